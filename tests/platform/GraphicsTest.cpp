@@ -140,6 +140,12 @@ TEST(Canvas, ClipRegionStaysInDevicePixels)
     c.RestoreClipRegion();
     EXPECT_FALSE(c.HasClipRegion());
     c.RestoreClipRegion(); // unbalanced: ignored
+    {
+        TuiClipRegionSaver saver(c);
+        c.ExcludeClipRect(uiRect(0, 0, 64, 64));
+        EXPECT_FALSE(c.RectVisible(uiRect(5, 5, 6, 6)));
+    }
+    EXPECT_FALSE(c.HasClipRegion());
     c.FillRect(uiRect(0, 0, 30, 30), clLime);
     EXPECT_EQ(t.Pixel(5, 5), clLime);
 
