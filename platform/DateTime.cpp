@@ -29,8 +29,10 @@ bool SplitValue(double value, qint64& days, qint64& msOfDay)
     return true;
 }
 
-QString MonthName(const TuiFormatSettings& s, int month, bool longName)
+QString MonthName(const TuiFormatSettings& s, int month, bool longName, bool withDay)
 {
+    if (longName && withDay && !s.LongMonthGenitiveNames[month - 1].isEmpty())
+        return s.LongMonthGenitiveNames[month - 1];
     const QString& name = longName ? s.LongMonthNames[month - 1] : s.ShortMonthNames[month - 1];
     if (!name.isEmpty())
         return name;
@@ -130,6 +132,16 @@ QString uiFormatDateTime(const QString& pattern, double value, const TuiFormatSe
         return QString();
     // A pattern showing AM/PM makes "h" and "H" count 12 hours.
     const bool twelveHours = pattern.contains(u't');
+    // Languages that decline month names use the genitive next to a day
+    // ("5 января"), as Windows does when the pattern holds "d" or "dd".
+    bool withDay = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == pattern[i])
+            ++run;
+        withDay = withDay || (pattern[i] == u'd' && run <= 2);
+        i += run;
+    }
     QString s;
     const qsizetype n = pattern.size();
     for (qsizetype i = 0; i < n;) {
@@ -148,7 +160,7 @@ QString uiFormatDateTime(const QString& pattern, double value, const TuiFormatSe
             if (run == 1 || run == 2)
                 s += Padded(month, int(run));
             else
-                s += MonthName(settings, month, run >= 4);
+                s += MonthName(settings, month, run >= 4, withDay);
             break;
         case u'y':
             s += run <= 2 ? Padded(year % 100, int(run)) : Padded(year, 4);
