@@ -113,3 +113,11 @@ int gmSpreadSheetMaskMatch(const QString& AMask, const QString& AText, int AStar
         return tokens.front().FToken == text ? 1 : 0;
     return MatchTokens(tokens, text, AStart - 1);
 }
+
+int gmSpreadSheetVariantMatchesMask(const TuiVariant& AMask, const TuiVariant& AText, int AStart,
+                                    bool AAlwaysAsMask)
+{
+    if (!AMask.IsString() || !AText.IsString())
+        return 0;
+    return gmSpreadSheetMaskMatch(AMask.StringValue(), AText.StringValue(), AStart, AAlwaysAsMask);
+}

@@ -11,6 +11,8 @@
 // Matching runs in time proportional to the text length times the mask
 // length, without recursion, whatever the number of "*" in the mask.
 
+#include "platform/Variant.h"
+
 #include <QString>
 #include <vector>
 
@@ -39,3 +41,9 @@ void gmSpreadSheetParseMask(TgmMaskTokens& ATokens, const QString& AMask);
 // text instead (1 when equal ignoring case). An empty mask matches at AStart
 // when AAlwaysAsMask, and nothing otherwise.
 int gmSpreadSheetMaskMatch(const QString& AMask, const QString& AText, int AStart, bool AAlwaysAsMask);
+
+// gmSpreadSheetMaskMatch of two texts; 0 unless both values are strings. The
+// exact lookups pass AStart 1 and AAlwaysAsMask true, the criteria of the
+// conditional aggregates AStart 1 and AAlwaysAsMask false; both accept 1.
+int gmSpreadSheetVariantMatchesMask(const TuiVariant& AMask, const TuiVariant& AText, int AStart,
+                                    bool AAlwaysAsMask);

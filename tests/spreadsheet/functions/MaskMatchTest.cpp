@@ -100,3 +100,16 @@ TEST(MaskMatch, ManyWildcardsStayFast)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MaskMatch, VariantsMatchOnlyAsTexts)
+{
+    EXPECT_EQ(gmSpreadSheetVariantMatchesMask("a?", "AB", 1, false), 1);
+    EXPECT_EQ(gmSpreadSheetVariantMatchesMask("b*", "ab", 1, true), 2);
+    EXPECT_EQ(gmSpreadSheetVariantMatchesMask("1*", 12, 1, true), 0);
+    EXPECT_EQ(gmSpreadSheetVariantMatchesMask(1, "1", 1, true), 0);
+    EXPECT_EQ(gmSpreadSheetVariantMatchesMask("*", TuiVariant::Null(), 1, true), 0);
+}
+
+} // namespace
