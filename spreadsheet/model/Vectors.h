@@ -8,6 +8,7 @@
 #include "platform/Variant.h"
 #include "spreadsheet/model/FormulaErrors.h"
 
+#include <functional>
 #include <vector>
 
 struct TgmSpreadSheetVectorValue
@@ -50,6 +51,9 @@ public:
     bool IsAllItems() const { return FIsAllItems; }
 
 protected:
+    // The first index, stepping forward, whose element's value matches.
+    int FindFirst(const std::function<bool(const TuiVariant&)>& AMatches) const;
+
     int FAnchorItemsIndex = 0;
     bool FIsAllItems = false;
 };
