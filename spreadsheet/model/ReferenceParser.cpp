@@ -24,15 +24,15 @@ bool IsUpperLetter(QChar C) { return C >= u'A' && C <= u'Z'; }
 // One part (row or column) as the machines collect it.
 struct TgmParsedPart
 {
-    bool Specified = false;
+    bool Given = false;
     bool Absolute = false;
     qint64 Number = 0;
 
-    // Numbers in the text are 1-based; unspecified parts are whole.
+    // Numbers in the text are 1-based; parts not given are whole.
     TgmSpreadSheetReference ToReference(qint64 AAdjust) const
     {
         TgmSpreadSheetReference r;
-        if (!Specified) {
+        if (!Given) {
             r.AllItems();
             return r;
         }
@@ -180,7 +180,7 @@ bool TgmSpreadSheetReferenceParser::ParseA1(const QString& AUpCaseString, int& A
             column.Number = column.Number * 26 + (c.unicode() - u'A' + 1);
             break;
         case a1RowDigits:
-            if (!row.Specified) {
+            if (!row.Given) {
                 row = {true, pendingAbsolute, 0};
                 pendingAbsolute = false;
             }
