@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "spreadsheet/functions/MaskMatch.h"
+#include "spreadsheet/model/ValueUtils.h"
 
 #include <algorithm>
 
@@ -34,14 +35,13 @@ int TgmSpreadSheetVector::FindFirst(const std::function<bool(const TuiVariant&)>
     return -1;
 }
 
-int TgmSpreadSheetVector::GetItemIndex(const TuiVariant& AValue, bool ANeedMaskSearch,
-                                       TgmSpreadSheetCompareValuesFunc ACompareValues) const
+int TgmSpreadSheetVector::GetItemIndex(const TuiVariant& AValue, bool ANeedMaskSearch) const
 {
     const TuiVariant value = UpperCasedIfText(AValue);
     return FindFirst([&](const TuiVariant& AItem) {
         const TuiVariant item = UpperCasedIfText(AItem);
         return ANeedMaskSearch ? gmSpreadSheetVariantMatchesMask(value, item, 1, true) == 1
-                               : ACompareValues(value, item, true) == 0;
+                               : gmSpreadSheetCompareValues(value, item, true) == 0;
     });
 }
 

@@ -23,10 +23,6 @@ struct TgmSpreadSheetVectorValue
     bool IsError() const { return ErrorCode != ecNone; }
 };
 
-// The workbook's value comparison for sorting and lookups: -1, 0 or 1.
-using TgmSpreadSheetCompareValuesFunc = int (*)(const TuiVariant& AValue1, const TuiVariant& AValue2,
-                                                bool ACaseSensitive);
-
 class TgmSpreadSheetVector
 {
 public:
@@ -39,9 +35,8 @@ public:
     virtual int GetFirstZeroValueIndex() const;
     // The first element matching AValue, ignoring case; with ANeedMaskSearch
     // AValue is a wildcard mask that must match from the element's first
-    // character. -1 when none. ACompareValues decides equality otherwise.
-    virtual int GetItemIndex(const TuiVariant& AValue, bool ANeedMaskSearch,
-                             TgmSpreadSheetCompareValuesFunc ACompareValues) const;
+    // character. -1 when none. An empty element matches the empty text.
+    virtual int GetItemIndex(const TuiVariant& AValue, bool ANeedMaskSearch) const;
     // The index after (or before) AIndex.
     virtual int GetNextItemIndex(int AIndex, bool AForward) const;
 
