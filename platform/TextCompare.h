@@ -14,6 +14,8 @@
 
 // <0, 0 or >0 as a sorts before, equal to or after b.
 int uiCompareText(const QString& a, const QString& b);
+// <0, 0 or >0 in the collation of the user's locale, with regard to case.
+int uiCompareStr(const QString& a, const QString& b);
 // a and b differ only in letter case.
 bool uiSameText(const QString& a, const QString& b);
 // The case-folded form: the key under which a text is hashed.
