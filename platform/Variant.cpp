@@ -3,7 +3,6 @@
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
 #include "platform/Localizer.h"
-#include "platform/TextCompare.h"
 
 #include <cmath>
 #include <limits>
@@ -70,6 +69,16 @@ bool TryStrToBool(const QString& text, bool& value, const TuiFormatSettings& set
         return true;
     }
     return false;
+}
+
+// Texts in the order of the user's locale, with regard to case; texts the
+// collation calls equal still get the code-unit order.
+int CompareStr(const QString& a, const QString& b)
+{
+    if (a == b)
+        return 0;
+    const int collated = QString::localeAwareCompare(a, b);
+    return collated != 0 ? collated : QString::compare(a, b);
 }
 
 int Sign(double d)
@@ -603,7 +612,7 @@ std::optional<TuiVariantRelationship> Relate(const TuiVariant& a, const TuiVaria
     if (a.IsEmpty() && b.IsEmpty())
         return vrEqual;
     if ((a.IsString() || a.IsEmpty()) && (b.IsString() || b.IsEmpty()))
-        return FromSign(uiAnsiCompareStr(a.StringValue(), b.StringValue()));
+        return FromSign(CompareStr(a.StringValue(), b.StringValue()));
     if (a.IsBoolean() && b.IsBoolean())
         return FromSign(int(a.BooleanValue()) - int(b.BooleanValue()));
     if (a.IsString() || b.IsString()) {

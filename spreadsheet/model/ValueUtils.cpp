@@ -149,7 +149,7 @@ bool gmSpreadSheetIsFormulaText(const QString& text)
 
 bool gmSpreadSheetSameText(const QString& s1, const QString& s2)
 {
-    return uiAnsiSameText(s1, s2);
+    return uiSameText(s1, s2);
 }
 
 int gmSpreadSheetCompareValues(const TuiVariant& value1, const TuiVariant& value2, bool caseSensitive)
@@ -169,7 +169,7 @@ int gmSpreadSheetCompareValues(const TuiVariant& value1, const TuiVariant& value
         if (caseSensitive)
             return TuiVariant::CompareOrder(value1, value2);
         if (value2.IsString())
-            return uiAnsiCompareText(s1, value2.StringValue());
+            return uiCompareText(s1, value2.StringValue());
         return TuiVariant::CompareOrder(TuiVariant(s1.toUpper()), value2);
     }
     if (value2.IsString())
