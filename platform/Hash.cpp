@@ -217,35 +217,28 @@ protected:
             x[i] = qFromLittleEndian<quint32>(block + 4 * i);
         quint32 a = FState[0], b = FState[1], c = FState[2], d = FState[3];
 
-        auto rotl = [](quint32 v, int s) { return (v << s) | (v >> (32 - s)); };
         auto f = [](quint32 u, quint32 v, quint32 w) { return (u & v) | (~u & w); };
-        auto g = [](quint32 u, quint32 v, quint32 w) { return (u & v) | (u & w) | (v & w); };
-        auto h = [](quint32 u, quint32 v, quint32 w) { return u ^ v ^ w; };
+        auto g = [](quint32 u, quint32 v, quint32 w) { return ((u & v) | (u & w) | (v & w)) + 0x5A827999u; };
+        auto h = [](quint32 u, quint32 v, quint32 w) { return (u ^ v ^ w) + 0x6ED9EBA1u; };
 
-        static constexpr int Shift1[4] = {3, 7, 11, 19};
-        static constexpr int Shift2[4] = {3, 5, 9, 13};
-        static constexpr int Shift3[4] = {3, 9, 11, 15};
+        static constexpr int Order1[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
         static constexpr int Order2[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
         static constexpr int Order3[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
 
-        // Each step updates one of a, d, c, b in turn and then rotates the
-        // roles, so the four words keep their places in the tables above.
+        // Each step updates one of a, d, c, b in turn from the other three,
+        // so the four words keep their places in the round's tables.
         quint32* words[4] = {&a, &d, &c, &b};
-        for (int i = 0; i < 16; ++i) {
-            quint32& t = *words[i % 4];
-            const quint32 u = *words[(i + 3) % 4], v = *words[(i + 2) % 4], w = *words[(i + 1) % 4];
-            t = rotl(t + f(u, v, w) + x[i], Shift1[i % 4]);
-        }
-        for (int i = 0; i < 16; ++i) {
-            quint32& t = *words[i % 4];
-            const quint32 u = *words[(i + 3) % 4], v = *words[(i + 2) % 4], w = *words[(i + 1) % 4];
-            t = rotl(t + g(u, v, w) + x[Order2[i]] + 0x5A827999u, Shift2[i % 4]);
-        }
-        for (int i = 0; i < 16; ++i) {
-            quint32& t = *words[i % 4];
-            const quint32 u = *words[(i + 3) % 4], v = *words[(i + 2) % 4], w = *words[(i + 1) % 4];
-            t = rotl(t + h(u, v, w) + x[Order3[i]] + 0x6ED9EBA1u, Shift3[i % 4]);
-        }
+        auto round = [&](auto function, const int (&order)[16], std::array<int, 4> shifts) {
+            for (int i = 0; i < 16; ++i) {
+                quint32& t = *words[i % 4];
+                const quint32 sum = t + function(*words[(i + 3) % 4], *words[(i + 2) % 4], *words[(i + 1) % 4]) + x[order[i]];
+                const int shift = shifts[size_t(i % 4)];
+                t = (sum << shift) | (sum >> (32 - shift));
+            }
+        };
+        round(f, Order1, {3, 7, 11, 19});
+        round(g, Order2, {3, 5, 9, 13});
+        round(h, Order3, {3, 9, 11, 15});
         FState[0] += a;
         FState[1] += b;
         FState[2] += c;
