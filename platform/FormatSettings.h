@@ -35,7 +35,12 @@ struct TuiFormatSettings
     QString TimeAMString = QStringLiteral("AM");
     QString TimePMString = QStringLiteral("PM");
     std::array<QString, 12> ShortMonthNames;
+    // Month names as the locale lists them on their own (nominative in
+    // Russian: "январь"), which is what Windows answers for the month names.
     std::array<QString, 12> LongMonthNames;
+    // Month names in the form used inside a date ("января"); equal to
+    // LongMonthNames for languages without such a form.
+    std::array<QString, 12> LongMonthGenitiveNames;
     std::array<QString, 7> ShortDayNames; // Sunday first
     std::array<QString, 7> LongDayNames;  // Sunday first
     int TwoDigitYearCenturyWindow = 50;

@@ -1,0 +1,56 @@
+#include "platform/TextCompare.h"
+
+#include <QCollator>
+#include <QLocale>
+
+namespace {
+
+// The locale whose collation orders texts. Qt's collator compares code units
+// in the C locale (a POSIX system without LANG), where the Windows
+// comparison would still be linguistic: use the untailored English order.
+QLocale CollationLocale()
+{
+    const QLocale locale;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
+
+// A collator per thread (QCollator is not safe to share), rebuilt when the
+// program changes its default locale.
+QCollator& LocaleCollator()
+{
+    thread_local QLocale source;
+    thread_local QCollator collator = [] {
+        QCollator c{CollationLocale()};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    if (source != QLocale()) {
+        source = QLocale();
+        collator.setLocale(CollationLocale());
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return collator;
+}
+
+int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+} // namespace
+
+int uiCompareText(const QString& a, const QString& b)
+{
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    if (folded == 0)
+        return 0;
+    const int collated = LocaleCollator().compare(a, b);
+    return collated != 0 ? Sign(collated) : Sign(folded);
+}
+
+bool uiSameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QString uiTextHashKey(const QString& s)
+{
+    return s.toCaseFolded();
+}
