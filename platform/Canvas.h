@@ -160,3 +160,33 @@ private:
     TuiFont FFont;
     bool FRightToLeft = false;
 };
+
+// Puts a canvas's world transform back when it goes out of scope, also when
+// drawing is left by an exception.
+class TuiWorldTransformSaver
+{
+public:
+    explicit TuiWorldTransformSaver(TuiCanvas& ACanvas) : FCanvas(ACanvas), FTransform(ACanvas.WorldTransform()) {}
+    ~TuiWorldTransformSaver() { FCanvas.SetWorldTransform(FTransform); }
+    TuiWorldTransformSaver(const TuiWorldTransformSaver&) = delete;
+    TuiWorldTransformSaver& operator=(const TuiWorldTransformSaver&) = delete;
+
+    const QTransform& Saved() const { return FTransform; }
+
+private:
+    TuiCanvas& FCanvas;
+    QTransform FTransform;
+};
+
+// Saves a canvas's clip region and restores it when it goes out of scope.
+class TuiClipRegionSaver
+{
+public:
+    explicit TuiClipRegionSaver(TuiCanvas& ACanvas) : FCanvas(ACanvas) { FCanvas.SaveClipRegion(); }
+    ~TuiClipRegionSaver() { FCanvas.RestoreClipRegion(); }
+    TuiClipRegionSaver(const TuiClipRegionSaver&) = delete;
+    TuiClipRegionSaver& operator=(const TuiClipRegionSaver&) = delete;
+
+private:
+    TuiCanvas& FCanvas;
+};

@@ -3,30 +3,12 @@
 
 #include "spreadsheet/view/BorderFillDrawing.h"
 
-namespace {
-
-// Puts a canvas's world transform back when it goes.
-class TWorldTransformGuard
-{
-public:
-    explicit TWorldTransformGuard(TuiCanvas& ACanvas) : FCanvas(ACanvas), FTransform(ACanvas.WorldTransform()) {}
-    ~TWorldTransformGuard() { FCanvas.SetWorldTransform(FTransform); }
-    TWorldTransformGuard(const TWorldTransformGuard&) = delete;
-    TWorldTransformGuard& operator=(const TWorldTransformGuard&) = delete;
-
-private:
-    TuiCanvas& FCanvas;
-    QTransform FTransform;
-};
-
-} // namespace
-
 void TgmSpreadSheetSelectionHelper::Draw(TuiCanvas& ACanvas, const QRect& ABounds, TColor AColor,
                                          TColor ABackgroundColor, TgmSpreadSheetSelectionElements AElements,
                                          TgmCorners ACorners)
 {
-    TWorldTransformGuard guard(ACanvas);
-    const QTransform old = ACanvas.WorldTransform();
+    TuiWorldTransformSaver saver(ACanvas);
+    const QTransform& old = saver.Saved();
     // Scale 1, translation kept: the frame is laid out in device pixels.
     ACanvas.SetWorldTransform(gmSpreadSheetUnscaledTransform(old));
 
