@@ -54,3 +54,26 @@ QString uiTextHashKey(const QString& s)
 {
     return s.toCaseFolded();
 }
+
+int uiAnsiCompareText(const QString& s1, const QString& s2)
+{
+    return uiCompareText(s1, s2);
+}
+
+int uiAnsiCompareStr(const QString& s1, const QString& s2)
+{
+    if (s1 == s2)
+        return 0;
+    thread_local QCollator collator = [] {
+        QCollator c{CollationLocale()};
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        return c;
+    }();
+    const int r = collator.compare(s1, s2);
+    return r != 0 ? Sign(r) : Sign(s1.compare(s2));
+}
+
+bool uiAnsiSameText(const QString& s1, const QString& s2)
+{
+    return uiSameText(s1, s2) || uiTextHashKey(s1) == uiTextHashKey(s2);
+}

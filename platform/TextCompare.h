@@ -18,3 +18,11 @@ int uiCompareText(const QString& a, const QString& b);
 bool uiSameText(const QString& a, const QString& b);
 // The case-folded form: the key under which a text is hashed.
 QString uiTextHashKey(const QString& s);
+
+// The run-time's names for the same comparisons.
+// Negative, zero or positive, ignoring case.
+int uiAnsiCompareText(const QString& s1, const QString& s2);
+// Negative, zero or positive, with regard to case.
+int uiAnsiCompareStr(const QString& s1, const QString& s2);
+// Equal ignoring case (full Unicode case folding).
+bool uiAnsiSameText(const QString& s1, const QString& s2);
