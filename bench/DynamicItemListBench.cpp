@@ -30,6 +30,12 @@ const std::vector<qint32>& RandomIndexes()
     return indexes;
 }
 
+void FillRandom(TgmDynamicItemList& AList)
+{
+    for (qint32 i : RandomIndexes())
+        AList.GetOrCreateItem(i);
+}
+
 void SetPerItem(benchmark::State& AState, qint64 AItemsPerIteration)
 {
     AState.SetItemsProcessed(AState.iterations() * AItemsPerIteration);
@@ -71,8 +77,7 @@ BENCHMARK(BM_CreateAtRandom)->Unit(benchmark::kMillisecond);
 void BM_RandomLookup(benchmark::State& AState)
 {
     TgmDynamicItemList list;
-    for (qint32 i : RandomIndexes())
-        list.GetOrCreateItem(i);
+    FillRandom(list);
     std::vector<qint32> probes(kItems);
     std::mt19937 random(2);
     std::uniform_int_distribution<qint32> any(0, kItems * 4 - 1);
@@ -90,8 +95,7 @@ BENCHMARK(BM_RandomLookup)->Unit(benchmark::kMillisecond);
 void BM_SequentialLookup(benchmark::State& AState)
 {
     TgmDynamicItemList list;
-    for (qint32 i : RandomIndexes())
-        list.GetOrCreateItem(i);
+    FillRandom(list);
     for (auto _ : AState)
         for (qint32 i = 0; i < kItems; ++i)
             benchmark::DoNotOptimize(list.GetItem(i));
@@ -102,8 +106,7 @@ BENCHMARK(BM_SequentialLookup)->Unit(benchmark::kMillisecond);
 void BM_ForEach(benchmark::State& AState)
 {
     TgmDynamicItemList list;
-    for (qint32 i : RandomIndexes())
-        list.GetOrCreateItem(i);
+    FillRandom(list);
     for (auto _ : AState) {
         qint64 sum = 0;
         list.ForEach([&sum](TgmDynamicListItem* item) { sum += item->Index(); });

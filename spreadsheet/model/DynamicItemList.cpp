@@ -9,6 +9,8 @@ namespace {
 
 // Lists up to this many items are walked; larger ones get a block index.
 constexpr qint32 kLookupThreshold = 16;
+// How far past the cursor a request still tries the cursor's successor.
+constexpr qint64 kCursorReach = 64;
 
 [[noreturn]] void RaiseIndexOutOfRange(qint64 AIndex)
 {
@@ -39,10 +41,12 @@ void TgmDynamicListItem::SetIndex(qint32 AIndex)
 {
     if (FLinked) {
         FOwner->CheckItemIndex(AIndex);
-        // The chain, and the block index that reads keys from the items,
-        // rely on the order: an item may move only between its neighbours.
+        // The chain and the block index rely on the order: an item may move
+        // only between its neighbours.
         if ((FPrev && FPrev->FIndex > AIndex) || (FNext && FNext->FIndex < AIndex))
             RaiseIndexOutOfRange(AIndex);
+        if (TgmDynamicItemLookup* lookup = FOwner->Lookup())
+            lookup->Rekey(this, AIndex);
     }
     FIndex = AIndex;
 }
@@ -75,31 +79,37 @@ void TgmDynamicItemList::CheckOwnItem(const TgmDynamicListItem* AItem) const
         throw EgmException(QStringLiteral("TgmDynamicItemList: the item is not in this list"));
 }
 
-TgmDynamicListItem* TgmDynamicItemList::Locate(qint32 AIndex) const
+TgmDynamicListItem* TgmDynamicItemList::Locate(qint32 AIndex, qint32& AFoundIndex) const
 {
-    // Neighbouring requests are answered from the cursor.
+    TgmDynamicItemLookup* lookup = Lookup();
+    TgmDynamicListItem* item = nullptr;
+    // Neighbouring requests are answered from the cursor. With a block
+    // index at hand, a far request skips the cursor's successor, which is
+    // likely not in the cache.
     if (TgmDynamicListItem* cursor = FCurrentItem) {
-        if (cursor->FIndex < AIndex) {
+        if (cursor->FIndex < AIndex && (!lookup || qint64(AIndex) - cursor->FIndex <= kCursorReach)) {
             // AIndex <= LastIndex, so the cursor has a successor.
-            TgmDynamicListItem* next = cursor->FNext;
-            if (next->FIndex >= AIndex)
-                return next;
-        } else if (!cursor->FPrev || cursor->FPrev->FIndex < AIndex) {
-            return cursor;
+            if (cursor->FNext->FIndex >= AIndex)
+                item = cursor->FNext;
+        } else if (cursor->FIndex >= AIndex && (!cursor->FPrev || cursor->FPrev->FIndex < AIndex)) {
+            item = cursor;
         }
     }
-    if (FLookup)
-        return FLookup->LowerBound(AIndex);
-    // A short list: walk from the nearer end.
-    if (qint64(AIndex) - FFirst->FIndex <= qint64(FLast->FIndex) - AIndex) {
-        TgmDynamicListItem* item = FFirst;
-        while (item->FIndex < AIndex)
-            item = item->FNext;
-        return item;
+    if (!item && lookup)
+        return lookup->LowerBound(AIndex, AFoundIndex);
+    if (!item) {
+        // A short list: walk from the nearer end.
+        if (qint64(AIndex) - FFirst->FIndex <= qint64(FLast->FIndex) - AIndex) {
+            item = FFirst;
+            while (item->FIndex < AIndex)
+                item = item->FNext;
+        } else {
+            item = FLast;
+            while (item->FPrev && item->FPrev->FIndex >= AIndex)
+                item = item->FPrev;
+        }
     }
-    TgmDynamicListItem* item = FLast;
-    while (item->FPrev && item->FPrev->FIndex >= AIndex)
-        item = item->FPrev;
+    AFoundIndex = item->FIndex;
     return item;
 }
 
@@ -131,8 +141,11 @@ TgmDynamicListItem* TgmDynamicItemList::FindItem(qint32 AIndex)
 
 TgmDynamicListItem* TgmDynamicItemList::GetItem(qint32 AIndex)
 {
-    TgmDynamicListItem* item = FindItem(AIndex);
-    return item && item->FIndex == AIndex ? item : nullptr;
+    if (!FFirst || AIndex < FFirst->FIndex || AIndex > FLast->FIndex)
+        return nullptr;
+    qint32 found;
+    FCurrentItem = Locate(AIndex, found);
+    return found == AIndex ? FCurrentItem : nullptr;
 }
 
 TgmDynamicListItem* TgmDynamicItemList::GetOrCreateItem(qint32 AIndex)
@@ -176,6 +189,7 @@ void TgmDynamicItemList::LinkItem(TgmDynamicListItem* AItem)
 {
     const qint32 key = AItem->FIndex;
     TgmDynamicListItem* next;
+    DropLookupWhileShifting();
     if (FLookup) {
         next = FLookup->Insert(AItem);
     } else if (!FLast || key >= FLast->FIndex) {
@@ -191,7 +205,7 @@ void TgmDynamicItemList::LinkItem(TgmDynamicListItem* AItem)
     (prev ? prev->FNext : FFirst) = AItem;
     (next ? next->FPrev : FLast) = AItem;
     AItem->FLinked = true;
-    if (++FItemCount > kLookupThreshold && !FLookup)
+    if (++FItemCount > kLookupThreshold && !FLookup && !FShiftingKeys)
         FLookup = std::make_unique<TgmDynamicItemLookup>(FFirst);
 }
 
@@ -213,6 +227,7 @@ void TgmDynamicItemList::RemoveItem(TgmDynamicListItem* AItem)
     // While Clear runs the chain is already detached from the list: only
     // the items' own links change.
     if (!FIsDeletion) {
+        DropLookupWhileShifting();
         if (!prev)
             FFirst = next;
         if (!next)
@@ -254,20 +269,41 @@ void TgmDynamicItemList::ShiftIndexes(qint32 AFromIndex, qint32 ADelta)
         RaiseIndexOutOfRange(low);
 
     // Walking from the side the items move towards keeps the chain ordered
-    // after every single step.
-    if (ADelta > 0) {
-        for (TgmDynamicListItem* item = FLast; item;) {
-            TgmDynamicListItem* prev = item == first ? nullptr : item->FPrev;
-            item->ShiftIndex(ADelta);
-            item = prev;
+    // after every step; the block index follows in one pass afterwards.
+    FShiftingKeys = true;
+    try {
+        TWalk walk(*this, ADelta < 0);
+        if (ADelta > 0) {
+            // Items not yet visited still have their old indexes.
+            for (TgmDynamicListItem* item = FLast; item && item->FIndex >= AFromIndex; item = walk.FNext) {
+                walk.FNext = item->FPrev;
+                item->ShiftIndex(ADelta);
+            }
+        } else {
+            for (TgmDynamicListItem* item = first; item; item = walk.FNext) {
+                walk.FNext = item->FNext;
+                item->ShiftIndex(ADelta);
+            }
         }
-    } else {
-        for (TgmDynamicListItem* item = first; item;) {
-            TgmDynamicListItem* next = item->FNext;
-            item->ShiftIndex(ADelta);
-            item = next;
-        }
+    } catch (...) {
+        // An override gave up half-way: index the chain as it stands.
+        FShiftingKeys = false;
+        if (FLookup || FItemCount > kLookupThreshold)
+            FLookup = std::make_unique<TgmDynamicItemLookup>(FFirst);
+        throw;
     }
+    FShiftingKeys = false;
+    if (FLookup)
+        FLookup->ShiftKeys(AFromIndex, ADelta);
+    else if (FItemCount > kLookupThreshold)
+        FLookup = std::make_unique<TgmDynamicItemLookup>(FFirst);
+}
+
+void TgmDynamicItemList::DropLookupWhileShifting()
+{
+    // Its keys are half old, half new: ShiftIndexes builds it anew.
+    if (FShiftingKeys)
+        FLookup.reset();
 }
 
 void TgmDynamicItemList::Clear()

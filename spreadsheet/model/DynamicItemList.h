@@ -7,7 +7,8 @@
 // look-ups (painting, loading, iterating a row) are answered from it in O(1).
 // Other look-ups go through a block index (TgmDynamicItemLookup) that the list
 // builds once it holds more than a handful of items, so they cost O(log n)
-// instead of a walk; appending in index order stays O(1) amortised.
+// instead of a walk; appending in index order stays O(1) amortised. Every
+// index change goes through SetIndex, which keeps that index in step.
 //
 // Ownership: the list owns its items. Clear and the destructor delete them,
 // and deleting an item (DeleteItem, or plain delete) takes it out of its list
@@ -84,6 +85,8 @@ class TgmDynamicItemList
 {
 public:
     TgmDynamicItemList();
+    // Clears. A subclass whose items call back into it while they go clears
+    // in its own destructor.
     virtual ~TgmDynamicItemList();
     TgmDynamicItemList(const TgmDynamicItemList&) = delete;
     TgmDynamicItemList& operator=(const TgmDynamicItemList&) = delete;
@@ -184,10 +187,19 @@ private:
     };
 
     // The first item with index >= AIndex, for AIndex within
-    // FirstIndex..LastIndex; leaves the cursor alone.
-    TgmDynamicListItem* Locate(qint32 AIndex) const;
+    // FirstIndex..LastIndex, with its index in AFoundIndex; leaves the
+    // cursor alone.
+    TgmDynamicListItem* Locate(qint32 AIndex, qint32& AFoundIndex) const;
+    TgmDynamicListItem* Locate(qint32 AIndex) const
+    {
+        qint32 found;
+        return Locate(AIndex, found);
+    }
     TgmDynamicListItem* FirstAtOrAfter(qint32 AIndex) const;
     TgmDynamicListItem* LastAtOrBefore(qint32 AIndex) const;
+    // The block index, unless absent or out of step during ShiftIndexes.
+    TgmDynamicItemLookup* Lookup() const { return FShiftingKeys ? nullptr : FLookup.get(); }
+    void DropLookupWhileShifting();
     void LinkItem(TgmDynamicListItem* AItem);
     // Unlinks an item (its destructor calls this); its owner stays.
     void RemoveItem(TgmDynamicListItem* AItem);
@@ -197,6 +209,7 @@ private:
     TgmDynamicListItem* FFirst = nullptr;
     TgmDynamicListItem* FLast = nullptr;
     bool FIsDeletion = false;
+    bool FShiftingKeys = false; // ShiftIndexes updates the block index itself
     qint32 FItemCount = 0;
     TWalk* FWalks = nullptr;
     std::unique_ptr<TgmDynamicItemLookup> FLookup; // only for lists past a few items

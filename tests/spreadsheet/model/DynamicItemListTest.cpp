@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -288,6 +289,31 @@ TEST(DynamicItemList, EqualIndexesKeepInsertionOrderAndItemsMoveBetweenLists)
     EXPECT_EQ(target.GetItem(5), added[2]);
     ExpectConsistent(source);
     ExpectConsistent(target);
+}
+
+// Runs of equal indexes longer than a block of the index (hash buckets full
+// of colliding keys) keep their order while items leave from anywhere.
+TEST(DynamicItemList, LongRunsOfEqualIndexes)
+{
+    TgmDynamicItemList list;
+    std::vector<TgmDynamicListItem*> items;
+    for (int i = 0; i < 1500; ++i)
+        items.push_back(list.InsertItem(std::make_unique<TgmDynamicListItem>(nullptr, i < 1400 ? 7 : 9)));
+    std::mt19937 random(7);
+    std::vector<TgmDynamicListItem*> order(items.begin(), items.begin() + 1400);
+    std::shuffle(order.begin(), order.end(), random);
+    order.resize(1000);
+    for (TgmDynamicListItem* item : order) {
+        list.DeleteItem(item);
+        items.erase(std::find(items.begin(), items.end(), item));
+    }
+    ExpectConsistent(list);
+    std::vector<TgmDynamicListItem*> chain;
+    for (TgmDynamicListItem* item = list.First(); item; item = item->Next())
+        chain.push_back(item);
+    EXPECT_EQ(chain, items);
+    EXPECT_EQ(list.FindItem(7), items.front());
+    EXPECT_EQ(list.FindItem(8), items[400]);
 }
 
 // Random creation, deletion, look-up and shifting against a plain map, on a
