@@ -82,15 +82,16 @@ void TgmSpreadSheetOptionsBehavior::SetIterativeCalculationMaxCount(int value)
 
 bool TgmSpreadSheetOptionsBehavior::Protected() const
 {
-    return FOwner && FOwner->GetStructureProtected();
+    return FOwner && FOwner->GetOptionsProtection()->Protected();
 }
 
 void TgmSpreadSheetOptionsBehavior::SetProtected(bool value)
 {
     if (!FOwner)
         return;
-    FOwner->SetStructureAllowChange(!value);
-    FOwner->SetStructureProtected(value);
+    TgmSpreadSheetWorkbookProtectionOptions* protection = FOwner->GetOptionsProtection();
+    protection->SetAllowChangeStructure(!value);
+    protection->SetProtected(value);
 }
 
 void TgmSpreadSheetOptionsBehavior::Assign(const TuiPersistent& source)

@@ -21,6 +21,7 @@
 #include "platform/Graphics.h"
 #include "platform/Persistent.h"
 #include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/ProtectionOptions.h"
 
 enum TgmSpreadSheetEnterKeyNavigation : quint8 { eknDefault, eknSkipLockedCells };
 
@@ -37,10 +38,8 @@ public:
     // The history's action limit (0 or less: no limit).
     virtual int GetHistoryMaxActionCount() const = 0;
     virtual void SetHistoryMaxActionCount(int value) = 0;
-    // The workbook structure protection (its protection options).
-    virtual bool GetStructureProtected() const = 0;
-    virtual void SetStructureProtected(bool value) = 0;
-    virtual void SetStructureAllowChange(bool value) = 0;
+    // The workbook structure protection.
+    virtual TgmSpreadSheetWorkbookProtectionOptions* GetOptionsProtection() const = 0;
 
 protected:
     ~IgmSpreadSheetOptionsOwner() = default;

@@ -14,25 +14,16 @@ public:
     int ViewChanges = 0;
     int HistoryClears = 0;
     int MaxActionCount = 0;
-    bool StructureProtected = false;
-    bool AllowChangeStructure = true;
     QStringList Calls;
+    mutable TgmSpreadSheetWorkbookProtectionOptions Protection{[this] {
+        Calls << QStringLiteral("protection %1 %2").arg(int(Protection.Protected())).arg(int(Protection.AllowChangeStructure()));
+    }};
 
     void OptionsViewChanged() override { ++ViewChanges; }
     void ClearHistory() override { ++HistoryClears; }
     int GetHistoryMaxActionCount() const override { return MaxActionCount; }
     void SetHistoryMaxActionCount(int value) override { MaxActionCount = value; }
-    bool GetStructureProtected() const override { return StructureProtected; }
-    void SetStructureProtected(bool value) override
-    {
-        Calls << "protected";
-        StructureProtected = value;
-    }
-    void SetStructureAllowChange(bool value) override
-    {
-        Calls << "allow";
-        AllowChangeStructure = value;
-    }
+    TgmSpreadSheetWorkbookProtectionOptions* GetOptionsProtection() const override { return &Protection; }
 };
 
 TEST(OptionsView, Defaults)
@@ -179,12 +170,12 @@ TEST(OptionsBehavior, DefaultsAndSetters)
 
     // Protecting locks the structure first, then protects.
     behavior.SetProtected(true);
-    EXPECT_EQ(workbook.Calls, QStringList({"allow", "protected"}));
+    EXPECT_EQ(workbook.Calls, QStringList({"protection 0 0", "protection 1 0"}));
     EXPECT_TRUE(behavior.Protected());
-    EXPECT_FALSE(workbook.AllowChangeStructure);
+    EXPECT_FALSE(workbook.Protection.ActualAllowChangeStructure());
     behavior.SetProtected(false);
-    EXPECT_FALSE(workbook.StructureProtected);
-    EXPECT_TRUE(workbook.AllowChangeStructure);
+    EXPECT_FALSE(workbook.Protection.Protected());
+    EXPECT_TRUE(workbook.Protection.AllowChangeStructure());
 }
 
 TEST(OptionsBehavior, AssignKeepsThisWorkbooksProtection)
