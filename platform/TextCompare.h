@@ -14,19 +14,9 @@
 
 // <0, 0 or >0 as a sorts before, equal to or after b.
 int uiCompareText(const QString& a, const QString& b);
+// <0, 0 or >0 in the collation of the user's locale, with regard to case.
+int uiCompareStr(const QString& a, const QString& b);
 // a and b differ only in letter case.
 bool uiSameText(const QString& a, const QString& b);
 // The case-folded form: the key under which a text is hashed.
 QString uiTextHashKey(const QString& s);
-
-// The run-time's comparisons under their own names: in the order of the
-// user's locale, with or without regard to case. Names, captions and
-// criteria compare this way; file content never does (it uses ordinal
-// comparison).
-
-// Negative, zero or positive, ignoring case.
-int uiAnsiCompareText(const QString& s1, const QString& s2);
-// Negative, zero or positive, with regard to case.
-int uiAnsiCompareStr(const QString& s1, const QString& s2);
-// Equal ignoring case (full Unicode case folding).
-bool uiAnsiSameText(const QString& s1, const QString& s2);

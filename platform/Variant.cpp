@@ -603,7 +603,7 @@ std::optional<TuiVariantRelationship> Relate(const TuiVariant& a, const TuiVaria
     if (a.IsEmpty() && b.IsEmpty())
         return vrEqual;
     if ((a.IsString() || a.IsEmpty()) && (b.IsString() || b.IsEmpty()))
-        return FromSign(uiAnsiCompareStr(a.StringValue(), b.StringValue()));
+        return FromSign(uiCompareStr(a.StringValue(), b.StringValue()));
     if (a.IsBoolean() && b.IsBoolean())
         return FromSign(int(a.BooleanValue()) - int(b.BooleanValue()));
     if (a.IsString() || b.IsString()) {

@@ -15,7 +15,7 @@
 
 constexpr int gmSpreadSheetMaxRowIndex = 1048575;
 constexpr int gmSpreadSheetMaxColumnIndex = 16383;
-// Index of a whole row or column part: the coordinate is not specified.
+// Index of a whole row or column part: the coordinate is not given.
 constexpr int gmSpreadSheetAllItemsIndex = 2147483647;
 
 // The area (-1, -1, -1, -1) that the parse functions answer for no area.

@@ -24,15 +24,15 @@ bool IsUpperLetter(QChar C) { return C >= u'A' && C <= u'Z'; }
 // One part (row or column) as the machines collect it.
 struct TgmParsedPart
 {
-    bool Specified = false;
+    bool Given = false;
     bool Absolute = false;
     qint64 Number = 0;
 
-    // Numbers in the text are 1-based; unspecified parts are whole.
+    // Numbers in the text are 1-based; parts not given are whole.
     TgmSpreadSheetReference ToReference(qint64 AAdjust) const
     {
         TgmSpreadSheetReference r;
-        if (!Specified) {
+        if (!Given) {
             r.AllItems();
             return r;
         }
@@ -50,6 +50,33 @@ QChar CharAt(const QString& S, int APos, int AFinishPos)
 }
 
 int ClampFinish(const QString& S, int AFinishPos) { return std::min<qsizetype>(AFinishPos, S.size()); }
+
+// --- The driver -------------------------------------------------------------
+
+enum TgmStepResult : quint8 { stepNext, stepAccept, stepError };
+
+// Feeds the characters from AStartPos on, then the end, to AStep until it
+// accepts (AStartPos becomes the position of the character it stopped at) or
+// fails.
+template <typename TStep>
+bool DriveMachine(const QString& S, int& AStartPos, int AFinishPos, TStep&& AStep)
+{
+    if (AStartPos < 1)
+        return false;
+    const int finish = ClampFinish(S, AFinishPos);
+    for (int pos = AStartPos; pos <= finish + 1; ++pos) {
+        switch (AStep(CharAt(S, pos, finish))) {
+        case stepNext:
+            break;
+        case stepAccept:
+            AStartPos = pos;
+            return true;
+        case stepError:
+            return false;
+        }
+    }
+    return false; // unreachable: every state accepts or fails at the end
+}
 
 // --- A1 ---------------------------------------------------------------------
 
@@ -132,20 +159,13 @@ bool TgmSpreadSheetReferenceParser::Parse(const QString& AUpCaseString, bool AR1
 bool TgmSpreadSheetReferenceParser::ParseA1(const QString& AUpCaseString, int& AStartPos, int AFinishPos,
                                             TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn)
 {
-    if (AStartPos < 1)
-        return false;
-    const int finish = ClampFinish(AUpCaseString, AFinishPos);
     TgmParsedPart row, column;
     bool pendingAbsolute = false;
     TgmA1State state = a1Start;
-    int pos = AStartPos;
-    for (;; ++pos) {
-        const QChar c = CharAt(AUpCaseString, pos, finish);
+    const bool ok = DriveMachine(AUpCaseString, AStartPos, AFinishPos, [&](QChar c) {
         const TgmA1State next = A1Transitions[state][ClassifyA1(c)];
-        if (next == a1Error)
-            return false;
-        if (next == a1Accept)
-            break;
+        if (next == a1Error || next == a1Accept)
+            return next == a1Accept ? stepAccept : stepError;
         switch (next) {
         case a1FirstDollar:
         case a1ColumnDollar:
@@ -160,43 +180,36 @@ bool TgmSpreadSheetReferenceParser::ParseA1(const QString& AUpCaseString, int& A
             column.Number = column.Number * 26 + (c.unicode() - u'A' + 1);
             break;
         case a1RowDigits:
-            if (!row.Specified) {
+            if (!row.Given) {
                 row = {true, pendingAbsolute, 0};
                 pendingAbsolute = false;
             }
             if (!AppendDigit(row.Number, c))
-                return false;
+                return stepError;
             break;
         default:
             break;
         }
-        if (pos > finish)
-            return false; // the end always accepts or fails; kept as a guard
         state = next;
-    }
+        return stepNext;
+    });
+    if (!ok)
+        return false;
     ARow = row.ToReference(-1);
     AColumn = column.ToReference(-1);
-    AStartPos = pos;
     return true;
 }
 
 bool TgmSpreadSheetReferenceParser::ParseR1C1(const QString& AUpCaseString, int& AStartPos, int AFinishPos,
                                               TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn)
 {
-    if (AStartPos < 1)
-        return false;
-    const int finish = ClampFinish(AUpCaseString, AFinishPos);
     TgmParsedPart row, column;
     bool negative = false;
     TgmR1C1State state = rcStart;
-    int pos = AStartPos;
-    for (;; ++pos) {
-        const QChar c = CharAt(AUpCaseString, pos, finish);
+    const bool ok = DriveMachine(AUpCaseString, AStartPos, AFinishPos, [&](QChar c) {
         const TgmR1C1State next = R1C1Transitions[state][ClassifyR1C1(c)];
-        if (next == rcError)
-            return false;
-        if (next == rcAccept)
-            break;
+        if (next == rcError || next == rcAccept)
+            return next == rcAccept ? stepAccept : stepError;
         // "R" or "C" alone is relative with offset 0; digits right after
         // the letter make it absolute, digits in brackets a relative offset.
         switch (next) {
@@ -211,7 +224,7 @@ bool TgmSpreadSheetReferenceParser::ParseR1C1(const QString& AUpCaseString, int&
             TgmParsedPart& part = next == rcRDigits ? row : column;
             part.Absolute = true;
             if (!AppendDigit(part.Number, c))
-                return false;
+                return stepError;
             break;
         }
         case rcRBracket:
@@ -225,7 +238,7 @@ bool TgmSpreadSheetReferenceParser::ParseR1C1(const QString& AUpCaseString, int&
         case rcROffsetDigits:
         case rcCOffsetDigits:
             if (IsDigit(c) && !AppendDigit(next == rcROffsetDigits ? row.Number : column.Number, c))
-                return false;
+                return stepError;
             break;
         case rcRClosed:
         case rcCClosed: {
@@ -238,13 +251,13 @@ bool TgmSpreadSheetReferenceParser::ParseR1C1(const QString& AUpCaseString, int&
         default:
             break;
         }
-        if (pos > finish)
-            return false; // the end always accepts or fails; kept as a guard
         state = next;
-    }
+        return stepNext;
+    });
+    if (!ok)
+        return false;
     ARow = row.ToReference(row.Absolute ? -1 : 0);
     AColumn = column.ToReference(column.Absolute ? -1 : 0);
-    AStartPos = pos;
     return true;
 }
 

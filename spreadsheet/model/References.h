@@ -4,7 +4,7 @@
 // bits the signed offset. An absolute reference's offset is the index itself;
 // a relative one's is the distance from the origin (the row or column of the
 // cell holding the formula). A whole row or column part leaves the coordinate
-// unspecified; an invalid one is shown as #REF!.
+// open; an invalid one is shown as #REF!.
 //
 // Offsets are 32-bit; every sum of an origin and an offset is taken in 64 bits
 // and saturated, so that a damaged or extreme reference never wraps around
@@ -59,7 +59,7 @@ struct TgmSpreadSheetReference
     // Points the reference at AValue as seen from AOrigin; it becomes invalid
     // when the index is negative (and stays invalid when it was).
     void SetActualValue(qint32 AOrigin, qint32 AValue);
-    // Shifts a relative, valid, specified reference; others do not change.
+    // Shifts a relative, valid reference to one row or column; others do not change.
     void Move(qint32 ADelta);
 
     // Follows the rows (or columns) AIndex1..AIndex2 being deleted

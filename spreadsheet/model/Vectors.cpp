@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "spreadsheet/functions/MaskMatch.h"
+#include "spreadsheet/model/ValueUtils.h"
 
 #include <algorithm>
 
@@ -19,17 +20,12 @@ int TgmSpreadSheetVector::GetNextItemIndex(int AIndex, bool AForward) const
     return AForward ? AIndex + 1 : AIndex - 1;
 }
 
-int TgmSpreadSheetVector::GetItemIndex(const TuiVariant& AValue, bool ANeedMaskSearch,
-                                       TgmSpreadSheetCompareValuesFunc ACompareValues) const
+int TgmSpreadSheetVector::FindFirst(const std::function<bool(const TuiVariant&)>& AMatches) const
 {
-    const TuiVariant value = UpperCasedIfText(AValue);
     const int length = GetLength();
     // A descendant's stepping may skip elements; it must move forward.
     for (int i = 0; i >= 0 && i < length;) {
-        const TuiVariant item = UpperCasedIfText(GetItem(i).Value);
-        const bool matches = ANeedMaskSearch ? gmSpreadSheetVariantMatchesMask(value, item, 1, true) == 1
-                                             : ACompareValues(value, item, true) == 0;
-        if (matches)
+        if (AMatches(GetItem(i).Value))
             return i;
         const int next = GetNextItemIndex(i, true);
         if (next <= i)
@@ -39,19 +35,21 @@ int TgmSpreadSheetVector::GetItemIndex(const TuiVariant& AValue, bool ANeedMaskS
     return -1;
 }
 
+int TgmSpreadSheetVector::GetItemIndex(const TuiVariant& AValue, bool ANeedMaskSearch) const
+{
+    const TuiVariant value = UpperCasedIfText(AValue);
+    return FindFirst([&](const TuiVariant& AItem) {
+        const TuiVariant item = UpperCasedIfText(AItem);
+        return ANeedMaskSearch ? gmSpreadSheetVariantMatchesMask(value, item, 1, true) == 1
+                               : gmSpreadSheetCompareValues(value, item, true) == 0;
+    });
+}
+
 int TgmSpreadSheetVector::GetFirstZeroValueIndex() const
 {
-    const int length = GetLength();
-    for (int i = 0; i >= 0 && i < length;) {
-        const TuiVariant value = GetItem(i).Value;
-        if ((value.IsNumeric() || value.IsDate()) && value.ToDouble() == 0)
-            return i;
-        const int next = GetNextItemIndex(i, true);
-        if (next <= i)
-            break;
-        i = next;
-    }
-    return -1;
+    return FindFirst([](const TuiVariant& AValue) {
+        return (AValue.IsNumeric() || AValue.IsDate()) && AValue.ToDouble() == 0;
+    });
 }
 
 TgmSpreadSheetSimpleVector::TgmSpreadSheetSimpleVector(int ACapacity)

@@ -8,6 +8,7 @@
 #include "platform/Variant.h"
 #include "spreadsheet/model/FormulaErrors.h"
 
+#include <functional>
 #include <vector>
 
 struct TgmSpreadSheetVectorValue
@@ -22,10 +23,6 @@ struct TgmSpreadSheetVectorValue
     bool IsError() const { return ErrorCode != ecNone; }
 };
 
-// The workbook's value comparison for sorting and lookups: -1, 0 or 1.
-using TgmSpreadSheetCompareValuesFunc = int (*)(const TuiVariant& AValue1, const TuiVariant& AValue2,
-                                                bool ACaseSensitive);
-
 class TgmSpreadSheetVector
 {
 public:
@@ -38,9 +35,8 @@ public:
     virtual int GetFirstZeroValueIndex() const;
     // The first element matching AValue, ignoring case; with ANeedMaskSearch
     // AValue is a wildcard mask that must match from the element's first
-    // character. -1 when none. ACompareValues decides equality otherwise.
-    virtual int GetItemIndex(const TuiVariant& AValue, bool ANeedMaskSearch,
-                             TgmSpreadSheetCompareValuesFunc ACompareValues) const;
+    // character. -1 when none. An empty element matches the empty text.
+    virtual int GetItemIndex(const TuiVariant& AValue, bool ANeedMaskSearch) const;
     // The index after (or before) AIndex.
     virtual int GetNextItemIndex(int AIndex, bool AForward) const;
 
@@ -50,6 +46,9 @@ public:
     bool IsAllItems() const { return FIsAllItems; }
 
 protected:
+    // The first index, stepping forward, whose element's value matches.
+    int FindFirst(const std::function<bool(const TuiVariant&)>& AMatches) const;
+
     int FAnchorItemsIndex = 0;
     bool FIsAllItems = false;
 };

@@ -6,18 +6,6 @@
 
 namespace {
 
-// A stand-in for the workbook's value comparison: texts by code units,
-// numbers by value, different kinds never equal.
-int CompareForTest(const TuiVariant& A, const TuiVariant& B, bool)
-{
-    if (A.IsString() && B.IsString())
-        return A.StringValue().compare(B.StringValue());
-    double a = 0, b = 0;
-    if (!A.IsString() && !B.IsString() && A.TryToDouble(a) && B.TryToDouble(b))
-        return a < b ? -1 : a > b ? 1 : 0;
-    return 1;
-}
-
 TgmSpreadSheetSimpleVector Vector(std::initializer_list<TuiVariant> values)
 {
     TgmSpreadSheetSimpleVector v(int(values.size()));
@@ -28,22 +16,22 @@ TgmSpreadSheetSimpleVector Vector(std::initializer_list<TuiVariant> values)
 
 TEST(AreaListVectors, ItemIndexIgnoresCase)
 {
-    const auto v = Vector({1, "ABC", "abc", ""});
-    EXPECT_EQ(v.GetItemIndex("abc", false, CompareForTest), 1);
-    EXPECT_EQ(v.GetItemIndex("Abc", false, CompareForTest), 1);
-    EXPECT_EQ(v.GetItemIndex(1.0, false, CompareForTest), 0);
-    EXPECT_EQ(v.GetItemIndex("", false, CompareForTest), 3);
-    EXPECT_EQ(v.GetItemIndex("abd", false, CompareForTest), -1);
-    EXPECT_EQ(Vector({}).GetItemIndex("x", false, CompareForTest), -1);
+    const auto v = Vector({1, "ABC", "abc", TuiVariant()});
+    EXPECT_EQ(v.GetItemIndex("abc", false), 1);
+    EXPECT_EQ(v.GetItemIndex("Abc", false), 1);
+    EXPECT_EQ(v.GetItemIndex(1.0, false), 0);
+    EXPECT_EQ(v.GetItemIndex("", false), 3);
+    EXPECT_EQ(v.GetItemIndex("abd", false), -1);
+    EXPECT_EQ(Vector({}).GetItemIndex("x", false), -1);
 }
 
 TEST(AreaListVectors, MaskSearchMatchesFromTheFirstCharacter)
 {
     const auto v = Vector({"x", "bab", 7, "Abc", "a"});
-    EXPECT_EQ(v.GetItemIndex("a*", true, CompareForTest), 3);
-    EXPECT_EQ(v.GetItemIndex("?", true, CompareForTest), 0);
-    EXPECT_EQ(v.GetItemIndex("*b", true, CompareForTest), 1);
-    EXPECT_EQ(v.GetItemIndex("7*", true, CompareForTest), -1); // numbers never match a mask
+    EXPECT_EQ(v.GetItemIndex("a*", true), 3);
+    EXPECT_EQ(v.GetItemIndex("?", true), 0);
+    EXPECT_EQ(v.GetItemIndex("*b", true), 1);
+    EXPECT_EQ(v.GetItemIndex("7*", true), -1); // numbers never match a mask
 }
 
 TEST(AreaListVectors, FirstZeroValue)
