@@ -8,7 +8,6 @@ namespace {
 struct THeader
 {
     TgmXMLArena* Arena;
-    std::size_t Size; // the allocation's full size, for placement-new failures
 };
 
 constexpr std::size_t kHeaderSize = sizeof(THeader);
@@ -69,21 +68,21 @@ void* gmXMLAllocate(TgmXMLArena* arena, std::size_t size)
         if (!block)
             throw std::bad_alloc();
     }
-    THeader* h = static_cast<THeader*>(block);
-    h->Arena = arena;
-    h->Size = full;
+    static_cast<THeader*>(block)->Arena = arena;
     return static_cast<char*>(block) + kHeaderSize;
 }
 
-void gmXMLDeallocate(void* object, std::size_t) noexcept
+void gmXMLDeallocate(void* object, std::size_t size) noexcept
 {
     if (!object)
         return;
     THeader* h = reinterpret_cast<THeader*>(static_cast<char*>(object) - kHeaderSize);
-    if (h->Arena)
-        h->Arena->Release(h, h->Size);
-    else
+    if (!h->Arena)
         std::free(h);
+    else if (size != 0)
+        h->Arena->Release(h, size + kHeaderSize);
+    // Without a size (a constructor that failed after arena placement) the
+    // block simply stays with the arena until the arena goes.
 }
 
 TgmXMLArena* gmXMLArenaOf(const void* object) noexcept

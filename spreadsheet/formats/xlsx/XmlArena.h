@@ -6,7 +6,8 @@
 // arena frees all pages at once; every object in it must be destroyed first.
 //
 // Every object carries an 8-byte header naming its arena (or none, for objects
-// taken from the heap), so that a plain delete expression finds its way back.
+// taken from the heap), so that a plain delete expression finds its way back;
+// the size comes from the sized delete of the object's class.
 // Classes opt in through GM_XML_ARENA_OPERATORS.
 
 #include <cstddef>
@@ -41,7 +42,8 @@ private:
 };
 
 // Allocation entry points of the arena-aware classes: memory from the arena
-// when one is given, else from the heap; both are freed by gmXMLDeallocate.
+// when one is given, else from the heap; both are freed by gmXMLDeallocate
+// with the size the object was allocated with.
 void* gmXMLAllocate(TgmXMLArena* arena, std::size_t size);
 void gmXMLDeallocate(void* object, std::size_t size) noexcept;
 // The arena an object was allocated in (nullptr for the heap).

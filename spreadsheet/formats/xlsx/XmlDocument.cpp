@@ -69,13 +69,15 @@ void TgmXMLDocument::LoadFromFile(const QString& fileName)
 
 void TgmXMLDocument::LoadFromString(QByteArrayView text)
 {
-    QByteArray copy(text.data(), text.size());
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    LoadFromStream(buffer);
+    LoadFromBytes(QByteArray(text.data(), text.size()));
 }
 
 void TgmXMLDocument::LoadFromStream(QIODevice& stream)
+{
+    LoadFromBytes(stream.readAll());
+}
+
+void TgmXMLDocument::LoadFromBytes(QByteArray text)
 {
     struct TUpdateGuard
     {
@@ -87,7 +89,6 @@ void TgmXMLDocument::LoadFromStream(QIODevice& stream)
     Root()->Clear();
     // The old tree is gone, so its text can go too.
     FBuffer.clear();
-    QByteArray text = stream.readAll();
     if (text.isEmpty())
         return;
     FBuffer = std::move(text);

@@ -61,6 +61,8 @@ protected:
     virtual void EndUpdate() {}
 
 private:
+    // Parses the bytes, which the document keeps: the tree points into them.
+    void LoadFromBytes(QByteArray text);
     void WriteDeclaration(TgmXMLOutput& out);
 
     std::unique_ptr<TgmXMLArena> FArena;
