@@ -466,23 +466,40 @@ void TgmXmlEncodedRawTextWriter::WriteInvalidChar(char16_t c, bool canEscape)
     Put(FEncodeInvalidXmlCharAsUCS2 ? u'_' : u';');
 }
 
-void TgmXmlEncodedRawTextWriter::WriteAttributeTextBlock(const char16_t* p, const char16_t* end)
+bool TgmXmlEncodedRawTextWriter::CopySafeRun(const char16_t*& p, const char16_t* end)
 {
+    // Copy the run of safe characters that fits in the buffer.
     const quint8* classes = gmXmlCharProperties();
     const bool escapeUnderscore = FEncodeInvalidXmlCharAsUCS2;
+    const char16_t* stop = p + qMin<qsizetype>(end - p, FBufLen - FBufPos);
+    char16_t* d = FBufChars + FBufPos;
+    while (p < stop && (classes[*p] & xccAttrValue) && !(escapeUnderscore && *p == u'_'))
+        *d++ = *p++;
+    FBufPos = d - FBufChars;
+    if (FBufPos >= FBufLen) {
+        FlushBuffer();
+        return false;
+    }
+    return p < end;
+}
+
+qsizetype TgmXmlEncodedRawTextWriter::WriteOtherChar(const char16_t* p, const char16_t* end)
+{
+    const char16_t c = *p;
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return WriteSurrogatePair(p, end);
+    if (c >= 0x80 && c <= 0xFFFD)
+        Put(c);
+    else
+        WriteInvalidChar(c, true);
+    return 1;
+}
+
+void TgmXmlEncodedRawTextWriter::WriteAttributeTextBlock(const char16_t* p, const char16_t* end)
+{
     while (p < end) {
-        // Copy the run of safe characters that fits in the buffer.
-        const char16_t* stop = p + qMin<qsizetype>(end - p, FBufLen - FBufPos);
-        char16_t* d = FBufChars + FBufPos;
-        while (p < stop && (classes[*p] & xccAttrValue) && !(escapeUnderscore && *p == u'_'))
-            *d++ = *p++;
-        FBufPos = d - FBufChars;
-        if (FBufPos >= FBufLen) {
-            FlushBuffer();
+        if (!CopySafeRun(p, end))
             continue;
-        }
-        if (p >= end)
-            break;
         const char16_t c = *p;
         switch (c) {
         case u'\t': FNewLineHandling == xnlNone ? Put(c) : PutAscii("&#x9;"); break;
@@ -500,15 +517,9 @@ void TgmXmlEncodedRawTextWriter::WriteAttributeTextBlock(const char16_t* p, cons
                 Put(c);
             break;
         default:
-            if (c >= 0xD800 && c <= 0xDFFF) {
-                p += WriteSurrogatePair(p, end);
-                CheckBuffer();
-                continue;
-            }
-            if (c >= 0x80 && c <= 0xFFFD)
-                Put(c);
-            else
-                WriteInvalidChar(c, true);
+            p += WriteOtherChar(p, end);
+            CheckBuffer();
+            continue;
         }
         ++p;
         CheckBuffer();
@@ -517,20 +528,9 @@ void TgmXmlEncodedRawTextWriter::WriteAttributeTextBlock(const char16_t* p, cons
 
 void TgmXmlEncodedRawTextWriter::WriteElementTextBlock(const char16_t* p, const char16_t* end)
 {
-    const quint8* classes = gmXmlCharProperties();
-    const bool escapeUnderscore = FEncodeInvalidXmlCharAsUCS2;
     while (p < end) {
-        const char16_t* stop = p + qMin<qsizetype>(end - p, FBufLen - FBufPos);
-        char16_t* d = FBufChars + FBufPos;
-        while (p < stop && (classes[*p] & xccAttrValue) && !(escapeUnderscore && *p == u'_'))
-            *d++ = *p++;
-        FBufPos = d - FBufChars;
-        if (FBufPos >= FBufLen) {
-            FlushBuffer();
+        if (!CopySafeRun(p, end))
             continue;
-        }
-        if (p >= end)
-            break;
         const char16_t c = *p;
         switch (c) {
         case u'\t':
@@ -565,15 +565,9 @@ void TgmXmlEncodedRawTextWriter::WriteElementTextBlock(const char16_t* p, const 
                 Put(c);
             break;
         default:
-            if (c >= 0xD800 && c <= 0xDFFF) {
-                p += WriteSurrogatePair(p, end);
-                CheckBuffer();
-                continue;
-            }
-            if (c >= 0x80 && c <= 0xFFFD)
-                Put(c);
-            else
-                WriteInvalidChar(c, true);
+            p += WriteOtherChar(p, end);
+            CheckBuffer();
+            continue;
         }
         ++p;
         CheckBuffer();

@@ -109,6 +109,11 @@ private:
     void WriteAttributeTextBlock(const char16_t* p, const char16_t* end);
     void WriteElementTextBlock(const char16_t* p, const char16_t* end);
     void WriteMarkupBlock(const char16_t* p, const char16_t* end, TTextKind kind);
+    // Copies safe characters for attribute values and element text; false
+    // when nothing is left to look at before the loop's next turn.
+    bool CopySafeRun(const char16_t*& p, const char16_t* end);
+    // The characters without a rule of their own; returns the characters used.
+    qsizetype WriteOtherChar(const char16_t* p, const char16_t* end);
     // Writes a surrogate pair starting at p; returns the characters used.
     qsizetype WriteSurrogatePair(const char16_t* p, const char16_t* end);
     void WriteInvalidChar(char16_t c, bool canEscape);

@@ -64,6 +64,17 @@ const TgmXmlWriteState kState2WriteState[17] = {
     xwsAttribute, xwsAttribute, xwsAttribute, xwsClosed,    xwsError,
 };
 
+// The checks of the buffer forms; the buffer's length is not known here.
+void CheckBufferArguments(const void* buffer, qsizetype index, qsizetype count)
+{
+    if (!buffer)
+        throw EgmXmlArgumentNullException(QStringLiteral("buffer"));
+    if (index < 0)
+        throw EgmXmlArgumentOutOfRangeException(QStringLiteral("index"));
+    if (count < 0)
+        throw EgmXmlArgumentOutOfRangeException(QStringLiteral("count"));
+}
+
 bool IsTrimmed(QChar c)
 {
     return c.unicode() <= 0x20;
@@ -694,12 +705,7 @@ void TgmXmlWellFormedWriter::WriteString(QStringView text)
 void TgmXmlWellFormedWriter::WriteChars(const char16_t* buffer, qsizetype index, qsizetype count)
 {
     Guard([&] {
-        if (!buffer)
-            throw EgmXmlArgumentNullException(QStringLiteral("buffer"));
-        if (index < 0)
-            throw EgmXmlArgumentOutOfRangeException(QStringLiteral("index"));
-        if (count < 0)
-            throw EgmXmlArgumentOutOfRangeException(QStringLiteral("count"));
+        CheckBufferArguments(buffer, index, count);
         AdvanceState(tkText);
         const QStringView text(buffer + index, count);
         if (IsSpecialAttrMode())
@@ -769,12 +775,7 @@ void TgmXmlWellFormedWriter::WriteWhitespace(QStringView ws)
 void TgmXmlWellFormedWriter::WriteRaw(const char16_t* buffer, qsizetype index, qsizetype count)
 {
     Guard([&] {
-        if (!buffer)
-            throw EgmXmlArgumentNullException(QStringLiteral("buffer"));
-        if (index < 0)
-            throw EgmXmlArgumentOutOfRangeException(QStringLiteral("index"));
-        if (count < 0)
-            throw EgmXmlArgumentOutOfRangeException(QStringLiteral("count"));
+        CheckBufferArguments(buffer, index, count);
         AdvanceState(tkRawData);
         const QStringView text(buffer + index, count);
         if (IsSpecialAttrMode())
@@ -837,12 +838,7 @@ void TgmXmlWellFormedWriter::WriteProcessingInstruction(const QString& name, QSt
 void TgmXmlWellFormedWriter::WriteBase64(const char* buffer, qsizetype index, qsizetype count)
 {
     Guard([&] {
-        if (!buffer)
-            throw EgmXmlArgumentNullException(QStringLiteral("buffer"));
-        if (index < 0)
-            throw EgmXmlArgumentOutOfRangeException(QStringLiteral("index"));
-        if (count < 0)
-            throw EgmXmlArgumentOutOfRangeException(QStringLiteral("count"));
+        CheckBufferArguments(buffer, index, count);
         AdvanceState(tkBase64);
         FWriter->WriteBase64(buffer, index, count);
     });
