@@ -1,9 +1,10 @@
 #include "platform/Variant.h"
 
+#include "platform/TextCompare.h"
+
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
 #include "platform/Localizer.h"
-#include "platform/TextCompare.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,7 @@
 #include "spreadsheet/model/ColumnWidthHelper.h"
 
+#include "platform/MathUtils.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <cmath>
@@ -11,18 +13,6 @@ namespace {
 double Trunc(double value)
 {
     return std::trunc(value + (value >= 0 ? 1e-9 : -1e-9));
-}
-
-// Windows MulDiv: a * b / c rounded half away from zero; -1 for c = 0.
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    const qint64 p = qint64(a) * b;
-    const qint64 half = std::abs(qint64(c)) / 2;
-    const bool negative = (p < 0) != (c < 0);
-    const qint64 q = (std::abs(p) + half) / std::abs(qint64(c));
-    return int(negative ? -q : q);
 }
 
 QFontMetrics MetricsAt96Dpi(const QFont& font)
