@@ -17,23 +17,23 @@
 
 class TgmSpreadSheetCellStyles;
 class TgmSpreadSheetCustomConditionalFormatting;
-class TgmSpreadSheetCustomFormulaController;
+class TgmSpreadSheetFormulaController;
 
 class IgmSpreadSheetConditionalFormattingOwner : public virtual IuiInterface
 {
 public:
     // The workbook's interned style pool, in which the rules' styles live.
-    virtual TgmSpreadSheetCellStyles* GetCellStyles() = 0;
+    virtual TgmSpreadSheetCellStyles* GetCellStyles() const = 0;
     // The workbook's formula controller (rule formulas).
-    virtual TgmSpreadSheetCustomFormulaController* GetFormulaController() = 0;
+    virtual TgmSpreadSheetFormulaController* GetFormulaController() const = 0;
     // The sheet's update lock: changes inside are processed once at the end.
     virtual void BeginUpdate() = 0;
     virtual void EndUpdate() = 0;
     // The selected area: the bounds of the selection, or its first area when
     // several are selected.
-    virtual TRect GetSelectionArea() = 0;
+    virtual TRect GetSelectionArea() const = 0;
     // The sheet is laid out right to left.
-    virtual bool IsRightToLeft() = 0;
+    virtual bool IsRightToLeft() const = 0;
 };
 
 class IgmSpreadSheetConditionalFormatting : public virtual IuiInterface

@@ -15,16 +15,16 @@ class TOwner : public IgmSpreadSheetConditionalFormattingOwner
 public:
     int LockCount = 0;
     int Unlocks = 0;
-    TgmSpreadSheetCellStyles* GetCellStyles() override { return nullptr; }
-    TgmSpreadSheetCustomFormulaController* GetFormulaController() override { return nullptr; }
+    TgmSpreadSheetCellStyles* GetCellStyles() const override { return nullptr; }
+    TgmSpreadSheetFormulaController* GetFormulaController() const override { return nullptr; }
     void BeginUpdate() override { ++LockCount; }
     void EndUpdate() override
     {
         --LockCount;
         ++Unlocks;
     }
-    TRect GetSelectionArea() override { return TRect(); }
-    bool IsRightToLeft() override { return false; }
+    TRect GetSelectionArea() const override { return TRect(); }
+    bool IsRightToLeft() const override { return false; }
 };
 
 // A container that writes down its notifications, with the rule positions
