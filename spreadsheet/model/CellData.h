@@ -6,6 +6,7 @@
 #include "spreadsheet/model/CellDataType.h"
 #include "spreadsheet/model/FormulaErrors.h"
 
+
 class TgmSpreadSheetFormula;
 
 class IgmSpreadSheetCellData
