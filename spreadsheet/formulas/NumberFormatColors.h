@@ -5,14 +5,12 @@
 // default palette (the style cache, the XLS reader and writer use it).
 
 #include "platform/Graphics.h"
+#include "spreadsheet/model/DefaultPalette.h"
 
 #include <QStringView>
 #include <array>
 #include <optional>
 
-// The default colour palette of the BIFF8 format (its colour indexes 8 to 63)
-// in index order, as TColor values (red in the low byte).
-extern const std::array<TColor, 56> gmSpreadSheetDefaultPalette;
 
 // The colour of a name of the colour-name table, compared without regard to
 // case; nothing for an unknown name. CSS names give RGB colours ("Green" is
