@@ -74,6 +74,9 @@ public:
 
     TgmSpreadSheetCustomView* View() const { return FView; }
     void AddChanges(TgmSpreadSheetChanges changes);
+    // Adds flags without processing them: they wait for the next change
+    // processing (a cell made on the way to a setter that reports anyway).
+    void MarkChanges(TgmSpreadSheetChanges changes) { FChanges += changes; }
     void LayoutChanged() { AddChanges({sscLayout}); }
     virtual void ChangeScale(int multiplier, int divider) {}
 
@@ -117,6 +120,9 @@ public:
     void BeginUpdate() { ++FLockCount; }
     void EndUpdate();
     void AddChanges(TgmSpreadSheetChanges changes);
+    // Adds flags without processing them: they wait for the next change
+    // processing (a cell made on the way to a setter that reports anyway).
+    void MarkChanges(TgmSpreadSheetChanges changes) { FChanges += changes; }
     void CheckChanges();
     TgmSpreadSheetChanges Changes() const { return FChanges; }
     bool IsDestroying() const;

@@ -2,6 +2,8 @@
 
 #include "platform/Exception.h"
 #include "platform/TextCompare.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/DefaultCellStyle.h"
 #include "spreadsheet/model/DialogServices.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
@@ -9,6 +11,7 @@
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/view/History.h"
 
 #include <algorithm>
@@ -30,7 +33,12 @@ private:
 } // namespace
 
 TgmCustomSpreadSheet::TgmCustomSpreadSheet()
-    : FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
+    : FCellStyles(std::make_unique<TgmSpreadSheetCellStyles>()),
+      FStringTable(std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts())),
+      FDefaultCellStyle(std::make_unique<TgmSpreadSheetDefaultCellStyle>(this)),
+      FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
+      FOptionsBehavior(std::make_unique<TgmSpreadSheetOptionsBehavior>(this)),
+      FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
       FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
       FHistory(std::make_unique<TgmSpreadSheetHistory>(this)),
       FListeners(std::make_unique<TgmSpreadSheetListeners>()),
@@ -292,6 +300,7 @@ void TgmCustomSpreadSheet::ClearAll()
     while (!FSheets.empty())
         DeleteSheet(FSheets.back().get());
     FActiveSheetIndex = -1;
+    FDefaultCellStyle->Reset();
     FHistory->Unlock();
     FHistory->Clear();
 }
@@ -536,12 +545,36 @@ void TgmCustomSpreadSheet::SetFormulaController(std::unique_ptr<TgmSpreadSheetFo
 
 bool TgmCustomSpreadSheet::GetR1C1Reference() const
 {
-    return false;
+    return FOptionsView && FOptionsView->R1C1Reference();
 }
 
 TgmSpreadSheetDateTimeSystem TgmCustomSpreadSheet::GetActualDateTimeSystem() const
 {
-    return dts1900;
+    return FOptionsView ? FOptionsView->ActualDateTimeSystem() : dts1900;
+}
+
+void TgmCustomSpreadSheet::OptionsViewChanged()
+{
+    FFormatSettings->UpdateSettings();
+    FFormulaController->FormatSettingsChanged();
+    AddChanges({sscData, sscLayout, sscModified});
+}
+
+TgmSpreadSheetFormatSettings* TgmCustomSpreadSheet::GetFormatSettings() const
+{
+    return FFormatSettings.get();
+}
+
+void TgmCustomSpreadSheet::CellStyleChanged()
+{
+    // Every cell without a style of its own shows the default style: its
+    // text is formatted again and the sheets are laid out again.
+    AddChanges({sscData, sscStyle, sscLayout, sscModified});
+}
+
+void TgmCustomSpreadSheet::ClearHistory()
+{
+    FHistory->Clear();
 }
 
 // --- host -----------------------------------------------------------------------

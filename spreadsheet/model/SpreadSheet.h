@@ -9,10 +9,12 @@
 // shows it implements IgmSpreadSheetControlHost and forwards input to the
 // controllers. A workbook without a host works headless (files, tests).
 
+#include "spreadsheet/model/CellStyle.h"
 #include "spreadsheet/model/Changes.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/Listeners.h"
+#include "spreadsheet/view/Options.h"
 
 #include <QRect>
 #include <QString>
@@ -25,6 +27,10 @@ class TgmSpreadSheetFormulaController;
 class TgmSpreadSheetHistory;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetCustomProtectionOptions;
+class TgmSpreadSheetDefaultCellStyle;
+class TgmSpreadSheetSharedStringTable;
+class TgmSpreadSheetOptionsBehavior;
+class TgmSpreadSheetOptionsView;
 class TgmSpreadSheetWorkbookProtectionOptions;
 
 // What the workbook asks of the widget that shows it.
@@ -43,7 +49,10 @@ public:
     virtual void EmptyClipboard() {}
 };
 
-class TgmCustomSpreadSheet : public virtual IuiInterface, public IgmSpreadSheetFormatSettingsOwner
+class TgmCustomSpreadSheet : public virtual IuiInterface,
+                             public IgmSpreadSheetFormatSettingsOwner,
+                             public IgmSpreadSheetOptionsOwner,
+                             public IgmSpreadSheetCellStyleOwner
 {
 public:
     TgmCustomSpreadSheet();
@@ -114,6 +123,32 @@ public:
     bool GetR1C1Reference() const override;
     TgmSpreadSheetDateTimeSystem GetActualDateTimeSystem() const override;
 
+    // Styles and texts
+    // The interned styles with their part tables and the default style.
+    TgmSpreadSheetCellStyles* CellStyles() const { return FCellStyles.get(); }
+    // The interned cell texts.
+    TgmSpreadSheetSharedStringTable* StringTable() const { return FStringTable.get(); }
+    // The editable default style: every cell without a style of its own
+    // shows it.
+    TgmSpreadSheetDefaultCellStyle* DefaultCellStyle() const { return FDefaultCellStyle.get(); }
+    // IgmSpreadSheetCellStyleOwner (of the default style; its edits are not
+    // undoable)
+    TgmSpreadSheetFormatSettings* GetFormatSettings() const override;
+    void CellStyleChanged() override;
+    void CellStyleChanging() override {}
+    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle*, TgmSpreadSheetCellStyleHandle*) override {}
+    TgmSpreadSheetCellStyles* GetCellStyles() const override { return FCellStyles.get(); }
+
+    // View and behaviour options
+    TgmSpreadSheetOptionsView* OptionsView() const { return FOptionsView.get(); }
+    TgmSpreadSheetOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+    // IgmSpreadSheetOptionsOwner
+    void OptionsViewChanged() override;
+    void ClearHistory() override;
+    int GetHistoryMaxActionCount() const override { return FHistoryMaxActionCount; }
+    void SetHistoryMaxActionCount(int value) override { FHistoryMaxActionCount = value; }
+    TgmSpreadSheetWorkbookProtectionOptions* GetOptionsProtection() const override { return FOptionsProtection.get(); }
+
     TgmSpreadSheetStates& State() { return FState; }
     bool IsDestroying() const { return FIsDestroying; }
 
@@ -175,12 +210,21 @@ private:
     int FActiveSheetIndex = -1;
     TgmBiDiMode FBiDiMode = bdLeftToRight;
     TgmBiDiMode FActualBiDiMode = bdLeftToRight;
+    // The style and string tables outlive the sheets, whose cells hold
+    // references into them.
+    std::unique_ptr<TgmSpreadSheetCellStyles> FCellStyles;
+    std::unique_ptr<TgmSpreadSheetSharedStringTable> FStringTable;
+    std::unique_ptr<TgmSpreadSheetDefaultCellStyle> FDefaultCellStyle;
+    // Before the format settings, which read them when they are made.
+    std::unique_ptr<TgmSpreadSheetOptionsView> FOptionsView;
+    std::unique_ptr<TgmSpreadSheetOptionsBehavior> FOptionsBehavior;
     std::unique_ptr<TgmSpreadSheetControlFormatSettings> FFormatSettings;
     std::unique_ptr<TgmSpreadSheetFormulaController> FFormulaController;
     std::unique_ptr<TgmSpreadSheetHistory> FHistory;
     std::unique_ptr<TgmSpreadSheetListeners> FListeners;
     bool FModified = false;
     std::unique_ptr<TgmSpreadSheetWorkbookProtectionOptions> FOptionsProtection;
+    int FHistoryMaxActionCount = 0;
     QString FPassword;
     std::unique_ptr<TuiScaleFactor> FScaleFactor;
     TgmSpreadSheetChanges FChanges;
