@@ -162,6 +162,17 @@ void TgmSpreadSheetCell::MoveTo(int ARow, int AColumn)
     Changed({sscData, sscLayout, sscDimension, sscModified});
 }
 
+QString TgmSpreadSheetCell::GetReference(TgmSpreadSheetCellReferenceOptions AOptions) const
+{
+    return GetReference(SpreadSheet()->GetR1C1Reference(), AOptions);
+}
+
+QString TgmSpreadSheetCell::GetReference(bool AR1C1ReferenceStyle, TgmSpreadSheetCellReferenceOptions AOptions) const
+{
+    const TRect area(ColumnIndex(), RowIndex(), ColumnIndex(), RowIndex());
+    return gmSpreadSheetAreaReferenceToString(area, AR1C1ReferenceStyle, AOptions, View()->Caption());
+}
+
 // ---------------------------------------------------------------------------
 // State
 

@@ -33,6 +33,7 @@
 #include "spreadsheet/model/CellStyle.h"
 #include "spreadsheet/model/Changes.h"
 #include "spreadsheet/model/DynamicItemList.h"
+#include "spreadsheet/model/ReferenceText.h"
 
 #include <QString>
 #include <cstring>
@@ -90,6 +91,11 @@ public:
     // Moves the cell to a position clamped to the sheet; an occupied target
     // raises EgmSpreadSheetError and leaves the cell where it was.
     void MoveTo(int ARow, int AColumn);
+
+    // The cell's reference text, with the sheet's caption when the options
+    // ask for it; in the workbook's reference style unless one is given.
+    QString GetReference(TgmSpreadSheetCellReferenceOptions AOptions = {}) const;
+    QString GetReference(bool AR1C1ReferenceStyle, TgmSpreadSheetCellReferenceOptions AOptions = {}) const;
 
     // State
     TgmSpreadSheetCellDataType DataType() const { return FDataType; }

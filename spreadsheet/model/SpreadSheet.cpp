@@ -574,7 +574,20 @@ void TgmCustomSpreadSheet::CellStyleChanged()
 
 void TgmCustomSpreadSheet::ClearHistory()
 {
+    // The behaviour option History switches recording; a change of it
+    // drops what was recorded.
+    FHistory->SetEnabled(FOptionsBehavior->History());
     FHistory->Clear();
+}
+
+int TgmCustomSpreadSheet::GetHistoryMaxActionCount() const
+{
+    return FHistory->MaxActionCount();
+}
+
+void TgmCustomSpreadSheet::SetHistoryMaxActionCount(int value)
+{
+    FHistory->SetMaxActionCount(value);
 }
 
 // --- host -----------------------------------------------------------------------

@@ -145,8 +145,8 @@ public:
     // IgmSpreadSheetOptionsOwner
     void OptionsViewChanged() override;
     void ClearHistory() override;
-    int GetHistoryMaxActionCount() const override { return FHistoryMaxActionCount; }
-    void SetHistoryMaxActionCount(int value) override { FHistoryMaxActionCount = value; }
+    int GetHistoryMaxActionCount() const override;
+    void SetHistoryMaxActionCount(int value) override;
     TgmSpreadSheetWorkbookProtectionOptions* GetOptionsProtection() const override { return FOptionsProtection.get(); }
 
     TgmSpreadSheetStates& State() { return FState; }
@@ -224,7 +224,6 @@ private:
     std::unique_ptr<TgmSpreadSheetListeners> FListeners;
     bool FModified = false;
     std::unique_ptr<TgmSpreadSheetWorkbookProtectionOptions> FOptionsProtection;
-    int FHistoryMaxActionCount = 0;
     QString FPassword;
     std::unique_ptr<TuiScaleFactor> FScaleFactor;
     TgmSpreadSheetChanges FChanges;

@@ -144,7 +144,8 @@ TgmSpreadSheetTableViewOptions* TgmSpreadSheetTableView::Options() const
 
 IgmSpreadSheetCellsHistory* TgmSpreadSheetTableView::RecordingHistory() const
 {
-    return FCellsHistory && FCellsHistory->CanAddCommand() ? FCellsHistory : nullptr;
+    return FCellsHistory && SpreadSheet()->History()->CanAddCommand() && FCellsHistory->CanAddCommand() ? FCellsHistory
+                                                                                                       : nullptr;
 }
 
 TgmSpreadSheetFormulaController* TgmSpreadSheetTableView::FormulaController() const

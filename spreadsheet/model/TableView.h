@@ -16,6 +16,7 @@
 // it exists the sheet shows from A1), inserting, deleting, filling, sorting
 // and the clipboard.
 
+#include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/DialogServices.h"
@@ -115,6 +116,8 @@ public:
     const QString& GUID() const { return FGUID; }
     // The workbook's undo recording of cells; nullptr when there is none.
     IgmSpreadSheetCellsHistory* CellsHistory() const { return FCellsHistory; }
+    // Replaces the recording found on the workbook's history.
+    void SetCellsHistory(IgmSpreadSheetCellsHistory* AHistory) { FCellsHistory = AHistory; }
     // The history when it accepts a command now, else nullptr.
     IgmSpreadSheetCellsHistory* RecordingHistory() const;
 
@@ -339,7 +342,7 @@ public:
     TgmSpreadSheetTableItems* GetRows() const override { return FRows.get(); }
     TgmSpreadSheetTableItems* GetColumns() const override { return FColumns.get(); }
     IgmSpreadSheetTableItemsHistory* GetHistory() const override;
-    IgmSpreadSheetTableItemCellMeasurer* GetCellMeasurer() const override { return nullptr; }
+    IgmSpreadSheetTableItemCellMeasurer* GetCellMeasurer() const override { return &FCellMeasurer; }
     IgmSpreadSheetTableItemGroupsHistory* GetGroupsHistory() const override;
     std::unique_ptr<TgmDynamicListItem> CreateCellObject(TgmSpreadSheetTableRowCells& ACells,
                                                          qint32 AColumn) override;
@@ -396,4 +399,5 @@ private:
     int FFrozenRow = -1;
     QString FGUID;
     quint32 FDisplayGeneration = 0;
+    mutable TgmSpreadSheetCellMeasurer FCellMeasurer;
 };
