@@ -13,6 +13,7 @@
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/view/History.h"
+#include "spreadsheet/view/Options.h"
 
 #include <algorithm>
 
@@ -33,11 +34,11 @@ private:
 } // namespace
 
 TgmCustomSpreadSheet::TgmCustomSpreadSheet()
-    : FCellStyles(std::make_unique<TgmSpreadSheetCellStyles>()),
+    : FOptionsBehavior(std::make_unique<TgmSpreadSheetOptionsBehavior>(this)),
+      FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
+      FCellStyles(std::make_unique<TgmSpreadSheetCellStyles>()),
       FStringTable(std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts())),
       FDefaultCellStyle(std::make_unique<TgmSpreadSheetDefaultCellStyle>(this)),
-      FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
-      FOptionsBehavior(std::make_unique<TgmSpreadSheetOptionsBehavior>(this)),
       FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
       FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
       FHistory(std::make_unique<TgmSpreadSheetHistory>(this)),
@@ -46,6 +47,9 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FScaleFactor(std::make_unique<TuiScaleFactor>())
 {
     FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
+    // A new screen resolution rescales the view options' pixel sizes.
+    FScaleFactorListener = FScaleFactor->ListenerAdd(
+        [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
     // A new workbook starts with one sheet and nothing pending: it is not
     // modified.
     ++FLockCount;
@@ -67,6 +71,7 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
         FSheets.pop_back();
     }
     FVisibleSheets.clear();
+    FScaleFactor->ListenerRemove(FScaleFactorListener);
 }
 
 // --- sheets -----------------------------------------------------------------
@@ -545,19 +550,22 @@ void TgmCustomSpreadSheet::SetFormulaController(std::unique_ptr<TgmSpreadSheetFo
 
 bool TgmCustomSpreadSheet::GetR1C1Reference() const
 {
-    return FOptionsView && FOptionsView->R1C1Reference();
+    return FOptionsView->R1C1Reference();
 }
 
 TgmSpreadSheetDateTimeSystem TgmCustomSpreadSheet::GetActualDateTimeSystem() const
 {
-    return FOptionsView ? FOptionsView->ActualDateTimeSystem() : dts1900;
+    return FOptionsView->ActualDateTimeSystem();
 }
 
-void TgmCustomSpreadSheet::OptionsViewChanged()
+void TgmCustomSpreadSheet::SetOptionsBehavior(const TgmSpreadSheetOptionsBehavior& value)
 {
-    FFormatSettings->UpdateSettings();
-    FFormulaController->FormatSettingsChanged();
-    AddChanges({sscData, sscLayout, sscModified});
+    FOptionsBehavior->Assign(value);
+}
+
+void TgmCustomSpreadSheet::SetOptionsView(const TgmSpreadSheetOptionsView& value)
+{
+    FOptionsView->Assign(value);
 }
 
 TgmSpreadSheetFormatSettings* TgmCustomSpreadSheet::GetFormatSettings() const
@@ -570,24 +578,6 @@ void TgmCustomSpreadSheet::CellStyleChanged()
     // Every cell without a style of its own shows the default style: its
     // text is formatted again and the sheets are laid out again.
     AddChanges({sscData, sscStyle, sscLayout, sscModified});
-}
-
-void TgmCustomSpreadSheet::ClearHistory()
-{
-    // The behaviour option History switches recording; a change of it
-    // drops what was recorded.
-    FHistory->SetEnabled(FOptionsBehavior->History());
-    FHistory->Clear();
-}
-
-int TgmCustomSpreadSheet::GetHistoryMaxActionCount() const
-{
-    return FHistory->MaxActionCount();
-}
-
-void TgmCustomSpreadSheet::SetHistoryMaxActionCount(int value)
-{
-    FHistory->SetMaxActionCount(value);
 }
 
 // --- host -----------------------------------------------------------------------

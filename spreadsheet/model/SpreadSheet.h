@@ -14,7 +14,6 @@
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/Listeners.h"
-#include "spreadsheet/view/Options.h"
 
 #include <QRect>
 #include <QString>
@@ -51,7 +50,6 @@ public:
 
 class TgmCustomSpreadSheet : public virtual IuiInterface,
                              public IgmSpreadSheetFormatSettingsOwner,
-                             public IgmSpreadSheetOptionsOwner,
                              public IgmSpreadSheetCellStyleOwner
 {
 public:
@@ -139,16 +137,6 @@ public:
     void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle*, TgmSpreadSheetCellStyleHandle*) override {}
     TgmSpreadSheetCellStyles* GetCellStyles() const override { return FCellStyles.get(); }
 
-    // View and behaviour options
-    TgmSpreadSheetOptionsView* OptionsView() const { return FOptionsView.get(); }
-    TgmSpreadSheetOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
-    // IgmSpreadSheetOptionsOwner
-    void OptionsViewChanged() override;
-    void ClearHistory() override;
-    int GetHistoryMaxActionCount() const override;
-    void SetHistoryMaxActionCount(int value) override;
-    TgmSpreadSheetWorkbookProtectionOptions* GetOptionsProtection() const override { return FOptionsProtection.get(); }
-
     TgmSpreadSheetStates& State() { return FState; }
     bool IsDestroying() const { return FIsDestroying; }
 
@@ -159,6 +147,11 @@ public:
     void SetFormulaController(std::unique_ptr<TgmSpreadSheetFormulaController> controller);
     TgmSpreadSheetHistory* History() const { return FHistory.get(); }
     TgmSpreadSheetWorkbookProtectionOptions* OptionsProtection() const { return FOptionsProtection.get(); }
+    TgmSpreadSheetOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+    TgmSpreadSheetOptionsView* OptionsView() const { return FOptionsView.get(); }
+    // Copy the given options into the workbook's own.
+    void SetOptionsBehavior(const TgmSpreadSheetOptionsBehavior& value);
+    void SetOptionsView(const TgmSpreadSheetOptionsView& value);
     TuiScaleFactor* ScaleFactor() const { return FScaleFactor.get(); }
 
     // The widget that shows the workbook (nullptr when headless).
@@ -207,6 +200,9 @@ private:
     void UpdateBiDiMode();
     int IndexOf(const TgmSpreadSheetCustomView* sheet) const;
 
+    // The options come first: the format settings read them while they are built.
+    std::unique_ptr<TgmSpreadSheetOptionsBehavior> FOptionsBehavior;
+    std::unique_ptr<TgmSpreadSheetOptionsView> FOptionsView;
     int FActiveSheetIndex = -1;
     TgmBiDiMode FBiDiMode = bdLeftToRight;
     TgmBiDiMode FActualBiDiMode = bdLeftToRight;
@@ -215,9 +211,6 @@ private:
     std::unique_ptr<TgmSpreadSheetCellStyles> FCellStyles;
     std::unique_ptr<TgmSpreadSheetSharedStringTable> FStringTable;
     std::unique_ptr<TgmSpreadSheetDefaultCellStyle> FDefaultCellStyle;
-    // Before the format settings, which read them when they are made.
-    std::unique_ptr<TgmSpreadSheetOptionsView> FOptionsView;
-    std::unique_ptr<TgmSpreadSheetOptionsBehavior> FOptionsBehavior;
     std::unique_ptr<TgmSpreadSheetControlFormatSettings> FFormatSettings;
     std::unique_ptr<TgmSpreadSheetFormulaController> FFormulaController;
     std::unique_ptr<TgmSpreadSheetHistory> FHistory;
@@ -226,6 +219,7 @@ private:
     std::unique_ptr<TgmSpreadSheetWorkbookProtectionOptions> FOptionsProtection;
     QString FPassword;
     std::unique_ptr<TuiScaleFactor> FScaleFactor;
+    int FScaleFactorListener = 0;
     TgmSpreadSheetChanges FChanges;
     int FLockCount = 0;
     bool FProcessingChanges = false;
