@@ -5,6 +5,7 @@
 
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/CellsHistory.h"
+#include "spreadsheet/model/DefaultCellStyle.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/History.h"
