@@ -456,9 +456,50 @@ TgmSpreadSheetCustomView* TgmSpreadSheetTableView::GetNextVisibleSheet(bool AWra
 TRect TgmSpreadSheetTableView::GetContentBounds()
 {
     const QPoint origin = GetContentOrigin();
-    const int right = FColumns->GetPosition(gmSpreadSheetMaxColumnIndex) + FColumns->GetItemSize(gmSpreadSheetMaxColumnIndex);
-    const int bottom = FRows->GetPosition(gmSpreadSheetMaxRowIndex) + FRows->GetItemSize(gmSpreadSheetMaxRowIndex);
-    return TRect(origin.x(), origin.y(), origin.x() + right, origin.y() + bottom);
+    const TRect sheet = GetAreaAbsoluteBounds(TRect(0, 0, gmSpreadSheetMaxColumnIndex, gmSpreadSheetMaxRowIndex));
+    return TRect(origin.x(), origin.y(), origin.x() + sheet.Right, origin.y() + sheet.Bottom);
+}
+
+TRect TgmSpreadSheetTableView::GetAreaAbsoluteBounds(const TRect& AArea)
+{
+    const TRect area = gmSpreadSheetValidateArea(AArea);
+    return TRect(FColumns->GetPosition(area.Left), FRows->GetPosition(area.Top),
+                 FColumns->GetPosition(area.Right) + FColumns->GetItemSize(area.Right),
+                 FRows->GetPosition(area.Bottom) + FRows->GetItemSize(area.Bottom));
+}
+
+TRect TgmSpreadSheetTableView::GetCellAbsoluteBounds(int ARow, int AColumn, bool AExpandMerged)
+{
+    return GetAreaAbsoluteBounds(AExpandMerged ? GetMergedArea(ARow, AColumn) : TRect(AColumn, ARow, AColumn, ARow));
+}
+
+namespace {
+
+// The last index of 0..AMax whose position is at or before ACoordinate; -1
+// when the coordinate lies before the first.
+int IndexAtPosition(TgmSpreadSheetTableItems& AItems, int AMax, int ACoordinate)
+{
+    if (ACoordinate < AItems.GetPosition(0))
+        return -1;
+    int low = 0;
+    int high = AMax;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (AItems.GetPosition(middle) <= ACoordinate)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+} // namespace
+
+bool TgmSpreadSheetTableView::GetCellAtAbsolutePoint(const QPoint& APoint, int& ARow, int& AColumn)
+{
+    AColumn = IndexAtPosition(*FColumns, gmSpreadSheetMaxColumnIndex, APoint.x());
+    ARow = IndexAtPosition(*FRows, gmSpreadSheetMaxRowIndex, APoint.y());
+    return AColumn >= 0 && ARow >= 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -77,6 +77,25 @@ public:
                                QIODevice& AStream) = 0;
 };
 
+// Cells by pixels, for drag-and-drop and the cell helpers: coordinates are
+// unscrolled content pixels at 100 %.
+class IgmSpreadSheetTableView : public virtual IuiInterface
+{
+public:
+    // The cell's rectangle (right and bottom exclusive), widened to its
+    // merged area when asked.
+    virtual TRect GetCellAbsoluteBounds(int ARow, int AColumn, bool AExpandMerged) = 0;
+    // From the content origin to the far corner of the last cell.
+    virtual TRect GetContentBounds() = 0;
+    // The cell at a position, created when absent.
+    virtual TgmSpreadSheetCell* CreateCell(int ARow, int AColumn) = 0;
+    // The merged area holding the cell, or the cell's own area.
+    virtual TRect GetMergedArea(int ARow, int AColumn) const = 0;
+    // The row and column under a point; false when the point lies before
+    // the first row or column.
+    virtual bool GetCellAtAbsolutePoint(const QPoint& APoint, int& ARow, int& AColumn) = 0;
+};
+
 class TgmSpreadSheetTableView : public TgmSpreadSheetCustomView,
                                 public IgmSpreadSheetTableItemsOwner,
                                 public IgmSpreadSheetTableViewOptionsOwner,
@@ -84,7 +103,8 @@ class TgmSpreadSheetTableView : public TgmSpreadSheetCustomView,
                                 public IgmSpreadSheetViewData,
                                 public IgmSpreadSheetMergedCellsOwner,
                                 public IgmSpreadSheetTableViewSelectionOwner,
-                                public IgmSpreadSheetSelectionProvider
+                                public IgmSpreadSheetSelectionProvider,
+                                public IgmSpreadSheetTableView
 {
 public:
     explicit TgmSpreadSheetTableView(TgmCustomSpreadSheet* owner);
@@ -127,7 +147,7 @@ public:
     TgmSpreadSheetCell* Cells(int ARow, int AColumn) const { return GetCell(ARow, AColumn); }
     // The cell, created when absent (recorded for undo). The position must
     // lie in the sheet.
-    TgmSpreadSheetCell* CreateCell(int ARow, int AColumn);
+    TgmSpreadSheetCell* CreateCell(int ARow, int AColumn) override;
     // The same for a cell reference in the workbook's reference style; an
     // invalid text raises EgmSpreadSheetError.
     TgmSpreadSheetCell* CreateCell(const QString& ACellReference);
@@ -268,8 +288,13 @@ public:
     TgmSpreadSheetCustomView* GetNextVisibleSheet(bool AWrap) const;
     // The workbook's formula controller.
     TgmSpreadSheetFormulaController* FormulaController() const;
-    // The rectangle from the content origin to the far corner of the sheet.
-    TRect GetContentBounds();
+    // IgmSpreadSheetTableView
+    TRect GetContentBounds() override;
+    TRect GetCellAbsoluteBounds(int ARow, int AColumn, bool AExpandMerged) override;
+    TRect GetMergedArea(int ARow, int AColumn) const override { return FMergedCells->CheckCell(ARow, AColumn); }
+    bool GetCellAtAbsolutePoint(const QPoint& APoint, int& ARow, int& AColumn) override;
+    // The pixels of a cell area (right and bottom exclusive).
+    TRect GetAreaAbsoluteBounds(const TRect& AArea);
 
     // Sheet base
     void DataChanged() override;

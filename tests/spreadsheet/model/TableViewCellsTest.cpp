@@ -218,6 +218,35 @@ TEST_F(Worksheet, ExchangeMovesValueAndStyleButNotBorders)
     EXPECT_EQ(Sheet->GetCell(21, 0), nullptr);
 }
 
+TEST_F(Worksheet, CellsByPixels)
+{
+    IgmSpreadSheetTableView* pixels = Sheet;
+    const int width = Sheet->Options()->DefaultColumnWidth();
+    const int height = Sheet->Options()->DefaultRowHeight();
+    EXPECT_EQ(pixels->GetCellAbsoluteBounds(1, 1, false), TRect(width, height, 2 * width, 2 * height));
+    Sheet->Columns()->CreateItem(1)->SetSize(100);
+    Sheet->MergedCells()->Add(TRect(1, 1, 2, 2));
+    EXPECT_EQ(pixels->GetCellAbsoluteBounds(2, 2, true), TRect(width, height, 2 * width + 100, 3 * height));
+    EXPECT_EQ(pixels->GetMergedArea(2, 2), TRect(1, 1, 2, 2));
+
+    int row = -5;
+    int column = -5;
+    EXPECT_TRUE(pixels->GetCellAtAbsolutePoint(QPoint(width + 99, height), row, column));
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(row, 1);
+    EXPECT_TRUE(pixels->GetCellAtAbsolutePoint(QPoint(width + 100, 0), row, column));
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(row, 0);
+    EXPECT_FALSE(pixels->GetCellAtAbsolutePoint(QPoint(-1, 5), row, column));
+    EXPECT_EQ(column, -1);
+    EXPECT_TRUE(pixels->GetCellAtAbsolutePoint(QPoint(100000000, 100000000), row, column));
+    EXPECT_EQ(column, 16383);
+    EXPECT_EQ(row, 1048575);
+    const TRect content = pixels->GetContentBounds();
+    EXPECT_EQ(content.Right, 16384 * width + 100 - width);
+    EXPECT_EQ(content.Bottom, 1048576 * height);
+}
+
 TEST_F(Worksheet, NextVisibleSheet)
 {
     auto* second = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
