@@ -6,6 +6,7 @@
 #include "spreadsheet/formulas/NumberFormatCodeBuilders.h"
 #include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/CellsHistory.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormulaController.h"
@@ -22,19 +23,6 @@
 #include <limits>
 
 namespace {
-
-// Runs the sheet's EndUpdate when leaving the scope, also on exceptions.
-class TViewUpdateGuard
-{
-public:
-    explicit TViewUpdateGuard(TgmSpreadSheetCustomView* AView) : FView(AView) { FView->BeginUpdate(); }
-    ~TViewUpdateGuard() noexcept(false) { FView->EndUpdate(); }
-    TViewUpdateGuard(const TViewUpdateGuard&) = delete;
-    TViewUpdateGuard& operator=(const TViewUpdateGuard&) = delete;
-
-private:
-    TgmSpreadSheetCustomView* FView;
-};
 
 // The spreadsheet's number of a variant: Booleans are 1 and 0 (the run-time
 // would give -1), texts that read as numbers their number, anything else 0.
@@ -171,6 +159,22 @@ QString TgmSpreadSheetCell::GetReference(bool AR1C1ReferenceStyle, TgmSpreadShee
 {
     const TRect area(ColumnIndex(), RowIndex(), ColumnIndex(), RowIndex());
     return gmSpreadSheetAreaReferenceToString(area, AR1C1ReferenceStyle, AOptions, View()->Caption());
+}
+
+TRect TgmSpreadSheetCell::GetAbsoluteBounds() const
+{
+    return View()->GetCellAbsoluteBounds(RowIndex(), ColumnIndex(), false);
+}
+
+bool TgmSpreadSheetCell::GetAsRTF(QString& AText) const
+{
+    AText.clear();
+    return gmSpreadSheetTextService().GetAsRTF(*this, AText, false);
+}
+
+void TgmSpreadSheetCell::SetAsRTF(const QString& AText)
+{
+    gmSpreadSheetTextService().SetAsRTF(*this, AText);
 }
 
 // ---------------------------------------------------------------------------
@@ -876,7 +880,7 @@ void TgmSpreadSheetCell::SetText(const QString& AText, bool AFormulaChecking)
 void TgmSpreadSheetCell::DoSetText(const QString& AText, bool AFormulaChecking)
 {
     TgmSpreadSheetTableView* view = View();
-    TViewUpdateGuard lock(view);
+    TgmSpreadSheetViewUpdateLock lock(view);
     TgmSpreadSheetFormulaErrorCode code = ecNone;
     if (gmSpreadSheetTryTextToErrorCode(AText, code)) {
         SetAsError(code);

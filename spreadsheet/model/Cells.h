@@ -97,6 +97,13 @@ public:
     QString GetReference(TgmSpreadSheetCellReferenceOptions AOptions = {}) const;
     QString GetReference(bool AR1C1ReferenceStyle, TgmSpreadSheetCellReferenceOptions AOptions = {}) const;
 
+    // The cell's rectangle in the sheet's unscrolled content, in pixels.
+    TRect GetAbsoluteBounds() const;
+    // The text as rich text through the cell text service; false (and an
+    // empty text) when the service has none.
+    bool GetAsRTF(QString& AText) const;
+    void SetAsRTF(const QString& AText);
+
     // State
     TgmSpreadSheetCellDataType DataType() const { return FDataType; }
     bool IsEmpty() const { return FDataType == cdtBlank; }

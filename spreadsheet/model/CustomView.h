@@ -185,6 +185,20 @@ private:
     int FMergeCellStylesLockCount = 0;
 };
 
+// Holds a sheet's update lock for its lifetime: the changes made meanwhile are
+// processed once, when it ends (also when it ends by an exception).
+class TgmSpreadSheetViewUpdateLock
+{
+public:
+    explicit TgmSpreadSheetViewUpdateLock(TgmSpreadSheetCustomView* AView) : FView(AView) { FView->BeginUpdate(); }
+    ~TgmSpreadSheetViewUpdateLock() noexcept(false) { FView->EndUpdate(); }
+    TgmSpreadSheetViewUpdateLock(const TgmSpreadSheetViewUpdateLock&) = delete;
+    TgmSpreadSheetViewUpdateLock& operator=(const TgmSpreadSheetViewUpdateLock&) = delete;
+
+private:
+    TgmSpreadSheetCustomView* FView;
+};
+
 // A function that creates a sheet of one kind for a workbook (the "view class"
 // given to AddSheet and InsertSheet).
 using TgmSpreadSheetCustomViewClass = std::unique_ptr<TgmSpreadSheetCustomView> (*)(TgmCustomSpreadSheet* owner);

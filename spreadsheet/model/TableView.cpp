@@ -22,22 +22,6 @@
 #include <QUuid>
 #include <algorithm>
 
-namespace {
-
-class TViewUpdateGuard
-{
-public:
-    explicit TViewUpdateGuard(TgmSpreadSheetTableView* AView) : FView(AView) { FView->BeginUpdate(); }
-    ~TViewUpdateGuard() noexcept(false) { FView->EndUpdate(); }
-    TViewUpdateGuard(const TViewUpdateGuard&) = delete;
-    TViewUpdateGuard& operator=(const TViewUpdateGuard&) = delete;
-
-private:
-    TgmSpreadSheetTableView* FView;
-};
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Life
 
@@ -131,7 +115,7 @@ void TgmSpreadSheetTableView::Assign(const TgmSpreadSheetCustomView& ASource)
     const auto* source = dynamic_cast<const TgmSpreadSheetTableView*>(&ASource);
     if (!source || source == this)
         return;
-    TViewUpdateGuard lock(this);
+    TgmSpreadSheetViewUpdateLock lock(this);
     FreezePanes(source->FFrozenRow, source->FFrozenColumn);
     Options()->Assign(*source->Options());
     FOptionsPrint->Assign(*source->FOptionsPrint);
@@ -358,7 +342,7 @@ void TgmSpreadSheetTableView::SetFrozenRow(int AValue)
 
 void TgmSpreadSheetTableView::FreezePanes(int ARow, int AColumn)
 {
-    TViewUpdateGuard lock(this);
+    TgmSpreadSheetViewUpdateLock lock(this);
     SetFrozenRow(ARow);
     SetFrozenColumn(AColumn);
 }
@@ -415,7 +399,7 @@ bool TgmSpreadSheetTableView::IsRightToLeft() const
 
 void TgmSpreadSheetTableView::RecalculateBestFit()
 {
-    TViewUpdateGuard lock(this);
+    TgmSpreadSheetViewUpdateLock lock(this);
     FRows->SetBestFitDirty();
     FRows->CheckBestFit();
 }

@@ -218,6 +218,10 @@ public:
     bool CanInsert(TgmSpreadSheetCellsModification AModification) const;
     bool CanInsertRowsOrColumns() const;
     bool CanFillData() const;
+    // Copying needs the in-place editor closed; cutting also a selection of
+    // one area that may be cleared.
+    bool CanCopyToClipboard() const { return !IsEditing(); }
+    bool CanCutToClipboard();
     bool CanMergeSelected() const;
     bool CanSplitSelected() const;
     bool CanSort() const;

@@ -23,18 +23,6 @@
 
 namespace {
 
-class TViewUpdateGuard
-{
-public:
-    explicit TViewUpdateGuard(TgmSpreadSheetTableView* AView) : FView(AView) { FView->BeginUpdate(); }
-    ~TViewUpdateGuard() noexcept(false) { FView->EndUpdate(); }
-    TViewUpdateGuard(const TViewUpdateGuard&) = delete;
-    TViewUpdateGuard& operator=(const TViewUpdateGuard&) = delete;
-
-private:
-    TgmSpreadSheetTableView* FView;
-};
-
 IgmSpreadSheetCellDataStreamFormat* GCellDataStreamFormat = nullptr;
 
 } // namespace
@@ -111,6 +99,19 @@ bool TgmSpreadSheetTableView::CanInsert() const
 bool TgmSpreadSheetTableView::CanFillData() const
 {
     return FSelection->Count() == 1 && IsEditingAllowed();
+}
+
+bool TgmSpreadSheetTableView::CanCutToClipboard()
+{
+    if (!CanCopyToClipboard())
+        return false;
+    try {
+        CheckSingleSelection();
+        CheckCanModifyArea(cmmClear, FSelection->Area());
+    } catch (const EgmSpreadSheetError&) {
+        return false;
+    }
+    return true;
 }
 
 bool TgmSpreadSheetTableView::CanMergeSelected() const
@@ -294,7 +295,7 @@ void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, TgmSpreadSheetTable
 {
     if (AOptions.IsEmpty() || !CanClearCells(AArea))
         return;
-    TViewUpdateGuard lock(this);
+    TgmSpreadSheetViewUpdateLock lock(this);
     if (!CanModifyDataInArrayFormulaArea(AArea, cmmClear))
         throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
     if (AOptions.Intersects({ccoValues, ccoStyles, ccoFreeCellInstances})) {
@@ -332,7 +333,7 @@ void TgmSpreadSheetTableView::ClearCellsOutsideArea(const TRect& AArea, const TR
         ClearCells(AArea, AOptions);
         return;
     }
-    TViewUpdateGuard lock(this);
+    TgmSpreadSheetViewUpdateLock lock(this);
     // The eight rectangles around the kept part, row by row.
     const int lefts[3] = {AArea.Left, keep.Left, keep.Right + 1};
     const int rights[3] = {keep.Left - 1, keep.Right, AArea.Right};
@@ -353,7 +354,7 @@ void TgmSpreadSheetTableView::ClearCellValues()
     for (int i = 0; i < FSelection->Count(); ++i)
         if (!CanModifyDataInArrayFormulaArea(FSelection->Items(i), cmmClear))
             throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
-    TViewUpdateGuard lock(this);
+    TgmSpreadSheetViewUpdateLock lock(this);
     TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryClearCellsAction::Create);
     for (int i = 0; i < FSelection->Count(); ++i)
         ClearCells(FSelection->Items(i), true, false);
@@ -364,7 +365,7 @@ void TgmSpreadSheetTableView::DeleteAllCells()
     if (FRows->IsEmpty() || !CanDelete())
         return;
     TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
-    TViewUpdateGuard lock(this);
+    TgmSpreadSheetViewUpdateLock lock(this);
     for (TgmSpreadSheetTableRow* row = FRows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
         if (TgmSpreadSheetTableRowCells* cells = row->Cells())
             cells->Clear();
@@ -384,7 +385,7 @@ void TgmSpreadSheetTableView::MergeSelected()
     if (!CanMergeSelected())
         return;
     TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryMergeCellsAction::Create);
-    TViewUpdateGuard lock(this);
+    TgmSpreadSheetViewUpdateLock lock(this);
     SplitSelected();
     for (int i = 0; i < FSelection->Count(); ++i)
         FMergedCells->Add(FSelection->Items(i));
@@ -394,7 +395,7 @@ void TgmSpreadSheetTableView::SplitSelected()
 {
     if (!CanSplitSelected())
         return;
-    TViewUpdateGuard lock(this);
+    TgmSpreadSheetViewUpdateLock lock(this);
     for (int i = 0; i < FSelection->Count(); ++i)
         FMergedCells->DeleteItemsInArea(FSelection->Items(i));
 }

@@ -3,6 +3,7 @@
 #include "platform/Variant.h"
 #include "spreadsheet/formulas/NumberFormatCodeBuilders.h"
 #include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/DefaultCellStyle.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/view/Options.h"
 
@@ -325,6 +326,40 @@ TEST_F(CellValues, DisplayTextFollowsValueFormatAndZeroOption)
     EXPECT_EQ(boolean->DisplayText(), "FALSE");
     Sheet->Options()->SetZeroValues(bTrue);
     EXPECT_EQ(cell->DisplayText(), "0.00%");
+}
+
+TEST_F(CellValues, DisplayTextFollowsTheDefaultStyle)
+{
+    TgmSpreadSheetCell* cell = Cell(0, 0);
+    cell->SetAsFloat(0.5);
+    EXPECT_EQ(cell->DisplayText(), "0.5");
+    Book.DefaultCellStyle()->DataFormat()->SetFormatCodeID(10);
+    EXPECT_EQ(cell->DisplayText(), "50.00%");
+}
+
+TEST_F(CellValues, TextOfNumbersFollowsTheNumberFormat)
+{
+    TgmSpreadSheetCell* cell = Cell(0, 0);
+    cell->SetAsFloat(36893.5);
+    EXPECT_EQ(cell->GetAsString(), "36893.5");
+    SetFormatID(cell, 14);
+    EXPECT_EQ(cell->GetAsString(), "01/02/2001 12:00:00");
+    SetFormatID(cell, 21); // h:mm:ss
+    EXPECT_EQ(cell->GetAsString(), "12:00:00");
+}
+
+TEST_F(CellValues, StyleChangesAreRecordedAndDirtyTheRowHeight)
+{
+    TgmSpreadSheetCell* cell = Cell(3, 0);
+    cell->SetAsString("a");
+    StartRecording();
+    cell->Style()->Font()->SetSize(30);
+    EXPECT_EQ(Recorder.Log, QStringList({"style A4"}));
+    EXPECT_TRUE(Sheet->Rows()->GetItem(3)->BestFitIsDirty());
+    Recorder.Log.clear();
+    cell->ReleaseStyleObject();
+    cell->SetStyleHandle(Book.CellStyles()->DefaultStyle());
+    EXPECT_EQ(Recorder.Log, QStringList({"style A4"}));
 }
 
 TEST_F(CellValues, ActualDataTypeCountsTextFormattedValuesAsText)

@@ -5,6 +5,7 @@
 #include "CellTestFixture.h"
 
 #include "platform/Stream.h"
+#include "spreadsheet/conditional/ConditionalFormattingRule.h"
 #include "spreadsheet/model/DialogServices.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormulaController.h"
@@ -41,6 +42,12 @@ public:
                 return ACell->RowIndex() == area.Top && ACell->ColumnIndex() == area.Left ? 1 : 2;
         return 0;
     }
+};
+
+class TPlainRule : public TgmSpreadSheetConditionalFormattingCustomRule
+{
+public:
+    using TgmSpreadSheetConditionalFormattingCustomRule::TgmSpreadSheetConditionalFormattingCustomRule;
 };
 
 class TProtectDialogs : public IgmSpreadSheetDialogs
@@ -256,6 +263,36 @@ TEST_F(WorksheetEditing, ClearCellValuesKeepsStyles)
     EXPECT_EQ(FormatID(Sheet->GetCell(0, 0)), 7);
 }
 
+TEST_F(WorksheetEditing, ClearingAroundAKeptArea)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            Sheet->CreateCell(row, column)->SetAsInteger(row * 3 + column);
+    Sheet->ClearCellsOutsideArea(TRect(0, 0, 2, 2), TRect(1, 1, 1, 1), {ccoValues});
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(Sheet->GetCell(row, column)->IsEmpty(), row != 1 || column != 1);
+
+    // Apart from the kept area, the whole area is cleared.
+    Sheet->CreateCell(1, 1)->SetAsInteger(4);
+    Sheet->ClearCellsOutsideArea(TRect(0, 0, 2, 2), TRect(5, 5, 6, 6), {ccoValues});
+    EXPECT_TRUE(Sheet->GetCell(1, 1)->IsEmpty());
+}
+
+TEST_F(WorksheetEditing, DeleteAllCellsKeepsRowItems)
+{
+    Sheet->Rows()->CreateItem(3)->SetSize(50);
+    Sheet->CreateCell(3, 4)->SetAsString("x");
+    Sheet->MergedCells()->Add(TRect(0, 0, 1, 1));
+    Sheet->ConditionalFormatting()->Add<TPlainRule>(TRect(0, 0, 3, 3));
+    Sheet->DeleteAllCells();
+    EXPECT_EQ(Sheet->GetCell(3, 4), nullptr);
+    EXPECT_EQ(Sheet->Rows()->GetItem(3)->Size(), 50);
+    EXPECT_EQ(Sheet->MergedCells()->Count(), 0);
+    EXPECT_EQ(Sheet->ConditionalFormatting()->RuleCount(), 0);
+    EXPECT_EQ(Sheet->Dimensions(), TRect(0, 0, 0, 3));
+}
+
 TEST_F(WorksheetEditing, MergeAndSplitTheSelection)
 {
     Sheet->Selection()->Add(TRect(1, 1, 3, 3));
@@ -325,6 +362,12 @@ TEST_F(WorksheetEditing, PasteTargetsAreChecked)
     Sheet->Selection()->Add(TRect(3, 3, 3, 3), {ssCtrl});
     EXPECT_THROW(Sheet->CheckPasteArea(copied, ccmCut), EgmSpreadSheetError);
     EXPECT_THROW(Sheet->CheckSingleSelection(), EgmSpreadSheetError);
+    EXPECT_FALSE(Sheet->CanCutToClipboard());
+    Sheet->Selection()->Add(TRect(3, 3, 3, 3));
+    EXPECT_TRUE(Sheet->CanCutToClipboard());
+    Sheet->OptionsProtection()->SetProtected(true);
+    EXPECT_FALSE(Sheet->CanCutToClipboard());
+    EXPECT_TRUE(Sheet->CanCopyToClipboard());
 }
 
 // A payload that writes the area and the values of its cells.
