@@ -200,9 +200,8 @@ public:
     // when both show the same handle.
     void Assign(const TgmSpreadSheetCellStyle& AStyle);
     // The style of a cell made from its column's and row's styles: the row
-    // style unless it is the default, then the column style; with different
-    // styles the top and bottom borders come from the row and the left and
-    // right borders from the column.
+    // style unless it is the default, then the column style; when both are
+    // styled, the left and right borders come from the column.
     void Merge(const TgmSpreadSheetCellStyle& AColumnStyle, const TgmSpreadSheetCellStyle& ARowStyle);
 
     // Runs AProc inside one update; the update ends also when AProc raises.
