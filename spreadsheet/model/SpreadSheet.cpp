@@ -2,13 +2,17 @@
 
 #include "platform/Exception.h"
 #include "platform/TextCompare.h"
+#include "spreadsheet/model/DefaultCellStyle.h"
 #include "spreadsheet/model/DialogServices.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/FormattedSharedStringCache.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/SharedImages.h"
+#include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/view/History.h"
 
 #include <algorithm>
@@ -38,6 +42,11 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FScaleFactor(std::make_unique<TuiScaleFactor>())
 {
     FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
+    FCellStyles = std::make_unique<TgmSpreadSheetCellStyles>();
+    FDefaultCellStyle = std::make_unique<TgmSpreadSheetDefaultCellStyle>(this);
+    FStringTable = std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts());
+    FSharedImages = std::make_unique<TgmSpreadSheetSharedImages>();
+    FFormattedSharedStringCache = std::make_unique<TgmSpreadSheetFormattedSharedStringCache>();
     // A new workbook starts with one sheet and nothing pending: it is not
     // modified.
     ++FLockCount;
@@ -53,12 +62,20 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
 {
     CommitEditing();
     FIsDestroying = true;
+    FFormattedSharedStringCache->Clear();
     // Sheets go first: they may still reach the other parts while they die.
     while (!FSheets.empty()) {
         FSheets.back()->BeforeDestruction();
         FSheets.pop_back();
     }
     FVisibleSheets.clear();
+    // Undo records may hold styles and strings: they go before the tables.
+    FHistory->Clear();
+    FStringTable.reset();
+    FSharedImages.reset();
+    FFormattedSharedStringCache.reset();
+    FDefaultCellStyle.reset();
+    FCellStyles.reset();
 }
 
 // --- sheets -----------------------------------------------------------------
@@ -289,8 +306,10 @@ void TgmCustomSpreadSheet::ClearAll()
 {
     FHistory->Lock();
     CommitEditing();
+    FFormattedSharedStringCache->Clear();
     while (!FSheets.empty())
         DeleteSheet(FSheets.back().get());
+    FDefaultCellStyle->Reset();
     FActiveSheetIndex = -1;
     FHistory->Unlock();
     FHistory->Clear();
@@ -542,6 +561,21 @@ bool TgmCustomSpreadSheet::GetR1C1Reference() const
 TgmSpreadSheetDateTimeSystem TgmCustomSpreadSheet::GetActualDateTimeSystem() const
 {
     return dts1900;
+}
+
+// --- default cell style ----------------------------------------------------------
+
+TgmSpreadSheetFormatSettings* TgmCustomSpreadSheet::GetFormatSettings() const
+{
+    return FFormatSettings.get();
+}
+
+void TgmCustomSpreadSheet::CellStyleChanged()
+{
+    TUpdateGuard update(this);
+    if (TgmSpreadSheetCustomView* sheet = ActiveSheet())
+        sheet->RecalculateBestFit();
+    AddChanges({sscLayout, sscModified});
 }
 
 // --- host -----------------------------------------------------------------------
