@@ -264,6 +264,10 @@ private:
             format.Script = fsSubscript;
         } else if (AWord == u"nosupersub") {
             format.Script = fsNone;
+        } else if (AWord == u"up" || AWord == u"dn") {
+            // Raised or lowered text, as some writers give superscripts.
+            const int offset = AHasParameter ? AParameter : 6;
+            format.Script = offset <= 0 ? fsNone : AWord == u"up" ? fsSuperscript : fsSubscript;
         } else if (AWord == u"fs") {
             if (AParameter > 0)
                 format.HalfPoints = AParameter;
