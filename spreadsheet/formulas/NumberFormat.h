@@ -41,7 +41,7 @@ class TgmSimpleNumberFormat : public TgmNumberFormat
 {
 public:
     TgmSimpleNumberFormat() = default;
-    explicit TgmSimpleNumberFormat(TgmNumberFormatElementList AList) : FList(std::move(AList)) {}
+    explicit TgmSimpleNumberFormat(TgmNumberFormatElementList AList);
 
     const TgmNumberFormatElementList& List() const { return FList; }
     // The first comparison bracket of the section ("[>=100]"), if any.
@@ -53,7 +53,15 @@ protected:
     void FormatElementsEmpty(const TgmNumberFormatContext& AContext, TgmNumberFormatResult& AResult, int ABegin,
                              int AEnd) const;
 
+    // The digit placeholder at AIndex, or nullptr for another element.
+    const TgmNumberFormatElementDigit* DigitAt(int AIndex) const { return FDigits[AIndex]; }
+
     TgmNumberFormatElementList FList;
+
+private:
+    // FList's digit placeholders by index, so that rendering numbers needs
+    // no virtual call to find them.
+    std::vector<const TgmNumberFormatElementDigit*> FDigits;
 };
 
 class TgmGeneralNumberFormat : public TgmSimpleNumberFormat
@@ -271,6 +279,8 @@ protected:
     virtual void GetFraction(double AValue, qint64& ANumerator, qint64& ADenominator) const;
     virtual void FormatDivisor(const TgmNumberFormatContext& AContext, TgmNumberFormatResult& AResult,
                                qint64 ADenominator) const;
+    // The bound of the denominators (exclusive for searched ones).
+    virtual qint64 MaxDenominator() const;
 
     int FDividendCount;
     int FDivisorCount;
@@ -286,4 +296,5 @@ protected:
     void GetFraction(double AValue, qint64& ANumerator, qint64& ADenominator) const override;
     void FormatDivisor(const TgmNumberFormatContext& AContext, TgmNumberFormatResult& AResult,
                        qint64 ADenominator) const override;
+    qint64 MaxDenominator() const override { return FDivisorCount; }
 };

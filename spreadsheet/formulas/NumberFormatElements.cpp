@@ -79,8 +79,8 @@ void gmNumberFormatRenderGeneral(const TgmNumberFormatValue& AValue, const TgmNu
         AResult.Append(AValue.Number != 0 ? u"TRUE" : u"FALSE");
         break;
     case cdtError:
-        if (const int code = int(AValue.Number); code > ecNone && code <= ecNA)
-            AResult.Append(gmSpreadSheetErrorCodeToString(TgmSpreadSheetFormulaErrorCode(code)));
+        if (AValue.Number >= int(ecNull) && AValue.Number <= int(ecNA))
+            AResult.Append(gmSpreadSheetErrorCodeToString(TgmSpreadSheetFormulaErrorCode(int(AValue.Number))));
         break;
     case cdtCurrency:
     case cdtFloat:

@@ -149,7 +149,8 @@ std::unique_ptr<TgmNumberFormat> TgmNumberFormatParser::Run()
     // that fail it.
     if (FFormats.size() == 1 && !FFormats.front()->Condition())
         return std::move(FFormats.front());
-    if (auto* negative = dynamic_cast<TgmSimpleNumericNumberFormat*>(FFormats[1].get()))
+    if (auto* negative = FFormats.size() > 1 ? dynamic_cast<TgmSimpleNumericNumberFormat*>(FFormats[1].get())
+                                             : nullptr)
         negative->SetIsNegativePart(true);
     return std::make_unique<TgmConditionalNumberFormat>(std::move(FFormats));
 }
@@ -660,8 +661,8 @@ void TgmNumberFormatParser::AddDigit(QChar AChar)
             FIntegerCount += FDividendCount;
             FDividendCount = 0;
             FPreFractionIndex = int(FElements.size()) - 1;
-        } else if (FDisplayFactor == 1) {
-            // One comma between two digits: thousands grouping.
+        } else if (FDisplayFactor == 1 && !FIsDecimal) {
+            // One comma between two integer digits: thousands grouping.
             FGrouping = true;
         }
     }
