@@ -42,9 +42,9 @@ const std::vector<double>& Dates()
 }
 
 void FormatNumbers(benchmark::State& AState, const char* ACode, const std::vector<double>& AValues,
-                   TgmSpreadSheetCellDataType AKind)
+                   TgmSpreadSheetCellDataType AKind, int AId = -1)
 {
-    const TgmSpreadSheetNumberFormat format(QString::fromUtf8(ACode), -1);
+    const TgmSpreadSheetNumberFormat format(QString::fromUtf8(ACode), AId);
     const TgmSpreadSheetCustomFormatSettings settings(TuiFormatSettings::Invariant(), dts1900);
     TgmSpreadSheetNumberFormatResult result;
     size_t i = 0;
@@ -80,20 +80,8 @@ void BM_Fraction(benchmark::State& s) { FormatNumbers(s, "# ?/?", Numbers(), cdt
 void BM_Date(benchmark::State& s) { FormatNumbers(s, "dd.mm.yyyy", Dates(), cdtDateTime); }
 void BM_DateTime(benchmark::State& s) { FormatNumbers(s, "dd.mm.yyyy hh:mm:ss", Dates(), cdtDateTime); }
 void BM_MonthName(benchmark::State& s) { FormatNumbers(s, "d mmmm yyyy", Dates(), cdtDateTime); }
-void BM_SystemShortDate(benchmark::State& s)
-{
-    const TgmSpreadSheetNumberFormat format(QString(), 14);
-    const TgmSpreadSheetCustomFormatSettings settings(TuiFormatSettings::Invariant(), dts1900);
-    TgmSpreadSheetNumberFormatResult result;
-    const std::vector<double>& values = Dates();
-    size_t i = 0;
-    for (auto _ : s) {
-        format.FormatNumber(values[i], cdtDateTime, settings, result);
-        benchmark::DoNotOptimize(result.Text.constData());
-        i = i + 1 == values.size() ? 0 : i + 1;
-    }
-    s.SetItemsProcessed(s.iterations());
-}
+// The built-in short date: the locale's pattern, checked at every value.
+void BM_SystemShortDate(benchmark::State& s) { FormatNumbers(s, "", Dates(), cdtDateTime, 14); }
 
 void BM_ParseCode(benchmark::State& s)
 {

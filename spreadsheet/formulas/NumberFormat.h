@@ -221,6 +221,15 @@ protected:
     // take ADigits' decimal digits in order up to the last non-zero one.
     void FormatDecimals(const TgmNumberFormatContext& AContext, TgmNumberFormatResult& AResult, int ABegin, int AEnd,
                         const TgmNumberFormatDigits& ADigits) const;
+    // Renders the elements before AEnd as a number showing ADigits: the
+    // integer part, then the decimal separator and the decimals when the
+    // separator lies before AEnd.
+    void FormatNumber(const TgmNumberFormatContext& AContext, TgmNumberFormatResult& AResult,
+                      const TgmNumberFormatDigits& ADigits, int AEnd, bool AGrouping) const;
+    // Renders a value that is no (finite) number the General way; false for
+    // numbers.
+    bool FormatNonNumber(const TgmNumberFormatValue& AValue, const TgmNumberFormatSettings& ASettings,
+                         TgmNumberFormatResult& AResult) const;
     // The value for a section that shows the magnitude: "-" goes in front
     // unless this is the negative section.
     bool NeedsMinus(double AValue) const { return AValue < 0 && !FIsNegativePart; }

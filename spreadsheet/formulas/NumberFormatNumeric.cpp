@@ -112,13 +112,35 @@ void TgmSimpleNumericNumberFormat::FormatDecimals(const TgmNumberFormatContext& 
     }
 }
 
+void TgmSimpleNumericNumberFormat::FormatNumber(const TgmNumberFormatContext& AContext,
+                                                TgmNumberFormatResult& AResult, const TgmNumberFormatDigits& ADigits,
+                                                int AEnd, bool AGrouping) const
+{
+    const bool hasDecimals = FDecimalSeparatorIndex >= 0 && FDecimalSeparatorIndex < AEnd;
+    const TIntegerDigits integerDigits(ADigits);
+    FormatInteger(AContext, AResult, 0, hasDecimals ? FDecimalSeparatorIndex : AEnd, integerDigits.Digits,
+                  integerDigits.Count, AGrouping, hasDecimals);
+    if (hasDecimals) {
+        FList[FDecimalSeparatorIndex]->Format(AContext, AResult);
+        FormatDecimals(AContext, AResult, FDecimalSeparatorIndex + 1, AEnd, ADigits);
+    }
+}
+
+bool TgmSimpleNumericNumberFormat::FormatNonNumber(const TgmNumberFormatValue& AValue,
+                                                   const TgmNumberFormatSettings& ASettings,
+                                                   TgmNumberFormatResult& AResult) const
+{
+    if (AValue.IsNumeric() && std::isfinite(AValue.Number))
+        return false;
+    TgmGeneralNumberFormat::Instance().Format(AValue, ASettings, AResult);
+    return true;
+}
+
 void TgmSimpleNumericNumberFormat::Format(const TgmNumberFormatValue& AValue, const TgmNumberFormatSettings& ASettings,
                                           TgmNumberFormatResult& AResult) const
 {
-    if (!AValue.IsNumeric() || !std::isfinite(AValue.Number)) {
-        TgmGeneralNumberFormat::Instance().Format(AValue, ASettings, AResult);
+    if (FormatNonNumber(AValue, ASettings, AResult))
         return;
-    }
     const TgmNumberFormatContext context{AValue, ASettings};
     const int count = int(FList.size());
     const int start = AResult.Length();
@@ -136,14 +158,7 @@ void TgmSimpleNumericNumberFormat::Format(const TgmNumberFormatValue& AValue, co
     TgmNumberFormatDigits digits = TgmNumberFormatDigits::FromDouble(magnitude, SignificantDigits);
     digits.RoundToDecimals(FDecimalCount);
 
-    const int integerEnd = FDecimalSeparatorIndex >= 0 ? FDecimalSeparatorIndex : count;
-    const TIntegerDigits integerDigits(digits);
-    FormatInteger(context, AResult, 0, integerEnd, integerDigits.Digits, integerDigits.Count, FGrouping,
-                  FDecimalSeparatorIndex >= 0);
-    if (FDecimalSeparatorIndex >= 0) {
-        FList[FDecimalSeparatorIndex]->Format(context, AResult);
-        FormatDecimals(context, AResult, FDecimalSeparatorIndex + 1, count, digits);
-    }
+    FormatNumber(context, AResult, digits, count, FGrouping);
     if (NeedsMinus(value))
         AResult.Insert(start, u'-');
     AResult.IsText = bFalse;
@@ -176,10 +191,8 @@ TgmNumericNumberFormatExponent::TgmNumericNumberFormatExponent(TgmNumberFormatEl
 void TgmNumericNumberFormatExponent::Format(const TgmNumberFormatValue& AValue, const TgmNumberFormatSettings& ASettings,
                                             TgmNumberFormatResult& AResult) const
 {
-    if (!AValue.IsNumeric() || !std::isfinite(AValue.Number)) {
-        TgmGeneralNumberFormat::Instance().Format(AValue, ASettings, AResult);
+    if (FormatNonNumber(AValue, ASettings, AResult))
         return;
-    }
     const TgmNumberFormatContext context{AValue, ASettings};
     const int count = int(FList.size());
     const int start = AResult.Length();
@@ -212,14 +225,7 @@ void TgmNumericNumberFormatExponent::Format(const TgmNumberFormatValue& AValue, 
         }
     }
 
-    const bool hasDecimals = FDecimalSeparatorIndex >= 0 && FDecimalSeparatorIndex < FExpIndex;
-    const int integerEnd = hasDecimals ? FDecimalSeparatorIndex : FExpIndex;
-    const TIntegerDigits integerDigits(mantissa);
-    FormatInteger(context, AResult, 0, integerEnd, integerDigits.Digits, integerDigits.Count, false, hasDecimals);
-    if (hasDecimals) {
-        FList[FDecimalSeparatorIndex]->Format(context, AResult);
-        FormatDecimals(context, AResult, FDecimalSeparatorIndex + 1, FExpIndex, mantissa);
-    }
+    FormatNumber(context, AResult, mantissa, FExpIndex, false);
     AResult.Append(u'E');
     if (exponent < 0)
         AResult.Append(u'-');

@@ -3,6 +3,7 @@
 // the tests never read the machine's locale.
 
 #include "spreadsheet/formulas/NumberFormatFacade.h"
+#include "support/GlobalFormatSettingsGuard.h"
 
 #include <ostream>
 
@@ -18,17 +19,13 @@ inline TuiFormatSettings gmTestEnglishSettings()
     return s;
 }
 
-// A Russian-style record: comma decimal, blank grouping, dotted dates.
+// A Russian-style record: comma decimal, blank grouping, dotted dates,
+// Russian names.
 inline TuiFormatSettings gmTestRussianSettings()
 {
-    TuiFormatSettings s = TuiFormatSettings::Invariant();
-    s.DecimalSeparator = u',';
-    s.ThousandSeparator = u' ';
-    s.DateSeparator = u'.';
-    s.ShortDateFormat = QStringLiteral("dd.MM.yyyy");
+    TuiFormatSettings s = gmTestCommaDecimalSettings();
     s.LongDateFormat = QStringLiteral("d MMMM yyyy 'г.'");
     s.ShortTimeFormat = QStringLiteral("H:mm");
-    s.LongTimeFormat = QStringLiteral("H:mm:ss");
     s.CurrencyString = QStringLiteral("₽");
     s.CurrencyFormat = 3;
     s.NegCurrFormat = 8;
