@@ -413,11 +413,15 @@ bool ScanTime(TScanner& sc, double& value, const TuiFormatSettings& settings)
 
 } // namespace
 
-bool uiTryStrToDate(const QString& text, double& value, const TuiFormatSettings& settings)
+namespace {
+
+// Runs one scanner over the whole text; blanks may follow.
+template <typename TScan>
+bool ReadWhole(const QString& text, double& value, const TuiFormatSettings& settings, TScan scan)
 {
     TScanner sc{text};
     double v = 0;
-    if (!ScanDate(sc, v, settings))
+    if (!scan(sc, v, settings))
         return false;
     sc.SkipBlanks();
     if (!sc.AtEnd())
@@ -426,17 +430,16 @@ bool uiTryStrToDate(const QString& text, double& value, const TuiFormatSettings&
     return true;
 }
 
+} // namespace
+
+bool uiTryStrToDate(const QString& text, double& value, const TuiFormatSettings& settings)
+{
+    return ReadWhole(text, value, settings, ScanDate);
+}
+
 bool uiTryStrToTime(const QString& text, double& value, const TuiFormatSettings& settings)
 {
-    TScanner sc{text};
-    double v = 0;
-    if (!ScanTime(sc, v, settings))
-        return false;
-    sc.SkipBlanks();
-    if (!sc.AtEnd())
-        return false;
-    value = v;
-    return true;
+    return ReadWhole(text, value, settings, ScanTime);
 }
 
 bool uiTryStrToDateTime(const QString& text, double& value, const TuiFormatSettings& settings)

@@ -36,5 +36,10 @@ GM_DECLARE_EXCEPTION(EuiArgumentOutOfRange, EgmException);
 // Raised by the typed stream reader for truncated or malformed input.
 GM_DECLARE_EXCEPTION(EuiStreamError, EgmException);
 
+// The silent abort: the operation is abandoned and no message is shown; a
+// handler at the top level swallows it.
+GM_DECLARE_EXCEPTION(EuiAbort, EgmException);
+[[noreturn]] void uiAbort();
+
 // Raises EuiArgumentOutOfRange unless 0 <= index < count.
 void uiCheckIndex(qint64 index, qint64 count);

@@ -1,6 +1,8 @@
 // Font descriptions and their conversion to Qt fonts.
 #include "platform/Font.h"
 
+#include "platform/MathUtils.h"
+
 #include <algorithm>
 
 void TuiFont::SetPixelsPerInch(int AValue)
@@ -11,7 +13,7 @@ void TuiFont::SetPixelsPerInch(int AValue)
 
 int TuiFont::Height() const
 {
-    return -uiMulDiv(Size, FPixelsPerInch, 72);
+    return -MulDiv(Size, FPixelsPerInch, 72);
 }
 
 void TuiFont::Assign(const TuiFont& ASource)

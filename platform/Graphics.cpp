@@ -1,6 +1,8 @@
 // Colour resolution and the multiply-divide of the drawing layer.
 #include "platform/Graphics.h"
 
+#include "platform/MathUtils.h"
+
 #include <array>
 #include <limits>
 
@@ -68,27 +70,9 @@ TColor uiQColorToColor(const QColor& AColor)
     return uiRGB(quint8(c.red()), quint8(c.green()), quint8(c.blue()));
 }
 
-int uiMulDiv(int A, int B, int C)
-{
-    if (C == 0)
-        return -1;
-    qint64 product = qint64(A) * B;
-    qint64 divisor = C;
-    if (divisor < 0)
-    {
-        product = -product;
-        divisor = -divisor;
-    }
-    const qint64 half = divisor / 2;
-    const qint64 result = product >= 0 ? (product + half) / divisor : (product - half) / divisor;
-    if (result > std::numeric_limits<int>::max() || result < -std::numeric_limits<int>::max())
-        return -1;
-    return int(result);
-}
-
 QRect uiScaleRect(const QRect& R, int ANumerator, int ADenominator)
 {
-    return uiRect(uiMulDiv(R.x(), ANumerator, ADenominator), uiMulDiv(R.y(), ANumerator, ADenominator),
-                  uiMulDiv(uiRectRight(R), ANumerator, ADenominator),
-                  uiMulDiv(uiRectBottom(R), ANumerator, ADenominator));
+    return uiRect(MulDiv(R.x(), ANumerator, ADenominator), MulDiv(R.y(), ANumerator, ADenominator),
+                  MulDiv(uiRectRight(R), ANumerator, ADenominator),
+                  MulDiv(uiRectBottom(R), ANumerator, ADenominator));
 }

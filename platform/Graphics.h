@@ -97,11 +97,6 @@ QColor uiColorToQColor(TColor AColor, const QColor& ADefault = QColor(0, 0, 0));
 // An opaque RGB colour from a QColor (its alpha is dropped).
 TColor uiQColorToColor(const QColor& AColor);
 
-// Windows-style multiply-divide: A * B / C in 64 bits, rounded to the nearest
-// integer with halves away from zero; -1 when C is 0 or the result does not
-// fit into 32 bits.
-int uiMulDiv(int A, int B, int C);
-
 // Rectangles with exclusive right and bottom edges.
 constexpr QRect uiRect(int ALeft, int ATop, int ARight, int ABottom)
 {
@@ -119,7 +114,7 @@ constexpr bool uiPtInRect(const QRect& R, const QPoint& P)
 // Grows R by ADX on the left and right and by ADY at the top and bottom
 // (negative values shrink it).
 constexpr QRect uiInflateRect(const QRect& R, int ADX, int ADY) { return R.adjusted(-ADX, -ADY, ADX, ADY); }
-// Every edge multiplied by ANumerator / ADenominator with uiMulDiv.
+// Every edge multiplied by ANumerator / ADenominator with MulDiv.
 QRect uiScaleRect(const QRect& R, int ANumerator, int ADenominator);
 
 // The sides of a rectangle (the stored order of every four-sided value).

@@ -35,22 +35,19 @@ void Seek(QIODevice* stream, qint64 position)
         throw EuiStreamError(uiFormat(sStreamSeekError, {QString::number(position)}));
 }
 
-template <typename T>
-T LoadLE(const char* bytes)
-{
-    return qFromLittleEndian<T>(bytes);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
+// TuiStreamFiler
+
+TuiStreamFiler::TuiStreamFiler(QIODevice* stream, quint32 version) : FStream(CheckedDevice(stream)), FVersion(version) {}
+
+qint64 TuiStreamFiler::Position() const { return FStream->pos(); }
+void TuiStreamFiler::SetPosition(qint64 position) { Seek(FStream, position); }
+qint64 TuiStreamFiler::Size() const { return FStream->size(); }
+
+// ---------------------------------------------------------------------------
 // TuiWriter
-
-TuiWriter::TuiWriter(QIODevice* stream, quint32 version) : FStream(CheckedDevice(stream)), FVersion(version) {}
-
-qint64 TuiWriter::Position() const { return FStream->pos(); }
-void TuiWriter::SetPosition(qint64 position) { Seek(FStream, position); }
-qint64 TuiWriter::Size() const { return FStream->size(); }
 
 void TuiWriter::WriteBuffer(const void* data, qint64 count)
 {
@@ -61,33 +58,21 @@ void TuiWriter::WriteBuffer(const void* data, qint64 count)
         throw EuiStreamError(uiFormat(sStreamWriteError, {QString::number(offset), FStream->errorString()}));
 }
 
+template <typename T>
+void TuiWriter::WriteValue(T value)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    WriteBuffer(bytes, sizeof(T));
+}
+
 void TuiWriter::WriteByte(quint8 value) { WriteBuffer(&value, 1); }
-
-void TuiWriter::WriteWord(quint16 value)
-{
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    WriteBuffer(bytes, 2);
-}
-
-void TuiWriter::WriteInteger(qint32 value) { WriteCardinal(quint32(value)); }
-
-void TuiWriter::WriteCardinal(quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    WriteBuffer(bytes, 4);
-}
-
-void TuiWriter::WriteInt64(qint64 value)
-{
-    char bytes[8];
-    qToLittleEndian(value, bytes);
-    WriteBuffer(bytes, 8);
-}
-
-void TuiWriter::WriteSingle(float value) { WriteCardinal(std::bit_cast<quint32>(value)); }
-void TuiWriter::WriteDouble(double value) { WriteInt64(std::bit_cast<qint64>(value)); }
+void TuiWriter::WriteWord(quint16 value) { WriteValue(value); }
+void TuiWriter::WriteInteger(qint32 value) { WriteValue(value); }
+void TuiWriter::WriteCardinal(quint32 value) { WriteValue(value); }
+void TuiWriter::WriteInt64(qint64 value) { WriteValue(value); }
+void TuiWriter::WriteSingle(float value) { WriteValue(std::bit_cast<quint32>(value)); }
+void TuiWriter::WriteDouble(double value) { WriteValue(std::bit_cast<quint64>(value)); }
 
 void TuiWriter::WriteFloat(double value)
 {
@@ -139,12 +124,6 @@ void TuiWriter::WritePoint(const QPoint& value)
 
 // ---------------------------------------------------------------------------
 // TuiReader
-
-TuiReader::TuiReader(QIODevice* stream, quint32 version) : FStream(CheckedDevice(stream)), FVersion(version) {}
-
-qint64 TuiReader::Position() const { return FStream->pos(); }
-void TuiReader::SetPosition(qint64 position) { Seek(FStream, position); }
-qint64 TuiReader::Size() const { return FStream->size(); }
 
 qint64 TuiReader::Remaining() const
 {
@@ -216,67 +195,28 @@ quint8 TuiReader::ReadByte(const char* what)
     return value;
 }
 
-quint16 TuiReader::ReadWord()
+template <typename T>
+T TuiReader::ReadValue(const char* what)
 {
-    char bytes[2];
-    ReadExact(bytes, 2, "Word");
-    return LoadLE<quint16>(bytes);
+    char bytes[sizeof(T)];
+    ReadExact(bytes, sizeof(T), what);
+    return qFromLittleEndian<T>(bytes);
 }
 
-qint16 TuiReader::ReadSmallInt()
-{
-    char bytes[2];
-    ReadExact(bytes, 2, "SmallInt");
-    return LoadLE<qint16>(bytes);
-}
-
-qint32 TuiReader::ReadInteger()
-{
-    char bytes[4];
-    ReadExact(bytes, 4, "Integer");
-    return LoadLE<qint32>(bytes);
-}
-
-quint32 TuiReader::ReadCardinal()
-{
-    char bytes[4];
-    ReadExact(bytes, 4, "Cardinal");
-    return LoadLE<quint32>(bytes);
-}
-
-qint64 TuiReader::ReadInt64()
-{
-    char bytes[8];
-    ReadExact(bytes, 8, "Int64");
-    return LoadLE<qint64>(bytes);
-}
-
-float TuiReader::ReadSingle()
-{
-    char bytes[4];
-    ReadExact(bytes, 4, "Single");
-    return std::bit_cast<float>(LoadLE<quint32>(bytes));
-}
-
-double TuiReader::ReadDouble()
-{
-    char bytes[8];
-    ReadExact(bytes, 8, "Double");
-    return std::bit_cast<double>(LoadLE<quint64>(bytes));
-}
+quint16 TuiReader::ReadWord() { return ReadValue<quint16>("Word"); }
+qint16 TuiReader::ReadSmallInt() { return ReadValue<qint16>("SmallInt"); }
+qint32 TuiReader::ReadInteger() { return ReadValue<qint32>("Integer"); }
+quint32 TuiReader::ReadCardinal() { return ReadValue<quint32>("Cardinal"); }
+qint64 TuiReader::ReadInt64() { return ReadValue<qint64>("Int64"); }
+float TuiReader::ReadSingle() { return std::bit_cast<float>(ReadValue<quint32>("Single")); }
+double TuiReader::ReadDouble() { return std::bit_cast<double>(ReadValue<quint64>("Double")); }
+TCurrency TuiReader::ReadCurrency() { return TCurrency::FromRaw(ReadValue<qint64>("Currency")); }
 
 double TuiReader::ReadFloat()
 {
     TuiExtendedBytes bytes;
     ReadExact(bytes.data(), qint64(bytes.size()), "Float");
     return uiExtendedToDouble(bytes);
-}
-
-TCurrency TuiReader::ReadCurrency()
-{
-    char bytes[8];
-    ReadExact(bytes, 8, "Currency");
-    return TCurrency::FromRaw(LoadLE<qint64>(bytes));
 }
 
 qint64 TuiReader::CheckedCount(qint32 count, int elementSize, qint64 countOffset, const char* what)
@@ -320,12 +260,12 @@ TRect TuiReader::ReadRect()
 {
     char bytes[16];
     ReadExact(bytes, 16, "Rect");
-    return TRect(LoadLE<qint32>(bytes), LoadLE<qint32>(bytes + 4), LoadLE<qint32>(bytes + 8), LoadLE<qint32>(bytes + 12));
+    return TRect(qFromLittleEndian<qint32>(bytes), qFromLittleEndian<qint32>(bytes + 4), qFromLittleEndian<qint32>(bytes + 8), qFromLittleEndian<qint32>(bytes + 12));
 }
 
 QPoint TuiReader::ReadPoint()
 {
     char bytes[8];
     ReadExact(bytes, 8, "Point");
-    return QPoint(LoadLE<qint32>(bytes), LoadLE<qint32>(bytes + 4));
+    return QPoint(qFromLittleEndian<qint32>(bytes), qFromLittleEndian<qint32>(bytes + 4));
 }

@@ -24,24 +24,36 @@
 #include <QPoint>
 #include <QString>
 
-class TuiWriter
+// What reader and writer share: the device, the record version and the
+// position.
+class TuiStreamFiler
 {
 public:
-    explicit TuiWriter(QIODevice* stream, quint32 version = 0);
-    virtual ~TuiWriter() = default;
-    TuiWriter(const TuiWriter&) = delete;
-    TuiWriter& operator=(const TuiWriter&) = delete;
+    TuiStreamFiler(const TuiStreamFiler&) = delete;
+    TuiStreamFiler& operator=(const TuiStreamFiler&) = delete;
+    virtual ~TuiStreamFiler() = default;
 
     QIODevice* Stream() const { return FStream; }
     quint32 Version() const { return FVersion; }
     void SetVersion(quint32 version) { FVersion = version; }
 
     qint64 Position() const;
-    // Moves to an absolute position (for example, to fill in a count written
-    // earlier); a position past the end is allowed and grows the stream when
-    // written.
+    // Moves to an absolute position. A writer may move past the end (the
+    // stream grows when written there), for example to fill in a count
+    // written earlier; a reader raises when it then reads.
     void SetPosition(qint64 position);
     qint64 Size() const;
+
+protected:
+    TuiStreamFiler(QIODevice* stream, quint32 version);
+    QIODevice* FStream;
+    quint32 FVersion;
+};
+
+class TuiWriter : public TuiStreamFiler
+{
+public:
+    explicit TuiWriter(QIODevice* stream, quint32 version = 0) : TuiStreamFiler(stream, version) {}
 
     void WriteBoolean(bool value) { WriteByte(value ? 1 : 0); }
     void WriteByte(quint8 value);
@@ -62,25 +74,15 @@ public:
     void WriteBytes(const QByteArray& data) { WriteBuffer(data.constData(), data.size()); }
 
 private:
-    QIODevice* FStream;
-    quint32 FVersion;
+    template <typename T>
+    void WriteValue(T value);
 };
 
-class TuiReader
+class TuiReader : public TuiStreamFiler
 {
 public:
-    explicit TuiReader(QIODevice* stream, quint32 version = 0);
-    virtual ~TuiReader() = default;
-    TuiReader(const TuiReader&) = delete;
-    TuiReader& operator=(const TuiReader&) = delete;
+    explicit TuiReader(QIODevice* stream, quint32 version = 0) : TuiStreamFiler(stream, version) {}
 
-    QIODevice* Stream() const { return FStream; }
-    quint32 Version() const { return FVersion; }
-    void SetVersion(quint32 version) { FVersion = version; }
-
-    qint64 Position() const;
-    void SetPosition(qint64 position);
-    qint64 Size() const;
     // Bytes left between the position and the end (0 past the end).
     qint64 Remaining() const;
     bool AtEnd() const { return Remaining() == 0; }
@@ -107,12 +109,11 @@ public:
 
 private:
     quint8 ReadByte(const char* what);
+    template <typename T>
+    T ReadValue(const char* what);
     // Reads exactly count bytes or raises naming what was being read.
     void ReadExact(void* data, qint64 count, const char* what);
     // Validates a declared element count against the bytes that remain.
     qint64 CheckedCount(qint32 count, int elementSize, qint64 countOffset, const char* what);
     [[noreturn]] void RaiseTruncated(const char* what, qint64 offset, qint64 count) const;
-
-    QIODevice* FStream;
-    quint32 FVersion;
 };

@@ -1,51 +1,67 @@
 #include "platform/TextCompare.h"
 
 #include <QCollator>
+#include <QLocale>
 
 namespace {
 
-// Collators are costly to build, so each thread keeps one per mode.
-QCollator& Collator(bool caseSensitive)
+// The locale whose collation orders texts. Qt's collator compares code units
+// in the C locale (a POSIX system without LANG), where the Windows
+// comparison would still be linguistic: use the untailored English order.
+QLocale CollationLocale()
 {
-    thread_local QCollator sensitive = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseSensitive);
-        return c;
-    }();
-    thread_local QCollator insensitive = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return caseSensitive ? sensitive : insensitive;
+    const QLocale locale;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
 }
 
-int Sign(int value)
+// A collator per thread and case mode (QCollator is not safe to share),
+// rebuilt when the program changes its default locale.
+QCollator& LocaleCollator(Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive)
 {
-    return (value > 0) - (value < 0);
+    struct TCollator
+    {
+        bool ready = false;
+        QLocale source;
+        QCollator collator;
+    };
+    thread_local TCollator collators[2];
+    TCollator& c = collators[sensitivity == Qt::CaseSensitive ? 1 : 0];
+    if (!c.ready || c.source != QLocale()) {
+        c.ready = true;
+        c.source = QLocale();
+        c.collator.setLocale(CollationLocale());
+        c.collator.setCaseSensitivity(sensitivity);
+    }
+    return c.collator;
 }
+
+int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
 } // namespace
 
-int uiAnsiCompareText(const QString& s1, const QString& s2)
+int uiCompareText(const QString& a, const QString& b)
 {
-    if (uiAnsiSameText(s1, s2))
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    if (folded == 0)
         return 0;
-    const int r = Collator(false).compare(s1, s2);
-    // Texts that differ but collate alike still get a stable order.
-    return r != 0 ? Sign(r) : Sign(s1.compare(s2, Qt::CaseInsensitive));
+    const int collated = LocaleCollator().compare(a, b);
+    return collated != 0 ? Sign(collated) : Sign(folded);
 }
 
-int uiAnsiCompareStr(const QString& s1, const QString& s2)
+int uiCompareStr(const QString& a, const QString& b)
 {
-    if (s1 == s2)
+    if (a == b)
         return 0;
-    const int r = Collator(true).compare(s1, s2);
-    return r != 0 ? Sign(r) : Sign(s1.compare(s2));
+    const int collated = LocaleCollator(Qt::CaseSensitive).compare(a, b);
+    return collated != 0 ? Sign(collated) : Sign(QString::compare(a, b));
 }
 
-bool uiAnsiSameText(const QString& s1, const QString& s2)
+bool uiSameText(const QString& a, const QString& b)
 {
-    return s1.size() == s2.size() ? s1.compare(s2, Qt::CaseInsensitive) == 0
-                                  : s1.toCaseFolded() == s2.toCaseFolded();
+    return a.size() == b.size() && QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QString uiTextHashKey(const QString& s)
+{
+    return s.toCaseFolded();
 }

@@ -1,9 +1,10 @@
 #include "platform/Variant.h"
 
+#include "platform/TextCompare.h"
+
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
 #include "platform/Localizer.h"
-#include "platform/TextCompare.h"
 
 #include <cmath>
 #include <limits>
@@ -603,7 +604,7 @@ std::optional<TuiVariantRelationship> Relate(const TuiVariant& a, const TuiVaria
     if (a.IsEmpty() && b.IsEmpty())
         return vrEqual;
     if ((a.IsString() || a.IsEmpty()) && (b.IsString() || b.IsEmpty()))
-        return FromSign(uiAnsiCompareStr(a.StringValue(), b.StringValue()));
+        return FromSign(uiCompareStr(a.StringValue(), b.StringValue()));
     if (a.IsBoolean() && b.IsBoolean())
         return FromSign(int(a.BooleanValue()) - int(b.BooleanValue()));
     if (a.IsString() || b.IsString()) {

@@ -24,7 +24,7 @@ bool gmSpreadSheetTryTextToErrorCode(const QString& text, TgmSpreadSheetFormulaE
         return false;
     for (int i = ecNull; i < gmSpreadSheetFormulaErrorCodeCount; ++i) {
         const auto candidate = TgmSpreadSheetFormulaErrorCode(i);
-        if (uiAnsiSameText(text, gmSpreadSheetErrorCodeToString(candidate))) {
+        if (uiSameText(text, gmSpreadSheetErrorCodeToString(candidate))) {
             code = candidate;
             return true;
         }

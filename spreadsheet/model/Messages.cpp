@@ -261,3 +261,6 @@ GM_RESOURCESTRING(sgmQuarterAbbreviation1,
 GM_RESOURCESTRING(sgmQuarterAbbreviation2,
     "Qtr",
     "кв.");
+GM_RESOURCESTRING(sgmErrorInvalidPassword,
+    "The password you supplied is not correct.",
+    "Указан неверный пароль.");

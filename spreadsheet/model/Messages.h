@@ -90,3 +90,4 @@ extern const TuiResourceString sgmConditionalFormattingDataBar;
 extern const TuiResourceString sgmQuarter;
 extern const TuiResourceString sgmQuarterAbbreviation1;
 extern const TuiResourceString sgmQuarterAbbreviation2;
+extern const TuiResourceString sgmErrorInvalidPassword;

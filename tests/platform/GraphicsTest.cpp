@@ -44,20 +44,6 @@ TEST(Graphics, ColorToRGBKeepsReservedValues)
     EXPECT_EQ(uiRGB(0x11, 0x22, 0x33), 0x00332211u);
 }
 
-TEST(Graphics, MulDivRoundsHalvesAwayFromZero)
-{
-    struct Case
-    {
-        int A, B, C, Expected;
-    };
-    const Case cases[] = {
-        {10, 150, 100, 15}, {3, 1, 2, 2},          {-3, 1, 2, -2}, {7, 3, -2, -11}, {1, 1, 3, 0},
-        {2, 1, 3, 1},       {5, 1, 0, -1},         {1 << 30, 8, 1, -1}, {11, 96, 72, 15},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(uiMulDiv(c.A, c.B, c.C), c.Expected) << c.A << "*" << c.B << "/" << c.C;
-}
-
 TEST(Graphics, RectanglesHaveExclusiveRightAndBottom)
 {
     const QRect r = uiRect(10, 20, 50, 40);

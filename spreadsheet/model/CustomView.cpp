@@ -1,0 +1,275 @@
+#include "spreadsheet/model/CustomView.h"
+
+#include "platform/Exception.h"
+#include "platform/MathUtils.h"
+#include "platform/TextCompare.h"
+#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/ReferenceText.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/ValueUtils.h"
+
+TgmCustomSpreadSheet* TgmSpreadSheetViewPersistentObject::SpreadSheet() const
+{
+    return FView->SpreadSheet();
+}
+
+// --- layout base ----------------------------------------------------------------
+
+void TgmSpreadSheetCustomViewViewInfo::Recalculate()
+{
+    SetBounds(View()->Bounds());
+    DoRecalculate();
+    FIsDirty = false;
+    ++FRecalculationCount;
+}
+
+// --- options base ---------------------------------------------------------------
+
+void TgmSpreadSheetCustomViewOptions::AddChanges(TgmSpreadSheetChanges changes)
+{
+    if (changes.IsEmpty())
+        return;
+    FChanges += changes + TgmSpreadSheetChanges{sscModified};
+    Changed();
+}
+
+void TgmSpreadSheetCustomViewOptions::DoChanged()
+{
+    const TgmSpreadSheetChanges changes = FChanges;
+    FChanges.Clear();
+    FView->AddChanges(changes);
+}
+
+// --- sheet ------------------------------------------------------------------------
+
+TgmSpreadSheetCustomView::TgmSpreadSheetCustomView(TgmCustomSpreadSheet* owner)
+    : TgmSpreadSheetPersistentObject(owner),
+      FReferenceLinkHost(std::make_unique<TgmSpreadSheetObjectLinkHost>(this))
+{
+}
+
+TgmSpreadSheetCustomView::~TgmSpreadSheetCustomView()
+{
+    if (!FIsDestroying)
+        BeforeDestruction();
+    DestroySubClasses();
+}
+
+void TgmSpreadSheetCustomView::CreateSubClasses()
+{
+    FOptions = CreateOptions();
+    FViewInfo = CreateViewInfo();
+    FController = CreateController();
+    FScaleFactor = std::make_unique<TuiScaleFactor>();
+    FScaleFactor->SetOwner(SpreadSheet()->ScaleFactor());
+    FScaleFactorListener =
+        FScaleFactor->ListenerAdd([this](TuiScaleFactor*, int multiplier, int divider) { ChangeScale(multiplier, divider); });
+}
+
+void TgmSpreadSheetCustomView::DestroySubClasses()
+{
+    if (FScaleFactor)
+        FScaleFactor->ListenerRemove(FScaleFactorListener);
+    FScaleFactor.reset();
+    FViewInfo.reset();
+    FController.reset();
+    FOptions.reset();
+}
+
+void TgmSpreadSheetCustomView::BeforeDestruction()
+{
+    if (FIsDestroying)
+        return;
+    SpreadSheet()->SheetRemoving(this);
+    FIsDestroying = true;
+    if (FReferenceLinkHost) {
+        FReferenceLinkHost->Release();
+        FReferenceLinkHost.reset();
+    }
+}
+
+std::unique_ptr<TgmSpreadSheetCustomViewOptions> TgmSpreadSheetCustomView::CreateOptions()
+{
+    return std::make_unique<TgmSpreadSheetCustomViewOptions>(this);
+}
+
+std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> TgmSpreadSheetCustomView::CreateViewInfo()
+{
+    return std::make_unique<TgmSpreadSheetCustomViewViewInfo>(this);
+}
+
+std::unique_ptr<TgmSpreadSheetCustomViewController> TgmSpreadSheetCustomView::CreateController()
+{
+    return std::make_unique<TgmSpreadSheetCustomViewController>(this);
+}
+
+TgmSpreadSheetFormatSettings* TgmSpreadSheetCustomView::FormatSettings() const
+{
+    return SpreadSheet()->FormatSettings();
+}
+
+void TgmSpreadSheetCustomView::SetCaption(const QString& value)
+{
+    QString caption = value;
+    gmSpreadSheetValidateCaption(caption);
+    // A caption that cleaning leaves blank could neither be shown on a tab nor
+    // written as a reference prefix.
+    if (caption.trimmed().isEmpty())
+        uiAbort();
+    if (uiSameText(caption, FCaption))
+        return;
+    const QString previous = FCaption;
+    FCaption = caption;
+    try {
+        ValidateCaption();
+    } catch (const EuiAbort&) {
+        FCaption = previous;
+        throw;
+    }
+    SpreadSheet()->AddChanges({sscLayout, sscModified});
+}
+
+void TgmSpreadSheetCustomView::ValidateCaption()
+{
+    TgmCustomSpreadSheet* workbook = SpreadSheet();
+    for (int i = 0; i < workbook->SheetCount(); ++i) {
+        TgmSpreadSheetCustomView* other = workbook->Sheets(i);
+        if (other != this && uiSameText(other->Caption(), FCaption))
+            uiAbort();
+    }
+    TgmSpreadSheetFormatSettings* settings = FormatSettings();
+    FIsCaptionTextDelimited =
+        TgmSpreadSheetReferenceAsString::CheckIfViewNameMustBeEscaped(FCaption, settings->BreakChars + settings->DecimalSeparator());
+}
+
+void TgmSpreadSheetCustomView::SetVisible(bool value)
+{
+    if (FVisible == value)
+        return;
+    FVisible = value;
+    SpreadSheet()->SheetVisibilityChanged();
+}
+
+int TgmSpreadSheetCustomView::Index() const
+{
+    return SpreadSheet()->IndexOf(this);
+}
+
+void TgmSpreadSheetCustomView::SetIndex(int value)
+{
+    SpreadSheet()->ChangeSheetIndex(this, value);
+}
+
+bool TgmSpreadSheetCustomView::Active() const
+{
+    return SpreadSheet()->ActiveSheet() == this;
+}
+
+void TgmSpreadSheetCustomView::SetActive(bool value)
+{
+    // Deactivating has no meaning of its own (some sheet is always active):
+    // only True is acted on.
+    if (value)
+        SpreadSheet()->SetActiveSheet(this);
+}
+
+QRect TgmSpreadSheetCustomView::Bounds() const
+{
+    return FVisible ? SpreadSheet()->ClientBounds() : QRect(QPoint(-1, -1), QPoint(-1, -1));
+}
+
+void TgmSpreadSheetCustomView::EndUpdate()
+{
+    if (--FLockCount == 0)
+        CheckChanges();
+}
+
+void TgmSpreadSheetCustomView::AddChanges(TgmSpreadSheetChanges changes)
+{
+    FChanges += changes;
+    CheckChanges();
+}
+
+bool TgmSpreadSheetCustomView::IsDestroying() const
+{
+    return FIsDestroying || SpreadSheet()->IsDestroying();
+}
+
+bool TgmSpreadSheetCustomView::IsLocked() const
+{
+    return FLockCount > 0 || IsDestroying() || SpreadSheet()->IsLocked();
+}
+
+void TgmSpreadSheetCustomView::CheckChanges()
+{
+    if (!IsDestroying() && !IsLocked() && !FChanges.IsEmpty() &&
+        !SpreadSheet()->FormulaController()->CalculationInProcess())
+        ProcessChanges();
+}
+
+void TgmSpreadSheetCustomView::ProcessChanges()
+{
+    TgmCustomSpreadSheet* workbook = SpreadSheet();
+    const TgmSpreadSheetChanges passed = FChanges * gmSpreadSheetWorkbookChanges;
+    if (!passed.IsEmpty()) {
+        FChanges -= passed;
+        workbook->AddChanges(passed);
+    }
+    if (workbook->ProcessingChanges())
+        return;
+    if (FChanges.Contains(sscOptionsPrint)) {
+        FChanges.Exclude(sscOptionsPrint);
+        FChanges.Include(sscLayout);
+        workbook->Listeners().NotifyOptionsPrintChanged(this);
+    }
+    if (FChanges.Contains(sscLayout)) {
+        FChanges.Exclude(sscLayout);
+        if (Active())
+            FViewInfo->Recalculate();
+        else
+            FViewInfo->SetIsDirty(true);
+        workbook->DoLayoutChanged();
+    }
+}
+
+void TgmSpreadSheetCustomView::ChangeScale(int multiplier, int divider)
+{
+    if (FOptions)
+        FOptions->ChangeScale(multiplier, divider);
+}
+
+int TgmSpreadSheetCustomView::GetZoomFactor() const
+{
+    if (!FScaleFactor || FScaleFactor->Numerator() == FScaleFactor->Denominator())
+        return 100;
+    return MulDiv(100, FScaleFactor->Numerator(), FScaleFactor->Denominator());
+}
+
+void TgmSpreadSheetCustomView::SelectionChanged()
+{
+    if (IsLocked())
+        return;
+    FController->FocusChanged();
+    FViewInfo->UpdateState();
+    SpreadSheet()->DoSelectionChanged(this);
+}
+
+void TgmSpreadSheetCustomView::Invalidate()
+{
+    InvalidateRect(FViewInfo->Bounds());
+}
+
+void TgmSpreadSheetCustomView::InvalidateRect(const QRect& r)
+{
+    if (!FVisible)
+        return;
+    const int zoom = GetZoomFactor();
+    if (zoom == 100) {
+        SpreadSheet()->InvalidateRect(r);
+        return;
+    }
+    const QRect scaled(QPoint(MulDiv(r.left(), zoom, 100), MulDiv(r.top(), zoom, 100)),
+                       QPoint(MulDiv(r.right(), zoom, 100), MulDiv(r.bottom(), zoom, 100)));
+    SpreadSheet()->InvalidateRect(scaled.adjusted(-1, -1, 1, 1));
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The sheet base. Every sheet belongs to one workbook, has a caption unique in
+// the workbook (ignoring case), a visibility and a position, its own nestable
+// update lock and its own pending change flags, and owns the parts through
+// which it is shown and operated: options, layout and controller.
+//
+// Layout and controller are bases here: the sheet view fills them in. The
+// floating-object list and the hit test join the sheet with their own code.
+
+#include "platform/Persistent.h"
+#include "spreadsheet/model/Changes.h"
+#include "spreadsheet/model/ObjectLink.h"
+#include "spreadsheet/model/PersistentObject.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <memory>
+
+class TgmSpreadSheetCustomView;
+class TgmSpreadSheetFormatSettings;
+
+// The layout of a sheet. A layout is lazy: a change only marks it dirty, and
+// it is recalculated completely before it is painted or queried.
+class TgmSpreadSheetCustomViewViewInfo : public TgmSpreadSheetViewPersistentObject
+{
+public:
+    using TgmSpreadSheetViewPersistentObject::TgmSpreadSheetViewPersistentObject;
+
+    bool IsDirty() const { return FIsDirty; }
+    void SetIsDirty(bool value) { FIsDirty = value; }
+    int RecalculationCount() const { return FRecalculationCount; }
+
+    // Lays the sheet out and clears the dirty mark.
+    virtual void Recalculate();
+    virtual QRect Bounds() const { return FBounds; }
+    virtual void SetBounds(const QRect& bounds) { FBounds = bounds; }
+    virtual void InitScrollBarsParameters() {}
+    virtual void UpdateState() {}
+
+protected:
+    virtual void DoRecalculate() {}
+
+private:
+    bool FIsDirty = true;
+    int FRecalculationCount = 0;
+    QRect FBounds;
+};
+
+// Keyboard and mouse handling of a sheet; the sheet view's controllers derive
+// from it.
+class TgmSpreadSheetCustomViewController : public TgmSpreadSheetViewPersistentObject
+{
+public:
+    using TgmSpreadSheetViewPersistentObject::TgmSpreadSheetViewPersistentObject;
+    // The focus moved (another cell, sheet or control): an open editor commits.
+    virtual void FocusChanged() {}
+};
+
+// The option objects of a sheet: their changes become the sheet's change
+// flags, always with sscModified.
+class TgmSpreadSheetCustomViewOptions : public TuiLockablePersistent
+{
+public:
+    explicit TgmSpreadSheetCustomViewOptions(TgmSpreadSheetCustomView* view) : FView(view) {}
+
+    TgmSpreadSheetCustomView* View() const { return FView; }
+    void AddChanges(TgmSpreadSheetChanges changes);
+    void LayoutChanged() { AddChanges({sscLayout}); }
+    virtual void ChangeScale(int multiplier, int divider) {}
+
+protected:
+    void DoChanged() override;
+
+private:
+    TgmSpreadSheetCustomView* FView;
+    TgmSpreadSheetChanges FChanges;
+};
+
+class TgmSpreadSheetCustomView : public TgmSpreadSheetPersistentObject, public TgmSpreadSheetLinkTarget
+{
+public:
+    explicit TgmSpreadSheetCustomView(TgmCustomSpreadSheet* owner);
+    ~TgmSpreadSheetCustomView() override;
+
+    // Creates the owned parts; called once, right after construction, so that
+    // the factories of derived sheets take effect.
+    virtual void CreateSubClasses();
+
+    // Caption
+    const QString& Caption() const { return FCaption; }
+    // Cleans and sets the caption; a caption another sheet has (ignoring case)
+    // raises the silent abort and keeps the old caption.
+    void SetCaption(const QString& value);
+    bool IsCaptionTextDelimited() const { return FIsCaptionTextDelimited; }
+
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool value);
+    int Index() const;
+    void SetIndex(int value);
+    bool Active() const;
+    void SetActive(bool value);
+
+    // The control's client bounds for a visible sheet, (-1,-1,-1,-1) otherwise.
+    QRect Bounds() const;
+    TgmSpreadSheetFormatSettings* FormatSettings() const;
+
+    // Update lock and change flags
+    void BeginUpdate() { ++FLockCount; }
+    void EndUpdate();
+    void AddChanges(TgmSpreadSheetChanges changes);
+    void CheckChanges();
+    TgmSpreadSheetChanges Changes() const { return FChanges; }
+    bool IsDestroying() const;
+    bool IsLocked() const;
+
+    virtual void LayoutChanged() { AddChanges({sscLayout}); }
+    virtual void ChangeScale(int multiplier, int divider);
+    virtual void DataChanged() {}
+    virtual bool IsRightToLeft() const { return false; }
+    virtual void Loaded() { FChanges.Exclude(sscModified); }
+    virtual void RecalculateBestFit() {}
+    virtual void SelectionChanged();
+    virtual void Pack() {}
+    virtual QPoint GetContentOrigin() const { return QPoint(0, 0); }
+    virtual int GetZoomFactor() const;
+    virtual bool CanEditContainers() const { return true; }
+    void Invalidate();
+    virtual void InvalidateRect(const QRect& r);
+
+    // Called by the workbook before the sheet is destroyed.
+    virtual void BeforeDestruction();
+
+    TgmSpreadSheetCustomViewOptions* Options() const { return FOptions.get(); }
+    TgmSpreadSheetCustomViewViewInfo* ViewInfo() const { return FViewInfo.get(); }
+    TgmSpreadSheetCustomViewController* Controller() const { return FController.get(); }
+    TuiScaleFactor* ScaleFactor() const { return FScaleFactor.get(); }
+    // The link that formula references to this sheet hold; it reports the
+    // invalid-object placeholder once the sheet is destroyed.
+    TgmSpreadSheetObjectLinkRef ReferenceLink() const
+    {
+        return FReferenceLinkHost ? FReferenceLinkHost->Link() : TgmSpreadSheetInvalidObject::Link();
+    }
+
+    int MergeCellStylesLockCount() const { return FMergeCellStylesLockCount; }
+    void BeginMergeCellStyles() { ++FMergeCellStylesLockCount; }
+    void EndMergeCellStyles() { --FMergeCellStylesLockCount; }
+
+protected:
+    virtual void ProcessChanges();
+    virtual void ValidateCaption();
+    virtual std::unique_ptr<TgmSpreadSheetCustomViewOptions> CreateOptions();
+    virtual std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> CreateViewInfo();
+    virtual std::unique_ptr<TgmSpreadSheetCustomViewController> CreateController();
+    virtual void DestroySubClasses();
+    void RemoveChanges(TgmSpreadSheetChanges changes) { FChanges -= changes; }
+
+private:
+    QString FCaption;
+    TgmSpreadSheetChanges FChanges;
+    std::unique_ptr<TgmSpreadSheetCustomViewController> FController;
+    bool FIsCaptionTextDelimited = false;
+    bool FIsDestroying = false;
+    int FLockCount = 0;
+    std::unique_ptr<TgmSpreadSheetCustomViewOptions> FOptions;
+    std::unique_ptr<TgmSpreadSheetObjectLinkHost> FReferenceLinkHost;
+    std::unique_ptr<TuiScaleFactor> FScaleFactor;
+    int FScaleFactorListener = 0;
+    std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> FViewInfo;
+    bool FVisible = true;
+    int FMergeCellStylesLockCount = 0;
+};
+
+// A function that creates a sheet of one kind for a workbook (the "view class"
+// given to AddSheet and InsertSheet).
+using TgmSpreadSheetCustomViewClass = std::unique_ptr<TgmSpreadSheetCustomView> (*)(TgmCustomSpreadSheet* owner);

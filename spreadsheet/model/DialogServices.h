@@ -1,0 +1,52 @@
+#pragma once
+// The dialogs the workbook model and the sheet view open. The model only
+// relies on the effects stated here; the dialogs themselves live in the user
+// interface library, which installs its implementation at start-up. Tests
+// install a scripted one.
+
+#include <QString>
+
+class TgmCustomSpreadSheet;
+class TgmSpreadSheetTableView;
+class TgmSpreadSheetHyperlink;
+class TgmSpreadSheetContainer;
+class QWidget;
+
+// How cells are shifted by an insert or a delete.
+enum TgmSpreadSheetCellsModification : quint8 {
+    cmShiftCellsHorizontally,
+    cmShiftCellsVertically,
+    cmShiftColumns,
+    cmShiftRows
+};
+
+class IgmSpreadSheetDialogs
+{
+public:
+    virtual ~IgmSpreadSheetDialogs() = default;
+
+    // Password entry (mode 1). Answers True with the typed password when the
+    // user confirmed; the password is cleared first.
+    virtual bool ShowPasswordDialog(TgmCustomSpreadSheet* spreadSheet, int mode, QString& password) = 0;
+    // Edits the workbook's structure protection; on OK writes it back inside
+    // an update lock, on Cancel changes nothing.
+    virtual void ShowProtectWorkbookDialog(TgmCustomSpreadSheet* spreadSheet) = 0;
+    // Edits the sheet's protection options; on OK protects the sheet.
+    virtual void ShowProtectSheetDialog(TgmSpreadSheetTableView* view) = 0;
+    // Asks how to shift cells; True with the choice when confirmed.
+    virtual bool ShowCellsModificationDialog(TgmSpreadSheetCellsModification& modification, bool isDeleting,
+                                             TgmCustomSpreadSheet* spreadSheet) = 0;
+    // Edits a hyperlink (nullptr: a new one); the dialog saves with undo.
+    virtual void ShowEditHyperlinkDialog(TgmSpreadSheetTableView* view, TgmSpreadSheetHyperlink* hyperlink) = 0;
+    // The properties of a floating object; page -1 is the default page.
+    virtual bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer* container, int pageIndex) = 0;
+    // Format Cells for the selection; page -1 default, 2 the font page.
+    virtual void ShowFormatCellsDialog(TgmSpreadSheetTableView* view, int page) = 0;
+    // The modeless Find and Replace window; page 0 find, 1 replace.
+    virtual void ShowFindAndReplaceDialog(TgmCustomSpreadSheet* spreadSheet, int page) = 0;
+};
+
+// The implementation installed by the user interface (nullptr when none: a
+// workbook without dialogs answers every question with Cancel).
+IgmSpreadSheetDialogs* gmSpreadSheetDialogs();
+void gmSetSpreadSheetDialogs(IgmSpreadSheetDialogs* dialogs);

@@ -1,0 +1,575 @@
+#include "spreadsheet/model/SpreadSheet.h"
+
+#include "platform/Exception.h"
+#include "platform/TextCompare.h"
+#include "spreadsheet/model/DialogServices.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/view/History.h"
+#include "spreadsheet/view/Options.h"
+
+#include <algorithm>
+
+namespace {
+// Sheet captions are at most this long, as in every spreadsheet file format.
+constexpr int MaxSheetCaptionLength = 31;
+
+// Runs EndUpdate when leaving the scope, also on exceptions.
+class TUpdateGuard
+{
+public:
+    explicit TUpdateGuard(TgmCustomSpreadSheet* s) : FSpreadSheet(s) { FSpreadSheet->BeginUpdate(); }
+    ~TUpdateGuard() noexcept(false) { FSpreadSheet->EndUpdate(); }
+
+private:
+    TgmCustomSpreadSheet* FSpreadSheet;
+};
+} // namespace
+
+TgmCustomSpreadSheet::TgmCustomSpreadSheet()
+    : FOptionsBehavior(std::make_unique<TgmSpreadSheetOptionsBehavior>(this)),
+      FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
+      FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
+      FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
+      FHistory(std::make_unique<TgmSpreadSheetHistory>(this)),
+      FListeners(std::make_unique<TgmSpreadSheetListeners>()),
+      FOptionsProtection(std::make_unique<TgmSpreadSheetWorkbookProtectionOptions>()),
+      FScaleFactor(std::make_unique<TuiScaleFactor>())
+{
+    FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
+    // A new screen resolution rescales the view options' pixel sizes.
+    FScaleFactorListener = FScaleFactor->ListenerAdd(
+        [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
+    // A new workbook starts with one sheet and nothing pending: it is not
+    // modified.
+    ++FLockCount;
+    AddSheet();
+    FChanges.Clear();
+    for (const auto& sheet : FSheets)
+        sheet->Loaded();
+    --FLockCount;
+    FFormulaController->FormatSettingsChanged();
+}
+
+TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
+{
+    CommitEditing();
+    FIsDestroying = true;
+    // Sheets go first: they may still reach the other parts while they die.
+    while (!FSheets.empty()) {
+        FSheets.back()->BeforeDestruction();
+        FSheets.pop_back();
+    }
+    FVisibleSheets.clear();
+    FScaleFactor->ListenerRemove(FScaleFactorListener);
+}
+
+// --- sheets -----------------------------------------------------------------
+
+int TgmCustomSpreadSheet::IndexOf(const TgmSpreadSheetCustomView* sheet) const
+{
+    for (size_t i = 0; i < FSheets.size(); ++i)
+        if (FSheets[i].get() == sheet)
+            return int(i);
+    return -1;
+}
+
+TgmSpreadSheetCustomView* TgmCustomSpreadSheet::Sheets(int index) const
+{
+    uiCheckIndex(index, SheetCount());
+    return FSheets[size_t(index)].get();
+}
+
+TgmSpreadSheetCustomView* TgmCustomSpreadSheet::VisibleSheets(int index) const
+{
+    uiCheckIndex(index, VisibleSheetCount());
+    return FVisibleSheets[size_t(index)];
+}
+
+TgmSpreadSheetCustomView* TgmCustomSpreadSheet::ActiveSheet() const
+{
+    return FActiveSheetIndex >= 0 && FActiveSheetIndex < SheetCount() ? FSheets[size_t(FActiveSheetIndex)].get()
+                                                                       : nullptr;
+}
+
+void TgmCustomSpreadSheet::SetActiveSheet(TgmSpreadSheetCustomView* sheet)
+{
+    if (sheet)
+        SetActiveSheetIndex(sheet->Index());
+}
+
+TgmSpreadSheetTableView* TgmCustomSpreadSheet::ActiveSheetAsTable() const
+{
+    return dynamic_cast<TgmSpreadSheetTableView*>(ActiveSheet());
+}
+
+TgmSpreadSheetCustomView* TgmCustomSpreadSheet::GetSheetByName(const QString& caption) const
+{
+    for (const auto& sheet : FSheets)
+        if (uiSameText(sheet->Caption(), caption))
+            return sheet.get();
+    return nullptr;
+}
+
+QString TgmCustomSpreadSheet::GetUniqueSheetCaption(const QString& caption) const
+{
+    // The first "Sheet%d"-style text whose number no sheet has taken yet.
+    const auto firstFree = [this](const QString& pattern, bool isFormat) {
+        for (int n = 1;; ++n) {
+            const QString candidate =
+                isFormat ? uiFormat(pattern, {QString::number(n)}) : pattern + QString::number(n);
+            if (!GetSheetByName(candidate))
+                return candidate;
+        }
+    };
+
+    QString result = caption.isEmpty() ? firstFree(sgmDefaultSheetCaption.Text(), true) : caption;
+    if (result.size() > MaxSheetCaptionLength) {
+        result.truncate(MaxSheetCaptionLength);
+        if (GetSheetByName(result)) {
+            const QString cut = result;
+            for (int b = 1; b < MaxSheetCaptionLength; ++b) {
+                result = firstFree(cut.left(MaxSheetCaptionLength - b), false);
+                if (result.size() <= MaxSheetCaptionLength)
+                    break;
+            }
+        }
+    }
+    return result;
+}
+
+std::pair<TgmSpreadSheetCustomView*, bool> TgmCustomSpreadSheet::CreateSheet(const QString& caption,
+                                                                             TgmSpreadSheetCustomViewClass viewClass)
+{
+    if (TgmSpreadSheetCustomView* existing = GetSheetByName(caption))
+        return {existing, false};
+    std::unique_ptr<TgmSpreadSheetCustomView> sheet = (viewClass ? viewClass : &TgmSpreadSheetTableView::Create)(this);
+    sheet->CreateSubClasses();
+    TgmSpreadSheetCustomView* result = sheet.get();
+    RegisterSheet(std::move(sheet));
+    try {
+        result->SetCaption(GetUniqueSheetCaption(caption));
+    } catch (...) {
+        // A caption that cannot be given (left blank by cleaning, or taken
+        // after cleaning) leaves no half-made sheet behind.
+        DeleteSheet(result);
+        throw;
+    }
+    return {result, true};
+}
+
+void TgmCustomSpreadSheet::RegisterSheet(std::unique_ptr<TgmSpreadSheetCustomView> sheet)
+{
+    CommitEditing();
+    TgmSpreadSheetHistoryLock lock(FHistory.get());
+    if (sheet->Visible())
+        FVisibleSheets.push_back(sheet.get());
+    FSheets.push_back(std::move(sheet));
+}
+
+TgmSpreadSheetCustomView* TgmCustomSpreadSheet::AddSheet(const QString& caption, TgmSpreadSheetCustomViewClass viewClass)
+{
+    const auto [sheet, created] = CreateSheet(caption, viewClass);
+    if (created) {
+        if (!ActiveSheet())
+            SetActiveSheetIndex(0);
+        AddChanges({sscLayout, sscModified});
+    }
+    return sheet;
+}
+
+TgmSpreadSheetCustomView* TgmCustomSpreadSheet::InsertSheet(int index, const QString& caption,
+                                                            TgmSpreadSheetCustomViewClass viewClass)
+{
+    if (FOptionsProtection->Protected())
+        return nullptr;
+    if (index == -1)
+        index = FActiveSheetIndex;
+    const auto [sheet, created] = CreateSheet(caption, viewClass);
+    if (!created)
+        return sheet;
+    sheet->SetIndex(std::clamp(index, 0, SheetCount() - 1));
+    SetActiveSheetIndex(sheet->Index());
+    LayoutChanged();
+    return sheet;
+}
+
+void TgmCustomSpreadSheet::DeleteSheet(TgmSpreadSheetCustomView* sheet)
+{
+    const int index = IndexOf(sheet);
+    if (index < 0)
+        return;
+    const bool wasActive = index == FActiveSheetIndex;
+    sheet->BeforeDestruction();
+    std::unique_ptr<TgmSpreadSheetCustomView> owned = std::move(FSheets[size_t(index)]);
+    FSheets.erase(FSheets.begin() + index);
+    FVisibleSheets.erase(std::remove(FVisibleSheets.begin(), FVisibleSheets.end(), sheet), FVisibleSheets.end());
+    owned.reset();
+    if (FIsDestroying)
+        return;
+
+    TgmSpreadSheetHistoryLock lock(FHistory.get());
+    TUpdateGuard update(this);
+    // The sheets behind the deleted one moved up by one: the active index
+    // follows the sheet that was active, and a deleted active sheet hands over
+    // to its neighbour with a notification.
+    if (wasActive) {
+        const int previous = FActiveSheetIndex;
+        FActiveSheetIndex = -1;
+        SetActiveSheetIndex(std::min(previous, SheetCount() - 1));
+    } else {
+        if (index < FActiveSheetIndex)
+            --FActiveSheetIndex;
+        SetActiveSheetIndex(FActiveSheetIndex);
+    }
+    AddChanges({sscData, sscLayout, sscModified});
+}
+
+void TgmCustomSpreadSheet::RebuildVisibleSheets()
+{
+    FVisibleSheets.clear();
+    for (const auto& sheet : FSheets)
+        if (sheet->Visible())
+            FVisibleSheets.push_back(sheet.get());
+}
+
+void TgmCustomSpreadSheet::SheetVisibilityChanged()
+{
+    CommitEditing();
+    TUpdateGuard update(this);
+    RebuildVisibleSheets();
+    SetActiveSheetIndex(FActiveSheetIndex);
+    AddChanges({sscLayout, sscModified});
+}
+
+void TgmCustomSpreadSheet::ChangeSheetIndex(TgmSpreadSheetCustomView* sheet, int index)
+{
+    const int from = IndexOf(sheet);
+    if (from < 0)
+        return;
+    index = std::clamp(index, 0, SheetCount() - 1);
+    TgmSpreadSheetCustomView* active = ActiveSheet();
+    std::unique_ptr<TgmSpreadSheetCustomView> owned = std::move(FSheets[size_t(from)]);
+    FSheets.erase(FSheets.begin() + from);
+    FSheets.insert(FSheets.begin() + index, std::move(owned));
+    RebuildVisibleSheets();
+    // The active sheet stays the same sheet wherever it now stands: moving
+    // another sheet across it must not silently activate a different one.
+    if (active)
+        FActiveSheetIndex = IndexOf(active);
+    AddChanges({sscLayout, sscModified});
+}
+
+void TgmCustomSpreadSheet::SetActiveSheetIndex(int value)
+{
+    int result = -1;
+    for (TgmSpreadSheetCustomView* sheet : FVisibleSheets) {
+        const int position = sheet->Index();
+        if (position <= value || result < 0)
+            result = position;
+        if (position >= value)
+            break;
+    }
+    if (result == FActiveSheetIndex)
+        return;
+    if (FHost && ActiveSheetAsTable())
+        FHost->HideCellHint();
+    FActiveSheetIndex = result;
+    DoActiveSheetChanged();
+}
+
+void TgmCustomSpreadSheet::DoActiveSheetChanged()
+{
+    FListeners->NotifyActiveSheetChanged(this);
+    AddChanges({sscLayout, sscBiDiMode});
+    if (FHost)
+        FHost->BoundsChanged();
+    if (OnActiveSheetChanged)
+        OnActiveSheetChanged(this);
+}
+
+void TgmCustomSpreadSheet::ClearAll()
+{
+    FHistory->Lock();
+    CommitEditing();
+    while (!FSheets.empty())
+        DeleteSheet(FSheets.back().get());
+    FActiveSheetIndex = -1;
+    FHistory->Unlock();
+    FHistory->Clear();
+}
+
+void TgmCustomSpreadSheet::PackSheets()
+{
+    for (const auto& sheet : FSheets)
+        sheet->Pack();
+}
+
+void TgmCustomSpreadSheet::AfterLoad()
+{
+    for (const auto& sheet : FSheets)
+        sheet->RecalculateBestFit();
+}
+
+void TgmCustomSpreadSheet::CommitEditing()
+{
+    for (const auto& sheet : FSheets)
+        if (sheet->Controller())
+            sheet->Controller()->FocusChanged();
+}
+
+void TgmCustomSpreadSheet::SheetRemoving(TgmSpreadSheetCustomView* sheet)
+{
+    Q_UNUSED(sheet);
+}
+
+// --- update locks and change processing ---------------------------------------
+
+void TgmCustomSpreadSheet::BeginUpdate(TgmLockedStateImageMode mode)
+{
+    Q_UNUSED(mode);
+    ++FLockCount;
+}
+
+void TgmCustomSpreadSheet::EndUpdate()
+{
+    if (--FLockCount == 0)
+        ProcessChanges();
+}
+
+bool TgmCustomSpreadSheet::IsLocked() const
+{
+    return FLockCount > 0 || FIsDestroying;
+}
+
+void TgmCustomSpreadSheet::AddChanges(TgmSpreadSheetChanges changes)
+{
+    FChanges += changes;
+    ProcessChanges();
+}
+
+void TgmCustomSpreadSheet::CheckSheetsChanges()
+{
+    // A sheet's processing can add or remove sheets: walk by index.
+    for (size_t i = 0; i < FSheets.size(); ++i)
+        FSheets[i]->CheckChanges();
+}
+
+void TgmCustomSpreadSheet::ProcessChanges()
+{
+    if (IsLocked() || FProcessingChanges)
+        return;
+    FProcessingChanges = true;
+    bool dataWasChanged = false;
+    try {
+        CheckSheetsChanges();
+        while (!FChanges.IsEmpty()) {
+            dataWasChanged = dataWasChanged || FChanges.Intersects({sscData, sscStyle});
+            if (FChanges.Contains(sscBiDiMode)) {
+                UpdateBiDiMode();
+                FChanges.Exclude(sscBiDiMode);
+                FChanges.Include(sscLayout);
+            }
+            if (FChanges.Contains(sscData)) {
+                for (size_t i = 0; i < FSheets.size(); ++i)
+                    FSheets[i]->DataChanged();
+                FFormulaController->AutomaticCalculation();
+                FChanges.Exclude(sscData);
+                FChanges.Include(sscLayout);
+                DoDataChanged();
+            }
+            if (FChanges.Contains(sscLayout)) {
+                FChanges.Exclude(sscLayout);
+                for (size_t i = 0; i < FSheets.size(); ++i)
+                    FSheets[i]->AddChanges({sscLayout});
+                if (!ActiveSheet() && FHost)
+                    FHost->BoundsChanged();
+                DoLayoutChanged();
+            }
+            if (FChanges.Contains(sscModified)) {
+                FChanges.Exclude(sscModified);
+                SetModified(true);
+            }
+            FChanges.Exclude(sscStyle);
+            CheckSheetsChanges();
+        }
+    } catch (...) {
+        FProcessingChanges = false;
+        CheckSheetsChanges();
+        throw;
+    }
+    FProcessingChanges = false;
+    CheckSheetsChanges();
+
+    // The data listeners hear of the change even when the circular-reference
+    // warning is raised: what they show must match the calculated values.
+    try {
+        FFormulaController->CheckCircularReferences();
+    } catch (...) {
+        if (dataWasChanged)
+            FListeners->NotifyDataChanged(this);
+        throw;
+    }
+    if (dataWasChanged)
+        FListeners->NotifyDataChanged(this);
+}
+
+void TgmCustomSpreadSheet::UpdateBiDiMode()
+{
+    TgmSpreadSheetCustomView* sheet = ActiveSheet();
+    FState.Include(sssBiDiModeChanging);
+    FActualBiDiMode = sheet ? (sheet->IsRightToLeft() ? bdRightToLeft : bdLeftToRight) : FBiDiMode;
+    FState.Exclude(sssBiDiModeChanging);
+}
+
+void TgmCustomSpreadSheet::SetBiDiMode(TgmBiDiMode value)
+{
+    if (FState.Contains(sssBiDiModeChanging) || value == FBiDiMode)
+        return;
+    FBiDiMode = value;
+    AddChanges({sscBiDiMode});
+}
+
+void TgmCustomSpreadSheet::DoDataChanged()
+{
+    if (OnDataChanged)
+        OnDataChanged(this);
+}
+
+void TgmCustomSpreadSheet::DoLayoutChanged()
+{
+    if (OnLayoutChanged)
+        OnLayoutChanged(this);
+}
+
+void TgmCustomSpreadSheet::DoSelectionChanged(TgmSpreadSheetCustomView* sheet)
+{
+    FListeners->NotifySelectionChanged(sheet);
+    if (OnSelectionChanged)
+        OnSelectionChanged(sheet);
+}
+
+void TgmCustomSpreadSheet::DoHistoryChanged()
+{
+    if (!FIsDestroying && OnHistoryChanged)
+        OnHistoryChanged(this);
+}
+
+void TgmCustomSpreadSheet::SetModified(bool value)
+{
+    if (FModified == value)
+        return;
+    FModified = value;
+    DoModifiedChanged();
+}
+
+void TgmCustomSpreadSheet::DoModifiedChanged()
+{
+    if (OnModifiedChanged)
+        OnModifiedChanged(this);
+}
+
+void TgmCustomSpreadSheet::AddListener(IuiInterface* listener)
+{
+    FListeners->Add(listener);
+}
+
+void TgmCustomSpreadSheet::RemoveListener(IuiInterface* listener)
+{
+    if (FListeners)
+        FListeners->Remove(listener);
+}
+
+// --- protection and passwords -------------------------------------------------
+
+IgmSpreadSheetDialogs* TgmCustomSpreadSheet::Dialogs() const
+{
+    return FDialogs ? FDialogs : gmSpreadSheetDialogs();
+}
+
+void TgmCustomSpreadSheet::Protect()
+{
+    if (FOptionsProtection->Protected())
+        return;
+    if (IgmSpreadSheetDialogs* dialogs = Dialogs())
+        dialogs->ShowProtectWorkbookDialog(this);
+}
+
+void TgmCustomSpreadSheet::Unprotect()
+{
+    UnprotectOptions(FOptionsProtection.get());
+}
+
+void TgmCustomSpreadSheet::UnprotectOptions(TgmSpreadSheetCustomProtectionOptions* options)
+{
+    if (const IgmSpreadSheetProtectionInfo* info = options->ProtectionInfo()) {
+        IgmSpreadSheetDialogs* dialogs = Dialogs();
+        QString password;
+        if (!dialogs || !dialogs->ShowPasswordDialog(this, 1, password))
+            return;
+        if (!info->CheckPassword(password))
+            throw EgmSpreadSheetInvalidPasswordError(sgmErrorInvalidPassword.Text());
+        options->SetProtectionInfo(nullptr);
+    }
+    if (!options->ProtectionInfo())
+        options->SetProtected(false);
+}
+
+void TgmCustomSpreadSheet::ProtectionChanged()
+{
+    if (FOptionsProtection->Protected())
+        FHistory->Clear();
+    AddChanges({sscLayout, sscModified});
+}
+
+bool TgmCustomSpreadSheet::DoGetPassword(QString& password)
+{
+    if (OnGetPassword)
+        return OnGetPassword(this, password);
+    password.clear();
+    IgmSpreadSheetDialogs* dialogs = Dialogs();
+    return dialogs && dialogs->ShowPasswordDialog(this, 1, password);
+}
+
+void TgmCustomSpreadSheet::SetFormulaController(std::unique_ptr<TgmSpreadSheetFormulaController> controller)
+{
+    FFormulaController = std::move(controller);
+    FFormulaController->FormatSettingsChanged();
+}
+
+bool TgmCustomSpreadSheet::GetR1C1Reference() const
+{
+    return FOptionsView->R1C1Reference();
+}
+
+TgmSpreadSheetDateTimeSystem TgmCustomSpreadSheet::GetActualDateTimeSystem() const
+{
+    return FOptionsView->ActualDateTimeSystem();
+}
+
+void TgmCustomSpreadSheet::SetOptionsBehavior(const TgmSpreadSheetOptionsBehavior& value)
+{
+    FOptionsBehavior->Assign(value);
+}
+
+void TgmCustomSpreadSheet::SetOptionsView(const TgmSpreadSheetOptionsView& value)
+{
+    FOptionsView->Assign(value);
+}
+
+// --- host -----------------------------------------------------------------------
+
+QRect TgmCustomSpreadSheet::ClientBounds() const
+{
+    return FHost ? FHost->ClientBounds() : QRect(0, 0, 460, 240);
+}
+
+void TgmCustomSpreadSheet::InvalidateRect(const QRect& r)
+{
+    if (FHost)
+        FHost->InvalidateRect(r);
+}

@@ -1,0 +1,213 @@
+#pragma once
+// The workbook: it owns the sheets and everything else a document consists of,
+// and keeps them consistent. Every change is made inside nestable update locks
+// and marks change flags; when the outermost lock ends the flags are processed
+// in a fixed order (sheets' own changes, data with recalculation, layout,
+// modified flag) and listeners and events are told.
+//
+// The workbook is the model half of the spreadsheet control: the widget that
+// shows it implements IgmSpreadSheetControlHost and forwards input to the
+// controllers. A workbook without a host works headless (files, tests).
+
+#include "spreadsheet/model/Changes.h"
+#include "spreadsheet/model/CustomView.h"
+#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/Listeners.h"
+
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IgmSpreadSheetDialogs;
+class TgmSpreadSheetFormulaController;
+class TgmSpreadSheetHistory;
+class TgmSpreadSheetTableView;
+class TgmSpreadSheetCustomProtectionOptions;
+class TgmSpreadSheetWorkbookProtectionOptions;
+class TgmSpreadSheetOptionsBehavior;
+class TgmSpreadSheetOptionsView;
+
+// What the workbook asks of the widget that shows it.
+class IgmSpreadSheetControlHost
+{
+public:
+    virtual ~IgmSpreadSheetControlHost() = default;
+    // The client rectangle, without the sheet-tab bar.
+    virtual QRect ClientBounds() const = 0;
+    virtual void InvalidateRect(const QRect& r) = 0;
+    // The bounds or the active sheet changed: scroll bars, layout, repaint.
+    virtual void BoundsChanged() = 0;
+    // The active sheet's cell hint is hidden when another sheet is activated.
+    virtual void HideCellHint() {}
+    // Empties the system clipboard (a sheet whose area it holds is removed).
+    virtual void EmptyClipboard() {}
+};
+
+class TgmCustomSpreadSheet : public virtual IuiInterface, public IgmSpreadSheetFormatSettingsOwner
+{
+public:
+    TgmCustomSpreadSheet();
+    ~TgmCustomSpreadSheet() override;
+    TgmCustomSpreadSheet(const TgmCustomSpreadSheet&) = delete;
+    TgmCustomSpreadSheet& operator=(const TgmCustomSpreadSheet&) = delete;
+
+    // Sheets
+    // Adds a sheet with the caption (a free "Sheet%d" when empty); a caption
+    // that a sheet has already (ignoring case) answers that sheet.
+    TgmSpreadSheetCustomView* AddSheet(const QString& caption = QString(),
+                                       TgmSpreadSheetCustomViewClass viewClass = nullptr);
+    // Inserts a sheet at the index (-1: the active sheet's position) and
+    // activates it; nullptr when the workbook structure is protected.
+    TgmSpreadSheetCustomView* InsertSheet(int index, const QString& caption = QString(),
+                                          TgmSpreadSheetCustomViewClass viewClass = nullptr);
+    // Destroys the sheet; the next visible sheet becomes active when it was.
+    void DeleteSheet(TgmSpreadSheetCustomView* sheet);
+    TgmSpreadSheetCustomView* GetSheetByName(const QString& caption) const;
+    TgmSpreadSheetCustomView* Sheets(int index) const;
+    int SheetCount() const { return int(FSheets.size()); }
+    TgmSpreadSheetCustomView* VisibleSheets(int index) const;
+    int VisibleSheetCount() const { return int(FVisibleSheets.size()); }
+    TgmSpreadSheetCustomView* ActiveSheet() const;
+    void SetActiveSheet(TgmSpreadSheetCustomView* sheet);
+    TgmSpreadSheetTableView* ActiveSheetAsTable() const;
+    int ActiveSheetIndex() const { return FActiveSheetIndex; }
+    void SetActiveSheetIndex(int value);
+    QString GetUniqueSheetCaption(const QString& caption) const;
+
+    // Empties the workbook for a load: no sheets, names or links are left.
+    void ClearAll();
+
+    // Update lock and change processing
+    void BeginUpdate(TgmLockedStateImageMode mode = lsimNever);
+    void EndUpdate();
+    bool IsLocked() const;
+    bool ProcessingChanges() const { return FProcessingChanges; }
+    virtual void AddChanges(TgmSpreadSheetChanges changes);
+    void LayoutChanged() { AddChanges({sscLayout}); }
+    TgmSpreadSheetChanges Changes() const { return FChanges; }
+
+    // Listeners: any object implementing one or more listener interfaces.
+    void AddListener(IuiInterface* listener);
+    void RemoveListener(IuiInterface* listener);
+    TgmSpreadSheetListeners& Listeners() { return *FListeners; }
+
+    // Structure protection and the document password
+    void Protect();
+    void Unprotect();
+    // The unprotect road the workbook and its sheets share: asks for the
+    // password when the options hold one and removes the protection.
+    void UnprotectOptions(TgmSpreadSheetCustomProtectionOptions* options);
+    // Asks for a document password; False abandons the load silently.
+    virtual bool DoGetPassword(QString& password);
+    const QString& Password() const { return FPassword; }
+    void SetPassword(const QString& value) { FPassword = value; }
+
+    bool Modified() const { return FModified; }
+    void SetModified(bool value);
+
+    TgmBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TgmBiDiMode value);
+    // The reading order in effect: the active sheet's, else the control's own.
+    TgmBiDiMode ActualBiDiMode() const { return FActualBiDiMode; }
+
+    // IgmSpreadSheetFormatSettingsOwner
+    bool GetR1C1Reference() const override;
+    TgmSpreadSheetDateTimeSystem GetActualDateTimeSystem() const override;
+
+    TgmSpreadSheetStates& State() { return FState; }
+    bool IsDestroying() const { return FIsDestroying; }
+
+    // Owned parts
+    TgmSpreadSheetControlFormatSettings* FormatSettings() const { return FFormatSettings.get(); }
+    TgmSpreadSheetFormulaController* FormulaController() const { return FFormulaController.get(); }
+    // Installs the formula engine's controller in place of the idle base.
+    void SetFormulaController(std::unique_ptr<TgmSpreadSheetFormulaController> controller);
+    TgmSpreadSheetHistory* History() const { return FHistory.get(); }
+    TgmSpreadSheetWorkbookProtectionOptions* OptionsProtection() const { return FOptionsProtection.get(); }
+    TgmSpreadSheetOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+    TgmSpreadSheetOptionsView* OptionsView() const { return FOptionsView.get(); }
+    // Copy the given options into the workbook's own.
+    void SetOptionsBehavior(const TgmSpreadSheetOptionsBehavior& value);
+    void SetOptionsView(const TgmSpreadSheetOptionsView& value);
+    TuiScaleFactor* ScaleFactor() const { return FScaleFactor.get(); }
+
+    // The widget that shows the workbook (nullptr when headless).
+    IgmSpreadSheetControlHost* Host() const { return FHost; }
+    void SetHost(IgmSpreadSheetControlHost* host) { FHost = host; }
+    QRect ClientBounds() const;
+    void InvalidateRect(const QRect& r);
+    // The dialogs this workbook opens: its own when set, else the program's.
+    IgmSpreadSheetDialogs* Dialogs() const;
+    void SetDialogs(IgmSpreadSheetDialogs* dialogs) { FDialogs = dialogs; }
+
+    // Called back by the sheets
+    void SheetVisibilityChanged();
+    void ChangeSheetIndex(TgmSpreadSheetCustomView* sheet, int index);
+    // Commits an open in-place edit.
+    void CommitEditing();
+    void PackSheets();
+    virtual void AfterLoad();
+    void DoLayoutChanged();
+    void DoSelectionChanged(TgmSpreadSheetCustomView* sheet);
+    void DoHistoryChanged();
+
+    // Events
+    std::function<void(TgmCustomSpreadSheet*)> OnActiveSheetChanged;
+    std::function<void(TgmCustomSpreadSheet*)> OnDataChanged;
+    std::function<void(TgmCustomSpreadSheet*)> OnLayoutChanged;
+    std::function<void(TgmCustomSpreadSheet*)> OnModifiedChanged;
+    std::function<void(TgmCustomSpreadSheet*)> OnHistoryChanged;
+    std::function<void(TgmSpreadSheetCustomView*)> OnSelectionChanged;
+    std::function<bool(TgmCustomSpreadSheet*, QString&)> OnGetPassword;
+
+protected:
+    virtual void ProcessChanges();
+    virtual void SheetRemoving(TgmSpreadSheetCustomView* sheet);
+    virtual void DoActiveSheetChanged();
+    virtual void DoDataChanged();
+    virtual void DoModifiedChanged();
+    void ProtectionChanged();
+
+private:
+    std::pair<TgmSpreadSheetCustomView*, bool> CreateSheet(const QString& caption,
+                                                           TgmSpreadSheetCustomViewClass viewClass);
+    void RegisterSheet(std::unique_ptr<TgmSpreadSheetCustomView> sheet);
+    void RebuildVisibleSheets();
+    void CheckSheetsChanges();
+    void UpdateBiDiMode();
+    int IndexOf(const TgmSpreadSheetCustomView* sheet) const;
+
+    // The options come first: the format settings read them while they are built.
+    std::unique_ptr<TgmSpreadSheetOptionsBehavior> FOptionsBehavior;
+    std::unique_ptr<TgmSpreadSheetOptionsView> FOptionsView;
+    int FActiveSheetIndex = -1;
+    TgmBiDiMode FBiDiMode = bdLeftToRight;
+    TgmBiDiMode FActualBiDiMode = bdLeftToRight;
+    std::unique_ptr<TgmSpreadSheetControlFormatSettings> FFormatSettings;
+    std::unique_ptr<TgmSpreadSheetFormulaController> FFormulaController;
+    std::unique_ptr<TgmSpreadSheetHistory> FHistory;
+    std::unique_ptr<TgmSpreadSheetListeners> FListeners;
+    bool FModified = false;
+    std::unique_ptr<TgmSpreadSheetWorkbookProtectionOptions> FOptionsProtection;
+    QString FPassword;
+    std::unique_ptr<TuiScaleFactor> FScaleFactor;
+    int FScaleFactorListener = 0;
+    TgmSpreadSheetChanges FChanges;
+    int FLockCount = 0;
+    bool FProcessingChanges = false;
+    std::vector<std::unique_ptr<TgmSpreadSheetCustomView>> FSheets;
+    TgmSpreadSheetStates FState;
+    std::vector<TgmSpreadSheetCustomView*> FVisibleSheets;
+    bool FIsDestroying = false;
+    IgmSpreadSheetControlHost* FHost = nullptr;
+    IgmSpreadSheetDialogs* FDialogs = nullptr;
+
+    friend class TgmSpreadSheetCustomView;
+};
+
+// The published workbook component.
+class TgmSpreadSheet : public TgmCustomSpreadSheet
+{
+};
