@@ -1,17 +1,15 @@
-// Colour names and the default palette used by number-format codes.
+// The colours that number-format codes name.
 // The name table is searched linearly: it is only read while a code is
 // parsed, which happens once per distinct code.
 
 #include "spreadsheet/formulas/NumberFormatColors.h"
 
+#include "spreadsheet/model/DefaultPalette.h"
+
 namespace
 {
 
-// 0xRRGGBB as written in colour tables, turned into the TColor byte order.
-constexpr TColor Rgb(quint32 rgb)
-{
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
+constexpr TColor Rgb(quint32 rgb) { return gmDetail::RgbToColor(rgb); }
 
 constexpr TColor SystemColor(quint32 index) { return clSysColor | index; }
 
@@ -90,17 +88,6 @@ const TColorName ColorNames[] = {
 };
 
 } // namespace
-
-const std::array<TColor, 56> gmSpreadSheetDefaultPalette = {
-    Rgb(0x000000), Rgb(0xFFFFFF), Rgb(0xFF0000), Rgb(0x00FF00), Rgb(0x0000FF), Rgb(0xFFFF00), Rgb(0xFF00FF),
-    Rgb(0x00FFFF), Rgb(0x800000), Rgb(0x008000), Rgb(0x000080), Rgb(0x808000), Rgb(0x800080), Rgb(0x008080),
-    Rgb(0xC0C0C0), Rgb(0x808080), Rgb(0x9999FF), Rgb(0x993366), Rgb(0xFFFFCC), Rgb(0xCCFFFF), Rgb(0x660066),
-    Rgb(0xFF8080), Rgb(0x0066CC), Rgb(0xCCCCFF), Rgb(0x000080), Rgb(0xFF00FF), Rgb(0xFFFF00), Rgb(0x00FFFF),
-    Rgb(0x800080), Rgb(0x800000), Rgb(0x008080), Rgb(0x0000FF), Rgb(0x00CCFF), Rgb(0xCCFFFF), Rgb(0xCCFFCC),
-    Rgb(0xFFFF99), Rgb(0x99CCFF), Rgb(0xFF99CC), Rgb(0xCC99FF), Rgb(0xFFCC99), Rgb(0x3366FF), Rgb(0x33CCCC),
-    Rgb(0x99CC00), Rgb(0xFFCC00), Rgb(0xFF9900), Rgb(0xFF6600), Rgb(0x666699), Rgb(0x969696), Rgb(0x003366),
-    Rgb(0x339966), Rgb(0x003300), Rgb(0x333300), Rgb(0x993300), Rgb(0x993366), Rgb(0x333399), Rgb(0x333333),
-};
 
 std::optional<TColor> gmNumberFormatColorByName(QStringView AName)
 {

@@ -1,18 +1,12 @@
 #pragma once
 // The colours a number-format code can name: the colour-name table (the CSS
-// colour keywords and the system-colour names) and the default palette of 56
-// colours that "[ColorN]" picks from. The palette is also the workbook's
-// default palette (the style cache, the XLS reader and writer use it).
+// colour keywords and the system-colour names) and "[ColorN]", an entry of
+// the default palette (spreadsheet/model/DefaultPalette.h).
 
 #include "platform/Graphics.h"
 
 #include <QStringView>
-#include <array>
 #include <optional>
-
-// The default colour palette of the BIFF8 format (its colour indexes 8 to 63)
-// in index order, as TColor values (red in the low byte).
-extern const std::array<TColor, 56> gmSpreadSheetDefaultPalette;
 
 // The colour of a name of the colour-name table, compared without regard to
 // case; nothing for an unknown name. CSS names give RGB colours ("Green" is

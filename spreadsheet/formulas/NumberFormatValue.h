@@ -11,7 +11,7 @@
 #include "platform/DefaultBoolean.h"
 #include "platform/FormatSettings.h"
 #include "platform/Graphics.h"
-#include "spreadsheet/model/CellDataType.h"
+#include "spreadsheet/model/CellData.h"
 
 #include <QString>
 #include <QStringView>

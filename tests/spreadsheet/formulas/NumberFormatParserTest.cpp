@@ -4,6 +4,7 @@
 
 #include "spreadsheet/formulas/NumberFormatColors.h"
 #include "spreadsheet/formulas/NumberFormatParser.h"
+#include "spreadsheet/model/DefaultPalette.h"
 
 #include <gtest/gtest.h>
 

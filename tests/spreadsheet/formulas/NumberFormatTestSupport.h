@@ -4,8 +4,7 @@
 
 #include "spreadsheet/formulas/NumberFormatFacade.h"
 #include "support/GlobalFormatSettingsGuard.h"
-
-#include <ostream>
+#include "support/QtPrinters.h"
 
 // English names and separators, US-style patterns in Windows notation.
 inline TuiFormatSettings gmTestEnglishSettings()
@@ -73,9 +72,4 @@ inline TgmTestRendered gmTestRender(const QString& ACode, double AValue,
 constexpr double gmTestTime(int AHours, int AMinutes, int ASeconds, int AMilliseconds = 0)
 {
     return ((AHours * 60 + AMinutes) * 60 + ASeconds + AMilliseconds / 1000.0) / 86400.0;
-}
-
-inline void PrintTo(const QString& AText, std::ostream* AStream)
-{
-    *AStream << '"' << AText.toStdString() << '"';
 }
