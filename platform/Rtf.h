@@ -8,8 +8,8 @@
 // Reading keeps only what it knows: paragraph, table, picture and document
 // properties are skipped, as are the destinations an RTF writer marks as
 // ignorable ("\*"). Characters come from the text, "\uN" (with its ANSI
-// fallback skipped) and "\'hh" in the document's or the font's code page
-// (1251 and 1252 decoded; other code pages as Latin-1). "\par" and "\line"
+// fallback skipped) and "\'hh" in the font's or the document's code page
+// (the Windows code pages 1250 to 1258). "\par" and "\line"
 // become line feeds, except the paragraph mark that ends the document.
 // Group nesting is followed with an explicit stack whose depth is capped, so
 // hostile input cannot exhaust the C++ stack or grow memory past its size.

@@ -14,6 +14,7 @@
 #include "spreadsheet/model/SharedImages.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/view/History.h"
+#include "spreadsheet/view/Options.h"
 
 #include <algorithm>
 
@@ -34,7 +35,9 @@ private:
 } // namespace
 
 TgmCustomSpreadSheet::TgmCustomSpreadSheet()
-    : FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
+    : FOptionsBehavior(std::make_unique<TgmSpreadSheetOptionsBehavior>(this)),
+      FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
+      FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
       FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
       FHistory(std::make_unique<TgmSpreadSheetHistory>(this)),
       FListeners(std::make_unique<TgmSpreadSheetListeners>()),
@@ -47,6 +50,9 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
     FStringTable = std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts());
     FSharedImages = std::make_unique<TgmSpreadSheetSharedImages>();
     FFormattedSharedStringCache = std::make_unique<TgmSpreadSheetFormattedSharedStringCache>();
+    // A new screen resolution rescales the view options' pixel sizes.
+    FScaleFactorListener = FScaleFactor->ListenerAdd(
+        [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
     // A new workbook starts with one sheet and nothing pending: it is not
     // modified.
     ++FLockCount;
@@ -76,6 +82,7 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
     FFormattedSharedStringCache.reset();
     FDefaultCellStyle.reset();
     FCellStyles.reset();
+    FScaleFactor->ListenerRemove(FScaleFactorListener);
 }
 
 // --- sheets -----------------------------------------------------------------
@@ -555,12 +562,22 @@ void TgmCustomSpreadSheet::SetFormulaController(std::unique_ptr<TgmSpreadSheetFo
 
 bool TgmCustomSpreadSheet::GetR1C1Reference() const
 {
-    return false;
+    return FOptionsView->R1C1Reference();
 }
 
 TgmSpreadSheetDateTimeSystem TgmCustomSpreadSheet::GetActualDateTimeSystem() const
 {
-    return dts1900;
+    return FOptionsView->ActualDateTimeSystem();
+}
+
+void TgmCustomSpreadSheet::SetOptionsBehavior(const TgmSpreadSheetOptionsBehavior& value)
+{
+    FOptionsBehavior->Assign(value);
+}
+
+void TgmCustomSpreadSheet::SetOptionsView(const TgmSpreadSheetOptionsView& value)
+{
+    FOptionsView->Assign(value);
 }
 
 // --- default cell style ----------------------------------------------------------
