@@ -8,6 +8,8 @@
 #include "spreadsheet/model/CellDisplayStyle.h"
 #include "spreadsheet/model/CellStyleMergeHelper.h"
 #include "spreadsheet/model/DefaultCellStyle.h"
+#include "spreadsheet/model/FormattedSharedStringCache.h"
+#include "spreadsheet/model/SpreadSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +321,38 @@ TEST_F(CellStyleTest, DisplayStyleResetsWhatRulesAdd)
     EXPECT_EQ(display.IconIndex, -1);
     EXPECT_TRUE(display.ShowCellValue);
     EXPECT_TRUE(display.DataBar()->IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CellStyleWorkbook, DefaultCellStyleBelongsToTheWorkbook)
+{
+    TgmSpreadSheet book;
+    ASSERT_NE(book.CellStyles(), nullptr);
+    EXPECT_EQ(book.DefaultCellStyle()->Handle(), book.CellStyles()->DefaultStyle());
+    EXPECT_EQ(book.StringTable()->FontTable(), book.CellStyles()->Fonts());
+    EXPECT_EQ(book.GetCellStyles(), book.CellStyles());
+    EXPECT_EQ(book.GetFormatSettings(), book.FormatSettings());
+    EXPECT_FALSE(book.Modified());
+
+    int layouts = 0;
+    book.OnLayoutChanged = [&layouts](TgmCustomSpreadSheet*) { ++layouts; };
+    book.DefaultCellStyle()->Font()->SetSize(14);
+    EXPECT_EQ(book.CellStyles()->DefaultStyle()->Font()->Size, 14);
+    EXPECT_TRUE(book.Modified());
+    EXPECT_GE(layouts, 1);
+
+    // A rich text laid out and cached while the workbook is cleared and
+    // destroyed keeps no reference past its tables.
+    TgmSpreadSheetSharedString* text = book.StringTable()->Add(QStringLiteral("cached"));
+    book.FormattedSharedStringCache()->GetRender(text, book.CellStyles()->DefaultStyle()->Font());
+    book.ClearAll();
+    EXPECT_EQ(book.FormattedSharedStringCache()->Count(), 0);
+    EXPECT_EQ(book.CellStyles()->DefaultStyle()->Font(), book.CellStyles()->Fonts()->DefaultFont());
+    book.FormattedSharedStringCache()->GetRender(book.StringTable()->Add(QStringLiteral("again")),
+                                                book.CellStyles()->DefaultStyle()->Font());
 }
 
 } // namespace
