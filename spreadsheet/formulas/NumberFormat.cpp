@@ -23,6 +23,14 @@ void TgmNumberFormat::Format(const TgmNumberFormatValue& AValue, const TgmNumber
     gmNumberFormatRenderGeneral(AValue, ASettings, AResult);
 }
 
+TgmSimpleNumberFormat::TgmSimpleNumberFormat(TgmNumberFormatElementList AList) : FList(std::move(AList))
+{
+    FDigits.reserve(FList.size());
+    for (const auto& element : FList)
+        FDigits.push_back(element->IsDigit() ? static_cast<const TgmNumberFormatElementDigit*>(element.get())
+                                             : nullptr);
+}
+
 const TgmNumberFormatElementExprCondition* TgmSimpleNumberFormat::Condition() const
 {
     for (const auto& element : FList)

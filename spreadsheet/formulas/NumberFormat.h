@@ -41,7 +41,7 @@ class TgmSimpleNumberFormat : public TgmNumberFormat
 {
 public:
     TgmSimpleNumberFormat() = default;
-    explicit TgmSimpleNumberFormat(TgmNumberFormatElementList AList) : FList(std::move(AList)) {}
+    explicit TgmSimpleNumberFormat(TgmNumberFormatElementList AList);
 
     const TgmNumberFormatElementList& List() const { return FList; }
     // The first comparison bracket of the section ("[>=100]"), if any.
@@ -53,7 +53,15 @@ protected:
     void FormatElementsEmpty(const TgmNumberFormatContext& AContext, TgmNumberFormatResult& AResult, int ABegin,
                              int AEnd) const;
 
+    // The digit placeholder at AIndex, or nullptr for another element.
+    const TgmNumberFormatElementDigit* DigitAt(int AIndex) const { return FDigits[AIndex]; }
+
     TgmNumberFormatElementList FList;
+
+private:
+    // FList's digit placeholders by index, so that rendering numbers needs
+    // no virtual call to find them.
+    std::vector<const TgmNumberFormatElementDigit*> FDigits;
 };
 
 class TgmGeneralNumberFormat : public TgmSimpleNumberFormat
@@ -216,6 +224,15 @@ protected:
     // take ADigits' decimal digits in order up to the last non-zero one.
     void FormatDecimals(const TgmNumberFormatContext& AContext, TgmNumberFormatResult& AResult, int ABegin, int AEnd,
                         const TgmNumberFormatDigits& ADigits) const;
+    // Renders the elements before AEnd as a number showing ADigits: the
+    // integer part, then the decimal separator and the decimals when the
+    // separator lies before AEnd.
+    void FormatNumber(const TgmNumberFormatContext& AContext, TgmNumberFormatResult& AResult,
+                      const TgmNumberFormatDigits& ADigits, int AEnd, bool AGrouping) const;
+    // Renders a value that is no (finite) number the General way; false for
+    // numbers.
+    bool FormatNonNumber(const TgmNumberFormatValue& AValue, const TgmNumberFormatSettings& ASettings,
+                         TgmNumberFormatResult& AResult) const;
     // The value for a section that shows the magnitude: "-" goes in front
     // unless this is the negative section.
     bool NeedsMinus(double AValue) const { return AValue < 0 && !FIsNegativePart; }
@@ -274,6 +291,8 @@ protected:
     virtual void GetFraction(double AValue, qint64& ANumerator, qint64& ADenominator) const;
     virtual void FormatDivisor(const TgmNumberFormatContext& AContext, TgmNumberFormatResult& AResult,
                                qint64 ADenominator) const;
+    // The bound of the denominators (exclusive for searched ones).
+    virtual qint64 MaxDenominator() const;
 
     int FDividendCount;
     int FDivisorCount;
@@ -289,4 +308,5 @@ protected:
     void GetFraction(double AValue, qint64& ANumerator, qint64& ADenominator) const override;
     void FormatDivisor(const TgmNumberFormatContext& AContext, TgmNumberFormatResult& AResult,
                        qint64 ADenominator) const override;
+    qint64 MaxDenominator() const override { return FDivisorCount; }
 };

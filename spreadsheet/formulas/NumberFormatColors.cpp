@@ -1,17 +1,15 @@
-// Colour names and the default palette used by number-format codes.
+// The colours that number-format codes name.
 // The name table is searched linearly: it is only read while a code is
 // parsed, which happens once per distinct code.
 
 #include "spreadsheet/formulas/NumberFormatColors.h"
 
+#include "spreadsheet/model/DefaultPalette.h"
+
 namespace
 {
 
-// 0xRRGGBB as written in colour tables, turned into the TColor byte order.
-constexpr TColor Rgb(quint32 rgb)
-{
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
+constexpr TColor Rgb(quint32 rgb) { return gmDetail::RgbToColor(rgb); }
 
 constexpr TColor SystemColor(quint32 index) { return clSysColor | index; }
 
@@ -90,7 +88,6 @@ const TColorName ColorNames[] = {
 };
 
 } // namespace
-
 
 std::optional<TColor> gmNumberFormatColorByName(QStringView AName)
 {

@@ -1,16 +1,13 @@
 #pragma once
 // The colours a number-format code can name: the colour-name table (the CSS
-// colour keywords and the system-colour names) and the default palette of 56
-// colours that "[ColorN]" picks from. The palette is also the workbook's
-// default palette (the style cache, the XLS reader and writer use it).
+// colour keywords and the system-colour names) and "[ColorN]", an entry of
+// the default palette (spreadsheet/model/DefaultPalette.h).
 
 #include "platform/Graphics.h"
 #include "spreadsheet/model/DefaultPalette.h"
 
 #include <QStringView>
-#include <array>
 #include <optional>
-
 
 // The colour of a name of the colour-name table, compared without regard to
 // case; nothing for an unknown name. CSS names give RGB colours ("Green" is

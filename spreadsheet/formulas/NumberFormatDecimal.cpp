@@ -6,6 +6,21 @@
 #include <cmath>
 #include <cstring>
 
+namespace
+{
+
+// The powers of ten that an 80-bit extended value holds exactly.
+constexpr long double Powers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                  1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+long double Scale(double AValue, int AShift)
+{
+    return AShift >= 0 ? AValue * Powers[AShift] : AValue / Powers[-AShift];
+}
+
+} // namespace
+
 TgmNumberFormatDigits TgmNumberFormatDigits::FromDouble(double AValue, int APrecision)
 {
     TgmNumberFormatDigits result;
@@ -26,6 +41,33 @@ TgmNumberFormatDigits TgmNumberFormatDigits::FromDouble(double AValue, int APrec
         result.Normalize();
         if (result.Count > APrecision)
             result.RoundToSignificant(APrecision);
+        return result;
+    }
+
+    if (APrecision <= 15 && value >= 1e-12 && value < 1e27) {
+        // Scale by an exact power of ten in extended precision so that the
+        // wanted digits form an integer, then round half up: as exact as the
+        // general conversion for every value not within 1e-19 of a tie, and
+        // several times faster.
+        int binaryExponent = 0;
+        std::frexp(value, &binaryExponent);
+        // floor(log10(value)) or one less.
+        int decimalExponent = int(std::floor((binaryExponent - 1) * 0.30102999566398120));
+        // With at most 15 digits and this range, |shift| stays within the table.
+        int shift = APrecision - 1 - decimalExponent;
+        long double scaled = Scale(value, shift);
+        if (scaled >= Powers[APrecision]) {
+            --shift;
+            scaled = Scale(value, shift);
+        }
+        quint64 integer = quint64(scaled + 0.5L);
+        char buffer[24];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, integer);
+        const int length = int(end - buffer);
+        std::memcpy(result.Digits, buffer, length);
+        result.Count = length;
+        result.Exponent = length - shift;
+        result.Normalize();
         return result;
     }
 

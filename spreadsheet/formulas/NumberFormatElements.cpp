@@ -6,6 +6,7 @@
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormulaErrors.h"
 #include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/ValueUtils.h"
 
 #include <charconv>
 #include <cmath>
@@ -45,7 +46,7 @@ void TgmNumberFormatDateTimeParts::Decode(double AValue, bool AIs1904)
 {
     Value = AValue;
     Is1900 = !AIs1904;
-    DateValue = AIs1904 ? AValue + 1462 : AValue;
+    DateValue = gmSpreadSheetSerialToDateTime(AIs1904 ? dts1904 : dts1900, AValue);
     IsValid = DateValue >= 0 && DateValue < MaxDateValue;
     if (!IsValid)
         return;
@@ -79,8 +80,8 @@ void gmNumberFormatRenderGeneral(const TgmNumberFormatValue& AValue, const TgmNu
         AResult.Append(AValue.Number != 0 ? u"TRUE" : u"FALSE");
         break;
     case cdtError:
-        if (const int code = int(AValue.Number); code > ecNone && code <= ecNA)
-            AResult.Append(gmSpreadSheetErrorCodeToString(TgmSpreadSheetFormulaErrorCode(code)));
+        if (AValue.Number >= int(ecNull) && AValue.Number <= int(ecNA))
+            AResult.Append(gmSpreadSheetErrorCodeToString(TgmSpreadSheetFormulaErrorCode(int(AValue.Number))));
         break;
     case cdtCurrency:
     case cdtFloat:

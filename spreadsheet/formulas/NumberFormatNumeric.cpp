@@ -64,7 +64,7 @@ void TgmSimpleNumericNumberFormat::FormatInteger(const TgmNumberFormatContext& A
     };
     int placeholders = 0;
     for (int i = ABegin; i < AEnd; ++i)
-        placeholders += FList[i]->IsDigit() ? 1 : 0;
+        placeholders += DigitAt(i) ? 1 : 0;
     if (placeholders == 0) {
         FormatElementsEmpty(AContext, AResult, ABegin, AEnd);
         if (AOverflowAtEnd)
@@ -74,16 +74,15 @@ void TgmSimpleNumericNumberFormat::FormatInteger(const TgmNumberFormatContext& A
     }
     int placeholder = 0;
     for (int i = ABegin; i < AEnd; ++i) {
-        const TgmNumberFormatElement* element = FList[i].get();
-        if (!element->IsDigit()) {
-            element->FormatEmpty(AContext, AResult);
+        const TgmNumberFormatElementDigit* digit = DigitAt(i);
+        if (!digit) {
+            FList[i]->FormatEmpty(AContext, AResult);
             continue;
         }
         const int position = placeholders - 1 - placeholder; // from the right
         if (placeholder == 0)
             for (int q = 0; q < ADigitCount - placeholders; ++q)
                 appendDigit(QChar(char16_t(ADigits[q])), ADigitCount - 1 - q);
-        const auto* digit = static_cast<const TgmNumberFormatElementDigit*>(element);
         if (position < ADigitCount) {
             appendDigit(QChar(char16_t(ADigits[ADigitCount - 1 - position])), position);
         } else if (const QChar empty = digit->EmptyChar(); !empty.isNull()) {
@@ -104,23 +103,44 @@ void TgmSimpleNumericNumberFormat::FormatDecimals(const TgmNumberFormatContext& 
     const int significant = ADigits.FractionDigitCount();
     int position = 0;
     for (int i = ABegin; i < AEnd; ++i) {
-        const TgmNumberFormatElement* element = FList[i].get();
-        if (element->IsDigit() && position < significant)
-            static_cast<const TgmNumberFormatElementDigit*>(element)->FormatDigit(
-                QChar(char16_t(ADigits.FractionDigit(position))), AResult);
+        const TgmNumberFormatElementDigit* digit = DigitAt(i);
+        if (digit && position < significant)
+            digit->FormatDigit(QChar(char16_t(ADigits.FractionDigit(position))), AResult);
         else
-            element->FormatEmpty(AContext, AResult);
-        position += element->IsDigit() ? 1 : 0;
+            FList[i]->FormatEmpty(AContext, AResult);
+        position += digit ? 1 : 0;
     }
+}
+
+void TgmSimpleNumericNumberFormat::FormatNumber(const TgmNumberFormatContext& AContext,
+                                                TgmNumberFormatResult& AResult, const TgmNumberFormatDigits& ADigits,
+                                                int AEnd, bool AGrouping) const
+{
+    const bool hasDecimals = FDecimalSeparatorIndex >= 0 && FDecimalSeparatorIndex < AEnd;
+    const TIntegerDigits integerDigits(ADigits);
+    FormatInteger(AContext, AResult, 0, hasDecimals ? FDecimalSeparatorIndex : AEnd, integerDigits.Digits,
+                  integerDigits.Count, AGrouping, hasDecimals);
+    if (hasDecimals) {
+        FList[FDecimalSeparatorIndex]->Format(AContext, AResult);
+        FormatDecimals(AContext, AResult, FDecimalSeparatorIndex + 1, AEnd, ADigits);
+    }
+}
+
+bool TgmSimpleNumericNumberFormat::FormatNonNumber(const TgmNumberFormatValue& AValue,
+                                                   const TgmNumberFormatSettings& ASettings,
+                                                   TgmNumberFormatResult& AResult) const
+{
+    if (AValue.IsNumeric() && std::isfinite(AValue.Number))
+        return false;
+    TgmGeneralNumberFormat::Instance().Format(AValue, ASettings, AResult);
+    return true;
 }
 
 void TgmSimpleNumericNumberFormat::Format(const TgmNumberFormatValue& AValue, const TgmNumberFormatSettings& ASettings,
                                           TgmNumberFormatResult& AResult) const
 {
-    if (!AValue.IsNumeric() || !std::isfinite(AValue.Number)) {
-        TgmGeneralNumberFormat::Instance().Format(AValue, ASettings, AResult);
+    if (FormatNonNumber(AValue, ASettings, AResult))
         return;
-    }
     const TgmNumberFormatContext context{AValue, ASettings};
     const int count = int(FList.size());
     const int start = AResult.Length();
@@ -138,14 +158,7 @@ void TgmSimpleNumericNumberFormat::Format(const TgmNumberFormatValue& AValue, co
     TgmNumberFormatDigits digits = TgmNumberFormatDigits::FromDouble(magnitude, SignificantDigits);
     digits.RoundToDecimals(FDecimalCount);
 
-    const int integerEnd = FDecimalSeparatorIndex >= 0 ? FDecimalSeparatorIndex : count;
-    const TIntegerDigits integerDigits(digits);
-    FormatInteger(context, AResult, 0, integerEnd, integerDigits.Digits, integerDigits.Count, FGrouping,
-                  FDecimalSeparatorIndex >= 0);
-    if (FDecimalSeparatorIndex >= 0) {
-        FList[FDecimalSeparatorIndex]->Format(context, AResult);
-        FormatDecimals(context, AResult, FDecimalSeparatorIndex + 1, count, digits);
-    }
+    FormatNumber(context, AResult, digits, count, FGrouping);
     if (NeedsMinus(value))
         AResult.Insert(start, u'-');
     AResult.IsText = bFalse;
@@ -178,10 +191,8 @@ TgmNumericNumberFormatExponent::TgmNumericNumberFormatExponent(TgmNumberFormatEl
 void TgmNumericNumberFormatExponent::Format(const TgmNumberFormatValue& AValue, const TgmNumberFormatSettings& ASettings,
                                             TgmNumberFormatResult& AResult) const
 {
-    if (!AValue.IsNumeric() || !std::isfinite(AValue.Number)) {
-        TgmGeneralNumberFormat::Instance().Format(AValue, ASettings, AResult);
+    if (FormatNonNumber(AValue, ASettings, AResult))
         return;
-    }
     const TgmNumberFormatContext context{AValue, ASettings};
     const int count = int(FList.size());
     const int start = AResult.Length();
@@ -214,14 +225,7 @@ void TgmNumericNumberFormatExponent::Format(const TgmNumberFormatValue& AValue, 
         }
     }
 
-    const bool hasDecimals = FDecimalSeparatorIndex >= 0 && FDecimalSeparatorIndex < FExpIndex;
-    const int integerEnd = hasDecimals ? FDecimalSeparatorIndex : FExpIndex;
-    const TIntegerDigits integerDigits(mantissa);
-    FormatInteger(context, AResult, 0, integerEnd, integerDigits.Digits, integerDigits.Count, false, hasDecimals);
-    if (hasDecimals) {
-        FList[FDecimalSeparatorIndex]->Format(context, AResult);
-        FormatDecimals(context, AResult, FDecimalSeparatorIndex + 1, FExpIndex, mantissa);
-    }
+    FormatNumber(context, AResult, mantissa, FExpIndex, false);
     AResult.Append(u'E');
     if (exponent < 0)
         AResult.Append(u'-');
@@ -252,6 +256,14 @@ TgmNumericFractionNumberFormat::TgmNumericFractionNumberFormat(TgmNumberFormatEl
     FGrouping = false;
 }
 
+qint64 TgmNumericFractionNumberFormat::MaxDenominator() const
+{
+    qint64 limit = 1;
+    for (int i = 0; i < qMin(FDivisorCount, 7); ++i)
+        limit *= 10;
+    return limit;
+}
+
 void TgmNumericFractionNumberFormat::GetFraction(double AValue, qint64& ANumerator, qint64& ADenominator) const
 {
     const double whole = std::floor(AValue);
@@ -261,9 +273,7 @@ void TgmNumericFractionNumberFormat::GetFraction(double AValue, qint64& ANumerat
         ADenominator = 1;
         return;
     }
-    qint64 limit = 1;
-    for (int i = 0; i < qMin(FDivisorCount, 7); ++i)
-        limit *= 10;
+    const qint64 limit = MaxDenominator();
 
     // Walk the Stern-Brocot tree between 0/1 and 1/1 towards the value,
     // keeping the closest fraction seen whose denominator stays below the
@@ -327,13 +337,12 @@ void TgmNumericFractionNumberFormat::FormatDivisor(const TgmNumberFormatContext&
     const TIntegerDigits digits(ADenominator);
     int position = 0;
     for (int i = FDecimalCount; i < FDivisorIndex; ++i) {
-        const TgmNumberFormatElement* element = FList[i].get();
-        if (element->IsDigit() && position < digits.Count)
-            static_cast<const TgmNumberFormatElementDigit*>(element)->FormatDigit(
-                QChar(char16_t(digits.Digits[position])), AResult);
+        const TgmNumberFormatElementDigit* digit = DigitAt(i);
+        if (digit && position < digits.Count)
+            digit->FormatDigit(QChar(char16_t(digits.Digits[position])), AResult);
         else
-            element->FormatEmpty(AContext, AResult);
-        position += element->IsDigit() ? 1 : 0;
+            FList[i]->FormatEmpty(AContext, AResult);
+        position += digit ? 1 : 0;
     }
     for (; position < digits.Count; ++position)
         AResult.Append(QChar(char16_t(digits.Digits[position])));
@@ -362,8 +371,9 @@ void TgmNumericFractionNumberFormat::Format(const TgmNumberFormatValue& AValue, 
     double magnitude = std::fabs(AValue.Number);
     for (int i = 0; i < FPercentCount; ++i)
         magnitude *= 100;
-    // Numerators are 64-bit integers: larger values show the General way.
-    if (!AValue.IsNumeric() || !(magnitude < 1e15)) {
+    // Numerators are 64-bit integers: values whose numerator could overflow
+    // show the General way.
+    if (!AValue.IsNumeric() || !(magnitude * double(MaxDenominator()) < 9e18)) {
         TgmGeneralNumberFormat::Instance().Format(AValue, ASettings, AResult);
         return;
     }
@@ -384,7 +394,7 @@ void TgmNumericFractionNumberFormat::Format(const TgmNumberFormatValue& AValue, 
         }
         int lastPlaceholder = -1;
         for (int i = 0; i < numeratorBegin; ++i)
-            if (FList[i]->IsDigit())
+            if (DigitAt(i))
                 lastPlaceholder = i;
         if (whole > 0 || lastPlaceholder < 0) {
             const TIntegerDigits digits(whole);

@@ -30,23 +30,12 @@
 namespace
 {
 
-constexpr int LocaleSystemLongDate = 0xF800;
-constexpr int LocaleSystemLongTime = 0xF400;
-// The letters that mean a date or time part in a code.
-constexpr QStringView DateLetters = u"adhmsybeg";
-
-bool IsDateLetter(QChar ALower) { return DateLetters.contains(ALower); }
-
-template <typename T>
-const T* As(const std::unique_ptr<TgmNumberFormatElement>& AElement)
-{
-    return dynamic_cast<const T*>(AElement.get());
-}
-
-bool IsTimeElement(const TgmNumberFormatElement* AElement)
-{
-    return dynamic_cast<const TgmNumberFormatElementTimeBase*>(AElement) != nullptr;
-}
+// The designators of the letters that mean a date or time part.
+constexpr quint32 DateDesignators =
+    gmDesignatorMask(nfdAmPm) | gmDesignatorMask(nfdDay) | gmDesignatorMask(nfdDayOfWeek) |
+    gmDesignatorMask(nfdHours) | gmDesignatorMask(nfdExponent) | gmDesignatorMask(nfdEra) |
+    gmDesignatorMask(nfdMinutes) | gmDesignatorMask(nfdMonth) | gmDesignatorMask(nfdSeconds) |
+    gmDesignatorMask(nfdBuddhistYear) | gmDesignatorMask(nfdYear);
 
 } // namespace
 
@@ -102,14 +91,6 @@ quint32 TgmNumberFormatLocalizer::Designators(QChar AChar) const
     return lower.unicode() < FDesignators.size() ? FDesignators[lower.unicode()] : 0;
 }
 
-QChar TgmNumberFormatLocalizer::CharOf(TgmNumberFormatDesignatorBit ABit) const
-{
-    for (size_t i = 0; i < FDesignators.size(); ++i)
-        if (FDesignators[i] & gmDesignatorMask(ABit))
-            return QChar(char16_t(i));
-    return QChar();
-}
-
 std::unique_ptr<TgmNumberFormat> TgmNumberFormatParser::Parse(const QString& ACode, int AId)
 {
     if (AId == 14)
@@ -149,7 +130,8 @@ std::unique_ptr<TgmNumberFormat> TgmNumberFormatParser::Run()
     // that fail it.
     if (FFormats.size() == 1 && !FFormats.front()->Condition())
         return std::move(FFormats.front());
-    if (auto* negative = dynamic_cast<TgmSimpleNumericNumberFormat*>(FFormats[1].get()))
+    if (auto* negative = FFormats.size() > 1 ? dynamic_cast<TgmSimpleNumericNumberFormat*>(FFormats[1].get())
+                                             : nullptr)
         negative->SetIsNegativePart(true);
     return std::make_unique<TgmConditionalNumberFormat>(std::move(FFormats));
 }
@@ -208,6 +190,11 @@ void TgmNumberFormatParser::Step()
     case psText: StepText(c); break;
     case psGeneral: StepGeneral(c); break;
     }
+}
+
+bool TgmNumberFormatParser::IsDatePart(QChar AChar) const
+{
+    return (FLocalizer.Designators(AChar) & DateDesignators) != 0;
 }
 
 int TgmNumberFormatParser::RunLength(QChar ALower) const
@@ -295,6 +282,14 @@ void TgmNumberFormatParser::StepLiteral(QChar AChar)
     }
 }
 
+void TgmNumberFormatParser::StepLiteralNoLetter(QChar AChar)
+{
+    if (AChar.isLetter())
+        Error();
+    else
+        StepLiteral(AChar);
+}
+
 // --- start state ---------------------------------------------------------
 
 void TgmNumberFormatParser::StepStart(QChar AChar)
@@ -308,7 +303,7 @@ void TgmNumberFormatParser::StepStart(QChar AChar)
         FState = psGeneral;
         return;
     }
-    if (IsDateLetter(lower)) {
+    if (IsDatePart(AChar)) {
         FState = psDateTime;
         return;
     }
@@ -434,506 +429,6 @@ void TgmNumberFormatParser::SectionBracket(bool AAllowElapsed)
     FElements.push_back(std::move(condition));
 }
 
-// --- date-time state -----------------------------------------------------
-
-bool TgmNumberFormatParser::IsMinuteContext() const
-{
-    for (auto it = FElements.rbegin(); it != FElements.rend(); ++it) {
-        const auto* date = As<TgmNumberFormatElementDateBase>(*it);
-        if (!date || As<TgmNumberFormatElementAmPm>(*it))
-            continue;
-        return IsTimeElement(date);
-    }
-    return false;
-}
-
-bool TgmNumberFormatParser::IsAfterAmPm() const
-{
-    for (auto it = FElements.rbegin(); it != FElements.rend(); ++it) {
-        if (!As<TgmNumberFormatElementDateBase>(*it))
-            continue;
-        return As<TgmNumberFormatElementAmPm>(*it) != nullptr;
-    }
-    return false;
-}
-
-void TgmNumberFormatParser::MakeHours12()
-{
-    // The nearest hours before the AM/PM, past minutes and seconds, up to a
-    // calendar part.
-    for (auto it = FElements.rbegin() + 1; it != FElements.rend(); ++it) {
-        if (auto* hours = dynamic_cast<TgmNumberFormatElementHours*>(it->get())) {
-            hours->SetIs12HourTime(true);
-            return;
-        }
-        const auto* date = As<TgmNumberFormatElementDateBase>(*it);
-        if (date && !IsTimeElement(date))
-            return;
-    }
-}
-
-void TgmNumberFormatParser::MakeMinutesBeforeSeconds()
-{
-    for (auto it = FElements.rbegin(); it != FElements.rend(); ++it) {
-        const auto* date = As<TgmNumberFormatElementDateBase>(*it);
-        if (!date || As<TgmNumberFormatElementAmPm>(*it))
-            continue;
-        if (const auto* month = As<TgmNumberFormatElementMonth>(*it); month && month->Count() <= 2)
-            *it = std::make_unique<TgmNumberFormatElementMinutes>(month->Count(), false);
-        return;
-    }
-}
-
-void TgmNumberFormatParser::CloseDateTime()
-{
-    const int localeId = FLocale ? FLocale->LocaleId() : -1;
-    if (localeId == LocaleSystemLongDate)
-        FPart = std::make_unique<TgmDateTimeSystemLongDateNumberFormat>();
-    else if (localeId == LocaleSystemLongTime)
-        FPart = std::make_unique<TgmDateTimeSystemLongTimeNumberFormat>();
-    else
-        FPart = std::make_unique<TgmDateTimeNumberFormat>(std::move(FElements), FMillisecondDigits, FLocale);
-    FElements.clear();
-    ++FCurrentIndex;
-}
-
-void TgmNumberFormatParser::StepDateTime(QChar AChar)
-{
-    const QChar lower = AChar.toLower();
-    const QStringView rest = QStringView(FFormatString).mid(FCurrentIndex);
-    switch (lower.unicode()) {
-    case u'a': {
-        if (rest.startsWith(u"am/pm", Qt::CaseInsensitive)) {
-            if (FElapsed) {
-                Error();
-                return;
-            }
-            Add<TgmNumberFormatElementAmPm>(2, false, false);
-            MakeHours12();
-            FCurrentIndex += 5;
-            return;
-        }
-        if (rest.startsWith(u"a/p", Qt::CaseInsensitive)) {
-            if (FElapsed) {
-                Error();
-                return;
-            }
-            Add<TgmNumberFormatElementAmPm>(1, rest[0] == u'a', rest[2] == u'p');
-            MakeHours12();
-            FCurrentIndex += 3;
-            return;
-        }
-        const int run = RunLength(u'a');
-        if (run < 3) {
-            Error();
-            return;
-        }
-        Add<TgmNumberFormatElementDayOfWeek>(run == 3 ? 3 : 4);
-        FCurrentIndex += run;
-        return;
-    }
-    case u'd': {
-        const int run = RunLength(u'd');
-        Add<TgmNumberFormatElementDay>(qMin(run, 4));
-        FCurrentIndex += run;
-        return;
-    }
-    case u'm': {
-        const int run = RunLength(u'm');
-        if (run >= 3)
-            Add<TgmNumberFormatElementMonth>(run <= 5 ? run : 4);
-        else if (IsMinuteContext())
-            Add<TgmNumberFormatElementMinutes>(run, false);
-        else
-            Add<TgmNumberFormatElementMonth>(run);
-        FCurrentIndex += run;
-        return;
-    }
-    case u'y': {
-        const int run = RunLength(u'y');
-        Add<TgmNumberFormatElementYear>(run <= 2 ? 2 : 4);
-        FCurrentIndex += run;
-        return;
-    }
-    case u'e': {
-        if (AChar == u'E') {
-            Error();
-            return;
-        }
-        int run = 0;
-        while (At(FCurrentIndex + run) == u'e')
-            ++run;
-        Add<TgmNumberFormatElementInvariantYear>();
-        FCurrentIndex += run;
-        return;
-    }
-    case u'b': {
-        const int run = RunLength(u'b');
-        const QChar next = At(FCurrentIndex + run);
-        if (next == u'1' || next == u'2') {
-            Error();
-            return;
-        }
-        Add<TgmNumberFormatElementThaiYear>(run <= 2 ? 2 : 4);
-        FCurrentIndex += run;
-        return;
-    }
-    case u'g': {
-        if (StartsWithGeneral()) {
-            Error();
-            return;
-        }
-        const int run = RunLength(u'g');
-        Add<TgmNumberFormatElementJapaneseEra>(qMin(run, 3));
-        FCurrentIndex += run;
-        return;
-    }
-    case u'h': {
-        const int run = RunLength(u'h');
-        auto* hours = Add<TgmNumberFormatElementHours>(qMin(run, 2), false);
-        hours->SetIs12HourTime(IsAfterAmPm());
-        FCurrentIndex += run;
-        return;
-    }
-    case u's': {
-        const int run = RunLength(u's');
-        MakeMinutesBeforeSeconds();
-        Add<TgmNumberFormatElementSeconds>(qMin(run, 2), false);
-        FCurrentIndex += run;
-        return;
-    }
-    default:
-        break;
-    }
-    switch (AChar.unicode()) {
-    case u'.': {
-        int zeros = 0;
-        while (At(FCurrentIndex + 1 + zeros) == u'0')
-            ++zeros;
-        if (zeros == 0) {
-            AddLiteral(QStringLiteral("."));
-            ++FCurrentIndex;
-            return;
-        }
-        if (zeros > 3 || FMillisecondDigits > 0) {
-            Error();
-            return;
-        }
-        Add<TgmNumberFormatElementMilliseconds>(zeros);
-        FMillisecondDigits = zeros;
-        FCurrentIndex += 1 + zeros;
-        return;
-    }
-    case u':':
-        Add<TgmNumberFormatElementTimeSeparator>();
-        ++FCurrentIndex;
-        return;
-    case u'/':
-        Add<TgmNumberFormatElementDateSeparator>();
-        ++FCurrentIndex;
-        return;
-    case u'#':
-    case u'?':
-    case u'0':
-    case u'@':
-    case u'%':
-        Error();
-        return;
-    case u'[':
-        SectionBracket(true);
-        return;
-    case u';':
-        CloseDateTime();
-        return;
-    default:
-        StepLiteral(AChar);
-        return;
-    }
-}
-
-// --- numeric states ------------------------------------------------------
-
-void TgmNumberFormatParser::AddDigit(QChar AChar)
-{
-    if (!FElements.empty()) {
-        if (!FElements.back()->IsDigit()) {
-            FIntegerCount += FDividendCount;
-            FDividendCount = 0;
-            FPreFractionIndex = int(FElements.size()) - 1;
-        } else if (FDisplayFactor == 1) {
-            // One comma between two digits: thousands grouping.
-            FGrouping = true;
-        }
-    }
-    FDisplayFactor = 0;
-    if (AChar == u'0')
-        Add<TgmNumberFormatElementDigitZero>();
-    else if (AChar == u'#')
-        Add<TgmNumberFormatElementDigitEmpty>();
-    else
-        Add<TgmNumberFormatElementDigitSpace>();
-    if (FIsDecimal)
-        ++FDecimalCount;
-    else
-        ++FDividendCount;
-}
-
-void TgmNumberFormatParser::FixGrouping()
-{
-    // Grouping needs room for a full group before the first separator.
-    if (!FGrouping || FIntegerCount >= 4)
-        return;
-    int first = 0;
-    while (first < int(FElements.size()) && !FElements[first]->IsDigit())
-        ++first;
-    const int missing = 4 - FIntegerCount;
-    for (int i = 0; i < missing; ++i)
-        FElements.insert(FElements.begin() + first, std::make_unique<TgmNumberFormatElementDigitEmpty>());
-    for (int* index : {&FDecimalSeparatorIndex, &FPreFractionIndex})
-        if (*index >= first)
-            *index += missing;
-    FIntegerCount = 4;
-}
-
-void TgmNumberFormatParser::CloseNumeric()
-{
-    FIntegerCount += FDividendCount;
-    FDividendCount = 0;
-    FixGrouping();
-    TgmNumericNumberFormatLayout layout;
-    layout.IntegerCount = FIntegerCount;
-    layout.DecimalCount = FDecimalCount;
-    layout.DecimalSeparatorIndex = FDecimalSeparatorIndex;
-    layout.ScalingCommas = FDisplayFactor;
-    layout.PercentCount = FPercentCount;
-    layout.Grouping = FGrouping;
-    FPart = std::make_unique<TgmSimpleNumericNumberFormat>(std::move(FElements), layout);
-    FElements.clear();
-    ++FCurrentIndex;
-}
-
-void TgmNumberFormatParser::StepNumeric(QChar AChar)
-{
-    switch (AChar.unicode()) {
-    case u'0':
-    case u'#':
-    case u'?':
-        AddDigit(AChar);
-        ++FCurrentIndex;
-        return;
-    case u',':
-        if (!FElements.empty() && FElements.back()->IsDigit())
-            ++FDisplayFactor;
-        else
-            AddLiteral(QStringLiteral(","));
-        ++FCurrentIndex;
-        return;
-    case u'.':
-        FIsDecimal = true;
-        if (FDecimalSeparatorIndex < 0)
-            FDecimalSeparatorIndex = int(FElements.size());
-        Add<TgmNumberFormatElementDecimalSeparator>();
-        ++FCurrentIndex;
-        return;
-    case u'%':
-        ++FPercentCount;
-        Add<TgmNumberFormatElementPercent>();
-        ++FCurrentIndex;
-        return;
-    case u'E': {
-        FIntegerCount += FDividendCount;
-        FDividendCount = 0;
-        FixGrouping();
-        const QChar sign = At(FCurrentIndex + 1);
-        if (sign != u'+' && sign != u'-') {
-            Error();
-            return;
-        }
-        FExplicitSign = sign == u'+';
-        FExpIndex = int(FElements.size());
-        FCurrentIndex += 2;
-        FState = psExponent;
-        return;
-    }
-    case u'/':
-        if (FIsDecimal || FIntegerCount + FDividendCount == 0 || (FGrouping && FIntegerCount == 0)) {
-            Error();
-            return;
-        }
-        if (FIntegerCount > 0)
-            FixGrouping();
-        FGrouping = false;
-        FFractionSeparatorIndex = int(FElements.size());
-        FDivisor = FDivisorDigits = FDivisorCount = 0;
-        FDivisorPow = 10000;
-        ++FCurrentIndex;
-        FState = psFraction;
-        return;
-    case u'@':
-    case u':':
-        Error();
-        return;
-    case u'[':
-        SectionBracket(false);
-        return;
-    case u';':
-        CloseNumeric();
-        return;
-    default:
-        if (IsDateLetter(AChar.toLower())) {
-            Error();
-            return;
-        }
-        StepLiteral(AChar);
-        return;
-    }
-}
-
-void TgmNumberFormatParser::StepExponent(QChar AChar)
-{
-    switch (AChar.unicode()) {
-    case u'0':
-    case u'#':
-    case u'?':
-        if (AChar == u'0')
-            Add<TgmNumberFormatElementDigitZero>();
-        else if (AChar == u'#')
-            Add<TgmNumberFormatElementDigitEmpty>();
-        else
-            Add<TgmNumberFormatElementDigitSpace>();
-        ++FExpCount;
-        ++FCurrentIndex;
-        return;
-    case u'.':
-        Add<TgmNumberFormatElementDecimalSeparator>();
-        ++FCurrentIndex;
-        return;
-    case u',':
-    case u'%':
-        AddLiteral(QString(AChar));
-        ++FCurrentIndex;
-        return;
-    case u'/':
-    case u':':
-    case u'@':
-        Error();
-        return;
-    case u'[':
-        SectionBracket(false);
-        return;
-    case u';': {
-        TgmNumericNumberFormatLayout layout;
-        layout.IntegerCount = FIntegerCount;
-        layout.DecimalCount = FDecimalCount;
-        layout.DecimalSeparatorIndex = FDecimalSeparatorIndex;
-        layout.PercentCount = FPercentCount;
-        FPart = std::make_unique<TgmNumericNumberFormatExponent>(std::move(FElements), layout, FExpIndex, FExpCount,
-                                                                 FExplicitSign);
-        FElements.clear();
-        ++FCurrentIndex;
-        return;
-    }
-    default:
-        if (AChar.isLetter()) {
-            Error();
-            return;
-        }
-        StepLiteral(AChar);
-        return;
-    }
-}
-
-void TgmNumberFormatParser::StepFraction(QChar AChar)
-{
-    const auto addDivisorDigit = [&](int ADigit) {
-        // At most five digits of an explicit divisor.
-        if (FDivisorDigits == 5) {
-            Error();
-            return;
-        }
-        FDivisor += FDivisorPow * ADigit;
-        FDivisorPow /= 10;
-        ++FDivisorDigits;
-        FDivisorIndex = int(FElements.size());
-        ++FCurrentIndex;
-    };
-    switch (AChar.unicode()) {
-    case u'0':
-        if (FDivisorDigits > 0) {
-            addDivisorDigit(0);
-            return;
-        }
-        [[fallthrough]];
-    case u'#':
-    case u'?':
-        if (AChar == u'0')
-            Add<TgmNumberFormatElementDigitZero>();
-        else if (AChar == u'#')
-            Add<TgmNumberFormatElementDigitEmpty>();
-        else
-            Add<TgmNumberFormatElementDigitSpace>();
-        ++FDivisorCount;
-        FDivisorIndex = int(FElements.size());
-        ++FCurrentIndex;
-        return;
-    case u'1': case u'2': case u'3': case u'4': case u'5':
-    case u'6': case u'7': case u'8': case u'9':
-        addDivisorDigit(AChar.unicode() - u'0');
-        return;
-    case u'%':
-        ++FPercentCount;
-        Add<TgmNumberFormatElementPercent>();
-        ++FCurrentIndex;
-        return;
-    case u',':
-        AddLiteral(QStringLiteral(","));
-        ++FCurrentIndex;
-        return;
-    case u'.':
-    case u'/':
-    case u':':
-    case u'@':
-        Error();
-        return;
-    case u'[':
-        SectionBracket(false);
-        return;
-    case u';': {
-        if (FDivisorDigits == 0 && FDivisorCount == 0) {
-            Error();
-            return;
-        }
-        if (FDivisorIndex < 0)
-            FDivisorIndex = int(FElements.size());
-        TgmNumericNumberFormatLayout layout;
-        layout.IntegerCount = FIntegerCount;
-        layout.PercentCount = FPercentCount;
-        if (FDivisorDigits > 0) {
-            int scale = 1;
-            for (int i = FDivisorDigits; i < 5; ++i)
-                scale *= 10;
-            FPart = std::make_unique<TgmExplicitNumericFractionNumberFormat>(
-                std::move(FElements), layout, FPreFractionIndex, FFractionSeparatorIndex, FDividendCount,
-                FDivisor / scale, FDivisorIndex);
-        } else {
-            FPart = std::make_unique<TgmNumericFractionNumberFormat>(std::move(FElements), layout, FPreFractionIndex,
-                                                                     FFractionSeparatorIndex, FDividendCount,
-                                                                     FDivisorCount, FDivisorIndex);
-        }
-        FElements.clear();
-        ++FCurrentIndex;
-        return;
-    }
-    default:
-        if (AChar.isLetter()) {
-            Error();
-            return;
-        }
-        StepLiteral(AChar);
-        return;
-    }
-}
-
 // --- text and general states ---------------------------------------------
 
 void TgmNumberFormatParser::StepText(QChar AChar)
@@ -943,7 +438,7 @@ void TgmNumberFormatParser::StepText(QChar AChar)
         ++FCurrentIndex;
         return;
     }
-    if ((AChar >= u'1' && AChar <= u'9') || QStringView(u"#?0.%/").contains(AChar) || IsDateLetter(AChar.toLower())) {
+    if ((AChar >= u'1' && AChar <= u'9') || QStringView(u"#?0.%/").contains(AChar) || IsDatePart(AChar)) {
         Error();
         return;
     }
@@ -978,7 +473,7 @@ void TgmNumberFormatParser::StepGeneral(QChar AChar)
         FCurrentIndex += int(FLocalizer.GeneralDesignator().size());
         return;
     }
-    if (QStringView(u"#?0%@").contains(AChar) || IsDateLetter(AChar.toLower())) {
+    if (QStringView(u"#?0%@").contains(AChar) || IsDatePart(AChar)) {
         Error();
         return;
     }

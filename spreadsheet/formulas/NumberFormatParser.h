@@ -19,8 +19,6 @@ public:
     TgmNumberFormatLocalizer();
 
     quint32 Designators(QChar AChar) const;
-    // A character that carries the designator bit (the first of the map).
-    QChar CharOf(TgmNumberFormatDesignatorBit ABit) const;
     const QString& GeneralDesignator() const { return FGeneralDesignator; }
 
 private:
@@ -62,12 +60,15 @@ private:
     // Fill, spacing, escaped, quoted and plain literal characters, shared by
     // every state.
     void StepLiteral(QChar AChar);
+    // The same, but letters are errors (exponent and fraction states).
+    void StepLiteralNoLetter(QChar AChar);
     void StartBracket();
     // A bracket outside the start state; AAllowElapsed in the date-time state.
     void SectionBracket(bool AAllowElapsed);
 
     QChar At(int AIndex) const { return AIndex < FFormatString.size() ? FFormatString[AIndex] : QChar(); }
-    quint32 DesignatorsAt(int AIndex) const { return FLocalizer.Designators(At(AIndex)); }
+    // A letter of a date or time part ("d", "M", "h", "a", "e", ...).
+    bool IsDatePart(QChar AChar) const;
     int RunLength(QChar ALower) const;
     bool StartsWithGeneral() const;
     // The text inside the bracket at FCurrentIndex and the index of its "]";
@@ -88,7 +89,9 @@ private:
     void Error() { FErrorState = true; }
 
     // Numeric state.
+    void AddPlaceholder(QChar AChar);
     void AddDigit(QChar AChar);
+    TgmNumericNumberFormatLayout Layout() const;
     void FixGrouping();
     void CloseNumeric();
     // Date-time state.

@@ -11,7 +11,7 @@
 #include "platform/DefaultBoolean.h"
 #include "platform/FormatSettings.h"
 #include "platform/Graphics.h"
-#include "spreadsheet/model/CellDataType.h"
+#include "spreadsheet/model/CellData.h"
 
 #include <QString>
 #include <QStringView>
@@ -47,39 +47,90 @@ struct TgmNumberFormatSettings
     bool Is1904 = false;
 };
 
-// The text builder of one rendering with its colour and flags.
+// The text builder of one rendering with its colour and flags. Characters
+// collect in a small inline buffer that goes into the target string in one
+// piece, which keeps the per-character cost of a rendering low.
 class TgmNumberFormatResult
 {
 public:
     // Builds into AText, which is emptied first; its capacity is kept so that
     // a result reused for many values does not allocate.
     explicit TgmNumberFormatResult(QString& AText) : FText(AText) { FText.resize(0); }
+    ~TgmNumberFormatResult() { Flush(); }
+    TgmNumberFormatResult(const TgmNumberFormatResult&) = delete;
+    TgmNumberFormatResult& operator=(const TgmNumberFormatResult&) = delete;
 
     TColor Color = clDefault;
     bool IsError = false;
     TgmDefaultBoolean IsText = bDefault;
 
-    void Append(QChar AChar) { FText.append(AChar); }
-    void Append(QStringView AText) { FText.append(AText); }
+    void Append(QChar AChar)
+    {
+        if (FCount == Capacity)
+            Flush();
+        FBuffer[FCount++] = AChar.unicode();
+    }
+    void Append(QStringView AText)
+    {
+        if (AText.size() > Capacity - FCount) {
+            Flush();
+            if (AText.size() > Capacity) {
+                FText.append(AText);
+                return;
+            }
+        }
+        for (QChar c : AText)
+            FBuffer[FCount++] = c.unicode();
+    }
     void AppendRepeated(QChar AChar, int ACount)
     {
         for (int i = 0; i < ACount; ++i)
-            FText.append(AChar);
+            Append(AChar);
     }
-    void Insert(int APosition, QChar AChar) { FText.insert(APosition, AChar); }
-    int Length() const { return int(FText.size()); }
+    void Insert(int APosition, QChar AChar)
+    {
+        const int buffered = APosition - int(FText.size());
+        if (buffered >= 0 && FCount < Capacity) {
+            for (int i = FCount; i > buffered; --i)
+                FBuffer[i] = FBuffer[i - 1];
+            FBuffer[buffered] = AChar.unicode();
+            ++FCount;
+            return;
+        }
+        Flush();
+        FText.insert(APosition, AChar);
+    }
+    int Length() const { return int(FText.size()) + FCount; }
     // Replaces every character from AStartIndex to the end by a blank.
     void FillBySpaces(int AStartIndex)
     {
+        Flush();
         for (qsizetype i = AStartIndex; i < FText.size(); ++i)
             FText[i] = u' ';
     }
-    // Drops everything from AStartIndex on.
-    void Truncate(int AStartIndex) { FText.truncate(AStartIndex); }
-    const QString& Text() const { return FText; }
+    const QString& Text()
+    {
+        Flush();
+        return FText;
+    }
     // The string built into, for writers that append to it directly.
-    QString& Buffer() { return FText; }
+    QString& Buffer()
+    {
+        Flush();
+        return FText;
+    }
 
 private:
+    void Flush()
+    {
+        if (FCount > 0) {
+            FText.append(reinterpret_cast<const QChar*>(FBuffer), FCount);
+            FCount = 0;
+        }
+    }
+
+    static constexpr int Capacity = 120;
+    char16_t FBuffer[Capacity];
+    int FCount = 0;
     QString& FText;
 };

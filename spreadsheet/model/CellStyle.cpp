@@ -326,9 +326,11 @@ void TgmSpreadSheetCellStyle::Merge(const TgmSpreadSheetCellStyle& AColumnStyle,
     }
     Update([&] {
         Assign(source);
-        SetBorder(bTop, *ARowStyle.Borders(bTop));
-        SetBorder(bBottom, *ARowStyle.Borders(bBottom));
-        SetBorder(bLeft, *AColumnStyle.Borders(bLeft));
-        SetBorder(bRight, *AColumnStyle.Borders(bRight));
+        // Only a styled column lends its side borders to a styled row; a
+        // default row or column takes nothing away from the other's borders.
+        if (&source == &ARowStyle && !AColumnStyle.IsDefault()) {
+            SetBorder(bLeft, *AColumnStyle.Borders(bLeft));
+            SetBorder(bRight, *AColumnStyle.Borders(bRight));
+        }
     });
 }

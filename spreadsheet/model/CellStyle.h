@@ -26,6 +26,7 @@
 // handle without the facade takes its own reference first.
 
 #include "platform/Geometry.h"
+#include "spreadsheet/model/CellStyleOwner.h"
 #include "spreadsheet/model/StyleAccessors.h"
 
 #include <array>
@@ -33,27 +34,6 @@
 #include <memory>
 
 class TgmSpreadSheetCellStyle;
-class TgmSpreadSheetFormatSettings;
-
-// What a style facade needs of its owner.
-class IgmSpreadSheetCellStyleOwner
-{
-public:
-    // The workbook's settings, used to format values.
-    virtual TgmSpreadSheetFormatSettings* GetFormatSettings() const = 0;
-    // The style changed and no update is open.
-    virtual void CellStyleChanged() = 0;
-    // The handle is about to be replaced: the owner records its undo state.
-    virtual void CellStyleChanging() = 0;
-    // An edit ended with a handle other than the one it began with.
-    virtual void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle* APrevStyle,
-                                     TgmSpreadSheetCellStyleHandle* ANewStyle) = 0;
-    // The workbook's style tables.
-    virtual TgmSpreadSheetCellStyles* GetCellStyles() const = 0;
-
-protected:
-    ~IgmSpreadSheetCellStyleOwner() = default;
-};
 
 // The callback of style enumerations over areas: the style, the row and
 // column it stands for (-1 for a whole column's or row's style; both -1 the
@@ -200,9 +180,8 @@ public:
     // when both show the same handle.
     void Assign(const TgmSpreadSheetCellStyle& AStyle);
     // The style of a cell made from its column's and row's styles: the row
-    // style unless it is the default, then the column style; with different
-    // styles the top and bottom borders come from the row and the left and
-    // right borders from the column.
+    // style unless it is the default, then the column style; when both are
+    // styled, the left and right borders come from the column.
     void Merge(const TgmSpreadSheetCellStyle& AColumnStyle, const TgmSpreadSheetCellStyle& ARowStyle);
 
     // Runs AProc inside one update; the update ends also when AProc raises.

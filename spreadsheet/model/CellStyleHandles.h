@@ -19,7 +19,7 @@
 
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "spreadsheet/model/CellDataType.h"
+#include "spreadsheet/model/CellData.h"
 #include "spreadsheet/model/HashTable.h"
 #include "spreadsheet/view/StyleEnums.h"
 

@@ -2,7 +2,7 @@
 
 void TgmSpreadSheetDefaultCellStyle::SetHandle(TgmSpreadSheetCellStyleHandle* AValue)
 {
-    if (!AValue || AValue == Handle())
+    if (!AValue || AValue == Handle() || Handle()->IsEqual(AValue))
         return;
     Update([&] { Handle()->Assign(*AValue); });
 }

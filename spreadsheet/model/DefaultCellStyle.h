@@ -17,7 +17,7 @@ public:
     explicit TgmSpreadSheetDefaultCellStyle(IgmSpreadSheetCellStyleOwner* AOwner) : TgmSpreadSheetCellStyle(AOwner) {}
 
     // Copies AValue's content into the default style handle; nothing for
-    // nullptr or the default handle itself.
+    // nullptr or a handle equal to it.
     void SetHandle(TgmSpreadSheetCellStyleHandle* AValue) override;
     // Back to the default parts and attributes.
     void Reset();

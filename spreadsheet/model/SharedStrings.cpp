@@ -173,7 +173,13 @@ void TgmSpreadSheetFormattedSharedString::SaveToStream(TuiWriter& AWriter) const
     AWriter.WriteInteger(FRuns.Count());
     for (const TgmSpreadSheetFormattedSharedStringRun& run : FRuns) {
         AWriter.WriteInteger(run.StartIndex);
-        run.FontHandle()->SaveToStream(AWriter);
+        if (run.FontHandle()) {
+            run.FontHandle()->SaveToStream(AWriter);
+        } else {
+            // The record has no way to say "the cell's font": such a run is
+            // stored in the default font.
+            TgmSpreadSheetFontHandle().SaveToStream(AWriter);
+        }
     }
 }
 

@@ -7,10 +7,12 @@
 #include "spreadsheet/model/DialogServices.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/FormattedSharedStringCache.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/SharedImages.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/view/History.h"
 #include "spreadsheet/view/Options.h"
@@ -36,9 +38,6 @@ private:
 TgmCustomSpreadSheet::TgmCustomSpreadSheet()
     : FOptionsBehavior(std::make_unique<TgmSpreadSheetOptionsBehavior>(this)),
       FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
-      FCellStyles(std::make_unique<TgmSpreadSheetCellStyles>()),
-      FStringTable(std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts())),
-      FDefaultCellStyle(std::make_unique<TgmSpreadSheetDefaultCellStyle>(this)),
       FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
       FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
       FHistory(std::make_unique<TgmSpreadSheetHistory>(this)),
@@ -47,6 +46,11 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FScaleFactor(std::make_unique<TuiScaleFactor>())
 {
     FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
+    FCellStyles = std::make_unique<TgmSpreadSheetCellStyles>();
+    FDefaultCellStyle = std::make_unique<TgmSpreadSheetDefaultCellStyle>(this);
+    FStringTable = std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts());
+    FSharedImages = std::make_unique<TgmSpreadSheetSharedImages>();
+    FFormattedSharedStringCache = std::make_unique<TgmSpreadSheetFormattedSharedStringCache>();
     // A new screen resolution rescales the view options' pixel sizes.
     FScaleFactorListener = FScaleFactor->ListenerAdd(
         [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
@@ -65,12 +69,20 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
 {
     CommitEditing();
     FIsDestroying = true;
+    FFormattedSharedStringCache->Clear();
     // Sheets go first: they may still reach the other parts while they die.
     while (!FSheets.empty()) {
         FSheets.back()->BeforeDestruction();
         FSheets.pop_back();
     }
     FVisibleSheets.clear();
+    // Undo records may hold styles and strings: they go before the tables.
+    FHistory->Clear();
+    FStringTable.reset();
+    FSharedImages.reset();
+    FFormattedSharedStringCache.reset();
+    FDefaultCellStyle.reset();
+    FCellStyles.reset();
     FScaleFactor->ListenerRemove(FScaleFactorListener);
 }
 
@@ -302,10 +314,11 @@ void TgmCustomSpreadSheet::ClearAll()
 {
     FHistory->Lock();
     CommitEditing();
+    FFormattedSharedStringCache->Clear();
     while (!FSheets.empty())
         DeleteSheet(FSheets.back().get());
-    FActiveSheetIndex = -1;
     FDefaultCellStyle->Reset();
+    FActiveSheetIndex = -1;
     FHistory->Unlock();
     FHistory->Clear();
 }
@@ -568,6 +581,8 @@ void TgmCustomSpreadSheet::SetOptionsView(const TgmSpreadSheetOptionsView& value
     FOptionsView->Assign(value);
 }
 
+// --- default cell style ----------------------------------------------------------
+
 TgmSpreadSheetFormatSettings* TgmCustomSpreadSheet::GetFormatSettings() const
 {
     return FFormatSettings.get();
@@ -576,7 +591,10 @@ TgmSpreadSheetFormatSettings* TgmCustomSpreadSheet::GetFormatSettings() const
 void TgmCustomSpreadSheet::CellStyleChanged()
 {
     // Every cell without a style of its own shows the default style: its
-    // text is formatted again and the sheets are laid out again.
+    // text is formatted again, the active sheet fits its rows again.
+    TUpdateGuard update(this);
+    if (TgmSpreadSheetCustomView* sheet = ActiveSheet())
+        sheet->RecalculateBestFit();
     AddChanges({sscData, sscStyle, sscLayout, sscModified});
 }
 

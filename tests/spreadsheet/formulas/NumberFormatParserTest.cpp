@@ -4,6 +4,7 @@
 
 #include "spreadsheet/formulas/NumberFormatColors.h"
 #include "spreadsheet/formulas/NumberFormatParser.h"
+#include "spreadsheet/model/DefaultPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,20 @@ const T* ElementAt(const TgmNumberFormat* AFormat, size_t AIndex)
     if (!simple || AIndex >= simple->List().size())
         return nullptr;
     return dynamic_cast<const T*>(simple->List()[AIndex].get());
+}
+
+TEST(NumberFormatParser, DesignatorMap)
+{
+    const TgmNumberFormatLocalizer localizer;
+    EXPECT_EQ(localizer.Designators(u'a'), gmDesignatorMask(nfdAmPm) | gmDesignatorMask(nfdDayOfWeek));
+    // Looked up by the lower-case form.
+    EXPECT_EQ(localizer.Designators(u'M'), gmDesignatorMask(nfdMinutes) | gmDesignatorMask(nfdMonth));
+    EXPECT_EQ(localizer.Designators(u'/'), gmDesignatorMask(nfdDateSeparator) | gmDesignatorMask(nfdFractionBar));
+    EXPECT_EQ(localizer.Designators(u','), gmDesignatorMask(nfdThousandsSeparator));
+    EXPECT_EQ(localizer.Designators(u'G'), gmDesignatorMask(nfdGeneral) | gmDesignatorMask(nfdEra));
+    EXPECT_EQ(localizer.Designators(u'x'), 0u);
+    EXPECT_EQ(localizer.Designators(u'€'), 0u);
+    EXPECT_EQ(localizer.GeneralDesignator(), QStringLiteral("General"));
 }
 
 TEST(NumberFormatParser, EmptyCodeAndBuiltInShortDate)

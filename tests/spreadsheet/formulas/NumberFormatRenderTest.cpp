@@ -128,6 +128,9 @@ TEST(NumberFormatRender, Fractions)
         {0.5, "# ?/4", "  2/4"},
         {1.26, "# ?/4", "1 1/4"},
         {0.5, "?/?%", "50/1%"},
+        // Numerators that would not fit 64 bits show the General way.
+        {1e18, "# ?/?", "1E+18"},
+        {1e14, "# ?/99999", "1E+14"},
     };
     ExpectTexts(cases, std::size(cases), gmTestEnglishSettings());
 }

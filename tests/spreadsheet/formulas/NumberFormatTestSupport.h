@@ -3,8 +3,8 @@
 // the tests never read the machine's locale.
 
 #include "spreadsheet/formulas/NumberFormatFacade.h"
-
-#include <ostream>
+#include "support/GlobalFormatSettingsGuard.h"
+#include "support/QtPrinters.h"
 
 // English names and separators, US-style patterns in Windows notation.
 inline TuiFormatSettings gmTestEnglishSettings()
@@ -18,17 +18,13 @@ inline TuiFormatSettings gmTestEnglishSettings()
     return s;
 }
 
-// A Russian-style record: comma decimal, blank grouping, dotted dates.
+// A Russian-style record: comma decimal, blank grouping, dotted dates,
+// Russian names.
 inline TuiFormatSettings gmTestRussianSettings()
 {
-    TuiFormatSettings s = TuiFormatSettings::Invariant();
-    s.DecimalSeparator = u',';
-    s.ThousandSeparator = u' ';
-    s.DateSeparator = u'.';
-    s.ShortDateFormat = QStringLiteral("dd.MM.yyyy");
+    TuiFormatSettings s = gmTestCommaDecimalSettings();
     s.LongDateFormat = QStringLiteral("d MMMM yyyy 'г.'");
     s.ShortTimeFormat = QStringLiteral("H:mm");
-    s.LongTimeFormat = QStringLiteral("H:mm:ss");
     s.CurrencyString = QStringLiteral("₽");
     s.CurrencyFormat = 3;
     s.NegCurrFormat = 8;
@@ -76,9 +72,4 @@ inline TgmTestRendered gmTestRender(const QString& ACode, double AValue,
 constexpr double gmTestTime(int AHours, int AMinutes, int ASeconds, int AMilliseconds = 0)
 {
     return ((AHours * 60 + AMinutes) * 60 + ASeconds + AMilliseconds / 1000.0) / 86400.0;
-}
-
-inline void PrintTo(const QString& AText, std::ostream* AStream)
-{
-    *AStream << '"' << AText.toStdString() << '"';
 }

@@ -4,6 +4,7 @@
 #include "spreadsheet/model/StyleAccessors.h"
 
 #include "AllocationCounter.h"
+#include "CellStyleTestSupport.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "support/GlobalFormatSettingsGuard.h"
@@ -30,13 +31,6 @@ auto RoundTrip(TWrite AWrite, TRead ARead, quint32 AVersion = 13)
     buffer.open(QIODevice::ReadOnly);
     TuiReader reader(&buffer, AVersion);
     return ARead(reader);
-}
-
-int BucketItemCount(TgmHashTable& ATable)
-{
-    int count = 0;
-    ATable.ForEach([&count](TgmHashTableItem*) { ++count; });
-    return count;
 }
 
 // A free-standing font that counts the handle replacements it is told of.
@@ -86,7 +80,7 @@ TEST(StyleCache, EqualPartsAndStylesInternToOneObject)
     };
     TgmSpreadSheetCellStyleHandle* style = styles.AddStyle(makeStyle());
     EXPECT_EQ(styles.AddStyle(makeStyle()), style);
-    EXPECT_EQ(BucketItemCount(styles), 1);
+    EXPECT_EQ(gmTestBucketItemCount(styles), 1);
 }
 
 TEST(StyleCache, InterningAnExistingStyleAllocatesNothing)
@@ -118,7 +112,7 @@ TEST(StyleCache, DefaultStyleStaysOutsideTheBuckets)
     ASSERT_NE(defaultStyle, nullptr);
     EXPECT_TRUE(defaultStyle->IsDefault());
     EXPECT_EQ(styles.AddStyle(styles.CreateStyle()), defaultStyle);
-    EXPECT_EQ(BucketItemCount(styles), 0);
+    EXPECT_EQ(gmTestBucketItemCount(styles), 0);
     EXPECT_FALSE(defaultStyle->Clone()->IsDefault());
 
     // Its parts are the defaults of the part tables.
@@ -274,7 +268,7 @@ TEST(StyleCache, FontAccessorChangesOnlyForNewValues)
     font.SetStyle({});
     EXPECT_EQ(font.Handle(), initial);
     EXPECT_EQ(font.ChangedCount, 0);
-    EXPECT_EQ(BucketItemCount(*styles.Fonts()), 1);
+    EXPECT_EQ(gmTestBucketItemCount(*styles.Fonts()), 1);
 
     font.SetHeight(-20); // 20 pixels at 96 dpi: 15 points
     EXPECT_EQ(font.Size(), 15);
@@ -365,7 +359,7 @@ TEST(StyleCache, DamagedOrShortStyleRecordRaisesAndLeavesNoPartBehind)
         handle->SaveToStream(writer);
     }
     handle.reset(); // the only reference to the Courier font goes
-    ASSERT_EQ(BucketItemCount(*styles.Fonts()), 1);
+    ASSERT_EQ(gmTestBucketItemCount(*styles.Fonts()), 1);
 
     // The font record: 1 + 4 + 4 + (4 + 2 * 11) + 1 + 1 + 1 bytes; then the
     // brush record: 4 + 4 + its style byte.
@@ -377,8 +371,8 @@ TEST(StyleCache, DamagedOrShortStyleRecordRaisesAndLeavesNoPartBehind)
         buffer.open(QIODevice::ReadOnly);
         TuiReader reader(&buffer, 13);
         EXPECT_THROW(styles.CreateStyleFromStream(reader), EgmException);
-        EXPECT_EQ(BucketItemCount(*styles.Fonts()), 1);
-        EXPECT_EQ(BucketItemCount(styles), 0);
+        EXPECT_EQ(gmTestBucketItemCount(*styles.Fonts()), 1);
+        EXPECT_EQ(gmTestBucketItemCount(styles), 0);
     }
 }
 
@@ -390,12 +384,12 @@ TEST(StyleCache, ReferencesFreeUnusedHandles)
     TgmSpreadSheetCellStyleHandle* holder = nullptr;
     gmSpreadSheetReplaceHandle(holder, styles.AddStyle(styles.CreateStyle(nullptr, nullptr,
                                                                           styles.Brushes()->AddBrush(std::move(brush)))));
-    EXPECT_EQ(BucketItemCount(*styles.Brushes()), 2);
+    EXPECT_EQ(gmTestBucketItemCount(*styles.Brushes()), 2);
     EXPECT_FALSE(gmSpreadSheetReplaceHandle(holder, holder));
     gmSpreadSheetReplaceHandle(holder, static_cast<TgmSpreadSheetCellStyleHandle*>(nullptr));
     // The style and, with it, its only reference to the grey brush are gone.
-    EXPECT_EQ(BucketItemCount(styles), 0);
-    EXPECT_EQ(BucketItemCount(*styles.Brushes()), 1);
+    EXPECT_EQ(gmTestBucketItemCount(styles), 0);
+    EXPECT_EQ(gmTestBucketItemCount(*styles.Brushes()), 1);
 }
 
 } // namespace
