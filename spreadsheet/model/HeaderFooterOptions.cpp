@@ -34,10 +34,7 @@ void TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::SetSection(int AIndex,
 
 void TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::SetAssigned(bool AValue)
 {
-    if (FAssigned == AValue)
-        return;
-    FAssigned = AValue;
-    Changed();
+    SetField(FAssigned, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::DoReset()
@@ -80,18 +77,12 @@ TgmSpreadSheetTableViewOptionsPrintHeaderFooter::TgmSpreadSheetTableViewOptionsP
 
 void TgmSpreadSheetTableViewOptionsPrintHeaderFooter::SetAlignWithMargins(TgmDefaultBoolean AValue)
 {
-    if (FAlignWithMargins == AValue)
-        return;
-    FAlignWithMargins = AValue;
-    Changed();
+    SetField(FAlignWithMargins, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintHeaderFooter::SetScaleWithDocument(TgmDefaultBoolean AValue)
 {
-    if (FScaleWithDocument == AValue)
-        return;
-    FScaleWithDocument = AValue;
-    Changed();
+    SetField(FScaleWithDocument, AValue);
 }
 
 bool TgmSpreadSheetTableViewOptionsPrintHeaderFooter::Assigned() const

@@ -5,20 +5,6 @@
 #include <algorithm>
 #include <typeinfo>
 
-namespace {
-
-// Stores AValue in AField and reports a change when they differ.
-template <typename T, typename F>
-void SetAndReport(T& AField, T AValue, F AChanged)
-{
-    if (AField == AValue)
-        return;
-    AField = AValue;
-    AChanged();
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetTableViewOptionsPrintCustomPersistent
 
@@ -127,10 +113,7 @@ void TgmSpreadSheetTableViewOptionsPrintRect::SetBottom(int AValue)
 
 void TgmSpreadSheetTableViewOptionsPrintRect::SetAssigned(bool AValue)
 {
-    if (FAssigned == AValue)
-        return;
-    FAssigned = AValue;
-    Changed();
+    SetField(FAssigned, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintRect::DoReset()
@@ -180,10 +163,7 @@ void TgmSpreadSheetTableViewOptionsPrintPageMargins::SetMargin(int AIndex, doubl
 
 void TgmSpreadSheetTableViewOptionsPrintPageMargins::SetAssigned(bool AValue)
 {
-    if (FAssigned == AValue)
-        return;
-    FAssigned = AValue;
-    Changed();
+    SetField(FAssigned, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPageMargins::DoReset()
@@ -228,10 +208,7 @@ void TgmSpreadSheetTableViewOptionsPrintPagePaper::SetSizeID(int AValue)
 
 void TgmSpreadSheetTableViewOptionsPrintPagePaper::SetAssigned(bool AValue)
 {
-    if (FAssigned == AValue)
-        return;
-    FAssigned = AValue;
-    Changed();
+    SetField(FAssigned, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPagePaper::CustomSizeChanged()
@@ -259,7 +236,7 @@ void TgmSpreadSheetTableViewOptionsPrintPagePaper::DoAssign(
     const auto& source = static_cast<const TgmSpreadSheetTableViewOptionsPrintPagePaper&>(ASource);
     // The custom size first: changing it resets the size code.
     FCustomSize.Assign(source.FCustomSize);
-    SetAndReport(FSizeID, source.FSizeID, [this] { Changed(); });
+    SetField(FSizeID, source.FSizeID);
     SetAssigned(source.FAssigned);
 }
 
@@ -277,10 +254,7 @@ TgmSpreadSheetTableViewOptionsPrintPage::TgmSpreadSheetTableViewOptionsPrintPage
 
 void TgmSpreadSheetTableViewOptionsPrintPage::SetFirstPageNumber(quint32 AValue)
 {
-    if (FFirstPageNumber == AValue)
-        return;
-    FFirstPageNumber = AValue;
-    Changed();
+    SetField(FFirstPageNumber, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPage::SetFitToHeight(quint32 AValue)
@@ -303,10 +277,7 @@ void TgmSpreadSheetTableViewOptionsPrintPage::SetFitToWidth(quint32 AValue)
 
 void TgmSpreadSheetTableViewOptionsPrintPage::SetOrientation(TgmSpreadSheetTableViewOptionsPrintPageOrientation AValue)
 {
-    if (FOrientation == AValue)
-        return;
-    FOrientation = AValue;
-    Changed();
+    SetField(FOrientation, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPage::SetScale(int AValue)
@@ -320,19 +291,15 @@ void TgmSpreadSheetTableViewOptionsPrintPage::SetScale(int AValue)
 
 void TgmSpreadSheetTableViewOptionsPrintPage::SetScaleMode(TgmSpreadSheetTableViewOptionsPrintPageScaleMode AValue)
 {
-    if (FScaleMode == AValue)
-        return;
-    FScaleMode = AValue;
-    Changed();
+    SetField(FScaleMode, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPage::DoReset()
 {
     // Directly, not through the scale setters, which would switch the mode.
-    const auto changed = [this] { Changed(); };
-    SetAndReport(FScale, 100, changed);
-    SetAndReport(FFitToHeight, quint32(0), changed);
-    SetAndReport(FFitToWidth, quint32(0), changed);
+    SetField(FScale, 100);
+    SetField(FFitToHeight, quint32(0));
+    SetField(FFitToWidth, quint32(0));
     SetScaleMode(oppsmDefault);
     SetOrientation(oppoDefault);
     SetFirstPageNumber(0);
@@ -345,14 +312,13 @@ void TgmSpreadSheetTableViewOptionsPrintPage::DoAssign(const TgmSpreadSheetTable
     const auto& source = static_cast<const TgmSpreadSheetTableViewOptionsPrintPage&>(ASource);
     // The fields are copied as they stand: the scale setters would switch the
     // scale mode, and the source's mode is what a copy must have.
-    const auto changed = [this] { Changed(); };
-    SetAndReport(FFitToHeight, source.FFitToHeight, changed);
-    SetAndReport(FFitToWidth, source.FFitToWidth, changed);
+    SetField(FFitToHeight, source.FFitToHeight);
+    SetField(FFitToWidth, source.FFitToWidth);
     SetOrientation(source.FOrientation);
     SetFirstPageNumber(source.FFirstPageNumber);
     SetMargins(*source.FMargins);
     SetPaper(*source.FPaper);
-    SetAndReport(FScale, source.FScale, changed);
+    SetField(FScale, source.FScale);
     SetScaleMode(source.FScaleMode);
 }
 
@@ -479,32 +445,32 @@ TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder TgmSpreadSheetTableViewOpti
 
 void TgmSpreadSheetTableViewOptionsPrintPrinting::SetBlackAndWhite(TgmDefaultBoolean AValue)
 {
-    SetAndReport(FBlackAndWhite, AValue, [this] { Changed(); });
+    SetField(FBlackAndWhite, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPrinting::SetCopies(quint32 AValue)
 {
-    SetAndReport(FCopies, AValue, [this] { Changed(); });
+    SetField(FCopies, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPrinting::SetDraft(TgmDefaultBoolean AValue)
 {
-    SetAndReport(FDraft, AValue, [this] { Changed(); });
+    SetField(FDraft, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPrinting::SetHorizontalCentered(TgmDefaultBoolean AValue)
 {
-    SetAndReport(FHorizontalCentered, AValue, [this] { Changed(); });
+    SetField(FHorizontalCentered, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPrinting::SetPageOrder(TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder AValue)
 {
-    SetAndReport(FPageOrder, AValue, [this] { Changed(); });
+    SetField(FPageOrder, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPrinting::SetVerticalCentered(TgmDefaultBoolean AValue)
 {
-    SetAndReport(FVerticalCentered, AValue, [this] { Changed(); });
+    SetField(FVerticalCentered, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPrinting::DoReset()
@@ -550,23 +516,23 @@ TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication TgmSpreadSheetTableView
 
 void TgmSpreadSheetTableViewOptionsPrintSource::SetCellComments(TgmSpreadSheetTableViewOptionsPrintSourceCellComments AValue)
 {
-    SetAndReport(FCellComments, AValue, [this] { Changed(); });
+    SetField(FCellComments, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintSource::SetErrorIndication(
     TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication AValue)
 {
-    SetAndReport(FErrorIndication, AValue, [this] { Changed(); });
+    SetField(FErrorIndication, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintSource::SetGridLines(TgmDefaultBoolean AValue)
 {
-    SetAndReport(FGridLines, AValue, [this] { Changed(); });
+    SetField(FGridLines, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintSource::SetHeaders(TgmDefaultBoolean AValue)
 {
-    SetAndReport(FHeaders, AValue, [this] { Changed(); });
+    SetField(FHeaders, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintSource::DoReset()

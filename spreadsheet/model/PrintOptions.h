@@ -74,6 +74,16 @@ protected:
     // Resets without reporting (construction).
     void InitializeDefaults();
 
+    // Stores AValue and reports a change when it differs from AField.
+    template <typename T>
+    void SetField(T& AField, T AValue)
+    {
+        if (AField == AValue)
+            return;
+        AField = AValue;
+        Changed();
+    }
+
 private:
     TgmSpreadSheetTableViewOptionsPrintChangeEvent FOnChange;
     TuiPersistent* FSender;
