@@ -25,10 +25,14 @@ public:
     virtual bool CanAddCommand() const { return !IsLocked(); }
     // Drops every recorded action.
     virtual void Clear() {}
+    // The most undo actions kept; 0 or less: no limit.
+    int MaxActionCount() const { return FMaxActionCount; }
+    virtual void SetMaxActionCount(int value) { FMaxActionCount = value; }
 
 private:
     TgmCustomSpreadSheet* FSpreadSheet;
     int FLockCount = 0;
+    int FMaxActionCount = 0;
 };
 
 // Locks the history for the lifetime of the guard.
