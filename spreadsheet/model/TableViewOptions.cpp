@@ -81,8 +81,7 @@ IgmSpreadSheetTableViewOptionsOwner* TgmSpreadSheetTableViewOptions::Owner() con
 
 const TgmSpreadSheetOptionsView* TgmSpreadSheetTableViewOptions::WorkbookOptionsView() const
 {
-    const IgmSpreadSheetTableViewOptionsOwner* owner = Owner();
-    return owner ? owner->GetWorkbookOptionsView() : nullptr;
+    return View() && View()->SpreadSheet() ? View()->SpreadSheet()->OptionsView() : nullptr;
 }
 
 // Without the workbook's view options, the defaults of a new workbook.
