@@ -118,20 +118,14 @@ void TgmSpreadSheetTableViewOptionsPrintRect::SetAssigned(bool AValue)
 
 void TgmSpreadSheetTableViewOptionsPrintRect::DoReset()
 {
-    if (FRect != TRect()) {
-        FRect = TRect();
-        Changed();
-    }
+    SetField(FRect, TRect());
     SetAssigned(false);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintRect::DoAssign(const TgmSpreadSheetTableViewOptionsPrintCustomPersistent& ASource)
 {
     const auto& source = static_cast<const TgmSpreadSheetTableViewOptionsPrintRect&>(ASource);
-    if (FRect != source.FRect) {
-        FRect = source.FRect;
-        Changed();
-    }
+    SetField(FRect, source.FRect);
     SetAssigned(source.FAssigned);
 }
 
@@ -221,10 +215,7 @@ void TgmSpreadSheetTableViewOptionsPrintPagePaper::CustomSizeChanged()
 
 void TgmSpreadSheetTableViewOptionsPrintPagePaper::DoReset()
 {
-    if (FSizeID != 0) {
-        FSizeID = 0;
-        Changed();
-    }
+    SetField(FSizeID, 0);
     // Resetting a custom size assigns the paper; unassigned last.
     FCustomSize.Reset();
     SetAssigned(false);

@@ -76,6 +76,8 @@ protected:
     {
         Processed << FlagsText(Changes());
         TgmSpreadSheetCustomView::ProcessChanges();
+        // As the worksheet does once it has shown the focused cell.
+        RemoveChanges({sscZoom});
     }
 
 private:
@@ -151,10 +153,13 @@ TEST_F(SheetOptions, ZoomAndSizesAreClamped)
     options.SetDefaultColumnWidth(85);
     options.SetDefaultRowHeight(20);
     Sheet->Processed.clear();
+    Book.SetModified(false);
     options.ChangeScale(3, 2);
     EXPECT_EQ(options.DefaultColumnWidth(), 128);
     EXPECT_EQ(options.DefaultRowHeight(), 30);
-    EXPECT_TRUE(Sheet->Processed.isEmpty());
+    // A new resolution relayouts but leaves the document unmodified.
+    EXPECT_EQ(Sheet->Processed.value(0), "Layout");
+    EXPECT_FALSE(Book.Modified());
 }
 
 TEST_F(SheetOptions, AssignCopiesDisplayAndZoomButKeepsTheDefaultSizes)
