@@ -32,11 +32,6 @@ void TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::SetSection(int AIndex,
     EndChange();
 }
 
-void TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::SetAssigned(bool AValue)
-{
-    SetField(FAssigned, AValue);
-}
-
 void TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::DoReset()
 {
     // The sections are emptied directly: through SetSection they would
@@ -73,16 +68,6 @@ TgmSpreadSheetTableViewOptionsPrintHeaderFooter::TgmSpreadSheetTableViewOptionsP
     for (auto& text : FTexts)
         text = std::make_unique<TText>(ChildChangeHandler(), this);
     InitializeDefaults();
-}
-
-void TgmSpreadSheetTableViewOptionsPrintHeaderFooter::SetAlignWithMargins(TgmDefaultBoolean AValue)
-{
-    SetField(FAlignWithMargins, AValue);
-}
-
-void TgmSpreadSheetTableViewOptionsPrintHeaderFooter::SetScaleWithDocument(TgmDefaultBoolean AValue)
-{
-    SetField(FScaleWithDocument, AValue);
 }
 
 bool TgmSpreadSheetTableViewOptionsPrintHeaderFooter::Assigned() const

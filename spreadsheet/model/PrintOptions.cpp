@@ -111,11 +111,6 @@ void TgmSpreadSheetTableViewOptionsPrintRect::SetBottom(int AValue)
     SetRect(TRect(FRect.Left, FRect.Top, FRect.Right, AValue));
 }
 
-void TgmSpreadSheetTableViewOptionsPrintRect::SetAssigned(bool AValue)
-{
-    SetField(FAssigned, AValue);
-}
-
 void TgmSpreadSheetTableViewOptionsPrintRect::DoReset()
 {
     SetField(FRect, TRect());
@@ -153,11 +148,6 @@ void TgmSpreadSheetTableViewOptionsPrintPageMargins::SetMargin(int AIndex, doubl
     FMargins[AIndex] = AValue;
     Changed();
     EndChange();
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPageMargins::SetAssigned(bool AValue)
-{
-    SetField(FAssigned, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPageMargins::DoReset()
@@ -200,11 +190,6 @@ void TgmSpreadSheetTableViewOptionsPrintPagePaper::SetSizeID(int AValue)
     EndChange();
 }
 
-void TgmSpreadSheetTableViewOptionsPrintPagePaper::SetAssigned(bool AValue)
-{
-    SetField(FAssigned, AValue);
-}
-
 void TgmSpreadSheetTableViewOptionsPrintPagePaper::CustomSizeChanged()
 {
     BeginChange();
@@ -243,11 +228,6 @@ TgmSpreadSheetTableViewOptionsPrintPage::TgmSpreadSheetTableViewOptionsPrintPage
     InitializeDefaults();
 }
 
-void TgmSpreadSheetTableViewOptionsPrintPage::SetFirstPageNumber(quint32 AValue)
-{
-    SetField(FFirstPageNumber, AValue);
-}
-
 void TgmSpreadSheetTableViewOptionsPrintPage::SetFitToHeight(quint32 AValue)
 {
     BeginChange();
@@ -266,11 +246,6 @@ void TgmSpreadSheetTableViewOptionsPrintPage::SetFitToWidth(quint32 AValue)
     EndChange();
 }
 
-void TgmSpreadSheetTableViewOptionsPrintPage::SetOrientation(TgmSpreadSheetTableViewOptionsPrintPageOrientation AValue)
-{
-    SetField(FOrientation, AValue);
-}
-
 void TgmSpreadSheetTableViewOptionsPrintPage::SetScale(int AValue)
 {
     BeginChange();
@@ -278,11 +253,6 @@ void TgmSpreadSheetTableViewOptionsPrintPage::SetScale(int AValue)
     SetScaleMode(oppsmAdjustToScale);
     Changed();
     EndChange();
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPage::SetScaleMode(TgmSpreadSheetTableViewOptionsPrintPageScaleMode AValue)
-{
-    SetField(FScaleMode, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPage::DoReset()
@@ -434,36 +404,6 @@ TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder TgmSpreadSheetTableViewOpti
     return FPageOrder == opppDefault ? opppDownThenOver : FPageOrder;
 }
 
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetBlackAndWhite(TgmDefaultBoolean AValue)
-{
-    SetField(FBlackAndWhite, AValue);
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetCopies(quint32 AValue)
-{
-    SetField(FCopies, AValue);
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetDraft(TgmDefaultBoolean AValue)
-{
-    SetField(FDraft, AValue);
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetHorizontalCentered(TgmDefaultBoolean AValue)
-{
-    SetField(FHorizontalCentered, AValue);
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetPageOrder(TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder AValue)
-{
-    SetField(FPageOrder, AValue);
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetVerticalCentered(TgmDefaultBoolean AValue)
-{
-    SetField(FVerticalCentered, AValue);
-}
-
 void TgmSpreadSheetTableViewOptionsPrintPrinting::DoReset()
 {
     SetBlackAndWhite(bDefault);
@@ -503,27 +443,6 @@ TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication TgmSpreadSheetTableView
     const
 {
     return FErrorIndication == pseiDefault ? pseiDisplayText : FErrorIndication;
-}
-
-void TgmSpreadSheetTableViewOptionsPrintSource::SetCellComments(TgmSpreadSheetTableViewOptionsPrintSourceCellComments AValue)
-{
-    SetField(FCellComments, AValue);
-}
-
-void TgmSpreadSheetTableViewOptionsPrintSource::SetErrorIndication(
-    TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication AValue)
-{
-    SetField(FErrorIndication, AValue);
-}
-
-void TgmSpreadSheetTableViewOptionsPrintSource::SetGridLines(TgmDefaultBoolean AValue)
-{
-    SetField(FGridLines, AValue);
-}
-
-void TgmSpreadSheetTableViewOptionsPrintSource::SetHeaders(TgmDefaultBoolean AValue)
-{
-    SetField(FHeaders, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintSource::DoReset()
