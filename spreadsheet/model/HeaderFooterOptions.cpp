@@ -32,14 +32,6 @@ void TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::SetSection(int AIndex,
     EndChange();
 }
 
-void TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::SetAssigned(bool AValue)
-{
-    if (FAssigned == AValue)
-        return;
-    FAssigned = AValue;
-    Changed();
-}
-
 void TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::DoReset()
 {
     // The sections are emptied directly: through SetSection they would
@@ -76,22 +68,6 @@ TgmSpreadSheetTableViewOptionsPrintHeaderFooter::TgmSpreadSheetTableViewOptionsP
     for (auto& text : FTexts)
         text = std::make_unique<TText>(ChildChangeHandler(), this);
     InitializeDefaults();
-}
-
-void TgmSpreadSheetTableViewOptionsPrintHeaderFooter::SetAlignWithMargins(TgmDefaultBoolean AValue)
-{
-    if (FAlignWithMargins == AValue)
-        return;
-    FAlignWithMargins = AValue;
-    Changed();
-}
-
-void TgmSpreadSheetTableViewOptionsPrintHeaderFooter::SetScaleWithDocument(TgmDefaultBoolean AValue)
-{
-    if (FScaleWithDocument == AValue)
-        return;
-    FScaleWithDocument = AValue;
-    Changed();
 }
 
 bool TgmSpreadSheetTableViewOptionsPrintHeaderFooter::Assigned() const

@@ -29,7 +29,7 @@ public:
     void SetRightSection(const QString& AValue) { SetSection(RightSectionIndex, AValue); }
 
     bool Assigned() const { return FAssigned; }
-    void SetAssigned(bool AValue);
+    void SetAssigned(bool AValue) { SetField(FAssigned, AValue); }
 
 protected:
     void DoReset() override;
@@ -52,9 +52,8 @@ public:
     TgmDefaultBoolean ScaleWithDocument() const { return FScaleWithDocument; }
     bool ActualAlignWithMargins() const { return gmActualBoolean(FAlignWithMargins, true); }
     bool ActualScaleWithDocument() const { return gmActualBoolean(FScaleWithDocument, true); }
-    void SetAlignWithMargins(TgmDefaultBoolean AValue);
-    void SetScaleWithDocument(TgmDefaultBoolean AValue);
-
+    void SetAlignWithMargins(TgmDefaultBoolean AValue) { SetField(FAlignWithMargins, AValue); }
+    void SetScaleWithDocument(TgmDefaultBoolean AValue) { SetField(FScaleWithDocument, AValue); }
     TText& CommonFooter() { return *FTexts[tCommonFooter]; }
     TText& CommonHeader() { return *FTexts[tCommonHeader]; }
     TText& EvenPagesFooter() { return *FTexts[tEvenPagesFooter]; }

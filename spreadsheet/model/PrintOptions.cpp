@@ -5,20 +5,6 @@
 #include <algorithm>
 #include <typeinfo>
 
-namespace {
-
-// Stores AValue in AField and reports a change when they differ.
-template <typename T, typename F>
-void SetAndReport(T& AField, T AValue, F AChanged)
-{
-    if (AField == AValue)
-        return;
-    AField = AValue;
-    AChanged();
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetTableViewOptionsPrintCustomPersistent
 
@@ -125,30 +111,16 @@ void TgmSpreadSheetTableViewOptionsPrintRect::SetBottom(int AValue)
     SetRect(TRect(FRect.Left, FRect.Top, FRect.Right, AValue));
 }
 
-void TgmSpreadSheetTableViewOptionsPrintRect::SetAssigned(bool AValue)
-{
-    if (FAssigned == AValue)
-        return;
-    FAssigned = AValue;
-    Changed();
-}
-
 void TgmSpreadSheetTableViewOptionsPrintRect::DoReset()
 {
-    if (FRect != TRect()) {
-        FRect = TRect();
-        Changed();
-    }
+    SetField(FRect, TRect());
     SetAssigned(false);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintRect::DoAssign(const TgmSpreadSheetTableViewOptionsPrintCustomPersistent& ASource)
 {
     const auto& source = static_cast<const TgmSpreadSheetTableViewOptionsPrintRect&>(ASource);
-    if (FRect != source.FRect) {
-        FRect = source.FRect;
-        Changed();
-    }
+    SetField(FRect, source.FRect);
     SetAssigned(source.FAssigned);
 }
 
@@ -176,14 +148,6 @@ void TgmSpreadSheetTableViewOptionsPrintPageMargins::SetMargin(int AIndex, doubl
     FMargins[AIndex] = AValue;
     Changed();
     EndChange();
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPageMargins::SetAssigned(bool AValue)
-{
-    if (FAssigned == AValue)
-        return;
-    FAssigned = AValue;
-    Changed();
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPageMargins::DoReset()
@@ -226,14 +190,6 @@ void TgmSpreadSheetTableViewOptionsPrintPagePaper::SetSizeID(int AValue)
     EndChange();
 }
 
-void TgmSpreadSheetTableViewOptionsPrintPagePaper::SetAssigned(bool AValue)
-{
-    if (FAssigned == AValue)
-        return;
-    FAssigned = AValue;
-    Changed();
-}
-
 void TgmSpreadSheetTableViewOptionsPrintPagePaper::CustomSizeChanged()
 {
     BeginChange();
@@ -244,10 +200,7 @@ void TgmSpreadSheetTableViewOptionsPrintPagePaper::CustomSizeChanged()
 
 void TgmSpreadSheetTableViewOptionsPrintPagePaper::DoReset()
 {
-    if (FSizeID != 0) {
-        FSizeID = 0;
-        Changed();
-    }
+    SetField(FSizeID, 0);
     // Resetting a custom size assigns the paper; unassigned last.
     FCustomSize.Reset();
     SetAssigned(false);
@@ -259,7 +212,7 @@ void TgmSpreadSheetTableViewOptionsPrintPagePaper::DoAssign(
     const auto& source = static_cast<const TgmSpreadSheetTableViewOptionsPrintPagePaper&>(ASource);
     // The custom size first: changing it resets the size code.
     FCustomSize.Assign(source.FCustomSize);
-    SetAndReport(FSizeID, source.FSizeID, [this] { Changed(); });
+    SetField(FSizeID, source.FSizeID);
     SetAssigned(source.FAssigned);
 }
 
@@ -273,14 +226,6 @@ TgmSpreadSheetTableViewOptionsPrintPage::TgmSpreadSheetTableViewOptionsPrintPage
       FPaper(std::make_unique<TgmSpreadSheetTableViewOptionsPrintPagePaper>(ChildChangeHandler(), this))
 {
     InitializeDefaults();
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPage::SetFirstPageNumber(quint32 AValue)
-{
-    if (FFirstPageNumber == AValue)
-        return;
-    FFirstPageNumber = AValue;
-    Changed();
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPage::SetFitToHeight(quint32 AValue)
@@ -301,14 +246,6 @@ void TgmSpreadSheetTableViewOptionsPrintPage::SetFitToWidth(quint32 AValue)
     EndChange();
 }
 
-void TgmSpreadSheetTableViewOptionsPrintPage::SetOrientation(TgmSpreadSheetTableViewOptionsPrintPageOrientation AValue)
-{
-    if (FOrientation == AValue)
-        return;
-    FOrientation = AValue;
-    Changed();
-}
-
 void TgmSpreadSheetTableViewOptionsPrintPage::SetScale(int AValue)
 {
     BeginChange();
@@ -318,21 +255,12 @@ void TgmSpreadSheetTableViewOptionsPrintPage::SetScale(int AValue)
     EndChange();
 }
 
-void TgmSpreadSheetTableViewOptionsPrintPage::SetScaleMode(TgmSpreadSheetTableViewOptionsPrintPageScaleMode AValue)
-{
-    if (FScaleMode == AValue)
-        return;
-    FScaleMode = AValue;
-    Changed();
-}
-
 void TgmSpreadSheetTableViewOptionsPrintPage::DoReset()
 {
     // Directly, not through the scale setters, which would switch the mode.
-    const auto changed = [this] { Changed(); };
-    SetAndReport(FScale, 100, changed);
-    SetAndReport(FFitToHeight, quint32(0), changed);
-    SetAndReport(FFitToWidth, quint32(0), changed);
+    SetField(FScale, 100);
+    SetField(FFitToHeight, quint32(0));
+    SetField(FFitToWidth, quint32(0));
     SetScaleMode(oppsmDefault);
     SetOrientation(oppoDefault);
     SetFirstPageNumber(0);
@@ -345,14 +273,13 @@ void TgmSpreadSheetTableViewOptionsPrintPage::DoAssign(const TgmSpreadSheetTable
     const auto& source = static_cast<const TgmSpreadSheetTableViewOptionsPrintPage&>(ASource);
     // The fields are copied as they stand: the scale setters would switch the
     // scale mode, and the source's mode is what a copy must have.
-    const auto changed = [this] { Changed(); };
-    SetAndReport(FFitToHeight, source.FFitToHeight, changed);
-    SetAndReport(FFitToWidth, source.FFitToWidth, changed);
+    SetField(FFitToHeight, source.FFitToHeight);
+    SetField(FFitToWidth, source.FFitToWidth);
     SetOrientation(source.FOrientation);
     SetFirstPageNumber(source.FFirstPageNumber);
     SetMargins(*source.FMargins);
     SetPaper(*source.FPaper);
-    SetAndReport(FScale, source.FScale, changed);
+    SetField(FScale, source.FScale);
     SetScaleMode(source.FScaleMode);
 }
 
@@ -477,36 +404,6 @@ TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder TgmSpreadSheetTableViewOpti
     return FPageOrder == opppDefault ? opppDownThenOver : FPageOrder;
 }
 
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetBlackAndWhite(TgmDefaultBoolean AValue)
-{
-    SetAndReport(FBlackAndWhite, AValue, [this] { Changed(); });
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetCopies(quint32 AValue)
-{
-    SetAndReport(FCopies, AValue, [this] { Changed(); });
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetDraft(TgmDefaultBoolean AValue)
-{
-    SetAndReport(FDraft, AValue, [this] { Changed(); });
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetHorizontalCentered(TgmDefaultBoolean AValue)
-{
-    SetAndReport(FHorizontalCentered, AValue, [this] { Changed(); });
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetPageOrder(TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder AValue)
-{
-    SetAndReport(FPageOrder, AValue, [this] { Changed(); });
-}
-
-void TgmSpreadSheetTableViewOptionsPrintPrinting::SetVerticalCentered(TgmDefaultBoolean AValue)
-{
-    SetAndReport(FVerticalCentered, AValue, [this] { Changed(); });
-}
-
 void TgmSpreadSheetTableViewOptionsPrintPrinting::DoReset()
 {
     SetBlackAndWhite(bDefault);
@@ -546,27 +443,6 @@ TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication TgmSpreadSheetTableView
     const
 {
     return FErrorIndication == pseiDefault ? pseiDisplayText : FErrorIndication;
-}
-
-void TgmSpreadSheetTableViewOptionsPrintSource::SetCellComments(TgmSpreadSheetTableViewOptionsPrintSourceCellComments AValue)
-{
-    SetAndReport(FCellComments, AValue, [this] { Changed(); });
-}
-
-void TgmSpreadSheetTableViewOptionsPrintSource::SetErrorIndication(
-    TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication AValue)
-{
-    SetAndReport(FErrorIndication, AValue, [this] { Changed(); });
-}
-
-void TgmSpreadSheetTableViewOptionsPrintSource::SetGridLines(TgmDefaultBoolean AValue)
-{
-    SetAndReport(FGridLines, AValue, [this] { Changed(); });
-}
-
-void TgmSpreadSheetTableViewOptionsPrintSource::SetHeaders(TgmDefaultBoolean AValue)
-{
-    SetAndReport(FHeaders, AValue, [this] { Changed(); });
 }
 
 void TgmSpreadSheetTableViewOptionsPrintSource::DoReset()

@@ -74,6 +74,16 @@ protected:
     // Resets without reporting (construction).
     void InitializeDefaults();
 
+    // Stores AValue and reports a change when it differs from AField.
+    template <typename T>
+    void SetField(T& AField, T AValue)
+    {
+        if (AField == AValue)
+            return;
+        AField = AValue;
+        Changed();
+    }
+
 private:
     TgmSpreadSheetTableViewOptionsPrintChangeEvent FOnChange;
     TuiPersistent* FSender;
@@ -101,7 +111,7 @@ public:
     void SetTop(int AValue);
     void SetRight(int AValue);
     void SetBottom(int AValue);
-    void SetAssigned(bool AValue);
+    void SetAssigned(bool AValue) { SetField(FAssigned, AValue); }
 
 protected:
     void DoReset() override;
@@ -140,7 +150,7 @@ public:
     void SetTop(double AValue) { SetMargin(mTop, AValue); }
 
     bool Assigned() const { return FAssigned; }
-    void SetAssigned(bool AValue);
+    void SetAssigned(bool AValue) { SetField(FAssigned, AValue); }
 
 protected:
     void DoReset() override;
@@ -171,7 +181,7 @@ public:
     void SetCustomSize(const TuiPointF& AValue) { FCustomSize.Assign(AValue); }
 
     bool Assigned() const { return FAssigned; }
-    void SetAssigned(bool AValue);
+    void SetAssigned(bool AValue) { SetField(FAssigned, AValue); }
 
 protected:
     void DoReset() override;
@@ -205,15 +215,15 @@ public:
     TgmSpreadSheetTableViewOptionsPrintPagePaper& Paper() { return *FPaper; }
     const TgmSpreadSheetTableViewOptionsPrintPagePaper& Paper() const { return *FPaper; }
 
-    void SetFirstPageNumber(quint32 AValue);
+    void SetFirstPageNumber(quint32 AValue) { SetField(FFirstPageNumber, AValue); }
     // Stores the page count and switches to fitting the pages (reported also
     // for an equal value, since the mode may change).
     void SetFitToHeight(quint32 AValue);
     void SetFitToWidth(quint32 AValue);
-    void SetOrientation(TgmSpreadSheetTableViewOptionsPrintPageOrientation AValue);
+    void SetOrientation(TgmSpreadSheetTableViewOptionsPrintPageOrientation AValue) { SetField(FOrientation, AValue); }
     // Limits the percentage to 10..400 and switches to scaling.
     void SetScale(int AValue);
-    void SetScaleMode(TgmSpreadSheetTableViewOptionsPrintPageScaleMode AValue);
+    void SetScaleMode(TgmSpreadSheetTableViewOptionsPrintPageScaleMode AValue) { SetField(FScaleMode, AValue); }
     void SetMargins(const TgmSpreadSheetTableViewOptionsPrintPageMargins& AValue) { FMargins->Assign(AValue); }
     void SetPaper(const TgmSpreadSheetTableViewOptionsPrintPagePaper& AValue) { FPaper->Assign(AValue); }
 
@@ -312,12 +322,12 @@ public:
     bool ActualVerticalCentered() const { return gmActualBoolean(FVerticalCentered, false); }
     TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder ActualPageOrder() const;
 
-    void SetBlackAndWhite(TgmDefaultBoolean AValue);
-    void SetCopies(quint32 AValue);
-    void SetDraft(TgmDefaultBoolean AValue);
-    void SetHorizontalCentered(TgmDefaultBoolean AValue);
-    void SetPageOrder(TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder AValue);
-    void SetVerticalCentered(TgmDefaultBoolean AValue);
+    void SetBlackAndWhite(TgmDefaultBoolean AValue) { SetField(FBlackAndWhite, AValue); }
+    void SetCopies(quint32 AValue) { SetField(FCopies, AValue); }
+    void SetDraft(TgmDefaultBoolean AValue) { SetField(FDraft, AValue); }
+    void SetHorizontalCentered(TgmDefaultBoolean AValue) { SetField(FHorizontalCentered, AValue); }
+    void SetPageOrder(TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder AValue) { SetField(FPageOrder, AValue); }
+    void SetVerticalCentered(TgmDefaultBoolean AValue) { SetField(FVerticalCentered, AValue); }
 
 protected:
     void DoReset() override;
@@ -356,10 +366,10 @@ public:
     void SetArea(const TgmSpreadSheetTableViewOptionsPrintRect& AValue) { FArea->Assign(AValue); }
     void SetColumnsToRepeat(const TgmSpreadSheetTableViewOptionsPrintRect& AValue) { FColumnsToRepeat->Assign(AValue); }
     void SetRowsToRepeat(const TgmSpreadSheetTableViewOptionsPrintRect& AValue) { FRowsToRepeat->Assign(AValue); }
-    void SetCellComments(TgmSpreadSheetTableViewOptionsPrintSourceCellComments AValue);
-    void SetErrorIndication(TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication AValue);
-    void SetGridLines(TgmDefaultBoolean AValue);
-    void SetHeaders(TgmDefaultBoolean AValue);
+    void SetCellComments(TgmSpreadSheetTableViewOptionsPrintSourceCellComments AValue) { SetField(FCellComments, AValue); }
+    void SetErrorIndication(TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication AValue) { SetField(FErrorIndication, AValue); }
+    void SetGridLines(TgmDefaultBoolean AValue) { SetField(FGridLines, AValue); }
+    void SetHeaders(TgmDefaultBoolean AValue) { SetField(FHeaders, AValue); }
 
 protected:
     void DoReset() override;

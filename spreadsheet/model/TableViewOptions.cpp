@@ -81,8 +81,7 @@ IgmSpreadSheetTableViewOptionsOwner* TgmSpreadSheetTableViewOptions::Owner() con
 
 const TgmSpreadSheetOptionsView* TgmSpreadSheetTableViewOptions::WorkbookOptionsView() const
 {
-    const IgmSpreadSheetTableViewOptionsOwner* owner = Owner();
-    return owner ? owner->GetWorkbookOptionsView() : nullptr;
+    return View() && View()->SpreadSheet() ? View()->SpreadSheet()->OptionsView() : nullptr;
 }
 
 // Without the workbook's view options, the defaults of a new workbook.
@@ -144,10 +143,12 @@ void TgmSpreadSheetTableViewOptions::SetProtected(bool AValue)
 
 void TgmSpreadSheetTableViewOptions::ChangeScale(int AMultiplier, int ADivider)
 {
-    // A change of resolution is no change of the document: the sizes follow
-    // without a report (the control relayouts every sheet anyway).
+    // A change of resolution is no change of the document: the sheet is laid
+    // out again, but not marked modified as an option change would be.
     FDefaultRowHeight = std::max(MulDiv(FDefaultRowHeight, AMultiplier, ADivider), 0);
     FDefaultColumnWidth = std::max(MulDiv(FDefaultColumnWidth, AMultiplier, ADivider), 0);
+    if (View())
+        View()->AddChanges({sscLayout});
 }
 
 void TgmSpreadSheetTableViewOptions::DoAssign(const TuiPersistent& ASource)

@@ -15,9 +15,10 @@
 //   relayouts and tells the print-options listeners). Changes made inside
 //   BeginUpdate/EndUpdate are reported once.
 //
-// Both reach their sheet through the sheet base; the display options read the
-// sheet's protection and the workbook's view options through
-// IgmSpreadSheetTableViewOptionsOwner, which the worksheet implements.
+// Both reach their sheet through the sheet base, and the display options the
+// workbook's view options through the sheet's workbook; the sheet's
+// protection switch through IgmSpreadSheetTableViewOptionsOwner, which the
+// worksheet implements.
 //
 // Left out: storing the options (the native format writes their fields).
 
@@ -39,9 +40,6 @@ class IgmSpreadSheetTableViewOptionsOwner : public virtual IuiInterface
 public:
     // The sheet's protection options (behind the options' Protected).
     virtual TgmSpreadSheetSheetProtectionOptions* GetOptionsProtection() const = 0;
-    // The workbook's view options, the values of the bDefault display
-    // options; nullptr for the defaults of a new workbook.
-    virtual const TgmSpreadSheetOptionsView* GetWorkbookOptionsView() const = 0;
 };
 
 class TgmSpreadSheetTableViewOptions : public TgmSpreadSheetCustomViewOptions
@@ -79,8 +77,8 @@ public:
     void SetZoomFactor(int AValue);
 
     // The values in effect: bDefault takes the workbook's view option of the
-    // same name; for RightToLeftLayout, whether the workbook reads right to
-    // left.
+    // same name (those of a new workbook for a sheet without one); for
+    // RightToLeftLayout, whether the workbook reads right to left.
     bool ActualGridLines() const;
     bool ActualHeaders() const;
     bool ActualHorizontalScrollBar() const;

@@ -26,8 +26,8 @@ QString FlagsText(TgmSpreadSheetChanges AChanges)
 }
 
 // A worksheet stand-in: the sheet's options, print options and rule
-// container, its protection, the workbook's view options, and the flags each
-// change processing started with.
+// container, its protection, and the flags each change processing started
+// with.
 class TTestSheet : public TgmSpreadSheetCustomView,
                    public IgmSpreadSheetTableViewOptionsOwner,
                    public IgmSpreadSheetConditionalFormattingOwner
@@ -40,8 +40,6 @@ public:
     }
 
     TgmSpreadSheetSheetProtectionOptions Protection;
-    TgmSpreadSheetOptionsView WorkbookView{nullptr};
-    bool HasWorkbookView = true;
     QStringList Processed;
     std::unique_ptr<TgmSpreadSheetTableViewOptionsPrint> OptionsPrint;
     std::unique_ptr<TgmSpreadSheetConditionalFormatting> ConditionalFormatting;
@@ -59,10 +57,6 @@ public:
     TgmSpreadSheetSheetProtectionOptions* GetOptionsProtection() const override
     {
         return const_cast<TgmSpreadSheetSheetProtectionOptions*>(&Protection);
-    }
-    const TgmSpreadSheetOptionsView* GetWorkbookOptionsView() const override
-    {
-        return HasWorkbookView ? &WorkbookView : nullptr;
     }
 
     // IgmSpreadSheetConditionalFormattingOwner
@@ -82,6 +76,8 @@ protected:
     {
         Processed << FlagsText(Changes());
         TgmSpreadSheetCustomView::ProcessChanges();
+        // As the worksheet does once it has shown the focused cell.
+        RemoveChanges({sscZoom});
     }
 
 private:
@@ -157,10 +153,13 @@ TEST_F(SheetOptions, ZoomAndSizesAreClamped)
     options.SetDefaultColumnWidth(85);
     options.SetDefaultRowHeight(20);
     Sheet->Processed.clear();
+    Book.SetModified(false);
     options.ChangeScale(3, 2);
     EXPECT_EQ(options.DefaultColumnWidth(), 128);
     EXPECT_EQ(options.DefaultRowHeight(), 30);
-    EXPECT_TRUE(Sheet->Processed.isEmpty());
+    // A new resolution relayouts but leaves the document unmodified.
+    EXPECT_EQ(Sheet->Processed.value(0), "Layout");
+    EXPECT_FALSE(Book.Modified());
 }
 
 TEST_F(SheetOptions, AssignCopiesDisplayAndZoomButKeepsTheDefaultSizes)
@@ -185,25 +184,24 @@ TEST_F(SheetOptions, AssignCopiesDisplayAndZoomButKeepsTheDefaultSizes)
 TEST_F(SheetOptions, ActualValuesFollowTheWorkbookForDefault)
 {
     auto& options = Sheet->TableOptions();
+    TgmSpreadSheetOptionsView& workbookView = *Book.OptionsView();
     EXPECT_TRUE(options.ActualGridLines());
-    Sheet->WorkbookView.SetGridLines(false);
+    EXPECT_TRUE(options.ActualHeaders());
+    EXPECT_FALSE(options.ActualShowFormulas());
+    workbookView.SetGridLines(false);
     EXPECT_FALSE(options.ActualGridLines());
     options.SetGridLines(bTrue);
     EXPECT_TRUE(options.ActualGridLines());
-    Sheet->WorkbookView.SetGridLines(true);
+    workbookView.SetGridLines(true);
     options.SetGridLines(bFalse);
     EXPECT_FALSE(options.ActualGridLines());
 
-    Sheet->WorkbookView.SetShowFormulas(true);
+    workbookView.SetShowFormulas(true);
     EXPECT_TRUE(options.ActualShowFormulas());
-    Sheet->WorkbookView.SetZeroValues(false);
+    workbookView.SetZeroValues(false);
     EXPECT_FALSE(options.ActualZeroValues());
-
-    // Without workbook view options: those of a new workbook.
-    Sheet->HasWorkbookView = false;
-    EXPECT_FALSE(options.ActualShowFormulas());
-    EXPECT_TRUE(options.ActualZeroValues());
-    EXPECT_TRUE(options.ActualHeaders());
+    workbookView.SetHorizontalScrollBar(false);
+    EXPECT_FALSE(options.ActualHorizontalScrollBar());
 
     EXPECT_FALSE(options.ActualRightToLeftLayout());
     Book.SetBiDiMode(bdRightToLeft);
