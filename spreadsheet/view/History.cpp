@@ -4,6 +4,8 @@
 #include "platform/Stream.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/view/HistoryCommands.h"
+#include "spreadsheet/view/Options.h"
 #include "spreadsheet/view/Selection.h"
 
 #include <QBuffer>
@@ -173,8 +175,14 @@ void TgmSpreadSheetHistoryAction::Swap(bool AUndo)
 
 // --- history ----------------------------------------------------------------------------
 
-TgmSpreadSheetHistory::TgmSpreadSheetHistory(TgmCustomSpreadSheet* ASpreadSheet) : FSpreadSheet(ASpreadSheet)
+TgmSpreadSheetHistory::TgmSpreadSheetHistory(TgmCustomSpreadSheet* ASpreadSheet)
+    : FSpreadSheet(ASpreadSheet), FTableItemsHistory(std::make_unique<TgmSpreadSheetTableItemsHistory>(this))
 {
+}
+
+IgmSpreadSheetTableItemsHistory* TgmSpreadSheetHistory::TableItemsHistory() const
+{
+    return FTableItemsHistory.get();
 }
 
 TgmSpreadSheetHistory::~TgmSpreadSheetHistory()
@@ -188,7 +196,9 @@ TgmSpreadSheetHistory::~TgmSpreadSheetHistory()
 
 bool TgmSpreadSheetHistory::IsLocked() const
 {
-    return FLockCount > 0 || FSpreadSheet->IsDestroying() || FSpreadSheet->State().Contains(sssReading) || !FEnabled;
+    const TgmSpreadSheetOptionsBehavior* options = FSpreadSheet->OptionsBehavior();
+    return FLockCount > 0 || FSpreadSheet->IsDestroying() || FSpreadSheet->State().Contains(sssReading) || !options ||
+           !options->History();
 }
 
 bool TgmSpreadSheetHistory::CanAddCommand() const
@@ -398,14 +408,6 @@ void TgmSpreadSheetHistory::Unlock()
 {
     if (FLockCount > 0 && --FLockCount == 0)
         Clear();
-}
-
-void TgmSpreadSheetHistory::SetEnabled(bool AValue)
-{
-    if (FEnabled == AValue)
-        return;
-    FEnabled = AValue;
-    Clear();
 }
 
 bool TgmSpreadSheetHistory::CheckMaxActionCount(const TgmSpreadSheetHistoryAction* AKeep)

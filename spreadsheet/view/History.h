@@ -19,9 +19,9 @@
 // action then holds the selection from after the operation, for the redo.
 //
 // Nothing is recorded while the history is locked, while an undo or redo
-// runs, while the workbook reads a document or is destroyed, or while
-// recording is switched off (Enabled, the behaviour option History). Leaving
-// the outermost Lock clears the history.
+// runs, while the workbook reads a document or is destroyed, or while its
+// behaviour option History is off. Leaving the outermost Lock clears the
+// history.
 //
 // Ownership: the history owns the two lists of actions and the action that
 // BeginAction opened until EndAction stores or frees it; an action owns its
@@ -38,6 +38,8 @@ class TgmCustomSpreadSheet;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetHistory;
 class TgmSpreadSheetHistoryAction;
+class TgmSpreadSheetTableItemsHistory;
+class IgmSpreadSheetTableItemsHistory;
 
 // The version of the records inside undo snapshots.
 constexpr quint32 gmSpreadSheetHistoryStreamVersion = 13;
@@ -175,13 +177,8 @@ public:
     void Lock() { ++FLockCount; }
     void Unlock();
     // Recording is off: locked, the workbook reads a document or is being
-    // destroyed, or recording is switched off.
+    // destroyed, or its behaviour option History is off.
     bool IsLocked() const;
-
-    // The behaviour option History: recording is on (off in a new workbook).
-    // A change of value clears the history.
-    bool Enabled() const { return FEnabled; }
-    void SetEnabled(bool AValue);
 
     // Limit on the stored actions, undo plus redo; 0: no limit. A lower limit
     // drops the oldest undo actions; redo actions are never dropped.
@@ -195,6 +192,9 @@ public:
     // By position, oldest first; nullptr outside the list.
     TgmSpreadSheetHistoryAction* UndoActions(int AIndex) const;
     TgmSpreadSheetHistoryAction* RedoActions(int AIndex) const;
+
+    // What the row and column lists of every sheet record through.
+    IgmSpreadSheetTableItemsHistory* TableItemsHistory() const;
 
 protected:
     // Tells the workbook that the lists changed (OnHistoryChanged).
@@ -226,8 +226,8 @@ private:
     std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> FRedoActions;
     std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> FUndoActions;
     int FActionLockCount = 0;
-    bool FEnabled = false;
     bool FClearPending = false;
+    std::unique_ptr<TgmSpreadSheetTableItemsHistory> FTableItemsHistory;
 };
 
 // Locks the history for the lifetime of the guard.

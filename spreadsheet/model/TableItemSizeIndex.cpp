@@ -1,0 +1,114 @@
+#include "spreadsheet/model/TableItemSizeIndex.h"
+
+#include <algorithm>
+
+int TgmSpreadSheetTableItemSizeIndex::EntriesBelow(qint64 AIndex) const
+{
+    auto it = std::lower_bound(FEntries.begin(), FEntries.end(), AIndex,
+        [](const TEntry& e, qint64 index) { return e.Index < index; });
+    return int(it - FEntries.begin());
+}
+
+void TgmSpreadSheetTableItemSizeIndex::SetSize(int AIndex, int ASize)
+{
+    ASize = qMax(ASize, 0);
+    const int pos = EntriesBelow(AIndex);
+    if (pos < Count() && FEntries[pos].Index == AIndex) {
+        if (FEntries[pos].Size == ASize)
+            return;
+        FEntries[pos].Size = ASize;
+    } else {
+        FEntries.insert(FEntries.begin() + pos, TEntry{AIndex, ASize});
+    }
+    Invalidate(pos);
+}
+
+void TgmSpreadSheetTableItemSizeIndex::Remove(int AIndex)
+{
+    const int pos = EntriesBelow(AIndex);
+    if (pos < Count() && FEntries[pos].Index == AIndex) {
+        FEntries.erase(FEntries.begin() + pos);
+        Invalidate(pos);
+    }
+}
+
+void TgmSpreadSheetTableItemSizeIndex::Clear()
+{
+    FEntries.clear();
+    FSums.assign(1, 0);
+    FValidSums = 0;
+}
+
+void TgmSpreadSheetTableItemSizeIndex::ShiftIndex(int AOldIndex, int ADelta)
+{
+    const int pos = EntriesBelow(AOldIndex);
+    // Sizes stay, only the index moves: the running sums remain valid.
+    if (pos < Count() && FEntries[pos].Index == AOldIndex)
+        FEntries[pos].Index = AOldIndex + ADelta;
+}
+
+bool TgmSpreadSheetTableItemSizeIndex::TryGetSize(int AIndex, int& ASize) const
+{
+    const int pos = EntriesBelow(AIndex);
+    if (pos < Count() && FEntries[pos].Index == AIndex) {
+        ASize = FEntries[pos].Size;
+        return true;
+    }
+    return false;
+}
+
+qint64 TgmSpreadSheetTableItemSizeIndex::SizeSum(int ACount) const
+{
+    if (FSums.size() < FEntries.size() + 1)
+        FSums.resize(FEntries.size() + 1);
+    for (int j = FValidSums; j < ACount; ++j)
+        FSums[j + 1] = FSums[j] + FEntries[j].Size;
+    FValidSums = qMax(FValidSums, ACount);
+    return FSums[ACount];
+}
+
+qint64 TgmSpreadSheetTableItemSizeIndex::Offset(qint64 AIndex, int ADefaultSize) const
+{
+    const int below = EntriesBelow(AIndex);
+    return AIndex * ADefaultSize + SizeSum(below) - qint64(below) * ADefaultSize;
+}
+
+qint64 TgmSpreadSheetTableItemSizeIndex::Distance(qint64 AStart, qint64 AFinish, int ADefaultSize) const
+{
+    if (AFinish < AStart)
+        return 0;
+    return Offset(AFinish + 1, ADefaultSize) - Offset(AStart, ADefaultSize);
+}
+
+// Sizes are never negative, so Distance(AStart, K) grows with K and a binary
+// search finds the first K that covers the distance.
+qint64 TgmSpreadSheetTableItemSizeIndex::FindForward(qint64 AStart, qint64 ALimit, qint64 ADistance,
+                                                     int ADefaultSize) const
+{
+    const qint64 base = Offset(AStart, ADefaultSize);
+    qint64 low = AStart, high = ALimit + 1;
+    while (low < high) {
+        const qint64 mid = low + (high - low) / 2;
+        if (Offset(mid + 1, ADefaultSize) - base >= ADistance)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+qint64 TgmSpreadSheetTableItemSizeIndex::FindBackward(qint64 AStart, qint64 ALimit, qint64 ADistance,
+                                                      int ADefaultSize) const
+{
+    const qint64 end = Offset(AStart + 1, ADefaultSize);
+    qint64 low = ALimit - 1, high = AStart;
+    // Invariant: the answer lies in low..high, low meaning "not reached".
+    while (low < high) {
+        const qint64 mid = high - (high - low) / 2;
+        if (end - Offset(mid, ADefaultSize) >= ADistance)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}

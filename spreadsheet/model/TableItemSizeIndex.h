@@ -1,0 +1,67 @@
+#pragma once
+// The size index of a rows or columns list: the pixel geometry of a million
+// rows answered without walking them.
+//
+// Only the indexes whose size does not follow the list's default size are
+// kept (hidden ones with size 0, custom ones with their own size), sorted by
+// index, with running sums of their sizes. The start of index i is then
+//     i * default + (sum of kept sizes below i) - (kept count below i) * default
+// so a change of the default size (zoom, the options) costs nothing, and a
+// query is one binary search. The running sums are rebuilt lazily, only up to
+// the entry a query needs, so a burst of changes followed by painting pays the
+// rebuild once.
+//
+// Everything is summed in 64 bits: a million rows of a large custom height do
+// not fit 32.
+
+#include <QtGlobal>
+#include <vector>
+
+class TgmSpreadSheetTableItemSizeIndex
+{
+public:
+    // Records that AIndex has the size ASize (hidden: 0) instead of the default.
+    void SetSize(int AIndex, int ASize);
+    // AIndex follows the default size again.
+    void Remove(int AIndex);
+    void Clear();
+    // The entry of AOldIndex (if any) moves to AOldIndex + ADelta. The list
+    // calls it item by item in the order that keeps its own chain sorted,
+    // which keeps this one sorted too.
+    void ShiftIndex(int AOldIndex, int ADelta);
+
+    bool IsEmpty() const { return FEntries.empty(); }
+    int Count() const { return int(FEntries.size()); }
+    // True when AIndex has an entry; its size goes to ASize.
+    bool TryGetSize(int AIndex, int& ASize) const;
+
+    // The sum of the sizes of all indexes below AIndex (negative indexes
+    // count the default size, none of them has an entry).
+    qint64 Offset(qint64 AIndex, int ADefaultSize) const;
+    // The sum of the sizes of AStart..AFinish inclusive; 0 when AFinish < AStart.
+    qint64 Distance(qint64 AStart, qint64 AFinish, int ADefaultSize) const;
+    // The first index K in AStart..ALimit with Distance(AStart, K) >= ADistance,
+    // or ALimit + 1 when even Distance(AStart, ALimit) falls short.
+    qint64 FindForward(qint64 AStart, qint64 ALimit, qint64 ADistance, int ADefaultSize) const;
+    // The last index K in ALimit..AStart with Distance(K, AStart) >= ADistance,
+    // or ALimit - 1 when even Distance(ALimit, AStart) falls short.
+    qint64 FindBackward(qint64 AStart, qint64 ALimit, qint64 ADistance, int ADefaultSize) const;
+
+private:
+    struct TEntry
+    {
+        int Index;
+        int Size;
+    };
+
+    // The number of entries with an index below AIndex.
+    int EntriesBelow(qint64 AIndex) const;
+    // The sum of the sizes of the first ACount entries.
+    qint64 SizeSum(int ACount) const;
+    void Invalidate(int AFromEntry) { FValidSums = qMin(FValidSums, AFromEntry); }
+
+    std::vector<TEntry> FEntries;
+    // FSums[j] is the sum of the sizes of entries 0..j-1; valid for j <= FValidSums.
+    mutable std::vector<qint64> FSums{0};
+    mutable int FValidSums = 0;
+};

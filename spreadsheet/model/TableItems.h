@@ -1,0 +1,299 @@
+#pragma once
+// Rows and columns of a worksheet: the items of two sparse lists.
+//
+// An item exists only for a row or column that has something of its own: a
+// size, a hidden state, a style or (for a row) cells. Everything else takes
+// the list's default size, so a sheet of 1,048,576 rows costs nothing for the
+// rows it does not use. This unit holds the common base of rows and columns
+// (TgmSpreadSheetTableItem, TgmSpreadSheetTableItems): sizes in pixels at
+// 100 % and 96 dpi, visibility, best fit, and the pixel geometry the layout
+// asks for on every paint (positions, distances, the item at a distance, the
+// next visible item, resizing by a dragged header border). RowsColumns.h
+// holds the row and column kinds.
+//
+// Positions come from a size index (TableItemSizeIndex.h) kept beside the
+// chain of items: a query is a binary search over the items of non-default
+// size, never a walk over the rows.
+//
+// The lists reach the rest of the workbook through small interfaces:
+// - IgmSpreadSheetTableItemsOwner: the worksheet (options, scale, frozen
+//   panes, selection, change processing, floating objects, reading state);
+// - IgmSpreadSheetTableItemsHistory: undo recording (none until the
+//   workbook has a history);
+// - IgmSpreadSheetTableItemCellMeasurer: the text measuring behind best fit.
+// Styles are kept as an opaque handle slot (nullptr: the workbook's default
+// style); the style cache counts the references and spreads a row or column
+// style to its cells (ProcessStyleChanges) once it exists.
+
+#include "platform/Geometry.h"
+#include "platform/Interface.h"
+#include "platform/Persistent.h"
+#include "spreadsheet/model/DynamicItemList.h"
+#include "spreadsheet/model/TableItemSizeIndex.h"
+
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class TgmSpreadSheetTableItem;
+class TgmSpreadSheetTableItems;
+class TgmSpreadSheetCellStyleHandle; // the interned style of the style cache
+
+// Undo recording for rows and columns: the workbook's history implements it.
+class IgmSpreadSheetTableItemsHistory : public virtual IuiInterface
+{
+public:
+    // False while recording is off or an undo or redo step runs.
+    virtual bool CanAddCommand() const = 0;
+    // True while an undo or redo step is being applied.
+    virtual bool IsProcessing() const = 0;
+    // Brackets the commands of one size or visibility change.
+    virtual void BeginChangeRowColumnItemAction() = 0;
+    virtual void EndAction(bool ACanceled) = 0;
+    // Captures the state of an item before it changes (size, flags, style).
+    virtual void AddChangeItemCommand(TgmSpreadSheetTableItem& AItem) = 0;
+    // Captures an item that is being destroyed, so that undo re-creates it.
+    virtual void AddDeleteItemCommand(TgmSpreadSheetTableItem& AItem) = 0;
+    // Captures the style handle of an item before it changes.
+    virtual void AddChangeStyleCommand(TgmSpreadSheetTableItem& AItem) = 0;
+};
+
+// The text measuring behind best fit: the space a cell's content needs with
+// the workbook's font at 96 dpi. The cell text service implements it.
+class IgmSpreadSheetTableItemCellMeasurer : public virtual IuiInterface
+{
+public:
+    // Prepare and release the measuring canvas around one item's cells.
+    virtual void BeginMeasure() {}
+    virtual void EndMeasure() {}
+    // The height (ARows) or width the content of ACell needs, in pixels.
+    virtual int MeasureCell(TgmDynamicListItem& ACell, bool ARows) = 0;
+};
+
+// What the rows and columns ask of their worksheet and workbook.
+class IgmSpreadSheetTableItemsOwner : public virtual IuiInterface
+{
+public:
+    // The sheet options' default sizes, in pixels at the sheet's current scale.
+    virtual int GetOptionsDefaultRowHeight() const = 0;
+    virtual void SetOptionsDefaultRowHeight(int AValue) = 0;
+    virtual int GetOptionsDefaultColumnWidth() const = 0;
+    virtual void SetOptionsDefaultColumnWidth(int AValue) = 0;
+    // The sheet's scale factor (the control's DPI).
+    virtual const TuiScaleFactor& GetScaleFactor() const = 0;
+    // The last frozen row and column; -1 when the panes are not frozen.
+    virtual int GetFrozenRow() const = 0;
+    virtual int GetFrozenColumn() const = 0;
+    // The workbook's view options.
+    virtual int GetFrozenPaneSeparatorWidth() const = 0;
+    virtual bool GetR1C1Reference() const = 0;
+    virtual bool GetCellAutoHeight() const = 0;
+    // Whether the selection holds part of a row or column.
+    virtual bool IsRowSelected(int AIndex) const = 0;
+    virtual bool IsColumnSelected(int AIndex) const = 0;
+    // Rows or columns changed: the sheet gets sscData, sscLayout and
+    // sscModified and processes its changes.
+    virtual void ItemsChanged() = 0;
+    // The workbook is reading a document (no undo, no change reports).
+    virtual bool IsReadingDocument() const = 0;
+    // The workbook is reading cells (new cells keep the style they are given).
+    virtual bool IsReadingCells() const = 0;
+    // The floating objects save their bounds before a resize and re-apply
+    // them after it, so that they keep their place on the screen.
+    virtual void ContainersBeforeResize() = 0;
+    virtual void ContainersAfterResize() = 0;
+    // The last row of the sheet's used area (-1 for an empty sheet).
+    virtual int GetDimensionsBottom() const = 0;
+    // The worksheet's two lists.
+    virtual TgmSpreadSheetTableItems* GetRows() const = 0;
+    virtual TgmSpreadSheetTableItems* GetColumns() const = 0;
+    // nullptr while there is no history or no measuring service.
+    virtual IgmSpreadSheetTableItemsHistory* GetHistory() const = 0;
+    virtual IgmSpreadSheetTableItemCellMeasurer* GetCellMeasurer() const = 0;
+};
+
+class TgmSpreadSheetTableItem : public TgmDynamicListItem
+{
+public:
+    // The raw state that the change-item command stores and restores.
+    struct TState
+    {
+        int Size = 0;
+        bool DefaultSize = true;
+        bool CustomSize = false;
+        bool Visible = true;
+        TgmSpreadSheetCellStyleHandle* StyleHandle = nullptr;
+    };
+
+    TgmSpreadSheetTableItem(TgmSpreadSheetTableItems* AOwner, qint32 AIndex);
+    // Hands a delete-item command to the history, unless the whole list is
+    // being cleared.
+    ~TgmSpreadSheetTableItem() override;
+
+    TgmSpreadSheetTableItems* Items() const;
+    IgmSpreadSheetTableItemsOwner* View() const;
+    TgmSpreadSheetTableItem* NextItem() const { return static_cast<TgmSpreadSheetTableItem*>(Next()); }
+    TgmSpreadSheetTableItem* PrevItem() const { return static_cast<TgmSpreadSheetTableItem*>(Prev()); }
+
+    // 0 when hidden, the list's default size when on it, else the own size.
+    int Size() const;
+    void SetSize(int AValue);
+    // The size stored for the item (kept while it is hidden or on the default).
+    int StoredSize() const { return FSize; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool AValue);
+    bool DefaultSize() const { return FDefaultSize; }
+    void SetDefaultSize(bool AValue);
+    // The size was set explicitly, not by best fit.
+    bool CustomSize() const { return FIsCustomSize; }
+    QString DisplayText() const;
+
+    TgmSpreadSheetCellStyleHandle* StyleHandle() const { return FStyleHandle; }
+    // Records the old handle for undo, stores the new one and spreads the
+    // change to the cells (StyleChanged).
+    void SetStyleHandle(TgmSpreadSheetCellStyleHandle* AValue);
+    bool IsDefaultStyle() const { return FStyleHandle == nullptr; }
+
+    TState GetState() const;
+    // Applies a stored state as it stands (undo and redo of the item).
+    void RestoreState(const TState& AState);
+    // Let the floating objects keep their place across a change of the item.
+    void BeforeResize();
+    void AfterResize();
+
+    // Copies the sizes, flags, visibility and style of another row or column.
+    void Assign(const TgmDynamicListItem& ASource) override;
+    void ShiftIndex(qint32 ADelta) override;
+
+    // The size the content needs: the largest measured cell (0 without cells).
+    virtual int CalculateBestFit();
+    // Sizes a visible item to its content (the default size when it has
+    // none); the size counts as not custom afterwards.
+    virtual void ApplyBestFit();
+    // A style change made the content size stale.
+    virtual void BestFitChanged() {}
+    // The cell at the crossing with the opposite index, or nullptr.
+    virtual TgmDynamicListItem* GetCell(qint32 AIndex) const = 0;
+    // Gets or creates the cell at the crossing.
+    virtual TgmDynamicListItem* CreateCell(qint32 AIndex) = 0;
+    // One more than the last opposite index that may hold a cell.
+    virtual qint64 CellCount() const = 0;
+    // Every existing cell, in index order.
+    virtual void EnumCells(const std::function<void(TgmDynamicListItem*)>& AEnumProc) const = 0;
+    // The height (row) or width (column) the cell needs.
+    virtual int MeasureCell(TgmDynamicListItem& ACell) const;
+    // SetSize with the width (column) or height (row).
+    virtual void SetSizeFromExtent(const QSize& AExtent) = 0;
+
+protected:
+    void Changed();
+    // Called after the style handle changed (nothing here).
+    virtual void StyleChanged(TgmSpreadSheetCellStyleHandle* AOldHandle, TgmSpreadSheetCellStyleHandle* ANewHandle);
+    // Records the item's state when the history accepts commands.
+    void RecordChange();
+
+private:
+    // Tells the list's size index what this item's size now is.
+    void SizeStateChanged();
+
+    TgmSpreadSheetCellStyleHandle* FStyleHandle = nullptr;
+    bool FVisible = true;
+    bool FDefaultSize = true;
+    bool FIsCustomSize = false;
+    int FSize = 0;
+};
+
+class TgmSpreadSheetTableItems : public TgmDynamicItemList
+{
+public:
+    explicit TgmSpreadSheetTableItems(IgmSpreadSheetTableItemsOwner* AView) : FView(AView) {}
+    // Clears while the list is whole: item destructors ask it things.
+    ~TgmSpreadSheetTableItems() override;
+
+    IgmSpreadSheetTableItemsOwner* View() const { return FView; }
+
+    TgmSpreadSheetTableItem* First() const { return static_cast<TgmSpreadSheetTableItem*>(TgmDynamicItemList::First()); }
+    TgmSpreadSheetTableItem* Last() const { return static_cast<TgmSpreadSheetTableItem*>(TgmDynamicItemList::Last()); }
+    TgmSpreadSheetTableItem* GetItem(qint32 AIndex) { return static_cast<TgmSpreadSheetTableItem*>(TgmDynamicItemList::GetItem(AIndex)); }
+    TgmSpreadSheetTableItem* CreateItem(qint32 AIndex) { return static_cast<TgmSpreadSheetTableItem*>(GetOrCreateItem(AIndex)); }
+
+    // Link in or hand out an item made elsewhere (moves between lists),
+    // keeping the geometry in step; prefer these to the plain list's.
+    TgmSpreadSheetTableItem* InsertItem(std::unique_ptr<TgmSpreadSheetTableItem> AItem);
+    std::unique_ptr<TgmSpreadSheetTableItem> ExtractItem(TgmSpreadSheetTableItem* AItem);
+
+    qint32 GetMinItemIndex() const override { return 0; }
+
+    // The size of an index without an item, unscaled.
+    int DefaultSize() const { return GetDefaultSize(); }
+    void SetDefaultSize(int AValue);
+
+    // The start of an index in pixels (0 for index 0 and below); past a
+    // frozen row or column the frozen-pane separator adds its width - 1.
+    int GetPosition(qint32 AIndex);
+    // The sum of the sizes of AStartIndex..AFinishIndex inclusive.
+    int GetDistance(qint32 AStartIndex, qint32 AFinishIndex);
+    // The index reached by walking ADistance pixels from the index after
+    // AStartIndex (before it, for a negative distance): the index at which
+    // the distance is used up, or the first or last index of the sheet.
+    qint32 GetItemIndexFromDistance(qint32 AStartIndex, int ADistance);
+    // The nearest visible index after (or before) AIndex.
+    bool TryGetNextVisibleItemIndex(qint32 AIndex, bool AGoForward, qint32& AResult);
+    // That index, or AIndex itself when there is none.
+    qint32 GetNextVisibleItemIndex(qint32 AIndex, bool AGoForward);
+    int GetItemSize(qint32 AIndex);
+    // False only for an existing item with a size below 1.
+    bool GetItemVisible(qint32 AIndex);
+    // The size an index would show when visible.
+    int GetItemStoredSize(qint32 AIndex);
+    // 2 when the selection holds part of the row or column, else 0.
+    virtual int GetItemState(qint32 AIndex) const = 0;
+    // The header text of an index.
+    virtual QString GetItemText(qint32 AIndex) const = 0;
+    QString GetItemDisplayText(const TgmSpreadSheetTableItem& AItem) const { return GetItemText(AItem.Index()); }
+    // Dragging the border after AIndex by ADelta pixels: a negative delta
+    // shrinks the item and carries what is left into the items before it; a
+    // positive one grows it, or sizes the hidden items that follow it.
+    void ResizeItem(qint32 AIndex, int ADelta);
+
+    // Positions changed: drops the position cache and reports the change.
+    virtual void Changed();
+    // The floating objects keep their place across a resize (not while an
+    // undo or redo step is applied: its own commands restore them).
+    virtual void BeforeResize();
+    virtual void AfterResize();
+    virtual TgmSpreadSheetTableItems* GetOppositeItems() const = 0;
+    virtual int GetFrozenIndex() const = 0;
+    virtual bool IsRows() const = 0;
+
+    // The number of items of a non-default size (for tests and statistics).
+    int CustomSizeCount() const { return FSizeIndex.Count(); }
+
+protected:
+    virtual int GetDefaultSize() const = 0;
+    // Stores a default size given unscaled into the sheet options.
+    virtual void StoreDefaultSize(int AValue) = 0;
+    IgmSpreadSheetTableItemsHistory* History() const { return FView->GetHistory(); }
+    // A default size as the options store it (at the sheet's scale), unscaled.
+    int UnscaledDefaultSize(int AOptionValue) const;
+    // An item came in through InsertItem or leaves through ExtractItem.
+    virtual void ItemAttached(TgmSpreadSheetTableItem&) {}
+    virtual void ItemDetached(TgmSpreadSheetTableItem&) {}
+
+private:
+    friend class TgmSpreadSheetTableItem;
+
+    // The start of AIndex before the frozen-pane separator is added.
+    qint64 RawPosition(qint32 AIndex);
+    void ItemSizeChanged(const TgmSpreadSheetTableItem& AItem);
+    void ItemRemoved(const TgmSpreadSheetTableItem& AItem);
+    void ItemIndexShifted(qint32 AOldIndex, qint32 ADelta);
+    void ResetPositionCache() { FPrevIndex = -1; }
+
+    IgmSpreadSheetTableItemsOwner* FView;
+    TgmSpreadSheetTableItemSizeIndex FSizeIndex;
+    // The last position answered, valid for the default size it was made with.
+    qint32 FPrevIndex = -1;
+    qint64 FPrevSize = 0;
+    int FPrevDefaultSize = 0;
+};
