@@ -1,6 +1,7 @@
 #include "spreadsheet/model/ProtectionInfo.h"
 
 #include "platform/Stream.h"
+#include "spreadsheet/formats/xlsx/Base64.h"
 #include "spreadsheet/model/Exceptions.h"
 
 #include <openssl/crypto.h>
@@ -10,18 +11,6 @@
 GM_RESOURCESTRING(sgmErrorInvalidPasswordKeyWord,
     "\"%s\" is not a valid password hash",
     "\"%s\" не является допустимым хешем пароля");
-GM_RESOURCESTRING(sgmErrorBase64EmptyText,
-    "The Base64 text is empty",
-    "Текст в кодировке Base64 пуст");
-GM_RESOURCESTRING(sgmErrorBase64NoBytes,
-    "There are no bytes to encode in Base64",
-    "Нет байтов для кодирования в Base64");
-GM_RESOURCESTRING(sgmErrorBase64BadChar,
-    "Bad Base64 char",
-    "Недопустимый символ Base64");
-GM_RESOURCESTRING(sgmErrorBase64BadLength,
-    "Bad Base64 char array length",
-    "Недопустимая длина текста Base64");
 GM_RESOURCESTRING(sgmErrorProtectionInfoKind,
     "Unknown kind of password record (%s)",
     "Неизвестный вид записи пароля (%s)");
@@ -43,42 +32,20 @@ int HexDigit(char16_t c)
     return -1;
 }
 
-bool IsBase64Char(char16_t c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-// Standard Base64 with the package's rules: white space is skipped anywhere,
-// at most two "=" and only at the end, whole groups of four only.
+// Base64 text of a stored hash or salt; malformed text is a format error of
+// the document that carried it.
 QByteArray Base64ToBytes(const QString& text)
 {
-    if (text.isEmpty())
-        throw EgmSpreadSheetFormatError(sgmErrorBase64EmptyText.Text());
-    QByteArray compact;
-    compact.reserve(text.size());
-    int padding = 0;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-            continue;
-        if (c == '=') {
-            if (++padding > 2)
-                throw EgmSpreadSheetFormatError(sgmErrorBase64BadChar.Text());
-        } else if (!IsBase64Char(c) || padding > 0) {
-            throw EgmSpreadSheetFormatError(sgmErrorBase64BadChar.Text());
-        }
-        compact.append(char(c));
+    try {
+        return gmBase64StringToBytes(text);
+    } catch (const EgmException& e) {
+        throw EgmSpreadSheetFormatError(e.Message());
     }
-    if (compact.size() % 4 != 0)
-        throw EgmSpreadSheetFormatError(sgmErrorBase64BadLength.Text());
-    return QByteArray::fromBase64(compact);
 }
 
 QString BytesToBase64(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        throw EgmException(sgmErrorBase64NoBytes.Text());
-    return QString::fromLatin1(bytes.toBase64());
+    return gmBase64BytesToString(bytes);
 }
 
 // SaltSize unpredictable bytes, none of them 0.

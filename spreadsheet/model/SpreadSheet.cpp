@@ -10,6 +10,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/view/History.h"
+#include "spreadsheet/view/Options.h"
 
 #include <algorithm>
 
@@ -30,7 +31,9 @@ private:
 } // namespace
 
 TgmCustomSpreadSheet::TgmCustomSpreadSheet()
-    : FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
+    : FOptionsBehavior(std::make_unique<TgmSpreadSheetOptionsBehavior>(this)),
+      FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
+      FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
       FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
       FHistory(std::make_unique<TgmSpreadSheetHistory>(this)),
       FListeners(std::make_unique<TgmSpreadSheetListeners>()),
@@ -38,6 +41,9 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FScaleFactor(std::make_unique<TuiScaleFactor>())
 {
     FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
+    // A new screen resolution rescales the view options' pixel sizes.
+    FScaleFactorListener = FScaleFactor->ListenerAdd(
+        [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
     // A new workbook starts with one sheet and nothing pending: it is not
     // modified.
     ++FLockCount;
@@ -59,6 +65,7 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
         FSheets.pop_back();
     }
     FVisibleSheets.clear();
+    FScaleFactor->ListenerRemove(FScaleFactorListener);
 }
 
 // --- sheets -----------------------------------------------------------------
@@ -536,12 +543,22 @@ void TgmCustomSpreadSheet::SetFormulaController(std::unique_ptr<TgmSpreadSheetFo
 
 bool TgmCustomSpreadSheet::GetR1C1Reference() const
 {
-    return false;
+    return FOptionsView->R1C1Reference();
 }
 
 TgmSpreadSheetDateTimeSystem TgmCustomSpreadSheet::GetActualDateTimeSystem() const
 {
-    return dts1900;
+    return FOptionsView->ActualDateTimeSystem();
+}
+
+void TgmCustomSpreadSheet::SetOptionsBehavior(const TgmSpreadSheetOptionsBehavior& value)
+{
+    FOptionsBehavior->Assign(value);
+}
+
+void TgmCustomSpreadSheet::SetOptionsView(const TgmSpreadSheetOptionsView& value)
+{
+    FOptionsView->Assign(value);
 }
 
 // --- host -----------------------------------------------------------------------

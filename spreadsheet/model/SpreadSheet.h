@@ -26,6 +26,8 @@ class TgmSpreadSheetHistory;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetCustomProtectionOptions;
 class TgmSpreadSheetWorkbookProtectionOptions;
+class TgmSpreadSheetOptionsBehavior;
+class TgmSpreadSheetOptionsView;
 
 // What the workbook asks of the widget that shows it.
 class IgmSpreadSheetControlHost
@@ -124,6 +126,11 @@ public:
     void SetFormulaController(std::unique_ptr<TgmSpreadSheetFormulaController> controller);
     TgmSpreadSheetHistory* History() const { return FHistory.get(); }
     TgmSpreadSheetWorkbookProtectionOptions* OptionsProtection() const { return FOptionsProtection.get(); }
+    TgmSpreadSheetOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+    TgmSpreadSheetOptionsView* OptionsView() const { return FOptionsView.get(); }
+    // Copy the given options into the workbook's own.
+    void SetOptionsBehavior(const TgmSpreadSheetOptionsBehavior& value);
+    void SetOptionsView(const TgmSpreadSheetOptionsView& value);
     TuiScaleFactor* ScaleFactor() const { return FScaleFactor.get(); }
 
     // The widget that shows the workbook (nullptr when headless).
@@ -172,6 +179,9 @@ private:
     void UpdateBiDiMode();
     int IndexOf(const TgmSpreadSheetCustomView* sheet) const;
 
+    // The options come first: the format settings read them while they are built.
+    std::unique_ptr<TgmSpreadSheetOptionsBehavior> FOptionsBehavior;
+    std::unique_ptr<TgmSpreadSheetOptionsView> FOptionsView;
     int FActiveSheetIndex = -1;
     TgmBiDiMode FBiDiMode = bdLeftToRight;
     TgmBiDiMode FActualBiDiMode = bdLeftToRight;
@@ -183,6 +193,7 @@ private:
     std::unique_ptr<TgmSpreadSheetWorkbookProtectionOptions> FOptionsProtection;
     QString FPassword;
     std::unique_ptr<TuiScaleFactor> FScaleFactor;
+    int FScaleFactorListener = 0;
     TgmSpreadSheetChanges FChanges;
     int FLockCount = 0;
     bool FProcessingChanges = false;

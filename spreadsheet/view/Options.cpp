@@ -1,6 +1,9 @@
 #include "spreadsheet/view/Options.h"
 
 #include "platform/MathUtils.h"
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/view/History.h"
 
 #include <algorithm>
 
@@ -19,8 +22,10 @@ void TgmSpreadSheetOptionsView::SetFrozenPaneSeparatorWidth(int value)
 
 void TgmSpreadSheetOptionsView::Changed()
 {
-    if (FOwner)
-        FOwner->OptionsViewChanged();
+    if (TgmCustomSpreadSheet* workbook = SpreadSheet()) {
+        workbook->FormatSettings()->UpdateSettings();
+        workbook->AddChanges({sscData, sscLayout, sscModified});
+    }
 }
 
 void TgmSpreadSheetOptionsView::ChangeScale(int M, int D)
@@ -60,19 +65,19 @@ void TgmSpreadSheetOptionsBehavior::SetHistory(bool value)
     if (FHistory == value)
         return;
     FHistory = value;
-    if (FOwner)
-        FOwner->ClearHistory();
+    if (SpreadSheet())
+        SpreadSheet()->History()->Clear();
 }
 
 int TgmSpreadSheetOptionsBehavior::HistoryMaxActionCount() const
 {
-    return FOwner ? FOwner->GetHistoryMaxActionCount() : 0;
+    return SpreadSheet() ? SpreadSheet()->History()->MaxActionCount() : 0;
 }
 
 void TgmSpreadSheetOptionsBehavior::SetHistoryMaxActionCount(int value)
 {
-    if (FOwner)
-        FOwner->SetHistoryMaxActionCount(value);
+    if (SpreadSheet())
+        SpreadSheet()->History()->SetMaxActionCount(value);
 }
 
 void TgmSpreadSheetOptionsBehavior::SetIterativeCalculationMaxCount(int value)
@@ -82,14 +87,14 @@ void TgmSpreadSheetOptionsBehavior::SetIterativeCalculationMaxCount(int value)
 
 bool TgmSpreadSheetOptionsBehavior::Protected() const
 {
-    return FOwner && FOwner->GetOptionsProtection()->Protected();
+    return SpreadSheet() && SpreadSheet()->OptionsProtection()->Protected();
 }
 
 void TgmSpreadSheetOptionsBehavior::SetProtected(bool value)
 {
-    if (!FOwner)
+    if (!SpreadSheet())
         return;
-    TgmSpreadSheetWorkbookProtectionOptions* protection = FOwner->GetOptionsProtection();
+    TgmSpreadSheetWorkbookProtectionOptions* protection = SpreadSheet()->OptionsProtection();
     protection->SetAllowChangeStructure(!value);
     protection->SetProtected(value);
 }

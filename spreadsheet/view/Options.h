@@ -14,45 +14,23 @@
 // HistoryMaxActionCount, IterativeCalculationMaxCount and Protected act at
 // once.
 //
-// Both reach their workbook through IgmSpreadSheetOptionsOwner, which the
-// workbook control implements. Left out: streaming of the properties with the
-// form (the native format and the program's start-up set them in code).
+// Both belong to a workbook (nullptr for a free-standing copy that only holds
+// values). Left out: streaming of the properties with the form (the native
+// format and the program's start-up set them in code).
 
 #include "platform/Graphics.h"
 #include "platform/Persistent.h"
+#include "spreadsheet/model/PersistentObject.h"
 #include "spreadsheet/model/FormatSettings.h"
-#include "spreadsheet/model/ProtectionOptions.h"
 
 enum TgmSpreadSheetEnterKeyNavigation : quint8 { eknDefault, eknSkipLockedCells };
 
-// What the options need of their workbook.
-class IgmSpreadSheetOptionsOwner
-{
-public:
-    // The view options changed: the workbook's format settings take the
-    // reference style and date system again (UpdateSettings), then the
-    // workbook receives sscData, sscLayout and sscModified.
-    virtual void OptionsViewChanged() = 0;
-    // Drops every recorded undo and redo action.
-    virtual void ClearHistory() = 0;
-    // The history's action limit (0 or less: no limit).
-    virtual int GetHistoryMaxActionCount() const = 0;
-    virtual void SetHistoryMaxActionCount(int value) = 0;
-    // The workbook structure protection.
-    virtual TgmSpreadSheetWorkbookProtectionOptions* GetOptionsProtection() const = 0;
-
-protected:
-    ~IgmSpreadSheetOptionsOwner() = default;
-};
-
-class TgmSpreadSheetOptionsView : public TuiPersistent
+class TgmSpreadSheetOptionsView : public TgmSpreadSheetPersistentObject, public TuiPersistent
 {
 public:
     static constexpr int MaxFrozenPaneSeparatorWidth = 10;
 
-    explicit TgmSpreadSheetOptionsView(IgmSpreadSheetOptionsOwner* owner) : FOwner(owner) {}
-
-    IgmSpreadSheetOptionsOwner* Owner() const { return FOwner; }
+    explicit TgmSpreadSheetOptionsView(TgmCustomSpreadSheet* spreadSheet) : TgmSpreadSheetPersistentObject(spreadSheet) {}
 
     // Copies all sixteen values as they stand, then reports one change.
     // Options of another class are ignored.
@@ -98,7 +76,10 @@ public:
     void SetZeroValues(bool value) { SetValue(FZeroValues, value); }
 
 protected:
-    // Called by every setter that changed a value and by Assign.
+    // Called by every setter that changed a value and by Assign: the
+    // workbook's format settings take the reference style and date system
+    // again, and every sheet is laid out, repainted and its display texts
+    // rebuilt; the document counts as modified.
     virtual void Changed();
 
 private:
@@ -111,7 +92,6 @@ private:
         Changed();
     }
 
-    IgmSpreadSheetOptionsOwner* FOwner;
     bool FAntialiasing = true;
     bool FCellAutoHeight = true;
     TColor FCommentMarkColor = clDefault;
@@ -130,12 +110,10 @@ private:
     bool FZeroValues = true;
 };
 
-class TgmSpreadSheetOptionsBehavior : public TuiPersistent
+class TgmSpreadSheetOptionsBehavior : public TgmSpreadSheetPersistentObject, public TuiPersistent
 {
 public:
-    explicit TgmSpreadSheetOptionsBehavior(IgmSpreadSheetOptionsOwner* owner) : FOwner(owner) {}
-
-    IgmSpreadSheetOptionsOwner* Owner() const { return FOwner; }
+    explicit TgmSpreadSheetOptionsBehavior(TgmCustomSpreadSheet* spreadSheet) : TgmSpreadSheetPersistentObject(spreadSheet) {}
 
     // Copies every option except Protected (the workbook's own protection
     // stays); History, HistoryMaxActionCount and IterativeCalculationMaxCount
@@ -182,7 +160,6 @@ public:
     void SetProtected(bool value);
 
 private:
-    IgmSpreadSheetOptionsOwner* FOwner;
     bool FAutomaticCalculation = true;
     bool FDeleting = true;
     bool FDragFilling = true;

@@ -9,14 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <map>
-#include <ostream>
 #include <set>
 
-// Readable texts in test failures.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QtPrinters.h"
 
 class TFakeTableItemsSheet : public IgmSpreadSheetTableItemsOwner,
                              public IgmSpreadSheetTableItemsHistory,

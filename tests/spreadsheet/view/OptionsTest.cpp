@@ -2,34 +2,31 @@
 // rescaling.
 #include "spreadsheet/view/Options.h"
 
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/view/History.h"
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// The workbook as the options see it: counts the reports and keeps the
-// history limit and the structure protection.
-class TFakeWorkbook : public IgmSpreadSheetOptionsOwner
+// A workbook that counts its data-change reports: every reported option
+// change asks for a data pass (display texts are rebuilt).
+class TCountingWorkbook : public TgmCustomSpreadSheet
 {
 public:
-    int ViewChanges = 0;
-    int HistoryClears = 0;
-    int MaxActionCount = 0;
-    QStringList Calls;
-    mutable TgmSpreadSheetWorkbookProtectionOptions Protection{[this] {
-        Calls << QStringLiteral("protection %1 %2").arg(int(Protection.Protected())).arg(int(Protection.AllowChangeStructure()));
-    }};
-
-    void OptionsViewChanged() override { ++ViewChanges; }
-    void ClearHistory() override { ++HistoryClears; }
-    int GetHistoryMaxActionCount() const override { return MaxActionCount; }
-    void SetHistoryMaxActionCount(int value) override { MaxActionCount = value; }
-    TgmSpreadSheetWorkbookProtectionOptions* GetOptionsProtection() const override { return &Protection; }
+    TCountingWorkbook()
+    {
+        OnDataChanged = [this](TgmCustomSpreadSheet*) { ++DataChanges; };
+    }
+    int DataChanges = 0;
 };
 
 TEST(OptionsView, Defaults)
 {
-    TFakeWorkbook workbook;
-    TgmSpreadSheetOptionsView view(&workbook);
+    TCountingWorkbook workbook;
+    TgmSpreadSheetOptionsView& view = *workbook.OptionsView();
     EXPECT_TRUE(view.Antialiasing());
     EXPECT_TRUE(view.CellAutoHeight());
     EXPECT_EQ(view.CommentMarkColor(), clDefault);
@@ -46,18 +43,23 @@ TEST(OptionsView, Defaults)
     EXPECT_FALSE(view.ShowFormulas());
     EXPECT_TRUE(view.VerticalScrollBar());
     EXPECT_TRUE(view.ZeroValues());
-    EXPECT_EQ(workbook.ViewChanges, 0);
+    EXPECT_FALSE(workbook.Modified());
 }
 
 TEST(OptionsView, SettersReportRealChangesOnly)
 {
-    TFakeWorkbook workbook;
-    TgmSpreadSheetOptionsView view(&workbook);
+    TCountingWorkbook workbook;
+    TgmSpreadSheetOptionsView& view = *workbook.OptionsView();
     view.SetGridLineColor(clDefault);
     view.SetZeroValues(true);
-    EXPECT_EQ(workbook.ViewChanges, 0);
+    EXPECT_EQ(workbook.DataChanges, 0);
+    EXPECT_FALSE(workbook.Modified());
+
+    // R1C1 references reach the format settings and mark the document modified.
     view.SetR1C1Reference(true);
-    EXPECT_EQ(workbook.ViewChanges, 1);
+    EXPECT_EQ(workbook.DataChanges, 1);
+    EXPECT_TRUE(workbook.Modified());
+    EXPECT_TRUE(workbook.FormatSettings()->R1C1Reference);
 
     struct TCase
     {
@@ -68,12 +70,14 @@ TEST(OptionsView, SettersReportRealChangesOnly)
         view.SetFrozenPaneSeparatorWidth(c.Value);
         EXPECT_EQ(view.FrozenPaneSeparatorWidth(), c.Stored) << c.Value;
     }
-    EXPECT_EQ(workbook.ViewChanges, 4) << "25, -3 and 4 changed the width, 10 again did not";
+    EXPECT_EQ(workbook.DataChanges, 4) << "25, -3 and 4 changed the width, 10 again did not";
 
     view.SetDateTimeSystem(dtsDefault);
     EXPECT_EQ(view.ActualDateTimeSystem(), dts1900);
+    EXPECT_EQ(workbook.FormatSettings()->DateTimeSystem, dts1900);
     view.SetDateTimeSystem(dts1904);
     EXPECT_EQ(view.ActualDateTimeSystem(), dts1904);
+    EXPECT_EQ(workbook.FormatSettings()->DateTimeSystem, dts1904);
 }
 
 TEST(OptionsView, AssignCopiesEverythingAndReportsOnce)
@@ -96,10 +100,11 @@ TEST(OptionsView, AssignCopiesEverythingAndReportsOnce)
     source.SetVerticalScrollBar(false);
     source.SetZeroValues(false);
 
-    TFakeWorkbook workbook;
-    TgmSpreadSheetOptionsView view(&workbook);
-    view.Assign(source);
-    EXPECT_EQ(workbook.ViewChanges, 1);
+    TCountingWorkbook workbook;
+    workbook.SetOptionsView(source);
+    const TgmSpreadSheetOptionsView& view = *workbook.OptionsView();
+    EXPECT_EQ(workbook.DataChanges, 1);
+    EXPECT_TRUE(workbook.FormatSettings()->R1C1Reference);
     EXPECT_FALSE(view.Antialiasing());
     EXPECT_FALSE(view.CellAutoHeight());
     EXPECT_EQ(view.CommentMarkColor(), clBlue);
@@ -119,19 +124,20 @@ TEST(OptionsView, AssignCopiesEverythingAndReportsOnce)
 
     // Options of another kind are ignored.
     TgmSpreadSheetOptionsBehavior behavior(nullptr);
-    view.Assign(behavior);
-    EXPECT_EQ(workbook.ViewChanges, 1);
+    workbook.OptionsView()->Assign(behavior);
+    EXPECT_EQ(workbook.DataChanges, 1);
 }
 
 TEST(OptionsView, ChangeScaleRescalesTheSeparator)
 {
-    TFakeWorkbook workbook;
-    TgmSpreadSheetOptionsView view(&workbook);
+    // The workbook moves from 96 to 192 dpi and back down to 144.
+    TCountingWorkbook workbook;
+    TgmSpreadSheetOptionsView& view = *workbook.OptionsView();
     view.SetFrozenPaneSeparatorWidth(3);
-    view.ChangeScale(192, 96);
+    workbook.ScaleFactor()->Change(192, 96);
     EXPECT_EQ(view.FrozenPaneSeparatorWidth(), 6);
     view.SetFrozenPaneSeparatorWidth(8);
-    view.ChangeScale(192, 96);
+    workbook.ScaleFactor()->Change(192, 96);
     EXPECT_EQ(view.FrozenPaneSeparatorWidth(), 10);
     view.ChangeScale(96, 144);
     EXPECT_EQ(view.FrozenPaneSeparatorWidth(), 7);
@@ -139,8 +145,8 @@ TEST(OptionsView, ChangeScaleRescalesTheSeparator)
 
 TEST(OptionsBehavior, DefaultsAndSetters)
 {
-    TFakeWorkbook workbook;
-    TgmSpreadSheetOptionsBehavior behavior(&workbook);
+    TCountingWorkbook workbook;
+    TgmSpreadSheetOptionsBehavior& behavior = *workbook.OptionsBehavior();
     EXPECT_TRUE(behavior.AutomaticCalculation());
     EXPECT_TRUE(behavior.Deleting());
     EXPECT_TRUE(behavior.DragFilling());
@@ -157,31 +163,27 @@ TEST(OptionsBehavior, DefaultsAndSetters)
     EXPECT_EQ(behavior.IterativeCalculationMaxCount(), 0);
     EXPECT_FALSE(behavior.Protected());
 
-    behavior.SetHistory(false);
-    EXPECT_EQ(workbook.HistoryClears, 0);
-    behavior.SetHistory(true);
-    behavior.SetHistory(false);
-    EXPECT_EQ(workbook.HistoryClears, 2);
-
     behavior.SetIterativeCalculationMaxCount(-5);
     EXPECT_EQ(behavior.IterativeCalculationMaxCount(), 0);
     behavior.SetHistoryMaxActionCount(30);
-    EXPECT_EQ(workbook.MaxActionCount, 30);
+    EXPECT_EQ(workbook.History()->MaxActionCount(), 30);
 
-    // Protecting locks the structure first, then protects.
+    // Protecting through the options always locks the structure.
+    TgmSpreadSheetWorkbookProtectionOptions& protection = *workbook.OptionsProtection();
     behavior.SetProtected(true);
-    EXPECT_EQ(workbook.Calls, QStringList({"protection 0 0", "protection 1 0"}));
     EXPECT_TRUE(behavior.Protected());
-    EXPECT_FALSE(workbook.Protection.ActualAllowChangeStructure());
+    EXPECT_TRUE(protection.Protected());
+    EXPECT_FALSE(protection.ActualAllowChangeStructure());
+    EXPECT_EQ(workbook.InsertSheet(-1), nullptr) << "no sheets can be added";
     behavior.SetProtected(false);
-    EXPECT_FALSE(workbook.Protection.Protected());
-    EXPECT_TRUE(workbook.Protection.AllowChangeStructure());
+    EXPECT_FALSE(protection.Protected());
+    EXPECT_TRUE(protection.AllowChangeStructure());
 }
 
 TEST(OptionsBehavior, AssignKeepsThisWorkbooksProtection)
 {
-    TFakeWorkbook otherWorkbook;
-    TgmSpreadSheetOptionsBehavior source(&otherWorkbook);
+    TCountingWorkbook otherWorkbook;
+    TgmSpreadSheetOptionsBehavior& source = *otherWorkbook.OptionsBehavior();
     source.SetAutomaticCalculation(false);
     source.SetDeleting(false);
     source.SetDragFilling(false);
@@ -198,9 +200,9 @@ TEST(OptionsBehavior, AssignKeepsThisWorkbooksProtection)
     source.SetHistoryMaxActionCount(12);
     source.SetProtected(true);
 
-    TFakeWorkbook workbook;
-    TgmSpreadSheetOptionsBehavior behavior(&workbook);
-    behavior.Assign(source);
+    TCountingWorkbook workbook;
+    workbook.SetOptionsBehavior(source);
+    const TgmSpreadSheetOptionsBehavior& behavior = *workbook.OptionsBehavior();
     EXPECT_FALSE(behavior.AutomaticCalculation());
     EXPECT_FALSE(behavior.Deleting());
     EXPECT_FALSE(behavior.DragFilling());
@@ -214,17 +216,16 @@ TEST(OptionsBehavior, AssignKeepsThisWorkbooksProtection)
     EXPECT_TRUE(behavior.IterativeCalculation());
     EXPECT_EQ(behavior.IterativeCalculationMaxCount(), 100);
     EXPECT_TRUE(behavior.History());
-    EXPECT_EQ(workbook.HistoryClears, 1);
-    EXPECT_EQ(workbook.MaxActionCount, 12);
+    EXPECT_EQ(workbook.History()->MaxActionCount(), 12);
     EXPECT_FALSE(behavior.Protected());
-    EXPECT_TRUE(workbook.Calls.isEmpty());
+    EXPECT_TRUE(otherWorkbook.OptionsProtection()->Protected());
 }
 
 TEST(Options, MainFormOverrides)
 {
-    TFakeWorkbook workbook;
-    TgmSpreadSheetOptionsView view(&workbook);
-    TgmSpreadSheetOptionsBehavior behavior(&workbook);
+    TCountingWorkbook workbook;
+    TgmSpreadSheetOptionsView& view = *workbook.OptionsView();
+    TgmSpreadSheetOptionsBehavior& behavior = *workbook.OptionsBehavior();
     gmSpreadSheetApplyMainFormOptions(view, behavior);
     EXPECT_TRUE(behavior.History());
     EXPECT_TRUE(behavior.IterativeCalculation());

@@ -1,0 +1,107 @@
+// XML throughput on a 50 MB sheet-like part (rows of cells
+// <c r="A1" t="s"><v>12</v></c>): parsing into the node tree, writing the
+// same through the streaming writer, and inflating the part with zlib alone
+// as the floor the parser is measured against.
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
+#include "spreadsheet/formats/xlsx/XmlWriter.h"
+
+#include <QBuffer>
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr int kColumns = 10;
+
+const QByteArray& SheetXml()
+{
+    static const QByteArray xml = [] {
+        QByteArray s = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet><sheetData>";
+        s.reserve(52 << 20);
+        for (int row = 1; s.size() < (50 << 20); ++row) {
+            s += "<row r=\"" + QByteArray::number(row) + "\">";
+            for (int col = 0; col < kColumns; ++col)
+                s += "<c r=\"" + QByteArray(1, char('A' + col)) + QByteArray::number(row) + "\" t=\"s\"><v>"
+                    + QByteArray::number((row * 7 + col) % 1000) + "</v></c>";
+            s += "</row>";
+        }
+        s += "</sheetData></worksheet>";
+        return s;
+    }();
+    return xml;
+}
+
+void BM_ParseSheet(benchmark::State& state)
+{
+    const QByteArray& xml = SheetXml();
+    for (auto _ : state) {
+        TgmXMLDocument doc;
+        doc.LoadFromString(xml);
+        benchmark::DoNotOptimize(doc.Root()->First());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+}
+BENCHMARK(BM_ParseSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InflateSheetZlibOnly(benchmark::State& state)
+{
+    const QByteArray& xml = SheetXml();
+    uLongf packedLength = compressBound(uLong(xml.size()));
+    QByteArray packed(qsizetype(packedLength), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength, reinterpret_cast<const Bytef*>(xml.constData()),
+              uLong(xml.size()), Z_DEFAULT_COMPRESSION);
+    QByteArray out(xml.size(), Qt::Uninitialized);
+    for (auto _ : state) {
+        uLongf outLength = uLongf(out.size());
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &outLength, reinterpret_cast<const Bytef*>(packed.constData()),
+                   packedLength);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+}
+BENCHMARK(BM_InflateSheetZlibOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriteSheetStreaming(benchmark::State& state)
+{
+    const QString kRow = QStringLiteral("row");
+    const QString kR = QStringLiteral("r");
+    const QString kC = QStringLiteral("c");
+    const QString kT = QStringLiteral("t");
+    const QString kV = QStringLiteral("v");
+    qint64 written = 0;
+    for (auto _ : state) {
+        QByteArray bytes;
+        bytes.reserve(52 << 20);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            auto settings = std::make_unique<TgmXmlWriterSettings>();
+            settings->CheckCharacters = false;
+            settings->EncodeInvalidXmlCharAsUCS2 = true;
+            auto w = TgmXmlWriter::Create(&buffer, std::move(settings));
+            w->WriteStartElement(QStringLiteral("worksheet"));
+            w->WriteStartElement(QStringLiteral("sheetData"));
+            QString ref;
+            for (int row = 1; bytes.size() < (50 << 20); ++row) {
+                w->WriteStartElement(kRow);
+                w->WriteAttributeInteger(kR, row);
+                for (int col = 0; col < kColumns; ++col) {
+                    ref = QChar(u'A' + col) + QString::number(row);
+                    w->WriteStartElement(kC);
+                    w->WriteAttributeString(kR, ref);
+                    w->WriteAttributeString(kT, u"s");
+                    w->WriteElementString(kV, QStringView(QString::number((row * 7 + col) % 1000)));
+                    w->WriteEndElement();
+                }
+                w->WriteEndElement();
+            }
+            w->Close();
+        }
+        written = bytes.size();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * written);
+}
+BENCHMARK(BM_WriteSheetStreaming)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

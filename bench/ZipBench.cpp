@@ -1,0 +1,116 @@
+// ZIP throughput on a 50 MB sheet-like entry: our deflating writer and
+// inflating reader (CRC included) against zlib's one-call routines alone.
+#include "platform/Crc32.h"
+#include "spreadsheet/formats/xlsx/Zip.h"
+
+#include <QBuffer>
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+namespace {
+
+const QByteArray& Entry()
+{
+    static const QByteArray data = [] {
+        QByteArray s;
+        s.reserve(52 << 20);
+        for (int row = 1; s.size() < (50 << 20); ++row)
+            s += "<c r=\"A" + QByteArray::number(row) + "\" t=\"s\"><v>" + QByteArray::number(row * 7 % 1000) + "</v></c>";
+        return s;
+    }();
+    return data;
+}
+
+const QByteArray& Archive()
+{
+    static const QByteArray archive = [] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TgmZIPStreamWriter w(&buffer);
+        w.AddFile("xl/worksheets/sheet1.xml", Entry().constData(), Entry().size());
+        w.Finish();
+        return bytes;
+    }();
+    return archive;
+}
+
+void BM_ZipDeflateEntry(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TgmZIPStreamWriter w(&buffer);
+        TgmCompressedStream part;
+        part.write(Entry());
+        w.AddFile("xl/worksheets/sheet1.xml", part);
+        w.Finish();
+        benchmark::DoNotOptimize(bytes.size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * Entry().size());
+}
+BENCHMARK(BM_ZipDeflateEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZlibCompressOnly(benchmark::State& state)
+{
+    const QByteArray& data = Entry();
+    QByteArray packed(qsizetype(compressBound(uLong(data.size()))), Qt::Uninitialized);
+    for (auto _ : state) {
+        uLongf n = uLongf(packed.size());
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(data.constData()),
+                  uLong(data.size()), Z_DEFAULT_COMPRESSION);
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+}
+BENCHMARK(BM_ZlibCompressOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZipInflateEntry(benchmark::State& state)
+{
+    const QByteArray& archive = Archive();
+    for (auto _ : state) {
+        QBuffer source;
+        source.setData(archive);
+        source.open(QIODevice::ReadOnly);
+        TgmZIPStreamReader r(&source);
+        QByteArray out;
+        out.reserve(Entry().size());
+        QBuffer target(&out);
+        target.open(QIODevice::WriteOnly);
+        r.Extract("xl/worksheets/sheet1.xml", target);
+        benchmark::DoNotOptimize(out.size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * Entry().size());
+}
+BENCHMARK(BM_ZipInflateEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZlibUncompressOnly(benchmark::State& state)
+{
+    const QByteArray& data = Entry();
+    uLongf packedLength = compressBound(uLong(data.size()));
+    QByteArray packed(qsizetype(packedLength), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength, reinterpret_cast<const Bytef*>(data.constData()),
+              uLong(data.size()), Z_DEFAULT_COMPRESSION);
+    QByteArray out(data.size(), Qt::Uninitialized);
+    for (auto _ : state) {
+        uLongf n = uLongf(out.size());
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(packed.constData()),
+                   packedLength);
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+}
+BENCHMARK(BM_ZlibUncompressOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Crc32(benchmark::State& state)
+{
+    const QByteArray& data = Entry();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(uiCrc32(data.constData(), data.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+}
+BENCHMARK(BM_Crc32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

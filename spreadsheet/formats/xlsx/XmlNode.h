@@ -1,0 +1,258 @@
+#pragma once
+// The XML node tree: elements (TgmXMLNode) with their ordered attribute lists
+// (TgmXMLNodeAttributes of TgmXMLNodeAttribute) and child lists. Names,
+// values and texts are TgmXMLString (UTF-8); the typed accessors convert.
+//
+// Nodes and attributes live in their document's arena (see XmlArena.h);
+// a parent owns its children and deleting a node unlinks it from its parent.
+// Freeing, copying and writing walk the tree with loops, never recursion, so
+// a document nested 100,000 deep is handled like a flat one.
+//
+// Left out on purpose: mixed content. An element keeps one text (see the
+// parser), and the writer puts the text before the children.
+
+#include "spreadsheet/formats/xlsx/XmlArena.h"
+#include "spreadsheet/formats/xlsx/XmlDateTime.h"
+#include "spreadsheet/formats/xlsx/XmlString.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <functional>
+
+class QIODevice;
+class TgmXMLNode;
+class TgmXMLOutput;
+
+class TgmXMLNodeAttribute
+{
+public:
+    GM_XML_ARENA_OPERATORS
+
+    TgmXMLNodeAttribute() = default;
+    TgmXMLNodeAttribute(TgmXMLString name, TgmXMLString value) : FName(std::move(name)), FValue(std::move(value)) {}
+
+    const TgmXMLString& Name() const { return FName; }
+    void SetName(const TgmXMLString& name) { FName = name; }
+    // The unescaped value in UTF-8.
+    const TgmXMLString& Value() const { return FValue; }
+    void SetValue(const TgmXMLString& value) { FValue = value; }
+
+    QString ValueAsString() const { return FValue.ToString(); }
+    void SetValueAsString(QStringView value) { FValue = TgmXMLString::FromString(value); }
+    bool ValueAsBoolean() const;
+    void SetValueAsBoolean(bool value) { FValue = value ? "1" : "0"; }
+    // Decimal text; "true" or "false" in any case give 1 or 0; anything else
+    // raises EgmXMLConvertError.
+    qint32 ValueAsInteger() const;
+    void SetValueAsInteger(qint32 value);
+    qint64 ValueAsInt64() const;
+    void SetValueAsInt64(qint64 value);
+    double ValueAsFloat() const;
+    void SetValueAsFloat(double value);
+    double ValueAsDateTime() const;
+    void SetValueAsDateTime(double value);
+
+    TgmXMLNodeAttribute* Next() const { return FNext; }
+    TgmXMLNodeAttribute* Prev() const { return FPrev; }
+
+    // For the parser: the value without a copy.
+    void SetParsedValue(TgmXMLString value) { FValue = std::move(value); }
+
+private:
+    friend class TgmXMLNodeAttributes;
+    TgmXMLString FName;
+    TgmXMLString FValue;
+    TgmXMLNodeAttribute* FNext = nullptr;
+    TgmXMLNodeAttribute* FPrev = nullptr;
+};
+
+// The attribute list of one node, in the order of addition. Names need not be
+// unique: Add always appends, lookups and setters use the first match, and
+// names compare ignoring the case of ASCII letters.
+class TgmXMLNodeAttributes
+{
+public:
+    explicit TgmXMLNodeAttributes(TgmXMLNode* node) : FNode(node) {}
+    ~TgmXMLNodeAttributes() { Clear(); }
+    TgmXMLNodeAttributes(const TgmXMLNodeAttributes&) = delete;
+    TgmXMLNodeAttributes& operator=(const TgmXMLNodeAttributes&) = delete;
+
+    TgmXMLNode* Node() const { return FNode; }
+    int Count() const;
+    TgmXMLNodeAttribute* First() const { return FFirst; }
+    TgmXMLNodeAttribute* Last() const { return FLast; }
+
+    bool Find(QByteArrayView name, TgmXMLNodeAttribute*& attr) const;
+    TgmXMLNodeAttribute* Find(QByteArrayView name) const;
+    bool Exists(QByteArrayView name) const { return Find(name) != nullptr; }
+
+    TgmXMLNodeAttribute* Add(const TgmXMLString& name);
+    TgmXMLNodeAttribute* Add(const TgmXMLString& name, const TgmXMLString& value);
+    TgmXMLNodeAttribute* Add(const TgmXMLString& name, const char* value) { return Add(name, TgmXMLString(value)); }
+    TgmXMLNodeAttribute* Add(const TgmXMLString& name, const QString& value);
+    TgmXMLNodeAttribute* Add(const TgmXMLString& name, int value);
+    TgmXMLNodeAttribute* Add(const TgmXMLString& name, qint64 value);
+    TgmXMLNodeAttribute* Add(const TgmXMLString& name, quint64 value);
+    TgmXMLNodeAttribute* Add(const TgmXMLString& name, double value);
+
+    void Assign(const TgmXMLNodeAttributes& source);
+    void Clear();
+    // Removes the first attribute of that name, when there is one.
+    void Delete(QByteArrayView name);
+
+    TgmXMLString GetValue(QByteArrayView name, const TgmXMLString& defaultValue = {}) const;
+    QString GetValueAsString(QByteArrayView name, const QString& defaultValue = {}) const;
+    bool GetValueAsBoolean(QByteArrayView name, bool defaultValue = false) const;
+    // Raises EgmXMLConvertError for a value that is not a number.
+    double GetValueAsFloat(QByteArrayView name, double defaultValue = 0) const;
+    // The default also for a value that is not an integer.
+    qint32 GetValueAsInteger(QByteArrayView name, qint32 defaultValue = 0) const;
+    qint64 GetValueAsInt64(QByteArrayView name, qint64 defaultValue = 0) const;
+    double GetValueAsDateTime(QByteArrayView name, double defaultValue = 0) const;
+    // 0 false, 1 true, 2 when the attribute is missing.
+    int GetValueAsDefaultBoolean(QByteArrayView name) const;
+    // Fills the record and returns true when the attribute exists.
+    bool GetValueAsDateTime(QByteArrayView name, TgmXMLDateTime& value) const;
+
+    void SetValue(QByteArrayView name, const TgmXMLString& value);
+    void SetValueAsString(QByteArrayView name, QStringView value);
+    void SetValueAsBoolean(QByteArrayView name, bool value);
+    void SetValueAsInteger(QByteArrayView name, qint32 value);
+    void SetValueAsInt64(QByteArrayView name, qint64 value);
+    void SetValueAsFloat(QByteArrayView name, double value);
+    void SetValueAsDateTime(QByteArrayView name, const TgmXMLDateTime& value);
+    void SetValueAsDateTime(QByteArrayView name, double value);
+    // 2 deletes the attribute, 1 writes "1", 0 writes "0".
+    void SetValueAsDefaultBoolean(QByteArrayView name, int value);
+
+    // For the parser: appends without the node's checks.
+    TgmXMLNodeAttribute* AddParsed(TgmXMLString name);
+
+private:
+    TgmXMLNodeAttribute* Append(TgmXMLNodeAttribute* attr);
+    TgmXMLNodeAttribute* FindOrAdd(QByteArrayView name);
+
+    TgmXMLNode* FNode;
+    TgmXMLNodeAttribute* FFirst = nullptr;
+    TgmXMLNodeAttribute* FLast = nullptr;
+};
+
+using TgmXMLNodeForEachProc = std::function<void(TgmXMLNode* node, void* userData)>;
+
+class TgmXMLNode
+{
+public:
+    GM_XML_ARENA_OPERATORS
+
+    TgmXMLNode();
+    // Unlinks the node from its parent and frees its subtree.
+    virtual ~TgmXMLNode();
+    TgmXMLNode(const TgmXMLNode&) = delete;
+    TgmXMLNode& operator=(const TgmXMLNode&) = delete;
+
+    // A new last child of the class CreateNode makes, in this node's arena.
+    TgmXMLNode* AddChild(const TgmXMLString& tagName);
+    // Makes this node a copy of the source's name, text, attributes and
+    // subtree (the source may be inside this node's subtree).
+    void Assign(const TgmXMLNode& source);
+    // Empties the attributes and frees the children; name and text stay.
+    virtual void Clear();
+
+    bool HasAttribute(QByteArrayView name) const { return FAttributes.Exists(name); }
+    // A string variant is stored as it is, anything else as its text.
+    void SetAttribute(QByteArrayView name, const QVariant& value);
+
+    // First child whose name equals the name ignoring ASCII case.
+    virtual bool FindChild(QByteArrayView name, TgmXMLNode*& node) const;
+    TgmXMLNode* FindChild(QByteArrayView name) const;
+    // Walks a path of names down from this node, creating missing children
+    // when asked; true when the path is not empty and a node was reached.
+    bool FindChild(const QList<QByteArrayView>& names, TgmXMLNode*& node, bool canCreate = false);
+    bool FindChild(std::initializer_list<QByteArrayView> names, TgmXMLNode*& node, bool canCreate = false)
+    {
+        return FindChild(QList<QByteArrayView>(names), node, canCreate);
+    }
+    void ForEach(const TgmXMLNodeForEachProc& proc, void* userData = nullptr);
+    // The text of the named child, or an empty string.
+    QString GetChildValue(QByteArrayView name) const;
+
+    int Count() const { return FCount; }
+    TgmXMLNode* First() const { return FFirst; }
+    TgmXMLNode* Last() const { return FLast; }
+    bool HasChildren() const { return FFirst != nullptr; }
+    // Position among the parent's children; -1 without a parent.
+    int Index() const;
+    // Raises EuiArgumentOutOfRange "List index out of bounds (%d)".
+    TgmXMLNode* GetItem(int index) const;
+    // Ancestors minus one: the document's elements have level 0.
+    int Level() const;
+    TgmXMLNode* Next() const { return FNext; }
+    TgmXMLNode* Prev() const { return FPrev; }
+    TgmXMLNode* Parent() const { return FParent; }
+    bool IsEmpty() const { return GetIsEmpty(); }
+
+    const TgmXMLString& Name() const { return FName; }
+    void SetName(const TgmXMLString& name) { FName = name; }
+    QString NameAsString() const { return FName.ToString(); }
+    TgmXMLString NameScope() const;
+    TgmXMLString NameWithoutNameScope() const;
+
+    const TgmXMLString& Text() const { return FText; }
+    void SetText(const TgmXMLString& text) { FText = text; }
+    QString TextAsString() const { return FText.ToString(); }
+    void SetTextAsString(QStringView text) { FText = TgmXMLString::FromString(text); }
+    bool TextAsBoolean() const;
+    void SetTextAsBoolean(bool value);
+    double TextAsDateTime() const;
+    void SetTextAsDateTime(double value);
+
+    TgmXMLNodeAttributes& Attributes() { return FAttributes; }
+    const TgmXMLNodeAttributes& Attributes() const { return FAttributes; }
+
+    // Writes the node and its subtree as XML text: with autoIndent, one
+    // element a line indented by its level in tabs.
+    void WriteToStream(QIODevice& stream, bool autoIndent);
+    void WriteToOutput(TgmXMLOutput& out, bool autoIndent);
+    // Writes every child in order.
+    void WriteChildren(TgmXMLOutput& out, bool autoIndent);
+
+    // Sets "xml:space" to "preserve" when the text needs it, removes it otherwise.
+    virtual void UpdateXmlSpace();
+    virtual void ExtensionHook() {}
+
+    // For the parser: the name and text without copies.
+    void SetParsedName(TgmXMLString name) { FName = std::move(name); }
+    void SetParsedText(TgmXMLString text) { FText = std::move(text); }
+
+protected:
+    // The node that AddChild makes (the node's own kind), in the given arena.
+    virtual TgmXMLNode* CreateNode(TgmXMLArena* arena) const;
+    virtual bool GetIsEmpty() const;
+    virtual void WriteAttributes(TgmXMLOutput& out);
+    // Writes something in place of the node (a packed node's bytes); true when it did.
+    virtual bool WriteReplacement(TgmXMLOutput& out);
+    // Called before an attribute is added; raises to refuse.
+    virtual void CheckAttributesChange() {}
+
+private:
+    friend class TgmXMLNodeAttributes;
+    void FreeChildren();
+    void Unlink();
+    bool IsXmlSpacePreserve() const;
+    void WriteSubtree(TgmXMLOutput& out, bool autoIndent);
+    void CopySubtreeFrom(const TgmXMLNode& source);
+
+    TgmXMLNodeAttributes FAttributes;
+    TgmXMLNode* FParent = nullptr;
+    TgmXMLString FText;
+    TgmXMLNode* FFirst = nullptr;
+    TgmXMLNode* FLast = nullptr;
+    TgmXMLString FName;
+    TgmXMLNode* FNext = nullptr;
+    TgmXMLNode* FPrev = nullptr;
+    int FCount = 0;
+    // The last child reached by GetItem, so that walking by index is linear.
+    mutable int FCursorIndex = -1;
+    mutable TgmXMLNode* FCursor = nullptr;
+};

@@ -1,0 +1,189 @@
+#pragma once
+// The ZIP container of XLSX and ODS packages and of the theme part of XLS
+// files: a reader (directory, lookup by name, extraction of stored and
+// deflated entries with a CRC check) and a writer (entries appended as they
+// are added, the central directory at the end), plus TgmCompressedStream,
+// through which a part is compressed while it is written.
+//
+// Supported: one disk, no ZIP64, no encryption, methods 0 (stored) and 8
+// (deflate). Deflate is zlib's in its zlib-wrapped mode: entries hold raw
+// deflate data, written by cutting the 2-byte zlib header and the 4-byte
+// Adler-32 trailer off, and read by feeding inflate a zlib header first and
+// the trailer it expects last. The CRC-32 is our own (platform/Crc32.h).
+//
+// Hostile archives fail cleanly: declared sizes and offsets are checked
+// against the archive before use, an entry never inflates past its declared
+// size nor past the reader's limit, and truncated data and wrong CRCs are
+// errors. The writer refuses what the format cannot hold, and an archive
+// whose save failed gets no central directory, so it never looks complete.
+
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
+
+#include <QByteArray>
+#include <QIODevice>
+
+#include <memory>
+#include <vector>
+
+class QSaveFile;
+
+// Structural damage of an archive, bad data and CRC mismatches.
+GM_DECLARE_EXCEPTION(EgmPackedStreamReader, EgmException);
+GM_DECLARE_EXCEPTION(EgmZIPUnsupportedCompressionMethod, EgmException);
+// Compression errors and archives the format cannot hold.
+GM_DECLARE_EXCEPTION(EgmZIPWriterError, EgmException);
+
+extern const TuiResourceString sgmZIPCorrupted;
+
+struct TgmZIPFileEntry
+{
+    // The local file header as stored (30 bytes on disk).
+    quint32 Sign = 0x04034B50;
+    quint16 VersionToExtract = 20;
+    quint16 Flag = 0;
+    quint16 Method = 8;
+    quint32 DateTime = 0; // MS-DOS time (low word) and date (high word)
+    quint32 CRC32 = 0;
+    quint32 PackedSize = 0;
+    quint32 OriginalSize = 0;
+    quint16 NameLength = 0;
+    quint16 ExtraLength = 0;
+
+    bool IsDirectory = false;
+    QByteArray Name; // UTF-8, "/"-separated, no leading "/"
+    quint32 RelativeOffset = 0;
+};
+
+class TgmZIPCustomStream
+{
+public:
+    virtual ~TgmZIPCustomStream();
+    TgmZIPCustomStream(const TgmZIPCustomStream&) = delete;
+    TgmZIPCustomStream& operator=(const TgmZIPCustomStream&) = delete;
+
+    const std::vector<TgmZIPFileEntry>& Files() const { return FFiles; }
+
+protected:
+    // Over a caller's stream, freed with the object when autoFreeStream is set.
+    TgmZIPCustomStream(QIODevice* stream, bool autoFreeStream);
+
+    QIODevice* FStream;
+    bool FAutoFreeStream;
+    std::vector<TgmZIPFileEntry> FFiles;
+};
+
+class TgmZIPStreamReader : public TgmZIPCustomStream
+{
+public:
+    // No entry may extract to more than this unless the limit is raised.
+    static constexpr qint64 kDefaultMaxEntrySize = qint64(1) << 30;
+
+    // Reads the directory; raises EgmPackedStreamReader for a damaged one.
+    // A stream that does not begin with a local header reads as empty.
+    explicit TgmZIPStreamReader(QIODevice* stream, bool autoFreeStream = false);
+    explicit TgmZIPStreamReader(const QString& fileName);
+
+    bool Exists(QByteArrayView name) const { return Find(name) != nullptr; }
+    // The entry of that name ignoring ASCII case, after "folder/../" pairs
+    // and a leading "/" are removed; nullptr when there is none.
+    const TgmZIPFileEntry* Find(QByteArrayView name) const;
+    // Appends the entry's data to the target; false when there is none.
+    bool Extract(QByteArrayView name, QIODevice& target);
+    void Extract(const TgmZIPFileEntry& entry, QIODevice& target);
+    // The entry's data in memory.
+    QByteArray ExtractToBytes(const TgmZIPFileEntry& entry);
+
+    // A decompression bomb is refused: no entry extracts to more bytes than this.
+    qint64 MaxEntrySize() const { return FMaxEntrySize; }
+    void SetMaxEntrySize(qint64 value) { FMaxEntrySize = value; }
+
+private:
+    void ReadCentralDirectory();
+    void ReadExact(qint64 pos, char* data, qint64 size);
+    void CopyStored(const TgmZIPFileEntry& entry, qint64 dataStart, QIODevice& target, quint32& crc);
+    void InflateRaw(const TgmZIPFileEntry& entry, qint64 dataStart, QIODevice& target, quint32& crc);
+    [[noreturn]] void Corrupted(const TgmZIPFileEntry& entry) const;
+
+    std::unique_ptr<QIODevice> FOwnedFile;
+    qint64 FSize = 0;
+    qint64 FMaxEntrySize = kDefaultMaxEntrySize;
+    // Central-directory CRCs, for entries whose local header leaves it 0
+    // (those written with a data descriptor).
+    std::vector<quint32> FCentralCRC;
+};
+
+class TgmCompressedStream;
+
+class TgmZIPStreamWriter : public TgmZIPCustomStream
+{
+public:
+    explicit TgmZIPStreamWriter(QIODevice* stream, bool autoFreeStream = false);
+    // Writes through a temporary file that replaces the file only when
+    // Finish succeeds, so a failed save leaves the old file.
+    explicit TgmZIPStreamWriter(const QString& fileName);
+    // Finishes the archive unless it failed, is finished, or the writer goes
+    // away while an exception is in flight (a half-written archive then
+    // stays without a directory). Call Finish to see its errors.
+    ~TgmZIPStreamWriter() override;
+
+    // Compresses a block and appends the entry; a size of 0 gives an empty entry.
+    void AddFile(QByteArrayView name, const char* data, qint64 size);
+    // Appends a stream's contents: a TgmCompressedStream's compressed data,
+    // any other stream read whole from its start.
+    void AddFile(QByteArrayView name, QIODevice& stream);
+    void AddFile(QByteArrayView name, std::unique_ptr<QIODevice> stream) { AddFile(name, *stream); }
+    void AddDirectory(QByteArrayView name);
+    // Writes the central directory and the end record.
+    void Finish();
+    bool IsFinished() const { return FFinished; }
+
+private:
+    TgmZIPFileEntry& BeginEntry(QByteArrayView name);
+    void AddCompressed(QByteArrayView name, QByteArrayView zlibData, quint32 crc, qint64 originalSize,
+                       bool isDirectory = false);
+    void Write(QByteArrayView bytes);
+    void CheckUsable() const;
+    void WriteCentralDirectory();
+
+    QSaveFile* FSaveFile = nullptr; // the owned stream, when writing a file
+    bool FFinished = false;
+    bool FFailed = false;
+    int FUncaughtAtStart = 0;
+};
+
+// A write-only stream that compresses what it receives and keeps the CRC-32
+// and size of the uncompressed bytes, so a part reaches the archive without
+// an uncompressed copy in memory. Reading and seeking are refused.
+class TgmCompressedStream : public QIODevice
+{
+public:
+    // level: zlib's compression level (-1 for its default).
+    explicit TgmCompressedStream(int compressionLevel = -1, qint64 bufferCapacity = 0);
+    ~TgmCompressedStream() override;
+
+    bool isSequential() const override { return true; }
+    bool seek(qint64) override { return false; }
+
+    // Finishes the compressed data; CRC32 and UncompressedSize are final then.
+    void Flush();
+    bool IsFlushed() const { return FFlushed; }
+    quint32 CRC32() const { return FCRC32; }
+    qint64 UncompressedSize() const { return FUncompressedSize; }
+    // The zlib-wrapped compressed bytes.
+    const QByteArray& Buffer() const { return FBuffer; }
+
+protected:
+    qint64 readData(char*, qint64) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    void Deflate(const char* data, qint64 size, int flush);
+
+    struct TZStream;
+    std::unique_ptr<TZStream> FZ;
+    quint32 FCRC32;
+    qint64 FUncompressedSize = 0;
+    QByteArray FBuffer;
+    bool FFlushed = false;
+};
