@@ -3,19 +3,9 @@
 // formula engine and the file formats use (the cell implements it).
 
 #include "platform/Variant.h"
+#include "spreadsheet/model/CellDataType.h"
 #include "spreadsheet/model/FormulaErrors.h"
 
-enum TgmSpreadSheetCellDataType : quint8 {
-    cdtBlank,
-    cdtBoolean,
-    cdtError,
-    cdtCurrency,
-    cdtFloat,
-    cdtDateTime,
-    cdtInteger,
-    cdtString,
-    cdtFormula
-};
 
 class TgmSpreadSheetFormula;
 

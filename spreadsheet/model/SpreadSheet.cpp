@@ -2,13 +2,17 @@
 
 #include "platform/Exception.h"
 #include "platform/TextCompare.h"
+#include "spreadsheet/model/DefaultCellStyle.h"
 #include "spreadsheet/model/DialogServices.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/FormattedSharedStringCache.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/SharedImages.h"
+#include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/view/History.h"
 #include "spreadsheet/view/Options.h"
 
@@ -44,6 +48,11 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
     // A new screen resolution rescales the view options' pixel sizes.
     FScaleFactorListener = FScaleFactor->ListenerAdd(
         [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
+    FCellStyles = std::make_unique<TgmSpreadSheetCellStyles>();
+    FDefaultCellStyle = std::make_unique<TgmSpreadSheetDefaultCellStyle>(this);
+    FStringTable = std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts());
+    FSharedImages = std::make_unique<TgmSpreadSheetSharedImages>();
+    FFormattedSharedStringCache = std::make_unique<TgmSpreadSheetFormattedSharedStringCache>();
     // A new workbook starts with one sheet and nothing pending: it is not
     // modified.
     ++FLockCount;
@@ -59,6 +68,7 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
 {
     CommitEditing();
     FIsDestroying = true;
+    FFormattedSharedStringCache->Clear();
     // Sheets go first: they may still reach the other parts while they die.
     while (!FSheets.empty()) {
         FSheets.back()->BeforeDestruction();
@@ -66,6 +76,13 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
     }
     FVisibleSheets.clear();
     FScaleFactor->ListenerRemove(FScaleFactorListener);
+    // Undo records may hold styles and strings: they go before the tables.
+    FHistory->Clear();
+    FStringTable.reset();
+    FSharedImages.reset();
+    FFormattedSharedStringCache.reset();
+    FDefaultCellStyle.reset();
+    FCellStyles.reset();
 }
 
 // --- sheets -----------------------------------------------------------------
@@ -296,8 +313,10 @@ void TgmCustomSpreadSheet::ClearAll()
 {
     FHistory->Lock();
     CommitEditing();
+    FFormattedSharedStringCache->Clear();
     while (!FSheets.empty())
         DeleteSheet(FSheets.back().get());
+    FDefaultCellStyle->Reset();
     FActiveSheetIndex = -1;
     FHistory->Unlock();
     FHistory->Clear();
@@ -559,6 +578,21 @@ void TgmCustomSpreadSheet::SetOptionsBehavior(const TgmSpreadSheetOptionsBehavio
 void TgmCustomSpreadSheet::SetOptionsView(const TgmSpreadSheetOptionsView& value)
 {
     FOptionsView->Assign(value);
+}
+
+// --- default cell style ----------------------------------------------------------
+
+TgmSpreadSheetFormatSettings* TgmCustomSpreadSheet::GetFormatSettings() const
+{
+    return FFormatSettings.get();
+}
+
+void TgmCustomSpreadSheet::CellStyleChanged()
+{
+    TUpdateGuard update(this);
+    if (TgmSpreadSheetCustomView* sheet = ActiveSheet())
+        sheet->RecalculateBestFit();
+    AddChanges({sscLayout, sscModified});
 }
 
 // --- host -----------------------------------------------------------------------
