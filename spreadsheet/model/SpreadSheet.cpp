@@ -13,7 +13,7 @@
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SharedImages.h"
 #include "spreadsheet/model/SharedStrings.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/view/HistoryRecorder.h"
 #include "spreadsheet/view/Options.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
       FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
       FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
-      FHistory(std::make_unique<TgmSpreadSheetHistory>(this)),
+      FHistory(std::make_unique<TgmSpreadSheetRecordingHistory>(this)),
       FListeners(std::make_unique<TgmSpreadSheetListeners>()),
       FOptionsProtection(std::make_unique<TgmSpreadSheetWorkbookProtectionOptions>()),
       FScaleFactor(std::make_unique<TuiScaleFactor>())

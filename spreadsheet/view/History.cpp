@@ -4,7 +4,6 @@
 #include "platform/Stream.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/HistoryCommands.h"
 #include "spreadsheet/view/Options.h"
 #include "spreadsheet/view/Selection.h"
 
@@ -175,14 +174,8 @@ void TgmSpreadSheetHistoryAction::Swap(bool AUndo)
 
 // --- history ----------------------------------------------------------------------------
 
-TgmSpreadSheetHistory::TgmSpreadSheetHistory(TgmCustomSpreadSheet* ASpreadSheet)
-    : FSpreadSheet(ASpreadSheet), FTableItemsHistory(std::make_unique<TgmSpreadSheetTableItemsHistory>(this))
+TgmSpreadSheetHistory::TgmSpreadSheetHistory(TgmCustomSpreadSheet* ASpreadSheet) : FSpreadSheet(ASpreadSheet)
 {
-}
-
-IgmSpreadSheetTableItemsHistory* TgmSpreadSheetHistory::TableItemsHistory() const
-{
-    return FTableItemsHistory.get();
 }
 
 TgmSpreadSheetHistory::~TgmSpreadSheetHistory()

@@ -38,8 +38,6 @@ class TgmCustomSpreadSheet;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetHistory;
 class TgmSpreadSheetHistoryAction;
-class TgmSpreadSheetTableItemsHistory;
-class IgmSpreadSheetTableItemsHistory;
 
 // The version of the records inside undo snapshots.
 constexpr quint32 gmSpreadSheetHistoryStreamVersion = 13;
@@ -193,9 +191,6 @@ public:
     TgmSpreadSheetHistoryAction* UndoActions(int AIndex) const;
     TgmSpreadSheetHistoryAction* RedoActions(int AIndex) const;
 
-    // What the row and column lists of every sheet record through.
-    IgmSpreadSheetTableItemsHistory* TableItemsHistory() const;
-
 protected:
     // Tells the workbook that the lists changed (OnHistoryChanged).
     virtual void Changed();
@@ -227,7 +222,6 @@ private:
     std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> FUndoActions;
     int FActionLockCount = 0;
     bool FClearPending = false;
-    std::unique_ptr<TgmSpreadSheetTableItemsHistory> FTableItemsHistory;
 };
 
 // Locks the history for the lifetime of the guard.

@@ -1,6 +1,13 @@
 #include "spreadsheet/view/HistoryCommands.h"
 
+#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/view/HistoryActions.h"
+
+void TgmSpreadSheetStyleHandleRef::Reset(TgmSpreadSheetCellStyleHandle* AHandle)
+{
+    gmSpreadSheetReplaceHandle(FHandle, AHandle);
+}
 
 // --- style of a cell, row or column -----------------------------------------------------
 
@@ -22,24 +29,33 @@ bool TgmSpreadSheetHistoryChangeCellStyleCommand::CompatibleWith(const TgmSpread
 
 void TgmSpreadSheetHistoryChangeCellStyleCommand::Swap()
 {
+    // The stored handle stays referenced until the subject has it.
+    const TgmSpreadSheetStyleHandleRef stored = FHandle;
     TgmSpreadSheetTableItem* item = FItems->CreateItem(FX);
-    TgmSpreadSheetCellStyleHandle* current = item->StyleHandle();
-    item->SetStyleHandle(FHandle);
-    FHandle = current;
+    FHandle.Reset(item->StyleHandle());
+    item->SetStyleHandle(stored.Get());
 }
 
 // --- rows and columns ------------------------------------------------------------------------
 
 TgmSpreadSheetHistoryChangeItemCommand::TgmSpreadSheetHistoryChangeItemCommand(TgmSpreadSheetTableItem& AItem)
-    : FItemIndex(AItem.Index()), FItems(AItem.Items()), FState(AItem.GetState())
+    : FItemIndex(AItem.Index()), FItems(AItem.Items())
 {
+    StoreItem(AItem);
+}
+
+void TgmSpreadSheetHistoryChangeItemCommand::StoreItem(const TgmSpreadSheetTableItem& AItem)
+{
+    FState = AItem.GetState();
+    FStyleHandle.Reset(FState.StyleHandle);
 }
 
 void TgmSpreadSheetHistoryChangeItemCommand::Restore()
 {
     TgmSpreadSheetTableItem* item = Item();
     const TgmSpreadSheetTableItem::TState stored = FState;
-    FState = item->GetState();
+    const TgmSpreadSheetStyleHandleRef storedHandle = FStyleHandle;
+    StoreItem(*item);
     item->RestoreState(stored);
 }
 
@@ -52,6 +68,19 @@ void TgmSpreadSheetHistoryDeleteItemCommand::Restore()
 void TgmSpreadSheetHistoryDeleteItemCommand::Redo()
 {
     FItems->DeleteItem(Item());
+}
+
+TgmSpreadSheetHistoryChangeHiddenRunsCommand::TgmSpreadSheetHistoryChangeHiddenRunsCommand(
+    TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish)
+    : FItems(&AItems), FStart(AStart), FFinish(AFinish), FRuns(AItems.GetHiddenRuns(AStart, AFinish))
+{
+}
+
+void TgmSpreadSheetHistoryChangeHiddenRunsCommand::Swap()
+{
+    std::vector<TgmSpreadSheetTableItems::TRun> current = FItems->GetHiddenRuns(FStart, FFinish);
+    FItems->RestoreHiddenRuns(FStart, FFinish, FRuns);
+    FRuns = std::move(current);
 }
 
 TgmSpreadSheetHistoryChangeDefaultSizeCommand::TgmSpreadSheetHistoryChangeDefaultSizeCommand(
@@ -67,24 +96,31 @@ void TgmSpreadSheetHistoryChangeDefaultSizeCommand::Swap()
     FSize = current;
 }
 
-// --- recording bridge of the row and column lists ------------------------------------------
+// --- print options ---------------------------------------------------------------------------
 
-void TgmSpreadSheetTableItemsHistory::BeginChangeRowColumnItemAction()
+TgmSpreadSheetHistoryChangePrintingOptionsCommand::TgmSpreadSheetHistoryChangePrintingOptionsCommand(
+    TgmSpreadSheetTableViewOptionsPrint& AOptions)
+    : FOptions(&AOptions)
 {
-    FHistory->BeginAction<TgmSpreadSheetHistoryChangeRowColumnItemAction>();
 }
 
-void TgmSpreadSheetTableItemsHistory::AddChangeItemCommand(TgmSpreadSheetTableItem& AItem)
+TgmSpreadSheetHistoryChangePrintingOptionsCommand::~TgmSpreadSheetHistoryChangePrintingOptionsCommand() = default;
+
+void TgmSpreadSheetHistoryChangePrintingOptionsCommand::Initialize()
 {
-    FHistory->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeItemCommand>(AItem));
+    FSource = std::make_unique<TgmSpreadSheetTableViewOptionsPrint>(nullptr);
+    FSource->Assign(*FOptions);
 }
 
-void TgmSpreadSheetTableItemsHistory::AddDeleteItemCommand(TgmSpreadSheetTableItem& AItem)
+TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryChangePrintingOptionsCommand::ActionClass() const
 {
-    FHistory->AddCommand(std::make_unique<TgmSpreadSheetHistoryDeleteItemCommand>(AItem));
+    return &TgmSpreadSheetHistoryChangePrintingOptionsAction::Create;
 }
 
-void TgmSpreadSheetTableItemsHistory::AddChangeStyleCommand(TgmSpreadSheetTableItem& AItem)
+void TgmSpreadSheetHistoryChangePrintingOptionsCommand::Swap()
 {
-    FHistory->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeCellStyleCommand>(AItem));
+    auto current = std::make_unique<TgmSpreadSheetTableViewOptionsPrint>(nullptr);
+    current->Assign(*FOptions);
+    FOptions->Assign(*FSource);
+    FSource = std::move(current);
 }
