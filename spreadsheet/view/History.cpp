@@ -4,7 +4,6 @@
 #include "platform/Stream.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/Options.h"
 #include "spreadsheet/view/Selection.h"
 
 #include <QBuffer>
@@ -189,9 +188,7 @@ TgmSpreadSheetHistory::~TgmSpreadSheetHistory()
 
 bool TgmSpreadSheetHistory::IsLocked() const
 {
-    const TgmSpreadSheetOptionsBehavior* options = FSpreadSheet->OptionsBehavior();
-    return FLockCount > 0 || FSpreadSheet->IsDestroying() || FSpreadSheet->State().Contains(sssReading) || !options ||
-           !options->History();
+    return FLockCount > 0 || FSpreadSheet->IsDestroying() || FSpreadSheet->State().Contains(sssReading) || !FEnabled;
 }
 
 bool TgmSpreadSheetHistory::CanAddCommand() const
@@ -395,6 +392,14 @@ void TgmSpreadSheetHistory::ApplyPendingClear()
 {
     if (FClearPending)
         ClearActions();
+}
+
+void TgmSpreadSheetHistory::SetEnabled(bool AValue)
+{
+    if (FEnabled == AValue)
+        return;
+    FEnabled = AValue;
+    Clear();
 }
 
 void TgmSpreadSheetHistory::Unlock()

@@ -19,9 +19,9 @@
 // action then holds the selection from after the operation, for the redo.
 //
 // Nothing is recorded while the history is locked, while an undo or redo
-// runs, while the workbook reads a document or is destroyed, or while its
-// behaviour option History is off. Leaving the outermost Lock clears the
-// history.
+// runs, while the workbook reads a document or is destroyed, or while
+// recording is switched off (the workbook's behaviour option History).
+// Leaving the outermost Lock clears the history.
 //
 // Ownership: the history owns the two lists of actions and the action that
 // BeginAction opened until EndAction stores or frees it; an action owns its
@@ -175,8 +175,13 @@ public:
     void Lock() { ++FLockCount; }
     void Unlock();
     // Recording is off: locked, the workbook reads a document or is being
-    // destroyed, or its behaviour option History is off.
+    // destroyed, or recording is switched off.
     bool IsLocked() const;
+
+    // Recording is on: the workbook's behaviour option History sets it (off
+    // in a new workbook). A change of value clears the history.
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool AValue);
 
     // Limit on the stored actions, undo plus redo; 0: no limit. A lower limit
     // drops the oldest undo actions; redo actions are never dropped.
@@ -222,6 +227,7 @@ private:
     std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> FUndoActions;
     int FActionLockCount = 0;
     bool FClearPending = false;
+    bool FEnabled = false;
 };
 
 // Locks the history for the lifetime of the guard.
