@@ -204,6 +204,8 @@ private:
     friend class TgmSpreadSheetHistoryAction;
 
     int ActionCount() const { return int(FUndoActions.size() + FRedoActions.size()); }
+    // Undo (redo) up to ACount actions.
+    void Step(bool AUndo, int ACount);
     // Drops the oldest undo actions beyond the limit, never AKeep; True when
     // something was dropped.
     bool CheckMaxActionCount(const TgmSpreadSheetHistoryAction* AKeep = nullptr);
