@@ -149,7 +149,8 @@ std::unique_ptr<TgmNumberFormat> TgmNumberFormatParser::Run()
     // that fail it.
     if (FFormats.size() == 1 && !FFormats.front()->Condition())
         return std::move(FFormats.front());
-    if (auto* negative = dynamic_cast<TgmSimpleNumericNumberFormat*>(FFormats[1].get()))
+    if (auto* negative = FFormats.size() > 1 ? dynamic_cast<TgmSimpleNumericNumberFormat*>(FFormats[1].get())
+                                             : nullptr)
         negative->SetIsNegativePart(true);
     return std::make_unique<TgmConditionalNumberFormat>(std::move(FFormats));
 }
