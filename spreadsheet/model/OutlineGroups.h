@@ -203,6 +203,8 @@ public:
     TgmSpreadSheetTableItemGroup* AddChild(qint32 AStartIndex, qint32 AFinishIndex);
     // Frees the children, from the last to the first (recorded).
     void DeleteAll();
+    // Frees the group with its subtree (recorded); not the root.
+    void Free();
 
     // nullptr when AIndex lies outside the group; otherwise the child that
     // holds it (with ARecursive, the deepest descendant), or the group itself
@@ -239,8 +241,6 @@ private:
     std::unique_ptr<TgmSpreadSheetTableItemGroup> ChangeParent(TgmSpreadSheetTableItemGroup* AParent,
                                                                std::unique_ptr<TgmSpreadSheetTableItemGroup> AOrphan);
     void CheckNesting(const TgmSpreadSheetTableItemGroup* AParent) const;
-    // Frees the group with its subtree, recorded.
-    void Free();
     // Removes AStart..AFinish, indexes of this group in none of its children.
     void RemoveRange(qint32 AStart, qint32 AFinish);
     // Shows the range except the children that the user collapsed.

@@ -14,7 +14,7 @@
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SharedImages.h"
 #include "spreadsheet/model/SharedStrings.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/view/HistoryRecorder.h"
 #include "spreadsheet/view/Options.h"
 
 #include <algorithm>
@@ -40,20 +40,20 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
       FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
       FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
-      FHistory(std::make_unique<TgmSpreadSheetHistory>(this)),
+      FHistory(std::make_unique<TgmSpreadSheetRecordingHistory>(this)),
       FListeners(std::make_unique<TgmSpreadSheetListeners>()),
       FOptionsProtection(std::make_unique<TgmSpreadSheetWorkbookProtectionOptions>()),
       FScaleFactor(std::make_unique<TuiScaleFactor>())
 {
     FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
+    // A new screen resolution rescales the view options' pixel sizes.
+    FScaleFactorListener = FScaleFactor->ListenerAdd(
+        [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
     FCellStyles = std::make_unique<TgmSpreadSheetCellStyles>();
     FDefaultCellStyle = std::make_unique<TgmSpreadSheetDefaultCellStyle>(this);
     FStringTable = std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts());
     FSharedImages = std::make_unique<TgmSpreadSheetSharedImages>();
     FFormattedSharedStringCache = std::make_unique<TgmSpreadSheetFormattedSharedStringCache>();
-    // A new screen resolution rescales the view options' pixel sizes.
-    FScaleFactorListener = FScaleFactor->ListenerAdd(
-        [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
     // A new workbook starts with one sheet and nothing pending: it is not
     // modified.
     ++FLockCount;
@@ -76,6 +76,7 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
         FSheets.pop_back();
     }
     FVisibleSheets.clear();
+    FScaleFactor->ListenerRemove(FScaleFactorListener);
     // Undo records may hold styles and strings: they go before the tables.
     FHistory->Clear();
     FStringTable.reset();
@@ -83,7 +84,6 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
     FFormattedSharedStringCache.reset();
     FDefaultCellStyle.reset();
     FCellStyles.reset();
-    FScaleFactor->ListenerRemove(FScaleFactorListener);
 }
 
 // --- sheets -----------------------------------------------------------------

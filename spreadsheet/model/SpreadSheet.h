@@ -27,13 +27,12 @@ class TgmSpreadSheetHistory;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetCustomProtectionOptions;
 class TgmSpreadSheetWorkbookProtectionOptions;
+class TgmSpreadSheetOptionsBehavior;
+class TgmSpreadSheetOptionsView;
 class TgmSpreadSheetDefaultCellStyle;
 class TgmSpreadSheetFormattedSharedStringCache;
 class TgmSpreadSheetSharedImages;
 class TgmSpreadSheetSharedStringTable;
-class TgmSpreadSheetOptionsBehavior;
-class TgmSpreadSheetOptionsView;
-class TgmSpreadSheetWorkbookProtectionOptions;
 
 // What the workbook asks of the widget that shows it.
 class IgmSpreadSheetControlHost

@@ -299,61 +299,49 @@ void TgmSpreadSheetHistory::MoveLastAction(bool AFromUndo)
 
 void TgmSpreadSheetHistory::Undo(int AUndoCount)
 {
-    if (AUndoCount <= 0 || UndoActionCount() == 0)
+    Step(true, AUndoCount);
+}
+
+void TgmSpreadSheetHistory::Redo(int ARedoCount)
+{
+    Step(false, ARedoCount);
+}
+
+void TgmSpreadSheetHistory::Step(bool AUndo, int ACount)
+{
+    if (ACount <= 0 || (AUndo ? UndoActionCount() : RedoActionCount()) == 0)
         return;
     if (TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet())
-        if (sheet->Controller() && sheet->Controller()->Undo(AUndoCount))
-            return;
+        if (TgmSpreadSheetCustomViewController* controller = sheet->Controller())
+            if (AUndo ? controller->Undo(ACount) : controller->Redo(ACount))
+                return;
 
+    auto& actions = AUndo ? FUndoActions : FRedoActions;
     ++FLockCount;
     FCurrentAction = nullptr;
+    // Undo puts back the Modified flag that the undone actions had before
+    // them; redo leaves it to the change processing.
     bool modified = FSpreadSheet->Modified();
     SetInProcess(true);
     FSpreadSheet->BeginUpdate(lsimNever);
     std::exception_ptr failure;
     bool done = false;
     RunKeepingFailure(failure, [&] {
-        if (!FUndoActions.empty())
+        if (!actions.empty())
             FSpreadSheet->AddChanges({sscData, sscLayout});
-        for (int n = AUndoCount; n > 0 && !FUndoActions.empty(); --n)
-            FUndoActions.back()->Undo();
+        for (int n = ACount; n > 0 && !actions.empty(); --n) {
+            if (AUndo)
+                actions.back()->Undo();
+            else
+                actions.back()->Redo();
+        }
         modified = FSpreadSheet->Modified();
         done = true;
     });
     --FLockCount;
     RunKeepingFailure(failure, [&] { FSpreadSheet->EndUpdate(); });
-    FSpreadSheet->SetModified(modified);
-    FInProcessRefCount = 0;
-    ApplyPendingClear();
-    if (done)
-        Changed();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-void TgmSpreadSheetHistory::Redo(int ARedoCount)
-{
-    if (ARedoCount <= 0 || RedoActionCount() == 0)
-        return;
-    if (TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet())
-        if (sheet->Controller() && sheet->Controller()->Redo(ARedoCount))
-            return;
-
-    ++FLockCount;
-    FCurrentAction = nullptr;
-    SetInProcess(true);
-    FSpreadSheet->BeginUpdate(lsimNever);
-    std::exception_ptr failure;
-    bool done = false;
-    RunKeepingFailure(failure, [&] {
-        if (!FRedoActions.empty())
-            FSpreadSheet->AddChanges({sscData, sscLayout});
-        for (int n = ARedoCount; n > 0 && !FRedoActions.empty(); --n)
-            FRedoActions.back()->Redo();
-        done = true;
-    });
-    --FLockCount;
-    RunKeepingFailure(failure, [&] { FSpreadSheet->EndUpdate(); });
+    if (AUndo)
+        FSpreadSheet->SetModified(modified);
     FInProcessRefCount = 0;
     ApplyPendingClear();
     if (done)
@@ -394,18 +382,18 @@ void TgmSpreadSheetHistory::ApplyPendingClear()
         ClearActions();
 }
 
-void TgmSpreadSheetHistory::Unlock()
-{
-    if (FLockCount > 0 && --FLockCount == 0)
-        Clear();
-}
-
 void TgmSpreadSheetHistory::SetEnabled(bool AValue)
 {
     if (FEnabled == AValue)
         return;
     FEnabled = AValue;
     Clear();
+}
+
+void TgmSpreadSheetHistory::Unlock()
+{
+    if (FLockCount > 0 && --FLockCount == 0)
+        Clear();
 }
 
 bool TgmSpreadSheetHistory::CheckMaxActionCount(const TgmSpreadSheetHistoryAction* AKeep)

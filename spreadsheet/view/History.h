@@ -20,8 +20,8 @@
 //
 // Nothing is recorded while the history is locked, while an undo or redo
 // runs, while the workbook reads a document or is destroyed, or while
-// recording is switched off (Enabled, the behaviour option History). Leaving
-// the outermost Lock clears the history.
+// recording is switched off (the workbook's behaviour option History).
+// Leaving the outermost Lock clears the history.
 //
 // Ownership: the history owns the two lists of actions and the action that
 // BeginAction opened until EndAction stores or frees it; an action owns its
@@ -178,8 +178,8 @@ public:
     // destroyed, or recording is switched off.
     bool IsLocked() const;
 
-    // The behaviour option History: recording is on (off in a new workbook).
-    // A change of value clears the history.
+    // Recording is on: the workbook's behaviour option History sets it (off
+    // in a new workbook). A change of value clears the history.
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool AValue);
 
@@ -204,6 +204,8 @@ private:
     friend class TgmSpreadSheetHistoryAction;
 
     int ActionCount() const { return int(FUndoActions.size() + FRedoActions.size()); }
+    // Undo (redo) up to ACount actions.
+    void Step(bool AUndo, int ACount);
     // Drops the oldest undo actions beyond the limit, never AKeep; True when
     // something was dropped.
     bool CheckMaxActionCount(const TgmSpreadSheetHistoryAction* AKeep = nullptr);
@@ -226,8 +228,8 @@ private:
     std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> FRedoActions;
     std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> FUndoActions;
     int FActionLockCount = 0;
-    bool FEnabled = false;
     bool FClearPending = false;
+    bool FEnabled = false;
 };
 
 // Locks the history for the lifetime of the guard.

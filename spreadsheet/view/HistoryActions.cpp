@@ -1,5 +1,7 @@
 #include "spreadsheet/view/HistoryActions.h"
 
+#include "spreadsheet/view/HistoryCommands.h"
+
 GM_RESOURCESTRING(sgmActionCellEditing, "Cell Editing", "Правка ячейки");
 GM_RESOURCESTRING(sgmActionEditComment, "Edit Comment", "Изменение примечания");
 GM_RESOURCESTRING(sgmActionExpandCollapseGroup, "Show/Hide Details", "Показ/скрытие деталей");
@@ -27,3 +29,8 @@ GM_RESOURCESTRING(sgmActionChangePrintingOptions, "Change Printing Options", "И
 GM_RESOURCESTRING(sgmActionCreateDefinedName, "Create Defined Name", "Создание имени");
 GM_RESOURCESTRING(sgmActionAutoFill, "Auto Fill", "Автозаполнение");
 GM_RESOURCESTRING(sgmActionChangeHyperlink, "Change Hyperlink", "Изменение гиперссылки");
+
+bool TgmSpreadSheetHistoryInsertCellsAction::AcceptCommand(const TgmSpreadSheetHistoryCustomCommand& ACommand) const
+{
+    return !dynamic_cast<const TgmSpreadSheetHistoryChangeCellStyleCommand*>(&ACommand);
+}

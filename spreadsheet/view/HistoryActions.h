@@ -1,6 +1,6 @@
 #pragma once
 // The kinds of undo steps. They differ only in their caption, the text shown
-// for the step ("Undo Paste Cells").
+// for the step ("Undo Paste Cells"), except the insert-cells step.
 
 #include "platform/Localizer.h"
 #include "spreadsheet/view/History.h"
@@ -75,4 +75,19 @@ using TgmSpreadSheetHistoryCreateDefinedNameAction = TgmSpreadSheetHistoryCaptio
 using TgmSpreadSheetHistoryAutoFillAction = TgmSpreadSheetHistoryCaptionedAction<sgmActionAutoFill>;
 using TgmSpreadSheetHistoryChangeHyperlinkAction = TgmSpreadSheetHistoryCaptionedAction<sgmActionChangeHyperlink>;
 
-using TgmSpreadSheetHistoryInsertCellsAction = TgmSpreadSheetHistoryCaptionedAction<sgmActionInsertCells>;
+// Inserting cells keeps no style changes: the shifted cells bring their
+// styles along, and putting old styles back on undo would put them on the
+// wrong cells. Refused commands are dropped.
+class TgmSpreadSheetHistoryInsertCellsAction : public TgmSpreadSheetHistoryCaptionedAction<sgmActionInsertCells>
+{
+public:
+    using TgmSpreadSheetHistoryCaptionedAction::TgmSpreadSheetHistoryCaptionedAction;
+
+    static std::unique_ptr<TgmSpreadSheetHistoryAction> Create(TgmSpreadSheetHistory* AHistory)
+    {
+        return std::make_unique<TgmSpreadSheetHistoryInsertCellsAction>(AHistory);
+    }
+
+    // Refuses style changes (and so cell deletions, which restore a style).
+    bool AcceptCommand(const TgmSpreadSheetHistoryCustomCommand& ACommand) const override;
+};

@@ -3,6 +3,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/view/History.h"
 #include "spreadsheet/view/HistoryActions.h"
+#include "spreadsheet/view/Options.h"
 #include "spreadsheet/view/Selection.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,7 @@ struct HistoryTest : ::testing::Test
     {
         sheet = static_cast<TTestSheet*>(book.AddSheet("Data", &TTestSheet::Create));
         book.SetActiveSheet(sheet);
-        History()->SetEnabled(true);
+        book.OptionsBehavior()->SetHistory(true);
         book.SetModified(false);
         book.OnHistoryChanged = [this](TgmCustomSpreadSheet*) { ++events; };
     }
@@ -315,10 +316,10 @@ TEST_F(HistoryTest, NothingIsRecordedWhileOff)
     History()->Unlock();
     EXPECT_EQ(History()->UndoActionCount(), 0);
 
-    History()->SetEnabled(false);
+    book.OptionsBehavior()->SetHistory(false);
     SetValue(sheet, 2, 2);
     EXPECT_EQ(History()->UndoActionCount(), 0);
-    History()->SetEnabled(true);
+    book.OptionsBehavior()->SetHistory(true);
 
     book.State().Include(sssReading);
     SetValue(sheet, 3, 3);
@@ -334,7 +335,7 @@ TEST_F(HistoryTest, NothingIsRecordedWhileOff)
     History()->Unlock();
     EXPECT_EQ(History()->UndoActionCount(), 0);
     Edit({{4, 5}});
-    History()->SetEnabled(false);
+    book.OptionsBehavior()->SetHistory(false);
     EXPECT_EQ(History()->UndoActionCount(), 0);
 }
 

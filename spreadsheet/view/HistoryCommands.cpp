@@ -1,0 +1,126 @@
+#include "spreadsheet/view/HistoryCommands.h"
+
+#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/view/HistoryActions.h"
+
+void TgmSpreadSheetStyleHandleRef::Reset(TgmSpreadSheetCellStyleHandle* AHandle)
+{
+    gmSpreadSheetReplaceHandle(FHandle, AHandle);
+}
+
+// --- style of a cell, row or column -----------------------------------------------------
+
+TgmSpreadSheetHistoryChangeCellStyleCommand::TgmSpreadSheetHistoryChangeCellStyleCommand(TgmSpreadSheetTableItem& AItem)
+    : FHandle(AItem.StyleHandle()), FItems(AItem.Items()), FX(AItem.Index()), FY(-1)
+{
+}
+
+TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryChangeCellStyleCommand::ActionClass() const
+{
+    return &TgmSpreadSheetHistoryEditCellAction::Create;
+}
+
+bool TgmSpreadSheetHistoryChangeCellStyleCommand::CompatibleWith(const TgmSpreadSheetHistoryCustomCommand& ACommand) const
+{
+    const auto* other = dynamic_cast<const TgmSpreadSheetHistoryChangeCellStyleCommand*>(&ACommand);
+    return other && other->FItems == FItems && other->FX == FX && other->FY == FY;
+}
+
+void TgmSpreadSheetHistoryChangeCellStyleCommand::Swap()
+{
+    // The stored handle stays referenced until the subject has it.
+    const TgmSpreadSheetStyleHandleRef stored = FHandle;
+    TgmSpreadSheetTableItem* item = FItems->CreateItem(FX);
+    FHandle.Reset(item->StyleHandle());
+    item->SetStyleHandle(stored.Get());
+}
+
+// --- rows and columns ------------------------------------------------------------------------
+
+TgmSpreadSheetHistoryChangeItemCommand::TgmSpreadSheetHistoryChangeItemCommand(TgmSpreadSheetTableItem& AItem)
+    : FItemIndex(AItem.Index()), FItems(AItem.Items())
+{
+    StoreItem(AItem);
+}
+
+void TgmSpreadSheetHistoryChangeItemCommand::StoreItem(const TgmSpreadSheetTableItem& AItem)
+{
+    FState = AItem.GetState();
+    FStyleHandle.Reset(FState.StyleHandle);
+}
+
+void TgmSpreadSheetHistoryChangeItemCommand::Restore()
+{
+    TgmSpreadSheetTableItem* item = Item();
+    const TgmSpreadSheetTableItem::TState stored = FState;
+    const TgmSpreadSheetStyleHandleRef storedHandle = FStyleHandle;
+    StoreItem(*item);
+    item->RestoreState(stored);
+}
+
+void TgmSpreadSheetHistoryDeleteItemCommand::Restore()
+{
+    // The item does not exist: there is no state of it to keep.
+    Item()->RestoreState(FState);
+}
+
+void TgmSpreadSheetHistoryDeleteItemCommand::Redo()
+{
+    FItems->DeleteItem(Item());
+}
+
+TgmSpreadSheetHistoryChangeHiddenRunsCommand::TgmSpreadSheetHistoryChangeHiddenRunsCommand(
+    TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish)
+    : FItems(&AItems), FStart(AStart), FFinish(AFinish), FRuns(AItems.GetHiddenRuns(AStart, AFinish))
+{
+}
+
+void TgmSpreadSheetHistoryChangeHiddenRunsCommand::Swap()
+{
+    std::vector<TgmSpreadSheetTableItems::TRun> current = FItems->GetHiddenRuns(FStart, FFinish);
+    FItems->RestoreHiddenRuns(FStart, FFinish, FRuns);
+    FRuns = std::move(current);
+}
+
+TgmSpreadSheetHistoryChangeDefaultSizeCommand::TgmSpreadSheetHistoryChangeDefaultSizeCommand(
+    TgmSpreadSheetTableItems& AItems)
+    : FItems(&AItems), FSize(AItems.DefaultSize())
+{
+}
+
+void TgmSpreadSheetHistoryChangeDefaultSizeCommand::Swap()
+{
+    const int current = FItems->DefaultSize();
+    FItems->SetDefaultSize(FSize);
+    FSize = current;
+}
+
+// --- print options ---------------------------------------------------------------------------
+
+TgmSpreadSheetHistoryChangePrintingOptionsCommand::TgmSpreadSheetHistoryChangePrintingOptionsCommand(
+    TgmSpreadSheetTableViewOptionsPrint& AOptions)
+    : FOptions(&AOptions)
+{
+}
+
+TgmSpreadSheetHistoryChangePrintingOptionsCommand::~TgmSpreadSheetHistoryChangePrintingOptionsCommand() = default;
+
+void TgmSpreadSheetHistoryChangePrintingOptionsCommand::Initialize()
+{
+    FSource = std::make_unique<TgmSpreadSheetTableViewOptionsPrint>(nullptr);
+    FSource->Assign(*FOptions);
+}
+
+TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryChangePrintingOptionsCommand::ActionClass() const
+{
+    return &TgmSpreadSheetHistoryChangePrintingOptionsAction::Create;
+}
+
+void TgmSpreadSheetHistoryChangePrintingOptionsCommand::Swap()
+{
+    auto current = std::make_unique<TgmSpreadSheetTableViewOptionsPrint>(nullptr);
+    current->Assign(*FOptions);
+    FOptions->Assign(*FSource);
+    FSource = std::move(current);
+}
