@@ -67,6 +67,19 @@ void TgmSpreadSheetHistoryChangeDefaultSizeCommand::Swap()
     FSize = current;
 }
 
+TgmSpreadSheetHistoryChangeHiddenRunsCommand::TgmSpreadSheetHistoryChangeHiddenRunsCommand(
+    TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish)
+    : FItems(&AItems), FStart(AStart), FFinish(AFinish), FRuns(AItems.GetHiddenRuns(AStart, AFinish))
+{
+}
+
+void TgmSpreadSheetHistoryChangeHiddenRunsCommand::Swap()
+{
+    std::vector<TgmSpreadSheetTableItems::TRun> current = FItems->GetHiddenRuns(FStart, FFinish);
+    FItems->RestoreHiddenRuns(FStart, FFinish, FRuns);
+    FRuns = std::move(current);
+}
+
 // --- recording bridge of the row and column lists ------------------------------------------
 
 void TgmSpreadSheetTableItemsHistory::BeginChangeRowColumnItemAction()
@@ -87,4 +100,10 @@ void TgmSpreadSheetTableItemsHistory::AddDeleteItemCommand(TgmSpreadSheetTableIt
 void TgmSpreadSheetTableItemsHistory::AddChangeStyleCommand(TgmSpreadSheetTableItem& AItem)
 {
     FHistory->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeCellStyleCommand>(AItem));
+}
+
+void TgmSpreadSheetTableItemsHistory::AddChangeHiddenRunsCommand(TgmSpreadSheetTableItems& AItems, qint32 AStart,
+                                                                qint32 AFinish)
+{
+    FHistory->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeHiddenRunsCommand>(AItems, AStart, AFinish));
 }

@@ -99,6 +99,26 @@ private:
     int FSize;
 };
 
+// A change of the hidden runs of a range of rows or columns (an outline
+// group collapsed or expanded over indexes without items): swaps the runs of
+// the range. The items of the range record their own changes beside it.
+class TgmSpreadSheetHistoryChangeHiddenRunsCommand : public TgmSpreadSheetHistoryCustomCommand
+{
+public:
+    TgmSpreadSheetHistoryChangeHiddenRunsCommand(TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish);
+
+    void Redo() override { Swap(); }
+    void Undo() override { Swap(); }
+
+private:
+    void Swap();
+
+    TgmSpreadSheetTableItems* FItems;
+    qint32 FStart;
+    qint32 FFinish;
+    std::vector<TgmSpreadSheetTableItems::TRun> FRuns;
+};
+
 // How the row and column lists record their changes in the workbook's
 // history.
 class TgmSpreadSheetTableItemsHistory : public IgmSpreadSheetTableItemsHistory
@@ -113,6 +133,7 @@ public:
     void AddChangeItemCommand(TgmSpreadSheetTableItem& AItem) override;
     void AddDeleteItemCommand(TgmSpreadSheetTableItem& AItem) override;
     void AddChangeStyleCommand(TgmSpreadSheetTableItem& AItem) override;
+    void AddChangeHiddenRunsCommand(TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish) override;
 
 private:
     TgmSpreadSheetHistory* FHistory;
