@@ -1,5 +1,6 @@
 #include "spreadsheet/model/MergedCells.h"
 
+#include "platform/ScopeExit.h"
 #include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
@@ -10,32 +11,11 @@
 
 namespace {
 
-class TSheetLock
+auto SheetLock(IgmSpreadSheetMergedCellsOwner* AOwner)
 {
-public:
-    explicit TSheetLock(IgmSpreadSheetMergedCellsOwner* AOwner) : FOwner(AOwner) { FOwner->BeginSheetUpdate(); }
-    ~TSheetLock() { FOwner->EndSheetUpdate(); }
-    TSheetLock(const TSheetLock&) = delete;
-    TSheetLock& operator=(const TSheetLock&) = delete;
-
-private:
-    IgmSpreadSheetMergedCellsOwner* FOwner;
-};
-
-class TMergeActionScope
-{
-public:
-    explicit TMergeActionScope(IgmSpreadSheetMergedCellsHistory* AHistory) : FHistory(AHistory)
-    {
-        FHistory->BeginMergeCellsAction();
-    }
-    ~TMergeActionScope() { FHistory->EndMergeCellsAction(); }
-    TMergeActionScope(const TMergeActionScope&) = delete;
-    TMergeActionScope& operator=(const TMergeActionScope&) = delete;
-
-private:
-    IgmSpreadSheetMergedCellsHistory* FHistory;
-};
+    AOwner->BeginSheetUpdate();
+    return TuiScopeExit([AOwner] { AOwner->EndSheetUpdate(); });
+}
 
 bool IsInside(const TRect& AInner, const TRect& AOuter)
 {
@@ -135,7 +115,7 @@ TgmSpreadSheetMergedCell* TgmSpreadSheetMergedCellList::Add(const TRect& AArea)
     const TRect area = gmSpreadSheetValidateArea(AArea);
     if (area.Left == area.Right && area.Top == area.Bottom)
         return nullptr;
-    TSheetLock lock(FOwner);
+    auto lock = SheetLock(FOwner);
     // Also while a document is read: a file that declares overlapping
     // areas must not leave two areas claiming one cell. An undo or redo step
     // restores a state that had none.
@@ -146,7 +126,8 @@ TgmSpreadSheetMergedCell* TgmSpreadSheetMergedCellList::Add(const TRect& AArea)
     cell->FPosition = FChain.insert(FChain.end(), std::move(created));
     try {
         if (IgmSpreadSheetMergedCellsHistory* history = Recorder()) {
-            TMergeActionScope action(history);
+            history->BeginMergeCellsAction();
+            TuiScopeExit endAction([history] { history->EndMergeCellsAction(); });
             history->AddMergeCellsCommand(cell, area);
             cell->SetArea(area);
         } else {
@@ -234,7 +215,7 @@ std::vector<TgmSpreadSheetMergedCell*> TgmSpreadSheetMergedCellList::Collect(con
 
 void TgmSpreadSheetMergedCellList::DeleteItemsInArea(const TRect& AArea, bool AEnclosedItemsOnly)
 {
-    TSheetLock lock(FOwner);
+    auto lock = SheetLock(FOwner);
     const std::vector<TgmSpreadSheetMergedCell*> cells = Collect(AArea, AEnclosedItemsOnly);
     for (auto it = cells.rbegin(); it != cells.rend(); ++it)
         FreeCell(*it);

@@ -1,5 +1,6 @@
 #include "spreadsheet/model/OutlineGroups.h"
 
+#include "platform/ScopeExit.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
 
@@ -12,68 +13,50 @@ namespace {
 constexpr int MaxOutlineLevels = 8;
 
 // One undo action around an outline change (nothing without a history).
-class TGroupActionScope
+auto GroupAction(IgmSpreadSheetTableItemGroupsHistory* AHistory, TgmSpreadSheetGroupActionKind AKind)
 {
-public:
-    TGroupActionScope(IgmSpreadSheetTableItemGroupsHistory* AHistory, TgmSpreadSheetGroupActionKind AKind)
-        : FHistory(AHistory)
-    {
-        if (FHistory)
-            FHistory->BeginGroupAction(AKind);
-    }
-    ~TGroupActionScope()
-    {
-        if (FHistory)
-            FHistory->EndGroupAction();
-    }
-    TGroupActionScope(const TGroupActionScope&) = delete;
-    TGroupActionScope& operator=(const TGroupActionScope&) = delete;
+    if (AHistory)
+        AHistory->BeginGroupAction(AKind);
+    return TuiScopeExit([AHistory] {
+        if (AHistory)
+            AHistory->EndGroupAction();
+    });
+}
 
-private:
-    IgmSpreadSheetTableItemGroupsHistory* FHistory;
-};
-
+// BeginUpdate now, EndUpdate when the scope ends (a group or the collection).
 template <typename T>
-class TUpdateScope
+auto UpdateLock(T* AObject)
 {
-public:
-    explicit TUpdateScope(T* AObject) : FObject(AObject) { FObject->BeginUpdate(); }
-    ~TUpdateScope() { FObject->EndUpdate(); }
-    TUpdateScope(const TUpdateScope&) = delete;
-    TUpdateScope& operator=(const TUpdateScope&) = delete;
+    AObject->BeginUpdate();
+    return TuiScopeExit([AObject] { AObject->EndUpdate(); });
+}
 
-private:
-    T* FObject;
-};
-
-using TCollectionLock = TUpdateScope<TgmSpreadSheetTableItemGroups>;
-using TGroupLock = TUpdateScope<TgmSpreadSheetTableItemGroup>;
-
-// The sheet's update lock, also on failure.
-class TSheetLock
+auto SheetLock(IgmSpreadSheetTableItemGroupsOwner* AOwner)
 {
-public:
-    explicit TSheetLock(IgmSpreadSheetTableItemGroupsOwner* AOwner) : FOwner(AOwner) { FOwner->BeginSheetUpdate(); }
-    ~TSheetLock() { FOwner->EndSheetUpdate(); }
-    TSheetLock(const TSheetLock&) = delete;
-    TSheetLock& operator=(const TSheetLock&) = delete;
+    AOwner->BeginSheetUpdate();
+    return TuiScopeExit([AOwner] { AOwner->EndSheetUpdate(); });
+}
 
-private:
-    IgmSpreadSheetTableItemGroupsOwner* FOwner;
-};
-
-// Ends a sheet lock taken earlier when the scope ends, also on failure.
-class TSheetRelease
+// A range put in order and clamped to the list.
+void ClampRange(const IgmSpreadSheetTableItemGroupsOwner* AOwner, qint32& AStart, qint32& AFinish)
 {
-public:
-    explicit TSheetRelease(IgmSpreadSheetTableItemGroupsOwner* AOwner) : FOwner(AOwner) {}
-    ~TSheetRelease() { FOwner->EndSheetUpdate(); }
-    TSheetRelease(const TSheetRelease&) = delete;
-    TSheetRelease& operator=(const TSheetRelease&) = delete;
+    const qint32 maxIndex = AOwner->GetGroupsMaxIndex();
+    const qint32 start = std::clamp(std::min(AStart, AFinish), 0, maxIndex);
+    AFinish = std::clamp(std::max(AStart, AFinish), 0, maxIndex);
+    AStart = start;
+}
 
-private:
-    IgmSpreadSheetTableItemGroupsOwner* FOwner;
-};
+// The last index from AStart on, at most ALast, that AGroup holds itself
+// rather than through a child.
+qint64 OwnRunEnd(const TgmSpreadSheetTableItemGroup* AGroup, qint32 AStart, qint32 ALast)
+{
+    qint64 finish = ALast;
+    if (!AGroup->IsRoot())
+        finish = std::min<qint64>(finish, AGroup->FinishIndex());
+    if (const TgmSpreadSheetTableItemGroup* next = AGroup->Children().FirstStartingAfter(AStart))
+        finish = std::min<qint64>(finish, qint64(next->StartIndex()) - 1);
+    return finish;
+}
 
 void RaiseInternal(const char* AWhat)
 {
@@ -232,11 +215,7 @@ void TgmSpreadSheetTableItemGroupList::MergeRecorded()
     // Locked by hand: the moves below report to this list, which must not
     // start another pass meanwhile, and no pass runs when the lock ends.
     ++FLockCount;
-    struct TUnlock
-    {
-        int& Count;
-        ~TUnlock() { --Count; }
-    } unlock{FLockCount};
+    TuiScopeExit unlock([this] { --FLockCount; });
     size_t i = 1;
     while (i < FItems.size()) {
         TgmSpreadSheetTableItemGroup* previous = FItems[i - 1].get();
@@ -306,8 +285,8 @@ void TgmSpreadSheetTableItemGroup::SetStartIndex(qint32 AValue)
     AValue = std::clamp(AValue, 0, Owner()->GetGroupsMaxIndex());
     if (AValue == FStartIndex)
         return;
-    TGroupActionScope action(FGroups->History(), gakChangeGroup);
-    TGroupLock lock(this);
+    auto action = GroupAction(FGroups->History(), gakChangeGroup);
+    auto lock = UpdateLock(this);
     AssignRange(AValue, std::max(FFinishIndex, AValue));
     Changed();
 }
@@ -319,8 +298,8 @@ void TgmSpreadSheetTableItemGroup::SetFinishIndex(qint32 AValue)
     AValue = std::clamp(AValue, 0, Owner()->GetGroupsMaxIndex());
     if (AValue == FFinishIndex)
         return;
-    TGroupActionScope action(FGroups->History(), gakChangeGroup);
-    TGroupLock lock(this);
+    auto action = GroupAction(FGroups->History(), gakChangeGroup);
+    auto lock = UpdateLock(this);
     AssignRange(std::min(FStartIndex, AValue), AValue);
     Changed();
 }
@@ -410,14 +389,10 @@ void TgmSpreadSheetTableItemGroup::SetExpanded(bool AValue)
             return;
     }
     IgmSpreadSheetTableItemGroupsOwner* owner = Owner();
-    TSheetLock sheetLock(owner);
-    struct TResize
-    {
-        IgmSpreadSheetTableItemGroupsOwner* Owner;
-        explicit TResize(IgmSpreadSheetTableItemGroupsOwner* AOwner) : Owner(AOwner) { Owner->GroupsBeforeResize(); }
-        ~TResize() { Owner->GroupsAfterResize(); }
-    } resize(owner);
-    TGroupActionScope action(FGroups->History(), gakExpandGroup);
+    auto sheetLock = SheetLock(owner);
+    owner->GroupsBeforeResize();
+    TuiScopeExit afterResize([owner] { owner->GroupsAfterResize(); });
+    auto action = GroupAction(FGroups->History(), gakExpandGroup);
     if (AValue)
         ShowItems();
     else
@@ -460,7 +435,7 @@ std::unique_ptr<TgmSpreadSheetTableItemGroup> TgmSpreadSheetTableItemGroup::Chan
         CheckNesting(AParent);
     if (AParent == FParent)
         return AOrphan;
-    TGroupActionScope action(FGroups->History(), gakChangeGroup);
+    auto action = GroupAction(FGroups->History(), gakChangeGroup);
     std::unique_ptr<IgmSpreadSheetGroupParentChange> record;
     if (IgmSpreadSheetTableItemGroupsHistory* history = Recorder())
         record = history->BeginChangeGroupParent(*this);
@@ -468,16 +443,10 @@ std::unique_ptr<TgmSpreadSheetTableItemGroup> TgmSpreadSheetTableItemGroup::Chan
     std::unique_ptr<TgmSpreadSheetTableItemGroup> self = std::move(AOrphan);
     {
         // The history hears of the move after it, also when it failed.
-        struct TFinish
-        {
-            IgmSpreadSheetGroupParentChange* Record;
-            TgmSpreadSheetTableItemGroup& Group;
-            ~TFinish()
-            {
-                if (Record)
-                    Record->Finish(Group);
-            }
-        } finish{record.get(), *this};
+        TuiScopeExit finish([this, &record] {
+            if (record)
+                record->Finish(*this);
+        });
         if (oldParent) {
             self = oldParent->FChildren.Extract(this);
             FParent = nullptr;
@@ -511,17 +480,16 @@ void TgmSpreadSheetTableItemGroup::SetParent(TgmSpreadSheetTableItemGroup* APare
 
 TgmSpreadSheetTableItemGroup* TgmSpreadSheetTableItemGroup::AddChild(qint32 AStartIndex, qint32 AFinishIndex)
 {
-    const qint32 maxIndex = Owner()->GetGroupsMaxIndex();
-    const qint32 start = std::clamp(std::min(AStartIndex, AFinishIndex), 0, maxIndex);
-    const qint32 finish = std::clamp(std::max(AStartIndex, AFinishIndex), 0, maxIndex);
+    qint32 start = AStartIndex, finish = AFinishIndex;
+    ClampRange(Owner(), start, finish);
     TgmSpreadSheetTableItemGroups* groups = FGroups;
     const bool wasLocked = groups->IsLocked();
     TgmSpreadSheetTableItemGroup* child;
     {
         // Merging waits for the end of the collection's lock, so the new
         // group is whole until then.
-        TCollectionLock lock(groups);
-        TGroupActionScope action(groups->History(), gakAddGroup);
+        auto lock = UpdateLock(groups);
+        auto action = GroupAction(groups->History(), gakAddGroup);
         std::unique_ptr<TgmSpreadSheetTableItemGroup> created(new TgmSpreadSheetTableItemGroup(groups, start, finish));
         child = created.get();
         child->ChangeParent(this, std::move(created));
@@ -537,7 +505,7 @@ void TgmSpreadSheetTableItemGroup::Free()
 {
     if (IsRoot())
         RaiseInternal("outline root freed");
-    TGroupActionScope action(FGroups->History(), gakDeleteGroup);
+    auto action = GroupAction(FGroups->History(), gakDeleteGroup);
     while (TgmSpreadSheetTableItemGroup* child = FChildren.Last())
         child->Free();
     std::unique_ptr<TgmSpreadSheetTableItemGroup> self = ChangeParent(nullptr, nullptr);
@@ -545,7 +513,7 @@ void TgmSpreadSheetTableItemGroup::Free()
 
 void TgmSpreadSheetTableItemGroup::DeleteAll()
 {
-    TGroupActionScope action(FGroups->History(), gakDeleteGroup);
+    auto action = GroupAction(FGroups->History(), gakDeleteGroup);
     while (TgmSpreadSheetTableItemGroup* child = FChildren.Last())
         child->Free();
 }
@@ -572,7 +540,7 @@ void TgmSpreadSheetTableItemGroup::RemoveRange(qint32 AStart, qint32 AFinish)
         // children that lie there. The parent's lock keeps the two from
         // merging while they still overlap.
         TgmSpreadSheetTableItemGroup* parent = FParent;
-        TGroupLock lock(parent);
+        auto lock = UpdateLock(parent);
         TgmSpreadSheetTableItemGroup* sibling = parent->AddChild(AFinish + 1, FFinishIndex);
         if (sibling) {
             while (Count() > 0 && FChildren.Last()->FStartIndex > AFinish)
@@ -594,7 +562,8 @@ void TgmSpreadSheetTableItemGroup::EndUpdate()
 {
     if (FLockCount == 0 || --FLockCount > 0)
         return;
-    TSheetRelease release(Owner()); // the lock BeginUpdate took
+    IgmSpreadSheetTableItemGroupsOwner* owner = Owner();
+    TuiScopeExit release([owner] { owner->EndSheetUpdate(); }); // the lock BeginUpdate took
     FChildren.EndUpdate();
     if (FHasChanges)
         Changed(); // may free this group: nothing after it
@@ -681,7 +650,7 @@ void TgmSpreadSheetTableItemGroups::EndUpdate()
     // Merge what met meanwhile while the sheet is still locked, so that it
     // processes the outcome once.
     FLockCount = 0;
-    TSheetRelease release(FOwner); // the lock BeginUpdate took
+    TuiScopeExit release([this] { FOwner->EndSheetUpdate(); }); // the lock BeginUpdate took
     Validate();
     if (FRoot->FHasChanges)
         FRoot->Changed();
@@ -728,22 +697,17 @@ void TgmSpreadSheetTableItemGroups::Add(qint32 AIndex)
 
 void TgmSpreadSheetTableItemGroups::Add(qint32 AStartIndex, qint32 AFinishIndex)
 {
-    const qint32 maxIndex = FOwner->GetGroupsMaxIndex();
-    const qint32 first = std::clamp(std::min(AStartIndex, AFinishIndex), 0, maxIndex);
-    const qint32 last = std::clamp(std::max(AStartIndex, AFinishIndex), 0, maxIndex);
-    TGroupActionScope action(History(), gakAddGroup);
-    TCollectionLock lock(this);
+    qint32 first = AStartIndex, last = AFinishIndex;
+    ClampRange(FOwner, first, last);
+    auto action = GroupAction(History(), gakAddGroup);
+    auto lock = UpdateLock(this);
     // Each piece goes one level below the deepest group it starts in and
     // stops where that group, or the next of its children, begins or ends.
     for (qint64 start = first; start <= last;) {
         TgmSpreadSheetTableItemGroup* group = Find(qint32(start), true);
         if (!group)
             group = FRoot.get();
-        qint64 finish = last;
-        if (!group->IsRoot())
-            finish = std::min<qint64>(finish, group->FFinishIndex);
-        if (TgmSpreadSheetTableItemGroup* next = group->FChildren.FirstStartingAfter(qint32(start)))
-            finish = std::min<qint64>(finish, qint64(next->FStartIndex) - 1);
+        const qint64 finish = OwnRunEnd(group, qint32(start), last);
         group->AddChild(qint32(start), qint32(finish));
         start = finish + 1;
     }
@@ -751,11 +715,10 @@ void TgmSpreadSheetTableItemGroups::Add(qint32 AStartIndex, qint32 AFinishIndex)
 
 void TgmSpreadSheetTableItemGroups::Delete(qint32 AStartIndex, qint32 AFinishIndex)
 {
-    const qint32 maxIndex = FOwner->GetGroupsMaxIndex();
-    const qint32 first = std::clamp(std::min(AStartIndex, AFinishIndex), 0, maxIndex);
-    const qint32 last = std::clamp(std::max(AStartIndex, AFinishIndex), 0, maxIndex);
-    TGroupActionScope action(History(), gakDeleteGroup);
-    TCollectionLock lock(this);
+    qint32 first = AStartIndex, last = AFinishIndex;
+    ClampRange(FOwner, first, last);
+    auto action = GroupAction(History(), gakDeleteGroup);
+    auto lock = UpdateLock(this);
     // Every index leaves the deepest group holding it. The indexes that one
     // group holds directly form runs, each taken out in one step; indexes in
     // no group are skipped at once.
@@ -768,9 +731,7 @@ void TgmSpreadSheetTableItemGroups::Delete(qint32 AStartIndex, qint32 AFinishInd
             start = next->FStartIndex;
             continue;
         }
-        qint64 finish = std::min<qint64>(last, group->FFinishIndex);
-        if (TgmSpreadSheetTableItemGroup* child = group->FChildren.FirstStartingAfter(qint32(start)))
-            finish = std::min<qint64>(finish, qint64(child->FStartIndex) - 1);
+        const qint64 finish = OwnRunEnd(group, qint32(start), last);
         group->RemoveRange(qint32(start), qint32(finish));
         start = finish + 1;
     }
@@ -778,14 +739,14 @@ void TgmSpreadSheetTableItemGroups::Delete(qint32 AStartIndex, qint32 AFinishInd
 
 void TgmSpreadSheetTableItemGroups::DeleteAll()
 {
-    TCollectionLock lock(this);
+    auto lock = UpdateLock(this);
     FRoot->DeleteAll();
 }
 
 void TgmSpreadSheetTableItemGroups::ExpandToLevel(int ALevel)
 {
-    TCollectionLock lock(this);
-    TGroupActionScope action(History(), gakExpandGroup);
+    auto lock = UpdateLock(this);
+    auto action = GroupAction(History(), gakExpandGroup);
     for (int i = 0; i < Count(); ++i) {
         if (ALevel < 0)
             Items(i)->SetExpanded(false);

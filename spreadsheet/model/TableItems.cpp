@@ -523,8 +523,9 @@ qint32 TgmSpreadSheetTableItems::GetItemIndexFromDistance(qint32 AStartIndex, in
         return qint32(std::clamp<qint64>(index, 0, maxIndex));
     const qint64 distance = forward ? qint64(ADistance) : -qint64(ADistance);
     const int defaultSize = GetDefaultSize();
-    return qint32(forward ? FindForward(index, maxIndex - 1, distance, defaultSize)
-                          : FindBackward(index, 1, distance, defaultSize));
+    auto offset = [&](qint64 i) { return Offset(i, defaultSize); };
+    return qint32(forward ? TgmSpreadSheetTableItemSizeIndex::SearchForward(offset, index, maxIndex - 1, distance)
+                          : TgmSpreadSheetTableItemSizeIndex::SearchBackward(offset, index, 1, distance));
 }
 
 bool TgmSpreadSheetTableItems::TryGetNextVisibleItemIndex(qint32 AIndex, bool AGoForward, qint32& AResult)
@@ -592,42 +593,6 @@ qint64 TgmSpreadSheetTableItems::Offset(qint64 AIndex, int ADefaultSize) const
     // Run indexes have no size-index entry, so the size index counts them
     // at the default size.
     return FSizeIndex.Offset(AIndex, ADefaultSize) - qint64(ADefaultSize) * FHiddenRuns.CountBelow(AIndex);
-}
-
-// The first K in AStart..ALimit whose distance from AStart reaches ADistance,
-// or ALimit + 1; sizes are never negative, so the distance grows with K.
-qint64 TgmSpreadSheetTableItems::FindForward(qint64 AStart, qint64 ALimit, qint64 ADistance, int ADefaultSize) const
-{
-    if (FHiddenRuns.IsEmpty())
-        return FSizeIndex.FindForward(AStart, ALimit, ADistance, ADefaultSize);
-    const qint64 base = Offset(AStart, ADefaultSize);
-    qint64 low = AStart, high = ALimit + 1;
-    while (low < high) {
-        const qint64 mid = low + (high - low) / 2;
-        if (Offset(mid + 1, ADefaultSize) - base >= ADistance)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return low;
-}
-
-// The last K in ALimit..AStart whose distance to AStart reaches ADistance, or
-// ALimit - 1.
-qint64 TgmSpreadSheetTableItems::FindBackward(qint64 AStart, qint64 ALimit, qint64 ADistance, int ADefaultSize) const
-{
-    if (FHiddenRuns.IsEmpty())
-        return FSizeIndex.FindBackward(AStart, ALimit, ADistance, ADefaultSize);
-    const qint64 end = Offset(AStart + 1, ADefaultSize);
-    qint64 low = ALimit - 1, high = AStart;
-    while (low < high) {
-        const qint64 mid = high - (high - low) / 2;
-        if (end - Offset(mid, ADefaultSize) >= ADistance)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return low;
 }
 
 void TgmSpreadSheetTableItems::ResizeItem(qint32 AIndex, int ADelta)

@@ -345,7 +345,9 @@ protected:
     // An item came in through InsertItem or leaves through ExtractItem.
     virtual void ItemAttached(TgmSpreadSheetTableItem&) {}
     virtual void ItemDetached(TgmSpreadSheetTableItem&) {}
-    // A new item inside a hidden run takes the index over, hidden.
+    // A new item inside a hidden run takes the index over, hidden. Rows and
+    // columns that override it call it first: an index with both an item
+    // and a run would count twice in the geometry.
     void ItemAdded(TgmDynamicListItem* AItem) override;
 
 private:
@@ -355,9 +357,6 @@ private:
     qint64 RawPosition(qint32 AIndex);
     // The sum of the sizes of the indexes below AIndex, runs counted.
     qint64 Offset(qint64 AIndex, int ADefaultSize) const;
-    // GetItemIndexFromDistance over the items and the runs.
-    qint64 FindForward(qint64 AStart, qint64 ALimit, qint64 ADistance, int ADefaultSize) const;
-    qint64 FindBackward(qint64 AStart, qint64 ALimit, qint64 ADistance, int ADefaultSize) const;
     // Adds the indexes of AStart..AFinish that have no item to the runs.
     void HideIndexesWithoutItems(qint32 AStart, qint32 AFinish);
     void ItemSizeChanged(const TgmSpreadSheetTableItem& AItem);

@@ -637,11 +637,6 @@ IgmSpreadSheetTableItemsHistory* TgmSpreadSheetTableView::GetHistory() const
     return dynamic_cast<IgmSpreadSheetTableItemsHistory*>(SpreadSheet()->History());
 }
 
-const TgmSpreadSheetOptionsView* TgmSpreadSheetTableView::GetWorkbookOptionsView() const
-{
-    return SpreadSheet()->OptionsView();
-}
-
 IgmSpreadSheetTableItemGroupsHistory* TgmSpreadSheetTableView::GetGroupsHistory() const
 {
     return dynamic_cast<IgmSpreadSheetTableItemGroupsHistory*>(SpreadSheet()->History());

@@ -378,7 +378,6 @@ public:
 
     // IgmSpreadSheetTableViewOptionsOwner
     TgmSpreadSheetSheetProtectionOptions* GetOptionsProtection() const override { return FOptionsProtection.get(); }
-    const TgmSpreadSheetOptionsView* GetWorkbookOptionsView() const override;
 
     // IgmSpreadSheetConditionalFormattingOwner
     TgmSpreadSheetCellStyles* GetCellStyles() const override;
