@@ -1,7 +1,15 @@
 #pragma once
-// The UI pack's three-state switch: a value that is false, true, or left to
-// a default decided by whoever reads it.
+// The three-state switch of options that may defer to a wider setting: a
+// sheet option at bDefault follows the workbook's option, a print option at
+// bDefault takes the printing default. The ordinal values are stored in files
+// (0 bFalse, 1 bTrue, 2 bDefault).
 
 #include <QtGlobal>
 
 enum TgmDefaultBoolean : quint8 { bFalse, bTrue, bDefault };
+
+// The stored value resolved against the value that bDefault stands for.
+constexpr bool gmActualBoolean(TgmDefaultBoolean AValue, bool ADefault)
+{
+    return AValue == bDefault ? ADefault : AValue == bTrue;
+}

@@ -55,6 +55,14 @@ public:
     using TgmSpreadSheetViewPersistentObject::TgmSpreadSheetViewPersistentObject;
     // The focus moved (another cell, sheet or control): an open editor commits.
     virtual void FocusChanged() {}
+
+    // Undo and redo hooks of the workbook's history: a sheet may take a step
+    // over (an open in-place editor undoes its own typing; True: done) and
+    // report its own counts of steps meanwhile.
+    virtual void UpdateUndoActionCount(int& /*ACount*/) {}
+    virtual void UpdateRedoActionCount(int& /*ACount*/) {}
+    virtual bool Undo(int /*ACount*/) { return false; }
+    virtual bool Redo(int /*ACount*/) { return false; }
 };
 
 // The option objects of a sheet: their changes become the sheet's change
@@ -66,6 +74,9 @@ public:
 
     TgmSpreadSheetCustomView* View() const { return FView; }
     void AddChanges(TgmSpreadSheetChanges changes);
+    // Adds flags without processing them: they wait for the next change
+    // processing (a cell made on the way to a setter that reports anyway).
+    void MarkChanges(TgmSpreadSheetChanges changes) { FChanges += changes; }
     void LayoutChanged() { AddChanges({sscLayout}); }
     virtual void ChangeScale(int multiplier, int divider) {}
 
@@ -109,6 +120,9 @@ public:
     void BeginUpdate() { ++FLockCount; }
     void EndUpdate();
     void AddChanges(TgmSpreadSheetChanges changes);
+    // Adds flags without processing them: they wait for the next change
+    // processing (a cell made on the way to a setter that reports anyway).
+    void MarkChanges(TgmSpreadSheetChanges changes) { FChanges += changes; }
     void CheckChanges();
     TgmSpreadSheetChanges Changes() const { return FChanges; }
     bool IsDestroying() const;

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/TextCompare.h"
+#include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/DefaultCellStyle.h"
 #include "spreadsheet/model/DialogServices.h"
 #include "spreadsheet/model/Exceptions.h"
@@ -37,6 +38,11 @@ private:
 TgmCustomSpreadSheet::TgmCustomSpreadSheet()
     : FOptionsBehavior(std::make_unique<TgmSpreadSheetOptionsBehavior>(this)),
       FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
+      FCellStyles(std::make_unique<TgmSpreadSheetCellStyles>()),
+      FStringTable(std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts())),
+      FDefaultCellStyle(std::make_unique<TgmSpreadSheetDefaultCellStyle>(this)),
+      FSharedImages(std::make_unique<TgmSpreadSheetSharedImages>()),
+      FFormattedSharedStringCache(std::make_unique<TgmSpreadSheetFormattedSharedStringCache>()),
       FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
       FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
       FHistory(std::make_unique<TgmSpreadSheetHistory>(this)),
@@ -45,11 +51,6 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FScaleFactor(std::make_unique<TuiScaleFactor>())
 {
     FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
-    FCellStyles = std::make_unique<TgmSpreadSheetCellStyles>();
-    FDefaultCellStyle = std::make_unique<TgmSpreadSheetDefaultCellStyle>(this);
-    FStringTable = std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts());
-    FSharedImages = std::make_unique<TgmSpreadSheetSharedImages>();
-    FFormattedSharedStringCache = std::make_unique<TgmSpreadSheetFormattedSharedStringCache>();
     // A new screen resolution rescales the view options' pixel sizes.
     FScaleFactorListener = FScaleFactor->ListenerAdd(
         [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
@@ -75,13 +76,6 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
         FSheets.pop_back();
     }
     FVisibleSheets.clear();
-    // Undo records may hold styles and strings: they go before the tables.
-    FHistory->Clear();
-    FStringTable.reset();
-    FSharedImages.reset();
-    FFormattedSharedStringCache.reset();
-    FDefaultCellStyle.reset();
-    FCellStyles.reset();
     FScaleFactor->ListenerRemove(FScaleFactorListener);
 }
 
@@ -316,8 +310,8 @@ void TgmCustomSpreadSheet::ClearAll()
     FFormattedSharedStringCache->Clear();
     while (!FSheets.empty())
         DeleteSheet(FSheets.back().get());
-    FDefaultCellStyle->Reset();
     FActiveSheetIndex = -1;
+    FDefaultCellStyle->Reset();
     FHistory->Unlock();
     FHistory->Clear();
 }
@@ -580,8 +574,6 @@ void TgmCustomSpreadSheet::SetOptionsView(const TgmSpreadSheetOptionsView& value
     FOptionsView->Assign(value);
 }
 
-// --- default cell style ----------------------------------------------------------
-
 TgmSpreadSheetFormatSettings* TgmCustomSpreadSheet::GetFormatSettings() const
 {
     return FFormatSettings.get();
@@ -589,10 +581,9 @@ TgmSpreadSheetFormatSettings* TgmCustomSpreadSheet::GetFormatSettings() const
 
 void TgmCustomSpreadSheet::CellStyleChanged()
 {
-    TUpdateGuard update(this);
-    if (TgmSpreadSheetCustomView* sheet = ActiveSheet())
-        sheet->RecalculateBestFit();
-    AddChanges({sscLayout, sscModified});
+    // Every cell without a style of its own shows the default style: its
+    // text is formatted again and the sheets are laid out again.
+    AddChanges({sscData, sscStyle, sscLayout, sscModified});
 }
 
 // --- host -----------------------------------------------------------------------
