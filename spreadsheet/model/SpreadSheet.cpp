@@ -8,6 +8,7 @@
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/FormattedSharedStringCache.h"
+#include "spreadsheet/model/FormattedTextService.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/TableView.h"
@@ -38,6 +39,11 @@ private:
 TgmCustomSpreadSheet::TgmCustomSpreadSheet()
     : FOptionsBehavior(std::make_unique<TgmSpreadSheetOptionsBehavior>(this)),
       FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
+      FCellStyles(std::make_unique<TgmSpreadSheetCellStyles>()),
+      FStringTable(std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts())),
+      FDefaultCellStyle(std::make_unique<TgmSpreadSheetDefaultCellStyle>(this)),
+      FSharedImages(std::make_unique<TgmSpreadSheetSharedImages>()),
+      FFormattedSharedStringCache(std::make_unique<TgmSpreadSheetFormattedSharedStringCache>()),
       FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
       FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
       FHistory(std::make_unique<TgmSpreadSheetRecordingHistory>(this)),
@@ -46,14 +52,16 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FScaleFactor(std::make_unique<TuiScaleFactor>())
 {
     FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
+    // Rich-text cells come with the workbook: the first one made installs
+    // their text service.
+    static const bool richTextInstalled = [] {
+        gmSetSpreadSheetTextService(&gmSpreadSheetFormattedTextService());
+        return true;
+    }();
+    Q_UNUSED(richTextInstalled);
     // A new screen resolution rescales the view options' pixel sizes.
     FScaleFactorListener = FScaleFactor->ListenerAdd(
         [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
-    FCellStyles = std::make_unique<TgmSpreadSheetCellStyles>();
-    FDefaultCellStyle = std::make_unique<TgmSpreadSheetDefaultCellStyle>(this);
-    FStringTable = std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts());
-    FSharedImages = std::make_unique<TgmSpreadSheetSharedImages>();
-    FFormattedSharedStringCache = std::make_unique<TgmSpreadSheetFormattedSharedStringCache>();
     // A new workbook starts with one sheet and nothing pending: it is not
     // modified.
     ++FLockCount;
@@ -317,8 +325,8 @@ void TgmCustomSpreadSheet::ClearAll()
     FFormattedSharedStringCache->Clear();
     while (!FSheets.empty())
         DeleteSheet(FSheets.back().get());
-    FDefaultCellStyle->Reset();
     FActiveSheetIndex = -1;
+    FDefaultCellStyle->Reset();
     FHistory->Unlock();
     FHistory->Clear();
 }
@@ -580,8 +588,6 @@ void TgmCustomSpreadSheet::SetOptionsView(const TgmSpreadSheetOptionsView& value
 {
     FOptionsView->Assign(value);
 }
-
-// --- default cell style ----------------------------------------------------------
 
 TgmSpreadSheetFormatSettings* TgmCustomSpreadSheet::GetFormatSettings() const
 {

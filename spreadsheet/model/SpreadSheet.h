@@ -123,25 +123,28 @@ public:
     bool GetR1C1Reference() const override;
     TgmSpreadSheetDateTimeSystem GetActualDateTimeSystem() const override;
 
-    // IgmSpreadSheetCellStyleOwner, for the default cell style: a change of
-    // it re-fits the active sheet and marks the layout and the document
-    // modified; it records no undo steps.
-    TgmSpreadSheetFormatSettings* GetFormatSettings() const override;
-    void CellStyleChanged() override;
-    void CellStyleChanging() override {}
-    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle*, TgmSpreadSheetCellStyleHandle*) override {}
-    TgmSpreadSheetCellStyles* GetCellStyles() const override { return FCellStyles.get(); }
-
-    // The interned style and string tables
+    // Styles and texts
+    // The interned styles with their part tables and the default style.
     TgmSpreadSheetCellStyles* CellStyles() const { return FCellStyles.get(); }
-    TgmSpreadSheetDefaultCellStyle* DefaultCellStyle() const { return FDefaultCellStyle.get(); }
+    // The interned cell texts.
     TgmSpreadSheetSharedStringTable* StringTable() const { return FStringTable.get(); }
+    // The editable default style: every cell without a style of its own
+    // shows it.
+    TgmSpreadSheetDefaultCellStyle* DefaultCellStyle() const { return FDefaultCellStyle.get(); }
+    // The interned pictures of the picture containers.
     TgmSpreadSheetSharedImages* SharedImages() const { return FSharedImages.get(); }
     // The laid-out rich texts of the cells.
     TgmSpreadSheetFormattedSharedStringCache* FormattedSharedStringCache() const
     {
         return FFormattedSharedStringCache.get();
     }
+    // IgmSpreadSheetCellStyleOwner (of the default style; its edits are not
+    // undoable)
+    TgmSpreadSheetFormatSettings* GetFormatSettings() const override;
+    void CellStyleChanged() override;
+    void CellStyleChanging() override {}
+    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle*, TgmSpreadSheetCellStyleHandle*) override {}
+    TgmSpreadSheetCellStyles* GetCellStyles() const override { return FCellStyles.get(); }
 
     TgmSpreadSheetStates& State() { return FState; }
     bool IsDestroying() const { return FIsDestroying; }
@@ -212,6 +215,14 @@ private:
     int FActiveSheetIndex = -1;
     TgmBiDiMode FBiDiMode = bdLeftToRight;
     TgmBiDiMode FActualBiDiMode = bdLeftToRight;
+    // The style and string tables outlive the sheets, whose cells hold
+    // references into them.
+    std::unique_ptr<TgmSpreadSheetCellStyles> FCellStyles;
+    std::unique_ptr<TgmSpreadSheetSharedStringTable> FStringTable;
+    std::unique_ptr<TgmSpreadSheetDefaultCellStyle> FDefaultCellStyle;
+    std::unique_ptr<TgmSpreadSheetSharedImages> FSharedImages;
+    // Holds references to strings and fonts: emptied before the sheets go.
+    std::unique_ptr<TgmSpreadSheetFormattedSharedStringCache> FFormattedSharedStringCache;
     std::unique_ptr<TgmSpreadSheetControlFormatSettings> FFormatSettings;
     std::unique_ptr<TgmSpreadSheetFormulaController> FFormulaController;
     std::unique_ptr<TgmSpreadSheetHistory> FHistory;
@@ -230,13 +241,6 @@ private:
     bool FIsDestroying = false;
     IgmSpreadSheetControlHost* FHost = nullptr;
     IgmSpreadSheetDialogs* FDialogs = nullptr;
-    // The tables outlive the sheets, whose cells reference them; the
-    // destructor frees them explicitly after the sheets.
-    std::unique_ptr<TgmSpreadSheetCellStyles> FCellStyles;
-    std::unique_ptr<TgmSpreadSheetDefaultCellStyle> FDefaultCellStyle;
-    std::unique_ptr<TgmSpreadSheetSharedStringTable> FStringTable;
-    std::unique_ptr<TgmSpreadSheetSharedImages> FSharedImages;
-    std::unique_ptr<TgmSpreadSheetFormattedSharedStringCache> FFormattedSharedStringCache;
 
     friend class TgmSpreadSheetCustomView;
 };
