@@ -27,7 +27,6 @@
 // BeginAction opened until EndAction stores or frees it; an action owns its
 // commands; a command is owned from AddCommand on, also when it is refused.
 
-#include "platform/Localizer.h"
 
 #include <QByteArray>
 #include <QString>
