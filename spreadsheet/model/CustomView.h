@@ -55,6 +55,14 @@ public:
     using TgmSpreadSheetViewPersistentObject::TgmSpreadSheetViewPersistentObject;
     // The focus moved (another cell, sheet or control): an open editor commits.
     virtual void FocusChanged() {}
+
+    // Undo and redo hooks of the workbook's history: a sheet may take a step
+    // over (an open in-place editor undoes its own typing; True: done) and
+    // report its own counts of steps meanwhile.
+    virtual void UpdateUndoActionCount(int& /*ACount*/) {}
+    virtual void UpdateRedoActionCount(int& /*ACount*/) {}
+    virtual bool Undo(int /*ACount*/) { return false; }
+    virtual bool Redo(int /*ACount*/) { return false; }
 };
 
 // The option objects of a sheet: their changes become the sheet's change

@@ -80,35 +80,14 @@ qint64 TgmSpreadSheetTableItemSizeIndex::Distance(qint64 AStart, qint64 AFinish,
     return Offset(AFinish + 1, ADefaultSize) - Offset(AStart, ADefaultSize);
 }
 
-// Sizes are never negative, so Distance(AStart, K) grows with K and a binary
-// search finds the first K that covers the distance.
 qint64 TgmSpreadSheetTableItemSizeIndex::FindForward(qint64 AStart, qint64 ALimit, qint64 ADistance,
                                                      int ADefaultSize) const
 {
-    const qint64 base = Offset(AStart, ADefaultSize);
-    qint64 low = AStart, high = ALimit + 1;
-    while (low < high) {
-        const qint64 mid = low + (high - low) / 2;
-        if (Offset(mid + 1, ADefaultSize) - base >= ADistance)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return low;
+    return SearchForward([&](qint64 index) { return Offset(index, ADefaultSize); }, AStart, ALimit, ADistance);
 }
 
 qint64 TgmSpreadSheetTableItemSizeIndex::FindBackward(qint64 AStart, qint64 ALimit, qint64 ADistance,
                                                       int ADefaultSize) const
 {
-    const qint64 end = Offset(AStart + 1, ADefaultSize);
-    qint64 low = ALimit - 1, high = AStart;
-    // Invariant: the answer lies in low..high, low meaning "not reached".
-    while (low < high) {
-        const qint64 mid = high - (high - low) / 2;
-        if (end - Offset(mid, ADefaultSize) >= ADistance)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return low;
+    return SearchBackward([&](qint64 index) { return Offset(index, ADefaultSize); }, AStart, ALimit, ADistance);
 }

@@ -47,6 +47,14 @@ public:
     // or ALimit - 1 when even Distance(ALimit, AStart) falls short.
     qint64 FindBackward(qint64 AStart, qint64 ALimit, qint64 ADistance, int ADefaultSize) const;
 
+    // The two searches over any offset function (the sum of the sizes below
+    // an index), which must not decrease: the list runs them over its items
+    // and hidden runs together.
+    template <typename TOffset>
+    static qint64 SearchForward(TOffset&& AOffset, qint64 AStart, qint64 ALimit, qint64 ADistance);
+    template <typename TOffset>
+    static qint64 SearchBackward(TOffset&& AOffset, qint64 AStart, qint64 ALimit, qint64 ADistance);
+
 private:
     struct TEntry
     {
@@ -65,3 +73,38 @@ private:
     mutable std::vector<qint64> FSums{0};
     mutable int FValidSums = 0;
 };
+
+// Sizes are never negative, so the distance from AStart grows with K and a
+// binary search finds the first K that covers ADistance.
+template <typename TOffset>
+qint64 TgmSpreadSheetTableItemSizeIndex::SearchForward(TOffset&& AOffset, qint64 AStart, qint64 ALimit,
+                                                       qint64 ADistance)
+{
+    const qint64 base = AOffset(AStart);
+    qint64 low = AStart, high = ALimit + 1;
+    while (low < high) {
+        const qint64 mid = low + (high - low) / 2;
+        if (AOffset(mid + 1) - base >= ADistance)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+template <typename TOffset>
+qint64 TgmSpreadSheetTableItemSizeIndex::SearchBackward(TOffset&& AOffset, qint64 AStart, qint64 ALimit,
+                                                        qint64 ADistance)
+{
+    const qint64 end = AOffset(AStart + 1);
+    qint64 low = ALimit - 1, high = AStart;
+    // Invariant: the answer lies in low..high, low meaning "not reached".
+    while (low < high) {
+        const qint64 mid = high - (high - low) / 2;
+        if (end - AOffset(mid) >= ADistance)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}

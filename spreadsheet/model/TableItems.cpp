@@ -137,15 +137,13 @@ void TgmSpreadSheetTableItem::SetSize(int AValue)
         Changed();
 }
 
-void TgmSpreadSheetTableItem::SetVisible(bool AValue)
+bool TgmSpreadSheetTableItem::ApplyVisible(bool AValue)
 {
     // Showing an item that was dragged down to nothing brings back the
     // default size; otherwise it would stay invisible.
     const bool showEmpty = AValue && !FDefaultSize && FSize <= 0;
     if (FVisible == AValue && !showEmpty)
-        return;
-    TResizeScope resize(*this, true);
-    TItemActionScope action(Items()->History());
+        return false;
     RecordChange();
     if (showEmpty) {
         FDefaultSize = true;
@@ -153,6 +151,17 @@ void TgmSpreadSheetTableItem::SetVisible(bool AValue)
     }
     FVisible = AValue;
     SizeStateChanged();
+    return true;
+}
+
+void TgmSpreadSheetTableItem::SetVisible(bool AValue)
+{
+    const bool showEmpty = AValue && !FDefaultSize && FSize <= 0;
+    if (FVisible == AValue && !showEmpty)
+        return;
+    TResizeScope resize(*this, true);
+    TItemActionScope action(Items()->History());
+    ApplyVisible(AValue);
     Changed();
 }
 
@@ -278,9 +287,113 @@ void TgmSpreadSheetTableItem::ApplyBestFit()
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetTableItems
 
+TgmSpreadSheetTableItems::TgmSpreadSheetTableItems(IgmSpreadSheetTableItemsOwner* AView)
+    : FView(AView), FGroups(std::make_unique<TgmSpreadSheetTableItemGroups>(this))
+{
+}
+
 TgmSpreadSheetTableItems::~TgmSpreadSheetTableItems()
 {
+    FGroups.reset();
     Clear();
+}
+
+void TgmSpreadSheetTableItems::Clear()
+{
+    TgmDynamicItemList::Clear();
+    FSizeIndex.Clear();
+    FHiddenRuns.Clear();
+    ResetPositionCache();
+}
+
+void TgmSpreadSheetTableItems::ItemAdded(TgmDynamicListItem* AItem)
+{
+    TgmDynamicItemList::ItemAdded(AItem);
+    const qint32 index = AItem->Index();
+    if (!FHiddenRuns.Contains(index))
+        return;
+    FHiddenRuns.Remove(index, index);
+    auto* item = static_cast<TgmSpreadSheetTableItem*>(AItem);
+    item->FVisible = false;
+    ItemSizeChanged(*item);
+}
+
+void TgmSpreadSheetTableItems::HideIndexesWithoutItems(qint32 AStart, qint32 AFinish)
+{
+    qint64 next = AStart;
+    ForEach(
+        [&](TgmDynamicListItem* item) {
+            if (item->Index() > next)
+                FHiddenRuns.Add(qint32(next), item->Index() - 1);
+            next = qint64(item->Index()) + 1;
+        },
+        AStart, AFinish);
+    if (next <= AFinish)
+        FHiddenRuns.Add(qint32(next), AFinish);
+}
+
+void TgmSpreadSheetTableItems::SetItemsVisible(qint32 AStart, qint32 AFinish, bool AVisible)
+{
+    AStart = std::max(AStart, 0);
+    AFinish = std::min(AFinish, GetMaxItemIndex());
+    if (AStart > AFinish)
+        return;
+    BeforeResize();
+    struct TAfterResize
+    {
+        TgmSpreadSheetTableItems* Items;
+        ~TAfterResize() { Items->AfterResize(); }
+    } afterResize{this};
+    TItemActionScope action(History());
+    bool changed = false;
+    qint64 itemCount = 0;
+    ForEach(
+        [&](TgmDynamicListItem* item) {
+            ++itemCount;
+            changed |= static_cast<TgmSpreadSheetTableItem*>(item)->ApplyVisible(AVisible);
+        },
+        AStart, AFinish);
+    // The indexes without items: one record for the runs of the range.
+    const std::vector<TRun> before = FHiddenRuns.Extract(AStart, AFinish);
+    qint64 hiddenBefore = 0;
+    for (const TRun& run : before)
+        hiddenBefore += qint64(run.Finish) - run.Start + 1;
+    const qint64 withoutItems = qint64(AFinish) - AStart + 1 - itemCount;
+    const bool runsChange = AVisible ? !before.empty() : hiddenBefore < withoutItems;
+    if (runsChange) {
+        IgmSpreadSheetTableItemsHistory* history = History();
+        if (history && history->CanAddCommand())
+            history->AddChangeHiddenRunsCommand(*this, AStart, AFinish);
+        if (AVisible)
+            FHiddenRuns.Remove(AStart, AFinish);
+        else
+            HideIndexesWithoutItems(AStart, AFinish);
+        ResetPositionCache();
+        changed = true;
+    }
+    if (changed)
+        Changed();
+}
+
+bool TgmSpreadSheetTableItems::HasVisibleItems(qint32 AStart, qint32 AFinish)
+{
+    qint32 index = 0;
+    return AStart <= AFinish && TryGetNextVisibleItemIndex(AStart - 1, true, index) && index <= AFinish;
+}
+
+void TgmSpreadSheetTableItems::RestoreHiddenRuns(qint32 AStart, qint32 AFinish, const std::vector<TRun>& ARuns)
+{
+    FHiddenRuns.Remove(AStart, AFinish);
+    for (const TRun& run : ARuns)
+        HideIndexesWithoutItems(std::max(run.Start, AStart), std::min(run.Finish, AFinish));
+    ResetPositionCache();
+    Changed();
+}
+
+void TgmSpreadSheetTableItems::ShiftHiddenRuns(qint32 AFromIndex, qint32 ADelta)
+{
+    FHiddenRuns.Shift(AFromIndex, ADelta, GetMaxItemIndex());
+    ResetPositionCache();
 }
 
 int TgmSpreadSheetTableItems::UnscaledDefaultSize(int AOptionValue) const
@@ -327,6 +440,8 @@ void TgmSpreadSheetTableItems::ItemIndexShifted(qint32 AOldIndex, qint32 ADelta)
 TgmSpreadSheetTableItem* TgmSpreadSheetTableItems::InsertItem(std::unique_ptr<TgmSpreadSheetTableItem> AItem)
 {
     auto* item = static_cast<TgmSpreadSheetTableItem*>(TgmDynamicItemList::InsertItem(std::move(AItem)));
+    // An item brought in carries its own state; a run must not hold it too.
+    FHiddenRuns.Remove(item->Index(), item->Index());
     ItemSizeChanged(*item);
     ItemAttached(*item);
     return item;
@@ -368,7 +483,7 @@ qint64 TgmSpreadSheetTableItems::RawPosition(qint32 AIndex)
         return 0;
     const int defaultSize = GetDefaultSize();
     if (AIndex != FPrevIndex || defaultSize != FPrevDefaultSize) {
-        FPrevSize = FSizeIndex.Offset(AIndex, defaultSize);
+        FPrevSize = Offset(AIndex, defaultSize);
         FPrevIndex = AIndex;
         FPrevDefaultSize = defaultSize;
     }
@@ -389,7 +504,10 @@ int TgmSpreadSheetTableItems::GetDistance(qint32 AStartIndex, qint32 AFinishInde
     const qint64 limit = qint64(GetMaxItemIndex()) + 1;
     const qint64 start = std::min<qint64>(AStartIndex, limit);
     const qint64 finish = std::min<qint64>(AFinishIndex, limit);
-    return ClampToInt(FSizeIndex.Distance(start, finish, GetDefaultSize()));
+    if (finish < start)
+        return 0;
+    const int defaultSize = GetDefaultSize();
+    return ClampToInt(Offset(finish + 1, defaultSize) - Offset(start, defaultSize));
 }
 
 qint32 TgmSpreadSheetTableItems::GetItemIndexFromDistance(qint32 AStartIndex, int ADistance)
@@ -405,8 +523,9 @@ qint32 TgmSpreadSheetTableItems::GetItemIndexFromDistance(qint32 AStartIndex, in
         return qint32(std::clamp<qint64>(index, 0, maxIndex));
     const qint64 distance = forward ? qint64(ADistance) : -qint64(ADistance);
     const int defaultSize = GetDefaultSize();
-    return qint32(forward ? FSizeIndex.FindForward(index, maxIndex - 1, distance, defaultSize)
-                          : FSizeIndex.FindBackward(index, 1, distance, defaultSize));
+    auto offset = [&](qint64 i) { return Offset(i, defaultSize); };
+    return qint32(forward ? TgmSpreadSheetTableItemSizeIndex::SearchForward(offset, index, maxIndex - 1, distance)
+                          : TgmSpreadSheetTableItemSizeIndex::SearchBackward(offset, index, 1, distance));
 }
 
 bool TgmSpreadSheetTableItems::TryGetNextVisibleItemIndex(qint32 AIndex, bool AGoForward, qint32& AResult)
@@ -416,15 +535,24 @@ bool TgmSpreadSheetTableItems::TryGetNextVisibleItemIndex(qint32 AIndex, bool AG
     qint64 index = qint64(AIndex) + step;
     if (index < 0 || index > maxIndex)
         return false;
-    // Hidden indexes all have items, so a run of them is a run of
-    // neighbours in the chain.
+    // A hidden index has a hidden item (a neighbour in the chain) or lies
+    // in a hidden run, which is passed in one step.
     TgmSpreadSheetTableItem* item = GetItem(qint32(index));
-    while (item && item->Size() < 1) {
-        index += step;
+    for (;;) {
+        if (item) {
+            if (item->Size() >= 1)
+                break;
+            index += step;
+            TgmSpreadSheetTableItem* next = AGoForward ? item->NextItem() : item->PrevItem();
+            item = next && next->Index() == index ? next : nullptr;
+        } else if (const TRun* run = FHiddenRuns.Find(index)) {
+            index = AGoForward ? qint64(run->Finish) + 1 : qint64(run->Start) - 1;
+            item = index >= 0 && index <= maxIndex ? GetItem(qint32(index)) : nullptr;
+        } else {
+            break;
+        }
         if (index < 0 || index > maxIndex)
             return false;
-        TgmSpreadSheetTableItem* next = AGoForward ? item->NextItem() : item->PrevItem();
-        item = next && next->Index() == index ? next : nullptr;
     }
     AResult = qint32(index);
     return true;
@@ -438,14 +566,16 @@ qint32 TgmSpreadSheetTableItems::GetNextVisibleItemIndex(qint32 AIndex, bool AGo
 
 int TgmSpreadSheetTableItems::GetItemSize(qint32 AIndex)
 {
-    TgmSpreadSheetTableItem* item = GetItem(AIndex);
-    return item ? item->Size() : GetDefaultSize();
+    if (TgmSpreadSheetTableItem* item = GetItem(AIndex))
+        return item->Size();
+    return FHiddenRuns.Contains(AIndex) ? 0 : GetDefaultSize();
 }
 
 bool TgmSpreadSheetTableItems::GetItemVisible(qint32 AIndex)
 {
-    TgmSpreadSheetTableItem* item = GetItem(AIndex);
-    return !item || item->Size() >= 1;
+    if (TgmSpreadSheetTableItem* item = GetItem(AIndex))
+        return item->Size() >= 1;
+    return !FHiddenRuns.Contains(AIndex);
 }
 
 int TgmSpreadSheetTableItems::GetItemStoredSize(qint32 AIndex)
@@ -456,6 +586,13 @@ int TgmSpreadSheetTableItems::GetItemStoredSize(qint32 AIndex)
     if (item->Visible())
         return item->Size();
     return item->DefaultSize() ? GetDefaultSize() : item->StoredSize();
+}
+
+qint64 TgmSpreadSheetTableItems::Offset(qint64 AIndex, int ADefaultSize) const
+{
+    // Run indexes have no size-index entry, so the size index counts them
+    // at the default size.
+    return FSizeIndex.Offset(AIndex, ADefaultSize) - qint64(ADefaultSize) * FHiddenRuns.CountBelow(AIndex);
 }
 
 void TgmSpreadSheetTableItems::ResizeItem(qint32 AIndex, int ADelta)

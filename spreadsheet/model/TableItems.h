@@ -15,6 +15,12 @@
 // chain of items: a query is a binary search over the items of non-default
 // size, never a walk over the rows.
 //
+// Long hidden ranges (collapsed outline groups) are kept as hidden runs
+// (TableItemHiddenRuns.h) instead of one hidden item per index: an index is
+// hidden when its item is, or, without an item, when a run holds it. Making
+// an item inside a run gives it the hidden state. Each list also owns the
+// outline groups of its rows or columns (OutlineGroups.h).
+//
 // The lists reach the rest of the workbook through small interfaces:
 // - IgmSpreadSheetTableItemsOwner: the worksheet (options, scale, frozen
 //   panes, selection, change processing, floating objects, reading state);
@@ -29,11 +35,15 @@
 #include "platform/Interface.h"
 #include "platform/Persistent.h"
 #include "spreadsheet/model/DynamicItemList.h"
+#include "spreadsheet/model/OutlineGroups.h"
+#include "spreadsheet/model/TableItemHiddenRuns.h"
 #include "spreadsheet/model/TableItemSizeIndex.h"
 
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TgmSpreadSheetTableItem;
 class TgmSpreadSheetTableItems;
@@ -56,6 +66,14 @@ public:
     virtual void AddDeleteItemCommand(TgmSpreadSheetTableItem& AItem) = 0;
     // Captures the style handle of an item before it changes.
     virtual void AddChangeStyleCommand(TgmSpreadSheetTableItem& AItem) = 0;
+    // Captures the hidden runs of AStart..AFinish before they change (the
+    // list's GetHiddenRuns; undo puts them back with RestoreHiddenRuns).
+    virtual void AddChangeHiddenRunsCommand(TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish)
+    {
+        Q_UNUSED(AItems);
+        Q_UNUSED(AStart);
+        Q_UNUSED(AFinish);
+    }
 };
 
 // The text measuring behind best fit: the space a cell's content needs with
@@ -110,6 +128,11 @@ public:
     // nullptr while there is no history or no measuring service.
     virtual IgmSpreadSheetTableItemsHistory* GetHistory() const = 0;
     virtual IgmSpreadSheetTableItemCellMeasurer* GetCellMeasurer() const = 0;
+    // The sheet's update lock, around outline changes.
+    virtual void BeginSheetUpdate() {}
+    virtual void EndSheetUpdate() {}
+    // Undo recording of the outline groups; nullptr while there is none.
+    virtual IgmSpreadSheetTableItemGroupsHistory* GetGroupsHistory() const { return nullptr; }
 };
 
 class TgmSpreadSheetTableItem : public TgmDynamicListItem
@@ -193,8 +216,13 @@ protected:
     void RecordChange();
 
 private:
+    friend class TgmSpreadSheetTableItems;
+
     // Tells the list's size index what this item's size now is.
     void SizeStateChanged();
+    // The state part of SetVisible, recorded, without resize and change
+    // reports; false when nothing changed.
+    bool ApplyVisible(bool AValue);
 
     TgmSpreadSheetCellStyleHandle* FStyleHandle = nullptr;
     bool FVisible = true;
@@ -203,14 +231,21 @@ private:
     int FSize = 0;
 };
 
-class TgmSpreadSheetTableItems : public TgmDynamicItemList
+class TgmSpreadSheetTableItems : public TgmDynamicItemList, public IgmSpreadSheetTableItemGroupsOwner
 {
 public:
-    explicit TgmSpreadSheetTableItems(IgmSpreadSheetTableItemsOwner* AView) : FView(AView) {}
+    using TRun = TgmSpreadSheetTableItemHiddenRuns::TRun;
+
+    explicit TgmSpreadSheetTableItems(IgmSpreadSheetTableItemsOwner* AView);
     // Clears while the list is whole: item destructors ask it things.
     ~TgmSpreadSheetTableItems() override;
 
     IgmSpreadSheetTableItemsOwner* View() const { return FView; }
+    // The outline groups of these rows or columns.
+    TgmSpreadSheetTableItemGroups* Groups() const { return FGroups.get(); }
+
+    // Deletes every item and forgets the hidden runs.
+    void Clear();
 
     TgmSpreadSheetTableItem* First() const { return static_cast<TgmSpreadSheetTableItem*>(TgmDynamicItemList::First()); }
     TgmSpreadSheetTableItem* Last() const { return static_cast<TgmSpreadSheetTableItem*>(TgmDynamicItemList::Last()); }
@@ -269,6 +304,33 @@ public:
     // The number of items of a non-default size (for tests and statistics).
     int CustomSizeCount() const { return FSizeIndex.Count(); }
 
+    // Hides or shows every index of AStart..AFinish (clamped to the list)
+    // inside one undo action: existing items change one by one, the indexes
+    // without items join or leave the hidden runs.
+    void SetItemsVisible(qint32 AStart, qint32 AFinish, bool AVisible) override;
+    // True when some index of AStart..AFinish is visible.
+    bool HasVisibleItems(qint32 AStart, qint32 AFinish) override;
+    // The hidden runs, and their parts inside AStart..AFinish (file writers
+    // and undo read them).
+    const TgmSpreadSheetTableItemHiddenRuns& HiddenRuns() const { return FHiddenRuns; }
+    std::vector<TRun> GetHiddenRuns(qint32 AStart, qint32 AFinish) const { return FHiddenRuns.Extract(AStart, AFinish); }
+    // Undo and redo: AStart..AFinish takes exactly the given runs again
+    // (indexes that have items keep their own state).
+    void RestoreHiddenRuns(qint32 AStart, qint32 AFinish, const std::vector<TRun>& ARuns);
+    // Rows or columns inserted (ADelta > 0) or deleted (ADelta < 0) at
+    // AFromIndex: the runs follow (the insert and delete helpers call it
+    // beside shifting the items).
+    void ShiftHiddenRuns(qint32 AFromIndex, qint32 ADelta);
+
+    // IgmSpreadSheetTableItemGroupsOwner
+    qint32 GetGroupsMaxIndex() const override { return GetMaxItemIndex(); }
+    void GroupsBeforeResize() override { BeforeResize(); }
+    void GroupsAfterResize() override { AfterResize(); }
+    void GroupsChanged() override { Changed(); }
+    void BeginSheetUpdate() override { FView->BeginSheetUpdate(); }
+    void EndSheetUpdate() override { FView->EndSheetUpdate(); }
+    IgmSpreadSheetTableItemGroupsHistory* GetGroupsHistory() const override { return FView->GetGroupsHistory(); }
+
 protected:
     virtual int GetDefaultSize() const = 0;
     // Stores a default size given unscaled into the sheet options.
@@ -279,12 +341,20 @@ protected:
     // An item came in through InsertItem or leaves through ExtractItem.
     virtual void ItemAttached(TgmSpreadSheetTableItem&) {}
     virtual void ItemDetached(TgmSpreadSheetTableItem&) {}
+    // A new item inside a hidden run takes the index over, hidden. Rows and
+    // columns that override it call it first: an index with both an item
+    // and a run would count twice in the geometry.
+    void ItemAdded(TgmDynamicListItem* AItem) override;
 
 private:
     friend class TgmSpreadSheetTableItem;
 
     // The start of AIndex before the frozen-pane separator is added.
     qint64 RawPosition(qint32 AIndex);
+    // The sum of the sizes of the indexes below AIndex, runs counted.
+    qint64 Offset(qint64 AIndex, int ADefaultSize) const;
+    // Adds the indexes of AStart..AFinish that have no item to the runs.
+    void HideIndexesWithoutItems(qint32 AStart, qint32 AFinish);
     void ItemSizeChanged(const TgmSpreadSheetTableItem& AItem);
     void ItemRemoved(const TgmSpreadSheetTableItem& AItem);
     void ItemIndexShifted(qint32 AOldIndex, qint32 ADelta);
@@ -292,6 +362,8 @@ private:
 
     IgmSpreadSheetTableItemsOwner* FView;
     TgmSpreadSheetTableItemSizeIndex FSizeIndex;
+    TgmSpreadSheetTableItemHiddenRuns FHiddenRuns;
+    std::unique_ptr<TgmSpreadSheetTableItemGroups> FGroups;
     // The last position answered, valid for the default size it was made with.
     qint32 FPrevIndex = -1;
     qint64 FPrevSize = 0;

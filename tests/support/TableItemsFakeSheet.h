@@ -103,6 +103,10 @@ public:
     {
         Log << QStringLiteral("style %1").arg(AItem.Index());
     }
+    void AddChangeHiddenRunsCommand(TgmSpreadSheetTableItems&, qint32 AStart, qint32 AFinish) override
+    {
+        Log << QStringLiteral("runs %1..%2").arg(AStart).arg(AFinish);
+    }
 
     int MeasureCell(TgmDynamicListItem& ACell, bool ARows) override
     {
