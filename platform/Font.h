@@ -18,6 +18,12 @@
 enum TuiFontStyle : quint8 { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TuiFontStyles = TuiSet<TuiFontStyle>;
 
+// The pitch hint of a font description (stored as one byte).
+enum TuiFontPitch : quint8 { fpDefault, fpFixed, fpVariable };
+
+// The vertical placement of characters in rich text (stored as one byte).
+enum TuiFontScript : quint8 { fsNone, fsSuperscript, fsSubscript };
+
 class TuiFont
 {
 public:

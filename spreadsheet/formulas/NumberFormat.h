@@ -151,6 +151,9 @@ public:
 
     void Format(const TgmNumberFormatValue& AValue, const TgmNumberFormatSettings& ASettings,
                 TgmNumberFormatResult& AResult) const override;
+    // The locale's dates are no times (the long-time kind says otherwise);
+    // the element list is empty, so the base cannot tell.
+    bool IsTimeFormat() const override { return false; }
 
 protected:
     virtual QString GetFormatTemplate(const TuiFormatSettings& ASettings) const = 0;

@@ -4,6 +4,7 @@
 // the default palette (spreadsheet/model/DefaultPalette.h).
 
 #include "platform/Graphics.h"
+#include "spreadsheet/model/DefaultPalette.h"
 
 #include <QStringView>
 #include <optional>

@@ -74,6 +74,9 @@ public:
 
     TgmSpreadSheetCustomView* View() const { return FView; }
     void AddChanges(TgmSpreadSheetChanges changes);
+    // Adds flags without processing them: they wait for the next change
+    // processing (a cell made on the way to a setter that reports anyway).
+    void MarkChanges(TgmSpreadSheetChanges changes) { FChanges += changes; }
     void LayoutChanged() { AddChanges({sscLayout}); }
     virtual void ChangeScale(int multiplier, int divider) {}
 
@@ -117,6 +120,9 @@ public:
     void BeginUpdate() { ++FLockCount; }
     void EndUpdate();
     void AddChanges(TgmSpreadSheetChanges changes);
+    // Adds flags without processing them: they wait for the next change
+    // processing (a cell made on the way to a setter that reports anyway).
+    void MarkChanges(TgmSpreadSheetChanges changes) { FChanges += changes; }
     void CheckChanges();
     TgmSpreadSheetChanges Changes() const { return FChanges; }
     bool IsDestroying() const;
@@ -177,6 +183,20 @@ private:
     std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> FViewInfo;
     bool FVisible = true;
     int FMergeCellStylesLockCount = 0;
+};
+
+// Holds a sheet's update lock for its lifetime: the changes made meanwhile are
+// processed once, when it ends (also when it ends by an exception).
+class TgmSpreadSheetViewUpdateLock
+{
+public:
+    explicit TgmSpreadSheetViewUpdateLock(TgmSpreadSheetCustomView* AView) : FView(AView) { FView->BeginUpdate(); }
+    ~TgmSpreadSheetViewUpdateLock() noexcept(false) { FView->EndUpdate(); }
+    TgmSpreadSheetViewUpdateLock(const TgmSpreadSheetViewUpdateLock&) = delete;
+    TgmSpreadSheetViewUpdateLock& operator=(const TgmSpreadSheetViewUpdateLock&) = delete;
+
+private:
+    TgmSpreadSheetCustomView* FView;
 };
 
 // A function that creates a sheet of one kind for a workbook (the "view class"

@@ -1,9 +1,23 @@
 #pragma once
-// The owner of every cell formula: what change processing needs of it.
-// Recalculation, circular-reference detection and the formula list extend
-// this class.
+// The owner of every cell formula: what change processing and the cells need
+// of it. Recalculation, circular-reference detection, array formulas and the
+// formula list extend this class; the idle base knows no formulas, so a cell
+// formula reads as an empty value and no cell belongs to an array formula.
+
+#include "platform/Geometry.h"
+#include "platform/Variant.h"
+#include "spreadsheet/model/FormulaErrors.h"
+
+#include <QString>
+#include <functional>
 
 class TgmCustomSpreadSheet;
+class TgmSpreadSheetCell;
+class TgmSpreadSheetFormula;
+class TgmSpreadSheetFormulaAsTextInfoList;
+class TgmSpreadSheetTableView;
+class TuiReader;
+class TuiWriter;
 
 class TgmSpreadSheetFormulaController
 {
@@ -24,6 +38,59 @@ public:
     virtual void CheckCircularReferences() {}
     // The workbook's format settings changed (separators, function names).
     virtual void FormatSettingsChanged() {}
+
+    // Cell formulas
+    // The formula's current value (Empty before it has one).
+    virtual TuiVariant FormulaValue(const TgmSpreadSheetFormula* AFormula) const { return TuiVariant(); }
+    // The error code of the formula or of its result; ecNone for none.
+    virtual TgmSpreadSheetFormulaErrorCode FormulaErrorCode(const TgmSpreadSheetFormula* AFormula) const
+    {
+        return ecNone;
+    }
+    // The formula as text with the workbook's settings, "=" first.
+    virtual QString FormulaText(const TgmSpreadSheetFormula* AFormula) const { return QString(); }
+    // The text the formula was parsed from ("=" first), for the same-text test
+    // of typed input.
+    virtual QString FormulaSourceText(const TgmSpreadSheetFormula* AFormula) const { return QString(); }
+    // Parses AText into the formula of ACell; false, changing nothing, when
+    // the text is no formula.
+    virtual bool SetCellFormulaText(TgmSpreadSheetCell& ACell, const QString& AText) { return false; }
+    // A cell took AFormula as its value: the controller registers it and
+    // makes ACell its owner.
+    virtual void FormulaAssigned(TgmSpreadSheetCell& ACell, TgmSpreadSheetFormula* AFormula) {}
+    // The formula moved to another cell (cells exchanged their values).
+    virtual void FormulaMoved(TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ACell) {}
+    // A formula object leaves its cell (the cell is cleared or destroyed):
+    // the controller unregisters and frees it.
+    virtual void ReleaseFormula(TgmSpreadSheetFormula* AFormula) {}
+    // A copy of AFormula for ATarget, relative references keeping their
+    // offsets; nullptr when there is none.
+    virtual TgmSpreadSheetFormula* CloneFormula(const TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ATarget)
+    {
+        return nullptr;
+    }
+    // The formula record of a cell in the native format and undo snapshots.
+    // Without a formula engine a formula record cannot be read back.
+    virtual void ReadCellFormula(TuiReader& AReader, TgmSpreadSheetCell& ACell,
+                                 TgmSpreadSheetFormulaAsTextInfoList* AFormulas);
+    virtual void WriteCellFormula(TuiWriter& AWriter, const TgmSpreadSheetFormula* AFormula) const;
+
+    // Array formulas
+    // 0 when the cell belongs to no array formula, 1 for the anchor cell, 2
+    // for another cell of the array; AFormula receives the formula.
+    virtual int IsPartOfArrayFormula(const TgmSpreadSheetCell* ACell, TgmSpreadSheetFormula** AFormula) const
+    {
+        return 0;
+    }
+    // True while the cells of an array formula are being filled.
+    virtual bool ArrayFormulaFilling() const { return false; }
+    // Calls AProc with the area of every array formula of AView until it
+    // answers false; answers false when one did.
+    virtual bool ForEachArrayFormulaArea(const TgmSpreadSheetTableView* AView,
+                                         const std::function<bool(const TRect&)>& AProc) const
+    {
+        return true;
+    }
 
 private:
     TgmCustomSpreadSheet* FSpreadSheet;

@@ -2,6 +2,9 @@
 
 #include "platform/HashLittle.h"
 
+#include <QString>
+#include <QtEndian>
+
 #include <typeinfo>
 
 // TgmHashTableItem
@@ -44,6 +47,17 @@ bool TgmHashTableItem::IsEqual(const TgmHashTableItem* AItem) const
 void TgmHashTableItem::AddToHash(quint32& AHash, const void* AData, std::size_t ASize)
 {
     AHash = uiHashLittle(AData, ASize, AHash);
+}
+
+void TgmHashTableItem::AddToHash(quint32& AHash, const QString& AText)
+{
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        AddToHash(AHash, AText.constData(), std::size_t(AText.size()) * 2);
+    } else {
+        QByteArray bytes(AText.size() * 2, Qt::Uninitialized);
+        qToLittleEndian<quint16>(AText.constData(), AText.size(), bytes.data());
+        AddToHash(AHash, bytes.constData(), std::size_t(bytes.size()));
+    }
 }
 
 void TgmHashTableItem::SetHashKey(quint32 AKey)

@@ -19,6 +19,7 @@
 
 #include "spreadsheet/model/DynamicItemList.h"
 
+#include <QString>
 #include <memory>
 #include <type_traits>
 
@@ -57,6 +58,8 @@ protected:
     // AHash becomes Bob Jenkins' lookup3 hash (hashlittle) of the ASize
     // bytes at AData, seeded with the running AHash.
     static void AddToHash(quint32& AHash, const void* AData, std::size_t ASize);
+    // The UTF-16 code units of AText, little-endian, 2 bytes each.
+    static void AddToHash(quint32& AHash, const QString& AText);
     template <typename T>
     static void AddToHash(quint32& AHash, const T& AValue)
     {
@@ -130,6 +133,20 @@ protected:
     void AttachItem(TgmHashTableItem& AItem) { AItem.FHashTable = this; }
     // Adjusts Count for references the table keeps outside the items' own.
     void ChangeCount(qint32 ADelta) { FCount += ADelta; }
+    // The first interned item of key AKey that APredicate accepts, or
+    // nullptr. Lets a typed table look a value up before it builds an item
+    // for it, so that finding an existing value allocates nothing at all.
+    template <typename TPredicate>
+    TgmHashTableItem* FindItem(quint32 AKey, TPredicate&& APredicate)
+    {
+        TgmDynamicItemList* bucket = FTable ? FTable[AKey % BucketCount].get() : nullptr;
+        if (!bucket)
+            return nullptr;
+        for (TgmDynamicListItem* it = bucket->GetItem(qint32(AKey)); it && it->Index() == qint32(AKey); it = it->Next())
+            if (APredicate(static_cast<TgmHashTableItem*>(it)))
+                return static_cast<TgmHashTableItem*>(it);
+        return nullptr;
+    }
 
 private:
     friend class TgmHashTableItem;

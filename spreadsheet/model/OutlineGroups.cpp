@@ -575,6 +575,13 @@ void TgmSpreadSheetTableItemGroup::Changed()
     if (IsLocked() || (IsRoot() && FGroups->IsLocked()))
         return;
     FHasChanges = false;
+    // An undo or redo step puts recorded ranges back one group at a time:
+    // the clamps and widenings the original change caused were recorded as
+    // well, and clamping here would spoil the ranges still to come.
+    if (FGroups->IsHistoryProcessing()) {
+        FGroups->Owner()->GroupsChanged();
+        return;
+    }
     if (!IsRoot()) {
         FChildren.ValidateRanges(FStartIndex, FFinishIndex);
         FChildren.Validate(false);

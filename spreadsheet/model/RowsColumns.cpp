@@ -18,6 +18,17 @@ void TgmSpreadSheetTableRowCells::ItemAdded(TgmDynamicListItem* AItem)
     FRow->CellAdded(AItem);
 }
 
+std::unique_ptr<TgmDynamicListItem> TgmSpreadSheetTableRowCells::CreateItemObject(qint32 AIndex)
+{
+    return FRow->View()->CreateCellObject(*this, AIndex);
+}
+
+std::unique_ptr<TgmDynamicListItem> IgmSpreadSheetTableItemsOwner::CreateCellObject(TgmSpreadSheetTableRowCells& ACells,
+                                                                                    qint32 AColumn)
+{
+    return std::make_unique<TgmDynamicListItem>(&ACells, AColumn);
+}
+
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetTableRow
 

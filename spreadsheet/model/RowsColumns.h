@@ -37,6 +37,8 @@ public:
 protected:
     // Makes sure the column item exists, then tells the row.
     void ItemAdded(TgmDynamicListItem* AItem) override;
+    // The sheet makes the cell object.
+    std::unique_ptr<TgmDynamicListItem> CreateItemObject(qint32 AIndex) override;
 
 private:
     TgmSpreadSheetTableRow* FRow;

@@ -2,14 +2,19 @@
 
 #include "platform/Exception.h"
 #include "platform/TextCompare.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/DefaultCellStyle.h"
 #include "spreadsheet/model/DialogServices.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/FormattedSharedStringCache.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/ProtectionOptions.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/SharedImages.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/view/HistoryRecorder.h"
 #include "spreadsheet/view/Options.h"
 
 #include <algorithm>
@@ -35,7 +40,7 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FOptionsView(std::make_unique<TgmSpreadSheetOptionsView>(this)),
       FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
       FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
-      FHistory(std::make_unique<TgmSpreadSheetHistory>(this)),
+      FHistory(std::make_unique<TgmSpreadSheetRecordingHistory>(this)),
       FListeners(std::make_unique<TgmSpreadSheetListeners>()),
       FOptionsProtection(std::make_unique<TgmSpreadSheetWorkbookProtectionOptions>()),
       FScaleFactor(std::make_unique<TuiScaleFactor>())
@@ -44,6 +49,11 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
     // A new screen resolution rescales the view options' pixel sizes.
     FScaleFactorListener = FScaleFactor->ListenerAdd(
         [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
+    FCellStyles = std::make_unique<TgmSpreadSheetCellStyles>();
+    FDefaultCellStyle = std::make_unique<TgmSpreadSheetDefaultCellStyle>(this);
+    FStringTable = std::make_unique<TgmSpreadSheetSharedStringTable>(FCellStyles->Fonts());
+    FSharedImages = std::make_unique<TgmSpreadSheetSharedImages>();
+    FFormattedSharedStringCache = std::make_unique<TgmSpreadSheetFormattedSharedStringCache>();
     // A new workbook starts with one sheet and nothing pending: it is not
     // modified.
     ++FLockCount;
@@ -58,10 +68,18 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
 {
     CommitEditing();
     FIsDestroying = true;
+    FFormattedSharedStringCache->Clear();
     // Sheets go first: they may still reach the other parts while they die.
     FSheets.Clear();
     FVisibleSheets.clear();
     FScaleFactor->ListenerRemove(FScaleFactorListener);
+    // Undo records may hold styles and strings: they go before the tables.
+    FHistory->Clear();
+    FStringTable.reset();
+    FSharedImages.reset();
+    FFormattedSharedStringCache.reset();
+    FDefaultCellStyle.reset();
+    FCellStyles.reset();
 }
 
 // --- sheets -----------------------------------------------------------------
@@ -286,8 +304,10 @@ void TgmCustomSpreadSheet::ClearAll()
 {
     FHistory->Lock();
     CommitEditing();
+    FFormattedSharedStringCache->Clear();
     while (!FSheets.IsEmpty())
         DeleteSheet(FSheets.Items(FSheets.Count() - 1));
+    FDefaultCellStyle->Reset();
     FActiveSheetIndex = -1;
     FHistory->Unlock();
     FHistory->Clear();
@@ -545,6 +565,23 @@ void TgmCustomSpreadSheet::SetOptionsBehavior(const TgmSpreadSheetOptionsBehavio
 void TgmCustomSpreadSheet::SetOptionsView(const TgmSpreadSheetOptionsView& value)
 {
     FOptionsView->Assign(value);
+}
+
+// --- default cell style ----------------------------------------------------------
+
+TgmSpreadSheetFormatSettings* TgmCustomSpreadSheet::GetFormatSettings() const
+{
+    return FFormatSettings.get();
+}
+
+void TgmCustomSpreadSheet::CellStyleChanged()
+{
+    // Every cell without a style of its own shows the default style: its
+    // text is formatted again, the active sheet fits its rows again.
+    TUpdateGuard update(this);
+    if (TgmSpreadSheetCustomView* sheet = ActiveSheet())
+        sheet->RecalculateBestFit();
+    AddChanges({sscData, sscStyle, sscLayout, sscModified});
 }
 
 // --- host -----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 // shows it implements IgmSpreadSheetControlHost and forwards input to the
 // controllers. A workbook without a host works headless (files, tests).
 
+#include "spreadsheet/model/CellStyleOwner.h"
 #include "spreadsheet/model/Changes.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/FormatSettings.h"
@@ -29,6 +30,10 @@ class TgmSpreadSheetCustomProtectionOptions;
 class TgmSpreadSheetWorkbookProtectionOptions;
 class TgmSpreadSheetOptionsBehavior;
 class TgmSpreadSheetOptionsView;
+class TgmSpreadSheetDefaultCellStyle;
+class TgmSpreadSheetFormattedSharedStringCache;
+class TgmSpreadSheetSharedImages;
+class TgmSpreadSheetSharedStringTable;
 
 // What the workbook asks of the widget that shows it.
 class IgmSpreadSheetControlHost
@@ -46,7 +51,9 @@ public:
     virtual void EmptyClipboard() {}
 };
 
-class TgmCustomSpreadSheet : public virtual IuiInterface, public IgmSpreadSheetFormatSettingsOwner
+class TgmCustomSpreadSheet : public virtual IuiInterface,
+                             public IgmSpreadSheetFormatSettingsOwner,
+                             public IgmSpreadSheetCellStyleOwner
 {
 public:
     TgmCustomSpreadSheet();
@@ -116,6 +123,26 @@ public:
     // IgmSpreadSheetFormatSettingsOwner
     bool GetR1C1Reference() const override;
     TgmSpreadSheetDateTimeSystem GetActualDateTimeSystem() const override;
+
+    // IgmSpreadSheetCellStyleOwner, for the default cell style: a change of
+    // it re-fits the active sheet and marks the layout and the document
+    // modified; it records no undo steps.
+    TgmSpreadSheetFormatSettings* GetFormatSettings() const override;
+    void CellStyleChanged() override;
+    void CellStyleChanging() override {}
+    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle*, TgmSpreadSheetCellStyleHandle*) override {}
+    TgmSpreadSheetCellStyles* GetCellStyles() const override { return FCellStyles.get(); }
+
+    // The interned style and string tables
+    TgmSpreadSheetCellStyles* CellStyles() const { return FCellStyles.get(); }
+    TgmSpreadSheetDefaultCellStyle* DefaultCellStyle() const { return FDefaultCellStyle.get(); }
+    TgmSpreadSheetSharedStringTable* StringTable() const { return FStringTable.get(); }
+    TgmSpreadSheetSharedImages* SharedImages() const { return FSharedImages.get(); }
+    // The laid-out rich texts of the cells.
+    TgmSpreadSheetFormattedSharedStringCache* FormattedSharedStringCache() const
+    {
+        return FFormattedSharedStringCache.get();
+    }
 
     TgmSpreadSheetStates& State() { return FState; }
     bool IsDestroying() const { return FIsDestroying; }
@@ -204,6 +231,13 @@ private:
     bool FIsDestroying = false;
     IgmSpreadSheetControlHost* FHost = nullptr;
     IgmSpreadSheetDialogs* FDialogs = nullptr;
+    // The tables outlive the sheets, whose cells reference them; the
+    // destructor frees them explicitly after the sheets.
+    std::unique_ptr<TgmSpreadSheetCellStyles> FCellStyles;
+    std::unique_ptr<TgmSpreadSheetDefaultCellStyle> FDefaultCellStyle;
+    std::unique_ptr<TgmSpreadSheetSharedStringTable> FStringTable;
+    std::unique_ptr<TgmSpreadSheetSharedImages> FSharedImages;
+    std::unique_ptr<TgmSpreadSheetFormattedSharedStringCache> FFormattedSharedStringCache;
 
     friend class TgmSpreadSheetCustomView;
 };

@@ -48,6 +48,7 @@
 class TgmSpreadSheetTableItem;
 class TgmSpreadSheetTableItems;
 class TgmSpreadSheetCellStyleHandle; // the interned style of the style cache
+class TgmSpreadSheetTableRowCells;
 
 // Undo recording for rows and columns: the workbook's history implements it.
 class IgmSpreadSheetTableItemsHistory : public virtual IuiInterface
@@ -133,6 +134,9 @@ public:
     virtual void EndSheetUpdate() {}
     // Undo recording of the outline groups; nullptr while there is none.
     virtual IgmSpreadSheetTableItemGroupsHistory* GetGroupsHistory() const { return nullptr; }
+    // Makes the item a row's cell list links in for a new cell: the
+    // worksheet's cell class; a plain list item here.
+    virtual std::unique_ptr<TgmDynamicListItem> CreateCellObject(TgmSpreadSheetTableRowCells& ACells, qint32 AColumn);
 };
 
 class TgmSpreadSheetTableItem : public TgmDynamicListItem

@@ -4,8 +4,6 @@
 #include "platform/Stream.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/HistoryCommands.h"
-#include "spreadsheet/view/Options.h"
 #include "spreadsheet/view/Selection.h"
 
 #include <QBuffer>
@@ -175,14 +173,8 @@ void TgmSpreadSheetHistoryAction::Swap(bool AUndo)
 
 // --- history ----------------------------------------------------------------------------
 
-TgmSpreadSheetHistory::TgmSpreadSheetHistory(TgmCustomSpreadSheet* ASpreadSheet)
-    : FSpreadSheet(ASpreadSheet), FTableItemsHistory(std::make_unique<TgmSpreadSheetTableItemsHistory>(this))
+TgmSpreadSheetHistory::TgmSpreadSheetHistory(TgmCustomSpreadSheet* ASpreadSheet) : FSpreadSheet(ASpreadSheet)
 {
-}
-
-IgmSpreadSheetTableItemsHistory* TgmSpreadSheetHistory::TableItemsHistory() const
-{
-    return FTableItemsHistory.get();
 }
 
 TgmSpreadSheetHistory::~TgmSpreadSheetHistory()
@@ -196,9 +188,7 @@ TgmSpreadSheetHistory::~TgmSpreadSheetHistory()
 
 bool TgmSpreadSheetHistory::IsLocked() const
 {
-    const TgmSpreadSheetOptionsBehavior* options = FSpreadSheet->OptionsBehavior();
-    return FLockCount > 0 || FSpreadSheet->IsDestroying() || FSpreadSheet->State().Contains(sssReading) || !options ||
-           !options->History();
+    return FLockCount > 0 || FSpreadSheet->IsDestroying() || FSpreadSheet->State().Contains(sssReading) || !FEnabled;
 }
 
 bool TgmSpreadSheetHistory::CanAddCommand() const
@@ -309,61 +299,49 @@ void TgmSpreadSheetHistory::MoveLastAction(bool AFromUndo)
 
 void TgmSpreadSheetHistory::Undo(int AUndoCount)
 {
-    if (AUndoCount <= 0 || UndoActionCount() == 0)
+    Step(true, AUndoCount);
+}
+
+void TgmSpreadSheetHistory::Redo(int ARedoCount)
+{
+    Step(false, ARedoCount);
+}
+
+void TgmSpreadSheetHistory::Step(bool AUndo, int ACount)
+{
+    if (ACount <= 0 || (AUndo ? UndoActionCount() : RedoActionCount()) == 0)
         return;
     if (TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet())
-        if (sheet->Controller() && sheet->Controller()->Undo(AUndoCount))
-            return;
+        if (TgmSpreadSheetCustomViewController* controller = sheet->Controller())
+            if (AUndo ? controller->Undo(ACount) : controller->Redo(ACount))
+                return;
 
+    auto& actions = AUndo ? FUndoActions : FRedoActions;
     ++FLockCount;
     FCurrentAction = nullptr;
+    // Undo puts back the Modified flag that the undone actions had before
+    // them; redo leaves it to the change processing.
     bool modified = FSpreadSheet->Modified();
     SetInProcess(true);
     FSpreadSheet->BeginUpdate(lsimNever);
     std::exception_ptr failure;
     bool done = false;
     RunKeepingFailure(failure, [&] {
-        if (!FUndoActions.empty())
+        if (!actions.empty())
             FSpreadSheet->AddChanges({sscData, sscLayout});
-        for (int n = AUndoCount; n > 0 && !FUndoActions.empty(); --n)
-            FUndoActions.back()->Undo();
+        for (int n = ACount; n > 0 && !actions.empty(); --n) {
+            if (AUndo)
+                actions.back()->Undo();
+            else
+                actions.back()->Redo();
+        }
         modified = FSpreadSheet->Modified();
         done = true;
     });
     --FLockCount;
     RunKeepingFailure(failure, [&] { FSpreadSheet->EndUpdate(); });
-    FSpreadSheet->SetModified(modified);
-    FInProcessRefCount = 0;
-    ApplyPendingClear();
-    if (done)
-        Changed();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-void TgmSpreadSheetHistory::Redo(int ARedoCount)
-{
-    if (ARedoCount <= 0 || RedoActionCount() == 0)
-        return;
-    if (TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet())
-        if (sheet->Controller() && sheet->Controller()->Redo(ARedoCount))
-            return;
-
-    ++FLockCount;
-    FCurrentAction = nullptr;
-    SetInProcess(true);
-    FSpreadSheet->BeginUpdate(lsimNever);
-    std::exception_ptr failure;
-    bool done = false;
-    RunKeepingFailure(failure, [&] {
-        if (!FRedoActions.empty())
-            FSpreadSheet->AddChanges({sscData, sscLayout});
-        for (int n = ARedoCount; n > 0 && !FRedoActions.empty(); --n)
-            FRedoActions.back()->Redo();
-        done = true;
-    });
-    --FLockCount;
-    RunKeepingFailure(failure, [&] { FSpreadSheet->EndUpdate(); });
+    if (AUndo)
+        FSpreadSheet->SetModified(modified);
     FInProcessRefCount = 0;
     ApplyPendingClear();
     if (done)
@@ -402,6 +380,14 @@ void TgmSpreadSheetHistory::ApplyPendingClear()
 {
     if (FClearPending)
         ClearActions();
+}
+
+void TgmSpreadSheetHistory::SetEnabled(bool AValue)
+{
+    if (FEnabled == AValue)
+        return;
+    FEnabled = AValue;
+    Clear();
 }
 
 void TgmSpreadSheetHistory::Unlock()

@@ -19,9 +19,9 @@
 // action then holds the selection from after the operation, for the redo.
 //
 // Nothing is recorded while the history is locked, while an undo or redo
-// runs, while the workbook reads a document or is destroyed, or while its
-// behaviour option History is off. Leaving the outermost Lock clears the
-// history.
+// runs, while the workbook reads a document or is destroyed, or while
+// recording is switched off (the workbook's behaviour option History).
+// Leaving the outermost Lock clears the history.
 //
 // Ownership: the history owns the two lists of actions and the action that
 // BeginAction opened until EndAction stores or frees it; an action owns its
@@ -38,8 +38,6 @@ class TgmCustomSpreadSheet;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetHistory;
 class TgmSpreadSheetHistoryAction;
-class TgmSpreadSheetTableItemsHistory;
-class IgmSpreadSheetTableItemsHistory;
 
 // The version of the records inside undo snapshots.
 constexpr quint32 gmSpreadSheetHistoryStreamVersion = 13;
@@ -177,8 +175,13 @@ public:
     void Lock() { ++FLockCount; }
     void Unlock();
     // Recording is off: locked, the workbook reads a document or is being
-    // destroyed, or its behaviour option History is off.
+    // destroyed, or recording is switched off.
     bool IsLocked() const;
+
+    // Recording is on: the workbook's behaviour option History sets it (off
+    // in a new workbook). A change of value clears the history.
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool AValue);
 
     // Limit on the stored actions, undo plus redo; 0: no limit. A lower limit
     // drops the oldest undo actions; redo actions are never dropped.
@@ -193,9 +196,6 @@ public:
     TgmSpreadSheetHistoryAction* UndoActions(int AIndex) const;
     TgmSpreadSheetHistoryAction* RedoActions(int AIndex) const;
 
-    // What the row and column lists of every sheet record through.
-    IgmSpreadSheetTableItemsHistory* TableItemsHistory() const;
-
 protected:
     // Tells the workbook that the lists changed (OnHistoryChanged).
     virtual void Changed();
@@ -204,6 +204,8 @@ private:
     friend class TgmSpreadSheetHistoryAction;
 
     int ActionCount() const { return int(FUndoActions.size() + FRedoActions.size()); }
+    // Undo (redo) up to ACount actions.
+    void Step(bool AUndo, int ACount);
     // Drops the oldest undo actions beyond the limit, never AKeep; True when
     // something was dropped.
     bool CheckMaxActionCount(const TgmSpreadSheetHistoryAction* AKeep = nullptr);
@@ -227,7 +229,7 @@ private:
     std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> FUndoActions;
     int FActionLockCount = 0;
     bool FClearPending = false;
-    std::unique_ptr<TgmSpreadSheetTableItemsHistory> FTableItemsHistory;
+    bool FEnabled = false;
 };
 
 // Locks the history for the lifetime of the guard.

@@ -1,6 +1,13 @@
 #include "spreadsheet/view/HistoryCommands.h"
 
+#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/view/HistoryActions.h"
+
+void TgmSpreadSheetStyleHandleRef::Reset(TgmSpreadSheetCellStyleHandle* AHandle)
+{
+    gmSpreadSheetReplaceHandle(FHandle, AHandle);
+}
 
 // --- style of a cell, row or column -----------------------------------------------------
 
@@ -22,24 +29,33 @@ bool TgmSpreadSheetHistoryChangeCellStyleCommand::CompatibleWith(const TgmSpread
 
 void TgmSpreadSheetHistoryChangeCellStyleCommand::Swap()
 {
+    // The stored handle stays referenced until the subject has it.
+    const TgmSpreadSheetStyleHandleRef stored = FHandle;
     TgmSpreadSheetTableItem* item = FItems->CreateItem(FX);
-    TgmSpreadSheetCellStyleHandle* current = item->StyleHandle();
-    item->SetStyleHandle(FHandle);
-    FHandle = current;
+    FHandle.Reset(item->StyleHandle());
+    item->SetStyleHandle(stored.Get());
 }
 
 // --- rows and columns ------------------------------------------------------------------------
 
 TgmSpreadSheetHistoryChangeItemCommand::TgmSpreadSheetHistoryChangeItemCommand(TgmSpreadSheetTableItem& AItem)
-    : FItemIndex(AItem.Index()), FItems(AItem.Items()), FState(AItem.GetState())
+    : FItemIndex(AItem.Index()), FItems(AItem.Items())
 {
+    StoreItem(AItem);
+}
+
+void TgmSpreadSheetHistoryChangeItemCommand::StoreItem(const TgmSpreadSheetTableItem& AItem)
+{
+    FState = AItem.GetState();
+    FStyleHandle.Reset(FState.StyleHandle);
 }
 
 void TgmSpreadSheetHistoryChangeItemCommand::Restore()
 {
     TgmSpreadSheetTableItem* item = Item();
     const TgmSpreadSheetTableItem::TState stored = FState;
-    FState = item->GetState();
+    const TgmSpreadSheetStyleHandleRef storedHandle = FStyleHandle;
+    StoreItem(*item);
     item->RestoreState(stored);
 }
 
@@ -52,19 +68,6 @@ void TgmSpreadSheetHistoryDeleteItemCommand::Restore()
 void TgmSpreadSheetHistoryDeleteItemCommand::Redo()
 {
     FItems->DeleteItem(Item());
-}
-
-TgmSpreadSheetHistoryChangeDefaultSizeCommand::TgmSpreadSheetHistoryChangeDefaultSizeCommand(
-    TgmSpreadSheetTableItems& AItems)
-    : FItems(&AItems), FSize(AItems.DefaultSize())
-{
-}
-
-void TgmSpreadSheetHistoryChangeDefaultSizeCommand::Swap()
-{
-    const int current = FItems->DefaultSize();
-    FItems->SetDefaultSize(FSize);
-    FSize = current;
 }
 
 TgmSpreadSheetHistoryChangeHiddenRunsCommand::TgmSpreadSheetHistoryChangeHiddenRunsCommand(
@@ -80,30 +83,44 @@ void TgmSpreadSheetHistoryChangeHiddenRunsCommand::Swap()
     FRuns = std::move(current);
 }
 
-// --- recording bridge of the row and column lists ------------------------------------------
-
-void TgmSpreadSheetTableItemsHistory::BeginChangeRowColumnItemAction()
+TgmSpreadSheetHistoryChangeDefaultSizeCommand::TgmSpreadSheetHistoryChangeDefaultSizeCommand(
+    TgmSpreadSheetTableItems& AItems)
+    : FItems(&AItems), FSize(AItems.DefaultSize())
 {
-    FHistory->BeginAction<TgmSpreadSheetHistoryChangeRowColumnItemAction>();
 }
 
-void TgmSpreadSheetTableItemsHistory::AddChangeItemCommand(TgmSpreadSheetTableItem& AItem)
+void TgmSpreadSheetHistoryChangeDefaultSizeCommand::Swap()
 {
-    FHistory->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeItemCommand>(AItem));
+    const int current = FItems->DefaultSize();
+    FItems->SetDefaultSize(FSize);
+    FSize = current;
 }
 
-void TgmSpreadSheetTableItemsHistory::AddDeleteItemCommand(TgmSpreadSheetTableItem& AItem)
+// --- print options ---------------------------------------------------------------------------
+
+TgmSpreadSheetHistoryChangePrintingOptionsCommand::TgmSpreadSheetHistoryChangePrintingOptionsCommand(
+    TgmSpreadSheetTableViewOptionsPrint& AOptions)
+    : FOptions(&AOptions)
 {
-    FHistory->AddCommand(std::make_unique<TgmSpreadSheetHistoryDeleteItemCommand>(AItem));
 }
 
-void TgmSpreadSheetTableItemsHistory::AddChangeStyleCommand(TgmSpreadSheetTableItem& AItem)
+TgmSpreadSheetHistoryChangePrintingOptionsCommand::~TgmSpreadSheetHistoryChangePrintingOptionsCommand() = default;
+
+void TgmSpreadSheetHistoryChangePrintingOptionsCommand::Initialize()
 {
-    FHistory->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeCellStyleCommand>(AItem));
+    FSource = std::make_unique<TgmSpreadSheetTableViewOptionsPrint>(nullptr);
+    FSource->Assign(*FOptions);
 }
 
-void TgmSpreadSheetTableItemsHistory::AddChangeHiddenRunsCommand(TgmSpreadSheetTableItems& AItems, qint32 AStart,
-                                                                qint32 AFinish)
+TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryChangePrintingOptionsCommand::ActionClass() const
 {
-    FHistory->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeHiddenRunsCommand>(AItems, AStart, AFinish));
+    return &TgmSpreadSheetHistoryChangePrintingOptionsAction::Create;
+}
+
+void TgmSpreadSheetHistoryChangePrintingOptionsCommand::Swap()
+{
+    auto current = std::make_unique<TgmSpreadSheetTableViewOptionsPrint>(nullptr);
+    current->Assign(*FOptions);
+    FOptions->Assign(*FSource);
+    FSource = std::move(current);
 }

@@ -2,23 +2,51 @@
 // The commands of undo and redo: each stands for one kind of model change,
 // is built by the model's setter just before the change (so it holds the
 // state from before it) and later swaps that state with the model's. Almost
-// every command is a toggle: Undo and Redo run the same swap.
+// every command is a toggle: Undo and Redo run the same swap, so that after
+// an undo the command holds the state it took away, ready for the redo.
 //
-// Here: rows and columns (an item's size, flags and style; a deleted item;
-// the default size of the list) and the bridge through which the row and
-// column lists record them. Commands of subjects still to come (cells and
-// their styles, merged areas, outline groups, floating objects, formulas,
-// conditional-formatting rules, print options, defined names, inserting and
-// deleting cells) join this module as those subjects land.
+// This unit: the style of a row or column, a row's or column's size and
+// flags, a deleted row or column, the default row height or column width,
+// and the print options. Outline groups and conditional-formatting rules
+// have units of their own (HistoryGroupCommands.h, HistoryRuleCommands.h).
 //
-// Style handles are kept as the lists keep them: an opaque slot that the
-// style cache will count references on.
+// A command finds its subject again by position (an index in a list), never
+// by keeping an object that the undo of another command may free; the only
+// objects it keeps are owners that outlive it (a sheet's lists and options)
+// and interned style handles, on which it holds a counted reference.
 
 #include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/view/History.h"
 
-// The style change of a cell or of a row or column. Commands of one cell and
-// style changes of one position belong together (one "Cell Editing" step).
+#include <memory>
+#include <vector>
+
+class TgmSpreadSheetTableViewOptionsPrint;
+
+// One counted reference on an interned style handle (nullptr: the default
+// style), given back when the holder goes.
+class TgmSpreadSheetStyleHandleRef
+{
+public:
+    explicit TgmSpreadSheetStyleHandleRef(TgmSpreadSheetCellStyleHandle* AHandle = nullptr) { Reset(AHandle); }
+    ~TgmSpreadSheetStyleHandleRef() { Reset(nullptr); }
+    TgmSpreadSheetStyleHandleRef(const TgmSpreadSheetStyleHandleRef& ASource) { Reset(ASource.FHandle); }
+    TgmSpreadSheetStyleHandleRef& operator=(const TgmSpreadSheetStyleHandleRef& ASource)
+    {
+        Reset(ASource.FHandle);
+        return *this;
+    }
+
+    TgmSpreadSheetCellStyleHandle* Get() const { return FHandle; }
+    void Reset(TgmSpreadSheetCellStyleHandle* AHandle);
+
+private:
+    TgmSpreadSheetCellStyleHandle* FHandle = nullptr;
+};
+
+// The style change of a cell or of a row or column. The commands of one cell
+// and the style changes of its position belong together (one "Cell Editing"
+// step).
 class TgmSpreadSheetHistoryChangeCellStyleCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
@@ -34,12 +62,13 @@ public:
     TgmSpreadSheetTableItems* Items() const { return FItems; }
     int X() const { return FX; }
     int Y() const { return FY; }
+    TgmSpreadSheetCellStyleHandle* Handle() const { return FHandle.Get(); }
 
 protected:
     void Swap();
 
 private:
-    TgmSpreadSheetCellStyleHandle* FHandle;
+    TgmSpreadSheetStyleHandleRef FHandle;
     TgmSpreadSheetTableItems* FItems;
     int FX;
     int FY;
@@ -57,17 +86,20 @@ public:
 
     int ItemIndex() const { return FItemIndex; }
     TgmSpreadSheetTableItems* Items() const { return FItems; }
+    // The stored state (its style handle is held by StoreItem's reference).
     const TgmSpreadSheetTableItem::TState& State() const { return FState; }
 
 protected:
     // Applies the stored state to the item (made when missing) and keeps the
     // state it replaced.
     virtual void Restore();
+    void StoreItem(const TgmSpreadSheetTableItem& AItem);
     TgmSpreadSheetTableItem* Item() const { return FItems->CreateItem(FItemIndex); }
 
     int FItemIndex;
     TgmSpreadSheetTableItems* FItems;
     TgmSpreadSheetTableItem::TState FState;
+    TgmSpreadSheetStyleHandleRef FStyleHandle;
 };
 
 // The destruction of a row or column item: undo makes it again with its
@@ -81,6 +113,25 @@ public:
 
 protected:
     void Restore() override;
+};
+
+// A change of the hidden indexes without items of a range of rows or columns
+// (the compact runs that hiding a group of whole columns makes).
+class TgmSpreadSheetHistoryChangeHiddenRunsCommand : public TgmSpreadSheetHistoryCustomCommand
+{
+public:
+    TgmSpreadSheetHistoryChangeHiddenRunsCommand(TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish);
+
+    void Redo() override { Swap(); }
+    void Undo() override { Swap(); }
+
+private:
+    void Swap();
+
+    TgmSpreadSheetTableItems* FItems;
+    qint32 FStart;
+    qint32 FFinish;
+    std::vector<TgmSpreadSheetTableItems::TRun> FRuns;
 };
 
 // A change of the default row height or column width.
@@ -99,42 +150,24 @@ private:
     int FSize;
 };
 
-// A change of the hidden runs of a range of rows or columns (an outline
-// group collapsed or expanded over indexes without items): swaps the runs of
-// the range. The items of the range record their own changes beside it.
-class TgmSpreadSheetHistoryChangeHiddenRunsCommand : public TgmSpreadSheetHistoryCustomCommand
+// A change of a sheet's print options (the page setup dialog, the printing
+// actions): recorded before the change; the options are copied when the
+// command joins its action.
+class TgmSpreadSheetHistoryChangePrintingOptionsCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
-    TgmSpreadSheetHistoryChangeHiddenRunsCommand(TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish);
+    explicit TgmSpreadSheetHistoryChangePrintingOptionsCommand(TgmSpreadSheetTableViewOptionsPrint& AOptions);
+    ~TgmSpreadSheetHistoryChangePrintingOptionsCommand() override;
 
+    void Initialize() override;
+    TgmSpreadSheetHistoryActionClass ActionClass() const override;
     void Redo() override { Swap(); }
     void Undo() override { Swap(); }
 
 private:
     void Swap();
 
-    TgmSpreadSheetTableItems* FItems;
-    qint32 FStart;
-    qint32 FFinish;
-    std::vector<TgmSpreadSheetTableItems::TRun> FRuns;
-};
-
-// How the row and column lists record their changes in the workbook's
-// history.
-class TgmSpreadSheetTableItemsHistory : public IgmSpreadSheetTableItemsHistory
-{
-public:
-    explicit TgmSpreadSheetTableItemsHistory(TgmSpreadSheetHistory* AHistory) : FHistory(AHistory) {}
-
-    bool CanAddCommand() const override { return FHistory->CanAddCommand(); }
-    bool IsProcessing() const override { return FHistory->InProcess(); }
-    void BeginChangeRowColumnItemAction() override;
-    void EndAction(bool ACanceled) override { FHistory->EndAction(ACanceled); }
-    void AddChangeItemCommand(TgmSpreadSheetTableItem& AItem) override;
-    void AddDeleteItemCommand(TgmSpreadSheetTableItem& AItem) override;
-    void AddChangeStyleCommand(TgmSpreadSheetTableItem& AItem) override;
-    void AddChangeHiddenRunsCommand(TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish) override;
-
-private:
-    TgmSpreadSheetHistory* FHistory;
+    TgmSpreadSheetTableViewOptionsPrint* FOptions;
+    // A detached copy: it reports to no sheet.
+    std::unique_ptr<TgmSpreadSheetTableViewOptionsPrint> FSource;
 };

@@ -65,8 +65,11 @@ void TgmSpreadSheetOptionsBehavior::SetHistory(bool value)
     if (FHistory == value)
         return;
     FHistory = value;
-    if (SpreadSheet())
+    // The option switches the history's recording; switching clears it.
+    if (SpreadSheet()) {
+        SpreadSheet()->History()->SetEnabled(value);
         SpreadSheet()->History()->Clear();
+    }
 }
 
 int TgmSpreadSheetOptionsBehavior::HistoryMaxActionCount() const

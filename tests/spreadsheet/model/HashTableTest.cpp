@@ -1,29 +1,11 @@
 #include "spreadsheet/model/HashTable.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Counts heap allocations while a test asks for it, to show that interning
-// a value that is already there allocates nothing.
-namespace {
-bool gCountAllocations = false;
-int gAllocations = 0;
-} // namespace
-
-void* operator new(std::size_t ASize)
-{
-    if (gCountAllocations)
-        ++gAllocations;
-    if (void* p = std::malloc(ASize ? ASize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* APtr) noexcept { std::free(APtr); }
-void operator delete(void* APtr, std::size_t) noexcept { std::free(APtr); }
 
 namespace {
 
@@ -121,12 +103,11 @@ TEST(HashTable, InterningAnExistingValueAllocatesNothing)
     auto probe = std::make_unique<TTextItem>("57", &table.FFreed);
     probe->CalculateHash();
     table.FFreed.reserve(table.FFreed.size() + 1); // the probe's own record of its end
-    gAllocations = 0;
-    gCountAllocations = true;
+    gmTestAllocations::Start();
     TTextItem* interned = table.Add(std::move(probe));
-    gCountAllocations = false;
+    const int allocations = gmTestAllocations::Stop();
     EXPECT_EQ(interned, existing);
-    EXPECT_EQ(gAllocations, 0);
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST(HashTable, ReferencesCountAndTheLastReleaseRemoves)

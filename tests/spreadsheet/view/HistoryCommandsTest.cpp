@@ -1,9 +1,14 @@
+#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/SheetConditionalFormatting.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/view/History.h"
 #include "spreadsheet/view/HistoryActions.h"
 #include "spreadsheet/view/HistoryCommands.h"
 #include "spreadsheet/view/Options.h"
 
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "support/QtPrinters.h"
@@ -16,15 +21,42 @@ class TRecordingSheet : public TFakeTableItemsSheet
 {
 public:
     TgmSpreadSheetHistory* History = nullptr;
-    IgmSpreadSheetTableItemsHistory* GetHistory() const override { return History->TableItemsHistory(); }
+    IgmSpreadSheetTableItemsHistory* GetHistory() const override
+    {
+        return dynamic_cast<IgmSpreadSheetTableItemsHistory*>(History);
+    }
+    IgmSpreadSheetTableItemGroupsHistory* GetGroupsHistory() const override
+    {
+        return dynamic_cast<IgmSpreadSheetTableItemGroupsHistory*>(History);
+    }
 };
 
-// Stand-ins for interned styles: the lists only keep the pointer.
-TgmSpreadSheetCellStyleHandle* Style(int n)
+// Style handles that the test holds a reference on, so that they outlive
+// every undo record (which holds references of its own).
+class TTestStyles
 {
-    static char styles[4];
-    return reinterpret_cast<TgmSpreadSheetCellStyleHandle*>(&styles[n]);
-}
+public:
+    TTestStyles()
+    {
+        for (auto*& handle : FHandles) {
+            handle = new TgmSpreadSheetCellStyleHandle;
+            handle->AddRef();
+        }
+    }
+    ~TTestStyles()
+    {
+        for (auto* handle : FHandles)
+            handle->Release();
+    }
+    TTestStyles(const TTestStyles&) = delete;
+    TTestStyles& operator=(const TTestStyles&) = delete;
+
+    TgmSpreadSheetCellStyleHandle* operator()(int n) const { return FHandles[size_t(n)]; }
+    qint32 RefCount(int n) const { return FHandles[size_t(n)]->RefCount(); }
+
+private:
+    std::array<TgmSpreadSheetCellStyleHandle*, 4> FHandles{};
+};
 
 bool SameState(const TgmSpreadSheetTableItem::TState& a, const TgmSpreadSheetTableItem::TState& b)
 {
@@ -34,6 +66,7 @@ bool SameState(const TgmSpreadSheetTableItem::TState& a, const TgmSpreadSheetTab
 
 struct HistoryCommandsTest : ::testing::Test
 {
+    TTestStyles Style;
     TgmSpreadSheet book;
     TRecordingSheet sheet;
 
@@ -143,6 +176,197 @@ TEST_F(HistoryCommandsTest, DefaultSizeIsSwapped)
     EXPECT_EQ(sheet.Rows.DefaultSize(), 20);
     History()->Redo(1);
     EXPECT_EQ(sheet.Rows.DefaultSize(), 30);
+}
+
+TEST_F(HistoryCommandsTest, StyleCommandsHoldTheirHandles)
+{
+    TgmSpreadSheetTableItem* column = sheet.Columns.CreateItem(0);
+    column->SetStyleHandle(Style(1));
+    column->SetStyleHandle(Style(2));
+    EXPECT_EQ(Style.RefCount(1), 2) << "the second change keeps the first style";
+    History()->Undo(1);
+    EXPECT_EQ(column->StyleHandle(), nullptr);
+    EXPECT_EQ(Style.RefCount(2), 2) << "the undone step keeps the style to redo";
+    History()->Clear();
+    EXPECT_EQ(Style.RefCount(1), 1);
+    EXPECT_EQ(Style.RefCount(2), 1);
+}
+
+// --- outline groups ---------------------------------------------------------------------------
+
+QString GroupTree(const TgmSpreadSheetTableItemGroup* AGroup)
+{
+    QStringList parts;
+    for (int i = 0; i < AGroup->Count(); ++i) {
+        const TgmSpreadSheetTableItemGroup* child = AGroup->Items(i);
+        QString text = QStringLiteral("%1..%2").arg(child->StartIndex()).arg(child->FinishIndex());
+        if (child->Count() > 0)
+            text += "[" + GroupTree(child) + "]";
+        parts << text;
+    }
+    return parts.join(' ');
+}
+
+TEST_F(HistoryCommandsTest, GroupChangesAreUndoneAndRedone)
+{
+    using TStep = std::function<void(TgmSpreadSheetTableItemGroups&)>;
+    const std::vector<std::pair<const char*, TStep>> steps = {
+        {"nest", [](auto& g) { g.Add(3, 4); }},
+        {"merge beside", [](auto& g) { g.Add(6, 9); }},
+        {"wrap", [](auto& g) { g.Add(1, 12); }},
+        {"split", [](auto& g) { g.Delete(4, 4); }},
+        {"ungroup a level", [](auto& g) { g.Delete(0, 20); }},
+        {"set start", [](auto& g) { g.Find(3, true)->SetStartIndex(0); }},
+        {"set finish into a sibling", [](auto& g) { g.Items(0)->SetFinishIndex(40); }},
+        {"delete all", [](auto& g) { g.DeleteAll(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        TRecordingSheet rows;
+        rows.History = History();
+        TgmSpreadSheetTableItemGroups& groups = *rows.Rows.Groups();
+        History()->Lock();
+        groups.Add(2, 5);
+        groups.Add(3, 3);
+        groups.Add(30, 35);
+        History()->Unlock();
+        const QString before = GroupTree(groups.Root());
+        step(groups);
+        const QString after = GroupTree(groups.Root());
+        ASSERT_NE(after, before);
+        ASSERT_EQ(History()->UndoActionCount(), 1);
+        History()->Undo(1);
+        EXPECT_EQ(GroupTree(groups.Root()), before);
+        History()->Redo(1);
+        EXPECT_EQ(GroupTree(groups.Root()), after);
+        History()->Undo(1);
+        EXPECT_EQ(GroupTree(groups.Root()), before);
+        History()->Clear();
+    }
+}
+
+TEST_F(HistoryCommandsTest, GroupActionsCarryTheirCaptions)
+{
+    TgmSpreadSheetTableItemGroups& groups = *sheet.Rows.Groups();
+    groups.Add(2, 5);
+    groups.Find(3, true)->SetExpanded(false);
+    groups.Delete(2, 5);
+    ASSERT_EQ(History()->UndoActionCount(), 3);
+    EXPECT_EQ(History()->UndoActions(0)->Description(), "Group");
+    EXPECT_EQ(History()->UndoActions(1)->Description(), "Show/Hide Details");
+    EXPECT_EQ(History()->UndoActions(2)->Description(), "Ungroup");
+    History()->Undo(1);
+    EXPECT_EQ(GroupTree(groups.Root()), "2..5");
+    EXPECT_FALSE(sheet.Rows.GetItemVisible(3));
+    History()->Undo(1);
+    EXPECT_TRUE(sheet.Rows.GetItemVisible(3));
+    EXPECT_TRUE(groups.Items(0)->Expanded());
+}
+
+// --- conditional formatting and print options ------------------------------------------------
+
+class TLevelRule : public TgmSpreadSheetConditionalFormattingCustomRule
+{
+public:
+    using TgmSpreadSheetConditionalFormattingCustomRule::TgmSpreadSheetConditionalFormattingCustomRule;
+    int Level() const { return FLevel; }
+    void SetLevel(int AValue)
+    {
+        if (FLevel == AValue)
+            return;
+        BeginUpdate();
+        FLevel = AValue;
+        Changed();
+        EndUpdate();
+    }
+
+protected:
+    void DoLoadFromStream(TuiReader& AReader) override
+    {
+        TgmSpreadSheetConditionalFormattingCustomRule::DoLoadFromStream(AReader);
+        SetLevel(AReader.ReadInteger());
+    }
+    void DoSaveToStream(TuiWriter& AWriter) const override
+    {
+        TgmSpreadSheetConditionalFormattingCustomRule::DoSaveToStream(AWriter);
+        AWriter.WriteInteger(FLevel);
+    }
+
+private:
+    int FLevel = 0;
+};
+
+const TgmSpreadSheetConditionalFormattingRuleClass& LevelRuleClass()
+{
+    return TgmSpreadSheetConditionalFormattingRuleRegistry::Instance().Register<TLevelRule>(
+        QStringLiteral("THistoryLevelRule"));
+}
+
+// The rules as text: "level@area" in priority order.
+QString Rules(const TgmSpreadSheetConditionalFormatting& AFormatting)
+{
+    QStringList parts;
+    for (int i = 0; i < AFormatting.RuleCount(); ++i) {
+        const auto* rule = static_cast<const TLevelRule*>(AFormatting.Rules(i));
+        parts << QStringLiteral("%1@%2").arg(rule->Level()).arg(rule->Areas().ToString());
+    }
+    return parts.join(' ');
+}
+
+TEST_F(HistoryCommandsTest, RuleChangesAreUndoneAndRedone)
+{
+    TgmSpreadSheetConditionalFormatting formatting(book.Sheets(0));
+    const auto level = [&](int AIndex) { return static_cast<TLevelRule*>(formatting.Rules(AIndex)); };
+    using TStep = std::function<void()>;
+    const std::vector<std::pair<const char*, TStep>> steps = {
+        {"add", [&] { static_cast<TLevelRule*>(formatting.Add(TRect(0, 0, 1, 1), LevelRuleClass()))->SetLevel(9); }},
+        {"change", [&] { level(1)->SetLevel(7); }},
+        {"move", [&] { level(2)->SetIndex(0); }},
+        {"delete", [&] { formatting.Remove(level(1)); }},
+        {"clear", [&] { formatting.Clear(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        History()->Lock();
+        formatting.Clear();
+        for (int i = 1; i <= 3; ++i)
+            static_cast<TLevelRule*>(formatting.Add(TRect(i, i, i, i), LevelRuleClass()))->SetLevel(i);
+        History()->Unlock();
+        const QString before = Rules(formatting);
+        formatting.BeginEditing();
+        step();
+        formatting.EndEditing(false);
+        const QString after = Rules(formatting);
+        ASSERT_NE(after, before);
+        ASSERT_EQ(History()->UndoActionCount(), 1);
+        EXPECT_EQ(History()->UndoActions(0)->Description(), "Change Conditional Formatting");
+        History()->Undo(1);
+        EXPECT_EQ(Rules(formatting), before);
+        History()->Redo(1);
+        EXPECT_EQ(Rules(formatting), after);
+        History()->Undo(1);
+        EXPECT_EQ(Rules(formatting), before);
+    }
+    History()->Lock();
+    formatting.Clear();
+    History()->Unlock();
+}
+
+TEST_F(HistoryCommandsTest, PrintOptionsAreSwapped)
+{
+    TgmSpreadSheetTableViewOptionsPrint options(book.Sheets(0));
+    options.Printing().SetCopies(3);
+    History()->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangePrintingOptionsCommand>(options));
+    options.Printing().SetCopies(5);
+    options.Printing().SetDraft(bTrue);
+    ASSERT_EQ(History()->UndoActionCount(), 1);
+    EXPECT_EQ(History()->UndoActions(0)->Description(), "Change Printing Options");
+    History()->Undo(1);
+    EXPECT_EQ(options.Printing().Copies(), 3u);
+    EXPECT_EQ(options.Printing().Draft(), bDefault);
+    History()->Redo(1);
+    EXPECT_EQ(options.Printing().Copies(), 5u);
+    EXPECT_EQ(options.Printing().Draft(), bTrue);
 }
 
 } // namespace

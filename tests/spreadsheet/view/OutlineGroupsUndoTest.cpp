@@ -15,7 +15,10 @@ class TRecordingSheet : public TFakeTableItemsSheet
 {
 public:
     TgmSpreadSheetHistory* History = nullptr;
-    IgmSpreadSheetTableItemsHistory* GetHistory() const override { return History->TableItemsHistory(); }
+    IgmSpreadSheetTableItemsHistory* GetHistory() const override
+    {
+        return dynamic_cast<IgmSpreadSheetTableItemsHistory*>(History);
+    }
 };
 
 TEST(OutlineGroupsUndo, CollapseOverWholeColumnsIsOneUndoStep)

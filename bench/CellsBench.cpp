@@ -1,0 +1,174 @@
+// Filling and reading a million cells: numbers, then shared strings, in a
+// block of 1,000 rows by 1,000 columns and in one column of 1,000,000 rows.
+// Filling runs inside one update lock, as loading and every bulk operation
+// do. Beside the time per cell, each benchmark reports what a cell costs in
+// memory: the growth of the heap in use (glibc's mallinfo2) and of the
+// resident size, divided by the number of cells.
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int CellCount = 1000000;
+
+qint64 HeapInUse()
+{
+    return qint64(mallinfo2().uordblks);
+}
+
+qint64 ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    qint64 size = 0;
+    qint64 resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+struct TShape
+{
+    int Rows;
+    int Columns;
+};
+
+TShape ShapeOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? TShape{1000, 1000} : TShape{CellCount, 1};
+}
+
+TgmSpreadSheetTableView* SheetOf(TgmSpreadSheet& ABook)
+{
+    return ABook.ActiveSheetAsTable();
+}
+
+template <typename TSet>
+void Fill(TgmSpreadSheetTableView* ASheet, TShape AShape, TSet ASet)
+{
+    ASheet->BeginUpdate();
+    for (int row = 0; row < AShape.Rows; ++row)
+        for (int column = 0; column < AShape.Columns; ++column)
+            ASet(ASheet->CreateCell(row, column), row, column);
+    ASheet->EndUpdate();
+}
+
+void ReportMemory(benchmark::State& state, qint64 AHeap, qint64 AResident)
+{
+    state.counters["heap_B/cell"] = double(AHeap) / CellCount;
+    state.counters["rss_B/cell"] = double(AResident) / CellCount;
+}
+
+std::vector<QString> Texts()
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < 1000; ++i)
+        texts.push_back(QStringLiteral("text %1").arg(i));
+    return texts;
+}
+
+template <typename TSet>
+void FillBenchmark(benchmark::State& state, TSet ASet)
+{
+    const TShape shape = ShapeOf(state);
+    qint64 heap = 0;
+    qint64 resident = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<TgmSpreadSheet>();
+        const qint64 heapBefore = HeapInUse();
+        const qint64 residentBefore = ResidentBytes();
+        state.ResumeTiming();
+        Fill(SheetOf(*book), shape, ASet);
+        state.PauseTiming();
+        heap = HeapInUse() - heapBefore;
+        resident = std::max(resident, ResidentBytes() - residentBefore);
+        book.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * CellCount);
+    ReportMemory(state, heap, resident);
+}
+
+void BM_FillNumbers(benchmark::State& state)
+{
+    FillBenchmark(state, [](TgmSpreadSheetCell* ACell, int ARow, int AColumn) {
+        ACell->SetAsFloat(ARow * 0.5 + AColumn);
+    });
+}
+BENCHMARK(BM_FillNumbers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FillSharedStrings(benchmark::State& state)
+{
+    const std::vector<QString> texts = Texts();
+    FillBenchmark(state, [&texts](TgmSpreadSheetCell* ACell, int ARow, int AColumn) {
+        ACell->SetAsString(texts[size_t(ARow + AColumn) % texts.size()]);
+    });
+}
+BENCHMARK(BM_FillSharedStrings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading back by position (GetCell, as formulas and the layout do): AFill
+// sets each cell, ARead reads one and gives a number to sum.
+template <typename TFill, typename TRead>
+void ReadBenchmark(benchmark::State& state, TFill AFill, TRead ARead)
+{
+    const TShape shape = ShapeOf(state);
+    TgmSpreadSheet book;
+    TgmSpreadSheetTableView* sheet = SheetOf(book);
+    Fill(sheet, shape, AFill);
+    for (auto _ : state) {
+        double sum = 0;
+        for (int row = 0; row < shape.Rows; ++row)
+            for (int column = 0; column < shape.Columns; ++column)
+                sum += ARead(sheet->GetCell(row, column));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * CellCount);
+}
+
+void SetNumber(TgmSpreadSheetCell* ACell, int ARow, int AColumn)
+{
+    ACell->SetAsFloat(ARow + AColumn);
+}
+
+void BM_ReadNumbersByPosition(benchmark::State& state)
+{
+    ReadBenchmark(state, SetNumber, [](TgmSpreadSheetCell* ACell) { return ACell->GetAsFloat(); });
+}
+BENCHMARK(BM_ReadNumbersByPosition)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSharedStrings(benchmark::State& state)
+{
+    const std::vector<QString> texts = Texts();
+    ReadBenchmark(
+        state,
+        [&texts](TgmSpreadSheetCell* ACell, int ARow, int AColumn) {
+            ACell->SetAsString(texts[size_t(ARow + AColumn) % texts.size()]);
+        },
+        [](TgmSpreadSheetCell* ACell) { return double(ACell->GetAsString().size()); });
+}
+BENCHMARK(BM_ReadSharedStrings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Reading back by enumeration (writers, aggregates over ranges).
+void BM_ReadNumbersByEnumeration(benchmark::State& state)
+{
+    TgmSpreadSheet book;
+    TgmSpreadSheetTableView* sheet = SheetOf(book);
+    Fill(sheet, ShapeOf(state), SetNumber);
+    for (auto _ : state) {
+        double sum = 0;
+        sheet->ForEachCell(sheet->Dimensions(), [&sum](TgmSpreadSheetCell* ACell) { sum += ACell->GetAsFloat(); });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * CellCount);
+}
+BENCHMARK(BM_ReadNumbersByEnumeration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

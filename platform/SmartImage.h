@@ -1,0 +1,42 @@
+#pragma once
+// A picture as documents keep it: the encoded bytes as they were loaded
+// (PNG, JPEG, BMP, GIF or SVG), decoded on first use. Two pictures are equal
+// when their bytes are; the hash code is taken from the bytes too, so equal
+// pictures can be interned.
+//
+// Left out on purpose: editing and re-encoding; a picture is stored as it
+// came.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+class QIODevice;
+
+class TgmSmartImage
+{
+public:
+    bool Empty() const { return FData.isEmpty(); }
+    void Clear();
+    void Assign(const TgmSmartImage& ASource) { *this = ASource; }
+
+    // Takes the bytes when they decode as a picture; otherwise the picture
+    // is cleared and False answered.
+    bool LoadFromData(const QByteArray& AData);
+    // The rest of the device, as LoadFromData.
+    bool LoadFromStream(QIODevice& AStream);
+
+    const QByteArray& Data() const { return FData; }
+    // The decoded picture (null when empty).
+    const QImage& Image() const;
+    QSize Size() const { return Image().size(); }
+
+    // Bob Jenkins' lookup3 hash of the bytes.
+    quint32 HashCode() const;
+    bool IsEqual(const TgmSmartImage& AOther) const { return FData == AOther.FData; }
+
+private:
+    QByteArray FData;
+    mutable QImage FImage;
+    mutable bool FDecoded = false;
+};

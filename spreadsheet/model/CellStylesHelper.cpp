@@ -1,0 +1,91 @@
+#include "spreadsheet/model/CellStylesHelper.h"
+
+namespace {
+
+// Runs AEnd when leaving the scope, also on exceptions; an exception of
+// AEnd itself is dropped while another one is on its way.
+template <typename TEnd>
+class TScopeEnd
+{
+public:
+    explicit TScopeEnd(TEnd AEnd) : FEnd(std::move(AEnd)) {}
+    ~TScopeEnd() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > FUncaught) {
+            try {
+                FEnd();
+            } catch (...) {
+            }
+        } else {
+            FEnd();
+        }
+    }
+    TScopeEnd(const TScopeEnd&) = delete;
+    TScopeEnd& operator=(const TScopeEnd&) = delete;
+
+private:
+    TEnd FEnd;
+    int FUncaught = std::uncaught_exceptions();
+};
+
+} // namespace
+
+void TgmSpreadSheetCellStylesHelper::Save(IgmSpreadSheetCellStylesHelperSheet& ASheet,
+                                          const TgmSpreadSheetCellStyleEnumProcRef& AProc)
+{
+    ASheet.BeginUpdate();
+    TScopeEnd endUpdate([&ASheet] { ASheet.EndUpdate(); });
+    // The areas are taken once: the changes below must not move them.
+    const std::vector<TRect> areas = ASheet.GetSelectedAreas();
+    ASheet.BeginFormatCellAction();
+    TScopeEnd endAction([&ASheet] { ASheet.EndFormatCellAction(); });
+    for (const TRect& area : areas)
+        ASheet.PrepareToSave(area);
+    for (const TRect& area : areas)
+        ASheet.EnumCellStyles(area, AProc);
+}
+
+void TgmSpreadSheetCellStylesHelper::SaveBorder(IgmSpreadSheetCellStylesHelperSheet& ASheet, bool AIsBorder)
+{
+    Save(ASheet, [AIsBorder](TgmSpreadSheetCellStyle* AStyle, int ARow, int AColumn, const TRect& AArea) {
+        AStyle->Update([&] {
+            const bool onEdge[4] = {AColumn == AArea.Left, ARow == AArea.Top, AColumn == AArea.Right,
+                                    ARow == AArea.Bottom};
+            for (TuiBorder side : {bLeft, bTop, bRight, bBottom}) {
+                TgmSpreadSheetCellBorder* border = AStyle->Borders(side);
+                if (AIsBorder) {
+                    border->SetStyle(onEdge[side] ? sscbsThin : sscbsDefault);
+                    border->SetColor(clDefault);
+                } else {
+                    border->SetStyle(sscbsDefault);
+                }
+            }
+        });
+    });
+}
+
+void TgmSpreadSheetCellStylesHelper::SaveFontStyle(IgmSpreadSheetCellStylesHelperSheet& ASheet, TuiFontStyle AFontStyle)
+{
+    const bool remove = ASheet.GetFocusedCellFontStyle().Contains(AFontStyle);
+    Save(ASheet, [remove, AFontStyle](TgmSpreadSheetCellStyle* AStyle, int, int, const TRect&) {
+        TuiFontStyles style = AStyle->Font()->Style();
+        if (remove)
+            style.Exclude(AFontStyle);
+        else
+            style.Include(AFontStyle);
+        AStyle->Font()->SetStyle(style);
+    });
+}
+
+void TgmSpreadSheetCellStylesHelper::SaveNumberFormat(IgmSpreadSheetCellStylesHelperSheet& ASheet, int AFormat)
+{
+    static constexpr qint32 BuiltInIds[] = {2, 18, 14, 5, 9, 11};
+    if (AFormat < 0 || AFormat > 6)
+        return;
+    Save(ASheet, [AFormat](TgmSpreadSheetCellStyle* AStyle, int, int, const TRect&) {
+        if (AFormat == 0)
+            AStyle->DataFormat()->SetFormatCode(QStringLiteral("GENERAL"));
+        else
+            AStyle->DataFormat()->SetFormatCodeID(BuiltInIds[AFormat - 1]);
+    });
+}

@@ -1,0 +1,152 @@
+#include "spreadsheet/model/CellTextService.h"
+
+#include "platform/Font.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/BorderFillDrawing.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const TgmSpreadSheetTextService GPlainTextService;
+const TgmSpreadSheetTextService* GTextService = &GPlainTextService;
+
+// The insets between a cell's edges and its text.
+constexpr int TextInsetLeft = 3;
+constexpr int TextInsetTop = 1;
+constexpr int TextInsetRight = 2;
+
+// The rows of AText laid out AWidth pixels wide (wrapping at words, or
+// anywhere inside a word longer than the width); their widths go to AWidths.
+int LayoutRows(const QString& AText, const QFont& AFont, double AWidth, std::vector<double>* AWidths)
+{
+    int rows = 0;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Each paragraph (hard line break) wraps on its own.
+    for (const QString& paragraph : AText.split(u'\n')) {
+        QTextLayout layout(paragraph, AFont);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(AWidth);
+            ++rows;
+            if (AWidths)
+                AWidths->push_back(line.naturalTextWidth());
+        }
+        layout.endLayout();
+    }
+    return std::max(rows, 1);
+}
+
+} // namespace
+
+const TgmSpreadSheetTextService& gmSpreadSheetTextService()
+{
+    return *GTextService;
+}
+
+void gmSetSpreadSheetTextService(const TgmSpreadSheetTextService* AService)
+{
+    GTextService = AService ? AService : &GPlainTextService;
+}
+
+void TgmSpreadSheetTextService::MeasureSize(TgmSpreadSheetCell& ACell, int* AHeight, int* AWidth) const
+{
+    if (AHeight)
+        *AHeight = 0;
+    if (AWidth)
+        *AWidth = 0;
+    const bool hasText = !ACell.IsEmpty() && !ACell.DisplayText().isEmpty();
+    if (!hasText && !AHeight)
+        return;
+
+    TgmSpreadSheetTableView* view = ACell.View();
+    const int row = ACell.RowIndex();
+    const int column = ACell.ColumnIndex();
+    bool mergedHeightOnly = false;
+    QSizeF bounds;
+    if (const TgmSpreadSheetMergedCell* merged = view->MergedCells()->FindCell(row, column)) {
+        const TRect& area = merged->Area();
+        if ((AHeight && area.Bottom > area.Top) || (AWidth && area.Right > area.Left) || area.Left != column ||
+            area.Top != row)
+            return;
+        bounds = QSizeF(view->Columns()->GetDistance(area.Left, area.Right),
+                        view->Rows()->GetDistance(area.Top, area.Bottom));
+        mergedHeightOnly = AHeight && !AWidth;
+    } else {
+        bounds = QSizeF(view->Columns()->GetItemStoredSize(column), view->Rows()->GetItemStoredSize(row));
+    }
+
+    const TgmSpreadSheetCellStyleHandle* style = ACell.StyleHandle();
+    const int insetBottom = gmSpreadSheetBorderThickness[style->Borders()->BorderStyle[bBottom]] / 2;
+    const int indent = style->AlignHorzIndent();
+    const double contentWidth =
+        std::max(1.0, bounds.width() - TextInsetLeft - TextInsetRight - indent);
+    const double contentHeight = std::max(0.0, bounds.height() - TextInsetTop - insetBottom);
+
+    const bool wordWrap = ACell.IsMultiline() && !mergedHeightOnly;
+    CalculateSize(ACell.DisplayText(), style->Font()->GraphicObject(), QSizeF(contentWidth, contentHeight), wordWrap,
+                  AHeight, AWidth);
+    if (AHeight)
+        *AHeight += TextInsetTop + insetBottom;
+    if (AWidth)
+        *AWidth = hasText ? *AWidth + indent + TextInsetLeft + TextInsetRight : 0;
+}
+
+void TgmSpreadSheetTextService::CalculateSize(const QString& AText, const TuiFont& AFont, const QSizeF& ABounds,
+                                              bool AWordWrap, int* AHeight, int* AWidth) const
+{
+    const QFont font = AFont.ToQFont();
+    const QFontMetricsF metrics(font);
+    const int lineHeight = std::max(1, int(std::ceil(metrics.height())));
+    const int fittingRows = std::max(1, int(ABounds.height()) / lineHeight);
+
+    std::vector<double> widths;
+    int rows = 1;
+    if (AWordWrap) {
+        rows = LayoutRows(AText, font, ABounds.width(), &widths);
+    } else {
+        widths.push_back(metrics.horizontalAdvance(AText));
+    }
+    if (AHeight)
+        *AHeight = rows * lineHeight;
+    if (!AWidth)
+        return;
+    double width = 0;
+    if (rows > fittingRows) {
+        // The narrowest width at which the text still fits in the rows the
+        // cell has room for.
+        double low = 1;
+        double high = std::max(1.0, metrics.horizontalAdvance(AText));
+        for (int step = 0; step < 24 && high - low > 0.5; ++step) {
+            const double middle = (low + high) / 2;
+            if (LayoutRows(AText, font, middle, nullptr) > fittingRows)
+                low = middle;
+            else
+                high = middle;
+        }
+        std::vector<double> fitted;
+        LayoutRows(AText, font, high, &fitted);
+        width = fitted.empty() ? 0 : *std::max_element(fitted.begin(), fitted.end());
+    } else {
+        width = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+    }
+    *AWidth = int(std::ceil(width)) + 2;
+}
+
+int TgmSpreadSheetCellMeasurer::MeasureCell(TgmDynamicListItem& ACell, bool ARows)
+{
+    auto& cell = static_cast<TgmSpreadSheetCell&>(ACell);
+    int size = 0;
+    if (ARows)
+        gmSpreadSheetTextService().MeasureSize(cell, &size, nullptr);
+    else
+        gmSpreadSheetTextService().MeasureSize(cell, nullptr, &size);
+    return size;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The cell text service: how much room a cell's text needs (best fit of rows
+// and columns) and whether cells hold rich text. One service is in use at a
+// time; the plain one below knows no rich text, and the rich-text module
+// installs its own at start-up and puts this one back at shutdown.
+//
+// Measuring works in pixels at 96 dpi with the font of the cell's style, on
+// Qt's font metrics, so it gives the same answer on every screen.
+//
+// Left out here: the drawing of a cell's text and the bounds calculation of
+// the painter, which come with the cell's layout element.
+
+#include "spreadsheet/model/TableItems.h"
+
+#include <QSizeF>
+#include <QString>
+
+class TgmSpreadSheetCell;
+class TuiFont;
+
+class TgmSpreadSheetTextService
+{
+public:
+    virtual ~TgmSpreadSheetTextService() = default;
+
+    // A rich text typed into the cell takes its font (nothing here).
+    virtual void ApplyFontFromRTF(TgmSpreadSheetCell& ACell, const QString& ARtfText) const {}
+    // The editor's text holds formatting of its own.
+    virtual bool IsFormattedEditValue(const QString& AText) const { return false; }
+    // The cell shows formatted text.
+    virtual bool IsFormattedTextValue(const TgmSpreadSheetCell& ACell) const { return false; }
+    virtual bool IsRTFSupported() const { return false; }
+    // Texts are always stored as rich text.
+    virtual bool ForceSetAsRTF() const { return false; }
+    // The cell's text as RTF; false when there is none.
+    virtual bool GetAsRTF(const TgmSpreadSheetCell& ACell, QString& AValue, bool ARichEditCompatibility) const
+    {
+        return false;
+    }
+    virtual bool SetAsRTF(TgmSpreadSheetCell& ACell, const QString& AText) const { return false; }
+
+    // The room the cell's text needs for best fit, in pixels: the height
+    // (AHeight) and the width (AWidth), each only when given. A cell inside
+    // a merged area counts only as the area's top-left cell, and only in the
+    // direction in which the area is one cell wide.
+    virtual void MeasureSize(TgmSpreadSheetCell& ACell, int* AHeight, int* AWidth) const;
+
+protected:
+    // Lays AText out with AFont in ABounds (width and height in pixels): the
+    // height of the rows it needs and, with AWidth, its width.
+    virtual void CalculateSize(const QString& AText, const TuiFont& AFont, const QSizeF& ABounds, bool AWordWrap,
+                               int* AHeight, int* AWidth) const;
+};
+
+// The service in use (the plain one unless another was installed).
+const TgmSpreadSheetTextService& gmSpreadSheetTextService();
+// Installs a service; nullptr puts the plain one back.
+void gmSetSpreadSheetTextService(const TgmSpreadSheetTextService* AService);
+
+// The measurer that rows and columns fit their size with: the service in use.
+class TgmSpreadSheetCellMeasurer : public IgmSpreadSheetTableItemCellMeasurer
+{
+public:
+    int MeasureCell(TgmDynamicListItem& ACell, bool ARows) override;
+};

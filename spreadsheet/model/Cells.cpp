@@ -1,0 +1,1018 @@
+#include "spreadsheet/model/Cells.h"
+
+#include "platform/DateTime.h"
+#include "platform/FloatText.h"
+#include "platform/Stream.h"
+#include "spreadsheet/formulas/NumberFormatCodeBuilders.h"
+#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/CellTextService.h"
+#include "spreadsheet/model/CellsHistory.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/ValueUtils.h"
+#include "spreadsheet/view/History.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The spreadsheet's number of a variant: Booleans are 1 and 0 (the run-time
+// would give -1), texts that read as numbers their number, anything else 0.
+double VariantToNumber(const TuiVariant& AValue)
+{
+    if (AValue.IsBoolean())
+        return AValue.BooleanValue() ? 1 : 0;
+    double result = 0;
+    return AValue.TryToDouble(result) ? result : 0;
+}
+
+qint32 SaturatedTrunc(double AValue)
+{
+    if (std::isnan(AValue))
+        return 0;
+    if (AValue >= 2147483647.0)
+        return std::numeric_limits<qint32>::max();
+    if (AValue <= -2147483648.0)
+        return std::numeric_limits<qint32>::min();
+    return qint32(AValue);
+}
+
+// Beyond this magnitude the amount x 10,000 leaves the 64-bit range.
+constexpr double MaxCurrencyAmount = 922337203685477.0;
+
+TCurrency SaturatedCurrency(double AValue)
+{
+    if (std::isnan(AValue))
+        return TCurrency();
+    if (AValue >= MaxCurrencyAmount)
+        return TCurrency::FromRaw(std::numeric_limits<qint64>::max());
+    if (AValue <= -MaxCurrencyAmount)
+        return TCurrency::FromRaw(std::numeric_limits<qint64>::min());
+    return TCurrency::FromDouble(AValue);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Life and position
+
+TgmSpreadSheetCell::TgmSpreadSheetCell(TgmSpreadSheetTableRowCells* AOwner, qint32 AColumn)
+    : TgmDynamicListItem(AOwner, AColumn)
+{
+    TgmSpreadSheetTableView* view = View();
+    // A new cell in a styled row or column shows that style; a document
+    // being read gives its cells their own.
+    TgmSpreadSheetCellStyleHandle* style = nullptr;
+    if (!view->IsReadingCells()) {
+        style = Row()->StyleHandle();
+        if (!style)
+            if (TgmSpreadSheetTableColumn* column = view->Columns()->GetItem(AColumn))
+                style = column->StyleHandle();
+    }
+    if (!style)
+        style = view->SpreadSheet()->CellStyles()->DefaultStyle();
+    style->AddRef();
+    FStyleObject = reinterpret_cast<quintptr>(style);
+    view->CellCreated(RowIndex(), AColumn);
+}
+
+TgmSpreadSheetCell::~TgmSpreadSheetCell()
+{
+    // A cell handed out of its list (moving between rows) has no sheet to
+    // tell; it only lets go of what it holds.
+    if (Owner()) {
+        TgmSpreadSheetTableView* view = View();
+        view->CellRemoving(this);
+        if (IgmSpreadSheetCellsHistory* history = view->RecordingHistory()) {
+            if (!IsEmpty())
+                history->AddChangeCellCommand(*this);
+            history->AddDeleteCellCommand(*this);
+        }
+    }
+    ReleaseValue();
+    if (HasStyleObject())
+        delete StyleFacade();
+    else if (FStyleObject)
+        reinterpret_cast<TgmSpreadSheetCellStyleHandle*>(FStyleObject)->Release();
+}
+
+TgmSpreadSheetTableRow* TgmSpreadSheetCell::Row() const
+{
+    return static_cast<TgmSpreadSheetTableRowCells*>(Owner())->Row();
+}
+
+int TgmSpreadSheetCell::RowIndex() const
+{
+    return Row()->Index();
+}
+
+TgmSpreadSheetTableColumn* TgmSpreadSheetCell::Column() const
+{
+    return View()->Columns()->CreateItem(ColumnIndex());
+}
+
+TgmSpreadSheetTableView* TgmSpreadSheetCell::View() const
+{
+    // Only the worksheet makes cells (CreateCellObject), so the owner of the
+    // rows is one.
+    return static_cast<TgmSpreadSheetTableView*>(Row()->View());
+}
+
+TgmCustomSpreadSheet* TgmSpreadSheetCell::SpreadSheet() const
+{
+    return View()->SpreadSheet();
+}
+
+void TgmSpreadSheetCell::SetRow(const TgmSpreadSheetTableRow* AValue)
+{
+    if (AValue)
+        MoveTo(AValue->Index(), ColumnIndex());
+}
+
+void TgmSpreadSheetCell::SetColumn(const TgmSpreadSheetTableColumn* AValue)
+{
+    if (AValue)
+        MoveTo(RowIndex(), AValue->Index());
+}
+
+void TgmSpreadSheetCell::MoveTo(int ARow, int AColumn)
+{
+    ARow = std::clamp(ARow, 0, gmSpreadSheetMaxRowIndex);
+    AColumn = std::clamp(AColumn, 0, gmSpreadSheetMaxColumnIndex);
+    if (ARow == RowIndex() && AColumn == ColumnIndex())
+        return;
+    TgmSpreadSheetTableView* view = View();
+    TgmSpreadSheetTableRows* rows = view->Rows();
+    if (TgmSpreadSheetTableRow* row = rows->GetItem(ARow); row && row->GetCell(AColumn))
+        throw EgmSpreadSheetError(uiFormat(sgmErrorCellAlreadyExists, {QString::number(AColumn)}));
+    TgmSpreadSheetTableRow* target = rows->CreateItem(ARow);
+    view->Columns()->CreateItem(AColumn);
+    TgmSpreadSheetTableRowCells& cells = target->CellList();
+    std::unique_ptr<TgmDynamicListItem> self = Owner()->ExtractItem(this);
+    SetIndex(AColumn);
+    cells.InsertItem(std::move(self));
+    Changed({sscData, sscLayout, sscDimension, sscModified});
+}
+
+QString TgmSpreadSheetCell::GetReference(TgmSpreadSheetCellReferenceOptions AOptions) const
+{
+    return GetReference(SpreadSheet()->GetR1C1Reference(), AOptions);
+}
+
+QString TgmSpreadSheetCell::GetReference(bool AR1C1ReferenceStyle, TgmSpreadSheetCellReferenceOptions AOptions) const
+{
+    const TRect area(ColumnIndex(), RowIndex(), ColumnIndex(), RowIndex());
+    return gmSpreadSheetAreaReferenceToString(area, AR1C1ReferenceStyle, AOptions, View()->Caption());
+}
+
+TRect TgmSpreadSheetCell::GetAbsoluteBounds() const
+{
+    return View()->GetCellAbsoluteBounds(RowIndex(), ColumnIndex(), false);
+}
+
+bool TgmSpreadSheetCell::GetAsRTF(QString& AText) const
+{
+    AText.clear();
+    return gmSpreadSheetTextService().GetAsRTF(*this, AText, false);
+}
+
+void TgmSpreadSheetCell::SetAsRTF(const QString& AText)
+{
+    gmSpreadSheetTextService().SetAsRTF(*this, AText);
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+void TgmSpreadSheetCell::SetIsEmpty(bool AValue)
+{
+    if (AValue)
+        Clear();
+}
+
+bool TgmSpreadSheetCell::HasValue() const
+{
+    switch (FDataType) {
+    case cdtBoolean:
+    case cdtCurrency:
+    case cdtFloat:
+    case cdtDateTime:
+    case cdtInteger:
+    case cdtFormula:
+        return true;
+    case cdtString:
+        return !GetAsString().isEmpty();
+    default:
+        return false;
+    }
+}
+
+TgmSpreadSheetCellDataType TgmSpreadSheetCell::GetActualDataType()
+{
+    TgmSpreadSheetCellDataType result = FDataType;
+    if (result == cdtFormula) {
+        TgmSpreadSheetFormula* formula = GetAsFormula();
+        result = formula && View()->FormulaController()->FormulaErrorCode(formula) != ecNone
+                     ? cdtError
+                     : gmSpreadSheetGetCellDataType(FormulaValue());
+    }
+    if (DisplayValue().IsText == bTrue)
+        result = cdtString;
+    return result;
+}
+
+// The kind of the value itself, without asking the number format: the formula
+// engine asks this of every cell it reads, and a number stays a number for
+// it whatever it looks like on the screen.
+bool TgmSpreadSheetCell::IsNumericValue() const
+{
+    TgmSpreadSheetCellDataType type = FDataType;
+    if (type == cdtFormula) {
+        TgmSpreadSheetFormula* formula = GetAsFormula();
+        if (!formula || View()->FormulaController()->FormulaErrorCode(formula) != ecNone)
+            return false;
+        type = gmSpreadSheetGetCellDataType(FormulaValue());
+    }
+    return type == cdtCurrency || type == cdtFloat || type == cdtDateTime || type == cdtInteger;
+}
+
+void TgmSpreadSheetCell::SetShowFormula(TgmDefaultBoolean AValue)
+{
+    if (FShowFormula == AValue)
+        return;
+    FShowFormula = AValue;
+    Changed({sscData});
+}
+
+bool TgmSpreadSheetCell::IsFormulaTextShown() const
+{
+    return gmActualBoolean(FShowFormula, View()->Options()->ActualShowFormulas());
+}
+
+int TgmSpreadSheetCell::IsPartOfArrayFormula(TgmSpreadSheetFormula** AFormula) const
+{
+    return View()->FormulaController()->IsPartOfArrayFormula(this, AFormula);
+}
+
+bool TgmSpreadSheetCell::IsMerged() const
+{
+    const TgmSpreadSheetMergedCellList* merged = View()->MergedCells();
+    return merged && merged->FindCell(RowIndex(), ColumnIndex()) != nullptr;
+}
+
+bool TgmSpreadSheetCell::IsMultiline() const
+{
+    const TgmSpreadSheetCellStyleHandle* style = StyleHandle();
+    return (style->States().Contains(csWordWrap) || style->AlignVert() == ssavJustify ||
+            style->AlignVert() == ssavDistributed) &&
+           !IsNumericValue();
+}
+
+// ---------------------------------------------------------------------------
+// Style
+
+TgmSpreadSheetCellStyleHandle* TgmSpreadSheetCell::StyleHandle() const
+{
+    if (HasStyleObject())
+        return StyleFacade()->Handle();
+    return reinterpret_cast<TgmSpreadSheetCellStyleHandle*>(FStyleObject);
+}
+
+void TgmSpreadSheetCell::SetStyleHandle(TgmSpreadSheetCellStyleHandle* AValue)
+{
+    if (HasStyleObject()) {
+        StyleFacade()->SetHandle(AValue);
+        return;
+    }
+    auto* old = reinterpret_cast<TgmSpreadSheetCellStyleHandle*>(FStyleObject);
+    if (old == AValue)
+        return;
+    if (old && AValue)
+        CellStyleChanging();
+    if (AValue)
+        AValue->AddRef();
+    FStyleObject = reinterpret_cast<quintptr>(AValue);
+    if (old)
+        old->Release();
+    StyleChanged();
+}
+
+TgmSpreadSheetCellStyle* TgmSpreadSheetCell::Style()
+{
+    if (!HasStyleObject()) {
+        auto* handle = reinterpret_cast<TgmSpreadSheetCellStyleHandle*>(FStyleObject);
+        // The facade takes its own reference; the cell's goes.
+        auto* facade = new TgmSpreadSheetCellStyle(this, handle);
+        FStyleObject = reinterpret_cast<quintptr>(facade) | StyleFacadeTag;
+        if (handle)
+            handle->Release();
+    }
+    return StyleFacade();
+}
+
+void TgmSpreadSheetCell::ReleaseStyleObject()
+{
+    if (!HasStyleObject())
+        return;
+    std::unique_ptr<TgmSpreadSheetCellStyle> facade(StyleFacade());
+    TgmSpreadSheetCellStyleHandle* handle = facade->Handle();
+    if (handle)
+        handle->AddRef();
+    FStyleObject = reinterpret_cast<quintptr>(handle);
+}
+
+TgmSpreadSheetFormatSettings* TgmSpreadSheetCell::GetFormatSettings() const
+{
+    return View()->FormatSettings();
+}
+
+TgmSpreadSheetCellStyles* TgmSpreadSheetCell::GetCellStyles() const
+{
+    return SpreadSheet()->CellStyles();
+}
+
+void TgmSpreadSheetCell::CellStyleChanging()
+{
+    IgmSpreadSheetCellsHistory* history = View()->RecordingHistory();
+    if (!history)
+        return;
+    // A rich text follows the font of the style: its runs may change too.
+    if (dynamic_cast<TgmSpreadSheetFormattedSharedString*>(GetAsSharedString()))
+        history->AddChangeCellCommand(*this);
+    history->AddChangeCellStyleCommand(*this);
+}
+
+void TgmSpreadSheetCell::ProcessStyleChanges(TgmSpreadSheetCellStyleHandle* APrevStyle,
+                                             TgmSpreadSheetCellStyleHandle* ANewStyle)
+{
+    if (!APrevStyle || !ANewStyle)
+        return;
+    TgmSpreadSheetTableView* view = View();
+    const int row = RowIndex();
+    const int column = ColumnIndex();
+    // A border between two cells belongs to both: the neighbour's facing side
+    // takes the new border.
+    struct TSide
+    {
+        TuiBorder Side;
+        TuiBorder Facing;
+        int RowDelta;
+        int ColumnDelta;
+    };
+    static constexpr TSide Sides[] = {
+        {bLeft, bRight, 0, -1}, {bTop, bBottom, -1, 0}, {bRight, bLeft, 0, 1}, {bBottom, bTop, 1, 0}};
+    const TgmSpreadSheetBordersHandle* prevBorders = APrevStyle->Borders();
+    const TgmSpreadSheetBordersHandle* newBorders = ANewStyle->Borders();
+    for (const TSide& side : Sides) {
+        if (prevBorders->BorderStyle[side.Side] == newBorders->BorderStyle[side.Side] &&
+            prevBorders->BorderColor[side.Side] == newBorders->BorderColor[side.Side])
+            continue;
+        TgmSpreadSheetCell* neighbour = view->GetCell(row + side.RowDelta, column + side.ColumnDelta);
+        if (!neighbour)
+            continue;
+        const bool hadFacade = neighbour->HasStyleObject();
+        TgmSpreadSheetCellBorder* border = neighbour->Style()->Borders(side.Facing);
+        border->Assign(*Style()->Borders(side.Side));
+        if (!hadFacade)
+            neighbour->ReleaseStyleObject();
+    }
+    auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(GetAsSharedString());
+    if (rich && APrevStyle->Font() != ANewStyle->Font()) {
+        TgmSpreadSheetSharedStringTable* strings = SpreadSheet()->StringTable();
+        std::unique_ptr<TgmSpreadSheetFormattedSharedString> adapted =
+            rich->ProcessFontChanges(*APrevStyle->Font(), *ANewStyle->Font(), *GetCellStyles()->Fonts());
+        ReplaceSharedString(strings->Add(std::move(adapted)));
+    }
+}
+
+const TgmSpreadSheetFormatHandle& TgmSpreadSheetCell::NumberFormat() const
+{
+    return *StyleHandle()->DataFormat();
+}
+
+void TgmSpreadSheetCell::ApplyNumberFormat(TgmSpreadSheetFormatHandle* AFormat)
+{
+    if (!AFormat || StyleHandle()->DataFormat() == AFormat)
+        return;
+    if (HasStyleObject()) {
+        StyleFacade()->DataFormat()->SetHandle(AFormat);
+        return;
+    }
+    // Straight on the handle: a facade per formatted cell would cost memory
+    // for nothing.
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = StyleHandle()->Clone();
+    style->SetDataFormat(AFormat);
+    SetStyleHandle(GetCellStyles()->AddStyle(std::move(style)));
+}
+
+void TgmSpreadSheetCell::ApplyDefaultNumberFormat()
+{
+    TgmSpreadSheetFormats* formats = GetCellStyles()->Formats();
+    if (FDataType == cdtCurrency) {
+        ApplyNumberFormat(formats->PredefinedFormats().GetFormatHandleByID(7));
+        return;
+    }
+    if (FDataType != cdtDateTime || NumberFormat().IsDateTime())
+        return;
+    const double value = Data<double>();
+    if (value == 0 || value != std::floor(value)) {
+        const QString code =
+            TgmSpreadSheetDateTimeFormatHelper::GetDefaultFormat(value, View()->FormatSettings()->Data);
+        const qint32 id = formats->PredefinedFormats().GetIDByFormatCode(code);
+        ApplyNumberFormat(id >= 0 ? formats->PredefinedFormats().GetFormatHandleByID(id)
+                                  : formats->AddFormat(code, -1));
+    } else {
+        ApplyNumberFormat(formats->PredefinedFormats().GetFormatHandleByID(14));
+    }
+}
+
+void TgmSpreadSheetCell::Changed(TgmSpreadSheetChanges AChanges)
+{
+    TgmSpreadSheetTableRow* row = Row();
+    if (!row->CustomSize())
+        row->SetBestFitIsDirty(true);
+    // The inner cells of an array formula are rewritten by every calculation
+    // of the array: they must not start another one.
+    if (IsPartOfArrayFormula() != 2)
+        View()->AddChanges(AChanges);
+    FDisplayValue.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Display
+
+const TgmSpreadSheetNumberFormatResult& TgmSpreadSheetCell::DisplayValue()
+{
+    TgmSpreadSheetTableView* view = View();
+    if (!FDisplayValue) {
+        FDisplayValue = std::make_unique<TgmSpreadSheetCellDisplayValue>();
+        FDisplayValue->Generation = view->DisplayGeneration();
+    } else if (FDisplayValue->Generation != view->DisplayGeneration()) {
+        FDisplayValue->Generation = view->DisplayGeneration();
+        FDisplayValue->IsDirty = true;
+    }
+    TgmSpreadSheetCellDisplayValue& cache = *FDisplayValue;
+    TgmSpreadSheetNumberFormatResult& result = cache.FFormattedValue;
+    if (!cache.IsDirty)
+        return result;
+    cache.IsDirty = false;
+
+    if (IsFormula() && IsFormulaTextShown()) {
+        result.Reset();
+        result.Text = GetAsString();
+        result.IsText = bTrue;
+        cache.FFormatCode.clear();
+        cache.FValue = TuiVariant::Null();
+        return result;
+    }
+
+    const TuiVariant value = GetAsVariant();
+    const TgmSpreadSheetFormatHandle& format = NumberFormat();
+    const QString& code = format.FormatCode();
+    const bool changed = code != cache.FFormatCode || value.VarType() != cache.FValue.VarType() || value != cache.FValue;
+    if (changed) {
+        cache.FFormatCode = code;
+        cache.FValue = value;
+    }
+    bool formatZero = false;
+    if (gmSpreadSheetIsNumericValue(value) && FDataType != cdtBoolean && VariantToNumber(value) == 0) {
+        if (!view->Options()->ActualZeroValues()) {
+            result.Reset();
+            result.IsText = bTrue;
+            return result;
+        }
+        formatZero = true;
+    }
+    if (changed || formatZero)
+        format.Format(value, FDataType, *view->FormatSettings(), result);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Getters
+
+double TgmSpreadSheetCell::GetAsFloat() const
+{
+    switch (FDataType) {
+    case cdtBoolean:
+        return FData[0] ? 1 : 0;
+    case cdtCurrency:
+        return TCurrency::FromRaw(Data<qint64>()).ToDouble();
+    case cdtFloat:
+    case cdtDateTime:
+        return Data<double>();
+    case cdtInteger:
+        return Data<qint32>();
+    case cdtFormula:
+        return VariantToNumber(FormulaValue());
+    default:
+        return 0;
+    }
+}
+
+bool TgmSpreadSheetCell::GetAsBoolean() const
+{
+    switch (FDataType) {
+    case cdtBoolean:
+        return FData[0] != 0;
+    case cdtBlank:
+    case cdtError:
+    case cdtString:
+        return false;
+    default:
+        return GetAsFloat() != 0;
+    }
+}
+
+TCurrency TgmSpreadSheetCell::GetAsCurrency() const
+{
+    switch (FDataType) {
+    case cdtCurrency:
+        return TCurrency::FromRaw(Data<qint64>());
+    case cdtBlank:
+    case cdtError:
+    case cdtString:
+        return TCurrency();
+    default:
+        return SaturatedCurrency(GetAsFloat());
+    }
+}
+
+double TgmSpreadSheetCell::GetAsDateTime() const
+{
+    return GetAsFloat();
+}
+
+qint32 TgmSpreadSheetCell::GetAsInteger() const
+{
+    switch (FDataType) {
+    case cdtInteger:
+        return Data<qint32>();
+    case cdtBlank:
+    case cdtError:
+    case cdtString:
+        return 0;
+    default:
+        return SaturatedTrunc(GetAsFloat());
+    }
+}
+
+TgmSpreadSheetFormulaErrorCode TgmSpreadSheetCell::GetAsError() const
+{
+    switch (FDataType) {
+    case cdtError:
+        return TgmSpreadSheetFormulaErrorCode(FData[0]);
+    case cdtBlank:
+    case cdtString:
+        return ecNone;
+    case cdtFormula:
+        if (TgmSpreadSheetFormula* formula = GetAsFormula()) {
+            const TgmSpreadSheetFormulaErrorCode code = View()->FormulaController()->FormulaErrorCode(formula);
+            if (code != ecNone)
+                return code;
+        }
+        break;
+    default:
+        break;
+    }
+    // A number read as an error code: only the numbers of codes are codes.
+    const qint32 value = GetAsInteger();
+    return value >= ecNone && value <= ecNA ? TgmSpreadSheetFormulaErrorCode(value) : ecNone;
+}
+
+TgmSpreadSheetFormula* TgmSpreadSheetCell::GetAsFormula() const
+{
+    return FDataType == cdtFormula ? Data<TgmSpreadSheetFormula*>() : nullptr;
+}
+
+TuiVariant TgmSpreadSheetCell::GetAsVariant() const
+{
+    switch (FDataType) {
+    case cdtBoolean:
+        return TuiVariant(FData[0] != 0);
+    case cdtError:
+        return TuiVariant(int(FData[0]));
+    case cdtCurrency:
+        return TuiVariant(TCurrency::FromRaw(Data<qint64>()));
+    case cdtFloat:
+        return TuiVariant(Data<double>());
+    case cdtDateTime:
+        return TuiVariant::FromDate(Data<double>());
+    case cdtInteger:
+        return TuiVariant(int(Data<qint32>()));
+    case cdtString:
+        return TuiVariant(GetAsString());
+    case cdtFormula:
+        return FormulaValue();
+    default:
+        return TuiVariant::Null();
+    }
+}
+
+QString TgmSpreadSheetCell::GetAsString() const
+{
+    switch (FDataType) {
+    case cdtBoolean:
+        // Fixed texts: formulas and files read them in every language.
+        return FData[0] ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case cdtCurrency:
+        return uiCurrToStr(Data<qint64>(), View()->FormatSettings()->Data);
+    case cdtFloat:
+        if (NumberFormat().IsDateTime())
+            return DateTimeText(Data<double>());
+        return uiFloatToStr(Data<double>(), View()->FormatSettings()->Data);
+    case cdtDateTime:
+        return DateTimeText(Data<double>());
+    case cdtInteger:
+        return QString::number(Data<qint32>());
+    case cdtFormula: {
+        TgmSpreadSheetFormula* formula = GetAsFormula();
+        if (formula && IsFormulaTextShown())
+            return View()->FormulaController()->FormulaText(formula);
+        const TuiVariant value = FormulaValue();
+        if (value.IsBoolean())
+            return value.BooleanValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        try {
+            return value.ToString(View()->FormatSettings()->Data);
+        } catch (const EuiVariantError&) {
+            return QString();
+        }
+    }
+    default:
+        return StringValue();
+    }
+}
+
+TgmSpreadSheetSharedString* TgmSpreadSheetCell::GetAsSharedString() const
+{
+    return FDataType == cdtString ? Data<TgmSpreadSheetSharedString*>() : nullptr;
+}
+
+QString TgmSpreadSheetCell::StringValue() const
+{
+    const TgmSpreadSheetSharedString* text = GetAsSharedString();
+    return text ? text->Value() : QString();
+}
+
+TuiVariant TgmSpreadSheetCell::FormulaValue() const
+{
+    TgmSpreadSheetFormula* formula = GetAsFormula();
+    return formula ? View()->FormulaController()->FormulaValue(formula) : TuiVariant();
+}
+
+bool TgmSpreadSheetCell::Uses1900DateSystem() const
+{
+    return SpreadSheet()->GetActualDateTimeSystem() != dts1904;
+}
+
+double TgmSpreadSheetCell::SerialToDateTime(double ASerial) const
+{
+    // The serials below 1 March 1900 are a day behind the run-time's dates.
+    return Uses1900DateSystem() ? gmSpreadSheetSerial1900ToDateTime(ASerial)
+                                : gmSpreadSheetSerialToDateTime(dts1904, ASerial);
+}
+
+QString TgmSpreadSheetCell::DateTimeText(double ASerial) const
+{
+    const TuiFormatSettings& settings = View()->FormatSettings()->Data;
+    const double value = SerialToDateTime(ASerial);
+    if (NumberFormat().IsTime())
+        return uiTimeToStr(value, settings);
+    return uiDateTimeToStr(value, settings);
+}
+
+// ---------------------------------------------------------------------------
+// Setters
+
+void TgmSpreadSheetCell::RecordChange()
+{
+    if (IgmSpreadSheetCellsHistory* history = View()->RecordingHistory())
+        history->AddChangeCellCommand(*this);
+}
+
+void TgmSpreadSheetCell::BeginValueChange()
+{
+    RecordChange();
+    ReleaseValue();
+}
+
+void TgmSpreadSheetCell::EndValueChange(TgmSpreadSheetCellDataType AType)
+{
+    FDataType = AType;
+    if (AType == cdtCurrency || AType == cdtDateTime)
+        ApplyDefaultNumberFormat();
+    Changed({sscData, sscModified});
+}
+
+void TgmSpreadSheetCell::SetAsBoolean(bool AValue)
+{
+    StoreInlineValue(cdtBoolean, quint8(AValue ? 1 : 0));
+}
+
+void TgmSpreadSheetCell::SetAsCurrency(TCurrency AValue)
+{
+    StoreInlineValue(cdtCurrency, AValue.Value);
+}
+
+void TgmSpreadSheetCell::SetAsDateTime(double AValue)
+{
+    // Only the 1900 system has the leap day that never was.
+    StoreInlineValue(cdtDateTime, Uses1900DateSystem() ? gmSpreadSheetDateTimeToSerial1900(AValue) : AValue);
+}
+
+void TgmSpreadSheetCell::SetAsError(TgmSpreadSheetFormulaErrorCode AValue)
+{
+    StoreInlineValue(cdtError, quint8(AValue));
+}
+
+void TgmSpreadSheetCell::SetAsFloat(double AValue)
+{
+    StoreInlineValue(cdtFloat, AValue);
+}
+
+void TgmSpreadSheetCell::SetAsInteger(qint32 AValue)
+{
+    StoreInlineValue(cdtInteger, AValue);
+}
+
+void TgmSpreadSheetCell::SetAsFormula(TgmSpreadSheetFormula* AValue)
+{
+    if (!AValue) {
+        Clear();
+        return;
+    }
+    if (GetAsFormula() == AValue)
+        return;
+    BeginValueChange();
+    SetData(AValue);
+    FDataType = cdtFormula;
+    View()->FormulaController()->FormulaAssigned(*this, AValue);
+    EndValueChange(cdtFormula);
+}
+
+void TgmSpreadSheetCell::SetAsSharedString(TgmSpreadSheetSharedString* AValue)
+{
+    if (!AValue) {
+        Clear();
+        return;
+    }
+    if (GetAsSharedString() == AValue)
+        return;
+    // The reference first: the old value may hold the last one to the same
+    // text.
+    AValue->AddRef();
+    BeginValueChange();
+    SetData(AValue);
+    EndValueChange(cdtString);
+}
+
+void TgmSpreadSheetCell::SetAsString(const QString& AValue)
+{
+    SetAsSharedString(SpreadSheet()->StringTable()->Add(AValue));
+}
+
+void TgmSpreadSheetCell::ReplaceSharedString(TgmSpreadSheetSharedString* AValue)
+{
+    if (!AValue || GetAsSharedString() == AValue)
+        return;
+    AValue->AddRef();
+    ReleaseValue();
+    SetData(AValue);
+    FDataType = cdtString;
+    Changed({sscData, sscModified});
+}
+
+void TgmSpreadSheetCell::SetAsVariant(const TuiVariant& AValue)
+{
+    switch (AValue.VarType()) {
+    case varEmpty:
+    case varNull:
+        Clear();
+        break;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+        SetAsInteger(qint32(AValue.IntegerValue()));
+        break;
+    case varSingle:
+    case varDouble:
+        SetAsFloat(AValue.DoubleValue());
+        break;
+    case varLongWord:
+    case varInt64:
+        SetAsFloat(double(AValue.IntegerValue()));
+        break;
+    case varCurrency:
+        SetAsCurrency(AValue.CurrencyValue());
+        break;
+    case varDate:
+        SetAsDateTime(AValue.DoubleValue());
+        break;
+    case varBoolean:
+        SetAsBoolean(AValue.BooleanValue());
+        break;
+    default:
+        // Texts (and whatever converts to one) are typed input.
+        SetText(AValue.ToString(View()->FormatSettings()->Data), true);
+        break;
+    }
+}
+
+void TgmSpreadSheetCell::Clear()
+{
+    const bool wasBlank = IsEmpty();
+    if (!wasBlank)
+        BeginValueChange();
+    FDataType = cdtBlank;
+    std::memset(FData, 0, sizeof(FData));
+    Changed(wasBlank ? TgmSpreadSheetChanges{sscData} : TgmSpreadSheetChanges{sscData, sscModified});
+}
+
+void TgmSpreadSheetCell::ReleaseValue()
+{
+    if (FDataType == cdtFormula) {
+        TgmSpreadSheetFormula* formula = Data<TgmSpreadSheetFormula*>();
+        // Set blank first: the controller may ask the cell while it frees.
+        FDataType = cdtBlank;
+        std::memset(FData, 0, sizeof(FData));
+        if (formula && Owner())
+            View()->FormulaController()->ReleaseFormula(formula);
+        return;
+    }
+    if (FDataType == cdtString)
+        if (TgmSpreadSheetSharedString* text = Data<TgmSpreadSheetSharedString*>())
+            text->Release();
+    FDataType = cdtBlank;
+    std::memset(FData, 0, sizeof(FData));
+}
+
+void TgmSpreadSheetCell::SetText(const QString& AText, bool AFormulaChecking)
+{
+    TgmSpreadSheetFormulaController* controller = View()->FormulaController();
+    if (!controller->ArrayFormulaFilling() && IsPartOfArrayFormula() != 0)
+        throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
+    DoSetText(AText, AFormulaChecking);
+}
+
+void TgmSpreadSheetCell::DoSetText(const QString& AText, bool AFormulaChecking)
+{
+    TgmSpreadSheetTableView* view = View();
+    TgmSpreadSheetViewUpdateLock lock(view);
+    TgmSpreadSheetFormulaErrorCode code = ecNone;
+    if (gmSpreadSheetTryTextToErrorCode(AText, code)) {
+        SetAsError(code);
+        return;
+    }
+    // A cell formatted as text keeps what is typed as it stands.
+    if (NumberFormat().IsText()) {
+        SetAsString(AText);
+        return;
+    }
+    TuiVariant value;
+    if (gmSpreadSheetTryTextToValue(AText, value, *view->FormatSettings())) {
+        SetAsVariant(value);
+        return;
+    }
+    if (AFormulaChecking) {
+        TgmSpreadSheetFormulaController* controller = view->FormulaController();
+        // An undo or redo puts the formula back as it was recorded.
+        if (TgmSpreadSheetFormula* formula = GetAsFormula(); formula && !SpreadSheet()->History()->InProcess()) {
+            QString source = controller->FormulaSourceText(formula);
+            if (!source.startsWith(u'='))
+                source.prepend(u'=');
+            if (source == AText)
+                return;
+        }
+        if (controller->SetCellFormulaText(*this, AText))
+            return;
+    }
+    SetAsString(AText);
+}
+
+// ---------------------------------------------------------------------------
+// Copying
+
+void TgmSpreadSheetCell::AssignData(const TgmSpreadSheetCell& ASource)
+{
+    if (&ASource == this)
+        return;
+    switch (ASource.FDataType) {
+    case cdtBlank:
+        Clear();
+        break;
+    case cdtString:
+        SetAsSharedString(ASource.GetAsSharedString());
+        break;
+    case cdtFormula: {
+        TgmSpreadSheetFormula* formula = ASource.GetAsFormula();
+        SetAsFormula(formula ? View()->FormulaController()->CloneFormula(formula, *this) : nullptr);
+        break;
+    }
+    default:
+        // The stored value as it stands: going through a variant would shift
+        // an early 1900 serial by a day again and turn an error into a
+        // number.
+        if (FDataType == ASource.FDataType && std::memcmp(FData, ASource.FData, sizeof(FData)) == 0)
+            return;
+        BeginValueChange();
+        std::memcpy(FData, ASource.FData, sizeof(FData));
+        EndValueChange(ASource.FDataType);
+        break;
+    }
+}
+
+void TgmSpreadSheetCell::Assign(const TgmDynamicListItem& ASource)
+{
+    const auto* source = dynamic_cast<const TgmSpreadSheetCell*>(&ASource);
+    if (!source)
+        return;
+    AssignData(*source);
+    SetStyleHandle(source->StyleHandle());
+}
+
+void TgmSpreadSheetCell::ExchangeValues(TgmSpreadSheetCell& ACell1, TgmSpreadSheetCell& ACell2)
+{
+    std::swap(ACell1.FDataType, ACell2.FDataType);
+    std::swap(ACell1.FData, ACell2.FData);
+    TgmSpreadSheetFormulaController* controller = ACell1.View()->FormulaController();
+    for (TgmSpreadSheetCell* cell : {&ACell1, &ACell2}) {
+        if (TgmSpreadSheetFormula* formula = cell->GetAsFormula())
+            controller->FormulaMoved(formula, *cell);
+        cell->FDisplayValue.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Stream record
+
+void TgmSpreadSheetCell::LoadFromStream(TuiReader& AReader, TgmSpreadSheetFormulaAsTextInfoList* AFormulas)
+{
+    Clear();
+    const quint8 type = AReader.ReadByte();
+    if (type > cdtFormula)
+        throw EgmSpreadSheetFormatError(sgmErrorDocumentIsCorrupted.Text());
+    std::memset(FData, 0, sizeof(FData));
+    switch (type) {
+    case cdtString:
+        SetAsSharedString(SpreadSheet()->StringTable()->LoadItemFromStream(AReader));
+        break;
+    case cdtFormula:
+        if (AReader.Version() <= 3)
+            throw EgmSpreadSheetFormatError(QString());
+        View()->FormulaController()->ReadCellFormula(AReader, *this, AFormulas);
+        break;
+    case cdtBlank:
+        if (AReader.Version() <= 8)
+            AReader.ReadBytes(sizeof(FData));
+        break;
+    default:
+        AReader.ReadBuffer(FData, sizeof(FData));
+        // The data of a damaged record must not become a value no cell can
+        // hold.
+        if (type == cdtBoolean)
+            SetData(quint8(FData[0] != 0));
+        else if (type == cdtError && FData[0] > ecNA)
+            throw EgmSpreadSheetFormatError(sgmErrorDocumentIsCorrupted.Text());
+        break;
+    }
+    if (type != cdtString)
+        FDataType = TgmSpreadSheetCellDataType(type);
+    Changed({sscData});
+}
+
+void TgmSpreadSheetCell::SaveToStream(TuiWriter& AWriter) const
+{
+    AWriter.WriteByte(FDataType);
+    switch (FDataType) {
+    case cdtBlank:
+        break;
+    case cdtString:
+        GetAsSharedString()->SaveToStream(AWriter);
+        break;
+    case cdtFormula:
+        View()->FormulaController()->WriteCellFormula(AWriter, GetAsFormula());
+        break;
+    default:
+        AWriter.WriteBuffer(FData, sizeof(FData));
+        break;
+    }
+}
+
+bool gmSpreadSheetIsCellInArea(const TRect& AArea, const TgmSpreadSheetCell* ACell)
+{
+    if (!ACell)
+        return false;
+    const int column = ACell->ColumnIndex();
+    const int row = ACell->RowIndex();
+    return column >= AArea.Left && column <= AArea.Right && row >= AArea.Top && row <= AArea.Bottom;
+}

@@ -1,0 +1,17 @@
+#include "spreadsheet/model/FormulaController.h"
+
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/Messages.h"
+
+void TgmSpreadSheetFormulaController::ReadCellFormula(TuiReader&, TgmSpreadSheetCell&,
+                                                      TgmSpreadSheetFormulaAsTextInfoList*)
+{
+    // The record's layout belongs to the formula engine.
+    throw EgmSpreadSheetFormatError(sgmErrorUnsupportedDocumentFormat.Text());
+}
+
+void TgmSpreadSheetFormulaController::WriteCellFormula(TuiWriter&, const TgmSpreadSheetFormula*) const
+{
+    // Formula objects come from the formula engine only.
+    throw EgmSpreadSheetError(uiFormat(sgmErrorInternal, {QStringLiteral("WriteCellFormula")}));
+}

@@ -1,0 +1,725 @@
+// The worksheet: its parts, cell lookup and creation, enumeration, the used
+// area, frozen panes and the interfaces through which rows, options, formulas
+// and conditional formatting reach it. The editing operations and their
+// permission checks are in TableViewEditing.cpp.
+
+#include "spreadsheet/model/TableView.h"
+
+#include "platform/MathUtils.h"
+#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/DefaultCellStyle.h"
+#include "spreadsheet/model/CellsHistory.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/ReferenceParser.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/view/History.h"
+#include "spreadsheet/view/Options.h"
+
+#include <QUuid>
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// Life
+
+TgmSpreadSheetTableView::TgmSpreadSheetTableView(TgmCustomSpreadSheet* owner)
+    : TgmSpreadSheetCustomView(owner), FGUID(QUuid::createUuid().toString().toUpper())
+{
+}
+
+TgmSpreadSheetTableView::~TgmSpreadSheetTableView()
+{
+    // Freeing the content is no edit: nothing of it may reach the history.
+    TgmSpreadSheetHistoryLock lock(SpreadSheet()->History());
+    BeforeDestruction();
+    DestroySubClasses();
+}
+
+void TgmSpreadSheetTableView::CreateSubClasses()
+{
+    TgmSpreadSheetCustomView::CreateSubClasses();
+    FCellsHistory = dynamic_cast<IgmSpreadSheetCellsHistory*>(SpreadSheet()->History());
+    FOptionsPrint = CreateOptionsPrint();
+    FOptionsProtection = CreateOptionsProtection();
+    FSelection = CreateSelection();
+    FRows = CreateRows();
+    FColumns = CreateColumns();
+    FMergedCells = CreateMergedCells();
+    FConditionalFormatting = CreateConditionalFormatting();
+}
+
+void TgmSpreadSheetTableView::DestroySubClasses()
+{
+    TgmSpreadSheetCustomView::DestroySubClasses();
+    // reset() clears each field before the part goes, so that nothing asks a
+    // part while it is being freed.
+    FMergedCells.reset();
+    FColumns.reset();
+    FRows.reset();
+    FSelection.reset();
+    FConditionalFormatting.reset();
+    FOptionsPrint.reset();
+    FOptionsProtection.reset();
+}
+
+std::unique_ptr<TgmSpreadSheetCustomViewOptions> TgmSpreadSheetTableView::CreateOptions()
+{
+    return std::make_unique<TgmSpreadSheetTableViewOptions>(this);
+}
+
+std::unique_ptr<TgmSpreadSheetTableViewOptionsPrint> TgmSpreadSheetTableView::CreateOptionsPrint()
+{
+    return std::make_unique<TgmSpreadSheetTableViewOptionsPrint>(this);
+}
+
+std::unique_ptr<TgmSpreadSheetSheetProtectionOptions> TgmSpreadSheetTableView::CreateOptionsProtection()
+{
+    // A document being read sets its protection as stored: no change to
+    // report and no history to clear.
+    return std::make_unique<TgmSpreadSheetSheetProtectionOptions>([this] {
+        if (!IsReadingDocument())
+            ProtectionChanged();
+    });
+}
+
+std::unique_ptr<TgmSpreadSheetTableRows> TgmSpreadSheetTableView::CreateRows()
+{
+    return std::make_unique<TgmSpreadSheetTableRows>(this);
+}
+
+std::unique_ptr<TgmSpreadSheetTableColumns> TgmSpreadSheetTableView::CreateColumns()
+{
+    return std::make_unique<TgmSpreadSheetTableColumns>(this);
+}
+
+std::unique_ptr<TgmSpreadSheetConditionalFormatting> TgmSpreadSheetTableView::CreateConditionalFormatting()
+{
+    return std::make_unique<TgmSpreadSheetConditionalFormatting>(this);
+}
+
+std::unique_ptr<TgmSpreadSheetMergedCellList> TgmSpreadSheetTableView::CreateMergedCells()
+{
+    return std::make_unique<TgmSpreadSheetMergedCellList>(this);
+}
+
+std::unique_ptr<TgmSpreadSheetTableViewSelection> TgmSpreadSheetTableView::CreateSelection()
+{
+    return std::make_unique<TgmSpreadSheetTableViewSelection>(this);
+}
+
+void TgmSpreadSheetTableView::Assign(const TgmSpreadSheetCustomView& ASource)
+{
+    const auto* source = dynamic_cast<const TgmSpreadSheetTableView*>(&ASource);
+    if (!source || source == this)
+        return;
+    TgmSpreadSheetViewUpdateLock lock(this);
+    FreezePanes(source->FFrozenRow, source->FFrozenColumn);
+    Options()->Assign(*source->Options());
+    FOptionsPrint->Assign(*source->FOptionsPrint);
+}
+
+TgmSpreadSheetTableViewOptions* TgmSpreadSheetTableView::Options() const
+{
+    return static_cast<TgmSpreadSheetTableViewOptions*>(TgmSpreadSheetCustomView::Options());
+}
+
+IgmSpreadSheetCellsHistory* TgmSpreadSheetTableView::RecordingHistory() const
+{
+    return FCellsHistory && SpreadSheet()->History()->CanAddCommand() && FCellsHistory->CanAddCommand() ? FCellsHistory
+                                                                                                       : nullptr;
+}
+
+TgmSpreadSheetFormulaController* TgmSpreadSheetTableView::FormulaController() const
+{
+    return SpreadSheet()->FormulaController();
+}
+
+// ---------------------------------------------------------------------------
+// Cells
+
+TgmSpreadSheetCell* TgmSpreadSheetTableView::GetCell(int ARow, int AColumn) const
+{
+    TgmSpreadSheetTableRow* row = FRows->GetItem(ARow);
+    return row ? static_cast<TgmSpreadSheetCell*>(row->GetCell(AColumn)) : nullptr;
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetTableView::CreateCell(int ARow, int AColumn)
+{
+    if (IgmSpreadSheetCellsHistory* history = RecordingHistory(); history && !GetCell(ARow, AColumn))
+        history->AddCreateCellCommand(*this, ARow, AColumn);
+    return static_cast<TgmSpreadSheetCell*>(FRows->CreateItem(ARow)->CreateCell(AColumn));
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetTableView::CreateCell(const QString& ACellReference)
+{
+    const QPoint cell = ParseCell(ACellReference);
+    return CreateCell(cell.y(), cell.x());
+}
+
+std::unique_ptr<TgmDynamicListItem> TgmSpreadSheetTableView::CreateCellObject(TgmSpreadSheetTableRowCells& ACells,
+                                                                              qint32 AColumn)
+{
+    return std::make_unique<TgmSpreadSheetCell>(&ACells, AColumn);
+}
+
+void TgmSpreadSheetTableView::GetCellValue(int ARow, int AColumn, TuiVariant& AValue,
+                                           TgmSpreadSheetFormulaErrorCode& AErrorCode) const
+{
+    AValue = TuiVariant();
+    AErrorCode = ecNone;
+    if (ARow < 0 || ARow > gmSpreadSheetMaxRowIndex || AColumn < 0 || AColumn > gmSpreadSheetMaxColumnIndex) {
+        AErrorCode = ecRefErr;
+        return;
+    }
+    const TgmSpreadSheetCell* cell = GetCell(ARow, AColumn);
+    if (!cell)
+        return;
+    if (cell->DataType() == cdtError) {
+        AErrorCode = cell->GetAsError();
+        return;
+    }
+    if (TgmSpreadSheetFormula* formula = cell->GetAsFormula()) {
+        AErrorCode = FormulaController()->FormulaErrorCode(formula);
+        if (AErrorCode == ecNone)
+            AValue = FormulaController()->FormulaValue(formula);
+        return;
+    }
+    AValue = cell->GetAsVariant();
+}
+
+void TgmSpreadSheetTableView::ForEachCell(const TgmSpreadSheetTableViewForEachCellProc& AProc)
+{
+    ForEachCell(Dimensions(), AProc, true);
+}
+
+void TgmSpreadSheetTableView::ForEachCell(const TRect& AArea, const TgmSpreadSheetTableViewForEachCellProc& AProc,
+                                          bool AGoForward)
+{
+    FRows->ForEachCell(
+        gmSpreadSheetValidateArea(AArea),
+        [&AProc](TgmDynamicListItem* AItem) { AProc(static_cast<TgmSpreadSheetCell*>(AItem)); }, AGoForward);
+}
+
+void TgmSpreadSheetTableView::ForEachCell(const QString& AArea, const TgmSpreadSheetTableViewForEachCellProc& AProc,
+                                          bool AGoForward)
+{
+    ForEachCell(ParseArea(AArea), AProc, AGoForward);
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetTableView::GetMergedActiveCell(int ARow, int AColumn) const
+{
+    TgmSpreadSheetCell* cell = GetCell(ARow, AColumn);
+    if (!cell)
+        return nullptr;
+    if (const TgmSpreadSheetMergedCell* merged = FMergedCells->FindCell(ARow, AColumn))
+        return GetCell(merged->Area().Top, merged->Area().Left);
+    return cell;
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetTableView::GetCellAbove(int ARow, int AColumn) const
+{
+    if (GetCell(ARow, AColumn))
+        if (const TgmSpreadSheetMergedCell* merged = FMergedCells->FindCell(ARow, AColumn)) {
+            ARow = merged->Area().Top;
+            AColumn = merged->Area().Left;
+        }
+    return GetCell(ARow - 1, AColumn);
+}
+
+TRect TgmSpreadSheetTableView::GetAreaAtCell(int ARow, int AColumn) const
+{
+    if (FSelection->Count() > 0) {
+        const TRect& area = FSelection->Items(FSelection->Count() - 1);
+        if (gmSpreadSheetAreaContainsCell(area, ARow, AColumn))
+            return area;
+    }
+    return TRect(AColumn, ARow, AColumn, ARow);
+}
+
+TgmSpreadSheetCellStyleHandle* TgmSpreadSheetTableView::GetCellStyleHandle(int ARow, int AColumn,
+                                                                          const TgmSpreadSheetCell* ACell) const
+{
+    if (ACell)
+        return ACell->StyleHandle();
+    if (TgmSpreadSheetTableRow* row = FRows->GetItem(ARow); row && !row->IsDefaultStyle())
+        return row->StyleHandle();
+    if (TgmSpreadSheetTableColumn* column = FColumns->GetItem(AColumn); column && !column->IsDefaultStyle())
+        return column->StyleHandle();
+    return SpreadSheet()->CellStyles()->DefaultStyle();
+}
+
+TgmSpreadSheetCellStyle* TgmSpreadSheetTableView::GetFocusedCellStyle() const
+{
+    if (TgmSpreadSheetCell* cell = FSelection->FocusedCell())
+        return cell->Style();
+    return SpreadSheet()->DefaultCellStyle();
+}
+
+// ---------------------------------------------------------------------------
+// Used area
+
+TRect TgmSpreadSheetTableView::Dimensions()
+{
+    ValidateDimension();
+    TRect result = FDimensions;
+    // A row item made for its size or style alone counts too.
+    result.Bottom = std::max(result.Bottom, FRows->LastIndex());
+    return result;
+}
+
+void TgmSpreadSheetTableView::ValidateDimension()
+{
+    if (!Changes().Contains(sscDimension) || !FRows)
+        return;
+    TRect area(0, 0, 0, 0);
+    for (TgmSpreadSheetTableRow* row = FRows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem())) {
+        if (const TgmSpreadSheetTableRowCells* cells = row->Cells())
+            area.Right = std::max(area.Right, cells->LastIndex());
+        area.Bottom = row->Index();
+    }
+    if (FMergedCells)
+        FMergedCells->EnumCells([&area](TgmSpreadSheetMergedCell* ACell) {
+            const TRect& merged = ACell->Area();
+            area.Left = std::min(area.Left, merged.Left);
+            area.Top = std::min(area.Top, merged.Top);
+            area.Right = std::max(area.Right, merged.Right);
+            area.Bottom = std::max(area.Bottom, merged.Bottom);
+        });
+    FDimensions = area;
+    RemoveChanges({sscDimension});
+}
+
+void TgmSpreadSheetTableView::CellCreated(int ARow, int AColumn)
+{
+    // A new cell can only widen the used area: no recount while the area is
+    // valid.
+    if (Changes().Contains(sscDimension))
+        return;
+    FDimensions.Right = std::max(FDimensions.Right, AColumn);
+    FDimensions.Bottom = std::max(FDimensions.Bottom, ARow);
+}
+
+void TgmSpreadSheetTableView::CellRemoving(TgmSpreadSheetCell* ACell)
+{
+    // Only a cell in the last used column can narrow the area; the row item
+    // stays, so the bottom does not move.
+    if (ACell->ColumnIndex() >= FDimensions.Right)
+        DimensionChanged();
+}
+
+int TgmSpreadSheetTableView::GetDimensionsBottom() const
+{
+    if (FRows->IsEmpty())
+        return -1;
+    return const_cast<TgmSpreadSheetTableView*>(this)->Dimensions().Bottom;
+}
+
+// ---------------------------------------------------------------------------
+// Frozen panes
+
+void TgmSpreadSheetTableView::SetFrozenColumn(int AValue)
+{
+    SetFrozenIndex(FFrozenColumn, std::clamp(AValue, -1, gmSpreadSheetMaxColumnIndex));
+}
+
+void TgmSpreadSheetTableView::SetFrozenRow(int AValue)
+{
+    SetFrozenIndex(FFrozenRow, std::clamp(AValue, -1, gmSpreadSheetMaxRowIndex));
+}
+
+void TgmSpreadSheetTableView::SetFrozenIndex(int& AField, int AValue)
+{
+    if (AValue == AField)
+        return;
+    AField = AValue;
+    ViewInfo()->SetIsDirty(true);
+    AddChanges({sscLayout, sscModified});
+}
+
+void TgmSpreadSheetTableView::FreezePanes(int ARow, int AColumn)
+{
+    TgmSpreadSheetViewUpdateLock lock(this);
+    SetFrozenRow(ARow);
+    SetFrozenColumn(AColumn);
+}
+
+void TgmSpreadSheetTableView::FreezePanes(const QString& ACellReference)
+{
+    const QPoint cell = ParseCell(ACellReference);
+    FreezePanes(cell.y(), cell.x());
+}
+
+void TgmSpreadSheetTableView::FreezeColumns(const QString& AColumn)
+{
+    FreezeColumns(ParseColumn(AColumn));
+}
+
+// ---------------------------------------------------------------------------
+// Options and the sheet base
+
+TRect TgmSpreadSheetTableView::PrintArea() const
+{
+    const TgmSpreadSheetTableViewOptionsPrintRect& area = FOptionsPrint->Source().Area();
+    if (area.Assigned())
+        return area.Rect();
+    return TRect(0, 0, gmSpreadSheetMaxColumnIndex, gmSpreadSheetMaxRowIndex);
+}
+
+void TgmSpreadSheetTableView::ToggleShowFormulas()
+{
+    Options()->SetShowFormulas(Options()->ShowFormulas() == bTrue ? bFalse : bTrue);
+}
+
+void TgmSpreadSheetTableView::ProcessChanges()
+{
+    ValidateDimension();
+    if (Changes().IsEmpty())
+        return;
+    const bool zoomed = Changes().Contains(sscZoom);
+    TgmSpreadSheetCustomView::ProcessChanges();
+    if (zoomed)
+        RemoveChanges({sscZoom});
+}
+
+void TgmSpreadSheetTableView::DataChanged()
+{
+    if (FConditionalFormatting)
+        FConditionalFormatting->FlushCache();
+    SetDisplayValuesToDirty();
+}
+
+bool TgmSpreadSheetTableView::IsRightToLeft() const
+{
+    return Options() && Options()->ActualRightToLeftLayout();
+}
+
+void TgmSpreadSheetTableView::RecalculateBestFit()
+{
+    TgmSpreadSheetViewUpdateLock lock(this);
+    FRows->SetBestFitDirty();
+    FRows->CheckBestFit();
+}
+
+void TgmSpreadSheetTableView::Pack()
+{
+    DimensionChanged();
+}
+
+int TgmSpreadSheetTableView::GetZoomFactor() const
+{
+    const int zoom = Options() ? Options()->ZoomFactor() : 100;
+    const TuiScaleFactor* scale = ScaleFactor();
+    if (!scale || scale->Numerator() == scale->Denominator())
+        return zoom;
+    return MulDiv(zoom, scale->Numerator(), scale->Denominator());
+}
+
+TgmSpreadSheetCustomView* TgmSpreadSheetTableView::GetNextVisibleSheet(bool AWrap) const
+{
+    const TgmCustomSpreadSheet* workbook = SpreadSheet();
+    const int count = workbook->SheetCount();
+    const int start = Index();
+    for (int step = 1; step < count; ++step) {
+        int index = start + step;
+        if (index >= count) {
+            if (!AWrap)
+                break;
+            index -= count;
+        }
+        TgmSpreadSheetCustomView* sheet = workbook->Sheets(index);
+        if (sheet->Visible())
+            return sheet;
+    }
+    return const_cast<TgmSpreadSheetTableView*>(this);
+}
+
+TRect TgmSpreadSheetTableView::GetContentBounds()
+{
+    const QPoint origin = GetContentOrigin();
+    const TRect sheet = GetAreaAbsoluteBounds(TRect(0, 0, gmSpreadSheetMaxColumnIndex, gmSpreadSheetMaxRowIndex));
+    return TRect(origin.x(), origin.y(), origin.x() + sheet.Right, origin.y() + sheet.Bottom);
+}
+
+TRect TgmSpreadSheetTableView::GetAreaAbsoluteBounds(const TRect& AArea)
+{
+    const TRect area = gmSpreadSheetValidateArea(AArea);
+    return TRect(FColumns->GetPosition(area.Left), FRows->GetPosition(area.Top),
+                 FColumns->GetPosition(area.Right) + FColumns->GetItemSize(area.Right),
+                 FRows->GetPosition(area.Bottom) + FRows->GetItemSize(area.Bottom));
+}
+
+TRect TgmSpreadSheetTableView::GetCellAbsoluteBounds(int ARow, int AColumn, bool AExpandMerged)
+{
+    return GetAreaAbsoluteBounds(AExpandMerged ? GetMergedArea(ARow, AColumn) : TRect(AColumn, ARow, AColumn, ARow));
+}
+
+namespace {
+
+// The last index of 0..AMax whose position is at or before ACoordinate; -1
+// when the coordinate lies before the first.
+int IndexAtPosition(TgmSpreadSheetTableItems& AItems, int AMax, int ACoordinate)
+{
+    if (ACoordinate < AItems.GetPosition(0))
+        return -1;
+    int low = 0;
+    int high = AMax;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (AItems.GetPosition(middle) <= ACoordinate)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+} // namespace
+
+bool TgmSpreadSheetTableView::GetCellAtAbsolutePoint(const QPoint& APoint, int& ARow, int& AColumn)
+{
+    AColumn = IndexAtPosition(*FColumns, gmSpreadSheetMaxColumnIndex, APoint.x());
+    ARow = IndexAtPosition(*FRows, gmSpreadSheetMaxRowIndex, APoint.y());
+    return AColumn >= 0 && ARow >= 0;
+}
+
+// ---------------------------------------------------------------------------
+// IgmSpreadSheetViewData
+
+void TgmSpreadSheetTableView::ForEachCell(const TRect& AArea, const TgmSpreadSheetViewForEachCellProc& AProc,
+                                          bool AGoForward)
+{
+    FRows->ForEachCell(
+        gmSpreadSheetValidateArea(AArea),
+        [&AProc](TgmDynamicListItem* AItem) { AProc(static_cast<TgmSpreadSheetCell*>(AItem)); }, AGoForward);
+}
+
+IgmSpreadSheetCellData* TgmSpreadSheetTableView::GetCellData(int ARow, int AColumn)
+{
+    return GetCell(ARow, AColumn);
+}
+
+int TgmSpreadSheetTableView::GetMaxColumnIndex() const
+{
+    return FColumns->GetMaxItemIndex();
+}
+
+int TgmSpreadSheetTableView::GetMaxRowIndex() const
+{
+    return FRows->GetMaxItemIndex();
+}
+
+namespace {
+
+// The index of the next (previous) item of AList after (before) AIndex, or
+// ALimit when there is none.
+int NextItemIndex(TgmDynamicItemList* AList, int AIndex, bool AGoForward, int ALimit)
+{
+    if (!AList || AList->IsEmpty())
+        return ALimit;
+    if (AGoForward) {
+        if (AIndex >= AList->LastIndex())
+            return ALimit;
+        const int from = std::max(AIndex + 1, AList->FirstIndex());
+        TgmDynamicListItem* item = AList->FindItem(from);
+        return item ? item->Index() : ALimit;
+    }
+    if (AIndex <= AList->FirstIndex())
+        return ALimit;
+    if (AIndex - 1 >= AList->LastIndex())
+        return AList->LastIndex();
+    TgmDynamicListItem* item = AList->FindItem(AIndex - 1);
+    if (item && item->Index() > AIndex - 1)
+        item = item->Prev();
+    return item ? item->Index() : ALimit;
+}
+
+} // namespace
+
+int TgmSpreadSheetTableView::GetNextColumnWithNonEmptyCell(int ARow, int AColumn, bool AGoForward)
+{
+    const int limit = AGoForward ? gmSpreadSheetMaxColumnIndex : 0;
+    if (FColumns->GetItem(AColumn))
+        return NextItemIndex(FColumns.get(), AColumn, AGoForward, limit);
+    TgmSpreadSheetTableRow* row = FRows->GetItem(ARow);
+    return NextItemIndex(row ? row->Cells() : nullptr, AColumn, AGoForward, limit);
+}
+
+int TgmSpreadSheetTableView::GetNextRowWithNonEmptyCell(int ARow, int AColumn, bool AGoForward)
+{
+    const int limit = AGoForward ? gmSpreadSheetMaxRowIndex : 0;
+    if (FRows->GetItem(ARow))
+        return NextItemIndex(FRows.get(), ARow, AGoForward, limit);
+    // The column's cells, found through the rows that exist.
+    if (AGoForward) {
+        for (auto* row = static_cast<TgmSpreadSheetTableRow*>(FRows->FindItem(std::max(ARow + 1, FRows->FirstIndex())));
+             row && ARow < FRows->LastIndex(); row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
+            if (row->Index() > ARow && row->GetCell(AColumn))
+                return row->Index();
+        return limit;
+    }
+    for (auto* row = static_cast<TgmSpreadSheetTableRow*>(FRows->Last()); row;
+         row = static_cast<TgmSpreadSheetTableRow*>(row->PrevItem()))
+        if (row->Index() < ARow && row->GetCell(AColumn))
+            return row->Index();
+    return limit;
+}
+
+bool TgmSpreadSheetTableView::IsRowVisible(int ARow)
+{
+    TgmSpreadSheetTableRow* row = FRows->GetItem(ARow);
+    return !row || row->Visible();
+}
+
+void TgmSpreadSheetTableView::SetCellValue(int ARow, int AColumn, TgmSpreadSheetFormulaErrorCode AErrorCode,
+                                           const TuiVariant& AValue)
+{
+    TgmSpreadSheetCell* cell = CreateCell(ARow, AColumn);
+    if (AErrorCode != ecNone)
+        cell->SetAsError(AErrorCode);
+    else
+        cell->SetAsVariant(AValue);
+}
+
+// ---------------------------------------------------------------------------
+// IgmSpreadSheetTableItemsOwner and IgmSpreadSheetTableViewOptionsOwner
+
+int TgmSpreadSheetTableView::GetOptionsDefaultRowHeight() const
+{
+    return Options()->DefaultRowHeight();
+}
+
+void TgmSpreadSheetTableView::SetOptionsDefaultRowHeight(int AValue)
+{
+    Options()->SetDefaultRowHeight(AValue);
+}
+
+int TgmSpreadSheetTableView::GetOptionsDefaultColumnWidth() const
+{
+    return Options()->DefaultColumnWidth();
+}
+
+void TgmSpreadSheetTableView::SetOptionsDefaultColumnWidth(int AValue)
+{
+    Options()->SetDefaultColumnWidth(AValue);
+}
+
+int TgmSpreadSheetTableView::GetFrozenPaneSeparatorWidth() const
+{
+    return SpreadSheet()->OptionsView()->FrozenPaneSeparatorWidth();
+}
+
+bool TgmSpreadSheetTableView::GetR1C1Reference() const
+{
+    return SpreadSheet()->GetR1C1Reference();
+}
+
+bool TgmSpreadSheetTableView::GetCellAutoHeight() const
+{
+    return SpreadSheet()->OptionsView()->CellAutoHeight();
+}
+
+bool TgmSpreadSheetTableView::IsReadingDocument() const
+{
+    return SpreadSheet()->State().Contains(sssReading);
+}
+
+bool TgmSpreadSheetTableView::IsReadingCells() const
+{
+    return SpreadSheet()->State().Contains(sssReadingCells);
+}
+
+IgmSpreadSheetTableItemsHistory* TgmSpreadSheetTableView::GetHistory() const
+{
+    return dynamic_cast<IgmSpreadSheetTableItemsHistory*>(SpreadSheet()->History());
+}
+
+IgmSpreadSheetTableItemGroupsHistory* TgmSpreadSheetTableView::GetGroupsHistory() const
+{
+    return dynamic_cast<IgmSpreadSheetTableItemGroupsHistory*>(SpreadSheet()->History());
+}
+
+// ---------------------------------------------------------------------------
+// The other owner interfaces
+
+TgmSpreadSheetCellStyles* TgmSpreadSheetTableView::GetCellStyles() const
+{
+    return SpreadSheet()->CellStyles();
+}
+
+TRect TgmSpreadSheetTableView::GetSelectionArea() const
+{
+    return FSelection->Count() < 2 ? FSelection->Area() : FSelection->Items(0);
+}
+
+bool TgmSpreadSheetTableView::IsReadingFromClipboard() const
+{
+    return SpreadSheet()->State().Contains(sssReadingFromClipboard);
+}
+
+IgmSpreadSheetMergedCellsHistory* TgmSpreadSheetTableView::GetMergedCellsHistory() const
+{
+    return dynamic_cast<IgmSpreadSheetMergedCellsHistory*>(SpreadSheet()->History());
+}
+
+bool TgmSpreadSheetTableView::ActualAllowSelectLockedCells() const
+{
+    return FOptionsProtection->ActualAllowSelectLockedCells();
+}
+
+bool TgmSpreadSheetTableView::ActualAllowSelectUnlockedCells() const
+{
+    return FOptionsProtection->ActualAllowSelectUnlockedCells();
+}
+
+bool TgmSpreadSheetTableView::ActualAllowEditContainers() const
+{
+    return FOptionsProtection->ActualAllowEditContainers();
+}
+
+// Until the sheet is laid out, the visible part starts at A1 and is as large
+// as the control's client area holds.
+int TgmSpreadSheetTableView::BottomRow() const
+{
+    return std::max(TopRow(), FRows->GetItemIndexFromDistance(TopRow() - 1, Bounds().height()));
+}
+
+int TgmSpreadSheetTableView::RightColumn() const
+{
+    return std::max(LeftColumn(), FColumns->GetItemIndexFromDistance(LeftColumn() - 1, Bounds().width()));
+}
+
+// ---------------------------------------------------------------------------
+// Text arguments
+
+TRect TgmSpreadSheetTableView::ParseArea(const QString& AText) const
+{
+    TRect area;
+    if (!gmSpreadSheetTryParseAreaReference(AText, GetR1C1Reference(), area) || area.Left < 0 || area.Top < 0 ||
+        area.Right < area.Left || area.Bottom < area.Top || area.Left > gmSpreadSheetMaxColumnIndex ||
+        area.Top > gmSpreadSheetMaxRowIndex)
+        throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidCellsReference, {AText}));
+    return gmSpreadSheetValidateArea(area);
+}
+
+QPoint TgmSpreadSheetTableView::ParseCell(const QString& AText) const
+{
+    int row = -1;
+    int column = -1;
+    if (!gmSpreadSheetTryParseCellReference(AText, GetR1C1Reference(), row, column) || row < 0 ||
+        row > gmSpreadSheetMaxRowIndex || column < 0 || column > gmSpreadSheetMaxColumnIndex)
+        throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidCellReference, {AText}));
+    return QPoint(column, row);
+}
+
+int TgmSpreadSheetTableView::ParseColumn(const QString& AText) const
+{
+    int row = -1;
+    int column = -1;
+    if (!gmSpreadSheetTryParseCellReference(AText, GetR1C1Reference(), row, column) ||
+        row != gmSpreadSheetAllItemsIndex || column < 0 || column > gmSpreadSheetMaxColumnIndex)
+        throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidColumnIndex, {AText}));
+    return column;
+}

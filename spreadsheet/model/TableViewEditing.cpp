@@ -1,0 +1,529 @@
+// The worksheet's editing operations and the permission checks in front of
+// them: what the behaviour options, the sheet protection and array formulas
+// allow; the locked state of areas; clearing; protecting; exchanging cells;
+// the cell-data streams.
+
+#include "spreadsheet/model/TableView.h"
+
+#include "platform/Stream.h"
+#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/CellsHistory.h"
+#include "spreadsheet/model/DialogServices.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/view/History.h"
+#include "spreadsheet/view/HistoryActions.h"
+#include "spreadsheet/view/Options.h"
+
+#include <QtEndian>
+
+namespace {
+
+IgmSpreadSheetCellDataStreamFormat* GCellDataStreamFormat = nullptr;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Permissions
+
+bool TgmSpreadSheetTableView::IsEditingAllowed() const
+{
+    return SpreadSheet()->OptionsBehavior()->Editing();
+}
+
+bool TgmSpreadSheetTableView::IsProtected() const
+{
+    return FOptionsProtection->Protected();
+}
+
+bool TgmSpreadSheetTableView::CanDeleteRowsOrColumns() const
+{
+    return IsEditingAllowed() && SpreadSheet()->OptionsBehavior()->Deleting() &&
+           (FOptionsProtection->ActualAllowDeleteColumns() || FOptionsProtection->ActualAllowDeleteRows());
+}
+
+bool TgmSpreadSheetTableView::CanInsertRowsOrColumns() const
+{
+    return IsEditingAllowed() && SpreadSheet()->OptionsBehavior()->Inserting() &&
+           (FOptionsProtection->ActualAllowInsertColumns() || FOptionsProtection->ActualAllowInsertRows());
+}
+
+bool TgmSpreadSheetTableView::CanDelete(TgmSpreadSheetCellsModification AModification) const
+{
+    return CanDeleteRowsOrColumns() &&
+           (FOptionsProtection->ActualAllowDeleteColumns() || AModification == cmShiftRows) &&
+           (FOptionsProtection->ActualAllowDeleteRows() || AModification == cmShiftColumns);
+}
+
+bool TgmSpreadSheetTableView::CanInsert(TgmSpreadSheetCellsModification AModification) const
+{
+    return CanInsertRowsOrColumns() &&
+           (FOptionsProtection->ActualAllowInsertColumns() || AModification == cmShiftRows) &&
+           (FOptionsProtection->ActualAllowInsertRows() || AModification == cmShiftColumns);
+}
+
+namespace {
+
+// The selection holds whole rows (columns): its bounding area spans every
+// column (row).
+bool IsWholeRows(const TRect& AArea)
+{
+    return AArea.Left == 0 && AArea.Right >= gmSpreadSheetMaxColumnIndex;
+}
+
+bool IsWholeColumns(const TRect& AArea)
+{
+    return AArea.Top == 0 && AArea.Bottom >= gmSpreadSheetMaxRowIndex;
+}
+
+} // namespace
+
+bool TgmSpreadSheetTableView::CanDelete() const
+{
+    const TRect area = FSelection->Area();
+    return CanDeleteRowsOrColumns() && (FOptionsProtection->ActualAllowDeleteColumns() || IsWholeRows(area)) &&
+           (FOptionsProtection->ActualAllowDeleteRows() || IsWholeColumns(area));
+}
+
+bool TgmSpreadSheetTableView::CanInsert() const
+{
+    const TRect area = FSelection->Area();
+    return CanInsertRowsOrColumns() && (FOptionsProtection->ActualAllowInsertColumns() || IsWholeRows(area)) &&
+           (FOptionsProtection->ActualAllowInsertRows() || IsWholeColumns(area));
+}
+
+bool TgmSpreadSheetTableView::CanFillData() const
+{
+    return FSelection->Count() == 1 && IsEditingAllowed();
+}
+
+bool TgmSpreadSheetTableView::CanCutToClipboard()
+{
+    if (!CanCopyToClipboard())
+        return false;
+    try {
+        CheckSingleSelection();
+        CheckCanModifyArea(cmmClear, FSelection->Area());
+    } catch (const EgmSpreadSheetError&) {
+        return false;
+    }
+    return true;
+}
+
+bool TgmSpreadSheetTableView::CanMergeSelected() const
+{
+    return IsEditingAllowed() && !IsProtected();
+}
+
+bool TgmSpreadSheetTableView::CanSplitSelected() const
+{
+    return IsEditingAllowed() && !IsProtected();
+}
+
+bool TgmSpreadSheetTableView::CanSort() const
+{
+    return IsEditingAllowed() && FOptionsProtection->ActualAllowSort();
+}
+
+bool TgmSpreadSheetTableView::CanEditContainers() const
+{
+    return IsEditingAllowed() && FOptionsProtection->ActualAllowEditContainers();
+}
+
+bool TgmSpreadSheetTableView::CanClearCells(const TRect& AArea)
+{
+    // Unlike the modify check, clearing is refused only when nothing in the
+    // area could be cleared.
+    return IsEditingAllowed() && !(IsProtected() && GetLockedStateOfCellsInArea(AArea) == gmSpreadSheetLocked);
+}
+
+bool TgmSpreadSheetTableView::CanClearCells()
+{
+    return CanClearCells(FSelection->Area());
+}
+
+bool TgmSpreadSheetTableView::CanClearCells(const QString& AArea)
+{
+    return CanClearCells(ParseArea(AArea));
+}
+
+bool TgmSpreadSheetTableView::CanModifyDataInArrayFormulaArea(const TRect& AArea,
+                                                              TgmSpreadSheetCellsModificationMode AMode) const
+{
+    if (AMode == cmmReplace && AArea.Left == AArea.Right && AArea.Top == AArea.Bottom)
+        return true;
+    return FormulaController()->ForEachArrayFormulaArea(this, [&AArea](const TRect& AFormulaArea) {
+        TRect common;
+        if (!gmSpreadSheetIntersectAreas(AArea, AFormulaArea, common))
+            return true;
+        return AFormulaArea.Left >= AArea.Left && AFormulaArea.Right <= AArea.Right &&
+               AFormulaArea.Top >= AArea.Top && AFormulaArea.Bottom <= AArea.Bottom;
+    });
+}
+
+bool TgmSpreadSheetTableView::CanInsertCells(const TRect& AArea, TgmSpreadSheetCellsModification AModification) const
+{
+    switch (AModification) {
+    case cmShiftColumns:
+        return FormulaController()->ForEachArrayFormulaArea(this, [&AArea](const TRect& AFormulaArea) {
+            return AFormulaArea.Left >= AArea.Left || AFormulaArea.Right < AArea.Left;
+        });
+    case cmShiftRows:
+        return FormulaController()->ForEachArrayFormulaArea(this, [&AArea](const TRect& AFormulaArea) {
+            return AFormulaArea.Top >= AArea.Top || AFormulaArea.Bottom < AArea.Top;
+        });
+    default:
+        return CanModifyDataInArrayFormulaArea(AArea, cmmReplace);
+    }
+}
+
+void TgmSpreadSheetTableView::CheckCanModifyArea(TgmSpreadSheetCellsModificationMode AMode, const TRect& AArea)
+{
+    if (!IsEditingAllowed() || (IsProtected() && GetLockedStateOfCellsInArea(AArea) != gmSpreadSheetUnlocked))
+        throw EgmSpreadSheetProtectionError(sgmErrorCellProtected.Text());
+    if (!CanModifyDataInArrayFormulaArea(AArea, AMode))
+        throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
+}
+
+void TgmSpreadSheetTableView::CheckCanModifySelection(TgmSpreadSheetCellsModificationMode AMode)
+{
+    for (int i = 0; i < FSelection->Count(); ++i)
+        CheckCanModifyArea(AMode, FSelection->Items(i));
+}
+
+void TgmSpreadSheetTableView::CheckSingleSelection()
+{
+    if (FSelection->Count() != 1 && FSelection->FocusedContainerIndex() < 0)
+        throw EgmSpreadSheetError(sgmErrorInvalidSelection.Text());
+}
+
+void TgmSpreadSheetTableView::CheckPasteArea(const TRect& ACopiedArea, TgmSpreadSheetClipboardCopyMode ACopyMode)
+{
+    if (ACopyMode == ccmCut)
+        CheckSingleSelection();
+    else if (FSelection->Count() == 0)
+        throw EgmSpreadSheetError(sgmErrorInvalidSelection.Text());
+    const qint64 width = gmSpreadSheetAreaColumnCount(ACopiedArea);
+    const qint64 height = gmSpreadSheetAreaRowCount(ACopiedArea);
+    // The copied block placed at an area's top-left cell.
+    const auto placed = [&](const TRect& AArea) {
+        return TRect(AArea.Left, AArea.Top, int(std::min<qint64>(AArea.Left + width - 1, INT_MAX)),
+                     int(std::min<qint64>(AArea.Top + height - 1, INT_MAX)));
+    };
+    for (int i = 0; i < FSelection->Count(); ++i)
+        CheckCanModifyArea(cmmReplace, gmSpreadSheetValidateArea(placed(FSelection->Items(i))));
+
+    const auto insideSheet = [&](const TRect& AArea) {
+        const TRect block = placed(AArea);
+        return block.Right <= gmSpreadSheetMaxColumnIndex && block.Bottom <= gmSpreadSheetMaxRowIndex;
+    };
+    bool valid = true;
+    if (FSelection->Count() == 1) {
+        valid = insideSheet(FSelection->Items(0));
+    } else {
+        for (int i = 0; valid && i < FSelection->Count(); ++i) {
+            const TRect& area = FSelection->Items(i);
+            const qint64 areaWidth = gmSpreadSheetAreaColumnCount(area);
+            const qint64 areaHeight = gmSpreadSheetAreaRowCount(area);
+            const bool singleCell = areaWidth == 1 && areaHeight == 1;
+            const bool column = areaWidth == 1 && areaHeight % height == 0;
+            const bool row = areaHeight == 1 && areaWidth % width == 0;
+            const bool tiles = areaWidth % width == 0 && areaHeight % height == 0;
+            valid = insideSheet(area) && (singleCell || column || row || tiles);
+        }
+    }
+    if (!valid)
+        throw EgmSpreadSheetError(sgmErrorInvalidPasteArea.Text());
+}
+
+bool TgmSpreadSheetTableView::CanModifyDataInArea(const TRect& AArea, TgmSpreadSheetCellsModificationMode AMode)
+{
+    try {
+        CheckCanModifyArea(AMode, AArea);
+    } catch (const EgmSpreadSheetError&) {
+        return false;
+    }
+    return true;
+}
+
+bool TgmSpreadSheetTableView::CanModifyDataInArea(const QString& AArea, TgmSpreadSheetCellsModificationMode AMode)
+{
+    return CanModifyDataInArea(ParseArea(AArea), AMode);
+}
+
+int TgmSpreadSheetTableView::GetLockedStateOfCellsInArea(const TRect& AArea) const
+{
+    const TRect area = gmSpreadSheetValidateArea(AArea);
+    const bool defaultLocked = SpreadSheet()->CellStyles()->DefaultStyle()->States().Contains(csLocked);
+    qint64 differing = 0;
+    FRows->ForEachCell(area, [&](TgmDynamicListItem* AItem) {
+        if (static_cast<TgmSpreadSheetCell*>(AItem)->StyleHandle()->States().Contains(csLocked) != defaultLocked)
+            ++differing;
+    });
+    if (differing == 0)
+        return defaultLocked ? gmSpreadSheetLocked : gmSpreadSheetUnlocked;
+    if (differing == gmSpreadSheetAreaColumnCount(area) * gmSpreadSheetAreaRowCount(area))
+        return defaultLocked ? gmSpreadSheetUnlocked : gmSpreadSheetLocked;
+    return gmSpreadSheetLockedMixed;
+}
+
+// ---------------------------------------------------------------------------
+// Clearing
+
+void TgmSpreadSheetTableView::ClearCell(TgmSpreadSheetCell* ACell, TgmSpreadSheetTableViewClearCellsOptions AOptions,
+                                        bool AProtected)
+{
+    if (AProtected && ACell->StyleHandle()->States().Contains(csLocked))
+        return;
+    if (AOptions.Contains(ccoStyles)) {
+        ACell->SetStyleHandle(SpreadSheet()->CellStyles()->DefaultStyle());
+        // What was cleared on a protected sheet stays editable there.
+        if (AProtected)
+            ACell->Style()->SetLocked(false);
+    }
+    if (AOptions.Contains(ccoValues))
+        ACell->Clear();
+    if (AOptions.Contains(ccoFreeCellInstances))
+        delete ACell;
+}
+
+void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, TgmSpreadSheetTableViewClearCellsOptions AOptions)
+{
+    if (AOptions.IsEmpty() || !CanClearCells(AArea))
+        return;
+    TgmSpreadSheetViewUpdateLock lock(this);
+    if (!CanModifyDataInArrayFormulaArea(AArea, cmmClear))
+        throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
+    if (AOptions.Intersects({ccoValues, ccoStyles, ccoFreeCellInstances})) {
+        const bool isProtected = IsProtected();
+        ForEachCell(AArea, [&](TgmSpreadSheetCell* ACell) { ClearCell(ACell, AOptions, isProtected); });
+    }
+    Pack();
+}
+
+void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, bool AClearValues, bool AClearFormats)
+{
+    TgmSpreadSheetTableViewClearCellsOptions options;
+    if (AClearValues)
+        options += {ccoValues, ccoHyperlinks};
+    if (AClearFormats)
+        options.Include(ccoStyles);
+    ClearCells(AArea, options);
+}
+
+void TgmSpreadSheetTableView::ClearCells(const QString& AArea, bool AClearValues, bool AClearFormats)
+{
+    ClearCells(ParseArea(AArea), AClearValues, AClearFormats);
+}
+
+void TgmSpreadSheetTableView::ClearCells(const QString& AArea, TgmSpreadSheetTableViewClearCellsOptions AOptions)
+{
+    ClearCells(ParseArea(AArea), AOptions);
+}
+
+void TgmSpreadSheetTableView::ClearCellsOutsideArea(const TRect& AArea, const TRect& AKeepArea,
+                                                    TgmSpreadSheetTableViewClearCellsOptions AOptions)
+{
+    TRect keep;
+    if (!gmSpreadSheetIntersectAreas(AArea, AKeepArea, keep)) {
+        ClearCells(AArea, AOptions);
+        return;
+    }
+    TgmSpreadSheetViewUpdateLock lock(this);
+    // The eight rectangles around the kept part, row by row.
+    const int lefts[3] = {AArea.Left, keep.Left, keep.Right + 1};
+    const int rights[3] = {keep.Left - 1, keep.Right, AArea.Right};
+    const int tops[3] = {AArea.Top, keep.Top, keep.Bottom + 1};
+    const int bottoms[3] = {keep.Top - 1, keep.Bottom, AArea.Bottom};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            if (r == 1 && c == 1)
+                continue;
+            const TRect part(lefts[c], tops[r], rights[c], bottoms[r]);
+            if (part.Left >= 0 && part.Top >= 0 && part.Right >= part.Left && part.Bottom >= part.Top)
+                ClearCells(part, AOptions);
+        }
+}
+
+void TgmSpreadSheetTableView::ClearCellValues()
+{
+    for (int i = 0; i < FSelection->Count(); ++i)
+        if (!CanModifyDataInArrayFormulaArea(FSelection->Items(i), cmmClear))
+            throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
+    TgmSpreadSheetViewUpdateLock lock(this);
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryClearCellsAction::Create);
+    for (int i = 0; i < FSelection->Count(); ++i)
+        ClearCells(FSelection->Items(i), true, false);
+}
+
+void TgmSpreadSheetTableView::DeleteAllCells()
+{
+    if (FRows->IsEmpty() || !CanDelete())
+        return;
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
+    TgmSpreadSheetViewUpdateLock lock(this);
+    for (TgmSpreadSheetTableRow* row = FRows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
+        if (TgmSpreadSheetTableRowCells* cells = row->Cells())
+            cells->Clear();
+    FMergedCells->Clear();
+    FConditionalFormatting->Clear();
+    FColumns->Groups()->DeleteAll();
+    FRows->Groups()->DeleteAll();
+    DimensionChanged();
+    AddChanges({sscData, sscLayout, sscModified});
+}
+
+// ---------------------------------------------------------------------------
+// Merging
+
+void TgmSpreadSheetTableView::MergeSelected()
+{
+    if (!CanMergeSelected())
+        return;
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryMergeCellsAction::Create);
+    TgmSpreadSheetViewUpdateLock lock(this);
+    SplitSelected();
+    for (int i = 0; i < FSelection->Count(); ++i)
+        FMergedCells->Add(FSelection->Items(i));
+}
+
+void TgmSpreadSheetTableView::SplitSelected()
+{
+    if (!CanSplitSelected())
+        return;
+    TgmSpreadSheetViewUpdateLock lock(this);
+    for (int i = 0; i < FSelection->Count(); ++i)
+        FMergedCells->DeleteItemsInArea(FSelection->Items(i));
+}
+
+// ---------------------------------------------------------------------------
+// Protection
+
+void TgmSpreadSheetTableView::Protect()
+{
+    if (IsProtected())
+        return;
+    if (IgmSpreadSheetDialogs* dialogs = SpreadSheet()->Dialogs())
+        dialogs->ShowProtectSheetDialog(this);
+}
+
+void TgmSpreadSheetTableView::Unprotect()
+{
+    SpreadSheet()->UnprotectOptions(FOptionsProtection.get());
+}
+
+void TgmSpreadSheetTableView::ProtectionChanged()
+{
+    AddChanges({sscModified});
+    // Undoing across a protection change would edit locked cells.
+    if (IsProtected())
+        SpreadSheet()->History()->Clear();
+    if (FSelection)
+        FSelection->Validate();
+}
+
+// ---------------------------------------------------------------------------
+// Exchanging cells
+
+void TgmSpreadSheetTableView::ExchangeCells(TgmSpreadSheetCell* ACell1, TgmSpreadSheetCell* ACell2)
+{
+    if (!ACell1 || !ACell2 || ACell1 == ACell2)
+        return;
+    if (IgmSpreadSheetCellsHistory* history = RecordingHistory()) {
+        history->AddChangeCellCommand(*ACell1);
+        history->AddChangeCellCommand(*ACell2);
+    }
+    TgmSpreadSheetCell::ExchangeValues(*ACell1, *ACell2);
+
+    // Everything but the borders follows the value: each cell gets the other
+    // one's style with its own borders. Both are interned and held before
+    // either is assigned, since either may be the other cell's old handle.
+    TgmSpreadSheetCellStyles* styles = SpreadSheet()->CellStyles();
+    TgmSpreadSheetCellStyleHandle* style1 = ACell1->StyleHandle();
+    TgmSpreadSheetCellStyleHandle* style2 = ACell2->StyleHandle();
+    const auto withBorders = [styles](TgmSpreadSheetCellStyleHandle* AStyle, TgmSpreadSheetCellStyleHandle* ABorders) {
+        std::unique_ptr<TgmSpreadSheetCellStyleHandle> result = AStyle->Clone();
+        result->SetBorders(ABorders->Borders());
+        TgmSpreadSheetCellStyleHandle* interned = styles->AddStyle(std::move(result));
+        interned->AddRef();
+        return interned;
+    };
+    TgmSpreadSheetCellStyleHandle* new1 = withBorders(style2, style1);
+    TgmSpreadSheetCellStyleHandle* new2 = withBorders(style1, style2);
+    ACell1->SetStyleHandle(new1);
+    ACell2->SetStyleHandle(new2);
+    new1->Release();
+    new2->Release();
+
+    for (TgmSpreadSheetCell* cell : {ACell1, ACell2})
+        cell->Changed({sscData, sscStyle, sscModified});
+}
+
+void TgmSpreadSheetTableView::ExchangeCellsAt(int ARow1, int AColumn1, int ARow2, int AColumn2)
+{
+    if (ARow1 == ARow2 && AColumn1 == AColumn2)
+        return;
+    if (!GetCell(ARow1, AColumn1) && !GetCell(ARow2, AColumn2))
+        return;
+    TgmSpreadSheetCell* cell2 = CreateCell(ARow2, AColumn2);
+    TgmSpreadSheetCell* cell1 = CreateCell(ARow1, AColumn1);
+    ExchangeCells(cell1, cell2);
+}
+
+// ---------------------------------------------------------------------------
+// Cell-data streams
+
+void TgmSpreadSheetTableView::SetCellDataStreamFormat(IgmSpreadSheetCellDataStreamFormat* AFormat)
+{
+    GCellDataStreamFormat = AFormat;
+}
+
+IgmSpreadSheetCellDataStreamFormat* TgmSpreadSheetTableView::CellDataStreamFormat()
+{
+    return GCellDataStreamFormat;
+}
+
+void TgmSpreadSheetTableView::CopyCellDataToStream(const TRect& AArea, QIODevice& AStream)
+{
+    IgmSpreadSheetCellDataStreamFormat* format = CellDataStreamFormat();
+    if (!format)
+        throw EgmSpreadSheetError(sgmErrorUnsupportedDocumentFormat.Text());
+    TuiWriter writer(&AStream);
+    writer.WriteCardinal(gmSpreadSheetCellDataStreamSignature);
+    format->SaveCellData(*this, gmSpreadSheetValidateArea(AArea), AStream);
+}
+
+void TgmSpreadSheetTableView::CopyCellDataToStream(const QString& AArea, QIODevice& AStream)
+{
+    CopyCellDataToStream(ParseArea(AArea), AStream);
+}
+
+void TgmSpreadSheetTableView::PasteCellDataFromStream(const QPoint& ADestination, QIODevice& AStream)
+{
+    // Anything that does not start with one of the signatures is not ours.
+    quint32 signature = 0;
+    if (AStream.read(reinterpret_cast<char*>(&signature), sizeof(signature)) != qint64(sizeof(signature)))
+        return;
+    signature = qFromLittleEndian(signature);
+    if (signature != gmSpreadSheetCellDataStreamSignature && signature != gmSpreadSheetCellDataStreamSignatureV1)
+        return;
+    IgmSpreadSheetCellDataStreamFormat* format = CellDataStreamFormat();
+    if (!format)
+        throw EgmSpreadSheetError(sgmErrorUnsupportedDocumentFormat.Text());
+    TgmSpreadSheetStates& state = SpreadSheet()->State();
+    const bool wasReading = state.Contains(sssReadingFromClipboard);
+    state.Include(sssReadingFromClipboard);
+    try {
+        format->PasteCellData(*this, ADestination, signature, AStream);
+    } catch (...) {
+        if (!wasReading)
+            state.Exclude(sssReadingFromClipboard);
+        throw;
+    }
+    if (!wasReading)
+        state.Exclude(sssReadingFromClipboard);
+}

@@ -1,0 +1,123 @@
+#include "spreadsheet/view/HistoryRecorder.h"
+
+#include "spreadsheet/view/HistoryActions.h"
+#include "spreadsheet/view/HistoryCommands.h"
+#include "spreadsheet/view/HistoryGroupCommands.h"
+#include "spreadsheet/view/HistoryRuleCommands.h"
+
+// --- rows and columns ------------------------------------------------------------------------
+
+void TgmSpreadSheetRecordingHistory::BeginChangeRowColumnItemAction()
+{
+    BeginAction<TgmSpreadSheetHistoryChangeRowColumnItemAction>();
+}
+
+void TgmSpreadSheetRecordingHistory::AddChangeItemCommand(TgmSpreadSheetTableItem& AItem)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeItemCommand>(AItem));
+}
+
+void TgmSpreadSheetRecordingHistory::AddDeleteItemCommand(TgmSpreadSheetTableItem& AItem)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryDeleteItemCommand>(AItem));
+}
+
+void TgmSpreadSheetRecordingHistory::AddChangeStyleCommand(TgmSpreadSheetTableItem& AItem)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeCellStyleCommand>(AItem));
+}
+
+void TgmSpreadSheetRecordingHistory::AddChangeHiddenRunsCommand(TgmSpreadSheetTableItems& AItems, qint32 AStart,
+                                                                qint32 AFinish)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeHiddenRunsCommand>(AItems, AStart, AFinish));
+}
+
+// --- outline groups ------------------------------------------------------------------------
+
+namespace {
+
+// A group's move in progress: the command waits for the group's new place
+// and is recorded then.
+class TGroupParentChange : public IgmSpreadSheetGroupParentChange
+{
+public:
+    TGroupParentChange(TgmSpreadSheetHistory* AHistory, TgmSpreadSheetTableItemGroup& AGroup)
+        : FHistory(AHistory), FCommand(std::make_unique<TgmSpreadSheetHistoryChangeGroupParentCommand>(AGroup))
+    {
+        FCommand->Changing(AGroup);
+    }
+
+    void Finish(TgmSpreadSheetTableItemGroup& AGroup) override
+    {
+        if (!FCommand)
+            return;
+        FCommand->Changed(AGroup);
+        FHistory->AddCommand(std::move(FCommand));
+    }
+
+private:
+    TgmSpreadSheetHistory* FHistory;
+    std::unique_ptr<TgmSpreadSheetHistoryChangeGroupParentCommand> FCommand;
+};
+
+} // namespace
+
+void TgmSpreadSheetRecordingHistory::BeginGroupAction(TgmSpreadSheetGroupActionKind AKind)
+{
+    switch (AKind) {
+    case gakAddGroup:
+        BeginAction<TgmSpreadSheetHistoryAddGroupAction>();
+        break;
+    case gakDeleteGroup:
+        BeginAction<TgmSpreadSheetHistoryDeleteGroupAction>();
+        break;
+    case gakExpandGroup:
+        BeginAction<TgmSpreadSheetHistoryExpandGroupAction>();
+        break;
+    case gakChangeGroup:
+    default:
+        BeginAction<TgmSpreadSheetHistoryChangeGroupAction>();
+        break;
+    }
+}
+
+void TgmSpreadSheetRecordingHistory::AddChangeGroupRangeCommand(TgmSpreadSheetTableItemGroup& AGroup)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeGroupRangeCommand>(AGroup));
+}
+
+std::unique_ptr<IgmSpreadSheetGroupParentChange> TgmSpreadSheetRecordingHistory::BeginChangeGroupParent(
+    TgmSpreadSheetTableItemGroup& AGroup)
+{
+    return std::make_unique<TGroupParentChange>(this, AGroup);
+}
+
+// --- conditional formatting ----------------------------------------------------------------
+
+void TgmSpreadSheetRecordingHistory::BeginChangeConditionalFormattingAction()
+{
+    BeginAction<TgmSpreadSheetHistoryChangeConditionalFormattingAction>();
+}
+
+void TgmSpreadSheetRecordingHistory::AddCreateRuleCommand(TgmSpreadSheetConditionalFormatting& AFormatting, TRule& ARule)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryCreateConditionalFormattingRuleCommand>(AFormatting, ARule));
+}
+
+void TgmSpreadSheetRecordingHistory::AddChangeRuleCommand(TgmSpreadSheetConditionalFormatting& AFormatting, TRule& ARule)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeConditionalFormattingRuleCommand>(AFormatting, ARule));
+}
+
+void TgmSpreadSheetRecordingHistory::AddChangeRuleIndexCommand(TgmSpreadSheetConditionalFormatting& AFormatting,
+                                                               int AOldIndex, int ANewIndex)
+{
+    AddCommand(
+        std::make_unique<TgmSpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand>(AFormatting, AOldIndex, ANewIndex));
+}
+
+void TgmSpreadSheetRecordingHistory::AddDeleteRuleCommand(TgmSpreadSheetConditionalFormatting& AFormatting, TRule& ARule)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryDeleteConditionalFormattingRuleCommand>(AFormatting, ARule));
+}

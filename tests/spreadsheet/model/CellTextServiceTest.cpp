@@ -1,0 +1,102 @@
+#include "CellTestFixture.h"
+
+#include "spreadsheet/model/CellTextService.h"
+
+namespace {
+
+using CellTextService = TWorkbookTest;
+
+struct TSize
+{
+    int Height = 0;
+    int Width = 0;
+};
+
+TSize Measure(TgmSpreadSheetCell* ACell)
+{
+    TSize size;
+    gmSpreadSheetTextService().MeasureSize(*ACell, &size.Height, &size.Width);
+    return size;
+}
+
+TEST_F(CellTextService, WiderTextNeedsMoreRoom)
+{
+    TgmSpreadSheetCell* narrow = Sheet->CreateCell(0, 0);
+    narrow->SetAsString("i");
+    TgmSpreadSheetCell* wide = Sheet->CreateCell(1, 0);
+    wide->SetAsString("WWWWWWWWWWWWWWWWWWWW");
+    const TSize small = Measure(narrow);
+    const TSize large = Measure(wide);
+    EXPECT_GT(large.Width, small.Width);
+    EXPECT_GT(large.Width, Sheet->Options()->DefaultColumnWidth());
+    EXPECT_EQ(large.Height, small.Height);
+    // The insets: 3 left and 2 right around at least one pixel of text.
+    EXPECT_GE(small.Width, 3 + 2 + 1);
+
+    // A larger font needs a taller row.
+    wide->Style()->Font()->SetSize(24);
+    EXPECT_GT(Measure(wide).Height, small.Height);
+
+    // An indent widens the room the text needs.
+    narrow->Style()->SetAlignHorzIndent(20);
+    EXPECT_EQ(Measure(narrow).Width, small.Width + 20);
+}
+
+TEST_F(CellTextService, EmptyCellsNeedOneLineAndNoWidth)
+{
+    TgmSpreadSheetCell* cell = Sheet->CreateCell(0, 0);
+    const TSize size = Measure(cell);
+    EXPECT_GT(size.Height, 0);
+    EXPECT_EQ(size.Width, 0);
+    int width = -1;
+    gmSpreadSheetTextService().MeasureSize(*cell, nullptr, &width);
+    EXPECT_EQ(width, 0);
+}
+
+TEST_F(CellTextService, WrappedTextGrowsDownward)
+{
+    TgmSpreadSheetCell* cell = Sheet->CreateCell(0, 0);
+    cell->SetAsString("one two three four five six seven eight nine ten");
+    const TSize line = Measure(cell);
+    cell->Style()->SetWordWrap(true);
+    const TSize wrapped = Measure(cell);
+    EXPECT_GT(wrapped.Height, 2 * (line.Height - 1));
+    // Laid out in the one row that fits, it needs the whole line's width.
+    EXPECT_EQ(wrapped.Width, line.Width);
+
+    // Best fit makes the row as tall.
+    Sheet->RecalculateBestFit();
+    EXPECT_EQ(Sheet->Rows()->GetItemSize(0), wrapped.Height);
+}
+
+TEST_F(CellTextService, MergedCellsMeasureOnlyAlongOneCell)
+{
+    TgmSpreadSheetCell* anchor = Sheet->CreateCell(0, 0);
+    anchor->SetAsString("merged");
+    Sheet->MergedCells()->Add(TRect(0, 0, 2, 0)); // A1:C1, one row
+    int height = 0;
+    int width = -1;
+    gmSpreadSheetTextService().MeasureSize(*anchor, &height, nullptr);
+    EXPECT_GT(height, 0);
+    gmSpreadSheetTextService().MeasureSize(*anchor, nullptr, &width);
+    EXPECT_EQ(width, 0);
+    TgmSpreadSheetCell* inner = Sheet->CreateCell(0, 1);
+    inner->SetAsString("x");
+    gmSpreadSheetTextService().MeasureSize(*inner, &height, nullptr);
+    EXPECT_EQ(height, 0);
+}
+
+TEST_F(CellTextService, AnotherServiceCanBeInstalled)
+{
+    struct TFixed : TgmSpreadSheetTextService
+    {
+        bool IsRTFSupported() const override { return true; }
+    } fixed;
+    EXPECT_FALSE(gmSpreadSheetTextService().IsRTFSupported());
+    gmSetSpreadSheetTextService(&fixed);
+    EXPECT_TRUE(gmSpreadSheetTextService().IsRTFSupported());
+    gmSetSpreadSheetTextService(nullptr);
+    EXPECT_FALSE(gmSpreadSheetTextService().IsRTFSupported());
+}
+
+} // namespace
