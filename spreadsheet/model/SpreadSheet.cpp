@@ -8,6 +8,7 @@
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/FormattedSharedStringCache.h"
+#include "spreadsheet/model/FormattedTextService.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/TableView.h"
@@ -46,6 +47,13 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FScaleFactor(std::make_unique<TuiScaleFactor>())
 {
     FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
+    // Rich-text cells come with the workbook: the first one made installs
+    // their text service.
+    static const bool richTextInstalled = [] {
+        gmSetSpreadSheetTextService(&gmSpreadSheetFormattedTextService());
+        return true;
+    }();
+    Q_UNUSED(richTextInstalled);
     // A new screen resolution rescales the view options' pixel sizes.
     FScaleFactorListener = FScaleFactor->ListenerAdd(
         [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
