@@ -82,15 +82,39 @@ void TgmXMLNodeAttribute::SetValueAsDateTime(double value)
     SetValueAsString(dt.ToString());
 }
 
+TgmXMLNodeAttribute* TgmXMLNodeAttribute::Prev() const
+{
+    // The tagged end of the chain leads to the list, and the list to the start.
+    quintptr end = FNext;
+    while (end && !(end & kListTag))
+        end = reinterpret_cast<const TgmXMLNodeAttribute*>(end)->FNext;
+    if (!end)
+        return nullptr;
+    const auto* list = reinterpret_cast<const TgmXMLNodeAttributes*>(end & ~kListTag);
+    TgmXMLNodeAttribute* prev = nullptr;
+    for (TgmXMLNodeAttribute* a = list->First(); a && a != this; a = a->Next())
+        prev = a;
+    return prev;
+}
+
 // ---------------------------------------------------------------------------
 // TgmXMLNodeAttributes
 
 int TgmXMLNodeAttributes::Count() const
 {
     int n = 0;
-    for (TgmXMLNodeAttribute* a = FFirst; a; a = a->FNext)
+    for (TgmXMLNodeAttribute* a = FFirst; a; a = a->Next())
         ++n;
     return n;
+}
+
+TgmXMLNodeAttribute* TgmXMLNodeAttributes::Last() const
+{
+    TgmXMLNodeAttribute* a = FFirst;
+    if (a)
+        while (TgmXMLNodeAttribute* next = a->Next())
+            a = next;
+    return a;
 }
 
 bool TgmXMLNodeAttributes::Find(QByteArrayView name, TgmXMLNodeAttribute*& attr) const
@@ -101,39 +125,46 @@ bool TgmXMLNodeAttributes::Find(QByteArrayView name, TgmXMLNodeAttribute*& attr)
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::Find(QByteArrayView name) const
 {
-    for (TgmXMLNodeAttribute* a = FFirst; a; a = a->FNext)
+    for (TgmXMLNodeAttribute* a = FFirst; a; a = a->Next())
         if (gmXMLSameText(a->FName, name))
             return a;
     return nullptr;
 }
 
-TgmXMLNodeAttribute* TgmXMLNodeAttributes::Append(TgmXMLNodeAttribute* attr)
+TgmXMLNodeAttribute* TgmXMLNodeAttributes::AddParsedAfter(TgmXMLNodeAttribute* last, TgmXMLString name)
 {
-    attr->FPrev = FLast;
-    if (FLast)
-        FLast->FNext = attr;
+    void* memory = TgmXMLArena::Of(this)->Allocate(sizeof(TgmXMLNodeAttribute));
+    auto* attr = ::new (memory) TgmXMLNodeAttribute(std::move(name), TgmXMLString());
+    attr->FNext = EndTag();
+    if (last)
+        last->FNext = reinterpret_cast<quintptr>(attr);
     else
         FFirst = attr;
-    FLast = attr;
     return attr;
 }
 
-TgmXMLNodeAttribute* TgmXMLNodeAttributes::AddParsed(TgmXMLString name)
+TgmXMLNodeAttribute* TgmXMLNodeAttributes::AppendNew(const TgmXMLString& name, const TgmXMLString& value)
 {
-    return Append(new (gmXMLArenaOf(FNode)) TgmXMLNodeAttribute(std::move(name), TgmXMLString()));
+    FNode->CheckAttributesChange();
+    TgmXMLNodeAttribute* a = AddParsedAfter(Last(), name);
+    a->FValue = value;
+    return a;
+}
+
+void TgmXMLNodeAttributes::Free(TgmXMLNodeAttribute* attr) noexcept
+{
+    attr->~TgmXMLNodeAttribute();
+    TgmXMLArena::Of(this)->Release(attr, sizeof(TgmXMLNodeAttribute));
 }
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::Add(const TgmXMLString& name)
 {
-    FNode->CheckAttributesChange();
-    return Append(new (gmXMLArenaOf(FNode)) TgmXMLNodeAttribute(name, TgmXMLString()));
+    return AppendNew(name, TgmXMLString());
 }
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::Add(const TgmXMLString& name, const TgmXMLString& value)
 {
-    TgmXMLNodeAttribute* a = Add(name);
-    a->FValue = value;
-    return a;
+    return AppendNew(name, value);
 }
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::Add(const TgmXMLString& name, const QString& value)
@@ -168,29 +199,39 @@ void TgmXMLNodeAttributes::Assign(const TgmXMLNodeAttributes& source)
     if (&source == this)
         return;
     Clear();
-    for (TgmXMLNodeAttribute* a = source.FFirst; a; a = a->FNext)
-        Add(a->FName, a->FValue);
+    if (source.FFirst)
+        FNode->CheckAttributesChange();
+    TgmXMLNodeAttribute* last = nullptr;
+    for (TgmXMLNodeAttribute* a = source.FFirst; a; a = a->Next()) {
+        last = AddParsedAfter(last, a->FName);
+        last->FValue = a->FValue;
+    }
 }
 
 void TgmXMLNodeAttributes::Clear()
 {
     TgmXMLNodeAttribute* a = FFirst;
-    FFirst = FLast = nullptr;
+    FFirst = nullptr;
     while (a) {
-        TgmXMLNodeAttribute* next = a->FNext;
-        delete a;
+        TgmXMLNodeAttribute* next = a->Next();
+        Free(a);
         a = next;
     }
 }
 
 void TgmXMLNodeAttributes::Delete(QByteArrayView name)
 {
-    TgmXMLNodeAttribute* a = Find(name);
-    if (!a)
-        return;
-    (a->FPrev ? a->FPrev->FNext : FFirst) = a->FNext;
-    (a->FNext ? a->FNext->FPrev : FLast) = a->FPrev;
-    delete a;
+    TgmXMLNodeAttribute* prev = nullptr;
+    for (TgmXMLNodeAttribute* a = FFirst; a; prev = a, a = a->Next()) {
+        if (gmXMLSameText(a->FName, name)) {
+            if (prev)
+                prev->FNext = a->FNext;
+            else
+                FFirst = a->Next();
+            Free(a);
+            return;
+        }
+    }
 }
 
 TgmXMLString TgmXMLNodeAttributes::GetValue(QByteArrayView name, const TgmXMLString& defaultValue) const
@@ -327,6 +368,7 @@ TgmXMLNode::~TgmXMLNode()
 {
     Unlink();
     FreeChildren();
+    Arena()->ForgetCursor(this);
 }
 
 void TgmXMLNode::Unlink()
@@ -334,34 +376,40 @@ void TgmXMLNode::Unlink()
     if (!FParent)
         return;
     TgmXMLNode* p = FParent;
-    (FPrev ? FPrev->FNext : p->FFirst) = FNext;
-    (FNext ? FNext->FPrev : p->FLast) = FPrev;
+    if (p->FFirst == this) {
+        p->FFirst = FNext;
+        if (FNext)
+            FNext->FPrevC = FPrevC;
+    } else {
+        FPrevC->FNext = FNext;
+        (FNext ? FNext : p->FFirst)->FPrevC = FPrevC;
+    }
     --p->FCount;
-    p->FCursor = nullptr;
-    p->FCursorIndex = -1;
-    FParent = FNext = FPrev = nullptr;
+    Arena()->ForgetCursor(p);
+    FParent = FNext = FPrevC = nullptr;
 }
 
 void TgmXMLNode::FreeChildren()
 {
+    if (!FFirst)
+        return;
     // The nodes still to free form one chain through their sibling links; a
     // node's children are spliced in front of the chain before it is freed,
     // so the loop needs neither recursion nor memory of its own.
     TgmXMLNode* chain = FFirst;
-    FFirst = FLast = nullptr;
+    FFirst = nullptr;
     FCount = 0;
-    FCursor = nullptr;
-    FCursorIndex = -1;
+    Arena()->ForgetCursor(this);
     while (chain) {
         TgmXMLNode* n = chain;
         chain = n->FNext;
         if (n->FFirst) {
-            n->FLast->FNext = chain;
+            n->FFirst->FPrevC->FNext = chain;
             chain = n->FFirst;
-            n->FFirst = n->FLast = nullptr;
+            n->FFirst = nullptr;
             n->FCount = 0;
         }
-        n->FParent = n->FNext = n->FPrev = nullptr;
+        n->FParent = n->FNext = n->FPrevC = nullptr;
         delete n;
     }
 }
@@ -371,18 +419,43 @@ TgmXMLNode* TgmXMLNode::CreateNode(TgmXMLArena* arena) const
     return new (arena) TgmXMLNode;
 }
 
+const TgmXMLString& TgmXMLNode::Name() const
+{
+    static const TgmXMLString kNoName;
+    return FNameIndex ? Arena()->Names().At(FNameIndex) : kNoName;
+}
+
+void TgmXMLNode::SetName(const TgmXMLString& name)
+{
+    FNameIndex = name.IsEmpty() ? 0 : Arena()->Names().Intern(name.View());
+}
+
+void TgmXMLNode::Append(TgmXMLNode* child) noexcept
+{
+    child->FParent = this;
+    if (FFirst) {
+        TgmXMLNode* last = FFirst->FPrevC;
+        last->FNext = child;
+        child->FPrevC = last;
+    } else {
+        FFirst = child;
+    }
+    FFirst->FPrevC = child;
+    ++FCount;
+}
+
 TgmXMLNode* TgmXMLNode::AddChild(const TgmXMLString& tagName)
 {
-    TgmXMLNode* child = CreateNode(gmXMLArenaOf(this));
-    child->FName = tagName;
-    child->FParent = this;
-    child->FPrev = FLast;
-    if (FLast)
-        FLast->FNext = child;
-    else
-        FFirst = child;
-    FLast = child;
-    ++FCount;
+    TgmXMLNode* child = CreateNode(Arena());
+    if (!tagName.IsEmpty()) {
+        try {
+            child->SetName(tagName);
+        } catch (...) {
+            delete child;
+            throw;
+        }
+    }
+    Append(child);
     return child;
 }
 
@@ -399,7 +472,7 @@ void TgmXMLNode::CopySubtreeFrom(const TgmXMLNode& source)
         return;
     TgmXMLNode* d = this; // the copy of s's parent
     for (;;) {
-        TgmXMLNode* copy = d->AddChild(s->FName);
+        TgmXMLNode* copy = d->AddChild(s->Name());
         copy->FText = s->FText;
         copy->FAttributes.Assign(s->FAttributes);
         if (s->FFirst) {
@@ -431,7 +504,7 @@ void TgmXMLNode::Assign(const TgmXMLNode& source)
         }
     }
     Clear();
-    FName = source.FName;
+    SetName(source.Name());
     FText = source.FText;
     FAttributes.Assign(source.FAttributes);
     CopySubtreeFrom(source);
@@ -454,13 +527,25 @@ void TgmXMLNode::SetAttribute(QByteArrayView name, const QVariant& value)
 
 bool TgmXMLNode::FindChild(QByteArrayView name, TgmXMLNode*& node) const
 {
+    node = nullptr;
+    if (!FFirst)
+        return false;
+    // Every name in the table knows its lower-case form, and names are equal
+    // ignoring case exactly when those forms are: so the search compares
+    // indexes, and a name the table does not know matches no child.
+    const TgmXMLSharedStrings& names = Arena()->Names();
+    quint32 wanted = 0;
+    if (!name.isEmpty()) {
+        wanted = names.FindFolded(name);
+        if (!wanted)
+            return false;
+    }
     for (TgmXMLNode* c = FFirst; c; c = c->FNext) {
-        if (gmXMLSameText(c->FName, name)) {
+        if (names.Folded(c->FNameIndex) == wanted) {
             node = c;
             return true;
         }
     }
-    node = nullptr;
     return false;
 }
 
@@ -516,16 +601,28 @@ TgmXMLNode* TgmXMLNode::GetItem(int index) const
 {
     if (index < 0 || index >= FCount)
         throw EuiArgumentOutOfRange(uiFormat(sgmXMLListIndexError, {QString::number(index)}));
+    if (index == 0)
+        return FFirst;
+    if (index == FCount - 1)
+        return FFirst->FPrevC;
+    // From the nearest of the first child, the last one and the cursor.
+    TgmXMLChildCursor& cursor = Arena()->Cursor(this);
     TgmXMLNode* n = FFirst;
     int i = 0;
-    if (FCursor && FCursorIndex <= index) {
-        n = FCursor;
-        i = FCursorIndex;
+    if (FCount - 1 - index < index) {
+        n = FFirst->FPrevC;
+        i = FCount - 1;
+    }
+    if (cursor.Node && std::abs(cursor.Index - index) < std::abs(i - index)) {
+        n = cursor.Node;
+        i = cursor.Index;
     }
     for (; i < index; ++i)
         n = n->FNext;
-    FCursor = n;
-    FCursorIndex = index;
+    for (; i > index; --i)
+        n = n->FPrevC;
+    cursor.Node = n;
+    cursor.Index = index;
     return n;
 }
 
@@ -539,12 +636,12 @@ int TgmXMLNode::Level() const
 
 TgmXMLString TgmXMLNode::NameScope() const
 {
-    return TgmXMLHelper::ExtractNameScope(FName);
+    return TgmXMLHelper::ExtractNameScope(Name());
 }
 
 TgmXMLString TgmXMLNode::NameWithoutNameScope() const
 {
-    return TgmXMLHelper::ExtractNameWithoutNameScope(FName);
+    return TgmXMLHelper::ExtractNameWithoutNameScope(Name());
 }
 
 bool TgmXMLNode::TextAsBoolean() const
@@ -635,8 +732,9 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
             if (autoIndent && !(n->FParent && n->FParent->IsXmlSpacePreserve()))
                 out.AppendRepeated('\t', level);
             n->UpdateXmlSpace();
+            const TgmXMLString& name = n->Name();
             out.Append('<');
-            out.Append(n->FName);
+            out.Append(name);
             n->WriteAttributes(out);
             if (n->FFirst || !n->FText.IsEmpty()) {
                 out.Append('>');
@@ -649,7 +747,7 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
                     continue;
                 }
                 out.Append(QByteArrayView("</"));
-                out.Append(n->FName);
+                out.Append(name);
                 out.Append('>');
             } else {
                 out.Append(QByteArrayView("/>"));
@@ -664,7 +762,7 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
             if (autoIndent)
                 out.AppendRepeated('\t', level);
             out.Append(QByteArrayView("</"));
-            out.Append(n->FName);
+            out.Append(n->Name());
             out.Append('>');
             if (autoIndent)
                 out.Append(kLineBreak);

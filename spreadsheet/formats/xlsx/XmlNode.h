@@ -3,10 +3,17 @@
 // (TgmXMLNodeAttributes of TgmXMLNodeAttribute) and child lists. Names,
 // values and texts are TgmXMLString (UTF-8); the typed accessors convert.
 //
-// Nodes and attributes live in their document's arena (see XmlArena.h);
-// a parent owns its children and deleting a node unlinks it from its parent.
-// Freeing, copying and writing walk the tree with loops, never recursion, so
-// a document nested 100,000 deep is handled like a flat one.
+// Nodes and attributes live in an arena (see XmlArena.h): a document's, or
+// the private one of a node made with new; a parent owns its children and
+// deleting a node unlinks it from its parent. Freeing, copying and writing
+// walk the tree with loops, never recursion, so a document nested 100,000
+// deep is handled like a flat one.
+//
+// The layout is kept small because a large sheet has millions of nodes: an
+// element name is an index into its arena's interning table, siblings and
+// attributes are singly linked with the first sibling's back link pointing at
+// the last (so the parent needs no last link), and the cursor that keeps
+// walking by index linear sits in the arena, not in every node.
 //
 // Left out on purpose: mixed content. An element keeps one text (see the
 // parser), and the writer puts the text before the children.
@@ -24,12 +31,22 @@ class QIODevice;
 class TgmXMLNode;
 class TgmXMLOutput;
 
+// An attribute of a list lives in its node's arena and is made and freed by
+// the list alone; one made on its own (on the stack or with new) is not in a
+// list.
 class TgmXMLNodeAttribute
 {
 public:
-    GM_XML_ARENA_OPERATORS
-
     TgmXMLNodeAttribute() = default;
+    // Copies name and value; the copy is in no list, and assigning to an
+    // attribute keeps its place in its list.
+    TgmXMLNodeAttribute(const TgmXMLNodeAttribute& other) : FName(other.FName), FValue(other.FValue) {}
+    TgmXMLNodeAttribute& operator=(const TgmXMLNodeAttribute& other)
+    {
+        FName = other.FName;
+        FValue = other.FValue;
+        return *this;
+    }
     TgmXMLNodeAttribute(TgmXMLString name, TgmXMLString value) : FName(std::move(name)), FValue(std::move(value)) {}
 
     const TgmXMLString& Name() const { return FName; }
@@ -53,18 +70,23 @@ public:
     double ValueAsDateTime() const;
     void SetValueAsDateTime(double value);
 
-    TgmXMLNodeAttribute* Next() const { return FNext; }
-    TgmXMLNodeAttribute* Prev() const { return FPrev; }
+    TgmXMLNodeAttribute* Next() const { return (FNext & kListTag) ? nullptr : reinterpret_cast<TgmXMLNodeAttribute*>(FNext); }
+    // Walks the list (attribute lists are short).
+    TgmXMLNodeAttribute* Prev() const;
 
     // For the parser: the value without a copy.
     void SetParsedValue(TgmXMLString value) { FValue = std::move(value); }
 
 private:
     friend class TgmXMLNodeAttributes;
+    friend class TgmXMLParser;
+    static constexpr quintptr kListTag = 1;
+
     TgmXMLString FName;
     TgmXMLString FValue;
-    TgmXMLNodeAttribute* FNext = nullptr;
-    TgmXMLNodeAttribute* FPrev = nullptr;
+    // The next attribute; the last of a list holds the list itself, tagged
+    // in bit 0, so that Prev finds the start without a back link of its own.
+    quintptr FNext = 0;
 };
 
 // The attribute list of one node, in the order of addition. Names need not be
@@ -73,6 +95,7 @@ private:
 class TgmXMLNodeAttributes
 {
 public:
+    // Only a node makes its list.
     explicit TgmXMLNodeAttributes(TgmXMLNode* node) : FNode(node) {}
     ~TgmXMLNodeAttributes() { Clear(); }
     TgmXMLNodeAttributes(const TgmXMLNodeAttributes&) = delete;
@@ -81,7 +104,8 @@ public:
     TgmXMLNode* Node() const { return FNode; }
     int Count() const;
     TgmXMLNodeAttribute* First() const { return FFirst; }
-    TgmXMLNodeAttribute* Last() const { return FLast; }
+    // Walks the list.
+    TgmXMLNodeAttribute* Last() const;
 
     bool Find(QByteArrayView name, TgmXMLNodeAttribute*& attr) const;
     TgmXMLNodeAttribute* Find(QByteArrayView name) const;
@@ -127,15 +151,21 @@ public:
     void SetValueAsDefaultBoolean(QByteArrayView name, int value);
 
     // For the parser: appends without the node's checks.
-    TgmXMLNodeAttribute* AddParsed(TgmXMLString name);
+    TgmXMLNodeAttribute* AddParsed(TgmXMLString name) { return AddParsedAfter(Last(), std::move(name)); }
 
 private:
-    TgmXMLNodeAttribute* Append(TgmXMLNodeAttribute* attr);
+    friend class TgmXMLParser;
+    friend class TgmXMLNodeAttribute;
+    // A new attribute in the node's arena, appended after last (the list's
+    // last attribute, or nullptr when the list is empty).
+    TgmXMLNodeAttribute* AddParsedAfter(TgmXMLNodeAttribute* last, TgmXMLString name);
+    TgmXMLNodeAttribute* AppendNew(const TgmXMLString& name, const TgmXMLString& value);
     TgmXMLNodeAttribute* FindOrAdd(QByteArrayView name);
+    void Free(TgmXMLNodeAttribute* attr) noexcept;
+    quintptr EndTag() const { return reinterpret_cast<quintptr>(this) | TgmXMLNodeAttribute::kListTag; }
 
     TgmXMLNode* FNode;
     TgmXMLNodeAttribute* FFirst = nullptr;
-    TgmXMLNodeAttribute* FLast = nullptr;
 };
 
 using TgmXMLNodeForEachProc = std::function<void(TgmXMLNode* node, void* userData)>;
@@ -179,7 +209,7 @@ public:
 
     int Count() const { return FCount; }
     TgmXMLNode* First() const { return FFirst; }
-    TgmXMLNode* Last() const { return FLast; }
+    TgmXMLNode* Last() const { return FFirst ? FFirst->FPrevC : nullptr; }
     bool HasChildren() const { return FFirst != nullptr; }
     // Position among the parent's children; -1 without a parent.
     int Index() const;
@@ -188,13 +218,13 @@ public:
     // Ancestors minus one: the document's elements have level 0.
     int Level() const;
     TgmXMLNode* Next() const { return FNext; }
-    TgmXMLNode* Prev() const { return FPrev; }
+    TgmXMLNode* Prev() const { return FPrevC && FPrevC->FNext ? FPrevC : nullptr; }
     TgmXMLNode* Parent() const { return FParent; }
     bool IsEmpty() const { return GetIsEmpty(); }
 
-    const TgmXMLString& Name() const { return FName; }
-    void SetName(const TgmXMLString& name) { FName = name; }
-    QString NameAsString() const { return FName.ToString(); }
+    const TgmXMLString& Name() const;
+    void SetName(const TgmXMLString& name);
+    QString NameAsString() const { return Name().ToString(); }
     TgmXMLString NameScope() const;
     TgmXMLString NameWithoutNameScope() const;
 
@@ -222,7 +252,7 @@ public:
     virtual void ExtensionHook() {}
 
     // For the parser: the name and text without copies.
-    void SetParsedName(TgmXMLString name) { FName = std::move(name); }
+    void SetParsedName(TgmXMLString name) { SetName(name); }
     void SetParsedText(TgmXMLString text) { FText = std::move(text); }
 
 protected:
@@ -237,22 +267,23 @@ protected:
 
 private:
     friend class TgmXMLNodeAttributes;
+    friend class TgmXMLParser;
+    TgmXMLArena* Arena() const noexcept { return TgmXMLArena::Of(this); }
     void FreeChildren();
     void Unlink();
+    void Append(TgmXMLNode* child) noexcept;
     bool IsXmlSpacePreserve() const;
     void WriteSubtree(TgmXMLOutput& out, bool autoIndent);
     void CopySubtreeFrom(const TgmXMLNode& source);
 
     TgmXMLNodeAttributes FAttributes;
     TgmXMLNode* FParent = nullptr;
-    TgmXMLString FText;
     TgmXMLNode* FFirst = nullptr;
-    TgmXMLNode* FLast = nullptr;
-    TgmXMLString FName;
     TgmXMLNode* FNext = nullptr;
-    TgmXMLNode* FPrev = nullptr;
+    // The previous sibling; the first child's is the last child.
+    TgmXMLNode* FPrevC = nullptr;
+    TgmXMLString FText;
+    // The name in the arena's interning table; 0 is the empty name.
+    quint32 FNameIndex = 0;
     int FCount = 0;
-    // The last child reached by GetItem, so that walking by index is linear.
-    mutable int FCursorIndex = -1;
-    mutable TgmXMLNode* FCursor = nullptr;
 };
