@@ -144,11 +144,15 @@ void* TgmXMLArena::AllocateSlow(std::size_t size)
     }
     if (std::size_t(FSegmentEnd - FCurrent) < size) {
         // The rest of the segment is too small: start the next one.
+        if (FSegments.size() == kMaxSegments)
+            throw std::bad_alloc();
         if (FSegmentEnd == FChunkEnd)
             NewChunk();
         auto* header = reinterpret_cast<TSegmentHeader*>(FSegmentEnd);
         header->Arena = this;
+        header->Index = quint32(FSegments.size());
         header->Reserved = 0;
+        FSegments.push_back(FSegmentEnd);
         FCurrent = FSegmentEnd + sizeof(TSegmentHeader);
         FSegmentEnd += kSegmentSize;
     }

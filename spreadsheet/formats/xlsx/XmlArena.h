@@ -6,10 +6,13 @@
 // dropping the arena frees all chunks at once.
 //
 // Chunks are made of 64 KiB segments aligned to their size, each starting
-// with a header that names its arena, so that the arena of any object is
-// found from its address alone: objects carry no header of their own. Chunks
-// grow from 64 KiB to 8 MiB as a tree grows; the large ones ask the system
-// for huge pages, which spares a big document most of its page faults.
+// with a header that names its arena and the segment's number, so that the
+// arena of any object is found from its address alone: objects carry no
+// header of their own. Objects refer to each other by 32-bit references
+// (segment number and offset in 8-byte units) instead of pointers, which
+// halves the links of a tree. Chunks grow from 64 KiB to 8 MiB as a tree
+// grows; the large ones are backed by huge pages, which spares a big
+// document most of its page faults. An arena holds at most 16 GiB.
 //
 // A document owns its arena. A node made with a plain new expression gets a
 // private arena of its own that its children share and that frees itself
@@ -52,10 +55,23 @@ public:
     static constexpr std::size_t kMaxObject = 4096;
 
     // The arena holding an object carved from an arena.
-    static TgmXMLArena* Of(const void* object) noexcept
+    static TgmXMLArena* Of(const void* object) noexcept { return Header(object)->Arena; }
+    // The reference of an object carved from an arena (0 for nullptr); it
+    // fits in 31 bits.
+    static quint32 Ref(const void* object) noexcept
     {
-        const auto segment = reinterpret_cast<std::uintptr_t>(object) & ~std::uintptr_t(kSegmentSize - 1);
-        return reinterpret_cast<const TSegmentHeader*>(segment)->Arena;
+        if (!object)
+            return 0;
+        const auto offset = reinterpret_cast<std::uintptr_t>(object) & (kSegmentSize - 1);
+        return Header(object)->Index << kOffsetBits | quint32(offset / kGranule);
+    }
+    // The object of a reference made by this arena.
+    template<class T>
+    T* At(quint32 ref) const noexcept
+    {
+        if (!ref)
+            return nullptr;
+        return reinterpret_cast<T*>(FSegments[ref >> kOffsetBits] + (ref & (kSegmentSize / kGranule - 1)) * kGranule);
     }
     // A new arena that deletes itself when its last object is released.
     static TgmXMLArena* CreatePrivate();
@@ -84,8 +100,14 @@ private:
     struct TSegmentHeader
     {
         TgmXMLArena* Arena;
-        std::size_t Reserved;
+        quint32 Index;
+        quint32 Reserved;
     };
+    static const TSegmentHeader* Header(const void* object) noexcept
+    {
+        const auto segment = reinterpret_cast<std::uintptr_t>(object) & ~std::uintptr_t(kSegmentSize - 1);
+        return reinterpret_cast<const TSegmentHeader*>(segment);
+    }
     struct TFreeBlock
     {
         TFreeBlock* Next;
@@ -96,6 +118,8 @@ private:
         std::size_t Size;
     };
     static constexpr std::size_t kGranule = 8;
+    static constexpr int kOffsetBits = 13; // 64 KiB in 8-byte units
+    static constexpr std::size_t kMaxSegments = std::size_t(1) << (31 - kOffsetBits);
     static constexpr std::size_t kMaxPooled = 1024;
     static constexpr std::size_t kFirstChunk = kSegmentSize;
     static constexpr std::size_t kMaxChunk = 8 * 1024 * 1024;
@@ -106,6 +130,8 @@ private:
     void DropCursor(const TgmXMLNode* parent) noexcept;
 
     std::vector<TChunk> FChunks;
+    // Segment 0 is never handed out, so that no object has reference 0.
+    std::vector<char*> FSegments{nullptr};
     char* FCurrent = nullptr;    // next free byte of the current segment
     char* FSegmentEnd = nullptr; // end of the current segment
     char* FChunkEnd = nullptr;   // end of the current chunk

@@ -3,6 +3,8 @@
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
 #include "spreadsheet/formats/xlsx/XmlOutput.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -82,35 +84,84 @@ void TgmXMLNodeAttribute::SetValueAsDateTime(double value)
     SetValueAsString(dt.ToString());
 }
 
+TgmXMLNodeAttribute::TgmXMLNodeAttribute(TgmXMLString name, TgmXMLString value) : FValue(std::move(value))
+{
+    SetName(name);
+}
+
+TgmXMLNodeAttribute& TgmXMLNodeAttribute::operator=(const TgmXMLNodeAttribute& other)
+{
+    if (this != &other) {
+        SetName(other.Name());
+        FValue = other.FValue;
+    }
+    return *this;
+}
+
+TgmXMLNodeAttribute::~TgmXMLNodeAttribute()
+{
+    if (!InList())
+        delete NameHolder();
+}
+
+const TgmXMLString& TgmXMLNodeAttribute::Name() const
+{
+    static const TgmXMLString kNoName;
+    if (InList())
+        return TgmXMLArena::Of(this)->Names().At(NameIndex());
+    return NameHolder() ? *NameHolder() : kNoName;
+}
+
+void TgmXMLNodeAttribute::SetName(const TgmXMLString& name)
+{
+    if (InList()) {
+        SetLink(TgmXMLArena::Of(this)->Names().Intern(name.View()), NextRef());
+    } else {
+        auto* holder = name.IsEmpty() ? nullptr : new TgmXMLString(name);
+        delete NameHolder();
+        FLink = reinterpret_cast<quint64>(holder);
+    }
+}
+
 TgmXMLNodeAttribute* TgmXMLNodeAttribute::Prev() const
 {
-    // The tagged end of the chain leads to the list, and the list to the start.
-    quintptr end = FNext;
-    while (end && !(end & kListTag))
-        end = reinterpret_cast<const TgmXMLNodeAttribute*>(end)->FNext;
-    if (!end)
+    if (!InList())
         return nullptr;
-    const auto* list = reinterpret_cast<const TgmXMLNodeAttributes*>(end & ~kListTag);
+    // The tagged end of the chain leads to the node, and the node to the start.
+    const TgmXMLArena* arena = TgmXMLArena::Of(this);
+    const TgmXMLNodeAttribute* a = this;
+    while (!(a->NextRef() & kEndTag))
+        a = arena->At<TgmXMLNodeAttribute>(a->NextRef());
+    const TgmXMLNode* node = arena->At<TgmXMLNode>(a->NextRef() & ~kEndTag);
     TgmXMLNodeAttribute* prev = nullptr;
-    for (TgmXMLNodeAttribute* a = list->First(); a && a != this; a = a->Next())
-        prev = a;
+    for (TgmXMLNodeAttribute* b = node->Attributes().First(); b && b != this; b = b->Next())
+        prev = b;
     return prev;
 }
 
 // ---------------------------------------------------------------------------
 // TgmXMLNodeAttributes
 
+TgmXMLNodeAttributes::TgmXMLNodeAttributes(TgmXMLNode*)
+{
+}
+
+TgmXMLNode* TgmXMLNodeAttributes::Node() const
+{
+    return TgmXMLNode::FromAttributes(this);
+}
+
 int TgmXMLNodeAttributes::Count() const
 {
     int n = 0;
-    for (TgmXMLNodeAttribute* a = FFirst; a; a = a->Next())
+    for (TgmXMLNodeAttribute* a = First(); a; a = a->Next())
         ++n;
     return n;
 }
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::Last() const
 {
-    TgmXMLNodeAttribute* a = FFirst;
+    TgmXMLNodeAttribute* a = First();
     if (a)
         while (TgmXMLNodeAttribute* next = a->Next())
             a = next;
@@ -125,28 +176,40 @@ bool TgmXMLNodeAttributes::Find(QByteArrayView name, TgmXMLNodeAttribute*& attr)
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::Find(QByteArrayView name) const
 {
-    for (TgmXMLNodeAttribute* a = FFirst; a; a = a->Next())
-        if (gmXMLSameText(a->FName, name))
+    if (!FFirst)
+        return nullptr;
+    const TgmXMLArena* arena = TgmXMLArena::Of(this);
+    const TgmXMLSharedStrings& names = const_cast<TgmXMLArena*>(arena)->Names();
+    for (quint32 ref = FFirst; !(ref & TgmXMLNodeAttribute::kEndTag);) {
+        auto* a = arena->At<TgmXMLNodeAttribute>(ref);
+        if (gmXMLSameText(names.At(a->NameIndex()), name))
             return a;
+        ref = a->NextRef();
+    }
     return nullptr;
 }
 
-TgmXMLNodeAttribute* TgmXMLNodeAttributes::AddParsedAfter(TgmXMLNodeAttribute* last, TgmXMLString name)
+TgmXMLNodeAttribute* TgmXMLNodeAttributes::AddParsedAfter(TgmXMLNodeAttribute* last, quint32 nameIndex)
 {
     void* memory = TgmXMLArena::Of(this)->Allocate(sizeof(TgmXMLNodeAttribute));
-    auto* attr = ::new (memory) TgmXMLNodeAttribute(std::move(name), TgmXMLString());
-    attr->FNext = EndTag();
+    auto* attr = ::new (memory) TgmXMLNodeAttribute;
+    attr->SetLink(nameIndex, TgmXMLArena::Ref(Node()) | TgmXMLNodeAttribute::kEndTag);
     if (last)
-        last->FNext = reinterpret_cast<quintptr>(attr);
+        last->SetNextRef(TgmXMLArena::Ref(attr));
     else
-        FFirst = attr;
+        FFirst = TgmXMLArena::Ref(attr);
     return attr;
+}
+
+TgmXMLNodeAttribute* TgmXMLNodeAttributes::AddParsed(TgmXMLString name)
+{
+    return AddParsedAfter(Last(), TgmXMLArena::Of(this)->Names().Intern(name.View()));
 }
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::AppendNew(const TgmXMLString& name, const TgmXMLString& value)
 {
-    FNode->CheckAttributesChange();
-    TgmXMLNodeAttribute* a = AddParsedAfter(Last(), name);
+    Node()->CheckAttributesChange();
+    TgmXMLNodeAttribute* a = AddParsed(name);
     a->FValue = value;
     return a;
 }
@@ -199,35 +262,42 @@ void TgmXMLNodeAttributes::Assign(const TgmXMLNodeAttributes& source)
     if (&source == this)
         return;
     Clear();
-    if (source.FFirst)
-        FNode->CheckAttributesChange();
+    if (!source.FFirst)
+        return;
+    Node()->CheckAttributesChange();
+    // Names are interned again when the source is in another arena.
+    TgmXMLSharedStrings& names = TgmXMLArena::Of(this)->Names();
+    const bool sameArena = TgmXMLArena::Of(&source) == TgmXMLArena::Of(this);
     TgmXMLNodeAttribute* last = nullptr;
-    for (TgmXMLNodeAttribute* a = source.FFirst; a; a = a->Next()) {
-        last = AddParsedAfter(last, a->FName);
+    for (TgmXMLNodeAttribute* a = source.First(); a; a = a->Next()) {
+        last = AddParsedAfter(last, sameArena ? a->NameIndex() : names.Intern(a->Name().View()));
         last->FValue = a->FValue;
     }
 }
 
 void TgmXMLNodeAttributes::Clear()
 {
-    TgmXMLNodeAttribute* a = FFirst;
-    FFirst = nullptr;
-    while (a) {
-        TgmXMLNodeAttribute* next = a->Next();
+    if (!FFirst)
+        return;
+    TgmXMLArena* arena = TgmXMLArena::Of(this);
+    quint32 ref = FFirst;
+    FFirst = 0;
+    while (!(ref & TgmXMLNodeAttribute::kEndTag)) {
+        auto* a = arena->At<TgmXMLNodeAttribute>(ref);
+        ref = a->NextRef();
         Free(a);
-        a = next;
     }
 }
 
 void TgmXMLNodeAttributes::Delete(QByteArrayView name)
 {
     TgmXMLNodeAttribute* prev = nullptr;
-    for (TgmXMLNodeAttribute* a = FFirst; a; prev = a, a = a->Next()) {
-        if (gmXMLSameText(a->FName, name)) {
+    for (TgmXMLNodeAttribute* a = First(); a; prev = a, a = a->Next()) {
+        if (gmXMLSameText(a->Name(), name)) {
             if (prev)
-                prev->FNext = a->FNext;
+                prev->SetNextRef(a->NextRef());
             else
-                FFirst = a->Next();
+                FFirst = (a->NextRef() & TgmXMLNodeAttribute::kEndTag) ? 0 : a->NextRef();
             Free(a);
             return;
         }
@@ -371,45 +441,65 @@ TgmXMLNode::~TgmXMLNode()
     Arena()->ForgetCursor(this);
 }
 
+TgmXMLNode* TgmXMLNode::FromAttributes(const TgmXMLNodeAttributes* attributes) noexcept
+{
+    // The list is always a node's member, at the same offset in every node.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr std::size_t offset = offsetof(TgmXMLNode, FAttributes);
+#pragma GCC diagnostic pop
+    return reinterpret_cast<TgmXMLNode*>(reinterpret_cast<char*>(const_cast<TgmXMLNodeAttributes*>(attributes)) - offset);
+}
+
+TgmXMLNode* TgmXMLNode::Prev() const
+{
+    TgmXMLNode* prev = Link(FPrevC);
+    return prev && prev->FNext ? prev : nullptr;
+}
+
 void TgmXMLNode::Unlink()
 {
     if (!FParent)
         return;
-    TgmXMLNode* p = FParent;
-    if (p->FFirst == this) {
+    TgmXMLArena* arena = Arena();
+    TgmXMLNode* p = arena->At<TgmXMLNode>(FParent);
+    TgmXMLNode* next = arena->At<TgmXMLNode>(FNext);
+    if (arena->At<TgmXMLNode>(p->FFirst) == this) {
         p->FFirst = FNext;
-        if (FNext)
-            FNext->FPrevC = FPrevC;
+        if (next)
+            next->FPrevC = FPrevC;
     } else {
-        FPrevC->FNext = FNext;
-        (FNext ? FNext : p->FFirst)->FPrevC = FPrevC;
+        arena->At<TgmXMLNode>(FPrevC)->FNext = FNext;
+        (next ? next : arena->At<TgmXMLNode>(p->FFirst))->FPrevC = FPrevC;
     }
     --p->FCount;
-    Arena()->ForgetCursor(p);
-    FParent = FNext = FPrevC = nullptr;
+    arena->ForgetCursor(p);
+    FParent = FNext = FPrevC = 0;
 }
 
 void TgmXMLNode::FreeChildren()
 {
     if (!FFirst)
         return;
+    TgmXMLArena* arena = Arena();
     // The nodes still to free form one chain through their sibling links; a
     // node's children are spliced in front of the chain before it is freed,
     // so the loop needs neither recursion nor memory of its own.
-    TgmXMLNode* chain = FFirst;
-    FFirst = nullptr;
+    quint32 chain = FFirst;
+    FFirst = 0;
     FCount = 0;
-    Arena()->ForgetCursor(this);
+    arena->ForgetCursor(this);
     while (chain) {
-        TgmXMLNode* n = chain;
+        TgmXMLNode* n = arena->At<TgmXMLNode>(chain);
         chain = n->FNext;
         if (n->FFirst) {
-            n->FFirst->FPrevC->FNext = chain;
+            TgmXMLNode* first = arena->At<TgmXMLNode>(n->FFirst);
+            arena->At<TgmXMLNode>(first->FPrevC)->FNext = chain;
             chain = n->FFirst;
-            n->FFirst = nullptr;
+            n->FFirst = 0;
             n->FCount = 0;
         }
-        n->FParent = n->FNext = n->FPrevC = nullptr;
+        n->FParent = n->FNext = n->FPrevC = 0;
         delete n;
     }
 }
@@ -427,20 +517,22 @@ const TgmXMLString& TgmXMLNode::Name() const
 
 void TgmXMLNode::SetName(const TgmXMLString& name)
 {
-    FNameIndex = name.IsEmpty() ? 0 : Arena()->Names().Intern(name.View());
+    FNameIndex = Arena()->Names().Intern(name.View());
 }
 
 void TgmXMLNode::Append(TgmXMLNode* child) noexcept
 {
-    child->FParent = this;
+    const quint32 ref = TgmXMLArena::Ref(child);
+    child->FParent = TgmXMLArena::Ref(this);
     if (FFirst) {
-        TgmXMLNode* last = FFirst->FPrevC;
-        last->FNext = child;
-        child->FPrevC = last;
+        TgmXMLNode* first = Link(FFirst);
+        Link(first->FPrevC)->FNext = ref;
+        child->FPrevC = first->FPrevC;
+        first->FPrevC = ref;
     } else {
-        FFirst = child;
+        FFirst = ref;
+        child->FPrevC = ref;
     }
-    FFirst->FPrevC = child;
     ++FCount;
 }
 
@@ -467,7 +559,7 @@ void TgmXMLNode::Clear()
 
 void TgmXMLNode::CopySubtreeFrom(const TgmXMLNode& source)
 {
-    const TgmXMLNode* s = source.FFirst;
+    const TgmXMLNode* s = source.First();
     if (!s)
         return;
     TgmXMLNode* d = this; // the copy of s's parent
@@ -477,16 +569,16 @@ void TgmXMLNode::CopySubtreeFrom(const TgmXMLNode& source)
         copy->FAttributes.Assign(s->FAttributes);
         if (s->FFirst) {
             d = copy;
-            s = s->FFirst;
+            s = s->First();
             continue;
         }
         while (!s->FNext) {
-            s = s->FParent;
+            s = s->Parent();
             if (s == &source)
                 return;
-            d = d->FParent;
+            d = d->Parent();
         }
-        s = s->FNext;
+        s = s->Next();
     }
 }
 
@@ -494,7 +586,7 @@ void TgmXMLNode::Assign(const TgmXMLNode& source)
 {
     if (&source == this)
         return;
-    for (const TgmXMLNode* p = source.FParent; p; p = p->FParent) {
+    for (const TgmXMLNode* p = source.Parent(); p; p = p->Parent()) {
         if (p == this) {
             // The source would be freed by Clear: copy it aside first.
             std::unique_ptr<TgmXMLNode> temp(new TgmXMLNode);
@@ -533,14 +625,15 @@ bool TgmXMLNode::FindChild(QByteArrayView name, TgmXMLNode*& node) const
     // Every name in the table knows its lower-case form, and names are equal
     // ignoring case exactly when those forms are: so the search compares
     // indexes, and a name the table does not know matches no child.
-    const TgmXMLSharedStrings& names = Arena()->Names();
+    TgmXMLArena* arena = Arena();
+    const TgmXMLSharedStrings& names = arena->Names();
     quint32 wanted = 0;
     if (!name.isEmpty()) {
         wanted = names.FindFolded(name);
         if (!wanted)
             return false;
     }
-    for (TgmXMLNode* c = FFirst; c; c = c->FNext) {
+    for (TgmXMLNode* c = arena->At<TgmXMLNode>(FFirst); c; c = arena->At<TgmXMLNode>(c->FNext)) {
         if (names.Folded(c->FNameIndex) == wanted) {
             node = c;
             return true;
@@ -574,8 +667,8 @@ bool TgmXMLNode::FindChild(const QList<QByteArrayView>& names, TgmXMLNode*& node
 
 void TgmXMLNode::ForEach(const TgmXMLNodeForEachProc& proc, void* userData)
 {
-    for (TgmXMLNode* c = FFirst; c;) {
-        TgmXMLNode* next = c->FNext;
+    for (TgmXMLNode* c = First(); c;) {
+        TgmXMLNode* next = c->Next();
         proc(c, userData);
         c = next;
     }
@@ -592,7 +685,7 @@ int TgmXMLNode::Index() const
     if (!FParent)
         return -1;
     int i = 0;
-    for (const TgmXMLNode* n = FParent->FFirst; n != this; n = n->FNext)
+    for (const TgmXMLNode* n = Parent()->First(); n != this; n = n->Next())
         ++i;
     return i;
 }
@@ -602,15 +695,16 @@ TgmXMLNode* TgmXMLNode::GetItem(int index) const
     if (index < 0 || index >= FCount)
         throw EuiArgumentOutOfRange(uiFormat(sgmXMLListIndexError, {QString::number(index)}));
     if (index == 0)
-        return FFirst;
+        return First();
     if (index == FCount - 1)
-        return FFirst->FPrevC;
+        return Last();
     // From the nearest of the first child, the last one and the cursor.
-    TgmXMLChildCursor& cursor = Arena()->Cursor(this);
-    TgmXMLNode* n = FFirst;
+    TgmXMLArena* arena = Arena();
+    TgmXMLChildCursor& cursor = arena->Cursor(this);
+    TgmXMLNode* n = First();
     int i = 0;
     if (FCount - 1 - index < index) {
-        n = FFirst->FPrevC;
+        n = Last();
         i = FCount - 1;
     }
     if (cursor.Node && std::abs(cursor.Index - index) < std::abs(i - index)) {
@@ -618,9 +712,9 @@ TgmXMLNode* TgmXMLNode::GetItem(int index) const
         i = cursor.Index;
     }
     for (; i < index; ++i)
-        n = n->FNext;
+        n = arena->At<TgmXMLNode>(n->FNext);
     for (; i > index; --i)
-        n = n->FPrevC;
+        n = arena->At<TgmXMLNode>(n->FPrevC);
     cursor.Node = n;
     cursor.Index = index;
     return n;
@@ -629,7 +723,7 @@ TgmXMLNode* TgmXMLNode::GetItem(int index) const
 int TgmXMLNode::Level() const
 {
     int level = -1;
-    for (const TgmXMLNode* p = FParent; p; p = p->FParent)
+    for (const TgmXMLNode* p = Parent(); p; p = p->Parent())
         ++level;
     return level;
 }
@@ -717,7 +811,7 @@ void TgmXMLNode::WriteToOutput(TgmXMLOutput& out, bool autoIndent)
 
 void TgmXMLNode::WriteChildren(TgmXMLOutput& out, bool autoIndent)
 {
-    for (TgmXMLNode* c = FFirst; c; c = c->FNext)
+    for (TgmXMLNode* c = First(); c; c = c->Next())
         c->WriteSubtree(out, autoIndent);
 }
 
@@ -729,7 +823,7 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
     for (;;) {
         // Open n; descend when it has children.
         if (!n->WriteReplacement(out)) {
-            if (autoIndent && !(n->FParent && n->FParent->IsXmlSpacePreserve()))
+            if (autoIndent && !(n->FParent && n->Parent()->IsXmlSpacePreserve()))
                 out.AppendRepeated('\t', level);
             n->UpdateXmlSpace();
             const TgmXMLString& name = n->Name();
@@ -742,7 +836,7 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
                 if (n->FFirst) {
                     if (autoIndent && !(!n->FText.IsEmpty() && n->IsXmlSpacePreserve()))
                         out.Append(kLineBreak);
-                    n = n->FFirst;
+                    n = n->First();
                     ++level;
                     continue;
                 }
@@ -757,7 +851,7 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
         }
         // n is complete: close the ancestors it was the last child of.
         while (n != this && !n->FNext) {
-            n = n->FParent;
+            n = n->Parent();
             --level;
             if (autoIndent)
                 out.AppendRepeated('\t', level);
@@ -769,6 +863,6 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
         }
         if (n == this)
             return;
-        n = n->FNext;
+        n = n->Next();
     }
 }

@@ -9,11 +9,13 @@
 // walk the tree with loops, never recursion, so a document nested 100,000
 // deep is handled like a flat one.
 //
-// The layout is kept small because a large sheet has millions of nodes: an
-// element name is an index into its arena's interning table, siblings and
-// attributes are singly linked with the first sibling's back link pointing at
-// the last (so the parent needs no last link), and the cursor that keeps
-// walking by index linear sits in the arena, not in every node.
+// The layout is kept small because a large sheet has millions of nodes (56
+// bytes a node, 24 an attribute): links are 32-bit arena references, names
+// of elements and attributes are indexes into the arena's interning table,
+// siblings and attributes are singly linked with the first sibling's back
+// link pointing at the last (so the parent needs no last link), and the
+// cursor that keeps walking by index linear sits in the arena, not in every
+// node.
 //
 // Left out on purpose: mixed content. An element keeps one text (see the
 // parser), and the writer puts the text before the children.
@@ -32,25 +34,21 @@ class TgmXMLNode;
 class TgmXMLOutput;
 
 // An attribute of a list lives in its node's arena and is made and freed by
-// the list alone; one made on its own (on the stack or with new) is not in a
-// list.
+// the list alone; one made on its own (on the stack or with new) is in no
+// list and keeps its name on the heap.
 class TgmXMLNodeAttribute
 {
 public:
     TgmXMLNodeAttribute() = default;
+    TgmXMLNodeAttribute(TgmXMLString name, TgmXMLString value);
     // Copies name and value; the copy is in no list, and assigning to an
     // attribute keeps its place in its list.
-    TgmXMLNodeAttribute(const TgmXMLNodeAttribute& other) : FName(other.FName), FValue(other.FValue) {}
-    TgmXMLNodeAttribute& operator=(const TgmXMLNodeAttribute& other)
-    {
-        FName = other.FName;
-        FValue = other.FValue;
-        return *this;
-    }
-    TgmXMLNodeAttribute(TgmXMLString name, TgmXMLString value) : FName(std::move(name)), FValue(std::move(value)) {}
+    TgmXMLNodeAttribute(const TgmXMLNodeAttribute& other) : TgmXMLNodeAttribute(other.Name(), other.FValue) {}
+    TgmXMLNodeAttribute& operator=(const TgmXMLNodeAttribute& other);
+    ~TgmXMLNodeAttribute();
 
-    const TgmXMLString& Name() const { return FName; }
-    void SetName(const TgmXMLString& name) { FName = name; }
+    const TgmXMLString& Name() const;
+    void SetName(const TgmXMLString& name);
     // The unescaped value in UTF-8.
     const TgmXMLString& Value() const { return FValue; }
     void SetValue(const TgmXMLString& value) { FValue = value; }
@@ -70,7 +68,11 @@ public:
     double ValueAsDateTime() const;
     void SetValueAsDateTime(double value);
 
-    TgmXMLNodeAttribute* Next() const { return (FNext & kListTag) ? nullptr : reinterpret_cast<TgmXMLNodeAttribute*>(FNext); }
+    TgmXMLNodeAttribute* Next() const
+    {
+        const quint32 next = NextRef();
+        return InList() && !(next & kEndTag) ? TgmXMLArena::Of(this)->At<TgmXMLNodeAttribute>(next) : nullptr;
+    }
     // Walks the list (attribute lists are short).
     TgmXMLNodeAttribute* Prev() const;
 
@@ -80,13 +82,26 @@ public:
 private:
     friend class TgmXMLNodeAttributes;
     friend class TgmXMLParser;
-    static constexpr quintptr kListTag = 1;
+    // FLink of an attribute in a list: bit 0 set, the name index in bits 1
+    // to 31, and in the upper half the reference of the next attribute or,
+    // for the last one, of the node tagged with kEndTag (so that Prev finds
+    // the start without a back link). Of an attribute in no list: the heap
+    // string holding its name, or 0.
+    static constexpr quint64 kInList = 1;
+    static constexpr quint32 kEndTag = 0x80000000u;
 
-    TgmXMLString FName;
+    bool InList() const noexcept { return FLink & kInList; }
+    quint32 NameIndex() const noexcept { return quint32(FLink) >> 1; }
+    quint32 NextRef() const noexcept { return quint32(FLink >> 32); }
+    void SetLink(quint32 nameIndex, quint32 next) noexcept
+    {
+        FLink = quint64(next) << 32 | quint64(nameIndex) << 1 | kInList;
+    }
+    void SetNextRef(quint32 next) noexcept { FLink = (FLink & 0xFFFFFFFFu) | quint64(next) << 32; }
+    const TgmXMLString* NameHolder() const noexcept { return reinterpret_cast<const TgmXMLString*>(FLink); }
+
     TgmXMLString FValue;
-    // The next attribute; the last of a list holds the list itself, tagged
-    // in bit 0, so that Prev finds the start without a back link of its own.
-    quintptr FNext = 0;
+    quint64 FLink = 0;
 };
 
 // The attribute list of one node, in the order of addition. Names need not be
@@ -95,15 +110,16 @@ private:
 class TgmXMLNodeAttributes
 {
 public:
-    // Only a node makes its list.
-    explicit TgmXMLNodeAttributes(TgmXMLNode* node) : FNode(node) {}
+    // Only a node makes its list, as its member (Node finds the node from
+    // the list's own address).
+    explicit TgmXMLNodeAttributes(TgmXMLNode* node);
     ~TgmXMLNodeAttributes() { Clear(); }
     TgmXMLNodeAttributes(const TgmXMLNodeAttributes&) = delete;
     TgmXMLNodeAttributes& operator=(const TgmXMLNodeAttributes&) = delete;
 
-    TgmXMLNode* Node() const { return FNode; }
+    TgmXMLNode* Node() const;
     int Count() const;
-    TgmXMLNodeAttribute* First() const { return FFirst; }
+    TgmXMLNodeAttribute* First() const { return TgmXMLArena::Of(this)->At<TgmXMLNodeAttribute>(FFirst); }
     // Walks the list.
     TgmXMLNodeAttribute* Last() const;
 
@@ -151,21 +167,20 @@ public:
     void SetValueAsDefaultBoolean(QByteArrayView name, int value);
 
     // For the parser: appends without the node's checks.
-    TgmXMLNodeAttribute* AddParsed(TgmXMLString name) { return AddParsedAfter(Last(), std::move(name)); }
+    TgmXMLNodeAttribute* AddParsed(TgmXMLString name);
 
 private:
     friend class TgmXMLParser;
     friend class TgmXMLNodeAttribute;
-    // A new attribute in the node's arena, appended after last (the list's
-    // last attribute, or nullptr when the list is empty).
-    TgmXMLNodeAttribute* AddParsedAfter(TgmXMLNodeAttribute* last, TgmXMLString name);
+    // A new attribute in the node's arena with an interned name, appended
+    // after last (the list's last attribute, or nullptr when it is empty).
+    TgmXMLNodeAttribute* AddParsedAfter(TgmXMLNodeAttribute* last, quint32 nameIndex);
     TgmXMLNodeAttribute* AppendNew(const TgmXMLString& name, const TgmXMLString& value);
     TgmXMLNodeAttribute* FindOrAdd(QByteArrayView name);
     void Free(TgmXMLNodeAttribute* attr) noexcept;
-    quintptr EndTag() const { return reinterpret_cast<quintptr>(this) | TgmXMLNodeAttribute::kListTag; }
 
-    TgmXMLNode* FNode;
-    TgmXMLNodeAttribute* FFirst = nullptr;
+    // The first attribute's reference.
+    quint32 FFirst = 0;
 };
 
 using TgmXMLNodeForEachProc = std::function<void(TgmXMLNode* node, void* userData)>;
@@ -208,18 +223,18 @@ public:
     QString GetChildValue(QByteArrayView name) const;
 
     int Count() const { return FCount; }
-    TgmXMLNode* First() const { return FFirst; }
-    TgmXMLNode* Last() const { return FFirst ? FFirst->FPrevC : nullptr; }
-    bool HasChildren() const { return FFirst != nullptr; }
+    TgmXMLNode* First() const { return Link(FFirst); }
+    TgmXMLNode* Last() const { return FFirst ? Link(Link(FFirst)->FPrevC) : nullptr; }
+    bool HasChildren() const { return FFirst != 0; }
     // Position among the parent's children; -1 without a parent.
     int Index() const;
     // Raises EuiArgumentOutOfRange "List index out of bounds (%d)".
     TgmXMLNode* GetItem(int index) const;
     // Ancestors minus one: the document's elements have level 0.
     int Level() const;
-    TgmXMLNode* Next() const { return FNext; }
-    TgmXMLNode* Prev() const { return FPrevC && FPrevC->FNext ? FPrevC : nullptr; }
-    TgmXMLNode* Parent() const { return FParent; }
+    TgmXMLNode* Next() const { return Link(FNext); }
+    TgmXMLNode* Prev() const;
+    TgmXMLNode* Parent() const { return Link(FParent); }
     bool IsEmpty() const { return GetIsEmpty(); }
 
     const TgmXMLString& Name() const;
@@ -269,6 +284,8 @@ private:
     friend class TgmXMLNodeAttributes;
     friend class TgmXMLParser;
     TgmXMLArena* Arena() const noexcept { return TgmXMLArena::Of(this); }
+    TgmXMLNode* Link(quint32 ref) const noexcept { return Arena()->At<TgmXMLNode>(ref); }
+    static TgmXMLNode* FromAttributes(const TgmXMLNodeAttributes* attributes) noexcept;
     void FreeChildren();
     void Unlink();
     void Append(TgmXMLNode* child) noexcept;
@@ -276,13 +293,14 @@ private:
     void WriteSubtree(TgmXMLOutput& out, bool autoIndent);
     void CopySubtreeFrom(const TgmXMLNode& source);
 
-    TgmXMLNodeAttributes FAttributes;
-    TgmXMLNode* FParent = nullptr;
-    TgmXMLNode* FFirst = nullptr;
-    TgmXMLNode* FNext = nullptr;
-    // The previous sibling; the first child's is the last child.
-    TgmXMLNode* FPrevC = nullptr;
     TgmXMLString FText;
+    TgmXMLNodeAttributes FAttributes;
+    // References of the parent, the first child, the next sibling and the
+    // previous sibling (the first child's is the last child).
+    quint32 FParent = 0;
+    quint32 FFirst = 0;
+    quint32 FNext = 0;
+    quint32 FPrevC = 0;
     // The name in the arena's interning table; 0 is the empty name.
     quint32 FNameIndex = 0;
     int FCount = 0;

@@ -176,7 +176,7 @@ TgmXMLNode* TgmXMLParser::ParseTag(TgmXMLNode* node, bool nameNode)
         } else if (afterEqual && last) {
             last->FValue = DecodeValue(tokenStart, tokenLength);
         } else {
-            last = node->FAttributes.AddParsedAfter(last, TgmXMLString::Borrow(tokenStart, tokenLength));
+            last = node->FAttributes.AddParsedAfter(last, NameIndex(tokenStart, tokenLength));
         }
         afterEqual = false;
     }
