@@ -54,6 +54,7 @@ void FreeLarge(char* memory, std::size_t size) noexcept
 {
     if (!memory)
         return;
+    GM_XML_UNPOISON(memory, size);
     if (size < kHugePage) {
         std::free(memory);
         return;
@@ -125,6 +126,7 @@ void TgmXMLArena::NewChunk()
 {
     std::size_t size = FChunks.empty() ? kFirstChunk : std::min(FChunks.back().Size * 2, kMaxChunk);
     char* memory = AllocateLarge(kSegmentSize, size);
+    GM_XML_POISON(memory, size);
     FChunks.push_back(TChunk{memory, size});
     FChunkEnd = memory + size;
     // The first segment starts here; the others as the current one fills.
@@ -138,6 +140,7 @@ void* TgmXMLArena::AllocateSlow(std::size_t size)
         throw std::bad_alloc();
     if (size <= kMaxPooled && FFree[size / kGranule]) {
         TFreeBlock* b = FFree[size / kGranule];
+        GM_XML_UNPOISON(b, size);
         FFree[size / kGranule] = b->Next;
         ++FLive;
         return b;
@@ -149,6 +152,7 @@ void* TgmXMLArena::AllocateSlow(std::size_t size)
         if (FSegmentEnd == FChunkEnd)
             NewChunk();
         auto* header = reinterpret_cast<TSegmentHeader*>(FSegmentEnd);
+        GM_XML_UNPOISON(header, sizeof(TSegmentHeader));
         header->Arena = this;
         header->Index = quint32(FSegments.size());
         header->Reserved = 0;
@@ -157,6 +161,7 @@ void* TgmXMLArena::AllocateSlow(std::size_t size)
         FSegmentEnd += kSegmentSize;
     }
     void* result = FCurrent;
+    GM_XML_UNPOISON(result, size);
     FCurrent += size;
     ++FLive;
     return result;
@@ -170,6 +175,7 @@ void TgmXMLArena::Release(void* block, std::size_t size) noexcept
         b->Next = FFree[size / kGranule];
         FFree[size / kGranule] = b;
     }
+    GM_XML_POISON(block, size);
     // Larger blocks, and blocks of unknown size (a constructor that failed
     // after placement), stay with the arena until it goes.
     if (--FLive == 0 && FPrivate)

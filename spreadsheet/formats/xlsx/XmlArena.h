@@ -145,17 +145,30 @@ private:
     TgmXMLSharedStrings FNames;
 };
 
+// Under AddressSanitizer free and unused arena memory is poisoned, so that a
+// node used after it was freed is reported as with heap memory.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define GM_XML_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define GM_XML_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define GM_XML_POISON(p, n) ((void)(p), (void)(n))
+#define GM_XML_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 inline void* TgmXMLArena::Allocate(std::size_t size)
 {
     size = (size + kGranule - 1) & ~(kGranule - 1);
     if (size <= kMaxPooled) {
         if (TFreeBlock* b = FFree[size / kGranule]) {
+            GM_XML_UNPOISON(b, size);
             FFree[size / kGranule] = b->Next;
             ++FLive;
             return b;
         }
         if (std::size_t(FSegmentEnd - FCurrent) >= size) {
             void* result = FCurrent;
+            GM_XML_UNPOISON(result, size);
             FCurrent += size;
             ++FLive;
             return result;
