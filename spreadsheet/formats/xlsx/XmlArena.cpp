@@ -155,7 +155,6 @@ void* TgmXMLArena::AllocateSlow(std::size_t size)
         GM_XML_UNPOISON(header, sizeof(TSegmentHeader));
         header->Arena = this;
         header->Index = quint32(FSegments.size());
-        header->Reserved = 0;
         FSegments.push_back(FSegmentEnd);
         FCurrent = FSegmentEnd + sizeof(TSegmentHeader);
         FSegmentEnd += kSegmentSize;
@@ -205,10 +204,8 @@ void TgmXMLArena::DropCursor(const TgmXMLNode* parent) noexcept
             c = TgmXMLChildCursor{};
 }
 
-void* gmXMLAllocate(TgmXMLArena* arena, std::size_t size)
+void* gmXMLAllocatePrivate(std::size_t size)
 {
-    if (arena)
-        return arena->Allocate(size);
     TgmXMLArena* own = TgmXMLArena::CreatePrivate();
     try {
         return own->Allocate(size);

@@ -84,6 +84,7 @@ public:
     void BeginTeardown() noexcept { FTearingDown = true; }
 
     TgmXMLSharedStrings& Names() noexcept { return FNames; }
+    const TgmXMLSharedStrings& Names() const noexcept { return FNames; }
 
     // The cursor of the parent, or a fresh one (Node null) that replaces the
     // least recently used; a few are kept, so nested loops by index each
@@ -101,7 +102,6 @@ private:
     {
         TgmXMLArena* Arena;
         quint32 Index;
-        quint32 Reserved;
     };
     static const TSegmentHeader* Header(const void* object) noexcept
     {
@@ -207,7 +207,11 @@ private:
 
 // Allocation entry points of the arena-aware classes: memory from the given
 // arena, or from a new private arena when none is given.
-void* gmXMLAllocate(TgmXMLArena* arena, std::size_t size);
+void* gmXMLAllocatePrivate(std::size_t size);
+inline void* gmXMLAllocate(TgmXMLArena* arena, std::size_t size)
+{
+    return arena ? arena->Allocate(size) : gmXMLAllocatePrivate(size);
+}
 void gmXMLDeallocate(void* object, std::size_t size) noexcept;
 // The arena an object was allocated in.
 inline TgmXMLArena* gmXMLArenaOf(const void* object) noexcept

@@ -179,7 +179,7 @@ TgmXMLNodeAttribute* TgmXMLNodeAttributes::Find(QByteArrayView name) const
     if (!FFirst)
         return nullptr;
     const TgmXMLArena* arena = TgmXMLArena::Of(this);
-    const TgmXMLSharedStrings& names = const_cast<TgmXMLArena*>(arena)->Names();
+    const TgmXMLSharedStrings& names = arena->Names();
     for (quint32 ref = FFirst; !(ref & TgmXMLNodeAttribute::kEndTag);) {
         auto* a = arena->At<TgmXMLNodeAttribute>(ref);
         if (gmXMLSameText(names.At(a->NameIndex()), name))
@@ -586,14 +586,20 @@ void TgmXMLNode::Assign(const TgmXMLNode& source)
 {
     if (&source == this)
         return;
-    for (const TgmXMLNode* p = source.Parent(); p; p = p->Parent()) {
-        if (p == this) {
-            // The source would be freed by Clear: copy it aside first.
-            std::unique_ptr<TgmXMLNode> temp(new TgmXMLNode);
-            temp->Assign(source);
-            Assign(*temp);
-            return;
-        }
+    // A source inside this node's subtree would be freed by Clear, and one
+    // that holds this node would grow while it is copied without end: both
+    // are copied aside first.
+    auto isAncestor = [](const TgmXMLNode* ancestor, const TgmXMLNode* node) {
+        for (const TgmXMLNode* p = node->Parent(); p; p = p->Parent())
+            if (p == ancestor)
+                return true;
+        return false;
+    };
+    if (isAncestor(this, &source) || isAncestor(&source, this)) {
+        std::unique_ptr<TgmXMLNode> temp(new TgmXMLNode);
+        temp->Assign(source);
+        Assign(*temp);
+        return;
     }
     Clear();
     SetName(source.Name());

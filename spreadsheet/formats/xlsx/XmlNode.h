@@ -199,7 +199,8 @@ public:
     // A new last child of the class CreateNode makes, in this node's arena.
     TgmXMLNode* AddChild(const TgmXMLString& tagName);
     // Makes this node a copy of the source's name, text, attributes and
-    // subtree (the source may be inside this node's subtree).
+    // subtree as they were before the call (the source may be inside this
+    // node's subtree or hold this node).
     void Assign(const TgmXMLNode& source);
     // Empties the attributes and frees the children; name and text stay.
     virtual void Clear();

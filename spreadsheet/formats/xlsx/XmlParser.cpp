@@ -85,7 +85,11 @@ TgmXMLString TgmXMLParser::DecodeValue(char* data, qsizetype size)
         s.Truncate(TgmXMLHelper::DecodeInPlace(s.MutableData(), utf8.size()));
         return s;
     }
-    return TgmXMLString::Borrow(data, TgmXMLHelper::DecodeInPlace(data, size));
+    // Most values hold no escape: they are taken as they stand.
+    for (qsizetype i = 0; i < size; ++i)
+        if (data[i] == '&' || data[i] == '_')
+            return TgmXMLString::Borrow(data, TgmXMLHelper::DecodeInPlace(data, size));
+    return TgmXMLString::Borrow(data, size);
 }
 
 char* TgmXMLParser::MatchComment(char* p)
@@ -209,14 +213,23 @@ void TgmXMLParser::ParseDeclaration()
 
 void TgmXMLParser::SetNodeText(TgmXMLNode* node, char* start, char* end)
 {
-    if (!start)
+    if (!start || start == end)
         return;
-    const TgmXMLNodeAttribute* space = node->Attributes().First() ? node->Attributes().Find("xml:space") : nullptr;
-    if (!space || !space->Value().SameText("preserve")) {
-        while (start < end && static_cast<unsigned char>(*start) < 32)
-            ++start;
-        while (end > start && static_cast<unsigned char>(end[-1]) < 32)
-            --end;
+    // Bytes below 32 are trimmed from both ends unless the element's own
+    // xml:space is "preserve"; the attribute is looked up only when there is
+    // something to trim.
+    char* first = start;
+    char* last = end;
+    while (first < last && static_cast<unsigned char>(*first) < 32)
+        ++first;
+    while (last > first && static_cast<unsigned char>(last[-1]) < 32)
+        --last;
+    if (first != start || last != end) {
+        const TgmXMLNodeAttribute* space = node->Attributes().Find("xml:space");
+        if (!space || !space->Value().SameText("preserve")) {
+            start = first;
+            end = last;
+        }
     }
     if (end - start >= 12 && std::memcmp(start, "<![CDATA[", 9) == 0) {
         start += 9;
@@ -238,9 +251,16 @@ void TgmXMLParser::Parse(char* buffer, qsizetype count)
     char* textStart = nullptr;
     while (FPos < FEnd) {
         // Between tags every token but those starting with "<" is skipped.
-        char* lt = static_cast<char*>(std::memchr(FPos, '<', size_t(FEnd - FPos)));
-        if (!lt)
-            break;
+        // The next tag is mostly a few bytes on: look there before memchr.
+        char* lt = FPos;
+        char* const nearEnd = FPos + std::min<qsizetype>(16, FEnd - FPos);
+        while (lt < nearEnd && *lt != '<')
+            ++lt;
+        if (lt == nearEnd) {
+            lt = static_cast<char*>(std::memchr(lt, '<', size_t(FEnd - lt)));
+            if (!lt)
+                break;
+        }
         FPos = lt;
         const char next = FEnd - lt >= 2 ? lt[1] : '\0';
         if (next == '/') {

@@ -20,9 +20,6 @@
 
 #include "spreadsheet/formats/xlsx/XmlSharedStrings.h"
 
-#include <memory>
-#include <vector>
-
 class TgmXMLDocument;
 class TgmXMLNode;
 

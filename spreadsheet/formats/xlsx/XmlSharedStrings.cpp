@@ -4,6 +4,11 @@ namespace {
 
 constexpr quint32 kInitialBuckets = 63;
 
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
 bool HasUpper(QByteArrayView bytes)
 {
     for (char c : bytes)
@@ -16,9 +21,21 @@ QByteArray ToLowerAscii(QByteArrayView bytes)
 {
     QByteArray lower(bytes.data(), bytes.size());
     for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
+        c = LowerAscii(c);
     return lower;
+}
+
+// The table's hash, of the bytes as they are or in lower case.
+template<bool Lower>
+quint32 HashOf(QByteArrayView bytes) noexcept
+{
+    quint32 h = quint32(bytes.size());
+    for (char c : bytes)
+        h = (h << 7) ^ quint32(static_cast<unsigned char>(Lower ? LowerAscii(c) : c));
+    h -= h >> 17;
+    h -= h >> 11;
+    h -= h >> 5;
+    return h;
 }
 
 } // namespace
@@ -30,13 +47,7 @@ TgmXMLSharedStrings::TgmXMLSharedStrings() : FBuckets(kInitialBuckets, -1)
 
 quint32 TgmXMLSharedStrings::Hash(QByteArrayView bytes) noexcept
 {
-    quint32 h = quint32(bytes.size());
-    for (char c : bytes)
-        h = (h << 7) ^ quint32(static_cast<unsigned char>(c));
-    h -= h >> 17;
-    h -= h >> 11;
-    h -= h >> 5;
-    return h;
+    return HashOf<false>(bytes);
 }
 
 qint32 TgmXMLSharedStrings::Find(QByteArrayView bytes, quint32 hash) const
@@ -89,11 +100,18 @@ quint32 TgmXMLSharedStrings::FindFolded(QByteArrayView bytes) const
 {
     if (bytes.isEmpty())
         return 0;
-    if (!HasUpper(bytes)) {
-        const qint32 i = Find(bytes, Hash(bytes));
-        return i > 0 ? quint32(i) : 0;
+    // The entry equal to the lower-case form, compared without making it.
+    const quint32 h = HashOf<true>(bytes);
+    for (qint32 i = FBuckets[h % FBuckets.size()]; i >= 0; i = FValues[size_t(i)].Next) {
+        const TValue& v = FValues[size_t(i)];
+        if (v.Hash != h || v.Value.Size() != bytes.size())
+            continue;
+        const char* e = v.Value.Data();
+        qsizetype k = 0;
+        while (k < bytes.size() && e[k] == LowerAscii(bytes[k]))
+            ++k;
+        if (k == bytes.size())
+            return quint32(i);
     }
-    const QByteArray lower = ToLowerAscii(bytes);
-    const qint32 i = Find(lower, Hash(lower));
-    return i > 0 ? quint32(i) : 0;
+    return 0;
 }

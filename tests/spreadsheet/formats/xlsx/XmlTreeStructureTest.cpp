@@ -271,6 +271,19 @@ TEST(XmlTreeStructure, StandaloneTreesAndCopiesBetweenArenas)
     EXPECT_EQ(row->Attributes().GetValue("a"), "1");
     EXPECT_EQ(row->FindChild("C")->Text(), "x");
 
+    // A node made a copy of its own ancestor gets the ancestor as it was.
+    TgmXMLDocument nested;
+    nested.LoadFromString("<a k=\"1\"><b><c/></b><d/></a>");
+    TgmXMLNode* top = nested.Root()->First();
+    top->First()->Assign(*top);
+    QByteArray saved;
+    {
+        QBuffer buffer(&saved);
+        buffer.open(QIODevice::WriteOnly);
+        top->WriteToStream(buffer, false);
+    }
+    EXPECT_EQ(saved, "<a k=\"1\"><a k=\"1\"><b><c/></b><d/></a><d/></a>");
+
     // A packable node made on its own, and its bytes before packing.
     std::unique_ptr<TgmXMLPackableNode> packable(new TgmXMLPackableNode);
     packable->SetName("p");
