@@ -7,7 +7,6 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/HistoryActions.h"
 
-#include <QBuffer>
 #include <utility>
 
 // --- one cell position -----------------------------------------------------------------------
@@ -82,23 +81,14 @@ TgmSpreadSheetHistoryChangeCellCommand::TgmSpreadSheetHistoryChangeCellCommand(T
 
 QByteArray TgmSpreadSheetHistoryChangeCellCommand::StoreCell(const TgmSpreadSheetCell& ACell)
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    TuiWriter writer(&buffer, gmSpreadSheetHistoryStreamVersion);
-    ACell.SaveToStream(writer);
-    return data;
+    return gmSpreadSheetHistoryWriteSnapshot([&ACell](TuiWriter& AWriter) { ACell.SaveToStream(AWriter); });
 }
 
 void TgmSpreadSheetHistoryChangeCellCommand::SwapCell()
 {
     TgmSpreadSheetCell* cell = GetCell();
-    QByteArray stored = FData;
     const QByteArray current = StoreCell(*cell);
-    QBuffer buffer(&stored);
-    buffer.open(QIODevice::ReadOnly);
-    TuiReader reader(&buffer, gmSpreadSheetHistoryStreamVersion);
-    cell->LoadFromStream(reader, nullptr);
+    gmSpreadSheetHistoryReadSnapshot(FData, [cell](TuiReader& AReader) { cell->LoadFromStream(AReader, nullptr); });
     FData = current;
 }
 
