@@ -1,7 +1,8 @@
 // XML throughput on a 50 MB sheet-like part (rows of cells
 // <c r="A1" t="s"><v>12</v></c>): parsing into the node tree, writing the
 // same through the streaming writer, and inflating the part with zlib alone
-// as the floor the parser is measured against. The parse also reports the
+// as the floor the parser is measured against. Walking the parsed tree as a
+// sheet reader does shows what navigation costs. The parse also reports the
 // memory the finished tree holds per input byte (tree_bytes_per_byte): the
 // growth of the resident set on the first iteration, less the document's
 // copy of the text.
@@ -64,6 +65,28 @@ void BM_ParseSheet(benchmark::State& state)
     state.counters["tree_bytes_per_byte"] = treeBytes / double(xml.size());
 }
 BENCHMARK(BM_ParseSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WalkSheetTree(benchmark::State& state)
+{
+    const QByteArray& xml = SheetXml();
+    TgmXMLDocument doc;
+    doc.LoadFromString(xml);
+    for (auto _ : state) {
+        qint64 seen = 0;
+        TgmXMLNode* data = doc.Root()->FindChild("worksheet")->FindChild("sheetData");
+        for (TgmXMLNode* row = data->First(); row; row = row->Next()) {
+            for (TgmXMLNode* c = row->First(); c; c = c->Next()) {
+                if (const TgmXMLNodeAttribute* r = c->Attributes().Find("r"))
+                    seen += r->Value().Size();
+                if (const TgmXMLNode* v = c->FindChild("v"))
+                    seen += v->Text().Size();
+            }
+        }
+        benchmark::DoNotOptimize(seen);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+}
+BENCHMARK(BM_WalkSheetTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InflateSheetZlibOnly(benchmark::State& state)
 {

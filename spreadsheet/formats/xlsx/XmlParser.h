@@ -11,12 +11,12 @@
 // are not matched against the open element. A declaration naming
 // "windows-125x" makes values and texts convert from that code page.
 //
-// The parser works in place on the document's buffer: attribute names,
-// values and texts are views into it, decoded in place only where an escape
-// is present (decoding never lengthens text), so a large part costs no
-// allocation per string. Element names are interned in the tree's arena
+// The parser works in place on the document's buffer: values and texts are
+// views into it, decoded in place only where an escape is present (decoding
+// never lengthens text), so a large part costs no allocation per string.
+// Element and attribute names are interned in the tree's arena
 // (TgmXMLSharedStrings), through a small cache of the names last seen, so
-// that a sheet's repeated tags cost a few compares each.
+// that a sheet's repeated names cost a few compares each.
 
 #include "spreadsheet/formats/xlsx/XmlSharedStrings.h"
 
@@ -38,8 +38,8 @@ enum TgmXMLTokenID : quint8 {
 class TgmXMLParser
 {
 public:
-    // Element names are always interned, as the tree stores them as indexes
-    // into its table; shareStrings is kept for the callers that pass it.
+    // Names are always interned, as the tree stores them as indexes into its
+    // table; shareStrings is kept for the callers that pass it.
     TgmXMLParser(TgmXMLDocument* document, bool shareStrings);
     virtual ~TgmXMLParser();
     TgmXMLParser(const TgmXMLParser&) = delete;
@@ -60,7 +60,7 @@ private:
     void DetectEncoding(QByteArrayView encoding);
     void SetNodeText(TgmXMLNode* node, char* start, char* end);
     TgmXMLString DecodeValue(char* data, qsizetype size);
-    // The interned index of an element name.
+    // The interned index of an element or attribute name.
     quint32 NameIndex(const char* data, qsizetype size);
     // A comment or CDATA token at p ("<!" first): its end, or nullptr.
     char* MatchComment(char* p);

@@ -1,9 +1,9 @@
 #pragma once
-// TgmXMLSharedStrings: the interning table of element names. Each distinct
-// byte string is stored once, owned by the table, and known by a small index
-// that stays valid (and its string at the same address) as long as the table.
-// Nodes keep that index instead of a string of their own, so a sheet's
-// million "c" elements share one name.
+// TgmXMLSharedStrings: the interning table of element and attribute names.
+// Each distinct byte string is stored once, owned by the table, and known by
+// a small index that stays valid (and its string at the same address) as
+// long as the table. Nodes and attributes keep that index instead of a string
+// of their own, so a sheet's million "c" elements share one name.
 //
 // The table is a chained hash over the string hash below; it starts small and
 // doubles its buckets as names are added, up to FTableSize buckets, so that a
