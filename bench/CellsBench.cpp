@@ -114,31 +114,54 @@ void BM_FillSharedStrings(benchmark::State& state)
 }
 BENCHMARK(BM_FillSharedStrings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Reading back by position (GetCell, as formulas and the layout do).
-void BM_ReadNumbersByPosition(benchmark::State& state)
+// Reading back by position (GetCell, as formulas and the layout do): AFill
+// sets each cell, ARead reads one and gives a number to sum.
+template <typename TFill, typename TRead>
+void ReadBenchmark(benchmark::State& state, TFill AFill, TRead ARead)
 {
     const TShape shape = ShapeOf(state);
     TgmSpreadSheet book;
     TgmSpreadSheetTableView* sheet = SheetOf(book);
-    Fill(sheet, shape, [](TgmSpreadSheetCell* ACell, int ARow, int AColumn) { ACell->SetAsFloat(ARow + AColumn); });
+    Fill(sheet, shape, AFill);
     for (auto _ : state) {
         double sum = 0;
         for (int row = 0; row < shape.Rows; ++row)
             for (int column = 0; column < shape.Columns; ++column)
-                sum += sheet->GetCell(row, column)->GetAsFloat();
+                sum += ARead(sheet->GetCell(row, column));
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * CellCount);
 }
+
+void SetNumber(TgmSpreadSheetCell* ACell, int ARow, int AColumn)
+{
+    ACell->SetAsFloat(ARow + AColumn);
+}
+
+void BM_ReadNumbersByPosition(benchmark::State& state)
+{
+    ReadBenchmark(state, SetNumber, [](TgmSpreadSheetCell* ACell) { return ACell->GetAsFloat(); });
+}
 BENCHMARK(BM_ReadNumbersByPosition)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSharedStrings(benchmark::State& state)
+{
+    const std::vector<QString> texts = Texts();
+    ReadBenchmark(
+        state,
+        [&texts](TgmSpreadSheetCell* ACell, int ARow, int AColumn) {
+            ACell->SetAsString(texts[size_t(ARow + AColumn) % texts.size()]);
+        },
+        [](TgmSpreadSheetCell* ACell) { return double(ACell->GetAsString().size()); });
+}
+BENCHMARK(BM_ReadSharedStrings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Reading back by enumeration (writers, aggregates over ranges).
 void BM_ReadNumbersByEnumeration(benchmark::State& state)
 {
-    const TShape shape = ShapeOf(state);
     TgmSpreadSheet book;
     TgmSpreadSheetTableView* sheet = SheetOf(book);
-    Fill(sheet, shape, [](TgmSpreadSheetCell* ACell, int ARow, int AColumn) { ACell->SetAsFloat(ARow + AColumn); });
+    Fill(sheet, ShapeOf(state), SetNumber);
     for (auto _ : state) {
         double sum = 0;
         sheet->ForEachCell(sheet->Dimensions(), [&sum](TgmSpreadSheetCell* ACell) { sum += ACell->GetAsFloat(); });
@@ -147,25 +170,5 @@ void BM_ReadNumbersByEnumeration(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * CellCount);
 }
 BENCHMARK(BM_ReadNumbersByEnumeration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void BM_ReadSharedStrings(benchmark::State& state)
-{
-    const TShape shape = ShapeOf(state);
-    const std::vector<QString> texts = Texts();
-    TgmSpreadSheet book;
-    TgmSpreadSheetTableView* sheet = SheetOf(book);
-    Fill(sheet, shape, [&texts](TgmSpreadSheetCell* ACell, int ARow, int AColumn) {
-        ACell->SetAsString(texts[size_t(ARow + AColumn) % texts.size()]);
-    });
-    for (auto _ : state) {
-        qint64 length = 0;
-        for (int row = 0; row < shape.Rows; ++row)
-            for (int column = 0; column < shape.Columns; ++column)
-                length += sheet->GetCell(row, column)->GetAsString().size();
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetItemsProcessed(state.iterations() * CellCount);
-}
-BENCHMARK(BM_ReadSharedStrings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

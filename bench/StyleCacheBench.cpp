@@ -63,10 +63,13 @@ BENCHMARK(BM_InternExistingStyle)->Unit(benchmark::kMicrosecond);
 void BM_InternNewStyles(benchmark::State& AState)
 {
     for (auto _ : AState) {
-        TgmSpreadSheetCellStyles styles;
-        benchmark::DoNotOptimize(FillStyles(styles));
-        AState.PauseTiming(); // the table's teardown is not interning
-        styles.Clear();
+        // Making and freeing the tables is not interning.
+        AState.PauseTiming();
+        auto styles = std::make_unique<TgmSpreadSheetCellStyles>();
+        AState.ResumeTiming();
+        benchmark::DoNotOptimize(FillStyles(*styles));
+        AState.PauseTiming();
+        styles.reset();
         AState.ResumeTiming();
     }
     SetPerOp(AState, kStyles);

@@ -18,7 +18,7 @@ namespace {
 
 // Deeper nesting than any word processor writes: such input is hostile.
 constexpr int MaxGroupDepth = 512;
-// Longest control word and parameter the RTF specification allows.
+// Longest control word and parameter that RTF allows.
 constexpr int MaxWordLength = 32;
 constexpr int MaxParameterDigits = 10;
 

@@ -131,6 +131,18 @@ TgmCustomSpreadSheet* TgmSpreadSheetCell::SpreadSheet() const
     return View()->SpreadSheet();
 }
 
+void TgmSpreadSheetCell::SetRow(const TgmSpreadSheetTableRow* AValue)
+{
+    if (AValue)
+        MoveTo(AValue->Index(), ColumnIndex());
+}
+
+void TgmSpreadSheetCell::SetColumn(const TgmSpreadSheetTableColumn* AValue)
+{
+    if (AValue)
+        MoveTo(RowIndex(), AValue->Index());
+}
+
 void TgmSpreadSheetCell::MoveTo(int ARow, int AColumn)
 {
     ARow = std::clamp(ARow, 0, gmSpreadSheetMaxRowIndex);
@@ -702,58 +714,33 @@ void TgmSpreadSheetCell::EndValueChange(TgmSpreadSheetCellDataType AType)
 
 void TgmSpreadSheetCell::SetAsBoolean(bool AValue)
 {
-    if (FDataType == cdtBoolean && (FData[0] != 0) == AValue)
-        return;
-    BeginValueChange();
-    SetData(quint8(AValue ? 1 : 0));
-    EndValueChange(cdtBoolean);
+    StoreInlineValue(cdtBoolean, quint8(AValue ? 1 : 0));
 }
 
 void TgmSpreadSheetCell::SetAsCurrency(TCurrency AValue)
 {
-    if (FDataType == cdtCurrency && Data<qint64>() == AValue.Value)
-        return;
-    BeginValueChange();
-    SetData(AValue.Value);
-    EndValueChange(cdtCurrency);
+    StoreInlineValue(cdtCurrency, AValue.Value);
 }
 
 void TgmSpreadSheetCell::SetAsDateTime(double AValue)
 {
     // Only the 1900 system has the leap day that never was.
-    const double serial = Uses1900DateSystem() ? gmSpreadSheetDateTimeToSerial1900(AValue) : AValue;
-    if (FDataType == cdtDateTime && Data<double>() == serial)
-        return;
-    BeginValueChange();
-    SetData(serial);
-    EndValueChange(cdtDateTime);
+    StoreInlineValue(cdtDateTime, Uses1900DateSystem() ? gmSpreadSheetDateTimeToSerial1900(AValue) : AValue);
 }
 
 void TgmSpreadSheetCell::SetAsError(TgmSpreadSheetFormulaErrorCode AValue)
 {
-    if (FDataType == cdtError && FData[0] == quint8(AValue))
-        return;
-    BeginValueChange();
-    SetData(quint8(AValue));
-    EndValueChange(cdtError);
+    StoreInlineValue(cdtError, quint8(AValue));
 }
 
 void TgmSpreadSheetCell::SetAsFloat(double AValue)
 {
-    if (FDataType == cdtFloat && Data<double>() == AValue)
-        return;
-    BeginValueChange();
-    SetData(AValue);
-    EndValueChange(cdtFloat);
+    StoreInlineValue(cdtFloat, AValue);
 }
 
 void TgmSpreadSheetCell::SetAsInteger(qint32 AValue)
 {
-    if (FDataType == cdtInteger && Data<qint32>() == AValue)
-        return;
-    BeginValueChange();
-    SetData(AValue);
-    EndValueChange(cdtInteger);
+    StoreInlineValue(cdtInteger, AValue);
 }
 
 void TgmSpreadSheetCell::SetAsFormula(TgmSpreadSheetFormula* AValue)

@@ -88,6 +88,8 @@ public:
     // The writers move the cell (MoveTo).
     void SetRowIndex(int AValue) { MoveTo(AValue, ColumnIndex()); }
     void SetColumnIndex(int AValue) { MoveTo(RowIndex(), AValue); }
+    void SetRow(const TgmSpreadSheetTableRow* AValue);
+    void SetColumn(const TgmSpreadSheetTableColumn* AValue);
     // Moves the cell to a position clamped to the sheet; an occupied target
     // raises EgmSpreadSheetError and leaves the cell where it was.
     void MoveTo(int ARow, int AColumn);
@@ -248,6 +250,18 @@ private:
         std::memcpy(FData, &AValue, sizeof(T));
     }
 
+    // The setter of the kinds stored inline: nothing for the same kind and
+    // value, else the old value recorded and released, the new one stored
+    // and reported.
+    template <typename T>
+    void StoreInlineValue(TgmSpreadSheetCellDataType AType, T AValue)
+    {
+        if (FDataType == AType && Data<T>() == AValue)
+            return;
+        BeginValueChange();
+        SetData(AValue);
+        EndValueChange(AType);
+    }
     // The start of every value change: records the old value and releases
     // it.
     void BeginValueChange();

@@ -14,6 +14,7 @@
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/Listeners.h"
+#include "spreadsheet/model/ViewList.h"
 
 #include <QRect>
 #include <QString>
@@ -73,7 +74,7 @@ public:
     void DeleteSheet(TgmSpreadSheetCustomView* sheet);
     TgmSpreadSheetCustomView* GetSheetByName(const QString& caption) const;
     TgmSpreadSheetCustomView* Sheets(int index) const;
-    int SheetCount() const { return int(FSheets.size()); }
+    int SheetCount() const { return FSheets.Count(); }
     TgmSpreadSheetCustomView* VisibleSheets(int index) const;
     int VisibleSheetCount() const { return int(FVisibleSheets.size()); }
     TgmSpreadSheetCustomView* ActiveSheet() const;
@@ -224,7 +225,7 @@ private:
     TgmSpreadSheetChanges FChanges;
     int FLockCount = 0;
     bool FProcessingChanges = false;
-    std::vector<std::unique_ptr<TgmSpreadSheetCustomView>> FSheets;
+    TgmSpreadSheetViewList FSheets;
     TgmSpreadSheetStates FState;
     std::vector<TgmSpreadSheetCustomView*> FVisibleSheets;
     bool FIsDestroying = false;

@@ -322,20 +322,19 @@ int TgmSpreadSheetTableView::GetDimensionsBottom() const
 
 void TgmSpreadSheetTableView::SetFrozenColumn(int AValue)
 {
-    AValue = std::clamp(AValue, -1, gmSpreadSheetMaxColumnIndex);
-    if (AValue == FFrozenColumn)
-        return;
-    FFrozenColumn = AValue;
-    ViewInfo()->SetIsDirty(true);
-    AddChanges({sscLayout, sscModified});
+    SetFrozenIndex(FFrozenColumn, std::clamp(AValue, -1, gmSpreadSheetMaxColumnIndex));
 }
 
 void TgmSpreadSheetTableView::SetFrozenRow(int AValue)
 {
-    AValue = std::clamp(AValue, -1, gmSpreadSheetMaxRowIndex);
-    if (AValue == FFrozenRow)
+    SetFrozenIndex(FFrozenRow, std::clamp(AValue, -1, gmSpreadSheetMaxRowIndex));
+}
+
+void TgmSpreadSheetTableView::SetFrozenIndex(int& AField, int AValue)
+{
+    if (AValue == AField)
         return;
-    FFrozenRow = AValue;
+    AField = AValue;
     ViewInfo()->SetIsDirty(true);
     AddChanges({sscLayout, sscModified});
 }

@@ -413,6 +413,7 @@ private:
     QPoint ParseCell(const QString& AText) const;
     int ParseColumn(const QString& AText) const;
     void ClearCell(TgmSpreadSheetCell* ACell, TgmSpreadSheetTableViewClearCellsOptions AOptions, bool AProtected);
+    void SetFrozenIndex(int& AField, int AValue);
 
     std::unique_ptr<TgmSpreadSheetTableViewOptionsPrint> FOptionsPrint;
     std::unique_ptr<TgmSpreadSheetSheetProtectionOptions> FOptionsProtection;

@@ -92,11 +92,15 @@ TEST_F(CellTextService, AnotherServiceCanBeInstalled)
     {
         bool IsRTFSupported() const override { return true; }
     } fixed;
+    // The workbook installed the rich-text service; it comes back at the end.
+    const TgmSpreadSheetTextService* installed = &gmSpreadSheetTextService();
+    gmSetSpreadSheetTextService(nullptr);
     EXPECT_FALSE(gmSpreadSheetTextService().IsRTFSupported());
     gmSetSpreadSheetTextService(&fixed);
     EXPECT_TRUE(gmSpreadSheetTextService().IsRTFSupported());
     gmSetSpreadSheetTextService(nullptr);
     EXPECT_FALSE(gmSpreadSheetTextService().IsRTFSupported());
+    gmSetSpreadSheetTextService(installed);
 }
 
 } // namespace

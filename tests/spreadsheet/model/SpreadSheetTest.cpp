@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrinters.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -227,29 +228,6 @@ TEST(SpreadSheet, LayoutOfInactiveSheetWaitsUntilShown)
     second->SetActive(true);
     EXPECT_FALSE(second->ViewInfo()->IsDirty());
 }
-
-class TScriptedDialogs : public IgmSpreadSheetDialogs
-{
-public:
-    bool answer = true;
-    QString typed;
-    int protectShown = 0;
-    bool ShowPasswordDialog(TgmCustomSpreadSheet*, int, QString& password) override
-    {
-        password = typed;
-        return answer;
-    }
-    void ShowProtectWorkbookDialog(TgmCustomSpreadSheet*) override { ++protectShown; }
-    void ShowProtectSheetDialog(TgmSpreadSheetTableView*) override {}
-    bool ShowCellsModificationDialog(TgmSpreadSheetCellsModification&, bool, TgmCustomSpreadSheet*) override
-    {
-        return false;
-    }
-    void ShowEditHyperlinkDialog(TgmSpreadSheetTableView*, TgmSpreadSheetHyperlink*) override {}
-    bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer*, int) override { return false; }
-    void ShowFormatCellsDialog(TgmSpreadSheetTableView*, int) override {}
-    void ShowFindAndReplaceDialog(TgmCustomSpreadSheet*, int) override {}
-};
 
 TEST(SpreadSheet, ProtectAndUnprotectThroughTheDialogs)
 {

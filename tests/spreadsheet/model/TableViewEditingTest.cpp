@@ -14,6 +14,8 @@
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/view/Options.h"
 
+#include "support/ScriptedDialogs.h"
+
 #include <QBuffer>
 
 namespace {
@@ -48,30 +50,6 @@ class TPlainRule : public TgmSpreadSheetConditionalFormattingCustomRule
 {
 public:
     using TgmSpreadSheetConditionalFormattingCustomRule::TgmSpreadSheetConditionalFormattingCustomRule;
-};
-
-class TProtectDialogs : public IgmSpreadSheetDialogs
-{
-public:
-    bool Answer = true;
-    QString Typed;
-    int ProtectSheetShown = 0;
-
-    bool ShowPasswordDialog(TgmCustomSpreadSheet*, int, QString& APassword) override
-    {
-        APassword = Typed;
-        return Answer;
-    }
-    void ShowProtectWorkbookDialog(TgmCustomSpreadSheet*) override {}
-    void ShowProtectSheetDialog(TgmSpreadSheetTableView*) override { ++ProtectSheetShown; }
-    bool ShowCellsModificationDialog(TgmSpreadSheetCellsModification&, bool, TgmCustomSpreadSheet*) override
-    {
-        return false;
-    }
-    void ShowEditHyperlinkDialog(TgmSpreadSheetTableView*, TgmSpreadSheetHyperlink*) override {}
-    bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer*, int) override { return false; }
-    void ShowFormatCellsDialog(TgmSpreadSheetTableView*, int) override {}
-    void ShowFindAndReplaceDialog(TgmCustomSpreadSheet*, int) override {}
 };
 
 void Unlock(TgmSpreadSheetCell* ACell)
@@ -175,25 +153,25 @@ TEST_F(WorksheetEditing, DeleteAndInsertPermissions)
 
 TEST_F(WorksheetEditing, ProtectAndUnprotectWithAPassword)
 {
-    TProtectDialogs dialogs;
+    TScriptedDialogs dialogs;
     Book.SetDialogs(&dialogs);
     Sheet->Protect();
-    EXPECT_EQ(dialogs.ProtectSheetShown, 1);
+    EXPECT_EQ(dialogs.protectSheetShown, 1);
 
     TgmSpreadSheetSheetProtectionOptions* protection = Sheet->OptionsProtection();
     protection->SetProtected(true);
     protection->SetProtectionInfo(std::make_unique<TgmSpreadSheetStandardProtectionInfo>(QStringLiteral("pass")));
     Sheet->Protect();
-    EXPECT_EQ(dialogs.ProtectSheetShown, 1);
+    EXPECT_EQ(dialogs.protectSheetShown, 1);
 
-    dialogs.Typed = "wrong";
+    dialogs.typed = "wrong";
     EXPECT_THROW(Sheet->Unprotect(), EgmSpreadSheetInvalidPasswordError);
     EXPECT_TRUE(Sheet->IsProtected());
-    dialogs.Answer = false;
+    dialogs.answer = false;
     Sheet->Unprotect();
     EXPECT_TRUE(Sheet->IsProtected());
-    dialogs.Answer = true;
-    dialogs.Typed = "pass";
+    dialogs.answer = true;
+    dialogs.typed = "pass";
     Sheet->Unprotect();
     EXPECT_FALSE(Sheet->IsProtected());
     Book.SetDialogs(nullptr);
