@@ -1,11 +1,16 @@
 // XML throughput on a 50 MB sheet-like part (rows of cells
 // <c r="A1" t="s"><v>12</v></c>): parsing into the node tree, writing the
 // same through the streaming writer, and inflating the part with zlib alone
-// as the floor the parser is measured against.
+// as the floor the parser is measured against. Walking the parsed tree as a
+// sheet reader does shows what navigation costs. The parse also reports the
+// memory the finished tree holds per input byte (tree_bytes_per_byte): the
+// growth of the resident set on the first iteration, less the document's
+// copy of the text.
 #include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/XmlWriter.h"
 
 #include <QBuffer>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -32,17 +37,56 @@ const QByteArray& SheetXml()
     return xml;
 }
 
+// Resident bytes of the process.
+double ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toDouble() * 4096;
+}
+
 void BM_ParseSheet(benchmark::State& state)
 {
     const QByteArray& xml = SheetXml();
+    double treeBytes = -1;
     for (auto _ : state) {
+        const double before = treeBytes < 0 ? ResidentBytes() : 0;
         TgmXMLDocument doc;
         doc.LoadFromString(xml);
         benchmark::DoNotOptimize(doc.Root()->First());
+        if (treeBytes < 0) {
+            state.PauseTiming();
+            treeBytes = ResidentBytes() - before - double(xml.size());
+            state.ResumeTiming();
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+    state.counters["tree_bytes_per_byte"] = treeBytes / double(xml.size());
+}
+BENCHMARK(BM_ParseSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WalkSheetTree(benchmark::State& state)
+{
+    const QByteArray& xml = SheetXml();
+    TgmXMLDocument doc;
+    doc.LoadFromString(xml);
+    for (auto _ : state) {
+        qint64 seen = 0;
+        TgmXMLNode* data = doc.Root()->FindChild("worksheet")->FindChild("sheetData");
+        for (TgmXMLNode* row = data->First(); row; row = row->Next()) {
+            for (TgmXMLNode* c = row->First(); c; c = c->Next()) {
+                if (const TgmXMLNodeAttribute* r = c->Attributes().Find("r"))
+                    seen += r->Value().Size();
+                if (const TgmXMLNode* v = c->FindChild("v"))
+                    seen += v->Text().Size();
+            }
+        }
+        benchmark::DoNotOptimize(seen);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
 }
-BENCHMARK(BM_ParseSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkSheetTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InflateSheetZlibOnly(benchmark::State& state)
 {

@@ -117,13 +117,13 @@ QString uiFormat(const QString& pattern, const QStringList& args)
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
         if (c == u'%' && i + 1 < pattern.size()) {
-            const QChar spec = pattern[i + 1];
-            if (spec == u'%') {
+            const QChar specifier = pattern[i + 1];
+            if (specifier == u'%') {
                 result += u'%';
                 ++i;
                 continue;
             }
-            if ((spec == u's' || spec == u'd') && next < args.size()) {
+            if ((specifier == u's' || specifier == u'd') && next < args.size()) {
                 result += args[next++];
                 ++i;
                 continue;

@@ -1,5 +1,7 @@
 #include "spreadsheet/model/FormatSettings.h"
 
+#include "spreadsheet/formulas/NumberFormatDecimal.h"
+
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
 
@@ -144,21 +146,11 @@ QString TgmSpreadSheetControlFormatSettings::GetFunctionName(const TuiResourceSt
 
 // Number text
 
+// The number formats' General rendering is the one implementation of this
+// rule (up to ten significant digits in fixed notation, six in scientific).
 QString gmSpreadSheetFloatToText(const TuiFormatSettings& settings, double value)
 {
-    const double m = std::fabs(value);
-    bool scientific = false;
-    if (m >= 1)
-        scientific = m > 1e11;
-    else if (m > 0 && m < 1e-10)
-        scientific = true;
-    else if (m >= 1e-10 && m < 1e-8)
-        scientific = uiFormatFloat(QStringLiteral("0.############"), m, settings).size() > 11;
-    if (scientific)
-        return uiFormatFloat(QStringLiteral("0.#####E+00"), value, settings);
-    const qsizetype integerDigits = uiFormatFloat(QStringLiteral("0"), m, settings).size();
-    const QString pattern = QStringLiteral("0.") + QString(qMax<qsizetype>(0, 10 - integerDigits), u'#');
-    return uiFormatFloat(pattern, value, settings);
+    return gmNumberFormatFloatToText(settings, value);
 }
 
 QString gmSpreadSheetFloatToText(const TgmSpreadSheetCustomFormatSettings& settings, double value)

@@ -128,7 +128,7 @@ TgmSpreadSheetMergedCell* TgmSpreadSheetMergedCellList::Add(const TRect& AArea)
         if (IgmSpreadSheetMergedCellsHistory* history = Recorder()) {
             history->BeginMergeCellsAction();
             TuiScopeExit endAction([history] { history->EndMergeCellsAction(); });
-            history->AddMergeCellsCommand(cell, area);
+            history->AddMergeCellsCommand(*this, cell, area);
             cell->SetArea(area);
         } else {
             cell->SetArea(area);
@@ -166,7 +166,7 @@ void TgmSpreadSheetMergedCellList::FreeCell(TgmSpreadSheetMergedCell* ACell)
     FChain.erase(ACell->FPosition);
     Changed();
     if (IgmSpreadSheetMergedCellsHistory* history = Recorder())
-        history->AddMergeCellsCommand(nullptr, area);
+        history->AddMergeCellsCommand(*this, nullptr, area);
 }
 
 void TgmSpreadSheetMergedCellList::Delete(TgmSpreadSheetMergedCell* ACell)
@@ -189,7 +189,7 @@ void TgmSpreadSheetMergedCellList::Clear()
     try {
         if (IgmSpreadSheetMergedCellsHistory* history = Recorder()) {
             for (const auto& cell : chain)
-                history->AddMergeCellsCommand(nullptr, cell->FArea);
+                history->AddMergeCellsCommand(*this, nullptr, cell->FArea);
         }
     } catch (...) {
         failure = std::current_exception();

@@ -47,6 +47,14 @@ public:
     // zero for a new cell; AArea the new one) or removed (ACell nullptr,
     // AArea the area removed). Undo and redo toggle between the two.
     virtual void AddMergeCellsCommand(TgmSpreadSheetMergedCell* ACell, const TRect& AArea) = 0;
+    // The same, naming the list: a removed area has no cell to tell which
+    // sheet it belonged to. The list calls this one.
+    virtual void AddMergeCellsCommand(TgmSpreadSheetMergedCellList& AList, TgmSpreadSheetMergedCell* ACell,
+                                      const TRect& AArea)
+    {
+        Q_UNUSED(AList);
+        AddMergeCellsCommand(ACell, AArea);
+    }
 };
 
 // What the merged areas ask of their worksheet.

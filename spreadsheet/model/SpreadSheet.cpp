@@ -67,8 +67,7 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
     ++FLockCount;
     AddSheet();
     FChanges.Clear();
-    for (const auto& sheet : FSheets)
-        sheet->Loaded();
+    FSheets.Loaded();
     --FLockCount;
     FFormulaController->FormatSettingsChanged();
 }
@@ -79,10 +78,7 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
     FIsDestroying = true;
     FFormattedSharedStringCache->Clear();
     // Sheets go first: they may still reach the other parts while they die.
-    while (!FSheets.empty()) {
-        FSheets.back()->BeforeDestruction();
-        FSheets.pop_back();
-    }
+    FSheets.Clear();
     FVisibleSheets.clear();
     FScaleFactor->ListenerRemove(FScaleFactorListener);
     // Undo records may hold styles and strings: they go before the tables.
@@ -98,16 +94,13 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
 
 int TgmCustomSpreadSheet::IndexOf(const TgmSpreadSheetCustomView* sheet) const
 {
-    for (size_t i = 0; i < FSheets.size(); ++i)
-        if (FSheets[i].get() == sheet)
-            return int(i);
-    return -1;
+    return FSheets.IndexOf(sheet);
 }
 
 TgmSpreadSheetCustomView* TgmCustomSpreadSheet::Sheets(int index) const
 {
     uiCheckIndex(index, SheetCount());
-    return FSheets[size_t(index)].get();
+    return FSheets.Items(index);
 }
 
 TgmSpreadSheetCustomView* TgmCustomSpreadSheet::VisibleSheets(int index) const
@@ -118,7 +111,7 @@ TgmSpreadSheetCustomView* TgmCustomSpreadSheet::VisibleSheets(int index) const
 
 TgmSpreadSheetCustomView* TgmCustomSpreadSheet::ActiveSheet() const
 {
-    return FActiveSheetIndex >= 0 && FActiveSheetIndex < SheetCount() ? FSheets[size_t(FActiveSheetIndex)].get()
+    return FActiveSheetIndex >= 0 && FActiveSheetIndex < SheetCount() ? FSheets.Items(FActiveSheetIndex)
                                                                        : nullptr;
 }
 
@@ -135,9 +128,9 @@ TgmSpreadSheetTableView* TgmCustomSpreadSheet::ActiveSheetAsTable() const
 
 TgmSpreadSheetCustomView* TgmCustomSpreadSheet::GetSheetByName(const QString& caption) const
 {
-    for (const auto& sheet : FSheets)
-        if (uiSameText(sheet->Caption(), caption))
-            return sheet.get();
+    for (int i = 0; i < FSheets.Count(); ++i)
+        if (uiSameText(FSheets.Items(i)->Caption(), caption))
+            return FSheets.Items(i);
     return nullptr;
 }
 
@@ -194,7 +187,7 @@ void TgmCustomSpreadSheet::RegisterSheet(std::unique_ptr<TgmSpreadSheetCustomVie
     TgmSpreadSheetHistoryLock lock(FHistory.get());
     if (sheet->Visible())
         FVisibleSheets.push_back(sheet.get());
-    FSheets.push_back(std::move(sheet));
+    FSheets.Add(std::move(sheet));
 }
 
 TgmSpreadSheetCustomView* TgmCustomSpreadSheet::AddSheet(const QString& caption, TgmSpreadSheetCustomViewClass viewClass)
@@ -231,8 +224,7 @@ void TgmCustomSpreadSheet::DeleteSheet(TgmSpreadSheetCustomView* sheet)
         return;
     const bool wasActive = index == FActiveSheetIndex;
     sheet->BeforeDestruction();
-    std::unique_ptr<TgmSpreadSheetCustomView> owned = std::move(FSheets[size_t(index)]);
-    FSheets.erase(FSheets.begin() + index);
+    std::unique_ptr<TgmSpreadSheetCustomView> owned = FSheets.Extract(index);
     FVisibleSheets.erase(std::remove(FVisibleSheets.begin(), FVisibleSheets.end(), sheet), FVisibleSheets.end());
     owned.reset();
     if (FIsDestroying)
@@ -258,9 +250,9 @@ void TgmCustomSpreadSheet::DeleteSheet(TgmSpreadSheetCustomView* sheet)
 void TgmCustomSpreadSheet::RebuildVisibleSheets()
 {
     FVisibleSheets.clear();
-    for (const auto& sheet : FSheets)
-        if (sheet->Visible())
-            FVisibleSheets.push_back(sheet.get());
+    for (int i = 0; i < FSheets.Count(); ++i)
+        if (FSheets.Items(i)->Visible())
+            FVisibleSheets.push_back(FSheets.Items(i));
 }
 
 void TgmCustomSpreadSheet::SheetVisibilityChanged()
@@ -279,9 +271,7 @@ void TgmCustomSpreadSheet::ChangeSheetIndex(TgmSpreadSheetCustomView* sheet, int
         return;
     index = std::clamp(index, 0, SheetCount() - 1);
     TgmSpreadSheetCustomView* active = ActiveSheet();
-    std::unique_ptr<TgmSpreadSheetCustomView> owned = std::move(FSheets[size_t(from)]);
-    FSheets.erase(FSheets.begin() + from);
-    FSheets.insert(FSheets.begin() + index, std::move(owned));
+    FSheets.Move(from, index);
     RebuildVisibleSheets();
     // The active sheet stays the same sheet wherever it now stands: moving
     // another sheet across it must not silently activate a different one.
@@ -323,8 +313,8 @@ void TgmCustomSpreadSheet::ClearAll()
     FHistory->Lock();
     CommitEditing();
     FFormattedSharedStringCache->Clear();
-    while (!FSheets.empty())
-        DeleteSheet(FSheets.back().get());
+    while (!FSheets.IsEmpty())
+        DeleteSheet(FSheets.Items(FSheets.Count() - 1));
     FActiveSheetIndex = -1;
     FDefaultCellStyle->Reset();
     FHistory->Unlock();
@@ -333,21 +323,21 @@ void TgmCustomSpreadSheet::ClearAll()
 
 void TgmCustomSpreadSheet::PackSheets()
 {
-    for (const auto& sheet : FSheets)
-        sheet->Pack();
+    for (int i = 0; i < FSheets.Count(); ++i)
+        FSheets.Items(i)->Pack();
 }
 
 void TgmCustomSpreadSheet::AfterLoad()
 {
-    for (const auto& sheet : FSheets)
-        sheet->RecalculateBestFit();
+    for (int i = 0; i < FSheets.Count(); ++i)
+        FSheets.Items(i)->RecalculateBestFit();
 }
 
 void TgmCustomSpreadSheet::CommitEditing()
 {
-    for (const auto& sheet : FSheets)
-        if (sheet->Controller())
-            sheet->Controller()->FocusChanged();
+    for (int i = 0; i < FSheets.Count(); ++i)
+        if (FSheets.Items(i)->Controller())
+            FSheets.Items(i)->Controller()->FocusChanged();
 }
 
 void TgmCustomSpreadSheet::SheetRemoving(TgmSpreadSheetCustomView* sheet)
@@ -382,9 +372,7 @@ void TgmCustomSpreadSheet::AddChanges(TgmSpreadSheetChanges changes)
 
 void TgmCustomSpreadSheet::CheckSheetsChanges()
 {
-    // A sheet's processing can add or remove sheets: walk by index.
-    for (size_t i = 0; i < FSheets.size(); ++i)
-        FSheets[i]->CheckChanges();
+    FSheets.CheckChanges();
 }
 
 void TgmCustomSpreadSheet::ProcessChanges()
@@ -403,8 +391,7 @@ void TgmCustomSpreadSheet::ProcessChanges()
                 FChanges.Include(sscLayout);
             }
             if (FChanges.Contains(sscData)) {
-                for (size_t i = 0; i < FSheets.size(); ++i)
-                    FSheets[i]->DataChanged();
+                FSheets.DataChanged();
                 FFormulaController->AutomaticCalculation();
                 FChanges.Exclude(sscData);
                 FChanges.Include(sscLayout);
@@ -412,8 +399,7 @@ void TgmCustomSpreadSheet::ProcessChanges()
             }
             if (FChanges.Contains(sscLayout)) {
                 FChanges.Exclude(sscLayout);
-                for (size_t i = 0; i < FSheets.size(); ++i)
-                    FSheets[i]->AddChanges({sscLayout});
+                FSheets.AddChanges({sscLayout});
                 if (!ActiveSheet() && FHost)
                     FHost->BoundsChanged();
                 DoLayoutChanged();

@@ -14,6 +14,7 @@
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/Listeners.h"
+#include "spreadsheet/model/ViewList.h"
 
 #include <QRect>
 #include <QString>
@@ -73,7 +74,7 @@ public:
     void DeleteSheet(TgmSpreadSheetCustomView* sheet);
     TgmSpreadSheetCustomView* GetSheetByName(const QString& caption) const;
     TgmSpreadSheetCustomView* Sheets(int index) const;
-    int SheetCount() const { return int(FSheets.size()); }
+    int SheetCount() const { return FSheets.Count(); }
     TgmSpreadSheetCustomView* VisibleSheets(int index) const;
     int VisibleSheetCount() const { return int(FVisibleSheets.size()); }
     TgmSpreadSheetCustomView* ActiveSheet() const;
@@ -138,8 +139,9 @@ public:
     {
         return FFormattedSharedStringCache.get();
     }
-    // IgmSpreadSheetCellStyleOwner (of the default style; its edits are not
-    // undoable)
+    // IgmSpreadSheetCellStyleOwner, for the default cell style: a change of
+    // it formats the cells again, re-fits the active sheet and marks the
+    // layout and the document modified; it records no undo steps.
     TgmSpreadSheetFormatSettings* GetFormatSettings() const override;
     void CellStyleChanged() override;
     void CellStyleChanging() override {}
@@ -235,7 +237,7 @@ private:
     TgmSpreadSheetChanges FChanges;
     int FLockCount = 0;
     bool FProcessingChanges = false;
-    std::vector<std::unique_ptr<TgmSpreadSheetCustomView>> FSheets;
+    TgmSpreadSheetViewList FSheets;
     TgmSpreadSheetStates FState;
     std::vector<TgmSpreadSheetCustomView*> FVisibleSheets;
     bool FIsDestroying = false;

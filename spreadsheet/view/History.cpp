@@ -33,6 +33,25 @@ void RunKeepingFailure(std::exception_ptr& AFailure, F&& AStep)
 
 } // namespace
 
+QByteArray gmSpreadSheetHistoryWriteSnapshot(const std::function<void(TuiWriter&)>& AWrite)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    TuiWriter writer(&buffer, gmSpreadSheetHistoryStreamVersion);
+    AWrite(writer);
+    return data;
+}
+
+void gmSpreadSheetHistoryReadSnapshot(const QByteArray& AData, const std::function<void(TuiReader&)>& ARead)
+{
+    QByteArray data = AData;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    TuiReader reader(&buffer, gmSpreadSheetHistoryStreamVersion);
+    ARead(reader);
+}
+
 // --- command ------------------------------------------------------------------------------
 
 TgmSpreadSheetCustomView* TgmSpreadSheetHistoryCustomCommand::View() const
@@ -88,14 +107,10 @@ void TgmSpreadSheetHistoryAction::DoRedo()
 
 QByteArray TgmSpreadSheetHistoryAction::StoreSelection() const
 {
-    QByteArray result;
-    if (TgmSpreadSheetTableViewSelection* selection = SelectionOf(FView)) {
-        QBuffer buffer(&result);
-        buffer.open(QIODevice::WriteOnly);
-        TuiWriter writer(&buffer, gmSpreadSheetHistoryStreamVersion);
-        selection->SaveToStream(writer);
-    }
-    return result;
+    TgmSpreadSheetTableViewSelection* selection = SelectionOf(FView);
+    if (!selection)
+        return QByteArray();
+    return gmSpreadSheetHistoryWriteSnapshot([selection](TuiWriter& AWriter) { selection->SaveToStream(AWriter); });
 }
 
 void TgmSpreadSheetHistoryAction::RestoreSelection(const QByteArray& AData) const
@@ -103,11 +118,7 @@ void TgmSpreadSheetHistoryAction::RestoreSelection(const QByteArray& AData) cons
     TgmSpreadSheetTableViewSelection* selection = SelectionOf(FView);
     if (!selection || AData.isEmpty())
         return;
-    QByteArray data = AData;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    TuiReader reader(&buffer, gmSpreadSheetHistoryStreamVersion);
-    selection->LoadFromStream(reader);
+    gmSpreadSheetHistoryReadSnapshot(AData, [selection](TuiReader& AReader) { selection->LoadFromStream(AReader); });
     if (selection->FocusedRow() >= 0 && selection->FocusedColumn() >= 0)
         selection->View()->MakeVisible(selection->FocusedRow(), selection->FocusedColumn());
 }

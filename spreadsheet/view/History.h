@@ -27,10 +27,10 @@
 // BeginAction opened until EndAction stores or frees it; an action owns its
 // commands; a command is owned from AddCommand on, also when it is refused.
 
-#include "platform/Localizer.h"
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +41,14 @@ class TgmSpreadSheetHistoryAction;
 
 // The version of the records inside undo snapshots.
 constexpr quint32 gmSpreadSheetHistoryStreamVersion = 13;
+
+class TuiReader;
+class TuiWriter;
+
+// An undo snapshot: a record written by AWrite into memory with the typed
+// stream writer, and read back by ARead.
+QByteArray gmSpreadSheetHistoryWriteSnapshot(const std::function<void(TuiWriter&)>& AWrite);
+void gmSpreadSheetHistoryReadSnapshot(const QByteArray& AData, const std::function<void(TuiReader&)>& ARead);
 
 // An action class: makes an action of one kind for a history (the actions'
 // Create functions).

@@ -9,33 +9,6 @@ void TgmSpreadSheetStyleHandleRef::Reset(TgmSpreadSheetCellStyleHandle* AHandle)
     gmSpreadSheetReplaceHandle(FHandle, AHandle);
 }
 
-// --- style of a cell, row or column -----------------------------------------------------
-
-TgmSpreadSheetHistoryChangeCellStyleCommand::TgmSpreadSheetHistoryChangeCellStyleCommand(TgmSpreadSheetTableItem& AItem)
-    : FHandle(AItem.StyleHandle()), FItems(AItem.Items()), FX(AItem.Index()), FY(-1)
-{
-}
-
-TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryChangeCellStyleCommand::ActionClass() const
-{
-    return &TgmSpreadSheetHistoryEditCellAction::Create;
-}
-
-bool TgmSpreadSheetHistoryChangeCellStyleCommand::CompatibleWith(const TgmSpreadSheetHistoryCustomCommand& ACommand) const
-{
-    const auto* other = dynamic_cast<const TgmSpreadSheetHistoryChangeCellStyleCommand*>(&ACommand);
-    return other && other->FItems == FItems && other->FX == FX && other->FY == FY;
-}
-
-void TgmSpreadSheetHistoryChangeCellStyleCommand::Swap()
-{
-    // The stored handle stays referenced until the subject has it.
-    const TgmSpreadSheetStyleHandleRef stored = FHandle;
-    TgmSpreadSheetTableItem* item = FItems->CreateItem(FX);
-    FHandle.Reset(item->StyleHandle());
-    item->SetStyleHandle(stored.Get());
-}
-
 // --- rows and columns ------------------------------------------------------------------------
 
 TgmSpreadSheetHistoryChangeItemCommand::TgmSpreadSheetHistoryChangeItemCommand(TgmSpreadSheetTableItem& AItem)

@@ -5,10 +5,11 @@
 // every command is a toggle: Undo and Redo run the same swap, so that after
 // an undo the command holds the state it took away, ready for the redo.
 //
-// This unit: the style of a row or column, a row's or column's size and
-// flags, a deleted row or column, the default row height or column width,
-// and the print options. Outline groups and conditional-formatting rules
-// have units of their own (HistoryGroupCommands.h, HistoryRuleCommands.h).
+// This unit: a row's or column's size and flags, a deleted row or column,
+// hidden runs, the default row height or column width, and the print
+// options. Cells, styles and merged areas (HistoryCellCommands.h), outline
+// groups (HistoryGroupCommands.h) and conditional-formatting rules
+// (HistoryRuleCommands.h) have units of their own.
 //
 // A command finds its subject again by position (an index in a list), never
 // by keeping an object that the undo of another command may free; the only
@@ -42,36 +43,6 @@ public:
 
 private:
     TgmSpreadSheetCellStyleHandle* FHandle = nullptr;
-};
-
-// The style change of a cell or of a row or column. The commands of one cell
-// and the style changes of its position belong together (one "Cell Editing"
-// step).
-class TgmSpreadSheetHistoryChangeCellStyleCommand : public TgmSpreadSheetHistoryCustomCommand
-{
-public:
-    // The style of a row or column item: X is its index, Y is -1.
-    explicit TgmSpreadSheetHistoryChangeCellStyleCommand(TgmSpreadSheetTableItem& AItem);
-
-    TgmSpreadSheetHistoryActionClass ActionClass() const override;
-    bool CompatibleWith(const TgmSpreadSheetHistoryCustomCommand& ACommand) const override;
-    void Redo() override { Swap(); }
-    void Undo() override { Swap(); }
-
-    // The rows or columns list of an item's style; X and Y the position.
-    TgmSpreadSheetTableItems* Items() const { return FItems; }
-    int X() const { return FX; }
-    int Y() const { return FY; }
-    TgmSpreadSheetCellStyleHandle* Handle() const { return FHandle.Get(); }
-
-protected:
-    void Swap();
-
-private:
-    TgmSpreadSheetStyleHandleRef FHandle;
-    TgmSpreadSheetTableItems* FItems;
-    int FX;
-    int FY;
 };
 
 // A change of a row's or column's size, default-size flag, custom-size flag,

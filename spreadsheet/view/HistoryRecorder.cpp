@@ -1,9 +1,54 @@
 #include "spreadsheet/view/HistoryRecorder.h"
 
+#include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/view/HistoryActions.h"
+#include "spreadsheet/view/HistoryCellCommands.h"
 #include "spreadsheet/view/HistoryCommands.h"
 #include "spreadsheet/view/HistoryGroupCommands.h"
 #include "spreadsheet/view/HistoryRuleCommands.h"
+
+// --- cells ------------------------------------------------------------------------------------
+
+void TgmSpreadSheetRecordingHistory::AddChangeCellCommand(TgmSpreadSheetCell& ACell)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeCellCommand>(ACell));
+}
+
+void TgmSpreadSheetRecordingHistory::AddChangeCellStyleCommand(TgmSpreadSheetCell& ACell)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeCellStyleCommand>(ACell));
+}
+
+void TgmSpreadSheetRecordingHistory::AddCreateCellCommand(TgmSpreadSheetTableView& AView, int ARow, int AColumn)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryCreateCellCommand>(AView, ARow, AColumn));
+}
+
+void TgmSpreadSheetRecordingHistory::AddDeleteCellCommand(TgmSpreadSheetCell& ACell)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryDeleteCellCommand>(ACell));
+}
+
+// --- merged areas --------------------------------------------------------------------------
+
+void TgmSpreadSheetRecordingHistory::BeginMergeCellsAction()
+{
+    BeginAction<TgmSpreadSheetHistoryMergeCellsAction>();
+}
+
+void TgmSpreadSheetRecordingHistory::AddMergeCellsCommand(TgmSpreadSheetMergedCell* ACell, const TRect& AArea)
+{
+    // Without the list a removed area cannot be found again; the list names
+    // itself through the other overload.
+    if (ACell)
+        AddMergeCellsCommand(*ACell->Owner(), ACell, AArea);
+}
+
+void TgmSpreadSheetRecordingHistory::AddMergeCellsCommand(TgmSpreadSheetMergedCellList& AList,
+                                                          TgmSpreadSheetMergedCell* ACell, const TRect& AArea)
+{
+    AddCommand(std::make_unique<TgmSpreadSheetHistoryMergeCellsCommand>(AList, ACell, AArea));
+}
 
 // --- rows and columns ------------------------------------------------------------------------
 

@@ -6,7 +6,6 @@
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/view/HistoryActions.h"
 
-#include <QBuffer>
 
 TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand::TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand(
     TgmSpreadSheetConditionalFormatting& AFormatting, int ARuleIndex)
@@ -21,21 +20,12 @@ TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryConditionalFormattingRuleC
 
 void TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand::SaveRule(const TRule& ARule)
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    TuiWriter writer(&buffer, gmSpreadSheetHistoryStreamVersion);
-    ARule.SaveToStream(writer);
-    FData = data;
+    FData = gmSpreadSheetHistoryWriteSnapshot([&ARule](TuiWriter& AWriter) { ARule.SaveToStream(AWriter); });
 }
 
 void TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand::LoadRule(TRule& ARule, const QByteArray& AData)
 {
-    QByteArray data = AData;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    TuiReader reader(&buffer, gmSpreadSheetHistoryStreamVersion);
-    ARule.LoadFromStream(reader);
+    gmSpreadSheetHistoryReadSnapshot(AData, [&ARule](TuiReader& AReader) { ARule.LoadFromStream(AReader); });
 }
 
 // --- create and delete ----------------------------------------------------------------------

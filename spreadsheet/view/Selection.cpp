@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Exceptions.h"
 
 #include <algorithm>
@@ -92,6 +93,12 @@ TgmSpreadSheetCell* TgmSpreadSheetTableViewSelection::FocusedCell() const
     if (FFocusedRow < 0 || FFocusedColumn < 0)
         return nullptr;
     return FView->GetCell(FFocusedRow, FFocusedColumn);
+}
+
+void TgmSpreadSheetTableViewSelection::SetFocusedCell(const TgmSpreadSheetCell* ACell)
+{
+    if (ACell)
+        SetFocused(ACell->RowIndex(), ACell->ColumnIndex(), {});
 }
 
 // --- locking and notification ------------------------------------------------------

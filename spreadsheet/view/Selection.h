@@ -112,6 +112,8 @@ public:
     void SetFocusedColumn(int AValue) { SetFocused(FFocusedRow, AValue, {}); }
     // The existing cell at the focus, or nullptr.
     TgmSpreadSheetCell* FocusedCell() const;
+    // Focuses the cell's position; nullptr changes nothing.
+    void SetFocusedCell(const TgmSpreadSheetCell* ACell);
     int FocusedContainerIndex() const { return FView->GetFocusedContainerIndex(); }
     void SetFocusedContainerIndex(int AIndex) { FView->SetFocusedContainerIndex(AIndex); }
 

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstring>
+
 // ---------------------------------------------------------------------------
 // TgmXMLDocument
 
@@ -17,7 +19,9 @@ TgmXMLDocument::TgmXMLDocument()
 
 TgmXMLDocument::~TgmXMLDocument()
 {
-    // Every node must be gone before the arena that holds them.
+    // Every node must be gone before the arena that holds them; their memory
+    // need not be kept for reuse.
+    FArena->BeginTeardown();
     delete FRoot;
 }
 
@@ -67,17 +71,56 @@ void TgmXMLDocument::LoadFromFile(const QString& fileName)
     LoadFromStream(file);
 }
 
+namespace {
+
+// Everything from the stream's position to its end.
+TgmXMLTextBuffer ReadStream(QIODevice& stream)
+{
+    // The size a random-access device gives only sets where the buffer
+    // starts: it grows when more comes, and what comes is what counts.
+    TgmXMLTextBuffer text;
+    qsizetype size = 0;
+    if (!stream.isSequential() && stream.size() > stream.pos()) {
+        text.Allocate(stream.size() - stream.pos());
+        const qint64 n = stream.read(text.Data(), text.Capacity());
+        size = qMax<qsizetype>(0, qsizetype(n));
+    }
+    char probe[4096];
+    for (;;) {
+        // Full (or not sized): see whether anything follows before growing.
+        const qint64 n = stream.read(probe, sizeof probe);
+        if (n <= 0)
+            break;
+        if (text.Capacity() - size < n)
+            text.Grow(size, qMax<qsizetype>(64 * 1024, (size + qsizetype(n)) * 2));
+        std::memcpy(text.Data() + size, probe, size_t(n));
+        size += qsizetype(n);
+        const qint64 more = stream.read(text.Data() + size, text.Capacity() - size);
+        if (more > 0)
+            size += qsizetype(more);
+    }
+    text.SetSize(size);
+    return text;
+}
+
+} // namespace
+
 void TgmXMLDocument::LoadFromString(QByteArrayView text)
 {
-    LoadFromBytes(QByteArray(text.data(), text.size()));
+    TgmXMLTextBuffer buffer;
+    if (!text.isEmpty()) {
+        std::memcpy(buffer.Allocate(text.size()), text.data(), size_t(text.size()));
+        buffer.SetSize(text.size());
+    }
+    LoadFromBuffer(std::move(buffer));
 }
 
 void TgmXMLDocument::LoadFromStream(QIODevice& stream)
 {
-    LoadFromBytes(stream.readAll());
+    LoadFromBuffer(ReadStream(stream));
 }
 
-void TgmXMLDocument::LoadFromBytes(QByteArray text)
+void TgmXMLDocument::LoadFromBuffer(TgmXMLTextBuffer text)
 {
     struct TUpdateGuard
     {
@@ -88,12 +131,11 @@ void TgmXMLDocument::LoadFromBytes(QByteArray text)
     TUpdateGuard guard{this};
     Root()->Clear();
     // The old tree is gone, so its text can go too.
-    FBuffer.clear();
-    if (text.isEmpty())
-        return;
     FBuffer = std::move(text);
+    if (FBuffer.Size() == 0)
+        return;
     std::unique_ptr<TgmXMLParser> parser = CreateParser();
-    parser->Parse(FBuffer.data(), FBuffer.size());
+    parser->Parse(FBuffer.Data(), FBuffer.Size());
 }
 
 void TgmXMLDocument::SaveToFile(const QString& fileName)
@@ -158,26 +200,31 @@ void TgmXMLPackableNode::Pack()
         buffer.open(QIODevice::WriteOnly);
         WriteToStream(buffer, false);
     }
-    FPackedData = std::move(packed);
-    FPacked = true;
+    FPackedData = std::make_unique<QByteArray>(std::move(packed));
     Clear();
+}
+
+const QByteArray& TgmXMLPackableNode::PackedData() const
+{
+    static const QByteArray kNotPacked;
+    return FPackedData ? *FPackedData : kNotPacked;
 }
 
 bool TgmXMLPackableNode::GetIsEmpty() const
 {
-    return !FPacked && TgmXMLNode::GetIsEmpty();
+    return !FPackedData && TgmXMLNode::GetIsEmpty();
 }
 
 bool TgmXMLPackableNode::WriteReplacement(TgmXMLOutput& out)
 {
-    if (!FPacked)
+    if (!FPackedData)
         return false;
-    out.Append(QByteArrayView(FPackedData));
+    out.Append(QByteArrayView(*FPackedData));
     return true;
 }
 
 void TgmXMLPackableNode::CheckAttributesChange()
 {
-    if (FPacked)
+    if (FPackedData)
         throw EgmXMLInvalidOperation(ClassName());
 }

@@ -61,8 +61,9 @@ protected:
     virtual void EndUpdate() {}
 
 private:
-    // Parses the bytes, which the document keeps: the tree points into them.
-    void LoadFromBytes(QByteArray text);
+    // Replaces the tree with the one parsed from the text, which the
+    // document keeps: the tree points into it.
+    void LoadFromBuffer(TgmXMLTextBuffer text);
     void WriteDeclaration(TgmXMLOutput& out);
 
     std::unique_ptr<TgmXMLArena> FArena;
@@ -72,7 +73,7 @@ private:
     TgmXMLString FStandalone;
     TgmXMLString FVersion;
     // The text of the last load: the parsed tree's strings point into it.
-    QByteArray FBuffer;
+    TgmXMLTextBuffer FBuffer;
 };
 
 class TgmXMLPackableNode : public TgmXMLNode
@@ -81,8 +82,9 @@ public:
     // Writes the node into its packed bytes and frees its content; a packed
     // node writes those bytes in place of itself and refuses new attributes.
     void Pack();
-    bool IsPacked() const { return FPacked; }
-    const QByteArray& PackedData() const { return FPackedData; }
+    bool IsPacked() const { return FPackedData != nullptr; }
+    // Empty while the node is not packed.
+    const QByteArray& PackedData() const;
 
 protected:
     TgmXMLNode* CreateNode(TgmXMLArena* arena) const override;
@@ -92,8 +94,8 @@ protected:
     virtual QString ClassName() const { return QStringLiteral("TgmXMLPackableNode"); }
 
 private:
-    QByteArray FPackedData;
-    bool FPacked = false;
+    // Held apart, so that the many nodes that are never packed stay small.
+    std::unique_ptr<QByteArray> FPackedData;
 };
 
 class TgmXMLPackableDocument : public TgmXMLDocument

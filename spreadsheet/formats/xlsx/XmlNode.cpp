@@ -3,6 +3,8 @@
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
 #include "spreadsheet/formats/xlsx/XmlOutput.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -82,15 +84,88 @@ void TgmXMLNodeAttribute::SetValueAsDateTime(double value)
     SetValueAsString(dt.ToString());
 }
 
+TgmXMLNodeAttribute::TgmXMLNodeAttribute(TgmXMLString name, TgmXMLString value) : FValue(std::move(value))
+{
+    SetName(name);
+}
+
+TgmXMLNodeAttribute& TgmXMLNodeAttribute::operator=(const TgmXMLNodeAttribute& other)
+{
+    if (this != &other) {
+        SetName(other.Name());
+        FValue = other.FValue;
+    }
+    return *this;
+}
+
+TgmXMLNodeAttribute::~TgmXMLNodeAttribute()
+{
+    if (!InList())
+        delete NameHolder();
+}
+
+const TgmXMLString& TgmXMLNodeAttribute::Name() const
+{
+    static const TgmXMLString kNoName;
+    if (InList())
+        return TgmXMLArena::Of(this)->Names().At(NameIndex());
+    return NameHolder() ? *NameHolder() : kNoName;
+}
+
+void TgmXMLNodeAttribute::SetName(const TgmXMLString& name)
+{
+    if (InList()) {
+        SetLink(TgmXMLArena::Of(this)->Names().Intern(name.View()), NextRef());
+    } else {
+        auto* holder = name.IsEmpty() ? nullptr : new TgmXMLString(name);
+        delete NameHolder();
+        FLink = reinterpret_cast<quint64>(holder);
+    }
+}
+
+TgmXMLNodeAttribute* TgmXMLNodeAttribute::Prev() const
+{
+    if (!InList())
+        return nullptr;
+    // The tagged end of the chain leads to the node, and the node to the start.
+    const TgmXMLArena* arena = TgmXMLArena::Of(this);
+    const TgmXMLNodeAttribute* a = this;
+    while (!(a->NextRef() & kEndTag))
+        a = arena->At<TgmXMLNodeAttribute>(a->NextRef());
+    const TgmXMLNode* node = arena->At<TgmXMLNode>(a->NextRef() & ~kEndTag);
+    TgmXMLNodeAttribute* prev = nullptr;
+    for (TgmXMLNodeAttribute* b = node->Attributes().First(); b && b != this; b = b->Next())
+        prev = b;
+    return prev;
+}
+
 // ---------------------------------------------------------------------------
 // TgmXMLNodeAttributes
+
+TgmXMLNodeAttributes::TgmXMLNodeAttributes(TgmXMLNode*)
+{
+}
+
+TgmXMLNode* TgmXMLNodeAttributes::Node() const
+{
+    return TgmXMLNode::FromAttributes(this);
+}
 
 int TgmXMLNodeAttributes::Count() const
 {
     int n = 0;
-    for (TgmXMLNodeAttribute* a = FFirst; a; a = a->FNext)
+    for (TgmXMLNodeAttribute* a = First(); a; a = a->Next())
         ++n;
     return n;
+}
+
+TgmXMLNodeAttribute* TgmXMLNodeAttributes::Last() const
+{
+    TgmXMLNodeAttribute* a = First();
+    if (a)
+        while (TgmXMLNodeAttribute* next = a->Next())
+            a = next;
+    return a;
 }
 
 bool TgmXMLNodeAttributes::Find(QByteArrayView name, TgmXMLNodeAttribute*& attr) const
@@ -101,39 +176,58 @@ bool TgmXMLNodeAttributes::Find(QByteArrayView name, TgmXMLNodeAttribute*& attr)
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::Find(QByteArrayView name) const
 {
-    for (TgmXMLNodeAttribute* a = FFirst; a; a = a->FNext)
-        if (gmXMLSameText(a->FName, name))
+    if (!FFirst)
+        return nullptr;
+    const TgmXMLArena* arena = TgmXMLArena::Of(this);
+    const TgmXMLSharedStrings& names = arena->Names();
+    for (quint32 ref = FFirst; !(ref & TgmXMLNodeAttribute::kEndTag);) {
+        auto* a = arena->At<TgmXMLNodeAttribute>(ref);
+        if (gmXMLSameText(names.At(a->NameIndex()), name))
             return a;
+        ref = a->NextRef();
+    }
     return nullptr;
 }
 
-TgmXMLNodeAttribute* TgmXMLNodeAttributes::Append(TgmXMLNodeAttribute* attr)
+TgmXMLNodeAttribute* TgmXMLNodeAttributes::AddParsedAfter(TgmXMLNodeAttribute* last, quint32 nameIndex)
 {
-    attr->FPrev = FLast;
-    if (FLast)
-        FLast->FNext = attr;
+    void* memory = TgmXMLArena::Of(this)->Allocate(sizeof(TgmXMLNodeAttribute));
+    auto* attr = ::new (memory) TgmXMLNodeAttribute;
+    attr->SetLink(nameIndex, TgmXMLArena::Ref(Node()) | TgmXMLNodeAttribute::kEndTag);
+    if (last)
+        last->SetNextRef(TgmXMLArena::Ref(attr));
     else
-        FFirst = attr;
-    FLast = attr;
+        FFirst = TgmXMLArena::Ref(attr);
     return attr;
 }
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::AddParsed(TgmXMLString name)
 {
-    return Append(new (gmXMLArenaOf(FNode)) TgmXMLNodeAttribute(std::move(name), TgmXMLString()));
+    return AddParsedAfter(Last(), TgmXMLArena::Of(this)->Names().Intern(name.View()));
+}
+
+TgmXMLNodeAttribute* TgmXMLNodeAttributes::AppendNew(const TgmXMLString& name, const TgmXMLString& value)
+{
+    Node()->CheckAttributesChange();
+    TgmXMLNodeAttribute* a = AddParsed(name);
+    a->FValue = value;
+    return a;
+}
+
+void TgmXMLNodeAttributes::Free(TgmXMLNodeAttribute* attr) noexcept
+{
+    attr->~TgmXMLNodeAttribute();
+    TgmXMLArena::Of(this)->Release(attr, sizeof(TgmXMLNodeAttribute));
 }
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::Add(const TgmXMLString& name)
 {
-    FNode->CheckAttributesChange();
-    return Append(new (gmXMLArenaOf(FNode)) TgmXMLNodeAttribute(name, TgmXMLString()));
+    return AppendNew(name, TgmXMLString());
 }
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::Add(const TgmXMLString& name, const TgmXMLString& value)
 {
-    TgmXMLNodeAttribute* a = Add(name);
-    a->FValue = value;
-    return a;
+    return AppendNew(name, value);
 }
 
 TgmXMLNodeAttribute* TgmXMLNodeAttributes::Add(const TgmXMLString& name, const QString& value)
@@ -168,29 +262,46 @@ void TgmXMLNodeAttributes::Assign(const TgmXMLNodeAttributes& source)
     if (&source == this)
         return;
     Clear();
-    for (TgmXMLNodeAttribute* a = source.FFirst; a; a = a->FNext)
-        Add(a->FName, a->FValue);
+    if (!source.FFirst)
+        return;
+    Node()->CheckAttributesChange();
+    // Names are interned again when the source is in another arena.
+    TgmXMLSharedStrings& names = TgmXMLArena::Of(this)->Names();
+    const bool sameArena = TgmXMLArena::Of(&source) == TgmXMLArena::Of(this);
+    TgmXMLNodeAttribute* last = nullptr;
+    for (TgmXMLNodeAttribute* a = source.First(); a; a = a->Next()) {
+        last = AddParsedAfter(last, sameArena ? a->NameIndex() : names.Intern(a->Name().View()));
+        last->FValue = a->FValue;
+    }
 }
 
 void TgmXMLNodeAttributes::Clear()
 {
-    TgmXMLNodeAttribute* a = FFirst;
-    FFirst = FLast = nullptr;
-    while (a) {
-        TgmXMLNodeAttribute* next = a->FNext;
-        delete a;
-        a = next;
+    if (!FFirst)
+        return;
+    TgmXMLArena* arena = TgmXMLArena::Of(this);
+    quint32 ref = FFirst;
+    FFirst = 0;
+    while (!(ref & TgmXMLNodeAttribute::kEndTag)) {
+        auto* a = arena->At<TgmXMLNodeAttribute>(ref);
+        ref = a->NextRef();
+        Free(a);
     }
 }
 
 void TgmXMLNodeAttributes::Delete(QByteArrayView name)
 {
-    TgmXMLNodeAttribute* a = Find(name);
-    if (!a)
-        return;
-    (a->FPrev ? a->FPrev->FNext : FFirst) = a->FNext;
-    (a->FNext ? a->FNext->FPrev : FLast) = a->FPrev;
-    delete a;
+    TgmXMLNodeAttribute* prev = nullptr;
+    for (TgmXMLNodeAttribute* a = First(); a; prev = a, a = a->Next()) {
+        if (gmXMLSameText(a->Name(), name)) {
+            if (prev)
+                prev->SetNextRef(a->NextRef());
+            else
+                FFirst = (a->NextRef() & TgmXMLNodeAttribute::kEndTag) ? 0 : a->NextRef();
+            Free(a);
+            return;
+        }
+    }
 }
 
 TgmXMLString TgmXMLNodeAttributes::GetValue(QByteArrayView name, const TgmXMLString& defaultValue) const
@@ -327,41 +438,68 @@ TgmXMLNode::~TgmXMLNode()
 {
     Unlink();
     FreeChildren();
+    Arena()->ForgetCursor(this);
+}
+
+TgmXMLNode* TgmXMLNode::FromAttributes(const TgmXMLNodeAttributes* attributes) noexcept
+{
+    // The list is always a node's member, at the same offset in every node.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr std::size_t offset = offsetof(TgmXMLNode, FAttributes);
+#pragma GCC diagnostic pop
+    return reinterpret_cast<TgmXMLNode*>(reinterpret_cast<char*>(const_cast<TgmXMLNodeAttributes*>(attributes)) - offset);
+}
+
+TgmXMLNode* TgmXMLNode::Prev() const
+{
+    TgmXMLNode* prev = Link(FPrevC);
+    return prev && prev->FNext ? prev : nullptr;
 }
 
 void TgmXMLNode::Unlink()
 {
     if (!FParent)
         return;
-    TgmXMLNode* p = FParent;
-    (FPrev ? FPrev->FNext : p->FFirst) = FNext;
-    (FNext ? FNext->FPrev : p->FLast) = FPrev;
+    TgmXMLArena* arena = Arena();
+    TgmXMLNode* p = arena->At<TgmXMLNode>(FParent);
+    TgmXMLNode* next = arena->At<TgmXMLNode>(FNext);
+    if (arena->At<TgmXMLNode>(p->FFirst) == this) {
+        p->FFirst = FNext;
+        if (next)
+            next->FPrevC = FPrevC;
+    } else {
+        arena->At<TgmXMLNode>(FPrevC)->FNext = FNext;
+        (next ? next : arena->At<TgmXMLNode>(p->FFirst))->FPrevC = FPrevC;
+    }
     --p->FCount;
-    p->FCursor = nullptr;
-    p->FCursorIndex = -1;
-    FParent = FNext = FPrev = nullptr;
+    arena->ForgetCursor(p);
+    FParent = FNext = FPrevC = 0;
 }
 
 void TgmXMLNode::FreeChildren()
 {
+    if (!FFirst)
+        return;
+    TgmXMLArena* arena = Arena();
     // The nodes still to free form one chain through their sibling links; a
     // node's children are spliced in front of the chain before it is freed,
     // so the loop needs neither recursion nor memory of its own.
-    TgmXMLNode* chain = FFirst;
-    FFirst = FLast = nullptr;
+    quint32 chain = FFirst;
+    FFirst = 0;
     FCount = 0;
-    FCursor = nullptr;
-    FCursorIndex = -1;
+    arena->ForgetCursor(this);
     while (chain) {
-        TgmXMLNode* n = chain;
+        TgmXMLNode* n = arena->At<TgmXMLNode>(chain);
         chain = n->FNext;
         if (n->FFirst) {
-            n->FLast->FNext = chain;
+            TgmXMLNode* first = arena->At<TgmXMLNode>(n->FFirst);
+            arena->At<TgmXMLNode>(first->FPrevC)->FNext = chain;
             chain = n->FFirst;
-            n->FFirst = n->FLast = nullptr;
+            n->FFirst = 0;
             n->FCount = 0;
         }
-        n->FParent = n->FNext = n->FPrev = nullptr;
+        n->FParent = n->FNext = n->FPrevC = 0;
         delete n;
     }
 }
@@ -371,18 +509,45 @@ TgmXMLNode* TgmXMLNode::CreateNode(TgmXMLArena* arena) const
     return new (arena) TgmXMLNode;
 }
 
+const TgmXMLString& TgmXMLNode::Name() const
+{
+    static const TgmXMLString kNoName;
+    return FNameIndex ? Arena()->Names().At(FNameIndex) : kNoName;
+}
+
+void TgmXMLNode::SetName(const TgmXMLString& name)
+{
+    FNameIndex = Arena()->Names().Intern(name.View());
+}
+
+void TgmXMLNode::Append(TgmXMLNode* child) noexcept
+{
+    const quint32 ref = TgmXMLArena::Ref(child);
+    child->FParent = TgmXMLArena::Ref(this);
+    if (FFirst) {
+        TgmXMLNode* first = Link(FFirst);
+        Link(first->FPrevC)->FNext = ref;
+        child->FPrevC = first->FPrevC;
+        first->FPrevC = ref;
+    } else {
+        FFirst = ref;
+        child->FPrevC = ref;
+    }
+    ++FCount;
+}
+
 TgmXMLNode* TgmXMLNode::AddChild(const TgmXMLString& tagName)
 {
-    TgmXMLNode* child = CreateNode(gmXMLArenaOf(this));
-    child->FName = tagName;
-    child->FParent = this;
-    child->FPrev = FLast;
-    if (FLast)
-        FLast->FNext = child;
-    else
-        FFirst = child;
-    FLast = child;
-    ++FCount;
+    TgmXMLNode* child = CreateNode(Arena());
+    if (!tagName.IsEmpty()) {
+        try {
+            child->SetName(tagName);
+        } catch (...) {
+            delete child;
+            throw;
+        }
+    }
+    Append(child);
     return child;
 }
 
@@ -394,26 +559,26 @@ void TgmXMLNode::Clear()
 
 void TgmXMLNode::CopySubtreeFrom(const TgmXMLNode& source)
 {
-    const TgmXMLNode* s = source.FFirst;
+    const TgmXMLNode* s = source.First();
     if (!s)
         return;
     TgmXMLNode* d = this; // the copy of s's parent
     for (;;) {
-        TgmXMLNode* copy = d->AddChild(s->FName);
+        TgmXMLNode* copy = d->AddChild(s->Name());
         copy->FText = s->FText;
         copy->FAttributes.Assign(s->FAttributes);
         if (s->FFirst) {
             d = copy;
-            s = s->FFirst;
+            s = s->First();
             continue;
         }
         while (!s->FNext) {
-            s = s->FParent;
+            s = s->Parent();
             if (s == &source)
                 return;
-            d = d->FParent;
+            d = d->Parent();
         }
-        s = s->FNext;
+        s = s->Next();
     }
 }
 
@@ -421,17 +586,23 @@ void TgmXMLNode::Assign(const TgmXMLNode& source)
 {
     if (&source == this)
         return;
-    for (const TgmXMLNode* p = source.FParent; p; p = p->FParent) {
-        if (p == this) {
-            // The source would be freed by Clear: copy it aside first.
-            std::unique_ptr<TgmXMLNode> temp(new TgmXMLNode);
-            temp->Assign(source);
-            Assign(*temp);
-            return;
-        }
+    // A source inside this node's subtree would be freed by Clear, and one
+    // that holds this node would grow while it is copied without end: both
+    // are copied aside first.
+    auto isAncestor = [](const TgmXMLNode* ancestor, const TgmXMLNode* node) {
+        for (const TgmXMLNode* p = node->Parent(); p; p = p->Parent())
+            if (p == ancestor)
+                return true;
+        return false;
+    };
+    if (isAncestor(this, &source) || isAncestor(&source, this)) {
+        std::unique_ptr<TgmXMLNode> temp(new TgmXMLNode);
+        temp->Assign(source);
+        Assign(*temp);
+        return;
     }
     Clear();
-    FName = source.FName;
+    SetName(source.Name());
     FText = source.FText;
     FAttributes.Assign(source.FAttributes);
     CopySubtreeFrom(source);
@@ -454,13 +625,26 @@ void TgmXMLNode::SetAttribute(QByteArrayView name, const QVariant& value)
 
 bool TgmXMLNode::FindChild(QByteArrayView name, TgmXMLNode*& node) const
 {
-    for (TgmXMLNode* c = FFirst; c; c = c->FNext) {
-        if (gmXMLSameText(c->FName, name)) {
+    node = nullptr;
+    if (!FFirst)
+        return false;
+    // Every name in the table knows its lower-case form, and names are equal
+    // ignoring case exactly when those forms are: so the search compares
+    // indexes, and a name the table does not know matches no child.
+    TgmXMLArena* arena = Arena();
+    const TgmXMLSharedStrings& names = arena->Names();
+    quint32 wanted = 0;
+    if (!name.isEmpty()) {
+        wanted = names.FindFolded(name);
+        if (!wanted)
+            return false;
+    }
+    for (TgmXMLNode* c = arena->At<TgmXMLNode>(FFirst); c; c = arena->At<TgmXMLNode>(c->FNext)) {
+        if (names.Folded(c->FNameIndex) == wanted) {
             node = c;
             return true;
         }
     }
-    node = nullptr;
     return false;
 }
 
@@ -489,8 +673,8 @@ bool TgmXMLNode::FindChild(const QList<QByteArrayView>& names, TgmXMLNode*& node
 
 void TgmXMLNode::ForEach(const TgmXMLNodeForEachProc& proc, void* userData)
 {
-    for (TgmXMLNode* c = FFirst; c;) {
-        TgmXMLNode* next = c->FNext;
+    for (TgmXMLNode* c = First(); c;) {
+        TgmXMLNode* next = c->Next();
         proc(c, userData);
         c = next;
     }
@@ -507,7 +691,7 @@ int TgmXMLNode::Index() const
     if (!FParent)
         return -1;
     int i = 0;
-    for (const TgmXMLNode* n = FParent->FFirst; n != this; n = n->FNext)
+    for (const TgmXMLNode* n = Parent()->First(); n != this; n = n->Next())
         ++i;
     return i;
 }
@@ -516,35 +700,48 @@ TgmXMLNode* TgmXMLNode::GetItem(int index) const
 {
     if (index < 0 || index >= FCount)
         throw EuiArgumentOutOfRange(uiFormat(sgmXMLListIndexError, {QString::number(index)}));
-    TgmXMLNode* n = FFirst;
+    if (index == 0)
+        return First();
+    if (index == FCount - 1)
+        return Last();
+    // From the nearest of the first child, the last one and the cursor.
+    TgmXMLArena* arena = Arena();
+    TgmXMLChildCursor& cursor = arena->Cursor(this);
+    TgmXMLNode* n = First();
     int i = 0;
-    if (FCursor && FCursorIndex <= index) {
-        n = FCursor;
-        i = FCursorIndex;
+    if (FCount - 1 - index < index) {
+        n = Last();
+        i = FCount - 1;
+    }
+    if (cursor.Node && std::abs(cursor.Index - index) < std::abs(i - index)) {
+        n = cursor.Node;
+        i = cursor.Index;
     }
     for (; i < index; ++i)
-        n = n->FNext;
-    FCursor = n;
-    FCursorIndex = index;
+        n = arena->At<TgmXMLNode>(n->FNext);
+    for (; i > index; --i)
+        n = arena->At<TgmXMLNode>(n->FPrevC);
+    cursor.Node = n;
+    cursor.Index = index;
     return n;
 }
 
 int TgmXMLNode::Level() const
 {
     int level = -1;
-    for (const TgmXMLNode* p = FParent; p; p = p->FParent)
+    for (const TgmXMLNode* p = Parent(); p; p = p->Parent())
         ++level;
     return level;
 }
 
 TgmXMLString TgmXMLNode::NameScope() const
 {
-    return TgmXMLHelper::ExtractNameScope(FName);
+    return TgmXMLHelper::ExtractNameScope(Name());
 }
 
 TgmXMLString TgmXMLNode::NameWithoutNameScope() const
 {
-    return TgmXMLHelper::ExtractNameWithoutNameScope(FName);
+    return TgmXMLHelper::ExtractNameWithoutNameScope(Name());
 }
 
 bool TgmXMLNode::TextAsBoolean() const
@@ -620,7 +817,7 @@ void TgmXMLNode::WriteToOutput(TgmXMLOutput& out, bool autoIndent)
 
 void TgmXMLNode::WriteChildren(TgmXMLOutput& out, bool autoIndent)
 {
-    for (TgmXMLNode* c = FFirst; c; c = c->FNext)
+    for (TgmXMLNode* c = First(); c; c = c->Next())
         c->WriteSubtree(out, autoIndent);
 }
 
@@ -632,11 +829,12 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
     for (;;) {
         // Open n; descend when it has children.
         if (!n->WriteReplacement(out)) {
-            if (autoIndent && !(n->FParent && n->FParent->IsXmlSpacePreserve()))
+            if (autoIndent && !(n->FParent && n->Parent()->IsXmlSpacePreserve()))
                 out.AppendRepeated('\t', level);
             n->UpdateXmlSpace();
+            const TgmXMLString& name = n->Name();
             out.Append('<');
-            out.Append(n->FName);
+            out.Append(name);
             n->WriteAttributes(out);
             if (n->FFirst || !n->FText.IsEmpty()) {
                 out.Append('>');
@@ -644,12 +842,12 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
                 if (n->FFirst) {
                     if (autoIndent && !(!n->FText.IsEmpty() && n->IsXmlSpacePreserve()))
                         out.Append(kLineBreak);
-                    n = n->FFirst;
+                    n = n->First();
                     ++level;
                     continue;
                 }
                 out.Append(QByteArrayView("</"));
-                out.Append(n->FName);
+                out.Append(name);
                 out.Append('>');
             } else {
                 out.Append(QByteArrayView("/>"));
@@ -659,18 +857,18 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
         }
         // n is complete: close the ancestors it was the last child of.
         while (n != this && !n->FNext) {
-            n = n->FParent;
+            n = n->Parent();
             --level;
             if (autoIndent)
                 out.AppendRepeated('\t', level);
             out.Append(QByteArrayView("</"));
-            out.Append(n->FName);
+            out.Append(n->Name());
             out.Append('>');
             if (autoIndent)
                 out.Append(kLineBreak);
         }
         if (n == this)
             return;
-        n = n->FNext;
+        n = n->Next();
     }
 }

@@ -3,10 +3,19 @@
 // (TgmXMLNodeAttributes of TgmXMLNodeAttribute) and child lists. Names,
 // values and texts are TgmXMLString (UTF-8); the typed accessors convert.
 //
-// Nodes and attributes live in their document's arena (see XmlArena.h);
-// a parent owns its children and deleting a node unlinks it from its parent.
-// Freeing, copying and writing walk the tree with loops, never recursion, so
-// a document nested 100,000 deep is handled like a flat one.
+// Nodes and attributes live in an arena (see XmlArena.h): a document's, or
+// the private one of a node made with new; a parent owns its children and
+// deleting a node unlinks it from its parent. Freeing, copying and writing
+// walk the tree with loops, never recursion, so a document nested 100,000
+// deep is handled like a flat one.
+//
+// The layout is kept small because a large sheet has millions of nodes (56
+// bytes a node, 24 an attribute): links are 32-bit arena references, names
+// of elements and attributes are indexes into the arena's interning table,
+// siblings and attributes are singly linked with the first sibling's back
+// link pointing at the last (so the parent needs no last link), and the
+// cursor that keeps walking by index linear sits in the arena, not in every
+// node.
 //
 // Left out on purpose: mixed content. An element keeps one text (see the
 // parser), and the writer puts the text before the children.
@@ -24,16 +33,22 @@ class QIODevice;
 class TgmXMLNode;
 class TgmXMLOutput;
 
+// An attribute of a list lives in its node's arena and is made and freed by
+// the list alone; one made on its own (on the stack or with new) is in no
+// list and keeps its name on the heap.
 class TgmXMLNodeAttribute
 {
 public:
-    GM_XML_ARENA_OPERATORS
-
     TgmXMLNodeAttribute() = default;
-    TgmXMLNodeAttribute(TgmXMLString name, TgmXMLString value) : FName(std::move(name)), FValue(std::move(value)) {}
+    TgmXMLNodeAttribute(TgmXMLString name, TgmXMLString value);
+    // Copies name and value; the copy is in no list, and assigning to an
+    // attribute keeps its place in its list.
+    TgmXMLNodeAttribute(const TgmXMLNodeAttribute& other) : TgmXMLNodeAttribute(other.Name(), other.FValue) {}
+    TgmXMLNodeAttribute& operator=(const TgmXMLNodeAttribute& other);
+    ~TgmXMLNodeAttribute();
 
-    const TgmXMLString& Name() const { return FName; }
-    void SetName(const TgmXMLString& name) { FName = name; }
+    const TgmXMLString& Name() const;
+    void SetName(const TgmXMLString& name);
     // The unescaped value in UTF-8.
     const TgmXMLString& Value() const { return FValue; }
     void SetValue(const TgmXMLString& value) { FValue = value; }
@@ -53,18 +68,40 @@ public:
     double ValueAsDateTime() const;
     void SetValueAsDateTime(double value);
 
-    TgmXMLNodeAttribute* Next() const { return FNext; }
-    TgmXMLNodeAttribute* Prev() const { return FPrev; }
+    TgmXMLNodeAttribute* Next() const
+    {
+        const quint32 next = NextRef();
+        return InList() && !(next & kEndTag) ? TgmXMLArena::Of(this)->At<TgmXMLNodeAttribute>(next) : nullptr;
+    }
+    // Walks the list (attribute lists are short).
+    TgmXMLNodeAttribute* Prev() const;
 
     // For the parser: the value without a copy.
     void SetParsedValue(TgmXMLString value) { FValue = std::move(value); }
 
 private:
     friend class TgmXMLNodeAttributes;
-    TgmXMLString FName;
+    friend class TgmXMLParser;
+    // FLink of an attribute in a list: bit 0 set, the name index in bits 1
+    // to 31, and in the upper half the reference of the next attribute or,
+    // for the last one, of the node tagged with kEndTag (so that Prev finds
+    // the start without a back link). Of an attribute in no list: the heap
+    // string holding its name, or 0.
+    static constexpr quint64 kInList = 1;
+    static constexpr quint32 kEndTag = 0x80000000u;
+
+    bool InList() const noexcept { return FLink & kInList; }
+    quint32 NameIndex() const noexcept { return quint32(FLink) >> 1; }
+    quint32 NextRef() const noexcept { return quint32(FLink >> 32); }
+    void SetLink(quint32 nameIndex, quint32 next) noexcept
+    {
+        FLink = quint64(next) << 32 | quint64(nameIndex) << 1 | kInList;
+    }
+    void SetNextRef(quint32 next) noexcept { FLink = (FLink & 0xFFFFFFFFu) | quint64(next) << 32; }
+    const TgmXMLString* NameHolder() const noexcept { return reinterpret_cast<const TgmXMLString*>(FLink); }
+
     TgmXMLString FValue;
-    TgmXMLNodeAttribute* FNext = nullptr;
-    TgmXMLNodeAttribute* FPrev = nullptr;
+    quint64 FLink = 0;
 };
 
 // The attribute list of one node, in the order of addition. Names need not be
@@ -73,15 +110,18 @@ private:
 class TgmXMLNodeAttributes
 {
 public:
-    explicit TgmXMLNodeAttributes(TgmXMLNode* node) : FNode(node) {}
+    // Only a node makes its list, as its member (Node finds the node from
+    // the list's own address).
+    explicit TgmXMLNodeAttributes(TgmXMLNode* node);
     ~TgmXMLNodeAttributes() { Clear(); }
     TgmXMLNodeAttributes(const TgmXMLNodeAttributes&) = delete;
     TgmXMLNodeAttributes& operator=(const TgmXMLNodeAttributes&) = delete;
 
-    TgmXMLNode* Node() const { return FNode; }
+    TgmXMLNode* Node() const;
     int Count() const;
-    TgmXMLNodeAttribute* First() const { return FFirst; }
-    TgmXMLNodeAttribute* Last() const { return FLast; }
+    TgmXMLNodeAttribute* First() const { return TgmXMLArena::Of(this)->At<TgmXMLNodeAttribute>(FFirst); }
+    // Walks the list.
+    TgmXMLNodeAttribute* Last() const;
 
     bool Find(QByteArrayView name, TgmXMLNodeAttribute*& attr) const;
     TgmXMLNodeAttribute* Find(QByteArrayView name) const;
@@ -130,12 +170,17 @@ public:
     TgmXMLNodeAttribute* AddParsed(TgmXMLString name);
 
 private:
-    TgmXMLNodeAttribute* Append(TgmXMLNodeAttribute* attr);
+    friend class TgmXMLParser;
+    friend class TgmXMLNodeAttribute;
+    // A new attribute in the node's arena with an interned name, appended
+    // after last (the list's last attribute, or nullptr when it is empty).
+    TgmXMLNodeAttribute* AddParsedAfter(TgmXMLNodeAttribute* last, quint32 nameIndex);
+    TgmXMLNodeAttribute* AppendNew(const TgmXMLString& name, const TgmXMLString& value);
     TgmXMLNodeAttribute* FindOrAdd(QByteArrayView name);
+    void Free(TgmXMLNodeAttribute* attr) noexcept;
 
-    TgmXMLNode* FNode;
-    TgmXMLNodeAttribute* FFirst = nullptr;
-    TgmXMLNodeAttribute* FLast = nullptr;
+    // The first attribute's reference.
+    quint32 FFirst = 0;
 };
 
 using TgmXMLNodeForEachProc = std::function<void(TgmXMLNode* node, void* userData)>;
@@ -154,7 +199,8 @@ public:
     // A new last child of the class CreateNode makes, in this node's arena.
     TgmXMLNode* AddChild(const TgmXMLString& tagName);
     // Makes this node a copy of the source's name, text, attributes and
-    // subtree (the source may be inside this node's subtree).
+    // subtree as they were before the call (the source may be inside this
+    // node's subtree or hold this node).
     void Assign(const TgmXMLNode& source);
     // Empties the attributes and frees the children; name and text stay.
     virtual void Clear();
@@ -178,23 +224,23 @@ public:
     QString GetChildValue(QByteArrayView name) const;
 
     int Count() const { return FCount; }
-    TgmXMLNode* First() const { return FFirst; }
-    TgmXMLNode* Last() const { return FLast; }
-    bool HasChildren() const { return FFirst != nullptr; }
+    TgmXMLNode* First() const { return Link(FFirst); }
+    TgmXMLNode* Last() const { return FFirst ? Link(Link(FFirst)->FPrevC) : nullptr; }
+    bool HasChildren() const { return FFirst != 0; }
     // Position among the parent's children; -1 without a parent.
     int Index() const;
     // Raises EuiArgumentOutOfRange "List index out of bounds (%d)".
     TgmXMLNode* GetItem(int index) const;
     // Ancestors minus one: the document's elements have level 0.
     int Level() const;
-    TgmXMLNode* Next() const { return FNext; }
-    TgmXMLNode* Prev() const { return FPrev; }
-    TgmXMLNode* Parent() const { return FParent; }
+    TgmXMLNode* Next() const { return Link(FNext); }
+    TgmXMLNode* Prev() const;
+    TgmXMLNode* Parent() const { return Link(FParent); }
     bool IsEmpty() const { return GetIsEmpty(); }
 
-    const TgmXMLString& Name() const { return FName; }
-    void SetName(const TgmXMLString& name) { FName = name; }
-    QString NameAsString() const { return FName.ToString(); }
+    const TgmXMLString& Name() const;
+    void SetName(const TgmXMLString& name);
+    QString NameAsString() const { return Name().ToString(); }
     TgmXMLString NameScope() const;
     TgmXMLString NameWithoutNameScope() const;
 
@@ -222,7 +268,7 @@ public:
     virtual void ExtensionHook() {}
 
     // For the parser: the name and text without copies.
-    void SetParsedName(TgmXMLString name) { FName = std::move(name); }
+    void SetParsedName(TgmXMLString name) { SetName(name); }
     void SetParsedText(TgmXMLString text) { FText = std::move(text); }
 
 protected:
@@ -237,22 +283,26 @@ protected:
 
 private:
     friend class TgmXMLNodeAttributes;
+    friend class TgmXMLParser;
+    TgmXMLArena* Arena() const noexcept { return TgmXMLArena::Of(this); }
+    TgmXMLNode* Link(quint32 ref) const noexcept { return Arena()->At<TgmXMLNode>(ref); }
+    static TgmXMLNode* FromAttributes(const TgmXMLNodeAttributes* attributes) noexcept;
     void FreeChildren();
     void Unlink();
+    void Append(TgmXMLNode* child) noexcept;
     bool IsXmlSpacePreserve() const;
     void WriteSubtree(TgmXMLOutput& out, bool autoIndent);
     void CopySubtreeFrom(const TgmXMLNode& source);
 
-    TgmXMLNodeAttributes FAttributes;
-    TgmXMLNode* FParent = nullptr;
     TgmXMLString FText;
-    TgmXMLNode* FFirst = nullptr;
-    TgmXMLNode* FLast = nullptr;
-    TgmXMLString FName;
-    TgmXMLNode* FNext = nullptr;
-    TgmXMLNode* FPrev = nullptr;
+    TgmXMLNodeAttributes FAttributes;
+    // References of the parent, the first child, the next sibling and the
+    // previous sibling (the first child's is the last child).
+    quint32 FParent = 0;
+    quint32 FFirst = 0;
+    quint32 FNext = 0;
+    quint32 FPrevC = 0;
+    // The name in the arena's interning table; 0 is the empty name.
+    quint32 FNameIndex = 0;
     int FCount = 0;
-    // The last child reached by GetItem, so that walking by index is linear.
-    mutable int FCursorIndex = -1;
-    mutable TgmXMLNode* FCursor = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -28,66 +30,48 @@ inline bool IsBlank(char c)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// TgmXMLSharedStrings
-
-TgmXMLSharedStrings::TgmXMLSharedStrings() : FBuckets(FTableSize, -1)
-{
-}
-
-quint32 TgmXMLSharedStrings::Hash(QByteArrayView bytes) noexcept
-{
-    quint32 h = quint32(bytes.size());
-    for (char c : bytes)
-        h = (h << 7) ^ quint32(static_cast<unsigned char>(c));
-    h -= h >> 17;
-    h -= h >> 11;
-    h -= h >> 5;
-    return h;
-}
-
-TgmXMLString TgmXMLSharedStrings::Add(const TgmXMLString& value)
-{
-    const quint32 h = Hash(value);
-    qint32* link = &FBuckets[h % FTableSize];
-    while (*link >= 0) {
-        TValue& v = FValues[size_t(*link)];
-        if (v.Hash == h && v.Value.View() == value.View())
-            return v.Value.IsBorrowed() ? TgmXMLString::Borrow(v.Value.Data(), v.Value.Size()) : v.Value;
-        link = &v.Next;
-    }
-    *link = qint32(FValues.size());
-    // A borrowed value is kept borrowed (moved, not copied) so that what the
-    // table hands out points into the same buffer.
-    TgmXMLString stored = value.IsBorrowed() ? TgmXMLString::Borrow(value.Data(), value.Size()) : value;
-    FValues.push_back(TValue{h, std::move(stored), -1});
-    const TgmXMLString& s = FValues.back().Value;
-    return s.IsBorrowed() ? TgmXMLString::Borrow(s.Data(), s.Size()) : s;
-}
-
-// ---------------------------------------------------------------------------
 // TgmXMLParser
 
-TgmXMLParser::TgmXMLParser(TgmXMLDocument* document, bool shareStrings) : FDocument(document)
+TgmXMLParser::TgmXMLParser(TgmXMLDocument* document, bool) : FDocument(document)
 {
-    if (shareStrings)
-        FSharedStrings = std::make_unique<TgmXMLSharedStrings>();
 }
 
-TgmXMLParser::~TgmXMLParser() = default;
+TgmXMLParser::~TgmXMLParser()
+{
+    delete FThrowAway;
+}
 
 TgmXMLNode* TgmXMLParser::ThrowAwayNode()
 {
     if (!FThrowAway)
-        FThrowAway.reset(new TgmXMLNode);
+        FThrowAway = new (TgmXMLArena::Of(FDocument->Root())) TgmXMLNode;
     FThrowAway->Clear();
-    FThrowAway->SetName(TgmXMLString());
-    return FThrowAway.get();
+    return FThrowAway;
 }
 
-TgmXMLString TgmXMLParser::Name(const char* data, qsizetype size, bool share)
+quint32 TgmXMLParser::NameIndex(const char* data, qsizetype size)
 {
-    TgmXMLString s = TgmXMLString::Borrow(data, size);
-    return share && FSharedStrings ? FSharedStrings->Add(s) : s;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (size > 0 && size <= 8) {
+            // The bytes of a short name, read as one number, find it in the
+            // cache without hashing; a miss asks the table.
+            quint64 key = 0;
+            if (FEnd - data >= 8) {
+                std::memcpy(&key, data, 8);
+                if (size < 8)
+                    key &= (quint64(1) << (8 * size)) - 1;
+            } else {
+                std::memcpy(&key, data, size_t(size));
+            }
+            TRecentName& recent = FRecent[((key * 0x9E3779B97F4A7C15ull) >> 58 ^ quint64(size)) % kRecentNames];
+            if (recent.Key == key && recent.Length == quint32(size))
+                return recent.Index;
+            const quint32 index = FNames->Intern(QByteArrayView(data, size));
+            recent = TRecentName{key, quint32(size), index};
+            return index;
+        }
+    }
+    return FNames->Intern(QByteArrayView(data, size));
 }
 
 TgmXMLString TgmXMLParser::DecodeValue(char* data, qsizetype size)
@@ -101,7 +85,11 @@ TgmXMLString TgmXMLParser::DecodeValue(char* data, qsizetype size)
         s.Truncate(TgmXMLHelper::DecodeInPlace(s.MutableData(), utf8.size()));
         return s;
     }
-    return TgmXMLString::Borrow(data, TgmXMLHelper::DecodeInPlace(data, size));
+    // Most values hold no escape: they are taken as they stand.
+    for (qsizetype i = 0; i < size; ++i)
+        if (data[i] == '&' || data[i] == '_')
+            return TgmXMLString::Borrow(data, TgmXMLHelper::DecodeInPlace(data, size));
+    return TgmXMLString::Borrow(data, size);
 }
 
 char* TgmXMLParser::MatchComment(char* p)
@@ -135,56 +123,64 @@ void TgmXMLParser::SkipLessThanToken()
     FPos += (FEnd - FPos >= 2 && FPos[1] == '/') ? 2 : 1;
 }
 
-TgmXMLNode* TgmXMLParser::ParseTag(TgmXMLNode* node, bool shareNames)
+TgmXMLNode* TgmXMLParser::ParseTag(TgmXMLNode* node, bool nameNode)
 {
     bool haveName = false;
     bool afterEqual = false;
     TgmXMLNodeAttribute* last = nullptr;
+    // A local cursor: the compiler cannot keep a member in a register across
+    // the byte stores of decoding.
+    char* p = FPos;
+    char* const end = FEnd;
     for (;;) {
-        while (FPos < FEnd && IsBlank(*FPos))
-            ++FPos;
-        if (FPos >= FEnd)
+        while (p < end && IsBlank(*p))
+            ++p;
+        if (p >= end) {
+            FPos = p;
             return nullptr;
-        const char c = *FPos;
+        }
+        const char c = *p;
         char* tokenStart;
         qsizetype tokenLength;
         if (c == '"' || c == '\'') {
             // A quoted value ends at the same quote, "<", ">" or the end.
-            tokenStart = ++FPos;
-            while (FPos < FEnd && *FPos != c && *FPos != '<' && *FPos != '>')
-                ++FPos;
-            tokenLength = FPos - tokenStart;
-            if (FPos < FEnd && *FPos == c)
-                ++FPos;
-        } else if ((c == '/' || c == '?') && FEnd - FPos >= 2 && FPos[1] == '>') {
-            FPos += 2;
+            tokenStart = ++p;
+            while (p < end && *p != c && *p != '<' && *p != '>')
+                ++p;
+            tokenLength = p - tokenStart;
+            if (p < end && *p == c)
+                ++p;
+        } else if ((c == '/' || c == '?') && end - p >= 2 && p[1] == '>') {
+            FPos = p + 2;
             return node->Parent();
         } else if (c == '<') {
+            FPos = p;
             SkipLessThanToken();
             return nullptr;
         } else if (c == '=') {
-            ++FPos;
+            ++p;
             afterEqual = true;
             continue;
         } else if (c == '>') {
-            ++FPos;
+            FPos = p + 1;
             return node;
         } else if (c == '/') {
-            tokenStart = FPos++;
+            tokenStart = p++;
             tokenLength = 1;
         } else {
-            tokenStart = FPos;
-            while (FPos < FEnd && !kWordStops.Stop[static_cast<unsigned char>(*FPos)])
-                ++FPos;
-            tokenLength = FPos - tokenStart;
+            tokenStart = p;
+            while (p < end && !kWordStops.Stop[static_cast<unsigned char>(*p)])
+                ++p;
+            tokenLength = p - tokenStart;
         }
         if (!haveName) {
-            node->SetParsedName(Name(tokenStart, tokenLength, shareNames));
+            if (nameNode)
+                node->FNameIndex = NameIndex(tokenStart, tokenLength);
             haveName = true;
         } else if (afterEqual && last) {
-            last->SetParsedValue(DecodeValue(tokenStart, tokenLength));
+            last->FValue = DecodeValue(tokenStart, tokenLength);
         } else {
-            last = node->Attributes().AddParsed(Name(tokenStart, tokenLength, shareNames));
+            last = node->FAttributes.AddParsedAfter(last, NameIndex(tokenStart, tokenLength));
         }
         afterEqual = false;
     }
@@ -217,14 +213,23 @@ void TgmXMLParser::ParseDeclaration()
 
 void TgmXMLParser::SetNodeText(TgmXMLNode* node, char* start, char* end)
 {
-    if (!start)
+    if (!start || start == end)
         return;
-    const TgmXMLNodeAttribute* space = node->Attributes().First() ? node->Attributes().Find("xml:space") : nullptr;
-    if (!space || !space->Value().SameText("preserve")) {
-        while (start < end && static_cast<unsigned char>(*start) < 32)
-            ++start;
-        while (end > start && static_cast<unsigned char>(end[-1]) < 32)
-            --end;
+    // Bytes below 32 are trimmed from both ends unless the element's own
+    // xml:space is "preserve"; the attribute is looked up only when there is
+    // something to trim.
+    char* first = start;
+    char* last = end;
+    while (first < last && static_cast<unsigned char>(*first) < 32)
+        ++first;
+    while (last > first && static_cast<unsigned char>(last[-1]) < 32)
+        --last;
+    if (first != start || last != end) {
+        const TgmXMLNodeAttribute* space = node->Attributes().Find("xml:space");
+        if (!space || !space->Value().SameText("preserve")) {
+            start = first;
+            end = last;
+        }
     }
     if (end - start >= 12 && std::memcmp(start, "<![CDATA[", 9) == 0) {
         start += 9;
@@ -238,15 +243,24 @@ void TgmXMLParser::Parse(char* buffer, qsizetype count)
 {
     TgmXMLNode* current = FDocument->Root();
     current->Clear();
+    FNames = &TgmXMLArena::Of(current)->Names();
+    std::fill(std::begin(FRecent), std::end(FRecent), TRecentName());
     FPos = buffer;
     FEnd = buffer + count;
     FNoCommentEndFrom = FNoCDataEndFrom = nullptr;
     char* textStart = nullptr;
     while (FPos < FEnd) {
         // Between tags every token but those starting with "<" is skipped.
-        char* lt = static_cast<char*>(std::memchr(FPos, '<', size_t(FEnd - FPos)));
-        if (!lt)
-            break;
+        // The next tag is mostly a few bytes on: look there before memchr.
+        char* lt = FPos;
+        char* const nearEnd = FPos + std::min<qsizetype>(16, FEnd - FPos);
+        while (lt < nearEnd && *lt != '<')
+            ++lt;
+        if (lt == nearEnd) {
+            lt = static_cast<char*>(std::memchr(lt, '<', size_t(FEnd - lt)));
+            if (!lt)
+                break;
+        }
         FPos = lt;
         const char next = FEnd - lt >= 2 ? lt[1] : '\0';
         if (next == '/') {

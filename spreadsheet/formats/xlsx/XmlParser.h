@@ -11,15 +11,14 @@
 // are not matched against the open element. A declaration naming
 // "windows-125x" makes values and texts convert from that code page.
 //
-// The parser works in place on the document's buffer: names, values and
-// texts are views into it, decoded in place (decoding never lengthens text),
-// so a large part costs no allocation per string. Element and attribute
-// names go through TgmXMLSharedStrings, so equal names share one view.
+// The parser works in place on the document's buffer: values and texts are
+// views into it, decoded in place only where an escape is present (decoding
+// never lengthens text), so a large part costs no allocation per string.
+// Element and attribute names are interned in the tree's arena
+// (TgmXMLSharedStrings), through a small cache of the names last seen, so
+// that a sheet's repeated names cost a few compares each.
 
-#include "spreadsheet/formats/xlsx/XmlString.h"
-
-#include <memory>
-#include <vector>
+#include "spreadsheet/formats/xlsx/XmlSharedStrings.h"
 
 class TgmXMLDocument;
 class TgmXMLNode;
@@ -36,32 +35,11 @@ enum TgmXMLTokenID : quint8 {
     ttComment,        // a whole comment or CDATA section
 };
 
-// The parser's interning table: 65,535 buckets of chained entries.
-class TgmXMLSharedStrings
-{
-public:
-    static constexpr quint32 FTableSize = 65535;
-
-    TgmXMLSharedStrings();
-    // The table's string equal to the given one, added when missing.
-    TgmXMLString Add(const TgmXMLString& value);
-    static quint32 Hash(QByteArrayView bytes) noexcept;
-    int Count() const { return int(FValues.size()); }
-
-private:
-    struct TValue
-    {
-        quint32 Hash;
-        TgmXMLString Value;
-        qint32 Next; // index of the next entry of the chain, -1 at the end
-    };
-    std::vector<qint32> FBuckets;
-    std::vector<TValue> FValues;
-};
-
 class TgmXMLParser
 {
 public:
+    // Names are always interned, as the tree stores them as indexes into its
+    // table; shareStrings is kept for the callers that pass it.
     TgmXMLParser(TgmXMLDocument* document, bool shareStrings);
     virtual ~TgmXMLParser();
     TgmXMLParser(const TgmXMLParser&) = delete;
@@ -75,21 +53,34 @@ public:
     int CodePage() const { return FCodePage; }
 
 private:
-    TgmXMLNode* ParseTag(TgmXMLNode* node, bool shareNames);
+    // Reads a tag after its "<" into the node; nameNode is false for the
+    // throw-away node of declarations, whose name nobody reads.
+    TgmXMLNode* ParseTag(TgmXMLNode* node, bool nameNode);
     void ParseDeclaration();
     void DetectEncoding(QByteArrayView encoding);
     void SetNodeText(TgmXMLNode* node, char* start, char* end);
     TgmXMLString DecodeValue(char* data, qsizetype size);
-    TgmXMLString Name(const char* data, qsizetype size, bool share);
+    // The interned index of an element or attribute name.
+    quint32 NameIndex(const char* data, qsizetype size);
     // A comment or CDATA token at p ("<!" first): its end, or nullptr.
     char* MatchComment(char* p);
     // Consumes the token that begins with "<" at the cursor.
     void SkipLessThanToken();
     TgmXMLNode* ThrowAwayNode();
 
+    // A name of up to eight bytes as a number, with its length.
+    struct TRecentName
+    {
+        quint64 Key = 0;
+        quint32 Length = 0;
+        quint32 Index = 0;
+    };
+    static constexpr int kRecentNames = 64;
+
     TgmXMLDocument* FDocument;
-    std::unique_ptr<TgmXMLSharedStrings> FSharedStrings;
-    std::unique_ptr<TgmXMLNode> FThrowAway;
+    TgmXMLSharedStrings* FNames = nullptr;
+    TRecentName FRecent[kRecentNames];
+    TgmXMLNode* FThrowAway = nullptr; // in the document's arena
     char* FPos = nullptr;
     char* FEnd = nullptr;
     // Searches for "-->" and "]]>" that failed from these positions on need

@@ -34,16 +34,6 @@ TgmXMLString TgmXMLString::FromString(QStringView text)
     return TgmXMLString(QByteArrayView(utf8));
 }
 
-TgmXMLString TgmXMLString::Borrow(const char* data, qsizetype size) noexcept
-{
-    TgmXMLString s;
-    if (size > 0) {
-        s.FData = data;
-        s.FSize = quint64(size);
-    }
-    return s;
-}
-
 void TgmXMLString::CopyFrom(const TgmXMLString& other)
 {
     if (other.IsOwned()) {
@@ -62,12 +52,6 @@ TgmXMLString::TgmXMLString(const TgmXMLString& other)
     CopyFrom(other);
 }
 
-TgmXMLString::TgmXMLString(TgmXMLString&& other) noexcept : FData(other.FData), FSize(other.FSize)
-{
-    other.FData = "";
-    other.FSize = 0;
-}
-
 TgmXMLString& TgmXMLString::operator=(const TgmXMLString& other)
 {
     if (this != &other) {
@@ -77,27 +61,19 @@ TgmXMLString& TgmXMLString::operator=(const TgmXMLString& other)
     return *this;
 }
 
-TgmXMLString& TgmXMLString::operator=(TgmXMLString&& other) noexcept
+void TgmXMLString::ReleaseBlock() noexcept
 {
-    if (this != &other) {
-        Release();
-        FData = other.FData;
-        FSize = other.FSize;
-        other.FData = "";
-        other.FSize = 0;
+    THeader* h = Header();
+    if (h->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        h->~THeader();
+        std::free(h);
     }
-    return *this;
 }
 
 void TgmXMLString::Release() noexcept
 {
-    if (IsOwned()) {
-        THeader* h = Header();
-        if (h->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            h->~THeader();
-            std::free(h);
-        }
-    }
+    if (IsOwned())
+        ReleaseBlock();
     FData = "";
     FSize = 0;
 }

@@ -25,15 +25,42 @@ public:
     explicit TgmXMLString(QByteArrayView bytes);
     explicit TgmXMLString(const QByteArray& bytes) : TgmXMLString(QByteArrayView(bytes)) {}
     TgmXMLString(const TgmXMLString& other);
-    TgmXMLString(TgmXMLString&& other) noexcept;
-    ~TgmXMLString() { Release(); }
+    TgmXMLString(TgmXMLString&& other) noexcept : FData(other.FData), FSize(other.FSize)
+    {
+        other.FData = "";
+        other.FSize = 0;
+    }
+    ~TgmXMLString()
+    {
+        if (IsOwned())
+            ReleaseBlock();
+    }
     TgmXMLString& operator=(const TgmXMLString& other);
-    TgmXMLString& operator=(TgmXMLString&& other) noexcept;
+    TgmXMLString& operator=(TgmXMLString&& other) noexcept
+    {
+        if (this != &other) {
+            if (IsOwned())
+                ReleaseBlock();
+            FData = other.FData;
+            FSize = other.FSize;
+            other.FData = "";
+            other.FSize = 0;
+        }
+        return *this;
+    }
 
     // UTF-8 of a wide string.
     static TgmXMLString FromString(QStringView text);
     // A string over bytes it does not own; they must outlive it and its moves.
-    static TgmXMLString Borrow(const char* data, qsizetype size) noexcept;
+    static TgmXMLString Borrow(const char* data, qsizetype size) noexcept
+    {
+        TgmXMLString s;
+        if (size > 0) {
+            s.FData = data;
+            s.FSize = quint64(size);
+        }
+        return s;
+    }
     // An owning string of the given size whose bytes the caller fills in
     // through MutableData before sharing it.
     static TgmXMLString Allocate(qsizetype size);
@@ -73,6 +100,8 @@ private:
     THeader* Header() const noexcept { return reinterpret_cast<THeader*>(const_cast<char*>(FData) - sizeof(THeader)); }
     bool IsOwned() const noexcept { return (FSize & kOwnedBit) != 0; }
     void Release() noexcept;
+    // Drops this string's reference to its block (owned strings only).
+    void ReleaseBlock() noexcept;
     void CopyFrom(const TgmXMLString& other);
 
     const char* FData = "";

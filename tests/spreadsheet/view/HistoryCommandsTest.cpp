@@ -12,24 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrinters.h"
-#include "support/TableItemsFakeSheet.h"
+#include "HistoryRecordingSheet.h"
 
 namespace {
-
-// Row and column lists recording into a real workbook history.
-class TRecordingSheet : public TFakeTableItemsSheet
-{
-public:
-    TgmSpreadSheetHistory* History = nullptr;
-    IgmSpreadSheetTableItemsHistory* GetHistory() const override
-    {
-        return dynamic_cast<IgmSpreadSheetTableItemsHistory*>(History);
-    }
-    IgmSpreadSheetTableItemGroupsHistory* GetGroupsHistory() const override
-    {
-        return dynamic_cast<IgmSpreadSheetTableItemGroupsHistory*>(History);
-    }
-};
 
 // Style handles that the test holds a reference on, so that they outlive
 // every undo record (which holds references of its own).
@@ -68,7 +53,7 @@ struct HistoryCommandsTest : ::testing::Test
 {
     TTestStyles Style;
     TgmSpreadSheet book;
-    TRecordingSheet sheet;
+    THistoryRecordingSheet sheet;
 
     HistoryCommandsTest()
     {
@@ -222,7 +207,7 @@ TEST_F(HistoryCommandsTest, GroupChangesAreUndoneAndRedone)
     };
     for (const auto& [name, step] : steps) {
         SCOPED_TRACE(name);
-        TRecordingSheet rows;
+        THistoryRecordingSheet rows;
         rows.History = History();
         TgmSpreadSheetTableItemGroups& groups = *rows.Rows.Groups();
         History()->Lock();

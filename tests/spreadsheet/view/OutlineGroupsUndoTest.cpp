@@ -7,25 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TableItemsFakeSheet.h"
+#include "HistoryRecordingSheet.h"
 
 namespace {
-
-class TRecordingSheet : public TFakeTableItemsSheet
-{
-public:
-    TgmSpreadSheetHistory* History = nullptr;
-    IgmSpreadSheetTableItemsHistory* GetHistory() const override
-    {
-        return dynamic_cast<IgmSpreadSheetTableItemsHistory*>(History);
-    }
-};
 
 TEST(OutlineGroupsUndo, CollapseOverWholeColumnsIsOneUndoStep)
 {
     TgmSpreadSheet book;
     book.OptionsBehavior()->SetHistory(true);
-    TRecordingSheet sheet;
+    THistoryRecordingSheet sheet;
     sheet.History = book.History();
     TgmSpreadSheetTableRows& rows = sheet.Rows;
     rows.CreateItem(40)->SetSize(33);
