@@ -241,6 +241,32 @@ TEST_F(WorksheetEditing, ClearCellValuesKeepsStyles)
     EXPECT_EQ(FormatID(Sheet->GetCell(0, 0)), 7);
 }
 
+TEST_F(WorksheetEditing, EditsUndoThroughTheWorkbookHistory)
+{
+    Sheet->SetCellsHistory(dynamic_cast<IgmSpreadSheetCellsHistory*>(Book.History()));
+    Book.OptionsBehavior()->SetHistory(true);
+    TgmSpreadSheetHistory* history = Book.History();
+
+    TgmSpreadSheetCell* date = Sheet->CreateCell(0, 0);
+    date->SetAsDateTime(30); // serial 29
+    Sheet->CreateCell(1, 0)->SetAsString("b");
+    history->Clear();
+
+    Sheet->Selection()->Add(TRect(0, 0, 0, 1));
+    Sheet->ClearCellValues();
+    ASSERT_EQ(history->UndoActionCount(), 1);
+    history->Undo();
+    EXPECT_EQ(Sheet->GetCell(0, 0)->GetAsDateTime(), 29);
+    EXPECT_EQ(Sheet->GetCell(1, 0)->GetAsString(), "b");
+
+    Sheet->MergeSelected();
+    EXPECT_EQ(Sheet->MergedCells()->Count(), 1);
+    history->Undo();
+    EXPECT_EQ(Sheet->MergedCells()->Count(), 0);
+    history->Redo();
+    EXPECT_EQ(Sheet->MergedCells()->Count(), 1);
+}
+
 TEST_F(WorksheetEditing, ClearingAroundAKeptArea)
 {
     for (int row = 0; row < 3; ++row)
