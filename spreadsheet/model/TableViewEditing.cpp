@@ -282,8 +282,12 @@ void TgmSpreadSheetTableView::ClearCell(TgmSpreadSheetCell* ACell, TgmSpreadShee
     if (AOptions.Contains(ccoStyles)) {
         ACell->SetStyleHandle(SpreadSheet()->CellStyles()->DefaultStyle());
         // What was cleared on a protected sheet stays editable there.
-        if (AProtected)
+        if (AProtected) {
+            const bool hadStyleObject = ACell->HasStyleObject();
             ACell->Style()->SetLocked(false);
+            if (!hadStyleObject)
+                ACell->ReleaseStyleObject();
+        }
     }
     if (AOptions.Contains(ccoValues))
         ACell->Clear();
