@@ -69,6 +69,32 @@ void Put32(QByteArray& out, quint32 v)
     out.append(b, 4);
 }
 
+// The local and the central header share a run of fields, from the version
+// needed to extract to the name length; only where the run starts differs.
+void ReadSharedFields(const char* p, TgmZIPFileEntry& e)
+{
+    e.VersionToExtract = Get16(p);
+    e.Flag = Get16(p + 2);
+    e.Method = Get16(p + 4);
+    e.DateTime = Get32(p + 6);
+    e.CRC32 = Get32(p + 10);
+    e.PackedSize = Get32(p + 14);
+    e.OriginalSize = Get32(p + 18);
+    e.NameLength = Get16(p + 22);
+}
+
+void PutSharedFields(QByteArray& out, const TgmZIPFileEntry& e)
+{
+    Put16(out, e.VersionToExtract);
+    Put16(out, e.Flag);
+    Put16(out, e.Method);
+    Put32(out, e.DateTime);
+    Put32(out, e.CRC32);
+    Put32(out, e.PackedSize);
+    Put32(out, e.OriginalSize);
+    Put16(out, e.NameLength);
+}
+
 // "\" becomes "/" and one leading "/" goes.
 QByteArray NormalizeName(QByteArray name)
 {
@@ -186,43 +212,29 @@ void TgmZIPStreamReader::ReadCentralDirectory()
     if (dirOffset > FSize || qint64(count) * kCentralHeaderSize > FSize - dirOffset)
         Damaged();
 
-    struct TCentral
-    {
-        quint32 CRC;
-        quint32 PackedSize;
-        quint32 OriginalSize;
-        quint32 ExtAttributes;
-        quint32 RelativeOffset;
-    };
-    std::vector<TCentral> central;
-    central.reserve(count);
+    std::vector<TgmZIPFileEntry> central(count);
     qint64 pos = dirOffset;
-    for (int i = 0; i < count; ++i) {
+    for (TgmZIPFileEntry& c : central) {
         ReadExact(pos, head, kCentralHeaderSize);
         if (Get32(head) != kCentralSign)
             Damaged();
-        central.push_back({Get32(head + 16), Get32(head + 20), Get32(head + 24), Get32(head + 38), Get32(head + 42)});
-        pos += kCentralHeaderSize + Get16(head + 28) + Get16(head + 30) + Get16(head + 32);
+        ReadSharedFields(head + 6, c);
+        c.IsDirectory = (Get32(head + 38) & kDirectoryAttribute) != 0;
+        c.RelativeOffset = Get32(head + 42);
+        pos += kCentralHeaderSize + c.NameLength + Get16(head + 30) + Get16(head + 32);
     }
 
     FFiles.reserve(count);
     FCentralCRC.reserve(count);
-    for (const TCentral& c : central) {
+    for (const TgmZIPFileEntry& c : central) {
         char local[kLocalHeaderSize];
         ReadExact(c.RelativeOffset, local, kLocalHeaderSize);
         TgmZIPFileEntry e;
         e.Sign = Get32(local);
-        e.VersionToExtract = Get16(local + 4);
-        e.Flag = Get16(local + 6);
-        e.Method = Get16(local + 8);
-        e.DateTime = Get32(local + 10);
-        e.CRC32 = Get32(local + 14);
-        e.PackedSize = Get32(local + 18);
-        e.OriginalSize = Get32(local + 22);
-        e.NameLength = Get16(local + 26);
+        ReadSharedFields(local + 4, e);
         e.ExtraLength = Get16(local + 28);
         e.RelativeOffset = c.RelativeOffset;
-        e.IsDirectory = (c.ExtAttributes & kDirectoryAttribute) != 0;
+        e.IsDirectory = c.IsDirectory;
         // Entries written with a data descriptor leave the sizes 0 here.
         if (e.OriginalSize == 0)
             e.OriginalSize = c.OriginalSize;
@@ -236,7 +248,7 @@ void TgmZIPStreamReader::ReadCentralDirectory()
             name = uiCodePageToUtf8(uiAnsiCodePage, name);
         e.Name = NormalizeName(name);
         FFiles.push_back(std::move(e));
-        FCentralCRC.push_back(c.CRC);
+        FCentralCRC.push_back(c.CRC32);
     }
 }
 
@@ -465,14 +477,7 @@ void TgmZIPStreamWriter::AddCompressed(QByteArrayView name, QByteArrayView zlibD
         QByteArray header;
         header.reserve(kLocalHeaderSize + e.NameLength);
         Put32(header, e.Sign);
-        Put16(header, e.VersionToExtract);
-        Put16(header, e.Flag);
-        Put16(header, e.Method);
-        Put32(header, e.DateTime);
-        Put32(header, e.CRC32);
-        Put32(header, e.PackedSize);
-        Put32(header, e.OriginalSize);
-        Put16(header, e.NameLength);
+        PutSharedFields(header, e);
         Put16(header, e.ExtraLength);
         header.append(e.Name);
         Write(header);
@@ -529,15 +534,8 @@ void TgmZIPStreamWriter::WriteCentralDirectory()
     QByteArray dir;
     for (const TgmZIPFileEntry& e : FFiles) {
         Put32(dir, kCentralSign);
-        Put16(dir, 20);
-        Put16(dir, e.VersionToExtract);
-        Put16(dir, e.Flag);
-        Put16(dir, e.Method);
-        Put32(dir, e.DateTime);
-        Put32(dir, e.CRC32);
-        Put32(dir, e.PackedSize);
-        Put32(dir, e.OriginalSize);
-        Put16(dir, e.NameLength);
+        Put16(dir, 20); // version made by
+        PutSharedFields(dir, e);
         Put16(dir, 0); // extra field
         Put16(dir, 0); // comment
         Put16(dir, 0); // disk start
