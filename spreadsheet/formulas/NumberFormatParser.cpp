@@ -157,6 +157,13 @@ void TgmNumberFormatParser::ResetSection()
     FGeneralRead = false;
 }
 
+void TgmNumberFormatParser::CloseSection(std::unique_ptr<TgmSimpleNumberFormat> APart)
+{
+    FPart = std::move(APart);
+    FElements.clear();
+    ++FCurrentIndex; // past the ";"
+}
+
 bool TgmNumberFormatParser::ParseSection(TState AState)
 {
     ResetSection();
@@ -451,9 +458,7 @@ void TgmNumberFormatParser::StepText(QChar AChar)
             Error();
             return;
         }
-        FPart = std::make_unique<TgmTextNumberFormat>(std::move(FElements));
-        FElements.clear();
-        ++FCurrentIndex;
+        CloseSection(std::make_unique<TgmTextNumberFormat>(std::move(FElements)));
         return;
     default:
         StepLiteral(AChar);
@@ -489,9 +494,7 @@ void TgmNumberFormatParser::StepGeneral(QChar AChar)
         // "General" alone needs no element list.
         if (FElements.size() == 1)
             FElements.clear();
-        FPart = std::make_unique<TgmGeneralNumberFormat>(std::move(FElements));
-        FElements.clear();
-        ++FCurrentIndex;
+        CloseSection(std::make_unique<TgmGeneralNumberFormat>(std::move(FElements)));
         return;
     }
     default:

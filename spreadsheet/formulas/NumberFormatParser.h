@@ -52,6 +52,8 @@ private:
     void Step();
     void StepStart(QChar AChar);
     void StepDateTime(QChar AChar);
+    void StepDatePart(QChar AChar);
+    void StepDateTimeSymbol(QChar AChar);
     void StepNumeric(QChar AChar);
     void StepExponent(QChar AChar);
     void StepFraction(QChar AChar);
@@ -87,10 +89,15 @@ private:
     }
     void AddLiteral(const QString& AText) { Add<TgmNumberFormatElementBackslashedText>(AText); }
     void Error() { FErrorState = true; }
+    // Ends the section at its ";" with the format read.
+    void CloseSection(std::unique_ptr<TgmSimpleNumberFormat> APart);
 
     // Numeric state.
     void AddPlaceholder(QChar AChar);
     void AddDigit(QChar AChar);
+    void AddPercent();
+    // The digits read so far are the integer part: counted, grouping completed.
+    void EndIntegerPart();
     TgmNumericNumberFormatLayout Layout() const;
     void FixGrouping();
     void CloseNumeric();

@@ -78,123 +78,112 @@ void TgmNumberFormatParser::CloseDateTime()
 {
     const int localeId = FLocale ? FLocale->LocaleId() : -1;
     if (localeId == LocaleSystemLongDate)
-        FPart = std::make_unique<TgmDateTimeSystemLongDateNumberFormat>();
+        CloseSection(std::make_unique<TgmDateTimeSystemLongDateNumberFormat>());
     else if (localeId == LocaleSystemLongTime)
-        FPart = std::make_unique<TgmDateTimeSystemLongTimeNumberFormat>();
+        CloseSection(std::make_unique<TgmDateTimeSystemLongTimeNumberFormat>());
     else
-        FPart = std::make_unique<TgmDateTimeNumberFormat>(std::move(FElements), FMillisecondDigits, FLocale);
-    FElements.clear();
-    ++FCurrentIndex;
+        CloseSection(std::make_unique<TgmDateTimeNumberFormat>(std::move(FElements), FMillisecondDigits, FLocale));
 }
 
 void TgmNumberFormatParser::StepDateTime(QChar AChar)
 {
+    if (IsDatePart(AChar))
+        StepDatePart(AChar);
+    else
+        StepDateTimeSymbol(AChar);
+}
+
+void TgmNumberFormatParser::StepDatePart(QChar AChar)
+{
     const QChar lower = AChar.toLower();
     const QStringView rest = QStringView(FFormatString).mid(FCurrentIndex);
+    // A part takes the whole run of its letter: "dddd", "mm", "yy".
+    const int run = RunLength(lower);
     switch (lower.unicode()) {
     case u'a': {
-        if (rest.startsWith(u"am/pm", Qt::CaseInsensitive)) {
+        const bool longAmPm = rest.startsWith(u"am/pm", Qt::CaseInsensitive);
+        if (longAmPm || rest.startsWith(u"a/p", Qt::CaseInsensitive)) {
             if (FElapsed) {
                 Error();
                 return;
             }
-            Add<TgmNumberFormatElementAmPm>(2, false, false);
+            if (longAmPm)
+                Add<TgmNumberFormatElementAmPm>(2, false, false);
+            else
+                Add<TgmNumberFormatElementAmPm>(1, rest[0] == u'a', rest[2] == u'p');
             MakeHours12();
-            FCurrentIndex += 5;
+            FCurrentIndex += longAmPm ? 5 : 3;
             return;
         }
-        if (rest.startsWith(u"a/p", Qt::CaseInsensitive)) {
-            if (FElapsed) {
-                Error();
-                return;
-            }
-            Add<TgmNumberFormatElementAmPm>(1, rest[0] == u'a', rest[2] == u'p');
-            MakeHours12();
-            FCurrentIndex += 3;
-            return;
-        }
-        const int run = RunLength(u'a');
         if (run < 3) {
             Error();
             return;
         }
         Add<TgmNumberFormatElementDayOfWeek>(run == 3 ? 3 : 4);
-        FCurrentIndex += run;
-        return;
+        break;
     }
-    case u'd': {
-        const int run = RunLength(u'd');
+    case u'd':
         Add<TgmNumberFormatElementDay>(qMin(run, 4));
-        FCurrentIndex += run;
-        return;
-    }
-    case u'm': {
-        const int run = RunLength(u'm');
+        break;
+    case u'm':
         if (run >= 3)
             Add<TgmNumberFormatElementMonth>(run <= 5 ? run : 4);
         else if (IsMinuteContext())
             Add<TgmNumberFormatElementMinutes>(run, false);
         else
             Add<TgmNumberFormatElementMonth>(run);
-        FCurrentIndex += run;
-        return;
-    }
-    case u'y': {
-        const int run = RunLength(u'y');
+        break;
+    case u'y':
         Add<TgmNumberFormatElementYear>(run <= 2 ? 2 : 4);
-        FCurrentIndex += run;
-        return;
-    }
+        break;
     case u'e': {
         if (AChar == u'E') {
             Error();
             return;
         }
-        int run = 0;
-        while (At(FCurrentIndex + run) == u'e')
-            ++run;
+        // Only lower-case letters continue this run.
+        int lowerRun = 0;
+        while (At(FCurrentIndex + lowerRun) == u'e')
+            ++lowerRun;
         Add<TgmNumberFormatElementInvariantYear>();
-        FCurrentIndex += run;
+        FCurrentIndex += lowerRun;
         return;
     }
     case u'b': {
-        const int run = RunLength(u'b');
         const QChar next = At(FCurrentIndex + run);
         if (next == u'1' || next == u'2') {
             Error();
             return;
         }
         Add<TgmNumberFormatElementThaiYear>(run <= 2 ? 2 : 4);
-        FCurrentIndex += run;
-        return;
+        break;
     }
-    case u'g': {
+    case u'g':
         if (StartsWithGeneral()) {
             Error();
             return;
         }
-        const int run = RunLength(u'g');
         Add<TgmNumberFormatElementJapaneseEra>(qMin(run, 3));
-        FCurrentIndex += run;
-        return;
-    }
+        break;
     case u'h': {
-        const int run = RunLength(u'h');
         auto* hours = Add<TgmNumberFormatElementHours>(qMin(run, 2), false);
         hours->SetIs12HourTime(IsAfterAmPm());
-        FCurrentIndex += run;
-        return;
-    }
-    case u's': {
-        const int run = RunLength(u's');
-        MakeMinutesBeforeSeconds();
-        Add<TgmNumberFormatElementSeconds>(qMin(run, 2), false);
-        FCurrentIndex += run;
-        return;
-    }
-    default:
         break;
     }
+    case u's':
+        MakeMinutesBeforeSeconds();
+        Add<TgmNumberFormatElementSeconds>(qMin(run, 2), false);
+        break;
+    default:
+        // Not a date part after all: taken as a literal.
+        StepLiteral(AChar);
+        return;
+    }
+    FCurrentIndex += run;
+}
+
+void TgmNumberFormatParser::StepDateTimeSymbol(QChar AChar)
+{
     switch (AChar.unicode()) {
     case u'.': {
         int zeros = 0;
@@ -302,14 +291,24 @@ TgmNumericNumberFormatLayout TgmNumberFormatParser::Layout() const
     return layout;
 }
 
-void TgmNumberFormatParser::CloseNumeric()
+void TgmNumberFormatParser::EndIntegerPart()
 {
     FIntegerCount += FDividendCount;
     FDividendCount = 0;
     FixGrouping();
-    FPart = std::make_unique<TgmSimpleNumericNumberFormat>(std::move(FElements), Layout());
-    FElements.clear();
+}
+
+void TgmNumberFormatParser::AddPercent()
+{
+    ++FPercentCount;
+    Add<TgmNumberFormatElementPercent>();
     ++FCurrentIndex;
+}
+
+void TgmNumberFormatParser::CloseNumeric()
+{
+    EndIntegerPart();
+    CloseSection(std::make_unique<TgmSimpleNumericNumberFormat>(std::move(FElements), Layout()));
 }
 
 void TgmNumberFormatParser::StepNumeric(QChar AChar)
@@ -336,14 +335,10 @@ void TgmNumberFormatParser::StepNumeric(QChar AChar)
         ++FCurrentIndex;
         return;
     case u'%':
-        ++FPercentCount;
-        Add<TgmNumberFormatElementPercent>();
-        ++FCurrentIndex;
+        AddPercent();
         return;
     case u'E': {
-        FIntegerCount += FDividendCount;
-        FDividendCount = 0;
-        FixGrouping();
+        EndIntegerPart();
         const QChar sign = At(FCurrentIndex + 1);
         if (sign != u'+' && sign != u'-') {
             Error();
@@ -421,10 +416,8 @@ void TgmNumberFormatParser::StepExponent(QChar AChar)
         TgmNumericNumberFormatLayout layout = Layout();
         layout.ScalingCommas = 0;
         layout.Grouping = false;
-        FPart = std::make_unique<TgmNumericNumberFormatExponent>(std::move(FElements), layout, FExpIndex, FExpCount,
-                                                                 FExplicitSign);
-        FElements.clear();
-        ++FCurrentIndex;
+        CloseSection(std::make_unique<TgmNumericNumberFormatExponent>(std::move(FElements), layout, FExpIndex,
+                                                                      FExpCount, FExplicitSign));
         return;
     }
     default:
@@ -466,9 +459,7 @@ void TgmNumberFormatParser::StepFraction(QChar AChar)
         addDivisorDigit(AChar.unicode() - u'0');
         return;
     case u'%':
-        ++FPercentCount;
-        Add<TgmNumberFormatElementPercent>();
-        ++FCurrentIndex;
+        AddPercent();
         return;
     case u',':
         AddLiteral(QStringLiteral(","));
@@ -497,16 +488,15 @@ void TgmNumberFormatParser::StepFraction(QChar AChar)
             int scale = 1;
             for (int i = FDivisorDigits; i < 5; ++i)
                 scale *= 10;
-            FPart = std::make_unique<TgmExplicitNumericFractionNumberFormat>(
+            CloseSection(std::make_unique<TgmExplicitNumericFractionNumberFormat>(
                 std::move(FElements), layout, FPreFractionIndex, FFractionSeparatorIndex, FDividendCount,
-                FDivisor / scale, FDivisorIndex);
+                FDivisor / scale, FDivisorIndex));
         } else {
-            FPart = std::make_unique<TgmNumericFractionNumberFormat>(std::move(FElements), layout, FPreFractionIndex,
-                                                                     FFractionSeparatorIndex, FDividendCount,
-                                                                     FDivisorCount, FDivisorIndex);
+            CloseSection(std::make_unique<TgmNumericFractionNumberFormat>(std::move(FElements), layout,
+                                                                          FPreFractionIndex, FFractionSeparatorIndex,
+                                                                          FDividendCount, FDivisorCount,
+                                                                          FDivisorIndex));
         }
-        FElements.clear();
-        ++FCurrentIndex;
         return;
     }
     default:
