@@ -9,7 +9,7 @@
 
 TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::TgmSpreadSheetTableViewOptionsPrintHeaderFooterText(
     TgmSpreadSheetTableViewOptionsPrintChangeEvent AChangeHandler, TuiPersistent* ASender)
-    : TgmSpreadSheetTableViewOptionsPrintCustomPersistent(std::move(AChangeHandler), ASender)
+    : TgmSpreadSheetTableViewOptionsPrintAssignablePersistent(std::move(AChangeHandler), ASender)
 {
     InitializeDefaults();
 }
@@ -24,10 +24,7 @@ void TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::SetSection(int AIndex,
 {
     uiCheckIndex(AIndex, SectionCount);
     BeginChange();
-    if (FSections[AIndex] != AValue) {
-        FSections[AIndex] = AValue;
-        Changed();
-    }
+    SetField(FSections[AIndex], AValue);
     SetAssigned(true);
     EndChange();
 }
@@ -49,13 +46,9 @@ void TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::DoAssign(
     const TgmSpreadSheetTableViewOptionsPrintCustomPersistent& ASource)
 {
     const auto& source = static_cast<const TgmSpreadSheetTableViewOptionsPrintHeaderFooterText&>(ASource);
-    for (int i = 0; i < SectionCount; ++i) {
-        if (FSections[i] != source.FSections[i]) {
-            FSections[i] = source.FSections[i];
-            Changed();
-        }
-    }
-    SetAssigned(source.FAssigned);
+    for (int i = 0; i < SectionCount; ++i)
+        SetField(FSections[i], source.FSections[i]);
+    SetAssigned(source.Assigned());
 }
 
 // ---------------------------------------------------------------------------

@@ -10,7 +10,8 @@
 #include <QString>
 #include <array>
 
-class TgmSpreadSheetTableViewOptionsPrintHeaderFooterText : public TgmSpreadSheetTableViewOptionsPrintCustomPersistent
+class TgmSpreadSheetTableViewOptionsPrintHeaderFooterText
+    : public TgmSpreadSheetTableViewOptionsPrintAssignablePersistent
 {
 public:
     static constexpr int LeftSectionIndex = 0, CenterSectionIndex = 1, RightSectionIndex = 2, SectionCount = 3;
@@ -28,16 +29,12 @@ public:
     void SetCenterSection(const QString& AValue) { SetSection(CenterSectionIndex, AValue); }
     void SetRightSection(const QString& AValue) { SetSection(RightSectionIndex, AValue); }
 
-    bool Assigned() const { return FAssigned; }
-    void SetAssigned(bool AValue) { SetField(FAssigned, AValue); }
-
 protected:
     void DoReset() override;
     void DoAssign(const TgmSpreadSheetTableViewOptionsPrintCustomPersistent& ASource) override;
 
 private:
     std::array<QString, SectionCount> FSections;
-    bool FAssigned = false;
 };
 
 class TgmSpreadSheetTableViewOptionsPrintHeaderFooter : public TgmSpreadSheetTableViewOptionsPrintCustomPersistent

@@ -73,7 +73,7 @@ void TgmSpreadSheetTableViewOptionsPrintCustomPersistent::InitializeDefaults()
 
 TgmSpreadSheetTableViewOptionsPrintRect::TgmSpreadSheetTableViewOptionsPrintRect(
     TgmSpreadSheetTableViewOptionsPrintChangeEvent AChangeHandler, TuiPersistent* ASender)
-    : TgmSpreadSheetTableViewOptionsPrintCustomPersistent(std::move(AChangeHandler), ASender)
+    : TgmSpreadSheetTableViewOptionsPrintAssignablePersistent(std::move(AChangeHandler), ASender)
 {
     InitializeDefaults();
 }
@@ -82,13 +82,9 @@ void TgmSpreadSheetTableViewOptionsPrintRect::SetRect(const TRect& AValue)
 {
     // Setting the rectangle assigns it, also when it equals the unassigned
     // (0, 0, 0, 0): a print area of the cell A1 is a print area.
-    if (FAssigned && FRect == AValue)
+    if (Assigned() && FRect == AValue)
         return;
-    BeginChange();
-    FRect = AValue;
-    Changed();
-    SetAssigned(true);
-    EndChange();
+    SetAssignedField(FRect, AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintRect::SetLeft(int AValue)
@@ -121,7 +117,7 @@ void TgmSpreadSheetTableViewOptionsPrintRect::DoAssign(const TgmSpreadSheetTable
 {
     const auto& source = static_cast<const TgmSpreadSheetTableViewOptionsPrintRect&>(ASource);
     SetField(FRect, source.FRect);
-    SetAssigned(source.FAssigned);
+    SetAssigned(source.Assigned());
 }
 
 // ---------------------------------------------------------------------------
@@ -129,7 +125,7 @@ void TgmSpreadSheetTableViewOptionsPrintRect::DoAssign(const TgmSpreadSheetTable
 
 TgmSpreadSheetTableViewOptionsPrintPageMargins::TgmSpreadSheetTableViewOptionsPrintPageMargins(
     TgmSpreadSheetTableViewOptionsPrintChangeEvent AChangeHandler, TuiPersistent* ASender)
-    : TgmSpreadSheetTableViewOptionsPrintCustomPersistent(std::move(AChangeHandler), ASender)
+    : TgmSpreadSheetTableViewOptionsPrintAssignablePersistent(std::move(AChangeHandler), ASender)
 {
     InitializeDefaults();
 }
@@ -143,11 +139,7 @@ double TgmSpreadSheetTableViewOptionsPrintPageMargins::Margin(int AIndex) const
 void TgmSpreadSheetTableViewOptionsPrintPageMargins::SetMargin(int AIndex, double AValue)
 {
     uiCheckIndex(AIndex, mCount);
-    BeginChange();
-    SetAssigned(true);
-    FMargins[AIndex] = AValue;
-    Changed();
-    EndChange();
+    SetAssignedField(FMargins[AIndex], AValue);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPageMargins::DoReset()
@@ -167,7 +159,7 @@ void TgmSpreadSheetTableViewOptionsPrintPageMargins::DoAssign(
         std::copy(std::begin(source.FMargins), std::end(source.FMargins), std::begin(FMargins));
         Changed();
     }
-    SetAssigned(source.FAssigned);
+    SetAssigned(source.Assigned());
 }
 
 // ---------------------------------------------------------------------------
@@ -175,7 +167,7 @@ void TgmSpreadSheetTableViewOptionsPrintPageMargins::DoAssign(
 
 TgmSpreadSheetTableViewOptionsPrintPagePaper::TgmSpreadSheetTableViewOptionsPrintPagePaper(
     TgmSpreadSheetTableViewOptionsPrintChangeEvent AChangeHandler, TuiPersistent* ASender)
-    : TgmSpreadSheetTableViewOptionsPrintCustomPersistent(std::move(AChangeHandler), ASender)
+    : TgmSpreadSheetTableViewOptionsPrintAssignablePersistent(std::move(AChangeHandler), ASender)
 {
     FCustomSize.OnChange = [this](TuiPointF*) { CustomSizeChanged(); };
     InitializeDefaults();
@@ -183,11 +175,7 @@ TgmSpreadSheetTableViewOptionsPrintPagePaper::TgmSpreadSheetTableViewOptionsPrin
 
 void TgmSpreadSheetTableViewOptionsPrintPagePaper::SetSizeID(int AValue)
 {
-    BeginChange();
-    SetAssigned(true);
-    FSizeID = AValue == CustomSizeID ? AValue : std::clamp(AValue, 0, MaxSizeID);
-    Changed();
-    EndChange();
+    SetAssignedField(FSizeID, AValue == CustomSizeID ? AValue : std::clamp(AValue, 0, MaxSizeID));
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPagePaper::CustomSizeChanged()
@@ -213,7 +201,7 @@ void TgmSpreadSheetTableViewOptionsPrintPagePaper::DoAssign(
     // The custom size first: changing it resets the size code.
     FCustomSize.Assign(source.FCustomSize);
     SetField(FSizeID, source.FSizeID);
-    SetAssigned(source.FAssigned);
+    SetAssigned(source.Assigned());
 }
 
 // ---------------------------------------------------------------------------
@@ -228,31 +216,30 @@ TgmSpreadSheetTableViewOptionsPrintPage::TgmSpreadSheetTableViewOptionsPrintPage
     InitializeDefaults();
 }
 
-void TgmSpreadSheetTableViewOptionsPrintPage::SetFitToHeight(quint32 AValue)
+template <typename T>
+void TgmSpreadSheetTableViewOptionsPrintPage::SetScaling(T& AField, T AValue,
+                                                         TgmSpreadSheetTableViewOptionsPrintPageScaleMode AMode)
 {
     BeginChange();
-    FFitToHeight = AValue;
-    SetScaleMode(oppsmFitToPage);
+    AField = AValue;
+    SetScaleMode(AMode);
     Changed();
     EndChange();
+}
+
+void TgmSpreadSheetTableViewOptionsPrintPage::SetFitToHeight(quint32 AValue)
+{
+    SetScaling(FFitToHeight, AValue, oppsmFitToPage);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPage::SetFitToWidth(quint32 AValue)
 {
-    BeginChange();
-    FFitToWidth = AValue;
-    SetScaleMode(oppsmFitToPage);
-    Changed();
-    EndChange();
+    SetScaling(FFitToWidth, AValue, oppsmFitToPage);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPage::SetScale(int AValue)
 {
-    BeginChange();
-    FScale = std::clamp(AValue, MinScale, MaxScale);
-    SetScaleMode(oppsmAdjustToScale);
-    Changed();
-    EndChange();
+    SetScaling(FScale, std::clamp(AValue, MinScale, MaxScale), oppsmAdjustToScale);
 }
 
 void TgmSpreadSheetTableViewOptionsPrintPage::DoReset()

@@ -91,9 +91,36 @@ private:
     bool FChangePending = false;
 };
 
+// A group with an Assigned flag: whether its settings were given at all, as
+// opposed to left at the defaults. Setting a value assigns the group.
+class TgmSpreadSheetTableViewOptionsPrintAssignablePersistent : public TgmSpreadSheetTableViewOptionsPrintCustomPersistent
+{
+public:
+    using TgmSpreadSheetTableViewOptionsPrintCustomPersistent::TgmSpreadSheetTableViewOptionsPrintCustomPersistent;
+
+    bool Assigned() const { return FAssigned; }
+    void SetAssigned(bool AValue) { SetField(FAssigned, AValue); }
+
+protected:
+    // Stores AValue and assigns the group, in one report that comes also for
+    // an equal value.
+    template <typename T>
+    void SetAssignedField(T& AField, T AValue)
+    {
+        BeginChange();
+        AField = AValue;
+        Changed();
+        SetAssigned(true);
+        EndChange();
+    }
+
+private:
+    bool FAssigned = false;
+};
+
 // A rectangle of cells (Left, Top = first column and row; Right, Bottom =
 // last, inclusive) with an Assigned flag: setting the rectangle assigns it.
-class TgmSpreadSheetTableViewOptionsPrintRect : public TgmSpreadSheetTableViewOptionsPrintCustomPersistent
+class TgmSpreadSheetTableViewOptionsPrintRect : public TgmSpreadSheetTableViewOptionsPrintAssignablePersistent
 {
 public:
     TgmSpreadSheetTableViewOptionsPrintRect(TgmSpreadSheetTableViewOptionsPrintChangeEvent AChangeHandler,
@@ -104,14 +131,12 @@ public:
     int Top() const { return FRect.Top; }
     int Right() const { return FRect.Right; }
     int Bottom() const { return FRect.Bottom; }
-    bool Assigned() const { return FAssigned; }
 
     void SetRect(const TRect& AValue);
     void SetLeft(int AValue);
     void SetTop(int AValue);
     void SetRight(int AValue);
     void SetBottom(int AValue);
-    void SetAssigned(bool AValue) { SetField(FAssigned, AValue); }
 
 protected:
     void DoReset() override;
@@ -119,12 +144,11 @@ protected:
 
 private:
     TRect FRect;
-    bool FAssigned = false;
 };
 
 // The six page margins. The numbers are kept in the unit of whoever sets
 // them (the file formats and the Page Setup dialog agree on it).
-class TgmSpreadSheetTableViewOptionsPrintPageMargins : public TgmSpreadSheetTableViewOptionsPrintCustomPersistent
+class TgmSpreadSheetTableViewOptionsPrintPageMargins : public TgmSpreadSheetTableViewOptionsPrintAssignablePersistent
 {
 public:
     // Indexes of Margin and SetMargin.
@@ -149,21 +173,17 @@ public:
     void SetRight(double AValue) { SetMargin(mRight, AValue); }
     void SetTop(double AValue) { SetMargin(mTop, AValue); }
 
-    bool Assigned() const { return FAssigned; }
-    void SetAssigned(bool AValue) { SetField(FAssigned, AValue); }
-
 protected:
     void DoReset() override;
     void DoAssign(const TgmSpreadSheetTableViewOptionsPrintCustomPersistent& ASource) override;
 
 private:
     double FMargins[mCount] = {};
-    bool FAssigned = false;
 };
 
 // The paper: a paper-size code of the printing system (1 Letter, 9 A4, ...;
 // 256 a custom size) or a custom size.
-class TgmSpreadSheetTableViewOptionsPrintPagePaper : public TgmSpreadSheetTableViewOptionsPrintCustomPersistent
+class TgmSpreadSheetTableViewOptionsPrintPagePaper : public TgmSpreadSheetTableViewOptionsPrintAssignablePersistent
 {
 public:
     static constexpr int CustomSizeID = 256;
@@ -180,9 +200,6 @@ public:
     const TuiPointF& CustomSize() const { return FCustomSize; }
     void SetCustomSize(const TuiPointF& AValue) { FCustomSize.Assign(AValue); }
 
-    bool Assigned() const { return FAssigned; }
-    void SetAssigned(bool AValue) { SetField(FAssigned, AValue); }
-
 protected:
     void DoReset() override;
     void DoAssign(const TgmSpreadSheetTableViewOptionsPrintCustomPersistent& ASource) override;
@@ -192,7 +209,6 @@ private:
 
     TuiPointF FCustomSize;
     int FSizeID = 0;
-    bool FAssigned = false;
 };
 
 class TgmSpreadSheetTableViewOptionsPrintPage : public TgmSpreadSheetTableViewOptionsPrintCustomPersistent
@@ -232,6 +248,11 @@ protected:
     void DoAssign(const TgmSpreadSheetTableViewOptionsPrintCustomPersistent& ASource) override;
 
 private:
+    // Stores a scaling value and switches to the scale mode it goes with, in
+    // one report that comes also for an equal value.
+    template <typename T>
+    void SetScaling(T& AField, T AValue, TgmSpreadSheetTableViewOptionsPrintPageScaleMode AMode);
+
     std::unique_ptr<TgmSpreadSheetTableViewOptionsPrintPageMargins> FMargins;
     std::unique_ptr<TgmSpreadSheetTableViewOptionsPrintPagePaper> FPaper;
     quint32 FFirstPageNumber = 0;
