@@ -56,8 +56,7 @@ void TgmSpreadSheetTableItemHiddenRuns::Remove(qint32 AStart, qint32 AFinish)
 void TgmSpreadSheetTableItemHiddenRuns::Clear()
 {
     FRuns.clear();
-    FSums.assign(1, 0);
-    FValidSums = 0;
+    FSums.Clear();
 }
 
 const TgmSpreadSheetTableItemHiddenRuns::TRun* TgmSpreadSheetTableItemHiddenRuns::Find(qint64 AIndex) const
@@ -68,12 +67,7 @@ const TgmSpreadSheetTableItemHiddenRuns::TRun* TgmSpreadSheetTableItemHiddenRuns
 
 qint64 TgmSpreadSheetTableItemHiddenRuns::LengthSum(int ACount) const
 {
-    if (FSums.size() < FRuns.size() + 1)
-        FSums.resize(FRuns.size() + 1);
-    for (int j = FValidSums; j < ACount; ++j)
-        FSums[j + 1] = FSums[j] + (qint64(FRuns[j].Finish) - FRuns[j].Start + 1);
-    FValidSums = std::max(FValidSums, ACount);
-    return FSums[ACount];
+    return FSums.Sum(FRuns, ACount, [](const TRun& ARun) { return qint64(ARun.Finish) - ARun.Start + 1; });
 }
 
 qint64 TgmSpreadSheetTableItemHiddenRuns::CountBelow(qint64 AIndex) const

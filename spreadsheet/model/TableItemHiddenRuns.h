@@ -13,6 +13,8 @@
 // are rebuilt lazily, as in the size index, so positions stay one binary
 // search.
 
+#include "spreadsheet/model/LazyPrefixSums.h"
+
 #include <QtGlobal>
 #include <vector>
 
@@ -55,10 +57,9 @@ private:
     // The first run whose Finish is at or after AIndex.
     int FirstEndingAtOrAfter(qint64 AIndex) const;
     qint64 LengthSum(int ACount) const;
-    void Invalidate(int AFromRun) { FValidSums = qMin(FValidSums, AFromRun); }
+    void Invalidate(int AFromRun) { FSums.Invalidate(AFromRun); }
 
     std::vector<TRun> FRuns;
-    // FSums[j] is the number of indexes in runs 0..j-1; valid for j <= FValidSums.
-    mutable std::vector<qint64> FSums{0};
-    mutable int FValidSums = 0;
+    // The number of indexes in the first runs.
+    mutable TgmLazyPrefixSums FSums;
 };

@@ -35,8 +35,7 @@ void TgmSpreadSheetTableItemSizeIndex::Remove(int AIndex)
 void TgmSpreadSheetTableItemSizeIndex::Clear()
 {
     FEntries.clear();
-    FSums.assign(1, 0);
-    FValidSums = 0;
+    FSums.Clear();
 }
 
 void TgmSpreadSheetTableItemSizeIndex::ShiftIndex(int AOldIndex, int ADelta)
@@ -59,12 +58,7 @@ bool TgmSpreadSheetTableItemSizeIndex::TryGetSize(int AIndex, int& ASize) const
 
 qint64 TgmSpreadSheetTableItemSizeIndex::SizeSum(int ACount) const
 {
-    if (FSums.size() < FEntries.size() + 1)
-        FSums.resize(FEntries.size() + 1);
-    for (int j = FValidSums; j < ACount; ++j)
-        FSums[j + 1] = FSums[j] + FEntries[j].Size;
-    FValidSums = qMax(FValidSums, ACount);
-    return FSums[ACount];
+    return FSums.Sum(FEntries, ACount, [](const TEntry& AEntry) { return qint64(AEntry.Size); });
 }
 
 qint64 TgmSpreadSheetTableItemSizeIndex::Offset(qint64 AIndex, int ADefaultSize) const

@@ -14,6 +14,8 @@
 // Everything is summed in 64 bits: a million rows of a large custom height do
 // not fit 32.
 
+#include "spreadsheet/model/LazyPrefixSums.h"
+
 #include <QtGlobal>
 #include <vector>
 
@@ -66,12 +68,11 @@ private:
     int EntriesBelow(qint64 AIndex) const;
     // The sum of the sizes of the first ACount entries.
     qint64 SizeSum(int ACount) const;
-    void Invalidate(int AFromEntry) { FValidSums = qMin(FValidSums, AFromEntry); }
+    void Invalidate(int AFromEntry) { FSums.Invalidate(AFromEntry); }
 
     std::vector<TEntry> FEntries;
-    // FSums[j] is the sum of the sizes of entries 0..j-1; valid for j <= FValidSums.
-    mutable std::vector<qint64> FSums{0};
-    mutable int FValidSums = 0;
+    // The sizes of the first entries.
+    mutable TgmLazyPrefixSums FSums;
 };
 
 // Sizes are never negative, so the distance from AStart grows with K and a
