@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 
@@ -119,4 +120,13 @@ public:
     // Last, so that they go first: their items still talk to the sheet.
     mutable TgmSpreadSheetTableRows Rows{this};
     mutable TgmSpreadSheetTableColumns Columns{this};
+};
+
+// A fixture with a fresh stand-in sheet and its two lists.
+class TTableItemsFixture : public ::testing::Test
+{
+protected:
+    TFakeTableItemsSheet Sheet;
+    TgmSpreadSheetTableRows& Rows = Sheet.Rows;
+    TgmSpreadSheetTableColumns& Columns = Sheet.Columns;
 };

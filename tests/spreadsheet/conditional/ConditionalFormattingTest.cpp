@@ -2,6 +2,8 @@
 
 #include "spreadsheet/model/Exceptions.h"
 
+#include "support/LevelRule.h"
+
 #include <QBuffer>
 #include <gtest/gtest.h>
 
@@ -46,44 +48,6 @@ protected:
     void DoRuleDeleted(TRule* ARule) override { Log << QStringLiteral("deleted %1").arg(ARule->Index()); }
 };
 
-// A rule kind with a setting of its own, stored after the base fields.
-class TTestRule : public TgmSpreadSheetConditionalFormattingCustomRule
-{
-public:
-    using TgmSpreadSheetConditionalFormattingCustomRule::TgmSpreadSheetConditionalFormattingCustomRule;
-    int Level() const { return FLevel; }
-    void SetLevel(int AValue)
-    {
-        if (FLevel == AValue)
-            return;
-        BeginUpdate();
-        FLevel = AValue;
-        Changed();
-        EndUpdate();
-    }
-
-protected:
-    void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override
-    {
-        TgmSpreadSheetConditionalFormattingCustomRule::DoAssign(ASource);
-        if (auto* source = dynamic_cast<const TTestRule*>(&ASource))
-            SetLevel(source->FLevel);
-    }
-    void DoLoadFromStream(TuiReader& AReader) override
-    {
-        TgmSpreadSheetConditionalFormattingCustomRule::DoLoadFromStream(AReader);
-        SetLevel(AReader.ReadInteger());
-    }
-    void DoSaveToStream(TuiWriter& AWriter) const override
-    {
-        TgmSpreadSheetConditionalFormattingCustomRule::DoSaveToStream(AWriter);
-        AWriter.WriteInteger(FLevel);
-    }
-
-private:
-    int FLevel = 0;
-};
-
 class TOtherRule : public TgmSpreadSheetConditionalFormattingCustomRule
 {
 public:
@@ -92,7 +56,7 @@ public:
 
 const TgmSpreadSheetConditionalFormattingRuleClass& TestRuleClass()
 {
-    return TgmSpreadSheetConditionalFormattingRuleRegistry::Instance().Register<TTestRule>(QStringLiteral("TTestRule"));
+    return TgmSpreadSheetConditionalFormattingRuleRegistry::Instance().Register<TLevelRule>(QStringLiteral("TTestRule"));
 }
 
 const TgmSpreadSheetConditionalFormattingRuleClass& OtherRuleClass()
@@ -112,7 +76,7 @@ TEST_F(ConditionalFormatting, RulesJoinAtTheEndInPriorityOrder)
 {
     auto* first = Formatting.Add(TRect(1, 1, 2, 4), TestRuleClass());
     auto* second = Formatting.Add(OtherRuleClass());
-    auto* third = Formatting.Add<TTestRule>(TRect(0, 0, 0, 0));
+    auto* third = Formatting.Add<TLevelRule>(TRect(0, 0, 0, 0));
     ASSERT_EQ(Formatting.RuleCount(), 3);
     EXPECT_EQ(Formatting.Rules(0), first);
     EXPECT_EQ(Formatting.Rules(2), third);
@@ -131,7 +95,7 @@ TEST_F(ConditionalFormatting, RulesJoinAtTheEndInPriorityOrder)
 
 TEST_F(ConditionalFormatting, OneSetterGivesOneSnapshotAndOneChange)
 {
-    auto* rule = Formatting.Add<TTestRule>();
+    auto* rule = Formatting.Add<TLevelRule>();
     Formatting.Log.clear();
     rule->SetStopIfTrue(true);
     EXPECT_EQ(Formatting.Log, (QStringList{"changing 0", "changed"}));
@@ -154,9 +118,9 @@ TEST_F(ConditionalFormatting, OneSetterGivesOneSnapshotAndOneChange)
 
 TEST_F(ConditionalFormatting, MovingARuleReportsTheIndexWithoutSnapshot)
 {
-    auto* a = Formatting.Add<TTestRule>();
-    auto* b = Formatting.Add<TTestRule>();
-    auto* c = Formatting.Add<TTestRule>();
+    auto* a = Formatting.Add<TLevelRule>();
+    auto* b = Formatting.Add<TLevelRule>();
+    auto* c = Formatting.Add<TLevelRule>();
     Formatting.Log.clear();
     c->SetIndex(0);
     EXPECT_EQ(Formatting.Log, (QStringList{"index 2>0", "changed"}));
@@ -173,9 +137,9 @@ TEST_F(ConditionalFormatting, MovingARuleReportsTheIndexWithoutSnapshot)
 
 TEST_F(ConditionalFormatting, DeletionIsToldWhileTheRuleIsInPlace)
 {
-    Formatting.Add<TTestRule>();
-    auto* b = Formatting.Add<TTestRule>();
-    auto* c = Formatting.Add<TTestRule>();
+    Formatting.Add<TLevelRule>();
+    auto* b = Formatting.Add<TLevelRule>();
+    auto* c = Formatting.Add<TLevelRule>();
     Formatting.Log.clear();
     Formatting.Remove(b);
     EXPECT_EQ(Formatting.Log, (QStringList{"deleted 1", "changed"}));
@@ -195,17 +159,17 @@ TEST_F(ConditionalFormatting, AssignCopiesClassesOrderAndSettings)
 {
     TOwner otherOwner;
     TLoggingFormatting source(&otherOwner);
-    auto* r1 = source.Add<TTestRule>(TRect(0, 0, 1, 1));
+    auto* r1 = source.Add<TLevelRule>(TRect(0, 0, 1, 1));
     r1->SetLevel(3);
     r1->SetStopIfTrue(true);
     auto* r2 = source.Add(TRect(2, 2, 2, 2), OtherRuleClass());
     r2->Areas().Add(TRect(4, 4, 5, 9));
-    source.Add<TTestRule>();
+    source.Add<TLevelRule>();
 
     Formatting.Add<TOtherRule>();
     Formatting.Assign(source);
     ASSERT_EQ(Formatting.RuleCount(), 3);
-    auto* c1 = dynamic_cast<TTestRule*>(Formatting.Rules(0));
+    auto* c1 = dynamic_cast<TLevelRule*>(Formatting.Rules(0));
     ASSERT_NE(c1, nullptr);
     EXPECT_EQ(c1->Level(), 3);
     EXPECT_TRUE(c1->StopIfTrue());
@@ -213,7 +177,7 @@ TEST_F(ConditionalFormatting, AssignCopiesClassesOrderAndSettings)
     ASSERT_NE(dynamic_cast<TOtherRule*>(Formatting.Rules(1)), nullptr);
     EXPECT_EQ(Formatting.Rules(1)->Areas().ToString(), QStringLiteral("C3;E5:F10"));
     EXPECT_EQ(Formatting.Rules(1)->Owner(), &Formatting);
-    EXPECT_NE(dynamic_cast<TTestRule*>(Formatting.Rules(2)), nullptr);
+    EXPECT_NE(dynamic_cast<TLevelRule*>(Formatting.Rules(2)), nullptr);
     EXPECT_EQ(Owner.LockCount, 0);
 
     // Between kinds only the common part is copied.
@@ -235,7 +199,7 @@ TEST(ConditionalFormattingRegistry, FindsRuleClassesByName)
 
     TLoggingFormatting formatting(nullptr);
     auto* rule = formatting.Add(*registry.Find(QStringLiteral("TTestRule")));
-    EXPECT_NE(dynamic_cast<TTestRule*>(rule), nullptr);
+    EXPECT_NE(dynamic_cast<TLevelRule*>(rule), nullptr);
     EXPECT_EQ(rule->RuleClassName(), QStringLiteral("TTestRule"));
 }
 
@@ -243,7 +207,7 @@ TEST(ConditionalFormattingRegistry, FindsRuleClassesByName)
 TEST(ConditionalFormattingRule, RecordKeepsTheAreasByVersion)
 {
     TLoggingFormatting formatting(nullptr);
-    auto* rule = formatting.Add<TTestRule>(TRect(0, 0, 1, 1));
+    auto* rule = formatting.Add<TLevelRule>(TRect(0, 0, 1, 1));
     rule->Areas().Add(TRect(3, 3, 3, 3));
     rule->Areas().Add(TRect(5, 0, 5, 8));
     rule->SetStopIfTrue(true);
@@ -256,7 +220,7 @@ TEST(ConditionalFormattingRule, RecordKeepsTheAreasByVersion)
     // Count 3, three rectangles, the flag, the kind's integer.
     EXPECT_EQ(buffer.size(), 4 + 3 * 16 + 1 + 4);
 
-    auto* copy = formatting.Add<TTestRule>();
+    auto* copy = formatting.Add<TLevelRule>();
     buffer.seek(0);
     TuiReader reader(&buffer, 13);
     formatting.Log.clear();
@@ -285,7 +249,7 @@ TEST(ConditionalFormattingRule, DamagedRecordRaisesAndClosesTheBracket)
 {
     TOwner owner;
     TLoggingFormatting formatting(&owner);
-    auto* rule = formatting.Add<TTestRule>(TRect(2, 2, 2, 2));
+    auto* rule = formatting.Add<TLevelRule>(TRect(2, 2, 2, 2));
     for (qint32 count : {-1, 1000000, 2}) {
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);

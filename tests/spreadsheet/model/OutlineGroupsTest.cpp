@@ -3,29 +3,16 @@
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/OutlineGroups.h"
+#include "support/OutlineGroupEdits.h"
 #include "support/TableItemsFakeSheet.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The tree as text: "2..8[3..4 6..6]" for a group 2..8 with two children.
-QString TreeQText(const TgmSpreadSheetTableItemGroup* AGroup)
-{
-    QStringList parts;
-    for (int i = 0; i < AGroup->Count(); ++i) {
-        const TgmSpreadSheetTableItemGroup* child = AGroup->Items(i);
-        QString text = QStringLiteral("%1..%2").arg(child->StartIndex()).arg(child->FinishIndex());
-        if (child->Count() > 0)
-            text += "[" + TreeQText(child) + "]";
-        parts << text;
-    }
-    return parts.join(' ');
-}
-
 std::string TreeText(const TgmSpreadSheetTableItemGroup* AGroup)
 {
-    return TreeQText(AGroup).toStdString();
+    return GroupTreeText(AGroup).toStdString();
 }
 
 // A rows list with a sheet lock count and a groups history that keeps the
@@ -315,23 +302,10 @@ TEST_F(OutlineGroupsTest, ExpandButtonPositionReportsItsChange)
 // bring the tree back exactly, found again only by paths and ranges.
 TEST_F(OutlineGroupsTest, UndoRecordsRestoreTheTree)
 {
-    using TStep = std::function<void(TgmSpreadSheetTableItemGroups&)>;
-    const std::vector<std::pair<const char*, TStep>> steps = {
-        {"nest", [](auto& g) { g.Add(3, 4); }},
-        {"merge beside", [](auto& g) { g.Add(6, 9); }},
-        {"wrap", [](auto& g) { g.Add(1, 12); }},
-        {"split", [](auto& g) { g.Delete(4, 4); }},
-        {"ungroup a level", [](auto& g) { g.Delete(0, 20); }},
-        {"set start", [](auto& g) { g.Find(3, true)->SetStartIndex(0); }},
-        {"set finish into a sibling", [](auto& g) { g.Items(0)->SetFinishIndex(40); }},
-        {"delete all", [](auto& g) { g.DeleteAll(); }},
-    };
-    for (const auto& [name, step] : steps) {
+    for (const auto& [name, step] : GroupEdits()) {
         TGroupsSheet sheet;
         TgmSpreadSheetTableItemGroups& groups = *sheet.Rows.Groups();
-        groups.Add(2, 5);
-        groups.Add(3, 3);
-        groups.Add(30, 35);
+        AddStartingGroups(groups);
         const std::string before = TreeText(groups.Root());
         sheet.GroupsHistoryOn = true;
         step(groups);

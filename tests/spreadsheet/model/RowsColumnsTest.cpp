@@ -10,13 +10,9 @@
 
 namespace {
 
-class RowsColumnsTest : public ::testing::Test
+class RowsColumnsTest : public TTableItemsFixture
 {
 protected:
-    TFakeTableItemsSheet Sheet;
-    TgmSpreadSheetTableRows& Rows = Sheet.Rows;
-    TgmSpreadSheetTableColumns& Columns = Sheet.Columns;
-
     std::vector<QPoint> Walk(const std::function<void(const std::function<void(TgmDynamicListItem*)>&)>& enumerate)
     {
         std::vector<QPoint> cells;

@@ -8,13 +8,7 @@
 
 namespace {
 
-class TableItemsTest : public ::testing::Test
-{
-protected:
-    TFakeTableItemsSheet Sheet;
-    TgmSpreadSheetTableRows& Rows = Sheet.Rows;
-    TgmSpreadSheetTableColumns& Columns = Sheet.Columns;
-};
+using TableItemsTest = TTableItemsFixture;
 
 TEST_F(TableItemsTest, GeometryWithDefaultAndCustomWidths)
 {

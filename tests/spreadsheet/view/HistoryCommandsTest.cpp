@@ -11,6 +11,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "support/LevelRule.h"
+#include "support/OutlineGroupEdits.h"
 #include "support/QtPrinters.h"
 #include "HistoryRecordingSheet.h"
 
@@ -179,53 +181,27 @@ TEST_F(HistoryCommandsTest, StyleCommandsHoldTheirHandles)
 
 // --- outline groups ---------------------------------------------------------------------------
 
-QString GroupTree(const TgmSpreadSheetTableItemGroup* AGroup)
-{
-    QStringList parts;
-    for (int i = 0; i < AGroup->Count(); ++i) {
-        const TgmSpreadSheetTableItemGroup* child = AGroup->Items(i);
-        QString text = QStringLiteral("%1..%2").arg(child->StartIndex()).arg(child->FinishIndex());
-        if (child->Count() > 0)
-            text += "[" + GroupTree(child) + "]";
-        parts << text;
-    }
-    return parts.join(' ');
-}
-
 TEST_F(HistoryCommandsTest, GroupChangesAreUndoneAndRedone)
 {
-    using TStep = std::function<void(TgmSpreadSheetTableItemGroups&)>;
-    const std::vector<std::pair<const char*, TStep>> steps = {
-        {"nest", [](auto& g) { g.Add(3, 4); }},
-        {"merge beside", [](auto& g) { g.Add(6, 9); }},
-        {"wrap", [](auto& g) { g.Add(1, 12); }},
-        {"split", [](auto& g) { g.Delete(4, 4); }},
-        {"ungroup a level", [](auto& g) { g.Delete(0, 20); }},
-        {"set start", [](auto& g) { g.Find(3, true)->SetStartIndex(0); }},
-        {"set finish into a sibling", [](auto& g) { g.Items(0)->SetFinishIndex(40); }},
-        {"delete all", [](auto& g) { g.DeleteAll(); }},
-    };
-    for (const auto& [name, step] : steps) {
+    for (const auto& [name, step] : GroupEdits()) {
         SCOPED_TRACE(name);
         THistoryRecordingSheet rows;
         rows.History = History();
         TgmSpreadSheetTableItemGroups& groups = *rows.Rows.Groups();
         History()->Lock();
-        groups.Add(2, 5);
-        groups.Add(3, 3);
-        groups.Add(30, 35);
+        AddStartingGroups(groups);
         History()->Unlock();
-        const QString before = GroupTree(groups.Root());
+        const QString before = GroupTreeText(groups.Root());
         step(groups);
-        const QString after = GroupTree(groups.Root());
+        const QString after = GroupTreeText(groups.Root());
         ASSERT_NE(after, before);
         ASSERT_EQ(History()->UndoActionCount(), 1);
         History()->Undo(1);
-        EXPECT_EQ(GroupTree(groups.Root()), before);
+        EXPECT_EQ(GroupTreeText(groups.Root()), before);
         History()->Redo(1);
-        EXPECT_EQ(GroupTree(groups.Root()), after);
+        EXPECT_EQ(GroupTreeText(groups.Root()), after);
         History()->Undo(1);
-        EXPECT_EQ(GroupTree(groups.Root()), before);
+        EXPECT_EQ(GroupTreeText(groups.Root()), before);
         History()->Clear();
     }
 }
@@ -241,7 +217,7 @@ TEST_F(HistoryCommandsTest, GroupActionsCarryTheirCaptions)
     EXPECT_EQ(History()->UndoActions(1)->Description(), "Show/Hide Details");
     EXPECT_EQ(History()->UndoActions(2)->Description(), "Ungroup");
     History()->Undo(1);
-    EXPECT_EQ(GroupTree(groups.Root()), "2..5");
+    EXPECT_EQ(GroupTreeText(groups.Root()), "2..5");
     EXPECT_FALSE(sheet.Rows.GetItemVisible(3));
     History()->Undo(1);
     EXPECT_TRUE(sheet.Rows.GetItemVisible(3));
@@ -249,37 +225,6 @@ TEST_F(HistoryCommandsTest, GroupActionsCarryTheirCaptions)
 }
 
 // --- conditional formatting and print options ------------------------------------------------
-
-class TLevelRule : public TgmSpreadSheetConditionalFormattingCustomRule
-{
-public:
-    using TgmSpreadSheetConditionalFormattingCustomRule::TgmSpreadSheetConditionalFormattingCustomRule;
-    int Level() const { return FLevel; }
-    void SetLevel(int AValue)
-    {
-        if (FLevel == AValue)
-            return;
-        BeginUpdate();
-        FLevel = AValue;
-        Changed();
-        EndUpdate();
-    }
-
-protected:
-    void DoLoadFromStream(TuiReader& AReader) override
-    {
-        TgmSpreadSheetConditionalFormattingCustomRule::DoLoadFromStream(AReader);
-        SetLevel(AReader.ReadInteger());
-    }
-    void DoSaveToStream(TuiWriter& AWriter) const override
-    {
-        TgmSpreadSheetConditionalFormattingCustomRule::DoSaveToStream(AWriter);
-        AWriter.WriteInteger(FLevel);
-    }
-
-private:
-    int FLevel = 0;
-};
 
 const TgmSpreadSheetConditionalFormattingRuleClass& LevelRuleClass()
 {
