@@ -93,7 +93,8 @@ private:
 
 // A group with an Assigned flag: whether its settings were given at all, as
 // opposed to left at the defaults. Setting a value assigns the group.
-class TgmSpreadSheetTableViewOptionsPrintAssignablePersistent : public TgmSpreadSheetTableViewOptionsPrintCustomPersistent
+class TgmSpreadSheetTableViewOptionsPrintAssignablePersistent
+    : public TgmSpreadSheetTableViewOptionsPrintCustomPersistent
 {
 public:
     using TgmSpreadSheetTableViewOptionsPrintCustomPersistent::TgmSpreadSheetTableViewOptionsPrintCustomPersistent;

@@ -56,7 +56,8 @@ public:
 
 const TgmSpreadSheetConditionalFormattingRuleClass& TestRuleClass()
 {
-    return TgmSpreadSheetConditionalFormattingRuleRegistry::Instance().Register<TLevelRule>(QStringLiteral("TTestRule"));
+    return TgmSpreadSheetConditionalFormattingRuleRegistry::Instance().Register<TLevelRule>(
+        QStringLiteral("TTestRule"));
 }
 
 const TgmSpreadSheetConditionalFormattingRuleClass& OtherRuleClass()
