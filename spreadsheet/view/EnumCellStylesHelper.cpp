@@ -84,13 +84,9 @@ void TgmSpreadSheetTableViewEnumCellStylesHelper::EnumCells(const TRect& AArea,
 {
     FSheet->Rows()->ForEachCell(AArea, [&](TgmDynamicListItem* AItem) {
         auto* cell = static_cast<TgmSpreadSheetCell*>(AItem);
-        // Most cells keep a bare handle; a facade made for the call goes again.
-        const bool hadFacade = cell->HasStyleObject();
-        TuiScopeExit release([cell, hadFacade] {
-            if (!hadFacade)
-                cell->ReleaseStyleObject();
+        FSheet->EditCellStyle(*cell, [&](TgmSpreadSheetCellStyle& AStyle) {
+            AProc(&AStyle, cell->RowIndex(), cell->ColumnIndex(), AArea);
         });
-        AProc(cell->Style(), cell->RowIndex(), cell->ColumnIndex(), AArea);
     });
 }
 
