@@ -5,7 +5,11 @@
 //
 //     owner->BeginUpdate();
 //     TuiScopeExit unlock([&] { owner->EndUpdate(); });
+//
+// While an exception is already on its way out, an exception of the function
+// itself is dropped: the first failure is the one the caller hears of.
 
+#include <exception>
 #include <utility>
 
 template <typename TProc>
@@ -13,10 +17,21 @@ class TuiScopeExit
 {
 public:
     explicit TuiScopeExit(TProc AProc) : FProc(std::move(AProc)) {}
-    ~TuiScopeExit() noexcept(false) { FProc(); }
+    ~TuiScopeExit() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > FUncaught) {
+            try {
+                FProc();
+            } catch (...) {
+            }
+        } else {
+            FProc();
+        }
+    }
     TuiScopeExit(const TuiScopeExit&) = delete;
     TuiScopeExit& operator=(const TuiScopeExit&) = delete;
 
 private:
     TProc FProc;
+    int FUncaught = std::uncaught_exceptions();
 };

@@ -1,44 +1,16 @@
 #include "spreadsheet/model/CellStylesHelper.h"
 
-namespace {
-
-// Runs AEnd when leaving the scope, also on exceptions; an exception of
-// AEnd itself is dropped while another one is on its way.
-template <typename TEnd>
-class TScopeEnd
-{
-public:
-    explicit TScopeEnd(TEnd AEnd) : FEnd(std::move(AEnd)) {}
-    ~TScopeEnd() noexcept(false)
-    {
-        if (std::uncaught_exceptions() > FUncaught) {
-            try {
-                FEnd();
-            } catch (...) {
-            }
-        } else {
-            FEnd();
-        }
-    }
-    TScopeEnd(const TScopeEnd&) = delete;
-    TScopeEnd& operator=(const TScopeEnd&) = delete;
-
-private:
-    TEnd FEnd;
-    int FUncaught = std::uncaught_exceptions();
-};
-
-} // namespace
+#include "platform/ScopeExit.h"
 
 void TgmSpreadSheetCellStylesHelper::Save(IgmSpreadSheetCellStylesHelperSheet& ASheet,
                                           const TgmSpreadSheetCellStyleEnumProcRef& AProc)
 {
     ASheet.BeginUpdate();
-    TScopeEnd endUpdate([&ASheet] { ASheet.EndUpdate(); });
+    TuiScopeExit endUpdate([&ASheet] { ASheet.EndUpdate(); });
     // The areas are taken once: the changes below must not move them.
     const std::vector<TRect> areas = ASheet.GetSelectedAreas();
     ASheet.BeginFormatCellAction();
-    TScopeEnd endAction([&ASheet] { ASheet.EndFormatCellAction(); });
+    TuiScopeExit endAction([&ASheet] { ASheet.EndFormatCellAction(); });
     for (const TRect& area : areas)
         ASheet.PrepareToSave(area);
     for (const TRect& area : areas)

@@ -1,0 +1,80 @@
+#include "spreadsheet/view/TableViewCellStylesSheet.h"
+
+#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/History.h"
+#include "spreadsheet/view/HistoryActions.h"
+#include "spreadsheet/view/Selection.h"
+
+TgmSpreadSheetTableViewCellStylesSheet::TgmSpreadSheetTableViewCellStylesSheet(TgmSpreadSheetTableView& AView)
+    : FView(AView), FEnumHelper(&AView)
+{
+}
+
+void TgmSpreadSheetTableViewCellStylesSheet::BeginUpdate()
+{
+    FView.BeginUpdate();
+}
+
+void TgmSpreadSheetTableViewCellStylesSheet::EndUpdate()
+{
+    FView.EndUpdate();
+}
+
+void TgmSpreadSheetTableViewCellStylesSheet::BeginFormatCellAction()
+{
+    if (TgmSpreadSheetHistory* history = FView.SpreadSheet()->History())
+        history->BeginAction<TgmSpreadSheetHistoryFormatCellAction>();
+}
+
+void TgmSpreadSheetTableViewCellStylesSheet::EndFormatCellAction()
+{
+    if (TgmSpreadSheetHistory* history = FView.SpreadSheet()->History())
+        history->EndAction();
+}
+
+std::vector<TRect> TgmSpreadSheetTableViewCellStylesSheet::GetSelectedAreas() const
+{
+    const TgmSpreadSheetTableViewSelection* selection = FView.Selection();
+    std::vector<TRect> result;
+    if (selection->Count() > 1) {
+        for (int i = 0; i < selection->Count(); ++i)
+            result.push_back(selection->Items(i));
+        return result;
+    }
+    const TRect area = selection->Area();
+    if (area.Left >= 0 && area.Top >= 0)
+        result.push_back(area);
+    return result;
+}
+
+TuiFontStyles TgmSpreadSheetTableViewCellStylesSheet::GetFocusedCellFontStyle() const
+{
+    const TgmSpreadSheetTableViewSelection* selection = FView.Selection();
+    const int row = selection->FocusedRow();
+    const int column = selection->FocusedColumn();
+    if (row < 0 || column < 0)
+        return {};
+    return FView.GetCellStyleHandle(row, column, FView.GetCell(row, column))->Font()->Style;
+}
+
+// TgmSpreadSheetCellStylesHelper over a worksheet
+
+void TgmSpreadSheetCellStylesHelper::SaveBorder(TgmSpreadSheetTableView& AView, bool AIsBorder)
+{
+    TgmSpreadSheetTableViewCellStylesSheet sheet(AView);
+    SaveBorder(sheet, AIsBorder);
+}
+
+void TgmSpreadSheetCellStylesHelper::SaveFontStyle(TgmSpreadSheetTableView& AView, TuiFontStyle AFontStyle)
+{
+    TgmSpreadSheetTableViewCellStylesSheet sheet(AView);
+    SaveFontStyle(sheet, AFontStyle);
+}
+
+void TgmSpreadSheetCellStylesHelper::SaveNumberFormat(TgmSpreadSheetTableView& AView, int AFormat)
+{
+    TgmSpreadSheetTableViewCellStylesSheet sheet(AView);
+    SaveNumberFormat(sheet, AFormat);
+}

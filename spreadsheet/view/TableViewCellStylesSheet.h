@@ -1,0 +1,38 @@
+#pragma once
+// The keyboard formatting commands on a real worksheet: what
+// TgmSpreadSheetCellStylesHelper needs of a sheet, answered by the
+// worksheet's update lock, the workbook's undo history (one format-cells
+// action), the selection and the style enumeration.
+//
+// One enumeration helper serves all areas of one command, so that the
+// styles of empty positions are judged across the whole selection.
+
+#include "spreadsheet/model/CellStylesHelper.h"
+#include "spreadsheet/view/EnumCellStylesHelper.h"
+
+class TgmSpreadSheetTableView;
+
+class TgmSpreadSheetTableViewCellStylesSheet : public IgmSpreadSheetCellStylesHelperSheet
+{
+public:
+    explicit TgmSpreadSheetTableViewCellStylesSheet(TgmSpreadSheetTableView& AView);
+    virtual ~TgmSpreadSheetTableViewCellStylesSheet() = default;
+
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    // Through the workbook's history; nothing when there is none.
+    void BeginFormatCellAction() override;
+    void EndFormatCellAction() override;
+    std::vector<TRect> GetSelectedAreas() const override;
+    void PrepareToSave(const TRect& AArea) override { FEnumHelper.PrepareToSave(AArea); }
+    void EnumCellStyles(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc) override
+    {
+        FEnumHelper.ProcessArea(AArea, AProc);
+    }
+    // The font style shown at the focused position, also without a cell.
+    TuiFontStyles GetFocusedCellFontStyle() const override;
+
+private:
+    TgmSpreadSheetTableView& FView;
+    TgmSpreadSheetTableViewEnumCellStylesHelper FEnumHelper;
+};
