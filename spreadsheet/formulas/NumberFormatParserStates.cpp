@@ -166,8 +166,10 @@ void TgmNumberFormatParser::StepDatePart(QChar AChar)
         Add<TgmNumberFormatElementJapaneseEra>(qMin(run, 3));
         break;
     case u'h': {
-        auto* hours = Add<TgmNumberFormatElementHours>(qMin(run, 2), false);
-        hours->SetIs12HourTime(IsAfterAmPm());
+        // Looked up before the hours join the list, or they would be the
+        // last date element found.
+        const bool afterAmPm = IsAfterAmPm();
+        Add<TgmNumberFormatElementHours>(qMin(run, 2), false)->SetIs12HourTime(afterAmPm);
         break;
     }
     case u's':

@@ -199,6 +199,8 @@ TEST(NumberFormatRender, Times)
         {0.5, "h AM/PM", "12 PM"},
         {0.75, "h:mm a/p", "6:00 p"},
         {0.75, "h:mm A/P", "6:00 P"},
+        // The marker may also stand before the hours.
+        {0.75, "AM/PM h:mm", "PM 6:00"},
         {0.75, "hh:mm", "18:00"},
         {gmTestTime(1, 2, 3), "mm:ss", "02:03"},
         {gmTestTime(1, 2, 3), "h:m:s", "1:2:3"},
