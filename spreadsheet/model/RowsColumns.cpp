@@ -29,6 +29,11 @@ std::unique_ptr<TgmDynamicListItem> IgmSpreadSheetTableItemsOwner::CreateCellObj
     return std::make_unique<TgmDynamicListItem>(&ACells, AColumn);
 }
 
+TgmDynamicListItem* IgmSpreadSheetTableItemsOwner::CreateCellAt(qint32 ARow, qint32 AColumn)
+{
+    return GetRows()->CreateItem(ARow)->CreateCell(AColumn);
+}
+
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetTableRow
 
@@ -98,8 +103,18 @@ void TgmSpreadSheetTableRow::BestFitChanged()
     Changed();
 }
 
-void TgmSpreadSheetTableRow::CellAdded(TgmDynamicListItem*)
+void TgmSpreadSheetTableRow::CellAdded(TgmDynamicListItem* ACell)
 {
+    IgmSpreadSheetTableItemsOwner* view = View();
+    // The cell was made with the row's style, or the column's under a
+    // default row; only a styled row over a styled column needs the merge.
+    if (!view->IsReadingCells() && !IsDefaultStyle()) {
+        TgmSpreadSheetTableItem* column = Items()->GetOppositeItems()->GetItem(ACell->Index());
+        if (column && !column->IsDefaultStyle() && column->StyleHandle() != StyleHandle())
+            view->EditCellStyle(*ACell, [this, column](TgmSpreadSheetCellStyle& AStyle) {
+                AStyle.Merge(*column->Style(), *Style());
+            });
+    }
     Changed();
 }
 

@@ -11,9 +11,9 @@
 // (best-fit dirty); the list counts them, so that checking the heights on
 // every layout pass costs nothing when none is dirty.
 //
-// Left out here, until the cells and the style cache exist: the cell class
-// itself (cells are plain list items for now) and the merging of a row or
-// column style into new and existing cells.
+// The cell class belongs to the worksheet (CreateCellObject); a new cell
+// under a styled row and a styled column takes the merge of both styles
+// (CellAdded), unless the workbook is reading cells, which bring their own.
 
 #include "spreadsheet/model/TableItems.h"
 

@@ -1,5 +1,9 @@
 #include "spreadsheet/model/TableItems.h"
 
+#include "platform/ScopeExit.h"
+#include "spreadsheet/model/CellStyleMergeHelper.h"
+#include "spreadsheet/model/CellStyles.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -56,6 +60,15 @@ private:
 } // namespace
 
 // ---------------------------------------------------------------------------
+// TgmSpreadSheetTableItemStyle
+
+TgmSpreadSheetTableItemStyle::TgmSpreadSheetTableItemStyle(TgmSpreadSheetTableItem* AOwner,
+                                                           TgmSpreadSheetCellStyleHandle* AHandle)
+    : TgmSpreadSheetCellStyle(AOwner, AHandle)
+{
+}
+
+// ---------------------------------------------------------------------------
 // TgmSpreadSheetTableItem
 
 TgmSpreadSheetTableItem::TgmSpreadSheetTableItem(TgmSpreadSheetTableItems* AOwner, qint32 AIndex)
@@ -65,6 +78,11 @@ TgmSpreadSheetTableItem::TgmSpreadSheetTableItem(TgmSpreadSheetTableItems* AOwne
 
 TgmSpreadSheetTableItem::~TgmSpreadSheetTableItem()
 {
+    // The delete-item command below still reads the style; it goes last.
+    TuiScopeExit releaseStyle([this] {
+        FStyle.reset();
+        gmSpreadSheetReplaceHandle(FStyleHandle, static_cast<TgmSpreadSheetCellStyleHandle*>(nullptr));
+    });
     TgmSpreadSheetTableItems* items = Items();
     if (!items || !IsLinked())
         return;
@@ -185,23 +203,113 @@ QString TgmSpreadSheetTableItem::DisplayText() const
     return Items()->GetItemDisplayText(*this);
 }
 
+TgmSpreadSheetTableItemStyle* TgmSpreadSheetTableItem::Style()
+{
+    if (!FStyle) {
+        TgmSpreadSheetCellStyles* styles = GetCellStyles();
+        Q_ASSERT(styles);
+        // The facade takes its own reference; the item's goes.
+        FStyle = std::make_unique<TgmSpreadSheetTableItemStyle>(this, FStyleHandle ? FStyleHandle : styles->DefaultStyle());
+        gmSpreadSheetReplaceHandle(FStyleHandle, static_cast<TgmSpreadSheetCellStyleHandle*>(nullptr));
+    }
+    return FStyle.get();
+}
+
+TgmSpreadSheetCellStyleHandle* TgmSpreadSheetTableItem::StyleHandle() const
+{
+    if (!FStyle)
+        return FStyleHandle;
+    TgmSpreadSheetCellStyleHandle* handle = FStyle->Handle();
+    return handle && !handle->IsDefault() ? handle : nullptr;
+}
+
 void TgmSpreadSheetTableItem::SetStyleHandle(TgmSpreadSheetCellStyleHandle* AValue)
 {
-    if (FStyleHandle == AValue)
+    if (AValue && AValue->IsDefault())
+        AValue = nullptr;
+    if (StyleHandle() == AValue)
+        return;
+    if (FStyle) {
+        TgmSpreadSheetCellStyles* styles = GetCellStyles();
+        FStyle->SetHandle(AValue ? AValue : styles->DefaultStyle());
+        return;
+    }
+    CellStyleChanging();
+    gmSpreadSheetReplaceHandle(FStyleHandle, AValue);
+    CellStyleChanged();
+}
+
+void TgmSpreadSheetTableItem::StoreStyleHandle(TgmSpreadSheetCellStyleHandle* AValue)
+{
+    if (AValue && AValue->IsDefault())
+        AValue = nullptr;
+    if (StyleHandle() == AValue)
+        return;
+    if (!FStyle) {
+        gmSpreadSheetReplaceHandle(FStyleHandle, AValue);
+        return;
+    }
+    FStoringStyle = true;
+    TuiScopeExit stored([this] { FStoringStyle = false; });
+    FStyle->SetHandle(AValue ? AValue : GetCellStyles()->DefaultStyle());
+}
+
+void TgmSpreadSheetTableItem::CellStyleChanging()
+{
+    if (FStoringStyle)
+        return;
+    // The facade replaces its private clone by the interned result at the
+    // end of an edit; the state before the edit was recorded when it began.
+    if (FStyle && FStyle->Handle() && !FStyle->Handle()->HashTable())
         return;
     IgmSpreadSheetTableItemsHistory* history = Items()->History();
     if (history && history->CanAddCommand())
         history->AddChangeStyleCommand(*this);
-    TgmSpreadSheetCellStyleHandle* old = FStyleHandle;
-    FStyleHandle = AValue;
-    StyleChanged(old, AValue);
 }
 
-void TgmSpreadSheetTableItem::StyleChanged(TgmSpreadSheetCellStyleHandle*, TgmSpreadSheetCellStyleHandle*) {}
+void TgmSpreadSheetTableItem::CellStyleChanged()
+{
+    if (!FStoringStyle)
+        Changed();
+}
+
+void TgmSpreadSheetTableItem::ProcessStyleChanges(TgmSpreadSheetCellStyleHandle* APrevStyle,
+                                                  TgmSpreadSheetCellStyleHandle* ANewStyle)
+{
+    IgmSpreadSheetTableItemsOwner* view = View();
+    if (!APrevStyle || !ANewStyle || view->GetMergeCellStylesLockCount() > 0)
+        return;
+    view->BeginSheetUpdate();
+    TuiScopeExit endUpdate([view] { view->EndSheetUpdate(); });
+    const TgmSpreadSheetCellStyleMergeHelper helper(APrevStyle, ANewStyle);
+    const bool isRow = Items()->IsRows();
+    // The cells are collected first: making the ones at styled crossings
+    // must not meet the change half spread.
+    std::vector<TgmDynamicListItem*> cells;
+    for (TgmSpreadSheetTableItem* opposite = Items()->GetOppositeItems()->First(); opposite;
+         opposite = opposite->NextItem()) {
+        TgmDynamicListItem* cell = GetCell(opposite->Index());
+        if (!cell && !opposite->IsDefaultStyle()) {
+            cell = isRow ? view->CreateCellAt(Index(), opposite->Index()) : view->CreateCellAt(opposite->Index(), Index());
+            // A first style of the item lays the change over what the
+            // crossing showed so far, the opposite item's style.
+            if (APrevStyle->IsDefault()) {
+                TgmSpreadSheetCellStyleHandle* shown = opposite->StyleHandle();
+                view->EditCellStyle(*cell, [shown](TgmSpreadSheetCellStyle& AStyle) { AStyle.SetHandle(shown); });
+            }
+        }
+        if (cell)
+            cells.push_back(cell);
+    }
+    for (TgmDynamicListItem* cell : cells)
+        view->EditCellStyle(*cell, [&helper](TgmSpreadSheetCellStyle& AStyle) { helper.ProcessCellStyle(AStyle); });
+    if (!FIsCustomSize && helper.IsUpdateBestFitNeeded())
+        BestFitChanged();
+}
 
 TgmSpreadSheetTableItem::TState TgmSpreadSheetTableItem::GetState() const
 {
-    return TState{FSize, FDefaultSize, FIsCustomSize, FVisible, FStyleHandle};
+    return TState{FSize, FDefaultSize, FIsCustomSize, FVisible, TgmSpreadSheetStyleHandleRef(StyleHandle())};
 }
 
 void TgmSpreadSheetTableItem::RestoreState(const TState& AState)
@@ -212,7 +320,7 @@ void TgmSpreadSheetTableItem::RestoreState(const TState& AState)
         FDefaultSize = AState.DefaultSize;
         FIsCustomSize = AState.CustomSize;
         FVisible = AState.Visible;
-        FStyleHandle = AState.StyleHandle;
+        StoreStyleHandle(AState.StyleHandle.Get());
         SizeStateChanged();
     }
     Changed();
@@ -237,7 +345,12 @@ void TgmSpreadSheetTableItem::Assign(const TgmDynamicListItem& ASource)
     FIsCustomSize = source->FIsCustomSize;
     FSize = source->FSize;
     FVisible = source->FVisible;
-    FStyleHandle = source->FStyleHandle;
+    TgmSpreadSheetCellStyleHandle* style = source->StyleHandle();
+    TgmSpreadSheetCellStyles* styles = GetCellStyles();
+    // A handle of another workbook is interned in this one first.
+    if (style && styles && style->HashTable() != styles)
+        style = styles->AddClone(style);
+    StoreStyleHandle(style);
     SizeStateChanged();
 }
 

@@ -27,15 +27,22 @@
 // - IgmSpreadSheetTableItemsHistory: undo recording (none until the
 //   workbook has a history);
 // - IgmSpreadSheetTableItemCellMeasurer: the text measuring behind best fit.
-// Styles are kept as an opaque handle slot (nullptr: the workbook's default
-// style); the style cache counts the references and spreads a row or column
-// style to its cells (ProcessStyleChanges) once it exists.
+//
+// Each item is the style owner of its style facade (Style(), made on first
+// use; until then the item keeps one counted handle, nullptr standing for the
+// workbook's default style). An edit through the facade records the old
+// handle for undo and then spreads what changed to the cells of the row or
+// column (ProcessStyleChanges); a new cell takes the merge of its column's
+// and its row's styles (CellAdded). Both reach the cells through the owner
+// (EditCellStyle), which knows the cell class; without one nothing spreads.
 
 #include "platform/Geometry.h"
 #include "platform/Interface.h"
 #include "platform/Persistent.h"
+#include "spreadsheet/model/CellStyle.h"
 #include "spreadsheet/model/DynamicItemList.h"
 #include "spreadsheet/model/OutlineGroups.h"
+#include "spreadsheet/model/StyleHandleRef.h"
 #include "spreadsheet/model/TableItemHiddenRuns.h"
 #include "spreadsheet/model/TableItemSizeIndex.h"
 
@@ -47,7 +54,6 @@
 
 class TgmSpreadSheetTableItem;
 class TgmSpreadSheetTableItems;
-class TgmSpreadSheetCellStyleHandle; // the interned style of the style cache
 class TgmSpreadSheetTableRowCells;
 
 // Undo recording for rows and columns: the workbook's history implements it.
@@ -137,19 +143,44 @@ public:
     // Makes the item a row's cell list links in for a new cell: the
     // worksheet's cell class; a plain list item here.
     virtual std::unique_ptr<TgmDynamicListItem> CreateCellObject(TgmSpreadSheetTableRowCells& ACells, qint32 AColumn);
+
+    // Styles. The workbook's style tables and format settings; nullptr
+    // where there is no workbook (rows and columns then keep bare handles).
+    virtual TgmSpreadSheetCellStyles* GetCellStyles() const { return nullptr; }
+    virtual TgmSpreadSheetFormatSettings* GetFormatSettings() const { return nullptr; }
+    // Above 0 while a row's or column's style change must not reach its cells.
+    virtual int GetMergeCellStylesLockCount() const { return 0; }
+    // Gets or creates the cell at a crossing, recorded for undo.
+    virtual TgmDynamicListItem* CreateCellAt(qint32 ARow, qint32 AColumn);
+    // Runs AProc on the style facade of ACell (nothing for plain list items).
+    virtual void EditCellStyle(TgmDynamicListItem& ACell, const std::function<void(TgmSpreadSheetCellStyle&)>& AProc)
+    {
+        Q_UNUSED(ACell);
+        Q_UNUSED(AProc);
+    }
 };
 
-class TgmSpreadSheetTableItem : public TgmDynamicListItem
+class TgmSpreadSheetTableItem;
+
+// The style facade of a row or column; the item is its owner.
+class TgmSpreadSheetTableItemStyle : public TgmSpreadSheetCellStyle
 {
 public:
-    // The raw state that the change-item command stores and restores.
+    TgmSpreadSheetTableItemStyle(TgmSpreadSheetTableItem* AOwner, TgmSpreadSheetCellStyleHandle* AHandle);
+};
+
+class TgmSpreadSheetTableItem : public TgmDynamicListItem, public IgmSpreadSheetCellStyleOwner
+{
+public:
+    // The raw state that the change-item command stores and restores; it
+    // holds a reference on its style handle (nullptr: the default style).
     struct TState
     {
         int Size = 0;
         bool DefaultSize = true;
         bool CustomSize = false;
         bool Visible = true;
-        TgmSpreadSheetCellStyleHandle* StyleHandle = nullptr;
+        TgmSpreadSheetStyleHandleRef StyleHandle;
     };
 
     TgmSpreadSheetTableItem(TgmSpreadSheetTableItems* AOwner, qint32 AIndex);
@@ -175,11 +206,14 @@ public:
     bool CustomSize() const { return FIsCustomSize; }
     QString DisplayText() const;
 
-    TgmSpreadSheetCellStyleHandle* StyleHandle() const { return FStyleHandle; }
-    // Records the old handle for undo, stores the new one and spreads the
-    // change to the cells (StyleChanged).
+    // The editable style, made on first use; needs the workbook's tables.
+    TgmSpreadSheetTableItemStyle* Style();
+    // The style handle; nullptr for the workbook's default style.
+    TgmSpreadSheetCellStyleHandle* StyleHandle() const;
+    // Shows another handle (nullptr: the default), recorded for undo; the
+    // cells keep theirs (undo and redo restore them by their own commands).
     void SetStyleHandle(TgmSpreadSheetCellStyleHandle* AValue);
-    bool IsDefaultStyle() const { return FStyleHandle == nullptr; }
+    bool IsDefaultStyle() const { return StyleHandle() == nullptr; }
 
     TState GetState() const;
     // Applies a stored state as it stands (undo and redo of the item).
@@ -188,7 +222,9 @@ public:
     void BeforeResize();
     void AfterResize();
 
-    // Copies the sizes, flags, visibility and style of another row or column.
+    // Copies the sizes, flags, visibility and style of another row or column
+    // (the style interned in this workbook's tables, the source may belong
+    // to another workbook).
     void Assign(const TgmDynamicListItem& ASource) override;
     void ShiftIndex(qint32 ADelta) override;
 
@@ -212,10 +248,20 @@ public:
     // SetSize with the width (column) or height (row).
     virtual void SetSizeFromExtent(const QSize& AExtent) = 0;
 
+    // IgmSpreadSheetCellStyleOwner
+    TgmSpreadSheetFormatSettings* GetFormatSettings() const override { return View()->GetFormatSettings(); }
+    TgmSpreadSheetCellStyles* GetCellStyles() const override { return View()->GetCellStyles(); }
+    void CellStyleChanged() override;
+    // Records the item's style for undo when the history accepts commands.
+    void CellStyleChanging() override;
+    // Spreads the difference between the two handles to the cells of the
+    // row or column, making the cells at crossings with styled opposite
+    // items; nothing while the sheet holds its merge-cell-styles lock.
+    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle* APrevStyle,
+                             TgmSpreadSheetCellStyleHandle* ANewStyle) override;
+
 protected:
     void Changed();
-    // Called after the style handle changed (nothing here).
-    virtual void StyleChanged(TgmSpreadSheetCellStyleHandle* AOldHandle, TgmSpreadSheetCellStyleHandle* ANewHandle);
     // Records the item's state when the history accepts commands.
     void RecordChange();
 
@@ -228,7 +274,14 @@ private:
     // reports; false when nothing changed.
     bool ApplyVisible(bool AValue);
 
+    // Stores a handle (nullptr: the default) without recording it.
+    void StoreStyleHandle(TgmSpreadSheetCellStyleHandle* AValue);
+
+    // The style before the facade exists (one reference; nullptr: default).
     TgmSpreadSheetCellStyleHandle* FStyleHandle = nullptr;
+    std::unique_ptr<TgmSpreadSheetTableItemStyle> FStyle;
+    // Set while a handle is stored without recording.
+    bool FStoringStyle = false;
     bool FVisible = true;
     bool FDefaultSize = true;
     bool FIsCustomSize = false;

@@ -5,6 +5,8 @@
 
 #include "spreadsheet/model/TableView.h"
 
+#include "platform/ScopeExit.h"
+
 #include "platform/MathUtils.h"
 #include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/CellStyles.h"
@@ -651,6 +653,19 @@ IgmSpreadSheetTableItemGroupsHistory* TgmSpreadSheetTableView::GetGroupsHistory(
 TgmSpreadSheetCellStyles* TgmSpreadSheetTableView::GetCellStyles() const
 {
     return SpreadSheet()->CellStyles();
+}
+
+void TgmSpreadSheetTableView::EditCellStyle(TgmDynamicListItem& ACell,
+                                            const std::function<void(TgmSpreadSheetCellStyle&)>& AProc)
+{
+    auto& cell = static_cast<TgmSpreadSheetCell&>(ACell);
+    // Most cells keep a bare handle; the facade made for the edit goes again.
+    const bool hadFacade = cell.HasStyleObject();
+    TuiScopeExit release([&cell, hadFacade] {
+        if (!hadFacade)
+            cell.ReleaseStyleObject();
+    });
+    AProc(*cell.Style());
 }
 
 TRect TgmSpreadSheetTableView::GetSelectionArea() const

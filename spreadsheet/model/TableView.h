@@ -377,6 +377,10 @@ public:
     IgmSpreadSheetTableItemGroupsHistory* GetGroupsHistory() const override;
     std::unique_ptr<TgmDynamicListItem> CreateCellObject(TgmSpreadSheetTableRowCells& ACells,
                                                          qint32 AColumn) override;
+    TgmSpreadSheetFormatSettings* GetFormatSettings() const override { return FormatSettings(); }
+    int GetMergeCellStylesLockCount() const override { return MergeCellStylesLockCount(); }
+    TgmDynamicListItem* CreateCellAt(qint32 ARow, qint32 AColumn) override { return CreateCell(ARow, AColumn); }
+    void EditCellStyle(TgmDynamicListItem& ACell, const std::function<void(TgmSpreadSheetCellStyle&)>& AProc) override;
 
     // IgmSpreadSheetTableViewOptionsOwner
     TgmSpreadSheetSheetProtectionOptions* GetOptionsProtection() const override { return FOptionsProtection.get(); }

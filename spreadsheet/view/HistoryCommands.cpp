@@ -4,11 +4,6 @@
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/view/HistoryActions.h"
 
-void TgmSpreadSheetStyleHandleRef::Reset(TgmSpreadSheetCellStyleHandle* AHandle)
-{
-    gmSpreadSheetReplaceHandle(FHandle, AHandle);
-}
-
 // --- rows and columns ------------------------------------------------------------------------
 
 TgmSpreadSheetHistoryChangeItemCommand::TgmSpreadSheetHistoryChangeItemCommand(TgmSpreadSheetTableItem& AItem)
@@ -20,14 +15,13 @@ TgmSpreadSheetHistoryChangeItemCommand::TgmSpreadSheetHistoryChangeItemCommand(T
 void TgmSpreadSheetHistoryChangeItemCommand::StoreItem(const TgmSpreadSheetTableItem& AItem)
 {
     FState = AItem.GetState();
-    FStyleHandle.Reset(FState.StyleHandle);
 }
 
 void TgmSpreadSheetHistoryChangeItemCommand::Restore()
 {
     TgmSpreadSheetTableItem* item = Item();
+    // The copy keeps the stored handle referenced until the item holds it.
     const TgmSpreadSheetTableItem::TState stored = FState;
-    const TgmSpreadSheetStyleHandleRef storedHandle = FStyleHandle;
     StoreItem(*item);
     item->RestoreState(stored);
 }

@@ -16,6 +16,7 @@
 // objects it keeps are owners that outlive it (a sheet's lists and options)
 // and interned style handles, on which it holds a counted reference.
 
+#include "spreadsheet/model/StyleHandleRef.h"
 #include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/view/History.h"
 
@@ -23,27 +24,6 @@
 #include <vector>
 
 class TgmSpreadSheetTableViewOptionsPrint;
-
-// One counted reference on an interned style handle (nullptr: the default
-// style), given back when the holder goes.
-class TgmSpreadSheetStyleHandleRef
-{
-public:
-    explicit TgmSpreadSheetStyleHandleRef(TgmSpreadSheetCellStyleHandle* AHandle = nullptr) { Reset(AHandle); }
-    ~TgmSpreadSheetStyleHandleRef() { Reset(nullptr); }
-    TgmSpreadSheetStyleHandleRef(const TgmSpreadSheetStyleHandleRef& ASource) { Reset(ASource.FHandle); }
-    TgmSpreadSheetStyleHandleRef& operator=(const TgmSpreadSheetStyleHandleRef& ASource)
-    {
-        Reset(ASource.FHandle);
-        return *this;
-    }
-
-    TgmSpreadSheetCellStyleHandle* Get() const { return FHandle; }
-    void Reset(TgmSpreadSheetCellStyleHandle* AHandle);
-
-private:
-    TgmSpreadSheetCellStyleHandle* FHandle = nullptr;
-};
 
 // A change of a row's or column's size, default-size flag, custom-size flag,
 // visibility or style.
@@ -57,7 +37,7 @@ public:
 
     int ItemIndex() const { return FItemIndex; }
     TgmSpreadSheetTableItems* Items() const { return FItems; }
-    // The stored state (its style handle is held by StoreItem's reference).
+    // The stored state; it holds a reference on its style handle.
     const TgmSpreadSheetTableItem::TState& State() const { return FState; }
 
 protected:
@@ -70,7 +50,6 @@ protected:
     int FItemIndex;
     TgmSpreadSheetTableItems* FItems;
     TgmSpreadSheetTableItem::TState FState;
-    TgmSpreadSheetStyleHandleRef FStyleHandle;
 };
 
 // The destruction of a row or column item: undo makes it again with its

@@ -2,6 +2,7 @@
 // header texts, styles and copies.
 #include "support/TableItemsFakeSheet.h"
 
+#include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +159,12 @@ TEST_F(RowsColumnsTest, ColumnsByName)
 
 TEST_F(RowsColumnsTest, StylesAndCopies)
 {
-    auto* style = reinterpret_cast<TgmSpreadSheetCellStyleHandle*>(0x1000);
+    // Without a workbook the items keep bare counted handles.
+    TgmSpreadSheetCellStyles styles;
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> centered = styles.DefaultStyle()->Clone();
+    centered->SetAlignHorz(ssahCenter);
+    TgmSpreadSheetCellStyleHandle* style = styles.AddStyle(std::move(centered));
+    style->AddRef();
     TgmSpreadSheetTableColumn* source = Columns.CreateItem(1);
     source->SetSize(44);
     source->SetVisible(false);
@@ -174,6 +180,12 @@ TEST_F(RowsColumnsTest, StylesAndCopies)
     EXPECT_FALSE(copy->Visible());
     EXPECT_EQ(Columns.GetItemStoredSize(4), 44);
     EXPECT_EQ(Columns.GetPosition(6), 4 * 85);
+    // The source, the copy and this test hold it.
+    EXPECT_EQ(style->RefCount(), 3);
+    Sheet.LastChangeState.clear();
+    Columns.Clear();
+    EXPECT_EQ(style->RefCount(), 1);
+    style->Release();
 }
 
 } // namespace

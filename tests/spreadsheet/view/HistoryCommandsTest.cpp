@@ -46,7 +46,7 @@ private:
 bool SameState(const TgmSpreadSheetTableItem::TState& a, const TgmSpreadSheetTableItem::TState& b)
 {
     return a.Size == b.Size && a.DefaultSize == b.DefaultSize && a.CustomSize == b.CustomSize &&
-           a.Visible == b.Visible && a.StyleHandle == b.StyleHandle;
+           a.Visible == b.Visible && a.StyleHandle.Get() == b.StyleHandle.Get();
 }
 
 struct HistoryCommandsTest : ::testing::Test
