@@ -110,8 +110,12 @@ void TgmSpreadSheetTableViewMergeCellStyleHelper::CalculateCellStyles()
         return;
     const bool allRows = area.Top == 0 && area.Bottom >= gmSpreadSheetMaxRowIndex;
     const bool allColumns = area.Left == 0 && area.Right >= gmSpreadSheetMaxColumnIndex;
-    if (!allRows && !allColumns)
+    if (allRows)
+        SpreadToItems(*Columns(), area.Left, area.Right, bLeft, bRight, pattern);
+    else if (!allColumns)
         SpreadToCells(area, pattern);
+    else
+        SpreadToItems(*Rows(), area.Top, area.Bottom, bTop, bBottom, pattern);
 }
 
 void TgmSpreadSheetTableViewMergeCellStyleHelper::SetSide(TgmSpreadSheetCellStyle& AStyle, TuiBorder ASide,
@@ -140,6 +144,21 @@ void TgmSpreadSheetTableViewMergeCellStyleHelper::SpreadToCells(const TRect& AAr
             if (!hadStyleObject)
                 cell->ReleaseStyleObject();
         }
+}
+
+void TgmSpreadSheetTableViewMergeCellStyleHelper::SpreadToItems(TgmSpreadSheetTableItems& AItems, int AFirst,
+                                                                int ALast, TuiBorder AFirstSide, TuiBorder ALastSide,
+                                                                const TgmSpreadSheetCellStyle& APattern)
+{
+    for (int index = AFirst; index <= ALast; ++index) {
+        TgmSpreadSheetCellStyle* style = AItems.CreateItem(index)->Style();
+        // One edit per item: the row or column passes it to its cells once.
+        style->Update([&] {
+            style->Assign(APattern);
+            SetSide(*style, AFirstSide, index == AFirst);
+            SetSide(*style, ALastSide, index == ALast);
+        });
+    }
 }
 
 void TgmSpreadSheetTableViewMergeCellStyleHelper::MoveValueToActiveCell()

@@ -27,6 +27,7 @@
 class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyle;
 class TgmSpreadSheetMergedCell;
+class TgmSpreadSheetTableItems;
 
 class TgmSpreadSheetTableViewMergeCellStyleHelper : public TgmSpreadSheetCustomTableViewHelper
 {
@@ -61,6 +62,11 @@ private:
     // The found border of ASide where AOuter, else a reset side.
     void SetSide(TgmSpreadSheetCellStyle& AStyle, TuiBorder ASide, bool AOuter) const;
     void SpreadToCells(const TRect& AArea, const TgmSpreadSheetCellStyle& APattern);
+    // The pattern to the items AFirst..ALast of an area of whole columns
+    // (whole rows): AFirstSide of the first and ALastSide of the last take
+    // the found borders, the other such sides are reset.
+    void SpreadToItems(TgmSpreadSheetTableItems& AItems, int AFirst, int ALast, TuiBorder AFirstSide,
+                       TuiBorder ALastSide, const TgmSpreadSheetCellStyle& APattern);
 
     std::array<TColor, 4> FBorderColors;
     std::array<TgmSpreadSheetCellBorderStyle, 4> FBorderStyles;

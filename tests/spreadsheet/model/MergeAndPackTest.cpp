@@ -23,8 +23,7 @@ struct MergeAndPack : TWorkbookTest
             style->Release();
     }
 
-    // An interned style filled with AColor, held for the test's life (row and
-    // column items keep no reference of their own).
+    // An interned style filled with AColor, held for the test's life.
     TgmSpreadSheetCellStyleHandle* Filled(TColor AColor)
     {
         TgmSpreadSheetCellStyles* styles = Book.CellStyles();
@@ -172,6 +171,60 @@ TEST_F(MergeAndPack, TheActiveCellAloneCanBeThePatternOfTheBorders)
     EXPECT_EQ(BorderAt(0, 1, bTop), sscbsThin);
     EXPECT_EQ(BorderAt(1, 1, bRight), sscbsThin);
     EXPECT_EQ(BorderAt(0, 0, bRight), sscbsDefault);
+}
+
+TEST_F(MergeAndPack, AnAreaOfWholeColumnsStylesTheColumns)
+{
+    // B:D, no value; B1 filled with thin left and right sides is the pattern.
+    TgmSpreadSheetCell* b1 = Sheet->CreateCell(0, 1);
+    Fill(b1, Red);
+    SetBorder(b1, bLeft, sscbsThin);
+    SetBorder(b1, bRight, sscbsThin);
+    Sheet->CreateCell(7, 3); // D8, empty
+    Sheet->MergedCells()->Add(TRect(1, 0, 3, gmSpreadSheetMaxRowIndex));
+
+    for (int column = 1; column <= 3; ++column) {
+        SCOPED_TRACE(column);
+        TgmSpreadSheetTableColumn* item = Sheet->Columns()->GetItem(column);
+        ASSERT_NE(item, nullptr);
+        ASSERT_FALSE(item->IsDefaultStyle());
+        const TgmSpreadSheetCellStyleHandle* style = item->StyleHandle();
+        EXPECT_EQ(style->Brush()->BackgroundColor, Red);
+        // No edge of a million rows had its border all along: every left and
+        // right side of the columns is reset.
+        EXPECT_EQ(style->Borders()->BorderStyle[bLeft], sscbsDefault);
+        EXPECT_EQ(style->Borders()->BorderStyle[bRight], sscbsDefault);
+    }
+    EXPECT_EQ(Sheet->Columns()->GetItem(4), nullptr);
+    EXPECT_EQ(FillAt(7, 3), Red);
+    // A cell made later in the area shows the columns' style.
+    EXPECT_EQ(Sheet->CreateCell(20, 2)->StyleHandle()->Brush()->BackgroundColor, Red);
+}
+
+TEST_F(MergeAndPack, AnAreaOfWholeRowsStylesTheRows)
+{
+    // Rows 2:4 take the value cell's style; the top and bottom sides of the
+    // rows are those found along the whole width: none.
+    TgmSpreadSheetCell* c3 = Sheet->CreateCell(2, 2);
+    c3->SetAsString("x");
+    Fill(c3, Green);
+    SetBorder(c3, bTop, sscbsThick);
+    SetBorder(c3, bBottom, sscbsThick);
+    Sheet->MergedCells()->Add(TRect(0, 1, gmSpreadSheetMaxColumnIndex, 3));
+
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        TgmSpreadSheetTableRow* item = Sheet->Rows()->GetItem(row);
+        ASSERT_NE(item, nullptr);
+        ASSERT_FALSE(item->IsDefaultStyle());
+        const TgmSpreadSheetCellStyleHandle* style = item->StyleHandle();
+        EXPECT_EQ(style->Brush()->BackgroundColor, Green);
+        EXPECT_EQ(style->Borders()->BorderStyle[bTop], sscbsDefault);
+        EXPECT_EQ(style->Borders()->BorderStyle[bBottom], sscbsDefault);
+    }
+    EXPECT_EQ(Sheet->GetCell(1, 0)->GetAsString(), "x");
+    EXPECT_TRUE(Sheet->GetCell(2, 2)->IsEmpty());
+    EXPECT_EQ(Sheet->Rows()->GetItem(4), nullptr);
 }
 
 TEST_F(MergeAndPack, UndoingAMergeRestoresValuesAndStyles)
