@@ -93,7 +93,8 @@ void TgmSpreadSheetTableViewMergeCellStyleHelper::CalculateCellStyles()
     CalculateBorder(bTop, TRect(left, top, right, top), topRow);
 
     // The pattern is held as a handle of its own: the cell it comes from is
-    // restyled on the way.
+    // restyled on the way. Its facade is only read, so its owner (the
+    // workbook) never hears of it.
     TgmSpreadSheetCellStyleHandle* handle = SpreadSheet()->CellStyles()->DefaultStyle();
     if (FNonBlankCell)
         handle = FNonBlankCell->StyleHandle();
@@ -167,6 +168,8 @@ void TgmSpreadSheetTableViewMergeCellStyleHelper::MoveValueToActiveCell()
     const TRect activeArea(area.Left, area.Top, area.Left, area.Top);
     if (FNonBlankCell && FNonBlankCell != View()->GetCell(area.Top, area.Left)) {
         TgmSpreadSheetCell* active = View()->CreateCell(area.Top, area.Left);
+        // The non-empty cell's comment would move along here; comments join
+        // with the floating objects.
         active->AssignData(*FNonBlankCell);
         FNonBlankCell->SetIsEmpty(true);
     }

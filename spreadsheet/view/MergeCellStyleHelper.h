@@ -41,10 +41,6 @@ public:
 
     void Calculate();
 
-    // What step 2 found for each outer side, by TuiBorder.
-    TgmSpreadSheetCellBorderStyle BorderStyle(TuiBorder ASide) const { return FBorderStyles[ASide]; }
-    TColor BorderColor(TuiBorder ASide) const { return FBorderColors[ASide]; }
-
 protected:
     // Step 1: one value in the area.
     void CalculateCellValues();
