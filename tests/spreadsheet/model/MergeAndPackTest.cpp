@@ -252,6 +252,20 @@ TEST_F(MergeAndPack, UndoingAMergeRestoresValuesAndStyles)
     EXPECT_EQ(Sheet->GetCell(0, 0)->GetAsInteger(), 5);
     EXPECT_TRUE(Sheet->GetCell(1, 1)->IsEmpty());
     EXPECT_EQ(FillAt(2, 2), Red);
+
+    // Whole rows: the rows' styles come back too.
+    history->Undo();
+    Sheet->Selection()->Add(TRect(0, 1, gmSpreadSheetMaxColumnIndex, 2));
+    Sheet->MergeSelected();
+    ASSERT_NE(Sheet->Rows()->GetItem(2), nullptr);
+    EXPECT_FALSE(Sheet->Rows()->GetItem(2)->IsDefaultStyle());
+    history->Undo();
+    EXPECT_EQ(Sheet->GetCell(1, 1)->GetAsInteger(), 5);
+    EXPECT_EQ(Sheet->GetCell(1, 0), nullptr);
+    for (int row = 1; row <= 2; ++row) {
+        const TgmSpreadSheetTableRow* item = Sheet->Rows()->GetItem(row);
+        EXPECT_TRUE(!item || item->IsDefaultStyle());
+    }
 }
 
 TEST_F(MergeAndPack, PackFreesWhatCarriesNothing)
