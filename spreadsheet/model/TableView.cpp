@@ -20,6 +20,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/view/History.h"
 #include "spreadsheet/view/Options.h"
+#include "spreadsheet/view/PackHelper.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -408,6 +409,9 @@ void TgmSpreadSheetTableView::RecalculateBestFit()
 void TgmSpreadSheetTableView::Pack()
 {
     DimensionChanged();
+    // What packing frees belongs to the operation that left it unused.
+    TgmSpreadSheetHistoryJoinScope join(SpreadSheet()->History());
+    TgmSpreadSheetTableViewPackHelper(this).Pack();
 }
 
 int TgmSpreadSheetTableView::GetZoomFactor() const

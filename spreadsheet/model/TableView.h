@@ -326,7 +326,9 @@ public:
     void EndSheetUpdate() override { EndUpdate(); }
     void MergedCellsChanged() override { AddChanges({sscLayout, sscDimension}); }
     bool IsReadingFromClipboard() const override;
-    void CalculateMergedCellStyle(const TRect& AArea) override {}
+    // The merged style of a new merged area (its value, style and outer
+    // borders).
+    void CalculateMergedCellStyle(const TRect& AArea) override;
     TgmDynamicListItem* GetCellAt(int ARow, int AColumn) const override { return GetCell(ARow, AColumn); }
     IgmSpreadSheetMergedCellsHistory* GetMergedCellsHistory() const override;
 

@@ -17,6 +17,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/view/History.h"
 #include "spreadsheet/view/HistoryActions.h"
+#include "spreadsheet/view/MergeCellStyleHelper.h"
 #include "spreadsheet/view/Options.h"
 
 #include <QtEndian>
@@ -393,6 +394,11 @@ void TgmSpreadSheetTableView::MergeSelected()
     SplitSelected();
     for (int i = 0; i < FSelection->Count(); ++i)
         FMergedCells->Add(FSelection->Items(i));
+}
+
+void TgmSpreadSheetTableView::CalculateMergedCellStyle(const TRect& AArea)
+{
+    TgmSpreadSheetTableViewMergeCellStyleHelper::Calculate(FMergedCells->FindArea(AArea), false);
 }
 
 void TgmSpreadSheetTableView::SplitSelected()

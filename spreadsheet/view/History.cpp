@@ -292,6 +292,22 @@ void TgmSpreadSheetHistory::EndAction(bool ACanceled)
     Changed();
 }
 
+bool TgmSpreadSheetHistory::EnterCurrentAction()
+{
+    if (!FCurrentAction)
+        return false;
+    ++FActionLockCount;
+    return true;
+}
+
+void TgmSpreadSheetHistory::LeaveCurrentAction(bool AEntered)
+{
+    // Only the depth goes back: an action opened by BeginAction is still
+    // open (the depth was above 0 before), and a stored one stays stored.
+    if (AEntered && FActionLockCount > 0)
+        --FActionLockCount;
+}
+
 void TgmSpreadSheetHistory::SetInProcess(bool AValue)
 {
     if (AValue)

@@ -171,6 +171,14 @@ public:
     // that a command made or joined outside an action); nullptr when none.
     TgmSpreadSheetHistoryAction* CurrentAction() const { return FCurrentAction; }
     int ActionLockCount() const { return FActionLockCount; }
+    // While there is a current action: one more level of action depth, so
+    // that the commands recorded until LeaveCurrentAction join that action
+    // as inside an open one (none is matched against the last undo step or
+    // makes a step of its own). Answers whether the depth was raised.
+    bool EnterCurrentAction();
+    // Takes back what EnterCurrentAction raised (AEntered: its answer); the
+    // current action stays current, nothing is stored or fired.
+    void LeaveCurrentAction(bool AEntered);
 
     // Undo and redo up to that many actions, newest first.
     void Undo(int AUndoCount = 1);
@@ -251,6 +259,24 @@ public:
 
 private:
     TgmSpreadSheetHistory* FHistory;
+};
+
+// Lets the commands recorded in the scope join the current action, when
+// there is one (EnterCurrentAction / LeaveCurrentAction).
+class TgmSpreadSheetHistoryJoinScope
+{
+public:
+    explicit TgmSpreadSheetHistoryJoinScope(TgmSpreadSheetHistory* AHistory)
+        : FHistory(AHistory), FEntered(AHistory->EnterCurrentAction())
+    {
+    }
+    ~TgmSpreadSheetHistoryJoinScope() { FHistory->LeaveCurrentAction(FEntered); }
+    TgmSpreadSheetHistoryJoinScope(const TgmSpreadSheetHistoryJoinScope&) = delete;
+    TgmSpreadSheetHistoryJoinScope& operator=(const TgmSpreadSheetHistoryJoinScope&) = delete;
+
+private:
+    TgmSpreadSheetHistory* FHistory;
+    bool FEntered;
 };
 
 // Brackets one user operation: BeginAction now, EndAction when the scope

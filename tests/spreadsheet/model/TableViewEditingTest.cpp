@@ -275,12 +275,12 @@ TEST_F(WorksheetEditing, ClearingAroundAKeptArea)
     Sheet->ClearCellsOutsideArea(TRect(0, 0, 2, 2), TRect(1, 1, 1, 1), {ccoValues});
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            EXPECT_EQ(Sheet->GetCell(row, column)->IsEmpty(), row != 1 || column != 1);
+            EXPECT_EQ(gmSpreadSheetIsCellEmpty(Sheet->GetCell(row, column)), row != 1 || column != 1);
 
     // Apart from the kept area, the whole area is cleared.
     Sheet->CreateCell(1, 1)->SetAsInteger(4);
     Sheet->ClearCellsOutsideArea(TRect(0, 0, 2, 2), TRect(5, 5, 6, 6), {ccoValues});
-    EXPECT_TRUE(Sheet->GetCell(1, 1)->IsEmpty());
+    EXPECT_TRUE(gmSpreadSheetIsCellEmpty(Sheet->GetCell(1, 1)));
 }
 
 TEST_F(WorksheetEditing, DeleteAllCellsKeepsRowItems)
