@@ -171,4 +171,22 @@ void BM_ReadNumbersByEnumeration(benchmark::State& state)
 }
 BENCHMARK(BM_ReadNumbersByEnumeration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Merging a small empty area on a full sheet: the merge clears the cells of
+// the area around its active cell, and clearing ends with a pack of the
+// whole sheet, so this measures what that pack costs per merge.
+void BM_MergeOnFilledSheet(benchmark::State& state)
+{
+    TgmSpreadSheet book;
+    TgmSpreadSheetTableView* sheet = SheetOf(book);
+    Fill(sheet, ShapeOf(state), SetNumber);
+    const int top = ShapeOf(state).Rows + 10;
+    int row = top;
+    for (auto _ : state) {
+        sheet->MergedCells()->Add(TRect(0, row, 2, row + 2));
+        row += 3;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MergeOnFilledSheet)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 } // namespace

@@ -434,5 +434,9 @@ private:
     int FFrozenRow = -1;
     QString FGUID;
     quint32 FDisplayGeneration = 0;
+    // While above 0, ClearCells leaves packing to the caller that clears
+    // several parts (ClearCellsOutsideArea).
+    int FDeferredPackCount = 0;
+    bool FPackDeferred = false;
     mutable TgmSpreadSheetCellMeasurer FCellMeasurer;
 };

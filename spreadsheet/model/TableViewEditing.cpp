@@ -5,6 +5,8 @@
 
 #include "spreadsheet/model/TableView.h"
 
+#include "platform/ScopeExit.h"
+
 #include "platform/Stream.h"
 #include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/CellStyles.h"
@@ -307,7 +309,10 @@ void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, TgmSpreadSheetTable
         const bool isProtected = IsProtected();
         ForEachCell(AArea, [&](TgmSpreadSheetCell* ACell) { ClearCell(ACell, AOptions, isProtected); });
     }
-    Pack();
+    if (FDeferredPackCount > 0)
+        FPackDeferred = true;
+    else
+        Pack();
 }
 
 void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, bool AClearValues, bool AClearFormats)
@@ -339,6 +344,11 @@ void TgmSpreadSheetTableView::ClearCellsOutsideArea(const TRect& AArea, const TR
         return;
     }
     TgmSpreadSheetViewUpdateLock lock(this);
+    // Each part would pack the whole sheet after it; one pack at the end
+    // frees the same cells and items. An error leaves the cleared parts
+    // unpacked, which only keeps some empty cells alive.
+    ++FDeferredPackCount;
+    TuiScopeExit endDeferral([this] { --FDeferredPackCount; });
     // The eight rectangles around the kept part, row by row.
     const int lefts[3] = {AArea.Left, keep.Left, keep.Right + 1};
     const int rights[3] = {keep.Left - 1, keep.Right, AArea.Right};
@@ -352,6 +362,10 @@ void TgmSpreadSheetTableView::ClearCellsOutsideArea(const TRect& AArea, const TR
             if (part.Left >= 0 && part.Top >= 0 && part.Right >= part.Left && part.Bottom >= part.Top)
                 ClearCells(part, AOptions);
         }
+    if (FDeferredPackCount == 1 && FPackDeferred) {
+        FPackDeferred = false;
+        Pack();
+    }
 }
 
 void TgmSpreadSheetTableView::ClearCellValues()
