@@ -5,8 +5,10 @@ LibreOffice, the independent program the renderer is checked against.
 The script writes a small XLSX workbook (one row per value and code: the
 value in a cell carrying the code), lets a headless LibreOffice save it as
 CSV with the cell contents as shown, and joins the shown texts with the
-cases. Rows where the renderer keeps an answer of its own on purpose carry
-it, with the reason, from KEPT below.
+cases. Where LibreOffice follows rules of its own (its day count before
+March 1900, truncated seconds, General with 15 digits, #FMT for large
+fractions, ...), kept() works out the text of the 1900 workbook's rules from
+first principles and writes it, with the reason, beside LibreOffice's.
 
 Run from anywhere:  python3 tests/data/numfmt/make_table.py
 (needs soffice on the PATH; the tests only read the committed table).
