@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import zipfile
+from decimal import ROUND_HALF_UP, Decimal
 from fractions import Fraction
 from xml.sax.saxutils import escape
 
@@ -28,7 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 NUMBERS = [
     0.0, -0.5, 1 / 3, 2.675, 999.9, 1e11, 1e-7, -1234.567, 45000.75, 1.0, 60.0, 61.0,
-    0.999999, 9876543210.123, -45000.25, 0.5, 12345.6789, 1.2345678901234567e17, 0.000123456,
+    0.999999, 9876543210.123, -45000.25, 0.5, 12345.6789, 1.2345678901234567e17, 0.000123456, -0.001, 1.005, 0.05,
 ]
 TEXTS = ["abc"]
 
@@ -42,12 +43,15 @@ NUMBER_CODES = [
     "@", "\"Total: \"0.00", "\\$#,##0.00", "$#,##0.00", "0.0\" kg\"", "General\" units\"",
     "0.###", "#,###", "#,##0.000,", "0 \"items\";-0 \"items\"", "0.0%;-0.0%;\"none\"", "[Color10]0.0",
     "[$€-407]#,##0.00", "#,##0.00 \"€\"", "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)",
+    "###-####", "[<=9999999]###-####;(###) ###-####", "?.??", "0.00\\%", "#,##0.0,\"K\"", "00000",
+    "0.00E+000",
 ]
 DATE_CODES = [
     "d/m/yy", "dd.mm.yyyy", "m/d/yyyy h:mm", "d-mmm-yy", "mmm", "mmmm", "mmmmm", "ddd", "dddd",
     "mmm d, yyyy", "dddd, mmmm dd, yyyy",
     "yyyy-mm-dd hh:mm:ss", "h:mm:ss", "h:mm", "[h]:mm:ss", "[h]:mm", "[mm]:ss", "[ss]", "mm:ss.00", "ss.0",
     "hh:mm:ss.000", "h:mm AM/PM", "AM/PM h:mm", "h:mm a/p", "hh\"h\"mm",
+    "d", "dd", "yy", "hh:mm:ss AM/PM", "m", "[$-409]h:mm AM/PM",
 ]
 CODES = NUMBER_CODES + DATE_CODES
 
@@ -75,7 +79,8 @@ def date_tokens(code):
             i += n
         elif c == '[':
             j = code.index(']', i)
-            tokens.append(('elapsed', code[i + 1:j]))
+            # A locale bracket shows nothing here (en-US throughout).
+            tokens.append(('lit', '') if code[i + 1] == '$' else ('elapsed', code[i + 1:j]))
             i = j + 1
         elif c.lower() in 'dmyhs':
             j = i
@@ -241,11 +246,21 @@ def kept(code, v, shown):
         text = general_text(v) + (' units' if 'units' in code else '')
         return (text, 'General shows what fits a standard column, 11 characters (LibreOffice: up to 15 digits)') \
             if text != shown else None
+    if code in ('0%', '0.00%'):
+        places = Decimal(1) if code == '0%' else Decimal('0.01')
+        text = str((Decimal('%.15g' % v) * 100).quantize(places, ROUND_HALF_UP)) + '%'
+        return (text, "the value's 15 significant digits decide the rounding, so 1.005 is 100.5% and shows 101%") \
+            if text != shown else None
+    text, reasons = shown, []
     if code in ('#.##', '0.###') and '.' not in shown:
-        return shown + '.', 'the decimal separator stays when no decimal digit shows'
-    if ';' not in code and v < 0 and not shown.startswith('-'):
-        return '-' + shown, 'a negative value rounded to zero keeps its minus sign'
-    return None
+        text += '.'
+        reasons.append('the decimal separator stays when no decimal digit shows')
+    # Sections that show the sign themselves: no negative section of their own.
+    signed = ';' not in code or code.startswith('[<=')
+    if signed and v < 0 and not any(ch in '123456789' for ch in shown):
+        text = '-' + text
+        reasons.append('a negative value rounded to zero keeps its minus sign')
+    return (text, '; '.join(reasons)) if reasons else None
 
 
 def value_text(v):
