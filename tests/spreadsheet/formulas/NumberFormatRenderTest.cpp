@@ -340,6 +340,7 @@ TEST(NumberFormatRender, ValuesOtherThanNumbers)
         {TgmNumberFormatValue::FromText(u"abc"), "0;0;0;\"<\"General\">\"", "<abc>", bDefault},
         {TgmNumberFormatValue::FromText(u"abc"), "General\" units\"", "abc", bDefault},
         {TgmNumberFormatValue::FromBoolean(true), "General\" units\"", "TRUE", bDefault},
+        {TgmNumberFormatValue::Blank(), "General\" units\"", "", bDefault},
         {TgmNumberFormatValue::FromText(u"abc"), "[>0]General\" units\"", "abc", bDefault},
         {TgmNumberFormatValue::FromText(u"abc"), "dd.mm.yyyy", "abc", bDefault},
         {TgmNumberFormatValue::FromBoolean(true), "0.00", "TRUE", bDefault},
