@@ -57,7 +57,9 @@ void TgmSimpleNumberFormat::FormatElementsEmpty(const TgmNumberFormatContext& AC
 void TgmGeneralNumberFormat::Format(const TgmNumberFormatValue& AValue, const TgmNumberFormatSettings& ASettings,
                                     TgmNumberFormatResult& AResult) const
 {
-    if (FList.empty()) {
+    // A numeric section leaves texts, Booleans and errors alone: only the
+    // text section's literals decorate them.
+    if (FList.empty() || (!FIsTextPart && !AValue.IsNumeric())) {
         TgmNumberFormat::Format(AValue, ASettings, AResult);
         return;
     }

@@ -73,8 +73,15 @@ public:
     void Format(const TgmNumberFormatValue& AValue, const TgmNumberFormatSettings& ASettings,
                 TgmNumberFormatResult& AResult) const override;
 
+    // The section stands in the place of the text section (the fourth), so
+    // its literals also surround texts.
+    void SetIsTextPart(bool AValue) { FIsTextPart = AValue; }
+
     // The shared General format without elements.
     static const TgmGeneralNumberFormat& Instance();
+
+private:
+    bool FIsTextPart = false;
 };
 
 // Two to four sections, or one section with a condition.

@@ -35,6 +35,22 @@ constexpr double ZeroMagnitude = 1e-16;
 // shows 2.68 with two decimals.
 constexpr int SignificantDigits = 15;
 
+// A whole number of a fraction as it is shown: like the other sections, no
+// more than 15 significant digits, the rest zeros, since a double's digits
+// past them are noise (123456789012345678 shows 123456789012346000).
+qint64 ShownWhole(qint64 AValue)
+{
+    constexpr qint64 limit = 1'000'000'000'000'000; // 10^SignificantDigits
+    if (AValue < limit)
+        return AValue;
+    qint64 scale = 1;
+    while (AValue / scale >= limit)
+        scale *= 10;
+    // Values stay below 9E18 (the caller's bound), so rounding up cannot
+    // overflow.
+    return (AValue / scale + (AValue % scale >= scale / 2 ? 1 : 0)) * scale;
+}
+
 } // namespace
 
 TgmSimpleNumericNumberFormat::TgmSimpleNumericNumberFormat(TgmNumberFormatElementList AList,
@@ -397,7 +413,7 @@ void TgmNumericFractionNumberFormat::Format(const TgmNumberFormatValue& AValue, 
             if (DigitAt(i))
                 lastPlaceholder = i;
         if (whole > 0 || lastPlaceholder < 0) {
-            const TIntegerDigits digits(whole);
+            const TIntegerDigits digits(ShownWhole(whole));
             FormatInteger(context, AResult, 0, numeratorBegin, digits.Digits, whole > 0 ? digits.Count : 0, false,
                           false);
         } else {
@@ -424,7 +440,7 @@ void TgmNumericFractionNumberFormat::Format(const TgmNumberFormatValue& AValue, 
         if (FIntegerCount > 0)
             AResult.FillBySpaces(fractionStart);
     } else {
-        const TIntegerDigits digits(numerator);
+        const TIntegerDigits digits(ShownWhole(numerator));
         FormatInteger(context, AResult, numeratorBegin, barIndex, digits.Digits, digits.Count, false, true);
         AResult.Append(u'/');
         FormatDivisor(context, AResult, denominator);

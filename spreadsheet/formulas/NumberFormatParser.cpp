@@ -494,7 +494,9 @@ void TgmNumberFormatParser::StepGeneral(QChar AChar)
         // "General" alone needs no element list.
         if (FElements.size() == 1)
             FElements.clear();
-        CloseSection(std::make_unique<TgmGeneralNumberFormat>(std::move(FElements)));
+        auto section = std::make_unique<TgmGeneralNumberFormat>(std::move(FElements));
+        section->SetIsTextPart(FFormats.size() == 3);
+        CloseSection(std::move(section));
         return;
     }
     default:

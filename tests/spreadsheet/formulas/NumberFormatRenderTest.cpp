@@ -131,6 +131,9 @@ TEST(NumberFormatRender, Fractions)
         // Numerators that would not fit 64 bits show the General way.
         {1e18, "# ?/?", "1E+18"},
         {1e14, "# ?/99999", "1E+14"},
+        // Past 15 significant digits a whole number shows zeros, as elsewhere.
+        {1.2345678901234567e17, "# ?/?", "123456789012346000    "},
+        {1.2345678901234567e17, "?/8", "987654312098765000/8"},
     };
     ExpectTexts(cases, std::size(cases), gmTestEnglishSettings());
 }
@@ -333,6 +336,12 @@ TEST(NumberFormatRender, ValuesOtherThanNumbers)
         {TgmNumberFormatValue::FromText(u"abc"), "0;0;0;", "", bDefault},
         {TgmNumberFormatValue::FromText(u"abc"), "0;-0;\"zero\";\"<\"@\">\"", "<abc>", bTrue},
         {TgmNumberFormatValue::FromText(u"abc"), "0;0;0;General", "abc", bDefault},
+        // Literals around General decorate texts only in the text section.
+        {TgmNumberFormatValue::FromText(u"abc"), "0;0;0;\"<\"General\">\"", "<abc>", bDefault},
+        {TgmNumberFormatValue::FromText(u"abc"), "General\" units\"", "abc", bDefault},
+        {TgmNumberFormatValue::FromBoolean(true), "General\" units\"", "TRUE", bDefault},
+        {TgmNumberFormatValue::Blank(), "General\" units\"", "", bDefault},
+        {TgmNumberFormatValue::FromText(u"abc"), "[>0]General\" units\"", "abc", bDefault},
         {TgmNumberFormatValue::FromText(u"abc"), "dd.mm.yyyy", "abc", bDefault},
         {TgmNumberFormatValue::FromBoolean(true), "0.00", "TRUE", bDefault},
         {TgmNumberFormatValue::FromBoolean(false), "@", "FALSE", bTrue},
