@@ -65,8 +65,17 @@ TEST(ReaderFuzz, ZipReader)
                                  ReadArchive);
 }
 
+// Runs a conversion that may refuse the text with an exception of the family.
+void Convert(const std::function<void()>& AConversion)
+{
+    try {
+        AConversion();
+    } catch (const EgmException&) {
+    }
+}
+
 // Reads what a loader reads from every node, without recursion, then
-// writes the tree back out.
+// copies the tree and writes it back out.
 void ReadXml(const QByteArray& AInput)
 {
     TgmXMLDocument document;
@@ -77,25 +86,25 @@ void ReadXml(const QByteArray& AInput)
         pending.pop_back();
         node->NameWithoutNameScope();
         node->TextAsString();
+        Convert([node] { node->TextAsBoolean(); });
+        Convert([node] { node->TextAsDateTime(); });
         for (TgmXMLNodeAttribute* attr = node->Attributes().First(); attr; attr = attr->Next()) {
             attr->ValueAsString();
-            attr->ValueAsInt64();
-            attr->ValueAsFloat();
-            attr->ValueAsBoolean();
-            try {
-                attr->ValueAsDateTime();
-            } catch (const EgmException&) {
-            }
+            Convert([attr] { attr->ValueAsInteger(); });
+            Convert([attr] { attr->ValueAsInt64(); });
+            Convert([attr] { attr->ValueAsFloat(); });
+            Convert([attr] { attr->ValueAsBoolean(); });
+            Convert([attr] { attr->ValueAsDateTime(); });
         }
         for (TgmXMLNode* child = node->First(); child; child = child->Next())
             pending.push_back(child);
     }
+    TgmXMLDocument copy;
+    copy.Root()->Assign(*document.Root());
     QByteArray saved;
     QBuffer buffer(&saved);
     buffer.open(QIODevice::WriteOnly);
-    document.SaveToStream(buffer);
-    TgmXMLDocument copy;
-    copy.Root()->Assign(*document.Root());
+    copy.SaveToStream(buffer);
 }
 
 TEST(ReaderFuzz, XmlParserAndTree)
