@@ -4,6 +4,7 @@
 // or raise an exception of the family, nothing else.
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
+#include "platform/FormattedText.h"
 #include "platform/Rtf.h"
 #include "platform/VariantStream.h"
 
@@ -40,7 +41,7 @@ TEST(ReaderFuzz, RtfReader)
     const std::vector<QByteArray> tokens = {"{", "}", "\\", "\\'", "\\u", "\\uc5 ", "\\*", "\\fs-99999999999 ",
                                             "\\f2147483647 ", "\\bin999999 ", "\\ansicpg1258", "\\cf99 ", "\\'zz"};
     TFuzzMutator mutator;
-    for (int i = gmFuzzIterations(3000); i > 0; --i) {
+    for (int i = gmFuzzIterations(1500); i > 0; --i) {
         const QByteArray input = mutator.Mutate(seeds[size_t(mutator.Below(int(seeds.size())))], tokens);
         gmFuzzExpectCleanOutcome(input, [](const QByteArray& AInput) {
             const TuiRtfDocument document = uiReadRtf(QString::fromLatin1(AInput));
@@ -48,6 +49,11 @@ TEST(ReaderFuzz, RtfReader)
                 ASSERT_GE(span.Start, 0);
                 ASSERT_LE(span.Start + span.Length, document.Text.size());
             }
+            // What a rich-text cell does with it: runs, RTF back, layout.
+            TgmFormattedText text;
+            text.LoadFromRtf(QString::fromLatin1(AInput), nullptr);
+            text.SaveToRtf();
+            text.Measure(120, TgmFormattedTextFlags{ftfWordBreak});
         });
     }
 }

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <climits>
+
 namespace {
 
 QString Fixture(const char* AName)
@@ -163,6 +165,34 @@ TEST(Rtf, FormattedTextLaysOutLinesAndPaints)
             sawRed = c.red() > 200 && c.green() < 80 && c.blue() < 80;
         }
     EXPECT_TRUE(sawRed);
+}
+
+// Font sizes from a damaged record, far outside any font, are written and
+// laid out without overflow: the RTF keeps the size where it fits.
+TEST(Rtf, FormattedTextWithImpossibleFontSizes)
+{
+    for (int size : {INT_MAX, INT_MIN, -1442840565, 0, 1100000000}) {
+        SCOPED_TRACE(size);
+        TgmFormattedText text;
+        text.SetText(QStringLiteral("ab"));
+        TgmFormattedTextCharacterProperties p = TgmFormattedTextCharacterProperties::FromFont(text.DefaultFont());
+        p.Size = size;
+        text.AddRun(0, 1, p);
+        const QString rtf = text.SaveToRtf();
+        TgmFormattedText read;
+        read.LoadFromRtf(rtf, nullptr);
+        EXPECT_EQ(read.Text(), QStringLiteral("ab"));
+        text.Measure(100, TgmFormattedTextFlags{ftfWordBreak});
+        QImage image(40, 20, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        text.Draw(painter, QRect(0, 0, 40, 20), {}, Qt::black);
+    }
+    TgmFormattedText text;
+    text.SetText(QStringLiteral("a"));
+    TgmFormattedTextCharacterProperties p = TgmFormattedTextCharacterProperties::FromFont(text.DefaultFont());
+    p.Size = 409;
+    text.AddRun(0, 1, p);
+    EXPECT_TRUE(text.SaveToRtf().contains(QStringLiteral("\\fs818")));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/Stream.h"
 #include "spreadsheet/model/CellDisplayStyle.h"
+#include "spreadsheet/model/FormattedText.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ReferenceParser.h"
 #include "spreadsheet/model/SharedStrings.h"
@@ -176,13 +177,19 @@ TEST_F(ReaderFuzz, SharedStringRecords)
     plainItem->AddRef();
     const std::vector<QByteArray> seeds = {Written([&](TuiWriter& w) { richItem->SaveToStream(w); }),
                                            Written([&](TuiWriter& w) { plainItem->SaveToStream(w); })};
-    Hunt(seeds, 3000, [&strings](TuiReader& AReader) {
+    TgmSpreadSheetFontHandle defaultFont;
+    Hunt(seeds, 3000, [&](TuiReader& AReader) {
         TgmSpreadSheetSharedString* read = strings.LoadItemFromStream(AReader);
-        if (read) {
-            read->AddRef();
-            read->Value();
-            read->Release();
-        }
+        if (!read)
+            return;
+        read->AddRef();
+        // What showing and editing the cell does with the record.
+        TgmFormattedText text;
+        TgmSpreadSheetFormattedText::ToFormattedText(text, *read, defaultFont);
+        text.Pieces();
+        text.SaveToRtf();
+        text.Measure(120, TgmFormattedTextFlags{ftfWordBreak});
+        read->Release();
     });
     richItem->Release();
     plainItem->Release();
