@@ -7,6 +7,7 @@
 
 #include "platform/Stream.h"
 #include "spreadsheet/model/CellDisplayStyle.h"
+#include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/FormattedText.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ReferenceParser.h"
@@ -147,11 +148,20 @@ TEST_F(ReaderFuzz, StyleRecords)
     bar.Color1 = clRed;
     const std::vector<QByteArray> seeds = {Written([&](TuiWriter& w) { interned->SaveToStream(w); }),
                                            Written([&](TuiWriter& w) { bar.WriteData(w); })};
-    Hunt(seeds, 3000, [&styles](TuiReader& AReader) {
+    TgmSpreadSheetCell* number = Cell(2, 2);
+    number->SetAsFloat(-1234.5);
+    TgmSpreadSheetCell* text = Cell(3, 2);
+    text->SetAsString(QStringLiteral("some text\nin two lines"));
+    Hunt(seeds, 3000, [&](TuiReader& AReader) {
         TgmSpreadSheetCellStyleHandle* read = styles.CreateStyleFromStream(AReader);
-        if (read) {
-            read->AddRef();
-            read->Release();
+        if (!read)
+            return;
+        // A cell shown and measured in the style, as the sheet does it.
+        for (TgmSpreadSheetCell* cell : {number, text}) {
+            cell->SetStyleHandle(read);
+            cell->DisplayText();
+            int height = 0, width = 0;
+            gmSpreadSheetTextService().MeasureSize(*cell, &height, &width);
         }
     });
     Hunt(seeds, 1000, [](TuiReader& AReader) {
