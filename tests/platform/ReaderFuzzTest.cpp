@@ -58,13 +58,22 @@ TEST(ReaderFuzz, RtfReader)
     }
 }
 
+// A pipe-like stream: no size, no seeking.
+class TSequentialBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    bool isSequential() const override { return true; }
+};
+
 // Reads the stored record with every primitive in turn until the data ends.
-void ReadPrimitives(const QByteArray& AInput, int AOrder)
+void ReadPrimitives(const QByteArray& AInput, int AOrder, bool ASequential = false)
 {
     QByteArray copy = AInput;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    TuiReader reader(&buffer);
+    std::unique_ptr<QBuffer> buffer =
+        ASequential ? std::make_unique<TSequentialBuffer>(&copy) : std::make_unique<QBuffer>(&copy);
+    buffer->open(QIODevice::ReadOnly);
+    TuiReader reader(buffer.get());
     for (int step = 0; !reader.AtEnd(); ++step) {
         switch ((step + AOrder) % 9) {
         case 0: reader.ReadWideString(); break;
@@ -120,6 +129,7 @@ TEST(ReaderFuzz, StreamPrimitivesAndVariants)
         const QByteArray input = mutator.Mutate(mutator.Chance(2) ? seed : arraySeed, tokens);
         gmFuzzExpectCleanOutcome(input, [order](const QByteArray& AInput) { ReadPrimitives(AInput, order); });
         gmFuzzExpectCleanOutcome(input, [](const QByteArray& AInput) { ReadPrimitives(AInput, 8); });
+        gmFuzzExpectCleanOutcome(input, [order](const QByteArray& AInput) { ReadPrimitives(AInput, order, true); });
     }
 }
 
