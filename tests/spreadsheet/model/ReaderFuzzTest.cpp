@@ -20,12 +20,7 @@ namespace {
 
 QByteArray Written(const std::function<void(TuiWriter&)>& AWrite)
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    TuiWriter writer(&buffer, gmSpreadSheetHistoryStreamVersion);
-    AWrite(writer);
-    return data;
+    return gmSpreadSheetHistoryWriteSnapshot(AWrite);
 }
 
 // Runs the reader over a mutation of a random seed, many times.
@@ -77,22 +72,11 @@ TEST_F(ReaderFuzz, CellRecords)
 }
 
 // Reads pasted cell data the way a clipboard format reads it: an area, then
-// a flag and a record per cell.
+// a flag and a record per cell (at most 4 x 4 of them).
 class TFuzzCellDataFormat : public IgmSpreadSheetCellDataStreamFormat
 {
 public:
-    void SaveCellData(TgmSpreadSheetTableView& AView, const TRect& AArea, QIODevice& AStream) override
-    {
-        TuiWriter writer(&AStream, gmSpreadSheetHistoryStreamVersion);
-        writer.WriteRect(AArea);
-        for (int row = AArea.Top; row <= AArea.Bottom; ++row)
-            for (int column = AArea.Left; column <= AArea.Right; ++column) {
-                TgmSpreadSheetCell* cell = AView.GetCell(row, column);
-                writer.WriteBoolean(cell != nullptr);
-                if (cell)
-                    cell->SaveToStream(writer);
-            }
-    }
+    void SaveCellData(TgmSpreadSheetTableView&, const TRect&, QIODevice&) override {}
     void PasteCellData(TgmSpreadSheetTableView& AView, const QPoint& ADestination, quint32, QIODevice& AStream) override
     {
         TuiReader reader(&AStream, gmSpreadSheetHistoryStreamVersion);
@@ -109,14 +93,20 @@ TEST_F(ReaderFuzz, PastedCellData)
 {
     TFuzzCellDataFormat format;
     TgmSpreadSheetTableView::SetCellDataStreamFormat(&format);
-    Cell(0, 0)->SetAsString(QStringLiteral("text"));
-    Cell(1, 1)->SetAsFloat(2.5);
-    QByteArray seed;
-    {
-        QBuffer out(&seed);
-        out.open(QIODevice::WriteOnly);
-        Sheet->CopyCellDataToStream(QStringLiteral("A1:B2"), out);
-    }
+    TgmSpreadSheetCell* text = Cell(0, 0);
+    text->SetAsString(QStringLiteral("text"));
+    TgmSpreadSheetCell* number = Cell(1, 1);
+    number->SetAsFloat(2.5);
+    const QByteArray seed = Written([&](TuiWriter& w) {
+        w.WriteCardinal(gmSpreadSheetCellDataStreamSignature);
+        w.WriteRect(TRect(0, 0, 1, 1));
+        for (TgmSpreadSheetCell* cell : {text, static_cast<TgmSpreadSheetCell*>(nullptr), number}) {
+            w.WriteBoolean(cell != nullptr);
+            if (cell)
+                cell->SaveToStream(w);
+        }
+        w.WriteBoolean(false);
+    });
     TFuzzMutator mutator;
     for (int i = gmFuzzIterations(2000); i > 0; --i)
         gmFuzzExpectCleanOutcome(mutator.Mutate(seed), [this](const QByteArray& AInput) {
