@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -137,6 +138,28 @@ TEST(Rtf, FormattedTextWrittenAndReadBackKeepsItsRuns)
     other.LoadFromRtf(rtf, &times);
     EXPECT_EQ(other.Pieces()[1].Properties.Name, QStringLiteral("Arial"));
     EXPECT_TRUE(other.Pieces()[1].Properties.Style.Contains(fsBold));
+}
+
+// Hostile font tables: names far longer than any font's are cut, so text
+// switching between two of them reads in linear time.
+TEST(Rtf, LongFontNamesAreCut)
+{
+    const QString name(400000, u'N');
+    QString rtf = QStringLiteral("{\\rtf1{\\fonttbl{\\f0 ") + name + QStringLiteral("A;}{\\f1 ") + name +
+                  QStringLiteral("B;}}");
+    for (int i = 0; i < 100000; ++i)
+        rtf += QStringLiteral("\\f0 x\\f1 y");
+    rtf += u'}';
+    QElapsedTimer timer;
+    timer.start();
+    const TuiRtfDocument document = uiReadRtf(rtf);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(document.Text.size(), 200000);
+    // Cut to the same length, the two names are one font.
+    ASSERT_EQ(document.Spans.size(), 1u);
+    EXPECT_EQ(document.Spans[0].Format.FontName, QString(255, u'N'));
+    EXPECT_EQ(uiReadRtf(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Times New Roman;}}\\f0 x}")).Spans[0].Format.FontName,
+              QStringLiteral("Times New Roman"));
 }
 
 TEST(Rtf, FormattedTextLaysOutLinesAndPaints)
