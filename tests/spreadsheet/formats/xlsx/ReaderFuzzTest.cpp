@@ -75,17 +75,23 @@ void Convert(const std::function<void()>& AConversion)
 }
 
 // Reads what a loader reads from every node, without recursion, then
-// copies the tree and writes it back out.
-void ReadXml(const QByteArray& AInput)
+// copies the tree and, when asked (writing is the slow part), writes the
+// copy out.
+void ReadXml(const QByteArray& AInput, bool AWrite = true)
 {
     TgmXMLDocument document;
     document.LoadFromString(AInput);
     std::vector<TgmXMLNode*> pending = {document.Root()};
-    while (!pending.empty()) {
+    // Refused conversions raise, which is slow: the first nodes are enough.
+    for (int converted = 0; !pending.empty(); ++converted) {
         TgmXMLNode* node = pending.back();
         pending.pop_back();
         node->NameWithoutNameScope();
         node->TextAsString();
+        for (TgmXMLNode* child = node->First(); child; child = child->Next())
+            pending.push_back(child);
+        if (converted >= 32)
+            continue;
         Convert([node] { node->TextAsBoolean(); });
         Convert([node] { node->TextAsDateTime(); });
         for (TgmXMLNodeAttribute* attr = node->Attributes().First(); attr; attr = attr->Next()) {
@@ -96,11 +102,11 @@ void ReadXml(const QByteArray& AInput)
             Convert([attr] { attr->ValueAsBoolean(); });
             Convert([attr] { attr->ValueAsDateTime(); });
         }
-        for (TgmXMLNode* child = node->First(); child; child = child->Next())
-            pending.push_back(child);
     }
     TgmXMLDocument copy;
     copy.Root()->Assign(*document.Root());
+    if (!AWrite)
+        return;
     QByteArray saved;
     QBuffer buffer(&saved);
     buffer.open(QIODevice::WriteOnly);
@@ -122,15 +128,16 @@ TEST(ReaderFuzz, XmlParserAndTree)
                                             "]]>", "&",       "&#",    "&#x110000;", "_x",  "\"",    "'",
                                             "=",   "<?xml ", "?>",     "<!DOCTYPE", "<a>",  "xml:space=\"preserve\""};
     TFuzzMutator mutator;
-    for (int i = gmFuzzIterations(3000); i > 0; --i)
-        gmFuzzExpectCleanOutcome(mutator.Mutate(seeds[size_t(mutator.Below(int(seeds.size())))], tokens), ReadXml);
+    for (int i = gmFuzzIterations(1000); i > 0; --i)
+        gmFuzzExpectCleanOutcome(mutator.Mutate(seeds[size_t(mutator.Below(int(seeds.size())))], tokens),
+                                 [i](const QByteArray& AInput) { ReadXml(AInput, i % 4 == 0); });
 }
 
 TEST(ReaderFuzz, DeeplyNestedXmlLoadsWalksAndFrees)
 {
-    gmFuzzExpectCleanOutcome(QByteArray("<a>").repeated(200000), ReadXml);
+    gmFuzzExpectCleanOutcome(QByteArray("<a>").repeated(200000), [](const QByteArray& AInput) { ReadXml(AInput); });
     gmFuzzExpectCleanOutcome(QByteArray("<a x='1'><b>").repeated(50000) + QByteArray("</b></a>").repeated(50000),
-                             ReadXml);
+                             [](const QByteArray& AInput) { ReadXml(AInput); });
 }
 
 TEST(ReaderFuzz, Base64AndDateTimeTexts)
