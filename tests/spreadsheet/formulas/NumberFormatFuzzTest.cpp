@@ -8,6 +8,8 @@
 #include "spreadsheet/formulas/NumberFormatParser.h"
 #include "support/Mutator.h"
 
+#include <limits>
+
 namespace
 {
 
@@ -29,9 +31,17 @@ TEST(NumberFormatFuzz, DamagedCodesParseAndRender)
                                             "AM/PM", "General", "000000000000000000000000000000"};
     const TGlobalFormatSettingsGuard guard(gmTestEnglishSettings());
     const TgmSpreadSheetCustomFormatSettings settings(gmTestEnglishSettings(), dts1900);
-    const TuiVariant values[] = {TuiVariant(0.0), TuiVariant(-1234567.891), TuiVariant(1e300), TuiVariant(-1e-300),
-                                 TuiVariant::FromDate(2958465.99999), TuiVariant(QStringLiteral("text"))};
-    const TgmSpreadSheetCellDataType kinds[] = {cdtFloat, cdtFloat, cdtFloat, cdtFloat, cdtDateTime, cdtString};
+    // Stored cells may hold any bit pattern: infinities and NaN included.
+    const TuiVariant values[] = {TuiVariant(0.0),
+                                 TuiVariant(-1234567.891),
+                                 TuiVariant(1e300),
+                                 TuiVariant(-1e-300),
+                                 TuiVariant(std::numeric_limits<double>::quiet_NaN()),
+                                 TuiVariant(-std::numeric_limits<double>::infinity()),
+                                 TuiVariant::FromDate(2958465.99999),
+                                 TuiVariant(QStringLiteral("text"))};
+    const TgmSpreadSheetCellDataType kinds[] = {cdtFloat, cdtFloat, cdtFloat,    cdtFloat,
+                                                cdtFloat, cdtFloat, cdtDateTime, cdtString};
     TFuzzMutator mutator;
     for (int i = gmFuzzIterations(3000); i > 0; --i) {
         const QByteArray code = mutator.Mutate(seeds[size_t(mutator.Below(int(seeds.size())))], tokens);
