@@ -4,6 +4,7 @@
 #include "platform/MathUtils.h"
 
 #include <algorithm>
+#include <climits>
 
 void TuiFont::SetPixelsPerInch(int AValue)
 {
@@ -13,7 +14,10 @@ void TuiFont::SetPixelsPerInch(int AValue)
 
 int TuiFont::Height() const
 {
-    return -MulDiv(Size, FPixelsPerInch, 72);
+    // The negative of the pixels, which has no negation when a damaged
+    // size makes them exactly the least integer.
+    const int pixels = MulDiv(Size, FPixelsPerInch, 72);
+    return pixels == INT_MIN ? INT_MAX : -pixels;
 }
 
 void TuiFont::Assign(const TuiFont& ASource)

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -123,7 +124,7 @@ void TgmFormattedText::LoadFromRtf(const QString& ARtf, const TuiFont* ADefaultF
         if (format.FontName && !format.FontName->isEmpty())
             properties.Name = *format.FontName;
         if (format.HalfPoints)
-            properties.Size = (*format.HalfPoints + 1) / 2;
+            properties.Size = int((qint64(*format.HalfPoints) + 1) / 2);
         if (format.Color)
             properties.Color = *format.Color == clDefault ? defaults.Color : *format.Color;
         const auto setStyle = [&properties](TuiFontStyle AStyle, const std::optional<bool>& AValue) {
@@ -152,7 +153,8 @@ QString TgmFormattedText::SaveToRtf() const
         span.Start = piece.Start;
         span.Length = piece.Length;
         span.Format.FontName = p.Name;
-        span.Format.HalfPoints = p.Size * 2;
+        // Sizes come from stored records too: doubling must not overflow.
+        span.Format.HalfPoints = int(std::clamp<qint64>(qint64(p.Size) * 2, INT_MIN, INT_MAX));
         span.Format.Color = p.Color;
         span.Format.Bold = p.Style.Contains(fsBold);
         span.Format.Italic = p.Style.Contains(fsItalic);

@@ -21,6 +21,10 @@ constexpr int MaxGroupDepth = 512;
 // Longest control word and parameter that RTF allows.
 constexpr int MaxWordLength = 32;
 constexpr int MaxParameterDigits = 10;
+// Font names have at most 31 characters on the systems that write RTF; a
+// longer one is kept to this length, so that comparing the formats of runs,
+// done for every character, costs no more than a few words.
+constexpr int MaxFontNameLength = 255;
 
 QChar DecodeByte(quint8 AByte, int ACodePage)
 {
@@ -327,7 +331,7 @@ private:
         case dFontTable:
             if (AChar == u';')
                 StoreFont();
-            else
+            else if (FFontName.size() < MaxFontNameLength)
                 FFontName += AChar;
             break;
         case dColorTable:

@@ -1,5 +1,7 @@
 #include "platform/VariantStream.h"
 
+#include <algorithm>
+
 #include "platform/Localizer.h"
 
 GM_RESOURCESTRING(suiVariantStreamBadTag, "Invalid variant record (tag %d) at offset %d",
@@ -152,8 +154,12 @@ TuiVariant Read(TuiReader& r, int depth)
         // Every element takes at least its tag byte.
         if (count < 0 || count > r.Remaining())
             throw EuiStreamError(uiFormat(suiVariantStreamBadArray, {QString::number(offset)}));
+        // The count only bounds the elements by the bytes left; nested
+        // arrays could each claim them all, so memory grows with what is
+        // actually read rather than with what is declared.
+        constexpr qint64 kReserveCap = 4096;
         std::vector<TuiVariant> items;
-        items.reserve(size_t(count));
+        items.reserve(size_t(std::min(count, kReserveCap)));
         for (qint64 i = 0; i < count; ++i)
             items.push_back(Read(r, depth + 1));
         return TuiVariant::FromArray(std::move(items));

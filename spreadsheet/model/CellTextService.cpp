@@ -85,7 +85,8 @@ void TgmSpreadSheetTextService::MeasureSize(TgmSpreadSheetCell& ACell, int* AHei
 
     const TgmSpreadSheetCellStyleHandle* style = ACell.StyleHandle();
     const int insetBottom = gmSpreadSheetBorderThickness[style->Borders()->BorderStyle[bBottom]] / 2;
-    const int indent = style->AlignHorzIndent();
+    // Style records keep the indent as stored; damaged ones may hold any value.
+    const int indent = std::clamp(style->AlignHorzIndent(), 0, TgmSpreadSheetCellStyleHandle::MaxAlignHorzIndent);
     const double contentWidth =
         std::max(1.0, bounds.width() - TextInsetLeft - TextInsetRight - indent);
     const double contentHeight = std::max(0.0, bounds.height() - TextInsetTop - insetBottom);

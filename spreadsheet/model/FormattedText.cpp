@@ -43,10 +43,13 @@ void TgmSpreadSheetFormattedText::ToFormattedText(TgmFormattedText& AText, const
     const int length = int(AString.Value().size());
     for (int i = 0; i < runs.Count(); ++i) {
         const TgmSpreadSheetFormattedSharedStringRun& run = runs.Items(i);
-        const int start = run.StartIndex - 1;
-        const int end = i + 1 < runs.Count() ? runs.Items(i + 1).StartIndex - 1 : length;
+        // Starts come from stored records: taken in 64 bits and kept inside
+        // the text, so extreme ones cannot overflow.
+        const auto clipped = [length](qint64 AIndex) { return int(std::clamp<qint64>(AIndex, 0, length)); };
+        const int start = clipped(qint64(run.StartIndex) - 1);
+        const int end = clipped(i + 1 < runs.Count() ? qint64(runs.Items(i + 1).StartIndex) - 1 : length);
         const TgmSpreadSheetFontHandle& font = run.FontHandle() ? *run.FontHandle() : ADefaultFont;
-        // AddRun drops what lies outside the text or behind the runs before.
+        // AddRun drops what lies behind the runs before.
         AText.AddRun(start, end - start, PropertiesOf(font));
     }
 }

@@ -2,6 +2,8 @@
 // clipping and fills.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
@@ -81,6 +83,11 @@ TEST(Graphics, FontKeepsPointSizeAcrossResolutions)
     EXPECT_EQ(f.pixelSize(), 16);
     EXPECT_TRUE(f.bold());
     EXPECT_FALSE(f.italic());
+
+    // A size from a damaged record, whose height in pixels has no negation.
+    screen.Size = -1610612736;
+    EXPECT_EQ(screen.Height(), INT_MAX);
+    EXPECT_EQ(screen.ToQFont().pixelSize(), 1);
 }
 
 TEST(Canvas, WindowOriginAndScaleMapToDevicePixels)

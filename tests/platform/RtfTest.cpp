@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+
+#include <climits>
 
 namespace {
 
@@ -137,6 +140,28 @@ TEST(Rtf, FormattedTextWrittenAndReadBackKeepsItsRuns)
     EXPECT_TRUE(other.Pieces()[1].Properties.Style.Contains(fsBold));
 }
 
+// Hostile font tables: names far longer than any font's are cut, so text
+// switching between two of them reads in linear time.
+TEST(Rtf, LongFontNamesAreCut)
+{
+    const QString name(400000, u'N');
+    QString rtf = QStringLiteral("{\\rtf1{\\fonttbl{\\f0 ") + name + QStringLiteral("A;}{\\f1 ") + name +
+                  QStringLiteral("B;}}");
+    for (int i = 0; i < 100000; ++i)
+        rtf += QStringLiteral("\\f0 x\\f1 y");
+    rtf += u'}';
+    QElapsedTimer timer;
+    timer.start();
+    const TuiRtfDocument document = uiReadRtf(rtf);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(document.Text.size(), 200000);
+    // Cut to the same length, the two names are one font.
+    ASSERT_EQ(document.Spans.size(), 1u);
+    EXPECT_EQ(document.Spans[0].Format.FontName, QString(255, u'N'));
+    EXPECT_EQ(uiReadRtf(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Times New Roman;}}\\f0 x}")).Spans[0].Format.FontName,
+              QStringLiteral("Times New Roman"));
+}
+
 TEST(Rtf, FormattedTextLaysOutLinesAndPaints)
 {
     TgmFormattedText text;
@@ -163,6 +188,34 @@ TEST(Rtf, FormattedTextLaysOutLinesAndPaints)
             sawRed = c.red() > 200 && c.green() < 80 && c.blue() < 80;
         }
     EXPECT_TRUE(sawRed);
+}
+
+// Font sizes from a damaged record, far outside any font, are written and
+// laid out without overflow: the RTF keeps the size where it fits.
+TEST(Rtf, FormattedTextWithImpossibleFontSizes)
+{
+    for (int size : {INT_MAX, INT_MIN, -1442840565, 0, 1100000000}) {
+        SCOPED_TRACE(size);
+        TgmFormattedText text;
+        text.SetText(QStringLiteral("ab"));
+        TgmFormattedTextCharacterProperties p = TgmFormattedTextCharacterProperties::FromFont(text.DefaultFont());
+        p.Size = size;
+        text.AddRun(0, 1, p);
+        const QString rtf = text.SaveToRtf();
+        TgmFormattedText read;
+        read.LoadFromRtf(rtf, nullptr);
+        EXPECT_EQ(read.Text(), QStringLiteral("ab"));
+        text.Measure(100, TgmFormattedTextFlags{ftfWordBreak});
+        QImage image(40, 20, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        text.Draw(painter, QRect(0, 0, 40, 20), {}, Qt::black);
+    }
+    TgmFormattedText text;
+    text.SetText(QStringLiteral("a"));
+    TgmFormattedTextCharacterProperties p = TgmFormattedTextCharacterProperties::FromFont(text.DefaultFont());
+    p.Size = 409;
+    text.AddRun(0, 1, p);
+    EXPECT_TRUE(text.SaveToRtf().contains(QStringLiteral("\\fs818")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/VariantStream.h"
 
 #include <QBuffer>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +25,27 @@ TuiVariant ReadFrom(const QByteArray& bytes)
     EXPECT_TRUE(r.AtEnd());
     return v;
 }
+
+// A stream that claims a terabyte but holds only its first bytes, like a
+// huge or damaged file that ends early.
+class TClaimingDevice : public QIODevice
+{
+public:
+    explicit TClaimingDevice(QByteArray AData) : FData(std::move(AData)) {}
+    qint64 size() const override { return qint64(1) << 40; }
+
+protected:
+    qint64 readData(char* AData, qint64 AMax) override
+    {
+        const qint64 n = qBound<qint64>(0, qint64(FData.size()) - pos(), AMax);
+        std::memcpy(AData, FData.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray FData;
+};
 
 TEST(VariantStream, TagsAndPayloads)
 {
@@ -86,6 +108,13 @@ TEST(VariantStream, HostileRecordsRaise)
         deep += QByteArray::fromHex("010201");
     deep += QByteArray::fromHex("0d");
     EXPECT_THROW(ReadFrom(deep), EuiStreamError);
+
+    // Nested arrays that each claim every byte of a huge stream allocate by
+    // what they hold, not by what they declare.
+    TClaimingDevice huge(QByteArray::fromHex("01130000000080000000") + QByteArray::fromHex("01130000000080000000"));
+    huge.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    TuiReader hugeReader(&huge);
+    EXPECT_THROW(uiReadVariant(hugeReader), EuiStreamError);
 
     QByteArray nested = QByteArray::fromHex("0d");
     for (int i = 0; i < 3; ++i)

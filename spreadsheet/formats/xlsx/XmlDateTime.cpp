@@ -13,6 +13,9 @@ namespace {
 
 constexpr qint64 kMSecsPerDay = 86400000;
 const qint64 kJulianDayOfZero = QDate(1899, 12, 30).toJulianDay();
+// 0001-01-01 and 10000-01-01 as date-time values.
+constexpr double kFirstDay = -693593;
+constexpr double kDayAfterLast = 2958466;
 
 // A cursor over the text: digit runs and the characters that stop them.
 class TDateCursor
@@ -41,6 +44,9 @@ public:
             ++FPos;
         return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : quint32(v);
     }
+    // A digit run as a field: values too large for one stay out of range
+    // instead of wrapping round into a plausible field.
+    quint16 Field() { return quint16(qMin<quint32>(DigitRun(), 0xFFFF)); }
     bool StopIs(char16_t c) const { return FHasStop && FStop == c; }
     bool HasStop() const { return FHasStop; }
     [[noreturn]] void Fail() const
@@ -82,6 +88,10 @@ double gmXMLEncodeDateTime(int year, int month, int day, int hour, int minute, i
 void TgmXMLDateTime::Assign(double value, bool isUTC)
 {
     Clear();
+    // Years 1 to 9999 only: other values have no ISO text here, and their
+    // milliseconds would not fit the integer taken from them.
+    if (!(value > kFirstDay - 1 && value < kDayAfterLast))
+        throw EgmXMLConvertError(sgmXMLInvalidDate.Text());
     const qint64 total = qint64(std::nearbyint(value * double(kMSecsPerDay)));
     const qint64 days = total / kMSecsPerDay;
     const qint64 time = (total < 0 ? -total : total) % kMSecsPerDay;
@@ -100,17 +110,17 @@ void TgmXMLDateTime::Parse(QStringView text)
 {
     Clear();
     TDateCursor c(text);
-    Year = quint16(c.DigitRun());
+    Year = c.Field();
     c.Expect(u'-');
-    Month = quint16(c.DigitRun());
+    Month = c.Field();
     c.Expect(u'-');
-    Day = quint16(c.DigitRun());
+    Day = c.Field();
     if (c.StopIs(u'T')) {
-        Hour = quint16(c.DigitRun());
+        Hour = c.Field();
         c.Expect(u':');
-        Minute = quint16(c.DigitRun());
+        Minute = c.Field();
         c.Expect(u':');
-        Second = quint16(c.DigitRun());
+        Second = c.Field();
         if (c.StopIs(u'.')) {
             // Nine digits of the fraction are plenty for milliseconds.
             int digits = 0;

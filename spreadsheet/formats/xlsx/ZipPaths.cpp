@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <cstring>
+
 QByteArray gmZIPCombinePath(const QByteArray& base, const QByteArray& path)
 {
     if (path.startsWith('/'))
@@ -41,13 +43,26 @@ QByteArray gmZIPExtractFilePath(const QByteArray& path)
 
 QByteArray gmZIPExpandPath(QByteArray path)
 {
-    for (;;) {
-        const qsizetype pos = path.indexOf("/../", 1);
-        if (pos < 1)
-            return path;
-        const qsizetype start = path.lastIndexOf('/', pos - 1) + 1;
-        path.remove(start, pos + 4 - start);
+    // One pass: the bytes are copied down, and each time the copy ends in
+    // "/../" (not at its first byte) the segment before goes with it. The
+    // copy never holds a "/../" it has not removed, so the first one is
+    // always the one just completed; names from a package's relationships
+    // may be long, and removing one at a time would cost quadratic time.
+    char* data = path.data();
+    const qsizetype size = path.size();
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        data[out++] = data[i];
+        if (out >= 5 && std::memcmp(data + out - 4, "/../", 4) == 0) {
+            const qsizetype pos = out - 4;
+            qsizetype start = pos;
+            while (start > 0 && data[start - 1] != '/')
+                --start;
+            out = start;
+        }
     }
+    path.truncate(out);
+    return path;
 }
 
 QByteArray gmZIPExtractRelativePath(const QByteArray& baseName, const QByteArray& destName)

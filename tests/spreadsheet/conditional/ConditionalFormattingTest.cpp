@@ -3,6 +3,7 @@
 #include "spreadsheet/model/Exceptions.h"
 
 #include "support/LevelRule.h"
+#include "support/Mutator.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -263,6 +264,40 @@ TEST(ConditionalFormattingRule, DamagedRecordRaisesAndClosesTheBracket)
         EXPECT_FALSE(rule->IsUpdating());
         EXPECT_EQ(owner.LockCount, 0);
         EXPECT_EQ(rule->Area(), TRect(2, 2, 2, 2)) << count;
+    }
+}
+
+// Seeded mutations of a rule record: loading succeeds or raises, and a
+// failed load leaves no update bracket open.
+TEST(ConditionalFormattingRule, DamagedRecordsSmoke)
+{
+    TOwner owner;
+    TLoggingFormatting formatting(&owner);
+    auto* source = formatting.Add<TLevelRule>(TRect(0, 0, 1, 1));
+    source->Areas().Add(TRect(3, 3, 3, 3));
+    source->Areas().Add(TRect(5, 0, 16383, 1048575));
+    source->SetStopIfTrue(true);
+    QByteArray seed;
+    {
+        QBuffer buffer(&seed);
+        buffer.open(QIODevice::WriteOnly);
+        TuiWriter writer(&buffer, 13);
+        source->SaveToStream(writer);
+    }
+    auto* rule = formatting.Add<TLevelRule>();
+    TFuzzMutator mutator;
+    for (int i = gmFuzzIterations(3000); i > 0; --i) {
+        const quint32 version = mutator.Chance(4) ? 10 : 13;
+        gmFuzzExpectCleanOutcome(mutator.Mutate(seed), [&](const QByteArray& AInput) {
+            QByteArray copy = AInput;
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            TuiReader reader(&buffer, version);
+            rule->LoadFromStream(reader);
+            rule->Areas().ToString();
+        });
+        ASSERT_FALSE(rule->IsUpdating());
+        ASSERT_EQ(owner.LockCount, 0);
     }
 }
 

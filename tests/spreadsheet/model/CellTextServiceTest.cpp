@@ -2,6 +2,13 @@
 
 #include "spreadsheet/model/CellTextService.h"
 
+#include "platform/Stream.h"
+
+#include <QBuffer>
+#include <QtEndian>
+
+#include <climits>
+
 namespace {
 
 using CellTextService = TWorkbookTest;
@@ -40,6 +47,36 @@ TEST_F(CellTextService, WiderTextNeedsMoreRoom)
     // An indent widens the room the text needs.
     narrow->Style()->SetAlignHorzIndent(20);
     EXPECT_EQ(Measure(narrow).Width, small.Width + 20);
+}
+
+// A style record keeps its indent as stored, damage included: measuring
+// treats one outside what a style can be given as the nearest it can.
+TEST_F(CellTextService, StoredIndentOutsideTheRange)
+{
+    TgmSpreadSheetCell* cell = Sheet->CreateCell(0, 0);
+    cell->SetAsString("i");
+    const TSize plain = Measure(cell);
+    QByteArray record;
+    {
+        QBuffer out(&record);
+        out.open(QIODevice::WriteOnly);
+        TuiWriter writer(&out, gmSpreadSheetHistoryStreamVersion);
+        cell->StyleHandle()->SaveToStream(writer);
+    }
+    for (qint32 indent : {INT_MAX, INT_MIN, 251}) {
+        SCOPED_TRACE(indent);
+        // The indent precedes the rotation and the state byte at the end.
+        qToLittleEndian(indent, record.data() + record.size() - 9);
+        QBuffer in(&record);
+        in.open(QIODevice::ReadOnly);
+        TuiReader reader(&in, gmSpreadSheetHistoryStreamVersion);
+        TgmSpreadSheetCellStyleHandle* style = Book.CellStyles()->CreateStyleFromStream(reader);
+        ASSERT_EQ(style->AlignHorzIndent(), indent);
+        cell->SetStyleHandle(style);
+        const TSize size = Measure(cell);
+        EXPECT_EQ(size.Height, plain.Height);
+        EXPECT_EQ(size.Width, plain.Width + (indent > 0 ? TgmSpreadSheetCellStyleHandle::MaxAlignHorzIndent : 0));
+    }
 }
 
 TEST_F(CellTextService, EmptyCellsNeedOneLineAndNoWidth)

@@ -14,6 +14,8 @@
 
 #include <QBuffer>
 
+#include <climits>
+
 namespace {
 
 class SharedStringTest : public ::testing::Test
@@ -255,6 +257,15 @@ TEST_F(SharedStringTest, RunsAreLaidOutAgainstTheCellFont)
     EXPECT_EQ(safe.Runs()[0].Start, 0);
     EXPECT_EQ(safe.Runs()[0].Length, 3);
     EXPECT_FALSE(safe.HasFormatting());
+
+    // Starts at the ends of the integer range: no arithmetic overflows.
+    auto extreme = Rich(QStringLiteral("abc"), {{INT_MIN, bold}, {2, nullptr}, {INT_MAX, bold}, {INT_MIN, bold}});
+    TgmFormattedText clipped;
+    TgmSpreadSheetFormattedText::ToFormattedText(clipped, *extreme, *cell);
+    ASSERT_EQ(clipped.Runs().size(), 2u);
+    EXPECT_EQ(clipped.Runs()[0].Start, 0);
+    EXPECT_EQ(clipped.Runs()[0].Length, 1);
+    EXPECT_EQ(clipped.Runs()[1].Length, 2);
 }
 
 TEST_F(SharedStringTest, RtfWithOnlyTheCellFontHasNoRealFormatting)

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "SelectionFakeOwner.h"
+#include "support/Mutator.h"
 
 inline void PrintTo(const TRect& r, std::ostream* os)
 {
@@ -379,6 +380,30 @@ TEST_F(SelectionTest, DamagedSnapshotIsRefusedAndChangesNothing)
     EXPECT_THROW(Load(selection, Record({0, 0, 1, 0})), EuiArgumentOutOfRange);
     EXPECT_EQ(Areas(selection), before);
     EXPECT_EQ(sheet.FocusedContainer, -1);
+}
+
+// Seeded mutations of a selection record: loading succeeds or raises, and
+// the selection stays usable.
+TEST_F(SelectionTest, DamagedRecordsSmoke)
+{
+    sheet.ContainerCount = 2;
+    selection.Add(Area(1, 1, 2, 3));
+    selection.Add(Area(0, 7, MaxColumn, 8), Ctrl);
+    selection.Add(Area(4, 0, 4, MaxRow), Ctrl);
+    const QByteArray seed = Save(selection);
+    const std::vector<QByteArray> tokens = {Record({-1}), Record({MaxRow + 1}), Record({0x7FFFFFFF}),
+                                            Record({int(0x80000000)})};
+    TFuzzMutator mutator;
+    for (int i = gmFuzzIterations(3000); i > 0; --i) {
+        gmFuzzExpectCleanOutcome(mutator.Mutate(seed, tokens), [](const QByteArray& AInput) {
+            TSelectionFakeOwner owner;
+            owner.ContainerCount = 2;
+            TgmSpreadSheetTableViewSelection copy(&owner);
+            Load(copy, AInput);
+            copy.GetFocusedArea();
+            copy.IsEntireRowSelected(copy.FocusedRow());
+        });
+    }
 }
 
 } // namespace

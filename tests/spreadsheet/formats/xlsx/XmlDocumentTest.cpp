@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <ostream>
 
 void PrintTo(const TgmXMLString& s, std::ostream* os)
@@ -207,6 +210,27 @@ TEST(XmlDateTime, ParseAndFormat)
     EXPECT_DOUBLE_EQ(gmXMLEncodeDateTime(1900, 1, 1, 12, 0, 0, 0), 2.5);
     dt.Parse(u"2020-02-30");
     EXPECT_THROW(dt.ToDateTime(), EgmXMLConvertError);
+}
+
+// Fields too large for their place are impossible dates, not numbers that
+// wrap round into plausible ones, and values outside the calendar refuse.
+TEST(XmlDateTime, OversizedFieldsAndValuesAreRefused)
+{
+    for (const char16_t* text : {u"67556-01-01", u"2020-65537-01", u"2020-01-65537", u"2020-01-01T65536:00:00",
+                                 u"2020-01-01T00:65570:00", u"2020-01-01T00:00:65536"}) {
+        TgmXMLDateTime dt;
+        dt.Parse(text);
+        EXPECT_THROW(dt.ToDateTime(), EgmXMLConvertError) << QString::fromUtf16(text).toStdString();
+    }
+    for (double value : {1e300, -1e20, std::nan(""), std::numeric_limits<double>::infinity(), 2958466.0, -693594.0}) {
+        TgmXMLDateTime dt;
+        EXPECT_THROW(dt.Assign(value, false), EgmXMLConvertError) << value;
+    }
+    TgmXMLDateTime dt;
+    dt.Assign(gmXMLEncodeDateTime(9999, 12, 31, 23, 59, 59, 999), false);
+    EXPECT_EQ(dt.ToString(), "9999-12-31T23:59:59.999");
+    dt.Assign(gmXMLEncodeDateTime(1, 1, 1, 0, 0, 0, 0), false);
+    EXPECT_EQ(dt.ToString(), "0001-01-01T00:00:00.000");
 }
 
 TEST(XmlWriter, DeclarationIndentAndEscapes)

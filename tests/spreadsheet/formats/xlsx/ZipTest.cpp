@@ -5,11 +5,14 @@
 #include "spreadsheet/formats/xlsx/ZipPaths.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -310,6 +313,9 @@ TEST(ZipPaths, Routines)
     EXPECT_EQ(gmZIPExpandPath("xl/worksheets/../media/a.png"), "xl/media/a.png");
     EXPECT_EQ(gmZIPExpandPath("xl/a/b/../../c"), "xl/c");
     EXPECT_EQ(gmZIPExpandPath("/../x"), "/../x");
+    EXPECT_EQ(gmZIPExpandPath("/../../x"), "/x");
+    EXPECT_EQ(gmZIPExpandPath("../../a/../b"), "b");
+    EXPECT_EQ(gmZIPExpandPath("a//../b/.."), "a/b/..");
     EXPECT_EQ(gmZIPExtractFilePath("xl/worksheets/sheet1.xml"), "xl/worksheets/");
     EXPECT_EQ(gmZIPExtractFilePath("sheet1.xml"), "");
     EXPECT_EQ(gmZIPExtractRelativePath("xl/workbook.xml", "xl/worksheets/sheet1.xml"), "worksheets/sheet1.xml");
@@ -317,6 +323,36 @@ TEST(ZipPaths, Routines)
               "../drawings/drawing1.xml");
     EXPECT_EQ(gmZIPToDosPath("a/b"), "a\\b");
     EXPECT_EQ(gmZIPRemoveTrailingSlash("a/"), "a");
+}
+
+// The rule applied one "folder/../" at a time, as the routine documents it.
+QByteArray ExpandOneAtATime(QByteArray path)
+{
+    for (;;) {
+        const qsizetype pos = path.indexOf("/../", 1);
+        if (pos < 1)
+            return path;
+        const qsizetype start = path.lastIndexOf('/', pos - 1) + 1;
+        path.remove(start, pos + 4 - start);
+    }
+}
+
+TEST(ZipPaths, ExpandingFollowsTheRuleInLinearTime)
+{
+    std::mt19937 random(7);
+    const char pieces[][4] = {"a", "/", "..", "../", "/..", "b/"};
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray path;
+        for (int n = int(random() % 12); n > 0; --n)
+            path += pieces[random() % std::size(pieces)];
+        EXPECT_EQ(gmZIPExpandPath(path), ExpandOneAtATime(path)) << path.constData();
+    }
+    // A hostile target name of 800 KB: well under a second.
+    const QByteArray hostile = "x/" + QByteArray("a/").repeated(160000) + QByteArray("../").repeated(160000) + "b";
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(gmZIPExpandPath(hostile), "x/b");
+    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 TEST(Crc32, KnownValues)
