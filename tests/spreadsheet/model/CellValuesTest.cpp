@@ -142,6 +142,9 @@ TEST_F(CellValues, DateTimeSetterDoesNotShiftIn1904System)
     TgmSpreadSheetCell* cell = Cell(0, 0);
     cell->SetAsDateTime(30);
     EXPECT_EQ(cell->GetAsDateTime(), 30);
+    // A typed time stays a time of day, not a day before 1904.
+    cell->SetText("18:00");
+    EXPECT_EQ(cell->GetAsDateTime(), 0.75);
 }
 
 TEST_F(CellValues, CopyingKeepsSerialsAndErrors)
