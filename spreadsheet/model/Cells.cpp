@@ -910,9 +910,20 @@ void TgmSpreadSheetCell::AssignData(const TgmSpreadSheetCell& ASource)
     case cdtBlank:
         Clear();
         break;
-    case cdtString:
-        SetAsSharedString(ASource.GetAsSharedString());
+    case cdtString: {
+        TgmSpreadSheetSharedString* text = ASource.GetAsSharedString();
+        TgmSpreadSheetSharedStringTable* strings = SpreadSheet()->StringTable();
+        // A text of another workbook dies with that workbook's table: it is
+        // interned here through its record (the runs' fonts with it).
+        if (text->HashTable() != strings) {
+            const QByteArray record =
+                gmSpreadSheetHistoryWriteSnapshot([text](TuiWriter& AWriter) { text->SaveToStream(AWriter); });
+            gmSpreadSheetHistoryReadSnapshot(
+                record, [&text, strings](TuiReader& AReader) { text = strings->LoadItemFromStream(AReader); });
+        }
+        SetAsSharedString(text);
         break;
+    }
     case cdtFormula: {
         TgmSpreadSheetFormula* formula = ASource.GetAsFormula();
         SetAsFormula(formula ? View()->FormulaController()->CloneFormula(formula, *this) : nullptr);
@@ -937,7 +948,12 @@ void TgmSpreadSheetCell::Assign(const TgmDynamicListItem& ASource)
     if (!source)
         return;
     AssignData(*source);
-    SetStyleHandle(source->StyleHandle());
+    TgmSpreadSheetCellStyleHandle* style = source->StyleHandle();
+    TgmSpreadSheetCellStyles* styles = GetCellStyles();
+    // A handle of another workbook is interned in this one first.
+    if (style->HashTable() != styles)
+        style = styles->AddClone(style);
+    SetStyleHandle(style);
 }
 
 void TgmSpreadSheetCell::ExchangeValues(TgmSpreadSheetCell& ACell1, TgmSpreadSheetCell& ACell2)

@@ -172,7 +172,9 @@ public:
     // Value setters
     virtual void SetAsBoolean(bool AValue);
     virtual void SetAsCurrency(TCurrency AValue);
-    // A run-time date-time; stored as a serial of the workbook's date system.
+    // In the 1900 system a run-time date-time, stored as its serial (a day
+    // lower before 1 March 1900); in the 1904 system a serial of that system
+    // already (the text conversion makes one), stored as it is.
     virtual void SetAsDateTime(double AValue);
     virtual void SetAsError(TgmSpreadSheetFormulaErrorCode AValue);
     virtual void SetAsFloat(double AValue);
@@ -191,9 +193,11 @@ public:
     // EgmSpreadSheetCannotChangePartOfArrayError and keeps its value.
     virtual void SetText(const QString& AText, bool AFormulaChecking = false);
 
-    // Copies the value of another cell (a serial stays the serial it is).
+    // Copies the value of another cell (a serial stays the serial it is); the
+    // source may belong to another workbook.
     void AssignData(const TgmSpreadSheetCell& ASource);
-    // AssignData and the source's style.
+    // AssignData and the source's style (interned here when it is another
+    // workbook's).
     void Assign(const TgmDynamicListItem& ASource) override;
 
     // The value record of the native format and of undo snapshots.

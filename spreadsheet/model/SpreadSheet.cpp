@@ -478,6 +478,10 @@ void TgmCustomSpreadSheet::SetModified(bool value)
     if (FModified == value)
         return;
     FModified = value;
+    // Saved, or undone back to the saved state: the history's steps now lead
+    // away from it.
+    if (!value && FHistory)
+        FHistory->SavePointReached();
     DoModifiedChanged();
 }
 

@@ -268,7 +268,9 @@ TRect TgmSpreadSheetTableView::Dimensions()
 {
     ValidateDimension();
     TRect result = FDimensions;
-    // A row item made for its size or style alone counts too.
+    // The last row item (one made for its size or style alone counts too) is
+    // read as it stands: rows go without telling the sheet (undoing the
+    // creation of a cell frees the row made for it).
     result.Bottom = std::max(result.Bottom, FRows->LastIndex());
     return result;
 }
@@ -277,12 +279,12 @@ void TgmSpreadSheetTableView::ValidateDimension()
 {
     if (!Changes().Contains(sscDimension) || !FRows)
         return;
+    // The bottom of the rows is left to Dimensions(); only merged areas
+    // reach below it here.
     TRect area(0, 0, 0, 0);
-    for (TgmSpreadSheetTableRow* row = FRows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem())) {
+    for (TgmSpreadSheetTableRow* row = FRows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
         if (const TgmSpreadSheetTableRowCells* cells = row->Cells())
             area.Right = std::max(area.Right, cells->LastIndex());
-        area.Bottom = row->Index();
-    }
     if (FMergedCells)
         FMergedCells->EnumCells([&area](TgmSpreadSheetMergedCell* ACell) {
             const TRect& merged = ACell->Area();
@@ -301,14 +303,14 @@ void TgmSpreadSheetTableView::CellCreated(int ARow, int AColumn)
     // valid.
     if (Changes().Contains(sscDimension))
         return;
+    Q_UNUSED(ARow); // the row item it lives in counts by itself
     FDimensions.Right = std::max(FDimensions.Right, AColumn);
-    FDimensions.Bottom = std::max(FDimensions.Bottom, ARow);
 }
 
 void TgmSpreadSheetTableView::CellRemoving(TgmSpreadSheetCell* ACell)
 {
-    // Only a cell in the last used column can narrow the area; the row item
-    // stays, so the bottom does not move.
+    // Only a cell in the last used column can narrow the area; the bottom
+    // follows the row items themselves.
     if (ACell->ColumnIndex() >= FDimensions.Right)
         DimensionChanged();
 }

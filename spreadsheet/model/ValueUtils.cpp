@@ -69,6 +69,24 @@ bool TryDateTimeOnce(const QString& text, double& value, const TuiFormatSettings
     return true;
 }
 
+// A run-time date-time read from text as a serial of the date system. A time
+// of day alone (below one day) is the same fraction in every system; a date
+// before the system's first day has no serial: 31 December 1899 in the 1900
+// system (its day 0 is no date), any day before 1 January 1904 in the 1904
+// system.
+bool TryDateTimeToSerial(double& AValue, TgmSpreadSheetDateTimeSystem ASystem)
+{
+    if (AValue < 1)
+        return true;
+    if (ASystem == dts1904) {
+        if (AValue < gmSpreadSheetDate1904)
+            return false;
+        AValue = gmSpreadSheetDateTimeToSerial(dts1904, AValue);
+        return true;
+    }
+    return AValue >= 2;
+}
+
 } // namespace
 
 bool gmSpreadSheetTryStrToDateTime(const QString& text, double& value, const TuiFormatSettings& settings)
@@ -125,8 +143,8 @@ bool gmSpreadSheetTryTextToValue(const QString& text, TuiVariant& value, const T
         value = TuiVariant(false);
         return true;
     }
-    if (gmSpreadSheetTryStrToDateTime(text, d, settings.Data)) {
-        value = TuiVariant::FromDate(gmSpreadSheetDateTimeToSerial(settings.DateTimeSystem, d));
+    if (gmSpreadSheetTryStrToDateTime(text, d, settings.Data) && TryDateTimeToSerial(d, settings.DateTimeSystem)) {
+        value = TuiVariant::FromDate(d);
         return true;
     }
     return false;

@@ -18,8 +18,9 @@
 // text with the currency sign and a number is a Currency; a number (the
 // settings' separators, else the global ones) is a Double; the "True" and
 // "False" texts are Booleans; a date or time is a Date in the settings' date
-// system. False when the text stays text, always for a text holding "=" or a
-// double quote.
+// system (a time alone is the fraction of a day in either system; a date
+// before the system's first day stays text). False when the text stays text,
+// always for a text holding "=" or a double quote.
 bool gmSpreadSheetTryTextToValue(const QString& text, TuiVariant& value, const TgmSpreadSheetFormatSettings& settings);
 // A date and time read with the settings, not before 30 December 1899 (a
 // run-time date-time, not a serial). When the settings' date separator does

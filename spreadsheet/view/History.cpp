@@ -377,6 +377,17 @@ void TgmSpreadSheetHistory::Step(bool AUndo, int ACount)
         std::rethrow_exception(failure);
 }
 
+void TgmSpreadSheetHistory::SavePointReached()
+{
+    // The flag an action keeps is the one from before it ran; what counts
+    // on undo is whether that earlier state is the saved one. Only the state
+    // before the next redo action is.
+    for (const auto& action : FUndoActions)
+        action->FModified = true;
+    for (const auto& action : FRedoActions)
+        action->FModified = action != FRedoActions.back();
+}
+
 void TgmSpreadSheetHistory::Clear()
 {
     // An undo or redo step must not free the action it is running: the

@@ -133,6 +133,8 @@ private:
     QByteArray StoreSelection() const;
     void RestoreSelection(const QByteArray& AData) const;
 
+    friend class TgmSpreadSheetHistory;
+
     std::vector<std::unique_ptr<TgmSpreadSheetHistoryCustomCommand>> FCommands;
     QByteArray FData;
     TgmSpreadSheetHistory* FHistory;
@@ -184,6 +186,12 @@ public:
     void Undo(int AUndoCount = 1);
     void Redo(int ARedoCount = 1);
     bool InProcess() const { return FInProcessRefCount > 0; }
+
+    // The workbook's state is its saved (or pristine) state now, Modified
+    // having gone false: undoing a stored action leaves that state, so it
+    // must bring Modified back, and redoing the next redo action reaches it
+    // again. Called by the workbook.
+    void SavePointReached();
 
     // Drops every action.
     void Clear();

@@ -4,6 +4,7 @@
 #include "spreadsheet/formulas/NumberFormatCodeBuilders.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/DefaultCellStyle.h"
+#include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/view/Options.h"
 
@@ -142,6 +143,9 @@ TEST_F(CellValues, DateTimeSetterDoesNotShiftIn1904System)
     TgmSpreadSheetCell* cell = Cell(0, 0);
     cell->SetAsDateTime(30);
     EXPECT_EQ(cell->GetAsDateTime(), 30);
+    // A typed time stays a time of day, not a day before 1904.
+    cell->SetText("18:00");
+    EXPECT_EQ(cell->GetAsDateTime(), 0.75);
 }
 
 TEST_F(CellValues, CopyingKeepsSerialsAndErrors)
@@ -174,6 +178,38 @@ TEST_F(CellValues, CopyingKeepsSerialsAndErrors)
     EXPECT_EQ(target->GetAsDateTime(), 4);
     EXPECT_EQ(target->StyleHandle(), source->StyleHandle());
     EXPECT_EQ(FormatID(target), 14);
+}
+
+TEST_F(CellValues, CopyingFromAnotherWorkbookOutlivesIt)
+{
+    auto other = std::make_unique<TgmSpreadSheet>();
+    TgmSpreadSheetTableView* otherSheet = other->ActiveSheetAsTable();
+    TgmSpreadSheetCell* plain = otherSheet->CreateCell(0, 0);
+    plain->SetAsString("foreign");
+    plain->Style()->Font()->SetSize(20);
+    plain->Style()->SetWordWrap(true);
+    plain->ReleaseStyleObject();
+    TgmSpreadSheetCell* rich = otherSheet->CreateCell(1, 0);
+    ASSERT_TRUE(gmSpreadSheetTextService().SetAsRTF(
+        *rich, "{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}\\f0\\fs22 Total {\\b 42} units\\par}"));
+
+    TgmSpreadSheetCell* target = Cell(0, 0);
+    target->Assign(*plain);
+    TgmSpreadSheetCell* richTarget = Cell(1, 0);
+    richTarget->AssignData(*rich);
+    other.reset();
+
+    EXPECT_EQ(target->GetAsString(), "foreign");
+    EXPECT_TRUE(target->StyleHandle()->States().Contains(csWordWrap));
+    EXPECT_EQ(target->StyleHandle()->Font()->Size, 20);
+    EXPECT_EQ(target->StyleHandle()->HashTable(), Book.CellStyles());
+    auto* text = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(richTarget->GetAsSharedString());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Value(), "Total 42 units");
+    ASSERT_EQ(text->Runs().Count(), 3);
+    EXPECT_EQ(text->Runs().Items(1).FontHandle()->HashTable(), Book.CellStyles()->Fonts());
+    target->SetAsInteger(1);
+    richTarget->Clear();
 }
 
 TEST_F(CellValues, SettersRecordOnlyRealChanges)

@@ -57,6 +57,16 @@ TEST_F(Worksheet, DimensionsFollowCellsRowsAndMergedAreas)
     Sheet->ClearCells(TRect(10, 2, 10, 2), TgmSpreadSheetTableViewClearCellsOptions{ccoFreeCellInstances});
     EXPECT_EQ(Sheet->GetCell(2, 10), nullptr);
     EXPECT_EQ(Sheet->Dimensions(), TRect(0, 0, 3, 20));
+
+    // Rows that go take the bottom with them, also when the cell of a
+    // column left of the last one went first (undoing the cell's creation
+    // frees the row made for it).
+    Sheet->Rows()->DeleteItem(Sheet->Rows()->GetItem(20));
+    EXPECT_EQ(Sheet->Dimensions(), TRect(0, 0, 3, 7));
+    TgmSpreadSheetCell* cell = Sheet->GetCell(7, 1);
+    cell->Row()->Cells()->DeleteItem(cell);
+    Sheet->Rows()->DeleteItem(Sheet->Rows()->GetItem(7));
+    EXPECT_EQ(Sheet->Dimensions(), TRect(0, 0, 3, 3));
 }
 
 TEST_F(Worksheet, EnumerationVisitsExistingCellsInOrder)

@@ -111,8 +111,16 @@ TEST_F(ValueUtilsTest, TypedTextWithCommaDecimals)
     ruble.CurrencyFormat = QString::fromUtf8("₽");
     CheckTextCases({{"1 234 567,89 ₽", true, TuiVariant(Money(1234567.89))}}, ruble);
 
+    // A date before the first day of its system has no serial and stays
+    // text; a time alone is the same fraction of a day in both systems.
+    CheckTextCases({{"12/31/1899", false, {}}, {"1/1/1900", true, TuiVariant::FromDate(2)}}, Dollar);
     Dollar.DateTimeSystem = dts1904;
-    CheckTextCases({{"1/15/2020", true, TuiVariant::FromDate(43845 - 1462)}}, Dollar);
+    CheckTextCases({{"1/15/2020", true, TuiVariant::FromDate(43845 - 1462)},
+                    {"1/1/1904 06:00", true, TuiVariant::FromDate(0.25)},
+                    {"18:00", true, TuiVariant::FromDate(0.75)},
+                    {"12/31/1903", false, {}},
+                    {"1/1/1900", false, {}}},
+                   Dollar);
 
     // With no currency text, no text is currency.
     Dollar.CurrencyFormat.clear();

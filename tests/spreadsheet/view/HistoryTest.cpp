@@ -184,6 +184,29 @@ TEST_F(HistoryTest, UndoAndRedoRestoreValuesSelectionAndModified)
     EXPECT_TRUE(book.Modified());
 }
 
+TEST_F(HistoryTest, ModifiedIsMeasuredFromTheLastSave)
+{
+    Edit({{1, 1}});
+    book.SetModified(false); // saved with the value
+    History()->Undo(1);
+    EXPECT_TRUE(book.Modified()) << "the saved file holds the undone value";
+
+    book.SetModified(false); // saved without it
+    History()->Redo(1);
+    History()->Undo(1);
+    EXPECT_FALSE(book.Modified()) << "back at the saved state";
+
+    // A change that joins a step from before the save leads away from the
+    // saved state too.
+    SetValue(sheet, 5, 1);
+    book.SetModified(false);
+    SetValue(sheet, 5, 2);
+    ASSERT_EQ(History()->UndoActionCount(), 1);
+    History()->Undo(1);
+    EXPECT_TRUE(Values().empty());
+    EXPECT_TRUE(book.Modified());
+}
+
 TEST_F(HistoryTest, UndoSwitchesToTheActionsSheet)
 {
     Edit({{1, 5}});
