@@ -6,6 +6,7 @@
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/CellStylesHelper.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableItems.h"
@@ -100,13 +101,19 @@ struct TBook
         Sheet->Selection()->Add(TRect(1, 1, 5, 6), {}, 2, 2);
         Sheet->Selection()->Add(TRect(3, 5, 7, 9), {ssCtrl}, 5, 3);
         Book.History()->Clear();
+        // Clean rows, so that the command's own notifications show.
+        for (int row = 0; row <= Rows; ++row)
+            if (auto* item = static_cast<TgmSpreadSheetTableRow*>(Sheet->Rows()->GetItem(row)))
+                item->SetBestFitIsDirty(false);
     }
 
-    // Every position of the sheet region: what it shows, and the font
-    // styles of a rich text's runs; with ACounts also how many hold each
-    // style and how many styles the workbook keeps (the history holds
-    // some, so only the two roads compare on these).
-    std::string Snapshot(bool ACounts = true)
+    // Every position of the sheet region: what it shows, the cell's shown
+    // text (cached until the cell hears of a change) and the font styles of
+    // a rich text's runs. With AFull also whether the row must be measured
+    // again, how many hold each style and how many styles the workbook
+    // keeps: undo leaves rows to measure and the history holds styles, so
+    // only the two roads compare on these.
+    std::string Snapshot(bool AFull = true)
     {
         std::string result;
         for (int row = 0; row <= Rows; ++row)
@@ -120,8 +127,13 @@ struct TBook
                 for (TuiBorder side : {bLeft, bTop, bRight, bBottom})
                     result += " b" + std::to_string(int(style->Borders()->BorderStyle[side])) + ":" +
                               std::to_string(qint64(style->Borders()->BorderColor[side]));
-                if (ACounts)
+                if (AFull)
                     result += " r" + std::to_string(style->RefCount());
+                if (cell)
+                    result += " '" + cell->DisplayValue().Text.toStdString() + "'";
+                auto* item = static_cast<TgmSpreadSheetTableRow*>(Sheet->Rows()->GetItem(row));
+                if (AFull && item && item->BestFitIsDirty())
+                    result += " dirty";
                 if (cell)
                     if (auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(cell->GetAsSharedString()))
                         for (const auto& run : rich->Runs())
@@ -129,7 +141,7 @@ struct TBook
                                       std::to_string(int(run.FontHandle()->Style.Mask()));
                 result += "\n";
             }
-        if (ACounts)
+        if (AFull)
             result += "styles " + std::to_string(Book.CellStyles()->Count());
         return result;
     }
