@@ -14,11 +14,11 @@ TgmSpreadSheetCellStyleEditMemo::~TgmSpreadSheetCellStyleEditMemo()
 void TgmSpreadSheetCellStyleEditMemo::Edit(TgmSpreadSheetCellStyle& AStyle, int ARow, int AColumn,
                                            const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc)
 {
-    if (AStyle.IsUpdateLocked()) {
+    TgmSpreadSheetCellStyleHandle* before = AStyle.Handle();
+    if (AStyle.IsUpdateLocked() || !before) {
         AProc(&AStyle, ARow, AColumn, AArea);
         return;
     }
-    TgmSpreadSheetCellStyleHandle* before = AStyle.Handle();
     const TKey key{before, FKeyOf ? FKeyOf(ARow, AColumn, AArea) : 0u};
     if (const auto found = FOutcomes.find(key); found != FOutcomes.end()) {
         ++FReplayCount;
@@ -46,8 +46,6 @@ void TgmSpreadSheetCellStyleEditMemo::Edit(TgmSpreadSheetCellStyle& AStyle, int 
         result = after;
         result->AddRef();
     } else {
-        // Not one plain edit (a change spread back to this cell, a handle
-        // set directly): the procedure runs again for the next such cell.
         before->Release();
         return;
     }

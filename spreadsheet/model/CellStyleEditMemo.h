@@ -8,9 +8,10 @@
 //
 // The procedure must depend on the style's handle and on the key alone
 // (AKeyOf gives the part of the position it depends on, e.g. which edges of
-// the area a cell lies on). An edit that was not one plain copy-on-write
-// change, or no change at all, is not remembered and runs again for every
-// cell. The memo holds a reference to every handle it keeps, so a handle
+// the area a cell lies on). Remembered are an edit that left the style
+// alone and one plain copy-on-write change (one update, one undo record);
+// anything else (a change spread back to the same cell, a handle set
+// directly) is not, and the procedure runs again for the next such cell. The memo holds a reference to every handle it keeps, so a handle
 // cannot be freed and another one born at its address in between.
 //
 // Left out on purpose: rows, columns and the other facades whose update
