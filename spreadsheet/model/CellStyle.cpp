@@ -174,16 +174,16 @@ void TgmSpreadSheetCellStyle::ReplayEdit(TgmSpreadSheetCellStyleHandle* AResult)
     if (AResult == FHandle)
         return;
     TgmSpreadSheetCellStyleHandle* prev = FHandle;
-    prev->AddRef(); // the owner hears of it after the switch
-    try {
-        gmSpreadSheetReplaceHandle(FHandle, AResult);
-        DoChanged();
-        DoHandleChanged(prev, AResult);
-    } catch (...) {
-        prev->Release();
-        throw;
-    }
-    prev->Release();
+    THeldHandle<TgmSpreadSheetCellStyleHandle> hold(prev); // the owner hears of it after the switch
+    ShowEditResult(prev, AResult);
+}
+
+void TgmSpreadSheetCellStyle::ShowEditResult(TgmSpreadSheetCellStyleHandle* APrevHandle,
+                                             TgmSpreadSheetCellStyleHandle* ANewHandle)
+{
+    gmSpreadSheetReplaceHandle(FHandle, ANewHandle);
+    DoChanged();
+    DoHandleChanged(APrevHandle, ANewHandle);
 }
 
 void TgmSpreadSheetCellStyle::StoreHandle(TgmSpreadSheetCellStyleHandle* AValue)
@@ -226,9 +226,7 @@ void TgmSpreadSheetCellStyle::Changed()
             TgmSpreadSheetCellStyleHandle* interned = CellStyles()->AddStyle(FHandle->Clone());
             // Told also when a handle set inside the update is already the
             // interned one: the content did change.
-            gmSpreadSheetReplaceHandle(FHandle, interned);
-            DoChanged();
-            DoHandleChanged(prev, interned);
+            ShowEditResult(prev, interned);
         }
     } catch (...) {
         prev->Release();

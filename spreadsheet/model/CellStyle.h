@@ -228,6 +228,9 @@ protected:
     TgmSpreadSheetCellStyleHandle* PrevHandle() const { return FPrevHandle; }
 
 private:
+    // An edit's interned result is shown and the owner told of it.
+    void ShowEditResult(TgmSpreadSheetCellStyleHandle* APrevHandle, TgmSpreadSheetCellStyleHandle* ANewHandle);
+
     IgmSpreadSheetCellStyleOwner* FOwner;
     TgmSpreadSheetCellStyleHandle* FHandle = nullptr;
     TgmSpreadSheetCellStyleHandle* FPrevHandle = nullptr;
