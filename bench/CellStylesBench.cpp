@@ -1,7 +1,8 @@
 // Formatting a large selection with a keyboard command: every cell of the
 // area gets its style changed through the style enumeration, as one undo
 // step. Measured with the undo history off and on, on an area of 100,000
-// filled cells, toggling bold so each run changes every style.
+// filled cells, toggling bold so each run changes every style; the second
+// argument switches the per-command memo of old -> new style off (0) or on.
 #include "spreadsheet/model/CellStylesHelper.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -9,6 +10,7 @@
 #include "spreadsheet/view/History.h"
 #include "spreadsheet/view/Options.h"
 #include "spreadsheet/view/Selection.h"
+#include "spreadsheet/view/TableViewCellStylesSheet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,8 +30,10 @@ void BM_ToggleBoldOnFilledArea(benchmark::State& state)
             sheet->CreateCell(row, column)->SetAsFloat(row + column);
     sheet->EndUpdate();
     sheet->Selection()->Add(TRect(0, 0, Columns - 1, Rows - 1));
+    TgmSpreadSheetTableViewCellStylesSheet commandSheet(*sheet);
+    commandSheet.SetUseEditMemo(state.range(1) != 0);
     for (auto _ : state) {
-        TgmSpreadSheetCellStylesHelper::SaveFontStyle(*sheet, fsBold);
+        TgmSpreadSheetCellStylesHelper::SaveFontStyle(commandSheet, fsBold);
         if (TgmSpreadSheetHistory* history = book.History()) {
             state.PauseTiming();
             history->Clear();
@@ -38,6 +42,6 @@ void BM_ToggleBoldOnFilledArea(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Rows * Columns);
 }
-BENCHMARK(BM_ToggleBoldOnFilledArea)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToggleBoldOnFilledArea)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace

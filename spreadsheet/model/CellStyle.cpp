@@ -156,9 +156,34 @@ TgmSpreadSheetCellStyle::~TgmSpreadSheetCellStyle()
 
 void TgmSpreadSheetCellStyle::SetHandle(TgmSpreadSheetCellStyleHandle* AValue)
 {
-    if (AValue && AValue != FHandle && FHandle)
+    if (AValue && AValue != FHandle && FHandle) {
+        ++FChangingCount;
         FOwner->CellStyleChanging();
+    }
     StoreHandle(AValue);
+}
+
+void TgmSpreadSheetCellStyle::ReplayEdit(TgmSpreadSheetCellStyleHandle* AResult)
+{
+    Q_ASSERT(FLockCount == 0 && AResult && FHandle);
+    ++FUpdateCount;
+    ++FChangingCount;
+    // Told while the handle is still the one the edit starts from, as when
+    // the update shows its clone.
+    FOwner->CellStyleChanging();
+    if (AResult == FHandle)
+        return;
+    TgmSpreadSheetCellStyleHandle* prev = FHandle;
+    THeldHandle<TgmSpreadSheetCellStyleHandle> hold(prev); // the owner hears of it after the switch
+    ShowEditResult(prev, AResult);
+}
+
+void TgmSpreadSheetCellStyle::ShowEditResult(TgmSpreadSheetCellStyleHandle* APrevHandle,
+                                             TgmSpreadSheetCellStyleHandle* ANewHandle)
+{
+    gmSpreadSheetReplaceHandle(FHandle, ANewHandle);
+    DoChanged();
+    DoHandleChanged(APrevHandle, ANewHandle);
 }
 
 void TgmSpreadSheetCellStyle::StoreHandle(TgmSpreadSheetCellStyleHandle* AValue)
@@ -169,8 +194,10 @@ void TgmSpreadSheetCellStyle::StoreHandle(TgmSpreadSheetCellStyleHandle* AValue)
 
 void TgmSpreadSheetCellStyle::BeginUpdate()
 {
-    if (FLockCount++ == 0)
+    if (FLockCount++ == 0) {
+        ++FUpdateCount;
         Changing();
+    }
 }
 
 void TgmSpreadSheetCellStyle::EndUpdate()
@@ -199,9 +226,7 @@ void TgmSpreadSheetCellStyle::Changed()
             TgmSpreadSheetCellStyleHandle* interned = CellStyles()->AddStyle(FHandle->Clone());
             // Told also when a handle set inside the update is already the
             // interned one: the content did change.
-            gmSpreadSheetReplaceHandle(FHandle, interned);
-            DoChanged();
-            DoHandleChanged(prev, interned);
+            ShowEditResult(prev, interned);
         }
     } catch (...) {
         prev->Release();

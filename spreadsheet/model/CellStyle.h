@@ -141,6 +141,19 @@ public:
     void EndUpdate();
     bool IsUpdateLocked() const { return FLockCount > 0; }
 
+    // How often an outermost update began, and how often the owner heard
+    // CellStyleChanging: a caller that watches both around an edit learns
+    // whether the edit was one plain copy-on-write change (see ReplayEdit).
+    quint32 UpdateCount() const { return FUpdateCount; }
+    quint32 ChangingCount() const { return FChangingCount; }
+    // Gives the owner, outside updates, what one outermost update that ends
+    // on AResult tells it, without cloning or interning: CellStyleChanging
+    // first; then, unless AResult is the shown handle (set and set back),
+    // AResult is shown, DoChanged and DoHandleChanged(previous, AResult).
+    // AResult must be interned. Only for a facade whose Changing and Changed
+    // are the ones of this class.
+    void ReplayEdit(TgmSpreadSheetCellStyleHandle* AResult);
+
     TgmSpreadSheetDataAlignHorz AlignHorz() const { return FHandle->AlignHorz(); }
     void SetAlignHorz(TgmSpreadSheetDataAlignHorz AValue);
     qint32 AlignHorzIndent() const { return FHandle->AlignHorzIndent(); }
@@ -215,10 +228,15 @@ protected:
     TgmSpreadSheetCellStyleHandle* PrevHandle() const { return FPrevHandle; }
 
 private:
+    // An edit's interned result is shown and the owner told of it.
+    void ShowEditResult(TgmSpreadSheetCellStyleHandle* APrevHandle, TgmSpreadSheetCellStyleHandle* ANewHandle);
+
     IgmSpreadSheetCellStyleOwner* FOwner;
     TgmSpreadSheetCellStyleHandle* FHandle = nullptr;
     TgmSpreadSheetCellStyleHandle* FPrevHandle = nullptr;
     int FLockCount = 0;
+    quint32 FUpdateCount = 0;
+    quint32 FChangingCount = 0;
     mutable std::unique_ptr<TgmSpreadSheetCellBrush> FBrush;
     mutable std::unique_ptr<TgmSpreadSheetCellDataFormat> FDataFormat;
     mutable std::unique_ptr<TgmSpreadSheetCellFont> FFont;

@@ -2,8 +2,11 @@
 
 #include "platform/ScopeExit.h"
 
+#include <array>
+
 void TgmSpreadSheetCellStylesHelper::Save(IgmSpreadSheetCellStylesHelperSheet& ASheet,
-                                          const TgmSpreadSheetCellStyleEnumProcRef& AProc)
+                                          const TgmSpreadSheetCellStyleEnumProcRef& AProc,
+                                          TgmSpreadSheetCellStyleEditMemo::TKeyOf AKeyOf)
 {
     ASheet.BeginUpdate();
     TuiScopeExit endUpdate([&ASheet] { ASheet.EndUpdate(); });
@@ -13,27 +16,38 @@ void TgmSpreadSheetCellStylesHelper::Save(IgmSpreadSheetCellStylesHelperSheet& A
     TuiScopeExit endAction([&ASheet] { ASheet.EndFormatCellAction(); });
     for (const TRect& area : areas)
         ASheet.PrepareToSave(area);
+    // Selections hold few distinct styles: each is worked out once.
+    TgmSpreadSheetCellStyleEditMemo memo(std::move(AKeyOf));
     for (const TRect& area : areas)
-        ASheet.EnumCellStyles(area, AProc);
+        ASheet.EnumCellStyles(area, AProc, memo);
 }
 
 void TgmSpreadSheetCellStylesHelper::SaveBorder(IgmSpreadSheetCellStylesHelperSheet& ASheet, bool AIsBorder)
 {
-    Save(ASheet, [AIsBorder](TgmSpreadSheetCellStyle* AStyle, int ARow, int AColumn, const TRect& AArea) {
+    // Which sides of the area the position lies on, in TuiBorder order.
+    auto onEdge = [](int ARow, int AColumn, const TRect& AArea) {
+        return std::array<bool, 4>{AColumn == AArea.Left, ARow == AArea.Top, AColumn == AArea.Right,
+                                   ARow == AArea.Bottom};
+    };
+    // The result depends on the style and on these sides alone.
+    const auto edgeKey = [onEdge](int ARow, int AColumn, const TRect& AArea) {
+        const std::array<bool, 4> edges = onEdge(ARow, AColumn, AArea);
+        return quint32(edges[0]) | quint32(edges[1]) << 1 | quint32(edges[2]) << 2 | quint32(edges[3]) << 3;
+    };
+    Save(ASheet, [AIsBorder, onEdge](TgmSpreadSheetCellStyle* AStyle, int ARow, int AColumn, const TRect& AArea) {
         AStyle->Update([&] {
-            const bool onEdge[4] = {AColumn == AArea.Left, ARow == AArea.Top, AColumn == AArea.Right,
-                                    ARow == AArea.Bottom};
+            const std::array<bool, 4> edges = onEdge(ARow, AColumn, AArea);
             for (TuiBorder side : {bLeft, bTop, bRight, bBottom}) {
                 TgmSpreadSheetCellBorder* border = AStyle->Borders(side);
                 if (AIsBorder) {
-                    border->SetStyle(onEdge[side] ? sscbsThin : sscbsDefault);
+                    border->SetStyle(edges[side] ? sscbsThin : sscbsDefault);
                     border->SetColor(clDefault);
                 } else {
                     border->SetStyle(sscbsDefault);
                 }
             }
         });
-    });
+    }, edgeKey);
 }
 
 void TgmSpreadSheetCellStylesHelper::SaveFontStyle(IgmSpreadSheetCellStylesHelperSheet& ASheet, TuiFontStyle AFontStyle)

@@ -16,6 +16,7 @@
 #include "platform/Font.h"
 #include "platform/Geometry.h"
 #include "spreadsheet/model/CellStyle.h"
+#include "spreadsheet/model/CellStyleEditMemo.h"
 
 #include <vector>
 
@@ -36,8 +37,11 @@ public:
     // must reach.
     virtual void PrepareToSave(const TRect& AArea) = 0;
     // Calls AProc for every style AArea shows that can be changed (no
-    // default styles of empty positions).
-    virtual void EnumCellStyles(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc) = 0;
+    // default styles of empty positions). AMemo remembers AProc's outcome
+    // per handle for the whole command; a sheet may pass cells' styles
+    // through it or ignore it.
+    virtual void EnumCellStyles(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc,
+                                TgmSpreadSheetCellStyleEditMemo& AMemo) = 0;
     // The font style of the focused cell as it is shown.
     virtual TuiFontStyles GetFocusedCellFontStyle() const = 0;
 
@@ -69,5 +73,8 @@ public:
 
 private:
     // The frame the three commands share around their per-style procedure.
-    static void Save(IgmSpreadSheetCellStylesHelperSheet& ASheet, const TgmSpreadSheetCellStyleEnumProcRef& AProc);
+    // AKeyOf: what of the position the procedure depends on besides the
+    // style (see TgmSpreadSheetCellStyleEditMemo).
+    static void Save(IgmSpreadSheetCellStylesHelperSheet& ASheet, const TgmSpreadSheetCellStyleEnumProcRef& AProc,
+                     TgmSpreadSheetCellStyleEditMemo::TKeyOf AKeyOf = {});
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ScopeExit.h"
 #include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/CellStyleEditMemo.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefaultCellStyle.h"
@@ -54,7 +55,8 @@ void TgmSpreadSheetTableViewEnumCellStylesHelper::PrepareToSave(const TRect& AAr
 }
 
 void TgmSpreadSheetTableViewEnumCellStylesHelper::ProcessArea(const TRect& AArea,
-                                                              const TgmSpreadSheetCellStyleEnumProcRef& AProc)
+                                                              const TgmSpreadSheetCellStyleEnumProcRef& AProc,
+                                                              TgmSpreadSheetCellStyleEditMemo* AMemo)
 {
     FCache->Clear();
     TuiScopeExit clearCache([this] { FCache->Clear(); });
@@ -74,18 +76,23 @@ void TgmSpreadSheetTableViewEnumCellStylesHelper::ProcessArea(const TRect& AArea
     } else if (entireRow) {
         EnumRowStyles(area, AProc);
     }
-    EnumCells(area, AProc);
+    EnumCells(area, AProc, AMemo);
     if (FEnumDefaultStyles)
         EnumCrossStyles(area, AProc);
 }
 
 void TgmSpreadSheetTableViewEnumCellStylesHelper::EnumCells(const TRect& AArea,
-                                                            const TgmSpreadSheetCellStyleEnumProcRef& AProc)
+                                                            const TgmSpreadSheetCellStyleEnumProcRef& AProc,
+                                                            TgmSpreadSheetCellStyleEditMemo* AMemo)
 {
     FSheet->Rows()->ForEachCell(AArea, [&](TgmDynamicListItem* AItem) {
         auto* cell = static_cast<TgmSpreadSheetCell*>(AItem);
         FSheet->EditCellStyle(*cell, [&](TgmSpreadSheetCellStyle& AStyle) {
-            AProc(&AStyle, cell->RowIndex(), cell->ColumnIndex(), AArea);
+            // A cell's facade is a plain one: the memo may answer for it.
+            if (AMemo)
+                AMemo->Edit(AStyle, cell->RowIndex(), cell->ColumnIndex(), AArea, AProc);
+            else
+                AProc(&AStyle, cell->RowIndex(), cell->ColumnIndex(), AArea);
         });
     });
 }

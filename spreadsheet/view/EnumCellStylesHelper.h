@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 
+class TgmSpreadSheetCellStyleEditMemo;
 class TgmSpreadSheetTableItem;
 class TgmSpreadSheetTableView;
 
@@ -67,8 +68,11 @@ public:
     // Calls AProc for the styles AArea shows: whole columns' and rows'
     // styles where the area spans them, every existing cell, and with
     // EnumDefaultStyles the styles of empty positions. An exception of AProc
-    // ends the walk; the cache and the sheet's lock are restored.
-    void ProcessArea(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc);
+    // ends the walk; the cache and the sheet's lock are restored. With
+    // AMemo, the cells' styles go through it (AProc must suit it, see
+    // TgmSpreadSheetCellStyleEditMemo); the others take AProc itself.
+    void ProcessArea(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc,
+                     TgmSpreadSheetCellStyleEditMemo* AMemo = nullptr);
 
 protected:
     void EnumColumnStyles(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc);
@@ -76,7 +80,8 @@ protected:
     void EnumCrossStyles(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc);
 
 private:
-    void EnumCells(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc);
+    void EnumCells(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc,
+                   TgmSpreadSheetCellStyleEditMemo* AMemo);
 
     std::unique_ptr<TCache> FCache;
     bool FEnumDefaultStyles = false;

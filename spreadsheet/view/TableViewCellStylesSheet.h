@@ -25,14 +25,20 @@ public:
     void EndFormatCellAction() override;
     std::vector<TRect> GetSelectedAreas() const override;
     void PrepareToSave(const TRect& AArea) override { FEnumHelper.PrepareToSave(AArea); }
-    void EnumCellStyles(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc) override
+    // The cells' styles go through AMemo unless that is switched off.
+    void EnumCellStyles(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc,
+                        TgmSpreadSheetCellStyleEditMemo& AMemo) override
     {
-        FEnumHelper.ProcessArea(AArea, AProc);
+        FEnumHelper.ProcessArea(AArea, AProc, FUseEditMemo ? &AMemo : nullptr);
     }
+    // On by default; off, every style runs the command's procedure (to
+    // compare both roads).
+    void SetUseEditMemo(bool AValue) { FUseEditMemo = AValue; }
     // The font style shown at the focused position, also without a cell.
     TuiFontStyles GetFocusedCellFontStyle() const override;
 
 private:
     TgmSpreadSheetTableView& FView;
     TgmSpreadSheetTableViewEnumCellStylesHelper FEnumHelper;
+    bool FUseEditMemo = true;
 };

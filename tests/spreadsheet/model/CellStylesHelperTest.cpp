@@ -26,7 +26,8 @@ public:
             for (int column = AArea.Left; column <= AArea.Right; ++column)
                 Cell(row, column);
     }
-    void EnumCellStyles(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc) override
+    void EnumCellStyles(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc,
+                        TgmSpreadSheetCellStyleEditMemo&) override
     {
         Log += "E";
         for (int row = AArea.Top; row <= AArea.Bottom; ++row)
@@ -140,7 +141,8 @@ TEST(CellStylesHelper, FailureStillClosesTheActionAndTheUpdate)
     class TFailingSheet : public TFakeSheet
     {
     public:
-        void EnumCellStyles(const TRect&, const TgmSpreadSheetCellStyleEnumProcRef&) override
+        void EnumCellStyles(const TRect&, const TgmSpreadSheetCellStyleEnumProcRef&,
+                            TgmSpreadSheetCellStyleEditMemo&) override
         {
             throw EgmException(QStringLiteral("enumeration failed"));
         }
