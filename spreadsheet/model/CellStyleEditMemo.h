@@ -11,8 +11,9 @@
 // the area a cell lies on). Remembered are an edit that left the style
 // alone and one plain copy-on-write change (one update, one undo record);
 // anything else (a change spread back to the same cell, a handle set
-// directly) is not, and the procedure runs again for the next such cell. The memo holds a reference to every handle it keeps, so a handle
-// cannot be freed and another one born at its address in between.
+// directly) is not, and the procedure runs again for the next such cell.
+// The memo holds a reference to every handle it keeps, so a handle cannot
+// be freed and another one born at its address in between.
 //
 // Left out on purpose: rows, columns and the other facades whose update
 // steps are overridden; they take the procedure itself.
