@@ -18,9 +18,9 @@
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/ReferenceParser.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/Options.h"
-#include "spreadsheet/view/PackHelper.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/PackHelper.h"
 
 #include <QUuid>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/Selection.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "spreadsheet/view/HistoryActions.h"
+#include "spreadsheet/model/history/HistoryActions.h"
 
-#include "spreadsheet/view/HistoryCellCommands.h"
+#include "spreadsheet/model/history/HistoryCellCommands.h"
 
 GM_RESOURCESTRING(sgmActionCellEditing, "Cell Editing", "Правка ячейки");
 GM_RESOURCESTRING(sgmActionEditComment, "Edit Comment", "Изменение примечания");

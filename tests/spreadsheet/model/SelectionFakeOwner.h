@@ -4,7 +4,7 @@
 // all set directly by the test.
 
 #include "spreadsheet/model/Areas.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/Selection.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "spreadsheet/view/PackHelper.h"
+#include "spreadsheet/model/PackHelper.h"
 
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/Cells.h"

@@ -3,7 +3,7 @@
 // for the step ("Undo Paste Cells"), except the insert-cells step.
 
 #include "platform/Localizer.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 extern const TuiResourceString sgmActionCellEditing;
 extern const TuiResourceString sgmActionEditComment;

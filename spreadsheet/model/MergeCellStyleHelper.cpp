@@ -1,4 +1,4 @@
-#include "spreadsheet/view/MergeCellStyleHelper.h"
+#include "spreadsheet/model/MergeCellStyleHelper.h"
 
 #include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/CellStyle.h"

@@ -1,10 +1,10 @@
-#include "spreadsheet/view/HistoryRuleCommands.h"
+#include "spreadsheet/model/history/HistoryRuleCommands.h"
 
 #include "platform/Stream.h"
 #include "spreadsheet/conditional/ConditionalFormattingRuleRegistry.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
-#include "spreadsheet/view/HistoryActions.h"
+#include "spreadsheet/model/history/HistoryActions.h"
 
 
 TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand::TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand(

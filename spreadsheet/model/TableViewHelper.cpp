@@ -1,4 +1,4 @@
-#include "spreadsheet/view/TableViewHelper.h"
+#include "spreadsheet/model/TableViewHelper.h"
 
 #include "spreadsheet/model/SpreadSheet.h"
 

@@ -1,11 +1,11 @@
-#include "spreadsheet/view/HistoryRecorder.h"
+#include "spreadsheet/model/history/HistoryRecorder.h"
 
 #include "spreadsheet/model/MergedCells.h"
-#include "spreadsheet/view/HistoryActions.h"
-#include "spreadsheet/view/HistoryCellCommands.h"
-#include "spreadsheet/view/HistoryCommands.h"
-#include "spreadsheet/view/HistoryGroupCommands.h"
-#include "spreadsheet/view/HistoryRuleCommands.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/history/HistoryCellCommands.h"
+#include "spreadsheet/model/history/HistoryCommands.h"
+#include "spreadsheet/model/history/HistoryGroupCommands.h"
+#include "spreadsheet/model/history/HistoryRuleCommands.h"
 
 // --- cells ------------------------------------------------------------------------------------
 

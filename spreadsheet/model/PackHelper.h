@@ -13,7 +13,7 @@
 // Left out: hiding the cell hint of the sheet's controller first (the hint
 // joins with the editing controller).
 
-#include "spreadsheet/view/TableViewHelper.h"
+#include "spreadsheet/model/TableViewHelper.h"
 
 #include <functional>
 #include <vector>

@@ -72,3 +72,7 @@ using TgmSpreadSheetDrawingStages = TuiSet<TgmSpreadSheetDrawingStage>;
 
 // The border style of each side, indexed by TuiBorder.
 using TgmSpreadSheetCellBordersStyles = std::array<TgmSpreadSheetCellBorderStyle, 4>;
+
+// Line thickness in pixels by border style.
+constexpr std::array<int, gmSpreadSheetCellBorderStyleCount> gmSpreadSheetBorderThickness = {
+    1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 0};

@@ -1,11 +1,11 @@
-#include "spreadsheet/view/HistoryCellCommands.h"
+#include "spreadsheet/model/history/HistoryCellCommands.h"
 
 #include "platform/Stream.h"
 #include "spreadsheet/model/CellStyleHandles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/HistoryActions.h"
+#include "spreadsheet/model/history/HistoryActions.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 // deleted rule can be made again.
 
 #include "spreadsheet/model/SheetConditionalFormatting.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 #include <QByteArray>
 #include <optional>

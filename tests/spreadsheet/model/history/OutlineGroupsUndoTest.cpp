@@ -2,8 +2,8 @@
 // the hidden runs and the items of the range come back together.
 #include "spreadsheet/model/OutlineGroups.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/Options.h"
 
 #include <gtest/gtest.h>
 

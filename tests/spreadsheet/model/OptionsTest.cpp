@@ -1,10 +1,10 @@
 // Workbook view and behaviour options: defaults, change reports, copies and
 // rescaling.
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 // resolving the references of formulas read back from a snapshot (the
 // formula engine's list of formulas read as text).
 
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/HistoryCommands.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryCommands.h"
 
 #include <QByteArray>
 

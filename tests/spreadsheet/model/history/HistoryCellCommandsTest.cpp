@@ -4,10 +4,10 @@
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/HistoryActions.h"
-#include "spreadsheet/view/HistoryCellCommands.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/history/HistoryCellCommands.h"
+#include "spreadsheet/model/Options.h"
 
 #include <gtest/gtest.h>
 

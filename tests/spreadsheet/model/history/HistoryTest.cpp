@@ -1,16 +1,16 @@
 #include "platform/Exception.h"
 #include "platform/Localizer.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/HistoryActions.h"
-#include "spreadsheet/view/Options.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/Selection.h"
 
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
 
-#include "SelectionFakeOwner.h"
+#include "spreadsheet/model/SelectionFakeOwner.h"
 #include "support/QtPrinters.h"
 
 namespace {

@@ -20,7 +20,7 @@
 // join with the floating objects).
 
 #include "platform/Graphics.h"
-#include "spreadsheet/view/TableViewHelper.h"
+#include "spreadsheet/model/TableViewHelper.h"
 
 #include <array>
 

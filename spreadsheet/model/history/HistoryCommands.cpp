@@ -1,8 +1,8 @@
-#include "spreadsheet/view/HistoryCommands.h"
+#include "spreadsheet/model/history/HistoryCommands.h"
 
 #include "spreadsheet/model/CellStyleHandles.h"
 #include "spreadsheet/model/TableViewOptions.h"
-#include "spreadsheet/view/HistoryActions.h"
+#include "spreadsheet/model/history/HistoryActions.h"
 
 // --- rows and columns ------------------------------------------------------------------------
 

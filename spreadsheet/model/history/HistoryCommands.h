@@ -18,7 +18,7 @@
 
 #include "spreadsheet/model/StyleHandleRef.h"
 #include "spreadsheet/model/TableItems.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 #include <memory>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "spreadsheet/model/OutlineGroups.h"
 #include "spreadsheet/model/SheetConditionalFormatting.h"
 #include "spreadsheet/model/TableItems.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 class TgmSpreadSheetRecordingHistory : public TgmSpreadSheetHistory,
                                        public IgmSpreadSheetCellsHistory,

@@ -1,4 +1,4 @@
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/Selection.h"
 
 #include "platform/Exception.h"
 #include "platform/Stream.h"

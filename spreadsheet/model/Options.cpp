@@ -1,9 +1,9 @@
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 
 #include "platform/MathUtils.h"
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 #include <algorithm>
 

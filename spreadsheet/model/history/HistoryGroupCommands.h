@@ -11,7 +11,7 @@
 //   group between the two.
 
 #include "spreadsheet/model/OutlineGroups.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 #include <vector>
 

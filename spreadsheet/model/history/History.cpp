@@ -1,10 +1,10 @@
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/Selection.h"
 
 #include <QBuffer>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // A stand-in sheet whose row and column lists (and their outline groups)
 // record into a real workbook history.
 
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 #include "support/TableItemsFakeSheet.h"
 

@@ -2,10 +2,10 @@
 #include "spreadsheet/model/SheetConditionalFormatting.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableViewOptions.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/HistoryActions.h"
-#include "spreadsheet/view/HistoryCommands.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/history/HistoryCommands.h"
+#include "spreadsheet/model/Options.h"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "spreadsheet/view/HistoryGroupCommands.h"
+#include "spreadsheet/model/history/HistoryGroupCommands.h"
 
 #include "platform/Exception.h"
 
