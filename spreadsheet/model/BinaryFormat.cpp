@@ -166,17 +166,34 @@ void TgmSpreadSheetBinaryWriter::WriteExternalLinks()
 
 void TgmSpreadSheetBinaryWriter::WriteCellStyles()
 {
-    TgmSpreadSheetCellStyles* styles = CellStyles();
+    // The file's style table: the default style first, then the styles that
+    // columns, rows and cells use, in the order they are first met. Styles
+    // nobody uses are not stored, and the order does not depend on where
+    // the styles happen to live in memory, so that a document read back
+    // writes the same bytes.
     FCellStyles.clear();
     FCellStyleIndexes.clear();
     FCellStyles.reserve(256);
     const auto add = [this](TgmSpreadSheetCellStyleHandle* AHandle) {
-        if (!FCellStyleIndexes.contains(AHandle))
-            FCellStyleIndexes.insert(AHandle, qint32(FCellStyles.size()));
+        if (!AHandle || FCellStyleIndexes.contains(AHandle))
+            return;
+        FCellStyleIndexes.insert(AHandle, qint32(FCellStyles.size()));
         FCellStyles.push_back(AHandle);
     };
-    add(styles->DefaultStyle());
-    styles->ForEach([&add](TgmHashTableItem* AItem) { add(static_cast<TgmSpreadSheetCellStyleHandle*>(AItem)); });
+    add(CellStyles()->DefaultStyle());
+    TgmCustomSpreadSheet* book = SpreadSheet();
+    for (int i = 0; i < book->SheetCount(); ++i) {
+        auto* table = dynamic_cast<TgmSpreadSheetTableView*>(book->Sheets(i));
+        if (!table)
+            continue;
+        for (TgmSpreadSheetTableItems* items : {static_cast<TgmSpreadSheetTableItems*>(table->Columns()),
+                                                static_cast<TgmSpreadSheetTableItems*>(table->Rows())})
+            for (TgmSpreadSheetTableItem* item = items->First(); item; item = item->NextItem())
+                add(item->StyleHandle());
+        for (TgmSpreadSheetTableItem* row = table->Rows()->First(); row; row = row->NextItem())
+            row->EnumCells(
+                [&add](TgmDynamicListItem* AItem) { add(static_cast<TgmSpreadSheetCell*>(AItem)->StyleHandle()); });
+    }
 
     WriteSectionTag();
     FWriter->WriteInteger(qint32(FCellStyles.size()));

@@ -10,6 +10,10 @@
 // parts; every count and length read is checked against the bytes left
 // before anything is made for it.
 //
+// The style table holds the default style first, then the styles in use in
+// the order the sheets first use them; elsewhere a style is its position in
+// this table.
+//
 // Versions: the reader accepts 1 to 14; the writer writes 14. Version 14
 // differs from 13 in three places only: a password record is stored in its
 // hashed form (kind, then the verifier or the salted hash), never as text;
