@@ -13,6 +13,7 @@
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/HeaderFooterOptions.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/OutlineGroups.h"
@@ -431,8 +432,8 @@ void TgmSpreadSheetBinaryWriter::WriteHyperlinks()
 {
     TgmCustomSpreadSheet* book = SpreadSheet();
     for (int i = 0; i < book->SheetCount(); ++i)
-        if (dynamic_cast<TgmSpreadSheetTableView*>(book->Sheets(i)))
-            FWriter->WriteInteger(0);
+        if (auto* table = dynamic_cast<TgmSpreadSheetTableView*>(book->Sheets(i)))
+            table->Hyperlinks()->SaveToStream(*FWriter);
 }
 
 // --- reader -----------------------------------------------------------------------------
@@ -916,7 +917,6 @@ void TgmSpreadSheetBinaryReader::ReadHyperlinks()
         return;
     TgmCustomSpreadSheet* book = SpreadSheet();
     for (int i = 0; i < book->SheetCount(); ++i)
-        if (dynamic_cast<TgmSpreadSheetTableView*>(book->Sheets(i)))
-            if (ReadCount(RectSize) > 0)
-                DoError(sgmErrorUnsupportedDocumentFormat.Text(), ssmtError);
+        if (auto* table = dynamic_cast<TgmSpreadSheetTableView*>(book->Sheets(i)))
+            table->Hyperlinks()->LoadFromStream(*FReader);
 }

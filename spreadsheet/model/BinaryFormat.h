@@ -24,6 +24,8 @@
 // stored one ends the load with a clear error; external links and defined
 // names are written as none, and a stored one ends the load with a clear
 // error; formula records are read through the workbook's formula controller.
+// The hyperlinks of a workbook read back keep their targets (sheets, by
+// caption); a defined-name target is dropped.
 
 #include "spreadsheet/model/FormatRegistry.h"
 #include "spreadsheet/model/Filers.h"

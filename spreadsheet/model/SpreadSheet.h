@@ -25,6 +25,7 @@
 class IgmSpreadSheetDialogs;
 class QIODevice;
 class TgmSpreadSheetCustomFormat;
+class TgmSpreadSheetHyperlink;
 class TgmSpreadSheetFormulaController;
 class TgmSpreadSheetHistory;
 class TgmSpreadSheetTableView;
@@ -220,6 +221,8 @@ public:
     std::function<void(TgmCustomSpreadSheet*)> OnHistoryChanged;
     std::function<void(TgmSpreadSheetCustomView*)> OnSelectionChanged;
     std::function<bool(TgmCustomSpreadSheet*, QString&)> OnGetPassword;
+    // A hyperlink is executed: True when the handler took care of it.
+    std::function<bool(TgmSpreadSheetHyperlink*)> OnHyperlinkExecute;
     // Progress of a load or save, in percent.
     std::function<void(TgmCustomSpreadSheet*, int)> OnProgress;
 

@@ -9,6 +9,7 @@
 #include "spreadsheet/model/BinaryFormat.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/HeaderFooterOptions.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/OutlineGroups.h"
 #include "spreadsheet/model/PrintOptions.h"
@@ -131,6 +132,11 @@ struct NativeFormatTest : TWorkbookTest
             std::make_unique<TgmSpreadSheetStandardProtectionInfo>(QStringLiteral("book")));
         Book.OptionsProtection()->SetAllowChangeStructure(false);
         Book.OptionsProtection()->SetProtected(true);
+        first->Hyperlinks()->Add(QStringLiteral("H1"))->SetValue(QStringLiteral("mailto:a@b?subject=x"));
+        TgmSpreadSheetHyperlink* place = first->Hyperlinks()->Add(QStringLiteral("H2:I3"));
+        place->SetValue(QStringLiteral("=Second!B3"));
+        place->SetScreenTip(QStringLiteral("tip"));
+        second->Hyperlinks()->Add(0, 0)->SetValue(QStringLiteral("http://example.com"));
         Book.SetActiveSheetIndex(1);
     }
 
@@ -183,6 +189,15 @@ TEST_F(NativeFormatTest, WorkbookRoundTripsUnchanged)
     EXPECT_FLOAT_EQ(float(data->OptionsPrint()->Page().Margins().Left()), 1.5f);
     EXPECT_EQ(data->OptionsPrint()->Printing().Copies(), 300u % 256);
     EXPECT_EQ(data->OptionsPrint()->HeaderFooter().CommonHeader().CenterSection(), "&P of &N");
+
+    ASSERT_EQ(data->Hyperlinks()->Count(), 2);
+    EXPECT_EQ(data->Hyperlinks()->First()->GetEMailSubject(), "x");
+    TgmSpreadSheetHyperlink* place = data->Hyperlinks()->Last();
+    EXPECT_EQ(place->Area(), TRect(7, 1, 8, 2));
+    EXPECT_EQ(place->GetReferenceSheet(), copy.Sheets(1));
+    EXPECT_EQ(place->GetReferenceArea(), TRect(1, 2, 1, 2));
+    EXPECT_EQ(place->ScreenTip(), "tip");
+    EXPECT_EQ(Table(copy, 1)->Hyperlinks()->First()->Value(), "http://example.com");
 
     // Protection survives as its hash: the passwords still check.
     TgmSpreadSheetTableView* second = Table(copy, 1);
