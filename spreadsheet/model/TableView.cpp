@@ -5,6 +5,8 @@
 
 #include "spreadsheet/model/TableView.h"
 
+#include "spreadsheet/model/Hyperlinks.h"
+
 #include "platform/ScopeExit.h"
 
 #include "platform/MathUtils.h"
@@ -52,6 +54,7 @@ void TgmSpreadSheetTableView::CreateSubClasses()
     FColumns = CreateColumns();
     FMergedCells = CreateMergedCells();
     FConditionalFormatting = CreateConditionalFormatting();
+    FHyperlinks = std::make_unique<TgmSpreadSheetHyperlinks>(this);
 }
 
 void TgmSpreadSheetTableView::DestroySubClasses()
@@ -59,6 +62,7 @@ void TgmSpreadSheetTableView::DestroySubClasses()
     TgmSpreadSheetCustomView::DestroySubClasses();
     // reset() clears each field before the part goes, so that nothing asks a
     // part while it is being freed.
+    FHyperlinks.reset();
     FMergedCells.reset();
     FColumns.reset();
     FRows.reset();

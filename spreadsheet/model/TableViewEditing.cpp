@@ -5,6 +5,8 @@
 
 #include "spreadsheet/model/TableView.h"
 
+#include "spreadsheet/model/Hyperlinks.h"
+
 #include "platform/ScopeExit.h"
 
 #include "platform/Stream.h"
@@ -309,6 +311,8 @@ void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, TgmSpreadSheetTable
         const bool isProtected = IsProtected();
         ForEachCell(AArea, [&](TgmSpreadSheetCell* ACell) { ClearCell(ACell, AOptions, isProtected); });
     }
+    if (AOptions.Contains(ccoHyperlinks))
+        FHyperlinks->DeleteItemsInArea(AArea);
     if (FDeferredPackCount > 0)
         FPackDeferred = true;
     else
