@@ -714,7 +714,11 @@ void TgmOLEDocument::Commit()
     for (size_t i = 0; i < FDirEntries.size(); ++i) {
         TgmOLEDocumentDirectoryEntry* entry = FDirEntries[i].get();
         if (sizes[i] == 0) {
-            entry->FSectorID = i == 0 ? gmOLEEndOfChain : 0;
+            // An empty stream (and the root without a mini stream) points
+            // nowhere, as strict readers demand; storages and unused
+            // entries keep 0.
+            const bool stream = i == 0 || entry->FEntryType == ET_STREAM || entry->FEntryType == ET_PROPERTY;
+            entry->FSectorID = stream ? gmOLEEndOfChain : 0;
         } else if (i != 0 && entry->LivesInMiniStream()) {
             const qint64 count = CeilDiv(sizes[i], kWriteMiniSectorSize);
             entry->FSectorID = nextMini;

@@ -271,14 +271,15 @@ def main():
         os.makedirs(export)
         subprocess.run([sys.argv[1], "--gtest_filter=OLECryptoContainerTest.WritesFilesForOtherPrograms"],
                        env=dict(os.environ, GM_OLE_EXPORT_DIR=export, QT_QPA_PLATFORM="offscreen"), check=True)
-        with olefile.OleFileIO(os.path.join(export, "ours.cfb")) as ole:
+        # Strict: any defect olefile knows of, however small, raises.
+        with olefile.OleFileIO(os.path.join(export, "ours.cfb"), raise_defects=olefile.DEFECT_INCORRECT) as ole:
             for parts in ole.listdir():
                 data = ole.openstream(parts).read()
                 with open(os.path.join(export, "_".join(parts) + ".bin"), "rb") as f:
                     assert f.read() == data, parts
         plain = decrypt_with_msoffcrypto(os.path.join(export, "ours-standard.xlsx"), "Пароль1")
         assert plain == package, "msoffcrypto-tool decrypts our package differently"
-        with olefile.OleFileIO(os.path.join(export, "ours-standard.xlsx")) as ole:
+        with olefile.OleFileIO(os.path.join(export, "ours-standard.xlsx"), raise_defects=olefile.DEFECT_INCORRECT) as ole:
             print("our encrypted package holds", sorted("/".join(p) for p in ole.listdir()))
         print("olefile and msoffcrypto-tool read our files")
     shutil.rmtree(workdir)

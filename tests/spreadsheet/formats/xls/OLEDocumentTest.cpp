@@ -105,7 +105,7 @@ TEST(OLEDocumentTest, StreamsOfEverySizeRoundTrip)
     for (int i = 0; i < document.Count(); ++i)
         starts[document.Items(i)->Name()] = document.Items(i)->SectorID();
     EXPECT_EQ(starts["A"], 0u); // the first mini sector
-    EXPECT_EQ(starts["Dddd"], 0u); // empty streams start at 0
+    EXPECT_EQ(starts["Dddd"], 0xFFFFFFFEu); // an empty stream points nowhere
     EXPECT_GT(starts["Ccc"], 0u);
 }
 
@@ -160,9 +160,8 @@ TEST(OLEDocumentTest, WrittenLayout)
     for (int offset : {68, 72, 76})
         SetU32(expected, offset, 0xFFFFFFFF);
     EXPECT_EQ(slot, expected);
-    // Empty streams start at 0 with size 0; the root without a mini stream at
-    // the end of chain.
-    EXPECT_EQ(U32(file, EntryOffset(1) + 116), 0u);
+    // Empty streams and the root without a mini stream point nowhere.
+    EXPECT_EQ(U32(file, EntryOffset(1) + 116), 0xFFFFFFFEu);
     EXPECT_EQ(U32(file, EntryOffset(1) + 120), 0u);
     EXPECT_EQ(U32(file, EntryOffset(0) + 116), 0xFFFFFFFEu);
     // Three directory sectors chained in the FAT, which comes after them.
