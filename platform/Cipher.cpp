@@ -121,22 +121,24 @@ void TuiCipher::Final()
         uiRaiseCryptoError("EVP_CipherFinal_ex");
 }
 
-QByteArray TuiCipher::Encrypt(TuiCipherKind kind, TuiCipherMode mode, const QByteArray& key, const QByteArray& iv,
-                              const QByteArray& data)
+QByteArray TuiCipher::Run(TuiCipherKind kind, TuiCipherMode mode, const QByteArray& key, const QByteArray& iv,
+                          const QByteArray& data, bool encrypt)
 {
-    TuiCipher cipher(kind, mode, key, true);
+    TuiCipher cipher(kind, mode, key, encrypt);
     cipher.Reset(iv);
     QByteArray out = cipher.Update(data);
     cipher.Final();
     return out;
 }
 
+QByteArray TuiCipher::Encrypt(TuiCipherKind kind, TuiCipherMode mode, const QByteArray& key, const QByteArray& iv,
+                              const QByteArray& data)
+{
+    return Run(kind, mode, key, iv, data, true);
+}
+
 QByteArray TuiCipher::Decrypt(TuiCipherKind kind, TuiCipherMode mode, const QByteArray& key, const QByteArray& iv,
                               const QByteArray& data)
 {
-    TuiCipher cipher(kind, mode, key, false);
-    cipher.Reset(iv);
-    QByteArray out = cipher.Update(data);
-    cipher.Final();
-    return out;
+    return Run(kind, mode, key, iv, data, false);
 }

@@ -55,6 +55,9 @@ public:
                               const QByteArray& data);
 
 private:
+    static QByteArray Run(TuiCipherKind kind, TuiCipherMode mode, const QByteArray& key, const QByteArray& iv,
+                          const QByteArray& data, bool encrypt);
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };

@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/xls/OLEDocument.h"
 
+#include "platform/ByteOrder.h"
+
 #include <QBuffer>
 #include <QtEndian>
 
@@ -27,18 +29,6 @@ constexpr int kMaxNameLength = 31;
 quint32 ReadU32(const char* p) { return qFromLittleEndian<quint32>(p); }
 quint16 ReadU16(const char* p) { return qFromLittleEndian<quint16>(p); }
 
-void PutU32(QByteArray& b, quint32 v)
-{
-    char tmp[4];
-    qToLittleEndian(v, tmp);
-    b.append(tmp, 4);
-}
-void PutU16(QByteArray& b, quint16 v)
-{
-    char tmp[2];
-    qToLittleEndian(v, tmp);
-    b.append(tmp, 2);
-}
 
 qint64 CeilDiv(qint64 a, qint64 b) { return (a + b - 1) / b; }
 
@@ -186,18 +176,16 @@ TgmOLEDocumentDirectoryEntry* TgmOLEDocumentDirectoryEntry::ChildByName(const QS
 {
     if (name.isEmpty())
         return nullptr;
-    // Node, then its left subtree, then its right one; the visit flags of a
-    // linked document bound the walk, and a set guards documents being built.
+    // Node, then its left subtree, then its right one. Linked trees reach no
+    // entry twice, but entries outside the tree keep the links they were read
+    // with, so the walk stops after as many steps as the document has
+    // entries.
     std::vector<TgmOLEDocumentDirectoryEntry*> stack;
-    std::vector<const TgmOLEDocumentDirectoryEntry*> seen;
     if (FChild)
         stack.push_back(FChild);
-    while (!stack.empty()) {
+    for (int steps = 0; !stack.empty() && steps <= FDocument->Count(); ++steps) {
         TgmOLEDocumentDirectoryEntry* node = stack.back();
         stack.pop_back();
-        if (std::find(seen.begin(), seen.end(), node) != seen.end())
-            continue;
-        seen.push_back(node);
         if (QString::compare(node->FName, name, Qt::CaseInsensitive) == 0)
             return node;
         if (node->FRight)
@@ -621,6 +609,20 @@ void TgmOLEDocument::Commit()
             Error();
     };
     auto writeBytes = [&](const QByteArray& bytes) { write(bytes.constData(), bytes.size()); };
+    // An entry's data in blocks, its position left as it was.
+    auto copyData = [](TgmOLEDocumentDirectoryEntry* entry, qint64 size, const auto& sink) {
+        QIODevice* data = entry->FData.get();
+        const qint64 saved = data->pos();
+        data->seek(0);
+        for (qint64 done = 0; done < size;) {
+            const QByteArray block = data->read(std::min(kCopyBlock, size - done));
+            if (block.isEmpty())
+                Error();
+            sink(block);
+            done += block.size();
+        }
+        data->seek(saved);
+    };
 
     TgmOLEDocumentDirectoryEntry* root = FDirEntries.front().get();
     // The stream sizes as 32-bit values: a version-3 file holds no more.
@@ -642,17 +644,7 @@ void TgmOLEDocument::Commit()
         if (sizes[i] == 0)
             continue;
         if (entry->LivesInMiniStream()) {
-            QIODevice* data = entry->FData.get();
-            const qint64 saved = data->pos();
-            data->seek(0);
-            for (qint64 done = 0; done < sizes[i];) {
-                const QByteArray block = data->read(std::min(kCopyBlock, sizes[i] - done));
-                if (block.isEmpty())
-                    Error();
-                miniStream->write(block);
-                done += block.size();
-            }
-            data->seek(saved);
+            copyData(entry, sizes[i], [&](const QByteArray& block) { miniStream->write(block); });
             const qint64 pad = CeilDiv(sizes[i], kWriteMiniSectorSize) * kWriteMiniSectorSize - sizes[i];
             miniStream->write(QByteArray(pad, '\xFF'));
             miniSectors += CeilDiv(sizes[i], kWriteMiniSectorSize);
@@ -738,21 +730,21 @@ void TgmOLEDocument::Commit()
     header.reserve(kHeaderSize);
     header.append(kSignature, 8);
     header.append(FCLSID.leftJustified(16, '\0', true));
-    PutU32(header, FVersion);
-    PutU16(header, FByteOrder);
-    PutU16(header, FSectorShift);
-    PutU16(header, FMiniSectorShift);
+    uiAppendCardinal(header, FVersion);
+    uiAppendWord(header, FByteOrder);
+    uiAppendWord(header, FSectorShift);
+    uiAppendWord(header, FMiniSectorShift);
     header.append(10, '\0');
-    PutU32(header, FFATCount);
-    PutU32(header, FDirEntryFirstSector);
-    PutU32(header, FTransaction);
-    PutU32(header, FMiniSectorCutoffSize);
-    PutU32(header, FMiniFATFirstSector);
-    PutU32(header, FMiniFATCount);
-    PutU32(header, FDIFATFirstSector);
-    PutU32(header, FDIFATCount);
+    uiAppendCardinal(header, FFATCount);
+    uiAppendCardinal(header, FDirEntryFirstSector);
+    uiAppendCardinal(header, FTransaction);
+    uiAppendCardinal(header, FMiniSectorCutoffSize);
+    uiAppendCardinal(header, FMiniFATFirstSector);
+    uiAppendCardinal(header, FMiniFATCount);
+    uiAppendCardinal(header, FDIFATFirstSector);
+    uiAppendCardinal(header, FDIFATCount);
     for (quint32 value : FFATInHeader)
-        PutU32(header, value);
+        uiAppendCardinal(header, value);
     writeBytes(header);
 
     QByteArray directory;
@@ -762,25 +754,25 @@ void TgmOLEDocument::Commit()
         const QString name = entry->FName.left(kMaxNameLength);
         QByteArray record;
         for (QChar c : name)
-            PutU16(record, c.unicode());
+            uiAppendWord(record, c.unicode());
         record = record.leftJustified(64, '\0', true);
-        PutU16(record, quint16((name.size() + 1) * 2));
+        uiAppendWord(record, quint16((name.size() + 1) * 2));
         record.append(char(entry->FEntryType));
         record.append(char(entry->FColor));
         auto link = [this](const TgmOLEDocumentDirectoryEntry* target) {
             return target ? quint32(IndexOf(target)) : gmOLENoStream;
         };
         // An unused entry points nowhere, so that strict readers accept it.
-        PutU32(record, link(entry->FLeft));
-        PutU32(record, link(entry->FRight));
-        PutU32(record, link(entry->FChild));
+        uiAppendCardinal(record, link(entry->FLeft));
+        uiAppendCardinal(record, link(entry->FRight));
+        uiAppendCardinal(record, link(entry->FChild));
         record.append(entry->FID.leftJustified(16, '\0', true));
-        PutU32(record, 0);
+        uiAppendCardinal(record, 0);
         record.append(entry->FCreationTime.leftJustified(8, '\0', true));
         record.append(entry->FModificationTime.leftJustified(8, '\0', true));
-        PutU32(record, entry->FSectorID);
-        PutU32(record, quint32(sizes[i]));
-        PutU32(record, 0);
+        uiAppendCardinal(record, entry->FSectorID);
+        uiAppendCardinal(record, quint32(sizes[i]));
+        uiAppendCardinal(record, 0);
         directory.append(record);
     }
     // The remaining slots of the last sector are free entries: zeros with no
@@ -797,7 +789,7 @@ void TgmOLEDocument::Commit()
         QByteArray bytes;
         bytes.reserve(int(table.size() * 4));
         for (quint32 value : table)
-            PutU32(bytes, value);
+            uiAppendCardinal(bytes, value);
         writeBytes(bytes);
     };
     writeTable(difat);
@@ -809,17 +801,7 @@ void TgmOLEDocument::Commit()
         TgmOLEDocumentDirectoryEntry* entry = FDirEntries[i].get();
         if (sizes[i] == 0 || (i != 0 && entry->LivesInMiniStream()))
             continue;
-        QIODevice* data = entry->FData.get();
-        const qint64 saved = data->pos();
-        data->seek(0);
-        for (qint64 done = 0; done < sizes[i];) {
-            const QByteArray block = data->read(std::min(kCopyBlock, sizes[i] - done));
-            if (block.isEmpty())
-                Error();
-            writeBytes(block);
-            done += block.size();
-        }
-        data->seek(saved);
+        copyData(entry, sizes[i], writeBytes);
         const qint64 pad = CeilDiv(sizes[i], kWriteSectorSize) * kWriteSectorSize - sizes[i];
         write(padding.constData(), pad);
     }

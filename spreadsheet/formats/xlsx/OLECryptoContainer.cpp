@@ -4,6 +4,8 @@
 #include "spreadsheet/formats/xlsx/OLECryptoEncryptors.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
+#include "platform/ByteOrder.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -42,37 +44,23 @@ void WriteExact(QIODevice* stream, const QByteArray& bytes)
         throw EgmOLECryptoContainerError(sgmOleCryptoContainerInternalError.Text());
 }
 
-void PutU32(QByteArray& b, quint32 v)
-{
-    char tmp[4];
-    qToLittleEndian(v, tmp);
-    b.append(tmp, 4);
-}
-
-void PutU16(QByteArray& b, quint16 v)
-{
-    char tmp[2];
-    qToLittleEndian(v, tmp);
-    b.append(tmp, 2);
-}
-
 // A 32-bit byte count, the UTF-16LE characters, and two zero bytes when the
 // count leaves a remainder of 2 modulo 4.
 void PutLengthPrefixed(QByteArray& b, const QString& text)
 {
-    PutU32(b, quint32(text.size() * 2));
+    uiAppendCardinal(b, quint32(text.size() * 2));
     for (QChar c : text)
-        PutU16(b, c.unicode());
+        uiAppendWord(b, c.unicode());
     if ((text.size() * 2) % 4 == 2)
-        PutU16(b, 0);
+        uiAppendWord(b, 0);
 }
 
 // Reader, updater and writer versions, each 1.0.
 void PutVersions(QByteArray& b)
 {
     for (int i = 0; i < 3; ++i) {
-        PutU16(b, 1);
-        PutU16(b, 0);
+        uiAppendWord(b, 1);
+        uiAppendWord(b, 0);
     }
 }
 
@@ -115,8 +103,8 @@ void TgmOLECryptoContainerEncryptor::EncryptPackage(QIODevice* source, QIODevice
 {
     QByteArray size;
     const qint64 rest = std::max<qint64>(source->size() - source->pos(), 0);
-    PutU32(size, quint32(quint64(rest) & 0xFFFFFFFF));
-    PutU32(size, quint32(quint64(rest) >> 32));
+    uiAppendCardinal(size, quint32(quint64(rest) & 0xFFFFFFFF));
+    uiAppendCardinal(size, quint32(quint64(rest) >> 32));
     WriteExact(target, size);
     EncryptCore(source, target);
 }
@@ -167,12 +155,12 @@ void TgmOLECryptoContainerDataSpaces::WriteVersion(QIODevice* stream)
 void TgmOLECryptoContainerDataSpaces::WriteDataSpaceMap(QIODevice* stream)
 {
     QByteArray b;
-    PutU32(b, 8); // header length
-    PutU32(b, 1); // entries
+    uiAppendCardinal(b, 8); // header length
+    uiAppendCardinal(b, 1); // entries
     QByteArray entry;
-    PutU32(entry, 0); // the entry's length, filled in below
-    PutU32(entry, 1); // reference components
-    PutU32(entry, 0); // a stream
+    uiAppendCardinal(entry, 0); // the entry's length, filled in below
+    uiAppendCardinal(entry, 1); // reference components
+    uiAppendCardinal(entry, 0); // a stream
     PutLengthPrefixed(entry, kEncryptedPackage);
     PutLengthPrefixed(entry, QStringLiteral("StrongEncryptionDataSpace"));
     qToLittleEndian(quint32(entry.size()), entry.data());
@@ -183,8 +171,8 @@ void TgmOLECryptoContainerDataSpaces::WriteDataSpaceMap(QIODevice* stream)
 void TgmOLECryptoContainerDataSpaces::WriteDataSpaceDefinition(QIODevice* stream)
 {
     QByteArray b;
-    PutU32(b, 8); // header length
-    PutU32(b, 1); // transforms
+    uiAppendCardinal(b, 8); // header length
+    uiAppendCardinal(b, 1); // transforms
     PutLengthPrefixed(b, QStringLiteral("StrongEncryptionTransform"));
     WriteExact(stream, b);
 }
@@ -192,16 +180,16 @@ void TgmOLECryptoContainerDataSpaces::WriteDataSpaceDefinition(QIODevice* stream
 void TgmOLECryptoContainerDataSpaces::WriteDataTransformInfo(QIODevice* stream)
 {
     QByteArray b;
-    PutU32(b, 0); // the transform header's length, filled in below
-    PutU32(b, 1); // transform type
+    uiAppendCardinal(b, 0); // the transform header's length, filled in below
+    uiAppendCardinal(b, 1); // transform type
     PutLengthPrefixed(b, QStringLiteral("{FF9A3F03-56EF-4613-BDD5-5A41C1D07246}"));
     qToLittleEndian(quint32(b.size()), b.data());
     PutLengthPrefixed(b, QStringLiteral("Microsoft.Container.EncryptionTransform"));
     PutVersions(b);
-    PutU32(b, 0); // encryption name: none
-    PutU32(b, 0); // block size
-    PutU32(b, 0); // cipher mode
-    PutU32(b, 4); // reserved
+    uiAppendCardinal(b, 0); // encryption name: none
+    uiAppendCardinal(b, 0); // block size
+    uiAppendCardinal(b, 0); // cipher mode
+    uiAppendCardinal(b, 4); // reserved
     WriteExact(stream, b);
 }
 
@@ -293,7 +281,7 @@ void TgmOLECryptoContainer::Encrypt(QIODevice* source, QIODevice* target, TgmOLE
 
     QIODevice* info = document.CreateStream(root, kEncryptionInfo);
     QByteArray id;
-    PutU32(id, encryptor.ID());
+    uiAppendCardinal(id, encryptor.ID());
     WriteExact(info, id);
     encryptor.SaveInfo(info);
 

@@ -5,6 +5,8 @@
 #include "spreadsheet/formats/xlsx/XmlNode.h"
 #include "spreadsheet/model/PasswordHash.h"
 
+#include "platform/ByteOrder.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -43,13 +45,6 @@ QByteArray ReadExact(QIODevice* stream, qint64 count)
 quint32 ReadU32(QIODevice* stream)
 {
     return qFromLittleEndian<quint32>(ReadExact(stream, 4).constData());
-}
-
-void PutU32(QByteArray& b, quint32 v)
-{
-    char tmp[4];
-    qToLittleEndian(v, tmp);
-    b.append(tmp, 4);
 }
 
 void WriteExact(QIODevice* stream, const char* data, qint64 size)
@@ -210,7 +205,7 @@ void TgmOLECryptoContainerEncryptorStandard::DeriveKey(const QString& password)
     QByteArray hash =
         TgmPasswordHashCodeCalculator::CalculatePasswordHash(password, FSalt, kStandardSpinCount, hatSHA1, true);
     QByteArray block;
-    PutU32(block, 0);
+    uiAppendCardinal(block, 0);
     hash = CalculateHash(uhkSHA1, hash + block);
     QByteArray inner(64, '\x36');
     QByteArray outer(64, '\x5C');
@@ -285,21 +280,21 @@ void TgmOLECryptoContainerEncryptorStandard::SaveInfo(QIODevice* stream)
         name.append(char(c.unicode() >> 8));
     }
     name.append(2, '\0');
-    PutU32(b, FFlags);
-    PutU32(b, quint32(32 + name.size()));
-    PutU32(b, FFlags);
-    PutU32(b, 0); // extra size
-    PutU32(b, FCipherAlgorithm);
-    PutU32(b, FHashAlgorithm);
-    PutU32(b, FKeySize);
-    PutU32(b, FCipherProvider);
-    PutU32(b, 0);
-    PutU32(b, 0);
+    uiAppendCardinal(b, FFlags);
+    uiAppendCardinal(b, quint32(32 + name.size()));
+    uiAppendCardinal(b, FFlags);
+    uiAppendCardinal(b, 0); // extra size
+    uiAppendCardinal(b, FCipherAlgorithm);
+    uiAppendCardinal(b, FHashAlgorithm);
+    uiAppendCardinal(b, FKeySize);
+    uiAppendCardinal(b, FCipherProvider);
+    uiAppendCardinal(b, 0);
+    uiAppendCardinal(b, 0);
     b.append(name);
-    PutU32(b, quint32(FSalt.size()));
+    uiAppendCardinal(b, quint32(FSalt.size()));
     b.append(FSalt);
     b.append(FEncryptedVerifier);
-    PutU32(b, FVerifierHashSize);
+    uiAppendCardinal(b, FVerifierHashSize);
     b.append(FEncryptedVerifierHash);
     WriteExact(stream, b.constData(), b.size());
 }
