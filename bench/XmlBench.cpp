@@ -66,6 +66,23 @@ void BM_ParseSheet(benchmark::State& state)
 }
 BENCHMARK(BM_ParseSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A document kept between parses, as a reader that loads part after part
+// does, fed bytes it may parse in place (a ZIP entry just extracted).
+void BM_ParseSheetReusedInPlace(benchmark::State& state)
+{
+    const QByteArray& xml = SheetXml();
+    TgmXMLDocument doc;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray copy(xml.constData(), xml.size());
+        state.ResumeTiming();
+        doc.LoadFromBytes(std::move(copy));
+        benchmark::DoNotOptimize(doc.Root()->First());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+}
+BENCHMARK(BM_ParseSheetReusedInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_WalkSheetTree(benchmark::State& state)
 {
     const QByteArray& xml = SheetXml();
