@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
 #include "spreadsheet/formats/xlsx/XmlOutput.h"
+#include "spreadsheet/formats/xlsx/Zip.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -136,6 +137,21 @@ void TgmXMLDocument::LoadFromBytes(QByteArray text)
     FBytes = std::move(text);
     // data() copies only an array that is shared.
     ParseStored(FBytes.isEmpty() ? nullptr : FBytes.data(), FBytes.size());
+}
+
+void TgmXMLDocument::LoadFromZIPEntry(TgmZIPStreamReader& reader, const TgmZIPFileEntry& entry)
+{
+    reader.CheckEntry(entry);
+    Root()->Clear();
+    FBytes = QByteArray();
+    FBuffer.Clear();
+    TgmXMLTextBuffer text;
+    if (entry.OriginalSize > 0) {
+        reader.ExtractTo(entry, text.Allocate(entry.OriginalSize));
+        text.SetSize(entry.OriginalSize);
+    }
+    FBuffer = std::move(text);
+    ParseStored(FBuffer.Data(), FBuffer.Size());
 }
 
 void TgmXMLDocument::ParseStored(char* data, qsizetype size)

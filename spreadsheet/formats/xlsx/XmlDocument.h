@@ -13,6 +13,9 @@
 
 #include <memory>
 
+class TgmZIPStreamReader;
+struct TgmZIPFileEntry;
+
 class TgmXMLDocument
 {
 public:
@@ -32,6 +35,9 @@ public:
     // Parses the bytes in place and keeps them, since the tree points into
     // them: an array moved in (a ZIP entry just extracted) costs no copy.
     void LoadFromBytes(QByteArray text);
+    // Extracts a ZIP entry straight into the document's own buffer and
+    // parses it there: the part is held once, as its text, with the tree.
+    void LoadFromZIPEntry(TgmZIPStreamReader& reader, const TgmZIPFileEntry& entry);
     // Writes through a temporary file, so a failed save leaves the old file.
     void SaveToFile(const QString& fileName);
     void SaveToStream(QIODevice& stream);

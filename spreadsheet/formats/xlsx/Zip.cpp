@@ -338,12 +338,24 @@ void TgmZIPStreamReader::Inflate(const TgmZIPFileEntry& entry, qint64 dataStart,
         FDecompressor = std::make_unique<TDecompressor>();
     if (!FDecompressor->D)
         throw std::bad_alloc();
-    std::unique_ptr<char[]> packed(new char[entry.PackedSize]);
-    ReadExact(dataStart, packed.get(), entry.PackedSize);
+    // An archive in memory is inflated where it lies; other streams are read.
+    // (A mapped file is left alone: a file cut short meanwhile would kill
+    // the process instead of failing the read.)
+    const char* packed = nullptr;
+    if (auto* buffer = dynamic_cast<QBuffer*>(FStream); buffer && buffer->buffer().size() == FSize) {
+        packed = buffer->buffer().constData() + dataStart;
+    } else {
+        if (FPackedCapacity < entry.PackedSize) {
+            FPacked.reset(new char[entry.PackedSize]);
+            FPackedCapacity = entry.PackedSize;
+        }
+        ReadExact(dataStart, FPacked.get(), entry.PackedSize);
+        packed = FPacked.get();
+    }
     // Without a place for the produced size the data must fill the target
     // exactly: less is a truncated entry, more never gets written.
-    const libdeflate_result result = libdeflate_deflate_decompress(FDecompressor->D, packed.get(), entry.PackedSize,
-                                                                   target, entry.OriginalSize, nullptr);
+    const libdeflate_result result =
+        libdeflate_deflate_decompress(FDecompressor->D, packed, entry.PackedSize, target, entry.OriginalSize, nullptr);
     if (result != LIBDEFLATE_SUCCESS)
         Corrupted(entry);
 }

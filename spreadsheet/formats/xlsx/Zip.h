@@ -104,7 +104,12 @@ public:
     // on by moving (an XML document parses it in place) to keep one copy.
     QByteArray ExtractToBytes(const TgmZIPFileEntry& entry);
     // The entry's data into target, which holds entry.OriginalSize bytes.
+    // Check the entry first (CheckEntry) before making room for it.
     void ExtractTo(const TgmZIPFileEntry& entry, char* target);
+    // Raises what extracting the entry would raise for its method, its sizes
+    // and its place in the archive; the data itself is not read. Answers
+    // where the entry's data starts.
+    qint64 CheckEntry(const TgmZIPFileEntry& entry) const;
 
     // A decompression bomb is refused: no entry extracts to more bytes than
     // MaxEntrySize, nor to more than MaxEntryRatio times its packed size when
@@ -119,8 +124,6 @@ public:
 private:
     void ReadCentralDirectory();
     void ReadExact(qint64 pos, char* data, qint64 size);
-    // Where the entry's data starts, once the entry passed every check.
-    qint64 CheckEntry(const TgmZIPFileEntry& entry) const;
     void Inflate(const TgmZIPFileEntry& entry, qint64 dataStart, char* target);
     [[noreturn]] void Corrupted(const TgmZIPFileEntry& entry) const;
 
@@ -132,6 +135,10 @@ private:
     // Made on the first deflated entry and kept for the next ones.
     struct TDecompressor;
     std::unique_ptr<TDecompressor> FDecompressor;
+    // Packed data read from a stream that cannot show it in place, kept for
+    // the next entry: fresh memory costs more to touch than to reuse.
+    std::unique_ptr<char[]> FPacked;
+    qint64 FPackedCapacity = 0;
     // Central-directory CRCs, for entries whose local header leaves it 0
     // (those written with a data descriptor).
     std::vector<quint32> FCentralCRC;

@@ -1,6 +1,7 @@
 // The ZIP container against archives made by Info-ZIP and Python's zipfile,
 // round trips through our writer, and damaged or hostile archives.
 #include "platform/Crc32.h"
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/Zip.h"
 #include "spreadsheet/formats/xlsx/ZipPaths.h"
 
@@ -278,6 +279,35 @@ TEST(Zip, HostileEntriesAreRefused)
         TArchive a(descriptor);
         EXPECT_THROW(a.Reader->ExtractToBytes(a.Reader->Files()[0]), EgmPackedStreamReader);
     }
+}
+
+TEST(Zip, PartsParseStraightFromTheirEntries)
+{
+    QByteArray xml = "<worksheet><sheetData>";
+    for (int row = 1; row <= 2000; ++row)
+        xml += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row) + "\"><v>"
+            + QByteArray::number(row * 3) + "</v></c></row>";
+    xml += "</sheetData></worksheet>";
+    const QByteArray bytes = WriteArchive([&](TgmZIPStreamWriter& w) {
+        w.AddFile("sheet.xml", xml.constData(), xml.size());
+        w.AddFile("empty.xml", nullptr, 0);
+    });
+    TArchive a(bytes);
+    TgmXMLDocument doc;
+    doc.LoadFromZIPEntry(*a.Reader, *a.Reader->Find("sheet.xml"));
+    TgmXMLNode* data = doc.FindChild({"worksheet", "sheetData"});
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Count(), 2000);
+    EXPECT_EQ(data->Last()->First()->First()->Text(), TgmXMLString("6000"));
+    doc.LoadFromZIPEntry(*a.Reader, *a.Reader->Find("empty.xml"));
+    EXPECT_EQ(doc.Root()->First(), nullptr);
+
+    // A refused entry leaves the document as it was.
+    doc.LoadFromZIPEntry(*a.Reader, *a.Reader->Find("sheet.xml"));
+    a.Reader->SetMaxEntrySize(100);
+    EXPECT_THROW(doc.LoadFromZIPEntry(*a.Reader, *a.Reader->Find("sheet.xml")), EgmPackedStreamReader);
+    ASSERT_NE(doc.FindChild({"worksheet", "sheetData"}), nullptr);
+    EXPECT_EQ(doc.FindChild({"worksheet", "sheetData"})->Count(), 2000);
 }
 
 TEST(Zip, WriterRefusesWhatTheFormatCannotHold)
