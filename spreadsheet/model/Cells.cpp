@@ -881,8 +881,14 @@ void TgmSpreadSheetCell::DoSetText(const QString& AText, bool AFormulaChecking)
         return;
     }
     TuiVariant value;
-    if (gmSpreadSheetTryTextToValue(AText, value, *view->FormatSettings())) {
+    TgmSpreadSheetTypedNumberForm form = tnfPlain;
+    if (gmSpreadSheetTryTextToValue(AText, value, *view->FormatSettings(), &form)) {
         SetAsVariant(value);
+        // A typed percentage shows as one where the cell has no format of
+        // its own, as a typed currency or date does.
+        if ((form == tnfPercent || form == tnfPercentWithDecimals) && NumberFormat().FormatCodeID() == 0)
+            ApplyNumberFormat(GetCellStyles()->Formats()->PredefinedFormats().GetFormatHandleByID(
+                form == tnfPercent ? 9 : 10));
         return;
     }
     if (AFormulaChecking) {
