@@ -92,12 +92,19 @@ public:
     // The result being filled while an array formula evaluates its chain.
     TgmSpreadSheetFormulaResult* CalculatingSubResult() const { return FCalculatingSubResult; }
     bool HasCachedResult() const { return FResultValue != nullptr; }
+    // The formula is in its controller's list.
+    bool IsInController() const { return FControllerIndex >= 0; }
     const TgmSpreadSheetFormatSettings* FormatSettings() const;
 
 protected:
     friend class TgmSpreadSheetCustomFormulaController;
     friend class TgmSpreadSheetFormulaResult;
     friend class TgmSpreadSheetFormulaDependencies;
+
+    // One evaluation of the chain with the iteration rules, once the formulas
+    // it reads have their results; AForceLimit answers 0 at once, as at the
+    // iteration limit.
+    TgmSpreadSheetFormulaResult* Evaluate(bool AForceLimit);
 
     TgmSpreadSheetFormulaResult* FCalculatingSubResult = nullptr;
     TgmSpreadSheetFormulaErrorCode FErrorCode = ecNone;
@@ -118,7 +125,7 @@ protected:
     // formula waits on the ordering stack of the running recalculation.
     qint32 FControllerIndex = -1;
     bool FOnCalculationStack = false;
-    bool FIsDirty = true;
+    qint32 FDirtyIndex = -1;
     // The first entry of the formula's chain in the dependency index.
     qint32 FDependencyHead = -1;
     bool FIsVolatile = false;

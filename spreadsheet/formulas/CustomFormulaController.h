@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class IgmSpreadSheetCellData;
@@ -106,10 +107,18 @@ public:
     virtual void UpdateFormatSettings();
     void FormatSettingsChanged() override;
 
+    // The sheet's cell interface (nil for none), remembered for the last
+    // sheet while a recalculation runs.
+    IgmSpreadSheetViewData* ViewDataOf(TgmSpreadSheetCustomView* AView);
     // The formula of a cell, when the cell holds one (nil otherwise).
     static TgmSpreadSheetCustomFormula* CellFormula(IgmSpreadSheetCellData* ACell);
 
 protected:
+    // Marks the formulas depending on an area (and theirs, transitively).
+    void MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea);
+    // A cell formula hidden by an array formula leaves; the cell's owner
+    // clears the cell.
+    virtual void FormulaDropped(TgmSpreadSheetCustomFormula* AFormula);
     // The sheet's cell interface; nil for a sheet without cells.
     static IgmSpreadSheetViewData* ViewData(TgmSpreadSheetCustomView* AView);
 
@@ -125,12 +134,12 @@ private:
                                   std::vector<TgmSpreadSheetCustomFormula*>& APrecedents);
     // One formula of the calculation loop, with the circular-path recording.
     void CalculateFormula(TgmSpreadSheetCustomFormula* AFormula);
-    // Marks the formulas depending on a cell (and theirs, transitively).
-    void MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea);
     void MarkDirty(TgmSpreadSheetCustomFormula* AFormula);
     void RunCalculation(bool AFull);
     // Frees a cell formula that lies inside another array formula's area.
     bool DropFormulaHiddenByArray(int AIndex);
+    // A formula finished its outermost evaluation of this recalculation.
+    void FormulaEvaluated(TgmSpreadSheetCustomFormula* AFormula);
 
     std::unordered_map<TgmSpreadSheetCustomView*, std::unique_ptr<TgmSpreadSheetCustomFormulaList>> FArrayFormulas;
     bool FCalculationInProcess = false;
@@ -144,10 +153,16 @@ private:
     std::vector<std::unique_ptr<TgmSpreadSheetCustomFormula>> FItems;
     TgmSpreadSheetFormulaDependencies FDependencies;
     std::vector<TgmSpreadSheetCustomFormula*> FDirtyFormulas;
+    std::unordered_set<TgmSpreadSheetCustomFormula*> FVolatileFormulas;
+    // The formulas evaluated by the running recalculation (their tokens'
+    // caches are cleared at its end).
+    std::vector<TgmSpreadSheetCustomFormula*> FEvaluated;
     bool FFullCalculationNeeded = false;
     // Nested evaluations reached through references the ordering could not
     // see (iteration, run-time references); capped to keep the stack small.
     int FEvaluationDepth = 0;
+    TgmSpreadSheetCustomView* FCachedView = nullptr;
+    IgmSpreadSheetViewData* FCachedViewData = nullptr;
 };
 
 // Parses AText ("=" added when missing) into AFormula with a parser of its

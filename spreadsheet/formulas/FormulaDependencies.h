@@ -13,7 +13,6 @@
 
 #include <QtGlobal>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 class TgmSpreadSheetCustomFormula;
@@ -54,10 +53,32 @@ private:
     void ForEachInList(quint64 AKey, TgmSpreadSheetCustomView* AView, const TRect& AArea,
                        const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const;
 
+    // Key -> first entry of its list: open addressing with linear probing,
+    // so that a million formulas do not cost a million small allocations.
+    class THeads
+    {
+    public:
+        qint32 Find(quint64 AKey) const;
+        // The head slot of AKey, created (holding -1) when missing.
+        qint32& Get(quint64 AKey);
+        void Erase(quint64 AKey);
+        void Clear();
+
+    private:
+        struct TSlot
+        {
+            quint64 Key = 0; // 0: empty
+            qint32 Head = -1;
+        };
+        void Grow();
+        size_t SlotOf(quint64 AKey) const { return size_t((AKey * 0x9E3779B97F4A7C15ull) >> 20) & (FSlots.size() - 1); }
+        std::vector<TSlot> FSlots;
+        size_t FCount = 0;
+    };
+
     std::vector<TEntry> FEntries;
     std::vector<qint32> FFreeEntries;
-    // Key -> first entry of its list.
-    std::unordered_map<quint64, qint32> FHeads;
+    THeads FHeads;
     // Areas too large for blocks: entries kept in their own list.
     std::vector<qint32> FWideAreas;
 };

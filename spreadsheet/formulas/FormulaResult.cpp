@@ -22,8 +22,8 @@ const TgmSpreadSheetFormatSettings& DefaultFormatSettings()
 
 TgmSpreadSheetFormulaResult::TgmSpreadSheetFormulaResult(TgmSpreadSheetCustomFormula* AOwner) : FOwner(AOwner)
 {
-    FTemporaryTokens.reserve(16);
-    FValues.reserve(16);
+    FTemporaryTokens.reserve(4);
+    FValues.reserve(4);
 }
 
 TgmSpreadSheetFormulaResult::~TgmSpreadSheetFormulaResult()

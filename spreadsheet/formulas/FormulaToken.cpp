@@ -118,8 +118,10 @@ void TgmSpreadSheetFormulaToken::GetCellValue(TgmSpreadSheetCustomView* AView, i
         return;
     }
     AErrorCode = ecNone;
-    IgmSpreadSheetViewData* data = AView ? dynamic_cast<IgmSpreadSheetViewData*>(AView) : nullptr;
     TgmSpreadSheetCustomFormulaController* controller = FOwner ? FOwner->Controller() : nullptr;
+    IgmSpreadSheetViewData* data = controller                ? controller->ViewDataOf(AView)
+                                   : AView ? dynamic_cast<IgmSpreadSheetViewData*>(AView)
+                                           : nullptr;
     if (!data) {
         AErrorCode = ecRefErr;
         return;
@@ -225,11 +227,6 @@ void TgmSpreadSheetFormulaToken::DestroyTokens(TgmSpreadSheetFormulaToken*& ATok
     if (!ATokens)
         return;
     TgmSpreadSheetFormulaToken* parent = ATokens->FParent;
-    // Deep trees are freed from a work list: a destructor never frees more
-    // than one level below itself through the call stack.
-    std::vector<TgmSpreadSheetFormulaToken*> pending;
-    for (TgmSpreadSheetFormulaToken* token = ATokens; token; token = token->FNext)
-        pending.push_back(token);
     if (ATokens->FPrev)
         ATokens->FPrev->FNext = nullptr;
     if (parent) {
@@ -240,15 +237,21 @@ void TgmSpreadSheetFormulaToken::DestroyTokens(TgmSpreadSheetFormulaToken*& ATok
             parent->FChildLast = ATokens->FPrev;
         }
     }
-    while (!pending.empty()) {
-        TgmSpreadSheetFormulaToken* token = pending.back();
-        pending.pop_back();
-        for (TgmSpreadSheetFormulaToken* child = token->FChildFirst; child; child = child->FNext)
-            pending.push_back(child);
-        token->FChildFirst = nullptr;
-        token->FChildLast = nullptr;
+    // Children are spliced into the chain right after their parent before it
+    // is freed, so a deep tree is freed in one loop, without recursion and
+    // without a work list.
+    TgmSpreadSheetFormulaToken* token = ATokens;
+    while (token) {
+        if (token->FChildFirst) {
+            token->FChildLast->FNext = token->FNext;
+            token->FNext = token->FChildFirst;
+            token->FChildFirst = nullptr;
+            token->FChildLast = nullptr;
+        }
+        TgmSpreadSheetFormulaToken* next = token->FNext;
         token->FIsDestroyingByParent = true;
         delete token;
+        token = next;
     }
     ATokens = nullptr;
 }
@@ -394,13 +397,20 @@ void TgmSpreadSheetFormulaToken::SetOwner(TgmSpreadSheetCustomFormula* AValue)
 
 void TgmSpreadSheetFormulaToken::SetOwnerOfTree(TgmSpreadSheetCustomFormula* AValue)
 {
-    std::vector<TgmSpreadSheetFormulaToken*> pending{this};
-    while (!pending.empty()) {
-        TgmSpreadSheetFormulaToken* token = pending.back();
-        pending.pop_back();
+    // A walk along the links (first child, next sibling, back up through
+    // the parents): no recursion and no work list.
+    TgmSpreadSheetFormulaToken* token = this;
+    while (true) {
         token->FOwner = AValue;
-        for (TgmSpreadSheetFormulaToken* child = token->FChildFirst; child; child = child->FNext)
-            pending.push_back(child);
+        if (token->FChildFirst) {
+            token = token->FChildFirst;
+            continue;
+        }
+        while (token != this && !token->FNext)
+            token = token->FParent;
+        if (token == this)
+            return;
+        token = token->FNext;
     }
 }
 

@@ -443,6 +443,8 @@ void TgmSpreadSheetCell::Changed(TgmSpreadSheetChanges AChanges)
     // of the array: they must not start another one.
     if (IsPartOfArrayFormula() != 2)
         View()->AddChanges(AChanges);
+    if (AChanges.Contains(sscData))
+        View()->FormulaController()->CellValueChanged(View(), RowIndex(), ColumnIndex());
     FDisplayValue.reset();
 }
 

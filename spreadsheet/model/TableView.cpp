@@ -309,6 +309,7 @@ void TgmSpreadSheetTableView::CellCreated(int ARow, int AColumn)
 
 void TgmSpreadSheetTableView::CellRemoving(TgmSpreadSheetCell* ACell)
 {
+    FormulaController()->CellValueChanged(this, ACell->RowIndex(), ACell->ColumnIndex());
     // Only a cell in the last used column can narrow the area; the bottom
     // follows the row items themselves.
     if (ACell->ColumnIndex() >= FDimensions.Right)
