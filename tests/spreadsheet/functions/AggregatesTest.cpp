@@ -3,7 +3,7 @@
 // (tests/data/functions/make_aggregates_expected.py), and the accumulator's
 // rules on their own.
 
-#include "support/FormulaTestTokens.h"
+#include "support/FunctionTestTokens.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/CellFormula.h"
@@ -22,39 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A call of a repository row; its children are the argument holders.
-class TTestFunctionToken : public TgmSpreadSheetFormulaToken
-{
-public:
-    explicit TTestFunctionToken(const TgmSpreadSheetFunctionInfo* AInfo) : FInfo(AInfo) {}
-    void Calculate(TgmSpreadSheetFormulaResult& AResult) override
-    {
-        gmSpreadSheetCallFunction(FInfo, AResult, FirstChild());
-    }
-    const TgmSpreadSheetFunctionInfo* Info() const { return FInfo; }
-
-private:
-    const TgmSpreadSheetFunctionInfo* FInfo;
-};
-
-const TgmSpreadSheetFunctionInfo* TestTokenFunctionInfo(const TgmSpreadSheetFormulaToken* AToken)
-{
-    const auto* call = dynamic_cast<const TTestFunctionToken*>(AToken);
-    return call ? call->Info() : nullptr;
-}
-
-TgmSpreadSheetFormulaToken* Call(const QString& AName, const std::vector<TgmSpreadSheetFormulaToken*>& AArguments)
-{
-    auto* call = new TTestFunctionToken(FunctionsRepository().GetInfoByName(AName));
-    for (TgmSpreadSheetFormulaToken* argument : AArguments) {
-        auto* holder = new TgmSpreadSheetFormulaToken();
-        if (argument)
-            TgmSpreadSheetFormulaToken::AddChild(holder, argument);
-        TgmSpreadSheetFormulaToken::AddChild(call, holder);
-    }
-    return call;
-}
 
 // "A10" as (row, column), 0-based.
 QPoint CellPosition(const QString& AText)
@@ -116,7 +83,7 @@ TgmSpreadSheetFormulaToken* ParseCase(const QString& AText)
             arguments.push_back(Literal(part));
         }
     }
-    return Call(name, arguments);
+    return gmTestCall(name, arguments);
 }
 
 // A small reader of the expected-results file (quoted fields, doubled quotes).
@@ -157,7 +124,7 @@ class AggregatesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gmSpreadSheetSetTokenFunctionInfoProc(TestTokenFunctionInfo);
+        gmSpreadSheetSetTokenFunctionInfoProc(TTestFunctionToken::InfoOf);
         gmSpreadSheetInstallFormulaEngine(Book);
         Sheet = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
         Controller = static_cast<TgmSpreadSheetWorkbookFormulaController*>(Book.FormulaController());
@@ -273,7 +240,7 @@ TEST_F(AggregatesTest, ErrorsAndMissingArguments)
         {"COUNTBLANK(B1:B3)", "0"},
     };
     for (const auto& c : cases) {
-        TgmSpreadSheetFormulaToken* chain = QByteArray(c.Formula) == "SUM()" ? Call(QStringLiteral("SUM"), {})
+        TgmSpreadSheetFormulaToken* chain = QByteArray(c.Formula) == "SUM()" ? gmTestCall(QStringLiteral("SUM"), {})
                                                                              : ParseCase(QString::fromLatin1(c.Formula));
         ExpectResult(Evaluate(chain), QString::fromLatin1(c.Expected), QString::fromLatin1(c.Formula));
     }
@@ -282,7 +249,7 @@ TEST_F(AggregatesTest, ErrorsAndMissingArguments)
 TEST_F(AggregatesTest, RowWithoutHandlerIsNameError)
 {
     EXPECT_EQ(Evaluate("DSUM(A1:A3,1,A1:A2)").ToString(), QStringLiteral("#NAME?"));
-    EXPECT_EQ(Evaluate(Call(QStringLiteral("CONFIDENCE"), {Literal(QStringLiteral("1"))})).ToString(),
+    EXPECT_EQ(Evaluate(gmTestCall(QStringLiteral("CONFIDENCE"), {Literal(QStringLiteral("1"))})).ToString(),
               QStringLiteral("#NAME?"));
 }
 
@@ -298,7 +265,7 @@ TEST_F(AggregatesTest, LongFirstArgumentIsEvaluated)
     for (size_t i = 1; i < tokens.size(); ++i)
         TgmSpreadSheetFormulaToken::Add(tokens[i - 1], tokens[i]);
     ASSERT_GT(TgmSpreadSheetFormulaToken::CountTokens(chain), 255);
-    EXPECT_EQ(Evaluate(Call(QStringLiteral("SUM"), {chain})).ToDouble(), 130);
+    EXPECT_EQ(Evaluate(gmTestCall(QStringLiteral("SUM"), {chain})).ToDouble(), 130);
 }
 
 TEST_F(AggregatesTest, NestedSubTotalIsFoundAtAnyDepth)
