@@ -278,6 +278,25 @@ TEST_F(AggregatesTest, NestedSubTotalIsFoundAtAnyDepth)
     EXPECT_EQ(Evaluate("SUM(A11:A13)").ToDouble(), 4);
 }
 
+TEST_F(AggregatesTest, ScalarFunctionIsCalledPerElementOfAnArrayConstant)
+{
+    // SUBTOTAL({9,109},A1:A10) gives {16.5, 6.5}; SUM adds the two.
+    auto* codes = new TgmSpreadSheetFormulaArrayToken();
+    codes->AddElement(Literal(QStringLiteral("9")));
+    codes->AddElement(Literal(QStringLiteral("109")));
+    TgmSpreadSheetFormulaToken* subtotal =
+        gmTestCall(QStringLiteral("SUBTOTAL"), {codes, new TTestAreaReferenceToken(0, 0, 9, 0)});
+    EXPECT_EQ(Evaluate(gmTestCall(QStringLiteral("SUM"), {subtotal})).ToString(), QStringLiteral("23"));
+    // An element's error stays in its element (code 12 is #VALUE!) and
+    // reaches SUM through the array.
+    auto* mixed = new TgmSpreadSheetFormulaArrayToken();
+    mixed->AddElement(Literal(QStringLiteral("9")));
+    mixed->AddElement(Literal(QStringLiteral("12")));
+    TgmSpreadSheetFormulaToken* both =
+        gmTestCall(QStringLiteral("SUBTOTAL"), {mixed, new TTestAreaReferenceToken(0, 0, 9, 0)});
+    EXPECT_EQ(Evaluate(gmTestCall(QStringLiteral("SUM"), {both})).ToString(), QStringLiteral("#VALUE!"));
+}
+
 // The accumulator alone
 
 TEST(EnumValues, ClassifiesLiteralAndCellValues)
