@@ -2,12 +2,8 @@
 // 1,000,000 numbers, and 100,000 SUM formulas over 10-cell areas. Reports
 // cells visited per second (its inverse is the time per cell).
 
+#include "../tests/support/FormulaTestWorkbook.h"
 #include "../tests/support/FunctionTestTokens.h"
-
-#include "spreadsheet/formulas/CellFormula.h"
-#include "spreadsheet/model/Cells.h"
-#include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/model/TableView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,29 +11,13 @@
 
 namespace {
 
-struct TWorkbook
+struct TWorkbook : TTestFormulaWorkbook
 {
-    TWorkbook()
-    {
-        gmSpreadSheetInstallFormulaEngine(Book);
-        Sheet = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
-        Controller = static_cast<TgmSpreadSheetWorkbookFormulaController*>(Book.FormulaController());
-    }
-    void Put(int ARow, int AColumn, TgmSpreadSheetFormulaToken* AChain)
-    {
-        auto formula = Controller->CreateFormula();
-        formula->SetTokens(AChain);
-        Controller->SetCellFormula(Sheet, ARow, AColumn, std::move(formula));
-    }
     void FillNumbers(int ARows)
     {
         for (int row = 0; row < ARows; ++row)
             Sheet->CreateCell(row, 0)->SetAsFloat(row % 100 + 0.5);
     }
-
-    TgmCustomSpreadSheet Book;
-    TgmSpreadSheetTableView* Sheet;
-    TgmSpreadSheetWorkbookFormulaController* Controller;
 };
 
 constexpr int gmColumnRows = 1000000;

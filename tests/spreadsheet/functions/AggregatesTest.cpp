@@ -3,18 +3,15 @@
 // (tests/data/functions/make_aggregates_expected.py), and the accumulator's
 // rules on their own.
 
+#include "support/FormulaTestWorkbook.h"
 #include "support/FunctionTestTokens.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"
-#include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/functions/FunctionFrame.h"
 #include "spreadsheet/functions/FunctionInfo.h"
 #include "spreadsheet/functions/Aggregates.h"
-#include "spreadsheet/model/Cells.h"
-#include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableItems.h"
-#include "spreadsheet/model/TableView.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -119,15 +116,12 @@ std::vector<QStringList> ReadCsv(const QString& APath)
     return rows;
 }
 
-class AggregatesTest : public ::testing::Test
+class AggregatesTest : public ::testing::Test, protected TTestFormulaWorkbook
 {
 protected:
     void SetUp() override
     {
         gmSpreadSheetSetTokenFunctionInfoProc(TTestFunctionToken::InfoOf);
-        gmSpreadSheetInstallFormulaEngine(Book);
-        Sheet = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
-        Controller = static_cast<TgmSpreadSheetWorkbookFormulaController*>(Book.FormulaController());
         // A: 1, blank, '2, blank, 3.5, abc, -2, =SUBTOTAL(9,A1:A7), 10 (hidden), 4
         Sheet->CreateCell(0, 0)->SetAsFloat(1);
         Sheet->CreateCell(2, 0)->SetAsString(QStringLiteral("2"));
@@ -152,19 +146,6 @@ protected:
     }
     void TearDown() override { gmSpreadSheetSetTokenFunctionInfoProc(nullptr); }
 
-    TgmSpreadSheetFormula* Put(int ARow, int AColumn, TgmSpreadSheetFormulaToken* AChain)
-    {
-        auto formula = Controller->CreateFormula();
-        formula->SetTokens(AChain);
-        return Controller->SetCellFormula(Sheet, ARow, AColumn, std::move(formula));
-    }
-    TuiVariant ValueAt(int ARow, int AColumn)
-    {
-        TuiVariant value;
-        TgmSpreadSheetFormulaErrorCode code = ecNone;
-        Sheet->GetCellValue(ARow, AColumn, value, code);
-        return code == ecNone ? value : TuiVariant(gmSpreadSheetErrorCodeToString(code));
-    }
     // The value of a formula put into a free cell.
     TuiVariant Evaluate(TgmSpreadSheetFormulaToken* AChain)
     {
@@ -173,10 +154,6 @@ protected:
         return ValueAt(40, 7);
     }
     TuiVariant Evaluate(const char* AText) { return Evaluate(ParseCase(QString::fromLatin1(AText))); }
-
-    TgmCustomSpreadSheet Book;
-    TgmSpreadSheetTableView* Sheet = nullptr;
-    TgmSpreadSheetWorkbookFormulaController* Controller = nullptr;
 };
 
 void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QString& ACase)
