@@ -35,6 +35,45 @@ void TgmSpreadSheetListToken::AppendListText(QString& ABuilder)
 
 // ---------------------------------------------------------------------------
 
+void TgmSpreadSheetFormulaAreaListToken::CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
+                                                            TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    ADimension.SetDimension(0, 0);
+    AErrorCode = ecValue;
+}
+
+bool TgmSpreadSheetFormulaAreaListToken::ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData,
+                                                 TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    for (TgmSpreadSheetFormulaToken* area = FChildFirst; area; area = area->Next())
+        if (!area->ForEach(AProc, AData, AErrorCode) || AErrorCode != ecNone)
+            return false;
+    return true;
+}
+
+void TgmSpreadSheetFormulaAreaListToken::GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    AValue = gmSpreadSheetErrorCodeToString(ecValue);
+    AErrorCode = ecValue;
+}
+
+void TgmSpreadSheetFormulaAreaListToken::GetValueRelatedWithCell(const QPoint&, TuiVariant& AValue,
+                                                                 TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    GetValue(AValue, AErrorCode);
+}
+
+void TgmSpreadSheetFormulaAreaListToken::ToText(QStringList& AStack)
+{
+    QStringList parts;
+    for (TgmSpreadSheetFormulaToken* area = FChildFirst; area; area = area->Next())
+        area->ToText(parts);
+    const TgmSpreadSheetFormatSettings* settings = FormatSettings();
+    AStack.append(parts.join(settings ? settings->Operations[opUnion] : gmSpreadSheetDefaultOperationText(opUnion)));
+}
+
+// ---------------------------------------------------------------------------
+
 void TgmSpreadSheetFormulaArrayToken::AddElement(TgmSpreadSheetFormulaToken* AValue)
 {
     auto* holder = new TgmSpreadSheetFormulaToken();

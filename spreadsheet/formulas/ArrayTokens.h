@@ -17,6 +17,22 @@ public:
     virtual void AppendListText(QString& ABuilder);
 };
 
+// Several areas as one operand: the union of references (A1,C3). Its
+// children are the reference tokens; walking it walks each area in turn.
+class TgmSpreadSheetFormulaAreaListToken : public TgmSpreadSheetListToken
+{
+public:
+    void AddArea(TgmSpreadSheetFormulaToken* AReference) { AddChild(this, AReference); }
+    bool CanConvertStrToNumber() const override { return false; }
+    void CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
+                            TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    bool ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    void GetValueRelatedWithCell(const QPoint& ACell, TuiVariant& AValue,
+                                 TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    void ToText(QStringList& AStack) override;
+};
+
 class TgmSpreadSheetFormulaArrayRowSeparator : public TgmSpreadSheetFormulaToken
 {
 };

@@ -39,10 +39,14 @@ bool TgmSpreadSheetCustomFormulaList::Remove(TgmSpreadSheetCustomFormula* AFormu
 TgmSpreadSheetCustomFormulaController::TgmSpreadSheetCustomFormulaController(TgmCustomSpreadSheet* ASpreadSheet)
     : TgmSpreadSheetFormulaController(ASpreadSheet)
 {
+    uiAddLocalizerListener(this);
+    uiAddFormatControllerListener(this);
 }
 
 TgmSpreadSheetCustomFormulaController::~TgmSpreadSheetCustomFormulaController()
 {
+    uiRemoveFormatControllerListener(this);
+    uiRemoveLocalizerListener(this);
     // The formulas go first, each leaving the indexes on its way.
     while (!FItems.empty())
         Delete(FItems.back().get());

@@ -11,6 +11,7 @@
 // A dependency index (FormulaDependencies.h) maps cells to the formulas that
 // read them, so that a changed cell recalculates only what depends on it.
 
+#include "platform/LocalizerListeners.h"
 #include "spreadsheet/formulas/AbstractFormulaParser.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaDependencies.h"
@@ -43,7 +44,9 @@ private:
 
 using TgmSpreadSheetEnumFormulasFunc = std::function<bool(TgmSpreadSheetCustomFormula* AFormula)>;
 
-class TgmSpreadSheetCustomFormulaController : public TgmSpreadSheetFormulaController
+class TgmSpreadSheetCustomFormulaController : public TgmSpreadSheetFormulaController,
+                                              public IgmLocalizerListener,
+                                              public IuiFormatControllerListener
 {
 public:
     explicit TgmSpreadSheetCustomFormulaController(TgmCustomSpreadSheet* ASpreadSheet = nullptr);
@@ -106,10 +109,19 @@ public:
     virtual bool IsWriting() const { return false; }
     virtual void UpdateFormatSettings();
     void FormatSettingsChanged() override;
+    void TranslationChanged() override { FormatSettingsChanged(); }
+    void FormatChanged() override { UpdateFormatSettings(); }
 
     // The sheet's cell interface (nil for none), remembered for the last
     // sheet while a recalculation runs.
     IgmSpreadSheetViewData* ViewDataOf(TgmSpreadSheetCustomView* AView);
+    // A new reference token to AArea on AView (nil: the formula's own sheet),
+    // for the results of the reference operators; nil while the workbook's
+    // reference tokens are not available.
+    virtual TgmSpreadSheetFormulaToken* CreateReferenceToken(TgmSpreadSheetCustomView* AView, const TRect& AArea)
+    {
+        return nullptr;
+    }
     // The formula of a cell, when the cell holds one (nil otherwise).
     static TgmSpreadSheetCustomFormula* CellFormula(IgmSpreadSheetCellData* ACell);
 

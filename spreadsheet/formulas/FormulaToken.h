@@ -15,6 +15,7 @@
 #include "platform/Variant.h"
 #include "spreadsheet/model/FormulaErrors.h"
 #include "spreadsheet/model/TokenDimension.h"
+#include "spreadsheet/model/Vectors.h"
 
 #include <QStringList>
 #include <functional>
@@ -25,8 +26,6 @@ class TgmSpreadSheetCustomView;
 class TgmSpreadSheetFormatSettings;
 class TgmSpreadSheetFormulaResult;
 class TgmSpreadSheetFormulaToken;
-class TgmSpreadSheetSimpleVector;
-class TgmSpreadSheetVector;
 
 // How cell insertions, deletions and moves are told to formulas.
 enum TgmSpreadSheetFormulaUpdateReferencesMode : quint8 { urmInsert, urmDelete, urmMove };

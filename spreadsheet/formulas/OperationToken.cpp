@@ -4,6 +4,8 @@
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
+#include "spreadsheet/formulas/CustomFormulaController.h"
+#include "spreadsheet/model/Areas.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/model/ValueUtils.h"
 
@@ -112,9 +114,7 @@ TuiVariant TgmSpreadSheetFormulaOperationToken::PopOperand(TgmSpreadSheetFormula
 void TgmSpreadSheetFormulaOperationToken::Calculate(TgmSpreadSheetFormulaResult& AResult)
 {
     if (FOperation == opIsect || FOperation == opUnion || FOperation == opRange) {
-        // Combining references needs the reference tokens of the workbook
-        // parser; until they exist the operands are no references.
-        AResult.SetError(ecRefErr);
+        CalculateReferenceOperation(AResult);
         return;
     }
     const bool unary = IsUnary(FOperation);
@@ -176,6 +176,87 @@ void TgmSpreadSheetFormulaOperationToken::Calculate(TgmSpreadSheetFormulaResult&
         AResult.SetError(code);
     } else {
         AResult.AddTemporary(new TgmSpreadSheetFormulaVariantToken(value));
+    }
+}
+
+bool TgmSpreadSheetFormulaOperationToken::PopReference(TgmSpreadSheetFormulaResult& AResult,
+                                                       TgmSpreadSheetCustomView*& AView, TRect& AArea)
+{
+    if (!AResult.Validate() || AResult.Count() == 0) {
+        AResult.SetError(ecRefErr);
+        return false;
+    }
+    TgmSpreadSheetFormulaToken* token = AResult.LastItem();
+    bool owned = false;
+    AResult.ExtractToken(token, owned);
+    const bool ok = token->IsReference() && token->ExtractReference(AView, AArea);
+    if (owned)
+        TgmSpreadSheetFormulaToken::DestroyTokens(token);
+    if (!ok) {
+        AResult.SetError(ecRefErr);
+        return false;
+    }
+    AArea = TRect(std::min(AArea.Left, AArea.Right), std::min(AArea.Top, AArea.Bottom),
+                  std::max(AArea.Left, AArea.Right), std::max(AArea.Top, AArea.Bottom));
+    return true;
+}
+
+void TgmSpreadSheetFormulaOperationToken::CalculateReferenceOperation(TgmSpreadSheetFormulaResult& AResult)
+{
+    TgmSpreadSheetCustomView* rightView = nullptr;
+    TgmSpreadSheetCustomView* leftView = nullptr;
+    TRect right;
+    TRect left;
+    if (!PopReference(AResult, rightView, right) || !PopReference(AResult, leftView, left))
+        return;
+    TgmSpreadSheetCustomView* view = leftView ? leftView : rightView;
+    TgmSpreadSheetCustomFormulaController* controller = FOwner ? FOwner->Controller() : nullptr;
+    auto reference = [&](const TRect& AArea, TgmSpreadSheetCustomView* AView) -> TgmSpreadSheetFormulaToken* {
+        TgmSpreadSheetFormulaToken* token = controller ? controller->CreateReferenceToken(AView, AArea) : nullptr;
+        if (!token)
+            AResult.SetError(ecRefErr);
+        return token;
+    };
+    switch (FOperation) {
+    case opIsect: {
+        TRect common;
+        if (!gmSpreadSheetIntersectAreas(left, right, common)) {
+            AResult.SetError(ecNull);
+            return;
+        }
+        if (TgmSpreadSheetFormulaToken* token = reference(common, view))
+            AResult.AddTemporary(token);
+        return;
+    }
+    case opRange: {
+        const TRect area(std::min(left.Left, right.Right), std::min(left.Top, right.Bottom),
+                         std::max(left.Left, right.Right), std::max(left.Top, right.Bottom));
+        if (TgmSpreadSheetFormulaToken* token = reference(area, view))
+            AResult.AddTemporary(token);
+        return;
+    }
+    default: {
+        // The union is the two areas themselves, not the rectangle around
+        // them: SUM((A1,C3)) adds two cells.
+        TRect common;
+        const bool sameSheet = leftView == rightView;
+        if (sameSheet && gmSpreadSheetIntersectAreas(left, right, common) && (common == left || common == right)) {
+            if (TgmSpreadSheetFormulaToken* token = reference(common == left ? right : left, view))
+                AResult.AddTemporary(token);
+            return;
+        }
+        TgmSpreadSheetFormulaToken* first = reference(left, leftView);
+        TgmSpreadSheetFormulaToken* second = first ? reference(right, rightView) : nullptr;
+        if (!second) {
+            delete first;
+            return;
+        }
+        auto* list = new TgmSpreadSheetFormulaAreaListToken();
+        list->AddArea(first);
+        list->AddArea(second);
+        AResult.AddTemporary(list);
+        return;
+    }
     }
 }
 

@@ -36,6 +36,9 @@ public:
 private:
     void CalculateArray(TgmSpreadSheetFormulaResult& AResult, TgmSpreadSheetFormulaToken* ALeft,
                         TgmSpreadSheetFormulaToken* ARight, const TgmSpreadSheetFormulaTokenDimension& ADimension);
+    void CalculateReferenceOperation(TgmSpreadSheetFormulaResult& AResult);
+    // Takes a reference off the stack; #REF! for anything else.
+    static bool PopReference(TgmSpreadSheetFormulaResult& AResult, TgmSpreadSheetCustomView*& AView, TRect& AArea);
     // Takes one operand off the stack as a value.
     static TuiVariant PopOperand(TgmSpreadSheetFormulaResult& AResult, TgmSpreadSheetFormulaErrorCode& AErrorCode);
 

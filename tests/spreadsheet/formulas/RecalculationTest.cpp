@@ -37,12 +37,52 @@ private:
     bool FVolatile;
 };
 
+// Adds the values of its one argument, as an aggregate would.
+class TSumToken : public TgmSpreadSheetFormulaToken
+{
+public:
+    explicit TSumToken(TgmSpreadSheetFormulaToken* AArgument)
+    {
+        auto* holder = new TgmSpreadSheetFormulaToken();
+        AddChild(holder, AArgument);
+        AddChild(this, holder);
+    }
+    void Calculate(TgmSpreadSheetFormulaResult& AResult) override
+    {
+        double sum = 0;
+        AResult.ForEach(FChildFirst, &Add, &sum);
+        if (AResult.Validate())
+            AResult.AddValue(sum);
+    }
+
+private:
+    static bool Add(const TuiVariant& AValue, bool, TgmSpreadSheetFormulaErrorCode&, void* AData, void*)
+    {
+        double number = 0;
+        if (AValue.TryToDouble(number))
+            *static_cast<double*>(AData) += number;
+        return true;
+    }
+};
+
+// The workbook's controller with the test reference tokens as results of
+// the reference operators.
+class TTestController : public TgmSpreadSheetWorkbookFormulaController
+{
+public:
+    using TgmSpreadSheetWorkbookFormulaController::TgmSpreadSheetWorkbookFormulaController;
+    TgmSpreadSheetFormulaToken* CreateReferenceToken(TgmSpreadSheetCustomView* AView, const TRect& AArea) override
+    {
+        return new TTestAreaReferenceToken(AArea.Top, AArea.Left, AArea.Bottom, AArea.Right, AView);
+    }
+};
+
 class RecalculationTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        gmSpreadSheetInstallFormulaEngine(Book);
+        Book.SetFormulaController(std::make_unique<TTestController>(&Book));
         Sheet = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
         Controller = static_cast<TgmSpreadSheetWorkbookFormulaController*>(Book.FormulaController());
     }
@@ -262,6 +302,38 @@ TEST_F(RecalculationTest, LongChainRecalculatesWithoutDeepRecursion)
     EXPECT_THROW(Book.EndUpdate(), EgmSpreadSheetCircularReferencesError);
     EXPECT_EQ(NumberAt(length - 1, 0), 0);
     EXPECT_FALSE(Controller->CircularReferencePaths().empty());
+}
+
+TEST_F(RecalculationTest, ReferenceOperatorsCombineAreas)
+{
+    SetNumber(0, 0, 1);   // A1
+    SetNumber(1, 1, 100); // B2
+    SetNumber(2, 2, 10);  // C3
+    auto area = [](int ARow, int AColumn, int ARow2, int AColumn2) {
+        return new TTestAreaReferenceToken(ARow, AColumn, ARow2, AColumn2);
+    };
+    Book.BeginUpdate();
+    // SUM((A1,C3)) adds the two cells, not the rectangle around them.
+    Put(0, 5, new TSumToken(gmTestChain({gmTestCell(0, 0), gmTestCell(2, 2), gmTestOp(opUnion)})));
+    // SUM(A1:B2 B2:C3) is B2; SUM(A1:C3) through the range operator.
+    Put(1, 5, new TSumToken(gmTestChain({area(0, 0, 1, 1), area(1, 1, 2, 2), gmTestOp(opIsect)})));
+    Put(2, 5, new TSumToken(gmTestChain({area(0, 0, 1, 1), gmTestCell(2, 2), gmTestOp(opRange)})));
+    // Disjoint areas have no intersection; a number is no reference.
+    Put(3, 5, new TSumToken(gmTestChain({area(0, 0, 1, 1), area(2, 2, 3, 3), gmTestOp(opIsect)})));
+    Put(4, 5, new TSumToken(gmTestChain({gmTestCell(0, 0), new TgmSpreadSheetFormulaIntegerValueToken(1),
+                                         gmTestOp(opRange)})));
+    Book.EndUpdate();
+    EXPECT_EQ(NumberAt(0, 5), 11);
+    EXPECT_EQ(NumberAt(1, 5), 100);
+    EXPECT_EQ(NumberAt(2, 5), 111);
+    EXPECT_EQ(ValueAt(3, 5).ToString(), "#NULL!");
+    EXPECT_EQ(ValueAt(4, 5).ToString(), "#REF!");
+
+    // The union follows its cells.
+    Book.BeginUpdate();
+    Sheet->Cells(2, 2)->SetAsFloat(20);
+    Book.EndUpdate();
+    EXPECT_EQ(NumberAt(0, 5), 21);
 }
 
 TEST_F(RecalculationTest, ClearingFormulasLeavesNoDependencies)
