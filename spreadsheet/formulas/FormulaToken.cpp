@@ -224,23 +224,26 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::Append(TgmSpreadSheetFor
 
 void TgmSpreadSheetFormulaToken::DestroyTokens(TgmSpreadSheetFormulaToken*& ATokens)
 {
-    if (!ATokens)
+    // ATokens may be the parent's own first-child link: take the chain first.
+    TgmSpreadSheetFormulaToken* const first = ATokens;
+    if (!first)
         return;
-    TgmSpreadSheetFormulaToken* parent = ATokens->FParent;
-    if (ATokens->FPrev)
-        ATokens->FPrev->FNext = nullptr;
+    ATokens = nullptr;
+    TgmSpreadSheetFormulaToken* parent = first->FParent;
+    if (first->FPrev)
+        first->FPrev->FNext = nullptr;
     if (parent) {
-        if (parent->FChildFirst == ATokens) {
+        if (parent->FChildFirst == first) {
             parent->FChildFirst = nullptr;
             parent->FChildLast = nullptr;
         } else {
-            parent->FChildLast = ATokens->FPrev;
+            parent->FChildLast = first->FPrev;
         }
     }
     // Children are spliced into the chain right after their parent before it
     // is freed, so a deep tree is freed in one loop, without recursion and
     // without a work list.
-    TgmSpreadSheetFormulaToken* token = ATokens;
+    TgmSpreadSheetFormulaToken* token = first;
     while (token) {
         if (token->FChildFirst) {
             token->FChildLast->FNext = token->FNext;
@@ -253,7 +256,6 @@ void TgmSpreadSheetFormulaToken::DestroyTokens(TgmSpreadSheetFormulaToken*& ATok
         delete token;
         token = next;
     }
-    ATokens = nullptr;
 }
 
 TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::ExtractFromList()
