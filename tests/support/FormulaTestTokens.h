@@ -5,6 +5,7 @@
 
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
+#include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/OperationToken.h"
 #include "spreadsheet/model/Areas.h"
@@ -88,6 +89,25 @@ public:
         : TTestAreaReferenceToken(ARow, AColumn, ARow, AColumn, AView)
     {
     }
+};
+
+// A controller and a formula outside any workbook, with settings of their
+// own.
+class TTestFreeController : public TgmSpreadSheetCustomFormulaController
+{
+public:
+    TgmSpreadSheetFormatSettings* FormatSettings() const override { return &Settings; }
+    mutable TgmSpreadSheetFormatSettings Settings;
+};
+
+class TTestFreeFormula : public TgmSpreadSheetCustomFormula
+{
+public:
+    explicit TTestFreeFormula(TgmSpreadSheetCustomFormulaController* AController) : FController(AController) {}
+    TgmSpreadSheetCustomFormulaController* Controller() const override { return FController; }
+
+private:
+    TgmSpreadSheetCustomFormulaController* FController;
 };
 
 // Builders of postfix chains for tests.

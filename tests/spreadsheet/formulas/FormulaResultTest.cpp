@@ -13,22 +13,8 @@
 
 namespace {
 
-class TFreeController : public TgmSpreadSheetCustomFormulaController
-{
-public:
-    TgmSpreadSheetFormatSettings* FormatSettings() const override { return &Settings; }
-    mutable TgmSpreadSheetFormatSettings Settings;
-};
-
-class TFreeFormula : public TgmSpreadSheetCustomFormula
-{
-public:
-    explicit TFreeFormula(TgmSpreadSheetCustomFormulaController* AController) : FController(AController) {}
-    TgmSpreadSheetCustomFormulaController* Controller() const override { return FController; }
-
-private:
-    TgmSpreadSheetCustomFormulaController* FController;
-};
+using TFreeController = TTestFreeController;
+using TFreeFormula = TTestFreeFormula;
 
 // A function-like holder list: one argument holder per chain.
 TgmSpreadSheetFormulaToken* Arguments(std::initializer_list<TgmSpreadSheetFormulaToken*> AArguments)

@@ -11,24 +11,8 @@
 
 namespace {
 
-class TFreeController : public TgmSpreadSheetCustomFormulaController
-{
-public:
-    TgmSpreadSheetFormatSettings* FormatSettings() const override { return &FSettings; }
-
-private:
-    mutable TgmSpreadSheetFormatSettings FSettings;
-};
-
-class TFreeFormula : public TgmSpreadSheetCustomFormula
-{
-public:
-    explicit TFreeFormula(TgmSpreadSheetCustomFormulaController* AController) : FController(AController) {}
-    TgmSpreadSheetCustomFormulaController* Controller() const override { return FController; }
-
-private:
-    TgmSpreadSheetCustomFormulaController* FController;
-};
+using TFreeController = TTestFreeController;
+using TFreeFormula = TTestFreeFormula;
 
 TgmSpreadSheetFormulaToken* Number(int AValue, int AStart = 0, int AFinish = 0)
 {

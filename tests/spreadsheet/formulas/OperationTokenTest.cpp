@@ -12,24 +12,8 @@
 
 namespace {
 
-class TFreeController : public TgmSpreadSheetCustomFormulaController
-{
-public:
-    TgmSpreadSheetFormatSettings* FormatSettings() const override { return &FSettings; }
-
-private:
-    mutable TgmSpreadSheetFormatSettings FSettings;
-};
-
-class TFreeFormula : public TgmSpreadSheetCustomFormula
-{
-public:
-    explicit TFreeFormula(TgmSpreadSheetCustomFormulaController* AController) : FController(AController) {}
-    TgmSpreadSheetCustomFormulaController* Controller() const override { return FController; }
-
-private:
-    TgmSpreadSheetCustomFormulaController* FController;
-};
+using TFreeController = TTestFreeController;
+using TFreeFormula = TTestFreeFormula;
 
 enum TOperand { oNumber, oText, oNumericText, oTrue, oBlank, oError };
 
