@@ -400,6 +400,40 @@ void TgmSpreadSheetHistory::Clear()
     ClearActions();
 }
 
+TgmSpreadSheetHistoryStash TgmSpreadSheetHistory::ExtractActions()
+{
+    TgmSpreadSheetHistoryStash stash;
+    const auto sheetIndex = [](const TgmSpreadSheetHistoryAction* AAction) {
+        return AAction->FView ? AAction->FView->Index() : -1;
+    };
+    for (const auto& action : FUndoActions)
+        stash.UndoSheets.push_back(sheetIndex(action.get()));
+    for (const auto& action : FRedoActions)
+        stash.RedoSheets.push_back(sheetIndex(action.get()));
+    stash.UndoActions = std::move(FUndoActions);
+    stash.RedoActions = std::move(FRedoActions);
+    FUndoActions.clear();
+    FRedoActions.clear();
+    FCurrentAction = nullptr;
+    Changed();
+    return stash;
+}
+
+void TgmSpreadSheetHistory::RestoreActions(TgmSpreadSheetHistoryStash AStash)
+{
+    const auto sheetAt = [this](int AIndex) {
+        return AIndex >= 0 && AIndex < FSpreadSheet->SheetCount() ? FSpreadSheet->Sheets(AIndex) : nullptr;
+    };
+    for (size_t i = 0; i < AStash.UndoActions.size(); ++i)
+        AStash.UndoActions[i]->FView = sheetAt(AStash.UndoSheets[i]);
+    for (size_t i = 0; i < AStash.RedoActions.size(); ++i)
+        AStash.RedoActions[i]->FView = sheetAt(AStash.RedoSheets[i]);
+    ClearActions();
+    FUndoActions = std::move(AStash.UndoActions);
+    FRedoActions = std::move(AStash.RedoActions);
+    Changed();
+}
+
 void TgmSpreadSheetHistory::ClearActions()
 {
     FClearPending = false;

@@ -142,6 +142,16 @@ private:
     TgmSpreadSheetCustomView* FView;
 };
 
+// Undo and redo actions taken out of a history, their sheets kept by
+// position (the sheets themselves may be rebuilt meanwhile).
+struct TgmSpreadSheetHistoryStash
+{
+    std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> UndoActions;
+    std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> RedoActions;
+    std::vector<int> UndoSheets;
+    std::vector<int> RedoSheets;
+};
+
 class TgmSpreadSheetHistory
 {
 public:
@@ -195,6 +205,12 @@ public:
 
     // Drops every action.
     void Clear();
+    // Takes every stored action out, leaving the history empty (a load keeps
+    // them to put back when it fails).
+    TgmSpreadSheetHistoryStash ExtractActions();
+    // Puts actions taken out by ExtractActions back in place of the stored
+    // ones, each on the sheet now at its recorded position.
+    void RestoreActions(TgmSpreadSheetHistoryStash AStash);
     // Nestable suspension of recording; the outermost Unlock clears.
     void Lock() { ++FLockCount; }
     void Unlock();
