@@ -13,6 +13,7 @@
 #include "spreadsheet/model/ReferenceParser.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
 
 #include <QBuffer>
 
@@ -213,11 +214,14 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         if (info.IsShared && !GetSharedFormula(info.SheetIndex, info.SharedIndex)) {
             // A dependent without its master cannot be built: say which.
             const QString cell = QStringLiteral("%1!R%2C%3")
-                                     .arg(info.Sheet ? QString::number(info.SheetIndex) : QString())
+                                     .arg(info.Sheet ? info.Sheet->Caption() : QString())
                                      .arg(info.Row + 1)
                                      .arg(info.Column + 1);
-            AReader.DoError(ssmtError,
-                            uiFormat(sgmErrorInvalidFormula, {QStringLiteral("shared %1 at %2").arg(info.SharedIndex).arg(cell)}));
+            AReader.DoError(uiFormat(sgmErrorInvalidFormula,
+                                     {QStringLiteral("shared formula %1 of %2, which has no master")
+                                          .arg(info.SharedIndex)
+                                          .arg(cell)}),
+                            ssmtError);
         }
 }
 
@@ -225,33 +229,16 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
 // TgmSpreadSheetXLSXReader
 
 TgmSpreadSheetXLSXReader::TgmSpreadSheetXLSXReader(TgmCustomSpreadSheet* AWorkbook, QIODevice* AStream)
-    : FSpreadSheet(AWorkbook), FPackageReader(std::make_unique<TgmZIPStreamReader>(AStream, false))
+    : TgmSpreadSheetCustomReader(AWorkbook, AStream),
+      FPackageReader(std::make_unique<TgmZIPStreamReader>(AStream, false))
 {
 }
 
 TgmSpreadSheetXLSXReader::~TgmSpreadSheetXLSXReader() = default;
 
-void TgmSpreadSheetXLSXReader::SetIgnoredMessages(bool AErrors, bool AWarnings, bool AHints)
+std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> TgmSpreadSheetXLSXReader::CreateProgressHelper()
 {
-    FIgnoreErrors = AErrors;
-    FIgnoreWarnings = AWarnings;
-    FIgnoreHints = AHints;
-}
-
-void TgmSpreadSheetXLSXReader::DoError(TgmSpreadSheetMessageType AType, const QString& AMessage)
-{
-    switch (AType) {
-    case ssmtError:
-        if (!FIgnoreErrors)
-            throw EgmSpreadSheetReaderError(AMessage);
-        break;
-    case ssmtWarning:
-        if (!FIgnoreWarnings)
-            throw EgmSpreadSheetReaderError(AMessage);
-        break;
-    case ssmtHint:
-        break;
-    }
+    return std::make_unique<TgmSpreadSheetCustomFilerProgressHelper>(this, 5);
 }
 
 QString TgmSpreadSheetXLSXReader::DecodeText(QByteArrayView AText)
@@ -280,7 +267,7 @@ QByteArray TgmSpreadSheetXLSXReader::ReadFile(QByteArrayView AName)
         AName = AName.sliced(1);
     const TgmZIPFileEntry* entry = FPackageReader->Find(AName);
     if (!entry) {
-        DoError(ssmtError, uiFormat(sgmErrorFileCannotBeFoundInPackage, {QString::fromUtf8(AName)}));
+        DoError(uiFormat(sgmErrorFileCannotBeFoundInPackage, {QString::fromUtf8(AName)}), ssmtError);
         return QByteArray();
     }
     return FPackageReader->ExtractToBytes(*entry);
@@ -307,9 +294,9 @@ TgmSpreadSheetExcelColumnWidthHelper& TgmSpreadSheetXLSXReader::ColumnWidthHelpe
 {
     if (!FColumnWidthHelper) {
         FColumnWidthHelper = std::make_unique<TgmSpreadSheetExcelColumnWidthHelper>();
-        if (FSpreadSheet)
+        if (SpreadSheet())
             FColumnWidthHelper->SetFont(
-                FSpreadSheet->CellStyles()->Fonts()->DefaultFont()->GraphicObject().ToQFont());
+                SpreadSheet()->CellStyles()->Fonts()->DefaultFont()->GraphicObject().ToQFont());
     }
     return *FColumnWidthHelper;
 }
@@ -333,7 +320,7 @@ void TgmSpreadSheetXLSXReader::ReadData()
 {
     QByteArray workbookName;
     if (!GetWorkbookFileName(workbookName)) {
-        DoError(ssmtError, sgmErrorInvalidDocumentType.Text());
+        DoError(sgmErrorInvalidDocumentType.Text(), ssmtError);
         return;
     }
     TgmSpreadSheetXLSXReaderWorkbookParser(*this, workbookName).Execute();
@@ -344,7 +331,7 @@ void TgmSpreadSheetXLSXReader::ReadData()
     } catch (const EgmSpreadSheetReaderError&) {
         throw;
     } catch (const EgmException& e) {
-        DoError(ssmtError, e.Message());
+        DoError(e.Message(), ssmtError);
     }
 }
 
@@ -385,14 +372,14 @@ TColor TgmSpreadSheetXLSXReader::ReadIndexedColor(int AIndex)
         return gmSpreadSheetDefaultPalette[size_t(index)];
     if (index == 56 || index == 57)
         return clDefault;
-    DoError(ssmtWarning, uiFormat(sgmErrorInvalidColorIndex, {QString::number(AIndex)}));
+    DoError(uiFormat(sgmErrorInvalidColorIndex, {QString::number(AIndex)}), ssmtWarning);
     return clDefault;
 }
 
 TColor TgmSpreadSheetXLSXReader::ReadThemedColor(const TgmXMLNode& AElement, int AIndex)
 {
     if (AIndex < 0 || AIndex >= int(FThemedColors.size())) {
-        DoError(ssmtWarning, uiFormat(sgmErrorInvalidColorIndex, {QString::number(AIndex)}));
+        DoError(uiFormat(sgmErrorInvalidColorIndex, {QString::number(AIndex)}), ssmtWarning);
         return clDefault;
     }
     TColor color = FThemedColors[size_t(AIndex)];
@@ -456,14 +443,14 @@ void TgmSpreadSheetXLSXReader::ReadFont(TgmSpreadSheetFontHandle& AFont, const T
 
 TgmSpreadSheetSharedString* TgmSpreadSheetXLSXReader::ParseString(const TgmXMLNode& AElement)
 {
-    TgmSpreadSheetSharedStringTable& table = *FSpreadSheet->StringTable();
+    TgmSpreadSheetSharedStringTable& table = *SpreadSheet()->StringTable();
     if (TgmXMLNode* t = gmXLSXFindChild(&AElement, "t"))
         return table.Add(DecodeText(t->Text().View()));
     // Runs: a prefix on the element is expected on its runs too.
     const QByteArrayView elementName = AElement.Name().View();
     const qsizetype colon = elementName.lastIndexOf(':');
     const QByteArray prefix = colon < 0 ? QByteArray() : elementName.first(colon + 1).toByteArray();
-    TgmSpreadSheetFonts& fonts = *FSpreadSheet->CellStyles()->Fonts();
+    TgmSpreadSheetFonts& fonts = *SpreadSheet()->CellStyles()->Fonts();
     TgmSpreadSheetFormattedSharedStringRuns runs;
     QString text;
     for (TgmXMLNode* run = AElement.First(); run; run = run->Next()) {

@@ -23,6 +23,7 @@
 #include "platform/Graphics.h"
 #include "spreadsheet/formats/xlsx/FormatUtils.h"
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
+#include "spreadsheet/model/Filers.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -42,10 +43,6 @@ class TgmXMLDocument;
 class TgmXMLNode;
 class TgmZIPStreamReader;
 class TgmSpreadSheetXLSXReader;
-
-// The kinds of message a reader reports; errors end the load, warnings are
-// ignored unless asked for.
-enum TgmSpreadSheetMessageType : quint8 { ssmtError, ssmtWarning, ssmtHint };
 
 // The relationships of one package part.
 class TgmSpreadSheetXLSXReaderRels
@@ -138,27 +135,18 @@ struct TgmSpreadSheetXLSXDefinedNameInfo
     TgmSpreadSheetTableView* Scope = nullptr;
 };
 
-class TgmSpreadSheetXLSXReader
+class TgmSpreadSheetXLSXReader : public TgmSpreadSheetCustomReader
 {
 public:
     // Over the caller's stream; AWorkbook may be null for the content test.
     TgmSpreadSheetXLSXReader(TgmCustomSpreadSheet* AWorkbook, QIODevice* AStream);
-    virtual ~TgmSpreadSheetXLSXReader();
-    TgmSpreadSheetXLSXReader(const TgmSpreadSheetXLSXReader&) = delete;
-    TgmSpreadSheetXLSXReader& operator=(const TgmSpreadSheetXLSXReader&) = delete;
-
-    TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
+    ~TgmSpreadSheetXLSXReader() override;
 
     // Reads the whole package into the workbook.
-    virtual void ReadData();
+    void ReadData() override;
     // The workbook part named by the package relationships, when its
     // content type is a workbook's or a template's.
     bool GetWorkbookFileName(QByteArray& AName);
-
-    // Messages: an error raises EgmSpreadSheetReaderError unless errors are
-    // ignored; ignored messages are dropped.
-    void DoError(TgmSpreadSheetMessageType AType, const QString& AMessage);
-    void SetIgnoredMessages(bool AErrors, bool AWarnings, bool AHints);
 
     // Package access. A leading "/" is dropped; names compare ignoring case.
     bool FileExists(QByteArrayView AName) const;
@@ -201,6 +189,11 @@ public:
     static constexpr int MaxTextLength = 32767;
     static QString DecodeText(QByteArrayView AText);
 
+protected:
+    // Five stages: styles, shared strings, sheets, external references
+    // and defined names.
+    std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> CreateProgressHelper() override;
+
 private:
     friend class TgmSpreadSheetXLSXReaderWorkbookParser;
     friend class TgmSpreadSheetXLSXReaderWorksheetParser;
@@ -210,11 +203,7 @@ private:
     void ReadSharedStrings(const QByteArray& APartName);
     void ApplyHyperlinks();
 
-    TgmCustomSpreadSheet* FSpreadSheet;
     std::unique_ptr<TgmZIPStreamReader> FPackageReader;
-    bool FIgnoreErrors = false;
-    bool FIgnoreWarnings = true;
-    bool FIgnoreHints = true;
 
     TgmSpreadSheetHashTableItemList FBorders;
     TgmSpreadSheetHashTableItemList FConditionalFormattingStyles;

@@ -64,7 +64,7 @@ void TgmSpreadSheetXLSXReaderThemeParser::ReadColorScheme(const TgmXMLNode& AEle
         if (entry && entry->First())
             color = ReadSchemeEntryColor(*entry->First());
         else
-            FOwner.DoError(ssmtWarning, sgmErrorColorValueIsNotSpecified.Text());
+            FOwner.DoError(sgmErrorColorValueIsNotSpecified.Text(), ssmtWarning);
         map.insert(name.toByteArray(), color);
         colors.push_back(color);
     }
@@ -127,18 +127,18 @@ TColor TgmSpreadSheetXLSXReaderThemeParser::ReadSchemeEntryColor(const TgmXMLNod
         for (const TSystemColorName& entry : SystemColorNames)
             if (gmXMLSameText(entry.Name, value))
                 return entry.Color;
-        FOwner.DoError(ssmtWarning, uiFormat(sgmErrorInvalidColor, {QString::fromUtf8(value)}));
+        FOwner.DoError(uiFormat(sgmErrorInvalidColor, {QString::fromUtf8(value)}), ssmtWarning);
         return clDefault;
     }
     if (gmXMLSameText(name, "a:srgbClr")) {
         try {
             return TgmSpreadSheetXLSXReader::DecodeHexColor(value);
         } catch (const EgmException&) {
-            FOwner.DoError(ssmtWarning, uiFormat(sgmErrorInvalidColor, {QString::fromUtf8(value)}));
+            FOwner.DoError(uiFormat(sgmErrorInvalidColor, {QString::fromUtf8(value)}), ssmtWarning);
             return clDefault;
         }
     }
-    FOwner.DoError(ssmtWarning, sgmErrorColorValueIsNotSpecified.Text());
+    FOwner.DoError(sgmErrorColorValueIsNotSpecified.Text(), ssmtWarning);
     return clDefault;
 }
 

@@ -68,12 +68,12 @@ std::unique_ptr<IgmSpreadSheetProtectionInfo> gmXLSXReadProtectionInfo(TgmSpread
         } catch (const EgmSpreadSheetReaderError&) {
             throw;
         } catch (const std::exception& e) {
-            AReader.DoError(ssmtError, QString::fromUtf8(e.what()));
+            AReader.DoError(QString::fromUtf8(e.what()), ssmtError);
         }
         const qint64 spinCount = ANode.Attributes().GetValueAsInt64(ANames.SpinCount, 0);
         // A crafted count would make checking a password run for hours.
         if (spinCount < 0 || spinCount > gmMaxPasswordHashSpinCount) {
-            AReader.DoError(ssmtError, sgmErrorPasswordHashSpinCount.Text());
+            AReader.DoError(sgmErrorPasswordHashSpinCount.Text(), ssmtError);
             return nullptr;
         }
         info->SetSpinCount(qint32(spinCount));
@@ -86,7 +86,7 @@ std::unique_ptr<IgmSpreadSheetProtectionInfo> gmXLSXReadProtectionInfo(TgmSpread
         } catch (const EgmSpreadSheetReaderError&) {
             throw;
         } catch (const std::exception& e) {
-            AReader.DoError(ssmtError, QString::fromUtf8(e.what()));
+            AReader.DoError(QString::fromUtf8(e.what()), ssmtError);
         }
         return info;
     }
@@ -125,7 +125,7 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadSheet(const TgmXMLNode& ANode, 
     const QByteArrayView id = gmXLSXAttr::Value(ANode, "r:id");
     const TgmSpreadSheetXLSXReaderRels::TItem* item = FRels.Find(id);
     if (!item) {
-        FOwner.DoError(ssmtError, uiFormat(sgmErrorInvalidRelationshipId, {QString::fromUtf8(id)}));
+        FOwner.DoError(uiFormat(sgmErrorInvalidRelationshipId, {QString::fromUtf8(id)}), ssmtError);
         return;
     }
     // Chart, dialog and macro sheets are not read.
@@ -150,7 +150,7 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadExternalReference(const TgmXMLN
     const QByteArrayView id = gmXLSXAttr::Value(ANode, "r:id");
     const TgmSpreadSheetXLSXReaderRels::TItem* item = FRels.Find(id);
     if (!item) {
-        FOwner.DoError(ssmtError, uiFormat(sgmErrorInvalidRelationshipId, {QString::fromUtf8(id)}));
+        FOwner.DoError(uiFormat(sgmErrorInvalidRelationshipId, {QString::fromUtf8(id)}), ssmtError);
         return;
     }
     TgmSpreadSheetXLSXReaderRels rels;
@@ -162,7 +162,7 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadExternalReference(const TgmXMLN
     const QByteArrayView bookId = gmXLSXAttr::Value(*book, "r:id");
     const TgmSpreadSheetXLSXReaderRels::TItem* target = rels.Find(bookId);
     if (!target) {
-        FOwner.DoError(ssmtError, uiFormat(sgmErrorInvalidRelationshipId, {QString::fromUtf8(bookId)}));
+        FOwner.DoError(uiFormat(sgmErrorInvalidRelationshipId, {QString::fromUtf8(bookId)}), ssmtError);
         return;
     }
     FOwner.FExternalLinks.push_back(QString::fromUtf8(target->FileName));
@@ -175,7 +175,7 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadDefinedName(const TgmXMLNode& A
         const QString id = gmXLSXAttr::String(ANode, "localSheetId");
         scope = FLocalSheetIdMap.value(id);
         if (!scope)
-            FOwner.DoError(ssmtWarning, uiFormat(sgmErrorInvalidSheetId, {id}));
+            FOwner.DoError(uiFormat(sgmErrorInvalidSheetId, {id}), ssmtWarning);
     }
     const QString caption = gmXLSXAttr::String(ANode, "name");
     const QString reference = TgmSpreadSheetXLSXReader::DecodeText(ANode.Text().View());

@@ -207,7 +207,7 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSXReaderWorksheetParser::CellStyl
 {
     TgmSpreadSheetHashTableItemList& styles = FOwner.Styles();
     if (AIndex < 0 || AIndex >= styles.Count()) {
-        FOwner.DoError(ssmtError, uiFormat(sgmErrorInvalidStyleIndex, {QString::number(AIndex)}));
+        FOwner.DoError(uiFormat(sgmErrorInvalidStyleIndex, {QString::number(AIndex)}), ssmtError);
         return nullptr;
     }
     return static_cast<TgmSpreadSheetCellStyleHandle*>(styles.Items(AIndex));
@@ -352,14 +352,14 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ProcessRow(const TgmXMLNode& ANode
         qint64 number = 0;
         if (TryParseInt64(r->Value().View(), number) && number >= 1) {
             if (number > TgmSpreadSheetXLSXReader::MaxRow + 1) {
-                FOwner.DoError(ssmtError, uiFormat(sgmErrorInvalidCellReference, {r->Value().ToString()}));
+                FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {r->Value().ToString()}), ssmtError);
                 return;
             }
             index = int(number - 1);
         }
     }
     if (index > TgmSpreadSheetXLSXReader::MaxRow) {
-        FOwner.DoError(ssmtError, uiFormat(sgmErrorInvalidCellReference, {QString::number(qint64(index) + 1)}));
+        FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {QString::number(qint64(index) + 1)}), ssmtError);
         return;
     }
     TgmSpreadSheetTableRow* row = rows.CreateItem(index);
@@ -419,13 +419,13 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmSpreadSheetTableRow& A
     if (hasReference) {
         column = ParseColumnIndex(reference);
         if (column < 0) {
-            FOwner.DoError(ssmtError, uiFormat(sgmErrorInvalidColumnIndex, {QString::fromUtf8(reference)}));
+            FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::fromUtf8(reference)}), ssmtError);
             return;
         }
     } else {
         column = int(ARow.CellCount());
         if (column > TgmSpreadSheetXLSXReader::MaxColumn) {
-            FOwner.DoError(ssmtError, uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}));
+            FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}), ssmtError);
             return;
         }
     }
@@ -479,8 +479,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmSpreadSheetTableRow& A
     case sxctFloat: {
         double number = 0;
         if (!TryParseFloat(text, number))
-            FOwner.DoError(ssmtError, QStringLiteral("'%1' is not a valid floating point value")
-                                          .arg(TgmSpreadSheetXLSXReader::DecodeText(text)));
+            FOwner.DoError(QStringLiteral("'%1' is not a valid floating point value")
+                                          .arg(TgmSpreadSheetXLSXReader::DecodeText(text)), ssmtError);
         else
             cell->SetAsFloat(number);
         break;
@@ -490,8 +490,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmSpreadSheetTableRow& A
         TryParseInt64(text, index);
         TgmSpreadSheetHashTableItemList& strings = FOwner.SharedStrings();
         if (index < 0 || index >= strings.Count()) {
-            FOwner.DoError(ssmtError, uiFormat(sgmErrorInvalidSharedStringIndex,
-                                               {QString::number(std::clamp<qint64>(index, -1, INT_MAX))}));
+            FOwner.DoError(uiFormat(sgmErrorInvalidSharedStringIndex,
+                                               {QString::number(std::clamp<qint64>(index, -1, INT_MAX))}), ssmtError);
             break;
         }
         cell->SetAsSharedString(static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index))));
