@@ -230,7 +230,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
 
 TgmSpreadSheetXLSXReader::TgmSpreadSheetXLSXReader(TgmCustomSpreadSheet* AWorkbook, QIODevice* AStream)
     : TgmSpreadSheetCustomReader(AWorkbook, AStream),
-      FPackageReader(std::make_unique<TgmZIPStreamReader>(AStream, false))
+      FPackageReader(AStream ? std::make_unique<TgmZIPStreamReader>(AStream, false) : nullptr)
 {
 }
 
@@ -258,14 +258,14 @@ bool TgmSpreadSheetXLSXReader::FileExists(QByteArrayView AName) const
 {
     if (AName.startsWith('.'))
         AName = AName.sliced(1);
-    return FPackageReader->Exists(AName);
+    return FPackageReader && FPackageReader->Exists(AName);
 }
 
 QByteArray TgmSpreadSheetXLSXReader::ReadFile(QByteArrayView AName)
 {
     if (AName.startsWith('.'))
         AName = AName.sliced(1);
-    const TgmZIPFileEntry* entry = FPackageReader->Find(AName);
+    const TgmZIPFileEntry* entry = FPackageReader ? FPackageReader->Find(AName) : nullptr;
     if (!entry) {
         DoError(uiFormat(sgmErrorFileCannotBeFoundInPackage, {QString::fromUtf8(AName)}), ssmtError);
         return QByteArray();

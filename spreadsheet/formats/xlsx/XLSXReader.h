@@ -164,6 +164,7 @@ public:
 
     // The tables the parts fill, by position in their part.
     TgmSpreadSheetHashTableItemList& Styles() { return FStyles; }
+    TgmSpreadSheetHashTableItemList& Fonts() { return FFonts; }
     TgmSpreadSheetHashTableItemList& SharedStrings() { return FSharedStrings; }
     TgmSpreadSheetHashTableItemList& ConditionalFormattingStyles() { return FConditionalFormattingStyles; }
     std::vector<TColor>& ThemedColors() { return FThemedColors; }

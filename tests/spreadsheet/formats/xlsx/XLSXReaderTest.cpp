@@ -303,3 +303,227 @@ TEST(XLSXReader, FilesOfIndependentPrograms)
         CheckExpected(book, *reader, QLatin1String(name));
     }
 }
+
+namespace {
+
+QString Text(TgmSpreadSheet& book, const char* cell)
+{
+    return Describe(CellAt(book, QStringLiteral("S!") + QLatin1String(cell)));
+}
+
+const QByteArray kStrings = "<si><t>zero</t></si><si><t>one</t></si><si><t>two</t></si><si><t>three</t></si>";
+
+} // namespace
+
+TEST(XLSXReader, CellsByType)
+{
+    const QByteArray sheet =
+        "<sheetData>"
+        "<row r=\"2\"><c r=\"B5\" t=\"s\"><v>3</v></c><c r=\"D2\"><v>1</v></c><c><v>2</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"str\"><v>text only</v></c><c r=\"B3\" t=\"e\"><v>#N/A</v></c>"
+        "<c r=\"C3\" t=\"d\"><v>2024-01-02T12:00:00</v></c><c r=\"D3\"><v>1e3</v></c><c r=\"E3\"><v>abc</v></c>"
+        "<c r=\"F3\" t=\"b\"><v>true</v></c><c r=\"G3\" t=\"b\"><v>1</v></c><c r=\"H3\" t=\"b\"><v>yes</v></c>"
+        "<c r=\"I3\" t=\"inlineStr\"><is><t>inline &amp; escaped</t></is></c>"
+        "<c r=\"J3\" t=\"e\"><v>not an error</v></c><c r=\"K3\" t=\"n\"><v>-0.5</v></c></row>"
+        "</sheetData>";
+    TgmSpreadSheet book;
+    Load(book, Book(sheet, {}, kStrings));
+    const std::pair<const char*, const char*> cases[] = {
+        {"B2", "s:three"},  // the row element's row, the column of r
+        {"D2", "n:1"},      {"E2", "n:2"}, // without r: after the last cell
+        {"A3", "s:text only"}, {"B3", "e:#N/A"},
+        {"C3", "n:45293.5"}, {"D3", "n:1000"}, {"E3", "s:abc"},
+        {"F3", "b:1"},      {"G3", "b:1"}, {"H3", "b:0"},
+        {"I3", "s:inline & escaped"}, {"J3", "s:not an error"}, {"K3", "n:-0.5"},
+    };
+    for (const auto& [cell, expected] : cases)
+        EXPECT_EQ(Text(book, cell), QLatin1String(expected)) << cell;
+    EXPECT_EQ(CellAt(book, QStringLiteral("S!B5")), nullptr);
+}
+
+TEST(XLSXReader, FormulasKeepTheirTextAndCachedValue)
+{
+    const QByteArray sheet =
+        "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1*2</f><v>4</v></c>"
+        "<c r=\"B1\" t=\"str\"><f>\"x\"&amp;\"y\"</f><v>xy</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/><v>8</v></c>"
+        "<c r=\"B3\"><f t=\"array\" ref=\"B3:C4\">A1:B2</f><v>1</v></c></row></sheetData>";
+    TgmSpreadSheet book;
+    auto reader = Load(book, Book(sheet));
+    EXPECT_EQ(Text(book, "A2"), QStringLiteral("n:6"));
+    EXPECT_EQ(Text(book, "B1"), QStringLiteral("s:xy"));
+    const TgmSpreadSheetXLSXFormulaAsTextInfoList& formulas = reader->Formulas();
+    ASSERT_EQ(formulas.Count(), 5);
+    EXPECT_EQ(formulas.Items(0).Formula, QStringLiteral("=B1*2"));
+    EXPECT_EQ(formulas.Items(1).Formula, QStringLiteral("=\"x\"&\"y\""));
+    EXPECT_TRUE(formulas.Items(2).IsShared);
+    EXPECT_EQ(formulas.GetSharedFormula(formulas.Items(2).SheetIndex, 0), &formulas.Items(0));
+    EXPECT_TRUE(formulas.Items(4).IsArray);
+    EXPECT_EQ(formulas.Items(4).Reference, TRect(1, 2, 2, 3));
+
+    // A dependent whose master never came is a clear error.
+    const QByteArray orphan = "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"7\"/><v>1</v></c></row></sheetData>";
+    TgmSpreadSheet other;
+    try {
+        Load(other, Book(orphan));
+        FAIL() << "no error";
+    } catch (const EgmSpreadSheetReaderError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("no master"))) << e.Message().toStdString();
+    }
+}
+
+TEST(XLSXReader, ColumnsRowsAndOutlines)
+{
+    const QByteArray sheet =
+        "<sheetFormatPr defaultRowHeight=\"15\"/>"
+        "<cols><col min=\"1\" max=\"16384\" width=\"10\" style=\"1\"/></cols>"
+        "<sheetData><row r=\"3\" ht=\"30\" customHeight=\"1\"/><row r=\"4\" ht=\"30\"/>"
+        "<row r=\"5\" outlineLevel=\"20\" hidden=\"1\"/></sheetData>";
+    const QByteArray styles = "<fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/></font></fonts>"
+                              "<cellXfs><xf fontId=\"0\"/><xf fontId=\"1\"/></cellXfs>";
+    TgmSpreadSheet book;
+    Load(book, Book(sheet, styles));
+    TgmSpreadSheetTableView* view = Sheet(book, QStringLiteral("S"));
+    ASSERT_NE(view, nullptr);
+    // The whole-sheet column is the default column: no column items.
+    EXPECT_EQ(view->Columns()->Count(), 0);
+    EXPECT_GT(view->Columns()->DefaultSize(), 0);
+    EXPECT_TRUE(book.CellStyles()->DefaultStyle()->Font()->Style.Contains(fsBold));
+    EXPECT_EQ(view->Rows()->DefaultSize(), 20);
+    auto* row3 = view->Rows()->GetItem(2);
+    ASSERT_NE(row3, nullptr);
+    EXPECT_EQ(row3->Size(), 40);
+    EXPECT_TRUE(row3->CustomSize());
+    EXPECT_FALSE(view->Rows()->GetItem(3)->CustomSize());
+    // An outline level past the format's is kept at its deepest, 8 groups.
+    TgmSpreadSheetTableItemGroup* group = view->Rows()->Groups()->Find(4, true);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Level(), 6);
+    EXPECT_FALSE(view->Rows()->GetItemVisible(4));
+
+    // min and max past the sheet are clamped to its 16,384 columns.
+    TgmSpreadSheet clamped;
+    Load(clamped, Book("<cols><col min=\"16380\" max=\"99999\" width=\"3\" hidden=\"1\"/></cols><sheetData/>"));
+    TgmSpreadSheetTableView* clampedSheet = Sheet(clamped, QStringLiteral("S"));
+    EXPECT_EQ(clampedSheet->Columns()->Count(), 16384);
+    EXPECT_FALSE(clampedSheet->Columns()->GetItemVisible(16383));
+}
+
+TEST(XLSXReader, BadReferencesAreErrors)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<sheetData><row r=\"1048577\"/></sheetData>", "1048577"},
+        {"<sheetData><row r=\"1\"><c r=\"XFE1\"/></row></sheetData>", "XFE1"},
+        {"<sheetData><row r=\"1\"><c r=\"12\"/></row></sheetData>", "12"},
+        {"<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v></c></row></sheetData>", "9"},
+        {"<sheetData><row r=\"1\"><c r=\"A1\" s=\"5\"/></row></sheetData>", "5"},
+        {"<sheetData><row r=\"1\"><c r=\"A1\" t=\"n\"><v>1,5</v></c></row></sheetData>", "1,5"},
+    };
+    for (const auto& [sheet, detail] : cases) {
+        TgmSpreadSheet book;
+        try {
+            Load(book, Book(sheet, {}, kStrings));
+            ADD_FAILURE() << "no error for " << sheet;
+        } catch (const EgmSpreadSheetReaderError& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(detail))) << e.Message().toStdString();
+        }
+    }
+}
+
+TEST(XLSXReader, LongTextIsCutAtCharacters)
+{
+    // Cyrillic letters take two bytes each: 20,000 of them stay whole.
+    const QString cyrillic(20000, QChar(0x0416));
+    const QString ascii(40000, u'x');
+    const QByteArray strings = "<si><t>" + cyrillic.toUtf8() + "</t></si><si><t>" + ascii.toUtf8() + "</t></si>";
+    const QByteArray sheet = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                             "</row></sheetData>";
+    TgmSpreadSheet book;
+    Load(book, Book(sheet, {}, strings));
+    EXPECT_EQ(CellAt(book, QStringLiteral("S!A1"))->GetAsSharedString()->Value(), cyrillic);
+    EXPECT_EQ(CellAt(book, QStringLiteral("S!B1"))->GetAsSharedString()->Value().size(), 32767);
+}
+
+TEST(XLSXReader, RichTextRuns)
+{
+    const QByteArray strings = "<si><r><t>plain </t></r><r><rPr><b/><color rgb=\"FFFF0000\"/></rPr><t>bold</t></r>"
+                               "<rPh><t>ignored</t></rPh></si>";
+    TgmSpreadSheet book;
+    Load(book, Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>", {}, strings));
+    auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(CellAt(book, QStringLiteral("S!A1"))->GetAsSharedString());
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(rich->Value(), QStringLiteral("plain bold"));
+    ASSERT_EQ(rich->Runs().Count(), 1);
+    EXPECT_EQ(rich->Runs().Items(0).StartIndex, 7);
+    EXPECT_TRUE(rich->Runs().Items(0).FontHandle()->Style.Contains(fsBold));
+    EXPECT_EQ(rich->Runs().Items(0).FontHandle()->Color, clRed);
+}
+
+TEST(XLSXReader, StylesAndColours)
+{
+    const QByteArray styles =
+        "<numFmts><numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>"
+        "<fonts><font><sz val=\"11\"/><name val=\"Arial\"/></font>"
+        "<font><color rgb=\"FFFF0000\"/></font><font><color rgb=\"00FF0000\"/></font>"
+        "<font><color rgb=\"00000000\"/></font><font><color rgb=\"FF00000\"/></font>"
+        "<font><color indexed=\"8\"/></font><font><color indexed=\"0\"/></font><font><color indexed=\"64\"/></font>"
+        "<font><color/></font><font><color auto=\"1\"/></font><font><u val=\"double\"/></font><font><u/></font></fonts>"
+        "<fills><fill><patternFill/></fill><fill><patternFill patternType=\"gray125\"/></fill>"
+        "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFFFF00\"/></patternFill></fill></fills>"
+        "<borders><border/><border><left style=\"thin\"><color rgb=\"FF0000FF\"/></left><bottom style=\"double\"/></border></borders>"
+        "<cellStyleXfs><xf fontId=\"0\"/><xf fontId=\"0\" applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf></cellStyleXfs>"
+        "<cellXfs>"
+        "<xf fontId=\"1\" applyFont=\"0\"/>"                                       // 0
+        "<xf fontId=\"1\"/>"                                                        // 1
+        "<xf xfId=\"1\"/>"                                                          // 2
+        "<xf applyProtection=\"1\"><protection locked=\"0\"/></xf>"                 // 3
+        "<xf fillId=\"2\" borderId=\"1\" numFmtId=\"164\"/>"                        // 4
+        "<xf numFmtId=\"14\"><alignment indent=\"2\" wrapText=\"1\"/></xf>"         // 5
+        "</cellXfs>";
+    TgmSpreadSheet book;
+    auto reader = Load(book, Book("<sheetData/>", styles));
+    auto font = [&](int index) { return static_cast<TgmSpreadSheetFontHandle*>(reader->Fonts().Items(index)); };
+    auto style = [&](int index) { return static_cast<TgmSpreadSheetCellStyleHandle*>(reader->Styles().Items(index)); };
+    const TColor colors[] = {clDefault, clRed, clRed, clNone, uiRGB(0xF0, 0, 0), clBlack, clBlack, clDefault,
+                             clNone, clDefault};
+    ASSERT_EQ(reader->Fonts().Count(), 12);
+    for (int i = 1; i < 10; ++i)
+        EXPECT_EQ(font(i)->Color, colors[i]) << i;
+    EXPECT_FALSE(font(10)->Style.Contains(fsUnderline)); // u val="double"
+    EXPECT_TRUE(font(11)->Style.Contains(fsUnderline));
+    EXPECT_THROW(TgmSpreadSheetXLSXReader::DecodeHexColor("FFGG0000"), EgmSpreadSheetReaderError);
+    // The first font is the workbook's default.
+    EXPECT_EQ(style(0)->Font()->Name, QStringLiteral("Arial"));
+    EXPECT_EQ(style(1)->Font()->Color, clRed);
+    // Inherited from the cell style format.
+    EXPECT_EQ(style(2)->AlignHorz(), ssahCenter);
+    EXPECT_TRUE(style(1)->States().Contains(csLocked));
+    EXPECT_FALSE(style(3)->States().Contains(csLocked));
+    // A solid fill paints its foreground colour as the background.
+    EXPECT_EQ(style(4)->Brush()->BackgroundColor, clYellow);
+    EXPECT_EQ(style(4)->Borders()->BorderStyle[0], sscbsThin);
+    EXPECT_EQ(style(4)->Borders()->BorderColor[0], clBlue);
+    EXPECT_EQ(style(4)->Borders()->BorderStyle[3], sscbsDouble);
+    EXPECT_EQ(style(4)->DataFormat()->FormatCode(), QStringLiteral("0.000"));
+    EXPECT_EQ(style(5)->DataFormat()->FormatCodeID(), 14);
+    EXPECT_GT(style(5)->AlignHorzIndent(), 0);
+    EXPECT_TRUE(style(5)->States().Contains(csWordWrap));
+}
+
+TEST(XLSXReader, IndexedAndThemeColours)
+{
+    TgmSpreadSheet book;
+    TgmSpreadSheetXLSXReader reader(&book, nullptr);
+    EXPECT_EQ(reader.ReadIndexedColor(8), clBlack);
+    EXPECT_EQ(reader.ReadIndexedColor(0), clBlack);
+    EXPECT_EQ(reader.ReadIndexedColor(10), clRed);
+    EXPECT_EQ(reader.ReadIndexedColor(64), clDefault);
+    reader.IndexedColors().assign(10, clWhite);
+    EXPECT_EQ(reader.ReadIndexedColor(12), clDefault);
+    // Tint: half-way to white and to black.
+    EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(uiRGB(0x40, 0x80, 0xC0), 0), uiRGB(0x40, 0x80, 0xC0));
+    EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(uiRGB(0x40, 0x80, 0xC0), 1), clWhite);
+    EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(uiRGB(0x40, 0x80, 0xC0), -1), clBlack);
+    EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(clBlack, 0.5), uiRGB(0x80, 0x80, 0x80));
+}
