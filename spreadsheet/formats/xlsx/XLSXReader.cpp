@@ -270,7 +270,16 @@ QByteArray TgmSpreadSheetXLSXReader::ReadFile(QByteArrayView AName)
         DoError(uiFormat(sgmErrorFileCannotBeFoundInPackage, {QString::fromUtf8(AName)}), ssmtError);
         return QByteArray();
     }
-    return FPackageReader->ExtractToBytes(*entry);
+    // The declared size is trusted only as far as the packed data can
+    // reach: deflate expands at most about 1,032 times.
+    const qint64 expected = std::min<qint64>(entry->OriginalSize, qint64(entry->PackedSize) * 1032 + 64);
+    QByteArray data;
+    data.reserve(qsizetype(std::min<qint64>(expected, FPackageReader->MaxEntrySize())));
+    QBuffer target(&data);
+    target.open(QIODevice::WriteOnly);
+    FPackageReader->Extract(*entry, target);
+    target.close();
+    return data;
 }
 
 std::unique_ptr<TgmXMLDocument> TgmSpreadSheetXLSXReader::ReadXML(QByteArrayView AName)

@@ -29,6 +29,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <deque>
 #include <vector>
 
 class QIODevice;
@@ -111,7 +112,8 @@ public:
     void ResolveReferences(TgmSpreadSheetXLSXReader& AReader);
 
 private:
-    std::vector<TgmSpreadSheetXLSXFormulaAsTextInfo> FItems;
+    // A deque: records never move, so masters can be pointed at.
+    std::deque<TgmSpreadSheetXLSXFormulaAsTextInfo> FItems;
     QHash<quint64, size_t> FSharedFormulas;
 };
 

@@ -159,7 +159,9 @@ private:
 
     TgmSpreadSheetTableView* FView;
     int FSheetIndex;
-    // The worksheet part without the content of its sheetData, which is
-    // read a slice of rows at a time.
-    QByteArray FSheetData;
+    // The part's text; the content of its sheetData (FSheetDataBegin to
+    // FSheetDataEnd) is read a slice of rows at a time.
+    QByteArray FPart;
+    qsizetype FSheetDataBegin = 0;
+    qsizetype FSheetDataEnd = 0;
 };

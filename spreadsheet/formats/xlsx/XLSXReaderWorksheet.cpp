@@ -149,13 +149,18 @@ TgmSpreadSheetXLSXReaderWorksheetParser::TgmSpreadSheetXLSXReaderWorksheetParser
                                                                                  int ASheetIndex)
     : TgmSpreadSheetXLSXReaderCustomDocumentParser(AOwner, AFileName), FView(AView), FSheetIndex(ASheetIndex)
 {
-    QByteArray part = AOwner.ReadFile(AFileName);
-    qsizetype begin = 0, end = 0;
-    if (FindElementContent(part, "sheetData", begin, end)) {
-        FSheetData = part.mid(begin, end - begin);
-        part.remove(begin, end - begin);
+    FPart = AOwner.ReadFile(AFileName);
+    if (FindElementContent(FPart, "sheetData", FSheetDataBegin, FSheetDataEnd)) {
+        // The tree gets the part around the rows; the rows stay in FPart.
+        QByteArray rest;
+        rest.reserve(FPart.size() - (FSheetDataEnd - FSheetDataBegin));
+        rest.append(QByteArrayView(FPart).first(FSheetDataBegin));
+        rest.append(QByteArrayView(FPart).sliced(FSheetDataEnd));
+        LoadDocument(rest);
+    } else {
+        LoadDocument(FPart);
+        FPart.clear();
     }
-    LoadDocument(part);
 }
 
 int TgmSpreadSheetXLSXReaderWorksheetParser::ConvertRowHeight(double APoints)
@@ -313,12 +318,12 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadColumn(const TgmXMLNode& ANode
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
 {
-    if (FSheetData.isEmpty())
+    if (FSheetDataEnd <= FSheetDataBegin)
         return;
     // Slices of about this many bytes keep each tree small.
     constexpr qsizetype SliceSize = 1 << 20;
-    const char* const start = FSheetData.constData();
-    const char* const end = start + FSheetData.size();
+    const char* const start = FPart.constData() + FSheetDataBegin;
+    const char* const end = FPart.constData() + FSheetDataEnd;
     const char* sliceStart = start;
     const char* p = start;
     auto parseSlice = [&](const char* sliceEnd) {
