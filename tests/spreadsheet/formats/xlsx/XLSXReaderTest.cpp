@@ -3,6 +3,7 @@
 // was given beside each file), against packages built here for the edge
 // cases, and against hostile packages.
 #include "spreadsheet/formats/xlsx/FormatUtils.h"
+#include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 #include "spreadsheet/formats/xlsx/Zip.h"
@@ -67,8 +68,9 @@ const QByteArray kRel = "http://schemas.openxmlformats.org/officeDocument/2006/r
 
 // A package of one sheet with the given sheet content, and optionally
 // styles and shared strings.
-QByteArray Book(const QByteArray& sheetBody, const QByteArray& styles = {}, const QByteArray& strings = {},
-                const QByteArray& workbookBody = {})
+std::vector<std::pair<QByteArray, QByteArray>> BookParts(const QByteArray& sheetBody, const QByteArray& styles = {},
+                                                         const QByteArray& strings = {},
+                                                         const QByteArray& workbookBody = {})
 {
     QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                       "<Relationship Id=\"rId1\" Type=\"" + kRel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>";
@@ -92,7 +94,13 @@ QByteArray Book(const QByteArray& sheetBody, const QByteArray& styles = {}, cons
         parts.push_back({"xl/sharedStrings.xml", "<sst " + kMain + ">" + strings + "</sst>"});
     }
     parts.push_back({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
-    return Zip(parts);
+    return parts;
+}
+
+QByteArray Book(const QByteArray& sheetBody, const QByteArray& styles = {}, const QByteArray& strings = {},
+                const QByteArray& workbookBody = {})
+{
+    return Zip(BookParts(sheetBody, styles, strings, workbookBody));
 }
 
 TgmSpreadSheetTableView* Sheet(TgmSpreadSheet& book, const QString& name)
@@ -526,4 +534,167 @@ TEST(XLSXReader, IndexedAndThemeColours)
     EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(uiRGB(0x40, 0x80, 0xC0), 1), clWhite);
     EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(uiRGB(0x40, 0x80, 0xC0), -1), clBlack);
     EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(clBlack, 0.5), uiRGB(0x80, 0x80, 0x80));
+}
+
+namespace {
+
+// A workbook holding a marker the failed loads must leave in place.
+void MakePrevious(TgmSpreadSheet& book)
+{
+    gmSpreadSheetRegisterXLSXFormats();
+    book.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsString(QStringLiteral("previous"));
+    book.ActiveSheet()->SetCaption(QStringLiteral("Before"));
+}
+
+bool PreviousIntact(TgmSpreadSheet& book)
+{
+    TgmSpreadSheetTableView* sheet = Sheet(book, QStringLiteral("Before"));
+    return book.SheetCount() == 1 && sheet && sheet->GetCell(0, 0) &&
+           sheet->GetCell(0, 0)->GetAsString() == QStringLiteral("previous");
+}
+
+// Loads through the load road; answers the error text ("" on success).
+QString LoadThroughRoad(TgmSpreadSheet& book, const QByteArray& bytes)
+{
+    QBuffer stream;
+    stream.setData(bytes);
+    stream.open(QIODevice::ReadOnly);
+    try {
+        book.LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+    } catch (const EgmException& e) {
+        return e.Message().isEmpty() ? QStringLiteral("(empty message)") : e.Message();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(XLSXReader, LoadRoadAndContentTest)
+{
+    TgmSpreadSheet book;
+    MakePrevious(book);
+    const QByteArray good = Fixture(QStringLiteral("xlsxwriter_values.xlsx"));
+    QBuffer stream;
+    stream.setData(good);
+    stream.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(TgmSpreadSheetXLSXFormat::Class()->CanReadFromStream(stream));
+    EXPECT_EQ(stream.pos(), 0);
+
+    // No officeDocument relationship: not ours by content, an error by name.
+    const QByteArray noWorkbook = Zip({{"_rels/.rels", "<Relationships/>"}, {"[Content_Types].xml", "<Types/>"}});
+    QBuffer other;
+    other.setData(noWorkbook);
+    other.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(TgmSpreadSheetXLSXFormat::Class()->CanReadFromStream(other));
+    EXPECT_EQ(LoadThroughRoad(book, noWorkbook), QStringLiteral("Unsupported document type"));
+    EXPECT_TRUE(PreviousIntact(book));
+
+    // A word-processing document is refused.
+    auto wordParts = BookParts("<sheetData/>");
+    wordParts[0].second.replace("spreadsheetml.sheet.main", "wordprocessingml.document.main");
+    EXPECT_EQ(LoadThroughRoad(book, Zip(wordParts)), QStringLiteral("Unsupported document type"));
+    EXPECT_TRUE(PreviousIntact(book));
+
+    EXPECT_EQ(LoadThroughRoad(book, good), QString());
+    EXPECT_EQ(book.SheetCount(), 2);
+    EXPECT_EQ(Describe(CellAt(book, QStringLiteral("Data!A1"))), QStringLiteral("n:42.5"));
+}
+
+TEST(XLSXReader, HostilePackages)
+{
+    TgmSpreadSheet book;
+    MakePrevious(book);
+
+    // Entities are never expanded: neither external ones nor nested ones.
+    const QByteArray entities =
+        "<!DOCTYPE sst [<!ENTITY xxe SYSTEM \"file:///etc/passwd\"><!ENTITY a \"aaaaaaaaaa\">"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>";
+    {
+        TgmSpreadSheet plain;
+        QByteArray withEntities = Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                       "<c r=\"B1\" t=\"s\"><v>1</v></c></row></sheetData>",
+                                       {}, "<si><t>&xxe;</t></si><si><t>&c;&c;&c;</t></si>");
+        // Rebuilt with the document type declaration in the strings part.
+        withEntities = Zip({
+            {"[Content_Types].xml", "<Types/>"},
+            {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel +
+                                "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+            {"xl/workbook.xml", "<workbook " + kMain + "><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels",
+             "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel + "worksheet\" Target=\"s.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"" + kRel + "sharedStrings\" Target=\"t.xml\"/></Relationships>"},
+            {"xl/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                         "<c r=\"B1\" t=\"s\"><v>1</v></c></row></sheetData></worksheet>"},
+            {"xl/t.xml", entities + "<sst><si><t>&xxe;</t></si><si><t>&c;&c;&c;</t></si></sst>"},
+        });
+        EXPECT_EQ(LoadThroughRoad(plain, withEntities), QString());
+        const QString a1 = Describe(CellAt(plain, QStringLiteral("S!A1")));
+        const QString b1 = Describe(CellAt(plain, QStringLiteral("S!B1")));
+        EXPECT_FALSE(a1.contains(QStringLiteral("root:"))) << a1.toStdString();
+        EXPECT_LT(b1.size(), 100) << "entity expanded";
+    }
+
+    // Deep nesting costs no stack.
+    QByteArray deep = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>deep</t></is>";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<x>";
+    deep += "</c></row></sheetData>";
+    {
+        TgmSpreadSheet nested;
+        EXPECT_EQ(LoadThroughRoad(nested, Book(deep)), QString());
+    }
+
+    // A relationship climbing out of the package finds nothing.
+    {
+        std::vector<std::pair<QByteArray, QByteArray>> parts = {
+            {"[Content_Types].xml", "<Types/>"},
+            {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel +
+                                "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+            {"xl/workbook.xml", "<workbook " + kMain + "><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel +
+                                               "worksheet\" Target=\"../../../../etc/passwd\"/></Relationships>"},
+            {"../../etc/passwd", "<worksheet/>"},
+        };
+        const QString error = LoadThroughRoad(book, Zip(parts));
+        EXPECT_TRUE(error.contains(QStringLiteral("cannot be found"))) << error.toStdString();
+        EXPECT_TRUE(PreviousIntact(book));
+    }
+
+    // A spin count that would make unprotecting run for hours is refused;
+    // an empty hash and salt are read as empty.
+    EXPECT_FALSE(LoadThroughRoad(book, Book("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
+                                            "hashValue=\"\" saltValue=\"\" spinCount=\"20000000\"/>"))
+                     .isEmpty());
+    EXPECT_TRUE(PreviousIntact(book));
+    {
+        TgmSpreadSheet emptyHash;
+        EXPECT_EQ(LoadThroughRoad(emptyHash, Book("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
+                                                  "hashValue=\"\" saltValue=\"\" spinCount=\"100000\"/>")),
+                  QString());
+        EXPECT_TRUE(Sheet(emptyHash, QStringLiteral("S"))->OptionsProtection()->Protected());
+    }
+
+    // Truncated and bit-flipped packages: an error or a load, never a
+    // crash, and the previous workbook back after every error.
+    const QByteArray good = Fixture(QStringLiteral("xlsxwriter_values.xlsx"));
+    int errors = 0;
+    for (int cut = 0; cut < good.size(); cut += good.size() / 23 + 1) {
+        TgmSpreadSheet target;
+        MakePrevious(target);
+        if (!LoadThroughRoad(target, good.left(cut)).isEmpty()) {
+            ++errors;
+            EXPECT_TRUE(PreviousIntact(target)) << "cut at " << cut;
+        }
+    }
+    EXPECT_GT(errors, 20);
+    for (int i = 0; i < 150; ++i) {
+        QByteArray flipped = good;
+        const qsizetype at = (qsizetype(i) * 7919) % good.size();
+        flipped[at] = char(flipped[at] ^ (1 << (i % 8)));
+        TgmSpreadSheet target;
+        MakePrevious(target);
+        if (!LoadThroughRoad(target, flipped).isEmpty()) {
+            EXPECT_TRUE(PreviousIntact(target)) << "flip at " << at;
+        }
+    }
 }
