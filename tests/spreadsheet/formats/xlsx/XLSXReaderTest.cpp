@@ -6,6 +6,7 @@
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/Zip.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
@@ -697,4 +698,113 @@ TEST(XLSXReader, HostilePackages)
             EXPECT_TRUE(PreviousIntact(target)) << "flip at " << at;
         }
     }
+}
+
+TEST(XLSXReader, ViewsPrintSettingsAndProtection)
+{
+    const QByteArray sheet =
+        "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>"
+        "<sheetViews><sheetView zoomScale=\"50\" zoomScaleNormal=\"80\" showGridLines=\"0\" topLeftCell=\"C5\">"
+        "<pane xSplit=\"2\" ySplit=\"3\" topLeftCell=\"D10\" activePane=\"bottomRight\" state=\"frozen\"/>"
+        "<selection pane=\"topLeft\" activeCell=\"A1\" sqref=\"A1\"/>"
+        "<selection pane=\"bottomRight\" activeCell=\"E12\" sqref=\"E12 A1:XFD1 B1:B1048576\"/>"
+        "</sheetView></sheetViews>"
+        "<sheetData/>"
+        "<sheetProtection sheet=\"1\"/>"
+        "<printOptions gridLines=\"1\"/>"
+        "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+        "<pageSetup paperWidth=\"210mm\" paperHeight=\"297mm\" copies=\"2\"/>"
+        "<headerFooter><oddHeader>&amp;Cmiddle</oddHeader><firstHeader>&amp;Lfirst</firstHeader></headerFooter>"
+        "<rowBreaks><brk id=\"5\" man=\"1\"/><brk id=\"9\"/></rowBreaks>";
+    const QByteArray workbook = "<workbookProtection lockStructure=\"0\"/><bookViews><workbookView activeTab=\"0\"/></bookViews>"
+                                "<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">S!$A$1:$C$9"
+                                "</definedName><definedName name=\"Local\" localSheetId=\"0\">S!$A$1</definedName>"
+                                "<definedName name=\"Orphan\" localSheetId=\"5\">S!$B$1</definedName></definedNames>";
+    auto parts = BookParts(sheet, {}, {}, {});
+    parts[2].second.replace("</workbook>", workbook + "</workbook>");
+    parts[2].second.replace("<sheets>", "<workbookPr date1904=\"1\"/><sheets>");
+    TgmSpreadSheet book;
+    auto reader = Load(book, Zip(parts));
+    TgmSpreadSheetTableView* view = Sheet(book, QStringLiteral("S"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->FrozenColumn(), 3); // 1 + column C
+    EXPECT_EQ(view->FrozenRow(), 6);    // 2 + row 5
+    EXPECT_EQ(view->Options()->ZoomFactor(), 80);
+    EXPECT_EQ(view->Options()->GridLines(), bFalse);
+    EXPECT_EQ(view->Options()->ZeroValues(), bDefault);
+    TgmSpreadSheetTableViewSelection& selection = *view->Selection();
+    ASSERT_EQ(selection.Count(), 3);
+    // Whole rows and columns (the selection keeps them to the sheet).
+    EXPECT_EQ(selection.Items(0), TRect(4, 11, 4, 11));
+    EXPECT_EQ(selection.Items(1), TRect(0, 0, 16383, 0));
+    EXPECT_EQ(selection.Items(2), TRect(1, 0, 1, 1048575));
+
+    TgmSpreadSheetTableViewOptionsPrint& print = *view->OptionsPrint();
+    EXPECT_EQ(print.Page().ScaleMode(), oppsmFitToPage);
+    EXPECT_EQ(print.Page().FitToHeight(), 1u);
+    EXPECT_EQ(print.Page().Scale(), 100);
+    EXPECT_NEAR(print.Page().Paper().CustomSize().X(), 8.27, 0.01);
+    EXPECT_NEAR(print.Page().Paper().CustomSize().Y(), 11.69, 0.01);
+    EXPECT_TRUE(print.Page().Paper().Assigned());
+    EXPECT_EQ(print.Printing().Copies(), 2u);
+    EXPECT_EQ(print.Printing().Draft(), bDefault);
+    EXPECT_EQ(print.Source().GridLines(), bTrue);
+    EXPECT_DOUBLE_EQ(print.Page().Margins().Top(), 0.75);
+    EXPECT_EQ(print.HeaderFooter().CommonHeader().CenterSection(), QStringLiteral("middle"));
+    EXPECT_FALSE(print.HeaderFooter().FirstPageHeader().Assigned());
+    EXPECT_EQ(print.Pagination().RowPageBreaks().Items(), std::vector<quint32>{5});
+    EXPECT_EQ(print.Source().Area().Rect(), TRect(0, 0, 2, 8));
+
+    TgmSpreadSheetSheetProtectionOptions& protection = *view->OptionsProtection();
+    EXPECT_TRUE(protection.Protected());
+    EXPECT_FALSE(protection.AllowDeleteRows());
+    EXPECT_FALSE(protection.AllowFormatCells());
+    EXPECT_TRUE(protection.AllowEditContainers());
+    EXPECT_TRUE(protection.AllowSort());
+    EXPECT_TRUE(book.OptionsProtection()->Protected());
+    EXPECT_TRUE(book.OptionsProtection()->AllowChangeStructure());
+    EXPECT_EQ(book.OptionsView()->DateTimeSystem(), dts1904);
+
+    // The print area is no defined name; the orphan's scope is the workbook.
+    ASSERT_EQ(reader->DefinedNames().size(), 2u);
+    EXPECT_EQ(reader->DefinedNames()[0].Name, QStringLiteral("Local"));
+    EXPECT_EQ(reader->DefinedNames()[0].Scope, view);
+    EXPECT_EQ(reader->DefinedNames()[1].Scope, nullptr);
+}
+
+TEST(XLSXReader, SheetsAndTheme)
+{
+    const QByteArray theme =
+        "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements><a:clrScheme>"
+        "<a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1><a:lt1><a:sysClr val=\"window\"/></a:lt1>"
+        "<a:dk2><a:srgbClr val=\"1F497D\"/></a:dk2><a:lt2><a:srgbClr val=\"EEECE1\"/></a:lt2>"
+        "<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1></a:clrScheme></a:themeElements></a:theme>";
+    auto parts = BookParts("<sheetData/>");
+    parts[2].second.replace("</sheets>", "<sheet name=\"V\" state=\"veryHidden\" r:id=\"rId1\"/>"
+                                         "<sheet name=\"H\" state=\"hidden\" r:id=\"rId1\"/></sheets>");
+    parts.back().second.replace("</Relationships>", "<Relationship Id=\"rId9\" Type=\"" + kRel +
+                                                        "theme\" Target=\"theme/theme1.xml\"/></Relationships>");
+    parts.push_back({"xl/theme/theme1.xml", theme});
+    TgmSpreadSheet book;
+    auto reader = Load(book, Zip(parts));
+    EXPECT_EQ(book.SheetCount(), 3);
+    EXPECT_TRUE(Sheet(book, QStringLiteral("V"))->Visible());
+    EXPECT_FALSE(Sheet(book, QStringLiteral("H"))->Visible());
+    ASSERT_EQ(reader->ThemedColors().size(), 12u);
+    EXPECT_EQ(reader->ThemedColors()[0], clWindow);
+    EXPECT_EQ(reader->ThemedColors()[1], clWindowText);
+    EXPECT_EQ(reader->ThemedColors()[3], uiRGB(0x1F, 0x49, 0x7D));
+    EXPECT_EQ(reader->ThemedColors()[5], clDefault); // accent2 missing
+    EXPECT_EQ(reader->ColorMap().value("tx2"), uiRGB(0x1F, 0x49, 0x7D));
+    EXPECT_EQ(reader->ColorMap().value("phClr"), uiRGB(0x4F, 0x81, 0xBD));
+
+    // DrawingML colours: a fill without a colour child is transparent; a
+    // scheme colour keeps hue and saturation under a luminance change.
+    TgmXMLDocument document;
+    document.LoadFromString("<a:solidFill><a:schemeClr val=\"accent1\"><a:lumMod val=\"75000\"/></a:schemeClr>"
+                            "</a:solidFill><a:noColour/>");
+    const quint32 shaded = TgmSpreadSheetXLSXReaderDrawingColors::ReadFillColor(*reader, *document.Root()->First());
+    EXPECT_EQ(shaded >> 24, 0xFFu);
+    EXPECT_LT(shaded & 0xFFFFFF, 0x4F81BDu);
+    EXPECT_EQ(TgmSpreadSheetXLSXReaderDrawingColors::ReadFillColor(*reader, *document.Root()->Last()), 0u);
 }
