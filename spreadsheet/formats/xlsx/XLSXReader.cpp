@@ -352,7 +352,7 @@ void TgmSpreadSheetXLSXReader::ApplyHyperlinks()
 // ---------------------------------------------------------------------------
 // Colours
 
-TColor TgmSpreadSheetXLSXReader::DecodeHexColor(QByteArrayView AText)
+quint32 TgmSpreadSheetXLSXReader::DecodeHexARGB(QByteArrayView AText)
 {
     QByteArray text = AText.toByteArray();
     if (text.size() < 6)
@@ -365,6 +365,12 @@ TColor TgmSpreadSheetXLSXReader::DecodeHexColor(QByteArrayView AText)
     const quint32 argb = ok ? text.toUInt(&ok, 16) : 0;
     if (!ok)
         throw EgmSpreadSheetReaderError(uiFormat(sgmErrorInvalidColor, {QString::fromUtf8(AText)}));
+    return argb;
+}
+
+TColor TgmSpreadSheetXLSXReader::DecodeHexColor(QByteArrayView AText)
+{
+    const quint32 argb = DecodeHexARGB(AText);
     if (argb == 0)
         return clNone;
     if (argb == 0x00010203)

@@ -180,6 +180,8 @@ public:
     // AARRGGBB, shorter texts completed; the alpha is dropped, except that
     // 00000000 is no colour. A non-hexadecimal digit raises.
     static TColor DecodeHexColor(QByteArrayView AText);
+    // The same digits as an ARGB value.
+    static quint32 DecodeHexARGB(QByteArrayView AText);
     // Fills a font from a font or run-properties element.
     void ReadFont(TgmSpreadSheetFontHandle& AFont, const TgmXMLNode& AElement);
     // The interned string of an "si" or "is" element (plain or with runs).

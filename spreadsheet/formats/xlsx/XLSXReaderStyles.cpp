@@ -231,8 +231,12 @@ void TgmSpreadSheetXLSXReaderStyleParser::Execute()
 {
     // The custom palette first, so that every colour read later sees it.
     if (TgmXMLNode* indexed = gmXLSXFindChild(gmXLSXFindChild(FNode, "colors"), "indexedColors"))
-        for (TgmXMLNode* child = indexed->First(); child; child = child->Next())
-            FOwner.IndexedColors().push_back(TgmSpreadSheetXLSXReader::DecodeHexColor(gmXLSXAttr::Value(*child, "rgb")));
+        for (TgmXMLNode* child = indexed->First(); child; child = child->Next()) {
+            // Palette entries are colours whatever their alpha: writers
+            // store black as 00000000, which elsewhere means no colour.
+            const quint32 argb = TgmSpreadSheetXLSXReader::DecodeHexARGB(gmXLSXAttr::Value(*child, "rgb"));
+            FOwner.IndexedColors().push_back(uiRGB(quint8(argb >> 16), quint8(argb >> 8), quint8(argb)));
+        }
     FCellStyleXfs = gmXLSXFindChild(FNode, "cellStyleXfs");
     for (TgmXMLNode* child = FNode->First(); child; child = child->Next())
         ProcessStyleCollection(*child);

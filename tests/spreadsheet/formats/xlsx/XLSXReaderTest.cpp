@@ -492,6 +492,12 @@ TEST(XLSXReader, StylesAndColours)
         "</cellXfs>";
     TgmSpreadSheet book;
     auto reader = Load(book, Book("<sheetData/>", styles));
+    // A palette stores black with alpha 0: still black.
+    TgmSpreadSheet withPalette;
+    auto paletteReader = Load(withPalette, Book("<sheetData/>", "<fonts><font><color indexed=\"0\"/></font></fonts>"
+                                                               "<colors><indexedColors><rgbColor rgb=\"00000000\"/>"
+                                                               "</indexedColors></colors>"));
+    EXPECT_EQ(static_cast<TgmSpreadSheetFontHandle*>(paletteReader->Fonts().Items(0))->Color, clBlack);
     auto font = [&](int index) { return static_cast<TgmSpreadSheetFontHandle*>(reader->Fonts().Items(index)); };
     auto style = [&](int index) { return static_cast<TgmSpreadSheetCellStyleHandle*>(reader->Styles().Items(index)); };
     const TColor colors[] = {clDefault, clRed, clRed, clNone, uiRGB(0xF0, 0, 0), clBlack, clBlack, clDefault,
@@ -530,6 +536,7 @@ TEST(XLSXReader, IndexedAndThemeColours)
     EXPECT_EQ(reader.ReadIndexedColor(64), clDefault);
     reader.IndexedColors().assign(10, clWhite);
     EXPECT_EQ(reader.ReadIndexedColor(12), clDefault);
+    EXPECT_EQ(reader.ReadIndexedColor(9), clWhite);
     // Tint: half-way to white and to black.
     EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(uiRGB(0x40, 0x80, 0xC0), 0), uiRGB(0x40, 0x80, 0xC0));
     EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(uiRGB(0x40, 0x80, 0xC0), 1), clWhite);
