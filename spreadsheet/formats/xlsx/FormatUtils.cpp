@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/xlsx/FormatUtils.h"
 
 #include "platform/Exception.h"
+#include "spreadsheet/model/AreaList.h"
 #include "spreadsheet/model/HashTable.h"
 #include "spreadsheet/model/HeaderFooterOptions.h"
 #include "spreadsheet/model/ReferenceParser.h"
@@ -150,14 +151,10 @@ void TgmSpreadSheetPrintAreasHelper::ImportPrintArea(TgmSpreadSheetTableView& AV
 {
     if (AAreas.empty())
         return;
-    TRect bounds = AAreas.front();
-    for (const TRect& area : AAreas) {
-        bounds.Left = std::min(bounds.Left, area.Left);
-        bounds.Top = std::min(bounds.Top, area.Top);
-        bounds.Right = std::max(bounds.Right, area.Right);
-        bounds.Bottom = std::max(bounds.Bottom, area.Bottom);
-    }
-    AView.OptionsPrint()->Source().Area().SetRect(bounds);
+    TgmSpreadSheetAreaList areas;
+    for (const TRect& area : AAreas)
+        areas.Add(area);
+    AView.OptionsPrint()->Source().Area().SetRect(areas.BoundingRect());
 }
 
 void TgmSpreadSheetPrintAreasHelper::ImportPrintTitles(TgmSpreadSheetTableView& AView,

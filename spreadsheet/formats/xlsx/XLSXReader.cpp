@@ -517,6 +517,5 @@ void TgmSpreadSheetXLSXReader::ReadSharedStrings(const QByteArray& APartName)
     TgmXMLNode* top = document->Root()->First();
     if (!top)
         return;
-    for (TgmXMLNode* node = top->First(); node; node = node->Next())
-        FSharedStrings.Add(ParseString(*node));
+    ForEachChildNode(top, [this](const TgmXMLNode& ANode) { FSharedStrings.Add(ParseString(ANode)); });
 }

@@ -23,6 +23,7 @@
 #include "platform/Graphics.h"
 #include "spreadsheet/formats/xlsx/FormatUtils.h"
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
+#include "spreadsheet/formats/xlsx/XmlNode.h"
 #include "spreadsheet/model/Filers.h"
 
 #include <QByteArray>
@@ -158,6 +159,11 @@ public:
     TgmSpreadSheetXLSXReaderContentIndex& ContentIndex();
     TgmSpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();
 
+    // One progress stage over the children of a node (none without it):
+    // AProc gets each child in document order.
+    template <typename TProc>
+    void ForEachChildNode(const TgmXMLNode* ANode, TProc&& AProc);
+
     // What the parts left behind, for the steps that resolve them.
     TgmSpreadSheetXLSXFormulaAsTextInfoList& Formulas() { return FFormulasRefs; }
     const std::vector<TgmSpreadSheetXLSXHyperlinkInfo>& Hyperlinks() const { return FHyperlinks; }
@@ -227,6 +233,19 @@ private:
     std::unique_ptr<TgmSpreadSheetExcelColumnWidthHelper> FColumnWidthHelper;
     std::unique_ptr<TgmSpreadSheetXLSXReaderContentIndex> FContentIndex;
 };
+
+template <typename TProc>
+void TgmSpreadSheetXLSXReader::ForEachChildNode(const TgmXMLNode* ANode, TProc&& AProc)
+{
+    if (!ANode)
+        return;
+    ProgressHelper()->BeginStage(ANode->Count());
+    for (TgmXMLNode* child = ANode->First(); child; child = child->Next()) {
+        AProc(*child);
+        ProgressHelper()->NextTask();
+    }
+    ProgressHelper()->EndStage();
+}
 
 // Element lookup that tolerates namespace prefixes: the child of that name
 // ignoring case, else (for a name without ":") the first child whose name

@@ -98,6 +98,11 @@ private:
     TgmSpreadSheetCellStyleHandle* ReadCellXf(const TgmXMLNode& ANode);
     TgmSpreadSheetCellStyleHandle* ReadDxf(const TgmXMLNode& ANode);
     void ReadAlignment(TgmSpreadSheetCellStyleHandle& AStyle, const TgmXMLNode* AOwn, const TgmXMLNode* AInherited);
+    template <auto ARead>
+    TgmHashTableItem* ReadItem(const TgmXMLNode& ANode)
+    {
+        return (this->*ARead)(ANode);
+    }
     TgmXMLNode* FCellStyleXfs = nullptr;
     // The formats of numFmts by the id cell formats name them with.
     QHash<int, TgmSpreadSheetFormatHandle*> FFormatById;

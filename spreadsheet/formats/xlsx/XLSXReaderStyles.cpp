@@ -238,8 +238,7 @@ void TgmSpreadSheetXLSXReaderStyleParser::Execute()
             FOwner.IndexedColors().push_back(uiRGB(quint8(argb >> 16), quint8(argb >> 8), quint8(argb)));
         }
     FCellStyleXfs = gmXLSXFindChild(FNode, "cellStyleXfs");
-    for (TgmXMLNode* child = FNode->First(); child; child = child->Next())
-        ProcessStyleCollection(*child);
+    FOwner.ForEachChildNode(FNode, [this](const TgmXMLNode& ANode) { ProcessStyleCollection(ANode); });
 }
 
 void TgmSpreadSheetXLSXReaderStyleParser::ProcessStyleCollection(const TgmXMLNode& ANode)
@@ -251,22 +250,27 @@ void TgmSpreadSheetXLSXReaderStyleParser::ProcessStyleCollection(const TgmXMLNod
             FOwner.FFormats.Add(format);
             FFormatById.insert(gmXLSXAttr::Int(*child, "numFmtId", -1), format);
         }
-    } else if (gmXMLSameText(name, "fonts")) {
-        for (TgmXMLNode* child = ANode.First(); child; child = child->Next())
-            FOwner.FFonts.Add(ReadFont(*child));
-    } else if (gmXMLSameText(name, "fills")) {
-        for (TgmXMLNode* child = ANode.First(); child; child = child->Next())
-            FOwner.FFills.Add(ReadFill(*child));
-    } else if (gmXMLSameText(name, "borders")) {
-        for (TgmXMLNode* child = ANode.First(); child; child = child->Next())
-            FOwner.FBorders.Add(ReadBorders(*child));
-    } else if (gmXMLSameText(name, "cellXfs")) {
-        for (TgmXMLNode* child = ANode.First(); child; child = child->Next())
-            FOwner.FStyles.Add(ReadCellXf(*child));
-    } else if (gmXMLSameText(name, "dxfs")) {
-        for (TgmXMLNode* child = ANode.First(); child; child = child->Next())
-            FOwner.FConditionalFormattingStyles.Add(ReadDxf(*child));
+        return;
     }
+    // Each collection appends its elements to the table named by position.
+    using TRead = TgmHashTableItem* (TgmSpreadSheetXLSXReaderStyleParser::*)(const TgmXMLNode&);
+    struct TCollection
+    {
+        QByteArrayView Name;
+        TgmSpreadSheetHashTableItemList TgmSpreadSheetXLSXReader::*List;
+        TRead Read;
+    };
+    static const TCollection collections[] = {
+        {"fonts", &TgmSpreadSheetXLSXReader::FFonts, &TgmSpreadSheetXLSXReaderStyleParser::ReadItem<&TgmSpreadSheetXLSXReaderStyleParser::ReadFont>},
+        {"fills", &TgmSpreadSheetXLSXReader::FFills, &TgmSpreadSheetXLSXReaderStyleParser::ReadItem<&TgmSpreadSheetXLSXReaderStyleParser::ReadFill>},
+        {"borders", &TgmSpreadSheetXLSXReader::FBorders, &TgmSpreadSheetXLSXReaderStyleParser::ReadItem<&TgmSpreadSheetXLSXReaderStyleParser::ReadBorders>},
+        {"cellXfs", &TgmSpreadSheetXLSXReader::FStyles, &TgmSpreadSheetXLSXReaderStyleParser::ReadItem<&TgmSpreadSheetXLSXReaderStyleParser::ReadCellXf>},
+        {"dxfs", &TgmSpreadSheetXLSXReader::FConditionalFormattingStyles, &TgmSpreadSheetXLSXReaderStyleParser::ReadItem<&TgmSpreadSheetXLSXReaderStyleParser::ReadDxf>},
+    };
+    for (const TCollection& collection : collections)
+        if (gmXMLSameText(name, collection.Name))
+            for (TgmXMLNode* child = ANode.First(); child; child = child->Next())
+                (FOwner.*collection.List).Add((this->*collection.Read)(*child));
 }
 
 TgmSpreadSheetFormatHandle* TgmSpreadSheetXLSXReaderStyleParser::ReadNumberFormat(const TgmXMLNode& ANode)

@@ -27,15 +27,12 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::Execute()
     LoadDocument(FOwner.ReadFile(FDocumentFileName));
     ReadProperties();
     int position = 0;
-    if (TgmXMLNode* sheets = gmXLSXFindChild(FNode, "sheets"))
-        for (TgmXMLNode* sheet = sheets->First(); sheet; sheet = sheet->Next())
-            ReadSheet(*sheet, position++);
-    if (TgmXMLNode* references = gmXLSXFindChild(FNode, "externalReferences"))
-        for (TgmXMLNode* reference = references->First(); reference; reference = reference->Next())
-            ReadExternalReference(*reference);
-    if (TgmXMLNode* names = gmXLSXFindChild(FNode, "definedNames"))
-        for (TgmXMLNode* name = names->First(); name; name = name->Next())
-            ReadDefinedName(*name);
+    FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "sheets"),
+                            [&](const TgmXMLNode& ANode) { ReadSheet(ANode, position++); });
+    FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "externalReferences"),
+                            [&](const TgmXMLNode& ANode) { ReadExternalReference(ANode); });
+    FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "definedNames"),
+                            [&](const TgmXMLNode& ANode) { ReadDefinedName(ANode); });
     ReadBookView();
 }
 
