@@ -1,0 +1,92 @@
+#pragma once
+// Helpers every file format other than the native one shares: unit
+// conversions at 96 pixels per inch, colour tint, header and footer section
+// codes, outline levels, print areas and titles, and a list that holds a
+// reference on each interned item it keeps. Nothing here keeps state.
+
+#include "platform/Geometry.h"
+#include "platform/Graphics.h"
+
+#include <QString>
+#include <vector>
+
+class TgmHashTableItem;
+class TgmSpreadSheetTableItems;
+class TgmSpreadSheetTableView;
+class TgmSpreadSheetTableViewOptionsPrintHeaderFooterText;
+
+class TgmValueUnitsHelper
+{
+public:
+    static constexpr double PixelsPerInch = 96;
+    static int InchesToPixelsF(double AInches);
+    static double PixelsToInchesF(double APixels) { return APixels / PixelsPerInch; }
+    static int PixelsToInches(int APixels);
+    static double PixelsToMillimetersF(double APixels) { return APixels * 25.4 / PixelsPerInch; }
+    static double PixelsToPoints(double APixels) { return APixels * 0.75; }
+    static int PointsToPixels(double APoints);
+    // A number followed by its unit: "mm", "cm", "pt" or "in", exactly; any
+    // other unit, or no digit at all, gives 0. A malformed number raises
+    // EgmException.
+    static double ValueToPixelsF(const QString& AValue);
+    static int ValueToPixels(const QString& AValue);
+    static double ValueToInchesF(const QString& AValue) { return PixelsToInchesF(ValueToPixelsF(AValue)); }
+};
+
+class TgmSpreadSheetColorHelper
+{
+public:
+    // In hue, saturation and lightness: a positive tint moves the lightness
+    // towards 1, a negative one towards 0; a tint of 0 changes nothing.
+    static TColor ApplyTint(TColor AColor, double ATint);
+};
+
+class TgmSpreadSheetHeaderFooterHelper
+{
+public:
+    // "&L", "&C" and "&R" followed by each non-empty section.
+    static QString Build(const TgmSpreadSheetTableViewOptionsPrintHeaderFooterText& AText);
+    // Splits a section-coded text; sections whose code is absent stay.
+    static void Parse(TgmSpreadSheetTableViewOptionsPrintHeaderFooterText& AText, const QString& AValue);
+};
+
+class TgmSpreadSheetOutlineHelper
+{
+public:
+    // Makes the item at AIndex lie in nested groups down to ALevel (0 is
+    // the outermost); a negative level does nothing.
+    static void IncreaseOutlineLevelTo(TgmSpreadSheetTableItems& AItems, int AIndex, int ALevel);
+    static void IncreaseOutlineLevelTo(TgmSpreadSheetTableItems& AItems, int AStart, int ALevel, int AFinish);
+};
+
+class TgmSpreadSheetPrintAreasHelper
+{
+public:
+    // The bounding rectangle of the areas becomes the sheet's print area.
+    static void ImportPrintArea(TgmSpreadSheetTableView& AView, const std::vector<TRect>& AAreas);
+    // Whole columns become the columns to repeat, whole rows the rows to
+    // repeat; later areas overwrite earlier ones, others are ignored.
+    static void ImportPrintTitles(TgmSpreadSheetTableView& AView, const std::vector<TRect>& AAreas);
+    // Splits a defined name's reference ("Sheet1!$A$1:$B$2,'My sheet'!$1:$1")
+    // into its areas and the caption of the sheet they name (the first
+    // one); pieces that are no areas are skipped.
+    static std::vector<TRect> ParseAreas(const QString& AReference, QString& ASheetCaption);
+};
+
+// A list of interned items holding one reference on each.
+class TgmSpreadSheetHashTableItemList
+{
+public:
+    TgmSpreadSheetHashTableItemList() = default;
+    ~TgmSpreadSheetHashTableItemList() { Clear(); }
+    TgmSpreadSheetHashTableItemList(const TgmSpreadSheetHashTableItemList&) = delete;
+    TgmSpreadSheetHashTableItemList& operator=(const TgmSpreadSheetHashTableItemList&) = delete;
+    void Add(TgmHashTableItem* AItem);
+    void Clear();
+    int Count() const { return int(FItems.size()); }
+    TgmHashTableItem* Items(int AIndex) const { return FItems[size_t(AIndex)]; }
+    void Reserve(size_t ACount) { FItems.reserve(ACount); }
+
+private:
+    std::vector<TgmHashTableItem*> FItems;
+};

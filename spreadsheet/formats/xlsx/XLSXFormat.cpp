@@ -1,0 +1,98 @@
+#include "spreadsheet/formats/xlsx/XLSXFormat.h"
+
+#include "spreadsheet/formats/xlsx/XLSXReader.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormatSettings.h"
+
+#include <QIODevice>
+
+namespace {
+
+TgmSpreadSheetXLSXFormat::TEncryptedPackageHandler& EncryptedPackageHandler()
+{
+    static TgmSpreadSheetXLSXFormat::TEncryptedPackageHandler handler;
+    return handler;
+}
+
+} // namespace
+
+const TgmSpreadSheetXLSXFormat* TgmSpreadSheetXLSXFormat::Class()
+{
+    static const TgmSpreadSheetXLSXFormat format;
+    return &format;
+}
+
+const TgmSpreadSheetXLTXFormat* TgmSpreadSheetXLTXFormat::Class()
+{
+    static const TgmSpreadSheetXLTXFormat format;
+    return &format;
+}
+
+void TgmSpreadSheetXLSXFormat::SetEncryptedPackageHandler(TEncryptedPackageHandler AHandler)
+{
+    EncryptedPackageHandler() = std::move(AHandler);
+}
+
+bool TgmSpreadSheetXLSXFormat::CanReadFromStream(QIODevice& AStream) const
+{
+    const qint64 position = AStream.pos();
+    bool result = false;
+    try {
+        const TEncryptedPackageHandler& handler = EncryptedPackageHandler();
+        // Every encrypted package is claimed: what it holds shows on loading.
+        if (handler.IsOurStream && handler.IsOurStream(AStream)) {
+            result = true;
+        } else {
+            AStream.seek(position);
+            TgmSpreadSheetXLSXReader reader(nullptr, &AStream);
+            reader.SetIgnoreMessages({ssmtError, ssmtWarning, ssmtHint});
+            QByteArray name;
+            result = reader.GetWorkbookFileName(name);
+        }
+    } catch (const std::exception&) {
+        result = false;
+    }
+    AStream.seek(position);
+    return result;
+}
+
+std::unique_ptr<TgmSpreadSheetFormatSettings> TgmSpreadSheetXLSXFormat::CreateFormatSettings() const
+{
+    return std::make_unique<TgmSpreadSheetFormatSettings>();
+}
+
+TgmSpreadSheetCustomReaderClass TgmSpreadSheetXLSXFormat::GetReader() const
+{
+    return &gmCreateSpreadSheetReader<TgmSpreadSheetXLSXReader>;
+}
+
+std::unique_ptr<TgmSpreadSheetCustomReader> TgmSpreadSheetXLSXFormat::CreateReader(TgmCustomSpreadSheet* ASpreadSheet,
+                                                                                   QIODevice* AStream) const
+{
+    const TEncryptedPackageHandler& handler = EncryptedPackageHandler();
+    if (AStream && handler.IsOurStream && handler.Decrypt) {
+        const qint64 position = AStream->pos();
+        const bool encrypted = handler.IsOurStream(*AStream);
+        AStream->seek(position);
+        if (encrypted) {
+            std::unique_ptr<QIODevice> decrypted = handler.Decrypt(*AStream, ASpreadSheet);
+            QIODevice* package = decrypted.get();
+            std::unique_ptr<TgmSpreadSheetCustomReader> reader = GetReader()(ASpreadSheet, package);
+            reader->SetOwnedStream(std::move(decrypted));
+            return reader;
+        }
+    }
+    return TgmSpreadSheetCustomFormat::CreateReader(ASpreadSheet, AStream);
+}
+
+void gmSpreadSheetRegisterXLSXFormats()
+{
+    TgmSpreadSheetXLSXFormat::Class()->Register();
+    TgmSpreadSheetXLTXFormat::Class()->Register();
+}
+
+void gmSpreadSheetUnregisterXLSXFormats()
+{
+    TgmSpreadSheetXLTXFormat::Class()->Unregister();
+    TgmSpreadSheetXLSXFormat::Class()->Unregister();
+}

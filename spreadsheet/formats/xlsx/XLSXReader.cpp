@@ -1,0 +1,521 @@
+#include "spreadsheet/formats/xlsx/XLSXReader.h"
+
+#include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
+#include "spreadsheet/formats/xlsx/XmlHelper.h"
+#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/formats/xlsx/ZipPaths.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/ColumnWidthHelper.h"
+#include "spreadsheet/model/DefaultPalette.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/ReferenceParser.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+
+#include <QBuffer>
+
+// ---------------------------------------------------------------------------
+// Lookups shared by the parsers
+
+QByteArrayView gmXLSXLocalName(const TgmXMLNode& ANode)
+{
+    const QByteArrayView name = ANode.Name().View();
+    const qsizetype colon = name.lastIndexOf(':');
+    return colon < 0 ? name : name.sliced(colon + 1);
+}
+
+TgmXMLNode* gmXLSXFindChild(const TgmXMLNode* ANode, QByteArrayView AName)
+{
+    if (!ANode)
+        return nullptr;
+    for (TgmXMLNode* child = ANode->First(); child; child = child->Next())
+        if (gmXMLSameText(child->Name().View(), AName))
+            return child;
+    if (AName.contains(':'))
+        return nullptr;
+    for (TgmXMLNode* child = ANode->First(); child; child = child->Next())
+        if (gmXMLSameText(gmXLSXLocalName(*child), AName))
+            return child;
+    return nullptr;
+}
+
+namespace gmXLSXAttr {
+
+QByteArrayView Value(const TgmXMLNode& ANode, QByteArrayView AName)
+{
+    const TgmXMLNodeAttribute* attr = ANode.Attributes().Find(AName);
+    return attr ? attr->Value().View() : QByteArrayView();
+}
+
+bool Has(const TgmXMLNode& ANode, QByteArrayView AName)
+{
+    return ANode.Attributes().Find(AName) != nullptr;
+}
+
+bool Bool(const TgmXMLNode& ANode, QByteArrayView AName, bool ADefault)
+{
+    const TgmXMLNodeAttribute* attr = ANode.Attributes().Find(AName);
+    return attr ? TgmXMLHelper::DecodeBoolean(attr->Value().View()) : ADefault;
+}
+
+qint32 Int(const TgmXMLNode& ANode, QByteArrayView AName, qint32 ADefault)
+{
+    return ANode.Attributes().GetValueAsInteger(AName, ADefault);
+}
+
+double Float(const TgmXMLNode& ANode, QByteArrayView AName, double ADefault)
+{
+    const TgmXMLNodeAttribute* attr = ANode.Attributes().Find(AName);
+    if (!attr)
+        return ADefault;
+    bool ok = false;
+    const double value = attr->Value().View().toByteArray().toDouble(&ok);
+    if (!ok)
+        throw EgmSpreadSheetReaderError(
+            QStringLiteral("'%1' is not a valid floating point value").arg(attr->Value().ToString()));
+    return value;
+}
+
+QString String(const TgmXMLNode& ANode, QByteArrayView AName)
+{
+    return TgmSpreadSheetXLSXReader::DecodeText(Value(ANode, AName));
+}
+
+} // namespace gmXLSXAttr
+
+// ---------------------------------------------------------------------------
+// TgmSpreadSheetXLSXReaderRels
+
+void TgmSpreadSheetXLSXReaderRels::Load(TgmSpreadSheetXLSXReader& AReader, const QByteArray& AOwnerName)
+{
+    Clear();
+    const QByteArray relsName = TgmSpreadSheetXLSXUtils::GetRelsFileNameForFile(AOwnerName);
+    if (!AReader.FileExists(relsName))
+        return;
+    std::unique_ptr<TgmXMLDocument> document = AReader.ReadXML(relsName);
+    TgmXMLNode* top = document->Root()->First();
+    if (!top)
+        return;
+    const qsizetype slash = std::max(AOwnerName.lastIndexOf('/'), AOwnerName.lastIndexOf(':'));
+    const QByteArray folder = AOwnerName.left(slash + 1);
+    for (TgmXMLNode* node = top->First(); node; node = node->Next()) {
+        QByteArray target = gmXLSXAttr::Value(*node, "Target").toByteArray();
+        target.replace('\\', '/');
+        const QByteArray type = gmXLSXAttr::Value(*node, "Type").toByteArray();
+        const bool external = gmXMLSameText(gmXLSXAttr::Value(*node, "TargetMode"), "External");
+        if (!external && type != gmXLSX::RelsHyperlink) {
+            if (target.startsWith('/'))
+                target.remove(0, 1);
+            else
+                target.prepend(folder);
+        }
+        target = gmZIPExpandPath(target);
+        const QByteArray id = gmXLSXAttr::Value(*node, "Id").toByteArray();
+        TItem* item = nullptr;
+        for (TItem& existing : FItems)
+            if (gmXMLSameText(existing.ID, id)) {
+                item = &existing;
+                break;
+            }
+        if (!item) {
+            FItems.push_back({id, {}, {}});
+            item = &FItems.back();
+        }
+        item->FileName = target;
+        item->FileType = type;
+    }
+}
+
+const TgmSpreadSheetXLSXReaderRels::TItem* TgmSpreadSheetXLSXReaderRels::Find(QByteArrayView AID) const
+{
+    for (const TItem& item : FItems)
+        if (gmXMLSameText(item.ID, AID))
+            return &item;
+    return nullptr;
+}
+
+const TgmSpreadSheetXLSXReaderRels::TItem* TgmSpreadSheetXLSXReaderRels::FindByType(QByteArrayView AType) const
+{
+    for (const TItem& item : FItems)
+        if (gmXMLSameText(item.FileType, AType))
+            return &item;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TgmSpreadSheetXLSXReaderContentIndex
+
+void TgmSpreadSheetXLSXReaderContentIndex::Load(TgmSpreadSheetXLSXReader& AReader, const QByteArray& AFileName)
+{
+    FData.clear();
+    std::unique_ptr<TgmXMLDocument> document = AReader.ReadXML(AFileName);
+    TgmXMLNode* top = document->Root()->First();
+    if (!top)
+        return;
+    for (TgmXMLNode* node = top->First(); node; node = node->Next())
+        if (gmXMLSameText(node->Name().View(), "Override"))
+            FData.insert(gmXLSXAttr::String(*node, "PartName"), gmXLSXAttr::String(*node, "ContentType"));
+}
+
+// ---------------------------------------------------------------------------
+// TgmSpreadSheetXLSXFormulaAsTextInfoList
+
+namespace {
+
+quint64 SharedKey(int ASheetIndex, quint32 AIndex)
+{
+    return quint64(quint32(ASheetIndex)) << 32 | AIndex;
+}
+
+} // namespace
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow,
+                                                  int AColumn, const TgmXMLNode& AFormula)
+{
+    const QByteArrayView type = gmXLSXAttr::Value(AFormula, "t");
+    const bool shared = gmXMLSameText(type, "shared");
+    TgmSpreadSheetXLSXFormulaAsTextInfo info;
+    info.Sheet = ASheet;
+    info.SheetIndex = ASheetIndex;
+    info.Row = ARow;
+    info.Column = AColumn;
+    info.SharedIndex = quint32(gmXLSXAttr::Int(AFormula, "si", 0));
+    if (!AFormula.Text().IsEmpty()) {
+        info.Formula = TgmSpreadSheetXLSXReader::DecodeText(AFormula.Text().View());
+        if (!info.Formula.startsWith(u'='))
+            info.Formula.prepend(u'=');
+        info.IsArray = gmXMLSameText(type, "array");
+        if (gmXLSXAttr::Has(AFormula, "ref"))
+            info.Reference = gmSpreadSheetParseAreaReference(gmXLSXAttr::String(AFormula, "ref"));
+        FItems.push_back(std::move(info));
+        // The master of a shared formula is an ordinary formula that others
+        // name; a later master of the same number replaces it.
+        if (shared)
+            FSharedFormulas.insert(SharedKey(ASheetIndex, FItems.back().SharedIndex), FItems.size() - 1);
+    } else if (shared) {
+        info.IsShared = true;
+        FItems.push_back(std::move(info));
+    }
+}
+
+const TgmSpreadSheetXLSXFormulaAsTextInfo*
+TgmSpreadSheetXLSXFormulaAsTextInfoList::GetSharedFormula(int ASheetIndex, quint32 AIndex) const
+{
+    const auto it = FSharedFormulas.constFind(SharedKey(ASheetIndex, AIndex));
+    return it == FSharedFormulas.constEnd() ? nullptr : &FItems[*it];
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)
+{
+    for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems)
+        if (info.IsShared && !GetSharedFormula(info.SheetIndex, info.SharedIndex)) {
+            // A dependent without its master cannot be built: say which.
+            const QString cell = QStringLiteral("%1!R%2C%3")
+                                     .arg(info.Sheet ? info.Sheet->Caption() : QString())
+                                     .arg(info.Row + 1)
+                                     .arg(info.Column + 1);
+            AReader.DoError(uiFormat(sgmErrorInvalidFormula,
+                                     {QStringLiteral("shared formula %1 of %2, which has no master")
+                                          .arg(info.SharedIndex)
+                                          .arg(cell)}),
+                            ssmtError);
+        }
+}
+
+// ---------------------------------------------------------------------------
+// TgmSpreadSheetXLSXReader
+
+TgmSpreadSheetXLSXReader::TgmSpreadSheetXLSXReader(TgmCustomSpreadSheet* AWorkbook, QIODevice* AStream)
+    : TgmSpreadSheetCustomReader(AWorkbook, AStream),
+      FPackageReader(AStream ? std::make_unique<TgmZIPStreamReader>(AStream, false) : nullptr)
+{
+}
+
+TgmSpreadSheetXLSXReader::~TgmSpreadSheetXLSXReader() = default;
+
+std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> TgmSpreadSheetXLSXReader::CreateProgressHelper()
+{
+    return std::make_unique<TgmSpreadSheetCustomFilerProgressHelper>(this, 5);
+}
+
+QString TgmSpreadSheetXLSXReader::DecodeText(QByteArrayView AText)
+{
+    QString result = QString::fromUtf8(AText);
+    if (result.size() > MaxTextLength) {
+        // Cut between characters, never inside a surrogate pair.
+        qsizetype length = MaxTextLength;
+        if (result[length - 1].isHighSurrogate())
+            --length;
+        result.truncate(length);
+    }
+    return result;
+}
+
+bool TgmSpreadSheetXLSXReader::FileExists(QByteArrayView AName) const
+{
+    if (AName.startsWith('.'))
+        AName = AName.sliced(1);
+    return FPackageReader && FPackageReader->Exists(AName);
+}
+
+QByteArray TgmSpreadSheetXLSXReader::ReadFile(QByteArrayView AName)
+{
+    if (AName.startsWith('.'))
+        AName = AName.sliced(1);
+    const TgmZIPFileEntry* entry = FPackageReader ? FPackageReader->Find(AName) : nullptr;
+    if (!entry) {
+        DoError(uiFormat(sgmErrorFileCannotBeFoundInPackage, {QString::fromUtf8(AName)}), ssmtError);
+        return QByteArray();
+    }
+    // The declared size is trusted only as far as the packed data can
+    // reach: deflate expands at most about 1,032 times.
+    const qint64 expected = std::min<qint64>(entry->OriginalSize, qint64(entry->PackedSize) * 1032 + 64);
+    QByteArray data;
+    data.reserve(qsizetype(std::min<qint64>(expected, FPackageReader->MaxEntrySize())));
+    QBuffer target(&data);
+    target.open(QIODevice::WriteOnly);
+    FPackageReader->Extract(*entry, target);
+    target.close();
+    return data;
+}
+
+std::unique_ptr<TgmXMLDocument> TgmSpreadSheetXLSXReader::ReadXML(QByteArrayView AName)
+{
+    const QByteArray data = ReadFile(AName);
+    auto document = std::make_unique<TgmXMLDocument>();
+    document->LoadFromString(data);
+    return document;
+}
+
+TgmSpreadSheetXLSXReaderContentIndex& TgmSpreadSheetXLSXReader::ContentIndex()
+{
+    if (!FContentIndex) {
+        FContentIndex = std::make_unique<TgmSpreadSheetXLSXReaderContentIndex>();
+        FContentIndex->Load(*this, "[Content_Types].xml");
+    }
+    return *FContentIndex;
+}
+
+TgmSpreadSheetExcelColumnWidthHelper& TgmSpreadSheetXLSXReader::ColumnWidthHelper()
+{
+    if (!FColumnWidthHelper) {
+        FColumnWidthHelper = std::make_unique<TgmSpreadSheetExcelColumnWidthHelper>();
+        if (SpreadSheet())
+            FColumnWidthHelper->SetFont(
+                SpreadSheet()->CellStyles()->Fonts()->DefaultFont()->GraphicObject().ToQFont());
+    }
+    return *FColumnWidthHelper;
+}
+
+bool TgmSpreadSheetXLSXReader::GetWorkbookFileName(QByteArray& AName)
+{
+    TgmSpreadSheetXLSXReaderRels rels;
+    rels.Load(*this, QByteArray());
+    const TgmSpreadSheetXLSXReaderRels::TItem* item = rels.FindByType(gmXLSX::RelsOfficeDocument);
+    if (!item)
+        return false;
+    const QString type = ContentIndex().GetContentType(u'/' + QString::fromUtf8(item->FileName)).toLower();
+    if (!type.isEmpty() && !type.contains(QLatin1String(gmXLSX::ContentTypeWorkbookMain)) &&
+        !type.contains(QLatin1String(gmXLSX::ContentTypeTemplateMain)))
+        return false;
+    AName = item->FileName;
+    return true;
+}
+
+void TgmSpreadSheetXLSXReader::ReadData()
+{
+    QByteArray workbookName;
+    if (!GetWorkbookFileName(workbookName)) {
+        DoError(sgmErrorInvalidDocumentType.Text(), ssmtError);
+        return;
+    }
+    TgmSpreadSheetXLSXReaderWorkbookParser(*this, workbookName).Execute();
+    // Formulas and hyperlink targets may name any sheet or name: last.
+    try {
+        ApplyHyperlinks();
+        FFormulasRefs.ResolveReferences(*this);
+    } catch (const EgmSpreadSheetReaderError&) {
+        throw;
+    } catch (const EgmException& e) {
+        DoError(e.Message(), ssmtError);
+    }
+}
+
+void TgmSpreadSheetXLSXReader::ApplyHyperlinks()
+{
+    // The model has no hyperlink objects yet: the list is the result.
+}
+
+// ---------------------------------------------------------------------------
+// Colours
+
+quint32 TgmSpreadSheetXLSXReader::DecodeHexARGB(QByteArrayView AText)
+{
+    QByteArray text = AText.toByteArray();
+    if (text.size() < 6)
+        text.append(QByteArray(6 - text.size(), '0'));
+    if (text.size() == 6)
+        text.prepend("FF");
+    else if (text.size() == 7)
+        text.prepend('0');
+    bool ok = text.size() == 8;
+    const quint32 argb = ok ? text.toUInt(&ok, 16) : 0;
+    if (!ok)
+        throw EgmSpreadSheetReaderError(uiFormat(sgmErrorInvalidColor, {QString::fromUtf8(AText)}));
+    return argb;
+}
+
+TColor TgmSpreadSheetXLSXReader::DecodeHexColor(QByteArrayView AText)
+{
+    const quint32 argb = DecodeHexARGB(AText);
+    if (argb == 0)
+        return clNone;
+    if (argb == 0x00010203)
+        return clDefault;
+    return uiRGB(quint8(argb >> 16), quint8(argb >> 8), quint8(argb));
+}
+
+TColor TgmSpreadSheetXLSXReader::ReadIndexedColor(int AIndex)
+{
+    if (!FIndexedColors.empty())
+        return AIndex >= 0 && AIndex < int(FIndexedColors.size()) ? FIndexedColors[size_t(AIndex)] : clDefault;
+    int index = AIndex > 7 ? AIndex - 8 : AIndex;
+    if (index >= 0 && index < int(gmSpreadSheetDefaultPalette.size()))
+        return gmSpreadSheetDefaultPalette[size_t(index)];
+    if (index == 56 || index == 57)
+        return clDefault;
+    DoError(uiFormat(sgmErrorInvalidColorIndex, {QString::number(AIndex)}), ssmtWarning);
+    return clDefault;
+}
+
+TColor TgmSpreadSheetXLSXReader::ReadThemedColor(const TgmXMLNode& AElement, int AIndex)
+{
+    if (AIndex < 0 || AIndex >= int(FThemedColors.size())) {
+        DoError(uiFormat(sgmErrorInvalidColorIndex, {QString::number(AIndex)}), ssmtWarning);
+        return clDefault;
+    }
+    TColor color = FThemedColors[size_t(AIndex)];
+    if (gmXLSXAttr::Has(AElement, "tint")) {
+        const double tint = std::clamp(gmXLSXAttr::Float(AElement, "tint", 0), -1.0, 1.0);
+        color = TgmSpreadSheetColorHelper::ApplyTint(color, tint);
+    }
+    return color;
+}
+
+TColor TgmSpreadSheetXLSXReader::ReadColor(const TgmXMLNode& AElement)
+{
+    if (gmXLSXAttr::Has(AElement, "rgb"))
+        return DecodeHexColor(gmXLSXAttr::Value(AElement, "rgb"));
+    if (gmXLSXAttr::Has(AElement, "theme"))
+        return ReadThemedColor(AElement, gmXLSXAttr::Int(AElement, "theme", -1));
+    if (gmXLSXAttr::Has(AElement, "indexed"))
+        return ReadIndexedColor(gmXLSXAttr::Int(AElement, "indexed", -1));
+    return gmXLSXAttr::Bool(AElement, "auto", false) ? clDefault : clNone;
+}
+
+// ---------------------------------------------------------------------------
+// Fonts and strings
+
+void TgmSpreadSheetXLSXReader::ReadFont(TgmSpreadSheetFontHandle& AFont, const TgmXMLNode& AElement)
+{
+    for (TgmXMLNode* child = AElement.First(); child; child = child->Next()) {
+        const QByteArrayView name = gmXLSXLocalName(*child);
+        if (gmXMLSameText(name, "vertAlign")) {
+            const QByteArrayView value = gmXLSXAttr::Value(*child, "val");
+            if (gmXMLSameText(value, "superscript"))
+                AFont.Script = fsSuperscript;
+            else if (gmXMLSameText(value, "subscript"))
+                AFont.Script = fsSubscript;
+        } else if (gmXMLSameText(name, "sz")) {
+            // Sizes past any font's are kept within what a font can take.
+            AFont.Size = qint32(std::lround(std::clamp(gmXLSXAttr::Float(*child, "val", 0), 0.0, 409.0)));
+        } else if (gmXMLSameText(name, "name") || gmXMLSameText(name, "rFont")) {
+            AFont.Name = gmXLSXAttr::String(*child, "val");
+        } else if (gmXMLSameText(name, "charset")) {
+            AFont.Charset = quint8(gmXLSXAttr::Int(*child, "val", 0));
+        } else if (gmXMLSameText(name, "color")) {
+            AFont.Color = ReadColor(*child);
+        } else {
+            TuiFontStyle style;
+            if (gmXMLSameText(name, "b"))
+                style = fsBold;
+            else if (gmXMLSameText(name, "i"))
+                style = fsItalic;
+            else if (gmXMLSameText(name, "u"))
+                style = fsUnderline;
+            else if (gmXMLSameText(name, "strike"))
+                style = fsStrikeOut;
+            else
+                continue;
+            if (gmXLSXAttr::Bool(*child, "val", true))
+                AFont.Style.Include(style);
+        }
+    }
+}
+
+TgmSpreadSheetSharedString* TgmSpreadSheetXLSXReader::ParseString(const TgmXMLNode& AElement)
+{
+    TgmSpreadSheetSharedStringTable& table = *SpreadSheet()->StringTable();
+    if (TgmXMLNode* t = gmXLSXFindChild(&AElement, "t"))
+        return table.Add(DecodeText(t->Text().View()));
+    // Runs: a prefix on the element is expected on its runs too.
+    const QByteArrayView elementName = AElement.Name().View();
+    const qsizetype colon = elementName.lastIndexOf(':');
+    const QByteArray prefix = colon < 0 ? QByteArray() : elementName.first(colon + 1).toByteArray();
+    TgmSpreadSheetFonts& fonts = *SpreadSheet()->CellStyles()->Fonts();
+    TgmSpreadSheetFormattedSharedStringRuns runs;
+    QString text;
+    for (TgmXMLNode* run = AElement.First(); run; run = run->Next()) {
+        if (!gmXMLSameText(gmXLSXLocalName(*run), "r"))
+            continue;
+        TgmXMLNode* t = gmXLSXFindChild(run, prefix + "t");
+        if (!t || t->Text().IsEmpty())
+            continue;
+        TgmSpreadSheetFontHandle* font = nullptr;
+        std::unique_ptr<TgmSpreadSheetFontHandle> temp;
+        if (TgmXMLNode* properties = gmXLSXFindChild(run, prefix + "rPr")) {
+            temp = fonts.CreateFont();
+            ReadFont(*temp, *properties);
+        }
+        if (!text.isEmpty() || (temp && !temp->IsEqual(fonts.DefaultFont()))) {
+            if (temp)
+                font = fonts.AddFont(std::move(temp));
+            runs.Add(qint32(text.size()) + 1, font);
+        }
+        text += DecodeText(t->Text().View());
+        if (text.size() >= MaxTextLength) {
+            text.truncate(MaxTextLength);
+            break;
+        }
+    }
+    if (runs.Count() == 0)
+        return table.Add(text);
+    auto formatted = std::make_unique<TgmSpreadSheetFormattedSharedString>(text);
+    formatted->Runs().Assign(runs);
+    return table.Add(std::move(formatted));
+}
+
+// ---------------------------------------------------------------------------
+// The parts read before the workbook's own content
+
+void TgmSpreadSheetXLSXReader::ReadTheme(const QByteArray& APartName)
+{
+    TgmSpreadSheetXLSXReaderThemeParser(*this, APartName).Execute();
+}
+
+void TgmSpreadSheetXLSXReader::ReadStyles(const QByteArray& APartName)
+{
+    TgmSpreadSheetXLSXReaderStyleParser(*this, APartName).Execute();
+}
+
+void TgmSpreadSheetXLSXReader::ReadSharedStrings(const QByteArray& APartName)
+{
+    std::unique_ptr<TgmXMLDocument> document = ReadXML(APartName);
+    TgmXMLNode* top = document->Root()->First();
+    if (!top)
+        return;
+    ForEachChildNode(top, [this](const TgmXMLNode& ANode) { FSharedStrings.Add(ParseString(ANode)); });
+}

@@ -1,0 +1,255 @@
+#pragma once
+// The XLSX reader: it walks an Office Open XML spreadsheet package (a ZIP
+// archive) and fills a workbook with its sheets, cells, styles, theme
+// colours, shared strings, merges, outlines, views, print settings and
+// protection.
+//
+// Reading order: the package relationships name the workbook part; its own
+// relationships name the theme, the styles and the shared strings, read in
+// that order; then the workbook part: settings, the sheets (each worksheet
+// part read whole before the next), external references, defined names and
+// the book view. Formulas and hyperlink targets are kept as text and
+// resolved last, when every sheet and name exists.
+//
+// A worksheet part is not built into one tree: its sheetData is cut out and
+// parsed a slice of rows at a time, so a sheet of millions of cells needs
+// memory for a slice, not for millions of nodes.
+//
+// Hostile packages: every count and index comes from the data present; a
+// part's size is bounded by the ZIP reader's entry limit; entity references
+// other than the five predefined ones are never expanded.
+
+#include "platform/Geometry.h"
+#include "platform/Graphics.h"
+#include "spreadsheet/formats/xlsx/FormatUtils.h"
+#include "spreadsheet/formats/xlsx/XLSXTags.h"
+#include "spreadsheet/formats/xlsx/XmlNode.h"
+#include "spreadsheet/model/Filers.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <deque>
+#include <vector>
+
+class QIODevice;
+class TgmCustomSpreadSheet;
+class TgmSpreadSheetCell;
+class TgmSpreadSheetExcelColumnWidthHelper;
+class TgmSpreadSheetTableView;
+class TgmSpreadSheetFontHandle;
+class TgmSpreadSheetSharedString;
+class TgmSpreadSheetCellStyleHandle;
+class TgmXMLDocument;
+class TgmXMLNode;
+class TgmZIPStreamReader;
+class TgmSpreadSheetXLSXReader;
+
+// The relationships of one package part.
+class TgmSpreadSheetXLSXReaderRels
+{
+public:
+    struct TItem
+    {
+        QByteArray ID;
+        QByteArray FileName;
+        QByteArray FileType;
+    };
+    // Reads the relationships part of AOwnerName (an empty name: the
+    // package's); a missing part leaves the list empty.
+    void Load(TgmSpreadSheetXLSXReader& AReader, const QByteArray& AOwnerName);
+    void Clear() { FItems.clear(); }
+    // Ids compare ignoring case.
+    const TItem* Find(QByteArrayView AID) const;
+    const TItem* FindByType(QByteArrayView AType) const;
+    int Count() const { return int(FItems.size()); }
+    const TItem& Items(int AIndex) const { return FItems[size_t(AIndex)]; }
+
+private:
+    std::vector<TItem> FItems;
+};
+
+// Part name to content type, from the Override entries of [Content_Types].xml.
+class TgmSpreadSheetXLSXReaderContentIndex
+{
+public:
+    void Load(TgmSpreadSheetXLSXReader& AReader, const QByteArray& AFileName);
+    QString GetContentType(const QString& APartName) const { return FData.value(APartName); }
+
+private:
+    QHash<QString, QString> FData;
+};
+
+// A formula read as text, kept until every sheet and name exists.
+struct TgmSpreadSheetXLSXFormulaAsTextInfo
+{
+    TgmSpreadSheetTableView* Sheet = nullptr;
+    int SheetIndex = 0;
+    int Row = 0;
+    int Column = 0;
+    // "=" first; empty for a dependent of a shared formula.
+    QString Formula;
+    // The area of an array formula or of a shared formula's master; the
+    // invalid area (-1 sides) when absent.
+    TRect Reference{-1, -1, -1, -1};
+    bool IsArray = false;
+    bool IsShared = false;
+    quint32 SharedIndex = 0;
+};
+
+class TgmSpreadSheetXLSXFormulaAsTextInfoList
+{
+public:
+    // Records the formula of the cell at ARow, AColumn from its "f" element.
+    void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn, const TgmXMLNode& AFormula);
+    int Count() const { return int(FItems.size()); }
+    const TgmSpreadSheetXLSXFormulaAsTextInfo& Items(int AIndex) const { return FItems[size_t(AIndex)]; }
+    // The master of a shared formula, or nullptr.
+    const TgmSpreadSheetXLSXFormulaAsTextInfo* GetSharedFormula(int ASheetIndex, quint32 AIndex) const;
+    // Checks what can be checked without the formula parser: every shared
+    // dependent has its master (a clear error otherwise). The cells keep
+    // their cached values until the formula engine parses the texts.
+    void ResolveReferences(TgmSpreadSheetXLSXReader& AReader);
+
+private:
+    // A deque: records never move, so masters can be pointed at.
+    std::deque<TgmSpreadSheetXLSXFormulaAsTextInfo> FItems;
+    QHash<quint64, size_t> FSharedFormulas;
+};
+
+// A hyperlink read from a sheet; the target is applied after all sheets.
+struct TgmSpreadSheetXLSXHyperlinkInfo
+{
+    TgmSpreadSheetTableView* Sheet = nullptr;
+    TRect Area;
+    // "=Sheet2!A1" for a place in the document, else the relationship's
+    // target as written (a URL, a file, a mail address).
+    QString Target;
+    QString DisplayText;
+    QString ScreenTip;
+};
+
+// A defined name as read; ASheet nullptr for a workbook-wide name.
+struct TgmSpreadSheetXLSXDefinedNameInfo
+{
+    QString Name;
+    QString Reference;
+    TgmSpreadSheetTableView* Scope = nullptr;
+};
+
+class TgmSpreadSheetXLSXReader : public TgmSpreadSheetCustomReader
+{
+public:
+    // Over the caller's stream; AWorkbook may be null for the content test.
+    TgmSpreadSheetXLSXReader(TgmCustomSpreadSheet* AWorkbook, QIODevice* AStream);
+    ~TgmSpreadSheetXLSXReader() override;
+
+    // Reads the whole package into the workbook.
+    void ReadData() override;
+    // The workbook part named by the package relationships, when its
+    // content type is a workbook's or a template's.
+    bool GetWorkbookFileName(QByteArray& AName);
+
+    // Package access. A leading "/" is dropped; names compare ignoring case.
+    bool FileExists(QByteArrayView AName) const;
+    // The part's bytes; a missing part is an error.
+    QByteArray ReadFile(QByteArrayView AName);
+    std::unique_ptr<TgmXMLDocument> ReadXML(QByteArrayView AName);
+    TgmSpreadSheetXLSXReaderContentIndex& ContentIndex();
+    TgmSpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();
+
+    // One progress stage over the children of a node (none without it):
+    // AProc gets each child in document order.
+    template <typename TProc>
+    void ForEachChildNode(const TgmXMLNode* ANode, TProc&& AProc);
+
+    // What the parts left behind, for the steps that resolve them.
+    TgmSpreadSheetXLSXFormulaAsTextInfoList& Formulas() { return FFormulasRefs; }
+    const std::vector<TgmSpreadSheetXLSXHyperlinkInfo>& Hyperlinks() const { return FHyperlinks; }
+    const std::vector<TgmSpreadSheetXLSXDefinedNameInfo>& DefinedNames() const { return FDefinedNames; }
+    const std::vector<QString>& ExternalLinks() const { return FExternalLinks; }
+
+    // The tables the parts fill, by position in their part.
+    TgmSpreadSheetHashTableItemList& Styles() { return FStyles; }
+    TgmSpreadSheetHashTableItemList& Fonts() { return FFonts; }
+    TgmSpreadSheetHashTableItemList& SharedStrings() { return FSharedStrings; }
+    TgmSpreadSheetHashTableItemList& ConditionalFormattingStyles() { return FConditionalFormattingStyles; }
+    std::vector<TColor>& ThemedColors() { return FThemedColors; }
+    QHash<QByteArray, TColor>& ColorMap() { return FColorMap; }
+    std::vector<TColor>& IndexedColors() { return FIndexedColors; }
+
+    // Colours of SpreadsheetML colour elements (color, fgColor, bgColor).
+    TColor ReadColor(const TgmXMLNode& AElement);
+    TColor ReadIndexedColor(int AIndex);
+    TColor ReadThemedColor(const TgmXMLNode& AElement, int AIndex);
+    // AARRGGBB, shorter texts completed; the alpha is dropped, except that
+    // 00000000 is no colour. A non-hexadecimal digit raises.
+    static TColor DecodeHexColor(QByteArrayView AText);
+    // The same digits as an ARGB value.
+    static quint32 DecodeHexARGB(QByteArrayView AText);
+    // Fills a font from a font or run-properties element.
+    void ReadFont(TgmSpreadSheetFontHandle& AFont, const TgmXMLNode& AElement);
+    // The interned string of an "si" or "is" element (plain or with runs).
+    TgmSpreadSheetSharedString* ParseString(const TgmXMLNode& AElement);
+
+    // The last row a sheet may have, 0-based, and the last column.
+    static constexpr int MaxRow = 1048575;
+    static constexpr int MaxColumn = 16383;
+    // Texts are cut to the longest a cell holds, in characters.
+    static constexpr int MaxTextLength = 32767;
+    static QString DecodeText(QByteArrayView AText);
+
+protected:
+    // Five stages: styles, shared strings, sheets, external references
+    // and defined names.
+    std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> CreateProgressHelper() override;
+
+private:
+    friend class TgmSpreadSheetXLSXReaderWorkbookParser;
+    friend class TgmSpreadSheetXLSXReaderWorksheetParser;
+    friend class TgmSpreadSheetXLSXReaderStyleParser;
+    void ReadTheme(const QByteArray& APartName);
+    void ReadStyles(const QByteArray& APartName);
+    void ReadSharedStrings(const QByteArray& APartName);
+    void ApplyHyperlinks();
+
+    std::unique_ptr<TgmZIPStreamReader> FPackageReader;
+
+    TgmSpreadSheetHashTableItemList FBorders;
+    TgmSpreadSheetHashTableItemList FConditionalFormattingStyles;
+    TgmSpreadSheetHashTableItemList FFills;
+    TgmSpreadSheetHashTableItemList FFonts;
+    TgmSpreadSheetHashTableItemList FFormats;
+    TgmSpreadSheetHashTableItemList FStyles;
+    TgmSpreadSheetHashTableItemList FSharedStrings;
+    TgmSpreadSheetXLSXFormulaAsTextInfoList FFormulasRefs;
+    std::vector<TgmSpreadSheetXLSXHyperlinkInfo> FHyperlinks;
+    std::vector<TgmSpreadSheetXLSXDefinedNameInfo> FDefinedNames;
+    std::vector<QString> FExternalLinks;
+    std::vector<TColor> FIndexedColors;
+    std::vector<TColor> FThemedColors;
+    QHash<QByteArray, TColor> FColorMap;
+    std::unique_ptr<TgmSpreadSheetExcelColumnWidthHelper> FColumnWidthHelper;
+    std::unique_ptr<TgmSpreadSheetXLSXReaderContentIndex> FContentIndex;
+};
+
+template <typename TProc>
+void TgmSpreadSheetXLSXReader::ForEachChildNode(const TgmXMLNode* ANode, TProc&& AProc)
+{
+    if (!ANode)
+        return;
+    ProgressHelper()->BeginStage(ANode->Count());
+    for (TgmXMLNode* child = ANode->First(); child; child = child->Next()) {
+        AProc(*child);
+        ProgressHelper()->NextTask();
+    }
+    ProgressHelper()->EndStage();
+}
+
+// Element lookup that tolerates namespace prefixes: the child of that name
+// ignoring case, else (for a name without ":") the first child whose name
+// without its prefix matches.
+TgmXMLNode* gmXLSXFindChild(const TgmXMLNode* ANode, QByteArrayView AName);
+// The name without its namespace prefix.
+QByteArrayView gmXLSXLocalName(const TgmXMLNode& ANode);

@@ -1,0 +1,172 @@
+#pragma once
+// The part parsers of the XLSX reader: each reads one part of the package
+// into the workbook and lives only while it runs.
+
+#include "spreadsheet/formats/xlsx/XLSXReader.h"
+
+#include <QHash>
+#include <memory>
+
+class TgmSpreadSheetBordersHandle;
+class TgmSpreadSheetBrushHandle;
+class TgmSpreadSheetFormatHandle;
+class TgmSpreadSheetTableRow;
+class TgmSpreadSheetTableItems;
+
+namespace gmXLSXAttr {
+QByteArrayView Value(const TgmXMLNode& ANode, QByteArrayView AName);
+bool Has(const TgmXMLNode& ANode, QByteArrayView AName);
+bool Bool(const TgmXMLNode& ANode, QByteArrayView AName, bool ADefault);
+// The default also for a text that is no integer.
+qint32 Int(const TgmXMLNode& ANode, QByteArrayView AName, qint32 ADefault);
+// A text that is no number raises EgmSpreadSheetReaderError.
+double Float(const TgmXMLNode& ANode, QByteArrayView AName, double ADefault);
+QString String(const TgmXMLNode& ANode, QByteArrayView AName);
+} // namespace gmXLSXAttr
+
+// The attribute names of a password record.
+struct TgmXLSXProtectionNames
+{
+    QByteArrayView AlgorithmName, HashValue, SaltValue, SpinCount, Password;
+};
+// A strong (hash, salt, spin count) or legacy (16-bit key word) password
+// record, or nullptr when the element names none. A spin count past what
+// any document may ask for is an error.
+std::unique_ptr<class IgmSpreadSheetProtectionInfo> gmXLSXReadProtectionInfo(TgmSpreadSheetXLSXReader& AReader,
+                                                                             const TgmXMLNode& ANode,
+                                                                             const TgmXLSXProtectionNames& ANames);
+
+// A parser of one part: the part's tree and its relationships.
+class TgmSpreadSheetXLSXReaderCustomDocumentParser
+{
+public:
+    TgmSpreadSheetXLSXReaderCustomDocumentParser(TgmSpreadSheetXLSXReader& AOwner, const QByteArray& AFileName);
+    virtual ~TgmSpreadSheetXLSXReaderCustomDocumentParser();
+    TgmSpreadSheetXLSXReader& Owner() const { return FOwner; }
+    virtual void Execute() = 0;
+
+protected:
+    // Reads the part: its top element becomes FNode.
+    void LoadDocument(const QByteArray& AData);
+    TgmSpreadSheetXLSXReader& FOwner;
+    QByteArray FDocumentFileName;
+    std::unique_ptr<TgmXMLDocument> FDocument;
+    TgmXMLNode* FNode = nullptr;
+    TgmSpreadSheetXLSXReaderRels FRels;
+};
+
+// The theme: its twelve colours by index and by scheme name.
+class TgmSpreadSheetXLSXReaderThemeParser : public TgmSpreadSheetXLSXReaderCustomDocumentParser
+{
+public:
+    TgmSpreadSheetXLSXReaderThemeParser(TgmSpreadSheetXLSXReader& AOwner, const QByteArray& AFileName);
+    void Execute() override;
+    // The theme index order of the scheme colour names.
+    static const QByteArrayView SchemeColorNames[12];
+
+private:
+    void ReadColorScheme(const TgmXMLNode& AElement);
+    TColor ReadSchemeEntryColor(const TgmXMLNode& AElement);
+};
+
+// DrawingML colours: the first colour child of a fill element, as an alpha
+// colour (ARGB; 0 is transparent), with scheme colours resolved through the
+// theme and their luminance modulation, offset and shade applied.
+class TgmSpreadSheetXLSXReaderDrawingColors
+{
+public:
+    static quint32 ReadFillColor(TgmSpreadSheetXLSXReader& AReader, const TgmXMLNode& AElement);
+    static TColor ReadSchemeColor(TgmSpreadSheetXLSXReader& AReader, const TgmXMLNode& AElement);
+    static int ReadAlpha(const TgmXMLNode& AElement);
+};
+
+// styles.xml: formats, fonts, fills, borders, cell formats and
+// differential formats, each interned in the workbook's tables.
+class TgmSpreadSheetXLSXReaderStyleParser : public TgmSpreadSheetXLSXReaderCustomDocumentParser
+{
+public:
+    TgmSpreadSheetXLSXReaderStyleParser(TgmSpreadSheetXLSXReader& AOwner, const QByteArray& AFileName);
+    void Execute() override;
+
+private:
+    void ProcessStyleCollection(const TgmXMLNode& ANode);
+    TgmSpreadSheetFormatHandle* ReadNumberFormat(const TgmXMLNode& ANode);
+    TgmSpreadSheetFontHandle* ReadFont(const TgmXMLNode& ANode);
+    TgmSpreadSheetBrushHandle* ReadFill(const TgmXMLNode& ANode);
+    TgmSpreadSheetBrushHandle* ReadPatternFill(const TgmXMLNode& ANode, QByteArrayView ADefaultPatternType);
+    TgmSpreadSheetBordersHandle* ReadBorders(const TgmXMLNode& ANode);
+    TgmSpreadSheetCellStyleHandle* ReadCellXf(const TgmXMLNode& ANode);
+    TgmSpreadSheetCellStyleHandle* ReadDxf(const TgmXMLNode& ANode);
+    void ReadAlignment(TgmSpreadSheetCellStyleHandle& AStyle, const TgmXMLNode* AOwn, const TgmXMLNode* AInherited);
+    template <auto ARead>
+    TgmHashTableItem* ReadItem(const TgmXMLNode& ANode)
+    {
+        return (this->*ARead)(ANode);
+    }
+    TgmXMLNode* FCellStyleXfs = nullptr;
+    // The formats of numFmts by the id cell formats name them with.
+    QHash<int, TgmSpreadSheetFormatHandle*> FFormatById;
+};
+
+class TgmSpreadSheetXLSXReaderWorkbookParser : public TgmSpreadSheetXLSXReaderCustomDocumentParser
+{
+public:
+    TgmSpreadSheetXLSXReaderWorkbookParser(TgmSpreadSheetXLSXReader& AOwner, const QByteArray& AFileName);
+    void Execute() override;
+
+private:
+    void ReadResources();
+    void ReadProperties();
+    void ReadProtection(const TgmXMLNode& ANode);
+    void ReadSheet(const TgmXMLNode& ANode, int APosition);
+    void ReadExternalReference(const TgmXMLNode& ANode);
+    void ReadDefinedName(const TgmXMLNode& ANode);
+    void ReadBookView();
+    QHash<QString, TgmSpreadSheetTableView*> FLocalSheetIdMap;
+};
+
+class TgmSpreadSheetXLSXReaderWorksheetParser : public TgmSpreadSheetXLSXReaderCustomDocumentParser
+{
+public:
+    TgmSpreadSheetXLSXReaderWorksheetParser(TgmSpreadSheetXLSXReader& AOwner, const QByteArray& AFileName,
+                                            TgmSpreadSheetTableView* AView, int ASheetIndex);
+    void Execute() override;
+
+    // Points to pixels.
+    static int ConvertRowHeight(double APoints);
+    // The 0-based column of an A1 reference ("B5" gives 1); -1 for a text
+    // that is no reference or lies past the last column.
+    static int ParseColumnIndex(QByteArrayView AText);
+
+private:
+    TgmXMLNode* FindElement(QByteArrayView AName) const { return gmXLSXFindChild(FNode, AName); }
+    void ReadCells();
+    void ReadSheetFormatProperties(const TgmXMLNode& ANode);
+    void ReadColumn(const TgmXMLNode& ANode);
+    void ReadSheetData();
+    void ProcessRow(const TgmXMLNode& ANode);
+    void ReadCell(TgmSpreadSheetTableRow& ARow, int ARowIndex, const TgmXMLNode& ANode);
+    void ReadMergedCell(const TgmXMLNode& ANode);
+    void ReadHyperlink(const TgmXMLNode& ANode);
+    void ReadOutlineProperties();
+    void ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart, int AFinish, const TgmXMLNode& ANode);
+    TgmSpreadSheetCellStyleHandle* CellStyle(int AIndex);
+
+    void ReadPrinting();
+    void ReadHeaderFooter(const TgmXMLNode& ANode);
+    void ReadPageMargins(const TgmXMLNode& ANode);
+    void ReadPageSetup(const TgmXMLNode& ANode);
+    void ReadPrintOptions(const TgmXMLNode& ANode);
+    void ReadViewProperties();
+    void ReadPane(const TgmXMLNode& ANode);
+    void ReadSelection(const TgmXMLNode& ANode);
+    void ReadProtection();
+
+    TgmSpreadSheetTableView* FView;
+    int FSheetIndex;
+    // The part's text; the content of its sheetData (FSheetDataBegin to
+    // FSheetDataEnd) is read a slice of rows at a time.
+    QByteArray FPart;
+    qsizetype FSheetDataBegin = 0;
+    qsizetype FSheetDataEnd = 0;
+};

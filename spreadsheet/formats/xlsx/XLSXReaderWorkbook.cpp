@@ -1,0 +1,209 @@
+// workbook.xml: the theme, styles and shared strings it names, calculation
+// and date settings, workbook protection, sheets, external references,
+// defined names (print areas and titles among them) and the book view.
+
+#include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
+
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
+#include "spreadsheet/formats/xlsx/XmlHelper.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/PasswordHash.h"
+#include "spreadsheet/model/ProtectionInfo.h"
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/Options.h"
+
+TgmSpreadSheetXLSXReaderWorkbookParser::TgmSpreadSheetXLSXReaderWorkbookParser(TgmSpreadSheetXLSXReader& AOwner,
+                                                                               const QByteArray& AFileName)
+    : TgmSpreadSheetXLSXReaderCustomDocumentParser(AOwner, AFileName)
+{
+}
+
+void TgmSpreadSheetXLSXReaderWorkbookParser::Execute()
+{
+    ReadResources();
+    LoadDocument(FOwner.ReadFile(FDocumentFileName));
+    ReadProperties();
+    int position = 0;
+    FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "sheets"),
+                            [&](const TgmXMLNode& ANode) { ReadSheet(ANode, position++); });
+    FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "externalReferences"),
+                            [&](const TgmXMLNode& ANode) { ReadExternalReference(ANode); });
+    FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "definedNames"),
+                            [&](const TgmXMLNode& ANode) { ReadDefinedName(ANode); });
+    ReadBookView();
+}
+
+void TgmSpreadSheetXLSXReaderWorkbookParser::ReadResources()
+{
+    if (const auto* theme = FRels.FindByType(gmXLSX::RelsTheme))
+        FOwner.ReadTheme(theme->FileName);
+    if (const auto* styles = FRels.FindByType(gmXLSX::RelsStyles))
+        FOwner.ReadStyles(styles->FileName);
+    if (const auto* strings = FRels.FindByType(gmXLSX::RelsSharedStrings))
+        FOwner.ReadSharedStrings(strings->FileName);
+}
+
+std::unique_ptr<IgmSpreadSheetProtectionInfo> gmXLSXReadProtectionInfo(TgmSpreadSheetXLSXReader& AReader,
+                                                                       const TgmXMLNode& ANode,
+                                                                       const TgmXLSXProtectionNames& ANames)
+{
+    if (gmXLSXAttr::Has(ANode, ANames.AlgorithmName)) {
+        auto info = std::make_unique<TgmSpreadSheetStrongProtectionInfo>();
+        info->SetHashAlgorithm(
+            TgmSpreadSheetXLSXHelper::StringToHashAlgorithm(gmXLSXAttr::Value(ANode, ANames.AlgorithmName)));
+        // An empty hash or salt stays empty rather than failing the load.
+        const QString hash = gmXLSXAttr::String(ANode, ANames.HashValue);
+        const QString salt = gmXLSXAttr::String(ANode, ANames.SaltValue);
+        try {
+            if (!hash.trimmed().isEmpty())
+                info->SetHashValueAsString(hash);
+            if (!salt.trimmed().isEmpty())
+                info->SetSaltValueAsString(salt);
+        } catch (const EgmSpreadSheetReaderError&) {
+            throw;
+        } catch (const std::exception& e) {
+            AReader.DoError(QString::fromUtf8(e.what()), ssmtError);
+        }
+        const qint64 spinCount = ANode.Attributes().GetValueAsInt64(ANames.SpinCount, 0);
+        // A crafted count would make checking a password run for hours.
+        if (spinCount < 0 || spinCount > gmMaxPasswordHashSpinCount) {
+            AReader.DoError(sgmErrorPasswordHashSpinCount.Text(), ssmtError);
+            return nullptr;
+        }
+        info->SetSpinCount(qint32(spinCount));
+        return info;
+    }
+    if (gmXLSXAttr::Has(ANode, ANames.Password)) {
+        auto info = std::make_unique<TgmSpreadSheetStandardProtectionInfo>();
+        try {
+            info->SetKeyWordAsString(gmXLSXAttr::String(ANode, ANames.Password));
+        } catch (const EgmSpreadSheetReaderError&) {
+            throw;
+        } catch (const std::exception& e) {
+            AReader.DoError(QString::fromUtf8(e.what()), ssmtError);
+        }
+        return info;
+    }
+    return nullptr;
+}
+
+void TgmSpreadSheetXLSXReaderWorkbookParser::ReadProperties()
+{
+    TgmCustomSpreadSheet& book = *FOwner.SpreadSheet();
+    TgmXMLNode* calc = gmXLSXFindChild(FNode, "calcPr");
+    book.OptionsBehavior()->SetIterativeCalculationMaxCount(calc ? gmXLSXAttr::Int(*calc, "iterateCount", 100) : 100);
+    book.OptionsBehavior()->SetIterativeCalculation(calc && gmXLSXAttr::Bool(*calc, "iterate", false));
+    book.OptionsView()->SetR1C1Reference(calc && gmXMLSameText(gmXLSXAttr::Value(*calc, "refMode"), "R1C1"));
+    TgmXMLNode* properties = gmXLSXFindChild(FNode, "workbookPr");
+    book.OptionsView()->SetDateTimeSystem(properties && gmXLSXAttr::Bool(*properties, "date1904", false) ? dts1904
+                                                                                                         : dts1900);
+    ReadProtection(*FNode);
+}
+
+void TgmSpreadSheetXLSXReaderWorkbookParser::ReadProtection(const TgmXMLNode& ANode)
+{
+    TgmSpreadSheetWorkbookProtectionOptions& options = *FOwner.SpreadSheet()->OptionsProtection();
+    options.SetProtected(false);
+    options.SetProtectionInfo(nullptr);
+    TgmXMLNode* protection = gmXLSXFindChild(&ANode, "workbookProtection");
+    if (!protection)
+        return;
+    options.SetAllowChangeStructure(!gmXLSXAttr::Bool(*protection, "lockStructure", false));
+    if (auto info = gmXLSXReadProtectionInfo(FOwner, *protection, {"workbookAlgorithmName", "workbookHashValue", "workbookSaltValue", "workbookSpinCount", "workbookPassword"}))
+        options.SetProtectionInfo(std::move(info));
+    options.SetProtected(true);
+}
+
+void TgmSpreadSheetXLSXReaderWorkbookParser::ReadSheet(const TgmXMLNode& ANode, int APosition)
+{
+    const QByteArrayView id = gmXLSXAttr::Value(ANode, "r:id");
+    const TgmSpreadSheetXLSXReaderRels::TItem* item = FRels.Find(id);
+    if (!item) {
+        FOwner.DoError(uiFormat(sgmErrorInvalidRelationshipId, {QString::fromUtf8(id)}), ssmtError);
+        return;
+    }
+    // Chart, dialog and macro sheets are not read.
+    if (!gmXMLSameText(item->FileType, gmXLSX::RelsWorksheet))
+        return;
+    TgmCustomSpreadSheet& book = *FOwner.SpreadSheet();
+    QString caption = gmXLSXAttr::String(ANode, "name");
+    // Two sheets of one name would share their cells: the second is renamed.
+    if (!caption.isEmpty() && book.GetSheetByName(caption))
+        caption = book.GetUniqueSheetCaption(caption);
+    auto* view = dynamic_cast<TgmSpreadSheetTableView*>(book.AddSheet(caption));
+    if (!view)
+        throw EgmSpreadSheetReaderError(sgmErrorUnsupportedSheetType.Text());
+    if (gmXMLSameText(gmXLSXAttr::Value(ANode, "state"), "hidden"))
+        view->SetVisible(false);
+    FLocalSheetIdMap.insert(QString::number(APosition), view);
+    TgmSpreadSheetXLSXReaderWorksheetParser(FOwner, item->FileName, view, book.SheetCount() - 1).Execute();
+}
+
+void TgmSpreadSheetXLSXReaderWorkbookParser::ReadExternalReference(const TgmXMLNode& ANode)
+{
+    const QByteArrayView id = gmXLSXAttr::Value(ANode, "r:id");
+    const TgmSpreadSheetXLSXReaderRels::TItem* item = FRels.Find(id);
+    if (!item) {
+        FOwner.DoError(uiFormat(sgmErrorInvalidRelationshipId, {QString::fromUtf8(id)}), ssmtError);
+        return;
+    }
+    TgmSpreadSheetXLSXReaderRels rels;
+    rels.Load(FOwner, item->FileName);
+    std::unique_ptr<TgmXMLDocument> document = FOwner.ReadXML(item->FileName);
+    TgmXMLNode* book = gmXLSXFindChild(document->Root()->First(), "externalBook");
+    if (!book)
+        return;
+    const QByteArrayView bookId = gmXLSXAttr::Value(*book, "r:id");
+    const TgmSpreadSheetXLSXReaderRels::TItem* target = rels.Find(bookId);
+    if (!target) {
+        FOwner.DoError(uiFormat(sgmErrorInvalidRelationshipId, {QString::fromUtf8(bookId)}), ssmtError);
+        return;
+    }
+    FOwner.FExternalLinks.push_back(QString::fromUtf8(target->FileName));
+}
+
+void TgmSpreadSheetXLSXReaderWorkbookParser::ReadDefinedName(const TgmXMLNode& ANode)
+{
+    TgmSpreadSheetTableView* scope = nullptr;
+    if (gmXLSXAttr::Has(ANode, "localSheetId")) {
+        const QString id = gmXLSXAttr::String(ANode, "localSheetId");
+        scope = FLocalSheetIdMap.value(id);
+        if (!scope)
+            FOwner.DoError(uiFormat(sgmErrorInvalidSheetId, {id}), ssmtWarning);
+    }
+    const QString caption = gmXLSXAttr::String(ANode, "name");
+    const QString reference = TgmSpreadSheetXLSXReader::DecodeText(ANode.Text().View());
+    const bool printArea = caption == QLatin1String("_xlnm.Print_Area");
+    const bool printTitles = caption == QLatin1String("_xlnm.Print_Titles");
+    if (printArea || printTitles) {
+        QString sheetCaption;
+        const std::vector<TRect> areas = TgmSpreadSheetPrintAreasHelper::ParseAreas(reference, sheetCaption);
+        TgmSpreadSheetTableView* sheet = scope;
+        if (!sheetCaption.isEmpty())
+            sheet = dynamic_cast<TgmSpreadSheetTableView*>(FOwner.SpreadSheet()->GetSheetByName(sheetCaption));
+        if (sheet) {
+            if (printArea)
+                TgmSpreadSheetPrintAreasHelper::ImportPrintArea(*sheet, areas);
+            else
+                TgmSpreadSheetPrintAreasHelper::ImportPrintTitles(*sheet, areas);
+        }
+        return;
+    }
+    FOwner.FDefinedNames.push_back({caption, reference, scope});
+}
+
+void TgmSpreadSheetXLSXReaderWorkbookParser::ReadBookView()
+{
+    TgmXMLNode* view = gmXLSXFindChild(gmXLSXFindChild(FNode, "bookViews"), "workbookView");
+    if (!view)
+        return;
+    TgmCustomSpreadSheet& book = *FOwner.SpreadSheet();
+    const int active = gmXLSXAttr::Int(*view, "activeTab", book.ActiveSheetIndex());
+    if (active >= 0 && active < book.SheetCount())
+        book.SetActiveSheetIndex(active);
+    book.OptionsView()->SetHorizontalScrollBar(gmXLSXAttr::Bool(*view, "showHorizontalScroll", true));
+    book.OptionsView()->SetVerticalScrollBar(gmXLSXAttr::Bool(*view, "showVerticalScroll", true));
+}

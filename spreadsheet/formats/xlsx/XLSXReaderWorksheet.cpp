@@ -1,0 +1,788 @@
+// A worksheet part: default sizes, columns, rows and cells, merged cells,
+// hyperlinks, outlines, the sheet view, print settings and protection.
+//
+// The sheetData element is cut out of the part before the part becomes a
+// tree; its rows are parsed a slice at a time (each slice a run of whole row
+// elements), so the memory a sheet needs does not grow with its cell count.
+
+#include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
+
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
+#include "spreadsheet/formats/xlsx/XmlHelper.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/ColumnWidthHelper.h"
+#include "spreadsheet/model/DefaultCellStyle.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/HeaderFooterOptions.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/ProtectionInfo.h"
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/ReferenceParser.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/ValueUtils.h"
+
+#include <QDateTime>
+#include <charconv>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Scanning the markup of a part for element boundaries. Comments, CDATA
+// sections and processing instructions are skipped whole, so that text
+// inside them never counts as a tag.
+
+bool IsNameEnd(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/';
+}
+
+// The local name of the tag whose name starts at p.
+QByteArrayView TagLocalName(const char* p, const char* end)
+{
+    const char* start = p;
+    while (p < end && !IsNameEnd(*p))
+        ++p;
+    QByteArrayView name(start, p - start);
+    const qsizetype colon = name.lastIndexOf(':');
+    return colon < 0 ? name : name.sliced(colon + 1);
+}
+
+// Past the markup that starts with "<" at p; end when it is not closed.
+const char* SkipMarkup(const char* p, const char* end)
+{
+    auto skipTo = [&](QByteArrayView terminator) {
+        const qsizetype at = QByteArrayView(p, end - p).indexOf(terminator);
+        return at < 0 ? end : p + at + terminator.size();
+    };
+    const QByteArrayView rest(p, end - p);
+    if (rest.startsWith("<!--"))
+        return skipTo("-->");
+    if (rest.startsWith("<![CDATA["))
+        return skipTo("]]>");
+    if (rest.startsWith("<?"))
+        return skipTo("?>");
+    // A tag: a ">" inside a quoted attribute value does not end it.
+    char quote = 0;
+    for (++p; p < end; ++p) {
+        if (quote) {
+            if (*p == quote)
+                quote = 0;
+        } else if (*p == '"' || *p == '\'') {
+            quote = *p;
+        } else if (*p == '>') {
+            return p + 1;
+        }
+    }
+    return end;
+}
+
+// The content of the first element of that local name: [begin, end) of
+// what lies between its tags; false when there is none.
+bool FindElementContent(QByteArrayView AData, QByteArrayView AName, qsizetype& ABegin, qsizetype& AEnd)
+{
+    const char* const start = AData.data();
+    const char* const end = start + AData.size();
+    const char* p = start;
+    bool inside = false;
+    while (p < end) {
+        const char* lt = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+        if (!lt)
+            break;
+        if (lt + 1 < end && lt[1] != '!' && lt[1] != '?') {
+            const bool closing = lt[1] == '/';
+            const QByteArrayView name = TagLocalName(lt + (closing ? 2 : 1), end);
+            if (gmXMLSameText(name, AName)) {
+                if (closing && inside) {
+                    AEnd = lt - start;
+                    return true;
+                }
+                if (!closing && !inside) {
+                    const char* after = SkipMarkup(lt, end);
+                    ABegin = AEnd = after - start;
+                    if (after - lt >= 2 && after[-2] == '/')
+                        return true; // <sheetData/>
+                    inside = true;
+                    p = after;
+                    continue;
+                }
+            }
+        }
+        p = SkipMarkup(lt, end);
+    }
+    if (inside)
+        AEnd = AData.size(); // unclosed: to the end of the part
+    return inside;
+}
+
+// Parses a decimal number the whole text holds ("." as separator).
+bool TryParseFloat(QByteArrayView AText, double& AValue)
+{
+    const char* begin = AText.data();
+    const char* end = begin + AText.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\r' || *begin == '\n'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
+        --end;
+    if (begin < end && *begin == '+')
+        ++begin;
+    if (begin == end)
+        return false;
+    const auto result = std::from_chars(begin, end, AValue);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(AValue);
+}
+
+bool TryParseInt64(QByteArrayView AText, qint64& AValue)
+{
+    const auto result = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
+    return result.ec == std::errc() && result.ptr == AText.data() + AText.size() && !AText.isEmpty();
+}
+
+} // namespace
+
+TgmSpreadSheetXLSXReaderWorksheetParser::TgmSpreadSheetXLSXReaderWorksheetParser(TgmSpreadSheetXLSXReader& AOwner,
+                                                                                 const QByteArray& AFileName,
+                                                                                 TgmSpreadSheetTableView* AView,
+                                                                                 int ASheetIndex)
+    : TgmSpreadSheetXLSXReaderCustomDocumentParser(AOwner, AFileName), FView(AView), FSheetIndex(ASheetIndex)
+{
+    FPart = AOwner.ReadFile(AFileName);
+    if (FindElementContent(FPart, "sheetData", FSheetDataBegin, FSheetDataEnd)) {
+        // The tree gets the part around the rows; the rows stay in FPart.
+        QByteArray rest;
+        rest.reserve(FPart.size() - (FSheetDataEnd - FSheetDataBegin));
+        rest.append(QByteArrayView(FPart).first(FSheetDataBegin));
+        rest.append(QByteArrayView(FPart).sliced(FSheetDataEnd));
+        LoadDocument(rest);
+    } else {
+        LoadDocument(FPart);
+        FPart.clear();
+    }
+}
+
+int TgmSpreadSheetXLSXReaderWorksheetParser::ConvertRowHeight(double APoints)
+{
+    return TgmValueUnitsHelper::PointsToPixels(std::clamp(APoints, 0.0, 409.5));
+}
+
+int TgmSpreadSheetXLSXReaderWorksheetParser::ParseColumnIndex(QByteArrayView AText)
+{
+    qsizetype i = 0;
+    if (i < AText.size() && AText[i] == '$')
+        ++i;
+    qint64 column = 0;
+    const qsizetype first = i;
+    for (; i < AText.size(); ++i) {
+        char c = AText[i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c < 'A' || c > 'Z')
+            break;
+        column = column * 26 + (c - 'A' + 1);
+        if (column > TgmSpreadSheetXLSXReader::MaxColumn + 1)
+            return -1;
+    }
+    if (i == first)
+        return -1;
+    if (i < AText.size() && AText[i] == '$')
+        ++i;
+    // The row part must be a number, though the enclosing row counts.
+    const qsizetype digits = i;
+    while (i < AText.size() && AText[i] >= '0' && AText[i] <= '9')
+        ++i;
+    if (i != AText.size() || i == digits)
+        return -1;
+    return int(column - 1);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::Execute()
+{
+    ReadCells();
+    ReadPrinting();
+    ReadViewProperties();
+    // Conditional formats, drawings and comments are read with their own
+    // features; their parts are passed over here.
+    ReadProtection();
+}
+
+TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSXReaderWorksheetParser::CellStyle(int AIndex)
+{
+    TgmSpreadSheetHashTableItemList& styles = FOwner.Styles();
+    if (AIndex < 0 || AIndex >= styles.Count()) {
+        FOwner.DoError(uiFormat(sgmErrorInvalidStyleIndex, {QString::number(AIndex)}), ssmtError);
+        return nullptr;
+    }
+    return static_cast<TgmSpreadSheetCellStyleHandle*>(styles.Items(AIndex));
+}
+
+// ---------------------------------------------------------------------------
+// Cells
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCells()
+{
+    if (TgmXMLNode* format = FindElement("sheetFormatPr"))
+        ReadSheetFormatProperties(*format);
+    TgmSpreadSheetStates& state = FOwner.SpreadSheet()->State();
+    const bool wasReading = state.Contains(sssReadingCells);
+    state.Include(sssReadingCells);
+    try {
+        if (TgmXMLNode* columns = FindElement("cols"))
+            for (TgmXMLNode* column = columns->First(); column; column = column->Next())
+                ReadColumn(*column);
+        ReadSheetData();
+    } catch (...) {
+        if (!wasReading)
+            state.Exclude(sssReadingCells);
+        throw;
+    }
+    if (!wasReading)
+        state.Exclude(sssReadingCells);
+    if (TgmXMLNode* merged = FindElement("mergeCells"))
+        for (TgmXMLNode* cell = merged->First(); cell; cell = cell->Next())
+            ReadMergedCell(*cell);
+    if (TgmXMLNode* links = FindElement("hyperlinks"))
+        for (TgmXMLNode* link = links->First(); link; link = link->Next())
+            ReadHyperlink(*link);
+    ReadOutlineProperties();
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetFormatProperties(const TgmXMLNode& ANode)
+{
+    TgmSpreadSheetExcelColumnWidthHelper& helper = FOwner.ColumnWidthHelper();
+    if (gmXLSXAttr::Has(ANode, "defaultColWidth"))
+        FView->Columns()->SetDefaultSize(
+            helper.WidthToPixels(std::clamp(gmXLSXAttr::Float(ANode, "defaultColWidth", 0), 0.0, 255.0)));
+    else
+        FView->Columns()->SetDefaultSize(
+            helper.CharsNumberToPixels(std::clamp(gmXLSXAttr::Int(ANode, "baseColWidth", 8), 0, 255)) + 3);
+    // Without a height the sheet keeps the default one.
+    if (gmXLSXAttr::Bool(ANode, "customHeight", true) && gmXLSXAttr::Float(ANode, "defaultRowHeight", 0) > 0)
+        FView->Rows()->SetDefaultSize(ConvertRowHeight(gmXLSXAttr::Float(ANode, "defaultRowHeight", 0)));
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart,
+                                                           int AFinish, const TgmXMLNode& ANode)
+{
+    // Eight levels at most, as the format allows.
+    const int level = std::clamp(gmXLSXAttr::Int(ANode, "outlineLevel", 0), 0, 7);
+    if (level > 0)
+        TgmSpreadSheetOutlineHelper::IncreaseOutlineLevelTo(AItems, AStart, level - 1, AFinish);
+    // The item after a collapsed group carries the flag for it.
+    if (AStart > 0 && gmXLSXAttr::Bool(ANode, "collapsed", false))
+        if (TgmSpreadSheetTableItemGroup* group = AItems.Groups()->FindAtLevel(AStart - 1, level))
+            group->SetCollapsedByUser(true);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadColumn(const TgmXMLNode& ANode)
+{
+    constexpr int last = TgmSpreadSheetXLSXReader::MaxColumn;
+    const int start = std::clamp(gmXLSXAttr::Int(ANode, "min", 0), 0, last + 1) - 1;
+    const int finish = std::clamp(gmXLSXAttr::Int(ANode, "max", 0), 0, last + 1) - 1;
+    if (finish < 0)
+        return;
+    int width = -1;
+    if (gmXLSXAttr::Has(ANode, "width"))
+        width = FOwner.ColumnWidthHelper().WidthToPixels(std::clamp(gmXLSXAttr::Float(ANode, "width", 0), 0.0, 255.0));
+    const bool customWidth = gmXLSXAttr::Bool(ANode, "customWidth", false);
+    const int styleIndex = gmXLSXAttr::Int(ANode, "style", -1);
+    TgmSpreadSheetCellStyleHandle* style = styleIndex >= 0 ? CellStyle(styleIndex) : nullptr;
+    const bool hidden = gmXLSXAttr::Bool(ANode, "hidden", false);
+    TgmSpreadSheetTableColumns& columns = *FView->Columns();
+    if (finish == last && (start <= 0 || start == columns.Count())) {
+        // The element describes the sheet's default column.
+        columns.SetDefaultSize(std::max(width, 0));
+        if (style)
+            FOwner.SpreadSheet()->DefaultCellStyle()->SetHandle(style);
+        return;
+    }
+    ApplyOutline(columns, std::max(start, 0), finish, ANode);
+    for (int index = std::max(start, 0); index <= finish; ++index) {
+        TgmSpreadSheetTableColumn* column = columns.CreateItem(index);
+        if (style)
+            column->SetStyleHandle(style);
+        if (width >= 0) {
+            column->SetSize(width);
+            if (!customWidth) {
+                TgmSpreadSheetTableItem::TState itemState = column->GetState();
+                itemState.CustomSize = false;
+                column->RestoreState(itemState);
+            }
+        }
+        if (hidden)
+            column->SetVisible(false);
+    }
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
+{
+    if (FSheetDataEnd <= FSheetDataBegin)
+        return;
+    // Slices of about this many bytes keep each tree small.
+    constexpr qsizetype SliceSize = 1 << 20;
+    const char* const start = FPart.constData() + FSheetDataBegin;
+    const char* const end = FPart.constData() + FSheetDataEnd;
+    const char* sliceStart = start;
+    const char* p = start;
+    auto parseSlice = [&](const char* sliceEnd) {
+        if (sliceEnd <= sliceStart)
+            return;
+        TgmXMLDocument slice;
+        slice.LoadFromString(QByteArrayView(sliceStart, sliceEnd - sliceStart));
+        for (TgmXMLNode* row = slice.Root()->First(); row; row = row->Next())
+            if (gmXMLSameText(gmXLSXLocalName(*row), "row"))
+                ProcessRow(*row);
+        sliceStart = sliceEnd;
+    };
+    while (p < end) {
+        const char* lt = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+        if (!lt)
+            break;
+        // A slice ends just before a row's start tag.
+        if (lt - sliceStart >= SliceSize && lt + 1 < end && lt[1] != '/' && lt[1] != '!' && lt[1] != '?' &&
+            gmXMLSameText(TagLocalName(lt + 1, end), "row"))
+            parseSlice(lt);
+        p = SkipMarkup(lt, end);
+    }
+    parseSlice(end);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ProcessRow(const TgmXMLNode& ANode)
+{
+    TgmSpreadSheetTableRows& rows = *FView->Rows();
+    int index = rows.Count();
+    if (const TgmXMLNodeAttribute* r = ANode.Attributes().Find("r")) {
+        qint64 number = 0;
+        if (TryParseInt64(r->Value().View(), number) && number >= 1) {
+            if (number > TgmSpreadSheetXLSXReader::MaxRow + 1) {
+                FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {r->Value().ToString()}), ssmtError);
+                return;
+            }
+            index = int(number - 1);
+        }
+    }
+    if (index > TgmSpreadSheetXLSXReader::MaxRow) {
+        FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {QString::number(qint64(index) + 1)}), ssmtError);
+        return;
+    }
+    TgmSpreadSheetTableRow* row = rows.CreateItem(index);
+    if (ANode.Attributes().First()) {
+        ApplyOutline(rows, index, index, ANode);
+        if (gmXLSXAttr::Has(ANode, "ht")) {
+            row->SetSize(ConvertRowHeight(gmXLSXAttr::Float(ANode, "ht", 0)));
+            if (!gmXLSXAttr::Bool(ANode, "customHeight", false)) {
+                TgmSpreadSheetTableItem::TState itemState = row->GetState();
+                itemState.CustomSize = false;
+                row->RestoreState(itemState);
+            }
+        }
+        if (gmXLSXAttr::Bool(ANode, "hidden", false))
+            row->SetVisible(false);
+        if (gmXLSXAttr::Bool(ANode, "customFormat", false))
+            if (TgmSpreadSheetCellStyleHandle* style = CellStyle(gmXLSXAttr::Int(ANode, "s", 0)))
+                row->SetStyleHandle(style);
+    }
+    int nextColumn = 0;
+    for (TgmXMLNode* cell = ANode.First(); cell; cell = cell->Next()) {
+        ReadCell(*row, index, *cell);
+        (void)nextColumn;
+    }
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmSpreadSheetTableRow& ARow, int ARowIndex,
+                                                       const TgmXMLNode& ANode)
+{
+    // One pass over the attributes: r, s and t.
+    QByteArrayView reference, type;
+    const TgmXMLNodeAttribute* styleAttr = nullptr;
+    bool hasReference = false;
+    for (const TgmXMLNodeAttribute* attr = ANode.Attributes().First(); attr; attr = attr->Next()) {
+        const QByteArrayView name = attr->Name().View();
+        if (name.size() != 1)
+            continue;
+        switch (name[0]) {
+        case 'r':
+        case 'R':
+            reference = attr->Value().View();
+            hasReference = true;
+            break;
+        case 's':
+        case 'S':
+            styleAttr = attr;
+            break;
+        case 't':
+        case 'T':
+            type = attr->Value().View();
+            break;
+        default:
+            break;
+        }
+    }
+    int column;
+    if (hasReference) {
+        column = ParseColumnIndex(reference);
+        if (column < 0) {
+            FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::fromUtf8(reference)}), ssmtError);
+            return;
+        }
+    } else {
+        column = int(ARow.CellCount());
+        if (column > TgmSpreadSheetXLSXReader::MaxColumn) {
+            FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}), ssmtError);
+            return;
+        }
+    }
+    auto* cell = static_cast<TgmSpreadSheetCell*>(ARow.CreateCell(column));
+    if (styleAttr) {
+        qint64 index = -1;
+        TryParseInt64(styleAttr->Value().View(), index);
+        if (TgmSpreadSheetCellStyleHandle* style = CellStyle(int(std::clamp<qint64>(index, -1, INT_MAX))))
+            cell->SetStyleHandle(style);
+    }
+    TgmXMLNode* value = nullptr;
+    TgmXMLNode* formula = nullptr;
+    TgmXMLNode* inlineString = nullptr;
+    for (TgmXMLNode* child = ANode.First(); child; child = child->Next()) {
+        const QByteArrayView name = gmXLSXLocalName(*child);
+        if (name == "v" || name == "V")
+            value = child;
+        else if (name == "f" || name == "F")
+            formula = child;
+        else if (gmXMLSameText(name, "is"))
+            inlineString = child;
+    }
+    if (formula)
+        FOwner.Formulas().Add(FView, FSheetIndex, ARowIndex, column, *formula);
+    // A formula cell shows its cached value until the formula is calculated.
+    const TgmSpreadSheetXLSXCellType cellType = TgmSpreadSheetXLSXHelper::StringToCellType(type);
+    if (cellType == sxctRichText) {
+        if (!inlineString && value)
+            inlineString = gmXLSXFindChild(value, "is");
+        if (inlineString)
+            cell->SetAsSharedString(FOwner.ParseString(*inlineString));
+        return;
+    }
+    if (!value)
+        return;
+    const QByteArrayView text = value->Text().View();
+    switch (cellType) {
+    case sxctBoolean:
+        cell->SetAsBoolean(TgmXMLHelper::DecodeBoolean(text));
+        break;
+    case sxctError: {
+        // Kept as the error value, so that saving writes it back as one.
+        TgmSpreadSheetFormulaErrorCode code = ecNone;
+        const QString errorText = TgmSpreadSheetXLSXReader::DecodeText(text);
+        if (gmSpreadSheetTryTextToErrorCode(errorText, code) && code != ecNone)
+            cell->SetAsError(code);
+        else
+            cell->SetAsString(errorText);
+        break;
+    }
+    case sxctFloat: {
+        double number = 0;
+        if (!TryParseFloat(text, number))
+            FOwner.DoError(QStringLiteral("'%1' is not a valid floating point value")
+                                          .arg(TgmSpreadSheetXLSXReader::DecodeText(text)), ssmtError);
+        else
+            cell->SetAsFloat(number);
+        break;
+    }
+    case sxctSharedString: {
+        qint64 index = -1;
+        TryParseInt64(text, index);
+        TgmSpreadSheetHashTableItemList& strings = FOwner.SharedStrings();
+        if (index < 0 || index >= strings.Count()) {
+            FOwner.DoError(uiFormat(sgmErrorInvalidSharedStringIndex,
+                                               {QString::number(std::clamp<qint64>(index, -1, INT_MAX))}), ssmtError);
+            break;
+        }
+        cell->SetAsSharedString(static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index))));
+        break;
+    }
+    case sxctString: {
+        double number = 0;
+        if (TryParseFloat(text, number))
+            cell->SetAsFloat(number);
+        else
+            cell->SetAsString(TgmSpreadSheetXLSXReader::DecodeText(text));
+        break;
+    }
+    case sxctFormula:
+        // The text result of a formula.
+        cell->SetAsString(TgmSpreadSheetXLSXReader::DecodeText(text));
+        break;
+    case sxctUnknown:
+        if (gmXMLSameText(type, "d")) {
+            // An ISO 8601 date: the serial of the workbook's date system.
+            QDateTime date = QDateTime::fromString(QString::fromUtf8(text).trimmed(), Qt::ISODateWithMs);
+            if (!date.isValid())
+                date = QDateTime::fromString(QString::fromUtf8(text).trimmed(), Qt::ISODate);
+            if (date.isValid()) {
+                date.setTimeSpec(Qt::UTC);
+                const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+                const double days = double(origin.msecsTo(date)) / 86400000.0;
+                cell->SetAsFloat(gmSpreadSheetDateTimeToSerial(FOwner.SpreadSheet()->GetActualDateTimeSystem(), days));
+            }
+        }
+        break;
+    case sxctRichText:
+        break;
+    }
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadMergedCell(const TgmXMLNode& ANode)
+{
+    const TRect area = gmSpreadSheetParseAreaReference(gmXLSXAttr::String(ANode, "ref"));
+    if (area.Left < 0 || area.Top < 0 || area.Right < 0 || area.Bottom < 0)
+        return;
+    if (area.Right > TgmSpreadSheetXLSXReader::MaxColumn || area.Bottom > TgmSpreadSheetXLSXReader::MaxRow)
+        return;
+    FView->MergedCells()->Add(area);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadHyperlink(const TgmXMLNode& ANode)
+{
+    TgmSpreadSheetXLSXHyperlinkInfo info;
+    info.Sheet = FView;
+    info.Area = gmSpreadSheetParseAreaReference(gmXLSXAttr::String(ANode, "ref"));
+    if (gmXLSXAttr::Has(ANode, "display"))
+        info.DisplayText = gmXLSXAttr::String(ANode, "display");
+    if (gmXLSXAttr::Has(ANode, "tooltip"))
+        info.ScreenTip = gmXLSXAttr::String(ANode, "tooltip");
+    if (gmXLSXAttr::Has(ANode, "location")) {
+        info.Target = gmXLSXAttr::String(ANode, "location");
+        if (!info.Target.startsWith(u'='))
+            info.Target.prepend(u'=');
+    } else if (const TgmSpreadSheetXLSXReaderRels::TItem* item = FRels.Find(gmXLSXAttr::Value(ANode, "r:id"))) {
+        info.Target = QString::fromUtf8(item->FileName);
+    }
+    FOwner.FHyperlinks.push_back(std::move(info));
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadOutlineProperties()
+{
+    TgmXMLNode* outline = gmXLSXFindChild(FindElement("sheetPr"), "outlinePr");
+    if (!outline)
+        return;
+    if (!gmXLSXAttr::Bool(*outline, "summaryRight", true))
+        FView->Columns()->Groups()->SetExpandButtonPosition(gebpGroupStart);
+    if (!gmXLSXAttr::Bool(*outline, "summaryBelow", true))
+        FView->Rows()->Groups()->SetExpandButtonPosition(gebpGroupStart);
+}
+
+// ---------------------------------------------------------------------------
+// Print settings
+
+namespace {
+
+TgmDefaultBoolean ThreeState(const TgmXMLNode& ANode, QByteArrayView AName)
+{
+    switch (ANode.Attributes().GetValueAsDefaultBoolean(AName)) {
+    case 0:
+        return bFalse;
+    case 1:
+        return bTrue;
+    default:
+        return bDefault;
+    }
+}
+
+} // namespace
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadPrinting()
+{
+    if (TgmXMLNode* node = FindElement("headerFooter"))
+        ReadHeaderFooter(*node);
+    if (TgmXMLNode* node = FindElement("pageMargins"))
+        ReadPageMargins(*node);
+    if (TgmXMLNode* node = FindElement("pageSetup"))
+        ReadPageSetup(*node);
+    TgmSpreadSheetTableViewOptionsPrint& print = *FView->OptionsPrint();
+    auto readBreaks = [](const TgmXMLNode* AList, TgmSpreadSheetTableViewOptionsPrintPageBreaks& ABreaks) {
+        for (TgmXMLNode* node = AList ? AList->First() : nullptr; node; node = node->Next())
+            if (gmXLSXAttr::Bool(*node, "man", false))
+                ABreaks.Add(quint32(std::max(gmXLSXAttr::Int(*node, "id", 0), 0)));
+    };
+    readBreaks(FindElement("rowBreaks"), print.Pagination().RowPageBreaks());
+    readBreaks(FindElement("colBreaks"), print.Pagination().ColumnPageBreaks());
+    if (TgmXMLNode* setup = gmXLSXFindChild(FindElement("sheetPr"), "pageSetUpPr"))
+        print.Page().SetScaleMode(gmXLSXAttr::Bool(*setup, "fitToPage", false) ? oppsmFitToPage : oppsmAdjustToScale);
+    if (TgmXMLNode* node = FindElement("printOptions"))
+        ReadPrintOptions(*node);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadHeaderFooter(const TgmXMLNode& ANode)
+{
+    TgmSpreadSheetTableViewOptionsPrintHeaderFooter& headerFooter = FView->OptionsPrint()->HeaderFooter();
+    headerFooter.SetAlignWithMargins(ThreeState(ANode, "alignWithMargins"));
+    headerFooter.SetScaleWithDocument(ThreeState(ANode, "scaleWithDoc"));
+    auto read = [&](QByteArrayView AName, TgmSpreadSheetTableViewOptionsPrintHeaderFooterText& AText) {
+        if (TgmXMLNode* child = gmXLSXFindChild(&ANode, AName))
+            TgmSpreadSheetHeaderFooterHelper::Parse(AText, TgmSpreadSheetXLSXReader::DecodeText(child->Text().View()));
+    };
+    read("oddFooter", headerFooter.CommonFooter());
+    read("oddHeader", headerFooter.CommonHeader());
+    if (gmXLSXAttr::Bool(ANode, "differentFirst", false)) {
+        read("firstFooter", headerFooter.FirstPageFooter());
+        read("firstHeader", headerFooter.FirstPageHeader());
+    }
+    if (gmXLSXAttr::Bool(ANode, "differentOddEven", false)) {
+        read("evenFooter", headerFooter.EvenPagesFooter());
+        read("evenHeader", headerFooter.EvenPagesHeader());
+    }
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadPageMargins(const TgmXMLNode& ANode)
+{
+    TgmSpreadSheetTableViewOptionsPrintPageMargins& margins = FView->OptionsPrint()->Page().Margins();
+    auto margin = [&](QByteArrayView AName) { return std::clamp(gmXLSXAttr::Float(ANode, AName, 0), 0.0, 100.0); };
+    margins.SetLeft(margin("left"));
+    margins.SetTop(margin("top"));
+    margins.SetRight(margin("right"));
+    margins.SetBottom(margin("bottom"));
+    margins.SetHeader(margin("header"));
+    margins.SetFooter(margin("footer"));
+    margins.SetAssigned(true);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadPageSetup(const TgmXMLNode& ANode)
+{
+    TgmSpreadSheetTableViewOptionsPrint& print = *FView->OptionsPrint();
+    TgmSpreadSheetTableViewOptionsPrintPage& page = print.Page();
+    page.SetFitToHeight(quint32(std::max(gmXLSXAttr::Int(ANode, "fitToHeight", 1), 0)));
+    page.SetFitToWidth(quint32(std::max(gmXLSXAttr::Int(ANode, "fitToWidth", 1), 0)));
+    page.SetOrientation(TgmSpreadSheetXLSXHelper::StringToPrintPageOrientation(gmXLSXAttr::Value(ANode, "orientation")));
+    page.SetScale(gmXLSXAttr::Int(ANode, "scale", 100));
+    if (gmXLSXAttr::Bool(ANode, "useFirstPageNumber", false))
+        page.SetFirstPageNumber(quint32(std::max(gmXLSXAttr::Int(ANode, "firstPageNumber", 0), 0)));
+    TgmSpreadSheetTableViewOptionsPrintPagePaper& paper = page.Paper();
+    paper.SetSizeID(gmXLSXAttr::Int(ANode, "paperSize", 0));
+    const double width = TgmValueUnitsHelper::ValueToInchesF(gmXLSXAttr::String(ANode, "paperWidth"));
+    const double height = TgmValueUnitsHelper::ValueToInchesF(gmXLSXAttr::String(ANode, "paperHeight"));
+    if (width > 0 || height > 0) {
+        paper.CustomSize().SetX(width);
+        paper.CustomSize().SetY(height);
+    }
+    paper.SetAssigned(paper.SizeID() != 0 || (width > 0 && height > 0));
+    TgmSpreadSheetTableViewOptionsPrintPrinting& printing = print.Printing();
+    printing.SetDraft(ThreeState(ANode, "draft"));
+    printing.SetBlackAndWhite(ThreeState(ANode, "blackAndWhite"));
+    printing.SetCopies(quint32(std::max(gmXLSXAttr::Int(ANode, "copies", 0), 0)));
+    printing.SetPageOrder(TgmSpreadSheetXLSXHelper::StringToPrintPageOrder(gmXLSXAttr::Value(ANode, "pageOrder")));
+    print.Source().SetErrorIndication(
+        TgmSpreadSheetXLSXHelper::StringToPrintErrorIndication(gmXLSXAttr::Value(ANode, "errors")));
+    print.Source().SetCellComments(
+        TgmSpreadSheetXLSXHelper::StringToPrintCellComments(gmXLSXAttr::Value(ANode, "cellComments")));
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadPrintOptions(const TgmXMLNode& ANode)
+{
+    TgmSpreadSheetTableViewOptionsPrint& print = *FView->OptionsPrint();
+    print.Printing().SetHorizontalCentered(ThreeState(ANode, "horizontalCentered"));
+    print.Printing().SetVerticalCentered(ThreeState(ANode, "verticalCentered"));
+    print.Source().SetHeaders(ThreeState(ANode, "headings"));
+    print.Source().SetGridLines(ThreeState(ANode, "gridLines"));
+}
+
+// ---------------------------------------------------------------------------
+// View
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadViewProperties()
+{
+    TgmXMLNode* view = gmXLSXFindChild(FindElement("sheetViews"), "sheetView");
+    if (!view)
+        return;
+    TgmSpreadSheetTableViewOptions& options = *FView->Options();
+    options.SetZoomFactor(std::clamp(gmXLSXAttr::Int(*view, "zoomScaleNormal", 100), 10, 400));
+    if (gmXLSXAttr::Bool(*view, "tabSelected", false))
+        FView->SetActive(true);
+    auto flag = [&](QByteArrayView AName, void (TgmSpreadSheetTableViewOptions::*ASetter)(TgmDefaultBoolean)) {
+        if (gmXLSXAttr::Has(*view, AName))
+            (options.*ASetter)(gmXLSXAttr::Bool(*view, AName, false) ? bTrue : bFalse);
+    };
+    flag("showZeros", &TgmSpreadSheetTableViewOptions::SetZeroValues);
+    flag("showFormulas", &TgmSpreadSheetTableViewOptions::SetShowFormulas);
+    flag("showGridLines", &TgmSpreadSheetTableViewOptions::SetGridLines);
+    flag("showRowColHeaders", &TgmSpreadSheetTableViewOptions::SetHeaders);
+    flag("rightToLeft", &TgmSpreadSheetTableViewOptions::SetRightToLeftLayout);
+    QByteArrayView activePane;
+    if (TgmXMLNode* pane = gmXLSXFindChild(view, "pane")) {
+        activePane = gmXLSXAttr::Value(*pane, "activePane");
+        ReadPane(*pane);
+    }
+    for (TgmXMLNode* child = view->First(); child; child = child->Next())
+        if (gmXMLSameText(gmXLSXLocalName(*child), "selection") &&
+            gmXMLSameText(gmXLSXAttr::Value(*child, "pane"), activePane))
+            ReadSelection(*child);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadPane(const TgmXMLNode& ANode)
+{
+    int frozenRow = std::clamp(gmXLSXAttr::Int(ANode, "ySplit", 0), 0, TgmSpreadSheetXLSXReader::MaxRow) - 1;
+    int frozenColumn = std::clamp(gmXLSXAttr::Int(ANode, "xSplit", 0), 0, TgmSpreadSheetXLSXReader::MaxColumn) - 1;
+    int row = 0, column = 0;
+    const TgmXMLNode* view = ANode.Parent();
+    if (view && gmSpreadSheetTryParseCellReference(gmXLSXAttr::String(*view, "topLeftCell"), false, row, column) &&
+        row <= TgmSpreadSheetXLSXReader::MaxRow && column <= TgmSpreadSheetXLSXReader::MaxColumn) {
+        if (frozenColumn >= 0)
+            frozenColumn = std::min(frozenColumn + column, TgmSpreadSheetXLSXReader::MaxColumn);
+        if (frozenRow >= 0)
+            frozenRow = std::min(frozenRow + row, TgmSpreadSheetXLSXReader::MaxRow);
+    }
+    FView->FreezePanes(frozenRow, frozenColumn);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSelection(const TgmXMLNode& ANode)
+{
+    TgmSpreadSheetTableViewSelection& selection = *FView->Selection();
+    selection.Clear();
+    int focusColumn = -1, focusRow = -1;
+    if (gmXLSXAttr::Has(ANode, "activeCell")) {
+        const TRect focus = gmSpreadSheetParseAreaReference(gmXLSXAttr::String(ANode, "activeCell"));
+        focusColumn = focus.Left;
+        focusRow = focus.Top;
+    }
+    const QStringList pieces = gmXLSXAttr::String(ANode, "sqref").split(u' ', Qt::SkipEmptyParts);
+    for (const QString& piece : pieces) {
+        TRect area = gmSpreadSheetParseAreaReference(piece);
+        if (area.Left < 0 || area.Top < 0)
+            continue;
+        if (area.Left == 0 && area.Right >= TgmSpreadSheetXLSXReader::MaxColumn)
+            area.Right = INT_MAX;
+        if (area.Top == 0 && area.Bottom >= TgmSpreadSheetXLSXReader::MaxRow)
+            area.Bottom = INT_MAX;
+        if (!selection.HasArea(area))
+            selection.Add(area, TgmShiftState{ssCtrl}, focusRow, focusColumn);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Protection
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadProtection()
+{
+    TgmXMLNode* node = FindElement("sheetProtection");
+    if (!node)
+        return;
+    TgmSpreadSheetSheetProtectionOptions& options = *FView->OptionsProtection();
+    // Each attribute says the action is locked.
+    options.SetAllowDeleteColumns(!gmXLSXAttr::Bool(*node, "deleteColumns", true));
+    options.SetAllowDeleteRows(!gmXLSXAttr::Bool(*node, "deleteRows", true));
+    options.SetAllowFormatCells(!gmXLSXAttr::Bool(*node, "formatCells", true));
+    options.SetAllowResizeColumns(!gmXLSXAttr::Bool(*node, "formatColumns", true));
+    options.SetAllowResizeRows(!gmXLSXAttr::Bool(*node, "formatRows", true));
+    options.SetAllowInsertColumns(!gmXLSXAttr::Bool(*node, "insertColumns", true));
+    options.SetAllowInsertRows(!gmXLSXAttr::Bool(*node, "insertRows", true));
+    options.SetAllowEditHyperlinks(!gmXLSXAttr::Bool(*node, "insertHyperlinks", true));
+    options.SetAllowEditContainers(!gmXLSXAttr::Bool(*node, "objects", false));
+    options.SetAllowSelectLockedCells(!gmXLSXAttr::Bool(*node, "selectLockedCells", false));
+    options.SetAllowSelectUnlockedCells(!gmXLSXAttr::Bool(*node, "selectUnlockedCells", false));
+    options.SetAllowSort(!gmXLSXAttr::Bool(*node, "sort", false));
+    options.SetProtected(gmXLSXAttr::Bool(*node, "sheet", false));
+    if (auto info = gmXLSXReadProtectionInfo(FOwner, *node,
+                                             {"algorithmName", "hashValue", "saltValue", "spinCount", "password"}))
+        options.SetProtectionInfo(std::move(info));
+}

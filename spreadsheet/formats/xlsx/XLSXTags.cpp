@@ -1,0 +1,154 @@
+#include "spreadsheet/formats/xlsx/XLSXTags.h"
+
+#include <algorithm>
+
+namespace {
+
+bool SameIgnoringCase(QByteArrayView A, QByteArrayView B)
+{
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+// The first index whose token matches, or ADefault.
+template <typename T, size_t N>
+T Lookup(const QByteArrayView (&ATokens)[N], QByteArrayView AText, T ADefault, bool AIgnoreCase = true)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (AIgnoreCase ? SameIgnoringCase(ATokens[i], AText) : ATokens[i] == AText)
+            return T(i);
+    return ADefault;
+}
+
+const QByteArrayView HashAlgorithmTokens[] = {"",           "MD2", "MD4", "MD5", "SHA-1",   "",        "RIPEMD-128",
+                                              "RIPEMD-160", "",    "",    "",    "",        "SHA-256", "SHA-384",
+                                              "SHA-512"};
+const QByteArrayView CellCommentsTokens[] = {"asDisplayed", "atEnd", "none"};
+const QByteArrayView ErrorIndicationTokens[] = {"", "blank", "dash", "displayed", "NA"};
+const QByteArrayView PageOrientationTokens[] = {"default", "landscape", "portrait"};
+const QByteArrayView PageOrderTokens[] = {"", "downThenOver", "overThenDown"};
+
+} // namespace
+
+const QByteArrayView TgmSpreadSheetXLSXHelper::AlignHorzTokens[7] = {"general", "left",    "center",     "right",
+                                                                     "fill",    "justify", "distributed"};
+const QByteArrayView TgmSpreadSheetXLSXHelper::AlignVertTokens[5] = {"top", "center", "bottom", "justify",
+                                                                     "distributed"};
+const QByteArrayView TgmSpreadSheetXLSXHelper::BorderStyleTokens[15] = {
+    "",       "hair",         "dotted",        "dashDotDot", "dashDot",
+    "dashed", "thin",         "mediumDashDotDot", "slantDashDot", "mediumDashDot",
+    "mediumDashed", "medium", "thick",         "double",     "none"};
+const QByteArrayView TgmSpreadSheetXLSXHelper::CellTypeTokens[8] = {"?", "b", "e", "n", "str", "s", "", "inlineStr"};
+const QByteArrayView TgmSpreadSheetXLSXHelper::FillStyleTokens[18] = {
+    "solid",       "darkGray",        "mediumGray",    "lightGray",    "gray125",    "gray0625",
+    "darkHorizontal", "darkVertical", "darkDown",      "darkUp",       "darkGrid",   "darkTrellis",
+    "lightHorizontal", "lightVertical", "lightDown",   "lightUp",      "lightTrellis", "lightGrid"};
+
+TgmSpreadSheetDataAlignHorz TgmSpreadSheetXLSXHelper::StringToAlignHorz(QByteArrayView AText)
+{
+    return Lookup(AlignHorzTokens, AText, ssahGeneral);
+}
+
+TgmSpreadSheetDataAlignVert TgmSpreadSheetXLSXHelper::StringToAlignVert(QByteArrayView AText)
+{
+    return Lookup(AlignVertTokens, AText, ssavBottom);
+}
+
+TgmSpreadSheetCellBorderStyle TgmSpreadSheetXLSXHelper::StringToBorderStyle(QByteArrayView AText)
+{
+    return Lookup(BorderStyleTokens, AText, sscbsDefault);
+}
+
+TgmSpreadSheetXLSXCellType TgmSpreadSheetXLSXHelper::StringToCellType(QByteArrayView AText)
+{
+    // The common kinds first: this runs once a cell.
+    if (AText.size() == 1) {
+        switch (AText[0]) {
+        case 's':
+        case 'S':
+            return sxctSharedString;
+        case 'n':
+        case 'N':
+            return sxctFloat;
+        case 'b':
+        case 'B':
+            return sxctBoolean;
+        case 'e':
+        case 'E':
+            return sxctError;
+        default:
+            return sxctUnknown;
+        }
+    }
+    return Lookup(CellTypeTokens, AText, sxctUnknown);
+}
+
+TgmSpreadSheetCellFillStyle TgmSpreadSheetXLSXHelper::StringToFillStyle(QByteArrayView AText)
+{
+    return Lookup(FillStyleTokens, AText, sscfsSolid);
+}
+
+TgmHashAlgorithmType TgmSpreadSheetXLSXHelper::StringToHashAlgorithm(QByteArrayView AText)
+{
+    if (AText.isEmpty())
+        return hatNone;
+    return Lookup(HashAlgorithmTokens, AText, hatNone, false);
+}
+
+TgmSpreadSheetTableViewOptionsPrintSourceCellComments
+TgmSpreadSheetXLSXHelper::StringToPrintCellComments(QByteArrayView AText)
+{
+    return Lookup(CellCommentsTokens, AText, psccNone);
+}
+
+TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication
+TgmSpreadSheetXLSXHelper::StringToPrintErrorIndication(QByteArrayView AText)
+{
+    return Lookup(ErrorIndicationTokens, AText, pseiDefault);
+}
+
+TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder
+TgmSpreadSheetXLSXHelper::StringToPrintPageOrder(QByteArrayView AText)
+{
+    return Lookup(PageOrderTokens, AText, opppDefault);
+}
+
+TgmSpreadSheetTableViewOptionsPrintPageOrientation
+TgmSpreadSheetXLSXHelper::StringToPrintPageOrientation(QByteArrayView AText)
+{
+    if (AText.isEmpty())
+        return oppoDefault;
+    return Lookup(PageOrientationTokens, AText, oppoDefault);
+}
+
+int TgmSpreadSheetXLSXUtils::DecodeColorAlpha(qint64 AValue)
+{
+    return int(std::clamp<qint64>((AValue * 255 + 50000) / 100000, 0, 255));
+}
+
+int TgmSpreadSheetXLSXUtils::EncodeColorAlpha(int AAlpha)
+{
+    return int((qint64(AAlpha) * 100000 + 127) / 255);
+}
+
+int TgmSpreadSheetXLSXUtils::DecodePositiveFixedAngle(qint64 AValue)
+{
+    return int((AValue / 60000) % 360);
+}
+
+qint64 TgmSpreadSheetXLSXUtils::EncodePositiveFixedAngle(int ADegrees)
+{
+    int degrees = ADegrees % 360;
+    if (degrees < 0)
+        degrees += 360;
+    return qint64(degrees) * 60000;
+}
+
+QByteArray TgmSpreadSheetXLSXUtils::GetRelsFileNameForFile(const QByteArray& AName)
+{
+    QByteArray name = AName;
+    name.replace('/', '\\');
+    const qsizetype split = std::max(name.lastIndexOf('\\'), name.lastIndexOf(':'));
+    QByteArray result = name.left(split + 1) + "_rels\\" + name.mid(split + 1) + ".rels";
+    result.replace('\\', '/');
+    return result;
+}

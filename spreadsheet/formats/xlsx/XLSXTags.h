@@ -1,0 +1,84 @@
+#pragma once
+// The vocabulary of SpreadsheetML packages: relationship types and content
+// types, and the conversions between the model's enumerations and the
+// tokens of the format, each with the default it falls back to.
+
+#include "spreadsheet/model/PasswordHash.h"
+#include "spreadsheet/model/PrintOptions.h"
+#include "spreadsheet/view/StyleEnums.h"
+
+#include <QByteArrayView>
+
+// The value kind a cell's "t" attribute names.
+enum TgmSpreadSheetXLSXCellType : quint8 {
+    sxctUnknown,
+    sxctBoolean,
+    sxctError,
+    sxctFloat,
+    sxctFormula,
+    sxctSharedString,
+    sxctString,
+    sxctRichText
+};
+
+namespace gmXLSX {
+inline constexpr QByteArrayView RelsOfficeDocument =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+inline constexpr QByteArrayView RelsTheme = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
+inline constexpr QByteArrayView RelsStyles =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+inline constexpr QByteArrayView RelsSharedStrings =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+inline constexpr QByteArrayView RelsWorksheet =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+inline constexpr QByteArrayView RelsDrawing =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
+inline constexpr QByteArrayView RelsComments =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments";
+inline constexpr QByteArrayView RelsHyperlink =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+
+inline constexpr QByteArrayView ContentTypeWorkbookMain = "spreadsheetml.sheet.main";
+inline constexpr QByteArrayView ContentTypeTemplateMain = "spreadsheetml.template.main";
+} // namespace gmXLSX
+
+class TgmSpreadSheetXLSXHelper
+{
+public:
+    TgmSpreadSheetXLSXHelper() = delete;
+    static TgmSpreadSheetDataAlignHorz StringToAlignHorz(QByteArrayView AText);
+    static TgmSpreadSheetDataAlignVert StringToAlignVert(QByteArrayView AText);
+    static TgmSpreadSheetCellBorderStyle StringToBorderStyle(QByteArrayView AText);
+    static TgmSpreadSheetXLSXCellType StringToCellType(QByteArrayView AText);
+    static TgmSpreadSheetCellFillStyle StringToFillStyle(QByteArrayView AText);
+    static TgmHashAlgorithmType StringToHashAlgorithm(QByteArrayView AText);
+    static TgmSpreadSheetTableViewOptionsPrintSourceCellComments StringToPrintCellComments(QByteArrayView AText);
+    static TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication StringToPrintErrorIndication(QByteArrayView AText);
+    static TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder StringToPrintPageOrder(QByteArrayView AText);
+    static TgmSpreadSheetTableViewOptionsPrintPageOrientation StringToPrintPageOrientation(QByteArrayView AText);
+
+    // The tokens in the enumerations' order.
+    static const QByteArrayView AlignHorzTokens[7];
+    static const QByteArrayView AlignVertTokens[5];
+    static const QByteArrayView BorderStyleTokens[15];
+    static const QByteArrayView CellTypeTokens[8];
+    static const QByteArrayView FillStyleTokens[18];
+};
+
+// Unit conversions of the reader and the writer.
+class TgmSpreadSheetXLSXUtils
+{
+public:
+    TgmSpreadSheetXLSXUtils() = delete;
+    // DrawingML alpha in 1/1000 of a per cent to 0..255 and back.
+    static int DecodeColorAlpha(qint64 AValue);
+    static int EncodeColorAlpha(int AAlpha);
+    // 1/1000 of a per cent to per cent and back.
+    static double DecodePercents(qint64 AValue) { return double(AValue) / 1000; }
+    static qint64 EncodePercents(double APercents) { return qint64(APercents * 1000); }
+    // 1/60000 of a degree to whole degrees in 0..359 and back.
+    static int DecodePositiveFixedAngle(qint64 AValue);
+    static qint64 EncodePositiveFixedAngle(int ADegrees);
+    // xl/workbook.xml gives xl/_rels/workbook.xml.rels; "" gives _rels/.rels.
+    static QByteArray GetRelsFileNameForFile(const QByteArray& AName);
+};

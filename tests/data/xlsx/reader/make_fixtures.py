@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Writes the XLSX reader's fixtures with independent programs and, beside
+each, the values the writing program was told to write (a .expected text
+file of "key<TAB>value" lines that the test compares with what it loads).
+
+Needs Debian's python3-xlsxwriter, python3-openpyxl and, for the LibreOffice
+copy, libreoffice-calc-nogui. Run it from this folder:
+
+    /usr/bin/python3 make_fixtures.py
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+import openpyxl
+import xlsxwriter
+from openpyxl.styles import Alignment, Font, NamedStyle, PatternFill, Protection
+from openpyxl.styles.colors import Color
+from openpyxl.workbook.protection import WorkbookProtection
+from openpyxl.worksheet.protection import SheetProtection
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write_expected(name, lines):
+    with open(os.path.join(HERE, name + ".expected"), "w", encoding="utf-8") as f:
+        for key, value in lines:
+            f.write(f"{key}\t{value}\n")
+
+
+def xlsxwriter_fixture():
+    """Values of every type, formulas with cached values, an array formula,
+    rich text, styles, merges, names of both scopes, print area and titles,
+    frozen panes, outlines, hidden rows and columns, hyperlinks of three
+    kinds and a legacy sheet password."""
+    name = "xlsxwriter_values"
+    wb = xlsxwriter.Workbook(os.path.join(HERE, name + ".xlsx"))
+    ws = wb.add_worksheet("Data")
+    other = wb.add_worksheet("Other Sheet")
+    bold_red = wb.add_format({"bold": True, "font_color": "#FF0000", "bg_color": "#FFFF00",
+                              "border": 1, "align": "center", "text_wrap": True})
+    date_fmt = wb.add_format({"num_format": "yyyy-mm-dd"})
+    pct = wb.add_format({"num_format": "0.00%", "italic": True})
+    exp = []
+    ws.write_number("A1", 42.5)
+    exp.append(("Data!A1", "n:42.5"))
+    ws.write_string("A2", "Привет, мир")
+    exp.append(("Data!A2", "s:Привет, мир"))
+    ws.write_boolean("A3", True)
+    exp.append(("Data!A3", "b:1"))
+    ws.write_number("A4", 45000, date_fmt)
+    exp.append(("Data!A4", "n:45000"))
+    exp.append(("Data!A4.format", "yyyy-mm-dd"))
+    ws.write_number("A5", 0.125, pct)
+    exp.append(("Data!A5", "n:0.125"))
+    exp.append(("Data!A5.italic", "1"))
+    ws.write_formula("B1", "=A1*2", None, 85)
+    exp.append(("Data!B1", "n:85"))
+    exp.append(("Data!B1.formula", "=A1*2"))
+    ws.write_formula("B2", '=UPPER("abc")', None, "ABC")
+    exp.append(("Data!B2", "s:ABC"))
+    exp.append(("Data!B2.formula", '=UPPER("abc")'))
+    ws.write_formula("B3", "=1/0", None, "#DIV/0!")
+    exp.append(("Data!B3", "e:#DIV/0!"))
+    ws.write_array_formula("C1:C2", "{=A1:A2}", None, 42.5)
+    exp.append(("Data!C1", "n:42.5"))
+    exp.append(("Data!C1.array", "C1:C2"))
+    ws.write_rich_string("D1", "plain ", wb.add_format({"bold": True}), "bold", " tail")
+    exp.append(("Data!D1", "r:plain bold tail"))
+    exp.append(("Data!D1.runs", "2"))
+    ws.write("E1", "styled", bold_red)
+    exp.append(("Data!E1", "s:styled"))
+    exp.append(("Data!E1.bold", "1"))
+    exp.append(("Data!E1.fontcolor", "FF0000"))
+    exp.append(("Data!E1.fill", "FFFF00"))
+    exp.append(("Data!E1.wrap", "1"))
+    exp.append(("Data!E1.alignhorz", "center"))
+    ws.merge_range("F1:G2", "merged")
+    exp.append(("Data.merge", "F1:G2"))
+    wb.define_name("GlobalName", "=Data!$A$1:$A$3")
+    exp.append(("name:GlobalName", "Data!$A$1:$A$3"))
+    wb.define_name("'Other Sheet'!LocalName", "='Other Sheet'!$B$2")
+    exp.append(("name:LocalName@Other Sheet", "'Other Sheet'!$B$2"))
+    ws.print_area("A1:G20")
+    exp.append(("Data.printarea", "A1:G20"))
+    ws.repeat_rows(0, 1)
+    exp.append(("Data.rowstorepeat", "1:2"))
+    ws.repeat_columns("A:B")
+    exp.append(("Data.columnstorepeat", "A:B"))
+    ws.freeze_panes(2, 1, 20, 5)
+    exp.append(("Data.frozen", "row=1 column=0"))
+    for row in range(10, 14):
+        ws.set_row(row, None, None, {"level": 1})
+    ws.set_row(14, None, None, {"level": 2, "hidden": True})
+    exp.append(("Data.outline.row15", "2"))
+    exp.append(("Data.hidden.row15", "1"))
+    ws.set_column("H:H", 20, None, {"hidden": True})
+    exp.append(("Data.hidden.colH", "1"))
+    ws.set_column("I:J", 30)
+    exp.append(("Data.width.colI", "30"))
+    ws.write_url("A7", "https://example.com/page", string="Example")
+    exp.append(("link:Data!A7", "https://example.com/page"))
+    ws.write_url("A8", "internal:'Other Sheet'!B2", string="Inside")
+    exp.append(("link:Data!A8", "='Other Sheet'!B2"))
+    ws.write_url("A9", "mailto:someone@example.com", string="Mail")
+    exp.append(("link:Data!A9", "mailto:someone@example.com"))
+    other.write("B2", 7)
+    exp.append(("Other Sheet!B2", "n:7"))
+    other.protect("secret")
+    exp.append(("Other Sheet.protected", "1"))
+    exp.append(("Other Sheet.password", "legacy"))
+    other.set_landscape()
+    other.set_margins(left=1.0, right=0.5, top=0.75, bottom=0.25)
+    other.set_header("&LLeft&CCenter&RRight")
+    exp.append(("Other Sheet.orientation", "landscape"))
+    exp.append(("Other Sheet.margins", "1 0.75 0.5 0.25"))
+    exp.append(("Other Sheet.header", "Left|Center|Right"))
+    other.activate()
+    exp.append(("activesheet", "Other Sheet"))
+    wb.close()
+    write_expected(name, exp)
+
+
+def openpyxl_fixture():
+    """Theme colours with tint, cell formats that inherit from a named
+    style, the 1904 date system, the strong (hashed) protection of the
+    workbook and a sheet, and a hidden sheet."""
+    name = "openpyxl_styles"
+    wb = openpyxl.Workbook()
+    wb.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904
+    ws = wb.active
+    ws.title = "Styles"
+    exp = [("date1904", "1")]
+    ws["A1"] = "theme"
+    ws["A1"].font = Font(color=Color(theme=4, tint=0.5))
+    exp.append(("Styles!A1.fonttheme", "4 0.5"))
+    named = NamedStyle(name="Centered")
+    named.alignment = Alignment(horizontal="center")
+    named.font = Font(bold=True)
+    wb.add_named_style(named)
+    ws["A2"] = "inherits"
+    ws["A2"].style = "Centered"
+    exp.append(("Styles!A2.alignhorz", "center"))
+    ws["A3"] = "unlocked"
+    ws["A3"].protection = Protection(locked=False)
+    exp.append(("Styles!A3.locked", "0"))
+    ws["A4"] = "fill"
+    ws["A4"].fill = PatternFill("solid", fgColor="FF00B050")
+    exp.append(("Styles!A4.fill", "00B050"))
+    ws.protection = SheetProtection(sheet=True, algorithmName="SHA-512",
+                                    hashValue="ZmFrZWhhc2g=", saltValue="c2FsdA==", spinCount=100000)
+    exp.append(("Styles.protected", "1"))
+    exp.append(("Styles.spincount", "100000"))
+    wb.security = WorkbookProtection(lockStructure=True, workbookAlgorithmName="SHA-512",
+                                     workbookHashValue="aGFzaA==", workbookSaltValue="c2FsdA==",
+                                     workbookSpinCount=100000)
+    exp.append(("workbook.protected", "1"))
+    hidden = wb.create_sheet("Hidden")
+    hidden.sheet_state = "hidden"
+    hidden["A1"] = 1
+    exp.append(("Hidden.visible", "0"))
+    wb.save(os.path.join(HERE, name + ".xlsx"))
+    write_expected(name, exp)
+
+
+def libreoffice_copy():
+    """The first fixture opened and saved again by LibreOffice."""
+    soffice = shutil.which("soffice")
+    if not soffice:
+        print("LibreOffice not found: the LibreOffice copy is not made")
+        return
+    with tempfile.TemporaryDirectory() as tmp:
+        profile = "file://" + os.path.join(tmp, "profile")
+        subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--convert-to",
+                        "xlsx:Calc MS Excel 2007 XML", "--outdir", tmp,
+                        os.path.join(HERE, "xlsxwriter_values.xlsx")], check=True, capture_output=True)
+        shutil.copy(os.path.join(tmp, "xlsxwriter_values.xlsx"), os.path.join(HERE, "libreoffice_values.xlsx"))
+    # LibreOffice keeps the values, formulas, merges and names it was given.
+    keep = ("Data!A1", "Data!A2", "Data!A3", "Data!A4", "Data!B1", "Data!B2", "Data!D1", "Data!E1",
+            "Data!E1.bold", "Data.merge", "Other Sheet!B2", "Data!B1.formula", "Data.printarea")
+    lines = []
+    with open(os.path.join(HERE, "xlsxwriter_values.expected"), encoding="utf-8") as f:
+        for line in f:
+            key, value = line.rstrip("\n").split("\t", 1)
+            if key in keep:
+                lines.append((key, value))
+    write_expected("libreoffice_values", lines)
+
+
+if __name__ == "__main__":
+    xlsxwriter_fixture()
+    openpyxl_fixture()
+    libreoffice_copy()

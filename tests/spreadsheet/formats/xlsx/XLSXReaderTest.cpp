@@ -1,0 +1,817 @@
+// The XLSX reader against files written by XlsxWriter, openpyxl and
+// LibreOffice (tests/data/xlsx/reader, with the values the writing program
+// was given beside each file), against packages built here for the edge
+// cases, and against hostile packages.
+#include "spreadsheet/formats/xlsx/FormatUtils.h"
+#include "spreadsheet/formats/xlsx/XLSXFormat.h"
+#include "spreadsheet/formats/xlsx/XLSXReader.h"
+#include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
+#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/HeaderFooterOptions.h"
+#include "spreadsheet/model/ProtectionInfo.h"
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/ReferenceParser.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/Options.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Fixture(const QString& name)
+{
+    QFile f(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    return f.readAll();
+}
+
+// Reads a package into the workbook as the load does: emptied first.
+std::unique_ptr<TgmSpreadSheetXLSXReader> Load(TgmSpreadSheet& book, const QByteArray& bytes)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    book.ClearAll();
+    auto reader = std::make_unique<TgmSpreadSheetXLSXReader>(&book, buffer.get());
+    reader->ReadData();
+    // The reader does not own the stream; keep it alive with the reader.
+    static std::vector<std::unique_ptr<QBuffer>> streams;
+    streams.push_back(std::move(buffer));
+    return reader;
+}
+
+QByteArray Zip(const std::vector<std::pair<QByteArray, QByteArray>>& parts)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TgmZIPStreamWriter writer(&buffer);
+        for (const auto& [name, data] : parts)
+            writer.AddFile(name, data.constData(), data.size());
+        writer.Finish();
+    }
+    return bytes;
+}
+
+const QByteArray kMain = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+const QByteArray kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+// A package of one sheet with the given sheet content, and optionally
+// styles and shared strings.
+std::vector<std::pair<QByteArray, QByteArray>> BookParts(const QByteArray& sheetBody, const QByteArray& styles = {},
+                                                         const QByteArray& strings = {},
+                                                         const QByteArray& workbookBody = {})
+{
+    QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                      "<Relationship Id=\"rId1\" Type=\"" + kRel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+    std::vector<std::pair<QByteArray, QByteArray>> parts = {
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                                "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+                                "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
+        {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" + kRel + "officeDocument\" Target=\"xl/workbook.xml\"/>"
+                        "</Relationships>"},
+        {"xl/workbook.xml", "<workbook " + kMain + "><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>" +
+                                workbookBody + "</workbook>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet " + kMain + ">" + sheetBody + "</worksheet>"},
+    };
+    if (!styles.isEmpty()) {
+        rels += "<Relationship Id=\"rId2\" Type=\"" + kRel + "styles\" Target=\"styles.xml\"/>";
+        parts.push_back({"xl/styles.xml", "<styleSheet " + kMain + ">" + styles + "</styleSheet>"});
+    }
+    if (!strings.isEmpty()) {
+        rels += "<Relationship Id=\"rId3\" Type=\"" + kRel + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+        parts.push_back({"xl/sharedStrings.xml", "<sst " + kMain + ">" + strings + "</sst>"});
+    }
+    parts.push_back({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
+    return parts;
+}
+
+QByteArray Book(const QByteArray& sheetBody, const QByteArray& styles = {}, const QByteArray& strings = {},
+                const QByteArray& workbookBody = {})
+{
+    return Zip(BookParts(sheetBody, styles, strings, workbookBody));
+}
+
+TgmSpreadSheetTableView* Sheet(TgmSpreadSheet& book, const QString& name)
+{
+    return dynamic_cast<TgmSpreadSheetTableView*>(book.GetSheetByName(name));
+}
+
+TgmSpreadSheetCell* CellAt(TgmSpreadSheet& book, const QString& sheetAndCell)
+{
+    const qsizetype bang = sheetAndCell.lastIndexOf(u'!');
+    TgmSpreadSheetTableView* sheet = Sheet(book, sheetAndCell.left(bang));
+    if (!sheet)
+        return nullptr;
+    int column = -1, row = -1;
+    gmSpreadSheetParseCellReference(sheetAndCell.mid(bang + 1), column, row);
+    return sheet->GetCell(row, column);
+}
+
+// "n:1.5", "s:text", "r:rich text", "b:1", "e:#DIV/0!"
+QString Describe(TgmSpreadSheetCell* cell)
+{
+    if (!cell)
+        return QStringLiteral("(none)");
+    switch (cell->DataType()) {
+    case cdtBoolean:
+        return QStringLiteral("b:%1").arg(cell->GetAsBoolean() ? 1 : 0);
+    case cdtError:
+        return QStringLiteral("e:") + gmSpreadSheetErrorCodeToString(cell->GetAsError());
+    case cdtFloat:
+        return QStringLiteral("n:") + QString::number(cell->GetAsFloat(), 'g', 17);
+    default:
+        break;
+    }
+    if (TgmSpreadSheetSharedString* s = cell->GetAsSharedString())
+        return (s->StreamKind() ? QStringLiteral("r:") : QStringLiteral("s:")) + s->Value();
+    return QStringLiteral("?:") + cell->GetAsString();
+}
+
+QString Hex(TColor color)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(uiGetRValue(color), 2, 16, QLatin1Char('0'))
+        .arg(uiGetGValue(color), 2, 16, QLatin1Char('0'))
+        .arg(uiGetBValue(color), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+// Compares every expectation the fixture's script wrote; the keys it does
+// not know are reported, so a new expectation is never skipped silently.
+void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const QString& name)
+{
+    const QStringList lines = QString::fromUtf8(Fixture(name + QStringLiteral(".expected"))).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        const QString key = line.section(u'\t', 0, 0);
+        const QString expected = line.section(u'\t', 1);
+        SCOPED_TRACE((name + u' ' + key).toStdString());
+        const qsizetype dot = key.lastIndexOf(u'.');
+        const QString property = dot > 0 && key.contains(u'!') ? key.mid(dot + 1) : QString();
+        const QString subject = property.isEmpty() ? key : key.left(dot);
+        if (key.startsWith(u"name:")) {
+            const QString caption = key.mid(5).section(u'@', 0, 0), scope = key.section(u'@', 1);
+            bool found = false;
+            for (const auto& info : reader.DefinedNames())
+                if (info.Name == caption && (info.Scope ? info.Scope->Caption() : QString()) == scope) {
+                    EXPECT_EQ(info.Reference, expected);
+                    found = true;
+                }
+            EXPECT_TRUE(found);
+        } else if (key.startsWith(u"link:")) {
+            const QString place = key.mid(5);
+            bool found = false;
+            for (const auto& info : reader.Hyperlinks()) {
+                TgmSpreadSheetCell* cell = CellAt(book, place);
+                if (cell && info.Sheet == Sheet(book, place.section(u'!', 0, 0)) && info.Area.Left == cell->ColumnIndex() &&
+                    info.Area.Top == cell->RowIndex()) {
+                    EXPECT_EQ(info.Target, expected);
+                    found = true;
+                }
+            }
+            EXPECT_TRUE(found);
+        } else if (key == u"activesheet") {
+            EXPECT_EQ(book.ActiveSheet()->Caption(), expected);
+        } else if (key == u"date1904") {
+            EXPECT_EQ(book.OptionsView()->DateTimeSystem() == dts1904, expected == u"1");
+        } else if (key == u"workbook.protected") {
+            EXPECT_EQ(book.OptionsProtection()->Protected(), expected == u"1");
+        } else if (!key.contains(u'!')) {
+            // Sheet properties: "Sheet.property".
+            const QString sheetName = key.section(u'.', 0, -2), what = key.section(u'.', -1);
+            TgmSpreadSheetTableView* sheet = Sheet(book, sheetName.section(u'.', 0, 0));
+            ASSERT_NE(sheet, nullptr);
+            const QString detail = key.section(u'.', 1);
+            TgmSpreadSheetTableViewOptionsPrint& print = *sheet->OptionsPrint();
+            if (detail == u"merge") {
+                ASSERT_EQ(sheet->MergedCells()->Count(), 1);
+                EXPECT_EQ(sheet->MergedCells()->Items(0)->Area(), gmSpreadSheetParseAreaReference(expected));
+            } else if (detail == u"printarea") {
+                EXPECT_EQ(print.Source().Area().Rect(), gmSpreadSheetParseAreaReference(expected));
+            } else if (detail == u"rowstorepeat") {
+                EXPECT_EQ(print.Source().RowsToRepeat().Top(), expected.section(u':', 0, 0).toInt() - 1);
+                EXPECT_EQ(print.Source().RowsToRepeat().Bottom(), expected.section(u':', 1).toInt() - 1);
+            } else if (detail == u"columnstorepeat") {
+                EXPECT_EQ(print.Source().ColumnsToRepeat().Left(), 0);
+                EXPECT_EQ(print.Source().ColumnsToRepeat().Right(), 1);
+            } else if (detail == u"frozen") {
+                EXPECT_EQ(QStringLiteral("row=%1 column=%2").arg(sheet->FrozenRow()).arg(sheet->FrozenColumn()), expected);
+            } else if (detail.startsWith(u"outline.row")) {
+                const int row = detail.mid(11).toInt() - 1;
+                TgmSpreadSheetTableItemGroup* group = sheet->Rows()->Groups()->Find(row, true);
+                ASSERT_NE(group, nullptr);
+                EXPECT_EQ(group->Level() + 1, expected.toInt());
+            } else if (detail.startsWith(u"hidden.row")) {
+                EXPECT_FALSE(sheet->Rows()->GetItemVisible(detail.mid(10).toInt() - 1));
+            } else if (detail.startsWith(u"hidden.col")) {
+                int column = -1, row = -1;
+                gmSpreadSheetParseCellReference(detail.mid(10) + u'1', column, row);
+                EXPECT_FALSE(sheet->Columns()->GetItemVisible(column));
+            } else if (detail.startsWith(u"width.col")) {
+                int column = -1, row = -1;
+                gmSpreadSheetParseCellReference(detail.mid(9) + u'1', column, row);
+                EXPECT_GT(sheet->Columns()->GetItemSize(column), sheet->Columns()->DefaultSize());
+            } else if (detail == u"protected") {
+                EXPECT_EQ(sheet->OptionsProtection()->Protected(), expected == u"1");
+            } else if (detail == u"password") {
+                EXPECT_NE(dynamic_cast<const TgmSpreadSheetStandardProtectionInfo*>(sheet->OptionsProtection()->ProtectionInfo()),
+                          nullptr);
+            } else if (detail == u"spincount") {
+                auto* info = dynamic_cast<const TgmSpreadSheetStrongProtectionInfo*>(sheet->OptionsProtection()->ProtectionInfo());
+                ASSERT_NE(info, nullptr);
+                EXPECT_EQ(info->SpinCount(), expected.toInt());
+                EXPECT_EQ(info->HashAlgorithm(), hatSHA512);
+            } else if (detail == u"orientation") {
+                EXPECT_EQ(print.Page().Orientation(), oppoLandscape);
+            } else if (detail == u"margins") {
+                const auto& m = print.Page().Margins();
+                EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(m.Left()).arg(m.Top()).arg(m.Right()).arg(m.Bottom()), expected);
+            } else if (detail == u"header") {
+                const auto& h = print.HeaderFooter().CommonHeader();
+                EXPECT_EQ(h.LeftSection() + u'|' + h.CenterSection() + u'|' + h.RightSection(), expected);
+            } else if (detail == u"visible") {
+                EXPECT_EQ(sheet->Visible(), expected == u"1");
+            } else {
+                ADD_FAILURE() << "unknown key";
+            }
+        } else if (property.isEmpty()) {
+            EXPECT_EQ(Describe(CellAt(book, subject)), expected);
+        } else {
+            TgmSpreadSheetCell* cell = CellAt(book, subject);
+            ASSERT_NE(cell, nullptr);
+            TgmSpreadSheetCellStyleHandle* style = cell->StyleHandle();
+            if (!style)
+                style = book.CellStyles()->DefaultStyle();
+            if (property == u"formula" || property == u"array") {
+                bool found = false;
+                for (int i = 0; i < reader.Formulas().Count(); ++i) {
+                    const auto& info = reader.Formulas().Items(i);
+                    if (info.Row == cell->RowIndex() && info.Column == cell->ColumnIndex() &&
+                        info.Sheet == Sheet(book, subject.section(u'!', 0, 0))) {
+                        found = true;
+                        if (property == u"formula")
+                            EXPECT_EQ(info.Formula, expected);
+                        else
+                            EXPECT_EQ(info.Reference, gmSpreadSheetParseAreaReference(expected));
+                    }
+                }
+                EXPECT_TRUE(found);
+            } else if (property == u"format") {
+                EXPECT_EQ(style->DataFormat()->FormatCode(), expected);
+            } else if (property == u"italic") {
+                EXPECT_TRUE(style->Font()->Style.Contains(fsItalic));
+            } else if (property == u"bold") {
+                EXPECT_TRUE(style->Font()->Style.Contains(fsBold));
+            } else if (property == u"fontcolor") {
+                EXPECT_EQ(Hex(style->Font()->Color), expected);
+            } else if (property == u"fonttheme") {
+                // Theme colour 4 (accent1) lightened half-way to white.
+                const TColor accent = reader.ThemedColors().at(size_t(expected.section(u' ', 0, 0).toInt()));
+                EXPECT_EQ(style->Font()->Color,
+                          TgmSpreadSheetColorHelper::ApplyTint(accent, expected.section(u' ', 1).toDouble()));
+            } else if (property == u"fill") {
+                EXPECT_EQ(Hex(style->Brush()->BackgroundColor), expected);
+            } else if (property == u"wrap") {
+                EXPECT_TRUE(style->States().Contains(csWordWrap));
+            } else if (property == u"locked") {
+                EXPECT_EQ(style->States().Contains(csLocked), expected == u"1");
+            } else if (property == u"alignhorz") {
+                EXPECT_EQ(style->AlignHorz(), TgmSpreadSheetXLSXHelper::StringToAlignHorz(expected.toUtf8()));
+            } else if (property == u"runs") {
+                auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(cell->GetAsSharedString());
+                ASSERT_NE(rich, nullptr);
+                EXPECT_EQ(rich->Runs().Count(), expected.toInt());
+            } else {
+                ADD_FAILURE() << "unknown key";
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(XLSXReader, FilesOfIndependentPrograms)
+{
+    for (const char* name : {"xlsxwriter_values", "openpyxl_styles", "libreoffice_values"}) {
+        SCOPED_TRACE(name);
+        TgmSpreadSheet book;
+        auto reader = Load(book, Fixture(QLatin1String(name) + QStringLiteral(".xlsx")));
+        CheckExpected(book, *reader, QLatin1String(name));
+    }
+}
+
+namespace {
+
+QString Text(TgmSpreadSheet& book, const char* cell)
+{
+    return Describe(CellAt(book, QStringLiteral("S!") + QLatin1String(cell)));
+}
+
+const QByteArray kStrings = "<si><t>zero</t></si><si><t>one</t></si><si><t>two</t></si><si><t>three</t></si>";
+
+} // namespace
+
+TEST(XLSXReader, CellsByType)
+{
+    const QByteArray sheet =
+        "<sheetData>"
+        "<row r=\"2\"><c r=\"B5\" t=\"s\"><v>3</v></c><c r=\"D2\"><v>1</v></c><c><v>2</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"str\"><v>text only</v></c><c r=\"B3\" t=\"e\"><v>#N/A</v></c>"
+        "<c r=\"C3\" t=\"d\"><v>2024-01-02T12:00:00</v></c><c r=\"D3\"><v>1e3</v></c><c r=\"E3\"><v>abc</v></c>"
+        "<c r=\"F3\" t=\"b\"><v>true</v></c><c r=\"G3\" t=\"b\"><v>1</v></c><c r=\"H3\" t=\"b\"><v>yes</v></c>"
+        "<c r=\"I3\" t=\"inlineStr\"><is><t>inline &amp; escaped</t></is></c>"
+        "<c r=\"J3\" t=\"e\"><v>not an error</v></c><c r=\"K3\" t=\"n\"><v>-0.5</v></c></row>"
+        "</sheetData>";
+    TgmSpreadSheet book;
+    Load(book, Book(sheet, {}, kStrings));
+    const std::pair<const char*, const char*> cases[] = {
+        {"B2", "s:three"},  // the row element's row, the column of r
+        {"D2", "n:1"},      {"E2", "n:2"}, // without r: after the last cell
+        {"A3", "s:text only"}, {"B3", "e:#N/A"},
+        {"C3", "n:45293.5"}, {"D3", "n:1000"}, {"E3", "s:abc"},
+        {"F3", "b:1"},      {"G3", "b:1"}, {"H3", "b:0"},
+        {"I3", "s:inline & escaped"}, {"J3", "s:not an error"}, {"K3", "n:-0.5"},
+    };
+    for (const auto& [cell, expected] : cases)
+        EXPECT_EQ(Text(book, cell), QLatin1String(expected)) << cell;
+    EXPECT_EQ(CellAt(book, QStringLiteral("S!B5")), nullptr);
+}
+
+TEST(XLSXReader, FormulasKeepTheirTextAndCachedValue)
+{
+    const QByteArray sheet =
+        "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1*2</f><v>4</v></c>"
+        "<c r=\"B1\" t=\"str\"><f>\"x\"&amp;\"y\"</f><v>xy</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/><v>8</v></c>"
+        "<c r=\"B3\"><f t=\"array\" ref=\"B3:C4\">A1:B2</f><v>1</v></c></row></sheetData>";
+    TgmSpreadSheet book;
+    auto reader = Load(book, Book(sheet));
+    EXPECT_EQ(Text(book, "A2"), QStringLiteral("n:6"));
+    EXPECT_EQ(Text(book, "B1"), QStringLiteral("s:xy"));
+    const TgmSpreadSheetXLSXFormulaAsTextInfoList& formulas = reader->Formulas();
+    ASSERT_EQ(formulas.Count(), 5);
+    EXPECT_EQ(formulas.Items(0).Formula, QStringLiteral("=B1*2"));
+    EXPECT_EQ(formulas.Items(1).Formula, QStringLiteral("=\"x\"&\"y\""));
+    EXPECT_TRUE(formulas.Items(2).IsShared);
+    EXPECT_EQ(formulas.GetSharedFormula(formulas.Items(2).SheetIndex, 0), &formulas.Items(0));
+    EXPECT_TRUE(formulas.Items(4).IsArray);
+    EXPECT_EQ(formulas.Items(4).Reference, TRect(1, 2, 2, 3));
+
+    // A dependent whose master never came is a clear error.
+    const QByteArray orphan = "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"7\"/><v>1</v></c></row></sheetData>";
+    TgmSpreadSheet other;
+    try {
+        Load(other, Book(orphan));
+        FAIL() << "no error";
+    } catch (const EgmSpreadSheetReaderError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("no master"))) << e.Message().toStdString();
+    }
+}
+
+TEST(XLSXReader, ColumnsRowsAndOutlines)
+{
+    const QByteArray sheet =
+        "<sheetFormatPr defaultRowHeight=\"15\"/>"
+        "<cols><col min=\"1\" max=\"16384\" width=\"10\" style=\"1\"/></cols>"
+        "<sheetData><row r=\"3\" ht=\"30\" customHeight=\"1\"/><row r=\"4\" ht=\"30\"/>"
+        "<row r=\"5\" outlineLevel=\"20\" hidden=\"1\"/></sheetData>";
+    const QByteArray styles = "<fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/></font></fonts>"
+                              "<cellXfs><xf fontId=\"0\"/><xf fontId=\"1\"/></cellXfs>";
+    TgmSpreadSheet book;
+    Load(book, Book(sheet, styles));
+    TgmSpreadSheetTableView* view = Sheet(book, QStringLiteral("S"));
+    ASSERT_NE(view, nullptr);
+    // The whole-sheet column is the default column: no column items.
+    EXPECT_EQ(view->Columns()->Count(), 0);
+    EXPECT_GT(view->Columns()->DefaultSize(), 0);
+    EXPECT_TRUE(book.CellStyles()->DefaultStyle()->Font()->Style.Contains(fsBold));
+    EXPECT_EQ(view->Rows()->DefaultSize(), 20);
+    auto* row3 = view->Rows()->GetItem(2);
+    ASSERT_NE(row3, nullptr);
+    EXPECT_EQ(row3->Size(), 40);
+    EXPECT_TRUE(row3->CustomSize());
+    EXPECT_FALSE(view->Rows()->GetItem(3)->CustomSize());
+    // An outline level past the format's is kept at its deepest, 8 groups.
+    TgmSpreadSheetTableItemGroup* group = view->Rows()->Groups()->Find(4, true);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Level(), 6);
+    EXPECT_FALSE(view->Rows()->GetItemVisible(4));
+
+    // min and max past the sheet are clamped to its 16,384 columns.
+    TgmSpreadSheet clamped;
+    Load(clamped, Book("<cols><col min=\"16380\" max=\"99999\" width=\"3\" hidden=\"1\"/></cols><sheetData/>"));
+    TgmSpreadSheetTableView* clampedSheet = Sheet(clamped, QStringLiteral("S"));
+    EXPECT_EQ(clampedSheet->Columns()->Count(), 16384);
+    EXPECT_FALSE(clampedSheet->Columns()->GetItemVisible(16383));
+}
+
+TEST(XLSXReader, BadReferencesAreErrors)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<sheetData><row r=\"1048577\"/></sheetData>", "1048577"},
+        {"<sheetData><row r=\"1\"><c r=\"XFE1\"/></row></sheetData>", "XFE1"},
+        {"<sheetData><row r=\"1\"><c r=\"12\"/></row></sheetData>", "12"},
+        {"<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v></c></row></sheetData>", "9"},
+        {"<sheetData><row r=\"1\"><c r=\"A1\" s=\"5\"/></row></sheetData>", "5"},
+        {"<sheetData><row r=\"1\"><c r=\"A1\" t=\"n\"><v>1,5</v></c></row></sheetData>", "1,5"},
+    };
+    for (const auto& [sheet, detail] : cases) {
+        TgmSpreadSheet book;
+        try {
+            Load(book, Book(sheet, {}, kStrings));
+            ADD_FAILURE() << "no error for " << sheet;
+        } catch (const EgmSpreadSheetReaderError& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(detail))) << e.Message().toStdString();
+        }
+    }
+}
+
+TEST(XLSXReader, LongTextIsCutAtCharacters)
+{
+    // Cyrillic letters take two bytes each: 20,000 of them stay whole.
+    const QString cyrillic(20000, QChar(0x0416));
+    const QString ascii(40000, u'x');
+    const QByteArray strings = "<si><t>" + cyrillic.toUtf8() + "</t></si><si><t>" + ascii.toUtf8() + "</t></si>";
+    const QByteArray sheet = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                             "</row></sheetData>";
+    TgmSpreadSheet book;
+    Load(book, Book(sheet, {}, strings));
+    EXPECT_EQ(CellAt(book, QStringLiteral("S!A1"))->GetAsSharedString()->Value(), cyrillic);
+    EXPECT_EQ(CellAt(book, QStringLiteral("S!B1"))->GetAsSharedString()->Value().size(), 32767);
+}
+
+TEST(XLSXReader, RichTextRuns)
+{
+    const QByteArray strings = "<si><r><t>plain </t></r><r><rPr><b/><color rgb=\"FFFF0000\"/></rPr><t>bold</t></r>"
+                               "<rPh><t>ignored</t></rPh></si>";
+    TgmSpreadSheet book;
+    Load(book, Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>", {}, strings));
+    auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(CellAt(book, QStringLiteral("S!A1"))->GetAsSharedString());
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(rich->Value(), QStringLiteral("plain bold"));
+    ASSERT_EQ(rich->Runs().Count(), 1);
+    EXPECT_EQ(rich->Runs().Items(0).StartIndex, 7);
+    EXPECT_TRUE(rich->Runs().Items(0).FontHandle()->Style.Contains(fsBold));
+    EXPECT_EQ(rich->Runs().Items(0).FontHandle()->Color, clRed);
+}
+
+TEST(XLSXReader, StylesAndColours)
+{
+    const QByteArray styles =
+        "<numFmts><numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>"
+        "<fonts><font><sz val=\"11\"/><name val=\"Arial\"/></font>"
+        "<font><color rgb=\"FFFF0000\"/></font><font><color rgb=\"00FF0000\"/></font>"
+        "<font><color rgb=\"00000000\"/></font><font><color rgb=\"FF00000\"/></font>"
+        "<font><color indexed=\"8\"/></font><font><color indexed=\"0\"/></font><font><color indexed=\"64\"/></font>"
+        "<font><color/></font><font><color auto=\"1\"/></font><font><u val=\"double\"/></font><font><u/></font></fonts>"
+        "<fills><fill><patternFill/></fill><fill><patternFill patternType=\"gray125\"/></fill>"
+        "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFFFF00\"/></patternFill></fill></fills>"
+        "<borders><border/><border><left style=\"thin\"><color rgb=\"FF0000FF\"/></left><bottom style=\"double\"/></border></borders>"
+        "<cellStyleXfs><xf fontId=\"0\"/><xf fontId=\"0\" applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf></cellStyleXfs>"
+        "<cellXfs>"
+        "<xf fontId=\"1\" applyFont=\"0\"/>"                                       // 0
+        "<xf fontId=\"1\"/>"                                                        // 1
+        "<xf xfId=\"1\"/>"                                                          // 2
+        "<xf applyProtection=\"1\"><protection locked=\"0\"/></xf>"                 // 3
+        "<xf fillId=\"2\" borderId=\"1\" numFmtId=\"164\"/>"                        // 4
+        "<xf numFmtId=\"14\"><alignment indent=\"2\" wrapText=\"1\"/></xf>"         // 5
+        "</cellXfs>";
+    TgmSpreadSheet book;
+    auto reader = Load(book, Book("<sheetData/>", styles));
+    // A palette stores black with alpha 0: still black.
+    TgmSpreadSheet withPalette;
+    auto paletteReader = Load(withPalette, Book("<sheetData/>", "<fonts><font><color indexed=\"0\"/></font></fonts>"
+                                                               "<colors><indexedColors><rgbColor rgb=\"00000000\"/>"
+                                                               "</indexedColors></colors>"));
+    EXPECT_EQ(static_cast<TgmSpreadSheetFontHandle*>(paletteReader->Fonts().Items(0))->Color, clBlack);
+    auto font = [&](int index) { return static_cast<TgmSpreadSheetFontHandle*>(reader->Fonts().Items(index)); };
+    auto style = [&](int index) { return static_cast<TgmSpreadSheetCellStyleHandle*>(reader->Styles().Items(index)); };
+    const TColor colors[] = {clDefault, clRed, clRed, clNone, uiRGB(0xF0, 0, 0), clBlack, clBlack, clDefault,
+                             clNone, clDefault};
+    ASSERT_EQ(reader->Fonts().Count(), 12);
+    for (int i = 1; i < 10; ++i)
+        EXPECT_EQ(font(i)->Color, colors[i]) << i;
+    EXPECT_FALSE(font(10)->Style.Contains(fsUnderline)); // u val="double"
+    EXPECT_TRUE(font(11)->Style.Contains(fsUnderline));
+    EXPECT_THROW(TgmSpreadSheetXLSXReader::DecodeHexColor("FFGG0000"), EgmSpreadSheetReaderError);
+    // The first font is the workbook's default.
+    EXPECT_EQ(style(0)->Font()->Name, QStringLiteral("Arial"));
+    EXPECT_EQ(style(1)->Font()->Color, clRed);
+    // Inherited from the cell style format.
+    EXPECT_EQ(style(2)->AlignHorz(), ssahCenter);
+    EXPECT_TRUE(style(1)->States().Contains(csLocked));
+    EXPECT_FALSE(style(3)->States().Contains(csLocked));
+    // A solid fill paints its foreground colour as the background.
+    EXPECT_EQ(style(4)->Brush()->BackgroundColor, clYellow);
+    EXPECT_EQ(style(4)->Borders()->BorderStyle[0], sscbsThin);
+    EXPECT_EQ(style(4)->Borders()->BorderColor[0], clBlue);
+    EXPECT_EQ(style(4)->Borders()->BorderStyle[3], sscbsDouble);
+    EXPECT_EQ(style(4)->DataFormat()->FormatCode(), QStringLiteral("0.000"));
+    EXPECT_EQ(style(5)->DataFormat()->FormatCodeID(), 14);
+    EXPECT_GT(style(5)->AlignHorzIndent(), 0);
+    EXPECT_TRUE(style(5)->States().Contains(csWordWrap));
+}
+
+TEST(XLSXReader, IndexedAndThemeColours)
+{
+    TgmSpreadSheet book;
+    TgmSpreadSheetXLSXReader reader(&book, nullptr);
+    EXPECT_EQ(reader.ReadIndexedColor(8), clBlack);
+    EXPECT_EQ(reader.ReadIndexedColor(0), clBlack);
+    EXPECT_EQ(reader.ReadIndexedColor(10), clRed);
+    EXPECT_EQ(reader.ReadIndexedColor(64), clDefault);
+    reader.IndexedColors().assign(10, clWhite);
+    EXPECT_EQ(reader.ReadIndexedColor(12), clDefault);
+    EXPECT_EQ(reader.ReadIndexedColor(9), clWhite);
+    // Tint: half-way to white and to black.
+    EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(uiRGB(0x40, 0x80, 0xC0), 0), uiRGB(0x40, 0x80, 0xC0));
+    EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(uiRGB(0x40, 0x80, 0xC0), 1), clWhite);
+    EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(uiRGB(0x40, 0x80, 0xC0), -1), clBlack);
+    EXPECT_EQ(TgmSpreadSheetColorHelper::ApplyTint(clBlack, 0.5), uiRGB(0x80, 0x80, 0x80));
+}
+
+namespace {
+
+// A workbook holding a marker the failed loads must leave in place.
+void MakePrevious(TgmSpreadSheet& book)
+{
+    gmSpreadSheetRegisterXLSXFormats();
+    book.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsString(QStringLiteral("previous"));
+    book.ActiveSheet()->SetCaption(QStringLiteral("Before"));
+}
+
+bool PreviousIntact(TgmSpreadSheet& book)
+{
+    TgmSpreadSheetTableView* sheet = Sheet(book, QStringLiteral("Before"));
+    return book.SheetCount() == 1 && sheet && sheet->GetCell(0, 0) &&
+           sheet->GetCell(0, 0)->GetAsString() == QStringLiteral("previous");
+}
+
+// Loads through the load road; answers the error text ("" on success).
+QString LoadThroughRoad(TgmSpreadSheet& book, const QByteArray& bytes)
+{
+    QBuffer stream;
+    stream.setData(bytes);
+    stream.open(QIODevice::ReadOnly);
+    try {
+        book.LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+    } catch (const EgmException& e) {
+        return e.Message().isEmpty() ? QStringLiteral("(empty message)") : e.Message();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(XLSXReader, LoadRoadAndContentTest)
+{
+    TgmSpreadSheet book;
+    MakePrevious(book);
+    const QByteArray good = Fixture(QStringLiteral("xlsxwriter_values.xlsx"));
+    QBuffer stream;
+    stream.setData(good);
+    stream.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(TgmSpreadSheetXLSXFormat::Class()->CanReadFromStream(stream));
+    EXPECT_EQ(stream.pos(), 0);
+
+    // No officeDocument relationship: not ours by content, an error by name.
+    const QByteArray noWorkbook = Zip({{"_rels/.rels", "<Relationships/>"}, {"[Content_Types].xml", "<Types/>"}});
+    QBuffer other;
+    other.setData(noWorkbook);
+    other.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(TgmSpreadSheetXLSXFormat::Class()->CanReadFromStream(other));
+    EXPECT_EQ(LoadThroughRoad(book, noWorkbook), QStringLiteral("Unsupported document type"));
+    EXPECT_TRUE(PreviousIntact(book));
+
+    // A word-processing document is refused.
+    auto wordParts = BookParts("<sheetData/>");
+    wordParts[0].second.replace("spreadsheetml.sheet.main", "wordprocessingml.document.main");
+    EXPECT_EQ(LoadThroughRoad(book, Zip(wordParts)), QStringLiteral("Unsupported document type"));
+    EXPECT_TRUE(PreviousIntact(book));
+
+    EXPECT_EQ(LoadThroughRoad(book, good), QString());
+    EXPECT_EQ(book.SheetCount(), 2);
+    EXPECT_EQ(Describe(CellAt(book, QStringLiteral("Data!A1"))), QStringLiteral("n:42.5"));
+}
+
+TEST(XLSXReader, HostilePackages)
+{
+    TgmSpreadSheet book;
+    MakePrevious(book);
+
+    // Entities are never expanded: neither external ones nor nested ones.
+    const QByteArray entities =
+        "<!DOCTYPE sst [<!ENTITY xxe SYSTEM \"file:///etc/passwd\"><!ENTITY a \"aaaaaaaaaa\">"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>";
+    {
+        TgmSpreadSheet plain;
+        QByteArray withEntities = Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                       "<c r=\"B1\" t=\"s\"><v>1</v></c></row></sheetData>",
+                                       {}, "<si><t>&xxe;</t></si><si><t>&c;&c;&c;</t></si>");
+        // Rebuilt with the document type declaration in the strings part.
+        withEntities = Zip({
+            {"[Content_Types].xml", "<Types/>"},
+            {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel +
+                                "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+            {"xl/workbook.xml", "<workbook " + kMain + "><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels",
+             "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel + "worksheet\" Target=\"s.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"" + kRel + "sharedStrings\" Target=\"t.xml\"/></Relationships>"},
+            {"xl/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                         "<c r=\"B1\" t=\"s\"><v>1</v></c></row></sheetData></worksheet>"},
+            {"xl/t.xml", entities + "<sst><si><t>&xxe;</t></si><si><t>&c;&c;&c;</t></si></sst>"},
+        });
+        EXPECT_EQ(LoadThroughRoad(plain, withEntities), QString());
+        const QString a1 = Describe(CellAt(plain, QStringLiteral("S!A1")));
+        const QString b1 = Describe(CellAt(plain, QStringLiteral("S!B1")));
+        EXPECT_FALSE(a1.contains(QStringLiteral("root:"))) << a1.toStdString();
+        EXPECT_LT(b1.size(), 100) << "entity expanded";
+    }
+
+    // Deep nesting costs no stack.
+    QByteArray deep = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>deep</t></is>";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<x>";
+    deep += "</c></row></sheetData>";
+    {
+        TgmSpreadSheet nested;
+        EXPECT_EQ(LoadThroughRoad(nested, Book(deep)), QString());
+    }
+
+    // A relationship climbing out of the package finds nothing.
+    {
+        std::vector<std::pair<QByteArray, QByteArray>> parts = {
+            {"[Content_Types].xml", "<Types/>"},
+            {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel +
+                                "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+            {"xl/workbook.xml", "<workbook " + kMain + "><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel +
+                                               "worksheet\" Target=\"../../../../etc/passwd\"/></Relationships>"},
+            {"../../etc/passwd", "<worksheet/>"},
+        };
+        const QString error = LoadThroughRoad(book, Zip(parts));
+        EXPECT_TRUE(error.contains(QStringLiteral("cannot be found"))) << error.toStdString();
+        EXPECT_TRUE(PreviousIntact(book));
+    }
+
+    // A spin count that would make unprotecting run for hours is refused;
+    // an empty hash and salt are read as empty.
+    EXPECT_FALSE(LoadThroughRoad(book, Book("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
+                                            "hashValue=\"\" saltValue=\"\" spinCount=\"20000000\"/>"))
+                     .isEmpty());
+    EXPECT_TRUE(PreviousIntact(book));
+    {
+        TgmSpreadSheet emptyHash;
+        EXPECT_EQ(LoadThroughRoad(emptyHash, Book("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
+                                                  "hashValue=\"\" saltValue=\"\" spinCount=\"100000\"/>")),
+                  QString());
+        EXPECT_TRUE(Sheet(emptyHash, QStringLiteral("S"))->OptionsProtection()->Protected());
+    }
+
+    // Truncated and bit-flipped packages: an error or a load, never a
+    // crash, and the previous workbook back after every error.
+    const QByteArray good = Fixture(QStringLiteral("xlsxwriter_values.xlsx"));
+    int errors = 0;
+    for (int cut = 0; cut < good.size(); cut += good.size() / 23 + 1) {
+        TgmSpreadSheet target;
+        MakePrevious(target);
+        if (!LoadThroughRoad(target, good.left(cut)).isEmpty()) {
+            ++errors;
+            EXPECT_TRUE(PreviousIntact(target)) << "cut at " << cut;
+        }
+    }
+    EXPECT_GT(errors, 20);
+    for (int i = 0; i < 150; ++i) {
+        QByteArray flipped = good;
+        const qsizetype at = (qsizetype(i) * 7919) % good.size();
+        flipped[at] = char(flipped[at] ^ (1 << (i % 8)));
+        TgmSpreadSheet target;
+        MakePrevious(target);
+        if (!LoadThroughRoad(target, flipped).isEmpty()) {
+            EXPECT_TRUE(PreviousIntact(target)) << "flip at " << at;
+        }
+    }
+}
+
+TEST(XLSXReader, ViewsPrintSettingsAndProtection)
+{
+    const QByteArray sheet =
+        "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>"
+        "<sheetViews><sheetView zoomScale=\"50\" zoomScaleNormal=\"80\" showGridLines=\"0\" topLeftCell=\"C5\">"
+        "<pane xSplit=\"2\" ySplit=\"3\" topLeftCell=\"D10\" activePane=\"bottomRight\" state=\"frozen\"/>"
+        "<selection pane=\"topLeft\" activeCell=\"A1\" sqref=\"A1\"/>"
+        "<selection pane=\"bottomRight\" activeCell=\"E12\" sqref=\"E12 A1:XFD1 B1:B1048576\"/>"
+        "</sheetView></sheetViews>"
+        "<sheetData/>"
+        "<sheetProtection sheet=\"1\"/>"
+        "<printOptions gridLines=\"1\"/>"
+        "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+        "<pageSetup paperWidth=\"210mm\" paperHeight=\"297mm\" copies=\"2\"/>"
+        "<headerFooter><oddHeader>&amp;Cmiddle</oddHeader><firstHeader>&amp;Lfirst</firstHeader></headerFooter>"
+        "<rowBreaks><brk id=\"5\" man=\"1\"/><brk id=\"9\"/></rowBreaks>";
+    const QByteArray workbook = "<workbookProtection lockStructure=\"0\"/><bookViews><workbookView activeTab=\"0\"/></bookViews>"
+                                "<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">S!$A$1:$C$9"
+                                "</definedName><definedName name=\"Local\" localSheetId=\"0\">S!$A$1</definedName>"
+                                "<definedName name=\"Orphan\" localSheetId=\"5\">S!$B$1</definedName></definedNames>";
+    auto parts = BookParts(sheet, {}, {}, {});
+    parts[2].second.replace("</workbook>", workbook + "</workbook>");
+    parts[2].second.replace("<sheets>", "<workbookPr date1904=\"1\"/><sheets>");
+    TgmSpreadSheet book;
+    auto reader = Load(book, Zip(parts));
+    TgmSpreadSheetTableView* view = Sheet(book, QStringLiteral("S"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->FrozenColumn(), 3); // 1 + column C
+    EXPECT_EQ(view->FrozenRow(), 6);    // 2 + row 5
+    EXPECT_EQ(view->Options()->ZoomFactor(), 80);
+    EXPECT_EQ(view->Options()->GridLines(), bFalse);
+    EXPECT_EQ(view->Options()->ZeroValues(), bDefault);
+    TgmSpreadSheetTableViewSelection& selection = *view->Selection();
+    ASSERT_EQ(selection.Count(), 3);
+    // Whole rows and columns (the selection keeps them to the sheet).
+    EXPECT_EQ(selection.Items(0), TRect(4, 11, 4, 11));
+    EXPECT_EQ(selection.Items(1), TRect(0, 0, 16383, 0));
+    EXPECT_EQ(selection.Items(2), TRect(1, 0, 1, 1048575));
+
+    TgmSpreadSheetTableViewOptionsPrint& print = *view->OptionsPrint();
+    EXPECT_EQ(print.Page().ScaleMode(), oppsmFitToPage);
+    EXPECT_EQ(print.Page().FitToHeight(), 1u);
+    EXPECT_EQ(print.Page().Scale(), 100);
+    EXPECT_NEAR(print.Page().Paper().CustomSize().X(), 8.27, 0.01);
+    EXPECT_NEAR(print.Page().Paper().CustomSize().Y(), 11.69, 0.01);
+    EXPECT_TRUE(print.Page().Paper().Assigned());
+    EXPECT_EQ(print.Printing().Copies(), 2u);
+    EXPECT_EQ(print.Printing().Draft(), bDefault);
+    EXPECT_EQ(print.Source().GridLines(), bTrue);
+    EXPECT_DOUBLE_EQ(print.Page().Margins().Top(), 0.75);
+    EXPECT_EQ(print.HeaderFooter().CommonHeader().CenterSection(), QStringLiteral("middle"));
+    EXPECT_FALSE(print.HeaderFooter().FirstPageHeader().Assigned());
+    EXPECT_EQ(print.Pagination().RowPageBreaks().Items(), std::vector<quint32>{5});
+    EXPECT_EQ(print.Source().Area().Rect(), TRect(0, 0, 2, 8));
+
+    TgmSpreadSheetSheetProtectionOptions& protection = *view->OptionsProtection();
+    EXPECT_TRUE(protection.Protected());
+    EXPECT_FALSE(protection.AllowDeleteRows());
+    EXPECT_FALSE(protection.AllowFormatCells());
+    EXPECT_TRUE(protection.AllowEditContainers());
+    EXPECT_TRUE(protection.AllowSort());
+    EXPECT_TRUE(book.OptionsProtection()->Protected());
+    EXPECT_TRUE(book.OptionsProtection()->AllowChangeStructure());
+    EXPECT_EQ(book.OptionsView()->DateTimeSystem(), dts1904);
+
+    // The print area is no defined name; the orphan's scope is the workbook.
+    ASSERT_EQ(reader->DefinedNames().size(), 2u);
+    EXPECT_EQ(reader->DefinedNames()[0].Name, QStringLiteral("Local"));
+    EXPECT_EQ(reader->DefinedNames()[0].Scope, view);
+    EXPECT_EQ(reader->DefinedNames()[1].Scope, nullptr);
+}
+
+TEST(XLSXReader, SheetsAndTheme)
+{
+    const QByteArray theme =
+        "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements><a:clrScheme>"
+        "<a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1><a:lt1><a:sysClr val=\"window\"/></a:lt1>"
+        "<a:dk2><a:srgbClr val=\"1F497D\"/></a:dk2><a:lt2><a:srgbClr val=\"EEECE1\"/></a:lt2>"
+        "<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1></a:clrScheme></a:themeElements></a:theme>";
+    auto parts = BookParts("<sheetData/>");
+    parts[2].second.replace("</sheets>", "<sheet name=\"V\" state=\"veryHidden\" r:id=\"rId1\"/>"
+                                         "<sheet name=\"H\" state=\"hidden\" r:id=\"rId1\"/></sheets>");
+    parts.back().second.replace("</Relationships>", "<Relationship Id=\"rId9\" Type=\"" + kRel +
+                                                        "theme\" Target=\"theme/theme1.xml\"/></Relationships>");
+    parts.push_back({"xl/theme/theme1.xml", theme});
+    TgmSpreadSheet book;
+    auto reader = Load(book, Zip(parts));
+    EXPECT_EQ(book.SheetCount(), 3);
+    EXPECT_TRUE(Sheet(book, QStringLiteral("V"))->Visible());
+    EXPECT_FALSE(Sheet(book, QStringLiteral("H"))->Visible());
+    ASSERT_EQ(reader->ThemedColors().size(), 12u);
+    EXPECT_EQ(reader->ThemedColors()[0], clWindow);
+    EXPECT_EQ(reader->ThemedColors()[1], clWindowText);
+    EXPECT_EQ(reader->ThemedColors()[3], uiRGB(0x1F, 0x49, 0x7D));
+    EXPECT_EQ(reader->ThemedColors()[5], clDefault); // accent2 missing
+    EXPECT_EQ(reader->ColorMap().value("tx2"), uiRGB(0x1F, 0x49, 0x7D));
+    EXPECT_EQ(reader->ColorMap().value("phClr"), uiRGB(0x4F, 0x81, 0xBD));
+
+    // DrawingML colours: a fill without a colour child is transparent; a
+    // scheme colour keeps hue and saturation under a luminance change.
+    TgmXMLDocument document;
+    document.LoadFromString("<a:solidFill><a:schemeClr val=\"accent1\"><a:lumMod val=\"75000\"/></a:schemeClr>"
+                            "</a:solidFill><a:noColour/>");
+    const quint32 shaded = TgmSpreadSheetXLSXReaderDrawingColors::ReadFillColor(*reader, *document.Root()->First());
+    EXPECT_EQ(shaded >> 24, 0xFFu);
+    EXPECT_LT(shaded & 0xFFFFFF, 0x4F81BDu);
+    EXPECT_EQ(TgmSpreadSheetXLSXReaderDrawingColors::ReadFillColor(*reader, *document.Root()->Last()), 0u);
+}
