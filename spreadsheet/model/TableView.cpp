@@ -20,9 +20,9 @@
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/ReferenceParser.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/Options.h"
-#include "spreadsheet/view/PackHelper.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/PackHelper.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -313,6 +313,7 @@ void TgmSpreadSheetTableView::CellCreated(int ARow, int AColumn)
 
 void TgmSpreadSheetTableView::CellRemoving(TgmSpreadSheetCell* ACell)
 {
+    FormulaController()->CellValueChanged(this, ACell->RowIndex(), ACell->ColumnIndex());
     // Only a cell in the last used column can narrow the area; the bottom
     // follows the row items themselves.
     if (ACell->ColumnIndex() >= FDimensions.Right)

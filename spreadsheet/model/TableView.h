@@ -25,7 +25,7 @@
 #include "spreadsheet/model/SheetConditionalFormatting.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/ViewData.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/Selection.h"
 
 #include <QString>
 #include <functional>

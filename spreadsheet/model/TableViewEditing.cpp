@@ -19,10 +19,10 @@
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/HistoryActions.h"
-#include "spreadsheet/view/MergeCellStyleHelper.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/MergeCellStyleHelper.h"
+#include "spreadsheet/model/Options.h"
 
 #include <QtEndian>
 
