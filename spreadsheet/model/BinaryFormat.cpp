@@ -10,6 +10,7 @@
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefaultCellStyle.h"
+#include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/HeaderFooterOptions.h"
@@ -161,8 +162,11 @@ void TgmSpreadSheetBinaryWriter::WriteProperties()
 
 void TgmSpreadSheetBinaryWriter::WriteExternalLinks()
 {
+    TgmSpreadSheetExternalLinks* links = SpreadSheet()->ExternalLinks();
     WriteSectionTag();
-    FWriter->WriteInteger(0);
+    FWriter->WriteInteger(links->Count());
+    for (int i = 0; i < links->Count(); ++i)
+        FWriter->WriteWideString(static_cast<TgmSpreadSheetExternalLink*>(links->GetItem(i))->Target());
 }
 
 void TgmSpreadSheetBinaryWriter::WriteCellStyles()
@@ -424,8 +428,11 @@ void TgmSpreadSheetBinaryWriter::WritePrintOptions(const TgmSpreadSheetTableView
 
 void TgmSpreadSheetBinaryWriter::WriteDefinedNames()
 {
+    TgmSpreadSheetDefinedNames* names = SpreadSheet()->DefinedNames();
     WriteSectionTag();
-    FWriter->WriteInteger(0);
+    FWriter->WriteInteger(names->Count());
+    for (int i = 0; i < names->Count(); ++i)
+        names->GetItem(i)->SaveToStream(*FWriter);
 }
 
 void TgmSpreadSheetBinaryWriter::WriteHyperlinks()
@@ -533,10 +540,9 @@ void TgmSpreadSheetBinaryReader::ReadProperties()
 void TgmSpreadSheetBinaryReader::ReadExternalLinks()
 {
     CheckSectionTag();
-    // External links are not kept by this workbook yet: a document that has
-    // some cannot be read without losing them.
-    if (ReadCount(WideStringMinSize) > 0)
-        DoError(sgmErrorUnsupportedDocumentFormat.Text(), ssmtError);
+    const qint32 count = ReadCount(WideStringMinSize);
+    for (qint32 i = 0; i < count; ++i)
+        SpreadSheet()->ExternalLinks()->Add(FReader->ReadWideString());
 }
 
 void TgmSpreadSheetBinaryReader::ReadCellStyles()
@@ -907,8 +913,9 @@ void TgmSpreadSheetBinaryReader::ReadFloatingObjects()
 void TgmSpreadSheetBinaryReader::ReadDefinedNames()
 {
     CheckSectionTag();
-    if (ReadCount(WideStringMinSize + 4 + 1) > 0)
-        DoError(sgmErrorUnsupportedDocumentFormat.Text(), ssmtError);
+    const qint32 count = ReadCount(WideStringMinSize + 4 + 1);
+    for (qint32 i = 0; i < count; ++i)
+        SpreadSheet()->DefinedNames()->AddFromStream(*FReader);
 }
 
 void TgmSpreadSheetBinaryReader::ReadHyperlinks()

@@ -21,11 +21,11 @@
 // item of their own); the selection ends with its focused cell.
 //
 // Left out until the parts exist: floating objects are written as none and a
-// stored one ends the load with a clear error; external links and defined
-// names are written as none, and a stored one ends the load with a clear
-// error; formula records are read through the workbook's formula controller.
-// The hyperlinks of a workbook read back keep their targets (sheets, by
-// caption); a defined-name target is dropped.
+// stored one ends the load with a clear error; formula records are read
+// through the workbook's formula controller, and defined names keep their
+// reference text as stored.
+// The hyperlinks of a workbook read back keep their targets (sheets by
+// caption, defined names by their text).
 
 #include "spreadsheet/model/FormatRegistry.h"
 #include "spreadsheet/model/Filers.h"

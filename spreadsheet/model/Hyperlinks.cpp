@@ -9,6 +9,7 @@
 #include "spreadsheet/model/CellStyleHandles.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/HyperlinkHistory.h"
 #include "spreadsheet/model/Messages.h"
@@ -229,9 +230,8 @@ void TgmSpreadSheetHyperlinkDocumentReference::Validate(TgmCustomSpreadSheet* AS
         found = found || ASpreadSheet->Sheets(i) == Sheet;
     if (!found)
         Sheet = nullptr;
-    // Defined names are not kept by the workbook yet: a name target cannot
-    // be valid.
-    Name = nullptr;
+    if (Name && ASpreadSheet->DefinedNames()->IndexOf(Name) < 0)
+        Name = nullptr;
 }
 
 void TgmSpreadSheetHyperlinkDocumentReference::SetValue(TgmSpreadSheetTableView* AView, const QString& AValue)
@@ -249,9 +249,17 @@ void TgmSpreadSheetHyperlinkDocumentReference::SetValue(TgmSpreadSheetTableView*
         text = text.mid(1, text.size() - 2).trimmed();
     QString sheetName;
     QString reference;
+    TgmCustomSpreadSheet* book = AView->SpreadSheet();
+    // A defined name visible from the sheet, its own names first.
+    TgmSpreadSheetDefinedNames* names = book->DefinedNames();
+    if (TgmSpreadSheetDefinedName* name = names->GetItemByName(text, AView) ? names->GetItemByName(text, AView)
+                                                                            : names->GetItemByName(text, nullptr)) {
+        Name = name;
+        Area = TRect(0, 0, 0, 0);
+        return;
+    }
     if (!gmSpreadSheetSplitViewReference(text, sheetName, reference))
         return;
-    TgmCustomSpreadSheet* book = AView->SpreadSheet();
     TgmSpreadSheetCustomView* sheet = sheetName.isEmpty() ? AView : book->GetSheetByName(sheetName);
     TRect area;
     // The workbook's reference style first; the other one is accepted too,
@@ -293,7 +301,9 @@ QString TgmSpreadSheetHyperlinkDocumentReference::GetValue(TgmSpreadSheetTableVi
     if (AView)
         Validate(AView->SpreadSheet());
     QString result = Value;
-    if (AView && Sheet && IsAreaValid()) {
+    if (Name) {
+        result = Name->ToString();
+    } else if (AView && Sheet && IsAreaValid()) {
         result = AreaText(Area, AView->SpreadSheet()->OptionsView()->R1C1Reference(), Sheet != AView ? Sheet : nullptr);
     }
     return result.startsWith(u'=') ? result : u'=' + result;
@@ -313,8 +323,13 @@ void TgmSpreadSheetHyperlinkDocumentReference::LoadFromStream(TgmCustomSpreadShe
     Area = AReader.ReadRect();
     Name = nullptr;
     Sheet = nullptr;
-    if (AReader.ReadBoolean())
-        AReader.ReadWideString(); // the name's text; names are not kept yet
+    if (AReader.ReadBoolean()) {
+        const QString text = AReader.ReadWideString();
+        TgmSpreadSheetDefinedNames* names = ASpreadSheet->DefinedNames();
+        for (int i = 0; i < names->Count() && !Name; ++i)
+            if (names->GetItem(i)->ToString() == text)
+                Name = names->GetItem(i);
+    }
     if (AReader.ReadBoolean())
         Sheet = ASpreadSheet->GetSheetByName(AReader.ReadWideString());
 }
@@ -324,7 +339,9 @@ void TgmSpreadSheetHyperlinkDocumentReference::SaveToStream(TgmCustomSpreadSheet
     Validate(ASpreadSheet);
     TgmSpreadSheetHyperlinkData::SaveToStream(ASpreadSheet, AWriter);
     AWriter.WriteRect(Area);
-    AWriter.WriteBoolean(false);
+    AWriter.WriteBoolean(Name != nullptr);
+    if (Name)
+        AWriter.WriteWideString(Name->ToString());
     AWriter.WriteBoolean(Sheet != nullptr);
     if (Sheet)
         AWriter.WriteWideString(Sheet->Caption());

@@ -4,6 +4,7 @@
 #include "platform/TextCompare.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/DefaultCellStyle.h"
+#include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/DialogServices.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
@@ -47,6 +48,8 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FFormatSettings(std::make_unique<TgmSpreadSheetControlFormatSettings>(this)),
       FFormulaController(std::make_unique<TgmSpreadSheetFormulaController>(this)),
       FHistory(std::make_unique<TgmSpreadSheetRecordingHistory>(this)),
+      FDefinedNames(std::make_unique<TgmSpreadSheetDefinedNames>(this)),
+      FExternalLinks(std::make_unique<TgmSpreadSheetExternalLinks>(this)),
       FListeners(std::make_unique<TgmSpreadSheetListeners>()),
       FOptionsProtection(std::make_unique<TgmSpreadSheetWorkbookProtectionOptions>()),
       FScaleFactor(std::make_unique<TuiScaleFactor>())
@@ -223,6 +226,8 @@ void TgmCustomSpreadSheet::DeleteSheet(TgmSpreadSheetCustomView* sheet)
     if (index < 0)
         return;
     const bool wasActive = index == FActiveSheetIndex;
+    if (!FIsDestroying)
+        FDefinedNames->ResetScope(sheet);
     sheet->BeforeDestruction();
     std::unique_ptr<TgmSpreadSheetCustomView> owned = FSheets.Extract(index);
     FVisibleSheets.erase(std::remove(FVisibleSheets.begin(), FVisibleSheets.end(), sheet), FVisibleSheets.end());
@@ -316,7 +321,9 @@ void TgmCustomSpreadSheet::ClearAll()
     while (!FSheets.IsEmpty())
         DeleteSheet(FSheets.Items(FSheets.Count() - 1));
     FActiveSheetIndex = -1;
+    FDefinedNames->Clear();
     FDefaultCellStyle->Reset();
+    FExternalLinks->Clear();
     FHistory->Unlock();
     FHistory->Clear();
 }

@@ -26,6 +26,8 @@ class IgmSpreadSheetDialogs;
 class QIODevice;
 class TgmSpreadSheetCustomFormat;
 class TgmSpreadSheetHyperlink;
+class TgmSpreadSheetDefinedNames;
+class TgmSpreadSheetExternalLinks;
 class TgmSpreadSheetFormulaController;
 class TgmSpreadSheetHistory;
 class TgmSpreadSheetTableView;
@@ -185,6 +187,8 @@ public:
     // Installs the formula engine's controller in place of the idle base.
     void SetFormulaController(std::unique_ptr<TgmSpreadSheetFormulaController> controller);
     TgmSpreadSheetHistory* History() const { return FHistory.get(); }
+    TgmSpreadSheetDefinedNames* DefinedNames() const { return FDefinedNames.get(); }
+    TgmSpreadSheetExternalLinks* ExternalLinks() const { return FExternalLinks.get(); }
     TgmSpreadSheetWorkbookProtectionOptions* OptionsProtection() const { return FOptionsProtection.get(); }
     TgmSpreadSheetOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
     TgmSpreadSheetOptionsView* OptionsView() const { return FOptionsView.get(); }
@@ -260,6 +264,8 @@ private:
     std::unique_ptr<TgmSpreadSheetFormatSettings> FFormatSettings;
     std::unique_ptr<TgmSpreadSheetFormulaController> FFormulaController;
     std::unique_ptr<TgmSpreadSheetHistory> FHistory;
+    std::unique_ptr<TgmSpreadSheetDefinedNames> FDefinedNames;
+    std::unique_ptr<TgmSpreadSheetExternalLinks> FExternalLinks;
     std::unique_ptr<TgmSpreadSheetListeners> FListeners;
     bool FModified = false;
     std::unique_ptr<TgmSpreadSheetWorkbookProtectionOptions> FOptionsProtection;

@@ -7,6 +7,7 @@
 #include "platform/Stream.h"
 #include "spreadsheet/conditional/ConditionalFormattingRuleRegistry.h"
 #include "spreadsheet/model/BinaryFormat.h"
+#include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/HeaderFooterOptions.h"
 #include "spreadsheet/model/Hyperlinks.h"
@@ -137,6 +138,10 @@ struct NativeFormatTest : TWorkbookTest
         place->SetValue(QStringLiteral("=Second!B3"));
         place->SetScreenTip(QStringLiteral("tip"));
         second->Hyperlinks()->Add(0, 0)->SetValue(QStringLiteral("http://example.com"));
+        Book.DefinedNames()->Add(QStringLiteral("Total"), QStringLiteral("=Data!A1"));
+        Book.DefinedNames()->Add(QStringLiteral("Total"), QStringLiteral("=E5"), second);
+        Book.ExternalLinks()->Add(QStringLiteral("other.xlsx"));
+        second->Hyperlinks()->Add(1, 1)->SetValue(QStringLiteral("=Total"));
         Book.SetActiveSheetIndex(1);
     }
 
@@ -198,6 +203,12 @@ TEST_F(NativeFormatTest, WorkbookRoundTripsUnchanged)
     EXPECT_EQ(place->GetReferenceArea(), TRect(1, 2, 1, 2));
     EXPECT_EQ(place->ScreenTip(), "tip");
     EXPECT_EQ(Table(copy, 1)->Hyperlinks()->First()->Value(), "http://example.com");
+    ASSERT_EQ(copy.DefinedNames()->Count(), 2);
+    EXPECT_EQ(copy.DefinedNames()->GetItemByName(QStringLiteral("total"), nullptr)->Reference(), "=Data!A1");
+    EXPECT_EQ(copy.DefinedNames()->GetItemByName(QStringLiteral("total"), copy.Sheets(1))->Reference(), "=E5");
+    EXPECT_EQ(copy.ExternalLinks()->Count(), 1);
+    EXPECT_EQ(Table(copy, 1)->Hyperlinks()->Last()->GetReferenceDefinedName(),
+              copy.DefinedNames()->GetItemByName(QStringLiteral("Total"), copy.Sheets(1)));
 
     // Protection survives as its hash: the passwords still check.
     TgmSpreadSheetTableView* second = Table(copy, 1);

@@ -1,0 +1,290 @@
+#include "spreadsheet/model/DefinedNames.h"
+
+#include "platform/Exception.h"
+#include "platform/Stream.h"
+#include "platform/TextCompare.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/SpreadSheet.h"
+
+#include <algorithm>
+
+// --- name ---------------------------------------------------------------------------
+
+TgmSpreadSheetDefinedName::TgmSpreadSheetDefinedName(TgmSpreadSheetDefinedNames* AOwner, const QString& ACaption,
+                                                     TgmSpreadSheetCustomView* AScope)
+    : FOwner(AOwner), FCaption(ACaption), FScope(AScope)
+{
+}
+
+int TgmSpreadSheetDefinedName::Index() const
+{
+    return FOwner->IndexOf(this);
+}
+
+void TgmSpreadSheetDefinedName::SetCaption(const QString& AValue)
+{
+    if (uiSameText(AValue, FCaption))
+        return;
+    FOwner->RemoveFromIndex(this);
+    FCaption = AValue;
+    FOwner->AddToIndex(this);
+}
+
+void TgmSpreadSheetDefinedName::SetReference(const QString& AValue)
+{
+    QString text = AValue.trimmed();
+    if (!text.isEmpty() && !text.startsWith(u'='))
+        text.prepend(u'=');
+    if (uiSameText(text, FReference))
+        return;
+    FReference = text;
+    FOwner->Changed();
+}
+
+QString TgmSpreadSheetDefinedName::ToString() const
+{
+    QString result = FScope ? FScope->Caption() + u'!' + FCaption : FCaption;
+    if (result.contains(u' '))
+        result = u'\'' + result + u'\'';
+    return result;
+}
+
+void TgmSpreadSheetDefinedName::SaveToStream(TuiWriter& AWriter) const
+{
+    AWriter.WriteWideString(FCaption);
+    AWriter.WriteInteger(FScope ? FScope->Index() : -1);
+    AWriter.WriteBoolean(!FReference.isEmpty());
+    if (!FReference.isEmpty())
+        AWriter.WriteWideString(FReference);
+}
+
+void TgmSpreadSheetDefinedName::LoadFromStream(TuiReader& AReader)
+{
+    if (AReader.ReadBoolean()) {
+        if (AReader.Version() < 4)
+            throw EgmSpreadSheetFormatError(QStringLiteral("TgmSpreadSheetDefinedName"));
+        SetReference(AReader.ReadWideString());
+    } else {
+        SetReference(QString());
+    }
+}
+
+// --- names ---------------------------------------------------------------------------
+
+TgmSpreadSheetDefinedNames::TgmSpreadSheetDefinedNames(TgmCustomSpreadSheet* ASpreadSheet)
+    : FSpreadSheet(ASpreadSheet)
+{
+}
+
+TgmSpreadSheetDefinedNames::~TgmSpreadSheetDefinedNames() = default;
+
+QString TgmSpreadSheetDefinedNames::Key(const QString& ACaption)
+{
+    return uiTextHashKey(ACaption);
+}
+
+TgmSpreadSheetDefinedName* TgmSpreadSheetDefinedNames::GetItem(int AIndex) const
+{
+    return AIndex >= 0 && AIndex < Count() ? FItems[size_t(AIndex)].get() : nullptr;
+}
+
+void TgmSpreadSheetDefinedNames::AddToIndex(TgmSpreadSheetDefinedName* AName)
+{
+    FIndex[Key(AName->Caption())].push_back(AName);
+}
+
+void TgmSpreadSheetDefinedNames::RemoveFromIndex(TgmSpreadSheetDefinedName* AName)
+{
+    auto it = FIndex.find(Key(AName->Caption()));
+    if (it == FIndex.end())
+        return;
+    auto& names = it.value();
+    names.erase(std::remove(names.begin(), names.end(), AName), names.end());
+    if (names.empty())
+        FIndex.erase(it);
+}
+
+TgmSpreadSheetDefinedName* TgmSpreadSheetDefinedNames::Add(const QString& ACaption, const QString& AReference,
+                                                           TgmSpreadSheetCustomView* AScope)
+{
+    if (Contains(ACaption, AScope))
+        throw EgmSpreadSheetError(uiFormat(sgmErrorDefinedNameAlreadyExists, {ACaption}));
+    // The name is complete (reference set, indexed) before it joins the list:
+    // a failure leaves nothing half-made behind.
+    auto name = std::make_unique<TgmSpreadSheetDefinedName>(this, ACaption, AScope);
+    QString reference = AReference.trimmed();
+    if (!reference.isEmpty() && !reference.startsWith(u'='))
+        reference.prepend(u'=');
+    name->FReference = reference;
+    TgmSpreadSheetDefinedName* result = name.get();
+    FItems.push_back(std::move(name));
+    AddToIndex(result);
+    Changed();
+    return result;
+}
+
+TgmSpreadSheetDefinedName* TgmSpreadSheetDefinedNames::AddOrSet(const QString& ACaption, const QString& AReference,
+                                                                TgmSpreadSheetCustomView* AScope)
+{
+    if (TgmSpreadSheetDefinedName* name = GetItemByName(ACaption, AScope)) {
+        name->SetReference(AReference);
+        return name;
+    }
+    return Add(ACaption, AReference, AScope);
+}
+
+TgmSpreadSheetDefinedName* TgmSpreadSheetDefinedNames::AddFromStream(TuiReader& AReader)
+{
+    const QString caption = AReader.ReadWideString();
+    const qint32 scope = AReader.ReadInteger();
+    TgmSpreadSheetCustomView* view = nullptr;
+    if (scope >= 0) {
+        if (scope >= FSpreadSheet->SheetCount())
+            throw EgmSpreadSheetFormatError(sgmErrorDocumentIsCorrupted.Text());
+        view = FSpreadSheet->Sheets(scope);
+    }
+    TgmSpreadSheetDefinedName* name = Add(caption, QString(), view);
+    try {
+        name->LoadFromStream(AReader);
+    } catch (...) {
+        Remove(name);
+        throw;
+    }
+    return name;
+}
+
+TgmSpreadSheetDefinedName* TgmSpreadSheetDefinedNames::GetItemByName(const QString& ACaption,
+                                                                     TgmSpreadSheetCustomView* AScope) const
+{
+    const auto it = FIndex.constFind(Key(ACaption));
+    if (it == FIndex.constEnd())
+        return nullptr;
+    for (TgmSpreadSheetDefinedName* name : it.value())
+        if (name->Scope() == AScope)
+            return name;
+    return nullptr;
+}
+
+int TgmSpreadSheetDefinedNames::IndexOf(const QString& ACaption) const
+{
+    if (TgmSpreadSheetDefinedName* name = GetItemByName(ACaption, nullptr))
+        return IndexOf(name);
+    const auto it = FIndex.constFind(Key(ACaption));
+    if (it == FIndex.constEnd() || it.value().empty())
+        return -1;
+    int result = -1;
+    for (TgmSpreadSheetDefinedName* name : it.value()) {
+        const int index = IndexOf(name);
+        if (result < 0 || index < result)
+            result = index;
+    }
+    return result;
+}
+
+int TgmSpreadSheetDefinedNames::IndexOf(const QString& ACaption, TgmSpreadSheetCustomView* AScope) const
+{
+    return IndexOf(GetItemByName(ACaption, AScope));
+}
+
+int TgmSpreadSheetDefinedNames::IndexOf(const TgmSpreadSheetDefinedName* AName) const
+{
+    for (size_t i = 0; AName && i < FItems.size(); ++i)
+        if (FItems[i].get() == AName)
+            return int(i);
+    return -1;
+}
+
+void TgmSpreadSheetDefinedNames::Delete(int AIndex)
+{
+    if (TgmSpreadSheetDefinedName* name = GetItem(AIndex))
+        Remove(name);
+}
+
+void TgmSpreadSheetDefinedNames::Remove(TgmSpreadSheetDefinedName* AName)
+{
+    const int index = IndexOf(AName);
+    if (index < 0)
+        return;
+    RemoveFromIndex(AName);
+    FItems.erase(FItems.begin() + index);
+    Changed();
+}
+
+void TgmSpreadSheetDefinedNames::Clear()
+{
+    if (FItems.empty())
+        return;
+    FSpreadSheet->BeginUpdate();
+    FIndex.clear();
+    while (!FItems.empty())
+        FItems.pop_back();
+    Changed();
+    FSpreadSheet->EndUpdate();
+}
+
+void TgmSpreadSheetDefinedNames::ResetScope(TgmSpreadSheetCustomView* AView)
+{
+    if (!AView)
+        return;
+    for (size_t i = FItems.size(); i-- > 0;) {
+        if (i >= FItems.size() || FItems[i]->Scope() != AView)
+            continue;
+        TgmSpreadSheetDefinedName* name = FItems[i].get();
+        // Two workbook-scoped names of one caption could not be told apart:
+        // the sheet's own name goes with its sheet then.
+        if (GetItemByName(name->Caption(), nullptr))
+            Remove(name);
+        else
+            name->SetScope(nullptr);
+    }
+}
+
+void TgmSpreadSheetDefinedNames::Changed()
+{
+    FSpreadSheet->AddChanges({sscData, sscModified});
+}
+
+// --- external links ---------------------------------------------------------------------
+
+TgmSpreadSheetLinkTarget* TgmSpreadSheetExternalLinks::GetItem(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= Count())
+        return TgmSpreadSheetInvalidObject::Instance();
+    return FItems[size_t(AIndex)].get();
+}
+
+TgmSpreadSheetExternalLink* TgmSpreadSheetExternalLinks::Add(const QString& ATarget)
+{
+    FItems.push_back(std::make_unique<TgmSpreadSheetExternalLink>(ATarget));
+    return FItems.back().get();
+}
+
+TgmSpreadSheetExternalLink* TgmSpreadSheetExternalLinks::GetLinkByTarget(const QString& ATarget) const
+{
+    for (const auto& link : FItems)
+        if (uiSameText(link->Target(), ATarget))
+            return link.get();
+    return nullptr;
+}
+
+void TgmSpreadSheetExternalLinks::Delete(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= Count())
+        return;
+    FItems.erase(FItems.begin() + AIndex);
+    Changed();
+}
+
+void TgmSpreadSheetExternalLinks::Clear()
+{
+    if (FItems.empty())
+        return;
+    FItems.clear();
+    Changed();
+}
+
+void TgmSpreadSheetExternalLinks::Changed()
+{
+    FSpreadSheet->AddChanges({sscData, sscModified});
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The workbook's defined names and external links: two owning lists of
+// workbook-level objects whose changes reach the workbook's change
+// processing.
+//
+// A defined name binds a caption to a reference text, visible in the whole
+// workbook (scope nullptr) or in one sheet. Captions are compared without
+// regard to case; several names may share a caption when their scopes
+// differ. An index from the lower-cased caption to its names keeps lookups
+// fast.
+//
+// The reference is kept as the text it was given ("=" first); the formula
+// engine parses it against the workbook when it is installed, so the text is
+// what the native format stores and reads back.
+//
+// An external link is the target of another workbook that formulas refer to
+// by the link's position.
+
+#include "spreadsheet/model/ObjectLink.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TgmCustomSpreadSheet;
+class TgmSpreadSheetCustomView;
+class TgmSpreadSheetDefinedNames;
+class TuiReader;
+class TuiWriter;
+
+class TgmSpreadSheetDefinedName
+{
+public:
+    TgmSpreadSheetDefinedName(TgmSpreadSheetDefinedNames* AOwner, const QString& ACaption,
+                              TgmSpreadSheetCustomView* AScope);
+    TgmSpreadSheetDefinedName(const TgmSpreadSheetDefinedName&) = delete;
+    TgmSpreadSheetDefinedName& operator=(const TgmSpreadSheetDefinedName&) = delete;
+
+    TgmSpreadSheetDefinedNames* Owner() const { return FOwner; }
+    int Index() const;
+    const QString& Caption() const { return FCaption; }
+    // Renames; a change of letter case only is not applied. No duplicate
+    // check: callers that rename check first.
+    void SetCaption(const QString& AValue);
+    TgmSpreadSheetCustomView* Scope() const { return FScope; }
+    void SetScope(TgmSpreadSheetCustomView* AValue) { FScope = AValue; }
+    // The reference text, "=" first; empty for a name without reference.
+    const QString& Reference() const { return FReference; }
+    // Text equal to the current one without regard to case changes nothing.
+    void SetReference(const QString& AValue);
+    // The caption; for a sheet-scoped name "Sheet!Caption"; in apostrophes
+    // when it holds a blank.
+    QString ToString() const;
+
+    // Caption, scope position (-1: the workbook), has-reference, reference.
+    void SaveToStream(TuiWriter& AWriter) const;
+    // Has-reference and the reference (after the caption and scope).
+    void LoadFromStream(TuiReader& AReader);
+
+private:
+    friend class TgmSpreadSheetDefinedNames;
+
+    TgmSpreadSheetDefinedNames* FOwner;
+    QString FCaption;
+    TgmSpreadSheetCustomView* FScope;
+    QString FReference;
+};
+
+class TgmSpreadSheetDefinedNames
+{
+public:
+    explicit TgmSpreadSheetDefinedNames(TgmCustomSpreadSheet* ASpreadSheet);
+    ~TgmSpreadSheetDefinedNames();
+    TgmSpreadSheetDefinedNames(const TgmSpreadSheetDefinedNames&) = delete;
+    TgmSpreadSheetDefinedNames& operator=(const TgmSpreadSheetDefinedNames&) = delete;
+
+    TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
+    int Count() const { return int(FItems.size()); }
+    // nullptr outside 0..Count-1.
+    TgmSpreadSheetDefinedName* GetItem(int AIndex) const;
+    TgmSpreadSheetDefinedName* operator[](int AIndex) const { return GetItem(AIndex); }
+
+    // A new name; raises EgmSpreadSheetError when the caption exists with
+    // that scope (nothing is made then).
+    TgmSpreadSheetDefinedName* Add(const QString& ACaption, const QString& AReference,
+                                   TgmSpreadSheetCustomView* AScope = nullptr);
+    // The name of that caption and scope gets the reference; a new one when
+    // there is none.
+    TgmSpreadSheetDefinedName* AddOrSet(const QString& ACaption, const QString& AReference,
+                                        TgmSpreadSheetCustomView* AScope = nullptr);
+    // Reads caption and scope, adds the name, then its record.
+    TgmSpreadSheetDefinedName* AddFromStream(TuiReader& AReader);
+    bool Contains(const QString& ACaption, TgmSpreadSheetCustomView* AScope) const
+    {
+        return GetItemByName(ACaption, AScope) != nullptr;
+    }
+    // The name of that caption with exactly that scope.
+    TgmSpreadSheetDefinedName* GetItemByName(const QString& ACaption, TgmSpreadSheetCustomView* AScope) const;
+    // The workbook-scoped name of the caption, else the first of any scope.
+    int IndexOf(const QString& ACaption) const;
+    int IndexOf(const QString& ACaption, TgmSpreadSheetCustomView* AScope) const;
+    int IndexOf(const TgmSpreadSheetDefinedName* AName) const;
+
+    void Delete(int AIndex);
+    void Remove(TgmSpreadSheetDefinedName* AName);
+    void Clear();
+    // A sheet leaves the workbook: its names become workbook-scoped, except
+    // those whose caption a workbook-scoped name has already, which go.
+    void ResetScope(TgmSpreadSheetCustomView* AView);
+
+    void Changed();
+
+private:
+    friend class TgmSpreadSheetDefinedName;
+
+    static QString Key(const QString& ACaption);
+    void AddToIndex(TgmSpreadSheetDefinedName* AName);
+    void RemoveFromIndex(TgmSpreadSheetDefinedName* AName);
+
+    TgmCustomSpreadSheet* FSpreadSheet;
+    std::vector<std::unique_ptr<TgmSpreadSheetDefinedName>> FItems;
+    QHash<QString, std::vector<TgmSpreadSheetDefinedName*>> FIndex;
+};
+
+class TgmSpreadSheetExternalLink : public TgmSpreadSheetLinkTarget
+{
+public:
+    explicit TgmSpreadSheetExternalLink(const QString& ATarget) : FReferenceLinkHost(this), FTarget(ATarget) {}
+    const QString& Target() const { return FTarget; }
+    const QString& ActualTarget() const { return FTarget; }
+    // The link formulas keep on this one.
+    TgmSpreadSheetObjectLinkRef Link() const { return FReferenceLinkHost.Link(); }
+
+private:
+    TgmSpreadSheetObjectLinkHost FReferenceLinkHost;
+    QString FTarget;
+};
+
+class TgmSpreadSheetExternalLinks
+{
+public:
+    explicit TgmSpreadSheetExternalLinks(TgmCustomSpreadSheet* ASpreadSheet) : FSpreadSheet(ASpreadSheet) {}
+    TgmSpreadSheetExternalLinks(const TgmSpreadSheetExternalLinks&) = delete;
+    TgmSpreadSheetExternalLinks& operator=(const TgmSpreadSheetExternalLinks&) = delete;
+
+    int Count() const { return int(FItems.size()); }
+    // The link, or the invalid-object placeholder outside the list.
+    TgmSpreadSheetLinkTarget* GetItem(int AIndex) const;
+    TgmSpreadSheetExternalLink* Add(const QString& ATarget);
+    TgmSpreadSheetExternalLink* GetLinkByTarget(const QString& ATarget) const;
+    void Delete(int AIndex);
+    void Clear();
+
+private:
+    void Changed();
+
+    TgmCustomSpreadSheet* FSpreadSheet;
+    std::vector<std::unique_ptr<TgmSpreadSheetExternalLink>> FItems;
+};

@@ -1,0 +1,86 @@
+// Defined names and external links: captions by scope, lookup, the scope of a
+// removed sheet, and the stream record.
+
+#include "CellTestFixture.h"
+
+#include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DefinedNamesTest : TWorkbookTest
+{
+    TgmSpreadSheetDefinedNames* Names() const { return Book.DefinedNames(); }
+};
+
+TEST_F(DefinedNamesTest, DuplicateCaptionsByScope)
+{
+    Names()->Add(QStringLiteral("Total"), QStringLiteral("=A1"));
+    try {
+        Names()->Add(QStringLiteral("TOTAL"), QStringLiteral("=B1"));
+        FAIL() << "a duplicate name was added";
+    } catch (const EgmSpreadSheetError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("TOTAL")));
+    }
+    EXPECT_EQ(Names()->Count(), 1);
+    TgmSpreadSheetDefinedName* local = Names()->Add(QStringLiteral("TOTAL"), QStringLiteral("B1"), Sheet);
+    EXPECT_EQ(local->Reference(), "=B1");
+    EXPECT_EQ(Names()->Count(), 2);
+    EXPECT_EQ(Names()->GetItemByName(QStringLiteral("total"), Sheet), local);
+    // AddOrSet changes the existing name of that scope.
+    EXPECT_EQ(Names()->AddOrSet(QStringLiteral("total"), QStringLiteral("=C1"), Sheet), local);
+    EXPECT_EQ(local->Reference(), "=C1");
+}
+
+TEST_F(DefinedNamesTest, LookupRenameAndText)
+{
+    auto* second = Book.AddSheet(QStringLiteral("Sheet2"));
+    Names()->Add(QStringLiteral("Rate"), QStringLiteral("=A1"));
+    TgmSpreadSheetDefinedName* local = Names()->Add(QStringLiteral("Rate"), QStringLiteral("=A2"), second);
+    EXPECT_EQ(Names()->IndexOf(QStringLiteral("rate")), 0);
+    Names()->Delete(0);
+    EXPECT_EQ(Names()->IndexOf(QStringLiteral("rate")), 0);
+    EXPECT_EQ(Names()->GetItem(0), local);
+    EXPECT_EQ(Names()->GetItemByName(QStringLiteral("rate"), nullptr), nullptr);
+    EXPECT_EQ(Names()->IndexOf(QStringLiteral("none")), -1);
+    EXPECT_EQ(Names()->GetItem(5), nullptr);
+
+    local->SetCaption(QStringLiteral("RATE"));
+    EXPECT_EQ(local->Caption(), "Rate");
+    local->SetCaption(QStringLiteral("Tax"));
+    EXPECT_EQ(Names()->GetItemByName(QStringLiteral("Rate"), second), nullptr);
+    EXPECT_EQ(Names()->GetItemByName(QStringLiteral("tax"), second), local);
+
+    EXPECT_EQ(local->ToString(), "Sheet2!Tax");
+    TgmSpreadSheetDefinedName* spaced = Names()->Add(QStringLiteral("My Range"), QString(), second);
+    EXPECT_EQ(spaced->ToString(), "'Sheet2!My Range'");
+    EXPECT_TRUE(spaced->Reference().isEmpty());
+}
+
+TEST_F(DefinedNamesTest, RemovedSheetLeavesOneNamePerCaption)
+{
+    auto* second = Book.AddSheet(QStringLiteral("Sheet2"));
+    Names()->Add(QStringLiteral("Both"), QStringLiteral("=A1"));
+    Names()->Add(QStringLiteral("Both"), QStringLiteral("=A2"), second);
+    Names()->Add(QStringLiteral("Only"), QStringLiteral("=A3"), second);
+    Book.DeleteSheet(second);
+    ASSERT_EQ(Names()->Count(), 2);
+    EXPECT_EQ(Names()->GetItemByName(QStringLiteral("Both"), nullptr)->Reference(), "=A1");
+    EXPECT_EQ(Names()->GetItemByName(QStringLiteral("Only"), nullptr)->Reference(), "=A3");
+}
+
+TEST_F(DefinedNamesTest, ExternalLinks)
+{
+    TgmSpreadSheetExternalLinks* links = Book.ExternalLinks();
+    links->Add(QStringLiteral("C:\\Data\\Book1.xlsx"));
+    links->Add(QStringLiteral("other.xls"));
+    EXPECT_EQ(links->GetLinkByTarget(QStringLiteral("c:\\data\\book1.XLSX")), links->GetItem(0));
+    EXPECT_TRUE(TgmSpreadSheetInvalidObject::IsInvalid(links->GetItem(5)));
+    TgmSpreadSheetObjectLinkRef link = static_cast<TgmSpreadSheetExternalLink*>(links->GetItem(1))->Link();
+    links->Delete(1);
+    EXPECT_TRUE(TgmSpreadSheetInvalidObject::IsInvalid(link->GetObject()));
+}
+
+} // namespace
