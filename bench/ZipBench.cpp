@@ -95,7 +95,8 @@ void BM_ZlibUncompressOnly(benchmark::State& state)
     QByteArray packed(qsizetype(packedLength), Qt::Uninitialized);
     compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength, reinterpret_cast<const Bytef*>(data.constData()),
               uLong(data.size()), Z_DEFAULT_COMPRESSION);
-    QByteArray out(data.size(), Qt::Uninitialized);
+    // Touched before timing: fresh pages cost more to fault in than to fill.
+    QByteArray out(data.size(), '\0');
     for (auto _ : state) {
         uLongf n = uLongf(out.size());
         uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(packed.constData()),
@@ -121,6 +122,23 @@ void BM_ZipExtractEntryToBytes(benchmark::State& state)
 }
 BENCHMARK(BM_ZipExtractEntryToBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The reader into a buffer that is kept, as the XML document keeps its own.
+void BM_ZipExtractEntryToKeptBuffer(benchmark::State& state)
+{
+    const QByteArray& archive = Archive();
+    QBuffer source;
+    source.setData(archive);
+    source.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader r(&source);
+    QByteArray out(Entry().size(), '\0');
+    for (auto _ : state) {
+        r.ExtractTo(r.Files()[0], out.data());
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * Entry().size());
+}
+BENCHMARK(BM_ZipExtractEntryToKeptBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_LibdeflateDecompressOnly(benchmark::State& state)
 {
     const QByteArray& data = Entry();
@@ -128,7 +146,7 @@ void BM_LibdeflateDecompressOnly(benchmark::State& state)
     QByteArray packed(qsizetype(packedLength), Qt::Uninitialized);
     compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength, reinterpret_cast<const Bytef*>(data.constData()),
               uLong(data.size()), Z_DEFAULT_COMPRESSION);
-    QByteArray out(data.size(), Qt::Uninitialized);
+    QByteArray out(data.size(), '\0');
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     for (auto _ : state) {
         size_t n = 0;
