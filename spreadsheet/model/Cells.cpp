@@ -16,7 +16,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/ValueUtils.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 #include <algorithm>
 #include <cmath>
@@ -443,6 +443,8 @@ void TgmSpreadSheetCell::Changed(TgmSpreadSheetChanges AChanges)
     // of the array: they must not start another one.
     if (IsPartOfArrayFormula() != 2)
         View()->AddChanges(AChanges);
+    if (AChanges.Contains(sscData))
+        View()->FormulaController()->CellValueChanged(View(), RowIndex(), ColumnIndex());
     FDisplayValue.reset();
 }
 

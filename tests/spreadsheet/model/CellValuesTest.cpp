@@ -6,7 +6,7 @@
 #include "spreadsheet/model/DefaultCellStyle.h"
 #include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/SharedStrings.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 
 #include <cmath>
 #include <limits>
