@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -107,13 +109,23 @@ void BM_ZlibUncompressOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ZlibUncompressOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A reader over the archive in memory.
+struct TArchiveReader
+{
+    TArchiveReader()
+    {
+        Source.setData(Archive());
+        Source.open(QIODevice::ReadOnly);
+        Reader = std::make_unique<TgmZIPStreamReader>(&Source);
+    }
+    QBuffer Source;
+    std::unique_ptr<TgmZIPStreamReader> Reader;
+};
+
 void BM_ZipExtractEntryToBytes(benchmark::State& state)
 {
-    const QByteArray& archive = Archive();
-    QBuffer source;
-    source.setData(archive);
-    source.open(QIODevice::ReadOnly);
-    TgmZIPStreamReader r(&source);
+    TArchiveReader archive;
+    TgmZIPStreamReader& r = *archive.Reader;
     for (auto _ : state) {
         const QByteArray out = r.ExtractToBytes(r.Files()[0]);
         benchmark::DoNotOptimize(out.constData());
@@ -125,11 +137,8 @@ BENCHMARK(BM_ZipExtractEntryToBytes)->Unit(benchmark::kMillisecond)->UseRealTime
 // The reader into a buffer that is kept, as the XML document keeps its own.
 void BM_ZipExtractEntryToKeptBuffer(benchmark::State& state)
 {
-    const QByteArray& archive = Archive();
-    QBuffer source;
-    source.setData(archive);
-    source.open(QIODevice::ReadOnly);
-    TgmZIPStreamReader r(&source);
+    TArchiveReader archive;
+    TgmZIPStreamReader& r = *archive.Reader;
     QByteArray out(Entry().size(), '\0');
     for (auto _ : state) {
         r.ExtractTo(r.Files()[0], out.data());
