@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -95,7 +97,8 @@ void BM_ZlibUncompressOnly(benchmark::State& state)
     QByteArray packed(qsizetype(packedLength), Qt::Uninitialized);
     compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength, reinterpret_cast<const Bytef*>(data.constData()),
               uLong(data.size()), Z_DEFAULT_COMPRESSION);
-    QByteArray out(data.size(), Qt::Uninitialized);
+    // Touched before timing: fresh pages cost more to fault in than to fill.
+    QByteArray out(data.size(), '\0');
     for (auto _ : state) {
         uLongf n = uLongf(out.size());
         uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(packed.constData()),
@@ -106,13 +109,23 @@ void BM_ZlibUncompressOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ZlibUncompressOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A reader over the archive in memory.
+struct TArchiveReader
+{
+    TArchiveReader()
+    {
+        Source.setData(Archive());
+        Source.open(QIODevice::ReadOnly);
+        Reader = std::make_unique<TgmZIPStreamReader>(&Source);
+    }
+    QBuffer Source;
+    std::unique_ptr<TgmZIPStreamReader> Reader;
+};
+
 void BM_ZipExtractEntryToBytes(benchmark::State& state)
 {
-    const QByteArray& archive = Archive();
-    QBuffer source;
-    source.setData(archive);
-    source.open(QIODevice::ReadOnly);
-    TgmZIPStreamReader r(&source);
+    TArchiveReader archive;
+    TgmZIPStreamReader& r = *archive.Reader;
     for (auto _ : state) {
         const QByteArray out = r.ExtractToBytes(r.Files()[0]);
         benchmark::DoNotOptimize(out.constData());
@@ -121,6 +134,20 @@ void BM_ZipExtractEntryToBytes(benchmark::State& state)
 }
 BENCHMARK(BM_ZipExtractEntryToBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The reader into a buffer that is kept, as the XML document keeps its own.
+void BM_ZipExtractEntryToKeptBuffer(benchmark::State& state)
+{
+    TArchiveReader archive;
+    TgmZIPStreamReader& r = *archive.Reader;
+    QByteArray out(Entry().size(), '\0');
+    for (auto _ : state) {
+        r.ExtractTo(r.Files()[0], out.data());
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * Entry().size());
+}
+BENCHMARK(BM_ZipExtractEntryToKeptBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_LibdeflateDecompressOnly(benchmark::State& state)
 {
     const QByteArray& data = Entry();
@@ -128,7 +155,7 @@ void BM_LibdeflateDecompressOnly(benchmark::State& state)
     QByteArray packed(qsizetype(packedLength), Qt::Uninitialized);
     compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength, reinterpret_cast<const Bytef*>(data.constData()),
               uLong(data.size()), Z_DEFAULT_COMPRESSION);
-    QByteArray out(data.size(), Qt::Uninitialized);
+    QByteArray out(data.size(), '\0');
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     for (auto _ : state) {
         size_t n = 0;

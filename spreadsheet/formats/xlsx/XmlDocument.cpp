@@ -106,14 +106,27 @@ TgmXMLTextBuffer ReadStream(QIODevice& stream)
 
 } // namespace
 
+char* TgmXMLDocument::ReuseBuffer(qsizetype size)
+{
+    // The old tree points into the buffer: it goes first.
+    Root()->Clear();
+    FBytes = QByteArray();
+    // Memory already touched is far cheaper to fill than fresh pages, so a
+    // document that loads part after part keeps its buffer while the next
+    // text fits it without wasting much of it.
+    if (size > FBuffer.Capacity() || FBuffer.Capacity() / 2 > size + qsizetype(TgmXMLArena::kSegmentSize))
+        FBuffer.Allocate(size);
+    FBuffer.SetSize(size);
+    return FBuffer.Data();
+}
+
 void TgmXMLDocument::LoadFromString(QByteArrayView text)
 {
-    TgmXMLTextBuffer buffer;
-    if (!text.isEmpty()) {
-        std::memcpy(buffer.Allocate(text.size()), text.data(), size_t(text.size()));
-        buffer.SetSize(text.size());
-    }
-    LoadFromBuffer(std::move(buffer));
+    if (!text.isEmpty())
+        std::memcpy(ReuseBuffer(text.size()), text.data(), size_t(text.size()));
+    else
+        ReuseBuffer(0);
+    ParseStored(FBuffer.Data(), FBuffer.Size());
 }
 
 void TgmXMLDocument::LoadFromStream(QIODevice& stream)
@@ -142,15 +155,14 @@ void TgmXMLDocument::LoadFromBytes(QByteArray text)
 void TgmXMLDocument::LoadFromZIPEntry(TgmZIPStreamReader& reader, const TgmZIPFileEntry& entry)
 {
     reader.CheckEntry(entry);
-    Root()->Clear();
-    FBytes = QByteArray();
-    FBuffer.Clear();
-    TgmXMLTextBuffer text;
-    if (entry.OriginalSize > 0) {
-        reader.ExtractTo(entry, text.Allocate(entry.OriginalSize));
-        text.SetSize(entry.OriginalSize);
+    char* text = ReuseBuffer(entry.OriginalSize);
+    try {
+        if (entry.OriginalSize > 0)
+            reader.ExtractTo(entry, text);
+    } catch (...) {
+        FBuffer.SetSize(0);
+        throw;
     }
-    FBuffer = std::move(text);
     ParseStored(FBuffer.Data(), FBuffer.Size());
 }
 

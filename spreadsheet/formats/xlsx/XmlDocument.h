@@ -76,6 +76,8 @@ private:
     // Replaces the tree with the one parsed from data, which the caller has
     // just stored in FBuffer or FBytes.
     void ParseStored(char* data, qsizetype size);
+    // Drops the tree and answers room for a text of size bytes in FBuffer.
+    char* ReuseBuffer(qsizetype size);
     void WriteDeclaration(TgmXMLOutput& out);
 
     std::unique_ptr<TgmXMLArena> FArena;

@@ -314,6 +314,23 @@ void TgmZIPStreamReader::ExtractTo(const TgmZIPFileEntry& entry, char* target)
 
 void TgmZIPStreamReader::Extract(const TgmZIPFileEntry& entry, QIODevice& target)
 {
+    // Appended to a buffer in memory directly, without a copy between; a
+    // failure takes the appended part away again.
+    auto* buffer = dynamic_cast<QBuffer*>(&target);
+    if (buffer && buffer->isWritable() && buffer->pos() == buffer->buffer().size()) {
+        CheckEntry(entry);
+        QByteArray& bytes = buffer->buffer();
+        const qsizetype oldSize = bytes.size();
+        bytes.resize(oldSize + qsizetype(entry.OriginalSize));
+        try {
+            ExtractTo(entry, bytes.data() + oldSize);
+        } catch (...) {
+            bytes.resize(oldSize);
+            throw;
+        }
+        buffer->seek(bytes.size());
+        return;
+    }
     const QByteArray bytes = ExtractToBytes(entry);
     if (target.write(bytes) != bytes.size())
         throw EuiStreamError(sgmZIPStreamWriteError.Text());

@@ -233,6 +233,13 @@ TEST(Zip, HostileEntriesAreRefused)
         EXPECT_TRUE(out.isEmpty());
         a.Reader->SetMaxEntryRatio(5000);
         EXPECT_EQ(a.Reader->ExtractToBytes(a.Reader->Files()[0]), zeros);
+        // Extracting into a buffer appends to what it holds.
+        QByteArray appended("ab");
+        QBuffer more(&appended);
+        more.open(QIODevice::WriteOnly | QIODevice::Append);
+        EXPECT_TRUE(a.Reader->Extract("bomb.bin", more));
+        EXPECT_EQ(appended, "ab" + zeros);
+        EXPECT_EQ(more.pos(), appended.size());
     }
     {
         // Deflate data that runs on past the declared size.
@@ -256,6 +263,11 @@ TEST(Zip, HostileEntriesAreRefused)
         Patch32(wrongCrc, 14, 0x12345678);
         TArchive a(wrongCrc);
         EXPECT_THROW(a.Reader->ExtractToBytes(a.Reader->Files()[0]), EgmPackedStreamReader);
+        QByteArray kept("keep");
+        QBuffer target(&kept);
+        target.open(QIODevice::WriteOnly | QIODevice::Append);
+        EXPECT_THROW(a.Reader->Extract("bomb.bin", target), EgmPackedStreamReader);
+        EXPECT_EQ(kept, "keep");
     }
     {
         QByteArray method = bytes;
