@@ -100,6 +100,40 @@ TEST(OLECryptoContainerTest, StandardKeyDerivationAndVerifierKnownAnswers)
     EXPECT_FALSE(encryptor.CheckPassword("пароль1"));
 }
 
+TEST(OLECryptoContainerTest, StandardHeaderOfTheBinaryFormatsRC4)
+{
+    // The CryptoAPI header of an RC4-encrypted XLS workbook: provider type 1,
+    // key size 0 (40 bits), a 20-byte encrypted verifier hash.
+    QByteArray bytes;
+    auto put = [&](quint32 value) {
+        char buffer[4];
+        qToLittleEndian(value, buffer);
+        bytes.append(buffer, 4);
+    };
+    const QString name = "Microsoft Base Cryptographic Provider v1.0";
+    put(0x04);
+    put(32 + (name.size() + 1) * 2);
+    for (quint32 value : {0x04u, 0u, 0x6801u, 0x8004u, 0u, 1u, 0u, 0u})
+        put(value);
+    bytes.append(reinterpret_cast<const char*>(name.utf16()), name.size() * 2).append(2, '\0');
+    put(16);
+    bytes.append(QByteArray(16, 's')).append(QByteArray(16, 'v'));
+    put(20);
+    bytes.append(QByteArray(20, 'h'));
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    TgmOLECryptoContainerEncryptorStandard encryptor;
+    encryptor.LoadInfo(&stream);
+    EXPECT_TRUE(stream.atEnd());
+    EXPECT_EQ(encryptor.CipherAlgorithm(), 0x6801u);
+    EXPECT_EQ(encryptor.KeySize(), 40u);
+    EXPECT_EQ(encryptor.CipherProvider(), 1u);
+    EXPECT_EQ(encryptor.CSPName(), name);
+    EXPECT_EQ(encryptor.Salt(), QByteArray(16, 's'));
+    EXPECT_EQ(encryptor.EncryptedVerifierHash(), QByteArray(20, 'h'));
+    EXPECT_EQ(encryptor.VerifierHashSize(), 20u);
+}
+
 TEST(OLECryptoContainerTest, PackagesOfOtherProgramsOpenWithTheRightPassword)
 {
     const QByteArray package = Fixture("package.xlsx");
