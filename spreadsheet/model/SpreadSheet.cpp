@@ -596,6 +596,17 @@ void TgmCustomSpreadSheet::CellStyleChanged()
 
 // --- host -----------------------------------------------------------------------
 
+void TgmCustomSpreadSheet::SetViewInfoFactory(TgmSpreadSheetViewInfoFactory AFactory)
+{
+    FViewInfoFactory = std::move(AFactory);
+    for (int i = 0; i < SheetCount(); ++i) {
+        TgmSpreadSheetCustomView* sheet = Sheets(i);
+        std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> viewInfo =
+            FViewInfoFactory ? FViewInfoFactory(sheet) : nullptr;
+        sheet->SetViewInfo(viewInfo ? std::move(viewInfo) : std::make_unique<TgmSpreadSheetCustomViewViewInfo>(sheet));
+    }
+}
+
 QRect TgmCustomSpreadSheet::ClientBounds() const
 {
     return FHost ? FHost->ClientBounds() : QRect(0, 0, 460, 240);

@@ -51,6 +51,11 @@ public:
     virtual void EmptyClipboard() {}
 };
 
+// Makes the layout of a sheet; the sheet view installs one so that the
+// model's sheets get its layouts (nullptr: the sheet keeps the empty base).
+using TgmSpreadSheetViewInfoFactory =
+    std::function<std::unique_ptr<TgmSpreadSheetCustomViewViewInfo>(TgmSpreadSheetCustomView* AView)>;
+
 class TgmCustomSpreadSheet : public virtual IuiInterface,
                              public IgmSpreadSheetFormatSettingsOwner,
                              public IgmSpreadSheetCellStyleOwner
@@ -167,6 +172,10 @@ public:
 
     // The widget that shows the workbook (nullptr when headless).
     IgmSpreadSheetControlHost* Host() const { return FHost; }
+    // The layouts of the sheets: existing sheets get a new one at once, new
+    // sheets from then on.
+    const TgmSpreadSheetViewInfoFactory& ViewInfoFactory() const { return FViewInfoFactory; }
+    void SetViewInfoFactory(TgmSpreadSheetViewInfoFactory AFactory);
     void SetHost(IgmSpreadSheetControlHost* host) { FHost = host; }
     QRect ClientBounds() const;
     void InvalidateRect(const QRect& r);
@@ -214,6 +223,7 @@ private:
     // The options come first: the format settings read them while they are built.
     std::unique_ptr<TgmSpreadSheetOptionsBehavior> FOptionsBehavior;
     std::unique_ptr<TgmSpreadSheetOptionsView> FOptionsView;
+    TgmSpreadSheetViewInfoFactory FViewInfoFactory;
     int FActiveSheetIndex = -1;
     TgmBiDiMode FBiDiMode = bdLeftToRight;
     TgmBiDiMode FActualBiDiMode = bdLeftToRight;
