@@ -188,7 +188,11 @@ void TuiCanvas::SetClipRegion(const std::optional<QRegion>& ADeviceRegion)
 void TuiCanvas::ApplyClip()
 {
     TDevicePainting device(FPainter, DeviceTransform());
-    if (FClip)
+    // An empty region would switch clipping off in Qt's raster engine; a
+    // pixel outside the device clips everything away as it should.
+    if (FClip && FClip->isEmpty())
+        FPainter.setClipRect(QRect(-2, -2, 1, 1));
+    else if (FClip)
         FPainter.setClipRegion(*FClip);
     else
         FPainter.setClipping(false);

@@ -269,12 +269,14 @@ void TgmSpreadSheetTableViewHitTest::Calculate(const QPoint& P)
 
 int TgmSpreadSheetTableViewInfo::FirstScrollableColumn() const
 {
-    return FrozenColumn() < 0 ? FVisibleCells.Left : FFirstScrollableColumn;
+    // The stored index is kept past the frozen part, also when the panes
+    // were frozen after it was stored.
+    return FrozenColumn() < 0 ? FVisibleCells.Left : std::max(FFirstScrollableColumn, FrozenColumn() + 1);
 }
 
 int TgmSpreadSheetTableViewInfo::FirstScrollableRow() const
 {
-    return FrozenRow() < 0 ? FVisibleCells.Top : FFirstScrollableRow;
+    return FrozenRow() < 0 ? FVisibleCells.Top : std::max(FFirstScrollableRow, FrozenRow() + 1);
 }
 
 void TgmSpreadSheetTableViewInfo::DoSetFirstScrollable(bool AVertical, int AValue)

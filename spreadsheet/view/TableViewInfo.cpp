@@ -304,6 +304,16 @@ void TgmSpreadSheetTableViewInfo::AddFrozenPaneSeparator(const TRect& ABounds)
     FBackgroundCells.Add(std::move(separator));
 }
 
+TRect TgmSpreadSheetTableViewInfo::ContentClipRect() const
+{
+    // The headers of the scrollable part lie further on by the scrolled-away
+    // size; their pane shifts them back on screen.
+    TRect r = Bounds();
+    r.Right += FFirstScrollableColumnOffset;
+    r.Bottom += FFirstScrollableRowOffset;
+    return r;
+}
+
 void TgmSpreadSheetTableViewInfo::CalculateColumnHeaders()
 {
     const int headerHeight = FHeaderSize.height();
@@ -337,7 +347,7 @@ void TgmSpreadSheetTableViewInfo::CalculateColumnHeaders()
             continue;
         auto header = std::make_unique<TgmSpreadSheetTableViewColumnHeaderCellViewInfo>(this);
         header->Initialize(columns->GetItem(i), i, columns->GetItemText(i), TuiBorders{bLeft, bRight});
-        header->SetBounds(TRect(x, FCellsArea.Top - headerHeight, x + size, FCellsArea.Top), Bounds());
+        header->SetBounds(TRect(x, FCellsArea.Top - headerHeight, x + size, FCellsArea.Top), ContentClipRect());
         if (previous)
             previous->SetNextNeighbor(header.get());
         previous = header.get();
@@ -382,7 +392,7 @@ void TgmSpreadSheetTableViewInfo::CalculateRowHeaders()
         }
         auto header = std::make_unique<TgmSpreadSheetTableViewRowHeaderCellViewInfo>(this);
         header->Initialize(rows->GetItem(i), i, rows->GetItemText(i), TuiBorders{bTop, bBottom});
-        header->SetBounds(TRect(FCellsArea.Left - headerWidth, y, FCellsArea.Left, y + size), Bounds());
+        header->SetBounds(TRect(FCellsArea.Left - headerWidth, y, FCellsArea.Left, y + size), ContentClipRect());
         if (previous)
             previous->SetNextNeighbor(header.get());
         previous = header.get();
@@ -447,6 +457,8 @@ void TgmSpreadSheetTableViewInfo::AddOverflowSourceCell(TgmSpreadSheetTableRow* 
         return;
     TgmSpreadSheetTableColumns* columns = FTableView->Columns();
     TgmSpreadSheetTableRowCells* cells = ARowItem->Cells();
+    if (!cells || cells->IsEmpty())
+        return;
     TgmSpreadSheetCell* source = nullptr;
     if (ARight) {
         for (auto* item = cells->FindItem(AColumn + 1); item; item = item->Next()) {
@@ -456,10 +468,11 @@ void TgmSpreadSheetTableViewInfo::AddOverflowSourceCell(TgmSpreadSheetTableRow* 
                 break;
             }
         }
-    } else {
-        TgmDynamicListItem* item = cells->FindItem(std::max(AColumn - 1, cells->FirstIndex()));
-        if (item && item->Index() > AColumn - 1)
-            item = item->Prev();
+    } else if (AColumn > cells->FirstIndex()) {
+        // The last cell before the column: the one before the first at or
+        // after it, or the row's last cell when none is.
+        TgmDynamicListItem* item = cells->FindItem(AColumn);
+        item = item ? item->Prev() : cells->Last();
         for (; item; item = item->Prev()) {
             auto* cell = static_cast<TgmSpreadSheetCell*>(item);
             if (cell->ColumnIndex() < AColumn && columns->GetItemVisible(cell->ColumnIndex()) && cell->HasValue()) {
@@ -626,7 +639,7 @@ void TgmSpreadSheetTableViewInfo::CalculateTextOverflow(int AFirst, int ALast)
 void TgmSpreadSheetTableViewInfo::AddPageBreak(const TRect& ABounds)
 {
     auto element = std::make_unique<TgmSpreadSheetTableViewPageBreakViewInfo>(this);
-    element->SetBounds(ABounds, Bounds());
+    element->SetBounds(ABounds, ContentClipRect());
     FCellsOverlay.Add(std::move(element));
 }
 
@@ -638,7 +651,7 @@ void TgmSpreadSheetTableViewInfo::CalculatePrintAreas()
     const auto& options = *FTableView->OptionsPrint();
     if (options.Source().Area().Assigned()) {
         auto element = std::make_unique<TgmSpreadSheetTableViewPrintAreaViewInfo>(this);
-        element->SetBounds(GetAreaBounds(area), Bounds());
+        element->SetBounds(GetAreaBounds(area), ContentClipRect());
         FCellsOverlay.Add(std::move(element));
     }
     for (quint32 value : options.Pagination().RowPageBreaks()) {

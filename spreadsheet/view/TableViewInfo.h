@@ -202,6 +202,7 @@ private:
     void AddOverflowSourceCell(TgmSpreadSheetTableRow* ARowItem, int ARow, int AColumn, bool ARight, const TRect& R);
     void AddPageBreak(const TRect& ABounds);
     void AddFrozenPaneSeparator(const TRect& ABounds);
+    TRect ContentClipRect() const;
     // One axis of CalculateVisibleCells: the last laid-out index and the
     // separator position.
     void CalculateVisibleRange(TgmSpreadSheetTableItems* AItems, int AAvailable, int AStart, int AOrigin,
