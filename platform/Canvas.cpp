@@ -233,7 +233,13 @@ void TuiCanvas::RestoreClipRegion()
 
 bool TuiCanvas::RectVisible(const QRect& R) const
 {
-    return ClipRegion().intersects(LogicalToDeviceRegion(R));
+    if (!IsAxisAligned())
+        return ClipRegion().intersects(LogicalToDeviceRegion(R));
+    // Asked for every element painted: no region is built for the question.
+    const QRect device = LogicalToDevice(R);
+    if (device.isEmpty())
+        return false;
+    return FClip ? FClip->intersects(device) : device.intersects(QRect(QPoint(0, 0), DeviceSize()));
 }
 
 void TuiCanvas::FillWithBrush(const QRect& R, const QBrush& ABrush)

@@ -32,7 +32,12 @@ int QtFlags(int AFormat)
 
 QRect uiTextOutCalculateRect(const QFont& AFont, const QString& AText, const QRect& R, int AFormat)
 {
-    const QFontMetricsF metrics(AFont);
+    return uiTextOutCalculateRect(QFontMetricsF(AFont), AText, R, AFormat);
+}
+
+QRect uiTextOutCalculateRect(const QFontMetricsF& AMetrics, const QString& AText, const QRect& R, int AFormat)
+{
+    const QFontMetricsF& metrics = AMetrics;
     qreal width;
     qreal height;
     if (AFormat & uiTextOutWordBreak) {
@@ -67,11 +72,39 @@ QRect uiTextOutCalculateRect(const QFont& AFont, const QString& AText, const QRe
 }
 
 void uiTextOutDraw(QPainter& APainter, const QFont& AFont, const QColor& AColor, const QString& AText,
-                   const QRect& R, int AFormat)
+                   const QRect& R, int AFormat, int ATextWidth)
 {
-    APainter.setFont(AFont);
-    APainter.setPen(AColor);
-    APainter.drawText(R, QtFlags(AFormat), AText);
+    uiTextOutDraw(APainter, AFont, QFontMetricsF(AFont), AColor, AText, R, AFormat, ATextWidth);
+}
+
+void uiTextOutDraw(QPainter& APainter, const QFont& AFont, const QFontMetricsF& AMetrics, const QColor& AColor,
+                   const QString& AText, const QRect& R, int AFormat, int ATextWidth)
+{
+    if (APainter.font() != AFont)
+        APainter.setFont(AFont);
+    if (APainter.pen().color() != AColor || APainter.pen().style() != Qt::SolidLine)
+        APainter.setPen(AColor);
+    const TuiTextAlignX alignX = uiTextOutAlignX(AFormat);
+    if ((AFormat & uiTextOutWordBreak) || alignX == taJustifyX || alignX == taDistributeX) {
+        APainter.drawText(R, QtFlags(AFormat), AText);
+        return;
+    }
+    // A single line goes straight to its baseline: much quicker than laying
+    // the text out in a rectangle.
+    const QFontMetricsF& metrics = AMetrics;
+    const qreal width = ATextWidth >= 0 ? ATextWidth : metrics.horizontalAdvance(AText);
+    qreal x = R.x();
+    if (alignX == taCenterX)
+        x += (R.width() - width) / 2;
+    else if (alignX == taRight)
+        x += R.width() - width;
+    qreal top = R.y();
+    switch (uiTextOutAlignY(AFormat)) {
+    case taCenterY: top += (R.height() - metrics.height()) / 2; break;
+    case taBottom: top += R.height() - metrics.height(); break;
+    default: break;
+    }
+    APainter.drawText(QPointF(x, top + metrics.ascent()), AText);
 }
 
 int uiFitFontSize(const QFont& AFont, int APointSize, int APixelsPerInch, int AWidth, const QString& AText)

@@ -8,6 +8,7 @@
 // Also the font-size fitting behind shrink-to-fit.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -26,9 +27,14 @@ constexpr TuiTextAlignY uiTextOutAlignY(int AFormat) { return TuiTextAlignY((AFo
 // The rectangle AText needs inside R: its width and height, placed in R by
 // the format's alignments (a wrapped text is broken at R's width).
 QRect uiTextOutCalculateRect(const QFont& AFont, const QString& AText, const QRect& R, int AFormat);
-// Draws AText into R, which is usually the rectangle measured for it.
+QRect uiTextOutCalculateRect(const QFontMetricsF& AMetrics, const QString& AText, const QRect& R, int AFormat);
+// Draws AText into R, which is usually the rectangle measured for it;
+// ATextWidth, when known (0 or more), spares measuring a single line again.
 void uiTextOutDraw(QPainter& APainter, const QFont& AFont, const QColor& AColor, const QString& AText,
-                   const QRect& R, int AFormat);
+                   const QRect& R, int AFormat, int ATextWidth = -1);
+// The same with the font's metrics at hand (painting many texts).
+void uiTextOutDraw(QPainter& APainter, const QFont& AFont, const QFontMetricsF& AMetrics, const QColor& AColor,
+                   const QString& AText, const QRect& R, int AFormat, int ATextWidth = -1);
 // The largest point size up to APointSize at which AText, in AFont's face
 // at APixelsPerInch, fits AWidth pixels; at least 1.
 int uiFitFontSize(const QFont& AFont, int APointSize, int APixelsPerInch, int AWidth, const QString& AText);

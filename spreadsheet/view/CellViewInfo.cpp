@@ -12,6 +12,7 @@
 #include "spreadsheet/view/TableViewInfo.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -91,11 +92,6 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::SetStyleHandle(TgmSpreadShee
 const TgmSpreadSheetFontHandle* TgmSpreadSheetTableViewCustomDataCellViewInfo::StyleFont() const
 {
     return DisplayHandle()->Font();
-}
-
-QFont TgmSpreadSheetTableViewCustomDataCellViewInfo::TextFont() const
-{
-    return ViewInfo()->CellFont(StyleFont(), FFontSize);
 }
 
 int TgmSpreadSheetTableViewCustomDataCellViewInfo::GetTextOutFormat() const
@@ -180,7 +176,8 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::CalculateTextBounds(const TR
             FFontSize = cache->ShrinkToFitCacheFontSize;
     }
 
-    const QRect measured = uiTextOutCalculateRect(TextFont(), FDisplayText, R.ToQRect(), GetTextOutFormat());
+    const QRect measured = uiTextOutCalculateRect(ViewInfo()->CellFontMetrics(StyleFont(), FFontSize), FDisplayText,
+                                                  R.ToQRect(), GetTextOutFormat());
     const int w = measured.width();
     const int h = measured.height();
     FTextBounds = TRect::FromQRect(measured);
@@ -245,13 +242,18 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::DrawText(TuiCanvas& ACanvas)
     const QColor color = uiColorToQColor(uiColorToRGB(FTextColor));
     const bool inside = !FAlwaysClipText && clip.Left <= FTextBounds.Left && clip.Top <= FTextBounds.Top &&
                         clip.Right >= FTextBounds.Right && clip.Bottom >= FTextBounds.Bottom;
-    if (inside)
-        uiTextOutDraw(ACanvas.Painter(), TextFont(), color, FDisplayText, FTextBounds.ToQRect(), GetTextOutFormat());
-    else {
-        TuiClipRegionSaver saver(ACanvas);
+    // The measured rectangle is as wide as the text, except for merged text.
+    const int width = FAlwaysClipText ? -1 : FTextBounds.Width();
+    const QFont& font = ViewInfo()->CellFont(StyleFont(), FFontSize);
+    const QFontMetricsF& metrics = ViewInfo()->CellFontMetrics(StyleFont(), FFontSize);
+    std::optional<TuiClipRegionSaver> saver;
+    if (!inside) {
+        saver.emplace(ACanvas);
         ACanvas.IntersectClipRect(clip.ToQRect());
-        uiTextOutDraw(ACanvas.Painter(), TextFont(), color, FDisplayText, FTextBounds.ToQRect(), GetTextOutFormat());
     }
+    uiTextOutDraw(ACanvas.Painter(), font, metrics, color, FDisplayText, FTextBounds.ToQRect(), GetTextOutFormat(),
+                  width);
+    saver.reset();
     // Text that runs over other cells is kept clear of what they draw later
     // (grid lines, borders of the cells it crosses). Inside its own cell the
     // margins keep it clear anyway, so the clip region stays simple there.
@@ -423,8 +425,12 @@ void TgmSpreadSheetTableViewCellViewInfo::DrawBackground(TuiCanvas& ACanvas)
 void TgmSpreadSheetTableViewCellViewInfo::DrawBorders(TuiCanvas& ACanvas)
 {
     QRect r = FBounds.ToQRect();
-    TuiWorldTransformSaver saver(ACanvas);
-    gmSpreadSheetPrepareBorderTransform(ACanvas, r);
+    // Only a zoomed canvas needs its transform changed for the lines.
+    std::optional<TuiWorldTransformSaver> saver;
+    if (ACanvas.WorldTransform().m11() != 1.0) {
+        saver.emplace(ACanvas);
+        gmSpreadSheetPrepareBorderTransform(ACanvas, r);
+    }
     const TgmSpreadSheetCellBordersStyles styles{FBorderStyle[0], FBorderStyle[1], FBorderStyle[2], FBorderStyle[3]};
     for (TuiBorder side : {bLeft, bTop, bRight, bBottom}) {
         const TgmSpreadSheetCellBorderStyle style = FBorderStyle[side];

@@ -72,7 +72,6 @@ protected:
     virtual void DrawText(TuiCanvas& ACanvas);
     virtual void PrepareCanvasFont(TuiCanvas& ACanvas);
     const TgmSpreadSheetFontHandle* StyleFont() const;
-    QFont TextFont() const;
 
     TuiTextAlignX FAlignHorz = taLeft;
     TuiTextAlignY FAlignVert = taBottom;

@@ -85,7 +85,8 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetTableViewInfo::DefaultCellStyleHand
     return FTableView->SpreadSheet()->CellStyles()->DefaultStyle();
 }
 
-const QFont& TgmSpreadSheetTableViewInfo::CellFont(const TgmSpreadSheetFontHandle* AFont, int ASize)
+const TgmSpreadSheetTableViewInfo::TCachedFont& TgmSpreadSheetTableViewInfo::CachedFont(
+    const TgmSpreadSheetFontHandle* AFont, int ASize)
 {
     const auto key = std::make_pair(AFont, ASize);
     auto it = FFontCache.find(key);
@@ -93,7 +94,18 @@ const QFont& TgmSpreadSheetTableViewInfo::CellFont(const TgmSpreadSheetFontHandl
         return it->second;
     TuiFont font = AFont->GraphicObject();
     font.Size = ASize;
-    return FFontCache.emplace(key, font.ToQFont()).first->second;
+    const QFont qfont = font.ToQFont();
+    return FFontCache.emplace(key, TCachedFont{qfont, QFontMetricsF(qfont)}).first->second;
+}
+
+const QFont& TgmSpreadSheetTableViewInfo::CellFont(const TgmSpreadSheetFontHandle* AFont, int ASize)
+{
+    return CachedFont(AFont, ASize).Font;
+}
+
+const QFontMetricsF& TgmSpreadSheetTableViewInfo::CellFontMetrics(const TgmSpreadSheetFontHandle* AFont, int ASize)
+{
+    return CachedFont(AFont, ASize).Metrics;
 }
 
 TgmSpreadSheetTableViewHeaderCellViewInfo* TgmSpreadSheetTableViewInfo::ColumnHeader(int AIndex) const

@@ -26,6 +26,7 @@
 #include "spreadsheet/view/ViewInfo.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -80,6 +81,7 @@ public:
     // The font of cell texts in a style's face at ASize points, cached for
     // one calculation.
     const QFont& CellFont(const TgmSpreadSheetFontHandle* AFont, int ASize);
+    const QFontMetricsF& CellFontMetrics(const TgmSpreadSheetFontHandle* AFont, int ASize);
     // The quiet owner of the display styles of the elements.
     TgmSpreadSheetFakeCellStyleOwner* DisplayStyleOwner() { return &FDisplayStyleOwner; }
 
@@ -253,7 +255,13 @@ private:
     TgmSpreadSheetViewParams FSelectionParams;
     TColor FGridLineColor = clDefault;
     bool FHasGridLines = true;
-    std::map<std::pair<const TgmSpreadSheetFontHandle*, int>, QFont> FFontCache;
+    struct TCachedFont
+    {
+        QFont Font;
+        QFontMetricsF Metrics;
+    };
+    const TCachedFont& CachedFont(const TgmSpreadSheetFontHandle* AFont, int ASize);
+    std::map<std::pair<const TgmSpreadSheetFontHandle*, int>, TCachedFont> FFontCache;
 };
 
 // The workbook's layout factory for worksheets laid out for AControl.
