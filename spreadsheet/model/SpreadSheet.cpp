@@ -349,14 +349,17 @@ void TgmCustomSpreadSheet::SheetRemoving(TgmSpreadSheetCustomView* sheet)
 
 void TgmCustomSpreadSheet::BeginUpdate(TgmLockedStateImageMode mode)
 {
-    Q_UNUSED(mode);
-    ++FLockCount;
+    if (++FLockCount == 1 && FHost)
+        FHost->LockedStateBegins(mode);
 }
 
 void TgmCustomSpreadSheet::EndUpdate()
 {
-    if (--FLockCount == 0)
-        ProcessChanges();
+    if (--FLockCount != 0)
+        return;
+    if (FHost)
+        FHost->LockedStateEnds();
+    ProcessChanges();
 }
 
 bool TgmCustomSpreadSheet::IsLocked() const

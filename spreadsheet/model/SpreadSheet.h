@@ -49,6 +49,10 @@ public:
     virtual void HideCellHint() {}
     // Empties the system clipboard (a sheet whose area it holds is removed).
     virtual void EmptyClipboard() {}
+    // The outermost update lock begins with the given snapshot mode, or ends:
+    // the widget shows a snapshot of itself meanwhile.
+    virtual void LockedStateBegins(TgmLockedStateImageMode mode) { Q_UNUSED(mode); }
+    virtual void LockedStateEnds() {}
 };
 
 // Makes the layout of a sheet; the sheet view installs one so that the

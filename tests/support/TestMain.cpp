@@ -3,6 +3,9 @@
 // the tests independent of a display.
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+#ifdef GM_TEST_WIDGETS
+#include <QApplication>
+#endif
 
 #include "platform/Localizer.h"
 
@@ -10,7 +13,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                       : qgetenv("QT_QPA_PLATFORM"));
+#ifdef GM_TEST_WIDGETS
+    QApplication app(argc, argv);
+#else
     QGuiApplication app(argc, argv);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
