@@ -7,9 +7,9 @@
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/Options.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/Selection.h"
 #include "spreadsheet/view/TableViewCellStylesSheet.h"
 
 #include <benchmark/benchmark.h>

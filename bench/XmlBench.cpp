@@ -8,6 +8,7 @@
 // copy of the text.
 #include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/XmlWriter.h"
+#include "spreadsheet/formats/xlsx/Zip.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -65,6 +66,48 @@ void BM_ParseSheet(benchmark::State& state)
     state.counters["tree_bytes_per_byte"] = treeBytes / double(xml.size());
 }
 BENCHMARK(BM_ParseSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A document kept between parses, as a reader that loads part after part
+// does, fed bytes it may parse in place (a ZIP entry just extracted).
+void BM_ParseSheetReusedInPlace(benchmark::State& state)
+{
+    const QByteArray& xml = SheetXml();
+    TgmXMLDocument doc;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray copy(xml.constData(), xml.size());
+        state.ResumeTiming();
+        doc.LoadFromBytes(std::move(copy));
+        benchmark::DoNotOptimize(doc.Root()->First());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+}
+BENCHMARK(BM_ParseSheetReusedInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a workbook reader does with a sheet part: inflate the entry into the
+// document's buffer and parse it there.
+void BM_ParseSheetFromZipEntry(benchmark::State& state)
+{
+    const QByteArray& xml = SheetXml();
+    QByteArray archive;
+    {
+        QBuffer target(&archive);
+        target.open(QIODevice::WriteOnly);
+        TgmZIPStreamWriter w(&target);
+        w.AddFile("xl/worksheets/sheet1.xml", xml.constData(), xml.size());
+        w.Finish();
+    }
+    QBuffer source(&archive);
+    source.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader reader(&source);
+    TgmXMLDocument doc;
+    for (auto _ : state) {
+        doc.LoadFromZIPEntry(reader, reader.Files()[0]);
+        benchmark::DoNotOptimize(doc.Root()->First());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+}
+BENCHMARK(BM_ParseSheetFromZipEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WalkSheetTree(benchmark::State& state)
 {

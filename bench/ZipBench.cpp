@@ -1,11 +1,13 @@
 // ZIP throughput on a 50 MB sheet-like entry: our deflating writer and
-// inflating reader (CRC included) against zlib's one-call routines alone.
+// inflating reader (CRC included) against zlib's and libdeflate's one-call
+// routines alone, and our CRC-32 against zlib's.
 #include "platform/Crc32.h"
 #include "spreadsheet/formats/xlsx/Zip.h"
 
 #include <QBuffer>
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace {
@@ -103,6 +105,49 @@ void BM_ZlibUncompressOnly(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
 }
 BENCHMARK(BM_ZlibUncompressOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZipExtractEntryToBytes(benchmark::State& state)
+{
+    const QByteArray& archive = Archive();
+    QBuffer source;
+    source.setData(archive);
+    source.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader r(&source);
+    for (auto _ : state) {
+        const QByteArray out = r.ExtractToBytes(r.Files()[0]);
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * Entry().size());
+}
+BENCHMARK(BM_ZipExtractEntryToBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LibdeflateDecompressOnly(benchmark::State& state)
+{
+    const QByteArray& data = Entry();
+    uLongf packedLength = compressBound(uLong(data.size()));
+    QByteArray packed(qsizetype(packedLength), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength, reinterpret_cast<const Bytef*>(data.constData()),
+              uLong(data.size()), Z_DEFAULT_COMPRESSION);
+    QByteArray out(data.size(), Qt::Uninitialized);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        size_t n = 0;
+        libdeflate_zlib_decompress(d, packed.constData(), packedLength, out.data(), size_t(out.size()), &n);
+        benchmark::DoNotOptimize(n);
+    }
+    libdeflate_free_decompressor(d);
+    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+}
+BENCHMARK(BM_LibdeflateDecompressOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZlibCrc32(benchmark::State& state)
+{
+    const QByteArray& data = Entry();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+}
+BENCHMARK(BM_ZlibCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Crc32(benchmark::State& state)
 {

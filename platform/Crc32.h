@@ -1,9 +1,8 @@
 #pragma once
 // CRC-32 of ISO 3309 as ZIP uses it: reflected polynomial 0xEDB88320, the
-// register starting at all ones and complemented at the end. Written here
-// rather than taken from zlib so that the ZIP container does not depend on
-// zlib's checksum entry points (the container only uses zlib's deflate and
-// inflate). Slicing by eight keeps it far faster than the inflate feeding it.
+// register starting at all ones and complemented at the end. libdeflate's
+// routine does the work: it folds with carry-less multiplication where the
+// processor has it, several times faster than table slicing and than zlib's.
 
 #include <QtGlobal>
 

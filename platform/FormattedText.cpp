@@ -4,6 +4,7 @@
 #include "platform/Rtf.h"
 
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
@@ -13,6 +14,8 @@ namespace {
 
 // A width for lines that must not wrap when only their size is wanted.
 constexpr qreal UnlimitedLineWidth = 1.0e6;
+// Words up to this many characters are laid out the usual way.
+constexpr int LongWordLength = 64;
 
 QFont MakeFont(const TgmFormattedTextCharacterProperties& AProperties, double AScale)
 {
@@ -201,11 +204,40 @@ const QTextLayout& TgmFormattedText::Layout(const TLayoutKey& AKey) const
                                                               : Qt::AlignLeft);
     layout->setTextOption(option);
 
+    // Breaking at words, Qt measures the whole word that begins a line before
+    // it falls back to breaking anywhere, so a long unbroken word (a URL, a
+    // Base64 text) costs its length for every line it fills: quadratic time.
+    // A line that begins a long word is laid out breaking anywhere instead,
+    // which ends it where the word would have been cut anyway; only when the
+    // rest of the word fits is the line laid out again breaking at words.
+    std::vector<int> breaks;
+    if (wrap) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, layout->text());
+        for (qsizetype p = finder.toNextBoundary(); p >= 0; p = finder.toNextBoundary())
+            breaks.push_back(int(p));
+    }
+    QTextOption anywhere = option;
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    size_t nextBreak = 0;
+    const qreal lineWidth = AKey.Width > 0 ? qreal(AKey.Width) : UnlimitedLineWidth;
+
     qreal y = 0;
     qreal width = 0;
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(AKey.Width > 0 ? qreal(AKey.Width) : UnlimitedLineWidth);
+        const int start = line.textStart();
+        while (nextBreak < breaks.size() && breaks[nextBreak] <= start)
+            ++nextBreak;
+        const int wordEnd = nextBreak < breaks.size() ? breaks[nextBreak] : int(FText.size());
+        if (wrap && wordEnd - start > LongWordLength) {
+            layout->setTextOption(anywhere);
+            line.setLineWidth(lineWidth);
+            layout->setTextOption(option);
+            if (line.textStart() + line.textLength() >= wordEnd)
+                line.setLineWidth(lineWidth);
+        } else {
+            line.setLineWidth(lineWidth);
+        }
         line.setPosition(QPointF(0, y));
         y += line.height();
         width = std::max(width, line.naturalTextWidth());

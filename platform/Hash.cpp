@@ -14,9 +14,7 @@
 
 GM_RESOURCESTRING(sCryptoOperationFailed, "Cryptographic operation failed: %s", "Сбой криптографической операции: %s");
 
-namespace {
-
-[[noreturn]] void RaiseCryptoError(const char* operation)
+void uiRaiseCryptoError(const char* operation)
 {
     QString detail = QString::fromLatin1(operation);
     if (const unsigned long code = ERR_get_error()) {
@@ -27,6 +25,9 @@ namespace {
     ERR_clear_error();
     throw EuiCryptoError(uiFormat(sCryptoOperationFailed, {detail}));
 }
+
+namespace {
+
 
 // ---------------------------------------------------------------------------
 // libcrypto digests
@@ -40,11 +41,11 @@ public:
         // the implicit lookup that the iterated hashes would repeat per step.
         FMd = EVP_MD_fetch(nullptr, name, nullptr);
         if (!FMd)
-            RaiseCryptoError(name);
+            uiRaiseCryptoError(name);
         FCtx = EVP_MD_CTX_new();
         if (!FCtx) {
             EVP_MD_free(FMd);
-            RaiseCryptoError("EVP_MD_CTX_new");
+            uiRaiseCryptoError("EVP_MD_CTX_new");
         }
         FSize = EVP_MD_get_size(FMd);
         Reset();
@@ -59,12 +60,12 @@ public:
     void Reset() override
     {
         if (EVP_DigestInit_ex2(FCtx, FMd, nullptr) != 1)
-            RaiseCryptoError("EVP_DigestInit_ex2");
+            uiRaiseCryptoError("EVP_DigestInit_ex2");
     }
     void Update(const void* data, qsizetype size) override
     {
         if (size > 0 && EVP_DigestUpdate(FCtx, data, size_t(size)) != 1)
-            RaiseCryptoError("EVP_DigestUpdate");
+            uiRaiseCryptoError("EVP_DigestUpdate");
     }
 
 protected:
@@ -72,7 +73,7 @@ protected:
     {
         unsigned int length = 0;
         if (EVP_DigestFinal_ex(FCtx, out, &length) != 1 || int(length) != FSize)
-            RaiseCryptoError("EVP_DigestFinal_ex");
+            uiRaiseCryptoError("EVP_DigestFinal_ex");
     }
 
 private:
@@ -300,7 +301,7 @@ std::unique_ptr<TuiHash> uiCreateHash(TuiHashKind kind)
     case uhkSHA512:
         return std::make_unique<TEvpHash>(kind, "SHA512");
     }
-    RaiseCryptoError("unknown digest");
+    uiRaiseCryptoError("unknown digest");
 }
 
 QByteArray uiCalculateHash(TuiHashKind kind, const QByteArray& data)
@@ -317,7 +318,7 @@ QByteArray uiCryptoRandomBytes(qsizetype count)
     while (count > 0) {
         const int chunk = int(std::min<qsizetype>(count, INT_MAX));
         if (RAND_bytes(out, chunk) != 1)
-            RaiseCryptoError("RAND_bytes");
+            uiRaiseCryptoError("RAND_bytes");
         out += chunk;
         count -= chunk;
     }

@@ -21,6 +21,8 @@
 
 // A digest or the random source failed inside libcrypto.
 GM_DECLARE_EXCEPTION(EuiCryptoError, EgmException);
+// Raises EuiCryptoError naming the operation and libcrypto's last error.
+[[noreturn]] void uiRaiseCryptoError(const char* operation);
 
 enum TuiHashKind : quint8 { uhkMD2, uhkMD4, uhkMD5, uhkSHA1, uhkSHA256, uhkSHA384, uhkSHA512 };
 

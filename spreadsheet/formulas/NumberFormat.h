@@ -300,6 +300,8 @@ protected:
                                qint64 ADenominator) const;
     // The bound of the denominators (exclusive for searched ones).
     virtual qint64 MaxDenominator() const;
+    // Whether a "0" placeholder, which never blanks, lies among the elements.
+    bool HasZeroPlaceholder(int ABegin, int AEnd) const;
 
     int FDividendCount;
     int FDivisorCount;

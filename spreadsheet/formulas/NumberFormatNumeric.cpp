@@ -233,8 +233,12 @@ void TgmNumericNumberFormatExponent::Format(const TgmNumberFormatValue& AValue, 
         mantissa.Exponent = integerDigits;
         mantissa.RoundToDecimals(FDecimalCount);
         // A mantissa rounded up to the next power of ten takes the next
-        // exponent: 999.9 with 0.00E+00 is 1.00E+03, not 10.00E+02.
-        if (!mantissa.IsZero() && mantissa.Exponent > integerDigits) {
+        // exponent: 999.9 with 0.00E+00 is 1.00E+03, not 10.00E+02. In
+        // engineering notation the carried digit stays while the placeholders
+        // hold it (99.99 with ##0E+0 is 100E+0); only a mantissa grown past
+        // them moves on by a whole step.
+        const int shown = FEngineering ? k : integerDigits;
+        if (!mantissa.IsZero() && mantissa.Exponent > shown) {
             const int step = FEngineering ? k : 1;
             mantissa.Exponent -= step;
             exponent += step;
@@ -381,6 +385,14 @@ void TgmExplicitNumericFractionNumberFormat::FormatDivisor(const TgmNumberFormat
         AResult.Append(QChar(char16_t(digits.Digits[i])));
 }
 
+bool TgmNumericFractionNumberFormat::HasZeroPlaceholder(int ABegin, int AEnd) const
+{
+    for (int i = ABegin; i < AEnd; ++i)
+        if (dynamic_cast<const TgmNumberFormatElementDigitZero*>(FList[i].get()))
+            return true;
+    return false;
+}
+
 void TgmNumericFractionNumberFormat::Format(const TgmNumberFormatValue& AValue, const TgmNumberFormatSettings& ASettings,
                                             TgmNumberFormatResult& AResult) const
 {
@@ -418,11 +430,12 @@ void TgmNumericFractionNumberFormat::Format(const TgmNumberFormatValue& AValue, 
                           false);
         } else {
             // No whole part: "0" in the last integer placeholder, blanked out
-            // when a fraction follows so that fractions stay aligned.
+            // when a fraction follows so that fractions stay aligned; a "0"
+            // placeholder always shows its digit.
             const int integerStart = AResult.Length();
             FormatElementsEmpty(context, AResult, 0, lastPlaceholder);
             AResult.Append(u'0');
-            if (numerator != 0)
+            if (numerator != 0 && !HasZeroPlaceholder(lastPlaceholder, lastPlaceholder + 1))
                 AResult.FillBySpaces(integerStart);
             FormatElementsEmpty(context, AResult, lastPlaceholder + 1, numeratorBegin);
         }
@@ -437,7 +450,7 @@ void TgmNumericFractionNumberFormat::Format(const TgmNumberFormatValue& AValue, 
         FormatInteger(context, AResult, numeratorBegin, barIndex, &zero, 1, false, true);
         AResult.Append(u'/');
         FormatDivisor(context, AResult, denominator);
-        if (FIntegerCount > 0)
+        if (FIntegerCount > 0 && !HasZeroPlaceholder(numeratorBegin, barIndex))
             AResult.FillBySpaces(fractionStart);
     } else {
         const TIntegerDigits digits(ShownWhole(numerator));

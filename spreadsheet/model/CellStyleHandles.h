@@ -21,7 +21,7 @@
 #include "platform/Graphics.h"
 #include "spreadsheet/model/CellData.h"
 #include "spreadsheet/model/HashTable.h"
-#include "spreadsheet/view/StyleEnums.h"
+#include "spreadsheet/model/StyleEnums.h"
 
 #include <QString>
 #include <array>

@@ -3,7 +3,7 @@
 #include "platform/Font.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/BorderFillDrawing.h"
+#include "spreadsheet/model/StyleEnums.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

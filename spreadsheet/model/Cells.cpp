@@ -16,7 +16,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/ValueUtils.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 #include <algorithm>
 #include <cmath>
@@ -443,6 +443,8 @@ void TgmSpreadSheetCell::Changed(TgmSpreadSheetChanges AChanges)
     // of the array: they must not start another one.
     if (IsPartOfArrayFormula() != 2)
         View()->AddChanges(AChanges);
+    if (AChanges.Contains(sscData))
+        View()->FormulaController()->CellValueChanged(View(), RowIndex(), ColumnIndex());
     FDisplayValue.reset();
 }
 
@@ -879,8 +881,14 @@ void TgmSpreadSheetCell::DoSetText(const QString& AText, bool AFormulaChecking)
         return;
     }
     TuiVariant value;
-    if (gmSpreadSheetTryTextToValue(AText, value, *view->FormatSettings())) {
+    TgmSpreadSheetTypedNumberForm form = tnfPlain;
+    if (gmSpreadSheetTryTextToValue(AText, value, *view->FormatSettings(), &form)) {
         SetAsVariant(value);
+        // A typed percentage shows as one where the cell has no format of
+        // its own, as a typed currency or date does.
+        if ((form == tnfPercent || form == tnfPercentWithDecimals) && NumberFormat().FormatCodeID() == 0)
+            ApplyNumberFormat(GetCellStyles()->Formats()->PredefinedFormats().GetFormatHandleByID(
+                form == tnfPercent ? 9 : 10));
         return;
     }
     if (AFormulaChecking) {

@@ -58,6 +58,9 @@ public:
     // A cell took AFormula as its value: the controller registers it and
     // makes ACell its owner.
     virtual void FormulaAssigned(TgmSpreadSheetCell& ACell, TgmSpreadSheetFormula* AFormula) {}
+    // The value of a cell changed, or the cell is going: formulas reading it
+    // must be calculated again.
+    virtual void CellValueChanged(TgmSpreadSheetTableView* AView, int ARow, int AColumn) {}
     // The formula moved to another cell (cells exchanged their values).
     virtual void FormulaMoved(TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ACell) {}
     // A formula object leaves its cell (the cell is cleared or destroyed):

@@ -5,7 +5,7 @@
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/ReferenceParser.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 TgmSpreadSheetConditionalFormatting::TgmSpreadSheetConditionalFormatting(TgmSpreadSheetCustomView* AView)
     : TgmSpreadSheetCustomConditionalFormatting(dynamic_cast<IgmSpreadSheetConditionalFormattingOwner*>(AView)),

@@ -15,8 +15,8 @@
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SharedImages.h"
 #include "spreadsheet/model/SharedStrings.h"
-#include "spreadsheet/view/HistoryRecorder.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/history/HistoryRecorder.h"
+#include "spreadsheet/model/Options.h"
 
 #include <algorithm>
 

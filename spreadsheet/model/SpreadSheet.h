@@ -23,6 +23,9 @@
 #include <vector>
 
 class IgmSpreadSheetDialogs;
+class QIODevice;
+class TgmSpreadSheetCustomFormat;
+class TgmSpreadSheetHyperlink;
 class TgmSpreadSheetFormulaController;
 class TgmSpreadSheetHistory;
 class TgmSpreadSheetTableView;
@@ -96,6 +99,30 @@ public:
     // Empties the workbook for a load: no sheets, names or links are left.
     void ClearAll();
 
+    // Loading and saving through the format registry
+    // Reads the whole file, then loads it with the format of its extension,
+    // or with the first format that recognises the content.
+    virtual void LoadFromFile(const QString& AFileName);
+    // Loads with the first registered format that recognises the content.
+    void LoadFromStream(QIODevice& AStream);
+    virtual void LoadFromStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat);
+    // Writes a temporary file beside the target and renames it into place:
+    // a failed save leaves the old file as it was.
+    virtual void SaveToFile(const QString& AFileName);
+    // nullptr: the native format.
+    virtual void SaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat = nullptr);
+    // A load that fails puts the workbook back as it was (its content, its
+    // Modified flag, its undo steps and its document password) and raises
+    // the reader's error.
+    virtual void InternalLoadFromStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,
+                                        const std::function<void(TgmCustomSpreadSheet*, int)>& AProgress);
+    virtual void InternalSaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,
+                                      const std::function<void(TgmCustomSpreadSheet*, int)>& AProgress);
+    // The workbook data stored with a form: a 32-bit length, then the
+    // workbook in the native format.
+    void ReadBinaryData(QIODevice& AStream);
+    void WriteBinaryData(QIODevice& AStream);
+
     // Update lock and change processing
     void BeginUpdate(TgmLockedStateImageMode mode = lsimNever);
     void EndUpdate();
@@ -161,7 +188,8 @@ public:
     bool IsDestroying() const { return FIsDestroying; }
 
     // Owned parts
-    TgmSpreadSheetControlFormatSettings* FormatSettings() const { return FFormatSettings.get(); }
+    // The workbook's own settings, or a file format's during a load or save.
+    TgmSpreadSheetFormatSettings* FormatSettings() const { return FFormatSettings.get(); }
     TgmSpreadSheetFormulaController* FormulaController() const { return FFormulaController.get(); }
     // Installs the formula engine's controller in place of the idle base.
     void SetFormulaController(std::unique_ptr<TgmSpreadSheetFormulaController> controller);
@@ -206,6 +234,10 @@ public:
     std::function<void(TgmCustomSpreadSheet*)> OnHistoryChanged;
     std::function<void(TgmSpreadSheetCustomView*)> OnSelectionChanged;
     std::function<bool(TgmCustomSpreadSheet*, QString&)> OnGetPassword;
+    // A hyperlink is executed: True when the handler took care of it.
+    std::function<bool(TgmSpreadSheetHyperlink*)> OnHyperlinkExecute;
+    // Progress of a load or save, in percent.
+    std::function<void(TgmCustomSpreadSheet*, int)> OnProgress;
 
 protected:
     virtual void ProcessChanges();
@@ -239,7 +271,7 @@ private:
     std::unique_ptr<TgmSpreadSheetSharedImages> FSharedImages;
     // Holds references to strings and fonts: emptied before the sheets go.
     std::unique_ptr<TgmSpreadSheetFormattedSharedStringCache> FFormattedSharedStringCache;
-    std::unique_ptr<TgmSpreadSheetControlFormatSettings> FFormatSettings;
+    std::unique_ptr<TgmSpreadSheetFormatSettings> FFormatSettings;
     std::unique_ptr<TgmSpreadSheetFormulaController> FFormulaController;
     std::unique_ptr<TgmSpreadSheetHistory> FHistory;
     std::unique_ptr<TgmSpreadSheetListeners> FListeners;

@@ -5,6 +5,8 @@
 
 #include "spreadsheet/model/TableView.h"
 
+#include "spreadsheet/model/Hyperlinks.h"
+
 #include "platform/ScopeExit.h"
 
 #include "platform/MathUtils.h"
@@ -18,9 +20,9 @@
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/ReferenceParser.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/Options.h"
-#include "spreadsheet/view/PackHelper.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/PackHelper.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -52,6 +54,7 @@ void TgmSpreadSheetTableView::CreateSubClasses()
     FColumns = CreateColumns();
     FMergedCells = CreateMergedCells();
     FConditionalFormatting = CreateConditionalFormatting();
+    FHyperlinks = std::make_unique<TgmSpreadSheetHyperlinks>(this);
 }
 
 void TgmSpreadSheetTableView::DestroySubClasses()
@@ -59,6 +62,7 @@ void TgmSpreadSheetTableView::DestroySubClasses()
     TgmSpreadSheetCustomView::DestroySubClasses();
     // reset() clears each field before the part goes, so that nothing asks a
     // part while it is being freed.
+    FHyperlinks.reset();
     FMergedCells.reset();
     FColumns.reset();
     FRows.reset();
@@ -309,6 +313,7 @@ void TgmSpreadSheetTableView::CellCreated(int ARow, int AColumn)
 
 void TgmSpreadSheetTableView::CellRemoving(TgmSpreadSheetCell* ACell)
 {
+    FormulaController()->CellValueChanged(this, ACell->RowIndex(), ACell->ColumnIndex());
     // Only a cell in the last used column can narrow the area; the bottom
     // follows the row items themselves.
     if (ACell->ColumnIndex() >= FDimensions.Right)

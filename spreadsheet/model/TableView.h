@@ -11,7 +11,7 @@
 // once, anything that may shrink it marks it for a full recount
 // (sscDimension), which runs when it is read or when changes are processed.
 //
-// Left out here, joined by the parts they stand on: hyperlinks, comments and
+// Left out here, joined by the parts they stand on: comments and
 // other floating objects, the layout (scroll position, visible cells; until
 // it exists the sheet shows from A1), inserting, deleting, filling, sorting
 // and the clipboard.
@@ -25,13 +25,14 @@
 #include "spreadsheet/model/SheetConditionalFormatting.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/ViewData.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/Selection.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
 class IgmSpreadSheetCellsHistory;
+class TgmSpreadSheetHyperlinks;
 class TgmSpreadSheetSheetProtectionOptions;
 class TuiReader;
 class TuiWriter;
@@ -130,6 +131,7 @@ public:
     TgmSpreadSheetConditionalFormatting* ConditionalFormatting() const { return FConditionalFormatting.get(); }
     TgmSpreadSheetMergedCellList* MergedCells() const { return FMergedCells.get(); }
     TgmSpreadSheetTableViewSelection* Selection() const { return FSelection.get(); }
+    TgmSpreadSheetHyperlinks* Hyperlinks() const { return FHyperlinks.get(); }
     // True while the in-place editor is open (never, until the editor exists).
     bool IsEditing() const { return false; }
     // Identifies the sheet in clipboard data.
@@ -428,6 +430,7 @@ private:
     std::unique_ptr<TgmSpreadSheetTableColumns> FColumns;
     std::unique_ptr<TgmSpreadSheetMergedCellList> FMergedCells;
     std::unique_ptr<TgmSpreadSheetConditionalFormatting> FConditionalFormatting;
+    std::unique_ptr<TgmSpreadSheetHyperlinks> FHyperlinks;
     IgmSpreadSheetCellsHistory* FCellsHistory = nullptr;
     TRect FDimensions;
     int FFrozenColumn = -1;

@@ -5,6 +5,8 @@
 
 #include "spreadsheet/model/TableView.h"
 
+#include "spreadsheet/model/Hyperlinks.h"
+
 #include "platform/ScopeExit.h"
 
 #include "platform/Stream.h"
@@ -17,10 +19,10 @@
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/HistoryActions.h"
-#include "spreadsheet/view/MergeCellStyleHelper.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/MergeCellStyleHelper.h"
+#include "spreadsheet/model/Options.h"
 
 #include <QtEndian>
 
@@ -309,6 +311,8 @@ void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, TgmSpreadSheetTable
         const bool isProtected = IsProtected();
         ForEachCell(AArea, [&](TgmSpreadSheetCell* ACell) { ClearCell(ACell, AOptions, isProtected); });
     }
+    if (AOptions.Contains(ccoHyperlinks))
+        FHyperlinks->DeleteItemsInArea(AArea);
     if (FDeferredPackCount > 0)
         FPackDeferred = true;
     else

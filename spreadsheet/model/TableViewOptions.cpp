@@ -3,7 +3,7 @@
 #include "platform/MathUtils.h"
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 
 #include <algorithm>
 

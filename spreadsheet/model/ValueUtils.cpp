@@ -17,6 +17,63 @@ bool TryReadFloat(const QString& text, double& value, const TuiFormatSettings& s
     return uiTryStrToFloat(text, value, settings) || uiTryStrToFloat(text, value, uiGlobalFormatSettings());
 }
 
+// A number whose whole part has the settings' thousand separators between
+// groups of three digits ("1,000", "-12,345.5"); a separator anywhere else
+// ("1,00,0", "1,0000", ",100") keeps it text. Where the locale groups with a
+// no-break space, a plain one counts too, as people type that.
+bool TryReadGroupedFloat(const QString& text, double& value, const TuiFormatSettings& settings)
+{
+    const QChar separator = settings.ThousandSeparator;
+    if (separator.isNull() || separator == settings.DecimalSeparator || separator.isDigit())
+        return false;
+    const auto isSeparator = [&](QChar c) { return c == separator || (separator == QChar(0x00A0) && c == u' '); };
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    const qsizetype digitsStart = i;
+    qsizetype groupLength = 0;
+    int groups = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit() && t[i].unicode() < 128) {
+            ++groupLength;
+        } else if (isSeparator(t[i])) {
+            // The first group has one to three digits, every later one three.
+            if (groupLength == 0 || groupLength > 3 || (groups > 0 && groupLength != 3))
+                return false;
+            ++groups;
+            groupLength = 0;
+        } else {
+            break;
+        }
+    }
+    if (groups == 0 || groupLength != 3)
+        return false;
+    QString plain = t.left(digitsStart);
+    for (qsizetype k = digitsStart; k < i; ++k)
+        if (!isSeparator(t[k]))
+            plain += t[k];
+    plain += t.mid(i);
+    // Only the workbook's settings: its separator gave the groups.
+    return uiTryStrToFloat(plain, value, settings);
+}
+
+// A number as typed: plain, or grouped with the workbook's separators.
+bool TryReadTypedNumber(const QString& text, double& value, const TuiFormatSettings& settings, bool& grouped)
+{
+    grouped = false;
+    if (TryReadFloat(text, value, settings))
+        return true;
+    grouped = TryReadGroupedFloat(text, value, settings);
+    return grouped;
+}
+
+double RoundedToWhole(double d)
+{
+    const double whole = std::round(d);
+    return std::fabs(d - whole) < 1e-16 ? whole : d;
+}
+
 // A currency text: the sign once, the number, optional thousand separators
 // and an optional minus sign before or after the number (either side of the
 // sign) or parentheses around everything. "$5-10" is not a currency value:
@@ -113,6 +170,14 @@ bool gmSpreadSheetTryStrToDateTime(const QString& text, double& value, const Tui
 
 bool gmSpreadSheetTryTextToValue(const QString& text, TuiVariant& value, const TgmSpreadSheetFormatSettings& settings)
 {
+    return gmSpreadSheetTryTextToValue(text, value, settings, nullptr);
+}
+
+bool gmSpreadSheetTryTextToValue(const QString& text, TuiVariant& value, const TgmSpreadSheetFormatSettings& settings,
+                                 TgmSpreadSheetTypedNumberForm* form)
+{
+    if (form)
+        *form = tnfPlain;
     if (text.contains(u'=') || text.contains(u'"'))
         return false;
     if (text.isEmpty()) {
@@ -128,12 +193,22 @@ bool gmSpreadSheetTryTextToValue(const QString& text, TuiVariant& value, const T
         }
     }
     double d = 0;
-    if (TryReadFloat(text, d, settings.Data)) {
-        const double whole = std::round(d);
-        if (std::fabs(d - whole) < 1e-16)
-            d = whole;
-        value = TuiVariant(d);
+    bool grouped = false;
+    if (TryReadTypedNumber(text, d, settings.Data, grouped)) {
+        value = TuiVariant(RoundedToWhole(d));
+        if (form && grouped)
+            *form = tnfGrouped;
         return true;
+    }
+    // A percentage is the hundredth part of its number: "50%" is 0.5.
+    if (const QString t = text.trimmed(); t.endsWith(u'%')) {
+        const QString number = t.chopped(1).trimmed();
+        if (!number.isEmpty() && !number.contains(u'%') && TryReadTypedNumber(number, d, settings.Data, grouped)) {
+            value = TuiVariant(RoundedToWhole(d / 100));
+            if (form)
+                *form = number.contains(settings.Data.DecimalSeparator) ? tnfPercentWithDecimals : tnfPercent;
+            return true;
+        }
     }
     if (gmSpreadSheetSameText(text, sgmTrue.Text())) {
         value = TuiVariant(true);

@@ -22,6 +22,19 @@
 // before the system's first day stays text). False when the text stays text,
 // always for a text holding "=" or a double quote.
 bool gmSpreadSheetTryTextToValue(const QString& text, TuiVariant& value, const TgmSpreadSheetFormatSettings& settings);
+// How a number was typed, for the cell to show it the same way.
+enum TgmSpreadSheetTypedNumberForm : quint8 {
+    tnfPlain,
+    tnfGrouped,             // with thousand separators: "1,000"
+    tnfPercent,             // "50%"
+    tnfPercentWithDecimals, // "12.5%"
+};
+// The same, saying how a number was typed. Besides the forms above, a number
+// may carry the settings' thousand separators at every third digit of its
+// whole part ("1,000"; "1,00,0" stays text), and a number followed by "%" is
+// its hundredth part ("50%" is 0.5).
+bool gmSpreadSheetTryTextToValue(const QString& text, TuiVariant& value, const TgmSpreadSheetFormatSettings& settings,
+                                 TgmSpreadSheetTypedNumberForm* form);
 // A date and time read with the settings, not before 30 December 1899 (a
 // run-time date-time, not a serial). When the settings' date separator does
 // not fit, "-" retries with "/"; "." with "/" then "-"; "/" with "-".

@@ -18,11 +18,7 @@
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "spreadsheet/view/StyleEnums.h"
-
-// Line thickness in pixels by border style.
-constexpr std::array<int, gmSpreadSheetCellBorderStyleCount> gmSpreadSheetBorderThickness = {
-    1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 0};
+#include "spreadsheet/model/StyleEnums.h"
 
 // The 8 x 8 pattern of a fill style (all 1-bits for sscfsSolid).
 const TuiMonoPattern& gmSpreadSheetFillPattern(TgmSpreadSheetCellFillStyle AStyle);

@@ -8,7 +8,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/BorderFillDrawing.h"
 #include "spreadsheet/view/MergedCellViewInfo.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 #include "spreadsheet/view/TableViewInfo.h"
 
 #include <algorithm>

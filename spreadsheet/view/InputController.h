@@ -3,7 +3,7 @@
 // controllers: plain records in layout-independent client coordinates, so
 // that controllers live without widgets and tests can feed them directly.
 
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/Selection.h"
 
 #include <QPoint>
 #include <QString>

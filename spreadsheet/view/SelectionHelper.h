@@ -13,7 +13,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
-#include "spreadsheet/view/StyleEnums.h"
+#include "spreadsheet/model/StyleEnums.h"
 
 class TgmSpreadSheetSelectionHelper
 {

@@ -3,9 +3,9 @@
 #include "spreadsheet/model/CellStyleHandles.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/HistoryActions.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/Selection.h"
 
 TgmSpreadSheetTableViewCellStylesSheet::TgmSpreadSheetTableViewCellStylesSheet(TgmSpreadSheetTableView& AView)
     : FView(AView), FEnumHelper(&AView)

@@ -11,7 +11,7 @@
 #include "spreadsheet/view/CellViewInfo.h"
 #include "spreadsheet/view/HeaderViewInfo.h"
 #include "spreadsheet/view/MergedCellViewInfo.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
 #include "spreadsheet/view/OverlayViewInfo.h"
 #include "spreadsheet/view/SelectionViewInfo.h"

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -188,6 +190,69 @@ TEST(Rtf, FormattedTextLaysOutLinesAndPaints)
             sawRed = c.red() > 200 && c.green() < 80 && c.blue() < 80;
         }
     EXPECT_TRUE(sawRed);
+}
+
+// The layout of plain word wrapping, which long words must not change.
+QSize WordWrappedSize(const QString& AText, const TuiFont& AFont, int AWidth)
+{
+    QString text = AText;
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text);
+    QFont font(AFont.Name);
+    font.setPixelSize(int(std::lround(AFont.Size * 96.0 / 72.0)));
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal y = 0;
+    qreal width = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(AWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        width = std::max(width, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSize(int(std::ceil(width)), int(std::ceil(y)));
+}
+
+TEST(Rtf, LongWordsWrapAsWordsDoAndInLinearTime)
+{
+    const QString word(300, u'x');
+    QString hyphens;
+    for (int i = 0; i < 60; ++i)
+        hyphens += QStringLiteral("abcd-");
+    const QString texts[] = {
+        QStringLiteral("short words ") + word + QStringLiteral(" and a tail of words"),
+        word + QStringLiteral(" ") + QString(70, u'i') + QStringLiteral(" W ") + QString(90, u'W'),
+        hyphens + QStringLiteral(" ") + hyphens,
+        QStringLiteral("a\n") + word + QStringLiteral("\n") + QString(65, u'm') + QStringLiteral(" b"),
+    };
+    TgmFormattedText text;
+    for (const QString& t : texts) {
+        text.SetText(t);
+        for (int width : {1, 30, 100, 257, 5000}) {
+            SCOPED_TRACE(width);
+            EXPECT_EQ(text.Measure(width, TgmFormattedTextFlags{ftfWordBreak}),
+                      WordWrappedSize(t, text.DefaultFont(), width))
+                << t.toStdString();
+        }
+    }
+
+    // One unbroken word of 20,000 characters in 10,000 bold and plain runs.
+    QString rtf = QStringLiteral("{\\rtf1 ");
+    for (int i = 0; i < 10000; ++i)
+        rtf += QStringLiteral("{\\b a}b");
+    rtf += u'}';
+    text.LoadFromRtf(rtf, nullptr);
+    ASSERT_EQ(text.Text().size(), 20000);
+    QElapsedTimer timer;
+    timer.start();
+    const QSize size = text.Measure(100, TgmFormattedTextFlags{ftfWordBreak});
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LE(size.width(), 100);
+    EXPECT_GT(size.height(), 100 * text.Measure(0, {}).height());
 }
 
 // Font sizes from a damaged record, far outside any font, are written and

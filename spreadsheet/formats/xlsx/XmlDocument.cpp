@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
 #include "spreadsheet/formats/xlsx/XmlOutput.h"
+#include "spreadsheet/formats/xlsx/Zip.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -122,6 +123,39 @@ void TgmXMLDocument::LoadFromStream(QIODevice& stream)
 
 void TgmXMLDocument::LoadFromBuffer(TgmXMLTextBuffer text)
 {
+    Root()->Clear();
+    // The old tree is gone, so its text can go too.
+    FBytes = QByteArray();
+    FBuffer = std::move(text);
+    ParseStored(FBuffer.Data(), FBuffer.Size());
+}
+
+void TgmXMLDocument::LoadFromBytes(QByteArray text)
+{
+    Root()->Clear();
+    FBuffer.Clear();
+    FBytes = std::move(text);
+    // data() copies only an array that is shared.
+    ParseStored(FBytes.isEmpty() ? nullptr : FBytes.data(), FBytes.size());
+}
+
+void TgmXMLDocument::LoadFromZIPEntry(TgmZIPStreamReader& reader, const TgmZIPFileEntry& entry)
+{
+    reader.CheckEntry(entry);
+    Root()->Clear();
+    FBytes = QByteArray();
+    FBuffer.Clear();
+    TgmXMLTextBuffer text;
+    if (entry.OriginalSize > 0) {
+        reader.ExtractTo(entry, text.Allocate(entry.OriginalSize));
+        text.SetSize(entry.OriginalSize);
+    }
+    FBuffer = std::move(text);
+    ParseStored(FBuffer.Data(), FBuffer.Size());
+}
+
+void TgmXMLDocument::ParseStored(char* data, qsizetype size)
+{
     struct TUpdateGuard
     {
         TgmXMLDocument* Doc;
@@ -130,12 +164,10 @@ void TgmXMLDocument::LoadFromBuffer(TgmXMLTextBuffer text)
     BeginUpdate();
     TUpdateGuard guard{this};
     Root()->Clear();
-    // The old tree is gone, so its text can go too.
-    FBuffer = std::move(text);
-    if (FBuffer.Size() == 0)
+    if (size == 0)
         return;
     std::unique_ptr<TgmXMLParser> parser = CreateParser();
-    parser->Parse(FBuffer.Data(), FBuffer.Size());
+    parser->Parse(data, size);
 }
 
 void TgmXMLDocument::SaveToFile(const QString& fileName)

@@ -13,6 +13,9 @@
 
 #include <memory>
 
+class TgmZIPStreamReader;
+struct TgmZIPFileEntry;
+
 class TgmXMLDocument
 {
 public:
@@ -29,6 +32,12 @@ public:
     // Parses everything from the stream's position to its end.
     void LoadFromStream(QIODevice& stream);
     void LoadFromString(QByteArrayView text);
+    // Parses the bytes in place and keeps them, since the tree points into
+    // them: an array moved in (a ZIP entry just extracted) costs no copy.
+    void LoadFromBytes(QByteArray text);
+    // Extracts a ZIP entry straight into the document's own buffer and
+    // parses it there: the part is held once, as its text, with the tree.
+    void LoadFromZIPEntry(TgmZIPStreamReader& reader, const TgmZIPFileEntry& entry);
     // Writes through a temporary file, so a failed save leaves the old file.
     void SaveToFile(const QString& fileName);
     void SaveToStream(QIODevice& stream);
@@ -64,6 +73,9 @@ private:
     // Replaces the tree with the one parsed from the text, which the
     // document keeps: the tree points into it.
     void LoadFromBuffer(TgmXMLTextBuffer text);
+    // Replaces the tree with the one parsed from data, which the caller has
+    // just stored in FBuffer or FBytes.
+    void ParseStored(char* data, qsizetype size);
     void WriteDeclaration(TgmXMLOutput& out);
 
     std::unique_ptr<TgmXMLArena> FArena;
@@ -72,8 +84,10 @@ private:
     TgmXMLNode* FRoot = nullptr; // owned
     TgmXMLString FStandalone;
     TgmXMLString FVersion;
-    // The text of the last load: the parsed tree's strings point into it.
+    // The text of the last load, in one of the two: the parsed tree's
+    // strings point into it.
     TgmXMLTextBuffer FBuffer;
+    QByteArray FBytes;
 };
 
 class TgmXMLPackableNode : public TgmXMLNode

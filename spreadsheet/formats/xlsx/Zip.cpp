@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -42,8 +43,6 @@ constexpr qint64 kEndRecordSize = 22;
 constexpr quint16 kUtf8NameFlag = 0x0800;
 constexpr quint32 kDirectoryAttribute = 0x10;
 constexpr qint64 kMaxField32 = 0xFFFFFFFFll;
-constexpr int kInflateBlock = 32 * 1024;
-constexpr qint64 kCopyBlock = 1024 * 1024;
 
 quint16 Get16(const char* p)
 {
@@ -272,10 +271,9 @@ bool TgmZIPStreamReader::Extract(QByteArrayView name, QIODevice& target)
 
 QByteArray TgmZIPStreamReader::ExtractToBytes(const TgmZIPFileEntry& entry)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    Extract(entry, buffer);
+    CheckEntry(entry);
+    QByteArray bytes(qsizetype(entry.OriginalSize), Qt::Uninitialized);
+    ExtractTo(entry, bytes.data());
     return bytes;
 }
 
@@ -284,108 +282,81 @@ void TgmZIPStreamReader::Corrupted(const TgmZIPFileEntry& entry) const
     throw EgmPackedStreamReader(uiFormat(sgmZIPCorrupted, {QString::fromUtf8(entry.Name)}));
 }
 
-void TgmZIPStreamReader::Extract(const TgmZIPFileEntry& entry, QIODevice& target)
+qint64 TgmZIPStreamReader::CheckEntry(const TgmZIPFileEntry& entry) const
 {
     if (entry.Method != 0 && entry.Method != 8)
         throw EgmZIPUnsupportedCompressionMethod(QString());
-    if (qint64(entry.OriginalSize) > FMaxEntrySize)
+    const qint64 size = entry.OriginalSize;
+    const bool bomb = size > FEntryRatioFloor && double(size) > FMaxEntryRatio * double(entry.PackedSize);
+    if (size > FMaxEntrySize || bomb)
         throw EgmPackedStreamReader(uiFormat(sgmZIPEntryTooLarge, {QString::fromUtf8(entry.Name)}));
     const qint64 dataStart = qint64(entry.RelativeOffset) + kLocalHeaderSize + entry.NameLength + entry.ExtraLength;
     if (dataStart > FSize || qint64(entry.PackedSize) > FSize - dataStart)
         Corrupted(entry); // the data runs past the end of the archive
-    quint32 crc = uiCrc32Initial;
+    if (entry.Method == 0 && entry.PackedSize != entry.OriginalSize)
+        Corrupted(entry);
+    return dataStart;
+}
+
+void TgmZIPStreamReader::ExtractTo(const TgmZIPFileEntry& entry, char* target)
+{
+    const qint64 dataStart = CheckEntry(entry);
     if (entry.Method == 0)
-        CopyStored(entry, dataStart, target, crc);
+        ReadExact(dataStart, target, entry.PackedSize);
     else
-        InflateRaw(entry, dataStart, target, crc);
+        Inflate(entry, dataStart, target);
     // The local CRC, or for data-descriptor entries the directory's.
     const size_t index = size_t(&entry - FFiles.data());
     const quint32 expected = entry.CRC32 != 0 || index >= FCentralCRC.size() ? entry.CRC32 : FCentralCRC[index];
-    if (expected != 0 && uiCrc32Final(crc) != expected)
+    if (expected != 0 && uiCrc32(target, entry.OriginalSize) != expected)
         Corrupted(entry);
 }
 
-void TgmZIPStreamReader::CopyStored(const TgmZIPFileEntry& entry, qint64 dataStart, QIODevice& target, quint32& crc)
+void TgmZIPStreamReader::Extract(const TgmZIPFileEntry& entry, QIODevice& target)
 {
-    if (entry.PackedSize != entry.OriginalSize)
-        Corrupted(entry);
-    QByteArray block;
-    for (qint64 done = 0; done < entry.PackedSize;) {
-        const qint64 n = qMin<qint64>(kCopyBlock, entry.PackedSize - done);
-        block.resize(n);
-        ReadExact(dataStart + done, block.data(), n);
-        crc = uiCrc32Update(crc, block.constData(), n);
-        if (target.write(block.constData(), n) != n)
-            throw EuiStreamError(sgmZIPStreamWriteError.Text());
-        done += n;
-    }
+    const QByteArray bytes = ExtractToBytes(entry);
+    if (target.write(bytes) != bytes.size())
+        throw EuiStreamError(sgmZIPStreamWriteError.Text());
 }
 
-void TgmZIPStreamReader::InflateRaw(const TgmZIPFileEntry& entry, qint64 dataStart, QIODevice& target, quint32& crc)
+struct TgmZIPStreamReader::TDecompressor
+{
+    libdeflate_decompressor* D = libdeflate_alloc_decompressor();
+    ~TDecompressor() { libdeflate_free_decompressor(D); }
+};
+
+TgmZIPStreamReader::~TgmZIPStreamReader() = default;
+
+void TgmZIPStreamReader::Inflate(const TgmZIPFileEntry& entry, qint64 dataStart, char* target)
 {
     if (entry.PackedSize < 1) {
         if (entry.OriginalSize != 0)
             Corrupted(entry);
         return;
     }
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (inflateInit(&zs) != Z_OK)
-        Damaged();
-    struct TEnd
-    {
-        z_stream* Z;
-        ~TEnd() { inflateEnd(Z); }
-    } endGuard{&zs};
-
-    std::unique_ptr<char[]> in(new char[kInflateBlock]);
-    std::unique_ptr<char[]> out(new char[kInflateBlock]);
-    qint64 produced = 0;
-    int ret = Z_OK;
-    // Runs inflate over what is in zs.next_in, writing every block it gives.
-    auto pump = [&](int flush) {
-        do {
-            zs.next_out = reinterpret_cast<Bytef*>(out.get());
-            zs.avail_out = kInflateBlock;
-            ret = inflate(&zs, flush);
-            if (ret == Z_NEED_DICT || ret == Z_DATA_ERROR || ret == Z_MEM_ERROR || ret == Z_STREAM_ERROR)
-                Corrupted(entry);
-            const qint64 n = kInflateBlock - zs.avail_out;
-            produced += n;
-            // Never past the declared size: a bomb stops within one block.
-            if (produced > entry.OriginalSize)
-                Corrupted(entry);
-            if (n > 0) {
-                crc = uiCrc32Update(crc, out.get(), n);
-                if (target.write(out.get(), n) != n)
-                    throw EuiStreamError(sgmZIPStreamWriteError.Text());
-            }
-        } while (ret != Z_STREAM_END && ret != Z_BUF_ERROR && (zs.avail_in > 0 || zs.avail_out == 0));
-    };
-
-    unsigned char header[2] = {0x78, 0x9C};
-    zs.next_in = header;
-    zs.avail_in = 2;
-    pump(Z_NO_FLUSH);
-    for (qint64 done = 0; done < entry.PackedSize && ret != Z_STREAM_END;) {
-        const qint64 n = qMin<qint64>(kInflateBlock, entry.PackedSize - done);
-        ReadExact(dataStart + done, in.get(), n);
-        done += n;
-        zs.next_in = reinterpret_cast<Bytef*>(in.get());
-        zs.avail_in = uInt(n);
-        pump(Z_NO_FLUSH);
+    if (!FDecompressor)
+        FDecompressor = std::make_unique<TDecompressor>();
+    if (!FDecompressor->D)
+        throw std::bad_alloc();
+    // An archive in memory is inflated where it lies; other streams are read.
+    // (A mapped file is left alone: a file cut short meanwhile would kill
+    // the process instead of failing the read.)
+    const char* packed = nullptr;
+    if (auto* buffer = dynamic_cast<QBuffer*>(FStream); buffer && buffer->buffer().size() == FSize) {
+        packed = buffer->buffer().constData() + dataStart;
+    } else {
+        if (FPackedCapacity < entry.PackedSize) {
+            FPacked.reset(new char[entry.PackedSize]);
+            FPackedCapacity = entry.PackedSize;
+        }
+        ReadExact(dataStart, FPacked.get(), entry.PackedSize);
+        packed = FPacked.get();
     }
-    if (ret != Z_STREAM_END) {
-        // The zlib format ends with the Adler-32 of the output, which ZIP
-        // leaves out: supplying it lets inflate tell a complete stream
-        // (stream end) from a truncated one (wanting more input).
-        unsigned char trailer[4];
-        qToBigEndian(quint32(zs.adler), trailer);
-        zs.next_in = trailer;
-        zs.avail_in = 4;
-        pump(Z_FINISH);
-    }
-    if (ret != Z_STREAM_END || produced != entry.OriginalSize)
+    // Without a place for the produced size the data must fill the target
+    // exactly: less is a truncated entry, more never gets written.
+    const libdeflate_result result =
+        libdeflate_deflate_decompress(FDecompressor->D, packed, entry.PackedSize, target, entry.OriginalSize, nullptr);
+    if (result != LIBDEFLATE_SUCCESS)
         Corrupted(entry);
 }
 

@@ -6,15 +6,18 @@
 // through which a part is compressed while it is written.
 //
 // Supported: one disk, no ZIP64, no encryption, methods 0 (stored) and 8
-// (deflate). Deflate is zlib's in its zlib-wrapped mode: entries hold raw
-// deflate data, written by cutting the 2-byte zlib header and the 4-byte
-// Adler-32 trailer off, and read by feeding inflate a zlib header first and
-// the trailer it expects last. The CRC-32 is our own (platform/Crc32.h).
+// (deflate). Writing deflates with zlib in its zlib-wrapped mode: entries
+// hold raw deflate data, written by cutting the 2-byte zlib header and the
+// 4-byte Adler-32 trailer off. Reading inflates a whole entry in one call
+// with libdeflate into a buffer of the declared size: entries are parts of a
+// document, whose sizes are known and bounded, and one call runs several
+// times faster than a stream fed in blocks.
 //
 // Hostile archives fail cleanly: declared sizes and offsets are checked
 // against the archive before use, an entry never inflates past its declared
-// size nor past the reader's limit, and truncated data and wrong CRCs are
-// errors. The writer refuses what the format cannot hold, and an archive
+// size nor past the reader's limits (an absolute size, and a ratio of
+// inflated to packed size above a floor), and truncated data and wrong CRCs
+// are errors. The writer refuses what the format cannot hold, and an archive
 // whose save failed gets no central directory, so it never looks complete.
 
 #include "platform/Exception.h"
@@ -78,11 +81,17 @@ class TgmZIPStreamReader : public TgmZIPCustomStream
 public:
     // No entry may extract to more than this unless the limit is raised.
     static constexpr qint64 kDefaultMaxEntrySize = qint64(1) << 30;
+    // Sheet parts pack 5 to 20 times; an entry that claims to inflate more
+    // than this many times its packed size is a bomb, once it is past the
+    // floor below which any ratio is harmless.
+    static constexpr double kDefaultMaxEntryRatio = 200;
+    static constexpr qint64 kDefaultEntryRatioFloor = qint64(64) << 20;
 
     // Reads the directory; raises EgmPackedStreamReader for a damaged one.
     // A stream that does not begin with a local header reads as empty.
     explicit TgmZIPStreamReader(QIODevice* stream, bool autoFreeStream = false);
     explicit TgmZIPStreamReader(const QString& fileName);
+    ~TgmZIPStreamReader() override;
 
     bool Exists(QByteArrayView name) const { return Find(name) != nullptr; }
     // The entry of that name ignoring ASCII case, after "folder/../" pairs
@@ -91,23 +100,45 @@ public:
     // Appends the entry's data to the target; false when there is none.
     bool Extract(QByteArrayView name, QIODevice& target);
     void Extract(const TgmZIPFileEntry& entry, QIODevice& target);
-    // The entry's data in memory.
+    // The entry's data in memory, inflated straight into the array: hand it
+    // on by moving (an XML document parses it in place) to keep one copy.
     QByteArray ExtractToBytes(const TgmZIPFileEntry& entry);
+    // The entry's data into target, which holds entry.OriginalSize bytes.
+    // Check the entry first (CheckEntry) before making room for it.
+    void ExtractTo(const TgmZIPFileEntry& entry, char* target);
+    // Raises what extracting the entry would raise for its method, its sizes
+    // and its place in the archive; the data itself is not read. Answers
+    // where the entry's data starts.
+    qint64 CheckEntry(const TgmZIPFileEntry& entry) const;
 
-    // A decompression bomb is refused: no entry extracts to more bytes than this.
+    // A decompression bomb is refused: no entry extracts to more bytes than
+    // MaxEntrySize, nor to more than MaxEntryRatio times its packed size when
+    // it extracts to more than EntryRatioFloor bytes.
     qint64 MaxEntrySize() const { return FMaxEntrySize; }
     void SetMaxEntrySize(qint64 value) { FMaxEntrySize = value; }
+    double MaxEntryRatio() const { return FMaxEntryRatio; }
+    void SetMaxEntryRatio(double value) { FMaxEntryRatio = value; }
+    qint64 EntryRatioFloor() const { return FEntryRatioFloor; }
+    void SetEntryRatioFloor(qint64 value) { FEntryRatioFloor = value; }
 
 private:
     void ReadCentralDirectory();
     void ReadExact(qint64 pos, char* data, qint64 size);
-    void CopyStored(const TgmZIPFileEntry& entry, qint64 dataStart, QIODevice& target, quint32& crc);
-    void InflateRaw(const TgmZIPFileEntry& entry, qint64 dataStart, QIODevice& target, quint32& crc);
+    void Inflate(const TgmZIPFileEntry& entry, qint64 dataStart, char* target);
     [[noreturn]] void Corrupted(const TgmZIPFileEntry& entry) const;
 
     std::unique_ptr<QIODevice> FOwnedFile;
     qint64 FSize = 0;
     qint64 FMaxEntrySize = kDefaultMaxEntrySize;
+    double FMaxEntryRatio = kDefaultMaxEntryRatio;
+    qint64 FEntryRatioFloor = kDefaultEntryRatioFloor;
+    // Made on the first deflated entry and kept for the next ones.
+    struct TDecompressor;
+    std::unique_ptr<TDecompressor> FDecompressor;
+    // Packed data read from a stream that cannot show it in place, kept for
+    // the next entry: fresh memory costs more to touch than to reuse.
+    std::unique_ptr<char[]> FPacked;
+    qint64 FPackedCapacity = 0;
     // Central-directory CRCs, for entries whose local header leaves it 0
     // (those written with a data descriptor).
     std::vector<quint32> FCentralCRC;

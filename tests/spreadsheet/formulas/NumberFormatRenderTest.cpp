@@ -103,8 +103,18 @@ TEST(NumberFormatRender, Scientific)
         {999.99, "##0.0E+0", "1.0E+3"},
         {0.5, "##0.0E+0", "500.0E-3"},
         {1234567, "#0.0E+0", "1.2E+6"},
+        // A mantissa that rounds up keeps its exponent while the placeholders
+        // hold the carried digit.
+        {9.99e10, "##0E+0", "100E+9"},
+        {99960, "##0.0E+0", "100.0E+3"},
+        {999.9, "#0.0E+0", "10.0E+2"},
+        {9.996, "##0.00E+00", "10.00E+00"},
+        {99.99, "##0E+0", "100E+0"},
+        {0.0999, "##0E+0", "100E-3"},
+        {999.9, "##0E+0", "1E+3"},
         // Required integer placeholders fill up for values of 1 or more.
         {12345, "00.0E+00", "12.3E+03"},
+        {1, "00.0E+0", "10.0E-1"},
     };
     ExpectTexts(cases, std::size(cases), gmTestEnglishSettings());
 }
@@ -128,6 +138,11 @@ TEST(NumberFormatRender, Fractions)
         {0.5, "# ?/4", "  2/4"},
         {1.26, "# ?/4", "1 1/4"},
         {0.5, "?/?%", "50/1%"},
+        // A "0" placeholder shows its digit; only "#" and "?" blank.
+        {1.0 / 3, "0 ?/3", "0 1/3"},
+        {0.0001, "0 0/0", "0 0/1"},
+        {0.0001, "# 0/0", "0 0/1"},
+        {0.0001, "0 ?/?", "0    "},
         // Numerators that would not fit 64 bits show the General way.
         {1e18, "# ?/?", "1E+18"},
         {1e14, "# ?/99999", "1E+14"},

@@ -8,7 +8,7 @@
 #include "spreadsheet/model/DefaultCellStyle.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 #include "support/GlobalFormatSettingsGuard.h"
 #include "support/QtPrinters.h"

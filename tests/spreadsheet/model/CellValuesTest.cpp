@@ -6,7 +6,7 @@
 #include "spreadsheet/model/DefaultCellStyle.h"
 #include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/SharedStrings.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 
 #include <cmath>
 #include <limits>
@@ -292,6 +292,11 @@ TEST_F(CellValues, SetTextConvertsTypedText)
         {"-3", cdtFloat, "-3", 0},
         {"true", cdtBoolean, "True", 0},
         {"$5", cdtCurrency, nullptr, 7},
+        // Percentages and grouped numbers are numbers, so SUM counts them.
+        {"50%", cdtFloat, "0.5", 9},
+        {"12.5 %", cdtFloat, "0.125", 10},
+        {"1,000", cdtFloat, "1000", 0},
+        {"1,00,0", cdtString, "1,00,0", 0},
         {"01/02/2001", cdtDateTime, nullptr, 14},
         {"abc", cdtString, "abc", 0},
         {"=1+", cdtString, "=1+", 0},

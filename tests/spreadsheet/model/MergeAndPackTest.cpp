@@ -4,9 +4,9 @@
 #include "CellTestFixture.h"
 
 #include "spreadsheet/model/Areas.h"
-#include "spreadsheet/view/HistoryActions.h"
-#include "spreadsheet/view/MergeCellStyleHelper.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/MergeCellStyleHelper.h"
+#include "spreadsheet/model/Options.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/ViewList.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 
 #include <gtest/gtest.h>
 

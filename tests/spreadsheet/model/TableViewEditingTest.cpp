@@ -12,7 +12,7 @@
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ProtectionOptions.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 
 #include "support/ScriptedDialogs.h"
 

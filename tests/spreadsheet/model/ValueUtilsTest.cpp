@@ -82,7 +82,23 @@ TEST_F(ValueUtilsTest, TypedTextWithPointDecimals)
             {"1-15-2020", true, TuiVariant::FromDate(43845)}, // retried with "-"
             {"1/15/2020 18:00", true, TuiVariant::FromDate(43845.75)},
             {"18:00", true, TuiVariant::FromDate(0.75)},
-            {"1,000", false, {}},
+            // Thousand separators at every third digit, and percentages.
+            {"1,000", true, TuiVariant(1000.0)},
+            {"-12,345,678.25", true, TuiVariant(-12345678.25)},
+            {"1,000e2", true, TuiVariant(100000.0)},
+            {"1,00,0", false, {}},
+            {"1,0000", false, {}},
+            {"12345,678", false, {}},
+            {",100", false, {}},
+            {"1,", false, {}},
+            {"1,,000", false, {}},
+            {"50%", true, TuiVariant(0.5)},
+            {" 12.5 % ", true, TuiVariant(0.125)},
+            {"-1,250%", true, TuiVariant(-12.5)},
+            {"%", false, {}},
+            {"50%%", false, {}},
+            {"%50", false, {}},
+            {"abc%", false, {}},
             {"abc", false, {}},
             {"#N/A", false, {}},
         },
@@ -101,7 +117,10 @@ TEST_F(ValueUtilsTest, TypedTextWithCommaDecimals)
             {"1 234,5 р.", true, TuiVariant(Money(1234.5))},
             {"(1 234,5р.)", true, TuiVariant(Money(-1234.5))},
             {"-2 р.", true, TuiVariant(Money(-2))},
-            {"1 234,5", false, {}},
+            {"1 234,5", true, TuiVariant(1234.5)},
+            {"1 23,5", false, {}},
+            {"1,000", true, TuiVariant(1.0)}, // the decimal separator first
+            {"12,5%", true, TuiVariant(0.125)},
         },
         Comma);
 

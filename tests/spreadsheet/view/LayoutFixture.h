@@ -8,7 +8,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/CellViewInfo.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 #include "spreadsheet/view/TableViewInfo.h"
 #include "spreadsheet/view/ViewInfo.h"
 

@@ -5,9 +5,9 @@
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/HistoryActions.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/Options.h"
 
 #include <gtest/gtest.h>
 

@@ -97,6 +97,32 @@ TEST(XmlParser, TagsAttributesAndStructure)
     EXPECT_FALSE(doc->FindChild({"r", "zz"}, found));
 }
 
+TEST(XmlParser, BytesMovedInAreParsedInPlace)
+{
+    QByteArray text("<a x=\"v&amp;w\"><b>text</b></a>");
+    const char* begin = text.constData();
+    const char* end = begin + text.size();
+    TgmXMLDocument doc;
+    doc.LoadFromBytes(std::move(text));
+    const TgmXMLNode* a = doc.Root()->First();
+    ASSERT_NE(a, nullptr);
+    // The values are views into the very bytes handed over, decoded there.
+    const TgmXMLString& value = a->Attributes().Find("x")->Value();
+    EXPECT_EQ(value, TgmXMLString("v&w"));
+    EXPECT_TRUE(value.Data() >= begin && value.Data() < end);
+    const TgmXMLString& inner = a->First()->Text();
+    EXPECT_EQ(inner, TgmXMLString("text"));
+    EXPECT_TRUE(inner.Data() >= begin && inner.Data() < end);
+
+    // A shared array is copied first, so the caller's bytes stay as they were.
+    const QByteArray shared("<a x=\"&lt;\"/>");
+    doc.LoadFromBytes(shared);
+    EXPECT_EQ(doc.Root()->First()->Attributes().Find("x")->Value(), TgmXMLString("<"));
+    EXPECT_EQ(shared, QByteArray("<a x=\"&lt;\"/>"));
+    doc.LoadFromBytes(QByteArray());
+    EXPECT_EQ(doc.Root()->First(), nullptr);
+}
+
 TEST(XmlParser, MalformedInputStopsQuietly)
 {
     // A "<" inside a tag stops parsing; surplus closing tags end it too.

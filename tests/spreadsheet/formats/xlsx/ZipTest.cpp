@@ -1,6 +1,7 @@
 // The ZIP container against archives made by Info-ZIP and Python's zipfile,
 // round trips through our writer, and damaged or hostile archives.
 #include "platform/Crc32.h"
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/Zip.h"
 #include "spreadsheet/formats/xlsx/ZipPaths.h"
 
@@ -212,6 +213,36 @@ TEST(Zip, HostileEntriesAreRefused)
         EXPECT_EQ(a.Reader->ExtractToBytes(a.Reader->Files()[0]), zeros);
     }
     {
+        // Past the floor, an entry may not inflate more than the ratio says
+        // (zeros pack about a thousand times); below it any ratio is fine.
+        TArchive a(bytes);
+        EXPECT_EQ(a.Reader->EntryRatioFloor(), qint64(64) << 20);
+        EXPECT_EQ(a.Reader->MaxEntryRatio(), 200);
+        EXPECT_EQ(a.Reader->ExtractToBytes(a.Reader->Files()[0]), zeros);
+        a.Reader->SetEntryRatioFloor(1 << 20);
+        try {
+            a.Reader->ExtractToBytes(a.Reader->Files()[0]);
+            FAIL();
+        } catch (const EgmPackedStreamReader& e) {
+            EXPECT_EQ(e.Message(), "bomb.bin is too large to extract.");
+        }
+        QByteArray out;
+        QBuffer target(&out);
+        target.open(QIODevice::WriteOnly);
+        EXPECT_THROW(a.Reader->Extract("bomb.bin", target), EgmPackedStreamReader);
+        EXPECT_TRUE(out.isEmpty());
+        a.Reader->SetMaxEntryRatio(5000);
+        EXPECT_EQ(a.Reader->ExtractToBytes(a.Reader->Files()[0]), zeros);
+    }
+    {
+        // Deflate data that runs on past the declared size.
+        QByteArray longer = bytes;
+        Patch32(longer, 22, (4 << 20) - 1);
+        Patch32(longer, dir + 24, (4 << 20) - 1);
+        TArchive a(longer);
+        EXPECT_THROW(a.Reader->ExtractToBytes(a.Reader->Files()[0]), EgmPackedStreamReader);
+    }
+    {
         // Truncated deflate data with sizes that agree.
         QByteArray cut = bytes;
         const quint32 packed = qFromLittleEndian<quint32>(bytes.constData() + 18);
@@ -248,6 +279,35 @@ TEST(Zip, HostileEntriesAreRefused)
         TArchive a(descriptor);
         EXPECT_THROW(a.Reader->ExtractToBytes(a.Reader->Files()[0]), EgmPackedStreamReader);
     }
+}
+
+TEST(Zip, PartsParseStraightFromTheirEntries)
+{
+    QByteArray xml = "<worksheet><sheetData>";
+    for (int row = 1; row <= 2000; ++row)
+        xml += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row) + "\"><v>"
+            + QByteArray::number(row * 3) + "</v></c></row>";
+    xml += "</sheetData></worksheet>";
+    const QByteArray bytes = WriteArchive([&](TgmZIPStreamWriter& w) {
+        w.AddFile("sheet.xml", xml.constData(), xml.size());
+        w.AddFile("empty.xml", nullptr, 0);
+    });
+    TArchive a(bytes);
+    TgmXMLDocument doc;
+    doc.LoadFromZIPEntry(*a.Reader, *a.Reader->Find("sheet.xml"));
+    TgmXMLNode* data = doc.FindChild({"worksheet", "sheetData"});
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Count(), 2000);
+    EXPECT_EQ(data->Last()->First()->First()->Text(), TgmXMLString("6000"));
+    doc.LoadFromZIPEntry(*a.Reader, *a.Reader->Find("empty.xml"));
+    EXPECT_EQ(doc.Root()->First(), nullptr);
+
+    // A refused entry leaves the document as it was.
+    doc.LoadFromZIPEntry(*a.Reader, *a.Reader->Find("sheet.xml"));
+    a.Reader->SetMaxEntrySize(100);
+    EXPECT_THROW(doc.LoadFromZIPEntry(*a.Reader, *a.Reader->Find("sheet.xml")), EgmPackedStreamReader);
+    ASSERT_NE(doc.FindChild({"worksheet", "sheetData"}), nullptr);
+    EXPECT_EQ(doc.FindChild({"worksheet", "sheetData"})->Count(), 2000);
 }
 
 TEST(Zip, WriterRefusesWhatTheFormatCannotHold)
@@ -364,6 +424,30 @@ TEST(Crc32, KnownValues)
     state = uiCrc32Update(state, text.constData(), 333);
     state = uiCrc32Update(state, text.constData() + 333, 667);
     EXPECT_EQ(uiCrc32Final(state), uiCrc32(text.constData(), text.size()));
+    // Every length and alignment around the wide paths agrees with the
+    // bit-by-bit definition.
+    std::mt19937 random(7);
+    QByteArray data(4096 + 64, Qt::Uninitialized);
+    for (char& c : data)
+        c = char(random());
+    const auto bitwise = [](const char* p, qsizetype n) {
+        quint32 c = 0xFFFFFFFFu;
+        for (qsizetype i = 0; i < n; ++i) {
+            c ^= static_cast<unsigned char>(p[i]);
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        }
+        return ~c;
+    };
+    for (qsizetype offset : {0, 1, 3, 7})
+        for (qsizetype n : {0, 1, 15, 16, 63, 64, 65, 255, 256, 1000, 4096}) {
+            const quint32 expected = bitwise(data.constData() + offset, n);
+            ASSERT_EQ(uiCrc32(data.constData() + offset, n), expected) << offset << " " << n;
+            const qsizetype half = n / 3;
+            quint32 split = uiCrc32Update(uiCrc32Initial, data.constData() + offset, half);
+            split = uiCrc32Update(split, data.constData() + offset + half, n - half);
+            ASSERT_EQ(uiCrc32Final(split), expected) << offset << " " << n;
+        }
 }
 
 } // namespace

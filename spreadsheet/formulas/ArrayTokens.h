@@ -1,0 +1,76 @@
+#pragma once
+// Array constants and the arrays that operators and functions produce: list
+// tokens whose children are the elements, row by row, one holder per
+// element and a row separator between rows.
+
+#include "spreadsheet/formulas/FormulaToken.h"
+
+#include <vector>
+
+// The base of tokens whose children form a separated list.
+class TgmSpreadSheetListToken : public TgmSpreadSheetFormulaToken
+{
+public:
+    bool IsEnumeration() const override { return true; }
+    void ToText(QStringList& AStack) override;
+    // Writes the children with the list and array separators.
+    virtual void AppendListText(QString& ABuilder);
+};
+
+// Several areas as one operand: the union of references (A1,C3). Its
+// children are the reference tokens; walking it walks each area in turn.
+class TgmSpreadSheetFormulaAreaListToken : public TgmSpreadSheetListToken
+{
+public:
+    void AddArea(TgmSpreadSheetFormulaToken* AReference) { AddChild(this, AReference); }
+    bool CanConvertStrToNumber() const override { return false; }
+    void CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
+                            TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    bool ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    void GetValueRelatedWithCell(const QPoint& ACell, TuiVariant& AValue,
+                                 TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    void ToText(QStringList& AStack) override;
+};
+
+class TgmSpreadSheetFormulaArrayRowSeparator : public TgmSpreadSheetFormulaToken
+{
+};
+
+class TgmSpreadSheetFormulaArrayToken : public TgmSpreadSheetListToken
+{
+public:
+    // Appends one element holder with AValue as its child; a new row starts
+    // with AddRowSeparator.
+    void AddElement(TgmSpreadSheetFormulaToken* AValue);
+    void AddRowSeparator();
+
+    virtual std::unique_ptr<TgmSpreadSheetFormulaArrayToken> ExtractColumnAsArray(int AIndex,
+                                                                                  TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    virtual std::unique_ptr<TgmSpreadSheetFormulaArrayToken> ExtractRowAsArray(int AIndex,
+                                                                               TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    // The elements as a two-dimensional variant array; Null on an error.
+    TuiVariant GetArray(TgmSpreadSheetFormulaErrorCode& AErrorCode);
+
+    void CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
+                            TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    bool CanConvertStrToNumber() const override { return false; }
+    std::unique_ptr<TgmSpreadSheetVector> ExtractColumn(int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    std::unique_ptr<TgmSpreadSheetVector> ExtractRow(int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    bool ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    void GetValueAsArrayItem(int ARow, int AColumn, TuiVariant& AValue,
+                             TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    void ToText(QStringList& AStack) override;
+
+    int ColumnCount() const { return FSize.width(); }
+    int RowCount() const { return FSize.height(); }
+
+private:
+    void RebuildIndex();
+    // The value token of an element; nil when missing.
+    TgmSpreadSheetFormulaToken* Element(int ARow, int AColumn) const;
+
+    std::vector<TgmSpreadSheetFormulaToken*> FIndex;
+    QSize FSize{0, 0};
+};

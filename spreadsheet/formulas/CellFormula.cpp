@@ -1,0 +1,177 @@
+#include "spreadsheet/formulas/CellFormula.h"
+
+#include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+
+TgmSpreadSheetFormula::~TgmSpreadSheetFormula()
+{
+    if (FControllerIndex >= 0)
+        FController->Remove(this);
+}
+
+TgmSpreadSheetCustomView* TgmSpreadSheetFormula::View() const
+{
+    return FCell ? FCell->View() : nullptr;
+}
+
+int TgmSpreadSheetFormula::GetMaxIterationCount() const
+{
+    if (auto* controller = dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(FController))
+        return controller->MaxIterationCount();
+    return 1;
+}
+
+void TgmSpreadSheetFormula::SetCell(TgmSpreadSheetCell* ACell)
+{
+    FCell = ACell;
+    if (ACell)
+        SetAnchor(ACell->RowIndex(), ACell->ColumnIndex());
+    UpdateArrayFormulaArea();
+}
+
+// ---------------------------------------------------------------------------
+
+TgmSpreadSheetWorkbookFormulaController::TgmSpreadSheetWorkbookFormulaController(TgmCustomSpreadSheet* ASpreadSheet)
+    : TgmSpreadSheetCustomFormulaController(ASpreadSheet)
+{
+}
+
+TgmSpreadSheetFormatSettings* TgmSpreadSheetWorkbookFormulaController::FormatSettings() const
+{
+    return SpreadSheet() ? SpreadSheet()->FormatSettings() : nullptr;
+}
+
+TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::SetCellFormula(
+    TgmSpreadSheetTableView* AView, int ARow, int AColumn, std::unique_ptr<TgmSpreadSheetFormula> AFormula,
+    const QSize& ASize)
+{
+    TgmSpreadSheetFormula* formula = AFormula.get();
+    formula->SetAnchor(ARow, AColumn);
+    if (!ASize.isEmpty())
+        formula->SetArrayFormulaSize(ASize);
+    TgmSpreadSheetCell* cell = AView->CreateCell(ARow, AColumn);
+    FPending = std::move(AFormula);
+    cell->SetAsFormula(formula);
+    // A cell that refused the formula (protection) leaves it with us.
+    FPending.reset();
+    if (formula->IsArrayFormula() && formula->IsInController()) {
+        AddArrayFormula(formula);
+        MarkDependentsDirty(AView, formula->ArrayFormulaArea());
+    }
+    return formula;
+}
+
+void TgmSpreadSheetWorkbookFormulaController::AutomaticCalculation()
+{
+    if (NeedsCalculation())
+        CalculateChanged();
+}
+
+TuiVariant TgmSpreadSheetWorkbookFormulaController::FormulaValue(const TgmSpreadSheetFormula* AFormula) const
+{
+    return const_cast<TgmSpreadSheetFormula*>(AFormula)->Value();
+}
+
+TgmSpreadSheetFormulaErrorCode
+TgmSpreadSheetWorkbookFormulaController::FormulaErrorCode(const TgmSpreadSheetFormula* AFormula) const
+{
+    return AFormula->GetActualErrorCode();
+}
+
+QString TgmSpreadSheetWorkbookFormulaController::FormulaText(const TgmSpreadSheetFormula* AFormula) const
+{
+    return AFormula->AsText();
+}
+
+QString TgmSpreadSheetWorkbookFormulaController::FormulaSourceText(const TgmSpreadSheetFormula* AFormula) const
+{
+    return AFormula->SourceText();
+}
+
+bool TgmSpreadSheetWorkbookFormulaController::SetCellFormulaText(TgmSpreadSheetCell& ACell, const QString& AText)
+{
+    std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> parser = CreateParser();
+    if (!parser)
+        return false;
+    auto formula = CreateFormula();
+    formula->SetAnchor(ACell.RowIndex(), ACell.ColumnIndex());
+    formula->SetSourceText(AText);
+    if (!parser->ParseFormula(AText, formula.get()))
+        return false;
+    FPending = std::move(formula);
+    ACell.SetAsFormula(FPending.get());
+    FPending.reset();
+    return true;
+}
+
+void TgmSpreadSheetWorkbookFormulaController::FormulaAssigned(TgmSpreadSheetCell& ACell, TgmSpreadSheetFormula* AFormula)
+{
+    AFormula->SetCell(&ACell);
+    if (AFormula->IsInController()) {
+        FormulaReferencesChanged(AFormula);
+        return;
+    }
+    if (FPending.get() == AFormula)
+        Add(std::move(FPending));
+    else
+        Add(std::unique_ptr<TgmSpreadSheetCustomFormula>(AFormula));
+}
+
+void TgmSpreadSheetWorkbookFormulaController::FormulaMoved(TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ACell)
+{
+    AFormula->SetCell(&ACell);
+    if (AFormula->IsInController())
+        FormulaReferencesChanged(AFormula);
+}
+
+void TgmSpreadSheetWorkbookFormulaController::ReleaseFormula(TgmSpreadSheetFormula* AFormula)
+{
+    AFormula->SetCell(nullptr);
+    if (AFormula->IsInController())
+        Delete(AFormula);
+    else if (FPending.get() != AFormula)
+        delete AFormula;
+}
+
+void TgmSpreadSheetWorkbookFormulaController::CellValueChanged(TgmSpreadSheetTableView* AView, int ARow, int AColumn)
+{
+    CellChanged(AView, ARow, AColumn);
+}
+
+int TgmSpreadSheetWorkbookFormulaController::IsPartOfArrayFormula(const TgmSpreadSheetCell* ACell,
+                                                                  TgmSpreadSheetFormula** AFormula) const
+{
+    TgmSpreadSheetCustomFormula* formula = nullptr;
+    const int answer = TgmSpreadSheetCustomFormulaController::IsPartOfArrayFormula(ACell->View(), ACell->RowIndex(),
+                                                                                   ACell->ColumnIndex(), &formula);
+    if (AFormula)
+        *AFormula = dynamic_cast<TgmSpreadSheetFormula*>(formula);
+    return answer;
+}
+
+bool TgmSpreadSheetWorkbookFormulaController::ForEachArrayFormulaArea(
+    const TgmSpreadSheetTableView* AView, const std::function<bool(const TRect&)>& AProc) const
+{
+    bool completed = true;
+    EnumArrayFormulas(const_cast<TgmSpreadSheetTableView*>(AView), [&](TgmSpreadSheetCustomFormula* AFormula) {
+        completed = AProc(AFormula->ArrayFormulaArea());
+        return completed;
+    });
+    return completed;
+}
+
+void TgmSpreadSheetWorkbookFormulaController::FormulaDropped(TgmSpreadSheetCustomFormula* AFormula)
+{
+    auto* formula = static_cast<TgmSpreadSheetFormula*>(AFormula);
+    if (TgmSpreadSheetCell* cell = formula->Cell())
+        cell->Clear();
+    else
+        Delete(AFormula);
+}
+
+void gmSpreadSheetInstallFormulaEngine(TgmCustomSpreadSheet& ASpreadSheet)
+{
+    ASpreadSheet.SetFormulaController(std::make_unique<TgmSpreadSheetWorkbookFormulaController>(&ASpreadSheet));
+}

@@ -1,0 +1,289 @@
+#include "spreadsheet/formulas/CustomFormula.h"
+
+#include "spreadsheet/formulas/CustomFormulaController.h"
+#include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormatSettings.h"
+
+#include <QDebug>
+#include <exception>
+#include <vector>
+
+TgmSpreadSheetCustomFormula::~TgmSpreadSheetCustomFormula()
+{
+    if (TgmSpreadSheetCustomFormulaController* controller = Controller())
+        controller->Remove(this);
+    ClearResult();
+    TgmSpreadSheetFormulaToken::DestroyTokens(FTokens);
+}
+
+const TgmSpreadSheetFormatSettings* TgmSpreadSheetCustomFormula::FormatSettings() const
+{
+    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    return controller ? controller->FormatSettings() : nullptr;
+}
+
+void TgmSpreadSheetCustomFormula::SetTokens(TgmSpreadSheetFormulaToken* ATokens)
+{
+    if (FTokens == ATokens)
+        return;
+    TgmSpreadSheetFormulaToken::DestroyTokens(FTokens);
+    FTokens = ATokens;
+    if (FTokens)
+        FTokens->SetOwner(this);
+    ClearResult();
+}
+
+std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calculate(TgmSpreadSheetFormulaToken* AToken)
+{
+    auto result = std::make_unique<TgmSpreadSheetFormulaResult>(this);
+    const bool isSubResult = FIsArrayFormula && !FCalculatingSubResult;
+    if (isSubResult)
+        FCalculatingSubResult = result.get();
+    if (!AToken) {
+        result->SetError(FErrorCode);
+    } else {
+        try {
+            for (TgmSpreadSheetFormulaToken* token = AToken; token && result->Validate(); token = token->Next())
+                token->Calculate(*result);
+            result->CheckValue();
+        } catch (const std::exception& e) {
+            // The formula reads as what it has (normally #VALUE!), but a
+            // fault of our own must not pass unseen while developing.
+#ifndef NDEBUG
+            qWarning() << "Exception while evaluating a formula:" << e.what();
+#else
+            Q_UNUSED(e);
+#endif
+            if (result->Validate() && result->Count() == 0)
+                result->SetError(ecValue);
+        }
+    }
+    if (isSubResult)
+        FCalculatingSubResult = nullptr;
+    return result;
+}
+
+void TgmSpreadSheetCustomFormula::ClearResult()
+{
+    FResultValid = false;
+    FIteration = 0;
+    delete FResultValue;
+    FResultValue = nullptr;
+}
+
+TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::ResultValue()
+{
+    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    if (FResultValue || !controller || !controller->CalculationInProcess()) {
+        if (!FResultValue) {
+            FResultValue = new TgmSpreadSheetFormulaResult(this);
+            FResultValue->AddValue(qint32(0));
+        }
+        return FResultValue;
+    }
+    return controller->EnsureCalculated(this);
+}
+
+TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLimit)
+{
+    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    const int maxIterations = GetMaxIterationCount();
+    const int saved = FIteration;
+    FIteration = saved + 1;
+    std::unique_ptr<TgmSpreadSheetFormulaResult> result;
+    auto finish = [&]() {
+        if (!result) {
+            result = std::make_unique<TgmSpreadSheetFormulaResult>(this);
+            result->SetError(ecValue);
+        }
+        if (saved == 0 && maxIterations > 1) {
+            FResult = result->Value();
+            FResultValid = true;
+        }
+        delete FResultValue;
+        FResultValue = result.release();
+        if (saved == 0) {
+            FIteration = 0;
+            controller->FormulaEvaluated(this);
+        }
+    };
+    try {
+        if (!AForceLimit && (FIteration <= 1 || FIteration < maxIterations)) {
+            result = Calculate(FTokens);
+        } else {
+            result = std::make_unique<TgmSpreadSheetFormulaResult>(this);
+            result->AddValue(qint32(0));
+            if (controller->FCircularReference || maxIterations == 1)
+                controller->FCircularReference = true;
+        }
+        if (controller->FCircularReference) {
+            result->Clear();
+            result->SetHasCircularReferences(true);
+            result->AddValue(qint32(0));
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (saved == 0 && FIsArrayFormula && !FArrayFormulaSize.isEmpty() && !controller->FCircularReference &&
+        !controller->FCircularPath)
+        controller->UpdateSlaveCells(View(), this);
+    return FResultValue;
+}
+
+TuiVariant TgmSpreadSheetCustomFormula::Value()
+{
+    if (FResultValid)
+        return FResult;
+    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    const bool calculating = controller && controller->CalculationInProcess();
+    TuiVariant value;
+    if (calculating || FResultValue)
+        value = ResultValue()->Value();
+    else
+        value = 0;
+    if (!calculating || GetMaxIterationCount() == 1) {
+        FResult = value;
+        FResultValid = true;
+    }
+    return value;
+}
+
+TuiVariant TgmSpreadSheetCustomFormula::ActualValue()
+{
+    TuiVariant value = Value();
+    if (value.IsEmptyOrNull())
+        value = 0;
+    return value;
+}
+
+void TgmSpreadSheetCustomFormula::UpdateArrayFormulaArea()
+{
+    FArrayFormulaArea = TRect(FAnchorColumn, FAnchorRow, FAnchorColumn + FArrayFormulaSize.width() - 1,
+                              FAnchorRow + FArrayFormulaSize.height() - 1);
+}
+
+bool TgmSpreadSheetCustomFormula::UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                   TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                                   const QPoint& ATargetOrigin)
+{
+    bool modified = false;
+    for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
+        token->UpdateReferences(AView, AArea, modified, AMode, ATargetOrigin);
+    if (modified)
+        if (TgmSpreadSheetCustomFormulaController* controller = Controller())
+            controller->FormulaReferencesChanged(this);
+    return modified;
+}
+
+QString TgmSpreadSheetCustomFormula::AsText() const
+{
+    const TgmSpreadSheetFormatSettings* settings = FormatSettings();
+    const QString equal = settings ? settings->Operations[opEQ] : QStringLiteral("=");
+    if (FErrorIndex != 0)
+        return FSourceText.startsWith(u'=') ? FSourceText : u'=' + FSourceText;
+    QStringList stack;
+    for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
+        token->ToText(stack);
+    return equal + stack.join(QString());
+}
+
+void TgmSpreadSheetCustomFormula::Validate()
+{
+    if (FSourceText.isEmpty())
+        FSourceText = AsText();
+    bool failed = FSourceText.size() > gmSpreadSheetFormulaMaxTextLength;
+    if (!failed) {
+        // Walked from a work list: the depth check itself must not recurse.
+        struct TItem
+        {
+            TgmSpreadSheetFormulaToken* Chain;
+            int Level;
+        };
+        std::vector<TItem> pending;
+        if (FTokens)
+            pending.push_back({FTokens, 1});
+        int references = 0;
+        while (!pending.empty() && !failed) {
+            const TItem item = pending.back();
+            pending.pop_back();
+            int length = 0;
+            for (TgmSpreadSheetFormulaToken* token = item.Chain; token; token = token->Next()) {
+                ++length;
+                if (token->IsReference())
+                    ++references;
+                if (token->HasChildren())
+                    pending.push_back({token->FirstChild(), item.Level + 1});
+                else if (item.Level + 1 > gmSpreadSheetFormulaMaxDepth)
+                    failed = true;
+            }
+            if (length > gmSpreadSheetFormulaMaxChainLength || references > gmSpreadSheetFormulaMaxReferenceCount)
+                failed = true;
+        }
+    }
+    if (failed)
+        throw EgmSpreadSheetFormulaIsTooLongError(FSourceText);
+}
+
+void TgmSpreadSheetCustomFormula::EnumReferences(const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc,
+                                                 bool AProcessDefinedNames)
+{
+    for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
+        token->EnumReferences(AProc, AProcessDefinedNames);
+}
+
+void TgmSpreadSheetCustomFormula::EnumReferences(const TgmSpreadSheetFormulaEnumReferencesProc& AProc,
+                                                 bool AProcessDefinedNames)
+{
+    EnumReferences(TgmSpreadSheetFormulaEnumReferenceTokensProc(
+                       [&AProc](const TRect& AArea, TgmSpreadSheetCustomView* AView, TgmSpreadSheetFormulaToken*) {
+                           AProc(AArea, AView);
+                       }),
+                   AProcessDefinedNames);
+}
+
+void TgmSpreadSheetCustomFormula::SetArrayFormulaSize(const QSize& ASize)
+{
+    FArrayFormulaSize = ASize;
+    SetIsArrayFormula(true);
+    UpdateArrayFormulaArea();
+}
+
+void TgmSpreadSheetCustomFormula::SetIsArrayFormula(bool AValue)
+{
+    if (FIsArrayFormula == AValue)
+        return;
+    FIsArrayFormula = AValue;
+    ClearResult();
+}
+
+void TgmSpreadSheetCustomFormula::SetError(TgmSpreadSheetFormulaErrorCode AErrorCode, int AErrorIndex)
+{
+    FErrorCode = AErrorCode;
+    FErrorIndex = AErrorIndex;
+}
+
+TgmSpreadSheetFormulaErrorCode TgmSpreadSheetCustomFormula::GetActualErrorCode() const
+{
+    if (FErrorCode != ecNone)
+        return FErrorCode;
+    return FResultValue ? FResultValue->ErrorCode() : ecNone;
+}
+
+void TgmSpreadSheetCustomFormula::OffsetReferences(int ARowOffset, int AColumnOffset)
+{
+    std::vector<TgmSpreadSheetFormulaToken*> pending;
+    if (FTokens)
+        pending.push_back(FTokens);
+    while (!pending.empty()) {
+        TgmSpreadSheetFormulaToken* chain = pending.back();
+        pending.pop_back();
+        for (TgmSpreadSheetFormulaToken* token = chain; token; token = token->Next()) {
+            token->Offset(ARowOffset, AColumnOffset);
+            if (token->HasChildren())
+                pending.push_back(token->FirstChild());
+        }
+    }
+}

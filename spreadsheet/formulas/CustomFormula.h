@@ -1,0 +1,132 @@
+#pragma once
+// One parsed formula: its token chain, source text, anchor cell, array area,
+// parse error and cached result. The bases of the workbook's cell formulas,
+// defined-name formulas, rule expressions and the file formats' formulas.
+//
+// Evaluation: Calculate runs a chain on a fresh result; ResultValue caches
+// the result for the running recalculation and follows the iteration rules
+// of circular references (see CustomFormulaController.h).
+
+#include "platform/Geometry.h"
+
+#include <QPoint>
+#include <QSize>
+#include "platform/Variant.h"
+#include "spreadsheet/formulas/FormulaToken.h"
+#include "spreadsheet/model/FormulaErrors.h"
+
+#include <QString>
+#include <memory>
+
+class TgmSpreadSheetCustomFormulaController;
+class TgmSpreadSheetCustomView;
+class TgmSpreadSheetFormatSettings;
+class TgmSpreadSheetFormulaResult;
+
+// The size limits of a formula.
+constexpr int gmSpreadSheetFormulaMaxTextLength = 8192;
+constexpr int gmSpreadSheetFormulaMaxReferenceCount = 2048;
+constexpr int gmSpreadSheetFormulaMaxChainLength = 254;
+constexpr int gmSpreadSheetFormulaMaxDepth = 64;
+
+class TgmSpreadSheetCustomFormula
+{
+public:
+    TgmSpreadSheetCustomFormula() = default;
+    // Frees the result and the tokens; the controller forgets the formula.
+    virtual ~TgmSpreadSheetCustomFormula();
+    TgmSpreadSheetCustomFormula(const TgmSpreadSheetCustomFormula&) = delete;
+    TgmSpreadSheetCustomFormula& operator=(const TgmSpreadSheetCustomFormula&) = delete;
+
+    // Evaluates a chain into a new result owned by the caller. An exception
+    // inside a token ends the evaluation; the result keeps what it has.
+    std::unique_ptr<TgmSpreadSheetFormulaResult> Calculate(TgmSpreadSheetFormulaToken* AToken);
+    virtual void ClearResult();
+    // The cached result of the running recalculation (calculated on first
+    // request); outside a recalculation the cached one, or 0.
+    virtual TgmSpreadSheetFormulaResult* ResultValue();
+    virtual TuiVariant Value();
+    // Value with a blank read as Integer 0.
+    TuiVariant ActualValue();
+    virtual bool HasOwnerCell() const { return false; }
+    virtual void UpdateArrayFormulaArea();
+    virtual TgmSpreadSheetCustomFormulaController* Controller() const { return nullptr; }
+    virtual int GetMaxIterationCount() const { return 1; }
+    virtual TgmSpreadSheetCustomView* View() const { return nullptr; }
+    virtual bool UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                  TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin);
+
+    // "=" and the text of the tokens; a formula whose parse failed keeps its
+    // source text.
+    QString AsText() const;
+    // Raises EgmSpreadSheetFormulaIsTooLongError when a size limit is passed.
+    void Validate();
+    void EnumReferences(const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc, bool AProcessDefinedNames);
+    void EnumReferences(const TgmSpreadSheetFormulaEnumReferencesProc& AProc, bool AProcessDefinedNames);
+    void SetArrayFormulaSize(const QSize& ASize);
+    void SetError(TgmSpreadSheetFormulaErrorCode AErrorCode, int AErrorIndex);
+    TgmSpreadSheetFormulaErrorCode GetActualErrorCode() const;
+    void OffsetReferences(int ARowOffset, int AColumnOffset);
+    // Takes ownership of a chain (the parser and the file readers).
+    void SetTokens(TgmSpreadSheetFormulaToken* ATokens);
+
+    // Properties
+    QPoint Anchor() const { return QPoint(FAnchorColumn, FAnchorRow); }
+    int AnchorColumn() const { return FAnchorColumn; }
+    int AnchorRow() const { return FAnchorRow; }
+    void SetAnchor(int ARow, int AColumn)
+    {
+        FAnchorRow = ARow;
+        FAnchorColumn = AColumn;
+    }
+    TgmSpreadSheetFormulaErrorCode ErrorCode() const { return FErrorCode; }
+    int ErrorIndex() const { return FErrorIndex; }
+    int Iteration() const { return FIteration; }
+    const QString& SourceText() const { return FSourceText; }
+    void SetSourceText(const QString& AValue) { FSourceText = AValue; }
+    TgmSpreadSheetFormulaToken* Tokens() const { return FTokens; }
+    const TRect& ArrayFormulaArea() const { return FArrayFormulaArea; }
+    const QSize& ArrayFormulaSize() const { return FArrayFormulaSize; }
+    bool IsArrayFormula() const { return FIsArrayFormula; }
+    void SetIsArrayFormula(bool AValue);
+    // The result being filled while an array formula evaluates its chain.
+    TgmSpreadSheetFormulaResult* CalculatingSubResult() const { return FCalculatingSubResult; }
+    bool HasCachedResult() const { return FResultValue != nullptr; }
+    // The formula is in its controller's list.
+    bool IsInController() const { return FControllerIndex >= 0; }
+    const TgmSpreadSheetFormatSettings* FormatSettings() const;
+
+protected:
+    friend class TgmSpreadSheetCustomFormulaController;
+    friend class TgmSpreadSheetFormulaResult;
+    friend class TgmSpreadSheetFormulaDependencies;
+
+    // One evaluation of the chain with the iteration rules, once the formulas
+    // it reads have their results; AForceLimit answers 0 at once, as at the
+    // iteration limit.
+    TgmSpreadSheetFormulaResult* Evaluate(bool AForceLimit);
+
+    TgmSpreadSheetFormulaResult* FCalculatingSubResult = nullptr;
+    TgmSpreadSheetFormulaErrorCode FErrorCode = ecNone;
+    qint32 FErrorIndex = 0;
+    bool FIsArrayFormula = false;
+    QString FSourceText;
+    qint32 FAnchorColumn = 0;
+    qint32 FAnchorRow = 0;
+    TRect FArrayFormulaArea;
+    QSize FArrayFormulaSize{0, 0};
+    qint32 FIteration = 0;
+    TuiVariant FResult;
+    bool FResultValid = false;
+    TgmSpreadSheetFormulaResult* FResultValue = nullptr;
+    TgmSpreadSheetFormulaToken* FTokens = nullptr;
+
+    // Bookkeeping of the controller: the place in its list, and whether the
+    // formula waits on the ordering stack of the running recalculation.
+    qint32 FControllerIndex = -1;
+    bool FOnCalculationStack = false;
+    qint32 FDirtyIndex = -1;
+    // The first entry of the formula's chain in the dependency index.
+    qint32 FDependencyHead = -1;
+    bool FIsVolatile = false;
+};

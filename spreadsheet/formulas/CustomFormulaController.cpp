@@ -1,0 +1,601 @@
+#include "spreadsheet/formulas/CustomFormulaController.h"
+
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/FormulaMessages.h"
+#include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/CustomView.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/ViewCaption.h"
+#include "spreadsheet/model/ViewData.h"
+
+#include <algorithm>
+
+namespace {
+
+// Evaluations nested through references the ordering cannot see (iteration
+// of circles, references computed at run time) stop here, reading 0, so
+// that no input drives the call stack deep.
+constexpr int MaxEvaluationDepth = 200;
+
+const IgmSpreadSheetViewCaption* CaptionOf(TgmSpreadSheetCustomView* AView)
+{
+    return AView ? dynamic_cast<const IgmSpreadSheetViewCaption*>(AView) : nullptr;
+}
+
+} // namespace
+
+bool TgmSpreadSheetCustomFormulaList::Remove(TgmSpreadSheetCustomFormula* AFormula)
+{
+    auto it = std::find(FItems.begin(), FItems.end(), AFormula);
+    if (it == FItems.end())
+        return false;
+    FItems.erase(it);
+    return true;
+}
+
+TgmSpreadSheetCustomFormulaController::TgmSpreadSheetCustomFormulaController(TgmCustomSpreadSheet* ASpreadSheet)
+    : TgmSpreadSheetFormulaController(ASpreadSheet)
+{
+    uiAddLocalizerListener(this);
+    uiAddFormatControllerListener(this);
+}
+
+TgmSpreadSheetCustomFormulaController::~TgmSpreadSheetCustomFormulaController()
+{
+    uiRemoveFormatControllerListener(this);
+    uiRemoveLocalizerListener(this);
+    // The formulas go first, each leaving the indexes on its way.
+    while (!FItems.empty())
+        Delete(FItems.back().get());
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+void TgmSpreadSheetCustomFormulaController::Add(std::unique_ptr<TgmSpreadSheetCustomFormula> AFormula)
+{
+    TgmSpreadSheetCustomFormula* formula = AFormula.get();
+    if (formula->FControllerIndex >= 0)
+        return;
+    formula->FControllerIndex = qint32(FItems.size());
+    FItems.push_back(std::move(AFormula));
+    FormulaReferencesChanged(formula);
+}
+
+void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* AFormula)
+{
+    const qint32 index = AFormula->FControllerIndex;
+    if (index < 0 || size_t(index) >= FItems.size() || FItems[size_t(index)].get() != AFormula)
+        return;
+    FDependencies.Unregister(AFormula);
+    FVolatileFormulas.erase(AFormula);
+    if (AFormula->FDirtyIndex >= 0) {
+        TgmSpreadSheetCustomFormula* last = FDirtyFormulas.back();
+        FDirtyFormulas[size_t(AFormula->FDirtyIndex)] = last;
+        last->FDirtyIndex = AFormula->FDirtyIndex;
+        FDirtyFormulas.pop_back();
+        AFormula->FDirtyIndex = -1;
+    }
+    if (AFormula->FIsArrayFormula) {
+        auto it = FArrayFormulas.find(AFormula->View());
+        if (it != FArrayFormulas.end() && it->second->Remove(AFormula) && it->second->Count() == 0)
+            FArrayFormulas.erase(it);
+    }
+    // The last formula takes the freed place: removing many formulas stays
+    // linear.
+    FItems[size_t(index)].release();
+    if (size_t(index) + 1 != FItems.size()) {
+        FItems[size_t(index)] = std::move(FItems.back());
+        FItems[size_t(index)]->FControllerIndex = index;
+    }
+    FItems.pop_back();
+    AFormula->FControllerIndex = -1;
+    std::erase(FEvaluated, AFormula);
+}
+
+void TgmSpreadSheetCustomFormulaController::Delete(TgmSpreadSheetCustomFormula* AFormula)
+{
+    const qint32 index = AFormula->FControllerIndex;
+    if (index < 0 || size_t(index) >= FItems.size() || FItems[size_t(index)].get() != AFormula)
+        return;
+    std::unique_ptr<TgmSpreadSheetCustomFormula> owned(FItems[size_t(index)].release());
+    FItems[size_t(index)].reset(AFormula);
+    Remove(AFormula);
+    owned.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Dependencies and dirty formulas
+
+void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSheetCustomFormula* AFormula)
+{
+    FDependencies.Unregister(AFormula);
+    FDependencies.Register(AFormula, AFormula->View());
+    bool isVolatile = false;
+    for (TgmSpreadSheetFormulaToken* token = AFormula->FTokens; token && !isVolatile; token = token->Next())
+        isVolatile = token->IsVolatile();
+    if (isVolatile)
+        FVolatileFormulas.insert(AFormula);
+    else
+        FVolatileFormulas.erase(AFormula);
+    MarkDirty(AFormula);
+}
+
+void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView* AView, int ARow, int AColumn)
+{
+    if (FCalculationInProcess || FUpdatingSlaveCells)
+        return;
+    MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow));
+}
+
+void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormula* AFormula)
+{
+    std::vector<TgmSpreadSheetCustomFormula*> pending{AFormula};
+    while (!pending.empty()) {
+        TgmSpreadSheetCustomFormula* formula = pending.back();
+        pending.pop_back();
+        if (formula->FDirtyIndex >= 0 || formula->FControllerIndex < 0)
+            continue;
+        formula->FDirtyIndex = qint32(FDirtyFormulas.size());
+        FDirtyFormulas.push_back(formula);
+        formula->ClearResult();
+        if (!formula->HasOwnerCell())
+            continue;
+        const TRect area = formula->FIsArrayFormula && !formula->FArrayFormulaSize.isEmpty()
+                               ? formula->FArrayFormulaArea
+                               : TRect(formula->FAnchorColumn, formula->FAnchorRow, formula->FAnchorColumn,
+                                       formula->FAnchorRow);
+        FDependencies.ForEachDependent(formula->View(), area, [&pending](TgmSpreadSheetCustomFormula* ADependent) {
+            if (ADependent->FDirtyIndex < 0)
+                pending.push_back(ADependent);
+        });
+    }
+}
+
+void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea)
+{
+    FDependencies.ForEachDependent(AView, AArea, [this](TgmSpreadSheetCustomFormula* ADependent) {
+        if (ADependent->FDirtyIndex < 0)
+            MarkDirty(ADependent);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Recalculation
+
+void TgmSpreadSheetCustomFormulaController::ClearFormulasResults()
+{
+    for (const auto& formula : FItems)
+        formula->ClearResult();
+}
+
+void TgmSpreadSheetCustomFormulaController::UpdateAnchorsAndBounds()
+{
+    for (const auto& formula : FItems)
+        formula->UpdateArrayFormulaArea();
+}
+
+void TgmSpreadSheetCustomFormulaController::Calculate()
+{
+    RunCalculation(true);
+}
+
+void TgmSpreadSheetCustomFormulaController::CalculateChanged()
+{
+    RunCalculation(false);
+}
+
+void TgmSpreadSheetCustomFormulaController::FormulaEvaluated(TgmSpreadSheetCustomFormula* AFormula)
+{
+    FEvaluated.push_back(AFormula);
+}
+
+bool TgmSpreadSheetCustomFormulaController::DropFormulaHiddenByArray(int AIndex)
+{
+    TgmSpreadSheetCustomFormula* formula = FItems[size_t(AIndex)].get();
+    if (formula->FIsArrayFormula || !formula->HasOwnerCell())
+        return false;
+    TgmSpreadSheetCustomFormula* array = nullptr;
+    if (IsPartOfArrayFormula(formula->View(), formula->FAnchorRow, formula->FAnchorColumn, &array) != 2)
+        return false;
+    FormulaDropped(formula);
+    return true;
+}
+
+void TgmSpreadSheetCustomFormulaController::FormulaDropped(TgmSpreadSheetCustomFormula* AFormula)
+{
+    Delete(AFormula);
+}
+
+void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
+{
+    if (FCalculationInProcess)
+        return;
+    FCalculationInProcess = true;
+    FCircularPath = nullptr;
+    FCachedView = nullptr;
+    FCachedViewData = nullptr;
+    FEvaluated.clear();
+    try {
+        if (AFull) {
+            FCircularReferencePaths.clear();
+            ClearFormulasResults();
+            UpdateAnchorsAndBounds();
+            for (TgmSpreadSheetCustomFormula* formula : FDirtyFormulas)
+                formula->FDirtyIndex = -1;
+            FDirtyFormulas.clear();
+            // Array formulas first: a cell formula left inside another
+            // formula's array area is dropped before it would be read.
+            for (int i = 0; i < Count();) {
+                if (!DropFormulaHiddenByArray(i))
+                    ++i;
+            }
+            for (int i = 0; i < Count(); ++i)
+                CalculateFormula(FItems[size_t(i)].get());
+        } else {
+            for (TgmSpreadSheetCustomFormula* formula : FVolatileFormulas)
+                if (formula->FDirtyIndex < 0)
+                    MarkDirty(formula);
+            // Circles found before are looked for again among what changed.
+            FCircularReferencePaths.clear();
+            while (!FDirtyFormulas.empty()) {
+                TgmSpreadSheetCustomFormula* formula = FDirtyFormulas.back();
+                FDirtyFormulas.pop_back();
+                formula->FDirtyIndex = -1;
+                if (formula->FControllerIndex >= 0 && !formula->FResultValue)
+                    CalculateFormula(formula);
+            }
+        }
+    } catch (...) {
+        for (TgmSpreadSheetCustomFormula* formula : FEvaluated)
+            for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
+                token->ClearCachedResult();
+        FEvaluated.clear();
+        FCalculationInProcess = false;
+        FCircularPath = nullptr;
+        throw;
+    }
+    for (TgmSpreadSheetCustomFormula* formula : FEvaluated)
+        for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
+            token->ClearCachedResult();
+    FEvaluated.clear();
+    FCalculationInProcess = false;
+}
+
+void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCustomFormula* AFormula)
+{
+    FCircularReference = false;
+    AFormula->ResultValue();
+    if (!FCircularReference)
+        return;
+    AFormula->ClearResult();
+    for (TgmSpreadSheetFormulaToken* token = AFormula->FTokens; token; token = token->Next())
+        token->ClearCachedResult();
+    FCircularReference = false;
+    auto path = std::make_unique<TgmSpreadSheetReferencePath>(CaptionOf(AFormula->View()), AFormula->FAnchorRow,
+                                                              AFormula->FAnchorColumn);
+    FCircularPath = path.get();
+    try {
+        AFormula->ResultValue();
+    } catch (...) {
+        FCircularPath = nullptr;
+        throw;
+    }
+    // Once handed to the list the path is no longer extended by later
+    // evaluations.
+    FCircularPath = nullptr;
+    if (FCircularReference)
+        FCircularReferencePaths.push_back(std::move(path));
+}
+
+TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula)
+{
+    if (AFormula->FResultValue)
+        return AFormula->FResultValue;
+    if (AFormula->FIteration > 0 || AFormula->FOnCalculationStack || FEvaluationDepth >= MaxEvaluationDepth) {
+        // A circle: the formula is being evaluated, or it waits for formulas
+        // that read it. With iteration on it goes one level deeper; without
+        // it (and past the depth cap) it reads 0 as at the iteration limit.
+        if (AFormula->GetMaxIterationCount() > 1 && FEvaluationDepth < MaxEvaluationDepth) {
+            ++FEvaluationDepth;
+            struct TDepthGuard
+            {
+                int& Depth;
+                ~TDepthGuard() { --Depth; }
+            } guard{FEvaluationDepth};
+            return AFormula->Evaluate(false);
+        }
+        if (FEvaluationDepth >= MaxEvaluationDepth)
+            FCircularReference = true;
+        return AFormula->Evaluate(true);
+    }
+
+    // The formulas AFormula reads are calculated first, deepest first, from
+    // an explicit stack; each then evaluates reading only cached results.
+    struct TFrame
+    {
+        TgmSpreadSheetCustomFormula* Formula;
+        size_t Begin;
+        size_t Next;
+        size_t End;
+    };
+    std::vector<TFrame> frames;
+    std::vector<TgmSpreadSheetCustomFormula*> pending;
+    auto push = [&](TgmSpreadSheetCustomFormula* AItem) {
+        AItem->FOnCalculationStack = true;
+        const size_t begin = pending.size();
+        CollectPendingPrecedents(AItem, pending);
+        frames.push_back({AItem, begin, begin, pending.size()});
+    };
+    ++FEvaluationDepth;
+    try {
+        push(AFormula);
+        while (!frames.empty()) {
+            TFrame& frame = frames.back();
+            if (frame.Next < frame.End) {
+                TgmSpreadSheetCustomFormula* precedent = pending[frame.Next++];
+                if (!precedent->FResultValue && !precedent->FOnCalculationStack && precedent->FIteration == 0)
+                    push(precedent);
+                continue;
+            }
+            TgmSpreadSheetCustomFormula* formula = frame.Formula;
+            pending.resize(frame.Begin);
+            frames.pop_back();
+            formula->FOnCalculationStack = false;
+            if (!formula->FResultValue)
+                formula->Evaluate(false);
+        }
+    } catch (...) {
+        for (const TFrame& frame : frames)
+            frame.Formula->FOnCalculationStack = false;
+        --FEvaluationDepth;
+        throw;
+    }
+    --FEvaluationDepth;
+    return AFormula->FResultValue ? AFormula->FResultValue : AFormula->Evaluate(true);
+}
+
+void TgmSpreadSheetCustomFormulaController::CollectPendingPrecedents(
+    TgmSpreadSheetCustomFormula* AFormula, std::vector<TgmSpreadSheetCustomFormula*>& APrecedents)
+{
+    TgmSpreadSheetCustomView* ownView = AFormula->View();
+    auto consider = [&APrecedents](TgmSpreadSheetCustomFormula* AItem) {
+        if (AItem && !AItem->FResultValue && !AItem->FOnCalculationStack && AItem->FIteration == 0)
+            APrecedents.push_back(AItem);
+    };
+    AFormula->EnumReferences(
+        TgmSpreadSheetFormulaEnumReferencesProc([&](const TRect& AArea, TgmSpreadSheetCustomView* AView) {
+            TgmSpreadSheetCustomView* view = AView ? AView : ownView;
+            IgmSpreadSheetViewData* data = ViewDataOf(view);
+            if (!data)
+                return;
+            const TRect area = gmSpreadSheetValidateArea(AArea);
+            if (area.Left == area.Right && area.Top == area.Bottom) {
+                if (IgmSpreadSheetCellData* cell = data->GetCellData(area.Top, area.Left))
+                    consider(CellFormula(cell));
+            } else {
+                data->ForEachCell(area, [&consider](IgmSpreadSheetCellData* ACell) { consider(CellFormula(ACell)); });
+            }
+            auto arrays = FArrayFormulas.find(view);
+            if (arrays != FArrayFormulas.end())
+                for (int i = 0; i < arrays->second->Count(); ++i) {
+                    TgmSpreadSheetCustomFormula* array = arrays->second->Items(i);
+                    TRect common;
+                    if (gmSpreadSheetIntersectAreas(array->FArrayFormulaArea, area, common))
+                        consider(array);
+                }
+        }),
+        true);
+}
+
+// ---------------------------------------------------------------------------
+// Array formulas
+
+void TgmSpreadSheetCustomFormulaController::AddArrayFormula(TgmSpreadSheetCustomFormula* AFormula)
+{
+    auto& list = FArrayFormulas[AFormula->View()];
+    if (!list)
+        list = std::make_unique<TgmSpreadSheetCustomFormulaList>();
+    list->Add(AFormula);
+}
+
+void TgmSpreadSheetCustomFormulaController::EnumArrayFormulas(TgmSpreadSheetCustomView* AView,
+                                                              const TgmSpreadSheetEnumFormulasFunc& AProc) const
+{
+    auto it = FArrayFormulas.find(AView);
+    if (it == FArrayFormulas.end())
+        return;
+    for (int i = 0; i < it->second->Count(); ++i)
+        if (!AProc(it->second->Items(i)))
+            break;
+}
+
+int TgmSpreadSheetCustomFormulaController::IsPartOfArrayFormula(TgmSpreadSheetCustomView* AView, int ARow,
+                                                                int AColumn,
+                                                                TgmSpreadSheetCustomFormula** AFormula) const
+{
+    if (AFormula)
+        *AFormula = nullptr;
+    auto it = FArrayFormulas.find(AView);
+    if (it == FArrayFormulas.end())
+        return 0;
+    for (int i = 0; i < it->second->Count(); ++i) {
+        TgmSpreadSheetCustomFormula* formula = it->second->Items(i);
+        if (gmSpreadSheetAreaContainsCell(formula->FArrayFormulaArea, ARow, AColumn)) {
+            if (AFormula)
+                *AFormula = formula;
+            return formula->FAnchorRow == ARow && formula->FAnchorColumn == AColumn ? 1 : 2;
+        }
+    }
+    return 0;
+}
+
+void TgmSpreadSheetCustomFormulaController::GetArrayFormulaCellValue(TgmSpreadSheetCustomFormula* AFormula,
+                                                                     TuiVariant& AValue,
+                                                                     TgmSpreadSheetFormulaErrorCode& AErrorCode,
+                                                                     int AColumn, int ARow)
+{
+    TgmSpreadSheetFormulaResult* result = AFormula->FCalculatingSubResult;
+    if (!result || result->Count() == 0)
+        result = AFormula->ResultValue();
+    if (result->Validate() && result->Count() > 0) {
+        TgmSpreadSheetFormulaToken* top = result->LastItem();
+        TgmSpreadSheetFormulaErrorCode code = ecNone;
+        const TgmSpreadSheetFormulaTokenDimension dimension = top->GetDimension(code);
+        if (dimension.RowCount == 0 && dimension.ColumnCount == 0)
+            top->SetIsDirty(true);
+        AErrorCode = ecNone;
+        top->GetValueFromArray(ARow - AFormula->FAnchorRow, AColumn - AFormula->FAnchorColumn, AValue, AErrorCode);
+        if (AErrorCode != ecNone)
+            AValue = gmSpreadSheetErrorCodeToString(AErrorCode);
+    } else {
+        AValue = result->Value();
+        AErrorCode = result->ErrorCode();
+    }
+}
+
+void TgmSpreadSheetCustomFormulaController::UpdateSlaveCells(TgmSpreadSheetCustomView* AView,
+                                                             TgmSpreadSheetCustomFormula* AFormula)
+{
+    IgmSpreadSheetViewData* data = ViewData(AView);
+    if (!data)
+        throw EgmSpreadSheetError(sgmErrorViewDataNotSupported.Text());
+    const bool saved = FUpdatingSlaveCells;
+    FUpdatingSlaveCells = true;
+    try {
+        const TRect& area = AFormula->FArrayFormulaArea;
+        for (int row = area.Top; row <= area.Bottom; ++row)
+            for (int column = area.Left; column <= area.Right; ++column) {
+                if (row == area.Top && column == area.Left)
+                    continue;
+                TuiVariant value;
+                TgmSpreadSheetFormulaErrorCode code = ecNone;
+                GetArrayFormulaCellValue(AFormula, value, code, column, row);
+                if (value.IsEmpty())
+                    value = 0;
+                data->SetCellValue(row, column, code, value);
+            }
+    } catch (...) {
+        FUpdatingSlaveCells = saved;
+        throw;
+    }
+    FUpdatingSlaveCells = saved;
+}
+
+// ---------------------------------------------------------------------------
+// Cell values
+
+IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewData(TgmSpreadSheetCustomView* AView)
+{
+    return AView ? dynamic_cast<IgmSpreadSheetViewData*>(AView) : nullptr;
+}
+
+IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewDataOf(TgmSpreadSheetCustomView* AView)
+{
+    if (!FCalculationInProcess)
+        return ViewData(AView);
+    if (AView != FCachedView) {
+        FCachedView = AView;
+        FCachedViewData = ViewData(AView);
+    }
+    return FCachedViewData;
+}
+
+TgmSpreadSheetCustomFormula* TgmSpreadSheetCustomFormulaController::CellFormula(IgmSpreadSheetCellData* ACell)
+{
+    if (!ACell || ACell->GetDataType() != cdtFormula)
+        return nullptr;
+    return ACell->GetAsFormula();
+}
+
+void TgmSpreadSheetCustomFormulaController::GetCellValue(TgmSpreadSheetCustomView* AView,
+                                                         IgmSpreadSheetViewData* AViewData, int ARow, int AColumn,
+                                                         TgmSpreadSheetFormulaErrorCode& AErrorCode, TuiVariant& AValue)
+{
+    AValue = TuiVariant();
+    AErrorCode = ecNone;
+    IgmSpreadSheetCellData* cell = AViewData->GetCellData(ARow, AColumn);
+    if (!cell)
+        return;
+    switch (cell->GetDataType()) {
+    case cdtError:
+        AErrorCode = cell->GetAsError();
+        AValue = gmSpreadSheetErrorCodeToString(AErrorCode);
+        break;
+    case cdtDateTime:
+        AValue = cell->GetAsFloat();
+        break;
+    case cdtFormula: {
+        TgmSpreadSheetCustomFormula* formula = CellFormula(cell);
+        if (!formula)
+            break;
+        const IgmSpreadSheetViewCaption* caption = CaptionOf(AView);
+        if (FCircularPath)
+            FCircularPath->Add(ARow, AColumn, caption);
+        TgmSpreadSheetFormulaResult* result = formula->FCalculatingSubResult;
+        if (!result || result->Count() == 0)
+            result = formula->ResultValue();
+        if (result->HasCircularReferences())
+            FCircularReference = true;
+        AErrorCode = result->ErrorCode();
+        AValue = formula->ActualValue();
+        if (FCircularPath && !FCircularReference)
+            FCircularPath->Remove(ARow, AColumn, caption);
+        break;
+    }
+    default:
+        AValue = cell->GetAsVariant();
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Circular references
+
+void TgmSpreadSheetCustomFormulaController::CheckCircularReferences()
+{
+    if (FHasCircularReferences && !FCircularReferencePaths.empty())
+        return;
+    FHasCircularReferences = !FCircularReferencePaths.empty();
+    if (FHasCircularReferences)
+        throw EgmSpreadSheetCircularReferencesError(sgmErrorCircularMessage.Text());
+}
+
+QString TgmSpreadSheetCustomFormulaController::CircularReferencePathsAsString() const
+{
+    QStringList lines;
+    for (const auto& path : FCircularReferencePaths)
+        lines.append(sgmErrorCircularPathPrefix.Text() + path->StepTexts().join(QStringLiteral(" -> ")));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void TgmSpreadSheetCustomFormulaController::UpdateFormatSettings()
+{
+    if (TgmSpreadSheetFormatSettings* settings = FormatSettings())
+        settings->UpdateSettings();
+}
+
+void TgmSpreadSheetCustomFormulaController::FormatSettingsChanged()
+{
+    UpdateFormatSettings();
+}
+
+void ParseFormulaTextInto(const QString& AText, std::unique_ptr<TgmSpreadSheetCustomFormula>& AFormula)
+{
+    const QString trimmed = AText.trimmed();
+    const QString text = trimmed.startsWith(u'=') ? trimmed : u'=' + trimmed;
+    TgmSpreadSheetCustomFormulaController* controller = AFormula ? AFormula->Controller() : nullptr;
+    std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> parser = controller ? controller->CreateParser() : nullptr;
+    const bool parsed = parser && parser->ParseFormula(text, AFormula.get()) && AFormula->ErrorIndex() == 0;
+    if (!parsed) {
+        const int position = AFormula && AFormula->ErrorIndex() > 0 ? AFormula->ErrorIndex() : 1;
+        AFormula.reset();
+        throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidReference, {text, QString::number(position)}));
+    }
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The list of all formulas of a workbook and their recalculation: cell values
+// for the evaluator, array formulas of every sheet (their elements written
+// into the cells of their areas), circular-reference detection and
+// iteration.
+//
+// Recalculation runs in dependency order without recursion along reference
+// chains: before a formula is evaluated, the formulas it refers to are
+// calculated from an explicit stack, so evaluating it only reads cached
+// results. A formula met again while it waits on that stack closes a circle.
+// A dependency index (FormulaDependencies.h) maps cells to the formulas that
+// read them, so that a changed cell recalculates only what depends on it.
+
+#include "platform/LocalizerListeners.h"
+#include "spreadsheet/formulas/AbstractFormulaParser.h"
+#include "spreadsheet/formulas/CustomFormula.h"
+#include "spreadsheet/formulas/FormulaDependencies.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/ReferencePath.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class IgmSpreadSheetCellData;
+class IgmSpreadSheetViewData;
+class TgmSpreadSheetFormatSettings;
+
+// The formulas of one sheet, in the order they were added (array formulas).
+class TgmSpreadSheetCustomFormulaList
+{
+public:
+    void Add(TgmSpreadSheetCustomFormula* AFormula) { FItems.push_back(AFormula); }
+    bool Remove(TgmSpreadSheetCustomFormula* AFormula);
+    int Count() const { return int(FItems.size()); }
+    TgmSpreadSheetCustomFormula* Items(int AIndex) const { return FItems[size_t(AIndex)]; }
+
+private:
+    std::vector<TgmSpreadSheetCustomFormula*> FItems;
+};
+
+using TgmSpreadSheetEnumFormulasFunc = std::function<bool(TgmSpreadSheetCustomFormula* AFormula)>;
+
+class TgmSpreadSheetCustomFormulaController : public TgmSpreadSheetFormulaController,
+                                              public IgmLocalizerListener,
+                                              public IuiFormatControllerListener
+{
+public:
+    explicit TgmSpreadSheetCustomFormulaController(TgmCustomSpreadSheet* ASpreadSheet = nullptr);
+    ~TgmSpreadSheetCustomFormulaController() override;
+
+    // The list (the controller owns its formulas)
+    void Add(std::unique_ptr<TgmSpreadSheetCustomFormula> AFormula);
+    // Takes AFormula out of the list and the indexes without freeing it.
+    void Remove(TgmSpreadSheetCustomFormula* AFormula);
+    // Removes and frees AFormula.
+    void Delete(TgmSpreadSheetCustomFormula* AFormula);
+    int Count() const { return int(FItems.size()); }
+    TgmSpreadSheetCustomFormula* Items(int AIndex) const { return FItems[size_t(AIndex)].get(); }
+
+    // Recalculation
+    // Everything, from scratch.
+    virtual void Calculate();
+    // Only the formulas whose cells changed since the last calculation, the
+    // formulas depending on them and the volatile ones.
+    void CalculateChanged();
+    // A cell's value changed (or the cell is gone): the formulas reading it
+    // are calculated again by the next CalculateChanged.
+    void CellChanged(TgmSpreadSheetCustomView* AView, int ARow, int AColumn);
+    // The formula's references changed (it is new, edited or re-pointed):
+    // the dependency index follows, and the formula is calculated again.
+    void FormulaReferencesChanged(TgmSpreadSheetCustomFormula* AFormula);
+    virtual void ClearFormulasResults();
+    void UpdateAnchorsAndBounds();
+    bool CalculationInProcess() const override { return FCalculationInProcess; }
+    bool NeedsCalculation() const { return FFullCalculationNeeded || !FDirtyFormulas.empty(); }
+
+    // Array formulas
+    void AddArrayFormula(TgmSpreadSheetCustomFormula* AFormula);
+    void EnumArrayFormulas(TgmSpreadSheetCustomView* AView, const TgmSpreadSheetEnumFormulasFunc& AProc) const;
+    int IsPartOfArrayFormula(TgmSpreadSheetCustomView* AView, int ARow, int AColumn,
+                             TgmSpreadSheetCustomFormula** AFormula) const;
+    void UpdateSlaveCells(TgmSpreadSheetCustomView* AView, TgmSpreadSheetCustomFormula* AFormula);
+    bool UpdatingSlaveCells() const { return FUpdatingSlaveCells; }
+
+    // Cell values for the evaluator
+    void GetCellValue(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AViewData, int ARow, int AColumn,
+                      TgmSpreadSheetFormulaErrorCode& AErrorCode, TuiVariant& AValue);
+    void GetArrayFormulaCellValue(TgmSpreadSheetCustomFormula* AFormula, TuiVariant& AValue,
+                                  TgmSpreadSheetFormulaErrorCode& AErrorCode, int AColumn, int ARow);
+
+    // Circular references
+    void CheckCircularReferences() override;
+    const std::vector<std::unique_ptr<TgmSpreadSheetReferencePath>>& CircularReferencePaths() const
+    {
+        return FCircularReferencePaths;
+    }
+    QString CircularReferencePathsAsString() const;
+    bool CircularReference() const { return FCircularReference; }
+
+    // Settings and parsing
+    virtual TgmSpreadSheetFormatSettings* FormatSettings() const = 0;
+    // A parser bound to the workbook; nil while no parser is available.
+    virtual std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> CreateParser() { return nullptr; }
+    // True while the workbook is being written (function-name prefixes).
+    virtual bool IsWriting() const { return false; }
+    virtual void UpdateFormatSettings();
+    void FormatSettingsChanged() override;
+    void TranslationChanged() override { FormatSettingsChanged(); }
+    void FormatChanged() override { UpdateFormatSettings(); }
+
+    // The sheet's cell interface (nil for none), remembered for the last
+    // sheet while a recalculation runs.
+    IgmSpreadSheetViewData* ViewDataOf(TgmSpreadSheetCustomView* AView);
+    // A new reference token to AArea on AView (nil: the formula's own sheet),
+    // for the results of the reference operators; nil while the workbook's
+    // reference tokens are not available.
+    virtual TgmSpreadSheetFormulaToken* CreateReferenceToken(TgmSpreadSheetCustomView* AView, const TRect& AArea)
+    {
+        return nullptr;
+    }
+    // The formula of a cell, when the cell holds one (nil otherwise).
+    static TgmSpreadSheetCustomFormula* CellFormula(IgmSpreadSheetCellData* ACell);
+
+protected:
+    // Marks the formulas depending on an area (and theirs, transitively).
+    void MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea);
+    // A cell formula hidden by an array formula leaves; the cell's owner
+    // clears the cell.
+    virtual void FormulaDropped(TgmSpreadSheetCustomFormula* AFormula);
+    // The sheet's cell interface; nil for a sheet without cells.
+    static IgmSpreadSheetViewData* ViewData(TgmSpreadSheetCustomView* AView);
+
+private:
+    friend class TgmSpreadSheetCustomFormula;
+
+    // Calculates AFormula after the formulas it depends on, from an explicit
+    // stack; answers its result.
+    TgmSpreadSheetFormulaResult* EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula);
+    // Appends to APrecedents the formulas whose cells AFormula reads and that
+    // have no result yet.
+    void CollectPendingPrecedents(TgmSpreadSheetCustomFormula* AFormula,
+                                  std::vector<TgmSpreadSheetCustomFormula*>& APrecedents);
+    // One formula of the calculation loop, with the circular-path recording.
+    void CalculateFormula(TgmSpreadSheetCustomFormula* AFormula);
+    void MarkDirty(TgmSpreadSheetCustomFormula* AFormula);
+    void RunCalculation(bool AFull);
+    // Frees a cell formula that lies inside another array formula's area.
+    bool DropFormulaHiddenByArray(int AIndex);
+    // A formula finished its outermost evaluation of this recalculation.
+    void FormulaEvaluated(TgmSpreadSheetCustomFormula* AFormula);
+
+    std::unordered_map<TgmSpreadSheetCustomView*, std::unique_ptr<TgmSpreadSheetCustomFormulaList>> FArrayFormulas;
+    bool FCalculationInProcess = false;
+    TgmSpreadSheetReferencePath* FCircularPath = nullptr;
+    std::unique_ptr<TgmSpreadSheetReferencePath> FCircularPathOwned;
+    bool FCircularReference = false;
+    std::vector<std::unique_ptr<TgmSpreadSheetReferencePath>> FCircularReferencePaths;
+    bool FHasCircularReferences = false;
+    bool FUpdatingSlaveCells = false;
+
+    std::vector<std::unique_ptr<TgmSpreadSheetCustomFormula>> FItems;
+    TgmSpreadSheetFormulaDependencies FDependencies;
+    std::vector<TgmSpreadSheetCustomFormula*> FDirtyFormulas;
+    std::unordered_set<TgmSpreadSheetCustomFormula*> FVolatileFormulas;
+    // The formulas evaluated by the running recalculation (their tokens'
+    // caches are cleared at its end).
+    std::vector<TgmSpreadSheetCustomFormula*> FEvaluated;
+    bool FFullCalculationNeeded = false;
+    // Nested evaluations reached through references the ordering could not
+    // see (iteration, run-time references); capped to keep the stack small.
+    int FEvaluationDepth = 0;
+    TgmSpreadSheetCustomView* FCachedView = nullptr;
+    IgmSpreadSheetViewData* FCachedViewData = nullptr;
+};
+
+// Parses AText ("=" added when missing) into AFormula with a parser of its
+// controller. On failure AFormula is freed and set to nil and
+// EgmSpreadSheetError reports the text and the error position.
+void ParseFormulaTextInto(const QString& AText, std::unique_ptr<TgmSpreadSheetCustomFormula>& AFormula);

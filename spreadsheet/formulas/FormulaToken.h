@@ -1,0 +1,210 @@
+#pragma once
+// The token tree of a parsed formula and the protocol every token follows.
+//
+// Siblings form a postfix chain (operands before the operator that consumes
+// them), evaluated left to right on the value stack of a
+// TgmSpreadSheetFormulaResult. Children hold sub-chains: one argument holder
+// per argument of a function or list, the enclosed chain of parentheses, one
+// holder per element of an array constant.
+//
+// Tokens are linked through raw pointers and owned by their parent (the top
+// chain by its formula). Freeing a chain walks it: a long chain never
+// recurses; the depth of nesting is capped by the formula limits.
+
+#include "platform/Geometry.h"
+#include "platform/Variant.h"
+#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/TokenDimension.h"
+#include "spreadsheet/model/Vectors.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TgmSpreadSheetCustomFormula;
+class TgmSpreadSheetCustomView;
+class TgmSpreadSheetFormatSettings;
+class TgmSpreadSheetFormulaResult;
+class TgmSpreadSheetFormulaToken;
+
+// How cell insertions, deletions and moves are told to formulas.
+enum TgmSpreadSheetFormulaUpdateReferencesMode : quint8 { urmInsert, urmDelete, urmMove };
+
+// What a value read from a cell carries beside it in a ForEach callback.
+struct TgmSpreadSheetForEachCellInfo
+{
+    int Column = 0;
+    int Row = 0;
+    TgmSpreadSheetCustomView* View = nullptr;
+};
+
+// Called once per value: the value, whether a text of it may be read as a
+// number, its error code (the callback may set one to stop), the caller's
+// data and nil or a TgmSpreadSheetForEachCellInfo for values read from cells.
+// Answers false to stop.
+using TgmSpreadSheetForEachCallBack = bool (*)(const TuiVariant& AValue, bool ACanConvertStrToNumber,
+                                               TgmSpreadSheetFormulaErrorCode& AErrorCode, void* AData,
+                                               void* AInfo);
+
+// Called for every reference of a formula: its area clipped to the sheet, its
+// sheet (nil for a reference without sheet prefix) and the token.
+using TgmSpreadSheetFormulaEnumReferenceTokensProc =
+    std::function<void(const TRect& AArea, TgmSpreadSheetCustomView* AView, TgmSpreadSheetFormulaToken* AToken)>;
+using TgmSpreadSheetFormulaEnumReferencesProc =
+    std::function<void(const TRect& AArea, TgmSpreadSheetCustomView* AView)>;
+
+class TgmSpreadSheetFormulaToken
+{
+public:
+    TgmSpreadSheetFormulaToken() = default;
+    // Unlinks itself unless its chain is being freed, then frees its children.
+    virtual ~TgmSpreadSheetFormulaToken();
+    TgmSpreadSheetFormulaToken(const TgmSpreadSheetFormulaToken&) = delete;
+    TgmSpreadSheetFormulaToken& operator=(const TgmSpreadSheetFormulaToken&) = delete;
+
+    // Evaluation, text and enumeration (see the module comment)
+    // Appends the text of the token to the stack of texts; the base writes
+    // the text of its children chain.
+    virtual void ToText(QStringList& AStack);
+    // Pushes the token's value onto AResult; the base pushes the token itself.
+    virtual void Calculate(TgmSpreadSheetFormulaResult& AResult);
+    virtual void CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
+                                    TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    // Forgets values cached during a recalculation (children included).
+    virtual void ClearCachedResult();
+    // One column or row of the value; the caller owns the vector.
+    virtual std::unique_ptr<TgmSpreadSheetVector> ExtractColumn(int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    virtual std::unique_ptr<TgmSpreadSheetVector> ExtractRow(int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    virtual std::unique_ptr<TgmSpreadSheetSimpleVector> GetValueAsVector(TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    // Calls AProc once per value; false when it stopped or an error is set.
+    virtual bool ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData, TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    // The operator priority; -1 for an operand.
+    virtual int Priority() const { return -1; }
+    // The sheet the token reads: the owner formula's.
+    virtual TgmSpreadSheetCustomView* View() const;
+    // True when the dimension must be recomputed on every request.
+    virtual bool IsDimensionVolatile() const { return false; }
+    virtual void Offset(int ARowOffset, int AColumnOffset) {}
+    virtual void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool& AModified,
+                                  TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin);
+    // Whether a text value taken from this token may be read as a number:
+    // true for constants and computed values, false for cells and arrays.
+    virtual bool CanConvertStrToNumber() const { return true; }
+    virtual void EnumReferences(const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc, bool AProcessDefinedNames);
+    // True for tokens that stand for many values (areas, arrays, lists).
+    virtual bool IsEnumeration() const { return false; }
+    // One cell of a sheet as the evaluator reads it (array elements of array
+    // formulas, calculated values of formula cells).
+    virtual void GetCellValue(TgmSpreadSheetCustomView* AView, int ARow, int AColumn, TuiVariant& AValue,
+                              TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    virtual void GetValueAsArrayItem(int ARow, int AColumn, TuiVariant& AValue,
+                                     TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    // The base evaluates the children chain (an argument holder answers the
+    // value of the expression it holds).
+    virtual void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    // The value for a formula standing at ACell (implicit intersection for
+    // areas).
+    virtual void GetValueRelatedWithCell(const QPoint& ACell, TuiVariant& AValue,
+                                         TgmSpreadSheetFormulaErrorCode& AErrorCode);
+
+    // Reference protocol, answered by the reference tokens; the base is no
+    // reference. ExtractReference gives the referenced rectangle and its
+    // sheet (nil for the formula's own sheet).
+    virtual bool IsReference() const { return false; }
+    virtual bool ExtractReference(TgmSpreadSheetCustomView*& AView, TRect& AArea) { return false; }
+    // True when the token's value may change without any cell it refers to
+    // changing (volatile functions, references computed at run time): its
+    // formula is recalculated on every recalculation.
+    virtual bool IsVolatile() const;
+
+    // Tree operations
+    // Inserts AToken after APrev; answers AToken (unchanged when APrev is nil).
+    static TgmSpreadSheetFormulaToken* Add(TgmSpreadSheetFormulaToken* APrev, TgmSpreadSheetFormulaToken* AToken);
+    // Appends AToken and its following siblings to AParent's children.
+    static void AddChild(TgmSpreadSheetFormulaToken* AParent, TgmSpreadSheetFormulaToken* AToken);
+    // Adds AToken after the last sibling of APrev's chain; answers APrev
+    // (AToken when APrev is nil).
+    static TgmSpreadSheetFormulaToken* Append(TgmSpreadSheetFormulaToken* APrev, TgmSpreadSheetFormulaToken* AToken);
+    // Frees the chain starting at ATokens and sets it to nil.
+    static void DestroyTokens(TgmSpreadSheetFormulaToken*& ATokens);
+    // Unlinks the token from its siblings and parent; answers it.
+    TgmSpreadSheetFormulaToken* ExtractFromList();
+    // The deepest token covering a 1-based source position; nil when none.
+    static TgmSpreadSheetFormulaToken* FindToken(int ASourcePosition, TgmSpreadSheetFormulaToken* ATokens);
+    static void Remove(TgmSpreadSheetFormulaToken*& AList, TgmSpreadSheetFormulaToken* AToken);
+    // ADest takes ASource's place; ASource is freed and becomes ADest.
+    static void Replace(TgmSpreadSheetFormulaToken*& ASource, TgmSpreadSheetFormulaToken* ADest);
+    static void Replace(TgmSpreadSheetFormulaToken*& AList, TgmSpreadSheetFormulaToken*& ASource,
+                        TgmSpreadSheetFormulaToken* ADest);
+    TgmSpreadSheetFormulaToken* GetItem(int AIndex) const;
+    static int CountTokens(const TgmSpreadSheetFormulaToken* AToken);
+    void ResetDimension() { FIsDimensionCalculated = false; }
+
+    // Value access
+    TgmSpreadSheetFormulaTokenDimension GetDimension(TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    // Element access with broadcasting: a single row or column repeats, other
+    // indexes past the size are #N/A.
+    void GetValueFromArray(int ARowIndex, int AColumnIndex, TuiVariant& AValue,
+                           TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    // GetCellValue; a text of a cell that is not a string cell (a formula's
+    // result) is read as a number or date when it looks like one.
+    void GetCellValueAsOrdinal(TgmSpreadSheetCustomView* AView, int ARow, int AColumn, TuiVariant& AValue,
+                               TgmSpreadSheetFormulaErrorCode& AErrorCode);
+
+    // Properties
+    TgmSpreadSheetFormulaToken* Items(int AIndex) const { return GetItem(AIndex); }
+    TgmSpreadSheetFormulaToken* Child() const { return FChildFirst; }
+    TgmSpreadSheetFormulaToken* FirstChild() const { return FChildFirst; }
+    TgmSpreadSheetFormulaToken* LastChild() const { return FChildLast; }
+    int ChildCount() const { return CountTokens(FChildFirst); }
+    bool HasChildren() const { return FChildFirst != nullptr; }
+    TgmSpreadSheetFormulaToken* FirstSibling();
+    TgmSpreadSheetFormulaToken* LastSibling();
+    int SiblingCount();
+    TgmSpreadSheetFormulaToken* Next() const { return FNext; }
+    TgmSpreadSheetFormulaToken* Prev() const { return FPrev; }
+    TgmSpreadSheetFormulaToken* Parent() const { return FParent; }
+    TgmSpreadSheetCustomFormula* Owner() const { return FOwner; }
+    // Sets the owner on the token, its following siblings and all their
+    // descendants.
+    void SetOwner(TgmSpreadSheetCustomFormula* AValue);
+    // Sets the owner on this token and its descendants only.
+    void SetOwnerOfTree(TgmSpreadSheetCustomFormula* AValue);
+    const TgmSpreadSheetFormatSettings* FormatSettings() const;
+    // 1-based positions of the first and last character in the formula text.
+    qint32 SourceStart() const { return FSourceStart; }
+    qint32 SourceFinish() const { return FSourceFinish; }
+    void SetSourceRange(qint32 AStart, qint32 AFinish)
+    {
+        FSourceStart = AStart;
+        FSourceFinish = AFinish;
+    }
+    bool IsDirty() const { return FIsDirty; }
+    void SetIsDirty(bool AValue) { FIsDirty = AValue; }
+
+protected:
+    TgmSpreadSheetFormulaToken* FChildFirst = nullptr;
+    TgmSpreadSheetFormulaToken* FChildLast = nullptr;
+    TgmSpreadSheetFormulaToken* FNext = nullptr;
+    TgmSpreadSheetFormulaToken* FParent = nullptr;
+    TgmSpreadSheetFormulaToken* FPrev = nullptr;
+    // 32-bit: a formula text reaches 8,192 characters.
+    qint32 FSourceFinish = 0;
+    qint32 FSourceStart = 0;
+    bool FIsDestroyingByParent = false;
+    bool FIsDimensionCalculated = false;
+    bool FIsDirty = false;
+    TgmSpreadSheetFormulaTokenDimension FDimension;
+    TgmSpreadSheetCustomFormula* FOwner = nullptr;
+};
+
+// Free routines of the engine on token chains
+
+// Calculates AToken and its following siblings into AResult; with
+// AConvertNullToZero a blank top value becomes 0.
+void CalculateTokens(TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetFormulaResult& AResult,
+                     bool AConvertNullToZero);
+// When AToken is not a reference, calculates its chain into AResult and
+// makes AToken the result's top token; answers whether AToken is now a
+// reference.
+bool EvaluateToReference(TgmSpreadSheetFormulaToken*& AToken, TgmSpreadSheetFormulaResult& AResult);

@@ -1,0 +1,51 @@
+#pragma once
+// Packing a worksheet: frees the cells, rows and columns that carry nothing,
+// so that a sheet after clearing, filling or formatting holds only what it
+// shows. The worksheet's Pack runs it.
+//
+// A cell goes when it is empty, lies in no merged area, shows no style of
+// its own (it shows what the position would show without it: the row's
+// style unless that is the default, else the column's) and no floating
+// object is anchored to it. A row or column item goes when it is visible,
+// of the default size and style, and no cell remains in it. Each freed
+// object leaves its undo record with the history.
+//
+// Left out: hiding the cell hint of the sheet's controller first (the hint
+// joins with the editing controller).
+
+#include "spreadsheet/model/TableViewHelper.h"
+
+#include <functional>
+#include <vector>
+
+class TgmSpreadSheetCell;
+class TgmSpreadSheetTableItem;
+class TgmSpreadSheetTableItems;
+
+class TgmSpreadSheetTableViewPackHelper : public TgmSpreadSheetCustomTableViewHelper
+{
+public:
+    using TgmSpreadSheetCustomTableViewHelper::TgmSpreadSheetCustomTableViewHelper;
+
+    // Frees what carries nothing and reports the change to the sheet.
+    void Pack();
+
+protected:
+    void RemoveUnusedCells();
+    // Frees the items of AItems that carry nothing; AHoldsCells tells
+    // whether an item still has cells.
+    void RemoveUnusedItems(TgmSpreadSheetTableItems& AItems,
+                           const std::function<bool(const TgmSpreadSheetTableItem&)>& AHoldsCells);
+    // sscData and sscLayout when a cell went, else sscLayout.
+    void AddChanges();
+    // Whether a floating object is anchored to the cell. Floating objects
+    // join with their own code; until then no cell has one.
+    virtual bool IsCellUsedByFloatingObjects(const TgmSpreadSheetCell& /*ACell*/) const { return false; }
+
+private:
+    bool CanFreeCell(const TgmSpreadSheetCell& ACell) const;
+
+    bool FHasUnusedCells = false;
+    // The columns in which a cell stays, found while the cells are packed.
+    std::vector<bool> FUsedColumns;
+};

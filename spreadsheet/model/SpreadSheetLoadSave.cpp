@@ -1,0 +1,232 @@
+// The workbook's load and save road: formats are found through the registry,
+// every load takes a restore point in the native format first and puts it
+// back when the reader fails, and files are saved through a temporary file
+// that replaces the target only when the whole document is written.
+
+#include "spreadsheet/model/SpreadSheet.h"
+
+#include "platform/BusyCursor.h"
+#include "platform/Exception.h"
+#include "platform/ScopeExit.h"
+#include "platform/Stream.h"
+#include "spreadsheet/model/BinaryFormat.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/Filers.h"
+#include "spreadsheet/model/FormatRegistry.h"
+#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/view/History.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <optional>
+
+GM_RESOURCESTRING(sgmErrorCannotOpenFile, "Cannot open the file \"%s\": %s", "Не удаётся открыть файл \"%s\": %s");
+GM_RESOURCESTRING(sgmErrorCannotSaveFile, "Cannot save the file \"%s\": %s", "Не удаётся сохранить файл \"%s\": %s");
+
+namespace {
+[[noreturn]] void RaiseUnsupportedFormat()
+{
+    throw EgmSpreadSheetFormatError(sgmErrorUnsupportedDocumentFormat.Text());
+}
+} // namespace
+
+void TgmCustomSpreadSheet::LoadFromFile(const QString& AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EgmSpreadSheetError(uiFormat(sgmErrorCannotOpenFile, {AFileName, file.errorString()}));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EgmSpreadSheetError(uiFormat(sgmErrorCannotOpenFile, {AFileName, file.errorString()}));
+    file.close();
+    QBuffer stream(&data);
+    stream.open(QIODevice::ReadOnly);
+
+    TgmSpreadSheetCustomFormatClass format = nullptr;
+    if (gmSpreadSheetFormatsRepository()->Find(AFileName, format) &&
+        (!format->CanCheckByContent() || format->CanReadFromStream(stream)))
+        LoadFromStream(stream, format);
+    else
+        LoadFromStream(stream);
+}
+
+void TgmCustomSpreadSheet::LoadFromStream(QIODevice& AStream)
+{
+    TgmSpreadSheetFormatsRepository* repository = gmSpreadSheetFormatsRepository();
+    for (int i = 0; i < repository->Count(); ++i) {
+        TgmSpreadSheetCustomFormatClass format = repository->Items(i);
+        if (format->CanCheckByContent() && format->CanReadFromStream(AStream)) {
+            LoadFromStream(AStream, format);
+            return;
+        }
+    }
+    RaiseUnsupportedFormat();
+}
+
+void TgmCustomSpreadSheet::LoadFromStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat)
+{
+    InternalLoadFromStream(AStream, AFormat, OnProgress);
+}
+
+void TgmCustomSpreadSheet::SaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat)
+{
+    InternalSaveToStream(AStream, AFormat, OnProgress);
+}
+
+void TgmCustomSpreadSheet::SaveToFile(const QString& AFileName)
+{
+    TgmSpreadSheetCustomFormatClass format = nullptr;
+    if (!gmSpreadSheetFormatsRepository()->Find(AFileName, format))
+        RaiseUnsupportedFormat();
+    if (!format->GetWriter())
+        RaiseUnsupportedFormat();
+    // The document goes to a temporary file beside the target, which
+    // replaces the target only once everything is written.
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EgmSpreadSheetError(uiFormat(sgmErrorCannotSaveFile, {AFileName, file.errorString()}));
+    try {
+        SaveToStream(file, format);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    if (!file.commit())
+        throw EgmSpreadSheetError(uiFormat(sgmErrorCannotSaveFile, {AFileName, file.errorString()}));
+}
+
+void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,
+                                                  const std::function<void(TgmCustomSpreadSheet*, int)>& AProgress)
+{
+    CommitEditing();
+    if (!AFormat || !AFormat->GetReader())
+        RaiseUnsupportedFormat();
+
+    // What a failed load puts back beside the content: the restore point
+    // holds the document, not the editing state around it.
+    const bool wasModified = FModified;
+    const QString previousPassword = FPassword;
+    TgmSpreadSheetHistoryStash previousHistory;
+    bool failed = false;
+
+    BeginUpdate(lsimImmediate);
+    std::optional<TuiBusyCursor> busy(std::in_place);
+    try {
+        FHistory->Lock();
+        FState.Include(sssReading);
+        TuiScopeExit leave([this] {
+            FState.Exclude(sssReading);
+            FHistory->Unlock();
+        });
+        previousHistory = FHistory->ExtractActions();
+        FHistory->Clear();
+
+        std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings = AFormat->CreateFormatSettings();
+        if (formatSettings)
+            std::swap(FFormatSettings, formatSettings);
+        FFormulaController->FormatSettingsChanged();
+        {
+            TuiScopeExit restoreSettings([this, &formatSettings] {
+                if (formatSettings)
+                    std::swap(FFormatSettings, formatSettings);
+                FFormulaController->FormatSettingsChanged();
+            });
+
+            QBuffer restorePoint;
+            restorePoint.open(QIODevice::ReadWrite);
+            InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+
+            try {
+                ClearAll();
+                // A password belongs to the document it opened.
+                FPassword.clear();
+                {
+                    std::unique_ptr<TgmSpreadSheetCustomReader> reader = AFormat->CreateReader(this, &AStream);
+                    reader->OnProgress = AProgress;
+                    reader->ReadData();
+                }
+                if (SheetCount() == 0)
+                    AddSheet();
+                PackSheets();
+            } catch (...) {
+                failed = true;
+                restorePoint.seek(0);
+                InternalLoadFromStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+                throw;
+            }
+        }
+        AfterLoad();
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            EndUpdate();
+        } catch (...) {
+        }
+        busy.reset();
+        SetModified(false);
+        if (failed) {
+            FPassword = previousPassword;
+            FHistory->RestoreActions(std::move(previousHistory));
+            SetModified(wasModified);
+        }
+        std::rethrow_exception(failure);
+    }
+    TuiScopeExit finish([this, &busy] {
+        busy.reset();
+        SetModified(false);
+    });
+    EndUpdate();
+}
+
+void TgmCustomSpreadSheet::InternalSaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,
+                                                const std::function<void(TgmCustomSpreadSheet*, int)>& AProgress)
+{
+    CommitEditing();
+    if (!AFormat)
+        AFormat = TgmSpreadSheetBinaryFormat::Class();
+    if (!AFormat->GetWriter())
+        RaiseUnsupportedFormat();
+    BeginUpdate(lsimImmediate);
+    TuiBusyCursor busy;
+    FState.Include(sssWriting);
+    TuiScopeExit leave([this] {
+        FState.Exclude(sssWriting);
+        EndUpdate();
+    });
+    PackSheets();
+    std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings = AFormat->CreateFormatSettings();
+    if (formatSettings)
+        std::swap(FFormatSettings, formatSettings);
+    TuiScopeExit restoreSettings([this, &formatSettings] {
+        if (formatSettings)
+            std::swap(FFormatSettings, formatSettings);
+    });
+    std::unique_ptr<TgmSpreadSheetCustomWriter> writer = AFormat->CreateWriter(this, &AStream);
+    writer->OnProgress = AProgress;
+    writer->WriteData();
+}
+
+void TgmCustomSpreadSheet::WriteBinaryData(QIODevice& AStream)
+{
+    QBuffer data;
+    data.open(QIODevice::ReadWrite);
+    InternalSaveToStream(data, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+    TuiWriter writer(&AStream);
+    writer.WriteInteger(qint32(data.size()));
+    writer.WriteBytes(data.data());
+}
+
+void TgmCustomSpreadSheet::ReadBinaryData(QIODevice& AStream)
+{
+    TuiReader reader(&AStream);
+    const qint32 size = reader.ReadInteger();
+    if (size < 0 || size > reader.Remaining())
+        throw EgmSpreadSheetFormatError(sgmErrorDocumentIsCorrupted.Text());
+    QByteArray bytes = reader.ReadBytes(size);
+    QBuffer data(&bytes);
+    data.open(QIODevice::ReadOnly);
+    InternalLoadFromStream(data, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+}

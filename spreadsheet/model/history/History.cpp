@@ -1,0 +1,544 @@
+#include "spreadsheet/model/history/History.h"
+
+#include "platform/Exception.h"
+#include "platform/Stream.h"
+#include "spreadsheet/model/CustomView.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/Selection.h"
+
+#include <QBuffer>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+TgmSpreadSheetTableViewSelection* SelectionOf(TgmSpreadSheetCustomView* AView)
+{
+    auto* provider = dynamic_cast<IgmSpreadSheetSelectionProvider*>(AView);
+    return provider ? provider->GetSelection() : nullptr;
+}
+
+// Runs AStep and keeps the first failure in AFailure instead of raising: the
+// "finally" steps of undo and redo must all run even when one of them fails.
+template <typename F>
+void RunKeepingFailure(std::exception_ptr& AFailure, F&& AStep)
+{
+    try {
+        AStep();
+    } catch (...) {
+        if (!AFailure)
+            AFailure = std::current_exception();
+    }
+}
+
+} // namespace
+
+QByteArray gmSpreadSheetHistoryWriteSnapshot(const std::function<void(TuiWriter&)>& AWrite)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    TuiWriter writer(&buffer, gmSpreadSheetHistoryStreamVersion);
+    AWrite(writer);
+    return data;
+}
+
+void gmSpreadSheetHistoryReadSnapshot(const QByteArray& AData, const std::function<void(TuiReader&)>& ARead)
+{
+    QByteArray data = AData;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    TuiReader reader(&buffer, gmSpreadSheetHistoryStreamVersion);
+    ARead(reader);
+}
+
+// --- command ------------------------------------------------------------------------------
+
+TgmSpreadSheetCustomView* TgmSpreadSheetHistoryCustomCommand::View() const
+{
+    return FOwner ? FOwner->View() : nullptr;
+}
+
+TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryCustomCommand::ActionClass() const
+{
+    return &TgmSpreadSheetHistoryAction::Create;
+}
+
+// --- action -------------------------------------------------------------------------------
+
+TgmSpreadSheetHistoryAction::TgmSpreadSheetHistoryAction(TgmSpreadSheetHistory* AHistory)
+    : FHistory(AHistory),
+      FModified(AHistory->SpreadSheet()->Modified()),
+      FView(AHistory->SpreadSheet()->ActiveSheet())
+{
+    FData = StoreSelection();
+}
+
+TgmSpreadSheetHistoryAction::~TgmSpreadSheetHistoryAction() = default;
+
+TgmSpreadSheetHistoryCustomCommand* TgmSpreadSheetHistoryAction::Commands(int AIndex) const
+{
+    uiCheckIndex(AIndex, Count());
+    return FCommands[size_t(AIndex)].get();
+}
+
+void TgmSpreadSheetHistoryAction::AddCommand(std::unique_ptr<TgmSpreadSheetHistoryCustomCommand> ACommand)
+{
+    // Initialised before it is appended: a command whose snapshot fails is
+    // not left half-made in the action.
+    ACommand->FOwner = this;
+    ACommand->Initialize();
+    FCommands.push_back(std::move(ACommand));
+}
+
+void TgmSpreadSheetHistoryAction::DoUndo()
+{
+    FHistory->SpreadSheet()->SetActiveSheet(FView);
+    for (size_t i = FCommands.size(); i-- > 0;)
+        FCommands[i]->Undo();
+}
+
+void TgmSpreadSheetHistoryAction::DoRedo()
+{
+    FHistory->SpreadSheet()->SetActiveSheet(FView);
+    for (const auto& command : FCommands)
+        command->Redo();
+}
+
+QByteArray TgmSpreadSheetHistoryAction::StoreSelection() const
+{
+    TgmSpreadSheetTableViewSelection* selection = SelectionOf(FView);
+    if (!selection)
+        return QByteArray();
+    return gmSpreadSheetHistoryWriteSnapshot([selection](TuiWriter& AWriter) { selection->SaveToStream(AWriter); });
+}
+
+void TgmSpreadSheetHistoryAction::RestoreSelection(const QByteArray& AData) const
+{
+    TgmSpreadSheetTableViewSelection* selection = SelectionOf(FView);
+    if (!selection || AData.isEmpty())
+        return;
+    gmSpreadSheetHistoryReadSnapshot(AData, [selection](TuiReader& AReader) { selection->LoadFromStream(AReader); });
+    if (selection->FocusedRow() >= 0 && selection->FocusedColumn() >= 0)
+        selection->View()->MakeVisible(selection->FocusedRow(), selection->FocusedColumn());
+}
+
+void TgmSpreadSheetHistoryAction::Undo()
+{
+    Swap(true);
+}
+
+void TgmSpreadSheetHistoryAction::Redo()
+{
+    Swap(false);
+}
+
+void TgmSpreadSheetHistoryAction::Swap(bool AUndo)
+{
+    TgmSpreadSheetHistory* history = FHistory;
+    history->FCurrentAction = nullptr;
+    const auto& list = AUndo ? history->FUndoActions : history->FRedoActions;
+    if (list.empty() || list.back().get() != this)
+        return;
+
+    TgmCustomSpreadSheet* workbook = history->SpreadSheet();
+    std::exception_ptr failure;
+    workbook->BeginUpdate();
+    history->SetInProcess(true);
+    RunKeepingFailure(failure, [&] {
+        const QByteArray after = StoreSelection();
+        std::exception_ptr commandFailure;
+        RunKeepingFailure(commandFailure, [&] {
+            if (AUndo)
+                DoUndo();
+            else
+                DoRedo();
+            // The action changes lists only once all its commands ran: a
+            // failed step stays where it was.
+            history->MoveLastAction(AUndo);
+        });
+        // The selection from before the step comes back also when a command
+        // failed; this action then keeps the selection from after it.
+        RunKeepingFailure(commandFailure, [&] { RestoreSelection(FData); });
+        FData = after;
+        if (commandFailure)
+            std::rethrow_exception(commandFailure);
+    });
+    history->SetInProcess(false);
+    if (AUndo)
+        workbook->SetModified(FModified);
+    RunKeepingFailure(failure, [&] { workbook->EndUpdate(); });
+    // Undone and redone actions only move between the lists; the limit can
+    // bite after a redo when it was lowered below the redo actions. The
+    // action just redone stays, so that it can be undone.
+    if (!AUndo)
+        history->CheckMaxActionCount(this);
+    // A clear that waited for a step run on its own (not from the history's
+    // Undo or Redo) happens now; it may free this action, so only locals are
+    // used from here on.
+    if (!history->InProcess())
+        history->ApplyPendingClear();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// --- history ----------------------------------------------------------------------------
+
+TgmSpreadSheetHistory::TgmSpreadSheetHistory(TgmCustomSpreadSheet* ASpreadSheet) : FSpreadSheet(ASpreadSheet)
+{
+}
+
+TgmSpreadSheetHistory::~TgmSpreadSheetHistory()
+{
+    // The workbook is going: the lists are freed without telling it.
+    FCurrentAction = nullptr;
+    FOpenAction.reset();
+    FRedoActions.clear();
+    FUndoActions.clear();
+}
+
+bool TgmSpreadSheetHistory::IsLocked() const
+{
+    return FLockCount > 0 || FSpreadSheet->IsDestroying() || FSpreadSheet->State().Contains(sssReading) || !FEnabled;
+}
+
+bool TgmSpreadSheetHistory::CanAddCommand() const
+{
+    return !IsLocked() && FInProcessRefCount == 0;
+}
+
+void TgmSpreadSheetHistory::Changed()
+{
+    FSpreadSheet->DoHistoryChanged();
+}
+
+bool TgmSpreadSheetHistory::ClearRedoActions()
+{
+    if (FRedoActions.empty())
+        return false;
+    FRedoActions.clear();
+    return true;
+}
+
+void TgmSpreadSheetHistory::AddCommand(std::unique_ptr<TgmSpreadSheetHistoryCustomCommand> ACommand)
+{
+    if (!ACommand || !CanAddCommand())
+        return;
+    if (FCurrentAction && !FCurrentAction->AcceptCommand(*ACommand))
+        return;
+    if (!FCurrentAction || FActionLockCount == 0) {
+        FCurrentAction = nullptr;
+        if (!FUndoActions.empty()) {
+            TgmSpreadSheetHistoryAction* last = FUndoActions.back().get();
+            if (last->Count() > 0 && last->Commands(0)->CompatibleWith(*ACommand))
+                FCurrentAction = last;
+        }
+        const bool redoCleared = ClearRedoActions();
+        if (!FCurrentAction) {
+            // The action is stored with its first command in it: a command
+            // whose snapshot fails leaves no empty step behind.
+            std::unique_ptr<TgmSpreadSheetHistoryAction> action = ACommand->ActionClass()(this);
+            action->AddCommand(std::move(ACommand));
+            FCurrentAction = action.get();
+            FUndoActions.push_back(std::move(action));
+            CheckMaxActionCount();
+            Changed();
+            return;
+        }
+        // Joining an action fires nothing unless the redo steps just went.
+        FCurrentAction->AddCommand(std::move(ACommand));
+        if (redoCleared)
+            Changed();
+        return;
+    }
+    FCurrentAction->AddCommand(std::move(ACommand));
+}
+
+void TgmSpreadSheetHistory::BeginAction(TgmSpreadSheetHistoryActionClass AActionClass)
+{
+    ++FActionLockCount;
+    if (FInProcessRefCount > 0)
+        return;
+    const bool locked = IsLocked();
+    if (locked) {
+        FCurrentAction = nullptr;
+    } else if (FActionLockCount == 1) {
+        FOpenAction = AActionClass(this);
+        FCurrentAction = FOpenAction.get();
+    }
+    if (!locked)
+        ClearRedoActions();
+}
+
+void TgmSpreadSheetHistory::EndAction(bool ACanceled)
+{
+    if (FActionLockCount > 0)
+        --FActionLockCount;
+    if (FActionLockCount > 0)
+        return;
+    std::unique_ptr<TgmSpreadSheetHistoryAction> open = std::move(FOpenAction);
+    TgmSpreadSheetHistoryAction* current = FCurrentAction;
+    FCurrentAction = nullptr;
+    // Only the action that BeginAction opened is stored here. When a clear,
+    // a lock or an undo took the current place from it meanwhile, the
+    // commands since then made actions of their own, which are stored
+    // already: storing such an action again would keep it twice.
+    if (!open || current != open.get())
+        return;
+    if (ACanceled || open->Count() == 0)
+        return;
+    FUndoActions.push_back(std::move(open));
+    CheckMaxActionCount();
+    Changed();
+}
+
+bool TgmSpreadSheetHistory::EnterCurrentAction()
+{
+    if (!FCurrentAction)
+        return false;
+    ++FActionLockCount;
+    return true;
+}
+
+void TgmSpreadSheetHistory::LeaveCurrentAction(bool AEntered)
+{
+    // Only the depth goes back: an action opened by BeginAction is still
+    // open (the depth was above 0 before), and a stored one stays stored.
+    if (AEntered && FActionLockCount > 0)
+        --FActionLockCount;
+}
+
+void TgmSpreadSheetHistory::SetInProcess(bool AValue)
+{
+    if (AValue)
+        ++FInProcessRefCount;
+    else if (FInProcessRefCount > 0)
+        --FInProcessRefCount;
+}
+
+void TgmSpreadSheetHistory::MoveLastAction(bool AFromUndo)
+{
+    auto& from = AFromUndo ? FUndoActions : FRedoActions;
+    auto& to = AFromUndo ? FRedoActions : FUndoActions;
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+}
+
+void TgmSpreadSheetHistory::Undo(int AUndoCount)
+{
+    Step(true, AUndoCount);
+}
+
+void TgmSpreadSheetHistory::Redo(int ARedoCount)
+{
+    Step(false, ARedoCount);
+}
+
+void TgmSpreadSheetHistory::Step(bool AUndo, int ACount)
+{
+    if (ACount <= 0 || (AUndo ? UndoActionCount() : RedoActionCount()) == 0)
+        return;
+    if (TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet())
+        if (TgmSpreadSheetCustomViewController* controller = sheet->Controller())
+            if (AUndo ? controller->Undo(ACount) : controller->Redo(ACount))
+                return;
+
+    auto& actions = AUndo ? FUndoActions : FRedoActions;
+    ++FLockCount;
+    FCurrentAction = nullptr;
+    // Undo puts back the Modified flag that the undone actions had before
+    // them; redo leaves it to the change processing.
+    bool modified = FSpreadSheet->Modified();
+    SetInProcess(true);
+    FSpreadSheet->BeginUpdate(lsimNever);
+    std::exception_ptr failure;
+    bool done = false;
+    RunKeepingFailure(failure, [&] {
+        if (!actions.empty())
+            FSpreadSheet->AddChanges({sscData, sscLayout});
+        for (int n = ACount; n > 0 && !actions.empty(); --n) {
+            if (AUndo)
+                actions.back()->Undo();
+            else
+                actions.back()->Redo();
+        }
+        modified = FSpreadSheet->Modified();
+        done = true;
+    });
+    --FLockCount;
+    RunKeepingFailure(failure, [&] { FSpreadSheet->EndUpdate(); });
+    if (AUndo)
+        FSpreadSheet->SetModified(modified);
+    FInProcessRefCount = 0;
+    ApplyPendingClear();
+    if (done)
+        Changed();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TgmSpreadSheetHistory::SavePointReached()
+{
+    // The flag an action keeps is the one from before it ran; what counts
+    // on undo is whether that earlier state is the saved one. Only the state
+    // before the next redo action is.
+    for (const auto& action : FUndoActions)
+        action->FModified = true;
+    for (const auto& action : FRedoActions)
+        action->FModified = action != FRedoActions.back();
+}
+
+void TgmSpreadSheetHistory::Clear()
+{
+    // An undo or redo step must not free the action it is running: the
+    // clear waits until the step has ended.
+    if (FInProcessRefCount > 0) {
+        FCurrentAction = nullptr;
+        FClearPending = true;
+        return;
+    }
+    ClearActions();
+}
+
+TgmSpreadSheetHistoryStash TgmSpreadSheetHistory::ExtractActions()
+{
+    TgmSpreadSheetHistoryStash stash;
+    const auto sheetIndex = [](const TgmSpreadSheetHistoryAction* AAction) {
+        return AAction->FView ? AAction->FView->Index() : -1;
+    };
+    for (const auto& action : FUndoActions)
+        stash.UndoSheets.push_back(sheetIndex(action.get()));
+    for (const auto& action : FRedoActions)
+        stash.RedoSheets.push_back(sheetIndex(action.get()));
+    stash.UndoActions = std::move(FUndoActions);
+    stash.RedoActions = std::move(FRedoActions);
+    FUndoActions.clear();
+    FRedoActions.clear();
+    FCurrentAction = nullptr;
+    Changed();
+    return stash;
+}
+
+void TgmSpreadSheetHistory::RestoreActions(TgmSpreadSheetHistoryStash AStash)
+{
+    const auto sheetAt = [this](int AIndex) {
+        return AIndex >= 0 && AIndex < FSpreadSheet->SheetCount() ? FSpreadSheet->Sheets(AIndex) : nullptr;
+    };
+    for (size_t i = 0; i < AStash.UndoActions.size(); ++i)
+        AStash.UndoActions[i]->FView = sheetAt(AStash.UndoSheets[i]);
+    for (size_t i = 0; i < AStash.RedoActions.size(); ++i)
+        AStash.RedoActions[i]->FView = sheetAt(AStash.RedoSheets[i]);
+    ClearActions();
+    FUndoActions = std::move(AStash.UndoActions);
+    FRedoActions = std::move(AStash.RedoActions);
+    Changed();
+}
+
+void TgmSpreadSheetHistory::ClearActions()
+{
+    FClearPending = false;
+    FCurrentAction = nullptr;
+    // An open action is dropped too; until its EndAction, commands are
+    // recorded as if no action were open.
+    FOpenAction.reset();
+    const bool hadActions = ActionCount() > 0;
+    FUndoActions.clear();
+    FRedoActions.clear();
+    if (hadActions)
+        Changed();
+}
+
+void TgmSpreadSheetHistory::ApplyPendingClear()
+{
+    if (FClearPending)
+        ClearActions();
+}
+
+void TgmSpreadSheetHistory::SetEnabled(bool AValue)
+{
+    if (FEnabled == AValue)
+        return;
+    FEnabled = AValue;
+    Clear();
+}
+
+void TgmSpreadSheetHistory::Unlock()
+{
+    if (FLockCount > 0 && --FLockCount == 0)
+        Clear();
+}
+
+bool TgmSpreadSheetHistory::CheckMaxActionCount(const TgmSpreadSheetHistoryAction* AKeep)
+{
+    if (FMaxActionCount <= 0)
+        return false;
+    bool removed = false;
+    while (!FUndoActions.empty() && ActionCount() > FMaxActionCount && FUndoActions.front().get() != AKeep) {
+        if (FCurrentAction == FUndoActions.front().get())
+            FCurrentAction = nullptr;
+        FUndoActions.erase(FUndoActions.begin());
+        removed = true;
+    }
+    return removed;
+}
+
+void TgmSpreadSheetHistory::SetMaxActionCount(int AValue)
+{
+    AValue = std::max(AValue, 0);
+    if (AValue == FMaxActionCount)
+        return;
+    FMaxActionCount = AValue;
+    if (CheckMaxActionCount())
+        Changed();
+}
+
+int TgmSpreadSheetHistory::UndoActionCount() const
+{
+    int result = int(FUndoActions.size());
+    if (!FSpreadSheet->IsDestroying())
+        if (TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet(); sheet && sheet->Controller())
+            sheet->Controller()->UpdateUndoActionCount(result);
+    return result;
+}
+
+int TgmSpreadSheetHistory::RedoActionCount() const
+{
+    int result = int(FRedoActions.size());
+    if (!FSpreadSheet->IsDestroying())
+        if (TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet(); sheet && sheet->Controller())
+            sheet->Controller()->UpdateRedoActionCount(result);
+    return result;
+}
+
+TgmSpreadSheetHistoryAction* TgmSpreadSheetHistory::UndoActions(int AIndex) const
+{
+    return AIndex >= 0 && AIndex < int(FUndoActions.size()) ? FUndoActions[size_t(AIndex)].get() : nullptr;
+}
+
+TgmSpreadSheetHistoryAction* TgmSpreadSheetHistory::RedoActions(int AIndex) const
+{
+    return AIndex >= 0 && AIndex < int(FRedoActions.size()) ? FRedoActions[size_t(AIndex)].get() : nullptr;
+}
+
+// --- action scope -----------------------------------------------------------------------
+
+TgmSpreadSheetHistoryActionScope::TgmSpreadSheetHistoryActionScope(TgmSpreadSheetHistory* AHistory,
+                                                                   TgmSpreadSheetHistoryActionClass AActionClass)
+    : FHistory(AHistory), FUncaught(std::uncaught_exceptions())
+{
+    FHistory->BeginAction(AActionClass);
+}
+
+TgmSpreadSheetHistoryActionScope::~TgmSpreadSheetHistoryActionScope() noexcept(false)
+{
+    // While an exception unwinds, a second one from EndAction would end the
+    // program: it is dropped then.
+    if (std::uncaught_exceptions() > FUncaught) {
+        try {
+            FHistory->EndAction(FCanceled);
+        } catch (...) {
+        }
+        return;
+    }
+    FHistory->EndAction(FCanceled);
+}

@@ -1,0 +1,106 @@
+#include "spreadsheet/model/history/HistoryRuleCommands.h"
+
+#include "platform/Stream.h"
+#include "spreadsheet/conditional/ConditionalFormattingRuleRegistry.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+
+
+TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand::TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand(
+    TgmSpreadSheetConditionalFormatting& AFormatting, int ARuleIndex)
+    : FFormatting(&AFormatting), FRuleIndex(ARuleIndex)
+{
+}
+
+TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand::ActionClass() const
+{
+    return &TgmSpreadSheetHistoryChangeConditionalFormattingAction::Create;
+}
+
+void TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand::SaveRule(const TRule& ARule)
+{
+    FData = gmSpreadSheetHistoryWriteSnapshot([&ARule](TuiWriter& AWriter) { ARule.SaveToStream(AWriter); });
+}
+
+void TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand::LoadRule(TRule& ARule, const QByteArray& AData)
+{
+    gmSpreadSheetHistoryReadSnapshot(AData, [&ARule](TuiReader& AReader) { ARule.LoadFromStream(AReader); });
+}
+
+// --- create and delete ----------------------------------------------------------------------
+
+TgmSpreadSheetHistoryCreateConditionalFormattingRuleCommand::TgmSpreadSheetHistoryCreateConditionalFormattingRuleCommand(
+    TgmSpreadSheetConditionalFormatting& AFormatting, TRule& ARule)
+    : TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand(AFormatting, ARule.Index())
+{
+    if (const auto* ruleClass = TgmSpreadSheetConditionalFormattingRuleRegistry::Instance().FindByRule(ARule))
+        FRuleClass = *ruleClass;
+}
+
+void TgmSpreadSheetHistoryCreateConditionalFormattingRuleCommand::CreateRule()
+{
+    // Only rules of registered classes can be made again (as only they can
+    // be stored at all).
+    if (!FRuleClass)
+        throw EgmSpreadSheetError(uiFormat(sgmErrorInternal, {QStringLiteral("unregistered rule class")}));
+    FFormatting->Add(*FRuleClass)->SetIndex(FRuleIndex);
+}
+
+void TgmSpreadSheetHistoryCreateConditionalFormattingRuleCommand::FreeRule()
+{
+    FFormatting->Remove(Rule());
+}
+
+TgmSpreadSheetHistoryDeleteConditionalFormattingRuleCommand::TgmSpreadSheetHistoryDeleteConditionalFormattingRuleCommand(
+    TgmSpreadSheetConditionalFormatting& AFormatting, TRule& ARule)
+    : TgmSpreadSheetHistoryCreateConditionalFormattingRuleCommand(AFormatting, ARule)
+{
+    SaveRule(ARule);
+}
+
+void TgmSpreadSheetHistoryDeleteConditionalFormattingRuleCommand::Undo()
+{
+    CreateRule();
+    LoadRule(*Rule(), FData);
+}
+
+// --- change ----------------------------------------------------------------------------------
+
+TgmSpreadSheetHistoryChangeConditionalFormattingRuleCommand::TgmSpreadSheetHistoryChangeConditionalFormattingRuleCommand(
+    TgmSpreadSheetConditionalFormatting& AFormatting, TRule& ARule)
+    : TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand(AFormatting, ARule.Index())
+{
+    SaveRule(ARule);
+}
+
+void TgmSpreadSheetHistoryChangeConditionalFormattingRuleCommand::Swap()
+{
+    TRule* rule = Rule();
+    const QByteArray stored = FData;
+    SaveRule(*rule);
+    LoadRule(*rule, stored);
+}
+
+// --- priority ---------------------------------------------------------------------------------
+
+TgmSpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand::TgmSpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand(
+    TgmSpreadSheetConditionalFormatting& AFormatting, int AOldIndex, int ANewIndex)
+    : FFormatting(&AFormatting), FNewIndex(ANewIndex), FOldIndex(AOldIndex)
+{
+}
+
+TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand::ActionClass() const
+{
+    return &TgmSpreadSheetHistoryChangeConditionalFormattingAction::Create;
+}
+
+void TgmSpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand::Redo()
+{
+    FFormatting->GetRule(FOldIndex)->SetIndex(FNewIndex);
+}
+
+void TgmSpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand::Undo()
+{
+    FFormatting->GetRule(FNewIndex)->SetIndex(FOldIndex);
+}
