@@ -7,7 +7,7 @@
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/view/History.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/Selection.h"
 
 #include <gtest/gtest.h>
 

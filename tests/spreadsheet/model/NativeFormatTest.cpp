@@ -19,7 +19,7 @@
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SheetConditionalFormatting.h"
 #include "spreadsheet/view/History.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 #include "support/LevelRule.h"
 
 #include <QBuffer>
