@@ -16,7 +16,7 @@
 #include "spreadsheet/model/ReferenceText.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/HistoryActions.h"
+#include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/Selection.h"
 

@@ -6,7 +6,7 @@
 #include "platform/LinkOpenService.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Hyperlinks.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/Selection.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SheetConditionalFormatting.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/Options.h"
 #include "support/LevelRule.h"
 
