@@ -44,6 +44,17 @@ void TgmSpreadSheetCustomViewViewInfo::Recalculate()
 
 void TgmSpreadSheetCustomViewViewInfo::Calculate()
 {
+    // A change processed on the way (rows fitting their heights) asks for a
+    // layout again: the calculation under way already takes it in.
+    if (FCalculating)
+        return;
+    struct TGuard
+    {
+        bool& Flag;
+        ~TGuard() { Flag = false; }
+    };
+    FCalculating = true;
+    TGuard guard{FCalculating};
     FIsRightToLeftLayout = false;
     FIsDirty = false;
     FBounds = View()->Visible() ? TRect::FromQRect(View()->Bounds()) : TRect();

@@ -70,6 +70,7 @@ protected:
     void SetLayoutBounds(const TRect& ABounds) { FBounds = ABounds; }
 
 private:
+    bool FCalculating = false;
     bool FIsDirty = true;
     bool FIsRightToLeftLayout = false;
     int FRecalculationCount = 0;

@@ -261,3 +261,22 @@ TEST_F(TTableViewLayout, FailedCalculationLeavesTheLayoutDirty)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TTableViewLayout, RowsFittingTheirHeightsDoNotLayOutTwice)
+{
+    TgmSpreadSheetCell* cell = Sheet->CreateCell(0, 0);
+    cell->Style()->SetWordWrap(true);
+    cell->SetText(QStringLiteral("a wrapped text of several words in a narrow column"));
+    TgmSpreadSheetTableViewInfo* layout = Layout();
+    int previous = -1;
+    for (int i = 0; i < layout->RowsHeader().Count(); ++i) {
+        const int index = static_cast<TgmSpreadSheetTableViewHeaderCellViewInfo*>(layout->RowsHeader().Items(i))->Index();
+        EXPECT_GT(index, previous);
+        previous = index;
+    }
+    EXPECT_EQ(layout->Cells().Count(), layout->RowsHeader().Count() * (layout->ColumnsHeader().Count() - 1));
+}
+
+} // namespace
