@@ -188,7 +188,11 @@ void TuiCanvas::SetClipRegion(const std::optional<QRegion>& ADeviceRegion)
 void TuiCanvas::ApplyClip()
 {
     TDevicePainting device(FPainter, DeviceTransform());
-    if (FClip)
+    // An empty region would switch clipping off in Qt's raster engine; a
+    // pixel outside the device clips everything away as it should.
+    if (FClip && FClip->isEmpty())
+        FPainter.setClipRect(QRect(-2, -2, 1, 1));
+    else if (FClip)
         FPainter.setClipRegion(*FClip);
     else
         FPainter.setClipping(false);
@@ -229,7 +233,13 @@ void TuiCanvas::RestoreClipRegion()
 
 bool TuiCanvas::RectVisible(const QRect& R) const
 {
-    return ClipRegion().intersects(LogicalToDeviceRegion(R));
+    if (!IsAxisAligned())
+        return ClipRegion().intersects(LogicalToDeviceRegion(R));
+    // Asked for every element painted: no region is built for the question.
+    const QRect device = LogicalToDevice(R);
+    if (device.isEmpty())
+        return false;
+    return FClip ? FClip->intersects(device) : device.intersects(QRect(QPoint(0, 0), DeviceSize()));
 }
 
 void TuiCanvas::FillWithBrush(const QRect& R, const QBrush& ABrush)

@@ -3,6 +3,8 @@
 #include "platform/Exception.h"
 #include "platform/MathUtils.h"
 #include "platform/TextCompare.h"
+
+#include <cmath>
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/ReferenceText.h"
@@ -16,12 +18,80 @@ TgmCustomSpreadSheet* TgmSpreadSheetViewPersistentObject::SpreadSheet() const
 
 // --- layout base ----------------------------------------------------------------
 
+void TgmSpreadSheetCustomViewViewInfo::SetIsDirty(bool value)
+{
+    if (value) {
+        FIsDirty = true;
+        return;
+    }
+    Validate();
+}
+
+void TgmSpreadSheetCustomViewViewInfo::Validate()
+{
+    if (!FIsDirty)
+        return;
+    Calculate();
+    View()->Invalidate();
+}
+
 void TgmSpreadSheetCustomViewViewInfo::Recalculate()
 {
-    SetBounds(View()->Bounds());
-    DoRecalculate();
+    Calculate();
+    if (View()->Active())
+        View()->Invalidate();
+}
+
+void TgmSpreadSheetCustomViewViewInfo::Calculate()
+{
+    // A change processed on the way (rows fitting their heights) asks for a
+    // layout again: the calculation under way already takes it in.
+    if (FCalculating)
+        return;
+    struct TGuard
+    {
+        bool& Flag;
+        ~TGuard() { Flag = false; }
+    };
+    FCalculating = true;
+    TGuard guard{FCalculating};
+    FIsRightToLeftLayout = false;
     FIsDirty = false;
+    FBounds = View()->Visible() ? TRect::FromQRect(View()->Bounds()) : TRect();
+    const int zoom = View()->GetZoomFactor();
+    if (zoom != 100 && zoom > 0) {
+        FBounds.Bottom = int(std::ceil(FBounds.Bottom * 100.0 / zoom));
+        FBounds.Right = int(std::ceil(FBounds.Right * 100.0 / zoom));
+    }
+    try {
+        BeforeCalculate();
+        Clear();
+        CalculateViewParams();
+        DoCalculate();
+    } catch (...) {
+        FIsDirty = true;
+        try {
+            ApplyRightToLeftLayout();
+        } catch (...) {
+        }
+        throw;
+    }
+    ApplyRightToLeftLayout();
     ++FRecalculationCount;
+}
+
+void TgmSpreadSheetCustomViewViewInfo::ApplyRightToLeftLayout()
+{
+    if (!View()->IsRightToLeft())
+        return;
+    FIsRightToLeftLayout = true;
+    const int zoom = View()->GetZoomFactor();
+    const QRect client = SpreadSheet()->ClientBounds();
+    TRect r = TRect::FromQRect(client);
+    if (zoom != 100 && zoom > 0)
+        r = TRect(MulDiv(r.Left, 100, zoom), MulDiv(r.Top, 100, zoom), MulDiv(r.Right, 100, zoom),
+                  MulDiv(r.Bottom, 100, zoom));
+    RightToLeftConversion(r);
 }
 
 // --- options base ---------------------------------------------------------------
@@ -96,6 +166,9 @@ std::unique_ptr<TgmSpreadSheetCustomViewOptions> TgmSpreadSheetCustomView::Creat
 
 std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> TgmSpreadSheetCustomView::CreateViewInfo()
 {
+    if (const TgmSpreadSheetViewInfoFactory& factory = SpreadSheet()->ViewInfoFactory())
+        if (std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> viewInfo = factory(this))
+            return viewInfo;
     return std::make_unique<TgmSpreadSheetCustomViewViewInfo>(this);
 }
 
@@ -257,7 +330,14 @@ void TgmSpreadSheetCustomView::SelectionChanged()
 
 void TgmSpreadSheetCustomView::Invalidate()
 {
-    InvalidateRect(FViewInfo->Bounds());
+    InvalidateRect(FViewInfo->Bounds().ToQRect());
+}
+
+void TgmSpreadSheetCustomView::SetViewInfo(std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> AViewInfo)
+{
+    FViewInfo = std::move(AViewInfo);
+    if (FViewInfo)
+        FViewInfo->SetIsDirty(true);
 }
 
 void TgmSpreadSheetCustomView::InvalidateRect(const QRect& r)

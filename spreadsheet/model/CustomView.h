@@ -7,6 +7,7 @@
 // Layout and controller are bases here: the sheet view fills them in. The
 // floating-object list and the hit test join the sheet with their own code.
 
+#include "platform/Geometry.h"
 #include "platform/Persistent.h"
 #include "spreadsheet/model/Changes.h"
 #include "spreadsheet/model/ObjectLink.h"
@@ -20,31 +21,60 @@
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetFormatSettings;
 
+class TgmSpreadSheetCustomHitTest;
+class TuiCanvas;
+
 // The layout of a sheet. A layout is lazy: a change only marks it dirty, and
-// it is recalculated completely before it is painted or queried.
+// it is recalculated completely before it is painted or queried. The sheet
+// view derives the real layouts from it; a sheet without one (a headless
+// workbook) keeps this empty base.
+//
+// Coordinates are unzoomed pixels at 96 dpi: the zoom is applied when
+// painting and taken off mouse points.
 class TgmSpreadSheetCustomViewViewInfo : public TgmSpreadSheetViewPersistentObject
 {
 public:
     using TgmSpreadSheetViewPersistentObject::TgmSpreadSheetViewPersistentObject;
+    ~TgmSpreadSheetCustomViewViewInfo() override = default;
 
     bool IsDirty() const { return FIsDirty; }
-    void SetIsDirty(bool value) { FIsDirty = value; }
+    // True only marks the layout; False (when it was dirty) calculates it
+    // and repaints the sheet.
+    void SetIsDirty(bool value);
+    // Calculates a dirty layout and repaints the sheet.
+    void Validate();
     int RecalculationCount() const { return FRecalculationCount; }
+    bool IsRightToLeftLayout() const { return FIsRightToLeftLayout; }
 
-    // Lays the sheet out and clears the dirty mark.
+    // Calculates, then repaints the sheet when it is the active one.
     virtual void Recalculate();
-    virtual QRect Bounds() const { return FBounds; }
-    virtual void SetBounds(const QRect& bounds) { FBounds = bounds; }
+    // Lays the sheet out as a whole. A failure on the way leaves the layout
+    // dirty, so that a half-built layout is never painted or queried.
+    void Calculate();
+    const TRect& Bounds() const { return FBounds; }
+
+    virtual void Clear() {}
+    virtual void Draw(TuiCanvas& ACanvas) {}
+    virtual void InitHitTest(TgmSpreadSheetCustomHitTest& AHitTest) {}
     virtual void InitScrollBarsParameters() {}
     virtual void UpdateState() {}
+    virtual QPoint GetContentOrigin() const { return QPoint(0, 0); }
 
 protected:
-    virtual void DoRecalculate() {}
+    virtual void ApplyRightToLeftLayout();
+    virtual void BeforeCalculate() {}
+    virtual void CalculateViewParams() {}
+    virtual void DoCalculate() {}
+    // Mirrors every rectangle horizontally inside AClientBounds.
+    virtual void RightToLeftConversion(const TRect& AClientBounds) { Q_UNUSED(AClientBounds); }
+    void SetLayoutBounds(const TRect& ABounds) { FBounds = ABounds; }
 
 private:
+    bool FCalculating = false;
     bool FIsDirty = true;
+    bool FIsRightToLeftLayout = false;
     int FRecalculationCount = 0;
-    QRect FBounds;
+    TRect FBounds;
 };
 
 // Keyboard and mouse handling of a sheet; the sheet view's controllers derive
@@ -147,6 +177,9 @@ public:
 
     TgmSpreadSheetCustomViewOptions* Options() const { return FOptions.get(); }
     TgmSpreadSheetCustomViewViewInfo* ViewInfo() const { return FViewInfo.get(); }
+    // Puts another layout in place (the sheet view installs its own); the
+    // new one starts dirty.
+    void SetViewInfo(std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> AViewInfo);
     TgmSpreadSheetCustomViewController* Controller() const { return FController.get(); }
     TuiScaleFactor* ScaleFactor() const { return FScaleFactor.get(); }
     // The link that formula references to this sheet hold; it reports the

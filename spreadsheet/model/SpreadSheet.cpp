@@ -356,14 +356,17 @@ void TgmCustomSpreadSheet::SheetRemoving(TgmSpreadSheetCustomView* sheet)
 
 void TgmCustomSpreadSheet::BeginUpdate(TgmLockedStateImageMode mode)
 {
-    Q_UNUSED(mode);
-    ++FLockCount;
+    if (++FLockCount == 1 && FHost)
+        FHost->LockedStateBegins(mode);
 }
 
 void TgmCustomSpreadSheet::EndUpdate()
 {
-    if (--FLockCount == 0)
-        ProcessChanges();
+    if (--FLockCount != 0)
+        return;
+    if (FHost)
+        FHost->LockedStateEnds();
+    ProcessChanges();
 }
 
 bool TgmCustomSpreadSheet::IsLocked() const
@@ -602,6 +605,17 @@ void TgmCustomSpreadSheet::CellStyleChanged()
 }
 
 // --- host -----------------------------------------------------------------------
+
+void TgmCustomSpreadSheet::SetViewInfoFactory(TgmSpreadSheetViewInfoFactory AFactory)
+{
+    FViewInfoFactory = std::move(AFactory);
+    for (int i = 0; i < SheetCount(); ++i) {
+        TgmSpreadSheetCustomView* sheet = Sheets(i);
+        std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> viewInfo =
+            FViewInfoFactory ? FViewInfoFactory(sheet) : nullptr;
+        sheet->SetViewInfo(viewInfo ? std::move(viewInfo) : std::make_unique<TgmSpreadSheetCustomViewViewInfo>(sheet));
+    }
+}
 
 QRect TgmCustomSpreadSheet::ClientBounds() const
 {

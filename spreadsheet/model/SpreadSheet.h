@@ -54,7 +54,16 @@ public:
     virtual void HideCellHint() {}
     // Empties the system clipboard (a sheet whose area it holds is removed).
     virtual void EmptyClipboard() {}
+    // The outermost update lock begins with the given snapshot mode, or ends:
+    // the widget shows a snapshot of itself meanwhile.
+    virtual void LockedStateBegins(TgmLockedStateImageMode mode) { Q_UNUSED(mode); }
+    virtual void LockedStateEnds() {}
 };
+
+// Makes the layout of a sheet; the sheet view installs one so that the
+// model's sheets get its layouts (nullptr: the sheet keeps the empty base).
+using TgmSpreadSheetViewInfoFactory =
+    std::function<std::unique_ptr<TgmSpreadSheetCustomViewViewInfo>(TgmSpreadSheetCustomView* AView)>;
 
 class TgmCustomSpreadSheet : public virtual IuiInterface,
                              public IgmSpreadSheetFormatSettingsOwner,
@@ -199,6 +208,10 @@ public:
 
     // The widget that shows the workbook (nullptr when headless).
     IgmSpreadSheetControlHost* Host() const { return FHost; }
+    // The layouts of the sheets: existing sheets get a new one at once, new
+    // sheets from then on.
+    const TgmSpreadSheetViewInfoFactory& ViewInfoFactory() const { return FViewInfoFactory; }
+    void SetViewInfoFactory(TgmSpreadSheetViewInfoFactory AFactory);
     void SetHost(IgmSpreadSheetControlHost* host) { FHost = host; }
     QRect ClientBounds() const;
     void InvalidateRect(const QRect& r);
@@ -250,6 +263,7 @@ private:
     // The options come first: the format settings read them while they are built.
     std::unique_ptr<TgmSpreadSheetOptionsBehavior> FOptionsBehavior;
     std::unique_ptr<TgmSpreadSheetOptionsView> FOptionsView;
+    TgmSpreadSheetViewInfoFactory FViewInfoFactory;
     int FActiveSheetIndex = -1;
     TgmBiDiMode FBiDiMode = bdLeftToRight;
     TgmBiDiMode FActualBiDiMode = bdLeftToRight;

@@ -1,0 +1,76 @@
+// Header and button drawing through the Qt style.
+#include "platform/widgets/StyleLookAndFeel.h"
+
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
+#include <QWidget>
+
+int TuiStyleLookAndFeelPainter::HeaderWidth(const QFont& AFont, const QString& AText) const
+{
+    const int margin = FWidget->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, FWidget);
+    return TuiLookAndFeelPainter::HeaderWidth(AFont, AText) - 6 + 2 * margin;
+}
+
+int TuiStyleLookAndFeelPainter::HeaderHeight(int AFontHeight) const
+{
+    const int margin = FWidget->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, FWidget);
+    return AFontHeight + std::max(4, margin);
+}
+
+TColor TuiStyleLookAndFeelPainter::DefaultHeaderColor() const
+{
+    return uiQColorToColor(FWidget->palette().color(QPalette::Button));
+}
+
+TColor TuiStyleLookAndFeelPainter::DefaultHeaderTextColor() const
+{
+    return uiQColorToColor(FWidget->palette().color(QPalette::ButtonText));
+}
+
+TColor TuiStyleLookAndFeelPainter::SpreadSheetSelectionColor() const
+{
+    return uiQColorToColor(FWidget->palette().color(QPalette::Highlight));
+}
+
+void TuiStyleLookAndFeelPainter::DrawHeader(TuiCanvas& ACanvas, const QRect& ABounds, TuiBorders ABorders,
+                                            TuiButtonState AState, const QString& AText, const QFont& AFont,
+                                            TColor ATextColor, TColor ABackgroundColor) const
+{
+    if (ABounds.isEmpty())
+        return;
+    QStyleOptionHeader option;
+    option.initFrom(FWidget);
+    option.rect = ABounds;
+    option.text = AText;
+    option.textAlignment = Qt::AlignCenter;
+    option.position = QStyleOptionHeader::Middle;
+    option.section = 1;
+    option.palette.setColor(QPalette::Button, uiColorToQColor(uiColorToRGB(ABackgroundColor)));
+    option.palette.setColor(QPalette::ButtonText, uiColorToQColor(uiColorToRGB(ATextColor)));
+    if (AState == uibsHot)
+        option.state |= QStyle::State_On | QStyle::State_Sunken;
+    QPainter& painter = ACanvas.Painter();
+    painter.save();
+    painter.setFont(AFont);
+    FWidget->style()->drawControl(QStyle::CE_Header, &option, &painter, FWidget);
+    painter.restore();
+    // Hidden rows and columns next to this one are marked by a line of ours.
+    const TColor line = HeaderBorderColor();
+    if (ABorders.Contains(bLeft))
+        ACanvas.FillRect(uiRect(ABounds.x(), ABounds.y(), ABounds.x() + 1, uiRectBottom(ABounds)), line);
+    if (ABorders.Contains(bTop))
+        ACanvas.FillRect(uiRect(ABounds.x(), ABounds.y(), uiRectRight(ABounds), ABounds.y() + 1), line);
+}
+
+void TuiStyleLookAndFeelPainter::DrawGroupButton(TuiCanvas& ACanvas, const QRect& R, TuiButtonState AState) const
+{
+    QStyleOptionButton option;
+    option.initFrom(FWidget);
+    option.rect = R;
+    if (AState == uibsHot)
+        option.state |= QStyle::State_MouseOver;
+    if (AState == uibsPressed)
+        option.state |= QStyle::State_Sunken;
+    FWidget->style()->drawControl(QStyle::CE_PushButtonBevel, &option, &ACanvas.Painter(), FWidget);
+}

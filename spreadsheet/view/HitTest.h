@@ -1,0 +1,109 @@
+#pragma once
+// What lies under a point of an input surface: the layout element under it,
+// the kinds of place hit (a set of bits) and one integer the element adds.
+// The layout elements fill it in while the layout walks them; the
+// controllers read it.
+
+#include <QPoint>
+#include <cstdint>
+
+class TgmSpreadSheetCustomCellViewInfo;
+class TgmSpreadSheetTableView;
+
+// The hit-code bits of the worksheet.
+constexpr quint32 gmHitAtBackground = 0x1;
+constexpr quint32 gmHitAtColumnHeader = 0x2;
+constexpr quint32 gmHitAtRowHeader = 0x4;
+constexpr quint32 gmHitAtResizeArea = 0x8;
+constexpr quint32 gmHitAtCell = 0x10;
+constexpr quint32 gmHitAtFrozenPaneSeparator = 0x20;
+constexpr quint32 gmHitAtContainer = 0x40;
+constexpr quint32 gmHitAtContainerSelection = 0x80;
+constexpr quint32 gmHitAtExpandButton = 0x100;
+constexpr quint32 gmHitAtGroup = 0x200;
+constexpr quint32 gmHitAtGroupingArea = 0x400;
+constexpr quint32 gmHitAtHyperlink = 0x800;
+constexpr quint32 gmHitAtSelectionFrame = 0x1000;
+
+// Mouse cursors by id: 0 the default one, negative ids the standard shapes,
+// 3201-3206 the spreadsheet's own and 2109/2110 the sizing arrows.
+using TgmCursor = int;
+constexpr TgmCursor crDefault = 0;
+constexpr TgmCursor crHandPoint = -21;
+constexpr TgmCursor crUiVertSize = 2109;
+constexpr TgmCursor crUiHorzSize = 2110;
+constexpr TgmCursor crgmSpreadSheetDownArrow = 3203;
+constexpr TgmCursor crgmSpreadSheetLeftArrow = 3204;
+constexpr TgmCursor crgmSpreadSheetRightArrow = 3205;
+constexpr TgmCursor crgmSpreadSheetCross = 3206;
+
+class TgmSpreadSheetCustomHitTest
+{
+public:
+    virtual ~TgmSpreadSheetCustomHitTest() = default;
+
+    void Clear()
+    {
+        FHitCode = 0;
+        FHitObject = nullptr;
+        FHitObjectData = 0;
+    }
+
+    QPoint HitPoint() const { return FHitPoint; }
+    // The hit point in layout coordinates (unzoomed).
+    QPoint ActualHitPoint() const { return FActualHitPoint; }
+    // Elements move the point into their pane's coordinates and back.
+    void SetActualHitPoint(const QPoint& AValue) { FActualHitPoint = AValue; }
+
+    quint32 HitCode() const { return FHitCode; }
+    bool GetHitCode(quint32 ABits) const { return (FHitCode & ABits) != 0; }
+    void SetHitCode(quint32 ABits, bool AValue)
+    {
+        if (AValue)
+            FHitCode |= ABits;
+        else
+            FHitCode &= ~ABits;
+    }
+
+    TgmSpreadSheetCustomCellViewInfo* HitObject() const { return FHitObject; }
+    void SetHitObject(TgmSpreadSheetCustomCellViewInfo* AValue) { FHitObject = AValue; }
+    std::intptr_t HitObjectData() const { return FHitObjectData; }
+    void SetHitObjectData(std::intptr_t AValue) { FHitObjectData = AValue; }
+
+protected:
+    void SetHitPoint(const QPoint& AValue) { FHitPoint = AValue; }
+
+private:
+    quint32 FHitCode = 0;
+    TgmSpreadSheetCustomCellViewInfo* FHitObject = nullptr;
+    std::intptr_t FHitObjectData = 0;
+    QPoint FHitPoint;
+    QPoint FActualHitPoint;
+};
+
+// The worksheet's hit test: the point is taken in the control's client
+// coordinates, unzoomed and handed to the sheet's layout.
+class TgmSpreadSheetTableViewHitTest : public TgmSpreadSheetCustomHitTest
+{
+public:
+    explicit TgmSpreadSheetTableViewHitTest(TgmSpreadSheetTableView* AView) : FView(AView) {}
+
+    TgmSpreadSheetTableView* View() const { return FView; }
+    void Calculate(const QPoint& P);
+    void Recalculate() { Calculate(HitPoint()); }
+
+    bool HitAtBackground() const { return GetHitCode(gmHitAtBackground); }
+    bool HitAtColumnHeader() const { return GetHitCode(gmHitAtColumnHeader); }
+    bool HitAtRowHeader() const { return GetHitCode(gmHitAtRowHeader); }
+    bool HitAtResizeArea() const { return GetHitCode(gmHitAtResizeArea); }
+    bool HitAtCell() const { return GetHitCode(gmHitAtCell); }
+    bool HitAtFrozenPaneSeparator() const { return GetHitCode(gmHitAtFrozenPaneSeparator); }
+    bool HitAtExpandButton() const { return GetHitCode(gmHitAtExpandButton); }
+    bool HitAtGroup() const { return GetHitCode(gmHitAtGroup); }
+    bool HitAtGroupingArea() const { return GetHitCode(gmHitAtGroupingArea); }
+    bool HitAtHyperlink() const { return GetHitCode(gmHitAtHyperlink); }
+    bool HitAtSelectionFrame() const { return GetHitCode(gmHitAtSelectionFrame); }
+
+private:
+    TgmSpreadSheetTableView* FView;
+};

@@ -1,0 +1,332 @@
+// The workbook control widget.
+#include "spreadsheet/view/widgets/SpreadSheetControl.h"
+
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/HitTest.h"
+#include "spreadsheet/view/TableViewInfo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+namespace {
+
+TgmShiftState ShiftState(Qt::KeyboardModifiers AModifiers, Qt::MouseButtons AButtons = Qt::NoButton)
+{
+    TgmShiftState shift;
+    if (AModifiers & Qt::ShiftModifier)
+        shift.Include(ssShift);
+    if (AModifiers & Qt::AltModifier)
+        shift.Include(ssAlt);
+    if (AModifiers & Qt::ControlModifier)
+        shift.Include(ssCtrl);
+    if (AButtons & Qt::LeftButton)
+        shift.Include(ssLeft);
+    if (AButtons & Qt::RightButton)
+        shift.Include(ssRight);
+    if (AButtons & Qt::MiddleButton)
+        shift.Include(ssMiddle);
+    return shift;
+}
+
+// The spreadsheet's cursors as Qt shapes.
+Qt::CursorShape CursorShape(TgmCursor ACursor)
+{
+    switch (ACursor) {
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crUiVertSize: return Qt::SplitVCursor;
+    case crUiHorzSize: return Qt::SplitHCursor;
+    case crgmSpreadSheetDownArrow: return Qt::UpArrowCursor;
+    case crgmSpreadSheetLeftArrow:
+    case crgmSpreadSheetRightArrow: return Qt::ArrowCursor;
+    case crgmSpreadSheetCross: return Qt::CrossCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
+    : QWidget(AParent), FSpreadSheet(std::make_unique<TgmSpreadSheet>())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    FHorizontal = new QScrollBar(Qt::Horizontal, this);
+    FVertical = new QScrollBar(Qt::Vertical, this);
+    FLookAndFeel = std::make_unique<TuiStyleLookAndFeelPainter>(this);
+    FViewInfo = std::make_unique<TgmSpreadSheetViewInfo>(FSpreadSheet.get());
+    FViewInfo->SetLookAndFeelPainter(FLookAndFeel.get());
+    FViewInfo->OnUpdateScrollBar = [this](bool AVertical, const TgmScrollBarParameters& AParams) {
+        UpdateScrollBar(AVertical, AParams);
+    };
+    FLockedStatePainter = std::make_unique<TgmSpreadSheetLockedStatePaintHelper>(FLockedStateOptions);
+    FLockedStatePainter->OnRenderControl = [this](QImage& AImage) {
+        QPainter painter(&AImage);
+        TuiCanvas canvas(painter);
+        FViewInfo->Paint(canvas, ClientBounds());
+    };
+    FSpreadSheet->SetHost(this);
+    if (FSpreadSheet->SheetCount() == 0)
+        FSpreadSheet->AddSheet();
+    if (!FSpreadSheet->ActiveSheet())
+        FSpreadSheet->SetActiveSheetIndex(0);
+    connect(FHorizontal, &QScrollBar::actionTriggered, this, [this](int AAction) { ScrollBarAction(false, AAction); });
+    connect(FVertical, &QScrollBar::actionTriggered, this, [this](int AAction) { ScrollBarAction(true, AAction); });
+    if (QClipboard* clipboard = QApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
+    LayoutScrollBars();
+}
+
+TgmSpreadSheetControl::~TgmSpreadSheetControl()
+{
+    FSpreadSheet->SetHost(nullptr);
+    FViewInfo.reset();
+}
+
+TgmSpreadSheetTableView* TgmSpreadSheetControl::ActiveTable() const
+{
+    return dynamic_cast<TgmSpreadSheetTableView*>(FSpreadSheet->ActiveSheet());
+}
+
+TgmSpreadSheetTableViewInfo* TgmSpreadSheetControl::ActiveLayout() const
+{
+    TgmSpreadSheetTableView* table = ActiveTable();
+    return table ? dynamic_cast<TgmSpreadSheetTableViewInfo*>(table->ViewInfo()) : nullptr;
+}
+
+QRect TgmSpreadSheetControl::ClientBounds() const
+{
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int right = FVertical && !FVertical->isHidden() ? extent : 0;
+    const int bottom = FHorizontal && !FHorizontal->isHidden() ? extent : 0;
+    return QRect(0, 0, std::max(0, width() - right), std::max(0, height() - bottom));
+}
+
+void TgmSpreadSheetControl::InvalidateRect(const QRect& r)
+{
+    update(r.isEmpty() ? rect() : r.intersected(rect()));
+}
+
+void TgmSpreadSheetControl::BoundsChanged()
+{
+    LayoutScrollBars();
+    for (int i = 0; i < FSpreadSheet->SheetCount(); ++i)
+        FSpreadSheet->Sheets(i)->ViewInfo()->SetIsDirty(true);
+    update();
+}
+
+void TgmSpreadSheetControl::EmptyClipboard()
+{
+    if (QClipboard* clipboard = QApplication::clipboard()) {
+        FSettingClipboard = true;
+        clipboard->clear();
+        FSettingClipboard = false;
+    }
+}
+
+void TgmSpreadSheetControl::LockedStateBegins(TgmLockedStateImageMode mode)
+{
+    if (mode == lsimImmediate && FLockedStatePainter->CanCreateImage(0) && isVisible()) {
+        FLockedStatePainter->ControlFont = FViewInfo->Font();
+        FLockedStatePainter->BeginLockedState(size());
+        repaint();
+    }
+}
+
+void TgmSpreadSheetControl::LockedStateEnds()
+{
+    if (FLockedStatePainter->IsActive()) {
+        FLockedStatePainter->EndLockedState();
+        update();
+    }
+}
+
+void TgmSpreadSheetControl::ClipboardChanged()
+{
+    // Another copy replaced ours: the copied area is no longer outlined.
+    if (!FSettingClipboard && !FViewInfo->ClipboardArea().IsEmpty()) {
+        FViewInfo->ClipboardArea().Reset();
+        update();
+    }
+}
+
+void TgmSpreadSheetControl::LayoutScrollBars()
+{
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const bool vertical = !FVertical->isHidden();
+    const bool horizontal = !FHorizontal->isHidden();
+    FVertical->setGeometry(width() - extent, 0, extent, height() - (horizontal ? extent : 0));
+    FHorizontal->setGeometry(0, height() - extent, width() - (vertical ? extent : 0), extent);
+}
+
+void TgmSpreadSheetControl::UpdateScrollBar(bool AVertical, const TgmScrollBarParameters& AParams)
+{
+    QScrollBar* bar = AVertical ? FVertical : FHorizontal;
+    FUpdatingScrollBars = true;
+    bar->setRange(AParams.Min, std::max(AParams.Min, AParams.Max - AParams.PageSize + 1));
+    bar->setPageStep(std::max(1, AParams.PageSize));
+    bar->setSingleStep(AParams.SmallChange);
+    bar->setValue(AParams.Position);
+    FUpdatingScrollBars = false;
+    if (bar->isHidden() == AParams.Visible) {
+        bar->setVisible(AParams.Visible);
+        LayoutScrollBars();
+    }
+}
+
+void TgmSpreadSheetControl::ScrollBarAction(bool AVertical, int AAction)
+{
+    TgmSpreadSheetTableViewInfo* layout = ActiveLayout();
+    if (!layout || FUpdatingScrollBars)
+        return;
+    QScrollBar* bar = AVertical ? FVertical : FHorizontal;
+    TgmScrollCode code;
+    switch (AAction) {
+    case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; break;
+    case QAbstractSlider::SliderSingleStepSub: code = scLineUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = scPageDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = scPageUp; break;
+    case QAbstractSlider::SliderMove: code = scTrack; break;
+    default: return;
+    }
+    int position = bar->sliderPosition();
+    try {
+        layout->Scroll(AVertical, code, position);
+    } catch (const std::exception&) {
+        // The layout stays dirty and paints the background only.
+    }
+    update();
+}
+
+void TgmSpreadSheetControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (FLockedStatePainter->IsActive()) {
+        FLockedStatePainter->Paint(painter);
+        return;
+    }
+    TuiCanvas canvas(painter);
+    FViewInfo->Paint(canvas, ClientBounds());
+    // The corner between the scroll bars.
+    if (!FVertical->isHidden() && !FHorizontal->isHidden())
+        painter.fillRect(QRect(FVertical->x(), FHorizontal->y(), FVertical->width(), FHorizontal->height()),
+                         palette().color(QPalette::Window));
+}
+
+void TgmSpreadSheetControl::resizeEvent(QResizeEvent*)
+{
+    BoundsChanged();
+}
+
+TgmMouseEventRecord TgmSpreadSheetControl::MouseRecord(const QMouseEvent* AEvent, int AClickCount) const
+{
+    TgmMouseEventRecord record;
+    record.Button = AEvent->button() == Qt::RightButton    ? mbRight
+                    : AEvent->button() == Qt::MiddleButton ? mbMiddle
+                                                           : mbLeft;
+    record.Shift = ShiftState(AEvent->modifiers(), AEvent->buttons());
+    if (AClickCount > 1)
+        record.Shift.Include(ssDouble);
+    record.Point = AEvent->position().toPoint();
+    record.ClickCount = AClickCount;
+    return record;
+}
+
+void TgmSpreadSheetControl::mousePressEvent(QMouseEvent* AEvent)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (FInputController)
+        FInputController->MouseDown(MouseRecord(AEvent, 1));
+}
+
+void TgmSpreadSheetControl::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+    if (FInputController)
+        FInputController->MouseDown(MouseRecord(AEvent, 2));
+}
+
+void TgmSpreadSheetControl::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    UpdateCursor(AEvent->position().toPoint());
+    if (FInputController)
+        FInputController->MouseMove(MouseRecord(AEvent, 0));
+}
+
+void TgmSpreadSheetControl::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+    if (FInputController)
+        FInputController->MouseUp(MouseRecord(AEvent, 1));
+}
+
+void TgmSpreadSheetControl::wheelEvent(QWheelEvent* AEvent)
+{
+    const int notches = AEvent->angleDelta().y() / 120;
+    TgmMouseEventRecord record;
+    record.Point = AEvent->position().toPoint();
+    record.Shift = ShiftState(AEvent->modifiers(), AEvent->buttons());
+    if (FInputController && FInputController->MouseWheel(record, notches))
+        return;
+    // Without a controller that takes it, the wheel scrolls three rows a notch.
+    TgmSpreadSheetTableViewInfo* layout = ActiveLayout();
+    if (!layout || notches == 0)
+        return;
+    int position = 0;
+    try {
+        for (int i = 0; i < 3 * std::abs(notches); ++i)
+            layout->Scroll(true, notches > 0 ? scLineUp : scLineDown, position);
+    } catch (const std::exception&) {
+    }
+    update();
+}
+
+void TgmSpreadSheetControl::keyPressEvent(QKeyEvent* AEvent)
+{
+    if (!FInputController) {
+        QWidget::keyPressEvent(AEvent);
+        return;
+    }
+    TgmKeyEventRecord record;
+    record.Key = AEvent->key();
+    record.Shift = ShiftState(AEvent->modifiers());
+    record.Text = AEvent->text();
+    const bool handled = FInputController->KeyDown(record);
+    if (!record.Text.isEmpty())
+        FInputController->KeyPress(record);
+    if (!handled)
+        QWidget::keyPressEvent(AEvent);
+}
+
+void TgmSpreadSheetControl::focusInEvent(QFocusEvent* AEvent)
+{
+    QWidget::focusInEvent(AEvent);
+    if (FInputController)
+        FInputController->FocusChanged(true);
+}
+
+void TgmSpreadSheetControl::focusOutEvent(QFocusEvent* AEvent)
+{
+    QWidget::focusOutEvent(AEvent);
+    if (FInputController)
+        FInputController->FocusChanged(false);
+}
+
+void TgmSpreadSheetControl::UpdateCursor(const QPoint& P)
+{
+    TgmSpreadSheetTableView* table = ActiveTable();
+    if (!table)
+        return;
+    TgmSpreadSheetTableViewHitTest hit(table);
+    try {
+        hit.Calculate(P);
+    } catch (const std::exception&) {
+        return;
+    }
+    const TgmCursor cursor = hit.HitObject() ? hit.HitObject()->GetCursor(hit) : crDefault;
+    setCursor(CursorShape(cursor));
+}

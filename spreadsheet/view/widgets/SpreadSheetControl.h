@@ -1,0 +1,80 @@
+#pragma once
+// The workbook control as a widget: it owns a workbook and its view side,
+// paints the active sheet through its layout, keeps two scroll bars in step
+// with the layout, relays out when resized, hands mouse and keys to the
+// active sheet's controllers, shows the sheet's cursors, takes the focus,
+// watches the clipboard (a copy made elsewhere drops the copied-area frame)
+// and shows a snapshot of itself while the workbook is locked.
+
+#include "platform/widgets/StyleLookAndFeel.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/view/InputController.h"
+#include "spreadsheet/view/LockedStatePainting.h"
+#include "spreadsheet/view/ViewInfo.h"
+
+#include <QWidget>
+#include <memory>
+
+class QScrollBar;
+class TgmSpreadSheetTableView;
+class TgmSpreadSheetTableViewInfo;
+
+class TgmSpreadSheetControl : public QWidget, public IgmSpreadSheetControlHost
+{
+    Q_OBJECT
+
+public:
+    explicit TgmSpreadSheetControl(QWidget* AParent = nullptr);
+    ~TgmSpreadSheetControl() override;
+
+    TgmSpreadSheet& SpreadSheet() { return *FSpreadSheet; }
+    TgmSpreadSheetViewInfo& ViewInfo() { return *FViewInfo; }
+    TgmSpreadSheetLockedStateImageOptions& OptionsLockedStateImage() { return FLockedStateOptions; }
+    TgmSpreadSheetLockedStatePaintHelper& LockedStatePaintHelper() { return *FLockedStatePainter; }
+
+    // The controllers input goes to (not owned); nullptr: input is ignored.
+    void SetInputController(IgmSpreadSheetInputController* AController) { FInputController = AController; }
+    QScrollBar* HorizontalScrollBar() const { return FHorizontal; }
+    QScrollBar* VerticalScrollBar() const { return FVertical; }
+
+    // IgmSpreadSheetControlHost
+    QRect ClientBounds() const override;
+    void InvalidateRect(const QRect& r) override;
+    void BoundsChanged() override;
+    void EmptyClipboard() override;
+    void LockedStateBegins(TgmLockedStateImageMode mode) override;
+    void LockedStateEnds() override;
+
+protected:
+    void paintEvent(QPaintEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    void wheelEvent(QWheelEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void focusInEvent(QFocusEvent* AEvent) override;
+    void focusOutEvent(QFocusEvent* AEvent) override;
+
+private:
+    TgmSpreadSheetTableView* ActiveTable() const;
+    TgmSpreadSheetTableViewInfo* ActiveLayout() const;
+    void LayoutScrollBars();
+    void UpdateScrollBar(bool AVertical, const TgmScrollBarParameters& AParams);
+    void ScrollBarAction(bool AVertical, int AAction);
+    void UpdateCursor(const QPoint& P);
+    void ClipboardChanged();
+    TgmMouseEventRecord MouseRecord(const QMouseEvent* AEvent, int AClickCount) const;
+
+    std::unique_ptr<TgmSpreadSheet> FSpreadSheet;
+    std::unique_ptr<TuiStyleLookAndFeelPainter> FLookAndFeel;
+    std::unique_ptr<TgmSpreadSheetViewInfo> FViewInfo;
+    TgmSpreadSheetLockedStateImageOptions FLockedStateOptions;
+    std::unique_ptr<TgmSpreadSheetLockedStatePaintHelper> FLockedStatePainter;
+    IgmSpreadSheetInputController* FInputController = nullptr;
+    QScrollBar* FHorizontal = nullptr;
+    QScrollBar* FVertical = nullptr;
+    bool FUpdatingScrollBars = false;
+    bool FSettingClipboard = false;
+};
