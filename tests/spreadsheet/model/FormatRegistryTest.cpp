@@ -108,8 +108,9 @@ TEST_F(FormatRegistryTest, NativeFormatComesFirstAndIsFoundWithoutRegardToCase)
                           Case{"no extension", false}, Case{"a.bin.pdf", false}, Case{".bin", true}}) {
         TgmSpreadSheetCustomFormatClass format = nullptr;
         EXPECT_EQ(repository->Find(QString::fromLatin1(c.Name), format), c.Found) << c.Name;
-        if (c.Found)
+        if (c.Found) {
             EXPECT_EQ(format, TgmSpreadSheetBinaryFormat::Class());
+        }
     }
     EXPECT_THROW(repository->Items(repository->Count()), EuiArgumentOutOfRange);
 }
@@ -134,7 +135,7 @@ TEST_F(FormatRegistryTest, LoadFromFileProbesTheContent)
 {
     Sheet->CreateCell(0, 0)->SetAsString(QStringLiteral("native"));
     // A native document under a foreign extension and under none at all.
-    for (const QString name : {QStringLiteral("doc.xlsx"), QStringLiteral("doc"), QStringLiteral("DOC.BIN")}) {
+    for (const QString& name : {QStringLiteral("doc.xlsx"), QStringLiteral("doc"), QStringLiteral("DOC.BIN")}) {
         QFile file(Path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         Book.SaveToStream(file);
