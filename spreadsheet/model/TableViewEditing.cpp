@@ -23,6 +23,7 @@
 #include "spreadsheet/model/Options.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -309,10 +310,16 @@ void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, TgmSpreadSheetTable
         const bool isProtected = IsProtected();
         ForEachCell(AArea, [&](TgmSpreadSheetCell* ACell) { ClearCell(ACell, AOptions, isProtected); });
     }
-    if (FDeferredPackCount > 0)
+    if (FDeferredPackCount == 0) {
+        PackArea(AArea);
+    } else if (!FPackDeferred) {
         FPackDeferred = true;
-    else
-        Pack();
+        FPackDeferredArea = AArea;
+    } else {
+        FPackDeferredArea = TRect(std::min(FPackDeferredArea.Left, AArea.Left), std::min(FPackDeferredArea.Top, AArea.Top),
+                                  std::max(FPackDeferredArea.Right, AArea.Right),
+                                  std::max(FPackDeferredArea.Bottom, AArea.Bottom));
+    }
 }
 
 void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, bool AClearValues, bool AClearFormats)
@@ -344,8 +351,8 @@ void TgmSpreadSheetTableView::ClearCellsOutsideArea(const TRect& AArea, const TR
         return;
     }
     TgmSpreadSheetViewUpdateLock lock(this);
-    // Each part would pack the whole sheet after it; one pack at the end
-    // frees the same cells and items. An error leaves the cleared parts
+    // Each part would pack after it; one pack of the parts' bounds at the
+    // end frees the same cells and items. An error leaves the cleared parts
     // unpacked, which only keeps some empty cells alive.
     ++FDeferredPackCount;
     TuiScopeExit endDeferral([this] { --FDeferredPackCount; });
@@ -364,7 +371,7 @@ void TgmSpreadSheetTableView::ClearCellsOutsideArea(const TRect& AArea, const TR
         }
     if (FDeferredPackCount == 1 && FPackDeferred) {
         FPackDeferred = false;
-        Pack();
+        PackArea(FPackDeferredArea);
     }
 }
 
