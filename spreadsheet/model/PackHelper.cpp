@@ -30,29 +30,10 @@ void TgmSpreadSheetTableViewPackHelper::Pack(const TRect& AArea)
     FHasUnusedCells = false;
     RemoveUnusedCells(AArea);
     RemoveUnusedItems(*Rows(), AArea.Top, AArea.Bottom, RowHoldsCells);
-    // A column item may go only when no row holds a cell in it. Most column
-    // items carry a width or a style, so the rows are searched only for the
-    // ones that could go.
-    std::vector<qint32> candidates;
-    Columns()->ForEach(
-        [&candidates](TgmDynamicListItem* AItem) {
-            if (CanFreeItem(*static_cast<TgmSpreadSheetTableItem*>(AItem)))
-                candidates.push_back(AItem->Index());
-        },
-        AArea.Left, AArea.Right);
-    if (candidates.empty()) {
-        AddChanges();
-        return;
-    }
-    const qint32 first = candidates.front();
-    const qint32 last = candidates.back();
-    Rows()->ForEach([&](TgmDynamicListItem* AItem) {
-        if (TgmSpreadSheetTableRowCells* cells = static_cast<TgmSpreadSheetTableRow*>(AItem)->Cells())
-            cells->ForEach([this](TgmDynamicListItem* ACell) { FUsedColumns[size_t(ACell->Index())] = true; },
-                           first, last);
-    });
-    RemoveUnusedItems(*Columns(), first, last,
-                      [this](const TgmSpreadSheetTableItem& AItem) { return FUsedColumns[size_t(AItem.Index())]; });
+    // A column item may go only when no row holds a cell in it: the sheet
+    // counts the cells of each column.
+    RemoveUnusedItems(*Columns(), AArea.Left, AArea.Right,
+                      [this](const TgmSpreadSheetTableItem& AItem) { return View()->ColumnCellCount(AItem.Index()) > 0; });
     AddChanges();
 }
 

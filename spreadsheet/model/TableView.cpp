@@ -325,6 +325,14 @@ void TgmSpreadSheetTableView::MergedAreaAdded(const TRect& AArea)
     AddChanges({sscLayout});
 }
 
+int TgmSpreadSheetTableView::ColumnCellCount(int AColumn)
+{
+    ValidateDimension();
+    if (AColumn < 0 || size_t(AColumn) >= FColumnCellCounts.size())
+        return 0;
+    return std::max(FColumnCellCounts[size_t(AColumn)], 0);
+}
+
 void TgmSpreadSheetTableView::CellRemoving(TgmSpreadSheetCell* ACell)
 {
     // Only the last cell of the last used column can narrow the area; the

@@ -307,6 +307,9 @@ public:
     void Pack() override;
     // Packs the cells of AArea and the rows and columns it crosses.
     void PackArea(const TRect& AArea);
+    // The number of cells in a column (the used area is counted first when
+    // it is due).
+    int ColumnCellCount(int AColumn);
     int GetZoomFactor() const override;
     // The protection options changed.
     virtual void ProtectionChanged();
