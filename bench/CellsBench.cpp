@@ -1,5 +1,6 @@
 // Filling and reading a million cells: numbers, then shared strings, in a
-// block of 1,000 rows by 1,000 columns and in one column of 1,000,000 rows.
+// block of 1,000 rows by 1,000 columns and in one column of 1,000,000 rows
+// (numbers also in rows of ten cells, 1,000,000 and 4,000,000 in all).
 // Filling runs inside one update lock, as loading and every bulk operation
 // do. Beside the time per cell, each benchmark reports what a cell costs in
 // memory: the growth of the heap in use (glibc's mallinfo2) and of the
@@ -40,9 +41,26 @@ struct TShape
     int Columns;
 };
 
+// 0: a block of 1,000 x 1,000; 1: one column of 1,000,000 rows; 2 and 3:
+// rows of ten cells, 1,000,000 and 4,000,000 cells in all.
 TShape ShapeOf(const benchmark::State& state)
 {
-    return state.range(0) == 0 ? TShape{1000, 1000} : TShape{CellCount, 1};
+    switch (state.range(0)) {
+    case 0:
+        return {1000, 1000};
+    case 1:
+        return {CellCount, 1};
+    case 2:
+        return {CellCount / 10, 10};
+    default:
+        return {CellCount / 10 * 4, 10};
+    }
+}
+
+qint64 CellsOf(const benchmark::State& state)
+{
+    const TShape shape = ShapeOf(state);
+    return qint64(shape.Rows) * shape.Columns;
 }
 
 TgmSpreadSheetTableView* SheetOf(TgmSpreadSheet& ABook)
@@ -62,8 +80,8 @@ void Fill(TgmSpreadSheetTableView* ASheet, TShape AShape, TSet ASet)
 
 void ReportMemory(benchmark::State& state, qint64 AHeap, qint64 AResident)
 {
-    state.counters["heap_B/cell"] = double(AHeap) / CellCount;
-    state.counters["rss_B/cell"] = double(AResident) / CellCount;
+    state.counters["heap_B/cell"] = double(AHeap) / CellsOf(state);
+    state.counters["rss_B/cell"] = double(AResident) / CellsOf(state);
 }
 
 std::vector<QString> Texts()
@@ -93,7 +111,7 @@ void FillBenchmark(benchmark::State& state, TSet ASet)
         book.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * CellCount);
+    state.SetItemsProcessed(state.iterations() * CellsOf(state));
     ReportMemory(state, heap, resident);
 }
 
@@ -103,7 +121,7 @@ void BM_FillNumbers(benchmark::State& state)
         ACell->SetAsFloat(ARow * 0.5 + AColumn);
     });
 }
-BENCHMARK(BM_FillNumbers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillNumbers)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FillSharedStrings(benchmark::State& state)
 {

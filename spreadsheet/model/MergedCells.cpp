@@ -32,13 +32,18 @@ void TgmSpreadSheetMergedCell::SetArea(const TRect& AArea)
 {
     TgmSpreadSheetMergedCellList* list = FOwner;
     IgmSpreadSheetMergedCellsOwner* view = list->FOwner;
+    const bool wasIndexed = FIndexed;
     list->Unindex(this);
     FArea = gmSpreadSheetValidateArea(AArea);
     list->FIndex.Add(this, FArea);
     FIndexed = true;
     if (!view->IsReadingDocument() && !view->IsReadingFromClipboard() && !list->IsHistoryProcessing())
         view->CalculateMergedCellStyle(FArea);
-    list->Changed();
+    // A new area only widens the used area; a moved one may narrow it.
+    if (wasIndexed)
+        list->Changed();
+    else
+        list->AreaAdded(FArea);
 }
 
 TgmDynamicListItem* TgmSpreadSheetMergedCell::ActiveCell() const
@@ -256,21 +261,29 @@ TRect TgmSpreadSheetMergedCellList::ExpandArea(const TRect& AArea) const
         return FCachedExpandedArea;
     // Every pass takes in the areas meeting the rectangle as it now stands,
     // until a pass adds nothing: areas between the edges and areas reached
-    // only through another area are taken in too.
+    // only through another area are taken in too. A pass asks only for the
+    // strips the rectangle gained since the last one (an area meeting the
+    // part asked before was taken in then), so a chain of overlapping areas
+    // costs about one look-up per area instead of one per pass.
     TRect result = AArea;
-    for (bool grown = true; grown;) {
-        grown = false;
-        const TRect query = result;
-        FIndex.ForEachIntersecting(query, [&](TgmSpreadSheetMergedCell* cell) {
-            const TRect& area = cell->FArea;
-            if (area.Left < result.Left || area.Top < result.Top || area.Right > result.Right ||
-                area.Bottom > result.Bottom) {
-                result = TRect(std::min(result.Left, area.Left), std::min(result.Top, area.Top),
-                               std::max(result.Right, area.Right), std::max(result.Bottom, area.Bottom));
-                grown = true;
-            }
-            return true;
-        });
+    auto takeIn = [&result](TgmSpreadSheetMergedCell* cell) {
+        const TRect& area = cell->FArea;
+        result = TRect(std::min(result.Left, area.Left), std::min(result.Top, area.Top),
+                       std::max(result.Right, area.Right), std::max(result.Bottom, area.Bottom));
+        return true;
+    };
+    FIndex.ForEachIntersecting(result, takeIn);
+    for (TRect asked = AArea; !(asked == result);) {
+        const TRect whole = result;
+        if (asked.Top > whole.Top)
+            FIndex.ForEachIntersecting(TRect(whole.Left, whole.Top, whole.Right, asked.Top - 1), takeIn);
+        if (asked.Bottom < whole.Bottom)
+            FIndex.ForEachIntersecting(TRect(whole.Left, asked.Bottom + 1, whole.Right, whole.Bottom), takeIn);
+        if (asked.Left > whole.Left)
+            FIndex.ForEachIntersecting(TRect(whole.Left, asked.Top, asked.Left - 1, asked.Bottom), takeIn);
+        if (asked.Right < whole.Right)
+            FIndex.ForEachIntersecting(TRect(asked.Right + 1, asked.Top, whole.Right, asked.Bottom), takeIn);
+        asked = whole;
     }
     FCachedSourceArea = AArea;
     FCachedExpandedArea = result;
@@ -316,4 +329,10 @@ void TgmSpreadSheetMergedCellList::Changed()
 {
     ResetCaches();
     FOwner->MergedCellsChanged();
+}
+
+void TgmSpreadSheetMergedCellList::AreaAdded(const TRect& AArea)
+{
+    ResetCaches();
+    FOwner->MergedAreaAdded(AArea);
 }

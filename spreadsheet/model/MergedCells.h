@@ -66,6 +66,13 @@ public:
     virtual void EndSheetUpdate() = 0;
     // The sheet gets sscLayout and sscDimension and processes its changes.
     virtual void MergedCellsChanged() = 0;
+    // A merged area was added: it can only widen the used area, so the
+    // sheet may widen it in place instead of counting it again.
+    virtual void MergedAreaAdded(const TRect& AArea)
+    {
+        Q_UNUSED(AArea);
+        MergedCellsChanged();
+    }
     // The workbook is reading a document, or pasting from the clipboard.
     virtual bool IsReadingDocument() const = 0;
     virtual bool IsReadingFromClipboard() const = 0;
@@ -187,6 +194,8 @@ private:
     void FreeCell(TgmSpreadSheetMergedCell* ACell);
     void ResetCaches() const;
     void Changed();
+    // Changed, for an area that joined the list.
+    void AreaAdded(const TRect& AArea);
 
     IgmSpreadSheetMergedCellsOwner* FOwner;
     TgmSpreadSheetMergedCell::TChain FChain;

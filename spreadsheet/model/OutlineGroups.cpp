@@ -143,7 +143,26 @@ bool TgmSpreadSheetTableItemGroupList::GetRange(qint32& AStartIndex, qint32& AFi
 void TgmSpreadSheetTableItemGroupList::Insert(std::unique_ptr<TgmSpreadSheetTableItemGroup> AGroup)
 {
     const int pos = InsertPosition(AGroup->StartIndex());
+    AGroup->FGroups->MarkPending(AGroup.get());
     FItems.insert(FItems.begin() + pos, std::move(AGroup));
+}
+
+bool TgmSpreadSheetTableItemGroupList::MeetsNeighbour(const TgmSpreadSheetTableItemGroup* AGroup) const
+{
+    const int pos = IndexOf(AGroup);
+    if (pos < 0)
+        return false;
+    if (pos > 0) {
+        const TgmSpreadSheetTableItemGroup* prev = FItems[size_t(pos) - 1].get();
+        if (prev->FStartIndex > AGroup->FStartIndex || qint64(prev->FFinishIndex) + 1 >= AGroup->FStartIndex)
+            return true;
+    }
+    if (pos + 1 < Count()) {
+        const TgmSpreadSheetTableItemGroup* next = FItems[size_t(pos) + 1].get();
+        if (next->FStartIndex < AGroup->FStartIndex || qint64(AGroup->FFinishIndex) + 1 >= next->FStartIndex)
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<TgmSpreadSheetTableItemGroup> TgmSpreadSheetTableItemGroupList::Extract(TgmSpreadSheetTableItemGroup* AGroup)
@@ -168,13 +187,22 @@ void TgmSpreadSheetTableItemGroupList::Validate(bool ARecursive)
             MergeUnrecorded();
     }
     if (ARecursive) {
-        for (const auto& group : FItems)
-            group->FChildren.Validate(true);
+        // By position: a merge below reports up the tree and may run a pass
+        // over this list meanwhile.
+        for (size_t i = 0; i < FItems.size(); ++i)
+            FItems[i]->FChildren.Validate(true);
     }
 }
 
 void TgmSpreadSheetTableItemGroupList::MergeUnrecorded()
 {
+    // A pass that finds nothing to merge changes nothing: a caller further
+    // up may be walking this list.
+    bool clean = true;
+    for (size_t i = 1; clean && i < FItems.size(); ++i)
+        clean = qint64(FItems[i - 1]->FFinishIndex) + 1 < FItems[i]->FStartIndex;
+    if (clean)
+        return;
     std::stable_sort(FItems.begin(), FItems.end(), ByStart);
     std::vector<std::unique_ptr<TgmSpreadSheetTableItemGroup>> kept;
     kept.reserve(FItems.size());
@@ -229,9 +257,18 @@ void TgmSpreadSheetTableItemGroupList::MergeRecorded()
         previous->FCollapsedByUser = previous->FCollapsedByUser || current->FCollapsedByUser;
         if (current->FFinishIndex > previous->FFinishIndex)
             previous->AssignRange(previous->FStartIndex, current->FFinishIndex);
-        while (TgmSpreadSheetTableItemGroup* child = current->FChildren.First())
-            child->ChangeParent(previous, nullptr);
+        {
+            // The previous group's children are merged once all have come
+            // over: a moved child that met one of them would otherwise go
+            // while its own move is still being handled.
+            TgmSpreadSheetTableItemGroupList& into = previous->FChildren;
+            ++into.FLockCount;
+            TuiScopeExit unlockInto([&into] { --into.FLockCount; });
+            while (TgmSpreadSheetTableItemGroup* child = current->FChildren.First())
+                child->ChangeParent(previous, nullptr);
+        }
         current->Free();
+        previous->FChildren.Validate(false);
     }
 }
 
@@ -250,7 +287,10 @@ TgmSpreadSheetTableItemGroup::TgmSpreadSheetTableItemGroup(TgmSpreadSheetTableIt
 {
 }
 
-TgmSpreadSheetTableItemGroup::~TgmSpreadSheetTableItemGroup() = default;
+TgmSpreadSheetTableItemGroup::~TgmSpreadSheetTableItemGroup()
+{
+    FGroups->FPending.erase(this);
+}
 
 IgmSpreadSheetTableItemGroupsOwner* TgmSpreadSheetTableItemGroup::Owner() const
 {
@@ -276,6 +316,7 @@ void TgmSpreadSheetTableItemGroup::AssignRange(qint32 AStartIndex, qint32 AFinis
     RecordRange();
     FStartIndex = AStartIndex;
     FFinishIndex = AFinishIndex;
+    FGroups->MarkPending(this);
 }
 
 void TgmSpreadSheetTableItemGroup::SetStartIndex(qint32 AValue)
@@ -651,9 +692,26 @@ void TgmSpreadSheetTableItemGroups::EndUpdate()
     // processes the outcome once.
     FLockCount = 0;
     TuiScopeExit release([this] { FOwner->EndSheetUpdate(); }); // the lock BeginUpdate took
-    Validate();
+    ValidatePending();
     if (FRoot->FHasChanges)
         FRoot->Changed();
+}
+
+void TgmSpreadSheetTableItemGroups::ValidatePending()
+{
+    // Only a group that was placed or resized can be out of order with or
+    // meet a sibling. When none does, nothing is to merge; otherwise the
+    // whole tree is merged in one pass, as merges can cascade.
+    bool needed = false;
+    for (TgmSpreadSheetTableItemGroup* group : FPending) {
+        if (group->FParent && group->FParent->FChildren.MeetsNeighbour(group)) {
+            needed = true;
+            break;
+        }
+    }
+    FPending.clear();
+    if (needed)
+        Validate();
 }
 
 void TgmSpreadSheetTableItemGroups::SetExpandButtonPosition(TgmSpreadSheetTableItemGroupExpandButtonPosition AValue)

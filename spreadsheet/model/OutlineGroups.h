@@ -13,7 +13,11 @@
 // Locks: a group's BeginUpdate/EndUpdate defers its change handling; the
 // collection's BeginUpdate/EndUpdate (bulk work: Add, Delete, reading a
 // document) defers every merge of siblings in the whole tree to its end, so
-// groups made meanwhile stay where they were made.
+// groups made meanwhile stay where they were made. The collection remembers
+// which groups were placed or resized under its lock, and its outermost end
+// checks only those against their neighbours, merging the tree only when one
+// meets another: adding n groups that meet none costs O(n log n) in all,
+// inside one lock or one by one.
 //
 // The list is reached through IgmSpreadSheetTableItemGroupsOwner (the rows
 // and columns implement it): collapsing hides the range through the list,
@@ -30,6 +34,7 @@
 
 #include <QtGlobal>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TgmSpreadSheetTableItemGroup;
@@ -127,6 +132,7 @@ public:
 
 private:
     friend class TgmSpreadSheetTableItemGroup;
+    friend class TgmSpreadSheetTableItemGroups;
 
     // The position at which a group starting at AStart is inserted.
     int InsertPosition(qint32 AStart) const;
@@ -137,6 +143,8 @@ private:
     void MergeUnrecorded();
     // The merge pass group by group, each step recorded.
     void MergeRecorded();
+    // Whether AGroup, a child, is out of order with or meets a neighbour.
+    bool MeetsNeighbour(const TgmSpreadSheetTableItemGroup* AGroup) const;
 
     TgmSpreadSheetTableItemGroup* FOwner;
     std::vector<std::unique_ptr<TgmSpreadSheetTableItemGroup>> FItems;
@@ -309,8 +317,19 @@ private:
     IgmSpreadSheetTableItemGroupsHistory* History() const { return FOwner->GetGroupsHistory(); }
     bool IsHistoryProcessing() const;
     void ExpandToLevel(TgmSpreadSheetTableItemGroup* AGroup, int ALevel);
+    // Under the lock: AGroup was placed in a list or got another range.
+    void MarkPending(TgmSpreadSheetTableItemGroup* AGroup)
+    {
+        if (FLockCount > 0)
+            FPending.insert(AGroup);
+    }
+    // Merges siblings when a group marked meanwhile meets one.
+    void ValidatePending();
 
     IgmSpreadSheetTableItemGroupsOwner* FOwner;
+    // The groups placed or resized under the lock (a group that goes takes
+    // itself out).
+    std::unordered_set<TgmSpreadSheetTableItemGroup*> FPending;
     std::unique_ptr<TgmSpreadSheetTableItemGroup> FRoot;
     TgmSpreadSheetTableItemGroupExpandButtonPosition FExpandButtonPosition = gebpGroupFinish;
     int FLockCount = 0;

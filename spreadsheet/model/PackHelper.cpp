@@ -4,17 +4,42 @@
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
+namespace {
+
+bool RowHoldsCells(const TgmSpreadSheetTableItem& AItem)
+{
+    const TgmSpreadSheetTableRowCells* cells = static_cast<const TgmSpreadSheetTableRow&>(AItem).Cells();
+    return cells && !cells->IsEmpty();
+}
+
+} // namespace
+
 void TgmSpreadSheetTableViewPackHelper::Pack()
 {
     FHasUnusedCells = false;
-    RemoveUnusedCells();
-    RemoveUnusedItems(*Rows(), [](const TgmSpreadSheetTableItem& AItem) {
-        const TgmSpreadSheetTableRowCells* cells = static_cast<const TgmSpreadSheetTableRow&>(AItem).Cells();
-        return cells && !cells->IsEmpty();
-    });
-    RemoveUnusedItems(*Columns(),
+    const TRect sheet(0, 0, Columns()->GetMaxItemIndex(), Rows()->GetMaxItemIndex());
+    RemoveUnusedCells(sheet);
+    RemoveUnusedItems(*Rows(), sheet.Top, sheet.Bottom, RowHoldsCells);
+    RemoveUnusedItems(*Columns(), sheet.Left, sheet.Right,
                       [this](const TgmSpreadSheetTableItem& AItem) { return FUsedColumns[size_t(AItem.Index())]; });
     AddChanges();
+}
+
+void TgmSpreadSheetTableViewPackHelper::Pack(const TRect& AArea)
+{
+    FHasUnusedCells = false;
+    RemoveUnusedCells(AArea);
+    RemoveUnusedItems(*Rows(), AArea.Top, AArea.Bottom, RowHoldsCells);
+    // A column item may go only when no row holds a cell in it: the sheet
+    // counts the cells of each column.
+    RemoveUnusedItems(*Columns(), AArea.Left, AArea.Right,
+                      [this](const TgmSpreadSheetTableItem& AItem) { return View()->ColumnCellCount(AItem.Index()) > 0; });
+    AddChanges();
+}
+
+bool TgmSpreadSheetTableViewPackHelper::CanFreeItem(const TgmSpreadSheetTableItem& AItem)
+{
+    return AItem.Visible() && AItem.DefaultSize() && AItem.IsDefaultStyle();
 }
 
 bool TgmSpreadSheetTableViewPackHelper::CanFreeCell(const TgmSpreadSheetCell& ACell) const
@@ -34,33 +59,40 @@ bool TgmSpreadSheetTableViewPackHelper::CanFreeCell(const TgmSpreadSheetCell& AC
     return ACell.StyleHandle() == shown && !ACell.IsMerged() && !IsCellUsedByFloatingObjects(ACell);
 }
 
-void TgmSpreadSheetTableViewPackHelper::RemoveUnusedCells()
+void TgmSpreadSheetTableViewPackHelper::RemoveUnusedCells(const TRect& AArea)
 {
     FUsedColumns.assign(size_t(Columns()->GetMaxItemIndex()) + 1, false);
-    Rows()->ForEach([this](TgmDynamicListItem* AItem) {
-        TgmSpreadSheetTableRowCells* cells = static_cast<TgmSpreadSheetTableRow*>(AItem)->Cells();
-        if (!cells)
-            return;
-        cells->ForEach([this](TgmDynamicListItem* ACellItem) {
-            auto* cell = static_cast<TgmSpreadSheetCell*>(ACellItem);
-            if (!CanFreeCell(*cell)) {
-                FUsedColumns[size_t(cell->ColumnIndex())] = true;
+    Rows()->ForEach(
+        [&](TgmDynamicListItem* AItem) {
+            TgmSpreadSheetTableRowCells* cells = static_cast<TgmSpreadSheetTableRow*>(AItem)->Cells();
+            if (!cells)
                 return;
-            }
-            delete cell;
-            FHasUnusedCells = true;
-        });
-    });
+            cells->ForEach(
+                [this](TgmDynamicListItem* ACellItem) {
+                    auto* cell = static_cast<TgmSpreadSheetCell*>(ACellItem);
+                    if (!CanFreeCell(*cell)) {
+                        FUsedColumns[size_t(cell->ColumnIndex())] = true;
+                        return;
+                    }
+                    delete cell;
+                    FHasUnusedCells = true;
+                },
+                AArea.Left, AArea.Right);
+        },
+        AArea.Top, AArea.Bottom);
 }
 
 void TgmSpreadSheetTableViewPackHelper::RemoveUnusedItems(
-    TgmSpreadSheetTableItems& AItems, const std::function<bool(const TgmSpreadSheetTableItem&)>& AHoldsCells)
+    TgmSpreadSheetTableItems& AItems, qint32 AFirst, qint32 ALast,
+    const std::function<bool(const TgmSpreadSheetTableItem&)>& AHoldsCells)
 {
-    AItems.ForEach([&AHoldsCells](TgmDynamicListItem* AItem) {
-        auto* item = static_cast<TgmSpreadSheetTableItem*>(AItem);
-        if (item->Visible() && item->DefaultSize() && item->IsDefaultStyle() && !AHoldsCells(*item))
-            delete item;
-    });
+    AItems.ForEach(
+        [&AHoldsCells](TgmDynamicListItem* AItem) {
+            auto* item = static_cast<TgmSpreadSheetTableItem*>(AItem);
+            if (CanFreeItem(*item) && !AHoldsCells(*item))
+                delete item;
+        },
+        AFirst, ALast);
 }
 
 void TgmSpreadSheetTableViewPackHelper::AddChanges()

@@ -15,6 +15,8 @@
 
 #include "spreadsheet/model/TableViewHelper.h"
 
+#include "platform/Geometry.h"
+
 #include <functional>
 #include <vector>
 
@@ -29,12 +31,17 @@ public:
 
     // Frees what carries nothing and reports the change to the sheet.
     void Pack();
+    // The same for the cells of AArea and the rows and columns it crosses
+    // only (a clear packs what it touched, not the whole sheet).
+    void Pack(const TRect& AArea);
 
 protected:
-    void RemoveUnusedCells();
-    // Frees the items of AItems that carry nothing; AHoldsCells tells
-    // whether an item still has cells.
-    void RemoveUnusedItems(TgmSpreadSheetTableItems& AItems,
+    // Frees the unused cells of AArea; the columns in which a cell stays
+    // are marked.
+    void RemoveUnusedCells(const TRect& AArea);
+    // Frees the items of AItems from AFirst to ALast that carry nothing;
+    // AHoldsCells tells whether an item still has cells.
+    void RemoveUnusedItems(TgmSpreadSheetTableItems& AItems, qint32 AFirst, qint32 ALast,
                            const std::function<bool(const TgmSpreadSheetTableItem&)>& AHoldsCells);
     // sscData and sscLayout when a cell went, else sscLayout.
     void AddChanges();
@@ -44,6 +51,7 @@ protected:
 
 private:
     bool CanFreeCell(const TgmSpreadSheetCell& ACell) const;
+    static bool CanFreeItem(const TgmSpreadSheetTableItem& AItem);
 
     bool FHasUnusedCells = false;
     // The columns in which a cell stays, found while the cells are packed.

@@ -2,83 +2,81 @@
 
 #include <algorithm>
 
-int TgmSpreadSheetTableItemHiddenRuns::FirstEndingAtOrAfter(qint64 AIndex) const
+std::vector<TgmSpreadSheetTableItemHiddenRuns::TRun> TgmSpreadSheetTableItemHiddenRuns::Runs() const
 {
-    auto it = std::lower_bound(FRuns.begin(), FRuns.end(), AIndex,
-        [](const TRun& run, qint64 index) { return run.Finish < index; });
-    return int(it - FRuns.begin());
+    std::vector<TRun> result;
+    for (const TTree::TEntry& entry : FRuns.Entries())
+        result.push_back({entry.Key, entry.Value});
+    return result;
+}
+
+std::optional<TgmSpreadSheetTableItemHiddenRuns::TRun> TgmSpreadSheetTableItemHiddenRuns::RunAcross(qint64 AIndex) const
+{
+    TTree::TEntry entry;
+    if (FRuns.Floor(AIndex - 1, entry) && entry.Value >= AIndex)
+        return TRun{entry.Key, entry.Value};
+    return std::nullopt;
 }
 
 void TgmSpreadSheetTableItemHiddenRuns::Add(qint32 AStart, qint32 AFinish)
 {
     if (AStart > AFinish)
         return;
-    // Runs that end right before AStart or begin right after AFinish join.
-    const int first = FirstEndingAtOrAfter(qint64(AStart) - 1);
-    int last = first;
+    // Runs that overlap AStart..AFinish, end right before it or begin right
+    // after it join.
     TRun joined{AStart, AFinish};
-    while (last < Count() && qint64(FRuns[last].Start) <= qint64(AFinish) + 1) {
-        joined.Start = std::min(joined.Start, FRuns[last].Start);
-        joined.Finish = std::max(joined.Finish, FRuns[last].Finish);
-        ++last;
+    TTree::TEntry entry;
+    if (FRuns.Floor(AStart, entry) && qint64(entry.Value) + 1 >= AStart) {
+        joined.Start = entry.Key;
+        joined.Finish = std::max(joined.Finish, entry.Value);
+        FRuns.Remove(entry.Key);
     }
-    if (first < last) {
-        FRuns[first] = joined;
-        FRuns.erase(FRuns.begin() + first + 1, FRuns.begin() + last);
-    } else {
-        FRuns.insert(FRuns.begin() + first, joined);
+    while (FRuns.Ceiling(joined.Start, entry) && qint64(entry.Key) <= qint64(joined.Finish) + 1) {
+        joined.Finish = std::max(joined.Finish, entry.Value);
+        FRuns.Remove(entry.Key);
     }
-    Invalidate(first);
+    FRuns.Set(joined.Start, joined.Finish);
 }
 
 void TgmSpreadSheetTableItemHiddenRuns::Remove(qint32 AStart, qint32 AFinish)
 {
     if (AStart > AFinish)
         return;
-    const int first = FirstEndingAtOrAfter(AStart);
-    int last = first;
-    std::vector<TRun> kept;
-    while (last < Count() && FRuns[last].Start <= AFinish) {
-        const TRun& run = FRuns[last];
-        if (run.Start < AStart)
-            kept.push_back({run.Start, AStart - 1});
-        if (run.Finish > AFinish)
-            kept.push_back({AFinish + 1, run.Finish});
-        ++last;
+    if (const std::optional<TRun> across = RunAcross(AStart)) {
+        FRuns.Set(across->Start, AStart - 1);
+        if (across->Finish > AFinish)
+            FRuns.Set(AFinish + 1, across->Finish);
     }
-    if (first == last)
-        return;
-    FRuns.erase(FRuns.begin() + first, FRuns.begin() + last);
-    FRuns.insert(FRuns.begin() + first, kept.begin(), kept.end());
-    Invalidate(first);
+    TTree::TEntry entry;
+    while (FRuns.Ceiling(AStart, entry) && entry.Key <= AFinish) {
+        FRuns.Remove(entry.Key);
+        if (entry.Value > AFinish)
+            FRuns.Set(AFinish + 1, entry.Value);
+    }
 }
 
 void TgmSpreadSheetTableItemHiddenRuns::Clear()
 {
-    FRuns.clear();
-    FSums.Clear();
+    FRuns.Clear();
 }
 
-const TgmSpreadSheetTableItemHiddenRuns::TRun* TgmSpreadSheetTableItemHiddenRuns::Find(qint64 AIndex) const
+std::optional<TgmSpreadSheetTableItemHiddenRuns::TRun> TgmSpreadSheetTableItemHiddenRuns::Find(qint64 AIndex) const
 {
-    const int pos = FirstEndingAtOrAfter(AIndex);
-    return pos < Count() && FRuns[pos].Start <= AIndex ? &FRuns[pos] : nullptr;
-}
-
-qint64 TgmSpreadSheetTableItemHiddenRuns::LengthSum(int ACount) const
-{
-    return FSums.Sum(FRuns, ACount, [](const TRun& ARun) { return qint64(ARun.Finish) - ARun.Start + 1; });
+    TTree::TEntry entry;
+    if (FRuns.Floor(AIndex, entry) && entry.Value >= AIndex)
+        return TRun{entry.Key, entry.Value};
+    return std::nullopt;
 }
 
 qint64 TgmSpreadSheetTableItemHiddenRuns::CountBelow(qint64 AIndex) const
 {
-    if (FRuns.empty())
+    if (FRuns.IsEmpty())
         return 0;
-    // Runs before pos end below AIndex; run pos may have begun below it.
-    const int pos = FirstEndingAtOrAfter(AIndex);
-    qint64 result = LengthSum(pos);
-    if (pos < Count() && FRuns[pos].Start < AIndex)
-        result += AIndex - FRuns[pos].Start;
+    // Runs that start below AIndex count whole, less what one of them may
+    // reach at or past AIndex.
+    qint64 result = FRuns.Below(AIndex).Weight;
+    if (const std::optional<TRun> across = RunAcross(AIndex))
+        result -= qint64(across->Finish) - AIndex + 1;
     return result;
 }
 
@@ -86,40 +84,44 @@ std::vector<TgmSpreadSheetTableItemHiddenRuns::TRun> TgmSpreadSheetTableItemHidd
                                                                                                  qint32 AFinish) const
 {
     std::vector<TRun> result;
-    for (int i = FirstEndingAtOrAfter(AStart); i < Count() && FRuns[i].Start <= AFinish; ++i)
-        result.push_back({std::max(FRuns[i].Start, AStart), std::min(FRuns[i].Finish, AFinish)});
+    if (AStart > AFinish)
+        return result;
+    if (const std::optional<TRun> across = RunAcross(AStart))
+        result.push_back({AStart, std::min(across->Finish, AFinish)});
+    TTree::TEntry entry;
+    for (qint64 from = AStart; FRuns.Ceiling(from, entry) && entry.Key <= AFinish; from = qint64(entry.Key) + 1)
+        result.push_back({entry.Key, std::min(entry.Value, AFinish)});
     return result;
 }
 
 void TgmSpreadSheetTableItemHiddenRuns::Shift(qint32 AFromIndex, qint32 ADelta, qint32 AMaxIndex)
 {
-    if (ADelta == 0 || FRuns.empty())
+    if (ADelta == 0 || FRuns.IsEmpty())
         return;
     if (ADelta < 0)
         Remove(qint32(std::max<qint64>(qint64(AFromIndex) + ADelta, 0)), AFromIndex - 1);
-    std::vector<TRun> moved;
-    moved.reserve(FRuns.size() + 1);
+    std::vector<TTree::TEntry> moved;
+    moved.reserve(FRuns.Count() + 1);
     auto push = [&](qint64 start, qint64 finish) {
         start = std::max<qint64>(start, 0);
         finish = std::min<qint64>(finish, AMaxIndex);
         if (start > finish)
             return;
         // A deletion can bring two runs together: they join.
-        if (!moved.empty() && qint64(moved.back().Finish) + 1 >= start)
-            moved.back().Finish = qint32(std::max<qint64>(moved.back().Finish, finish));
+        if (!moved.empty() && qint64(moved.back().Value) + 1 >= start)
+            moved.back().Value = qint32(std::max<qint64>(moved.back().Value, finish));
         else
             moved.push_back({qint32(start), qint32(finish)});
     };
-    for (const TRun& run : FRuns) {
-        if (run.Finish < AFromIndex) {
-            push(run.Start, run.Finish);
-        } else if (run.Start >= AFromIndex) {
-            push(qint64(run.Start) + ADelta, qint64(run.Finish) + ADelta);
+    for (const TTree::TEntry& run : FRuns.Entries()) {
+        if (run.Value < AFromIndex) {
+            push(run.Key, run.Value);
+        } else if (run.Key >= AFromIndex) {
+            push(qint64(run.Key) + ADelta, qint64(run.Value) + ADelta);
         } else {
-            push(run.Start, qint64(AFromIndex) - 1);
-            push(qint64(AFromIndex) + ADelta, qint64(run.Finish) + ADelta);
+            push(run.Key, qint64(AFromIndex) - 1);
+            push(qint64(AFromIndex) + ADelta, qint64(run.Value) + ADelta);
         }
     }
-    FRuns = std::move(moved);
-    Invalidate(0);
+    FRuns.Assign(moved);
 }

@@ -9,13 +9,14 @@
 // run when an item is made there, and the item takes the hidden state), so
 // the size index and the runs together describe every index.
 //
-// The number of hidden indexes below an index comes from running sums that
-// are rebuilt lazily, as in the size index, so positions stay one binary
-// search.
+// The runs sit in a balanced tree keyed by their start whose subtrees know how
+// many indexes they hide, so hiding, showing and counting the hidden indexes
+// below an index are each O(log n) in the number of runs.
 
-#include "spreadsheet/model/LazyPrefixSums.h"
+#include "spreadsheet/model/SumTree.h"
 
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 class TgmSpreadSheetTableItemHiddenRuns
@@ -28,9 +29,10 @@ public:
         bool operator==(const TRun&) const = default;
     };
 
-    bool IsEmpty() const { return FRuns.empty(); }
-    int Count() const { return int(FRuns.size()); }
-    const std::vector<TRun>& Runs() const { return FRuns; }
+    bool IsEmpty() const { return FRuns.IsEmpty(); }
+    int Count() const { return FRuns.Count(); }
+    // Every run, in order (a copy).
+    std::vector<TRun> Runs() const;
 
     // Hides AStart..AFinish, joining the runs it overlaps or touches.
     void Add(qint32 AStart, qint32 AFinish);
@@ -38,9 +40,9 @@ public:
     void Remove(qint32 AStart, qint32 AFinish);
     void Clear();
 
-    // The run holding AIndex, or nullptr.
-    const TRun* Find(qint64 AIndex) const;
-    bool Contains(qint64 AIndex) const { return Find(AIndex) != nullptr; }
+    // The run holding AIndex, if any.
+    std::optional<TRun> Find(qint64 AIndex) const;
+    bool Contains(qint64 AIndex) const { return Find(AIndex).has_value(); }
     // The number of hidden indexes below AIndex.
     qint64 CountBelow(qint64 AIndex) const;
     // The parts of the runs that lie in AStart..AFinish.
@@ -54,12 +56,15 @@ public:
     void Shift(qint32 AFromIndex, qint32 ADelta, qint32 AMaxIndex);
 
 private:
-    // The first run whose Finish is at or after AIndex.
-    int FirstEndingAtOrAfter(qint64 AIndex) const;
-    qint64 LengthSum(int ACount) const;
-    void Invalidate(int AFromRun) { FSums.Invalidate(AFromRun); }
+    struct TLengthWeight
+    {
+        qint64 operator()(qint32 AStart, qint32 AFinish) const { return qint64(AFinish) - AStart + 1; }
+    };
+    using TTree = TgmSumTree<TLengthWeight>;
 
-    std::vector<TRun> FRuns;
-    // The number of indexes in the first runs.
-    mutable TgmLazyPrefixSums FSums;
+    // The run that starts below AIndex and reaches it or beyond, if any.
+    std::optional<TRun> RunAcross(qint64 AIndex) const;
+
+    // Start -> Finish.
+    TTree FRuns;
 };

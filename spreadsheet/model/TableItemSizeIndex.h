@@ -3,18 +3,18 @@
 // rows answered without walking them.
 //
 // Only the indexes whose size does not follow the list's default size are
-// kept (hidden ones with size 0, custom ones with their own size), sorted by
-// index, with running sums of their sizes. The start of index i is then
+// kept (hidden ones with size 0, custom ones with their own size), in a
+// balanced tree whose subtrees know their count and the sum of their sizes.
+// The start of index i is then
 //     i * default + (sum of kept sizes below i) - (kept count below i) * default
-// so a change of the default size (zoom, the options) costs nothing, and a
-// query is one binary search. The running sums are rebuilt lazily, only up to
-// the entry a query needs, so a burst of changes followed by painting pays the
-// rebuild once.
+// so a change of the default size (zoom, the options) costs nothing, and
+// setting a size, removing one and asking a position are each O(log n),
+// whatever the order of the changes.
 //
 // Everything is summed in 64 bits: a million rows of a large custom height do
 // not fit 32.
 
-#include "spreadsheet/model/LazyPrefixSums.h"
+#include "spreadsheet/model/SumTree.h"
 
 #include <QtGlobal>
 #include <vector>
@@ -32,8 +32,8 @@ public:
     // which keeps this one sorted too.
     void ShiftIndex(int AOldIndex, int ADelta);
 
-    bool IsEmpty() const { return FEntries.empty(); }
-    int Count() const { return int(FEntries.size()); }
+    bool IsEmpty() const { return FEntries.IsEmpty(); }
+    int Count() const { return FEntries.Count(); }
     // True when AIndex has an entry; its size goes to ASize.
     bool TryGetSize(int AIndex, int& ASize) const;
 
@@ -58,21 +58,13 @@ public:
     static qint64 SearchBackward(TOffset&& AOffset, qint64 AStart, qint64 ALimit, qint64 ADistance);
 
 private:
-    struct TEntry
+    struct TSizeWeight
     {
-        int Index;
-        int Size;
+        qint64 operator()(qint32, qint32 ASize) const { return ASize; }
     };
 
-    // The number of entries with an index below AIndex.
-    int EntriesBelow(qint64 AIndex) const;
-    // The sum of the sizes of the first ACount entries.
-    qint64 SizeSum(int ACount) const;
-    void Invalidate(int AFromEntry) { FSums.Invalidate(AFromEntry); }
-
-    std::vector<TEntry> FEntries;
-    // The sizes of the first entries.
-    mutable TgmLazyPrefixSums FSums;
+    // Index -> size.
+    TgmSumTree<TSizeWeight> FEntries;
 };
 
 // Sizes are never negative, so the distance from AStart grows with K and a

@@ -658,7 +658,7 @@ bool TgmSpreadSheetTableItems::TryGetNextVisibleItemIndex(qint32 AIndex, bool AG
             index += step;
             TgmSpreadSheetTableItem* next = AGoForward ? item->NextItem() : item->PrevItem();
             item = next && next->Index() == index ? next : nullptr;
-        } else if (const TRun* run = FHiddenRuns.Find(index)) {
+        } else if (const std::optional<TRun> run = FHiddenRuns.Find(index)) {
             index = AGoForward ? qint64(run->Finish) + 1 : qint64(run->Start) - 1;
             item = index >= 0 && index <= maxIndex ? GetItem(qint32(index)) : nullptr;
         } else {

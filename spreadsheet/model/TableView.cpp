@@ -286,9 +286,12 @@ void TgmSpreadSheetTableView::ValidateDimension()
     // The bottom of the rows is left to Dimensions(); only merged areas
     // reach below it here.
     TRect area(0, 0, 0, 0);
+    FColumnCellCounts.assign(size_t(gmSpreadSheetMaxColumnIndex) + 1, 0);
     for (TgmSpreadSheetTableRow* row = FRows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
-        if (const TgmSpreadSheetTableRowCells* cells = row->Cells())
+        if (TgmSpreadSheetTableRowCells* cells = row->Cells()) {
             area.Right = std::max(area.Right, cells->LastIndex());
+            cells->ForEach([this](TgmDynamicListItem* ACell) { ++FColumnCellCounts[size_t(ACell->Index())]; });
+        }
     if (FMergedCells)
         FMergedCells->EnumCells([&area](TgmSpreadSheetMergedCell* ACell) {
             const TRect& merged = ACell->Area();
@@ -308,15 +311,42 @@ void TgmSpreadSheetTableView::CellCreated(int ARow, int AColumn)
     if (Changes().Contains(sscDimension))
         return;
     Q_UNUSED(ARow); // the row item it lives in counts by itself
+    if (FColumnCellCounts.empty())
+        FColumnCellCounts.assign(size_t(gmSpreadSheetMaxColumnIndex) + 1, 0);
+    ++FColumnCellCounts[size_t(AColumn)];
     FDimensions.Right = std::max(FDimensions.Right, AColumn);
+}
+
+void TgmSpreadSheetTableView::MergedAreaAdded(const TRect& AArea)
+{
+    // As the count would take it in, unless a count is due anyway.
+    if (!Changes().Contains(sscDimension)) {
+        FDimensions.Left = std::min(FDimensions.Left, AArea.Left);
+        FDimensions.Top = std::min(FDimensions.Top, AArea.Top);
+        FDimensions.Right = std::max(FDimensions.Right, AArea.Right);
+        FDimensions.Bottom = std::max(FDimensions.Bottom, AArea.Bottom);
+    }
+    AddChanges({sscLayout});
+}
+
+int TgmSpreadSheetTableView::ColumnCellCount(int AColumn)
+{
+    ValidateDimension();
+    if (AColumn < 0 || size_t(AColumn) >= FColumnCellCounts.size())
+        return 0;
+    return std::max(FColumnCellCounts[size_t(AColumn)], 0);
 }
 
 void TgmSpreadSheetTableView::CellRemoving(TgmSpreadSheetCell* ACell)
 {
     FormulaController()->CellValueChanged(this, ACell->RowIndex(), ACell->ColumnIndex());
-    // Only a cell in the last used column can narrow the area; the bottom
-    // follows the row items themselves.
-    if (ACell->ColumnIndex() >= FDimensions.Right)
+    // Only the last cell of the last used column can narrow the area; the
+    // bottom follows the row items themselves.
+    if (Changes().Contains(sscDimension))
+        return;
+    const int column = ACell->ColumnIndex();
+    const bool lastOfColumn = FColumnCellCounts.empty() || --FColumnCellCounts[size_t(column)] <= 0;
+    if (lastOfColumn && column >= FDimensions.Right)
         DimensionChanged();
 }
 
@@ -419,6 +449,13 @@ void TgmSpreadSheetTableView::Pack()
     // What packing frees belongs to the operation that left it unused.
     TgmSpreadSheetHistoryJoinScope join(SpreadSheet()->History());
     TgmSpreadSheetTableViewPackHelper(this).Pack();
+}
+
+void TgmSpreadSheetTableView::PackArea(const TRect& AArea)
+{
+    // Freed cells tell the used area themselves (CellRemoving).
+    TgmSpreadSheetHistoryJoinScope join(SpreadSheet()->History());
+    TgmSpreadSheetTableViewPackHelper(this).Pack(gmSpreadSheetValidateArea(AArea));
 }
 
 int TgmSpreadSheetTableView::GetZoomFactor() const

@@ -307,6 +307,11 @@ public:
     bool IsRightToLeft() const override;
     void RecalculateBestFit() override;
     void Pack() override;
+    // Packs the cells of AArea and the rows and columns it crosses.
+    void PackArea(const TRect& AArea);
+    // The number of cells in a column (the used area is counted first when
+    // it is due).
+    int ColumnCellCount(int AColumn);
     int GetZoomFactor() const override;
     // The protection options changed.
     virtual void ProtectionChanged();
@@ -327,6 +332,7 @@ public:
     void BeginSheetUpdate() override { BeginUpdate(); }
     void EndSheetUpdate() override { EndUpdate(); }
     void MergedCellsChanged() override { AddChanges({sscLayout, sscDimension}); }
+    void MergedAreaAdded(const TRect& AArea) override;
     bool IsReadingFromClipboard() const override;
     // The merged style of a new merged area (its value, style and outer
     // borders).
@@ -433,6 +439,10 @@ private:
     std::unique_ptr<TgmSpreadSheetHyperlinks> FHyperlinks;
     IgmSpreadSheetCellsHistory* FCellsHistory = nullptr;
     TRect FDimensions;
+    // The number of cells in each column while FDimensions is valid: a
+    // removed cell narrows the used area only when it was the last of the
+    // last used column.
+    std::vector<qint32> FColumnCellCounts;
     int FFrozenColumn = -1;
     int FFrozenRow = -1;
     QString FGUID;
@@ -441,5 +451,7 @@ private:
     // several parts (ClearCellsOutsideArea).
     int FDeferredPackCount = 0;
     bool FPackDeferred = false;
+    // What the deferred packs cover together.
+    TRect FPackDeferredArea;
     mutable TgmSpreadSheetCellMeasurer FCellMeasurer;
 };

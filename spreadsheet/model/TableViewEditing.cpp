@@ -25,6 +25,7 @@
 #include "spreadsheet/model/Options.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -313,10 +314,16 @@ void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, TgmSpreadSheetTable
     }
     if (AOptions.Contains(ccoHyperlinks))
         FHyperlinks->DeleteItemsInArea(AArea);
-    if (FDeferredPackCount > 0)
+    if (FDeferredPackCount == 0) {
+        PackArea(AArea);
+    } else if (!FPackDeferred) {
         FPackDeferred = true;
-    else
-        Pack();
+        FPackDeferredArea = AArea;
+    } else {
+        FPackDeferredArea = TRect(std::min(FPackDeferredArea.Left, AArea.Left), std::min(FPackDeferredArea.Top, AArea.Top),
+                                  std::max(FPackDeferredArea.Right, AArea.Right),
+                                  std::max(FPackDeferredArea.Bottom, AArea.Bottom));
+    }
 }
 
 void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, bool AClearValues, bool AClearFormats)
@@ -348,8 +355,8 @@ void TgmSpreadSheetTableView::ClearCellsOutsideArea(const TRect& AArea, const TR
         return;
     }
     TgmSpreadSheetViewUpdateLock lock(this);
-    // Each part would pack the whole sheet after it; one pack at the end
-    // frees the same cells and items. An error leaves the cleared parts
+    // Each part would pack after it; one pack of the parts' bounds at the
+    // end frees the same cells and items. An error leaves the cleared parts
     // unpacked, which only keeps some empty cells alive.
     ++FDeferredPackCount;
     TuiScopeExit endDeferral([this] { --FDeferredPackCount; });
@@ -368,7 +375,7 @@ void TgmSpreadSheetTableView::ClearCellsOutsideArea(const TRect& AArea, const TR
         }
     if (FDeferredPackCount == 1 && FPackDeferred) {
         FPackDeferred = false;
-        Pack();
+        PackArea(FPackDeferredArea);
     }
 }
 

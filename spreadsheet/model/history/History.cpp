@@ -69,7 +69,8 @@ TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryCustomCommand::ActionClass
 TgmSpreadSheetHistoryAction::TgmSpreadSheetHistoryAction(TgmSpreadSheetHistory* AHistory)
     : FHistory(AHistory),
       FModified(AHistory->SpreadSheet()->Modified()),
-      FView(AHistory->SpreadSheet()->ActiveSheet())
+      FView(AHistory->SpreadSheet()->ActiveSheet()),
+      FSerial(AHistory->FNextActionSerial++)
 {
     FData = StoreSelection();
 }
@@ -168,6 +169,8 @@ void TgmSpreadSheetHistoryAction::Swap(bool AUndo)
     if (AUndo)
         workbook->SetModified(FModified);
     RunKeepingFailure(failure, [&] { workbook->EndUpdate(); });
+    if (!AUndo)
+        history->ApplySavePointAfterRedo();
     // Undone and redone actions only move between the lists; the limit can
     // bite after a redo when it was lowered below the redo actions. The
     // action just redone stays, so that it can be undone.
@@ -369,6 +372,8 @@ void TgmSpreadSheetHistory::Step(bool AUndo, int ACount)
     RunKeepingFailure(failure, [&] { FSpreadSheet->EndUpdate(); });
     if (AUndo)
         FSpreadSheet->SetModified(modified);
+    else
+        ApplySavePointAfterRedo();
     FInProcessRefCount = 0;
     ApplyPendingClear();
     if (done)
@@ -377,8 +382,15 @@ void TgmSpreadSheetHistory::Step(bool AUndo, int ACount)
         std::rethrow_exception(failure);
 }
 
+void TgmSpreadSheetHistory::ApplySavePointAfterRedo()
+{
+    if (FSavedActionSerial != 0 && !FUndoActions.empty() && FUndoActions.back()->FSerial == FSavedActionSerial)
+        FSpreadSheet->SetModified(false);
+}
+
 void TgmSpreadSheetHistory::SavePointReached()
 {
+    FSavedActionSerial = FUndoActions.empty() ? 0 : FUndoActions.back()->FSerial;
     // The flag an action keeps is the one from before it ran; what counts
     // on undo is whether that earlier state is the saved one. Only the state
     // before the next redo action is.

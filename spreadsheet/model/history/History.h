@@ -140,6 +140,8 @@ private:
     TgmSpreadSheetHistory* FHistory;
     bool FModified;
     TgmSpreadSheetCustomView* FView;
+    // Tells actions apart for the save point (addresses can be reused).
+    quint64 FSerial;
 };
 
 // Undo and redo actions taken out of a history, their sheets kept by
@@ -257,6 +259,9 @@ private:
     // Clears now, or when the running undo or redo has ended.
     void ClearActions();
     void ApplyPendingClear();
+    // After a redo: when the last action done is the one that led to the
+    // saved state, the workbook is that state again.
+    void ApplySavePointAfterRedo();
 
     TgmCustomSpreadSheet* FSpreadSheet;
     TgmSpreadSheetHistoryAction* FCurrentAction = nullptr;
@@ -270,6 +275,10 @@ private:
     int FActionLockCount = 0;
     bool FClearPending = false;
     bool FEnabled = false;
+    quint64 FNextActionSerial = 1;
+    // The serial of the last action done when the workbook was saved; 0
+    // when none was (redo cannot lead back to that state).
+    quint64 FSavedActionSerial = 0;
 };
 
 // Locks the history for the lifetime of the guard.

@@ -65,11 +65,21 @@ void TgmSpreadSheetHistoryCreateCellCommand::Undo()
     TgmSpreadSheetTableRow* row = FSheet->Rows()->GetItem(FRow);
     if (TgmSpreadSheetCell* cell = FSheet->GetCell(FRow, FColumn))
         row->Cells()->DeleteItem(cell);
+    // An item made for the cell inside a hidden run (a hidden row, a
+    // collapsed group) took the run's hidden state over: the index goes
+    // back into the run with the item, or undo would show it.
+    auto freeItem = [](TgmSpreadSheetTableItems& AItems, TgmSpreadSheetTableItem* AItem) {
+        const qint32 index = AItem->Index();
+        const bool hidden = !AItem->Visible();
+        AItems.DeleteItem(AItem);
+        if (hidden)
+            AItems.RestoreHiddenRuns(index, index, {{index, index}});
+    };
     if (!FHasRow && row)
-        FSheet->Rows()->DeleteItem(row);
+        freeItem(*FSheet->Rows(), row);
     if (!FHasColumn)
         if (TgmSpreadSheetTableItem* column = FSheet->Columns()->GetItem(FColumn))
-            FSheet->Columns()->DeleteItem(column);
+            freeItem(*FSheet->Columns(), column);
 }
 
 // --- the value of a cell -----------------------------------------------------------------------

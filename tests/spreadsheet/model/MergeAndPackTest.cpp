@@ -313,6 +313,50 @@ TEST_F(MergeAndPack, PackFreesWhatCarriesNothing)
     EXPECT_EQ(Sheet->Dimensions(), TRect(0, 0, 5, 9));
 }
 
+// A clear packs the cells it cleared and the rows and columns it crossed;
+// unused cells elsewhere wait for a whole-sheet pack.
+TEST_F(MergeAndPack, AClearPacksOnlyWhatItTouched)
+{
+    Sheet->CreateCell(0, 0)->SetAsInteger(1);
+    Sheet->CreateCell(0, 1)->SetAsInteger(2);
+    Sheet->CreateCell(5, 3);                   // empty, elsewhere
+    Sheet->Columns()->CreateItem(1);           // plain column B
+    Sheet->Columns()->CreateItem(3);           // plain column D, outside
+    Sheet->ClearCells(TRect(1, 0, 1, 0), true, false); // B1
+    EXPECT_NE(Sheet->GetCell(0, 0), nullptr);
+    EXPECT_EQ(Sheet->GetCell(0, 1), nullptr);
+    EXPECT_EQ(Sheet->Columns()->GetItem(1), nullptr);
+    EXPECT_NE(Sheet->GetCell(5, 3), nullptr);
+    EXPECT_NE(Sheet->Columns()->GetItem(3), nullptr);
+    EXPECT_EQ(Sheet->Dimensions(), TRect(0, 0, 3, 5));
+
+    // A plain column item stays while another row still has a cell in it.
+    Sheet->CreateCell(9, 3)->SetAsInteger(3);
+    Sheet->ClearCells(TRect(3, 5, 3, 5), true, false);
+    EXPECT_EQ(Sheet->GetCell(5, 3), nullptr);
+    EXPECT_NE(Sheet->Columns()->GetItem(3), nullptr);
+    EXPECT_EQ(Sheet->Rows()->GetItem(5), nullptr);
+
+    Sheet->Pack();
+    EXPECT_EQ(Sheet->Dimensions(), TRect(0, 0, 3, 9));
+}
+
+// Merged areas widen the used area as they come; removing one counts again.
+// Widening a selection follows a staircase of areas each reached only
+// through the one before.
+TEST_F(MergeAndPack, MergedAreasWidenTheUsedAreaAndSelections)
+{
+    for (int i = 0; i < 50; ++i)
+        Sheet->MergedCells()->Add(TRect(i, i, i, i + 1));
+    EXPECT_EQ(Sheet->Dimensions(), TRect(0, 0, 49, 50));
+    EXPECT_EQ(Sheet->MergedCells()->ExpandArea(TRect(0, 0, 49, 0)), TRect(0, 0, 49, 50));
+    EXPECT_EQ(Sheet->MergedCells()->ExpandArea(TRect(0, 0, 20, 0)), TRect(0, 0, 20, 21));
+    // Reached from the right: the strip to the left is asked too.
+    EXPECT_EQ(Sheet->MergedCells()->ExpandArea(TRect(30, 31, 40, 31)), TRect(30, 30, 40, 41));
+    Sheet->MergedCells()->Delete(Sheet->MergedCells()->FindCell(50, 49));
+    EXPECT_EQ(Sheet->Dimensions(), TRect(0, 0, 48, 49));
+}
+
 TEST_F(MergeAndPack, PackJoinsTheRunningAction)
 {
     UseWorkbookHistory();

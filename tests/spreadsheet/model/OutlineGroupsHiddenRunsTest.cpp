@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,45 @@ TEST(OutlineGroupsHiddenRuns, JoinSplitAndCount)
     EXPECT_EQ(runs.Extract(12, 20), (std::vector<TRun>{{12, 14}, {17, 20}}));
     runs.Add(0, 2147483646);
     EXPECT_EQ(runs.CountBelow(2147483647), 2147483647);
+}
+
+// Against a plain array of flags: hiding, showing, counting, finding and
+// extracting must agree after every random step.
+TEST(OutlineGroupsHiddenRuns, AgreeWithAFlagPerIndex)
+{
+    constexpr int Span = 200;
+    TgmSpreadSheetTableItemHiddenRuns runs;
+    std::vector<bool> hidden(Span, false);
+    QRandomGenerator random(31);
+    for (int step = 0; step < 3000; ++step) {
+        const int start = random.bounded(Span);
+        const int finish = std::min(Span - 1, start + random.bounded(12));
+        const bool hide = random.bounded(2) == 0;
+        if (hide)
+            runs.Add(start, finish);
+        else
+            runs.Remove(start, finish);
+        for (int i = start; i <= finish; ++i)
+            hidden[size_t(i)] = hide;
+        qint64 below = 0;
+        for (int i = 0; i < Span; ++i) {
+            ASSERT_EQ(runs.CountBelow(i), below) << "step " << step << " index " << i;
+            ASSERT_EQ(runs.Contains(i), bool(hidden[size_t(i)])) << "step " << step << " index " << i;
+            below += hidden[size_t(i)];
+        }
+        // Runs stay disjoint and apart, and cover exactly the hidden indexes.
+        const std::vector<TRun> all = runs.Runs();
+        for (size_t k = 1; k < all.size(); ++k)
+            ASSERT_GT(all[k].Start, all[k - 1].Finish + 1);
+        const int from = random.bounded(Span), to = from + random.bounded(30);
+        qint64 extracted = 0;
+        for (const TRun& run : runs.Extract(from, to)) {
+            ASSERT_GE(run.Start, from);
+            ASSERT_LE(run.Finish, to);
+            extracted += run.Finish - run.Start + 1;
+        }
+        ASSERT_EQ(extracted, runs.CountBelow(qint64(to) + 1) - runs.CountBelow(from));
+    }
 }
 
 TEST(OutlineGroupsHiddenRuns, ShiftFollowsInsertedAndDeletedIndexes)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 namespace {
 
 std::string TreeText(const TgmSpreadSheetTableItemGroup* AGroup)
@@ -329,3 +331,48 @@ TEST_F(OutlineGroupsTest, AddRecordsOneAction)
 }
 
 } // namespace
+
+// Only the groups placed or resized under the collection's lock are checked
+// against their neighbours when it ends: after any mix of edits, one by one
+// and inside one lock, a full pass over the tree must find nothing left to
+// merge, and the tree must match the same edits made with a full pass after
+// each.
+TEST_F(OutlineGroupsTest, MergingAroundChangedGroupsMatchesAFullPass)
+{
+    for (bool history : {false, true}) {
+        for (bool oneLock : {false, true}) {
+            TGroupsSheet other;
+            TgmSpreadSheetTableItemGroups& reference = *other.Rows.Groups();
+            Sheet.GroupsHistoryOn = history;
+            Groups.DeleteAll();
+            QRandomGenerator random(oneLock ? 7 : 8);
+            if (oneLock)
+                Groups.BeginUpdate();
+            for (int step = 0; step < 300; ++step) {
+                const int start = random.bounded(400);
+                const int finish = start + random.bounded(6);
+                try {
+                    if (random.bounded(5) == 0) {
+                        Groups.Delete(start, finish);
+                        reference.Delete(start, finish);
+                    } else {
+                        Groups.Add(start, finish);
+                        reference.Add(start, finish);
+                    }
+                } catch (const EgmSpreadSheetError&) {
+                    // Past the outline limit: both refuse alike.
+                }
+                reference.Validate();
+            }
+            if (oneLock)
+                Groups.EndUpdate();
+            const std::string tree = Tree();
+            Groups.Validate();
+            EXPECT_EQ(Tree(), tree) << "history " << history << " one lock " << oneLock;
+            if (!oneLock) {
+                EXPECT_EQ(tree, TreeText(reference.Root())) << "history " << history;
+            }
+            EXPECT_EQ(Sheet.SheetLocks, 0);
+        }
+    }
+}
