@@ -26,8 +26,8 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/StyleHandleRef.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/Options.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/Selection.h"
 
 #include <QIODevice>
 #include <cstring>

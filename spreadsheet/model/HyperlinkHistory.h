@@ -4,7 +4,7 @@
 // undo and redo exchange that state with the list's.
 
 #include "platform/Geometry.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 #include <memory>
 

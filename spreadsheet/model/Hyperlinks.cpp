@@ -17,9 +17,9 @@
 #include "spreadsheet/model/ReferenceText.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/HistoryActions.h"
-#include "spreadsheet/view/Options.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/Selection.h"
 
 #include <algorithm>
 #include <optional>

@@ -16,7 +16,7 @@
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Messages.h"
-#include "spreadsheet/view/History.h"
+#include "spreadsheet/model/history/History.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "platform/LinkOpenService.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Hyperlinks.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/Selection.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/Selection.h"
 
 #include <gtest/gtest.h>
 

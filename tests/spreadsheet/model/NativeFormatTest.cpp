@@ -19,8 +19,8 @@
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SheetConditionalFormatting.h"
-#include "spreadsheet/view/History.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/Options.h"
 #include "support/LevelRule.h"
 
 #include <QBuffer>
