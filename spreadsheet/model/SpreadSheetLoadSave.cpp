@@ -109,7 +109,6 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
     // holds the document, not the editing state around it.
     const bool wasModified = FModified;
     const QString previousPassword = FPassword;
-    TgmSpreadSheetHistoryStash previousHistory;
     bool failed = false;
 
     BeginUpdate(lsimImmediate);
@@ -121,7 +120,6 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
             FState.Exclude(sssReading);
             FHistory->Unlock();
         });
-        previousHistory = FHistory->ExtractActions();
         FHistory->Clear();
 
         std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings = AFormat->CreateFormatSettings();
@@ -169,7 +167,8 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
         SetModified(false);
         if (failed) {
             FPassword = previousPassword;
-            FHistory->RestoreActions(std::move(previousHistory));
+            // The undo steps are not put back: their commands keep the
+            // sheets that the restore point replaced.
             SetModified(wasModified);
         }
         std::rethrow_exception(failure);

@@ -249,11 +249,9 @@ TEST_F(NativeFormatTest, FailedLoadLeavesTheWorkbookAsItWas)
         EXPECT_EQ(d, -1) << Around(after, d).toStdString() << "\n" << Around(before, d).toStdString() << " sizes " << after.size() << " " << before.size();
         EXPECT_TRUE(book.Modified());
         EXPECT_EQ(book.Password(), "open");
-        EXPECT_EQ(book.History()->UndoActionCount(), 1);
+        // Undo steps would reach the sheets the restore point replaced.
+        EXPECT_EQ(book.History()->UndoActionCount(), 0);
     }
-    // The kept undo step still works on the restored sheet.
-    book.History()->Undo();
-    EXPECT_EQ(static_cast<TgmSpreadSheetTableView*>(book.Sheets(0))->GetCell(7, 7), nullptr);
 
     // A successful load starts afresh: no steps, no password.
     Load(book, saved);
