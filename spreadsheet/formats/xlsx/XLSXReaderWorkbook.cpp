@@ -13,7 +13,7 @@
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 
 TgmSpreadSheetXLSXReaderWorkbookParser::TgmSpreadSheetXLSXReaderWorkbookParser(TgmSpreadSheetXLSXReader& AOwner,
                                                                                const QByteArray& AFileName)

@@ -5,7 +5,7 @@
 
 #include "spreadsheet/model/PasswordHash.h"
 #include "spreadsheet/model/PrintOptions.h"
-#include "spreadsheet/view/StyleEnums.h"
+#include "spreadsheet/model/StyleEnums.h"
 
 #include <QByteArrayView>
 

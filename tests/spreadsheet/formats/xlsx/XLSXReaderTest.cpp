@@ -18,7 +18,7 @@
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/Options.h"
+#include "spreadsheet/model/Options.h"
 
 #include <QBuffer>
 #include <QFile>
