@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <optional>
+#include <utility>
 
 GM_RESOURCESTRING(sgmErrorCannotOpenFile, "Cannot open the file \"%s\": %s", "Не удаётся открыть файл \"%s\": %s");
 GM_RESOURCESTRING(sgmErrorCannotSaveFile, "Cannot save the file \"%s\": %s", "Не удаётся сохранить файл \"%s\": %s");
@@ -139,7 +140,10 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
 
             try {
                 ClearAll();
-                // A password belongs to the document it opened.
+                // A password belongs to the document it opened; an encrypted
+                // document may still be opened with the one held before.
+                const QString loadPassword = std::exchange(FLoadPassword, previousPassword);
+                TuiScopeExit restoreLoadPassword([this, &loadPassword] { FLoadPassword = loadPassword; });
                 FPassword.clear();
                 {
                     std::unique_ptr<TgmSpreadSheetCustomReader> reader = AFormat->CreateReader(this, &AStream);

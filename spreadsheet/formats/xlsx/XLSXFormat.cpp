@@ -1,9 +1,12 @@
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 
+#include "spreadsheet/formats/xlsx/OLECryptoContainer.h"
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/SpreadSheet.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 namespace {
@@ -12,6 +15,22 @@ TgmSpreadSheetXLSXFormat::TEncryptedPackageHandler& EncryptedPackageHandler()
 {
     static TgmSpreadSheetXLSXFormat::TEncryptedPackageHandler handler;
     return handler;
+}
+
+// The password road of encrypted packages: the password the workbook held,
+// then the default password of the encryption standard, then one prompt.
+// A refused prompt raises the silent abort; a wrong password the container's
+// error. The password that opened the package becomes the workbook's own.
+std::unique_ptr<QIODevice> DecryptPackage(QIODevice& AStream, TgmCustomSpreadSheet* ASpreadSheet)
+{
+    QString password = ASpreadSheet ? ASpreadSheet->LoadPassword() : QString();
+    std::unique_ptr<QBuffer> decrypted;
+    if (!TgmOLECryptoContainer::Decrypt(&AStream, decrypted, gmOLECryptoContainerSpreadSheetAttempts,
+                                        gmOLECryptoContainerSpreadSheetPasswordFunc(ASpreadSheet), password))
+        return nullptr;
+    if (ASpreadSheet)
+        ASpreadSheet->SetPassword(password);
+    return decrypted;
 }
 
 } // namespace
@@ -76,10 +95,13 @@ std::unique_ptr<TgmSpreadSheetCustomReader> TgmSpreadSheetXLSXFormat::CreateRead
         AStream->seek(position);
         if (encrypted) {
             std::unique_ptr<QIODevice> decrypted = handler.Decrypt(*AStream, ASpreadSheet);
-            QIODevice* package = decrypted.get();
-            std::unique_ptr<TgmSpreadSheetCustomReader> reader = GetReader()(ASpreadSheet, package);
-            reader->SetOwnedStream(std::move(decrypted));
-            return reader;
+            if (decrypted) {
+                QIODevice* package = decrypted.get();
+                std::unique_ptr<TgmSpreadSheetCustomReader> reader = GetReader()(ASpreadSheet, package);
+                reader->SetOwnedStream(std::move(decrypted));
+                return reader;
+            }
+            AStream->seek(position);
         }
     }
     return TgmSpreadSheetCustomFormat::CreateReader(ASpreadSheet, AStream);
@@ -87,6 +109,8 @@ std::unique_ptr<TgmSpreadSheetCustomReader> TgmSpreadSheetXLSXFormat::CreateRead
 
 void gmSpreadSheetRegisterXLSXFormats()
 {
+    TgmSpreadSheetXLSXFormat::SetEncryptedPackageHandler(
+        {[](QIODevice& AStream) { return TgmOLECryptoContainer::IsOurStream(&AStream); }, &DecryptPackage});
     TgmSpreadSheetXLSXFormat::Class()->Register();
     TgmSpreadSheetXLTXFormat::Class()->Register();
 }
