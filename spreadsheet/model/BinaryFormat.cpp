@@ -64,7 +64,7 @@ constexpr TgmSpreadSheetSheetProtectionPermission StoredPermissions[] = {
 
 bool gmSpreadSheetIsBinaryHeader(const QByteArray& AHeader, qint32& AVersion)
 {
-    if (AHeader.size() < 12 || std::memcmp(AHeader.constData(), gmSpreadSheetBinaryHeader, 8) != 0)
+    if (AHeader.size() < 12 || QByteArrayView(AHeader).first(8) != QByteArrayView(gmSpreadSheetBinaryHeader, 8))
         return false;
     const auto* bytes = reinterpret_cast<const uchar*>(AHeader.constData()) + 8;
     AVersion = qint32(quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24);
