@@ -166,17 +166,19 @@ void TgmSpreadSheetFormulaArrayToken::GetValue(TuiVariant& AValue, TgmSpreadShee
     FChildFirst->FirstChild()->GetValue(AValue, AErrorCode);
 }
 
-std::unique_ptr<TgmSpreadSheetVector> TgmSpreadSheetFormulaArrayToken::ExtractColumn(int AIndex,
-                                                                                     TgmSpreadSheetFormulaErrorCode& AErrorCode)
+std::unique_ptr<TgmSpreadSheetVector> TgmSpreadSheetFormulaArrayToken::ExtractLine(bool AColumn, int AIndex,
+                                                                                   TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
     const TgmSpreadSheetFormulaTokenDimension dimension = GetDimension(AErrorCode);
-    if (AErrorCode == ecNone && AIndex >= dimension.ColumnCount)
+    const int lineCount = AColumn ? dimension.ColumnCount : dimension.RowCount;
+    const int length = AColumn ? dimension.RowCount : dimension.ColumnCount;
+    if (AErrorCode == ecNone && AIndex >= lineCount)
         AErrorCode = ecRefErr;
     if (AErrorCode != ecNone)
         return std::make_unique<TgmSpreadSheetSimpleVector>();
-    auto vector = std::make_unique<TgmSpreadSheetSimpleVector>(dimension.RowCount);
-    for (int row = 0; row < dimension.RowCount; ++row) {
-        TgmSpreadSheetFormulaToken* element = Element(row, AIndex);
+    auto vector = std::make_unique<TgmSpreadSheetSimpleVector>(length);
+    for (int i = 0; i < length; ++i) {
+        TgmSpreadSheetFormulaToken* element = AColumn ? Element(i, AIndex) : Element(AIndex, i);
         if (!element || !element->CanConvertStrToNumber()) {
             AErrorCode = ecValue;
             break;
@@ -189,27 +191,16 @@ std::unique_ptr<TgmSpreadSheetVector> TgmSpreadSheetFormulaArrayToken::ExtractCo
     return vector;
 }
 
+std::unique_ptr<TgmSpreadSheetVector> TgmSpreadSheetFormulaArrayToken::ExtractColumn(int AIndex,
+                                                                                     TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    return ExtractLine(true, AIndex, AErrorCode);
+}
+
 std::unique_ptr<TgmSpreadSheetVector> TgmSpreadSheetFormulaArrayToken::ExtractRow(int AIndex,
                                                                                   TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
-    const TgmSpreadSheetFormulaTokenDimension dimension = GetDimension(AErrorCode);
-    if (AErrorCode == ecNone && AIndex >= dimension.RowCount)
-        AErrorCode = ecRefErr;
-    if (AErrorCode != ecNone)
-        return std::make_unique<TgmSpreadSheetSimpleVector>();
-    auto vector = std::make_unique<TgmSpreadSheetSimpleVector>(dimension.ColumnCount);
-    for (int column = 0; column < dimension.ColumnCount; ++column) {
-        TgmSpreadSheetFormulaToken* element = Element(AIndex, column);
-        if (!element || !element->CanConvertStrToNumber()) {
-            AErrorCode = ecValue;
-            break;
-        }
-        TuiVariant value;
-        TgmSpreadSheetFormulaErrorCode code = ecNone;
-        element->GetValue(value, code);
-        vector->Add(value, code);
-    }
-    return vector;
+    return ExtractLine(false, AIndex, AErrorCode);
 }
 
 std::unique_ptr<TgmSpreadSheetFormulaArrayToken>

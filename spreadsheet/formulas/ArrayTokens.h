@@ -70,6 +70,9 @@ private:
     void RebuildIndex();
     // The value token of an element; nil when missing.
     TgmSpreadSheetFormulaToken* Element(int ARow, int AColumn) const;
+    // One row or column as a vector of numbers; #VALUE! at the first element
+    // that is missing or cannot read as a number.
+    std::unique_ptr<TgmSpreadSheetVector> ExtractLine(bool AColumn, int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode);
 
     std::vector<TgmSpreadSheetFormulaToken*> FIndex;
     QSize FSize{0, 0};
