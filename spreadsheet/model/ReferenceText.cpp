@@ -213,15 +213,17 @@ bool TgmSpreadSheetReferenceAsString::CheckIfViewNameMustBeEscaped(const QString
 namespace {
 
 // Letters then digits ("AB12"); false unless both parts are there.
-bool ReadsAsA1Cell(const QString& AName)
+bool ReadsAsA1Cell(const QString& AText)
 {
+    const QString AName = AText.toUpper();
     qsizetype i = 0;
     while (i < AName.size() && AName[i].isLetter() && AName[i].unicode() < 128)
         ++i;
     if (i == 0 || i > 3 || i == AName.size())
         return false;
     int column = -1;
-    if (!TgmSpreadSheetColumnReferences::TryIndexByName(AName.left(i), column))
+    if (!TgmSpreadSheetColumnReferences::TryIndexByName(AName.left(i), column) || column < 0 ||
+        column > gmSpreadSheetMaxColumnIndex)
         return false;
     bool ok = false;
     const qint64 row = AName.mid(i).toLongLong(&ok);
