@@ -198,7 +198,7 @@ void TgmSpreadSheetFormulaFunctionToken::StoreCachedResult(TgmSpreadSheetFormula
     TgmSpreadSheetCustomFormulaController* controller = FOwner ? FOwner->Controller() : nullptr;
     // Inside an iterated circle the same call must see its inputs change.
     if (!controller || !controller->CalculationInProcess() || AResult.HasCircularReferences() ||
-        (FOwner && FOwner->Iteration() > 0))
+        (FOwner && FOwner->Iteration() > 1))
         return;
     FCachedResultErrorCode = AResult.ErrorCode();
     if (AResult.Count() > 0) {
