@@ -466,10 +466,17 @@ void TgmSpreadSheetFormulaToken::GetCellValueAsOrdinal(TgmSpreadSheetCustomView*
     auto* data = AView ? dynamic_cast<IgmSpreadSheetViewData*>(AView) : nullptr;
     if (!data)
         throw EgmSpreadSheetError(sgmErrorViewDataNotSupported.Text());
+    GetCellValueAsOrdinal(AView, data, ARow, AColumn, AValue, AErrorCode);
+}
+
+void TgmSpreadSheetFormulaToken::GetCellValueAsOrdinal(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AData,
+                                                       int ARow, int AColumn, TuiVariant& AValue,
+                                                       TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
     GetCellValue(AView, ARow, AColumn, AValue, AErrorCode);
     if (!AValue.IsString())
         return;
-    IgmSpreadSheetCellData* cell = data->GetCellData(ARow, AColumn);
+    IgmSpreadSheetCellData* cell = AData->GetCellData(ARow, AColumn);
     if (cell && cell->GetDataType() == cdtString)
         return;
     const TgmSpreadSheetFormatSettings* settings = FormatSettings();
