@@ -289,7 +289,24 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetAbstractFormulaParser::ParseParameters
         TgmSpreadSheetFormulaToken::DestroyTokens(chain);
         return nullptr;
     }
-    return list;
+    return UnionOfReferences(list);
+}
+
+TgmSpreadSheetFormulaToken* TgmSpreadSheetAbstractFormulaParser::UnionOfReferences(TgmSpreadSheetFormulaToken* AList)
+{
+    // A list of references only is a union of areas, which functions walk
+    // area by area (SUM((A1,C3)) adds two cells).
+    for (TgmSpreadSheetFormulaToken* holder = AList->FirstChild(); holder; holder = holder->Next())
+        if (!holder->FirstChild() || holder->FirstChild()->Next() || !holder->FirstChild()->IsReference())
+            return AList;
+    auto* areas = static_cast<TgmSpreadSheetFormulaAreaListToken*>(Own(new TgmSpreadSheetFormulaAreaListToken()));
+    areas->SetSourceRange(AList->SourceStart(), AList->SourceFinish());
+    while (TgmSpreadSheetFormulaToken* holder = AList->FirstChild()) {
+        areas->AddArea(holder->FirstChild()->ExtractFromList());
+        delete holder->ExtractFromList();
+    }
+    delete AList;
+    return areas;
 }
 
 void TgmSpreadSheetAbstractFormulaParser::AddListItem(TgmSpreadSheetFormulaToken* AList,

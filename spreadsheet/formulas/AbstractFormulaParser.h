@@ -177,6 +177,8 @@ protected:
     TgmSpreadSheetFormulaParserCheckFunc FParameterSeparatorCheckFunc = nullptr;
 
 private:
+    // A list whose items are single references becomes a union of areas.
+    TgmSpreadSheetFormulaToken* UnionOfReferences(TgmSpreadSheetFormulaToken* AList);
     // Adds one list item (the holder of AItem) to AList.
     void AddListItem(TgmSpreadSheetFormulaToken* AList, TgmSpreadSheetFormulaToken* AItem, int AStart, int AFinish);
     // Steps over a list separator at APosition and the empty items that
