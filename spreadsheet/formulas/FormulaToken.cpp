@@ -3,6 +3,7 @@
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/formulas/FormulaText.h"
 #include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/Exceptions.h"
@@ -26,10 +27,7 @@ TgmSpreadSheetFormulaToken::~TgmSpreadSheetFormulaToken()
 
 void TgmSpreadSheetFormulaToken::ToText(QStringList& AStack)
 {
-    QStringList inner;
-    for (TgmSpreadSheetFormulaToken* token = FChildFirst; token; token = token->FNext)
-        token->ToText(inner);
-    AStack.append(inner.join(QString()));
+    AStack.append(TokensToText(FChildFirst));
 }
 
 void TgmSpreadSheetFormulaToken::Calculate(TgmSpreadSheetFormulaResult& AResult)
