@@ -436,7 +436,29 @@ TgmExtended GammaInverse(TgmExtended ABeta, TgmExtended AAlpha, TgmExtended p)
     if (p == 0)
         return 0;
     TgmGammaInvSolver solver;
-    return ABeta * solver.Solve(1 - p, AAlpha);
+    TgmExtended x = solver.Solve(1 - p, AAlpha);
+    // The solver meets the upper tail 1 - p to about 1e-14, which leaves a
+    // small p with few correct digits, and it stops at 1e-15. A few Newton
+    // steps on ln P(a, x) = ln p in ln x restore them: P grows like x^a
+    // there, so the steps converge at once.
+    if (p < 0.5L && std::isfinite(x) && x > 0) {
+        const TgmExtended logP = std::log(p);
+        for (int step = 0; step < 8; ++step) {
+            const TgmExtended value = IncompleteGamma(AAlpha, x);
+            const TgmExtended density = std::exp((AAlpha - 1) * std::log(x) - x - LogGamma(AAlpha));
+            const TgmExtended slope = x * density / value;
+            if (!(value > 0) || !(slope > 0) || !std::isfinite(slope))
+                break;
+            const TgmExtended change = (std::log(value) - logP) / slope;
+            const TgmExtended next = x * std::exp(-change);
+            if (!std::isfinite(next) || !(next > 0))
+                break;
+            x = next;
+            if (std::fabs(change) < 1e-17L)
+                break;
+        }
+    }
+    return ABeta * x;
 }
 
 TgmExtended StudentInverse(TgmExtended k, TgmExtended p)

@@ -96,10 +96,9 @@ TEST(DistributionNumerics, Identities)
             }
         }
     }
-    // The inverses undo their distributions. The inverse gamma solves for
-    // the upper tail, so it is exact to about 1e-14 absolute; the inverse
-    // beta and gamma keep their solutions above about 1e-16, so the tiniest
-    // lower tails of shapes below 1 are left out.
+    // The inverses undo their distributions. The inverse beta keeps its
+    // solutions above about 1e-16, so the tiniest lower tails of shapes
+    // below 1 are left out there.
     for (TgmExtended p : {1e-8L, 1e-4L, 0.001L, 0.2L, 0.5L, 0.77L, 0.999L}) {
         EXPECT_NEAR(double(NormalCumulative(NormalInverse(p))), double(p), 1e-15 + 1e-13 * p);
         for (TgmExtended a : {0.4L, 1.0L, 3.0L, 25.0L}) {
@@ -109,10 +108,7 @@ TEST(DistributionNumerics, Identities)
                 EXPECT_NEAR(double(IncompleteBeta(a, b, BetaInverse(1, 0, p, a, b))), double(p), 1e-12 * p)
                     << p << " " << a << " " << b;
             }
-            if (p >= 1e-4L || a >= 1) {
-                EXPECT_NEAR(double(IncompleteGamma(a, GammaInverse(1, a, p))), double(p), 2e-14 + 1e-12 * p)
-                    << p << " " << a;
-            }
+            EXPECT_NEAR(double(IncompleteGamma(a, GammaInverse(1, a, p))), double(p), 1e-12 * p) << p << " " << a;
         }
         for (TgmExtended k : {1.0L, 2.0L, 9.0L, 120.0L})
             EXPECT_NEAR(double(StudentCumulative(k, StudentInverse(k, p))), double(p), 1e-12 * p) << p << " " << k;

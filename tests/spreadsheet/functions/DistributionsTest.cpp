@@ -179,4 +179,34 @@ TEST_F(DistributionsTest, ExtremeArgumentsEndQuicklyWithANumberOrNumError)
     }
 }
 
+TEST(FunctionRows, CompatibilityAndFinancialRowsWithHandlers)
+{
+    // The old names without a handler stay #NAME?; every other one computes.
+    const QStringList nameOnly{"CHITEST", "CRITBINOM",    "FDIST", "FINV",        "FTEST", "LOGINV",
+                               "LOGNORMDIST", "MODE", "NEGBINOMDIST", "PERCENTRANK", "TTEST", "ZTEST"};
+    const QStringList financial{"FV", "IPMT", "NPER", "NPV", "PMT", "PPMT", "PV"};
+    TgmSpreadSheetFunctionsRepository& repository = FunctionsRepository();
+    int compatibility = 0, financialCount = 0;
+    for (int i = 0; i < repository.Count(); ++i) {
+        const TgmSpreadSheetFunctionInfo* row = repository.Items(i);
+        if (row->TypeID == ftCompatibility) {
+            ++compatibility;
+            EXPECT_EQ(row->IsValid(), !nameOnly.contains(row->Name)) << row->Name.toStdString();
+        } else if (row->TypeID == ftFinancial) {
+            ++financialCount;
+            EXPECT_EQ(row->IsValid(), financial.contains(row->Name)) << row->Name.toStdString();
+        }
+    }
+    EXPECT_EQ(compatibility, 37);
+    EXPECT_EQ(financialCount, 55);
+    // The rows that share the handler of the current function.
+    for (const auto& [old, current] : {std::pair{"COVAR", "COVARIANCE.P"}, {"GAMMADIST", "GAMMA.DIST"},
+                                       {"GAMMAINV", "GAMMA.INV"}, {"PERCENTILE", "PERCENTILE.INC"},
+                                       {"QUARTILE", "QUARTILE.INC"}}) {
+        EXPECT_EQ(repository.GetInfoByName(QString::fromLatin1(old))->Proc,
+                  repository.GetInfoByName(QString::fromLatin1(current))->Proc)
+            << old;
+    }
+}
+
 } // namespace
