@@ -30,13 +30,27 @@ inline bool gmReadNumberWithoutBoolean(TgmSpreadSheetFormulaResult* Sender, cons
 }
 
 // An optional argument: ADefaultIfAbsent when the call has no argument
-// AIndex, ADefaultIfEmpty when it is an empty cell.
+// AIndex, ADefaultIfEmpty when it is left empty or is an empty cell (which
+// the engine may read as Null or as Empty).
 inline bool gmReadOptionalNumber(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
                                  int AIndex, double ADefaultIfAbsent, double ADefaultIfEmpty, double& AValue)
 {
+    const TgmSpreadSheetFormulaToken* holder = AParams;
+    for (int i = 0; holder && i < AIndex; ++i)
+        holder = holder->Next();
+    if (!holder) {
+        AValue = ADefaultIfAbsent;
+        return Sender->Validate();
+    }
     TuiVariant value;
-    if (!Sender->ExtractNumericParameterDef(value, TuiVariant(ADefaultIfAbsent), TuiVariant(ADefaultIfEmpty), AParams,
-                                            AIndex))
+    bool canConvert = false;
+    if (holder->FirstChild() && !Sender->ExtractParameter(value, canConvert, AParams, AIndex))
+        return false;
+    if (!holder->FirstChild() || value.IsEmptyOrNull()) {
+        AValue = ADefaultIfEmpty;
+        return Sender->Validate();
+    }
+    if (!Sender->ConvertToNumeric(value, canConvert, false))
         return false;
     AValue = value.IsDate() ? value.DoubleValue() : value.ToDouble();
     return true;

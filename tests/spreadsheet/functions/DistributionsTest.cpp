@@ -95,6 +95,10 @@ TEST_F(DistributionsTest, ChecksAndEdgeCases)
         {"BETA.DIST(4,1,1,TRUE,2,4)", "1"},
         {"BETA.DIST(3,1,1,TRUE,3,3)", "#NUM!"},
         {"BETA.DIST(5,1,1,TRUE,2,4)", "#NUM!"},
+        // Empty optional bounds take their defaults, as absent ones do.
+        {"BETA.DIST(0.5,2,3,TRUE,F1,F2)", "0.6875"},
+        {"BETA.DIST(0.5,2,3,TRUE,,)", "0.6875"},
+        {"BETA.INV(0.6875,2,3,F1,F2)", "0.5"},
         {"BETA.DIST(0.5,0,1,TRUE)", "#NUM!"},
         {"BETA.INV(0,2,3)", "#NUM!"},
         {"BETA.INV(0.5,2,3,4,4)", "#NUM!"},
