@@ -123,6 +123,35 @@ TgmExtended LogGammaIncrement(TgmExtended x, TgmExtended a)
     return (x - 0.5L) * std::log1p(a / x) + a * std::log(x + a) - a + StirlingSeries(x + a) - StirlingSeries(x);
 }
 
+// f(s) + f(s + d) + ... over ACount points. The normal density, the one
+// function integrated here, is stepped by products instead of one
+// exponential a point: exp(-(x + d)^2/2) = exp(-x^2/2) exp(-x d - d^2/2),
+// whose second factor changes by exp(-d^2) a step.
+TgmExtended SumAtPoints(TgmExtended (*f)(TgmExtended), TgmExtended s, TgmExtended d, long ACount)
+{
+    TgmExtended sum = 0;
+    if (f != NormalDensity) {
+        for (long j = 0; j < ACount; ++j)
+            sum += f(s + j * d);
+        return sum;
+    }
+    // Restart from an exact value now and then, so that the rounding of the
+    // products cannot build up.
+    constexpr long restart = 256;
+    const TgmExtended factorStep = std::exp(-d * d);
+    for (long first = 0; first < ACount; first += restart) {
+        const TgmExtended x = s + first * d;
+        TgmExtended value = NormalDensity(x);
+        TgmExtended factor = std::exp(-x * d - d * d / 2);
+        for (long j = first; j < std::min(ACount, first + restart); ++j) {
+            sum += value;
+            value *= factor;
+            factor *= factorStep;
+        }
+    }
+    return sum;
+}
+
 // The most terms and steps of the incomplete gamma series and fraction; only
 // shapes far beyond those the approximation takes over need more.
 constexpr int gmGammaIterationLimit = 10000000;
@@ -131,7 +160,7 @@ constexpr int gmGammaIterationLimit = 10000000;
 constexpr TgmExtended gmGammaShapeLimit = 1e10L;
 // Degrees of freedom above this take Student's distribution from the
 // incomplete beta function instead of the series, whose length grows with k.
-constexpr TgmExtended gmStudentSeriesLimit = 1e5L;
+constexpr TgmExtended gmStudentSeriesLimit = 1000;
 
 // Cephes pseries: the power series of I_x(a, b) for b x <= 1, x <= 0.95.
 TgmExtended BetaPowerSeries(TgmExtended a, TgmExtended b, TgmExtended x)
@@ -296,22 +325,28 @@ TgmExtended NormalDensity(TgmExtended x)
 
 TgmExtended IntegrateSimpson(TgmExtended (*f)(TgmExtended), TgmExtended a, TgmExtended b)
 {
-    auto simpson = [&](long n) {
-        const TgmExtended h = (b - a) / n;
-        TgmExtended sum = 0;
-        for (long i = 0; i < n; ++i) {
-            const TgmExtended x0 = a + i * h;
-            sum += h * (f(x0) + 4 * f(x0 + h / 2) + f(x0 + h)) / 6;
-        }
-        return sum;
-    };
-    long n = 2;
-    TgmExtended previous = simpson(1);
-    TgmExtended current = simpson(2);
-    while (std::fabs(current - previous) > 1e-15L && std::fabs(b - a) / n > 1e-7L) {
+    // Each doubling of the panels keeps the points it had: the panel ends
+    // of 2n panels are the ends and midpoints of n. So only the new
+    // midpoints are evaluated, and the rule is
+    // h/6 (f(a) + f(b) + 2 (inner ends) + 4 (midpoints)).
+    const TgmExtended ends = f(a) + f(b);
+    TgmExtended innerEnds = 0;
+    long n = 1;
+    TgmExtended midpoints = SumAtPoints(f, a + (b - a) / 2, b - a, 1);
+    auto rule = [&] { return (b - a) / n * (ends + 2 * innerEnds + 4 * midpoints) / 6; };
+    TgmExtended previous = rule();
+    auto doublePanels = [&] {
+        innerEnds += midpoints;
         n *= 2;
+        const TgmExtended h = (b - a) / n;
+        midpoints = SumAtPoints(f, a + h / 2, h, n);
+    };
+    doublePanels();
+    TgmExtended current = rule();
+    while (std::fabs(current - previous) > 1e-15L && std::fabs(b - a) / n > 1e-7L) {
+        doublePanels();
         previous = current;
-        current = simpson(n);
+        current = rule();
     }
     return current;
 }

@@ -108,7 +108,7 @@ for a, x in [(0.1, 0.05), (0.5, 0.9), (1, 3), (3, 2.5), (3, 8), (10.5, 4), (10.5
     add("IncompleteGamma", lambda a, x: mp.gammainc(a, 0, x, regularized=True), a, x)
     add("IncompleteGammaComplement", lambda a, x: mp.gammainc(a, x, mp.inf, regularized=True), a, x)
 for k, t in [(1, 1), (2, -3), (3, 0.5), (4, 1.5), (10, -1.9), (30, 2.5), (1, -100), (7, 50), (1e6, 1.5),
-             (1e9, 0.3), (5, -2.5), (2e5, -1)]:
+             (1e9, 0.3), (5, -2.5), (2e5, -1), (1000, 0.7), (1001, 1.9), (5000, -0.2)]:
     add("StudentCumulative", student, k, t)
 for p, a, b in [(0.3, 2, 3), (0.9, 2, 3), (0.01, 5, 5), (0.5, 0.5, 0.5), (0.1, 0.3, 4), (0.99, 10, 0.8),
                 (1e-10, 2, 2), (0.6, 1, 1), (0.95, 50, 30), (0.02, 0.9, 0.9)]:
