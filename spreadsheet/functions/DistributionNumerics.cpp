@@ -596,7 +596,7 @@ TgmExtended PoissonCumulative(TgmExtended k, TgmExtended mu)
 {
     if (k < 170) {
         TgmExtended sum = 0;
-        for (TgmExtended i = 0; i <= k; i += 1)
+        for (long i = 0; i <= long(k); ++i)
             sum += PoissonTerm(i, mu);
         return sum;
     }

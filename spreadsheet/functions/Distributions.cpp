@@ -52,7 +52,7 @@ TgmExtended BinomialCumulative(TgmExtended n, TgmExtended s, TgmExtended p)
         return 1;
     if (s < gmDirectSumLimit) {
         TgmExtended sum = 0;
-        for (TgmExtended i = 0; i <= s; i += 1)
+        for (long i = 0; i <= long(s); ++i)
             sum += BinomialTerm(n, i, p);
         return sum;
     }
@@ -84,14 +84,17 @@ bool HypergeometricCumulative(TgmExtended s, TgmExtended n, TgmExtended K, TgmEx
         return true;
     if (s - first > gmHypergeometricTermLimit)
         return false;
-    if (s - first < gmDirectSumLimit) {
-        for (TgmExtended d = first; d <= s; d += 1)
-            ASum += HypergeometricTerm(d, n, K, N);
+    // Counted in whole steps: beyond 2^64 adding 1 changes no number.
+    const long count = long(s - first) + 1;
+    if (count <= long(gmDirectSumLimit)) {
+        for (long i = 0; i < count; ++i)
+            ASum += HypergeometricTerm(first + i, n, K, N);
         return true;
     }
     // Each term from the one before.
     TgmExtended term = HypergeometricTerm(first, n, K, N);
-    for (TgmExtended d = first; d <= s; d += 1) {
+    for (long i = 0; i < count; ++i) {
+        const TgmExtended d = first + i;
         ASum += term;
         term *= (K - d) * (n - d) / ((d + 1) * (N - K - n + d + 1));
     }
@@ -340,8 +343,8 @@ void gmfnBinom_Dist_Range(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFor
         return;
     TgmExtended sum = 0;
     if (last - s < gmDirectSumLimit) {
-        for (TgmExtended i = s; i <= last; i += 1)
-            sum += BinomialTerm(n, i, p);
+        for (long i = 0; i <= long(last - s); ++i)
+            sum += BinomialTerm(n, s + i, p);
     } else {
         sum = BinomialCumulative(n, last, p) - BinomialCumulative(n, s - 1, p);
     }
