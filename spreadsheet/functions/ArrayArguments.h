@@ -7,6 +7,11 @@
 
 #include <memory>
 
+// The most elements a handler reads from one argument position by position:
+// four whole columns. Larger arguments (whole sheets) would take minutes
+// and gigabytes, so the handlers answer #NUM! for them.
+constexpr qint64 gmMaxArrayArgumentElements = qint64(1) << 22;
+
 class TgmArrayArgument
 {
 public:
@@ -20,6 +25,7 @@ public:
     // The error of the evaluation, or of taking the dimension.
     TgmSpreadSheetFormulaErrorCode Error() const { return FError; }
     const TgmSpreadSheetFormulaTokenDimension& Dimension() const { return FDimension; }
+    bool IsTooLarge() const { return FDimension.Count() > gmMaxArrayArgumentElements; }
     // The element at a position inside the dimension.
     void Item(int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AError) const;
 

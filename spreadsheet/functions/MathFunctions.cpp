@@ -78,6 +78,10 @@ void SumOfPairs(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormula
         Sender->SetError(ecNA);
         return;
     }
+    if (xs.IsTooLarge()) {
+        Sender->SetError(ecNUM);
+        return;
+    }
     const int xColumns = xs.Dimension().ColumnCount;
     const int yColumns = ys.Dimension().ColumnCount;
     TgmExtended sum = 0;
@@ -458,7 +462,8 @@ void gmfnMMult(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
         return;
     }
     const qint64 elements = qint64(l.RowCount) * r.ColumnCount;
-    if (elements > gmMaxMatrixElements || elements * l.ColumnCount > gmMaxMatrixWork) {
+    if (elements > gmMaxMatrixElements || elements * l.ColumnCount > gmMaxMatrixWork || left.IsTooLarge() ||
+        right.IsTooLarge()) {
         Sender->SetError(ecNUM);
         return;
     }
@@ -516,6 +521,10 @@ void gmfnSumProduct(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTo
             Sender->SetError(ecValue);
             return;
         }
+    }
+    if (arguments.front()->IsTooLarge()) {
+        Sender->SetError(ecNUM);
+        return;
     }
     const TgmSpreadSheetFormulaTokenDimension dimension = arguments.front()->Dimension();
     TgmExtended sum = 0;

@@ -54,6 +54,8 @@ bool CalculatePairedSums(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadShe
     if (!first.Exists() || !second.Exists() || first.Error() != ecNone || second.Error() != ecNone ||
         !(first.Dimension() == second.Dimension()))
         return gmFail(Sender, ecNA);
+    if (first.IsTooLarge())
+        return gmFail(Sender, ecNUM);
     const std::vector<std::optional<double>> y = ReadPairedArray(first);
     const std::vector<std::optional<double>> x = ReadPairedArray(second);
     TgmExtended sumX = 0, sumY = 0;

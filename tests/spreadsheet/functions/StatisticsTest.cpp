@@ -117,6 +117,10 @@ TEST_F(StatisticsTest, LongLoopsEndQuickly)
         {"BASE(5,2,1E9)", "#NUM!"},
         {"DECIMAL(\"ZZZZZZZZZZZZZZZZZZZZ\",36)", "#NUM!"},
         {"MMULT(A1:A1048576,A1:Z1)", "#NUM!"},
+        // Whole-sheet areas are refused rather than read cell by cell.
+        {"SUMPRODUCT(A1:Z1048576,A1:Z1048576)", "#NUM!"},
+        {"SUMXMY2(A1:Z1048576,A1:Z1048576)", "#NUM!"},
+        {"CORREL(A1:Z1048576,A1:Z1048576)", "#NUM!"},
     };
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
