@@ -226,21 +226,6 @@ DIFFERENCES = {
 }
 
 
-def to_open_formula(text):
-    """Excel formula text to OpenFormula: [.A1:.A10], ; between arguments."""
-    import re
-    out = []
-    for part in re.split(r'("[^"]*")', text):
-        if part.startswith('"'):
-            out.append(part)
-            continue
-        part = re.sub(r"\b([A-Z]+[0-9]+):([A-Z]+[0-9]+)\b", r"[.\1:.\2]", part)
-        part = re.sub(r"(?<![.:A-Z])\b([A-Z]+[0-9]+)\b(?!\()", r"[.\1]", part)
-        part = re.sub(r"\b([A-Z]+\.[A-Z.]+)\(", lambda m: "COM.MICROSOFT." + m.group(1) + "(", part)
-        out.append(part.replace(",", ";"))
-    return "of:=" + "".join(out)
-
-
 FIXTURE = {}
 for column, values in {"A": [3, 1, 4, 1, 5, 9], "B": [2, 7, 1, 8, 2, 8], "C": [1, 2, 3, 4, 5, 6],
                        "D": [2.5, None, 6.1, "t", 9.8, 12.2], "E": [5, 5, 5]}.items():
@@ -252,11 +237,6 @@ for column, values in {"A": [3, 1, 4, 1, 5, 9], "B": [2, 7, 1, 8, 2, 8], "C": [1
 FIXTURE["A7"] = ("string", "x")
 
 
-def formula_cell(text):
-    from xml.sax.saxutils import escape
-    return f'<table:table-cell table:formula="{escape(to_open_formula(text), {chr(34): "&quot;"})}"/>'
-
-
 def build_document():
     lines = []
     for r in range(1, max(len(CASES), 7) + 1):
@@ -265,7 +245,7 @@ def build_document():
             cell = FIXTURE.get(f"{col}{r}")
             cells.append(cell_xml(*cell) if cell else "<table:table-cell/>")
         if r <= len(CASES):
-            cells.append(formula_cell(CASES[r - 1]))
+            cells.append(cell_xml("formula", CASES[r - 1]))
         lines.append(f"<table:table-row>{''.join(cells)}</table:table-row>")
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
