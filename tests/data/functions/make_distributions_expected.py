@@ -88,6 +88,8 @@ CASES = [
     ("CHISQ.DIST.RT(18.3,10)", lambda: gamma_q(5, F(18.3) / 2)),
     ("CHISQ.DIST.RT(200,3)", lambda: gamma_q(F(1.5), 100)),
     ("CHISQ.INV(0.95,7)", lambda: 2 * bisect(lambda x: gamma_p(F(3.5), x), 0.95, 0, 100)),
+    ("CHISQ.INV(1E-10,3)", lambda: 2 * bisect(lambda x: gamma_p(F(1.5), x), F(10) ** -10, 0, 100)),
+    ("GAMMA.INV(1E-12,0.5,2)", lambda: 2 * bisect(lambda x: gamma_p(F(0.5), x), F(10) ** -12, 0, 100)),
     ("CHISQ.INV.RT(0.05,7)", lambda: 2 * bisect(lambda x: -gamma_q(F(3.5), x), -0.05, 0, 100)),
     ("CHISQ.INV.RT(1E-20,2)", lambda: 2 * bisect(lambda x: -gamma_q(1, x), -F(10) ** -20, 0, 100)),
     ("BETA.DIST(0.3,2,5,TRUE)", lambda: ibeta(2, 5, F(0.3))),
