@@ -17,6 +17,34 @@ constexpr int gmMaxBracketSteps = 2000;
 // The upper bracket of the inverse gamma before one is found.
 constexpr TgmExtended gmNoUpperBracket = 4503599627370496.0L; // 2^52
 
+// Newton steps on ln F(x) = ln p in ln x for a lower-tail probability p
+// below 1/2, from the solver's answer x: F grows like a power of x there,
+// so the steps converge at once and keep the digits of tiny p. The steps
+// stay below AUpper; the answer is AFallback when the first step fails.
+template <typename TCumulative, typename TDensity>
+TgmExtended RefineLowerTail(TgmExtended x, TgmExtended p, TCumulative ACumulative, TDensity ADensity,
+                            TgmExtended AUpper, TgmExtended AFallback)
+{
+    const TgmExtended fallback = AFallback;
+    if (!(p < 0.5L) || !std::isfinite(x) || !(x > 0))
+        return fallback;
+    const TgmExtended logP = std::log(p);
+    for (int step = 0; step < 8; ++step) {
+        const TgmExtended value = ACumulative(x);
+        const TgmExtended slope = x * ADensity(x) / value;
+        if (!(value > 0) || !(slope > 0) || !std::isfinite(slope))
+            return step == 0 ? fallback : x;
+        const TgmExtended change = (std::log(value) - logP) / slope;
+        const TgmExtended next = x * std::exp(-change);
+        if (!std::isfinite(next) || !(next > 0) || next >= AUpper)
+            return step == 0 ? fallback : x;
+        x = next;
+        if (std::fabs(change) < 1e-17L)
+            break;
+    }
+    return x;
+}
+
 } // namespace
 
 // The inverse beta
@@ -428,7 +456,17 @@ void TgmGammaInvSolver::DoSecondStage()
 TgmExtended BetaInverse(TgmExtended AUpper, TgmExtended ALower, TgmExtended p, TgmExtended AAlpha, TgmExtended ABeta)
 {
     TgmBetaInvSolver solver;
-    return ALower + solver.Solve(p, AAlpha, ABeta) * (AUpper - ALower);
+    TgmExtended x = solver.Solve(p, AAlpha, ABeta);
+    // The solver keeps its answers above about 1e-16; smaller ones come
+    // from the refinement, which starts there.
+    const TgmExtended logNormaliser = LogBetaRatio(AAlpha, ABeta);
+    x = RefineLowerTail(
+        std::max(x, MACHEP), p, [&](TgmExtended t) { return IncompleteBeta(AAlpha, ABeta, t); },
+        [&](TgmExtended t) {
+            return std::exp((AAlpha - 1) * std::log(t) + (ABeta - 1) * std::log1p(-t) + logNormaliser);
+        },
+        1, x);
+    return ALower + x * (AUpper - ALower);
 }
 
 TgmExtended GammaInverse(TgmExtended ABeta, TgmExtended AAlpha, TgmExtended p)
@@ -436,29 +474,13 @@ TgmExtended GammaInverse(TgmExtended ABeta, TgmExtended AAlpha, TgmExtended p)
     if (p == 0)
         return 0;
     TgmGammaInvSolver solver;
-    TgmExtended x = solver.Solve(1 - p, AAlpha);
+    const TgmExtended x = solver.Solve(1 - p, AAlpha);
     // The solver meets the upper tail 1 - p to about 1e-14, which leaves a
-    // small p with few correct digits, and it stops at 1e-15. A few Newton
-    // steps on ln P(a, x) = ln p in ln x restore them: P grows like x^a
-    // there, so the steps converge at once.
-    if (p < 0.5L && std::isfinite(x) && x > 0) {
-        const TgmExtended logP = std::log(p);
-        for (int step = 0; step < 8; ++step) {
-            const TgmExtended value = IncompleteGamma(AAlpha, x);
-            const TgmExtended density = std::exp((AAlpha - 1) * std::log(x) - x - LogGamma(AAlpha));
-            const TgmExtended slope = x * density / value;
-            if (!(value > 0) || !(slope > 0) || !std::isfinite(slope))
-                break;
-            const TgmExtended change = (std::log(value) - logP) / slope;
-            const TgmExtended next = x * std::exp(-change);
-            if (!std::isfinite(next) || !(next > 0))
-                break;
-            x = next;
-            if (std::fabs(change) < 1e-17L)
-                break;
-        }
-    }
-    return ABeta * x;
+    // small p with few correct digits, and it stops at 1e-15.
+    return ABeta * RefineLowerTail(
+                       x, p, [AAlpha](TgmExtended t) { return IncompleteGamma(AAlpha, t); },
+                       [AAlpha](TgmExtended t) { return std::exp((AAlpha - 1) * std::log(t) - t - LogGamma(AAlpha)); },
+                       std::numeric_limits<TgmExtended>::infinity(), x);
 }
 
 TgmExtended StudentInverse(TgmExtended k, TgmExtended p)

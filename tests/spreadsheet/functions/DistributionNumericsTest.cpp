@@ -96,15 +96,11 @@ TEST(DistributionNumerics, Identities)
             }
         }
     }
-    // The inverses undo their distributions. The inverse beta keeps its
-    // solutions above about 1e-16, so the tiniest lower tails of shapes
-    // below 1 are left out there.
-    for (TgmExtended p : {1e-8L, 1e-4L, 0.001L, 0.2L, 0.5L, 0.77L, 0.999L}) {
+    // The inverses undo their distributions, also for tiny lower tails.
+    for (TgmExtended p : {1e-30L, 1e-8L, 1e-4L, 0.001L, 0.2L, 0.5L, 0.77L, 0.999L}) {
         EXPECT_NEAR(double(NormalCumulative(NormalInverse(p))), double(p), 1e-15 + 1e-13 * p);
         for (TgmExtended a : {0.4L, 1.0L, 3.0L, 25.0L}) {
             for (TgmExtended b : {0.7L, 2.0L, 60.0L}) {
-                if (p < 1e-4L && a < 1)
-                    continue;
                 EXPECT_NEAR(double(IncompleteBeta(a, b, BetaInverse(1, 0, p, a, b))), double(p), 1e-12 * p)
                     << p << " " << a << " " << b;
             }
