@@ -7,6 +7,10 @@
 // a bounded number of switches to the complement, and a doubling search that
 // gives up once the bracket is no longer finite. A failed search answers a
 // NaN, which the calling frame shows as #NUM!.
+//
+// The solvers keep their answers above about 1e-16 and the gamma solver
+// meets the upper tail, so BetaInverse and GammaInverse finish small
+// lower-tail probabilities with a few Newton steps in logarithms.
 
 #include "spreadsheet/functions/DistributionNumerics.h"
 
