@@ -4,8 +4,10 @@
 // Reported: cells per second and the size of the package written.
 #include "XLSXBenchPackage.h"
 
+#include "spreadsheet/formats/xlsx/ParallelDeflateStream.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXWriter.h"
+#include "spreadsheet/formats/xlsx/Zip.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QBuffer>
@@ -61,6 +63,52 @@ void BM_SaveXLSX4MillionCells(benchmark::State& state)
     state.counters["package MB"] = double(size) / 1e6;
 }
 
+// The writer alone, without the save road around it (which packs the
+// sheets first).
+void BM_WriteXLSX4MillionCells(benchmark::State& state)
+{
+    EnsureApplication();
+    TgmSpreadSheet& book = BigWorkbook();
+    for (auto _ : state) {
+        QByteArray bytes;
+        QBuffer target(&bytes);
+        target.open(QIODevice::WriteOnly);
+        TgmSpreadSheetXLSXWriter writer(&book, &target);
+        writer.WriteData();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["cells/s"] = benchmark::Counter(double(gmBench::Rows) * gmBench::Columns *
+                                                       double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+
+// The sheet part of that save alone through the compressing stream: how much
+// of the save is deflate.
+void BM_DeflateSheetPart(benchmark::State& state)
+{
+    EnsureApplication();
+    static const QByteArray part = [] {
+        QByteArray bytes;
+        QBuffer target(&bytes);
+        target.open(QIODevice::WriteOnly);
+        BigWorkbook().SaveToStream(target, TgmSpreadSheetXLSXFormat::Class());
+        target.close();
+        target.open(QIODevice::ReadOnly);
+        TgmZIPStreamReader zip(&target);
+        return zip.ExtractToBytes(*zip.Find("xl/worksheets/sheet1.xml"));
+    }();
+    for (auto _ : state) {
+        TgmParallelDeflateStream stream;
+        for (qsizetype at = 0; at < part.size(); at += 256 * 1024)
+            stream.write(part.constData() + at, std::min<qsizetype>(256 * 1024, part.size() - at));
+        stream.Flush();
+        benchmark::DoNotOptimize(stream.Data().size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * part.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_WriteXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DeflateSheetPart)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_SaveXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

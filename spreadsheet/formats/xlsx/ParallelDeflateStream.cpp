@@ -50,8 +50,6 @@ bool DeflateChunk(TChunkJob& AJob, int ALevel)
     }
     AJob.Output.resize(qsizetype(z.total_out));
     deflateEnd(&z);
-    AJob.Input = QByteArray();
-    AJob.Dictionary = QByteArray();
     return ok;
 }
 
@@ -66,6 +64,9 @@ struct TgmParallelDeflateStream::TShared
     std::deque<std::shared_ptr<TChunkJob>> Jobs;
     std::deque<std::shared_ptr<TChunkJob>> Pending;
     std::vector<std::thread> Workers;
+    // Chunk buffers given back by finished jobs: fresh megabytes cost page
+    // faults on every touch, reused ones do not.
+    std::vector<QByteArray> SpareInputs;
     bool Stop = false;
     int Level = -1;
 
@@ -153,9 +154,17 @@ void TgmParallelDeflateStream::Submit(bool last)
     FDictionary = FChunk.right(kDictionarySize);
     job->Input = std::move(FChunk);
     FChunk = QByteArray();
-    if (!last)
-        FChunk.reserve(ChunkSize);
     TShared& shared = *FShared;
+    if (!last) {
+        std::lock_guard lock(shared.Mutex);
+        if (!shared.SpareInputs.empty()) {
+            FChunk = std::move(shared.SpareInputs.back());
+            shared.SpareInputs.pop_back();
+            FChunk.resize(0);
+        }
+    }
+    if (!last && FChunk.capacity() < ChunkSize)
+        FChunk.reserve(ChunkSize);
     // The whole part in one chunk: no thread is worth starting.
     if (last && shared.Jobs.empty()) {
         job->Failed = !DeflateChunk(*job, FLevel);
@@ -191,6 +200,8 @@ void TgmParallelDeflateStream::Collect(bool all)
         if (front->Failed)
             throw EgmZIPWriterError(sgmZIPCompressionError.Text());
         FData.append(front->Output);
+        if (front->Input.capacity() >= ChunkSize)
+            shared.SpareInputs.push_back(std::move(front->Input));
         shared.Jobs.pop_front();
     }
 }

@@ -831,3 +831,82 @@ TEST_F(XLSXWriter, LargeSheetIsCompressedInChunksThatReadBack)
     EXPECT_EQ(read->GetCell(12345, 2)->GetAsFloat(), 12345 * 0.5 + 2);
     EXPECT_EQ(read->Rows()->LastIndex(), 29999);
 }
+
+namespace {
+
+// The values sheet of the files checked with other programs: every kind of
+// value and formulas with their results.
+void BuildValuesWorkbook(TTestFormulaWorkbook& test)
+{
+    TgmSpreadSheetTableView& sheet = *test.Sheet;
+    test.Book.DeleteSheet(test.Book.Sheets(0));
+    sheet.SetCaption(QStringLiteral("Values"));
+    sheet.CreateCell(0, 0)->SetAsFloat(1.5);
+    sheet.CreateCell(0, 1)->SetAsFloat(0.1 + 0.2);
+    sheet.CreateCell(0, 2)->SetAsFloat(-1.25e-12);
+    sheet.CreateCell(0, 3)->SetAsFloat(123456789012345);
+    sheet.CreateCell(1, 0)->SetAsString(QStringLiteral("text & <markup>"));
+    sheet.CreateCell(1, 1)->SetAsString(QStringLiteral("Кириллица"));
+    sheet.CreateCell(1, 2)->SetAsBoolean(true);
+    sheet.CreateCell(1, 3)->SetAsBoolean(false);
+    sheet.CreateCell(2, 0)->SetAsError(ecNA);
+    sheet.CreateCell(2, 1)->SetAsFloat(45000.5);
+    test.Put(2, 2, gmTestChain({new TgmSpreadSheetFormulaIntegerValueToken(2),
+                                new TgmSpreadSheetFormulaIntegerValueToken(3), gmTestOp(opAdd)}));
+    test.Put(2, 3, gmTestChain({new TgmSpreadSheetFormulaIntegerValueToken(2),
+                                new TgmSpreadSheetFormulaIntegerValueToken(3), gmTestOp(opLT)}));
+    test.Put(3, 0, gmTestChain({new TgmSpreadSheetFormulaIntegerValueToken(1),
+                                new TgmSpreadSheetFormulaIntegerValueToken(0), gmTestOp(opDiv)}));
+    test.Put(3, 1, gmTestChain({new TgmSpreadSheetFormulaFloatValueToken(1.5),
+                                new TgmSpreadSheetFormulaFloatValueToken(2.25), gmTestOp(opMul)}));
+    test.Book.BeginUpdate();
+    test.Book.EndUpdate();
+}
+
+} // namespace
+
+// Writes the files that tests/data/xlsx/writer/check_with_other_programs.sh
+// hands to LibreOffice, openpyxl and msoffcrypto-tool; run with
+// GM_XLSX_EXPORT_DIR set.
+TEST_F(XLSXWriter, WritesFilesForOtherPrograms)
+{
+    const QString dir = qEnvironmentVariable("GM_XLSX_EXPORT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP();
+    auto save = [&](const QString& name, const QByteArray& data) {
+        QFile file(QDir(dir).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    };
+    TTestFormulaWorkbook values;
+    BuildValuesWorkbook(values);
+    save(QStringLiteral("values.xlsx"), Save(values.Book));
+    TgmSpreadSheet rich;
+    BuildRichWorkbook(rich);
+    save(QStringLiteral("rich.xlsx"), Save(rich));
+    rich.SetPassword(QStringLiteral("Пароль 1"));
+    save(QStringLiteral("encrypted.xlsx"), Save(rich));
+}
+
+// What LibreOffice read from values.xlsx (converted to CSV) equals what the
+// workbook holds.
+TEST_F(XLSXWriter, LibreOfficeReadsTheValuesThatWereSaved)
+{
+    QFile csv(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/writer/values.libreoffice.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(csv.readAll()).remove(u'"').split(u'\n', Qt::SkipEmptyParts);
+    TTestFormulaWorkbook test;
+    BuildValuesWorkbook(test);
+    // The CSV holds the texts LibreOffice shows for the cells; the formulas'
+    // results are the cached values (LibreOffice does not calculate them).
+    const QStringList expected = {
+        QStringLiteral("1.5,0.3,-1.25E-12,123456789012345"),
+        QStringLiteral("text & <markup>,Кириллица,TRUE,FALSE"),
+        QStringLiteral("#N/A,45000.5,5,TRUE"),
+        QStringLiteral("#DIV/0!,3.375,,"),
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].trimmed().toStdString(), expected[i].toStdString()) << i;
+}
