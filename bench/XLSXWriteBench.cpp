@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -28,6 +29,15 @@ void EnsureApplication()
     static char name[] = "bench_XLSXWriteBench";
     static char* argv[] = {name, nullptr};
     static QGuiApplication application(argc, argv);
+}
+
+// CPU seconds of every thread of the process so far.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 TgmSpreadSheet& BigWorkbook()
@@ -49,6 +59,7 @@ void BM_SaveXLSX4MillionCells(benchmark::State& state)
     EnsureApplication();
     TgmSpreadSheet& book = BigWorkbook();
     qint64 size = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         QByteArray bytes;
         QBuffer target(&bytes);
@@ -61,6 +72,8 @@ void BM_SaveXLSX4MillionCells(benchmark::State& state)
                                                        double(state.iterations()),
                                                    benchmark::Counter::kIsRate);
     state.counters["package MB"] = double(size) / 1e6;
+    // Compression runs on worker threads: the CPU time of all of them.
+    state.counters["all threads CPU s"] = (ProcessCpuSeconds() - cpuBefore) / double(state.iterations());
 }
 
 // The writer alone, without the save road around it (which packs the

@@ -21,7 +21,7 @@ class TgmParallelDeflateStream : public QIODevice
 {
 public:
     static constexpr qint64 ChunkSize = qint64(1) << 20;
-    static constexpr int MaxWorkers = 4;
+    static constexpr int MaxWorkers = 8;
 
     // level: zlib's compression level (-1 for its default).
     explicit TgmParallelDeflateStream(int compressionLevel = -1);

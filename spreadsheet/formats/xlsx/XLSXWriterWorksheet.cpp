@@ -82,29 +82,55 @@ QString FloatText(double AValue)
     return QString::fromLatin1(gmXLSXFloatToText(AValue));
 }
 
-// Row markup in bytes, handed to the stream in blocks.
+// Row markup in bytes, handed to the stream in blocks. A cell's fixed markup
+// is written into room made for it beforehand (Reserve); texts of any
+// length check their own room.
 class TRowOutput
 {
 public:
-    explicit TRowOutput(QIODevice& AStream) : FStream(AStream) { FBuffer.reserve(kRowBufferSize + 4096); }
-    void Append(char c) { FBuffer.append(c); }
-    void Append(QByteArrayView AText) { FBuffer.append(AText); }
-    void AppendInt(qint64 AValue)
+    // More than the fixed markup of a row or a cell takes.
+    static constexpr qsizetype MaxFixedMarkup = 256;
+
+    explicit TRowOutput(QIODevice& AStream)
+        : FStream(AStream), FData(std::make_unique<char[]>(size_t(kRowBufferSize))), FPos(FData.get()),
+          FEnd(FData.get() + kRowBufferSize)
     {
-        char buf[24];
-        FBuffer.append(buf, std::to_chars(buf, buf + sizeof buf, AValue).ptr - buf);
     }
-    void AppendFloat(double AValue)
+    void Reserve(qsizetype ASize)
     {
-        char buf[40];
-        FBuffer.append(buf, gmXLSXFloatToText(AValue, buf));
+        if (FEnd - FPos < ASize)
+            Flush();
     }
-    void AppendCell(int ARow, int AColumn)
+    void Append(char c)
     {
-        char buf[16];
-        char* end = PutColumnName(buf, AColumn);
-        end = std::to_chars(end, buf + sizeof buf, ARow + 1).ptr;
-        FBuffer.append(buf, end - buf);
+        Reserve(1);
+        *FPos++ = c;
+    }
+    void Append(QByteArrayView AText)
+    {
+        if (FEnd - FPos < AText.size()) {
+            Flush();
+            if (AText.size() > kRowBufferSize) {
+                Write(AText.data(), AText.size());
+                return;
+            }
+        }
+        std::memcpy(FPos, AText.data(), size_t(AText.size()));
+        FPos += AText.size();
+    }
+    template <qsizetype N>
+    void Put(const char (&ALiteral)[N])
+    {
+        std::memcpy(FPos, ALiteral, N - 1);
+        FPos += N - 1;
+    }
+    void PutChar(char c) { *FPos++ = c; }
+    void PutInt(qint64 AValue) { FPos = std::to_chars(FPos, FEnd, AValue).ptr; }
+    void PutFloat(double AValue) { FPos += gmXLSXFloatToText(AValue, FPos); }
+    void PutCell(int ARow, int AColumn)
+    {
+        FPos = PutColumnName(FPos, AColumn);
+        FPos = std::to_chars(FPos, FEnd, ARow + 1).ptr;
     }
     // Element text, escaped.
     void AppendText(const QString& AText)
@@ -112,30 +138,85 @@ public:
         const QByteArray utf8 = AText.toUtf8();
         TgmXMLHelper::EncodeTo(utf8, false, *this);
     }
-    void Attribute(const char* AName, qint64 AValue)
-    {
-        Append(' ');
-        Append(QByteArrayView(AName));
-        Append("=\"");
-        AppendInt(AValue);
-        Append('"');
-    }
-    void FlushIfFull()
-    {
-        if (FBuffer.size() >= kRowBufferSize)
-            Flush();
-    }
     void Flush()
     {
-        if (!FBuffer.isEmpty() && FStream.write(FBuffer) != FBuffer.size())
-            throw EgmException(FStream.errorString());
-        FBuffer.resize(0);
+        Write(FData.get(), FPos - FData.get());
+        FPos = FData.get();
     }
 
 private:
+    void Write(const char* AData, qsizetype ASize)
+    {
+        if (ASize > 0 && FStream.write(AData, ASize) != ASize)
+            throw EgmException(FStream.errorString());
+    }
+
     QIODevice& FStream;
-    QByteArray FBuffer;
+    std::unique_ptr<char[]> FData;
+    char* FPos;
+    char* FEnd;
 };
+
+// The rest of a formula cell after its style: the type of the cached value,
+// the formula and the value itself (the cached value goes beside the
+// formula, so that programs that do not calculate on opening show the
+// results). False when the cell was closed for want of a value.
+bool WriteFormulaCell(TRowOutput& AOut, TgmSpreadSheetCell& ACell, int ARow,
+                      TgmSpreadSheetFormulaController& AFormulas)
+{
+    TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
+    const TgmSpreadSheetFormulaErrorCode error = formula ? AFormulas.FormulaErrorCode(formula) : ecNone;
+    const TuiVariant value = formula ? AFormulas.FormulaValue(formula) : TuiVariant();
+    const char* type = nullptr;
+    if (error != ecNone || value.IsError())
+        type = " t=\"e\">";
+    else if (value.IsBoolean())
+        type = " t=\"b\">";
+    else if (value.IsString())
+        type = " t=\"str\">";
+    else if (value.IsNumeric() || value.IsDate())
+        type = " t=\"n\">";
+    AOut.Append(QByteArrayView(type ? type : ">"));
+    // The cells of an array formula but its anchor show values only.
+    const bool anchor = formula && (!formula->IsArrayFormula() ||
+                                    (formula->AnchorRow() == ARow && formula->AnchorColumn() == ACell.ColumnIndex()));
+    if (anchor) {
+        AOut.Append(QByteArrayView("<f"));
+        if (formula->IsArrayFormula()) {
+            const QSize size = formula->ArrayFormulaSize();
+            const TRect area(ACell.ColumnIndex(), ARow, ACell.ColumnIndex() + std::max(size.width(), 1) - 1,
+                             ARow + std::max(size.height(), 1) - 1);
+            AOut.Append(QByteArrayView(" t=\"array\" ref=\""));
+            AOut.Append(AreaText(area).toLatin1());
+            AOut.Append('"');
+        }
+        AOut.Append('>');
+        const QString text = AFormulas.FormulaText(formula);
+        AOut.AppendText(text.startsWith(u'=') ? text.mid(1) : text);
+        AOut.Append(QByteArrayView("</f>"));
+    }
+    if (!type) {
+        AOut.Append(QByteArrayView("</c>"));
+        return false;
+    }
+    AOut.Append(QByteArrayView("<v>"));
+    if (error != ecNone || value.IsError()) {
+        TgmSpreadSheetFormulaErrorCode code = error;
+        if (code == ecNone)
+            code = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
+        AOut.AppendText(gmSpreadSheetErrorCodeToString(code));
+    } else if (value.IsBoolean()) {
+        AOut.Append(value.BooleanValue() ? '1' : '0');
+    } else if (value.IsString()) {
+        AOut.AppendText(value.StringValue());
+    } else {
+        double number = 0;
+        value.TryToDouble(number);
+        AOut.Reserve(40);
+        AOut.PutFloat(std::isfinite(number) ? number : 0);
+    }
+    return true;
+}
 
 // The intervals of the top-level groups, in order: every grouped index lies
 // in one of them.
@@ -443,7 +524,6 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteRows(TgmXmlWriter& 
     AWriter.Flush();
     TRowOutput out(*PartStream());
     TgmSpreadSheetFormulaController& formulas = *SpreadSheet()->FormulaController();
-    const int rowDefaultSize = rows.DefaultSize();
     TgmSpreadSheetTableItemGroup* previousGroup = nullptr;
     TgmSpreadSheetCustomFilerProgressHelper& progress = *FWriter->ProgressHelper();
     progress.BeginStage(std::max(bottom - top + 1, 0));
@@ -451,56 +531,62 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteRows(TgmXmlWriter& 
 
     auto writeRow = [&](int AIndex, TgmSpreadSheetTableRow* ARow) {
         TgmSpreadSheetTableItemGroup* group = grouped.empty() ? nullptr : groups.Find(AIndex, true);
-        out.Append("<row r=\"");
-        out.AppendInt(qint64(AIndex) + 1);
-        out.Append('"');
+        out.Reserve(TRowOutput::MaxFixedMarkup);
+        out.Put("<row r=\"");
+        out.PutInt(qint64(AIndex) + 1);
+        out.PutChar('"');
         if (previousGroup && previousGroup->GetCollapsedByUser())
-            out.Append(" collapsed=\"true\"");
-        if (group)
-            out.Attribute("outlineLevel", group->Level() + 1);
+            out.Put(" collapsed=\"true\"");
+        if (group) {
+            out.Put(" outlineLevel=\"");
+            out.PutInt(group->Level() + 1);
+            out.PutChar('"');
+        }
         previousGroup = group;
         if (ARow) {
             if (!ARow->Visible())
-                out.Append(" hidden=\"true\"");
+                out.Put(" hidden=\"true\"");
             if (!ARow->DefaultSize()) {
                 if (ARow->CustomSize())
-                    out.Append(" customHeight=\"true\"");
-                out.Append(" ht=\"");
-                out.AppendFloat(ConvertRowHeight(ARow->StoredSize()));
-                out.Append('"');
+                    out.Put(" customHeight=\"true\"");
+                out.Put(" ht=\"");
+                out.PutFloat(ConvertRowHeight(ARow->StoredSize()));
+                out.PutChar('"');
             }
             TgmSpreadSheetCellStyleHandle* style = ARow->StyleHandle();
             if (style && style != FWriter->CellStyleDefault()) {
-                out.Append(" customFormat=\"true\"");
-                out.Attribute("s", StyleIndex(style));
+                out.Put(" customFormat=\"true\" s=\"");
+                out.PutInt(StyleIndex(style));
+                out.PutChar('"');
             }
         }
-        (void)rowDefaultSize;
         TgmSpreadSheetTableRowCells* cells = ARow ? ARow->Cells() : nullptr;
         TgmDynamicListItem* item = cells ? cells->First() : nullptr;
         if (!item) {
-            out.Append("/>");
+            out.Put("/>");
             return;
         }
-        out.Append('>');
+        out.PutChar('>');
         for (; item; item = item->Next()) {
             auto* cell = static_cast<TgmSpreadSheetCell*>(item);
             if (cell->ColumnIndex() > kMaxColumn)
                 break;
-            out.Append("<c r=\"");
-            out.AppendCell(AIndex, cell->ColumnIndex());
-            out.Append('"');
-            out.Attribute("s", StyleIndex(cell->StyleHandle()));
+            out.Reserve(TRowOutput::MaxFixedMarkup);
+            out.Put("<c r=\"");
+            out.PutCell(AIndex, cell->ColumnIndex());
+            out.Put("\" s=\"");
+            out.PutInt(StyleIndex(cell->StyleHandle()));
+            out.PutChar('"');
             switch (cell->DataType()) {
             case cdtBlank:
-                out.Append("/>");
+                out.Put("/>");
                 continue;
             case cdtBoolean:
-                out.Append(" t=\"b\"><v>");
-                out.Append(cell->GetAsBoolean() ? '1' : '0');
+                out.Put(" t=\"b\"><v>");
+                out.PutChar(cell->GetAsBoolean() ? '1' : '0');
                 break;
             case cdtError:
-                out.Append(" t=\"e\"><v>");
+                out.Put(" t=\"e\"><v>");
                 out.AppendText(gmSpreadSheetErrorCodeToString(cell->GetAsError()));
                 break;
             case cdtCurrency:
@@ -509,83 +595,25 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteRows(TgmXmlWriter& 
             case cdtInteger: {
                 const double value = cell->GetAsFloat();
                 if (!std::isfinite(value)) {
-                    out.Append(" t=\"e\"><v>#NUM!");
+                    out.Put(" t=\"e\"><v>#NUM!");
                     break;
                 }
-                out.Append(" t=\"n\"><v>");
-                out.AppendFloat(value);
+                out.Put(" t=\"n\"><v>");
+                out.PutFloat(value);
                 break;
             }
             case cdtString:
-                out.Append(" t=\"s\"><v>");
-                out.AppendInt(FWriter->SharedStrings().Add(cell->GetAsSharedString()));
+                out.Put(" t=\"s\"><v>");
+                out.PutInt(FWriter->SharedStrings().Add(cell->GetAsSharedString()));
                 break;
-            case cdtFormula: {
-                TgmSpreadSheetFormula* formula = cell->GetAsFormula();
-                const TgmSpreadSheetFormulaErrorCode error = formula ? formulas.FormulaErrorCode(formula) : ecNone;
-                const TuiVariant value = formula ? formulas.FormulaValue(formula) : TuiVariant();
-                // The cached value goes beside the formula, so that programs
-                // that do not calculate on opening show the results.
-                QByteArrayView type;
-                if (error != ecNone || value.IsError())
-                    type = "e";
-                else if (value.IsBoolean())
-                    type = "b";
-                else if (value.IsString())
-                    type = "str";
-                else if (value.IsNumeric() || value.IsDate())
-                    type = "n";
-                if (!type.isEmpty()) {
-                    out.Append(" t=\"");
-                    out.Append(type);
-                    out.Append('"');
-                }
-                out.Append('>');
-                const bool master = formula && (!formula->IsArrayFormula() ||
-                                                (formula->AnchorRow() == AIndex &&
-                                                 formula->AnchorColumn() == cell->ColumnIndex()));
-                if (formula && master) {
-                    out.Append("<f");
-                    if (formula->IsArrayFormula()) {
-                        const QSize size = formula->ArrayFormulaSize();
-                        const TRect area(cell->ColumnIndex(), AIndex,
-                                         cell->ColumnIndex() + std::max(size.width(), 1) - 1,
-                                         AIndex + std::max(size.height(), 1) - 1);
-                        out.Append(" t=\"array\" ref=\"");
-                        out.Append(AreaText(area).toLatin1());
-                        out.Append('"');
-                    }
-                    out.Append('>');
-                    const QString text = formulas.FormulaText(formula);
-                    out.AppendText(text.startsWith(u'=') ? text.mid(1) : text);
-                    out.Append("</f>");
-                }
-                if (type.isEmpty()) {
-                    out.Append("</c>");
+            case cdtFormula:
+                if (!WriteFormulaCell(out, *cell, AIndex, formulas))
                     continue;
-                }
-                out.Append("<v>");
-                if (type == "e") {
-                    TgmSpreadSheetFormulaErrorCode code = error;
-                    if (code == ecNone)
-                        code = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
-                    out.AppendText(gmSpreadSheetErrorCodeToString(code));
-                } else if (type == "b") {
-                    out.Append(value.BooleanValue() ? '1' : '0');
-                } else if (type == "str") {
-                    out.AppendText(value.StringValue());
-                } else {
-                    double number = 0;
-                    value.TryToDouble(number);
-                    out.AppendFloat(std::isfinite(number) ? number : 0);
-                }
                 break;
             }
-            }
-            out.Append("</v></c>");
+            out.Append(QByteArrayView("</v></c>"));
         }
-        out.Append("</row>");
-        out.FlushIfFull();
+        out.Append(QByteArrayView("</row>"));
     };
 
     auto advanceProgress = [&](int AIndex) {
