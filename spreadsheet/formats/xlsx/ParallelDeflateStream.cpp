@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -178,8 +179,24 @@ void TgmParallelDeflateStream::Submit(bool last)
         shared.Pending.push_back(job);
     }
     const int wanted = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, MaxWorkers);
-    if (int(shared.Workers.size()) < wanted && int(shared.Workers.size()) < int(shared.Jobs.size()))
-        shared.Workers.emplace_back([&shared] { shared.Run(); });
+    if (int(shared.Workers.size()) < wanted && int(shared.Workers.size()) < int(shared.Jobs.size())) {
+        try {
+            shared.Workers.emplace_back([&shared] { shared.Run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the workers there are carry on, and
+            // without any the caller compresses.
+        }
+    }
+    if (shared.Workers.empty()) {
+        std::shared_ptr<TChunkJob> inline_;
+        {
+            std::lock_guard lock(shared.Mutex);
+            inline_ = std::move(shared.Pending.front());
+            shared.Pending.pop_front();
+        }
+        inline_->Failed = !DeflateChunk(*inline_, FLevel);
+        inline_->Done = true;
+    }
     shared.WorkReady.notify_one();
     // Bounded memory: wait for the oldest chunks while too many are waiting.
     Collect(false);

@@ -25,6 +25,7 @@
 #include "spreadsheet/model/PrintOptions.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/SharedImages.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -33,6 +34,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -909,4 +911,50 @@ TEST_F(XLSXWriter, LibreOfficeReadsTheValuesThatWereSaved)
     ASSERT_EQ(lines.size(), expected.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].trimmed().toStdString(), expected[i].toStdString()) << i;
+}
+
+TEST_F(XLSXWriter, PicturesAreStoredOnceAndRelatedAtEveryUse)
+{
+    // A builder that only shows pictures.
+    class TPictureBuilder : public TgmSpreadSheetXLSXWriterCustomBuilder
+    {
+    public:
+        using TgmSpreadSheetXLSXWriterCustomBuilder::TgmSpreadSheetXLSXWriterCustomBuilder;
+        void Execute() override {}
+    };
+    auto image = [](const char* format) {
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        buffer.close();
+        buffer.open(QIODevice::ReadOnly);
+        return bytes;
+    };
+    TgmSpreadSheet book;
+    auto intern = [&](const QByteArray& bytes) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return book.SharedImages()->Add(buffer);
+    };
+    TgmSpreadSheetSharedImageHandle* bitmap = intern(image("BMP"));
+    TgmSpreadSheetSharedImageHandle* jpeg = intern(image("JPG"));
+    QByteArray bytes;
+    QBuffer target(&bytes);
+    target.open(QIODevice::WriteOnly);
+    TgmSpreadSheetXLSXWriter writer(&book, &target);
+    TgmSpreadSheetXLSXWriterRels rels;
+    TPictureBuilder builder(&writer, &rels);
+    EXPECT_EQ(builder.WriteImage(bitmap), QStringLiteral("rId1"));
+    EXPECT_EQ(builder.WriteImage(bitmap), QStringLiteral("rId1"));
+    EXPECT_EQ(builder.WriteImage(jpeg), QStringLiteral("rId3"));
+    EXPECT_EQ(rels.Count(), 3);
+    EXPECT_EQ(writer.ImageName(bitmap), QByteArray("xl/media/image1.png"));
+    EXPECT_EQ(writer.ImageName(jpeg), QByteArray("xl/media/image2.jpeg"));
+    EXPECT_EQ(bytes.count("xl/media/image1.png"), 1);
+    // The bitmap went in as PNG, the JPEG as it was.
+    EXPECT_TRUE(bytes.contains("xl/media/image2.jpeg"));
 }
