@@ -1,14 +1,29 @@
 #pragma once
 // The 4,000,000-cell package of the XLSX benchmarks: 400,000 rows x 10
 // columns of numbers (styled with a handful of cell formats), shared strings
-// (1,000 distinct) and formulas with cached values, built in memory.
+// (1,000 distinct) and formulas with cached values, built in memory; and
+// the application object the benchmarks need.
 
 #include "spreadsheet/formats/xlsx/Zip.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QGuiApplication>
 
 namespace gmBench {
+
+// Fonts (column widths, row heights) need the application object.
+inline void EnsureApplication()
+{
+    if (QGuiApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_xlsx";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
 
 constexpr int Rows = 400000;
 constexpr int Columns = 10;

@@ -12,7 +12,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -35,15 +34,7 @@ qint64 PeakResidentKiB()
 
 void BM_OpenXLSX4MillionCells(benchmark::State& state)
 {
-    // Fonts (column widths, row heights) need the application object.
-    if (!QGuiApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_XLSXReadBench";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
-    }
+    gmBench::EnsureApplication();
     static const QByteArray package = BuildPackage();
     gmSpreadSheetRegisterXLSXFormats();
     for (auto _ : state) {

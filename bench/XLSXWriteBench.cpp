@@ -11,25 +11,11 @@
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 namespace {
-
-void EnsureApplication()
-{
-    // Fonts (column widths) need the application object.
-    if (QGuiApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_XLSXWriteBench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-}
 
 // CPU seconds of every thread of the process so far.
 double ProcessCpuSeconds()
@@ -56,7 +42,7 @@ TgmSpreadSheet& BigWorkbook()
 
 void BM_SaveXLSX4MillionCells(benchmark::State& state)
 {
-    EnsureApplication();
+    gmBench::EnsureApplication();
     TgmSpreadSheet& book = BigWorkbook();
     qint64 size = 0;
     const double cpuBefore = ProcessCpuSeconds();
@@ -80,7 +66,7 @@ void BM_SaveXLSX4MillionCells(benchmark::State& state)
 // sheets first).
 void BM_WriteXLSX4MillionCells(benchmark::State& state)
 {
-    EnsureApplication();
+    gmBench::EnsureApplication();
     TgmSpreadSheet& book = BigWorkbook();
     for (auto _ : state) {
         QByteArray bytes;
@@ -99,7 +85,7 @@ void BM_WriteXLSX4MillionCells(benchmark::State& state)
 // of the save is deflate.
 void BM_DeflateSheetPart(benchmark::State& state)
 {
-    EnsureApplication();
+    gmBench::EnsureApplication();
     static const QByteArray part = [] {
         QByteArray bytes;
         QBuffer target(&bytes);
