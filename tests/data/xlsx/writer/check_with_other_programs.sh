@@ -18,6 +18,8 @@ cp "$src"/values.xlsx "$src"/rich.xlsx "$src"/encrypted.xlsx "$here"/
 # LibreOffice: the values sheet as CSV (UTF-8, comma separated).
 soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' --outdir "$work" "$here/values.xlsx" >/dev/null 2>&1
 cp "$work/values.csv" "$here/values.libreoffice.csv"
+soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' --outdir "$work" "$here/rich.xlsx" >/dev/null 2>&1
+cp "$work/rich.csv" "$here/rich.libreoffice.csv"
 
 {
     echo "== unzip -t"
