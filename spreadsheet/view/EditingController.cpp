@@ -188,7 +188,10 @@ void TgmSpreadSheetTableViewEditingController::InitEditStyle()
     TgmSpreadSheetCellStyleHandle* style = view->GetCellStyleHandle(FEditRow, FEditColumn, cell);
     const TgmSpreadSheetFontHandle* fontHandle = style->Font();
     QFont font = layout->CellFont(fontHandle, fontHandle->Size);
-    font.setPointSizeF(font.pointSizeF() * view->GetZoomFactor() / 100.0);
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, MulDiv(font.pixelSize(), view->GetZoomFactor(), 100)));
+    else if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * view->GetZoomFactor() / 100.0);
     const TColor textColor = fontHandle->Color == clDefault ? clBlack : fontHandle->Color;
     const TColor background =
         style->Brush()->BackgroundColor == clDefault ? clWhite : style->Brush()->BackgroundColor;

@@ -128,6 +128,13 @@ protected:
                     record.Shift.Include(ssAlt);
             }
             record.Key = KeyCode(parts.last());
+            if (record.Key == Qt::Key_Return && Controller()->IsEditing() && Editor && Editor->Controller) {
+                // The in-cell editor handles Enter itself: commit, then move.
+                IgmSpreadSheetInplaceEditController* controller = Editor->Controller;
+                controller->HideEditWithArrayFormula(false);
+                controller->ForwardKeyDown(Qt::Key_Return, record.Shift);
+                continue;
+            }
             Control->KeyDown(record);
         }
     }
