@@ -30,7 +30,7 @@ void TuiDragAndDropObject::Move(const QPoint& P)
             return;
     }
     bool accepted = true;
-    DragAndDrop(P, accepted);
+    DragAndDrop(TranslateCoords(P), accepted);
     CheckScrollArea(P);
 }
 

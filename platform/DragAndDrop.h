@@ -31,7 +31,8 @@ public:
     // The driving of the control.
     // The press at P: prepares, and begins when the drag starts at once.
     void Start(const QPoint& P);
-    // A mouse move: begins once past the threshold, then drags.
+    // A mouse move: begins once past the threshold, then drags with the
+    // point through TranslateCoords.
     void Move(const QPoint& P);
     // Release (True) or cancel (False); a drag never begun just finishes.
     void Finish(bool AAccepted);
