@@ -23,6 +23,13 @@ int TgmSpreadSheetFormula::GetMaxIterationCount() const
     return 1;
 }
 
+void TgmSpreadSheetFormula::UpdateArrayFormulaArea()
+{
+    if (FCell)
+        SetAnchor(FCell->RowIndex(), FCell->ColumnIndex());
+    TgmSpreadSheetCustomFormula::UpdateArrayFormulaArea();
+}
+
 void TgmSpreadSheetFormula::SetCell(TgmSpreadSheetCell* ACell)
 {
     FCell = ACell;
@@ -133,6 +140,25 @@ void TgmSpreadSheetWorkbookFormulaController::ReleaseFormula(TgmSpreadSheetFormu
         Delete(AFormula);
     else if (FPending.get() != AFormula)
         delete AFormula;
+}
+
+TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(const TgmSpreadSheetFormula* AFormula,
+                                                                             TgmSpreadSheetCell& ATarget)
+{
+    std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> parser = CreateParser();
+    if (!AFormula || !parser)
+        return nullptr;
+    auto clone = CreateFormula();
+    clone->SetAnchor(AFormula->AnchorRow(), AFormula->AnchorColumn());
+    const QString text = AFormula->AsText();
+    clone->SetSourceText(text);
+    if (!parser->ParseFormula(text, clone.get()))
+        return nullptr;
+    // At the copy's cell the same tokens name the cells at the same offsets.
+    clone->SetAnchor(ATarget.RowIndex(), ATarget.ColumnIndex());
+    if (clone->ErrorIndex() == 0)
+        clone->SetSourceText(clone->AsText());
+    return clone.release();
 }
 
 void TgmSpreadSheetWorkbookFormulaController::CellValueChanged(TgmSpreadSheetTableView* AView, int ARow, int AColumn)

@@ -19,6 +19,9 @@ public:
     TgmSpreadSheetCustomView* View() const override;
     bool HasOwnerCell() const override { return FCell != nullptr; }
     int GetMaxIterationCount() const override;
+    // The anchor follows the cell first (cells shifted by an insertion or
+    // deletion keep their formula objects).
+    void UpdateArrayFormulaArea() override;
 
     TgmSpreadSheetCell* Cell() const { return FCell; }
     // The cell the formula stands in; the anchor follows it.
@@ -57,6 +60,10 @@ public:
     void FormulaAssigned(TgmSpreadSheetCell& ACell, TgmSpreadSheetFormula* AFormula) override;
     void FormulaMoved(TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ACell) override;
     void ReleaseFormula(TgmSpreadSheetFormula* AFormula) override;
+    // The source's text parsed again at the source's anchor: relative
+    // references keep their offsets from the copy's cell. Nil without a
+    // parser.
+    TgmSpreadSheetFormula* CloneFormula(const TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ATarget) override;
     void CellValueChanged(TgmSpreadSheetTableView* AView, int ARow, int AColumn) override;
     int IsPartOfArrayFormula(const TgmSpreadSheetCell* ACell, TgmSpreadSheetFormula** AFormula) const override;
     bool ArrayFormulaFilling() const override { return UpdatingSlaveCells(); }

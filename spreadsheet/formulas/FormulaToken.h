@@ -13,6 +13,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
+#include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/FormulaErrors.h"
 #include "spreadsheet/model/TokenDimension.h"
 #include "spreadsheet/model/Vectors.h"
@@ -27,8 +28,6 @@ class TgmSpreadSheetFormatSettings;
 class TgmSpreadSheetFormulaResult;
 class TgmSpreadSheetFormulaToken;
 
-// How cell insertions, deletions and moves are told to formulas.
-enum TgmSpreadSheetFormulaUpdateReferencesMode : quint8 { urmInsert, urmDelete, urmMove };
 
 // What a value read from a cell carries beside it in a ForEach callback.
 struct TgmSpreadSheetForEachCellInfo
