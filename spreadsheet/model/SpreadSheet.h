@@ -216,6 +216,9 @@ public:
     // sheets from then on.
     const TgmSpreadSheetViewInfoFactory& ViewInfoFactory() const { return FViewInfoFactory; }
     void SetViewInfoFactory(TgmSpreadSheetViewInfoFactory AFactory);
+    // The controllers of the sheets, the same way.
+    const TgmSpreadSheetControllerFactory& ControllerFactory() const { return FControllerFactory; }
+    void SetControllerFactory(TgmSpreadSheetControllerFactory AFactory);
     void SetHost(IgmSpreadSheetControlHost* host) { FHost = host; }
     QRect ClientBounds() const;
     void InvalidateRect(const QRect& r);
@@ -268,6 +271,7 @@ private:
     std::unique_ptr<TgmSpreadSheetOptionsBehavior> FOptionsBehavior;
     std::unique_ptr<TgmSpreadSheetOptionsView> FOptionsView;
     TgmSpreadSheetViewInfoFactory FViewInfoFactory;
+    TgmSpreadSheetControllerFactory FControllerFactory;
     int FActiveSheetIndex = -1;
     TgmBiDiMode FBiDiMode = bdLeftToRight;
     TgmBiDiMode FActualBiDiMode = bdLeftToRight;
