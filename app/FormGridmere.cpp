@@ -124,6 +124,54 @@ QIcon LetterIcon(const QString& AText, bool ABold, bool AItalic, bool AUnderline
     return QIcon(pixmap);
 }
 
+// Alignment glyphs: four lines of text set the way the command sets it.
+enum TAlignGlyph : quint8 { agTop, agMiddle, agBottom, agLeft, agCenter, agRight, agIndentLess, agIndentMore, agWrap };
+
+QIcon AlignIcon(TAlignGlyph AKind)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 2));
+    static const int widths[] = {24, 16, 24, 12};
+    switch (AKind) {
+    case agTop:
+    case agMiddle:
+    case agBottom: {
+        // The text lines, and the cell edge they keep to.
+        const int top = AKind == agTop ? 6 : AKind == agMiddle ? 11 : 16;
+        const int edge = AKind == agTop ? 2 : AKind == agMiddle ? 16 : 30;
+        for (int i = 0; i < 3; ++i)
+            painter.drawLine(8, top + i * 5, 24, top + i * 5);
+        painter.setPen(QPen(QColor(0x2b, 0x57, 0x9a), 2));
+        painter.drawLine(2, edge, 30, edge);
+        break;
+    }
+    case agLeft:
+    case agCenter:
+    case agRight:
+        for (int i = 0; i < 4; ++i) {
+            const int w = widths[i];
+            const int x = AKind == agLeft ? 4 : AKind == agRight ? 28 - w : 16 - w / 2;
+            painter.drawLine(x, 6 + i * 7, x + w, 6 + i * 7);
+        }
+        break;
+    case agIndentLess:
+    case agIndentMore:
+        for (int i = 0; i < 4; ++i)
+            painter.drawLine(i == 0 || i == 3 ? 4 : 14, 6 + i * 7, 28, 6 + i * 7);
+        painter.drawLine(AKind == agIndentMore ? 4 : 10, 16, AKind == agIndentMore ? 10 : 4, 16);
+        break;
+    case agWrap:
+        painter.drawLine(4, 8, 28, 8);
+        painter.drawLine(4, 16, 24, 16);
+        painter.drawArc(QRect(18, 16, 10, 8), 90 * 16, -180 * 16);
+        painter.drawLine(4, 24, 20, 24);
+        break;
+    }
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 QImage gmDrawColorGlyph(const QImage& APicture, const QColor& AColor)
@@ -405,6 +453,8 @@ void TFormGridmere::CreateActions()
     connectAction("TgmSpreadSheetSaveDocumentAs", &TFormGridmere::gmSpreadSheetSaveDocumentAsExecute);
     Action(QStringLiteral("TgmSpreadSheetUndo"))->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
     Action(QStringLiteral("TgmSpreadSheetRedo"))->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
+    Action(QStringLiteral("TgmSpreadSheetShowPrintPreviewForm"))
+        ->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
     Action(QStringLiteral("TgmSpreadSheetToggleFontBold"))->setIcon(LetterIcon(QStringLiteral("Ж"), true, false, false, false));
     Action(QStringLiteral("TgmSpreadSheetToggleFontItalic"))->setIcon(LetterIcon(QStringLiteral("К"), false, true, false, false));
     Action(QStringLiteral("TgmSpreadSheetToggleFontUnderline"))->setIcon(LetterIcon(QStringLiteral("Ч"), false, false, true, false));
@@ -556,15 +606,24 @@ void TFormGridmere::CreateRibbon()
                        FFillColorGallery, FFontColorGallery});
 
     TuiRibbonGroup* alignment = home->AddGroup(QStringLiteral("Выравнивание"));
-    for (const char* name : {"TgmSpreadSheetAlignVerticalTop", "TgmSpreadSheetAlignVerticalCenter",
-                             "TgmSpreadSheetAlignVerticalBottom"})
-        alignment->AddSmallButton(A(name));
-    for (const char* name : {"TgmSpreadSheetAlignHorizontalLeft", "TgmSpreadSheetAlignHorizontalCenter",
-                             "TgmSpreadSheetAlignHorizontalRight"})
-        alignment->AddSmallButton(A(name));
-    alignment->AddSmallButton(A("TgmSpreadSheetTextIndentDecrease"));
-    alignment->AddSmallButton(A("TgmSpreadSheetTextIndentIncrease"));
-    alignment->AddSmallButton(A("TgmSpreadSheetTextWrap"));
+    const std::pair<const char*, TAlignGlyph> alignGlyphs[] = {
+        {"TgmSpreadSheetAlignVerticalTop", agTop},         {"TgmSpreadSheetAlignVerticalCenter", agMiddle},
+        {"TgmSpreadSheetAlignVerticalBottom", agBottom},   {"TgmSpreadSheetAlignHorizontalLeft", agLeft},
+        {"TgmSpreadSheetAlignHorizontalCenter", agCenter}, {"TgmSpreadSheetAlignHorizontalRight", agRight},
+        {"TgmSpreadSheetTextIndentDecrease", agIndentLess}, {"TgmSpreadSheetTextIndentIncrease", agIndentMore},
+        {"TgmSpreadSheetTextWrap", agWrap},
+    };
+    for (const auto& [name, glyph] : alignGlyphs)
+        A(name)->setIcon(AlignIcon(glyph));
+    alignment->AddSmallRow({iconButton(A("TgmSpreadSheetAlignVerticalTop"), alignment),
+                            iconButton(A("TgmSpreadSheetAlignVerticalCenter"), alignment),
+                            iconButton(A("TgmSpreadSheetAlignVerticalBottom"), alignment),
+                            iconButton(A("TgmSpreadSheetTextWrap"), alignment)});
+    alignment->AddSmallRow({iconButton(A("TgmSpreadSheetAlignHorizontalLeft"), alignment),
+                            iconButton(A("TgmSpreadSheetAlignHorizontalCenter"), alignment),
+                            iconButton(A("TgmSpreadSheetAlignHorizontalRight"), alignment),
+                            iconButton(A("TgmSpreadSheetTextIndentDecrease"), alignment),
+                            iconButton(A("TgmSpreadSheetTextIndentIncrease"), alignment)});
     alignment->AddSmallButton(menuOf(QStringLiteral("Объединить ячейки"),
                                      {A("TgmSpreadSheetMergeCellsAndCenter"), A("TgmSpreadSheetMergeCellsAcross"),
                                       A("TgmSpreadSheetMergeCells"), A("TgmSpreadSheetUnmergeCells")}));

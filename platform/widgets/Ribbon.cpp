@@ -25,6 +25,9 @@ TuiRibbonGroup::TuiRibbonGroup(const QString& ACaption, QWidget* AParent) : QFra
     setObjectName(QStringLiteral("RibbonGroup"));
     setFrameShape(QFrame::NoFrame);
     auto* outer = new QVBoxLayout(this);
+    // A group never squeezes its items: a ribbon too wide for the window is
+    // cut at the right instead.
+    outer->setSizeConstraint(QLayout::SetMinimumSize);
     outer->setContentsMargins(4, 2, 4, 0);
     outer->setSpacing(0);
     FItemsLayout = new QHBoxLayout;
