@@ -177,10 +177,15 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(con
     if (!AFormula || !parser)
         return nullptr;
     auto clone = CreateFormula();
+    // The text is read as at the source cell, so that references without a
+    // sheet stay without one and name the copy's own sheet.
+    clone->SetCell(AFormula->Cell());
     clone->SetAnchor(AFormula->AnchorRow(), AFormula->AnchorColumn());
     const QString text = AFormula->AsText();
     clone->SetSourceText(text);
-    if (!parser->ParseFormula(text, clone.get()))
+    const bool parsed = parser->ParseFormula(text, clone.get());
+    clone->SetCell(nullptr);
+    if (!parsed)
         return nullptr;
     // At the copy's cell the same tokens name the cells at the same offsets.
     clone->SetAnchor(ATarget.RowIndex(), ATarget.ColumnIndex());

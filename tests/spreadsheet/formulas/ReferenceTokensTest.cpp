@@ -424,39 +424,11 @@ TEST_F(TReferenceFixture, AMoveOntoReadCellsReportsAChange)
 
 // --- Copies of formula cells -------------------------------------------------
 
-// Reads "=reference" and "=SUM(reference)" as the cell's parser would.
-class TReferenceParser : public TgmSpreadSheetAbstractFormulaParser
-{
-public:
-    bool ParseFormula(const QString& AText, TgmSpreadSheetCustomFormula* AFormula) override
-    {
-        QString text = AText.mid(1);
-        const bool sum = text.startsWith("SUM(");
-        if (sum)
-            text = text.mid(4).chopped(1);
-        TgmSpreadSheetFormulaToken* reference = gmTestRef(text, AFormula->AnchorRow(), AFormula->AnchorColumn());
-        AFormula->SetTokens(sum ? gmTestSum({reference}) : reference);
-        return true;
-    }
-};
-
-class TParsingController : public TgmSpreadSheetWorkbookFormulaController
-{
-public:
-    using TgmSpreadSheetWorkbookFormulaController::TgmSpreadSheetWorkbookFormulaController;
-    std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> CreateParser() override
-    {
-        return std::make_unique<TReferenceParser>();
-    }
-};
-
 TEST(FormulaCopies, CopiesKeepTheirOffsetsFromTheirCell)
 {
-    TgmCustomSpreadSheet book;
-    auto owned = std::make_unique<TParsingController>(&book);
-    TParsingController* controller = owned.get();
-    book.SetFormulaController(std::move(owned));
-    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.AddSheet());
+    TTestFormulaWorkbook W;
+    TgmSpreadSheetWorkbookFormulaController* controller = W.Controller;
+    TgmSpreadSheetTableView* sheet = W.Sheet;
     const struct
     {
         const char* Reference;
