@@ -438,6 +438,9 @@ public:
         AFormula->SetTokens(sum ? gmTestSum({reference}) : reference);
         return true;
     }
+
+protected:
+    void InitializeStateMachine() override {}
 };
 
 class TParsingController : public TgmSpreadSheetWorkbookFormulaController
