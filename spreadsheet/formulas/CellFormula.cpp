@@ -2,8 +2,12 @@
 
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
+#include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormulaAsTextInfo.h"
+#include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 
@@ -170,6 +174,79 @@ void TgmSpreadSheetWorkbookFormulaController::ReleaseFormula(TgmSpreadSheetFormu
         delete AFormula;
 }
 
+void TgmSpreadSheetWorkbookFormulaController::ReadCellFormula(TuiReader& AReader, TgmSpreadSheetCell& ACell,
+                                                              TgmSpreadSheetFormulaAsTextInfoList* AFormulas)
+{
+    if (AFormulas) {
+        AFormulas->AddFromStream(&ACell, AReader);
+        return;
+    }
+    TgmSpreadSheetFormulaAsTextInfoList list(SpreadSheet());
+    list.AddFromStream(&ACell, AReader);
+    ResolveFormulas(list);
+}
+
+void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWriter,
+                                                               const TgmSpreadSheetFormula* AFormula) const
+{
+    TgmSpreadSheetFormulaAsTextInfo info;
+    if (AFormula) {
+        auto* formula = const_cast<TgmSpreadSheetFormula*>(AFormula);
+        info.Formula = formula->AsText();
+        info.FormulaResult = formula->ActualValue();
+        info.Anchor = formula->Cell() ? QPoint(formula->Cell()->ColumnIndex(), formula->Cell()->RowIndex())
+                                      : formula->Anchor();
+        info.IsArray = formula->IsArrayFormula();
+        if (info.IsArray)
+            info.Reference = formula->ArrayFormulaArea();
+    }
+    info.SaveToStream(AWriter);
+}
+
+void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetFormulaAsTextInfoList& AList)
+{
+    TgmSpreadSheetFormulaParser parser(SpreadSheet());
+    for (int i = 0; i < AList.Count(); ++i) {
+        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
+        TgmSpreadSheetCell* cell = info.Cell;
+        if (!cell || info.Formula.isEmpty())
+            continue;
+        auto formula = CreateFormula();
+        formula->SetCell(cell);
+        // A formula kept with its parse error (typed so) comes back the same;
+        // only a text that is no formula at all fails the document.
+        const bool parsed = parser.ParseFormula(info.Formula, formula.get());
+        formula->SetCell(nullptr);
+        if (!parsed)
+            throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {info.Formula}));
+        // Text written for the anchor means the same cells seen from here.
+        if (!parser.R1C1Reference())
+            formula->OffsetReferences(cell->RowIndex() - info.Anchor.y(), cell->ColumnIndex() - info.Anchor.x());
+        formula->SetSourceText(formula->AsText());
+        const TRect area = gmSpreadSheetValidateArea(info.Reference);
+        QSize size(0, 0);
+        if (info.IsArray)
+            size = QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
+        auto* view = static_cast<TgmSpreadSheetTableView*>(cell->View());
+        TgmSpreadSheetFormula* placed =
+            SetCellFormula(view, cell->RowIndex(), cell->ColumnIndex(), std::move(formula), size);
+        if (info.IsShared && placed) {
+            // Only the cells the sheet uses: a damaged record cannot make a
+            // whole-column area create a million formulas.
+            const TRect used = view->Dimensions();
+            const TRect shared(std::max(area.Left, used.Left), std::max(area.Top, used.Top),
+                               std::min(area.Right, used.Right), std::min(area.Bottom, used.Bottom));
+            for (int row = shared.Top; row <= shared.Bottom; ++row)
+                for (int column = shared.Left; column <= shared.Right; ++column) {
+                    if (row == cell->RowIndex() && column == cell->ColumnIndex())
+                        continue;
+                    TgmSpreadSheetCell* target = view->CreateCell(row, column);
+                    target->SetAsFormula(CloneFormula(placed, *target));
+                }
+        }
+    }
+}
+
 TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(const TgmSpreadSheetFormula* AFormula,
                                                                              TgmSpreadSheetCell& ATarget)
 {
@@ -177,8 +254,8 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(con
     if (!AFormula || !parser)
         return nullptr;
     auto clone = CreateFormula();
-    // The text is read as at the source cell, so that references without a
-    // sheet stay without one and name the copy's own sheet.
+    // Read as the source's cell reads it: references without a sheet stay
+    // plain, names resolve in the source's sheet.
     clone->SetCell(AFormula->Cell());
     clone->SetAnchor(AFormula->AnchorRow(), AFormula->AnchorColumn());
     const QString text = AFormula->AsText();

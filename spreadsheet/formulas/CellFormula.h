@@ -95,6 +95,13 @@ public:
     // references keep their offsets from the copy's cell. Nil without a
     // parser.
     TgmSpreadSheetFormula* CloneFormula(const TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ATarget) override;
+    // The native record of a formula cell: kept in AFormulas to be parsed
+    // when the document is complete, or parsed at once without a list
+    // (undo snapshots).
+    void ReadCellFormula(TuiReader& AReader, TgmSpreadSheetCell& ACell,
+                         TgmSpreadSheetFormulaAsTextInfoList* AFormulas) override;
+    void WriteCellFormula(TuiWriter& AWriter, const TgmSpreadSheetFormula* AFormula) const override;
+    void ResolveFormulas(TgmSpreadSheetFormulaAsTextInfoList& AList) override;
     void CellValueChanged(TgmSpreadSheetTableView* AView, int ARow, int AColumn) override;
     int IsPartOfArrayFormula(const TgmSpreadSheetCell* ACell, TgmSpreadSheetFormula** AFormula) const override;
     bool ArrayFormulaFilling() const override { return UpdatingSlaveCells(); }

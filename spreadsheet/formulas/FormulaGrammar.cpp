@@ -39,6 +39,18 @@ bool IsDigit(QChar C)
     return C >= u'0' && C <= u'9';
 }
 
+// Fills a lexeme that runs from APosition to just before ANext and moves
+// APosition behind it.
+bool TakeLexeme(TgmSpreadSheetFormulaParserToken& AToken, int AId, qint64 AData, int& APosition, int ANext)
+{
+    AToken.ID = AId;
+    AToken.Data = AData;
+    AToken.StartPosition = APosition;
+    AToken.FinishPosition = ANext - 1;
+    APosition = ANext;
+    return true;
+}
+
 std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> CloneOf(const TgmSpreadSheet3DReferenceCustomLink* ALink)
 {
     return ALink ? ALink->Clone() : nullptr;
@@ -413,11 +425,7 @@ bool TgmSpreadSheetCustomFormulaParser::CheckNumber(int& APosition, int AFinishP
             onlyDigits = false;
         state = next;
     }
-    AToken.ID = onlyDigits ? lxInteger : lxFloat;
-    AToken.StartPosition = APosition;
-    AToken.FinishPosition = position - 1;
-    APosition = position;
-    return true;
+    return TakeLexeme(AToken, onlyDigits ? lxInteger : lxFloat, 0, APosition, position);
 }
 
 bool TgmSpreadSheetCustomFormulaParser::CheckString(int& APosition, int AFinishPos,
@@ -447,12 +455,7 @@ bool TgmSpreadSheetCustomFormulaParser::CheckError(int& APosition, int AFinishPo
     int code = 0;
     if (!FKnownErrors.Find(FFormulaText, position, AFinishPos, code))
         return false;
-    AToken.ID = code == ecRefErr ? lxRefError : lxError;
-    AToken.Data = code;
-    AToken.StartPosition = APosition;
-    AToken.FinishPosition = position - 1;
-    APosition = position;
-    return true;
+    return TakeLexeme(AToken, code == ecRefErr ? lxRefError : lxError, code, APosition, position);
 }
 
 bool TgmSpreadSheetCustomFormulaParser::CheckOperation(int& APosition, int AFinishPos,
@@ -462,12 +465,7 @@ bool TgmSpreadSheetCustomFormulaParser::CheckOperation(int& APosition, int AFini
     int operation = 0;
     if (!FKnownOperations.Find(FFormulaText, position, AFinishPos, operation))
         return false;
-    AToken.ID = lxOperation;
-    AToken.Data = operation;
-    AToken.StartPosition = APosition;
-    AToken.FinishPosition = position - 1;
-    APosition = position;
-    return true;
+    return TakeLexeme(AToken, lxOperation, operation, APosition, position);
 }
 
 void TgmSpreadSheetCustomFormulaParser::Anchor(TgmSpreadSheetReference& AReference, int AAnchor) const
@@ -510,13 +508,8 @@ bool TgmSpreadSheetCustomFormulaParser::CheckReference(int& APosition, int AFini
             return false;
         Anchor(row, FAnchorRow);
         Anchor(column, FAnchorColumn);
-        AToken.ID = lxReference;
-        AToken.Data = qint64(row.Value);
         AToken.Data2 = qint64(column.Value);
-        AToken.StartPosition = APosition;
-        AToken.FinishPosition = position - 1;
-        APosition = position;
-        return true;
+        return TakeLexeme(AToken, lxReference, qint64(row.Value), APosition, position);
     }
     if (rowGiven || column.IsAllItems())
         return false;
@@ -536,13 +529,8 @@ bool TgmSpreadSheetCustomFormulaParser::CheckReference(int& APosition, int AFini
         return false;
     Anchor(column, FAnchorColumn);
     Anchor(column2, FAnchorColumn);
-    AToken.ID = lxColumnRange;
-    AToken.Data = qint64(column.Value);
     AToken.Data2 = qint64(column2.Value);
-    AToken.StartPosition = APosition;
-    AToken.FinishPosition = next - 1;
-    APosition = next;
-    return true;
+    return TakeLexeme(AToken, lxColumnRange, qint64(column.Value), APosition, next);
 }
 
 bool TgmSpreadSheetCustomFormulaParser::CheckIdentifier(int& APosition, int AFinishPos,
@@ -553,11 +541,7 @@ bool TgmSpreadSheetCustomFormulaParser::CheckIdentifier(int& APosition, int AFin
         ++position;
     if (position == APosition)
         return false;
-    AToken.ID = lxIdentifier;
-    AToken.StartPosition = APosition;
-    AToken.FinishPosition = position - 1;
-    APosition = position;
-    return true;
+    return TakeLexeme(AToken, lxIdentifier, 0, APosition, position);
 }
 
 bool TgmSpreadSheetCustomFormulaParser::CheckSheetSeparator(int& APosition, int AFinishPos,
@@ -565,11 +549,7 @@ bool TgmSpreadSheetCustomFormulaParser::CheckSheetSeparator(int& APosition, int 
 {
     if (APosition > AFinishPos || CharAt(APosition) != u'!')
         return false;
-    AToken.ID = lxSheetSeparator;
-    AToken.StartPosition = APosition;
-    AToken.FinishPosition = APosition;
-    ++APosition;
-    return true;
+    return TakeLexeme(AToken, lxSheetSeparator, 0, APosition, APosition + 1);
 }
 
 bool TgmSpreadSheetCustomFormulaParser::CheckFunctionParameters(int& APosition, int AFinishPos,

@@ -205,19 +205,17 @@ bool TgmSpreadSheetFormulaReferencesParser::CheckTokenChain(TgmSpreadSheetFormul
     return true;
 }
 
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaReferencesParser::CheckOperations(TgmSpreadSheetFormulaToken* AChain)
+{
+    return AChain;
+}
+
 TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaReferencesParser::CreateParameterToken(
     int& APosition, int AFinish, TgmSpreadSheetFormulaParserCheckFunc ACheck)
 {
-    TgmSpreadSheetFormulaToken* chain = nullptr;
-    TgmSpreadSheetFormulaToken* last = nullptr;
-    SkipSpaces(APosition, AFinish);
-    while (APosition <= AFinish && !(this->*ACheck)(APosition, AFinish)) {
-        TgmSpreadSheetFormulaToken* token = ParseExpression(APosition, AFinish);
-        if (!token)
-            break;
-        last = last ? TgmSpreadSheetFormulaToken::Add(last, token) : (chain = token);
-        SkipSpaces(APosition, AFinish);
-    }
+    // The tokens in text order, unchecked; an empty item still holds a place.
+    TgmSpreadSheetFormulaToken* chain =
+        TgmSpreadSheetFormulaParser::CreateParameterToken(APosition, AFinish, ACheck);
     if (!chain) {
         chain = Own(new TgmSpreadSheetFormulaNullToken());
         SetSourceRange(chain, APosition, APosition - 1);

@@ -85,6 +85,7 @@ public:
 protected:
     void SetError(int APosition, TgmSpreadSheetFormulaParserErrorCode ACode) override;
     bool CheckTokenChain(TgmSpreadSheetFormulaToken* AChain) override;
+    TgmSpreadSheetFormulaToken* CheckOperations(TgmSpreadSheetFormulaToken* AChain) override;
     TgmSpreadSheetFormulaToken* CreateParameterToken(int& APosition, int AFinish,
                                                      TgmSpreadSheetFormulaParserCheckFunc ACheck) override;
     void InitializeStateMachine() override;

@@ -13,6 +13,7 @@
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/FormulaAsTextInfo.h"
 #include "spreadsheet/model/HeaderFooterOptions.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
@@ -493,12 +494,15 @@ void TgmSpreadSheetBinaryReader::ReadData()
     if (!gmSpreadSheetIsBinaryHeader(header, version))
         DoError(sgmErrorUnsupportedDocumentFormat.Text(), ssmtError);
     FReader->SetVersion(quint32(version));
+    FFormulaRefs = std::make_unique<TgmSpreadSheetFormulaAsTextInfoList>(SpreadSheet());
     ReadProperties();
     ReadExternalLinks();
     ReadCellStyles();
     ReadSheets();
     ReadDefinedNames();
     ReadHyperlinks();
+    FFormulaRefs->ResolveReferences();
+    FFormulaRefs->Clear();
 }
 
 void TgmSpreadSheetBinaryReader::ReadPassword(TgmSpreadSheetCustomProtectionOptions& AOptions)
@@ -743,7 +747,7 @@ void TgmSpreadSheetBinaryReader::ReadCells(TgmSpreadSheetTableView* AView)
             TgmSpreadSheetCellStyleHandle* style = ReadStyle();
             TgmSpreadSheetCell* cell = AView->CreateCell(row, column);
             cell->SetStyleHandle(style);
-            cell->LoadFromStream(*FReader, FFormulaRefs);
+            cell->LoadFromStream(*FReader, FFormulaRefs.get());
         }
     }
 }

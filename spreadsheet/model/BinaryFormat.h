@@ -132,7 +132,8 @@ protected:
 
     std::unique_ptr<TuiReader> FReader;
     std::vector<TgmSpreadSheetCellStyleHandle*> FCellStyles;
-    TgmSpreadSheetFormulaAsTextInfoList* FFormulaRefs = nullptr;
+    // Formula cells read as text, parsed once sheets and names are read.
+    std::unique_ptr<TgmSpreadSheetFormulaAsTextInfoList> FFormulaRefs;
 };
 
 // Whether the 12 bytes are a header of a version this reader knows;

@@ -10,6 +10,12 @@ void TgmSpreadSheetFormulaController::ReadCellFormula(TuiReader&, TgmSpreadSheet
     throw EgmSpreadSheetFormatError(sgmErrorUnsupportedDocumentFormat.Text());
 }
 
+void TgmSpreadSheetFormulaController::ResolveFormulas(TgmSpreadSheetFormulaAsTextInfoList&)
+{
+    // Without a formula engine no formula text can be read.
+    throw EgmSpreadSheetFormatError(sgmErrorUnsupportedDocumentFormat.Text());
+}
+
 void TgmSpreadSheetFormulaController::WriteCellFormula(TuiWriter&, const TgmSpreadSheetFormula*) const
 {
     // Formula objects come from the formula engine only.

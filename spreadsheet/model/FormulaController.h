@@ -93,6 +93,9 @@ public:
     virtual void ReadCellFormula(TuiReader& AReader, TgmSpreadSheetCell& ACell,
                                  TgmSpreadSheetFormulaAsTextInfoList* AFormulas);
     virtual void WriteCellFormula(TuiWriter& AWriter, const TgmSpreadSheetFormula* AFormula) const;
+    // Parses the records of formulas read as text into their cells, once
+    // the whole document is present.
+    virtual void ResolveFormulas(TgmSpreadSheetFormulaAsTextInfoList& AList);
 
     // Array formulas
     // 0 when the cell belongs to no array formula, 1 for the anchor cell, 2

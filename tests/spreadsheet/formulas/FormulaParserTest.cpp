@@ -12,10 +12,14 @@
 #include "spreadsheet/formulas/UnknownTokens.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/functions/FunctionToken.h"
+#include "spreadsheet/model/BinaryFormat.h"
 #include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormulaAsTextInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <typeinfo>
 
 namespace {
@@ -466,6 +470,72 @@ TEST_F(FormulaParserTest, TypedFormulasWorkThroughTheWorkbook)
     // Without formula checking the text is kept as a string.
     W.Sheet->CreateCell(6, 0)->SetText(QStringLiteral("=1+1"), false);
     EXPECT_EQ(W.Sheet->CreateCell(6, 0)->DataType(), cdtString);
+}
+
+TEST_F(FormulaParserTest, FormulasSurviveTheNativeFormat)
+{
+    W.Sheet->CreateCell(0, 0)->SetText(QStringLiteral("2"));
+    Sheet2->CreateCell(1, 1)->SetText(QStringLiteral("5"));
+    W.Book.DefinedNames()->Add(QStringLiteral("Rate"), QStringLiteral("=Sheet2!$B$2"));
+    W.Sheet->CreateCell(1, 0)->SetText(QStringLiteral("=A1*Rate+'My Sheet'!C3"), true);
+    W.Sheet->CreateCell(2, 0)->SetText(QStringLiteral("=SUM(A1:A2)&\"x\""), true);
+    W.Sheet->CreateCell(3, 0)->SetText(QStringLiteral("=SUM(1"), true);
+    auto array = W.Controller->CreateFormula();
+    TgmSpreadSheetFormulaParser(&W.Book).ParseFormula(QStringLiteral("={1,2;3,4}"), array.get());
+    W.Controller->SetCellFormula(W.Sheet, 5, 2, std::move(array), QSize(2, 2));
+    W.Book.BeginUpdate();
+    W.Book.EndUpdate();
+    ASSERT_EQ(W.ValueAt(1, 0).ToDouble(), 10);
+
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    W.Book.SaveToStream(out, TgmSpreadSheetBinaryFormat::Class());
+    TTestFormulaWorkbook copy;
+    QByteArray data = out.data();
+    QBuffer in(&data);
+    in.open(QIODevice::ReadOnly);
+    copy.Book.LoadFromStream(in, TgmSpreadSheetBinaryFormat::Class());
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(copy.Book.GetSheetByName(QStringLiteral("Sheet1")));
+    ASSERT_NE(sheet, nullptr);
+    auto textAt = [sheet](int ARow, int AColumn) {
+        TgmSpreadSheetCell* cell = sheet->GetCell(ARow, AColumn);
+        return cell && cell->GetAsFormula() ? S(cell->GetAsFormula()->AsText()) : std::string("(none)");
+    };
+    EXPECT_EQ(textAt(1, 0), "=A1*Rate+'My Sheet'!C3");
+    EXPECT_EQ(textAt(2, 0), "=SUM(A1:A2)&\"x\"");
+    EXPECT_EQ(textAt(3, 0), "=SUM(1");
+    EXPECT_EQ(textAt(5, 2), "={1,2;3,4}");
+    EXPECT_TRUE(sheet->GetCell(5, 2)->GetAsFormula()->IsArrayFormula());
+    EXPECT_EQ(sheet->GetCell(5, 2)->GetAsFormula()->ArrayFormulaArea(), TRect(2, 5, 3, 6));
+    copy.Controller->Calculate();
+    TuiVariant value;
+    TgmSpreadSheetFormulaErrorCode code = ecNone;
+    sheet->GetCellValue(1, 0, value, code);
+    EXPECT_EQ(value.ToDouble(), 10);
+    sheet->GetCellValue(6, 3, value, code);
+    EXPECT_EQ(value.ToDouble(), 4);
+}
+
+TEST_F(FormulaParserTest, SharedRecordsShiftToTheirCells)
+{
+    // A record written for A1 and shared over A1:B3 of the used area.
+    for (int row = 0; row < 3; ++row)
+        W.Sheet->CreateCell(row, 3)->SetText(QString::number(row + 1));
+    TgmSpreadSheetFormulaAsTextInfoList list(&W.Book);
+    list.Add(W.Sheet->CreateCell(0, 0), QStringLiteral("=D1*2"), TRect(0, 0, 1, 2), true, false);
+    list.Add(W.Sheet->CreateCell(9, 9), QPoint(0, 0), TRect(), false, false, QStringLiteral("=$D$1+D2"));
+    W.Book.BeginUpdate();
+    list.ResolveReferences();
+    W.Book.EndUpdate();
+    EXPECT_EQ(S(W.Sheet->GetCell(2, 0)->GetAsFormula()->AsText()), "=D3*2");
+    EXPECT_EQ(S(W.Sheet->GetCell(2, 1)->GetAsFormula()->AsText()), "=E3*2");
+    EXPECT_EQ(W.ValueAt(2, 0).ToDouble(), 6);
+    // Text written for A1 keeps its meaning in J10.
+    EXPECT_EQ(S(W.Sheet->GetCell(9, 9)->GetAsFormula()->AsText()), "=$D$1+M11");
+    // A text that is no formula fails the resolution.
+    TgmSpreadSheetFormulaAsTextInfoList bad(&W.Book);
+    bad.Add(W.Sheet->CreateCell(20, 0), QStringLiteral("SUM(1)"), TRect(), false, false);
+    EXPECT_THROW(bad.ResolveReferences(), EgmSpreadSheetError);
 }
 
 TEST(FormulaTextTest, QuotingRoutines)

@@ -1,0 +1,75 @@
+#include "spreadsheet/model/FormulaAsTextInfo.h"
+
+#include "platform/Stream.h"
+#include "platform/VariantStream.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/SpreadSheet.h"
+
+#include <algorithm>
+
+void TgmSpreadSheetFormulaAsTextInfo::LoadFromStream(TuiReader& AReader)
+{
+    FormulaResult = AReader.Version() > 7 ? uiReadVariant(AReader) : TuiVariant::Null();
+    Anchor = AReader.ReadPoint();
+    Formula = AReader.ReadWideString();
+    IsArray = AReader.ReadBoolean();
+    IsShared = AReader.ReadBoolean();
+    Reference = AReader.ReadRect();
+}
+
+void TgmSpreadSheetFormulaAsTextInfo::SaveToStream(TuiWriter& AWriter) const
+{
+    uiWriteVariant(AWriter, FormulaResult);
+    AWriter.WritePoint(Anchor);
+    AWriter.WriteWideString(Formula);
+    AWriter.WriteBoolean(IsArray);
+    AWriter.WriteBoolean(IsShared);
+    AWriter.WriteRect(Reference);
+}
+
+TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::Add(TgmSpreadSheetCell* ACell,
+                                                                          const QString& AFormula,
+                                                                          const TRect& AReference, bool AIsShared,
+                                                                          bool AIsArray)
+{
+    return Add(ACell, ACell ? QPoint(ACell->ColumnIndex(), ACell->RowIndex()) : QPoint(), AReference, AIsShared,
+               AIsArray, AFormula);
+}
+
+TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::Add(TgmSpreadSheetCell* ACell,
+                                                                          const QPoint& AAnchor,
+                                                                          const TRect& AReference, bool AIsShared,
+                                                                          bool AIsArray, const QString& AFormula)
+{
+    TgmSpreadSheetFormulaAsTextInfo& info = FItems.emplace_back();
+    info.Cell = ACell;
+    info.Anchor = AAnchor;
+    info.Reference = AReference;
+    info.IsShared = AIsShared;
+    info.IsArray = AIsArray;
+    info.Formula = AFormula;
+    return info;
+}
+
+TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddFromStream(TgmSpreadSheetCell* ACell,
+                                                                                    TuiReader& AReader)
+{
+    TgmSpreadSheetFormulaAsTextInfo info;
+    info.LoadFromStream(AReader);
+    info.Cell = ACell;
+    return FItems.emplace_back(std::move(info));
+}
+
+bool TgmSpreadSheetFormulaAsTextInfoList::HasCell(const TgmSpreadSheetCell* ACell) const
+{
+    return std::any_of(FItems.begin(), FItems.end(),
+                       [ACell](const TgmSpreadSheetFormulaAsTextInfo& AInfo) { return AInfo.Cell == ACell; });
+}
+
+void TgmSpreadSheetFormulaAsTextInfoList::ResolveReferences()
+{
+    if (FItems.empty() || !FSpreadSheet)
+        return;
+    FSpreadSheet->FormulaController()->ResolveFormulas(*this);
+}
