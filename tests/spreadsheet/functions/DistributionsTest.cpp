@@ -57,6 +57,19 @@ TEST_F(DistributionsTest, ValuesMatchHighPrecisionReferences)
         ExpectResult(values[i - 1], rows[i][1], rows[i][0]);
 }
 
+// The same formulas typed into cells, read by the workbook's parser.
+TEST_F(DistributionsTest, TypedFormulasMatchHighPrecisionReferences)
+{
+    const std::vector<QStringList> rows =
+        gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/distributions_expected.csv"));
+    ASSERT_GT(rows.size(), 50u);
+    for (size_t i = 1; i < rows.size(); ++i)
+        Sheet->CreateCell(int(i) + 10, 8)->SetText(QLatin1Char('=') + rows[i][0], true);
+    Controller->Calculate();
+    for (size_t i = 1; i < rows.size(); ++i)
+        ExpectResult(ValueAt(int(i) + 10, 8), rows[i][1], rows[i][0]);
+}
+
 TEST_F(DistributionsTest, ChecksAndEdgeCases)
 {
     const std::vector<std::pair<QString, QString>> cases{

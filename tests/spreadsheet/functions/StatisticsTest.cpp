@@ -74,6 +74,19 @@ TEST_F(StatisticsTest, FixtureCasesMatchTheExpectedResults)
     }
 }
 
+// The same cases typed into cells, read by the workbook's parser.
+TEST_F(StatisticsTest, TypedFormulasMatchTheExpectedResults)
+{
+    const std::vector<QStringList> rows =
+        gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/statistics_expected.csv"));
+    ASSERT_GT(rows.size(), 150u);
+    for (size_t i = 1; i < rows.size(); ++i)
+        Sheet->CreateCell(int(i) + 20, 8)->SetText(QLatin1Char('=') + rows[i][0], true);
+    Controller->Calculate();
+    for (size_t i = 1; i < rows.size(); ++i)
+        ExpectResult(ValueAt(int(i) + 20, 8), rows[i][2], rows[i][0]);
+}
+
 TEST_F(StatisticsTest, ArrayResults)
 {
     // MODE.MULT lists every most frequent number in a column, in the order
