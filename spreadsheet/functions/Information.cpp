@@ -3,7 +3,6 @@
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaResult.h"
-#include "spreadsheet/model/ValueUtils.h"
 
 #include <cmath>
 
@@ -148,9 +147,7 @@ void gmfnN(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* APar
         return;
     if (value.IsBoolean())
         Sender->AddValue(qint32(value.BooleanValue() ? 1 : 0));
-    else if (value.IsDate())
-        Sender->AddValue(gmSpreadSheetDateTimeToSerial(Sender->FormatSettings().DateTimeSystem, value.DoubleValue()));
-    else if (value.IsNumeric())
+    else if (value.IsNumeric() || value.IsDate())
         Sender->AddValue(value.ToDouble());
     else if (value.IsString())
         Sender->AddValue(qint32(0));

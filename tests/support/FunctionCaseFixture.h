@@ -4,8 +4,7 @@
 // calculated together and compared with their expectations.
 //
 // Expectations are texts: a number ("2.5"), TRUE or FALSE, a quoted text
-// ("\"abc\""), an error ("#N/A"). Dates compare as serials of the
-// workbook's date system.
+// ("\"abc\""), an error ("#N/A"). Dates compare as their serials.
 
 #include "FormulaTestWorkbook.h"
 #include "FunctionCaseParser.h"
@@ -49,10 +48,6 @@ protected:
             return AValue.StringValue().startsWith(u'#') && gmSpreadSheetIsErrorText(AValue.StringValue())
                        ? AValue.StringValue()
                        : u'"' + AValue.StringValue() + u'"';
-        if (AValue.IsDate())
-            return QString::number(gmSpreadSheetDateTimeToSerial(Book.FormatSettings()->DateTimeSystem,
-                                                                 AValue.DoubleValue()),
-                                   'g', 17);
         if (AValue.IsEmptyOrNull())
             return QStringLiteral("(blank)");
         return QString::number(AValue.ToDouble(), 'g', 17);
