@@ -131,10 +131,12 @@ bool SerialNumber(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
     return true;
 }
 
-// Monday 0 .. Sunday 6.
+// Monday 0 .. Sunday 6, by arithmetic alone so that it holds for any day
+// count (day 0, 30 December 1899, was a Saturday).
 int WeekdayIndex(double ADate)
 {
-    return (uiDayOfWeek(std::floor(ADate)) + 5) % 7;
+    const double index = std::fmod(std::floor(ADate) + 5, 7.0);
+    return int(index < 0 ? index + 7 : index);
 }
 
 // The number WEEKDAY gives a day (Monday 0 .. Sunday 6) for a return type;

@@ -298,16 +298,16 @@ int SearchExact(const TuiVariant& AValue, const TgmLookupLine& ALine)
                               ((AValue.IsString() && AValue.StringValue().isEmpty()) ||
                                (IsNumber(AValue) && NumberOf(AValue) == 0));
     for (int i = 0; i < ALine.Length; ++i) {
-        if (!blankMatches) {
-            i = ALine.NextFilled(i, true);
-            if (i >= ALine.Length)
-                break;
-        }
         TuiVariant item;
         TgmSpreadSheetFormulaErrorCode code = ecNone;
         ALine.Item(i, item, code);
         if (code != ecNone)
             continue;
+        if (item.IsEmptyOrNull() && !blankMatches) {
+            // Jump the run of blanks that follows.
+            i = ALine.NextFilled(i + 1, true) - 1;
+            continue;
+        }
         bool matches = false;
         if (AValue.IsEmptyOrNull())
             matches = IsNumber(item) && NumberOf(item) == 0;

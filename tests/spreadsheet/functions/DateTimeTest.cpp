@@ -173,7 +173,10 @@ TEST_F(DateTimeTest, NetworkDaysAndWorkdayAgree)
     for (int i = 0; i < 120; ++i) {
         const char* weekend = weekends[i % 8];
         const int s = day(random);
-        const int e = day(random);
+        // One day counts itself both ways: the two ends must differ.
+        int e = day(random);
+        if (e == s)
+            ++e;
         int k = count(random);
         if (k == 0)
             k = 1;
