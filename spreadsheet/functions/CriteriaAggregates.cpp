@@ -2,7 +2,8 @@
 
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaResult.h"
-#include "spreadsheet/functions/ArrayArguments.h"
+#include "spreadsheet/formulas/ReferenceTokens.h"
+#include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/functions/MaskMatch.h"
 #include "spreadsheet/model/ValueUtils.h"
@@ -303,6 +304,12 @@ void Walk(TgmCriteriaValues& AValues, TgmCriteriaFunction AFunction, TuiVariant&
     AValues.Count = 0;
     AValues.ArrayIndex = 0;
     AValues.ErrorCode = ecNone;
+    // Range walks hand their runs of blank cells to the fold.
+    static const bool registered = [] {
+        gmSpreadSheetRegisterBlankRunFolding(CriteriaStep, gmSpreadSheetFoldCriteriaBlankRun);
+        return true;
+    }();
+    (void)registered;
     TgmSpreadSheetFormulaErrorCode code = ecNone;
     AValues.ConditionRange->ForEach(CriteriaStep, &static_cast<TgmSpreadSheetEnumValuesWithCondition&>(AValues),
                                     code);

@@ -1,7 +1,7 @@
 #include "spreadsheet/functions/Logical.h"
 
 #include "spreadsheet/formulas/FormulaResult.h"
-#include "spreadsheet/functions/ArrayArguments.h"
+#include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/ValueUtils.h"

@@ -7,7 +7,7 @@
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"
-#include "spreadsheet/functions/ArrayArguments.h"
+#include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/MaskMatch.h"
 #include "spreadsheet/model/CellData.h"
 #include "spreadsheet/model/CustomView.h"
