@@ -271,7 +271,7 @@ bool gmSpreadSheetCheckTwoParameters(TgmSpreadSheetFormulaResult* Sender, const 
 {
     if (!Sender->ExtractParameter(AValue1, AParams, 0) || !Sender->ExtractParameter(AValue2, AParams, 1))
         return false;
-    if (AValue1.IsNull() || AValue2.IsNull()) {
+    if (AValue1.IsEmptyOrNull() || AValue2.IsEmptyOrNull()) {
         Sender->SetError(ecNA);
         return false;
     }

@@ -114,6 +114,67 @@ int gmSpreadSheetMaskMatch(const QString& AMask, const QString& AText, int AStar
     return MatchTokens(tokens, text, AStart - 1);
 }
 
+bool gmSpreadSheetMaskMatchesWhole(const QString& AMask, const QString& AText, bool AAlwaysAsMask)
+{
+    const QString text = UpperCased(AText);
+    TgmMaskTokens tokens;
+    gmSpreadSheetParseMask(tokens, UpperCased(AMask));
+    if (tokens.empty())
+        return text.isEmpty();
+    if (!AAlwaysAsMask && tokens.size() == 1 && tokens.front().FWildChar.isNull())
+        return tokens.front().FToken == text;
+    // The groups between the stars: the first is pinned to the start; unless
+    // the mask ends with a star the last is pinned to the end; those between
+    // take their leftmost places, as in MatchTokens.
+    std::vector<TgmMaskGroup> groups;
+    for (size_t i = 0; i < tokens.size();) {
+        size_t j = i + 1;
+        while (j < tokens.size() && tokens[j - 1].FWildChar != u'*')
+            ++j;
+        groups.push_back({tokens.data() + i, tokens.data() + j});
+        i = j;
+    }
+    const bool openEnd = tokens.back().FWildChar == u'*';
+    qsizetype end = MatchGroupAt(groups.front(), text, 0);
+    if (end < 0)
+        return false;
+    if (groups.size() == 1)
+        return openEnd || end == text.size();
+    size_t middleEnd = groups.size();
+    qsizetype limit = text.size();
+    if (!openEnd) {
+        const TgmMaskGroup& last = groups.back();
+        qsizetype length = 0;
+        for (const TgmMaskToken* t = last.First; t != last.Last; ++t)
+            length += t->GetLength();
+        limit = text.size() - length;
+        if (limit < end || MatchGroupAt(last, text, limit) != text.size())
+            return false;
+        --middleEnd;
+    }
+    for (size_t g = 1; g < middleEnd; ++g) {
+        qsizetype groupEnd = 0;
+        if (FindGroup(groups[g], QStringView(text).left(limit), end, groupEnd) < 0)
+            return false;
+        end = groupEnd;
+    }
+    return true;
+}
+
+bool gmSpreadSheetVariantMatchesMaskWhole(const TuiVariant& AMask, const TuiVariant& AText, bool AAlwaysAsMask)
+{
+    return AMask.IsString() && AText.IsString() &&
+           gmSpreadSheetMaskMatchesWhole(AMask.StringValue(), AText.StringValue(), AAlwaysAsMask);
+}
+
+bool gmSpreadSheetHasWildcards(const QString& AText)
+{
+    for (qsizetype i = 0; i < AText.size(); ++i)
+        if ((AText[i] == u'*' || AText[i] == u'?') && (i == 0 || AText[i - 1] != u'~'))
+            return true;
+    return false;
+}
+
 int gmSpreadSheetVariantMatchesMask(const TuiVariant& AMask, const TuiVariant& AText, int AStart,
                                     bool AAlwaysAsMask)
 {

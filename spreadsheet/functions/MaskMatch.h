@@ -42,6 +42,18 @@ void gmSpreadSheetParseMask(TgmMaskTokens& ATokens, const QString& AMask);
 // when AAlwaysAsMask, and nothing otherwise.
 int gmSpreadSheetMaskMatch(const QString& AMask, const QString& AText, int AStart, bool AAlwaysAsMask);
 
+// Whether the mask matches the whole text, from its first character to its
+// last, ignoring case: a? matches ab but neither a nor abc. This is how the
+// criteria of the conditional aggregates and the exact lookups read a mask,
+// as every workbook they meet in files expects. Unless AAlwaysAsMask, a mask
+// without wildcards is compared with the text as it stands (so ~* is the
+// text *). An empty mask matches the empty text only.
+bool gmSpreadSheetMaskMatchesWhole(const QString& AMask, const QString& AText, bool AAlwaysAsMask);
+// The same for two variants: false unless both are texts.
+bool gmSpreadSheetVariantMatchesMaskWhole(const TuiVariant& AMask, const TuiVariant& AText, bool AAlwaysAsMask);
+// Whether a text holds a "*" or "?" not escaped by "~".
+bool gmSpreadSheetHasWildcards(const QString& AText);
+
 // gmSpreadSheetMaskMatch of two texts; 0 unless both values are strings. The
 // exact lookups pass AStart 1 and AAlwaysAsMask true, the criteria of the
 // conditional aggregates AStart 1 and AAlwaysAsMask false; both accept 1.

@@ -1,0 +1,85 @@
+// Lookups and criteria over a column of 1,000,000 sorted numbers: VLOOKUP
+// with exact and approximate match, MATCH approximate, and COUNTIF over the
+// whole column. Each iteration evaluates one formula; the time per
+// iteration is the time per call.
+
+#include "../tests/support/FormulaTestWorkbook.h"
+#include "../tests/support/FunctionCaseParser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+constexpr int gmRows = 1000000;
+
+struct TLookupBook : TTestFormulaWorkbook
+{
+    TLookupBook()
+    {
+        Book.BeginUpdate();
+        for (int row = 0; row < gmRows; ++row) {
+            Sheet->CreateCell(row, 0)->SetAsFloat(row);
+            Sheet->CreateCell(row, 1)->SetAsFloat(row * 2.0);
+        }
+        Book.EndUpdate();
+    }
+};
+
+TLookupBook& Book()
+{
+    static TLookupBook book;
+    return book;
+}
+
+// One formula per lookup value, from a fixed sequence of values.
+void CallPerValue(benchmark::State& AState, const QString& APattern)
+{
+    TLookupBook& book = Book();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> value(0, gmRows - 1);
+    std::vector<TgmSpreadSheetFormula*> formulas;
+    for (int i = 0; i < 64; ++i)
+        formulas.push_back(book.Put(i, 3, gmTestFormula(APattern.arg(value(random)))));
+    size_t next = 0;
+    for (auto _ : AState) {
+        TgmSpreadSheetFormula* formula = formulas[next++ % formulas.size()];
+        std::unique_ptr<TgmSpreadSheetFormulaResult> result = formula->Calculate(formula->Tokens());
+        benchmark::DoNotOptimize(result->Value());
+    }
+}
+
+void BM_VLookupExact(benchmark::State& AState)
+{
+    CallPerValue(AState, QStringLiteral("VLOOKUP(%1,A1:B1000000,2,FALSE)"));
+}
+
+void BM_VLookupApproximate(benchmark::State& AState)
+{
+    CallPerValue(AState, QStringLiteral("VLOOKUP(%1.5,A1:B1000000,2)"));
+}
+
+void BM_VLookupApproximateWholeColumn(benchmark::State& AState)
+{
+    CallPerValue(AState, QStringLiteral("VLOOKUP(%1.5,A:B,2)"));
+}
+
+void BM_MatchApproximate(benchmark::State& AState)
+{
+    CallPerValue(AState, QStringLiteral("MATCH(%1.5,A1:A1000000)"));
+}
+
+void BM_CountIfColumn(benchmark::State& AState)
+{
+    CallPerValue(AState, QStringLiteral("COUNTIF(A1:A1000000,\">%1\")"));
+    AState.SetItemsProcessed(AState.iterations() * gmRows);
+}
+
+BENCHMARK(BM_VLookupExact)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VLookupApproximate)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_VLookupApproximateWholeColumn)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_MatchApproximate)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CountIfColumn)->Unit(benchmark::kMillisecond);
+
+} // namespace

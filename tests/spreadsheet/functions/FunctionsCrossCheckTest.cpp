@@ -1,0 +1,115 @@
+// The logical, information, rounding, text, criteria, lookup and date cases
+// against results that LibreOffice computed for the same formulas over the
+// same cells (tests/data/functions/make_functions_expected.py); the rows
+// where this program deliberately differs say why.
+
+#include "support/FunctionCaseFixture.h"
+
+#include "spreadsheet/functions/Lookup.h"
+
+#include <QFile>
+
+namespace {
+
+std::vector<QStringList> ReadCsv(const QString& APath)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<QStringList> rows;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        QStringList fields;
+        QString field;
+        bool quoted = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            if (c == u'"') {
+                if (quoted && i + 1 < line.size() && line[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoted = !quoted;
+                }
+            } else if (c == u',' && !quoted) {
+                fields.append(field);
+                field.clear();
+            } else {
+                field += c;
+            }
+        }
+        fields.append(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+class FunctionsCrossCheckTest : public TTestFunctionFixture
+{
+protected:
+    void SetUp() override
+    {
+        TTestFunctionFixture::SetUp();
+        FillMixedCells();
+        gmSpreadSheetSetReferenceFactory([](TgmSpreadSheetCustomView* AView, const TRect& AArea) {
+            return static_cast<TgmSpreadSheetFormulaToken*>(
+                new TTestAreaReferenceToken(AArea.Top, AArea.Left, AArea.Bottom, AArea.Right, AView));
+        });
+        TuiFormatSettings& data = Book.FormatSettings()->Data;
+        data.DecimalSeparator = u'.';
+        data.ThousandSeparator = u',';
+        const double b[] = {1, 2, 2, 2, 3, 5};
+        for (int row = 0; row < 6; ++row) {
+            Sheet->CreateCell(row, 1)->SetAsFloat(b[row]);
+            Sheet->CreateCell(row, 2)->SetAsString(QString(QChar(u'a' + row)));
+        }
+        const char* d[] = {"BA", "abc", "b", "*"};
+        for (int row = 0; row < 4; ++row)
+            Sheet->CreateCell(row, 3)->SetAsString(QString::fromLatin1(d[row]));
+        for (int row = 0; row < 5; ++row)
+            Sheet->CreateCell(row, 4)->SetAsFloat(10 * (row + 1));
+        Sheet->CreateCell(0, 5)->SetAsFloat(5);
+        Sheet->CreateCell(1, 5)->SetAsString(QStringLiteral("5"));
+        for (int row = 0; row < 4; ++row)
+            Sheet->CreateCell(row, 6)->SetAsFloat(9 - 2 * row);
+        const char* h[] = {"apple", "banana", "b*"};
+        for (int row = 0; row < 3; ++row)
+            Sheet->CreateCell(row, 7)->SetAsString(QString::fromLatin1(h[row]));
+        Put(0, 8, gmTestFormula(QStringLiteral("1/0")));
+        Sheet->CreateCell(1, 8)->SetAsFloat(1);
+        const double j[] = {1, 2, 5};
+        for (int row = 0; row < 3; ++row)
+            Sheet->CreateCell(row, 9)->SetAsFloat(j[row]);
+        for (int row = 0; row < 5; ++row) {
+            if (row == 2)
+                Sheet->CreateCell(row, 10)->SetAsString(QStringLiteral("x"));
+            else
+                Sheet->CreateCell(row, 10)->SetAsFloat(row < 2 ? row + 1 : row);
+        }
+    }
+    void TearDown() override
+    {
+        gmSpreadSheetSetReferenceFactory(nullptr);
+        TTestFunctionFixture::TearDown();
+    }
+};
+
+TEST_F(FunctionsCrossCheckTest, CasesMatchTheExpectedResults)
+{
+    const std::vector<QStringList> rows = ReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/functions_expected.csv"));
+    ASSERT_GT(rows.size(), 200u);
+    for (size_t i = 1; i < rows.size(); ++i)
+        Put(CaseRow + int(i), CaseColumn, gmTestFormula(rows[i][0]));
+    Controller->Calculate();
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const QStringList& row = rows[i];
+        ASSERT_EQ(row.size(), 4);
+        // Where no difference is noted, the expectation is LibreOffice's.
+        if (row[3].isEmpty())
+        {
+            EXPECT_EQ(row[1].toStdString(), row[2].toStdString()) << row[0].toStdString();
+        }
+        ExpectResult(ValueAt(CaseRow + int(i), CaseColumn), row[2], row[0]);
+    }
+}
+
+} // namespace

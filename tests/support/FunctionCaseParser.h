@@ -1,0 +1,294 @@
+#pragma once
+// A small reader of formula texts into token chains over the stand-in
+// tokens, so that function tests can be tables of (formula text, expected)
+// until the workbook's parser is at hand: numbers, "texts", TRUE/FALSE,
+// error constants, {array;constants}, A1 cells and A1:B2 areas (also A:A
+// columns), nested calls NAME(a,,b) with empty arguments, parentheses, the
+// unary minus, the percent sign and the binary operators ^ * / + - & = <>
+// < <= > >=.
+
+#include "FunctionTestTokens.h"
+
+#include "spreadsheet/formulas/ArrayTokens.h"
+#include "spreadsheet/model/FormulaErrors.h"
+
+#include <QString>
+#include <stdexcept>
+
+class TTestFormulaReader
+{
+public:
+    explicit TTestFormulaReader(const QString& AText) : FText(AText) {}
+
+    // The chain of the whole text (a leading "=" is skipped); throws on a
+    // text it does not read.
+    TgmSpreadSheetFormulaToken* Read()
+    {
+        if (Peek() == u'=')
+            ++FPos;
+        TgmSpreadSheetFormulaToken* chain = Expression(0);
+        SkipSpaces();
+        if (FPos != FText.size())
+            Fail("trailing text");
+        return chain;
+    }
+
+private:
+    [[noreturn]] void Fail(const char* AWhat)
+    {
+        throw std::runtime_error(std::string(AWhat) + " at " + std::to_string(FPos) + " in " + FText.toStdString());
+    }
+    void SkipSpaces()
+    {
+        while (FPos < FText.size() && FText[FPos] == u' ')
+            ++FPos;
+    }
+    QChar Peek()
+    {
+        SkipSpaces();
+        return FPos < FText.size() ? FText[FPos] : QChar();
+    }
+    bool Take(QStringView AToken)
+    {
+        SkipSpaces();
+        if (QStringView(FText).mid(FPos).startsWith(AToken)) {
+            FPos += AToken.size();
+            return true;
+        }
+        return false;
+    }
+
+    // Binary operators by priority, lowest first.
+    struct TBinary
+    {
+        const char16_t* Text;
+        TgmSpreadSheetFormulaOperation Operation;
+        int Priority;
+    };
+    static constexpr TBinary Binaries[] = {
+        {u"<>", opNE, 0}, {u"<=", opLE, 0}, {u">=", opGE, 0}, {u"=", opEQ, 0}, {u"<", opLT, 0},
+        {u">", opGT, 0},  {u"&", opConcat, 1}, {u"+", opAdd, 2}, {u"-", opSub, 2}, {u"*", opMul, 3},
+        {u"/", opDiv, 3}, {u"^", opPower, 4},
+    };
+
+    static TgmSpreadSheetFormulaToken* Append(TgmSpreadSheetFormulaToken* AChain, TgmSpreadSheetFormulaToken* AToken)
+    {
+        return TgmSpreadSheetFormulaToken::Append(AChain, AToken);
+    }
+
+    TgmSpreadSheetFormulaToken* Expression(int AMinPriority)
+    {
+        TgmSpreadSheetFormulaToken* left = Unary();
+        for (;;) {
+            const TBinary* found = nullptr;
+            SkipSpaces();
+            for (const TBinary& binary : Binaries)
+                if (binary.Priority >= AMinPriority && QStringView(FText).mid(FPos).startsWith(QStringView(binary.Text))) {
+                    found = &binary;
+                    break;
+                }
+            if (!found)
+                return left;
+            FPos += QStringView(found->Text).size();
+            TgmSpreadSheetFormulaToken* right = Expression(found->Priority + 1);
+            left = Append(Append(left, right), gmTestOp(found->Operation));
+        }
+    }
+
+    TgmSpreadSheetFormulaToken* Unary()
+    {
+        if (Take(u"-"))
+            return Append(Unary(), gmTestOp(opUminus));
+        if (Take(u"+"))
+            return Unary();
+        TgmSpreadSheetFormulaToken* operand = Primary();
+        if (Take(u"%"))
+            operand = Append(operand, gmTestOp(opPercent));
+        return operand;
+    }
+
+    TgmSpreadSheetFormulaToken* Constant()
+    {
+        const QChar c = Peek();
+        if (c == u'"') {
+            QString text;
+            ++FPos;
+            for (;;) {
+                if (FPos >= FText.size())
+                    Fail("open text");
+                if (FText[FPos] == u'"') {
+                    if (FPos + 1 < FText.size() && FText[FPos + 1] == u'"') {
+                        text += u'"';
+                        FPos += 2;
+                        continue;
+                    }
+                    ++FPos;
+                    return new TgmSpreadSheetFormulaStringValueToken(text);
+                }
+                text += FText[FPos++];
+            }
+        }
+        if (c == u'#') {
+            for (int code = ecNull; code <= ecNA; ++code) {
+                const QString name = gmSpreadSheetErrorCodeToString(TgmSpreadSheetFormulaErrorCode(code));
+                if (Take(name))
+                    return new TgmSpreadSheetFormulaErrorValueToken(TgmSpreadSheetFormulaErrorCode(code));
+            }
+            Fail("error constant");
+        }
+        if (c == u'-') {
+            ++FPos;
+            TgmSpreadSheetFormulaToken* number = Constant();
+            if (auto* n = dynamic_cast<TgmSpreadSheetFormulaNumericValueToken*>(number))
+                n->SetSign(-1);
+            return number;
+        }
+        if (c.isDigit() || c == u'.') {
+            const qsizetype start = FPos;
+            while (FPos < FText.size() && (FText[FPos].isDigit() || FText[FPos] == u'.'))
+                ++FPos;
+            if (FPos < FText.size() && (FText[FPos] == u'E' || FText[FPos] == u'e')) {
+                ++FPos;
+                if (FPos < FText.size() && (FText[FPos] == u'+' || FText[FPos] == u'-'))
+                    ++FPos;
+                while (FPos < FText.size() && FText[FPos].isDigit())
+                    ++FPos;
+            }
+            const QString number = FText.mid(start, FPos - start);
+            bool isInteger = false;
+            const qlonglong integer = number.toLongLong(&isInteger);
+            if (isInteger && integer <= 0x7FFFFFFF)
+                return new TgmSpreadSheetFormulaIntegerValueToken(qint32(integer));
+            return new TgmSpreadSheetFormulaFloatValueToken(number.toDouble());
+        }
+        if (Take(u"TRUE"))
+            return new TgmSpreadSheetFormulaBooleanValueToken(true);
+        if (Take(u"FALSE"))
+            return new TgmSpreadSheetFormulaBooleanValueToken(false);
+        Fail("constant");
+    }
+
+    static int ColumnOf(const QString& ALetters)
+    {
+        int column = 0;
+        for (QChar c : ALetters)
+            column = column * 26 + (c.unicode() - u'A' + 1);
+        return column - 1;
+    }
+
+    // Letters, then digits unless AColumnOnly; "$" is skipped.
+    bool CellAt(qsizetype& APos, int& ARow, int& AColumn, bool& AWholeColumn)
+    {
+        qsizetype p = APos;
+        auto skipDollar = [&] {
+            if (p < FText.size() && FText[p] == u'$')
+                ++p;
+        };
+        skipDollar();
+        QString letters;
+        while (p < FText.size() && FText[p] >= u'A' && FText[p] <= u'Z')
+            letters += FText[p++];
+        if (letters.isEmpty() || letters.size() > 3)
+            return false;
+        skipDollar();
+        QString digits;
+        while (p < FText.size() && FText[p].isDigit())
+            digits += FText[p++];
+        if (p < FText.size() && (FText[p] == u'(' || FText[p] == u'.' || FText[p].isLetter()))
+            return false;
+        AWholeColumn = digits.isEmpty();
+        AColumn = ColumnOf(letters);
+        ARow = AWholeColumn ? 0 : digits.toInt() - 1;
+        APos = p;
+        return true;
+    }
+
+    TgmSpreadSheetFormulaToken* Primary()
+    {
+        const QChar c = Peek();
+        if (c == u'(') {
+            ++FPos;
+            TgmSpreadSheetFormulaToken* inner = Expression(0);
+            if (!Take(u")"))
+                Fail("missing )");
+            return inner;
+        }
+        if (c == u'{') {
+            ++FPos;
+            auto* array = new TgmSpreadSheetFormulaArrayToken();
+            for (;;) {
+                array->AddElement(Constant());
+                if (Take(u","))
+                    continue;
+                if (Take(u";")) {
+                    array->AddRowSeparator();
+                    continue;
+                }
+                if (Take(u"}"))
+                    return array;
+                Fail("array");
+            }
+        }
+        if (c.isUpper() || c == u'$') {
+            qsizetype p = FPos;
+            int row = 0;
+            int column = 0;
+            bool whole = false;
+            if (CellAt(p, row, column, whole)) {
+                int row2 = row;
+                int column2 = column;
+                bool whole2 = false;
+                if (p < FText.size() && FText[p] == u':') {
+                    qsizetype q = p + 1;
+                    if (!CellAt(q, row2, column2, whole2))
+                        Fail("area");
+                    p = q;
+                }
+                if (whole || whole2) {
+                    row = 0;
+                    row2 = 1048575;
+                }
+                FPos = p;
+                if (row == row2 && column == column2)
+                    return new TTestCellReferenceToken(row, column, FView);
+                return new TTestAreaReferenceToken(row, column, row2, column2, FView);
+            }
+            const qsizetype start = FPos;
+            while (FPos < FText.size() && (FText[FPos].isLetterOrNumber() || FText[FPos] == u'.' || FText[FPos] == u'_'))
+                ++FPos;
+            const QString name = FText.mid(start, FPos - start);
+            if (Take(u"(")) {
+                std::vector<TgmSpreadSheetFormulaToken*> arguments;
+                if (!Take(u")")) {
+                    for (;;) {
+                        const QChar next = Peek();
+                        if (next == u',' || next == u')')
+                            arguments.push_back(new TgmSpreadSheetFormulaNullToken());
+                        else
+                            arguments.push_back(Expression(0));
+                        if (Take(u","))
+                            continue;
+                        if (Take(u")"))
+                            break;
+                        Fail("arguments");
+                    }
+                }
+                return gmTestCall(name, arguments);
+            }
+            FPos = start;
+        }
+        return Constant();
+    }
+
+    QString FText;
+    qsizetype FPos = 0;
+
+public:
+    // The sheet the references read (nil: the formula's own).
+    TgmSpreadSheetCustomView* FView = nullptr;
+};
+
+inline TgmSpreadSheetFormulaToken* gmTestFormula(const QString& AText)
+{
+    return TTestFormulaReader(AText).Read();
+}
