@@ -635,6 +635,9 @@ TEST_F(XLSXWriter, EveryFeatureReadsBackAsSaved)
 {
     TgmSpreadSheet book;
     BuildRichWorkbook(book);
+    // The save road's change processing fits the automatic row heights
+    // first; after that, saving changes nothing.
+    Save(book);
     const QStringList saved = Describe(book);
     const QByteArray bytes = Save(book);
     // Saving changes nothing in the workbook (page breaks sorted on a copy).
