@@ -6,7 +6,10 @@
 
 #include "spreadsheet/formulas/CustomFormulaController.h"
 
+#include <unordered_map>
+
 class TgmSpreadSheetCell;
+class TgmSpreadSheetDefinedName;
 class TgmSpreadSheetTableView;
 
 class TgmSpreadSheetFormula : public TgmSpreadSheetCustomFormula
@@ -32,6 +35,27 @@ private:
     TgmSpreadSheetCell* FCell = nullptr;
 };
 
+// The formula of a defined name: bound to no cell and no sheet (its
+// references carry their sheets), never in the controller's list.
+class TgmSpreadSheetDefinedNameFormula : public TgmSpreadSheetFormula
+{
+public:
+    TgmSpreadSheetDefinedNameFormula(TgmSpreadSheetCustomFormulaController* AController,
+                                     TgmSpreadSheetDefinedName* AOwner)
+        : TgmSpreadSheetFormula(AController), FOwner(AOwner)
+    {
+    }
+    TgmSpreadSheetDefinedName* Owner() const { return FOwner; }
+    // True while the name is being evaluated or its references walked: a
+    // name that reaches itself must not recurse.
+    bool Busy() const { return FBusy; }
+    void SetBusy(bool AValue) { FBusy = AValue; }
+
+private:
+    TgmSpreadSheetDefinedName* FOwner;
+    bool FBusy = false;
+};
+
 class TgmSpreadSheetWorkbookFormulaController : public TgmSpreadSheetCustomFormulaController
 {
 public:
@@ -44,6 +68,13 @@ public:
 
     // A new cell formula of this workbook, not yet in any cell.
     std::unique_ptr<TgmSpreadSheetFormula> CreateFormula() { return std::make_unique<TgmSpreadSheetFormula>(this); }
+    // The cell takes a formula parsed for it (its cell set already).
+    void AssignParsedFormula(TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula);
+    // A parser bound to the workbook.
+    std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> CreateParser() override;
+    // The parsed formula of a defined name, parsed on first use and again
+    // when its reference text changed; nil for a name without reference.
+    TgmSpreadSheetDefinedNameFormula* DefinedNameFormula(TgmSpreadSheetDefinedName* AName);
     // Puts AFormula into the cell at (ARow, AColumn) of AView, as an array
     // formula over ASize cells when ASize is not empty.
     TgmSpreadSheetFormula* SetCellFormula(TgmSpreadSheetTableView* AView, int ARow, int AColumn,
@@ -77,6 +108,13 @@ private:
     int FMaxIterationCount = 1;
     // A formula handed to a cell before the cell takes it.
     std::unique_ptr<TgmSpreadSheetFormula> FPending;
+    struct TDefinedNameEntry
+    {
+        QString Reference;
+        TgmSpreadSheetCustomView* Scope = nullptr;
+        std::unique_ptr<TgmSpreadSheetDefinedNameFormula> Formula;
+    };
+    std::unordered_map<const TgmSpreadSheetDefinedName*, TDefinedNameEntry> FDefinedNameFormulas;
 };
 
 // Gives the workbook its formula engine.

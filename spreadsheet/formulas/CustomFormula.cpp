@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/formulas/FormulaText.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
 
@@ -224,10 +225,9 @@ QString TgmSpreadSheetCustomFormula::AsText() const
     const QString equal = settings ? settings->Operations[opEQ] : QStringLiteral("=");
     if (FErrorIndex != 0)
         return FSourceText.startsWith(u'=') ? FSourceText : u'=' + FSourceText;
-    QStringList stack;
-    for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
-        token->ToText(stack);
-    return equal + stack.join(QString());
+    QString text = equal;
+    TokensToText(FTokens, text);
+    return text;
 }
 
 void TgmSpreadSheetCustomFormula::Validate()

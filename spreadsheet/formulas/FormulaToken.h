@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class IgmSpreadSheetViewData;
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetFormatSettings;
@@ -149,6 +150,9 @@ public:
     // result) is read as a number or date when it looks like one.
     void GetCellValueAsOrdinal(TgmSpreadSheetCustomView* AView, int ARow, int AColumn, TuiVariant& AValue,
                                TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    // The same with the sheet's cell interface at hand (walks of many cells).
+    void GetCellValueAsOrdinal(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AData, int ARow, int AColumn,
+                               TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode);
 
     // Properties
     TgmSpreadSheetFormulaToken* Items(int AIndex) const { return GetItem(AIndex); }

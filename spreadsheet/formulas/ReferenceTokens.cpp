@@ -599,7 +599,7 @@ bool EnumCellValues(TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetCustomView
             if (circular())
                 return answer;
             TuiVariant value;
-            AToken->GetCellValueAsOrdinal(AView, row, column, value, AErrorCode);
+            AToken->GetCellValueAsOrdinal(AView, data, row, column, value, AErrorCode);
             if (circular())
                 return answer;
             TgmSpreadSheetForEachCellInfo info{column, row, AView};

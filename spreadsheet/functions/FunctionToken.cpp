@@ -1,5 +1,6 @@
 #include "spreadsheet/functions/FunctionToken.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
@@ -151,6 +152,20 @@ bool TgmSpreadSheetFormulaFunctionToken::IsArrayFormula() const
 bool TgmSpreadSheetFormulaFunctionToken::IsEnumeration() const
 {
     return FInformation && FInformation->ResultKind == frkArray;
+}
+
+bool TgmSpreadSheetFormulaFunctionToken::IsVolatile() const
+{
+    if (FInformation) {
+        // RAND, NOW, OFFSET, CELL, INDIRECT, TODAY, INFO by file number;
+        // RANDBETWEEN has none.
+        static constexpr quint16 Volatile[] = {63, 74, 78, 125, 148, 221, 244};
+        if (std::find(std::begin(Volatile), std::end(Volatile), FInformation->Token) != std::end(Volatile))
+            return true;
+        if (FInformation->NamePtr && qstrcmp(FInformation->NamePtr->Key, "sfnRandBetween") == 0)
+            return true;
+    }
+    return TgmSpreadSheetListToken::IsVolatile();
 }
 
 bool TgmSpreadSheetFormulaFunctionToken::HasPrefix() const

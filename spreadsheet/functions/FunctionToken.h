@@ -31,6 +31,10 @@ public:
     void ClearCachedResult() override;
     bool ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
     bool IsEnumeration() const override;
+    // Functions whose value changes without their arguments changing (the
+    // clock, random numbers, references built at run time) make their
+    // formula recalculate every time.
+    bool IsVolatile() const override;
     void ToText(QStringList& AStack) override;
     void AppendListText(QString& ABuilder) override;
 

@@ -185,6 +185,9 @@ public:
     virtual bool IsRightToLeft() const { return false; }
     virtual void Loaded() { FChanges.Exclude(sscModified); }
     virtual void RecalculateBestFit() {}
+    // Fits the rows whose content changed since they were last fitted (a view
+    // does it as it lays out; a save must not wait for one).
+    virtual void CheckBestFit() {}
     virtual void SelectionChanged();
     virtual void Pack() {}
     virtual QPoint GetContentOrigin() const { return QPoint(0, 0); }

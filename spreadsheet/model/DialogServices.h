@@ -20,6 +20,11 @@ enum TgmSpreadSheetCellsModification : quint8 {
     cmShiftRows
 };
 
+// Message boxes of the program.
+enum TgmMessageDialogKind : quint8 { mdkInformation, mdkWarning, mdkError, mdkQuestion };
+enum TgmMessageDialogButtons : quint8 { mdbOk, mdbYesNo, mdbYesNoCancel };
+enum TgmMessageDialogResult : quint8 { mdrOk, mdrYes, mdrNo, mdrCancel };
+
 class IgmSpreadSheetDialogs
 {
 public:
@@ -48,6 +53,31 @@ public:
     virtual bool ShowConfirmation(const QString& text)
     {
         Q_UNUSED(text);
+        return false;
+    }
+
+    // The program's questions and file dialogs. Without an implementation
+    // every question is cancelled and no file is chosen.
+    // A message box over the owner window. With no owner the box belongs to
+    // no window, blocks nothing and the call answers mdrOk at once.
+    virtual TgmMessageDialogResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+                                               TgmMessageDialogKind kind, TgmMessageDialogButtons buttons)
+    {
+        return buttons == mdbOk ? mdrOk : mdrCancel;
+    }
+    // The open dialog. The filter is the format registry's
+    // ("Description|*.a;*.b|..."); True with the chosen file.
+    virtual bool ShowOpenFileDialog(QWidget* owner, const QString& filter, const QString& initialFolder,
+                                    QString& fileName)
+    {
+        return false;
+    }
+    // The save dialog: True with the name as typed and the index of the
+    // chosen filter (its description and pattern count as one). It never asks
+    // about overwriting a file; the caller does.
+    virtual bool ShowSaveFileDialog(QWidget* owner, const QString& filter, const QString& initialFolder,
+                                    QString& fileName, int& filterIndex)
+    {
         return false;
     }
 };

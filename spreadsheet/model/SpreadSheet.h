@@ -114,8 +114,8 @@ public:
     // nullptr: the native format.
     virtual void SaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat = nullptr);
     // A load that fails puts the workbook back as it was (its content, its
-    // Modified flag and its document password; the undo steps are cleared)
-    // and raises the reader's error.
+    // Modified flag, its document password and its undo steps) and raises
+    // the reader's error.
     virtual void InternalLoadFromStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,
                                         const std::function<void(TgmCustomSpreadSheet*, int)>& AProgress);
     virtual void InternalSaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,

@@ -443,6 +443,12 @@ void TgmSpreadSheetTableView::RecalculateBestFit()
     FRows->CheckBestFit();
 }
 
+void TgmSpreadSheetTableView::CheckBestFit()
+{
+    TgmSpreadSheetViewUpdateLock lock(this);
+    FRows->CheckBestFit();
+}
+
 void TgmSpreadSheetTableView::Pack()
 {
     DimensionChanged();

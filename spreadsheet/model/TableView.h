@@ -348,6 +348,7 @@ public:
     void DataChanged() override;
     bool IsRightToLeft() const override;
     void RecalculateBestFit() override;
+    void CheckBestFit() override;
     void Pack() override;
     // Packs the cells of AArea and the rows and columns it crosses.
     void PackArea(const TRect& AArea);

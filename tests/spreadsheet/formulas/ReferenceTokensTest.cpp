@@ -422,4 +422,64 @@ TEST_F(TReferenceFixture, AMoveOntoReadCellsReportsAChange)
     EXPECT_FALSE(away->UpdateReferences(W.Sheet, Moved, urmMove, MovedTarget));
 }
 
+// --- Copies of formula cells -------------------------------------------------
+
+// Reads "=reference" and "=SUM(reference)" as the cell's parser would.
+class TReferenceParser : public TgmSpreadSheetAbstractFormulaParser
+{
+public:
+    bool ParseFormula(const QString& AText, TgmSpreadSheetCustomFormula* AFormula) override
+    {
+        QString text = AText.mid(1);
+        const bool sum = text.startsWith("SUM(");
+        if (sum)
+            text = text.mid(4).chopped(1);
+        TgmSpreadSheetFormulaToken* reference = gmTestRef(text, AFormula->AnchorRow(), AFormula->AnchorColumn());
+        AFormula->SetTokens(sum ? gmTestSum({reference}) : reference);
+        return true;
+    }
+};
+
+class TParsingController : public TgmSpreadSheetWorkbookFormulaController
+{
+public:
+    using TgmSpreadSheetWorkbookFormulaController::TgmSpreadSheetWorkbookFormulaController;
+    std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> CreateParser() override
+    {
+        return std::make_unique<TReferenceParser>();
+    }
+};
+
+TEST(FormulaCopies, CopiesKeepTheirOffsetsFromTheirCell)
+{
+    TgmCustomSpreadSheet book;
+    auto owned = std::make_unique<TParsingController>(&book);
+    TParsingController* controller = owned.get();
+    book.SetFormulaController(std::move(owned));
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.AddSheet());
+    const struct
+    {
+        const char* Reference;
+        QPoint From;
+        QPoint To;
+        const char* Expected;
+    } cases[] = {
+        {"B5", {0, 0}, {2, 2}, "=D7"},
+        {"$B$5", {0, 1}, {2, 3}, "=$B$5"},
+        {"B$5:$C6", {0, 2}, {6, 0}, "=SUM(H$5:$C4)"},
+        {"A1", {1, 5}, {0, 5}, "=#REF!"},
+    };
+    for (const auto& c : cases) {
+        auto formula = controller->CreateFormula();
+        TgmSpreadSheetFormulaToken* reference = gmTestRef(c.Reference, c.From.y(), c.From.x());
+        formula->SetTokens(QString(c.Reference).contains(u':') ? gmTestSum({reference}) : reference);
+        controller->SetCellFormula(sheet, c.From.y(), c.From.x(), std::move(formula));
+        TgmSpreadSheetCell* target = sheet->CreateCell(c.To.y(), c.To.x());
+        target->AssignData(*sheet->GetCell(c.From.y(), c.From.x()));
+        ASSERT_NE(target->GetAsFormula(), nullptr) << c.Reference;
+        EXPECT_EQ(target->GetAsFormula()->AsText().toStdString(), c.Expected);
+        EXPECT_EQ(target->GetAsFormula()->SourceText().toStdString(), c.Expected);
+    }
+}
+
 } // namespace

@@ -170,6 +170,17 @@ TEST_F(TFunctionTokenTest, ParameterKinds)
     EXPECT_FALSE(plain.IsValueParameter(2));
 }
 
+TEST_F(TFunctionTokenTest, ClockRandomAndRunTimeReferencesAreVolatile)
+{
+    auto info = [](const char* AName) { return FunctionsRepository().GetInfoByName(QString::fromLatin1(AName)); };
+    for (const char* name : {"NOW", "TODAY", "RAND", "RANDBETWEEN", "OFFSET", "INDIRECT"})
+        EXPECT_TRUE(TgmSpreadSheetFormulaFunctionToken(info(name)).IsVolatile()) << name;
+    auto sum = std::unique_ptr<TgmSpreadSheetFormulaToken>(gmTestSum({Number(1)}));
+    EXPECT_FALSE(sum->IsVolatile());
+    auto nested = std::unique_ptr<TgmSpreadSheetFormulaToken>(gmTestSum({gmTestFunction(info("NOW"), {})}));
+    EXPECT_TRUE(nested->IsVolatile());
+}
+
 TEST_F(TFunctionTokenTest, RowsWithoutHandlerAreNameErrors)
 {
     const TgmSpreadSheetFunctionInfo none = Row("NONE", "V", nullptr);

@@ -1,0 +1,33 @@
+#include "app/AboutPage.h"
+
+#include "app/UpdateCheck.h"
+#include "platform/LinkOpenService.h"
+
+QString PrepareAboutPage()
+{
+    const QString version = VersionToText(GetOwnFileVersion());
+    return QStringLiteral(
+               "<html><body style=\"font-family: sans-serif;\">"
+               "<h1 style=\"color:#2b579a;\">Gridmere</h1>"
+               "<p>Табличный редактор для Linux.</p>"
+               "<p>Версия %1</p>"
+               "<p>Книги из листов по 1&nbsp;048&nbsp;576 строк и 16&nbsp;384 столбца, формулы, стили, "
+               "числовые форматы и условное форматирование; файлы XLSX и собственный двоичный формат.</p>"
+               "<p><a href=\"about:updates\">Проверить обновления</a></p>"
+               "<p style=\"color:#808080;\">&copy; Quorvane</p>"
+               "</body></html>")
+        .arg(version);
+}
+
+TgmAboutLinkAction gmRouteAboutPageLink(const QString& AAddress, const std::function<void()>& ACheckForUpdates)
+{
+    if (AAddress.indexOf(QStringLiteral("updates"), 1) > 0) {
+        if (ACheckForUpdates)
+            ACheckForUpdates();
+        return alaCheckForUpdates;
+    }
+    const TuiLinkKind kind = uiClassifyLink(AAddress);
+    if (kind != lkWeb && kind != lkMail)
+        return alaRefused;
+    return uiLinkOpenService()->OpenLink(AAddress) ? alaOpened : alaRefused;
+}

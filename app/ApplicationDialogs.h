@@ -1,0 +1,34 @@
+#pragma once
+// The program's dialogs on Qt: message boxes, the open and save dialogs and
+// the password prompt. The workbook's other dialogs are not part of the
+// program yet and answer as a workbook without dialogs does.
+
+#include "spreadsheet/model/DialogServices.h"
+
+#include <QStringList>
+
+class TgmApplicationDialogs : public IgmSpreadSheetDialogs
+{
+public:
+    bool ShowPasswordDialog(TgmCustomSpreadSheet* spreadSheet, int mode, QString& password) override;
+    void ShowProtectWorkbookDialog(TgmCustomSpreadSheet*) override {}
+    void ShowProtectSheetDialog(TgmSpreadSheetTableView*) override {}
+    bool ShowCellsModificationDialog(TgmSpreadSheetCellsModification&, bool, TgmCustomSpreadSheet*) override
+    {
+        return false;
+    }
+    void ShowEditHyperlinkDialog(TgmSpreadSheetTableView*, TgmSpreadSheetHyperlink*) override {}
+    bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer*, int) override { return false; }
+    void ShowFormatCellsDialog(TgmSpreadSheetTableView*, int) override {}
+    void ShowFindAndReplaceDialog(TgmCustomSpreadSheet*, int) override {}
+
+    TgmMessageDialogResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+                                       TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override;
+    bool ShowOpenFileDialog(QWidget* owner, const QString& filter, const QString& initialFolder,
+                            QString& fileName) override;
+    bool ShowSaveFileDialog(QWidget* owner, const QString& filter, const QString& initialFolder,
+                            QString& fileName, int& filterIndex) override;
+};
+
+// "Description|*.a;*.b|..." as Qt's name filters ("Description (*.a *.b)").
+QStringList gmDialogFilterToNameFilters(const QString& AFilter);

@@ -1,0 +1,163 @@
+#pragma once
+// The program's one window: the ribbon with its quick-access toolbar and
+// the backstage view of the application button, the place of the formula
+// bar, the workbook control and the status bar. The form owns the document
+// life cycle (new, open, save, save as, the questions asked before work is
+// lost, the title and the modified state), the recent documents and folders
+// and the per-user configuration files. Every question and file dialog goes
+// through the program's dialog service, so tests script the answers.
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QTextBrowser;
+class QUrl;
+class TgmRibbonRecentDocumentsController;
+class TgmSpreadSheet;
+class TgmSpreadSheetControl;
+class TuiBackstageGalleryControl;
+class TuiBackstageGalleryItem;
+class TuiBackstageView;
+class TuiBackstageViewTabSheet;
+class TuiRibbon;
+class TuiRibbonColorGalleryItem;
+class TuiRibbonStatusBar;
+class TuiStatusBarIndicator;
+class IgmSpreadSheetDialogs;
+class QListWidget;
+class QWidget;
+
+// The glyph of a colour gallery item: the picture (32 x 32) with a strip of
+// the colour under it, showing through where the picture is transparent;
+// made for 192 dots per inch, so it shows as 16 x 16 at 96.
+QImage gmDrawColorGlyph(const QImage& APicture, const QColor& AColor);
+
+class TFormGridmere : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // AArguments: the command line without the program's name.
+    explicit TFormGridmere(const QStringList& AArguments, QWidget* AParent = nullptr);
+    ~TFormGridmere() override;
+
+    // The document
+    const QString& CurrentFilePath() const { return fCurrentFilePath; }
+    void SetCurrentFilePath(const QString& AValue);
+    bool Modified() const { return fDocumentModifications != 0; }
+    void SetModified(bool AValue);
+    const QString& ConfigFolder() const { return fConfigFolder; }
+    bool Prepared() const { return fPrepared; }
+    TgmRibbonRecentDocumentsController* RecentDocumentsController() const { return FRecentDocumentsController.get(); }
+
+    // The parts
+    TgmSpreadSheetControl* SpreadSheetControl() const { return FSpreadSheetControl; }
+    TgmSpreadSheet& SpreadSheet() const;
+    TuiRibbon* Ribbon() const { return FRibbon; }
+    TuiBackstageView* BackstageView() const { return FBackstageView; }
+    TuiRibbonStatusBar* StatusBar() const { return FStatusBar; }
+    QLabel* StatusText() const { return FStatusText; }
+    TuiStatusBarIndicator* ModifiedIndicator() const { return FModifiedIndicator; }
+    QWidget* FormulaBarPlace() const { return FFormulaBarPlace; }
+    QTextBrowser* WebBrowser() const { return FWebBrowser; }
+    TuiBackstageGalleryControl* RecentDocumentsGallery() const { return FRecentDocumentsGallery; }
+    TuiBackstageGalleryControl* RecentPathsGallery() const { return FRecentPathsGallery; }
+    TuiRibbonColorGalleryItem* FillColorGallery() const { return FFillColorGallery; }
+    TuiRibbonColorGalleryItem* FontColorGallery() const { return FFontColorGallery; }
+    TuiBackstageViewTabSheet* OpenTab() const { return FOpenTab; }
+    TuiBackstageViewTabSheet* SaveAsTab() const { return FSaveAsTab; }
+    TuiBackstageViewTabSheet* AboutTab() const { return FAboutTab; }
+    // An action of the form by its name ("gmSpreadSheetSaveDocument",
+    // "TgmSpreadSheetUndo", ...); nullptr when none has it.
+    QAction* Action(const QString& AName) const;
+    // The splash window to close when the form is first shown.
+    void SetSplash(QWidget* ASplash) { FSplash = ASplash; }
+
+    // The commands
+    void gmSpreadSheetNewDocumentExecute();
+    void gmSpreadSheetOpenDocumentExecute();
+    void gmSpreadSheetSaveDocumentExecute();
+    void gmSpreadSheetSaveDocumentAsExecute();
+    void ActionExitExecute();
+    // False when the user keeps the window open.
+    bool FormCloseQuery();
+    bool OpenDocumentFile(const QString& AFileName);
+    bool OpenDocumentWithDialog(const QString& AInitialFolder);
+
+    // The backstage view
+    void bvgcRecentDocumentsItemClick(TuiBackstageGalleryItem* AItem);
+    void bvgcCurrentFolderItemClick(TuiBackstageGalleryItem* AItem);
+    void btnBrowsePathClick();
+    void bvgcLocationsItemClick();
+    // The about page's links.
+    void WebBrowserLinkClicked(const QUrl& AUrl);
+
+    // The texts of the questions and reports.
+    static QString TextOpenFailed();
+    static QString TextQuerySave();
+    static QString TextQueryClose();
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
+    bool event(QEvent* AEvent) override;
+
+private:
+    void FormCreate(const QStringList& AArguments);
+    void FormShow();
+    void FormDestroy();
+    void CreateActions();
+    void CreateRibbon();
+    void CreateBackstageView();
+    void CreateStatusBar();
+    void QuerySaveChanges(bool& AContinue);
+    // Saves to the file; False (reported) when it failed.
+    bool SaveDocumentTo(const QString& AFileName);
+    bool SaveDocumentAs(const QString& AInitialFolder);
+    void UpdateBackstageTabLayout();
+    void ShowLocationPanes();
+    void UpdateStatusAddress();
+    void DrawColorGlyph(TuiRibbonColorGalleryItem* AItem, const QImage& APicture);
+    IgmSpreadSheetDialogs* Dialogs() const;
+    int Ask(const QString& AText, const QString& ACaption, int AKind, int AButtons);
+
+    int fDocumentModifications = 0;
+    QString fCurrentFilePath;
+    QString fConfigFolder;
+    bool fPrepared = false;
+    bool fShown = false;
+    std::unique_ptr<TgmRibbonRecentDocumentsController> FRecentDocumentsController;
+
+    TgmSpreadSheetControl* FSpreadSheetControl = nullptr;
+    TuiRibbon* FRibbon = nullptr;
+    TuiBackstageView* FBackstageView = nullptr;
+    TuiRibbonStatusBar* FStatusBar = nullptr;
+    QLabel* FStatusText = nullptr;
+    TuiStatusBarIndicator* FModifiedIndicator = nullptr;
+    QWidget* FFormulaBarPlace = nullptr;
+    QTextBrowser* FWebBrowser = nullptr;
+    TuiRibbonColorGalleryItem* FFillColorGallery = nullptr;
+    TuiRibbonColorGalleryItem* FFontColorGallery = nullptr;
+    QImage FFillColorPicture;
+    QImage FFontColorPicture;
+
+    TuiBackstageViewTabSheet* FOpenTab = nullptr;
+    TuiBackstageViewTabSheet* FSaveAsTab = nullptr;
+    TuiBackstageViewTabSheet* FAboutTab = nullptr;
+    QWidget* FTabCaptionPanel = nullptr;
+    QLabel* FTabCaptionLabel = nullptr;
+    QWidget* FLocationsMain = nullptr;
+    QListWidget* FLocations = nullptr;
+    QWidget* FRecentDocumentsPane = nullptr;
+    QWidget* FRecentPathsPane = nullptr;
+    TuiBackstageGalleryControl* FRecentDocumentsGallery = nullptr;
+    TuiBackstageGalleryControl* FRecentPathsGallery = nullptr;
+
+    QPointer<QWidget> FSplash;
+    QString FStatusAddress;
+};

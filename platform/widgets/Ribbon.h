@@ -1,0 +1,115 @@
+#pragma once
+// A ribbon in plain Qt widgets: a quick-access toolbar, an application
+// button, a row of tabs and, under it, the groups of the active tab. A group
+// holds large buttons (icon above the caption, the full height of the group)
+// and small ones, stacked three to a column. Every item is a QAction, so
+// the item follows its command's caption, hint, check state and enabled
+// state. A tab may be hidden: it keeps its groups but shows no tab.
+
+#include <QFrame>
+#include <QWidget>
+#include <vector>
+
+class QAction;
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class QVBoxLayout;
+
+class TuiRibbonGroup : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TuiRibbonGroup(const QString& ACaption, QWidget* AParent = nullptr);
+
+    QString Caption() const;
+    // A button as tall as the group; an action with a menu drops it down.
+    QToolButton* AddLargeButton(QAction* AAction);
+    // A button in the current column of small items.
+    QToolButton* AddSmallButton(QAction* AAction);
+    // Any control in the current column of small items.
+    void AddSmallWidget(QWidget* AWidget);
+    // Several small items side by side as one row of the current column.
+    void AddSmallRow(const std::vector<QWidget*>& AWidgets);
+    // The next small item starts a new column.
+    void BeginColumn();
+    // The items of the group, in order.
+    std::vector<QWidget*> Items() const { return FItems; }
+
+private:
+    void AddToColumn(QWidget* AWidget);
+    QToolButton* CreateButton(QAction* AAction, bool ALarge);
+
+    QHBoxLayout* FItemsLayout = nullptr;
+    QVBoxLayout* FColumn = nullptr;
+    int FRowsInColumn = 0;
+    QLabel* FCaption = nullptr;
+    std::vector<QWidget*> FItems;
+};
+
+class TuiRibbonTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TuiRibbonTab(const QString& ACaption, bool AVisible, QWidget* AParent = nullptr);
+
+    QString Caption() const { return FCaption; }
+    bool IsTabVisible() const { return FVisible; }
+    TuiRibbonGroup* AddGroup(const QString& ACaption);
+    const std::vector<TuiRibbonGroup*>& Groups() const { return FGroups; }
+
+private:
+    QString FCaption;
+    bool FVisible;
+    QHBoxLayout* FLayout;
+    std::vector<TuiRibbonGroup*> FGroups;
+};
+
+class TuiRibbon : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TuiRibbon(QWidget* AParent = nullptr);
+
+    QToolButton* ApplicationButton() const { return FApplicationButton; }
+    void SetApplicationButtonCaption(const QString& ACaption);
+
+    // The quick-access toolbar above the tabs.
+    void AddQuickAccessItem(QAction* AAction);
+    std::vector<QAction*> QuickAccessItems() const { return FQuickAccess; }
+
+    TuiRibbonTab* AddTab(const QString& ACaption, bool AVisible = true);
+    int TabCount() const { return int(FTabs.size()); }
+    TuiRibbonTab* Tab(int AIndex) const { return FTabs[size_t(AIndex)]; }
+    // The captions of the tabs the user sees, in order.
+    QStringList VisibleTabCaptions() const;
+    TuiRibbonTab* ActiveTab() const;
+    void SetActiveTab(TuiRibbonTab* ATab);
+
+    // A minimised ribbon shows its tabs only (a double click on a tab or the
+    // context menu switches it).
+    bool Minimized() const { return FMinimized; }
+    void SetMinimized(bool AValue);
+
+Q_SIGNALS:
+    void ApplicationButtonClicked();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* AEvent) override;
+
+private:
+    std::vector<TuiRibbonTab*> FTabs;
+    std::vector<QAction*> FQuickAccess;
+    QHBoxLayout* FQuickAccessLayout = nullptr;
+    QToolButton* FApplicationButton = nullptr;
+    QTabBar* FTabBar = nullptr;
+    QStackedWidget* FPages = nullptr;
+    bool FMinimized = false;
+};

@@ -1,0 +1,87 @@
+#pragma once
+// What the program's tests share: a temporary home with its own XDG data
+// folder, and dialogs that answer as the test scripts them and record what
+// was asked.
+
+#include "support/ScriptedDialogs.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+
+struct TAskedMessage
+{
+    QString Text;
+    QString Caption;
+    TgmMessageDialogKind Kind;
+    TgmMessageDialogButtons Buttons;
+};
+
+class TScriptedAppDialogs : public TScriptedDialogs
+{
+public:
+    // Answers of the questions in turn; an unscripted question is cancelled.
+    std::deque<TgmMessageDialogResult> answers;
+    std::vector<TAskedMessage> asked;
+    // The file the open dialog chooses (empty: cancelled).
+    QString openFile;
+    int openShown = 0;
+    QString openFolder;
+    // The name typed in the save dialog (empty: cancelled) and its filter.
+    QString saveFile;
+    int saveFilter = -1;
+    int saveShown = 0;
+
+    TgmMessageDialogResult ShowMessage(QWidget*, const QString& text, const QString& caption,
+                                       TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override
+    {
+        asked.push_back({text, caption, kind, buttons});
+        if (buttons == mdbOk)
+            return mdrOk;
+        if (answers.empty())
+            return mdrCancel;
+        const TgmMessageDialogResult answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    bool ShowOpenFileDialog(QWidget*, const QString&, const QString& initialFolder, QString& fileName) override
+    {
+        ++openShown;
+        openFolder = initialFolder;
+        fileName = openFile;
+        return !openFile.isEmpty();
+    }
+    bool ShowSaveFileDialog(QWidget*, const QString&, const QString&, QString& fileName, int& filterIndex) override
+    {
+        ++saveShown;
+        fileName = saveFile;
+        filterIndex = saveFilter;
+        return !saveFile.isEmpty();
+    }
+    QStringList AskedTexts() const
+    {
+        QStringList texts;
+        for (const TAskedMessage& m : asked)
+            texts += m.Text;
+        return texts;
+    }
+};
+
+// A temporary home: XDG_DATA_HOME points into it and LOCALAPPDATA is unset
+// for the time of a test; the program's dialogs are the scripted ones.
+class TAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString DataHome() const { return FHome.path() + QStringLiteral("/data"); }
+    QString ConfigFolder() const { return DataHome() + QStringLiteral("/Quorvane"); }
+    QString TempFile(const QString& AName) const { return FHome.path() + u'/' + AName; }
+
+    QTemporaryDir FHome;
+    TScriptedAppDialogs Dialogs;
+
+private:
+    QByteArray FOldData, FOldLocal, FOldHome;
+};

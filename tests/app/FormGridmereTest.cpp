@@ -1,0 +1,448 @@
+// The main window: start-up, the document life cycle with scripted answers,
+// the status bar and the state files.
+#include "AppTestSupport.h"
+
+#include "app/FormGridmere.h"
+#include "app/RecentDocuments.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/BackstageGallery.h"
+#include "platform/widgets/BackstageView.h"
+#include "platform/widgets/ColorGallery.h"
+#include "platform/widgets/Ribbon.h"
+#include "platform/widgets/RibbonStatusBar.h"
+#include "spreadsheet/model/BinaryFormat.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/Selection.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QString Fixture(const char* AName)
+{
+    return QDir::cleanPath(QDir(QStringLiteral(GM_TEST_DATA_DIR)).absoluteFilePath(QLatin1String(AName)));
+}
+
+const QString XlsxFixture = Fixture("xlsx/reader/openpyxl_styles.xlsx");
+
+// A format standing for those that keep the active sheet only.
+class TOneSheetFormat : public TgmSpreadSheetBinaryFormat
+{
+public:
+    bool CanCheckByContent() const override { return false; }
+    QString GetExt() const override { return QStringLiteral(".csv"); }
+};
+
+class FormGridmereTest : public TAppTest
+{
+protected:
+    std::unique_ptr<TFormGridmere> Start(const QStringList& AArguments = {})
+    {
+        auto form = std::make_unique<TFormGridmere>(AArguments);
+        form->show();
+        return form;
+    }
+    // Marks the document changed as an edit does: through the history.
+    static void Edit(TFormGridmere& AForm) { AForm.SpreadSheet().DoHistoryChanged(); }
+    static QByteArray Bytes(const QString& AFileName)
+    {
+        QFile file(AFileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(FormGridmereTest, StartsWithANewDocumentOfOneEmptySheet)
+{
+    auto form = Start();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Новый документ - Gridmere"));
+    EXPECT_TRUE(form->CurrentFilePath().isEmpty());
+    ASSERT_EQ(form->SpreadSheet().SheetCount(), 1);
+    TgmSpreadSheetTableView* sheet = form->SpreadSheet().ActiveSheetAsTable();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Rows()->LastIndex(), -1) << "the sheet is empty";
+    EXPECT_EQ(form->Ribbon()->VisibleTabCaptions(),
+              QStringList({QStringLiteral("Главная"), QStringLiteral("Вставка"), QStringLiteral("Разметка страницы"),
+                           QStringLiteral("Формулы"), QStringLiteral("Данные"), QStringLiteral("Рецензирование"),
+                           QStringLiteral("Вид")}));
+    EXPECT_EQ(form->Ribbon()->ActiveTab()->Caption(), QStringLiteral("Главная"));
+    EXPECT_EQ(form->StatusText()->text(), QStringLiteral("A1"));
+    EXPECT_FALSE(form->Modified());
+    EXPECT_TRUE(form->ModifiedIndicator()->IsOff());
+    EXPECT_TRUE(form->Prepared());
+    EXPECT_TRUE(Dialogs.asked.empty());
+    // The configuration lives in the XDG data folder, never in the current one.
+    EXPECT_EQ(form->ConfigFolder(), ConfigFolder());
+    EXPECT_TRUE(QDir(ConfigFolder()).exists());
+    EXPECT_FALSE(QDir(QDir::currentPath() + QStringLiteral("/Quorvane")).exists());
+}
+
+TEST_F(FormGridmereTest, RibbonItemsOfLaterCommandsAreDisabled)
+{
+    auto form = Start();
+    for (const char* name : {"TgmSpreadSheetUndo", "TgmSpreadSheetPasteSelection", "TgmSpreadSheetToggleFontBold",
+                             "TgmSpreadSheetSortAscending", "TgmSpreadSheetZoomIn"}) {
+        ASSERT_NE(form->Action(QLatin1String(name)), nullptr) << name;
+        EXPECT_FALSE(form->Action(QLatin1String(name))->isEnabled()) << name;
+    }
+    for (const char* name : {"TgmSpreadSheetNewDocument", "TgmSpreadSheetOpenDocument", "gmSpreadSheetSaveDocument",
+                             "TgmSpreadSheetSaveDocumentAs", "ActionShovHeaders", "ActionShowGrids", "ActionExit"})
+        EXPECT_TRUE(form->Action(QLatin1String(name))->isEnabled()) << name;
+    EXPECT_EQ(form->Action(QStringLiteral("gmSpreadSheetSaveDocument"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The group's menu caption is spelt right.
+    bool ungroup = false;
+    for (QAction* action : form->findChildren<QAction*>())
+        ungroup = ungroup || action->text() == QStringLiteral("Разгруппировать");
+    EXPECT_TRUE(ungroup);
+    ASSERT_EQ(form->Ribbon()->QuickAccessItems().size(), 6u);
+    EXPECT_EQ(form->Ribbon()->QuickAccessItems()[2], form->Action(QStringLiteral("gmSpreadSheetSaveDocument")));
+    // Headers and grid lines follow their check buttons.
+    form->Action(QStringLiteral("ActionShowGrids"))->trigger();
+    EXPECT_FALSE(form->SpreadSheet().OptionsView()->GridLines());
+    form->Action(QStringLiteral("ActionShovHeaders"))->trigger();
+    EXPECT_FALSE(form->SpreadSheet().OptionsView()->Headers());
+}
+
+TEST_F(FormGridmereTest, OpensTheFileOfTheCommandLine)
+{
+    auto form = Start({XlsxFixture});
+    EXPECT_TRUE(Dialogs.asked.empty()) << Dialogs.AskedTexts().join(u'|').toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("openpyxl_styles.xlsx - Gridmere"));
+    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture);
+    EXPECT_FALSE(form->Modified());
+    TuiBackstageGalleryGroup* recent = form->RecentDocumentsController()->RecentDocumentsGroup();
+    ASSERT_EQ(recent->Count(), 1);
+    EXPECT_EQ(recent->Items(0)->Hint, XlsxFixture);
+    EXPECT_EQ(recent->Items(0)->Caption, QStringLiteral("openpyxl_styles.xlsx"));
+    EXPECT_EQ(form->RecentDocumentsController()->RecentPathsGroup()->Items(0)->Hint, QFileInfo(XlsxFixture).path());
+    // The workbook is the file's, not a new one.
+    TgmSpreadSheetTableView* sheet = form->SpreadSheet().ActiveSheetAsTable();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GE(sheet->Rows()->LastIndex(), 0);
+}
+
+TEST_F(FormGridmereTest, ABadFileArgumentIsReportedAndANewDocumentShown)
+{
+    const QString bad = TempFile(QStringLiteral("bad.xlsx"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is no workbook");
+    file.close();
+    for (const QString& argument : {bad, TempFile(QStringLiteral("missing.xlsx"))}) {
+        Dialogs.asked.clear();
+        auto form = Start({argument});
+        ASSERT_EQ(Dialogs.asked.size(), 1u);
+        EXPECT_EQ(Dialogs.asked[0].Text, QStringLiteral("Файл не является документом Gridmere"));
+        EXPECT_EQ(Dialogs.asked[0].Caption, QStringLiteral("Gridmere"));
+        EXPECT_EQ(Dialogs.asked[0].Kind, mdkError);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Новый документ - Gridmere"));
+        EXPECT_EQ(form->RecentDocumentsController()->RecentDocumentsGroup()->Count(), 0);
+        EXPECT_EQ(form->SpreadSheet().SheetCount(), 1);
+    }
+}
+
+TEST_F(FormGridmereTest, ClosingAModifiedDocumentAsksToSave)
+{
+    const QString saved = TempFile(QStringLiteral("book.bin"));
+    struct TCase
+    {
+        const char* Name;
+        bool HasFile;
+        TgmMessageDialogResult Answer;
+        bool SaveAsChooses;
+        bool Closes;
+    };
+    const TCase cases[] = {
+        {"cancel", true, mdrCancel, false, false},
+        {"no", true, mdrNo, false, true},
+        {"yes, saved to its file", true, mdrYes, false, true},
+        {"yes, new document, save as cancelled", false, mdrYes, false, false},
+        {"yes, new document, saved as", false, mdrYes, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(saved);
+        auto form = Start();
+        if (c.HasFile)
+            form->SetCurrentFilePath(saved);
+        Edit(*form);
+        ASSERT_TRUE(form->Modified());
+        EXPECT_FALSE(form->ModifiedIndicator()->IsOff());
+        Dialogs.asked.clear();
+        Dialogs.answers = {c.Answer};
+        Dialogs.saveFile = c.SaveAsChooses ? saved : QString();
+        EXPECT_EQ(form->close(), c.Closes);
+        ASSERT_GE(Dialogs.asked.size(), 1u);
+        EXPECT_EQ(Dialogs.asked[0].Text, QStringLiteral("Вы хотите сохранить изменения в файле?"));
+        EXPECT_EQ(Dialogs.asked[0].Caption, QStringLiteral("Завершение Gridmere"));
+        EXPECT_EQ(Dialogs.asked[0].Buttons, mdbYesNoCancel);
+        EXPECT_EQ(QFileInfo::exists(saved), c.Answer == mdrYes && c.Closes);
+        EXPECT_EQ(form->Modified(), !c.Closes || c.Answer == mdrNo);
+        // A document that is not modified closes without a question.
+        form->SetModified(false);
+        Dialogs.asked.clear();
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(Dialogs.asked.empty());
+    }
+}
+
+TEST_F(FormGridmereTest, NewAfterAnEditAnsweredNoStartsAnEmptyDocument)
+{
+    auto form = Start({XlsxFixture});
+    Edit(*form);
+    Dialogs.answers = {mdrNo};
+    form->Action(QStringLiteral("TgmSpreadSheetNewDocument"))->trigger();
+    ASSERT_EQ(Dialogs.asked.size(), 1u);
+    EXPECT_EQ(Dialogs.asked[0].Text, QStringLiteral("Документ изменен. Хотите сохранить документ?"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Новый документ - Gridmere"));
+    EXPECT_EQ(form->SpreadSheet().SheetCount(), 1);
+    EXPECT_FALSE(form->Modified());
+    EXPECT_TRUE(form->ModifiedIndicator()->IsOff());
+    // A new document has no file: Save asks for one.
+    form->Action(QStringLiteral("gmSpreadSheetSaveDocument"))->trigger();
+    EXPECT_EQ(Dialogs.saveShown, 1);
+
+    // Cancel leaves everything as it was.
+    form->SetCurrentFilePath(XlsxFixture);
+    Edit(*form);
+    Dialogs.answers = {mdrCancel};
+    form->gmSpreadSheetNewDocumentExecute();
+    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture);
+    EXPECT_TRUE(form->Modified());
+}
+
+TEST_F(FormGridmereTest, OpenAfterAnEditSavesFirstWhenAskedTo)
+{
+    auto form = Start();
+    Edit(*form);
+    // Yes, and the Save As dialog is cancelled: no open dialog follows.
+    Dialogs.answers = {mdrYes};
+    form->gmSpreadSheetOpenDocumentExecute();
+    EXPECT_EQ(Dialogs.saveShown, 1);
+    EXPECT_EQ(Dialogs.openShown, 0);
+    EXPECT_TRUE(form->Modified());
+    // Yes, saved: the open dialog comes and its file opens.
+    const QString saved = TempFile(QStringLiteral("first.bin"));
+    Dialogs.answers = {mdrYes};
+    Dialogs.saveFile = saved;
+    Dialogs.openFile = XlsxFixture;
+    form->gmSpreadSheetOpenDocumentExecute();
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(Dialogs.openShown, 1);
+    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture);
+    EXPECT_FALSE(form->Modified());
+    // A saved document is not in the recent list; an opened one is.
+    TuiBackstageGalleryGroup* recent = form->RecentDocumentsController()->RecentDocumentsGroup();
+    ASSERT_EQ(recent->Count(), 1);
+    EXPECT_EQ(recent->Items(0)->Hint, XlsxFixture);
+}
+
+TEST_F(FormGridmereTest, SaveAsOverAnExistingFileAsks)
+{
+    const QString target = TempFile(QStringLiteral("existing.bin"));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    auto form = Start();
+    Edit(*form);
+    Dialogs.saveFile = target;
+    Dialogs.answers = {mdrNo};
+    form->gmSpreadSheetSaveDocumentAsExecute();
+    ASSERT_EQ(Dialogs.asked.size(), 1u);
+    EXPECT_TRUE(Dialogs.asked[0].Text.contains(QStringLiteral("existing.bin")));
+    EXPECT_EQ(Dialogs.asked[0].Buttons, mdbYesNo);
+    EXPECT_EQ(Bytes(target), QByteArray("keep me"));
+    EXPECT_TRUE(form->Modified());
+    EXPECT_TRUE(form->CurrentFilePath().isEmpty());
+
+    Dialogs.answers = {mdrYes};
+    form->gmSpreadSheetSaveDocumentAsExecute();
+    EXPECT_NE(Bytes(target), QByteArray("keep me"));
+    EXPECT_EQ(form->CurrentFilePath(), target);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("existing.bin - Gridmere"));
+    EXPECT_FALSE(form->Modified());
+    // The saved file opens again.
+    EXPECT_TRUE(form->OpenDocumentFile(target));
+}
+
+TEST_F(FormGridmereTest, AFailingSaveIsReportedAndTheDocumentStaysModified)
+{
+    const QString existing = TempFile(QStringLiteral("old.bin"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old content");
+    file.close();
+    struct TCase
+    {
+        const char* Name;
+        QString Target;
+    };
+    const TCase cases[] = {
+        {"unknown extension", TempFile(QStringLiteral("book.unknown"))},
+        {"folder missing", TempFile(QStringLiteral("no/such/folder/book.bin"))},
+        {"no extension gets the default one, which no format writes", TempFile(QStringLiteral("book"))},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto form = Start();
+        Edit(*form);
+        Dialogs.asked.clear();
+        Dialogs.saveFile = c.Target;
+        form->gmSpreadSheetSaveDocumentAsExecute();
+        ASSERT_EQ(Dialogs.asked.size(), 1u);
+        EXPECT_EQ(Dialogs.asked[0].Kind, mdkError);
+        EXPECT_TRUE(Dialogs.asked[0].Text.startsWith(QStringLiteral("Не удалось сохранить документ")));
+        EXPECT_TRUE(form->Modified());
+        EXPECT_FALSE(form->ModifiedIndicator()->IsOff());
+        EXPECT_TRUE(form->CurrentFilePath().isEmpty());
+    }
+    EXPECT_TRUE(Dialogs.asked[0].Text.contains(QStringLiteral("book.xls")));
+    // Saving over a file through a failing format leaves the file as it was.
+    auto form = Start();
+    form->SetCurrentFilePath(existing);
+    Edit(*form);
+    QFile::setPermissions(FHome.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Dialogs.asked.clear();
+    form->gmSpreadSheetSaveDocumentExecute();
+    QFile::setPermissions(FHome.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (geteuid() != 0) { // permissions do not stop root
+        EXPECT_EQ(Dialogs.asked.size(), 1u);
+        EXPECT_TRUE(form->Modified());
+        EXPECT_EQ(Bytes(existing), QByteArray("old content"));
+    }
+}
+
+TEST_F(FormGridmereTest, SavingToAOneSheetFormatLeavesTheDocumentModified)
+{
+    TOneSheetFormat csv;
+    csv.Register();
+    auto form = Start();
+    Edit(*form);
+    Dialogs.saveFile = TempFile(QStringLiteral("sheet.csv"));
+    form->gmSpreadSheetSaveDocumentAsExecute();
+    csv.Unregister();
+    EXPECT_TRUE(QFileInfo::exists(Dialogs.saveFile));
+    EXPECT_TRUE(Dialogs.asked.empty());
+    EXPECT_EQ(form->CurrentFilePath(), Dialogs.saveFile);
+    EXPECT_TRUE(form->Modified());
+}
+
+TEST_F(FormGridmereTest, EveryHistoryChangeMarksTheDocumentModified)
+{
+    auto form = Start({XlsxFixture});
+    EXPECT_FALSE(form->Modified());
+    Edit(*form);
+    Edit(*form);
+    EXPECT_TRUE(form->Modified());
+    form->SetModified(false);
+    EXPECT_TRUE(form->ModifiedIndicator()->IsOff());
+}
+
+TEST_F(FormGridmereTest, StatusBarShowsTheFocusedCellInA1Style)
+{
+    auto form = Start();
+    TgmSpreadSheetTableView* sheet = form->SpreadSheet().ActiveSheetAsTable();
+    struct TCase
+    {
+        int Row, Column;
+        const char* Address;
+    };
+    for (const TCase& c : {TCase{11, 2, "C12"}, TCase{1048575, 16383, "XFD1048576"}, TCase{0, 0, "A1"}}) {
+        sheet->Selection()->SelectCell(c.Row, c.Column);
+        EXPECT_EQ(form->StatusText()->text(), QLatin1String(c.Address));
+    }
+    form->SpreadSheet().OptionsView()->SetR1C1Reference(true);
+    sheet->Selection()->SelectCell(3, 3);
+    EXPECT_EQ(form->StatusText()->text(), QStringLiteral("D4"));
+}
+
+TEST_F(FormGridmereTest, RecentDocumentsAreKeptInTheConfigurationFolder)
+{
+    {
+        auto form = Start({XlsxFixture});
+    }
+    const TuiIniFile ini(ConfigFolder() + QStringLiteral("/XRecentDocuments.ini"));
+    ASSERT_TRUE(ini.Loaded());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("RecentDocuments"), QStringLiteral("0")), XlsxFixture);
+    EXPECT_TRUE(QFileInfo::exists(ConfigFolder() + QStringLiteral("/XConfig.ini")));
+    // The next start shows them again, and a click on one opens it.
+    auto form = Start();
+    TuiBackstageGalleryGroup* recent = form->RecentDocumentsController()->RecentDocumentsGroup();
+    ASSERT_EQ(recent->Count(), 1);
+    form->BackstageView()->Popup();
+    form->bvgcRecentDocumentsItemClick(recent->Items(0));
+    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture);
+    EXPECT_FALSE(form->BackstageView()->IsShown());
+}
+
+TEST_F(FormGridmereTest, BackstageViewOffersRecentDocumentsOnOpenAndFoldersOnSaveAs)
+{
+    auto form = Start();
+    TuiBackstageView* view = form->BackstageView();
+    view->Popup();
+    view->SetActiveTab(form->OpenTab());
+    auto* documents = form->findChild<QWidget*>(QStringLiteral("gbRecentDocumentsPane"));
+    auto* paths = form->findChild<QWidget*>(QStringLiteral("gbRecentPathsPane"));
+    auto* locations = form->findChild<QListWidget*>(QStringLiteral("bvgcLocations"));
+    EXPECT_FALSE(documents->isHidden());
+    EXPECT_TRUE(paths->isHidden());
+    view->SetActiveTab(form->SaveAsTab());
+    EXPECT_TRUE(locations->item(0)->isHidden());
+    EXPECT_TRUE(documents->isHidden());
+    EXPECT_FALSE(paths->isHidden());
+    // A folder on the Save As tab saves into it.
+    const QString folder = FHome.path();
+    form->RecentDocumentsController()->Add(folder + QStringLiteral("/x.bin"));
+    Dialogs.saveFile.clear();
+    form->bvgcCurrentFolderItemClick(form->RecentDocumentsController()->RecentPathsGroup()->Items(0));
+    EXPECT_EQ(Dialogs.saveShown, 1);
+    EXPECT_FALSE(view->IsShown());
+    // On the Open tab a folder opens the open dialog there.
+    view->Popup();
+    view->SetActiveTab(form->OpenTab());
+    form->bvgcCurrentFolderItemClick(form->RecentDocumentsController()->RecentPathsGroup()->Items(0));
+    EXPECT_EQ(Dialogs.openShown, 1);
+    EXPECT_EQ(Dialogs.openFolder, folder);
+    EXPECT_TRUE(view->IsShown()) << "nothing was opened";
+}
+
+TEST_F(FormGridmereTest, GalleryClicksDoNothingBeforeTheFormIsShown)
+{
+    TFormGridmere form({});
+    form.RecentDocumentsController()->Add(XlsxFixture);
+    form.bvgcRecentDocumentsItemClick(form.RecentDocumentsController()->RecentDocumentsGroup()->Items(0));
+    EXPECT_TRUE(form.CurrentFilePath().isEmpty());
+    EXPECT_FALSE(form.Prepared());
+}
+
+TEST_F(FormGridmereTest, ColourGalleriesShowTheirColourUnderThePicture)
+{
+    QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    for (int x = 0; x < 32; ++x)
+        picture.setPixelColor(x, 30, Qt::black); // a line the strip must not hide
+    const QImage glyph = gmDrawColorGlyph(picture, QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(glyph.size(), QSize(32, 32));
+    EXPECT_EQ(glyph.devicePixelRatio(), 2.0);
+    EXPECT_EQ(glyph.pixelColor(5, 26), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(glyph.pixelColor(5, 30), QColor(Qt::black));
+    EXPECT_EQ(glyph.pixelColor(5, 10).alpha(), 0);
+
+    auto form = Start();
+    EXPECT_EQ(form->FontColorGallery()->Color(), QColor(Qt::black));
+    EXPECT_EQ(form->FillColorGallery()->Color(), QColor(Qt::white));
+    EXPECT_FALSE(form->FillColorGallery()->icon().isNull());
+}
+
+} // namespace
