@@ -48,52 +48,32 @@ TBigSheet& BigSheet()
 const TRect FirstRow(0, 0, gmSpreadSheetMaxColumnIndex, 0);
 const TRect FirstColumn(0, 0, 0, gmSpreadSheetMaxRowIndex);
 
-void BM_InsertRowAtTop(benchmark::State& AState)
+// Inserts and deletes AArea in turn, timing the insert or the delete; the
+// other half of each round puts the sheet back untimed.
+void BM_Shift(benchmark::State& AState, const TRect& AArea, TgmSpreadSheetCellsModification AModification,
+              bool ATimeInsert)
 {
     TBigSheet& big = BigSheet();
     for (auto _ : AState) {
-        big.Sheet->InsertCells(FirstRow, cmShiftRows);
-        AState.PauseTiming();
-        big.Sheet->DeleteCells(FirstRow, cmShiftRows);
-        AState.ResumeTiming();
+        if (!ATimeInsert)
+            AState.PauseTiming();
+        big.Sheet->InsertCells(AArea, AModification);
+        if (ATimeInsert)
+            AState.PauseTiming();
+        else
+            AState.ResumeTiming();
+        big.Sheet->DeleteCells(AArea, AModification);
+        if (ATimeInsert)
+            AState.ResumeTiming();
     }
 }
-BENCHMARK(BM_InsertRowAtTop)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_DeleteRowAtTop(benchmark::State& AState)
-{
-    TBigSheet& big = BigSheet();
-    for (auto _ : AState) {
-        AState.PauseTiming();
-        big.Sheet->InsertCells(FirstRow, cmShiftRows);
-        AState.ResumeTiming();
-        big.Sheet->DeleteCells(FirstRow, cmShiftRows);
-    }
-}
-BENCHMARK(BM_DeleteRowAtTop)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_InsertColumnAtLeft(benchmark::State& AState)
-{
-    TBigSheet& big = BigSheet();
-    for (auto _ : AState) {
-        big.Sheet->InsertCells(FirstColumn, cmShiftColumns);
-        AState.PauseTiming();
-        big.Sheet->DeleteCells(FirstColumn, cmShiftColumns);
-        AState.ResumeTiming();
-    }
-}
-BENCHMARK(BM_InsertColumnAtLeft)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_DeleteColumnAtLeft(benchmark::State& AState)
-{
-    TBigSheet& big = BigSheet();
-    for (auto _ : AState) {
-        AState.PauseTiming();
-        big.Sheet->InsertCells(FirstColumn, cmShiftColumns);
-        AState.ResumeTiming();
-        big.Sheet->DeleteCells(FirstColumn, cmShiftColumns);
-    }
-}
-BENCHMARK(BM_DeleteColumnAtLeft)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Shift, InsertRowAtTop, FirstRow, cmShiftRows, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Shift, DeleteRowAtTop, FirstRow, cmShiftRows, false)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Shift, InsertColumnAtLeft, FirstColumn, cmShiftColumns, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Shift, DeleteColumnAtLeft, FirstColumn, cmShiftColumns, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
