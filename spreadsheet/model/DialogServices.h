@@ -49,6 +49,12 @@ public:
     virtual void ShowFormatCellsDialog(TgmSpreadSheetTableView* view, int page) = 0;
     // The modeless Find and Replace window; page 0 find, 1 replace.
     virtual void ShowFindAndReplaceDialog(TgmCustomSpreadSheet* spreadSheet, int page) = 0;
+    // A confirmation message box with OK and Cancel; True for OK.
+    virtual bool ShowConfirmation(const QString& text)
+    {
+        Q_UNUSED(text);
+        return false;
+    }
 
     // The program's questions and file dialogs. Without an implementation
     // every question is cancelled and no file is chosen.

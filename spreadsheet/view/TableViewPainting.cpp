@@ -8,6 +8,7 @@
 #include "spreadsheet/view/BorderFillDrawing.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
 #include "spreadsheet/view/SelectionViewInfo.h"
+#include "spreadsheet/view/CellsModification.h"
 #include "spreadsheet/view/InplaceEdit.h"
 #include "spreadsheet/view/TableViewController.h"
 
@@ -260,6 +261,7 @@ TgmSpreadSheetViewInfo::TgmSpreadSheetViewInfo(TgmCustomSpreadSheet* ASpreadShee
     FFont.Color = clWindowText;
     FSpreadSheet->SetViewInfoFactory(gmSpreadSheetTableViewInfoFactory(this));
     FSpreadSheet->SetControllerFactory(gmSpreadSheetTableViewControllerFactory(this));
+    TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
 }
 
 TgmSpreadSheetViewInfo::~TgmSpreadSheetViewInfo()

@@ -1,0 +1,737 @@
+// Inserting, deleting and moving cells.
+#include "spreadsheet/view/CellsModification.h"
+
+#include "platform/BusyCursor.h"
+#include "spreadsheet/conditional/ConditionalFormattingRule.h"
+#include "spreadsheet/formulas/CustomFormulaController.h"
+#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/DialogServices.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/OutlineGroups.h"
+#include "spreadsheet/model/PrintOptions.h"
+#include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/history/HistoryCommands.h"
+
+#include <vector>
+
+GM_RESOURCESTRING(sgmErrorMoveBeyondSheet, "The cells cannot be moved past the edge of the worksheet.",
+                  "Ячейки нельзя переместить за край листа.");
+
+namespace {
+
+constexpr int MaxColumn = gmSpreadSheetMaxColumnIndex;
+constexpr int MaxRow = gmSpreadSheetMaxRowIndex;
+
+// The user declined to unmerge cells: the operation stops quietly.
+struct TUnmergeDeclined
+{
+};
+
+bool Intersects(const TRect& A, const TRect& B)
+{
+    return A.Left <= B.Right && B.Left <= A.Right && A.Top <= B.Bottom && B.Top <= A.Bottom;
+}
+
+bool Inside(const TRect& AInner, const TRect& AOuter)
+{
+    return AInner.Left >= AOuter.Left && AInner.Right <= AOuter.Right && AInner.Top >= AOuter.Top &&
+           AInner.Bottom <= AOuter.Bottom;
+}
+
+bool IsValid(const TRect& R)
+{
+    return R.Left >= 0 && R.Top >= 0 && R.Right >= R.Left && R.Bottom >= R.Top;
+}
+
+TRect Clamp(const TRect& R)
+{
+    return TRect(std::clamp(R.Left, 0, MaxColumn), std::clamp(R.Top, 0, MaxRow), std::clamp(R.Right, 0, MaxColumn),
+                 std::clamp(R.Bottom, 0, MaxRow));
+}
+
+void RefreshFormulas(TgmSpreadSheetTableView* AView)
+{
+    if (auto* controller = dynamic_cast<TgmSpreadSheetCustomFormulaController*>(AView->FormulaController()))
+        controller->UpdateAnchorsAndBounds();
+    AView->LayoutChanged();
+}
+
+} // namespace
+
+// --- base -------------------------------------------------------------------------------------
+
+bool TgmSpreadSheetTableViewCustomCellsModificationHelper::IsHistoryAction() const
+{
+    return History()->InProcess();
+}
+
+void TgmSpreadSheetTableViewCustomCellsModificationHelper::CheckAreaEditable(const TRect& AArea)
+{
+    FView->CheckCanModifyArea(cmmReplace, AArea);
+}
+
+// --- insert and delete ------------------------------------------------------------------------
+
+TgmSpreadSheetTableViewCellsModificationHelper::TgmSpreadSheetTableViewCellsModificationHelper(
+    TgmSpreadSheetTableView* AView, bool ADeletion)
+    : TgmSpreadSheetTableViewCustomCellsModificationHelper(AView), FDeletion(ADeletion)
+{
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::NormalizeArea(TRect AArea)
+{
+    if (Modification == cmShiftCellsVertically && AArea.Left == 0 && AArea.Right >= MaxColumn)
+        Modification = cmShiftRows;
+    if (Modification == cmShiftCellsHorizontally && AArea.Top == 0 && AArea.Bottom >= MaxRow)
+        Modification = cmShiftColumns;
+    if (Modification == cmShiftColumns)
+        AArea = TRect(AArea.Left, 0, AArea.Right, MaxRow);
+    else if (Modification == cmShiftRows)
+        AArea = TRect(0, AArea.Top, MaxColumn, AArea.Bottom);
+    FArea = Clamp(TRect(std::min(AArea.Left, AArea.Right), std::min(AArea.Top, AArea.Bottom),
+                        std::max(AArea.Left, AArea.Right), std::max(AArea.Top, AArea.Bottom)));
+    if (Modification == cmShiftCellsVertically || Modification == cmShiftRows)
+        FMovableArea = TRect(FArea.Left, FArea.Top, FArea.Right, MaxRow);
+    else
+        FMovableArea = TRect(FArea.Left, FArea.Top, MaxColumn, FArea.Bottom);
+    FIsHorizontalShifting = Modification == cmShiftCellsHorizontally || Modification == cmShiftColumns;
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::Process(const TRect& AArea)
+{
+    NormalizeArea(AArea);
+    TgmSpreadSheetHistory* history = History();
+    if (FDeletion)
+        history->BeginAction<TgmSpreadSheetHistoryDeleteCellsAction>();
+    else
+        history->BeginAction<TgmSpreadSheetHistoryInsertCellsAction>();
+    try {
+        Run();
+    } catch (const TUnmergeDeclined&) {
+        // Nothing was changed yet: the step ends empty.
+    } catch (...) {
+        history->EndAction();
+        throw;
+    }
+    history->EndAction();
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::Replay(const TRect& AArea,
+                                                            TgmSpreadSheetCellsModification AModification,
+                                                            bool AIsHorizontal)
+{
+    FReplaying = true;
+    Modification = AModification;
+    MergedCellsConflictResolution = mccrUnmergeAllAffectedCells;
+    FArea = AArea;
+    FMovableArea = AArea;
+    if (AModification == cmShiftCellsVertically || AModification == cmShiftRows)
+        FMovableArea.Bottom = MaxRow;
+    else
+        FMovableArea.Right = MaxColumn;
+    FIsHorizontalShifting = AIsHorizontal;
+    try {
+        Run();
+    } catch (const TUnmergeDeclined&) {
+    }
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::Run()
+{
+    if (FDeletion)
+        DoDelete();
+    else
+        DoInsert();
+    RefreshFormulas(FView);
+    FView->AddChanges({sscData, sscModified, sscDimension});
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::UpdateReferences(int AMode, const QPoint& ATarget)
+{
+    FView->FormulaController()->UpdateReferences(FView, FArea, TgmSpreadSheetFormulaUpdateReferencesMode(AMode),
+                                                 ATarget);
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::DoDelete()
+{
+    const bool cellShift = Modification == cmShiftCellsHorizontally || Modification == cmShiftCellsVertically;
+    if (cellShift)
+        CheckMergedCellsConflicts();
+    // A replay leaves merged areas, hyperlinks and cells to the commands the
+    // operation recorded: a redo has run them already, and doing it again
+    // here would remove what they moved into the deleted band.
+    if (!FReplaying)
+        FView->MergedCells()->DeleteItemsInArea(FArea, true);
+    UpdateReferences(urmDelete, FIsHorizontalShifting ? QPoint(-1, FArea.Top) : QPoint(FArea.Left, -1));
+    // The cells of the area go first (each recorded, so undo brings them
+    // back), then the positions after them move up or left.
+    if (!FReplaying)
+        FView->ClearCells(FArea, TgmSpreadSheetTableViewClearCellsOptions{ccoValues, ccoHyperlinks, ccoComments,
+                                                                          ccoStyles, ccoFreeCellInstances});
+    else {
+        // A replay frees what is left (nothing is recorded meanwhile).
+        std::vector<TgmSpreadSheetCell*> cells;
+        FView->ForEachCell(FArea, [&cells](TgmSpreadSheetCell* ACell) { cells.push_back(ACell); });
+        for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+            (*it)->Row()->CellList().DeleteItem(*it);
+    }
+    switch (Modification) {
+    case cmShiftCellsHorizontally:
+        ShiftCellsHorizontally(FArea.Left, FArea.Top, FArea.Left - FArea.Right - 1, FArea.Bottom);
+        break;
+    case cmShiftCellsVertically:
+        ShiftCellsVertically(FArea.Top, FArea.Left, FArea.Top - FArea.Bottom - 1, FArea.Right);
+        break;
+    case cmShiftColumns:
+    case cmShiftRows: {
+        const bool columns = Modification == cmShiftColumns;
+        TgmSpreadSheetTableItems* items = columns ? static_cast<TgmSpreadSheetTableItems*>(FView->Columns())
+                                                  : static_cast<TgmSpreadSheetTableItems*>(FView->Rows());
+        const int first = columns ? FArea.Left : FArea.Top;
+        const int last = columns ? FArea.Right : FArea.Bottom;
+        std::vector<TgmSpreadSheetTableItem*> doomed;
+        for (TgmSpreadSheetTableItem* item = items->First(); item && item->Index() <= last; item = item->NextItem())
+            if (item->Index() >= first)
+                doomed.push_back(item);
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+            items->DeleteItem(*it);
+        ShiftItems(columns, first, first - last - 1);
+        break;
+    }
+    }
+    if (!FReplaying && History()->CanAddCommand())
+        History()->AddCommand(
+            std::make_unique<TgmSpreadSheetHistoryDeleteCommand>(FView, FIsHorizontalShifting, Modification, FArea));
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::DoInsert()
+{
+    switch (Modification) {
+    case cmShiftCellsHorizontally:
+        ShiftCellsHorizontally(FArea.Left, FArea.Top, FArea.Right - FArea.Left + 1, FArea.Bottom);
+        break;
+    case cmShiftCellsVertically:
+        ShiftCellsVertically(FArea.Top, FArea.Left, FArea.Bottom - FArea.Top + 1, FArea.Right);
+        break;
+    case cmShiftColumns:
+        ShiftItems(true, FArea.Left, FArea.Right - FArea.Left + 1);
+        InitializeInsertedItems(true, FArea.Left, FArea.Right);
+        break;
+    case cmShiftRows:
+        ShiftItems(false, FArea.Top, FArea.Bottom - FArea.Top + 1);
+        InitializeInsertedItems(false, FArea.Top, FArea.Bottom);
+        break;
+    }
+    if (!FReplaying && History()->CanAddCommand())
+        History()->AddCommand(
+            std::make_unique<TgmSpreadSheetHistoryInsertCommand>(FView, FIsHorizontalShifting, Modification, FArea));
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::CheckOffSheetShift(bool AColumns, int AFirst, int ALast,
+                                                                        int ACrossFirst, int ACrossLast)
+{
+    if (IsHistoryAction() || FReplaying || AFirst > ALast)
+        return;
+    TgmSpreadSheetTableItems* items = AColumns ? static_cast<TgmSpreadSheetTableItems*>(FView->Columns())
+                                               : static_cast<TgmSpreadSheetTableItems*>(FView->Rows());
+    bool empty = true;
+    for (TgmSpreadSheetTableItem* item = items->Last(); item && item->Index() >= AFirst && empty;
+         item = item->PrevItem())
+        if (item->Index() <= ALast && !item->IsDefaultStyle())
+            empty = false;
+    if (empty) {
+        const TRect area = AColumns ? TRect(AFirst, ACrossFirst, ALast, ACrossLast) : TRect(ACrossFirst, AFirst, ACrossLast, ALast);
+        FView->ForEachCell(area, [&empty](TgmSpreadSheetCell*) { empty = false; });
+    }
+    if (!empty)
+        throw EgmSpreadSheetError(sgmErrorPossibleDataLoss.Text());
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::CheckMergedCellsConflicts()
+{
+    std::vector<TgmSpreadSheetMergedCell*> conflicts;
+    TgmSpreadSheetMergedCellList* merged = FView->MergedCells();
+    for (TgmSpreadSheetMergedCell* cell = merged->First(); cell; cell = cell->Next())
+        if (Intersects(cell->Area(), FMovableArea) && !Inside(cell->Area(), FMovableArea))
+            conflicts.push_back(cell);
+    if (conflicts.empty())
+        return;
+    switch (FReplaying ? mccrUnmergeAllAffectedCells : MergedCellsConflictResolution) {
+    case mccrShowConfirmation: {
+        IgmSpreadSheetDialogs* dialogs = FView->SpreadSheet()->Dialogs();
+        if (!dialogs || !dialogs->ShowConfirmation(sgmUnmergeCellsConfirmation.Text()))
+            throw TUnmergeDeclined();
+        break;
+    }
+    case mccrRaiseException:
+        throw EgmSpreadSheetError(sgmErrorCannotMoveBecauseOfMergedCells.Text());
+    default:
+        break;
+    }
+    for (auto it = conflicts.rbegin(); it != conflicts.rend(); ++it)
+        merged->Delete(*it);
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ShiftCellsHorizontally(int AStartColumn, int ATop, int ADelta,
+                                                                            int ABottom)
+{
+    if (ADelta > 0)
+        CheckOffSheetShift(true, MaxColumn + 1 - ADelta, MaxColumn, ATop, ABottom);
+    CheckMergedCellsConflicts();
+    if (!FDeletion)
+        UpdateReferences(urmInsert, QPoint(FArea.Right + 1, FArea.Top));
+    TgmSpreadSheetTableRows* rows = FView->Rows();
+    for (TgmSpreadSheetTableRow* row = rows->First(); row && row->Index() <= ABottom;
+         row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem())) {
+        if (row->Index() < ATop || !row->Cells())
+            continue;
+        row->CellList().ShiftIndexes(AStartColumn, ADelta);
+        for (TgmDynamicListItem* cell = row->Cells()->Last(); cell && cell->Index() >= AStartColumn; cell = cell->Prev())
+            FView->Columns()->CreateItem(cell->Index());
+    }
+    ExcludeAreaFromConditionalFormatting(FMovableArea);
+    ShiftConditionalFormattingAreas(ADelta, 0);
+    ShiftPrintOptions(ADelta, 0);
+    ShiftMergedCellsAndHyperlinks(ADelta, 0);
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ShiftCellsVertically(int ATop, int ALeft, int ADelta, int ARight)
+{
+    if (ADelta > 0)
+        CheckOffSheetShift(false, MaxRow + 1 - ADelta, MaxRow, ALeft, ARight);
+    CheckMergedCellsConflicts();
+    if (!FDeletion)
+        UpdateReferences(urmInsert, QPoint(FArea.Left, FArea.Bottom + 1));
+    TgmSpreadSheetTableRows* rows = FView->Rows();
+    std::vector<TgmSpreadSheetTableRow*> affected;
+    for (TgmSpreadSheetTableRow* row = rows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
+        if (row->Index() >= ATop)
+            affected.push_back(row);
+    if (ADelta > 0)
+        std::reverse(affected.begin(), affected.end());
+    for (TgmSpreadSheetTableRow* row : affected) {
+        if (!row->Cells())
+            continue;
+        std::vector<TgmSpreadSheetCell*> cells;
+        for (TgmDynamicListItem* cell = row->Cells()->First(); cell && cell->Index() <= ARight; cell = cell->Next())
+            if (cell->Index() >= ALeft)
+                cells.push_back(static_cast<TgmSpreadSheetCell*>(cell));
+        const int target = row->Index() + ADelta;
+        for (TgmSpreadSheetCell* cell : cells)
+            cell->MoveTo(target, cell->ColumnIndex());
+    }
+    ExcludeAreaFromConditionalFormatting(FMovableArea);
+    ShiftConditionalFormattingAreas(0, ADelta);
+    ShiftPrintOptions(0, ADelta);
+    ShiftMergedCellsAndHyperlinks(0, ADelta);
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ShiftItems(bool AColumns, int AFirst, int ADelta)
+{
+    const int maxIndex = AColumns ? MaxColumn : MaxRow;
+    if (ADelta > 0)
+        CheckOffSheetShift(AColumns, maxIndex + 1 - ADelta, maxIndex, 0, AColumns ? MaxRow : MaxColumn);
+    if (!FDeletion)
+        UpdateReferences(urmInsert, AColumns ? QPoint(FArea.Right + 1, FArea.Top) : QPoint(FArea.Left, FArea.Bottom + 1));
+    TgmSpreadSheetTableItems* items = AColumns ? static_cast<TgmSpreadSheetTableItems*>(FView->Columns())
+                                               : static_cast<TgmSpreadSheetTableItems*>(FView->Rows());
+    if (ADelta > 0) {
+        // What the shift pushes past the last index goes (it was checked to
+        // hold nothing).
+        std::vector<TgmSpreadSheetTableItem*> doomed;
+        for (TgmSpreadSheetTableItem* item = items->Last(); item && item->Index() > maxIndex - ADelta;
+             item = item->PrevItem())
+            doomed.push_back(item);
+        for (TgmSpreadSheetTableItem* item : doomed)
+            items->DeleteItem(item);
+    }
+    items->ShiftIndexes(AFirst, ADelta);
+    items->ShiftHiddenRuns(AFirst, ADelta);
+    const int frozen = AColumns ? FView->FrozenColumn() : FView->FrozenRow();
+    if (frozen >= AFirst) {
+        const int value = ADelta < 0 ? std::max(AFirst - 1, frozen + ADelta) : frozen + ADelta;
+        if (AColumns)
+            FView->SetFrozenColumn(std::min(value, maxIndex));
+        else
+            FView->SetFrozenRow(std::min(value, maxIndex));
+    }
+    ShiftConditionalFormattingAreas(AColumns ? ADelta : 0, AColumns ? 0 : ADelta);
+    ShiftPrintOptions(AColumns ? ADelta : 0, AColumns ? 0 : ADelta);
+    ShiftMergedCellsAndHyperlinks(AColumns ? ADelta : 0, AColumns ? 0 : ADelta);
+    if (!IsHistoryAction() && !FReplaying && items->Groups())
+        ShiftGroups(items->Groups()->Root(), AFirst, ADelta);
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedItems(bool AColumns, int AFirst, int ALast)
+{
+    if (AFirst <= 0)
+        return;
+    TgmSpreadSheetTableItems* items = AColumns ? static_cast<TgmSpreadSheetTableItems*>(FView->Columns())
+                                               : static_cast<TgmSpreadSheetTableItems*>(FView->Rows());
+    TgmSpreadSheetTableItem* previous = items->GetItem(AFirst - 1);
+    if (!previous || (previous->IsDefaultStyle() && previous->DefaultSize()))
+        return;
+    for (int i = AFirst; i <= ALast; ++i) {
+        TgmSpreadSheetTableItem* item = items->CreateItem(i);
+        if (!previous->IsDefaultStyle())
+            item->SetStyleHandle(previous->StyleHandle());
+        if (!previous->DefaultSize())
+            item->SetSize(previous->Size());
+    }
+}
+
+bool TgmSpreadSheetTableViewCellsModificationHelper::ShiftArea(TRect& R, const TRect& AMovable, int DX, int DY,
+                                                               bool ADeletion)
+{
+    if (!Intersects(R, AMovable))
+        return true;
+    const bool wholeRows = R.Left == 0 && R.Right >= MaxColumn;
+    const bool wholeColumns = R.Top == 0 && R.Bottom >= MaxRow;
+    if (DX != 0 && !wholeRows && AMovable.Top <= R.Top && R.Bottom <= AMovable.Bottom) {
+        R.Right += DX;
+        if (AMovable.Left < R.Left || (AMovable.Left == R.Left && !ADeletion))
+            R.Left = std::max(0, R.Left + DX);
+    }
+    if (DY != 0 && !wholeColumns && AMovable.Left <= R.Left && R.Right <= AMovable.Right) {
+        R.Bottom += DY;
+        if (AMovable.Top < R.Top || (AMovable.Top == R.Top && !ADeletion))
+            R.Top = std::max(0, R.Top + DY);
+    }
+    return IsValid(R);
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ExcludeAreaFromConditionalFormatting(const TRect& AArea)
+{
+    if (IsHistoryAction() || FReplaying)
+        return;
+    TgmSpreadSheetConditionalFormatting* formatting = FView->ConditionalFormatting();
+    for (int i = formatting->RuleCount() - 1; i >= 0; --i) {
+        auto* rule = formatting->GetRule(i);
+        const TgmSpreadSheetAreaList& areas = rule->Areas();
+        TgmSpreadSheetAreaList result;
+        bool changed = false;
+        for (const TRect& area : areas) {
+            if (!Intersects(area, AArea) || Inside(area, AArea)) {
+                result.Add(area);
+                continue;
+            }
+            changed = true;
+            const TRect o(std::max(area.Left, AArea.Left), std::max(area.Top, AArea.Top),
+                          std::min(area.Right, AArea.Right), std::min(area.Bottom, AArea.Bottom));
+            for (const TRect& part : {TRect(area.Left, area.Top, o.Left - 1, area.Bottom),
+                                      TRect(o.Right + 1, area.Top, area.Right, area.Bottom),
+                                      TRect(o.Left, area.Top, o.Right, o.Top - 1),
+                                      TRect(o.Left, o.Bottom + 1, o.Right, area.Bottom)})
+                if (IsValid(part))
+                    result.Add(part);
+            result.Add(o);
+        }
+        if (changed)
+            rule->SetAreas(result);
+    }
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ShiftConditionalFormattingAreas(int DX, int DY)
+{
+    if (IsHistoryAction() || FReplaying)
+        return;
+    TgmSpreadSheetConditionalFormatting* formatting = FView->ConditionalFormatting();
+    for (int i = formatting->RuleCount() - 1; i >= 0; --i) {
+        auto* rule = formatting->GetRule(i);
+        TgmSpreadSheetAreaList result;
+        bool changed = false;
+        for (const TRect& area : rule->Areas()) {
+            TRect r = area;
+            if (!Intersects(r, FMovableArea)) {
+                result.Add(r);
+                continue;
+            }
+            changed = true;
+            if (ShiftArea(r, FMovableArea, DX, DY, FDeletion))
+                result.Add(Clamp(r));
+        }
+        if (!changed)
+            continue;
+        if (result.IsEmpty())
+            formatting->Remove(rule);
+        else
+            rule->SetAreas(result);
+    }
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ShiftPrintOptions(int DX, int DY)
+{
+    if (IsHistoryAction() || FReplaying)
+        return;
+    TgmSpreadSheetTableViewOptionsPrint* print = FView->OptionsPrint();
+    if (History()->CanAddCommand())
+        History()->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangePrintingOptionsCommand>(*print));
+    TgmSpreadSheetTableViewOptionsPrintSource& source = print->Source();
+    const TRect printArea = source.Area().Assigned() ? source.Area().Rect()
+                                                     : TRect(0, 0, MaxColumn, MaxRow);
+    auto shiftBreaks = [&](TgmSpreadSheetTableViewOptionsPrintPageBreaks& ABreaks, bool AColumns) {
+        std::vector<quint32> result;
+        for (quint32 value : ABreaks) {
+            const int v = int(value);
+            TRect r = AColumns ? TRect(v, 0, v, MaxRow) : TRect(0, v, MaxColumn, v);
+            r = TRect(std::max(r.Left, printArea.Left), std::max(r.Top, printArea.Top),
+                      std::min(r.Right, printArea.Right), std::min(r.Bottom, printArea.Bottom));
+            if (!IsValid(r) || !ShiftArea(r, FMovableArea, DX, DY, FDeletion))
+                continue;
+            const quint32 moved = quint32(AColumns ? r.Right : r.Bottom);
+            if (std::find(result.begin(), result.end(), moved) == result.end())
+                result.push_back(moved);
+        }
+        if (result != ABreaks.Items())
+            ABreaks.Assign(result);
+    };
+    if (DX != 0)
+        shiftBreaks(print->Pagination().ColumnPageBreaks(), true);
+    if (DY != 0)
+        shiftBreaks(print->Pagination().RowPageBreaks(), false);
+    auto shiftRect = [&](TgmSpreadSheetTableViewOptionsPrintRect& ARect) {
+        if (!ARect.Assigned())
+            return true;
+        TRect r = ARect.Rect();
+        if (ShiftArea(r, FMovableArea, DX, DY, FDeletion)) {
+            if (r != ARect.Rect())
+                ARect.SetRect(Clamp(r));
+            return true;
+        }
+        ARect.Reset();
+        return false;
+    };
+    shiftRect(source.Area());
+    if (!shiftRect(source.ColumnsToRepeat()))
+        source.RowsToRepeat().Reset();
+    else if (!shiftRect(source.RowsToRepeat()))
+        source.ColumnsToRepeat().Reset();
+    if (source.Area().Assigned()) {
+        const TRect area = source.Area().Rect();
+        print->Pagination().ColumnPageBreaks().Remove(quint32(area.Left));
+        print->Pagination().RowPageBreaks().Remove(quint32(area.Top));
+    }
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ShiftMergedCellsAndHyperlinks(int DX, int DY)
+{
+    if (IsHistoryAction() || FReplaying)
+        return;
+    auto shifted = [&](const TRect& R, TRect& ANew) {
+        if (!Intersects(R, FMovableArea))
+            return false;
+        if (Inside(R, FMovableArea) && (!FDeletion || !Intersects(R, FArea)))
+            ANew = TRect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY);
+        else
+            ANew = TRect(R.Left, R.Top, R.Right + DX, R.Bottom + DY);
+        return true;
+    };
+    TgmSpreadSheetMergedCellList* merged = FView->MergedCells();
+    IgmSpreadSheetMergedCellsHistory* mergedHistory = FView->GetMergedCellsHistory();
+    std::vector<TgmSpreadSheetMergedCell*> cells;
+    for (TgmSpreadSheetMergedCell* cell = merged->First(); cell; cell = cell->Next())
+        cells.push_back(cell);
+    for (TgmSpreadSheetMergedCell* cell : cells) {
+        TRect area;
+        if (!shifted(cell->Area(), area))
+            continue;
+        if (IsValid(area) && (area.Left != area.Right || area.Top != area.Bottom) && area.Left <= MaxColumn &&
+            area.Top <= MaxRow) {
+            if (mergedHistory && mergedHistory->CanAddCommand())
+                mergedHistory->AddMergeCellsCommand(*merged, cell, area);
+            cell->SetArea(area);
+        } else
+            merged->Delete(cell);
+    }
+    TgmSpreadSheetHyperlinks* hyperlinks = FView->Hyperlinks();
+    std::vector<TgmSpreadSheetHyperlink*> links;
+    for (TgmSpreadSheetHyperlink* link = hyperlinks->First(); link; link = link->Next())
+        links.push_back(link);
+    for (TgmSpreadSheetHyperlink* link : links) {
+        TRect area;
+        if (!shifted(link->Area(), area))
+            continue;
+        if (IsValid(area) && area.Left <= MaxColumn && area.Top <= MaxRow)
+            link->SetArea(Clamp(area));
+        else
+            hyperlinks->Delete(link);
+    }
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ShiftGroups(TgmSpreadSheetTableItemGroup* AGroup, int AFirst,
+                                                                 int ADelta)
+{
+    // Outlines are at most eight levels deep: the recursion is bounded.
+    if (!AGroup)
+        return;
+    int i = ADelta > 0 ? AGroup->Count() - 1 : 0;
+    while (i >= 0 && i < AGroup->Count()) {
+        TgmSpreadSheetTableItemGroup* child = AGroup->Items(i);
+        const int start = child->StartIndex();
+        const int finish = child->FinishIndex();
+        int newStart;
+        if (start < AFirst)
+            newStart = start;
+        else if (ADelta < 0 && AFirst - start >= ADelta)
+            newStart = AFirst;
+        else
+            newStart = start + ADelta;
+        int newFinish;
+        if (ADelta > 0 ? finish + 1 < AFirst : finish < AFirst)
+            newFinish = finish;
+        else if (ADelta < 0 && AFirst - finish - 1 >= ADelta)
+            newFinish = AFirst - 1;
+        else
+            newFinish = finish + ADelta;
+        if (newFinish >= newStart) {
+            if (newStart != start || newFinish != finish) {
+                child->BeginUpdate();
+                ShiftGroups(child, AFirst, ADelta);
+                if (ADelta > 0) {
+                    child->SetFinishIndex(newFinish);
+                    child->SetStartIndex(newStart);
+                } else {
+                    child->SetStartIndex(newStart);
+                    child->SetFinishIndex(newFinish);
+                }
+                child->EndUpdate();
+            }
+            i += ADelta > 0 ? -1 : 1;
+        } else {
+            child->Free();
+            if (ADelta > 0)
+                --i;
+        }
+    }
+}
+
+// --- move -------------------------------------------------------------------------------------
+
+void TgmSpreadSheetTableViewMoveCellsModificationHelper::Process(const TRect& AArea, const QPoint& ATargetPoint)
+{
+    FSourceArea = AArea;
+    const int dx = ATargetPoint.x() - AArea.Left;
+    const int dy = ATargetPoint.y() - AArea.Top;
+    FTargetArea = TRect(AArea.Left + dx, AArea.Top + dy, AArea.Right + dx, AArea.Bottom + dy);
+    // A target past the sheet's edge would pile several cells onto one:
+    // refused rather than clamped.
+    if (!IsValid(FTargetArea) || FTargetArea.Right > MaxColumn || FTargetArea.Bottom > MaxRow)
+        throw EgmSpreadSheetError(sgmErrorMoveBeyondSheet.Text());
+    if (dx == 0 && dy == 0)
+        return;
+    const bool history = IsHistoryAction();
+    TgmSpreadSheetHistory* hist = History();
+    if (!history)
+        hist->BeginAction<TgmSpreadSheetHistoryMoveCellsAction>();
+    try {
+        std::vector<TRect> mergedAreas;
+        if (!history) {
+            CheckAreaEditable(FSourceArea);
+            CheckAreaEditable(FTargetArea);
+            for (TgmSpreadSheetMergedCell* cell = FView->MergedCells()->First(); cell; cell = cell->Next())
+                if (Intersects(cell->Area(), FSourceArea)) {
+                    const TRect& a = cell->Area();
+                    mergedAreas.push_back(TRect(a.Left - AArea.Left, a.Top - AArea.Top, a.Right - AArea.Left,
+                                                a.Bottom - AArea.Top));
+                }
+        }
+        FView->FormulaController()->UpdateReferences(FView, FSourceArea, urmMove, FTargetArea.TopLeft());
+        if (history) {
+            FView->ClearCellsOutsideArea(FTargetArea, FSourceArea, {ccoFreeCellInstances});
+        } else {
+            FView->MergedCells()->DeleteItemsInArea(FSourceArea);
+            FView->MergedCells()->DeleteItemsInArea(FTargetArea);
+            FView->ClearCellsOutsideArea(FTargetArea, FSourceArea,
+                                         {ccoValues, ccoHyperlinks, ccoComments, ccoStyles, ccoFreeCellInstances});
+            if (hist->CanAddCommand())
+                hist->AddCommand(std::make_unique<TgmSpreadSheetHistoryMoveCellCommand>(FView, FSourceArea, FTargetArea));
+        }
+        std::vector<TgmSpreadSheetCell*> cells;
+        FView->ForEachCell(FSourceArea, [&cells](TgmSpreadSheetCell* ACell) { cells.push_back(ACell); });
+        // Walk away from the target so that no cell lands on one not yet moved.
+        std::stable_sort(cells.begin(), cells.end(), [dx, dy](TgmSpreadSheetCell* A, TgmSpreadSheetCell* B) {
+            if (A->RowIndex() != B->RowIndex())
+                return dy > 0 ? A->RowIndex() > B->RowIndex() : A->RowIndex() < B->RowIndex();
+            return dx > 0 ? A->ColumnIndex() > B->ColumnIndex() : A->ColumnIndex() < B->ColumnIndex();
+        });
+        for (TgmSpreadSheetCell* cell : cells)
+            cell->MoveTo(cell->RowIndex() + dy, cell->ColumnIndex() + dx);
+        if (!history)
+            for (const TRect& r : mergedAreas)
+                FView->MergedCells()->Add(TRect(r.Left + FTargetArea.Left, r.Top + FTargetArea.Top,
+                                                r.Right + FTargetArea.Left, r.Bottom + FTargetArea.Top));
+        RefreshFormulas(FView);
+        FView->AddChanges({sscData, sscModified, sscDimension});
+    } catch (...) {
+        if (!history)
+            hist->EndAction();
+        throw;
+    }
+    if (!history)
+        hist->EndAction();
+}
+
+// --- commands ---------------------------------------------------------------------------------
+
+void TgmSpreadSheetHistoryDeleteCommand::Run(bool ADelete)
+{
+    TgmSpreadSheetTableViewCellsModificationHelper helper(FView, ADelete);
+    helper.Replay(FArea, FModification, FIsHorizontal);
+}
+
+TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryMoveCellCommand::ActionClass() const
+{
+    return &TgmSpreadSheetHistoryMoveCellsAction::Create;
+}
+
+void TgmSpreadSheetHistoryMoveCellCommand::Swap()
+{
+    {
+        TgmSpreadSheetTableViewMoveCellsModificationHelper helper(FView);
+        helper.Process(FTargetArea, FSourceArea.TopLeft());
+    }
+    std::swap(FSourceArea, FTargetArea);
+}
+
+// --- the engine -------------------------------------------------------------------------------
+
+void TgmSpreadSheetCellsModifier::InsertCells(TgmSpreadSheetTableView& AView, const TRect& AArea,
+                                              TgmSpreadSheetCellsModification AModification,
+                                              TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution)
+{
+    TgmSpreadSheetTableViewCellsModificationHelper helper(&AView, false);
+    helper.Modification = AModification;
+    helper.MergedCellsConflictResolution = AResolution;
+    helper.Process(AArea);
+}
+
+void TgmSpreadSheetCellsModifier::DeleteCells(TgmSpreadSheetTableView& AView, const TRect& AArea,
+                                              TgmSpreadSheetCellsModification AModification,
+                                              TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution)
+{
+    TgmSpreadSheetTableViewCellsModificationHelper helper(&AView, true);
+    helper.Modification = AModification;
+    helper.MergedCellsConflictResolution = AResolution;
+    helper.Process(AArea);
+}
+
+void TgmSpreadSheetCellsModifier::MoveCells(TgmSpreadSheetTableView& AView, const TRect& AArea,
+                                            const QPoint& ATargetPoint)
+{
+    TgmSpreadSheetTableViewMoveCellsModificationHelper helper(&AView);
+    helper.Process(AArea, ATargetPoint);
+}
+
+TgmSpreadSheetCellsModifier& TgmSpreadSheetCellsModifier::Instance()
+{
+    static TgmSpreadSheetCellsModifier instance;
+    return instance;
+}

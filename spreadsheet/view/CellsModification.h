@@ -1,0 +1,160 @@
+#pragma once
+// Inserting, deleting and moving cells, rows and columns of a worksheet,
+// with everything tied to positions following: the cells, the row and
+// column items, merged areas, hyperlinks, conditional-formatting areas, the
+// print area, print titles and page breaks, outline groups, the frozen
+// panes, and every formula reference in the workbook.
+//
+// One operation is one undo step. Its own history command (insert, delete,
+// move) replays the raw shift on undo and redo; every other change it made
+// (freed cells, merged areas, rules, print options, groups, rewritten
+// formulas) is put back by the commands those changes recorded. A replay
+// never asks anything: merged areas that a replayed shift would cut are
+// unmerged, so an undo cannot stop half-way.
+//
+// Floating objects are not handled here: the sheet holds none yet.
+
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/TableViewHelper.h"
+#include "spreadsheet/model/history/History.h"
+
+class TgmSpreadSheetTableItems;
+class TgmSpreadSheetTableItemGroup;
+
+// What the insert, delete and move helpers share beside the base.
+class TgmSpreadSheetTableViewCustomCellsModificationHelper : public TgmSpreadSheetCustomTableViewHelper
+{
+public:
+    explicit TgmSpreadSheetTableViewCustomCellsModificationHelper(TgmSpreadSheetTableView* AView)
+        : TgmSpreadSheetCustomTableViewHelper(AView), FView(AView)
+    {
+    }
+    // The history is replaying an undo or redo step.
+    bool IsHistoryAction() const;
+    // Protection and array formulas of an area (EgmSpreadSheetProtectionError,
+    // EgmSpreadSheetCannotChangePartOfArrayError).
+    void CheckAreaEditable(const TRect& AArea);
+
+protected:
+    TgmSpreadSheetTableView* FView;
+};
+
+class TgmSpreadSheetTableViewCellsModificationHelper : public TgmSpreadSheetTableViewCustomCellsModificationHelper
+{
+public:
+    TgmSpreadSheetTableViewCellsModificationHelper(TgmSpreadSheetTableView* AView, bool ADeletion);
+
+    TgmSpreadSheetTableViewMergedCellsConflictResolution MergedCellsConflictResolution =
+        mccrShowConfirmation;
+    TgmSpreadSheetCellsModification Modification = cmShiftCellsVertically;
+
+    bool IsDeletion() const { return FDeletion; }
+    // The user operation: normalises the area and runs it as one undo step.
+    void Process(const TRect& AArea);
+    // The history's replay of an insert or delete of AArea.
+    void Replay(const TRect& AArea, TgmSpreadSheetCellsModification AModification, bool AIsHorizontal);
+
+    // The area shift rule of rule areas, print areas and page breaks: R
+    // under a shift of AMovable by (DX, DY); False when R vanishes.
+    static bool ShiftArea(TRect& R, const TRect& AMovable, int DX, int DY, bool ADeletion);
+
+private:
+    void NormalizeArea(TRect AArea);
+    void Run();
+    void DoDelete();
+    void DoInsert();
+    void ShiftCellsHorizontally(int AStartColumn, int ATop, int ADelta, int ABottom);
+    void ShiftCellsVertically(int ATop, int ALeft, int ADelta, int ARight);
+    void ShiftItems(bool AColumns, int AFirst, int ADelta);
+    void CheckOffSheetShift(bool AColumns, int AFirst, int ALast, int ACrossFirst, int ACrossLast);
+    void CheckMergedCellsConflicts();
+    void UpdateReferences(int AMode, const QPoint& ATarget);
+    void ShiftConditionalFormattingAreas(int DX, int DY);
+    void ExcludeAreaFromConditionalFormatting(const TRect& AArea);
+    void ShiftPrintOptions(int DX, int DY);
+    void ShiftMergedCellsAndHyperlinks(int DX, int DY);
+    void ShiftGroups(TgmSpreadSheetTableItemGroup* AGroup, int AFirst, int ADelta);
+    void InitializeInsertedItems(bool AColumns, int AFirst, int ALast);
+
+    bool FDeletion;
+    TRect FArea;
+    TRect FMovableArea;
+    bool FIsHorizontalShifting = false;
+    bool FReplaying = false;
+};
+
+// Moves the cells of an area so that its top-left lands on a target point.
+class TgmSpreadSheetTableViewMoveCellsModificationHelper : public TgmSpreadSheetTableViewCustomCellsModificationHelper
+{
+public:
+    using TgmSpreadSheetTableViewCustomCellsModificationHelper::TgmSpreadSheetTableViewCustomCellsModificationHelper;
+    // Raises EgmSpreadSheetError when the target area would leave the sheet.
+    void Process(const TRect& AArea, const QPoint& ATargetPoint);
+    const TRect& SourceArea() const { return FSourceArea; }
+    const TRect& TargetArea() const { return FTargetArea; }
+
+private:
+    TRect FSourceArea;
+    TRect FTargetArea;
+};
+
+// Undo commands of the operations above.
+class TgmSpreadSheetHistoryDeleteCommand : public TgmSpreadSheetHistoryCustomCommand
+{
+public:
+    TgmSpreadSheetHistoryDeleteCommand(TgmSpreadSheetTableView* AView, bool AIsHorizontal,
+                                       TgmSpreadSheetCellsModification AModification, const TRect& AArea)
+        : FArea(AArea), FIsHorizontal(AIsHorizontal), FModification(AModification), FView(AView)
+    {
+    }
+    void Redo() override { Run(true); }
+    void Undo() override { Run(false); }
+
+protected:
+    // ADelete: delete the area again; otherwise insert it.
+    void Run(bool ADelete);
+
+    TRect FArea;
+    bool FIsHorizontal;
+    TgmSpreadSheetCellsModification FModification;
+    TgmSpreadSheetTableView* FView;
+};
+
+class TgmSpreadSheetHistoryInsertCommand : public TgmSpreadSheetHistoryDeleteCommand
+{
+public:
+    using TgmSpreadSheetHistoryDeleteCommand::TgmSpreadSheetHistoryDeleteCommand;
+    void Redo() override { Run(false); }
+    void Undo() override { Run(true); }
+};
+
+class TgmSpreadSheetHistoryMoveCellCommand : public TgmSpreadSheetHistoryCustomCommand
+{
+public:
+    TgmSpreadSheetHistoryMoveCellCommand(TgmSpreadSheetTableView* AView, const TRect& ASource, const TRect& ATarget)
+        : FSourceArea(ASource), FTargetArea(ATarget), FView(AView)
+    {
+    }
+    TgmSpreadSheetHistoryActionClass ActionClass() const override;
+    void Redo() override { Swap(); }
+    void Undo() override { Swap(); }
+
+private:
+    void Swap();
+    TRect FSourceArea;
+    TRect FTargetArea;
+    TgmSpreadSheetTableView* FView;
+};
+
+// The engine the worksheet's insert, delete and move operations use; the
+// sheet view installs it.
+class TgmSpreadSheetCellsModifier : public IgmSpreadSheetCellsModifier
+{
+public:
+    void InsertCells(TgmSpreadSheetTableView& AView, const TRect& AArea, TgmSpreadSheetCellsModification AModification,
+                     TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution) override;
+    void DeleteCells(TgmSpreadSheetTableView& AView, const TRect& AArea, TgmSpreadSheetCellsModification AModification,
+                     TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution) override;
+    void MoveCells(TgmSpreadSheetTableView& AView, const TRect& AArea, const QPoint& ATargetPoint) override;
+    static TgmSpreadSheetCellsModifier& Instance();
+};
