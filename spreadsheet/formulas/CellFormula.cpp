@@ -1,7 +1,9 @@
 #include "spreadsheet/formulas/CellFormula.h"
 
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 
@@ -21,6 +23,13 @@ int TgmSpreadSheetFormula::GetMaxIterationCount() const
     if (auto* controller = dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(FController))
         return controller->MaxIterationCount();
     return 1;
+}
+
+void TgmSpreadSheetFormula::UpdateArrayFormulaArea()
+{
+    if (FCell)
+        SetAnchor(FCell->RowIndex(), FCell->ColumnIndex());
+    TgmSpreadSheetCustomFormula::UpdateArrayFormulaArea();
 }
 
 void TgmSpreadSheetFormula::SetCell(TgmSpreadSheetCell* ACell)
@@ -92,18 +101,44 @@ QString TgmSpreadSheetWorkbookFormulaController::FormulaSourceText(const TgmSpre
 
 bool TgmSpreadSheetWorkbookFormulaController::SetCellFormulaText(TgmSpreadSheetCell& ACell, const QString& AText)
 {
-    std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> parser = CreateParser();
-    if (!parser)
-        return false;
-    auto formula = CreateFormula();
-    formula->SetAnchor(ACell.RowIndex(), ACell.ColumnIndex());
-    formula->SetSourceText(AText);
-    if (!parser->ParseFormula(AText, formula.get()))
-        return false;
-    FPending = std::move(formula);
+    TgmSpreadSheetFormulaParser parser(SpreadSheet());
+    return parser.ParseFormula(AText, &ACell);
+}
+
+void TgmSpreadSheetWorkbookFormulaController::AssignParsedFormula(TgmSpreadSheetCell& ACell,
+                                                                  std::unique_ptr<TgmSpreadSheetFormula> AFormula)
+{
+    FPending = std::move(AFormula);
+    struct TPendingGuard
+    {
+        std::unique_ptr<TgmSpreadSheetFormula>& Pending;
+        ~TPendingGuard() { Pending.reset(); }
+    } guard{FPending};
     ACell.SetAsFormula(FPending.get());
-    FPending.reset();
-    return true;
+}
+
+std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> TgmSpreadSheetWorkbookFormulaController::CreateParser()
+{
+    return std::make_unique<TgmSpreadSheetFormulaParser>(SpreadSheet());
+}
+
+TgmSpreadSheetDefinedNameFormula* TgmSpreadSheetWorkbookFormulaController::DefinedNameFormula(
+    TgmSpreadSheetDefinedName* AName)
+{
+    if (!AName || AName->Reference().isEmpty())
+        return nullptr;
+    TDefinedNameEntry& entry = FDefinedNameFormulas[AName];
+    if (entry.Formula && entry.Reference == AName->Reference() && entry.Scope == AName->Scope())
+        return entry.Formula.get();
+    // A name being evaluated keeps its formula until it is done.
+    if (entry.Formula && entry.Formula->Busy())
+        return entry.Formula.get();
+    entry.Reference = AName->Reference();
+    entry.Scope = AName->Scope();
+    entry.Formula = std::make_unique<TgmSpreadSheetDefinedNameFormula>(this, AName);
+    TgmSpreadSheetFormulaParser parser(SpreadSheet());
+    parser.ParseFormula(EnsureFormulaEqualSign(entry.Reference), entry.Formula.get());
+    return entry.Formula.get();
 }
 
 void TgmSpreadSheetWorkbookFormulaController::FormulaAssigned(TgmSpreadSheetCell& ACell, TgmSpreadSheetFormula* AFormula)
@@ -133,6 +168,25 @@ void TgmSpreadSheetWorkbookFormulaController::ReleaseFormula(TgmSpreadSheetFormu
         Delete(AFormula);
     else if (FPending.get() != AFormula)
         delete AFormula;
+}
+
+TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(const TgmSpreadSheetFormula* AFormula,
+                                                                             TgmSpreadSheetCell& ATarget)
+{
+    std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> parser = CreateParser();
+    if (!AFormula || !parser)
+        return nullptr;
+    auto clone = CreateFormula();
+    clone->SetAnchor(AFormula->AnchorRow(), AFormula->AnchorColumn());
+    const QString text = AFormula->AsText();
+    clone->SetSourceText(text);
+    if (!parser->ParseFormula(text, clone.get()))
+        return nullptr;
+    // At the copy's cell the same tokens name the cells at the same offsets.
+    clone->SetAnchor(ATarget.RowIndex(), ATarget.ColumnIndex());
+    if (clone->ErrorIndex() == 0)
+        clone->SetSourceText(clone->AsText());
+    return clone.release();
 }
 
 void TgmSpreadSheetWorkbookFormulaController::CellValueChanged(TgmSpreadSheetTableView* AView, int ARow, int AColumn)

@@ -6,7 +6,10 @@
 
 #include "spreadsheet/formulas/CustomFormulaController.h"
 
+#include <unordered_map>
+
 class TgmSpreadSheetCell;
+class TgmSpreadSheetDefinedName;
 class TgmSpreadSheetTableView;
 
 class TgmSpreadSheetFormula : public TgmSpreadSheetCustomFormula
@@ -19,6 +22,9 @@ public:
     TgmSpreadSheetCustomView* View() const override;
     bool HasOwnerCell() const override { return FCell != nullptr; }
     int GetMaxIterationCount() const override;
+    // The anchor follows the cell first (cells shifted by an insertion or
+    // deletion keep their formula objects).
+    void UpdateArrayFormulaArea() override;
 
     TgmSpreadSheetCell* Cell() const { return FCell; }
     // The cell the formula stands in; the anchor follows it.
@@ -27,6 +33,27 @@ public:
 private:
     TgmSpreadSheetCustomFormulaController* FController;
     TgmSpreadSheetCell* FCell = nullptr;
+};
+
+// The formula of a defined name: bound to no cell and no sheet (its
+// references carry their sheets), never in the controller's list.
+class TgmSpreadSheetDefinedNameFormula : public TgmSpreadSheetFormula
+{
+public:
+    TgmSpreadSheetDefinedNameFormula(TgmSpreadSheetCustomFormulaController* AController,
+                                     TgmSpreadSheetDefinedName* AOwner)
+        : TgmSpreadSheetFormula(AController), FOwner(AOwner)
+    {
+    }
+    TgmSpreadSheetDefinedName* Owner() const { return FOwner; }
+    // True while the name is being evaluated or its references walked: a
+    // name that reaches itself must not recurse.
+    bool Busy() const { return FBusy; }
+    void SetBusy(bool AValue) { FBusy = AValue; }
+
+private:
+    TgmSpreadSheetDefinedName* FOwner;
+    bool FBusy = false;
 };
 
 class TgmSpreadSheetWorkbookFormulaController : public TgmSpreadSheetCustomFormulaController
@@ -41,6 +68,13 @@ public:
 
     // A new cell formula of this workbook, not yet in any cell.
     std::unique_ptr<TgmSpreadSheetFormula> CreateFormula() { return std::make_unique<TgmSpreadSheetFormula>(this); }
+    // The cell takes a formula parsed for it (its cell set already).
+    void AssignParsedFormula(TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula);
+    // A parser bound to the workbook.
+    std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> CreateParser() override;
+    // The parsed formula of a defined name, parsed on first use and again
+    // when its reference text changed; nil for a name without reference.
+    TgmSpreadSheetDefinedNameFormula* DefinedNameFormula(TgmSpreadSheetDefinedName* AName);
     // Puts AFormula into the cell at (ARow, AColumn) of AView, as an array
     // formula over ASize cells when ASize is not empty.
     TgmSpreadSheetFormula* SetCellFormula(TgmSpreadSheetTableView* AView, int ARow, int AColumn,
@@ -57,6 +91,10 @@ public:
     void FormulaAssigned(TgmSpreadSheetCell& ACell, TgmSpreadSheetFormula* AFormula) override;
     void FormulaMoved(TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ACell) override;
     void ReleaseFormula(TgmSpreadSheetFormula* AFormula) override;
+    // The source's text parsed again at the source's anchor: relative
+    // references keep their offsets from the copy's cell. Nil without a
+    // parser.
+    TgmSpreadSheetFormula* CloneFormula(const TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ATarget) override;
     void CellValueChanged(TgmSpreadSheetTableView* AView, int ARow, int AColumn) override;
     int IsPartOfArrayFormula(const TgmSpreadSheetCell* ACell, TgmSpreadSheetFormula** AFormula) const override;
     bool ArrayFormulaFilling() const override { return UpdatingSlaveCells(); }
@@ -70,6 +108,13 @@ private:
     int FMaxIterationCount = 1;
     // A formula handed to a cell before the cell takes it.
     std::unique_ptr<TgmSpreadSheetFormula> FPending;
+    struct TDefinedNameEntry
+    {
+        QString Reference;
+        TgmSpreadSheetCustomView* Scope = nullptr;
+        std::unique_ptr<TgmSpreadSheetDefinedNameFormula> Formula;
+    };
+    std::unordered_map<const TgmSpreadSheetDefinedName*, TDefinedNameEntry> FDefinedNameFormulas;
 };
 
 // Gives the workbook its formula engine.

@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/formulas/FormulaText.h"
 
 void TgmSpreadSheetFormulaNullToken::Calculate(TgmSpreadSheetFormulaResult& AResult)
 {
@@ -22,9 +23,7 @@ void TgmSpreadSheetFormulaStringValueToken::GetValue(TuiVariant& AValue, TgmSpre
 
 void TgmSpreadSheetFormulaStringValueToken::ToText(QStringList& AStack)
 {
-    QString text = FValue;
-    text.replace(u'"', QStringLiteral("\"\""));
-    AStack.append(u'"' + text + u'"');
+    AStack.append(QuoteFormulaString(FValue));
 }
 
 void TgmSpreadSheetFormulaVariantToken::GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
@@ -120,7 +119,9 @@ void TgmSpreadSheetFormulaDateTimeValueToken::GetValue(TuiVariant& AValue, TgmSp
 
 void TgmSpreadSheetFormulaDateTimeValueToken::ToText(QStringList& AStack)
 {
-    AStack.append(uiDateTimeToStr(FValue, uiGlobalFormatSettings()));
+    // Written as the workbook reads dates, so that the text reads back.
+    const TgmSpreadSheetFormatSettings* settings = FormatSettings();
+    AStack.append(uiDateTimeToStr(FValue, settings ? settings->Data : uiGlobalFormatSettings()));
 }
 
 void TgmSpreadSheetFormulaCurrencyValueToken::GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)

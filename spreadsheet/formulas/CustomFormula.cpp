@@ -2,10 +2,12 @@
 
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/formulas/FormulaText.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -172,10 +174,49 @@ bool TgmSpreadSheetCustomFormula::UpdateReferences(TgmSpreadSheetCustomView* AVi
     bool modified = false;
     for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
         token->UpdateReferences(AView, AArea, modified, AMode, ATargetOrigin);
-    if (modified)
+    // The formula's own cell shifts with the cells: the tokens rebuilt their
+    // relative offsets from its new place, which the anchor takes now.
+    bool moved = false;
+    if (HasOwnerCell() && View() == AView) {
+        const QPoint anchor = gmSpreadSheetShiftedCell(QPoint(FAnchorColumn, FAnchorRow), AArea, AMode, ATargetOrigin);
+        moved = anchor != QPoint(FAnchorColumn, FAnchorRow);
+        if (moved) {
+            SetAnchor(anchor.y(), anchor.x());
+            TgmSpreadSheetCustomFormula::UpdateArrayFormulaArea();
+        }
+    }
+    // The typed text no longer describes the formula.
+    if ((modified || moved) && FErrorIndex == 0 && !FSourceText.isEmpty())
+        FSourceText = AsText();
+    if (modified || moved)
         if (TgmSpreadSheetCustomFormulaController* controller = Controller())
             controller->FormulaReferencesChanged(this);
     return modified;
+}
+
+QPoint gmSpreadSheetShiftedCell(const QPoint& ACell, const TRect& AArea, TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                const QPoint& ATargetOrigin)
+{
+    auto inRange = [](int AValue, int AFirst, int ALast) { return AValue >= AFirst && AValue <= ALast; };
+    if (AMode == urmMove) {
+        if (!inRange(ACell.x(), AArea.Left, AArea.Right) || !inRange(ACell.y(), AArea.Top, AArea.Bottom))
+            return ACell;
+        return QPoint(ACell.x() + ATargetOrigin.x() - AArea.Left, ACell.y() + ATargetOrigin.y() - AArea.Top);
+    }
+    // One direction shifts; its target differs from the band's start.
+    auto shift = [&](int AIndex, int AFirst, int ALast, int ATarget) {
+        if (ATarget == AFirst || AIndex < AFirst)
+            return AIndex;
+        if (ATarget < 0)
+            return std::max(0, AIndex - (ALast - AFirst + 1));
+        return AIndex + (ATarget - AFirst);
+    };
+    QPoint result = ACell;
+    if (inRange(ACell.x(), AArea.Left, AArea.Right))
+        result.setY(shift(ACell.y(), AArea.Top, AArea.Bottom, ATargetOrigin.y()));
+    if (inRange(ACell.y(), AArea.Top, AArea.Bottom))
+        result.setX(shift(ACell.x(), AArea.Left, AArea.Right, ATargetOrigin.x()));
+    return result;
 }
 
 QString TgmSpreadSheetCustomFormula::AsText() const
@@ -184,10 +225,9 @@ QString TgmSpreadSheetCustomFormula::AsText() const
     const QString equal = settings ? settings->Operations[opEQ] : QStringLiteral("=");
     if (FErrorIndex != 0)
         return FSourceText.startsWith(u'=') ? FSourceText : u'=' + FSourceText;
-    QStringList stack;
-    for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
-        token->ToText(stack);
-    return equal + stack.join(QString());
+    QString text = equal;
+    TokensToText(FTokens, text);
+    return text;
 }
 
 void TgmSpreadSheetCustomFormula::Validate()

@@ -130,3 +130,9 @@ protected:
     qint32 FDependencyHead = -1;
     bool FIsVolatile = false;
 };
+
+// Where a cell goes when the cells of AArea are inserted, deleted or moved
+// (see TgmSpreadSheetFormulaController::UpdateReferences). A cell of a
+// deleted band is going away; it answers a place before the band.
+QPoint gmSpreadSheetShiftedCell(const QPoint& ACell, const TRect& AArea, TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                const QPoint& ATargetOrigin);

@@ -3,6 +3,7 @@
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/FormulaMessages.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/Exceptions.h"
@@ -598,4 +599,26 @@ void ParseFormulaTextInto(const QString& AText, std::unique_ptr<TgmSpreadSheetCu
         AFormula.reset();
         throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidReference, {text, QString::number(position)}));
     }
+}
+
+TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaController::CreateReferenceToken(TgmSpreadSheetCustomView* AView,
+                                                                                       const TRect& AArea)
+{
+    return gmSpreadSheetCreateReferenceToken(AView, AArea);
+}
+
+void TgmSpreadSheetCustomFormulaController::UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                             TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                                             const QPoint& ATargetOrigin)
+{
+    for (const auto& formula : FItems)
+        UpdateReferences(formula.get(), AView, AArea, AMode, ATargetOrigin);
+}
+
+bool TgmSpreadSheetCustomFormulaController::UpdateReferences(TgmSpreadSheetCustomFormula* AFormula,
+                                                             TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                             TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                                             const QPoint& ATargetOrigin)
+{
+    return AFormula && AFormula->UpdateReferences(AView, AArea, AMode, ATargetOrigin);
 }

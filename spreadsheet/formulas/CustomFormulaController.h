@@ -115,13 +115,17 @@ public:
     // The sheet's cell interface (nil for none), remembered for the last
     // sheet while a recalculation runs.
     IgmSpreadSheetViewData* ViewDataOf(TgmSpreadSheetCustomView* AView);
+    // Reference updating: every formula of the list follows the cells of
+    // AArea being inserted, deleted or moved (see the base class).
+    void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                          TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
+    // One formula (nil does nothing); true when its references changed.
+    virtual bool UpdateReferences(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView,
+                                  const TRect& AArea, TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                  const QPoint& ATargetOrigin);
     // A new reference token to AArea on AView (nil: the formula's own sheet),
-    // for the results of the reference operators; nil while the workbook's
-    // reference tokens are not available.
-    virtual TgmSpreadSheetFormulaToken* CreateReferenceToken(TgmSpreadSheetCustomView* AView, const TRect& AArea)
-    {
-        return nullptr;
-    }
+    // for the results of the reference operators; the caller owns it.
+    virtual TgmSpreadSheetFormulaToken* CreateReferenceToken(TgmSpreadSheetCustomView* AView, const TRect& AArea);
     // The formula of a cell, when the cell holds one (nil otherwise).
     static TgmSpreadSheetCustomFormula* CellFormula(IgmSpreadSheetCellData* ACell);
 

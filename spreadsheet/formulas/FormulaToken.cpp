@@ -3,6 +3,7 @@
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/formulas/FormulaText.h"
 #include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/Exceptions.h"
@@ -26,10 +27,7 @@ TgmSpreadSheetFormulaToken::~TgmSpreadSheetFormulaToken()
 
 void TgmSpreadSheetFormulaToken::ToText(QStringList& AStack)
 {
-    QStringList inner;
-    for (TgmSpreadSheetFormulaToken* token = FChildFirst; token; token = token->FNext)
-        token->ToText(inner);
-    AStack.append(inner.join(QString()));
+    AStack.append(TokensToText(FChildFirst));
 }
 
 void TgmSpreadSheetFormulaToken::Calculate(TgmSpreadSheetFormulaResult& AResult)
@@ -466,10 +464,17 @@ void TgmSpreadSheetFormulaToken::GetCellValueAsOrdinal(TgmSpreadSheetCustomView*
     auto* data = AView ? dynamic_cast<IgmSpreadSheetViewData*>(AView) : nullptr;
     if (!data)
         throw EgmSpreadSheetError(sgmErrorViewDataNotSupported.Text());
+    GetCellValueAsOrdinal(AView, data, ARow, AColumn, AValue, AErrorCode);
+}
+
+void TgmSpreadSheetFormulaToken::GetCellValueAsOrdinal(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AData,
+                                                       int ARow, int AColumn, TuiVariant& AValue,
+                                                       TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
     GetCellValue(AView, ARow, AColumn, AValue, AErrorCode);
     if (!AValue.IsString())
         return;
-    IgmSpreadSheetCellData* cell = data->GetCellData(ARow, AColumn);
+    IgmSpreadSheetCellData* cell = AData->GetCellData(ARow, AColumn);
     if (cell && cell->GetDataType() == cdtString)
         return;
     const TgmSpreadSheetFormatSettings* settings = FormatSettings();

@@ -13,6 +13,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
+#include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/FormulaErrors.h"
 #include "spreadsheet/model/TokenDimension.h"
 #include "spreadsheet/model/Vectors.h"
@@ -21,14 +22,13 @@
 #include <functional>
 #include <memory>
 
+class IgmSpreadSheetViewData;
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetFormatSettings;
 class TgmSpreadSheetFormulaResult;
 class TgmSpreadSheetFormulaToken;
 
-// How cell insertions, deletions and moves are told to formulas.
-enum TgmSpreadSheetFormulaUpdateReferencesMode : quint8 { urmInsert, urmDelete, urmMove };
 
 // What a value read from a cell carries beside it in a ForEach callback.
 struct TgmSpreadSheetForEachCellInfo
@@ -150,6 +150,9 @@ public:
     // result) is read as a number or date when it looks like one.
     void GetCellValueAsOrdinal(TgmSpreadSheetCustomView* AView, int ARow, int AColumn, TuiVariant& AValue,
                                TgmSpreadSheetFormulaErrorCode& AErrorCode);
+    // The same with the sheet's cell interface at hand (walks of many cells).
+    void GetCellValueAsOrdinal(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AData, int ARow, int AColumn,
+                               TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode);
 
     // Properties
     TgmSpreadSheetFormulaToken* Items(int AIndex) const { return GetItem(AIndex); }

@@ -7,6 +7,7 @@
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/model/Areas.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/formulas/FormulaText.h"
 #include "spreadsheet/model/ValueUtils.h"
 
 #include <cfloat>
@@ -41,15 +42,19 @@ TuiVariant Finite(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErr
 
 int TgmSpreadSheetFormulaOperationToken::Priority() const
 {
+    // "&" binds tighter than the comparisons and looser than "+" and "-",
+    // as every formula stored by other programs assumes (="ab"="a"&"b").
     switch (FOperation) {
+    case opConcat:
+        return 2;
     case opAdd:
     case opSub:
-        return 2;
+        return 3;
     case opMul:
     case opDiv:
-        return 3;
-    case opPower:
         return 4;
+    case opPower:
+        return 5;
     case opUplus:
     case opUminus:
         return 6;
@@ -82,20 +87,20 @@ void TgmSpreadSheetFormulaOperationToken::ToText(QStringList& AStack)
     const TgmSpreadSheetFormatSettings* settings = FormatSettings();
     const QString text =
         settings ? settings->Operations[FOperation] : gmSpreadSheetDefaultOperationText(FOperation);
-    const QString right = AStack.isEmpty() ? QString() : AStack.takeLast();
     switch (FOperation) {
     case opUplus:
     case opUminus:
-        AStack.append(text + right);
+        AStack.append(text + PopText(AStack, -1));
         break;
     case opPercent:
-        AStack.append(right + text);
+        AStack.append(PopText(AStack, -1) + text);
         break;
     case opParen:
-        AStack.append(u'(' + right + u')');
+        AStack.append(u'(' + PopText(AStack, -1) + u')');
         break;
     default: {
-        const QString left = AStack.isEmpty() ? QString() : AStack.takeLast();
+        const QString left = PopText(AStack, -2);
+        const QString right = PopText(AStack, -1);
         AStack.append(left + text + right);
         break;
     }

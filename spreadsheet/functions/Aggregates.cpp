@@ -4,6 +4,7 @@
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/functions/FunctionFrame.h"
+#include "spreadsheet/functions/FunctionToken.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/ViewData.h"
 
@@ -16,13 +17,14 @@ TgmSpreadSheetTokenFunctionInfoProc gmTokenFunctionInfo = nullptr;
 // Whether the cell's formula calls SUBTOTAL at any depth.
 bool CellCallsSubTotal(IgmSpreadSheetCellData* ACell)
 {
-    if (!gmTokenFunctionInfo || !ACell || ACell->GetDataType() != cdtFormula)
+    if (!ACell || ACell->GetDataType() != cdtFormula)
         return false;
+    const TgmSpreadSheetTokenFunctionInfoProc infoOf =
+        gmTokenFunctionInfo ? gmTokenFunctionInfo : TgmSpreadSheetFormulaFunctionToken::InfoOf;
     const TgmSpreadSheetFormula* formula = ACell->GetAsFormula();
     return formula && gmSpreadSheetTokensCallFunction(formula->Tokens(), gmSpreadSheetSubTotalFunctionNumber,
-                                                      [](const TgmSpreadSheetFormulaToken* AToken) {
-                                                          const TgmSpreadSheetFunctionInfo* info =
-                                                              gmTokenFunctionInfo(AToken);
+                                                      [infoOf](const TgmSpreadSheetFormulaToken* AToken) {
+                                                          const TgmSpreadSheetFunctionInfo* info = infoOf(AToken);
                                                           return info ? int(info->Token) : -1;
                                                       });
 }

@@ -44,8 +44,8 @@ void gmfnSubTotal(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
 constexpr int gmSpreadSheetSubTotalFunctionNumber = 344;
 
 // The row a token of a formula calls, null for a token that is no function
-// call. The function token belongs to the formula engine, which installs the
-// answer when it starts; until then no cell is left out as a nested
-// SUBTOTAL.
+// call. Without an installed answer the formula's function tokens
+// (TgmSpreadSheetFormulaFunctionToken) are asked; tests with tokens of their
+// own install theirs.
 using TgmSpreadSheetTokenFunctionInfoProc = const TgmSpreadSheetFunctionInfo* (*)(const TgmSpreadSheetFormulaToken*);
 void gmSpreadSheetSetTokenFunctionInfoProc(TgmSpreadSheetTokenFunctionInfoProc AProc);

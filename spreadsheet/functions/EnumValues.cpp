@@ -190,12 +190,52 @@ bool PopulateNumericListStep(const TuiVariant& AValue, bool ACanConvertStrToNumb
     return values->Validate();
 }
 
+// A run of blank cells an area walk jumped over counts as passed cells, so
+// that counting functions still know the area's size.
+bool FoldBlankRunAsPassedCells(TgmSpreadSheetForEachCallBack, void* AData, int ACount,
+                               const TgmSpreadSheetForEachCellInfo&, TgmSpreadSheetFormulaErrorCode&)
+{
+    static_cast<TgmSpreadSheetEnumValues*>(AData)->IncrementPassedCellCount(ACount);
+    return true;
+}
+
 } // namespace
+
+bool gmSpreadSheetFoldBlankRunWithCondition(TgmSpreadSheetForEachCallBack AProc, void* AData, int ACount,
+                                            const TgmSpreadSheetForEachCellInfo& AInfo,
+                                            TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    // The first blank is taken as usual; the others repeat its effect.
+    auto* data = static_cast<TgmSpreadSheetEnumValuesWithCondition*>(AData);
+    const qint32 count0 = data->CountValues;
+    const TuiVariant result0 = data->ResultValue;
+    TgmSpreadSheetForEachCellInfo info = AInfo;
+    if (!AProc(TuiVariant(), false, AErrorCode, AData, &info) || AErrorCode != ecNone)
+        return false;
+    const qint64 k = ACount - 1;
+    if (k <= 0)
+        return true;
+    const qint64 count = qint64(data->CountValues) + (qint64(data->CountValues) - count0) * k;
+    data->CountValues = qint32(std::clamp<qint64>(count, INT32_MIN, INT32_MAX));
+    if (data->ResultValue.IsNumeric() && (result0.IsNumeric() || result0.IsEmpty())) {
+        const double r0 = result0.IsEmpty() ? 0 : result0.ToDouble();
+        const double r1 = data->ResultValue.ToDouble();
+        if (r1 != r0)
+            data->ResultValue = r1 + (r1 - r0) * double(k);
+    }
+    return true;
+}
+
+void gmSpreadSheetRegisterEnumValuesCallback(TgmSpreadSheetForEachCallBack ACallback)
+{
+    gmSpreadSheetRegisterBlankRunFolding(ACallback, FoldBlankRunAsPassedCells);
+}
 
 TgmSpreadSheetFormulaErrorCode TgmSpreadSheetEnumValues::PopulateNumericList(TgmSpreadSheetFormulaResult* Sender,
                                                                              const TgmSpreadSheetFormulaToken* AParam,
                                                                              bool AProcessAllParams)
 {
+    gmSpreadSheetRegisterEnumValuesCallback(PopulateNumericListStep);
     for (const TgmSpreadSheetFormulaToken* holder = AParam; holder && Validate() && Sender->Validate();
          holder = AProcessAllParams ? holder->Next() : nullptr)
         Sender->ForEach(holder, PopulateNumericListStep, this);
@@ -209,6 +249,7 @@ void gmSpreadSheetEnumParameters(TgmSpreadSheetFormulaResult* Sender, const TgmS
                                  bool (*ACallback)(const TuiVariant&, bool, TgmSpreadSheetFormulaErrorCode&, void*,
                                                    void*))
 {
+    gmSpreadSheetRegisterEnumValuesCallback(ACallback);
     // A long first argument (SUM(A1+A2+...+A300)) is walked like any other.
     if (!AParams || !AParams->FirstChild()) {
         AData->SetErrorCode(ecNA);

@@ -9,6 +9,7 @@
 // value read from a cell or held in an array constant may not.
 
 #include "platform/Variant.h"
+#include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/FormulaErrors.h"
 
@@ -152,3 +153,17 @@ public:
     TgmSpreadSheetFormulaToken* ConditionRange = nullptr;
     TgmSpreadSheetFormulaToken* ResultRange = nullptr;
 };
+
+// Area walks with ACallback carry a TgmSpreadSheetEnumValues: runs of blank
+// cells they jump over count as passed cells (IncrementPassedCellCount).
+// gmSpreadSheetEnumParameters and PopulateNumericList register their
+// callbacks themselves.
+void gmSpreadSheetRegisterEnumValuesCallback(TgmSpreadSheetForEachCallBack ACallback);
+// The fold of the conditional aggregates (data: a
+// TgmSpreadSheetEnumValuesWithCondition): the first blank of a run goes
+// through AProc; CountValues and a numeric ResultValue then grow by the same
+// step for every other blank. Register it with
+// gmSpreadSheetRegisterBlankRunFolding for the callback.
+bool gmSpreadSheetFoldBlankRunWithCondition(TgmSpreadSheetForEachCallBack AProc, void* AData, int ACount,
+                                            const TgmSpreadSheetForEachCellInfo& AInfo,
+                                            TgmSpreadSheetFormulaErrorCode& AErrorCode);

@@ -174,7 +174,19 @@ std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> TgmSpreadSheetCustomView::Crea
 
 std::unique_ptr<TgmSpreadSheetCustomViewController> TgmSpreadSheetCustomView::CreateController()
 {
+    if (const TgmSpreadSheetControllerFactory& factory = SpreadSheet()->ControllerFactory())
+        if (std::unique_ptr<TgmSpreadSheetCustomViewController> controller = factory(this))
+            return controller;
     return std::make_unique<TgmSpreadSheetCustomViewController>(this);
+}
+
+void TgmSpreadSheetCustomView::SetController(std::unique_ptr<TgmSpreadSheetCustomViewController> AController)
+{
+    // The old controller may still be asked while it goes (an open editor
+    // commits): the new one takes its place only afterwards.
+    std::unique_ptr<TgmSpreadSheetCustomViewController> old = std::move(FController);
+    FController = AController ? std::move(AController) : std::make_unique<TgmSpreadSheetCustomViewController>(this);
+    old.reset();
 }
 
 TgmSpreadSheetFormatSettings* TgmSpreadSheetCustomView::FormatSettings() const

@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TgmSpreadSheetCustomView;
@@ -59,6 +60,13 @@ public:
     virtual void InitScrollBarsParameters() {}
     virtual void UpdateState() {}
     virtual QPoint GetContentOrigin() const { return QPoint(0, 0); }
+    // The first and last laid-out rows and columns (inclusive edges, the
+    // frozen part included); False when the layout does not know them.
+    virtual bool GetVisibleArea(TRect& AArea)
+    {
+        Q_UNUSED(AArea);
+        return false;
+    }
 
 protected:
     virtual void ApplyRightToLeftLayout();
@@ -93,7 +101,20 @@ public:
     virtual void UpdateRedoActionCount(int& /*ACount*/) {}
     virtual bool Undo(int /*ACount*/) { return false; }
     virtual bool Redo(int /*ACount*/) { return false; }
+
+    // What the sheet's selection and operations ask of the controller.
+    // The veto on moving the focus to a cell.
+    virtual bool CanFocusCell(int /*AColumn*/, int /*ARow*/) { return true; }
+    // Scrolls the cell into view.
+    virtual void MakeVisible(int /*ARow*/, int /*AColumn*/) {}
+    // True while the in-place editor is open.
+    virtual bool IsEditing() const { return false; }
 };
+
+// Makes the controller of a sheet; the sheet view installs one (nullptr: the
+// sheets keep the idle base).
+using TgmSpreadSheetControllerFactory =
+    std::function<std::unique_ptr<TgmSpreadSheetCustomViewController>(TgmSpreadSheetCustomView* AView)>;
 
 // The option objects of a sheet: their changes become the sheet's change
 // flags, always with sscModified.
@@ -164,6 +185,9 @@ public:
     virtual bool IsRightToLeft() const { return false; }
     virtual void Loaded() { FChanges.Exclude(sscModified); }
     virtual void RecalculateBestFit() {}
+    // Fits the rows whose content changed since they were last fitted (a view
+    // does it as it lays out; a save must not wait for one).
+    virtual void CheckBestFit() {}
     virtual void SelectionChanged();
     virtual void Pack() {}
     virtual QPoint GetContentOrigin() const { return QPoint(0, 0); }
@@ -181,6 +205,8 @@ public:
     // new one starts dirty.
     void SetViewInfo(std::unique_ptr<TgmSpreadSheetCustomViewViewInfo> AViewInfo);
     TgmSpreadSheetCustomViewController* Controller() const { return FController.get(); }
+    // Puts another controller in place (the sheet view installs its own).
+    void SetController(std::unique_ptr<TgmSpreadSheetCustomViewController> AController);
     TuiScaleFactor* ScaleFactor() const { return FScaleFactor.get(); }
     // The link that formula references to this sheet hold; it reports the
     // invalid-object placeholder once the sheet is destroyed.

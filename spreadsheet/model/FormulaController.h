@@ -12,12 +12,16 @@
 #include <functional>
 
 class TgmCustomSpreadSheet;
+class TgmSpreadSheetCustomView;
 class TgmSpreadSheetCell;
 class TgmSpreadSheetFormula;
 class TgmSpreadSheetFormulaAsTextInfoList;
 class TgmSpreadSheetTableView;
 class TuiReader;
 class TuiWriter;
+
+// How cell insertions, deletions and moves are told to formulas.
+enum TgmSpreadSheetFormulaUpdateReferencesMode : quint8 { urmInsert, urmDelete, urmMove };
 
 class TgmSpreadSheetFormulaController
 {
@@ -66,6 +70,18 @@ public:
     // A formula object leaves its cell (the cell is cleared or destroyed):
     // the controller unregisters and frees it.
     virtual void ReleaseFormula(TgmSpreadSheetFormula* AFormula) {}
+    // Cells of AArea on AView are about to be inserted (urmInsert: the band
+    // AArea is inserted and the cells from its start move to ATargetOrigin,
+    // the first row or column after it), deleted (urmDelete: ATargetOrigin
+    // is -1 in the shifted direction and the band's start in the other) or
+    // moved (urmMove: the block goes to ATargetOrigin). Every formula's
+    // references follow the cells they name, #REF! where those are deleted,
+    // and formulas in the shifted cells take their new places. Called before
+    // the cells shift.
+    virtual void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                  TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin)
+    {
+    }
     // A copy of AFormula for ATarget, relative references keeping their
     // offsets; nullptr when there is none.
     virtual TgmSpreadSheetFormula* CloneFormula(const TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ATarget)

@@ -15,6 +15,7 @@ class TgmSpreadSheetHyperlinks;
 class TgmSpreadSheetHistoryChangeHyperlinkCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
+    bool Rebind(const TgmSpreadSheetHistoryRebinder& ARebinder) override { return ARebinder.Map(FList); }
     enum TKind : quint8 { hckNew, hckChange, hckDelete };
 
     // The state of AHyperlink before a change or a removal; for hckNew the

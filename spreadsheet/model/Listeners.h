@@ -17,7 +17,9 @@ class TgmSpreadSheetTableView;
 enum TgmShiftStateFlag : quint8 { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 
 // The selection mode of a worksheet (set by the selection, e.g. extend mode).
-enum TgmSpreadSheetTableViewSelectionMode : quint8 { smNone, smAdd, smExtend };
+// smRows, smColumns and smCells are the mouse gestures of the sheet
+// controller (whole rows, whole columns, cells).
+enum TgmSpreadSheetTableViewSelectionMode : quint8 { smNone, smAdd, smExtend, smRows, smColumns, smCells };
 
 class IgmSpreadSheetListener : public virtual IuiInterface
 {

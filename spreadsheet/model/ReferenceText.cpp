@@ -206,7 +206,59 @@ QString TgmSpreadSheetReferenceAsString::BuildViewReference(const QString& AView
 
 bool TgmSpreadSheetReferenceAsString::CheckIfViewNameMustBeEscaped(const QString& AName, const QString& ABreakChars)
 {
-    return std::any_of(AName.begin(), AName.end(), [&](QChar c) { return ABreakChars.contains(c); });
+    return gmSpreadSheetViewNameNeedsQuotes(AName) ||
+           std::any_of(AName.begin(), AName.end(), [&](QChar c) { return ABreakChars.contains(c); });
+}
+
+namespace {
+
+// Letters then digits ("AB12"); false unless both parts are there.
+bool ReadsAsA1Cell(const QString& AText)
+{
+    const QString AName = AText.toUpper();
+    qsizetype i = 0;
+    while (i < AName.size() && AName[i].isLetter() && AName[i].unicode() < 128)
+        ++i;
+    if (i == 0 || i > 3 || i == AName.size())
+        return false;
+    int column = -1;
+    if (!TgmSpreadSheetColumnReferences::TryIndexByName(AName.left(i), column) || column < 0 ||
+        column > gmSpreadSheetMaxColumnIndex)
+        return false;
+    bool ok = false;
+    const qint64 row = AName.mid(i).toLongLong(&ok);
+    return ok && AName[i].isDigit() && row >= 1 && row <= 1048576;
+}
+
+// R, C, R1, C1, RC, R1C1 and the like (either part optional).
+bool ReadsAsR1C1Cell(const QString& AName)
+{
+    qsizetype i = 0;
+    auto part = [&](QChar ALetter) {
+        if (i >= AName.size() || AName[i].toUpper() != ALetter)
+            return false;
+        ++i;
+        while (i < AName.size() && AName[i].isDigit() && AName[i].unicode() < 128)
+            ++i;
+        return true;
+    };
+    const bool row = part(u'R');
+    const bool column = part(u'C');
+    return (row || column) && i == AName.size();
+}
+
+} // namespace
+
+bool gmSpreadSheetViewNameNeedsQuotes(const QString& AName)
+{
+    if (AName.isEmpty())
+        return false;
+    if (AName[0].isDigit())
+        return true;
+    if (AName.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0 ||
+        AName.compare(QStringLiteral("FALSE"), Qt::CaseInsensitive) == 0)
+        return true;
+    return ReadsAsA1Cell(AName) || ReadsAsR1C1Cell(AName);
 }
 
 QString gmSpreadSheetAreaReferenceToString(const TRect& AArea, bool AR1C1ReferenceStyle,

@@ -70,7 +70,9 @@ public:
     // "" for an empty name; otherwise the name, in apostrophes (its own
     // apostrophes doubled) when AIsDelimited, followed by "!".
     static QString BuildViewReference(const QString& AViewName, bool AIsDelimited = true);
-    // True when any character of the name occurs in ABreakChars.
+    // True when any character of the name occurs in ABreakChars, or when
+    // the bare name would read back as something else
+    // (gmSpreadSheetViewNameNeedsQuotes).
     static bool CheckIfViewNameMustBeEscaped(const QString& AName, const QString& ABreakChars);
 };
 
@@ -82,6 +84,11 @@ QString gmSpreadSheetAreaReferenceToString(const TRect& AArea, bool AR1C1Referen
 // The same without a sheet name, with explicit origins (negative: absolute).
 QString gmSpreadSheetBuildAreaReference(const TRect& AArea, bool AR1C1ReferenceStyle, int ARowOrigin,
                                         int AColumnOrigin);
+
+// True when a sheet name written bare before "!" would not read back as
+// that name: it starts with a digit, or reads as a cell (A1), an R1C1
+// reference (R1C1, R, C2) or a Boolean.
+bool gmSpreadSheetViewNameNeedsQuotes(const QString& AName);
 
 // Splits "Sheet1!A1" or "'It''s'!A1" into the sheet name (apostrophes
 // undoubled) and the text after "!". Text without a sheet prefix gives an

@@ -617,6 +617,15 @@ void TgmCustomSpreadSheet::SetViewInfoFactory(TgmSpreadSheetViewInfoFactory AFac
     }
 }
 
+void TgmCustomSpreadSheet::SetControllerFactory(TgmSpreadSheetControllerFactory AFactory)
+{
+    FControllerFactory = std::move(AFactory);
+    for (int i = 0; i < SheetCount(); ++i) {
+        TgmSpreadSheetCustomView* sheet = Sheets(i);
+        sheet->SetController(FControllerFactory ? FControllerFactory(sheet) : nullptr);
+    }
+}
+
 QRect TgmCustomSpreadSheet::ClientBounds() const
 {
     return FHost ? FHost->ClientBounds() : QRect(0, 0, 460, 240);

@@ -114,8 +114,8 @@ public:
     // nullptr: the native format.
     virtual void SaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat = nullptr);
     // A load that fails puts the workbook back as it was (its content, its
-    // Modified flag and its document password; the undo steps are cleared)
-    // and raises the reader's error.
+    // Modified flag, its document password and its undo steps) and raises
+    // the reader's error.
     virtual void InternalLoadFromStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,
                                         const std::function<void(TgmCustomSpreadSheet*, int)>& AProgress);
     virtual void InternalSaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,
@@ -216,6 +216,9 @@ public:
     // sheets from then on.
     const TgmSpreadSheetViewInfoFactory& ViewInfoFactory() const { return FViewInfoFactory; }
     void SetViewInfoFactory(TgmSpreadSheetViewInfoFactory AFactory);
+    // The controllers of the sheets, the same way.
+    const TgmSpreadSheetControllerFactory& ControllerFactory() const { return FControllerFactory; }
+    void SetControllerFactory(TgmSpreadSheetControllerFactory AFactory);
     void SetHost(IgmSpreadSheetControlHost* host) { FHost = host; }
     QRect ClientBounds() const;
     void InvalidateRect(const QRect& r);
@@ -268,6 +271,7 @@ private:
     std::unique_ptr<TgmSpreadSheetOptionsBehavior> FOptionsBehavior;
     std::unique_ptr<TgmSpreadSheetOptionsView> FOptionsView;
     TgmSpreadSheetViewInfoFactory FViewInfoFactory;
+    TgmSpreadSheetControllerFactory FControllerFactory;
     int FActiveSheetIndex = -1;
     TgmBiDiMode FBiDiMode = bdLeftToRight;
     TgmBiDiMode FActualBiDiMode = bdLeftToRight;

@@ -111,6 +111,9 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
     const bool wasModified = FModified;
     const QString previousPassword = FPassword;
     bool failed = false;
+    // The undo steps go back too when the load fails: taken out while the
+    // old sheets still live, so that they can be led to the rebuilt ones.
+    TgmSpreadSheetHistoryStash history = FHistory->ExtractActions();
 
     BeginUpdate(lsimImmediate);
     std::optional<TuiBusyCursor> busy(std::in_place);
@@ -121,8 +124,6 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
             FState.Exclude(sssReading);
             FHistory->Unlock();
         });
-        FHistory->Clear();
-
         std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings = AFormat->CreateFormatSettings();
         if (formatSettings)
             std::swap(FFormatSettings, formatSettings);
@@ -171,8 +172,8 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
         SetModified(false);
         if (failed) {
             FPassword = previousPassword;
-            // The undo steps are not put back: their commands keep the
-            // sheets that the restore point replaced.
+            // After the history's lock has ended: leaving it clears.
+            FHistory->RestoreActions(std::move(history));
             SetModified(wasModified);
         }
         std::rethrow_exception(failure);
@@ -199,6 +200,11 @@ void TgmCustomSpreadSheet::InternalSaveToStream(QIODevice& AStream, const TgmSpr
         FState.Exclude(sssWriting);
         EndUpdate();
     });
+    // The file keeps row heights: those that follow their content are
+    // brought up to date first, or a workbook without a view would store
+    // heights from before its last edits.
+    for (int i = 0; i < SheetCount(); ++i)
+        Sheets(i)->CheckBestFit();
     PackSheets();
     std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings = AFormat->CreateFormatSettings();
     if (formatSettings)

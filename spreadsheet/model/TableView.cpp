@@ -443,6 +443,12 @@ void TgmSpreadSheetTableView::RecalculateBestFit()
     FRows->CheckBestFit();
 }
 
+void TgmSpreadSheetTableView::CheckBestFit()
+{
+    TgmSpreadSheetViewUpdateLock lock(this);
+    FRows->CheckBestFit();
+}
+
 void TgmSpreadSheetTableView::Pack()
 {
     DimensionChanged();
@@ -744,13 +750,31 @@ bool TgmSpreadSheetTableView::ActualAllowEditContainers() const
 
 // Until the sheet is laid out, the visible part starts at A1 and is as large
 // as the control's client area holds.
+int TgmSpreadSheetTableView::TopRow() const
+{
+    TRect area;
+    return ViewInfo() && ViewInfo()->GetVisibleArea(area) ? area.Top : 0;
+}
+
+int TgmSpreadSheetTableView::LeftColumn() const
+{
+    TRect area;
+    return ViewInfo() && ViewInfo()->GetVisibleArea(area) ? area.Left : 0;
+}
+
 int TgmSpreadSheetTableView::BottomRow() const
 {
+    TRect area;
+    if (ViewInfo() && ViewInfo()->GetVisibleArea(area))
+        return area.Bottom;
     return std::max(TopRow(), FRows->GetItemIndexFromDistance(TopRow() - 1, Bounds().height()));
 }
 
 int TgmSpreadSheetTableView::RightColumn() const
 {
+    TRect area;
+    if (ViewInfo() && ViewInfo()->GetVisibleArea(area))
+        return area.Right;
     return std::max(LeftColumn(), FColumns->GetItemIndexFromDistance(LeftColumn() - 1, Bounds().width()));
 }
 

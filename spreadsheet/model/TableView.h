@@ -78,6 +78,30 @@ public:
                                QIODevice& AStream) = 0;
 };
 
+// How a shift that would cut merged areas is resolved: ask, unmerge them,
+// or refuse.
+enum TgmSpreadSheetTableViewMergedCellsConflictResolution : quint8 {
+    mccrShowConfirmation,
+    mccrUnmergeAllAffectedCells,
+    mccrRaiseException
+};
+
+// The engine that inserts, deletes and moves cells with everything tied to
+// their positions; the sheet view installs it (without one these operations
+// do nothing).
+class IgmSpreadSheetCellsModifier
+{
+public:
+    virtual ~IgmSpreadSheetCellsModifier() = default;
+    virtual void InsertCells(TgmSpreadSheetTableView& AView, const TRect& AArea,
+                             TgmSpreadSheetCellsModification AModification,
+                             TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution) = 0;
+    virtual void DeleteCells(TgmSpreadSheetTableView& AView, const TRect& AArea,
+                             TgmSpreadSheetCellsModification AModification,
+                             TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution) = 0;
+    virtual void MoveCells(TgmSpreadSheetTableView& AView, const TRect& AArea, const QPoint& ATargetPoint) = 0;
+};
+
 // Cells by pixels, for drag-and-drop and the cell helpers: coordinates are
 // unscrolled content pixels at 100 %.
 class IgmSpreadSheetTableView : public virtual IuiInterface
@@ -132,8 +156,8 @@ public:
     TgmSpreadSheetMergedCellList* MergedCells() const { return FMergedCells.get(); }
     TgmSpreadSheetTableViewSelection* Selection() const { return FSelection.get(); }
     TgmSpreadSheetHyperlinks* Hyperlinks() const { return FHyperlinks.get(); }
-    // True while the in-place editor is open (never, until the editor exists).
-    bool IsEditing() const { return false; }
+    // True while the in-place editor is open.
+    bool IsEditing() const { return Controller() && Controller()->IsEditing(); }
     // Identifies the sheet in clipboard data.
     const QString& GUID() const { return FGUID; }
     // The workbook's undo recording of cells; nullptr when there is none.
@@ -253,6 +277,24 @@ public:
     bool IsEditingAllowed() const;
     bool IsProtected() const;
 
+    // Inserting, deleting and moving cells
+    // For the selection (one area): whole rows or columns shift as such;
+    // other areas ask how to shift (the cells-modification dialog).
+    void InsertCells();
+    void DeleteCells();
+    // AArea shifts as AModification says; nothing happens unless CanInsert
+    // (CanDelete) allows it. Raises EgmSpreadSheetError when shifting would
+    // push data off the sheet or (with mccrRaiseException) cut merged areas.
+    void InsertCells(const TRect& AArea, TgmSpreadSheetCellsModification AModification,
+                     TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution = mccrShowConfirmation);
+    void DeleteCells(const TRect& AArea, TgmSpreadSheetCellsModification AModification,
+                     TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution = mccrShowConfirmation);
+    // Moves the cells of AArea so that its top-left lands on ATargetPoint
+    // (X column, Y row).
+    void MoveCells(const TRect& AArea, const QPoint& ATargetPoint);
+    static void SetCellsModifier(IgmSpreadSheetCellsModifier* AModifier);
+    static IgmSpreadSheetCellsModifier* CellsModifier();
+
     // Clearing
     // Nothing happens unless CanClearCells and AOptions is not empty; a
     // protected sheet keeps its locked cells.
@@ -306,6 +348,7 @@ public:
     void DataChanged() override;
     bool IsRightToLeft() const override;
     void RecalculateBestFit() override;
+    void CheckBestFit() override;
     void Pack() override;
     // Packs the cells of AArea and the rows and columns it crosses.
     void PackArea(const TRect& AArea);
@@ -346,11 +389,22 @@ public:
     bool ActualAllowSelectUnlockedCells() const override;
     bool ActualAllowEditContainers() const override;
     TRect ExpandArea(const TRect& AArea) const override { return FMergedCells->ExpandArea(AArea); }
-    bool CanFocusCell(int AColumn, int ARow) override { return true; }
-    void MakeVisible(int ARow, int AColumn) override {}
-    int TopRow() const override { return 0; }
+    bool CanFocusCell(int AColumn, int ARow) override
+    {
+        return !Controller() || Controller()->CanFocusCell(AColumn, ARow);
+    }
+    void MakeVisible(int ARow, int AColumn) override
+    {
+        if (Controller())
+            Controller()->MakeVisible(ARow, AColumn);
+    }
+    void MakeVisibleRow(int ARow) { MakeVisible(ARow, -1); }
+    void MakeVisibleColumn(int AColumn) { MakeVisible(-1, AColumn); }
+    // The first and last visible rows and columns of the layout (from A1
+    // and the client size while the sheet has no layout of its own).
+    int TopRow() const override;
     int BottomRow() const override;
-    int LeftColumn() const override { return 0; }
+    int LeftColumn() const override;
     int RightColumn() const override;
     int GetFocusedContainerIndex() const override { return -1; }
     void SetFocusedContainerIndex(int AIndex) override {}

@@ -562,3 +562,92 @@ void TgmSpreadSheetTableView::PasteCellDataFromStream(const QPoint& ADestination
     if (!wasReading)
         state.Exclude(sssReadingFromClipboard);
 }
+
+// ---------------------------------------------------------------------------
+// Inserting, deleting and moving cells
+
+namespace {
+
+IgmSpreadSheetCellsModifier* GCellsModifier = nullptr;
+
+} // namespace
+
+void TgmSpreadSheetTableView::SetCellsModifier(IgmSpreadSheetCellsModifier* AModifier)
+{
+    GCellsModifier = AModifier;
+}
+
+IgmSpreadSheetCellsModifier* TgmSpreadSheetTableView::CellsModifier()
+{
+    return GCellsModifier;
+}
+
+namespace {
+
+// The shift of a selection-based insert or delete: whole rows and columns
+// shift as such, other areas ask. False when the user cancelled.
+bool ChooseModification(TgmSpreadSheetTableView& AView, const TRect& AArea, bool ADeleting,
+                        TgmSpreadSheetCellsModification& AModification)
+{
+    if (IsWholeRows(AArea)) {
+        AModification = cmShiftRows;
+        return true;
+    }
+    if (IsWholeColumns(AArea)) {
+        AModification = cmShiftColumns;
+        return true;
+    }
+    AModification = ADeleting ? cmShiftCellsHorizontally : cmShiftCellsVertically;
+    IgmSpreadSheetDialogs* dialogs = AView.SpreadSheet()->Dialogs();
+    return dialogs && dialogs->ShowCellsModificationDialog(AModification, ADeleting, AView.SpreadSheet());
+}
+
+} // namespace
+
+void TgmSpreadSheetTableView::InsertCells()
+{
+    if (!CanInsert())
+        return;
+    CheckSingleSelection();
+    const TRect area = FSelection->Area();
+    TgmSpreadSheetCellsModification modification;
+    if (ChooseModification(*this, area, false, modification))
+        InsertCells(area, modification);
+}
+
+void TgmSpreadSheetTableView::DeleteCells()
+{
+    if (!CanDelete())
+        return;
+    CheckSingleSelection();
+    const TRect area = FSelection->Area();
+    TgmSpreadSheetCellsModification modification;
+    if (ChooseModification(*this, area, true, modification))
+        DeleteCells(area, modification);
+}
+
+void TgmSpreadSheetTableView::InsertCells(const TRect& AArea, TgmSpreadSheetCellsModification AModification,
+                                          TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution)
+{
+    if (!GCellsModifier || !CanInsert(AModification))
+        return;
+    if (!CanInsertCells(AArea, AModification))
+        throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
+    GCellsModifier->InsertCells(*this, AArea, AModification, AResolution);
+}
+
+void TgmSpreadSheetTableView::DeleteCells(const TRect& AArea, TgmSpreadSheetCellsModification AModification,
+                                          TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution)
+{
+    if (!GCellsModifier || !CanDelete(AModification))
+        return;
+    if (!CanInsertCells(AArea, AModification))
+        throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
+    GCellsModifier->DeleteCells(*this, AArea, AModification, AResolution);
+}
+
+void TgmSpreadSheetTableView::MoveCells(const TRect& AArea, const QPoint& ATargetPoint)
+{
+    if (GCellsModifier)
+        GCellsModifier->MoveCells(*this, AArea, ATargetPoint);
+}

@@ -477,3 +477,8 @@ void TgmSpreadSheetTableViewCellViewInfo::RightToLeftConversion(const TRect& ACl
     TgmSpreadSheetTableViewCustomDataCellViewInfo::RightToLeftConversion(AClientBounds);
     FCellBounds = gmRectMirror(FCellBounds, AClientBounds);
 }
+
+TgmSpreadSheetPopupMenuClass TgmSpreadSheetTableViewCellViewInfo::GetPopupMenuClass(const TgmSpreadSheetCustomHitTest&) const
+{
+    return ViewInfo()->ControlViewInfo()->CellsPopupMenuClass;
+}

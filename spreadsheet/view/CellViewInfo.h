@@ -133,6 +133,7 @@ public:
     }
 
     TgmCursor GetCursor(const TgmSpreadSheetCustomHitTest& AHitTest) const override;
+    TgmSpreadSheetPopupMenuClass GetPopupMenuClass(const TgmSpreadSheetCustomHitTest& AHitTest) const override;
     bool InitHitTest(TgmSpreadSheetCustomHitTest& AHitTest) override;
     bool IsKeptOnClear() const override { return IsEditing(); }
     void Offset(int DX, int DY) override;

@@ -5,7 +5,9 @@
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/ResizeDragAndDrop.h"
 #include "spreadsheet/view/TableViewInfo.h"
+#include "spreadsheet/view/ViewInfo.h"
 
 void TgmSpreadSheetTableViewHeaderCellViewInfo::Initialize(TgmSpreadSheetTableItem* AItem, int AIndex,
                                                            const QString& AText, TuiBorders ANeighbors)
@@ -137,4 +139,18 @@ TRect TgmSpreadSheetTableViewRowHeaderCellViewInfo::GetResizeArea(int AWidth) co
 TgmCursor TgmSpreadSheetTableViewRowHeaderCellViewInfo::SelectCursor() const
 {
     return ViewInfo()->IsRightToLeftLayout() ? crgmSpreadSheetRightArrow : crgmSpreadSheetLeftArrow;
+}
+
+TgmSpreadSheetDragAndDropObjectClass TgmSpreadSheetTableViewHeaderCellViewInfo::GetDragAndDropObjectClass(
+    const TgmSpreadSheetCustomHitTest& AHitTest) const
+{
+    if (FIndex >= 0 && AHitTest.GetHitCode(gmHitAtResizeArea))
+        return &gmSpreadSheetCreateResizeTableItemDragAndDropObject;
+    return nullptr;
+}
+
+TgmSpreadSheetPopupMenuClass TgmSpreadSheetTableViewHeaderCellViewInfo::GetPopupMenuClass(
+    const TgmSpreadSheetCustomHitTest&) const
+{
+    return ViewInfo()->ControlViewInfo()->CellsPopupMenuClass;
 }

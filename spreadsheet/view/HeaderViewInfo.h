@@ -40,6 +40,8 @@ public:
     TColor GetTextColor() const;
 
     TgmCursor GetCursor(const TgmSpreadSheetCustomHitTest& AHitTest) const override;
+    TgmSpreadSheetDragAndDropObjectClass GetDragAndDropObjectClass(const TgmSpreadSheetCustomHitTest& AHitTest) const override;
+    TgmSpreadSheetPopupMenuClass GetPopupMenuClass(const TgmSpreadSheetCustomHitTest& AHitTest) const override;
     bool InitHitTest(TgmSpreadSheetCustomHitTest& AHitTest) override;
     void RightToLeftConversion(const TRect& AClientBounds) override;
     void UpdateState() override;

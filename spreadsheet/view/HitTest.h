@@ -6,9 +6,19 @@
 
 #include <QPoint>
 #include <cstdint>
+#include <memory>
 
+class IgmSpreadSheetPopupMenu;
 class TgmSpreadSheetCustomCellViewInfo;
 class TgmSpreadSheetTableView;
+class TgmSpreadSheetViewInfo;
+class TuiDragAndDropObject;
+
+// A kind of drag (moving the selection, resizing a row) or of context menu,
+// named by the function that makes one for the control's view side; two
+// places ask for the same kind when they answer the same function.
+using TgmSpreadSheetDragAndDropObjectClass = std::unique_ptr<TuiDragAndDropObject> (*)(TgmSpreadSheetViewInfo* AControl);
+using TgmSpreadSheetPopupMenuClass = std::unique_ptr<IgmSpreadSheetPopupMenu> (*)(TgmSpreadSheetViewInfo* AControl);
 
 // The hit-code bits of the worksheet.
 constexpr quint32 gmHitAtBackground = 0x1;
@@ -42,6 +52,19 @@ class TgmSpreadSheetCustomHitTest
 public:
     virtual ~TgmSpreadSheetCustomHitTest() = default;
 
+    // Finds what lies under P (client coordinates).
+    virtual void Calculate(const QPoint& P)
+    {
+        Clear();
+        FHitPoint = P;
+        FActualHitPoint = CalculateActualHitPoint();
+    }
+    void Recalculate() { Calculate(FHitPoint); }
+    // What the element under P answers; the defaults when nothing is there.
+    TgmCursor GetCursor(const QPoint& P);
+    TgmSpreadSheetDragAndDropObjectClass GetDragAndDropObjectClass(const QPoint& P);
+    TgmSpreadSheetPopupMenuClass GetPopupMenuClass(const QPoint& P);
+
     void Clear()
     {
         FHitCode = 0;
@@ -71,6 +94,8 @@ public:
     void SetHitObjectData(std::intptr_t AValue) { FHitObjectData = AValue; }
 
 protected:
+    // The hit point in layout coordinates; the base takes it as it is.
+    virtual QPoint CalculateActualHitPoint() const { return FHitPoint; }
     void SetHitPoint(const QPoint& AValue) { FHitPoint = AValue; }
 
 private:
@@ -89,8 +114,10 @@ public:
     explicit TgmSpreadSheetTableViewHitTest(TgmSpreadSheetTableView* AView) : FView(AView) {}
 
     TgmSpreadSheetTableView* View() const { return FView; }
-    void Calculate(const QPoint& P);
-    void Recalculate() { Calculate(HitPoint()); }
+    // Lays the sheet out when it is due and lets its elements fill the hit.
+    void Calculate(const QPoint& P) override;
+    // The floating object under the point; the sheet holds none yet.
+    void* Container() const { return nullptr; }
 
     bool HitAtBackground() const { return GetHitCode(gmHitAtBackground); }
     bool HitAtColumnHeader() const { return GetHitCode(gmHitAtColumnHeader); }
@@ -98,11 +125,17 @@ public:
     bool HitAtResizeArea() const { return GetHitCode(gmHitAtResizeArea); }
     bool HitAtCell() const { return GetHitCode(gmHitAtCell); }
     bool HitAtFrozenPaneSeparator() const { return GetHitCode(gmHitAtFrozenPaneSeparator); }
+    bool HitAtContainer() const { return GetHitCode(gmHitAtContainer); }
+    bool HitAtContainerSelection() const { return GetHitCode(gmHitAtContainerSelection); }
     bool HitAtExpandButton() const { return GetHitCode(gmHitAtExpandButton); }
     bool HitAtGroup() const { return GetHitCode(gmHitAtGroup); }
     bool HitAtGroupingArea() const { return GetHitCode(gmHitAtGroupingArea); }
     bool HitAtHyperlink() const { return GetHitCode(gmHitAtHyperlink); }
     bool HitAtSelectionFrame() const { return GetHitCode(gmHitAtSelectionFrame); }
+
+protected:
+    // Unzoomed by the sheet's zoom, as the controllers unzoom.
+    QPoint CalculateActualHitPoint() const override;
 
 private:
     TgmSpreadSheetTableView* FView;

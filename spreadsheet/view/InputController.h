@@ -4,6 +4,7 @@
 // that controllers live without widgets and tests can feed them directly.
 
 #include "spreadsheet/model/Selection.h"
+#include "spreadsheet/view/HitTest.h"
 
 #include <QPoint>
 #include <QString>
@@ -36,6 +37,11 @@ public:
     // ADelta in wheel notches (positive away from the user).
     virtual bool MouseWheel(const TgmMouseEventRecord&, int ADelta) { return false; }
     virtual bool KeyDown(const TgmKeyEventRecord&) { return false; }
+    virtual bool KeyUp(const TgmKeyEventRecord&) { return false; }
     virtual bool KeyPress(const TgmKeyEventRecord&) { return false; }
     virtual void FocusChanged(bool AFocused) {}
+    // The context menu at a client point; True when one was shown.
+    virtual bool ContextMenu(const QPoint&) { return false; }
+    // The mouse cursor at a client point.
+    virtual TgmCursor Cursor(const QPoint&) { return crDefault; }
 };

@@ -255,14 +255,49 @@ bool TgmSpreadSheetTableViewInfo::DoInitHitTest(TgmSpreadSheetCustomHitTest& AHi
     return true;
 }
 
+QPoint TgmSpreadSheetTableViewHitTest::CalculateActualHitPoint() const
+{
+    const int zoom = View()->GetZoomFactor();
+    const QPoint P = HitPoint();
+    return zoom == 100 ? P : QPoint(MulDiv(P.x(), 100, zoom), MulDiv(P.y(), 100, zoom));
+}
+
 void TgmSpreadSheetTableViewHitTest::Calculate(const QPoint& P)
 {
-    Clear();
-    SetHitPoint(P);
-    const int zoom = View()->GetZoomFactor();
-    SetActualHitPoint(zoom == 100 ? P : QPoint(MulDiv(P.x(), 100, zoom), MulDiv(P.y(), 100, zoom)));
+    TgmSpreadSheetCustomHitTest::Calculate(P);
     View()->ViewInfo()->Validate();
     View()->ViewInfo()->InitHitTest(*this);
+}
+
+TgmCursor TgmSpreadSheetCustomHitTest::GetCursor(const QPoint& P)
+{
+    Calculate(P);
+    return FHitObject ? FHitObject->GetCursor(*this) : crDefault;
+}
+
+TgmSpreadSheetDragAndDropObjectClass TgmSpreadSheetCustomHitTest::GetDragAndDropObjectClass(const QPoint& P)
+{
+    Calculate(P);
+    return FHitObject ? FHitObject->GetDragAndDropObjectClass(*this) : nullptr;
+}
+
+TgmSpreadSheetPopupMenuClass TgmSpreadSheetCustomHitTest::GetPopupMenuClass(const QPoint& P)
+{
+    Calculate(P);
+    return FHitObject ? FHitObject->GetPopupMenuClass(*this) : nullptr;
+}
+
+bool TgmSpreadSheetTableViewInfo::GetVisibleArea(TRect& AArea)
+{
+    try {
+        Validate();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (IsDirty())
+        return false;
+    AArea = TRect(FVisibleCells.Left, FVisibleCells.Top, FLastVisibleColumn, FLastVisibleRow);
+    return true;
 }
 
 // --- scrolling -------------------------------------------------------------------------------

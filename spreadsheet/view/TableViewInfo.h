@@ -172,6 +172,7 @@ public:
     void Clear() override;
     void UpdateState() override;
     QPoint GetContentOrigin() const override;
+    bool GetVisibleArea(TRect& AArea) override;
 
 protected:
     void BeforeCalculate() override;

@@ -8,6 +8,8 @@
 #include "spreadsheet/view/BorderFillDrawing.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
 #include "spreadsheet/view/SelectionViewInfo.h"
+#include "spreadsheet/view/InplaceEdit.h"
+#include "spreadsheet/view/TableViewController.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -257,10 +259,14 @@ TgmSpreadSheetViewInfo::TgmSpreadSheetViewInfo(TgmCustomSpreadSheet* ASpreadShee
     FFont.Size = 9;
     FFont.Color = clWindowText;
     FSpreadSheet->SetViewInfoFactory(gmSpreadSheetTableViewInfoFactory(this));
+    FSpreadSheet->SetControllerFactory(gmSpreadSheetTableViewControllerFactory(this));
 }
 
 TgmSpreadSheetViewInfo::~TgmSpreadSheetViewInfo()
 {
+    // The controllers go first: an open editor commits through the layout.
+    FSpreadSheet->SetControllerFactory(nullptr);
+    FInplaceEdit.reset();
     FSpreadSheet->SetViewInfoFactory(nullptr);
 }
 
@@ -296,5 +302,20 @@ void TgmSpreadSheetViewInfo::Paint(TuiCanvas& ACanvas, const QRect& AClientRect)
             }
         }
         ACanvas.FillRect(AClientRect, uiColorToRGB(BackgroundParams().Color));
+    }
+    if (!FGuideLines.empty()) {
+        QPainter& painter = ACanvas.Painter();
+        painter.save();
+        painter.resetTransform();
+        painter.setClipping(false);
+        QPen pen(Qt::black, 1, Qt::DotLine);
+        painter.setPen(pen);
+        for (const QRect& r : FGuideLines) {
+            if (r.width() <= 1)
+                painter.drawLine(r.left(), r.top(), r.left(), r.bottom());
+            else
+                painter.drawLine(r.left(), r.top(), r.right(), r.top());
+        }
+        painter.restore();
     }
 }

@@ -93,6 +93,16 @@ public:
     // Draws when CanDraw allows, by DoDraw unless DoCustomDraw did.
     virtual void Draw(TuiCanvas& ACanvas, TgmSpreadSheetDrawingStage AStage);
     virtual TgmCursor GetCursor(const TgmSpreadSheetCustomHitTest& AHitTest) const { return crDefault; }
+    // The drag a press on the element starts, and its context menu; none by
+    // default.
+    virtual TgmSpreadSheetDragAndDropObjectClass GetDragAndDropObjectClass(const TgmSpreadSheetCustomHitTest&) const
+    {
+        return nullptr;
+    }
+    virtual TgmSpreadSheetPopupMenuClass GetPopupMenuClass(const TgmSpreadSheetCustomHitTest&) const
+    {
+        return nullptr;
+    }
     virtual bool InitHitTest(TgmSpreadSheetCustomHitTest& AHitTest) { return false; }
     virtual void Offset(int DX, int DY) {}
     virtual void RightToLeftConversion(const TRect& AClientBounds) {}

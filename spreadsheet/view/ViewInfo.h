@@ -11,12 +11,16 @@
 #include "platform/Canvas.h"
 #include "platform/LookAndFeel.h"
 #include "spreadsheet/model/ClipboardArea.h"
+#include "spreadsheet/view/InputController.h"
 #include "spreadsheet/view/TableViewPainter.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TgmCustomSpreadSheet;
+class IgmSpreadSheetInplaceEdit;
+class TgmSpreadSheetCustomController;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetTableViewCustomCellViewInfo;
@@ -103,6 +107,48 @@ public:
     // The styles or the skin changed: every sheet lays out again.
     void Changed();
 
+    // Input. The widget hands its mouse and keys here; they go to the active
+    // sheet's controller. A press captures the controller under it until
+    // the release, so that a drag keeps its controller.
+    IgmSpreadSheetInputController* ActiveController() const;
+    TgmSpreadSheetCustomController* CapturedController() const { return FCapturedController; }
+    bool MouseDown(const TgmMouseEventRecord& ARecord);
+    bool MouseMove(const TgmMouseEventRecord& ARecord);
+    bool MouseUp(const TgmMouseEventRecord& ARecord);
+    bool MouseWheel(const TgmMouseEventRecord& ARecord, int ADelta);
+    bool KeyDown(const TgmKeyEventRecord& ARecord);
+    bool KeyUp(const TgmKeyEventRecord& ARecord);
+    bool KeyPress(const TgmKeyEventRecord& ARecord);
+    bool ContextMenu(const QPoint& AClientPoint);
+    TgmCursor Cursor(const QPoint& AClientPoint);
+    void FocusChanged(bool AFocused);
+    // A controller going away releases the capture it holds.
+    void ControllerDestroyed(TgmSpreadSheetCustomController* AController);
+
+    // The context menu of cells and headers (set by the program).
+    TgmSpreadSheetPopupMenuClass CellsPopupMenuClass = nullptr;
+    // The in-place editor of the control, made on first use (set by the
+    // widget; without one cells are not edited in place).
+    std::function<std::unique_ptr<IgmSpreadSheetInplaceEdit>()> OnCreateInplaceEdit;
+    IgmSpreadSheetInplaceEdit* InplaceEdit();
+    // Whether the control has the keyboard focus (True without a widget).
+    std::function<bool()> OnHasFocus;
+    bool HasFocus() const { return !OnHasFocus || OnHasFocus(); }
+    // The held modifier keys now (the widget's; none without one).
+    std::function<TgmShiftState()> OnKeyboardState;
+    TgmShiftState KeyboardState() const { return OnKeyboardState ? OnKeyboardState() : TgmShiftState(); }
+    // The mouse position in client coordinates now.
+    std::function<QPoint()> OnMousePos;
+    QPoint MousePos() const { return OnMousePos ? OnMousePos() : QPoint(); }
+
+    // Shows a cell's hint near the mouse; an empty text hides it.
+    std::function<void(const QString& AText)> OnShowCellHint;
+
+    // Dotted guide lines drawn over everything (client rectangles, one
+    // pixel thick), as resizing shows the new edge.
+    const std::vector<QRect>& GuideLines() const { return FGuideLines; }
+    void SetGuideLines(std::vector<QRect> ALines);
+
 private:
     TgmCustomSpreadSheet* FSpreadSheet;
     TgmSpreadSheetStyles FStyles;
@@ -110,4 +156,7 @@ private:
     const TuiLookAndFeelPainter* FLookAndFeel = nullptr;
     TuiFont FFont;
     TgmSpreadSheetClipboardArea FClipboardArea;
+    TgmSpreadSheetCustomController* FCapturedController = nullptr;
+    std::unique_ptr<IgmSpreadSheetInplaceEdit> FInplaceEdit;
+    std::vector<QRect> FGuideLines;
 };

@@ -4,7 +4,9 @@
 #include "spreadsheet/model/AreaList.h"
 #include "spreadsheet/model/HashTable.h"
 #include "spreadsheet/model/HeaderFooterOptions.h"
+#include "spreadsheet/model/PrintOptions.h"
 #include "spreadsheet/model/ReferenceParser.h"
+#include "spreadsheet/model/ReferenceText.h"
 #include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/model/TableView.h"
 
@@ -155,6 +157,18 @@ void TgmSpreadSheetPrintAreasHelper::ImportPrintArea(TgmSpreadSheetTableView& AV
     for (const TRect& area : AAreas)
         areas.Add(area);
     AView.OptionsPrint()->Source().Area().SetRect(areas.BoundingRect());
+}
+
+QString TgmSpreadSheetPrintAreasHelper::BuildPrintTitlesReference(const TgmSpreadSheetTableView& AView)
+{
+    const TgmSpreadSheetTableViewOptionsPrintSource& source = AView.OptionsPrint()->Source();
+    QStringList parts;
+    for (const TgmSpreadSheetTableViewOptionsPrintRect* rect : {&source.ColumnsToRepeat(), &source.RowsToRepeat()})
+        if (rect->Assigned())
+            parts << gmSpreadSheetAreaReferenceToString(rect->Rect(), false,
+                                                        TgmSpreadSheetCellReferenceOptions{croSheetName},
+                                                        AView.Caption());
+    return parts.join(u',');
 }
 
 void TgmSpreadSheetPrintAreasHelper::ImportPrintTitles(TgmSpreadSheetTableView& AView,

@@ -67,6 +67,11 @@ public:
     // Whole columns become the columns to repeat, whole rows the rows to
     // repeat; later areas overwrite earlier ones, others are ignored.
     static void ImportPrintTitles(TgmSpreadSheetTableView& AView, const std::vector<TRect>& AAreas);
+    // The reference text of the columns and rows to repeat, columns first,
+    // joined by ","; each with the sheet-name prefix and without "$", in A1
+    // style (what the file formats store whatever the workbook shows); ""
+    // when neither is assigned.
+    static QString BuildPrintTitlesReference(const TgmSpreadSheetTableView& AView);
     // Splits a defined name's reference ("Sheet1!$A$1:$B$2,'My sheet'!$1:$1")
     // into its areas and the caption of the sheet they name (the first
     // one); pieces that are no areas are skipped.

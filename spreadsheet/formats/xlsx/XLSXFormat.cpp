@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formats/xlsx/OLECryptoContainer.h"
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
+#include "spreadsheet/formats/xlsx/XLSXWriter.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -83,6 +84,16 @@ std::unique_ptr<TgmSpreadSheetFormatSettings> TgmSpreadSheetXLSXFormat::CreateFo
 TgmSpreadSheetCustomReaderClass TgmSpreadSheetXLSXFormat::GetReader() const
 {
     return &gmCreateSpreadSheetReader<TgmSpreadSheetXLSXReader>;
+}
+
+TgmSpreadSheetCustomWriterClass TgmSpreadSheetXLSXFormat::GetWriter() const
+{
+    return &gmCreateSpreadSheetWriter<TgmSpreadSheetXLSXWriter>;
+}
+
+TgmSpreadSheetCustomWriterClass TgmSpreadSheetXLTXFormat::GetWriter() const
+{
+    return &gmCreateSpreadSheetWriter<TgmSpreadSheetXLTXWriter>;
 }
 
 std::unique_ptr<TgmSpreadSheetCustomReader> TgmSpreadSheetXLSXFormat::CreateReader(TgmCustomSpreadSheet* ASpreadSheet,

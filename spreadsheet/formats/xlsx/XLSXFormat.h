@@ -1,7 +1,8 @@
 #pragma once
 // The XLSX and XLTX formats of the format registry: recognised by
 // extension and by content (a package whose relationships name a workbook
-// or template part), read by TgmSpreadSheetXLSXReader.
+// or template part), read by TgmSpreadSheetXLSXReader and written by
+// TgmSpreadSheetXLSXWriter (TgmSpreadSheetXLTXWriter for templates).
 //
 // Encrypted packages (a compound file holding the encryption streams) are
 // claimed by the content test and opened through the password road when
@@ -25,6 +26,7 @@ public:
     QString GetDescription() const override { return QStringLiteral("Excel Workbook"); }
     QString GetExt() const override { return QStringLiteral(".xlsx"); }
     TgmSpreadSheetCustomReaderClass GetReader() const override;
+    TgmSpreadSheetCustomWriterClass GetWriter() const override;
 
     // What the encrypted-package container supplies: whether a stream is
     // an encrypted package, and its decryption, which tries the passwords
@@ -45,6 +47,7 @@ public:
 
     QString GetDescription() const override { return QStringLiteral("Excel Template"); }
     QString GetExt() const override { return QStringLiteral(".xltx"); }
+    TgmSpreadSheetCustomWriterClass GetWriter() const override;
 };
 
 // Registers the two formats (XLSX first); the program calls it at start-up.

@@ -43,6 +43,44 @@ const QByteArrayView TgmSpreadSheetXLSXHelper::FillStyleTokens[18] = {
     "darkHorizontal", "darkVertical", "darkDown",      "darkUp",       "darkGrid",   "darkTrellis",
     "lightHorizontal", "lightVertical", "lightDown",   "lightUp",      "lightTrellis", "lightGrid"};
 
+namespace {
+
+template <size_t N>
+QByteArrayView Token(const QByteArrayView (&ATokens)[N], size_t AIndex)
+{
+    return AIndex < N ? ATokens[AIndex] : QByteArrayView();
+}
+
+} // namespace
+
+QByteArrayView TgmSpreadSheetXLSXHelper::HashAlgorithmToString(TgmHashAlgorithmType AValue)
+{
+    return Token(HashAlgorithmTokens, AValue);
+}
+
+QByteArrayView
+TgmSpreadSheetXLSXHelper::PrintCellCommentsToString(TgmSpreadSheetTableViewOptionsPrintSourceCellComments AValue)
+{
+    return Token(CellCommentsTokens, AValue);
+}
+
+QByteArrayView
+TgmSpreadSheetXLSXHelper::PrintErrorIndicationToString(TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication AValue)
+{
+    return Token(ErrorIndicationTokens, AValue);
+}
+
+QByteArrayView TgmSpreadSheetXLSXHelper::PrintPageOrderToString(TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder AValue)
+{
+    return Token(PageOrderTokens, AValue);
+}
+
+QByteArrayView
+TgmSpreadSheetXLSXHelper::PrintPageOrientationToString(TgmSpreadSheetTableViewOptionsPrintPageOrientation AValue)
+{
+    return Token(PageOrientationTokens, AValue);
+}
+
 TgmSpreadSheetDataAlignHorz TgmSpreadSheetXLSXHelper::StringToAlignHorz(QByteArrayView AText)
 {
     return Lookup(AlignHorzTokens, AText, ssahGeneral);

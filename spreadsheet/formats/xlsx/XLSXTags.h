@@ -38,6 +38,36 @@ inline constexpr QByteArrayView RelsComments =
 inline constexpr QByteArrayView RelsHyperlink =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 
+inline constexpr QByteArrayView RelsExternalLink =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLink";
+inline constexpr QByteArrayView RelsExternalLinkPath =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath";
+inline constexpr QByteArrayView RelsImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr QByteArrayView RelsVmlDrawing =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing";
+
+inline constexpr QByteArrayView NamespaceMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline constexpr QByteArrayView NamespaceRelationships =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr QByteArrayView NamespacePackageRelationships =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+inline constexpr QByteArrayView NamespaceContentTypes = "http://schemas.openxmlformats.org/package/2006/content-types";
+
+inline constexpr QByteArrayView ContentTypeWorkbook =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+inline constexpr QByteArrayView ContentTypeTemplate =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
+inline constexpr QByteArrayView ContentTypeWorksheet =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+inline constexpr QByteArrayView ContentTypeSharedStrings =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+inline constexpr QByteArrayView ContentTypeStyles =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+inline constexpr QByteArrayView ContentTypeExternalLink =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.externalLink+xml";
+inline constexpr QByteArrayView ContentTypeRelationships = "application/vnd.openxmlformats-package.relationships+xml";
+inline constexpr QByteArrayView ContentTypeVml = "application/vnd.openxmlformats-officedocument.vmlDrawing";
+
 inline constexpr QByteArrayView ContentTypeWorkbookMain = "spreadsheetml.sheet.main";
 inline constexpr QByteArrayView ContentTypeTemplateMain = "spreadsheetml.template.main";
 } // namespace gmXLSX
@@ -56,6 +86,13 @@ public:
     static TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication StringToPrintErrorIndication(QByteArrayView AText);
     static TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder StringToPrintPageOrder(QByteArrayView AText);
     static TgmSpreadSheetTableViewOptionsPrintPageOrientation StringToPrintPageOrientation(QByteArrayView AText);
+
+    // The tokens the writer puts in files; "" where the value is not written.
+    static QByteArrayView HashAlgorithmToString(TgmHashAlgorithmType AValue);
+    static QByteArrayView PrintCellCommentsToString(TgmSpreadSheetTableViewOptionsPrintSourceCellComments AValue);
+    static QByteArrayView PrintErrorIndicationToString(TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication AValue);
+    static QByteArrayView PrintPageOrderToString(TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder AValue);
+    static QByteArrayView PrintPageOrientationToString(TgmSpreadSheetTableViewOptionsPrintPageOrientation AValue);
 
     // The tokens in the enumerations' order.
     static const QByteArrayView AlignHorzTokens[7];

@@ -446,11 +446,23 @@ void TgmZIPStreamWriter::AddCompressed(QByteArrayView name, QByteArrayView zlibD
 {
     // An empty file or directory gets the two bytes of an empty deflate
     // stream rather than no data at all, which strict readers reject.
-    static const char kEmptyDeflate[] = {0x03, 0x00};
     QByteArrayView raw;
     if (originalSize > 0 && zlibData.size() > 6)
         raw = zlibData.sliced(2, zlibData.size() - 6); // ZIP holds raw deflate data: no zlib header or trailer
-    else
+    AddRaw(name, raw, crc, originalSize, isDirectory);
+}
+
+void TgmZIPStreamWriter::AddDeflated(QByteArrayView name, QByteArrayView rawDeflate, quint32 crc, qint64 originalSize)
+{
+    CheckUsable();
+    AddRaw(name, rawDeflate, crc, originalSize, false);
+}
+
+void TgmZIPStreamWriter::AddRaw(QByteArrayView name, QByteArrayView raw, quint32 crc, qint64 originalSize,
+                                bool isDirectory)
+{
+    static const char kEmptyDeflate[] = {0x03, 0x00};
+    if (originalSize <= 0 || raw.isEmpty())
         raw = QByteArrayView(kEmptyDeflate, 2);
     if (originalSize > kMaxField32 || raw.size() > kMaxField32)
         LimitExceeded(name, sgmZIPLimitSize);

@@ -38,6 +38,7 @@ GM_DECLARE_EXCEPTION(EgmZIPUnsupportedCompressionMethod, EgmException);
 GM_DECLARE_EXCEPTION(EgmZIPWriterError, EgmException);
 
 extern const TuiResourceString sgmZIPCorrupted;
+extern const TuiResourceString sgmZIPCompressionError;
 
 struct TgmZIPFileEntry
 {
@@ -165,14 +166,21 @@ public:
     void AddFile(QByteArrayView name, QIODevice& stream);
     void AddFile(QByteArrayView name, std::unique_ptr<QIODevice> stream) { AddFile(name, *stream); }
     void AddDirectory(QByteArrayView name);
+    // Appends an entry whose data is already raw deflate data (no zlib
+    // header or trailer) of originalSize bytes with that CRC-32.
+    void AddDeflated(QByteArrayView name, QByteArrayView rawDeflate, quint32 crc, qint64 originalSize);
     // Writes the central directory and the end record.
     void Finish();
+    // Gives the archive up: it gets no central directory, not even from the
+    // destructor (a save that failed must not look finished).
+    void Abandon() { FFailed = FFailed || !FFinished; }
     bool IsFinished() const { return FFinished; }
 
 private:
     TgmZIPFileEntry& BeginEntry(QByteArrayView name);
     void AddCompressed(QByteArrayView name, QByteArrayView zlibData, quint32 crc, qint64 originalSize,
                        bool isDirectory = false);
+    void AddRaw(QByteArrayView name, QByteArrayView raw, quint32 crc, qint64 originalSize, bool isDirectory);
     void Write(QByteArrayView bytes);
     void CheckUsable() const;
     void WriteCentralDirectory();

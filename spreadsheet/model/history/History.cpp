@@ -5,6 +5,7 @@
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/Selection.h"
+#include "spreadsheet/model/TableView.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -202,7 +203,10 @@ TgmSpreadSheetHistory::~TgmSpreadSheetHistory()
 
 bool TgmSpreadSheetHistory::IsLocked() const
 {
-    return FLockCount > 0 || FSpreadSheet->IsDestroying() || FSpreadSheet->State().Contains(sssReading) || !FEnabled;
+    // Writing packs the sheets (drops items that hold nothing): no step of
+    // the user's, and recording it would cut off the redo steps.
+    return FLockCount > 0 || FSpreadSheet->IsDestroying() || FSpreadSheet->State().Contains(sssReading)
+           || FSpreadSheet->State().Contains(sssWriting) || !FEnabled;
 }
 
 bool TgmSpreadSheetHistory::CanAddCommand() const
@@ -415,13 +419,7 @@ void TgmSpreadSheetHistory::Clear()
 TgmSpreadSheetHistoryStash TgmSpreadSheetHistory::ExtractActions()
 {
     TgmSpreadSheetHistoryStash stash;
-    const auto sheetIndex = [](const TgmSpreadSheetHistoryAction* AAction) {
-        return AAction->FView ? AAction->FView->Index() : -1;
-    };
-    for (const auto& action : FUndoActions)
-        stash.UndoSheets.push_back(sheetIndex(action.get()));
-    for (const auto& action : FRedoActions)
-        stash.RedoSheets.push_back(sheetIndex(action.get()));
+    stash.Rebinder.Capture(*FSpreadSheet);
     stash.UndoActions = std::move(FUndoActions);
     stash.RedoActions = std::move(FRedoActions);
     FUndoActions.clear();
@@ -433,17 +431,114 @@ TgmSpreadSheetHistoryStash TgmSpreadSheetHistory::ExtractActions()
 
 void TgmSpreadSheetHistory::RestoreActions(TgmSpreadSheetHistoryStash AStash)
 {
-    const auto sheetAt = [this](int AIndex) {
-        return AIndex >= 0 && AIndex < FSpreadSheet->SheetCount() ? FSpreadSheet->Sheets(AIndex) : nullptr;
+    AStash.Rebinder.Resolve(*FSpreadSheet);
+    const auto rebind = [&AStash](const std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>>& AActions) {
+        return std::all_of(AActions.begin(), AActions.end(), [&AStash](const auto& AAction) {
+            return AStash.Rebinder.Map(AAction->FView)
+                   && std::all_of(AAction->FCommands.begin(), AAction->FCommands.end(),
+                                  [&AStash](const auto& ACommand) { return ACommand->Rebind(AStash.Rebinder); });
+        });
     };
-    for (size_t i = 0; i < AStash.UndoActions.size(); ++i)
-        AStash.UndoActions[i]->FView = sheetAt(AStash.UndoSheets[i]);
-    for (size_t i = 0; i < AStash.RedoActions.size(); ++i)
-        AStash.RedoActions[i]->FView = sheetAt(AStash.RedoSheets[i]);
     ClearActions();
+    // Actions that cannot all follow are freed here with the stash, which
+    // never touches the old sheets.
+    if (!rebind(AStash.UndoActions) || !rebind(AStash.RedoActions))
+        return;
     FUndoActions = std::move(AStash.UndoActions);
     FRedoActions = std::move(AStash.RedoActions);
     Changed();
+}
+
+void TgmSpreadSheetHistoryRebinder::Enumerate(const TgmCustomSpreadSheet& ASpreadSheet, int AIndex,
+                                              const std::function<void(TRole, const void*)>& AProc)
+{
+    TgmSpreadSheetCustomView* view = ASpreadSheet.Sheets(AIndex);
+    AProc(rView, view);
+    auto* table = dynamic_cast<TgmSpreadSheetTableView*>(view);
+    if (!table)
+        return;
+    AProc(rTable, table);
+    AProc(rRows, static_cast<const TgmSpreadSheetTableItems*>(table->Rows()));
+    AProc(rColumns, static_cast<const TgmSpreadSheetTableItems*>(table->Columns()));
+    AProc(rRowGroups, table->Rows()->Groups());
+    AProc(rColumnGroups, table->Columns()->Groups());
+    AProc(rMergedCells, table->MergedCells());
+    AProc(rOptionsPrint, table->OptionsPrint());
+    AProc(rConditionalFormatting, table->ConditionalFormatting());
+    AProc(rHyperlinks, table->Hyperlinks());
+}
+
+void TgmSpreadSheetHistoryRebinder::Capture(const TgmCustomSpreadSheet& ASpreadSheet)
+{
+    FOld.clear();
+    for (int i = 0; i < ASpreadSheet.SheetCount(); ++i)
+        Enumerate(ASpreadSheet, i, [this, i](TRole ARole, const void* APointer) {
+            if (APointer)
+                FOld[APointer].push_back({i, ARole});
+        });
+}
+
+void TgmSpreadSheetHistoryRebinder::Resolve(const TgmCustomSpreadSheet& ASpreadSheet)
+{
+    FNew.assign(size_t(ASpreadSheet.SheetCount()), {});
+    for (int i = 0; i < ASpreadSheet.SheetCount(); ++i)
+        Enumerate(ASpreadSheet, i, [this, i](TRole ARole, const void* APointer) { FNew[size_t(i)][ARole] = APointer; });
+}
+
+const void* TgmSpreadSheetHistoryRebinder::Find(const void* APointer, std::initializer_list<TRole> ARoles,
+                                                bool& AFound) const
+{
+    AFound = true;
+    if (!APointer)
+        return nullptr;
+    const auto places = FOld.constFind(APointer);
+    if (places != FOld.cend())
+        for (const TPlace& place : *places)
+            if (std::find(ARoles.begin(), ARoles.end(), place.Role) != ARoles.end()
+                && size_t(place.Sheet) < FNew.size() && FNew[size_t(place.Sheet)][place.Role])
+                return FNew[size_t(place.Sheet)][place.Role];
+    AFound = false;
+    return nullptr;
+}
+
+bool TgmSpreadSheetHistoryRebinder::Map(TgmSpreadSheetCustomView*& APointer) const
+{
+    return MapAs(APointer, {rView});
+}
+
+bool TgmSpreadSheetHistoryRebinder::Map(TgmSpreadSheetTableView*& APointer) const
+{
+    return MapAs(APointer, {rTable});
+}
+
+bool TgmSpreadSheetHistoryRebinder::Map(TgmSpreadSheetTableItems*& APointer) const
+{
+    return MapAs(APointer, {rRows, rColumns});
+}
+
+bool TgmSpreadSheetHistoryRebinder::Map(TgmSpreadSheetTableItemGroups*& APointer) const
+{
+    return MapAs(APointer, {rRowGroups, rColumnGroups});
+}
+
+bool TgmSpreadSheetHistoryRebinder::Map(TgmSpreadSheetMergedCellList*& APointer) const
+{
+    return MapAs(APointer, {rMergedCells});
+}
+
+bool TgmSpreadSheetHistoryRebinder::Map(TgmSpreadSheetTableViewOptionsPrint*& APointer) const
+{
+    return MapAs(APointer, {rOptionsPrint});
+}
+
+bool TgmSpreadSheetHistoryRebinder::Map(TgmSpreadSheetConditionalFormatting*& APointer) const
+{
+    return MapAs(APointer, {rConditionalFormatting});
+}
+
+bool TgmSpreadSheetHistoryRebinder::Map(TgmSpreadSheetHyperlinks*& APointer) const
+{
+    return MapAs(APointer, {rHyperlinks});
 }
 
 void TgmSpreadSheetHistory::ClearActions()

@@ -19,7 +19,7 @@
 // action then holds the selection from after the operation, for the redo.
 //
 // Nothing is recorded while the history is locked, while an undo or redo
-// runs, while the workbook reads a document or is destroyed, or while
+// runs, while the workbook reads or writes a document or is destroyed, or while
 // recording is switched off (the workbook's behaviour option History).
 // Leaving the outermost Lock clears the history.
 //
@@ -29,15 +29,75 @@
 
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class TgmCustomSpreadSheet;
+class TgmSpreadSheetConditionalFormatting;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetHistory;
 class TgmSpreadSheetHistoryAction;
+class TgmSpreadSheetHyperlinks;
+class TgmSpreadSheetMergedCellList;
+class TgmSpreadSheetTableItemGroups;
+class TgmSpreadSheetTableItems;
+class TgmSpreadSheetTableView;
+class TgmSpreadSheetTableViewOptionsPrint;
+
+// Leads commands from the objects of one set of sheets to the objects at the
+// same places in another: a failed load rebuilds every sheet from its restore
+// point, and the undo steps taken out before it must then reach the new
+// sheets. Capture records where each object sat (sheet index and role) while
+// the old sheets live; Resolve looks up the new ones. The old addresses are
+// only compared, never followed.
+class TgmSpreadSheetHistoryRebinder
+{
+public:
+    void Capture(const TgmCustomSpreadSheet& ASpreadSheet);
+    void Resolve(const TgmCustomSpreadSheet& ASpreadSheet);
+
+    // Replace the pointer by its counterpart; false when it has none (the
+    // pointer was not captured, or its sheet is gone). nullptr maps to itself.
+    bool Map(TgmSpreadSheetCustomView*& APointer) const;
+    bool Map(TgmSpreadSheetTableView*& APointer) const;
+    bool Map(TgmSpreadSheetTableItems*& APointer) const;
+    bool Map(TgmSpreadSheetTableItemGroups*& APointer) const;
+    bool Map(TgmSpreadSheetMergedCellList*& APointer) const;
+    bool Map(TgmSpreadSheetTableViewOptionsPrint*& APointer) const;
+    bool Map(TgmSpreadSheetConditionalFormatting*& APointer) const;
+    bool Map(TgmSpreadSheetHyperlinks*& APointer) const;
+
+private:
+    // One role per kind of object a command may keep; a sheet's rows and
+    // columns are two roles of one type.
+    enum TRole { rView, rTable, rRows, rColumns, rRowGroups, rColumnGroups, rMergedCells, rOptionsPrint,
+                 rConditionalFormatting, rHyperlinks, rCount };
+    struct TPlace
+    {
+        int Sheet;
+        TRole Role;
+    };
+    // What the sheet at AIndex of ASpreadSheet holds in each role.
+    static void Enumerate(const TgmCustomSpreadSheet& ASpreadSheet, int AIndex,
+                          const std::function<void(TRole, const void*)>& AProc);
+    const void* Find(const void* APointer, std::initializer_list<TRole> ARoles, bool& AFound) const;
+    template <typename T>
+    bool MapAs(T*& APointer, std::initializer_list<TRole> ARoles) const
+    {
+        bool found = true;
+        const void* target = Find(APointer, ARoles, found);
+        if (found)
+            APointer = static_cast<T*>(const_cast<void*>(target));
+        return found;
+    }
+
+    QHash<const void*, std::vector<TPlace>> FOld;
+    std::vector<std::array<const void*, rCount>> FNew;
+};
 
 // The version of the records inside undo snapshots.
 constexpr quint32 gmSpreadSheetHistoryStreamVersion = 13;
@@ -77,6 +137,10 @@ public:
     virtual bool CompatibleWith(const TgmSpreadSheetHistoryCustomCommand& /*ACommand*/) const { return false; }
     virtual void Redo() {}
     virtual void Undo() {}
+    // Leads the command's pointers to the rebuilt sheets; false when it
+    // cannot follow them (the step is then dropped with all others). A
+    // command that keeps no pointer into a sheet answers true.
+    virtual bool Rebind(const TgmSpreadSheetHistoryRebinder& /*ARebinder*/) { return false; }
 
 private:
     friend class TgmSpreadSheetHistoryAction;
@@ -144,14 +208,13 @@ private:
     quint64 FSerial;
 };
 
-// Undo and redo actions taken out of a history, their sheets kept by
-// position (the sheets themselves may be rebuilt meanwhile).
+// Undo and redo actions taken out of a history, with what leads their
+// commands to the sheets that may be rebuilt meanwhile.
 struct TgmSpreadSheetHistoryStash
 {
     std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> UndoActions;
     std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> RedoActions;
-    std::vector<int> UndoSheets;
-    std::vector<int> RedoSheets;
+    TgmSpreadSheetHistoryRebinder Rebinder;
 };
 
 class TgmSpreadSheetHistory
@@ -211,7 +274,9 @@ public:
     // them to put back when it fails).
     TgmSpreadSheetHistoryStash ExtractActions();
     // Puts actions taken out by ExtractActions back in place of the stored
-    // ones, each on the sheet now at its recorded position.
+    // ones, each led to the sheet now at its recorded position. When one
+    // command cannot follow, none is put back: a partial history would undo
+    // some steps of a change and not others.
     void RestoreActions(TgmSpreadSheetHistoryStash AStash);
     // Nestable suspension of recording; the outermost Unlock clears.
     void Lock() { ++FLockCount; }

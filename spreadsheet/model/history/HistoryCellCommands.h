@@ -24,6 +24,7 @@ class TgmSpreadSheetTableView;
 class TgmSpreadSheetHistoryCellCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
+    bool Rebind(const TgmSpreadSheetHistoryRebinder& ARebinder) override { return ARebinder.Map(FSheet); }
     TgmSpreadSheetHistoryCellCommand(TgmSpreadSheetTableView& ASheet, int ARow, int AColumn);
     // The cell's sheet, row and column.
     explicit TgmSpreadSheetHistoryCellCommand(TgmSpreadSheetCell& ACell);
@@ -82,6 +83,7 @@ protected:
 class TgmSpreadSheetHistoryChangeCellStyleCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
+    bool Rebind(const TgmSpreadSheetHistoryRebinder& ARebinder) override { return ARebinder.Map(FItems) && ARebinder.Map(FSheet); }
     explicit TgmSpreadSheetHistoryChangeCellStyleCommand(TgmSpreadSheetCell& ACell);
     explicit TgmSpreadSheetHistoryChangeCellStyleCommand(TgmSpreadSheetTableItem& AItem);
 
@@ -126,6 +128,7 @@ public:
 class TgmSpreadSheetHistoryMergeCellsCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
+    bool Rebind(const TgmSpreadSheetHistoryRebinder& ARebinder) override { return ARebinder.Map(FMergedCells); }
     // ACell is the merged cell being made (its area still the one before) or
     // nullptr when AArea is being removed.
     TgmSpreadSheetHistoryMergeCellsCommand(TgmSpreadSheetMergedCellList& AList, TgmSpreadSheetMergedCell* ACell,

@@ -30,6 +30,7 @@ class TgmSpreadSheetTableViewOptionsPrint;
 class TgmSpreadSheetHistoryChangeItemCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
+    bool Rebind(const TgmSpreadSheetHistoryRebinder& ARebinder) override { return ARebinder.Map(FItems); }
     explicit TgmSpreadSheetHistoryChangeItemCommand(TgmSpreadSheetTableItem& AItem);
 
     void Redo() override { Restore(); }
@@ -70,6 +71,7 @@ protected:
 class TgmSpreadSheetHistoryChangeHiddenRunsCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
+    bool Rebind(const TgmSpreadSheetHistoryRebinder& ARebinder) override { return ARebinder.Map(FItems); }
     TgmSpreadSheetHistoryChangeHiddenRunsCommand(TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish);
 
     void Redo() override { Swap(); }
@@ -88,6 +90,7 @@ private:
 class TgmSpreadSheetHistoryChangeDefaultSizeCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
+    bool Rebind(const TgmSpreadSheetHistoryRebinder& ARebinder) override { return ARebinder.Map(FItems); }
     explicit TgmSpreadSheetHistoryChangeDefaultSizeCommand(TgmSpreadSheetTableItems& AItems);
 
     void Redo() override { Swap(); }
@@ -106,6 +109,7 @@ private:
 class TgmSpreadSheetHistoryChangePrintingOptionsCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
+    bool Rebind(const TgmSpreadSheetHistoryRebinder& ARebinder) override { return ARebinder.Map(FOptions); }
     explicit TgmSpreadSheetHistoryChangePrintingOptionsCommand(TgmSpreadSheetTableViewOptionsPrint& AOptions);
     ~TgmSpreadSheetHistoryChangePrintingOptionsCommand() override;
 

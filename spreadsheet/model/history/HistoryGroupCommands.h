@@ -18,6 +18,7 @@
 class TgmSpreadSheetHistoryCustomGroupCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
+    bool Rebind(const TgmSpreadSheetHistoryRebinder& ARebinder) override { return ARebinder.Map(FGroups); }
     explicit TgmSpreadSheetHistoryCustomGroupCommand(TgmSpreadSheetTableItemGroup& AGroup);
 
     TgmSpreadSheetTableItemGroups* Groups() const { return FGroups; }

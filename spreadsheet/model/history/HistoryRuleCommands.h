@@ -13,6 +13,7 @@
 class TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
+    bool Rebind(const TgmSpreadSheetHistoryRebinder& ARebinder) override { return ARebinder.Map(FFormatting); }
     using TRule = TgmSpreadSheetCustomConditionalFormattingRule;
 
     TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand(TgmSpreadSheetConditionalFormatting& AFormatting,
@@ -87,6 +88,7 @@ public:
 class TgmSpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
+    bool Rebind(const TgmSpreadSheetHistoryRebinder& ARebinder) override { return ARebinder.Map(FFormatting); }
     TgmSpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand(TgmSpreadSheetConditionalFormatting& AFormatting,
                                                                      int AOldIndex, int ANewIndex);
 

@@ -1,9 +1,12 @@
 // The workbook control widget.
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
+#include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/HitTest.h"
+#include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/TableViewInfo.h"
+#include "spreadsheet/view/widgets/InplaceEditWidget.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +15,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
@@ -65,6 +70,24 @@ TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
     FViewInfo->OnUpdateScrollBar = [this](bool AVertical, const TgmScrollBarParameters& AParams) {
         UpdateScrollBar(AVertical, AParams);
     };
+    FViewInfo->OnCreateInplaceEdit = [this] {
+        return std::unique_ptr<IgmSpreadSheetInplaceEdit>(new TgmSpreadSheetInplaceEditWidget(this));
+    };
+    FViewInfo->OnHasFocus = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == this || isAncestorOf(focus));
+    };
+    FViewInfo->OnKeyboardState = [] { return ShiftState(QGuiApplication::queryKeyboardModifiers()); };
+    FViewInfo->OnMousePos = [this] { return mapFromGlobal(QCursor::pos()); };
+    FViewInfo->OnShowCellHint = [this](const QString& AText) {
+        if (AText.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos() + QPoint(0, 20), AText, this);
+    };
+    FScrollingTimer = new QTimer(this);
+    FScrollingTimer->setInterval(25);
+    connect(FScrollingTimer, &QTimer::timeout, this, [this] { ScrollingTimerTick(); });
     FLockedStatePainter = std::make_unique<TgmSpreadSheetLockedStatePaintHelper>(FLockedStateOptions);
     FLockedStatePainter->OnRenderControl = [this](QImage& AImage) {
         QPainter painter(&AImage);
@@ -85,6 +108,8 @@ TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
 
 TgmSpreadSheetControl::~TgmSpreadSheetControl()
 {
+    // An open editor is dropped, not committed, when the control goes.
+    FViewInfo->OnHasFocus = [] { return true; };
     FSpreadSheet->SetHost(nullptr);
     FViewInfo.reset();
 }
@@ -238,30 +263,96 @@ TgmMouseEventRecord TgmSpreadSheetControl::MouseRecord(const QMouseEvent* AEvent
     return record;
 }
 
+IgmSpreadSheetInputController* TgmSpreadSheetControl::Input() const
+{
+    return FInputController;
+}
+
 void TgmSpreadSheetControl::mousePressEvent(QMouseEvent* AEvent)
 {
-    setFocus(Qt::MouseFocusReason);
-    if (FInputController)
-        FInputController->MouseDown(MouseRecord(AEvent, 1));
+    TgmSpreadSheetTableView* table = ActiveTable();
+    auto* controller = table ? dynamic_cast<TgmSpreadSheetTableViewController*>(table->Controller()) : nullptr;
+    if (!controller || controller->CanFocusOnClick())
+        setFocus(Qt::MouseFocusReason);
+    try {
+        if (FInputController)
+            FInputController->MouseDown(MouseRecord(AEvent, 1));
+        else
+            FViewInfo->MouseDown(MouseRecord(AEvent, 1));
+    } catch (const std::exception&) {
+        // Operations report their failures themselves; input goes on.
+    }
+    update();
 }
 
 void TgmSpreadSheetControl::mouseDoubleClickEvent(QMouseEvent* AEvent)
 {
-    if (FInputController)
-        FInputController->MouseDown(MouseRecord(AEvent, 2));
+    try {
+        if (FInputController)
+            FInputController->MouseDown(MouseRecord(AEvent, 2));
+        else
+            FViewInfo->MouseDown(MouseRecord(AEvent, 2));
+    } catch (const std::exception&) {
+    }
+    update();
 }
 
 void TgmSpreadSheetControl::mouseMoveEvent(QMouseEvent* AEvent)
 {
+    try {
+        if (FInputController)
+            FInputController->MouseMove(MouseRecord(AEvent, 0));
+        else
+            FViewInfo->MouseMove(MouseRecord(AEvent, 0));
+    } catch (const std::exception&) {
+    }
     UpdateCursor(AEvent->position().toPoint());
-    if (FInputController)
-        FInputController->MouseMove(MouseRecord(AEvent, 0));
+    if (AEvent->buttons() & Qt::LeftButton) {
+        if (!FScrollingTimer->isActive())
+            FScrollingTimer->start();
+        update();
+    }
 }
 
 void TgmSpreadSheetControl::mouseReleaseEvent(QMouseEvent* AEvent)
 {
-    if (FInputController)
-        FInputController->MouseUp(MouseRecord(AEvent, 1));
+    FScrollingTimer->stop();
+    try {
+        if (FInputController)
+            FInputController->MouseUp(MouseRecord(AEvent, 1));
+        else
+            FViewInfo->MouseUp(MouseRecord(AEvent, 1));
+    } catch (const std::exception&) {
+    }
+    update();
+}
+
+void TgmSpreadSheetControl::ScrollingTimerTick()
+{
+    TgmSpreadSheetTableView* table = ActiveTable();
+    auto* controller = table ? dynamic_cast<TgmSpreadSheetTableViewController*>(table->Controller()) : nullptr;
+    if (!controller || !controller->ScrollingTimerEnabled() || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        if (!controller || !controller->ScrollingTimerEnabled())
+            FScrollingTimer->stop();
+        return;
+    }
+    controller->DoScrollingTimer();
+    update();
+}
+
+void TgmSpreadSheetControl::contextMenuEvent(QContextMenuEvent* AEvent)
+{
+    try {
+        if (FInputController ? FInputController->ContextMenu(AEvent->pos()) : FViewInfo->ContextMenu(AEvent->pos()))
+            AEvent->accept();
+    } catch (const std::exception&) {
+    }
+}
+
+bool TgmSpreadSheetControl::focusNextPrevChild(bool)
+{
+    // Tab moves the cell focus, not the widget focus.
+    return false;
 }
 
 void TgmSpreadSheetControl::wheelEvent(QWheelEvent* AEvent)
@@ -270,8 +361,16 @@ void TgmSpreadSheetControl::wheelEvent(QWheelEvent* AEvent)
     TgmMouseEventRecord record;
     record.Point = AEvent->position().toPoint();
     record.Shift = ShiftState(AEvent->modifiers(), AEvent->buttons());
-    if (FInputController && FInputController->MouseWheel(record, notches))
+    bool handled = false;
+    try {
+        handled = FInputController ? FInputController->MouseWheel(record, notches)
+                                   : FViewInfo->MouseWheel(record, notches);
+    } catch (const std::exception&) {
+    }
+    if (handled) {
+        update();
         return;
+    }
     // Without a controller that takes it, the wheel scrolls three rows a notch.
     TgmSpreadSheetTableViewInfo* layout = ActiveLayout();
     if (!layout || notches == 0)
@@ -287,33 +386,72 @@ void TgmSpreadSheetControl::wheelEvent(QWheelEvent* AEvent)
 
 void TgmSpreadSheetControl::keyPressEvent(QKeyEvent* AEvent)
 {
-    if (!FInputController) {
-        QWidget::keyPressEvent(AEvent);
-        return;
-    }
     TgmKeyEventRecord record;
     record.Key = AEvent->key();
     record.Shift = ShiftState(AEvent->modifiers());
     record.Text = AEvent->text();
-    const bool handled = FInputController->KeyDown(record);
-    if (!record.Text.isEmpty())
-        FInputController->KeyPress(record);
+    // The keypad's "+" and "-" with Ctrl insert and delete cells; the
+    // keypad's decimal key types the locale's separator.
+    bool handled = false;
+    try {
+        if (FInputController) {
+            handled = FInputController->KeyDown(record);
+            if (!handled && !record.Text.isEmpty() && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                FInputController->KeyPress(record);
+        } else {
+            handled = FViewInfo->KeyDown(record);
+            if (!handled && !record.Text.isEmpty() && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                if ((AEvent->modifiers() & Qt::KeypadModifier) &&
+                    (AEvent->key() == Qt::Key_Period || AEvent->key() == Qt::Key_Comma))
+                    record.Text = QString(FSpreadSheet->FormatSettings()->DecimalSeparator());
+                handled = FViewInfo->KeyPress(record);
+            }
+        }
+    } catch (const std::exception&) {
+        handled = true;
+    }
+    update();
     if (!handled)
         QWidget::keyPressEvent(AEvent);
+}
+
+void TgmSpreadSheetControl::keyReleaseEvent(QKeyEvent* AEvent)
+{
+    TgmKeyEventRecord record;
+    record.Key = AEvent->key();
+    record.Shift = ShiftState(AEvent->modifiers());
+    try {
+        if (FInputController)
+            FInputController->KeyUp(record);
+        else
+            FViewInfo->KeyUp(record);
+    } catch (const std::exception&) {
+    }
 }
 
 void TgmSpreadSheetControl::focusInEvent(QFocusEvent* AEvent)
 {
     QWidget::focusInEvent(AEvent);
+    if (!FViewInfo)
+        return;
     if (FInputController)
         FInputController->FocusChanged(true);
+    else
+        FViewInfo->FocusChanged(true);
 }
 
 void TgmSpreadSheetControl::focusOutEvent(QFocusEvent* AEvent)
 {
     QWidget::focusOutEvent(AEvent);
-    if (FInputController)
-        FInputController->FocusChanged(false);
+    if (!FViewInfo)
+        return;
+    try {
+        if (FInputController)
+            FInputController->FocusChanged(false);
+        else
+            FViewInfo->FocusChanged(false);
+    } catch (const std::exception&) {
+    }
 }
 
 void TgmSpreadSheetControl::UpdateCursor(const QPoint& P)
@@ -321,12 +459,15 @@ void TgmSpreadSheetControl::UpdateCursor(const QPoint& P)
     TgmSpreadSheetTableView* table = ActiveTable();
     if (!table)
         return;
-    TgmSpreadSheetTableViewHitTest hit(table);
-    try {
-        hit.Calculate(P);
-    } catch (const std::exception&) {
-        return;
-    }
-    const TgmCursor cursor = hit.HitObject() ? hit.HitObject()->GetCursor(hit) : crDefault;
+    TgmCursor cursor = crDefault;
+    if (FInputController) {
+        TgmSpreadSheetTableViewHitTest hit(table);
+        try {
+            cursor = hit.GetCursor(P);
+        } catch (const std::exception&) {
+            return;
+        }
+    } else
+        cursor = FViewInfo->Cursor(P);
     setCursor(CursorShape(cursor));
 }

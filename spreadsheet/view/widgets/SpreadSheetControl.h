@@ -16,6 +16,7 @@
 #include <memory>
 
 class QScrollBar;
+class QTimer;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetTableViewInfo;
 
@@ -32,7 +33,7 @@ public:
     TgmSpreadSheetLockedStateImageOptions& OptionsLockedStateImage() { return FLockedStateOptions; }
     TgmSpreadSheetLockedStatePaintHelper& LockedStatePaintHelper() { return *FLockedStatePainter; }
 
-    // The controllers input goes to (not owned); nullptr: input is ignored.
+    // The controllers input goes to (not owned); nullptr: the active sheet's.
     void SetInputController(IgmSpreadSheetInputController* AController) { FInputController = AController; }
     QScrollBar* HorizontalScrollBar() const { return FHorizontal; }
     QScrollBar* VerticalScrollBar() const { return FVertical; }
@@ -56,6 +57,9 @@ protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void focusInEvent(QFocusEvent* AEvent) override;
     void focusOutEvent(QFocusEvent* AEvent) override;
+    void keyReleaseEvent(QKeyEvent* AEvent) override;
+    void contextMenuEvent(QContextMenuEvent* AEvent) override;
+    bool focusNextPrevChild(bool ANext) override;
 
 private:
     TgmSpreadSheetTableView* ActiveTable() const;
@@ -66,6 +70,9 @@ private:
     void UpdateCursor(const QPoint& P);
     void ClipboardChanged();
     TgmMouseEventRecord MouseRecord(const QMouseEvent* AEvent, int AClickCount) const;
+    // The controllers of the active sheet, unless a test installed its own.
+    IgmSpreadSheetInputController* Input() const;
+    void ScrollingTimerTick();
 
     std::unique_ptr<TgmSpreadSheet> FSpreadSheet;
     std::unique_ptr<TuiStyleLookAndFeelPainter> FLookAndFeel;
@@ -77,4 +84,5 @@ private:
     QScrollBar* FVertical = nullptr;
     bool FUpdatingScrollBars = false;
     bool FSettingClipboard = false;
+    QTimer* FScrollingTimer = nullptr;
 };

@@ -4,7 +4,7 @@
 // rules on their own.
 
 #include "support/FormulaTestWorkbook.h"
-#include "support/FunctionTestTokens.h"
+#include "support/FunctionTestCases.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/functions/EnumValues.h"
@@ -20,100 +20,19 @@
 
 namespace {
 
-// "A10" as (row, column), 0-based.
-QPoint CellPosition(const QString& AText)
-{
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^([A-Z])([0-9]+)$")).match(AText);
-    return QPoint(m.captured(1)[0].unicode() - u'A', m.captured(2).toInt() - 1);
-}
-
 TgmSpreadSheetFormulaToken* Literal(const QString& AText)
 {
-    if (AText == QLatin1String("TRUE") || AText == QLatin1String("FALSE"))
-        return new TgmSpreadSheetFormulaBooleanValueToken(AText == QLatin1String("TRUE"));
-    if (AText.startsWith(u'"'))
-        return new TgmSpreadSheetFormulaStringValueToken(AText.mid(1, AText.size() - 2));
-    return new TgmSpreadSheetFormulaFloatValueToken(AText.toDouble());
+    return gmTestLiteral(AText);
 }
 
-// The token tree of the cases' formulas: NAME(argument, ...) whose arguments
-// are cells, areas, numbers, TRUE/FALSE, texts or one-row array constants.
 TgmSpreadSheetFormulaToken* ParseCase(const QString& AText)
 {
-    const qsizetype open = AText.indexOf(u'(');
-    const QString name = AText.left(open);
-    const QString body = AText.mid(open + 1, AText.size() - open - 2);
-    QStringList parts;
-    QString current;
-    int depth = 0;
-    bool quoted = false;
-    for (QChar c : body) {
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && c == u'{')
-            ++depth;
-        else if (!quoted && c == u'}')
-            --depth;
-        if (c == u',' && !quoted && depth == 0) {
-            parts.append(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    parts.append(current);
-    std::vector<TgmSpreadSheetFormulaToken*> arguments;
-    for (const QString& part : parts) {
-        if (part.startsWith(u'{')) {
-            auto* array = new TgmSpreadSheetFormulaArrayToken();
-            for (const QString& element : part.mid(1, part.size() - 2).split(u','))
-                array->AddElement(Literal(element));
-            arguments.push_back(array);
-        } else if (part.contains(u':')) {
-            const QPoint a = CellPosition(part.section(u':', 0, 0));
-            const QPoint b = CellPosition(part.section(u':', 1, 1));
-            arguments.push_back(new TTestAreaReferenceToken(a.y(), a.x(), b.y(), b.x()));
-        } else if (QRegularExpression(QStringLiteral("^[A-Z][0-9]+$")).match(part).hasMatch()) {
-            const QPoint a = CellPosition(part);
-            arguments.push_back(new TTestCellReferenceToken(a.y(), a.x()));
-        } else {
-            arguments.push_back(Literal(part));
-        }
-    }
-    return gmTestCall(name, arguments);
+    return gmTestParseCase(AText);
 }
 
-// A small reader of the expected-results file (quoted fields, doubled quotes).
 std::vector<QStringList> ReadCsv(const QString& APath)
 {
-    QFile file(APath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    std::vector<QStringList> rows;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-        QStringList fields;
-        QString field;
-        bool quoted = false;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line[i];
-            if (c == u'"') {
-                if (quoted && i + 1 < line.size() && line[i + 1] == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    quoted = !quoted;
-                }
-            } else if (c == u',' && !quoted) {
-                fields.append(field);
-                field.clear();
-            } else {
-                field += c;
-            }
-        }
-        fields.append(field);
-        rows.push_back(fields);
-    }
-    return rows;
+    return gmTestReadCsv(APath);
 }
 
 class AggregatesTest : public ::testing::Test, protected TTestFormulaWorkbook

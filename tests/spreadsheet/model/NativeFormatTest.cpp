@@ -158,7 +158,9 @@ TEST_F(NativeFormatTest, WorkbookRoundTripsUnchanged)
 
     TgmSpreadSheet copy;
     Load(copy, saved);
-    EXPECT_EQ(FirstDifference(Save(copy), saved), -1);
+    const QByteArray again = Save(copy);
+    const qint64 d = FirstDifference(again, saved);
+    EXPECT_EQ(d, -1) << Around(again, d).toStdString() << "\n" << Around(saved, d).toStdString();
     EXPECT_FALSE(copy.Modified());
 
     ASSERT_EQ(copy.SheetCount(), 3);
@@ -232,9 +234,19 @@ TEST_F(NativeFormatTest, FailedLoadLeavesTheWorkbookAsItWas)
 
     TgmSpreadSheet book;
     Load(book, saved);
+    const QByteArray pristine = Save(book);
     book.History()->SetEnabled(true);
-    static_cast<TgmSpreadSheetTableView*>(book.Sheets(0))->CreateCell(7, 7)->SetAsInteger(5);
-    ASSERT_EQ(book.History()->UndoActionCount(), 1);
+    // Steps of several kinds on two sheets, so that every kind of command
+    // must follow the sheets the restore point rebuilds.
+    TgmSpreadSheetTableView* first = Table(book, 0);
+    first->CreateCell(7, 7)->SetAsInteger(5);
+    first->CreateCell(0, 0)->SetAsString(QStringLiteral("changed"));
+    first->CreateCell(2, 2)->Style()->SetWordWrap(true);
+    first->MergedCells()->Add(TRect(10, 10, 12, 11));
+    first->Rows()->CreateItem(20)->SetSize(33);
+    Table(book, 1)->CreateCell(3, 1)->SetAsFloat(2.5);
+    const int steps = book.History()->UndoActionCount();
+    ASSERT_GE(steps, 5);
     ASSERT_TRUE(book.Modified());
     book.SetPassword(QStringLiteral("open"));
     const QByteArray before = Save(book);
@@ -249,9 +261,17 @@ TEST_F(NativeFormatTest, FailedLoadLeavesTheWorkbookAsItWas)
         EXPECT_EQ(d, -1) << Around(after, d).toStdString() << "\n" << Around(before, d).toStdString() << " sizes " << after.size() << " " << before.size();
         EXPECT_TRUE(book.Modified());
         EXPECT_EQ(book.Password(), "open");
-        // Undo steps would reach the sheets the restore point replaced.
-        EXPECT_EQ(book.History()->UndoActionCount(), 0);
+        EXPECT_EQ(book.History()->UndoActionCount(), steps);
     }
+
+    // The steps kept reach the rebuilt sheets: undoing all of them gives
+    // the document as loaded, redoing all gives the edits back.
+    book.History()->Undo(steps);
+    EXPECT_EQ(FirstDifference(Save(book), pristine), -1);
+    book.History()->Redo(steps);
+    const QByteArray redone = Save(book);
+    const qint64 d = FirstDifference(redone, before);
+    EXPECT_EQ(d, -1) << Around(redone, d).toStdString() << "\n" << Around(before, d).toStdString();
 
     // A successful load starts afresh: no steps, no password.
     Load(book, saved);

@@ -9,6 +9,7 @@
 #include "spreadsheet/model/history/HistoryCellCommands.h"
 #include "spreadsheet/model/Options.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 #include "support/QtPrinters.h"
@@ -156,3 +157,34 @@ TEST_F(HistoryCellCommandsTest, InsertCellsActionKeepsNoStyleChanges)
 }
 
 } // namespace
+
+TEST_F(HistoryCellCommandsTest, SavingRecordsNoStepAndKeepsTheRedoSteps)
+{
+    const auto save = [this] {
+        QBuffer stream;
+        stream.open(QIODevice::WriteOnly);
+        book.SaveToStream(stream);
+    };
+    History()->Lock();
+    TgmSpreadSheetCell* cell = sheet->CreateCell(2, 2);
+    cell->SetAsInteger(7);
+    cell->Style()->Font()->SetColor(0x0000FF);
+    History()->Unlock();
+
+    // Undo leaves empty row items behind that a save packs away.
+    sheet->CreateCell(0, 0)->SetAsString("other");
+    sheet->GetCell(2, 2)->Style()->SetWordWrap(true);
+    sheet->MergedCells()->Add(TRect(10, 10, 12, 11));
+    sheet->Rows()->CreateItem(20)->SetSize(33);
+    ASSERT_EQ(History()->UndoActionCount(), 4);
+    save();
+    History()->Undo(4);
+    EXPECT_FALSE(WordWrap(2, 2));
+    save();
+    EXPECT_EQ(History()->UndoActionCount(), 0);
+    ASSERT_EQ(History()->RedoActionCount(), 4);
+    History()->Redo(4);
+    EXPECT_TRUE(WordWrap(2, 2));
+    EXPECT_EQ(Text(0, 0), "other");
+    EXPECT_EQ(sheet->Rows()->GetItem(20)->Size(), 33);
+}

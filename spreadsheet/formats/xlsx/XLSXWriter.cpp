@@ -1,0 +1,444 @@
+#include "spreadsheet/formats/xlsx/XLSXWriter.h"
+
+#include "spreadsheet/formats/xlsx/OLECryptoContainer.h"
+#include "spreadsheet/formats/xlsx/OLECryptoEncryptors.h"
+#include "spreadsheet/formats/xlsx/ParallelDeflateStream.h"
+#include "spreadsheet/formats/xlsx/XLSXTags.h"
+#include "spreadsheet/formats/xlsx/XLSXWriterBuilders.h"
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
+#include "spreadsheet/formats/xlsx/XmlHelper.h"
+#include "spreadsheet/formats/xlsx/XmlWriter.h"
+#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/ColumnWidthHelper.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/SharedImages.h"
+#include "spreadsheet/model/SpreadSheet.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// Number text
+
+int gmXLSXFloatToText(double AValue, char* AOut)
+{
+    if (AValue == 0 || !std::isfinite(AValue)) {
+        AOut[0] = '0';
+        return 1;
+    }
+    // The shortest digits that read back to the value, as d.ddde[+-]x.
+    char buf[40];
+    const auto result = std::to_chars(buf, buf + sizeof buf, AValue, std::chars_format::scientific);
+    const char* p = buf;
+    const char* end = result.ptr;
+    char* out = AOut;
+    if (*p == '-') {
+        *out++ = '-';
+        ++p;
+    }
+    char digits[24];
+    int count = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    const double magnitude = std::fabs(AValue);
+    if (exponent < 15 && magnitude >= 0.00001) {
+        if (exponent >= 0) {
+            // Digits before the point, zeros where the digits end early.
+            for (int i = 0; i <= exponent; ++i)
+                *out++ = i < count ? digits[i] : '0';
+            if (count > exponent + 1) {
+                *out++ = '.';
+                std::memcpy(out, digits + exponent + 1, size_t(count - exponent - 1));
+                out += count - exponent - 1;
+            }
+        } else {
+            *out++ = '0';
+            *out++ = '.';
+            for (int i = 0; i < -exponent - 1; ++i)
+                *out++ = '0';
+            std::memcpy(out, digits, size_t(count));
+            out += count;
+        }
+    } else {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            std::memcpy(out, digits + 1, size_t(count - 1));
+            out += count - 1;
+        }
+        *out++ = 'E';
+        out = std::to_chars(out, out + 8, exponent).ptr;
+    }
+    return int(out - AOut);
+}
+
+QByteArray gmXLSXFloatToText(double AValue)
+{
+    char buf[40];
+    return QByteArray(buf, gmXLSXFloatToText(AValue, buf));
+}
+
+// ---------------------------------------------------------------------------
+// TgmSpreadSheetXLSXWriterResourceList
+
+namespace {
+// Tables are small, except the strings of a large workbook.
+constexpr int kResourceListCapacity = 10240;
+} // namespace
+
+TgmSpreadSheetXLSXWriterResourceList::TgmSpreadSheetXLSXWriterResourceList()
+{
+    FList.reserve(kResourceListCapacity);
+    FIndex.reserve(kResourceListCapacity);
+}
+
+int TgmSpreadSheetXLSXWriterResourceList::Add(const void* AObject)
+{
+    const auto it = FIndex.constFind(AObject);
+    if (it != FIndex.constEnd())
+        return *it;
+    const int index = int(FList.size());
+    FList.push_back(AObject);
+    FIndex.insert(AObject, index);
+    return index;
+}
+
+int TgmSpreadSheetXLSXWriterResourceList::IndexOf(const void* AObject) const
+{
+    const auto it = FIndex.constFind(AObject);
+    if (it == FIndex.constEnd())
+        throw EgmSpreadSheetError(QStringLiteral("Item not found"));
+    return *it;
+}
+
+// ---------------------------------------------------------------------------
+// TgmSpreadSheetXLSXWriterRels
+
+TgmSpreadSheetXLSXWriterRels::TgmSpreadSheetXLSXWriterRels() : FDocument(std::make_unique<TgmXMLDocument>())
+{
+    FDocument->SetStandalone("yes");
+    FRoot = FDocument->AddChild("Relationships");
+    FRoot->Attributes().Add("xmlns", QString::fromLatin1(gmXLSX::NamespacePackageRelationships));
+}
+
+TgmSpreadSheetXLSXWriterRels::~TgmSpreadSheetXLSXWriterRels() = default;
+
+TgmXMLNode* TgmSpreadSheetXLSXWriterRels::Add(QByteArrayView AType, const QString& ATarget)
+{
+    const QString id = QStringLiteral("rId%1").arg(++FCount);
+    TgmXMLNode* node = FRoot->AddChild("Relationship");
+    node->Attributes().Add("Id", id);
+    node->Attributes().Add("Type", QString::fromLatin1(AType));
+    node->Attributes().Add("Target", ATarget);
+    if (!FFirstIdByTarget.contains(ATarget))
+        FFirstIdByTarget.insert(ATarget, id);
+    return node;
+}
+
+void TgmSpreadSheetXLSXWriterRels::AddRelationship(QByteArrayView AType, const QString& ATarget)
+{
+    Add(AType, ATarget);
+}
+
+void TgmSpreadSheetXLSXWriterRels::AddExternalRelationship(QByteArrayView AType, const QString& ATarget)
+{
+    Add(AType, ATarget)->Attributes().Add("TargetMode", "External");
+}
+
+QString TgmSpreadSheetXLSXWriterRels::GetRelationshipId(const QString& ATarget) const
+{
+    return FFirstIdByTarget.value(ATarget);
+}
+
+void TgmSpreadSheetXLSXWriterRels::MakeTargetsRelative(const QByteArray& AFolder)
+{
+    const QStringList folder = QString::fromUtf8(AFolder).split(u'/', Qt::SkipEmptyParts);
+    for (TgmXMLNode* node = FRoot->First(); node; node = node->Next()) {
+        if (node->Attributes().GetValueAsString("TargetMode") == QLatin1String("External"))
+            continue;
+        QString target = node->Attributes().GetValueAsString("Target");
+        if (!target.startsWith(u'/'))
+            continue;
+        const QStringList parts = target.mid(1).split(u'/');
+        // Past the folders the two paths share, one ".." for each folder of
+        // the owner that is left.
+        int common = 0;
+        while (common < folder.size() && common < parts.size() - 1 && folder[common] == parts[common])
+            ++common;
+        QStringList relative;
+        for (int i = common; i < folder.size(); ++i)
+            relative << QStringLiteral("..");
+        for (int i = common; i < parts.size(); ++i)
+            relative << parts[i];
+        node->Attributes().SetValueAsString("Target", relative.join(u'/'));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TgmSpreadSheetCustomPackedWriter
+
+TgmSpreadSheetCustomPackedWriter::TgmSpreadSheetCustomPackedWriter(TgmCustomSpreadSheet* ASpreadSheet,
+                                                                   QIODevice* AStream)
+    : TgmSpreadSheetCustomWriter(ASpreadSheet, AStream)
+{
+}
+
+TgmSpreadSheetCustomPackedWriter::~TgmSpreadSheetCustomPackedWriter()
+{
+    // Only FinishPackage completes the archive: a writer that goes away
+    // without it failed or was abandoned.
+    if (FPackage)
+        FPackage->Abandon();
+}
+
+void TgmSpreadSheetCustomPackedWriter::OpenPackage(QIODevice* AStream)
+{
+    FPackage = std::make_unique<TgmZIPStreamWriter>(AStream, false);
+}
+
+void TgmSpreadSheetCustomPackedWriter::WriteFile(const QByteArray& AName, QIODevice& AStream)
+{
+    if (auto* deflated = dynamic_cast<TgmParallelDeflateStream*>(&AStream)) {
+        deflated->Flush();
+        FPackage->AddDeflated(AName, deflated->Data(), deflated->CRC32(), deflated->UncompressedSize());
+        return;
+    }
+    FPackage->AddFile(AName, AStream);
+}
+
+void TgmSpreadSheetCustomPackedWriter::WriteXML(const QByteArray& AName, TgmXMLDocument& ADocument)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ADocument.SaveToStream(buffer);
+    }
+    FPackage->AddFile(AName, bytes.constData(), bytes.size());
+}
+
+void TgmSpreadSheetCustomPackedWriter::FinishPackage()
+{
+    FPackage->Finish();
+}
+
+// ---------------------------------------------------------------------------
+// TgmSpreadSheetXLSXCustomWriter
+
+TgmSpreadSheetXLSXCustomWriter::TgmSpreadSheetXLSXCustomWriter(TgmCustomSpreadSheet* ASpreadSheet, QIODevice* AStream)
+    : TgmSpreadSheetCustomPackedWriter(ASpreadSheet, AStream)
+{
+    if (ASpreadSheet && !ASpreadSheet->Password().isEmpty()) {
+        FTargetStream = AStream;
+        FPackageBuffer = std::make_unique<QBuffer>();
+        FPackageBuffer->open(QIODevice::ReadWrite);
+        OpenPackage(FPackageBuffer.get());
+    } else {
+        OpenPackage(AStream);
+    }
+}
+
+TgmSpreadSheetXLSXCustomWriter::~TgmSpreadSheetXLSXCustomWriter() = default;
+
+void TgmSpreadSheetXLSXCustomWriter::FinishPackage()
+{
+    TgmSpreadSheetCustomPackedWriter::FinishPackage();
+    if (!FTargetStream)
+        return;
+    // The finished package, encrypted with the document's password.
+    FPackageBuffer->seek(0);
+    TgmOLECryptoContainer::Encrypt(FPackageBuffer.get(), FTargetStream, &TgmOLECryptoContainerEncryptorStandard::Class,
+                                   SpreadSheet()->Password());
+    FPackageBuffer.reset();
+}
+
+// ---------------------------------------------------------------------------
+// TgmSpreadSheetXLSXWriter
+
+TgmSpreadSheetXLSXWriter::TgmSpreadSheetXLSXWriter(TgmCustomSpreadSheet* ASpreadSheet, QIODevice* AStream)
+    : TgmSpreadSheetXLSXCustomWriter(ASpreadSheet, AStream),
+      FContentType(std::make_unique<TgmXMLDocument>()),
+      FColumnWidthHelper(std::make_unique<TgmSpreadSheetExcelColumnWidthHelper>())
+{
+    FContentType->SetStandalone("yes");
+    FContentTypeRoot = FContentType->AddChild("Types");
+    FContentTypeRoot->Attributes().Add("xmlns", QString::fromLatin1(gmXLSX::NamespaceContentTypes));
+    const std::pair<const char*, QByteArrayView> defaults[] = {
+        {"png", "image/png"},
+        {"jpeg", "image/jpeg"},
+        {"rels", gmXLSX::ContentTypeRelationships},
+        {"xml", "application/xml"},
+        {"vml", gmXLSX::ContentTypeVml},
+    };
+    for (const auto& [extension, type] : defaults) {
+        TgmXMLNode* node = FContentTypeRoot->AddChild("Default");
+        node->Attributes().Add("Extension", extension);
+        node->Attributes().Add("ContentType", QString::fromLatin1(type));
+    }
+
+    TgmSpreadSheetCellStyles& styles = *ASpreadSheet->CellStyles();
+    FCellStyleDefault = styles.AddStyle(styles.CreateStyle());
+    FCellStyleDefault->AddRef();
+    // The fills every styles part starts with: none and gray125.
+    TgmSpreadSheetBrushes& brushes = *styles.Brushes();
+    FFills.Add(brushes.AddBrush(brushes.CreateBrush()));
+    std::unique_ptr<TgmSpreadSheetBrushHandle> gray = brushes.CreateBrush();
+    gray->Style = sscfsGray12;
+    FFills.Add(brushes.AddBrush(std::move(gray)));
+    FCellStyles.Add(FCellStyleDefault);
+    FCellStyles.Add(styles.DefaultStyle());
+    FColumnWidthHelper->SetFont(FCellStyleDefault->Font()->GraphicObject().ToQFont());
+}
+
+TgmSpreadSheetXLSXWriter::~TgmSpreadSheetXLSXWriter()
+{
+    if (FCellStyleDefault)
+        FCellStyleDefault->Release();
+}
+
+std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> TgmSpreadSheetXLSXWriter::CreateProgressHelper()
+{
+    return std::make_unique<TgmSpreadSheetCustomFilerProgressHelper>(this, SpreadSheet()->SheetCount() + 2);
+}
+
+QByteArrayView TgmSpreadSheetXLSXWriter::GetContentType() const
+{
+    return gmXLSX::ContentTypeWorkbook;
+}
+
+QByteArrayView TgmSpreadSheetXLTXWriter::GetContentType() const
+{
+    return gmXLSX::ContentTypeTemplate;
+}
+
+void TgmSpreadSheetXLSXWriter::RegisterFile(const QByteArray& AFileName, QByteArrayView AContentType,
+                                            TgmSpreadSheetXLSXWriterRels* ARels, QByteArrayView ARelationshipType)
+{
+    const QString target = u'/' + QString::fromUtf8(AFileName);
+    if (ARels)
+        ARels->AddRelationship(ARelationshipType, target);
+    if (!AContentType.isEmpty()) {
+        TgmXMLNode* node = FContentTypeRoot->AddChild("Override");
+        node->Attributes().Add("PartName", target);
+        node->Attributes().Add("ContentType", QString::fromLatin1(AContentType));
+    }
+}
+
+void TgmSpreadSheetXLSXWriter::WriteRels(const QByteArray& ARelsFileName, TgmSpreadSheetXLSXWriterRels& ARels)
+{
+    // "xl/_rels/workbook.xml.rels" belongs to a part in "xl/".
+    QByteArray folder = ARelsFileName;
+    const qsizetype rels = folder.lastIndexOf("_rels/");
+    folder.truncate(rels < 0 ? 0 : rels);
+    ARels.MakeTargetsRelative(folder);
+    WriteXML(ARelsFileName, ARels.Document());
+}
+
+QByteArray TgmSpreadSheetXLSXWriter::StoreImage(const TgmSpreadSheetSharedImageHandle* AImage)
+{
+    const auto it = FImages.constFind(AImage);
+    if (it != FImages.constEnd())
+        return *it;
+    const QByteArray& data = AImage->Image().Data();
+    const bool jpeg = data.startsWith("\xFF\xD8\xFF");
+    const bool png = data.startsWith("\x89PNG\r\n\x1A\n");
+    QByteArray bytes;
+    if (jpeg || png) {
+        bytes = data;
+    } else {
+        // Any other kind (bitmap, GIF, TIFF ...) is stored as PNG.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        AImage->Image().Image().save(&buffer, "PNG");
+    }
+    const QByteArray name = "xl/media/image" + QByteArray::number(FImages.size() + 1) + (jpeg ? ".jpeg" : ".png");
+    Package().AddFile(name, bytes.constData(), bytes.size());
+    FImages.insert(AImage, name);
+    return name;
+}
+
+int TgmSpreadSheetXLSXWriter::GetFormatID(const TgmSpreadSheetFormatHandle* AFormat)
+{
+    if (!SpreadSheet()->CellStyles()->Formats()->IsCustom(AFormat))
+        return AFormat->FormatCodeID();
+    return 164 + FCustomFormats.Add(AFormat);
+}
+
+void TgmSpreadSheetXLSXWriter::WriteData()
+{
+    TgmSpreadSheetXLSXWriterRels packageRels;
+    ExecuteSubTask(std::make_unique<TgmSpreadSheetXLSXWriterWorkbookBuilder>(this, &packageRels, "xl/workbook.xml"));
+    RegisterFile("_rels/.rels", gmXLSX::ContentTypeRelationships, nullptr, {});
+    WriteRels("_rels/.rels", packageRels);
+    WriteXML("[Content_Types].xml", *FContentType);
+    FinishPackage();
+}
+
+// ---------------------------------------------------------------------------
+// Builders
+
+TgmSpreadSheetXLSXWriterCustomBuilder::TgmSpreadSheetXLSXWriterCustomBuilder(TgmSpreadSheetXLSXWriter* AOwner,
+                                                                             TgmSpreadSheetXLSXWriterRels* AOwnerRels)
+    : TgmSpreadSheetCustomFilerSubTask(AOwner), FWriter(AOwner), FOwnerRels(AOwnerRels)
+{
+}
+
+QString TgmSpreadSheetXLSXWriterCustomBuilder::WriteImage(const TgmSpreadSheetSharedImageHandle* AImage)
+{
+    const QString target = u'/' + QString::fromUtf8(FWriter->StoreImage(AImage));
+    FOwnerRels->AddRelationship(gmXLSX::RelsImage, target);
+    return FOwnerRels->GetRelationshipId(target);
+}
+
+TgmSpreadSheetXLSXWriterCustomFileBuilder::TgmSpreadSheetXLSXWriterCustomFileBuilder(
+    TgmSpreadSheetXLSXWriter* AOwner, TgmSpreadSheetXLSXWriterRels* AOwnerRels, const QByteArray& ATargetFileName)
+    : TgmSpreadSheetXLSXWriterCustomBuilder(AOwner, AOwnerRels), FTargetFileName(ATargetFileName)
+{
+}
+
+QByteArray TgmSpreadSheetXLSXWriterCustomFileBuilder::GetTargetFileNameRels() const
+{
+    return TgmSpreadSheetXLSXUtils::GetRelsFileNameForFile(FTargetFileName);
+}
+
+void TgmSpreadSheetXLSXWriterCustomXMLBuilder::Execute()
+{
+    TgmParallelDeflateStream stream;
+    FPartStream = &stream;
+    {
+        auto settings = std::make_unique<TgmXmlWriterSettings>();
+        settings->CheckCharacters = false;
+        settings->EncodeInvalidXmlCharAsUCS2 = true;
+        // Line breaks stay as they are in texts ("\r" as a reference), so
+        // that every reader gets the characters that were saved.
+        settings->NewLineHandling = xnlEntitize;
+        std::unique_ptr<TgmXmlWriter> writer = TgmXmlWriter::Create(&stream, std::move(settings));
+        writer->WriteStartDocument(true);
+        ExecuteCore(*writer);
+        writer->Flush();
+    }
+    FPartStream = nullptr;
+    FWriter->RegisterFile(FTargetFileName, GetContentType(), FOwnerRels, GetRelationshipType());
+    FWriter->WriteFile(FTargetFileName, stream);
+}
+
+void gmXLSXWriteTextElement(TgmXmlWriter& AWriter, const QString& AName, const QString& AText)
+{
+    AWriter.WriteStartElement(AName);
+    if (!AText.isEmpty()) {
+        if (TgmXMLHelper::IsPreserveSpacesNeeded(QStringView(AText)))
+            AWriter.WriteAttributeString(QStringLiteral("xml"), QStringLiteral("space"), QString(), u"preserve");
+        AWriter.WriteString(QStringView(AText));
+    }
+    AWriter.WriteEndElement();
+}

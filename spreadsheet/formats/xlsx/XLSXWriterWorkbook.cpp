@@ -1,0 +1,310 @@
+// The workbook part with its sheets, protection, view, defined names (print
+// areas and titles among them) and calculation settings; the external link
+// parts; the shared strings with their rich-text runs.
+
+#include "spreadsheet/formats/xlsx/XLSXWriterBuilders.h"
+
+#include "spreadsheet/formats/xlsx/FormatUtils.h"
+#include "spreadsheet/formats/xlsx/XLSXTags.h"
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
+#include "spreadsheet/formats/xlsx/XmlWriter.h"
+#include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/PrintOptions.h"
+#include "spreadsheet/model/ProtectionInfo.h"
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/ReferenceText.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+
+#include <typeinfo>
+
+namespace {
+
+QString Bool(bool AValue)
+{
+    return AValue ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QByteArray Numbered(const char* APrefix, int ANumber, const char* ASuffix)
+{
+    return APrefix + QByteArray::number(ANumber) + ASuffix;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Workbook
+
+bool TgmSpreadSheetXLSXWriterWorkbookBuilder::HasPrintableAreas(const TgmSpreadSheetTableView& AView)
+{
+    const TgmSpreadSheetTableViewOptionsPrintSource& source = AView.OptionsPrint()->Source();
+    return source.Area().Assigned() || source.RowsToRepeat().Assigned() || source.ColumnsToRepeat().Assigned();
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::Execute()
+{
+    TgmXMLDocument document;
+    document.SetStandalone("yes");
+    TgmXMLNode& root = *document.AddChild("workbook");
+    root.Attributes().Add("xmlns", QString::fromLatin1(gmXLSX::NamespaceMain));
+    root.Attributes().Add("xmlns:r", QString::fromLatin1(gmXLSX::NamespaceRelationships));
+    WriteProperties(root);
+    WriteProtection(root);
+    WriteBookViews(root);
+    WriteSheets(root);
+    WriteExternalLinks(root);
+    WriteDefinedNames(root);
+    WriteCalcProperties(root);
+
+    ExecuteSubTask(std::make_unique<TgmSpreadSheetXLSXWriterSharedStringsBuilder>(FWriter, &FRels,
+                                                                                "xl/sharedStrings.xml"));
+    ExecuteSubTask(std::make_unique<TgmSpreadSheetXLSXWriterStylesBuilder>(FWriter, &FRels, "xl/styles.xml"));
+    FWriter->WriteRels(GetTargetFileNameRels(), FRels);
+    FWriter->RegisterFile(FTargetFileName, FWriter->GetContentType(), FOwnerRels, gmXLSX::RelsOfficeDocument);
+    FWriter->WriteXML(FTargetFileName, document);
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteProperties(TgmXMLNode& ARoot)
+{
+    TgmXMLNode* properties = ARoot.AddChild("workbookPr");
+    properties->Attributes().Add(
+        "date1904", Bool(SpreadSheet()->OptionsView()->ActualDateTimeSystem() == dts1904));
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteProtection(TgmXMLNode& ARoot)
+{
+    const TgmSpreadSheetWorkbookProtectionOptions& options = *SpreadSheet()->OptionsProtection();
+    if (!options.Protected())
+        return;
+    TgmXMLNode* node = ARoot.AddChild("workbookProtection");
+    node->Attributes().Add("lockStructure", Bool(!options.AllowChangeStructure()));
+    const IgmSpreadSheetProtectionInfo* info = options.ProtectionInfo();
+    if (auto* standard = dynamic_cast<const TgmSpreadSheetStandardProtectionInfo*>(info)) {
+        node->Attributes().Add("workbookPassword", standard->KeyWordAsString());
+    } else if (auto* strong = dynamic_cast<const TgmSpreadSheetStrongProtectionInfo*>(info)) {
+        node->Attributes().Add(
+            "workbookAlgorithmName",
+            QString::fromLatin1(TgmSpreadSheetXLSXHelper::HashAlgorithmToString(strong->HashAlgorithm())));
+        if (!strong->HashValue().isEmpty())
+            node->Attributes().Add("workbookHashValue", strong->HashValueAsString());
+        if (!strong->SaltValue().isEmpty())
+            node->Attributes().Add("workbookSaltValue", strong->SaltValueAsString());
+        node->Attributes().Add("workbookSpinCount", strong->SpinCount());
+    }
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteBookViews(TgmXMLNode& ARoot)
+{
+    TgmCustomSpreadSheet& book = *SpreadSheet();
+    TgmXMLNode* view = ARoot.AddChild("bookViews")->AddChild("workbookView");
+    view->Attributes().Add("activeTab", std::max(book.ActiveSheetIndex(), 0));
+    view->Attributes().Add("showHorizontalScroll", Bool(book.OptionsView()->HorizontalScrollBar()));
+    view->Attributes().Add("showVerticalScroll", Bool(book.OptionsView()->VerticalScrollBar()));
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteSheets(TgmXMLNode& ARoot)
+{
+    TgmXMLNode* sheets = ARoot.AddChild("sheets");
+    for (int i = 0; i < SpreadSheet()->SheetCount(); ++i)
+        WriteSheet(*sheets, SpreadSheet()->Sheets(i), i);
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteSheet(TgmXMLNode& ASheets, TgmSpreadSheetCustomView* ASheet,
+                                                       int APosition)
+{
+    TgmXMLNode* node = ASheets.AddChild("sheet");
+    node->Attributes().Add("name", ASheet->Caption());
+    node->Attributes().Add("sheetId", APosition + 1);
+    if (!ASheet->Visible())
+        node->Attributes().Add("state", "hidden");
+    WriteSheetView(ASheet, APosition);
+    node->Attributes().Add(
+        "r:id", FRels.GetRelationshipId(QString::fromLatin1(Numbered("/xl/worksheets/sheet", APosition + 1, ".xml"))));
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteSheetView(TgmSpreadSheetCustomView* ASheet, int APosition)
+{
+    auto* view = dynamic_cast<TgmSpreadSheetTableView*>(ASheet);
+    if (!view)
+        throw EgmSpreadSheetReaderError(uiFormat(
+            sgmErrorInternal,
+            {QStringLiteral("export of %1 is not supported").arg(QString::fromLatin1(typeid(*ASheet).name()))}));
+    ExecuteSubTask(std::make_unique<TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder>(
+        FWriter, &FRels, Numbered("xl/worksheets/sheet", APosition + 1, ".xml"), view));
+    FHasPrintableAreas = FHasPrintableAreas || HasPrintableAreas(*view);
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteExternalLinks(TgmXMLNode& ARoot)
+{
+    TgmSpreadSheetExternalLinks& links = *SpreadSheet()->ExternalLinks();
+    if (links.Count() == 0)
+        return;
+    TgmXMLNode* references = ARoot.AddChild("externalReferences");
+    for (int i = 0; i < links.Count(); ++i) {
+        auto* link = dynamic_cast<TgmSpreadSheetExternalLink*>(links.GetItem(i));
+        if (!link)
+            continue;
+        const QByteArray name = Numbered("xl/externalLinks/externalLink", i + 1, ".xml");
+        ExecuteSubTask(
+            std::make_unique<TgmSpreadSheetXLSXWriterExternalLinkBuilder>(FWriter, &FRels, name, link->Target()));
+        references->AddChild("externalReference")
+            ->Attributes()
+            .Add("r:id", FRels.GetRelationshipId(u'/' + QString::fromUtf8(name)));
+    }
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteDefinedNames(TgmXMLNode& ARoot)
+{
+    TgmCustomSpreadSheet& book = *SpreadSheet();
+    TgmSpreadSheetDefinedNames& names = *book.DefinedNames();
+    if (names.Count() == 0 && !FHasPrintableAreas)
+        return;
+    TgmXMLNode* node = ARoot.AddChild("definedNames");
+    for (int i = 0; i < names.Count(); ++i) {
+        const TgmSpreadSheetDefinedName* name = names.GetItem(i);
+        WriteDefinedName(*node, name->Caption(), name->Scope(), name->Reference());
+    }
+    for (int i = 0; i < book.SheetCount(); ++i)
+        if (auto* view = dynamic_cast<TgmSpreadSheetTableView*>(book.Sheets(i)))
+            WritePrintableAreas(*node, *view);
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteDefinedName(TgmXMLNode& ANames, const QString& ACaption,
+                                                             TgmSpreadSheetCustomView* AScope,
+                                                             const QString& AReference)
+{
+    TgmXMLNode* node = ANames.AddChild("definedName");
+    node->Attributes().Add("name", ACaption);
+    if (AScope) {
+        TgmCustomSpreadSheet& book = *SpreadSheet();
+        for (int i = 0; i < book.SheetCount(); ++i)
+            if (book.Sheets(i) == AScope)
+                node->Attributes().Add("localSheetId", i);
+    }
+    node->SetTextAsString(AReference.startsWith(u'=') ? QStringView(AReference).mid(1) : QStringView(AReference));
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::WritePrintableAreas(TgmXMLNode& ANames, TgmSpreadSheetTableView& AView)
+{
+    const TgmSpreadSheetTableViewOptionsPrintSource& source = AView.OptionsPrint()->Source();
+    if (source.Area().Assigned())
+        WriteDefinedName(ANames, QStringLiteral("_xlnm.Print_Area"), &AView,
+                         gmSpreadSheetAreaReferenceToString(source.Area().Rect(), false,
+                                                            TgmSpreadSheetCellReferenceOptions{croSheetName},
+                                                            AView.Caption()));
+    if (source.RowsToRepeat().Assigned() || source.ColumnsToRepeat().Assigned())
+        WriteDefinedName(ANames, QStringLiteral("_xlnm.Print_Titles"), &AView,
+                         TgmSpreadSheetPrintAreasHelper::BuildPrintTitlesReference(AView));
+}
+
+void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteCalcProperties(TgmXMLNode& ARoot)
+{
+    TgmCustomSpreadSheet& book = *SpreadSheet();
+    TgmXMLNode* node = ARoot.AddChild("calcPr");
+    node->Attributes().Add("refMode", book.OptionsView()->R1C1Reference() ? "R1C1" : "A1");
+    if (book.OptionsBehavior()->IterativeCalculation()) {
+        node->Attributes().Add("iterate", Bool(true));
+        if (book.OptionsBehavior()->IterativeCalculationMaxCount() != 100)
+            node->Attributes().Add("iterateCount", book.OptionsBehavior()->IterativeCalculationMaxCount());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// External links
+
+TgmSpreadSheetXLSXWriterExternalLinkBuilder::TgmSpreadSheetXLSXWriterExternalLinkBuilder(
+    TgmSpreadSheetXLSXWriter* AOwner, TgmSpreadSheetXLSXWriterRels* AOwnerRels, const QByteArray& ATargetFileName,
+    const QString& ATarget)
+    : TgmSpreadSheetXLSXWriterCustomFileBuilder(AOwner, AOwnerRels, ATargetFileName), FTarget(ATarget)
+{
+}
+
+void TgmSpreadSheetXLSXWriterExternalLinkBuilder::Execute()
+{
+    TgmSpreadSheetXLSXWriterRels rels;
+    rels.AddExternalRelationship(gmXLSX::RelsExternalLinkPath, FTarget);
+    TgmXMLDocument document;
+    document.SetStandalone("yes");
+    TgmXMLNode* root = document.AddChild("externalLink");
+    root->Attributes().Add("xmlns", QString::fromLatin1(gmXLSX::NamespaceMain));
+    TgmXMLNode* book = root->AddChild("externalBook");
+    book->Attributes().Add("xmlns:r", QString::fromLatin1(gmXLSX::NamespaceRelationships));
+    book->Attributes().Add("r:id", rels.GetRelationshipId(FTarget));
+    FWriter->WriteRels(GetTargetFileNameRels(), rels);
+    FWriter->RegisterFile(FTargetFileName, gmXLSX::ContentTypeExternalLink, FOwnerRels, gmXLSX::RelsExternalLink);
+    FWriter->WriteXML(FTargetFileName, document);
+}
+
+// ---------------------------------------------------------------------------
+// Shared strings
+
+QByteArrayView TgmSpreadSheetXLSXWriterSharedStringsBuilder::GetRelationshipType() const
+{
+    return gmXLSX::RelsSharedStrings;
+}
+
+QByteArrayView TgmSpreadSheetXLSXWriterSharedStringsBuilder::GetContentType() const
+{
+    return gmXLSX::ContentTypeSharedStrings;
+}
+
+void TgmSpreadSheetXLSXWriterSharedStringsBuilder::ExecuteCore(TgmXmlWriter& AWriter)
+{
+    const TgmSpreadSheetXLSXWriterResourceList& strings = FWriter->SharedStrings();
+    AWriter.WriteStartElement(QStringLiteral("sst"), QString::fromLatin1(gmXLSX::NamespaceMain));
+    AWriter.WriteAttributeInteger(QStringLiteral("count"), strings.Count());
+    AWriter.WriteAttributeInteger(QStringLiteral("uniqueCount"), strings.Count());
+    FWriter->ProgressHelper()->BeginStage(strings.Count());
+    const QString si = QStringLiteral("si");
+    const QString t = QStringLiteral("t");
+    for (int i = 0; i < strings.Count(); ++i) {
+        const auto* string = strings.Item<const TgmSpreadSheetSharedString>(i);
+        AWriter.WriteStartElement(si);
+        if (auto* formatted = dynamic_cast<const TgmSpreadSheetFormattedSharedString*>(string))
+            ExecuteSubTask(std::make_unique<TgmSpreadSheetXLSXWriterFormattedStringBuilder>(FWriter, AWriter, *formatted));
+        else
+            gmXLSXWriteTextElement(AWriter, t, string->Value());
+        AWriter.WriteEndElement();
+        FWriter->ProgressHelper()->NextTask();
+    }
+    FWriter->ProgressHelper()->EndStage();
+    AWriter.WriteEndElement();
+}
+
+TgmSpreadSheetXLSXWriterFormattedStringBuilder::TgmSpreadSheetXLSXWriterFormattedStringBuilder(
+    TgmSpreadSheetXLSXWriter* AOwner, TgmXmlWriter& AWriter, const TgmSpreadSheetFormattedSharedString& AString)
+    : TgmSpreadSheetXLSXWriterCustomBuilder(AOwner, nullptr), FWriter(AWriter), FString(AString)
+{
+}
+
+void TgmSpreadSheetXLSXWriterFormattedStringBuilder::Execute()
+{
+    const QString r = QStringLiteral("r");
+    const QString t = QStringLiteral("t");
+    const QString& text = FString.Value();
+    const TgmSpreadSheetFormattedSharedStringRuns& runs = FString.Runs();
+    // Run starts are 1-based positions in the text.
+    const qsizetype firstStart = runs.Count() > 0 ? runs.Items(0).StartIndex : text.size() + 1;
+    if (firstStart > 1) {
+        FWriter.WriteStartElement(r);
+        gmXLSXWriteTextElement(FWriter, t, text.left(std::min<qsizetype>(firstStart - 1, text.size())));
+        FWriter.WriteEndElement();
+    }
+    for (int i = 0; i < runs.Count(); ++i) {
+        const TgmSpreadSheetFormattedSharedStringRun& run = runs.Items(i);
+        const qsizetype start = std::clamp<qsizetype>(run.StartIndex - 1, 0, text.size());
+        const qsizetype finish =
+            i + 1 < runs.Count() ? std::clamp<qsizetype>(runs.Items(i + 1).StartIndex - 1, start, text.size())
+                                 : text.size();
+        FWriter.WriteStartElement(r);
+        if (run.FontHandle())
+            TgmSpreadSheetXLSXWriterStylesBuilder::WriteFont(FWriter, QStringLiteral("rPr"), *run.FontHandle(),
+                                                            QStringLiteral("rFont"));
+        gmXLSXWriteTextElement(FWriter, t, text.mid(start, finish - start));
+        FWriter.WriteEndElement();
+    }
+}

@@ -1,0 +1,870 @@
+// A worksheet part, in the element order of the schema: properties,
+// dimension, view, format defaults, columns, rows with their cells,
+// protection, merged cells, hyperlinks, print options, margins, page setup,
+// header and footer, page breaks.
+//
+// The rows are the bulk of a large sheet: they are formatted straight into
+// the part's stream as bytes (the writer is flushed before and carries on
+// after them), which runs many times faster than an event per attribute.
+// Their markup is fixed apart from the formula texts, which are escaped as
+// the streaming writer would.
+
+#include "spreadsheet/formats/xlsx/XLSXWriterBuilders.h"
+
+#include "spreadsheet/formats/xlsx/FormatUtils.h"
+#include "spreadsheet/formats/xlsx/XLSXTags.h"
+#include "spreadsheet/formats/xlsx/XmlHelper.h"
+#include "spreadsheet/formats/xlsx/XmlWriter.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ColumnWidthHelper.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/HeaderFooterOptions.h"
+#include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/OutlineGroups.h"
+#include "spreadsheet/model/PrintOptions.h"
+#include "spreadsheet/model/ProtectionInfo.h"
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/ReferenceText.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxRow = 1048575;
+constexpr int kMaxColumn = 16383;
+// Bytes of row markup gathered before they go to the part's stream.
+constexpr qsizetype kRowBufferSize = 256 * 1024;
+
+TRect Clipped(TRect AArea)
+{
+    AArea.Right = std::min(AArea.Right, kMaxColumn);
+    AArea.Bottom = std::min(AArea.Bottom, kMaxRow);
+    AArea.Left = std::clamp(AArea.Left, 0, kMaxColumn);
+    AArea.Top = std::clamp(AArea.Top, 0, kMaxRow);
+    return AArea;
+}
+
+// "B3", or "B3:D7" for an area.
+QString AreaText(const TRect& AArea)
+{
+    return gmSpreadSheetAreaReferenceToString(Clipped(AArea), false);
+}
+
+char* PutColumnName(char* AOut, int AColumn)
+{
+    char letters[4];
+    int count = 0;
+    for (int n = AColumn + 1; n > 0; n = (n - 1) / 26)
+        letters[count++] = char('A' + (n - 1) % 26);
+    while (count > 0)
+        *AOut++ = letters[--count];
+    return AOut;
+}
+
+QString CellText(int ARow, int AColumn)
+{
+    char buf[16];
+    char* end = PutColumnName(buf, AColumn);
+    end = std::to_chars(end, buf + sizeof buf, ARow + 1).ptr;
+    return QString::fromLatin1(buf, end - buf);
+}
+
+QString FloatText(double AValue)
+{
+    return QString::fromLatin1(gmXLSXFloatToText(AValue));
+}
+
+// Row markup in bytes, handed to the stream in blocks. A cell's fixed markup
+// is written into room made for it beforehand (Reserve); texts of any
+// length check their own room.
+class TRowOutput
+{
+public:
+    // More than the fixed markup of a row or a cell takes.
+    static constexpr qsizetype MaxFixedMarkup = 256;
+
+    explicit TRowOutput(QIODevice& AStream)
+        : FStream(AStream), FData(std::make_unique<char[]>(size_t(kRowBufferSize))), FPos(FData.get()),
+          FEnd(FData.get() + kRowBufferSize)
+    {
+    }
+    void Reserve(qsizetype ASize)
+    {
+        if (FEnd - FPos < ASize)
+            Flush();
+    }
+    void Append(char c)
+    {
+        Reserve(1);
+        *FPos++ = c;
+    }
+    void Append(QByteArrayView AText)
+    {
+        if (FEnd - FPos < AText.size()) {
+            Flush();
+            if (AText.size() > kRowBufferSize) {
+                Write(AText.data(), AText.size());
+                return;
+            }
+        }
+        std::memcpy(FPos, AText.data(), size_t(AText.size()));
+        FPos += AText.size();
+    }
+    template <qsizetype N>
+    void Put(const char (&ALiteral)[N])
+    {
+        std::memcpy(FPos, ALiteral, N - 1);
+        FPos += N - 1;
+    }
+    void PutChar(char c) { *FPos++ = c; }
+    void PutInt(qint64 AValue) { FPos = std::to_chars(FPos, FEnd, AValue).ptr; }
+    void PutFloat(double AValue) { FPos += gmXLSXFloatToText(AValue, FPos); }
+    void PutCell(int ARow, int AColumn)
+    {
+        FPos = PutColumnName(FPos, AColumn);
+        FPos = std::to_chars(FPos, FEnd, ARow + 1).ptr;
+    }
+    // Element text, escaped.
+    void AppendText(const QString& AText)
+    {
+        const QByteArray utf8 = AText.toUtf8();
+        TgmXMLHelper::EncodeTo(utf8, false, *this);
+    }
+    void Flush()
+    {
+        Write(FData.get(), FPos - FData.get());
+        FPos = FData.get();
+    }
+
+private:
+    void Write(const char* AData, qsizetype ASize)
+    {
+        if (ASize > 0 && FStream.write(AData, ASize) != ASize)
+            throw EgmException(FStream.errorString());
+    }
+
+    QIODevice& FStream;
+    std::unique_ptr<char[]> FData;
+    char* FPos;
+    char* FEnd;
+};
+
+// The rest of a formula cell after its style: the type of the cached value,
+// the formula and the value itself (the cached value goes beside the
+// formula, so that programs that do not calculate on opening show the
+// results). False when the cell was closed for want of a value.
+bool WriteFormulaCell(TRowOutput& AOut, TgmSpreadSheetCell& ACell, int ARow,
+                      TgmSpreadSheetFormulaController& AFormulas)
+{
+    TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
+    const TgmSpreadSheetFormulaErrorCode error = formula ? AFormulas.FormulaErrorCode(formula) : ecNone;
+    const TuiVariant value = formula ? AFormulas.FormulaValue(formula) : TuiVariant();
+    const char* type = nullptr;
+    if (error != ecNone || value.IsError())
+        type = " t=\"e\">";
+    else if (value.IsBoolean())
+        type = " t=\"b\">";
+    else if (value.IsString())
+        type = " t=\"str\">";
+    else if (value.IsNumeric() || value.IsDate())
+        type = " t=\"n\">";
+    AOut.Append(QByteArrayView(type ? type : ">"));
+    // The cells of an array formula but its anchor show values only.
+    const bool anchor = formula && (!formula->IsArrayFormula() ||
+                                    (formula->AnchorRow() == ARow && formula->AnchorColumn() == ACell.ColumnIndex()));
+    if (anchor) {
+        AOut.Append(QByteArrayView("<f"));
+        if (formula->IsArrayFormula()) {
+            const QSize size = formula->ArrayFormulaSize();
+            const TRect area(ACell.ColumnIndex(), ARow, ACell.ColumnIndex() + std::max(size.width(), 1) - 1,
+                             ARow + std::max(size.height(), 1) - 1);
+            AOut.Append(QByteArrayView(" t=\"array\" ref=\""));
+            AOut.Append(AreaText(area).toLatin1());
+            AOut.Append('"');
+        }
+        AOut.Append('>');
+        const QString text = AFormulas.FormulaText(formula);
+        AOut.AppendText(text.startsWith(u'=') ? text.mid(1) : text);
+        AOut.Append(QByteArrayView("</f>"));
+    }
+    if (!type) {
+        AOut.Append(QByteArrayView("</c>"));
+        return false;
+    }
+    AOut.Append(QByteArrayView("<v>"));
+    if (error != ecNone || value.IsError()) {
+        TgmSpreadSheetFormulaErrorCode code = error;
+        if (code == ecNone)
+            code = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
+        AOut.AppendText(gmSpreadSheetErrorCodeToString(code));
+    } else if (value.IsBoolean()) {
+        AOut.Append(value.BooleanValue() ? '1' : '0');
+    } else if (value.IsString()) {
+        AOut.AppendText(value.StringValue());
+    } else {
+        double number = 0;
+        value.TryToDouble(number);
+        AOut.Reserve(40);
+        AOut.PutFloat(std::isfinite(number) ? number : 0);
+    }
+    return true;
+}
+
+// The intervals of the top-level groups, in order: every grouped index lies
+// in one of them.
+std::vector<std::pair<int, int>> TopLevelGroups(const TgmSpreadSheetTableItems& AItems)
+{
+    std::vector<std::pair<int, int>> result;
+    const TgmSpreadSheetTableItemGroups& groups = *AItems.Groups();
+    for (int i = 0; i < groups.Count(); ++i)
+        result.emplace_back(groups.Items(i)->StartIndex(), groups.Items(i)->FinishIndex());
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+bool IsDefault(TgmDefaultBoolean AValue)
+{
+    return AValue == bDefault;
+}
+
+} // namespace
+
+TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder(
+    TgmSpreadSheetXLSXWriter* AOwner, TgmSpreadSheetXLSXWriterRels* AOwnerRels, const QByteArray& ATargetFileName,
+    TgmSpreadSheetTableView* AView)
+    : TgmSpreadSheetXLSXWriterCustomXMLBuilder(AOwner, AOwnerRels, ATargetFileName), FView(AView)
+{
+}
+
+QByteArrayView TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::GetRelationshipType() const
+{
+    return gmXLSX::RelsWorksheet;
+}
+
+QByteArrayView TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::GetContentType() const
+{
+    return gmXLSX::ContentTypeWorksheet;
+}
+
+double TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::ConvertRowHeight(int APixels)
+{
+    return TgmValueUnitsHelper::PixelsToPoints(std::max(APixels, 1));
+}
+
+int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::StyleIndex(TgmSpreadSheetCellStyleHandle* AStyle)
+{
+    if (!AStyle)
+        AStyle = SpreadSheet()->CellStyles()->DefaultStyle();
+    if (AStyle != FLastStyle) {
+        FLastStyle = AStyle;
+        FLastStyleIndex = FWriter->CellStyles().Add(AStyle);
+    }
+    return FLastStyleIndex;
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::ExecuteCore(TgmXmlWriter& AWriter)
+{
+    AWriter.WriteStartElement(QStringLiteral("worksheet"), QString::fromLatin1(gmXLSX::NamespaceMain));
+    AWriter.WriteAttributeString(QStringLiteral("xmlns"), QStringLiteral("r"), QStringLiteral("http://www.w3.org/2000/xmlns/"),
+                                 QString::fromLatin1(gmXLSX::NamespaceRelationships));
+    WriteContent(AWriter);
+    AWriter.WriteEndElement();
+    FWriter->WriteRels(GetTargetFileNameRels(), FRels);
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteContent(TgmXmlWriter& AWriter)
+{
+    const TRect dimension = Clipped(FView->Dimensions());
+    WriteSheetProperties(AWriter);
+    AWriter.WriteStartElement(QStringLiteral("dimension"));
+    AWriter.WriteAttributeString(QStringLiteral("ref"),
+                                 QStringView(dimension.Right < dimension.Left || dimension.Bottom < dimension.Top
+                                                 ? QStringLiteral("A1")
+                                                 : AreaText(dimension)));
+    AWriter.WriteEndElement();
+    WriteSheetView(AWriter);
+    WriteProperties(AWriter);
+    WriteColumns(AWriter, dimension);
+    WriteRows(AWriter, dimension);
+    if (FView->OptionsProtection()->Protected())
+        WriteViewProtection(AWriter);
+    if (FView->MergedCells()->Count() > 0)
+        WriteMergedCells(AWriter);
+    WriteHyperlinks(AWriter);
+    WritePrintOptions(AWriter);
+    const TgmSpreadSheetTableViewOptionsPrint& print = *FView->OptionsPrint();
+    if (print.Page().Margins().Assigned())
+        WritePageMargins(AWriter);
+    WritePageSetup(AWriter);
+    if (print.HeaderFooter().Assigned())
+        WriteHeaderFooter(AWriter);
+    // Sorted copies: the save never changes the workbook.
+    const std::vector<quint32>& rowBreaks = print.Pagination().RowPageBreaks().Items();
+    if (!rowBreaks.empty())
+        WriteBreaks(AWriter, QStringLiteral("rowBreaks"), kMaxColumn, rowBreaks);
+    const std::vector<quint32>& columnBreaks = print.Pagination().ColumnPageBreaks().Items();
+    if (!columnBreaks.empty())
+        WriteBreaks(AWriter, QStringLiteral("colBreaks"), kMaxRow, columnBreaks);
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteSheetProperties(TgmXmlWriter& AWriter)
+{
+    AWriter.WriteStartElement(QStringLiteral("sheetPr"));
+    AWriter.WriteStartElement(QStringLiteral("outlinePr"));
+    AWriter.WriteAttributeBoolean(QStringLiteral("summaryBelow"),
+                                  FView->Rows()->Groups()->ExpandButtonPosition() == gebpGroupFinish);
+    AWriter.WriteAttributeBoolean(QStringLiteral("summaryRight"),
+                                  FView->Columns()->Groups()->ExpandButtonPosition() == gebpGroupFinish);
+    AWriter.WriteEndElement();
+    const TgmSpreadSheetTableViewOptionsPrintPageScaleMode mode = FView->OptionsPrint()->Page().ScaleMode();
+    if (mode != oppsmDefault) {
+        AWriter.WriteStartElement(QStringLiteral("pageSetUpPr"));
+        AWriter.WriteAttributeBoolean(QStringLiteral("fitToPage"), mode == oppsmFitToPage);
+        AWriter.WriteEndElement();
+    }
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteSheetView(TgmXmlWriter& AWriter)
+{
+    const TgmSpreadSheetTableViewOptions& options = *FView->Options();
+    AWriter.WriteStartElement(QStringLiteral("sheetViews"));
+    AWriter.WriteStartElement(QStringLiteral("sheetView"));
+    AWriter.WriteAttributeInteger(QStringLiteral("workbookViewId"), 0);
+    const int zoom = std::clamp(options.ZoomFactor(), 10, 400);
+    if (zoom != 100) {
+        AWriter.WriteAttributeInteger(QStringLiteral("zoomScale"), zoom);
+        AWriter.WriteAttributeInteger(QStringLiteral("zoomScaleNormal"), zoom);
+    }
+    if (SpreadSheet()->ActiveSheet() == FView)
+        AWriter.WriteAttributeBoolean(QStringLiteral("tabSelected"), true);
+    AWriter.WriteAttributeBoolean(QStringLiteral("showZeros"), options.ActualZeroValues());
+    AWriter.WriteAttributeBoolean(QStringLiteral("showFormulas"), options.ActualShowFormulas());
+    AWriter.WriteAttributeBoolean(QStringLiteral("showGridLines"), options.ActualGridLines());
+    AWriter.WriteAttributeBoolean(QStringLiteral("showRowColHeaders"), options.ActualHeaders());
+    if (options.ActualRightToLeftLayout())
+        AWriter.WriteAttributeBoolean(QStringLiteral("rightToLeft"), true);
+    QString activePane;
+    if (FView->FrozenColumn() >= 0 || FView->FrozenRow() >= 0) {
+        if (FView->FrozenColumn() < 0)
+            activePane = QStringLiteral("bottomLeft");
+        else if (FView->FrozenRow() < 0)
+            activePane = QStringLiteral("topRight");
+        else
+            activePane = QStringLiteral("bottomRight");
+        WriteFrozenPane(AWriter, activePane);
+    }
+    if (FView->Selection()->Count() > 0)
+        WriteSelection(AWriter, activePane);
+    AWriter.WriteEndElement();
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteFrozenPane(TgmXmlWriter& AWriter,
+                                                                       const QString& AActivePane)
+{
+    // The first cell of the scrolling pane, as the sheet shows it scrolled
+    // to its start.
+    AWriter.WriteStartElement(QStringLiteral("pane"));
+    if (FView->FrozenColumn() >= 0)
+        AWriter.WriteAttributeInteger(QStringLiteral("xSplit"), FView->FrozenColumn() + 1);
+    if (FView->FrozenRow() >= 0)
+        AWriter.WriteAttributeInteger(QStringLiteral("ySplit"), FView->FrozenRow() + 1);
+    AWriter.WriteAttributeString(
+        QStringLiteral("topLeftCell"),
+        QStringView(CellText(std::min(FView->FrozenRow() + 1, kMaxRow), std::min(FView->FrozenColumn() + 1, kMaxColumn))));
+    AWriter.WriteAttributeString(QStringLiteral("activePane"), QStringView(AActivePane));
+    AWriter.WriteAttributeString(QStringLiteral("state"), u"frozen");
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteSelection(TgmXmlWriter& AWriter,
+                                                                      const QString& AActivePane)
+{
+    const TgmSpreadSheetTableViewSelection& selection = *FView->Selection();
+    QStringList areas;
+    for (int i = 0; i < selection.Count(); ++i)
+        areas << AreaText(selection.Items(i));
+    std::sort(areas.begin(), areas.end(),
+              [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+    areas.erase(std::unique(areas.begin(), areas.end(),
+                            [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }),
+                areas.end());
+    AWriter.WriteStartElement(QStringLiteral("selection"));
+    if (!AActivePane.isEmpty())
+        AWriter.WriteAttributeString(QStringLiteral("pane"), QStringView(AActivePane));
+    const int row = selection.FocusedRow();
+    const int column = selection.FocusedColumn();
+    if (row >= 0 && row <= kMaxRow && column >= 0 && column <= kMaxColumn)
+        AWriter.WriteAttributeString(QStringLiteral("activeCell"), QStringView(CellText(row, column)));
+    AWriter.WriteAttributeString(QStringLiteral("sqref"), QStringView(areas.join(u' ')));
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteProperties(TgmXmlWriter& AWriter)
+{
+    AWriter.WriteStartElement(QStringLiteral("sheetFormatPr"));
+    AWriter.WriteAttributeString(
+        QStringLiteral("defaultColWidth"),
+        QStringView(FloatText(FWriter->ColumnWidthHelper().PixelsToWidth(FView->Columns()->DefaultSize()))));
+    AWriter.WriteAttributeBoolean(QStringLiteral("customHeight"), true);
+    AWriter.WriteAttributeString(QStringLiteral("defaultRowHeight"),
+                                 QStringView(FloatText(ConvertRowHeight(FView->Rows()->DefaultSize()))));
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteColumns(TgmXmlWriter& AWriter, const TRect& ADimension)
+{
+    TgmSpreadSheetTableColumns& columns = *FView->Columns();
+    const TgmSpreadSheetTableItemGroups& groups = *columns.Groups();
+    int start = std::max(ADimension.Left, 0);
+    int finish = std::max(ADimension.Right, columns.LastIndex());
+    if (groups.Count() > 0) {
+        start = std::min(start, groups.Items(0)->StartIndex());
+        finish = std::max(finish, groups.Items(groups.Count() - 1)->FinishIndex());
+    }
+    finish = std::min(finish, kMaxColumn);
+    const int defaultSize = columns.DefaultSize();
+    TgmSpreadSheetCellStyleHandle* defaultStyle = SpreadSheet()->CellStyles()->DefaultStyle();
+    auto sameItem = [](TgmSpreadSheetTableItem* A, TgmSpreadSheetTableItem* B) {
+        if (!A || !B)
+            return A == B;
+        return A->StyleHandle() == B->StyleHandle() && A->DefaultSize() == B->DefaultSize() &&
+               (A->DefaultSize() || A->StoredSize() == B->StoredSize()) && A->Visible() == B->Visible() &&
+               A->CustomSize() == B->CustomSize();
+    };
+    bool opened = false;
+    TgmSpreadSheetTableItemGroup* previousGroup = nullptr;
+    int index = start;
+    while (index <= finish) {
+        TgmSpreadSheetTableItem* item = columns.GetItem(index);
+        TgmSpreadSheetTableItemGroup* group = groups.Find(index, true);
+        int last = index;
+        while (last < finish) {
+            TgmSpreadSheetTableItem* next = columns.GetItem(last + 1);
+            if (groups.Find(last + 1, true) != group || !sameItem(item, next))
+                break;
+            ++last;
+        }
+        const bool collapsed = previousGroup && previousGroup != group && previousGroup->GetCollapsedByUser();
+        if (item || group || collapsed) {
+            if (!opened) {
+                AWriter.WriteStartElement(QStringLiteral("cols"));
+                opened = true;
+            }
+            AWriter.WriteStartElement(QStringLiteral("col"));
+            AWriter.WriteAttributeInteger(QStringLiteral("min"), index + 1);
+            AWriter.WriteAttributeInteger(QStringLiteral("max"), last + 1);
+            AWriter.WriteAttributeInteger(QStringLiteral("style"), StyleIndex(item ? item->StyleHandle() : defaultStyle));
+            // Columns on the default width say nothing of it, so that they
+            // stay on the default when it changes.
+            if (item && !item->DefaultSize())
+                AWriter.WriteAttributeString(
+                    QStringLiteral("width"),
+                    QStringView(FloatText(FWriter->ColumnWidthHelper().PixelsToWidth(item->StoredSize()))));
+            if (group)
+                AWriter.WriteAttributeInteger(QStringLiteral("outlineLevel"), group->Level() + 1);
+            if (collapsed)
+                AWriter.WriteAttributeBoolean(QStringLiteral("collapsed"), true);
+            if (item && !item->DefaultSize()) {
+                AWriter.WriteAttributeBoolean(QStringLiteral("customWidth"), true);
+                if (!item->CustomSize())
+                    AWriter.WriteAttributeBoolean(QStringLiteral("bestFit"), true);
+            }
+            if (item && !item->Visible())
+                AWriter.WriteAttributeBoolean(QStringLiteral("hidden"), true);
+            AWriter.WriteEndElement();
+        }
+        previousGroup = group;
+        index = last + 1;
+    }
+    // The columns past the range show the workbook's default style.
+    if (FWriter->CellStyleDefault() != defaultStyle && finish < kMaxColumn) {
+        if (!opened) {
+            AWriter.WriteStartElement(QStringLiteral("cols"));
+            opened = true;
+        }
+        AWriter.WriteStartElement(QStringLiteral("col"));
+        AWriter.WriteAttributeInteger(QStringLiteral("min"), finish + 2);
+        AWriter.WriteAttributeInteger(QStringLiteral("max"), kMaxColumn + 1);
+        AWriter.WriteAttributeInteger(QStringLiteral("style"), StyleIndex(defaultStyle));
+        AWriter.WriteAttributeString(QStringLiteral("width"),
+                                     QStringView(FloatText(FWriter->ColumnWidthHelper().PixelsToWidth(defaultSize))));
+        AWriter.WriteEndElement();
+    }
+    if (opened)
+        AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteRows(TgmXmlWriter& AWriter, const TRect& ADimension)
+{
+    TgmSpreadSheetTableRows& rows = *FView->Rows();
+    const TgmSpreadSheetTableItemGroups& groups = *rows.Groups();
+    const std::vector<std::pair<int, int>> grouped = TopLevelGroups(rows);
+    int top = std::max(ADimension.Top, 0);
+    int bottom = ADimension.Bottom;
+    if (!grouped.empty()) {
+        top = std::min(top, grouped.front().first);
+        bottom = std::max(bottom, grouped.back().second);
+    }
+    bottom = std::min(bottom, kMaxRow);
+
+    AWriter.WriteStartElement(QStringLiteral("sheetData"));
+    // Closes the start tag; from here the rows go to the stream as bytes.
+    static const char16_t nothing[1] = {0};
+    AWriter.WriteRaw(nothing, 0, 0);
+    AWriter.Flush();
+    TRowOutput out(*PartStream());
+    TgmSpreadSheetFormulaController& formulas = *SpreadSheet()->FormulaController();
+    TgmSpreadSheetTableItemGroup* previousGroup = nullptr;
+    TgmSpreadSheetCustomFilerProgressHelper& progress = *FWriter->ProgressHelper();
+    progress.BeginStage(std::max(bottom - top + 1, 0));
+    int progressRow = top;
+
+    auto writeRow = [&](int AIndex, TgmSpreadSheetTableRow* ARow) {
+        TgmSpreadSheetTableItemGroup* group = grouped.empty() ? nullptr : groups.Find(AIndex, true);
+        out.Reserve(TRowOutput::MaxFixedMarkup);
+        out.Put("<row r=\"");
+        out.PutInt(qint64(AIndex) + 1);
+        out.PutChar('"');
+        if (previousGroup && previousGroup->GetCollapsedByUser())
+            out.Put(" collapsed=\"true\"");
+        if (group) {
+            out.Put(" outlineLevel=\"");
+            out.PutInt(group->Level() + 1);
+            out.PutChar('"');
+        }
+        previousGroup = group;
+        if (ARow) {
+            if (!ARow->Visible())
+                out.Put(" hidden=\"true\"");
+            if (!ARow->DefaultSize()) {
+                if (ARow->CustomSize())
+                    out.Put(" customHeight=\"true\"");
+                out.Put(" ht=\"");
+                out.PutFloat(ConvertRowHeight(ARow->StoredSize()));
+                out.PutChar('"');
+            }
+            TgmSpreadSheetCellStyleHandle* style = ARow->StyleHandle();
+            if (style && style != FWriter->CellStyleDefault()) {
+                out.Put(" customFormat=\"true\" s=\"");
+                out.PutInt(StyleIndex(style));
+                out.PutChar('"');
+            }
+        }
+        TgmSpreadSheetTableRowCells* cells = ARow ? ARow->Cells() : nullptr;
+        TgmDynamicListItem* item = cells ? cells->First() : nullptr;
+        if (!item) {
+            out.Put("/>");
+            return;
+        }
+        out.PutChar('>');
+        for (; item; item = item->Next()) {
+            auto* cell = static_cast<TgmSpreadSheetCell*>(item);
+            if (cell->ColumnIndex() > kMaxColumn)
+                break;
+            out.Reserve(TRowOutput::MaxFixedMarkup);
+            out.Put("<c r=\"");
+            out.PutCell(AIndex, cell->ColumnIndex());
+            out.Put("\" s=\"");
+            out.PutInt(StyleIndex(cell->StyleHandle()));
+            out.PutChar('"');
+            switch (cell->DataType()) {
+            case cdtBlank:
+                out.Put("/>");
+                continue;
+            case cdtBoolean:
+                out.Put(" t=\"b\"><v>");
+                out.PutChar(cell->GetAsBoolean() ? '1' : '0');
+                break;
+            case cdtError:
+                out.Put(" t=\"e\"><v>");
+                out.AppendText(gmSpreadSheetErrorCodeToString(cell->GetAsError()));
+                break;
+            case cdtCurrency:
+            case cdtFloat:
+            case cdtDateTime:
+            case cdtInteger: {
+                const double value = cell->GetAsFloat();
+                if (!std::isfinite(value)) {
+                    out.Put(" t=\"e\"><v>#NUM!");
+                    break;
+                }
+                out.Put(" t=\"n\"><v>");
+                out.PutFloat(value);
+                break;
+            }
+            case cdtString:
+                out.Put(" t=\"s\"><v>");
+                out.PutInt(FWriter->SharedStrings().Add(cell->GetAsSharedString()));
+                break;
+            case cdtFormula:
+                if (!WriteFormulaCell(out, *cell, AIndex, formulas))
+                    continue;
+                break;
+            }
+            out.Append(QByteArrayView("</v></c>"));
+        }
+        out.Append(QByteArrayView("</row>"));
+    };
+
+    auto advanceProgress = [&](int AIndex) {
+        if (AIndex > progressRow) {
+            progress.NextTask(AIndex - progressRow);
+            progressRow = AIndex;
+        }
+    };
+    // Rows with no row object are written only where groups hold them.
+    auto writeGroupedGap = [&](int AFrom, int ATo) {
+        for (const auto& [first, last] : grouped) {
+            if (last < AFrom)
+                continue;
+            if (first > ATo)
+                break;
+            for (int i = std::max(first, AFrom); i <= std::min(last, ATo); ++i)
+                writeRow(i, nullptr);
+        }
+    };
+    int next = top;
+    for (TgmSpreadSheetTableRow* row = rows.First(); row && row->Index() <= bottom;
+         row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem())) {
+        if (row->Index() < top)
+            continue;
+        if (!grouped.empty())
+            writeGroupedGap(next, row->Index() - 1);
+        writeRow(row->Index(), row);
+        next = row->Index() + 1;
+        advanceProgress(next);
+    }
+    if (!grouped.empty())
+        writeGroupedGap(next, bottom);
+    advanceProgress(bottom + 1);
+    progress.EndStage();
+    out.Flush();
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteViewProtection(TgmXmlWriter& AWriter)
+{
+    const TgmSpreadSheetSheetProtectionOptions& options = *FView->OptionsProtection();
+    AWriter.WriteStartElement(QStringLiteral("sheetProtection"));
+    AWriter.WriteAttributeBoolean(QStringLiteral("sheet"), options.Protected());
+    const std::pair<const char16_t*, bool> locks[] = {
+        {u"deleteColumns", options.AllowDeleteColumns()},
+        {u"deleteRows", options.AllowDeleteRows()},
+        {u"formatCells", options.AllowFormatCells()},
+        {u"formatColumns", options.AllowResizeColumns()},
+        {u"formatRows", options.AllowResizeRows()},
+        {u"insertColumns", options.AllowInsertColumns()},
+        {u"insertRows", options.AllowInsertRows()},
+        {u"insertHyperlinks", options.AllowEditHyperlinks()},
+        {u"objects", options.AllowEditContainers()},
+        {u"selectLockedCells", options.AllowSelectLockedCells()},
+        {u"selectUnlockedCells", options.AllowSelectUnlockedCells()},
+        {u"sort", options.AllowSort()},
+    };
+    for (const auto& [name, allowed] : locks)
+        AWriter.WriteAttributeBoolean(QString::fromUtf16(name), !allowed);
+    const IgmSpreadSheetProtectionInfo* info = options.ProtectionInfo();
+    if (auto* standard = dynamic_cast<const TgmSpreadSheetStandardProtectionInfo*>(info)) {
+        AWriter.WriteAttributeString(QStringLiteral("password"), QStringView(standard->KeyWordAsString()));
+    } else if (auto* strong = dynamic_cast<const TgmSpreadSheetStrongProtectionInfo*>(info)) {
+        AWriter.WriteAttributeString(QStringLiteral("algorithmName"),
+                                     TgmSpreadSheetXLSXHelper::HashAlgorithmToString(strong->HashAlgorithm()));
+        if (!strong->HashValue().isEmpty())
+            AWriter.WriteAttributeString(QStringLiteral("hashValue"), QStringView(strong->HashValueAsString()));
+        if (!strong->SaltValue().isEmpty())
+            AWriter.WriteAttributeString(QStringLiteral("saltValue"), QStringView(strong->SaltValueAsString()));
+        AWriter.WriteAttributeInteger(QStringLiteral("spinCount"), strong->SpinCount());
+    }
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteMergedCells(TgmXmlWriter& AWriter)
+{
+    AWriter.WriteStartElement(QStringLiteral("mergeCells"));
+    for (TgmSpreadSheetMergedCell* cell = FView->MergedCells()->First(); cell; cell = cell->Next()) {
+        AWriter.WriteStartElement(QStringLiteral("mergeCell"));
+        AWriter.WriteAttributeString(QStringLiteral("ref"), QStringView(AreaText(cell->Area())));
+        AWriter.WriteEndElement();
+    }
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteHyperlinks(TgmXmlWriter& AWriter)
+{
+    bool opened = false;
+    TgmSpreadSheetHyperlinks& links = *FView->Hyperlinks();
+    for (int i = 0; i < links.Count(); ++i) {
+        TgmSpreadSheetHyperlink* link = links.GetItem(i);
+        if (!link->IsAreaCorrect())
+            continue;
+        if (!opened) {
+            AWriter.WriteStartElement(QStringLiteral("hyperlinks"));
+            opened = true;
+        }
+        WriteHyperlink(AWriter, *link);
+    }
+    if (opened)
+        AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteHyperlink(TgmXmlWriter& AWriter,
+                                                                      TgmSpreadSheetHyperlink& AHyperlink)
+{
+    AWriter.WriteStartElement(QStringLiteral("hyperlink"));
+    AWriter.WriteAttributeString(QStringLiteral("ref"), QStringView(AreaText(AHyperlink.Area())));
+    if (AHyperlink.AssignedValues().Contains(havDisplayText))
+        AWriter.WriteAttributeString(QStringLiteral("display"), QStringView(AHyperlink.DisplayText()));
+    if (AHyperlink.AssignedValues().Contains(havScreenTip))
+        AWriter.WriteAttributeString(QStringLiteral("tooltip"), QStringView(AHyperlink.ScreenTip()));
+    const QString value = AHyperlink.Value();
+    if (AHyperlink.ValueType() == hvtReference) {
+        AWriter.WriteAttributeString(QStringLiteral("location"),
+                                     value.startsWith(u'=') ? QStringView(value).mid(1) : QStringView(value));
+    } else {
+        FRels.AddExternalRelationship(gmXLSX::RelsHyperlink, value);
+        AWriter.WriteAttributeString(QStringLiteral("r"), QStringLiteral("id"),
+                                     QString::fromLatin1(gmXLSX::NamespaceRelationships),
+                                     QStringView(QStringLiteral("rId%1").arg(FRels.Count())));
+    }
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WritePrintOptions(TgmXmlWriter& AWriter)
+{
+    const TgmSpreadSheetTableViewOptionsPrint& print = *FView->OptionsPrint();
+    const TgmDefaultBoolean horizontal = print.Printing().HorizontalCentered();
+    const TgmDefaultBoolean vertical = print.Printing().VerticalCentered();
+    const TgmDefaultBoolean headings = print.Source().Headers();
+    const TgmDefaultBoolean gridLines = print.Source().GridLines();
+    if (IsDefault(horizontal) && IsDefault(vertical) && IsDefault(headings) && IsDefault(gridLines))
+        return;
+    AWriter.WriteStartElement(QStringLiteral("printOptions"));
+    if (!IsDefault(horizontal))
+        AWriter.WriteAttributeBoolean(QStringLiteral("horizontalCentered"), horizontal == bTrue);
+    if (!IsDefault(vertical))
+        AWriter.WriteAttributeBoolean(QStringLiteral("verticalCentered"), vertical == bTrue);
+    if (!IsDefault(headings))
+        AWriter.WriteAttributeBoolean(QStringLiteral("headings"), headings == bTrue);
+    if (!IsDefault(gridLines)) {
+        AWriter.WriteAttributeBoolean(QStringLiteral("gridLines"), gridLines == bTrue);
+        AWriter.WriteAttributeBoolean(QStringLiteral("gridLinesSet"), true);
+    }
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WritePageMargins(TgmXmlWriter& AWriter)
+{
+    const TgmSpreadSheetTableViewOptionsPrintPageMargins& margins = FView->OptionsPrint()->Page().Margins();
+    AWriter.WriteStartElement(QStringLiteral("pageMargins"));
+    const std::pair<const char16_t*, double> values[] = {{u"left", margins.Left()},     {u"top", margins.Top()},
+                                                         {u"right", margins.Right()},   {u"bottom", margins.Bottom()},
+                                                         {u"header", margins.Header()}, {u"footer", margins.Footer()}};
+    for (const auto& [name, value] : values)
+        AWriter.WriteAttributeString(QString::fromUtf16(name), QStringView(FloatText(value)));
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WritePageSetup(TgmXmlWriter& AWriter)
+{
+    const TgmSpreadSheetTableViewOptionsPrint& print = *FView->OptionsPrint();
+    const TgmSpreadSheetTableViewOptionsPrintPage& page = print.Page();
+    const TgmSpreadSheetTableViewOptionsPrintPrinting& printing = print.Printing();
+    AWriter.WriteStartElement(QStringLiteral("pageSetup"));
+    AWriter.WriteAttributeString(QStringLiteral("orientation"),
+                                 TgmSpreadSheetXLSXHelper::PrintPageOrientationToString(page.Orientation()));
+    AWriter.WriteAttributeInteger(QStringLiteral("fitToHeight"), page.FitToHeight());
+    AWriter.WriteAttributeInteger(QStringLiteral("fitToWidth"), page.FitToWidth());
+    if (page.Scale() != 100)
+        AWriter.WriteAttributeInteger(QStringLiteral("scale"), page.Scale());
+    if (page.FirstPageNumber() != 0) {
+        AWriter.WriteAttributeInteger(QStringLiteral("firstPageNumber"), page.FirstPageNumber());
+        AWriter.WriteAttributeBoolean(QStringLiteral("useFirstPageNumber"), true);
+    }
+    const TgmSpreadSheetTableViewOptionsPrintPagePaper& paper = page.Paper();
+    if (paper.Assigned()) {
+        if (paper.SizeID() > 0) {
+            AWriter.WriteAttributeInteger(QStringLiteral("paperSize"), paper.SizeID());
+        } else if (paper.CustomSize().X() > 0 && paper.CustomSize().Y() > 0) {
+            AWriter.WriteAttributeString(QStringLiteral("paperWidth"),
+                                         QStringView(FloatText(paper.CustomSize().X()) + QStringLiteral("in")));
+            AWriter.WriteAttributeString(QStringLiteral("paperHeight"),
+                                         QStringView(FloatText(paper.CustomSize().Y()) + QStringLiteral("in")));
+        }
+    }
+    if (!IsDefault(printing.BlackAndWhite()))
+        AWriter.WriteAttributeBoolean(QStringLiteral("blackAndWhite"), printing.BlackAndWhite() == bTrue);
+    if (!IsDefault(printing.Draft()))
+        AWriter.WriteAttributeBoolean(QStringLiteral("draft"), printing.Draft() == bTrue);
+    if (printing.Copies() != 0)
+        AWriter.WriteAttributeInteger(QStringLiteral("copies"), std::min<quint32>(printing.Copies(), 32767));
+    if (printing.PageOrder() != opppDefault)
+        AWriter.WriteAttributeString(QStringLiteral("pageOrder"),
+                                     TgmSpreadSheetXLSXHelper::PrintPageOrderToString(printing.PageOrder()));
+    if (print.Source().ErrorIndication() != pseiDefault)
+        AWriter.WriteAttributeString(QStringLiteral("errors"), TgmSpreadSheetXLSXHelper::PrintErrorIndicationToString(
+                                                                   print.Source().ErrorIndication()));
+    AWriter.WriteAttributeString(QStringLiteral("cellComments"),
+                                 TgmSpreadSheetXLSXHelper::PrintCellCommentsToString(print.Source().CellComments()));
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteHeaderFooter(TgmXmlWriter& AWriter)
+{
+    const TgmSpreadSheetTableViewOptionsPrintHeaderFooter& headerFooter = FView->OptionsPrint()->HeaderFooter();
+    auto assigned = [](const TgmSpreadSheetTableViewOptionsPrintHeaderFooterText& AText) {
+        return !TgmSpreadSheetHeaderFooterHelper::Build(AText).isEmpty();
+    };
+    const bool oddEven = assigned(headerFooter.EvenPagesHeader()) || assigned(headerFooter.EvenPagesFooter());
+    const bool first = assigned(headerFooter.FirstPageHeader()) || assigned(headerFooter.FirstPageFooter());
+    AWriter.WriteStartElement(QStringLiteral("headerFooter"));
+    if (!IsDefault(headerFooter.AlignWithMargins()))
+        AWriter.WriteAttributeBoolean(QStringLiteral("alignWithMargins"), headerFooter.AlignWithMargins() == bTrue);
+    if (!IsDefault(headerFooter.ScaleWithDocument()))
+        AWriter.WriteAttributeBoolean(QStringLiteral("scaleWithDoc"), headerFooter.ScaleWithDocument() == bTrue);
+    if (oddEven)
+        AWriter.WriteAttributeBoolean(QStringLiteral("differentOddEven"), true);
+    if (first)
+        AWriter.WriteAttributeBoolean(QStringLiteral("differentFirst"), true);
+    auto text = [&](const QString& AName, const TgmSpreadSheetTableViewOptionsPrintHeaderFooterText& AText) {
+        gmXLSXWriteTextElement(AWriter, AName, TgmSpreadSheetHeaderFooterHelper::Build(AText));
+    };
+    text(QStringLiteral("oddHeader"), headerFooter.CommonHeader());
+    text(QStringLiteral("oddFooter"), headerFooter.CommonFooter());
+    if (oddEven) {
+        text(QStringLiteral("evenHeader"), headerFooter.EvenPagesHeader());
+        text(QStringLiteral("evenFooter"), headerFooter.EvenPagesFooter());
+    }
+    if (first) {
+        text(QStringLiteral("firstHeader"), headerFooter.FirstPageHeader());
+        text(QStringLiteral("firstFooter"), headerFooter.FirstPageFooter());
+    }
+    AWriter.WriteEndElement();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteBreaks(TgmXmlWriter& AWriter, const QString& AName,
+                                                                   int AMaximum, const std::vector<quint32>& ABreaks)
+{
+    std::vector<quint32> breaks = ABreaks;
+    std::sort(breaks.begin(), breaks.end());
+    AWriter.WriteStartElement(AName);
+    AWriter.WriteAttributeInteger(QStringLiteral("count"), qint64(breaks.size()));
+    AWriter.WriteAttributeInteger(QStringLiteral("manualBreakCount"), qint64(breaks.size()));
+    for (const quint32 index : breaks) {
+        AWriter.WriteStartElement(QStringLiteral("brk"));
+        AWriter.WriteAttributeInteger(QStringLiteral("id"), index);
+        AWriter.WriteAttributeInteger(QStringLiteral("max"), AMaximum);
+        AWriter.WriteAttributeBoolean(QStringLiteral("man"), true);
+        AWriter.WriteEndElement();
+    }
+    AWriter.WriteEndElement();
+}

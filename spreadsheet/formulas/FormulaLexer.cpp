@@ -1,0 +1,59 @@
+#include "spreadsheet/formulas/FormulaLexer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+TgmSpreadSheetFormulaParserToken TgmSpreadSheetFormulaParserTokenList::Pop()
+{
+    if (FItems.empty())
+        throw std::out_of_range("The lexeme stack is empty");
+    const TgmSpreadSheetFormulaParserToken token = FItems.back();
+    FItems.pop_back();
+    return token;
+}
+
+void TgmSpreadSheetFormulaParserIdentList::Add(const QString& AText, int AId)
+{
+    if (Contains(AText))
+        return;
+    // Before the first entry of equal or greater length.
+    const auto at = std::lower_bound(FData.begin(), FData.end(), AText.size(),
+                                     [](const std::pair<QString, int>& AEntry, qsizetype ALength) {
+                                         return AEntry.first.size() < ALength;
+                                     });
+    FData.insert(at, {AText, AId});
+}
+
+bool TgmSpreadSheetFormulaParserIdentList::Find(const QString& AText, int& APosition, int AFinishPos, int& AId) const
+{
+    const int available = AFinishPos - APosition + 1;
+    if (available <= 0)
+        return false;
+    const QStringView rest = QStringView(AText).mid(APosition - 1, available);
+    for (auto it = FData.rbegin(); it != FData.rend(); ++it) {
+        const QString& text = it->first;
+        if (text.isEmpty() || text.size() > available)
+            continue;
+        if (rest.startsWith(text)) {
+            AId = it->second;
+            APosition += int(text.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TgmSpreadSheetFormulaParserIdentList::Contains(const QString& AText) const
+{
+    return std::any_of(FData.begin(), FData.end(), [&AText](const std::pair<QString, int>& AEntry) {
+        return AEntry.first.compare(AText, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void TgmSpreadSheetFormulaParserIdentList::Remove(int AId)
+{
+    const auto it = std::find_if(FData.begin(), FData.end(),
+                                 [AId](const std::pair<QString, int>& AEntry) { return AEntry.second == AId; });
+    if (it != FData.end())
+        FData.erase(it);
+}

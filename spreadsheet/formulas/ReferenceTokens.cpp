@@ -1,0 +1,624 @@
+#include "spreadsheet/formulas/ReferenceTokens.h"
+
+#include "spreadsheet/formulas/CustomFormula.h"
+#include "spreadsheet/formulas/CustomFormulaController.h"
+#include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/CustomView.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/ReferenceText.h"
+#include "spreadsheet/model/ViewData.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+TgmSpreadSheetCustomFormulaController* ControllerOf(const TgmSpreadSheetFormulaToken* AToken)
+{
+    return AToken->Owner() ? AToken->Owner()->Controller() : nullptr;
+}
+
+// The sheet's cell interface as the evaluator sees it; nil for none.
+IgmSpreadSheetViewData* ViewDataFor(const TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetCustomView* AView)
+{
+    if (!AView)
+        return nullptr;
+    if (TgmSpreadSheetCustomFormulaController* controller = ControllerOf(AToken))
+        return controller->ViewDataOf(AView);
+    return dynamic_cast<IgmSpreadSheetViewData*>(AView);
+}
+
+bool InRange(int AValue, int AFirst, int ALast)
+{
+    return AValue >= AFirst && AValue <= ALast;
+}
+
+// Both ends of a resolved span, in order; a whole record spans 0..ALimit.
+bool ResolveSpan(const TgmSpreadSheetReference& A1, const TgmSpreadSheetReference& A2, int AOrigin, int ALimit,
+                 int& AFirst, int& ALast)
+{
+    if (A1.IsAllItems() || A2.IsAllItems()) {
+        AFirst = 0;
+        ALast = ALimit;
+        return !A1.IsError() && !A2.IsError();
+    }
+    const int v1 = A1.ActualValue(AOrigin);
+    const int v2 = A2.ActualValue(AOrigin);
+    AFirst = std::min(v1, v2);
+    ALast = std::max(v1, v2);
+    return AFirst >= 0;
+}
+
+struct TgmBlankRunFoldingEntry
+{
+    TgmSpreadSheetForEachCallBack Proc;
+    TgmSpreadSheetBlankRunFold Fold;
+};
+
+// The folds the worksheet functions registered, one per callback; a handful
+// of entries, looked up once per area walk.
+std::vector<TgmBlankRunFoldingEntry>& BlankRunFoldings()
+{
+    static std::vector<TgmBlankRunFoldingEntry> entries;
+    return entries;
+}
+
+} // namespace
+
+void gmSpreadSheetRegisterBlankRunFolding(TgmSpreadSheetForEachCallBack AProc, TgmSpreadSheetBlankRunFold AFold)
+{
+    for (TgmBlankRunFoldingEntry& entry : BlankRunFoldings())
+        if (entry.Proc == AProc) {
+            entry.Fold = AFold;
+            return;
+        }
+    BlankRunFoldings().push_back({AProc, AFold});
+}
+
+TgmSpreadSheetBlankRunFold gmSpreadSheetBlankRunFolding(TgmSpreadSheetForEachCallBack AProc)
+{
+    for (const TgmBlankRunFoldingEntry& entry : BlankRunFoldings())
+        if (entry.Proc == AProc)
+            return entry.Fold;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Cell token
+
+int TgmSpreadSheetFormulaReferenceToken::AnchorColumn() const
+{
+    return FOwner ? FOwner->AnchorColumn() : 0;
+}
+
+int TgmSpreadSheetFormulaReferenceToken::AnchorRow() const
+{
+    return FOwner ? FOwner->AnchorRow() : 0;
+}
+
+void TgmSpreadSheetFormulaReferenceToken::SetIsError(bool AValue)
+{
+    FRow.SetIsError(AValue);
+    FColumn.SetIsError(AValue);
+    ResetDimension();
+}
+
+bool TgmSpreadSheetFormulaReferenceToken::R1C1() const
+{
+    const TgmSpreadSheetFormatSettings* settings = FormatSettings();
+    return settings && settings->R1C1Reference;
+}
+
+bool TgmSpreadSheetFormulaReferenceToken::ExtractReference(TgmSpreadSheetCustomView*& AView, TRect& AArea)
+{
+    AView = nullptr;
+    const int r = ActualRow();
+    const int c = ActualColumn();
+    AArea = TRect(FColumn.IsAllItems() ? 0 : c, FRow.IsAllItems() ? 0 : r, c, r);
+    return AArea.Left >= 0 && AArea.Top >= 0 && AArea.Right >= 0 && AArea.Bottom >= 0;
+}
+
+bool TgmSpreadSheetFormulaReferenceToken::IsCellValid()
+{
+    return InRange(ActualRow(), 0, gmSpreadSheetMaxRowIndex) && InRange(ActualColumn(), 0, gmSpreadSheetMaxColumnIndex);
+}
+
+QString TgmSpreadSheetFormulaReferenceToken::ReferenceToString()
+{
+    return TgmSpreadSheetReferenceAsString::Build(QString(), FRow, FColumn, AnchorRow(), AnchorColumn(), R1C1());
+}
+
+void TgmSpreadSheetFormulaReferenceToken::ToText(QStringList& AStack)
+{
+    AStack.append(ReferenceToString());
+}
+
+std::unique_ptr<TgmSpreadSheetVector> TgmSpreadSheetFormulaReferenceToken::ExtractVector(int ALength, bool AIsVertical)
+{
+    const bool whole = AIsVertical ? FRow.IsAllItems() : FColumn.IsAllItems();
+    const int row = ActualRow();
+    const int column = ActualColumn();
+    if (AIsVertical)
+        return std::make_unique<TgmSpreadSheetReferenceVector>(View(), ControllerOf(this), false, column,
+                                                               whole ? 0 : row,
+                                                               whole ? gmSpreadSheetMaxRowIndex + 1 : ALength);
+    return std::make_unique<TgmSpreadSheetReferenceVector>(View(), ControllerOf(this), true, row, whole ? 0 : column,
+                                                           whole ? gmSpreadSheetMaxColumnIndex + 1 : ALength);
+}
+
+void TgmSpreadSheetFormulaReferenceToken::GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    GetCellValue(View(), ActualRow(), ActualColumn(), AValue, AErrorCode);
+}
+
+bool TgmSpreadSheetFormulaReferenceToken::ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData,
+                                                  TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    TuiVariant value;
+    GetValue(value, AErrorCode);
+    TgmSpreadSheetForEachCellInfo info{ActualColumn(), ActualRow(), View()};
+    return AProc(value, false, AErrorCode, AData, &info) && AErrorCode == ecNone;
+}
+
+void TgmSpreadSheetFormulaReferenceToken::Offset(int ARowOffset, int AColumnOffset)
+{
+    FRow.Move(ARowOffset);
+    FColumn.Move(AColumnOffset);
+    ResetDimension();
+}
+
+void TgmSpreadSheetFormulaReferenceToken::EnumReferences(const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc,
+                                                         bool AProcessDefinedNames)
+{
+    TgmSpreadSheetFormulaToken::EnumReferences(AProc, AProcessDefinedNames);
+    TgmSpreadSheetCustomView* view = nullptr;
+    TRect area;
+    if (!ExtractReference(view, area))
+        return;
+    const TRect ordered(std::min(area.Left, area.Right), std::min(area.Top, area.Bottom),
+                        std::max(area.Left, area.Right), std::max(area.Top, area.Bottom));
+    AProc(gmSpreadSheetValidateArea(ordered), view, this);
+}
+
+void TgmSpreadSheetFormulaReferenceToken::CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
+                                                             TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    ADimension.SetDimension(1, 1);
+    AErrorCode = ActualRow() < 0 || ActualColumn() < 0 ? ecRefErr : ecNone;
+}
+
+// ---------------------------------------------------------------------------
+// Area token
+
+bool TgmSpreadSheetFormulaAreaReferenceToken::IsError() const
+{
+    return TgmSpreadSheetFormulaReferenceToken::IsError() || FRow2.IsError() || FColumn2.IsError();
+}
+
+void TgmSpreadSheetFormulaAreaReferenceToken::SetIsError(bool AValue)
+{
+    FRow2.SetIsError(AValue);
+    FColumn2.SetIsError(AValue);
+    TgmSpreadSheetFormulaReferenceToken::SetIsError(AValue);
+}
+
+void TgmSpreadSheetFormulaAreaReferenceToken::Check()
+{
+    if (FRow2.ActualValue(AnchorRow()) < FRow.ActualValue(AnchorRow()))
+        std::swap(FRow, FRow2);
+    if (FColumn2.ActualValue(AnchorColumn()) < FColumn.ActualValue(AnchorColumn()))
+        std::swap(FColumn, FColumn2);
+    ResetDimension();
+}
+
+bool TgmSpreadSheetFormulaAreaReferenceToken::GetBounds(TRect& AArea) const
+{
+    int top = 0, bottom = 0, left = 0, right = 0;
+    const bool rows = ResolveSpan(FRow, FRow2, AnchorRow(), gmSpreadSheetMaxRowIndex, top, bottom);
+    const bool columns = ResolveSpan(FColumn, FColumn2, AnchorColumn(), gmSpreadSheetMaxColumnIndex, left, right);
+    AArea = TRect(left, top, right, bottom);
+    return rows && columns;
+}
+
+bool TgmSpreadSheetFormulaAreaReferenceToken::ExtractReference(TgmSpreadSheetCustomView*& AView, TRect& AArea)
+{
+    AView = nullptr;
+    AArea = TRect(ActualColumn(), ActualRow(), ActualColumn2(), ActualRow2());
+    if (FColumn.IsAllItems() || FColumn2.IsAllItems())
+        AArea.Left = 0;
+    if (FRow.IsAllItems() || FRow2.IsAllItems())
+        AArea.Top = 0;
+    return AArea.Left >= 0 && AArea.Top >= 0 && AArea.Right >= 0 && AArea.Bottom >= 0;
+}
+
+bool TgmSpreadSheetFormulaAreaReferenceToken::IsCellValid()
+{
+    return TgmSpreadSheetFormulaReferenceToken::IsCellValid() && InRange(ActualRow2(), 0, gmSpreadSheetMaxRowIndex) &&
+           InRange(ActualColumn2(), 0, gmSpreadSheetMaxColumnIndex);
+}
+
+QString TgmSpreadSheetFormulaAreaReferenceToken::ReferenceToString()
+{
+    const bool firstInvalid = FRow.ActualValue(AnchorRow()) < 0 || FColumn.ActualValue(AnchorColumn()) < 0;
+    const bool secondInvalid = FRow2.ActualValue(AnchorRow()) < 0 || FColumn2.ActualValue(AnchorColumn()) < 0;
+    if (firstInvalid && secondInvalid)
+        return QStringLiteral("#REF!");
+    return TgmSpreadSheetReferenceAsString::BuildArea(QString(), FRow, FColumn, QString(), FRow2, FColumn2,
+                                                      AnchorRow(), AnchorColumn(), R1C1());
+}
+
+void TgmSpreadSheetFormulaAreaReferenceToken::CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
+                                                                 TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    TRect bounds;
+    if (!GetBounds(bounds)) {
+        ADimension.SetDimension(1, 1);
+        AErrorCode = ecRefErr;
+        return;
+    }
+    ADimension.SetDimension(bounds.Bottom - bounds.Top + 1, bounds.Right - bounds.Left + 1);
+    AErrorCode = ecNone;
+}
+
+std::unique_ptr<TgmSpreadSheetVector> TgmSpreadSheetFormulaAreaReferenceToken::ExtractColumn(
+    int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    AErrorCode = ecNone;
+    const bool whole = FRow.IsAllItems();
+    const int first = whole ? 0 : ActualRow();
+    const int length = whole ? gmSpreadSheetMaxRowIndex + 1 : ActualRow2() - ActualRow() + 1;
+    return std::make_unique<TgmSpreadSheetReferenceVector>(View(), ControllerOf(this), false, ActualColumn() + AIndex,
+                                                           first, length);
+}
+
+std::unique_ptr<TgmSpreadSheetVector> TgmSpreadSheetFormulaAreaReferenceToken::ExtractRow(
+    int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    AErrorCode = ecNone;
+    const bool whole = FColumn.IsAllItems();
+    const int first = whole ? 0 : ActualColumn();
+    const int length = whole ? gmSpreadSheetMaxColumnIndex + 1 : ActualColumn2() - ActualColumn() + 1;
+    return std::make_unique<TgmSpreadSheetReferenceVector>(View(), ControllerOf(this), true, ActualRow() + AIndex,
+                                                           first, length);
+}
+
+bool TgmSpreadSheetFormulaAreaReferenceToken::ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData,
+                                                      TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    TRect bounds;
+    if (!GetBounds(bounds)) {
+        AErrorCode = ecRefErr;
+        return false;
+    }
+    return EnumCellValues(this, View(), bounds, AProc, AData, AErrorCode) && AErrorCode == ecNone;
+}
+
+void TgmSpreadSheetFormulaAreaReferenceToken::Offset(int ARowOffset, int AColumnOffset)
+{
+    FRow2.Move(ARowOffset);
+    FColumn2.Move(AColumnOffset);
+    TgmSpreadSheetFormulaReferenceToken::Offset(ARowOffset, AColumnOffset);
+}
+
+void TgmSpreadSheetFormulaAreaReferenceToken::GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    GetValueAsArrayItem(0, 0, AValue, AErrorCode);
+}
+
+void TgmSpreadSheetFormulaAreaReferenceToken::GetValueAsArrayItem(int ARow, int AColumn, TuiVariant& AValue,
+                                                                  TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    TRect bounds;
+    if (!GetBounds(bounds)) {
+        AValue = TuiVariant();
+        AErrorCode = ecRefErr;
+        return;
+    }
+    GetCellValue(View(), bounds.Top + ARow, bounds.Left + AColumn, AValue, AErrorCode);
+}
+
+void TgmSpreadSheetFormulaAreaReferenceToken::GetValueRelatedWithCell(const QPoint& ACell, TuiVariant& AValue,
+                                                                      TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    AValue = TuiVariant();
+    TRect bounds;
+    if (!GetBounds(bounds)) {
+        AErrorCode = ecValue;
+        return;
+    }
+    const bool oneColumn = bounds.Left == bounds.Right;
+    const bool oneRow = bounds.Top == bounds.Bottom;
+    if (!oneColumn && !oneRow) {
+        AErrorCode = ecValue;
+        return;
+    }
+    const bool rowInside = InRange(ACell.y(), bounds.Top, bounds.Bottom);
+    const bool columnInside = InRange(ACell.x(), bounds.Left, bounds.Right);
+    const int row = rowInside ? ACell.y() : bounds.Top;
+    const int column = columnInside ? ACell.x() : bounds.Left;
+    const bool aligned = (oneColumn && rowInside) || (oneRow && columnInside);
+    if (!aligned && !(oneColumn && oneRow)) {
+        // Inside an array formula the unaligned cell reads the area's first
+        // cell in that direction.
+        TgmSpreadSheetCustomFormulaController* controller = ControllerOf(this);
+        TgmSpreadSheetCustomFormula* array = nullptr;
+        const bool insideArray =
+            controller && FOwner && controller->IsPartOfArrayFormula(FOwner->View(), ACell.y(), ACell.x(), &array) != 0;
+        if (!insideArray) {
+            AErrorCode = ecValue;
+            return;
+        }
+    }
+    GetCellValue(View(), row, column, AValue, AErrorCode);
+}
+
+// ---------------------------------------------------------------------------
+// 3-D tokens
+
+namespace {
+
+TgmSpreadSheetCustomView* LinkSheet(const TgmSpreadSheet3DReferenceCustomLink* ALink)
+{
+    return ALink ? dynamic_cast<TgmSpreadSheetCustomView*>(ALink->ActualData()) : nullptr;
+}
+
+QString LinkPrefix(const TgmSpreadSheet3DReferenceCustomLink* ALink)
+{
+    return ALink ? ALink->ReferencePrefix() : QString();
+}
+
+} // namespace
+
+TgmSpreadSheetFormula3DReferenceToken::TgmSpreadSheetFormula3DReferenceToken(
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> ALink, const TgmSpreadSheetReference& ARow,
+    const TgmSpreadSheetReference& AColumn)
+    : TgmSpreadSheetFormulaReferenceToken(ARow, AColumn), FLink(std::move(ALink))
+{
+    if (FLink)
+        FLink->SetOwner(this);
+}
+
+TgmSpreadSheetCustomView* TgmSpreadSheetFormula3DReferenceToken::View() const
+{
+    return LinkSheet(FLink.get());
+}
+
+bool TgmSpreadSheetFormula3DReferenceToken::ExtractReference(TgmSpreadSheetCustomView*& AView, TRect& AArea)
+{
+    const bool valid = TgmSpreadSheetFormulaReferenceToken::ExtractReference(AView, AArea);
+    AView = View();
+    return valid && AView;
+}
+
+bool TgmSpreadSheetFormula3DReferenceToken::IsCellValid()
+{
+    return View() && TgmSpreadSheetFormulaReferenceToken::IsCellValid();
+}
+
+QString TgmSpreadSheetFormula3DReferenceToken::ReferenceToString()
+{
+    return TgmSpreadSheetReferenceAsString::Build(LinkPrefix(FLink.get()), FRow, FColumn, AnchorRow(), AnchorColumn(),
+                                                  R1C1());
+}
+
+void TgmSpreadSheetFormula3DReferenceToken::GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    if (!View()) {
+        AValue = TuiVariant();
+        AErrorCode = ecRefErr;
+        return;
+    }
+    TgmSpreadSheetFormulaReferenceToken::GetValue(AValue, AErrorCode);
+}
+
+TgmSpreadSheetFormula3DAreaReferenceToken::TgmSpreadSheetFormula3DAreaReferenceToken(
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> ALink,
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> ALink2, const TgmSpreadSheetReference& ARow,
+    const TgmSpreadSheetReference& AColumn, const TgmSpreadSheetReference& ARow2,
+    const TgmSpreadSheetReference& AColumn2)
+    : TgmSpreadSheetFormulaAreaReferenceToken(ARow, AColumn, ARow2, AColumn2), FLink(std::move(ALink)),
+      FLink2(std::move(ALink2))
+{
+    if (FLink)
+        FLink->SetOwner(this);
+    if (FLink2)
+        FLink2->SetOwner(this);
+}
+
+TgmSpreadSheetCustomView* TgmSpreadSheetFormula3DAreaReferenceToken::View() const
+{
+    TgmSpreadSheetCustomView* view = LinkSheet(FLink.get());
+    return view ? view : LinkSheet(FLink2.get());
+}
+
+bool TgmSpreadSheetFormula3DAreaReferenceToken::ExtractReference(TgmSpreadSheetCustomView*& AView, TRect& AArea)
+{
+    const bool valid = TgmSpreadSheetFormulaAreaReferenceToken::ExtractReference(AView, AArea);
+    AView = View();
+    return valid && AView;
+}
+
+bool TgmSpreadSheetFormula3DAreaReferenceToken::IsCellValid()
+{
+    return View() && TgmSpreadSheetFormulaAreaReferenceToken::IsCellValid();
+}
+
+QString TgmSpreadSheetFormula3DAreaReferenceToken::ReferenceToString()
+{
+    QString prefix = LinkPrefix(FLink.get());
+    const QString prefix2 = LinkPrefix(FLink2.get());
+    TgmSpreadSheetCustomView* sheet = LinkSheet(FLink.get());
+    TgmSpreadSheetCustomView* sheet2 = LinkSheet(FLink2.get());
+    if (sheet && sheet2 && sheet != sheet2) {
+        // Two sheets: the span form Sheet1:Sheet3!A1:B2, quoted as a whole
+        // when either name needs it.
+        const QString names = sheet->Caption() + u':' + sheet2->Caption();
+        const bool quote = sheet->IsCaptionTextDelimited() || sheet2->IsCaptionTextDelimited() ||
+                           gmSpreadSheetViewNameNeedsQuotes(sheet->Caption()) ||
+                           gmSpreadSheetViewNameNeedsQuotes(sheet2->Caption());
+        prefix = TgmSpreadSheetReferenceAsString::BuildViewReference(names, quote);
+    } else if (prefix.isEmpty()) {
+        prefix = prefix2;
+    }
+    const bool firstInvalid = FRow.ActualValue(AnchorRow()) < 0 || FColumn.ActualValue(AnchorColumn()) < 0;
+    const bool secondInvalid = FRow2.ActualValue(AnchorRow()) < 0 || FColumn2.ActualValue(AnchorColumn()) < 0;
+    if (firstInvalid && secondInvalid)
+        return prefix + QStringLiteral("#REF!");
+    if (FRow == FRow2 && FColumn == FColumn2 && sheet != sheet2)
+        return TgmSpreadSheetReferenceAsString::Build(prefix, FRow, FColumn, AnchorRow(), AnchorColumn(), R1C1());
+    return TgmSpreadSheetReferenceAsString::BuildArea(prefix, FRow, FColumn, QString(), FRow2, FColumn2, AnchorRow(),
+                                                      AnchorColumn(), R1C1());
+}
+
+// ---------------------------------------------------------------------------
+// Reference vector
+
+TgmSpreadSheetReferenceVector::TgmSpreadSheetReferenceVector(TgmSpreadSheetCustomView* AView,
+                                                             TgmSpreadSheetCustomFormulaController* AFormulaController,
+                                                             bool AIsRow, int ATableItemIndex, int AAnchorItemsIndex,
+                                                             int ALength)
+    : FView(AView), FFormulaController(AFormulaController), FIsRow(AIsRow), FLength(std::max(ALength, 0)),
+      FTableItemIndex(ATableItemIndex)
+{
+    FAnchorItemsIndex = AAnchorItemsIndex;
+    FIsAllItems =
+        AAnchorItemsIndex == 0 && ALength == (AIsRow ? gmSpreadSheetMaxColumnIndex : gmSpreadSheetMaxRowIndex) + 1;
+    if (!AView)
+        return;
+    FViewData = dynamic_cast<IgmSpreadSheetViewData*>(AView);
+    if (!FViewData)
+        throw EgmSpreadSheetError(QStringLiteral("The IgmSpreadSheetViewData was not supported"));
+}
+
+TgmSpreadSheetVectorValue TgmSpreadSheetReferenceVector::GetItem(int AIndex) const
+{
+    if (!FViewData)
+        return TgmSpreadSheetVectorValue::Create(QStringLiteral("#REF!"), ecRefErr);
+    const qint64 along = qint64(FAnchorItemsIndex) + AIndex;
+    const qint64 row = FIsRow ? FTableItemIndex : along;
+    const qint64 column = FIsRow ? along : FTableItemIndex;
+    if (row < 0 || row > gmSpreadSheetMaxRowIndex || column < 0 || column > gmSpreadSheetMaxColumnIndex)
+        return TgmSpreadSheetVectorValue::Create(TuiVariant(), ecRefErr);
+    TuiVariant value;
+    TgmSpreadSheetFormulaErrorCode code = ecNone;
+    if (FFormulaController) {
+        FFormulaController->GetCellValue(FView, FViewData, int(row), int(column), code, value);
+    } else if (IgmSpreadSheetCellData* cell = FViewData->GetCellData(int(row), int(column))) {
+        if (cell->GetDataType() == cdtError) {
+            code = cell->GetAsError();
+            value = gmSpreadSheetErrorCodeToString(code);
+        } else if (cell->GetDataType() != cdtFormula) {
+            value = cell->GetAsVariant();
+        }
+    }
+    return TgmSpreadSheetVectorValue::Create(value, code);
+}
+
+int TgmSpreadSheetReferenceVector::GetNextItemIndex(int AIndex, bool AForward) const
+{
+    if (!FViewData)
+        return -1;
+    const int along = FAnchorItemsIndex + AIndex;
+    const int next = FIsRow ? FViewData->GetNextColumnWithNonEmptyCell(FTableItemIndex, along, AForward)
+                            : FViewData->GetNextRowWithNonEmptyCell(along, FTableItemIndex, AForward);
+    const int index = next - FAnchorItemsIndex;
+    if (index == AIndex)
+        return AForward ? AIndex + 1 : AIndex - 1;
+    return index;
+}
+
+// ---------------------------------------------------------------------------
+// Temporary references
+
+TgmSpreadSheetFormulaToken* gmSpreadSheetCreateReferenceToken(TgmSpreadSheetCustomView* ASheet, const TRect& AArea)
+{
+    // A span from the first index to the sheet's limit is a whole row or
+    // column; other ends are absolute indexes clamped to the sheet.
+    auto span = [](int AFirst, int ALast, int ALimit, bool AMayBeWhole, TgmSpreadSheetReference& A1,
+                   TgmSpreadSheetReference& A2) {
+        A1 = TgmSpreadSheetReference::Create(std::clamp(AFirst, 0, ALimit), true);
+        A2 = TgmSpreadSheetReference::Create(std::clamp(ALast, 0, ALimit), true);
+        if (AMayBeWhole && AFirst <= 0 && ALast >= ALimit) {
+            A1.AllItems();
+            A2.AllItems();
+        }
+    };
+    TgmSpreadSheetReference top, bottom, left, right;
+    const bool wholeRows = AArea.Left <= 0 && AArea.Right >= gmSpreadSheetMaxColumnIndex;
+    span(AArea.Top, AArea.Bottom, gmSpreadSheetMaxRowIndex, true, top, bottom);
+    // The whole sheet is written A:XFD: only its rows are whole.
+    span(AArea.Left, AArea.Right, gmSpreadSheetMaxColumnIndex, wholeRows && !top.IsAllItems(), left, right);
+    const bool oneCell = AArea.Left == AArea.Right && AArea.Top == AArea.Bottom;
+    if (!ASheet) {
+        if (oneCell)
+            return new TgmSpreadSheetFormulaReferenceToken(top, left);
+        return new TgmSpreadSheetFormulaAreaReferenceToken(top, left, bottom, right);
+    }
+    if (oneCell)
+        return new TgmSpreadSheetFormula3DReferenceToken(std::make_unique<TgmSpreadSheet3DReferenceLink>(ASheet), top,
+                                                         left);
+    return new TgmSpreadSheetFormula3DAreaReferenceToken(std::make_unique<TgmSpreadSheet3DReferenceLink>(ASheet),
+                                                         std::make_unique<TgmSpreadSheet3DReferenceLink>(ASheet), top,
+                                                         left, bottom, right);
+}
+
+void AddTemporary3DReference(TgmSpreadSheetFormulaResult& AResult, TgmSpreadSheetCustomView* ASheet,
+                             const TRect& AArea)
+{
+    AResult.AddTemporary(gmSpreadSheetCreateReferenceToken(ASheet, AArea));
+}
+
+// ---------------------------------------------------------------------------
+// Cell enumeration
+
+bool EnumCellValues(TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                    TgmSpreadSheetForEachCallBack AProc, void* AData, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    if (!InRange(AArea.Top, 0, gmSpreadSheetMaxRowIndex) || !InRange(AArea.Bottom, 0, gmSpreadSheetMaxRowIndex) ||
+        !InRange(AArea.Left, 0, gmSpreadSheetMaxColumnIndex) || !InRange(AArea.Right, 0, gmSpreadSheetMaxColumnIndex)) {
+        AErrorCode = ecRefErr;
+        return false;
+    }
+    IgmSpreadSheetViewData* data = ViewDataFor(AToken, AView);
+    if (!data) {
+        AErrorCode = ecNA;
+        return false;
+    }
+    TgmSpreadSheetCustomFormulaController* controller = ControllerOf(AToken);
+    const int right = std::min(AArea.Right, data->GetMaxColumnIndex());
+    const int bottom = std::min(AArea.Bottom, data->GetMaxRowIndex());
+    const TgmSpreadSheetBlankRunFold fold = gmSpreadSheetBlankRunFolding(AProc);
+    auto circular = [controller] { return controller && controller->CircularReference(); };
+    bool answer = true;
+    for (int column = AArea.Left; column <= right; ++column) {
+        int row = AArea.Top;
+        while (row <= bottom) {
+            if (circular())
+                return answer;
+            TuiVariant value;
+            AToken->GetCellValueAsOrdinal(AView, data, row, column, value, AErrorCode);
+            if (circular())
+                return answer;
+            TgmSpreadSheetForEachCellInfo info{column, row, AView};
+            answer = AProc(value, false, AErrorCode, AData, &info);
+            if (!answer || AErrorCode != ecNone)
+                return answer;
+            if (row >= bottom)
+                break;
+            int next = data->GetNextRowWithNonEmptyCell(row, column, true);
+            next = std::clamp(next, row + 1, bottom);
+            const int skipped = next - row - 1;
+            if (skipped > 0 && fold) {
+                const TgmSpreadSheetForEachCellInfo first{column, row + 1, AView};
+                answer = fold(AProc, AData, skipped, first, AErrorCode);
+                if (!answer || AErrorCode != ecNone)
+                    return answer;
+            }
+            row = next;
+        }
+    }
+    return answer;
+}

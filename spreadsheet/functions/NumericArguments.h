@@ -1,0 +1,75 @@
+#pragma once
+// Reading the numeric arguments of the scalar handlers: a Boolean is 1 or 0,
+// an empty cell 0, text typed in the formula is read when it is a number;
+// text from a cell or an error value stops the handler with its error, which
+// is then set on Sender.
+
+#include "spreadsheet/formulas/FormulaResult.h"
+
+// Argument AIndex as a number; false (with the error on Sender) when it
+// cannot be read.
+inline bool gmReadNumber(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex,
+                         double& AValue)
+{
+    TuiVariant value;
+    if (!Sender->ExtractNumericParameter(value, AParams, AIndex))
+        return false;
+    AValue = value.IsDate() ? value.DoubleValue() : value.ToDouble();
+    return true;
+}
+
+// The same without Booleans (#VALUE! for one).
+inline bool gmReadNumberWithoutBoolean(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
+                                       int AIndex, double& AValue)
+{
+    TuiVariant value;
+    if (!Sender->ExtractNumericParameterWithoutBoolean(value, AParams, AIndex))
+        return false;
+    AValue = value.IsDate() ? value.DoubleValue() : value.ToDouble();
+    return true;
+}
+
+// An optional argument: ADefaultIfAbsent when the call has no argument
+// AIndex, ADefaultIfEmpty when it is left empty or is an empty cell (which
+// the engine may read as Null or as Empty).
+inline bool gmReadOptionalNumber(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
+                                 int AIndex, double ADefaultIfAbsent, double ADefaultIfEmpty, double& AValue)
+{
+    const TgmSpreadSheetFormulaToken* holder = AParams;
+    for (int i = 0; holder && i < AIndex; ++i)
+        holder = holder->Next();
+    if (!holder) {
+        AValue = ADefaultIfAbsent;
+        return Sender->Validate();
+    }
+    TuiVariant value;
+    bool canConvert = false;
+    if (holder->FirstChild() && !Sender->ExtractParameter(value, canConvert, AParams, AIndex))
+        return false;
+    if (!holder->FirstChild() || value.IsEmptyOrNull()) {
+        AValue = ADefaultIfEmpty;
+        return Sender->Validate();
+    }
+    if (!Sender->ConvertToNumeric(value, canConvert, false))
+        return false;
+    AValue = value.IsDate() ? value.DoubleValue() : value.ToDouble();
+    return true;
+}
+
+// Arguments 0 .. N-1 as numbers; false at the first that cannot be read.
+template <size_t N>
+bool gmReadNumbers(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, double (&AValues)[N])
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (!gmReadNumber(Sender, AParams, int(i), AValues[i]))
+            return false;
+    }
+    return true;
+}
+
+// Sets AError and answers false; for the checks of the handlers.
+inline bool gmFail(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaErrorCode AError)
+{
+    Sender->SetError(AError);
+    return false;
+}

@@ -1,0 +1,66 @@
+// Cell hints.
+#include "spreadsheet/view/CellHintController.h"
+
+#include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/CellViewInfo.h"
+#include "spreadsheet/view/TableViewController.h"
+#include "spreadsheet/view/ViewInfo.h"
+
+GM_RESOURCESTRING(sgmCellHyperlinkHint, "%s - Click once to follow.\r\nClick and hold to select this cell.",
+                  "%s - щелкните, чтобы перейти.\r\nЩелкните и удерживайте, чтобы выделить ячейку.");
+
+void TgmSpreadSheetCellHintController::Show(TgmSpreadSheetTableViewCellViewInfo* ACellViewInfo)
+{
+    if (FLockHintCount > 0)
+        return;
+    if (!ACellViewInfo) {
+        Hide();
+        return;
+    }
+    const int row = ACellViewInfo->Row();
+    const int column = ACellViewInfo->Column();
+    if (FHintVisible && row == FTargetRow && column == FTargetColumn)
+        return;
+    Hide();
+    TgmSpreadSheetHyperlink* hyperlink = FOwner->TableView()->Hyperlinks()->FindItem(row, column);
+    if (!hyperlink)
+        return;
+    QString text = hyperlink->ScreenTip();
+    if (text.isEmpty()) {
+        QString value = hyperlink->Value();
+        if (value.startsWith(QLatin1Char('=')))
+            value.remove(0, 1);
+        text = sgmCellHyperlinkHint.Text().replace(QStringLiteral("%s"), value);
+    }
+    FTargetRow = row;
+    FTargetColumn = column;
+    FHintText = text;
+    FHintVisible = true;
+    if (FOwner->Control()->OnShowCellHint)
+        FOwner->Control()->OnShowCellHint(FHintText);
+}
+
+void TgmSpreadSheetCellHintController::Hide()
+{
+    if (!FHintVisible)
+        return;
+    FHintVisible = false;
+    FHintText.clear();
+    FTargetRow = -1;
+    FTargetColumn = -1;
+    if (FOwner->Control()->OnShowCellHint)
+        FOwner->Control()->OnShowCellHint(QString());
+}
+
+void TgmSpreadSheetCellHintController::LockHint()
+{
+    Hide();
+    ++FLockHintCount;
+}
+
+void TgmSpreadSheetCellHintController::UnlockHint()
+{
+    if (FLockHintCount > 0)
+        --FLockHintCount;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// In-place editing of the focused cell of a worksheet: when an editor may
+// open, placing it over the cell (growing right, left or down as the text
+// needs), the start text, the keys while editing, the in-editor undo and
+// redo, and the commit that turns the text into a value, a formula or an
+// array formula inside one undo step.
+//
+// States: idle -> editing -> (hiding) -> idle. The editor itself is the
+// control's (TgmSpreadSheetViewInfo::InplaceEdit); without one, nothing is
+// edited in place.
+
+#include "spreadsheet/view/InplaceEdit.h"
+
+#include <QString>
+
+class TgmSpreadSheetCell;
+class TgmSpreadSheetTableView;
+class TgmSpreadSheetTableViewController;
+
+class TgmSpreadSheetTableViewEditingController : public IgmSpreadSheetInplaceEditController
+{
+public:
+    explicit TgmSpreadSheetTableViewEditingController(TgmSpreadSheetTableViewController* AOwner);
+    ~TgmSpreadSheetTableViewEditingController() override;
+
+    TgmSpreadSheetTableViewController* Owner() const { return FOwner; }
+    TgmSpreadSheetTableView* View() const;
+    IgmSpreadSheetInplaceEdit* Edit() const { return FEdit; }
+    bool IsEditing() const { return FEditing; }
+    // Editing began by typing or on an empty cell: arrow and page keys commit.
+    bool ReplacementMode() const { return FReplacementMode; }
+    bool EditorHasFocus() const { return FEdit && FEdit->HasFocus(); }
+
+    // Starts editing the focused cell with its own value; with a given text;
+    // by a typed character (replacement mode); at a mouse point (unzoomed).
+    void ShowEdit();
+    void ShowEdit(const QString& AValue);
+    void ShowEditByKey(const QString& AText);
+    void ShowEditByMouse(int X, int Y, TgmShiftState AShift);
+    // Commits (True) or cancels (False).
+    void HideEdit(bool AAccept);
+    // Re-places the editor (after a scroll or a text change).
+    void UpdateEditPosition();
+    // Keys while editing (AKey 0 when used) and typed text.
+    void KeyDown(int& AKey, TgmShiftState AShift);
+    void KeyPress(QString& AText);
+
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+    // The caret follows "(", an operator or "=" in a formula: a click on a
+    // cell would insert a reference rather than leave the editor.
+    bool IsCaretAfterFormulaSeparator() const;
+    // The text a cell starts editing with: the array formula's or formula's
+    // text, else its value as text.
+    static QString GetCellEditValue(TgmSpreadSheetCell* ACell);
+
+    // IgmSpreadSheetInplaceEditController
+    bool GetFormulaAutoComplete() const override;
+    bool GetFormulaAutoCompleteShowHint() const override;
+    void ForwardKeyDown(int AKey, TgmShiftState AShift) override;
+    void HideEditWithArrayFormula(bool AArrayFormula) override;
+    void EditKeyDown(int& AKey, TgmShiftState AShift) override;
+    void EditChanged() override;
+    void EditExit() override;
+    TgmSpreadSheetTableView* EditedSheet() const override;
+    bool CanUseRichFormatting() const override;
+
+private:
+    bool PrepareEdit();
+    void DoShowEdit(const QString* AValue, bool AReplacement, const QString& AKeyText);
+    void InitEditStyle();
+    void AssignValue(const QString& AText);
+    void DoHideEdit(bool AAccept);
+
+    TgmSpreadSheetTableViewController* FOwner;
+    IgmSpreadSheetInplaceEdit* FEdit = nullptr;
+    QString FEditValue;
+    QString FRedoValue;
+    bool FHasRedoValue = false;
+    bool FEditing = false;
+    bool FIsEditHiding = false;
+    bool FReplacementMode = false;
+    bool FIsArrayFormula = false;
+    int FAlignment = 0;
+    int FEditRow = -1;
+    int FEditColumn = -1;
+};

@@ -1,0 +1,418 @@
+// The in-cell editor widget.
+#include "spreadsheet/view/widgets/InplaceEditWidget.h"
+
+#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/TableView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+TgmShiftState ShiftOf(Qt::KeyboardModifiers AModifiers)
+{
+    TgmShiftState shift;
+    if (AModifiers & Qt::ShiftModifier)
+        shift.Include(ssShift);
+    if (AModifiers & Qt::ControlModifier)
+        shift.Include(ssCtrl);
+    if (AModifiers & Qt::AltModifier)
+        shift.Include(ssAlt);
+    return shift;
+}
+
+} // namespace
+
+TgmSpreadSheetInplaceEditWidget::TgmSpreadSheetInplaceEditWidget(QWidget* AParent) : QTextEdit(AParent)
+{
+    setFrameStyle(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(false);
+    setAcceptRichText(false);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDocumentMargin(1);
+    hide();
+    connect(this, &QTextEdit::textChanged, this, [this] { TextChanged(); });
+}
+
+TgmSpreadSheetInplaceEditWidget::~TgmSpreadSheetInplaceEditWidget()
+{
+    CloseAutoComplete();
+}
+
+QString TgmSpreadSheetInplaceEditWidget::Text() const
+{
+    return toPlainText();
+}
+
+void TgmSpreadSheetInplaceEditWidget::SetText(const QString& AText)
+{
+    ++FLockChanges;
+    setPlainText(AText);
+    document()->setModified(false);
+    --FLockChanges;
+}
+
+bool TgmSpreadSheetInplaceEditWidget::Modified() const
+{
+    return document()->isModified();
+}
+
+void TgmSpreadSheetInplaceEditWidget::SetModified(bool AValue)
+{
+    document()->setModified(AValue);
+}
+
+void TgmSpreadSheetInplaceEditWidget::SetCaretPosition(int APosition)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(APosition, 0, int(toPlainText().size())));
+    setTextCursor(cursor);
+}
+
+void TgmSpreadSheetInplaceEditWidget::SetEditStyle(const QFont& AFont, const QColor& ATextColor,
+                                                   const QColor& ABackground, int AAlignment)
+{
+    ++FLockChanges;
+    setFont(AFont);
+    QPalette p = palette();
+    p.setColor(QPalette::Text, ATextColor);
+    p.setColor(QPalette::Base, ABackground);
+    setPalette(p);
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setFontFamilies(AFont.families());
+    if (AFont.pointSizeF() > 0)
+        format.setFontPointSize(AFont.pointSizeF());
+    format.setFontWeight(AFont.weight());
+    format.setFontItalic(AFont.italic());
+    cursor.mergeCharFormat(format);
+    setAlignment(AAlignment == 1 ? Qt::AlignRight : AAlignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+    document()->setModified(false);
+    --FLockChanges;
+}
+
+void TgmSpreadSheetInplaceEditWidget::Activate()
+{
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TgmSpreadSheetInplaceEditWidget::Deactivate()
+{
+    CloseAutoComplete();
+    const bool hadFocus = hasFocus();
+    hide();
+    if (hadFocus && parentWidget())
+        parentWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TgmSpreadSheetInplaceEditWidget::HasPopupWindow() const
+{
+    return FList && FList->isVisible();
+}
+
+bool TgmSpreadSheetInplaceEditWidget::CanUseRichFormatting() const
+{
+    return !IsFormula() && FController && FController->CanUseRichFormatting();
+}
+
+void TgmSpreadSheetInplaceEditWidget::ToggleFontStyle(int AStyle)
+{
+    if (!CanUseRichFormatting())
+        return;
+    QTextCursor cursor = textCursor();
+    const QTextCharFormat current = cursor.charFormat();
+    QTextCharFormat format;
+    switch (AStyle) {
+    case fsBold: format.setFontWeight(current.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold); break;
+    case fsItalic: format.setFontItalic(!current.fontItalic()); break;
+    case fsUnderline: format.setFontUnderline(!current.fontUnderline()); break;
+    case fsStrikeOut: format.setFontStrikeOut(!current.fontStrikeOut()); break;
+    default: return;
+    }
+    cursor.mergeCharFormat(format);
+    mergeCurrentCharFormat(format);
+}
+
+bool TgmSpreadSheetInplaceEditWidget::ProcessEnterKey(Qt::KeyboardModifiers AModifiers)
+{
+    if (!FController)
+        return false;
+    const Qt::KeyboardModifiers mods = AModifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    IgmSpreadSheetInplaceEditController* controller = FController;
+    if (mods == Qt::NoModifier || mods == Qt::ShiftModifier) {
+        if (IsFormula()) {
+            const int balance = gmSpreadSheetGetBracketsBalance(Text());
+            if (balance > 0) {
+                QTextCursor cursor = textCursor();
+                cursor.movePosition(QTextCursor::End);
+                cursor.insertText(QString(balance, QLatin1Char(')')));
+            }
+        }
+        controller->HideEditWithArrayFormula(false);
+        controller->ForwardKeyDown(Qt::Key_Return, ShiftOf(mods));
+    } else if (mods == Qt::ControlModifier)
+        controller->HideEditWithArrayFormula(false);
+    else if (mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        controller->HideEditWithArrayFormula(true);
+    else if (mods == Qt::AltModifier)
+        insertPlainText(QStringLiteral("\n"));
+    return true;
+}
+
+void TgmSpreadSheetInplaceEditWidget::Forward(QKeyEvent* AEvent)
+{
+    if (!FController) {
+        QTextEdit::keyPressEvent(AEvent);
+        return;
+    }
+    int key = AEvent->key();
+    FController->EditKeyDown(key, ShiftOf(AEvent->modifiers()));
+    if (key != 0 && isVisible())
+        QTextEdit::keyPressEvent(AEvent);
+}
+
+bool TgmSpreadSheetInplaceEditWidget::event(QEvent* AEvent)
+{
+    // Tab reaches the editor, not the focus chain.
+    if (AEvent->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(AEvent);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QTextEdit::event(AEvent);
+}
+
+void TgmSpreadSheetInplaceEditWidget::keyPressEvent(QKeyEvent* AEvent)
+{
+    const Qt::KeyboardModifiers mods = AEvent->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const int key = AEvent->key();
+    // Tab first: as a character it is also Ctrl+I, and it must never toggle
+    // italic.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        if (HasPopupWindow() && FList->currentRow() >= 0) {
+            InsertSelectedItem();
+            return;
+        }
+        Forward(AEvent);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (HasPopupWindow() && FList->currentRow() >= 0 && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+            InsertSelectedItem();
+            return;
+        }
+        if (ProcessEnterKey(mods))
+            return;
+        break;
+    case Qt::Key_Escape:
+        if (HasPopupWindow()) {
+            CloseAutoComplete();
+            return;
+        }
+        Forward(AEvent);
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (HasPopupWindow()) {
+            const int row = FList->currentRow() + (key == Qt::Key_Up ? -1 : 1);
+            if (row >= 0 && row < FList->count()) {
+                FList->setCurrentRow(row);
+                UpdateHint();
+            }
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (ctrl && !(mods & Qt::AltModifier)) {
+        switch (key) {
+        case Qt::Key_2:
+        case Qt::Key_B:
+            if (!shift) {
+                ToggleFontStyle(fsBold);
+                return;
+            }
+            break;
+        case Qt::Key_3:
+        case Qt::Key_I:
+            if (!shift) {
+                ToggleFontStyle(fsItalic);
+                return;
+            }
+            break;
+        case Qt::Key_4:
+        case Qt::Key_U:
+            if (!shift) {
+                ToggleFontStyle(fsUnderline);
+                return;
+            }
+            break;
+        case Qt::Key_S:
+            if (!shift) {
+                ToggleFontStyle(fsStrikeOut);
+                return;
+            }
+            break;
+        case Qt::Key_1:
+        case Qt::Key_5:
+        case Qt::Key_E:
+        case Qt::Key_J:
+        case Qt::Key_L:
+        case Qt::Key_R:
+            return;
+        case Qt::Key_A:
+            if (shift)
+                return;
+            break;
+        default:
+            break;
+        }
+    }
+    // The keypad's decimal key types the locale's separator.
+    if ((mods & Qt::KeypadModifier) && (key == Qt::Key_Period || key == Qt::Key_Comma)) {
+        const QChar separator = FController && FController->EditedSheet()
+                                    ? FController->EditedSheet()->FormatSettings()->DecimalSeparator()
+                                    : QLocale().decimalPoint().at(0);
+        insertPlainText(QString(separator));
+        return;
+    }
+    Forward(AEvent);
+}
+
+void TgmSpreadSheetInplaceEditWidget::focusOutEvent(QFocusEvent* AEvent)
+{
+    QTextEdit::focusOutEvent(AEvent);
+    if (AEvent->reason() == Qt::PopupFocusReason || AEvent->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    CloseAutoComplete();
+    if (FController && isVisible())
+        FController->EditExit();
+}
+
+// --- auto-complete ----------------------------------------------------------------------------
+
+void TgmSpreadSheetInplaceEditWidget::TextChanged()
+{
+    if (FLockChanges > 0 || !FController)
+        return;
+    if (!IsFormula() || !hasFocus()) {
+        CloseAutoComplete();
+    } else {
+        const QChar listSeparator = FController->EditedSheet()
+                                        ? FController->EditedSheet()->FormatSettings()->ListSeparator()
+                                        : QLatin1Char(',');
+        const QString search = gmSpreadSheetAutoCompleteSearchText(Text(), CaretPosition(), listSeparator);
+        if (search.isEmpty())
+            CloseAutoComplete();
+        else
+            ShowAutoComplete(search);
+    }
+    if (FController)
+        FController->EditChanged();
+}
+
+void TgmSpreadSheetInplaceEditWidget::ShowAutoComplete(const QString& ASearchText)
+{
+    FItems = gmSpreadSheetPopulateAutoCompleteSuggestions(FController->EditedSheet(), ASearchText);
+    if (FItems.empty() || !FController->GetFormulaAutoComplete()) {
+        CloseAutoComplete();
+        return;
+    }
+    FSearchText = ASearchText;
+    if (!FList) {
+        FList = new QListWidget(window());
+        FList->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        FList->setFocusPolicy(Qt::NoFocus);
+        FList->setFont(font());
+        connect(FList, &QListWidget::itemClicked, this, [this] { UpdateHint(); });
+        connect(FList, &QListWidget::itemDoubleClicked, this, [this] { InsertSelectedItem(); });
+    }
+    FList->clear();
+    for (const TgmSpreadSheetAutoCompleteItem& item : FItems)
+        FList->addItem(item.Text);
+    FList->setCurrentRow(0);
+    const int rowHeight = FList->sizeHintForRow(0);
+    const int rows = std::min(12, int(FItems.size()));
+    const int width = std::max(120, FList->sizeHintForColumn(0) + FList->verticalScrollBar()->sizeHint().width() + 2);
+    FList->resize(width, rows * rowHeight + 2);
+    const QRect caret = cursorRect();
+    FList->move(mapToGlobal(QPoint(caret.left(), height())));
+    FList->show();
+    if (FController->GetFormulaAutoCompleteShowHint())
+        UpdateHint();
+}
+
+void TgmSpreadSheetInplaceEditWidget::UpdateHint()
+{
+    if (!FList || FList->currentRow() < 0 || FList->currentRow() >= int(FItems.size()))
+        return;
+    const QString description = FItems[size_t(FList->currentRow())].Description;
+    if (description.isEmpty() || !FController || !FController->GetFormulaAutoCompleteShowHint()) {
+        if (FHint)
+            FHint->hide();
+        return;
+    }
+    if (!FHint) {
+        FHint = new QLabel(window());
+        FHint->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        FHint->setWordWrap(true);
+        FHint->setMargin(2 * 2 + 2);
+        FHint->setFrameStyle(QFrame::Box | QFrame::Plain);
+    }
+    FHint->setText(description);
+    FHint->setMaximumWidth(320);
+    FHint->adjustSize();
+    const QRect item = FList->visualItemRect(FList->currentItem());
+    QPoint right = FList->mapToGlobal(QPoint(FList->width() + 3, item.top()));
+    QScreen* screen = QApplication::screenAt(right);
+    if (screen && right.x() + FHint->width() > screen->availableGeometry().right())
+        right = FList->mapToGlobal(QPoint(-3 - FHint->width(), item.top()));
+    FHint->move(right);
+    FHint->show();
+}
+
+void TgmSpreadSheetInplaceEditWidget::InsertSelectedItem()
+{
+    if (!FList || FList->currentRow() < 0 || FList->currentRow() >= int(FItems.size()))
+        return;
+    const TgmSpreadSheetAutoCompleteItem item = FItems[size_t(FList->currentRow())];
+    QString text = item.Text;
+    if (item.IsFunction)
+        text += QLatin1Char('(');
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(FSearchText.size()));
+    CloseAutoComplete();
+    ++FLockChanges;
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    --FLockChanges;
+    if (FController)
+        FController->EditChanged();
+}
+
+void TgmSpreadSheetInplaceEditWidget::CloseAutoComplete()
+{
+    delete FHint;
+    FHint = nullptr;
+    delete FList;
+    FList = nullptr;
+    FItems.clear();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The in-cell editor on QTextEdit: Enter closes open parentheses of a
+// formula and commits (Ctrl+Shift+Enter as an array formula, Alt+Enter a
+// line break), the font of a text value is toggled with Ctrl+B/I/U/S and
+// Ctrl+2/3/4, the keypad's decimal key types the locale's separator, and
+// while a formula is typed a list offers the functions and names that start
+// with the word before the caret, with the description of the selected one
+// beside it.
+
+#include "spreadsheet/view/InplaceEdit.h"
+
+#include <QTextEdit>
+
+class QLabel;
+class QListWidget;
+
+class TgmSpreadSheetInplaceEditWidget : public QTextEdit, public IgmSpreadSheetInplaceEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TgmSpreadSheetInplaceEditWidget(QWidget* AParent);
+    ~TgmSpreadSheetInplaceEditWidget() override;
+
+    // IgmSpreadSheetInplaceEdit
+    void SetController(IgmSpreadSheetInplaceEditController* AController) override { FController = AController; }
+    QString Text() const override;
+    void SetText(const QString& AText) override;
+    bool Modified() const override;
+    void SetModified(bool AValue) override;
+    void SelectAll() override { selectAll(); }
+    int CaretPosition() const override { return textCursor().position(); }
+    void SetCaretPosition(int APosition) override;
+    void ReplaceSelection(const QString& AText) override { insertPlainText(AText); }
+    void SetEditStyle(const QFont& AFont, const QColor& ATextColor, const QColor& ABackground,
+                      int AAlignment) override;
+    void SetBounds(const QRect& ABounds) override { setGeometry(ABounds); }
+    QRect Bounds() const override { return geometry(); }
+    void Activate() override;
+    void Deactivate() override;
+    bool IsVisible() const override { return isVisible(); }
+    bool HasFocus() const override { return hasFocus(); }
+    bool HasPopupWindow() const override;
+
+    // The auto-complete list (nullptr while closed), for tests.
+    QListWidget* AutoCompleteList() const { return FList; }
+    QLabel* AutoCompleteHint() const { return FHint; }
+    bool IsFormula() const { return Text().startsWith(QLatin1Char('=')); }
+    // Enter with these modifiers; True when a controller took it.
+    bool ProcessEnterKey(Qt::KeyboardModifiers AModifiers);
+    void ToggleFontStyle(int AStyle);
+    void CloseAutoComplete();
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void focusOutEvent(QFocusEvent* AEvent) override;
+    bool event(QEvent* AEvent) override;
+
+private:
+    void TextChanged();
+    void ShowAutoComplete(const QString& ASearchText);
+    void InsertSelectedItem();
+    void UpdateHint();
+    bool CanUseRichFormatting() const;
+    void Forward(QKeyEvent* AEvent);
+
+    IgmSpreadSheetInplaceEditController* FController = nullptr;
+    QListWidget* FList = nullptr;
+    QLabel* FHint = nullptr;
+    QString FSearchText;
+    std::vector<TgmSpreadSheetAutoCompleteItem> FItems;
+    int FLockChanges = 0;
+};

@@ -1,0 +1,960 @@
+// The XLSX writer: number texts, the exact package of a small save, a
+// workbook with every feature the reader knows saved and read back, formula
+// cells with their cached values, encrypted and template packages, and what
+// a failed save leaves behind. Checks against LibreOffice and openpyxl
+// (tests/data/xlsx/writer) compare what those programs read from a file we
+// wrote with what we put in it.
+#include "spreadsheet/formats/xlsx/FormatUtils.h"
+#include "spreadsheet/formats/xlsx/OLECryptoContainer.h"
+#include "spreadsheet/formats/xlsx/XLSXFormat.h"
+#include "spreadsheet/formats/xlsx/XLSXReader.h"
+#include "spreadsheet/formats/xlsx/XLSXWriter.h"
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
+#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/formulas/ConstantTokens.h"
+#include "spreadsheet/formulas/OperationToken.h"
+#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ColumnWidthHelper.h"
+#include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/HeaderFooterOptions.h"
+#include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/OutlineGroups.h"
+#include "spreadsheet/model/PrintOptions.h"
+#include "spreadsheet/model/ProtectionInfo.h"
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/SharedImages.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "support/FormulaTestWorkbook.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Save(TgmCustomSpreadSheet& book, const TgmSpreadSheetCustomFormat* format = nullptr)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    book.SaveToStream(buffer, format ? format : TgmSpreadSheetXLSXFormat::Class());
+    return bytes;
+}
+
+// The package's entries in the order they were written, with their data.
+std::vector<std::pair<QByteArray, QByteArray>> Entries(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader zip(&buffer);
+    std::vector<std::pair<QByteArray, QByteArray>> result;
+    for (const TgmZIPFileEntry& entry : zip.Files())
+        result.emplace_back(entry.Name, zip.ExtractToBytes(entry));
+    return result;
+}
+
+QByteArray Part(const QByteArray& bytes, QByteArrayView name)
+{
+    for (const auto& [entryName, data] : Entries(bytes))
+        if (entryName == name)
+            return data;
+    ADD_FAILURE() << "no part " << name.toByteArray().toStdString();
+    return {};
+}
+
+// Reads a package as the load does, keeping the reader for its lists.
+struct TLoaded
+{
+    std::unique_ptr<QBuffer> Stream;
+    std::unique_ptr<TgmSpreadSheetXLSXReader> Reader;
+};
+
+TLoaded Load(TgmCustomSpreadSheet& book, const QByteArray& bytes)
+{
+    TLoaded loaded;
+    loaded.Stream = std::make_unique<QBuffer>();
+    loaded.Stream->setData(bytes);
+    loaded.Stream->open(QIODevice::ReadOnly);
+    book.ClearAll();
+    loaded.Reader = std::make_unique<TgmSpreadSheetXLSXReader>(&book, loaded.Stream.get());
+    loaded.Reader->ReadData();
+    return loaded;
+}
+
+TgmSpreadSheetTableView* Sheet(TgmCustomSpreadSheet& book, int index)
+{
+    return dynamic_cast<TgmSpreadSheetTableView*>(book.Sheets(index));
+}
+
+QString Color(TColor color)
+{
+    if (color == clNone)
+        return QStringLiteral("none");
+    if (color == clDefault)
+        return QStringLiteral("auto");
+    return QString::number(uiColorToRGB(color), 16);
+}
+
+QString DescribeFont(const TgmSpreadSheetFontHandle* font)
+{
+    if (!font)
+        return QStringLiteral("-");
+    return QStringLiteral("%1/%2/%3/%4/%5/%6")
+        .arg(font->Name)
+        .arg(font->Size)
+        .arg(Color(font->Color))
+        .arg(int(font->Script))
+        .arg(font->Style.Mask())
+        .arg(font->Charset);
+}
+
+QString DescribeStyle(const TgmSpreadSheetCellStyleHandle* style, TgmCustomSpreadSheet& book)
+{
+    if (!style)
+        style = book.CellStyles()->DefaultStyle();
+    const TgmSpreadSheetBrushHandle& brush = *style->Brush();
+    // A solid fill shows its background colour only.
+    const QString fill = brush.Style == sscfsSolid
+                             ? QStringLiteral("solid:%1").arg(Color(brush.BackgroundColor))
+                             : QStringLiteral("%1:%2:%3")
+                                   .arg(int(brush.Style))
+                                   .arg(Color(brush.BackgroundColor))
+                                   .arg(Color(brush.ForegroundColor));
+    QString borders;
+    for (int side = 0; side < 4; ++side)
+        borders += QStringLiteral("%1:%2,").arg(int(style->Borders()->BorderStyle[side])).arg(
+            style->Borders()->BorderStyle[side] == sscbsDefault ? QStringLiteral("-")
+                                                                : Color(style->Borders()->BorderColor[size_t(side)]));
+    return QStringLiteral("font=%1 fill=%2 borders=%3 format=%4 h=%5 v=%6 indent=%7 rot=%8 states=%9")
+        .arg(DescribeFont(style->Font()), fill, borders, style->DataFormat()->FormatCode())
+        .arg(int(style->AlignHorz()))
+        .arg(int(style->AlignVert()))
+        .arg(style->AlignHorzIndent())
+        .arg(style->Rotation())
+        .arg(style->States().Mask());
+}
+
+QString DescribeValue(TgmSpreadSheetCell* cell)
+{
+    switch (cell->DataType()) {
+    case cdtBlank:
+        return QStringLiteral("blank");
+    case cdtBoolean:
+        return QStringLiteral("b:%1").arg(cell->GetAsBoolean());
+    case cdtError:
+        return QStringLiteral("e:") + gmSpreadSheetErrorCodeToString(cell->GetAsError());
+    case cdtString: {
+        TgmSpreadSheetSharedString* s = cell->GetAsSharedString();
+        QString text = QStringLiteral("s:") + s->Value();
+        if (auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(s))
+            for (const TgmSpreadSheetFormattedSharedStringRun& run : rich->Runs())
+                text += QStringLiteral("|%1:%2").arg(run.StartIndex).arg(DescribeFont(run.FontHandle()));
+        return text;
+    }
+    default:
+        return QStringLiteral("n:") + QString::number(cell->GetAsFloat(), 'g', 17);
+    }
+}
+
+QString DescribeItems(TgmSpreadSheetTableItems& items, TgmCustomSpreadSheet& book)
+{
+    QString text = QStringLiteral("default=%1;").arg(items.DefaultSize());
+    for (TgmSpreadSheetTableItem* item = items.First(); item; item = item->NextItem())
+        // An item with nothing of its own is no different from none.
+        if (!item->DefaultSize() || !item->Visible() || item->StyleHandle())
+            text += QStringLiteral("[%1 size=%2 default=%3 custom=%4 visible=%5 style=%6]")
+                    .arg(item->Index())
+                    .arg(item->StoredSize())
+                    .arg(item->DefaultSize())
+                    .arg(item->CustomSize())
+                    .arg(item->Visible())
+                    .arg(item->StyleHandle() ? DescribeStyle(item->StyleHandle(), book) : QStringLiteral("-"));
+    const TgmSpreadSheetTableItemGroups& groups = *items.Groups();
+    for (int i = 0; i < groups.Count(); ++i) {
+        // Nested groups, walked with a list of pending groups.
+        std::vector<TgmSpreadSheetTableItemGroup*> pending{groups.Items(i)};
+        while (!pending.empty()) {
+            TgmSpreadSheetTableItemGroup* group = pending.back();
+            pending.pop_back();
+            text += QStringLiteral("{%1..%2 level=%3 collapsed=%4}")
+                        .arg(group->StartIndex())
+                        .arg(group->FinishIndex())
+                        .arg(group->Level())
+                        .arg(group->CollapsedByUser());
+            for (int c = group->Count() - 1; c >= 0; --c)
+                pending.push_back(group->Items(c));
+        }
+    }
+    return text;
+}
+
+QString DescribeProtection(const IgmSpreadSheetProtectionInfo* info)
+{
+    if (auto* standard = dynamic_cast<const TgmSpreadSheetStandardProtectionInfo*>(info))
+        return QStringLiteral("legacy:%1").arg(standard->KeyWord());
+    if (auto* strong = dynamic_cast<const TgmSpreadSheetStrongProtectionInfo*>(info))
+        return QStringLiteral("strong:%1:%2:%3:%4")
+            .arg(int(strong->HashAlgorithm()))
+            .arg(strong->HashValueAsString(), strong->SaltValueAsString())
+            .arg(strong->SpinCount());
+    return QStringLiteral("none");
+}
+
+QString DescribeHeaderFooter(const TgmSpreadSheetTableViewOptionsPrintHeaderFooterText& text)
+{
+    return TgmSpreadSheetHeaderFooterHelper::Build(text);
+}
+
+// Everything a save and a load should keep, one line per fact.
+QStringList Describe(TgmCustomSpreadSheet& book)
+{
+    QStringList lines;
+    lines << QStringLiteral("sheets=%1 active=%2 date1904=%3 r1c1=%4 iterate=%5/%6 scroll=%7%8")
+                 .arg(book.SheetCount())
+                 .arg(book.ActiveSheetIndex())
+                 .arg(book.OptionsView()->DateTimeSystem() == dts1904)
+                 .arg(book.OptionsView()->R1C1Reference())
+                 .arg(book.OptionsBehavior()->IterativeCalculation())
+                 .arg(book.OptionsBehavior()->IterativeCalculationMaxCount())
+                 .arg(book.OptionsView()->HorizontalScrollBar())
+                 .arg(book.OptionsView()->VerticalScrollBar());
+    const TgmSpreadSheetWorkbookProtectionOptions& protection = *book.OptionsProtection();
+    lines << QStringLiteral("book protection=%1 structure=%2 %3")
+                 .arg(protection.Protected())
+                 .arg(protection.AllowChangeStructure())
+                 .arg(DescribeProtection(protection.ProtectionInfo()));
+    for (int i = 0; i < book.SheetCount(); ++i) {
+        TgmSpreadSheetTableView& sheet = *Sheet(book, i);
+        lines << QStringLiteral("sheet %1 visible=%2 frozen=%3,%4 zoom=%5 flags=%6%7%8%9")
+                     .arg(sheet.Caption())
+                     .arg(sheet.Visible())
+                     .arg(sheet.FrozenRow())
+                     .arg(sheet.FrozenColumn())
+                     .arg(sheet.Options()->ZoomFactor())
+                     .arg(sheet.Options()->ActualZeroValues())
+                     .arg(sheet.Options()->ActualShowFormulas())
+                     .arg(sheet.Options()->ActualGridLines())
+                     .arg(sheet.Options()->ActualHeaders());
+        QString selection = QStringLiteral("selection focus=%1,%2").arg(sheet.Selection()->FocusedRow()).arg(
+            sheet.Selection()->FocusedColumn());
+        for (int a = 0; a < sheet.Selection()->Count(); ++a) {
+            const TRect& r = sheet.Selection()->Items(a);
+            selection += QStringLiteral(" %1,%2,%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
+        }
+        lines << selection;
+        lines << QStringLiteral("rows ") + DescribeItems(*sheet.Rows(), book);
+        lines << QStringLiteral("columns ") + DescribeItems(*sheet.Columns(), book);
+        lines << QStringLiteral("outline below=%1 right=%2")
+                     .arg(sheet.Rows()->Groups()->ExpandButtonPosition())
+                     .arg(sheet.Columns()->Groups()->ExpandButtonPosition());
+        for (TgmSpreadSheetTableRow* row = sheet.Rows()->First(); row;
+             row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
+            for (TgmDynamicListItem* item = row->Cells() ? row->Cells()->First() : nullptr; item; item = item->Next()) {
+                auto* cell = static_cast<TgmSpreadSheetCell*>(item);
+                lines << QStringLiteral("cell %1,%2 %3 %4")
+                             .arg(row->Index())
+                             .arg(cell->ColumnIndex())
+                             .arg(DescribeValue(cell), DescribeStyle(cell->StyleHandle(), book));
+            }
+        for (TgmSpreadSheetMergedCell* merged = sheet.MergedCells()->First(); merged; merged = merged->Next())
+            lines << QStringLiteral("merged %1,%2,%3,%4")
+                         .arg(merged->Area().Left)
+                         .arg(merged->Area().Top)
+                         .arg(merged->Area().Right)
+                         .arg(merged->Area().Bottom);
+        const TgmSpreadSheetTableViewOptionsPrint& print = *sheet.OptionsPrint();
+        const TgmSpreadSheetTableViewOptionsPrintPage& page = print.Page();
+        lines << QStringLiteral("page orientation=%1 fit=%2x%3 scale=%4 mode=%5 first=%6 paper=%7:%8:%9")
+                     .arg(int(page.Orientation()))
+                     .arg(page.FitToWidth())
+                     .arg(page.FitToHeight())
+                     .arg(page.Scale())
+                     .arg(page.ScaleMode() == oppsmFitToPage)
+                     .arg(page.FirstPageNumber())
+                     .arg(page.Paper().Assigned())
+                     .arg(page.Paper().SizeID())
+                     .arg(page.Paper().CustomSize().X());
+        const TgmSpreadSheetTableViewOptionsPrintPageMargins& margins = page.Margins();
+        lines << QStringLiteral("margins %1 %2 %3 %4 %5 %6 %7")
+                     .arg(margins.Assigned())
+                     .arg(margins.Left(), 0, 'g', 17)
+                     .arg(margins.Top(), 0, 'g', 17)
+                     .arg(margins.Right(), 0, 'g', 17)
+                     .arg(margins.Bottom(), 0, 'g', 17)
+                     .arg(margins.Header(), 0, 'g', 17)
+                     .arg(margins.Footer(), 0, 'g', 17);
+        const TgmSpreadSheetTableViewOptionsPrintPrinting& printing = print.Printing();
+        lines << QStringLiteral("printing bw=%1 draft=%2 copies=%3 order=%4 hc=%5 vc=%6 grid=%7 headers=%8 "
+                                "errors=%9")
+                     .arg(int(printing.BlackAndWhite()))
+                     .arg(int(printing.Draft()))
+                     .arg(printing.Copies())
+                     .arg(int(printing.PageOrder()))
+                     .arg(int(printing.HorizontalCentered()))
+                     .arg(int(printing.VerticalCentered()))
+                     .arg(int(print.Source().GridLines()))
+                     .arg(int(print.Source().Headers()))
+                     .arg(int(print.Source().ErrorIndication()));
+        auto rect = [](const TgmSpreadSheetTableViewOptionsPrintRect& r) {
+            return r.Assigned() ? QStringLiteral("%1,%2,%3,%4").arg(r.Left()).arg(r.Top()).arg(r.Right()).arg(r.Bottom())
+                                : QStringLiteral("-");
+        };
+        lines << QStringLiteral("print area=%1 rows=%2 columns=%3 comments=%4")
+                     .arg(rect(print.Source().Area()), rect(print.Source().RowsToRepeat()),
+                          rect(print.Source().ColumnsToRepeat()))
+                     .arg(int(print.Source().CellComments()));
+        const TgmSpreadSheetTableViewOptionsPrintHeaderFooter& hf = print.HeaderFooter();
+        lines << QStringLiteral("header align=%1 scale=%2 [%3][%4][%5][%6][%7][%8]")
+                     .arg(int(hf.AlignWithMargins()))
+                     .arg(int(hf.ScaleWithDocument()))
+                     .arg(DescribeHeaderFooter(hf.CommonHeader()), DescribeHeaderFooter(hf.CommonFooter()),
+                          DescribeHeaderFooter(hf.EvenPagesHeader()), DescribeHeaderFooter(hf.EvenPagesFooter()),
+                          DescribeHeaderFooter(hf.FirstPageHeader()), DescribeHeaderFooter(hf.FirstPageFooter()));
+        // Files hold the breaks in order, the model in the order of adding.
+        QString breaks = QStringLiteral("breaks rows");
+        std::vector<quint32> rowBreaks = print.Pagination().RowPageBreaks().Items();
+        std::sort(rowBreaks.begin(), rowBreaks.end());
+        for (quint32 b : rowBreaks)
+            breaks += QStringLiteral(" %1").arg(b);
+        breaks += QStringLiteral(" columns");
+        for (quint32 b : print.Pagination().ColumnPageBreaks())
+            breaks += QStringLiteral(" %1").arg(b);
+        lines << breaks;
+        const TgmSpreadSheetSheetProtectionOptions& sheetProtection = *sheet.OptionsProtection();
+        QString permissions;
+        for (int p = 0; p < 12; ++p)
+            permissions += sheetProtection.GetPermission(p) ? u'1' : u'0';
+        lines << QStringLiteral("sheet protection=%1 %2 %3")
+                     .arg(sheetProtection.Protected())
+                     .arg(permissions, DescribeProtection(sheetProtection.ProtectionInfo()));
+    }
+    return lines;
+}
+
+TgmSpreadSheetFontHandle* MakeFont(TgmCustomSpreadSheet& book, const QString& name, int size, TColor color,
+                                   TuiFontStyles style, TuiFontScript script = fsNone)
+{
+    TgmSpreadSheetFonts& fonts = *book.CellStyles()->Fonts();
+    std::unique_ptr<TgmSpreadSheetFontHandle> font = fonts.CreateFont();
+    font->Name = name;
+    font->Size = size;
+    font->Color = color;
+    font->Style = style;
+    font->Script = script;
+    return fonts.AddFont(std::move(font));
+}
+
+TgmSpreadSheetCellStyleHandle* MakeStyle(TgmCustomSpreadSheet& book, int variant)
+{
+    TgmSpreadSheetCellStyles& styles = *book.CellStyles();
+    TgmSpreadSheetBrushes& brushes = *styles.Brushes();
+    std::unique_ptr<TgmSpreadSheetBrushHandle> brush = brushes.CreateBrush();
+    brush->Style = variant % 2 ? sscfsSolid : sscfsGray50;
+    brush->BackgroundColor = uiRGB(200, 10 * variant, 30);
+    brush->ForegroundColor = variant % 2 ? clDefault : uiRGB(1, 2, 3);
+    std::unique_ptr<TgmSpreadSheetBordersHandle> borders = styles.Borders()->CreateBorders();
+    borders->BorderStyle[0] = sscbsThin;
+    borders->BorderColor[0] = uiRGB(255, 0, 0);
+    borders->BorderStyle[3] = variant % 2 ? sscbsDouble : sscbsNone;
+    borders->BorderColor[3] = uiRGB(0, 0, 255);
+    TgmSpreadSheetFormatHandle* format =
+        variant % 3 == 0 ? styles.Formats()->AddFormat(QStringLiteral("0.000"), -1)
+                         : (variant % 3 == 1 ? styles.Formats()->AddFormat(QStringLiteral("#,##0.0\" р.\""), -1)
+                                             : styles.Formats()->PredefinedFormats().GetFormatHandleByID(14));
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style =
+        styles.CreateStyle(MakeFont(book, QStringLiteral("Arial"), 10 + variant, uiRGB(0, 128, variant),
+                                    variant % 2 ? TuiFontStyles{fsBold, fsUnderline} : TuiFontStyles{fsItalic},
+                                    variant == 2 ? fsSuperscript : fsNone),
+                           format, brushes.AddBrush(std::move(brush)),
+                           styles.Borders()->AddBorders(std::move(borders)));
+    style->SetAlignHorz(variant % 2 ? ssahCenter : ssahRight);
+    style->SetAlignVert(variant % 2 ? ssavTop : ssavCenter);
+    style->SetRotation(variant * 15);
+    TgmSpreadSheetCellStates states{csWordWrap};
+    if (variant % 2)
+        states.Include(csHidden);
+    else
+        states.Include(csLocked);
+    style->SetStates(states);
+    return styles.AddStyle(std::move(style));
+}
+
+// A workbook with every feature the reader reads.
+void BuildRichWorkbook(TgmCustomSpreadSheet& book)
+{
+    book.ClearAll();
+    book.OptionsView()->SetDateTimeSystem(dts1904);
+    book.OptionsBehavior()->SetIterativeCalculation(true);
+    book.OptionsBehavior()->SetIterativeCalculationMaxCount(42);
+    book.OptionsView()->SetVerticalScrollBar(false);
+    auto* first = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(QStringLiteral("Данные")));
+    auto* second = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(QStringLiteral("It's second")));
+    auto* hidden = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(QStringLiteral("Hidden")));
+    hidden->SetVisible(false);
+
+    // Values of every kind.
+    first->CreateCell(0, 0)->SetAsFloat(1.5);
+    first->CreateCell(0, 1)->SetAsFloat(0.1 + 0.2);
+    first->CreateCell(0, 2)->SetAsFloat(-1.25e-12);
+    first->CreateCell(0, 3)->SetAsFloat(6.02214076e23);
+    first->CreateCell(1, 0)->SetAsString(QStringLiteral("text & <markup> \"quoted\""));
+    first->CreateCell(1, 1)->SetAsString(QStringLiteral("  leading and trailing  "));
+    first->CreateCell(1, 2)->SetAsString(QStringLiteral("line\nbreak, tab\t, control \x01 and _x0041_"));
+    first->CreateCell(1, 3)->SetAsString(QStringLiteral("Кириллица"));
+    first->CreateCell(2, 0)->SetAsBoolean(true);
+    first->CreateCell(2, 1)->SetAsBoolean(false);
+    first->CreateCell(2, 2)->SetAsError(ecDivByZero);
+    first->CreateCell(2, 3)->SetAsError(ecNA);
+    first->CreateCell(3, 0)->SetAsFloat(45000.75);
+    first->CreateCell(3, 1)->SetAsString(QStringLiteral("repeated"));
+    second->CreateCell(3, 1)->SetAsString(QStringLiteral("repeated"));
+
+    auto rich = std::make_unique<TgmSpreadSheetFormattedSharedString>(QStringLiteral("Hello world"));
+    rich->Runs().Add(3, MakeFont(book, QStringLiteral("Times New Roman"), 14, uiRGB(255, 0, 0), {fsBold}));
+    rich->Runs().Add(7, MakeFont(book, QStringLiteral("Courier New"), 9, clDefault, {fsItalic}, fsSubscript));
+    first->CreateCell(4, 0)->SetAsSharedString(book.StringTable()->Add(std::move(rich)));
+
+    // Styles on cells, rows and columns.
+    for (int variant = 0; variant < 4; ++variant)
+        first->CreateCell(5, variant)->SetStyleHandle(MakeStyle(book, variant));
+    first->CreateCell(5, 4)->SetStyleHandle(MakeStyle(book, 0));
+    first->GetCell(0, 0)->SetStyleHandle(MakeStyle(book, 1));
+    TgmSpreadSheetCellStyleHandle* indented = MakeStyle(book, 3)->Clone().release();
+    {
+        std::unique_ptr<TgmSpreadSheetCellStyleHandle> owned(indented);
+        owned->SetAlignHorz(ssahLeft);
+        owned->SetAlignHorzIndent(book.CellStyles() ? 0 : 0);
+        TgmSpreadSheetExcelColumnWidthHelper helper;
+        helper.SetFont(book.CellStyles()->Fonts()->DefaultFont()->GraphicObject().ToQFont());
+        owned->SetAlignHorzIndent(helper.SpacesNumberToPixels(3));
+        first->CreateCell(6, 0)->SetStyleHandle(book.CellStyles()->AddStyle(std::move(owned)));
+    }
+
+    TgmSpreadSheetTableRow* tall = first->Rows()->CreateItem(7);
+    tall->SetSize(40);
+    tall->SetStyleHandle(MakeStyle(book, 2));
+    first->Rows()->CreateItem(8)->SetVisible(false);
+    first->Columns()->SetDefaultSize(70);
+    first->Rows()->SetDefaultSize(22);
+    for (int c = 2; c <= 4; ++c) {
+        TgmSpreadSheetTableColumn* column = first->Columns()->CreateItem(c);
+        column->SetSize(120);
+        column->SetVisible(false);
+    }
+    first->Columns()->CreateItem(6)->SetStyleHandle(MakeStyle(book, 3));
+    first->Columns()->CreateItem(6)->SetSize(33);
+
+    // Outlines: rows 10..14 with 11..12 nested and collapsed, columns 8..9.
+    first->Rows()->Groups()->Add(10, 14);
+    first->Rows()->Groups()->Add(11, 12);
+    first->Rows()->Groups()->Find(11, true)->SetExpanded(false);
+    first->Columns()->Groups()->Add(8, 9);
+    first->Rows()->Groups()->SetExpandButtonPosition(gebpGroupStart);
+
+    first->MergedCells()->Add(TRect(0, 20, 2, 21));
+    first->MergedCells()->Add(TRect(5, 20, 5, 25));
+
+    // View.
+    first->Options()->SetZoomFactor(150);
+    first->Options()->SetGridLines(bFalse);
+    first->Options()->SetZeroValues(bFalse);
+    first->FreezePanes(2, 1);
+    second->FreezePanes(4, -1);
+    first->Selection()->Clear();
+    first->Selection()->Add(TRect(1, 1, 2, 2), {}, 1, 1);
+    first->Selection()->Add(TRect(0, 0, 0, 0), TgmShiftState{ssCtrl}, 0, 0);
+    book.SetActiveSheetIndex(1);
+
+    // Print settings.
+    TgmSpreadSheetTableViewOptionsPrint& print = *first->OptionsPrint();
+    print.Page().SetOrientation(oppoLandscape);
+    print.Page().SetScaleMode(oppsmFitToPage);
+    print.Page().SetFitToWidth(2);
+    print.Page().SetFitToHeight(3);
+    print.Page().SetFirstPageNumber(5);
+    print.Page().Paper().SetSizeID(9);
+    print.Page().Margins().SetLeft(0.7);
+    print.Page().Margins().SetRight(0.1 + 0.2);
+    print.Page().Margins().SetTop(1);
+    print.Page().Margins().SetBottom(0.75);
+    print.Page().Margins().SetHeader(0.3);
+    print.Page().Margins().SetFooter(1.0 / 3);
+    print.Printing().SetCopies(3);
+    print.Printing().SetBlackAndWhite(bTrue);
+    print.Printing().SetDraft(bFalse);
+    print.Printing().SetPageOrder(opppOverThenDown);
+    print.Printing().SetHorizontalCentered(bTrue);
+    print.Source().SetGridLines(bTrue);
+    print.Source().SetHeaders(bFalse);
+    print.Source().SetErrorIndication(pseiDash);
+    print.Source().SetCellComments(psccAtEnd);
+    print.Source().Area().SetRect(TRect(0, 0, 5, 30));
+    // Whole rows and columns reach to the end of the integers.
+    print.Source().RowsToRepeat().SetRect(TRect(0, 0, INT_MAX, 1));
+    print.Source().ColumnsToRepeat().SetRect(TRect(0, 0, 0, INT_MAX));
+    print.HeaderFooter().CommonHeader().SetCenterSection(QStringLiteral("&P of &N"));
+    print.HeaderFooter().CommonFooter().SetLeftSection(QStringLiteral("Left & right"));
+    print.HeaderFooter().FirstPageHeader().SetRightSection(QStringLiteral("First"));
+    print.HeaderFooter().SetAlignWithMargins(bFalse);
+    print.Pagination().RowPageBreaks().Add(20);
+    print.Pagination().RowPageBreaks().Add(10);
+    print.Pagination().ColumnPageBreaks().Add(3);
+    second->OptionsPrint()->Page().Paper().CustomSize().SetX(8.5);
+    second->OptionsPrint()->Page().Paper().CustomSize().SetY(11);
+    second->OptionsPrint()->Page().Paper().SetAssigned(true);
+    second->OptionsPrint()->Source().RowsToRepeat().SetRect(TRect(0, 2, INT_MAX, 2));
+
+    // Protection.
+    TgmSpreadSheetSheetProtectionOptions& sheetProtection = *first->OptionsProtection();
+    sheetProtection.SetAllowSort(true);
+    sheetProtection.SetAllowDeleteRows(true);
+    sheetProtection.SetAllowSelectLockedCells(false);
+    sheetProtection.SetProtectionInfo(std::make_unique<TgmSpreadSheetStandardProtectionInfo>(QStringLiteral("secret")));
+    sheetProtection.SetProtected(true);
+    auto strong = std::make_unique<TgmSpreadSheetStrongProtectionInfo>(QStringLiteral("book"));
+    strong->SetHashAlgorithm(hatSHA512);
+    strong->SetPassword(QStringLiteral("book"));
+    book.OptionsProtection()->SetAllowChangeStructure(false);
+    book.OptionsProtection()->SetProtectionInfo(std::move(strong));
+    book.OptionsProtection()->SetProtected(true);
+
+    // Names, links and hyperlinks.
+    book.DefinedNames()->Add(QStringLiteral("Total"), QStringLiteral("='Данные'!$A$1:$B$2"));
+    book.DefinedNames()->Add(QStringLiteral("Local"), QStringLiteral("=5"), second);
+    book.ExternalLinks()->Add(QStringLiteral("file:///C:/data/other.xlsx"));
+    TgmSpreadSheetHyperlink* web = first->Hyperlinks()->Add(TRect(0, 30, 0, 30));
+    web->SetValue(QStringLiteral("https://example.org/?a=1&b=2"));
+    web->SetScreenTip(QStringLiteral("Tip"));
+    TgmSpreadSheetHyperlink* place = first->Hyperlinks()->Add(TRect(1, 30, 2, 31));
+    place->SetValue(QStringLiteral("='It''s second'!B2"));
+    place->SetDisplayText(QStringLiteral("Go"));
+    TgmSpreadSheetHyperlink* mail = first->Hyperlinks()->Add(TRect(3, 30, 3, 30));
+    mail->SetValue(QStringLiteral("mailto:someone@example.org"));
+}
+
+class XLSXWriter : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { gmSpreadSheetRegisterXLSXFormats(); }
+};
+
+} // namespace
+
+TEST(XLSXWriterFloatText, ShortestTextThatReadsBack)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"},
+        {1.5, "1.5"},
+        {2, "2"},
+        {-3, "-3"},
+        {0.7, "0.7"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e-6, "1E-6"},
+        {0.00001, "0.00001"},
+        {-0.000012, "-0.000012"},
+        {1.5e20, "1.5E20"},
+        {123456789012345, "123456789012345"},
+        {1234567890123456, "1.234567890123456E15"},
+        {100, "100"},
+        {1e15, "1E15"},
+        {6.02214076e23, "6.02214076E23"},
+        {-1.25e-12, "-1.25E-12"},
+        {45000.75, "45000.75"},
+        {1.0 / 3, "0.3333333333333333"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(gmXLSXFloatToText(value).toStdString(), text) << value;
+        bool ok = false;
+        EXPECT_EQ(QByteArray(text).toDouble(&ok), value);
+    }
+}
+
+TEST_F(XLSXWriter, OneSheetPackageHasItsPartsInOrder)
+{
+    TgmSpreadSheet book;
+    ASSERT_EQ(book.SheetCount(), 1);
+    const QByteArray bytes = Save(book);
+    std::vector<QByteArray> names;
+    for (const auto& [name, data] : Entries(bytes))
+        names.push_back(name);
+    const std::vector<QByteArray> expected = {
+        "xl/worksheets/_rels/sheet1.xml.rels", "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml",
+        "xl/_rels/workbook.xml.rels",         "xl/workbook.xml",          "_rels/.rels",          "[Content_Types].xml"};
+    EXPECT_EQ(names, expected);
+
+    const QByteArray rels = Part(bytes, "_rels/.rels");
+    EXPECT_EQ(rels.count("<Relationship "), 1);
+    EXPECT_TRUE(rels.contains("Id=\"rId1\"")) << rels.toStdString();
+    EXPECT_TRUE(rels.contains("Target=\"xl/workbook.xml\""));
+    const QByteArray types = Part(bytes, "[Content_Types].xml");
+    EXPECT_TRUE(types.contains("<Override PartName=\"/_rels/.rels\"")) << types.toStdString();
+    EXPECT_TRUE(types.contains("<Default Extension=\"rels\""));
+    EXPECT_TRUE(types.contains("spreadsheetml.sheet.main+xml"));
+    EXPECT_TRUE(Part(bytes, "xl/sharedStrings.xml").contains("count=\"0\" uniqueCount=\"0\""));
+    const QByteArray styles = Part(bytes, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains("patternType=\"none\"")) << styles.toStdString();
+    EXPECT_TRUE(styles.contains("patternType=\"gray125\""));
+    EXPECT_TRUE(styles.contains("<cellStyleXfs count=\"1\">"));
+    // Every part is well-formed XML that our own parser reads.
+    for (const auto& [name, data] : Entries(bytes)) {
+        TgmXMLDocument document;
+        document.LoadFromString(data);
+        EXPECT_NE(document.Root()->First(), nullptr) << name.toStdString();
+    }
+}
+
+TEST_F(XLSXWriter, RelationshipIdsFollowTheOrderOfTheParts)
+{
+    TgmSpreadSheet book;
+    for (int i = 0; i < 2; ++i)
+        book.AddSheet();
+    const QByteArray rels = Part(Save(book), "xl/_rels/workbook.xml.rels");
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(rels.contains(QStringLiteral("Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                                 "2006/relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"")
+                                      .arg(i)
+                                      .toUtf8()))
+            << rels.toStdString();
+    EXPECT_TRUE(rels.contains("Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                              "relationships/sharedStrings\" Target=\"sharedStrings.xml\""));
+    EXPECT_TRUE(rels.contains("Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                              "relationships/styles\" Target=\"styles.xml\""));
+}
+
+TEST_F(XLSXWriter, EveryFeatureReadsBackAsSaved)
+{
+    TgmSpreadSheet book;
+    BuildRichWorkbook(book);
+    const QStringList saved = Describe(book);
+    const QByteArray bytes = Save(book);
+    // Saving changes nothing in the workbook (page breaks sorted on a copy).
+    EXPECT_EQ(Describe(book).join(u'\n').toStdString(), saved.join(u'\n').toStdString());
+
+    TgmSpreadSheet loaded;
+    TLoaded reading = Load(loaded, bytes);
+    const QStringList read = Describe(loaded);
+    for (qsizetype i = 0; i < std::max(saved.size(), read.size()); ++i)
+        EXPECT_EQ(read.value(i).toStdString(), saved.value(i).toStdString());
+
+    // What the reader keeps in lists until the formula engine resolves it.
+    const auto& names = reading.Reader->DefinedNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].Name, QStringLiteral("Total"));
+    EXPECT_EQ(names[0].Reference, QStringLiteral("'Данные'!$A$1:$B$2"));
+    EXPECT_EQ(names[0].Scope, nullptr);
+    EXPECT_EQ(names[1].Name, QStringLiteral("Local"));
+    EXPECT_EQ(names[1].Reference, QStringLiteral("5"));
+    EXPECT_EQ(names[1].Scope, Sheet(loaded, 1));
+    ASSERT_EQ(reading.Reader->ExternalLinks().size(), 1u);
+    EXPECT_EQ(reading.Reader->ExternalLinks()[0], QStringLiteral("file:///C:/data/other.xlsx"));
+    const auto& links = reading.Reader->Hyperlinks();
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[0].Target, QStringLiteral("https://example.org/?a=1&b=2"));
+    EXPECT_EQ(links[0].ScreenTip, QStringLiteral("Tip"));
+    EXPECT_EQ(links[1].Target, QStringLiteral("='It''s second'!B2"));
+    EXPECT_EQ(links[1].DisplayText, QStringLiteral("Go"));
+    EXPECT_EQ(links[1].Area, TRect(1, 30, 2, 31));
+    EXPECT_EQ(links[2].Target, QStringLiteral("mailto:someone@example.org"));
+
+    // A second round gives the same package.
+    EXPECT_EQ(Describe(loaded).join(u'\n').toStdString(), read.join(u'\n').toStdString());
+}
+
+TEST_F(XLSXWriter, SheetPartHoldsTheElementsInSchemaOrder)
+{
+    TgmSpreadSheet book;
+    BuildRichWorkbook(book);
+    const QByteArray sheet = Part(Save(book), "xl/worksheets/sheet1.xml");
+    const char* order[] = {"<sheetPr",      "<dimension",   "<sheetViews",   "<sheetFormatPr", "<cols",
+                           "<sheetData",    "<sheetProtection", "<mergeCells", "<hyperlinks",    "<printOptions",
+                           "<pageMargins",  "<pageSetup",   "<headerFooter", "<rowBreaks",     "<colBreaks"};
+    qsizetype last = -1;
+    for (const char* element : order) {
+        const qsizetype at = sheet.indexOf(element);
+        EXPECT_GT(at, last) << element;
+        last = at;
+    }
+    // Breaks sorted in the file, the model's order kept.
+    EXPECT_LT(sheet.indexOf("<brk id=\"10\""), sheet.indexOf("<brk id=\"20\""));
+    EXPECT_EQ(Sheet(book, 0)->OptionsPrint()->Pagination().RowPageBreaks().Item(0), 20u);
+    EXPECT_TRUE(sheet.contains("<c r=\"A3\" s=\"0\" t=\"b\"><v>1</v></c>")) << sheet.left(3000).toStdString();
+    EXPECT_TRUE(sheet.contains("<pageMargins left=\"0.7\" top=\"1\" right=\"0.30000000000000004\""));
+}
+
+TEST_F(XLSXWriter, FormulaCellsCarryTheirCachedValues)
+{
+    TTestFormulaWorkbook test;
+    test.Put(0, 0,
+             gmTestChain({new TgmSpreadSheetFormulaIntegerValueToken(2), new TgmSpreadSheetFormulaIntegerValueToken(3),
+                          gmTestOp(opAdd)}));
+    test.Put(0, 1,
+             gmTestChain({new TgmSpreadSheetFormulaIntegerValueToken(2), new TgmSpreadSheetFormulaIntegerValueToken(3),
+                          gmTestOp(opLT)}));
+    test.Put(0, 2,
+             gmTestChain({new TgmSpreadSheetFormulaIntegerValueToken(1), new TgmSpreadSheetFormulaIntegerValueToken(0),
+                          gmTestOp(opDiv)}));
+    test.Book.BeginUpdate();
+    test.Book.EndUpdate();
+    ASSERT_EQ(test.ValueAt(0, 0).ToDouble(), 5);
+    test.Book.DeleteSheet(test.Book.Sheets(0));
+    ASSERT_EQ(test.Book.SheetCount(), 1);
+    const QByteArray sheet = Part(Save(test.Book), "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("t=\"n\"><f>2+3</f><v>5</v>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("t=\"b\"><f>2&lt;3</f><v>1</v>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("t=\"e\"><f>1/0</f><v>#DIV/0!</v>")) << sheet.toStdString();
+
+    TgmSpreadSheet loaded;
+    TLoaded reading = Load(loaded, Save(test.Book));
+    EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 0)->GetAsFloat(), 5);
+    EXPECT_TRUE(Sheet(loaded, 0)->GetCell(0, 1)->GetAsBoolean());
+    EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 2)->GetAsError(), ecDivByZero);
+    ASSERT_EQ(reading.Reader->Formulas().Count(), 3);
+    EXPECT_EQ(reading.Reader->Formulas().Items(0).Formula, QStringLiteral("=2+3"));
+}
+
+TEST_F(XLSXWriter, TemplateDiffersOnlyInTheWorkbookContentType)
+{
+    TgmSpreadSheet book;
+    BuildRichWorkbook(book);
+    const auto workbook = Entries(Save(book, TgmSpreadSheetXLSXFormat::Class()));
+    const auto templ = Entries(Save(book, TgmSpreadSheetXLTXFormat::Class()));
+    ASSERT_EQ(workbook.size(), templ.size());
+    for (size_t i = 0; i < workbook.size(); ++i) {
+        EXPECT_EQ(workbook[i].first, templ[i].first);
+        QByteArray data = workbook[i].second;
+        data.replace("spreadsheetml.sheet.main+xml", "spreadsheetml.template.main+xml");
+        // The strong password's salt is fresh on each save; nothing else is.
+        if (workbook[i].first != "xl/workbook.xml") {
+            EXPECT_EQ(data, templ[i].second) << workbook[i].first.toStdString();
+        }
+    }
+}
+
+TEST_F(XLSXWriter, PasswordEncryptsTheFinishedPackage)
+{
+    TgmSpreadSheet book;
+    Sheet(book, 0)->CreateCell(0, 0)->SetAsString(QStringLiteral("hidden value"));
+    book.SetPassword(QStringLiteral("пароль"));
+    QByteArray bytes = Save(book);
+    EXPECT_FALSE(bytes.startsWith("PK"));
+    QBuffer encrypted(&bytes);
+    encrypted.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(TgmOLECryptoContainer::IsOurStream(&encrypted));
+    std::unique_ptr<QBuffer> plain;
+    ASSERT_TRUE(TgmOLECryptoContainer::Decrypt(&encrypted, QStringLiteral("пароль"), plain));
+    EXPECT_TRUE(plain->data().startsWith("PK"));
+    EXPECT_EQ(Entries(plain->data()).back().first, "[Content_Types].xml");
+
+    // Through the load road, with the password the workbook holds.
+    TgmSpreadSheet loaded;
+    loaded.SetPassword(QStringLiteral("пароль"));
+    encrypted.seek(0);
+    loaded.LoadFromStream(encrypted, TgmSpreadSheetXLSXFormat::Class());
+    EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 0)->GetAsString(), QStringLiteral("hidden value"));
+    EXPECT_EQ(loaded.Password(), QStringLiteral("пароль"));
+}
+
+TEST_F(XLSXWriter, SaveToFileWritesBothFormatsAndAFailedSaveKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    TgmSpreadSheet book;
+    BuildRichWorkbook(book);
+    for (const char* name : {"/book.xlsx", "/book.xltx"}) {
+        const QString path = dir.path() + QLatin1String(name);
+        book.SaveToFile(path);
+        TgmSpreadSheet loaded;
+        loaded.LoadFromFile(path);
+        EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 0)->GetAsFloat(), 1.5) << name;
+        EXPECT_EQ(loaded.SheetCount(), 3);
+    }
+    // A stream that refuses to be written: the save fails and reports it.
+    class TFailingDevice : public QIODevice
+    {
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char*, qint64) override { return -1; }
+    } failing;
+    failing.open(QIODevice::WriteOnly);
+    EXPECT_THROW(book.SaveToStream(failing, TgmSpreadSheetXLSXFormat::Class()), EgmException);
+
+    // A sheet this format cannot export fails the save half way: the file
+    // keeps its old content.
+    const QString path = dir.path() + QStringLiteral("/book.xlsx");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    Sheet(book, 0)->CreateCell(0, 0)->SetAsFloat(99);
+    book.AddSheet(QStringLiteral("Plain"), [](TgmCustomSpreadSheet* owner) {
+        return std::make_unique<TgmSpreadSheetCustomView>(owner);
+    });
+    EXPECT_THROW(book.SaveToFile(path), EgmSpreadSheetReaderError);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(old.readAll() == before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(XLSXWriter, AbandonedPackageGetsNoCentralDirectory)
+{
+    TgmSpreadSheet book;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TgmSpreadSheetXLSXWriter writer(&book, &buffer);
+        // Destroyed without WriteData finishing: nothing may look complete.
+    }
+    EXPECT_FALSE(bytes.contains("PK\x05\x06"));
+}
+
+TEST_F(XLSXWriter, LargeSheetIsCompressedInChunksThatReadBack)
+{
+    // More than one compression chunk, so the parallel path runs.
+    TgmSpreadSheet book;
+    TgmSpreadSheetTableView* sheet = Sheet(book, 0);
+    for (int row = 0; row < 30000; ++row)
+        for (int column = 0; column < 5; ++column)
+            sheet->CreateCell(row, column)->SetAsFloat(row * 0.5 + column);
+    const QByteArray bytes = Save(book);
+    TgmSpreadSheet loaded;
+    Load(loaded, bytes);
+    TgmSpreadSheetTableView* read = Sheet(loaded, 0);
+    EXPECT_EQ(read->GetCell(29999, 4)->GetAsFloat(), 29999 * 0.5 + 4);
+    EXPECT_EQ(read->GetCell(12345, 2)->GetAsFloat(), 12345 * 0.5 + 2);
+    EXPECT_EQ(read->Rows()->LastIndex(), 29999);
+}
+
+namespace {
+
+// The values sheet of the files checked with other programs: every kind of
+// value and formulas with their results.
+void BuildValuesWorkbook(TTestFormulaWorkbook& test)
+{
+    TgmSpreadSheetTableView& sheet = *test.Sheet;
+    test.Book.DeleteSheet(test.Book.Sheets(0));
+    sheet.SetCaption(QStringLiteral("Values"));
+    sheet.CreateCell(0, 0)->SetAsFloat(1.5);
+    sheet.CreateCell(0, 1)->SetAsFloat(0.1 + 0.2);
+    sheet.CreateCell(0, 2)->SetAsFloat(-1.25e-12);
+    sheet.CreateCell(0, 3)->SetAsFloat(123456789012345);
+    sheet.CreateCell(1, 0)->SetAsString(QStringLiteral("text & <markup>"));
+    sheet.CreateCell(1, 1)->SetAsString(QStringLiteral("Кириллица"));
+    sheet.CreateCell(1, 2)->SetAsBoolean(true);
+    sheet.CreateCell(1, 3)->SetAsBoolean(false);
+    sheet.CreateCell(2, 0)->SetAsError(ecNA);
+    sheet.CreateCell(2, 1)->SetAsFloat(45000.5);
+    test.Put(2, 2, gmTestChain({new TgmSpreadSheetFormulaIntegerValueToken(2),
+                                new TgmSpreadSheetFormulaIntegerValueToken(3), gmTestOp(opAdd)}));
+    test.Put(2, 3, gmTestChain({new TgmSpreadSheetFormulaIntegerValueToken(2),
+                                new TgmSpreadSheetFormulaIntegerValueToken(3), gmTestOp(opLT)}));
+    test.Put(3, 0, gmTestChain({new TgmSpreadSheetFormulaIntegerValueToken(1),
+                                new TgmSpreadSheetFormulaIntegerValueToken(0), gmTestOp(opDiv)}));
+    test.Put(3, 1, gmTestChain({new TgmSpreadSheetFormulaFloatValueToken(1.5),
+                                new TgmSpreadSheetFormulaFloatValueToken(2.25), gmTestOp(opMul)}));
+    test.Book.BeginUpdate();
+    test.Book.EndUpdate();
+}
+
+} // namespace
+
+// Writes the files that tests/data/xlsx/writer/check_with_other_programs.sh
+// hands to LibreOffice, openpyxl and msoffcrypto-tool; run with
+// GM_XLSX_EXPORT_DIR set.
+TEST_F(XLSXWriter, WritesFilesForOtherPrograms)
+{
+    const QString dir = qEnvironmentVariable("GM_XLSX_EXPORT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP();
+    auto save = [&](const QString& name, const QByteArray& data) {
+        QFile file(QDir(dir).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    };
+    TTestFormulaWorkbook values;
+    BuildValuesWorkbook(values);
+    save(QStringLiteral("values.xlsx"), Save(values.Book));
+    TgmSpreadSheet rich;
+    BuildRichWorkbook(rich);
+    save(QStringLiteral("rich.xlsx"), Save(rich));
+    rich.SetPassword(QStringLiteral("Пароль 1"));
+    save(QStringLiteral("encrypted.xlsx"), Save(rich));
+}
+
+// What LibreOffice read from values.xlsx (converted to CSV) equals what the
+// workbook holds.
+TEST_F(XLSXWriter, LibreOfficeReadsTheValuesThatWereSaved)
+{
+    QFile csv(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/writer/values.libreoffice.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(csv.readAll()).remove(u'"').split(u'\n', Qt::SkipEmptyParts);
+    TTestFormulaWorkbook test;
+    BuildValuesWorkbook(test);
+    // The CSV holds the texts LibreOffice shows for the cells; the formulas'
+    // results are the cached values (LibreOffice does not calculate them).
+    const QStringList expected = {
+        QStringLiteral("1.5,0.3,-1.25E-12,123456789012345"),
+        QStringLiteral("text & <markup>,Кириллица,TRUE,FALSE"),
+        QStringLiteral("#N/A,45000.5,5,TRUE"),
+        QStringLiteral("#DIV/0!,3.375,,"),
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].trimmed().toStdString(), expected[i].toStdString()) << i;
+}
+
+TEST_F(XLSXWriter, PicturesAreStoredOnceAndRelatedAtEveryUse)
+{
+    // A builder that only shows pictures.
+    class TPictureBuilder : public TgmSpreadSheetXLSXWriterCustomBuilder
+    {
+    public:
+        using TgmSpreadSheetXLSXWriterCustomBuilder::TgmSpreadSheetXLSXWriterCustomBuilder;
+        void Execute() override {}
+    };
+    auto image = [](const char* format) {
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        buffer.close();
+        buffer.open(QIODevice::ReadOnly);
+        return bytes;
+    };
+    TgmSpreadSheet book;
+    auto intern = [&](const QByteArray& bytes) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return book.SharedImages()->Add(buffer);
+    };
+    TgmSpreadSheetSharedImageHandle* bitmap = intern(image("BMP"));
+    TgmSpreadSheetSharedImageHandle* jpeg = intern(image("JPG"));
+    QByteArray bytes;
+    QBuffer target(&bytes);
+    target.open(QIODevice::WriteOnly);
+    TgmSpreadSheetXLSXWriter writer(&book, &target);
+    TgmSpreadSheetXLSXWriterRels rels;
+    TPictureBuilder builder(&writer, &rels);
+    EXPECT_EQ(builder.WriteImage(bitmap), QStringLiteral("rId1"));
+    EXPECT_EQ(builder.WriteImage(bitmap), QStringLiteral("rId1"));
+    EXPECT_EQ(builder.WriteImage(jpeg), QStringLiteral("rId3"));
+    EXPECT_EQ(rels.Count(), 3);
+    EXPECT_EQ(writer.ImageName(bitmap), QByteArray("xl/media/image1.png"));
+    EXPECT_EQ(writer.ImageName(jpeg), QByteArray("xl/media/image2.jpeg"));
+    EXPECT_EQ(bytes.count("xl/media/image1.png"), 1);
+    // The bitmap went in as PNG, the JPEG as it was.
+    EXPECT_TRUE(bytes.contains("xl/media/image2.jpeg"));
+}

@@ -1,0 +1,226 @@
+// Real key and mouse events into the workbook control: clicking selects,
+// typing edits in the in-cell editor, Enter and Tab commit and move, Escape
+// cancels, the formula list offers functions, dragging a header edge resizes.
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/EditingController.h"
+#include "spreadsheet/view/HeaderViewInfo.h"
+#include "spreadsheet/view/TableViewController.h"
+#include "spreadsheet/view/TableViewInfo.h"
+#include "spreadsheet/view/widgets/InplaceEditWidget.h"
+#include "spreadsheet/view/widgets/SpreadSheetControl.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TControlInput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Control.resize(700, 420);
+        Control.show();
+        Control.activateWindow();
+        Control.setFocus();
+        QApplication::processEvents();
+        Sheet = static_cast<TgmSpreadSheetTableView*>(Control.SpreadSheet().ActiveSheet());
+    }
+    TgmSpreadSheetTableViewInfo* Layout()
+    {
+        auto* layout = static_cast<TgmSpreadSheetTableViewInfo*>(Sheet->ViewInfo());
+        layout->Validate();
+        return layout;
+    }
+    QPoint CellCenter(int ARow, int AColumn)
+    {
+        const TRect r = Layout()->GetCellBounds(ARow, AColumn);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    void Mouse(QEvent::Type AType, const QPoint& P, Qt::MouseButton AButton = Qt::LeftButton,
+               Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+    {
+        const Qt::MouseButtons buttons = AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(AButton);
+        QMouseEvent event(AType, QPointF(P), QPointF(Control.mapToGlobal(P)),
+                          AType == QEvent::MouseMove ? Qt::NoButton : AButton, buttons, AModifiers);
+        QApplication::sendEvent(&Control, &event);
+    }
+    void Click(const QPoint& P, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+    {
+        Mouse(QEvent::MouseButtonPress, P, Qt::LeftButton, AModifiers);
+        Mouse(QEvent::MouseButtonRelease, P, Qt::LeftButton, AModifiers);
+    }
+    // Keys go where the focus is: the control, or its in-cell editor.
+    QWidget* Target()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        TgmSpreadSheetInplaceEditWidget* editor = Editor();
+        if (editor && editor->isVisible())
+            return editor;
+        return focus ? focus : &Control;
+    }
+    void Key(int AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier, const QString& AText = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, AKey, AModifiers, AText);
+        QApplication::sendEvent(Target(), &press);
+        QKeyEvent release(QEvent::KeyRelease, AKey, AModifiers, AText);
+        QApplication::sendEvent(Target(), &release);
+    }
+    void TypeText(const QString& AText)
+    {
+        for (QChar c : AText)
+            Key(c.isLetter() ? c.toUpper().unicode() : c.unicode(), Qt::NoModifier, QString(c));
+    }
+    TgmSpreadSheetInplaceEditWidget* Editor() { return Control.findChild<TgmSpreadSheetInplaceEditWidget*>(); }
+    TgmSpreadSheetTableViewController* Controller()
+    {
+        return dynamic_cast<TgmSpreadSheetTableViewController*>(Sheet->Controller());
+    }
+
+    TgmSpreadSheetControl Control;
+    TgmSpreadSheetTableView* Sheet = nullptr;
+};
+
+TEST_F(TControlInput, ClickSelectsAndShiftClickExtends)
+{
+    Click(CellCenter(2, 1));
+    EXPECT_EQ(Sheet->Selection()->FocusedRow(), 2);
+    EXPECT_EQ(Sheet->Selection()->FocusedColumn(), 1);
+    Click(CellCenter(4, 3), Qt::ShiftModifier);
+    EXPECT_EQ(Sheet->Selection()->Area(), TRect(1, 2, 3, 4));
+    EXPECT_EQ(Sheet->Selection()->FocusedRow(), 2);
+}
+
+TEST_F(TControlInput, DraggingOverCellsSelectsARange)
+{
+    Mouse(QEvent::MouseButtonPress, CellCenter(1, 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(CellCenter(3, 2)), QPointF(Control.mapToGlobal(CellCenter(3, 2))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Control, &move);
+    Mouse(QEvent::MouseButtonRelease, CellCenter(3, 2));
+    EXPECT_EQ(Sheet->Selection()->Area(), TRect(1, 1, 2, 3));
+}
+
+TEST_F(TControlInput, ArrowKeysMoveTheFocus)
+{
+    Click(CellCenter(0, 0));
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Sheet->Selection()->FocusedRow(), 2);
+    EXPECT_EQ(Sheet->Selection()->FocusedColumn(), 1);
+}
+
+TEST_F(TControlInput, TypingThenEnterCommitsAndMovesDown)
+{
+    Click(CellCenter(1, 1));
+    TypeText(QStringLiteral("42"));
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("42"));
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(Editor()->isVisible());
+    ASSERT_NE(Sheet->GetCell(1, 1), nullptr);
+    EXPECT_EQ(Sheet->GetCell(1, 1)->GetAsFloat(), 42);
+    EXPECT_EQ(Sheet->Selection()->FocusedRow(), 2);
+}
+
+TEST_F(TControlInput, TabCommitsAndMovesRightWithoutTogglingItalic)
+{
+    Click(CellCenter(0, 0));
+    TypeText(QStringLiteral("ab"));
+    Key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_FALSE(Editor()->isVisible());
+    EXPECT_EQ(Sheet->GetCell(0, 0)->GetAsString(), QStringLiteral("ab"));
+    EXPECT_EQ(Sheet->Selection()->FocusedColumn(), 1);
+}
+
+TEST_F(TControlInput, EscapeCancelsTheEdit)
+{
+    Sheet->CreateCell(0, 0)->SetAsFloat(3);
+    Click(CellCenter(0, 0));
+    TypeText(QStringLiteral("9"));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Editor()->isVisible());
+    EXPECT_EQ(Sheet->GetCell(0, 0)->GetAsFloat(), 3);
+}
+
+TEST_F(TControlInput, AltEnterBreaksTheLine)
+{
+    Click(CellCenter(0, 0));
+    TypeText(QStringLiteral("a"));
+    Key(Qt::Key_Return, Qt::AltModifier);
+    TypeText(QStringLiteral("b"));
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("a\nb"));
+}
+
+TEST_F(TControlInput, EnterClosesOpenParentheses)
+{
+    Click(CellCenter(0, 0));
+    TypeText(QStringLiteral("=(1+2"));
+    Editor()->CloseAutoComplete();
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(Editor()->isVisible());
+    ASSERT_NE(Sheet->GetCell(0, 0), nullptr);
+    EXPECT_EQ(TgmSpreadSheetTableViewEditingController::GetCellEditValue(Sheet->GetCell(0, 0)), QStringLiteral("=(1+2)"));
+}
+
+TEST_F(TControlInput, FormulaListOffersFunctionsAndTabInsertsTheFirst)
+{
+    Click(CellCenter(0, 0));
+    TypeText(QStringLiteral("=SU"));
+    ASSERT_TRUE(Editor()->HasPopupWindow());
+    QListWidget* list = Editor()->AutoCompleteList();
+    ASSERT_GT(list->count(), 1);
+    bool hasSum = false;
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_TRUE(list->item(i)->text().startsWith(QStringLiteral("SU"), Qt::CaseInsensitive));
+        hasSum |= list->item(i)->text() == QStringLiteral("SUM");
+    }
+    EXPECT_TRUE(hasSum);
+    const QString first = list->item(0)->text();
+    Key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_TRUE(Editor()->isVisible()) << "Tab in the list inserts, it does not commit";
+    EXPECT_FALSE(Editor()->HasPopupWindow());
+    EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("=") + first + QLatin1Char('('));
+    Key(Qt::Key_Escape);
+}
+
+TEST_F(TControlInput, DraggingAColumnEdgeResizesIt)
+{
+    TgmSpreadSheetTableViewInfo* layout = Layout();
+    TgmSpreadSheetTableViewHeaderCellViewInfo* header = layout->ColumnHeader(2); // column B
+    ASSERT_EQ(header->Index(), 1);
+    const int before = Sheet->Columns()->GetItemSize(1);
+    const QPoint edge(header->Bounds().Right - 1, (header->Bounds().Top + header->Bounds().Bottom) / 2);
+    Mouse(QEvent::MouseButtonPress, edge);
+    QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(30, 0)), QPointF(Control.mapToGlobal(edge + QPoint(30, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Control, &move);
+    EXPECT_EQ(Control.ViewInfo().GuideLines().size(), 2u) << "the fixed and the moving guide line";
+    Mouse(QEvent::MouseButtonRelease, edge + QPoint(30, 0));
+    EXPECT_EQ(Sheet->Columns()->GetItemSize(1), before + 30);
+    EXPECT_TRUE(Control.ViewInfo().GuideLines().empty());
+}
+
+TEST_F(TControlInput, DoubleClickStartsEditingAtTheCell)
+{
+    Sheet->CreateCell(1, 0)->SetAsString(QStringLiteral("text"));
+    const QPoint p = CellCenter(1, 0);
+    Click(p);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), QPointF(Control.mapToGlobal(p)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Control, &dbl);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("text"));
+    Key(Qt::Key_Escape);
+}
+
+} // namespace
