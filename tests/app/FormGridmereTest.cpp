@@ -18,6 +18,8 @@
 #include "spreadsheet/model/TableView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStatusTipEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -443,6 +445,46 @@ TEST_F(FormGridmereTest, ColourGalleriesShowTheirColourUnderThePicture)
     EXPECT_EQ(form->FontColorGallery()->Color(), QColor(Qt::black));
     EXPECT_EQ(form->FillColorGallery()->Color(), QColor(Qt::white));
     EXPECT_FALSE(form->FillColorGallery()->icon().isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormGridmereTest, StatusBarShowsTheKeyboardLocksAndHints)
+{
+    auto form = Start();
+    form->StatusBar()->SetKeyboardLockSource([](TuiKeyboardLock ALock) { return ALock == klNumLock; });
+    EXPECT_FALSE(form->StatusBar()->KeyboardStateLabel(klCapsLock)->isEnabled());
+    EXPECT_TRUE(form->StatusBar()->KeyboardStateLabel(klNumLock)->isEnabled());
+    EXPECT_FALSE(form->StatusBar()->KeyboardStateLabel(klScrollLock)->isEnabled());
+    EXPECT_EQ(form->StatusBar()->PanelCount(), 5);
+    // The first panel shows the hint of what the mouse is over, then the address again.
+    QStatusTipEvent tip(QStringLiteral("Сохранить документ"));
+    QApplication::sendEvent(form.get(), &tip);
+    EXPECT_EQ(form->StatusText()->text(), QStringLiteral("Сохранить документ"));
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(form.get(), &none);
+    EXPECT_EQ(form->StatusText()->text(), QStringLiteral("A1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormGridmereTest, AConfigurationFolderThatCannotBeMadeDoesNotStopTheProgram)
+{
+    // The data folder's place is taken by a file.
+    QFile blocker(DataHome());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    {
+        auto form = Start({XlsxFixture});
+        EXPECT_TRUE(form->ConfigFolder().isEmpty());
+        EXPECT_EQ(form->CurrentFilePath(), XlsxFixture);
+        EXPECT_EQ(form->RecentDocumentsController()->RecentDocumentsGroup()->Count(), 1);
+    }
+    EXPECT_TRUE(QFileInfo(DataHome()).isFile());
 }
 
 } // namespace
