@@ -21,7 +21,7 @@ public:
     bool IsReadingDocument() const override { return true; }
     bool IsReadingFromClipboard() const override { return false; }
     void CalculateMergedCellStyle(const TRect&) override {}
-    TgmDynamicListItem* GetCellAt(int, int) const override { return nullptr; }
+    TgmSpreadSheetCell* GetCellAt(int, int) const override { return nullptr; }
     IgmSpreadSheetMergedCellsHistory* GetMergedCellsHistory() const override { return nullptr; }
 };
 

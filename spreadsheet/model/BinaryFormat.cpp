@@ -198,7 +198,7 @@ void TgmSpreadSheetBinaryWriter::WriteCellStyles()
                 add(item->StyleHandle());
         for (TgmSpreadSheetTableItem* row = table->Rows()->First(); row; row = row->NextItem())
             row->EnumCells(
-                [&add](TgmDynamicListItem* AItem) { add(static_cast<TgmSpreadSheetCell*>(AItem)->StyleHandle()); });
+                [&add](TgmSpreadSheetCell* ACell) { add(ACell->StyleHandle()); });
     }
 
     WriteSectionTag();
@@ -334,8 +334,7 @@ void TgmSpreadSheetBinaryWriter::WriteCells(TgmSpreadSheetTableView* AView)
         const qint64 cellCountPosition = FWriter->Position();
         FWriter->WriteInteger(0);
         qint32 cellCount = 0;
-        row->EnumCells([&](TgmDynamicListItem* AItem) {
-            auto* cell = static_cast<TgmSpreadSheetCell*>(AItem);
+        row->EnumCells([&](TgmSpreadSheetCell* cell) {
             FWriter->WriteInteger(cell->ColumnIndex());
             FWriter->WriteInteger(StyleIndex(cell->StyleHandle()));
             cell->SaveToStream(*FWriter);

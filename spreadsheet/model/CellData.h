@@ -1,6 +1,6 @@
 #pragma once
 // The value kinds of a cell and the read-only view of a cell's data that the
-// formula engine and the file formats use (the cell implements it).
+// formula engine and the file formats use.
 
 #include "platform/Variant.h"
 #include "spreadsheet/model/FormulaErrors.h"
@@ -19,18 +19,22 @@ enum TgmSpreadSheetCellDataType : quint8 {
 
 class TgmSpreadSheetFormula;
 
+// The cell (Cells.h) is the only kind of cell data, and a sheet holds
+// millions of them: the view is a plain base without virtual functions, so
+// that a cell carries no pointer for it. Its functions answer the cell's.
 class IgmSpreadSheetCellData
 {
 public:
-    virtual TgmSpreadSheetFormulaErrorCode GetAsError() const = 0;
-    virtual double GetAsFloat() const = 0;
+    TgmSpreadSheetFormulaErrorCode GetAsError() const;
+    double GetAsFloat() const;
     // The cell's formula; null unless the data type is cdtFormula.
-    virtual TgmSpreadSheetFormula* GetAsFormula() const = 0;
-    virtual TuiVariant GetAsVariant() const = 0;
-    virtual TgmSpreadSheetCellDataType GetDataType() const = 0;
-    virtual bool GetIsEmpty() const = 0;
-    virtual bool GetIsNumericValue() const = 0;
+    TgmSpreadSheetFormula* GetAsFormula() const;
+    TuiVariant GetAsVariant() const;
+    TgmSpreadSheetCellDataType GetDataType() const;
+    bool GetIsEmpty() const;
+    bool GetIsNumericValue() const;
 
 protected:
+    IgmSpreadSheetCellData() = default;
     ~IgmSpreadSheetCellData() = default;
 };

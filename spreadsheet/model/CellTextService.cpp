@@ -141,9 +141,9 @@ void TgmSpreadSheetTextService::CalculateSize(const QString& AText, const TuiFon
     *AWidth = int(std::ceil(width)) + 2;
 }
 
-int TgmSpreadSheetCellMeasurer::MeasureCell(TgmDynamicListItem& ACell, bool ARows)
+int TgmSpreadSheetCellMeasurer::MeasureCell(TgmSpreadSheetCell& ACell, bool ARows)
 {
-    auto& cell = static_cast<TgmSpreadSheetCell&>(ACell);
+    TgmSpreadSheetCell& cell = ACell;
     int size = 0;
     if (ARows)
         gmSpreadSheetTextService().MeasureSize(cell, &size, nullptr);

@@ -61,5 +61,5 @@ void gmSetSpreadSheetTextService(const TgmSpreadSheetTextService* AService);
 class TgmSpreadSheetCellMeasurer : public IgmSpreadSheetTableItemCellMeasurer
 {
 public:
-    int MeasureCell(TgmDynamicListItem& ACell, bool ARows) override;
+    int MeasureCell(TgmSpreadSheetCell& ACell, bool ARows) override;
 };

@@ -5,6 +5,7 @@
 #include "platform/Stream.h"
 #include "spreadsheet/formulas/NumberFormatCodeBuilders.h"
 #include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/CellPool.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/CellsHistory.h"
@@ -64,54 +65,126 @@ TCurrency SaturatedCurrency(double AValue)
 // ---------------------------------------------------------------------------
 // Life and position
 
-TgmSpreadSheetCell::TgmSpreadSheetCell(TgmSpreadSheetTableRowCells* AOwner, qint32 AColumn)
-    : TgmDynamicListItem(AOwner, AColumn)
+namespace {
+
+// The owner a cell's style facade reports to: the cell carries no interface
+// pointer of its own, the facade (made for the few cells whose style is
+// edited) carries it instead.
+class TCellStyleOwner : public IgmSpreadSheetCellStyleOwner
 {
-    TgmSpreadSheetTableView* view = View();
-    // A new cell in a styled row or column shows that style; a document
-    // being read gives its cells their own.
-    TgmSpreadSheetCellStyleHandle* style = nullptr;
-    if (!view->IsReadingCells()) {
-        style = Row()->StyleHandle();
-        if (!style)
-            if (TgmSpreadSheetTableColumn* column = view->Columns()->GetItem(AColumn))
-                style = column->StyleHandle();
+public:
+    explicit TCellStyleOwner(TgmSpreadSheetCell* ACell) : FCell(ACell) {}
+
+    TgmSpreadSheetFormatSettings* GetFormatSettings() const override { return FCell->GetFormatSettings(); }
+    void CellStyleChanged() override { FCell->CellStyleChanged(); }
+    void CellStyleChanging() override { FCell->CellStyleChanging(); }
+    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle* APrevStyle,
+                             TgmSpreadSheetCellStyleHandle* ANewStyle) override
+    {
+        FCell->ProcessStyleChanges(APrevStyle, ANewStyle);
     }
-    if (!style)
-        style = view->SpreadSheet()->CellStyles()->DefaultStyle();
-    style->AddRef();
-    FStyleObject = reinterpret_cast<quintptr>(style);
-    view->CellCreated(RowIndex(), AColumn);
+    TgmSpreadSheetCellStyles* GetCellStyles() const override { return FCell->GetCellStyles(); }
+
+protected:
+    ~TCellStyleOwner() = default;
+
+private:
+    TgmSpreadSheetCell* FCell;
+};
+
+// The owner comes first, so that it is whole when the style takes it.
+class TCellStyleFacade final : private TCellStyleOwner, public TgmSpreadSheetCellStyle
+{
+public:
+    TCellStyleFacade(TgmSpreadSheetCell* ACell, TgmSpreadSheetCellStyleHandle* AHandle)
+        : TCellStyleOwner(ACell), TgmSpreadSheetCellStyle(static_cast<TCellStyleOwner*>(this), AHandle)
+    {
+    }
+};
+
+} // namespace
+
+static_assert(sizeof(TgmSpreadSheetCell) <= gmSpreadSheetCellPool::SlotSize, "a cell must fit a slot of the cell pool");
+
+TgmSpreadSheetCell::TgmSpreadSheetCell(TgmSpreadSheetTableRow* ARow, qint32 AColumn)
+    : FRow(ARow), FColumn(quint16(AColumn))
+{
+}
+
+void* TgmSpreadSheetCell::operator new(std::size_t ASize)
+{
+    Q_ASSERT(ASize <= gmSpreadSheetCellPool::SlotSize);
+    Q_UNUSED(ASize);
+    return gmSpreadSheetCellPool::Allocate();
+}
+
+void TgmSpreadSheetCell::operator delete(void* APointer)
+{
+    gmSpreadSheetCellPool::Free(APointer);
+}
+
+void TgmSpreadSheetCell::InitializeStyle(TgmSpreadSheetCellStyleHandle* AStyle)
+{
+    if (!AStyle || FStyleObject)
+        return;
+    AStyle->AddRef();
+    FStyleObject = reinterpret_cast<quintptr>(AStyle);
 }
 
 TgmSpreadSheetCell::~TgmSpreadSheetCell()
 {
-    // A cell handed out of its list (moving between rows) has no sheet to
+    // A cell handed out of its row (moving between rows) has no sheet to
     // tell; it only lets go of what it holds.
-    if (Owner()) {
-        TgmSpreadSheetTableView* view = View();
-        view->CellRemoving(this);
-        if (IgmSpreadSheetCellsHistory* history = view->RecordingHistory()) {
-            if (!IsEmpty())
-                history->AddChangeCellCommand(*this);
-            history->AddDeleteCellCommand(*this);
-        }
+    if (IsLinked()) {
+        FRow->View()->CellDestroying(*this);
+        // Told first, taken out then: the sheet still finds the cell.
+        if (IsLinked())
+            FRow->CellList().ExtractItem(this);
+        ReleaseValue();
+    } else if (FDataType == cdtString || FDataType == cdtFormula) {
+        ReleaseValue();
     }
-    ReleaseValue();
+    if (FFlags & DisplayCacheFlag)
+        View()->DropCellDisplayValue(this);
     if (HasStyleObject())
         delete StyleFacade();
     else if (FStyleObject)
         reinterpret_cast<TgmSpreadSheetCellStyleHandle*>(FStyleObject)->Release();
 }
 
+TgmSpreadSheetTableRowCells* TgmSpreadSheetCell::Owner() const
+{
+    return IsLinked() ? FRow->Cells() : nullptr;
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetCell::Next() const
+{
+    return IsLinked() ? FRow->Cells()->NextOf(this) : nullptr;
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetCell::Prev() const
+{
+    return IsLinked() ? FRow->Cells()->PrevOf(this) : nullptr;
+}
+
+void TgmSpreadSheetCell::ShiftIndex(qint32 ADelta)
+{
+    const qint64 column = qint64(FColumn) + ADelta;
+    if (IsLinked())
+        FRow->Cells()->CheckShift(this, column);
+    else if (column < 0 || column > gmSpreadSheetMaxColumnIndex)
+        throw EuiArgumentOutOfRange(uiFormat(sgmErrorItemIndexOutOfRange, {QString::number(column)}));
+    FColumn = quint16(column);
+}
+
 TgmSpreadSheetTableRow* TgmSpreadSheetCell::Row() const
 {
-    return static_cast<TgmSpreadSheetTableRowCells*>(Owner())->Row();
+    return FRow;
 }
 
 int TgmSpreadSheetCell::RowIndex() const
 {
-    return Row()->Index();
+    return FRow->Index();
 }
 
 TgmSpreadSheetTableColumn* TgmSpreadSheetCell::Column() const
@@ -155,10 +228,9 @@ void TgmSpreadSheetCell::MoveTo(int ARow, int AColumn)
         throw EgmSpreadSheetError(uiFormat(sgmErrorCellAlreadyExists, {QString::number(AColumn)}));
     TgmSpreadSheetTableRow* target = rows->CreateItem(ARow);
     view->Columns()->CreateItem(AColumn);
-    TgmSpreadSheetTableRowCells& cells = target->CellList();
-    std::unique_ptr<TgmDynamicListItem> self = Owner()->ExtractItem(this);
-    SetIndex(AColumn);
-    cells.InsertItem(std::move(self));
+    FRow->CellList().ExtractItem(this);
+    FColumn = quint16(AColumn);
+    target->CellList().InsertItem(this);
     Changed({sscData, sscLayout, sscDimension, sscModified});
 }
 
@@ -254,7 +326,7 @@ void TgmSpreadSheetCell::SetShowFormula(TgmDefaultBoolean AValue)
 
 bool TgmSpreadSheetCell::IsFormulaTextShown() const
 {
-    return gmActualBoolean(FShowFormula, View()->Options()->ActualShowFormulas());
+    return gmActualBoolean(ShowFormula(), View()->Options()->ActualShowFormulas());
 }
 
 int TgmSpreadSheetCell::IsPartOfArrayFormula(TgmSpreadSheetFormula** AFormula) const
@@ -278,6 +350,11 @@ bool TgmSpreadSheetCell::IsMultiline() const
 
 // ---------------------------------------------------------------------------
 // Style
+
+TgmSpreadSheetCellStyle* TgmSpreadSheetCell::StyleFacade() const
+{
+    return reinterpret_cast<TgmSpreadSheetCellStyle*>(FStyleObject & ~StyleFacadeTag);
+}
 
 TgmSpreadSheetCellStyleHandle* TgmSpreadSheetCell::StyleHandle() const
 {
@@ -310,7 +387,7 @@ TgmSpreadSheetCellStyle* TgmSpreadSheetCell::Style()
     if (!HasStyleObject()) {
         auto* handle = reinterpret_cast<TgmSpreadSheetCellStyleHandle*>(FStyleObject);
         // The facade takes its own reference; the cell's goes.
-        auto* facade = new TgmSpreadSheetCellStyle(this, handle);
+        TgmSpreadSheetCellStyle* facade = new TCellStyleFacade(this, handle);
         FStyleObject = reinterpret_cast<quintptr>(facade) | StyleFacadeTag;
         if (handle)
             handle->Release();
@@ -445,7 +522,20 @@ void TgmSpreadSheetCell::Changed(TgmSpreadSheetChanges AChanges)
         View()->AddChanges(AChanges);
     if (AChanges.Contains(sscData))
         View()->FormulaController()->CellValueChanged(View(), RowIndex(), ColumnIndex());
-    FDisplayValue.reset();
+    ResetDisplayValue();
+}
+
+void TgmSpreadSheetCell::ResetDisplayValue()
+{
+    if (FFlags & DisplayCacheFlag) {
+        FFlags &= ~DisplayCacheFlag;
+        View()->DropCellDisplayValue(this);
+    }
+}
+
+TgmSpreadSheetCellDisplayValue* TgmSpreadSheetCell::DisplayValueCache() const
+{
+    return (FFlags & DisplayCacheFlag) ? View()->CellDisplayValue(this) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -454,14 +544,16 @@ void TgmSpreadSheetCell::Changed(TgmSpreadSheetChanges AChanges)
 const TgmSpreadSheetNumberFormatResult& TgmSpreadSheetCell::DisplayValue()
 {
     TgmSpreadSheetTableView* view = View();
-    if (!FDisplayValue) {
-        FDisplayValue = std::make_unique<TgmSpreadSheetCellDisplayValue>();
-        FDisplayValue->Generation = view->DisplayGeneration();
-    } else if (FDisplayValue->Generation != view->DisplayGeneration()) {
-        FDisplayValue->Generation = view->DisplayGeneration();
-        FDisplayValue->IsDirty = true;
+    TgmSpreadSheetCellDisplayValue* displayValue = DisplayValueCache();
+    if (!displayValue) {
+        displayValue = &view->MakeCellDisplayValue(this);
+        FFlags |= DisplayCacheFlag;
+        displayValue->Generation = view->DisplayGeneration();
+    } else if (displayValue->Generation != view->DisplayGeneration()) {
+        displayValue->Generation = view->DisplayGeneration();
+        displayValue->IsDirty = true;
     }
-    TgmSpreadSheetCellDisplayValue& cache = *FDisplayValue;
+    TgmSpreadSheetCellDisplayValue& cache = *displayValue;
     TgmSpreadSheetNumberFormatResult& result = cache.FFormattedValue;
     if (!cache.IsDirty)
         return result;
@@ -950,13 +1042,10 @@ void TgmSpreadSheetCell::AssignData(const TgmSpreadSheetCell& ASource)
     }
 }
 
-void TgmSpreadSheetCell::Assign(const TgmDynamicListItem& ASource)
+void TgmSpreadSheetCell::Assign(const TgmSpreadSheetCell& ASource)
 {
-    const auto* source = dynamic_cast<const TgmSpreadSheetCell*>(&ASource);
-    if (!source)
-        return;
-    AssignData(*source);
-    TgmSpreadSheetCellStyleHandle* style = source->StyleHandle();
+    AssignData(ASource);
+    TgmSpreadSheetCellStyleHandle* style = ASource.StyleHandle();
     TgmSpreadSheetCellStyles* styles = GetCellStyles();
     // A handle of another workbook is interned in this one first.
     if (style->HashTable() != styles)
@@ -972,7 +1061,7 @@ void TgmSpreadSheetCell::ExchangeValues(TgmSpreadSheetCell& ACell1, TgmSpreadShe
     for (TgmSpreadSheetCell* cell : {&ACell1, &ACell2}) {
         if (TgmSpreadSheetFormula* formula = cell->GetAsFormula())
             controller->FormulaMoved(formula, *cell);
-        cell->FDisplayValue.reset();
+        cell->ResetDisplayValue();
     }
 }
 
@@ -997,10 +1086,12 @@ void TgmSpreadSheetCell::LoadFromStream(TuiReader& AReader, TgmSpreadSheetFormul
         break;
     case cdtBlank:
         if (AReader.Version() <= 8)
-            AReader.ReadBytes(sizeof(FData));
+            AReader.ReadBytes(StreamDataSize);
         break;
-    default:
-        AReader.ReadBuffer(FData, sizeof(FData));
+    default: {
+        quint8 data[StreamDataSize] = {};
+        AReader.ReadBuffer(data, StreamDataSize);
+        std::memcpy(FData, data, sizeof(FData));
         // The data of a damaged record must not become a value no cell can
         // hold.
         if (type == cdtBoolean)
@@ -1008,6 +1099,7 @@ void TgmSpreadSheetCell::LoadFromStream(TuiReader& AReader, TgmSpreadSheetFormul
         else if (type == cdtError && FData[0] > ecNA)
             throw EgmSpreadSheetFormatError(sgmErrorDocumentIsCorrupted.Text());
         break;
+    }
     }
     if (type != cdtString)
         FDataType = TgmSpreadSheetCellDataType(type);
@@ -1026,10 +1118,50 @@ void TgmSpreadSheetCell::SaveToStream(TuiWriter& AWriter) const
     case cdtFormula:
         View()->FormulaController()->WriteCellFormula(AWriter, GetAsFormula());
         break;
-    default:
-        AWriter.WriteBuffer(FData, sizeof(FData));
+    default: {
+        quint8 data[StreamDataSize] = {};
+        std::memcpy(data, FData, sizeof(FData));
+        AWriter.WriteBuffer(data, StreamDataSize);
         break;
     }
+    }
+}
+
+// The cell data view answers the cell's functions.
+
+TgmSpreadSheetFormulaErrorCode IgmSpreadSheetCellData::GetAsError() const
+{
+    return static_cast<const TgmSpreadSheetCell*>(this)->GetAsError();
+}
+
+double IgmSpreadSheetCellData::GetAsFloat() const
+{
+    return static_cast<const TgmSpreadSheetCell*>(this)->GetAsFloat();
+}
+
+TgmSpreadSheetFormula* IgmSpreadSheetCellData::GetAsFormula() const
+{
+    return static_cast<const TgmSpreadSheetCell*>(this)->GetAsFormula();
+}
+
+TuiVariant IgmSpreadSheetCellData::GetAsVariant() const
+{
+    return static_cast<const TgmSpreadSheetCell*>(this)->GetAsVariant();
+}
+
+TgmSpreadSheetCellDataType IgmSpreadSheetCellData::GetDataType() const
+{
+    return static_cast<const TgmSpreadSheetCell*>(this)->GetDataType();
+}
+
+bool IgmSpreadSheetCellData::GetIsEmpty() const
+{
+    return static_cast<const TgmSpreadSheetCell*>(this)->GetIsEmpty();
+}
+
+bool IgmSpreadSheetCellData::GetIsNumericValue() const
+{
+    return static_cast<const TgmSpreadSheetCell*>(this)->GetIsNumericValue();
 }
 
 bool gmSpreadSheetIsCellInArea(const TRect& AArea, const TgmSpreadSheetCell* ACell)

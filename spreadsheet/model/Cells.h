@@ -1,14 +1,18 @@
 #pragma once
-// One cell of a worksheet: an item of its row's sparse cell list (the index is
-// the column), holding one value of a fixed set of kinds, its style and a
-// cache of its formatted text.
+// One cell of a worksheet: an entry of its row's cell index (RowsColumns.h),
+// holding one value of a fixed set of kinds and its style.
 //
-// Layout. Values live inline in ten bytes (FData), read by the kind byte:
-// Boolean and error in byte 0, currency (amount x 10,000) and doubles in
-// bytes 0-7, integers in bytes 0-3, a counted shared string or an owned
-// formula as a pointer. A cell costs its own object and nothing else unless
-// it holds a formula, has been asked for its editable style or has been
-// formatted for display.
+// Layout. A sheet holds millions of cells, so a cell is 32 bytes and nothing
+// more: no virtual functions, no list links. It lives in a slot of the cell
+// pool (CellPool.h) and never moves, so a pointer to it stays good until it
+// is deleted. It knows its row item and its column; its row keeps the cells
+// sorted by column. Values live inline in eight bytes (FData), read by the
+// kind byte: Boolean and error in byte 0, currency (amount x 10,000) and
+// doubles in bytes 0-7, integers in bytes 0-3, a counted shared string or an
+// owned formula as a pointer. What few cells have sits outside: the formula
+// object, the editable style facade (made on first use, it holds the handle
+// from then on) and the cache of the formatted text, which the sheet keeps in
+// a side table for the cells that have been shown.
 //
 // Every value setter follows one pattern: nothing happens for the same kind
 // and value; otherwise the history gets the old state first, the old value is
@@ -32,7 +36,6 @@
 #include "spreadsheet/model/CellData.h"
 #include "spreadsheet/model/CellStyle.h"
 #include "spreadsheet/model/Changes.h"
-#include "spreadsheet/model/DynamicItemList.h"
 #include "spreadsheet/model/ReferenceText.h"
 
 #include <QString>
@@ -66,20 +69,38 @@ public:
     int ShrinkToFitCacheFontSize = 0;
 };
 
-class TgmSpreadSheetCell : public TgmDynamicListItem,
-                           public IgmSpreadSheetCellData,
-                           public IgmSpreadSheetCellStyleOwner
+class TgmSpreadSheetCell : public IgmSpreadSheetCellData
 {
 public:
-    // Made by the row's cell list, which links it; the sheet learns that its
-    // used area may have grown.
-    TgmSpreadSheetCell(TgmSpreadSheetTableRowCells* AOwner, qint32 AColumn);
-    // Releases the value (recorded for undo) and the style.
-    ~TgmSpreadSheetCell() override;
+    // Made by the row's cell index (TgmSpreadSheetTableRowCells), which links
+    // it and tells the sheet; a bare cell holds no value and no style.
+    TgmSpreadSheetCell(TgmSpreadSheetTableRow* ARow, qint32 AColumn);
+    // Takes the cell out of its row (the sheet records it for undo), then
+    // releases the value and the style.
+    ~TgmSpreadSheetCell();
+    TgmSpreadSheetCell(const TgmSpreadSheetCell&) = delete;
+    TgmSpreadSheetCell& operator=(const TgmSpreadSheetCell&) = delete;
+
+    // Cells live in the cell pool.
+    static void* operator new(std::size_t ASize);
+    static void operator delete(void* APointer);
+
+    // The column, the cell's index in its row.
+    qint32 Index() const { return FColumn; }
+    // The row's cell index while the cell is in it, else nullptr.
+    TgmSpreadSheetTableRowCells* Owner() const;
+    bool IsLinked() const { return (FFlags & LinkedFlag) != 0; }
+    // The neighbours in the row (O(log n) in the cells of the row).
+    TgmSpreadSheetCell* Next() const;
+    TgmSpreadSheetCell* Prev() const;
+    // Moves the cell along its row by ADelta columns; raises
+    // EuiArgumentOutOfRange, changing nothing, when that leaves the sheet or
+    // passes a neighbour.
+    void ShiftIndex(qint32 ADelta);
 
     // Position
     int RowIndex() const;
-    int ColumnIndex() const { return Index(); }
+    int ColumnIndex() const { return FColumn; }
     TgmSpreadSheetTableRow* Row() const;
     // The column item, created when absent.
     TgmSpreadSheetTableColumn* Column() const;
@@ -119,7 +140,7 @@ public:
     TgmSpreadSheetCellDataType GetActualDataType();
     // The actual kind is currency, float, date-time or integer.
     bool IsNumericValue() const;
-    TgmDefaultBoolean ShowFormula() const { return FShowFormula; }
+    TgmDefaultBoolean ShowFormula() const { return TgmDefaultBoolean(FShowFormula); }
     void SetShowFormula(TgmDefaultBoolean AValue);
     // Whether the formula text rather than the value is shown.
     bool IsFormulaTextShown() const;
@@ -130,7 +151,7 @@ public:
     bool IsMerged() const;
     // The style makes the text wrap (word wrap, justified or distributed
     // vertical alignment) and the value is no number.
-    virtual bool IsMultiline() const;
+    bool IsMultiline() const;
 
     // Style
     // The interned style; the facade's while the cell has one.
@@ -149,91 +170,97 @@ public:
     // after a change.
     const TgmSpreadSheetNumberFormatResult& DisplayValue();
     QString DisplayText() { return DisplayValue().Text; }
-    void ResetDisplayValue() { FDisplayValue.reset(); }
+    void ResetDisplayValue();
     // The cache as it stands (nullptr before the first display).
-    TgmSpreadSheetCellDisplayValue* DisplayValueCache() const { return FDisplayValue.get(); }
+    TgmSpreadSheetCellDisplayValue* DisplayValueCache() const;
 
     // Value getters
-    virtual bool GetAsBoolean() const;
+    bool GetAsBoolean() const;
     // The amount x 10,000; a value beyond the range of the type saturates.
-    virtual TCurrency GetAsCurrency() const;
+    TCurrency GetAsCurrency() const;
     // The stored serial.
-    virtual double GetAsDateTime() const;
-    TgmSpreadSheetFormulaErrorCode GetAsError() const override;
-    double GetAsFloat() const override;
-    TgmSpreadSheetFormula* GetAsFormula() const override;
+    double GetAsDateTime() const;
+    TgmSpreadSheetFormulaErrorCode GetAsError() const;
+    double GetAsFloat() const;
+    TgmSpreadSheetFormula* GetAsFormula() const;
     // Truncated toward zero; saturates at the limits of 32 bits.
-    virtual qint32 GetAsInteger() const;
+    qint32 GetAsInteger() const;
     // The interned text of a string cell, else nullptr.
-    virtual TgmSpreadSheetSharedString* GetAsSharedString() const;
-    virtual QString GetAsString() const;
-    TuiVariant GetAsVariant() const override;
+    TgmSpreadSheetSharedString* GetAsSharedString() const;
+    QString GetAsString() const;
+    TuiVariant GetAsVariant() const;
 
     // Value setters
-    virtual void SetAsBoolean(bool AValue);
-    virtual void SetAsCurrency(TCurrency AValue);
+    void SetAsBoolean(bool AValue);
+    void SetAsCurrency(TCurrency AValue);
     // In the 1900 system a run-time date-time, stored as its serial (a day
     // lower before 1 March 1900); in the 1904 system a serial of that system
     // already (the text conversion makes one), stored as it is.
-    virtual void SetAsDateTime(double AValue);
-    virtual void SetAsError(TgmSpreadSheetFormulaErrorCode AValue);
-    virtual void SetAsFloat(double AValue);
-    virtual void SetAsInteger(qint32 AValue);
+    void SetAsDateTime(double AValue);
+    void SetAsError(TgmSpreadSheetFormulaErrorCode AValue);
+    void SetAsFloat(double AValue);
+    void SetAsInteger(qint32 AValue);
     // Takes the formula object (nullptr clears the cell).
-    virtual void SetAsFormula(TgmSpreadSheetFormula* AValue);
+    void SetAsFormula(TgmSpreadSheetFormula* AValue);
     // Holds one reference to the interned text (nullptr clears the cell).
-    virtual void SetAsSharedString(TgmSpreadSheetSharedString* AValue);
+    void SetAsSharedString(TgmSpreadSheetSharedString* AValue);
     // Interns the text as a plain string.
-    virtual void SetAsString(const QString& AValue);
-    virtual void SetAsVariant(const TuiVariant& AValue);
+    void SetAsString(const QString& AValue);
+    void SetAsVariant(const TuiVariant& AValue);
     // Makes the cell blank; its style stays.
     void Clear();
     // Sets the cell from text as typed: an error text, a value, a formula
     // (with AFormulaChecking) or a string. A cell of an array formula raises
     // EgmSpreadSheetCannotChangePartOfArrayError and keeps its value.
-    virtual void SetText(const QString& AText, bool AFormulaChecking = false);
+    void SetText(const QString& AText, bool AFormulaChecking = false);
 
     // Copies the value of another cell (a serial stays the serial it is); the
     // source may belong to another workbook.
     void AssignData(const TgmSpreadSheetCell& ASource);
     // AssignData and the source's style (interned here when it is another
     // workbook's).
-    void Assign(const TgmDynamicListItem& ASource) override;
+    void Assign(const TgmSpreadSheetCell& ASource);
 
     // The value record of the native format and of undo snapshots.
-    virtual void LoadFromStream(TuiReader& AReader, TgmSpreadSheetFormulaAsTextInfoList* AFormulas);
-    virtual void SaveToStream(TuiWriter& AWriter) const;
+    void LoadFromStream(TuiReader& AReader, TgmSpreadSheetFormulaAsTextInfoList* AFormulas);
+    void SaveToStream(TuiWriter& AWriter) const;
 
     // Swaps the kinds and values of two cells (formulas change their cell);
     // styles stay. The worksheet's ExchangeCells records and reports.
     static void ExchangeValues(TgmSpreadSheetCell& ACell1, TgmSpreadSheetCell& ACell2);
 
     // IgmSpreadSheetCellData
-    TgmSpreadSheetCellDataType GetDataType() const override { return FDataType; }
-    bool GetIsEmpty() const override { return IsEmpty(); }
-    bool GetIsNumericValue() const override { return IsNumericValue(); }
+    TgmSpreadSheetCellDataType GetDataType() const { return FDataType; }
+    bool GetIsEmpty() const { return IsEmpty(); }
+    bool GetIsNumericValue() const { return IsNumericValue(); }
 
-    // IgmSpreadSheetCellStyleOwner
-    TgmSpreadSheetFormatSettings* GetFormatSettings() const override;
-    void CellStyleChanged() override { StyleChanged(); }
-    void CellStyleChanging() override;
+    // What the style facade asks of its owner.
+    TgmSpreadSheetFormatSettings* GetFormatSettings() const;
+    void CellStyleChanged() { StyleChanged(); }
+    void CellStyleChanging();
     // Shares changed borders with the neighbouring cells and follows a font
     // change in the runs of a rich text.
-    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle* APrevStyle,
-                             TgmSpreadSheetCellStyleHandle* ANewStyle) override;
-    TgmSpreadSheetCellStyles* GetCellStyles() const override;
+    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle* APrevStyle, TgmSpreadSheetCellStyleHandle* ANewStyle);
+    TgmSpreadSheetCellStyles* GetCellStyles() const;
 
     // Reports a change of the cell: the row's best fit, the sheet's change
     // flags, the display cache.
-    virtual void Changed(TgmSpreadSheetChanges AChanges);
+    void Changed(TgmSpreadSheetChanges AChanges);
 
-protected:
-    // Gives currency and date-time values their default number format.
-    virtual void ApplyDefaultNumberFormat();
-    virtual void StyleChanged() { Changed({sscLayout, sscStyle}); }
-    virtual void DoSetText(const QString& AText, bool AFormulaChecking);
+    // Gives a new cell of the sheet its style: the row's, else the column's,
+    // else the workbook's default (while a document is read, the default:
+    // cells read bring their own). The sheet calls it once the cell is in
+    // its row.
+    void InitializeStyle(TgmSpreadSheetCellStyleHandle* AStyle);
 
 private:
+    friend class TgmSpreadSheetTableRowCells;
+
+    // Gives currency and date-time values their default number format.
+    void ApplyDefaultNumberFormat();
+    void StyleChanged() { Changed({sscLayout, sscStyle}); }
+    void DoSetText(const QString& AText, bool AFormulaChecking);
+
     // The low bit of FStyleObject marks a facade; both kinds of object are
     // aligned, so the bit is free.
     static constexpr quintptr StyleFacadeTag = 1;
@@ -280,10 +307,7 @@ private:
     // made one).
     void ReplaceSharedString(TgmSpreadSheetSharedString* AValue);
     QString StringValue() const;
-    TgmSpreadSheetCellStyle* StyleFacade() const
-    {
-        return reinterpret_cast<TgmSpreadSheetCellStyle*>(FStyleObject & ~StyleFacadeTag);
-    }
+    TgmSpreadSheetCellStyle* StyleFacade() const;
     // The number format of the style.
     const TgmSpreadSheetFormatHandle& NumberFormat() const;
     // The style handle with AFormat as its number format, interned.
@@ -297,12 +321,21 @@ private:
     double SerialToDateTime(double ASerial) const;
     QString DateTimeText(double ASerial) const;
 
-    TgmDefaultBoolean FShowFormula = bDefault;
-    TgmSpreadSheetCellDataType FDataType = cdtBlank;
-    quint8 FData[10] = {};
-    std::unique_ptr<TgmSpreadSheetCellDisplayValue> FDisplayValue;
+    // The value record of the stream keeps ten bytes of value data.
+    static constexpr int StreamDataSize = 10;
+    // The cell is in its row's index.
+    static constexpr quint8 LinkedFlag = 1;
+    // The sheet's side table holds a display cache for the cell.
+    static constexpr quint8 DisplayCacheFlag = 2;
+
+    quint8 FData[8] = {};
     // The interned handle (one reference) or the tagged facade.
     quintptr FStyleObject = 0;
+    TgmSpreadSheetTableRow* FRow;
+    quint16 FColumn;
+    TgmSpreadSheetCellDataType FDataType = cdtBlank;
+    quint8 FShowFormula = bDefault;
+    quint8 FFlags = 0;
 };
 
 // True for no cell or a blank one.

@@ -46,7 +46,7 @@ void TgmSpreadSheetMergedCell::SetArea(const TRect& AArea)
         list->AreaAdded(FArea);
 }
 
-TgmDynamicListItem* TgmSpreadSheetMergedCell::ActiveCell() const
+TgmSpreadSheetCell* TgmSpreadSheetMergedCell::ActiveCell() const
 {
     return FOwner->FOwner->GetCellAt(FArea.Top, FArea.Left);
 }

@@ -29,7 +29,7 @@
 #include <memory>
 #include <vector>
 
-class TgmDynamicListItem;
+class TgmSpreadSheetCell;
 class TgmSpreadSheetMergedCell;
 class TgmSpreadSheetMergedCellList;
 
@@ -79,7 +79,7 @@ public:
     // Gives the cells of a new merged area the borders and style of one.
     virtual void CalculateMergedCellStyle(const TRect& AArea) = 0;
     // The existing cell at the position, or nullptr.
-    virtual TgmDynamicListItem* GetCellAt(int ARow, int AColumn) const = 0;
+    virtual TgmSpreadSheetCell* GetCellAt(int ARow, int AColumn) const = 0;
     // nullptr while there is no history.
     virtual IgmSpreadSheetMergedCellsHistory* GetMergedCellsHistory() const = 0;
 };
@@ -99,7 +99,7 @@ public:
     void SetArea(const TRect& AArea);
     TgmSpreadSheetMergedCellList* Owner() const { return FOwner; }
     // The existing cell at the top-left corner, or nullptr.
-    TgmDynamicListItem* ActiveCell() const;
+    TgmSpreadSheetCell* ActiveCell() const;
     TgmSpreadSheetMergedCell* Next() const;
     TgmSpreadSheetMergedCell* Prev() const;
 

@@ -8,8 +8,7 @@ namespace {
 
 bool RowHoldsCells(const TgmSpreadSheetTableItem& AItem)
 {
-    const TgmSpreadSheetTableRowCells* cells = static_cast<const TgmSpreadSheetTableRow&>(AItem).Cells();
-    return cells && !cells->IsEmpty();
+    return !static_cast<const TgmSpreadSheetTableRow&>(AItem).Cells()->IsEmpty();
 }
 
 } // namespace
@@ -64,12 +63,8 @@ void TgmSpreadSheetTableViewPackHelper::RemoveUnusedCells(const TRect& AArea)
     FUsedColumns.assign(size_t(Columns()->GetMaxItemIndex()) + 1, false);
     Rows()->ForEach(
         [&](TgmDynamicListItem* AItem) {
-            TgmSpreadSheetTableRowCells* cells = static_cast<TgmSpreadSheetTableRow*>(AItem)->Cells();
-            if (!cells)
-                return;
-            cells->ForEach(
-                [this](TgmDynamicListItem* ACellItem) {
-                    auto* cell = static_cast<TgmSpreadSheetCell*>(ACellItem);
+            static_cast<TgmSpreadSheetTableRow*>(AItem)->CellList().ForEach(
+                [this](TgmSpreadSheetCell* cell) {
                     if (!CanFreeCell(*cell)) {
                         FUsedColumns[size_t(cell->ColumnIndex())] = true;
                         return;

@@ -1,11 +1,13 @@
 #pragma once
 // The rows and the columns of a worksheet.
 //
-// A row owns the cells of its row in a sparse list keyed by column (made on
-// the first cell, so rows that only carry a size or a style cost no list); a
-// column owns no cells and reaches them through the rows. Creating a cell
-// makes sure its column item exists too, so the columns list always knows
-// which columns hold cells.
+// A row owns the cells of its row through its cell index: the pointers to its
+// cells sorted by column, in one array (the cells themselves sit in the cell
+// pool and never move). A row holding one cell keeps the pointer in place of
+// the array; a row without cells pays sixteen bytes for the index. A column
+// owns no cells and reaches them through the rows. Creating a cell makes sure
+// its column item exists too, so the columns list always knows which columns
+// hold cells.
 //
 // Rows also track which of them need their automatic height recomputed
 // (best-fit dirty); the list counts them, so that checking the heights on
@@ -15,6 +17,7 @@
 // under a styled row and a styled column takes the merge of both styles
 // (CellAdded), unless the workbook is reading cells, which bring their own.
 
+#include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/TableItems.h"
 
 #include <memory>
@@ -24,24 +27,98 @@ constexpr qint32 gmMaxColumnIndex = 16383;
 
 class TgmSpreadSheetTableRow;
 
-class TgmSpreadSheetTableRowCells : public TgmDynamicItemList
+// The cells of a row sorted by column. Look-ups are binary searches; adding
+// or removing a cell moves the pointers after it (a row holds at most 16,384).
+class TgmSpreadSheetTableRowCells
 {
 public:
     explicit TgmSpreadSheetTableRowCells(TgmSpreadSheetTableRow* ARow) : FRow(ARow) {}
-    ~TgmSpreadSheetTableRowCells() override;
+    // Deletes the cells.
+    ~TgmSpreadSheetTableRowCells();
+    TgmSpreadSheetTableRowCells(const TgmSpreadSheetTableRowCells&) = delete;
+    TgmSpreadSheetTableRowCells& operator=(const TgmSpreadSheetTableRowCells&) = delete;
 
     TgmSpreadSheetTableRow* Row() const { return FRow; }
-    qint32 GetMinItemIndex() const override { return 0; }
-    qint32 GetMaxItemIndex() const override { return gmMaxColumnIndex; }
+    qint32 GetMinItemIndex() const { return 0; }
+    qint32 GetMaxItemIndex() const { return gmMaxColumnIndex; }
 
-protected:
-    // Makes sure the column item exists, then tells the row.
-    void ItemAdded(TgmDynamicListItem* AItem) override;
-    // The sheet makes the cell object.
-    std::unique_ptr<TgmDynamicListItem> CreateItemObject(qint32 AIndex) override;
+    TgmSpreadSheetCell* First() const { return FCount ? Items()[0] : nullptr; }
+    TgmSpreadSheetCell* Last() const { return FCount ? Items()[FCount - 1] : nullptr; }
+    // The column of the first cell; 0 when empty.
+    qint32 FirstIndex() const;
+    // The column of the last cell; -1 when empty.
+    qint32 LastIndex() const;
+    // LastIndex + 1; 0 when empty.
+    qint64 Count() const { return qint64(LastIndex()) + 1; }
+    // The number of cells.
+    qint32 ItemCount() const { return FCount; }
+    bool IsEmpty() const { return FCount == 0; }
+    // The cell at APosition (0 .. ItemCount - 1) in column order.
+    TgmSpreadSheetCell* ItemAt(qint32 APosition) const { return Items()[APosition]; }
+    // The position of the first cell whose column is >= AColumn (ItemCount
+    // when there is none).
+    qint32 PositionAtOrAfter(qint32 AColumn) const { return LowerBound(AColumn); }
+
+    // The first cell whose column is >= AColumn, or nullptr.
+    TgmSpreadSheetCell* FindItem(qint32 AColumn) const;
+    // The cell in this column, or nullptr.
+    TgmSpreadSheetCell* GetItem(qint32 AColumn) const;
+    // The cell in this column, created (the sheet told, the column item made)
+    // when absent; a column outside the sheet raises EuiArgumentOutOfRange.
+    TgmSpreadSheetCell* GetOrCreateItem(qint32 AColumn);
+    TgmSpreadSheetCell* CreateItem(qint32 AColumn) { return GetOrCreateItem(AColumn); }
+    // The neighbours of a cell of this row.
+    TgmSpreadSheetCell* NextOf(const TgmSpreadSheetCell* ACell) const;
+    TgmSpreadSheetCell* PrevOf(const TgmSpreadSheetCell* ACell) const;
+
+    // Links a cell taken out of a row (ExtractItem) in at its column, which
+    // must be free (else EgmException, the cell stays out).
+    void InsertItem(TgmSpreadSheetCell* ACell);
+    // Takes a cell of this row out; it stays alive, owned by the caller.
+    void ExtractItem(TgmSpreadSheetCell* ACell);
+    // Deletes a cell of this row.
+    void DeleteItem(TgmSpreadSheetCell* ACell);
+    // Deletes every cell.
+    void Clear();
+
+    // Adds ADelta to the column of every cell at or after AFromColumn; a
+    // shift that leaves the sheet or passes a cell before AFromColumn raises
+    // EuiArgumentOutOfRange and changes nothing.
+    void ShiftIndexes(qint32 AFromColumn, qint32 ADelta);
+
+    // Calls AProc for every cell of AStartColumn..AFinishColumn, in column
+    // order or, backward, the other way. AProc may delete or add cells of
+    // the row; the walk goes on after the column it was given.
+    template <typename TProc>
+    void ForEach(TProc&& AProc, qint32 AStartColumn, qint32 AFinishColumn, bool AGoForward = true);
+    template <typename TProc>
+    void ForEach(TProc&& AProc, bool AGoForward = true)
+    {
+        ForEach(std::forward<TProc>(AProc), 0, gmMaxColumnIndex, AGoForward);
+    }
 
 private:
+    friend class TgmSpreadSheetCell;
+
+    TgmSpreadSheetCell* const* Items() const { return FCapacity <= 1 ? &FSingle : FArray; }
+    TgmSpreadSheetCell** Items() { return FCapacity <= 1 ? &FSingle : FArray; }
+    // The position of the first cell whose column is >= AColumn.
+    qint32 LowerBound(qint32 AColumn) const;
+    // The position of ACell (which must be in the row).
+    qint32 PositionOf(const TgmSpreadSheetCell* ACell) const;
+    void InsertAt(qint32 APosition, TgmSpreadSheetCell* ACell);
+    void RemoveAt(qint32 APosition);
+    // Keeps the order after a cell's column changed by ADelta (ShiftIndex).
+    void CheckShift(const TgmSpreadSheetCell* ACell, qint64 AColumn) const;
+
     TgmSpreadSheetTableRow* FRow;
+    union {
+        TgmSpreadSheetCell* FSingle = nullptr;
+        TgmSpreadSheetCell** FArray;
+    };
+    quint16 FCount = 0;
+    // 0 or 1: the one pointer is FSingle; otherwise the size of FArray.
+    quint16 FCapacity = 0;
 };
 
 class TgmSpreadSheetTableRow : public TgmSpreadSheetTableItem
@@ -51,18 +128,17 @@ public:
     // Frees the cells while the row is still whole.
     ~TgmSpreadSheetTableRow() override;
 
-    // The cell list; nullptr until the row gets its first cell.
-    TgmSpreadSheetTableRowCells* Cells() const { return FCells.get(); }
-    // The cell list, made when missing.
-    TgmSpreadSheetTableRowCells& CellList();
+    // The cells of the row (never nullptr).
+    TgmSpreadSheetTableRowCells* Cells() const { return const_cast<TgmSpreadSheetTableRowCells*>(&FCells); }
+    TgmSpreadSheetTableRowCells& CellList() { return FCells; }
 
     bool BestFitIsDirty() const { return FBestFitIsDirty; }
     void SetBestFitIsDirty(bool AValue);
 
-    TgmDynamicListItem* GetCell(qint32 AColumn) const override;
-    TgmDynamicListItem* CreateCell(qint32 AColumn) override;
-    qint64 CellCount() const override;
-    void EnumCells(const std::function<void(TgmDynamicListItem*)>& AEnumProc) const override;
+    TgmSpreadSheetCell* GetCell(qint32 AColumn) const override { return FCells.GetItem(AColumn); }
+    TgmSpreadSheetCell* CreateCell(qint32 AColumn) override { return FCells.GetOrCreateItem(AColumn); }
+    qint64 CellCount() const override { return FCells.Count(); }
+    void EnumCells(const std::function<void(TgmSpreadSheetCell*)>& AEnumProc) const override;
     // At least the default row height.
     int CalculateBestFit() override;
     void ApplyBestFit() override;
@@ -70,13 +146,10 @@ public:
     void SetSizeFromExtent(const QSize& AExtent) override { SetSize(AExtent.height()); }
 
     // A cell was created in this row.
-    virtual void CellAdded(TgmDynamicListItem* ACell);
-
-protected:
-    virtual std::unique_ptr<TgmSpreadSheetTableRowCells> CreateCellList();
+    virtual void CellAdded(TgmSpreadSheetCell* ACell);
 
 private:
-    std::unique_ptr<TgmSpreadSheetTableRowCells> FCells;
+    TgmSpreadSheetTableRowCells FCells{this};
     bool FBestFitIsDirty = false;
 };
 
@@ -85,12 +158,12 @@ class TgmSpreadSheetTableColumn : public TgmSpreadSheetTableItem
 public:
     using TgmSpreadSheetTableItem::TgmSpreadSheetTableItem;
 
-    TgmDynamicListItem* GetCell(qint32 ARow) const override;
+    TgmSpreadSheetCell* GetCell(qint32 ARow) const override;
     // Gets or creates the row item, then the row's cell.
-    TgmDynamicListItem* CreateCell(qint32 ARow) override;
+    TgmSpreadSheetCell* CreateCell(qint32 ARow) override;
     // Up to the last used row of the sheet.
     qint64 CellCount() const override;
-    void EnumCells(const std::function<void(TgmDynamicListItem*)>& AEnumProc) const override;
+    void EnumCells(const std::function<void(TgmSpreadSheetCell*)>& AEnumProc) const override;
     void SetSizeFromExtent(const QSize& AExtent) override { SetSize(AExtent.width()); }
     // Moves the column's cells along (their column changes with it). The
     // caller keeps the cell lists ordered.
@@ -123,7 +196,7 @@ public:
     int BestFitDirtyCount() const { return FBestFitDirtyCount; }
     // The cells of AArea (inclusive edges), row by row, each row along its
     // columns, all in the given direction.
-    void ForEachCell(const TRect& AArea, const std::function<void(TgmDynamicListItem*)>& AProc, bool AGoForward = true);
+    void ForEachCell(const TRect& AArea, const std::function<void(TgmSpreadSheetCell*)>& AProc, bool AGoForward = true);
 
 protected:
     int GetDefaultSize() const override;
@@ -161,3 +234,27 @@ protected:
     void StoreDefaultSize(int AValue) override { View()->SetOptionsDefaultColumnWidth(AValue); }
     std::unique_ptr<TgmDynamicListItem> CreateItemObject(qint32 AIndex) override;
 };
+
+template <typename TProc>
+void TgmSpreadSheetTableRowCells::ForEach(TProc&& AProc, qint32 AStartColumn, qint32 AFinishColumn, bool AGoForward)
+{
+    if (AStartColumn > AFinishColumn || FCount == 0)
+        return;
+    // The walk follows columns, not positions: AProc may add or delete cells.
+    qint32 position = AGoForward ? LowerBound(AStartColumn)
+                                 : LowerBound(AFinishColumn >= gmMaxColumnIndex ? gmMaxColumnIndex + 1 : AFinishColumn + 1) - 1;
+    while (position >= 0 && position < FCount) {
+        TgmSpreadSheetCell* cell = Items()[position];
+        const qint32 column = cell->Index();
+        if (AGoForward ? column > AFinishColumn : column < AStartColumn)
+            return;
+        AProc(cell);
+        // Still there (not deleted, or a new cell in its slot elsewhere).
+        if (position < FCount && Items()[position] == cell && Items()[position]->Index() == column)
+            position += AGoForward ? 1 : -1;
+        else if (AGoForward)
+            position = column >= gmMaxColumnIndex ? FCount : LowerBound(column + 1);
+        else
+            position = LowerBound(column) - 1;
+    }
+}

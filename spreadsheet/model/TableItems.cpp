@@ -285,10 +285,10 @@ void TgmSpreadSheetTableItem::ProcessStyleChanges(TgmSpreadSheetCellStyleHandle*
     const bool isRow = Items()->IsRows();
     // The cells are collected first: making the ones at styled crossings
     // must not meet the change half spread.
-    std::vector<TgmDynamicListItem*> cells;
+    std::vector<TgmSpreadSheetCell*> cells;
     for (TgmSpreadSheetTableItem* opposite = Items()->GetOppositeItems()->First(); opposite;
          opposite = opposite->NextItem()) {
-        TgmDynamicListItem* cell = GetCell(opposite->Index());
+        TgmSpreadSheetCell* cell = GetCell(opposite->Index());
         if (!cell && !opposite->IsDefaultStyle()) {
             cell = isRow ? view->CreateCellAt(Index(), opposite->Index()) : view->CreateCellAt(opposite->Index(), Index());
             // A first style of the item lays the change over what the
@@ -301,7 +301,7 @@ void TgmSpreadSheetTableItem::ProcessStyleChanges(TgmSpreadSheetCellStyleHandle*
         if (cell)
             cells.push_back(cell);
     }
-    for (TgmDynamicListItem* cell : cells)
+    for (TgmSpreadSheetCell* cell : cells)
         view->EditCellStyle(*cell, [&helper](TgmSpreadSheetCellStyle& AStyle) { helper.ProcessCellStyle(AStyle); });
     if (!FIsCustomSize && helper.IsUpdateBestFitNeeded())
         BestFitChanged();
@@ -362,7 +362,7 @@ void TgmSpreadSheetTableItem::ShiftIndex(qint32 ADelta)
         Items()->ItemIndexShifted(oldIndex, ADelta);
 }
 
-int TgmSpreadSheetTableItem::MeasureCell(TgmDynamicListItem& ACell) const
+int TgmSpreadSheetTableItem::MeasureCell(TgmSpreadSheetCell& ACell) const
 {
     IgmSpreadSheetTableItemCellMeasurer* measurer = View()->GetCellMeasurer();
     return measurer ? measurer->MeasureCell(ACell, Items()->IsRows()) : 0;
@@ -381,7 +381,7 @@ int TgmSpreadSheetTableItem::CalculateBestFit()
     measurer->BeginMeasure();
     TMeasureScope scope{measurer};
     int result = 0;
-    EnumCells([&](TgmDynamicListItem* cell) { result = std::max(result, MeasureCell(*cell)); });
+    EnumCells([&](TgmSpreadSheetCell* cell) { result = std::max(result, MeasureCell(*cell)); });
     return result;
 }
 

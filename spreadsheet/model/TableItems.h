@@ -54,6 +54,7 @@
 
 class TgmSpreadSheetTableItem;
 class TgmSpreadSheetTableItems;
+class TgmSpreadSheetCell;
 class TgmSpreadSheetTableRowCells;
 
 // Undo recording for rows and columns: the workbook's history implements it.
@@ -92,7 +93,7 @@ public:
     virtual void BeginMeasure() {}
     virtual void EndMeasure() {}
     // The height (ARows) or width the content of ACell needs, in pixels.
-    virtual int MeasureCell(TgmDynamicListItem& ACell, bool ARows) = 0;
+    virtual int MeasureCell(TgmSpreadSheetCell& ACell, bool ARows) = 0;
 };
 
 // What the rows and columns ask of their worksheet and workbook.
@@ -140,9 +141,12 @@ public:
     virtual void EndSheetUpdate() {}
     // Undo recording of the outline groups; nullptr while there is none.
     virtual IgmSpreadSheetTableItemGroupsHistory* GetGroupsHistory() const { return nullptr; }
-    // Makes the item a row's cell list links in for a new cell: the
-    // worksheet's cell class; a plain list item here.
-    virtual std::unique_ptr<TgmDynamicListItem> CreateCellObject(TgmSpreadSheetTableRowCells& ACells, qint32 AColumn);
+    // A new cell is in its row: the worksheet gives it its style and widens
+    // its used area. A bare cell without a style here.
+    virtual void CellCreated(TgmSpreadSheetCell& ACell) { Q_UNUSED(ACell); }
+    // A cell in its row is about to be deleted: the worksheet records it for
+    // undo and narrows its used area.
+    virtual void CellDestroying(TgmSpreadSheetCell& ACell) { Q_UNUSED(ACell); }
 
     // Styles. The workbook's style tables and format settings; nullptr
     // where there is no workbook (rows and columns then keep bare handles).
@@ -151,9 +155,9 @@ public:
     // Above 0 while a row's or column's style change must not reach its cells.
     virtual int GetMergeCellStylesLockCount() const { return 0; }
     // Gets or creates the cell at a crossing, recorded for undo.
-    virtual TgmDynamicListItem* CreateCellAt(qint32 ARow, qint32 AColumn);
-    // Runs AProc on the style facade of ACell (nothing for plain list items).
-    virtual void EditCellStyle(TgmDynamicListItem& ACell, const std::function<void(TgmSpreadSheetCellStyle&)>& AProc)
+    virtual TgmSpreadSheetCell* CreateCellAt(qint32 ARow, qint32 AColumn);
+    // Runs AProc on the style facade of ACell (nothing without the workbook).
+    virtual void EditCellStyle(TgmSpreadSheetCell& ACell, const std::function<void(TgmSpreadSheetCellStyle&)>& AProc)
     {
         Q_UNUSED(ACell);
         Q_UNUSED(AProc);
@@ -236,15 +240,15 @@ public:
     // A style change made the content size stale.
     virtual void BestFitChanged() {}
     // The cell at the crossing with the opposite index, or nullptr.
-    virtual TgmDynamicListItem* GetCell(qint32 AIndex) const = 0;
+    virtual TgmSpreadSheetCell* GetCell(qint32 AIndex) const = 0;
     // Gets or creates the cell at the crossing.
-    virtual TgmDynamicListItem* CreateCell(qint32 AIndex) = 0;
+    virtual TgmSpreadSheetCell* CreateCell(qint32 AIndex) = 0;
     // One more than the last opposite index that may hold a cell.
     virtual qint64 CellCount() const = 0;
     // Every existing cell, in index order.
-    virtual void EnumCells(const std::function<void(TgmDynamicListItem*)>& AEnumProc) const = 0;
+    virtual void EnumCells(const std::function<void(TgmSpreadSheetCell*)>& AEnumProc) const = 0;
     // The height (row) or width (column) the cell needs.
-    virtual int MeasureCell(TgmDynamicListItem& ACell) const;
+    virtual int MeasureCell(TgmSpreadSheetCell& ACell) const;
     // SetSize with the width (column) or height (row).
     virtual void SetSizeFromExtent(const QSize& AExtent) = 0;
 

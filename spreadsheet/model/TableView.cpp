@@ -150,14 +150,14 @@ TgmSpreadSheetFormulaController* TgmSpreadSheetTableView::FormulaController() co
 TgmSpreadSheetCell* TgmSpreadSheetTableView::GetCell(int ARow, int AColumn) const
 {
     TgmSpreadSheetTableRow* row = FRows->GetItem(ARow);
-    return row ? static_cast<TgmSpreadSheetCell*>(row->GetCell(AColumn)) : nullptr;
+    return row ? row->GetCell(AColumn) : nullptr;
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableView::CreateCell(int ARow, int AColumn)
 {
     if (IgmSpreadSheetCellsHistory* history = RecordingHistory(); history && !GetCell(ARow, AColumn))
         history->AddCreateCellCommand(*this, ARow, AColumn);
-    return static_cast<TgmSpreadSheetCell*>(FRows->CreateItem(ARow)->CreateCell(AColumn));
+    return FRows->CreateItem(ARow)->CreateCell(AColumn);
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableView::CreateCell(const QString& ACellReference)
@@ -166,10 +166,47 @@ TgmSpreadSheetCell* TgmSpreadSheetTableView::CreateCell(const QString& ACellRefe
     return CreateCell(cell.y(), cell.x());
 }
 
-std::unique_ptr<TgmDynamicListItem> TgmSpreadSheetTableView::CreateCellObject(TgmSpreadSheetTableRowCells& ACells,
-                                                                              qint32 AColumn)
+void TgmSpreadSheetTableView::CellCreated(TgmSpreadSheetCell& ACell)
 {
-    return std::make_unique<TgmSpreadSheetCell>(&ACells, AColumn);
+    // A new cell in a styled row or column shows that style; a document
+    // being read gives its cells their own.
+    TgmSpreadSheetCellStyleHandle* style = nullptr;
+    if (!IsReadingCells()) {
+        style = ACell.Row()->StyleHandle();
+        if (!style)
+            if (TgmSpreadSheetTableColumn* column = FColumns->GetItem(ACell.ColumnIndex()))
+                style = column->StyleHandle();
+    }
+    ACell.InitializeStyle(style ? style : SpreadSheet()->CellStyles()->DefaultStyle());
+    CellCreated(ACell.RowIndex(), ACell.ColumnIndex());
+}
+
+void TgmSpreadSheetTableView::CellDestroying(TgmSpreadSheetCell& ACell)
+{
+    CellRemoving(&ACell);
+    if (IgmSpreadSheetCellsHistory* history = RecordingHistory()) {
+        if (!ACell.IsEmpty())
+            history->AddChangeCellCommand(ACell);
+        history->AddDeleteCellCommand(ACell);
+    }
+}
+
+TgmSpreadSheetCellDisplayValue* TgmSpreadSheetTableView::CellDisplayValue(const TgmSpreadSheetCell* ACell) const
+{
+    const auto found = FCellDisplayValues.find(ACell);
+    return found != FCellDisplayValues.end() ? found->second.get() : nullptr;
+}
+
+TgmSpreadSheetCellDisplayValue& TgmSpreadSheetTableView::MakeCellDisplayValue(const TgmSpreadSheetCell* ACell)
+{
+    std::unique_ptr<TgmSpreadSheetCellDisplayValue>& entry = FCellDisplayValues[ACell];
+    entry = std::make_unique<TgmSpreadSheetCellDisplayValue>();
+    return *entry;
+}
+
+void TgmSpreadSheetTableView::DropCellDisplayValue(const TgmSpreadSheetCell* ACell)
+{
+    FCellDisplayValues.erase(ACell);
 }
 
 void TgmSpreadSheetTableView::GetCellValue(int ARow, int AColumn, TuiVariant& AValue,
@@ -205,9 +242,7 @@ void TgmSpreadSheetTableView::ForEachCell(const TgmSpreadSheetTableViewForEachCe
 void TgmSpreadSheetTableView::ForEachCell(const TRect& AArea, const TgmSpreadSheetTableViewForEachCellProc& AProc,
                                           bool AGoForward)
 {
-    FRows->ForEachCell(
-        gmSpreadSheetValidateArea(AArea),
-        [&AProc](TgmDynamicListItem* AItem) { AProc(static_cast<TgmSpreadSheetCell*>(AItem)); }, AGoForward);
+    FRows->ForEachCell(gmSpreadSheetValidateArea(AArea), AProc, AGoForward);
 }
 
 void TgmSpreadSheetTableView::ForEachCell(const QString& AArea, const TgmSpreadSheetTableViewForEachCellProc& AProc,
@@ -288,9 +323,10 @@ void TgmSpreadSheetTableView::ValidateDimension()
     TRect area(0, 0, 0, 0);
     FColumnCellCounts.assign(size_t(gmSpreadSheetMaxColumnIndex) + 1, 0);
     for (TgmSpreadSheetTableRow* row = FRows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
-        if (TgmSpreadSheetTableRowCells* cells = row->Cells()) {
+        if (TgmSpreadSheetTableRowCells* cells = row->Cells(); !cells->IsEmpty()) {
             area.Right = std::max(area.Right, cells->LastIndex());
-            cells->ForEach([this](TgmDynamicListItem* ACell) { ++FColumnCellCounts[size_t(ACell->Index())]; });
+            for (qint32 i = 0; i < cells->ItemCount(); ++i)
+                ++FColumnCellCounts[size_t(cells->ItemAt(i)->Index())];
         }
     if (FMergedCells)
         FMergedCells->EnumCells([&area](TgmSpreadSheetMergedCell* ACell) {
@@ -548,8 +584,7 @@ void TgmSpreadSheetTableView::ForEachCell(const TRect& AArea, const TgmSpreadShe
                                           bool AGoForward)
 {
     FRows->ForEachCell(
-        gmSpreadSheetValidateArea(AArea),
-        [&AProc](TgmDynamicListItem* AItem) { AProc(static_cast<TgmSpreadSheetCell*>(AItem)); }, AGoForward);
+        gmSpreadSheetValidateArea(AArea), [&AProc](TgmSpreadSheetCell* ACell) { AProc(ACell); }, AGoForward);
 }
 
 IgmSpreadSheetCellData* TgmSpreadSheetTableView::GetCellData(int ARow, int AColumn)
@@ -571,7 +606,8 @@ namespace {
 
 // The index of the next (previous) item of AList after (before) AIndex, or
 // ALimit when there is none.
-int NextItemIndex(TgmDynamicItemList* AList, int AIndex, bool AGoForward, int ALimit)
+template <typename TList>
+int NextItemIndex(TList* AList, int AIndex, bool AGoForward, int ALimit)
 {
     if (!AList || AList->IsEmpty())
         return ALimit;
@@ -579,14 +615,14 @@ int NextItemIndex(TgmDynamicItemList* AList, int AIndex, bool AGoForward, int AL
         if (AIndex >= AList->LastIndex())
             return ALimit;
         const int from = std::max(AIndex + 1, AList->FirstIndex());
-        TgmDynamicListItem* item = AList->FindItem(from);
+        auto* item = AList->FindItem(from);
         return item ? item->Index() : ALimit;
     }
     if (AIndex <= AList->FirstIndex())
         return ALimit;
     if (AIndex - 1 >= AList->LastIndex())
         return AList->LastIndex();
-    TgmDynamicListItem* item = AList->FindItem(AIndex - 1);
+    auto* item = AList->FindItem(AIndex - 1);
     if (item && item->Index() > AIndex - 1)
         item = item->Prev();
     return item ? item->Index() : ALimit;
@@ -705,10 +741,10 @@ TgmSpreadSheetCellStyles* TgmSpreadSheetTableView::GetCellStyles() const
     return SpreadSheet()->CellStyles();
 }
 
-void TgmSpreadSheetTableView::EditCellStyle(TgmDynamicListItem& ACell,
+void TgmSpreadSheetTableView::EditCellStyle(TgmSpreadSheetCell& ACell,
                                             const std::function<void(TgmSpreadSheetCellStyle&)>& AProc)
 {
-    auto& cell = static_cast<TgmSpreadSheetCell&>(ACell);
+    TgmSpreadSheetCell& cell = ACell;
     // Most cells keep a bare handle; the facade made for the edit goes again.
     const bool hadFacade = cell.HasStyleObject();
     TuiScopeExit release([&cell, hadFacade] {

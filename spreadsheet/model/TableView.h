@@ -30,6 +30,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class IgmSpreadSheetCellsHistory;
 class TgmSpreadSheetHyperlinks;
@@ -214,6 +215,12 @@ public:
     // A cell was created (the used area grows) or is going away.
     void CellCreated(int ARow, int AColumn);
     void CellRemoving(TgmSpreadSheetCell* ACell);
+    // The display caches of the cells shown so far: a side table, as most
+    // cells are never formatted for display. The cell keeps a flag saying
+    // whether it has an entry.
+    TgmSpreadSheetCellDisplayValue* CellDisplayValue(const TgmSpreadSheetCell* ACell) const;
+    TgmSpreadSheetCellDisplayValue& MakeCellDisplayValue(const TgmSpreadSheetCell* ACell);
+    void DropCellDisplayValue(const TgmSpreadSheetCell* ACell);
 
     // Frozen panes: the last frozen row and column, -1 for none.
     int FrozenColumn() const { return FFrozenColumn; }
@@ -380,7 +387,7 @@ public:
     // The merged style of a new merged area (its value, style and outer
     // borders).
     void CalculateMergedCellStyle(const TRect& AArea) override;
-    TgmDynamicListItem* GetCellAt(int ARow, int AColumn) const override { return GetCell(ARow, AColumn); }
+    TgmSpreadSheetCell* GetCellAt(int ARow, int AColumn) const override { return GetCell(ARow, AColumn); }
     IgmSpreadSheetMergedCellsHistory* GetMergedCellsHistory() const override;
 
     // IgmSpreadSheetTableViewSelectionOwner
@@ -437,12 +444,14 @@ public:
     IgmSpreadSheetTableItemsHistory* GetHistory() const override;
     IgmSpreadSheetTableItemCellMeasurer* GetCellMeasurer() const override { return &FCellMeasurer; }
     IgmSpreadSheetTableItemGroupsHistory* GetGroupsHistory() const override;
-    std::unique_ptr<TgmDynamicListItem> CreateCellObject(TgmSpreadSheetTableRowCells& ACells,
-                                                         qint32 AColumn) override;
+    // Gives the cell its style and widens the used area.
+    void CellCreated(TgmSpreadSheetCell& ACell) override;
+    // Records the cell for undo and tells the used area.
+    void CellDestroying(TgmSpreadSheetCell& ACell) override;
     TgmSpreadSheetFormatSettings* GetFormatSettings() const override { return FormatSettings(); }
     int GetMergeCellStylesLockCount() const override { return MergeCellStylesLockCount(); }
-    TgmDynamicListItem* CreateCellAt(qint32 ARow, qint32 AColumn) override { return CreateCell(ARow, AColumn); }
-    void EditCellStyle(TgmDynamicListItem& ACell, const std::function<void(TgmSpreadSheetCellStyle&)>& AProc) override;
+    TgmSpreadSheetCell* CreateCellAt(qint32 ARow, qint32 AColumn) override { return CreateCell(ARow, AColumn); }
+    void EditCellStyle(TgmSpreadSheetCell& ACell, const std::function<void(TgmSpreadSheetCellStyle&)>& AProc) override;
 
     // IgmSpreadSheetTableViewOptionsOwner
     TgmSpreadSheetSheetProtectionOptions* GetOptionsProtection() const override { return FOptionsProtection.get(); }
@@ -486,6 +495,8 @@ private:
     std::unique_ptr<TgmSpreadSheetTableViewOptionsPrint> FOptionsPrint;
     std::unique_ptr<TgmSpreadSheetSheetProtectionOptions> FOptionsProtection;
     std::unique_ptr<TgmSpreadSheetTableViewSelection> FSelection;
+    // Before the rows: their cells drop their entries as they go.
+    std::unordered_map<const TgmSpreadSheetCell*, std::unique_ptr<TgmSpreadSheetCellDisplayValue>> FCellDisplayValues;
     std::unique_ptr<TgmSpreadSheetTableRows> FRows;
     std::unique_ptr<TgmSpreadSheetTableColumns> FColumns;
     std::unique_ptr<TgmSpreadSheetMergedCellList> FMergedCells;

@@ -266,8 +266,8 @@ int TgmSpreadSheetTableView::GetLockedStateOfCellsInArea(const TRect& AArea) con
     const TRect area = gmSpreadSheetValidateArea(AArea);
     const bool defaultLocked = SpreadSheet()->CellStyles()->DefaultStyle()->States().Contains(csLocked);
     qint64 differing = 0;
-    FRows->ForEachCell(area, [&](TgmDynamicListItem* AItem) {
-        if (static_cast<TgmSpreadSheetCell*>(AItem)->StyleHandle()->States().Contains(csLocked) != defaultLocked)
+    FRows->ForEachCell(area, [&](TgmSpreadSheetCell* ACell) {
+        if (ACell->StyleHandle()->States().Contains(csLocked) != defaultLocked)
             ++differing;
     });
     if (differing == 0)
@@ -397,8 +397,7 @@ void TgmSpreadSheetTableView::DeleteAllCells()
     TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
     TgmSpreadSheetViewUpdateLock lock(this);
     for (TgmSpreadSheetTableRow* row = FRows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
-        if (TgmSpreadSheetTableRowCells* cells = row->Cells())
-            cells->Clear();
+        row->CellList().Clear();
     FMergedCells->Clear();
     FConditionalFormatting->Clear();
     FColumns->Groups()->DeleteAll();

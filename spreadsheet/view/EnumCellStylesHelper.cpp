@@ -85,8 +85,7 @@ void TgmSpreadSheetTableViewEnumCellStylesHelper::EnumCells(const TRect& AArea,
                                                             const TgmSpreadSheetCellStyleEnumProcRef& AProc,
                                                             TgmSpreadSheetCellStyleEditMemo* AMemo)
 {
-    FSheet->Rows()->ForEachCell(AArea, [&](TgmDynamicListItem* AItem) {
-        auto* cell = static_cast<TgmSpreadSheetCell*>(AItem);
+    FSheet->Rows()->ForEachCell(AArea, [&](TgmSpreadSheetCell* cell) {
         FSheet->EditCellStyle(*cell, [&](TgmSpreadSheetCellStyle& AStyle) {
             // A cell's facade is a plain one: the memo may answer for it.
             if (AMemo)

@@ -468,30 +468,22 @@ void TgmSpreadSheetTableViewInfo::AddOverflowSourceCell(TgmSpreadSheetTableRow* 
     if (!ARowItem)
         return;
     TgmSpreadSheetTableColumns* columns = FTableView->Columns();
-    TgmSpreadSheetTableRowCells* cells = ARowItem->Cells();
-    if (!cells || cells->IsEmpty())
+    const TgmSpreadSheetTableRowCells* cells = ARowItem->Cells();
+    if (cells->IsEmpty())
         return;
     TgmSpreadSheetCell* source = nullptr;
+    auto shows = [columns](TgmSpreadSheetCell* ACell) {
+        return columns->GetItemVisible(ACell->ColumnIndex()) && ACell->HasValue();
+    };
     if (ARight) {
-        for (auto* item = cells->FindItem(AColumn + 1); item; item = item->Next()) {
-            auto* cell = static_cast<TgmSpreadSheetCell*>(item);
-            if (columns->GetItemVisible(cell->ColumnIndex()) && cell->HasValue()) {
-                source = cell;
-                break;
-            }
-        }
-    } else if (AColumn > cells->FirstIndex()) {
-        // The last cell before the column: the one before the first at or
-        // after it, or the row's last cell when none is.
-        TgmDynamicListItem* item = cells->FindItem(AColumn);
-        item = item ? item->Prev() : cells->Last();
-        for (; item; item = item->Prev()) {
-            auto* cell = static_cast<TgmSpreadSheetCell*>(item);
-            if (cell->ColumnIndex() < AColumn && columns->GetItemVisible(cell->ColumnIndex()) && cell->HasValue()) {
-                source = cell;
-                break;
-            }
-        }
+        for (qint32 i = cells->PositionAtOrAfter(AColumn + 1); !source && i < cells->ItemCount(); ++i)
+            if (shows(cells->ItemAt(i)))
+                source = cells->ItemAt(i);
+    } else {
+        // The nearest cell before the column.
+        for (qint32 i = cells->PositionAtOrAfter(AColumn) - 1; !source && i >= 0; --i)
+            if (shows(cells->ItemAt(i)))
+                source = cells->ItemAt(i);
     }
     if (!source || source->IsMerged())
         return;
@@ -511,7 +503,7 @@ void TgmSpreadSheetTableViewInfo::AddOverflowSourceCell(TgmSpreadSheetTableRow* 
 
 void TgmSpreadSheetTableViewInfo::AddCell(TgmSpreadSheetTableRow* ARowItem, int ARow, const TRect& R, int AColumn)
 {
-    TgmSpreadSheetCell* cell = ARowItem ? static_cast<TgmSpreadSheetCell*>(ARowItem->GetCell(AColumn)) : nullptr;
+    TgmSpreadSheetCell* cell = ARowItem ? ARowItem->GetCell(AColumn) : nullptr;
     TgmSpreadSheetTableViewCellViewInfo* element = nullptr;
     if (!FCells.FindItemForCell(ARow, AColumn, element) || element->IsKeptOnClear()) {
         auto created = std::make_unique<TgmSpreadSheetTableViewCellViewInfo>(this);

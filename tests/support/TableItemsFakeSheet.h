@@ -47,7 +47,7 @@ public:
     std::map<int, TgmSpreadSheetTableItem::TState> LastChangeState;
 
     // Sizes the measurer answers, per cell.
-    std::map<const TgmDynamicListItem*, QSize> CellSizes;
+    std::map<const TgmSpreadSheetCell*, QSize> CellSizes;
     bool MeasurerOn = false;
 
     int GetOptionsDefaultRowHeight() const override { return DefaultRowHeight; }
@@ -109,7 +109,7 @@ public:
         Log << QStringLiteral("runs %1..%2").arg(AStart).arg(AFinish);
     }
 
-    int MeasureCell(TgmDynamicListItem& ACell, bool ARows) override
+    int MeasureCell(TgmSpreadSheetCell& ACell, bool ARows) override
     {
         auto it = CellSizes.find(&ACell);
         if (it == CellSizes.end())

@@ -1,6 +1,7 @@
 // Merged areas of a sheet: adding and removing them, finding the area of a
 // cell, widening areas, enumeration, undo records, and the clipboard area.
 #include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ClipboardArea.h"
 #include "spreadsheet/model/DynamicItemList.h"
 #include "spreadsheet/model/Exceptions.h"
@@ -46,7 +47,7 @@ public:
     QStringList StyledAreas;
     QStringList Log;
     std::set<std::pair<int, int>> Cells; // existing cells (row, column)
-    TgmDynamicListItem CellObject{nullptr, 0};
+    TgmSpreadSheetCell CellObject{nullptr, 0};
 
     struct TCommand
     {
@@ -63,9 +64,9 @@ public:
     bool IsReadingDocument() const override { return Reading; }
     bool IsReadingFromClipboard() const override { return ReadingFromClipboard; }
     void CalculateMergedCellStyle(const TRect& AArea) override { StyledAreas << Text(AArea); }
-    TgmDynamicListItem* GetCellAt(int ARow, int AColumn) const override
+    TgmSpreadSheetCell* GetCellAt(int ARow, int AColumn) const override
     {
-        return Cells.count({ARow, AColumn}) ? const_cast<TgmDynamicListItem*>(&CellObject) : nullptr;
+        return Cells.count({ARow, AColumn}) ? const_cast<TgmSpreadSheetCell*>(&CellObject) : nullptr;
     }
     IgmSpreadSheetMergedCellsHistory* GetMergedCellsHistory() const override
     {

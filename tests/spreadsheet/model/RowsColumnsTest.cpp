@@ -14,10 +14,10 @@ namespace {
 class RowsColumnsTest : public TTableItemsFixture
 {
 protected:
-    std::vector<QPoint> Walk(const std::function<void(const std::function<void(TgmDynamicListItem*)>&)>& enumerate)
+    std::vector<QPoint> Walk(const std::function<void(const std::function<void(TgmSpreadSheetCell*)>&)>& enumerate)
     {
         std::vector<QPoint> cells;
-        enumerate([&](TgmDynamicListItem* cell) {
+        enumerate([&](TgmSpreadSheetCell* cell) {
             auto* row = static_cast<TgmSpreadSheetTableRowCells*>(cell->Owner())->Row();
             cells.push_back(QPoint(cell->Index(), row->Index()));
         });
@@ -29,10 +29,10 @@ TEST_F(RowsColumnsTest, CellsAtTheCrossings)
 {
     // A cell made through its column makes the row; one made through its row
     // makes the column.
-    TgmDynamicListItem* b3 = Columns.CreateItem(1)->CreateCell(2);
+    TgmSpreadSheetCell* b3 = Columns.CreateItem(1)->CreateCell(2);
     ASSERT_NE(Rows.GetItem(2), nullptr);
     EXPECT_EQ(Rows.GetItem(2)->GetCell(1), b3);
-    TgmDynamicListItem* d3 = Rows.GetItem(2)->CreateCell(3);
+    TgmSpreadSheetCell* d3 = Rows.GetItem(2)->CreateCell(3);
     EXPECT_NE(Columns.GetItem(3), nullptr);
     EXPECT_EQ(Columns.GetItem(3)->GetCell(2), d3);
     EXPECT_EQ(Columns.GetItem(3)->GetCell(5), nullptr);

@@ -1,0 +1,150 @@
+// How the cells of a row are stored: pointers stay good whatever is added or
+// removed around a cell, walks survive cells deleted under them, cells move
+// and shift within and between rows, the display caches live beside the
+// cells, and the cell pool gets its slots back.
+
+#include "CellTestFixture.h"
+
+#include "spreadsheet/model/CellPool.h"
+#include "spreadsheet/model/Exceptions.h"
+
+#include <QRandomGenerator>
+#include <map>
+#include <vector>
+
+namespace {
+
+using CellStorage = TWorkbookTest;
+
+QList<int> Columns(TgmSpreadSheetTableRowCells& ACells, bool AForward = true)
+{
+    QList<int> columns;
+    ACells.ForEach([&columns](TgmSpreadSheetCell* ACell) { columns << ACell->ColumnIndex(); }, AForward);
+    return columns;
+}
+
+TEST_F(CellStorage, ACellIsSmallAndKeepsItsAddress)
+{
+    EXPECT_LE(sizeof(TgmSpreadSheetCell), 32u);
+    // Cells made in random order, in a row that grows well past its first
+    // array, keep the addresses they were made with.
+    QRandomGenerator random(23);
+    std::map<int, TgmSpreadSheetCell*> made;
+    for (int i = 0; i < 600; ++i) {
+        const int column = int(random.bounded(2000));
+        TgmSpreadSheetCell* cell = Sheet->CreateCell(4, column);
+        if (made.count(column)) {
+            EXPECT_EQ(made[column], cell);
+        }
+        made[column] = cell;
+        cell->SetAsInteger(column);
+    }
+    TgmSpreadSheetTableRowCells& cells = Sheet->Rows()->GetItem(4)->CellList();
+    ASSERT_EQ(cells.ItemCount(), int(made.size()));
+    int position = 0;
+    for (const auto& [column, cell] : made) {
+        EXPECT_EQ(Sheet->GetCell(4, column), cell);
+        EXPECT_EQ(cells.ItemAt(position++), cell);
+        EXPECT_EQ(cell->GetAsInteger(), column);
+        EXPECT_EQ(cell->Row(), Sheet->Rows()->GetItem(4));
+    }
+    EXPECT_EQ(cells.FirstIndex(), made.begin()->first);
+    EXPECT_EQ(cells.LastIndex(), made.rbegin()->first);
+    EXPECT_EQ(cells.First()->Next(), std::next(made.begin())->second);
+    EXPECT_EQ(cells.Last()->Prev(), std::prev(made.end(), 2)->second);
+    EXPECT_EQ(cells.Last()->Next(), nullptr);
+}
+
+TEST_F(CellStorage, WalksGoOnAfterCellsDeletedUnderThem)
+{
+    for (int column : {1, 3, 5, 7, 9, 11})
+        Sheet->CreateCell(0, column);
+    TgmSpreadSheetTableRowCells& cells = Sheet->Rows()->GetItem(0)->CellList();
+    // Deleting the visited cell and the one after it.
+    QList<int> visited;
+    cells.ForEach([&](TgmSpreadSheetCell* ACell) {
+        visited << ACell->ColumnIndex();
+        if (ACell->ColumnIndex() == 3)
+            cells.DeleteItem(cells.GetItem(5));
+        if (ACell->ColumnIndex() == 7)
+            delete ACell;
+    });
+    EXPECT_EQ(visited, QList<int>({1, 3, 7, 9, 11}));
+    EXPECT_EQ(Columns(cells), QList<int>({1, 3, 9, 11}));
+    // Backward, deleting every visited cell, with a range.
+    visited.clear();
+    cells.ForEach(
+        [&](TgmSpreadSheetCell* ACell) {
+            visited << ACell->ColumnIndex();
+            delete ACell;
+        },
+        2, 10, false);
+    EXPECT_EQ(visited, QList<int>({9, 3}));
+    EXPECT_EQ(Columns(cells, false), QList<int>({11, 1}));
+    EXPECT_EQ(Sheet->GetCell(0, 3), nullptr);
+}
+
+TEST_F(CellStorage, CellsMoveAndShiftWithTheirValues)
+{
+    TgmSpreadSheetCell* a = Sheet->CreateCell(0, 0);
+    a->SetAsString("a");
+    TgmSpreadSheetCell* b = Sheet->CreateCell(0, 4);
+    b->SetAsFloat(2.5);
+    a->MoveTo(7, 2);
+    EXPECT_EQ(Sheet->GetCell(7, 2), a);
+    EXPECT_EQ(Sheet->GetCell(0, 0), nullptr);
+    EXPECT_EQ(a->GetAsString(), "a");
+    EXPECT_EQ(a->RowIndex(), 7);
+    EXPECT_THROW(a->MoveTo(0, 4), EgmSpreadSheetError);
+    EXPECT_EQ(a->RowIndex(), 7);
+
+    TgmSpreadSheetTableRowCells& row = Sheet->Rows()->GetItem(0)->CellList();
+    Sheet->CreateCell(0, 1);
+    row.ShiftIndexes(2, 10);
+    EXPECT_EQ(Columns(row), QList<int>({1, 14}));
+    EXPECT_EQ(Sheet->GetCell(0, 14), b);
+    // A shift onto a cell before the shifted ones, or off the sheet, changes
+    // nothing.
+    EXPECT_THROW(row.ShiftIndexes(14, -13), EuiArgumentOutOfRange);
+    EXPECT_THROW(row.ShiftIndexes(0, 16383), EuiArgumentOutOfRange);
+    EXPECT_THROW(b->ShiftIndex(-13), EuiArgumentOutOfRange);
+    EXPECT_EQ(Columns(row), QList<int>({1, 14}));
+    b->ShiftIndex(-12);
+    EXPECT_EQ(Sheet->GetCell(0, 2), b);
+    EXPECT_EQ(b->GetAsFloat(), 2.5);
+}
+
+TEST_F(CellStorage, DisplayCachesLiveBesideTheCells)
+{
+    TgmSpreadSheetCell* cell = Sheet->CreateCell(1, 1);
+    cell->SetAsFloat(0.5);
+    EXPECT_EQ(cell->DisplayValueCache(), nullptr);
+    EXPECT_EQ(cell->DisplayText(), "0.5");
+    ASSERT_NE(cell->DisplayValueCache(), nullptr);
+    cell->SetAsInteger(3);
+    EXPECT_EQ(cell->DisplayValueCache(), nullptr);
+    EXPECT_EQ(cell->DisplayText(), "3");
+    // A deleted cell takes its cache along; a new cell at its address
+    // starts without one.
+    Sheet->Rows()->GetItem(1)->CellList().DeleteItem(cell);
+    TgmSpreadSheetCell* next = Sheet->CreateCell(1, 2);
+    EXPECT_EQ(next->DisplayValueCache(), nullptr);
+}
+
+TEST_F(CellStorage, ThePoolGetsItsSlotsBack)
+{
+    const std::size_t before = gmSpreadSheetCellPool::UsedSlotCount();
+    {
+        TgmSpreadSheet book;
+        TgmSpreadSheetTableView* sheet = book.ActiveSheetAsTable();
+        for (int row = 0; row < 300; ++row)
+            for (int column = 0; column < 30; ++column)
+                sheet->CreateCell(row, column)->SetAsFloat(row + column);
+        EXPECT_EQ(gmSpreadSheetCellPool::UsedSlotCount(), before + 9000);
+        sheet->ClearCells(TRect(0, 0, 29, 99), TgmSpreadSheetTableViewClearCellsOptions{ccoValues, ccoFreeCellInstances});
+        EXPECT_EQ(gmSpreadSheetCellPool::UsedSlotCount(), before + 6000);
+    }
+    EXPECT_EQ(gmSpreadSheetCellPool::UsedSlotCount(), before);
+}
+
+} // namespace
