@@ -294,7 +294,7 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftCellsHorizontally(int 
         if (row->Index() < ATop || !row->Cells())
             continue;
         row->CellList().ShiftIndexes(AStartColumn, ADelta);
-        for (TgmDynamicListItem* cell = row->Cells()->Last(); cell && cell->Index() >= AStartColumn; cell = cell->Prev())
+        for (TgmSpreadSheetCell* cell = row->Cells()->Last(); cell && cell->Index() >= AStartColumn; cell = cell->Prev())
             FView->Columns()->CreateItem(cell->Index());
     }
     ExcludeAreaFromConditionalFormatting(FMovableArea);
@@ -321,9 +321,9 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftCellsVertically(int AT
         if (!row->Cells())
             continue;
         std::vector<TgmSpreadSheetCell*> cells;
-        for (TgmDynamicListItem* cell = row->Cells()->First(); cell && cell->Index() <= ARight; cell = cell->Next())
+        for (TgmSpreadSheetCell* cell = row->Cells()->First(); cell && cell->Index() <= ARight; cell = cell->Next())
             if (cell->Index() >= ALeft)
-                cells.push_back(static_cast<TgmSpreadSheetCell*>(cell));
+                cells.push_back(cell);
         const int target = row->Index() + ADelta;
         for (TgmSpreadSheetCell* cell : cells)
             cell->MoveTo(target, cell->ColumnIndex());

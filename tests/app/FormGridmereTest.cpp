@@ -35,7 +35,12 @@ QString Fixture(const char* AName)
     return QDir::cleanPath(QDir(QStringLiteral(GM_TEST_DATA_DIR)).absoluteFilePath(QLatin1String(AName)));
 }
 
-const QString XlsxFixture = Fixture("xlsx/reader/openpyxl_styles.xlsx");
+// Read when a test runs: the test programs move into the build folder only
+// once main starts, after static initialisation.
+QString XlsxFixture()
+{
+    return Fixture("xlsx/reader/openpyxl_styles.xlsx");
+}
 
 // A format standing for those that keep the active sheet only.
 class TOneSheetFormat : public TgmSpreadSheetBinaryFormat
@@ -117,16 +122,16 @@ TEST_F(FormGridmereTest, RibbonItemsOfLaterCommandsAreDisabled)
 
 TEST_F(FormGridmereTest, OpensTheFileOfTheCommandLine)
 {
-    auto form = Start({XlsxFixture});
+    auto form = Start({XlsxFixture()});
     EXPECT_TRUE(Dialogs.asked.empty()) << Dialogs.AskedTexts().join(u'|').toStdString();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("openpyxl_styles.xlsx - Gridmere"));
-    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture);
+    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture());
     EXPECT_FALSE(form->Modified());
     TuiBackstageGalleryGroup* recent = form->RecentDocumentsController()->RecentDocumentsGroup();
     ASSERT_EQ(recent->Count(), 1);
-    EXPECT_EQ(recent->Items(0)->Hint, XlsxFixture);
+    EXPECT_EQ(recent->Items(0)->Hint, XlsxFixture());
     EXPECT_EQ(recent->Items(0)->Caption, QStringLiteral("openpyxl_styles.xlsx"));
-    EXPECT_EQ(form->RecentDocumentsController()->RecentPathsGroup()->Items(0)->Hint, QFileInfo(XlsxFixture).path());
+    EXPECT_EQ(form->RecentDocumentsController()->RecentPathsGroup()->Items(0)->Hint, QFileInfo(XlsxFixture()).path());
     // The workbook is the file's, not a new one.
     TgmSpreadSheetTableView* sheet = form->SpreadSheet().ActiveSheetAsTable();
     ASSERT_NE(sheet, nullptr);
@@ -200,7 +205,7 @@ TEST_F(FormGridmereTest, ClosingAModifiedDocumentAsksToSave)
 
 TEST_F(FormGridmereTest, NewAfterAnEditAnsweredNoStartsAnEmptyDocument)
 {
-    auto form = Start({XlsxFixture});
+    auto form = Start({XlsxFixture()});
     Edit(*form);
     Dialogs.answers = {mdrNo};
     form->Action(QStringLiteral("TgmSpreadSheetNewDocument"))->trigger();
@@ -215,11 +220,11 @@ TEST_F(FormGridmereTest, NewAfterAnEditAnsweredNoStartsAnEmptyDocument)
     EXPECT_EQ(Dialogs.saveShown, 1);
 
     // Cancel leaves everything as it was.
-    form->SetCurrentFilePath(XlsxFixture);
+    form->SetCurrentFilePath(XlsxFixture());
     Edit(*form);
     Dialogs.answers = {mdrCancel};
     form->gmSpreadSheetNewDocumentExecute();
-    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture);
+    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture());
     EXPECT_TRUE(form->Modified());
 }
 
@@ -237,16 +242,16 @@ TEST_F(FormGridmereTest, OpenAfterAnEditSavesFirstWhenAskedTo)
     const QString saved = TempFile(QStringLiteral("first.bin"));
     Dialogs.answers = {mdrYes};
     Dialogs.saveFile = saved;
-    Dialogs.openFile = XlsxFixture;
+    Dialogs.openFile = XlsxFixture();
     form->gmSpreadSheetOpenDocumentExecute();
     EXPECT_TRUE(QFileInfo::exists(saved));
     EXPECT_EQ(Dialogs.openShown, 1);
-    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture);
+    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture());
     EXPECT_FALSE(form->Modified());
     // A saved document is not in the recent list; an opened one is.
     TuiBackstageGalleryGroup* recent = form->RecentDocumentsController()->RecentDocumentsGroup();
     ASSERT_EQ(recent->Count(), 1);
-    EXPECT_EQ(recent->Items(0)->Hint, XlsxFixture);
+    EXPECT_EQ(recent->Items(0)->Hint, XlsxFixture());
 }
 
 TEST_F(FormGridmereTest, SaveAsOverAnExistingFileAsks)
@@ -342,7 +347,7 @@ TEST_F(FormGridmereTest, SavingToAOneSheetFormatLeavesTheDocumentModified)
 
 TEST_F(FormGridmereTest, EveryHistoryChangeMarksTheDocumentModified)
 {
-    auto form = Start({XlsxFixture});
+    auto form = Start({XlsxFixture()});
     EXPECT_FALSE(form->Modified());
     Edit(*form);
     Edit(*form);
@@ -372,11 +377,11 @@ TEST_F(FormGridmereTest, StatusBarShowsTheFocusedCellInA1Style)
 TEST_F(FormGridmereTest, RecentDocumentsAreKeptInTheConfigurationFolder)
 {
     {
-        auto form = Start({XlsxFixture});
+        auto form = Start({XlsxFixture()});
     }
     const TuiIniFile ini(ConfigFolder() + QStringLiteral("/XRecentDocuments.ini"));
     ASSERT_TRUE(ini.Loaded());
-    EXPECT_EQ(ini.ReadString(QStringLiteral("RecentDocuments"), QStringLiteral("0")), XlsxFixture);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("RecentDocuments"), QStringLiteral("0")), XlsxFixture());
     EXPECT_TRUE(QFileInfo::exists(ConfigFolder() + QStringLiteral("/XConfig.ini")));
     // The next start shows them again, and a click on one opens it.
     auto form = Start();
@@ -384,7 +389,7 @@ TEST_F(FormGridmereTest, RecentDocumentsAreKeptInTheConfigurationFolder)
     ASSERT_EQ(recent->Count(), 1);
     form->BackstageView()->Popup();
     form->bvgcRecentDocumentsItemClick(recent->Items(0));
-    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture);
+    EXPECT_EQ(form->CurrentFilePath(), XlsxFixture());
     EXPECT_FALSE(form->BackstageView()->IsShown());
 }
 
@@ -422,7 +427,7 @@ TEST_F(FormGridmereTest, BackstageViewOffersRecentDocumentsOnOpenAndFoldersOnSav
 TEST_F(FormGridmereTest, GalleryClicksDoNothingBeforeTheFormIsShown)
 {
     TFormGridmere form({});
-    form.RecentDocumentsController()->Add(XlsxFixture);
+    form.RecentDocumentsController()->Add(XlsxFixture());
     form.bvgcRecentDocumentsItemClick(form.RecentDocumentsController()->RecentDocumentsGroup()->Items(0));
     EXPECT_TRUE(form.CurrentFilePath().isEmpty());
     EXPECT_FALSE(form.Prepared());
@@ -479,9 +484,9 @@ TEST_F(FormGridmereTest, AConfigurationFolderThatCannotBeMadeDoesNotStopTheProgr
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     {
-        auto form = Start({XlsxFixture});
+        auto form = Start({XlsxFixture()});
         EXPECT_TRUE(form->ConfigFolder().isEmpty());
-        EXPECT_EQ(form->CurrentFilePath(), XlsxFixture);
+        EXPECT_EQ(form->CurrentFilePath(), XlsxFixture());
         EXPECT_EQ(form->RecentDocumentsController()->RecentDocumentsGroup()->Count(), 1);
     }
     EXPECT_TRUE(QFileInfo(DataHome()).isFile());

@@ -561,14 +561,13 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteRows(TgmXmlWriter& 
             }
         }
         TgmSpreadSheetTableRowCells* cells = ARow ? ARow->Cells() : nullptr;
-        TgmDynamicListItem* item = cells ? cells->First() : nullptr;
-        if (!item) {
+        TgmSpreadSheetCell* cell = cells ? cells->First() : nullptr;
+        if (!cell) {
             out.Put("/>");
             return;
         }
         out.PutChar('>');
-        for (; item; item = item->Next()) {
-            auto* cell = static_cast<TgmSpreadSheetCell*>(item);
+        for (; cell; cell = cell->Next()) {
             if (cell->ColumnIndex() > kMaxColumn)
                 break;
             out.Reserve(TRowOutput::MaxFixedMarkup);

@@ -259,8 +259,7 @@ QStringList Describe(TgmCustomSpreadSheet& book)
                      .arg(sheet.Columns()->Groups()->ExpandButtonPosition());
         for (TgmSpreadSheetTableRow* row = sheet.Rows()->First(); row;
              row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
-            for (TgmDynamicListItem* item = row->Cells() ? row->Cells()->First() : nullptr; item; item = item->Next()) {
-                auto* cell = static_cast<TgmSpreadSheetCell*>(item);
+            for (TgmSpreadSheetCell* cell = row->Cells() ? row->Cells()->First() : nullptr; cell; cell = cell->Next()) {
                 lines << QStringLiteral("cell %1,%2 %3 %4")
                              .arg(row->Index())
                              .arg(cell->ColumnIndex())
