@@ -296,7 +296,11 @@ void TgmSpreadSheetViewInfo::Paint(TuiCanvas& ACanvas, const QRect& AClientRect)
         TuiClipRegionSaver clip(ACanvas);
         if (TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet()) {
             try {
-                sheet->ViewInfo()->Validate();
+                // Laying out can show or hide a scroll bar, which changes the
+                // client size and marks the layout dirty again; a dirty layout
+                // is not drawn, and the background would then cover the grid.
+                for (int attempt = 0; attempt < 3 && sheet->ViewInfo()->IsDirty(); ++attempt)
+                    sheet->ViewInfo()->Validate();
                 sheet->ViewInfo()->Draw(ACanvas);
             } catch (const std::exception&) {
                 // A layout that failed stays dirty and is not drawn; the
