@@ -16,6 +16,9 @@
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormulaAsTextInfo.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
 
 #include <gtest/gtest.h>
 
@@ -553,4 +556,23 @@ TEST(FormulaTextTest, QuotingRoutines)
     EXPECT_EQ(EnsureFormulaEqualSign(QStringLiteral("A1")), QStringLiteral("=A1"));
     EXPECT_EQ(EnsureFormulaEqualSign(QString()), QString());
     EXPECT_EQ(EnsureFormulaEqualSign(QStringLiteral("=1")), QStringLiteral("=1"));
+}
+
+TEST_F(FormulaParserTest, ClearingAFormulaCellIsUndone)
+{
+    W.Book.OptionsBehavior()->SetHistory(true);
+    W.Sheet->CreateCell(0, 0)->SetText(QStringLiteral("2"));
+    W.Sheet->CreateCell(1, 0)->SetText(QStringLiteral("=A1*3"), true);
+    ASSERT_EQ(W.ValueAt(1, 0).DoubleValue(), 6);
+    {
+        TgmSpreadSheetHistoryActionScope action(W.Book.History(), &TgmSpreadSheetHistoryClearCellsAction::Create);
+        W.Sheet->ClearCells(TRect(0, 1, 0, 1), TgmSpreadSheetTableViewClearCellsOptions{ccoFreeCellInstances});
+    }
+    ASSERT_EQ(W.Sheet->GetCell(1, 0), nullptr);
+    W.Book.History()->Undo(1);
+    ASSERT_NE(W.Sheet->GetCell(1, 0), nullptr);
+    ASSERT_NE(W.Sheet->GetCell(1, 0)->GetAsFormula(), nullptr);
+    EXPECT_EQ(S(W.Sheet->GetCell(1, 0)->GetAsFormula()->AsText()), "=A1*3");
+    W.Sheet->CreateCell(0, 0)->SetText(QStringLiteral("5"));
+    EXPECT_EQ(W.ValueAt(1, 0).DoubleValue(), 15);
 }
