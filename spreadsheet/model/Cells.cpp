@@ -137,10 +137,12 @@ TgmSpreadSheetCell::~TgmSpreadSheetCell()
     // tell; it only lets go of what it holds.
     if (IsLinked()) {
         FRow->View()->CellDestroying(*this);
-        // Told first, taken out then: the sheet still finds the cell.
+        // Told first, emptied and taken out then: the sheet still finds the
+        // cell, and a formula leaves the controller while its cell is
+        // still in the sheet (it would otherwise keep a freed cell).
+        ReleaseValue();
         if (IsLinked())
             FRow->CellList().ExtractItem(this);
-        ReleaseValue();
     } else if (FDataType == cdtString || FDataType == cdtFormula) {
         ReleaseValue();
     }
