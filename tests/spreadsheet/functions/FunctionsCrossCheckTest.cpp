@@ -4,44 +4,11 @@
 // where this program deliberately differs say why.
 
 #include "support/FunctionCaseFixture.h"
+#include "support/FunctionTestCases.h"
 
 #include "spreadsheet/functions/Lookup.h"
 
-#include <QFile>
-
 namespace {
-
-std::vector<QStringList> ReadCsv(const QString& APath)
-{
-    QFile file(APath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    std::vector<QStringList> rows;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-        QStringList fields;
-        QString field;
-        bool quoted = false;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line[i];
-            if (c == u'"') {
-                if (quoted && i + 1 < line.size() && line[i + 1] == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    quoted = !quoted;
-                }
-            } else if (c == u',' && !quoted) {
-                fields.append(field);
-                field.clear();
-            } else {
-                field += c;
-            }
-        }
-        fields.append(field);
-        rows.push_back(fields);
-    }
-    return rows;
-}
 
 class FunctionsCrossCheckTest : public TTestFunctionFixture
 {
@@ -95,7 +62,7 @@ protected:
 
 TEST_F(FunctionsCrossCheckTest, CasesMatchTheExpectedResults)
 {
-    const std::vector<QStringList> rows = ReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/functions_expected.csv"));
+    const std::vector<QStringList> rows = gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/functions_expected.csv"));
     ASSERT_GT(rows.size(), 200u);
     for (size_t i = 1; i < rows.size(); ++i)
         Put(CaseRow + int(i), CaseColumn, gmTestFormula(rows[i][0]));
