@@ -1,29 +1,89 @@
 #pragma once
-// The allocator behind the cells of every sheet.
+// The allocators behind the cells and the rows of every sheet.
 //
 // A sheet holds millions of objects of one small size; the general heap adds
-// a header to each and rounds it up, which costs as much as the cell itself.
-// The pool carves fixed slots out of aligned slabs instead: a slot costs its
-// size and nothing more, a freed slot is reused first, and a slab whose slots
-// are all free again goes back to the heap (one empty slab is kept, so that
-// a cell freed and made again does not churn the heap).
+// a header to each and rounds it up, which costs as much as a cell itself.
+// A slot pool carves fixed slots out of aligned slabs instead: a slot costs
+// its size and nothing more, a freed slot is reused first, and a slab whose
+// slots are all free again goes back to the heap (one empty slab is kept, so
+// that an object freed and made again does not churn the heap).
 //
-// Slots of one size only (the size of a cell, checked at compile time by the
-// cell). Thread-safe: workbooks may live on other threads than the user
-// interface's (loading, tests), so the pool takes a lock per call.
+// Two pools exist, one per kind of object:
+// - the cell pool hands out a slot right after a given one when it is still
+//   untouched (AllocateAfter), so the cells of a row filled left to right
+//   sit side by side and the row can keep them as one run (RowsColumns.h);
+// - the row pool numbers its slots: a 32-bit id names a row for as long as
+//   it lives, which is how a cell knows its row in four bytes.
+//
+// Thread-safe: workbooks may live on other threads than the user interface's
+// (loading, tests), so a pool takes a lock per call; turning an id into its
+// slot takes none (the slabs of live objects never move).
 
+#include <QtGlobal>
 #include <cstddef>
+
+class TgmSpreadSheetSlotPool
+{
+public:
+    explicit TgmSpreadSheetSlotPool(std::size_t ASlotSize);
+    TgmSpreadSheetSlotPool(const TgmSpreadSheetSlotPool&) = delete;
+    TgmSpreadSheetSlotPool& operator=(const TgmSpreadSheetSlotPool&) = delete;
+
+    std::size_t SlotSize() const { return FSlotSize; }
+    void* Allocate();
+    // The slot that follows APrevious when it was never handed out yet,
+    // else any slot.
+    void* AllocateAfter(const void* APrevious);
+    // A slot followed by slots never handed out (where a run of slots may
+    // start), even when freed slots are waiting elsewhere.
+    void* AllocateUntouched();
+    void Free(void* ASlot);
+
+    // The number of a live slot, and the slot of a number.
+    quint32 IdOf(const void* ASlot) const;
+    void* SlotOf(quint32 AId) const;
+
+    // What the pool holds now (for tests and statistics).
+    std::size_t SlabCount() const;
+    std::size_t UsedSlotCount() const;
+
+private:
+    struct TSlab;
+    struct TState;
+    TSlab* NewSlab();
+    void* TakeFrom(TSlab* ASlab, void* ASlot);
+    char* End(TSlab* ASlab) const;
+    void LinkWithRoom(TSlab* ASlab);
+    void UnlinkWithRoom(TSlab* ASlab);
+
+    std::size_t FSlotSize;
+    std::size_t FFirstSlotOffset;
+    std::size_t FSlotsPerSlab;
+    TState* FState;
+};
 
 namespace gmSpreadSheetCellPool {
 
 // The size of a slot.
-constexpr std::size_t SlotSize = 32;
+constexpr std::size_t SlotSize = 24;
 
-void* Allocate();
-void Free(void* ASlot);
+TgmSpreadSheetSlotPool& Pool();
+inline void* Allocate() { return Pool().Allocate(); }
+inline void* AllocateAfter(const void* APrevious) { return Pool().AllocateAfter(APrevious); }
+inline void* AllocateUntouched() { return Pool().AllocateUntouched(); }
+inline void Free(void* ASlot) { Pool().Free(ASlot); }
 
 // What the pool holds now (for tests and statistics).
-std::size_t SlabCount();
-std::size_t UsedSlotCount();
+inline std::size_t SlabCount() { return Pool().SlabCount(); }
+inline std::size_t UsedSlotCount() { return Pool().UsedSlotCount(); }
 
 } // namespace gmSpreadSheetCellPool
+
+namespace gmSpreadSheetRowPool {
+
+// The size of a slot: the size of a row (checked where the row is made).
+constexpr std::size_t SlotSize = 64;
+
+TgmSpreadSheetSlotPool& Pool();
+
+} // namespace gmSpreadSheetRowPool

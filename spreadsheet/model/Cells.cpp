@@ -104,11 +104,24 @@ public:
 
 } // namespace
 
-static_assert(sizeof(TgmSpreadSheetCell) <= gmSpreadSheetCellPool::SlotSize, "a cell must fit a slot of the cell pool");
+static_assert(sizeof(TgmSpreadSheetCell) == gmSpreadSheetCellPool::SlotSize,
+              "a cell must fill a slot of the cell pool: the cells of a row sit side by side");
 
-TgmSpreadSheetCell::TgmSpreadSheetCell(TgmSpreadSheetTableRow* ARow, qint32 AColumn)
-    : FRow(ARow), FColumn(quint16(AColumn))
+namespace {
+
+// The row number of a cell made without a row (tests make such cells).
+constexpr quint32 NoRowId = ~quint32(0);
+
+} // namespace
+
+TgmSpreadSheetCell::TgmSpreadSheetCell(TgmSpreadSheetTableRow* ARow, qint32 AColumn) : FColumn(quint16(AColumn))
 {
+    StoreRow(ARow);
+}
+
+void TgmSpreadSheetCell::StoreRow(const TgmSpreadSheetTableRow* ARow)
+{
+    FRowId = ARow ? gmSpreadSheetRowPool::Pool().IdOf(ARow) : NoRowId;
 }
 
 void* TgmSpreadSheetCell::operator new(std::size_t ASize)
@@ -136,17 +149,17 @@ TgmSpreadSheetCell::~TgmSpreadSheetCell()
     // A cell handed out of its row (moving between rows) has no sheet to
     // tell; it only lets go of what it holds.
     if (IsLinked()) {
-        FRow->View()->CellDestroying(*this);
+        Row()->View()->CellDestroying(*this);
         // Told first, emptied and taken out then: the sheet still finds the
         // cell, and a formula leaves the controller while its cell is
         // still in the sheet (it would otherwise keep a freed cell).
         ReleaseValue();
         if (IsLinked())
-            FRow->CellList().ExtractItem(this);
+            Row()->CellList().ExtractItem(this);
     } else if (FDataType == cdtString || FDataType == cdtFormula) {
         ReleaseValue();
     }
-    if (FFlags & DisplayCacheFlag)
+    if (FBits & DisplayCacheFlag)
         View()->DropCellDisplayValue(this);
     if (HasStyleObject())
         delete StyleFacade();
@@ -156,24 +169,24 @@ TgmSpreadSheetCell::~TgmSpreadSheetCell()
 
 TgmSpreadSheetTableRowCells* TgmSpreadSheetCell::Owner() const
 {
-    return IsLinked() ? FRow->Cells() : nullptr;
+    return IsLinked() ? Row()->Cells() : nullptr;
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetCell::Next() const
 {
-    return IsLinked() ? FRow->Cells()->NextOf(this) : nullptr;
+    return IsLinked() ? Row()->Cells()->NextOf(this) : nullptr;
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetCell::Prev() const
 {
-    return IsLinked() ? FRow->Cells()->PrevOf(this) : nullptr;
+    return IsLinked() ? Row()->Cells()->PrevOf(this) : nullptr;
 }
 
 void TgmSpreadSheetCell::ShiftIndex(qint32 ADelta)
 {
     const qint64 column = qint64(FColumn) + ADelta;
     if (IsLinked())
-        FRow->Cells()->CheckShift(this, column);
+        Row()->Cells()->CheckShift(this, column);
     else if (column < 0 || column > gmSpreadSheetMaxColumnIndex)
         throw EuiArgumentOutOfRange(uiFormat(sgmErrorItemIndexOutOfRange, {QString::number(column)}));
     FColumn = quint16(column);
@@ -181,12 +194,12 @@ void TgmSpreadSheetCell::ShiftIndex(qint32 ADelta)
 
 TgmSpreadSheetTableRow* TgmSpreadSheetCell::Row() const
 {
-    return FRow;
+    return FRowId == NoRowId ? nullptr : static_cast<TgmSpreadSheetTableRow*>(gmSpreadSheetRowPool::Pool().SlotOf(FRowId));
 }
 
 int TgmSpreadSheetCell::RowIndex() const
 {
-    return FRow->Index();
+    return Row()->Index();
 }
 
 TgmSpreadSheetTableColumn* TgmSpreadSheetCell::Column() const
@@ -230,7 +243,7 @@ void TgmSpreadSheetCell::MoveTo(int ARow, int AColumn)
         throw EgmSpreadSheetError(uiFormat(sgmErrorCellAlreadyExists, {QString::number(AColumn)}));
     TgmSpreadSheetTableRow* target = rows->CreateItem(ARow);
     view->Columns()->CreateItem(AColumn);
-    FRow->CellList().ExtractItem(this);
+    Row()->CellList().ExtractItem(this);
     FColumn = quint16(AColumn);
     target->CellList().InsertItem(this);
     Changed({sscData, sscLayout, sscDimension, sscModified});
@@ -320,9 +333,9 @@ bool TgmSpreadSheetCell::IsNumericValue() const
 
 void TgmSpreadSheetCell::SetShowFormula(TgmDefaultBoolean AValue)
 {
-    if (FShowFormula == AValue)
+    if (ShowFormula() == AValue)
         return;
-    FShowFormula = AValue;
+    FBits = quint8((FBits & ~ShowFormulaMask) | (AValue & ShowFormulaMask));
     Changed({sscData});
 }
 
@@ -529,15 +542,15 @@ void TgmSpreadSheetCell::Changed(TgmSpreadSheetChanges AChanges)
 
 void TgmSpreadSheetCell::ResetDisplayValue()
 {
-    if (FFlags & DisplayCacheFlag) {
-        FFlags &= ~DisplayCacheFlag;
+    if (FBits & DisplayCacheFlag) {
+        FBits &= ~DisplayCacheFlag;
         View()->DropCellDisplayValue(this);
     }
 }
 
 TgmSpreadSheetCellDisplayValue* TgmSpreadSheetCell::DisplayValueCache() const
 {
-    return (FFlags & DisplayCacheFlag) ? View()->CellDisplayValue(this) : nullptr;
+    return (FBits & DisplayCacheFlag) ? View()->CellDisplayValue(this) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -549,7 +562,7 @@ const TgmSpreadSheetNumberFormatResult& TgmSpreadSheetCell::DisplayValue()
     TgmSpreadSheetCellDisplayValue* displayValue = DisplayValueCache();
     if (!displayValue) {
         displayValue = &view->MakeCellDisplayValue(this);
-        FFlags |= DisplayCacheFlag;
+        FBits |= DisplayCacheFlag;
         displayValue->Generation = view->DisplayGeneration();
     } else if (displayValue->Generation != view->DisplayGeneration()) {
         displayValue->Generation = view->DisplayGeneration();

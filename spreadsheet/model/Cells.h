@@ -2,11 +2,12 @@
 // One cell of a worksheet: an entry of its row's cell index (RowsColumns.h),
 // holding one value of a fixed set of kinds and its style.
 //
-// Layout. A sheet holds millions of cells, so a cell is 32 bytes and nothing
+// Layout. A sheet holds millions of cells, so a cell is 24 bytes and nothing
 // more: no virtual functions, no list links. It lives in a slot of the cell
 // pool (CellPool.h) and never moves, so a pointer to it stays good until it
-// is deleted. It knows its row item and its column; its row keeps the cells
-// sorted by column. Values live inline in eight bytes (FData), read by the
+// is deleted. It knows its row by the row's number in the row pool (four
+// bytes instead of a pointer) and its column; its row keeps the cells sorted
+// by column. Values live inline in eight bytes (FData), read by the
 // kind byte: Boolean and error in byte 0, currency (amount x 10,000) and
 // doubles in bytes 0-7, integers in bytes 0-3, a counted shared string or an
 // owned formula as a pointer. What few cells have sits outside: the formula
@@ -89,7 +90,7 @@ public:
     qint32 Index() const { return FColumn; }
     // The row's cell index while the cell is in it, else nullptr.
     TgmSpreadSheetTableRowCells* Owner() const;
-    bool IsLinked() const { return (FFlags & LinkedFlag) != 0; }
+    bool IsLinked() const { return (FBits & LinkedFlag) != 0; }
     // The neighbours in the row (O(log n) in the cells of the row).
     TgmSpreadSheetCell* Next() const;
     TgmSpreadSheetCell* Prev() const;
@@ -140,7 +141,7 @@ public:
     TgmSpreadSheetCellDataType GetActualDataType();
     // The actual kind is currency, float, date-time or integer.
     bool IsNumericValue() const;
-    TgmDefaultBoolean ShowFormula() const { return TgmDefaultBoolean(FShowFormula); }
+    TgmDefaultBoolean ShowFormula() const { return TgmDefaultBoolean(FBits & ShowFormulaMask); }
     void SetShowFormula(TgmDefaultBoolean AValue);
     // Whether the formula text rather than the value is shown.
     bool IsFormulaTextShown() const;
@@ -323,19 +324,23 @@ private:
 
     // The value record of the stream keeps ten bytes of value data.
     static constexpr int StreamDataSize = 10;
+    // FBits: the show-formula state in the low two bits, then the flags.
+    static constexpr quint8 ShowFormulaMask = 3;
     // The cell is in its row's index.
-    static constexpr quint8 LinkedFlag = 1;
+    static constexpr quint8 LinkedFlag = 4;
     // The sheet's side table holds a display cache for the cell.
-    static constexpr quint8 DisplayCacheFlag = 2;
+    static constexpr quint8 DisplayCacheFlag = 8;
+    // Remembers the row the cell is linked into.
+    void StoreRow(const TgmSpreadSheetTableRow* ARow);
 
     quint8 FData[8] = {};
     // The interned handle (one reference) or the tagged facade.
     quintptr FStyleObject = 0;
-    TgmSpreadSheetTableRow* FRow;
+    // The row's number in the row pool.
+    quint32 FRowId;
     quint16 FColumn;
     TgmSpreadSheetCellDataType FDataType = cdtBlank;
-    quint8 FShowFormula = bDefault;
-    quint8 FFlags = 0;
+    quint8 FBits = bDefault;
 };
 
 // True for no cell or a blank one.

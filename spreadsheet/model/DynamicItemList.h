@@ -44,7 +44,7 @@ class TgmDynamicListItem
 {
 public:
     // Stores owner and index; the item is not linked into AOwner yet.
-    TgmDynamicListItem(TgmDynamicItemList* AOwner, qint32 AIndex) : FIndex(AIndex), FOwner(AOwner) {}
+    TgmDynamicListItem(TgmDynamicItemList* AOwner, qint32 AIndex) : FOwner(AOwner), FIndex(AIndex) {}
     // Takes the item out of its owner's list.
     virtual ~TgmDynamicListItem();
     TgmDynamicListItem(const TgmDynamicListItem&) = delete;
@@ -71,11 +71,13 @@ protected:
 private:
     friend class TgmDynamicItemList;
 
-    qint32 FIndex;
-    bool FLinked = false;
+    // The small fields last: a subclass's first fields fill the padding
+    // after them (a sheet holds up to a million rows).
     TgmDynamicListItem* FNext = nullptr;
     TgmDynamicListItem* FPrev = nullptr;
     TgmDynamicItemList* FOwner;
+    qint32 FIndex;
+    bool FLinked = false;
 };
 
 // The callback of ForEach; any callable taking the item will do.

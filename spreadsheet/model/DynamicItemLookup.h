@@ -41,11 +41,15 @@ public:
     void ShiftKeys(qint32 AFromKey, qint32 ADelta);
 
 private:
+    // Twelve bytes, not sixteen: the rows of a long sheet have one each.
+#pragma pack(push, 4)
     struct TEntry
     {
         qint32 Key;
         TgmDynamicListItem* Item;
     };
+#pragma pack(pop)
+    static_assert(sizeof(TEntry) == 12);
     struct TBlock
     {
         qint32 LastKey;

@@ -1,5 +1,6 @@
 #include "spreadsheet/model/RowsColumns.h"
 
+#include "spreadsheet/model/CellPool.h"
 #include "spreadsheet/model/DynamicItemList.h"
 
 #include "spreadsheet/model/Exceptions.h"
@@ -22,34 +23,27 @@ namespace {
 
 } // namespace
 
-TgmSpreadSheetTableRowCells::~TgmSpreadSheetTableRowCells()
-{
-    Clear();
-    if (FCapacity > 1)
-        std::free(FArray);
-}
-
 qint32 TgmSpreadSheetTableRowCells::FirstIndex() const
 {
-    return FCount ? Items()[0]->Index() : 0;
+    return ItemCount() ? ItemAt(0)->Index() : 0;
 }
 
 qint32 TgmSpreadSheetTableRowCells::LastIndex() const
 {
-    return FCount ? Items()[FCount - 1]->Index() : -1;
+    return ItemCount() ? ItemAt(ItemCount() - 1)->Index() : -1;
 }
 
 qint32 TgmSpreadSheetTableRowCells::LowerBound(qint32 AColumn) const
 {
-    TgmSpreadSheetCell* const* items = Items();
+    const qint32 count = ItemCount();
     // Filling runs left to right: try the end first.
-    if (FCount == 0 || items[FCount - 1]->Index() < AColumn)
-        return FCount;
+    if (count == 0 || ItemAt(count - 1)->Index() < AColumn)
+        return count;
     qint32 low = 0;
-    qint32 high = FCount - 1;
+    qint32 high = count - 1;
     while (low < high) {
         const qint32 middle = (low + high) / 2;
-        if (items[middle]->Index() < AColumn)
+        if (ItemAt(middle)->Index() < AColumn)
             low = middle + 1;
         else
             high = middle;
@@ -60,7 +54,7 @@ qint32 TgmSpreadSheetTableRowCells::LowerBound(qint32 AColumn) const
 qint32 TgmSpreadSheetTableRowCells::PositionOf(const TgmSpreadSheetCell* ACell) const
 {
     const qint32 position = LowerBound(ACell->Index());
-    if (position >= FCount || Items()[position] != ACell)
+    if (position >= ItemCount() || ItemAt(position) != ACell)
         throw EgmException(QStringLiteral("TgmSpreadSheetTableRowCells: the cell is not in this row"));
     return position;
 }
@@ -68,7 +62,7 @@ qint32 TgmSpreadSheetTableRowCells::PositionOf(const TgmSpreadSheetCell* ACell) 
 TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::FindItem(qint32 AColumn) const
 {
     const qint32 position = LowerBound(AColumn);
-    return position < FCount ? Items()[position] : nullptr;
+    return position < ItemCount() ? ItemAt(position) : nullptr;
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::GetItem(qint32 AColumn) const
@@ -80,72 +74,112 @@ TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::GetItem(qint32 AColumn) const
 TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::NextOf(const TgmSpreadSheetCell* ACell) const
 {
     const qint32 position = PositionOf(ACell) + 1;
-    return position < FCount ? Items()[position] : nullptr;
+    return position < ItemCount() ? ItemAt(position) : nullptr;
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::PrevOf(const TgmSpreadSheetCell* ACell) const
 {
     const qint32 position = PositionOf(ACell);
-    return position > 0 ? Items()[position - 1] : nullptr;
+    return position > 0 ? ItemAt(position - 1) : nullptr;
+}
+
+namespace {
+
+// Arrays grow by half: rows of a few cells waste little.
+qint32 GrownCapacity(qint32 ACapacity)
+{
+    return std::min<qint32>(std::max<qint32>(4, ACapacity + ACapacity / 2), gmMaxColumnIndex + 1);
+}
+
+} // namespace
+
+void TgmSpreadSheetTableRowCells::MakeArray(qint32 ACapacity)
+{
+    TgmSpreadSheetTableRow* row = Row();
+    const qint32 count = row->FCellCount;
+    auto* array = static_cast<TgmSpreadSheetCell**>(std::malloc(sizeof(TgmSpreadSheetCell*) * size_t(ACapacity)));
+    if (!array)
+        throw std::bad_alloc();
+    for (qint32 i = 0; i < count; ++i)
+        array[i] = ItemAt(i);
+    if (!IsRun())
+        std::free(row->FCellStore);
+    row->FCellStore = array;
+    row->FCellCapacity = quint16(ACapacity);
 }
 
 void TgmSpreadSheetTableRowCells::InsertAt(qint32 APosition, TgmSpreadSheetCell* ACell)
 {
-    if (FCount == 0 && FCapacity <= 1) {
-        FSingle = ACell;
-        FCapacity = 1;
+    TgmSpreadSheetTableRow* row = Row();
+    const qint32 count = row->FCellCount;
+    auto* first = static_cast<TgmSpreadSheetCell*>(row->FCellStore);
+    if (count == 0 && IsRun()) {
+        row->FCellStore = ACell;
+    } else if (IsRun() && APosition == count && ACell == first + count) {
+        // The next slot of the run: nothing to store.
+    } else if (IsRun() && APosition == 0 && ACell == first - 1) {
+        row->FCellStore = ACell;
     } else {
-        if (FCount == FCapacity || FCapacity <= 1) {
-            // Grows by half: rows of a few cells waste little.
-            const qint32 capacity = std::min<qint32>(std::max<qint32>(4, FCapacity + FCapacity / 2), gmMaxColumnIndex + 1);
-            auto* array = static_cast<TgmSpreadSheetCell**>(std::malloc(sizeof(TgmSpreadSheetCell*) * size_t(capacity)));
-            if (!array)
-                throw std::bad_alloc();
-            std::copy(Items(), Items() + FCount, array);
-            if (FCapacity > 1)
-                std::free(FArray);
-            FArray = array;
-            FCapacity = quint16(capacity);
-        }
-        TgmSpreadSheetCell** items = FArray;
-        std::move_backward(items + APosition, items + FCount, items + FCount + 1);
+        if (IsRun() || count == row->FCellCapacity)
+            MakeArray(GrownCapacity(std::max<qint32>(count, row->FCellCapacity)));
+        auto** items = static_cast<TgmSpreadSheetCell**>(row->FCellStore);
+        std::move_backward(items + APosition, items + count, items + count + 1);
         items[APosition] = ACell;
     }
-    ++FCount;
-    ACell->FRow = FRow;
-    ACell->FFlags |= TgmSpreadSheetCell::LinkedFlag;
+    ++row->FCellCount;
+    ACell->StoreRow(row);
+    ACell->FBits |= TgmSpreadSheetCell::LinkedFlag;
 }
 
 void TgmSpreadSheetTableRowCells::RemoveAt(qint32 APosition)
 {
-    TgmSpreadSheetCell** items = Items();
-    items[APosition]->FFlags &= ~TgmSpreadSheetCell::LinkedFlag;
-    std::move(items + APosition + 1, items + FCount, items + APosition);
-    --FCount;
-    if (FCount == 0 && FCapacity > 1) {
-        std::free(FArray);
-        FCapacity = 0;
-        FSingle = nullptr;
-    } else if (FCapacity <= 1) {
-        FSingle = nullptr;
-        FCapacity = 0;
+    TgmSpreadSheetTableRow* row = Row();
+    const qint32 count = row->FCellCount;
+    ItemAt(APosition)->FBits &= ~TgmSpreadSheetCell::LinkedFlag;
+    if (IsRun()) {
+        if (APosition == 0)
+            row->FCellStore = static_cast<TgmSpreadSheetCell*>(row->FCellStore) + 1;
+        else if (APosition != count - 1)
+            MakeArray(count);
     }
+    if (!IsRun()) {
+        auto** items = static_cast<TgmSpreadSheetCell**>(row->FCellStore);
+        std::move(items + APosition + 1, items + count, items + APosition);
+    }
+    --row->FCellCount;
+    if (row->FCellCount <= 1 && !IsRun()) {
+        // One cell or none is a run again.
+        TgmSpreadSheetCell* rest = row->FCellCount ? ItemAt(0) : nullptr;
+        std::free(row->FCellStore);
+        row->FCellCapacity = 0;
+        row->FCellStore = rest;
+    }
+    if (row->FCellCount == 0)
+        row->FCellStore = nullptr;
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::GetOrCreateItem(qint32 AColumn)
 {
     const qint32 position = LowerBound(AColumn);
-    if (position < FCount && Items()[position]->Index() == AColumn)
-        return Items()[position];
+    const qint32 count = ItemCount();
+    if (position < count && ItemAt(position)->Index() == AColumn)
+        return ItemAt(position);
     if (AColumn < 0 || AColumn > gmMaxColumnIndex)
         RaiseColumnOutOfRange(AColumn);
-    std::unique_ptr<TgmSpreadSheetCell> created(new TgmSpreadSheetCell(FRow, AColumn));
+    TgmSpreadSheetTableRow* row = Row();
+    // A cell after the last one takes the slot after it when it can, so that
+    // the row stays one run; the first cell of a row starts where untouched
+    // slots follow.
+    void* slot = position < count ? gmSpreadSheetCellPool::Allocate()
+                 : count > 0      ? gmSpreadSheetCellPool::AllocateAfter(ItemAt(count - 1))
+                                  : gmSpreadSheetCellPool::AllocateUntouched();
+    std::unique_ptr<TgmSpreadSheetCell> created(::new (slot) TgmSpreadSheetCell(row, AColumn));
     InsertAt(position, created.get());
     TgmSpreadSheetCell* cell = created.release();
-    IgmSpreadSheetTableItemsOwner* view = FRow->View();
+    IgmSpreadSheetTableItemsOwner* view = row->View();
     view->CellCreated(*cell);
-    FRow->Items()->GetOppositeItems()->CreateItem(AColumn);
-    FRow->CellAdded(cell);
+    row->Items()->GetOppositeItems()->CreateItem(AColumn);
+    row->CellAdded(cell);
     return cell;
 }
 
@@ -154,7 +188,7 @@ void TgmSpreadSheetTableRowCells::InsertItem(TgmSpreadSheetCell* ACell)
     if (!ACell || ACell->IsLinked())
         throw EgmException(QStringLiteral("TgmSpreadSheetTableRowCells.InsertItem"));
     const qint32 position = LowerBound(ACell->Index());
-    if (position < FCount && Items()[position]->Index() == ACell->Index())
+    if (position < ItemCount() && ItemAt(position)->Index() == ACell->Index())
         throw EgmException(QStringLiteral("TgmSpreadSheetTableRowCells.InsertItem"));
     InsertAt(position, ACell);
 }
@@ -172,9 +206,9 @@ void TgmSpreadSheetTableRowCells::DeleteItem(TgmSpreadSheetCell* ACell)
 
 void TgmSpreadSheetTableRowCells::Clear()
 {
-    // From the last cell on: each takes itself out of the end of the array.
-    while (FCount > 0)
-        delete Items()[FCount - 1];
+    // From the last cell on: each takes itself out of the end of the row.
+    while (ItemCount() > 0)
+        delete ItemAt(ItemCount() - 1);
 }
 
 void TgmSpreadSheetTableRowCells::CheckShift(const TgmSpreadSheetCell* ACell, qint64 AColumn) const
@@ -182,23 +216,23 @@ void TgmSpreadSheetTableRowCells::CheckShift(const TgmSpreadSheetCell* ACell, qi
     if (AColumn < 0 || AColumn > gmMaxColumnIndex)
         RaiseColumnOutOfRange(AColumn);
     const qint32 position = PositionOf(ACell);
-    if ((position > 0 && Items()[position - 1]->Index() >= AColumn) ||
-        (position + 1 < FCount && Items()[position + 1]->Index() <= AColumn))
+    if ((position > 0 && ItemAt(position - 1)->Index() >= AColumn) ||
+        (position + 1 < ItemCount() && ItemAt(position + 1)->Index() <= AColumn))
         RaiseColumnOutOfRange(AColumn);
 }
 
 void TgmSpreadSheetTableRowCells::ShiftIndexes(qint32 AFromColumn, qint32 ADelta)
 {
     const qint32 first = LowerBound(AFromColumn);
-    if (ADelta == 0 || first >= FCount)
+    const qint32 count = ItemCount();
+    if (ADelta == 0 || first >= count)
         return;
-    TgmSpreadSheetCell** items = Items();
-    const qint64 low = qint64(items[first]->Index()) + ADelta;
-    const qint64 high = qint64(items[FCount - 1]->Index()) + ADelta;
-    if (low < 0 || high > gmMaxColumnIndex || (first > 0 && items[first - 1]->Index() >= low))
+    const qint64 low = qint64(ItemAt(first)->Index()) + ADelta;
+    const qint64 high = qint64(ItemAt(count - 1)->Index()) + ADelta;
+    if (low < 0 || high > gmMaxColumnIndex || (first > 0 && ItemAt(first - 1)->Index() >= low))
         RaiseColumnOutOfRange(low < 0 || first > 0 ? low : high);
-    for (qint32 i = first; i < FCount; ++i)
-        items[i]->FColumn = quint16(items[i]->Index() + ADelta);
+    for (qint32 i = first; i < count; ++i)
+        ItemAt(i)->FColumn = quint16(ItemAt(i)->Index() + ADelta);
 }
 
 TgmSpreadSheetCell* IgmSpreadSheetTableItemsOwner::CreateCellAt(qint32 ARow, qint32 AColumn)
@@ -209,25 +243,39 @@ TgmSpreadSheetCell* IgmSpreadSheetTableItemsOwner::CreateCellAt(qint32 ARow, qin
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetTableRow
 
+static_assert(sizeof(TgmSpreadSheetTableRow) <= gmSpreadSheetRowPool::SlotSize, "a row must fit a slot of the row pool");
+
+void* TgmSpreadSheetTableRow::operator new(std::size_t ASize)
+{
+    Q_ASSERT(ASize <= gmSpreadSheetRowPool::SlotSize);
+    Q_UNUSED(ASize);
+    return gmSpreadSheetRowPool::Pool().Allocate();
+}
+
+void TgmSpreadSheetTableRow::operator delete(void* APointer)
+{
+    gmSpreadSheetRowPool::Pool().Free(APointer);
+}
+
 TgmSpreadSheetTableRow::~TgmSpreadSheetTableRow()
 {
-    FCells.Clear();
-    if (FBestFitIsDirty && IsLinked())
+    CellList().Clear();
+    if (BestFitIsDirty() && IsLinked())
         static_cast<TgmSpreadSheetTableRows*>(Items())->FBestFitDirtyCount--;
 }
 
 void TgmSpreadSheetTableRow::SetBestFitIsDirty(bool AValue)
 {
-    if (FBestFitIsDirty == AValue)
+    if (BestFitIsDirty() == AValue)
         return;
-    FBestFitIsDirty = AValue;
+    FKindFlag = AValue;
     if (IsLinked())
         static_cast<TgmSpreadSheetTableRows*>(Items())->FBestFitDirtyCount += AValue ? 1 : -1;
 }
 
 void TgmSpreadSheetTableRow::EnumCells(const std::function<void(TgmSpreadSheetCell*)>& AEnumProc) const
 {
-    const_cast<TgmSpreadSheetTableRowCells&>(FCells).ForEach(AEnumProc);
+    Cells()->ForEach(AEnumProc);
 }
 
 int TgmSpreadSheetTableRow::CalculateBestFit()

@@ -1,11 +1,14 @@
 #pragma once
 // The rows and the columns of a worksheet.
 //
-// A row owns the cells of its row through its cell index: the pointers to its
-// cells sorted by column, in one array (the cells themselves sit in the cell
-// pool and never move). A row holding one cell keeps the pointer in place of
-// the array; a row without cells pays sixteen bytes for the index. A column
-// owns no cells and reaches them through the rows. Creating a cell makes sure
+// A row owns the cells of its row through its cell index, sorted by column
+// (the cells themselves sit in the cell pool and never move). Cells made left
+// to right, as every file reader and fill makes them, sit side by side in the
+// pool, and the row keeps them as one run: the first cell and a count, no
+// pointer per cell. A cell made out of order, or taken from the middle of the
+// run, turns the row's index into an array of pointers. A row is 64 bytes
+// and comes from the row pool, whose slot numbers its cells keep instead of
+// a pointer. A column owns no cells and reaches them through the rows. Creating a cell makes sure
 // its column item exists too, so the columns list always knows which columns
 // hold cells.
 //
@@ -27,23 +30,22 @@ constexpr qint32 gmMaxColumnIndex = 16383;
 
 class TgmSpreadSheetTableRow;
 
-// The cells of a row sorted by column. Look-ups are binary searches; adding
-// or removing a cell moves the pointers after it (a row holds at most 16,384).
+// The cells of a row sorted by column: the row's view of its own cell fields
+// (it holds no data of its own and is a base of the row). Look-ups are binary
+// searches; adding or removing a cell in an array moves the pointers after it
+// (a row holds at most 16,384).
 class TgmSpreadSheetTableRowCells
 {
 public:
-    explicit TgmSpreadSheetTableRowCells(TgmSpreadSheetTableRow* ARow) : FRow(ARow) {}
-    // Deletes the cells.
-    ~TgmSpreadSheetTableRowCells();
     TgmSpreadSheetTableRowCells(const TgmSpreadSheetTableRowCells&) = delete;
     TgmSpreadSheetTableRowCells& operator=(const TgmSpreadSheetTableRowCells&) = delete;
 
-    TgmSpreadSheetTableRow* Row() const { return FRow; }
+    inline TgmSpreadSheetTableRow* Row() const;
     qint32 GetMinItemIndex() const { return 0; }
     qint32 GetMaxItemIndex() const { return gmMaxColumnIndex; }
 
-    TgmSpreadSheetCell* First() const { return FCount ? Items()[0] : nullptr; }
-    TgmSpreadSheetCell* Last() const { return FCount ? Items()[FCount - 1] : nullptr; }
+    TgmSpreadSheetCell* First() const { return ItemCount() ? ItemAt(0) : nullptr; }
+    TgmSpreadSheetCell* Last() const { return ItemCount() ? ItemAt(ItemCount() - 1) : nullptr; }
     // The column of the first cell; 0 when empty.
     qint32 FirstIndex() const;
     // The column of the last cell; -1 when empty.
@@ -51,10 +53,10 @@ public:
     // LastIndex + 1; 0 when empty.
     qint64 Count() const { return qint64(LastIndex()) + 1; }
     // The number of cells.
-    qint32 ItemCount() const { return FCount; }
-    bool IsEmpty() const { return FCount == 0; }
+    inline qint32 ItemCount() const;
+    bool IsEmpty() const { return ItemCount() == 0; }
     // The cell at APosition (0 .. ItemCount - 1) in column order.
-    TgmSpreadSheetCell* ItemAt(qint32 APosition) const { return Items()[APosition]; }
+    inline TgmSpreadSheetCell* ItemAt(qint32 APosition) const;
     // The position of the first cell whose column is >= AColumn (ItemCount
     // when there is none).
     qint32 PositionAtOrAfter(qint32 AColumn) const { return LowerBound(AColumn); }
@@ -97,11 +99,18 @@ public:
         ForEach(std::forward<TProc>(AProc), 0, gmMaxColumnIndex, AGoForward);
     }
 
+protected:
+    TgmSpreadSheetTableRowCells() = default;
+    ~TgmSpreadSheetTableRowCells() = default;
+
 private:
     friend class TgmSpreadSheetCell;
+    friend class TgmSpreadSheetTableRow;
 
-    TgmSpreadSheetCell* const* Items() const { return FCapacity <= 1 ? &FSingle : FArray; }
-    TgmSpreadSheetCell** Items() { return FCapacity <= 1 ? &FSingle : FArray; }
+    // The cells as a run from the first one, or an array of pointers.
+    inline bool IsRun() const;
+    // Turns a run into an array with room for at least ACapacity cells.
+    void MakeArray(qint32 ACapacity);
     // The position of the first cell whose column is >= AColumn.
     qint32 LowerBound(qint32 AColumn) const;
     // The position of ACell (which must be in the row).
@@ -110,34 +119,32 @@ private:
     void RemoveAt(qint32 APosition);
     // Keeps the order after a cell's column changed by ADelta (ShiftIndex).
     void CheckShift(const TgmSpreadSheetCell* ACell, qint64 AColumn) const;
-
-    TgmSpreadSheetTableRow* FRow;
-    union {
-        TgmSpreadSheetCell* FSingle = nullptr;
-        TgmSpreadSheetCell** FArray;
-    };
-    quint16 FCount = 0;
-    // 0 or 1: the one pointer is FSingle; otherwise the size of FArray.
-    quint16 FCapacity = 0;
 };
 
-class TgmSpreadSheetTableRow : public TgmSpreadSheetTableItem
+class TgmSpreadSheetTableRow : public TgmSpreadSheetTableItem, private TgmSpreadSheetTableRowCells
 {
 public:
     using TgmSpreadSheetTableItem::TgmSpreadSheetTableItem;
     // Frees the cells while the row is still whole.
     ~TgmSpreadSheetTableRow() override;
 
-    // The cells of the row (never nullptr).
-    TgmSpreadSheetTableRowCells* Cells() const { return const_cast<TgmSpreadSheetTableRowCells*>(&FCells); }
-    TgmSpreadSheetTableRowCells& CellList() { return FCells; }
+    // Rows live in the row pool.
+    static void* operator new(std::size_t ASize);
+    static void operator delete(void* APointer);
 
-    bool BestFitIsDirty() const { return FBestFitIsDirty; }
+    // The cells of the row (never nullptr).
+    TgmSpreadSheetTableRowCells* Cells() const
+    {
+        return const_cast<TgmSpreadSheetTableRowCells*>(static_cast<const TgmSpreadSheetTableRowCells*>(this));
+    }
+    TgmSpreadSheetTableRowCells& CellList() { return *this; }
+
+    bool BestFitIsDirty() const { return FKindFlag; }
     void SetBestFitIsDirty(bool AValue);
 
-    TgmSpreadSheetCell* GetCell(qint32 AColumn) const override { return FCells.GetItem(AColumn); }
-    TgmSpreadSheetCell* CreateCell(qint32 AColumn) override { return FCells.GetOrCreateItem(AColumn); }
-    qint64 CellCount() const override { return FCells.Count(); }
+    TgmSpreadSheetCell* GetCell(qint32 AColumn) const override { return Cells()->GetItem(AColumn); }
+    TgmSpreadSheetCell* CreateCell(qint32 AColumn) override { return CellList().GetOrCreateItem(AColumn); }
+    qint64 CellCount() const override { return Cells()->Count(); }
     void EnumCells(const std::function<void(TgmSpreadSheetCell*)>& AEnumProc) const override;
     // At least the default row height.
     int CalculateBestFit() override;
@@ -149,9 +156,37 @@ public:
     virtual void CellAdded(TgmSpreadSheetCell* ACell);
 
 private:
-    TgmSpreadSheetTableRowCells FCells{this};
-    bool FBestFitIsDirty = false;
+    friend class TgmSpreadSheetTableRowCells;
+
+    // These fill the padding after the item's fields.
+    quint16 FCellCount = 0;
+    // 0 while the cells are a run (FCellStore is the first cell), else the
+    // size of the array of pointers in FCellStore.
+    quint16 FCellCapacity = 0;
+    void* FCellStore = nullptr;
 };
+
+inline TgmSpreadSheetTableRow* TgmSpreadSheetTableRowCells::Row() const
+{
+    return static_cast<TgmSpreadSheetTableRow*>(const_cast<TgmSpreadSheetTableRowCells*>(this));
+}
+
+inline qint32 TgmSpreadSheetTableRowCells::ItemCount() const
+{
+    return Row()->FCellCount;
+}
+
+inline bool TgmSpreadSheetTableRowCells::IsRun() const
+{
+    return Row()->FCellCapacity == 0;
+}
+
+inline TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::ItemAt(qint32 APosition) const
+{
+    const TgmSpreadSheetTableRow* row = Row();
+    return row->FCellCapacity == 0 ? static_cast<TgmSpreadSheetCell*>(row->FCellStore) + APosition
+                                   : static_cast<TgmSpreadSheetCell**>(row->FCellStore)[APosition];
+}
 
 class TgmSpreadSheetTableColumn : public TgmSpreadSheetTableItem
 {
@@ -238,22 +273,22 @@ protected:
 template <typename TProc>
 void TgmSpreadSheetTableRowCells::ForEach(TProc&& AProc, qint32 AStartColumn, qint32 AFinishColumn, bool AGoForward)
 {
-    if (AStartColumn > AFinishColumn || FCount == 0)
+    if (AStartColumn > AFinishColumn || ItemCount() == 0)
         return;
     // The walk follows columns, not positions: AProc may add or delete cells.
     qint32 position = AGoForward ? LowerBound(AStartColumn)
                                  : LowerBound(AFinishColumn >= gmMaxColumnIndex ? gmMaxColumnIndex + 1 : AFinishColumn + 1) - 1;
-    while (position >= 0 && position < FCount) {
-        TgmSpreadSheetCell* cell = Items()[position];
+    while (position >= 0 && position < ItemCount()) {
+        TgmSpreadSheetCell* cell = ItemAt(position);
         const qint32 column = cell->Index();
         if (AGoForward ? column > AFinishColumn : column < AStartColumn)
             return;
         AProc(cell);
         // Still there (not deleted, or a new cell in its slot elsewhere).
-        if (position < FCount && Items()[position] == cell && Items()[position]->Index() == column)
+        if (position < ItemCount() && ItemAt(position) == cell && ItemAt(position)->Index() == column)
             position += AGoForward ? 1 : -1;
         else if (AGoForward)
-            position = column >= gmMaxColumnIndex ? FCount : LowerBound(column + 1);
+            position = column >= gmMaxColumnIndex ? ItemCount() : LowerBound(column + 1);
         else
             position = LowerBound(column) - 1;
     }

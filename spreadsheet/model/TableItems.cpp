@@ -64,8 +64,35 @@ private:
 
 TgmSpreadSheetTableItemStyle::TgmSpreadSheetTableItemStyle(TgmSpreadSheetTableItem* AOwner,
                                                            TgmSpreadSheetCellStyleHandle* AHandle)
-    : TgmSpreadSheetCellStyle(AOwner, AHandle)
+    : TgmSpreadSheetTableItemStyleOwner(AOwner),
+      TgmSpreadSheetCellStyle(static_cast<TgmSpreadSheetTableItemStyleOwner*>(this), AHandle)
 {
+}
+
+TgmSpreadSheetFormatSettings* TgmSpreadSheetTableItemStyleOwner::GetFormatSettings() const
+{
+    return FItem->GetFormatSettings();
+}
+
+void TgmSpreadSheetTableItemStyleOwner::CellStyleChanged()
+{
+    FItem->CellStyleChanged();
+}
+
+void TgmSpreadSheetTableItemStyleOwner::CellStyleChanging()
+{
+    FItem->CellStyleChanging();
+}
+
+void TgmSpreadSheetTableItemStyleOwner::ProcessStyleChanges(TgmSpreadSheetCellStyleHandle* APrevStyle,
+                                                            TgmSpreadSheetCellStyleHandle* ANewStyle)
+{
+    FItem->ProcessStyleChanges(APrevStyle, ANewStyle);
+}
+
+TgmSpreadSheetCellStyles* TgmSpreadSheetTableItemStyleOwner::GetCellStyles() const
+{
+    return FItem->GetCellStyles();
 }
 
 // ---------------------------------------------------------------------------
@@ -80,8 +107,11 @@ TgmSpreadSheetTableItem::~TgmSpreadSheetTableItem()
 {
     // The delete-item command below still reads the style; it goes last.
     TuiScopeExit releaseStyle([this] {
-        FStyle.reset();
-        gmSpreadSheetReplaceHandle(FStyleHandle, static_cast<TgmSpreadSheetCellStyleHandle*>(nullptr));
+        if (TgmSpreadSheetTableItemStyle* facade = StyleFacade()) {
+            FStyleObject = 0;
+            delete facade;
+        }
+        ReplaceBareHandle(nullptr);
     });
     TgmSpreadSheetTableItems* items = Items();
     if (!items || !IsLinked())
@@ -203,23 +233,33 @@ QString TgmSpreadSheetTableItem::DisplayText() const
     return Items()->GetItemDisplayText(*this);
 }
 
+void TgmSpreadSheetTableItem::ReplaceBareHandle(TgmSpreadSheetCellStyleHandle* AValue)
+{
+    TgmSpreadSheetCellStyleHandle* handle = BareHandle();
+    gmSpreadSheetReplaceHandle(handle, AValue);
+    FStyleObject = reinterpret_cast<quintptr>(handle);
+}
+
 TgmSpreadSheetTableItemStyle* TgmSpreadSheetTableItem::Style()
 {
-    if (!FStyle) {
+    if (!StyleFacade()) {
         TgmSpreadSheetCellStyles* styles = GetCellStyles();
         Q_ASSERT(styles);
         // The facade takes its own reference; the item's goes.
-        FStyle = std::make_unique<TgmSpreadSheetTableItemStyle>(this, FStyleHandle ? FStyleHandle : styles->DefaultStyle());
-        gmSpreadSheetReplaceHandle(FStyleHandle, static_cast<TgmSpreadSheetCellStyleHandle*>(nullptr));
+        TgmSpreadSheetCellStyleHandle* handle = BareHandle();
+        auto facade = std::make_unique<TgmSpreadSheetTableItemStyle>(this, handle ? handle : styles->DefaultStyle());
+        ReplaceBareHandle(nullptr);
+        FStyleObject = reinterpret_cast<quintptr>(facade.release()) | StyleFacadeTag;
     }
-    return FStyle.get();
+    return StyleFacade();
 }
 
 TgmSpreadSheetCellStyleHandle* TgmSpreadSheetTableItem::StyleHandle() const
 {
-    if (!FStyle)
-        return FStyleHandle;
-    TgmSpreadSheetCellStyleHandle* handle = FStyle->Handle();
+    TgmSpreadSheetTableItemStyle* facade = StyleFacade();
+    if (!facade)
+        return BareHandle();
+    TgmSpreadSheetCellStyleHandle* handle = facade->Handle();
     return handle && !handle->IsDefault() ? handle : nullptr;
 }
 
@@ -229,13 +269,13 @@ void TgmSpreadSheetTableItem::SetStyleHandle(TgmSpreadSheetCellStyleHandle* AVal
         AValue = nullptr;
     if (StyleHandle() == AValue)
         return;
-    if (FStyle) {
+    if (TgmSpreadSheetTableItemStyle* facade = StyleFacade()) {
         TgmSpreadSheetCellStyles* styles = GetCellStyles();
-        FStyle->SetHandle(AValue ? AValue : styles->DefaultStyle());
+        facade->SetHandle(AValue ? AValue : styles->DefaultStyle());
         return;
     }
     CellStyleChanging();
-    gmSpreadSheetReplaceHandle(FStyleHandle, AValue);
+    ReplaceBareHandle(AValue);
     CellStyleChanged();
 }
 
@@ -245,13 +285,14 @@ void TgmSpreadSheetTableItem::StoreStyleHandle(TgmSpreadSheetCellStyleHandle* AV
         AValue = nullptr;
     if (StyleHandle() == AValue)
         return;
-    if (!FStyle) {
-        gmSpreadSheetReplaceHandle(FStyleHandle, AValue);
+    TgmSpreadSheetTableItemStyle* facade = StyleFacade();
+    if (!facade) {
+        ReplaceBareHandle(AValue);
         return;
     }
     FStoringStyle = true;
     TuiScopeExit stored([this] { FStoringStyle = false; });
-    FStyle->SetHandle(AValue ? AValue : GetCellStyles()->DefaultStyle());
+    facade->SetHandle(AValue ? AValue : GetCellStyles()->DefaultStyle());
 }
 
 void TgmSpreadSheetTableItem::CellStyleChanging()
@@ -260,7 +301,7 @@ void TgmSpreadSheetTableItem::CellStyleChanging()
         return;
     // The facade replaces its private clone by the interned result at the
     // end of an edit; the state before the edit was recorded when it began.
-    if (FStyle && FStyle->Handle() && !FStyle->Handle()->HashTable())
+    if (TgmSpreadSheetTableItemStyle* facade = StyleFacade(); facade && facade->Handle() && !facade->Handle()->HashTable())
         return;
     IgmSpreadSheetTableItemsHistory* history = Items()->History();
     if (history && history->CanAddCommand())

@@ -166,14 +166,41 @@ public:
 
 class TgmSpreadSheetTableItem;
 
-// The style facade of a row or column; the item is its owner.
-class TgmSpreadSheetTableItemStyle : public TgmSpreadSheetCellStyle
+// What a row's or column's style facade reports to: the item itself carries
+// no interface pointer, its facade (made only for items whose style is
+// edited) carries this adapter instead.
+class TgmSpreadSheetTableItemStyleOwner : public IgmSpreadSheetCellStyleOwner
+{
+public:
+    explicit TgmSpreadSheetTableItemStyleOwner(TgmSpreadSheetTableItem* AItem) : FItem(AItem) {}
+
+    TgmSpreadSheetFormatSettings* GetFormatSettings() const override;
+    void CellStyleChanged() override;
+    void CellStyleChanging() override;
+    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle* APrevStyle, TgmSpreadSheetCellStyleHandle* ANewStyle) override;
+    TgmSpreadSheetCellStyles* GetCellStyles() const override;
+
+protected:
+    ~TgmSpreadSheetTableItemStyleOwner() = default;
+
+private:
+    TgmSpreadSheetTableItem* FItem;
+};
+
+// The style facade of a row or column; the item is its owner (through the
+// adapter, which comes first so that it is whole when the style takes it).
+class TgmSpreadSheetTableItemStyle : private TgmSpreadSheetTableItemStyleOwner, public TgmSpreadSheetCellStyle
 {
 public:
     TgmSpreadSheetTableItemStyle(TgmSpreadSheetTableItem* AOwner, TgmSpreadSheetCellStyleHandle* AHandle);
 };
 
-class TgmSpreadSheetTableItem : public TgmDynamicListItem, public IgmSpreadSheetCellStyleOwner
+// Layout. A sheet may hold a row item for each of a million rows: an item
+// keeps no interface pointer (its style facade carries the owner adapter),
+// one tagged word for its style (the counted handle, or the facade once one
+// is made), its flags in the padding after the list item's fields, and ends
+// with its size, so that a row's own fields fill the padding after it.
+class TgmSpreadSheetTableItem : public TgmDynamicListItem
 {
 public:
     // The raw state that the change-item command stores and restores; it
@@ -252,22 +279,25 @@ public:
     // SetSize with the width (column) or height (row).
     virtual void SetSizeFromExtent(const QSize& AExtent) = 0;
 
-    // IgmSpreadSheetCellStyleOwner
-    TgmSpreadSheetFormatSettings* GetFormatSettings() const override { return View()->GetFormatSettings(); }
-    TgmSpreadSheetCellStyles* GetCellStyles() const override { return View()->GetCellStyles(); }
-    void CellStyleChanged() override;
+    // What the style facade asks of its owner.
+    TgmSpreadSheetFormatSettings* GetFormatSettings() const { return View()->GetFormatSettings(); }
+    TgmSpreadSheetCellStyles* GetCellStyles() const { return View()->GetCellStyles(); }
+    void CellStyleChanged();
     // Records the item's style for undo when the history accepts commands.
-    void CellStyleChanging() override;
+    void CellStyleChanging();
     // Spreads the difference between the two handles to the cells of the
     // row or column, making the cells at crossings with styled opposite
     // items; nothing while the sheet holds its merge-cell-styles lock.
-    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle* APrevStyle,
-                             TgmSpreadSheetCellStyleHandle* ANewStyle) override;
+    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle* APrevStyle, TgmSpreadSheetCellStyleHandle* ANewStyle);
 
 protected:
     void Changed();
     // Records the item's state when the history accepts commands.
     void RecordChange();
+
+    // A flag of the item's kind (a row: its best fit is stale), kept with
+    // the item's own flags.
+    bool FKindFlag : 1 = false;
 
 private:
     friend class TgmSpreadSheetTableItems;
@@ -281,14 +311,29 @@ private:
     // Stores a handle (nullptr: the default) without recording it.
     void StoreStyleHandle(TgmSpreadSheetCellStyleHandle* AValue);
 
-    // The style before the facade exists (one reference; nullptr: default).
-    TgmSpreadSheetCellStyleHandle* FStyleHandle = nullptr;
-    std::unique_ptr<TgmSpreadSheetTableItemStyle> FStyle;
+    // The low bit of FStyleObject marks a facade.
+    static constexpr quintptr StyleFacadeTag = 1;
+    // The facade, or nullptr before one is made.
+    TgmSpreadSheetTableItemStyle* StyleFacade() const
+    {
+        return (FStyleObject & StyleFacadeTag) ? reinterpret_cast<TgmSpreadSheetTableItemStyle*>(FStyleObject & ~StyleFacadeTag)
+                                               : nullptr;
+    }
+    // The handle stored before the facade exists (one reference; nullptr:
+    // the default style).
+    TgmSpreadSheetCellStyleHandle* BareHandle() const
+    {
+        return (FStyleObject & StyleFacadeTag) ? nullptr : reinterpret_cast<TgmSpreadSheetCellStyleHandle*>(FStyleObject);
+    }
+    void ReplaceBareHandle(TgmSpreadSheetCellStyleHandle* AValue);
+
     // Set while a handle is stored without recording.
-    bool FStoringStyle = false;
-    bool FVisible = true;
-    bool FDefaultSize = true;
-    bool FIsCustomSize = false;
+    bool FStoringStyle : 1 = false;
+    bool FVisible : 1 = true;
+    bool FDefaultSize : 1 = true;
+    bool FIsCustomSize : 1 = false;
+    // The counted handle, or the facade with StyleFacadeTag set.
+    quintptr FStyleObject = 0;
     int FSize = 0;
 };
 

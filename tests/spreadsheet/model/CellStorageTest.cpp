@@ -10,6 +10,7 @@
 
 #include <QRandomGenerator>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -25,7 +26,8 @@ QList<int> Columns(TgmSpreadSheetTableRowCells& ACells, bool AForward = true)
 
 TEST_F(CellStorage, ACellIsSmallAndKeepsItsAddress)
 {
-    EXPECT_LE(sizeof(TgmSpreadSheetCell), 32u);
+    EXPECT_EQ(sizeof(TgmSpreadSheetCell), 24u);
+    EXPECT_LE(sizeof(TgmSpreadSheetTableRow), 64u);
     // Cells made in random order, in a row that grows well past its first
     // array, keep the addresses they were made with.
     QRandomGenerator random(23);
@@ -145,6 +147,115 @@ TEST_F(CellStorage, ThePoolGetsItsSlotsBack)
         EXPECT_EQ(gmSpreadSheetCellPool::UsedSlotCount(), before + 6000);
     }
     EXPECT_EQ(gmSpreadSheetCellPool::UsedSlotCount(), before);
+}
+
+// A row filled left to right keeps its cells as one run; cells made out of
+// order and taken from the middle turn it into an array and back. Whatever
+// the row holds, it answers in column order, the cells keep their addresses
+// and know their row.
+TEST_F(CellStorage, ARowKeepsItsCellsInOrderWhateverTheEdits)
+{
+    std::map<int, TgmSpreadSheetCell*> made;
+    auto check = [&](int ARow) {
+        TgmSpreadSheetTableRow* row = Sheet->Rows()->GetItem(ARow);
+        ASSERT_NE(row, nullptr);
+        TgmSpreadSheetTableRowCells& cells = row->CellList();
+        ASSERT_EQ(cells.ItemCount(), int(made.size()));
+        int position = 0;
+        for (const auto& [column, cell] : made) {
+            EXPECT_EQ(cells.ItemAt(position++), cell);
+            EXPECT_EQ(cell->ColumnIndex(), column);
+            EXPECT_EQ(cell->Row(), row);
+            EXPECT_EQ(cell->RowIndex(), ARow);
+            EXPECT_EQ(Sheet->GetCell(ARow, column), cell);
+        }
+    };
+    for (int column = 0; column < 20; ++column)
+        made[column] = Sheet->CreateCell(3, column);
+    check(3);
+    // The ends of a run, then its middle.
+    for (int column : {0, 19, 10}) {
+        Sheet->Rows()->GetItem(3)->CellList().DeleteItem(made[column]);
+        made.erase(column);
+        check(3);
+    }
+    // Before the first and between two.
+    for (int column : {0, 10, 25})
+        made[column] = Sheet->CreateCell(3, column);
+    check(3);
+    // Down to one cell and none, then left to right again.
+    QRandomGenerator random(5);
+    while (!made.empty()) {
+        auto it = std::next(made.begin(), int(random.bounded(int(made.size()))));
+        Sheet->Rows()->GetItem(3)->CellList().DeleteItem(it->second);
+        made.erase(it);
+        check(3);
+    }
+    for (int column = 4; column < 9; ++column)
+        made[column] = Sheet->CreateCell(3, column);
+    check(3);
+    // Rows moving down (as inserting rows above does) take their cells along.
+    Sheet->Rows()->ShiftIndexes(0, 2);
+    check(5);
+}
+
+// Random edits over several rows, checked against a plain map.
+TEST_F(CellStorage, RandomEditsMatchAPlainMap)
+{
+    QRandomGenerator random(17);
+    std::map<std::pair<int, int>, TgmSpreadSheetCell*> made;
+    for (int step = 0; step < 4000; ++step) {
+        const int row = int(random.bounded(6));
+        const int column = int(random.bounded(40));
+        const auto key = std::make_pair(row, column);
+        if (random.bounded(3) == 0 && made.count(key)) {
+            Sheet->Rows()->GetItem(row)->CellList().DeleteItem(made[key]);
+            made.erase(key);
+        } else {
+            TgmSpreadSheetCell* cell = Sheet->CreateCell(row, column);
+            if (made.count(key)) {
+                EXPECT_EQ(made[key], cell);
+            }
+            made[key] = cell;
+        }
+    }
+    std::map<std::pair<int, int>, TgmSpreadSheetCell*> found;
+    Sheet->ForEachCell(TRect(0, 0, 100, 100), [&found](TgmSpreadSheetCell* ACell) {
+        found[{ACell->RowIndex(), ACell->ColumnIndex()}] = ACell;
+    });
+    EXPECT_EQ(found, made);
+}
+
+TEST(CellPool, SlotsFollowEachOtherAndRowsHaveNumbers)
+{
+    TgmSpreadSheetSlotPool pool(24);
+    auto* first = static_cast<char*>(pool.AllocateUntouched());
+    auto* second = static_cast<char*>(pool.AllocateAfter(first));
+    EXPECT_EQ(second, first + 24);
+    // A slot taken already is not handed out again.
+    void* third = pool.AllocateAfter(first);
+    EXPECT_NE(third, second);
+    EXPECT_NE(third, first);
+    for (void* slot : {static_cast<void*>(first), static_cast<void*>(second), third})
+        EXPECT_EQ(pool.SlotOf(pool.IdOf(slot)), slot);
+    EXPECT_EQ(pool.UsedSlotCount(), 3u);
+    // Thousands of slots over several slabs keep their numbers apart.
+    std::vector<void*> slots;
+    for (int i = 0; i < 10000; ++i)
+        slots.push_back(pool.Allocate());
+    EXPECT_GT(pool.SlabCount(), 1u);
+    std::set<quint32> ids;
+    for (void* slot : slots) {
+        ids.insert(pool.IdOf(slot));
+        EXPECT_EQ(pool.SlotOf(pool.IdOf(slot)), slot);
+    }
+    EXPECT_EQ(ids.size(), slots.size());
+    for (void* slot : slots)
+        pool.Free(slot);
+    for (void* slot : {static_cast<void*>(first), static_cast<void*>(second), third})
+        pool.Free(slot);
+    EXPECT_EQ(pool.UsedSlotCount(), 0u);
+    EXPECT_LE(pool.SlabCount(), 1u);
 }
 
 } // namespace
