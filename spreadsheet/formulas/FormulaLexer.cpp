@@ -5,10 +5,10 @@
 
 TgmSpreadSheetFormulaParserToken TgmSpreadSheetFormulaParserTokenList::Pop()
 {
-    if (FItems.empty())
+    if (FItems.isEmpty())
         throw std::out_of_range("The lexeme stack is empty");
     const TgmSpreadSheetFormulaParserToken token = FItems.back();
-    FItems.pop_back();
+    FItems.removeLast();
     return token;
 }
 

@@ -7,6 +7,7 @@
 // "=" prefix.
 
 #include <QString>
+#include <QVarLengthArray>
 #include <utility>
 #include <vector>
 
@@ -47,20 +48,19 @@ struct TgmSpreadSheetFormulaParserToken
 class TgmSpreadSheetFormulaParserTokenList
 {
 public:
-    TgmSpreadSheetFormulaParserTokenList() { FItems.reserve(4); }
-
     void Add(const TgmSpreadSheetFormulaParserToken& AToken) { FItems.push_back(AToken); }
     // Removes and answers the last lexeme; an empty list is a programming
     // fault and raises.
     TgmSpreadSheetFormulaParserToken Pop();
     int Count() const { return int(FItems.size()); }
-    bool IsEmpty() const { return FItems.empty(); }
-    const TgmSpreadSheetFormulaParserToken& Items(int AIndex) const { return FItems[size_t(AIndex)]; }
+    bool IsEmpty() const { return FItems.isEmpty(); }
+    const TgmSpreadSheetFormulaParserToken& Items(int AIndex) const { return FItems[AIndex]; }
     const TgmSpreadSheetFormulaParserToken& Last() const { return FItems.back(); }
     void Clear() { FItems.clear(); }
 
 private:
-    std::vector<TgmSpreadSheetFormulaParserToken> FItems;
+    // One is made per operand read: four lexemes stay off the heap.
+    QVarLengthArray<TgmSpreadSheetFormulaParserToken, 4> FItems;
 };
 
 // Known texts with an id each, kept in ascending order of length so that
