@@ -157,6 +157,16 @@ void TgmSpreadSheetAbstractFormulaParser::PrepareFormula(const QString& AText, i
     FNestingLevel = 0;
     FAnchorRow = AAnchorRow;
     FAnchorColumn = AAnchorColumn;
+    // The settings may have changed since the last formula: a handful of
+    // characters to map.
+    FAsciiBreakChars[0] = FAsciiBreakChars[1] = 0;
+    FWideBreakChars = false;
+    for (QChar c : FFormatSettings->BreakChars) {
+        if (c.unicode() < 128)
+            FAsciiBreakChars[c.unicode() >> 6] |= quint64(1) << (c.unicode() & 63);
+        else
+            FWideBreakChars = true;
+    }
     FFormulaSourceText = AText;
     FFormulaText = AText;
     for (QChar& c : FFormulaText)
@@ -182,7 +192,7 @@ bool TgmSpreadSheetAbstractFormulaParser::IsParameterSeparator(int APosition, in
     return c == FFormatSettings->ListSeparator() || c == FFormatSettings->ArraySeparator;
 }
 
-bool TgmSpreadSheetAbstractFormulaParser::IsBreakChar(QChar AChar) const
+bool TgmSpreadSheetAbstractFormulaParser::IsWideBreakChar(QChar AChar) const
 {
     return FFormatSettings->IsBreakChar(AChar);
 }

@@ -654,6 +654,9 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::ParseExpression(i
 
 TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::WholeLineAsArea(TgmSpreadSheetFormulaToken* AToken)
 {
+    // Most operands are no references: one virtual call sorts them out.
+    if (!AToken || !AToken->IsReference())
+        return AToken;
     auto* cell = dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken);
     if (!cell || dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(AToken) ||
         !(cell->Row().IsAllItems() || cell->Column().IsAllItems()))

@@ -30,11 +30,13 @@ bool TgmSpreadSheetFormulaParserIdentList::Find(const QString& AText, int& APosi
     if (available <= 0)
         return false;
     const QStringView rest = QStringView(AText).mid(APosition - 1, available);
+    const QChar first = rest.front();
     for (auto it = FData.rbegin(); it != FData.rend(); ++it) {
         const QString& text = it->first;
-        if (text.isEmpty() || text.size() > available)
+        // The first character sorts out nearly every entry without a call.
+        if (text.isEmpty() || text.size() > available || text.front() != first)
             continue;
-        if (rest.startsWith(text)) {
+        if (text.size() == 1 || rest.startsWith(text)) {
             AId = it->second;
             APosition += int(text.size());
             return true;
