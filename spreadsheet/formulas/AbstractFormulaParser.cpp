@@ -6,6 +6,8 @@
 #include "spreadsheet/formulas/OperationToken.h"
 #include "spreadsheet/model/FormatSettings.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <stdexcept>
 #include <typeinfo>
@@ -450,8 +452,9 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetAbstractFormulaParser::ConvertToPostfi
     if (!infix)
         return nullptr;
     // Shunting-yard over the chain; the tokens are relinked, not copied.
-    std::vector<TgmSpreadSheetFormulaToken*> output;
-    std::vector<TgmSpreadSheetFormulaToken*> operators;
+    // One item of a typical formula has a few tokens: no heap for them.
+    QVarLengthArray<TgmSpreadSheetFormulaToken*, 32> output;
+    QVarLengthArray<TgmSpreadSheetFormulaToken*, 16> operators;
     for (TgmSpreadSheetFormulaToken* token = infix; token;) {
         TgmSpreadSheetFormulaToken* next = token->Next();
         token->ExtractFromList();
@@ -479,7 +482,7 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetAbstractFormulaParser::ConvertToPostfi
         return nullptr;
     TgmSpreadSheetFormulaToken* chain = output.front();
     TgmSpreadSheetFormulaToken* last = chain;
-    for (size_t i = 1; i < output.size(); ++i)
+    for (qsizetype i = 1; i < output.size(); ++i)
         last = TgmSpreadSheetFormulaToken::Add(last, output[i]);
     if (!CheckTokenChain(chain)) {
         TgmSpreadSheetFormulaToken::DestroyTokens(chain);

@@ -16,6 +16,8 @@
 #include "spreadsheet/model/ObjectLink.h"
 #include "spreadsheet/model/ReferenceParser.h"
 
+#include <QVarLengthArray>
+
 #include <limits>
 
 namespace {
@@ -310,8 +312,10 @@ int TgmSpreadSheetCustomFormulaParser::FindClosing(QChar AClose, int AFinish, in
                                                    TgmSpreadSheetFormulaParserErrorCode ACode, bool& AFound)
 {
     AFound = true;
-    // The closers still awaited, innermost last: nesting costs no stack.
-    QString awaited(AClose);
+    // The closers still awaited, innermost last: nesting costs no stack,
+    // and no heap until it runs deep.
+    QVarLengthArray<QChar, 32> awaited;
+    awaited.append(AClose);
     int position = AStart + 1;
     while (position <= AFinish && FErrorIndex == 0) {
         const QChar c = CharAt(position);
@@ -323,13 +327,13 @@ int TgmSpreadSheetCustomFormulaParser::FindClosing(QChar AClose, int AFinish, in
             continue;
         }
         if (c == awaited.back()) {
-            awaited.chop(1);
+            awaited.removeLast();
             if (awaited.isEmpty())
                 return position + 1;
         } else if (c == u'(') {
-            awaited += u')';
+            awaited.append(u')');
         } else if (c == u'{') {
-            awaited += u'}';
+            awaited.append(u'}');
         }
         ++position;
     }
@@ -759,7 +763,8 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateStringToken
     const TgmSpreadSheetFormulaParserToken lexeme = AStack.Pop();
     const QChar quote = QChar(char16_t(lexeme.Data));
     QString text = SourceTextOf(lexeme.StartPosition, lexeme.FinishPosition);
-    text.replace(QString(2, quote), QString(quote));
+    if (text.contains(quote))
+        text.replace(QString(2, quote), QString(quote));
     auto* token = Own(new TgmSpreadSheetFormulaStringValueToken(text));
     SetSourceRange(token, lexeme.StartPosition - 1, lexeme.FinishPosition + 1);
     return token;
@@ -796,8 +801,9 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateFunctionTok
     TgmSpreadSheetFunctionInfo* info = FunctionsRepository().GetInfoByName(
         QStringView(FFormulaText).mid(name.StartPosition - 1, name.Length()));
     TgmSpreadSheetFormulaToken* token;
+    TgmSpreadSheetFormulaFunctionToken* function = nullptr;
     if (info)
-        token = Own(new TgmSpreadSheetFormulaFunctionToken(info));
+        token = Own(function = new TgmSpreadSheetFormulaFunctionToken(info));
     else
         token = Own(new TgmSpreadSheetFormulaUnknownFunctionToken(
             SourceTextOf(name.StartPosition, name.FinishPosition), nullptr));
@@ -807,7 +813,7 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateFunctionTok
         TgmSpreadSheetFormulaToken::DestroyTokens(token);
         return nullptr;
     }
-    if (auto* function = dynamic_cast<TgmSpreadSheetFormulaFunctionToken*>(token))
+    if (function)
         function->InitializeParamInfo();
     return token;
 }
