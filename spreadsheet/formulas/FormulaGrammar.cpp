@@ -103,21 +103,14 @@ void TgmSpreadSheetCustomFormulaParser::RegisterTokenToReferenceAdapters()
     // Areas derive from cells but are no corners.
     RegisterTokenToReferenceAdapter([](TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetReference& ARow,
                                        TgmSpreadSheetReference& AColumn, TgmSpreadSheet3DReferenceCustomLink*& ALink) {
-        if (dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(AToken))
+        auto* cell = dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken);
+        if (!cell || dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(AToken))
             return false;
-        if (auto* cell = dynamic_cast<TgmSpreadSheetFormula3DReferenceToken*>(AToken)) {
-            ARow = cell->Row();
-            AColumn = cell->Column();
-            ALink = cell->Link();
-            return true;
-        }
-        if (auto* cell = dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken)) {
-            ARow = cell->Row();
-            AColumn = cell->Column();
-            ALink = nullptr;
-            return true;
-        }
-        return false;
+        auto* link = dynamic_cast<TgmSpreadSheetFormula3DReferenceToken*>(AToken);
+        ARow = cell->Row();
+        AColumn = cell->Column();
+        ALink = link ? link->Link() : nullptr;
+        return true;
     });
     // A whole number is a row (1:3).
     RegisterTokenToReferenceAdapter([this](TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetReference& ARow,
@@ -662,8 +655,8 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::WholeLineAsArea(T
     if (!AToken || !AToken->IsReference())
         return AToken;
     auto* cell = dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken);
-    if (!cell || dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(AToken) ||
-        !(cell->Row().IsAllItems() || cell->Column().IsAllItems()))
+    if (!cell || !(cell->Row().IsAllItems() || cell->Column().IsAllItems()) ||
+        dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(AToken))
         return AToken;
     auto* link = dynamic_cast<TgmSpreadSheetFormula3DReferenceToken*>(AToken);
     TgmSpreadSheetFormulaToken* area =

@@ -75,11 +75,22 @@ public:
     // upper-cased AText, exactly; moves APosition behind the match.
     bool Find(const QString& AText, int& APosition, int AFinishPos, int& AId) const;
     bool Contains(const QString& AText) const;
-    void Clear() { FData.clear(); }
+    void Clear()
+    {
+        FData.clear();
+        BuildFirstChars();
+    }
     // Removes the first entry with this id.
     void Remove(int AId);
     int Count() const { return int(FData.size()); }
 
 private:
+    // The ASCII characters some text starts with (texts starting with any
+    // other character set FWideFirstChars): Find answers most misses from
+    // them at once.
+    void BuildFirstChars();
+
     std::vector<std::pair<QString, int>> FData;
+    quint64 FFirstChars[2] = {0, 0};
+    bool FWideFirstChars = false;
 };
