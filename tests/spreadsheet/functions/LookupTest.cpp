@@ -16,10 +16,6 @@ protected:
     {
         TTestFunctionFixture::SetUp();
         FillMixedCells();
-        gmSpreadSheetSetReferenceFactory([](TgmSpreadSheetCustomView* AView, const TRect& AArea) {
-            return static_cast<TgmSpreadSheetFormulaToken*>(
-                new TTestAreaReferenceToken(AArea.Top, AArea.Left, AArea.Bottom, AArea.Right, AView));
-        });
         // B: 1, 2, 2, 2, 3, 5 with C: a..f; E: 1, 2, x, 3, 4; G: 9, 7, 5, 3;
         // H: apple, banana, b*.
         const double b[] = {1, 2, 2, 2, 3, 5};
@@ -39,11 +35,6 @@ protected:
         Sheet->CreateCell(0, 7)->SetAsString(QStringLiteral("apple"));
         Sheet->CreateCell(1, 7)->SetAsString(QStringLiteral("banana"));
         Sheet->CreateCell(2, 7)->SetAsString(QStringLiteral("b*"));
-    }
-    void TearDown() override
-    {
-        gmSpreadSheetSetReferenceFactory(nullptr);
-        TTestFunctionFixture::TearDown();
     }
 };
 
