@@ -7,7 +7,7 @@
 // percent sign and the binary operators ^ * / + - & = <> < <= > >=); and a
 // reader of the expected-results CSV files the case tables are kept in.
 
-#include "support/FunctionTestTokens.h"
+#include "FunctionTestTokens.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/model/FormulaErrors.h"
