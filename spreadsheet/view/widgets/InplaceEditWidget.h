@@ -41,6 +41,7 @@ public:
     bool IsVisible() const override { return isVisible(); }
     bool HasFocus() const override { return hasFocus(); }
     bool HasPopupWindow() const override;
+    std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const override;
 
     // The auto-complete list (nullptr while closed), for tests.
     QListWidget* AutoCompleteList() const { return FList; }
