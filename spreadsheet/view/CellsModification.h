@@ -18,6 +18,10 @@
 #include "spreadsheet/model/TableViewHelper.h"
 #include "spreadsheet/model/history/History.h"
 
+class TgmSpreadSheetCell;
+class TgmSpreadSheetCellStyle;
+class TgmSpreadSheetCellStyleHandle;
+class TgmSpreadSheetTableItem;
 class TgmSpreadSheetTableItems;
 class TgmSpreadSheetTableItemGroup;
 
@@ -74,7 +78,26 @@ private:
     void ShiftPrintOptions(int DX, int DY);
     void ShiftMergedCellsAndHyperlinks(int DX, int DY);
     void ShiftGroups(TgmSpreadSheetTableItemGroup* AGroup, int AFirst, int ADelta);
-    void InitializeInsertedItems(bool AColumns, int AFirst, int ALast);
+    // Styles of inserted cells, rows and columns. AColumns: the items are
+    // columns and the cross items rows (else the other way round); areas
+    // are given as (item range, cross range) in Left..Right, Top..Bottom.
+    TgmSpreadSheetTableItems* Items(bool AColumns) const;
+    TgmSpreadSheetCell* CellAt(bool AColumns, int AIndex, int ACross, bool ACreate) const;
+    void InitializeInsertedItems(bool AColumns, const TRect& AArea);
+    void InitializeInsertedCells(bool AColumns, int AIndex, int AFirst, int ALast, int ACrossFirst, int ACrossLast);
+    // The style the item at AIndex shows at ACross (nullptr: none).
+    TgmSpreadSheetCellStyleHandle* GetNeighbourStyle(bool AColumns, int AIndex, int ACross) const;
+    // AStyle takes ABefore's style (when given); its borders become the
+    // default ones unless both neighbours have a border on the shared line,
+    // the first inserted item taking ABefore's far border as its near one
+    // and the last AAfter's near border as its far one.
+    void ApplyNeighbourStyle(TgmSpreadSheetCellStyle& AStyle, TgmSpreadSheetCellStyleHandle* ABefore, bool AIsLast,
+                             bool AIsFirst, TgmSpreadSheetCellStyleHandle* AAfter, bool AColumns);
+    // Keeps the look of styled whole columns (rows) for the band a cell
+    // shift moved by ADelta.
+    void ApplyCrossItemStyles(bool AColumns, int ADelta, const TRect& AArea);
+    void ApplyItemStyle(bool AColumns, TgmSpreadSheetTableItem& AItem, TgmSpreadSheetCellStyleHandle* AHandle,
+                        int ACrossFirst, int ACrossLast);
 
     bool FDeletion;
     TRect FArea;
