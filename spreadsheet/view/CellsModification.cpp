@@ -135,9 +135,10 @@ void TgmSpreadSheetTableViewCellsModificationHelper::Process(const TRect& AArea)
 
 void TgmSpreadSheetTableViewCellsModificationHelper::Replay(const TRect& AArea,
                                                             TgmSpreadSheetCellsModification AModification,
-                                                            bool AIsHorizontal)
+                                                            bool AIsHorizontal, bool AStyleInserted)
 {
     FReplaying = true;
+    FReplayStyles = AStyleInserted;
     Modification = AModification;
     MergedCellsConflictResolution = mccrUnmergeAllAffectedCells;
     FArea = AArea;
@@ -230,24 +231,37 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoInsert()
     switch (Modification) {
     case cmShiftCellsHorizontally:
         ShiftCellsHorizontally(FArea.Left, FArea.Top, FArea.Right - FArea.Left + 1, FArea.Bottom);
-        InitializeInsertedItems(true, FArea);
         break;
     case cmShiftCellsVertically:
         ShiftCellsVertically(FArea.Top, FArea.Left, FArea.Bottom - FArea.Top + 1, FArea.Right);
-        InitializeInsertedItems(false, Transposed(FArea));
         break;
     case cmShiftColumns:
         ShiftItems(true, FArea.Left, FArea.Right - FArea.Left + 1);
-        InitializeInsertedItems(true, TRect(FArea.Left, 0, FArea.Right, MaxRow));
         break;
     case cmShiftRows:
         ShiftItems(false, FArea.Top, FArea.Bottom - FArea.Top + 1);
-        InitializeInsertedItems(false, TRect(FArea.Top, 0, FArea.Bottom, MaxColumn));
         break;
     }
+    // The shift is recorded before the inserted band gets its styles: undo
+    // takes the styles off the band first and then removes the band, redo
+    // makes the band and then styles it.
     if (!FReplaying && History()->CanAddCommand())
         History()->AddCommand(
             std::make_unique<TgmSpreadSheetHistoryInsertCommand>(FView, FIsHorizontalShifting, Modification, FArea));
+    switch (Modification) {
+    case cmShiftCellsHorizontally:
+        InitializeInsertedItems(true, FArea);
+        break;
+    case cmShiftCellsVertically:
+        InitializeInsertedItems(false, Transposed(FArea));
+        break;
+    case cmShiftColumns:
+        InitializeInsertedItems(true, TRect(FArea.Left, 0, FArea.Right, MaxRow));
+        break;
+    case cmShiftRows:
+        InitializeInsertedItems(false, TRect(FArea.Top, 0, FArea.Bottom, MaxColumn));
+        break;
+    }
 }
 
 void TgmSpreadSheetTableViewCellsModificationHelper::CheckOffSheetShift(bool AColumns, int AFirst, int ALast,
@@ -387,6 +401,15 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftItems(bool AColumns, i
 
 // --- styles of inserted cells ----------------------------------------------------------------
 //
+// An insert action keeps no style changes: the styles an insert gives its
+// band are worked out again when the insert is redone, and go with the band
+// when it is undone. Undoing a delete puts back what was there instead.
+
+bool TgmSpreadSheetTableViewCellsModificationHelper::StylesInserted() const
+{
+    return FReplaying ? FReplayStyles : !IsHistoryAction();
+}
+//
 // "Items" are the columns (AColumns) or the rows the operation works along;
 // "cross items" the other kind. A position is (item index, cross index).
 
@@ -474,7 +497,7 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetTableViewCellsModificationHelper::G
 void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedCells(bool AColumns, int AIndex, int AFirst,
                                                                             int ALast, int ACrossFirst, int ACrossLast)
 {
-    if (IsHistoryAction() || FReplaying)
+    if (!StylesInserted())
         return;
     TgmSpreadSheetTableItems* crossItems = Items(!AColumns);
     if (!crossItems->Last())
@@ -533,7 +556,7 @@ void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedItems(boo
     TgmSpreadSheetTableItem* next = items->GetItem(AArea.Right + 1);
     for (int i = AArea.Left; i <= AArea.Right; ++i) {
         TgmSpreadSheetTableItem* item = items->CreateItem(i);
-        if (!cellShift) {
+        if (!cellShift && StylesInserted()) {
             if (previous && !previous->IsDefaultStyle())
                 ApplyNeighbourStyle(*item->Style(), previous->StyleHandle(), i == AArea.Right, i == AArea.Left,
                                     next ? next->StyleHandle() : nullptr, AColumns);
@@ -571,7 +594,7 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ApplyItemStyle(bool AColumn
 
 void TgmSpreadSheetTableViewCellsModificationHelper::ApplyCrossItemStyles(bool AColumns, int ADelta, const TRect& AArea)
 {
-    if (IsHistoryAction() || FReplaying)
+    if (!StylesInserted())
         return;
     TgmSpreadSheetTableItems* items = Items(AColumns);
     const int maxIndex = AColumns ? MaxColumn : MaxRow;
@@ -885,10 +908,10 @@ void TgmSpreadSheetTableViewMoveCellsModificationHelper::Process(const TRect& AA
 
 // --- commands ---------------------------------------------------------------------------------
 
-void TgmSpreadSheetHistoryDeleteCommand::Run(bool ADelete)
+void TgmSpreadSheetHistoryDeleteCommand::Run(bool ADelete, bool AStyleInserted)
 {
     TgmSpreadSheetTableViewCellsModificationHelper helper(FView, ADelete);
-    helper.Replay(FArea, FModification, FIsHorizontal);
+    helper.Replay(FArea, FModification, FIsHorizontal, AStyleInserted);
 }
 
 TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryMoveCellCommand::ActionClass() const

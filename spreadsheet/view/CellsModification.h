@@ -55,8 +55,10 @@ public:
     bool IsDeletion() const { return FDeletion; }
     // The user operation: normalises the area and runs it as one undo step.
     void Process(const TRect& AArea);
-    // The history's replay of an insert or delete of AArea.
-    void Replay(const TRect& AArea, TgmSpreadSheetCellsModification AModification, bool AIsHorizontal);
+    // The history's replay of an insert or delete of AArea; AStyleInserted:
+    // an insert being redone gives its band its neighbours' styles again.
+    void Replay(const TRect& AArea, TgmSpreadSheetCellsModification AModification, bool AIsHorizontal,
+                bool AStyleInserted = false);
 
     // The area shift rule of rule areas, print areas and page breaks: R
     // under a shift of AMovable by (DX, DY); False when R vanishes.
@@ -83,6 +85,8 @@ private:
     // are given as (item range, cross range) in Left..Right, Top..Bottom.
     TgmSpreadSheetTableItems* Items(bool AColumns) const;
     TgmSpreadSheetCell* CellAt(bool AColumns, int AIndex, int ACross, bool ACreate) const;
+    // The inserted band gets its neighbours' styles now.
+    bool StylesInserted() const;
     void InitializeInsertedItems(bool AColumns, const TRect& AArea);
     void InitializeInsertedCells(bool AColumns, int AIndex, int AFirst, int ALast, int ACrossFirst, int ACrossLast);
     // The style the item at AIndex shows at ACross (nullptr: none).
@@ -104,6 +108,7 @@ private:
     TRect FMovableArea;
     bool FIsHorizontalShifting = false;
     bool FReplaying = false;
+    bool FReplayStyles = false;
 };
 
 // Moves the cells of an area so that its top-left lands on a target point.
@@ -134,8 +139,9 @@ public:
     void Undo() override { Run(false); }
 
 protected:
-    // ADelete: delete the area again; otherwise insert it.
-    void Run(bool ADelete);
+    // ADelete: delete the area again; otherwise insert it, styled as a new
+    // insert when AStyleInserted.
+    void Run(bool ADelete, bool AStyleInserted = false);
 
     TRect FArea;
     bool FIsHorizontal;
@@ -147,7 +153,7 @@ class TgmSpreadSheetHistoryInsertCommand : public TgmSpreadSheetHistoryDeleteCom
 {
 public:
     using TgmSpreadSheetHistoryDeleteCommand::TgmSpreadSheetHistoryDeleteCommand;
-    void Redo() override { Run(false); }
+    void Redo() override { Run(false, true); }
     void Undo() override { Run(true); }
 };
 
