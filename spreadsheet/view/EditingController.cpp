@@ -498,9 +498,11 @@ void TgmSpreadSheetTableViewEditingController::DoHideEdit(bool AAccept)
     if (AAccept && modified) {
         try {
             AssignValue(text, runs);
-        } catch (const EgmSpreadSheetCannotChangePartOfArrayError& E) {
+        } catch (const EgmException& E) {
             release();
-            // Key handling swallows failures: the refusal is told here.
+            // Key handling swallows failures: a refused commit (part of an
+            // array, a protected cell, a formula that cannot be read) is
+            // told here.
             if (IgmSpreadSheetDialogs* dialogs = view->SpreadSheet()->Dialogs())
                 dialogs->ShowMessage(nullptr, E.Message(), QString(), mdkError, mdbOk);
             throw;
@@ -595,8 +597,6 @@ void TgmSpreadSheetTableViewEditingController::AssignArrayFormula(const TRect& A
     if (qint64(AArea.Right - AArea.Left + 1) * (AArea.Bottom - AArea.Top + 1) > MaxArrayFormulaCells)
         throw EgmSpreadSheetError(sgmErrorArrayFormulaTooLarge.Text());
     auto* controller = dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(book->FormulaController());
-    if (!controller)
-        throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {AText}));
     TgmSpreadSheetHistory* history = book->History();
     TgmSpreadSheetViewUpdateLock lock(view);
     history->BeginAction<TgmSpreadSheetHistoryEditCellAction>();
@@ -604,6 +604,12 @@ void TgmSpreadSheetTableViewEditingController::AssignArrayFormula(const TRect& A
         // The formula is read as its anchor cell reads it, before anything
         // changes: a text that is no formula changes nothing.
         TgmSpreadSheetCell* anchor = view->CreateCell(AArea.Top, AArea.Left);
+        if (!controller) {
+            // Without a formula engine the text is kept as typed.
+            anchor->SetText(AText, true);
+            history->EndAction();
+            return;
+        }
         auto formula = controller->CreateFormula();
         formula->SetCell(anchor);
         TgmSpreadSheetFormulaParser parser(book);

@@ -240,6 +240,16 @@ bool TgmSpreadSheetInplaceEditWidget::event(QEvent* AEvent)
 
 void TgmSpreadSheetInplaceEditWidget::keyPressEvent(QKeyEvent* AEvent)
 {
+    try {
+        DoKeyPress(AEvent);
+    } catch (const std::exception&) {
+        // Operations report their failures themselves (a refused commit
+        // through the dialogs); nothing may leave the event loop.
+    }
+}
+
+void TgmSpreadSheetInplaceEditWidget::DoKeyPress(QKeyEvent* AEvent)
+{
     const Qt::KeyboardModifiers mods = AEvent->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
     const bool shift = mods & Qt::ShiftModifier;
@@ -346,8 +356,13 @@ void TgmSpreadSheetInplaceEditWidget::focusOutEvent(QFocusEvent* AEvent)
     if (AEvent->reason() == Qt::PopupFocusReason || AEvent->reason() == Qt::ActiveWindowFocusReason)
         return;
     CloseAutoComplete();
-    if (FController && isVisible())
-        FController->EditExit();
+    if (FController && isVisible()) {
+        try {
+            FController->EditExit();
+        } catch (const std::exception&) {
+            // A refused commit was told through the dialogs.
+        }
+    }
 }
 
 // --- auto-complete ----------------------------------------------------------------------------

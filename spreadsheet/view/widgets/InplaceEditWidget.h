@@ -58,6 +58,7 @@ protected:
     bool event(QEvent* AEvent) override;
 
 private:
+    void DoKeyPress(QKeyEvent* AEvent);
     void TextChanged();
     void ShowAutoComplete(const QString& ASearchText);
     void InsertSelectedItem();
