@@ -336,6 +336,11 @@ void TgmCustomSpreadSheet::PackSheets()
 
 void TgmCustomSpreadSheet::AfterLoad()
 {
+    // The formulas read from the file have no results yet: a workbook
+    // that calculates by itself shows them calculated from the start, not
+    // after the first edit.
+    if (OptionsBehavior()->AutomaticCalculation())
+        FFormulaController->AutomaticCalculation();
     for (int i = 0; i < FSheets.Count(); ++i)
         FSheets.Items(i)->RecalculateBestFit();
 }
