@@ -464,6 +464,17 @@ TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
     // The name became the workbook's own.
     ASSERT_NE(book.DefinedNames()->GetItemByName(QStringLiteral("Rate"), nullptr), nullptr);
 
+    // Saved again, each dependent is written as its own formula.
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
+    saved.seek(0);
+    TgmZIPStreamReader zip(&saved);
+    const TgmZIPFileEntry* entry = zip.Find("xl/worksheets/sheet1.xml");
+    ASSERT_NE(entry, nullptr);
+    const QByteArray part = zip.ExtractToBytes(*entry);
+    EXPECT_TRUE(part.contains("<f>B3*2+$B$1</f>")) << part.toStdString();
+
     // A dependent whose master never came is a clear error.
     const QByteArray orphan = "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"7\"/><v>1</v></c></row></sheetData>";
     TBook other;
@@ -826,6 +837,15 @@ TEST(XLSXReader, HostilePackages)
         EXPECT_TRUE(PreviousIntact(book));
     }
 
+    // A ZIP bomb: a sheet part that inflates about a thousand times to
+    // past the reader's floor is refused before it is read whole.
+    {
+        const QByteArray filler((qsizetype(70) << 20), ' ');
+        const QString error = LoadThroughRoad(book, Book("<sheetData>" + filler + "</sheetData>"));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(PreviousIntact(book));
+    }
+
     // A spin count that would make unprotecting run for hours is refused;
     // an empty hash and salt are read as empty.
     EXPECT_FALSE(LoadThroughRoad(book, Book("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
@@ -972,4 +992,22 @@ TEST(XLSXReader, SheetsAndTheme)
     EXPECT_EQ(shaded >> 24, 0xFFu);
     EXPECT_LT(shaded & 0xFFFFFF, 0x4F81BDu);
     EXPECT_EQ(TgmSpreadSheetXLSXReaderDrawingColors::ReadFillColor(*reader, *document.Root()->Last()), 0u);
+}
+
+TEST(XLSXReader, FormulasThatDoNotCalculateStillOpen)
+{
+    // What the engine cannot read or calculate becomes an error value in
+    // its cell; a circular reference opens all the same.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Table1[Col]", "e:#NAME?"}, {"_xludf.MINE(1)", "e:#NAME?"}, {"_xlfn._xlws.SORT(B1:B2)", "e:#NAME?"},
+        {"SUM(", "e:#VALUE!"},       {"#REF!+1", "e:#REF!"},        {"SUM(A:A)", "n:0"},
+    };
+    for (const auto& [formula, expected] : cases) {
+        SCOPED_TRACE(formula);
+        const QByteArray sheet =
+            "<sheetData><row r=\"1\"><c r=\"A1\"><f>" + QByteArray(formula) + "</f><v>7</v></c></row></sheetData>";
+        TBook book;
+        EXPECT_EQ(LoadThroughRoad(book, Book(sheet)), QString());
+        EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!A1"))), QLatin1String(expected));
+    }
 }
