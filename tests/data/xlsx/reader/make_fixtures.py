@@ -165,18 +165,26 @@ def openpyxl_fixture():
     write_expected(name, exp)
 
 
-def libreoffice_copy():
-    """The first fixture opened and saved again by LibreOffice."""
+def save_with_libreoffice(source, target):
+    """Opens a fixture in LibreOffice (which recalculates it) and saves it
+    again as XLSX; False when LibreOffice is not installed."""
     soffice = shutil.which("soffice")
     if not soffice:
-        print("LibreOffice not found: the LibreOffice copy is not made")
-        return
+        print("LibreOffice not found: %s is not made" % target)
+        return False
     with tempfile.TemporaryDirectory() as tmp:
         profile = "file://" + os.path.join(tmp, "profile")
         subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--convert-to",
                         "xlsx:Calc MS Excel 2007 XML", "--outdir", tmp,
-                        os.path.join(HERE, "xlsxwriter_values.xlsx")], check=True, capture_output=True)
-        shutil.copy(os.path.join(tmp, "xlsxwriter_values.xlsx"), os.path.join(HERE, "libreoffice_values.xlsx"))
+                        os.path.join(HERE, source)], check=True, capture_output=True)
+        shutil.copy(os.path.join(tmp, source), os.path.join(HERE, target))
+    return True
+
+
+def libreoffice_copy():
+    """The first fixture opened and saved again by LibreOffice."""
+    if not save_with_libreoffice("xlsxwriter_values.xlsx", "libreoffice_values.xlsx"):
+        return
     # LibreOffice keeps the values, formulas, merges and names it was given.
     keep = ("Data!A1", "Data!A2", "Data!A3", "Data!A4", "Data!B1", "Data!B2", "Data!D1", "Data!E1",
             "Data!E1.bold", "Data.merge", "Other Sheet!B2", "Data!B1.formula", "Data.printarea")
@@ -233,16 +241,8 @@ def formulas_fixture():
     wb.defined_names.append(rate)
     wb.save(os.path.join(HERE, name + ".xlsx"))
 
-    soffice = shutil.which("soffice")
-    if not soffice:
-        print("LibreOffice not found: the formula fixtures are not made")
+    if not save_with_libreoffice(name + ".xlsx", "libreoffice_formulas.xlsx"):
         return
-    with tempfile.TemporaryDirectory() as tmp:
-        profile = "file://" + os.path.join(tmp, "profile")
-        subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                        "xlsx:Calc MS Excel 2007 XML", "--outdir", tmp,
-                        os.path.join(HERE, name + ".xlsx")], check=True, capture_output=True)
-        shutil.copy(os.path.join(tmp, name + ".xlsx"), os.path.join(HERE, "libreoffice_formulas.xlsx"))
     computed = openpyxl.load_workbook(os.path.join(HERE, "libreoffice_formulas.xlsx"), data_only=True)
     sheet = computed["Calc"]
     lines = []
