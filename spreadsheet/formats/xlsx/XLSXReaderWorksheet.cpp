@@ -547,7 +547,15 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadHyperlink(const TgmXMLNode& AN
 {
     TgmSpreadSheetXLSXHyperlinkInfo info;
     info.Sheet = FView;
-    info.Area = gmSpreadSheetParseAreaReference(gmXLSXAttr::String(ANode, "ref"));
+    const QString reference = gmXLSXAttr::String(ANode, "ref");
+    info.Area = gmSpreadSheetParseAreaReference(reference);
+    const TRect& area = info.Area;
+    if (area.Left < 0 || area.Top < 0 || area.Right < area.Left || area.Bottom < area.Top ||
+        area.Right > TgmSpreadSheetXLSXReader::MaxColumn || area.Bottom > TgmSpreadSheetXLSXReader::MaxRow) {
+        // A link over no cells is dropped, the rest of the sheet kept.
+        FOwner.DoError(uiFormat(sgmErrorInvalidCellsReference, {reference}), ssmtWarning);
+        return;
+    }
     if (gmXLSXAttr::Has(ANode, "display"))
         info.DisplayText = gmXLSXAttr::String(ANode, "display");
     if (gmXLSXAttr::Has(ANode, "tooltip"))
