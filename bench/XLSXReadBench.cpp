@@ -21,6 +21,13 @@ using gmBench::Columns;
 using gmBench::Rows;
 using gmBench::BuildPackage;
 
+// Built once for both benchmarks: making it takes as long as reading it.
+const QByteArray& Package()
+{
+    static const QByteArray package = BuildPackage();
+    return package;
+}
+
 qint64 PeakResidentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -35,7 +42,7 @@ qint64 PeakResidentKiB()
 void BM_OpenXLSX4MillionCells(benchmark::State& state)
 {
     gmBench::EnsureApplication();
-    static const QByteArray package = BuildPackage();
+    const QByteArray& package = Package();
     gmSpreadSheetRegisterXLSXFormats();
     for (auto _ : state) {
         state.PauseTiming();
@@ -61,7 +68,7 @@ void BM_OpenXLSX4MillionCells(benchmark::State& state)
 // packing, the layout after the load).
 void BM_ReadXLSX4MillionCells(benchmark::State& state)
 {
-    static const QByteArray package = BuildPackage();
+    const QByteArray& package = Package();
     for (auto _ : state) {
         state.PauseTiming();
         auto book = std::make_unique<TgmSpreadSheet>();
