@@ -65,7 +65,8 @@ void BM_OpenXLSX4MillionCells(benchmark::State& state)
 }
 
 // The reader alone, without the load road around it (restore point,
-// packing, the layout after the load).
+// packing, the layout after the load), inside the update lock the road
+// takes, so that cells do not report each change as it happens.
 void BM_ReadXLSX4MillionCells(benchmark::State& state)
 {
     const QByteArray& package = Package();
@@ -76,12 +77,14 @@ void BM_ReadXLSX4MillionCells(benchmark::State& state)
         QBuffer stream;
         stream.setData(package);
         stream.open(QIODevice::ReadOnly);
+        book->BeginUpdate(lsimImmediate);
         state.ResumeTiming();
         {
             TgmSpreadSheetXLSXReader reader(book.get(), &stream);
             reader.ReadData();
         }
         state.PauseTiming();
+        book->EndUpdate();
         book.reset();
         state.ResumeTiming();
     }

@@ -12,6 +12,7 @@ class TgmSpreadSheetBrushHandle;
 class TgmSpreadSheetFormatHandle;
 class TgmSpreadSheetTableRow;
 class TgmSpreadSheetTableItems;
+class TgmXMLPullParser;
 
 namespace gmXLSXAttr {
 QByteArrayView Value(const TgmXMLNode& ANode, QByteArrayView AName);
@@ -144,12 +145,17 @@ private:
     void ReadSheetFormatProperties(const TgmXMLNode& ANode);
     void ReadColumn(const TgmXMLNode& ANode);
     void ReadSheetData();
-    void ProcessRow(const TgmXMLNode& ANode);
-    void ReadCell(TgmSpreadSheetTableRow& ARow, int ARowIndex, const TgmXMLNode& ANode);
+    void ReadRow(TgmXMLPullParser& AParser);
+    void ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRow& ARow, int ARowIndex);
+    // The element markup as a tree in one of the reused documents (the
+    // slot), for what reads elements as nodes; nullptr when it holds none.
+    TgmXMLNode* ParseElement(QByteArrayView AMarkup, int ASlot);
+    // The same for the element the parser is at, which it passes.
+    TgmXMLNode* ReadElementNode(TgmXMLPullParser& AParser, int ASlot);
     void ReadMergedCell(const TgmXMLNode& ANode);
     void ReadHyperlink(const TgmXMLNode& ANode);
     void ReadOutlineProperties();
-    void ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart, int AFinish, const TgmXMLNode& ANode);
+    void ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart, int AFinish, int ALevel, bool ACollapsed);
     TgmSpreadSheetCellStyleHandle* CellStyle(int AIndex);
 
     void ReadPrinting();
@@ -169,4 +175,6 @@ private:
     QByteArray FPart;
     qsizetype FSheetDataBegin = 0;
     qsizetype FSheetDataEnd = 0;
+    // Slot 0 holds a cell's formula, slot 1 its inline string.
+    std::unique_ptr<TgmXMLDocument> FElementDocuments[2];
 };
