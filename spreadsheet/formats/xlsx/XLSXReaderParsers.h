@@ -147,11 +147,9 @@ private:
     void ReadSheetData();
     void ReadRow(TgmXMLPullParser& AParser);
     void ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRow& ARow, int ARowIndex);
-    // The element markup as a tree in one of the reused documents (the
-    // slot), for what reads elements as nodes; nullptr when it holds none.
-    TgmXMLNode* ParseElement(QByteArrayView AMarkup, int ASlot);
-    // The same for the element the parser is at, which it passes.
-    TgmXMLNode* ReadElementNode(TgmXMLPullParser& AParser, int ASlot);
+    // The element the parser is at, which it passes, as a tree in a reused
+    // document; nullptr when there is none.
+    TgmXMLNode* ReadElementNode(TgmXMLPullParser& AParser);
     void ReadMergedCell(const TgmXMLNode& ANode);
     void ReadHyperlink(const TgmXMLNode& ANode);
     void ReadOutlineProperties();
@@ -175,6 +173,6 @@ private:
     QByteArray FPart;
     qsizetype FSheetDataBegin = 0;
     qsizetype FSheetDataEnd = 0;
-    // Slot 0 holds a cell's formula, slot 1 its inline string.
-    std::unique_ptr<TgmXMLDocument> FElementDocuments[2];
+    // The inline string of the cell being read.
+    std::unique_ptr<TgmXMLDocument> FElementDocument;
 };

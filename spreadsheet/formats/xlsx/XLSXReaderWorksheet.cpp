@@ -4,8 +4,8 @@
 // The sheetData element is cut out of the part before the part becomes a
 // tree; its rows are read tag by tag with the pull parser, so that a cell
 // costs no node and the memory a sheet needs besides its text does not grow
-// with its cell count. Only the rare parts of a cell that other code reads
-// as a tree (a formula, an inline string) become small trees of their own.
+// with its cell count. Only an inline string, which is read as a tree,
+// becomes a small tree of its own.
 
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 
@@ -445,21 +445,15 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
     }
 }
 
-TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ParseElement(QByteArrayView AMarkup, int ASlot)
-{
-    std::unique_ptr<TgmXMLDocument>& document = FElementDocuments[size_t(ASlot)];
-    if (!document)
-        document = std::make_unique<TgmXMLDocument>();
-    document->LoadFromString(AMarkup);
-    return document->Root()->First();
-}
-
-TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullParser& AParser, int ASlot)
+TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullParser& AParser)
 {
     // The element's markup, still as written, parsed as a tree of its own.
     const char* start = AParser.TagStart();
     AParser.SkipElement();
-    return ParseElement(QByteArrayView(start, AParser.Position() - start), ASlot);
+    if (!FElementDocument)
+        FElementDocument = std::make_unique<TgmXMLDocument>();
+    FElementDocument->LoadFromString(QByteArrayView(start, AParser.Position() - start));
+    return FElementDocument->Root()->First();
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRow& ARow,
@@ -521,8 +515,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     // The children: the last of each kind counts.
     QByteArrayView value;
     bool hasValue = false;
-    const char* formulaStart = nullptr;
-    const char* formulaEnd = nullptr;
+    bool hasFormula = false;
+    TgmSpreadSheetXLSXFormulaElement formula;
     const TgmXMLNode* inlineString = nullptr;
     const int depth = AParser.Depth();
     while (AParser.Next() != TgmXMLPullParser::xptEnd && AParser.Depth() >= depth) {
@@ -533,24 +527,34 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
             if (cellType == sxctRichText) {
                 // An inline string may stand inside the value.
                 if (!inlineString)
-                    inlineString = gmXLSXFindChild(ReadElementNode(AParser, 1), "is");
+                    inlineString = gmXLSXFindChild(ReadElementNode(AParser), "is");
+                else
+                    AParser.SkipElement();
                 continue;
             }
             value = AParser.ReadElementText();
             hasValue = true;
         } else if (name == "f" || name == "F") {
-            formulaStart = AParser.TagStart();
-            AParser.SkipElement();
-            formulaEnd = AParser.Position();
+            hasFormula = true;
+            formula = TgmSpreadSheetXLSXFormulaElement();
+            const int typeIndex = AParser.FindAttribute("t");
+            if (typeIndex >= 0)
+                formula.Type = AParser.AttributeValue(typeIndex);
+            formula.SharedIndex = PullInt(AParser, "si", 0);
+            const int referenceIndex = AParser.FindAttribute("ref");
+            if (referenceIndex >= 0) {
+                formula.HasReference = true;
+                formula.Reference = AParser.AttributeValue(referenceIndex);
+            }
+            formula.Text = AParser.ReadElementText();
         } else if (gmXMLSameText(name, "is")) {
-            inlineString = ReadElementNode(AParser, 1);
+            inlineString = ReadElementNode(AParser);
         } else {
             AParser.SkipElement();
         }
     }
-    if (formulaStart)
-        if (TgmXMLNode* formula = ParseElement(QByteArrayView(formulaStart, formulaEnd - formulaStart), 0))
-            FOwner.Formulas().Add(FView, FSheetIndex, ARowIndex, column, *formula);
+    if (hasFormula)
+        FOwner.Formulas().Add(FView, FSheetIndex, ARowIndex, column, formula);
     // A formula cell shows its cached value until the formula is calculated.
     if (cellType == sxctRichText) {
         if (inlineString)
