@@ -85,8 +85,11 @@ const char* SkipMarkup(const char* p, const char* end)
 }
 
 // The content of the first element of that local name: [begin, end) of
-// what lies between its tags; false when there is none.
-bool FindElementContent(QByteArrayView AData, QByteArrayView AName, qsizetype& ABegin, qsizetype& AEnd)
+// what lies between its tags; false when there is none. With AStartOnly the
+// search ends at its start tag (end is then begin, or the end of the data
+// for an element that is not empty).
+bool FindElementContent(QByteArrayView AData, QByteArrayView AName, qsizetype& ABegin, qsizetype& AEnd,
+                        bool AStartOnly = false)
 {
     const char* const start = AData.data();
     const char* const end = start + AData.size();
@@ -109,6 +112,10 @@ bool FindElementContent(QByteArrayView AData, QByteArrayView AName, qsizetype& A
                     ABegin = AEnd = after - start;
                     if (after - lt >= 2 && after[-2] == '/')
                         return true; // <sheetData/>
+                    if (AStartOnly) {
+                        AEnd = AData.size();
+                        return true;
+                    }
                     inside = true;
                     p = after;
                     continue;
@@ -154,16 +161,15 @@ TgmSpreadSheetXLSXReaderWorksheetParser::TgmSpreadSheetXLSXReaderWorksheetParser
     : TgmSpreadSheetXLSXReaderCustomDocumentParser(AOwner, AFileName), FView(AView), FSheetIndex(ASheetIndex)
 {
     FPart = AOwner.ReadFile(AFileName);
-    if (FindElementContent(FPart, "sheetData", FSheetDataBegin, FSheetDataEnd)) {
-        // The tree gets the part around the rows; the rows stay in FPart.
-        QByteArray rest;
-        rest.reserve(FPart.size() - (FSheetDataEnd - FSheetDataBegin));
-        rest.append(QByteArrayView(FPart).first(FSheetDataBegin));
-        rest.append(QByteArrayView(FPart).sliced(FSheetDataEnd));
-        LoadDocument(rest);
+    // Where the rows end is found by reading them: the tree gets what
+    // precedes them now and what follows them once they are read.
+    if (FindElementContent(FPart, "sheetData", FSheetDataBegin, FSheetDataEnd, true) &&
+        FSheetDataEnd > FSheetDataBegin) {
+        LoadDocument(FPart.first(FSheetDataBegin));
     } else {
         LoadDocument(FPart);
         FPart.clear();
+        FSheetDataBegin = FSheetDataEnd = 0;
     }
 }
 
@@ -367,32 +373,47 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
 {
     if (FSheetDataEnd <= FSheetDataBegin)
         return;
-    char* data = FPart.data() + FSheetDataBegin;
-    qsizetype size = FSheetDataEnd - FSheetDataBegin;
-    // The rows are read as UTF-8; a part declared in a Windows code page is
-    // converted first (its markup is ASCII either way).
+    const qsizetype begin = FSheetDataBegin;
+    // The rows are read as UTF-8; a part declared in a Windows code page has
+    // its rows converted first (their markup is ASCII either way).
     QByteArray converted;
-    const QByteArrayView encoding = FDocument ? FDocument->Encoding().View() : QByteArrayView();
+    const QByteArrayView encoding = FDocument->Encoding().View();
     if (encoding.size() > 8 && gmXMLSameText(encoding.first(8), "Windows-")) {
-        bool ok = false;
-        const int codePage = encoding.sliced(8).toByteArray().toInt(&ok);
-        if (ok) {
-            converted = uiCodePageToUtf8(codePage, QByteArrayView(data, size));
-            FPart.clear();
-            data = converted.data();
-            size = converted.size();
-        }
+        qsizetype contentBegin = 0;
+        FindElementContent(FPart, "sheetData", contentBegin, FSheetDataEnd);
+        converted = uiCodePageToUtf8(encoding.sliced(8).toByteArray().toInt(),
+                                     QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
     }
+    char* const data = converted.isNull() ? FPart.data() + begin : converted.data();
+    const qsizetype size = converted.isNull() ? FPart.size() - begin : converted.size();
     TgmXMLPullParser parser(data, size);
+    qsizetype rest = FPart.size();
     while (parser.Next() != TgmXMLPullParser::xptEnd) {
-        if (parser.Token() != TgmXMLPullParser::xptStartElement)
+        if (parser.Token() == TgmXMLPullParser::xptEndElement) {
+            if (parser.Depth() < 0) {
+                // The end of sheetData: the rest of the part follows it.
+                rest = begin + (parser.Position() - data);
+                break;
+            }
             continue;
+        }
         if (parser.IsElement("row"))
             ReadRow(parser);
         else
             parser.SkipElement();
     }
+    if (!converted.isNull()) {
+        const qsizetype close = FPart.indexOf('>', FSheetDataEnd);
+        rest = close < 0 ? FPart.size() : close + 1;
+    }
+    // The tree of the part without its rows: the tags of sheetData stay.
+    QByteArray outline;
+    outline.reserve(begin + FPart.size() - rest + 16);
+    outline.append(QByteArrayView(FPart).first(begin));
+    outline.append("</sheetData>");
+    outline.append(QByteArrayView(FPart).sliced(rest));
     FPart.clear();
+    LoadDocument(outline);
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
