@@ -102,7 +102,8 @@ void TgmSpreadSheetTextService::MeasureSize(TgmSpreadSheetCell& ACell, int* AHei
     const int column = ACell.ColumnIndex();
     bool mergedHeightOnly = false;
     QSizeF bounds;
-    if (const TgmSpreadSheetMergedCell* merged = view->MergedCells()->FindCell(row, column)) {
+    const TgmSpreadSheetMergedCell* merged = view->MergedCells()->FindCell(row, column);
+    if (merged) {
         const TRect& area = merged->Area();
         if ((AHeight && area.Bottom > area.Top) || (AWidth && area.Right > area.Left) || area.Left != column ||
             area.Top != row)
@@ -110,9 +111,13 @@ void TgmSpreadSheetTextService::MeasureSize(TgmSpreadSheetCell& ACell, int* AHei
         bounds = QSizeF(view->Columns()->GetDistance(area.Left, area.Right),
                         view->Rows()->GetDistance(area.Top, area.Bottom));
         mergedHeightOnly = AHeight && !AWidth;
-    } else {
-        bounds = QSizeF(view->Columns()->GetItemStoredSize(column), view->Rows()->GetItemStoredSize(row));
     }
+    const bool wordWrap = ACell.IsMultiline() && !mergedHeightOnly;
+    // The height of an unwrapped text is one line whatever it says: neither
+    // the text nor the room around it is needed for it.
+    const bool layoutNeeded = AWidth || wordWrap;
+    if (!merged && layoutNeeded)
+        bounds = QSizeF(view->Columns()->GetItemStoredSize(column), view->Rows()->GetItemStoredSize(row));
 
     const TgmSpreadSheetCellStyleHandle* style = ACell.StyleHandle();
     const int insetBottom = gmSpreadSheetBorderThickness[style->Borders()->BorderStyle[bBottom]] / 2;
@@ -122,10 +127,7 @@ void TgmSpreadSheetTextService::MeasureSize(TgmSpreadSheetCell& ACell, int* AHei
         std::max(1.0, bounds.width() - TextInsetLeft - TextInsetRight - indent);
     const double contentHeight = std::max(0.0, bounds.height() - TextInsetTop - insetBottom);
 
-    const bool wordWrap = ACell.IsMultiline() && !mergedHeightOnly;
-    // The height of an unwrapped text is one line whatever it says: the text
-    // is not formatted for it.
-    const QString text = AWidth || wordWrap ? ACell.DisplayText() : QString();
+    const QString text = layoutNeeded ? ACell.DisplayText() : QString();
     CalculateSize(text, style->Font()->GraphicObject(), QSizeF(contentWidth, contentHeight), wordWrap, AHeight,
                   AWidth);
     if (AHeight)
