@@ -183,21 +183,33 @@ quint64 SharedKey(int ASheetIndex, quint32 AIndex)
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow,
                                                   int AColumn, const TgmXMLNode& AFormula)
 {
-    const QByteArrayView type = gmXLSXAttr::Value(AFormula, "t");
+    TgmSpreadSheetXLSXFormulaElement element;
+    element.Type = gmXLSXAttr::Value(AFormula, "t");
+    element.SharedIndex = gmXLSXAttr::Int(AFormula, "si", 0);
+    element.HasReference = gmXLSXAttr::Has(AFormula, "ref");
+    element.Reference = gmXLSXAttr::Value(AFormula, "ref");
+    element.Text = AFormula.Text().View();
+    Add(ASheet, ASheetIndex, ARow, AColumn, element);
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow,
+                                                  int AColumn, const TgmSpreadSheetXLSXFormulaElement& AFormula)
+{
+    const QByteArrayView type = AFormula.Type;
     const bool shared = gmXMLSameText(type, "shared");
     TgmSpreadSheetXLSXFormulaAsTextInfo info;
     info.Sheet = ASheet;
     info.SheetIndex = ASheetIndex;
     info.Row = ARow;
     info.Column = AColumn;
-    info.SharedIndex = quint32(gmXLSXAttr::Int(AFormula, "si", 0));
-    if (!AFormula.Text().IsEmpty()) {
-        info.Formula = TgmSpreadSheetXLSXReader::DecodeText(AFormula.Text().View());
+    info.SharedIndex = quint32(AFormula.SharedIndex);
+    if (!AFormula.Text.isEmpty()) {
+        info.Formula = TgmSpreadSheetXLSXReader::DecodeText(AFormula.Text);
         if (!info.Formula.startsWith(u'='))
             info.Formula.prepend(u'=');
         info.IsArray = gmXMLSameText(type, "array");
-        if (gmXLSXAttr::Has(AFormula, "ref"))
-            info.Reference = gmSpreadSheetParseAreaReference(gmXLSXAttr::String(AFormula, "ref"));
+        if (AFormula.HasReference)
+            info.Reference = gmSpreadSheetParseAreaReference(TgmSpreadSheetXLSXReader::DecodeText(AFormula.Reference));
         FItems.push_back(std::move(info));
         // The master of a shared formula is an ordinary formula that others
         // name; a later master of the same number replaces it.

@@ -98,11 +98,24 @@ struct TgmSpreadSheetXLSXFormulaAsTextInfo
     quint32 SharedIndex = 0;
 };
 
+// What a cell's "f" element says: its attributes "t", "si" and "ref" and
+// its text, decoded, as read without a tree.
+struct TgmSpreadSheetXLSXFormulaElement
+{
+    QByteArrayView Type;
+    qint32 SharedIndex = 0;
+    bool HasReference = false;
+    QByteArrayView Reference;
+    QByteArrayView Text;
+};
+
 class TgmSpreadSheetXLSXFormulaAsTextInfoList
 {
 public:
     // Records the formula of the cell at ARow, AColumn from its "f" element.
     void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn, const TgmXMLNode& AFormula);
+    void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn,
+             const TgmSpreadSheetXLSXFormulaElement& AFormula);
     int Count() const { return int(FItems.size()); }
     const TgmSpreadSheetXLSXFormulaAsTextInfo& Items(int AIndex) const { return FItems[size_t(AIndex)]; }
     // The master of a shared formula, or nullptr.
