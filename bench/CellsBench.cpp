@@ -2,7 +2,8 @@
 // block of 1,000 rows by 1,000 columns and in one column of 1,000,000 rows
 // (numbers also in rows of ten cells, 1,000,000 and 4,000,000 in all).
 // Filling runs inside one update lock, as loading and every bulk operation
-// do. Beside the time per cell, each benchmark reports what a cell costs in
+// do. Run each shape in a process of its own (--benchmark_filter) for the
+// resident figure: memory an earlier shape freed is reused without showing. Beside the time per cell, each benchmark reports what a cell costs in
 // memory: the growth of the heap in use (glibc's mallinfo2) and of the
 // resident size, divided by the number of cells.
 #include "spreadsheet/model/SpreadSheet.h"
@@ -41,8 +42,9 @@ struct TShape
     int Columns;
 };
 
-// 0: a block of 1,000 x 1,000; 1: one column of 1,000,000 rows; 2 and 3:
-// rows of ten cells, 1,000,000 and 4,000,000 cells in all.
+// 0: a block of 1,000 x 1,000; 1: one column of 1,000,000 rows; 2, 3 and 5:
+// rows of ten cells, 1,000,000, 4,000,000 and 2,000,000 cells in all; 4: one
+// column of 500,000 rows (with 1 and 2, the growth from n to 2n shows).
 TShape ShapeOf(const benchmark::State& state)
 {
     switch (state.range(0)) {
@@ -52,8 +54,12 @@ TShape ShapeOf(const benchmark::State& state)
         return {CellCount, 1};
     case 2:
         return {CellCount / 10, 10};
-    default:
+    case 3:
         return {CellCount / 10 * 4, 10};
+    case 4:
+        return {CellCount / 2, 1};
+    default:
+        return {CellCount / 10 * 2, 10};
     }
 }
 
@@ -121,7 +127,7 @@ void BM_FillNumbers(benchmark::State& state)
         ACell->SetAsFloat(ARow * 0.5 + AColumn);
     });
 }
-BENCHMARK(BM_FillNumbers)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillNumbers)->Arg(0)->Arg(4)->Arg(1)->Arg(2)->Arg(5)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FillSharedStrings(benchmark::State& state)
 {
