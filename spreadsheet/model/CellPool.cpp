@@ -96,6 +96,18 @@ TgmSpreadSheetSlotPool::TgmSpreadSheetSlotPool(std::size_t ASlotSize)
 {
 }
 
+TgmSpreadSheetSlotPool::~TgmSpreadSheetSlotPool()
+{
+    for (const std::unique_ptr<TSlab*[]>& page : FState->Pages)
+        if (page)
+            for (std::size_t i = 0; i < SlabPageSize; ++i)
+                if (page[i])
+                    UnmapSlab(page[i]);
+    for (void* slab : FState->Fresh)
+        UnmapSlab(slab);
+    delete FState;
+}
+
 char* TgmSpreadSheetSlotPool::End(TSlab* ASlab) const
 {
     return reinterpret_cast<char*>(ASlab) + FFirstSlotOffset + FSlotsPerSlab * FSlotSize;

@@ -26,6 +26,8 @@ class TgmSpreadSheetSlotPool
 {
 public:
     explicit TgmSpreadSheetSlotPool(std::size_t ASlotSize);
+    // Gives every slab back; the slots must be free by then.
+    ~TgmSpreadSheetSlotPool();
     TgmSpreadSheetSlotPool(const TgmSpreadSheetSlotPool&) = delete;
     TgmSpreadSheetSlotPool& operator=(const TgmSpreadSheetSlotPool&) = delete;
 
