@@ -130,6 +130,12 @@ TEST_F(DefinedNameFormulasTest, AReferenceThatDoesNotParseMakesNoName)
     EXPECT_EQ(S(name->Reference()), "=1");
     EXPECT_THROW(Names->AddOrSet(QStringLiteral("Other"), QStringLiteral("=(")), EgmSpreadSheetError);
     EXPECT_EQ(Names->Count(), 1);
+    // What only the workbook lacks is no syntax fault: files name sheets
+    // and names that come later, or are gone.
+    for (const char* text : {"=Missing!$A$1", "=Later*2", "=#REF!", "=Sheet1!#REF!"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NO_THROW(Names->AddOrSet(QStringLiteral("Fine"), QString::fromUtf8(text)));
+    }
 }
 
 TEST_F(DefinedNameFormulasTest, CellReferencesAndValues)
