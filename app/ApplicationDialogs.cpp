@@ -1,6 +1,8 @@
 #include "app/ApplicationDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -78,6 +80,17 @@ TgmMessageDialogResult TgmApplicationDialogs::ShowMessage(QWidget* owner, const 
     case QMessageBox::Ok: return mdrOk;
     default: return mdrCancel;
     }
+}
+
+bool TgmApplicationDialogs::ShowConfirmation(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
 }
 
 bool TgmApplicationDialogs::ShowOpenFileDialog(QWidget* owner, const QString& filter, const QString& initialFolder,

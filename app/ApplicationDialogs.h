@@ -1,6 +1,6 @@
 #pragma once
-// The program's dialogs on Qt: message boxes, the open and save dialogs and
-// the password prompt. The workbook's other dialogs are not part of the
+// The program's dialogs on Qt: message boxes, confirmations, the open and
+// save dialogs and the password prompt. The workbook's other dialogs are not part of the
 // program yet and answer as a workbook without dialogs does.
 
 #include "spreadsheet/model/DialogServices.h"
@@ -21,6 +21,9 @@ public:
     bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer*, int) override { return false; }
     void ShowFormatCellsDialog(TgmSpreadSheetTableView*, int) override {}
     void ShowFindAndReplaceDialog(TgmCustomSpreadSheet*, int) override {}
+    // OK and Cancel over the active window (the sheet's prompts, such as
+    // unmerging the merged cells an insert would cut).
+    bool ShowConfirmation(const QString& text) override;
 
     TgmMessageDialogResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                                        TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override;

@@ -81,8 +81,15 @@ void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* 
         AFormula->FDirtyIndex = -1;
     }
     if (AFormula->FIsArrayFormula) {
+        // A formula its cell has let go of knows no sheet any more: then
+        // every sheet's list is searched, so that none keeps a freed formula.
         auto it = FArrayFormulas.find(AFormula->View());
-        if (it != FArrayFormulas.end() && it->second->Remove(AFormula) && it->second->Count() == 0)
+        if (it == FArrayFormulas.end() || !it->second->Remove(AFormula)) {
+            for (it = FArrayFormulas.begin(); it != FArrayFormulas.end(); ++it)
+                if (it->second->Remove(AFormula))
+                    break;
+        }
+        if (it != FArrayFormulas.end() && it->second->Count() == 0)
             FArrayFormulas.erase(it);
     }
     // The last formula takes the freed place: removing many formulas stays

@@ -10,6 +10,34 @@
 GM_RESOURCESTRING(sgmCellHyperlinkHint, "%s - Click once to follow.\r\nClick and hold to select this cell.",
                   "%s - щелкните, чтобы перейти.\r\nЩелкните и удерживайте, чтобы выделить ячейку.");
 
+TgmSpreadSheetCellHintController::TgmSpreadSheetCellHintController(TgmSpreadSheetTableViewController* AOwner)
+    : FOwner(AOwner)
+{
+}
+
+TgmSpreadSheetCellHintController::~TgmSpreadSheetCellHintController() = default;
+
+TgmSpreadSheetViewTimer* TgmSpreadSheetCellHintController::DelayTimer()
+{
+    if (!FDelayTimer) {
+        FDelayTimer = FOwner->Control()->CreateTimer();
+        FDelayTimer->OnTimer = [this] { DelayTimerFired(); };
+    }
+    return FDelayTimer.get();
+}
+
+void TgmSpreadSheetCellHintController::DelayTimerFired()
+{
+    // The target may have gone meanwhile (deleted, or the sheet changed).
+    if (FTargetRow < 0 || !FOwner->TableView()->Hyperlinks()->FindItem(FTargetRow, FTargetColumn)) {
+        Hide();
+        return;
+    }
+    FHintVisible = true;
+    if (FOwner->Control()->OnShowCellHint)
+        FOwner->Control()->OnShowCellHint(FHintText);
+}
+
 void TgmSpreadSheetCellHintController::Show(TgmSpreadSheetTableViewCellViewInfo* ACellViewInfo)
 {
     if (FLockHintCount > 0)
@@ -20,7 +48,8 @@ void TgmSpreadSheetCellHintController::Show(TgmSpreadSheetTableViewCellViewInfo*
     }
     const int row = ACellViewInfo->Row();
     const int column = ACellViewInfo->Column();
-    if (FHintVisible && row == FTargetRow && column == FTargetColumn)
+    // The same target keeps its pending or shown hint.
+    if (row == FTargetRow && column == FTargetColumn)
         return;
     Hide();
     TgmSpreadSheetHyperlink* hyperlink = FOwner->TableView()->Hyperlinks()->FindItem(row, column);
@@ -36,19 +65,19 @@ void TgmSpreadSheetCellHintController::Show(TgmSpreadSheetTableViewCellViewInfo*
     FTargetRow = row;
     FTargetColumn = column;
     FHintText = text;
-    FHintVisible = true;
-    if (FOwner->Control()->OnShowCellHint)
-        FOwner->Control()->OnShowCellHint(FHintText);
+    DelayTimer()->Start(FOwner->Control()->HintPause());
 }
 
 void TgmSpreadSheetCellHintController::Hide()
 {
-    if (!FHintVisible)
-        return;
-    FHintVisible = false;
+    if (FDelayTimer)
+        FDelayTimer->Stop();
     FHintText.clear();
     FTargetRow = -1;
     FTargetColumn = -1;
+    if (!FHintVisible)
+        return;
+    FHintVisible = false;
     if (FOwner->Control()->OnShowCellHint)
         FOwner->Control()->OnShowCellHint(QString());
 }

@@ -5,7 +5,10 @@
 #include "spreadsheet/conditional/ConditionalFormattingRule.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/CellStyle.h"
+#include "spreadsheet/model/CellStyleHandles.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/DefaultCellStyle.h"
 #include "spreadsheet/model/DialogServices.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormulaController.h"
@@ -29,6 +32,12 @@ namespace {
 
 constexpr int MaxColumn = gmSpreadSheetMaxColumnIndex;
 constexpr int MaxRow = gmSpreadSheetMaxRowIndex;
+
+// An area with rows and columns exchanged: (Top, Left, Bottom, Right).
+TRect Transposed(const TRect& R)
+{
+    return TRect(R.Top, R.Left, R.Bottom, R.Right);
+}
 
 // The user declined to unmerge cells: the operation stops quietly.
 struct TUnmergeDeclined
@@ -126,9 +135,10 @@ void TgmSpreadSheetTableViewCellsModificationHelper::Process(const TRect& AArea)
 
 void TgmSpreadSheetTableViewCellsModificationHelper::Replay(const TRect& AArea,
                                                             TgmSpreadSheetCellsModification AModification,
-                                                            bool AIsHorizontal)
+                                                            bool AIsHorizontal, bool AStyleInserted)
 {
     FReplaying = true;
+    FReplayStyles = AStyleInserted;
     Modification = AModification;
     MergedCellsConflictResolution = mccrUnmergeAllAffectedCells;
     FArea = AArea;
@@ -210,6 +220,10 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoDelete()
     if (!FReplaying && History()->CanAddCommand())
         History()->AddCommand(
             std::make_unique<TgmSpreadSheetHistoryDeleteCommand>(FView, FIsHorizontalShifting, Modification, FArea));
+    if (Modification == cmShiftCellsHorizontally)
+        ApplyCrossItemStyles(true, FArea.Left - FArea.Right - 1, FMovableArea);
+    else if (Modification == cmShiftCellsVertically)
+        ApplyCrossItemStyles(false, FArea.Top - FArea.Bottom - 1, Transposed(FMovableArea));
 }
 
 void TgmSpreadSheetTableViewCellsModificationHelper::DoInsert()
@@ -223,16 +237,31 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoInsert()
         break;
     case cmShiftColumns:
         ShiftItems(true, FArea.Left, FArea.Right - FArea.Left + 1);
-        InitializeInsertedItems(true, FArea.Left, FArea.Right);
         break;
     case cmShiftRows:
         ShiftItems(false, FArea.Top, FArea.Bottom - FArea.Top + 1);
-        InitializeInsertedItems(false, FArea.Top, FArea.Bottom);
         break;
     }
+    // The shift is recorded before the inserted band gets its styles: undo
+    // takes the styles off the band first and then removes the band, redo
+    // makes the band and then styles it.
     if (!FReplaying && History()->CanAddCommand())
         History()->AddCommand(
             std::make_unique<TgmSpreadSheetHistoryInsertCommand>(FView, FIsHorizontalShifting, Modification, FArea));
+    switch (Modification) {
+    case cmShiftCellsHorizontally:
+        InitializeInsertedItems(true, FArea);
+        break;
+    case cmShiftCellsVertically:
+        InitializeInsertedItems(false, Transposed(FArea));
+        break;
+    case cmShiftColumns:
+        InitializeInsertedItems(true, TRect(FArea.Left, 0, FArea.Right, MaxRow));
+        break;
+    case cmShiftRows:
+        InitializeInsertedItems(false, TRect(FArea.Top, 0, FArea.Bottom, MaxColumn));
+        break;
+    }
 }
 
 void TgmSpreadSheetTableViewCellsModificationHelper::CheckOffSheetShift(bool AColumns, int AFirst, int ALast,
@@ -370,22 +399,220 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftItems(bool AColumns, i
         ShiftGroups(items->Groups()->Root(), AFirst, ADelta);
 }
 
-void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedItems(bool AColumns, int AFirst, int ALast)
+// --- styles of inserted cells ----------------------------------------------------------------
+//
+// An insert action keeps no style changes: the styles an insert gives its
+// band are worked out again when the insert is redone, and go with the band
+// when it is undone. Undoing a delete puts back what was there instead.
+
+bool TgmSpreadSheetTableViewCellsModificationHelper::StylesInserted() const
 {
-    if (AFirst <= 0)
-        return;
-    TgmSpreadSheetTableItems* items = AColumns ? static_cast<TgmSpreadSheetTableItems*>(FView->Columns())
-                                               : static_cast<TgmSpreadSheetTableItems*>(FView->Rows());
-    TgmSpreadSheetTableItem* previous = items->GetItem(AFirst - 1);
-    if (!previous || (previous->IsDefaultStyle() && previous->DefaultSize()))
-        return;
-    for (int i = AFirst; i <= ALast; ++i) {
-        TgmSpreadSheetTableItem* item = items->CreateItem(i);
-        if (!previous->IsDefaultStyle())
-            item->SetStyleHandle(previous->StyleHandle());
-        if (!previous->DefaultSize())
-            item->SetSize(previous->Size());
+    return FReplaying ? FReplayStyles : !IsHistoryAction();
+}
+//
+// "Items" are the columns (AColumns) or the rows the operation works along;
+// "cross items" the other kind. A position is (item index, cross index).
+
+TgmSpreadSheetTableItems* TgmSpreadSheetTableViewCellsModificationHelper::Items(bool AColumns) const
+{
+    return AColumns ? static_cast<TgmSpreadSheetTableItems*>(FView->Columns())
+                    : static_cast<TgmSpreadSheetTableItems*>(FView->Rows());
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetTableViewCellsModificationHelper::CellAt(bool AColumns, int AIndex, int ACross,
+                                                                         bool ACreate) const
+{
+    const int row = AColumns ? ACross : AIndex;
+    const int column = AColumns ? AIndex : ACross;
+    return ACreate ? FView->CreateCell(row, column) : FView->GetCell(row, column);
+}
+
+namespace {
+
+bool HasBorder(const TgmSpreadSheetCellStyleHandle* AStyle, TuiBorder ASide)
+{
+    return AStyle && AStyle->Borders()->BorderStyle[ASide] != sscbsDefault;
+}
+
+void CopyBorder(TgmSpreadSheetCellStyle& AStyle, TuiBorder ATarget, const TgmSpreadSheetCellStyleHandle& ASource,
+                TuiBorder ASide)
+{
+    TgmSpreadSheetCellBorder* border = AStyle.Borders(ATarget);
+    border->SetStyle(ASource.Borders()->BorderStyle[ASide]);
+    border->SetColor(ASource.Borders()->BorderColor[ASide]);
+}
+
+} // namespace
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ApplyNeighbourStyle(
+    TgmSpreadSheetCellStyle& AStyle, TgmSpreadSheetCellStyleHandle* ABefore, bool AIsLast, bool AIsFirst,
+    TgmSpreadSheetCellStyleHandle* AAfter, bool AColumns)
+{
+    // Inserted columns lie between a left and a right neighbour; rows between
+    // the one above and the one below.
+    const TuiBorder farSide = AColumns ? bRight : bBottom;
+    const TuiBorder nearSide = AColumns ? bLeft : bTop;
+    if (ABefore)
+        AStyle.SetHandle(ABefore);
+    AStyle.BeginUpdate();
+    try {
+        if (!(HasBorder(ABefore, farSide) && HasBorder(AAfter, nearSide))) {
+            const TgmSpreadSheetCellStyleHandle* defaults = FView->SpreadSheet()->DefaultCellStyle()->Handle();
+            for (TuiBorder side : {bLeft, bTop, bRight, bBottom})
+                CopyBorder(AStyle, side, *defaults, side);
+        }
+        if (AIsFirst && HasBorder(ABefore, farSide))
+            CopyBorder(AStyle, nearSide, *ABefore, farSide);
+        if (AIsLast && HasBorder(AAfter, nearSide))
+            CopyBorder(AStyle, farSide, *AAfter, nearSide);
+    } catch (...) {
+        AStyle.EndUpdate();
+        throw;
     }
+    AStyle.EndUpdate();
+}
+
+TgmSpreadSheetCellStyleHandle* TgmSpreadSheetTableViewCellsModificationHelper::GetNeighbourStyle(bool AColumns,
+                                                                                               int AIndex,
+                                                                                               int ACross) const
+{
+    if (AIndex < 0 || AIndex > (AColumns ? MaxColumn : MaxRow))
+        return nullptr;
+    if (TgmSpreadSheetCell* cell = CellAt(AColumns, AIndex, ACross, false))
+        return cell->StyleHandle();
+    TgmSpreadSheetTableItem* item = Items(AColumns)->GetItem(AIndex);
+    TgmSpreadSheetTableItem* cross = Items(!AColumns)->GetItem(ACross);
+    // A styled row shows over the column: horizontally the row is the cross
+    // item, vertically the item itself.
+    if (AColumns) {
+        if (cross && !cross->IsDefaultStyle())
+            return cross->StyleHandle();
+        return item ? item->StyleHandle() : nullptr;
+    }
+    if (item && !item->IsDefaultStyle())
+        return item->StyleHandle();
+    return cross ? cross->StyleHandle() : nullptr;
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedCells(bool AColumns, int AIndex, int AFirst,
+                                                                            int ALast, int ACrossFirst, int ACrossLast)
+{
+    if (!StylesInserted())
+        return;
+    TgmSpreadSheetTableItems* crossItems = Items(!AColumns);
+    if (!crossItems->Last())
+        return;
+    const int last = std::min(ACrossLast, crossItems->Last()->Index());
+    TgmSpreadSheetTableItem* previous = Items(AColumns)->GetItem(AFirst - 1);
+    TgmSpreadSheetTableItem* next = Items(AColumns)->GetItem(ALast + 1);
+    TgmSpreadSheetCellStyleHandle* previousStyle = previous ? previous->StyleHandle() : nullptr;
+    TgmSpreadSheetCellStyleHandle* nextStyle = next ? next->StyleHandle() : nullptr;
+    const bool wholeItems = Modification == cmShiftColumns || Modification == cmShiftRows;
+    auto isPlain = [](const TgmSpreadSheetCellStyleHandle* AStyle) { return !AStyle || AStyle->IsDefault(); };
+    auto initialize = [&](int ACross) {
+        TgmSpreadSheetCellStyleHandle* before = GetNeighbourStyle(AColumns, AFirst - 1, ACross);
+        TgmSpreadSheetCellStyleHandle* after = GetNeighbourStyle(AColumns, ALast + 1, ACross);
+        if (!before && !after)
+            return;
+        if (CellAt(AColumns, AIndex, ACross, false) == nullptr) {
+            // No cell is made where it would look as the position does
+            // without one: the default style and no border, or what the
+            // inserted row or column took from its neighbours already.
+            const bool farBorder = AIndex == ALast && HasBorder(after, AColumns ? bLeft : bTop);
+            if (isPlain(before) && !farBorder)
+                return;
+            if (wholeItems && before == previousStyle && after == nextStyle)
+                return;
+        }
+        ApplyNeighbourStyle(*CellAt(AColumns, AIndex, ACross, true)->Style(), before, AIndex == ALast,
+                            AIndex == AFirst, after, AColumns);
+    };
+    // Without styled neighbours only the cross items that exist can give a
+    // style: walking them skips the empty stretches of a tall sheet.
+    const bool plainNeighbours = (!previous || previous->IsDefaultStyle()) && (!next || next->IsDefaultStyle());
+    if (plainNeighbours && AColumns) {
+        std::vector<int> crosses;
+        for (TgmSpreadSheetTableItem* cross = crossItems->First(); cross && cross->Index() <= last;
+             cross = cross->NextItem())
+            if (cross->Index() >= ACrossFirst)
+                crosses.push_back(cross->Index());
+        for (int cross : crosses)
+            initialize(cross);
+        return;
+    }
+    for (int cross = ACrossFirst; cross <= last; ++cross)
+        initialize(cross);
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedItems(bool AColumns, const TRect& AArea)
+{
+    const bool cellShift = Modification == cmShiftCellsHorizontally || Modification == cmShiftCellsVertically;
+    if (cellShift)
+        ApplyCrossItemStyles(AColumns, AArea.Right - AArea.Left + 1, TRect(AArea.Left, AArea.Top, AColumns ? MaxColumn : MaxRow, AArea.Bottom));
+    if (AArea.Left <= 0)
+        return;
+    TgmSpreadSheetTableItems* items = Items(AColumns);
+    TgmSpreadSheetTableItem* previous = items->GetItem(AArea.Left - 1);
+    TgmSpreadSheetTableItem* next = items->GetItem(AArea.Right + 1);
+    for (int i = AArea.Left; i <= AArea.Right; ++i) {
+        TgmSpreadSheetTableItem* item = items->CreateItem(i);
+        if (!cellShift && StylesInserted()) {
+            if (previous && !previous->IsDefaultStyle())
+                ApplyNeighbourStyle(*item->Style(), previous->StyleHandle(), i == AArea.Right, i == AArea.Left,
+                                    next ? next->StyleHandle() : nullptr, AColumns);
+            if (previous && !previous->DefaultSize())
+                item->SetSize(previous->Size());
+        }
+        InitializeInsertedCells(AColumns, i, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom);
+    }
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ApplyItemStyle(bool AColumns, TgmSpreadSheetTableItem& AItem,
+                                                                   TgmSpreadSheetCellStyleHandle* AHandle,
+                                                                   int ACrossFirst, int ACrossLast)
+{
+    TgmSpreadSheetTableItems* crossItems = Items(!AColumns);
+    // Vertical shifting: the items are rows, whose style wins over columns.
+    const bool vertical = !AColumns;
+    for (int cross = ACrossFirst; cross <= ACrossLast; ++cross) {
+        if (CellAt(AColumns, AItem.Index(), cross, false))
+            continue;
+        TgmSpreadSheetTableItem* crossItem = crossItems->GetItem(cross);
+        if (!vertical && crossItem && !crossItem->IsDefaultStyle())
+            continue;
+        if (AHandle) {
+            if (AHandle != AItem.StyleHandle())
+                CellAt(AColumns, AItem.Index(), cross, true)->SetStyleHandle(AHandle);
+        } else if (crossItem) {
+            // A cell in the row's style keeps the column's from showing.
+            TgmSpreadSheetCellStyleHandle* handle = crossItem->StyleHandle();
+            CellAt(AColumns, AItem.Index(), cross, true)
+                ->SetStyleHandle(handle ? handle : FView->SpreadSheet()->DefaultCellStyle()->Handle());
+        }
+    }
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ApplyCrossItemStyles(bool AColumns, int ADelta, const TRect& AArea)
+{
+    if (!StylesInserted())
+        return;
+    TgmSpreadSheetTableItems* items = Items(AColumns);
+    const int maxIndex = AColumns ? MaxColumn : MaxRow;
+    std::vector<TgmSpreadSheetTableItem*> styled;
+    for (TgmSpreadSheetTableItem* item = items->Last(); item && item->Index() >= AArea.Left; item = item->PrevItem())
+        if (item->Index() <= AArea.Right && !item->IsDefaultStyle())
+            styled.push_back(item);
+    std::vector<std::pair<int, TgmSpreadSheetCellStyleHandle*>> sources;
+    for (TgmSpreadSheetTableItem* item : styled)
+        sources.emplace_back(item->Index(), item->StyleHandle());
+    for (const auto& [index, handle] : sources) {
+        const int target = index + ADelta;
+        if (target >= AArea.Left && target <= maxIndex)
+            ApplyItemStyle(AColumns, *items->CreateItem(target), handle, AArea.Top, AArea.Bottom);
+    }
+    for (const auto& [index, handle] : sources)
+        if (TgmSpreadSheetTableItem* item = items->GetItem(index))
+            ApplyItemStyle(AColumns, *item, nullptr, AArea.Top, AArea.Bottom);
 }
 
 bool TgmSpreadSheetTableViewCellsModificationHelper::ShiftArea(TRect& R, const TRect& AMovable, int DX, int DY,
@@ -681,10 +908,10 @@ void TgmSpreadSheetTableViewMoveCellsModificationHelper::Process(const TRect& AA
 
 // --- commands ---------------------------------------------------------------------------------
 
-void TgmSpreadSheetHistoryDeleteCommand::Run(bool ADelete)
+void TgmSpreadSheetHistoryDeleteCommand::Run(bool ADelete, bool AStyleInserted)
 {
     TgmSpreadSheetTableViewCellsModificationHelper helper(FView, ADelete);
-    helper.Replay(FArea, FModification, FIsHorizontal);
+    helper.Replay(FArea, FModification, FIsHorizontal, AStyleInserted);
 }
 
 TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryMoveCellCommand::ActionClass() const

@@ -18,6 +18,10 @@
 #include "spreadsheet/model/TableViewHelper.h"
 #include "spreadsheet/model/history/History.h"
 
+class TgmSpreadSheetCell;
+class TgmSpreadSheetCellStyle;
+class TgmSpreadSheetCellStyleHandle;
+class TgmSpreadSheetTableItem;
 class TgmSpreadSheetTableItems;
 class TgmSpreadSheetTableItemGroup;
 
@@ -51,8 +55,10 @@ public:
     bool IsDeletion() const { return FDeletion; }
     // The user operation: normalises the area and runs it as one undo step.
     void Process(const TRect& AArea);
-    // The history's replay of an insert or delete of AArea.
-    void Replay(const TRect& AArea, TgmSpreadSheetCellsModification AModification, bool AIsHorizontal);
+    // The history's replay of an insert or delete of AArea; AStyleInserted:
+    // an insert being redone gives its band its neighbours' styles again.
+    void Replay(const TRect& AArea, TgmSpreadSheetCellsModification AModification, bool AIsHorizontal,
+                bool AStyleInserted = false);
 
     // The area shift rule of rule areas, print areas and page breaks: R
     // under a shift of AMovable by (DX, DY); False when R vanishes.
@@ -74,13 +80,35 @@ private:
     void ShiftPrintOptions(int DX, int DY);
     void ShiftMergedCellsAndHyperlinks(int DX, int DY);
     void ShiftGroups(TgmSpreadSheetTableItemGroup* AGroup, int AFirst, int ADelta);
-    void InitializeInsertedItems(bool AColumns, int AFirst, int ALast);
+    // Styles of inserted cells, rows and columns. AColumns: the items are
+    // columns and the cross items rows (else the other way round); areas
+    // are given as (item range, cross range) in Left..Right, Top..Bottom.
+    TgmSpreadSheetTableItems* Items(bool AColumns) const;
+    TgmSpreadSheetCell* CellAt(bool AColumns, int AIndex, int ACross, bool ACreate) const;
+    // The inserted band gets its neighbours' styles now.
+    bool StylesInserted() const;
+    void InitializeInsertedItems(bool AColumns, const TRect& AArea);
+    void InitializeInsertedCells(bool AColumns, int AIndex, int AFirst, int ALast, int ACrossFirst, int ACrossLast);
+    // The style the item at AIndex shows at ACross (nullptr: none).
+    TgmSpreadSheetCellStyleHandle* GetNeighbourStyle(bool AColumns, int AIndex, int ACross) const;
+    // AStyle takes ABefore's style (when given); its borders become the
+    // default ones unless both neighbours have a border on the shared line,
+    // the first inserted item taking ABefore's far border as its near one
+    // and the last AAfter's near border as its far one.
+    void ApplyNeighbourStyle(TgmSpreadSheetCellStyle& AStyle, TgmSpreadSheetCellStyleHandle* ABefore, bool AIsLast,
+                             bool AIsFirst, TgmSpreadSheetCellStyleHandle* AAfter, bool AColumns);
+    // Keeps the look of styled whole columns (rows) for the band a cell
+    // shift moved by ADelta.
+    void ApplyCrossItemStyles(bool AColumns, int ADelta, const TRect& AArea);
+    void ApplyItemStyle(bool AColumns, TgmSpreadSheetTableItem& AItem, TgmSpreadSheetCellStyleHandle* AHandle,
+                        int ACrossFirst, int ACrossLast);
 
     bool FDeletion;
     TRect FArea;
     TRect FMovableArea;
     bool FIsHorizontalShifting = false;
     bool FReplaying = false;
+    bool FReplayStyles = false;
 };
 
 // Moves the cells of an area so that its top-left lands on a target point.
@@ -111,8 +139,9 @@ public:
     void Undo() override { Run(false); }
 
 protected:
-    // ADelete: delete the area again; otherwise insert it.
-    void Run(bool ADelete);
+    // ADelete: delete the area again; otherwise insert it, styled as a new
+    // insert when AStyleInserted.
+    void Run(bool ADelete, bool AStyleInserted = false);
 
     TRect FArea;
     bool FIsHorizontal;
@@ -124,7 +153,7 @@ class TgmSpreadSheetHistoryInsertCommand : public TgmSpreadSheetHistoryDeleteCom
 {
 public:
     using TgmSpreadSheetHistoryDeleteCommand::TgmSpreadSheetHistoryDeleteCommand;
-    void Redo() override { Run(false); }
+    void Redo() override { Run(false, true); }
     void Undo() override { Run(true); }
 };
 

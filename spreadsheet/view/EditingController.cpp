@@ -3,8 +3,14 @@
 
 #include "platform/Graphics.h"
 #include "platform/MathUtils.h"
+#include "platform/FormattedText.h"
+#include "platform/Localizer.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/DialogServices.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/FormulaController.h"
@@ -20,6 +26,17 @@
 #include "spreadsheet/view/ViewInfo.h"
 
 #include <QFontMetrics>
+
+GM_RESOURCESTRING(sgmErrorArrayFormulaTooLarge, "The selection is too large for an array formula.",
+                  "Выделенная область слишком велика для формулы массива.");
+
+namespace {
+
+// An array formula fills every cell of its area: a whole-column selection
+// would make a billion of them.
+constexpr qint64 MaxArrayFormulaCells = 1000000;
+
+} // namespace
 
 TgmSpreadSheetTableViewEditingController::TgmSpreadSheetTableViewEditingController(
     TgmSpreadSheetTableViewController* AOwner)
@@ -463,7 +480,11 @@ void TgmSpreadSheetTableViewEditingController::DoHideEdit(bool AAccept)
 {
     TgmSpreadSheetTableView* view = View();
     const QString text = FEdit->Text();
-    const bool modified = FEdit->Modified() || FReplacementMode || text != GetCellEditValue(view->GetCell(FEditRow, FEditColumn));
+    const bool modified = FEdit->Modified() || FReplacementMode || FIsArrayFormula ||
+                          text != GetCellEditValue(view->GetCell(FEditRow, FEditColumn));
+    // The parts of the text the user formatted (none for formulas).
+    const std::vector<TgmSpreadSheetInplaceEditRun> runs =
+        text.startsWith(QLatin1Char('=')) ? std::vector<TgmSpreadSheetInplaceEditRun>() : FEdit->FontStyleRuns();
     auto release = [&] {
         FEditing = false;
         FEdit->Deactivate();
@@ -476,7 +497,15 @@ void TgmSpreadSheetTableViewEditingController::DoHideEdit(bool AAccept)
     };
     if (AAccept && modified) {
         try {
-            AssignValue(text);
+            AssignValue(text, runs);
+        } catch (const EgmException& E) {
+            release();
+            // Key handling swallows failures: a refused commit (part of an
+            // array, a protected cell, a formula that cannot be read) is
+            // told here.
+            if (IgmSpreadSheetDialogs* dialogs = view->SpreadSheet()->Dialogs())
+                dialogs->ShowMessage(nullptr, E.Message(), QString(), mdkError, mdbOk);
+            throw;
         } catch (...) {
             release();
             throw;
@@ -485,12 +514,31 @@ void TgmSpreadSheetTableViewEditingController::DoHideEdit(bool AAccept)
     release();
 }
 
-void TgmSpreadSheetTableViewEditingController::AssignValue(const QString& AText)
+TRect TgmSpreadSheetTableViewEditingController::ArrayFormulaArea() const
+{
+    TgmSpreadSheetTableViewSelection* selection = View()->Selection();
+    if (selection->FocusedRow() == FEditRow && selection->FocusedColumn() == FEditColumn)
+        return selection->GetFocusedArea();
+    return TRect(FEditColumn, FEditRow, FEditColumn, FEditRow);
+}
+
+void TgmSpreadSheetTableViewEditingController::AssignValue(const QString& AText,
+                                                           const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns)
 {
     TgmSpreadSheetTableView* view = View();
     TgmSpreadSheetCell* existing = view->GetCell(FEditRow, FEditColumn);
-    if (existing && existing->IsPartOfArrayFormula() != 0 && !FIsArrayFormula)
-        throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
+    TgmSpreadSheetFormula* array = nullptr;
+    const bool formula = AText.startsWith(QLatin1Char('='));
+    if (existing && existing->IsPartOfArrayFormula(&array) != 0) {
+        // An array formula is changed only whole: entered again as an array
+        // over exactly its own area.
+        if (!FIsArrayFormula || !formula || !array || array->ArrayFormulaArea() != ArrayFormulaArea())
+            throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
+    }
+    if (FIsArrayFormula && formula) {
+        AssignArrayFormula(ArrayFormulaArea(), AText);
+        return;
+    }
     if (!existing && AText.isEmpty())
         return;
     TgmSpreadSheetHistory* history = view->SpreadSheet()->History();
@@ -503,8 +551,81 @@ void TgmSpreadSheetTableViewEditingController::AssignValue(const QString& AText)
             cell->SetAsString(AText.mid(1));
         else if (AText.isEmpty())
             cell->Clear();
-        else
-            cell->SetText(AText, AText.startsWith(QLatin1Char('=')));
+        else if (formula || !AssignRichText(*cell, AText, ARuns))
+            cell->SetText(AText, formula);
+    } catch (...) {
+        history->EndAction();
+        throw;
+    }
+    history->EndAction();
+}
+
+bool TgmSpreadSheetTableViewEditingController::AssignRichText(TgmSpreadSheetCell& ACell, const QString& AText,
+                                                              const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns)
+{
+    const TgmSpreadSheetTextService& service = gmSpreadSheetTextService();
+    if (ARuns.empty() || !service.IsRTFSupported())
+        return false;
+    // The runs state only what the user toggled; the rest of each piece is
+    // the cell's own font.
+    const TuiFont& cellFont = ACell.StyleHandle()->Font()->GraphicObject();
+    const TgmFormattedTextCharacterProperties base = TgmFormattedTextCharacterProperties::FromFont(cellFont);
+    TgmFormattedText rich;
+    rich.SetDefaultFont(cellFont);
+    rich.SetText(AText);
+    for (const TgmSpreadSheetInplaceEditRun& run : ARuns) {
+        const int start = std::clamp(run.Start, 0, int(AText.size()));
+        const int length = std::clamp(run.Length, 0, int(AText.size()) - start);
+        if (length == 0 || run.Style == base.Style)
+            continue;
+        TgmFormattedTextCharacterProperties properties = base;
+        properties.Style = run.Style;
+        rich.AddRun(start, length, properties);
+    }
+    if (!rich.HasFormatting())
+        return false;
+    return service.SetAsRTF(ACell, rich.SaveToRtf());
+}
+
+void TgmSpreadSheetTableViewEditingController::AssignArrayFormula(const TRect& AArea, const QString& AText)
+{
+    TgmSpreadSheetTableView* view = View();
+    TgmCustomSpreadSheet* book = view->SpreadSheet();
+    // Protection, and arrays the area would cut (one lying inside it is
+    // replaced).
+    view->CheckCanModifyArea(cmmClear, AArea);
+    if (qint64(AArea.Right - AArea.Left + 1) * (AArea.Bottom - AArea.Top + 1) > MaxArrayFormulaCells)
+        throw EgmSpreadSheetError(sgmErrorArrayFormulaTooLarge.Text());
+    auto* controller = dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(book->FormulaController());
+    TgmSpreadSheetHistory* history = book->History();
+    TgmSpreadSheetViewUpdateLock lock(view);
+    history->BeginAction<TgmSpreadSheetHistoryEditCellAction>();
+    try {
+        // The formula is read as its anchor cell reads it, before anything
+        // changes: a text that is no formula changes nothing.
+        TgmSpreadSheetCell* anchor = view->CreateCell(AArea.Top, AArea.Left);
+        if (!controller) {
+            // Without a formula engine the text is kept as typed.
+            anchor->SetText(AText, true);
+            history->EndAction();
+            return;
+        }
+        auto formula = controller->CreateFormula();
+        formula->SetCell(anchor);
+        TgmSpreadSheetFormulaParser parser(book);
+        const bool parsed = parser.ParseFormula(AText, formula.get());
+        formula->SetCell(nullptr);
+        if (!parsed)
+            throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {AText}));
+        view->ClearCells(AArea, TgmSpreadSheetTableViewClearCellsOptions{ccoValues});
+        // Every cell of the array is made inside this step: undo frees the
+        // new ones, and the values calculation puts into them are not
+        // recorded.
+        for (int row = AArea.Top; row <= AArea.Bottom; ++row)
+            for (int column = AArea.Left; column <= AArea.Right; ++column)
+                view->CreateCell(row, column);
+        controller->SetCellFormula(view, AArea.Top, AArea.Left, std::move(formula),
+                                   QSize(AArea.Right - AArea.Left + 1, AArea.Bottom - AArea.Top + 1));
     } catch (...) {
         history->EndAction();
         throw;

@@ -3,12 +3,15 @@
 // open, placing it over the cell (growing right, left or down as the text
 // needs), the start text, the keys while editing, the in-editor undo and
 // redo, and the commit that turns the text into a value, a formula or an
-// array formula inside one undo step.
+// array formula inside one undo step. A text with parts in other font
+// styles is stored as rich text; a cell of an array formula is changed only
+// by entering the whole array again (Ctrl+Shift+Enter over its area).
 //
 // States: idle -> editing -> (hiding) -> idle. The editor itself is the
 // control's (TgmSpreadSheetViewInfo::InplaceEdit); without one, nothing is
 // edited in place.
 
+#include "platform/Geometry.h"
 #include "spreadsheet/view/InplaceEdit.h"
 
 #include <QString>
@@ -71,7 +74,16 @@ private:
     bool PrepareEdit();
     void DoShowEdit(const QString* AValue, bool AReplacement, const QString& AKeyText);
     void InitEditStyle();
-    void AssignValue(const QString& AText);
+    void AssignValue(const QString& AText, const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns);
+    // A text value with parts in other font styles as rich text; False when
+    // nothing is formatted (the caller stores the plain text).
+    bool AssignRichText(TgmSpreadSheetCell& ACell, const QString& AText,
+                        const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns);
+    // The text as the array formula of AArea, in one undo step.
+    void AssignArrayFormula(const TRect& AArea, const QString& AText);
+    // The selection area an array formula is entered over: the one holding
+    // the edited cell.
+    TRect ArrayFormulaArea() const;
     void DoHideEdit(bool AAccept);
 
     TgmSpreadSheetTableViewController* FOwner;

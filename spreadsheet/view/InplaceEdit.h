@@ -5,6 +5,7 @@
 // that need no widget (closing parentheses on Enter, the word the formula
 // auto-complete list searches for, the suggestions it offers) are here.
 
+#include "platform/Font.h"
 #include "spreadsheet/model/Selection.h"
 
 #include <QColor>
@@ -14,6 +15,16 @@
 #include <vector>
 
 class TgmSpreadSheetTableView;
+
+// A piece of the edited text in a font style other than the editor's own
+// (the user toggled bold, italic, underline or strike-out over it).
+struct TgmSpreadSheetInplaceEditRun
+{
+    int Start = 0;
+    int Length = 0;
+    TuiFontStyles Style;
+    bool operator==(const TgmSpreadSheetInplaceEditRun&) const = default;
+};
 
 // What the editor asks of the controller that edits through it.
 class IgmSpreadSheetInplaceEditController
@@ -67,6 +78,9 @@ public:
     virtual bool HasFocus() const = 0;
     // True while the auto-complete list is open.
     virtual bool HasPopupWindow() const { return false; }
+    // The pieces of the text whose font style differs from the edit font,
+    // in order (none for a plain editor).
+    virtual std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const { return {}; }
 };
 
 // More "(" than ")" in a formula text: the count to close on Enter;

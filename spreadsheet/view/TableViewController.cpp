@@ -39,6 +39,7 @@ TgmSpreadSheetTableViewController::TgmSpreadSheetTableViewController(TgmSpreadSh
 
 TgmSpreadSheetTableViewController::~TgmSpreadSheetTableViewController()
 {
+    FClickTimer.reset();
     if (FEditingController && FEditingController->IsEditing()) {
         try {
             FEditingController->HideEdit(false);
@@ -236,9 +237,19 @@ bool TgmSpreadSheetTableViewController::IsCellClickAllowed()
     return FCanClickOnTheCell && !Control()->KeyboardState().Contains(ssCtrl) && Control()->HasFocus();
 }
 
+TgmSpreadSheetViewTimer* TgmSpreadSheetTableViewController::ClickTimer()
+{
+    if (!FClickTimer) {
+        FClickTimer = Control()->CreateTimer();
+        FClickTimer->OnTimer = [this] { CancelCellClick(); };
+    }
+    return FClickTimer.get();
+}
+
 void TgmSpreadSheetTableViewController::CancelCellClick()
 {
-    FClickTimerEnabled = false;
+    if (FClickTimer)
+        FClickTimer->Stop();
     FCanClickOnTheCell = false;
 }
 
@@ -282,7 +293,7 @@ void TgmSpreadSheetTableViewController::DoMouseDown(TgmMouseButton AButton, TgmS
         FCellHintController->Hide();
     else
         SelectByMouse(AButton, AShift, X, Y);
-    FClickTimerEnabled = true;
+    ClickTimer()->Start(2 * Control()->DoubleClickTime());
     FCanClickOnTheCell = true;
 }
 
@@ -355,6 +366,8 @@ void TgmSpreadSheetTableViewController::DoMouseMove(TgmShiftState AShift, int X,
             selection->SetItem(selection->Count() - 1, area);
         return;
     }
+    // The hint is of what lies under the mouse now.
+    FHitTest->Calculate(QPoint(MulDivZoom(X), MulDivZoom(Y)));
     if (FHitTest->HitAtCell())
         FCellHintController->Show(dynamic_cast<TgmSpreadSheetTableViewCellViewInfo*>(FHitTest->HitObject()));
     else
@@ -389,7 +402,8 @@ void TgmSpreadSheetTableViewController::DoMouseUp(TgmMouseButton AButton, TgmShi
     SetSelectionMode(smNone);
     FScrollingTimerEnabled = false;
     FCanClickOnTheCell = true;
-    FClickTimerEnabled = false;
+    if (FClickTimer)
+        FClickTimer->Stop();
 }
 
 void TgmSpreadSheetTableViewController::ProcessGroupButtonClick()

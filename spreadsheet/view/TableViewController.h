@@ -11,10 +11,10 @@
 // protected sheet, skip locked cells; Page Up/Down keep the focus's place
 // on the screen.
 //
-// Time-driven behaviour of the original (auto-scroll while dragging past
-// an edge, the click timer that lets a long press select a hyperlink cell
-// without following it) is driven here by the caller: DoScrollingTimer runs
-// one auto-scroll step, CancelCellClick ends the click.
+// Auto-scroll while dragging past an edge is driven by the caller:
+// DoScrollingTimer runs one step. The click timer that lets a long press
+// select a hyperlink cell without following it is the control's one-shot
+// timer (ClickTimer).
 //
 // Left out on purpose until they exist: floating objects (no container is
 // ever focused), the clipboard shortcuts and the reference highlighter.
@@ -35,6 +35,7 @@ class TgmSpreadSheetTableView;
 class TgmSpreadSheetTableViewEditingController;
 class TgmSpreadSheetTableViewInfo;
 class TgmSpreadSheetTableViewSelection;
+class TgmSpreadSheetViewTimer;
 
 // A direction of keyboard navigation.
 enum TgmSpreadSheetDirection : quint8 { dirLeft, dirUp, dirRight, dirDown };
@@ -68,6 +69,10 @@ public:
     void SetForcedSelectionMode(TgmSpreadSheetTableViewSelectionMode AValue) { FForcedSelectionMode = AValue; }
     bool ScrollingTimerEnabled() const { return FScrollingTimerEnabled; }
     bool CanClickOnTheCell() const { return FCanClickOnTheCell; }
+    // The click timer: a press on the cells starts it (twice the
+    // double-click time); when it runs out before the release, the release
+    // no longer follows a hyperlink (CancelCellClick).
+    TgmSpreadSheetViewTimer* ClickTimer();
 
     // The sheet's hooks (TgmSpreadSheetCustomViewController).
     bool CanFocusCell(int AColumn, int ARow) override;
@@ -170,7 +175,7 @@ private:
     TgmSpreadSheetTableViewSelectionMode FForcedSelectionMode = smNone;
     TgmSpreadSheetTableViewSelectionMode FSelectionMode = smNone;
     bool FScrollingTimerEnabled = false;
-    bool FClickTimerEnabled = false;
+    std::unique_ptr<TgmSpreadSheetViewTimer> FClickTimer;
 };
 
 // The controller factory the control's view side installs in its workbook.

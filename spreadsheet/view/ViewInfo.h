@@ -13,6 +13,7 @@
 #include "spreadsheet/model/ClipboardArea.h"
 #include "spreadsheet/view/InputController.h"
 #include "spreadsheet/view/TableViewPainter.h"
+#include "spreadsheet/view/ViewTimer.h"
 
 #include <functional>
 #include <memory>
@@ -143,6 +144,18 @@ public:
 
     // Shows a cell's hint near the mouse; an empty text hides it.
     std::function<void(const QString& AText)> OnShowCellHint;
+    // A new one-shot timer (the widget's; a timer that only a caller fires
+    // without one).
+    std::function<std::unique_ptr<TgmSpreadSheetViewTimer>()> OnCreateTimer;
+    std::unique_ptr<TgmSpreadSheetViewTimer> CreateTimer() const
+    {
+        return OnCreateTimer ? OnCreateTimer() : std::make_unique<TgmSpreadSheetViewTimer>();
+    }
+    // The system's double-click time and hint pause, in milliseconds.
+    std::function<int()> OnDoubleClickTime;
+    int DoubleClickTime() const { return OnDoubleClickTime ? OnDoubleClickTime() : 500; }
+    std::function<int()> OnHintPause;
+    int HintPause() const { return OnHintPause ? OnHintPause() : 500; }
 
     // Dotted guide lines drawn over everything (client rectangles, one
     // pixel thick), as resizing shows the new edge.

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/CustomView.h"
+#include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/TableView.h"
@@ -211,7 +212,11 @@ bool TgmSpreadSheetHistory::IsLocked() const
 
 bool TgmSpreadSheetHistory::CanAddCommand() const
 {
-    return !IsLocked() && FInProcessRefCount == 0;
+    // The values an array formula puts into its cells are results of a
+    // calculation, not the user's changes: undo brings back the formula
+    // and recalculation fills the cells again.
+    const TgmSpreadSheetFormulaController* formulas = FSpreadSheet->FormulaController();
+    return !IsLocked() && FInProcessRefCount == 0 && !(formulas && formulas->ArrayFormulaFilling());
 }
 
 void TgmSpreadSheetHistory::Changed()

@@ -27,6 +27,24 @@ TgmShiftState ShiftOf(Qt::KeyboardModifiers AModifiers)
     return shift;
 }
 
+// The font style of a piece of text: what its format sets, else the
+// editor's own font.
+TuiFontStyles StyleOf(const QTextCharFormat& AFormat, const QFont& ABase)
+{
+    TuiFontStyles style;
+    if (AFormat.hasProperty(QTextFormat::FontWeight) ? AFormat.fontWeight() > QFont::Normal : ABase.bold())
+        style.Include(fsBold);
+    if (AFormat.hasProperty(QTextFormat::FontItalic) ? AFormat.fontItalic() : ABase.italic())
+        style.Include(fsItalic);
+    if (AFormat.hasProperty(QTextFormat::TextUnderlineStyle) || AFormat.hasProperty(QTextFormat::FontUnderline)
+            ? AFormat.fontUnderline()
+            : ABase.underline())
+        style.Include(fsUnderline);
+    if (AFormat.hasProperty(QTextFormat::FontStrikeOut) ? AFormat.fontStrikeOut() : ABase.strikeOut())
+        style.Include(fsStrikeOut);
+    return style;
+}
+
 } // namespace
 
 TgmSpreadSheetInplaceEditWidget::TgmSpreadSheetInplaceEditWidget(QWidget* AParent) : QTextEdit(AParent)
@@ -55,6 +73,8 @@ QString TgmSpreadSheetInplaceEditWidget::Text() const
 void TgmSpreadSheetInplaceEditWidget::SetText(const QString& AText)
 {
     ++FLockChanges;
+    // A style toggled in the last edit does not carry over to this text.
+    setCurrentCharFormat(QTextCharFormat());
     setPlainText(AText);
     document()->setModified(false);
     --FLockChanges;
@@ -68,6 +88,29 @@ bool TgmSpreadSheetInplaceEditWidget::Modified() const
 void TgmSpreadSheetInplaceEditWidget::SetModified(bool AValue)
 {
     document()->setModified(AValue);
+}
+
+std::vector<TgmSpreadSheetInplaceEditRun> TgmSpreadSheetInplaceEditWidget::FontStyleRuns() const
+{
+    std::vector<TgmSpreadSheetInplaceEditRun> runs;
+    const TuiFontStyles base = StyleOf(QTextCharFormat(), font());
+    // Document positions are plain-text positions: a block break is one
+    // character, as the line break of the plain text is.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const TuiFontStyles style = StyleOf(fragment.charFormat(), font());
+            if (style == base)
+                continue;
+            if (!runs.empty() && runs.back().Style == style &&
+                runs.back().Start + runs.back().Length == fragment.position())
+                runs.back().Length += fragment.length();
+            else
+                runs.push_back({fragment.position(), fragment.length(), style});
+        }
+    return runs;
 }
 
 void TgmSpreadSheetInplaceEditWidget::SetCaretPosition(int APosition)
@@ -150,7 +193,8 @@ bool TgmSpreadSheetInplaceEditWidget::ProcessEnterKey(Qt::KeyboardModifiers AMod
         return false;
     const Qt::KeyboardModifiers mods = AModifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     IgmSpreadSheetInplaceEditController* controller = FController;
-    if (mods == Qt::NoModifier || mods == Qt::ShiftModifier) {
+    const bool arrayFormula = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (mods == Qt::NoModifier || mods == Qt::ShiftModifier || arrayFormula) {
         if (IsFormula()) {
             const int balance = gmSpreadSheetGetBracketsBalance(Text());
             if (balance > 0) {
@@ -159,12 +203,11 @@ bool TgmSpreadSheetInplaceEditWidget::ProcessEnterKey(Qt::KeyboardModifiers AMod
                 cursor.insertText(QString(balance, QLatin1Char(')')));
             }
         }
-        controller->HideEditWithArrayFormula(false);
-        controller->ForwardKeyDown(Qt::Key_Return, ShiftOf(mods));
+        controller->HideEditWithArrayFormula(arrayFormula);
+        if (!arrayFormula)
+            controller->ForwardKeyDown(Qt::Key_Return, ShiftOf(mods));
     } else if (mods == Qt::ControlModifier)
         controller->HideEditWithArrayFormula(false);
-    else if (mods == (Qt::ControlModifier | Qt::ShiftModifier))
-        controller->HideEditWithArrayFormula(true);
     else if (mods == Qt::AltModifier)
         insertPlainText(QStringLiteral("\n"));
     return true;
@@ -196,6 +239,16 @@ bool TgmSpreadSheetInplaceEditWidget::event(QEvent* AEvent)
 }
 
 void TgmSpreadSheetInplaceEditWidget::keyPressEvent(QKeyEvent* AEvent)
+{
+    try {
+        DoKeyPress(AEvent);
+    } catch (const std::exception&) {
+        // Operations report their failures themselves (a refused commit
+        // through the dialogs); nothing may leave the event loop.
+    }
+}
+
+void TgmSpreadSheetInplaceEditWidget::DoKeyPress(QKeyEvent* AEvent)
 {
     const Qt::KeyboardModifiers mods = AEvent->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
@@ -303,8 +356,13 @@ void TgmSpreadSheetInplaceEditWidget::focusOutEvent(QFocusEvent* AEvent)
     if (AEvent->reason() == Qt::PopupFocusReason || AEvent->reason() == Qt::ActiveWindowFocusReason)
         return;
     CloseAutoComplete();
-    if (FController && isVisible())
-        FController->EditExit();
+    if (FController && isVisible()) {
+        try {
+            FController->EditExit();
+        } catch (const std::exception&) {
+            // A refused commit was told through the dialogs.
+        }
+    }
 }
 
 // --- auto-complete ----------------------------------------------------------------------------

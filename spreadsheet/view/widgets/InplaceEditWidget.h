@@ -41,6 +41,7 @@ public:
     bool IsVisible() const override { return isVisible(); }
     bool HasFocus() const override { return hasFocus(); }
     bool HasPopupWindow() const override;
+    std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const override;
 
     // The auto-complete list (nullptr while closed), for tests.
     QListWidget* AutoCompleteList() const { return FList; }
@@ -57,6 +58,7 @@ protected:
     bool event(QEvent* AEvent) override;
 
 private:
+    void DoKeyPress(QKeyEvent* AEvent);
     void TextChanged();
     void ShowAutoComplete(const QString& ASearchText);
     void InsertSelectedItem();

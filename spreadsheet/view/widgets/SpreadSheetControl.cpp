@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QPointer>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -54,6 +55,33 @@ Qt::CursorShape CursorShape(TgmCursor ACursor)
     }
 }
 
+// The view's one-shot timer on a QTimer of the control.
+class TQtViewTimer : public TgmSpreadSheetViewTimer
+{
+public:
+    explicit TQtViewTimer(QObject* AOwner) : FTimer(new QTimer(AOwner))
+    {
+        FTimer->setSingleShot(true);
+        QObject::connect(FTimer, &QTimer::timeout, FTimer, [this] { Fire(); });
+    }
+    ~TQtViewTimer() override { delete FTimer.data(); }
+    void Start(int AInterval) override
+    {
+        TgmSpreadSheetViewTimer::Start(AInterval);
+        if (FTimer)
+            FTimer->start(AInterval);
+    }
+    void Stop() override
+    {
+        TgmSpreadSheetViewTimer::Stop();
+        if (FTimer)
+            FTimer->stop();
+    }
+
+private:
+    QPointer<QTimer> FTimer;
+};
+
 } // namespace
 
 TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
@@ -85,6 +113,9 @@ TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
         else
             QToolTip::showText(QCursor::pos() + QPoint(0, 20), AText, this);
     };
+    FViewInfo->OnCreateTimer = [this] { return std::unique_ptr<TgmSpreadSheetViewTimer>(new TQtViewTimer(this)); };
+    FViewInfo->OnDoubleClickTime = [] { return QApplication::doubleClickInterval(); };
+    FViewInfo->OnHintPause = [this] { return style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this); };
     FScrollingTimer = new QTimer(this);
     FScrollingTimer->setInterval(25);
     connect(FScrollingTimer, &QTimer::timeout, this, [this] { ScrollingTimerTick(); });

@@ -20,6 +20,7 @@ public:
     QString Text() const override { return FText; }
     void SetText(const QString& AText) override
     {
+        Runs.clear();
         FText = AText;
         FCaret = int(AText.size());
         FModified = false;
@@ -55,12 +56,15 @@ public:
     void Deactivate() override { FVisible = false; }
     bool IsVisible() const override { return FVisible; }
     bool HasFocus() const override { return FVisible; }
+    std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const override { return Runs; }
 
     // Typing: characters go in at the caret; keys the editor does not use
     // go to the controller, Enter as the in-cell editor handles it.
     void Type(const QString& AText) { ReplaceSelection(AText); }
 
     IgmSpreadSheetInplaceEditController* Controller = nullptr;
+    // The pieces the user formatted (the widget's toggles).
+    std::vector<TgmSpreadSheetInplaceEditRun> Runs;
     QFont Font;
     int Alignment = 0;
 

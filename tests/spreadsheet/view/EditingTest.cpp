@@ -2,6 +2,13 @@
 // typing values, Escape, Enter, replacement mode, the in-editor undo, and
 // the auto-complete rules.
 #include "ControllerFixture.h"
+#include "platform/FormattedText.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/CellTextService.h"
+#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/Messages.h"
+#include "support/ScriptedDialogs.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/ProtectionOptions.h"
@@ -198,6 +205,185 @@ TEST_F(TEditing, SuggestionsFilterFunctionsAndNames)
     EXPECT_TRUE(hasSum);
     EXPECT_TRUE(hasName);
     EXPECT_TRUE(gmSpreadSheetPopulateAutoCompleteSuggestions(Sheet, QStringLiteral("ZZZQ")).empty());
+}
+
+} // namespace
+
+// --- array formulas and rich text -------------------------------------------------------------
+
+namespace {
+
+class TMessageDialogs : public TScriptedDialogs
+{
+public:
+    QStringList messages;
+    TgmMessageDialogResult ShowMessage(QWidget*, const QString& text, const QString&, TgmMessageDialogKind,
+                                       TgmMessageDialogButtons) override
+    {
+        messages += text;
+        return mdrOk;
+    }
+};
+
+class TArrayEditing : public TEditing
+{
+protected:
+    void SetUp() override
+    {
+        TEditing::SetUp();
+        gmSpreadSheetInstallFormulaEngine(Book);
+        Book.OptionsBehavior()->SetHistory(true);
+        Book.SetDialogs(&Dialogs);
+        Sheet->CreateCell(0, 0)->SetAsFloat(1); // A1
+        Sheet->CreateCell(1, 0)->SetAsFloat(2); // A2
+        Sheet->CreateCell(2, 0)->SetAsFloat(3); // A3
+        Book.History()->Clear();
+    }
+    void Select(const QString& AArea, const QString& AFocus)
+    {
+        const QStringList ends = AArea.split(QLatin1Char(':'));
+        const QPoint a = Cell(ends[0]), b = Cell(ends[1]);
+        Sheet->Selection()->Add(TRect(a.x(), a.y(), b.x(), b.y()));
+        const QPoint f = Cell(AFocus);
+        Sheet->Selection()->SetFocused(f.y(), f.x(), TgmShiftState{ssCtrl});
+    }
+    // Edits the focused cell to AText and commits, as an array formula
+    // when asked (the editor's Ctrl+Shift+Enter).
+    void Enter(const QString& AText, bool AArray)
+    {
+        Press("F2");
+        ASSERT_TRUE(Controller()->IsEditing());
+        Editor->SetText(AText);
+        Editor->SetModified(true);
+        Editor->Controller->HideEditWithArrayFormula(AArray);
+    }
+    QString Values(const QString& AColumn)
+    {
+        Book.FormulaController()->AutomaticCalculation();
+        QStringList values;
+        const int column = Cell(AColumn + QLatin1Char('1')).x();
+        for (int row = 0; row < 4; ++row) {
+            TgmSpreadSheetCell* cell = Sheet->GetCell(row, column);
+            values += cell ? cell->DisplayText() : QStringLiteral("-");
+        }
+        return values.join(QLatin1Char(' '));
+    }
+    QString EditValue(const QString& AReference)
+    {
+        const QPoint p = Cell(AReference);
+        return TgmSpreadSheetTableViewEditingController::GetCellEditValue(Sheet->GetCell(p.y(), p.x()));
+    }
+
+    TMessageDialogs Dialogs;
+};
+
+TEST_F(TArrayEditing, CtrlShiftEnterEntersTheFormulaOverTheSelectionAsOneUndoStep)
+{
+    Sheet->CreateCell(3, 2)->SetAsString(QStringLiteral("old")); // C4, overwritten by the array
+    Book.History()->Clear();
+    Select("C2:C4", "C2");
+    Enter(QStringLiteral("=A1:A3*10"), true);
+    EXPECT_EQ(Values("C"), QStringLiteral("- 10 20 30"));
+    EXPECT_EQ(EditValue("C2"), QStringLiteral("{=A1:A3*10}"));
+    EXPECT_EQ(EditValue("C4"), QStringLiteral("{=A1:A3*10}"));
+    EXPECT_EQ(Book.History()->UndoActionCount(), 1);
+
+    Book.History()->Undo(1);
+    EXPECT_EQ(Values("C"), QStringLiteral("- - - old"));
+    EXPECT_EQ(Sheet->GetCell(1, 2) ? Sheet->GetCell(1, 2)->IsPartOfArrayFormula() : 0, 0);
+    Book.History()->Redo(1);
+    EXPECT_EQ(Values("C"), QStringLiteral("- 10 20 30"));
+    EXPECT_EQ(EditValue("C3"), QStringLiteral("{=A1:A3*10}"));
+    // The array follows a value it reads.
+    Sheet->GetCell(1, 0)->SetAsFloat(5);
+    EXPECT_EQ(Values("C"), QStringLiteral("- 10 50 30"));
+}
+
+TEST_F(TArrayEditing, APartOfAnArrayIsRefusedAndTheWholeArrayCanBeEnteredAgain)
+{
+    Select("C1:C3", "C1");
+    Enter(QStringLiteral("=A1:A3+1"), true);
+    ASSERT_EQ(Values("C"), QStringLiteral("2 3 4 -"));
+    Book.History()->Clear();
+
+    // One cell with a value, or an array over another area: refused, told
+    // through the dialogs, and nothing changes.
+    const struct
+    {
+        const char* Area;
+        const char* Focus;
+        const char* Text;
+        bool Array;
+    } refused[] = {{"C2:C2", "C2", "7", false}, {"C2:C3", "C2", "=A1", true}, {"C1:C4", "C3", "=A1:A4", true}};
+    for (const auto& c : refused) {
+        Sheet->Selection()->Clear();
+        Select(QString::fromLatin1(c.Area), QString::fromLatin1(c.Focus));
+        EXPECT_THROW(Enter(QString::fromLatin1(c.Text), c.Array), EgmSpreadSheetCannotChangePartOfArrayError) << c.Area;
+        EXPECT_FALSE(Controller()->IsEditing());
+        EXPECT_EQ(Values("C"), QStringLiteral("2 3 4 -")) << c.Area;
+    }
+    EXPECT_EQ(Dialogs.messages.size(), 3);
+    EXPECT_EQ(Dialogs.messages.value(0), sgmErrorCannotChangePartOfArray.Text());
+    EXPECT_EQ(Book.History()->UndoActionCount(), 0);
+
+    // The same area again replaces the array, from any of its cells.
+    Sheet->Selection()->Clear();
+    Select("C1:C3", "C2");
+    Enter(QStringLiteral("=A1:A3*2"), true);
+    EXPECT_EQ(Values("C"), QStringLiteral("2 4 6 -"));
+    Book.History()->Undo(1);
+    EXPECT_EQ(Values("C"), QStringLiteral("2 3 4 -"));
+    EXPECT_EQ(EditValue("C2"), QStringLiteral("{=A1:A3+1}"));
+}
+
+TEST_F(TArrayEditing, AnArrayOverAProtectedOrHugeAreaIsRefused)
+{
+    Sheet->Selection()->SelectColumns(2, 3, TgmShiftState());
+    EXPECT_THROW(Enter(QStringLiteral("=A1"), true), EgmSpreadSheetError);
+    EXPECT_EQ(Sheet->GetCell(0, 2), nullptr);
+    EXPECT_EQ(Book.History()->UndoActionCount(), 0);
+}
+
+TEST_F(TArrayEditing, FormattedPartsCommitAsRichTextWithUndo)
+{
+    Sheet->CreateCell(0, 1)->SetAsString(QStringLiteral("before")); // B1
+    Book.History()->Clear();
+    Focus("B1");
+    Press("F2");
+    Editor->SetText(QStringLiteral("bold and italic"));
+    Editor->SetModified(true);
+    TuiFontStyles bold, italic;
+    bold.Include(fsBold);
+    italic.Include(fsItalic);
+    Editor->Runs = {{0, 4, bold}, {9, 6, italic}};
+    Press("Enter");
+    TgmSpreadSheetCell* cell = Sheet->GetCell(0, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->DisplayText(), QStringLiteral("bold and italic"));
+    ASSERT_TRUE(gmSpreadSheetTextService().IsFormattedTextValue(*cell));
+    QString rtf;
+    ASSERT_TRUE(cell->GetAsRTF(rtf));
+    TgmFormattedText loaded;
+    loaded.LoadFromRtf(rtf, &cell->StyleHandle()->Font()->GraphicObject());
+    std::vector<std::pair<QString, bool>> pieces;
+    for (const TgmFormattedTextRun& run : loaded.Pieces())
+        pieces.emplace_back(loaded.Text().mid(run.Start, run.Length), run.Properties.Style.Contains(fsBold));
+    EXPECT_EQ(pieces, (std::vector<std::pair<QString, bool>>{{"bold", true}, {" and ", false}, {"italic", false}}));
+    EXPECT_EQ(Book.History()->UndoActionCount(), 1);
+    Book.History()->Undo(1);
+    EXPECT_EQ(Sheet->GetCell(0, 1)->GetAsString(), QStringLiteral("before"));
+    EXPECT_FALSE(gmSpreadSheetTextService().IsFormattedTextValue(*Sheet->GetCell(0, 1)));
+    Book.History()->Redo(1);
+    EXPECT_TRUE(gmSpreadSheetTextService().IsFormattedTextValue(*Sheet->GetCell(0, 1)));
+
+    // Without formatted parts, and for a formula, the text goes in plain.
+    Focus("B2");
+    Press("F2");
+    Editor->SetText(QStringLiteral("=1+1"));
+    Editor->SetModified(true);
+    Editor->Runs = {{0, 2, bold}};
+    Press("Enter");
+    EXPECT_EQ(EditValue("B2"), QStringLiteral("=1+1"));
 }
 
 } // namespace

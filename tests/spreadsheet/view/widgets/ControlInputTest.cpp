@@ -1,6 +1,8 @@
 // Real key and mouse events into the workbook control: clicking selects,
 // typing edits in the in-cell editor, Enter and Tab commit and move, Escape
 // cancels, the formula list offers functions, dragging a header edge resizes.
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/TableView.h"
@@ -221,6 +223,48 @@ TEST_F(TControlInput, DoubleClickStartsEditingAtTheCell)
     EXPECT_TRUE(Editor()->isVisible());
     EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("text"));
     Key(Qt::Key_Escape);
+}
+
+TEST_F(TControlInput, CtrlBWhileTypingCommitsTheBoldPartAsRichText)
+{
+    Click(CellCenter(0, 0));
+    TypeText(QStringLiteral("x"));
+    Key(Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"));
+    TypeText(QStringLiteral("yz"));
+    Key(Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"));
+    TypeText(QStringLiteral("w"));
+    TuiFontStyles bold;
+    bold.Include(fsBold);
+    const std::vector<TgmSpreadSheetInplaceEditRun> runs = Editor()->FontStyleRuns();
+    EXPECT_EQ(runs, (std::vector<TgmSpreadSheetInplaceEditRun>{{1, 2, bold}}));
+    Key(Qt::Key_Return);
+    TgmSpreadSheetCell* cell = Sheet->GetCell(0, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->DisplayText(), QStringLiteral("xyzw"));
+    EXPECT_TRUE(gmSpreadSheetTextService().IsFormattedTextValue(*cell));
+    // The next edit starts without the toggle.
+    Click(CellCenter(3, 0));
+    TypeText(QStringLiteral("plain"));
+    EXPECT_TRUE(Editor()->FontStyleRuns().empty());
+    Key(Qt::Key_Escape);
+}
+
+TEST_F(TControlInput, CtrlShiftEnterEntersAnArrayFormulaOverTheSelection)
+{
+    gmSpreadSheetInstallFormulaEngine(Control.SpreadSheet());
+    Sheet->CreateCell(0, 0)->SetAsFloat(1);
+    Sheet->CreateCell(1, 0)->SetAsFloat(2);
+    Click(CellCenter(0, 2));
+    Click(CellCenter(1, 2), Qt::ShiftModifier);
+    TypeText(QStringLiteral("=A1:A2*3"));
+    Editor()->CloseAutoComplete();
+    Key(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(Editor()->isVisible());
+    ASSERT_NE(Sheet->GetCell(1, 2), nullptr);
+    EXPECT_EQ(TgmSpreadSheetTableViewEditingController::GetCellEditValue(Sheet->GetCell(1, 2)),
+              QStringLiteral("{=A1:A2*3}"));
+    EXPECT_EQ(Sheet->GetCell(1, 2)->DisplayText(), QStringLiteral("6"));
+    EXPECT_EQ(Sheet->Selection()->FocusedRow(), 0) << "an array commit does not move";
 }
 
 } // namespace
