@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
+#include <QtGlobal>
 
 namespace {
 
@@ -50,7 +51,10 @@ void BM_ParseTypicalFormulas(benchmark::State& AState)
     TgmSpreadSheetFormulaParser parser(&book.Book);
     auto formula = book.Controller->CreateFormula();
     formula->SetCell(book.Sheet->CreateCell(500, 10));
-    const int count = int(AState.range(0));
+    // GM_BENCH_FORMULA_COUNT runs fewer formulas, for runs under a profiler.
+    const int count = qEnvironmentVariableIsSet("GM_BENCH_FORMULA_COUNT")
+                          ? qEnvironmentVariableIntValue("GM_BENCH_FORMULA_COUNT")
+                          : int(AState.range(0));
     for (auto _ : AState) {
         for (int i = 0; i < count; ++i)
             parser.ParseFormula(texts[i % texts.size()], formula.get());

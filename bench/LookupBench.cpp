@@ -1,10 +1,12 @@
 // Lookups and criteria over a column of 1,000,000 sorted numbers: VLOOKUP
 // with exact and approximate match, MATCH approximate, and COUNTIF over the
-// whole column. Each iteration evaluates one formula; the time per
-// iteration is the time per call.
+// column and over the whole column (its blank rows below). The formulas are
+// typed into cells and read by the workbook's parser. Each iteration
+// evaluates one formula; the time per iteration is the time per call.
 
 #include "../tests/support/FormulaTestWorkbook.h"
-#include "../tests/support/FunctionCaseParser.h"
+
+#include "spreadsheet/model/Cells.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,8 +42,15 @@ void CallPerValue(benchmark::State& AState, const QString& APattern)
     std::mt19937 random(7);
     std::uniform_int_distribution<int> value(0, gmRows - 1);
     std::vector<TgmSpreadSheetFormula*> formulas;
-    for (int i = 0; i < 64; ++i)
-        formulas.push_back(book.Put(i, 3, gmTestFormula(APattern.arg(value(random)))));
+    for (int i = 0; i < 64; ++i) {
+        TgmSpreadSheetCell* cell = book.Sheet->CreateCell(i, 3);
+        cell->SetText(u'=' + APattern.arg(value(random)), true);
+        formulas.push_back(cell->GetAsFormula());
+        if (!formulas.back() || !formulas.back()->Tokens()) {
+            AState.SkipWithError("the parser refused the formula");
+            return;
+        }
+    }
     size_t next = 0;
     for (auto _ : AState) {
         TgmSpreadSheetFormula* formula = formulas[next++ % formulas.size()];
@@ -76,10 +85,25 @@ void BM_CountIfColumn(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * gmRows);
 }
 
+// A:A: the million numbers and 48,576 blank rows, counted as one run.
+void BM_CountIfWholeColumn(benchmark::State& AState)
+{
+    CallPerValue(AState, QStringLiteral("COUNTIF(A:A,\"<%1\")"));
+    AState.SetItemsProcessed(AState.iterations() * gmRows);
+}
+
+// Blanks match "": the count must not walk the blank rows one by one.
+void BM_CountIfBlanksOfWholeColumn(benchmark::State& AState)
+{
+    CallPerValue(AState, QStringLiteral("COUNTIF(C:C,\"\")+%1"));
+}
+
 BENCHMARK(BM_VLookupExact)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VLookupApproximate)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_VLookupApproximateWholeColumn)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_MatchApproximate)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_CountIfColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountIfWholeColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountIfBlanksOfWholeColumn)->Unit(benchmark::kMicrosecond);
 
 } // namespace

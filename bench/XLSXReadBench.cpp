@@ -21,6 +21,13 @@ using gmBench::Columns;
 using gmBench::Rows;
 using gmBench::BuildPackage;
 
+// Built once for both benchmarks: making it takes as long as reading it.
+const QByteArray& Package()
+{
+    static const QByteArray package = BuildPackage();
+    return package;
+}
+
 qint64 PeakResidentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -35,7 +42,7 @@ qint64 PeakResidentKiB()
 void BM_OpenXLSX4MillionCells(benchmark::State& state)
 {
     gmBench::EnsureApplication();
-    static const QByteArray package = BuildPackage();
+    const QByteArray& package = Package();
     gmSpreadSheetRegisterXLSXFormats();
     for (auto _ : state) {
         state.PauseTiming();
@@ -58,10 +65,11 @@ void BM_OpenXLSX4MillionCells(benchmark::State& state)
 }
 
 // The reader alone, without the load road around it (restore point,
-// packing, the layout after the load).
+// packing, the layout after the load), inside the update lock the road
+// takes, so that cells do not report each change as it happens.
 void BM_ReadXLSX4MillionCells(benchmark::State& state)
 {
-    static const QByteArray package = BuildPackage();
+    const QByteArray& package = Package();
     for (auto _ : state) {
         state.PauseTiming();
         auto book = std::make_unique<TgmSpreadSheet>();
@@ -69,12 +77,14 @@ void BM_ReadXLSX4MillionCells(benchmark::State& state)
         QBuffer stream;
         stream.setData(package);
         stream.open(QIODevice::ReadOnly);
+        book->BeginUpdate(lsimImmediate);
         state.ResumeTiming();
         {
             TgmSpreadSheetXLSXReader reader(book.get(), &stream);
             reader.ReadData();
         }
         state.PauseTiming();
+        book->EndUpdate();
         book.reset();
         state.ResumeTiming();
     }

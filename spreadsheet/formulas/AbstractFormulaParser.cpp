@@ -6,6 +6,8 @@
 #include "spreadsheet/formulas/OperationToken.h"
 #include "spreadsheet/model/FormatSettings.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <stdexcept>
 #include <typeinfo>
@@ -157,6 +159,16 @@ void TgmSpreadSheetAbstractFormulaParser::PrepareFormula(const QString& AText, i
     FNestingLevel = 0;
     FAnchorRow = AAnchorRow;
     FAnchorColumn = AAnchorColumn;
+    // The settings may have changed since the last formula: a handful of
+    // characters to map.
+    FAsciiBreakChars[0] = FAsciiBreakChars[1] = 0;
+    FWideBreakChars = false;
+    for (QChar c : FFormatSettings->BreakChars) {
+        if (c.unicode() < 128)
+            FAsciiBreakChars[c.unicode() >> 6] |= quint64(1) << (c.unicode() & 63);
+        else
+            FWideBreakChars = true;
+    }
     FFormulaSourceText = AText;
     FFormulaText = AText;
     for (QChar& c : FFormulaText)
@@ -182,7 +194,7 @@ bool TgmSpreadSheetAbstractFormulaParser::IsParameterSeparator(int APosition, in
     return c == FFormatSettings->ListSeparator() || c == FFormatSettings->ArraySeparator;
 }
 
-bool TgmSpreadSheetAbstractFormulaParser::IsBreakChar(QChar AChar) const
+bool TgmSpreadSheetAbstractFormulaParser::IsWideBreakChar(QChar AChar) const
 {
     return FFormatSettings->IsBreakChar(AChar);
 }
@@ -440,8 +452,9 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetAbstractFormulaParser::ConvertToPostfi
     if (!infix)
         return nullptr;
     // Shunting-yard over the chain; the tokens are relinked, not copied.
-    std::vector<TgmSpreadSheetFormulaToken*> output;
-    std::vector<TgmSpreadSheetFormulaToken*> operators;
+    // One item of a typical formula has a few tokens: no heap for them.
+    QVarLengthArray<TgmSpreadSheetFormulaToken*, 32> output;
+    QVarLengthArray<TgmSpreadSheetFormulaToken*, 16> operators;
     for (TgmSpreadSheetFormulaToken* token = infix; token;) {
         TgmSpreadSheetFormulaToken* next = token->Next();
         token->ExtractFromList();
@@ -469,7 +482,7 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetAbstractFormulaParser::ConvertToPostfi
         return nullptr;
     TgmSpreadSheetFormulaToken* chain = output.front();
     TgmSpreadSheetFormulaToken* last = chain;
-    for (size_t i = 1; i < output.size(); ++i)
+    for (qsizetype i = 1; i < output.size(); ++i)
         last = TgmSpreadSheetFormulaToken::Add(last, output[i]);
     if (!CheckTokenChain(chain)) {
         TgmSpreadSheetFormulaToken::DestroyTokens(chain);

@@ -142,7 +142,15 @@ protected:
     void SetSourceRange(TgmSpreadSheetFormulaToken* AToken, int AStart, int AFinish) const;
     // Gives a new token the formula as owner (before it has children).
     TgmSpreadSheetFormulaToken* Own(TgmSpreadSheetFormulaToken* AToken) const;
-    bool IsBreakChar(QChar AChar) const;
+    // Asked for nearly every character read: ASCII answers from a bit map
+    // that PrepareFormula builds from the settings' break characters.
+    bool IsBreakChar(QChar AChar) const
+    {
+        const char16_t c = AChar.unicode();
+        if (c < 128)
+            return (FAsciiBreakChars[c >> 6] >> (c & 63)) & 1;
+        return FWideBreakChars && IsWideBreakChar(AChar);
+    }
     // The upper-cased character at a 1-based position; NUL beyond the text.
     QChar CharAt(int APosition) const
     {
@@ -188,7 +196,11 @@ private:
     void ParseListItemsFrom(TgmSpreadSheetFormulaToken* AList, int APosition,
                             TgmSpreadSheetFormulaParserCheckFunc ACheck, int AFinish);
 
+    bool IsWideBreakChar(QChar AChar) const;
+
     int FNestingLevel = 0;
+    quint64 FAsciiBreakChars[2] = {0, 0};
+    bool FWideBreakChars = false;
 };
 
 // "=A1" gives "A1"; any other text, the empty one included, is returned as

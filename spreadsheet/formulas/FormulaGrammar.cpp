@@ -16,6 +16,8 @@
 #include "spreadsheet/model/ObjectLink.h"
 #include "spreadsheet/model/ReferenceParser.h"
 
+#include <QVarLengthArray>
+
 #include <limits>
 
 namespace {
@@ -101,21 +103,14 @@ void TgmSpreadSheetCustomFormulaParser::RegisterTokenToReferenceAdapters()
     // Areas derive from cells but are no corners.
     RegisterTokenToReferenceAdapter([](TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetReference& ARow,
                                        TgmSpreadSheetReference& AColumn, TgmSpreadSheet3DReferenceCustomLink*& ALink) {
-        if (dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(AToken))
+        auto* cell = dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken);
+        if (!cell || dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(AToken))
             return false;
-        if (auto* cell = dynamic_cast<TgmSpreadSheetFormula3DReferenceToken*>(AToken)) {
-            ARow = cell->Row();
-            AColumn = cell->Column();
-            ALink = cell->Link();
-            return true;
-        }
-        if (auto* cell = dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken)) {
-            ARow = cell->Row();
-            AColumn = cell->Column();
-            ALink = nullptr;
-            return true;
-        }
-        return false;
+        auto* link = dynamic_cast<TgmSpreadSheetFormula3DReferenceToken*>(AToken);
+        ARow = cell->Row();
+        AColumn = cell->Column();
+        ALink = link ? link->Link() : nullptr;
+        return true;
     });
     // A whole number is a row (1:3).
     RegisterTokenToReferenceAdapter([this](TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetReference& ARow,
@@ -190,8 +185,10 @@ void TgmSpreadSheetCustomFormulaParser::InitializeStateMachine()
     state = machine.CreateState(5);
     state->AddTokenController(Recogniser(&TParser::CheckSheetSeparator));
     state->AddTokenController(Recogniser(&TParser::CheckFunctionParameters));
+    state->AddTokenController(Recogniser(&TParser::CheckSheetSpan));
     state->SetNextState(lxSheetSeparator, 13);
     state->SetNextState(lxParentheses, 4);
+    state->SetNextState(lxSheetSpan, 12);
     state->SetTokenCreator(Creator(&TParser::CreateIdentifierToken));
 
     machine.CreateState(6)->SetTokenCreator(Creator(&TParser::CreateNumberToken));
@@ -308,8 +305,10 @@ int TgmSpreadSheetCustomFormulaParser::FindClosing(QChar AClose, int AFinish, in
                                                    TgmSpreadSheetFormulaParserErrorCode ACode, bool& AFound)
 {
     AFound = true;
-    // The closers still awaited, innermost last: nesting costs no stack.
-    QString awaited(AClose);
+    // The closers still awaited, innermost last: nesting costs no stack,
+    // and no heap until it runs deep.
+    QVarLengthArray<QChar, 32> awaited;
+    awaited.append(AClose);
     int position = AStart + 1;
     while (position <= AFinish && FErrorIndex == 0) {
         const QChar c = CharAt(position);
@@ -321,13 +320,13 @@ int TgmSpreadSheetCustomFormulaParser::FindClosing(QChar AClose, int AFinish, in
             continue;
         }
         if (c == awaited.back()) {
-            awaited.chop(1);
+            awaited.removeLast();
             if (awaited.isEmpty())
                 return position + 1;
         } else if (c == u'(') {
-            awaited += u')';
+            awaited.append(u')');
         } else if (c == u'{') {
-            awaited += u'}';
+            awaited.append(u'}');
         }
         ++position;
     }
@@ -524,7 +523,9 @@ bool TgmSpreadSheetCustomFormulaParser::CheckReference(int& APosition, int AFini
     const int secondStart = next;
     if (next > AFinishPos ||
         !TgmSpreadSheetReferenceParser::Parse(FFormulaText, false, next, AFinishPos, row2, column2) ||
-        next == secondStart || (next <= AFinishPos && !IsBreakChar(CharAt(next))) || !row2.IsAllItems() ||
+        next == secondStart || (next <= AFinishPos && !IsBreakChar(CharAt(next))) ||
+        // Jan:Mar!A1 names a span of sheets, not the columns JAN:MAR.
+        (next <= AFinishPos && CharAt(next) == u'!') || !row2.IsAllItems() ||
         column2.IsAllItems() || !IsOnSheet(row2, column2))
         return false;
     Anchor(column, FAnchorColumn);
@@ -552,6 +553,25 @@ bool TgmSpreadSheetCustomFormulaParser::CheckSheetSeparator(int& APosition, int 
     return TakeLexeme(AToken, lxSheetSeparator, 0, APosition, APosition + 1);
 }
 
+bool TgmSpreadSheetCustomFormulaParser::CheckSheetSpan(int& APosition, int AFinishPos,
+                                                       TgmSpreadSheetFormulaParserToken& AToken)
+{
+    // Only a name closed by "!" ends a span: Rate:B2 stays a range.
+    if (APosition >= AFinishPos || CharAt(APosition) != u':')
+        return false;
+    int position = APosition + 1;
+    while (position <= AFinishPos && !IsBreakChar(CharAt(position)) && !CharAt(position).isNull())
+        ++position;
+    if (position == APosition + 1 || position > AFinishPos || CharAt(position) != u'!')
+        return false;
+    AToken.ID = lxSheetSpan;
+    AToken.Data = 0;
+    AToken.StartPosition = APosition + 1;
+    AToken.FinishPosition = position - 1;
+    APosition = position;
+    return true;
+}
+
 bool TgmSpreadSheetCustomFormulaParser::CheckFunctionParameters(int& APosition, int AFinishPos,
                                                                 TgmSpreadSheetFormulaParserToken& AToken)
 {
@@ -571,14 +591,26 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::ParseExpression(i
     TgmSpreadSheetFormulaToken* first = TgmSpreadSheetAbstractFormulaParser::ParseExpression(APosition, AFinish);
     if (!FIsRangeOperatorSupported || !first || FErrorIndex != 0)
         return WholeLineAsArea(first);
-    TgmSpreadSheetReference row1, column1;
-    TgmSpreadSheet3DReferenceCustomLink* link1 = nullptr;
-    if (!TokenToReference(first, row1, column1, link1))
-        return WholeLineAsArea(first);
+    // The ":" is looked for first: most operands have none after them.
     int position = APosition;
     SkipSpaces(position, AFinish);
     if (position > AFinish || CharAt(position) != u':')
         return WholeLineAsArea(first);
+    TgmSpreadSheetReference row1, column1;
+    TgmSpreadSheet3DReferenceCustomLink* link1 = nullptr;
+    // The first cell of a span of sheets (Sheet1:Sheet3!A1:B2) is an area
+    // over one cell; the span's last sheet goes on to the joined area.
+    TgmSpreadSheet3DReferenceCustomLink* spanLink2 = nullptr;
+    if (!TokenToReference(first, row1, column1, link1)) {
+        auto* span = dynamic_cast<TgmSpreadSheetFormula3DAreaReferenceToken*>(first);
+        if (!span || !span->IsSheetSpan() || !(span->Row() == span->Row2()) || !(span->Column() == span->Column2()) ||
+            span->Row().IsAllItems() || span->Column().IsAllItems())
+            return WholeLineAsArea(first);
+        row1 = span->Row();
+        column1 = span->Column();
+        link1 = span->Link();
+        spanLink2 = span->Link2();
+    }
     ++position;
     TgmSpreadSheetFormulaToken* second = TgmSpreadSheetAbstractFormulaParser::ParseExpression(position, AFinish);
     if (FErrorIndex != 0) {
@@ -592,8 +624,16 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::ParseExpression(i
         TgmSpreadSheetFormulaToken::DestroyTokens(second);
         return WholeLineAsArea(first);
     }
-    // A link made for a reference without prefix gives way to a written one.
-    if (link1 && link2) {
+    if (spanLink2) {
+        // The second corner of a span is written without sheet.
+        if (link2 && !dynamic_cast<TgmSpreadSheet3DReferenceAutoLink*>(link2)) {
+            TgmSpreadSheetFormulaToken::DestroyTokens(second);
+            return first;
+        }
+        link2 = spanLink2;
+    } else if (link1 && link2) {
+        // A link made for a reference without prefix gives way to a written
+        // one.
         if (dynamic_cast<TgmSpreadSheet3DReferenceAutoLink*>(link1))
             link1 = nullptr;
         else if (dynamic_cast<TgmSpreadSheet3DReferenceAutoLink*>(link2))
@@ -611,9 +651,12 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::ParseExpression(i
 
 TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::WholeLineAsArea(TgmSpreadSheetFormulaToken* AToken)
 {
+    // Most operands are no references: one virtual call sorts them out.
+    if (!AToken || !AToken->IsReference())
+        return AToken;
     auto* cell = dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken);
-    if (!cell || dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(AToken) ||
-        !(cell->Row().IsAllItems() || cell->Column().IsAllItems()))
+    if (!cell || !(cell->Row().IsAllItems() || cell->Column().IsAllItems()) ||
+        dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(AToken))
         return AToken;
     auto* link = dynamic_cast<TgmSpreadSheetFormula3DReferenceToken*>(AToken);
     TgmSpreadSheetFormulaToken* area =
@@ -674,16 +717,19 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateErrorToken(
 TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateNumberToken(TgmSpreadSheetFormulaParserTokenList& AStack)
 {
     const TgmSpreadSheetFormulaParserToken lexeme = AStack.Pop();
-    const QString text = UpperTextOf(lexeme.StartPosition, lexeme.FinishPosition);
     TgmSpreadSheetFormulaToken* token = nullptr;
     bool ok = false;
     if (lexeme.ID == lxInteger) {
-        const qint64 value = text.toLongLong(&ok);
-        if (ok && value <= std::numeric_limits<qint32>::max())
+        // Digits only: read in place, stopping past the 32-bit range.
+        qint64 value = 0;
+        for (int i = lexeme.StartPosition; i <= lexeme.FinishPosition && value <= std::numeric_limits<qint32>::max();
+             ++i)
+            value = value * 10 + (CharAt(i).unicode() - u'0');
+        if (value <= std::numeric_limits<qint32>::max())
             token = new TgmSpreadSheetFormulaIntegerValueToken(qint32(value));
     }
     if (!token) {
-        QString plain = text;
+        QString plain = UpperTextOf(lexeme.StartPosition, lexeme.FinishPosition);
         const QChar decimal = FFormatSettings->DecimalSeparator();
         if (decimal != u'.')
             plain.replace(decimal, u'.');
@@ -710,7 +756,8 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateStringToken
     const TgmSpreadSheetFormulaParserToken lexeme = AStack.Pop();
     const QChar quote = QChar(char16_t(lexeme.Data));
     QString text = SourceTextOf(lexeme.StartPosition, lexeme.FinishPosition);
-    text.replace(QString(2, quote), QString(quote));
+    if (text.contains(quote))
+        text.replace(QString(2, quote), QString(quote));
     auto* token = Own(new TgmSpreadSheetFormulaStringValueToken(text));
     SetSourceRange(token, lexeme.StartPosition - 1, lexeme.FinishPosition + 1);
     return token;
@@ -744,11 +791,12 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateFunctionTok
 {
     const TgmSpreadSheetFormulaParserToken parameters = AStack.Pop();
     const TgmSpreadSheetFormulaParserToken name = AStack.Pop();
-    const QString upper = UpperTextOf(name.StartPosition, name.FinishPosition);
-    TgmSpreadSheetFunctionInfo* info = FunctionsRepository().GetInfoByName(upper);
+    TgmSpreadSheetFunctionInfo* info = FunctionsRepository().GetInfoByName(
+        QStringView(FFormulaText).mid(name.StartPosition - 1, name.Length()));
     TgmSpreadSheetFormulaToken* token;
+    TgmSpreadSheetFormulaFunctionToken* function = nullptr;
     if (info)
-        token = Own(new TgmSpreadSheetFormulaFunctionToken(info));
+        token = Own(function = new TgmSpreadSheetFormulaFunctionToken(info));
     else
         token = Own(new TgmSpreadSheetFormulaUnknownFunctionToken(
             SourceTextOf(name.StartPosition, name.FinishPosition), nullptr));
@@ -758,7 +806,7 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateFunctionTok
         TgmSpreadSheetFormulaToken::DestroyTokens(token);
         return nullptr;
     }
-    if (auto* function = dynamic_cast<TgmSpreadSheetFormulaFunctionToken*>(token))
+    if (function)
         function->InitializeParamInfo();
     return token;
 }
@@ -766,7 +814,7 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateFunctionTok
 TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateIdentifierToken(TgmSpreadSheetFormulaParserTokenList& AStack)
 {
     const TgmSpreadSheetFormulaParserToken lexeme = AStack.Pop();
-    const QString upper = UpperTextOf(lexeme.StartPosition, lexeme.FinishPosition);
+    const QStringView upper = QStringView(FFormulaText).mid(lexeme.StartPosition - 1, lexeme.Length());
     TgmSpreadSheetFormulaToken* token = nullptr;
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> noLink;
     TgmSpreadSheetReference row, column;
@@ -854,8 +902,31 @@ bool TgmSpreadSheetCustomFormulaParser::TryGetExternalLink(const TgmSpreadSheetF
     return FErrorIndex == 0;
 }
 
+std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> TgmSpreadSheetCustomFormulaParser::SheetLink(int AStart,
+                                                                                                 int AFinish)
+{
+    TgmSpreadSheetLinkTarget* target = nullptr;
+    if (FindSheetLink(AStart, AFinish - AStart + 1, target) && target)
+        if (auto* view = dynamic_cast<TgmSpreadSheetCustomView*>(target))
+            return std::make_unique<TgmSpreadSheet3DReferenceLink>(view);
+    return std::make_unique<TgmSpreadSheet3DReferenceLink>(TgmSpreadSheetInvalidObject::Link());
+}
+
 std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink>
-TgmSpreadSheetCustomFormulaParser::CreateLink(TgmSpreadSheetFormulaParserTokenList& AStack)
+TgmSpreadSheetCustomFormulaParser::SpanLinks(int AStart, int AFinish, int AStart2, int AFinish2,
+                                             std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink>* ALink2)
+{
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link = SheetLink(AStart, AFinish);
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link2 = SheetLink(AStart2, AFinish2);
+    // Sheet2:Sheet2! is the one sheet.
+    if (ALink2 && link2->Data() != link->Data())
+        *ALink2 = std::move(link2);
+    return link;
+}
+
+std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink>
+TgmSpreadSheetCustomFormulaParser::CreateLink(TgmSpreadSheetFormulaParserTokenList& AStack,
+                                              std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink>* ALink2)
 {
     if (AStack.IsEmpty())
         return CreateDefaultLink();
@@ -864,17 +935,29 @@ TgmSpreadSheetCustomFormulaParser::CreateLink(TgmSpreadSheetFormulaParserTokenLi
         lexeme = AStack.Pop();
     if (lexeme.ID == lxRefError)
         return std::make_unique<TgmSpreadSheet3DReferenceLink>(TgmSpreadSheetInvalidObject::Link());
+    if (lexeme.ID == lxSheetSpan && !AStack.IsEmpty()) {
+        // Sheet1:Sheet3!: the first sheet is the name before the ":".
+        const TgmSpreadSheetFormulaParserToken first = AStack.Pop();
+        return SpanLinks(first.StartPosition, first.FinishPosition, lexeme.StartPosition, lexeme.FinishPosition,
+                         ALink2);
+    }
     int index = 0;
     QString sheetName;
     if (TryGetExternalLink(lexeme, AStack, index, sheetName))
         return CreateExternalLink(index, sheetName);
     if (FErrorIndex != 0)
         return nullptr;
-    TgmSpreadSheetLinkTarget* target = nullptr;
-    if (FindSheetLink(lexeme.StartPosition, lexeme.Length(), target) && target)
-        if (auto* view = dynamic_cast<TgmSpreadSheetCustomView*>(target))
-            return std::make_unique<TgmSpreadSheet3DReferenceLink>(view);
-    return std::make_unique<TgmSpreadSheet3DReferenceLink>(TgmSpreadSheetInvalidObject::Link());
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link = SheetLink(lexeme.StartPosition, lexeme.FinishPosition);
+    if (ALink2 && lexeme.ID == lxString && !link->ActualData()) {
+        // 'Sheet 1:Sheet 3'!: a quoted span, unless a sheet has the whole
+        // text as its name (found above).
+        int colon = lexeme.StartPosition;
+        while (colon <= lexeme.FinishPosition && CharAt(colon) != u':')
+            ++colon;
+        if (colon > lexeme.StartPosition && colon < lexeme.FinishPosition)
+            return SpanLinks(lexeme.StartPosition, colon - 1, colon + 1, lexeme.FinishPosition, ALink2);
+    }
+    return link;
 }
 
 TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateReferenceOrNameToken(
@@ -883,12 +966,20 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateReferenceOr
     const TgmSpreadSheetFormulaParserToken first = AStack.Items(0);
     const int start = first.ID == lxString || first.ID == lxExternalLink ? first.StartPosition - 1 : first.StartPosition;
     const TgmSpreadSheetFormulaParserToken operand = AStack.Pop();
-    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link = CreateLink(AStack);
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link2;
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link = CreateLink(AStack, &link2);
     if (FErrorIndex != 0)
         return nullptr;
     TgmSpreadSheetFormulaToken* token = nullptr;
     TgmSpreadSheetReference row, column;
-    if (operand.ID == lxReference) {
+    if (link2) {
+        // A span of sheets takes cells only.
+        if (!TryParseReference(operand, row, column)) {
+            SetError(start, pecInvalidReference);
+            return nullptr;
+        }
+        token = CreateAreaToken(std::move(link), std::move(link2), row, column, row, column);
+    } else if (operand.ID == lxReference) {
         TryParseReference(operand, row, column);
         token = CreateReferenceToken(std::move(link), row, column);
     } else if (TryCreateDefinedNameToken(operand, token, link) && token) {
@@ -909,15 +1000,17 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateColumnRange
     const TgmSpreadSheetFormulaParserToken first = AStack.Items(0);
     const int start = first.ID == lxString || first.ID == lxExternalLink ? first.StartPosition - 1 : first.StartPosition;
     const TgmSpreadSheetFormulaParserToken range = AStack.Pop();
-    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link = CreateLink(AStack);
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link2;
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link = CreateLink(AStack, &link2);
     if (FErrorIndex != 0)
         return nullptr;
     TgmSpreadSheetReference row;
     row.AllItems();
     const auto column1 = TgmSpreadSheetReference::Create(quint64(range.Data));
     const auto column2 = TgmSpreadSheetReference::Create(quint64(range.Data2));
-    // Both ends lie on the prefix's sheet.
-    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link2 = CloneOf(link.get());
+    // Both ends lie on the prefix's sheet, or on the span's two ends.
+    if (!link2)
+        link2 = CloneOf(link.get());
     TgmSpreadSheetFormulaToken* token = CreateAreaToken(std::move(link), std::move(link2), row, column1, row, column2);
     SetSourceRange(token, start, range.FinishPosition);
     return token;

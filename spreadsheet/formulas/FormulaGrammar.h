@@ -10,20 +10,24 @@
 //   7 cell reference             8 "#REF!"              9 "!"
 //  10 column range (A:C)        11 quoted text         12 parenthesised text
 //  13 bracketed external-workbook number ([1])
+//  14 ":" and the last sheet of a span (Sheet1:Sheet3!A1)
 //
 // States (recognisers in order; transitions lexeme -> state; token creator):
 //   0  array number string parens error extlink operator reference identifier
 //      1->1 2->2 3->6 4->5 5->6 6->8 7->11 8->3 10->16 11->9 12->10 13->14
 //   1  -> array              2  -> error            6 -> number      8 -> operation
 //   3  number error reference identifier; 4,5,7,8->11 10->16; -> error
-//   4  -> function           5  sheet-separator function-parameters; 9->13 12->4; -> identifier
+//   4  -> function           5  sheet-separator function-parameters sheet-span;
+//      9->13 12->4 14->12; -> identifier
 //   9  sheet-separator; 9->13; -> string          10 -> parentheses   11 -> reference or name
 //  12  sheet-separator; 9->13                     13 error reference identifier; 4,7,8->11 10->16
 //  14  sheet-separator identifier; 9->15 4->12    15 identifier; 4->17
 //  16  -> column range      17 function-parameters; 12->18; -> external name
 //  18  -> external function
 // So Sheet1!A1 runs through states 0 5 13 11, 'My Sheet'!A1 through 0 9 13 11,
-// [1]Sheet1!A1 through 0 14 12 13 11, [1]!Name through 0 14 15 17.
+// [1]Sheet1!A1 through 0 14 12 13 11, [1]!Name through 0 14 15 17, and
+// Sheet1:Sheet3!A1 through 0 5 12 13 11 ('Sheet 1:Sheet 3'!A1 is a quoted
+// prefix split at its ":").
 //
 // Two references around ":" are joined into one area token while the
 // operands are read (A1:B2, Sheet1!A1:B2, 1:3); anything else leaves ":" to
@@ -55,7 +59,8 @@ enum TgmSpreadSheetFormulaLexeme : int {
     lxColumnRange = 10,
     lxString = 11,
     lxParentheses = 12,
-    lxExternalLink = 13
+    lxExternalLink = 13,
+    lxSheetSpan = 14
 };
 
 class TgmSpreadSheetCustomFormulaParser : public TgmSpreadSheetAbstractFormulaParser
@@ -125,6 +130,8 @@ protected:
     bool CheckIdentifier(int& APosition, int AFinishPos, TgmSpreadSheetFormulaParserToken& AToken);
     bool CheckSheetSeparator(int& APosition, int AFinishPos, TgmSpreadSheetFormulaParserToken& AToken);
     bool CheckFunctionParameters(int& APosition, int AFinishPos, TgmSpreadSheetFormulaParserToken& AToken);
+    // ":" and a sheet name right before "!": the end of a span of sheets.
+    bool CheckSheetSpan(int& APosition, int AFinishPos, TgmSpreadSheetFormulaParserToken& AToken);
 
     // Token creators
     TgmSpreadSheetFormulaToken* CreateArrayToken(TgmSpreadSheetFormulaParserTokenList& AStack);
@@ -153,8 +160,11 @@ protected:
     // invalid cell.
     bool TryParseReference(const TgmSpreadSheetFormulaParserToken& ALexeme, TgmSpreadSheetReference& ARow,
                            TgmSpreadSheetReference& AColumn);
-    // The link of the prefix lexemes left on the stack.
-    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> CreateLink(TgmSpreadSheetFormulaParserTokenList& AStack);
+    // The link of the prefix lexemes left on the stack; for a span of
+    // sheets the link of the last sheet goes to ALink2 (when given).
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink>
+    CreateLink(TgmSpreadSheetFormulaParserTokenList& AStack,
+               std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink>* ALink2 = nullptr);
     bool TryGetExternalLink(const TgmSpreadSheetFormulaParserToken& ALexeme,
                             TgmSpreadSheetFormulaParserTokenList& AStack, int& AIndex, QString& ASheetName);
     // Makes a reference record read from A1 text relative to the anchor.
@@ -176,6 +186,14 @@ private:
     // A cell reference with a whole row or column part becomes the area
     // over it ($1 is $1:$1), so that it is written as it reads back.
     TgmSpreadSheetFormulaToken* WholeLineAsArea(TgmSpreadSheetFormulaToken* AToken);
+    // The link of the sheet named by the text from AStart to AFinish
+    // (#REF! for no such sheet).
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> SheetLink(int AStart, int AFinish);
+    // The links of the two ends of a span; the second goes to ALink2 unless
+    // both name one sheet.
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink>
+    SpanLinks(int AStart, int AFinish, int AStart2, int AFinish2,
+              std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink>* ALink2);
     bool CheckBracketed(QChar AOpen, QChar AClose, int ALexeme, TgmSpreadSheetFormulaParserErrorCode ACode,
                         int& APosition, int AFinishPos, TgmSpreadSheetFormulaParserToken& AToken);
 };

@@ -5,10 +5,10 @@
 
 TgmSpreadSheetFormulaParserToken TgmSpreadSheetFormulaParserTokenList::Pop()
 {
-    if (FItems.empty())
+    if (FItems.isEmpty())
         throw std::out_of_range("The lexeme stack is empty");
     const TgmSpreadSheetFormulaParserToken token = FItems.back();
-    FItems.pop_back();
+    FItems.removeLast();
     return token;
 }
 
@@ -22,6 +22,22 @@ void TgmSpreadSheetFormulaParserIdentList::Add(const QString& AText, int AId)
                                          return AEntry.first.size() < ALength;
                                      });
     FData.insert(at, {AText, AId});
+    BuildFirstChars();
+}
+
+void TgmSpreadSheetFormulaParserIdentList::BuildFirstChars()
+{
+    FFirstChars[0] = FFirstChars[1] = 0;
+    FWideFirstChars = false;
+    for (const auto& entry : FData) {
+        if (entry.first.isEmpty())
+            continue;
+        const char16_t c = entry.first.front().unicode();
+        if (c < 128)
+            FFirstChars[c >> 6] |= quint64(1) << (c & 63);
+        else
+            FWideFirstChars = true;
+    }
 }
 
 bool TgmSpreadSheetFormulaParserIdentList::Find(const QString& AText, int& APosition, int AFinishPos, int& AId) const
@@ -30,11 +46,16 @@ bool TgmSpreadSheetFormulaParserIdentList::Find(const QString& AText, int& APosi
     if (available <= 0)
         return false;
     const QStringView rest = QStringView(AText).mid(APosition - 1, available);
+    const QChar first = rest.front();
+    if (first.unicode() < 128 ? !((FFirstChars[first.unicode() >> 6] >> (first.unicode() & 63)) & 1)
+                              : !FWideFirstChars)
+        return false;
     for (auto it = FData.rbegin(); it != FData.rend(); ++it) {
         const QString& text = it->first;
-        if (text.isEmpty() || text.size() > available)
+        // The first character sorts out nearly every entry without a call.
+        if (text.isEmpty() || text.size() > available || text.front() != first)
             continue;
-        if (rest.startsWith(text)) {
+        if (text.size() == 1 || rest.startsWith(text)) {
             AId = it->second;
             APosition += int(text.size());
             return true;
@@ -56,4 +77,5 @@ void TgmSpreadSheetFormulaParserIdentList::Remove(int AId)
                                  [AId](const std::pair<QString, int>& AEntry) { return AEntry.second == AId; });
     if (it != FData.end())
         FData.erase(it);
+    BuildFirstChars();
 }

@@ -7,6 +7,7 @@
 // "=" prefix.
 
 #include <QString>
+#include <QVarLengthArray>
 #include <utility>
 #include <vector>
 
@@ -47,20 +48,19 @@ struct TgmSpreadSheetFormulaParserToken
 class TgmSpreadSheetFormulaParserTokenList
 {
 public:
-    TgmSpreadSheetFormulaParserTokenList() { FItems.reserve(4); }
-
     void Add(const TgmSpreadSheetFormulaParserToken& AToken) { FItems.push_back(AToken); }
     // Removes and answers the last lexeme; an empty list is a programming
     // fault and raises.
     TgmSpreadSheetFormulaParserToken Pop();
     int Count() const { return int(FItems.size()); }
-    bool IsEmpty() const { return FItems.empty(); }
-    const TgmSpreadSheetFormulaParserToken& Items(int AIndex) const { return FItems[size_t(AIndex)]; }
+    bool IsEmpty() const { return FItems.isEmpty(); }
+    const TgmSpreadSheetFormulaParserToken& Items(int AIndex) const { return FItems[AIndex]; }
     const TgmSpreadSheetFormulaParserToken& Last() const { return FItems.back(); }
     void Clear() { FItems.clear(); }
 
 private:
-    std::vector<TgmSpreadSheetFormulaParserToken> FItems;
+    // One is made per operand read: four lexemes stay off the heap.
+    QVarLengthArray<TgmSpreadSheetFormulaParserToken, 4> FItems;
 };
 
 // Known texts with an id each, kept in ascending order of length so that
@@ -75,11 +75,22 @@ public:
     // upper-cased AText, exactly; moves APosition behind the match.
     bool Find(const QString& AText, int& APosition, int AFinishPos, int& AId) const;
     bool Contains(const QString& AText) const;
-    void Clear() { FData.clear(); }
+    void Clear()
+    {
+        FData.clear();
+        BuildFirstChars();
+    }
     // Removes the first entry with this id.
     void Remove(int AId);
     int Count() const { return int(FData.size()); }
 
 private:
+    // The ASCII characters some text starts with (texts starting with any
+    // other character set FWideFirstChars): Find answers most misses from
+    // them at once.
+    void BuildFirstChars();
+
     std::vector<std::pair<QString, int>> FData;
+    quint64 FFirstChars[2] = {0, 0};
+    bool FWideFirstChars = false;
 };

@@ -497,7 +497,9 @@ void CalculateTokens(TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetFormulaRe
 
 bool EvaluateToReference(TgmSpreadSheetFormulaToken*& AToken, TgmSpreadSheetFormulaResult& AResult)
 {
-    if (AToken && !AToken->IsReference()) {
+    // A chain that only begins with a reference (A1:A3*2, B1:INDEX(...))
+    // is an expression: it is calculated like any other.
+    if (AToken && (!AToken->IsReference() || AToken->Next())) {
         CalculateTokens(AToken, AResult, false);
         if (AResult.Count() > 0)
             AToken = AResult.LastItem();

@@ -207,7 +207,7 @@ protected:
 // AConvertNullToZero a blank top value becomes 0.
 void CalculateTokens(TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetFormulaResult& AResult,
                      bool AConvertNullToZero);
-// When AToken is not a reference, calculates its chain into AResult and
+// When AToken is not a lone reference, calculates its chain into AResult and
 // makes AToken the result's top token; answers whether AToken is now a
 // reference.
 bool EvaluateToReference(TgmSpreadSheetFormulaToken*& AToken, TgmSpreadSheetFormulaResult& AResult);

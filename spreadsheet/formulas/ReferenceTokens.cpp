@@ -8,6 +8,7 @@
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/ReferenceText.h"
+#include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/ViewData.h"
 
 #include <algorithm>
@@ -50,6 +51,24 @@ bool ResolveSpan(const TgmSpreadSheetReference& A1, const TgmSpreadSheetReferenc
     AFirst = std::min(v1, v2);
     ALast = std::max(v1, v2);
     return AFirst >= 0;
+}
+
+// The next row after ARow with a cell in AColumn, at most ABottom. The
+// sheet's search stops at every row that exists, whatever its cells: rows
+// without a cell in the column are stepped over here unread, so that they
+// fold into the blank run like rows that do not exist.
+int NextRowWithCell(IgmSpreadSheetViewData* AData, int ARow, int AColumn, int ABottom)
+{
+    int row = ARow;
+    while (row < ABottom) {
+        const int next = AData->GetNextRowWithNonEmptyCell(row, AColumn, true);
+        if (next <= row || next >= ABottom)
+            break;
+        if (AData->GetCellData(next, AColumn))
+            return next;
+        row = next;
+    }
+    return ABottom;
 }
 
 struct TgmBlankRunFoldingEntry
@@ -452,7 +471,12 @@ QString TgmSpreadSheetFormula3DAreaReferenceToken::ReferenceToString()
     const QString prefix2 = LinkPrefix(FLink2.get());
     TgmSpreadSheetCustomView* sheet = LinkSheet(FLink.get());
     TgmSpreadSheetCustomView* sheet2 = LinkSheet(FLink2.get());
-    if (sheet && sheet2 && sheet != sheet2) {
+    const bool span = IsSheetSpan();
+    if (span && (!sheet || !sheet2)) {
+        // A span that lost an end sheet is broken as a whole: writing the
+        // end that is left would quietly read another area.
+        prefix = QStringLiteral("#REF!");
+    } else if (span) {
         // Two sheets: the span form Sheet1:Sheet3!A1:B2, quoted as a whole
         // when either name needs it.
         const QString names = sheet->Caption() + u':' + sheet2->Caption();
@@ -467,10 +491,134 @@ QString TgmSpreadSheetFormula3DAreaReferenceToken::ReferenceToString()
     const bool secondInvalid = FRow2.ActualValue(AnchorRow()) < 0 || FColumn2.ActualValue(AnchorColumn()) < 0;
     if (firstInvalid && secondInvalid)
         return prefix + QStringLiteral("#REF!");
-    if (FRow == FRow2 && FColumn == FColumn2 && sheet != sheet2)
+    if (FRow == FRow2 && FColumn == FColumn2 && span && !FRow.IsAllItems() && !FColumn.IsAllItems())
         return TgmSpreadSheetReferenceAsString::Build(prefix, FRow, FColumn, AnchorRow(), AnchorColumn(), R1C1());
     return TgmSpreadSheetReferenceAsString::BuildArea(prefix, FRow, FColumn, QString(), FRow2, FColumn2, AnchorRow(),
                                                       AnchorColumn(), R1C1());
+}
+
+bool TgmSpreadSheetFormula3DAreaReferenceToken::IsSheetSpan() const
+{
+    // External links name one sheet each; only links on sheets of this
+    // workbook span.
+    const auto* link = dynamic_cast<const TgmSpreadSheet3DReferenceLink*>(FLink.get());
+    const auto* link2 = dynamic_cast<const TgmSpreadSheet3DReferenceLink*>(FLink2.get());
+    return link && link2 && link->Data() && link2->Data() && link->Data() != link2->Data();
+}
+
+bool TgmSpreadSheetFormula3DAreaReferenceToken::GetSpanSheets(std::vector<TgmSpreadSheetCustomView*>& ASheets) const
+{
+    ASheets.clear();
+    TgmSpreadSheetCustomView* sheet = LinkSheet(FLink.get());
+    TgmSpreadSheetCustomView* sheet2 = LinkSheet(FLink2.get());
+    if (!sheet || !sheet2 || sheet->SpreadSheet() != sheet2->SpreadSheet() || !sheet->SpreadSheet())
+        return false;
+    TgmCustomSpreadSheet* book = sheet->SpreadSheet();
+    int first = sheet->Index();
+    int last = sheet2->Index();
+    if (first < 0 || last < 0)
+        return false;
+    if (first > last)
+        std::swap(first, last);
+    ASheets.reserve(size_t(last - first + 1));
+    for (int i = first; i <= last; ++i)
+        ASheets.push_back(book->Sheets(i));
+    return true;
+}
+
+bool TgmSpreadSheetFormula3DAreaReferenceToken::RefersToView(TgmSpreadSheetCustomView* AView) const
+{
+    if (!IsSheetSpan())
+        return View() == AView;
+    std::vector<TgmSpreadSheetCustomView*> sheets;
+    return AView && GetSpanSheets(sheets) && std::find(sheets.begin(), sheets.end(), AView) != sheets.end();
+}
+
+bool TgmSpreadSheetFormula3DAreaReferenceToken::ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData,
+                                                        TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    if (!IsSheetSpan())
+        return TgmSpreadSheetFormulaAreaReferenceToken::ForEach(AProc, AData, AErrorCode);
+    std::vector<TgmSpreadSheetCustomView*> sheets;
+    TRect bounds;
+    if (!GetSpanSheets(sheets) || !GetBounds(bounds)) {
+        AErrorCode = ecRefErr;
+        return false;
+    }
+    // The sheets one after another, each walked as a plain area would be.
+    for (TgmSpreadSheetCustomView* sheet : sheets)
+        if (!EnumCellValues(this, sheet, bounds, AProc, AData, AErrorCode) || AErrorCode != ecNone)
+            return false;
+    return true;
+}
+
+void TgmSpreadSheetFormula3DAreaReferenceToken::EnumReferences(const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc,
+                                                               bool AProcessDefinedNames)
+{
+    std::vector<TgmSpreadSheetCustomView*> sheets;
+    TgmSpreadSheetCustomView* view = nullptr;
+    TRect area;
+    if (!IsSheetSpan() || !GetSpanSheets(sheets) ||
+        !TgmSpreadSheetFormulaAreaReferenceToken::ExtractReference(view, area)) {
+        TgmSpreadSheetFormulaAreaReferenceToken::EnumReferences(AProc, AProcessDefinedNames);
+        return;
+    }
+    TgmSpreadSheetFormulaToken::EnumReferences(AProc, AProcessDefinedNames);
+    const TRect ordered = gmSpreadSheetValidateArea(
+        TRect(std::min(area.Left, area.Right), std::min(area.Top, area.Bottom), std::max(area.Left, area.Right),
+              std::max(area.Top, area.Bottom)));
+    // Every sheet of the span, so that a change on any of them recalculates.
+    for (TgmSpreadSheetCustomView* sheet : sheets)
+        AProc(ordered, sheet, this);
+}
+
+namespace {
+
+// A span has no single value: #VALUE!, or #REF! once an end sheet is gone.
+bool SpanAsValue(const TgmSpreadSheetFormula3DAreaReferenceToken* AToken, TuiVariant& AValue,
+                 TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    if (!AToken->IsSheetSpan())
+        return false;
+    std::vector<TgmSpreadSheetCustomView*> sheets;
+    AValue = TuiVariant();
+    AErrorCode = AToken->GetSpanSheets(sheets) ? ecValue : ecRefErr;
+    return true;
+}
+
+} // namespace
+
+void TgmSpreadSheetFormula3DAreaReferenceToken::GetValueAsArrayItem(int ARow, int AColumn, TuiVariant& AValue,
+                                                                    TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    if (!SpanAsValue(this, AValue, AErrorCode))
+        TgmSpreadSheetFormulaAreaReferenceToken::GetValueAsArrayItem(ARow, AColumn, AValue, AErrorCode);
+}
+
+void TgmSpreadSheetFormula3DAreaReferenceToken::GetValueRelatedWithCell(const QPoint& ACell, TuiVariant& AValue,
+                                                                        TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    if (!SpanAsValue(this, AValue, AErrorCode))
+        TgmSpreadSheetFormulaAreaReferenceToken::GetValueRelatedWithCell(ACell, AValue, AErrorCode);
+}
+
+std::unique_ptr<TgmSpreadSheetVector>
+TgmSpreadSheetFormula3DAreaReferenceToken::ExtractColumn(int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    std::unique_ptr<TgmSpreadSheetVector> vector =
+        TgmSpreadSheetFormulaAreaReferenceToken::ExtractColumn(AIndex, AErrorCode);
+    TuiVariant value;
+    SpanAsValue(this, value, AErrorCode);
+    return vector;
+}
+
+std::unique_ptr<TgmSpreadSheetVector>
+TgmSpreadSheetFormula3DAreaReferenceToken::ExtractRow(int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    std::unique_ptr<TgmSpreadSheetVector> vector = TgmSpreadSheetFormulaAreaReferenceToken::ExtractRow(AIndex, AErrorCode);
+    TuiVariant value;
+    SpanAsValue(this, value, AErrorCode);
+    return vector;
 }
 
 // ---------------------------------------------------------------------------
@@ -608,8 +756,7 @@ bool EnumCellValues(TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetCustomView
                 return answer;
             if (row >= bottom)
                 break;
-            int next = data->GetNextRowWithNonEmptyCell(row, column, true);
-            next = std::clamp(next, row + 1, bottom);
+            const int next = NextRowWithCell(data, row, column, bottom);
             const int skipped = next - row - 1;
             if (skipped > 0 && fold) {
                 const TgmSpreadSheetForEachCellInfo first{column, row + 1, AView};

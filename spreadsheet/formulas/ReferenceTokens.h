@@ -23,6 +23,7 @@
 #include "spreadsheet/model/Vectors.h"
 
 #include <memory>
+#include <vector>
 
 class IgmSpreadSheetViewData;
 class TgmSpreadSheetCustomFormulaController;
@@ -44,6 +45,8 @@ public:
     bool IsReference() const override { return true; }
     // The resolved cell (both corners for an area) lies on the sheet.
     virtual bool IsCellValid();
+    // The token reads cells of AView (its own sheet, or one of a span).
+    virtual bool RefersToView(TgmSpreadSheetCustomView* AView) const { return View() == AView; }
     virtual QString ReferenceToString();
     // A column vector of ALength cells down from the cell (AIsVertical) or a
     // row vector to the right; a whole column or row gives all of it.
@@ -164,8 +167,16 @@ private:
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> FLink;
 };
 
-// An area whose corners lie on named sheets (Sheet1:Sheet3!A1 keeps both).
-// Its sheet is the first link's live target, else the second's.
+// An area whose corners lie on named sheets. Its sheet is the first link's
+// live target, else the second's.
+//
+// Links on two different sheets of the workbook make a sheet span
+// (Sheet1:Sheet3!A1:B2): the same area on every sheet from the one to the
+// other in workbook order, whichever way round they were written. Functions
+// that walk their arguments (SUM, COUNT, AVERAGE, MAX...) walk every sheet
+// of it; read as one value a span is #VALUE!, and a span whose end sheet is
+// gone is #REF!. Rows or columns inserted or deleted on any sheet of the
+// span shift it.
 class TgmSpreadSheetFormula3DAreaReferenceToken : public TgmSpreadSheetFormulaAreaReferenceToken
 {
 public:
@@ -180,6 +191,23 @@ public:
     bool ExtractReference(TgmSpreadSheetCustomView*& AView, TRect& AArea) override;
     bool IsCellValid() override;
     QString ReferenceToString() override;
+    bool RefersToView(TgmSpreadSheetCustomView* AView) const override;
+
+    bool ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    void EnumReferences(const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc, bool AProcessDefinedNames) override;
+    void GetValueAsArrayItem(int ARow, int AColumn, TuiVariant& AValue,
+                             TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    void GetValueRelatedWithCell(const QPoint& ACell, TuiVariant& AValue,
+                                 TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    std::unique_ptr<TgmSpreadSheetVector> ExtractColumn(int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    std::unique_ptr<TgmSpreadSheetVector> ExtractRow(int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+
+    // The links name two different sheets of the workbook (either may be
+    // gone).
+    bool IsSheetSpan() const;
+    // The sheets of a span in workbook order; false when an end is gone or
+    // the ends lie in different workbooks.
+    bool GetSpanSheets(std::vector<TgmSpreadSheetCustomView*>& ASheets) const;
 
     TgmSpreadSheet3DReferenceCustomLink* Link() const { return FLink.get(); }
     TgmSpreadSheet3DReferenceCustomLink* Link2() const { return FLink2.get(); }

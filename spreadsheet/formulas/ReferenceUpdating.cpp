@@ -8,7 +8,9 @@
 //
 // Two things move: the referenced cells, when they lie in the shifted part
 // of the sheet (whatever cell the formula stands in), and the formula's own
-// cell, whose relative offsets are rebuilt from its new place.
+// cell, whose relative offsets are rebuilt from its new place. A span of
+// sheets shifts with a change on any of its sheets, so that it keeps naming
+// the same rows there.
 
 #include "spreadsheet/formulas/ReferenceTokens.h"
 
@@ -35,7 +37,7 @@ void TgmSpreadSheetFormulaReferenceToken::UpdateReferences(TgmSpreadSheetCustomV
                                                            const QPoint& ATargetOrigin)
 {
     TgmSpreadSheetCustomView* ownerView = FOwner ? FOwner->View() : nullptr;
-    if (ownerView != AView && View() != AView)
+    if (ownerView != AView && !RefersToView(AView))
         return;
     bool modified = false;
     DoUpdateReferences(AView, AArea, modified, AMode, ATargetOrigin);
@@ -43,7 +45,7 @@ void TgmSpreadSheetFormulaReferenceToken::UpdateReferences(TgmSpreadSheetCustomV
         // The formula reads cells that the move overwrites.
         TgmSpreadSheetCustomView* view = nullptr;
         TRect area;
-        if (ExtractReference(view, area) && (view ? view : ownerView) == AView) {
+        if (ExtractReference(view, area) && (view ? RefersToView(AView) : ownerView == AView)) {
             const TRect target(ATargetOrigin.x(), ATargetOrigin.y(), ATargetOrigin.x() + AArea.Right - AArea.Left,
                                ATargetOrigin.y() + AArea.Bottom - AArea.Top);
             TRect common;
@@ -62,7 +64,7 @@ void TgmSpreadSheetFormulaReferenceToken::DoUpdateReferences(TgmSpreadSheetCusto
                                                              const QPoint& ATargetOrigin)
 {
     const bool ownerOnView = FOwner && FOwner->View() == AView;
-    const bool tokenOnView = View() == AView;
+    const bool tokenOnView = RefersToView(AView);
     const int anchorRow = AnchorRow();
     const int anchorColumn = AnchorColumn();
     const int row = ActualRow();
@@ -100,7 +102,7 @@ void TgmSpreadSheetFormulaAreaReferenceToken::DoUpdateReferences(TgmSpreadSheetC
     if (!GetBounds(bounds))
         return;
     const bool ownerOnView = FOwner && FOwner->View() == AView;
-    const bool tokenOnView = View() == AView;
+    const bool tokenOnView = RefersToView(AView);
     const int anchorRow = AnchorRow();
     const int anchorColumn = AnchorColumn();
     bool rowsChanged = false;

@@ -90,7 +90,9 @@ bool TgmSpreadSheetFormulaParser::FindSheetLink(int APosition, int ALength, TgmS
         return false;
     }
     QString name = SourceTextOf(APosition, APosition + ALength - 1);
-    if (CharAt(APosition - 1) == u'\'')
+    // A bare name has no quote in it: doubled quotes come from a quoted
+    // prefix, whole or the second half of a span ('a''s:b''s'!A1).
+    if (name.contains(u'\''))
         name = UnescapeQuoteChars(name, u'\'');
     return FindSheetLink(name, ALinkedObject);
 }

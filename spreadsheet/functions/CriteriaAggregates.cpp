@@ -361,12 +361,12 @@ void Calculate(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     }
     if (criteria.CellCount() >= 2 || (criteria.Failed() && gmSpreadSheetIsArrayFormula(Sender))) {
         if (criteria.Failed()) {
-            Sender->SetError(criteria.Error);
+            Sender->SetError(criteria.Failure());
             return;
         }
         if (!ExtractRanges(Sender, AParams, AFunction, keep, values))
             return;
-        gmSpreadSheetPushArray(Sender, criteria.Rows, criteria.Columns,
+        gmSpreadSheetPushArray(Sender, criteria.Rows(), criteria.Columns(),
                                [&](int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) {
                                    criteria.Element(ARow, AColumn, AValue, ACode);
                                    if (ACode != ecNone)

@@ -28,58 +28,84 @@ TgmEvaluatedArgument::~TgmEvaluatedArgument() = default;
 void TgmEvaluatedArgument::Evaluate(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
                                     int AIndex, const TuiVariant& ADefault)
 {
-    Token = nullptr;
-    Error = ecNone;
-    Rows = Columns = 1;
+    FResult.reset();
+    FToken = nullptr;
+    FError = FValueError = ecNone;
+    FDimension.SetDimension(1, 1);
     FValue = ADefault;
     const TgmSpreadSheetFormulaToken* holder = Holder(AParams, AIndex);
     if (!holder || !Sender->Owner())
         return;
-    FResult = Sender->Owner()->Calculate(holder->FirstChild());
+    FValue = TuiVariant::Null();
+    TgmSpreadSheetFormulaToken* token = holder->FirstChild();
+    if (!token)
+        return;
+    FResult = std::make_unique<TgmSpreadSheetFormulaResult>(Sender->Owner());
+    const bool isReference = EvaluateToReference(token, *FResult);
     if (!FResult->Validate()) {
-        Error = FResult->ErrorCode();
+        FError = FResult->ErrorCode();
         return;
     }
-    if (FResult->Count() == 0) {
-        FValue = TuiVariant::Null();
+    if (!isReference && FResult->Count() == 0)
         return;
-    }
-    Token = FResult->LastItem();
-    const TgmSpreadSheetFormulaTokenDimension dimension = Token->GetDimension(Error);
-    if (Error != ecNone)
+    FToken = token;
+    FDimension = FToken->GetDimension(FError);
+    if (FError != ecNone)
         return;
-    Rows = dimension.RowCount;
-    Columns = dimension.ColumnCount;
-    if (IsSingle()) {
-        TgmSpreadSheetFormulaErrorCode code = ecNone;
-        Token->GetValueRelatedWithCell(Sender->Owner()->Anchor(), FValue, code);
-        if (code != ecNone)
-            Error = code;
-    }
+    if (IsSingle())
+        FToken->GetValueRelatedWithCell(Sender->Owner()->Anchor(), FValue, FValueError);
+}
+
+bool TgmEvaluatedArgument::IsRange() const
+{
+    return IsArrayConstant() || (FToken && FToken->IsReference() && FToken->IsEnumeration());
+}
+
+bool TgmEvaluatedArgument::IsArrayConstant() const
+{
+    return dynamic_cast<const TgmSpreadSheetFormulaArrayToken*>(FToken) != nullptr;
+}
+
+void TgmEvaluatedArgument::Item(int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) const
+{
+    ACode = ecNone;
+    FToken->GetValueAsArrayItem(ARow, AColumn, AValue, ACode);
 }
 
 void TgmEvaluatedArgument::Element(int ARow, int AColumn, TuiVariant& AValue,
                                    TgmSpreadSheetFormulaErrorCode& ACode) const
 {
     AValue = TuiVariant::Null();
-    ACode = Error;
+    ACode = Failure();
     if (ACode != ecNone)
         return;
-    if (IsSingle() || !Token) {
+    if (IsSingle() || !FToken) {
         AValue = FValue;
         return;
     }
-    if (ARow >= Rows || AColumn >= Columns) {
+    if (ARow >= Rows() || AColumn >= Columns()) {
         ACode = ecNA;
         return;
     }
-    Token->GetValueAsArrayItem(ARow, AColumn, AValue, ACode);
+    FToken->GetValueAsArrayItem(ARow, AColumn, AValue, ACode);
 }
 
 void TgmEvaluatedArgument::BroadcastElement(int ARow, int AColumn, TuiVariant& AValue,
                                             TgmSpreadSheetFormulaErrorCode& ACode) const
 {
-    Element(Rows == 1 ? 0 : ARow, Columns == 1 ? 0 : AColumn, AValue, ACode);
+    Element(Rows() == 1 ? 0 : ARow, Columns() == 1 ? 0 : AColumn, AValue, ACode);
+}
+
+bool gmElementNumber(const TuiVariant& AValue, double& ANumber)
+{
+    if (AValue.IsDate()) {
+        ANumber = AValue.DoubleValue();
+        return true;
+    }
+    if (AValue.IsBoolean() || !AValue.IsNumeric())
+        return false;
+    ANumber = AValue.ToDouble();
+    return true;
 }
 
 void gmSpreadSheetPushArray(TgmSpreadSheetFormulaResult* Sender, int ARows, int AColumns,

@@ -1,11 +1,13 @@
 #pragma once
-// Arguments evaluated as a whole, for the handlers that build their array
-// results themselves inside array formulas (IF, IFERROR, IFNA, CHOOSE, the
-// criteria aggregates) and for the handlers that read a value, a reference
-// or an array of one argument.
+// Arguments evaluated as a whole (a range, an array or one value): for the
+// handlers that build their array results themselves inside array formulas
+// (IF, IFERROR, IFNA, CHOOSE, the criteria aggregates) and for those that
+// read an argument element by element (paired statistics, MMULT, SUMPRODUCT
+// and the SUMX functions).
 
 #include "platform/Variant.h"
 #include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/TokenDimension.h"
 
 #include <functional>
 #include <memory>
@@ -13,42 +15,74 @@
 class TgmSpreadSheetFormulaResult;
 class TgmSpreadSheetFormulaToken;
 
+// The most elements a handler reads from one argument position by position:
+// four whole columns. Larger arguments (whole sheets) would take minutes
+// and gigabytes, so the handlers answer #NUM! for them.
+constexpr qint64 gmMaxArrayArgumentElements = qint64(1) << 22;
+
 // Whether the formula being evaluated is an array formula.
 bool gmSpreadSheetIsArrayFormula(const TgmSpreadSheetFormulaResult* Sender);
 
-// One argument evaluated apart: the token it gave (a value, a reference or
-// an array), its dimension and its error.
+// One argument evaluated apart: the token it gave (a reference stays a
+// reference; else the array or value its chain computed), its dimension,
+// its error and, for a single cell or value, that value.
 class TgmEvaluatedArgument
 {
 public:
     TgmEvaluatedArgument() = default;
+    TgmEvaluatedArgument(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex)
+    {
+        Evaluate(Sender, AParams, AIndex);
+    }
     TgmEvaluatedArgument(TgmEvaluatedArgument&&) noexcept;
     TgmEvaluatedArgument& operator=(TgmEvaluatedArgument&&) noexcept;
     ~TgmEvaluatedArgument();
 
-    // Evaluates argument AIndex of the call (an absent one leaves ADefault).
+    // Evaluates argument AIndex of the call (an absent one leaves ADefault,
+    // an empty one Null).
     void Evaluate(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex,
                   const TuiVariant& ADefault = TuiVariant::Null());
-    // Only the dimension failed: the argument still has a value.
-    bool Failed() const { return Error != ecNone; }
-    bool IsSingle() const { return Rows == 1 && Columns == 1; }
-    int CellCount() const { return Rows * Columns; }
-    // The element picker: the argument's error; a single value for every
+
+    // The evaluation gave a token (not for an absent or empty argument, nor
+    // when the evaluation failed).
+    bool Exists() const { return FToken != nullptr; }
+    TgmSpreadSheetFormulaToken* Token() const { return FToken; }
+    // The error of the evaluation, or of taking the dimension.
+    TgmSpreadSheetFormulaErrorCode Error() const { return FError; }
+    // That error, or else the error of a single cell or value.
+    TgmSpreadSheetFormulaErrorCode Failure() const { return FError != ecNone ? FError : FValueError; }
+    bool Failed() const { return Failure() != ecNone; }
+
+    const TgmSpreadSheetFormulaTokenDimension& Dimension() const { return FDimension; }
+    int Rows() const { return FDimension.RowCount; }
+    int Columns() const { return FDimension.ColumnCount; }
+    bool IsSingle() const { return Rows() == 1 && Columns() == 1; }
+    qint64 CellCount() const { return FDimension.Count(); }
+    bool IsTooLarge() const { return CellCount() > gmMaxArrayArgumentElements; }
+    // A range of cells (not a single cell) or an array constant.
+    bool IsRange() const;
+    bool IsArrayConstant() const;
+
+    // The element at a position inside the dimension.
+    void Item(int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) const;
+    // The element picker: the argument's failure; a single value for every
     // position; #N/A outside the argument; else its element.
     void Element(int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) const;
     // With broadcasting: a single row stands for every row, a single column
     // for every column.
     void BroadcastElement(int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) const;
 
-    TgmSpreadSheetFormulaToken* Token = nullptr;
-    TgmSpreadSheetFormulaErrorCode Error = ecNone;
-    int Rows = 1;
-    int Columns = 1;
-
 private:
-    std::unique_ptr<TgmSpreadSheetFormulaResult> FResult;
+    std::unique_ptr<TgmSpreadSheetFormulaResult> FResult; // owns what the evaluation computed
+    TgmSpreadSheetFormulaToken* FToken = nullptr;
+    TgmSpreadSheetFormulaErrorCode FError = ecNone;
+    TgmSpreadSheetFormulaErrorCode FValueError = ecNone;
+    TgmSpreadSheetFormulaTokenDimension FDimension{1, 1};
     TuiVariant FValue;
 };
+
+// A number of an element: a number or a date, not a Boolean.
+bool gmElementNumber(const TuiVariant& AValue, double& ANumber);
 
 // Builds an array token of ARows x AColumns elements, row by row, from
 // AElement, and pushes it onto Sender. Empty and Null elements become 0.

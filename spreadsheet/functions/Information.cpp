@@ -115,7 +115,8 @@ void gmfnIsText(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
 }
 
 // ISREF looks at the argument's tokens: one reference token (valid), or a
-// defined name that evaluates to one; any expression is no reference.
+// defined name or a call that evaluates to one; any expression is no
+// reference.
 void gmfnIsRef(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     TgmSpreadSheetFormulaToken* token = AParams ? AParams->FirstChild() : nullptr;
@@ -129,7 +130,9 @@ void gmfnIsRef(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
         PushBoolean(Sender, token->ExtractReference(view, area));
         return;
     }
-    if (dynamic_cast<TgmSpreadSheetFormulaCustomDefinedNameToken*>(token) && Sender->Owner()) {
+    // A defined name, or a call that answers a reference (INDEX, OFFSET,
+    // INDIRECT), is evaluated: it is a reference when it gives one.
+    if (Sender->Owner()) {
         std::unique_ptr<TgmSpreadSheetFormulaResult> result = Sender->Owner()->Calculate(token);
         TgmSpreadSheetCustomView* view = nullptr;
         TRect area;

@@ -88,13 +88,13 @@ void CalculateIfError(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
     TgmEvaluatedArgument first;
     if (TakesArrayForm(Sender, AParams, first)) {
         if (first.Failed()) {
-            Sender->SetError(first.Error);
+            Sender->SetError(first.Failure());
             return;
         }
         TgmEvaluatedArgument second;
         second.Evaluate(Sender, AParams, 1, TuiVariant(0));
-        const int rows = std::max(first.Rows, second.Failed() ? 1 : second.Rows);
-        const int columns = std::max(first.Columns, second.Failed() ? 1 : second.Columns);
+        const int rows = std::max(first.Rows(), second.Failed() ? 1 : second.Rows());
+        const int columns = std::max(first.Columns(), second.Failed() ? 1 : second.Columns());
         gmSpreadSheetPushArray(Sender, rows, columns,
                                [&](int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) {
                                    first.Element(ARow, AColumn, AValue, ACode);
@@ -178,18 +178,18 @@ void gmfnIF(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* APa
     TgmEvaluatedArgument condition;
     if (TakesArrayForm(Sender, AParams, condition)) {
         if (condition.Failed()) {
-            Sender->SetError(condition.Error);
+            Sender->SetError(condition.Failure());
             return;
         }
         TgmEvaluatedArgument branches[2];
         branches[0].Evaluate(Sender, AParams, 1, TuiVariant(true));
         branches[1].Evaluate(Sender, AParams, 2, TuiVariant(false));
-        int rows = condition.Rows;
-        int columns = condition.Columns;
+        int rows = condition.Rows();
+        int columns = condition.Columns();
         for (const TgmEvaluatedArgument& branch : branches)
             if (!branch.Failed()) {
-                rows = std::max(rows, branch.Rows);
-                columns = std::max(columns, branch.Columns);
+                rows = std::max(rows, branch.Rows());
+                columns = std::max(columns, branch.Columns());
             }
         gmSpreadSheetPushArray(Sender, rows, columns,
                                [&](int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) {

@@ -587,19 +587,19 @@ void gmfnChoose(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
     if (gmSpreadSheetIsArrayFormula(Sender)) {
         index.Evaluate(Sender, AParams, 0);
         if (index.Failed()) {
-            Sender->SetError(index.Error);
+            Sender->SetError(index.Failure());
             return;
         }
     }
     if (index.CellCount() >= 2) {
         std::vector<TgmEvaluatedArgument> arguments(size_t(std::max(values, 0)));
-        int rows = index.Rows;
-        int columns = index.Columns;
+        int rows = index.Rows();
+        int columns = index.Columns();
         for (int i = 0; i < values; ++i) {
             arguments[size_t(i)].Evaluate(Sender, AParams, i + 1);
             if (!arguments[size_t(i)].Failed()) {
-                rows = std::max(rows, arguments[size_t(i)].Rows);
-                columns = std::max(columns, arguments[size_t(i)].Columns);
+                rows = std::max(rows, arguments[size_t(i)].Rows());
+                columns = std::max(columns, arguments[size_t(i)].Columns());
             }
         }
         gmSpreadSheetPushArray(Sender, rows, columns,
@@ -859,13 +859,23 @@ void gmfnIndirect(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
         Sender->SetError(ecRefErr);
         return;
     }
-    TgmSpreadSheetFormatSettings* settings = controller->FormatSettings();
-    const bool r1c1 = settings->R1C1Reference;
-    settings->R1C1Reference = a1 == 0;
+    // The parser reads with its own copy of the workbook's settings: the
+    // reference style is set there, the workbook's stays as it is.
+    parser->FormatSettings()->R1C1Reference = a1 == 0;
     auto formula = std::make_unique<TgmSpreadSheetFormula>(controller);
     formula->SetAnchor(owner->AnchorRow(), owner->AnchorColumn());
+    // Read as if it stood in the formula's own cell, so that a text without
+    // a sheet refers to that cell's sheet (not the active one) and names
+    // resolve there; the cell never learns of it.
+    auto* cellFormula = dynamic_cast<TgmSpreadSheetFormula*>(owner);
+    struct TCellGuard
+    {
+        TgmSpreadSheetFormula* Formula;
+        ~TCellGuard() { Formula->SetCell(nullptr); }
+    } guard{formula.get()};
+    if (cellFormula && cellFormula->Cell())
+        formula->SetCell(cellFormula->Cell());
     const bool parsed = parser->ParseFormula(u'=' + reference, formula.get());
-    settings->R1C1Reference = r1c1;
     TgmSpreadSheetFormulaToken* tokens = formula->Tokens();
     if (!parsed || !tokens || tokens->Next() ||
         !(tokens->IsReference() || dynamic_cast<TgmSpreadSheetFormulaCustomDefinedNameToken*>(tokens))) {
@@ -879,7 +889,9 @@ void gmfnIndirect(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
             Sender->SetError(ecRefErr);
             return;
         }
-        PushReference(Sender, view ? view : tokens->View(), area);
+        // A text without a sheet refers to the sheet of the formula that
+        // reads it (the parsed formula stands in no cell).
+        PushReference(Sender, view ? view : owner->View(), area);
         return;
     }
     std::unique_ptr<TgmSpreadSheetFormulaResult> result = formula->Calculate(tokens);
@@ -890,7 +902,7 @@ void gmfnIndirect(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
         Sender->SetError(ecRefErr);
         return;
     }
-    PushReference(Sender, view, area);
+    PushReference(Sender, view ? view : owner->View(), area);
 }
 
 void gmfnLookup(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)

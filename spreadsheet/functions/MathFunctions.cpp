@@ -2,7 +2,7 @@
 
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
-#include "spreadsheet/functions/ArrayArguments.h"
+#include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/DistributionNumerics.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/functions/NumericArguments.h"
@@ -66,9 +66,9 @@ void SumOfPairs(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormula
         Sender->SetError(ecNA);
         return;
     }
-    const TgmArrayArgument xs(Sender, AParams, 0);
-    const TgmArrayArgument ys(Sender, AParams, 1);
-    for (const TgmArrayArgument* argument : {&xs, &ys}) {
+    const TgmEvaluatedArgument xs(Sender, AParams, 0);
+    const TgmEvaluatedArgument ys(Sender, AParams, 1);
+    for (const TgmEvaluatedArgument* argument : {&xs, &ys}) {
         if (argument->Error() != ecNone || !argument->Exists()) {
             Sender->SetError(argument->Exists() ? argument->Error() : ecNA);
             return;
@@ -450,8 +450,8 @@ void gmfnRandBetween(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaT
 
 void gmfnMMult(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
-    const TgmArrayArgument left(Sender, AParams, 0);
-    const TgmArrayArgument right(Sender, AParams, 1);
+    const TgmEvaluatedArgument left(Sender, AParams, 0);
+    const TgmEvaluatedArgument right(Sender, AParams, 1);
     if (!left.Exists() || !right.Exists()) {
         Sender->SetError(left.Error() != ecNone ? left.Error() : right.Error() != ecNone ? right.Error() : ecValue);
         return;
@@ -467,7 +467,7 @@ void gmfnMMult(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
         Sender->SetError(ecNUM);
         return;
     }
-    auto read = [Sender](const TgmArrayArgument& AArgument, std::vector<double>& AValues) {
+    auto read = [Sender](const TgmEvaluatedArgument& AArgument, std::vector<double>& AValues) {
         const TgmSpreadSheetFormulaTokenDimension d = AArgument.Dimension();
         AValues.reserve(size_t(d.Count()));
         for (int row = 0; row < d.RowCount; ++row) {
@@ -509,10 +509,10 @@ void gmfnSumProduct(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTo
         Sender->SetError(ecValue);
         return;
     }
-    std::vector<std::unique_ptr<TgmArrayArgument>> arguments;
+    std::vector<std::unique_ptr<TgmEvaluatedArgument>> arguments;
     for (int i = 0; i < count; ++i) {
-        arguments.push_back(std::make_unique<TgmArrayArgument>(Sender, AParams, i));
-        const TgmArrayArgument& argument = *arguments.back();
+        arguments.push_back(std::make_unique<TgmEvaluatedArgument>(Sender, AParams, i));
+        const TgmEvaluatedArgument& argument = *arguments.back();
         if (argument.Error() != ecNone) {
             Sender->SetError(argument.Error());
             return;

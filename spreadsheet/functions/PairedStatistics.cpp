@@ -1,6 +1,6 @@
 #include "spreadsheet/functions/PairedStatistics.h"
 
-#include "spreadsheet/functions/ArrayArguments.h"
+#include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/DistributionNumerics.h"
 #include "spreadsheet/functions/NumericArguments.h"
 
@@ -23,7 +23,7 @@ struct TgmPairedSums
 
 // The numbers of one argument row by row: a number or date of a range or an
 // array, nothing for any other element or for a single value.
-std::vector<std::optional<double>> ReadPairedArray(const TgmArrayArgument& AArgument)
+std::vector<std::optional<double>> ReadPairedArray(const TgmEvaluatedArgument& AArgument)
 {
     const TgmSpreadSheetFormulaTokenDimension& dimension = AArgument.Dimension();
     std::vector<std::optional<double>> result(size_t(dimension.Count()));
@@ -49,8 +49,8 @@ std::vector<std::optional<double>> ReadPairedArray(const TgmArrayArgument& AArgu
 bool CalculatePairedSums(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AFirst,
                          int AMinimum, TgmPairedSums& ASums)
 {
-    const TgmArrayArgument first(Sender, AParams, AFirst);
-    const TgmArrayArgument second(Sender, AParams, AFirst + 1);
+    const TgmEvaluatedArgument first(Sender, AParams, AFirst);
+    const TgmEvaluatedArgument second(Sender, AParams, AFirst + 1);
     if (!first.Exists() || !second.Exists() || first.Error() != ecNone || second.Error() != ecNone ||
         !(first.Dimension() == second.Dimension()))
         return gmFail(Sender, ecNA);

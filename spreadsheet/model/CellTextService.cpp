@@ -10,6 +10,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,35 @@ int LayoutRows(const QString& AText, const QFont& AFont, double AWidth, std::vec
     return std::max(rows, 1);
 }
 
+// The height of one line of text in the font. Best fit asks it for every
+// cell of every fitted row, mostly for the same few fonts; making font
+// metrics costs far more than the compare, so the last fonts are kept (per
+// thread, as font metrics may be asked off the main thread too).
+int LineHeight(const TuiFont& AFont)
+{
+    struct TEntry
+    {
+        QString Name;
+        int Height;
+        int PixelsPerInch;
+        TuiFontStyles Style;
+        int LineHeight;
+    };
+    constexpr size_t MaxEntries = 16;
+    thread_local std::vector<TEntry> cache;
+    const int height = AFont.Height();
+    for (const TEntry& entry : cache)
+        if (entry.Height == height && entry.Style == AFont.Style && entry.PixelsPerInch == AFont.PixelsPerInch() &&
+            entry.Name == AFont.Name)
+            return entry.LineHeight;
+    const QFontMetricsF metrics(AFont.ToQFont());
+    const int lineHeight = std::max(1, int(std::ceil(metrics.height())));
+    if (cache.size() >= MaxEntries)
+        cache.erase(cache.begin());
+    cache.push_back({AFont.Name, height, AFont.PixelsPerInch(), AFont.Style, lineHeight});
+    return lineHeight;
+}
+
 } // namespace
 
 const TgmSpreadSheetTextService& gmSpreadSheetTextService()
@@ -62,7 +92,8 @@ void TgmSpreadSheetTextService::MeasureSize(TgmSpreadSheetCell& ACell, int* AHei
         *AHeight = 0;
     if (AWidth)
         *AWidth = 0;
-    const bool hasText = !ACell.IsEmpty() && !ACell.DisplayText().isEmpty();
+    // A height is measured also for an empty cell: its font still counts.
+    const bool hasText = AWidth && !ACell.IsEmpty() && !ACell.DisplayText().isEmpty();
     if (!hasText && !AHeight)
         return;
 
@@ -71,7 +102,8 @@ void TgmSpreadSheetTextService::MeasureSize(TgmSpreadSheetCell& ACell, int* AHei
     const int column = ACell.ColumnIndex();
     bool mergedHeightOnly = false;
     QSizeF bounds;
-    if (const TgmSpreadSheetMergedCell* merged = view->MergedCells()->FindCell(row, column)) {
+    const TgmSpreadSheetMergedCell* merged = view->MergedCells()->FindCell(row, column);
+    if (merged) {
         const TRect& area = merged->Area();
         if ((AHeight && area.Bottom > area.Top) || (AWidth && area.Right > area.Left) || area.Left != column ||
             area.Top != row)
@@ -79,9 +111,13 @@ void TgmSpreadSheetTextService::MeasureSize(TgmSpreadSheetCell& ACell, int* AHei
         bounds = QSizeF(view->Columns()->GetDistance(area.Left, area.Right),
                         view->Rows()->GetDistance(area.Top, area.Bottom));
         mergedHeightOnly = AHeight && !AWidth;
-    } else {
-        bounds = QSizeF(view->Columns()->GetItemStoredSize(column), view->Rows()->GetItemStoredSize(row));
     }
+    const bool wordWrap = ACell.IsMultiline() && !mergedHeightOnly;
+    // The height of an unwrapped text is one line whatever it says: neither
+    // the text nor the room around it is needed for it.
+    const bool layoutNeeded = AWidth || wordWrap;
+    if (!merged && layoutNeeded)
+        bounds = QSizeF(view->Columns()->GetItemStoredSize(column), view->Rows()->GetItemStoredSize(row));
 
     const TgmSpreadSheetCellStyleHandle* style = ACell.StyleHandle();
     const int insetBottom = gmSpreadSheetBorderThickness[style->Borders()->BorderStyle[bBottom]] / 2;
@@ -91,9 +127,9 @@ void TgmSpreadSheetTextService::MeasureSize(TgmSpreadSheetCell& ACell, int* AHei
         std::max(1.0, bounds.width() - TextInsetLeft - TextInsetRight - indent);
     const double contentHeight = std::max(0.0, bounds.height() - TextInsetTop - insetBottom);
 
-    const bool wordWrap = ACell.IsMultiline() && !mergedHeightOnly;
-    CalculateSize(ACell.DisplayText(), style->Font()->GraphicObject(), QSizeF(contentWidth, contentHeight), wordWrap,
-                  AHeight, AWidth);
+    const QString text = layoutNeeded ? ACell.DisplayText() : QString();
+    CalculateSize(text, style->Font()->GraphicObject(), QSizeF(contentWidth, contentHeight), wordWrap, AHeight,
+                  AWidth);
     if (AHeight)
         *AHeight += TextInsetTop + insetBottom;
     if (AWidth)
@@ -103,9 +139,14 @@ void TgmSpreadSheetTextService::MeasureSize(TgmSpreadSheetCell& ACell, int* AHei
 void TgmSpreadSheetTextService::CalculateSize(const QString& AText, const TuiFont& AFont, const QSizeF& ABounds,
                                               bool AWordWrap, int* AHeight, int* AWidth) const
 {
+    const int lineHeight = LineHeight(AFont);
+    if (!AWordWrap && !AWidth) {
+        if (AHeight)
+            *AHeight = lineHeight;
+        return;
+    }
     const QFont font = AFont.ToQFont();
     const QFontMetricsF metrics(font);
-    const int lineHeight = std::max(1, int(std::ceil(metrics.height())));
     const int fittingRows = std::max(1, int(ABounds.height()) / lineHeight);
 
     std::vector<double> widths;

@@ -336,6 +336,18 @@ void TgmCustomSpreadSheet::PackSheets()
 
 void TgmCustomSpreadSheet::AfterLoad()
 {
+    // The formulas read from the file have no results yet: a workbook
+    // that calculates by itself shows them calculated from the start, not
+    // after the first edit.
+    if (OptionsBehavior()->AutomaticCalculation()) {
+        FFormulaController->AutomaticCalculation();
+        // A document holding a circular reference opens all the same: the
+        // warning is for the edit that makes one, not a failed load.
+        try {
+            FFormulaController->CheckCircularReferences();
+        } catch (const EgmSpreadSheetCircularReferencesError&) {
+        }
+    }
     for (int i = 0; i < FSheets.Count(); ++i)
         FSheets.Items(i)->RecalculateBestFit();
 }

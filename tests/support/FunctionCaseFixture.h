@@ -1,18 +1,20 @@
 #pragma once
-// A workbook fixture for tables of (formula text, expected result): the
-// formulas are read by TTestFormulaReader, put into cells of one sheet,
-// calculated together and compared with their expectations.
+// A workbook fixture for tables of (formula text, expected result): each
+// formula is typed into a cell of one sheet ("=" and the text, read by the
+// workbook's parser into its own tokens), all are calculated together and
+// compared with their expectations.
 //
 // Expectations are texts: a number ("2.5"), TRUE or FALSE, a quoted text
 // ("\"abc\""), an error ("#N/A"). Dates compare as their serials.
 
 #include "FormulaTestWorkbook.h"
-#include "FunctionCaseParser.h"
+#include "FunctionTestCases.h"
 #include "QtPrinters.h"
 
-#include "spreadsheet/functions/Aggregates.h"
+#include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/ValueUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -25,35 +27,41 @@ struct TTestFunctionCase
 class TTestFunctionFixture : public ::testing::Test, protected TTestFormulaWorkbook
 {
 protected:
-    void SetUp() override { gmSpreadSheetSetTokenFunctionInfoProc(TTestFunctionToken::InfoOf); }
-    void TearDown() override { gmSpreadSheetSetTokenFunctionInfoProc(nullptr); }
-
     // The cases are calculated in column Z from row 200 on.
     static constexpr int CaseColumn = 25;
     static constexpr int CaseRow = 200;
 
+    // Types "=" and the formula into the cell; a text the parser refuses
+    // fails the test.
+    void Type(int ARow, int AColumn, const QString& AFormula)
+    {
+        TgmSpreadSheetCell* cell = Sheet->CreateCell(ARow, AColumn);
+        cell->SetText(u'=' + AFormula, true);
+        const TgmSpreadSheetFormula* formula = cell->GetAsFormula();
+        EXPECT_TRUE(formula && formula->Tokens() && formula->ErrorCode() == ecNone)
+            << "the parser refused " << AFormula.toStdString();
+    }
+
     TuiVariant Evaluate(const QString& AText)
     {
-        Put(CaseRow, CaseColumn, gmTestFormula(AText));
+        Type(CaseRow, CaseColumn, AText);
         Controller->Calculate();
         return ValueAt(CaseRow, CaseColumn);
     }
 
     // The result as text in the notation of the expectations.
-    QString ResultText(const TuiVariant& AValue)
+    static QString ResultText(const TuiVariant& AValue)
     {
         if (AValue.IsBoolean())
             return AValue.BooleanValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         if (AValue.IsString())
-            return AValue.StringValue().startsWith(u'#') && gmSpreadSheetIsErrorText(AValue.StringValue())
-                       ? AValue.StringValue()
-                       : u'"' + AValue.StringValue() + u'"';
+            return IsErrorText(AValue.StringValue()) ? AValue.StringValue() : u'"' + AValue.StringValue() + u'"';
         if (AValue.IsEmptyOrNull())
             return QStringLiteral("(blank)");
         return QString::number(AValue.ToDouble(), 'g', 17);
     }
 
-    static bool gmSpreadSheetIsErrorText(const QString& AText)
+    static bool IsErrorText(const QString& AText)
     {
         for (int code = ecNull; code <= ecNA; ++code)
             if (AText == gmSpreadSheetErrorCodeToString(TgmSpreadSheetFormulaErrorCode(code)))
@@ -61,7 +69,7 @@ protected:
         return false;
     }
 
-    void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QString& AFormula)
+    static void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QString& AFormula)
     {
         const QString actual = ResultText(AActual);
         bool isNumber = false;
@@ -75,24 +83,37 @@ protected:
         EXPECT_EQ(actual.toStdString(), AExpected.toStdString()) << AFormula.toStdString();
     }
 
-    // The formula evaluated as an array formula outside any cell, its
-    // references reading this sheet: "{1,2;3,4}" for an array, the value's
-    // text for a single value, the error's text on an error.
+    // The formula typed as an array formula and evaluated as a whole, not
+    // spread over cells: "{1,2;3,4}" for an array, the value's text for a
+    // single value, the error's text on an error. It stands at the case
+    // cell, whose sheet its references read.
     QString EvaluateArray(const QString& AText)
     {
-        TTestFormulaReader reader(AText);
-        reader.FView = Sheet;
         std::unique_ptr<TgmSpreadSheetFormula> formula = Controller->CreateFormula();
-        formula->SetTokens(reader.Read());
+        formula->SetCell(Sheet->CreateCell(CaseRow, CaseColumn));
+        TgmSpreadSheetFormulaParser parser(&Book);
+        if (!parser.ParseFormula(u'=' + AText, formula.get()) || !formula->Tokens()) {
+            formula->SetCell(nullptr);
+            ADD_FAILURE() << "the parser refused " << AText.toStdString();
+            return {};
+        }
         formula->SetIsArrayFormula(true);
         std::unique_ptr<TgmSpreadSheetFormulaResult> result = formula->Calculate(formula->Tokens());
-        if (!result->Validate() || result->Count() == 0)
-            return ResultText(result->Value());
-        TgmSpreadSheetFormulaToken* token = result->LastItem();
+        QString text = ArrayText(*result);
+        result.reset();
+        formula->SetCell(nullptr);
+        return text;
+    }
+
+    static QString ArrayText(TgmSpreadSheetFormulaResult& AResult)
+    {
+        if (!AResult.Validate() || AResult.Count() == 0)
+            return ResultText(AResult.Value());
+        TgmSpreadSheetFormulaToken* token = AResult.LastItem();
         TgmSpreadSheetFormulaErrorCode code = ecNone;
         const TgmSpreadSheetFormulaTokenDimension dimension = token->GetDimension(code);
         if (code != ecNone || !token->IsEnumeration())
-            return ResultText(result->Value());
+            return ResultText(AResult.Value());
         QString text = QStringLiteral("{");
         for (int row = 0; row < dimension.RowCount; ++row) {
             if (row > 0)
@@ -118,21 +139,27 @@ protected:
         Sheet->CreateCell(3, 0)->SetAsBoolean(true);
         Sheet->CreateCell(4, 0)->SetAsFloat(-2.5);
         Sheet->CreateCell(5, 0)->SetAsString(QStringLiteral("abc"));
-        Put(6, 0, gmTestFormula(QStringLiteral("1/0")));
+        Type(6, 0, QStringLiteral("1/0"));
         Sheet->CreateCell(7, 0)->SetAsFloat(0);
         Sheet->CreateCell(8, 0)->SetAsString(QStringLiteral("True"));
         Sheet->CreateCell(9, 0)->SetAsFloat(3);
     }
 
-    // Every case in its own cell, all calculated together.
+    // Every case typed into its own cell, all calculated together.
+    void CheckAll(const std::vector<std::pair<QString, QString>>& ACases)
+    {
+        for (size_t i = 0; i < ACases.size(); ++i)
+            Type(CaseRow + int(i), CaseColumn, ACases[i].first);
+        Controller->Calculate();
+        for (size_t i = 0; i < ACases.size(); ++i)
+            ExpectResult(ValueAt(CaseRow + int(i), CaseColumn), ACases[i].second, ACases[i].first);
+    }
     template <size_t N>
     void Check(const TTestFunctionCase (&ACases)[N])
     {
-        for (size_t i = 0; i < N; ++i)
-            Put(CaseRow + int(i), CaseColumn, gmTestFormula(QString::fromUtf8(ACases[i].Formula)));
-        Controller->Calculate();
-        for (size_t i = 0; i < N; ++i)
-            ExpectResult(ValueAt(CaseRow + int(i), CaseColumn), QString::fromUtf8(ACases[i].Expected),
-                         QString::fromUtf8(ACases[i].Formula));
+        std::vector<std::pair<QString, QString>> cases;
+        for (const TTestFunctionCase& c : ACases)
+            cases.emplace_back(QString::fromUtf8(c.Formula), QString::fromUtf8(c.Expected));
+        CheckAll(cases);
     }
 };

@@ -1,108 +1,299 @@
 #pragma once
-// Tables of function cases for the function tests: a reader of the small
-// formula language of the case tables, NAME(argument, ...) whose arguments
-// are cells (A1), areas (A1:B3), numbers, TRUE/FALSE, quoted texts, array
-// constants ({1,2;3,4}) or nested calls, made into the stand-in token trees;
-// and a reader of the expected-results CSV files.
+// Function test cases: a reader of formula texts into chains of the
+// stand-in tokens, for the tests and benchmarks that build formulas without
+// the workbook's parser (numbers, "texts", TRUE/FALSE, error constants,
+// {array;constants}, A1 cells and A1:B2 areas (also A:A columns), nested
+// calls NAME(a,,b) with empty arguments, parentheses, the unary minus, the
+// percent sign and the binary operators ^ * / + - & = <> < <= > >=); and a
+// reader of the expected-results CSV files the case tables are kept in.
 
-#include "support/FunctionTestTokens.h"
+#include "FunctionTestTokens.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"
-#include "spreadsheet/formulas/ConstantTokens.h"
+#include "spreadsheet/model/FormulaErrors.h"
 
 #include <QFile>
-#include <QPoint>
-#include <QRegularExpression>
+#include <QString>
 #include <QStringList>
+#include <stdexcept>
 #include <vector>
 
-// "A10" as (column, row), 0-based.
-inline QPoint gmTestCellPosition(const QString& AText)
+class TTestFormulaReader
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^([A-Z])([0-9]+)$")).match(AText);
-    return QPoint(m.captured(1)[0].unicode() - u'A', m.captured(2).toInt() - 1);
-}
+public:
+    explicit TTestFormulaReader(const QString& AText) : FText(AText) {}
 
-inline TgmSpreadSheetFormulaToken* gmTestLiteral(const QString& AText)
-{
-    if (AText == QLatin1String("TRUE") || AText == QLatin1String("FALSE"))
-        return new TgmSpreadSheetFormulaBooleanValueToken(AText == QLatin1String("TRUE"));
-    if (AText.startsWith(u'"'))
-        return new TgmSpreadSheetFormulaStringValueToken(AText.mid(1, AText.size() - 2));
-    return new TgmSpreadSheetFormulaFloatValueToken(AText.toDouble());
-}
+    // The chain of the whole text (a leading "=" is skipped); throws on a
+    // text it does not read.
+    TgmSpreadSheetFormulaToken* Read()
+    {
+        if (Peek() == u'=')
+            ++FPos;
+        TgmSpreadSheetFormulaToken* chain = Expression(0);
+        SkipSpaces();
+        if (FPos != FText.size())
+            Fail("trailing text");
+        return chain;
+    }
 
-// Splits at the separator outside quotes, braces and parentheses.
-inline QStringList gmTestSplitTopLevel(const QString& AText, QChar ASeparator)
-{
-    QStringList parts;
-    QString current;
-    int depth = 0;
-    bool quoted = false;
-    for (QChar c : AText) {
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && (c == u'{' || c == u'('))
-            ++depth;
-        else if (!quoted && (c == u'}' || c == u')'))
-            --depth;
-        if (c == ASeparator && !quoted && depth == 0) {
-            parts.append(current);
-            current.clear();
-        } else {
-            current += c;
+private:
+    [[noreturn]] void Fail(const char* AWhat)
+    {
+        throw std::runtime_error(std::string(AWhat) + " at " + std::to_string(FPos) + " in " + FText.toStdString());
+    }
+    void SkipSpaces()
+    {
+        while (FPos < FText.size() && FText[FPos] == u' ')
+            ++FPos;
+    }
+    QChar Peek()
+    {
+        SkipSpaces();
+        return FPos < FText.size() ? FText[FPos] : QChar();
+    }
+    bool Take(QStringView AToken)
+    {
+        SkipSpaces();
+        if (QStringView(FText).mid(FPos).startsWith(AToken)) {
+            FPos += AToken.size();
+            return true;
+        }
+        return false;
+    }
+
+    // Binary operators by priority, lowest first.
+    struct TBinary
+    {
+        const char16_t* Text;
+        TgmSpreadSheetFormulaOperation Operation;
+        int Priority;
+    };
+    static constexpr TBinary Binaries[] = {
+        {u"<>", opNE, 0}, {u"<=", opLE, 0}, {u">=", opGE, 0}, {u"=", opEQ, 0}, {u"<", opLT, 0},
+        {u">", opGT, 0},  {u"&", opConcat, 1}, {u"+", opAdd, 2}, {u"-", opSub, 2}, {u"*", opMul, 3},
+        {u"/", opDiv, 3}, {u"^", opPower, 4},
+    };
+
+    static TgmSpreadSheetFormulaToken* Append(TgmSpreadSheetFormulaToken* AChain, TgmSpreadSheetFormulaToken* AToken)
+    {
+        return TgmSpreadSheetFormulaToken::Append(AChain, AToken);
+    }
+
+    TgmSpreadSheetFormulaToken* Expression(int AMinPriority)
+    {
+        TgmSpreadSheetFormulaToken* left = Unary();
+        for (;;) {
+            const TBinary* found = nullptr;
+            SkipSpaces();
+            for (const TBinary& binary : Binaries)
+                if (binary.Priority >= AMinPriority && QStringView(FText).mid(FPos).startsWith(QStringView(binary.Text))) {
+                    found = &binary;
+                    break;
+                }
+            if (!found)
+                return left;
+            FPos += QStringView(found->Text).size();
+            TgmSpreadSheetFormulaToken* right = Expression(found->Priority + 1);
+            left = Append(Append(left, right), gmTestOp(found->Operation));
         }
     }
-    parts.append(current);
-    return parts;
-}
 
-inline TgmSpreadSheetFormulaToken* gmTestParseCase(const QString& AText);
+    TgmSpreadSheetFormulaToken* Unary()
+    {
+        if (Take(u"-"))
+            return Append(Unary(), gmTestOp(opUminus));
+        if (Take(u"+"))
+            return Unary();
+        TgmSpreadSheetFormulaToken* operand = Primary();
+        if (Take(u"%"))
+            operand = Append(operand, gmTestOp(opPercent));
+        return operand;
+    }
 
-// One argument of a case; null for an empty argument.
-inline TgmSpreadSheetFormulaToken* gmTestParseArgument(const QString& APart)
-{
-    static const QRegularExpression cell(QStringLiteral("^[A-Z][0-9]+$"));
-    static const QRegularExpression call(QStringLiteral("^[A-Z][A-Z0-9.]*\\("));
-    if (APart.isEmpty())
-        return nullptr;
-    if (APart.startsWith(u'{')) {
-        auto* array = new TgmSpreadSheetFormulaArrayToken();
-        const QStringList rows = gmTestSplitTopLevel(APart.mid(1, APart.size() - 2), u';');
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            if (r > 0)
-                array->AddRowSeparator();
-            for (const QString& element : gmTestSplitTopLevel(rows[r], u','))
-                array->AddElement(gmTestLiteral(element));
+    TgmSpreadSheetFormulaToken* Constant()
+    {
+        const QChar c = Peek();
+        if (c == u'"') {
+            QString text;
+            ++FPos;
+            for (;;) {
+                if (FPos >= FText.size())
+                    Fail("open text");
+                if (FText[FPos] == u'"') {
+                    if (FPos + 1 < FText.size() && FText[FPos + 1] == u'"') {
+                        text += u'"';
+                        FPos += 2;
+                        continue;
+                    }
+                    ++FPos;
+                    return new TgmSpreadSheetFormulaStringValueToken(text);
+                }
+                text += FText[FPos++];
+            }
         }
-        return array;
+        if (c == u'#') {
+            for (int code = ecNull; code <= ecNA; ++code) {
+                const QString name = gmSpreadSheetErrorCodeToString(TgmSpreadSheetFormulaErrorCode(code));
+                if (Take(name))
+                    return new TgmSpreadSheetFormulaErrorValueToken(TgmSpreadSheetFormulaErrorCode(code));
+            }
+            Fail("error constant");
+        }
+        if (c == u'-') {
+            ++FPos;
+            TgmSpreadSheetFormulaToken* number = Constant();
+            if (auto* n = dynamic_cast<TgmSpreadSheetFormulaNumericValueToken*>(number))
+                n->SetSign(-1);
+            return number;
+        }
+        if (c.isDigit() || c == u'.') {
+            const qsizetype start = FPos;
+            while (FPos < FText.size() && (FText[FPos].isDigit() || FText[FPos] == u'.'))
+                ++FPos;
+            if (FPos < FText.size() && (FText[FPos] == u'E' || FText[FPos] == u'e')) {
+                ++FPos;
+                if (FPos < FText.size() && (FText[FPos] == u'+' || FText[FPos] == u'-'))
+                    ++FPos;
+                while (FPos < FText.size() && FText[FPos].isDigit())
+                    ++FPos;
+            }
+            const QString number = FText.mid(start, FPos - start);
+            bool isInteger = false;
+            const qlonglong integer = number.toLongLong(&isInteger);
+            if (isInteger && integer <= 0x7FFFFFFF)
+                return new TgmSpreadSheetFormulaIntegerValueToken(qint32(integer));
+            return new TgmSpreadSheetFormulaFloatValueToken(number.toDouble());
+        }
+        if (Take(u"TRUE"))
+            return new TgmSpreadSheetFormulaBooleanValueToken(true);
+        if (Take(u"FALSE"))
+            return new TgmSpreadSheetFormulaBooleanValueToken(false);
+        Fail("constant");
     }
-    if (call.match(APart).hasMatch())
-        return gmTestParseCase(APart);
-    if (APart.contains(u':')) {
-        const QPoint a = gmTestCellPosition(APart.section(u':', 0, 0));
-        const QPoint b = gmTestCellPosition(APart.section(u':', 1, 1));
-        return new TTestAreaReferenceToken(a.y(), a.x(), b.y(), b.x());
-    }
-    if (cell.match(APart).hasMatch()) {
-        const QPoint a = gmTestCellPosition(APart);
-        return new TTestCellReferenceToken(a.y(), a.x());
-    }
-    return gmTestLiteral(APart);
-}
 
-// NAME(argument, ...) as a token tree; NAME() is a call without arguments.
-inline TgmSpreadSheetFormulaToken* gmTestParseCase(const QString& AText)
-{
-    const qsizetype open = AText.indexOf(u'(');
-    const QString name = AText.left(open);
-    const QString body = AText.mid(open + 1, AText.size() - open - 2);
-    std::vector<TgmSpreadSheetFormulaToken*> arguments;
-    if (!body.isEmpty()) {
-        for (const QString& part : gmTestSplitTopLevel(body, u','))
-            arguments.push_back(gmTestParseArgument(part));
+    static int ColumnOf(const QString& ALetters)
+    {
+        int column = 0;
+        for (QChar c : ALetters)
+            column = column * 26 + (c.unicode() - u'A' + 1);
+        return column - 1;
     }
-    return gmTestCall(name, arguments);
+
+    // Letters, then digits unless AColumnOnly; "$" is skipped.
+    bool CellAt(qsizetype& APos, int& ARow, int& AColumn, bool& AWholeColumn)
+    {
+        qsizetype p = APos;
+        auto skipDollar = [&] {
+            if (p < FText.size() && FText[p] == u'$')
+                ++p;
+        };
+        skipDollar();
+        QString letters;
+        while (p < FText.size() && FText[p] >= u'A' && FText[p] <= u'Z')
+            letters += FText[p++];
+        if (letters.isEmpty() || letters.size() > 3)
+            return false;
+        skipDollar();
+        QString digits;
+        while (p < FText.size() && FText[p].isDigit())
+            digits += FText[p++];
+        if (p < FText.size() && (FText[p] == u'(' || FText[p] == u'.' || FText[p].isLetter()))
+            return false;
+        AWholeColumn = digits.isEmpty();
+        AColumn = ColumnOf(letters);
+        ARow = AWholeColumn ? 0 : digits.toInt() - 1;
+        APos = p;
+        return true;
+    }
+
+    TgmSpreadSheetFormulaToken* Primary()
+    {
+        const QChar c = Peek();
+        if (c == u'(') {
+            ++FPos;
+            TgmSpreadSheetFormulaToken* inner = Expression(0);
+            if (!Take(u")"))
+                Fail("missing )");
+            return inner;
+        }
+        if (c == u'{') {
+            ++FPos;
+            auto* array = new TgmSpreadSheetFormulaArrayToken();
+            for (;;) {
+                array->AddElement(Constant());
+                if (Take(u","))
+                    continue;
+                if (Take(u";")) {
+                    array->AddRowSeparator();
+                    continue;
+                }
+                if (Take(u"}"))
+                    return array;
+                Fail("array");
+            }
+        }
+        if (c.isUpper() || c == u'$') {
+            qsizetype p = FPos;
+            int row = 0;
+            int column = 0;
+            bool whole = false;
+            if (CellAt(p, row, column, whole)) {
+                int row2 = row;
+                int column2 = column;
+                bool whole2 = false;
+                if (p < FText.size() && FText[p] == u':') {
+                    qsizetype q = p + 1;
+                    if (!CellAt(q, row2, column2, whole2))
+                        Fail("area");
+                    p = q;
+                }
+                if (whole || whole2) {
+                    row = 0;
+                    row2 = 1048575;
+                }
+                FPos = p;
+                if (row == row2 && column == column2)
+                    return new TTestCellReferenceToken(row, column, FView);
+                return new TTestAreaReferenceToken(row, column, row2, column2, FView);
+            }
+            const qsizetype start = FPos;
+            while (FPos < FText.size() && (FText[FPos].isLetterOrNumber() || FText[FPos] == u'.' || FText[FPos] == u'_'))
+                ++FPos;
+            const QString name = FText.mid(start, FPos - start);
+            if (Take(u"(")) {
+                std::vector<TgmSpreadSheetFormulaToken*> arguments;
+                if (!Take(u")")) {
+                    for (;;) {
+                        const QChar next = Peek();
+                        if (next == u',' || next == u')')
+                            arguments.push_back(new TgmSpreadSheetFormulaNullToken());
+                        else
+                            arguments.push_back(Expression(0));
+                        if (Take(u","))
+                            continue;
+                        if (Take(u")"))
+                            break;
+                        Fail("arguments");
+                    }
+                }
+                return gmTestCall(name, arguments);
+            }
+            FPos = start;
+        }
+        return Constant();
+    }
+
+    QString FText;
+    qsizetype FPos = 0;
+
+public:
+    // The sheet the references read (nil: the formula's own).
+    TgmSpreadSheetCustomView* FView = nullptr;
+};
+
+inline TgmSpreadSheetFormulaToken* gmTestFormula(const QString& AText)
+{
+    return TTestFormulaReader(AText).Read();
 }
 
 // A small reader of CSV files (quoted fields, doubled quotes).

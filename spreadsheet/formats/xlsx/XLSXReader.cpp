@@ -6,14 +6,20 @@
 #include "spreadsheet/formats/xlsx/Zip.h"
 #include "spreadsheet/formats/xlsx/ZipPaths.h"
 #include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ColumnWidthHelper.h"
 #include "spreadsheet/model/DefaultPalette.h"
+#include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/FormulaAsTextInfo.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/ReferenceParser.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+
+#include "platform/ScopeExit.h"
 
 #include <QBuffer>
 
@@ -106,13 +112,15 @@ void TgmSpreadSheetXLSXReaderRels::Load(TgmSpreadSheetXLSXReader& AReader, const
         target.replace('\\', '/');
         const QByteArray type = gmXLSXAttr::Value(*node, "Type").toByteArray();
         const bool external = gmXMLSameText(gmXLSXAttr::Value(*node, "TargetMode"), "External");
+        // Targets outside the package (web pages, files, other workbooks)
+        // stay as written: "../book.xlsx" names a file beside this one.
         if (!external && type != gmXLSX::RelsHyperlink) {
             if (target.startsWith('/'))
                 target.remove(0, 1);
             else
                 target.prepend(folder);
+            target = gmZIPExpandPath(target);
         }
-        target = gmZIPExpandPath(target);
         const QByteArray id = gmXLSXAttr::Value(*node, "Id").toByteArray();
         TItem* item = nullptr;
         for (TItem& existing : FItems)
@@ -175,21 +183,33 @@ quint64 SharedKey(int ASheetIndex, quint32 AIndex)
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow,
                                                   int AColumn, const TgmXMLNode& AFormula)
 {
-    const QByteArrayView type = gmXLSXAttr::Value(AFormula, "t");
+    TgmSpreadSheetXLSXFormulaElement element;
+    element.Type = gmXLSXAttr::Value(AFormula, "t");
+    element.SharedIndex = gmXLSXAttr::Int(AFormula, "si", 0);
+    element.HasReference = gmXLSXAttr::Has(AFormula, "ref");
+    element.Reference = gmXLSXAttr::Value(AFormula, "ref");
+    element.Text = AFormula.Text().View();
+    Add(ASheet, ASheetIndex, ARow, AColumn, element);
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow,
+                                                  int AColumn, const TgmSpreadSheetXLSXFormulaElement& AFormula)
+{
+    const QByteArrayView type = AFormula.Type;
     const bool shared = gmXMLSameText(type, "shared");
     TgmSpreadSheetXLSXFormulaAsTextInfo info;
     info.Sheet = ASheet;
     info.SheetIndex = ASheetIndex;
     info.Row = ARow;
     info.Column = AColumn;
-    info.SharedIndex = quint32(gmXLSXAttr::Int(AFormula, "si", 0));
-    if (!AFormula.Text().IsEmpty()) {
-        info.Formula = TgmSpreadSheetXLSXReader::DecodeText(AFormula.Text().View());
+    info.SharedIndex = quint32(AFormula.SharedIndex);
+    if (!AFormula.Text.isEmpty()) {
+        info.Formula = TgmSpreadSheetXLSXReader::DecodeText(AFormula.Text);
         if (!info.Formula.startsWith(u'='))
             info.Formula.prepend(u'=');
         info.IsArray = gmXMLSameText(type, "array");
-        if (gmXLSXAttr::Has(AFormula, "ref"))
-            info.Reference = gmSpreadSheetParseAreaReference(gmXLSXAttr::String(AFormula, "ref"));
+        if (AFormula.HasReference)
+            info.Reference = gmSpreadSheetParseAreaReference(TgmSpreadSheetXLSXReader::DecodeText(AFormula.Reference));
         FItems.push_back(std::move(info));
         // The master of a shared formula is an ordinary formula that others
         // name; a later master of the same number replaces it.
@@ -208,21 +228,61 @@ TgmSpreadSheetXLSXFormulaAsTextInfoList::GetSharedFormula(int ASheetIndex, quint
     return it == FSharedFormulas.constEnd() ? nullptr : &FItems[*it];
 }
 
+QString TgmSpreadSheetXLSXFormulaAsTextInfoList::CellText(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo)
+{
+    return QStringLiteral("%1!R%2C%3")
+        .arg(AInfo.Sheet ? AInfo.Sheet->Caption() : QString())
+        .arg(AInfo.Row + 1)
+        .arg(AInfo.Column + 1);
+}
+
+TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ArrayArea(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo)
+{
+    // The formula's cell is the array's top-left corner whatever the file
+    // says; the far corner stays within the cells the sheet uses, so a
+    // damaged area cannot make the array span the whole sheet.
+    TRect area(AInfo.Column, AInfo.Row, AInfo.Column, AInfo.Row);
+    const TRect& reference = AInfo.Reference;
+    if (reference.Right >= AInfo.Column && reference.Bottom >= AInfo.Row) {
+        const TRect used = AInfo.Sheet->Dimensions();
+        area.Right = std::clamp(reference.Right, AInfo.Column, std::max(used.Right, AInfo.Column));
+        area.Bottom = std::clamp(reference.Bottom, AInfo.Row, std::max(used.Bottom, AInfo.Row));
+    }
+    return area;
+}
+
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)
 {
-    for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems)
-        if (info.IsShared && !GetSharedFormula(info.SheetIndex, info.SharedIndex)) {
-            // A dependent without its master cannot be built: say which.
-            const QString cell = QStringLiteral("%1!R%2C%3")
-                                     .arg(info.Sheet ? info.Sheet->Caption() : QString())
-                                     .arg(info.Row + 1)
-                                     .arg(info.Column + 1);
-            AReader.DoError(uiFormat(sgmErrorInvalidFormula,
-                                     {QStringLiteral("shared formula %1 of %2, which has no master")
-                                          .arg(info.SharedIndex)
-                                          .arg(cell)}),
-                            ssmtError);
+    if (FItems.empty())
+        return;
+    // The model's records: a dependent of a shared formula is its master's
+    // text written for the master's cell, which the model parses at the
+    // dependent's cell with the relative references moved by the offset.
+    TgmSpreadSheetFormulaAsTextInfoList list(AReader.SpreadSheet());
+    for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems) {
+        TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
+        if (!cell)
+            continue;
+        if (info.IsShared) {
+            const TgmSpreadSheetXLSXFormulaAsTextInfo* master = GetSharedFormula(info.SheetIndex, info.SharedIndex);
+            if (!master) {
+                // A dependent without its master cannot be built: say which.
+                AReader.DoError(uiFormat(sgmErrorInvalidFormula,
+                                         {QStringLiteral("shared formula %1 of %2, which has no master")
+                                              .arg(info.SharedIndex)
+                                              .arg(CellText(info))}),
+                                ssmtError);
+                continue;
+            }
+            list.Add(cell, QPoint(master->Column, master->Row), TRect(-1, -1, -1, -1), false, false,
+                     master->Formula);
+        } else if (info.IsArray) {
+            list.Add(cell, info.Formula, ArrayArea(info), false, true);
+        } else {
+            list.Add(cell, info.Formula, TRect(-1, -1, -1, -1), false, false);
         }
+    }
+    list.ResolveReferences();
 }
 
 // ---------------------------------------------------------------------------
@@ -333,10 +393,13 @@ void TgmSpreadSheetXLSXReader::ReadData()
         return;
     }
     TgmSpreadSheetXLSXReaderWorkbookParser(*this, workbookName).Execute();
-    // Formulas and hyperlink targets may name any sheet or name: last.
+    // Formulas and hyperlink targets may name any sheet, name or other
+    // workbook: last, when all of them exist.
     try {
-        ApplyHyperlinks();
+        ApplyExternalLinks();
+        ApplyDefinedNames();
         FFormulasRefs.ResolveReferences(*this);
+        ApplyHyperlinks();
     } catch (const EgmSpreadSheetReaderError&) {
         throw;
     } catch (const EgmException& e) {
@@ -344,9 +407,45 @@ void TgmSpreadSheetXLSXReader::ReadData()
     }
 }
 
+void TgmSpreadSheetXLSXReader::ApplyExternalLinks()
+{
+    // In the order of the workbook part: formulas name them by position.
+    TgmSpreadSheetExternalLinks& links = *SpreadSheet()->ExternalLinks();
+    for (const QString& target : FExternalLinks)
+        links.Add(target);
+}
+
+void TgmSpreadSheetXLSXReader::ApplyDefinedNames()
+{
+    TgmSpreadSheetDefinedNames& names = *SpreadSheet()->DefinedNames();
+    for (const TgmSpreadSheetXLSXDefinedNameInfo& info : FDefinedNames)
+        if (!info.Name.isEmpty())
+            names.AddOrSet(info.Name, info.Reference, info.Scope);
+}
+
 void TgmSpreadSheetXLSXReader::ApplyHyperlinks()
 {
-    // The model has no hyperlink objects yet: the list is the result.
+    // The cells already hold what the file gave them: a link read from it
+    // neither writes its text into them nor restyles them.
+    TgmSpreadSheetStates& state = SpreadSheet()->State();
+    const bool wasReading = state.Contains(sssReadingCells);
+    state.Include(sssReadingCells);
+    TuiScopeExit restore([&state, wasReading] {
+        if (!wasReading)
+            state.Exclude(sssReadingCells);
+    });
+    for (const TgmSpreadSheetXLSXHyperlinkInfo& info : FHyperlinks) {
+        if (!info.Sheet)
+            continue;
+        TgmSpreadSheetHyperlink* link = info.Sheet->Hyperlinks()->Add(info.Area);
+        // The value first: a place in the document whose text the display
+        // text repeats keeps no display text of its own.
+        link->SetValue(info.Target);
+        if (!info.DisplayText.isEmpty())
+            link->SetDisplayText(info.DisplayText);
+        if (!info.ScreenTip.isEmpty())
+            link->SetScreenTip(info.ScreenTip);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -98,21 +98,42 @@ struct TgmSpreadSheetXLSXFormulaAsTextInfo
     quint32 SharedIndex = 0;
 };
 
+// What a cell's "f" element says: its attributes "t", "si" and "ref" and
+// its text, decoded, as read without a tree.
+struct TgmSpreadSheetXLSXFormulaElement
+{
+    QByteArrayView Type;
+    qint32 SharedIndex = 0;
+    bool HasReference = false;
+    QByteArrayView Reference;
+    QByteArrayView Text;
+};
+
 class TgmSpreadSheetXLSXFormulaAsTextInfoList
 {
 public:
     // Records the formula of the cell at ARow, AColumn from its "f" element.
     void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn, const TgmXMLNode& AFormula);
+    void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn,
+             const TgmSpreadSheetXLSXFormulaElement& AFormula);
     int Count() const { return int(FItems.size()); }
     const TgmSpreadSheetXLSXFormulaAsTextInfo& Items(int AIndex) const { return FItems[size_t(AIndex)]; }
     // The master of a shared formula, or nullptr.
     const TgmSpreadSheetXLSXFormulaAsTextInfo* GetSharedFormula(int ASheetIndex, quint32 AIndex) const;
-    // Checks what can be checked without the formula parser: every shared
-    // dependent has its master (a clear error otherwise). The cells keep
-    // their cached values until the formula engine parses the texts.
+    // Parses every formula into its cell through the model's list of
+    // formulas read as text, once every sheet and name exists: a shared
+    // dependent takes its master's formula moved by the offset between the
+    // cells (a dependent without its master is an error), an array formula
+    // spans its area. The workbook calculates them afterwards, as after any
+    // load.
     void ResolveReferences(TgmSpreadSheetXLSXReader& AReader);
 
 private:
+    static QString CellText(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo);
+    // The area of an array formula, anchored at its cell and kept within
+    // the cells the sheet uses.
+    static TRect ArrayArea(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo);
+
     // A deque: records never move, so masters can be pointed at.
     std::deque<TgmSpreadSheetXLSXFormulaAsTextInfo> FItems;
     QHash<quint64, size_t> FSharedFormulas;
@@ -212,6 +233,9 @@ private:
     void ReadTheme(const QByteArray& APartName);
     void ReadStyles(const QByteArray& APartName);
     void ReadSharedStrings(const QByteArray& APartName);
+    // What the workbook part and the sheets left behind, into the model.
+    void ApplyExternalLinks();
+    void ApplyDefinedNames();
     void ApplyHyperlinks();
 
     std::unique_ptr<TgmZIPStreamReader> FPackageReader;

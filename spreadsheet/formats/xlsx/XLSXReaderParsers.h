@@ -12,6 +12,7 @@ class TgmSpreadSheetBrushHandle;
 class TgmSpreadSheetFormatHandle;
 class TgmSpreadSheetTableRow;
 class TgmSpreadSheetTableItems;
+class TgmXMLPullParser;
 
 namespace gmXLSXAttr {
 QByteArrayView Value(const TgmXMLNode& ANode, QByteArrayView AName);
@@ -144,12 +145,15 @@ private:
     void ReadSheetFormatProperties(const TgmXMLNode& ANode);
     void ReadColumn(const TgmXMLNode& ANode);
     void ReadSheetData();
-    void ProcessRow(const TgmXMLNode& ANode);
-    void ReadCell(TgmSpreadSheetTableRow& ARow, int ARowIndex, const TgmXMLNode& ANode);
+    void ReadRow(TgmXMLPullParser& AParser);
+    void ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRow& ARow, int ARowIndex);
+    // The element the parser is at, which it passes, as a tree in a reused
+    // document; nullptr when there is none.
+    TgmXMLNode* ReadElementNode(TgmXMLPullParser& AParser);
     void ReadMergedCell(const TgmXMLNode& ANode);
     void ReadHyperlink(const TgmXMLNode& ANode);
     void ReadOutlineProperties();
-    void ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart, int AFinish, const TgmXMLNode& ANode);
+    void ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart, int AFinish, int ALevel, bool ACollapsed);
     TgmSpreadSheetCellStyleHandle* CellStyle(int AIndex);
 
     void ReadPrinting();
@@ -169,4 +173,6 @@ private:
     QByteArray FPart;
     qsizetype FSheetDataBegin = 0;
     qsizetype FSheetDataEnd = 0;
+    // The inline string of the cell being read.
+    std::unique_ptr<TgmXMLDocument> FElementDocument;
 };

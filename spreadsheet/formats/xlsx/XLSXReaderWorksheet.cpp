@@ -2,13 +2,17 @@
 // hyperlinks, outlines, the sheet view, print settings and protection.
 //
 // The sheetData element is cut out of the part before the part becomes a
-// tree; its rows are parsed a slice at a time (each slice a run of whole row
-// elements), so the memory a sheet needs does not grow with its cell count.
+// tree; its rows are read tag by tag with the pull parser, so that a cell
+// costs no node and the memory a sheet needs besides its text does not grow
+// with its cell count. Only an inline string, which is read as a tree,
+// becomes a small tree of its own.
 
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 
 #include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
+#include "spreadsheet/formats/xlsx/XmlPullParser.h"
+#include "platform/CodePages.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/ColumnWidthHelper.h"
@@ -81,8 +85,11 @@ const char* SkipMarkup(const char* p, const char* end)
 }
 
 // The content of the first element of that local name: [begin, end) of
-// what lies between its tags; false when there is none.
-bool FindElementContent(QByteArrayView AData, QByteArrayView AName, qsizetype& ABegin, qsizetype& AEnd)
+// what lies between its tags; false when there is none. With AStartOnly the
+// search ends at its start tag (end is then begin, or the end of the data
+// for an element that is not empty).
+bool FindElementContent(QByteArrayView AData, QByteArrayView AName, qsizetype& ABegin, qsizetype& AEnd,
+                        bool AStartOnly = false)
 {
     const char* const start = AData.data();
     const char* const end = start + AData.size();
@@ -105,6 +112,10 @@ bool FindElementContent(QByteArrayView AData, QByteArrayView AName, qsizetype& A
                     ABegin = AEnd = after - start;
                     if (after - lt >= 2 && after[-2] == '/')
                         return true; // <sheetData/>
+                    if (AStartOnly) {
+                        AEnd = AData.size();
+                        return true;
+                    }
                     inside = true;
                     p = after;
                     continue;
@@ -150,16 +161,15 @@ TgmSpreadSheetXLSXReaderWorksheetParser::TgmSpreadSheetXLSXReaderWorksheetParser
     : TgmSpreadSheetXLSXReaderCustomDocumentParser(AOwner, AFileName), FView(AView), FSheetIndex(ASheetIndex)
 {
     FPart = AOwner.ReadFile(AFileName);
-    if (FindElementContent(FPart, "sheetData", FSheetDataBegin, FSheetDataEnd)) {
-        // The tree gets the part around the rows; the rows stay in FPart.
-        QByteArray rest;
-        rest.reserve(FPart.size() - (FSheetDataEnd - FSheetDataBegin));
-        rest.append(QByteArrayView(FPart).first(FSheetDataBegin));
-        rest.append(QByteArrayView(FPart).sliced(FSheetDataEnd));
-        LoadDocument(rest);
+    // Where the rows end is found by reading them: the tree gets what
+    // precedes them now and what follows them once they are read.
+    if (FindElementContent(FPart, "sheetData", FSheetDataBegin, FSheetDataEnd, true) &&
+        FSheetDataEnd > FSheetDataBegin) {
+        LoadDocument(FPart.first(FSheetDataBegin));
     } else {
         LoadDocument(FPart);
         FPart.clear();
+        FSheetDataBegin = FSheetDataEnd = 0;
     }
 }
 
@@ -264,14 +274,14 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetFormatProperties(const Tg
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart,
-                                                           int AFinish, const TgmXMLNode& ANode)
+                                                           int AFinish, int ALevel, bool ACollapsed)
 {
     // Eight levels at most, as the format allows.
-    const int level = std::clamp(gmXLSXAttr::Int(ANode, "outlineLevel", 0), 0, 7);
+    const int level = std::clamp(ALevel, 0, 7);
     if (level > 0)
         TgmSpreadSheetOutlineHelper::IncreaseOutlineLevelTo(AItems, AStart, level - 1, AFinish);
     // The item after a collapsed group carries the flag for it.
-    if (AStart > 0 && gmXLSXAttr::Bool(ANode, "collapsed", false))
+    if (AStart > 0 && ACollapsed)
         if (TgmSpreadSheetTableItemGroup* group = AItems.Groups()->FindAtLevel(AStart - 1, level))
             group->SetCollapsedByUser(true);
 }
@@ -298,7 +308,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadColumn(const TgmXMLNode& ANode
             FOwner.SpreadSheet()->DefaultCellStyle()->SetHandle(style);
         return;
     }
-    ApplyOutline(columns, std::max(start, 0), finish, ANode);
+    ApplyOutline(columns, std::max(start, 0), finish, gmXLSXAttr::Int(ANode, "outlineLevel", 0),
+                 gmXLSXAttr::Bool(ANode, "collapsed", false));
     for (int index = std::max(start, 0); index <= finish; ++index) {
         TgmSpreadSheetTableColumn* column = columns.CreateItem(index);
         if (style)
@@ -316,48 +327,107 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadColumn(const TgmXMLNode& ANode
     }
 }
 
+namespace {
+
+// The attributes of a tag the pull parser is at, read as the tree's
+// attribute helpers read them.
+qint32 PullInt(TgmXMLPullParser& AParser, QByteArrayView AName, qint32 ADefault)
+{
+    const int index = AParser.FindAttribute(AName);
+    if (index < 0)
+        return ADefault;
+    const QByteArrayView value = AParser.AttributeValue(index);
+    qint64 number = 0;
+    if (gmXMLTryStrToInt64(value, number) && number >= INT_MIN && number <= INT_MAX)
+        return qint32(number);
+    if (gmXMLSameText(value, "true"))
+        return 1;
+    if (gmXMLSameText(value, "false"))
+        return 0;
+    return ADefault;
+}
+
+bool PullBool(TgmXMLPullParser& AParser, QByteArrayView AName, bool ADefault)
+{
+    const int index = AParser.FindAttribute(AName);
+    return index < 0 ? ADefault : TgmXMLHelper::DecodeBoolean(AParser.AttributeValue(index));
+}
+
+double PullFloat(TgmXMLPullParser& AParser, QByteArrayView AName, double ADefault)
+{
+    const int index = AParser.FindAttribute(AName);
+    if (index < 0)
+        return ADefault;
+    const QByteArrayView value = AParser.AttributeValue(index);
+    bool ok = false;
+    const double number = value.toByteArray().toDouble(&ok);
+    if (!ok)
+        throw EgmSpreadSheetReaderError(
+            QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromUtf8(value)));
+    return number;
+}
+
+} // namespace
+
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
 {
     if (FSheetDataEnd <= FSheetDataBegin)
         return;
-    // Slices of about this many bytes keep each tree small.
-    constexpr qsizetype SliceSize = 1 << 20;
-    const char* const start = FPart.constData() + FSheetDataBegin;
-    const char* const end = FPart.constData() + FSheetDataEnd;
-    const char* sliceStart = start;
-    const char* p = start;
-    auto parseSlice = [&](const char* sliceEnd) {
-        if (sliceEnd <= sliceStart)
-            return;
-        TgmXMLDocument slice;
-        slice.LoadFromString(QByteArrayView(sliceStart, sliceEnd - sliceStart));
-        for (TgmXMLNode* row = slice.Root()->First(); row; row = row->Next())
-            if (gmXMLSameText(gmXLSXLocalName(*row), "row"))
-                ProcessRow(*row);
-        sliceStart = sliceEnd;
-    };
-    while (p < end) {
-        const char* lt = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
-        if (!lt)
-            break;
-        // A slice ends just before a row's start tag.
-        if (lt - sliceStart >= SliceSize && lt + 1 < end && lt[1] != '/' && lt[1] != '!' && lt[1] != '?' &&
-            gmXMLSameText(TagLocalName(lt + 1, end), "row"))
-            parseSlice(lt);
-        p = SkipMarkup(lt, end);
+    const qsizetype begin = FSheetDataBegin;
+    // The rows are read as UTF-8; a part declared in a Windows code page has
+    // its rows converted first (their markup is ASCII either way).
+    QByteArray converted;
+    const QByteArrayView encoding = FDocument->Encoding().View();
+    if (encoding.size() > 8 && gmXMLSameText(encoding.first(8), "Windows-")) {
+        qsizetype contentBegin = 0;
+        FindElementContent(FPart, "sheetData", contentBegin, FSheetDataEnd);
+        converted = uiCodePageToUtf8(encoding.sliced(8).toByteArray().toInt(),
+                                     QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
     }
-    parseSlice(end);
+    char* const data = converted.isNull() ? FPart.data() + begin : converted.data();
+    const qsizetype size = converted.isNull() ? FPart.size() - begin : converted.size();
+    TgmXMLPullParser parser(data, size);
+    qsizetype rest = FPart.size();
+    while (parser.Next() != TgmXMLPullParser::xptEnd) {
+        if (parser.Token() == TgmXMLPullParser::xptEndElement) {
+            if (parser.Depth() < 0) {
+                // The end of sheetData: the rest of the part follows it.
+                rest = begin + (parser.Position() - data);
+                break;
+            }
+            continue;
+        }
+        if (parser.IsElement("row"))
+            ReadRow(parser);
+        else
+            parser.SkipElement();
+    }
+    if (!converted.isNull()) {
+        const qsizetype close = FPart.indexOf('>', FSheetDataEnd);
+        rest = close < 0 ? FPart.size() : close + 1;
+    }
+    // The tree of the part without its rows: the tags of sheetData stay.
+    QByteArray outline;
+    outline.reserve(begin + FPart.size() - rest + 16);
+    outline.append(QByteArrayView(FPart).first(begin));
+    outline.append("</sheetData>");
+    outline.append(QByteArrayView(FPart).sliced(rest));
+    FPart.clear();
+    LoadDocument(outline);
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::ProcessRow(const TgmXMLNode& ANode)
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
 {
     TgmSpreadSheetTableRows& rows = *FView->Rows();
     int index = rows.Count();
-    if (const TgmXMLNodeAttribute* r = ANode.Attributes().Find("r")) {
+    const int reference = AParser.FindAttribute("r");
+    if (reference >= 0) {
+        const QByteArrayView text = AParser.AttributeValue(reference);
         qint64 number = 0;
-        if (TryParseInt64(r->Value().View(), number) && number >= 1) {
+        if (TryParseInt64(text, number) && number >= 1) {
             if (number > TgmSpreadSheetXLSXReader::MaxRow + 1) {
-                FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {r->Value().ToString()}), ssmtError);
+                FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {QString::fromUtf8(text)}), ssmtError);
+                AParser.SkipElement();
                 return;
             }
             index = int(number - 1);
@@ -365,56 +435,73 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ProcessRow(const TgmXMLNode& ANode
     }
     if (index > TgmSpreadSheetXLSXReader::MaxRow) {
         FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {QString::number(qint64(index) + 1)}), ssmtError);
+        AParser.SkipElement();
         return;
     }
     TgmSpreadSheetTableRow* row = rows.CreateItem(index);
-    if (ANode.Attributes().First()) {
-        ApplyOutline(rows, index, index, ANode);
-        if (gmXLSXAttr::Has(ANode, "ht")) {
-            row->SetSize(ConvertRowHeight(gmXLSXAttr::Float(ANode, "ht", 0)));
-            if (!gmXLSXAttr::Bool(ANode, "customHeight", false)) {
+    if (AParser.AttributeCount() > (reference >= 0 ? 1 : 0)) {
+        ApplyOutline(rows, index, index, PullInt(AParser, "outlineLevel", 0), PullBool(AParser, "collapsed", false));
+        if (AParser.FindAttribute("ht") >= 0) {
+            row->SetSize(ConvertRowHeight(PullFloat(AParser, "ht", 0)));
+            if (!PullBool(AParser, "customHeight", false)) {
                 TgmSpreadSheetTableItem::TState itemState = row->GetState();
                 itemState.CustomSize = false;
                 row->RestoreState(itemState);
             }
         }
-        if (gmXLSXAttr::Bool(ANode, "hidden", false))
+        if (PullBool(AParser, "hidden", false))
             row->SetVisible(false);
-        if (gmXLSXAttr::Bool(ANode, "customFormat", false))
-            if (TgmSpreadSheetCellStyleHandle* style = CellStyle(gmXLSXAttr::Int(ANode, "s", 0)))
+        if (PullBool(AParser, "customFormat", false))
+            if (TgmSpreadSheetCellStyleHandle* style = CellStyle(PullInt(AParser, "s", 0)))
                 row->SetStyleHandle(style);
     }
-    int nextColumn = 0;
-    for (TgmXMLNode* cell = ANode.First(); cell; cell = cell->Next()) {
-        ReadCell(*row, index, *cell);
-        (void)nextColumn;
+    const int depth = AParser.Depth();
+    while (AParser.Next() != TgmXMLPullParser::xptEnd && AParser.Depth() >= depth) {
+        if (AParser.Token() != TgmXMLPullParser::xptStartElement)
+            continue;
+        if (AParser.IsElement("c"))
+            ReadCell(AParser, *row, index);
+        else
+            AParser.SkipElement();
     }
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmSpreadSheetTableRow& ARow, int ARowIndex,
-                                                       const TgmXMLNode& ANode)
+TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullParser& AParser)
+{
+    // The element's markup, still as written, parsed as a tree of its own.
+    const char* start = AParser.TagStart();
+    AParser.SkipElement();
+    if (!FElementDocument)
+        FElementDocument = std::make_unique<TgmXMLDocument>();
+    FElementDocument->LoadFromString(QByteArrayView(start, AParser.Position() - start));
+    return FElementDocument->Root()->First();
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRow& ARow,
+                                                       int ARowIndex)
 {
     // One pass over the attributes: r, s and t.
-    QByteArrayView reference, type;
-    const TgmXMLNodeAttribute* styleAttr = nullptr;
+    QByteArrayView reference, type, styleText;
     bool hasReference = false;
-    for (const TgmXMLNodeAttribute* attr = ANode.Attributes().First(); attr; attr = attr->Next()) {
-        const QByteArrayView name = attr->Name().View();
+    bool hasStyle = false;
+    for (int i = 0; i < AParser.AttributeCount(); ++i) {
+        const QByteArrayView name = AParser.AttributeName(i);
         if (name.size() != 1)
             continue;
         switch (name[0]) {
         case 'r':
         case 'R':
-            reference = attr->Value().View();
+            reference = AParser.AttributeValue(i);
             hasReference = true;
             break;
         case 's':
         case 'S':
-            styleAttr = attr;
+            styleText = AParser.AttributeValue(i);
+            hasStyle = true;
             break;
         case 't':
         case 'T':
-            type = attr->Value().View();
+            type = AParser.AttributeValue(i);
             break;
         default:
             break;
@@ -425,48 +512,79 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmSpreadSheetTableRow& A
         column = ParseColumnIndex(reference);
         if (column < 0) {
             FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::fromUtf8(reference)}), ssmtError);
+            AParser.SkipElement();
             return;
         }
     } else {
         column = int(ARow.CellCount());
         if (column > TgmSpreadSheetXLSXReader::MaxColumn) {
             FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}), ssmtError);
+            AParser.SkipElement();
             return;
         }
     }
+    // The type is kept past the children, whose reading reuses the
+    // parser's attribute list (the view points into the text, which stays).
+    const TgmSpreadSheetXLSXCellType cellType = TgmSpreadSheetXLSXHelper::StringToCellType(type);
     auto* cell = static_cast<TgmSpreadSheetCell*>(ARow.CreateCell(column));
-    if (styleAttr) {
+    if (hasStyle) {
         qint64 index = -1;
-        TryParseInt64(styleAttr->Value().View(), index);
+        TryParseInt64(styleText, index);
         if (TgmSpreadSheetCellStyleHandle* style = CellStyle(int(std::clamp<qint64>(index, -1, INT_MAX))))
             cell->SetStyleHandle(style);
     }
-    TgmXMLNode* value = nullptr;
-    TgmXMLNode* formula = nullptr;
-    TgmXMLNode* inlineString = nullptr;
-    for (TgmXMLNode* child = ANode.First(); child; child = child->Next()) {
-        const QByteArrayView name = gmXLSXLocalName(*child);
-        if (name == "v" || name == "V")
-            value = child;
-        else if (name == "f" || name == "F")
-            formula = child;
-        else if (gmXMLSameText(name, "is"))
-            inlineString = child;
+    // The children: the last of each kind counts.
+    QByteArrayView value;
+    bool hasValue = false;
+    bool hasFormula = false;
+    TgmSpreadSheetXLSXFormulaElement formula;
+    const TgmXMLNode* inlineString = nullptr;
+    const int depth = AParser.Depth();
+    while (AParser.Next() != TgmXMLPullParser::xptEnd && AParser.Depth() >= depth) {
+        if (AParser.Token() != TgmXMLPullParser::xptStartElement)
+            continue;
+        const QByteArrayView name = AParser.LocalName();
+        if (name == "v" || name == "V") {
+            if (cellType == sxctRichText) {
+                // An inline string may stand inside the value.
+                if (!inlineString)
+                    inlineString = gmXLSXFindChild(ReadElementNode(AParser), "is");
+                else
+                    AParser.SkipElement();
+                continue;
+            }
+            value = AParser.ReadElementText();
+            hasValue = true;
+        } else if (name == "f" || name == "F") {
+            hasFormula = true;
+            formula = TgmSpreadSheetXLSXFormulaElement();
+            const int typeIndex = AParser.FindAttribute("t");
+            if (typeIndex >= 0)
+                formula.Type = AParser.AttributeValue(typeIndex);
+            formula.SharedIndex = PullInt(AParser, "si", 0);
+            const int referenceIndex = AParser.FindAttribute("ref");
+            if (referenceIndex >= 0) {
+                formula.HasReference = true;
+                formula.Reference = AParser.AttributeValue(referenceIndex);
+            }
+            formula.Text = AParser.ReadElementText();
+        } else if (gmXMLSameText(name, "is")) {
+            inlineString = ReadElementNode(AParser);
+        } else {
+            AParser.SkipElement();
+        }
     }
-    if (formula)
-        FOwner.Formulas().Add(FView, FSheetIndex, ARowIndex, column, *formula);
+    if (hasFormula)
+        FOwner.Formulas().Add(FView, FSheetIndex, ARowIndex, column, formula);
     // A formula cell shows its cached value until the formula is calculated.
-    const TgmSpreadSheetXLSXCellType cellType = TgmSpreadSheetXLSXHelper::StringToCellType(type);
     if (cellType == sxctRichText) {
-        if (!inlineString && value)
-            inlineString = gmXLSXFindChild(value, "is");
         if (inlineString)
             cell->SetAsSharedString(FOwner.ParseString(*inlineString));
         return;
     }
-    if (!value)
+    if (!hasValue)
         return;
-    const QByteArrayView text = value->Text().View();
+    const QByteArrayView text = value;
     switch (cellType) {
     case sxctBoolean:
         cell->SetAsBoolean(TgmXMLHelper::DecodeBoolean(text));
@@ -547,7 +665,15 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadHyperlink(const TgmXMLNode& AN
 {
     TgmSpreadSheetXLSXHyperlinkInfo info;
     info.Sheet = FView;
-    info.Area = gmSpreadSheetParseAreaReference(gmXLSXAttr::String(ANode, "ref"));
+    const QString reference = gmXLSXAttr::String(ANode, "ref");
+    info.Area = gmSpreadSheetParseAreaReference(reference);
+    const TRect& area = info.Area;
+    if (area.Left < 0 || area.Top < 0 || area.Right < area.Left || area.Bottom < area.Top ||
+        area.Right > TgmSpreadSheetXLSXReader::MaxColumn || area.Bottom > TgmSpreadSheetXLSXReader::MaxRow) {
+        // A link over no cells is dropped, the rest of the sheet kept.
+        FOwner.DoError(uiFormat(sgmErrorInvalidCellsReference, {reference}), ssmtWarning);
+        return;
+    }
     if (gmXLSXAttr::Has(ANode, "display"))
         info.DisplayText = gmXLSXAttr::String(ANode, "display");
     if (gmXLSXAttr::Has(ANode, "tooltip"))

@@ -19,12 +19,9 @@ Each row of the output holds the formula, LibreOffice's result (its own
 error codes mapped to ours), the result expected here, and why the two
 differ where they do.
 """
-import csv
 import os
-import re
-import subprocess
-import tempfile
-from xml.sax.saxutils import escape
+
+import libreoffice_sheet
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -151,77 +148,24 @@ HIDDEN_ROWS = {9}
 
 def to_open_formula(text):
     """Excel formula text to OpenFormula: [.A1:.A10], ; between arguments."""
-    out = []
-    for part in re.split(r'("[^"]*")', text):
-        if part.startswith('"'):
-            out.append(part)
-            continue
-        part = re.sub(r"\b([A-Z]+[0-9]+):([A-Z]+[0-9]+)\b", r"[.\1:.\2]", part)
-        part = re.sub(r"(?<![.:A-Z])\b([A-Z]+[0-9]+)\b(?!\()", r"[.\1]", part)
-        part = re.sub(r"\b([A-Z]+\.[A-Z.]+)\(",
-                      lambda m: OPEN_FORMULA_NAMES.get(m.group(1), "COM.MICROSOFT." + m.group(1)) + "(", part)
-        part = part.replace("{1,TRUE,", "{1;TRUE();")
-        out.append(part.replace(",", ";"))
-    return "of:=" + "".join(out)
-
-
-def cell_xml(kind, value):
-    if kind == "float":
-        return f'<table:table-cell office:value-type="float" office:value="{value}"/>'
-    if kind == "boolean":
-        v = "true" if value else "false"
-        return f'<table:table-cell office:value-type="boolean" office:boolean-value="{v}"/>'
-    if kind == "string":
-        return f'<table:table-cell office:value-type="string"><text:p>{escape(value)}</text:p></table:table-cell>'
-    if kind == "formula":
-        return f'<table:table-cell table:formula="{escape(to_open_formula(value), {chr(34): "&quot;"})}"/>'
-    return "<table:table-cell/>"
-
-
-def build_document():
-    rows = max(len(CASES), 10)
-    lines = []
-    for r in range(1, rows + 1):
-        cells = []
-        for col in "ABCDE":
-            cell = FIXTURE.get(f"{col}{r}")
-            cells.append(cell_xml(*cell) if cell else "<table:table-cell/>")
-        # Column F: the case's formula text; column G: the formula.
-        if r <= len(CASES):
-            cells.append(cell_xml("string", CASES[r - 1]))
-            cells.append(cell_xml("formula", CASES[r - 1]))
-        visibility = ' table:visibility="collapse"' if r in HIDDEN_ROWS else ""
-        lines.append(f"<table:table-row{visibility}>{''.join(cells)}</table:table-row>")
-    return f"""<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
-<office:body><office:spreadsheet><table:table table:name="Sheet1">
-{chr(10).join(lines)}
-</table:table></office:spreadsheet></office:body></office:document>
-"""
+    def rename(name):
+        return OPEN_FORMULA_NAMES.get(name, "COM.MICROSOFT." + name) if "." in name else name
+    return libreoffice_sheet.to_open_formula(
+        text, rename, lambda part: part.replace("{1,TRUE,", "{1;TRUE();").replace(",", ";"))
 
 
 def main():
-    with tempfile.TemporaryDirectory() as tmp:
-        source = os.path.join(tmp, "aggregates.fods")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(build_document())
-        # Raw values (not as shown), comma separated, UTF-8.
-        subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + tmp + "/profile",
-                        "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false",
-                        "--outdir", tmp, source], check=True, capture_output=True)
-        with open(os.path.join(tmp, "aggregates.csv"), encoding="utf-8") as f:
-            rows = list(csv.reader(f))
-    with open(os.path.join(HERE, "aggregates_expected.csv"), "w", encoding="utf-8", newline="") as f:
-        writer = csv.writer(f, lineterminator="\n")
-        writer.writerow(["formula", "libreoffice", "expected", "difference"])
-        for r, case in enumerate(CASES):
-            theirs = ERROR_NAMES.get(rows[r][6], rows[r][6])
-            ours, why = DIFFERENCES.get(case, (theirs, ""))
-            writer.writerow([case, theirs, ours, why])
+    # Column F: the case's formula text; column G: the formula.
+    document = libreoffice_sheet.build_document(
+        FIXTURE, "ABCDE", CASES, to_open_formula, 10,
+        case_cells=lambda case: [("string", case), ("formula", case)], hidden_rows=HIDDEN_ROWS)
+    rows = libreoffice_sheet.calculate(document)
+    expected = []
+    for r, case in enumerate(CASES):
+        theirs = ERROR_NAMES.get(rows[r][6], rows[r][6])
+        ours, why = DIFFERENCES.get(case, (theirs, ""))
+        expected.append([case, theirs, ours, why])
+    libreoffice_sheet.write_expected(os.path.join(HERE, "aggregates_expected.csv"), expected)
 
 
 if __name__ == "__main__":

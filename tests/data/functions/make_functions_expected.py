@@ -24,13 +24,11 @@ Each row of the output holds the formula, LibreOffice's result in the
 tests' notation (a number, TRUE/FALSE, a "quoted" text or an error), the
 result expected here, and why the two differ where they do.
 """
-import csv
 import datetime
 import os
 import re
-import subprocess
-import tempfile
-from xml.sax.saxutils import escape
+
+import libreoffice_sheet
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -373,58 +371,12 @@ COLUMNS = "ABCDEFGHIJK"
 
 
 def to_open_formula(text):
-    """Excel formula text to OpenFormula: [.A1:.A10], ; between arguments."""
-    out = []
-    for part in re.split(r'("(?:[^"]|"")*")', text):
-        if part.startswith('"'):
-            out.append(part)
-            continue
-        part = re.sub(r"\b([A-Z]+[0-9]+):([A-Z]+[0-9]+)\b", r"[.\1:.\2]", part)
-        part = re.sub(r"(?<![.:A-Z])\b([A-Z]+[0-9]+)\b(?!\()", r"[.\1]", part)
-        part = re.sub(r"\b([A-Z][A-Z0-9.]*)\(", lambda m: OPEN_FORMULA_NAMES.get(m.group(1), m.group(1)) + "(", part)
+    """Excel formula text to OpenFormula: [.A1:.A10], ; between arguments,
+    | between the rows of an array, TRUE() for TRUE."""
+    def rewrite(part):
         part = re.sub(r"\b(TRUE|FALSE)\b(?!\()", r"\1()", part)
-        part = part.replace(";", "|").replace(",", ";").replace("|", "|")
-        out.append(part)
-    return "of:=" + "".join(out)
-
-
-def cell_xml(kind, value):
-    if kind == "float":
-        return f'<table:table-cell office:value-type="float" office:value="{value}"/>'
-    if kind == "boolean":
-        v = "true" if value else "false"
-        return f'<table:table-cell office:value-type="boolean" office:boolean-value="{v}"/>'
-    if kind == "string":
-        return f'<table:table-cell office:value-type="string"><text:p>{escape(value)}</text:p></table:table-cell>'
-    if kind == "formula":
-        return f'<table:table-cell table:formula="{escape(to_open_formula(value), {chr(34): "&quot;"})}"/>'
-    return "<table:table-cell/>"
-
-
-def build_document():
-    rows = max(len(CASES), 10)
-    lines = []
-    for r in range(1, rows + 1):
-        cells = []
-        for col in COLUMNS:
-            cell = FIXTURE.get(f"{col}{r}")
-            cells.append(cell_xml(*cell) if cell else "<table:table-cell/>")
-        if r <= len(CASES):
-            cells.append(cell_xml("formula", CASES[r - 1]))
-        lines.append(f"<table:table-row>{''.join(cells)}</table:table-row>")
-    return f"""<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
-<office:body><office:spreadsheet>
-<table:calculation-settings table:case-sensitive="false" table:use-wildcards="true"
- table:use-regular-expressions="false" table:search-criteria-must-apply-to-whole-cell="true"/>
-<table:table table:name="Sheet1">
-{chr(10).join(lines)}
-</table:table></office:spreadsheet></office:body></office:document>
-"""
+        return part.replace(";", "|").replace(",", ";")
+    return libreoffice_sheet.to_open_formula(text, lambda name: OPEN_FORMULA_NAMES.get(name, name), rewrite)
 
 
 def notation(case, raw):
@@ -451,27 +403,20 @@ def notation(case, raw):
 
 
 def main():
-    with tempfile.TemporaryDirectory() as tmp:
-        source = os.path.join(tmp, "functions.fods")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(build_document())
-        subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + tmp + "/profile",
-                        "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false",
-                        "--outdir", tmp, source], check=True, capture_output=True)
-        with open(os.path.join(tmp, "functions.csv"), encoding="utf-8") as f:
-            rows = list(csv.reader(f))
+    document = libreoffice_sheet.build_document(FIXTURE, COLUMNS, CASES, to_open_formula, 10,
+                                                settings=libreoffice_sheet.SPREADSHEET_SEARCH_SETTINGS)
+    rows = libreoffice_sheet.calculate(document)
     missing = []
-    with open(os.path.join(HERE, "functions_expected.csv"), "w", encoding="utf-8", newline="") as f:
-        writer = csv.writer(f, lineterminator="\n")
-        writer.writerow(["formula", "libreoffice", "expected", "difference"])
-        for r, case in enumerate(CASES):
-            theirs = notation(case, rows[r][len(COLUMNS)])
-            ours, why = DIFFERENCES.get(case, (theirs, ""))
-            if theirs == INVALID_ARGUMENT and case not in DIFFERENCES:
-                missing.append(case)
-            if ours != theirs and not why:
-                why = "LibreOffice differs"
-            writer.writerow([case, theirs, ours, why])
+    expected = []
+    for r, case in enumerate(CASES):
+        theirs = notation(case, rows[r][len(COLUMNS)])
+        ours, why = DIFFERENCES.get(case, (theirs, ""))
+        if theirs == INVALID_ARGUMENT and case not in DIFFERENCES:
+            missing.append(case)
+        if ours != theirs and not why:
+            why = "LibreOffice differs"
+        expected.append([case, theirs, ours, why])
+    libreoffice_sheet.write_expected(os.path.join(HERE, "functions_expected.csv"), expected)
     if missing:
         raise SystemExit("LibreOffice reports an invalid argument; say what is expected here: " + ", ".join(missing))
 

@@ -15,12 +15,10 @@ The fixture (rows 1 to 6):
     C: 1, 2, 3, 4, 5, 6          D: 2.5, blank, 6.1, the text t, 9.8, 12.2
     E: 5, 5, 5 (rows 1 to 3)     A7: the text x
 """
-import csv
 import os
-import subprocess
-import tempfile
 
-from make_aggregates_expected import ERROR_NAMES, cell_xml
+import libreoffice_sheet
+from make_aggregates_expected import ERROR_NAMES, to_open_formula
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -237,46 +235,16 @@ for column, values in {"A": [3, 1, 4, 1, 5, 9], "B": [2, 7, 1, 8, 2, 8], "C": [1
 FIXTURE["A7"] = ("string", "x")
 
 
-def build_document():
-    lines = []
-    for r in range(1, max(len(CASES), 7) + 1):
-        cells = []
-        for col in "ABCDE":
-            cell = FIXTURE.get(f"{col}{r}")
-            cells.append(cell_xml(*cell) if cell else "<table:table-cell/>")
-        if r <= len(CASES):
-            cells.append(cell_xml("formula", CASES[r - 1]))
-        lines.append(f"<table:table-row>{''.join(cells)}</table:table-row>")
-    return f"""<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
-<office:body><office:spreadsheet><table:table table:name="Sheet1">
-{chr(10).join(lines)}
-</table:table></office:spreadsheet></office:body></office:document>
-"""
-
-
 def main():
-    with tempfile.TemporaryDirectory() as tmp:
-        source = os.path.join(tmp, "statistics.fods")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(build_document())
-        subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + tmp + "/profile",
-                        "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false",
-                        "--outdir", tmp, source], check=True, capture_output=True)
-        with open(os.path.join(tmp, "statistics.csv"), encoding="utf-8") as f:
-            rows = list(csv.reader(f))
-    with open(os.path.join(HERE, "statistics_expected.csv"), "w", encoding="utf-8", newline="") as f:
-        writer = csv.writer(f, lineterminator="\n")
-        writer.writerow(["formula", "libreoffice", "expected", "difference"])
-        for r, case in enumerate(CASES):
-            theirs = rows[r][5] if len(rows[r]) > 5 else ""
-            theirs = ERROR_NAMES.get(theirs, theirs)
-            ours, why = DIFFERENCES.get(case, (theirs, ""))
-            writer.writerow([case, theirs, ours, why])
+    document = libreoffice_sheet.build_document(FIXTURE, "ABCDE", CASES, to_open_formula, 7)
+    rows = libreoffice_sheet.calculate(document)
+    expected = []
+    for r, case in enumerate(CASES):
+        theirs = rows[r][5] if len(rows[r]) > 5 else ""
+        theirs = ERROR_NAMES.get(theirs, theirs)
+        ours, why = DIFFERENCES.get(case, (theirs, ""))
+        expected.append([case, theirs, ours, why])
+    libreoffice_sheet.write_expected(os.path.join(HERE, "statistics_expected.csv"), expected)
 
 
 if __name__ == "__main__":

@@ -475,6 +475,88 @@ TEST_F(FormulaParserTest, TypedFormulasWorkThroughTheWorkbook)
     EXPECT_EQ(W.Sheet->CreateCell(6, 0)->DataType(), cdtString);
 }
 
+TEST_F(FormulaParserTest, SheetSpansWalkEverySheetBetweenTheirEnds)
+{
+    // Sheet1, Sheet2, My Sheet and Sheet3 stand in this order; a sheet
+    // before Sheet1 lies outside every span.
+    auto* sheet3 = static_cast<TgmSpreadSheetTableView*>(W.Book.GetSheetByName(QStringLiteral("Sheet3")));
+    auto* first = static_cast<TgmSpreadSheetTableView*>(W.Book.Sheets(0));
+    ASSERT_NE(first, W.Sheet);
+    first->CreateCell(0, 0)->SetText(QStringLiteral("1000"));
+    TgmSpreadSheetTableView* sheets[] = {W.Sheet, Sheet2, MySheet, sheet3};
+    for (int i = 0; i < 4; ++i) {
+        sheets[i]->CreateCell(0, 0)->SetText(QString::number(i + 1));
+        sheets[i]->CreateCell(1, 1)->SetText(QString::number((i + 1) * 10));
+    }
+    sheet3->CreateCell(1, 0)->SetText(QStringLiteral("text"));
+    struct TCase
+    {
+        const char* Text;
+        TuiVariant Value;
+        const char* Written; // nullptr: unchanged
+    };
+    const TCase cases[] = {
+        {"=SUM(Sheet1:Sheet3!A1)", 10.0, nullptr},
+        {"=SUM(Sheet1:Sheet3!A1:B2)", 110.0, nullptr},
+        {"=SUM(sheet1:SHEET3!a1:b2)", 110.0, "=SUM(Sheet1:Sheet3!A1:B2)"},
+        {"=COUNT(Sheet1:Sheet3!A1:B2)", 8.0, nullptr},
+        {"=COUNTA(Sheet1:Sheet3!A1:B2)", 9.0, nullptr},
+        {"=AVERAGE(Sheet1:Sheet3!A1:B2)", 13.75, nullptr},
+        {"=MAX(Sheet1:Sheet3!A1:B2)", 40.0, nullptr},
+        {"=MIN(Sheet1:Sheet3!$A$1:B2)", 1.0, nullptr},
+        {"=SUM(Sheet1:Sheet3!A:A)", 10.0, nullptr},
+        {"=SUM(Sheet3:Sheet1!A1)", 10.0, nullptr},
+        {"=SUM('Sheet2:My Sheet'!A1,1)", 6.0, nullptr},
+        {"=SUM(Sheet2:Sheet2!A1)", 2.0, "=SUM(Sheet2!A1)"},
+        {"=Sheet1:Sheet3!A1", QStringLiteral("#VALUE!"), nullptr},
+        {"=SUM(Sheet1:Nope!A1)", QStringLiteral("#REF!"), "=SUM(#REF!A1)"},
+    };
+    int row = 20;
+    for (const TCase& c : cases) {
+        const QString text = QString::fromUtf8(c.Text);
+        const TuiVariant value = Evaluate(text, row, 5);
+        if (c.Value.IsString())
+            EXPECT_EQ(S(value.ToString()), S(c.Value.ToString())) << c.Text;
+        else
+            EXPECT_DOUBLE_EQ(value.ToDouble(), c.Value.ToDouble()) << c.Text;
+        const QString written = W.Sheet->CreateCell(row, 5)->GetAsFormula()->AsText();
+        EXPECT_EQ(S(written), c.Written ? c.Written : c.Text);
+        EXPECT_EQ(S(RoundTrip(written, row, 5)), S(written)) << c.Text;
+        ++row;
+    }
+    // A change on a sheet inside the span recalculates the formula.
+    TgmSpreadSheetCell* sum = W.Sheet->CreateCell(40, 5);
+    sum->SetText(QStringLiteral("=SUM(Sheet1:Sheet3!A1:A5)"), true);
+    EXPECT_EQ(W.ValueAt(40, 5).ToDouble(), 10);
+    MySheet->CreateCell(0, 0)->SetText(QStringLiteral("30"));
+    EXPECT_EQ(W.ValueAt(40, 5).ToDouble(), 37);
+
+    // Rows inserted or deleted on any sheet of the span shift it (what the
+    // sheet's row commands ask of the formulas).
+    TgmSpreadSheetFormulaController* controller = W.Book.FormulaController();
+    const TRect rows12(0, 0, gmSpreadSheetMaxColumnIndex, 1);
+    controller->UpdateReferences(Sheet2, rows12, urmInsert, QPoint(0, 2));
+    EXPECT_EQ(S(sum->GetAsFormula()->AsText()), "=SUM(Sheet1:Sheet3!A3:A7)");
+    controller->UpdateReferences(MySheet, TRect(0, 0, gmSpreadSheetMaxColumnIndex, 0), urmDelete, QPoint(0, -1));
+    EXPECT_EQ(S(sum->GetAsFormula()->AsText()), "=SUM(Sheet1:Sheet3!A2:A6)");
+    // A sheet outside the span changes nothing.
+    controller->UpdateReferences(first, rows12, urmInsert, QPoint(0, 2));
+    EXPECT_EQ(S(sum->GetAsFormula()->AsText()), "=SUM(Sheet1:Sheet3!A2:A6)");
+}
+
+TEST_F(FormulaParserTest, ASpanThatLosesAnEndSheetIsARefError)
+{
+    auto* sheet3 = static_cast<TgmSpreadSheetTableView*>(W.Book.GetSheetByName(QStringLiteral("Sheet3")));
+    Sheet2->CreateCell(0, 0)->SetText(QStringLiteral("2"));
+    TgmSpreadSheetCell* sum = W.Sheet->CreateCell(5, 5);
+    sum->SetText(QStringLiteral("=SUM(Sheet2:Sheet3!A1)"), true);
+    EXPECT_EQ(W.ValueAt(5, 5).ToDouble(), 2);
+    W.Book.DeleteSheet(sheet3);
+    W.Controller->Calculate();
+    EXPECT_EQ(S(W.ValueAt(5, 5).ToString()), "#REF!");
+    EXPECT_EQ(S(sum->GetAsFormula()->AsText()), "=SUM(#REF!A1)");
+}
+
 TEST_F(FormulaParserTest, FormulasSurviveTheNativeFormat)
 {
     W.Sheet->CreateCell(0, 0)->SetText(QStringLiteral("2"));

@@ -161,6 +161,15 @@ TEST_F(TReferenceFixture, WholeColumnWalkJumpsOverBlankRuns)
     EXPECT_TRUE(formula->Tokens()->ForEach(LogCell, &log, code));
     EXPECT_EQ(log.Rows, std::vector<int>({0, 4, gmSpreadSheetMaxRowIndex}));
     EXPECT_EQ(log.Passed, std::vector<int>({3, gmSpreadSheetMaxRowIndex - 5}));
+
+    // Rows that exist for other columns are no stop: B1:B300 filled leaves
+    // the walk of A as it was.
+    for (int row = 1; row <= 300; ++row)
+        SetValue(QStringLiteral("B%1").arg(row), row);
+    TWalkLog again;
+    EXPECT_TRUE(formula->Tokens()->ForEach(LogCell, &again, code));
+    EXPECT_EQ(again.Rows, log.Rows);
+    EXPECT_EQ(again.Passed, log.Passed);
 }
 
 struct TBlankCount : TgmSpreadSheetEnumValuesWithCondition

@@ -20,21 +20,6 @@
 
 namespace {
 
-TgmSpreadSheetFormulaToken* Literal(const QString& AText)
-{
-    return gmTestLiteral(AText);
-}
-
-TgmSpreadSheetFormulaToken* ParseCase(const QString& AText)
-{
-    return gmTestParseCase(AText);
-}
-
-std::vector<QStringList> ReadCsv(const QString& APath)
-{
-    return gmTestReadCsv(APath);
-}
-
 class AggregatesTest : public ::testing::Test, protected TTestFormulaWorkbook
 {
 protected:
@@ -47,7 +32,7 @@ protected:
         Sheet->CreateCell(4, 0)->SetAsFloat(3.5);
         Sheet->CreateCell(5, 0)->SetAsString(QStringLiteral("abc"));
         Sheet->CreateCell(6, 0)->SetAsFloat(-2);
-        Put(7, 0, ParseCase(QStringLiteral("SUBTOTAL(9,A1:A7)")));
+        Put(7, 0, gmTestFormula(QStringLiteral("SUBTOTAL(9,A1:A7)")));
         Sheet->CreateCell(8, 0)->SetAsFloat(10);
         Sheet->Rows()->CreateItem(8)->SetVisible(false);
         Sheet->CreateCell(9, 0)->SetAsFloat(4);
@@ -72,7 +57,7 @@ protected:
         Controller->Calculate();
         return ValueAt(40, 7);
     }
-    TuiVariant Evaluate(const char* AText) { return Evaluate(ParseCase(QString::fromLatin1(AText))); }
+    TuiVariant Evaluate(const char* AText) { return Evaluate(gmTestFormula(QString::fromLatin1(AText))); }
 };
 
 void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QString& ACase)
@@ -91,11 +76,11 @@ void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QSt
 
 TEST_F(AggregatesTest, FixtureCasesMatchTheExpectedResults)
 {
-    const std::vector<QStringList> rows = ReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/aggregates_expected.csv"));
+    const std::vector<QStringList> rows = gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/aggregates_expected.csv"));
     ASSERT_GT(rows.size(), 70u);
     // Every case in its own cell, all calculated together.
     for (size_t i = 1; i < rows.size(); ++i)
-        Put(int(i) + 20, 7, ParseCase(rows[i][0]));
+        Put(int(i) + 20, 7, gmTestFormula(rows[i][0]));
     Controller->Calculate();
     for (size_t i = 1; i < rows.size(); ++i) {
         const QStringList& row = rows[i];
@@ -137,7 +122,7 @@ TEST_F(AggregatesTest, ErrorsAndMissingArguments)
     };
     for (const auto& c : cases) {
         TgmSpreadSheetFormulaToken* chain = QByteArray(c.Formula) == "SUM()" ? gmTestCall(QStringLiteral("SUM"), {})
-                                                                             : ParseCase(QString::fromLatin1(c.Formula));
+                                                                             : gmTestFormula(QString::fromLatin1(c.Formula));
         ExpectResult(Evaluate(chain), QString::fromLatin1(c.Expected), QString::fromLatin1(c.Formula));
     }
 }
@@ -145,7 +130,7 @@ TEST_F(AggregatesTest, ErrorsAndMissingArguments)
 TEST_F(AggregatesTest, RowWithoutHandlerIsNameError)
 {
     EXPECT_EQ(Evaluate("DSUM(A1:A3,1,A1:A2)").ToString(), QStringLiteral("#NAME?"));
-    EXPECT_EQ(Evaluate(gmTestCall(QStringLiteral("CONFIDENCE"), {Literal(QStringLiteral("1"))})).ToString(),
+    EXPECT_EQ(Evaluate(gmTestCall(QStringLiteral("CONFIDENCE"), {gmTestFormula(QStringLiteral("1"))})).ToString(),
               QStringLiteral("#NAME?"));
 }
 
@@ -168,7 +153,7 @@ TEST_F(AggregatesTest, NestedSubTotalIsFoundAtAnyDepth)
 {
     // =1+SUBTOTAL(9,A1) in A12 is left out by SUBTOTAL, a plain formula is not.
     Put(11, 0, gmTestChain({new TgmSpreadSheetFormulaIntegerValueToken(1),
-                            ParseCase(QStringLiteral("SUBTOTAL(9,A1)")), gmTestOp(opAdd)}));
+                            gmTestFormula(QStringLiteral("SUBTOTAL(9,A1)")), gmTestOp(opAdd)}));
     Put(12, 0, gmTestChain({new TgmSpreadSheetFormulaIntegerValueToken(1), gmTestCell(0, 0), gmTestOp(opAdd)}));
     EXPECT_EQ(Evaluate("SUBTOTAL(9,A11:A13)").ToDouble(), 2);
     EXPECT_EQ(Evaluate("SUM(A11:A13)").ToDouble(), 4);
@@ -178,16 +163,16 @@ TEST_F(AggregatesTest, ScalarFunctionIsCalledPerElementOfAnArrayConstant)
 {
     // SUBTOTAL({9,109},A1:A10) gives {16.5, 6.5}; SUM adds the two.
     auto* codes = new TgmSpreadSheetFormulaArrayToken();
-    codes->AddElement(Literal(QStringLiteral("9")));
-    codes->AddElement(Literal(QStringLiteral("109")));
+    codes->AddElement(gmTestFormula(QStringLiteral("9")));
+    codes->AddElement(gmTestFormula(QStringLiteral("109")));
     TgmSpreadSheetFormulaToken* subtotal =
         gmTestCall(QStringLiteral("SUBTOTAL"), {codes, new TTestAreaReferenceToken(0, 0, 9, 0)});
     EXPECT_EQ(Evaluate(gmTestCall(QStringLiteral("SUM"), {subtotal})).ToString(), QStringLiteral("23"));
     // An element's error stays in its element (code 12 is #VALUE!) and
     // reaches SUM through the array.
     auto* mixed = new TgmSpreadSheetFormulaArrayToken();
-    mixed->AddElement(Literal(QStringLiteral("9")));
-    mixed->AddElement(Literal(QStringLiteral("12")));
+    mixed->AddElement(gmTestFormula(QStringLiteral("9")));
+    mixed->AddElement(gmTestFormula(QStringLiteral("12")));
     TgmSpreadSheetFormulaToken* both =
         gmTestCall(QStringLiteral("SUBTOTAL"), {mixed, new TTestAreaReferenceToken(0, 0, 9, 0)});
     EXPECT_EQ(Evaluate(gmTestCall(QStringLiteral("SUM"), {both})).ToString(), QStringLiteral("#VALUE!"));

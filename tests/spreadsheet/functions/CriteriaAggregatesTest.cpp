@@ -25,7 +25,7 @@ protected:
             Sheet->CreateCell(row, 4)->SetAsFloat(10 * (row + 1));
         Sheet->CreateCell(0, 5)->SetAsFloat(5);
         Sheet->CreateCell(1, 5)->SetAsString(QStringLiteral("5"));
-        Put(0, 6, gmTestFormula(QStringLiteral("1/0")));
+        Type(0, 6, QStringLiteral("1/0"));
         Sheet->CreateCell(1, 6)->SetAsFloat(1);
     }
 };

@@ -133,7 +133,7 @@ TEST_F(DateTimeTest, CasesUnderBothDateSystems)
         UseDateSystem(under1904 ? dts1904 : dts1900);
         int row = CaseRow;
         for (const TDateCase& c : DateCases)
-            Put(row++, CaseColumn, gmTestFormula(QString::fromUtf8(c.Formula)));
+            Type(row++, CaseColumn, QString::fromUtf8(c.Formula));
         Controller->Calculate();
         row = CaseRow;
         for (const TDateCase& c : DateCases) {
@@ -195,7 +195,7 @@ TEST_F(DateTimeTest, NetworkDaysAndWorkdayAgree)
                 .arg(0));
     }
     for (size_t i = 0; i < formulas.size(); ++i)
-        Put(CaseRow + int(i), CaseColumn, gmTestFormula(formulas[i]));
+        Type(CaseRow + int(i), CaseColumn, formulas[i]);
     Controller->Calculate();
     for (size_t i = 0; i < formulas.size(); ++i)
         EXPECT_EQ(ResultText(ValueAt(CaseRow + int(i), CaseColumn)), QStringLiteral("0")) << formulas[i].toStdString();

@@ -20,7 +20,7 @@ protected:
     std::vector<TuiVariant> EvaluateAll(const std::vector<QString>& AFormulas)
     {
         for (size_t i = 0; i < AFormulas.size(); ++i)
-            Put(int(i) + 10, 7, gmTestParseCase(AFormulas[i]));
+            Put(int(i) + 10, 7, gmTestFormula(AFormulas[i]));
         Controller->Calculate();
         std::vector<TuiVariant> values;
         for (size_t i = 0; i < AFormulas.size(); ++i)

@@ -4,7 +4,6 @@
 // where this program deliberately differs say why.
 
 #include "support/FunctionCaseFixture.h"
-#include "support/FunctionTestCases.h"
 
 #include "spreadsheet/functions/Lookup.h"
 
@@ -17,10 +16,6 @@ protected:
     {
         TTestFunctionFixture::SetUp();
         FillMixedCells();
-        gmSpreadSheetSetReferenceFactory([](TgmSpreadSheetCustomView* AView, const TRect& AArea) {
-            return static_cast<TgmSpreadSheetFormulaToken*>(
-                new TTestAreaReferenceToken(AArea.Top, AArea.Left, AArea.Bottom, AArea.Right, AView));
-        });
         TuiFormatSettings& data = Book.FormatSettings()->Data;
         data.DecimalSeparator = u'.';
         data.ThousandSeparator = u',';
@@ -41,7 +36,7 @@ protected:
         const char* h[] = {"apple", "banana", "b*"};
         for (int row = 0; row < 3; ++row)
             Sheet->CreateCell(row, 7)->SetAsString(QString::fromLatin1(h[row]));
-        Put(0, 8, gmTestFormula(QStringLiteral("1/0")));
+        Type(0, 8, QStringLiteral("1/0"));
         Sheet->CreateCell(1, 8)->SetAsFloat(1);
         const double j[] = {1, 2, 5};
         for (int row = 0; row < 3; ++row)
@@ -53,11 +48,6 @@ protected:
                 Sheet->CreateCell(row, 10)->SetAsFloat(row < 2 ? row + 1 : row);
         }
     }
-    void TearDown() override
-    {
-        gmSpreadSheetSetReferenceFactory(nullptr);
-        TTestFunctionFixture::TearDown();
-    }
 };
 
 TEST_F(FunctionsCrossCheckTest, CasesMatchTheExpectedResults)
@@ -65,7 +55,7 @@ TEST_F(FunctionsCrossCheckTest, CasesMatchTheExpectedResults)
     const std::vector<QStringList> rows = gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/functions_expected.csv"));
     ASSERT_GT(rows.size(), 200u);
     for (size_t i = 1; i < rows.size(); ++i)
-        Put(CaseRow + int(i), CaseColumn, gmTestFormula(rows[i][0]));
+        Type(CaseRow + int(i), CaseColumn, rows[i][0]);
     Controller->Calculate();
     for (size_t i = 1; i < rows.size(); ++i) {
         const QStringList& row = rows[i];

@@ -16,10 +16,6 @@ protected:
     {
         TTestFunctionFixture::SetUp();
         FillMixedCells();
-        gmSpreadSheetSetReferenceFactory([](TgmSpreadSheetCustomView* AView, const TRect& AArea) {
-            return static_cast<TgmSpreadSheetFormulaToken*>(
-                new TTestAreaReferenceToken(AArea.Top, AArea.Left, AArea.Bottom, AArea.Right, AView));
-        });
         // B: 1, 2, 2, 2, 3, 5 with C: a..f; E: 1, 2, x, 3, 4; G: 9, 7, 5, 3;
         // H: apple, banana, b*.
         const double b[] = {1, 2, 2, 2, 3, 5};
@@ -39,11 +35,6 @@ protected:
         Sheet->CreateCell(0, 7)->SetAsString(QStringLiteral("apple"));
         Sheet->CreateCell(1, 7)->SetAsString(QStringLiteral("banana"));
         Sheet->CreateCell(2, 7)->SetAsString(QStringLiteral("b*"));
-    }
-    void TearDown() override
-    {
-        gmSpreadSheetSetReferenceFactory(nullptr);
-        TTestFunctionFixture::TearDown();
     }
 };
 
@@ -158,6 +149,43 @@ TEST_F(LookupTest, PositionsAndArrays)
     EXPECT_EQ(EvaluateArray(QStringLiteral("TRANSPOSE(A1:A2)")).toStdString(), "{1,0}");
     EXPECT_EQ(EvaluateArray(QStringLiteral("CHOOSE({1,2},10,{20,30})")).toStdString(), "{10,30}");
     EXPECT_EQ(EvaluateArray(QStringLiteral("CHOOSE({1;3},\"a\",\"b\")")).toStdString(), "{\"a\";#VALUE!}");
+}
+
+// References read back on the sheet they name, or on the formula's own
+// sheet without a name, also when another sheet is active; calls that
+// answer references are references; a chain that only begins with a
+// reference is evaluated as a whole.
+TEST_F(LookupTest, ReferencesTypedAsTextAndAnsweredByCalls)
+{
+    auto* brien = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
+    brien->SetCaption(QStringLiteral("O'Brien"));
+    brien->CreateCell(0, 0)->SetAsFloat(42);
+    brien->CreateCell(1, 0)->SetAsFloat(43);
+    auto* dashed = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
+    dashed->SetCaption(QStringLiteral("Sheet-1"));
+    dashed->CreateCell(0, 0)->SetAsFloat(7);
+    ASSERT_NE(Book.ActiveSheetAsTable(), Sheet);
+    static const TTestFunctionCase cases[] = {
+        {"INDIRECT(\"B2\")+1", "3"},
+        {"SUM(INDIRECT(\"B1:B3\"))", "5"},
+        {"INDIRECT(\"R2C2\",FALSE)", "2"},
+        {"INDIRECT(\"R[-198]C[-24]\",FALSE)", "5"}, // from Z204: B6
+        {"INDIRECT(ADDRESS(1,1,1,TRUE,\"O'Brien\"))", "42"},
+        {"INDIRECT(ADDRESS(2,1,4,TRUE,\"O'Brien\"))", "43"},
+        {"INDIRECT(ADDRESS(1,1,1,FALSE,\"Sheet-1\"),FALSE)", "7"},
+        {"SUM('O''Brien'!A:A)", "85"},
+        {"ISREF(OFFSET(A1,1,1))", "TRUE"},
+        {"ISREF(INDIRECT(\"A1\"))", "TRUE"},
+        {"ISREF(INDEX(B1:B6,2))", "TRUE"},
+        {"ISREF(ABS(1))", "FALSE"},
+        {"ROWS(B1:INDEX(B1:B6,3))", "3"},
+        {"SUM(B1:INDEX(B1:B6,3))", "5"},
+        {"ROWS(B1:B6 B2:B3)", "2"},
+    };
+    Check(cases);
+    EXPECT_EQ(EvaluateArray(QStringLiteral("SUMPRODUCT(B1:B3*2)")).toStdString(), "10");
+    EXPECT_EQ(EvaluateArray(QStringLiteral("SUMPRODUCT(B1:B3,B1:B3+1)")).toStdString(), "14");
+    EXPECT_EQ(EvaluateArray(QStringLiteral("MMULT(TRANSPOSE(B1:B2*1),B1:B2)")).toStdString(), "{5}");
 }
 
 // The items of a random sorted line: numbers ascending (or descending) with

@@ -36,7 +36,7 @@ protected:
 
     TuiVariant Evaluate(const QString& AFormula)
     {
-        Put(40, 7, gmTestParseCase(AFormula));
+        Put(40, 7, gmTestFormula(AFormula));
         Controller->Calculate();
         return ValueAt(40, 7);
     }
@@ -62,7 +62,7 @@ TEST_F(StatisticsTest, FixtureCasesMatchTheExpectedResults)
         gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/statistics_expected.csv"));
     ASSERT_GT(rows.size(), 150u);
     for (size_t i = 1; i < rows.size(); ++i)
-        Put(int(i) + 20, 7, gmTestParseCase(rows[i][0]));
+        Put(int(i) + 20, 7, gmTestFormula(rows[i][0]));
     Controller->Calculate();
     for (size_t i = 1; i < rows.size(); ++i) {
         const QStringList& row = rows[i];

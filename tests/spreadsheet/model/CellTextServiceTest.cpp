@@ -141,3 +141,45 @@ TEST_F(CellTextService, AnotherServiceCanBeInstalled)
 }
 
 } // namespace
+
+// Row best fit asks the height alone: an unwrapped text then counts one line
+// of its font without being measured, which must agree with the full
+// measurement; a wrapped text is still laid out.
+TEST_F(CellTextService, HeightAloneAgreesWithFullMeasurement)
+{
+    TgmSpreadSheetCell* cell = Sheet->CreateCell(0, 0);
+    struct TCase
+    {
+        int Size;
+        bool Bold;
+        bool Italic;
+    } cases[] = {{11, false, false}, {24, true, false}, {8, false, true}, {36, true, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Size);
+        cell->SetAsFloat(1234.5);
+        cell->Style()->Font()->SetSize(c.Size);
+        TuiFontStyles styles;
+        if (c.Bold)
+            styles.Include(fsBold);
+        if (c.Italic)
+            styles.Include(fsItalic);
+        cell->Style()->Font()->SetStyle(styles);
+        int height = 0;
+        gmSpreadSheetTextService().MeasureSize(*cell, &height, nullptr);
+        EXPECT_EQ(height, Measure(cell).Height);
+        // An empty cell keeps its font's height.
+        cell->Clear();
+        gmSpreadSheetTextService().MeasureSize(*cell, &height, nullptr);
+        EXPECT_EQ(height, Measure(cell).Height);
+    }
+
+    TgmSpreadSheetCell* wrapped = Sheet->CreateCell(1, 0);
+    wrapped->SetAsString("many words that cannot fit into one narrow column at all");
+    int oneLine = 0;
+    gmSpreadSheetTextService().MeasureSize(*wrapped, &oneLine, nullptr);
+    wrapped->Style()->SetWordWrap(true);
+    int lines = 0;
+    gmSpreadSheetTextService().MeasureSize(*wrapped, &lines, nullptr);
+    EXPECT_GT(lines, oneLine * 2);
+    EXPECT_EQ(lines, Measure(wrapped).Height);
+}

@@ -165,18 +165,26 @@ def openpyxl_fixture():
     write_expected(name, exp)
 
 
-def libreoffice_copy():
-    """The first fixture opened and saved again by LibreOffice."""
+def save_with_libreoffice(source, target):
+    """Opens a fixture in LibreOffice (which recalculates it) and saves it
+    again as XLSX; False when LibreOffice is not installed."""
     soffice = shutil.which("soffice")
     if not soffice:
-        print("LibreOffice not found: the LibreOffice copy is not made")
-        return
+        print("LibreOffice not found: %s is not made" % target)
+        return False
     with tempfile.TemporaryDirectory() as tmp:
         profile = "file://" + os.path.join(tmp, "profile")
         subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--convert-to",
                         "xlsx:Calc MS Excel 2007 XML", "--outdir", tmp,
-                        os.path.join(HERE, "xlsxwriter_values.xlsx")], check=True, capture_output=True)
-        shutil.copy(os.path.join(tmp, "xlsxwriter_values.xlsx"), os.path.join(HERE, "libreoffice_values.xlsx"))
+                        os.path.join(HERE, source)], check=True, capture_output=True)
+        shutil.copy(os.path.join(tmp, source), os.path.join(HERE, target))
+    return True
+
+
+def libreoffice_copy():
+    """The first fixture opened and saved again by LibreOffice."""
+    if not save_with_libreoffice("xlsxwriter_values.xlsx", "libreoffice_values.xlsx"):
+        return
     # LibreOffice keeps the values, formulas, merges and names it was given.
     keep = ("Data!A1", "Data!A2", "Data!A3", "Data!A4", "Data!B1", "Data!B2", "Data!D1", "Data!E1",
             "Data!E1.bold", "Data.merge", "Other Sheet!B2", "Data!B1.formula", "Data.printarea")
@@ -189,7 +197,79 @@ def libreoffice_copy():
     write_expected("libreoffice_values", lines)
 
 
+def formulas_fixture():
+    """Formulas without cached values (openpyxl writes none): plain and
+    absolute references, other sheets, defined names of both scopes, an
+    array formula, functions written with the _xlfn. prefix, text, logical
+    and error results. The LibreOffice copy (recalculated on save) holds
+    the values LibreOffice computed; they are the expected values of both
+    files, so that what we calculate is checked against another program."""
+    from openpyxl.workbook.defined_name import DefinedName
+    name = "openpyxl_formulas"
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Calc"
+    other = wb.create_sheet("Other Data")
+    for row, (a, b) in enumerate([(1, 10), (2, 20), (3, 30), (4, 40)], start=1):
+        ws.cell(row=row, column=1, value=a)
+        ws.cell(row=row, column=2, value=b)
+        # Relative and absolute references, copied down as a user would.
+        ws.cell(row=row, column=3, value=f"=A{row}*B{row}+$A$1")
+    other["A1"] = 2.5
+    other["A2"] = "text"
+    formulas = {
+        "D1": "=SUM(C1:C4)",
+        "D2": "='Other Data'!A1*4",
+        "D3": "=Total/2",
+        "D4": "=LocalRate*10",
+        "D5": '=UPPER(\'Other Data\'!A2)&"-"&LEN("abc")',
+        "D6": "=IF(A1>0,TRUE,FALSE)",
+        "D7": "=1/0",
+        "D8": "=_xlfn.IFNA(NA(),\"none\")",
+        "D9": "=_xlfn.STDEV.S(A1:A4)",
+        "D10": "=ROUND(AVERAGE(B1:B4)/3,4)",
+        "D11": "=SUMPRODUCT(A1:A4,B1:B4)",
+        "D12": "=_xlfn.DAYS(45000,44000)",
+    }
+    for cell, text in formulas.items():
+        ws[cell] = text
+    # openpyxl 3.0 writes an array formula from the cell's attributes.
+    ws["E1"] = "=A1:A4*2"
+    ws.formula_attributes["E1"] = {"t": "array", "ref": "E1:E4"}
+    wb.defined_names.append(DefinedName("Total", attr_text="Calc!$D$1"))
+    rate = DefinedName("LocalRate", attr_text="'Other Data'!$A$1", localSheetId=0)
+    wb.defined_names.append(rate)
+    wb.save(os.path.join(HERE, name + ".xlsx"))
+
+    if not save_with_libreoffice(name + ".xlsx", "libreoffice_formulas.xlsx"):
+        return
+    computed = openpyxl.load_workbook(os.path.join(HERE, "libreoffice_formulas.xlsx"), data_only=True)
+    sheet = computed["Calc"]
+    lines = []
+    cells = [f"C{row}" for row in range(1, 5)] + list(formulas) + [f"E{row}" for row in range(1, 5)]
+    for cell in cells:
+        value = sheet[cell].value
+        if isinstance(value, bool):
+            text = "b:%d" % value
+        elif isinstance(value, (int, float)):
+            text = "n:%r" % float(value)
+            if float(value).is_integer():
+                text = "n:%d" % int(value)
+        elif isinstance(value, str) and value.startswith("#"):
+            text = "e:" + value
+        else:
+            text = "s:" + str(value)
+        lines.append(("Calc!" + cell + ".value", text))
+    lines.append(("Calc!D3.formula", "=Total/2"))
+    lines.append(("Calc!E1.arrayarea", "E1:E4"))
+    lines.append(("name:Total", "Calc!$D$1"))
+    lines.append(("name:LocalRate@Calc", "'Other Data'!$A$1"))
+    write_expected(name, lines)
+    write_expected("libreoffice_formulas", lines)
+
+
 if __name__ == "__main__":
     xlsxwriter_fixture()
     openpyxl_fixture()
     libreoffice_copy()
+    formulas_fixture()

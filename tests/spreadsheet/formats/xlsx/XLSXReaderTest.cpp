@@ -3,6 +3,7 @@
 // was given beside each file), against packages built here for the edge
 // cases, and against hostile packages.
 #include "spreadsheet/formats/xlsx/FormatUtils.h"
+#include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
@@ -10,7 +11,11 @@
 #include "spreadsheet/formats/xlsx/Zip.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/HeaderFooterOptions.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ProtectionOptions.h"
@@ -26,6 +31,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A workbook with the formula engine, as the program makes one.
+struct TBook : TgmSpreadSheet
+{
+    TBook() { gmSpreadSheetInstallFormulaEngine(*this); }
+};
 
 QByteArray Fixture(const QString& name)
 {
@@ -43,6 +54,8 @@ std::unique_ptr<TgmSpreadSheetXLSXReader> Load(TgmSpreadSheet& book, const QByte
     book.ClearAll();
     auto reader = std::make_unique<TgmSpreadSheetXLSXReader>(&book, buffer.get());
     reader->ReadData();
+    // The formulas are calculated, as at the end of a load.
+    book.FormulaController()->AutomaticCalculation();
     // The reader does not own the stream; keep it alive with the reader.
     static std::vector<std::unique_ptr<QBuffer>> streams;
     streams.push_back(std::move(buffer));
@@ -120,11 +133,29 @@ TgmSpreadSheetCell* CellAt(TgmSpreadSheet& book, const QString& sheetAndCell)
     return sheet->GetCell(row, column);
 }
 
-// "n:1.5", "s:text", "r:rich text", "b:1", "e:#DIV/0!"
+// A formula's calculated value, in Describe's words.
+QString DescribeFormula(TgmSpreadSheetCell* cell)
+{
+    TuiVariant value;
+    TgmSpreadSheetFormulaErrorCode error = ecNone;
+    static_cast<TgmSpreadSheetTableView*>(cell->View())->GetCellValue(cell->RowIndex(), cell->ColumnIndex(), value, error);
+    if (error != ecNone)
+        return QStringLiteral("e:") + gmSpreadSheetErrorCodeToString(error);
+    if (value.IsBoolean())
+        return QStringLiteral("b:%1").arg(value.ToBoolean() ? 1 : 0);
+    if (value.IsNumeric() || value.IsDate())
+        return QStringLiteral("n:") + QString::number(value.ToDouble(), 'g', 17);
+    return QStringLiteral("s:") + value.ToString();
+}
+
+// "n:1.5", "s:text", "r:rich text", "b:1", "e:#DIV/0!"; a formula cell
+// gives its calculated value.
 QString Describe(TgmSpreadSheetCell* cell)
 {
     if (!cell)
         return QStringLiteral("(none)");
+    if (cell->IsFormula())
+        return DescribeFormula(cell);
     switch (cell->DataType()) {
     case cdtBoolean:
         return QStringLiteral("b:%1").arg(cell->GetAsBoolean() ? 1 : 0);
@@ -138,6 +169,17 @@ QString Describe(TgmSpreadSheetCell* cell)
     if (TgmSpreadSheetSharedString* s = cell->GetAsSharedString())
         return (s->StreamKind() ? QStringLiteral("r:") : QStringLiteral("s:")) + s->Value();
     return QStringLiteral("?:") + cell->GetAsString();
+}
+
+// Numbers agree to 12 significant digits (the writing program rounds to
+// 15); everything else exactly.
+bool Matches(const QString& actual, const QString& expected)
+{
+    if (actual.startsWith(u"n:") && expected.startsWith(u"n:")) {
+        const double a = actual.mid(2).toDouble(), e = expected.mid(2).toDouble();
+        return std::abs(a - e) <= 1e-12 * std::max(1.0, std::abs(e));
+    }
+    return actual == expected;
 }
 
 QString Hex(TColor color)
@@ -163,26 +205,26 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
         const QString property = dot > 0 && key.contains(u'!') ? key.mid(dot + 1) : QString();
         const QString subject = property.isEmpty() ? key : key.left(dot);
         if (key.startsWith(u"name:")) {
+            // The workbook's own names, with the scope the file gave.
             const QString caption = key.mid(5).section(u'@', 0, 0), scope = key.section(u'@', 1);
-            bool found = false;
-            for (const auto& info : reader.DefinedNames())
-                if (info.Name == caption && (info.Scope ? info.Scope->Caption() : QString()) == scope) {
-                    EXPECT_EQ(info.Reference, expected);
-                    found = true;
-                }
-            EXPECT_TRUE(found);
+            TgmSpreadSheetDefinedName* name =
+                book.DefinedNames()->GetItemByName(caption, scope.isEmpty() ? nullptr : Sheet(book, scope));
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->Reference(), u'=' + expected);
         } else if (key.startsWith(u"link:")) {
+            // The sheet's own hyperlinks, of the kind their targets make.
             const QString place = key.mid(5);
-            bool found = false;
-            for (const auto& info : reader.Hyperlinks()) {
-                TgmSpreadSheetCell* cell = CellAt(book, place);
-                if (cell && info.Sheet == Sheet(book, place.section(u'!', 0, 0)) && info.Area.Left == cell->ColumnIndex() &&
-                    info.Area.Top == cell->RowIndex()) {
-                    EXPECT_EQ(info.Target, expected);
-                    found = true;
-                }
-            }
-            EXPECT_TRUE(found);
+            TgmSpreadSheetTableView* sheet = Sheet(book, place.section(u'!', 0, 0));
+            ASSERT_NE(sheet, nullptr);
+            int column = -1, row = -1;
+            gmSpreadSheetParseCellReference(place.section(u'!', 1), column, row);
+            TgmSpreadSheetHyperlink* link = sheet->Hyperlinks()->FindItem(row, column);
+            ASSERT_NE(link, nullptr);
+            EXPECT_EQ(link->Value(), expected);
+            const TgmSpreadSheetHyperlinkValueType kind = expected.startsWith(u"mailto:") ? hvtEMail
+                                                          : expected.startsWith(u'=')      ? hvtReference
+                                                                                           : hvtFileOrWebPage;
+            EXPECT_EQ(link->ValueType(), kind);
         } else if (key == u"activesheet") {
             EXPECT_EQ(book.ActiveSheet()->Caption(), expected);
         } else if (key == u"date1904") {
@@ -269,6 +311,23 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
                     }
                 }
                 EXPECT_TRUE(found);
+                // Parsed into the cell, and written back as it was read.
+                ASSERT_TRUE(cell->IsFormula());
+                if (property == u"formula") {
+                    EXPECT_EQ(book.FormulaController()->FormulaText(cell->GetAsFormula()), expected);
+                }
+            } else if (property == u"value") {
+                // What the workbook calculated, against what the writing
+                // program says (LibreOffice computed it).
+                ASSERT_TRUE(cell->IsFormula() || cell->IsPartOfArrayFormula() != 0);
+                EXPECT_TRUE(Matches(Describe(cell), expected))
+                    << Describe(cell).toStdString() << " vs " << expected.toStdString();
+            } else if (property == u"arrayarea") {
+                TgmSpreadSheetFormula* formula = nullptr;
+                ASSERT_EQ(cell->IsPartOfArrayFormula(&formula), 1);
+                const TRect area = gmSpreadSheetParseAreaReference(expected);
+                for (int row = area.Top; row <= area.Bottom; ++row)
+                    EXPECT_NE(Sheet(book, subject.section(u'!', 0, 0))->GetCell(row, area.Left)->IsPartOfArrayFormula(), 0);
             } else if (property == u"format") {
                 EXPECT_EQ(style->DataFormat()->FormatCode(), expected);
             } else if (property == u"italic") {
@@ -305,9 +364,10 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
 
 TEST(XLSXReader, FilesOfIndependentPrograms)
 {
-    for (const char* name : {"xlsxwriter_values", "openpyxl_styles", "libreoffice_values"}) {
+    for (const char* name : {"xlsxwriter_values", "openpyxl_styles", "libreoffice_values", "openpyxl_formulas",
+                             "libreoffice_formulas"}) {
         SCOPED_TRACE(name);
-        TgmSpreadSheet book;
+        TBook book;
         auto reader = Load(book, Fixture(QLatin1String(name) + QStringLiteral(".xlsx")));
         CheckExpected(book, *reader, QLatin1String(name));
     }
@@ -319,6 +379,10 @@ QString Text(TgmSpreadSheet& book, const char* cell)
 {
     return Describe(CellAt(book, QStringLiteral("S!") + QLatin1String(cell)));
 }
+
+void MakePrevious(TgmSpreadSheet& book);
+bool PreviousIntact(TgmSpreadSheet& book);
+QString LoadThroughRoad(TgmSpreadSheet& book, const QByteArray& bytes);
 
 const QByteArray kStrings = "<si><t>zero</t></si><si><t>one</t></si><si><t>two</t></si><si><t>three</t></si>";
 
@@ -335,7 +399,7 @@ TEST(XLSXReader, CellsByType)
         "<c r=\"I3\" t=\"inlineStr\"><is><t>inline &amp; escaped</t></is></c>"
         "<c r=\"J3\" t=\"e\"><v>not an error</v></c><c r=\"K3\" t=\"n\"><v>-0.5</v></c></row>"
         "</sheetData>";
-    TgmSpreadSheet book;
+    TBook book;
     Load(book, Book(sheet, {}, kStrings));
     const std::pair<const char*, const char*> cases[] = {
         {"B2", "s:three"},  // the row element's row, the column of r
@@ -350,36 +414,141 @@ TEST(XLSXReader, CellsByType)
     EXPECT_EQ(CellAt(book, QStringLiteral("S!B5")), nullptr);
 }
 
-TEST(XLSXReader, FormulasKeepTheirTextAndCachedValue)
+TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
 {
+    // A shared formula (relative and absolute references), a text result,
+    // an array formula, a reference to a later sheet and to a name defined
+    // after the sheets, a function written with its file prefix and an
+    // error result.
     const QByteArray sheet =
-        "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1*2</f><v>4</v></c>"
-        "<c r=\"B1\" t=\"str\"><f>\"x\"&amp;\"y\"</f><v>xy</v></c></row>"
-        "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"
-        "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/><v>8</v></c>"
-        "<c r=\"B3\"><f t=\"array\" ref=\"B3:C4\">A1:B2</f><v>1</v></c></row></sheetData>";
-    TgmSpreadSheet book;
-    auto reader = Load(book, Book(sheet));
-    EXPECT_EQ(Text(book, "A2"), QStringLiteral("n:6"));
-    EXPECT_EQ(Text(book, "B1"), QStringLiteral("s:xy"));
-    const TgmSpreadSheetXLSXFormulaAsTextInfoList& formulas = reader->Formulas();
-    ASSERT_EQ(formulas.Count(), 5);
-    EXPECT_EQ(formulas.Items(0).Formula, QStringLiteral("=B1*2"));
-    EXPECT_EQ(formulas.Items(1).Formula, QStringLiteral("=\"x\"&\"y\""));
-    EXPECT_TRUE(formulas.Items(2).IsShared);
-    EXPECT_EQ(formulas.GetSharedFormula(formulas.Items(2).SheetIndex, 0), &formulas.Items(0));
-    EXPECT_TRUE(formulas.Items(4).IsArray);
-    EXPECT_EQ(formulas.Items(4).Reference, TRect(1, 2, 2, 3));
+        "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1*2+$B$1</f><v>99</v></c>"
+        "<c r=\"B1\"><v>1</v></c><c r=\"C1\" t=\"str\"><f>\"x\"&amp;\"y\"</f><v>xy</v></c>"
+        "<c r=\"D1\"><f>Later!A1+Rate</f><v>0</v></c>"
+        "<c r=\"E1\" t=\"str\"><f>_xlfn.IFNA(NA(),\"none\")</f><v>none</v></c>"
+        "<c r=\"F1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>99</v></c><c r=\"B2\"><v>2</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/><v>99</v></c><c r=\"B3\"><v>3</v></c>"
+        "<c r=\"C3\"><f t=\"array\" ref=\"C3:C4\">B2:B3*10</f><v>20</v></c></row>"
+        "<row r=\"4\"><c r=\"C4\"><v>30</v></c></row></sheetData>";
+    auto parts = BookParts(sheet);
+    parts[2].second.replace("</sheets>", "<sheet name=\"Later\" sheetId=\"2\" r:id=\"rId7\"/></sheets>"
+                                         "<definedNames><definedName name=\"Rate\">Later!$B$1</definedName>"
+                                         "</definedNames>");
+    parts.back().second.replace("</Relationships>", "<Relationship Id=\"rId7\" Type=\"" + kRel +
+                                                        "worksheet\" Target=\"worksheets/later.xml\"/></Relationships>");
+    parts.push_back({"xl/worksheets/later.xml", "<worksheet " + kMain + "><sheetData><row r=\"1\"><c r=\"A1\"><v>5</v>"
+                                                "</c><c r=\"B1\"><v>0.5</v></c></row></sheetData></worksheet>"});
+    TBook book;
+    auto reader = Load(book, Zip(parts));
+    const std::pair<const char*, const char*> cases[] = {
+        {"A1", "n:3"}, {"A2", "n:5"}, {"A3", "n:7"}, {"C1", "s:xy"}, {"D1", "n:5.5"},
+        {"E1", "s:none"}, {"F1", "e:#DIV/0!"}, {"C3", "n:20"}, {"C4", "n:30"},
+    };
+    for (const auto& [cell, expected] : cases)
+        EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!") + QLatin1String(cell))), QLatin1String(expected))
+            << cell;
+    auto text = [&](const char* cell) {
+        return book.FormulaController()->FormulaText(CellAt(book, QStringLiteral("S!") + QLatin1String(cell))->GetAsFormula());
+    };
+    // Dependents are the master moved by their offset; absolute references stay.
+    EXPECT_EQ(text("A3"), QStringLiteral("=B3*2+$B$1"));
+    EXPECT_EQ(text("E1"), QStringLiteral("=IFNA(NA(),\"none\")"));
+    TgmSpreadSheetFormula* array = nullptr;
+    EXPECT_EQ(CellAt(book, QStringLiteral("S!C3"))->IsPartOfArrayFormula(&array), 1);
+    EXPECT_EQ(CellAt(book, QStringLiteral("S!C4"))->IsPartOfArrayFormula(), 2);
+    // A change reaches the dependents: they are formulas, not copied values.
+    CellAt(book, QStringLiteral("S!B2"))->SetAsFloat(10);
+    book.FormulaController()->AutomaticCalculation();
+    EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!A2"))), QStringLiteral("n:21"));
+    EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!C3"))), QStringLiteral("n:100"));
+    // The name became the workbook's own.
+    ASSERT_NE(book.DefinedNames()->GetItemByName(QStringLiteral("Rate"), nullptr), nullptr);
+
+    // Saved again, each dependent is written as its own formula.
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
+    saved.seek(0);
+    TgmZIPStreamReader zip(&saved);
+    const TgmZIPFileEntry* entry = zip.Find("xl/worksheets/sheet1.xml");
+    ASSERT_NE(entry, nullptr);
+    const QByteArray part = zip.ExtractToBytes(*entry);
+    EXPECT_TRUE(part.contains("<f>B3*2+$B$1</f>")) << part.toStdString();
 
     // A dependent whose master never came is a clear error.
     const QByteArray orphan = "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"7\"/><v>1</v></c></row></sheetData>";
-    TgmSpreadSheet other;
-    try {
-        Load(other, Book(orphan));
-        FAIL() << "no error";
-    } catch (const EgmSpreadSheetReaderError& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("no master"))) << e.Message().toStdString();
-    }
+    TBook other;
+    MakePrevious(other);
+    const QString error = LoadThroughRoad(other, Book(orphan));
+    EXPECT_TRUE(error.contains(QStringLiteral("no master"))) << error.toStdString();
+    EXPECT_TRUE(PreviousIntact(other));
+}
+
+TEST(XLSXReader, FormulaAreasStayWithinTheCellsOfTheFile)
+{
+    // A master whose area is a whole column, and an array over the whole
+    // sheet: only the cells the file has get formulas.
+    const QByteArray sheet =
+        "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A1048576\" si=\"0\">B1+1</f><v>1</v></c>"
+        "<c r=\"B1\"><v>1</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>1</v></c>"
+        "<c r=\"C2\"><f t=\"array\" ref=\"C2:XFD1048576\">1</f><v>1</v></c></row></sheetData>";
+    TBook book;
+    LoadThroughRoad(book, Book(sheet));
+    TgmSpreadSheetTableView* view = Sheet(book, QStringLiteral("S"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Dimensions(), TRect(0, 0, 2, 1));
+    EXPECT_EQ(view->GetCell(2, 0), nullptr);
+    EXPECT_EQ(Describe(view->GetCell(1, 0)), QStringLiteral("n:1"));
+    TgmSpreadSheetFormula* array = nullptr;
+    ASSERT_EQ(view->GetCell(1, 2)->IsPartOfArrayFormula(&array), 1);
+    EXPECT_EQ(array->ArrayFormulaArea(), TRect(2, 1, 2, 1));
+}
+
+TEST(XLSXReader, LoadRoadCalculatesFormulas)
+{
+    // openpyxl writes formulas without values: the load calculates them.
+    TBook book;
+    EXPECT_EQ(LoadThroughRoad(book, Fixture(QStringLiteral("openpyxl_formulas.xlsx"))), QString());
+    EXPECT_EQ(Describe(CellAt(book, QStringLiteral("Calc!D1"))), QStringLiteral("n:304"));
+    EXPECT_EQ(Describe(CellAt(book, QStringLiteral("Calc!D4"))), QStringLiteral("n:25"));
+    EXPECT_FALSE(book.Modified());
+}
+
+TEST(XLSXReader, HyperlinksBecomeTheSheetsOwn)
+{
+    const QByteArray sheet =
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>cell text</t></is></c></row></sheetData>"
+        "<hyperlinks><hyperlink ref=\"A1\" location=\"Next!B2\" display=\"Go\" tooltip=\"Tip\"/>"
+        "<hyperlink ref=\"B1:C2\" r:id=\"rIdWeb\"/><hyperlink ref=\"D1\" r:id=\"rIdMail\"/>"
+        "<hyperlink ref=\"E1\" r:id=\"rIdFile\"/><hyperlink ref=\"nowhere\" location=\"A1\"/></hyperlinks>";
+    auto parts = BookParts(sheet);
+    parts[2].second.replace("</sheets>", "<sheet name=\"Next\" sheetId=\"2\" r:id=\"rId1\"/></sheets>");
+    parts.push_back({"xl/worksheets/_rels/sheet1.xml.rels",
+                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"rIdWeb\" Type=\"" + kRel + "hyperlink\" Target=\"https://example.com/a/../b\" "
+                     "TargetMode=\"External\"/><Relationship Id=\"rIdMail\" Type=\"" + kRel + "hyperlink\" "
+                     "Target=\"mailto:someone@example.com?subject=Hi\" TargetMode=\"External\"/>"
+                     "<Relationship Id=\"rIdFile\" Type=\"" + kRel + "hyperlink\" Target=\"../other.xlsx\" "
+                     "TargetMode=\"External\"/></Relationships>"});
+    TBook book;
+    EXPECT_EQ(LoadThroughRoad(book, Zip(parts)), QString());
+    TgmSpreadSheetHyperlinks& links = *Sheet(book, QStringLiteral("S"))->Hyperlinks();
+    // The link whose area is no reference is dropped; the others kept.
+    ASSERT_EQ(links.Count(), 4);
+    EXPECT_EQ(links[0]->ValueType(), hvtReference);
+    EXPECT_EQ(links[0]->GetReferenceSheet(), Sheet(book, QStringLiteral("Next")));
+    EXPECT_EQ(links[0]->GetReferenceArea(), TRect(1, 1, 1, 1));
+    EXPECT_EQ(links[0]->ScreenTip(), QStringLiteral("Tip"));
+    // The cell keeps the text the file gave it.
+    EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!A1"))), QStringLiteral("s:cell text"));
+    EXPECT_EQ(links[1]->ValueType(), hvtFileOrWebPage);
+    EXPECT_EQ(links[1]->Area(), TRect(1, 0, 2, 1));
+    // Targets outside the package stay as written.
+    EXPECT_EQ(links[1]->Value(), QStringLiteral("https://example.com/a/../b"));
+    EXPECT_EQ(links[2]->ValueType(), hvtEMail);
+    EXPECT_EQ(links[2]->GetEMailSubject(), QStringLiteral("Hi"));
+    EXPECT_EQ(links[3]->Value(), QStringLiteral("../other.xlsx"));
 }
 
 TEST(XLSXReader, ColumnsRowsAndOutlines)
@@ -391,7 +560,7 @@ TEST(XLSXReader, ColumnsRowsAndOutlines)
         "<row r=\"5\" outlineLevel=\"20\" hidden=\"1\"/></sheetData>";
     const QByteArray styles = "<fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/></font></fonts>"
                               "<cellXfs><xf fontId=\"0\"/><xf fontId=\"1\"/></cellXfs>";
-    TgmSpreadSheet book;
+    TBook book;
     Load(book, Book(sheet, styles));
     TgmSpreadSheetTableView* view = Sheet(book, QStringLiteral("S"));
     ASSERT_NE(view, nullptr);
@@ -412,7 +581,7 @@ TEST(XLSXReader, ColumnsRowsAndOutlines)
     EXPECT_FALSE(view->Rows()->GetItemVisible(4));
 
     // min and max past the sheet are clamped to its 16,384 columns.
-    TgmSpreadSheet clamped;
+    TBook clamped;
     Load(clamped, Book("<cols><col min=\"16380\" max=\"99999\" width=\"3\" hidden=\"1\"/></cols><sheetData/>"));
     TgmSpreadSheetTableView* clampedSheet = Sheet(clamped, QStringLiteral("S"));
     EXPECT_EQ(clampedSheet->Columns()->Count(), 16384);
@@ -430,7 +599,7 @@ TEST(XLSXReader, BadReferencesAreErrors)
         {"<sheetData><row r=\"1\"><c r=\"A1\" t=\"n\"><v>1,5</v></c></row></sheetData>", "1,5"},
     };
     for (const auto& [sheet, detail] : cases) {
-        TgmSpreadSheet book;
+        TBook book;
         try {
             Load(book, Book(sheet, {}, kStrings));
             ADD_FAILURE() << "no error for " << sheet;
@@ -448,7 +617,7 @@ TEST(XLSXReader, LongTextIsCutAtCharacters)
     const QByteArray strings = "<si><t>" + cyrillic.toUtf8() + "</t></si><si><t>" + ascii.toUtf8() + "</t></si>";
     const QByteArray sheet = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
                              "</row></sheetData>";
-    TgmSpreadSheet book;
+    TBook book;
     Load(book, Book(sheet, {}, strings));
     EXPECT_EQ(CellAt(book, QStringLiteral("S!A1"))->GetAsSharedString()->Value(), cyrillic);
     EXPECT_EQ(CellAt(book, QStringLiteral("S!B1"))->GetAsSharedString()->Value().size(), 32767);
@@ -458,7 +627,7 @@ TEST(XLSXReader, RichTextRuns)
 {
     const QByteArray strings = "<si><r><t>plain </t></r><r><rPr><b/><color rgb=\"FFFF0000\"/></rPr><t>bold</t></r>"
                                "<rPh><t>ignored</t></rPh></si>";
-    TgmSpreadSheet book;
+    TBook book;
     Load(book, Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>", {}, strings));
     auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(CellAt(book, QStringLiteral("S!A1"))->GetAsSharedString());
     ASSERT_NE(rich, nullptr);
@@ -490,10 +659,10 @@ TEST(XLSXReader, StylesAndColours)
         "<xf fillId=\"2\" borderId=\"1\" numFmtId=\"164\"/>"                        // 4
         "<xf numFmtId=\"14\"><alignment indent=\"2\" wrapText=\"1\"/></xf>"         // 5
         "</cellXfs>";
-    TgmSpreadSheet book;
+    TBook book;
     auto reader = Load(book, Book("<sheetData/>", styles));
     // A palette stores black with alpha 0: still black.
-    TgmSpreadSheet withPalette;
+    TBook withPalette;
     auto paletteReader = Load(withPalette, Book("<sheetData/>", "<fonts><font><color indexed=\"0\"/></font></fonts>"
                                                                "<colors><indexedColors><rgbColor rgb=\"00000000\"/>"
                                                                "</indexedColors></colors>"));
@@ -528,7 +697,7 @@ TEST(XLSXReader, StylesAndColours)
 
 TEST(XLSXReader, IndexedAndThemeColours)
 {
-    TgmSpreadSheet book;
+    TBook book;
     TgmSpreadSheetXLSXReader reader(&book, nullptr);
     EXPECT_EQ(reader.ReadIndexedColor(8), clBlack);
     EXPECT_EQ(reader.ReadIndexedColor(0), clBlack);
@@ -579,7 +748,7 @@ QString LoadThroughRoad(TgmSpreadSheet& book, const QByteArray& bytes)
 
 TEST(XLSXReader, LoadRoadAndContentTest)
 {
-    TgmSpreadSheet book;
+    TBook book;
     MakePrevious(book);
     const QByteArray good = Fixture(QStringLiteral("xlsxwriter_values.xlsx"));
     QBuffer stream;
@@ -610,7 +779,7 @@ TEST(XLSXReader, LoadRoadAndContentTest)
 
 TEST(XLSXReader, HostilePackages)
 {
-    TgmSpreadSheet book;
+    TBook book;
     MakePrevious(book);
 
     // Entities are never expanded: neither external ones nor nested ones.
@@ -618,7 +787,7 @@ TEST(XLSXReader, HostilePackages)
         "<!DOCTYPE sst [<!ENTITY xxe SYSTEM \"file:///etc/passwd\"><!ENTITY a \"aaaaaaaaaa\">"
         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>";
     {
-        TgmSpreadSheet plain;
+        TBook plain;
         QByteArray withEntities = Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
                                        "<c r=\"B1\" t=\"s\"><v>1</v></c></row></sheetData>",
                                        {}, "<si><t>&xxe;</t></si><si><t>&c;&c;&c;</t></si>");
@@ -648,7 +817,7 @@ TEST(XLSXReader, HostilePackages)
         deep += "<x>";
     deep += "</c></row></sheetData>";
     {
-        TgmSpreadSheet nested;
+        TBook nested;
         EXPECT_EQ(LoadThroughRoad(nested, Book(deep)), QString());
     }
 
@@ -668,6 +837,15 @@ TEST(XLSXReader, HostilePackages)
         EXPECT_TRUE(PreviousIntact(book));
     }
 
+    // A ZIP bomb: a sheet part that inflates about a thousand times to
+    // past the reader's floor is refused before it is read whole.
+    {
+        const QByteArray filler((qsizetype(70) << 20), ' ');
+        const QString error = LoadThroughRoad(book, Book("<sheetData>" + filler + "</sheetData>"));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(PreviousIntact(book));
+    }
+
     // A spin count that would make unprotecting run for hours is refused;
     // an empty hash and salt are read as empty.
     EXPECT_FALSE(LoadThroughRoad(book, Book("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
@@ -675,7 +853,7 @@ TEST(XLSXReader, HostilePackages)
                      .isEmpty());
     EXPECT_TRUE(PreviousIntact(book));
     {
-        TgmSpreadSheet emptyHash;
+        TBook emptyHash;
         EXPECT_EQ(LoadThroughRoad(emptyHash, Book("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
                                                   "hashValue=\"\" saltValue=\"\" spinCount=\"100000\"/>")),
                   QString());
@@ -687,7 +865,7 @@ TEST(XLSXReader, HostilePackages)
     const QByteArray good = Fixture(QStringLiteral("xlsxwriter_values.xlsx"));
     int errors = 0;
     for (int cut = 0; cut < good.size(); cut += good.size() / 23 + 1) {
-        TgmSpreadSheet target;
+        TBook target;
         MakePrevious(target);
         if (!LoadThroughRoad(target, good.left(cut)).isEmpty()) {
             ++errors;
@@ -699,7 +877,7 @@ TEST(XLSXReader, HostilePackages)
         QByteArray flipped = good;
         const qsizetype at = (qsizetype(i) * 7919) % good.size();
         flipped[at] = char(flipped[at] ^ (1 << (i % 8)));
-        TgmSpreadSheet target;
+        TBook target;
         MakePrevious(target);
         if (!LoadThroughRoad(target, flipped).isEmpty()) {
             EXPECT_TRUE(PreviousIntact(target)) << "flip at " << at;
@@ -730,7 +908,7 @@ TEST(XLSXReader, ViewsPrintSettingsAndProtection)
     auto parts = BookParts(sheet, {}, {}, {});
     parts[2].second.replace("</workbook>", workbook + "</workbook>");
     parts[2].second.replace("<sheets>", "<workbookPr date1904=\"1\"/><sheets>");
-    TgmSpreadSheet book;
+    TBook book;
     auto reader = Load(book, Zip(parts));
     TgmSpreadSheetTableView* view = Sheet(book, QStringLiteral("S"));
     ASSERT_NE(view, nullptr);
@@ -792,7 +970,7 @@ TEST(XLSXReader, SheetsAndTheme)
     parts.back().second.replace("</Relationships>", "<Relationship Id=\"rId9\" Type=\"" + kRel +
                                                         "theme\" Target=\"theme/theme1.xml\"/></Relationships>");
     parts.push_back({"xl/theme/theme1.xml", theme});
-    TgmSpreadSheet book;
+    TBook book;
     auto reader = Load(book, Zip(parts));
     EXPECT_EQ(book.SheetCount(), 3);
     EXPECT_TRUE(Sheet(book, QStringLiteral("V"))->Visible());
@@ -814,4 +992,22 @@ TEST(XLSXReader, SheetsAndTheme)
     EXPECT_EQ(shaded >> 24, 0xFFu);
     EXPECT_LT(shaded & 0xFFFFFF, 0x4F81BDu);
     EXPECT_EQ(TgmSpreadSheetXLSXReaderDrawingColors::ReadFillColor(*reader, *document.Root()->Last()), 0u);
+}
+
+TEST(XLSXReader, FormulasThatDoNotCalculateStillOpen)
+{
+    // What the engine cannot read or calculate becomes an error value in
+    // its cell; a circular reference opens all the same.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Table1[Col]", "e:#NAME?"}, {"_xludf.MINE(1)", "e:#NAME?"}, {"_xlfn._xlws.SORT(B1:B2)", "e:#NAME?"},
+        {"SUM(", "e:#VALUE!"},       {"#REF!+1", "e:#REF!"},        {"SUM(A:A)", "n:0"},
+    };
+    for (const auto& [formula, expected] : cases) {
+        SCOPED_TRACE(formula);
+        const QByteArray sheet =
+            "<sheetData><row r=\"1\"><c r=\"A1\"><f>" + QByteArray(formula) + "</f><v>7</v></c></row></sheetData>";
+        TBook book;
+        EXPECT_EQ(LoadThroughRoad(book, Book(sheet)), QString());
+        EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!A1"))), QLatin1String(expected));
+    }
 }

@@ -643,6 +643,7 @@ TEST_F(XLSXWriter, EveryFeatureReadsBackAsSaved)
     EXPECT_EQ(Describe(book).join(u'\n').toStdString(), saved.join(u'\n').toStdString());
 
     TgmSpreadSheet loaded;
+    gmSpreadSheetInstallFormulaEngine(loaded);
     TLoaded reading = Load(loaded, bytes);
     const QStringList read = Describe(loaded);
     for (qsizetype i = 0; i < std::max(saved.size(), read.size()); ++i)
@@ -659,6 +660,10 @@ TEST_F(XLSXWriter, EveryFeatureReadsBackAsSaved)
     EXPECT_EQ(names[1].Scope, Sheet(loaded, 1));
     ASSERT_EQ(reading.Reader->ExternalLinks().size(), 1u);
     EXPECT_EQ(reading.Reader->ExternalLinks()[0], QStringLiteral("file:///C:/data/other.xlsx"));
+    // And the workbook's own, in the same order.
+    ASSERT_EQ(loaded.ExternalLinks()->Count(), 1);
+    EXPECT_EQ(loaded.DefinedNames()->Count(), 2);
+    EXPECT_EQ(Sheet(loaded, 0)->Hyperlinks()->Count() + Sheet(loaded, 1)->Hyperlinks()->Count(), 3);
     const auto& links = reading.Reader->Hyperlinks();
     ASSERT_EQ(links.size(), 3u);
     EXPECT_EQ(links[0].Target, QStringLiteral("https://example.org/?a=1&b=2"));
@@ -716,6 +721,7 @@ TEST_F(XLSXWriter, FormulaCellsCarryTheirCachedValues)
     EXPECT_TRUE(sheet.contains("t=\"e\"><f>1/0</f><v>#DIV/0!</v>")) << sheet.toStdString();
 
     TgmSpreadSheet loaded;
+    gmSpreadSheetInstallFormulaEngine(loaded);
     TLoaded reading = Load(loaded, Save(test.Book));
     EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 0)->GetAsFloat(), 5);
     EXPECT_TRUE(Sheet(loaded, 0)->GetCell(0, 1)->GetAsBoolean());
@@ -759,6 +765,7 @@ TEST_F(XLSXWriter, PasswordEncryptsTheFinishedPackage)
 
     // Through the load road, with the password the workbook holds.
     TgmSpreadSheet loaded;
+    gmSpreadSheetInstallFormulaEngine(loaded);
     loaded.SetPassword(QStringLiteral("пароль"));
     encrypted.seek(0);
     loaded.LoadFromStream(encrypted, TgmSpreadSheetXLSXFormat::Class());
@@ -775,6 +782,7 @@ TEST_F(XLSXWriter, SaveToFileWritesBothFormatsAndAFailedSaveKeepsTheOldFile)
         const QString path = dir.path() + QLatin1String(name);
         book.SaveToFile(path);
         TgmSpreadSheet loaded;
+    gmSpreadSheetInstallFormulaEngine(loaded);
         loaded.LoadFromFile(path);
         EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 0)->GetAsFloat(), 1.5) << name;
         EXPECT_EQ(loaded.SheetCount(), 3);
@@ -829,6 +837,7 @@ TEST_F(XLSXWriter, LargeSheetIsCompressedInChunksThatReadBack)
             sheet->CreateCell(row, column)->SetAsFloat(row * 0.5 + column);
     const QByteArray bytes = Save(book);
     TgmSpreadSheet loaded;
+    gmSpreadSheetInstallFormulaEngine(loaded);
     Load(loaded, bytes);
     TgmSpreadSheetTableView* read = Sheet(loaded, 0);
     EXPECT_EQ(read->GetCell(29999, 4)->GetAsFloat(), 29999 * 0.5 + 4);

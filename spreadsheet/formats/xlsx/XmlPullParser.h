@@ -1,0 +1,96 @@
+#pragma once
+// TgmXMLPullParser: reads an XML text one tag at a time without building a
+// tree, for parts too large to hold as nodes (the rows of a sheet). It reads
+// the markup the way the tree parser (TgmXMLParser) does, so that the two
+// give the same names, attribute values and texts:
+// - closing tags are not matched against the open element: each one ends
+//   the innermost open element;
+// - the text of an element is the run before its first child (the whole
+//   content of a leaf), with bytes below 32 trimmed from both ends unless
+//   xml:space is "preserve" and a CDATA section unwrapped;
+// - values and texts are decoded in place (entities, character references
+//   and underscore escapes; decoding never lengthens them). No DTD is read
+//   and no entity is ever expanded beyond the predefined ones.
+// The text must be UTF-8: a part in another encoding is converted first.
+//
+// Nesting costs a counter, not stack or memory; an element's attributes are
+// kept in one reused list, so reading allocates nothing per tag.
+
+#include <QByteArrayView>
+
+#include <vector>
+
+class TgmXMLPullParser
+{
+public:
+    enum TToken : quint8 { xptEnd, xptStartElement, xptEndElement };
+
+    // Reads from data, which it decodes in place: keep it alive and do not
+    // read it as the original text afterwards.
+    TgmXMLPullParser(char* data, qsizetype size);
+
+    // The next start or end tag; an empty element ("<a/>") gives both. Text,
+    // comments, processing instructions and declarations are passed over.
+    TToken Next();
+    TToken Token() const { return FToken; }
+    // The elements open around the current tag: 1 for a top-level start
+    // tag, 0 after its end tag.
+    int Depth() const { return FDepth; }
+
+    // The current tag's name, with its prefix, and without it.
+    QByteArrayView Name() const { return FName; }
+    QByteArrayView LocalName() const;
+    // The local name compared ignoring ASCII case.
+    bool IsElement(QByteArrayView ALocalName) const;
+
+    // The attributes of the current start tag, values decoded.
+    // A value is decoded when first asked for: the markup of an element
+    // whose values and text were never read is still as written, from
+    // TagStart on.
+    int AttributeCount() const { return int(FAttributes.size()); }
+    QByteArrayView AttributeName(int AIndex) const { return FAttributes[size_t(AIndex)].Name; }
+    QByteArrayView AttributeValue(int AIndex);
+    // The index of the attribute of that name (compared ignoring ASCII
+    // case); -1 when the tag has none.
+    int FindAttribute(QByteArrayView AName) const;
+
+    // At a start tag: the element's text, then on to its end tag (which the
+    // parser is at afterwards), its children passed over.
+    QByteArrayView ReadElementText();
+    // At a start tag: on to its end tag, its content passed over.
+    void SkipElement();
+    // Where the current tag's "<" is, and where the text after the current
+    // tag begins: a start tag and the matching SkipElement span the
+    // element's markup.
+    const char* TagStart() const { return FTagStart; }
+    const char* Position() const { return FPos; }
+
+private:
+    struct TAttribute
+    {
+        QByteArrayView Name;
+        char* Value;
+        qsizetype Size;
+        bool Decoded;
+    };
+    // Reads the tag after its "<"; false at the end of the text.
+    bool ParseTag();
+    QByteArrayView Decode(char* AData, qsizetype ASize);
+    // The text from AStart to the next tag, as the tree parser keeps it.
+    QByteArrayView TextTo(char* AStart, char* AEnd);
+    // Past a comment or CDATA section at p ("<!" first), or nullptr.
+    char* MatchComment(char* p);
+
+    char* FPos;
+    char* FEnd;
+    const char* FTagStart = nullptr;
+    TToken FToken = xptEnd;
+    int FDepth = 0;
+    bool FPendingEnd = false;
+    QByteArrayView FName;
+    std::vector<TAttribute> FAttributes;
+    // Searches for "-->" and "]]>" that failed from these positions on are
+    // not repeated: unclosed markers would otherwise cost quadratic time.
+    char* FNoCommentEndFrom = nullptr;
+    char* FNoCDataEndFrom = nullptr;
+};

@@ -1,0 +1,173 @@
+// The pull parser must read markup exactly as the tree parser does (the
+// sheet reader uses one for rows and the other for the rest of the part):
+// each case is read by both and compared. Hostile input: deep nesting,
+// entity declarations, unclosed markers.
+#include "spreadsheet/formats/xlsx/XmlDocument.h"
+#include "spreadsheet/formats/xlsx/XmlPullParser.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The elements and attributes in document order, as "<name a=v>" and "</>".
+QByteArray TreeEvents(const QByteArray& AXml)
+{
+    TgmXMLDocument doc;
+    doc.LoadFromString(AXml);
+    QByteArray out;
+    // An explicit walk: no recursion for deep documents.
+    const TgmXMLNode* node = doc.Root()->First();
+    while (node) {
+        out += '<' + node->Name().ToByteArray();
+        for (const TgmXMLNodeAttribute* a = node->Attributes().First(); a; a = a->Next())
+            out += ' ' + a->Name().ToByteArray() + '=' + a->Value().ToByteArray();
+        out += '>';
+        if (node->First()) {
+            node = node->First();
+            continue;
+        }
+        while (node) {
+            out += "</>";
+            if (node->Next()) {
+                node = node->Next();
+                break;
+            }
+            node = node->Parent();
+            if (node == doc.Root())
+                node = nullptr;
+        }
+    }
+    return out;
+}
+
+QByteArray PullEvents(QByteArray AXml)
+{
+    TgmXMLPullParser parser(AXml.data(), AXml.size());
+    QByteArray out;
+    while (parser.Next() != TgmXMLPullParser::xptEnd) {
+        if (parser.Token() == TgmXMLPullParser::xptEndElement) {
+            out += "</>";
+            continue;
+        }
+        out += '<' + parser.Name().toByteArray();
+        for (int i = 0; i < parser.AttributeCount(); ++i)
+            out += ' ' + parser.AttributeName(i).toByteArray() + '=' + parser.AttributeValue(i).toByteArray();
+        out += '>';
+    }
+    // Elements left open at the end are closed, as in the tree.
+    for (int depth = parser.Depth(); depth > 0; --depth)
+        out += "</>";
+    return out;
+}
+
+QByteArray TreeFirstText(const QByteArray& AXml)
+{
+    TgmXMLDocument doc;
+    doc.LoadFromString(AXml);
+    return doc.Root()->First() ? doc.Root()->First()->Text().ToByteArray() : QByteArray();
+}
+
+QByteArray PullFirstText(QByteArray AXml)
+{
+    TgmXMLPullParser parser(AXml.data(), AXml.size());
+    while (parser.Next() != TgmXMLPullParser::xptEnd)
+        if (parser.Token() == TgmXMLPullParser::xptStartElement)
+            return parser.ReadElementText().toByteArray();
+    return QByteArray();
+}
+
+TEST(XmlPullParser, ReadsTagsAsTheTreeParserDoes)
+{
+    const char* cases[] = {
+        "<r a='1' b=2 c><x:b>t</x:c><d/><e q=\"a>b\"/></r>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?><r><!DOCTYPE z><a/><!-- <b/> --><![CDATA[<c/>]]><d x=\"&lt;&amp;_x0041_\"/></r>",
+        "<row r=\"1\" spans=\"1:3\"><c r=\"A1\" s=\"2\" t=\"s\"><v>0</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B9\" "
+        "si=\"0\">A1*2</f><v>4</v></c></row>",
+        "<a><b><c>unclosed",
+        "<a  x = \"1\"\ty='2'\n/>",
+        "<a x=\"unterminated><b/></a>",
+    };
+    for (const char* c : cases)
+        EXPECT_EQ(PullEvents(c).toStdString(), TreeEvents(c).toStdString()) << c;
+
+    // A "<" inside a tag ends the reading there (the tree keeps the broken
+    // element itself, the pull parser does not).
+    EXPECT_EQ(PullEvents("<a><b x=\"1\" <c/></b></a>"), "<a></>");
+}
+
+TEST(XmlPullParser, ElementTextAsTheTreeParserKeepsIt)
+{
+    const char* cases[] = {
+        "<a>  </a>",
+        "<a>\n\t</a>",
+        "<a xml:space=\"preserve\">\n\t</a>",
+        "<a>x<b>inner</b>y</a>",
+        "<a>1<!--c-->2</a>",
+        "<a><![CDATA[a<b&amp;]]></a>",
+        "<a>a &amp;lt; b</a>",
+        "<a>&#65;&#x42;&#x10FFFF;&#300;&#xD800;</a>",
+        "<a>_x005F_x0041_ _x0041_ _x0100_</a>",
+        "<a>&nbsp;&#;x</a>",
+        "<a/>",
+        "<a>no end",
+    };
+    for (const char* c : cases)
+        EXPECT_EQ(PullFirstText(c), TreeFirstText(c)) << c;
+
+    // After the text the parser stands at the element's end tag.
+    QByteArray xml("<r><a>t<b><c/></b></a><d/></r>");
+    TgmXMLPullParser parser(xml.data(), xml.size());
+    ASSERT_EQ(parser.Next(), TgmXMLPullParser::xptStartElement);
+    ASSERT_EQ(parser.Next(), TgmXMLPullParser::xptStartElement);
+    EXPECT_EQ(parser.ReadElementText(), "t");
+    EXPECT_EQ(parser.Token(), TgmXMLPullParser::xptEndElement);
+    EXPECT_EQ(parser.Depth(), 1);
+    ASSERT_EQ(parser.Next(), TgmXMLPullParser::xptStartElement);
+    EXPECT_TRUE(parser.IsElement("D"));
+}
+
+TEST(XmlPullParser, EntitiesAreNeverDeclaredOrExpanded)
+{
+    // A billion-laughs declaration and an external entity: both are passed
+    // over as markup, and references to them stay as written.
+    QByteArray xml("<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                   "<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r><v>&b;&x;</v></r>");
+    QByteArray text;
+    TgmXMLPullParser parser(xml.data(), xml.size());
+    while (parser.Next() != TgmXMLPullParser::xptEnd)
+        if (parser.Token() == TgmXMLPullParser::xptStartElement && parser.IsElement("v"))
+            text = parser.ReadElementText().toByteArray();
+    EXPECT_EQ(text, "&b;&x;");
+}
+
+TEST(XmlPullParser, DeepNestingAndUnclosedMarkersCostNoStack)
+{
+    constexpr int depth = 200000;
+    QByteArray xml = QByteArray("<a>").repeated(depth) + "<v>1</v>" + QByteArray("</a>").repeated(depth);
+    TgmXMLPullParser parser(xml.data(), xml.size());
+    int deepest = 0;
+    while (parser.Next() != TgmXMLPullParser::xptEnd)
+        deepest = std::max(deepest, parser.Depth());
+    EXPECT_EQ(deepest, depth + 1);
+    EXPECT_EQ(parser.Depth(), 0);
+
+    // Skipping the outermost element passes the whole nest in one go.
+    TgmXMLPullParser skipper(xml.data(), xml.size());
+    ASSERT_EQ(skipper.Next(), TgmXMLPullParser::xptStartElement);
+    skipper.SkipElement();
+    EXPECT_EQ(skipper.Depth(), 0);
+    EXPECT_EQ(skipper.Next(), TgmXMLPullParser::xptEnd);
+
+    // Many unclosed comment and CDATA openers read in linear time.
+    QByteArray openers = "<r>" + QByteArray("<!--<![CDATA[<a>").repeated(20000);
+    QElapsedTimer timer;
+    timer.start();
+    TgmXMLPullParser unclosed(openers.data(), openers.size());
+    while (unclosed.Next() != TgmXMLPullParser::xptEnd) {
+    }
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+} // namespace
