@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/Localizer.h"
+#include "platform/LocalizerListeners.h"
 #include "platform/widgets/BackstageGallery.h"
 #include "platform/widgets/BackstageView.h"
 #include "platform/widgets/ColorGallery.h"
@@ -939,6 +940,10 @@ bool TFormGridmere::event(QEvent* AEvent)
         FStatusText->setText(tip.isEmpty() ? FStatusAddress : tip);
         return true;
     }
+    // The user changed the system's locale settings: separators and date
+    // formats are read again and the workbooks' formulas follow.
+    if (AEvent->type() == QEvent::LocaleChange)
+        uiLocaleFormatsChanged();
     return QMainWindow::event(AEvent);
 }
 

@@ -8,6 +8,7 @@
 
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
+#include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QBuffer>
@@ -20,6 +21,15 @@ namespace {
 using gmBench::Columns;
 using gmBench::Rows;
 using gmBench::BuildPackage;
+
+// A workbook as the program makes it: with the formula engine, which reads
+// the formulas and calculates them at the end of the load.
+std::unique_ptr<TgmSpreadSheet> NewBook()
+{
+    auto book = std::make_unique<TgmSpreadSheet>();
+    gmSpreadSheetInstallFormulaEngine(*book);
+    return book;
+}
 
 // Built once for both benchmarks: making it takes as long as reading it.
 const QByteArray& Package()
@@ -46,7 +56,7 @@ void BM_OpenXLSX4MillionCells(benchmark::State& state)
     gmSpreadSheetRegisterXLSXFormats();
     for (auto _ : state) {
         state.PauseTiming();
-        auto book = std::make_unique<TgmSpreadSheet>();
+        auto book = NewBook();
         QBuffer stream;
         stream.setData(package);
         stream.open(QIODevice::ReadOnly);
@@ -72,7 +82,7 @@ void BM_ReadXLSX4MillionCells(benchmark::State& state)
     const QByteArray& package = Package();
     for (auto _ : state) {
         state.PauseTiming();
-        auto book = std::make_unique<TgmSpreadSheet>();
+        auto book = NewBook();
         book->ClearAll();
         QBuffer stream;
         stream.setData(package);

@@ -1,5 +1,7 @@
 #include "platform/Localizer.h"
 
+#include "platform/LocalizerListeners.h"
+
 TuiResourceString::TuiResourceString(const char* key, const char* defaultText, const char* russianText)
     : Key(key), Default(defaultText), Russian(russianText)
 {
@@ -79,6 +81,15 @@ void TuiLocalizer::LoadTranslations(const QString& iniText)
             continue;
         FTables[section].insert(line.left(eq).trimmed(), UnescapeIniValue(line.mid(eq + 1)));
     }
+    uiNotifyTranslationChanged();
+}
+
+void TuiLocalizer::SetLocale(int localeId)
+{
+    if (FLocale == localeId)
+        return;
+    FLocale = localeId;
+    uiNotifyTranslationChanged();
 }
 
 QString TuiLocalizer::BuiltInTranslations() const

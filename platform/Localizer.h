@@ -41,12 +41,14 @@ public:
 
     static TuiLocalizer& Instance();
 
-    // The active locale; LocaleDefault shows the default texts.
+    // The active locale; LocaleDefault shows the default texts. A change
+    // tells the localizer listeners (LocalizerListeners.h).
     int Locale() const { return FLocale; }
-    void SetLocale(int localeId) { FLocale = localeId; }
+    void SetLocale(int localeId);
 
     // Reads a translation table: an INI text whose numeric section names are
     // locale ids and whose keys are resource-string keys. Later entries win.
+    // The localizer listeners are told afterwards.
     void LoadTranslations(const QString& iniText);
     // The built-in table: a [1049] section holding the Russian text of every
     // registered resource string.

@@ -1,5 +1,7 @@
 #include "platform/LocalizerListeners.h"
 
+#include "platform/FormatSettings.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -52,4 +54,14 @@ void uiNotifyTranslationChanged()
 void uiNotifyFormatChanged()
 {
     Notify<IuiFormatControllerListener>([](IuiFormatControllerListener* AListener) { AListener->FormatChanged(); });
+}
+
+bool uiLocaleFormatsChanged()
+{
+    TuiFormatSettings settings = TuiFormatSettings::Create(uiThreadLocaleId());
+    if (settings == uiGlobalFormatSettings())
+        return false;
+    uiGlobalFormatSettings() = std::move(settings);
+    uiNotifyFormatChanged();
+    return true;
 }

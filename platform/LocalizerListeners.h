@@ -27,6 +27,11 @@ void uiAddLocalizerListener(IgmLocalizerListener* AListener);
 void uiRemoveLocalizerListener(IgmLocalizerListener* AListener);
 void uiAddFormatControllerListener(IuiFormatControllerListener* AListener);
 void uiRemoveFormatControllerListener(IuiFormatControllerListener* AListener);
-// Called by whoever switches the language or reloads the locale formats.
+// Called by whoever switches the language or reloads the locale formats
+// (the localizer calls the first itself).
 void uiNotifyTranslationChanged();
 void uiNotifyFormatChanged();
+// The user's locale settings changed (the system tells the program): the
+// global format settings are read again from the thread's locale and, when
+// they differ, the format listeners are told. Answers whether they differed.
+bool uiLocaleFormatsChanged();

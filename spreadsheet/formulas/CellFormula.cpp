@@ -1,6 +1,9 @@
 #include "spreadsheet/formulas/CellFormula.h"
 
+#include "spreadsheet/formulas/DefinedNameToken.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/formulas/ReferenceTokens.h"
+#include "spreadsheet/formulas/UnknownTokens.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/Cells.h"
@@ -8,8 +11,59 @@
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormulaAsTextInfo.h"
 #include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/history/HistoryFormulaCommands.h"
+
+#include <typeinfo>
+
+namespace {
+
+// Calls AProc on every token of the tree under ATokens (each chain, each
+// token's children) until it answers false; answers false when it did. No
+// recursion: the nesting of a formula is capped, but walks stay flat.
+template <typename TProc>
+bool ForEachToken(TgmSpreadSheetFormulaToken* ATokens, TProc AProc)
+{
+    std::vector<TgmSpreadSheetFormulaToken*> pending;
+    if (ATokens)
+        pending.push_back(ATokens);
+    while (!pending.empty()) {
+        TgmSpreadSheetFormulaToken* chain = pending.back();
+        pending.pop_back();
+        for (TgmSpreadSheetFormulaToken* token = chain; token; token = token->Next()) {
+            if (!AProc(token))
+                return false;
+            if (token->HasChildren())
+                pending.push_back(token->FirstChild());
+        }
+    }
+    return true;
+}
+
+bool HasDefinedNameToken(TgmSpreadSheetCustomFormula* AFormula)
+{
+    return !ForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
+        return dynamic_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken) == nullptr;
+    });
+}
+
+// Gives the name tokens of the tree that stand for AName the caption
+// ANewCaption; true when one did.
+bool RenameDefinedNameTokens(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetDefinedName* AName,
+                             const QString& ANewCaption)
+{
+    bool changed = false;
+    ForEachToken(AFormula->Tokens(), [&](TgmSpreadSheetFormulaToken* AToken) {
+        if (auto* token = dynamic_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken))
+            changed = token->UpdateValue(AName, ANewCaption) || changed;
+        return true;
+    });
+    return changed;
+}
+
+} // namespace
 
 TgmSpreadSheetFormula::~TgmSpreadSheetFormula()
 {
@@ -24,9 +78,15 @@ TgmSpreadSheetCustomView* TgmSpreadSheetFormula::View() const
 
 int TgmSpreadSheetFormula::GetMaxIterationCount() const
 {
-    if (auto* controller = dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(FController))
-        return controller->MaxIterationCount();
-    return 1;
+    auto* controller = dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(FController);
+    if (!controller)
+        return 1;
+    // The workbook's iteration setting: the first evaluation plus that many
+    // iterations.
+    TgmCustomSpreadSheet* book = controller->SpreadSheet();
+    if (book && book->OptionsBehavior()->IterativeCalculation())
+        return std::max(1, book->OptionsBehavior()->IterativeCalculationMaxCount() + 1);
+    return controller->MaxIterationCount();
 }
 
 void TgmSpreadSheetFormula::UpdateArrayFormulaArea()
@@ -76,10 +136,245 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::SetCellFormula(
     return formula;
 }
 
+void TgmSpreadSheetWorkbookFormulaController::Calculate()
+{
+    ApplyDefinedNameChanges();
+    TgmSpreadSheetCustomFormulaController::Calculate();
+    // The sheets show the new values (absorbed when change processing
+    // called this).
+    if (Count() > 0 && SpreadSheet())
+        SpreadSheet()->AddChanges({sscData});
+}
+
 void TgmSpreadSheetWorkbookFormulaController::AutomaticCalculation()
 {
+    ApplyDefinedNameChanges();
+    // With manual calculation the changed formulas wait for Calculate.
+    if (SpreadSheet() && !SpreadSheet()->OptionsBehavior()->AutomaticCalculation())
+        return;
     if (NeedsCalculation())
         CalculateChanged();
+}
+
+void TgmSpreadSheetWorkbookFormulaController::DefinedNamesChanged()
+{
+    FDefinedNamesChanged = true;
+    ++FDefinedNamesGeneration;
+}
+
+void TgmSpreadSheetWorkbookFormulaController::ApplyDefinedNameChanges()
+{
+    if (!FDefinedNamesChanged || CalculationInProcess())
+        return;
+    FDefinedNamesChanged = false;
+    for (int i = 0; i < Count(); ++i)
+        if (HasDefinedNameToken(Items(i)))
+            FormulaReferencesChanged(Items(i));
+}
+
+// ---------------------------------------------------------------------------
+// Defined names
+
+void TgmSpreadSheetWorkbookFormulaController::CheckDefinedNameReference(TgmSpreadSheetDefinedName* AName,
+                                                                        const QString& AText)
+{
+    if (!AName || AText.trimmed().isEmpty())
+        return;
+    // Only the syntax is checked here: the name's first use parses it
+    // against the names and sheets present then.
+    std::unique_ptr<TgmSpreadSheetCustomFormula> formula =
+        std::make_unique<TgmSpreadSheetDefinedNameFormula>(this, AName);
+    ParseFormulaTextInto(AText, formula);
+}
+
+void TgmSpreadSheetWorkbookFormulaController::DefinedNameRemoving(TgmSpreadSheetDefinedName* AName)
+{
+    auto it = FDefinedNameFormulas.find(AName);
+    if (it != FDefinedNameFormulas.end() && !(it->second.Formula && it->second.Formula->Busy()))
+        FDefinedNameFormulas.erase(it);
+}
+
+void TgmSpreadSheetWorkbookFormulaController::UpdateDefinedNameTokens(TgmSpreadSheetDefinedName* AName,
+                                                                      const QString& ANewCaption)
+{
+    if (!AName)
+        return;
+    // Names that missed the new caption may find it now.
+    ++FDefinedNamesGeneration;
+    for (int i = 0; i < Count(); ++i) {
+        TgmSpreadSheetCustomFormula* formula = Items(i);
+        if (RenameDefinedNameTokens(formula, AName, ANewCaption) && formula->ErrorIndex() == 0)
+            formula->SetSourceText(formula->AsText());
+    }
+    TgmSpreadSheetDefinedNames* names = SpreadSheet() ? SpreadSheet()->DefinedNames() : nullptr;
+    for (int i = 0; names && i < names->Count(); ++i) {
+        TgmSpreadSheetDefinedName* name = names->GetItem(i);
+        TgmSpreadSheetDefinedNameFormula* formula = DefinedNameFormula(name);
+        if (!formula || formula->ErrorIndex() != 0 || !RenameDefinedNameTokens(formula, AName, ANewCaption))
+            continue;
+        name->SetRewrittenReference(formula->AsText());
+        FDefinedNameFormulas[name].Reference = name->Reference();
+    }
+}
+
+void TgmSpreadSheetWorkbookFormulaController::ReparseDefinedName(TgmSpreadSheetDefinedName* AName)
+{
+    if (!AName)
+        return;
+    DefinedNameRemoving(AName);
+    const QString text = AName->Reference();
+    try {
+        CheckDefinedNameReference(AName, text);
+    } catch (...) {
+        AName->SetRewrittenReference(QString());
+        throw;
+    }
+    DefinedNamesChanged();
+}
+
+TuiVariant TgmSpreadSheetWorkbookFormulaController::DefinedNameValue(TgmSpreadSheetDefinedName* AName)
+{
+    TgmSpreadSheetDefinedNameFormula* formula = DefinedNameFormula(AName);
+    if (!formula || formula->ErrorIndex() != 0 || formula->Busy())
+        return TuiVariant();
+    formula->SetBusy(true);
+    std::unique_ptr<TgmSpreadSheetFormulaResult> result;
+    try {
+        result = formula->Calculate(formula->Tokens());
+    } catch (...) {
+        formula->SetBusy(false);
+        throw;
+    }
+    formula->SetBusy(false);
+    if (result->ErrorCode() != ecNone)
+        return TuiVariant(gmSpreadSheetErrorCodeToString(result->ErrorCode()));
+    return result->Value();
+}
+
+bool TgmSpreadSheetWorkbookFormulaController::DefinedNameIsCellReference(TgmSpreadSheetDefinedName* AName,
+                                                                         TRect* AArea,
+                                                                         TgmSpreadSheetCustomView** AView)
+{
+    TgmSpreadSheetDefinedNameFormula* formula = DefinedNameFormula(AName);
+    if (!formula || formula->ErrorIndex() != 0 || !formula->Tokens())
+        return false;
+    const bool references = ForEachToken(formula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
+        return typeid(*AToken) == typeid(TgmSpreadSheetFormulaToken) ||
+               dynamic_cast<TgmSpreadSheetFormulaParenthesesToken*>(AToken) ||
+               dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken);
+    });
+    if (references && (AArea || AView)) {
+        TRect area(-1, -1, -1, -1);
+        TgmSpreadSheetCustomView* view = nullptr;
+        formula->EnumReferences(TgmSpreadSheetFormulaEnumReferencesProc(
+                                    [&](const TRect& AReferenceArea, TgmSpreadSheetCustomView* AReferenceView) {
+                                        area = AReferenceArea;
+                                        view = AReferenceView;
+                                    }),
+                                false);
+        if (AArea)
+            *AArea = area;
+        if (AView)
+            *AView = view;
+    }
+    return references;
+}
+
+void TgmSpreadSheetWorkbookFormulaController::EnumDefinedNameReferences(
+    TgmSpreadSheetDefinedName* AName,
+    const std::function<void(const TRect& AArea, TgmSpreadSheetCustomView* AView)>& AProc)
+{
+    TgmSpreadSheetDefinedNameFormula* formula = DefinedNameFormula(AName);
+    if (formula && formula->ErrorIndex() == 0)
+        formula->EnumReferences(TgmSpreadSheetFormulaEnumReferencesProc(AProc), false);
+}
+
+// ---------------------------------------------------------------------------
+// Reference updating
+
+bool TgmSpreadSheetWorkbookFormulaController::RecordsReferenceRewrites(
+    TgmSpreadSheetFormulaUpdateReferencesMode AMode) const
+{
+    TgmSpreadSheetHistory* history = SpreadSheet() ? SpreadSheet()->History() : nullptr;
+    return (AMode == urmDelete || AMode == urmMove) && history && history->CanAddCommand();
+}
+
+void TgmSpreadSheetWorkbookFormulaController::UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                               TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                                               const QPoint& ATargetOrigin)
+{
+    TgmSpreadSheetCustomFormulaController::UpdateReferences(AView, AArea, AMode, ATargetOrigin);
+    TgmSpreadSheetDefinedNames* names = SpreadSheet() ? SpreadSheet()->DefinedNames() : nullptr;
+    const bool record = RecordsReferenceRewrites(AMode);
+    bool changed = false;
+    for (int i = 0; names && i < names->Count(); ++i) {
+        TgmSpreadSheetDefinedName* name = names->GetItem(i);
+        TgmSpreadSheetDefinedNameFormula* formula = DefinedNameFormula(name);
+        if (!formula || formula->ErrorIndex() != 0)
+            continue;
+        const QString before = name->Reference();
+        if (!formula->UpdateReferences(AView, AArea, AMode, ATargetOrigin))
+            continue;
+        if (record)
+            SpreadSheet()->History()->AddCommand(
+                std::make_unique<TgmSpreadSheetHistoryFormulaChangedCommand>(*name, before));
+        // The cells have not shifted yet: nothing may be calculated before
+        // the operation ends, which processes the changes.
+        name->SetRewrittenReference(formula->AsText(), false);
+        FDefinedNameFormulas[name].Reference = name->Reference();
+        changed = true;
+    }
+    if (changed) {
+        DefinedNamesChanged();
+        SpreadSheet()->Listeners().NotifyDefinedNamesChanged(SpreadSheet());
+    }
+}
+
+bool TgmSpreadSheetWorkbookFormulaController::UpdateReferences(TgmSpreadSheetCustomFormula* AFormula,
+                                                               TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                               TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                                               const QPoint& ATargetOrigin)
+{
+    if (!AFormula)
+        return false;
+    const bool record = RecordsReferenceRewrites(AMode);
+    // Where the formula stands now: the rewrite may move its anchor along
+    // with its cell, and undo finds it here once the cells are back.
+    const QString before = record ? AFormula->AsText() : QString();
+    TgmSpreadSheetCustomView* view = AFormula->View();
+    const int row = AFormula->AnchorRow();
+    const int column = AFormula->AnchorColumn();
+    if (!TgmSpreadSheetCustomFormulaController::UpdateReferences(AFormula, AView, AArea, AMode, ATargetOrigin))
+        return false;
+    if (record)
+        SpreadSheet()->History()->AddCommand(
+            std::make_unique<TgmSpreadSheetHistoryFormulaChangedCommand>(view, row, column, before));
+    // Typing the old text again must count as a change.
+    if (AFormula->ErrorIndex() == 0)
+        AFormula->SetSourceText(AFormula->AsText());
+    if (AFormula->IsInController())
+        FormulaReferencesChanged(AFormula);
+    return true;
+}
+
+void TgmSpreadSheetWorkbookFormulaController::RestoreCellFormulaText(TgmSpreadSheetCell& ACell, const QString& AText)
+{
+    TgmSpreadSheetFormula* current = nullptr;
+    auto* view = dynamic_cast<TgmSpreadSheetTableView*>(ACell.View());
+    if (view && IsPartOfArrayFormula(&ACell, &current) == 1 && current) {
+        // An array formula stays one over the same cells.
+        const QSize size = current->ArrayFormulaSize();
+        auto formula = CreateFormula();
+        formula->SetCell(&ACell);
+        TgmSpreadSheetFormulaParser parser(SpreadSheet());
+        const bool parsed = parser.ParseFormula(AText, formula.get());
+        formula->SetCell(nullptr);
+        if (parsed) {
+            SetCellFormula(view, ACell.RowIndex(), ACell.ColumnIndex(), std::move(formula), size);
+            return;
+        }
+    }
+    TgmSpreadSheetFormulaController::RestoreCellFormulaText(ACell, AText);
 }
 
 TuiVariant TgmSpreadSheetWorkbookFormulaController::FormulaValue(const TgmSpreadSheetFormula* AFormula) const
@@ -132,16 +427,24 @@ TgmSpreadSheetDefinedNameFormula* TgmSpreadSheetWorkbookFormulaController::Defin
     if (!AName || AName->Reference().isEmpty())
         return nullptr;
     TDefinedNameEntry& entry = FDefinedNameFormulas[AName];
-    if (entry.Formula && entry.Reference == AName->Reference() && entry.Scope == AName->Scope())
+    // A formula that uses names is read again once the names changed: a
+    // name it missed may be there now.
+    if (entry.Formula && entry.Reference == AName->Reference() && entry.Scope == AName->Scope() &&
+        (!entry.UsesNames || entry.Generation == FDefinedNamesGeneration))
         return entry.Formula.get();
     // A name being evaluated keeps its formula until it is done.
     if (entry.Formula && entry.Formula->Busy())
         return entry.Formula.get();
     entry.Reference = AName->Reference();
     entry.Scope = AName->Scope();
+    entry.Generation = FDefinedNamesGeneration;
     entry.Formula = std::make_unique<TgmSpreadSheetDefinedNameFormula>(this, AName);
     TgmSpreadSheetFormulaParser parser(SpreadSheet());
     parser.ParseFormula(EnsureFormulaEqualSign(entry.Reference), entry.Formula.get());
+    entry.UsesNames = !ForEachToken(entry.Formula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
+        return !dynamic_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken) &&
+               !dynamic_cast<TgmSpreadSheetFormulaUnknownNameToken*>(AToken);
+    });
     return entry.Formula.get();
 }
 

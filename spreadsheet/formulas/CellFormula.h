@@ -81,7 +81,33 @@ public:
                                           std::unique_ptr<TgmSpreadSheetFormula> AFormula,
                                           const QSize& ASize = QSize(0, 0));
 
+    // Defined names
+    void CheckDefinedNameReference(TgmSpreadSheetDefinedName* AName, const QString& AText) override;
+    void DefinedNamesChanged() override;
+    void DefinedNameRemoving(TgmSpreadSheetDefinedName* AName) override;
+    void UpdateDefinedNameTokens(TgmSpreadSheetDefinedName* AName, const QString& ANewCaption) override;
+    // A reference that no longer parses leaves the name without one and
+    // raises.
+    void ReparseDefinedName(TgmSpreadSheetDefinedName* AName) override;
+    TuiVariant DefinedNameValue(TgmSpreadSheetDefinedName* AName) override;
+    bool DefinedNameIsCellReference(TgmSpreadSheetDefinedName* AName, TRect* AArea,
+                                    TgmSpreadSheetCustomView** AView) override;
+    void EnumDefinedNameReferences(
+        TgmSpreadSheetDefinedName* AName,
+        const std::function<void(const TRect& AArea, TgmSpreadSheetCustomView* AView)>& AProc) override;
+
+    // Reference updating: cell formulas, then the defined names. A rewrite
+    // caused by deleted or moved cells is recorded with the text from before
+    // when the history takes commands; insertions are undone by deleting
+    // again, which needs no record.
+    void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                          TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
+    bool UpdateReferences(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                          TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
+    void RestoreCellFormulaText(TgmSpreadSheetCell& ACell, const QString& AText) override;
+
     // The model's questions
+    void Calculate() override;
     void AutomaticCalculation() override;
     TuiVariant FormulaValue(const TgmSpreadSheetFormula* AFormula) const override;
     TgmSpreadSheetFormulaErrorCode FormulaErrorCode(const TgmSpreadSheetFormula* AFormula) const override;
@@ -112,7 +138,15 @@ protected:
     void FormulaDropped(TgmSpreadSheetCustomFormula* AFormula) override;
 
 private:
+    // Formulas using names take the names' new references into their
+    // dependencies and are calculated again.
+    void ApplyDefinedNameChanges();
+    // Whether history records the rewrites of AMode now.
+    bool RecordsReferenceRewrites(TgmSpreadSheetFormulaUpdateReferencesMode AMode) const;
+
     int FMaxIterationCount = 1;
+    bool FDefinedNamesChanged = false;
+    quint64 FDefinedNamesGeneration = 0;
     // A formula handed to a cell before the cell takes it.
     std::unique_ptr<TgmSpreadSheetFormula> FPending;
     struct TDefinedNameEntry
@@ -120,6 +154,10 @@ private:
         QString Reference;
         TgmSpreadSheetCustomView* Scope = nullptr;
         std::unique_ptr<TgmSpreadSheetDefinedNameFormula> Formula;
+        // The formula holds name tokens (known or not) and was parsed at
+        // this generation of the names.
+        bool UsesNames = false;
+        quint64 Generation = 0;
     };
     std::unordered_map<const TgmSpreadSheetDefinedName*, TDefinedNameEntry> FDefinedNameFormulas;
 };

@@ -4,6 +4,7 @@
 #include "spreadsheet/formulas/FormulaMessages.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
+#include "spreadsheet/functions/FunctionInfo.h"
 #include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/Exceptions.h"
@@ -592,6 +593,8 @@ void TgmSpreadSheetCustomFormulaController::UpdateFormatSettings()
 void TgmSpreadSheetCustomFormulaController::FormatSettingsChanged()
 {
     UpdateFormatSettings();
+    // Function names follow the language of the settings.
+    FunctionsRepository().TranslationChanged(FormatSettings());
 }
 
 void ParseFormulaTextInto(const QString& AText, std::unique_ptr<TgmSpreadSheetCustomFormula>& AFormula)

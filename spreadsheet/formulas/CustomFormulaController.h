@@ -63,7 +63,7 @@ public:
 
     // Recalculation
     // Everything, from scratch.
-    virtual void Calculate();
+    void Calculate() override;
     // Only the formulas whose cells changed since the last calculation, the
     // formulas depending on them and the volatile ones.
     void CalculateChanged();

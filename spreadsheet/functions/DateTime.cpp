@@ -1,6 +1,7 @@
 #include "spreadsheet/functions/DateTime.h"
 
 #include "platform/DateTime.h"
+#include "platform/FloatText.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/model/ValueUtils.h"
@@ -485,8 +486,24 @@ void gmfnDate(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
 void gmfnDateValue(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     TuiVariant value;
-    if (!Sender->ExtractDateTimeOnlyParameter(value, AParams, 0))
-        return;
+    if (!Sender->ExtractDateTimeOnlyParameter(value, AParams, 0)) {
+        // A date the workbook reads as typed (2021-01-04 beside the
+        // machine's own date format) is a date too; a number text is not.
+        if (Sender->ErrorCode() != ecValue)
+            return;
+        Sender->SetError(ecNone);
+        TuiVariant text;
+        double date = 0;
+        double number = 0;
+        const TuiFormatSettings& settings = Sender->FormatSettings().Data;
+        if (!Sender->ExtractParameter(text, AParams, 0) || !text.IsString() ||
+            uiTryStrToFloat(text.StringValue(), number, settings) ||
+            !gmSpreadSheetTryStrToDateTime(text.StringValue().trimmed(), date, settings) || date <= 0) {
+            Sender->SetError(ecValue);
+            return;
+        }
+        value = TuiVariant::FromDate(date);
+    }
     const double x = std::trunc(value.DoubleValue());
     if (x <= 1 || (Is1904(Sender) && x < gmSpreadSheetDate1904)) {
         Sender->SetError(ecValue);

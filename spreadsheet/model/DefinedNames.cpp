@@ -4,10 +4,24 @@
 #include "platform/Stream.h"
 #include "platform/TextCompare.h"
 #include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <algorithm>
+
+namespace {
+
+// A reference text as names keep it: trimmed, "=" first, empty for none.
+QString NormalizeReference(const QString& AText)
+{
+    QString text = AText.trimmed();
+    if (!text.isEmpty() && !text.startsWith(u'='))
+        text.prepend(u'=');
+    return text;
+}
+
+} // namespace
 
 // --- name ---------------------------------------------------------------------------
 
@@ -22,24 +36,91 @@ int TgmSpreadSheetDefinedName::Index() const
     return FOwner->IndexOf(this);
 }
 
+TgmSpreadSheetFormulaController* TgmSpreadSheetDefinedName::Controller() const
+{
+    return FOwner->SpreadSheet() ? FOwner->SpreadSheet()->FormulaController() : nullptr;
+}
+
 void TgmSpreadSheetDefinedName::SetCaption(const QString& AValue)
 {
     if (uiSameText(AValue, FCaption))
         return;
+    // The tokens find the name by its caption: they follow while it still
+    // has the old one. Nothing is calculated before the name has its new
+    // caption too.
+    TgmCustomSpreadSheet* book = FOwner->SpreadSheet();
+    book->BeginUpdate();
+    try {
+        if (TgmSpreadSheetFormulaController* controller = Controller())
+            controller->UpdateDefinedNameTokens(this, AValue);
+    } catch (...) {
+        book->EndUpdate();
+        throw;
+    }
     FOwner->RemoveFromIndex(this);
     FCaption = AValue;
     FOwner->AddToIndex(this);
+    book->EndUpdate();
 }
 
 void TgmSpreadSheetDefinedName::SetReference(const QString& AValue)
 {
-    QString text = AValue.trimmed();
-    if (!text.isEmpty() && !text.startsWith(u'='))
-        text.prepend(u'=');
+    const QString text = NormalizeReference(AValue);
     if (uiSameText(text, FReference))
         return;
+    if (TgmSpreadSheetFormulaController* controller = Controller())
+        controller->CheckDefinedNameReference(this, text);
     FReference = text;
     FOwner->Changed();
+}
+
+void TgmSpreadSheetDefinedName::SetRewrittenReference(const QString& AValue, bool ANotify)
+{
+    const QString text = NormalizeReference(AValue);
+    if (text == FReference)
+        return;
+    FReference = text;
+    if (ANotify)
+        FOwner->Changed();
+}
+
+void TgmSpreadSheetDefinedName::ReparseReference()
+{
+    if (TgmSpreadSheetFormulaController* controller = Controller())
+        controller->ReparseDefinedName(this);
+}
+
+QString TgmSpreadSheetDefinedName::ValueAsText() const
+{
+    TgmSpreadSheetFormulaController* controller = Controller();
+    if (!controller || FReference.isEmpty())
+        return QString();
+    return controller->DefinedNameValue(const_cast<TgmSpreadSheetDefinedName*>(this)).ToString();
+}
+
+bool TgmSpreadSheetDefinedName::IsCellReference() const
+{
+    TgmSpreadSheetFormulaController* controller = Controller();
+    return controller && !FReference.isEmpty() &&
+           controller->DefinedNameIsCellReference(const_cast<TgmSpreadSheetDefinedName*>(this), nullptr, nullptr);
+}
+
+bool TgmSpreadSheetDefinedName::IsCellReference(TRect& AArea, TgmSpreadSheetCustomView*& AView) const
+{
+    AArea = TRect(-1, -1, -1, -1);
+    AView = nullptr;
+    TgmSpreadSheetFormulaController* controller = Controller();
+    if (!controller || FReference.isEmpty() ||
+        !controller->DefinedNameIsCellReference(const_cast<TgmSpreadSheetDefinedName*>(this), &AArea, &AView))
+        return false;
+    return AView && AArea.Left >= 0 && AArea.Top >= 0 && AArea.Right >= AArea.Left && AArea.Bottom >= AArea.Top;
+}
+
+void TgmSpreadSheetDefinedName::EnumReferences(
+    const std::function<void(const TRect& AArea, TgmSpreadSheetCustomView* AView)>& AProc) const
+{
+    if (TgmSpreadSheetFormulaController* controller = Controller(); controller && !FReference.isEmpty())
+        controller->EnumDefinedNameReferences(const_cast<TgmSpreadSheetDefinedName*>(this), AProc);
 }
 
 QString TgmSpreadSheetDefinedName::ToString() const
@@ -110,12 +191,18 @@ TgmSpreadSheetDefinedName* TgmSpreadSheetDefinedNames::Add(const QString& ACapti
 {
     if (Contains(ACaption, AScope))
         throw EgmSpreadSheetError(uiFormat(sgmErrorDefinedNameAlreadyExists, {ACaption}));
-    // The name is complete (reference set, indexed) before it joins the list:
-    // a failure leaves nothing half-made behind.
+    // The name is complete (reference checked and set) before it joins the
+    // list and the index: a failure leaves nothing half-made behind.
     auto name = std::make_unique<TgmSpreadSheetDefinedName>(this, ACaption, AScope);
-    QString reference = AReference.trimmed();
-    if (!reference.isEmpty() && !reference.startsWith(u'='))
-        reference.prepend(u'=');
+    const QString reference = NormalizeReference(AReference);
+    if (TgmSpreadSheetFormulaController* controller = name->Controller(); controller && !reference.isEmpty()) {
+        try {
+            controller->CheckDefinedNameReference(name.get(), reference);
+        } catch (...) {
+            controller->DefinedNameRemoving(name.get());
+            throw;
+        }
+    }
     name->FReference = reference;
     TgmSpreadSheetDefinedName* result = name.get();
     FItems.push_back(std::move(name));
@@ -207,6 +294,8 @@ void TgmSpreadSheetDefinedNames::Remove(TgmSpreadSheetDefinedName* AName)
     if (index < 0)
         return;
     RemoveFromIndex(AName);
+    if (TgmSpreadSheetFormulaController* controller = AName->Controller())
+        controller->DefinedNameRemoving(AName);
     FItems.erase(FItems.begin() + index);
     Changed();
 }
@@ -217,9 +306,28 @@ void TgmSpreadSheetDefinedNames::Clear()
         return;
     FSpreadSheet->BeginUpdate();
     FIndex.clear();
-    while (!FItems.empty())
+    TgmSpreadSheetFormulaController* controller = FSpreadSheet->FormulaController();
+    while (!FItems.empty()) {
+        if (controller)
+            controller->DefinedNameRemoving(FItems.back().get());
         FItems.pop_back();
+    }
     Changed();
+    FSpreadSheet->EndUpdate();
+}
+
+void TgmSpreadSheetDefinedNames::AfterLoad()
+{
+    if (FItems.empty())
+        return;
+    FSpreadSheet->BeginUpdate();
+    try {
+        for (size_t i = 0; i < FItems.size(); ++i)
+            FItems[i]->ReparseReference();
+    } catch (...) {
+        FSpreadSheet->EndUpdate();
+        throw;
+    }
     FSpreadSheet->EndUpdate();
 }
 
@@ -235,13 +343,18 @@ void TgmSpreadSheetDefinedNames::ResetScope(TgmSpreadSheetCustomView* AView)
         // the sheet's own name goes with its sheet then.
         if (GetItemByName(name->Caption(), nullptr))
             Remove(name);
-        else
+        else {
             name->SetScope(nullptr);
+            Changed();
+        }
     }
 }
 
 void TgmSpreadSheetDefinedNames::Changed()
 {
+    if (TgmSpreadSheetFormulaController* controller = FSpreadSheet->FormulaController())
+        controller->DefinedNamesChanged();
+    FSpreadSheet->Listeners().NotifyDefinedNamesChanged(FSpreadSheet);
     FSpreadSheet->AddChanges({sscData, sscModified});
 }
 

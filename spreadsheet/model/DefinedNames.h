@@ -16,16 +16,19 @@
 // An external link is the target of another workbook that formulas refer to
 // by the link's position.
 
+#include "platform/Geometry.h"
 #include "spreadsheet/model/ObjectLink.h"
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TgmCustomSpreadSheet;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetDefinedNames;
+class TgmSpreadSheetFormulaController;
 class TuiReader;
 class TuiWriter;
 
@@ -40,15 +43,33 @@ public:
     TgmSpreadSheetDefinedNames* Owner() const { return FOwner; }
     int Index() const;
     const QString& Caption() const { return FCaption; }
-    // Renames; a change of letter case only is not applied. No duplicate
-    // check: callers that rename check first.
+    // Renames; a change of letter case only is not applied. Formulas and
+    // names that use the name show the new caption. No duplicate check:
+    // callers that rename check first.
     void SetCaption(const QString& AValue);
     TgmSpreadSheetCustomView* Scope() const { return FScope; }
     void SetScope(TgmSpreadSheetCustomView* AValue) { FScope = AValue; }
     // The reference text, "=" first; empty for a name without reference.
     const QString& Reference() const { return FReference; }
     // Text equal to the current one without regard to case changes nothing.
+    // A text that does not parse raises EgmSpreadSheetError and the name
+    // keeps its reference.
     void SetReference(const QString& AValue);
+    // The formula engine rewrote the reference (cells shifted, a name it
+    // uses renamed): the text is taken as it is. Without ANotify the caller
+    // tells the workbook once it is done.
+    void SetRewrittenReference(const QString& AValue, bool ANotify = true);
+    // Parses the reference anew against the workbook as it is now.
+    void ReparseReference();
+    // The reference's current value as text; empty without reference.
+    QString ValueAsText() const;
+    // True when the reference is made of cell references only.
+    bool IsCellReference() const;
+    // The same, with the last reference's area and sheet; false unless both
+    // are valid.
+    bool IsCellReference(TRect& AArea, TgmSpreadSheetCustomView*& AView) const;
+    // Every area and sheet the reference refers to.
+    void EnumReferences(const std::function<void(const TRect& AArea, TgmSpreadSheetCustomView* AView)>& AProc) const;
     // The caption; for a sheet-scoped name "Sheet!Caption"; in apostrophes
     // when it holds a blank.
     QString ToString() const;
@@ -60,6 +81,9 @@ public:
 
 private:
     friend class TgmSpreadSheetDefinedNames;
+
+    // The workbook's formula controller; nil without one.
+    TgmSpreadSheetFormulaController* Controller() const;
 
     TgmSpreadSheetDefinedNames* FOwner;
     QString FCaption;
@@ -82,7 +106,7 @@ public:
     TgmSpreadSheetDefinedName* operator[](int AIndex) const { return GetItem(AIndex); }
 
     // A new name; raises EgmSpreadSheetError when the caption exists with
-    // that scope (nothing is made then).
+    // that scope or the reference does not parse (nothing is made then).
     TgmSpreadSheetDefinedName* Add(const QString& ACaption, const QString& AReference,
                                    TgmSpreadSheetCustomView* AScope = nullptr);
     // The name of that caption and scope gets the reference; a new one when
@@ -108,6 +132,9 @@ public:
     // A sheet leaves the workbook: its names become workbook-scoped, except
     // those whose caption a workbook-scoped name has already, which go.
     void ResetScope(TgmSpreadSheetCustomView* AView);
+    // After a document was read: every reference is parsed again, now that
+    // every sheet and name is present.
+    void AfterLoad();
 
     void Changed();
 

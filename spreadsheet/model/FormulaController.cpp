@@ -1,5 +1,6 @@
 #include "spreadsheet/model/FormulaController.h"
 
+#include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
 
@@ -20,4 +21,10 @@ void TgmSpreadSheetFormulaController::WriteCellFormula(TuiWriter&, const TgmSpre
 {
     // Formula objects come from the formula engine only.
     throw EgmSpreadSheetError(uiFormat(sgmErrorInternal, {QStringLiteral("WriteCellFormula")}));
+}
+
+void TgmSpreadSheetFormulaController::RestoreCellFormulaText(TgmSpreadSheetCell& ACell, const QString& AText)
+{
+    if (!SetCellFormulaText(ACell, AText))
+        ACell.SetText(AText, true);
 }

@@ -14,6 +14,7 @@
 class TgmCustomSpreadSheet;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetCell;
+class TgmSpreadSheetDefinedName;
 class TgmSpreadSheetFormula;
 class TgmSpreadSheetFormulaAsTextInfoList;
 class TgmSpreadSheetTableView;
@@ -37,6 +38,8 @@ public:
     virtual bool CalculationInProcess() const { return false; }
     // Recalculates when automatic calculation is on (change processing).
     virtual void AutomaticCalculation() {}
+    // Recalculates every formula, whatever the calculation mode (F9).
+    virtual void Calculate() {}
     // Raises the circular-reference warning the first time a calculation found
     // circular paths.
     virtual void CheckCircularReferences() {}
@@ -59,6 +62,9 @@ public:
     // Parses AText into the formula of ACell; false, changing nothing, when
     // the text is no formula.
     virtual bool SetCellFormulaText(TgmSpreadSheetCell& ACell, const QString& AText) { return false; }
+    // Undo of a reference rewrite: ACell's formula gets AText (the text from
+    // before) back, an array formula staying one.
+    virtual void RestoreCellFormulaText(TgmSpreadSheetCell& ACell, const QString& AText);
     // A cell took AFormula as its value: the controller registers it and
     // makes ACell its owner.
     virtual void FormulaAssigned(TgmSpreadSheetCell& ACell, TgmSpreadSheetFormula* AFormula) {}
@@ -96,6 +102,40 @@ public:
     // Parses the records of formulas read as text into their cells, once
     // the whole document is present.
     virtual void ResolveFormulas(TgmSpreadSheetFormulaAsTextInfoList& AList);
+
+    // Defined names
+    // The reference of AName is about to become AText ("=" first): raises
+    // EgmSpreadSheetError when the text does not parse. Without a formula
+    // engine every text is taken.
+    virtual void CheckDefinedNameReference(TgmSpreadSheetDefinedName* AName, const QString& AText) {}
+    // A name came or went, or its reference or scope changed: the formulas
+    // using names are calculated again.
+    virtual void DefinedNamesChanged() {}
+    // AName is going: whatever the controller keeps for it goes too.
+    virtual void DefinedNameRemoving(TgmSpreadSheetDefinedName* AName) {}
+    // AName is about to take ANewCaption: the name tokens of every formula
+    // and every other name that stand for it take the new caption. Called
+    // while AName still has its old caption.
+    virtual void UpdateDefinedNameTokens(TgmSpreadSheetDefinedName* AName, const QString& ANewCaption) {}
+    // AName's reference is parsed anew against the workbook as it is now
+    // (names and sheets read after it are found).
+    virtual void ReparseDefinedName(TgmSpreadSheetDefinedName* AName) {}
+    // The current value of AName's reference; Empty without one.
+    virtual TuiVariant DefinedNameValue(TgmSpreadSheetDefinedName* AName) { return TuiVariant(); }
+    // Whether AName's reference is made of cell references only (in
+    // parentheses or not); AArea and AView receive the last reference's
+    // area and sheet, when asked for.
+    virtual bool DefinedNameIsCellReference(TgmSpreadSheetDefinedName* AName, TRect* AArea,
+                                            TgmSpreadSheetCustomView** AView)
+    {
+        return false;
+    }
+    // Calls AProc with every area and sheet AName's reference refers to.
+    virtual void EnumDefinedNameReferences(
+        TgmSpreadSheetDefinedName* AName,
+        const std::function<void(const TRect& AArea, TgmSpreadSheetCustomView* AView)>& AProc)
+    {
+    }
 
     // Array formulas
     // 0 when the cell belongs to no array formula, 1 for the anchor cell, 2

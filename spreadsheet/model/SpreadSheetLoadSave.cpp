@@ -10,6 +10,7 @@
 #include "platform/ScopeExit.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/BinaryFormat.h"
+#include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Filers.h"
 #include "spreadsheet/model/FormatRegistry.h"
@@ -154,6 +155,9 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
                 if (SheetCount() == 0)
                     AddSheet();
                 PackSheets();
+                // Names may refer to sheets and names read after them; a
+                // reference that fails now fails the load.
+                FDefinedNames->AfterLoad();
             } catch (...) {
                 failed = true;
                 restorePoint.seek(0);

@@ -181,6 +181,8 @@ void TgmSpreadSheetTableViewEditingController::DoShowEdit(const QString* AValue,
     FEdit->SetController(this);
     FEdit->SetText(FEditValue);
     InitEditStyle();
+    if (!AValue)
+        LoadRichText(view->GetMergedActiveCell(FEditRow, FEditColumn));
     UpdateEditPosition();
     FEdit->Activate();
     // Editing ends a pending cut or copy.
@@ -193,6 +195,26 @@ void TgmSpreadSheetTableViewEditingController::DoShowEdit(const QString* AValue,
     }
     view->Invalidate();
     view->SpreadSheet()->DoHistoryChanged();
+}
+
+void TgmSpreadSheetTableViewEditingController::LoadRichText(TgmSpreadSheetCell* ACell)
+{
+    const TgmSpreadSheetTextService& service = gmSpreadSheetTextService();
+    QString rtf;
+    if (!ACell || !service.IsFormattedTextValue(*ACell) || !service.GetAsRTF(*ACell, rtf, true))
+        return;
+    // The editor shows the pieces in other font styles than the cell's.
+    const TuiFont& cellFont = ACell->StyleHandle()->Font()->GraphicObject();
+    TgmFormattedText rich;
+    rich.LoadFromRtf(rtf, &cellFont);
+    if (rich.Text() != FEditValue)
+        return;
+    const TuiFontStyles base = TgmFormattedTextCharacterProperties::FromFont(cellFont).Style;
+    std::vector<TgmSpreadSheetInplaceEditRun> runs;
+    for (const TgmFormattedTextRun& piece : rich.Pieces())
+        if (piece.Properties.Style != base)
+            runs.push_back({piece.Start, piece.Length, piece.Properties.Style});
+    FEdit->SetFontStyleRuns(runs);
 }
 
 void TgmSpreadSheetTableViewEditingController::InitEditStyle()

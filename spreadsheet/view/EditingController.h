@@ -74,6 +74,8 @@ private:
     bool PrepareEdit();
     void DoShowEdit(const QString* AValue, bool AReplacement, const QString& AKeyText);
     void InitEditStyle();
+    // The font styles of a rich text cell's pieces, into the editor.
+    void LoadRichText(TgmSpreadSheetCell* ACell);
     void AssignValue(const QString& AText, const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns);
     // A text value with parts in other font styles as rich text; False when
     // nothing is formatted (the caller stores the plain text).

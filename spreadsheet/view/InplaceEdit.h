@@ -81,6 +81,8 @@ public:
     // The pieces of the text whose font style differs from the edit font,
     // in order (none for a plain editor).
     virtual std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const { return {}; }
+    // Gives pieces of the text (set by SetText) their font styles.
+    virtual void SetFontStyleRuns(const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns) { Q_UNUSED(ARuns); }
 };
 
 // More "(" than ")" in a formula text: the count to close on Enter;

@@ -642,7 +642,7 @@ void TgmSpreadSheetTableViewController::ProcessKeyDown(int& AKey, TgmShiftState 
         break;
     case Qt::Key_F9:
         Control()->ClipboardArea().Reset();
-        FTableView->SpreadSheet()->FormulaController()->AutomaticCalculation();
+        FTableView->SpreadSheet()->FormulaController()->Calculate();
         break;
     case Qt::Key_F11:
         if (shift && !ctrl && !alt)

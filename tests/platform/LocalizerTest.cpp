@@ -1,5 +1,7 @@
 #include "platform/Exception.h"
+#include "platform/FormatSettings.h"
 #include "platform/Localizer.h"
+#include "platform/LocalizerListeners.h"
 #include "platform/Set.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,53 @@ TEST(Localizer, FormatSpecifiers)
 }
 
 enum TTestColor : quint8 { tcRed, tcGreen, tcBlue };
+
+// Counts the notices it hears while registered.
+struct TNoticeCounter : IgmLocalizerListener, IuiFormatControllerListener
+{
+    TNoticeCounter()
+    {
+        uiAddLocalizerListener(this);
+        uiAddFormatControllerListener(this);
+    }
+    ~TNoticeCounter()
+    {
+        uiRemoveFormatControllerListener(this);
+        uiRemoveLocalizerListener(this);
+    }
+    void TranslationChanged() override { ++Translations; }
+    void FormatChanged() override { ++Formats; }
+    int Translations = 0;
+    int Formats = 0;
+};
+
+TEST(Localizer, ChangesReachTheListeners)
+{
+    TuiLocalizer& l = TuiLocalizer::Instance();
+    const int saved = l.Locale();
+    TNoticeCounter counter;
+    l.SetLocale(saved);
+    EXPECT_EQ(counter.Translations, 0);
+    l.SetLocale(saved == TuiLocalizer::LocaleRussian ? TuiLocalizer::LocaleDefault : TuiLocalizer::LocaleRussian);
+    EXPECT_EQ(counter.Translations, 1);
+    l.SetLocale(saved);
+    EXPECT_EQ(counter.Translations, 2);
+    l.LoadTranslations(QStringLiteral("[1049]\nsTestUntranslated=Plain\n"));
+    EXPECT_EQ(counter.Translations, 3);
+
+    // The locale formats are read again: only a real change is told.
+    const TuiFormatSettings before = uiGlobalFormatSettings();
+    uiLocaleFormatsChanged();
+    const int formats = counter.Formats;
+    EXPECT_FALSE(uiLocaleFormatsChanged());
+    EXPECT_EQ(counter.Formats, formats);
+    uiGlobalFormatSettings().ListSeparator = u'|';
+    EXPECT_TRUE(uiLocaleFormatsChanged());
+    EXPECT_EQ(counter.Formats, formats + 1);
+    EXPECT_NE(uiGlobalFormatSettings().ListSeparator, u'|');
+    uiGlobalFormatSettings() = before;
+    EXPECT_EQ(counter.Translations, 3);
+}
 
 TEST(Set, Operations)
 {

@@ -8,26 +8,6 @@
 #include <bit>
 #include <cstring>
 
-namespace {
-
-// Bytes that end a word inside a tag.
-struct TWordStops
-{
-    bool Stop[256] = {};
-    constexpr TWordStops()
-    {
-        for (unsigned char c : {'/', '=', '<', '>', '"', '\'', '\t', '\n', '\r', ' '})
-            Stop[c] = true;
-    }
-};
-constexpr TWordStops kWordStops;
-
-inline bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // TgmXMLParser
@@ -92,30 +72,10 @@ TgmXMLString TgmXMLParser::DecodeValue(char* data, qsizetype size)
     return TgmXMLString::Borrow(data, size);
 }
 
-char* TgmXMLParser::MatchComment(char* p)
-{
-    const qsizetype remain = FEnd - p;
-    auto findEnd = [&](char* from, const char* marker, char*& noEndFrom) -> char* {
-        if (noEndFrom && from >= noEndFrom)
-            return nullptr;
-        void* hit = memmem(from, size_t(FEnd - from), marker, 3);
-        if (!hit) {
-            noEndFrom = noEndFrom ? std::min(noEndFrom, from) : from;
-            return nullptr;
-        }
-        return static_cast<char*>(hit) + 3;
-    };
-    if (remain > 4 + 3 && std::memcmp(p, "<!--", 4) == 0)
-        return findEnd(p + 4, "-->", FNoCommentEndFrom);
-    if (remain > 9 + 3 && std::memcmp(p, "<![CDATA[", 9) == 0)
-        return findEnd(p + 9, "]]>", FNoCDataEndFrom);
-    return nullptr;
-}
-
 void TgmXMLParser::SkipLessThanToken()
 {
     if (FEnd - FPos >= 2 && FPos[1] == '!') {
-        if (char* end = MatchComment(FPos)) {
+        if (char* end = FComments.Match(FPos, FEnd)) {
             FPos = end;
             return;
         }
@@ -131,56 +91,37 @@ TgmXMLNode* TgmXMLParser::ParseTag(TgmXMLNode* node, bool nameNode)
     // A local cursor: the compiler cannot keep a member in a register across
     // the byte stores of decoding.
     char* p = FPos;
-    char* const end = FEnd;
+    TgmXMLTagToken token;
     for (;;) {
-        while (p < end && IsBlank(*p))
-            ++p;
-        if (p >= end) {
+        p = gmXMLNextTagToken(p, FEnd, token);
+        switch (token.Kind) {
+        case xttEnd:
             FPos = p;
             return nullptr;
-        }
-        const char c = *p;
-        char* tokenStart;
-        qsizetype tokenLength;
-        if (c == '"' || c == '\'') {
-            // A quoted value ends at the same quote, "<", ">" or the end.
-            tokenStart = ++p;
-            while (p < end && *p != c && *p != '<' && *p != '>')
-                ++p;
-            tokenLength = p - tokenStart;
-            if (p < end && *p == c)
-                ++p;
-        } else if ((c == '/' || c == '?') && end - p >= 2 && p[1] == '>') {
-            FPos = p + 2;
+        case xttEmptyEnd:
+            FPos = p;
             return node->Parent();
-        } else if (c == '<') {
+        case xttLessThan:
             FPos = p;
             SkipLessThanToken();
             return nullptr;
-        } else if (c == '=') {
-            ++p;
+        case xttEqual:
             afterEqual = true;
             continue;
-        } else if (c == '>') {
-            FPos = p + 1;
+        case xttClose:
+            FPos = p;
             return node;
-        } else if (c == '/') {
-            tokenStart = p++;
-            tokenLength = 1;
-        } else {
-            tokenStart = p;
-            while (p < end && !kWordStops.Stop[static_cast<unsigned char>(*p)])
-                ++p;
-            tokenLength = p - tokenStart;
+        case xttWord:
+            break;
         }
         if (!haveName) {
             if (nameNode)
-                node->FNameIndex = NameIndex(tokenStart, tokenLength);
+                node->FNameIndex = NameIndex(token.Start, token.Length);
             haveName = true;
         } else if (afterEqual && last) {
-            last->FValue = DecodeValue(tokenStart, tokenLength);
+            last->FValue = DecodeValue(token.Start, token.Length);
         } else {
-            last = node->FAttributes.AddParsedAfter(last, NameIndex(tokenStart, tokenLength));
+            last = node->FAttributes.AddParsedAfter(last, NameIndex(token.Start, token.Length));
         }
         afterEqual = false;
     }
@@ -247,7 +188,7 @@ void TgmXMLParser::Parse(char* buffer, qsizetype count)
     std::fill(std::begin(FRecent), std::end(FRecent), TRecentName());
     FPos = buffer;
     FEnd = buffer + count;
-    FNoCommentEndFrom = FNoCDataEndFrom = nullptr;
+    FComments.Reset();
     char* textStart = nullptr;
     while (FPos < FEnd) {
         // Between tags every token but those starting with "<" is skipped.
@@ -272,7 +213,7 @@ void TgmXMLParser::Parse(char* buffer, qsizetype count)
             if (!current)
                 break;
         } else if (next == '!') {
-            if (char* end = MatchComment(lt)) {
+            if (char* end = FComments.Match(lt, FEnd)) {
                 FPos = end;
                 continue;
             }

@@ -19,6 +19,7 @@
 // that a sheet's repeated names cost a few compares each.
 
 #include "spreadsheet/formats/xlsx/XmlSharedStrings.h"
+#include "spreadsheet/formats/xlsx/XmlTagScanner.h"
 
 class TgmXMLDocument;
 class TgmXMLNode;
@@ -62,8 +63,6 @@ private:
     TgmXMLString DecodeValue(char* data, qsizetype size);
     // The interned index of an element or attribute name.
     quint32 NameIndex(const char* data, qsizetype size);
-    // A comment or CDATA token at p ("<!" first): its end, or nullptr.
-    char* MatchComment(char* p);
     // Consumes the token that begins with "<" at the cursor.
     void SkipLessThanToken();
     TgmXMLNode* ThrowAwayNode();
@@ -83,10 +82,7 @@ private:
     TgmXMLNode* FThrowAway = nullptr; // in the document's arena
     char* FPos = nullptr;
     char* FEnd = nullptr;
-    // Searches for "-->" and "]]>" that failed from these positions on need
-    // not be repeated: without them unclosed markers would cost quadratic time.
-    char* FNoCommentEndFrom = nullptr;
-    char* FNoCDataEndFrom = nullptr;
+    TgmXMLCommentMatcher FComments;
     TgmXMLEncoding FEncoding = gmxeNone;
     int FCodePage = 0;
 };

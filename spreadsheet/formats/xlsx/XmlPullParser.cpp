@@ -2,30 +2,11 @@
 
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
 #include "spreadsheet/formats/xlsx/XmlString.h"
+#include "spreadsheet/formats/xlsx/XmlTagScanner.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Bytes that end a word inside a tag.
-struct TWordStops
-{
-    bool Stop[256] = {};
-    constexpr TWordStops()
-    {
-        for (unsigned char c : {'/', '=', '<', '>', '"', '\'', '\t', '\n', '\r', ' '})
-            Stop[c] = true;
-    }
-};
-constexpr TWordStops kWordStops;
-
-inline bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-} // namespace
 
 TgmXMLPullParser::TgmXMLPullParser(char* data, qsizetype size) : FPos(data), FEnd(data + size)
 {
@@ -70,26 +51,6 @@ QByteArrayView TgmXMLPullParser::Decode(char* AData, qsizetype ASize)
     return QByteArrayView(AData, ASize);
 }
 
-char* TgmXMLPullParser::MatchComment(char* p)
-{
-    const qsizetype remain = FEnd - p;
-    auto findEnd = [&](char* from, const char* marker, char*& noEndFrom) -> char* {
-        if (noEndFrom && from >= noEndFrom)
-            return nullptr;
-        void* hit = memmem(from, size_t(FEnd - from), marker, 3);
-        if (!hit) {
-            noEndFrom = noEndFrom ? std::min(noEndFrom, from) : from;
-            return nullptr;
-        }
-        return static_cast<char*>(hit) + 3;
-    };
-    if (remain > 4 + 3 && std::memcmp(p, "<!--", 4) == 0)
-        return findEnd(p + 4, "-->", FNoCommentEndFrom);
-    if (remain > 9 + 3 && std::memcmp(p, "<![CDATA[", 9) == 0)
-        return findEnd(p + 9, "]]>", FNoCDataEndFrom);
-    return nullptr;
-}
-
 bool TgmXMLPullParser::ParseTag()
 {
     FName = QByteArrayView();
@@ -97,57 +58,36 @@ bool TgmXMLPullParser::ParseTag()
     bool haveName = false;
     bool afterEqual = false;
     char* p = FPos;
-    char* const end = FEnd;
+    TgmXMLTagToken token;
     for (;;) {
-        while (p < end && IsBlank(*p))
-            ++p;
-        if (p >= end) {
-            FPos = p;
-            return false;
-        }
-        const char c = *p;
-        char* tokenStart;
-        qsizetype tokenLength;
-        if (c == '"' || c == '\'') {
-            // A quoted value ends at the same quote, "<", ">" or the end.
-            tokenStart = ++p;
-            while (p < end && *p != c && *p != '<' && *p != '>')
-                ++p;
-            tokenLength = p - tokenStart;
-            if (p < end && *p == c)
-                ++p;
-        } else if ((c == '/' || c == '?') && end - p >= 2 && p[1] == '>') {
-            FPos = p + 2;
-            FPendingEnd = true;
-            return true;
-        } else if (c == '<') {
+        p = gmXMLNextTagToken(p, FEnd, token);
+        switch (token.Kind) {
+        case xttEnd:
+        case xttLessThan:
             // An unclosed tag: reading goes on from the next one.
             FPos = p;
             return false;
-        } else if (c == '=') {
-            ++p;
+        case xttEmptyEnd:
+            FPos = p;
+            FPendingEnd = true;
+            return true;
+        case xttEqual:
             afterEqual = true;
             continue;
-        } else if (c == '>') {
-            FPos = p + 1;
+        case xttClose:
+            FPos = p;
             return true;
-        } else if (c == '/') {
-            tokenStart = p++;
-            tokenLength = 1;
-        } else {
-            tokenStart = p;
-            while (p < end && !kWordStops.Stop[static_cast<unsigned char>(*p)])
-                ++p;
-            tokenLength = p - tokenStart;
+        case xttWord:
+            break;
         }
         if (!haveName) {
-            FName = QByteArrayView(tokenStart, tokenLength);
+            FName = QByteArrayView(token.Start, token.Length);
             haveName = true;
         } else if (afterEqual && !FAttributes.empty()) {
-            FAttributes.back().Value = tokenStart;
-            FAttributes.back().Size = tokenLength;
+            FAttributes.back().Value = token.Start;
+            FAttributes.back().Size = token.Length;
         } else {
-            FAttributes.push_back({QByteArrayView(tokenStart, tokenLength), nullptr, 0, false});
+            FAttributes.push_back({QByteArrayView(token.Start, token.Length), nullptr, 0, false});
         }
         afterEqual = false;
     }
@@ -171,7 +111,7 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
             // The name of a closing tag is read but not matched.
             FPos = lt + 2;
             char* p = FPos;
-            while (p < FEnd && !kWordStops.Stop[static_cast<unsigned char>(*p)])
+            while (p < FEnd && !gmXMLWordStops.Stop[static_cast<unsigned char>(*p)])
                 ++p;
             FName = QByteArrayView(FPos, p - FPos);
             FAttributes.clear();
@@ -181,7 +121,7 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
             return FToken = xptEndElement;
         }
         if (next == '!') {
-            if (char* end = MatchComment(lt)) {
+            if (char* end = FComments.Match(lt, FEnd)) {
                 FPos = end;
                 continue;
             }
@@ -253,7 +193,7 @@ QByteArrayView TgmXMLPullParser::ReadElementText()
             break;
         }
         if (FEnd - lt >= 2 && lt[1] == '!')
-            if (char* end = MatchComment(lt)) {
+            if (char* end = FComments.Match(lt, FEnd)) {
                 p = end;
                 continue;
             }

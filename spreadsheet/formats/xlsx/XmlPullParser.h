@@ -16,6 +16,8 @@
 // Nesting costs a counter, not stack or memory; an element's attributes are
 // kept in one reused list, so reading allocates nothing per tag.
 
+#include "spreadsheet/formats/xlsx/XmlTagScanner.h"
+
 #include <QByteArrayView>
 
 #include <vector>
@@ -78,8 +80,6 @@ private:
     QByteArrayView Decode(char* AData, qsizetype ASize);
     // The text from AStart to the next tag, as the tree parser keeps it.
     QByteArrayView TextTo(char* AStart, char* AEnd);
-    // Past a comment or CDATA section at p ("<!" first), or nullptr.
-    char* MatchComment(char* p);
 
     char* FPos;
     char* FEnd;
@@ -89,8 +89,5 @@ private:
     bool FPendingEnd = false;
     QByteArrayView FName;
     std::vector<TAttribute> FAttributes;
-    // Searches for "-->" and "]]>" that failed from these positions on are
-    // not repeated: unclosed markers would otherwise cost quadratic time.
-    char* FNoCommentEndFrom = nullptr;
-    char* FNoCDataEndFrom = nullptr;
+    TgmXMLCommentMatcher FComments;
 };

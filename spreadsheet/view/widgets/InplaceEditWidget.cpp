@@ -113,6 +113,29 @@ std::vector<TgmSpreadSheetInplaceEditRun> TgmSpreadSheetInplaceEditWidget::FontS
     return runs;
 }
 
+void TgmSpreadSheetInplaceEditWidget::SetFontStyleRuns(const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns)
+{
+    ++FLockChanges;
+    const int length = int(toPlainText().size());
+    for (const TgmSpreadSheetInplaceEditRun& run : ARuns) {
+        const int start = std::clamp(run.Start, 0, length);
+        const int end = std::clamp(run.Start + run.Length, start, length);
+        if (start == end)
+            continue;
+        QTextCursor cursor(document());
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontWeight(run.Style.Contains(fsBold) ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(run.Style.Contains(fsItalic));
+        format.setFontUnderline(run.Style.Contains(fsUnderline));
+        format.setFontStrikeOut(run.Style.Contains(fsStrikeOut));
+        cursor.mergeCharFormat(format);
+    }
+    document()->setModified(false);
+    --FLockChanges;
+}
+
 void TgmSpreadSheetInplaceEditWidget::SetCaretPosition(int APosition)
 {
     QTextCursor cursor = textCursor();

@@ -42,6 +42,7 @@ public:
     bool HasFocus() const override { return hasFocus(); }
     bool HasPopupWindow() const override;
     std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const override;
+    void SetFontStyleRuns(const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns) override;
 
     // The auto-complete list (nullptr while closed), for tests.
     QListWidget* AutoCompleteList() const { return FList; }

@@ -489,6 +489,11 @@ TEST_F(FormulaParserTest, SheetSpansWalkEverySheetBetweenTheirEnds)
         sheets[i]->CreateCell(1, 1)->SetText(QString::number((i + 1) * 10));
     }
     sheet3->CreateCell(1, 0)->SetText(QStringLiteral("text"));
+    // Names that read as columns (JAN, MAR) still start a span.
+    W.Book.AddSheet(QStringLiteral("Jan"));
+    static_cast<TgmSpreadSheetTableView*>(W.Book.AddSheet(QStringLiteral("Mar")))
+        ->CreateCell(0, 0)
+        ->SetText(QStringLiteral("7"));
     struct TCase
     {
         const char* Text;
@@ -508,6 +513,7 @@ TEST_F(FormulaParserTest, SheetSpansWalkEverySheetBetweenTheirEnds)
         {"=SUM(Sheet3:Sheet1!A1)", 10.0, nullptr},
         {"=SUM('Sheet2:My Sheet'!A1,1)", 6.0, nullptr},
         {"=SUM(Sheet2:Sheet2!A1)", 2.0, "=SUM(Sheet2!A1)"},
+        {"=SUM(Jan:Mar!A1)", 7.0, nullptr},
         {"=Sheet1:Sheet3!A1", QStringLiteral("#VALUE!"), nullptr},
         {"=SUM(Sheet1:Nope!A1)", QStringLiteral("#REF!"), "=SUM(#REF!A1)"},
     };

@@ -42,6 +42,10 @@ const TDateCase DateCases[] = {
     {"DATEVALUE(\"1900/01/01\")", "1", "#VALUE!"},
     {"DATEVALUE(\"2021/01/04\")", "D44200", "="},
     {"DATEVALUE(\"5\")", "#VALUE!", "#VALUE!"},
+    {"DATEVALUE(\"1900-01-01\")", "1", "#VALUE!"},  // the workbook's reading of typed dates
+    {"DATEVALUE(\"2021-01-04\")", "D44200", "="},
+    {"DATEVALUE(\"12.5\")", "#VALUE!", "#VALUE!"},
+    {"DATEVALUE(A7)", "#DIV/0!", "#DIV/0!"},
     {"DAY(60)", "29", "1"},
     {"DAY(32)", "1", "2"},
     {"DAY(0)", "0", "1"},

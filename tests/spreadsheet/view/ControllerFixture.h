@@ -57,6 +57,7 @@ public:
     bool IsVisible() const override { return FVisible; }
     bool HasFocus() const override { return FVisible; }
     std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const override { return Runs; }
+    void SetFontStyleRuns(const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns) override { Runs = ARuns; }
 
     // Typing: characters go in at the caret; keys the editor does not use
     // go to the controller, Enter as the in-cell editor handles it.

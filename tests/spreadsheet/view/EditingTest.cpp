@@ -376,6 +376,16 @@ TEST_F(TArrayEditing, FormattedPartsCommitAsRichTextWithUndo)
     Book.History()->Redo(1);
     EXPECT_TRUE(gmSpreadSheetTextService().IsFormattedTextValue(*Sheet->GetCell(0, 1)));
 
+    // Editing the rich cell again shows its styled pieces, and typing on
+    // keeps them.
+    Focus("B1");
+    Press("F2");
+    EXPECT_EQ(Editor->Runs, (std::vector<TgmSpreadSheetInplaceEditRun>{{0, 4, bold}, {9, 6, italic}}));
+    Editor->Type(QStringLiteral("!"));
+    Press("Enter");
+    ASSERT_TRUE(gmSpreadSheetTextService().IsFormattedTextValue(*Sheet->GetCell(0, 1)));
+    EXPECT_EQ(Sheet->GetCell(0, 1)->DisplayText(), QStringLiteral("bold and italic!"));
+
     // Without formatted parts, and for a formula, the text goes in plain.
     Focus("B2");
     Press("F2");

@@ -1000,7 +1000,7 @@ TEST(XLSXReader, FormulasThatDoNotCalculateStillOpen)
     // its cell; a circular reference opens all the same.
     const std::pair<const char*, const char*> cases[] = {
         {"Table1[Col]", "e:#NAME?"}, {"_xludf.MINE(1)", "e:#NAME?"}, {"_xlfn._xlws.SORT(B1:B2)", "e:#NAME?"},
-        {"SUM(", "e:#VALUE!"},       {"#REF!+1", "e:#REF!"},        {"SUM(A:A)", "n:0"},
+        {"#REF!+1", "e:#REF!"},      {"SUM(A:A)", "n:0"},
     };
     for (const auto& [formula, expected] : cases) {
         SCOPED_TRACE(formula);
@@ -1010,4 +1010,9 @@ TEST(XLSXReader, FormulasThatDoNotCalculateStillOpen)
         EXPECT_EQ(LoadThroughRoad(book, Book(sheet)), QString());
         EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!A1"))), QLatin1String(expected));
     }
+    // A formula that does not parse is kept as the formula it was.
+    TBook book;
+    EXPECT_EQ(LoadThroughRoad(book, Book("<sheetData><row r=\"1\"><c r=\"A1\"><f>SUM(</f></c></row></sheetData>")),
+              QString());
+    EXPECT_TRUE(CellAt(book, QStringLiteral("S!A1"))->IsFormula());
 }

@@ -242,6 +242,12 @@ TEST_F(TControlInput, CtrlBWhileTypingCommitsTheBoldPartAsRichText)
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->DisplayText(), QStringLiteral("xyzw"));
     EXPECT_TRUE(gmSpreadSheetTextService().IsFormattedTextValue(*cell));
+    // F2 shows the bold piece again.
+    Click(CellCenter(0, 0));
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->FontStyleRuns(), (std::vector<TgmSpreadSheetInplaceEditRun>{{1, 2, bold}}));
+    Key(Qt::Key_Escape);
     // The next edit starts without the toggle.
     Click(CellCenter(3, 0));
     TypeText(QStringLiteral("plain"));
