@@ -188,7 +188,7 @@ TuiVariant TgmSpreadSheetFormulaResult::ExtractValue(bool& ACanConvertStrToNumbe
 
 QString TgmSpreadSheetFormulaResult::ExtractStringValue()
 {
-    return ExtractValue().ToString(FormatSettings().Data);
+    return gmSpreadSheetFormulaValueToText(ExtractValue(), FormatSettings().Data);
 }
 
 bool TgmSpreadSheetFormulaResult::ExtractNumericValue(TuiVariant& AValue)
@@ -349,7 +349,7 @@ QString TgmSpreadSheetFormulaResult::ExtractStringParameter(const TgmSpreadSheet
     TuiVariant value;
     if (!ExtractParameter(value, AParams, AIndex))
         return QString();
-    return value.ToString(FormatSettings().Data);
+    return gmSpreadSheetFormulaValueToText(value, FormatSettings().Data);
 }
 
 bool TgmSpreadSheetFormulaResult::TryReadDateText(const TuiVariant& AValue, double& ADate) const
@@ -732,4 +732,11 @@ bool TgmSpreadSheetFormulaResult::ParseCurrencyNumber(const QString& AText, doub
         return false;
     ANumber = negative ? -number : number;
     return true;
+}
+
+QString gmSpreadSheetFormulaValueToText(const TuiVariant& AValue, const TuiFormatSettings& ASettings)
+{
+    if (AValue.IsBoolean())
+        return AValue.BooleanValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return AValue.ToString(ASettings);
 }

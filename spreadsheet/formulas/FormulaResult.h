@@ -155,3 +155,9 @@ private:
     // Reads the text value as a date serial for ConvertToNumeric.
     bool TryConvertTextToDateSerial(const QString& AText, double& ASerial) const;
 };
+
+// A value turned into text inside a formula ("&", the text functions): a
+// Boolean reads TRUE or FALSE as its cell shows it, so ="a"&TRUE gives
+// "aTRUE" as in every workbook these formulas come from; the rest follows the
+// variant's own conversion with the workbook's settings.
+QString gmSpreadSheetFormulaValueToText(const TuiVariant& AValue, const TuiFormatSettings& ASettings);

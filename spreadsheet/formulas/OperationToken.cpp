@@ -171,8 +171,8 @@ void TgmSpreadSheetFormulaOperationToken::Calculate(TgmSpreadSheetFormulaResult&
     TuiVariant value;
     if (code == ecNone) {
         if (FOperation == opConcat) {
-            leftValue = leftValue.ToString(AResult.FormatSettings().Data);
-            rightValue = rightValue.ToString(AResult.FormatSettings().Data);
+            leftValue = gmSpreadSheetFormulaValueToText(leftValue, AResult.FormatSettings().Data);
+            rightValue = gmSpreadSheetFormulaValueToText(rightValue, AResult.FormatSettings().Data);
         }
         value = CalculateValue(FOperation, leftValue, rightValue, AResult, code);
     }
@@ -284,8 +284,8 @@ void TgmSpreadSheetFormulaOperationToken::CalculateArray(TgmSpreadSheetFormulaRe
         TuiVariant value;
         if (code == ecNone) {
             if (FOperation == opConcat) {
-                leftValue = leftValue.ToString(settings.Data);
-                rightValue = rightValue.ToString(settings.Data);
+                leftValue = gmSpreadSheetFormulaValueToText(leftValue, settings.Data);
+                rightValue = gmSpreadSheetFormulaValueToText(rightValue, settings.Data);
             }
             // A failed conversion of one element is that element's error,
             // not the whole formula's.

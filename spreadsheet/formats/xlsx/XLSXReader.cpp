@@ -418,9 +418,17 @@ void TgmSpreadSheetXLSXReader::ApplyExternalLinks()
 void TgmSpreadSheetXLSXReader::ApplyDefinedNames()
 {
     TgmSpreadSheetDefinedNames& names = *SpreadSheet()->DefinedNames();
-    for (const TgmSpreadSheetXLSXDefinedNameInfo& info : FDefinedNames)
-        if (!info.Name.isEmpty())
+    for (const TgmSpreadSheetXLSXDefinedNameInfo& info : FDefinedNames) {
+        if (info.Name.isEmpty())
+            continue;
+        // A name whose reference this program cannot read (a table column,
+        // a function of another program) costs that name, not the workbook.
+        try {
             names.AddOrSet(info.Name, info.Reference, info.Scope);
+        } catch (const EgmSpreadSheetError& E) {
+            DoError(E.Message(), ssmtWarning);
+        }
+    }
 }
 
 void TgmSpreadSheetXLSXReader::ApplyHyperlinks()

@@ -80,6 +80,7 @@ TEST(OperationTokenTest, OperatorsOverEveryKindOfOperand)
         {oNumber, opConcat, oText, "4ab"},
         {oText, opConcat, oBlank, "ab"},
         {oText, opConcat, oError, "#N/A"},
+        {oText, opConcat, oTrue, "abTRUE"},
         {oNumber, opLT, oText, "TRUE"},
         {oText, opLT, oTrue, "TRUE"},
         {oNumber, opLT, oTrue, "TRUE"},

@@ -85,6 +85,8 @@ TEST_F(TextFunctionsTest, Cases)
         {"EXACT(\"a\",\"A\")", "FALSE"},
         {"EXACT(\"a\",\"a\")", "TRUE"},
         {"CONCATENATE(\"a\",1,\"b\")", "\"a1b\""},
+        {"CONCATENATE(\"a\",TRUE)", "\"aTRUE\""},
+        {"LEN(FALSE)", "5"},
         {"CONCATENATE(\"a\",A7)", "#DIV/0!"},
         {"CONCATENATE(A6,A2,A1)", "\"abc1\""},
         {"T(\"x\")", "\"x\""},

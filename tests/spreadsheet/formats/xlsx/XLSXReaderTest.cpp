@@ -1016,3 +1016,15 @@ TEST(XLSXReader, FormulasThatDoNotCalculateStillOpen)
               QString());
     EXPECT_TRUE(CellAt(book, QStringLiteral("S!A1"))->IsFormula());
 }
+
+TEST(XLSXReader, NameThatDoesNotParseIsSkipped)
+{
+    // A name this program cannot read costs that name, not the workbook.
+    auto parts = BookParts("<sheetData><row r=\"1\"><c r=\"A1\"><v>4</v></c></row></sheetData>");
+    parts[2].second.replace("</sheets>", "</sheets><definedNames><definedName name=\"Broken\">SUM(</definedName>"
+                                         "<definedName name=\"Good\">S!$A$1</definedName></definedNames>");
+    TBook book;
+    EXPECT_EQ(LoadThroughRoad(book, Zip(parts)), QString());
+    EXPECT_EQ(book.DefinedNames()->GetItemByName(QStringLiteral("Broken"), nullptr), nullptr);
+    EXPECT_NE(book.DefinedNames()->GetItemByName(QStringLiteral("Good"), nullptr), nullptr);
+}
