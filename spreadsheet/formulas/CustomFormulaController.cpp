@@ -121,6 +121,11 @@ void TgmSpreadSheetCustomFormulaController::Delete(TgmSpreadSheetCustomFormula* 
 
 void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSheetCustomFormula* AFormula)
 {
+    // Only the list's formulas are registered: Remove takes them out again.
+    // A formula outside it (a defined name's, a cell's not yet placed) lives
+    // on its owner's terms and would be left behind in the index when freed.
+    if (!AFormula->IsInController())
+        return;
     FDependencies.Unregister(AFormula);
     FDependencies.Register(AFormula, AFormula->View());
     bool isVolatile = false;
