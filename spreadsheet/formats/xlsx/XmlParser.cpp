@@ -161,11 +161,7 @@ void TgmXMLParser::SetNodeText(TgmXMLNode* node, char* start, char* end)
     // something to trim.
     char* first = start;
     char* last = end;
-    while (first < last && static_cast<unsigned char>(*first) < 32)
-        ++first;
-    while (last > first && static_cast<unsigned char>(last[-1]) < 32)
-        --last;
-    if (first != start || last != end) {
+    if (gmXMLTrimControlBytes(first, last)) {
         const TgmXMLNodeAttribute* space = node->Attributes().Find("xml:space");
         if (!space || !space->Value().SameText("preserve")) {
             start = first;

@@ -156,11 +156,7 @@ QByteArrayView TgmXMLPullParser::TextTo(char* AStart, char* AEnd)
     // xml:space is "preserve".
     char* first = AStart;
     char* last = AEnd;
-    while (first < last && static_cast<unsigned char>(*first) < 32)
-        ++first;
-    while (last > first && static_cast<unsigned char>(last[-1]) < 32)
-        --last;
-    if (first != AStart || last != AEnd) {
+    if (gmXMLTrimControlBytes(first, last)) {
         const int space = FindAttribute("xml:space");
         if (space < 0 || !gmXMLSameText(AttributeValue(space), "preserve")) {
             AStart = first;

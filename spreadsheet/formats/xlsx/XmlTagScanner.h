@@ -36,6 +36,20 @@ struct TgmXMLWordStops
 };
 inline constexpr TgmXMLWordStops gmXMLWordStops;
 
+// Narrows [first, last) past the control bytes (below 32) at both ends: an
+// element's text is trimmed so unless its xml:space is "preserve". Answers
+// whether anything was cut, so that the attribute is looked up only then.
+inline bool gmXMLTrimControlBytes(char*& first, char*& last)
+{
+    char* const start = first;
+    char* const end = last;
+    while (first < last && static_cast<unsigned char>(*first) < 32)
+        ++first;
+    while (last > first && static_cast<unsigned char>(last[-1]) < 32)
+        --last;
+    return first != start || last != end;
+}
+
 // The next token inside a tag from p on; answers where the scan stopped
 // (after the token, or at "<" and the end). Inline: it runs for every
 // name and value of a sheet.
