@@ -36,9 +36,11 @@ void TgmSpreadSheetCustomFormula::SetTokens(TgmSpreadSheetFormulaToken* ATokens)
     ClearResult();
 }
 
-std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calculate(TgmSpreadSheetFormulaToken* AToken)
+std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calculate(TgmSpreadSheetFormulaToken* AToken,
+                                                                                   bool AArrayContext)
 {
     auto result = std::make_unique<TgmSpreadSheetFormulaResult>(this);
+    result->SetArrayContext(AArrayContext);
     const bool isSubResult = FIsArrayFormula && !FCalculatingSubResult;
     if (isSubResult)
         FCalculatingSubResult = result.get();

@@ -40,7 +40,10 @@ public:
 
     // Evaluates a chain into a new result owned by the caller. An exception
     // inside a token ends the evaluation; the result keeps what it has.
-    std::unique_ptr<TgmSpreadSheetFormulaResult> Calculate(TgmSpreadSheetFormulaToken* AToken);
+    // AArrayContext: operations work element by element (see
+    // TgmSpreadSheetFormulaResult::ArrayContext).
+    std::unique_ptr<TgmSpreadSheetFormulaResult> Calculate(TgmSpreadSheetFormulaToken* AToken,
+                                                           bool AArrayContext = false);
     virtual void ClearResult();
     // The cached result of the running recalculation (calculated on first
     // request); outside a recalculation the cached one, or 0.

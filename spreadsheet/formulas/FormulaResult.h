@@ -71,6 +71,11 @@ public:
     bool ExtractNumericValue(TuiVariant& AValue);
     void SetError(TgmSpreadSheetFormulaErrorCode ACode) { FErrorCode = ACode; }
     bool Validate() const { return FErrorCode == ecNone; }
+    // Operations evaluate element by element, as in an array formula: set
+    // while a function whose parameters are arrays (SUMPRODUCT, MMULT, the
+    // paired statistics) evaluates its arguments.
+    bool ArrayContext() const { return FArrayContext; }
+    void SetArrayContext(bool AValue) { FArrayContext = AValue; }
     // The result as one value: the top value related to the anchor cell, or
     // the text of the error (an empty valid stack becomes #VALUE!).
     TuiVariant Value();
@@ -139,6 +144,7 @@ public:
     // Fields the function library relies on.
     TgmSpreadSheetFormulaErrorCode FErrorCode = ecNone;
     bool FHasCircularReferences = false;
+    bool FArrayContext = false;
     TgmSpreadSheetCustomFormula* FOwner;
     std::vector<TgmSpreadSheetFormulaToken*> FTemporaryTokens;
     std::vector<TgmSpreadSheetFormulaToken*> FValues;

@@ -130,7 +130,7 @@ void TgmSpreadSheetFormulaOperationToken::Calculate(TgmSpreadSheetFormulaResult&
         AResult.SetError(ecValue);
         return;
     }
-    bool arrayMode = FOwner && FOwner->IsArrayFormula();
+    bool arrayMode = (FOwner && FOwner->IsArrayFormula()) || AResult.ArrayContext();
     if (dynamic_cast<TgmSpreadSheetFormulaArrayToken*>(right) || dynamic_cast<TgmSpreadSheetFormulaArrayToken*>(left))
         arrayMode = true;
     if (arrayMode) {

@@ -25,10 +25,11 @@ void TgmSpreadSheetFormulaParenthesesToken::Calculate(TgmSpreadSheetFormulaResul
     if (!FChildFirst)
         return;
     if (FOwner) {
-        AResult.AddResultValue(FOwner->Calculate(FChildFirst));
+        AResult.AddResultValue(FOwner->Calculate(FChildFirst, AResult.ArrayContext()));
         return;
     }
     auto result = std::make_unique<TgmSpreadSheetFormulaResult>(AResult.Owner());
+    result->SetArrayContext(AResult.ArrayContext());
     CalculateTokens(FChildFirst, *result, false);
     AResult.AddResultValue(std::move(result));
 }

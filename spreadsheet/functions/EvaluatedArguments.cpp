@@ -26,7 +26,7 @@ TgmEvaluatedArgument& TgmEvaluatedArgument::operator=(TgmEvaluatedArgument&&) no
 TgmEvaluatedArgument::~TgmEvaluatedArgument() = default;
 
 void TgmEvaluatedArgument::Evaluate(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
-                                    int AIndex, const TuiVariant& ADefault)
+                                    int AIndex, const TuiVariant& ADefault, bool AArrayContext)
 {
     FResult.reset();
     FToken = nullptr;
@@ -41,6 +41,7 @@ void TgmEvaluatedArgument::Evaluate(TgmSpreadSheetFormulaResult* Sender, const T
     if (!token)
         return;
     FResult = std::make_unique<TgmSpreadSheetFormulaResult>(Sender->Owner());
+    FResult->SetArrayContext(AArrayContext || Sender->ArrayContext());
     const bool isReference = EvaluateToReference(token, *FResult);
     if (!FResult->Validate()) {
         FError = FResult->ErrorCode();

@@ -30,9 +30,12 @@ class TgmEvaluatedArgument
 {
 public:
     TgmEvaluatedArgument() = default;
+    // An argument of a function whose parameters are arrays: its operations
+    // work element by element even outside an array formula, so that
+    // SUMPRODUCT((A1:A6>1)*B1:B6) compares and multiplies whole ranges.
     TgmEvaluatedArgument(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex)
     {
-        Evaluate(Sender, AParams, AIndex);
+        Evaluate(Sender, AParams, AIndex, TuiVariant::Null(), true);
     }
     TgmEvaluatedArgument(TgmEvaluatedArgument&&) noexcept;
     TgmEvaluatedArgument& operator=(TgmEvaluatedArgument&&) noexcept;
@@ -41,7 +44,7 @@ public:
     // Evaluates argument AIndex of the call (an absent one leaves ADefault,
     // an empty one Null).
     void Evaluate(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex,
-                  const TuiVariant& ADefault = TuiVariant::Null());
+                  const TuiVariant& ADefault = TuiVariant::Null(), bool AArrayContext = false);
 
     // The evaluation gave a token (not for an absent or empty argument, nor
     // when the evaluation failed).

@@ -181,6 +181,11 @@ TEST_F(LookupTest, ReferencesTypedAsTextAndAnsweredByCalls)
         {"ROWS(B1:INDEX(B1:B6,3))", "3"},
         {"SUM(B1:INDEX(B1:B6,3))", "5"},
         {"ROWS(B1:B6 B2:B3)", "2"},
+        // Outside an array formula too, SUMPRODUCT's arguments are arrays.
+        {"SUMPRODUCT((B1:B3>1)*1)", "2"},
+        {"SUMPRODUCT((B1:B3>1)*B1:B3)", "4"},
+        {"SUMPRODUCT(B1:B3*2)", "10"},
+        {"B1:B3*2", "#VALUE!"},
     };
     Check(cases);
     EXPECT_EQ(EvaluateArray(QStringLiteral("SUMPRODUCT(B1:B3*2)")).toStdString(), "10");
