@@ -960,11 +960,16 @@ TgmSpreadSheetCustomFormulaParser::CreateLink(TgmSpreadSheetFormulaParserTokenLi
     return link;
 }
 
+int TgmSpreadSheetCustomFormulaParser::PrefixedTextStart(const TgmSpreadSheetFormulaParserTokenList& AStack)
+{
+    const TgmSpreadSheetFormulaParserToken first = AStack.Items(0);
+    return first.ID == lxString || first.ID == lxExternalLink ? first.StartPosition - 1 : first.StartPosition;
+}
+
 TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateReferenceOrNameToken(
     TgmSpreadSheetFormulaParserTokenList& AStack)
 {
-    const TgmSpreadSheetFormulaParserToken first = AStack.Items(0);
-    const int start = first.ID == lxString || first.ID == lxExternalLink ? first.StartPosition - 1 : first.StartPosition;
+    const int start = PrefixedTextStart(AStack);
     const TgmSpreadSheetFormulaParserToken operand = AStack.Pop();
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link2;
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link = CreateLink(AStack, &link2);
@@ -997,8 +1002,7 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateReferenceOr
 TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::CreateColumnRangeToken(
     TgmSpreadSheetFormulaParserTokenList& AStack)
 {
-    const TgmSpreadSheetFormulaParserToken first = AStack.Items(0);
-    const int start = first.ID == lxString || first.ID == lxExternalLink ? first.StartPosition - 1 : first.StartPosition;
+    const int start = PrefixedTextStart(AStack);
     const TgmSpreadSheetFormulaParserToken range = AStack.Pop();
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link2;
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> link = CreateLink(AStack, &link2);

@@ -160,6 +160,9 @@ protected:
     // invalid cell.
     bool TryParseReference(const TgmSpreadSheetFormulaParserToken& ALexeme, TgmSpreadSheetReference& ARow,
                            TgmSpreadSheetReference& AColumn);
+    // Where the text of a prefixed reference starts: a quoted sheet or an
+    // external link begins one character before its lexeme.
+    static int PrefixedTextStart(const TgmSpreadSheetFormulaParserTokenList& AStack);
     // The link of the prefix lexemes left on the stack; for a span of
     // sheets the link of the last sheet goes to ALink2 (when given).
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink>
