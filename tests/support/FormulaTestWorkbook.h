@@ -9,6 +9,9 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 
+#include <initializer_list>
+#include <vector>
+
 struct TTestFormulaWorkbook
 {
     TTestFormulaWorkbook()
@@ -23,6 +26,21 @@ struct TTestFormulaWorkbook
         auto formula = Controller->CreateFormula();
         formula->SetTokens(AChain);
         return Controller->SetCellFormula(Sheet, ARow, AColumn, std::move(formula));
+    }
+    // Names the test's sheet Sheet1 (the workbook's own first sheet becomes
+    // First0), adds sheets with the given captions after it and leaves
+    // Sheet1 active; answers the added sheets in order.
+    std::vector<TgmSpreadSheetTableView*> NameSheets(std::initializer_list<const char*> ACaptions)
+    {
+        for (int i = 0; i < Book.SheetCount(); ++i)
+            if (Book.Sheets(i) != Sheet)
+                Book.Sheets(i)->SetCaption(QStringLiteral("First%1").arg(i));
+        Sheet->SetCaption(QStringLiteral("Sheet1"));
+        std::vector<TgmSpreadSheetTableView*> added;
+        for (const char* caption : ACaptions)
+            added.push_back(static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QString::fromUtf8(caption))));
+        Book.SetActiveSheetIndex(Sheet->Index());
+        return added;
     }
     // The cell's value, or the text of its error.
     TuiVariant ValueAt(int ARow, int AColumn)

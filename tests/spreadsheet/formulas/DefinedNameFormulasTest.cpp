@@ -24,12 +24,7 @@ class DefinedNameFormulasTest : public ::testing::Test
 protected:
     DefinedNameFormulasTest()
     {
-        for (int i = 0; i < W.Book.SheetCount(); ++i)
-            if (W.Book.Sheets(i) != W.Sheet)
-                W.Book.Sheets(i)->SetCaption(QStringLiteral("First%1").arg(i));
-        W.Sheet->SetCaption(QStringLiteral("Sheet1"));
-        Sheet2 = static_cast<TgmSpreadSheetTableView*>(W.Book.AddSheet(QStringLiteral("Sheet2")));
-        W.Book.SetActiveSheetIndex(W.Sheet->Index());
+        Sheet2 = W.NameSheets({"Sheet2"})[0];
         Names = W.Book.DefinedNames();
     }
 

@@ -34,14 +34,9 @@ protected:
     {
         // The workbook starts with a sheet of its own; the formulas stand
         // on W.Sheet, called Sheet1 here.
-        for (int i = 0; i < W.Book.SheetCount(); ++i)
-            if (W.Book.Sheets(i) != W.Sheet)
-                W.Book.Sheets(i)->SetCaption(QStringLiteral("First%1").arg(i));
-        W.Sheet->SetCaption(QStringLiteral("Sheet1"));
-        Sheet2 = static_cast<TgmSpreadSheetTableView*>(W.Book.AddSheet(QStringLiteral("Sheet2")));
-        MySheet = static_cast<TgmSpreadSheetTableView*>(W.Book.AddSheet(QStringLiteral("My Sheet")));
-        W.Book.AddSheet(QStringLiteral("Sheet3"));
-        W.Book.SetActiveSheetIndex(W.Sheet->Index());
+        const std::vector<TgmSpreadSheetTableView*> added = W.NameSheets({"Sheet2", "My Sheet", "Sheet3"});
+        Sheet2 = added[0];
+        MySheet = added[1];
     }
 
     // A formula of the cell at (ARow, AColumn) of ASheet, parsed from AText;
