@@ -105,6 +105,10 @@ public:
     bool UpdateReferences(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView, const TRect& AArea,
                           TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
     void RestoreCellFormulaText(TgmSpreadSheetCell& ACell, const QString& AText) override;
+    // Spans of sheets in cell formulas and defined names that end on ASheet
+    // narrow to the next sheet inward (not recorded: deleting a sheet is no
+    // undo step).
+    void SheetRemoving(TgmSpreadSheetCustomView* ASheet) override;
 
     // The model's questions
     void Calculate() override;
@@ -143,6 +147,12 @@ private:
     void ApplyDefinedNameChanges();
     // Whether history records the rewrites of AMode now.
     bool RecordsReferenceRewrites(TgmSpreadSheetFormulaUpdateReferencesMode AMode) const;
+    // ARewrite changes the parsed reference of every defined name it
+    // answers true for: those names take their formula's text, and the
+    // formulas using names follow them.
+    void RewriteDefinedNames(
+        const std::function<bool(TgmSpreadSheetDefinedName* AName, TgmSpreadSheetDefinedNameFormula* AFormula)>&
+            ARewrite);
 
     int FMaxIterationCount = 1;
     bool FDefinedNamesChanged = false;

@@ -237,6 +237,7 @@ void TgmCustomSpreadSheet::DeleteSheet(TgmSpreadSheetCustomView* sheet)
 
     TgmSpreadSheetHistoryLock lock(FHistory.get());
     TUpdateGuard update(this);
+    FFormulaController->SheetsReordered();
     // The sheets behind the deleted one moved up by one: the active index
     // follows the sheet that was active, and a deleted active sheet hands over
     // to its neighbour with a notification.
@@ -282,6 +283,8 @@ void TgmCustomSpreadSheet::ChangeSheetIndex(TgmSpreadSheetCustomView* sheet, int
     // another sheet across it must not silently activate a different one.
     if (active)
         FActiveSheetIndex = IndexOf(active);
+    if (from != index)
+        FFormulaController->SheetsReordered();
     AddChanges({sscLayout, sscModified});
 }
 
@@ -361,7 +364,8 @@ void TgmCustomSpreadSheet::CommitEditing()
 
 void TgmCustomSpreadSheet::SheetRemoving(TgmSpreadSheetCustomView* sheet)
 {
-    Q_UNUSED(sheet);
+    if (!FIsDestroying)
+        FFormulaController->SheetRemoving(sheet);
 }
 
 // --- update locks and change processing ---------------------------------------
