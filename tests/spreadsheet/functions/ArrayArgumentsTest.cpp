@@ -45,6 +45,12 @@ TEST_F(ArrayArgumentsTest, CallsNestedInArrayArgumentsTakeWholeRanges)
         {"SUMPRODUCT(ABS(D1:D3))", "4.5"},
         {"SUMPRODUCT(ABS(A1:A3-B1:B3),A1:A3)", "10"},
         {"SUMXMY2(ROUND(D1:D3,0),A1:A3)", "17"},
+        {"CORREL(ABS(A1:A3-B1:B3),A1:A3)", "0"},
+        {"MMULT(TRANSPOSE(A1:A3),B1:B3)", "20"},
+        {"SUMPRODUCT(TRANSPOSE(A1:A3)*{1,2,3})", "14"},
+        {"SUMPRODUCT(SUM(ABS(A1:A3-B1:B3)))", "5"},
+        {"SUMPRODUCT(ISNUMBER(SEARCH(\"b\",C1:C3))*1)", "1"},
+        {"SUMPRODUCT(N(ISREF(A1:A3)))", "1"},
         // The branches of IF, IFERROR and CHOOSE are arrays as well.
         {"SUMPRODUCT(IF(A1:A3>1,1,0))", "2"},
         {"SUMPRODUCT(IF(A1:A3>1,A1:A3,0))", "5"},
