@@ -421,6 +421,11 @@ std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> TgmSpreadSheetWorkbookFormu
     return std::make_unique<TgmSpreadSheetFormulaParser>(SpreadSheet());
 }
 
+bool TgmSpreadSheetWorkbookFormulaController::IsWriting() const
+{
+    return SpreadSheet() && SpreadSheet()->State().Contains(sssWriting);
+}
+
 TgmSpreadSheetDefinedNameFormula* TgmSpreadSheetWorkbookFormulaController::DefinedNameFormula(
     TgmSpreadSheetDefinedName* AName)
 {
