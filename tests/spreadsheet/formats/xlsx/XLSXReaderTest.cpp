@@ -885,6 +885,37 @@ TEST(XLSXReader, HostilePackages)
     }
 }
 
+TEST(XLSXReader, StrayEndTagsAmongTheRowsLoseNothing)
+{
+    // Each damaged sheet holds A1 = 1, B1 = 2 and A2 = 3, and a merged
+    // area after its rows.
+    const char* const cases[] = {
+        // A stray end tag between cells, between rows, after the last row.
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c></c><c r=\"B1\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row></foo>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row></row>",
+        // Inside a value and inside a cell.
+        "<row r=\"1\"><c r=\"A1\"><v>1</foo></v></c><c r=\"B1\"></x><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        // A missing end tag: the cell's end tag closes its value too.
+        "<row r=\"1\"><c r=\"A1\"><v>1</c><c r=\"B1\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+    };
+    for (const char* rows : cases) {
+        SCOPED_TRACE(rows);
+        TBook book;
+        EXPECT_EQ(LoadThroughRoad(book, Book("<sheetData>" + QByteArray(rows) +
+                                             "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"C3:D4\"/>"
+                                             "</mergeCells>")),
+                  QString());
+        EXPECT_EQ(Text(book, "A1"), QStringLiteral("n:1"));
+        EXPECT_EQ(Text(book, "B1"), QStringLiteral("n:2"));
+        EXPECT_EQ(Text(book, "A2"), QStringLiteral("n:3"));
+        EXPECT_EQ(Sheet(book, QStringLiteral("S"))->MergedCells()->Count(), 1);
+    }
+}
+
 TEST(XLSXReader, ViewsPrintSettingsAndProtection)
 {
     const QByteArray sheet =
@@ -1015,6 +1046,71 @@ TEST(XLSXReader, FormulasThatDoNotCalculateStillOpen)
     EXPECT_EQ(LoadThroughRoad(book, Book("<sheetData><row r=\"1\"><c r=\"A1\"><f>SUM(</f></c></row></sheetData>")),
               QString());
     EXPECT_TRUE(CellAt(book, QStringLiteral("S!A1"))->IsFormula());
+}
+
+TEST(XLSXReader, NewerFunctionsKeepTheirFilePrefix)
+{
+    // Functions other programs know only with "_xlfn." are read without it
+    // and saved with it again, wherever they stand in the formula; older
+    // functions never get it. B1:B3 hold 1, 2, 3; the formulas stand in C.
+    struct TCase
+    {
+        const char* File;
+        const char* Shown;
+        const char* Value;
+    };
+    const TCase cases[] = {
+        {"_xlfn.IFNA(NA(),1)", "=IFNA(NA(),1)", "n:1"},
+        {"_xlfn.STDEV.S(B1:B3)", "=STDEV.S(B1:B3)", "n:1"},
+        {"SUM(B1:B3)*_xlfn.XOR(TRUE,FALSE)", "=SUM(B1:B3)*XOR(TRUE,FALSE)", "n:6"},
+        {"_xlfn.FLOOR.MATH(IFERROR(1/0,2.5))", "=FLOOR.MATH(IFERROR(1/0,2.5))", "n:2"},
+        {"_xlfn.DAYS(10,SUMIFS(B1:B3,B1:B3,\">1\"))", "=DAYS(10,SUMIFS(B1:B3,B1:B3,\">1\"))", "n:5"},
+    };
+    QByteArray rows;
+    for (int i = 1; i <= int(std::size(cases)); ++i) {
+        const QByteArray n = QByteArray::number(i);
+        rows += "<row r=\"" + n + "\">";
+        if (i <= 3)
+            rows += "<c r=\"B" + n + "\"><v>" + n + "</v></c>";
+        rows += "<c r=\"C" + n + "\"><f>" + QByteArray(cases[i - 1].File).replace("\"", "&quot;").replace(">", "&gt;") +
+                "</f></c></row>";
+    }
+    auto formula = [](TgmSpreadSheet& ABook, int AIndex) {
+        TgmSpreadSheetCell* cell = CellAt(ABook, QStringLiteral("S!C%1").arg(AIndex + 1));
+        return cell && cell->IsFormula() ? ABook.FormulaController()->FormulaText(cell->GetAsFormula()) : QString();
+    };
+    auto value = [](TgmSpreadSheet& ABook, int AIndex) {
+        return Describe(CellAt(ABook, QStringLiteral("S!C%1").arg(AIndex + 1)));
+    };
+    TBook book;
+    ASSERT_EQ(LoadThroughRoad(book, Book("<sheetData>" + rows + "</sheetData>")), QString());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(formula(book, i), QLatin1String(cases[i].Shown));
+        EXPECT_EQ(value(book, i), QLatin1String(cases[i].Value)) << cases[i].File;
+    }
+
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
+    // After the save the program shows them as before.
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(formula(book, i), QLatin1String(cases[i].Shown));
+    saved.seek(0);
+    TgmZIPStreamReader zip(&saved);
+    const TgmZIPFileEntry* entry = zip.Find("xl/worksheets/sheet1.xml");
+    ASSERT_NE(entry, nullptr);
+    const QByteArray part = zip.ExtractToBytes(*entry);
+    for (const TCase& c : cases)
+        EXPECT_TRUE(part.contains("<f>" + QByteArray(c.File).replace("\"", "&quot;").replace(">", "&gt;") + "</f>") ||
+                    part.contains("<f>" + QByteArray(c.File).replace(">", "&gt;") + "</f>"))
+            << c.File << "\n" << part.toStdString();
+
+    TBook again;
+    ASSERT_EQ(LoadThroughRoad(again, saved.data()), QString());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(formula(again, i), QLatin1String(cases[i].Shown));
+        EXPECT_EQ(value(again, i), QLatin1String(cases[i].Value));
+    }
 }
 
 TEST(XLSXReader, NameThatDoesNotParseIsSkipped)
