@@ -1041,11 +1041,58 @@ TEST(XLSXReader, FormulasThatDoNotCalculateStillOpen)
         EXPECT_EQ(LoadThroughRoad(book, Book(sheet)), QString());
         EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!A1"))), QLatin1String(expected));
     }
-    // A formula that does not parse is kept as the formula it was.
-    TBook book;
-    EXPECT_EQ(LoadThroughRoad(book, Book("<sheetData><row r=\"1\"><c r=\"A1\"><f>SUM(</f></c></row></sheetData>")),
-              QString());
-    EXPECT_TRUE(CellAt(book, QStringLiteral("S!A1"))->IsFormula());
+}
+
+TEST(XLSXReader, FormulaThatDoesNotParseKeepsItsTextAndHoldsAnError)
+{
+    // Kept as the formula it was, holding the file's cached value, or
+    // #VALUE! without one: an error value that ISERROR sees.
+    const std::pair<const char*, const char*> cases[] = {
+        {"<c r=\"A1\"><f>SUM(</f></c>", "e:#VALUE!"},
+        {"<c r=\"A1\"><f>SUM(</f><v>5</v></c>", "n:5"},
+        {"<c r=\"A1\" t=\"str\"><f>SUM(</f><v>kept</v></c>", "s:kept"},
+        {"<c r=\"A1\" t=\"e\"><f>SUM(</f><v>#N/A</v></c>", "e:#N/A"},
+        {"<c r=\"A1\" t=\"b\"><f>1+*2</f><v>1</v></c>", "b:1"},
+    };
+    for (const auto& [cell, expected] : cases) {
+        SCOPED_TRACE(cell);
+        const QByteArray sheet = "<sheetData><row r=\"1\">" + QByteArray(cell) +
+                                 "<c r=\"B1\"><f>ISERROR(A1)</f></c><c r=\"C1\"><f>A1</f></c></row></sheetData>";
+        TBook book;
+        ASSERT_EQ(LoadThroughRoad(book, Book(sheet)), QString());
+        TgmSpreadSheetCell* a1 = CellAt(book, QStringLiteral("S!A1"));
+        ASSERT_TRUE(a1->IsFormula());
+        EXPECT_EQ(Describe(a1), QLatin1String(expected));
+        EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!B1"))),
+                  QLatin1String(expected).startsWith(u"e:") ? QStringLiteral("b:1") : QStringLiteral("b:0"));
+        EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!C1"))), QLatin1String(expected));
+        const QString text = book.FormulaController()->FormulaText(a1->GetAsFormula());
+        EXPECT_TRUE(text == QStringLiteral("=SUM(") || text == QStringLiteral("=1+*2")) << text.toStdString();
+
+        // Saved, the formula is written back as it was, with its value;
+        // read again it is the same.
+        QBuffer saved;
+        saved.open(QIODevice::ReadWrite);
+        book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
+        saved.seek(0);
+        TgmZIPStreamReader zip(&saved);
+        const QByteArray part = zip.ExtractToBytes(*zip.Find("xl/worksheets/sheet1.xml"));
+        EXPECT_TRUE(part.contains("<f>" + text.mid(1).toUtf8() + "</f>")) << part.toStdString();
+        TBook again;
+        ASSERT_EQ(LoadThroughRoad(again, saved.data()), QString());
+        EXPECT_EQ(Describe(CellAt(again, QStringLiteral("S!A1"))), QLatin1String(expected));
+        EXPECT_EQ(again.FormulaController()->FormulaText(CellAt(again, QStringLiteral("S!A1"))->GetAsFormula()), text);
+
+        // The native format keeps it too.
+        QBuffer native;
+        native.open(QIODevice::ReadWrite);
+        book.SaveToStream(native);
+        native.seek(0);
+        TBook copy;
+        copy.LoadFromStream(native);
+        EXPECT_EQ(Describe(CellAt(copy, QStringLiteral("S!A1"))), QLatin1String(expected));
+        EXPECT_EQ(Describe(CellAt(copy, QStringLiteral("S!B1"))), Describe(CellAt(book, QStringLiteral("S!B1"))));
+    }
 }
 
 TEST(XLSXReader, NewerFunctionsKeepTheirFilePrefix)
