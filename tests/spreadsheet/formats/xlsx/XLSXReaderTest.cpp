@@ -269,8 +269,13 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
             } else if (detail == u"protected") {
                 EXPECT_EQ(sheet->OptionsProtection()->Protected(), expected == u"1");
             } else if (detail == u"password") {
-                EXPECT_NE(dynamic_cast<const TgmSpreadSheetStandardProtectionInfo*>(sheet->OptionsProtection()->ProtectionInfo()),
-                          nullptr);
+                // "legacy <password>": the writing program's hash checks it.
+                const IgmSpreadSheetProtectionInfo* info = sheet->OptionsProtection()->ProtectionInfo();
+                EXPECT_NE(dynamic_cast<const TgmSpreadSheetStandardProtectionInfo*>(info), nullptr);
+                const QString password = expected.section(u' ', 1);
+                ASSERT_NE(info, nullptr);
+                EXPECT_TRUE(info->CheckPassword(password));
+                EXPECT_FALSE(info->CheckPassword(password + u'x'));
             } else if (detail == u"spincount") {
                 auto* info = dynamic_cast<const TgmSpreadSheetStrongProtectionInfo*>(sheet->OptionsProtection()->ProtectionInfo());
                 ASSERT_NE(info, nullptr);
@@ -925,7 +930,7 @@ TEST(XLSXReader, ViewsPrintSettingsAndProtection)
         "<selection pane=\"topLeft\" activeCell=\"A1\" sqref=\"A1\"/>"
         "<selection pane=\"bottomRight\" activeCell=\"E12\" sqref=\"E12 A1:XFD1 B1:B1048576\"/>"
         "</sheetView></sheetViews>"
-        "<sheetData/>"
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-01-02T12:00:00</v></c></row></sheetData>"
         "<sheetProtection sheet=\"1\"/>"
         "<printOptions gridLines=\"1\"/>"
         "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
@@ -980,12 +985,43 @@ TEST(XLSXReader, ViewsPrintSettingsAndProtection)
     EXPECT_TRUE(book.OptionsProtection()->Protected());
     EXPECT_TRUE(book.OptionsProtection()->AllowChangeStructure());
     EXPECT_EQ(book.OptionsView()->DateTimeSystem(), dts1904);
+    // A date written as text counts its days from 1904.
+    EXPECT_EQ(Describe(view->GetCell(0, 0)), QStringLiteral("n:43831.5"));
 
     // The print area is no defined name; the orphan's scope is the workbook.
     ASSERT_EQ(reader->DefinedNames().size(), 2u);
     EXPECT_EQ(reader->DefinedNames()[0].Name, QStringLiteral("Local"));
     EXPECT_EQ(reader->DefinedNames()[0].Scope, view);
     EXPECT_EQ(reader->DefinedNames()[1].Scope, nullptr);
+}
+
+TEST(XLSXReader, StrongProtectionHashesCheckTheirPasswords)
+{
+    // Hashes made from the published algorithm by a script of its own
+    // (tests/data/protection/password_vectors.py's "iterated"): the sheet's
+    // with SHA-512, the workbook's with SHA-256, each with a salt.
+    const QByteArray sheet =
+        "<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
+        "hashValue=\"BoOXt4XuX82IEhvVyKdNk/n4krSHR1ZG2q+IKUQoFqUFwuLKoX27c/oRLHreb24pY5wo6GEdU+WDJl/EtTkv3w==\" "
+        "saltValue=\"EBESExQVFhcYGRobHB0eHw==\" spinCount=\"1000\"/>";
+    const QByteArray workbook =
+        "<workbookProtection lockStructure=\"1\" workbookAlgorithmName=\"SHA-256\" "
+        "workbookHashValue=\"ZHycTW6IoevrOqs3NB7NowFJuLEJe45ZkLC2qskG3BE=\" "
+        "workbookSaltValue=\"oKGio6SlpqeoqaqrrK2urw==\" workbookSpinCount=\"500\"/>";
+    auto parts = BookParts(sheet);
+    parts[2].second.replace("<sheets>", workbook + "<sheets>");
+    TBook book;
+    ASSERT_EQ(LoadThroughRoad(book, Zip(parts)), QString());
+    const IgmSpreadSheetProtectionInfo* sheetInfo = Sheet(book, QStringLiteral("S"))->OptionsProtection()->ProtectionInfo();
+    ASSERT_NE(sheetInfo, nullptr);
+    EXPECT_TRUE(sheetInfo->CheckPassword(QStringLiteral("Пароль 2")));
+    EXPECT_FALSE(sheetInfo->CheckPassword(QStringLiteral("пароль 2")));
+    const IgmSpreadSheetProtectionInfo* bookInfo = book.OptionsProtection()->ProtectionInfo();
+    ASSERT_NE(bookInfo, nullptr);
+    EXPECT_TRUE(book.OptionsProtection()->Protected());
+    EXPECT_FALSE(book.OptionsProtection()->AllowChangeStructure());
+    EXPECT_TRUE(bookInfo->CheckPassword(QStringLiteral("book")));
+    EXPECT_FALSE(bookInfo->CheckPassword(QStringLiteral("Book")));
 }
 
 TEST(XLSXReader, SheetsAndTheme)
