@@ -17,6 +17,7 @@
 #include "spreadsheet/model/FormulaErrors.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/HeaderFooterOptions.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/ReferenceParser.h"
@@ -1022,6 +1023,23 @@ TEST(XLSXReader, StrongProtectionHashesCheckTheirPasswords)
     EXPECT_FALSE(book.OptionsProtection()->AllowChangeStructure());
     EXPECT_TRUE(bookInfo->CheckPassword(QStringLiteral("book")));
     EXPECT_FALSE(bookInfo->CheckPassword(QStringLiteral("Book")));
+}
+
+TEST(XLSXReader, SheetTabBarVisibility)
+{
+    // LibreOffice writes the switch as "true" or "false": libreoffice_notabs
+    // is a package with the tabs hidden that LibreOffice (headless) opened
+    // and saved again.
+    const std::pair<const char*, bool> cases[] = {
+        {"libreoffice_notabs.xlsx", false},
+        {"libreoffice_values.xlsx", true},
+    };
+    TBook book;
+    for (const auto& [file, visible] : cases) {
+        book.PageControl()->SetVisible(!visible);
+        ASSERT_EQ(LoadThroughRoad(book, Fixture(QLatin1String(file))), QString()) << file;
+        EXPECT_EQ(book.PageControl()->Visible(), visible) << file;
+    }
 }
 
 TEST(XLSXReader, SheetsAndTheme)
