@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/CellFormula.h"
 
+#include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/DefinedNameToken.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
@@ -10,12 +11,14 @@
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormulaAsTextInfo.h"
+#include "spreadsheet/model/FormulaErrors.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/history/HistoryFormulaCommands.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace {
@@ -430,6 +433,11 @@ std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> TgmSpreadSheetWorkbookFormu
     return std::make_unique<TgmSpreadSheetFormulaParser>(SpreadSheet());
 }
 
+bool TgmSpreadSheetWorkbookFormulaController::IsWriting() const
+{
+    return SpreadSheet() && SpreadSheet()->State().Contains(sssWriting);
+}
+
 TgmSpreadSheetDefinedNameFormula* TgmSpreadSheetWorkbookFormulaController::DefinedNameFormula(
     TgmSpreadSheetDefinedName* AName)
 {
@@ -515,6 +523,47 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
     info.SaveToStream(AWriter);
 }
 
+namespace {
+
+// A formula of a document that does not parse keeps its text and holds, as
+// a constant, the value the document had for it: the one stored with the
+// formula, else the value its cell was read with (a file's cached value),
+// else #VALUE!. So the cell holds a real value, an error one included, that
+// references, ISERROR and the error styling see, and a save writes the text
+// back unchanged.
+void KeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TgmSpreadSheetFormulaAsTextInfo& AInfo,
+                       const TgmSpreadSheetCell& ACell)
+{
+    TuiVariant value = AInfo.FormulaResult;
+    TgmSpreadSheetFormulaErrorCode error = ecNone;
+    if (value.IsError()) {
+        error = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
+    } else if (value.IsString()) {
+        // The native format stores an error result as its text.
+        gmSpreadSheetTryTextToErrorCode(value.StringValue(), error);
+    } else if (value.IsEmptyOrNull()) {
+        switch (ACell.DataType()) {
+        case cdtBlank:
+        case cdtFormula:
+            break;
+        case cdtError:
+            error = ACell.GetAsError();
+            break;
+        default:
+            value = ACell.GetAsVariant();
+            break;
+        }
+    }
+    if (error == ecNone && value.IsEmptyOrNull())
+        error = ecValue;
+    if (error != ecNone)
+        AFormula.SetTokens(new TgmSpreadSheetFormulaErrorValueToken(error));
+    else
+        AFormula.SetTokens(new TgmSpreadSheetFormulaVariantToken(value));
+}
+
+} // namespace
+
 void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetFormulaAsTextInfoList& AList)
 {
     TgmSpreadSheetFormulaParser parser(SpreadSheet());
@@ -535,6 +584,8 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
         if (!parser.R1C1Reference())
             formula->OffsetReferences(cell->RowIndex() - info.Anchor.y(), cell->ColumnIndex() - info.Anchor.x());
         formula->SetSourceText(formula->AsText());
+        if (formula->ErrorIndex() != 0)
+            KeepDocumentValue(*formula, info, *cell);
         const TRect area = gmSpreadSheetValidateArea(info.Reference);
         QSize size(0, 0);
         if (info.IsArray)

@@ -72,6 +72,9 @@ public:
     void AssignParsedFormula(TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula);
     // A parser bound to the workbook.
     std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> CreateParser() override;
+    // While the workbook is saved, formula texts name the newer functions
+    // as other programs know them ("_xlfn." before the name).
+    bool IsWriting() const override;
     // The parsed formula of a defined name, parsed on first use and again
     // when its reference text changed; nil for a name without reference.
     TgmSpreadSheetDefinedNameFormula* DefinedNameFormula(TgmSpreadSheetDefinedName* AName);

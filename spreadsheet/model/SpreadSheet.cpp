@@ -12,6 +12,7 @@
 #include "spreadsheet/model/FormattedTextService.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SharedImages.h"
@@ -52,6 +53,7 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FExternalLinks(std::make_unique<TgmSpreadSheetExternalLinks>(this)),
       FListeners(std::make_unique<TgmSpreadSheetListeners>()),
       FOptionsProtection(std::make_unique<TgmSpreadSheetWorkbookProtectionOptions>()),
+      FPageControl(std::make_unique<TgmSpreadSheetPageControl>(this)),
       FScaleFactor(std::make_unique<TuiScaleFactor>())
 {
     FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
