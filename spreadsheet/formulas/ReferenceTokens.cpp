@@ -53,22 +53,14 @@ bool ResolveSpan(const TgmSpreadSheetReference& A1, const TgmSpreadSheetReferenc
     return AFirst >= 0;
 }
 
-// The next row after ARow with a cell in AColumn, at most ABottom. The
-// sheet's search stops at every row that exists, whatever its cells: rows
-// without a cell in the column are stepped over here unread, so that they
-// fold into the blank run like rows that do not exist.
+// The next row after ARow with a cell in AColumn, at most ABottom: the rows
+// between, with or without cells in other columns, fold into one blank run.
 int NextRowWithCell(IgmSpreadSheetViewData* AData, int ARow, int AColumn, int ABottom)
 {
-    int row = ARow;
-    while (row < ABottom) {
-        const int next = AData->GetNextRowWithNonEmptyCell(row, AColumn, true);
-        if (next <= row || next >= ABottom)
-            break;
-        if (AData->GetCellData(next, AColumn))
-            return next;
-        row = next;
-    }
-    return ABottom;
+    if (ARow >= ABottom)
+        return ABottom;
+    const int next = AData->GetNextRowWithCell(ARow + 1, AColumn, ABottom);
+    return next < 0 ? ABottom : next;
 }
 
 struct TgmBlankRunFoldingEntry
