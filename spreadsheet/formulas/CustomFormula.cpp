@@ -76,6 +76,16 @@ void TgmSpreadSheetCustomFormula::ClearResult()
     FResultValue = nullptr;
 }
 
+void TgmSpreadSheetCustomFormula::SetStartingValue(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode AErrorCode)
+{
+    ClearResult();
+    FResultValue = new TgmSpreadSheetFormulaResult(this);
+    if (AErrorCode != ecNone)
+        FResultValue->SetError(AErrorCode);
+    else
+        FResultValue->AddValue(AValue);
+}
+
 TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::ResultValue()
 {
     TgmSpreadSheetCustomFormulaController* controller = Controller();

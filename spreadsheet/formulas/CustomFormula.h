@@ -45,6 +45,10 @@ public:
     std::unique_ptr<TgmSpreadSheetFormulaResult> Calculate(TgmSpreadSheetFormulaToken* AToken,
                                                            bool AArrayContext = false);
     virtual void ClearResult();
+    // The result the formula shows until it is next calculated (the value a
+    // file kept for it): AValue, or the error when AErrorCode is not ecNone.
+    // A recalculation that reaches the formula replaces it.
+    void SetStartingValue(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode AErrorCode = ecNone);
     // The cached result of the running recalculation (calculated on first
     // request); outside a recalculation the cached one, or 0.
     virtual TgmSpreadSheetFormulaResult* ResultValue();

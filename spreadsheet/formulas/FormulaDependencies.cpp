@@ -79,9 +79,23 @@ void TgmSpreadSheetFormulaDependencies::THeads::Clear()
 
 void TgmSpreadSheetFormulaDependencies::THeads::Grow()
 {
+    Rehash(FSlots.empty() ? 1024 : FSlots.size() * 2);
+}
+
+void TgmSpreadSheetFormulaDependencies::THeads::Reserve(size_t AKeys)
+{
+    size_t size = std::max<size_t>(FSlots.size(), 1024);
+    while ((FCount + AKeys + 1) * 2 > size)
+        size *= 2;
+    if (size != FSlots.size())
+        Rehash(size);
+}
+
+void TgmSpreadSheetFormulaDependencies::THeads::Rehash(size_t ASlotCount)
+{
     std::vector<TSlot> old;
     old.swap(FSlots);
-    FSlots.assign(old.empty() ? 1024 : old.size() * 2, TSlot());
+    FSlots.assign(ASlotCount, TSlot());
     FCount = 0;
     for (const TSlot& slot : old)
         if (slot.Key != 0)
@@ -259,4 +273,13 @@ void TgmSpreadSheetFormulaDependencies::Clear()
     FFreeEntries.clear();
     FHeads.Clear();
     FWideAreas.clear();
+}
+
+void TgmSpreadSheetFormulaDependencies::Reserve(qint64 AEntries)
+{
+    if (AEntries <= 0)
+        return;
+    FEntries.reserve(FEntries.size() + size_t(AEntries));
+    // Neighbouring formulas mostly share the cells they read.
+    FHeads.Reserve(size_t(AEntries / 2));
 }

@@ -98,6 +98,7 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadProperties()
     book.OptionsBehavior()->SetIterativeCalculationMaxCount(calc ? gmXLSXAttr::Int(*calc, "iterateCount", 100) : 100);
     book.OptionsBehavior()->SetIterativeCalculation(calc && gmXLSXAttr::Bool(*calc, "iterate", false));
     book.OptionsView()->SetR1C1Reference(calc && gmXMLSameText(gmXLSXAttr::Value(*calc, "refMode"), "R1C1"));
+    FOwner.FFullCalculationOnLoad = calc && gmXLSXAttr::Bool(*calc, "fullCalcOnLoad", false);
     TgmXMLNode* properties = gmXLSXFindChild(FNode, "workbookPr");
     book.OptionsView()->SetDateTimeSystem(properties && gmXLSXAttr::Bool(*properties, "date1904", false) ? dts1904
                                                                                                          : dts1900);

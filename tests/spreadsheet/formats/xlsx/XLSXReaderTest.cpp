@@ -446,6 +446,13 @@ TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
                                                 "</c><c r=\"B1\"><v>0.5</v></c></row></sheetData></worksheet>"});
     TBook book;
     auto reader = Load(book, Zip(parts));
+    // Every formula kept a value: they show until the workbook calculates,
+    // even the ones the file got wrong.
+    for (const char* cell : {"A1", "A2", "A3"})
+        EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!") + QLatin1String(cell))), QStringLiteral("n:99")) << cell;
+    EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!D1"))), QStringLiteral("n:0"));
+    EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!F1"))), QStringLiteral("e:#DIV/0!"));
+    book.FormulaController()->Calculate();
     const std::pair<const char*, const char*> cases[] = {
         {"A1", "n:3"}, {"A2", "n:5"}, {"A3", "n:7"}, {"C1", "s:xy"}, {"D1", "n:5.5"},
         {"E1", "s:none"}, {"F1", "e:#DIV/0!"}, {"C3", "n:20"}, {"C4", "n:30"},
@@ -1089,8 +1096,9 @@ TEST(XLSXReader, FormulasThatDoNotCalculateStillOpen)
     };
     for (const auto& [formula, expected] : cases) {
         SCOPED_TRACE(formula);
+        // Without a kept value: what the engine makes of the formula shows.
         const QByteArray sheet =
-            "<sheetData><row r=\"1\"><c r=\"A1\"><f>" + QByteArray(formula) + "</f><v>7</v></c></row></sheetData>";
+            "<sheetData><row r=\"1\"><c r=\"A1\"><f>" + QByteArray(formula) + "</f></c></row></sheetData>";
         TBook book;
         EXPECT_EQ(LoadThroughRoad(book, Book(sheet)), QString());
         EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!A1"))), QLatin1String(expected));
