@@ -542,7 +542,9 @@ void TgmSpreadSheetFormulaResult::ForEach(const TgmSpreadSheetFormulaToken* APar
     if (!Validate() || !AParams || !FOwner)
         return;
     TgmSpreadSheetFormulaToken* chain = AParams->FirstChild();
-    if (chain && !chain->Next() && chain->IsEnumeration()) {
+    // Read as an array, a call answering an array is calculated here, where
+    // it sees that context (a token's own walk would start afresh).
+    if (chain && !chain->Next() && chain->IsEnumeration() && !FArrayContext) {
         chain->ForEach(AProc, AData, FErrorCode);
         return;
     }

@@ -49,6 +49,7 @@ TEST_F(ArrayArgumentsTest, CallsNestedInArrayArgumentsTakeWholeRanges)
         {"MMULT(TRANSPOSE(A1:A3),B1:B3)", "20"},
         {"SUMPRODUCT(TRANSPOSE(A1:A3)*{1,2,3})", "14"},
         {"SUMPRODUCT(SUM(ABS(A1:A3-B1:B3)))", "5"},
+        {"SUMPRODUCT(SUM(TRANSPOSE(A1:A3)))", "6"},
         {"SUMPRODUCT(ISNUMBER(SEARCH(\"b\",C1:C3))*1)", "1"},
         {"SUMPRODUCT(N(ISREF(A1:A3)))", "1"},
         // The branches of IF, IFERROR and CHOOSE are arrays as well.
