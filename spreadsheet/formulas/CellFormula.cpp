@@ -523,18 +523,10 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
     info.SaveToStream(AWriter);
 }
 
-namespace {
-
-// A formula of a document that does not parse keeps its text and holds, as
-// a constant, the value the document had for it: the one stored with the
-// formula, else the value its cell was read with (a file's cached value),
-// else #VALUE!. So the cell holds a real value, an error one included, that
-// references, ISERROR and the error styling see, and a save writes the text
-// back unchanged.
-void KeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TgmSpreadSheetFormulaAsTextInfo& AInfo,
-                       const TgmSpreadSheetCell& ACell)
+void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVariant& AStoredValue,
+                                    const TgmSpreadSheetCell& ACell)
 {
-    TuiVariant value = AInfo.FormulaResult;
+    TuiVariant value = AStoredValue;
     TgmSpreadSheetFormulaErrorCode error = ecNone;
     if (value.IsError()) {
         error = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
@@ -562,8 +554,6 @@ void KeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TgmSpreadSheetForm
         AFormula.SetTokens(new TgmSpreadSheetFormulaVariantToken(value));
 }
 
-} // namespace
-
 void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetFormulaAsTextInfoList& AList)
 {
     TgmSpreadSheetFormulaParser parser(SpreadSheet());
@@ -585,7 +575,7 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
             formula->OffsetReferences(cell->RowIndex() - info.Anchor.y(), cell->ColumnIndex() - info.Anchor.x());
         formula->SetSourceText(formula->AsText());
         if (formula->ErrorIndex() != 0)
-            KeepDocumentValue(*formula, info, *cell);
+            gmSpreadSheetKeepDocumentValue(*formula, info.FormulaResult, *cell);
         const TRect area = gmSpreadSheetValidateArea(info.Reference);
         QSize size(0, 0);
         if (info.IsArray)
