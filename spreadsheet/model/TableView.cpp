@@ -660,6 +660,11 @@ int TgmSpreadSheetTableView::GetNextRowWithNonEmptyCell(int ARow, int AColumn, b
     return limit;
 }
 
+int TgmSpreadSheetTableView::GetNextRowWithCell(int ARow, int AColumn, int ALastRow)
+{
+    return FRows->NextRowWithCell(ARow, AColumn, ALastRow);
+}
+
 bool TgmSpreadSheetTableView::IsRowVisible(int ARow)
 {
     TgmSpreadSheetTableRow* row = FRows->GetItem(ARow);

@@ -374,6 +374,7 @@ public:
     int GetMaxRowIndex() const override;
     int GetNextColumnWithNonEmptyCell(int ARow, int AColumn, bool AGoForward) override;
     int GetNextRowWithNonEmptyCell(int ARow, int AColumn, bool AGoForward) override;
+    int GetNextRowWithCell(int ARow, int AColumn, int ALastRow) override;
     bool IsRowVisible(int ARow) override;
     void SetCellValue(int ARow, int AColumn, TgmSpreadSheetFormulaErrorCode AErrorCode,
                       const TuiVariant& AValue) override;
