@@ -43,11 +43,14 @@ auto EntryAfter(TEntries& AEntries, qint32 AKey, bool AOrEqual)
 TgmDynamicListItem* TgmDynamicItemLookup::LowerBound(qint32 AKey, qint32& AFoundKey) const
 {
     const std::size_t bi = BlockAfter(AKey, false);
+    FHint.Valid = false;
     if (bi == FBlocks.size())
         return nullptr;
-    const TEntry& entry = *EntryAfter(FBlocks[bi].Entries, AKey, false);
-    AFoundKey = entry.Key;
-    return entry.Item;
+    const auto it = EntryAfter(FBlocks[bi].Entries, AKey, false);
+    if (it->Key != AKey)
+        FHint = {true, AKey, {bi, std::size_t(it - FBlocks[bi].Entries.begin())}};
+    AFoundKey = it->Key;
+    return it->Item;
 }
 
 TgmDynamicListItem* TgmDynamicItemLookup::UpperBound(qint32 AKey) const
@@ -59,18 +62,23 @@ TgmDynamicListItem* TgmDynamicItemLookup::UpperBound(qint32 AKey) const
 TgmDynamicListItem* TgmDynamicItemLookup::Insert(TgmDynamicListItem* AItem)
 {
     const qint32 key = AItem->Index();
+    const THint hint = FHint;
+    FHint.Valid = false;
     if (FBlocks.empty())
         NewBlock(0);
     // The block holding the first item with a greater key; the end of the
     // last block when there is none (appending, the common case, skips the
-    // search).
-    std::size_t bi = FBlocks.back().Entries.empty() || FBlocks.back().LastKey <= key ? FBlocks.size()
-                                                                                      : BlockAfter(key, true);
+    // search, and so does creating an item right after asking for it).
+    std::size_t bi;
     std::size_t pos;
-    if (bi == FBlocks.size()) {
+    if (hint.Valid && hint.Key == key) {
+        bi = hint.At.Block;
+        pos = hint.At.Entry;
+    } else if (FBlocks.back().Entries.empty() || FBlocks.back().LastKey <= key) {
         bi = FBlocks.size() - 1;
         pos = FBlocks[bi].Entries.size();
     } else {
+        bi = BlockAfter(key, true);
         pos = EntryAfter(FBlocks[bi].Entries, key, true) - FBlocks[bi].Entries.begin();
     }
 
@@ -120,6 +128,7 @@ TgmDynamicItemLookup::TPosition TgmDynamicItemLookup::Find(const TgmDynamicListI
 
 void TgmDynamicItemLookup::Remove(TgmDynamicListItem* AItem)
 {
+    FHint.Valid = false;
     const TPosition at = Find(AItem);
     if (at.Block == FBlocks.size())
         return;
@@ -133,6 +142,7 @@ void TgmDynamicItemLookup::Remove(TgmDynamicListItem* AItem)
 
 void TgmDynamicItemLookup::Rekey(TgmDynamicListItem* AItem, qint32 ANewKey)
 {
+    FHint.Valid = false;
     const TPosition at = Find(AItem);
     if (at.Block == FBlocks.size())
         return;
@@ -143,6 +153,7 @@ void TgmDynamicItemLookup::Rekey(TgmDynamicListItem* AItem, qint32 ANewKey)
 
 void TgmDynamicItemLookup::ShiftKeys(qint32 AFromKey, qint32 ADelta)
 {
+    FHint.Valid = false;
     for (std::size_t bi = BlockAfter(AFromKey, false); bi < FBlocks.size(); ++bi) {
         TBlock& block = FBlocks[bi];
         for (auto it = EntryAfter(block.Entries, AFromKey, false); it != block.Entries.end(); ++it)

@@ -71,4 +71,14 @@ private:
     std::size_t BlockAfter(qint32 AKey, bool AOrEqual) const;
 
     std::vector<TBlock> FBlocks;
+    // Where the last LowerBound that found no item with its key would insert
+    // one: creating an item at a new index asks first, then inserts, and
+    // the second search is spared. Any change drops it.
+    struct THint
+    {
+        bool Valid = false;
+        qint32 Key = 0;
+        TPosition At{0, 0};
+    };
+    mutable THint FHint;
 };

@@ -23,7 +23,7 @@
 // child (the first child's separator is not used). Removing an entry leaves
 // them valid; moving a key (Rekey) mends the two it may cross.
 //
-// Nodes live in two arrays, linked by 32-bit positions, with freed positions
+// Nodes live in two pools, linked by 32-bit positions, with freed positions
 // reused; about twelve bytes per entry in leaves filled to two thirds.
 //
 // TWeight is a stateless functor qint64(qint32 AKey, qint32 AValue). The
@@ -32,6 +32,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 template <typename TWeight, int LeafCapacity = 64, int InnerCapacity = 32>
@@ -56,10 +57,8 @@ public:
     int Count() const { return FCount; }
     void Clear()
     {
-        FLeaves.clear();
-        FInners.clear();
-        FFreeLeaves.clear();
-        FFreeInners.clear();
+        FLeaves.Clear();
+        FInners.Clear();
         FRoot = Nil;
         FHeight = 0;
         FCount = 0;
@@ -610,35 +609,72 @@ private:
             Collect(node.Child[i], AHeight - 1, AResult);
     }
 
-    qint32 NewLeaf()
+    // Nodes in chunks that never move: a growing tree neither copies its
+    // nodes nor touches their memory twice. Freed nodes are reused.
+    template <typename TNode>
+    class TPool
     {
-        if (!FFreeLeaves.empty()) {
-            const qint32 id = FFreeLeaves.back();
-            FFreeLeaves.pop_back();
-            FLeaves[id].Size = 0;
-            return id;
+    public:
+        TPool() = default;
+        TPool(const TPool& AOther) { *this = AOther; }
+        TPool& operator=(const TPool& AOther)
+        {
+            if (this == &AOther)
+                return *this;
+            Clear();
+            for (const auto& chunk : AOther.FChunks) {
+                FChunks.push_back(std::make_unique<TNode[]>(ChunkSize));
+                std::copy(chunk.get(), chunk.get() + ChunkSize, FChunks.back().get());
+            }
+            FSize = AOther.FSize;
+            FFree = AOther.FFree;
+            return *this;
         }
-        FLeaves.emplace_back();
-        return qint32(FLeaves.size() - 1);
-    }
-    qint32 NewInner()
-    {
-        if (!FFreeInners.empty()) {
-            const qint32 id = FFreeInners.back();
-            FFreeInners.pop_back();
-            FInners[id].Size = 0;
-            return id;
-        }
-        FInners.emplace_back();
-        return qint32(FInners.size() - 1);
-    }
-    void FreeLeaf(qint32 AId) { FFreeLeaves.push_back(AId); }
-    void FreeInner(qint32 AId) { FFreeInners.push_back(AId); }
+        TPool(TPool&&) noexcept = default;
+        TPool& operator=(TPool&&) noexcept = default;
 
-    std::vector<TLeaf> FLeaves;
-    std::vector<TInner> FInners;
-    std::vector<qint32> FFreeLeaves;
-    std::vector<qint32> FFreeInners;
+        TNode& operator[](qint32 AId) { return FChunks[std::size_t(AId) >> ChunkShift][AId & (ChunkSize - 1)]; }
+        const TNode& operator[](qint32 AId) const
+        {
+            return FChunks[std::size_t(AId) >> ChunkShift][AId & (ChunkSize - 1)];
+        }
+        qint32 New()
+        {
+            qint32 id;
+            if (!FFree.empty()) {
+                id = FFree.back();
+                FFree.pop_back();
+            } else {
+                if (FSize == qint32(FChunks.size()) * ChunkSize)
+                    FChunks.push_back(std::make_unique<TNode[]>(ChunkSize));
+                id = FSize++;
+            }
+            (*this)[id].Size = 0;
+            return id;
+        }
+        void Free(qint32 AId) { FFree.push_back(AId); }
+        void Clear()
+        {
+            FChunks.clear();
+            FFree.clear();
+            FSize = 0;
+        }
+
+    private:
+        static constexpr int ChunkShift = 6;
+        static constexpr qint32 ChunkSize = 1 << ChunkShift;
+        std::vector<std::unique_ptr<TNode[]>> FChunks;
+        std::vector<qint32> FFree;
+        qint32 FSize = 0;
+    };
+
+    qint32 NewLeaf() { return FLeaves.New(); }
+    qint32 NewInner() { return FInners.New(); }
+    void FreeLeaf(qint32 AId) { FLeaves.Free(AId); }
+    void FreeInner(qint32 AId) { FInners.Free(AId); }
+
+    TPool<TLeaf> FLeaves;
+    TPool<TInner> FInners;
     qint32 FRoot = Nil;
     int FHeight = 0; // inner levels above the leaves
     int FCount = 0;
