@@ -476,6 +476,18 @@ QByteArray TgmSpreadSheetXLSXReader::ReadFile(QByteArrayView AName)
     return data;
 }
 
+std::unique_ptr<TgmZIPEntryStream> TgmSpreadSheetXLSXReader::OpenFile(QByteArrayView AName)
+{
+    if (AName.startsWith('.'))
+        AName = AName.sliced(1);
+    const TgmZIPFileEntry* entry = FPackageReader ? FPackageReader->Find(AName) : nullptr;
+    if (!entry) {
+        DoError(uiFormat(sgmErrorFileCannotBeFoundInPackage, {QString::fromUtf8(AName)}), ssmtError);
+        return nullptr;
+    }
+    return std::make_unique<TgmZIPEntryStream>(*FPackageReader, *entry);
+}
+
 std::unique_ptr<TgmXMLDocument> TgmSpreadSheetXLSXReader::ReadXML(QByteArrayView AName)
 {
     const QByteArray data = ReadFile(AName);
