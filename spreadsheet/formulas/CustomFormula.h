@@ -101,6 +101,9 @@ public:
     bool HasCachedResult() const { return FResultValue != nullptr; }
     // The formula is in its controller's list.
     bool IsInController() const { return FControllerIndex >= 0; }
+    // As last registered, a reference of the formula (or of a name it uses)
+    // reads a span of sheets.
+    bool ReadsSheetSpan() const { return FReadsSheetSpan; }
     const TgmSpreadSheetFormatSettings* FormatSettings() const;
 
 protected:
@@ -135,6 +138,10 @@ protected:
     qint32 FDirtyIndex = -1;
     // The first entry of the formula's chain in the dependency index.
     qint32 FDependencyHead = -1;
+    // A reference of the formula (or of a name it uses) reads a span of
+    // sheets, whose members change when sheets are inserted, moved or
+    // deleted.
+    bool FReadsSheetSpan = false;
     bool FIsVolatile = false;
 };
 

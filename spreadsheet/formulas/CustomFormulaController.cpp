@@ -10,6 +10,7 @@
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/ViewCaption.h"
 #include "spreadsheet/model/ViewData.h"
 
@@ -136,6 +137,18 @@ void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSh
     else
         FVolatileFormulas.erase(AFormula);
     MarkDirty(AFormula);
+}
+
+void TgmSpreadSheetCustomFormulaController::SheetsReordered()
+{
+    bool changed = false;
+    for (const auto& formula : FItems)
+        if (formula->FReadsSheetSpan) {
+            FormulaReferencesChanged(formula.get());
+            changed = true;
+        }
+    if (changed && SpreadSheet())
+        SpreadSheet()->AddChanges({sscData});
 }
 
 void TgmSpreadSheetCustomFormulaController::BeginBulkLoad(int AExpectedCount)

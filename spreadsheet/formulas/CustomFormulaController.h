@@ -73,6 +73,9 @@ public:
     // The formula's references changed (it is new, edited or re-pointed):
     // the dependency index follows, and the formula is calculated again.
     void FormulaReferencesChanged(TgmSpreadSheetCustomFormula* AFormula);
+    // The formulas reading spans of sheets take the sheets now between the
+    // ends into their dependencies and are calculated again.
+    void SheetsReordered() override;
     virtual void ClearFormulasResults();
     void UpdateAnchorsAndBounds();
     // Many formulas placed at once (a file being read): until EndBulkLoad a

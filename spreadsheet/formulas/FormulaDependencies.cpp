@@ -168,12 +168,21 @@ void TgmSpreadSheetFormulaDependencies::Register(TgmSpreadSheetCustomFormula* AF
                                                  TgmSpreadSheetCustomView* AOwnView)
 {
     qint32 head = AFormula->FDependencyHead;
-    AFormula->EnumReferences(TgmSpreadSheetFormulaEnumReferencesProc(
-                                 [&](const TRect& AArea, TgmSpreadSheetCustomView* AView) {
-                                     AddArea(AFormula, AView ? AView : AOwnView, AArea, head);
-                                 }),
+    // A span of sheets gives its area once per sheet, one after another.
+    const TgmSpreadSheetFormulaToken* lastToken = nullptr;
+    const TgmSpreadSheetCustomView* lastView = nullptr;
+    bool span = false;
+    AFormula->EnumReferences(TgmSpreadSheetFormulaEnumReferenceTokensProc([&](const TRect& AArea,
+                                                                             TgmSpreadSheetCustomView* AView,
+                                                                             TgmSpreadSheetFormulaToken* AToken) {
+                                 span = span || (AToken == lastToken && AView != lastView);
+                                 lastToken = AToken;
+                                 lastView = AView;
+                                 AddArea(AFormula, AView ? AView : AOwnView, AArea, head);
+                             }),
                              true);
     AFormula->FDependencyHead = head;
+    AFormula->FReadsSheetSpan = span;
 }
 
 void TgmSpreadSheetFormulaDependencies::Unregister(TgmSpreadSheetCustomFormula* AFormula)
@@ -201,6 +210,7 @@ void TgmSpreadSheetFormulaDependencies::Unregister(TgmSpreadSheetCustomFormula* 
         index = nextOfFormula;
     }
     AFormula->FDependencyHead = -1;
+    AFormula->FReadsSheetSpan = false;
 }
 
 bool TgmSpreadSheetFormulaDependencies::IsRegistered(const TgmSpreadSheetCustomFormula* AFormula) const

@@ -185,8 +185,10 @@ TgmSpreadSheetCell* TgmSpreadSheetCell::Prev() const
 void TgmSpreadSheetCell::ShiftIndex(qint32 ADelta)
 {
     const qint64 column = qint64(FColumn) + ADelta;
-    if (IsLinked())
+    if (IsLinked()) {
         Row()->Cells()->CheckShift(this, column);
+        Row()->DropColumnCounts();
+    }
     else if (column < 0 || column > gmSpreadSheetMaxColumnIndex)
         throw EuiArgumentOutOfRange(uiFormat(sgmErrorItemIndexOutOfRange, {QString::number(column)}));
     FColumn = quint16(column);

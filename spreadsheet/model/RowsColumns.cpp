@@ -127,6 +127,7 @@ void TgmSpreadSheetTableRowCells::InsertAt(qint32 APosition, TgmSpreadSheetCell*
         items[APosition] = ACell;
     }
     ++row->FCellCount;
+    row->CountCell(ACell->Index(), 1);
     ACell->StoreRow(row);
     ACell->FBits |= TgmSpreadSheetCell::LinkedFlag;
 }
@@ -136,6 +137,7 @@ void TgmSpreadSheetTableRowCells::RemoveAt(qint32 APosition)
     TgmSpreadSheetTableRow* row = Row();
     const qint32 count = row->FCellCount;
     ItemAt(APosition)->FBits &= ~TgmSpreadSheetCell::LinkedFlag;
+    row->CountCell(ItemAt(APosition)->Index(), -1);
     if (IsRun()) {
         if (APosition == 0)
             row->FCellStore = static_cast<TgmSpreadSheetCell*>(row->FCellStore) + 1;
@@ -231,6 +233,7 @@ void TgmSpreadSheetTableRowCells::ShiftIndexes(qint32 AFromColumn, qint32 ADelta
     const qint64 high = qint64(ItemAt(count - 1)->Index()) + ADelta;
     if (low < 0 || high > gmMaxColumnIndex || (first > 0 && ItemAt(first - 1)->Index() >= low))
         RaiseColumnOutOfRange(low < 0 || first > 0 ? low : high);
+    Row()->DropColumnCounts();
     for (qint32 i = first; i < count; ++i)
         ItemAt(i)->FColumn = quint16(ItemAt(i)->Index() + ADelta);
 }
@@ -262,6 +265,25 @@ TgmSpreadSheetTableRow::~TgmSpreadSheetTableRow()
     CellList().Clear();
     if (BestFitIsDirty() && IsLinked())
         static_cast<TgmSpreadSheetTableRows*>(Items())->FBestFitDirtyCount--;
+}
+
+void TgmSpreadSheetTableRow::CountCell(qint32 AColumn, int ADelta)
+{
+    if (IsLinked())
+        static_cast<TgmSpreadSheetTableRows*>(Items())->FColumnCellCounts.Change(Index(), AColumn, ADelta);
+}
+
+void TgmSpreadSheetTableRow::DropColumnCounts()
+{
+    if (IsLinked())
+        static_cast<TgmSpreadSheetTableRows*>(Items())->FColumnCellCounts.Reset();
+}
+
+void TgmSpreadSheetTableRow::ShiftIndex(qint32 ADelta)
+{
+    if (ADelta != 0 && FCellCount > 0)
+        DropColumnCounts();
+    TgmSpreadSheetTableItem::ShiftIndex(ADelta);
 }
 
 void TgmSpreadSheetTableRow::SetBestFitIsDirty(bool AValue)
@@ -381,12 +403,16 @@ QString TgmSpreadSheetTableRows::GetItemText(qint32 AIndex) const
 
 void TgmSpreadSheetTableRows::ItemAttached(TgmSpreadSheetTableItem& AItem)
 {
+    if (!static_cast<TgmSpreadSheetTableRow&>(AItem).Cells()->IsEmpty())
+        FColumnCellCounts.Reset();
     if (static_cast<TgmSpreadSheetTableRow&>(AItem).BestFitIsDirty())
         ++FBestFitDirtyCount;
 }
 
 void TgmSpreadSheetTableRows::ItemDetached(TgmSpreadSheetTableItem& AItem)
 {
+    if (!static_cast<TgmSpreadSheetTableRow&>(AItem).Cells()->IsEmpty())
+        FColumnCellCounts.Reset();
     if (static_cast<TgmSpreadSheetTableRow&>(AItem).BestFitIsDirty())
         --FBestFitDirtyCount;
 }
@@ -418,11 +444,61 @@ void TgmSpreadSheetTableRows::SetBestFitDirty()
 void TgmSpreadSheetTableRows::ForEachCell(const TRect& AArea, const std::function<void(TgmSpreadSheetCell*)>& AProc,
                                           bool AGoForward)
 {
+    const qint32 left = std::max(AArea.Left, 0);
+    const qint32 right = std::min(AArea.Right, gmMaxColumnIndex);
+    const qint32 bottom = std::min(AArea.Bottom, LastIndex());
+    if (AGoForward && left <= right && right - left < NarrowAreaColumns && bottom - AArea.Top >= DirectScanRows) {
+        // The next row with a cell in one of the columns, asked again after
+        // each row: AProc may add or delete cells.
+        qint32 row = std::max(AArea.Top, 0);
+        while (row <= bottom) {
+            qint32 next = -1;
+            for (qint32 column = left; column <= right; ++column)
+                if (const qint32 found = NextRowWithCell(row, column, next < 0 ? bottom : next); found >= 0)
+                    next = found;
+            if (next < 0)
+                return;
+            if (TgmSpreadSheetTableRow* item = GetItem(next))
+                item->CellList().ForEach(AProc, left, right);
+            row = next + 1;
+        }
+        return;
+    }
     ForEach(
         [&](TgmDynamicListItem* item) {
             static_cast<TgmSpreadSheetTableRow*>(item)->CellList().ForEach(AProc, AArea.Left, AArea.Right, AGoForward);
         },
         AArea.Top, AArea.Bottom, AGoForward);
+}
+
+qint32 TgmSpreadSheetTableRows::ScanRowsForCell(qint32 AFirst, qint32 ALast, qint32 AColumn)
+{
+    if (IsEmpty() || AFirst > LastIndex())
+        return -1;
+    for (auto* row = static_cast<TgmSpreadSheetTableRow*>(FindItem(std::max(AFirst, FirstIndex())));
+         row && row->Index() <= ALast; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
+        if (row->GetCell(AColumn))
+            return row->Index();
+    return -1;
+}
+
+qint32 TgmSpreadSheetTableRows::NextRowWithCell(qint32 ARow, qint32 AColumn, qint32 ALastRow)
+{
+    ARow = std::max(ARow, 0);
+    ALastRow = std::min(ALastRow, LastIndex());
+    if (IsEmpty() || ARow > ALastRow)
+        return -1;
+    // Counting a column walks every row once: worth it for long stretches
+    // only, which then cost a few steps each.
+    if (!FColumnCellCounts.IsCounted(AColumn) && ALastRow - ARow < DirectScanRows)
+        return ScanRowsForCell(ARow, ALastRow, AColumn);
+    auto countColumn = [this, AColumn](const std::function<void(qint32)>& AAdd) {
+        for (TgmSpreadSheetTableRow* row = First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
+            if (row->GetCell(AColumn))
+                AAdd(row->Index());
+    };
+    auto scanRows = [this, AColumn](qint32 AFirst, qint32 ALast) { return ScanRowsForCell(AFirst, ALast, AColumn); };
+    return FColumnCellCounts.NextRow(ARow, AColumn, ALastRow, countColumn, scanRows);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 // (CellAdded), unless the workbook is reading cells, which bring their own.
 
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ColumnCellCounts.h"
 #include "spreadsheet/model/TableItems.h"
 
 #include <memory>
@@ -151,12 +152,20 @@ public:
     void ApplyBestFit() override;
     void BestFitChanged() override;
     void SetSizeFromExtent(const QSize& AExtent) override { SetSize(AExtent.height()); }
+    // Moves the row with its cells.
+    void ShiftIndex(qint32 ADelta) override;
 
     // A cell was created in this row.
     virtual void CellAdded(TgmSpreadSheetCell* ACell);
 
 private:
+    friend class TgmSpreadSheetCell;
     friend class TgmSpreadSheetTableRowCells;
+
+    // Tells the rows' column counts that a cell of AColumn came or went.
+    void CountCell(qint32 AColumn, int ADelta);
+    // The rows' column counts no longer hold (cells moved in bulk).
+    void DropColumnCounts();
 
     // These fill the padding after the item's fields.
     quint16 FCellCount = 0;
@@ -230,8 +239,14 @@ public:
     void SetBestFitDirty();
     int BestFitDirtyCount() const { return FBestFitDirtyCount; }
     // The cells of AArea (inclusive edges), row by row, each row along its
-    // columns, all in the given direction.
+    // columns, all in the given direction. A tall area of a few columns
+    // (B:B) skips the rows without a cell in them.
     void ForEachCell(const TRect& AArea, const std::function<void(TgmSpreadSheetCell*)>& AProc, bool AGoForward = true);
+    // The first row of ARow..ALastRow holding a cell in column AColumn, or
+    // -1. A short stretch is looked at row by row; a long one counts the
+    // column's cells once and then skips the rows without one in blocks
+    // (ColumnCellCounts.h).
+    qint32 NextRowWithCell(qint32 ARow, qint32 AColumn, qint32 ALastRow = gmMaxRowIndex);
 
 protected:
     int GetDefaultSize() const override;
@@ -242,7 +257,15 @@ protected:
 
 private:
     friend class TgmSpreadSheetTableRow;
+    // Stretches shorter than this are looked at row by row, without counts.
+    static constexpr qint32 DirectScanRows = 4096;
+    // The most columns an area may have for ForEachCell to skip rows.
+    static constexpr qint32 NarrowAreaColumns = 8;
+    // The first row of AFirst..ALast (existing rows) with a cell in AColumn,
+    // or -1, row by row.
+    qint32 ScanRowsForCell(qint32 AFirst, qint32 ALast, qint32 AColumn);
     int FBestFitDirtyCount = 0;
+    TgmSpreadSheetColumnCellCounts FColumnCellCounts;
 };
 
 class TgmSpreadSheetTableColumns : public TgmSpreadSheetTableItems

@@ -47,6 +47,7 @@ void TgmSpreadSheetTableView::CreateSubClasses()
 {
     TgmSpreadSheetCustomView::CreateSubClasses();
     FCellsHistory = dynamic_cast<IgmSpreadSheetCellsHistory*>(SpreadSheet()->History());
+    FItemsHistory = dynamic_cast<IgmSpreadSheetTableItemsHistory*>(SpreadSheet()->History());
     FOptionsPrint = CreateOptionsPrint();
     FOptionsProtection = CreateOptionsProtection();
     FSelection = CreateSelection();
@@ -659,6 +660,11 @@ int TgmSpreadSheetTableView::GetNextRowWithNonEmptyCell(int ARow, int AColumn, b
     return limit;
 }
 
+int TgmSpreadSheetTableView::GetNextRowWithCell(int ARow, int AColumn, int ALastRow)
+{
+    return FRows->NextRowWithCell(ARow, AColumn, ALastRow);
+}
+
 bool TgmSpreadSheetTableView::IsRowVisible(int ARow)
 {
     TgmSpreadSheetTableRow* row = FRows->GetItem(ARow);
@@ -725,7 +731,7 @@ bool TgmSpreadSheetTableView::IsReadingCells() const
 
 IgmSpreadSheetTableItemsHistory* TgmSpreadSheetTableView::GetHistory() const
 {
-    return dynamic_cast<IgmSpreadSheetTableItemsHistory*>(SpreadSheet()->History());
+    return FItemsHistory;
 }
 
 IgmSpreadSheetTableItemGroupsHistory* TgmSpreadSheetTableView::GetGroupsHistory() const

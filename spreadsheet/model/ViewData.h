@@ -32,6 +32,9 @@ public:
     virtual int GetNextColumnWithNonEmptyCell(int ARow, int AColumn, bool AGoForward) = 0;
     // The same with rows and columns exchanged.
     virtual int GetNextRowWithNonEmptyCell(int ARow, int AColumn, bool AGoForward) = 0;
+    // The first row of ARow..ALastRow that holds a cell in column AColumn,
+    // or -1: area walks skip the rows between in a few steps.
+    virtual int GetNextRowWithCell(int ARow, int AColumn, int ALastRow) = 0;
     // True when the row has no item or its item is visible.
     virtual bool IsRowVisible(int ARow) = 0;
     // Creates the cell and stores the error code when it is not ecNone, else

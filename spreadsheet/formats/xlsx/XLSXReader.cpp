@@ -378,6 +378,12 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
             continue;
         }
         std::unique_ptr<TgmSpreadSheetFormula> formula = parse(cell, info.Formula);
+        if (formula->ErrorIndex() != 0) {
+            // What does not parse keeps the value the file had for it: the
+            // model's records do that (and its dependents follow the text).
+            list.Add(cell, info.Formula, TRect(-1, -1, -1, -1), false, false);
+            continue;
+        }
         if (GetSharedFormula(info.SheetIndex, info.SharedIndex) == &info) {
             // The master stays anchored at its cell; the cell takes a copy.
             std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula);

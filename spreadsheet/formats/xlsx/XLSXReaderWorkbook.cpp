@@ -8,6 +8,7 @@
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/PasswordHash.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ProtectionOptions.h"
@@ -207,4 +208,5 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadBookView()
         book.SetActiveSheetIndex(active);
     book.OptionsView()->SetHorizontalScrollBar(gmXLSXAttr::Bool(*view, "showHorizontalScroll", true));
     book.OptionsView()->SetVerticalScrollBar(gmXLSXAttr::Bool(*view, "showVerticalScroll", true));
+    book.PageControl()->SetVisible(gmXLSXAttr::Bool(*view, "showSheetTabs", true));
 }

@@ -440,6 +440,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
         QByteArray converted = uiCodePageToUtf8(encoding.sliced(8).toByteArray().toInt(),
                                                 QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
         TgmXMLPullParser parser(converted.data(), converted.size());
+        // A stray end tag in a damaged part must not end the rows early.
+        parser.MatchEndTags("sheetData");
         while (parser.Next() != TgmXMLPullParser::xptEnd) {
             if (parser.Token() == TgmXMLPullParser::xptEndElement) {
                 if (parser.Depth() < 0)
@@ -488,6 +490,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
             }
         }
         TgmXMLPullParser parser(rows.data(), cut);
+        // A stray end tag in a damaged part must not end the rows early.
+        parser.MatchEndTags("sheetData");
         while (parser.Next() != TgmXMLPullParser::xptEnd) {
             if (parser.Token() == TgmXMLPullParser::xptEndElement) {
                 if (parser.Depth() < 0) {

@@ -259,3 +259,107 @@ TEST(CellPool, SlotsFollowEachOtherAndRowsHaveNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// The first row at or after ARow with a cell in AColumn in a plain map of
+// cells, or -1.
+int NextRowIn(const std::set<std::pair<int, int>>& ACells, int ARow, int AColumn)
+{
+    int found = -1;
+    for (const auto& [row, column] : ACells)
+        if (column == AColumn && row >= ARow && (found < 0 || row < found))
+            found = row;
+    return found;
+}
+
+} // namespace
+
+// The next row with a cell in a column, asked between random edits: cells
+// made and deleted, moved between rows, rows shifted down and up, cells
+// shifted along their rows. The counts behind the answer are made by the
+// first question and must follow every kind of edit.
+TEST_F(CellStorage, NextRowWithACellFollowsEveryEdit)
+{
+    QRandomGenerator random(29);
+    std::set<std::pair<int, int>> cells;
+    // Rows spread over several blocks and groups of the counts, one at the
+    // very end of the sheet.
+    auto randomRow = [&random] {
+        static const int rows[] = {0, 1, 63, 64, 65, 4095, 4096, 9000, 20000, 1048575};
+        return random.bounded(3) == 0 ? rows[random.bounded(int(std::size(rows)))] : int(random.bounded(12000));
+    };
+    auto check = [&] {
+        for (int column = 0; column < 4; ++column)
+            for (int row : {0, 1, 64, 4000, 4096, 8191, 11999, 20001, 1048575}) {
+                SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(row).arg(column).toStdString());
+                EXPECT_EQ(Sheet->Rows()->NextRowWithCell(row, column), NextRowIn(cells, row, column));
+            }
+        // A walk over two whole columns skips from cell to cell.
+        std::vector<std::pair<int, int>> walked;
+        Sheet->ForEachCell(TRect(1, 0, 2, gmMaxRowIndex),
+                           [&walked](TgmSpreadSheetCell* ACell) { walked.push_back({ACell->RowIndex(), ACell->ColumnIndex()}); });
+        std::vector<std::pair<int, int>> expected;
+        for (const auto& cell : cells)
+            if (cell.second == 1 || cell.second == 2)
+                expected.push_back(cell);
+        EXPECT_EQ(walked, expected);
+    };
+    check();
+    TgmSpreadSheetTableRows* rows = Sheet->Rows();
+    for (int step = 0; step < 600; ++step) {
+        const int row = randomRow();
+        const int column = int(random.bounded(4));
+        switch (random.bounded(8)) {
+        case 0:
+            if (TgmSpreadSheetCell* cell = Sheet->GetCell(row, column)) {
+                cell->Row()->CellList().DeleteItem(cell);
+                cells.erase({row, column});
+            }
+            break;
+        case 1: {
+            // Moves a cell to a free place.
+            const int target = randomRow();
+            TgmSpreadSheetCell* cell = Sheet->GetCell(row, column);
+            if (cell && !Sheet->GetCell(target, column)) {
+                cell->MoveTo(target, column);
+                cells.erase({row, column});
+                cells.insert({target, column});
+            }
+            break;
+        }
+        case 2: {
+            // Rows below a point move down by one or up into an empty row.
+            const int from = int(random.bounded(12000));
+            const int delta = random.bounded(2) ? 1 : -1;
+            if (from == 0 || rows->GetItem(delta > 0 ? gmMaxRowIndex : from - 1))
+                break;
+            rows->ShiftIndexes(from, delta);
+            std::set<std::pair<int, int>> moved;
+            for (const auto& [r, c] : cells)
+                moved.insert({r >= from ? r + delta : r, c});
+            cells = moved;
+            break;
+        }
+        case 3: {
+            // A row's cells from column 1 on move one column to the right.
+            TgmSpreadSheetTableRow* item = rows->GetItem(row);
+            if (!item || item->Cells()->LastIndex() >= 5)
+                break;
+            item->CellList().ShiftIndexes(1, 1);
+            std::set<std::pair<int, int>> moved;
+            for (const auto& [r, c] : cells)
+                moved.insert({r, r == row && c >= 1 ? c + 1 : c});
+            cells = moved;
+            break;
+        }
+        default:
+            Sheet->CreateCell(row, column);
+            cells.insert({row, column});
+            break;
+        }
+        if (step % 20 == 0)
+            check();
+    }
+    check();
+}
