@@ -146,6 +146,9 @@ private:
     void ReadSheetFormatProperties(const TgmXMLNode& ANode);
     void ReadColumn(const TgmXMLNode& ANode);
     void ReadSheetData();
+    // Reads the rows the parser holds; true when it met the end of
+    // sheetData (the parser is then just past its end tag).
+    bool ReadRows(TgmXMLPullParser& AParser);
     void ReadRow(TgmXMLPullParser& AParser);
     void ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRow& ARow, int ARowIndex);
     // The element the parser is at, which it passes, as a tree in a reused

@@ -419,6 +419,24 @@ qsizetype AfterLastRowEnd(QByteArrayView AText)
 
 } // namespace
 
+bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadRows(TgmXMLPullParser& AParser)
+{
+    // A stray end tag in a damaged part must not end the rows early.
+    AParser.MatchEndTags("sheetData");
+    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
+        if (AParser.Token() == TgmXMLPullParser::xptEndElement) {
+            if (AParser.Depth() < 0)
+                return true;
+            continue;
+        }
+        if (AParser.IsElement("row"))
+            ReadRow(AParser);
+        else
+            AParser.SkipElement();
+    }
+    return false;
+}
+
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
 {
     if (FSheetDataEnd <= FSheetDataBegin)
@@ -440,19 +458,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
         QByteArray converted = uiCodePageToUtf8(encoding.sliced(8).toByteArray().toInt(),
                                                 QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
         TgmXMLPullParser parser(converted.data(), converted.size());
-        // A stray end tag in a damaged part must not end the rows early.
-        parser.MatchEndTags("sheetData");
-        while (parser.Next() != TgmXMLPullParser::xptEnd) {
-            if (parser.Token() == TgmXMLPullParser::xptEndElement) {
-                if (parser.Depth() < 0)
-                    break;
-                continue;
-            }
-            if (parser.IsElement("row"))
-                ReadRow(parser);
-            else
-                parser.SkipElement();
-        }
+        ReadRows(parser);
         const qsizetype close = FPart.indexOf('>', FSheetDataEnd);
         QByteArray outline = FPart.first(begin);
         outline.append("</sheetData>");
@@ -490,22 +496,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
             }
         }
         TgmXMLPullParser parser(rows.data(), cut);
-        // A stray end tag in a damaged part must not end the rows early.
-        parser.MatchEndTags("sheetData");
-        while (parser.Next() != TgmXMLPullParser::xptEnd) {
-            if (parser.Token() == TgmXMLPullParser::xptEndElement) {
-                if (parser.Depth() < 0) {
-                    // The end of sheetData: the rest of the part follows it.
-                    rest = rows.sliced(parser.Position() - rows.data());
-                    ended = true;
-                    break;
-                }
-                continue;
-            }
-            if (parser.IsElement("row"))
-                ReadRow(parser);
-            else
-                parser.SkipElement();
+        if (ReadRows(parser)) {
+            // The end of sheetData: the rest of the part follows it.
+            rest = rows.sliced(parser.Position() - rows.data());
+            ended = true;
         }
         if (!ended && cut == rows.size() && (!FRest || FRest->AtEnd()))
             ended = true; // unclosed: to the end of the part
