@@ -381,6 +381,12 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
             continue;
         }
         std::unique_ptr<TgmSpreadSheetFormula> formula = parse(cell, info.Formula);
+        if (formula->ErrorIndex() != 0) {
+            // What does not parse keeps the value the file had for it: the
+            // model's records do that (and its dependents follow the text).
+            list.Add(cell, info.Formula, TRect(-1, -1, -1, -1), false, false);
+            continue;
+        }
         if (GetSharedFormula(info.SheetIndex, info.SharedIndex) == &info) {
             // The master stays anchored at its cell; the cell takes a copy.
             std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula);
@@ -477,6 +483,18 @@ QByteArray TgmSpreadSheetXLSXReader::ReadFile(QByteArrayView AName)
     FPackageReader->Extract(*entry, target);
     target.close();
     return data;
+}
+
+std::unique_ptr<TgmZIPEntryStream> TgmSpreadSheetXLSXReader::OpenFile(QByteArrayView AName)
+{
+    if (AName.startsWith('.'))
+        AName = AName.sliced(1);
+    const TgmZIPFileEntry* entry = FPackageReader ? FPackageReader->Find(AName) : nullptr;
+    if (!entry) {
+        DoError(uiFormat(sgmErrorFileCannotBeFoundInPackage, {QString::fromUtf8(AName)}), ssmtError);
+        return nullptr;
+    }
+    return std::make_unique<TgmZIPEntryStream>(*FPackageReader, *entry);
 }
 
 std::unique_ptr<TgmXMLDocument> TgmSpreadSheetXLSXReader::ReadXML(QByteArrayView AName)

@@ -43,6 +43,7 @@ class TgmSpreadSheetSharedString;
 class TgmSpreadSheetCellStyleHandle;
 class TgmXMLDocument;
 class TgmXMLNode;
+class TgmZIPEntryStream;
 class TgmZIPStreamReader;
 class TgmSpreadSheetXLSXReader;
 
@@ -178,6 +179,9 @@ public:
     bool FileExists(QByteArrayView AName) const;
     // The part's bytes; a missing part is an error.
     QByteArray ReadFile(QByteArrayView AName);
+    // The part to be inflated a piece at a time; nullptr (the error said)
+    // when it is missing.
+    std::unique_ptr<TgmZIPEntryStream> OpenFile(QByteArrayView AName);
     std::unique_ptr<TgmXMLDocument> ReadXML(QByteArrayView AName);
     TgmSpreadSheetXLSXReaderContentIndex& ContentIndex();
     TgmSpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();

@@ -3,6 +3,7 @@
 // into the workbook and lives only while it runs.
 
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
+#include "spreadsheet/formats/xlsx/Zip.h"
 
 #include <QHash>
 #include <memory>
@@ -145,6 +146,9 @@ private:
     void ReadSheetFormatProperties(const TgmXMLNode& ANode);
     void ReadColumn(const TgmXMLNode& ANode);
     void ReadSheetData();
+    // Reads the rows the parser holds; true when it met the end of
+    // sheetData (the parser is then just past its end tag).
+    bool ReadRows(TgmXMLPullParser& AParser);
     void ReadRow(TgmXMLPullParser& AParser);
     void ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRow& ARow, int ARowIndex);
     // The element the parser is at, which it passes, as a tree in a reused
@@ -168,9 +172,11 @@ private:
 
     TgmSpreadSheetTableView* FView;
     int FSheetIndex;
-    // The part's text; the content of its sheetData (FSheetDataBegin to
-    // FSheetDataEnd) is read a slice of rows at a time.
+    // The part's text as far as it was inflated: up to its sheetData and
+    // the first rows. The rest (FRest) is inflated a piece of rows at a
+    // time while they are read; FSheetDataBegin is where the rows begin.
     QByteArray FPart;
+    std::unique_ptr<TgmZIPEntryStream> FRest;
     qsizetype FSheetDataBegin = 0;
     qsizetype FSheetDataEnd = 0;
     // The inline string of the cell being read.

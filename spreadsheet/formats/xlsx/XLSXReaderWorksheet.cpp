@@ -34,6 +34,9 @@
 
 namespace {
 
+// The rows of a sheet are inflated and read in pieces of about this size.
+constexpr qint64 RowsPieceSize = qint64(1) << 20;
+
 // ---------------------------------------------------------------------------
 // Scanning the markup of a part for element boundaries. Comments, CDATA
 // sections and processing instructions are skipped whole, so that text
@@ -160,17 +163,37 @@ TgmSpreadSheetXLSXReaderWorksheetParser::TgmSpreadSheetXLSXReaderWorksheetParser
                                                                                  int ASheetIndex)
     : TgmSpreadSheetXLSXReaderCustomDocumentParser(AOwner, AFileName), FView(AView), FSheetIndex(ASheetIndex)
 {
-    FPart = AOwner.ReadFile(AFileName);
-    // Where the rows end is found by reading them: the tree gets what
-    // precedes them now and what follows them once they are read.
-    if (FindElementContent(FPart, "sheetData", FSheetDataBegin, FSheetDataEnd, true) &&
-        FSheetDataEnd > FSheetDataBegin) {
-        LoadDocument(FPart.first(FSheetDataBegin));
-    } else {
-        LoadDocument(FPart);
-        FPart.clear();
-        FSheetDataBegin = FSheetDataEnd = 0;
+    // Inflated until the rows begin; where they end is found by reading
+    // them: the tree gets what precedes them now and what follows them once
+    // they are read.
+    FRest = AOwner.OpenFile(AFileName);
+    qint64 piece = RowsPieceSize;
+    for (;;) {
+        // A start tag cut off at the end of what is inflated yet does not
+        // count.
+        if (FindElementContent(FPart, "sheetData", FSheetDataBegin, FSheetDataEnd, true) &&
+            FSheetDataBegin > 0 && FPart[FSheetDataBegin - 1] == '>') {
+            if (FSheetDataBegin >= 2 && FPart[FSheetDataBegin - 2] == '/')
+                break; // <sheetData/>
+            // Its end is not known yet: only that the rows follow.
+            FSheetDataEnd = std::max(FSheetDataEnd, FSheetDataBegin + 1);
+            LoadDocument(FPart.first(FSheetDataBegin));
+            return;
+        }
+        if (!FRest || FRest->AtEnd())
+            break;
+        // Larger pieces as the search goes on keep it linear.
+        FRest->ReadAppend(FPart, piece);
+        piece *= 2;
     }
+    if (FRest) {
+        while (FRest->ReadAppend(FPart, RowsPieceSize) > 0) {
+        }
+        FRest.reset();
+    }
+    LoadDocument(FPart);
+    FPart.clear();
+    FSheetDataBegin = FSheetDataEnd = 0;
 }
 
 int TgmSpreadSheetXLSXReaderWorksheetParser::ConvertRowHeight(double APoints)
@@ -369,52 +392,126 @@ double PullFloat(TgmXMLPullParser& AParser, QByteArrayView AName, double ADefaul
 
 } // namespace
 
+namespace {
+
+bool IsTagNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+// Where the last row end tag ("</row>", prefixed or not) of the text ends;
+// -1 when it has none.
+qsizetype AfterLastRowEnd(QByteArrayView AText)
+{
+    for (qsizetype at = AText.lastIndexOf("row>"); at > 0; at = at > 1 ? AText.lastIndexOf("row>", at - 1) : -1) {
+        qsizetype p = at - 1;
+        if (AText[p] == ':') {
+            --p;
+            while (p >= 0 && IsTagNameChar(AText[p]))
+                --p;
+        }
+        if (p >= 1 && AText[p] == '/' && AText[p - 1] == '<')
+            return at + 4;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadRows(TgmXMLPullParser& AParser)
+{
+    // A stray end tag in a damaged part must not end the rows early.
+    AParser.MatchEndTags("sheetData");
+    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
+        if (AParser.Token() == TgmXMLPullParser::xptEndElement) {
+            if (AParser.Depth() < 0)
+                return true;
+            continue;
+        }
+        if (AParser.IsElement("row"))
+            ReadRow(AParser);
+        else
+            AParser.SkipElement();
+    }
+    return false;
+}
+
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
 {
     if (FSheetDataEnd <= FSheetDataBegin)
         return;
     const qsizetype begin = FSheetDataBegin;
-    // The rows are read as UTF-8; a part declared in a Windows code page has
-    // its rows converted first (their markup is ASCII either way).
-    QByteArray converted;
+    auto readAll = [this](QByteArray& ATarget) {
+        while (FRest && FRest->ReadAppend(ATarget, RowsPieceSize) > 0) {
+        }
+        FRest.reset();
+    };
+    // The rows are read as UTF-8; a part declared in a Windows code page is
+    // read whole and has its rows converted first (their markup is ASCII
+    // either way).
     const QByteArrayView encoding = FDocument->Encoding().View();
     if (encoding.size() > 8 && gmXMLSameText(encoding.first(8), "Windows-")) {
+        readAll(FPart);
         qsizetype contentBegin = 0;
         FindElementContent(FPart, "sheetData", contentBegin, FSheetDataEnd);
-        converted = uiCodePageToUtf8(encoding.sliced(8).toByteArray().toInt(),
-                                     QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
-    }
-    char* const data = converted.isNull() ? FPart.data() + begin : converted.data();
-    const qsizetype size = converted.isNull() ? FPart.size() - begin : converted.size();
-    TgmXMLPullParser parser(data, size);
-    // A stray end tag in a damaged part must not end the rows early.
-    parser.MatchEndTags("sheetData");
-    qsizetype rest = FPart.size();
-    while (parser.Next() != TgmXMLPullParser::xptEnd) {
-        if (parser.Token() == TgmXMLPullParser::xptEndElement) {
-            if (parser.Depth() < 0) {
-                // The end of sheetData: the rest of the part follows it.
-                rest = begin + (parser.Position() - data);
-                break;
-            }
-            continue;
-        }
-        if (parser.IsElement("row"))
-            ReadRow(parser);
-        else
-            parser.SkipElement();
-    }
-    if (!converted.isNull()) {
+        QByteArray converted = uiCodePageToUtf8(encoding.sliced(8).toByteArray().toInt(),
+                                                QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
+        TgmXMLPullParser parser(converted.data(), converted.size());
+        ReadRows(parser);
         const qsizetype close = FPart.indexOf('>', FSheetDataEnd);
-        rest = close < 0 ? FPart.size() : close + 1;
+        QByteArray outline = FPart.first(begin);
+        outline.append("</sheetData>");
+        if (close >= 0)
+            outline.append(QByteArrayView(FPart).sliced(close + 1));
+        FPart.clear();
+        LoadDocument(outline);
+        return;
     }
-    // The tree of the part without its rows: the tags of sheetData stay.
-    QByteArray outline;
-    outline.reserve(begin + FPart.size() - rest + 16);
-    outline.append(QByteArrayView(FPart).first(begin));
-    outline.append("</sheetData>");
-    outline.append(QByteArrayView(FPart).sliced(rest));
+
+    // The rows a piece at a time, inflated as they are read: a piece ends
+    // after a row end tag, so that no row spans two pieces. A comment, CDATA
+    // section or processing instruction could hide such a tag: once a piece
+    // holds one, the rest of the part is read as one piece.
+    QByteArray outline = FPart.first(begin);
+    QByteArray rows = FPart.sliced(begin);
     FPart.clear();
+    QByteArray rest;
+    bool whole = false;
+    for (bool ended = false; !ended;) {
+        const bool more = FRest && !FRest->AtEnd();
+        if (more && !whole && rows.size() < RowsPieceSize)
+            FRest->ReadAppend(rows, RowsPieceSize - rows.size());
+        qsizetype cut = rows.size();
+        if (FRest && !FRest->AtEnd()) {
+            const QByteArrayView text(rows);
+            if (text.contains("<!") || text.contains("<?")) {
+                whole = true;
+                readAll(rows);
+                cut = rows.size();
+            } else if ((cut = AfterLastRowEnd(text)) < 0) {
+                // A row longer than the piece: the piece grows.
+                FRest->ReadAppend(rows, std::max<qint64>(rows.size(), RowsPieceSize));
+                continue;
+            }
+        }
+        TgmXMLPullParser parser(rows.data(), cut);
+        if (ReadRows(parser)) {
+            // The end of sheetData: the rest of the part follows it.
+            rest = rows.sliced(parser.Position() - rows.data());
+            ended = true;
+        }
+        if (!ended && cut == rows.size() && (!FRest || FRest->AtEnd()))
+            ended = true; // unclosed: to the end of the part
+        if (!ended)
+            rows.remove(0, cut);
+    }
+    rows.clear();
+    readAll(rest);
+    // The tree of the part without its rows: the tags of sheetData stay.
+    outline.append("</sheetData>");
+    outline.append(rest);
+    rest.clear();
     LoadDocument(outline);
 }
 

@@ -305,11 +305,16 @@ void TgmZIPStreamReader::ExtractTo(const TgmZIPFileEntry& entry, char* target)
         ReadExact(dataStart, target, entry.PackedSize);
     else
         Inflate(entry, dataStart, target);
-    // The local CRC, or for data-descriptor entries the directory's.
-    const size_t index = size_t(&entry - FFiles.data());
-    const quint32 expected = entry.CRC32 != 0 || index >= FCentralCRC.size() ? entry.CRC32 : FCentralCRC[index];
+    const quint32 expected = ExpectedCRC(entry);
     if (expected != 0 && uiCrc32(target, entry.OriginalSize) != expected)
         Corrupted(entry);
+}
+
+quint32 TgmZIPStreamReader::ExpectedCRC(const TgmZIPFileEntry& entry) const
+{
+    // The local CRC, or for data-descriptor entries the directory's.
+    const size_t index = size_t(&entry - FFiles.data());
+    return entry.CRC32 != 0 || index >= FCentralCRC.size() ? entry.CRC32 : FCentralCRC[index];
 }
 
 void TgmZIPStreamReader::Extract(const TgmZIPFileEntry& entry, QIODevice& target)
@@ -375,6 +380,130 @@ void TgmZIPStreamReader::Inflate(const TgmZIPFileEntry& entry, qint64 dataStart,
         libdeflate_deflate_decompress(FDecompressor->D, packed, entry.PackedSize, target, entry.OriginalSize, nullptr);
     if (result != LIBDEFLATE_SUCCESS)
         Corrupted(entry);
+}
+
+// ---------------------------------------------------------------------------
+// TgmZIPEntryStream
+
+struct TgmZIPEntryStream::TInflater
+{
+    // Packed data is read in blocks of this size.
+    static constexpr qint64 kInputSize = 256 * 1024;
+    z_stream Z{};
+    bool Initialized = false;
+    std::unique_ptr<Bytef[]> Input{new Bytef[kInputSize]};
+    ~TInflater()
+    {
+        if (Initialized)
+            inflateEnd(&Z);
+    }
+};
+
+TgmZIPEntryStream::TgmZIPEntryStream(TgmZIPStreamReader& reader, const TgmZIPFileEntry& entry)
+    : FReader(reader), FEntry(entry), FCRC(uiCrc32Initial)
+{
+    FDataStart = reader.CheckEntry(entry);
+    FLeft = entry.OriginalSize;
+    if (entry.Method == 8 && entry.PackedSize > 0) {
+        FInflater = std::make_unique<TInflater>();
+        // Raw deflate data, as ZIP entries hold it.
+        if (inflateInit2(&FInflater->Z, -MAX_WBITS) != Z_OK)
+            throw std::bad_alloc();
+        FInflater->Initialized = true;
+    } else if (entry.Method == 8 && entry.OriginalSize != 0) {
+        Corrupted();
+    }
+}
+
+TgmZIPEntryStream::~TgmZIPEntryStream() = default;
+
+void TgmZIPEntryStream::Corrupted() const
+{
+    FReader.Corrupted(FEntry);
+}
+
+void TgmZIPEntryStream::FillInput()
+{
+    const qint64 size = std::min<qint64>(TInflater::kInputSize, qint64(FEntry.PackedSize) - FPackedRead);
+    if (size <= 0)
+        Corrupted(); // the packed data ended before the entry did
+    FReader.ReadExact(FDataStart + FPackedRead, reinterpret_cast<char*>(FInflater->Input.get()), size);
+    FPackedRead += size;
+    FInflater->Z.next_in = FInflater->Input.get();
+    FInflater->Z.avail_in = uInt(size);
+}
+
+qint64 TgmZIPEntryStream::Read(char* data, qint64 size)
+{
+    const qint64 wanted = std::min(size, FLeft);
+    qint64 done = 0;
+    if (wanted > 0 && !FInflater) {
+        // Stored: the packed bytes are the data (CheckEntry made the sizes
+        // agree).
+        FReader.ReadExact(FDataStart + FPackedRead, data, wanted);
+        FPackedRead += wanted;
+        done = wanted;
+    }
+    while (done < wanted) {
+        z_stream& z = FInflater->Z;
+        if (z.avail_in == 0)
+            FillInput();
+        z.next_out = reinterpret_cast<Bytef*>(data + done);
+        z.avail_out = uInt(std::min<qint64>(wanted - done, 1 << 30));
+        const int result = inflate(&z, Z_NO_FLUSH);
+        done = (reinterpret_cast<char*>(z.next_out)) - data;
+        // The data may end only where the declared size does.
+        if (result == Z_STREAM_END ? done < wanted : result != Z_OK && result != Z_BUF_ERROR)
+            Corrupted();
+    }
+    FCRC = uiCrc32Update(FCRC, data, done);
+    FLeft -= done;
+    if (FLeft == 0 && !FChecked)
+        Finish();
+    return done;
+}
+
+qint64 TgmZIPEntryStream::ReadAppend(QByteArray& target, qint64 size)
+{
+    const qsizetype oldSize = target.size();
+    const qint64 wanted = std::min(size, FLeft);
+    target.resize(oldSize + qsizetype(wanted));
+    qint64 done = 0;
+    try {
+        done = Read(target.data() + oldSize, wanted);
+    } catch (...) {
+        target.resize(oldSize);
+        throw;
+    }
+    target.resize(oldSize + qsizetype(done));
+    return done;
+}
+
+void TgmZIPEntryStream::Finish()
+{
+    FChecked = true;
+    if (FInflater) {
+        // Nothing may follow the declared size but the end of the data.
+        z_stream& z = FInflater->Z;
+        Bytef extra = 0;
+        for (;;) {
+            if (z.avail_in == 0 && FPackedRead < qint64(FEntry.PackedSize))
+                FillInput();
+            z.next_out = &extra;
+            z.avail_out = 1;
+            const int result = inflate(&z, Z_NO_FLUSH);
+            if (z.avail_out == 0)
+                Corrupted(); // more data than declared
+            if (result == Z_STREAM_END)
+                break;
+            if ((result != Z_OK && result != Z_BUF_ERROR) ||
+                (z.avail_in == 0 && FPackedRead >= qint64(FEntry.PackedSize)))
+                Corrupted();
+        }
+    }
+    const quint32 expected = FReader.ExpectedCRC(FEntry);
+    if (expected != 0 && uiCrc32Final(FCRC) != expected)
+        Corrupted();
 }
 
 // ---------------------------------------------------------------------------

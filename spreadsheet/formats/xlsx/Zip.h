@@ -123,8 +123,11 @@ public:
     void SetEntryRatioFloor(qint64 value) { FEntryRatioFloor = value; }
 
 private:
+    friend class TgmZIPEntryStream;
     void ReadCentralDirectory();
     void ReadExact(qint64 pos, char* data, qint64 size);
+    // The CRC the entry's data must have; 0 when the archive gives none.
+    quint32 ExpectedCRC(const TgmZIPFileEntry& entry) const;
     void Inflate(const TgmZIPFileEntry& entry, qint64 dataStart, char* target);
     [[noreturn]] void Corrupted(const TgmZIPFileEntry& entry) const;
 
@@ -143,6 +146,46 @@ private:
     // Central-directory CRCs, for entries whose local header leaves it 0
     // (those written with a data descriptor).
     std::vector<quint32> FCentralCRC;
+};
+
+// One entry of a reader extracted a piece at a time, for parts too large to
+// hold whole (the rows of a big sheet): the memory it takes does not grow
+// with the entry. It keeps every bound of whole extraction: the entry is
+// checked as CheckEntry does before anything is read, it never yields more
+// bytes than its declared size, and data that ends early, runs on past
+// that size or fails its CRC raises EgmPackedStreamReader (the CRC when the
+// last piece is read).
+class TgmZIPEntryStream
+{
+public:
+    TgmZIPEntryStream(TgmZIPStreamReader& reader, const TgmZIPFileEntry& entry);
+    ~TgmZIPEntryStream();
+    TgmZIPEntryStream(const TgmZIPEntryStream&) = delete;
+    TgmZIPEntryStream& operator=(const TgmZIPEntryStream&) = delete;
+
+    // Up to size next bytes of the entry into data; 0 once all were read.
+    qint64 Read(char* data, qint64 size);
+    // Appends up to size next bytes to target; answers how many.
+    qint64 ReadAppend(QByteArray& target, qint64 size);
+    bool AtEnd() const { return FLeft == 0 && FChecked; }
+    qint64 Size() const { return FEntry.OriginalSize; }
+
+private:
+    // Next packed bytes into the input of the inflater.
+    void FillInput();
+    // At the declared end: the data must end there, with its CRC.
+    void Finish();
+    [[noreturn]] void Corrupted() const;
+
+    TgmZIPStreamReader& FReader;
+    const TgmZIPFileEntry& FEntry;
+    qint64 FDataStart = 0;
+    qint64 FPackedRead = 0;
+    qint64 FLeft = 0;
+    quint32 FCRC;
+    bool FChecked = false;
+    struct TInflater;
+    std::unique_ptr<TInflater> FInflater;
 };
 
 class TgmCompressedStream;

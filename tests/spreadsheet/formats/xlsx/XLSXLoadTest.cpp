@@ -1,6 +1,6 @@
-// How formulas come out of an XLSX file: the values the file kept for them,
-// when the workbook calculates on opening, and shared formulas placed at
-// every cell of their group.
+// Opening XLSX files: the values the file kept for formulas, when the
+// workbook calculates on opening, shared formulas placed at every cell of
+// their group, and sheets too large to be inflated in one piece.
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/xlsx/Zip.h"
 #include "spreadsheet/formulas/CellFormula.h"
@@ -26,10 +26,12 @@ struct TBook : TgmSpreadSheet
 };
 
 // A package of one sheet "S" with the given rows; calcPr goes into the
-// workbook part as written.
-QByteArray Package(const QByteArray& rows, const QByteArray& calcPr = {})
+// workbook part as written, after the sheet data what follows it.
+QByteArray Package(const QByteArray& rows, const QByteArray& calcPr = {}, const QByteArray& prefix = {},
+                   const QByteArray& after = {})
 {
-    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    const QByteArray main = "xmlns" + (prefix.isEmpty() ? QByteArray() : ":" + prefix.chopped(1)) +
+                            "=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const std::pair<QByteArray, QByteArray> parts[] = {
@@ -40,7 +42,8 @@ QByteArray Package(const QByteArray& rows, const QByteArray& calcPr = {})
          "<workbook " + main + "><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>" + calcPr + "</workbook>"},
         {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
                                            "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml", "<worksheet " + main + "><sheetData>" + rows + "</sheetData></worksheet>"},
+        {"xl/worksheets/sheet1.xml", "<" + prefix + "worksheet " + main + "><" + prefix + "sheetData>" + rows + "</" +
+                                         prefix + "sheetData>" + after + "</" + prefix + "worksheet>"},
     };
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -199,4 +202,50 @@ TEST(XLSXFormulaLoad, SharedFormulasTakeTheMastersTokensAtTheirCells)
     book.FormulaController()->AutomaticCalculation();
     EXPECT_EQ(Shown(book, "B3"), QStringLiteral("n:22"));
     EXPECT_EQ(Shown(book, "B4"), QStringLiteral("n:140"));
+}
+
+TEST(XLSXLoad, SheetsLargerThanAPieceReadWhole)
+{
+    // About 5 MB of rows: several pieces, cut between rows. A comment makes
+    // the reader take the rest whole; a prefix changes the row end tags.
+    const struct
+    {
+        const char* Name;
+        QByteArray Prefix;
+        QByteArray Comment;
+    } cases[] = {
+        {"plain", "", ""},
+        {"prefixed", "x:", ""},
+        {"comment with a row end", "", "<!-- </row> -->"},
+    };
+    constexpr int Rows = 40000;
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Name);
+        const QByteArray& p = item.Prefix;
+        QByteArray rows;
+        for (int row = 1; row <= Rows; ++row) {
+            const QByteArray r = QByteArray::number(row);
+            rows += "<" + p + "row r=\"" + r + "\"><" + p + "c r=\"A" + r + "\"><" + p + "v>" + r + "</" + p + "v></" +
+                    p + "c><" + p + "c r=\"B" + r + "\" t=\"inlineStr\"><" + p + "is><" + p + "t>" +
+                    QByteArray(row % 97 + 1, 'x') + "</" + p + "t></" + p + "is></" + p + "c></" + p + "row>";
+            if (row == Rows / 2)
+                rows += item.Comment;
+        }
+        TBook book;
+        Open(book, Package(rows, {}, p, "<" + p + "mergeCells count=\"1\"><" + p + "mergeCell ref=\"C1:D2\"/></" + p +
+                                            "mergeCells>"));
+        auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(book.GetSheetByName(QStringLiteral("S")));
+        ASSERT_NE(sheet, nullptr);
+        int wrong = 0;
+        for (int row = 0; row < Rows; ++row) {
+            TgmSpreadSheetCell* number = sheet->GetCell(row, 0);
+            TgmSpreadSheetCell* text = sheet->GetCell(row, 1);
+            if (!number || number->GetAsFloat() != row + 1 || !text || text->GetAsString().size() != (row + 1) % 97 + 1)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(sheet->GetCell(Rows, 0), nullptr);
+        // What follows the rows is read too.
+        EXPECT_EQ(sheet->MergedCells()->Count(), 1);
+    }
 }
