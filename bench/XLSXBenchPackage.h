@@ -33,7 +33,11 @@ inline QByteArray ColumnName(int column)
     return QByteArray(1, char('A' + column));
 }
 
-inline QByteArray BuildPackage()
+// ASharedFormulas: the first formula column is written as spreadsheet
+// programs write a filled-down formula, one master with its area and a
+// shared-formula reference in every other cell of it; otherwise every
+// formula cell holds its own text.
+inline QByteArray BuildPackage(bool ASharedFormulas = false)
 {
     QByteArray sheet;
     sheet.reserve(Rows * 260);
@@ -52,6 +56,12 @@ inline QByteArray BuildPackage()
             } else if (column < 8) {
                 sheet += "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number((row * 7 + column) % 1000) +
                          "</v></c>";
+            } else if (ASharedFormulas && column == 8) {
+                sheet += "<c r=\"" + ref + "\">" +
+                         (row == 1 ? QByteArray("<f t=\"shared\" ref=\"I1:I") + QByteArray::number(Rows) +
+                                         "\" si=\"0\">A1+B1</f>"
+                                   : QByteArray("<f t=\"shared\" si=\"0\"/>")) +
+                         "<v>" + QByteArray::number(row * 0.5 + 1) + "</v></c>";
             } else {
                 sheet += "<c r=\"" + ref + "\"><f>A" + r + "+B" + r + "</f><v>" +
                          QByteArray::number(row * 0.5 + 1) + "</v></c>";

@@ -31,9 +31,14 @@ std::unique_ptr<TgmSpreadSheet> NewBook()
     return book;
 }
 
-// Built once for both benchmarks: making it takes as long as reading it.
-const QByteArray& Package()
+// Built once for the benchmarks that use it: making it takes as long as
+// reading it.
+const QByteArray& Package(bool ASharedFormulas = false)
 {
+    if (ASharedFormulas) {
+        static const QByteArray package = BuildPackage(true);
+        return package;
+    }
     static const QByteArray package = BuildPackage();
     return package;
 }
@@ -49,10 +54,11 @@ qint64 PeakResidentKiB()
     return 0;
 }
 
+// state.range(0): the first formula column as shared formulas.
 void BM_OpenXLSX4MillionCells(benchmark::State& state)
 {
     gmBench::EnsureApplication();
-    const QByteArray& package = Package();
+    const QByteArray& package = Package(state.range(0) != 0);
     gmSpreadSheetRegisterXLSXFormats();
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,4 +111,4 @@ void BM_ReadXLSX4MillionCells(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ReadXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenXLSX4MillionCells)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

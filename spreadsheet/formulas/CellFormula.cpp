@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/CellFormula.h"
 
+#include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/DefinedNameToken.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
@@ -10,41 +11,21 @@
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormulaAsTextInfo.h"
+#include "spreadsheet/model/FormulaErrors.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/history/HistoryFormulaCommands.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace {
 
-// Calls AProc on every token of the tree under ATokens (each chain, each
-// token's children) until it answers false; answers false when it did. No
-// recursion: the nesting of a formula is capped, but walks stay flat.
-template <typename TProc>
-bool ForEachToken(TgmSpreadSheetFormulaToken* ATokens, TProc AProc)
-{
-    std::vector<TgmSpreadSheetFormulaToken*> pending;
-    if (ATokens)
-        pending.push_back(ATokens);
-    while (!pending.empty()) {
-        TgmSpreadSheetFormulaToken* chain = pending.back();
-        pending.pop_back();
-        for (TgmSpreadSheetFormulaToken* token = chain; token; token = token->Next()) {
-            if (!AProc(token))
-                return false;
-            if (token->HasChildren())
-                pending.push_back(token->FirstChild());
-        }
-    }
-    return true;
-}
-
 bool HasDefinedNameToken(TgmSpreadSheetCustomFormula* AFormula)
 {
-    return !ForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
+    return !gmSpreadSheetForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
         return dynamic_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken) == nullptr;
     });
 }
@@ -55,7 +36,7 @@ bool RenameDefinedNameTokens(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadShe
                              const QString& ANewCaption)
 {
     bool changed = false;
-    ForEachToken(AFormula->Tokens(), [&](TgmSpreadSheetFormulaToken* AToken) {
+    gmSpreadSheetForEachToken(AFormula->Tokens(), [&](TgmSpreadSheetFormulaToken* AToken) {
         if (auto* token = dynamic_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken))
             changed = token->UpdateValue(AName, ANewCaption) || changed;
         return true;
@@ -258,7 +239,7 @@ bool TgmSpreadSheetWorkbookFormulaController::DefinedNameIsCellReference(TgmSpre
     TgmSpreadSheetDefinedNameFormula* formula = DefinedNameFormula(AName);
     if (!formula || formula->ErrorIndex() != 0 || !formula->Tokens())
         return false;
-    const bool references = ForEachToken(formula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
+    const bool references = gmSpreadSheetForEachToken(formula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
         return typeid(*AToken) == typeid(TgmSpreadSheetFormulaToken) ||
                dynamic_cast<TgmSpreadSheetFormulaParenthesesToken*>(AToken) ||
                dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken);
@@ -299,27 +280,18 @@ bool TgmSpreadSheetWorkbookFormulaController::RecordsReferenceRewrites(
     return (AMode == urmDelete || AMode == urmMove) && history && history->CanAddCommand();
 }
 
-void TgmSpreadSheetWorkbookFormulaController::UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
-                                                               TgmSpreadSheetFormulaUpdateReferencesMode AMode,
-                                                               const QPoint& ATargetOrigin)
+void TgmSpreadSheetWorkbookFormulaController::RewriteDefinedNames(
+    const std::function<bool(TgmSpreadSheetDefinedName* AName, TgmSpreadSheetDefinedNameFormula* AFormula)>& ARewrite)
 {
-    TgmSpreadSheetCustomFormulaController::UpdateReferences(AView, AArea, AMode, ATargetOrigin);
     TgmSpreadSheetDefinedNames* names = SpreadSheet() ? SpreadSheet()->DefinedNames() : nullptr;
-    const bool record = RecordsReferenceRewrites(AMode);
     bool changed = false;
     for (int i = 0; names && i < names->Count(); ++i) {
         TgmSpreadSheetDefinedName* name = names->GetItem(i);
         TgmSpreadSheetDefinedNameFormula* formula = DefinedNameFormula(name);
-        if (!formula || formula->ErrorIndex() != 0)
+        if (!formula || formula->ErrorIndex() != 0 || !ARewrite(name, formula))
             continue;
-        const QString before = name->Reference();
-        if (!formula->UpdateReferences(AView, AArea, AMode, ATargetOrigin))
-            continue;
-        if (record)
-            SpreadSheet()->History()->AddCommand(
-                std::make_unique<TgmSpreadSheetHistoryFormulaChangedCommand>(*name, before));
-        // The cells have not shifted yet: nothing may be calculated before
-        // the operation ends, which processes the changes.
+        // The cells or sheets have not changed yet: nothing may be
+        // calculated before the operation ends, which processes the changes.
         name->SetRewrittenReference(formula->AsText(), false);
         FDefinedNameFormulas[name].Reference = name->Reference();
         changed = true;
@@ -328,6 +300,46 @@ void TgmSpreadSheetWorkbookFormulaController::UpdateReferences(TgmSpreadSheetCus
         DefinedNamesChanged();
         SpreadSheet()->Listeners().NotifyDefinedNamesChanged(SpreadSheet());
     }
+}
+
+void TgmSpreadSheetWorkbookFormulaController::UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                               TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                                               const QPoint& ATargetOrigin)
+{
+    TgmSpreadSheetCustomFormulaController::UpdateReferences(AView, AArea, AMode, ATargetOrigin);
+    const bool record = RecordsReferenceRewrites(AMode);
+    RewriteDefinedNames([&](TgmSpreadSheetDefinedName* AName, TgmSpreadSheetDefinedNameFormula* AFormula) {
+        const QString before = AName->Reference();
+        if (!AFormula->UpdateReferences(AView, AArea, AMode, ATargetOrigin))
+            return false;
+        if (record)
+            SpreadSheet()->History()->AddCommand(
+                std::make_unique<TgmSpreadSheetHistoryFormulaChangedCommand>(*AName, before));
+        return true;
+    });
+}
+
+void TgmSpreadSheetWorkbookFormulaController::SheetRemoving(TgmSpreadSheetCustomView* ASheet)
+{
+    auto narrow = [ASheet](TgmSpreadSheetCustomFormula* AFormula) {
+        bool changed = false;
+        gmSpreadSheetForEachToken(AFormula->Tokens(), [&](TgmSpreadSheetFormulaToken* AToken) {
+            if (auto* span = dynamic_cast<TgmSpreadSheetFormula3DAreaReferenceToken*>(AToken))
+                changed = span->SheetRemoving(ASheet) || changed;
+            return true;
+        });
+        return changed;
+    };
+    // Only formulas registered as reading a span can hold one; their new
+    // dependencies are taken once the sheet is gone (SheetsReordered).
+    for (int i = 0; i < Count(); ++i) {
+        TgmSpreadSheetCustomFormula* formula = Items(i);
+        if (formula->ReadsSheetSpan() && narrow(formula) && formula->ErrorIndex() == 0)
+            formula->SetSourceText(formula->AsText());
+    }
+    RewriteDefinedNames([&](TgmSpreadSheetDefinedName*, TgmSpreadSheetDefinedNameFormula* AFormula) {
+        return narrow(AFormula);
+    });
 }
 
 bool TgmSpreadSheetWorkbookFormulaController::UpdateReferences(TgmSpreadSheetCustomFormula* AFormula,
@@ -421,6 +433,11 @@ std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> TgmSpreadSheetWorkbookFormu
     return std::make_unique<TgmSpreadSheetFormulaParser>(SpreadSheet());
 }
 
+bool TgmSpreadSheetWorkbookFormulaController::IsWriting() const
+{
+    return SpreadSheet() && SpreadSheet()->State().Contains(sssWriting);
+}
+
 TgmSpreadSheetDefinedNameFormula* TgmSpreadSheetWorkbookFormulaController::DefinedNameFormula(
     TgmSpreadSheetDefinedName* AName)
 {
@@ -441,7 +458,7 @@ TgmSpreadSheetDefinedNameFormula* TgmSpreadSheetWorkbookFormulaController::Defin
     entry.Formula = std::make_unique<TgmSpreadSheetDefinedNameFormula>(this, AName);
     TgmSpreadSheetFormulaParser parser(SpreadSheet());
     parser.ParseFormula(EnsureFormulaEqualSign(entry.Reference), entry.Formula.get());
-    entry.UsesNames = !ForEachToken(entry.Formula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
+    entry.UsesNames = !gmSpreadSheetForEachToken(entry.Formula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
         return !dynamic_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken) &&
                !dynamic_cast<TgmSpreadSheetFormulaUnknownNameToken*>(AToken);
     });
@@ -506,6 +523,47 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
     info.SaveToStream(AWriter);
 }
 
+namespace {
+
+// A formula of a document that does not parse keeps its text and holds, as
+// a constant, the value the document had for it: the one stored with the
+// formula, else the value its cell was read with (a file's cached value),
+// else #VALUE!. So the cell holds a real value, an error one included, that
+// references, ISERROR and the error styling see, and a save writes the text
+// back unchanged.
+void KeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TgmSpreadSheetFormulaAsTextInfo& AInfo,
+                       const TgmSpreadSheetCell& ACell)
+{
+    TuiVariant value = AInfo.FormulaResult;
+    TgmSpreadSheetFormulaErrorCode error = ecNone;
+    if (value.IsError()) {
+        error = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
+    } else if (value.IsString()) {
+        // The native format stores an error result as its text.
+        gmSpreadSheetTryTextToErrorCode(value.StringValue(), error);
+    } else if (value.IsEmptyOrNull()) {
+        switch (ACell.DataType()) {
+        case cdtBlank:
+        case cdtFormula:
+            break;
+        case cdtError:
+            error = ACell.GetAsError();
+            break;
+        default:
+            value = ACell.GetAsVariant();
+            break;
+        }
+    }
+    if (error == ecNone && value.IsEmptyOrNull())
+        error = ecValue;
+    if (error != ecNone)
+        AFormula.SetTokens(new TgmSpreadSheetFormulaErrorValueToken(error));
+    else
+        AFormula.SetTokens(new TgmSpreadSheetFormulaVariantToken(value));
+}
+
+} // namespace
+
 void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetFormulaAsTextInfoList& AList)
 {
     TgmSpreadSheetFormulaParser parser(SpreadSheet());
@@ -526,6 +584,8 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
         if (!parser.R1C1Reference())
             formula->OffsetReferences(cell->RowIndex() - info.Anchor.y(), cell->ColumnIndex() - info.Anchor.x());
         formula->SetSourceText(formula->AsText());
+        if (formula->ErrorIndex() != 0)
+            KeepDocumentValue(*formula, info, *cell);
         const TRect area = gmSpreadSheetValidateArea(info.Reference);
         QSize size(0, 0);
         if (info.IsArray)

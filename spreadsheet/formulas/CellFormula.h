@@ -72,6 +72,9 @@ public:
     void AssignParsedFormula(TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula);
     // A parser bound to the workbook.
     std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> CreateParser() override;
+    // While the workbook is saved, formula texts name the newer functions
+    // as other programs know them ("_xlfn." before the name).
+    bool IsWriting() const override;
     // The parsed formula of a defined name, parsed on first use and again
     // when its reference text changed; nil for a name without reference.
     TgmSpreadSheetDefinedNameFormula* DefinedNameFormula(TgmSpreadSheetDefinedName* AName);
@@ -105,6 +108,10 @@ public:
     bool UpdateReferences(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView, const TRect& AArea,
                           TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
     void RestoreCellFormulaText(TgmSpreadSheetCell& ACell, const QString& AText) override;
+    // Spans of sheets in cell formulas and defined names that end on ASheet
+    // narrow to the next sheet inward (not recorded: deleting a sheet is no
+    // undo step).
+    void SheetRemoving(TgmSpreadSheetCustomView* ASheet) override;
 
     // The model's questions
     void Calculate() override;
@@ -143,6 +150,12 @@ private:
     void ApplyDefinedNameChanges();
     // Whether history records the rewrites of AMode now.
     bool RecordsReferenceRewrites(TgmSpreadSheetFormulaUpdateReferencesMode AMode) const;
+    // ARewrite changes the parsed reference of every defined name it
+    // answers true for: those names take their formula's text, and the
+    // formulas using names follow them.
+    void RewriteDefinedNames(
+        const std::function<bool(TgmSpreadSheetDefinedName* AName, TgmSpreadSheetDefinedNameFormula* AFormula)>&
+            ARewrite);
 
     int FMaxIterationCount = 1;
     bool FDefinedNamesChanged = false;

@@ -76,6 +76,16 @@ void TgmSpreadSheetCustomFormula::ClearResult()
     FResultValue = nullptr;
 }
 
+void TgmSpreadSheetCustomFormula::SetStartingValue(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode AErrorCode)
+{
+    ClearResult();
+    FResultValue = new TgmSpreadSheetFormulaResult(this);
+    if (AErrorCode != ecNone)
+        FResultValue->SetError(AErrorCode);
+    else
+        FResultValue->AddValue(AValue);
+}
+
 TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::ResultValue()
 {
     TgmSpreadSheetCustomFormulaController* controller = Controller();
@@ -316,16 +326,8 @@ TgmSpreadSheetFormulaErrorCode TgmSpreadSheetCustomFormula::GetActualErrorCode()
 
 void TgmSpreadSheetCustomFormula::OffsetReferences(int ARowOffset, int AColumnOffset)
 {
-    std::vector<TgmSpreadSheetFormulaToken*> pending;
-    if (FTokens)
-        pending.push_back(FTokens);
-    while (!pending.empty()) {
-        TgmSpreadSheetFormulaToken* chain = pending.back();
-        pending.pop_back();
-        for (TgmSpreadSheetFormulaToken* token = chain; token; token = token->Next()) {
-            token->Offset(ARowOffset, AColumnOffset);
-            if (token->HasChildren())
-                pending.push_back(token->FirstChild());
-        }
-    }
+    gmSpreadSheetForEachToken(FTokens, [=](TgmSpreadSheetFormulaToken* AToken) {
+        AToken->Offset(ARowOffset, AColumnOffset);
+        return true;
+    });
 }

@@ -45,6 +45,10 @@ public:
     std::unique_ptr<TgmSpreadSheetFormulaResult> Calculate(TgmSpreadSheetFormulaToken* AToken,
                                                            bool AArrayContext = false);
     virtual void ClearResult();
+    // The result the formula shows until it is next calculated (the value a
+    // file kept for it): AValue, or the error when AErrorCode is not ecNone.
+    // A recalculation that reaches the formula replaces it.
+    void SetStartingValue(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode AErrorCode = ecNone);
     // The cached result of the running recalculation (calculated on first
     // request); outside a recalculation the cached one, or 0.
     virtual TgmSpreadSheetFormulaResult* ResultValue();
@@ -97,6 +101,9 @@ public:
     bool HasCachedResult() const { return FResultValue != nullptr; }
     // The formula is in its controller's list.
     bool IsInController() const { return FControllerIndex >= 0; }
+    // As last registered, a reference of the formula (or of a name it uses)
+    // reads a span of sheets.
+    bool ReadsSheetSpan() const { return FReadsSheetSpan; }
     const TgmSpreadSheetFormatSettings* FormatSettings() const;
 
 protected:
@@ -131,6 +138,10 @@ protected:
     qint32 FDirtyIndex = -1;
     // The first entry of the formula's chain in the dependency index.
     qint32 FDependencyHead = -1;
+    // A reference of the formula (or of a name it uses) reads a span of
+    // sheets, whose members change when sheets are inserted, moved or
+    // deleted.
+    bool FReadsSheetSpan = false;
     bool FIsVolatile = false;
 };
 

@@ -10,6 +10,7 @@
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/ViewCaption.h"
 #include "spreadsheet/model/ViewData.h"
 
@@ -138,9 +139,58 @@ void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSh
     MarkDirty(AFormula);
 }
 
+void TgmSpreadSheetCustomFormulaController::SheetsReordered()
+{
+    bool changed = false;
+    for (const auto& formula : FItems)
+        if (formula->FReadsSheetSpan) {
+            FormulaReferencesChanged(formula.get());
+            changed = true;
+        }
+    if (changed && SpreadSheet())
+        SpreadSheet()->AddChanges({sscData});
+}
+
+void TgmSpreadSheetCustomFormulaController::BeginBulkLoad(int AExpectedCount)
+{
+    FBulkLoading = true;
+    // Most formulas read a cell or two.
+    FDependencies.Reserve(qint64(std::max(AExpectedCount, 0)) * 2);
+    FDirtyFormulas.reserve(FDirtyFormulas.size() + size_t(std::max(AExpectedCount, 0)));
+}
+
+void TgmSpreadSheetCustomFormulaController::InvalidateVolatileFormulas()
+{
+    // Formulas already dirty are walked too: a value given to a dirty
+    // formula keeps it from being calculated.
+    std::vector<TgmSpreadSheetCustomFormula*> pending(FVolatileFormulas.begin(), FVolatileFormulas.end());
+    std::unordered_set<TgmSpreadSheetCustomFormula*> seen;
+    while (!pending.empty()) {
+        TgmSpreadSheetCustomFormula* formula = pending.back();
+        pending.pop_back();
+        if (formula->FControllerIndex < 0 || !seen.insert(formula).second)
+            continue;
+        formula->ClearResult();
+        if (formula->FDirtyIndex < 0) {
+            formula->FDirtyIndex = qint32(FDirtyFormulas.size());
+            FDirtyFormulas.push_back(formula);
+        }
+        if (!formula->HasOwnerCell())
+            continue;
+        const TRect area = formula->FIsArrayFormula && !formula->FArrayFormulaSize.isEmpty()
+                               ? formula->FArrayFormulaArea
+                               : TRect(formula->FAnchorColumn, formula->FAnchorRow, formula->FAnchorColumn,
+                                       formula->FAnchorRow);
+        FDependencies.ForEachDependent(formula->View(), area, [&pending, &seen](TgmSpreadSheetCustomFormula* ADependent) {
+            if (!seen.count(ADependent))
+                pending.push_back(ADependent);
+        });
+    }
+}
+
 void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView* AView, int ARow, int AColumn)
 {
-    if (FCalculationInProcess || FUpdatingSlaveCells)
+    if (FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading)
         return;
     MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow));
 }
@@ -156,7 +206,7 @@ void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormul
         formula->FDirtyIndex = qint32(FDirtyFormulas.size());
         FDirtyFormulas.push_back(formula);
         formula->ClearResult();
-        if (!formula->HasOwnerCell())
+        if (!formula->HasOwnerCell() || FBulkLoading)
             continue;
         const TRect area = formula->FIsArrayFormula && !formula->FArrayFormulaSize.isEmpty()
                                ? formula->FArrayFormulaArea
@@ -199,6 +249,10 @@ void TgmSpreadSheetCustomFormulaController::Calculate()
 
 void TgmSpreadSheetCustomFormulaController::CalculateChanged()
 {
+    // The formulas being loaded are dirty until all of them are placed:
+    // one calculated now could read a cell whose formula is still to come.
+    if (FBulkLoading)
+        return;
     RunCalculation(false);
 }
 

@@ -73,8 +73,23 @@ public:
     // The formula's references changed (it is new, edited or re-pointed):
     // the dependency index follows, and the formula is calculated again.
     void FormulaReferencesChanged(TgmSpreadSheetCustomFormula* AFormula);
+    // The formulas reading spans of sheets take the sheets now between the
+    // ends into their dependencies and are calculated again.
+    void SheetsReordered() override;
     virtual void ClearFormulasResults();
     void UpdateAnchorsAndBounds();
+    // Many formulas placed at once (a file being read): until EndBulkLoad a
+    // new formula is filed in the dependency index without looking for the
+    // formulas that read its cell, and changed cells mark nothing, since
+    // every formula placed meanwhile is dirty itself or keeps the value it
+    // was given; nor are changes calculated meanwhile. AExpectedCount sizes
+    // the index ahead.
+    void BeginBulkLoad(int AExpectedCount);
+    void EndBulkLoad() { FBulkLoading = false; }
+    // The volatile formulas and every formula reading them, directly or
+    // not, lose their results and are calculated by the next
+    // CalculateChanged, whatever values they were given.
+    void InvalidateVolatileFormulas();
     bool CalculationInProcess() const override { return FCalculationInProcess; }
     bool NeedsCalculation() const { return FFullCalculationNeeded || !FDirtyFormulas.empty(); }
 
@@ -165,6 +180,7 @@ private:
     std::vector<std::unique_ptr<TgmSpreadSheetReferencePath>> FCircularReferencePaths;
     bool FHasCircularReferences = false;
     bool FUpdatingSlaveCells = false;
+    bool FBulkLoading = false;
 
     std::vector<std::unique_ptr<TgmSpreadSheetCustomFormula>> FItems;
     TgmSpreadSheetFormulaDependencies FDependencies;

@@ -83,7 +83,9 @@ void TgmSpreadSheetFormulaDefinedNameToken::Calculate(TgmSpreadSheetFormulaResul
         return;
     }
     TBusyGuard guard(formula);
-    AResult.AddResultValue(formula->Calculate(formula->Tokens()));
+    // The name's formula is read as the formula using it reads its own.
+    const bool arrayContext = AResult.ArrayContext() || (FOwner && FOwner->IsArrayFormula());
+    AResult.AddResultValue(formula->Calculate(formula->Tokens(), arrayContext));
 }
 
 std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetFormulaDefinedNameToken::Evaluate()

@@ -79,9 +79,23 @@ void TgmSpreadSheetFormulaDependencies::THeads::Clear()
 
 void TgmSpreadSheetFormulaDependencies::THeads::Grow()
 {
+    Rehash(FSlots.empty() ? 1024 : FSlots.size() * 2);
+}
+
+void TgmSpreadSheetFormulaDependencies::THeads::Reserve(size_t AKeys)
+{
+    size_t size = std::max<size_t>(FSlots.size(), 1024);
+    while ((FCount + AKeys + 1) * 2 > size)
+        size *= 2;
+    if (size != FSlots.size())
+        Rehash(size);
+}
+
+void TgmSpreadSheetFormulaDependencies::THeads::Rehash(size_t ASlotCount)
+{
     std::vector<TSlot> old;
     old.swap(FSlots);
-    FSlots.assign(old.empty() ? 1024 : old.size() * 2, TSlot());
+    FSlots.assign(ASlotCount, TSlot());
     FCount = 0;
     for (const TSlot& slot : old)
         if (slot.Key != 0)
@@ -154,12 +168,21 @@ void TgmSpreadSheetFormulaDependencies::Register(TgmSpreadSheetCustomFormula* AF
                                                  TgmSpreadSheetCustomView* AOwnView)
 {
     qint32 head = AFormula->FDependencyHead;
-    AFormula->EnumReferences(TgmSpreadSheetFormulaEnumReferencesProc(
-                                 [&](const TRect& AArea, TgmSpreadSheetCustomView* AView) {
-                                     AddArea(AFormula, AView ? AView : AOwnView, AArea, head);
-                                 }),
+    // A span of sheets gives its area once per sheet, one after another.
+    const TgmSpreadSheetFormulaToken* lastToken = nullptr;
+    const TgmSpreadSheetCustomView* lastView = nullptr;
+    bool span = false;
+    AFormula->EnumReferences(TgmSpreadSheetFormulaEnumReferenceTokensProc([&](const TRect& AArea,
+                                                                             TgmSpreadSheetCustomView* AView,
+                                                                             TgmSpreadSheetFormulaToken* AToken) {
+                                 span = span || (AToken == lastToken && AView != lastView);
+                                 lastToken = AToken;
+                                 lastView = AView;
+                                 AddArea(AFormula, AView ? AView : AOwnView, AArea, head);
+                             }),
                              true);
     AFormula->FDependencyHead = head;
+    AFormula->FReadsSheetSpan = span;
 }
 
 void TgmSpreadSheetFormulaDependencies::Unregister(TgmSpreadSheetCustomFormula* AFormula)
@@ -187,6 +210,7 @@ void TgmSpreadSheetFormulaDependencies::Unregister(TgmSpreadSheetCustomFormula* 
         index = nextOfFormula;
     }
     AFormula->FDependencyHead = -1;
+    AFormula->FReadsSheetSpan = false;
 }
 
 bool TgmSpreadSheetFormulaDependencies::IsRegistered(const TgmSpreadSheetCustomFormula* AFormula) const
@@ -249,4 +273,13 @@ void TgmSpreadSheetFormulaDependencies::Clear()
     FFreeEntries.clear();
     FHeads.Clear();
     FWideAreas.clear();
+}
+
+void TgmSpreadSheetFormulaDependencies::Reserve(qint64 AEntries)
+{
+    if (AEntries <= 0)
+        return;
+    FEntries.reserve(FEntries.size() + size_t(AEntries));
+    // Neighbouring formulas mostly share the cells they read.
+    FHeads.Reserve(size_t(AEntries / 2));
 }

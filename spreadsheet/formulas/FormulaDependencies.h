@@ -31,6 +31,9 @@ public:
     void ForEachDependent(TgmSpreadSheetCustomView* AView, const TRect& AArea,
                           const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const;
     void Clear();
+    // Room for AEntries more references, so that filing many formulas at
+    // once neither regrows the entries nor rehashes the index.
+    void Reserve(qint64 AEntries);
     qint64 EntryCount() const { return qint64(FEntries.size()) - qint64(FFreeEntries.size()); }
 
 private:
@@ -63,6 +66,7 @@ private:
         qint32& Get(quint64 AKey);
         void Erase(quint64 AKey);
         void Clear();
+        void Reserve(size_t AKeys);
 
     private:
         struct TSlot
@@ -71,6 +75,7 @@ private:
             qint32 Head = -1;
         };
         void Grow();
+        void Rehash(size_t ASlotCount);
         size_t SlotOf(quint64 AKey) const { return size_t((AKey * 0x9E3779B97F4A7C15ull) >> 20) & (FSlots.size() - 1); }
         std::vector<TSlot> FSlots;
         size_t FCount = 0;

@@ -295,7 +295,7 @@ bool TgmSpreadSheetFormulaResult::ExtractParameter(TuiVariant& AParameter, bool&
     if (Validate() && FOwner) {
         if (const TgmSpreadSheetFormulaToken* holder = Parameter(AParams, AIndex)) {
             TgmSpreadSheetFormulaToken* chain = holder->FirstChild();
-            std::unique_ptr<TgmSpreadSheetFormulaResult> result = FOwner->Calculate(chain);
+            std::unique_ptr<TgmSpreadSheetFormulaResult> result = FOwner->Calculate(chain, FArrayContext);
             if (result->Validate()) {
                 AParameter = result->Value();
                 ACanConvertStrToNumber = chain ? chain->CanConvertStrToNumber() : true;
@@ -489,7 +489,7 @@ TgmSpreadSheetFormulaErrorCode TgmSpreadSheetFormulaResult::ExtractErrorCode(con
 {
     if (!FOwner)
         return ecValue;
-    return FOwner->Calculate(const_cast<TgmSpreadSheetFormulaToken*>(AParams))->ErrorCode();
+    return FOwner->Calculate(const_cast<TgmSpreadSheetFormulaToken*>(AParams), FArrayContext)->ErrorCode();
 }
 
 void TgmSpreadSheetFormulaResult::ExtractCondition(const TgmSpreadSheetFormulaToken* AParams, int AMaxCount, int AIndex,
@@ -506,7 +506,7 @@ void TgmSpreadSheetFormulaResult::ExtractCondition(const TgmSpreadSheetFormulaTo
     if (!Validate() || !FOwner)
         return;
     AOperation = opEQ;
-    std::unique_ptr<TgmSpreadSheetFormulaResult> result = FOwner->Calculate(holder->FirstChild());
+    std::unique_ptr<TgmSpreadSheetFormulaResult> result = FOwner->Calculate(holder->FirstChild(), FArrayContext);
     AConditionValue = result->Value();
     if (AConditionValue.IsEmptyOrNull())
         AConditionValue = 0;
@@ -546,7 +546,7 @@ void TgmSpreadSheetFormulaResult::ForEach(const TgmSpreadSheetFormulaToken* APar
         chain->ForEach(AProc, AData, FErrorCode);
         return;
     }
-    std::unique_ptr<TgmSpreadSheetFormulaResult> result = FOwner->Calculate(chain);
+    std::unique_ptr<TgmSpreadSheetFormulaResult> result = FOwner->Calculate(chain, FArrayContext);
     if (result->Count() == 1 && result->LastItem()->IsEnumeration()) {
         if (result->ErrorCode() == ecNull) {
             TgmSpreadSheetFormulaErrorCode code = ecNull;

@@ -73,7 +73,9 @@ public:
     bool Validate() const { return FErrorCode == ecNone; }
     // Operations evaluate element by element, as in an array formula: set
     // while a function whose parameters are arrays (SUMPRODUCT, MMULT, the
-    // paired statistics) evaluates its arguments.
+    // paired statistics) evaluates its arguments. It reaches everything
+    // evaluated inside: nested calls spread over ranges, and the arguments
+    // and defined names they read are evaluated the same way.
     bool ArrayContext() const { return FArrayContext; }
     void SetArrayContext(bool AValue) { FArrayContext = AValue; }
     // The result as one value: the top value related to the anchor cell, or

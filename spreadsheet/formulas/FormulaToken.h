@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IgmSpreadSheetViewData;
 class TgmSpreadSheetCustomFormula;
@@ -202,6 +203,29 @@ protected:
 };
 
 // Free routines of the engine on token chains
+
+// Calls AProc on every token of the tree under AChain (each token of the
+// chain, then its children's chains) until it answers false; answers false
+// when it did. Walked from a work list: the nesting of a formula is capped,
+// but walks stay flat.
+template <typename TProc>
+bool gmSpreadSheetForEachToken(TgmSpreadSheetFormulaToken* AChain, TProc AProc)
+{
+    std::vector<TgmSpreadSheetFormulaToken*> pending;
+    if (AChain)
+        pending.push_back(AChain);
+    while (!pending.empty()) {
+        TgmSpreadSheetFormulaToken* chain = pending.back();
+        pending.pop_back();
+        for (TgmSpreadSheetFormulaToken* token = chain; token; token = token->Next()) {
+            if (!AProc(token))
+                return false;
+            if (token->HasChildren())
+                pending.push_back(token->FirstChild());
+        }
+    }
+    return true;
+}
 
 // Calculates AToken and its following siblings into AResult; with
 // AConvertNullToZero a blank top value becomes 0.

@@ -376,6 +376,12 @@ TgmSpreadSheetCustomView* LinkSheet(const TgmSpreadSheet3DReferenceCustomLink* A
     return ALink ? dynamic_cast<TgmSpreadSheetCustomView*>(ALink->ActualData()) : nullptr;
 }
 
+bool IsDeletedSheet(const TgmSpreadSheet3DReferenceCustomLink* ALink)
+{
+    return dynamic_cast<const TgmSpreadSheet3DReferenceLink*>(ALink) &&
+           TgmSpreadSheetInvalidObject::IsInvalid(ALink->Data());
+}
+
 QString LinkPrefix(const TgmSpreadSheet3DReferenceCustomLink* ALink)
 {
     return ALink ? ALink->ReferencePrefix() : QString();
@@ -483,7 +489,8 @@ QString TgmSpreadSheetFormula3DAreaReferenceToken::ReferenceToString()
     const bool secondInvalid = FRow2.ActualValue(AnchorRow()) < 0 || FColumn2.ActualValue(AnchorColumn()) < 0;
     if (firstInvalid && secondInvalid)
         return prefix + QStringLiteral("#REF!");
-    if (FRow == FRow2 && FColumn == FColumn2 && span && !FRow.IsAllItems() && !FColumn.IsAllItems())
+    if (FRow == FRow2 && FColumn == FColumn2 && (span || FWrittenAsCell) && !FRow.IsAllItems() &&
+        !FColumn.IsAllItems())
         return TgmSpreadSheetReferenceAsString::Build(prefix, FRow, FColumn, AnchorRow(), AnchorColumn(), R1C1());
     return TgmSpreadSheetReferenceAsString::BuildArea(prefix, FRow, FColumn, QString(), FRow2, FColumn2, AnchorRow(),
                                                       AnchorColumn(), R1C1());
@@ -518,6 +525,27 @@ bool TgmSpreadSheetFormula3DAreaReferenceToken::GetSpanSheets(std::vector<TgmSpr
     return true;
 }
 
+bool TgmSpreadSheetFormula3DAreaReferenceToken::SheetRemoving(TgmSpreadSheetCustomView* ASheet)
+{
+    if (!ASheet || !IsSheetSpan())
+        return false;
+    TgmSpreadSheetCustomView* sheet = LinkSheet(FLink.get());
+    TgmSpreadSheetCustomView* sheet2 = LinkSheet(FLink2.get());
+    std::vector<TgmSpreadSheetCustomView*> sheets;
+    if ((ASheet != sheet && ASheet != sheet2) || !GetSpanSheets(sheets))
+        return false;
+    // The span's sheets run in workbook order whichever way its ends were
+    // written: the deleted end hands over to its neighbour inside.
+    TgmSpreadSheetCustomView* inward = ASheet == sheets.front() ? sheets[1] : sheets[sheets.size() - 2];
+    std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink>& link = ASheet == sheet ? FLink : FLink2;
+    link = std::make_unique<TgmSpreadSheet3DReferenceLink>(inward);
+    link->SetOwner(this);
+    if (!IsSheetSpan())
+        FWrittenAsCell = FRow == FRow2 && FColumn == FColumn2;
+    ResetDimension();
+    return true;
+}
+
 bool TgmSpreadSheetFormula3DAreaReferenceToken::RefersToView(TgmSpreadSheetCustomView* AView) const
 {
     if (!IsSheetSpan())
@@ -529,8 +557,15 @@ bool TgmSpreadSheetFormula3DAreaReferenceToken::RefersToView(TgmSpreadSheetCusto
 bool TgmSpreadSheetFormula3DAreaReferenceToken::ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData,
                                                         TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
-    if (!IsSheetSpan())
+    if (!IsSheetSpan()) {
+        // A deleted sheet is a lost reference, as its text says (#REF!A1:B2),
+        // not a value that is missing.
+        if (!View() && (IsDeletedSheet(FLink.get()) || IsDeletedSheet(FLink2.get()))) {
+            AErrorCode = ecRefErr;
+            return false;
+        }
         return TgmSpreadSheetFormulaAreaReferenceToken::ForEach(AProc, AData, AErrorCode);
+    }
     std::vector<TgmSpreadSheetCustomView*> sheets;
     TRect bounds;
     if (!GetSpanSheets(sheets) || !GetBounds(bounds)) {

@@ -174,9 +174,10 @@ private:
 // (Sheet1:Sheet3!A1:B2): the same area on every sheet from the one to the
 // other in workbook order, whichever way round they were written. Functions
 // that walk their arguments (SUM, COUNT, AVERAGE, MAX...) walk every sheet
-// of it; read as one value a span is #VALUE!, and a span whose end sheet is
-// gone is #REF!. Rows or columns inserted or deleted on any sheet of the
-// span shift it.
+// of it; read as one value a span is #VALUE!. Deleting an end sheet narrows
+// the span to the next sheet inward (SheetRemoving); a span whose end sheet
+// is gone without that is #REF!. Rows or columns inserted or deleted on any
+// sheet of the span shift it.
 class TgmSpreadSheetFormula3DAreaReferenceToken : public TgmSpreadSheetFormulaAreaReferenceToken
 {
 public:
@@ -208,6 +209,11 @@ public:
     // The sheets of a span in workbook order; false when an end is gone or
     // the ends lie in different workbooks.
     bool GetSpanSheets(std::vector<TgmSpreadSheetCustomView*>& ASheets) const;
+    // ASheet, still in the workbook, is about to be deleted: when it is an
+    // end of the span, that end moves to the next sheet inward, so that
+    // Sheet1:Sheet3 becomes Sheet1:Sheet2 without Sheet3 and Sheet2:Sheet3
+    // becomes Sheet3 without Sheet2. True when the token changed.
+    bool SheetRemoving(TgmSpreadSheetCustomView* ASheet);
 
     TgmSpreadSheet3DReferenceCustomLink* Link() const { return FLink.get(); }
     TgmSpreadSheet3DReferenceCustomLink* Link2() const { return FLink2.get(); }
@@ -215,6 +221,9 @@ public:
 private:
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> FLink;
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> FLink2;
+    // A span of one cell narrowed to a single sheet: still written as one
+    // cell (Sheet2!A1), as the span was.
+    bool FWrittenAsCell = false;
 };
 
 // The cells of one row or column of a sheet seen as a vector; cells are read

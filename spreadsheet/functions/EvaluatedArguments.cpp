@@ -18,7 +18,7 @@ const TgmSpreadSheetFormulaToken* Holder(const TgmSpreadSheetFormulaToken* APara
 
 bool gmSpreadSheetIsArrayFormula(const TgmSpreadSheetFormulaResult* Sender)
 {
-    return Sender->Owner() && Sender->Owner()->IsArrayFormula();
+    return Sender->ArrayContext() || (Sender->Owner() && Sender->Owner()->IsArrayFormula());
 }
 
 TgmEvaluatedArgument::TgmEvaluatedArgument(TgmEvaluatedArgument&&) noexcept = default;

@@ -20,7 +20,9 @@ class TgmSpreadSheetFormulaToken;
 // and gigabytes, so the handlers answer #NUM! for them.
 constexpr qint64 gmMaxArrayArgumentElements = qint64(1) << 22;
 
-// Whether the formula being evaluated is an array formula.
+// Whether the formula being evaluated is an array formula, or the value is
+// asked for inside an argument read as a whole array (SUMPRODUCT's): IF,
+// CHOOSE and the criteria aggregates then answer arrays.
 bool gmSpreadSheetIsArrayFormula(const TgmSpreadSheetFormulaResult* Sender);
 
 // One argument evaluated apart: the token it gave (a reference stays a

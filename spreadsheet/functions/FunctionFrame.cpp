@@ -51,8 +51,7 @@ struct TgmElementWiseArgument
 };
 
 // The arguments of a call that are taken element by element: a value
-// parameter (or a repetition of an unlimited last one) given as one array
-// constant, or in an array formula as one area.
+// parameter given as one array constant, or in an array formula as one area.
 std::vector<TgmElementWiseArgument> ElementWiseArguments(const TgmSpreadSheetFunctionInfo& AInfo,
                                                          TgmSpreadSheetFormulaToken* AParams, bool AArrayFormula)
 {
@@ -62,11 +61,9 @@ std::vector<TgmElementWiseArgument> ElementWiseArguments(const TgmSpreadSheetFun
     std::vector<TgmElementWiseArgument> result;
     int index = 0;
     for (TgmSpreadSheetFormulaToken* holder = AParams; holder; holder = holder->Next(), ++index) {
-        TgmSpreadSheetFunctionParamKind kind = fpkArray;
-        if (index < count)
-            kind = kinds[size_t(index)];
-        else if (count > 0 && (kinds.back() == fpkUnlimited || kinds.back() == fpkNonRequiredUnlimited))
-            kind = fpkValue;
+        // Past the kinds, arguments repeat an unlimited last kind, which
+        // takes ranges whole.
+        const TgmSpreadSheetFunctionParamKind kind = index < count ? kinds[size_t(index)] : fpkArray;
         if (kind != fpkValue && kind != fpkNonRequiredValue)
             continue;
         TgmSpreadSheetFormulaToken* value = holder->FirstChild();

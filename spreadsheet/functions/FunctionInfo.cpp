@@ -29,6 +29,24 @@ int CompareNames(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive);
 }
 
+// CompareNames(a, b) == 0, with the all-ASCII names of the table and the
+// parser compared directly.
+bool SameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return CompareNames(a, b) == 0;
+    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return CompareNames(a, b) == 0;
+        if (fold(x) != fold(y))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void InitParamInfo(int AParamCount, int& AOutCount, TgmSpreadSheetFunctionParamKindInfo& AParamKind)
@@ -114,8 +132,10 @@ TgmSpreadSheetFunctionInfo* TgmSpreadSheetFunctionsRepository::Add(
     info->AvailableInContainerControls = AAvailableInContainerControls;
     const QString oldName = info->Name;
     info->UpdateInfo();
-    if (CompareNames(oldName, info->Name) != 0)
+    if (CompareNames(oldName, info->Name) != 0) {
         SetSorted(false);
+        FNameIndexValid = false;
+    }
     return info;
 }
 
@@ -131,7 +151,8 @@ QStringView TgmSpreadSheetFunctionsRepository::StripPrefix(QStringView AName)
 {
     // The prefix is skipped once per level, so a name that carries it twice
     // still finds its row.
-    while (AName.size() > gmFunctionPrefixLength && AName.startsWith(gmFunctionPrefixes[1], Qt::CaseInsensitive))
+    while (AName.size() > gmFunctionPrefixLength && AName.front() == u'_' &&
+           AName.startsWith(gmFunctionPrefixes[1], Qt::CaseInsensitive))
         AName = AName.sliced(gmFunctionPrefixLength);
     return AName;
 }
@@ -160,9 +181,72 @@ TgmSpreadSheetFunctionInfo* TgmSpreadSheetFunctionsRepository::GetInfoByName(QSt
 {
     AName = StripPrefix(AName);
     SetSorted(true);
-    bool found = false;
-    const qsizetype index = FindSorted(AName, found);
-    return found ? FItems[size_t(index)].get() : nullptr;
+    if (!FNameIndexValid)
+        RebuildNameIndex();
+    return FindIndexed(AName);
+}
+
+quint32 TgmSpreadSheetFunctionsRepository::NameHash(QStringView AName)
+{
+    // FNV-1a over the case-folded code points: folded as the comparison of
+    // names folds them, so that names equal ignoring case hash alike.
+    quint32 hash = 2166136261u;
+    const qsizetype size = AName.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = AName[i].unicode();
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                c += 'a' - 'A';
+        } else {
+            if (QChar::isHighSurrogate(c) && i + 1 < size && AName[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), AName[++i].unicode());
+            c = QChar::toCaseFolded(c);
+        }
+        hash = (hash ^ quint32(c)) * 16777619u;
+    }
+    return hash;
+}
+
+void TgmSpreadSheetFunctionsRepository::IndexName(TgmSpreadSheetFunctionInfo* AInfo)
+{
+    if (size_t(FNameIndexCount + 1) * 2 > FNameIndex.size()) {
+        RebuildNameIndex();
+        return;
+    }
+    const quint32 hash = NameHash(AInfo->Name);
+    const size_t mask = FNameIndex.size() - 1;
+    size_t slot = hash & mask;
+    while (FNameIndex[slot].Info)
+        slot = (slot + 1) & mask;
+    FNameIndex[slot] = {hash, AInfo};
+    ++FNameIndexCount;
+}
+
+void TgmSpreadSheetFunctionsRepository::RebuildNameIndex()
+{
+    // At most half full, so that probe runs stay short.
+    size_t size = 64;
+    while (size < FItems.size() * 4)
+        size *= 2;
+    FNameIndex.assign(size, TNameSlot());
+    FNameIndexCount = 0;
+    FNameIndexValid = true;
+    for (const auto& info : FItems)
+        IndexName(info.get());
+}
+
+TgmSpreadSheetFunctionInfo* TgmSpreadSheetFunctionsRepository::FindIndexed(QStringView AName) const
+{
+    if (FNameIndex.empty())
+        return nullptr;
+    const quint32 hash = NameHash(AName);
+    const size_t mask = FNameIndex.size() - 1;
+    for (size_t slot = hash & mask; FNameIndex[slot].Info; slot = (slot + 1) & mask) {
+        const TNameSlot& entry = FNameIndex[slot];
+        if (entry.Hash == hash && SameName(entry.Info->Name, AName))
+            return entry.Info;
+    }
+    return nullptr;
 }
 
 TgmSpreadSheetFunctionInfo* TgmSpreadSheetFunctionsRepository::Append(const QString& AName)
@@ -180,6 +264,8 @@ TgmSpreadSheetFunctionInfo* TgmSpreadSheetFunctionsRepository::Append(const QStr
     } else {
         FItems.push_back(std::move(info));
     }
+    if (FNameIndexValid)
+        IndexName(result);
     return result;
 }
 
@@ -214,6 +300,7 @@ void TgmSpreadSheetFunctionsRepository::Remove(const TuiResourceString& AName)
         return;
     auto it = std::find_if(FItems.begin(), FItems.end(), [info](const auto& item) { return item.get() == info; });
     FItems.erase(it);
+    FNameIndexValid = false;
 }
 
 bool TgmSpreadSheetFunctionsRepository::HasFunctions(TgmSpreadSheetFunctionType AType) const
@@ -225,6 +312,7 @@ bool TgmSpreadSheetFunctionsRepository::HasFunctions(TgmSpreadSheetFunctionType 
 void TgmSpreadSheetFunctionsRepository::TranslationChanged(const TgmSpreadSheetFormatSettings* AFormatSettings)
 {
     SetSorted(false);
+    FNameIndexValid = false;
     for (const auto& info : FItems)
         info->UpdateInfo(AFormatSettings);
     SetSorted(true);

@@ -158,8 +158,25 @@ private:
     qsizetype FindSorted(QStringView AName, bool& AFound) const;
     TgmSpreadSheetFunctionInfo* Append(const QString& AName);
 
+    // The name index: every row under the hash of its case-folded name, in
+    // an open-addressed table, so that the parser's lookups compare one
+    // name, not a dozen, and allocate nothing. Rebuilt on the next lookup
+    // after rows are removed or renamed; added rows go in at once.
+    struct TNameSlot
+    {
+        quint32 Hash = 0;
+        TgmSpreadSheetFunctionInfo* Info = nullptr;
+    };
+    static quint32 NameHash(QStringView AName);
+    void IndexName(TgmSpreadSheetFunctionInfo* AInfo);
+    void RebuildNameIndex();
+    TgmSpreadSheetFunctionInfo* FindIndexed(QStringView AName) const;
+
     std::vector<std::unique_ptr<TgmSpreadSheetFunctionInfo>> FItems;
     bool FSorted = false;
+    std::vector<TNameSlot> FNameIndex;
+    qsizetype FNameIndexCount = 0;
+    bool FNameIndexValid = false;
 };
 
 // The single repository of the process, created and filled on first use.

@@ -28,7 +28,8 @@ bool IsAreaToken(const TgmSpreadSheetFormulaToken* AToken)
 bool IsComputedToken(const TgmSpreadSheetFormulaToken* AToken)
 {
     return dynamic_cast<const TgmSpreadSheetFormulaFunctionToken*>(AToken) ||
-           dynamic_cast<const TgmSpreadSheetFormulaParenthesesToken*>(AToken);
+           dynamic_cast<const TgmSpreadSheetFormulaParenthesesToken*>(AToken) ||
+           dynamic_cast<const TgmSpreadSheetFormulaCustomDefinedNameToken*>(AToken);
 }
 
 // A new holder with AValue (may be nil) as its only child.
@@ -91,7 +92,9 @@ void TgmSpreadSheetFormulaFunctionToken::ExpandUnlimitedParams()
     const int count = ChildCount();
     if (unlimited == FParamKind.end() || count <= int(FParamKind.size()))
         return;
-    FParamKind.resize(size_t(count), fpkNonRequiredValue);
+    // The repeated arguments are of the repeating kind: AND(TRUE,A1:A3) and
+    // SUBTOTAL(9,A1:A3,B1:B3) take their ranges whole in array formulas too.
+    FParamKind.resize(size_t(count), fpkNonRequiredUnlimited);
     FMaxParamCount = count;
 }
 
@@ -112,9 +115,10 @@ const TgmSpreadSheetFunctionParamKindInfo& TgmSpreadSheetFormulaFunctionToken::P
 bool TgmSpreadSheetFormulaFunctionToken::IsValueParameter(int AIndex)
 {
     const TgmSpreadSheetFunctionParamKindInfo& kinds = ParamKind();
-    if (AIndex < int(kinds.size()))
-        return kinds[size_t(AIndex)] == fpkValue || kinds[size_t(AIndex)] == fpkNonRequiredValue;
-    return !kinds.empty() && (kinds.back() == fpkUnlimited || kinds.back() == fpkNonRequiredUnlimited);
+    // Arguments past the kinds repeat an unlimited last kind, which takes
+    // ranges whole.
+    return AIndex < int(kinds.size()) &&
+           (kinds[size_t(AIndex)] == fpkValue || kinds[size_t(AIndex)] == fpkNonRequiredValue);
 }
 
 bool TgmSpreadSheetFormulaFunctionToken::HasArrayArgument() const
@@ -185,11 +189,14 @@ void TgmSpreadSheetFormulaFunctionToken::Calculate(TgmSpreadSheetFormulaResult& 
         AResult.SetError(ecName);
         return;
     }
-    if (FInformation->ResultKind != frkValue || !(IsArrayFormula() || HasArrayArgument())) {
+    // Inside an argument read as a whole array (SUMPRODUCT's) a scalar
+    // function spreads over ranges as it does in an array formula.
+    const bool arrayContext = IsArrayFormula() || AResult.ArrayContext();
+    if (FInformation->ResultKind != frkValue || !(arrayContext || HasArrayArgument())) {
         CallHandler(AResult);
         return;
     }
-    CalculatePerElement(AResult);
+    CalculatePerElement(AResult, arrayContext);
 }
 
 void TgmSpreadSheetFormulaFunctionToken::CallHandler(TgmSpreadSheetFormulaResult& AResult)
@@ -266,6 +273,7 @@ void TgmSpreadSheetFormulaFunctionToken::EndPerCellEvaluation()
     FCalculatedDataList.clear();
     FFirstFakeToken = nullptr;
     FPerElement = false;
+    FArrayContext = false;
 }
 
 TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaFunctionToken::PrepareArgument(
@@ -282,21 +290,21 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaFunctionToken::PrepareArgument(
         FCalculatedDataList.push_back(MakeHolder(nullptr, FOwner));
         return FCalculatedDataList.back().get();
     };
-    if (child && !child->Next() && (IsArrayToken(child) || (IsArrayFormula() && IsAreaToken(child)))) {
+    if (child && !child->Next() && (IsArrayToken(child) || (FArrayContext && IsAreaToken(child)))) {
         ADimension = child->GetDimension(AErrorCode);
         return spread(AHolder);
     }
     if (!child || (!child->Next() && !IsComputedToken(child)))
         return AHolder;
     std::unique_ptr<TgmSpreadSheetFormulaResult> result =
-        FOwner ? FOwner->Calculate(child) : std::make_unique<TgmSpreadSheetFormulaResult>(nullptr);
+        FOwner ? FOwner->Calculate(child, FArrayContext) : std::make_unique<TgmSpreadSheetFormulaResult>(nullptr);
     if (!result->Validate()) {
         AErrorCode = result->ErrorCode();
         FCalculatedDataList.push_back(MakeHolder(new TgmSpreadSheetFormulaErrorValueToken(AErrorCode), FOwner));
         return spread(FCalculatedDataList.back().get());
     }
     TgmSpreadSheetFormulaToken* top = result->Count() > 0 ? result->LastItem() : nullptr;
-    if (top && (IsArrayToken(top) || (IsArrayFormula() && IsAreaToken(top)))) {
+    if (top && (IsArrayToken(top) || (FArrayContext && IsAreaToken(top)))) {
         ADimension = top->GetDimension(AErrorCode);
         if (AErrorCode != ecNone)
             return AHolder;
@@ -339,10 +347,11 @@ void TgmSpreadSheetFormulaFunctionToken::CalculateDimension(TgmSpreadSheetFormul
     }
 }
 
-void TgmSpreadSheetFormulaFunctionToken::CalculatePerElement(TgmSpreadSheetFormulaResult& AResult)
+void TgmSpreadSheetFormulaFunctionToken::CalculatePerElement(TgmSpreadSheetFormulaResult& AResult, bool AArrayContext)
 {
     MaxParamCount();
     SaveChildrenOrder();
+    FArrayContext = AArrayContext;
     try {
         TgmSpreadSheetFormulaErrorCode code = ecNone;
         const TgmSpreadSheetFormulaTokenDimension dimension = GetDimension(code);
@@ -370,6 +379,7 @@ void TgmSpreadSheetFormulaFunctionToken::CalculatePerCell(TgmSpreadSheetFormulaR
 {
     std::unique_ptr<TgmSpreadSheetFormulaArrayToken> array;
     TgmSpreadSheetFormulaResult result(AResult.Owner());
+    result.SetArrayContext(AResult.ArrayContext());
     // A second pass runs when the array was flagged during the first one
     // (an element read a formula that was still being calculated).
     for (int pass = 0; pass < 2; ++pass) {

@@ -4,8 +4,9 @@
 // handler with the value stack and the first holder.
 //
 // A scalar function (frkValue) given an array where it expects a value, or
-// an area inside an array formula, is called once per element and answers
-// an array of the results. Scalar results are cached for the running
+// an area inside an array formula or inside an argument that a function
+// reads as a whole array (SUMPRODUCT's), is called once per element and
+// answers an array of the results. Scalar results are cached for the running
 // recalculation, so a function is called once per recalculation of its
 // formula; the controller drops the caches afterwards.
 
@@ -41,8 +42,9 @@ public:
     // Fetches the parameter kinds of the row and lengthens an unlimited
     // last kind to the arguments given.
     void InitializeParamInfo();
-    // The kinds grow to the argument count (the added ones optional values)
-    // when a kind is unlimited and there are more arguments than kinds.
+    // The kinds grow to the argument count (the added ones optional
+    // repetitions) when a kind is unlimited and there are more arguments
+    // than kinds.
     void ExpandUnlimitedParams();
     // Argument AIndex takes a single value.
     bool IsValueParameter(int AIndex);
@@ -61,7 +63,7 @@ public:
 private:
     void CallHandler(TgmSpreadSheetFormulaResult& AResult);
     void StoreCachedResult(TgmSpreadSheetFormulaResult& AResult);
-    void CalculatePerElement(TgmSpreadSheetFormulaResult& AResult);
+    void CalculatePerElement(TgmSpreadSheetFormulaResult& AResult, bool AArrayContext);
     // The holder to pass for argument AIndex and the size of its value.
     TgmSpreadSheetFormulaToken* PrepareArgument(int AIndex, TgmSpreadSheetFormulaToken* AHolder,
                                                 TgmSpreadSheetFormulaTokenDimension& ADimension,
@@ -84,6 +86,10 @@ private:
     bool FIsCachedResultPresent = false;
     bool FIsDirtyParamInfo = true;
     bool FPerElement = false;
+    // The running per-element pass evaluates its arguments as arrays (in an
+    // array formula, or inside an argument read as a whole array): an area
+    // given for a value parameter is taken cell by cell.
+    bool FArrayContext = false;
     int FMaxParamCount = 0;
     TgmSpreadSheetFunctionParamKindInfo FParamKind;
 };

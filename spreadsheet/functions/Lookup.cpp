@@ -336,10 +336,18 @@ const TgmSpreadSheetFormulaToken* Holder(const TgmSpreadSheetFormulaToken* APara
 // array or value it gives, with its dimension.
 struct TgmRangeArgument
 {
-    explicit TgmRangeArgument(TgmSpreadSheetFormulaResult* Sender) : Keep(Sender->Owner()) {}
+    explicit TgmRangeArgument(TgmSpreadSheetFormulaResult* Sender) : Keep(Sender->Owner())
+    {
+        Keep.SetArrayContext(Sender->ArrayContext());
+    }
 
     // False with the error set on Sender.
     bool Evaluate(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex)
+    {
+        return EvaluateToken(Sender, AParams, AIndex) && TakeDimension(Sender);
+    }
+    // The token alone, without its dimension (a union of areas has none).
+    bool EvaluateToken(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex)
     {
         const TgmSpreadSheetFormulaToken* holder = Holder(AParams, AIndex);
         Token = holder ? holder->FirstChild() : nullptr;
@@ -352,6 +360,10 @@ struct TgmRangeArgument
             Sender->SetError(Keep.ErrorCode());
             return false;
         }
+        return true;
+    }
+    bool TakeDimension(TgmSpreadSheetFormulaResult* Sender)
+    {
         TgmSpreadSheetFormulaErrorCode code = ecNone;
         const TgmSpreadSheetFormulaTokenDimension dimension = Token->GetDimension(code);
         if (code != ecNone) {
@@ -457,13 +469,15 @@ bool CountAreas(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormula
         Sender->SetError(ecNA);
         return false;
     }
-    if (!AArgument.Evaluate(Sender, AParams, 0))
+    if (!AArgument.EvaluateToken(Sender, AParams, 0))
         return false;
     TgmSpreadSheetFormulaToken* result = AArgument.Token;
     if (auto* list = dynamic_cast<TgmSpreadSheetFormulaAreaListToken*>(result)) {
         ACount = list->ChildCount();
         return true;
     }
+    if (!AArgument.TakeDimension(Sender))
+        return false;
     if (result->IsReference() || dynamic_cast<TgmSpreadSheetFormulaArrayToken*>(result) ||
         dynamic_cast<TgmSpreadSheetFormulaCustomDefinedNameToken*>(result)) {
         ACount = 1;
@@ -636,7 +650,8 @@ void gmfnChoose(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
     gmSpreadSheetCalculateArgument(Sender, AParams, chosen);
 }
 
-// COLUMN (AColumn) and ROW: the reference's first column or row, 1-based.
+// COLUMN (AColumn) and ROW: the reference's first column or row, 1-based;
+// in an array formula every column or row of it.
 static void CalculatePosition(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, bool AColumn)
 {
     if (!AParams) {
@@ -653,7 +668,18 @@ static void CalculatePosition(TgmSpreadSheetFormulaResult* Sender, TgmSpreadShee
         Sender->SetError(ecValue);
         return;
     }
-    Sender->AddValue(qint32((AColumn ? area.Left : area.Top) + 1));
+    const int first = (AColumn ? area.Left : area.Top) + 1;
+    const int count = AColumn ? area.Right - area.Left + 1 : area.Bottom - area.Top + 1;
+    // Read as an array, a range gives the number of each of its rows (a
+    // column) or of each of its columns (a row).
+    if (count > 1 && gmSpreadSheetIsArrayFormula(Sender)) {
+        gmSpreadSheetPushArray(Sender, AColumn ? 1 : count, AColumn ? count : 1,
+                               [&](int ARow, int AColumnIndex, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode&) {
+                                   AValue = qint32(first + (AColumn ? AColumnIndex : ARow));
+                               });
+        return;
+    }
+    Sender->AddValue(qint32(first));
 }
 
 void gmfnColumn(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)

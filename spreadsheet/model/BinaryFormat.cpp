@@ -19,6 +19,7 @@
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/OutlineGroups.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/PrintOptions.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ProtectionOptions.h"
@@ -159,6 +160,7 @@ void TgmSpreadSheetBinaryWriter::WriteProperties()
     FWriter->WriteInteger(book->OptionsBehavior()->IterativeCalculationMaxCount());
     FWriter->WriteBoolean(book->OptionsProtection()->AllowChangeStructure());
     WritePassword(*book->OptionsProtection());
+    FWriter->WriteBoolean(book->PageControl()->Visible());
 }
 
 void TgmSpreadSheetBinaryWriter::WriteExternalLinks()
@@ -538,6 +540,8 @@ void TgmSpreadSheetBinaryReader::ReadProperties()
         }
         book->OptionsProtection()->SetProtected(isProtected);
     }
+    // Older streams leave the tab bar shown.
+    book->PageControl()->SetVisible(FReader->Version() < 15 || FReader->ReadBoolean());
 }
 
 void TgmSpreadSheetBinaryReader::ReadExternalLinks()

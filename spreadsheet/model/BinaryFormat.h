@@ -14,11 +14,13 @@
 // the order the sheets first use them; elsewhere a style is its position in
 // this table.
 //
-// Versions: the reader accepts 1 to 14; the writer writes 14. Version 14
+// Versions: the reader accepts 1 to 15; the writer writes 15. Version 14
 // differs from 13 in three places only: a password record is stored in its
 // hashed form (kind, then the verifier or the salted hash), never as text;
 // a row or column list ends with its hidden runs (indexes hidden without an
-// item of their own); the selection ends with its focused cell.
+// item of their own); the selection ends with its focused cell. Version 15
+// adds one Boolean at the end of the workbook properties: whether the sheet
+// tab bar is shown (older streams show it).
 //
 // Left out until the parts exist: floating objects are written as none and a
 // stored one ends the load with a clear error; formula records are read
@@ -49,7 +51,7 @@ constexpr char gmSpreadSheetBinaryHeader[8] = {'G', 'M', 'S', 'S', 'v', '2', 'B'
 // "BFS " in file order.
 constexpr quint32 gmSpreadSheetBinarySectionTag = 0x20534642;
 // The version the writer writes and the newest the reader accepts.
-constexpr qint32 gmSpreadSheetBinaryVersion = 14;
+constexpr qint32 gmSpreadSheetBinaryVersion = 15;
 
 class TgmSpreadSheetBinaryFormat : public TgmSpreadSheetCustomFormat
 {

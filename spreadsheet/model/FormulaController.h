@@ -88,6 +88,14 @@ public:
                                   TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin)
     {
     }
+    // Sheets
+    // ASheet is about to be deleted and still stands in the workbook: a span
+    // of sheets (Sheet1:Sheet3!A1) that ends on it narrows to the next sheet
+    // inward. References to ASheet alone turn to #REF! when it is gone.
+    virtual void SheetRemoving(TgmSpreadSheetCustomView* ASheet) {}
+    // Sheets were inserted, moved or deleted: formulas reading spans of
+    // sheets read the sheets now between the ends, and are calculated again.
+    virtual void SheetsReordered() {}
     // A copy of AFormula for ATarget, relative references keeping their
     // offsets; nullptr when there is none.
     virtual TgmSpreadSheetFormula* CloneFormula(const TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ATarget)

@@ -12,6 +12,7 @@
 #include "spreadsheet/model/FormattedTextService.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/SharedImages.h"
@@ -52,6 +53,7 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FExternalLinks(std::make_unique<TgmSpreadSheetExternalLinks>(this)),
       FListeners(std::make_unique<TgmSpreadSheetListeners>()),
       FOptionsProtection(std::make_unique<TgmSpreadSheetWorkbookProtectionOptions>()),
+      FPageControl(std::make_unique<TgmSpreadSheetPageControl>(this)),
       FScaleFactor(std::make_unique<TuiScaleFactor>())
 {
     FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
@@ -237,6 +239,7 @@ void TgmCustomSpreadSheet::DeleteSheet(TgmSpreadSheetCustomView* sheet)
 
     TgmSpreadSheetHistoryLock lock(FHistory.get());
     TUpdateGuard update(this);
+    FFormulaController->SheetsReordered();
     // The sheets behind the deleted one moved up by one: the active index
     // follows the sheet that was active, and a deleted active sheet hands over
     // to its neighbour with a notification.
@@ -282,6 +285,8 @@ void TgmCustomSpreadSheet::ChangeSheetIndex(TgmSpreadSheetCustomView* sheet, int
     // another sheet across it must not silently activate a different one.
     if (active)
         FActiveSheetIndex = IndexOf(active);
+    if (from != index)
+        FFormulaController->SheetsReordered();
     AddChanges({sscLayout, sscModified});
 }
 
@@ -361,7 +366,8 @@ void TgmCustomSpreadSheet::CommitEditing()
 
 void TgmCustomSpreadSheet::SheetRemoving(TgmSpreadSheetCustomView* sheet)
 {
-    Q_UNUSED(sheet);
+    if (!FIsDestroying)
+        FFormulaController->SheetRemoving(sheet);
 }
 
 // --- update locks and change processing ---------------------------------------

@@ -35,6 +35,7 @@ class TgmSpreadSheetCustomProtectionOptions;
 class TgmSpreadSheetWorkbookProtectionOptions;
 class TgmSpreadSheetOptionsBehavior;
 class TgmSpreadSheetOptionsView;
+class TgmSpreadSheetPageControl;
 class TgmSpreadSheetDefaultCellStyle;
 class TgmSpreadSheetFormattedSharedStringCache;
 class TgmSpreadSheetSharedImages;
@@ -205,6 +206,8 @@ public:
     TgmSpreadSheetWorkbookProtectionOptions* OptionsProtection() const { return FOptionsProtection.get(); }
     TgmSpreadSheetOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
     TgmSpreadSheetOptionsView* OptionsView() const { return FOptionsView.get(); }
+    // The sheet tab bar's settings.
+    TgmSpreadSheetPageControl* PageControl() const { return FPageControl.get(); }
     // Copy the given options into the workbook's own.
     void SetOptionsBehavior(const TgmSpreadSheetOptionsBehavior& value);
     void SetOptionsView(const TgmSpreadSheetOptionsView& value);
@@ -291,6 +294,7 @@ private:
     std::unique_ptr<TgmSpreadSheetListeners> FListeners;
     bool FModified = false;
     std::unique_ptr<TgmSpreadSheetWorkbookProtectionOptions> FOptionsProtection;
+    std::unique_ptr<TgmSpreadSheetPageControl> FPageControl;
     QString FPassword;
     QString FLoadPassword;
     std::unique_ptr<TuiScaleFactor> FScaleFactor;

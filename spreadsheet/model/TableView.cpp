@@ -47,6 +47,7 @@ void TgmSpreadSheetTableView::CreateSubClasses()
 {
     TgmSpreadSheetCustomView::CreateSubClasses();
     FCellsHistory = dynamic_cast<IgmSpreadSheetCellsHistory*>(SpreadSheet()->History());
+    FItemsHistory = dynamic_cast<IgmSpreadSheetTableItemsHistory*>(SpreadSheet()->History());
     FOptionsPrint = CreateOptionsPrint();
     FOptionsProtection = CreateOptionsProtection();
     FSelection = CreateSelection();
@@ -727,7 +728,7 @@ bool TgmSpreadSheetTableView::IsReadingCells() const
 
 IgmSpreadSheetTableItemsHistory* TgmSpreadSheetTableView::GetHistory() const
 {
-    return dynamic_cast<IgmSpreadSheetTableItemsHistory*>(SpreadSheet()->History());
+    return FItemsHistory;
 }
 
 IgmSpreadSheetTableItemGroupsHistory* TgmSpreadSheetTableView::GetGroupsHistory() const

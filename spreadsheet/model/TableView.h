@@ -504,6 +504,9 @@ private:
     std::unique_ptr<TgmSpreadSheetConditionalFormatting> FConditionalFormatting;
     std::unique_ptr<TgmSpreadSheetHyperlinks> FHyperlinks;
     IgmSpreadSheetCellsHistory* FCellsHistory = nullptr;
+    // The workbook's history seen as the rows' and columns' recorder, looked
+    // up once: resizing a row asks for it several times.
+    IgmSpreadSheetTableItemsHistory* FItemsHistory = nullptr;
     TRect FDimensions;
     // The number of cells in each column while FDimensions is valid: a
     // removed cell narrows the used area only when it was the last of the

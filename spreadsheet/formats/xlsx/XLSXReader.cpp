@@ -5,6 +5,9 @@
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
 #include "spreadsheet/formats/xlsx/Zip.h"
 #include "spreadsheet/formats/xlsx/ZipPaths.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/FormulaTokenCopy.h"
+#include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ColumnWidthHelper.h"
@@ -14,6 +17,7 @@
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/ReferenceParser.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -22,6 +26,7 @@
 #include "platform/ScopeExit.h"
 
 #include <QBuffer>
+#include <unordered_map>
 
 // ---------------------------------------------------------------------------
 // Lookups shared by the parsers
@@ -251,38 +256,167 @@ TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ArrayArea(const TgmSpreadSheetXLS
     return area;
 }
 
+namespace {
+
+// The value a formula cell kept in the file, read from the cell before the
+// formula takes it: empty when the file kept none.
+struct TgmCachedFormulaValue
+{
+    bool Present = false;
+    TuiVariant Value;
+    TgmSpreadSheetFormulaErrorCode ErrorCode = ecNone;
+};
+
+TgmCachedFormulaValue CachedValueOf(const TgmSpreadSheetCell& ACell)
+{
+    TgmCachedFormulaValue cached;
+    switch (ACell.DataType()) {
+    case cdtBlank:
+    case cdtFormula:
+        break;
+    case cdtError:
+        cached.Present = true;
+        cached.ErrorCode = ACell.GetAsError();
+        break;
+    default:
+        cached.Present = true;
+        cached.Value = ACell.GetAsVariant();
+        break;
+    }
+    return cached;
+}
+
+} // namespace
+
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)
 {
     if (FItems.empty())
         return;
-    // The model's records: a dependent of a shared formula is its master's
-    // text written for the master's cell, which the model parses at the
-    // dependent's cell with the relative references moved by the offset.
-    TgmSpreadSheetFormulaAsTextInfoList list(AReader.SpreadSheet());
+    TgmCustomSpreadSheet* book = AReader.SpreadSheet();
+    auto* controller = dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(book->FormulaController());
+    // The model's records: array formulas, and a dependent whose master's
+    // tokens cannot be copied, which the model parses from its master's text
+    // at the dependent's cell with the relative references moved by the
+    // offset.
+    TgmSpreadSheetFormulaAsTextInfoList list(book);
+    if (!controller) {
+        for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems)
+            if (TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr) {
+                if (info.IsShared) {
+                    if (const TgmSpreadSheetXLSXFormulaAsTextInfo* master =
+                            GetSharedFormula(info.SheetIndex, info.SharedIndex))
+                        list.Add(cell, QPoint(master->Column, master->Row), TRect(-1, -1, -1, -1), false, false,
+                                 master->Formula);
+                } else {
+                    list.Add(cell, info.Formula, info.IsArray ? ArrayArea(info) : TRect(-1, -1, -1, -1), false,
+                             info.IsArray);
+                }
+            }
+        list.ResolveReferences();
+        return;
+    }
+
+    controller->BeginBulkLoad(int(std::min<size_t>(FItems.size(), INT_MAX)));
+    TuiScopeExit endBulk([controller] { controller->EndBulkLoad(); });
+    TgmSpreadSheetFormulaParser parser(book);
+    // The masters of shared formulas, parsed once at their own cells: each
+    // cell of the group takes a copy of the tokens.
+    std::unordered_map<const TgmSpreadSheetXLSXFormulaAsTextInfo*, std::unique_ptr<TgmSpreadSheetFormula>> masters;
+    // The values the file kept stand when every formula has one and the
+    // file does not ask for a full calculation, as other spreadsheets
+    // decide: only the volatile formulas are calculated after the load.
+    // Otherwise the workbook calculates everything, unless it calculates
+    // by hand, when the file's values show until the user calculates.
+    bool allCached = true;
+    for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems) {
+        const TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
+        if (cell && !CachedValueOf(*cell).Present) {
+            allCached = false;
+            break;
+        }
+    }
+    const bool useCached = (allCached && !AReader.FullCalculationOnLoad()) ||
+                           !book->OptionsBehavior()->AutomaticCalculation();
+    auto place = [&](TgmSpreadSheetCell* ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula) {
+        const TgmCachedFormulaValue cached = useCached ? CachedValueOf(*ACell) : TgmCachedFormulaValue();
+        auto* view = static_cast<TgmSpreadSheetTableView*>(ACell->View());
+        TgmSpreadSheetFormula* placed =
+            controller->SetCellFormula(view, ACell->RowIndex(), ACell->ColumnIndex(), std::move(AFormula));
+        if (placed && cached.Present)
+            placed->SetStartingValue(cached.Value, cached.ErrorCode);
+    };
+    auto parse = [&](TgmSpreadSheetCell* ACell, const QString& AText) {
+        auto formula = controller->CreateFormula();
+        formula->SetCell(ACell);
+        // A formula kept with its parse error comes back the same; only a
+        // text that is no formula at all fails the document.
+        const bool parsed = parser.ParseFormula(AText, formula.get());
+        formula->SetCell(nullptr);
+        if (!parsed)
+            throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {AText}));
+        return formula;
+    };
+    auto copyOf = [&](const TgmSpreadSheetFormula& AMaster) -> std::unique_ptr<TgmSpreadSheetFormula> {
+        if (AMaster.ErrorIndex() != 0 || !AMaster.Tokens())
+            return nullptr;
+        TgmSpreadSheetFormulaToken* tokens = gmSpreadSheetCopyTokens(AMaster.Tokens());
+        if (!tokens)
+            return nullptr;
+        auto formula = controller->CreateFormula();
+        formula->SetTokens(tokens);
+        return formula;
+    };
+
+    // Masters and single formulas first, so that every dependent finds its
+    // master parsed, wherever the file put it.
     for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems) {
         TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
-        if (!cell)
+        if (!cell || info.IsShared)
             continue;
-        if (info.IsShared) {
-            const TgmSpreadSheetXLSXFormulaAsTextInfo* master = GetSharedFormula(info.SheetIndex, info.SharedIndex);
-            if (!master) {
-                // A dependent without its master cannot be built: say which.
-                AReader.DoError(uiFormat(sgmErrorInvalidFormula,
-                                         {QStringLiteral("shared formula %1 of %2, which has no master")
-                                              .arg(info.SharedIndex)
-                                              .arg(CellText(info))}),
-                                ssmtError);
-                continue;
-            }
+        if (info.IsArray) {
+            list.Add(cell, info.Formula, ArrayArea(info), false, true);
+            continue;
+        }
+        std::unique_ptr<TgmSpreadSheetFormula> formula = parse(cell, info.Formula);
+        if (GetSharedFormula(info.SheetIndex, info.SharedIndex) == &info) {
+            // The master stays anchored at its cell; the cell takes a copy.
+            std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula);
+            auto& master = masters[&info];
+            master = std::move(formula);
+            formula = copy ? std::move(copy) : parse(cell, info.Formula);
+            formula->SetSourceText(master->SourceText());
+        }
+        place(cell, std::move(formula));
+    }
+    for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems) {
+        TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
+        if (!cell || !info.IsShared)
+            continue;
+        const TgmSpreadSheetXLSXFormulaAsTextInfo* master = GetSharedFormula(info.SheetIndex, info.SharedIndex);
+        if (!master) {
+            // A dependent without its master cannot be built: say which.
+            AReader.DoError(uiFormat(sgmErrorInvalidFormula,
+                                     {QStringLiteral("shared formula %1 of %2, which has no master")
+                                          .arg(info.SharedIndex)
+                                          .arg(CellText(info))}),
+                            ssmtError);
+            continue;
+        }
+        const auto parsed = masters.find(master);
+        if (std::unique_ptr<TgmSpreadSheetFormula> formula =
+                parsed != masters.end() ? copyOf(*parsed->second) : nullptr) {
+            place(cell, std::move(formula));
+        } else {
             list.Add(cell, QPoint(master->Column, master->Row), TRect(-1, -1, -1, -1), false, false,
                      master->Formula);
-        } else if (info.IsArray) {
-            list.Add(cell, info.Formula, ArrayArea(info), false, true);
-        } else {
-            list.Add(cell, info.Formula, TRect(-1, -1, -1, -1), false, false);
         }
     }
     list.ResolveReferences();
+    controller->EndBulkLoad();
+    // Volatile formulas change without their cells changing: they and what
+    // reads them are calculated again, kept values or not.
+    if (useCached && book->OptionsBehavior()->AutomaticCalculation())
+        controller->InvalidateVolatileFormulas();
 }
 
 // ---------------------------------------------------------------------------

@@ -120,12 +120,14 @@ public:
     const TgmSpreadSheetXLSXFormulaAsTextInfo& Items(int AIndex) const { return FItems[size_t(AIndex)]; }
     // The master of a shared formula, or nullptr.
     const TgmSpreadSheetXLSXFormulaAsTextInfo* GetSharedFormula(int ASheetIndex, quint32 AIndex) const;
-    // Parses every formula into its cell through the model's list of
-    // formulas read as text, once every sheet and name exists: a shared
-    // dependent takes its master's formula moved by the offset between the
-    // cells (a dependent without its master is an error), an array formula
-    // spans its area. The workbook calculates them afterwards, as after any
-    // load.
+    // Parses every formula into its cell once every sheet and name exists:
+    // a shared formula's master is parsed once and each dependent takes a
+    // copy of its tokens, whose relative references then name the cells at
+    // the same offsets from the dependent (a dependent without its master is
+    // an error); an array formula spans its area. Each formula shows the
+    // value the file kept for it; the workbook calculates them afterwards
+    // unless every one kept a value and the file asks for no full
+    // calculation, when only the volatile ones are calculated.
     void ResolveReferences(TgmSpreadSheetXLSXReader& AReader);
 
 private:
@@ -190,6 +192,9 @@ public:
     const std::vector<TgmSpreadSheetXLSXHyperlinkInfo>& Hyperlinks() const { return FHyperlinks; }
     const std::vector<TgmSpreadSheetXLSXDefinedNameInfo>& DefinedNames() const { return FDefinedNames; }
     const std::vector<QString>& ExternalLinks() const { return FExternalLinks; }
+    // The workbook asks to be calculated whole when opened, whatever values
+    // its formulas kept.
+    bool FullCalculationOnLoad() const { return FFullCalculationOnLoad; }
 
     // The tables the parts fill, by position in their part.
     TgmSpreadSheetHashTableItemList& Styles() { return FStyles; }
@@ -251,6 +256,7 @@ private:
     std::vector<TgmSpreadSheetXLSXHyperlinkInfo> FHyperlinks;
     std::vector<TgmSpreadSheetXLSXDefinedNameInfo> FDefinedNames;
     std::vector<QString> FExternalLinks;
+    bool FFullCalculationOnLoad = false;
     std::vector<TColor> FIndexedColors;
     std::vector<TColor> FThemedColors;
     QHash<QByteArray, TColor> FColorMap;

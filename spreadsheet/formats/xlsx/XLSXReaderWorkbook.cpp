@@ -8,6 +8,7 @@
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/PasswordHash.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ProtectionOptions.h"
@@ -97,6 +98,7 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadProperties()
     book.OptionsBehavior()->SetIterativeCalculationMaxCount(calc ? gmXLSXAttr::Int(*calc, "iterateCount", 100) : 100);
     book.OptionsBehavior()->SetIterativeCalculation(calc && gmXLSXAttr::Bool(*calc, "iterate", false));
     book.OptionsView()->SetR1C1Reference(calc && gmXMLSameText(gmXLSXAttr::Value(*calc, "refMode"), "R1C1"));
+    FOwner.FFullCalculationOnLoad = calc && gmXLSXAttr::Bool(*calc, "fullCalcOnLoad", false);
     TgmXMLNode* properties = gmXLSXFindChild(FNode, "workbookPr");
     book.OptionsView()->SetDateTimeSystem(properties && gmXLSXAttr::Bool(*properties, "date1904", false) ? dts1904
                                                                                                          : dts1900);
@@ -206,4 +208,5 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadBookView()
         book.SetActiveSheetIndex(active);
     book.OptionsView()->SetHorizontalScrollBar(gmXLSXAttr::Bool(*view, "showHorizontalScroll", true));
     book.OptionsView()->SetVerticalScrollBar(gmXLSXAttr::Bool(*view, "showVerticalScroll", true));
+    book.PageControl()->SetVisible(gmXLSXAttr::Bool(*view, "showSheetTabs", true));
 }

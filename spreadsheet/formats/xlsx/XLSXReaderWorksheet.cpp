@@ -387,6 +387,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
     char* const data = converted.isNull() ? FPart.data() + begin : converted.data();
     const qsizetype size = converted.isNull() ? FPart.size() - begin : converted.size();
     TgmXMLPullParser parser(data, size);
+    // A stray end tag in a damaged part must not end the rows early.
+    parser.MatchEndTags("sheetData");
     qsizetype rest = FPart.size();
     while (parser.Next() != TgmXMLPullParser::xptEnd) {
         if (parser.Token() == TgmXMLPullParser::xptEndElement) {

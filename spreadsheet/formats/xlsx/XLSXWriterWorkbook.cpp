@@ -11,6 +11,7 @@
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/PrintOptions.h"
 #include "spreadsheet/model/ProtectionInfo.h"
@@ -104,6 +105,7 @@ void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteBookViews(TgmXMLNode& ARoot)
     view->Attributes().Add("activeTab", std::max(book.ActiveSheetIndex(), 0));
     view->Attributes().Add("showHorizontalScroll", Bool(book.OptionsView()->HorizontalScrollBar()));
     view->Attributes().Add("showVerticalScroll", Bool(book.OptionsView()->VerticalScrollBar()));
+    view->Attributes().Add("showSheetTabs", Bool(book.PageControl()->Visible()));
 }
 
 void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteSheets(TgmXMLNode& ARoot)

@@ -8,9 +8,48 @@
 #include <cstring>
 
 
+namespace {
+
+// A key of a local name ignoring ASCII case: equal names give equal keys.
+quint32 NameKey(QByteArrayView AName)
+{
+    const qsizetype colon = AName.lastIndexOf(':');
+    if (colon >= 0)
+        AName = AName.sliced(colon + 1);
+    quint32 key = 2166136261u;
+    for (const char c : AName)
+        key = (key ^ quint8(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c)) * 16777619u;
+    return key;
+}
+
+} // namespace
+
 TgmXMLPullParser::TgmXMLPullParser(char* data, qsizetype size) : FPos(data), FEnd(data + size)
 {
     FAttributes.reserve(8);
+}
+
+void TgmXMLPullParser::MatchEndTags(QByteArrayView AEnclosing)
+{
+    FOpenNames.assign(size_t(MaxMatchedDepth), 0);
+    FEnclosingName = NameKey(AEnclosing);
+}
+
+bool TgmXMLPullParser::ClosesOpenElement()
+{
+    // Deeper than the names are kept: the innermost element is closed.
+    if (FDepth > MaxMatchedDepth)
+        return true;
+    const quint32 key = NameKey(FName);
+    for (int level = FDepth; level >= 1; --level)
+        if (FOpenNames[size_t(level - 1)] == key) {
+            FPendingCloses = FDepth - level;
+            return true;
+        }
+    if (key != FEnclosingName)
+        return false;
+    FPendingCloses = FDepth;
+    return true;
 }
 
 QByteArrayView TgmXMLPullParser::LocalName() const
@@ -101,6 +140,11 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
         FAttributes.clear();
         return FToken = xptEndElement;
     }
+    if (FPendingCloses > 0) {
+        --FPendingCloses;
+        --FDepth;
+        return FToken = xptEndElement;
+    }
     while (FPos < FEnd) {
         char* lt = static_cast<char*>(std::memchr(FPos, '<', size_t(FEnd - FPos)));
         if (!lt)
@@ -117,6 +161,9 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
             FAttributes.clear();
             char* close = static_cast<char*>(std::memchr(p, '>', size_t(FEnd - p)));
             FPos = close ? close + 1 : FEnd;
+            // A stray end tag in damaged markup is passed over.
+            if (!FOpenNames.empty() && !ClosesOpenElement())
+                continue;
             --FDepth;
             return FToken = xptEndElement;
         }
@@ -143,6 +190,8 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
         if (!ParseTag())
             break;
         ++FDepth;
+        if (!FOpenNames.empty() && FDepth >= 1 && FDepth <= MaxMatchedDepth)
+            FOpenNames[size_t(FDepth - 1)] = NameKey(FName);
         return FToken = xptStartElement;
     }
     FPos = FEnd;

@@ -4,7 +4,7 @@
 // the markup the way the tree parser (TgmXMLParser) does, so that the two
 // give the same names, attribute values and texts:
 // - closing tags are not matched against the open element: each one ends
-//   the innermost open element;
+//   the innermost open element (unless MatchEndTags asks otherwise);
 // - the text of an element is the run before its first child (the whole
 //   content of a leaf), with bytes below 32 trimmed from both ends unless
 //   xml:space is "preserve" and a CDATA section unwrapped;
@@ -61,6 +61,15 @@ public:
     QByteArrayView ReadElementText();
     // At a start tag: on to its end tag, its content passed over.
     void SkipElement();
+
+    // From now on end tags are matched by their local name (ignoring ASCII
+    // case) against the open elements, for damaged markup: one that closes
+    // no open element, nor the element AEnclosing around the text read, is
+    // passed over; one that closes an outer element closes the elements
+    // inside it too, an end tag each. Elements nested deeper than
+    // MaxMatchedDepth are closed by any end tag, as without matching.
+    void MatchEndTags(QByteArrayView AEnclosing);
+    static constexpr int MaxMatchedDepth = 64;
     // Where the current tag's "<" is, and where the text after the current
     // tag begins: a start tag and the matching SkipElement span the
     // element's markup.
@@ -80,6 +89,9 @@ private:
     QByteArrayView Decode(char* AData, qsizetype ASize);
     // The text from AStart to the next tag, as the tree parser keeps it.
     QByteArrayView TextTo(char* AStart, char* AEnd);
+    // While end tags are matched: whether the current end tag closes an
+    // open element (queueing the end tags of those inside it).
+    bool ClosesOpenElement();
 
     char* FPos;
     char* FEnd;
@@ -87,6 +99,12 @@ private:
     TToken FToken = xptEnd;
     int FDepth = 0;
     bool FPendingEnd = false;
+    // End tags still to give for elements closed by an outer end tag.
+    int FPendingCloses = 0;
+    // The keys of the open elements' names by depth, and of the element
+    // around the text, while end tags are matched (empty otherwise).
+    std::vector<quint32> FOpenNames;
+    quint32 FEnclosingName = 0;
     QByteArrayView FName;
     std::vector<TAttribute> FAttributes;
     TgmXMLCommentMatcher FComments;

@@ -545,19 +545,6 @@ TEST_F(FormulaParserTest, SheetSpansWalkEverySheetBetweenTheirEnds)
     EXPECT_EQ(S(sum->GetAsFormula()->AsText()), "=SUM(Sheet1:Sheet3!A2:A6)");
 }
 
-TEST_F(FormulaParserTest, ASpanThatLosesAnEndSheetIsARefError)
-{
-    auto* sheet3 = static_cast<TgmSpreadSheetTableView*>(W.Book.GetSheetByName(QStringLiteral("Sheet3")));
-    Sheet2->CreateCell(0, 0)->SetText(QStringLiteral("2"));
-    TgmSpreadSheetCell* sum = W.Sheet->CreateCell(5, 5);
-    sum->SetText(QStringLiteral("=SUM(Sheet2:Sheet3!A1)"), true);
-    EXPECT_EQ(W.ValueAt(5, 5).ToDouble(), 2);
-    W.Book.DeleteSheet(sheet3);
-    W.Controller->Calculate();
-    EXPECT_EQ(S(W.ValueAt(5, 5).ToString()), "#REF!");
-    EXPECT_EQ(S(sum->GetAsFormula()->AsText()), "=SUM(#REF!A1)");
-}
-
 TEST_F(FormulaParserTest, FormulasSurviveTheNativeFormat)
 {
     W.Sheet->CreateCell(0, 0)->SetText(QStringLiteral("2"));

@@ -130,6 +130,27 @@ TEST(FunctionTable, LookupByNameIgnoresCaseAndThePrefix)
     EXPECT_EQ(Repo().GetInfoByName(text.constData(), -1), &Row("SUMSQ"));
 }
 
+TEST(FunctionTable, LookupFollowsRowsAddedBetweenSearches)
+{
+    // Rows come in while the table is searched (names a file uses): each is
+    // found at once, in any case, also past the growth of the name index;
+    // names outside ASCII fold as the sorted order folds them.
+    TgmSpreadSheetFunctionsRepository repository;
+    const QString names[] = {QStringLiteral("СУММЕСЛИ"), QStringLiteral("Straße"),
+                             QStringLiteral("\U00010400X")}; // Deseret capital long I
+    const QString others[] = {QStringLiteral("сУммесли"), QStringLiteral("STRAßE"), QStringLiteral("\U00010428x")};
+    std::vector<const TgmSpreadSheetFunctionInfo*> added;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = i < 3 ? names[i] : QStringLiteral("FN%1").arg(i);
+        added.push_back(repository.AddUnknown(name, ftCommon));
+        EXPECT_EQ(repository.GetInfoByName(i < 3 ? others[i] : name.toLower()), added.back()) << i;
+    }
+    for (int i = 0; i < 300; i += 37)
+        EXPECT_EQ(repository.GetInfoByName(QStringLiteral("_xlfn.fn%1").arg(i)), i < 3 ? nullptr : added[size_t(i)]);
+    EXPECT_EQ(repository.GetInfoByName(QStringLiteral("FN300")), nullptr);
+    EXPECT_EQ(repository.GetInfoByName(QStringLiteral("FN1")), nullptr);
+}
+
 TEST(FunctionTable, LookupByNumber)
 {
     EXPECT_EQ(Repo().GetInfoByID(0), &Row("COUNT"));

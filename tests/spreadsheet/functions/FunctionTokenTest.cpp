@@ -160,9 +160,11 @@ TEST_F(TFunctionTokenTest, ParameterKinds)
     auto* token = static_cast<TgmSpreadSheetFormulaFunctionToken*>(call.get());
     ASSERT_EQ(token->MaxParamCount(), 4);
     EXPECT_EQ(token->ParamKind()[1], fpkUnlimited);
-    EXPECT_EQ(token->ParamKind()[2], fpkNonRequiredValue);
-    EXPECT_EQ(token->ParamKind()[3], fpkNonRequiredValue);
-    EXPECT_TRUE(token->IsValueParameter(3));
+    // Repeated arguments are of the repeating kind: ranges stay whole.
+    EXPECT_EQ(token->ParamKind()[2], fpkNonRequiredUnlimited);
+    EXPECT_EQ(token->ParamKind()[3], fpkNonRequiredUnlimited);
+    EXPECT_TRUE(token->IsValueParameter(0));
+    EXPECT_FALSE(token->IsValueParameter(3));
     const TgmSpreadSheetFunctionInfo g = Row("G", "VA");
     TgmSpreadSheetFormulaFunctionToken plain(&g);
     EXPECT_TRUE(plain.IsValueParameter(0));

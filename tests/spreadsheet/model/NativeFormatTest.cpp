@@ -13,6 +13,7 @@
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/OutlineGroups.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/PrintOptions.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ProtectionOptions.h"
@@ -75,6 +76,7 @@ struct NativeFormatTest : TWorkbookTest
         Book.OptionsView()->SetR1C1Reference(true);
         Book.OptionsView()->SetGridLines(false);
         Book.OptionsView()->SetDateTimeSystem(dts1904);
+        Book.PageControl()->SetVisible(false);
         Book.OptionsBehavior()->SetIterativeCalculation(true);
         Book.OptionsBehavior()->SetIterativeCalculationMaxCount(77);
         Book.DefaultCellStyle()->Font()->SetName(QStringLiteral("Arial"));
@@ -169,6 +171,7 @@ TEST_F(NativeFormatTest, WorkbookRoundTripsUnchanged)
     EXPECT_EQ(copy.Sheets(2)->Caption(), "Hidden");
     EXPECT_TRUE(copy.OptionsView()->R1C1Reference());
     EXPECT_EQ(copy.OptionsView()->DateTimeSystem(), dts1904);
+    EXPECT_FALSE(copy.PageControl()->Visible());
     EXPECT_EQ(copy.OptionsBehavior()->IterativeCalculationMaxCount(), 77);
     EXPECT_EQ(copy.DefaultCellStyle()->Font()->Name(), "Arial");
 
@@ -287,7 +290,7 @@ TEST_F(NativeFormatTest, HeaderVersions)
         qint32 Version;
         bool Valid;
     };
-    for (const Case& c : {Case{0, false}, Case{1, true}, Case{13, true}, Case{14, true}, Case{15, false}}) {
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{13, true}, Case{14, true}, Case{15, true}, Case{16, false}}) {
         QByteArray header("GMSSv2BF");
         header.append(reinterpret_cast<const char*>(&c.Version), 4);
         QBuffer buffer(&header);
@@ -364,7 +367,10 @@ TEST_F(NativeFormatTest, ReadsVersionTwo)
     w.WriteInteger(0);
 
     buffer.seek(0);
+    // Streams from before the tab bar's switch show the bar.
+    Book.PageControl()->SetVisible(false);
     Book.LoadFromStream(buffer);
+    EXPECT_TRUE(Book.PageControl()->Visible());
     ASSERT_EQ(Book.SheetCount(), 1);
     EXPECT_EQ(Book.Sheets(0)->Caption(), "Old");
     EXPECT_EQ(Table(Book, 0)->GetCell(3, 1)->GetAsInteger(), 9);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <iterator>
+#include <map>
 #include <vector>
 
 namespace {
@@ -79,6 +81,80 @@ TEST(TableItemSizeIndex, ShiftKeepsSizesAndSums)
     EXPECT_EQ(index.Offset(8, 10), 2 * 10 + 50 + 0 + 3 * 10 + 7);
     index.Clear();
     EXPECT_EQ(index.Offset(1000000, 20), 20000000);
+}
+
+// Sizes set, hidden and dropped in random order over a long list, with rows
+// inserted and deleted the way the list does it (the deleted entries go
+// first, then every entry after the edit moves, walking from the side it
+// moves towards), checked against a plain map.
+TEST(TableItemSizeIndex, RandomEditsWithShiftsAgreeWithMap)
+{
+    constexpr int kRange = 60000;
+    constexpr int kDefault = 17;
+    QRandomGenerator rnd(7);
+    TgmSpreadSheetTableItemSizeIndex index;
+    std::map<int, int> sizes;
+    auto offset = [&](qint64 at) {
+        qint64 result = at * kDefault;
+        for (auto it = sizes.begin(); it != sizes.end() && it->first < at; ++it)
+            result += it->second - kDefault;
+        return result;
+    };
+    for (int round = 0; round < 40000; ++round) {
+        const int i = int(rnd.bounded(kRange));
+        const int action = int(rnd.bounded(1000));
+        if (action < 600) {
+            const int size = action < 150 ? 0 : int(rnd.bounded(90));
+            index.SetSize(i, size);
+            sizes[i] = size;
+        } else if (action < 990) {
+            index.Remove(i);
+            sizes.erase(i);
+        } else {
+            const int count = 1 + int(rnd.bounded(50));
+            if (action < 995) {
+                // Insert count rows at i: entries from i on move down, last first.
+                for (auto it = sizes.rbegin(); it != sizes.rend() && it->first >= i; ++it)
+                    index.ShiftIndex(it->first, count);
+                std::map<int, int> moved;
+                for (const auto& [key, size] : sizes)
+                    moved[key >= i ? key + count : key] = size;
+                sizes.swap(moved);
+            } else {
+                // Delete rows i..i+count-1: their entries go, the rest move up, first first.
+                for (int k = i; k < i + count; ++k) {
+                    index.Remove(k);
+                    sizes.erase(k);
+                }
+                for (auto it = sizes.lower_bound(i + count); it != sizes.end(); ++it)
+                    index.ShiftIndex(it->first, -count);
+                std::map<int, int> moved;
+                for (const auto& [key, size] : sizes)
+                    moved[key >= i + count ? key - count : key] = size;
+                sizes.swap(moved);
+            }
+        }
+        if (round % 500 != 0)
+            continue;
+        ASSERT_EQ(index.Count(), int(sizes.size())) << round;
+        for (int probe = 0; probe < 20; ++probe) {
+            const int at = int(rnd.bounded(kRange + 200));
+            ASSERT_EQ(index.Offset(at, kDefault), offset(at)) << round << " at " << at;
+            int size = -1;
+            const auto it = sizes.find(at);
+            ASSERT_EQ(index.TryGetSize(at, size), it != sizes.end()) << round << " at " << at;
+            if (it != sizes.end()) {
+                ASSERT_EQ(size, it->second) << round << " at " << at;
+            }
+        }
+        const int from = int(rnd.bounded(kRange));
+        const qint64 want = rnd.bounded(3000);
+        const qint64 found = index.FindForward(from, kRange, want, kDefault);
+        ASSERT_GE(offset(found + 1) - offset(from), want) << round;
+        if (found > from) {
+            ASSERT_LT(offset(found) - offset(from), want) << round;
+        }
+    }
 }
 
 } // namespace

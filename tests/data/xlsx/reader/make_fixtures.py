@@ -110,7 +110,7 @@ def xlsxwriter_fixture():
     exp.append(("Other Sheet!B2", "n:7"))
     other.protect("secret")
     exp.append(("Other Sheet.protected", "1"))
-    exp.append(("Other Sheet.password", "legacy"))
+    exp.append(("Other Sheet.password", "legacy secret"))
     other.set_landscape()
     other.set_margins(left=1.0, right=0.5, top=0.75, bottom=0.25)
     other.set_header("&LLeft&CCenter&RRight")

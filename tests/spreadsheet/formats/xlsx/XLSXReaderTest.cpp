@@ -17,6 +17,7 @@
 #include "spreadsheet/model/FormulaErrors.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/HeaderFooterOptions.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ProtectionOptions.h"
 #include "spreadsheet/model/ReferenceParser.h"
@@ -269,8 +270,13 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
             } else if (detail == u"protected") {
                 EXPECT_EQ(sheet->OptionsProtection()->Protected(), expected == u"1");
             } else if (detail == u"password") {
-                EXPECT_NE(dynamic_cast<const TgmSpreadSheetStandardProtectionInfo*>(sheet->OptionsProtection()->ProtectionInfo()),
-                          nullptr);
+                // "legacy <password>": the writing program's hash checks it.
+                const IgmSpreadSheetProtectionInfo* info = sheet->OptionsProtection()->ProtectionInfo();
+                EXPECT_NE(dynamic_cast<const TgmSpreadSheetStandardProtectionInfo*>(info), nullptr);
+                const QString password = expected.section(u' ', 1);
+                ASSERT_NE(info, nullptr);
+                EXPECT_TRUE(info->CheckPassword(password));
+                EXPECT_FALSE(info->CheckPassword(password + u'x'));
             } else if (detail == u"spincount") {
                 auto* info = dynamic_cast<const TgmSpreadSheetStrongProtectionInfo*>(sheet->OptionsProtection()->ProtectionInfo());
                 ASSERT_NE(info, nullptr);
@@ -440,6 +446,13 @@ TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
                                                 "</c><c r=\"B1\"><v>0.5</v></c></row></sheetData></worksheet>"});
     TBook book;
     auto reader = Load(book, Zip(parts));
+    // Every formula kept a value: they show until the workbook calculates,
+    // even the ones the file got wrong.
+    for (const char* cell : {"A1", "A2", "A3"})
+        EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!") + QLatin1String(cell))), QStringLiteral("n:99")) << cell;
+    EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!D1"))), QStringLiteral("n:0"));
+    EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!F1"))), QStringLiteral("e:#DIV/0!"));
+    book.FormulaController()->Calculate();
     const std::pair<const char*, const char*> cases[] = {
         {"A1", "n:3"}, {"A2", "n:5"}, {"A3", "n:7"}, {"C1", "s:xy"}, {"D1", "n:5.5"},
         {"E1", "s:none"}, {"F1", "e:#DIV/0!"}, {"C3", "n:20"}, {"C4", "n:30"},
@@ -885,6 +898,37 @@ TEST(XLSXReader, HostilePackages)
     }
 }
 
+TEST(XLSXReader, StrayEndTagsAmongTheRowsLoseNothing)
+{
+    // Each damaged sheet holds A1 = 1, B1 = 2 and A2 = 3, and a merged
+    // area after its rows.
+    const char* const cases[] = {
+        // A stray end tag between cells, between rows, after the last row.
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c></c><c r=\"B1\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row></foo>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row></row>",
+        // Inside a value and inside a cell.
+        "<row r=\"1\"><c r=\"A1\"><v>1</foo></v></c><c r=\"B1\"></x><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        // A missing end tag: the cell's end tag closes its value too.
+        "<row r=\"1\"><c r=\"A1\"><v>1</c><c r=\"B1\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+    };
+    for (const char* rows : cases) {
+        SCOPED_TRACE(rows);
+        TBook book;
+        EXPECT_EQ(LoadThroughRoad(book, Book("<sheetData>" + QByteArray(rows) +
+                                             "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"C3:D4\"/>"
+                                             "</mergeCells>")),
+                  QString());
+        EXPECT_EQ(Text(book, "A1"), QStringLiteral("n:1"));
+        EXPECT_EQ(Text(book, "B1"), QStringLiteral("n:2"));
+        EXPECT_EQ(Text(book, "A2"), QStringLiteral("n:3"));
+        EXPECT_EQ(Sheet(book, QStringLiteral("S"))->MergedCells()->Count(), 1);
+    }
+}
+
 TEST(XLSXReader, ViewsPrintSettingsAndProtection)
 {
     const QByteArray sheet =
@@ -894,7 +938,7 @@ TEST(XLSXReader, ViewsPrintSettingsAndProtection)
         "<selection pane=\"topLeft\" activeCell=\"A1\" sqref=\"A1\"/>"
         "<selection pane=\"bottomRight\" activeCell=\"E12\" sqref=\"E12 A1:XFD1 B1:B1048576\"/>"
         "</sheetView></sheetViews>"
-        "<sheetData/>"
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-01-02T12:00:00</v></c></row></sheetData>"
         "<sheetProtection sheet=\"1\"/>"
         "<printOptions gridLines=\"1\"/>"
         "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
@@ -949,12 +993,60 @@ TEST(XLSXReader, ViewsPrintSettingsAndProtection)
     EXPECT_TRUE(book.OptionsProtection()->Protected());
     EXPECT_TRUE(book.OptionsProtection()->AllowChangeStructure());
     EXPECT_EQ(book.OptionsView()->DateTimeSystem(), dts1904);
+    // A date written as text counts its days from 1904.
+    EXPECT_EQ(Describe(view->GetCell(0, 0)), QStringLiteral("n:43831.5"));
 
     // The print area is no defined name; the orphan's scope is the workbook.
     ASSERT_EQ(reader->DefinedNames().size(), 2u);
     EXPECT_EQ(reader->DefinedNames()[0].Name, QStringLiteral("Local"));
     EXPECT_EQ(reader->DefinedNames()[0].Scope, view);
     EXPECT_EQ(reader->DefinedNames()[1].Scope, nullptr);
+}
+
+TEST(XLSXReader, StrongProtectionHashesCheckTheirPasswords)
+{
+    // Hashes made from the published algorithm by a script of its own
+    // (tests/data/protection/password_vectors.py's "iterated"): the sheet's
+    // with SHA-512, the workbook's with SHA-256, each with a salt.
+    const QByteArray sheet =
+        "<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
+        "hashValue=\"BoOXt4XuX82IEhvVyKdNk/n4krSHR1ZG2q+IKUQoFqUFwuLKoX27c/oRLHreb24pY5wo6GEdU+WDJl/EtTkv3w==\" "
+        "saltValue=\"EBESExQVFhcYGRobHB0eHw==\" spinCount=\"1000\"/>";
+    const QByteArray workbook =
+        "<workbookProtection lockStructure=\"1\" workbookAlgorithmName=\"SHA-256\" "
+        "workbookHashValue=\"ZHycTW6IoevrOqs3NB7NowFJuLEJe45ZkLC2qskG3BE=\" "
+        "workbookSaltValue=\"oKGio6SlpqeoqaqrrK2urw==\" workbookSpinCount=\"500\"/>";
+    auto parts = BookParts(sheet);
+    parts[2].second.replace("<sheets>", workbook + "<sheets>");
+    TBook book;
+    ASSERT_EQ(LoadThroughRoad(book, Zip(parts)), QString());
+    const IgmSpreadSheetProtectionInfo* sheetInfo = Sheet(book, QStringLiteral("S"))->OptionsProtection()->ProtectionInfo();
+    ASSERT_NE(sheetInfo, nullptr);
+    EXPECT_TRUE(sheetInfo->CheckPassword(QStringLiteral("Пароль 2")));
+    EXPECT_FALSE(sheetInfo->CheckPassword(QStringLiteral("пароль 2")));
+    const IgmSpreadSheetProtectionInfo* bookInfo = book.OptionsProtection()->ProtectionInfo();
+    ASSERT_NE(bookInfo, nullptr);
+    EXPECT_TRUE(book.OptionsProtection()->Protected());
+    EXPECT_FALSE(book.OptionsProtection()->AllowChangeStructure());
+    EXPECT_TRUE(bookInfo->CheckPassword(QStringLiteral("book")));
+    EXPECT_FALSE(bookInfo->CheckPassword(QStringLiteral("Book")));
+}
+
+TEST(XLSXReader, SheetTabBarVisibility)
+{
+    // LibreOffice writes the switch as "true" or "false": libreoffice_notabs
+    // is a package with the tabs hidden that LibreOffice (headless) opened
+    // and saved again.
+    const std::pair<const char*, bool> cases[] = {
+        {"libreoffice_notabs.xlsx", false},
+        {"libreoffice_values.xlsx", true},
+    };
+    TBook book;
+    for (const auto& [file, visible] : cases) {
+        book.PageControl()->SetVisible(!visible);
+        ASSERT_EQ(LoadThroughRoad(book, Fixture(QLatin1String(file))), QString()) << file;
+        EXPECT_EQ(book.PageControl()->Visible(), visible) << file;
+    }
 }
 
 TEST(XLSXReader, SheetsAndTheme)
@@ -1004,17 +1096,130 @@ TEST(XLSXReader, FormulasThatDoNotCalculateStillOpen)
     };
     for (const auto& [formula, expected] : cases) {
         SCOPED_TRACE(formula);
+        // Without a kept value: what the engine makes of the formula shows.
         const QByteArray sheet =
-            "<sheetData><row r=\"1\"><c r=\"A1\"><f>" + QByteArray(formula) + "</f><v>7</v></c></row></sheetData>";
+            "<sheetData><row r=\"1\"><c r=\"A1\"><f>" + QByteArray(formula) + "</f></c></row></sheetData>";
         TBook book;
         EXPECT_EQ(LoadThroughRoad(book, Book(sheet)), QString());
         EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!A1"))), QLatin1String(expected));
     }
-    // A formula that does not parse is kept as the formula it was.
+}
+
+TEST(XLSXReader, FormulaThatDoesNotParseKeepsItsTextAndHoldsAnError)
+{
+    // Kept as the formula it was, holding the file's cached value, or
+    // #VALUE! without one: an error value that ISERROR sees.
+    const std::pair<const char*, const char*> cases[] = {
+        {"<c r=\"A1\"><f>SUM(</f></c>", "e:#VALUE!"},
+        {"<c r=\"A1\"><f>SUM(</f><v>5</v></c>", "n:5"},
+        {"<c r=\"A1\" t=\"str\"><f>SUM(</f><v>kept</v></c>", "s:kept"},
+        {"<c r=\"A1\" t=\"e\"><f>SUM(</f><v>#N/A</v></c>", "e:#N/A"},
+        {"<c r=\"A1\" t=\"b\"><f>1+*2</f><v>1</v></c>", "b:1"},
+    };
+    for (const auto& [cell, expected] : cases) {
+        SCOPED_TRACE(cell);
+        const QByteArray sheet = "<sheetData><row r=\"1\">" + QByteArray(cell) +
+                                 "<c r=\"B1\"><f>ISERROR(A1)</f></c><c r=\"C1\"><f>A1</f></c></row></sheetData>";
+        TBook book;
+        ASSERT_EQ(LoadThroughRoad(book, Book(sheet)), QString());
+        TgmSpreadSheetCell* a1 = CellAt(book, QStringLiteral("S!A1"));
+        ASSERT_TRUE(a1->IsFormula());
+        EXPECT_EQ(Describe(a1), QLatin1String(expected));
+        EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!B1"))),
+                  QLatin1String(expected).startsWith(u"e:") ? QStringLiteral("b:1") : QStringLiteral("b:0"));
+        EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!C1"))), QLatin1String(expected));
+        const QString text = book.FormulaController()->FormulaText(a1->GetAsFormula());
+        EXPECT_TRUE(text == QStringLiteral("=SUM(") || text == QStringLiteral("=1+*2")) << text.toStdString();
+
+        // Saved, the formula is written back as it was, with its value;
+        // read again it is the same.
+        QBuffer saved;
+        saved.open(QIODevice::ReadWrite);
+        book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
+        saved.seek(0);
+        TgmZIPStreamReader zip(&saved);
+        const QByteArray part = zip.ExtractToBytes(*zip.Find("xl/worksheets/sheet1.xml"));
+        EXPECT_TRUE(part.contains("<f>" + text.mid(1).toUtf8() + "</f>")) << part.toStdString();
+        TBook again;
+        ASSERT_EQ(LoadThroughRoad(again, saved.data()), QString());
+        EXPECT_EQ(Describe(CellAt(again, QStringLiteral("S!A1"))), QLatin1String(expected));
+        EXPECT_EQ(again.FormulaController()->FormulaText(CellAt(again, QStringLiteral("S!A1"))->GetAsFormula()), text);
+
+        // The native format keeps it too.
+        QBuffer native;
+        native.open(QIODevice::ReadWrite);
+        book.SaveToStream(native);
+        native.seek(0);
+        TBook copy;
+        copy.LoadFromStream(native);
+        EXPECT_EQ(Describe(CellAt(copy, QStringLiteral("S!A1"))), QLatin1String(expected));
+        EXPECT_EQ(Describe(CellAt(copy, QStringLiteral("S!B1"))), Describe(CellAt(book, QStringLiteral("S!B1"))));
+    }
+}
+
+TEST(XLSXReader, NewerFunctionsKeepTheirFilePrefix)
+{
+    // Functions other programs know only with "_xlfn." are read without it
+    // and saved with it again, wherever they stand in the formula; older
+    // functions never get it. B1:B3 hold 1, 2, 3; the formulas stand in C.
+    struct TCase
+    {
+        const char* File;
+        const char* Shown;
+        const char* Value;
+    };
+    const TCase cases[] = {
+        {"_xlfn.IFNA(NA(),1)", "=IFNA(NA(),1)", "n:1"},
+        {"_xlfn.STDEV.S(B1:B3)", "=STDEV.S(B1:B3)", "n:1"},
+        {"SUM(B1:B3)*_xlfn.XOR(TRUE,FALSE)", "=SUM(B1:B3)*XOR(TRUE,FALSE)", "n:6"},
+        {"_xlfn.FLOOR.MATH(IFERROR(1/0,2.5))", "=FLOOR.MATH(IFERROR(1/0,2.5))", "n:2"},
+        {"_xlfn.DAYS(10,SUMIFS(B1:B3,B1:B3,\">1\"))", "=DAYS(10,SUMIFS(B1:B3,B1:B3,\">1\"))", "n:5"},
+    };
+    QByteArray rows;
+    for (int i = 1; i <= int(std::size(cases)); ++i) {
+        const QByteArray n = QByteArray::number(i);
+        rows += "<row r=\"" + n + "\">";
+        if (i <= 3)
+            rows += "<c r=\"B" + n + "\"><v>" + n + "</v></c>";
+        rows += "<c r=\"C" + n + "\"><f>" + QByteArray(cases[i - 1].File).replace("\"", "&quot;").replace(">", "&gt;") +
+                "</f></c></row>";
+    }
+    auto formula = [](TgmSpreadSheet& ABook, int AIndex) {
+        TgmSpreadSheetCell* cell = CellAt(ABook, QStringLiteral("S!C%1").arg(AIndex + 1));
+        return cell && cell->IsFormula() ? ABook.FormulaController()->FormulaText(cell->GetAsFormula()) : QString();
+    };
+    auto value = [](TgmSpreadSheet& ABook, int AIndex) {
+        return Describe(CellAt(ABook, QStringLiteral("S!C%1").arg(AIndex + 1)));
+    };
     TBook book;
-    EXPECT_EQ(LoadThroughRoad(book, Book("<sheetData><row r=\"1\"><c r=\"A1\"><f>SUM(</f></c></row></sheetData>")),
-              QString());
-    EXPECT_TRUE(CellAt(book, QStringLiteral("S!A1"))->IsFormula());
+    ASSERT_EQ(LoadThroughRoad(book, Book("<sheetData>" + rows + "</sheetData>")), QString());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(formula(book, i), QLatin1String(cases[i].Shown));
+        EXPECT_EQ(value(book, i), QLatin1String(cases[i].Value)) << cases[i].File;
+    }
+
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
+    // After the save the program shows them as before.
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(formula(book, i), QLatin1String(cases[i].Shown));
+    saved.seek(0);
+    TgmZIPStreamReader zip(&saved);
+    const TgmZIPFileEntry* entry = zip.Find("xl/worksheets/sheet1.xml");
+    ASSERT_NE(entry, nullptr);
+    const QByteArray part = zip.ExtractToBytes(*entry);
+    for (const TCase& c : cases)
+        EXPECT_TRUE(part.contains("<f>" + QByteArray(c.File).replace("\"", "&quot;").replace(">", "&gt;") + "</f>") ||
+                    part.contains("<f>" + QByteArray(c.File).replace(">", "&gt;") + "</f>"))
+            << c.File << "\n" << part.toStdString();
+
+    TBook again;
+    ASSERT_EQ(LoadThroughRoad(again, saved.data()), QString());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(formula(again, i), QLatin1String(cases[i].Shown));
+        EXPECT_EQ(value(again, i), QLatin1String(cases[i].Value));
+    }
 }
 
 TEST(XLSXReader, NameThatDoesNotParseIsSkipped)

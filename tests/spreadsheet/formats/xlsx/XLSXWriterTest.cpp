@@ -22,6 +22,7 @@
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/OutlineGroups.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/PrintOptions.h"
 #include "spreadsheet/model/ProtectionInfo.h"
 #include "spreadsheet/model/ProtectionOptions.h"
@@ -219,7 +220,7 @@ QString DescribeHeaderFooter(const TgmSpreadSheetTableViewOptionsPrintHeaderFoot
 QStringList Describe(TgmCustomSpreadSheet& book)
 {
     QStringList lines;
-    lines << QStringLiteral("sheets=%1 active=%2 date1904=%3 r1c1=%4 iterate=%5/%6 scroll=%7%8")
+    lines << QStringLiteral("sheets=%1 active=%2 date1904=%3 r1c1=%4 iterate=%5/%6 scroll=%7%8 tabs=%9")
                  .arg(book.SheetCount())
                  .arg(book.ActiveSheetIndex())
                  .arg(book.OptionsView()->DateTimeSystem() == dts1904)
@@ -227,7 +228,8 @@ QStringList Describe(TgmCustomSpreadSheet& book)
                  .arg(book.OptionsBehavior()->IterativeCalculation())
                  .arg(book.OptionsBehavior()->IterativeCalculationMaxCount())
                  .arg(book.OptionsView()->HorizontalScrollBar())
-                 .arg(book.OptionsView()->VerticalScrollBar());
+                 .arg(book.OptionsView()->VerticalScrollBar())
+                 .arg(book.PageControl()->Visible());
     const TgmSpreadSheetWorkbookProtectionOptions& protection = *book.OptionsProtection();
     lines << QStringLiteral("book protection=%1 structure=%2 %3")
                  .arg(protection.Protected())
@@ -396,6 +398,7 @@ void BuildRichWorkbook(TgmCustomSpreadSheet& book)
     book.OptionsBehavior()->SetIterativeCalculation(true);
     book.OptionsBehavior()->SetIterativeCalculationMaxCount(42);
     book.OptionsView()->SetVerticalScrollBar(false);
+    book.PageControl()->SetVisible(false);
     auto* first = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(QStringLiteral("Данные")));
     auto* second = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(QStringLiteral("It's second")));
     auto* hidden = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(QStringLiteral("Hidden")));

@@ -42,9 +42,12 @@ QByteArray TreeEvents(const QByteArray& AXml)
     return out;
 }
 
-QByteArray PullEvents(QByteArray AXml)
+// With AEnclosing, end tags are matched against the open elements.
+QByteArray PullEvents(QByteArray AXml, QByteArrayView AEnclosing = {})
 {
     TgmXMLPullParser parser(AXml.data(), AXml.size());
+    if (!AEnclosing.isEmpty())
+        parser.MatchEndTags(AEnclosing);
     QByteArray out;
     while (parser.Next() != TgmXMLPullParser::xptEnd) {
         if (parser.Token() == TgmXMLPullParser::xptEndElement) {
@@ -95,6 +98,33 @@ TEST(XmlPullParser, ReadsTagsAsTheTreeParserDoes)
     // A "<" inside a tag ends the reading there (the tree keeps the broken
     // element itself, the pull parser does not).
     EXPECT_EQ(PullEvents("<a><b x=\"1\" <c/></b></a>"), "<a></>");
+}
+
+TEST(XmlPullParser, MatchedEndTagsRepairDamagedMarkup)
+{
+    // The text read lies inside an element "root", whose end tag ends it.
+    const std::pair<const char*, const char*> cases[] = {
+        // A stray end tag is passed over, wherever it stands.
+        {"<a><b/></c></a><d/>", "<a><b></></><d></>"},
+        {"</x><a/></x><b>1</foo></b>", "<a></><b></>"},
+        // An end tag of an outer element closes the elements inside it.
+        {"<a><b><c></a><d/>", "<a><b><c></></></><d></>"},
+        // Names match without their prefix and ignoring case.
+        {"<x:row><c><v>1</V></C></row><e/>", "<x:row><c><v></></></><e></>"},
+        // The enclosing element's end tag closes everything still open.
+        {"<a><b></root><c/>", "<a><b></></></><c></>"},
+    };
+    for (const auto& [xml, events] : cases)
+        EXPECT_EQ(PullEvents(xml, "root").toStdString(), events) << xml;
+
+    // Deeper than the names are kept, any end tag closes the innermost.
+    const QByteArray deep = QByteArray("<a>").repeated(TgmXMLPullParser::MaxMatchedDepth + 2) + "</zz>";
+    QByteArray copy = deep;
+    TgmXMLPullParser parser(copy.data(), copy.size());
+    parser.MatchEndTags("root");
+    while (parser.Next() != TgmXMLPullParser::xptEnd) {
+    }
+    EXPECT_EQ(parser.Depth(), TgmXMLPullParser::MaxMatchedDepth + 1);
 }
 
 TEST(XmlPullParser, ElementTextAsTheTreeParserKeepsIt)

@@ -1,0 +1,202 @@
+// How formulas come out of an XLSX file: the values the file kept for them,
+// when the workbook calculates on opening, and shared formulas placed at
+// every cell of their group.
+#include "spreadsheet/formats/xlsx/XLSXFormat.h"
+#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TBook : TgmSpreadSheet
+{
+    explicit TBook(bool AAutomatic = true)
+    {
+        gmSpreadSheetInstallFormulaEngine(*this);
+        OptionsBehavior()->SetAutomaticCalculation(AAutomatic);
+    }
+};
+
+// A package of one sheet "S" with the given rows; calcPr goes into the
+// workbook part as written.
+QByteArray Package(const QByteArray& rows, const QByteArray& calcPr = {})
+{
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::pair<QByteArray, QByteArray> parts[] = {
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         "<workbook " + main + "><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>" + calcPr + "</workbook>"},
+        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                                           "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet " + main + "><sheetData>" + rows + "</sheetData></worksheet>"},
+    };
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TgmZIPStreamWriter writer(&buffer);
+    for (const auto& [name, data] : parts)
+        writer.AddFile(name, data.constData(), data.size());
+    writer.Finish();
+    return bytes;
+}
+
+void Open(TgmSpreadSheet& book, const QByteArray& package)
+{
+    QBuffer stream;
+    stream.setData(package);
+    stream.open(QIODevice::ReadOnly);
+    book.LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+}
+
+TgmSpreadSheetCell* Cell(TgmSpreadSheet& book, int row, int column)
+{
+    return dynamic_cast<TgmSpreadSheetTableView*>(book.GetSheetByName(QStringLiteral("S")))->GetCell(row, column);
+}
+
+// What a cell shows: "n:3", "s:text", "e:#REF!".
+QString Shown(TgmSpreadSheet& book, const char* reference)
+{
+    const int column = reference[0] - 'A';
+    const int row = QByteArray(reference + 1).toInt() - 1;
+    TgmSpreadSheetCell* cell = Cell(book, row, column);
+    if (!cell)
+        return QStringLiteral("(none)");
+    TuiVariant value;
+    TgmSpreadSheetFormulaErrorCode error = ecNone;
+    static_cast<TgmSpreadSheetTableView*>(cell->View())->GetCellValue(row, column, value, error);
+    if (error != ecNone)
+        return QStringLiteral("e:") + gmSpreadSheetErrorCodeToString(error);
+    if (value.IsBoolean())
+        return QStringLiteral("b:%1").arg(value.ToBoolean() ? 1 : 0);
+    if (value.IsNumeric())
+        return QStringLiteral("n:") + QString::number(value.ToDouble());
+    return QStringLiteral("s:") + value.ToString();
+}
+
+QString FormulaText(TgmSpreadSheet& book, const char* reference)
+{
+    TgmSpreadSheetCell* cell = Cell(book, QByteArray(reference + 1).toInt() - 1, reference[0] - 'A');
+    return cell && cell->IsFormula() ? book.FormulaController()->FormulaText(cell->GetAsFormula()) : QString();
+}
+
+// B1 = 2, B2 = 3; every formula kept a value the file got wrong (or none,
+// with AWithoutValue): C1 = B1*10, C2 = C1+1 (text "stale"), C3 = 1/0 kept
+// as 7.
+QByteArray Rows(bool AWithoutValue = false)
+{
+    const QByteArray c2 = AWithoutValue ? "<c r=\"C2\"><f>C1+1</f></c>"
+                                        : "<c r=\"C2\" t=\"str\"><f>C1+1</f><v>stale</v></c>";
+    return "<row r=\"1\"><c r=\"B1\"><v>2</v></c><c r=\"C1\"><f>B1*10</f><v>5</v></c></row>"
+           "<row r=\"2\"><c r=\"B2\"><v>3</v></c>" + c2 + "</row>"
+           "<row r=\"3\"><c r=\"C3\" t=\"b\"><f>1/0</f><v>1</v></c></row>";
+}
+
+} // namespace
+
+TEST(XLSXFormulaLoad, KeptValuesShowUntilTheWorkbookCalculates)
+{
+    TBook book;
+    Open(book, Package(Rows()));
+    EXPECT_EQ(Shown(book, "C1"), QStringLiteral("n:5"));
+    EXPECT_EQ(Shown(book, "C2"), QStringLiteral("s:stale"));
+    EXPECT_EQ(Shown(book, "C3"), QStringLiteral("b:1"));
+    // A change recalculates what depends on it, and only that.
+    Cell(book, 0, 1)->SetAsFloat(4);
+    book.FormulaController()->AutomaticCalculation();
+    EXPECT_EQ(Shown(book, "C1"), QStringLiteral("n:40"));
+    EXPECT_EQ(Shown(book, "C2"), QStringLiteral("n:41"));
+    EXPECT_EQ(Shown(book, "C3"), QStringLiteral("b:1"));
+    // A full calculation replaces every kept value.
+    book.FormulaController()->Calculate();
+    EXPECT_EQ(Shown(book, "C3"), QStringLiteral("e:#DIV/0!"));
+}
+
+TEST(XLSXFormulaLoad, WhenTheOpenedWorkbookCalculates)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Package;
+        bool Automatic;
+        const char* C1;
+        const char* C2;
+    } cases[] = {
+        // The file asks for it.
+        {"fullCalcOnLoad", Package(Rows(), "<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\"/>"), true, "n:20", "n:21"},
+        {"fullCalcOnLoad off", Package(Rows(), "<calcPr fullCalcOnLoad=\"0\"/>"), true, "n:5", "s:stale"},
+        // A formula without a value (as openpyxl writes them): everything is
+        // calculated, the kept values too.
+        {"one value missing", Package(Rows(true)), true, "n:20", "n:21"},
+        // By hand: the kept values show, a missing one is 0 until the user
+        // calculates.
+        {"manual", Package(Rows(true), "<calcPr fullCalcOnLoad=\"1\"/>"), false, "n:5", "n:0"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Name);
+        TBook book(item.Automatic);
+        Open(book, item.Package);
+        EXPECT_EQ(book.OptionsBehavior()->AutomaticCalculation(), item.Automatic);
+        EXPECT_EQ(Shown(book, "C1"), QLatin1String(item.C1));
+        EXPECT_EQ(Shown(book, "C2"), QLatin1String(item.C2));
+        book.FormulaController()->Calculate();
+        EXPECT_EQ(Shown(book, "C2"), QStringLiteral("n:21"));
+    }
+}
+
+TEST(XLSXFormulaLoad, VolatileFormulasAndTheirDependentsRecalculate)
+{
+    TBook book;
+    Open(book, Package("<row r=\"1\"><c r=\"A1\"><v>8</v></c><c r=\"B1\"><f>INDIRECT(\"A1\")</f><v>1</v></c>"
+                       "<c r=\"C1\"><f>B1*2</f><v>1</v></c><c r=\"D1\"><f>A1*3</f><v>1</v></c></row>"));
+    EXPECT_EQ(Shown(book, "B1"), QStringLiteral("n:8"));
+    EXPECT_EQ(Shown(book, "C1"), QStringLiteral("n:16"));
+    EXPECT_EQ(Shown(book, "D1"), QStringLiteral("n:1"));
+}
+
+TEST(XLSXFormulaLoad, SharedFormulasTakeTheMastersTokensAtTheirCells)
+{
+    // The master stands in the middle of its group; the dependents above it
+    // and beside it name cells off the sheet.
+    TBook book;
+    Open(book, Package("<row r=\"1\"><c r=\"B1\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
+                       "<c r=\"C1\"><f t=\"shared\" si=\"1\"/><v>0</v></c></row>"
+                       "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><f t=\"shared\" ref=\"B1:B4\" si=\"0\">"
+                       "A1+$A$2*SUM(A1:A2)</f><v>0</v></c><c r=\"D2\"><f t=\"shared\" si=\"1\"/><v>0</v></c></row>"
+                       "<row r=\"3\"><c r=\"A3\"><v>10</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
+                       "<c r=\"C3\"><f t=\"shared\" ref=\"C1:D3\" si=\"1\">B2-1</f><v>0</v></c></row>"
+                       "<row r=\"4\"><c r=\"A4\"><v>100</v></c><c r=\"B4\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
+                       "</row><row r=\"5\"><c r=\"A5\"><f t=\"shared\" si=\"1\"/></c></row>",
+                       "<calcPr fullCalcOnLoad=\"1\"/>"));
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"B2", "=A1+$A$2*SUM(A1:A2)", "n:1"},
+        {"B3", "=A2+$A$2*SUM(A2:A3)", "n:12"},
+        {"B4", "=A3+$A$2*SUM(A3:A4)", "n:120"},
+        {"B1", "=#REF!+$A$2*SUM(#REF!:A1)", "e:#REF!"},
+        {"C3", "=B2-1", "n:0"},
+        {"D2", "=C1-1", "e:#REF!"},
+        {"C1", "=#REF!-1", "e:#REF!"},
+        {"A5", "=#REF!-1", "e:#REF!"},
+    };
+    for (const auto& [cell, text, value] : cases) {
+        SCOPED_TRACE(cell);
+        EXPECT_EQ(FormulaText(book, cell), QLatin1String(text));
+        EXPECT_EQ(Shown(book, cell), QLatin1String(value));
+    }
+    // The copies read their own cells: a change reaches each of them.
+    Cell(book, 2, 0)->SetAsFloat(20);
+    book.FormulaController()->AutomaticCalculation();
+    EXPECT_EQ(Shown(book, "B3"), QStringLiteral("n:22"));
+    EXPECT_EQ(Shown(book, "B4"), QStringLiteral("n:140"));
+}
