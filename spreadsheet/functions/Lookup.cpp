@@ -137,6 +137,10 @@ public:
         if (FData->GetCellData(row, column))
             return AIndex;
         const int at = FVertical ? row : column;
+        if (FVertical && AForward) {
+            const int found = FData->GetNextRowWithCell(row + 1, column, FArea.Top + Length - 1);
+            return found < 0 ? Length : found - FArea.Top;
+        }
         const int next = FVertical ? FData->GetNextRowWithNonEmptyCell(row, column, AForward)
                                    : FData->GetNextColumnWithNonEmptyCell(row, column, AForward);
         if (AForward ? next <= at : next >= at)

@@ -647,11 +647,8 @@ int TgmSpreadSheetTableView::GetNextRowWithNonEmptyCell(int ARow, int AColumn, b
         return NextItemIndex(FRows.get(), ARow, AGoForward, limit);
     // The column's cells, found through the rows that exist.
     if (AGoForward) {
-        for (auto* row = static_cast<TgmSpreadSheetTableRow*>(FRows->FindItem(std::max(ARow + 1, FRows->FirstIndex())));
-             row && ARow < FRows->LastIndex(); row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
-            if (row->Index() > ARow && row->GetCell(AColumn))
-                return row->Index();
-        return limit;
+        const int next = ARow < gmSpreadSheetMaxRowIndex ? FRows->NextRowWithCell(ARow + 1, AColumn) : -1;
+        return next < 0 ? limit : next;
     }
     for (auto* row = static_cast<TgmSpreadSheetTableRow*>(FRows->Last()); row;
          row = static_cast<TgmSpreadSheetTableRow*>(row->PrevItem()))
