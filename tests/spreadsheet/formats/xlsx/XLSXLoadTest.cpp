@@ -3,6 +3,7 @@
 // their group, and sheets too large to be inflated in one piece.
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/xlsx/Zip.h"
+#include "support/ZipPackage.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/FormulaErrors.h"
@@ -34,7 +35,7 @@ QByteArray Package(const QByteArray& rows, const QByteArray& calcPr = {}, const 
                             "=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    const std::pair<QByteArray, QByteArray> parts[] = {
+    const std::vector<std::pair<QByteArray, QByteArray>> parts = {
         {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
         {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
                             "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
@@ -45,14 +46,7 @@ QByteArray Package(const QByteArray& rows, const QByteArray& calcPr = {}, const 
         {"xl/worksheets/sheet1.xml", "<" + prefix + "worksheet " + main + "><" + prefix + "sheetData>" + rows + "</" +
                                          prefix + "sheetData>" + after + "</" + prefix + "worksheet>"},
     };
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    TgmZIPStreamWriter writer(&buffer);
-    for (const auto& [name, data] : parts)
-        writer.AddFile(name, data.constData(), data.size());
-    writer.Finish();
-    return bytes;
+    return gmTestZipPackage(parts);
 }
 
 void Open(TgmSpreadSheet& book, const QByteArray& package)

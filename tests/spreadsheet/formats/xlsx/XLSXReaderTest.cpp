@@ -9,6 +9,7 @@
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 #include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/Zip.h"
+#include "support/ZipPackage.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefinedNames.h"
@@ -65,16 +66,7 @@ std::unique_ptr<TgmSpreadSheetXLSXReader> Load(TgmSpreadSheet& book, const QByte
 
 QByteArray Zip(const std::vector<std::pair<QByteArray, QByteArray>>& parts)
 {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        TgmZIPStreamWriter writer(&buffer);
-        for (const auto& [name, data] : parts)
-            writer.AddFile(name, data.constData(), data.size());
-        writer.Finish();
-    }
-    return bytes;
+    return gmTestZipPackage(parts);
 }
 
 const QByteArray kMain = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
