@@ -354,9 +354,6 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         formula->SetCell(nullptr);
         if (!parsed)
             throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {AText}));
-        // The cell still holds the value the file kept for it.
-        if (formula->ErrorIndex() != 0)
-            gmSpreadSheetKeepDocumentValue(*formula, TuiVariant(), *ACell);
         return formula;
     };
     auto copyOf = [&](const TgmSpreadSheetFormula& AMaster) -> std::unique_ptr<TgmSpreadSheetFormula> {
