@@ -172,7 +172,7 @@ public:
             InsertEntry(upper, 0, AKey, AValue);
         } else {
             const int half = LeafCapacity / 2;
-            MoveEntries(lower, half, LeafCapacity - half, upper, 0);
+            Move(lower, half, LeafCapacity - half, upper, 0);
             upper.Size = LeafCapacity - half;
             lower.Size = half;
             if (pos <= half)
@@ -188,7 +188,7 @@ public:
     void Erase(const TCursor& ACursor)
     {
         TLeaf& leaf = FLeaves[ACursor.Leaf];
-        MoveEntries(leaf, ACursor.Pos + 1, leaf.Size - ACursor.Pos - 1, leaf, ACursor.Pos);
+        Move(leaf, ACursor.Pos + 1, leaf.Size - ACursor.Pos - 1, leaf, ACursor.Pos);
         --leaf.Size;
         if (--FCount == 0) {
             Clear();
@@ -293,12 +293,12 @@ private:
     }
     // Copies ACount entries (std::copy semantics: overlapping forward moves
     // only towards the front).
-    static void MoveEntries(const TLeaf& ASource, int AFrom, int ACount, TLeaf& ATarget, int ATo)
+    static void Move(const TLeaf& ASource, int AFrom, int ACount, TLeaf& ATarget, int ATo)
     {
         std::copy_n(ASource.Keys + AFrom, ACount, ATarget.Keys + ATo);
         std::copy_n(ASource.Values + AFrom, ACount, ATarget.Values + ATo);
     }
-    static void MoveSlots(const TInner& ASource, int AFrom, int ACount, TInner& ATarget, int ATo)
+    static void Move(const TInner& ASource, int AFrom, int ACount, TInner& ATarget, int ATo)
     {
         std::copy_n(ASource.Keys + AFrom, ACount, ATarget.Keys + ATo);
         std::copy_n(ASource.Child + AFrom, ACount, ATarget.Child + ATo);
@@ -372,7 +372,7 @@ private:
             // starts with a lone child.
             const int half = slot + 1 == InnerCapacity && IsRightEdgeFrom(ACursor, ALevel) ? InnerCapacity - InnerMin
                                                                                            : InnerCapacity / 2;
-            MoveSlots(parent, half, InnerCapacity - half, split, 0);
+            Move(parent, half, InnerCapacity - half, split, 0);
             split.Size = InnerCapacity - half;
             parent.Size = half;
             if (slot < half)
@@ -427,62 +427,51 @@ private:
         }
     }
 
-    void JoinLeaves(TInner& AParent, int AFirst)
+    // Makes room for ACount entries or slots at the front of ANode.
+    static void OpenFront(TLeaf& ANode, int ACount)
     {
-        const qint32 upperId = AParent.Child[AFirst + 1];
-        TLeaf& lower = FLeaves[AParent.Child[AFirst]];
-        TLeaf& upper = FLeaves[upperId];
-        const int total = lower.Size + upper.Size;
-        if (total <= LeafCapacity) {
-            MoveEntries(upper, 0, upper.Size, lower, lower.Size);
-            lower.Size = total;
-            FLeaves.Free(upperId);
-            MoveSlots(AParent, AFirst + 2, AParent.Size - AFirst - 2, AParent, AFirst + 1);
-            --AParent.Size;
-            return;
-        }
-        const int lowerSize = total / 2;
-        if (lower.Size < lowerSize) {
-            const int moved = lowerSize - lower.Size;
-            MoveEntries(upper, 0, moved, lower, lower.Size);
-            MoveEntries(upper, moved, upper.Size - moved, upper, 0);
-        } else {
-            const int moved = lower.Size - lowerSize;
-            std::copy_backward(upper.Keys, upper.Keys + upper.Size, upper.Keys + upper.Size + moved);
-            std::copy_backward(upper.Values, upper.Values + upper.Size, upper.Values + upper.Size + moved);
-            MoveEntries(lower, lowerSize, moved, upper, 0);
-        }
-        lower.Size = lowerSize;
-        upper.Size = total - lowerSize;
-        AParent.Keys[AFirst + 1] = upper.Keys[0];
+        std::copy_backward(ANode.Keys, ANode.Keys + ANode.Size, ANode.Keys + ANode.Size + ACount);
+        std::copy_backward(ANode.Values, ANode.Values + ANode.Size, ANode.Values + ANode.Size + ACount);
+    }
+    static void OpenFront(TInner& ANode, int ACount)
+    {
+        std::copy_backward(ANode.Keys, ANode.Keys + ANode.Size, ANode.Keys + ANode.Size + ACount);
+        std::copy_backward(ANode.Child, ANode.Child + ANode.Size, ANode.Child + ANode.Size + ACount);
     }
 
+    void JoinLeaves(TInner& AParent, int AFirst) { JoinNodes<LeafCapacity>(FLeaves, AParent, AFirst); }
     void JoinInners(TInner& AParent, int AFirst)
     {
-        const qint32 upperId = AParent.Child[AFirst + 1];
-        TInner& lower = FInners[AParent.Child[AFirst]];
-        TInner& upper = FInners[upperId];
         // The separator between the two becomes one inside the joined node.
-        upper.Keys[0] = AParent.Keys[AFirst + 1];
+        FInners[AParent.Child[AFirst + 1]].Keys[0] = AParent.Keys[AFirst + 1];
+        JoinNodes<InnerCapacity>(FInners, AParent, AFirst);
+    }
+    // Joins the children AFirst and AFirst + 1 of AParent, or evens out
+    // their sizes when both do not fit in one.
+    template <int Capacity, typename TNode>
+    void JoinNodes(TgmNodePool<TNode>& APool, TInner& AParent, int AFirst)
+    {
+        const qint32 upperId = AParent.Child[AFirst + 1];
+        TNode& lower = APool[AParent.Child[AFirst]];
+        TNode& upper = APool[upperId];
         const int total = lower.Size + upper.Size;
-        if (total <= InnerCapacity) {
-            MoveSlots(upper, 0, upper.Size, lower, lower.Size);
+        if (total <= Capacity) {
+            Move(upper, 0, upper.Size, lower, lower.Size);
             lower.Size = total;
-            FInners.Free(upperId);
-            MoveSlots(AParent, AFirst + 2, AParent.Size - AFirst - 2, AParent, AFirst + 1);
+            APool.Free(upperId);
+            Move(AParent, AFirst + 2, AParent.Size - AFirst - 2, AParent, AFirst + 1);
             --AParent.Size;
             return;
         }
         const int lowerSize = total / 2;
         if (lower.Size < lowerSize) {
             const int moved = lowerSize - lower.Size;
-            MoveSlots(upper, 0, moved, lower, lower.Size);
-            MoveSlots(upper, moved, upper.Size - moved, upper, 0);
+            Move(upper, 0, moved, lower, lower.Size);
+            Move(upper, moved, upper.Size - moved, upper, 0);
         } else {
             const int moved = lower.Size - lowerSize;
-            std::copy_backward(upper.Keys, upper.Keys + upper.Size, upper.Keys + upper.Size + moved);
-            std::copy_backward(upper.Child, upper.Child + upper.Size, upper.Child + upper.Size + moved);
-            MoveSlots(lower, lowerSize, moved, upper, 0);
+            OpenFront(upper, moved);
+            Move(lower, lowerSize, moved, upper, 0);
         }
         lower.Size = lowerSize;
         upper.Size = total - lowerSize;
