@@ -603,8 +603,21 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
 TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(const TgmSpreadSheetFormula* AFormula,
                                                                              TgmSpreadSheetCell& ATarget)
 {
+    if (!AFormula)
+        return nullptr;
+    // A formula that parsed gives the copy its tokens: relative parts keep
+    // their offsets from the copy's cell.
+    if (AFormula->ErrorIndex() == 0 && AFormula->Tokens() && !AFormula->IsArrayFormula())
+        if (TgmSpreadSheetFormulaToken* tokens = TgmSpreadSheetFormulaToken::CopyTokens(
+                AFormula->Tokens(), ATarget.RowIndex(), ATarget.ColumnIndex())) {
+            auto clone = CreateFormula();
+            clone->SetTokens(tokens);
+            clone->SetAnchor(ATarget.RowIndex(), ATarget.ColumnIndex());
+            clone->SetSourceText(clone->AsText());
+            return clone.release();
+        }
     std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> parser = CreateParser();
-    if (!AFormula || !parser)
+    if (!parser)
         return nullptr;
     auto clone = CreateFormula();
     // Read as the source's cell reads it: references without a sheet stay

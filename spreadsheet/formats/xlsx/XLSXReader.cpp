@@ -6,7 +6,7 @@
 #include "spreadsheet/formats/xlsx/Zip.h"
 #include "spreadsheet/formats/xlsx/ZipPaths.h"
 #include "spreadsheet/formulas/CellFormula.h"
-#include "spreadsheet/formulas/FormulaTokenCopy.h"
+#include "spreadsheet/formulas/FormulaToken.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
@@ -356,10 +356,12 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
             throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {AText}));
         return formula;
     };
-    auto copyOf = [&](const TgmSpreadSheetFormula& AMaster) -> std::unique_ptr<TgmSpreadSheetFormula> {
+    auto copyOf = [&](const TgmSpreadSheetFormula& AMaster,
+                      const TgmSpreadSheetCell& ACell) -> std::unique_ptr<TgmSpreadSheetFormula> {
         if (AMaster.ErrorIndex() != 0 || !AMaster.Tokens())
             return nullptr;
-        TgmSpreadSheetFormulaToken* tokens = gmSpreadSheetCopyTokens(AMaster.Tokens());
+        TgmSpreadSheetFormulaToken* tokens =
+            TgmSpreadSheetFormulaToken::CopyTokens(AMaster.Tokens(), ACell.RowIndex(), ACell.ColumnIndex());
         if (!tokens)
             return nullptr;
         auto formula = controller->CreateFormula();
@@ -386,7 +388,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         }
         if (GetSharedFormula(info.SheetIndex, info.SharedIndex) == &info) {
             // The master stays anchored at its cell; the cell takes a copy.
-            std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula);
+            std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula, *cell);
             auto& master = masters[&info];
             master = std::move(formula);
             formula = copy ? std::move(copy) : parse(cell, info.Formula);
@@ -410,7 +412,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         }
         const auto parsed = masters.find(master);
         if (std::unique_ptr<TgmSpreadSheetFormula> formula =
-                parsed != masters.end() ? copyOf(*parsed->second) : nullptr) {
+                parsed != masters.end() ? copyOf(*parsed->second, *cell) : nullptr) {
             place(cell, std::move(formula));
         } else {
             list.Add(cell, QPoint(master->Column, master->Row), TRect(-1, -1, -1, -1), false, false,
