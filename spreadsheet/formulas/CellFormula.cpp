@@ -18,7 +18,10 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/history/HistoryFormulaCommands.h"
 
+#include "platform/ScopeExit.h"
+
 #include <algorithm>
+#include <unordered_map>
 #include <typeinfo>
 
 namespace {
@@ -523,6 +526,28 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
     info.SaveToStream(AWriter);
 }
 
+namespace {
+
+// The value a formula's cell holds before the formula takes it, which a
+// reader put there: the value the document kept for the formula. False for
+// none.
+bool CellKeptValue(const TgmSpreadSheetCell& ACell, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    switch (ACell.DataType()) {
+    case cdtBlank:
+    case cdtFormula:
+        return false;
+    case cdtError:
+        AErrorCode = ACell.GetAsError();
+        return true;
+    default:
+        AValue = ACell.GetAsVariant();
+        return true;
+    }
+}
+
+} // namespace
+
 void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVariant& AStoredValue,
                                     const TgmSpreadSheetCell& ACell)
 {
@@ -534,17 +559,7 @@ void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVa
         // The native format stores an error result as its text.
         gmSpreadSheetTryTextToErrorCode(value.StringValue(), error);
     } else if (value.IsEmptyOrNull()) {
-        switch (ACell.DataType()) {
-        case cdtBlank:
-        case cdtFormula:
-            break;
-        case cdtError:
-            error = ACell.GetAsError();
-            break;
-        default:
-            value = ACell.GetAsVariant();
-            break;
-        }
+        CellKeptValue(ACell, value, error);
     }
     if (error == ecNone && value.IsEmptyOrNull())
         error = ecValue;
@@ -556,34 +571,86 @@ void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVa
 
 void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetFormulaAsTextInfoList& AList)
 {
+    const int count = AList.Count();
+    if (count == 0)
+        return;
+    const bool bulk = AList.DocumentLoad();
+    if (bulk)
+        BeginBulkLoad(count);
+    TuiScopeExit endBulk([this, bulk] {
+        if (bulk)
+            EndBulkLoad();
+    });
+    const bool automatic = SpreadSheet()->OptionsBehavior()->AutomaticCalculation();
+    bool useKept = false;
+    if (AList.CellValuesKept()) {
+        bool allKept = true;
+        for (int i = 0; i < count && allKept; ++i) {
+            TuiVariant value;
+            TgmSpreadSheetFormulaErrorCode error = ecNone;
+            if (const TgmSpreadSheetCell* cell = AList.Items(i).Cell)
+                allKept = CellKeptValue(*cell, value, error);
+        }
+        useKept = (allKept && !AList.FullCalculationRequested()) || !automatic;
+    }
+    // Records that others repeat, parsed once at their own cell: each cell
+    // repeating one takes a copy of its tokens.
+    std::vector<bool> repeated(size_t(count), false);
+    for (int i = 0; i < count; ++i)
+        if (const int master = AList.Items(i).Master; master >= 0 && master < count)
+            repeated[size_t(master)] = true;
+    std::unordered_map<int, std::unique_ptr<TgmSpreadSheetFormula>> masters;
+
     TgmSpreadSheetFormulaParser parser(SpreadSheet());
-    for (int i = 0; i < AList.Count(); ++i) {
-        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
-        TgmSpreadSheetCell* cell = info.Cell;
-        if (!cell || info.Formula.isEmpty())
-            continue;
+    auto parse = [&](const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell) {
         auto formula = CreateFormula();
-        formula->SetCell(cell);
+        formula->SetCell(&ACell);
         // A formula kept with its parse error (typed so) comes back the same;
         // only a text that is no formula at all fails the document.
-        const bool parsed = parser.ParseFormula(info.Formula, formula.get());
+        const bool parsed = parser.ParseFormula(AInfo.Formula, formula.get());
         formula->SetCell(nullptr);
         if (!parsed)
-            throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {info.Formula}));
+            throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {AInfo.Formula}));
         // Text written for the anchor means the same cells seen from here.
-        if (!parser.R1C1Reference())
-            formula->OffsetReferences(cell->RowIndex() - info.Anchor.y(), cell->ColumnIndex() - info.Anchor.x());
-        formula->SetSourceText(formula->AsText());
-        if (formula->ErrorIndex() != 0)
-            gmSpreadSheetKeepDocumentValue(*formula, info.FormulaResult, *cell);
-        const TRect area = gmSpreadSheetValidateArea(info.Reference);
+        const int rowOffset = ACell.RowIndex() - AInfo.Anchor.y();
+        const int columnOffset = ACell.ColumnIndex() - AInfo.Anchor.x();
+        const bool moved = (rowOffset != 0 || columnOffset != 0) && !parser.R1C1Reference();
+        if (moved)
+            formula->OffsetReferences(rowOffset, columnOffset);
+        if (moved || !bulk || formula->ErrorIndex() != 0)
+            formula->SetSourceText(formula->AsText());
+        return formula;
+    };
+    auto copyOf = [&](const TgmSpreadSheetFormula& AMaster,
+                      const TgmSpreadSheetCell& ACell) -> std::unique_ptr<TgmSpreadSheetFormula> {
+        if (AMaster.ErrorIndex() != 0 || !AMaster.Tokens())
+            return nullptr;
+        TgmSpreadSheetFormulaToken* tokens =
+            TgmSpreadSheetFormulaToken::CopyTokens(AMaster.Tokens(), ACell.RowIndex(), ACell.ColumnIndex());
+        if (!tokens)
+            return nullptr;
+        auto formula = CreateFormula();
+        formula->SetTokens(tokens);
+        return formula;
+    };
+    auto place = [&](const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell,
+                     std::unique_ptr<TgmSpreadSheetFormula> AFormula) {
+        TuiVariant kept;
+        TgmSpreadSheetFormulaErrorCode keptError = ecNone;
+        const bool hasKept =
+            useKept && !AInfo.IsArray && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
+        if (AFormula->ErrorIndex() != 0)
+            gmSpreadSheetKeepDocumentValue(*AFormula, AInfo.FormulaResult, ACell);
+        const TRect area = gmSpreadSheetValidateArea(AInfo.Reference);
         QSize size(0, 0);
-        if (info.IsArray)
+        if (AInfo.IsArray)
             size = QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
-        auto* view = static_cast<TgmSpreadSheetTableView*>(cell->View());
+        auto* view = static_cast<TgmSpreadSheetTableView*>(ACell.View());
         TgmSpreadSheetFormula* placed =
-            SetCellFormula(view, cell->RowIndex(), cell->ColumnIndex(), std::move(formula), size);
-        if (info.IsShared && placed) {
+            SetCellFormula(view, ACell.RowIndex(), ACell.ColumnIndex(), std::move(AFormula), size);
+        if (placed && hasKept)
+            placed->SetStartingValue(kept, keptError);
+        if (AInfo.IsShared && placed) {
             // Only the cells the sheet uses: a damaged record cannot make a
             // whole-column area create a million formulas.
             const TRect used = view->Dimensions();
@@ -591,13 +658,47 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
                                std::min(area.Right, used.Right), std::min(area.Bottom, used.Bottom));
             for (int row = shared.Top; row <= shared.Bottom; ++row)
                 for (int column = shared.Left; column <= shared.Right; ++column) {
-                    if (row == cell->RowIndex() && column == cell->ColumnIndex())
+                    if (row == ACell.RowIndex() && column == ACell.ColumnIndex())
                         continue;
                     TgmSpreadSheetCell* target = view->CreateCell(row, column);
                     target->SetAsFormula(CloneFormula(placed, *target));
                 }
         }
+    };
+
+    // The records that repeat none first, so that every repeating one finds
+    // its master parsed, wherever the document put it.
+    for (int i = 0; i < count; ++i) {
+        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
+        if (!info.Cell || info.Formula.isEmpty() || info.Master >= 0)
+            continue;
+        std::unique_ptr<TgmSpreadSheetFormula> formula = parse(info, *info.Cell);
+        if (repeated[size_t(i)] && !info.IsArray && !info.IsShared) {
+            // The master stays as parsed; its cell takes a copy too.
+            if (std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula, *info.Cell)) {
+                copy->SetSourceText(formula->SourceText());
+                masters[i] = std::move(formula);
+                formula = std::move(copy);
+            }
+        }
+        place(info, *info.Cell, std::move(formula));
     }
+    for (int i = 0; i < count; ++i) {
+        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
+        if (!info.Cell || info.Formula.isEmpty() || info.Master < 0)
+            continue;
+        std::unique_ptr<TgmSpreadSheetFormula> formula;
+        if (const auto master = masters.find(info.Master); master != masters.end())
+            formula = copyOf(*master->second, *info.Cell);
+        // Without a copy the master's text is read here.
+        place(info, *info.Cell, formula ? std::move(formula) : parse(info, *info.Cell));
+    }
+    if (bulk)
+        EndBulkLoad(); // before the volatile ones are marked; ending twice is harmless
+    // Volatile formulas change without their cells changing: they and what
+    // reads them are calculated again, kept values or not.
+    if (useKept && automatic)
+        InvalidateVolatileFormulas();
 }
 
 TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(const TgmSpreadSheetFormula* AFormula,
