@@ -3,6 +3,7 @@
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/DefinedNameToken.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/formulas/FormulaTextKey.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/formulas/UnknownTokens.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
@@ -20,6 +21,7 @@
 
 #include "platform/ScopeExit.h"
 
+#include <QHash>
 #include <algorithm>
 #include <unordered_map>
 #include <typeinfo>
@@ -666,13 +668,85 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
         }
     };
 
+    // Texts that repeat with shifted references ("=A2*B2" in C2, "=A3*B3"
+    // in C3): the first of a key is parsed, the others take copies.
+    struct TKeyEntry
+    {
+        int Remaining = 0;
+        int PrefixLength = 0;
+        bool Failed = false;
+        std::unique_ptr<TgmSpreadSheetFormula> Parsed;
+    };
+    std::vector<TKeyEntry> keys;
+    std::vector<int> keyOf;
+    QString key;
+    std::vector<int> ends;
+    if (bulk && !parser.R1C1Reference()) {
+        keyOf.assign(size_t(count), -1);
+        std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
+        for (int i = 0; i < count; ++i) {
+            const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
+            if (!info.Cell || info.Formula.isEmpty() || info.Master >= 0 || info.IsArray || info.IsShared ||
+                info.Anchor != QPoint(info.Cell->ColumnIndex(), info.Cell->RowIndex()) ||
+                !gmSpreadSheetFormulaTextKey(info.Formula, info.Cell->RowIndex(), info.Cell->ColumnIndex(), key,
+                                             ends))
+                continue;
+            // Names resolve in their sheet: keys hold within one sheet.
+            QHash<QString, int>& sheetKeys = sheets[info.Cell->View()];
+            auto it = sheetKeys.find(key);
+            if (it == sheetKeys.end()) {
+                it = sheetKeys.insert(key, int(keys.size()));
+                keys.emplace_back();
+            }
+            keyOf[size_t(i)] = *it;
+            ++keys[size_t(*it)].Remaining;
+        }
+    }
+    // The formula for a record with a key: a copy of the key's first parse.
+    auto parseKeyed = [&](const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell,
+                          TKeyEntry& AKey) -> std::unique_ptr<TgmSpreadSheetFormula> {
+        --AKey.Remaining;
+        if (AKey.Failed)
+            return parse(AInfo, ACell);
+        if (AKey.Parsed) {
+            std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*AKey.Parsed, ACell);
+            if (AKey.Remaining == 0)
+                AKey.Parsed.reset();
+            if (copy) {
+                copy->SetSourceText(AInfo.Formula.mid(AKey.PrefixLength));
+                return copy;
+            }
+            return parse(AInfo, ACell);
+        }
+        std::unique_ptr<TgmSpreadSheetFormula> formula = parse(AInfo, ACell);
+        // The first of a key stands for the others only when the parser
+        // read the references where the key did.
+        if (AKey.Remaining == 0 || formula->ErrorIndex() != 0 ||
+            !gmSpreadSheetFormulaTextKey(AInfo.Formula, ACell.RowIndex(), ACell.ColumnIndex(), key, ends) ||
+            !gmSpreadSheetReferencesEndAt(formula->Tokens(), ends)) {
+            AKey.Failed = true;
+            return formula;
+        }
+        std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula, ACell);
+        if (!copy) {
+            AKey.Failed = true;
+            return formula;
+        }
+        AKey.PrefixLength = int(AInfo.Formula.size() - formula->SourceText().size());
+        copy->SetSourceText(formula->SourceText());
+        AKey.Parsed = std::move(formula);
+        return copy;
+    };
+
     // The records that repeat none first, so that every repeating one finds
     // its master parsed, wherever the document put it.
     for (int i = 0; i < count; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
         if (!info.Cell || info.Formula.isEmpty() || info.Master >= 0)
             continue;
-        std::unique_ptr<TgmSpreadSheetFormula> formula = parse(info, *info.Cell);
+        const int keyIndex = keyOf.empty() ? -1 : keyOf[size_t(i)];
+        std::unique_ptr<TgmSpreadSheetFormula> formula =
+            keyIndex >= 0 ? parseKeyed(info, *info.Cell, keys[size_t(keyIndex)]) : parse(info, *info.Cell);
         if (repeated[size_t(i)] && !info.IsArray && !info.IsShared) {
             // The master stays as parsed; its cell takes a copy too.
             if (std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula, *info.Cell)) {

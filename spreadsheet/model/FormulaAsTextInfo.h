@@ -12,6 +12,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,7 @@ public:
     }
 
     int Count() const { return int(FItems.size()); }
+    void Reserve(int ACount) { FItems.reserve(size_t(std::max(ACount, 0))); }
     TgmSpreadSheetFormulaAsTextInfo& Items(int AIndex) { return FItems[size_t(AIndex)]; }
     void Clear() { FItems.clear(); }
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }

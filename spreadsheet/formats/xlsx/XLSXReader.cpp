@@ -262,6 +262,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     TgmSpreadSheetFormulaAsTextInfoList list(AReader.SpreadSheet());
     list.SetDocumentLoad(true);
     list.SetCellValuesKept(true, AReader.FullCalculationOnLoad());
+    list.Reserve(int(std::min<size_t>(FItems.size(), INT_MAX)));
     std::unordered_map<const TgmSpreadSheetXLSXFormulaAsTextInfo*, int> masters;
     const TRect none(-1, -1, -1, -1);
     for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems) {
