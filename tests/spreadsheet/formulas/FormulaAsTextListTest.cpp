@@ -100,4 +100,44 @@ TEST_F(TListFixture, AFullCalculationOrAMissingValueReplacesTheKeptValues)
     }
 }
 
+TEST(FormulaStartingValues, StandUntilWhatTheyReadChanges)
+{
+    TTestFormulaWorkbook W;
+    W.Sheet->SetCellValue(0, 0, ecNone, TuiVariant(5));
+    const struct
+    {
+        const char* Text;
+        TuiVariant Value;
+        TgmSpreadSheetFormulaErrorCode Error;
+    } formulas[] = {
+        {"=A1*2", TuiVariant(99.0), ecNone},
+        {"=A1+1", TuiVariant(), ecDivByZero},
+        {"=\"x\"&A1", TuiVariant(QStringLiteral("old")), ecNone},
+        {"=A1>9", TuiVariant(true), ecNone},
+    };
+    for (int row = 0; row < 4; ++row) {
+        TgmSpreadSheetCell* cell = W.Sheet->CreateCell(row, 1);
+        ASSERT_TRUE(W.Controller->SetCellFormulaText(*cell, QString::fromUtf8(formulas[row].Text)));
+        cell->GetAsFormula()->SetStartingValue(formulas[row].Value, formulas[row].Error);
+        EXPECT_TRUE(cell->GetAsFormula()->HasCachedResult());
+    }
+    // C1 has none: it is calculated, reading B1's starting value.
+    ASSERT_TRUE(W.Controller->SetCellFormulaText(*W.Sheet->CreateCell(0, 2), QStringLiteral("=B1+1")));
+    W.Controller->AutomaticCalculation();
+    EXPECT_EQ(W.ValueAt(0, 1).ToString(), QStringLiteral("99"));
+    EXPECT_EQ(W.ValueAt(1, 1).ToString(), QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(W.Controller->FormulaErrorCode(W.Sheet->GetCell(1, 1)->GetAsFormula()), ecDivByZero);
+    EXPECT_EQ(W.ValueAt(2, 1).ToString(), QStringLiteral("old"));
+    EXPECT_EQ(W.ValueAt(3, 1), TuiVariant(true));
+    EXPECT_EQ(W.ValueAt(0, 2).ToString(), QStringLiteral("100"));
+    W.Sheet->SetCellValue(0, 0, ecNone, TuiVariant(10));
+    W.Controller->AutomaticCalculation();
+    EXPECT_EQ(W.ValueAt(0, 1).ToString(), QStringLiteral("20"));
+    EXPECT_EQ(W.ValueAt(1, 1).ToString(), QStringLiteral("11"));
+    EXPECT_EQ(W.Controller->FormulaErrorCode(W.Sheet->GetCell(1, 1)->GetAsFormula()), ecNone);
+    EXPECT_EQ(W.ValueAt(2, 1).ToString(), QStringLiteral("x10"));
+    EXPECT_EQ(W.ValueAt(3, 1), TuiVariant(true));
+    EXPECT_EQ(W.ValueAt(0, 2).ToString(), QStringLiteral("21"));
+}
+
 } // namespace
