@@ -431,6 +431,8 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadRows(TgmXMLPullParser& AParser
         }
         if (AParser.IsElement("row"))
             ReadRow(AParser);
+        else if (AParser.IsElement("c"))
+            ReadStrayCell(AParser);
         else
             AParser.SkipElement();
     }
@@ -538,6 +540,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
         return;
     }
     TgmSpreadSheetTableRow* row = rows.CreateItem(index);
+    FLastRow = index;
     if (AParser.AttributeCount() > (reference >= 0 ? 1 : 0)) {
         ApplyOutline(rows, index, index, PullInt(AParser, "outlineLevel", 0), PullBool(AParser, "collapsed", false));
         if (AParser.FindAttribute("ht") >= 0) {
@@ -563,6 +566,29 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
         else
             AParser.SkipElement();
     }
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadStrayCell(TgmXMLPullParser& AParser)
+{
+    // The rest of a row whose end tag came too early: each cell goes to the
+    // row its reference names, else to the row read last.
+    int index = FLastRow;
+    const int reference = AParser.FindAttribute("r");
+    if (reference >= 0) {
+        const QByteArrayView text = AParser.AttributeValue(reference);
+        qsizetype digits = 0;
+        while (digits < text.size() && !(text[digits] >= '0' && text[digits] <= '9'))
+            ++digits;
+        qint64 number = 0;
+        if (ParseColumnIndex(text) >= 0 && TryParseInt64(text.sliced(digits), number) && number >= 1 &&
+            number <= TgmSpreadSheetXLSXReader::MaxRow + 1)
+            index = int(number - 1);
+    }
+    if (index < 0) {
+        AParser.SkipElement();
+        return;
+    }
+    ReadCell(AParser, *FView->Rows()->CreateItem(index), index);
 }
 
 TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullParser& AParser)
