@@ -340,6 +340,16 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
                 const TColor accent = reader.ThemedColors().at(size_t(expected.section(u' ', 0, 0).toInt()));
                 EXPECT_EQ(style->Font()->Color,
                           TgmSpreadSheetColorHelper::ApplyTint(accent, expected.section(u' ', 1).toDouble()));
+            } else if (property == u"tintcolor") {
+                // Another program's rounding of a tinted theme colour:
+                // within one step of each channel.
+                const TColor actual = style->Font()->Color;
+                const uint wanted = expected.toUInt(nullptr, 16);
+                const int channels[][2] = {{uiGetRValue(actual), int(wanted >> 16)},
+                                           {uiGetGValue(actual), int((wanted >> 8) & 0xFF)},
+                                           {uiGetBValue(actual), int(wanted & 0xFF)}};
+                for (const auto& [got, want] : channels)
+                    EXPECT_LE(std::abs(got - want), 1) << Hex(actual).toStdString();
             } else if (property == u"fill") {
                 EXPECT_EQ(Hex(style->Brush()->BackgroundColor), expected);
             } else if (property == u"wrap") {
@@ -364,7 +374,7 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
 TEST(XLSXReader, FilesOfIndependentPrograms)
 {
     for (const char* name : {"xlsxwriter_values", "openpyxl_styles", "libreoffice_values", "openpyxl_formulas",
-                             "libreoffice_formulas"}) {
+                             "libreoffice_formulas", "openpyxl_shared", "libreoffice_shared"}) {
         SCOPED_TRACE(name);
         TBook book;
         auto reader = Load(book, Fixture(QLatin1String(name) + QStringLiteral(".xlsx")));
