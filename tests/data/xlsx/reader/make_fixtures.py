@@ -165,9 +165,10 @@ def openpyxl_fixture():
     write_expected(name, exp)
 
 
-def save_with_libreoffice(source, target):
+def save_with_libreoffice(source, target, extension="xlsx", filter_name="Calc MS Excel 2007 XML"):
     """Opens a fixture in LibreOffice (which recalculates it) and saves it
-    again as XLSX; False when LibreOffice is not installed."""
+    again as XLSX (or the format given); False when LibreOffice is not
+    installed."""
     soffice = shutil.which("soffice")
     if not soffice:
         print("LibreOffice not found: %s is not made" % target)
@@ -175,9 +176,10 @@ def save_with_libreoffice(source, target):
     with tempfile.TemporaryDirectory() as tmp:
         profile = "file://" + os.path.join(tmp, "profile")
         subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                        "xlsx:Calc MS Excel 2007 XML", "--outdir", tmp,
+                        extension + ":" + filter_name, "--outdir", tmp,
                         os.path.join(HERE, source)], check=True, capture_output=True)
-        shutil.copy(os.path.join(tmp, source), os.path.join(HERE, target))
+        converted = os.path.splitext(source)[0] + "." + extension
+        shutil.copy(os.path.join(tmp, converted), os.path.join(HERE, target))
     return True
 
 
@@ -195,6 +197,10 @@ def libreoffice_copy():
             if key in keep:
                 lines.append((key, value))
     write_expected("libreoffice_values", lines)
+    # The same workbook as a template (XLTX: another content type).
+    if save_with_libreoffice("xlsxwriter_values.xlsx", "libreoffice_template.xltx", "xltx",
+                             "Calc MS Excel 2007 XML Template"):
+        write_expected("libreoffice_template", lines)
 
 
 def formulas_fixture():

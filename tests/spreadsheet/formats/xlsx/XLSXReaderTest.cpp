@@ -382,6 +382,26 @@ TEST(XLSXReader, FilesOfIndependentPrograms)
     }
 }
 
+TEST(XLSXReader, TemplateOfAnotherProgram)
+{
+    // LibreOffice's template (its workbook part has the template content
+    // type) is recognised by its content and opens through the file road.
+    gmSpreadSheetRegisterXLSXFormats();
+    const QByteArray bytes = Fixture(QStringLiteral("libreoffice_template.xltx"));
+    QBuffer probe;
+    probe.setData(bytes);
+    probe.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(TgmSpreadSheetXLSXFormat::Class()->CanReadFromStream(probe));
+    TBook book;
+    auto reader = Load(book, bytes);
+    CheckExpected(book, *reader, QStringLiteral("libreoffice_template"));
+
+    TBook opened;
+    opened.LoadFromFile(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/libreoffice_template.xltx"));
+    EXPECT_EQ(Describe(CellAt(opened, QStringLiteral("Data!A1"))), QStringLiteral("n:42.5"));
+    EXPECT_EQ(opened.SheetCount(), 2);
+}
+
 namespace {
 
 QString Text(TgmSpreadSheet& book, const char* cell)
