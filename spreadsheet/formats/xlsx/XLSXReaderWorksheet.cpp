@@ -417,6 +417,18 @@ qsizetype AfterLastRowEnd(QByteArrayView AText)
     return -1;
 }
 
+// Whether the markup after the current tag goes on with the content of a
+// cell: one of its children, or its own end tag.
+bool ContinuesCell(const TgmXMLPullParser& AParser)
+{
+    bool endTag = false;
+    const QByteArrayView name = AParser.PeekTagName(endTag);
+    if (endTag && gmXMLSameText(name, "c"))
+        return true;
+    return gmXMLSameText(name, "v") || gmXMLSameText(name, "f") || gmXMLSameText(name, "is") ||
+           (endTag && gmXMLSameText(name, "t"));
+}
+
 } // namespace
 
 bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadRows(TgmXMLPullParser& AParser)
@@ -665,7 +677,15 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     TgmSpreadSheetXLSXFormulaElement formula;
     const TgmXMLNode* inlineString = nullptr;
     const int depth = AParser.Depth();
-    while (AParser.Next() != TgmXMLPullParser::xptEnd && AParser.Depth() >= depth) {
+    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
+        if (AParser.Depth() < depth) {
+            // A stray row end tag inside the cell closed it early: when the
+            // cell's content goes on after it, the tag is passed over.
+            if (!AParser.ClosesOuterElements() || !ContinuesCell(AParser))
+                break;
+            AParser.TakeBackEndTag();
+            continue;
+        }
         if (AParser.Token() != TgmXMLPullParser::xptStartElement)
             continue;
         const QByteArrayView name = AParser.LocalName();

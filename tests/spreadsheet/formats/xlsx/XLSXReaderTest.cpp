@@ -937,10 +937,18 @@ TEST(XLSXReader, StrayEndTagsAmongTheRowsLoseNothing)
         // A missing end tag: the cell's end tag closes its value too.
         "<row r=\"1\"><c r=\"A1\"><v>1</c><c r=\"B1\"><v>2</v></c></row>"
         "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
-        // A row end tag inside a cell or its value closes the row early: the
-        // cells after it stay in that row, with or without a reference.
+        // A row end tag inside a cell or its value, with the cell going on
+        // after it, is passed over; one the cell's content does not follow
+        // closes the row early, and the cells after it stay in that row,
+        // with or without a reference.
+        "<row r=\"1\"><c r=\"A1\"></row><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
         "<row r=\"1\"><c r=\"A1\"><v>1</v></row></c><c r=\"B1\"><v>2</v></c></row>"
         "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></row><c r=\"B1\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></row><row r=\"2\"><c r=\"A2\"><v>3</v></c></row>"
+        "<row r=\"1\"><c r=\"B1\"><v>2</v></c></row>",
         "<row r=\"1\"><c r=\"A1\"><v>1</row></v></c><c r=\"B1\"><v>2</v></c></row>"
         "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
         "<row r=\"1\"><c><v>1</v></row></c><c><v>2</v></c></row>"
