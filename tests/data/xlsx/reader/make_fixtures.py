@@ -183,6 +183,27 @@ def save_with_libreoffice(source, target, extension="xlsx", filter_name="Calc MS
     return True
 
 
+def computed_values(copy, sheet_name, cells):
+    """The values LibreOffice computed for the cells of its copy, as
+    expected-value lines, and the copy's sheet."""
+    sheet = openpyxl.load_workbook(os.path.join(HERE, copy), data_only=True)[sheet_name]
+    lines = []
+    for cell in cells:
+        value = sheet[cell].value
+        if isinstance(value, bool):
+            text = "b:%d" % value
+        elif isinstance(value, (int, float)):
+            text = "n:%r" % float(value)
+            if float(value).is_integer():
+                text = "n:%d" % int(value)
+        elif isinstance(value, str) and value.startswith("#"):
+            text = "e:" + value
+        else:
+            text = "s:" + str(value)
+        lines.append((sheet_name + "!" + cell + ".value", text))
+    return lines, sheet
+
+
 def libreoffice_copy():
     """The first fixture opened and saved again by LibreOffice."""
     if not save_with_libreoffice("xlsxwriter_values.xlsx", "libreoffice_values.xlsx"):
@@ -249,23 +270,8 @@ def formulas_fixture():
 
     if not save_with_libreoffice(name + ".xlsx", "libreoffice_formulas.xlsx"):
         return
-    computed = openpyxl.load_workbook(os.path.join(HERE, "libreoffice_formulas.xlsx"), data_only=True)
-    sheet = computed["Calc"]
-    lines = []
     cells = [f"C{row}" for row in range(1, 5)] + list(formulas) + [f"E{row}" for row in range(1, 5)]
-    for cell in cells:
-        value = sheet[cell].value
-        if isinstance(value, bool):
-            text = "b:%d" % value
-        elif isinstance(value, (int, float)):
-            text = "n:%r" % float(value)
-            if float(value).is_integer():
-                text = "n:%d" % int(value)
-        elif isinstance(value, str) and value.startswith("#"):
-            text = "e:" + value
-        else:
-            text = "s:" + str(value)
-        lines.append(("Calc!" + cell + ".value", text))
+    lines = computed_values("libreoffice_formulas.xlsx", "Calc", cells)[0]
     lines.append(("Calc!D3.formula", "=Total/2"))
     lines.append(("Calc!E1.arrayarea", "E1:E4"))
     lines.append(("name:Total", "Calc!$D$1"))
@@ -313,13 +319,8 @@ def shared_fixture():
 
     if not save_with_libreoffice(name + ".xlsx", "libreoffice_shared.xlsx"):
         return
-    computed = openpyxl.load_workbook(os.path.join(HERE, "libreoffice_shared.xlsx"), data_only=True)
-    sheet = computed["Calc"]
-    lines = []
-    for cell in ["C%d" % row for row in range(1, 7)] + ["A8", "B8", "C8", "D1", "D2"]:
-        value = sheet[cell].value
-        text = "n:%d" % value if float(value).is_integer() else "n:%r" % float(value)
-        lines.append(("Calc!" + cell + ".value", text))
+    cells = ["C%d" % row for row in range(1, 7)] + ["A8", "B8", "C8", "D1", "D2"]
+    lines, sheet = computed_values("libreoffice_shared.xlsx", "Calc", cells)
     for cell in tints:
         # LibreOffice writes the colour it resolved the tint to (rounded
         # its own way: within one step of each channel).

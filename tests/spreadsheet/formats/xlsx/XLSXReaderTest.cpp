@@ -413,6 +413,20 @@ void MakePrevious(TgmSpreadSheet& book);
 bool PreviousIntact(TgmSpreadSheet& book);
 QString LoadThroughRoad(TgmSpreadSheet& book, const QByteArray& bytes);
 
+// Saves the workbook as XLSX into APackage; answers one part of it.
+QByteArray SaveAsXLSX(TgmSpreadSheet& book, const char* part, QByteArray& APackage)
+{
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
+    APackage = saved.data();
+    saved.seek(0);
+    TgmZIPStreamReader zip(&saved);
+    const TgmZIPFileEntry* entry = zip.Find(part);
+    EXPECT_NE(entry, nullptr) << part;
+    return entry ? zip.ExtractToBytes(*entry) : QByteArray();
+}
+
 const QByteArray kStrings = "<si><t>zero</t></si><si><t>one</t></si><si><t>two</t></si><si><t>three</t></si>";
 
 } // namespace
@@ -1176,15 +1190,11 @@ TEST(XLSXReader, FormulaThatDoesNotParseKeepsItsTextAndHoldsAnError)
 
         // Saved, the formula is written back as it was, with its value;
         // read again it is the same.
-        QBuffer saved;
-        saved.open(QIODevice::ReadWrite);
-        book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
-        saved.seek(0);
-        TgmZIPStreamReader zip(&saved);
-        const QByteArray part = zip.ExtractToBytes(*zip.Find("xl/worksheets/sheet1.xml"));
+        QByteArray saved;
+        const QByteArray part = SaveAsXLSX(book, "xl/worksheets/sheet1.xml", saved);
         EXPECT_TRUE(part.contains("<f>" + text.mid(1).toUtf8() + "</f>")) << part.toStdString();
         TBook again;
-        ASSERT_EQ(LoadThroughRoad(again, saved.data()), QString());
+        ASSERT_EQ(LoadThroughRoad(again, saved), QString());
         EXPECT_EQ(Describe(CellAt(again, QStringLiteral("S!A1"))), QLatin1String(expected));
         EXPECT_EQ(again.FormulaController()->FormulaText(CellAt(again, QStringLiteral("S!A1"))->GetAsFormula()), text);
 
@@ -1302,12 +1312,8 @@ TEST(XLSXReader, NamesWithNewerFunctionsKeepTheirFilePrefix)
     ASSERT_EQ(LoadThroughRoad(book, Zip(parts)), QString());
     check(book);
 
-    QBuffer saved;
-    saved.open(QIODevice::ReadWrite);
-    book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
-    saved.seek(0);
-    TgmZIPStreamReader zip(&saved);
-    const QByteArray workbook = zip.ExtractToBytes(*zip.Find("xl/workbook.xml"));
+    QByteArray saved;
+    const QByteArray workbook = SaveAsXLSX(book, "xl/workbook.xml", saved);
     EXPECT_TRUE(workbook.contains(">_xlfn.STDEV.S(S!$A$1:$A$2)</definedName>")) << workbook.toStdString();
     EXPECT_TRUE(workbook.contains(">_xlfn.XOR(TRUE,FALSE)+LEN(")) << workbook.toStdString();
     EXPECT_TRUE(workbook.contains("_xlfn.XOR(&quot;)</definedName>") || workbook.contains("_xlfn.XOR(\")</definedName>"))
@@ -1318,7 +1324,7 @@ TEST(XLSXReader, NamesWithNewerFunctionsKeepTheirFilePrefix)
     check(book);
 
     TBook again;
-    ASSERT_EQ(LoadThroughRoad(again, saved.data()), QString());
+    ASSERT_EQ(LoadThroughRoad(again, saved), QString());
     check(again);
 }
 
