@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/CellFormula.h"
 
+#include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/DefinedNameToken.h"
 #include "spreadsheet/formulas/FormulaResult.h"
@@ -440,7 +441,7 @@ std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> TgmSpreadSheetWorkbookFormu
 
 bool TgmSpreadSheetWorkbookFormulaController::IsWriting() const
 {
-    return SpreadSheet() && SpreadSheet()->State().Contains(sssWriting);
+    return !FWritingNativeText && SpreadSheet() && SpreadSheet()->State().Contains(sssWriting);
 }
 
 TgmSpreadSheetDefinedNameFormula* TgmSpreadSheetWorkbookFormulaController::DefinedNameFormula(
@@ -517,6 +518,10 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
     TgmSpreadSheetFormulaAsTextInfo info;
     if (AFormula) {
         auto* formula = const_cast<TgmSpreadSheetFormula*>(AFormula);
+        // The workbook's own formats read function names with or without a
+        // file prefix, but store them as the program shows them.
+        FWritingNativeText = true;
+        TuiScopeExit plain([this] { FWritingNativeText = false; });
         info.Formula = formula->AsText();
         info.FormulaResult = formula->ActualValue();
         info.Anchor = formula->Cell() ? QPoint(formula->Cell()->ColumnIndex(), formula->Cell()->RowIndex())
@@ -807,8 +812,19 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(con
         return nullptr;
     // At the copy's cell the same tokens name the cells at the same offsets.
     clone->SetAnchor(ATarget.RowIndex(), ATarget.ColumnIndex());
-    if (clone->ErrorIndex() == 0)
+    if (clone->ErrorIndex() == 0) {
         clone->SetSourceText(clone->AsText());
+    } else {
+        // A formula kept with its parse error holds its document's value:
+        // the copy holds the same, an error as an error, never its text.
+        TuiVariant value;
+        TgmSpreadSheetFormulaErrorCode error = ecNone;
+        if (TgmSpreadSheetFormulaToken* kept = AFormula->Tokens())
+            kept->GetValue(value, error);
+        if (error == ecNone && value.IsEmptyOrNull())
+            error = ecValue;
+        gmSpreadSheetKeepDocumentValue(*clone, error != ecNone ? TuiVariant::FromError(error) : value, ATarget);
+    }
     return clone.release();
 }
 
