@@ -30,10 +30,6 @@
 #include <algorithm>
 #include <bit>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 template <typename TValue, int LeafCapacity = 64, int InnerCapacity = 64>
 class TgmKeyedTree
 {
@@ -257,30 +253,10 @@ private:
         qint32 Child[InnerCapacity];
     };
 
-    // The number of the first ACount keys that are < AKey (<= with
-    // AOrEqual): where AKey goes among sorted keys. A plain count reads the
-    // keys in parallel and vectorises; a bisection would wait on each line.
     template <bool AOrEqual>
     static int CountBelow(const qint32* AKeys, int ACount, qint32 AKey)
     {
-        int i = 0;
-        int below = 0;
-#ifdef __SSE2__
-        // Four keys a step: each comparison leaves -1 in the lanes that
-        // count (above, for AOrEqual, which then counts the rest).
-        const __m128i key = _mm_set1_epi32(AKey);
-        __m128i sum = _mm_setzero_si128();
-        for (; i + 4 <= ACount; i += 4) {
-            const __m128i keys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AKeys + i));
-            sum = _mm_add_epi32(sum, AOrEqual ? _mm_cmpgt_epi32(keys, key) : _mm_cmplt_epi32(keys, key));
-        }
-        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4e));
-        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xb1));
-        below = AOrEqual ? i + _mm_cvtsi128_si32(sum) : -_mm_cvtsi128_si32(sum);
-#endif
-        for (; i < ACount; ++i)
-            below += AOrEqual ? AKeys[i] <= AKey : AKeys[i] < AKey;
-        return below;
+        return gmCountKeysBelow<AOrEqual>(AKeys, ACount, AKey);
     }
 
     static void InsertEntry(TLeaf& ALeaf, int APos, qint32 AKey, TValue AValue)

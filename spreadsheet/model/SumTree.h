@@ -34,6 +34,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 template <typename TWeight, int LeafCapacity = 64, int InnerCapacity = 32>
@@ -76,11 +77,11 @@ public:
         const qint32 leafId = Descend(AKey, path);
         TLeaf& leaf = FLeaves[leafId];
         int pos = LowerBound(leaf, AKey);
-        if (pos < leaf.Size && leaf.Entries[pos].Key == AKey) {
-            TEntry& entry = leaf.Entries[pos];
-            if (entry.Value != AValue) {
-                const qint64 delta = Weight(AKey, AValue) - Weight(AKey, entry.Value);
-                entry.Value = AValue;
+        if (pos < leaf.Size && leaf.Keys[pos] == AKey) {
+            qint32& value = leaf.Values[pos];
+            if (value != AValue) {
+                const qint64 delta = Weight(AKey, AValue) - Weight(AKey, value);
+                value = AValue;
                 AddAlongPath(path, 0, delta);
             }
             return;
@@ -98,13 +99,13 @@ public:
         TLeaf& upper = FLeaves[upperId];
         const int half = LeafCapacity / 2;
         upper.Size = LeafCapacity - half;
-        std::copy(lower.Entries + half, lower.Entries + LeafCapacity, upper.Entries);
+        MoveEntries(lower, half, LeafCapacity - half, upper, 0);
         lower.Size = half;
         if (pos <= half)
             InsertEntry(lower, pos, {AKey, AValue});
         else
             InsertEntry(upper, pos - half, {AKey, AValue});
-        AddSibling(path, FHeight - 1, leafId, upperId, upper.Entries[0].Key, true);
+        AddSibling(path, FHeight - 1, leafId, upperId, upper.Keys[0], true);
     }
 
     // Removes the entry of AKey; false when there is none.
@@ -116,10 +117,10 @@ public:
         const qint32 leafId = Descend(AKey, path);
         TLeaf& leaf = FLeaves[leafId];
         const int pos = LowerBound(leaf, AKey);
-        if (pos == leaf.Size || leaf.Entries[pos].Key != AKey)
+        if (pos == leaf.Size || leaf.Keys[pos] != AKey)
             return false;
-        AddAlongPath(path, -1, -Weight(AKey, leaf.Entries[pos].Value));
-        std::copy(leaf.Entries + pos + 1, leaf.Entries + leaf.Size, leaf.Entries + pos);
+        AddAlongPath(path, -1, -Weight(AKey, leaf.Values[pos]));
+        MoveEntries(leaf, pos + 1, leaf.Size - pos - 1, leaf, pos);
         --leaf.Size;
         if (--FCount == 0) {
             Clear();
@@ -136,7 +137,7 @@ public:
             return nullptr;
         const TLeaf& leaf = FLeaves[DescendFast(AKey)];
         const int pos = LowerBound(leaf, AKey);
-        return pos < leaf.Size && leaf.Entries[pos].Key == AKey ? &leaf.Entries[pos].Value : nullptr;
+        return pos < leaf.Size && leaf.Keys[pos] == AKey ? &leaf.Values[pos] : nullptr;
     }
 
     // Moves the entry of AOldKey to ANewKey; no other key may lie between
@@ -149,13 +150,12 @@ public:
         const qint32 leafId = Descend(AOldKey, path);
         TLeaf& leaf = FLeaves[leafId];
         const int pos = LowerBound(leaf, AOldKey);
-        if (pos == leaf.Size || leaf.Entries[pos].Key != AOldKey)
+        if (pos == leaf.Size || leaf.Keys[pos] != AOldKey)
             return;
-        TEntry& entry = leaf.Entries[pos];
-        const qint64 delta = Weight(ANewKey, entry.Value) - Weight(AOldKey, entry.Value);
+        const qint64 delta = Weight(ANewKey, leaf.Values[pos]) - Weight(AOldKey, leaf.Values[pos]);
         if (delta != 0)
             AddAlongPath(path, 0, delta);
-        entry.Key = ANewKey;
+        leaf.Keys[pos] = ANewKey;
         // The least key of a leaf bounds the separator of the deepest
         // subtree it starts; the greatest key must stay below the separator
         // of the next subtree.
@@ -198,9 +198,9 @@ public:
             node = n.Child[slot];
         }
         const TLeaf& leaf = FLeaves[node];
-        for (int i = 0; i < leaf.Size && leaf.Entries[i].Key < AKey; ++i) {
+        for (int i = 0; i < leaf.Size && leaf.Keys[i] < AKey; ++i) {
             result.Count += 1;
-            result.Weight += Weight(leaf.Entries[i].Key, leaf.Entries[i].Value);
+            result.Weight += Weight(leaf.Keys[i], leaf.Values[i]);
         }
         return result;
     }
@@ -254,8 +254,11 @@ public:
             const qint32 id = NewLeaf();
             TLeaf& leaf = FLeaves[id];
             leaf.Size = int(to - from);
-            std::copy(AEntries.begin() + from, AEntries.begin() + to, leaf.Entries);
-            level.push_back({id, leaf.Entries[0].Key, LeafTotal(leaf)});
+            for (std::size_t i = from; i < to; ++i) {
+                leaf.Keys[i - from] = AEntries[i].Key;
+                leaf.Values[i - from] = AEntries[i].Value;
+            }
+            level.push_back({id, leaf.Keys[0], LeafTotal(leaf)});
             from = to;
         }
         FCount = int(count);
@@ -298,7 +301,9 @@ private:
     struct TLeaf
     {
         int Size = 0;
-        TEntry Entries[LeafCapacity];
+        // Keys apart from values: finding a place reads only keys.
+        qint32 Keys[LeafCapacity];
+        qint32 Values[LeafCapacity];
     };
     struct TInner
     {
@@ -323,30 +328,25 @@ private:
 
     // The child of ANode whose subtree may hold AKey: the last one whose
     // separator is <= AKey, the first one when none is.
-    static int Route(const TInner& ANode, qint64 AKey)
-    {
-        int low = 1, high = ANode.Size;
-        while (low < high) {
-            const int mid = (low + high) / 2;
-            if (ANode.Keys[mid] <= AKey)
-                low = mid + 1;
-            else
-                high = mid;
-        }
-        return low - 1;
-    }
+    static int Route(const TInner& ANode, qint64 AKey) { return CountBelow<true>(ANode.Keys + 1, ANode.Size - 1, AKey); }
     // The first position in ALeaf whose key is >= AKey.
-    static int LowerBound(const TLeaf& ALeaf, qint64 AKey)
+    static int LowerBound(const TLeaf& ALeaf, qint64 AKey) { return CountBelow<false>(ALeaf.Keys, ALeaf.Size, AKey); }
+    // Keys are 32-bit; questions may be asked past either end.
+    template <bool AOrEqual>
+    static int CountBelow(const qint32* AKeys, int ACount, qint64 AKey)
     {
-        int low = 0, high = ALeaf.Size;
-        while (low < high) {
-            const int mid = (low + high) / 2;
-            if (ALeaf.Entries[mid].Key < AKey)
-                low = mid + 1;
-            else
-                high = mid;
-        }
-        return low;
+        if (AKey > std::numeric_limits<qint32>::max())
+            return ACount;
+        if (AKey < std::numeric_limits<qint32>::min())
+            return 0;
+        return gmCountKeysBelow<AOrEqual>(AKeys, ACount, qint32(AKey));
+    }
+    // Copies ACount keys and values (std::copy semantics).
+    template <typename TSource, typename TTarget>
+    static void MoveEntries(const TSource& ASource, int AFrom, int ACount, TTarget& ATarget, int ATo)
+    {
+        std::copy_n(ASource.Keys + AFrom, ACount, ATarget.Keys + ATo);
+        std::copy_n(ASource.Values + AFrom, ACount, ATarget.Values + ATo);
     }
 
     qint32 Descend(qint64 AKey, TPath& APath) const
@@ -378,8 +378,10 @@ private:
 
     static void InsertEntry(TLeaf& ALeaf, int APos, TEntry AEntry)
     {
-        std::copy_backward(ALeaf.Entries + APos, ALeaf.Entries + ALeaf.Size, ALeaf.Entries + ALeaf.Size + 1);
-        ALeaf.Entries[APos] = AEntry;
+        std::copy_backward(ALeaf.Keys + APos, ALeaf.Keys + ALeaf.Size, ALeaf.Keys + ALeaf.Size + 1);
+        std::copy_backward(ALeaf.Values + APos, ALeaf.Values + ALeaf.Size, ALeaf.Values + ALeaf.Size + 1);
+        ALeaf.Keys[APos] = AEntry.Key;
+        ALeaf.Values[APos] = AEntry.Value;
         ++ALeaf.Size;
     }
 
@@ -387,7 +389,7 @@ private:
     {
         TTotal total{ALeaf.Size, 0};
         for (int i = 0; i < ALeaf.Size; ++i)
-            total.Weight += Weight(ALeaf.Entries[i].Key, ALeaf.Entries[i].Value);
+            total.Weight += Weight(ALeaf.Keys[i], ALeaf.Values[i]);
         return total;
     }
     static TTotal InnerTotal(const TInner& ANode)
@@ -529,21 +531,25 @@ private:
         TLeaf& upper = FLeaves[upperId];
         const int total = lower.Size + upper.Size;
         if (total <= LeafCapacity) {
-            std::copy(upper.Entries, upper.Entries + upper.Size, lower.Entries + lower.Size);
+            MoveEntries(upper, 0, upper.Size, lower, lower.Size);
             lower.Size = total;
             FreeLeaf(upperId);
             EraseSlot(AParent, AFirst + 1);
             SetTotal(AParent, AFirst, LeafTotal(lower));
             return;
         }
-        TEntry all[2 * LeafCapacity];
-        std::copy(lower.Entries, lower.Entries + lower.Size, all);
-        std::copy(upper.Entries, upper.Entries + upper.Size, all + lower.Size);
+        struct
+        {
+            qint32 Keys[2 * LeafCapacity];
+            qint32 Values[2 * LeafCapacity];
+        } all;
+        MoveEntries(lower, 0, lower.Size, all, 0);
+        MoveEntries(upper, 0, upper.Size, all, lower.Size);
         lower.Size = total / 2;
         upper.Size = total - lower.Size;
-        std::copy(all, all + lower.Size, lower.Entries);
-        std::copy(all + lower.Size, all + total, upper.Entries);
-        AParent.Keys[AFirst + 1] = upper.Entries[0].Key;
+        MoveEntries(all, 0, lower.Size, lower, 0);
+        MoveEntries(all, lower.Size, upper.Size, upper, 0);
+        AParent.Keys[AFirst + 1] = upper.Keys[0];
         SetTotal(AParent, AFirst, LeafTotal(lower));
         SetTotal(AParent, AFirst + 1, LeafTotal(upper));
     }
@@ -594,7 +600,7 @@ private:
                 ARank -= n.Counts[slot++];
             node = n.Child[slot];
         }
-        return FLeaves[node].Entries[ARank];
+        return {FLeaves[node].Keys[ARank], FLeaves[node].Values[ARank]};
     }
 
     // The depth of the recursion is the tree's height.
@@ -602,7 +608,8 @@ private:
     {
         if (AHeight == 0) {
             const TLeaf& leaf = FLeaves[ANode];
-            AResult.insert(AResult.end(), leaf.Entries, leaf.Entries + leaf.Size);
+            for (int i = 0; i < leaf.Size; ++i)
+                AResult.push_back({leaf.Keys[i], leaf.Values[i]});
             return;
         }
         const TInner& node = FInners[ANode];
