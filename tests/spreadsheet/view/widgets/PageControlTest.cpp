@@ -356,6 +356,17 @@ TEST_F(TPageControl, TabMenuEnablesAndRuns)
     EXPECT_TRUE(menu.Item(M::tagDelete)->isEnabled());
     EXPECT_FALSE(menu.Item(M::tagUnhide)->isEnabled());
     EXPECT_NE(menu.Item(M::tagProtect), nullptr);
+    // The workbook's event sees the built menu first and may show it itself.
+    IgmSpreadSheetPopupMenu* seen = nullptr;
+    Book().OnPageControlContextPopup = [&](TgmCustomSpreadSheet*, const QPoint&, bool& AHandled,
+                                           IgmSpreadSheetPopupMenu* AMenu) {
+        seen = AMenu;
+        AHandled = true;
+    };
+    EXPECT_TRUE(menu.Popup(QPoint(5, 5)));
+    EXPECT_EQ(seen, &menu);
+    EXPECT_NE(menu.Item(M::tagInsert), nullptr);
+    Book().OnPageControlContextPopup = nullptr;
 
     // Insert puts a new sheet in the active sheet's place and activates it.
     Book().SetActiveSheetIndex(2);
