@@ -39,9 +39,9 @@ void TgmSpreadSheetPageControl::SetWidth(int value)
     if (FWidth == value)
         return;
     FWidth = value;
+    Changed();
     if (FView)
         FView->WidthChanged();
-    Changed();
 }
 
 void TgmSpreadSheetPageControl::Assign(const TgmSpreadSheetPageControl& source)

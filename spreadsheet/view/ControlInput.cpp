@@ -103,6 +103,9 @@ bool TgmSpreadSheetViewInfo::MouseWheel(const TgmMouseEventRecord& ARecord, int 
 
 bool TgmSpreadSheetViewInfo::KeyDown(const TgmKeyEventRecord& ARecord)
 {
+    // Escape ends a drag in whichever controller runs it (a dragged tab).
+    if (FCapturedController && FCapturedController->IsDragAndDropping())
+        return FCapturedController->KeyDown(ARecord);
     IgmSpreadSheetInputController* controller = ActiveController();
     return controller && controller->KeyDown(ARecord);
 }

@@ -331,6 +331,7 @@ int TgmSpreadSheetPageControlViewSide::ControlWidth() const
 
 void TgmSpreadSheetPageControlViewSide::WidthChanged()
 {
-    if (IgmSpreadSheetControlHost* host = FControl->SpreadSheet()->Host())
-        host->BoundsChanged();
+    // The sheet keeps its size: only the scroll bar beside the tabs moves.
+    if (FControl->OnLayoutScrollBars)
+        FControl->OnLayoutScrollBars();
 }

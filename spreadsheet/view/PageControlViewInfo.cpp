@@ -280,32 +280,36 @@ int TgmSpreadSheetPageControlViewInfo::PageIndex(const TgmSpreadSheetCustomView*
     return it == FPages.end() ? -1 : int(it - FPages.begin());
 }
 
-bool TgmSpreadSheetPageControlViewInfo::FindTab(const TgmSpreadSheetCustomView* APage,
-                                                TgmSpreadSheetPageControlTabCellViewInfo*& ATab)
-{
-    for (int i = 0; i < FCells.Count(); ++i) {
-        auto* tab = dynamic_cast<TgmSpreadSheetPageControlTabCellViewInfo*>(FCells.Items(i));
-        if (tab && tab->View() == APage) {
-            ATab = tab;
-            return true;
-        }
-    }
-    ATab = nullptr;
-    return false;
-}
+namespace {
 
-bool TgmSpreadSheetPageControlViewInfo::FindButton(TgmSpreadSheetPageControlButton AButton,
-                                                   TgmSpreadSheetPageControlButtonCellViewInfo*& AElement)
+// The first element of kind T in AList that AMatches accepts.
+template <typename T, typename TMatch>
+bool FindElement(const TgmSpreadSheetCellViewInfoList& AList, TMatch AMatches, T*& AElement)
 {
-    for (int i = 0; i < FCells.Count(); ++i) {
-        auto* button = dynamic_cast<TgmSpreadSheetPageControlButtonCellViewInfo*>(FCells.Items(i));
-        if (button && button->ButtonType() == AButton) {
-            AElement = button;
+    for (int i = 0; i < AList.Count(); ++i) {
+        auto* element = dynamic_cast<T*>(AList.Items(i));
+        if (element && AMatches(*element)) {
+            AElement = element;
             return true;
         }
     }
     AElement = nullptr;
     return false;
+}
+
+} // namespace
+
+bool TgmSpreadSheetPageControlViewInfo::FindTab(const TgmSpreadSheetCustomView* APage,
+                                                TgmSpreadSheetPageControlTabCellViewInfo*& ATab)
+{
+    return FindElement(FCells, [APage](const auto& ATabElement) { return ATabElement.View() == APage; }, ATab);
+}
+
+bool TgmSpreadSheetPageControlViewInfo::FindButton(TgmSpreadSheetPageControlButton AButton,
+                                                   TgmSpreadSheetPageControlButtonCellViewInfo*& AElement)
+{
+    return FindElement(FCells, [AButton](const auto& AButtonElement) { return AButtonElement.ButtonType() == AButton; },
+                       AElement);
 }
 
 bool TgmSpreadSheetPageControlViewInfo::HorizontalScrollBarVisible() const

@@ -144,6 +144,9 @@ public:
     void FinishDragAndDrop();
     // The active sheet shows a horizontal scroll bar.
     bool HorizontalScrollBarVisible() const;
+    // The sheet tabs changed their width: the widget places its scroll
+    // bar again.
+    std::function<void()> OnLayoutScrollBars;
     // Moves the mouse cursor to a client point (the widget's; nothing
     // without one).
     std::function<void(const QPoint&)> OnSetMousePos;

@@ -15,7 +15,11 @@
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/PageControlController.h"
+#include "spreadsheet/view/widgets/PageControlPopupMenu.h"
+#include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +29,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <memory>
 #include <unistd.h>
 
@@ -91,6 +96,31 @@ TEST_F(FormGridmereTest, StartsWithANewDocumentOfOneEmptySheet)
     EXPECT_EQ(form->ConfigFolder(), ConfigFolder());
     EXPECT_TRUE(QDir(ConfigFolder()).exists());
     EXPECT_FALSE(QDir(QDir::currentPath() + QStringLiteral("/Quorvane")).exists());
+}
+
+TEST_F(FormGridmereTest, SheetTabsSitBelowTheSheetInRussian)
+{
+    auto form = Start();
+    TgmSpreadSheetControl* control = form->SpreadSheetControl();
+    TgmSpreadSheetPageControlViewSide* tabs = control->ViewInfo().PageControl();
+    const QRect bar = form->SpreadSheet().PageControl()->Bounds();
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_EQ(bar.top() + bar.height(), control->height());
+    EXPECT_EQ(control->HorizontalScrollBar()->x(), bar.x() + bar.width());
+
+    // The new-sheet button adds "Лист2" and shows it.
+    TgmSpreadSheetPageControlButtonCellViewInfo* add = nullptr;
+    ASSERT_TRUE(tabs->ViewInfo()->FindButton(sspcbNew, add));
+    tabs->Controller()->ProcessButtonClick(sspcbNew, add);
+    ASSERT_EQ(form->SpreadSheet().SheetCount(), 2);
+    EXPECT_EQ(form->SpreadSheet().ActiveSheet()->Caption(), QStringLiteral("Лист2"));
+
+    TgmSpreadSheetBuiltInPageControlTabPopupMenu menu(&control->ViewInfo());
+    menu.PopulateMenu();
+    using M = TgmSpreadSheetBuiltInPageControlTabPopupMenu;
+    EXPECT_EQ(menu.Item(M::tagInsert)->text(), QStringLiteral("&Вставить"));
+    EXPECT_EQ(menu.Item(M::tagRename)->text(), QStringLiteral("&Переименовать..."));
+    EXPECT_EQ(menu.Item(M::tagUnhide)->text(), QStringLiteral("&Отобразить..."));
 }
 
 TEST_F(FormGridmereTest, RibbonItemsOfLaterCommandsAreDisabled)

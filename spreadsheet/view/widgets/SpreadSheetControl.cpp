@@ -113,6 +113,10 @@ TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
     FViewInfo->OnKeyboardState = [] { return ShiftState(QGuiApplication::queryKeyboardModifiers()); };
     FViewInfo->OnMousePos = [this] { return mapFromGlobal(QCursor::pos()); };
     FViewInfo->OnSetMousePos = [this](const QPoint& P) { QCursor::setPos(mapToGlobal(P)); };
+    FViewInfo->OnLayoutScrollBars = [this] {
+        LayoutScrollBars();
+        update();
+    };
     FViewInfo->PageControlTabPopupMenuClass = &gmSpreadSheetCreatePageControlTabPopupMenu;
     FViewInfo->OnShowCellHint = [this](const QString& AText) {
         if (AText.isEmpty())

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -234,6 +235,28 @@ TEST_F(TPageControl, DraggingATabMovesItsSheet)
     EXPECT_EQ(Captions(), expected);
 }
 
+TEST_F(TPageControl, DraggingTheSplitterResizesTheBarAndEscapeCancelsATabDrag)
+{
+    const QRect bar = Bar()->Bounds();
+    const QPoint grip(bar.x() + bar.width() - 3, bar.y() + bar.height() / 2);
+    Mouse(QEvent::MouseButtonPress, grip);
+    Mouse(QEvent::MouseMove, grip - QPoint(60, 0));
+    Mouse(QEvent::MouseButtonRelease, grip - QPoint(60, 0));
+    EXPECT_EQ(Bar()->Width(), bar.width() - 60);
+    EXPECT_EQ(Bar()->Bounds().width(), bar.width() - 60);
+    EXPECT_EQ(Control.HorizontalScrollBar()->x(), bar.x() + bar.width() - 60);
+
+    const std::vector<QString> before = Captions();
+    Mouse(QEvent::MouseButtonPress, Center(Tab(0)->Bounds()));
+    Mouse(QEvent::MouseMove, Center(Tab(2)->Bounds()));
+    Mouse(QEvent::MouseMove, Center(Tab(2)->Bounds()) + QPoint(5, 0));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&Control, &escape);
+    EXPECT_EQ(Control.ViewInfo().DragAndDropObject(), nullptr);
+    Mouse(QEvent::MouseButtonRelease, Center(Tab(2)->Bounds()));
+    EXPECT_EQ(Captions(), before);
+}
+
 TEST_F(TPageControl, DragOverTheRightScrollAreaScrollsTheTabs)
 {
     Resize(360);
@@ -333,6 +356,17 @@ TEST_F(TPageControl, TabMenuEnablesAndRuns)
     EXPECT_TRUE(menu.Item(M::tagDelete)->isEnabled());
     EXPECT_FALSE(menu.Item(M::tagUnhide)->isEnabled());
     EXPECT_NE(menu.Item(M::tagProtect), nullptr);
+    // The workbook's event sees the built menu first and may show it itself.
+    IgmSpreadSheetPopupMenu* seen = nullptr;
+    Book().OnPageControlContextPopup = [&](TgmCustomSpreadSheet*, const QPoint&, bool& AHandled,
+                                           IgmSpreadSheetPopupMenu* AMenu) {
+        seen = AMenu;
+        AHandled = true;
+    };
+    EXPECT_TRUE(menu.Popup(QPoint(5, 5)));
+    EXPECT_EQ(seen, &menu);
+    EXPECT_NE(menu.Item(M::tagInsert), nullptr);
+    Book().OnPageControlContextPopup = nullptr;
 
     // Insert puts a new sheet in the active sheet's place and activates it.
     Book().SetActiveSheetIndex(2);
