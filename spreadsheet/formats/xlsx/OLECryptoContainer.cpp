@@ -227,8 +227,12 @@ bool TgmOLECryptoContainer::Decrypt(QIODevice* source, std::unique_ptr<QBuffer>&
         char version[4];
         if (info->read(version, 4) != 4)
             throw EgmOLECryptoContainerError(sgmOleCryptoContainerInternalError.Text());
-        const TgmOLECryptoContainerEncryptorClass* encryptorClass =
-            TgmOLECryptoContainerEncryptors::GetByID(qFromLittleEndian<quint32>(version));
+        // Standard Encryption comes as version 2.2, 3.2 or 4.2 (LibreOffice
+        // writes 3.2) with one layout: each reads as the one it is written as.
+        quint32 id = qFromLittleEndian<quint32>(version);
+        if (id == 0x00020002 || id == 0x00020003)
+            id = TgmOLECryptoContainerEncryptorStandard::kID;
+        const TgmOLECryptoContainerEncryptorClass* encryptorClass = TgmOLECryptoContainerEncryptors::GetByID(id);
         std::unique_ptr<TgmOLECryptoContainerEncryptor> encryptor = encryptorClass->Create();
         encryptor->LoadInfo(info);
         target = std::make_unique<QBuffer>();

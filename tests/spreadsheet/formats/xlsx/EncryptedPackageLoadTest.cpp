@@ -98,7 +98,10 @@ TEST_F(EncryptedPackageLoad, OpensStandardAndAgileWithTypedPassword)
     {
         const char* File;
         QString Password;
-    } cases[] = {{"standard-encrypted.xlsx", kStandardPassword}, {"agile-encrypted.xlsx", QStringLiteral("secret")}};
+    } cases[] = {{"standard-encrypted.xlsx", kStandardPassword},
+                 {"agile-encrypted.xlsx", QStringLiteral("secret")},
+                 // Encrypted by LibreOffice itself (tests/data/ole/libreoffice_encrypt.py).
+                 {"libreoffice-standard-encrypted.xlsx", QStringLiteral("Пароль 3")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
         const QByteArray file = Fixture(c.File);

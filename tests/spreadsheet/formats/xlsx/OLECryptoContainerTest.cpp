@@ -250,8 +250,12 @@ TEST(OLECryptoContainerTest, UnknownVersionAndDamagedDescriptions)
         QByteArray Encrypted;
         QString Message;
     } cases[] = {
-        {"version 3.2", patched(standardInfo, 0, 0x00020003), standardPackage, "Unsupported encryptor (Code: 131075)."},
+        // Standard Encryption is also written as version 2.2 and 3.2
+        // (LibreOffice's), with the same layout.
+        {"version 2.2", patched(standardInfo, 0, 0x00020002), standardPackage, QString()},
+        {"version 3.2", patched(standardInfo, 0, 0x00020003), standardPackage, QString()},
         {"version 4.3", patched(standardInfo, 0, 0x00030004), standardPackage, "Unsupported encryptor (Code: 196612)."},
+        {"version 1.2", patched(standardInfo, 0, 0x00020001), standardPackage, "Unsupported encryptor (Code: 131073)."},
         {"spin count", replaced("spinCount=\"100000\"", "spinCount=\"20000000\""), agilePackage, internal},
         {"negative spin count", replaced("spinCount=\"100000\"", "spinCount=\"-1\""), agilePackage, internal},
         {"block size 0", replaced("blockSize=\"16\" keyBits", "blockSize=\"0\" keyBits"), agilePackage, internal},
