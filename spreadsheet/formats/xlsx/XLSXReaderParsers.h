@@ -12,6 +12,7 @@ class TgmSpreadSheetBordersHandle;
 class TgmSpreadSheetBrushHandle;
 class TgmSpreadSheetFormatHandle;
 class TgmSpreadSheetTableRow;
+class TgmSpreadSheetTableRowCells;
 class TgmSpreadSheetTableItems;
 class TgmXMLPullParser;
 
@@ -150,7 +151,7 @@ private:
     // sheetData (the parser is then just past its end tag).
     bool ReadRows(TgmXMLPullParser& AParser);
     void ReadRow(TgmXMLPullParser& AParser);
-    void ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRow& ARow, int ARowIndex);
+    void ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow, int ARowIndex);
     // The element the parser is at, which it passes, as a tree in a reused
     // document; nullptr when there is none.
     TgmXMLNode* ReadElementNode(TgmXMLPullParser& AParser);
