@@ -6,10 +6,10 @@
 
 namespace {
 
-bool RowHoldsCells(const TgmSpreadSheetTableItem& AItem)
+// A row keeps its cells without an item: an item carrying nothing may go.
+bool RowHoldsCells(const TgmSpreadSheetTableItem&)
 {
-    const TgmSpreadSheetTableRowCells* cells = static_cast<const TgmSpreadSheetTableRows*>(AItem.Items())->FindRowCells(AItem.Index());
-    return cells && !cells->IsEmpty();
+    return false;
 }
 
 } // namespace

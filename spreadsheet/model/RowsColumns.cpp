@@ -214,6 +214,34 @@ TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::GetOrCreateItem(qint32 AColumn)
     return cell;
 }
 
+TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::AppendLoadedCell(qint32 AColumn, TgmSpreadSheetCellStyleHandle* AStyle)
+{
+    TgmSpreadSheetTableRows* rows = Rows();
+    IgmSpreadSheetTableItemsOwner* view = rows->View();
+    const qint32 count = ItemCount();
+    if (!view->IsReadingDocument() || AColumn < 0 || AColumn > gmMaxColumnIndex ||
+        (count > 0 && ItemAt(count - 1)->Index() >= AColumn)) {
+        TgmSpreadSheetCell* cell = GetOrCreateItem(AColumn);
+        if (AStyle)
+            cell->SetStyleHandle(AStyle);
+        return cell;
+    }
+    void* slot = count > 0 ? gmSpreadSheetCellPool::AllocateAfter(ItemAt(count - 1))
+                           : gmSpreadSheetCellPool::AllocateUntouched();
+    std::unique_ptr<TgmSpreadSheetCell> created(::new (slot) TgmSpreadSheetCell(FKey, AColumn));
+    // Given first, the style stays: the sheet only fills in a missing one.
+    created->InitializeStyle(AStyle);
+    InsertAt(count, created.get());
+    TgmSpreadSheetCell* cell = created.release();
+    view->CellCreated(*cell);
+    rows->GetOppositeItems()->CreateItem(AColumn);
+    if (TgmSpreadSheetTableRow* row = rows->GetItem(RowIndex()); row && !AStyle)
+        row->CellAdded(cell);
+    else if (count == 0)
+        rows->Changed();
+    return cell;
+}
+
 void TgmSpreadSheetTableRowCells::InsertItem(TgmSpreadSheetCell* ACell)
 {
     if (!ACell || ACell->IsLinked())
@@ -436,9 +464,6 @@ void ReleaseRowsSlot(quint32 ASlot)
     gRowsSlots[ASlot].store(nullptr, std::memory_order_release);
 }
 
-// When set, every row holding a cell has a row item as well.
-constexpr bool CellRowsHaveItems = true;
-
 } // namespace
 
 struct TgmSpreadSheetTableRows::TCellPage
@@ -535,8 +560,6 @@ void TgmSpreadSheetTableRows::CellRowChanged(TgmSpreadSheetTableRowCells& ACells
         ACells.FBestFitDirty = false;
         --FBestFitDirtyCount;
     }
-    if (CellRowsHaveItems && ADelta > 0)
-        CreateItem(ACells.RowIndex());
 }
 
 void TgmSpreadSheetTableRows::RowBestFitChanged(qint32 ARow)
@@ -551,6 +574,14 @@ void TgmSpreadSheetTableRows::RowBestFitChanged(qint32 ARow)
         cells->FBestFitDirty = true;
         ++FBestFitDirtyCount;
     }
+}
+
+bool TgmSpreadSheetTableRows::RowBestFitIsDirty(qint32 ARow) const
+{
+    if (const auto* row = static_cast<const TgmSpreadSheetTableRow*>(const_cast<TgmSpreadSheetTableRows*>(this)->GetItem(ARow)))
+        return row->BestFitIsDirty();
+    const TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow);
+    return cells && cells->FBestFitDirty;
 }
 
 void TgmSpreadSheetTableRows::DropColumnCounts()

@@ -1,20 +1,23 @@
 #pragma once
 // The rows and the columns of a worksheet.
 //
-// A row owns the cells of its row through its cell index, sorted by column
-// (the cells themselves sit in the cell pool and never move). Cells made left
-// to right, as every file reader and fill makes them, sit side by side in the
-// pool, and the row keeps them as one run: the first cell and a count, no
-// pointer per cell. A cell made out of order, or taken from the middle of the
-// run, turns the row's index into an array of pointers. A row is 64 bytes
-// and comes from the row pool, whose slot numbers its cells keep instead of
-// a pointer. A column owns no cells and reaches them through the rows. Creating a cell makes sure
-// its column item exists too, so the columns list always knows which columns
-// hold cells.
+// The cells of a row are indexed by the row's record of cells (16 bytes,
+// kept by the rows list in pages of rows), sorted by column; the cells
+// themselves sit in the cell pool and never move. Cells made left to right,
+// as every file reader and fill makes them, sit side by side in the pool,
+// and the record keeps them as one run: the first cell and a count, no
+// pointer per cell. A cell made out of order, or taken from the middle of
+// the run, turns the record into an array of pointers. A row item (56 bytes,
+// from the row pool) exists only for a row with a size, a style, a hidden
+// state or an outline flag of its own: a row of plain cells costs its
+// record alone. A column owns no cells and reaches them through the rows.
+// Creating a cell makes sure its column item exists too, so the columns list
+// always knows which columns hold cells.
 //
 // Rows also track which of them need their automatic height recomputed
-// (best-fit dirty); the list counts them, so that checking the heights on
-// every layout pass costs nothing when none is dirty.
+// (best-fit dirty: on the row item, else on the record); the list counts
+// them, so that checking the heights on every layout pass costs nothing when
+// none is dirty.
 //
 // The cell class belongs to the worksheet (CreateCellObject); a new cell
 // under a styled row and a styled column takes the merge of both styles
@@ -84,6 +87,12 @@ public:
     // when absent; a column outside the sheet raises EuiArgumentOutOfRange.
     TgmSpreadSheetCell* GetOrCreateItem(qint32 AColumn);
     TgmSpreadSheetCell* CreateItem(qint32 AColumn) { return GetOrCreateItem(AColumn); }
+    // The road of the file readers: while the workbook reads a document, a
+    // cell after the last one of the row is made with the style the file
+    // gives it (nullptr: the one a new cell takes) without reporting each
+    // change (the load reports the sheet as a whole). Any other cell takes
+    // the ordinary road (GetOrCreateItem, then SetStyleHandle).
+    TgmSpreadSheetCell* AppendLoadedCell(qint32 AColumn, TgmSpreadSheetCellStyleHandle* AStyle);
     // The neighbours of a cell of this row.
     TgmSpreadSheetCell* NextOf(const TgmSpreadSheetCell* ACell) const;
     TgmSpreadSheetCell* PrevOf(const TgmSpreadSheetCell* ACell) const;
@@ -249,6 +258,8 @@ public:
     TgmSpreadSheetCell* CreateCell(qint32 ARow, qint32 AColumn);
     // A cell of ARow changed: the row's automatic height is stale.
     void RowBestFitChanged(qint32 ARow);
+    // The automatic height of ARow (its item's, else its cells') is stale.
+    bool RowBestFitIsDirty(qint32 ARow) const;
     // The rows' column counts no longer hold (cells moved in bulk).
     void DropColumnCounts();
     // Deletes every cell of the sheet.

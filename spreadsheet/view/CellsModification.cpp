@@ -599,9 +599,11 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ApplyItemStyle(bool AColumn
         if (AHandle) {
             if (AHandle != AItem.StyleHandle())
                 CellAt(AColumns, AItem.Index(), cross, true)->SetStyleHandle(AHandle);
-        } else if (crossItem) {
-            // A cell in the row's style keeps the column's from showing.
-            TgmSpreadSheetCellStyleHandle* handle = crossItem->StyleHandle();
+        } else if (crossItem || (AColumns && FView->Rows()->FindRowCells(cross) &&
+                                 !FView->Rows()->FindRowCells(cross)->IsEmpty())) {
+            // A cell in the row's style keeps the column's from showing (a
+            // row holding cells counts, with or without an item).
+            TgmSpreadSheetCellStyleHandle* handle = crossItem ? crossItem->StyleHandle() : nullptr;
             CellAt(AColumns, AItem.Index(), cross, true)
                 ->SetStyleHandle(handle ? handle : FView->SpreadSheet()->DefaultCellStyle()->Handle());
         }

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -135,7 +136,7 @@ TEST_F(FormGridmereTest, OpensTheFileOfTheCommandLine)
     // The workbook is the file's, not a new one.
     TgmSpreadSheetTableView* sheet = form->SpreadSheet().ActiveSheetAsTable();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_GE(sheet->Rows()->LastIndex(), 0);
+    EXPECT_GE(std::max(sheet->Rows()->LastIndex(), sheet->Rows()->LastCellRow()), 0);
 }
 
 TEST_F(FormGridmereTest, ABadFileArgumentIsReportedAndANewDocumentShown)

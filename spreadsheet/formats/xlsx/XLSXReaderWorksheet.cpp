@@ -633,13 +633,13 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     // The type is kept past the children, whose reading reuses the
     // parser's attribute list (the view points into the text, which stays).
     const TgmSpreadSheetXLSXCellType cellType = TgmSpreadSheetXLSXHelper::StringToCellType(type);
-    TgmSpreadSheetCell* cell = ARow.CreateItem(column);
+    TgmSpreadSheetCellStyleHandle* style = nullptr;
     if (hasStyle) {
         qint64 index = -1;
         TryParseInt64(styleText, index);
-        if (TgmSpreadSheetCellStyleHandle* style = CellStyle(int(std::clamp<qint64>(index, -1, INT_MAX))))
-            cell->SetStyleHandle(style);
+        style = CellStyle(int(std::clamp<qint64>(index, -1, INT_MAX)));
     }
+    TgmSpreadSheetCell* cell = ARow.AppendLoadedCell(column, style);
     // The children: the last of each kind counts.
     QByteArrayView value;
     bool hasValue = false;
