@@ -1,13 +1,33 @@
 #include "app/ApplicationDialogs.h"
 
+#include "platform/Localizer.h"
+#include "spreadsheet/model/SpreadSheet.h"
+
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
+GM_RESOURCESTRING(sgmUnhideSheetDialogCaption, "Unhide", "Вывод на экран скрытого листа");
+GM_RESOURCESTRING(sgmUnhideSheetDialogHiddenSheets, "Unhide sheet:", "Вывести на экран скрытый лист:");
+
 namespace {
+
+// The Russian texts of the standard OK and Cancel buttons.
+void TranslateButtons(QDialogButtonBox* ABox)
+{
+    if (QPushButton* ok = ABox->button(QDialogButtonBox::Ok))
+        ok->setText(QStringLiteral("ОК"));
+    if (QPushButton* cancel = ABox->button(QDialogButtonBox::Cancel))
+        cancel->setText(QStringLiteral("Отмена"));
+}
 
 QMessageBox::Icon IconOf(TgmMessageDialogKind AKind)
 {
@@ -120,4 +140,48 @@ bool TgmApplicationDialogs::ShowSaveFileDialog(QWidget* owner, const QString& fi
     fileName = dialog.selectedFiles().constFirst();
     filterIndex = int(filters.indexOf(dialog.selectedNameFilter()));
     return true;
+}
+
+bool TgmApplicationDialogs::ShowInputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(QStringLiteral("ОК"));
+    dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
+}
+
+void TgmApplicationDialogs::ShowUnhideSheetDialog(TgmCustomSpreadSheet* spreadSheet)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(sgmUnhideSheetDialogCaption.Text());
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(sgmUnhideSheetDialogHiddenSheets.Text(), &dialog));
+    auto* list = new QListWidget(&dialog);
+    std::vector<TgmSpreadSheetCustomView*> hidden;
+    for (int i = 0; i < spreadSheet->SheetCount(); ++i)
+        if (!spreadSheet->Sheets(i)->Visible()) {
+            hidden.push_back(spreadSheet->Sheets(i));
+            list->addItem(spreadSheet->Sheets(i)->Caption());
+        }
+    if (hidden.empty())
+        return;
+    list->setCurrentRow(0);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    TranslateButtons(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
+        return;
+    TgmSpreadSheetCustomView* sheet = hidden[size_t(list->currentRow())];
+    sheet->SetVisible(true);
+    spreadSheet->SetActiveSheet(sheet);
 }

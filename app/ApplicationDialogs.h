@@ -24,6 +24,10 @@ public:
     // OK and Cancel over the active window (the sheet's prompts, such as
     // unmerging the merged cells an insert would cut).
     bool ShowConfirmation(const QString& text) override;
+    // The rename of a sheet: one line of text.
+    bool ShowInputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    // A list of the hidden sheets; the one chosen with OK is shown again.
+    void ShowUnhideSheetDialog(TgmCustomSpreadSheet* spreadSheet) override;
 
     TgmMessageDialogResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                                        TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override;

@@ -50,7 +50,7 @@ void BM_CustomRowHeightsRandomOrder(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_CustomRowHeightsRandomOrder)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CustomRowHeightsRandomOrder)->Arg(125000)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One resize followed by a position query with n custom heights in place.
 void BM_ResizeThenPosition(benchmark::State& state)
@@ -85,7 +85,7 @@ void BM_AddOutlineGroups(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_AddOutlineGroups)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AddOutlineGroups)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // n two-cell merged areas added one by one.
 void BM_AddMergedAreas(benchmark::State& state)
@@ -104,7 +104,7 @@ void BM_AddMergedAreas(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_AddMergedAreas)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AddMergedAreas)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Widening row 0 over a staircase of n merged areas, each reached only
 // through the one before (column i, rows i..i+1).
@@ -125,7 +125,7 @@ void BM_ExpandAreaOverChain(benchmark::State& state)
             state.SkipWithError("the chain was not followed");
     }
 }
-BENCHMARK(BM_ExpandAreaOverChain)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandAreaOverChain)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // Single-cell clears (the Delete key) at random rows of a filled column of
 // n rows.

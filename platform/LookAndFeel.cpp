@@ -100,3 +100,69 @@ void TuiLookAndFeelPainter::DrawGroupExpandGlyph(TuiCanvas& ACanvas, const QRect
     if (!AExpanded)
         ACanvas.FillRect(uiRect(x + glyph.width() / 2, y, x + glyph.width() / 2 + 1, y + glyph.height()), color);
 }
+
+void TuiLookAndFeelPainter::DrawScrollBarBackground(TuiCanvas& ACanvas, const QRect& R) const
+{
+    ACanvas.FillRect(R, PaletteColor(QPalette::Window));
+}
+
+void TuiLookAndFeelPainter::DrawScrollBarSplitter(TuiCanvas& ACanvas, const QRect& R, TuiButtonState AState) const
+{
+    ACanvas.FillRect(R, AState == uibsHot || AState == uibsPressed ? PaletteColor(QPalette::Light)
+                                                                   : PaletteColor(QPalette::Button));
+    // Two grip lines down the middle.
+    const int x = R.x() + R.width() / 2 - 2;
+    const TColor line = PaletteColor(QPalette::Dark);
+    for (int dx : {0, 3})
+        ACanvas.FillRect(uiRect(x + dx, R.y() + 3, x + dx + 1, uiRectBottom(R) - 3), line);
+}
+
+void TuiLookAndFeelPainter::DrawNavigatorButton(TuiCanvas& ACanvas, const QRect& R, TuiButtonState AState,
+                                                TColor AColor) const
+{
+    TColor face = uiColorToRGB(AColor == clDefault ? DefaultTabColor() : AColor);
+    if (AState == uibsHot)
+        face = uiQColorToColor(uiColorToQColor(face).lighter(110));
+    else if (AState == uibsPressed)
+        face = PaletteColor(QPalette::Base);
+    ACanvas.FillRect(R, face);
+}
+
+void TuiLookAndFeelPainter::DrawNavigatorBorder(TuiCanvas& ACanvas, const QRect& R, bool ASelected) const
+{
+    ACanvas.FrameRect(R, ASelected ? PaletteColor(QPalette::Highlight) : PaletteColor(QPalette::Mid));
+}
+
+void TuiLookAndFeelPainter::DrawNavigatorGlyph(TuiCanvas& ACanvas, const QRect& R, int AIndex, bool AEnabled) const
+{
+    const TColor color = AEnabled ? PaletteColor(QPalette::ButtonText) : PaletteColor(QPalette::PlaceholderText);
+    const int l = R.x(), t = R.y(), w = R.width(), h = R.height();
+    const int midY = t + h / 2;
+    // A triangle pointing left or right, from AX towards the point.
+    auto triangle = [&](int ABaseX, int ATipX) {
+        QPolygon polygon;
+        polygon << QPoint(ABaseX, t) << QPoint(ATipX, midY) << QPoint(ABaseX, t + h - 1);
+        ACanvas.Polygon(polygon, TuiPen{color, 1, psSolid}, color);
+    };
+    switch (AIndex) {
+    case 0: // first: a bar and a triangle pointing left
+        ACanvas.FillRect(uiRect(l, t, l + 1, t + h), color);
+        triangle(l + w - 1, l + 2);
+        break;
+    case 2:
+        triangle(l + w - 2, l + 1);
+        break;
+    case 3:
+        triangle(l + 1, l + w - 2);
+        break;
+    case 5: // last: a triangle pointing right and a bar
+        triangle(l, l + w - 3);
+        ACanvas.FillRect(uiRect(l + w - 1, t, l + w, t + h), color);
+        break;
+    case 7: // add: a plus
+        ACanvas.FillRect(uiRect(l, midY, l + w, midY + 1), color);
+        ACanvas.FillRect(uiRect(l + w / 2, t, l + w / 2 + 1, t + h), color);
+        break;
+    default: break;
+    }
+}

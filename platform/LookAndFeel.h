@@ -67,4 +67,24 @@ public:
     virtual void DrawGroupButton(TuiCanvas& ACanvas, const QRect& R, TuiButtonState AState) const;
     // The plus (collapsed) or minus (expanded) glyph centred in R.
     virtual void DrawGroupExpandGlyph(TuiCanvas& ACanvas, const QRect& R, bool AExpanded) const;
+
+    // The sheet tab bar: its height follows the size grip of the scroll
+    // bars and the navigator buttons; its splitter and background are those
+    // of a scroll bar.
+    virtual QSize SizeGripSize() const { return QSize(17, 17); }
+    virtual int NavigatorButtonMinHeight() const { return 17; }
+    // Neighbouring navigator buttons share their border line.
+    virtual bool NavigatorBorderOverlap() const { return true; }
+    virtual int NavigatorBorderSize() const { return 1; }
+    virtual QSize NavigatorGlyphSize() const { return QSize(7, 7); }
+    virtual QPoint NavigatorButtonPressedGlyphOffset() const { return QPoint(1, 1); }
+    // 0: the skin has none of its own.
+    virtual int ScrollBarSplitterSize() const { return 0; }
+    virtual void DrawScrollBarBackground(TuiCanvas& ACanvas, const QRect& R) const;
+    virtual void DrawScrollBarSplitter(TuiCanvas& ACanvas, const QRect& R, TuiButtonState AState) const;
+    virtual void DrawNavigatorButton(TuiCanvas& ACanvas, const QRect& R, TuiButtonState AState, TColor AColor) const;
+    virtual void DrawNavigatorBorder(TuiCanvas& ACanvas, const QRect& R, bool ASelected) const;
+    // The navigator glyphs by index: 0 first, 2 previous, 3 next, 5 last,
+    // 7 add.
+    virtual void DrawNavigatorGlyph(TuiCanvas& ACanvas, const QRect& R, int AIndex, bool AEnabled) const;
 };

@@ -74,3 +74,9 @@ void TuiStyleLookAndFeelPainter::DrawGroupButton(TuiCanvas& ACanvas, const QRect
         option.state |= QStyle::State_Sunken;
     FWidget->style()->drawControl(QStyle::CE_PushButtonBevel, &option, &ACanvas.Painter(), FWidget);
 }
+
+QSize TuiStyleLookAndFeelPainter::SizeGripSize() const
+{
+    const int extent = FWidget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FWidget);
+    return QSize(extent, extent);
+}

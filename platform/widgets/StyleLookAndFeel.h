@@ -21,6 +21,8 @@ public:
                     const QString& AText, const QFont& AFont, TColor ATextColor,
                     TColor ABackgroundColor) const override;
     void DrawGroupButton(TuiCanvas& ACanvas, const QRect& R, TuiButtonState AState) const override;
+    // The sheet tab bar is as high as the style's scroll bars at least.
+    QSize SizeGripSize() const override;
 
 private:
     QWidget* FWidget;

@@ -11,6 +11,7 @@
 class TgmSpreadSheetListToken : public TgmSpreadSheetFormulaToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetListToken(); }
     bool IsEnumeration() const override { return true; }
     void ToText(QStringList& AStack) override;
     // Writes the children with the list and array separators.
@@ -22,6 +23,7 @@ public:
 class TgmSpreadSheetFormulaAreaListToken : public TgmSpreadSheetListToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaAreaListToken(); }
     void AddArea(TgmSpreadSheetFormulaToken* AReference) { AddChild(this, AReference); }
     bool CanConvertStrToNumber() const override { return false; }
     void CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
@@ -35,11 +37,14 @@ public:
 
 class TgmSpreadSheetFormulaArrayRowSeparator : public TgmSpreadSheetFormulaToken
 {
+public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaArrayRowSeparator(); }
 };
 
 class TgmSpreadSheetFormulaArrayToken : public TgmSpreadSheetListToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaArrayToken(); }
     // Appends one element holder with AValue as its child; a new row starts
     // with AddRowSeparator.
     void AddElement(TgmSpreadSheetFormulaToken* AValue);

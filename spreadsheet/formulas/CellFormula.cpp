@@ -1,8 +1,10 @@
 #include "spreadsheet/formulas/CellFormula.h"
 
+#include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/DefinedNameToken.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/formulas/FormulaTextKey.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/formulas/UnknownTokens.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
@@ -18,7 +20,11 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/history/HistoryFormulaCommands.h"
 
+#include "platform/ScopeExit.h"
+
+#include <QHash>
 #include <algorithm>
+#include <unordered_map>
 #include <typeinfo>
 
 namespace {
@@ -435,7 +441,7 @@ std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> TgmSpreadSheetWorkbookFormu
 
 bool TgmSpreadSheetWorkbookFormulaController::IsWriting() const
 {
-    return SpreadSheet() && SpreadSheet()->State().Contains(sssWriting);
+    return !FWritingNativeText && SpreadSheet() && SpreadSheet()->State().Contains(sssWriting);
 }
 
 TgmSpreadSheetDefinedNameFormula* TgmSpreadSheetWorkbookFormulaController::DefinedNameFormula(
@@ -512,6 +518,10 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
     TgmSpreadSheetFormulaAsTextInfo info;
     if (AFormula) {
         auto* formula = const_cast<TgmSpreadSheetFormula*>(AFormula);
+        // The workbook's own formats read function names with or without a
+        // file prefix, but store them as the program shows them.
+        FWritingNativeText = true;
+        TuiScopeExit plain([this] { FWritingNativeText = false; });
         info.Formula = formula->AsText();
         info.FormulaResult = formula->ActualValue();
         info.Anchor = formula->Cell() ? QPoint(formula->Cell()->ColumnIndex(), formula->Cell()->RowIndex())
@@ -522,6 +532,28 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
     }
     info.SaveToStream(AWriter);
 }
+
+namespace {
+
+// The value a formula's cell holds before the formula takes it, which a
+// reader put there: the value the document kept for the formula. False for
+// none.
+bool CellKeptValue(const TgmSpreadSheetCell& ACell, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    switch (ACell.DataType()) {
+    case cdtBlank:
+    case cdtFormula:
+        return false;
+    case cdtError:
+        AErrorCode = ACell.GetAsError();
+        return true;
+    default:
+        AValue = ACell.GetAsVariant();
+        return true;
+    }
+}
+
+} // namespace
 
 void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVariant& AStoredValue,
                                     const TgmSpreadSheetCell& ACell)
@@ -534,17 +566,7 @@ void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVa
         // The native format stores an error result as its text.
         gmSpreadSheetTryTextToErrorCode(value.StringValue(), error);
     } else if (value.IsEmptyOrNull()) {
-        switch (ACell.DataType()) {
-        case cdtBlank:
-        case cdtFormula:
-            break;
-        case cdtError:
-            error = ACell.GetAsError();
-            break;
-        default:
-            value = ACell.GetAsVariant();
-            break;
-        }
+        CellKeptValue(ACell, value, error);
     }
     if (error == ecNone && value.IsEmptyOrNull())
         error = ecValue;
@@ -556,34 +578,86 @@ void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVa
 
 void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetFormulaAsTextInfoList& AList)
 {
+    const int count = AList.Count();
+    if (count == 0)
+        return;
+    const bool bulk = AList.DocumentLoad();
+    if (bulk)
+        BeginBulkLoad(count);
+    TuiScopeExit endBulk([this, bulk] {
+        if (bulk)
+            EndBulkLoad();
+    });
+    const bool automatic = SpreadSheet()->OptionsBehavior()->AutomaticCalculation();
+    bool useKept = false;
+    if (AList.CellValuesKept()) {
+        bool allKept = true;
+        for (int i = 0; i < count && allKept; ++i) {
+            TuiVariant value;
+            TgmSpreadSheetFormulaErrorCode error = ecNone;
+            if (const TgmSpreadSheetCell* cell = AList.Items(i).Cell)
+                allKept = CellKeptValue(*cell, value, error);
+        }
+        useKept = (allKept && !AList.FullCalculationRequested()) || !automatic;
+    }
+    // Records that others repeat, parsed once at their own cell: each cell
+    // repeating one takes a copy of its tokens.
+    std::vector<bool> repeated(size_t(count), false);
+    for (int i = 0; i < count; ++i)
+        if (const int master = AList.Items(i).Master; master >= 0 && master < count)
+            repeated[size_t(master)] = true;
+    std::unordered_map<int, std::unique_ptr<TgmSpreadSheetFormula>> masters;
+
     TgmSpreadSheetFormulaParser parser(SpreadSheet());
-    for (int i = 0; i < AList.Count(); ++i) {
-        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
-        TgmSpreadSheetCell* cell = info.Cell;
-        if (!cell || info.Formula.isEmpty())
-            continue;
+    auto parse = [&](const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell) {
         auto formula = CreateFormula();
-        formula->SetCell(cell);
+        formula->SetCell(&ACell);
         // A formula kept with its parse error (typed so) comes back the same;
         // only a text that is no formula at all fails the document.
-        const bool parsed = parser.ParseFormula(info.Formula, formula.get());
+        const bool parsed = parser.ParseFormula(AInfo.Formula, formula.get());
         formula->SetCell(nullptr);
         if (!parsed)
-            throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {info.Formula}));
+            throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {AInfo.Formula}));
         // Text written for the anchor means the same cells seen from here.
-        if (!parser.R1C1Reference())
-            formula->OffsetReferences(cell->RowIndex() - info.Anchor.y(), cell->ColumnIndex() - info.Anchor.x());
-        formula->SetSourceText(formula->AsText());
-        if (formula->ErrorIndex() != 0)
-            gmSpreadSheetKeepDocumentValue(*formula, info.FormulaResult, *cell);
-        const TRect area = gmSpreadSheetValidateArea(info.Reference);
+        const int rowOffset = ACell.RowIndex() - AInfo.Anchor.y();
+        const int columnOffset = ACell.ColumnIndex() - AInfo.Anchor.x();
+        const bool moved = (rowOffset != 0 || columnOffset != 0) && !parser.R1C1Reference();
+        if (moved)
+            formula->OffsetReferences(rowOffset, columnOffset);
+        if (moved || !bulk || formula->ErrorIndex() != 0)
+            formula->SetSourceText(formula->AsText());
+        return formula;
+    };
+    auto copyOf = [&](const TgmSpreadSheetFormula& AMaster,
+                      const TgmSpreadSheetCell& ACell) -> std::unique_ptr<TgmSpreadSheetFormula> {
+        if (AMaster.ErrorIndex() != 0 || !AMaster.Tokens())
+            return nullptr;
+        TgmSpreadSheetFormulaToken* tokens =
+            TgmSpreadSheetFormulaToken::CopyTokens(AMaster.Tokens(), ACell.RowIndex(), ACell.ColumnIndex());
+        if (!tokens)
+            return nullptr;
+        auto formula = CreateFormula();
+        formula->SetTokens(tokens);
+        return formula;
+    };
+    auto place = [&](const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell,
+                     std::unique_ptr<TgmSpreadSheetFormula> AFormula) {
+        TuiVariant kept;
+        TgmSpreadSheetFormulaErrorCode keptError = ecNone;
+        const bool hasKept =
+            useKept && !AInfo.IsArray && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
+        if (AFormula->ErrorIndex() != 0)
+            gmSpreadSheetKeepDocumentValue(*AFormula, AInfo.FormulaResult, ACell);
+        const TRect area = gmSpreadSheetValidateArea(AInfo.Reference);
         QSize size(0, 0);
-        if (info.IsArray)
+        if (AInfo.IsArray)
             size = QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
-        auto* view = static_cast<TgmSpreadSheetTableView*>(cell->View());
+        auto* view = static_cast<TgmSpreadSheetTableView*>(ACell.View());
         TgmSpreadSheetFormula* placed =
-            SetCellFormula(view, cell->RowIndex(), cell->ColumnIndex(), std::move(formula), size);
-        if (info.IsShared && placed) {
+            SetCellFormula(view, ACell.RowIndex(), ACell.ColumnIndex(), std::move(AFormula), size);
+        if (placed && hasKept)
+            placed->SetStartingValue(kept, keptError);
+        if (AInfo.IsShared && placed) {
             // Only the cells the sheet uses: a damaged record cannot make a
             // whole-column area create a million formulas.
             const TRect used = view->Dimensions();
@@ -591,20 +665,139 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
                                std::min(area.Right, used.Right), std::min(area.Bottom, used.Bottom));
             for (int row = shared.Top; row <= shared.Bottom; ++row)
                 for (int column = shared.Left; column <= shared.Right; ++column) {
-                    if (row == cell->RowIndex() && column == cell->ColumnIndex())
+                    if (row == ACell.RowIndex() && column == ACell.ColumnIndex())
                         continue;
                     TgmSpreadSheetCell* target = view->CreateCell(row, column);
                     target->SetAsFormula(CloneFormula(placed, *target));
                 }
         }
+    };
+
+    // Texts that repeat with shifted references ("=A2*B2" in C2, "=A3*B3"
+    // in C3): the first of a key is parsed, the others take copies.
+    struct TKeyEntry
+    {
+        int Remaining = 0;
+        int PrefixLength = 0;
+        bool Failed = false;
+        std::unique_ptr<TgmSpreadSheetFormula> Parsed;
+    };
+    std::vector<TKeyEntry> keys;
+    std::vector<int> keyOf;
+    QString key;
+    std::vector<int> ends;
+    if (bulk && !parser.R1C1Reference()) {
+        keyOf.assign(size_t(count), -1);
+        std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
+        for (int i = 0; i < count; ++i) {
+            const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
+            if (!info.Cell || info.Formula.isEmpty() || info.Master >= 0 || info.IsArray || info.IsShared ||
+                info.Anchor != QPoint(info.Cell->ColumnIndex(), info.Cell->RowIndex()) ||
+                !gmSpreadSheetFormulaTextKey(info.Formula, info.Cell->RowIndex(), info.Cell->ColumnIndex(), key,
+                                             ends))
+                continue;
+            // Names resolve in their sheet: keys hold within one sheet.
+            QHash<QString, int>& sheetKeys = sheets[info.Cell->View()];
+            auto it = sheetKeys.find(key);
+            if (it == sheetKeys.end()) {
+                it = sheetKeys.insert(key, int(keys.size()));
+                keys.emplace_back();
+            }
+            keyOf[size_t(i)] = *it;
+            ++keys[size_t(*it)].Remaining;
+        }
     }
+    // The formula for a record with a key: a copy of the key's first parse.
+    auto parseKeyed = [&](const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell,
+                          TKeyEntry& AKey) -> std::unique_ptr<TgmSpreadSheetFormula> {
+        --AKey.Remaining;
+        if (AKey.Failed)
+            return parse(AInfo, ACell);
+        if (AKey.Parsed) {
+            std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*AKey.Parsed, ACell);
+            if (AKey.Remaining == 0)
+                AKey.Parsed.reset();
+            if (copy) {
+                copy->SetSourceText(AInfo.Formula.mid(AKey.PrefixLength));
+                return copy;
+            }
+            return parse(AInfo, ACell);
+        }
+        std::unique_ptr<TgmSpreadSheetFormula> formula = parse(AInfo, ACell);
+        // The first of a key stands for the others only when the parser
+        // read the references where the key did.
+        if (AKey.Remaining == 0 || formula->ErrorIndex() != 0 ||
+            !gmSpreadSheetFormulaTextKey(AInfo.Formula, ACell.RowIndex(), ACell.ColumnIndex(), key, ends) ||
+            !gmSpreadSheetReferencesEndAt(formula->Tokens(), ends)) {
+            AKey.Failed = true;
+            return formula;
+        }
+        std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula, ACell);
+        if (!copy) {
+            AKey.Failed = true;
+            return formula;
+        }
+        AKey.PrefixLength = int(AInfo.Formula.size() - formula->SourceText().size());
+        copy->SetSourceText(formula->SourceText());
+        AKey.Parsed = std::move(formula);
+        return copy;
+    };
+
+    // The records that repeat none first, so that every repeating one finds
+    // its master parsed, wherever the document put it.
+    for (int i = 0; i < count; ++i) {
+        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
+        if (!info.Cell || info.Formula.isEmpty() || info.Master >= 0)
+            continue;
+        const int keyIndex = keyOf.empty() ? -1 : keyOf[size_t(i)];
+        std::unique_ptr<TgmSpreadSheetFormula> formula =
+            keyIndex >= 0 ? parseKeyed(info, *info.Cell, keys[size_t(keyIndex)]) : parse(info, *info.Cell);
+        if (repeated[size_t(i)] && !info.IsArray && !info.IsShared) {
+            // The master stays as parsed; its cell takes a copy too.
+            if (std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula, *info.Cell)) {
+                copy->SetSourceText(formula->SourceText());
+                masters[i] = std::move(formula);
+                formula = std::move(copy);
+            }
+        }
+        place(info, *info.Cell, std::move(formula));
+    }
+    for (int i = 0; i < count; ++i) {
+        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
+        if (!info.Cell || info.Formula.isEmpty() || info.Master < 0)
+            continue;
+        std::unique_ptr<TgmSpreadSheetFormula> formula;
+        if (const auto master = masters.find(info.Master); master != masters.end())
+            formula = copyOf(*master->second, *info.Cell);
+        // Without a copy the master's text is read here.
+        place(info, *info.Cell, formula ? std::move(formula) : parse(info, *info.Cell));
+    }
+    if (bulk)
+        EndBulkLoad(); // before the volatile ones are marked; ending twice is harmless
+    // Volatile formulas change without their cells changing: they and what
+    // reads them are calculated again, kept values or not.
+    if (useKept && automatic)
+        InvalidateVolatileFormulas();
 }
 
 TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(const TgmSpreadSheetFormula* AFormula,
                                                                              TgmSpreadSheetCell& ATarget)
 {
+    if (!AFormula)
+        return nullptr;
+    // A formula that parsed gives the copy its tokens: relative parts keep
+    // their offsets from the copy's cell.
+    if (AFormula->ErrorIndex() == 0 && AFormula->Tokens() && !AFormula->IsArrayFormula())
+        if (TgmSpreadSheetFormulaToken* tokens = TgmSpreadSheetFormulaToken::CopyTokens(
+                AFormula->Tokens(), ATarget.RowIndex(), ATarget.ColumnIndex())) {
+            auto clone = CreateFormula();
+            clone->SetTokens(tokens);
+            clone->SetAnchor(ATarget.RowIndex(), ATarget.ColumnIndex());
+            clone->SetSourceText(clone->AsText());
+            return clone.release();
+        }
     std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> parser = CreateParser();
-    if (!AFormula || !parser)
+    if (!parser)
         return nullptr;
     auto clone = CreateFormula();
     // Read as the source's cell reads it: references without a sheet stay
@@ -619,8 +812,19 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(con
         return nullptr;
     // At the copy's cell the same tokens name the cells at the same offsets.
     clone->SetAnchor(ATarget.RowIndex(), ATarget.ColumnIndex());
-    if (clone->ErrorIndex() == 0)
+    if (clone->ErrorIndex() == 0) {
         clone->SetSourceText(clone->AsText());
+    } else {
+        // A formula kept with its parse error holds its document's value:
+        // the copy holds the same, an error as an error, never its text.
+        TuiVariant value;
+        TgmSpreadSheetFormulaErrorCode error = ecNone;
+        if (TgmSpreadSheetFormulaToken* kept = AFormula->Tokens())
+            kept->GetValue(value, error);
+        if (error == ecNone && value.IsEmptyOrNull())
+            error = ecValue;
+        gmSpreadSheetKeepDocumentValue(*clone, error != ecNone ? TuiVariant::FromError(error) : value, ATarget);
+    }
     return clone.release();
 }
 

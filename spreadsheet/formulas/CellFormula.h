@@ -73,7 +73,8 @@ public:
     // A parser bound to the workbook.
     std::unique_ptr<TgmSpreadSheetAbstractFormulaParser> CreateParser() override;
     // While the workbook is saved, formula texts name the newer functions
-    // as other programs know them ("_xlfn." before the name).
+    // as other programs know them ("_xlfn." before the name); not in the
+    // native record of a formula, which keeps this program's own text.
     bool IsWriting() const override;
     // The parsed formula of a defined name, parsed on first use and again
     // when its reference text changed; nil for a name without reference.
@@ -158,6 +159,8 @@ private:
             ARewrite);
 
     int FMaxIterationCount = 1;
+    // Set while the native record of a formula takes its text.
+    mutable bool FWritingNativeText = false;
     bool FDefinedNamesChanged = false;
     quint64 FDefinedNamesGeneration = 0;
     // A formula handed to a cell before the cell takes it.

@@ -11,6 +11,7 @@
 class TgmSpreadSheetFormulaNullToken : public TgmSpreadSheetFormulaToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaNullToken(); }
     void Calculate(TgmSpreadSheetFormulaResult& AResult) override;
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
     void ToText(QStringList& AStack) override { AStack.append(QString()); }
@@ -20,6 +21,7 @@ public:
 class TgmSpreadSheetFormulaStringValueToken : public TgmSpreadSheetFormulaToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaStringValueToken(FValue); }
     explicit TgmSpreadSheetFormulaStringValueToken(const QString& AValue) : FValue(AValue) {}
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
     void ToText(QStringList& AStack) override;
@@ -33,6 +35,7 @@ protected:
 class TgmSpreadSheetFormulaTextValueToken : public TgmSpreadSheetFormulaStringValueToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaTextValueToken(FValue); }
     using TgmSpreadSheetFormulaStringValueToken::TgmSpreadSheetFormulaStringValueToken;
     void ToText(QStringList& AStack) override { AStack.append(FValue); }
 };
@@ -49,6 +52,7 @@ public:
 class TgmSpreadSheetFormulaVariantToken : public TgmSpreadSheetFormulaToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaVariantToken(FValue); }
     explicit TgmSpreadSheetFormulaVariantToken(const TuiVariant& AValue) : FValue(AValue) {}
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
     void ToText(QStringList& AStack) override { AStack.append(QString()); }
@@ -63,6 +67,7 @@ private:
 class TgmSpreadSheetFormulaBooleanValueToken : public TgmSpreadSheetFormulaToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaBooleanValueToken(FValue); }
     explicit TgmSpreadSheetFormulaBooleanValueToken(bool AValue) : FValue(AValue) {}
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
     void ToText(QStringList& AStack) override;
@@ -85,6 +90,7 @@ public:
 class TgmSpreadSheetFormulaIntegerValueToken : public TgmSpreadSheetFormulaNumericValueToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaIntegerValueToken(FValue); }
     explicit TgmSpreadSheetFormulaIntegerValueToken(qint32 AValue) : FValue(AValue) {}
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
     void ToText(QStringList& AStack) override { AStack.append(QString::number(FValue)); }
@@ -98,6 +104,7 @@ private:
 class TgmSpreadSheetFormulaFloatValueToken : public TgmSpreadSheetFormulaNumericValueToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaFloatValueToken(FValue); }
     explicit TgmSpreadSheetFormulaFloatValueToken(double AValue) : FValue(AValue) {}
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
     void ToText(QStringList& AStack) override;
@@ -112,6 +119,7 @@ protected:
 class TgmSpreadSheetFormulaDateTimeValueToken : public TgmSpreadSheetFormulaFloatValueToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaDateTimeValueToken(FValue); }
     using TgmSpreadSheetFormulaFloatValueToken::TgmSpreadSheetFormulaFloatValueToken;
     void Calculate(TgmSpreadSheetFormulaResult& AResult) override;
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
@@ -121,6 +129,7 @@ public:
 class TgmSpreadSheetFormulaCurrencyValueToken : public TgmSpreadSheetFormulaNumericValueToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaCurrencyValueToken(FValue); }
     explicit TgmSpreadSheetFormulaCurrencyValueToken(TCurrency AValue) : FValue(AValue) {}
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
     void ToText(QStringList& AStack) override;
@@ -135,6 +144,7 @@ private:
 class TgmSpreadSheetFormulaErrorValueToken : public TgmSpreadSheetFormulaToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaErrorValueToken(FErrorCode); }
     explicit TgmSpreadSheetFormulaErrorValueToken(TgmSpreadSheetFormulaErrorCode AErrorCode) : FErrorCode(AErrorCode)
     {
     }

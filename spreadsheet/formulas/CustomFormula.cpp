@@ -71,6 +71,8 @@ std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calcul
 void TgmSpreadSheetCustomFormula::ClearResult()
 {
     FResultValid = false;
+    FHasStartingValue = false;
+    FStartingError = ecNone;
     FIteration = 0;
     delete FResultValue;
     FResultValue = nullptr;
@@ -79,18 +81,34 @@ void TgmSpreadSheetCustomFormula::ClearResult()
 void TgmSpreadSheetCustomFormula::SetStartingValue(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode AErrorCode)
 {
     ClearResult();
-    FResultValue = new TgmSpreadSheetFormulaResult(this);
-    if (AErrorCode != ecNone)
-        FResultValue->SetError(AErrorCode);
-    else
-        FResultValue->AddValue(AValue);
+    FHasStartingValue = true;
+    FStartingError = AErrorCode;
+    if (AErrorCode == ecNone) {
+        FResult = AValue;
+        FResultValid = true;
+    }
+}
+
+TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::CachedResult()
+{
+    if (!FResultValue && FHasStartingValue) {
+        auto result = std::make_unique<TgmSpreadSheetFormulaResult>(this);
+        if (FStartingError != ecNone)
+            result->SetError(FStartingError);
+        else
+            result->AddValue(FResult);
+        FHasStartingValue = false;
+        FStartingError = ecNone;
+        FResultValue = result.release();
+    }
+    return FResultValue;
 }
 
 TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::ResultValue()
 {
     TgmSpreadSheetCustomFormulaController* controller = Controller();
-    if (FResultValue || !controller || !controller->CalculationInProcess()) {
-        if (!FResultValue) {
+    if (HasResult() || !controller || !controller->CalculationInProcess()) {
+        if (!CachedResult()) {
             FResultValue = new TgmSpreadSheetFormulaResult(this);
             FResultValue->AddValue(qint32(0));
         }
@@ -154,7 +172,7 @@ TuiVariant TgmSpreadSheetCustomFormula::Value()
     TgmSpreadSheetCustomFormulaController* controller = Controller();
     const bool calculating = controller && controller->CalculationInProcess();
     TuiVariant value;
-    if (calculating || FResultValue)
+    if (calculating || HasResult())
         value = ResultValue()->Value();
     else
         value = 0;
@@ -321,6 +339,8 @@ TgmSpreadSheetFormulaErrorCode TgmSpreadSheetCustomFormula::GetActualErrorCode()
 {
     if (FErrorCode != ecNone)
         return FErrorCode;
+    if (FHasStartingValue)
+        return FStartingError;
     return FResultValue ? FResultValue->ErrorCode() : ecNone;
 }
 

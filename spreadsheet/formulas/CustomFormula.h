@@ -98,7 +98,7 @@ public:
     void SetIsArrayFormula(bool AValue);
     // The result being filled while an array formula evaluates its chain.
     TgmSpreadSheetFormulaResult* CalculatingSubResult() const { return FCalculatingSubResult; }
-    bool HasCachedResult() const { return FResultValue != nullptr; }
+    bool HasCachedResult() const { return HasResult(); }
     // The formula is in its controller's list.
     bool IsInController() const { return FControllerIndex >= 0; }
     // As last registered, a reference of the formula (or of a name it uses)
@@ -115,6 +115,11 @@ protected:
     // it reads have their results; AForceLimit answers 0 at once, as at the
     // iteration limit.
     TgmSpreadSheetFormulaResult* Evaluate(bool AForceLimit);
+    // A result is there: calculated, or the starting value.
+    bool HasResult() const { return FResultValue || FHasStartingValue; }
+    // The result object, made from the starting value on first request; nil
+    // when there is no result.
+    TgmSpreadSheetFormulaResult* CachedResult();
 
     TgmSpreadSheetFormulaResult* FCalculatingSubResult = nullptr;
     TgmSpreadSheetFormulaErrorCode FErrorCode = ecNone;
@@ -128,6 +133,11 @@ protected:
     qint32 FIteration = 0;
     TuiVariant FResult;
     bool FResultValid = false;
+    // A starting value is kept without a result object (most formulas of a
+    // file that kept their values are never calculated before they change):
+    // the value in FResult, or the error.
+    bool FHasStartingValue = false;
+    TgmSpreadSheetFormulaErrorCode FStartingError = ecNone;
     TgmSpreadSheetFormulaResult* FResultValue = nullptr;
     TgmSpreadSheetFormulaToken* FTokens = nullptr;
 

@@ -313,7 +313,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
                 TgmSpreadSheetCustomFormula* formula = FDirtyFormulas.back();
                 FDirtyFormulas.pop_back();
                 formula->FDirtyIndex = -1;
-                if (formula->FControllerIndex >= 0 && !formula->FResultValue)
+                if (formula->FControllerIndex >= 0 && !formula->HasResult())
                     CalculateFormula(formula);
             }
         }
@@ -361,8 +361,8 @@ void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCusto
 
 TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula)
 {
-    if (AFormula->FResultValue)
-        return AFormula->FResultValue;
+    if (AFormula->HasResult())
+        return AFormula->CachedResult();
     if (AFormula->FIteration > 0 || AFormula->FOnCalculationStack || FEvaluationDepth >= MaxEvaluationDepth) {
         // A circle: the formula is being evaluated, or it waits for formulas
         // that read it. With iteration on it goes one level deeper; without
@@ -405,7 +405,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             TFrame& frame = frames.back();
             if (frame.Next < frame.End) {
                 TgmSpreadSheetCustomFormula* precedent = pending[frame.Next++];
-                if (!precedent->FResultValue && !precedent->FOnCalculationStack && precedent->FIteration == 0)
+                if (!precedent->HasResult() && !precedent->FOnCalculationStack && precedent->FIteration == 0)
                     push(precedent);
                 continue;
             }
@@ -413,7 +413,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             pending.resize(frame.Begin);
             frames.pop_back();
             formula->FOnCalculationStack = false;
-            if (!formula->FResultValue)
+            if (!formula->HasResult())
                 formula->Evaluate(false);
         }
     } catch (...) {
@@ -423,7 +423,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
         throw;
     }
     --FEvaluationDepth;
-    return AFormula->FResultValue ? AFormula->FResultValue : AFormula->Evaluate(true);
+    return AFormula->HasResult() ? AFormula->CachedResult() : AFormula->Evaluate(true);
 }
 
 void TgmSpreadSheetCustomFormulaController::CollectPendingPrecedents(
@@ -431,7 +431,7 @@ void TgmSpreadSheetCustomFormulaController::CollectPendingPrecedents(
 {
     TgmSpreadSheetCustomView* ownView = AFormula->View();
     auto consider = [&APrecedents](TgmSpreadSheetCustomFormula* AItem) {
-        if (AItem && !AItem->FResultValue && !AItem->FOnCalculationStack && AItem->FIteration == 0)
+        if (AItem && !AItem->HasResult() && !AItem->FOnCalculationStack && AItem->FIteration == 0)
             APrecedents.push_back(AItem);
     };
     AFormula->EnumReferences(

@@ -34,6 +34,11 @@ TgmSpreadSheetFormulaDefinedNameToken::TgmSpreadSheetFormulaDefinedNameToken(
         FLink->SetOwner(this);
 }
 
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaDefinedNameToken::CopyToken(int, int) const
+{
+    return new TgmSpreadSheetFormulaDefinedNameToken(FValue, FLink ? FLink->Clone() : nullptr, FDefinedNames);
+}
+
 TgmSpreadSheetDefinedName* TgmSpreadSheetFormulaDefinedNameToken::DefinedName() const
 {
     if (!FDefinedNames)

@@ -16,6 +16,7 @@ class TgmSpreadSheetDefinedNames;
 class TgmSpreadSheetFormulaDefinedNameToken : public TgmSpreadSheetFormulaCustomDefinedNameToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override;
     // ALink: the sheet the name was written with (nil: none); the token
     // owns it.
     TgmSpreadSheetFormulaDefinedNameToken(const QString& AValue,

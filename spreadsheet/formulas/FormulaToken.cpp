@@ -12,6 +12,7 @@
 #include "spreadsheet/model/Vectors.h"
 #include "spreadsheet/model/ViewData.h"
 
+#include <typeinfo>
 #include <vector>
 
 TgmSpreadSheetFormulaToken::~TgmSpreadSheetFormulaToken()
@@ -505,4 +506,62 @@ bool EvaluateToReference(TgmSpreadSheetFormulaToken*& AToken, TgmSpreadSheetForm
             AToken = AResult.LastItem();
     }
     return AToken && AToken->IsReference();
+}
+
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::CopyToken(int, int) const
+{
+    return new TgmSpreadSheetFormulaToken(); // an argument holder
+}
+
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::CopyTokens(const TgmSpreadSheetFormulaToken* AChain,
+                                                                   int ATargetRow, int ATargetColumn)
+{
+    // Chains still to copy and the copy that takes them as children (nil:
+    // the top chain). A work list: nesting never recurses.
+    struct TPending
+    {
+        const TgmSpreadSheetFormulaToken* Source;
+        TgmSpreadSheetFormulaToken* Parent;
+    };
+    std::vector<TPending> pending;
+    std::vector<TgmSpreadSheetFormulaToken*> copies;
+    if (AChain)
+        pending.push_back({AChain, nullptr});
+    TgmSpreadSheetFormulaToken* first = nullptr;
+    TgmSpreadSheetFormulaToken* last = nullptr;
+    while (!pending.empty()) {
+        const TPending item = pending.back();
+        pending.pop_back();
+        for (const TgmSpreadSheetFormulaToken* token = item.Source; token; token = token->Next()) {
+            TgmSpreadSheetFormulaToken* copy = token->CopyToken(ATargetRow, ATargetColumn);
+            // A class that does not copy itself would come back as its base:
+            // never take that for a copy.
+            if (copy && typeid(*copy) != typeid(*token)) {
+                delete copy;
+                copy = nullptr;
+            }
+            if (!copy) {
+                DestroyTokens(first);
+                return nullptr;
+            }
+            copy->SetSourceRange(token->SourceStart(), token->SourceFinish());
+            if (item.Parent) {
+                AddChild(item.Parent, copy);
+            } else {
+                if (!first)
+                    first = copy;
+                else
+                    Add(last, copy);
+                last = copy;
+            }
+            if (token->HasChildren())
+                pending.push_back({token->FirstChild(), copy});
+            copies.push_back(copy);
+        }
+    }
+    // A call's parameter kinds follow its argument count: known once the
+    // arguments are there, as after parsing.
+    for (TgmSpreadSheetFormulaToken* copy : copies)
+        copy->CopyCompleted();
+    return first;
 }

@@ -118,6 +118,18 @@ public:
     // formula is recalculated on every recalculation.
     virtual bool IsVolatile() const;
 
+    // Copying: a formula that many cells share (a column of "=A1+B1",
+    // "=A2+B2"...) is parsed once and each cell takes a copy of its tokens.
+    // A new token equal to this one, without children, for a formula
+    // anchored at (ATargetRow, ATargetColumn): relative coordinates are
+    // offsets from the anchor, so the copy reads the cells at the same
+    // offsets from there; absolute ones stay; a relative coordinate that
+    // lands off the sheet from there reads #REF!. Every concrete class
+    // copies itself; nil for a token that cannot be copied.
+    virtual TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const;
+    // Called on a copy once its children are copied.
+    virtual void CopyCompleted() {}
+
     // Tree operations
     // Inserts AToken after APrev; answers AToken (unchanged when APrev is nil).
     static TgmSpreadSheetFormulaToken* Add(TgmSpreadSheetFormulaToken* APrev, TgmSpreadSheetFormulaToken* AToken);
@@ -139,6 +151,11 @@ public:
                         TgmSpreadSheetFormulaToken* ADest);
     TgmSpreadSheetFormulaToken* GetItem(int AIndex) const;
     static int CountTokens(const TgmSpreadSheetFormulaToken* AToken);
+    // A new chain equal to AChain with all its descendants (see CopyToken),
+    // owned by the caller and not yet owned by any formula; nil for an empty
+    // chain or when a token of it cannot be copied (parse the text then).
+    static TgmSpreadSheetFormulaToken* CopyTokens(const TgmSpreadSheetFormulaToken* AChain, int ATargetRow,
+                                                  int ATargetColumn);
     void ResetDimension() { FIsDimensionCalculated = false; }
 
     // Value access

@@ -9,6 +9,7 @@
 class TgmSpreadSheetFormulaOperationToken : public TgmSpreadSheetFormulaToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaOperationToken(FOperation); }
     explicit TgmSpreadSheetFormulaOperationToken(TgmSpreadSheetFormulaOperation AOperation) : FOperation(AOperation) {}
 
     void Calculate(TgmSpreadSheetFormulaResult& AResult) override;

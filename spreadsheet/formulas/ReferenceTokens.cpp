@@ -77,6 +77,29 @@ std::vector<TgmBlankRunFoldingEntry>& BlankRunFoldings()
     return entries;
 }
 
+// A copy's relative coordinate that lands off the sheet from the copy's
+// anchor reads #REF!, as a reference pushed off the sheet by a move does.
+void MarkOffSheet(TgmSpreadSheetReference& AReference, int AOrigin, int AMaxIndex)
+{
+    if (AReference.IsAbsolute() || AReference.IsAllItems() || AReference.IsError())
+        return;
+    const qint64 index = qint64(AOrigin) + AReference.GetOffset();
+    if (index < 0 || index > AMaxIndex)
+        AReference.SetIsError(true);
+}
+
+void MarkOffSheet(TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn, int ATargetRow,
+                  int ATargetColumn)
+{
+    MarkOffSheet(ARow, ATargetRow, gmSpreadSheetMaxRowIndex);
+    MarkOffSheet(AColumn, ATargetColumn, gmSpreadSheetMaxColumnIndex);
+}
+
+std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> CopyLink(const TgmSpreadSheet3DReferenceCustomLink* ALink)
+{
+    return ALink ? ALink->Clone() : nullptr;
+}
+
 } // namespace
 
 void gmSpreadSheetRegisterBlankRunFolding(TgmSpreadSheetForEachCallBack AProc, TgmSpreadSheetBlankRunFold AFold)
@@ -99,6 +122,13 @@ TgmSpreadSheetBlankRunFold gmSpreadSheetBlankRunFolding(TgmSpreadSheetForEachCal
 
 // ---------------------------------------------------------------------------
 // Cell token
+
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaReferenceToken::CopyToken(int ATargetRow, int ATargetColumn) const
+{
+    auto* copy = new TgmSpreadSheetFormulaReferenceToken(FRow, FColumn);
+    MarkOffSheet(copy->FRow, copy->FColumn, ATargetRow, ATargetColumn);
+    return copy;
+}
 
 int TgmSpreadSheetFormulaReferenceToken::AnchorColumn() const
 {
@@ -203,6 +233,15 @@ void TgmSpreadSheetFormulaReferenceToken::CalculateDimension(TgmSpreadSheetFormu
 
 // ---------------------------------------------------------------------------
 // Area token
+
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaAreaReferenceToken::CopyToken(int ATargetRow,
+                                                                               int ATargetColumn) const
+{
+    auto* copy = new TgmSpreadSheetFormulaAreaReferenceToken(FRow, FColumn, FRow2, FColumn2);
+    MarkOffSheet(copy->FRow, copy->FColumn, ATargetRow, ATargetColumn);
+    MarkOffSheet(copy->FRow2, copy->FColumn2, ATargetRow, ATargetColumn);
+    return copy;
+}
 
 bool TgmSpreadSheetFormulaAreaReferenceToken::IsError() const
 {
@@ -421,6 +460,13 @@ QString TgmSpreadSheetFormula3DReferenceToken::ReferenceToString()
                                                   R1C1());
 }
 
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormula3DReferenceToken::CopyToken(int ATargetRow, int ATargetColumn) const
+{
+    auto* copy = new TgmSpreadSheetFormula3DReferenceToken(CopyLink(FLink.get()), FRow, FColumn);
+    MarkOffSheet(copy->FRow, copy->FColumn, ATargetRow, ATargetColumn);
+    return copy;
+}
+
 void TgmSpreadSheetFormula3DReferenceToken::GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
     if (!View()) {
@@ -494,6 +540,17 @@ QString TgmSpreadSheetFormula3DAreaReferenceToken::ReferenceToString()
         return TgmSpreadSheetReferenceAsString::Build(prefix, FRow, FColumn, AnchorRow(), AnchorColumn(), R1C1());
     return TgmSpreadSheetReferenceAsString::BuildArea(prefix, FRow, FColumn, QString(), FRow2, FColumn2, AnchorRow(),
                                                       AnchorColumn(), R1C1());
+}
+
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormula3DAreaReferenceToken::CopyToken(int ATargetRow,
+                                                                                 int ATargetColumn) const
+{
+    auto* copy = new TgmSpreadSheetFormula3DAreaReferenceToken(CopyLink(FLink.get()), CopyLink(FLink2.get()), FRow,
+                                                               FColumn, FRow2, FColumn2);
+    copy->FWrittenAsCell = FWrittenAsCell;
+    MarkOffSheet(copy->FRow, copy->FColumn, ATargetRow, ATargetColumn);
+    MarkOffSheet(copy->FRow2, copy->FColumn2, ATargetRow, ATargetColumn);
+    return copy;
 }
 
 bool TgmSpreadSheetFormula3DAreaReferenceToken::IsSheetSpan() const

@@ -32,6 +32,7 @@ class TgmSpreadSheetCustomFormulaController;
 class TgmSpreadSheetFormulaReferenceToken : public TgmSpreadSheetFormulaToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override;
     TgmSpreadSheetFormulaReferenceToken(const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn)
         : FColumn(AColumn), FRow(ARow)
     {
@@ -96,6 +97,7 @@ protected:
 class TgmSpreadSheetFormulaAreaReferenceToken : public TgmSpreadSheetFormulaReferenceToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override;
     TgmSpreadSheetFormulaAreaReferenceToken(const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn,
                                             const TgmSpreadSheetReference& ARow2,
                                             const TgmSpreadSheetReference& AColumn2)
@@ -151,6 +153,7 @@ protected:
 class TgmSpreadSheetFormula3DReferenceToken : public TgmSpreadSheetFormulaReferenceToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override;
     TgmSpreadSheetFormula3DReferenceToken(std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> ALink,
                                           const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn);
 
@@ -181,6 +184,7 @@ private:
 class TgmSpreadSheetFormula3DAreaReferenceToken : public TgmSpreadSheetFormulaAreaReferenceToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override;
     TgmSpreadSheetFormula3DAreaReferenceToken(std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> ALink,
                                               std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> ALink2,
                                               const TgmSpreadSheetReference& ARow,

@@ -52,6 +52,16 @@ TgmSpreadSheetFormulaUnknownToken::TgmSpreadSheetFormulaUnknownToken(
         FLink->SetOwner(this);
 }
 
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaUnknownNameToken::CopyToken(int, int) const
+{
+    return new TgmSpreadSheetFormulaUnknownNameToken(FName, FLink ? FLink->Clone() : nullptr);
+}
+
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaUnknownFunctionToken::CopyToken(int, int) const
+{
+    return new TgmSpreadSheetFormulaUnknownFunctionToken(FName, FLink ? FLink->Clone() : nullptr);
+}
+
 void TgmSpreadSheetFormulaUnknownToken::Calculate(TgmSpreadSheetFormulaResult& AResult)
 {
     AResult.SetError(ecName);

@@ -16,6 +16,7 @@ void gmSpreadSheetAppendArgumentsText(const TgmSpreadSheetFormulaToken* AToken, 
 class TgmSpreadSheetFormulaParenthesesToken : public TgmSpreadSheetFormulaToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaParenthesesToken(); }
     // Calculates the enclosed chain and takes its result over whole.
     void Calculate(TgmSpreadSheetFormulaResult& AResult) override;
     void ToText(QStringList& AStack) override;
@@ -47,12 +48,14 @@ protected:
 class TgmSpreadSheetFormulaUnknownNameToken : public TgmSpreadSheetFormulaUnknownToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override;
     using TgmSpreadSheetFormulaUnknownToken::TgmSpreadSheetFormulaUnknownToken;
 };
 
 class TgmSpreadSheetFormulaUnknownFunctionToken : public TgmSpreadSheetFormulaUnknownToken
 {
 public:
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override;
     using TgmSpreadSheetFormulaUnknownToken::TgmSpreadSheetFormulaUnknownToken;
     // NAME(arguments).
     void ToText(QStringList& AStack) override;

@@ -25,6 +25,9 @@ public:
     explicit TgmSpreadSheetFormulaFunctionToken(const TgmSpreadSheetFunctionInfo* AInformation);
     ~TgmSpreadSheetFormulaFunctionToken() override;
 
+    TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaFunctionToken(FInformation); }
+    void CopyCompleted() override { InitializeParamInfo(); }
+
     void Calculate(TgmSpreadSheetFormulaResult& AResult) override;
     void CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
                             TgmSpreadSheetFormulaErrorCode& AErrorCode) override;

@@ -497,6 +497,7 @@ void TgmSpreadSheetBinaryReader::ReadData()
         DoError(sgmErrorUnsupportedDocumentFormat.Text(), ssmtError);
     FReader->SetVersion(quint32(version));
     FFormulaRefs = std::make_unique<TgmSpreadSheetFormulaAsTextInfoList>(SpreadSheet());
+    FFormulaRefs->SetDocumentLoad(true);
     ReadProperties();
     ReadExternalLinks();
     ReadCellStyles();

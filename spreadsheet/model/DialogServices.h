@@ -56,6 +56,18 @@ public:
         return false;
     }
 
+    // One line of text to type, offered with AValue (the new name of a
+    // sheet); True with the typed text when confirmed.
+    virtual bool ShowInputQuery(const QString& caption, const QString& prompt, QString& value)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(prompt);
+        Q_UNUSED(value);
+        return false;
+    }
+    // Lists the hidden sheets; the one chosen is shown again.
+    virtual void ShowUnhideSheetDialog(TgmCustomSpreadSheet* spreadSheet) { Q_UNUSED(spreadSheet); }
+
     // The program's questions and file dialogs. Without an implementation
     // every question is cancelled and no file is chosen.
     // A message box over the owner window. With no owner the box belongs to

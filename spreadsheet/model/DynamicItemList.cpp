@@ -7,7 +7,7 @@ GM_RESOURCESTRING(sgmErrorItemIndexOutOfRange, "Item index %d is out of range",
 
 namespace {
 
-// Lists up to this many items are walked; larger ones get a block index.
+// Lists up to this many items are walked; larger ones get a tree index.
 constexpr qint32 kLookupThreshold = 16;
 // How far past the cursor a request still tries the cursor's successor.
 constexpr qint64 kCursorReach = 64;
@@ -41,7 +41,7 @@ void TgmDynamicListItem::SetIndex(qint32 AIndex)
 {
     if (FLinked) {
         FOwner->CheckItemIndex(AIndex);
-        // The chain and the block index rely on the order: an item may move
+        // The chain and the tree index rely on the order: an item may move
         // only between its neighbours.
         if ((FPrev && FPrev->FIndex > AIndex) || (FNext && FNext->FIndex < AIndex))
             RaiseIndexOutOfRange(AIndex);
@@ -83,15 +83,16 @@ TgmDynamicListItem* TgmDynamicItemList::Locate(qint32 AIndex, qint32& AFoundInde
 {
     TgmDynamicItemLookup* lookup = Lookup();
     TgmDynamicListItem* item = nullptr;
-    // Neighbouring requests are answered from the cursor. With a block
-    // index at hand, a far request skips the cursor's successor, which is
+    // Neighbouring requests are answered from the cursor. With a tree
+    // index at hand, a far request skips the cursor's neighbours, which are
     // likely not in the cache.
     if (TgmDynamicListItem* cursor = FCurrentItem) {
         if (cursor->FIndex < AIndex && (!lookup || qint64(AIndex) - cursor->FIndex <= kCursorReach)) {
             // AIndex <= LastIndex, so the cursor has a successor.
             if (cursor->FNext->FIndex >= AIndex)
                 item = cursor->FNext;
-        } else if (cursor->FIndex >= AIndex && (!cursor->FPrev || cursor->FPrev->FIndex < AIndex)) {
+        } else if (cursor->FIndex >= AIndex && (!lookup || qint64(cursor->FIndex) - AIndex <= kCursorReach) &&
+                   (!cursor->FPrev || cursor->FPrev->FIndex < AIndex)) {
             item = cursor;
         }
     }
@@ -153,6 +154,8 @@ TgmDynamicListItem* TgmDynamicItemList::GetOrCreateItem(qint32 AIndex)
     if (TgmDynamicListItem* item = GetItem(AIndex))
         return item;
     CheckItemIndex(AIndex);
+    if (TgmDynamicItemLookup* lookup = Lookup())
+        lookup->PrefetchInsertNeighbours();
     std::unique_ptr<TgmDynamicListItem> created = CreateItemObject(AIndex);
     TgmDynamicListItem* item = InsertItem(std::move(created));
     FCurrentItem = item;
@@ -269,7 +272,7 @@ void TgmDynamicItemList::ShiftIndexes(qint32 AFromIndex, qint32 ADelta)
         RaiseIndexOutOfRange(low);
 
     // Walking from the side the items move towards keeps the chain ordered
-    // after every step; the block index follows in one pass afterwards.
+    // after every step; the tree index follows in one pass afterwards.
     FShiftingKeys = true;
     try {
         TWalk walk(*this, ADelta < 0);

@@ -5,7 +5,7 @@
 // Items form a doubly linked chain in ascending index order, so walking to a
 // neighbour is one step. A cursor remembers the item found last: neighbouring
 // look-ups (painting, loading, iterating a row) are answered from it in O(1).
-// Other look-ups go through a block index (TgmDynamicItemLookup) that the list
+// Other look-ups go through a tree index (TgmDynamicItemLookup) that the list
 // builds once it holds more than a handful of items, so they cost O(log n)
 // instead of a walk; appending in index order stays O(1) amortised. Every
 // index change goes through SetIndex, which keeps that index in step.
@@ -199,7 +199,7 @@ private:
     }
     TgmDynamicListItem* FirstAtOrAfter(qint32 AIndex) const;
     TgmDynamicListItem* LastAtOrBefore(qint32 AIndex) const;
-    // The block index, unless absent or out of step during ShiftIndexes.
+    // The tree index, unless absent or out of step during ShiftIndexes.
     TgmDynamicItemLookup* Lookup() const { return FShiftingKeys ? nullptr : FLookup.get(); }
     void DropLookupWhileShifting();
     void LinkItem(TgmDynamicListItem* AItem);
@@ -211,7 +211,7 @@ private:
     TgmDynamicListItem* FFirst = nullptr;
     TgmDynamicListItem* FLast = nullptr;
     bool FIsDeletion = false;
-    bool FShiftingKeys = false; // ShiftIndexes updates the block index itself
+    bool FShiftingKeys = false; // ShiftIndexes updates the tree index itself
     qint32 FItemCount = 0;
     TWalk* FWalks = nullptr;
     std::unique_ptr<TgmDynamicItemLookup> FLookup; // only for lists past a few items

@@ -1,11 +1,10 @@
 #pragma once
-// The search index beside a large sparse item list: (index, item) entries in
-// chain order, cut into blocks of at most a few hundred, each block knowing
-// its last index. Finding the first item at or after an index is two binary
-// searches over contiguous keys (the blocks' last indexes, then one block's
-// entries) without touching the items; inserting moves at most one block's
-// entries, and a full block splits in two, except at the end of the list,
-// where a new block starts so that loading in index order stays O(1).
+// The search index beside a large sparse item list: its (index, item)
+// entries in chain order in a B+ tree (TgmKeyedTree). Finding the first item
+// at or after an index reads the tree's small, cache-resident inner levels
+// and one leaf, without touching the items; inserting or removing moves at
+// most one leaf's entries, so every change is O(log n) in any order, and
+// loading in index order fills the leaves completely.
 //
 // The list keeps the keys in step through its one index setter (Rekey) and
 // shifts them in one pass after ShiftIndexes (ShiftKeys). Equal keys may
@@ -14,8 +13,9 @@
 //
 // Only TgmDynamicItemList uses this; small lists do without it.
 
+#include "spreadsheet/model/KeyedTree.h"
+
 #include <QtGlobal>
-#include <vector>
 
 class TgmDynamicListItem;
 
@@ -30,6 +30,11 @@ public:
     TgmDynamicListItem* LowerBound(qint32 AKey, qint32& AFoundKey) const;
     // The first item with an index > AKey, or nullptr.
     TgmDynamicListItem* UpperBound(qint32 AKey) const;
+    // Asks the memory for the two items an item created at the index of
+    // the last LowerBound, which found none there, will be linked between;
+    // the list calls it before it makes the item, so that the fetches run
+    // while it does.
+    void PrefetchInsertNeighbours() const;
     // Places AItem after every item with an index <= its own and answers the
     // item that now follows it (nullptr when it is the last).
     TgmDynamicListItem* Insert(TgmDynamicListItem* AItem);
@@ -41,44 +46,17 @@ public:
     void ShiftKeys(qint32 AFromKey, qint32 ADelta);
 
 private:
-    // Twelve bytes, not sixteen: the rows of a long sheet have one each.
-#pragma pack(push, 4)
-    struct TEntry
-    {
-        qint32 Key;
-        TgmDynamicListItem* Item;
-    };
-#pragma pack(pop)
-    static_assert(sizeof(TEntry) == 12);
-    struct TBlock
-    {
-        qint32 LastKey;
-        std::vector<TEntry> Entries; // never empty
-    };
-    struct TPosition
-    {
-        std::size_t Block;
-        std::size_t Entry;
-    };
-    // Blocks split when full; a mid-list insert moves at most this many
-    // entries, and a million items need only a few thousand blocks.
-    static constexpr std::size_t kBlockCapacity = 512;
+    using TTree = TgmKeyedTree<TgmDynamicListItem*>;
 
-    TBlock& NewBlock(std::size_t AAt);
-    // The position of AItem's entry; Block is past the end when not found.
-    TPosition Find(const TgmDynamicListItem* AItem) const;
-    // The first block whose last key is > AKey (AOrEqual false: >= AKey).
-    std::size_t BlockAfter(qint32 AKey, bool AOrEqual) const;
-
-    std::vector<TBlock> FBlocks;
+    TTree FTree;
     // Where the last LowerBound that found no item with its key would insert
     // one: creating an item at a new index asks first, then inserts, and
     // the second search is spared. Any change drops it.
-    struct THint
-    {
-        bool Valid = false;
-        qint32 Key = 0;
-        TPosition At{0, 0};
-    };
-    mutable THint FHint;
+    mutable bool FHintValid = false;
+    mutable qint32 FHintKey = 0;
+    mutable TTree::TCursor FHint;
+    // The place after the last entry, while no change but an append that
+    // left its leaf whole has been made since it was found.
+    bool FEndValid = false;
+    TTree::TCursor FEnd;
 };

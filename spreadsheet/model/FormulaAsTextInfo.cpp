@@ -52,6 +52,17 @@ TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::Add(TgmSpr
     return info;
 }
 
+TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddDependent(TgmSpreadSheetCell* ACell,
+                                                                                   int AMaster)
+{
+    const TgmSpreadSheetFormulaAsTextInfo& master = FItems.at(size_t(AMaster));
+    const QPoint anchor = master.Anchor;
+    const QString text = master.Formula;
+    TgmSpreadSheetFormulaAsTextInfo& info = Add(ACell, anchor, TRect(-1, -1, -1, -1), false, false, text);
+    info.Master = AMaster;
+    return info;
+}
+
 TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddFromStream(TgmSpreadSheetCell* ACell,
                                                                                     TuiReader& AReader)
 {

@@ -12,6 +12,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,12 @@ struct TgmSpreadSheetFormulaAsTextInfo
     bool IsArray = false;
     bool IsShared = false;
     TRect Reference;
+    // The record whose formula this one repeats at its own cell (a member of
+    // a group sharing one formula), -1 for none. Formula and Anchor are the
+    // master's, so that the text read at this cell with the relative parts
+    // moved by the offset means the same; the formula engine gives the cell
+    // a copy of the master's parsed tokens instead.
+    int Master = -1;
 };
 
 class TgmSpreadSheetFormulaAsTextInfoList
@@ -48,6 +55,8 @@ public:
                                          bool AIsShared, bool AIsArray);
     TgmSpreadSheetFormulaAsTextInfo& Add(TgmSpreadSheetCell* ACell, const QPoint& AAnchor, const TRect& AReference,
                                          bool AIsShared, bool AIsArray, const QString& AFormula);
+    // A record repeating record AMaster's formula at the cell.
+    TgmSpreadSheetFormulaAsTextInfo& AddDependent(TgmSpreadSheetCell* ACell, int AMaster);
     // Reads a record for the cell.
     TgmSpreadSheetFormulaAsTextInfo& AddFromStream(TgmSpreadSheetCell* ACell, TuiReader& AReader);
     bool HasCell(const TgmSpreadSheetCell* ACell) const;
@@ -55,7 +64,28 @@ public:
     // raises EgmSpreadSheetError for a text that does not parse.
     void ResolveReferences();
 
+    // The records come from a whole document read into an empty workbook:
+    // the formulas are placed in bulk, their dependencies filed without
+    // looking for formulas that read their cells (they are all new).
+    bool DocumentLoad() const { return FDocumentLoad; }
+    void SetDocumentLoad(bool AValue) { FDocumentLoad = AValue; }
+    // The cells hold the values the document kept for their formulas (read
+    // before the formulas are placed). They stand as the formulas' starting
+    // values when every formula kept one and the document does not ask for
+    // a full calculation, as other spreadsheets decide: then only the
+    // volatile formulas and what reads them are calculated after the load.
+    // Otherwise the workbook calculates everything, unless it calculates
+    // by hand, when the kept values show until the user calculates.
+    bool CellValuesKept() const { return FCellValuesKept; }
+    bool FullCalculationRequested() const { return FFullCalculationRequested; }
+    void SetCellValuesKept(bool AKept, bool AFullCalculationRequested)
+    {
+        FCellValuesKept = AKept;
+        FFullCalculationRequested = AFullCalculationRequested;
+    }
+
     int Count() const { return int(FItems.size()); }
+    void Reserve(int ACount) { FItems.reserve(size_t(std::max(ACount, 0))); }
     TgmSpreadSheetFormulaAsTextInfo& Items(int AIndex) { return FItems[size_t(AIndex)]; }
     void Clear() { FItems.clear(); }
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
@@ -63,4 +93,7 @@ public:
 private:
     TgmCustomSpreadSheet* FSpreadSheet;
     std::vector<TgmSpreadSheetFormulaAsTextInfo> FItems;
+    bool FCellValuesKept = false;
+    bool FDocumentLoad = false;
+    bool FFullCalculationRequested = false;
 };

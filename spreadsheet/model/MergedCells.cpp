@@ -30,6 +30,11 @@ bool IsInside(const TRect& AInner, const TRect& AOuter)
 
 void TgmSpreadSheetMergedCell::SetArea(const TRect& AArea)
 {
+    PlaceArea(AArea, FOwner->IsHistoryProcessing());
+}
+
+void TgmSpreadSheetMergedCell::PlaceArea(const TRect& AArea, bool AHistoryProcessing)
+{
     TgmSpreadSheetMergedCellList* list = FOwner;
     IgmSpreadSheetMergedCellsOwner* view = list->FOwner;
     const bool wasIndexed = FIndexed;
@@ -37,7 +42,7 @@ void TgmSpreadSheetMergedCell::SetArea(const TRect& AArea)
     FArea = gmSpreadSheetValidateArea(AArea);
     list->FIndex.Add(this, FArea);
     FIndexed = true;
-    if (!view->IsReadingDocument() && !view->IsReadingFromClipboard() && !list->IsHistoryProcessing())
+    if (!view->IsReadingDocument() && !view->IsReadingFromClipboard() && !AHistoryProcessing)
         view->CalculateMergedCellStyle(FArea);
     // A new area only widens the used area; a moved one may narrow it.
     if (wasIndexed)
@@ -121,22 +126,26 @@ TgmSpreadSheetMergedCell* TgmSpreadSheetMergedCellList::Add(const TRect& AArea)
     if (area.Left == area.Right && area.Top == area.Bottom)
         return nullptr;
     auto lock = SheetLock(FOwner);
+    // Asked once: finding the history is not free, and loading a file adds
+    // areas by the thousand.
+    IgmSpreadSheetMergedCellsHistory* history = History();
+    const bool historyProcessing = history && history->IsProcessing();
     // Also while a document is read: a file that declares overlapping
     // areas must not leave two areas claiming one cell. An undo or redo step
     // restores a state that had none.
-    if (!IsHistoryProcessing())
+    if (!historyProcessing)
         DeleteItemsInArea(area, false);
     std::unique_ptr<TgmSpreadSheetMergedCell> created(new TgmSpreadSheetMergedCell(this, FNextSequence++));
     TgmSpreadSheetMergedCell* cell = created.get();
     cell->FPosition = FChain.insert(FChain.end(), std::move(created));
     try {
-        if (IgmSpreadSheetMergedCellsHistory* history = Recorder()) {
+        if (history && history->CanAddCommand()) {
             history->BeginMergeCellsAction();
             TuiScopeExit endAction([history] { history->EndMergeCellsAction(); });
             history->AddMergeCellsCommand(*this, cell, area);
-            cell->SetArea(area);
+            cell->PlaceArea(area, historyProcessing);
         } else {
-            cell->SetArea(area);
+            cell->PlaceArea(area, historyProcessing);
         }
     } catch (...) {
         Unindex(cell);

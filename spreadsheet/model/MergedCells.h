@@ -111,6 +111,9 @@ private:
     friend class TgmSpreadSheetMergedCellList;
     using TChain = std::list<std::unique_ptr<TgmSpreadSheetMergedCell>>;
 
+    // SetArea, told whether an undo or redo step runs.
+    void PlaceArea(const TRect& AArea, bool AHistoryProcessing);
+
     TgmSpreadSheetMergedCell(TgmSpreadSheetMergedCellList* AOwner, quint64 ASequence)
         : FOwner(AOwner), FSequence(ASequence)
     {

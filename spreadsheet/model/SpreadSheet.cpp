@@ -314,6 +314,7 @@ void TgmCustomSpreadSheet::DoActiveSheetChanged()
     AddChanges({sscLayout, sscBiDiMode});
     if (FHost)
         FHost->BoundsChanged();
+    FPageControl->MakeVisible(ActiveSheet());
     if (OnActiveSheetChanged)
         OnActiveSheetChanged(this);
 }
@@ -430,6 +431,7 @@ void TgmCustomSpreadSheet::ProcessChanges()
                 FSheets.AddChanges({sscLayout});
                 if (!ActiveSheet() && FHost)
                     FHost->BoundsChanged();
+                FPageControl->Recalculate();
                 DoLayoutChanged();
             }
             if (FChanges.Contains(sscModified)) {
@@ -486,6 +488,40 @@ void TgmCustomSpreadSheet::DoLayoutChanged()
 {
     if (OnLayoutChanged)
         OnLayoutChanged(this);
+}
+
+bool TgmCustomSpreadSheet::DoPageControlContextPopup(const QPoint& APoint, IgmSpreadSheetPopupMenu* AMenu)
+{
+    bool handled = false;
+    if (OnPageControlContextPopup)
+        OnPageControlContextPopup(this, APoint, handled, AMenu);
+    return handled;
+}
+
+bool TgmCustomSpreadSheet::DoPageControlNewTabButtonClick()
+{
+    bool handled = false;
+    if (OnPageControlNewTabButtonClick)
+        OnPageControlNewTabButtonClick(this, handled);
+    return handled;
+}
+
+void TgmCustomSpreadSheet::DoPageControlTabStartDrag(int AIndex)
+{
+    if (OnPageControlTabStartDrag)
+        OnPageControlTabStartDrag(this, AIndex);
+}
+
+void TgmCustomSpreadSheet::DoPageControlTabDragAndDrop(int AOldIndex, int ANewIndex, bool& AAccept)
+{
+    if (OnPageControlTabDragAndDrop)
+        OnPageControlTabDragAndDrop(this, AOldIndex, ANewIndex, AAccept);
+}
+
+void TgmCustomSpreadSheet::DoPageControlTabEndDrag(int AOldIndex, int ANewIndex)
+{
+    if (OnPageControlTabEndDrag)
+        OnPageControlTabEndDrag(this, AOldIndex, ANewIndex);
 }
 
 void TgmCustomSpreadSheet::DoSelectionChanged(TgmSpreadSheetCustomView* sheet)

@@ -23,6 +23,7 @@
 #include <vector>
 
 class IgmSpreadSheetDialogs;
+class IgmSpreadSheetPopupMenu;
 class QIODevice;
 class TgmSpreadSheetCustomFormat;
 class TgmSpreadSheetHyperlink;
@@ -239,6 +240,13 @@ public:
     void DoLayoutChanged();
     void DoSelectionChanged(TgmSpreadSheetCustomView* sheet);
     void DoHistoryChanged();
+    // The sheet tab bar's events; the context-popup and new-tab notices
+    // answer whether a handler took care of it.
+    bool DoPageControlContextPopup(const QPoint& APoint, IgmSpreadSheetPopupMenu* AMenu);
+    bool DoPageControlNewTabButtonClick();
+    void DoPageControlTabStartDrag(int AIndex);
+    void DoPageControlTabDragAndDrop(int AOldIndex, int ANewIndex, bool& AAccept);
+    void DoPageControlTabEndDrag(int AOldIndex, int ANewIndex);
 
     // Events
     std::function<void(TgmCustomSpreadSheet*)> OnActiveSheetChanged;
@@ -250,6 +258,15 @@ public:
     std::function<bool(TgmCustomSpreadSheet*, QString&)> OnGetPassword;
     // A hyperlink is executed: True when the handler took care of it.
     std::function<bool(TgmSpreadSheetHyperlink*)> OnHyperlinkExecute;
+    // The sheet tabs: a right click (the menu is built; set AHandled to show
+    // it yourself), the new-sheet button (AHandled: no sheet is added), and
+    // a tab drag by sheet indexes (AAccept False refuses the drop place).
+    std::function<void(TgmCustomSpreadSheet*, const QPoint&, bool& AHandled, IgmSpreadSheetPopupMenu*)>
+        OnPageControlContextPopup;
+    std::function<void(TgmCustomSpreadSheet*, bool& AHandled)> OnPageControlNewTabButtonClick;
+    std::function<void(TgmCustomSpreadSheet*, int AIndex)> OnPageControlTabStartDrag;
+    std::function<void(TgmCustomSpreadSheet*, int AOldIndex, int ANewIndex, bool& AAccept)> OnPageControlTabDragAndDrop;
+    std::function<void(TgmCustomSpreadSheet*, int AOldIndex, int ANewIndex)> OnPageControlTabEndDrag;
     // Progress of a load or save, in percent.
     std::function<void(TgmCustomSpreadSheet*, int)> OnProgress;
 

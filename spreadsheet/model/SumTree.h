@@ -30,9 +30,10 @@
 // capacities are parameters so that tests can build deep trees from a few
 // entries.
 
+#include "spreadsheet/model/NodePool.h"
+
 #include <QtGlobal>
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 template <typename TWeight, int LeafCapacity = 64, int InnerCapacity = 32>
@@ -609,72 +610,13 @@ private:
             Collect(node.Child[i], AHeight - 1, AResult);
     }
 
-    // Nodes in chunks that never move: a growing tree neither copies its
-    // nodes nor touches their memory twice. Freed nodes are reused.
-    template <typename TNode>
-    class TPool
-    {
-    public:
-        TPool() = default;
-        TPool(const TPool& AOther) { *this = AOther; }
-        TPool& operator=(const TPool& AOther)
-        {
-            if (this == &AOther)
-                return *this;
-            Clear();
-            for (const auto& chunk : AOther.FChunks) {
-                FChunks.push_back(std::make_unique<TNode[]>(ChunkSize));
-                std::copy(chunk.get(), chunk.get() + ChunkSize, FChunks.back().get());
-            }
-            FSize = AOther.FSize;
-            FFree = AOther.FFree;
-            return *this;
-        }
-        TPool(TPool&&) noexcept = default;
-        TPool& operator=(TPool&&) noexcept = default;
-
-        TNode& operator[](qint32 AId) { return FChunks[std::size_t(AId) >> ChunkShift][AId & (ChunkSize - 1)]; }
-        const TNode& operator[](qint32 AId) const
-        {
-            return FChunks[std::size_t(AId) >> ChunkShift][AId & (ChunkSize - 1)];
-        }
-        qint32 New()
-        {
-            qint32 id;
-            if (!FFree.empty()) {
-                id = FFree.back();
-                FFree.pop_back();
-            } else {
-                if (FSize == qint32(FChunks.size()) * ChunkSize)
-                    FChunks.push_back(std::make_unique<TNode[]>(ChunkSize));
-                id = FSize++;
-            }
-            (*this)[id].Size = 0;
-            return id;
-        }
-        void Free(qint32 AId) { FFree.push_back(AId); }
-        void Clear()
-        {
-            FChunks.clear();
-            FFree.clear();
-            FSize = 0;
-        }
-
-    private:
-        static constexpr int ChunkShift = 6;
-        static constexpr qint32 ChunkSize = 1 << ChunkShift;
-        std::vector<std::unique_ptr<TNode[]>> FChunks;
-        std::vector<qint32> FFree;
-        qint32 FSize = 0;
-    };
-
     qint32 NewLeaf() { return FLeaves.New(); }
     qint32 NewInner() { return FInners.New(); }
     void FreeLeaf(qint32 AId) { FLeaves.Free(AId); }
     void FreeInner(qint32 AId) { FInners.Free(AId); }
 
-    TPool<TLeaf> FLeaves;
-    TPool<TInner> FInners;
+    TgmNodePool<TLeaf> FLeaves;
+    TgmNodePool<TInner> FInners;
     qint32 FRoot = Nil;
     int FHeight = 0; // inner levels above the leaves
     int FCount = 0;

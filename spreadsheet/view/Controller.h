@@ -36,6 +36,8 @@ public:
     TuiDragAndDropObject* DragAndDropObject() const { return FDragAndDropObject.get(); }
     bool IsDragAndDropping() const { return FDragAndDropObject && FDragAndDropObject->Dragging(); }
     IgmSpreadSheetPopupMenu* PopupMenu() const { return FPopupMenu.get(); }
+    // Ends a running drag, not accepted (Escape, the editor opening).
+    void CancelDragAndDrop();
 
     // IgmSpreadSheetInputController: the control's entry points.
     bool MouseDown(const TgmMouseEventRecord& ARecord) override;
@@ -73,8 +75,9 @@ protected:
     // user); True when handled.
     virtual bool DoMouseWheel(TgmShiftState AShift, int AWheelDelta, const QPoint& AMousePos) { return false; }
 
-    // Ends a running drag (Escape, the editor opening).
-    void CancelDragAndDrop();
+    // Points the pressed object at another element (a layout rebuilt under
+    // the mouse).
+    void StorePressedObject(TgmSpreadSheetCustomCellViewInfo* AValue) { FPressedObject = AValue; }
 
 private:
     void StartDragAndDrop(const QPoint& P);

@@ -10,6 +10,8 @@
 #include "spreadsheet/view/SelectionViewInfo.h"
 #include "spreadsheet/view/CellsModification.h"
 #include "spreadsheet/view/InplaceEdit.h"
+#include "spreadsheet/model/PageControl.h"
+#include "spreadsheet/view/PageControlController.h"
 #include "spreadsheet/view/TableViewController.h"
 
 #include <QFontMetrics>
@@ -262,11 +264,13 @@ TgmSpreadSheetViewInfo::TgmSpreadSheetViewInfo(TgmCustomSpreadSheet* ASpreadShee
     FSpreadSheet->SetViewInfoFactory(gmSpreadSheetTableViewInfoFactory(this));
     FSpreadSheet->SetControllerFactory(gmSpreadSheetTableViewControllerFactory(this));
     TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
+    FPageControl = std::make_unique<TgmSpreadSheetPageControlViewSide>(this);
 }
 
 TgmSpreadSheetViewInfo::~TgmSpreadSheetViewInfo()
 {
     // The controllers go first: an open editor commits through the layout.
+    FPageControl.reset();
     FSpreadSheet->SetControllerFactory(nullptr);
     FInplaceEdit.reset();
     FSpreadSheet->SetViewInfoFactory(nullptr);
@@ -294,6 +298,12 @@ void TgmSpreadSheetViewInfo::Paint(TuiCanvas& ACanvas, const QRect& AClientRect)
 {
     {
         TuiClipRegionSaver clip(ACanvas);
+        if (FSpreadSheet->PageControl()->Visible()) {
+            try {
+                FPageControl->ViewInfo()->Draw(ACanvas);
+            } catch (const std::exception&) {
+            }
+        }
         if (TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet()) {
             try {
                 // Laying out can show or hide a scroll bar, which changes the

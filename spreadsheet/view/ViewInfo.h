@@ -22,6 +22,8 @@
 class TgmCustomSpreadSheet;
 class IgmSpreadSheetInplaceEdit;
 class TgmSpreadSheetCustomController;
+class TgmSpreadSheetPageControlViewSide;
+class TuiDragAndDropObject;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetTableViewCustomCellViewInfo;
@@ -128,6 +130,23 @@ public:
 
     // The context menu of cells and headers (set by the program).
     TgmSpreadSheetPopupMenuClass CellsPopupMenuClass = nullptr;
+    // The context menu of the sheet tabs (set by the widget).
+    TgmSpreadSheetPopupMenuClass PageControlTabPopupMenuClass = nullptr;
+
+    // The sheet tab bar below the sheet.
+    TgmSpreadSheetPageControlViewSide* PageControl() const { return FPageControl.get(); }
+    // The controller under a client point: the tab bar's over the bar, else
+    // the active sheet's.
+    IgmSpreadSheetInputController* ControllerAt(const QPoint& AClientPoint) const;
+    // The drag running in any of the control's controllers, or nullptr.
+    TuiDragAndDropObject* DragAndDropObject() const;
+    // Ends a running drag (not accepted) and releases the mouse capture.
+    void FinishDragAndDrop();
+    // The active sheet shows a horizontal scroll bar.
+    bool HorizontalScrollBarVisible() const;
+    // Moves the mouse cursor to a client point (the widget's; nothing
+    // without one).
+    std::function<void(const QPoint&)> OnSetMousePos;
     // The in-place editor of the control, made on first use (set by the
     // widget; without one cells are not edited in place).
     std::function<std::unique_ptr<IgmSpreadSheetInplaceEdit>()> OnCreateInplaceEdit;
@@ -172,4 +191,5 @@ private:
     TgmSpreadSheetCustomController* FCapturedController = nullptr;
     std::unique_ptr<IgmSpreadSheetInplaceEdit> FInplaceEdit;
     std::vector<QRect> FGuideLines;
+    std::unique_ptr<TgmSpreadSheetPageControlViewSide> FPageControl;
 };

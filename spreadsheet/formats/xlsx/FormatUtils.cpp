@@ -104,20 +104,39 @@ QString TgmSpreadSheetHeaderFooterHelper::Build(const TgmSpreadSheetTableViewOpt
 void TgmSpreadSheetHeaderFooterHelper::Parse(TgmSpreadSheetTableViewOptionsPrintHeaderFooterText& AText,
                                              const QString& AValue)
 {
-    const qsizetype pL = AValue.indexOf(QStringLiteral("&L"));
-    const qsizetype pC = AValue.indexOf(QStringLiteral("&C"));
-    const qsizetype pR = AValue.indexOf(QStringLiteral("&R"));
-    // A later code standing before an earlier one leaves that section empty.
-    auto section = [&](qsizetype start, qsizetype end) {
-        const qsizetype from = start + 2;
-        return end < from ? QString() : AValue.mid(from, end - from);
+    // The section codes in the order they stand: "&&" is an ampersand of
+    // the text, so "&&L" starts no section. Each section runs to the next
+    // code, whatever order a program wrote them in; text before the first
+    // code is dropped, and a section whose code is absent keeps its value.
+    struct TCode
+    {
+        int Section;
+        qsizetype At;
     };
-    if (pL >= 0)
-        AText.SetLeftSection(section(pL, pC >= 0 ? pC : pR >= 0 ? pR : AValue.size()));
-    if (pC >= 0)
-        AText.SetCenterSection(section(pC, pR >= 0 ? pR : AValue.size()));
-    if (pR >= 0)
-        AText.SetRightSection(section(pR, AValue.size()));
+    std::vector<TCode> codes;
+    for (qsizetype i = 0; i + 1 < AValue.size(); ++i) {
+        if (AValue[i] != u'&')
+            continue;
+        const QChar next = AValue[i + 1];
+        const int section = next == u'L'   ? TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::LeftSectionIndex
+                            : next == u'C' ? TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::CenterSectionIndex
+                            : next == u'R' ? TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::RightSectionIndex
+                                           : -1;
+        if (section >= 0)
+            codes.push_back({section, i});
+        ++i; // the code's letter, or the second of "&&"
+    }
+    QString sections[TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::SectionCount];
+    bool found[TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::SectionCount] = {};
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const qsizetype from = codes[i].At + 2;
+        const qsizetype to = i + 1 < codes.size() ? codes[i + 1].At : AValue.size();
+        sections[codes[i].Section] += QStringView(AValue).sliced(from, to - from);
+        found[codes[i].Section] = true;
+    }
+    for (int i = 0; i < TgmSpreadSheetTableViewOptionsPrintHeaderFooterText::SectionCount; ++i)
+        if (found[i])
+            AText.SetSection(i, sections[i]);
 }
 
 void TgmSpreadSheetOutlineHelper::IncreaseOutlineLevelTo(TgmSpreadSheetTableItems& AItems, int AIndex, int ALevel)

@@ -46,7 +46,8 @@ class TgmSpreadSheetHeaderFooterHelper
 public:
     // "&L", "&C" and "&R" followed by each non-empty section.
     static QString Build(const TgmSpreadSheetTableViewOptionsPrintHeaderFooterText& AText);
-    // Splits a section-coded text; sections whose code is absent stay.
+    // Splits a section-coded text, its codes in any order ("&&" is an
+    // ampersand, no code); sections whose code is absent stay.
     static void Parse(TgmSpreadSheetTableViewOptionsPrintHeaderFooterText& AText, const QString& AValue);
 };
 

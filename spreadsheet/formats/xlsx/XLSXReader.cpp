@@ -5,9 +5,6 @@
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
 #include "spreadsheet/formats/xlsx/Zip.h"
 #include "spreadsheet/formats/xlsx/ZipPaths.h"
-#include "spreadsheet/formulas/CellFormula.h"
-#include "spreadsheet/formulas/FormulaTokenCopy.h"
-#include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ColumnWidthHelper.h"
@@ -256,143 +253,25 @@ TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ArrayArea(const TgmSpreadSheetXLS
     return area;
 }
 
-namespace {
-
-// The value a formula cell kept in the file, read from the cell before the
-// formula takes it: empty when the file kept none.
-struct TgmCachedFormulaValue
-{
-    bool Present = false;
-    TuiVariant Value;
-    TgmSpreadSheetFormulaErrorCode ErrorCode = ecNone;
-};
-
-TgmCachedFormulaValue CachedValueOf(const TgmSpreadSheetCell& ACell)
-{
-    TgmCachedFormulaValue cached;
-    switch (ACell.DataType()) {
-    case cdtBlank:
-    case cdtFormula:
-        break;
-    case cdtError:
-        cached.Present = true;
-        cached.ErrorCode = ACell.GetAsError();
-        break;
-    default:
-        cached.Present = true;
-        cached.Value = ACell.GetAsVariant();
-        break;
-    }
-    return cached;
-}
-
-} // namespace
-
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)
 {
     if (FItems.empty())
         return;
-    TgmCustomSpreadSheet* book = AReader.SpreadSheet();
-    auto* controller = dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(book->FormulaController());
-    // The model's records: array formulas, and a dependent whose master's
-    // tokens cannot be copied, which the model parses from its master's text
-    // at the dependent's cell with the relative references moved by the
-    // offset.
-    TgmSpreadSheetFormulaAsTextInfoList list(book);
-    if (!controller) {
-        for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems)
-            if (TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr) {
-                if (info.IsShared) {
-                    if (const TgmSpreadSheetXLSXFormulaAsTextInfo* master =
-                            GetSharedFormula(info.SheetIndex, info.SharedIndex))
-                        list.Add(cell, QPoint(master->Column, master->Row), TRect(-1, -1, -1, -1), false, false,
-                                 master->Formula);
-                } else {
-                    list.Add(cell, info.Formula, info.IsArray ? ArrayArea(info) : TRect(-1, -1, -1, -1), false,
-                             info.IsArray);
-                }
-            }
-        list.ResolveReferences();
-        return;
-    }
-
-    controller->BeginBulkLoad(int(std::min<size_t>(FItems.size(), INT_MAX)));
-    TuiScopeExit endBulk([controller] { controller->EndBulkLoad(); });
-    TgmSpreadSheetFormulaParser parser(book);
-    // The masters of shared formulas, parsed once at their own cells: each
-    // cell of the group takes a copy of the tokens.
-    std::unordered_map<const TgmSpreadSheetXLSXFormulaAsTextInfo*, std::unique_ptr<TgmSpreadSheetFormula>> masters;
-    // The values the file kept stand when every formula has one and the
-    // file does not ask for a full calculation, as other spreadsheets
-    // decide: only the volatile formulas are calculated after the load.
-    // Otherwise the workbook calculates everything, unless it calculates
-    // by hand, when the file's values show until the user calculates.
-    bool allCached = true;
-    for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems) {
-        const TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
-        if (cell && !CachedValueOf(*cell).Present) {
-            allCached = false;
-            break;
-        }
-    }
-    const bool useCached = (allCached && !AReader.FullCalculationOnLoad()) ||
-                           !book->OptionsBehavior()->AutomaticCalculation();
-    auto place = [&](TgmSpreadSheetCell* ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula) {
-        const TgmCachedFormulaValue cached = useCached ? CachedValueOf(*ACell) : TgmCachedFormulaValue();
-        auto* view = static_cast<TgmSpreadSheetTableView*>(ACell->View());
-        TgmSpreadSheetFormula* placed =
-            controller->SetCellFormula(view, ACell->RowIndex(), ACell->ColumnIndex(), std::move(AFormula));
-        if (placed && cached.Present)
-            placed->SetStartingValue(cached.Value, cached.ErrorCode);
-    };
-    auto parse = [&](TgmSpreadSheetCell* ACell, const QString& AText) {
-        auto formula = controller->CreateFormula();
-        formula->SetCell(ACell);
-        // A formula kept with its parse error comes back the same; only a
-        // text that is no formula at all fails the document.
-        const bool parsed = parser.ParseFormula(AText, formula.get());
-        formula->SetCell(nullptr);
-        if (!parsed)
-            throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {AText}));
-        return formula;
-    };
-    auto copyOf = [&](const TgmSpreadSheetFormula& AMaster) -> std::unique_ptr<TgmSpreadSheetFormula> {
-        if (AMaster.ErrorIndex() != 0 || !AMaster.Tokens())
-            return nullptr;
-        TgmSpreadSheetFormulaToken* tokens = gmSpreadSheetCopyTokens(AMaster.Tokens());
-        if (!tokens)
-            return nullptr;
-        auto formula = controller->CreateFormula();
-        formula->SetTokens(tokens);
-        return formula;
-    };
-
-    // Masters and single formulas first, so that every dependent finds its
-    // master parsed, wherever the file put it.
+    // The model's records place every formula: a shared formula's master
+    // is an ordinary record that its dependents name.
+    TgmSpreadSheetFormulaAsTextInfoList list(AReader.SpreadSheet());
+    list.SetDocumentLoad(true);
+    list.SetCellValuesKept(true, AReader.FullCalculationOnLoad());
+    list.Reserve(int(std::min<size_t>(FItems.size(), INT_MAX)));
+    std::unordered_map<const TgmSpreadSheetXLSXFormulaAsTextInfo*, int> masters;
+    const TRect none(-1, -1, -1, -1);
     for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems) {
         TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
         if (!cell || info.IsShared)
             continue;
-        if (info.IsArray) {
-            list.Add(cell, info.Formula, ArrayArea(info), false, true);
-            continue;
-        }
-        std::unique_ptr<TgmSpreadSheetFormula> formula = parse(cell, info.Formula);
-        if (formula->ErrorIndex() != 0) {
-            // What does not parse keeps the value the file had for it: the
-            // model's records do that (and its dependents follow the text).
-            list.Add(cell, info.Formula, TRect(-1, -1, -1, -1), false, false);
-            continue;
-        }
-        if (GetSharedFormula(info.SheetIndex, info.SharedIndex) == &info) {
-            // The master stays anchored at its cell; the cell takes a copy.
-            std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula);
-            auto& master = masters[&info];
-            master = std::move(formula);
-            formula = copy ? std::move(copy) : parse(cell, info.Formula);
-            formula->SetSourceText(master->SourceText());
-        }
-        place(cell, std::move(formula));
+        list.Add(cell, info.Formula, info.IsArray ? ArrayArea(info) : none, false, info.IsArray);
+        if (GetSharedFormula(info.SheetIndex, info.SharedIndex) == &info)
+            masters[&info] = list.Count() - 1;
     }
     for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems) {
         TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
@@ -408,21 +287,12 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
                             ssmtError);
             continue;
         }
-        const auto parsed = masters.find(master);
-        if (std::unique_ptr<TgmSpreadSheetFormula> formula =
-                parsed != masters.end() ? copyOf(*parsed->second) : nullptr) {
-            place(cell, std::move(formula));
-        } else {
-            list.Add(cell, QPoint(master->Column, master->Row), TRect(-1, -1, -1, -1), false, false,
-                     master->Formula);
-        }
+        if (const auto it = masters.find(master); it != masters.end())
+            list.AddDependent(cell, it->second);
+        else
+            list.Add(cell, QPoint(master->Column, master->Row), none, false, false, master->Formula);
     }
     list.ResolveReferences();
-    controller->EndBulkLoad();
-    // Volatile formulas change without their cells changing: they and what
-    // reads them are calculated again, kept values or not.
-    if (useCached && book->OptionsBehavior()->AutomaticCalculation())
-        controller->InvalidateVolatileFormulas();
 }
 
 // ---------------------------------------------------------------------------

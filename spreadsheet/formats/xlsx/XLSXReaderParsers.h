@@ -151,6 +151,9 @@ private:
     // sheetData (the parser is then just past its end tag).
     bool ReadRows(TgmXMLPullParser& AParser);
     void ReadRow(TgmXMLPullParser& AParser);
+    // A cell outside any row: its row was closed early by a stray row end
+    // tag inside one of its cells.
+    void ReadStrayCell(TgmXMLPullParser& AParser);
     void ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow, int ARowIndex);
     // The element the parser is at, which it passes, as a tree in a reused
     // document; nullptr when there is none.
@@ -173,6 +176,8 @@ private:
 
     TgmSpreadSheetTableView* FView;
     int FSheetIndex;
+    // The row read last; -1 before the first.
+    int FLastRow = -1;
     // The part's text as far as it was inflated: up to its sheetData and
     // the first rows. The rest (FRest) is inflated a piece of rows at a
     // time while they are read; FSheetDataBegin is where the rows begin.

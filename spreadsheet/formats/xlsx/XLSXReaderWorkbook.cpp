@@ -6,6 +6,7 @@
 
 #include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
+#include "spreadsheet/functions/FunctionInfo.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/PageControl.h"
@@ -15,6 +16,63 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/Options.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsNameChar(QChar AChar)
+{
+    return AChar.isLetterOrNumber() || AChar == u'_' || AChar == u'.';
+}
+
+// A name's reference without the file prefix of the newer functions, as the
+// program shows them (cell formulas lose it when they are parsed, and the
+// save puts it back). Quoted texts and sheet names are left alone, and so is
+// a prefix before anything but a call of a function known to carry it.
+QString WithoutFunctionPrefixes(const QString& AText)
+{
+    static constexpr QLatin1StringView prefix("_xlfn.");
+    if (!AText.contains(prefix, Qt::CaseInsensitive))
+        return AText;
+    const QStringView text(AText);
+    const qsizetype size = text.size();
+    QString result;
+    result.reserve(size);
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = text[i];
+        if (c == u'"' || c == u'\'') {
+            // To the closing quote; a doubled quote stands for one inside.
+            qsizetype end = i + 1;
+            while (end < size && (text[end] != c || (end + 1 < size && text[end + 1] == c)))
+                end += text[end] == c ? 2 : 1;
+            end = std::min(end + 1, size);
+            result += text.sliced(i, end - i);
+            i = end;
+            continue;
+        }
+        if ((i == 0 || !IsNameChar(text[i - 1])) && text.sliced(i).startsWith(prefix, Qt::CaseInsensitive)) {
+            const qsizetype start = i + prefix.size();
+            qsizetype end = start;
+            while (end < size && IsNameChar(text[end]))
+                ++end;
+            const TgmSpreadSheetFunctionInfo* info =
+                end > start && end < size && text[end] == u'('
+                    ? FunctionsRepository().GetInfoByName(text.sliced(start, end - start))
+                    : nullptr;
+            if (info && info->PrefixID > 0) {
+                result += text.sliced(start, end - start);
+                i = end;
+                continue;
+            }
+        }
+        result += c;
+        ++i;
+    }
+    return result;
+}
+
+} // namespace
 
 TgmSpreadSheetXLSXReaderWorkbookParser::TgmSpreadSheetXLSXReaderWorkbookParser(TgmSpreadSheetXLSXReader& AOwner,
                                                                                const QByteArray& AFileName)
@@ -177,7 +235,7 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadDefinedName(const TgmXMLNode& A
             FOwner.DoError(uiFormat(sgmErrorInvalidSheetId, {id}), ssmtWarning);
     }
     const QString caption = gmXLSXAttr::String(ANode, "name");
-    const QString reference = TgmSpreadSheetXLSXReader::DecodeText(ANode.Text().View());
+    const QString reference = WithoutFunctionPrefixes(TgmSpreadSheetXLSXReader::DecodeText(ANode.Text().View()));
     const bool printArea = caption == QLatin1String("_xlnm.Print_Area");
     const bool printTitles = caption == QLatin1String("_xlnm.Print_Titles");
     if (printArea || printTitles) {

@@ -417,6 +417,18 @@ qsizetype AfterLastRowEnd(QByteArrayView AText)
     return -1;
 }
 
+// Whether the markup after the current tag goes on with the content of a
+// cell: one of its children, or its own end tag.
+bool ContinuesCell(const TgmXMLPullParser& AParser)
+{
+    bool endTag = false;
+    const QByteArrayView name = AParser.PeekTagName(endTag);
+    if (endTag && gmXMLSameText(name, "c"))
+        return true;
+    return gmXMLSameText(name, "v") || gmXMLSameText(name, "f") || gmXMLSameText(name, "is") ||
+           (endTag && gmXMLSameText(name, "t"));
+}
+
 } // namespace
 
 bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadRows(TgmXMLPullParser& AParser)
@@ -431,6 +443,8 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadRows(TgmXMLPullParser& AParser
         }
         if (AParser.IsElement("row"))
             ReadRow(AParser);
+        else if (AParser.IsElement("c"))
+            ReadStrayCell(AParser);
         else
             AParser.SkipElement();
     }
@@ -545,6 +559,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
             row = rows.CreateItem(index);
         return row;
     };
+    FLastRow = index;
     if (AParser.AttributeCount() > (reference >= 0 ? 1 : 0)) {
         ApplyOutline(rows, index, index, PullInt(AParser, "outlineLevel", 0), PullBool(AParser, "collapsed", false));
         if (AParser.FindAttribute("ht") >= 0) {
@@ -571,6 +586,29 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
         else
             AParser.SkipElement();
     }
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadStrayCell(TgmXMLPullParser& AParser)
+{
+    // The rest of a row whose end tag came too early: each cell goes to the
+    // row its reference names, else to the row read last.
+    int index = FLastRow;
+    const int reference = AParser.FindAttribute("r");
+    if (reference >= 0) {
+        const QByteArrayView text = AParser.AttributeValue(reference);
+        qsizetype digits = 0;
+        while (digits < text.size() && !(text[digits] >= '0' && text[digits] <= '9'))
+            ++digits;
+        qint64 number = 0;
+        if (ParseColumnIndex(text) >= 0 && TryParseInt64(text.sliced(digits), number) && number >= 1 &&
+            number <= TgmSpreadSheetXLSXReader::MaxRow + 1)
+            index = int(number - 1);
+    }
+    if (index < 0) {
+        AParser.SkipElement();
+        return;
+    }
+    ReadCell(AParser, *FView->Rows()->RowCells(index), index);
 }
 
 TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullParser& AParser)
@@ -647,7 +685,15 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     TgmSpreadSheetXLSXFormulaElement formula;
     const TgmXMLNode* inlineString = nullptr;
     const int depth = AParser.Depth();
-    while (AParser.Next() != TgmXMLPullParser::xptEnd && AParser.Depth() >= depth) {
+    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
+        if (AParser.Depth() < depth) {
+            // A stray row end tag inside the cell closed it early: when the
+            // cell's content goes on after it, the tag is passed over.
+            if (!AParser.ClosesOuterElements() || !ContinuesCell(AParser))
+                break;
+            AParser.TakeBackEndTag();
+            continue;
+        }
         if (AParser.Token() != TgmXMLPullParser::xptStartElement)
             continue;
         const QByteArrayView name = AParser.LocalName();

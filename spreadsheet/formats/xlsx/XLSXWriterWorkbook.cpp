@@ -8,6 +8,8 @@
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
 #include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/XmlWriter.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/functions/FunctionToken.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Exceptions.h"
 #include "spreadsheet/model/Messages.h"
@@ -33,6 +35,24 @@ QString Bool(bool AValue)
 QByteArray Numbered(const char* APrefix, int ANumber, const char* ASuffix)
 {
     return APrefix + QByteArray::number(ANumber) + ASuffix;
+}
+
+// A name's reference as other programs read it. A newer function in it is
+// written with its file prefix, as in cell formulas: the name's formula is
+// written again while the workbook is saved. A reference without such a
+// function, or one this program cannot read, is written as it stands.
+QString FileReferenceText(TgmCustomSpreadSheet& ABook, TgmSpreadSheetDefinedName* AName)
+{
+    const QString reference = AName->Reference();
+    auto* controller = dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(ABook.FormulaController());
+    TgmSpreadSheetDefinedNameFormula* formula = controller ? controller->DefinedNameFormula(AName) : nullptr;
+    if (!formula || formula->ErrorIndex() != 0 || !formula->Tokens())
+        return reference;
+    const bool prefixed = !gmSpreadSheetForEachToken(formula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
+        const auto* function = dynamic_cast<TgmSpreadSheetFormulaFunctionToken*>(AToken);
+        return !(function && function->HasPrefix());
+    });
+    return prefixed ? formula->AsText() : reference;
 }
 
 } // namespace
@@ -167,8 +187,8 @@ void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteDefinedNames(TgmXMLNode& ARoo
         return;
     TgmXMLNode* node = ARoot.AddChild("definedNames");
     for (int i = 0; i < names.Count(); ++i) {
-        const TgmSpreadSheetDefinedName* name = names.GetItem(i);
-        WriteDefinedName(*node, name->Caption(), name->Scope(), name->Reference());
+        TgmSpreadSheetDefinedName* name = names.GetItem(i);
+        WriteDefinedName(*node, name->Caption(), name->Scope(), FileReferenceText(book, name));
     }
     for (int i = 0; i < book.SheetCount(); ++i)
         if (auto* view = dynamic_cast<TgmSpreadSheetTableView*>(book.Sheets(i)))

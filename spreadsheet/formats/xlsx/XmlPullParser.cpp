@@ -44,12 +44,44 @@ bool TgmXMLPullParser::ClosesOpenElement()
     for (int level = FDepth; level >= 1; --level)
         if (FOpenNames[size_t(level - 1)] == key) {
             FPendingCloses = FDepth - level;
+            FTagCloses = FPendingCloses + 1;
             return true;
         }
     if (key != FEnclosingName)
         return false;
     FPendingCloses = FDepth;
+    FTagCloses = FPendingCloses + 1;
     return true;
+}
+
+void TgmXMLPullParser::TakeBackEndTag()
+{
+    if (FToken != xptEndElement || FTagCloses <= 0)
+        return;
+    FDepth += FTagCloses - FPendingCloses;
+    FPendingCloses = 0;
+    FTagCloses = 0;
+}
+
+QByteArrayView TgmXMLPullParser::PeekTagName(bool& AEndTag) const
+{
+    const char* p = FPos;
+    while (p < FEnd && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+        ++p;
+    AEndTag = false;
+    if (p >= FEnd || *p != '<')
+        return QByteArrayView();
+    ++p;
+    if (p < FEnd && *p == '/') {
+        AEndTag = true;
+        ++p;
+    }
+    const char* start = p;
+    while (p < FEnd && !gmXMLWordStops.Stop[static_cast<unsigned char>(*p)])
+        ++p;
+    QByteArrayView name(start, p - start);
+    const qsizetype colon = name.lastIndexOf(':');
+    return colon < 0 ? name : name.sliced(colon + 1);
 }
 
 QByteArrayView TgmXMLPullParser::LocalName() const
@@ -136,6 +168,7 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
 {
     if (FPendingEnd) {
         FPendingEnd = false;
+        FTagCloses = 0;
         --FDepth;
         FAttributes.clear();
         return FToken = xptEndElement;
@@ -162,6 +195,7 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
             char* close = static_cast<char*>(std::memchr(p, '>', size_t(FEnd - p)));
             FPos = close ? close + 1 : FEnd;
             // A stray end tag in damaged markup is passed over.
+            FTagCloses = 0;
             if (!FOpenNames.empty() && !ClosesOpenElement())
                 continue;
             --FDepth;
@@ -190,6 +224,7 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
         if (!ParseTag())
             break;
         ++FDepth;
+        FTagCloses = 0;
         if (!FOpenNames.empty() && FDepth >= 1 && FDepth <= MaxMatchedDepth)
             FOpenNames[size_t(FDepth - 1)] = NameKey(FName);
         return FToken = xptStartElement;

@@ -70,6 +70,16 @@ public:
     // MaxMatchedDepth are closed by any end tag, as without matching.
     void MatchEndTags(QByteArrayView AEnclosing);
     static constexpr int MaxMatchedDepth = 64;
+    // While end tags are matched, right after an end token: whether the end
+    // tag that gave it closes outer elements too, and taking it back as a
+    // stray tag passed over (the elements it closed are open again), for a
+    // reader that sees its element's content go on after it.
+    bool ClosesOuterElements() const { return FPendingCloses > 0; }
+    void TakeBackEndTag();
+    // The local name of the tag the text goes on with after the current
+    // one (white space passed over), and whether it is an end tag; empty
+    // when text or other markup comes first.
+    QByteArrayView PeekTagName(bool& AEndTag) const;
     // Where the current tag's "<" is, and where the text after the current
     // tag begins: a start tag and the matching SkipElement span the
     // element's markup.
@@ -99,8 +109,10 @@ private:
     TToken FToken = xptEnd;
     int FDepth = 0;
     bool FPendingEnd = false;
-    // End tags still to give for elements closed by an outer end tag.
+    // End tags still to give for elements closed by an outer end tag, and
+    // how many the last end tag closes in all.
     int FPendingCloses = 0;
+    int FTagCloses = 0;
     // The keys of the open elements' names by depth, and of the element
     // around the text, while end tags are matched (empty otherwise).
     std::vector<quint32> FOpenNames;

@@ -2,11 +2,14 @@
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/HitTest.h"
 #include "spreadsheet/view/TableViewController.h"
+#include "spreadsheet/view/PageControlController.h"
 #include "spreadsheet/view/TableViewInfo.h"
 #include "spreadsheet/view/widgets/InplaceEditWidget.h"
+#include "spreadsheet/view/widgets/PageControlPopupMenu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -51,6 +54,8 @@ Qt::CursorShape CursorShape(TgmCursor ACursor)
     case crgmSpreadSheetLeftArrow:
     case crgmSpreadSheetRightArrow: return Qt::ArrowCursor;
     case crgmSpreadSheetCross: return Qt::CrossCursor;
+    case crDrag: return Qt::DragMoveCursor;
+    case crNoDrop: return Qt::ForbiddenCursor;
     default: return Qt::ArrowCursor;
     }
 }
@@ -107,6 +112,8 @@ TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
     };
     FViewInfo->OnKeyboardState = [] { return ShiftState(QGuiApplication::queryKeyboardModifiers()); };
     FViewInfo->OnMousePos = [this] { return mapFromGlobal(QCursor::pos()); };
+    FViewInfo->OnSetMousePos = [this](const QPoint& P) { QCursor::setPos(mapToGlobal(P)); };
+    FViewInfo->PageControlTabPopupMenuClass = &gmSpreadSheetCreatePageControlTabPopupMenu;
     FViewInfo->OnShowCellHint = [this](const QString& AText) {
         if (AText.isEmpty())
             QToolTip::hideText();
@@ -134,6 +141,7 @@ TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
     connect(FVertical, &QScrollBar::actionTriggered, this, [this](int AAction) { ScrollBarAction(true, AAction); });
     if (QClipboard* clipboard = QApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
+    FSpreadSheet->PageControl()->UpdateLayout();
     LayoutScrollBars();
 }
 
@@ -156,12 +164,21 @@ TgmSpreadSheetTableViewInfo* TgmSpreadSheetControl::ActiveLayout() const
     return table ? dynamic_cast<TgmSpreadSheetTableViewInfo*>(table->ViewInfo()) : nullptr;
 }
 
+int TgmSpreadSheetControl::BottomRowHeight() const
+{
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int height = FHorizontal && !FHorizontal->isHidden() ? extent : 0;
+    // The sheet tabs share the row of the horizontal scroll bar.
+    if (FViewInfo && FSpreadSheet->PageControl()->Visible())
+        height = std::max(height, FViewInfo->PageControl()->ViewInfo()->MeasureHeight());
+    return height;
+}
+
 QRect TgmSpreadSheetControl::ClientBounds() const
 {
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int right = FVertical && !FVertical->isHidden() ? extent : 0;
-    const int bottom = FHorizontal && !FHorizontal->isHidden() ? extent : 0;
-    return QRect(0, 0, std::max(0, width() - right), std::max(0, height() - bottom));
+    return QRect(0, 0, std::max(0, width() - right), std::max(0, height() - BottomRowHeight()));
 }
 
 void TgmSpreadSheetControl::InvalidateRect(const QRect& r)
@@ -171,6 +188,8 @@ void TgmSpreadSheetControl::InvalidateRect(const QRect& r)
 
 void TgmSpreadSheetControl::BoundsChanged()
 {
+    if (FViewInfo)
+        FSpreadSheet->PageControl()->UpdateLayout();
     LayoutScrollBars();
     for (int i = 0; i < FSpreadSheet->SheetCount(); ++i)
         FSpreadSheet->Sheets(i)->ViewInfo()->SetIsDirty(true);
@@ -216,9 +235,20 @@ void TgmSpreadSheetControl::LayoutScrollBars()
 {
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const bool vertical = !FVertical->isHidden();
-    const bool horizontal = !FHorizontal->isHidden();
-    FVertical->setGeometry(width() - extent, 0, extent, height() - (horizontal ? extent : 0));
-    FHorizontal->setGeometry(0, height() - extent, width() - (vertical ? extent : 0), extent);
+    const int row = BottomRowHeight();
+    FVertical->setGeometry(width() - extent, 0, extent, height() - row);
+    // The horizontal scroll bar takes the part of the bottom row that the
+    // sheet tabs leave, on the side away from them.
+    int left = 0;
+    int right = width() - (vertical ? extent : 0);
+    const QRect tabs = FViewInfo ? FSpreadSheet->PageControl()->Bounds() : QRect();
+    if (!tabs.isEmpty()) {
+        if (tabs.x() <= left)
+            left = std::min(right, tabs.x() + tabs.width());
+        else
+            right = std::max(left, tabs.x());
+    }
+    FHorizontal->setGeometry(left, height() - row, right - left, row);
 }
 
 void TgmSpreadSheetControl::UpdateScrollBar(bool AVertical, const TgmScrollBarParameters& AParams)
@@ -232,6 +262,8 @@ void TgmSpreadSheetControl::UpdateScrollBar(bool AVertical, const TgmScrollBarPa
     FUpdatingScrollBars = false;
     if (bar->isHidden() == AParams.Visible) {
         bar->setVisible(AParams.Visible);
+        // The sheet tabs take the whole row without the scroll bar.
+        FSpreadSheet->PageControl()->Changed();
         LayoutScrollBars();
     }
 }
@@ -267,12 +299,11 @@ void TgmSpreadSheetControl::paintEvent(QPaintEvent*)
         FLockedStatePainter->Paint(painter);
         return;
     }
+    // The bottom row beside the tabs and the scroll bars.
+    const QRect client = ClientBounds();
+    painter.fillRect(QRect(0, client.height(), width(), height() - client.height()), palette().color(QPalette::Window));
     TuiCanvas canvas(painter);
-    FViewInfo->Paint(canvas, ClientBounds());
-    // The corner between the scroll bars.
-    if (!FVertical->isHidden() && !FHorizontal->isHidden())
-        painter.fillRect(QRect(FVertical->x(), FHorizontal->y(), FVertical->width(), FHorizontal->height()),
-                         palette().color(QPalette::Window));
+    FViewInfo->Paint(canvas, client);
 }
 
 void TgmSpreadSheetControl::resizeEvent(QResizeEvent*)

@@ -65,6 +65,9 @@ private:
     TgmSpreadSheetTableView* ActiveTable() const;
     TgmSpreadSheetTableViewInfo* ActiveLayout() const;
     void LayoutScrollBars();
+    // The height of the row below the sheet: the horizontal scroll bar's,
+    // or the sheet tabs' when they are higher.
+    int BottomRowHeight() const;
     void UpdateScrollBar(bool AVertical, const TgmScrollBarParameters& AParams);
     void ScrollBarAction(bool AVertical, int AAction);
     void UpdateCursor(const QPoint& P);

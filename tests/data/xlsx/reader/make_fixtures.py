@@ -165,9 +165,10 @@ def openpyxl_fixture():
     write_expected(name, exp)
 
 
-def save_with_libreoffice(source, target):
+def save_with_libreoffice(source, target, extension="xlsx", filter_name="Calc MS Excel 2007 XML"):
     """Opens a fixture in LibreOffice (which recalculates it) and saves it
-    again as XLSX; False when LibreOffice is not installed."""
+    again as XLSX (or the format given); False when LibreOffice is not
+    installed."""
     soffice = shutil.which("soffice")
     if not soffice:
         print("LibreOffice not found: %s is not made" % target)
@@ -175,10 +176,32 @@ def save_with_libreoffice(source, target):
     with tempfile.TemporaryDirectory() as tmp:
         profile = "file://" + os.path.join(tmp, "profile")
         subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                        "xlsx:Calc MS Excel 2007 XML", "--outdir", tmp,
+                        extension + ":" + filter_name, "--outdir", tmp,
                         os.path.join(HERE, source)], check=True, capture_output=True)
-        shutil.copy(os.path.join(tmp, source), os.path.join(HERE, target))
+        converted = os.path.splitext(source)[0] + "." + extension
+        shutil.copy(os.path.join(tmp, converted), os.path.join(HERE, target))
     return True
+
+
+def computed_values(copy, sheet_name, cells):
+    """The values LibreOffice computed for the cells of its copy, as
+    expected-value lines, and the copy's sheet."""
+    sheet = openpyxl.load_workbook(os.path.join(HERE, copy), data_only=True)[sheet_name]
+    lines = []
+    for cell in cells:
+        value = sheet[cell].value
+        if isinstance(value, bool):
+            text = "b:%d" % value
+        elif isinstance(value, (int, float)):
+            text = "n:%r" % float(value)
+            if float(value).is_integer():
+                text = "n:%d" % int(value)
+        elif isinstance(value, str) and value.startswith("#"):
+            text = "e:" + value
+        else:
+            text = "s:" + str(value)
+        lines.append((sheet_name + "!" + cell + ".value", text))
+    return lines, sheet
 
 
 def libreoffice_copy():
@@ -195,6 +218,10 @@ def libreoffice_copy():
             if key in keep:
                 lines.append((key, value))
     write_expected("libreoffice_values", lines)
+    # The same workbook as a template (XLTX: another content type).
+    if save_with_libreoffice("xlsxwriter_values.xlsx", "libreoffice_template.xltx", "xltx",
+                             "Calc MS Excel 2007 XML Template"):
+        write_expected("libreoffice_template", lines)
 
 
 def formulas_fixture():
@@ -243,23 +270,8 @@ def formulas_fixture():
 
     if not save_with_libreoffice(name + ".xlsx", "libreoffice_formulas.xlsx"):
         return
-    computed = openpyxl.load_workbook(os.path.join(HERE, "libreoffice_formulas.xlsx"), data_only=True)
-    sheet = computed["Calc"]
-    lines = []
     cells = [f"C{row}" for row in range(1, 5)] + list(formulas) + [f"E{row}" for row in range(1, 5)]
-    for cell in cells:
-        value = sheet[cell].value
-        if isinstance(value, bool):
-            text = "b:%d" % value
-        elif isinstance(value, (int, float)):
-            text = "n:%r" % float(value)
-            if float(value).is_integer():
-                text = "n:%d" % int(value)
-        elif isinstance(value, str) and value.startswith("#"):
-            text = "e:" + value
-        else:
-            text = "s:" + str(value)
-        lines.append(("Calc!" + cell + ".value", text))
+    lines = computed_values("libreoffice_formulas.xlsx", "Calc", cells)[0]
     lines.append(("Calc!D3.formula", "=Total/2"))
     lines.append(("Calc!E1.arrayarea", "E1:E4"))
     lines.append(("name:Total", "Calc!$D$1"))
@@ -268,8 +280,58 @@ def formulas_fixture():
     write_expected("libreoffice_formulas", lines)
 
 
+def shared_fixture():
+    """Shared formulas (a column and a row group, written as the master's
+    text and dependents that only name its group), a defined name using a
+    function written with the _xlfn. prefix, and font colours given as a
+    theme colour with tints. LibreOffice opens the file, recalculates it
+    and saves a copy: its values, and the RGB colours it resolved the
+    tints to, are the expected values of the openpyxl file."""
+    from openpyxl.workbook.defined_name import DefinedName
+    name = "openpyxl_shared"
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Calc"
+    for row in range(1, 7):
+        ws.cell(row=row, column=1, value=row)
+        ws.cell(row=row, column=2, value=row * 10)
+    ws["C1"] = "=A1*B1+$A$1"
+    ws.formula_attributes["C1"] = {"t": "shared", "ref": "C1:C6", "si": "0"}
+    # A dependent holds no text of its own: "=" typed as a formula.
+    for row in range(2, 7):
+        ws.cell(row=row, column=3, value="=").data_type = "f"
+        ws.formula_attributes["C%d" % row] = {"t": "shared", "si": "0"}
+    ws["A8"] = "=SUM(A1:A6)"
+    ws.formula_attributes["A8"] = {"t": "shared", "ref": "A8:C8", "si": "1"}
+    for column in "BC":
+        ws[column + "8"] = "="
+        ws[column + "8"].data_type = "f"
+        ws.formula_attributes[column + "8"] = {"t": "shared", "si": "1"}
+    wb.defined_names.append(DefinedName("Spread", attr_text="_xlfn.STDEV.S(Calc!$A$1:$A$6)"))
+    ws["D1"] = "=Spread"
+    ws["D2"] = "=ROUND(Spread*100,0)"
+    tints = {"F1": 0.0, "F2": 0.3999755851924192, "F3": 0.5999938962981048,
+             "F4": 0.7999816888943144, "F5": -0.249977111117893, "F6": -0.499984740745262}
+    for cell, tint in tints.items():
+        ws[cell] = "tint"
+        ws[cell].font = Font(color=Color(theme=4, tint=tint))
+    wb.save(os.path.join(HERE, name + ".xlsx"))
+
+    if not save_with_libreoffice(name + ".xlsx", "libreoffice_shared.xlsx"):
+        return
+    cells = ["C%d" % row for row in range(1, 7)] + ["A8", "B8", "C8", "D1", "D2"]
+    lines, sheet = computed_values("libreoffice_shared.xlsx", "Calc", cells)
+    for cell in tints:
+        # LibreOffice writes the colour it resolved the tint to (rounded
+        # its own way: within one step of each channel).
+        lines.append(("Calc!" + cell + ".tintcolor", sheet[cell].font.color.rgb[-6:].upper()))
+    write_expected(name, lines)
+    write_expected("libreoffice_shared", lines)
+
+
 if __name__ == "__main__":
     xlsxwriter_fixture()
     openpyxl_fixture()
     libreoffice_copy()
     formulas_fixture()
+    shared_fixture()

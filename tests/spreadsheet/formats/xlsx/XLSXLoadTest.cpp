@@ -162,31 +162,42 @@ TEST(XLSXFormulaLoad, VolatileFormulasAndTheirDependentsRecalculate)
     EXPECT_EQ(Shown(book, "D1"), QStringLiteral("n:1"));
 }
 
+namespace {
+
+// A shared formula whose master stands in the middle of its group; the
+// dependents above it and beside it name cells off the sheet. The file asks
+// for a full calculation.
+QByteArray SharedFormulasPackage()
+{
+    return Package("<row r=\"1\"><c r=\"B1\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
+                   "<c r=\"C1\"><f t=\"shared\" si=\"1\"/><v>0</v></c></row>"
+                   "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><f t=\"shared\" ref=\"B1:B4\" si=\"0\">"
+                   "A1+$A$2*SUM(A1:A2)</f><v>0</v></c><c r=\"D2\"><f t=\"shared\" si=\"1\"/><v>0</v></c></row>"
+                   "<row r=\"3\"><c r=\"A3\"><v>10</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
+                   "<c r=\"C3\"><f t=\"shared\" ref=\"C1:D3\" si=\"1\">B2-1</f><v>0</v></c></row>"
+                   "<row r=\"4\"><c r=\"A4\"><v>100</v></c><c r=\"B4\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
+                   "</row><row r=\"5\"><c r=\"A5\"><f t=\"shared\" si=\"1\"/></c></row>",
+                   "<calcPr fullCalcOnLoad=\"1\"/>");
+}
+
+const std::tuple<const char*, const char*, const char*> SharedFormulaCases[] = {
+    {"B2", "=A1+$A$2*SUM(A1:A2)", "n:1"},
+    {"B3", "=A2+$A$2*SUM(A2:A3)", "n:12"},
+    {"B4", "=A3+$A$2*SUM(A3:A4)", "n:120"},
+    {"B1", "=#REF!+$A$2*SUM(#REF!:A1)", "e:#REF!"},
+    {"C3", "=B2-1", "n:0"},
+    {"D2", "=C1-1", "e:#REF!"},
+    {"C1", "=#REF!-1", "e:#REF!"},
+    {"A5", "=#REF!-1", "e:#REF!"},
+};
+
+} // namespace
+
 TEST(XLSXFormulaLoad, SharedFormulasTakeTheMastersTokensAtTheirCells)
 {
-    // The master stands in the middle of its group; the dependents above it
-    // and beside it name cells off the sheet.
     TBook book;
-    Open(book, Package("<row r=\"1\"><c r=\"B1\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
-                       "<c r=\"C1\"><f t=\"shared\" si=\"1\"/><v>0</v></c></row>"
-                       "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><f t=\"shared\" ref=\"B1:B4\" si=\"0\">"
-                       "A1+$A$2*SUM(A1:A2)</f><v>0</v></c><c r=\"D2\"><f t=\"shared\" si=\"1\"/><v>0</v></c></row>"
-                       "<row r=\"3\"><c r=\"A3\"><v>10</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
-                       "<c r=\"C3\"><f t=\"shared\" ref=\"C1:D3\" si=\"1\">B2-1</f><v>0</v></c></row>"
-                       "<row r=\"4\"><c r=\"A4\"><v>100</v></c><c r=\"B4\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
-                       "</row><row r=\"5\"><c r=\"A5\"><f t=\"shared\" si=\"1\"/></c></row>",
-                       "<calcPr fullCalcOnLoad=\"1\"/>"));
-    const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"B2", "=A1+$A$2*SUM(A1:A2)", "n:1"},
-        {"B3", "=A2+$A$2*SUM(A2:A3)", "n:12"},
-        {"B4", "=A3+$A$2*SUM(A3:A4)", "n:120"},
-        {"B1", "=#REF!+$A$2*SUM(#REF!:A1)", "e:#REF!"},
-        {"C3", "=B2-1", "n:0"},
-        {"D2", "=C1-1", "e:#REF!"},
-        {"C1", "=#REF!-1", "e:#REF!"},
-        {"A5", "=#REF!-1", "e:#REF!"},
-    };
-    for (const auto& [cell, text, value] : cases) {
+    Open(book, SharedFormulasPackage());
+    for (const auto& [cell, text, value] : SharedFormulaCases) {
         SCOPED_TRACE(cell);
         EXPECT_EQ(FormulaText(book, cell), QLatin1String(text));
         EXPECT_EQ(Shown(book, cell), QLatin1String(value));
@@ -196,6 +207,32 @@ TEST(XLSXFormulaLoad, SharedFormulasTakeTheMastersTokensAtTheirCells)
     book.FormulaController()->AutomaticCalculation();
     EXPECT_EQ(Shown(book, "B3"), QStringLiteral("n:22"));
     EXPECT_EQ(Shown(book, "B4"), QStringLiteral("n:140"));
+}
+
+TEST(XLSXFormulaLoad, SharedFormulasComeBackThroughOurOwnSaves)
+{
+    for (const TgmSpreadSheetCustomFormat* format :
+         {static_cast<const TgmSpreadSheetCustomFormat*>(TgmSpreadSheetXLSXFormat::Class()),
+          static_cast<const TgmSpreadSheetCustomFormat*>(nullptr)}) {
+        SCOPED_TRACE(format ? "xlsx" : "native");
+        TBook first;
+        Open(first, SharedFormulasPackage());
+        QBuffer saved;
+        saved.open(QIODevice::ReadWrite);
+        first.SaveToStream(saved, format);
+        saved.seek(0);
+        TBook second;
+        if (format)
+            second.LoadFromStream(saved, format);
+        else
+            second.LoadFromStream(saved);
+        second.FormulaController()->Calculate();
+        for (const auto& [cell, text, value] : SharedFormulaCases) {
+            SCOPED_TRACE(cell);
+            EXPECT_EQ(FormulaText(second, cell), QLatin1String(text));
+            EXPECT_EQ(Shown(second, cell), QLatin1String(value));
+        }
+    }
 }
 
 TEST(XLSXLoad, SheetsLargerThanAPieceReadWhole)

@@ -25,6 +25,7 @@
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/Options.h"
 
 #include <QBuffer>
@@ -339,6 +340,16 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
                 const TColor accent = reader.ThemedColors().at(size_t(expected.section(u' ', 0, 0).toInt()));
                 EXPECT_EQ(style->Font()->Color,
                           TgmSpreadSheetColorHelper::ApplyTint(accent, expected.section(u' ', 1).toDouble()));
+            } else if (property == u"tintcolor") {
+                // Another program's rounding of a tinted theme colour:
+                // within one step of each channel.
+                const TColor actual = style->Font()->Color;
+                const uint wanted = expected.toUInt(nullptr, 16);
+                const int channels[][2] = {{uiGetRValue(actual), int(wanted >> 16)},
+                                           {uiGetGValue(actual), int((wanted >> 8) & 0xFF)},
+                                           {uiGetBValue(actual), int(wanted & 0xFF)}};
+                for (const auto& [got, want] : channels)
+                    EXPECT_LE(std::abs(got - want), 1) << Hex(actual).toStdString();
             } else if (property == u"fill") {
                 EXPECT_EQ(Hex(style->Brush()->BackgroundColor), expected);
             } else if (property == u"wrap") {
@@ -363,12 +374,32 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
 TEST(XLSXReader, FilesOfIndependentPrograms)
 {
     for (const char* name : {"xlsxwriter_values", "openpyxl_styles", "libreoffice_values", "openpyxl_formulas",
-                             "libreoffice_formulas"}) {
+                             "libreoffice_formulas", "openpyxl_shared", "libreoffice_shared"}) {
         SCOPED_TRACE(name);
         TBook book;
         auto reader = Load(book, Fixture(QLatin1String(name) + QStringLiteral(".xlsx")));
         CheckExpected(book, *reader, QLatin1String(name));
     }
+}
+
+TEST(XLSXReader, TemplateOfAnotherProgram)
+{
+    // LibreOffice's template (its workbook part has the template content
+    // type) is recognised by its content and opens through the file road.
+    gmSpreadSheetRegisterXLSXFormats();
+    const QByteArray bytes = Fixture(QStringLiteral("libreoffice_template.xltx"));
+    QBuffer probe;
+    probe.setData(bytes);
+    probe.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(TgmSpreadSheetXLSXFormat::Class()->CanReadFromStream(probe));
+    TBook book;
+    auto reader = Load(book, bytes);
+    CheckExpected(book, *reader, QStringLiteral("libreoffice_template"));
+
+    TBook opened;
+    opened.LoadFromFile(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/libreoffice_template.xltx"));
+    EXPECT_EQ(Describe(CellAt(opened, QStringLiteral("Data!A1"))), QStringLiteral("n:42.5"));
+    EXPECT_EQ(opened.SheetCount(), 2);
 }
 
 namespace {
@@ -381,6 +412,20 @@ QString Text(TgmSpreadSheet& book, const char* cell)
 void MakePrevious(TgmSpreadSheet& book);
 bool PreviousIntact(TgmSpreadSheet& book);
 QString LoadThroughRoad(TgmSpreadSheet& book, const QByteArray& bytes);
+
+// Saves the workbook as XLSX into APackage; answers one part of it.
+QByteArray SaveAsXLSX(TgmSpreadSheet& book, const char* part, QByteArray& APackage)
+{
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
+    APackage = saved.data();
+    saved.seek(0);
+    TgmZIPStreamReader zip(&saved);
+    const TgmZIPFileEntry* entry = zip.Find(part);
+    EXPECT_NE(entry, nullptr) << part;
+    return entry ? zip.ExtractToBytes(*entry) : QByteArray();
+}
 
 const QByteArray kStrings = "<si><t>zero</t></si><si><t>one</t></si><si><t>two</t></si><si><t>three</t></si>";
 
@@ -906,6 +951,24 @@ TEST(XLSXReader, StrayEndTagsAmongTheRowsLoseNothing)
         // A missing end tag: the cell's end tag closes its value too.
         "<row r=\"1\"><c r=\"A1\"><v>1</c><c r=\"B1\"><v>2</v></c></row>"
         "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        // A row end tag inside a cell or its value, with the cell going on
+        // after it, is passed over; one the cell's content does not follow
+        // closes the row early, and the cells after it stay in that row,
+        // with or without a reference.
+        "<row r=\"1\"><c r=\"A1\"></row><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></row></c><c r=\"B1\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></row><c r=\"B1\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></row><row r=\"2\"><c r=\"A2\"><v>3</v></c></row>"
+        "<row r=\"1\"><c r=\"B1\"><v>2</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</row></v></c><c r=\"B1\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        "<row r=\"1\"><c><v>1</v></row></c><c><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>",
+        "<row><c r=\"A1\"><x:v xmlns:x=\"y\">1</x:v></x:row></c><c r=\"B1\"><v>2</v></c></row>"
+        "<row><c r=\"A2\"><v>3</v></c></row>",
     };
     for (const char* rows : cases) {
         SCOPED_TRACE(rows);
@@ -917,6 +980,8 @@ TEST(XLSXReader, StrayEndTagsAmongTheRowsLoseNothing)
         EXPECT_EQ(Text(book, "A1"), QStringLiteral("n:1"));
         EXPECT_EQ(Text(book, "B1"), QStringLiteral("n:2"));
         EXPECT_EQ(Text(book, "A2"), QStringLiteral("n:3"));
+        for (const char* empty : {"C1", "B2", "A3", "B3"})
+            EXPECT_EQ(Text(book, empty), QStringLiteral("(none)")) << empty;
         EXPECT_EQ(Sheet(book, QStringLiteral("S"))->MergedCells()->Count(), 1);
     }
 }
@@ -1125,15 +1190,11 @@ TEST(XLSXReader, FormulaThatDoesNotParseKeepsItsTextAndHoldsAnError)
 
         // Saved, the formula is written back as it was, with its value;
         // read again it is the same.
-        QBuffer saved;
-        saved.open(QIODevice::ReadWrite);
-        book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
-        saved.seek(0);
-        TgmZIPStreamReader zip(&saved);
-        const QByteArray part = zip.ExtractToBytes(*zip.Find("xl/worksheets/sheet1.xml"));
+        QByteArray saved;
+        const QByteArray part = SaveAsXLSX(book, "xl/worksheets/sheet1.xml", saved);
         EXPECT_TRUE(part.contains("<f>" + text.mid(1).toUtf8() + "</f>")) << part.toStdString();
         TBook again;
-        ASSERT_EQ(LoadThroughRoad(again, saved.data()), QString());
+        ASSERT_EQ(LoadThroughRoad(again, saved), QString());
         EXPECT_EQ(Describe(CellAt(again, QStringLiteral("S!A1"))), QLatin1String(expected));
         EXPECT_EQ(again.FormulaController()->FormulaText(CellAt(again, QStringLiteral("S!A1"))->GetAsFormula()), text);
 
@@ -1211,6 +1272,131 @@ TEST(XLSXReader, NewerFunctionsKeepTheirFilePrefix)
     for (int i = 0; i < int(std::size(cases)); ++i) {
         EXPECT_EQ(formula(again, i), QLatin1String(cases[i].Shown));
         EXPECT_EQ(value(again, i), QLatin1String(cases[i].Value));
+    }
+}
+
+TEST(XLSXReader, NamesWithNewerFunctionsKeepTheirFilePrefix)
+{
+    // As in cell formulas: read without "_xlfn.", saved with it. A prefix
+    // inside a quoted text stays; older functions never get it. A1:A2 hold
+    // 1 and 3; B1:D1 use the names.
+    auto parts = BookParts("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f>Spread</f></c>"
+                           "<c r=\"C1\"><f>Either</f></c><c r=\"D1\"><f>Plain</f></c></row>"
+                           "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row></sheetData>");
+    parts[2].second.replace("</sheets>",
+                            "</sheets><definedNames>"
+                            "<definedName name=\"Spread\">_xlfn.STDEV.S(S!$A$1:$A$2)</definedName>"
+                            "<definedName name=\"Either\">_XLFN.XOR(TRUE,FALSE)+LEN(\"_xlfn.XOR(\")</definedName>"
+                            "<definedName name=\"Plain\">SUM(S!$A$1:$A$2)</definedName>"
+                            "</definedNames>");
+    const std::pair<const char*, const char*> shown[] = {
+        {"Spread", "STDEV.S(S!$A$1:$A$2)"},
+        {"Either", "XOR(TRUE,FALSE)+LEN(\"_xlfn.XOR(\")"},
+        {"Plain", "SUM(S!$A$1:$A$2)"},
+    };
+    auto check = [&shown](TgmSpreadSheet& ABook) {
+        for (const auto& [name, text] : shown) {
+            const TgmSpreadSheetDefinedName* item = ABook.DefinedNames()->GetItemByName(QLatin1String(name), nullptr);
+            ASSERT_NE(item, nullptr) << name;
+            QString reference = item->Reference();
+            if (reference.startsWith(u'='))
+                reference.remove(0, 1);
+            EXPECT_EQ(reference, QLatin1String(text));
+        }
+        EXPECT_TRUE(Matches(Describe(CellAt(ABook, QStringLiteral("S!B1"))), QStringLiteral("n:1.4142135623730951")))
+            << Describe(CellAt(ABook, QStringLiteral("S!B1"))).toStdString();
+        EXPECT_EQ(Describe(CellAt(ABook, QStringLiteral("S!C1"))), QStringLiteral("n:11"));
+        EXPECT_EQ(Describe(CellAt(ABook, QStringLiteral("S!D1"))), QStringLiteral("n:4"));
+    };
+    TBook book;
+    ASSERT_EQ(LoadThroughRoad(book, Zip(parts)), QString());
+    check(book);
+
+    QByteArray saved;
+    const QByteArray workbook = SaveAsXLSX(book, "xl/workbook.xml", saved);
+    EXPECT_TRUE(workbook.contains(">_xlfn.STDEV.S(S!$A$1:$A$2)</definedName>")) << workbook.toStdString();
+    EXPECT_TRUE(workbook.contains(">_xlfn.XOR(TRUE,FALSE)+LEN(")) << workbook.toStdString();
+    EXPECT_TRUE(workbook.contains("_xlfn.XOR(&quot;)</definedName>") || workbook.contains("_xlfn.XOR(\")</definedName>"))
+        << workbook.toStdString();
+    EXPECT_TRUE(workbook.contains(">SUM(S!$A$1:$A$2)</definedName>")) << workbook.toStdString();
+    EXPECT_FALSE(workbook.contains("_xlfn._xlfn.")) << workbook.toStdString();
+    // The workbook itself still shows the names without the prefix.
+    check(book);
+
+    TBook again;
+    ASSERT_EQ(LoadThroughRoad(again, saved), QString());
+    check(again);
+}
+
+TEST(XLSXReader, NativeFormatStoresFormulasWithoutFilePrefix)
+{
+    // The file prefix is for other programs: the workbook's own format
+    // keeps the text the program shows, and reads it back the same.
+    TBook book;
+    ASSERT_EQ(LoadThroughRoad(book, Book("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
+                                         "<c r=\"B1\"><f>_xlfn.STDEV.S(A1:A2)+_xlfn.XOR(TRUE)</f></c></row>"
+                                         "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row></sheetData>")),
+              QString());
+    const QString shown = QStringLiteral("=STDEV.S(A1:A2)+XOR(TRUE)");
+    ASSERT_EQ(book.FormulaController()->FormulaText(CellAt(book, QStringLiteral("S!B1"))->GetAsFormula()), shown);
+
+    QBuffer native;
+    native.open(QIODevice::ReadWrite);
+    book.SaveToStream(native);
+    const QByteArray bytes = native.data();
+    auto holds = [&bytes](const QString& AText) {
+        return bytes.contains(AText.toUtf8()) || bytes.contains(QByteArray(reinterpret_cast<const char*>(AText.utf16()),
+                                                                           AText.size() * 2));
+    };
+    EXPECT_TRUE(holds(QStringLiteral("STDEV.S(A1:A2)")));
+    EXPECT_FALSE(holds(QStringLiteral("_xlfn.")));
+
+    native.seek(0);
+    TBook copy;
+    copy.LoadFromStream(native);
+    TgmSpreadSheetCell* b1 = CellAt(copy, QStringLiteral("S!B1"));
+    ASSERT_TRUE(b1 && b1->IsFormula());
+    EXPECT_EQ(copy.FormulaController()->FormulaText(b1->GetAsFormula()), shown);
+    EXPECT_TRUE(Matches(Describe(b1), QStringLiteral("n:2.4142135623730951"))) << Describe(b1).toStdString();
+}
+
+TEST(XLSXReader, PastedFormulaThatDoesNotParseHoldsItsError)
+{
+    // A formula kept with its parse error, copied within the workbook or
+    // pasted from its cell record (clipboard, undo), keeps its text and the
+    // value it holds: an error stays an error that =D1 and ISERROR see.
+    const std::pair<const char*, const char*> cases[] = {
+        {"<c r=\"A1\"><f>SUM(</f></c>", "e:#VALUE!"},
+        {"<c r=\"A1\" t=\"e\"><f>SUM(</f><v>#N/A</v></c>", "e:#N/A"},
+        {"<c r=\"A1\"><f>SUM(</f><v>5</v></c>", "n:5"},
+    };
+    for (const auto& [source, expected] : cases) {
+        for (const bool throughRecord : {false, true}) {
+            SCOPED_TRACE(std::string(source) + (throughRecord ? " record" : " copy"));
+            TBook book;
+            ASSERT_EQ(LoadThroughRoad(book, Book("<sheetData><row r=\"1\">" + QByteArray(source) +
+                                                 "<c r=\"D1\"><v>7</v></c><c r=\"E1\"><f>ISERROR(D1)</f></c>"
+                                                 "<c r=\"F1\"><f>D1</f></c></row></sheetData>")),
+                      QString());
+            TgmSpreadSheetCell* a1 = CellAt(book, QStringLiteral("S!A1"));
+            TgmSpreadSheetCell* d1 = CellAt(book, QStringLiteral("S!D1"));
+            if (throughRecord) {
+                const QByteArray record =
+                    gmSpreadSheetHistoryWriteSnapshot([a1](TuiWriter& AWriter) { a1->SaveToStream(AWriter); });
+                gmSpreadSheetHistoryReadSnapshot(record,
+                                                 [d1](TuiReader& AReader) { d1->LoadFromStream(AReader, nullptr); });
+            } else {
+                d1->AssignData(*a1);
+            }
+            book.FormulaController()->AutomaticCalculation();
+            d1 = CellAt(book, QStringLiteral("S!D1"));
+            ASSERT_TRUE(d1->IsFormula());
+            EXPECT_EQ(book.FormulaController()->FormulaText(d1->GetAsFormula()), QStringLiteral("=SUM("));
+            EXPECT_EQ(Describe(d1), QLatin1String(expected));
+            EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!E1"))),
+                      QLatin1String(expected).startsWith(u"e:") ? QStringLiteral("b:1") : QStringLiteral("b:0"));
+            EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!F1"))), QLatin1String(expected));
+        }
     }
 }
 

@@ -117,6 +117,35 @@ TEST(XmlPullParser, MatchedEndTagsRepairDamagedMarkup)
     for (const auto& [xml, events] : cases)
         EXPECT_EQ(PullEvents(xml, "root").toStdString(), events) << xml;
 
+    // A reader that sees its element's content go on after an outer end
+    // tag takes the tag back: the elements it closed are open again.
+    {
+        QByteArray xml("<row><c></row> <x:v>1</x:v></c></row><e/>");
+        TgmXMLPullParser parser(xml.data(), xml.size());
+        parser.MatchEndTags("root");
+        ASSERT_EQ(parser.Next(), TgmXMLPullParser::xptStartElement);
+        ASSERT_EQ(parser.Next(), TgmXMLPullParser::xptStartElement);
+        ASSERT_EQ(parser.Next(), TgmXMLPullParser::xptEndElement);
+        EXPECT_EQ(parser.Depth(), 1);
+        EXPECT_TRUE(parser.ClosesOuterElements());
+        bool endTag = true;
+        EXPECT_EQ(parser.PeekTagName(endTag), "v");
+        EXPECT_FALSE(endTag);
+        parser.TakeBackEndTag();
+        EXPECT_EQ(parser.Depth(), 2);
+        ASSERT_EQ(parser.Next(), TgmXMLPullParser::xptStartElement);
+        EXPECT_EQ(parser.ReadElementText(), "1");
+        EXPECT_EQ(parser.PeekTagName(endTag), "c");
+        EXPECT_TRUE(endTag);
+        ASSERT_EQ(parser.Next(), TgmXMLPullParser::xptEndElement);
+        EXPECT_EQ(parser.Depth(), 1);
+        EXPECT_FALSE(parser.ClosesOuterElements());
+        ASSERT_EQ(parser.Next(), TgmXMLPullParser::xptEndElement);
+        EXPECT_EQ(parser.Depth(), 0);
+        ASSERT_EQ(parser.Next(), TgmXMLPullParser::xptStartElement);
+        EXPECT_TRUE(parser.IsElement("e"));
+    }
+
     // Deeper than the names are kept, any end tag closes the innermost.
     const QByteArray deep = QByteArray("<a>").repeated(TgmXMLPullParser::MaxMatchedDepth + 2) + "</zz>";
     QByteArray copy = deep;

@@ -1,0 +1,209 @@
+#include "spreadsheet/formulas/FormulaTextKey.h"
+
+#include "spreadsheet/formulas/ReferenceTokens.h"
+#include "spreadsheet/model/Areas.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsWordChar(QChar AChar)
+{
+    return AChar.isLetterOrNumber() || AChar == u'_' || AChar == u'.' || AChar == u'$' || AChar == u'\\' ||
+           AChar == u'?';
+}
+
+bool IsAsciiLetter(QChar AChar)
+{
+    return (AChar >= u'A' && AChar <= u'Z') || (AChar >= u'a' && AChar <= u'z');
+}
+
+bool IsAsciiDigit(QChar AChar)
+{
+    return AChar >= u'0' && AChar <= u'9';
+}
+
+// One A1 word: a cell ("B$2"), a column ("$B") or a row ("2", "$2"), on
+// the sheet; 0-based.
+struct TA1Word
+{
+    bool HasColumn = false;
+    bool HasRow = false;
+    bool AbsoluteColumn = false;
+    bool AbsoluteRow = false;
+    int Column = 0;
+    int Row = 0;
+};
+
+bool ParseA1Word(QStringView AWord, TA1Word& AResult)
+{
+    const qsizetype length = AWord.size();
+    qsizetype i = 0;
+    bool dollar = i < length && AWord[i] == u'$';
+    if (dollar)
+        ++i;
+    int letters = 0;
+    int column = 0;
+    while (i < length && IsAsciiLetter(AWord[i]) && letters < 3) {
+        column = column * 26 + (AWord[i].toUpper().unicode() - u'A' + 1);
+        ++letters;
+        ++i;
+    }
+    if (letters > 0) {
+        if (column > gmSpreadSheetMaxColumnIndex + 1)
+            return false;
+        AResult.HasColumn = true;
+        AResult.AbsoluteColumn = dollar;
+        AResult.Column = column - 1;
+        dollar = i < length && AWord[i] == u'$';
+        if (dollar)
+            ++i;
+    }
+    int digits = 0;
+    qint64 row = 0;
+    while (i < length && IsAsciiDigit(AWord[i]) && digits < 8) {
+        row = row * 10 + (AWord[i].unicode() - u'0');
+        ++digits;
+        ++i;
+    }
+    if (i != length || (digits == 0 && (dollar && letters > 0)) || (digits == 0 && letters == 0))
+        return false;
+    if (digits > 0) {
+        if (row < 1 || row > gmSpreadSheetMaxRowIndex + 1)
+            return false;
+        AResult.HasRow = true;
+        AResult.AbsoluteRow = dollar;
+        AResult.Row = int(row - 1);
+    }
+    return true;
+}
+
+void AppendNumber(QString& AKey, int AValue)
+{
+    char16_t digits[12];
+    int count = 0;
+    unsigned value = AValue < 0 ? 0u - unsigned(AValue) : unsigned(AValue);
+    do {
+        digits[count++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value);
+    if (AValue < 0)
+        AKey += u'-';
+    while (count)
+        AKey += QChar(digits[--count]);
+}
+
+// The word's coordinates as seen from the cell: \x01, then c/C and the
+// column offset (relative) or index (absolute), r/R and the row's.
+void AppendRelative(QString& AKey, const TA1Word& AWord, int ARow, int AColumn)
+{
+    AKey += u'\x01';
+    if (AWord.HasColumn) {
+        AKey += AWord.AbsoluteColumn ? u'C' : u'c';
+        AppendNumber(AKey, AWord.AbsoluteColumn ? AWord.Column : AWord.Column - AColumn);
+    }
+    if (AWord.HasRow) {
+        AKey += AWord.AbsoluteRow ? u'R' : u'r';
+        AppendNumber(AKey, AWord.AbsoluteRow ? AWord.Row : AWord.Row - ARow);
+    }
+}
+
+qsizetype WordEnd(QStringView AText, qsizetype AStart)
+{
+    qsizetype end = AStart;
+    while (end < AText.size() && IsWordChar(AText[end]))
+        ++end;
+    return end;
+}
+
+} // namespace
+
+bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QString& AKey, std::vector<int>& AEnds)
+{
+    AKey.clear();
+    AEnds.clear();
+    AKey.reserve(AText.size() + 16);
+    const qsizetype length = AText.size();
+    qsizetype i = 0;
+    while (i < length) {
+        const QChar c = AText[i];
+        if (c == u'"' || c == u'\'') {
+            // A text or a quoted sheet name, as written (a doubled quote
+            // stays inside).
+            qsizetype end = i + 1;
+            while (end < length) {
+                if (AText[end] == c) {
+                    if (end + 1 < length && AText[end + 1] == c) {
+                        end += 2;
+                        continue;
+                    }
+                    ++end;
+                    break;
+                }
+                ++end;
+            }
+            AKey += AText.sliced(i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == u'[')
+            return false;
+        if (!IsWordChar(c)) {
+            AKey += c;
+            ++i;
+            continue;
+        }
+        const qsizetype end = WordEnd(AText, i);
+        const QChar next = end < length ? AText[end] : QChar();
+        // A function's or a sheet's name.
+        if (next == u'(' || next == u'!') {
+            AKey += AText.sliced(i, end - i);
+            i = end;
+            continue;
+        }
+        TA1Word first;
+        const bool isA1 = ParseA1Word(AText.sliced(i, end - i), first);
+        if (next == u':' && end + 1 < length && IsWordChar(AText[end + 1])) {
+            const qsizetype end2 = WordEnd(AText, end + 1);
+            const QChar after = end2 < length ? AText[end2] : QChar();
+            if (after == u'!') {
+                // The first and last sheet of a span.
+                AKey += AText.sliced(i, end2 - i);
+                i = end2;
+                continue;
+            }
+            TA1Word second;
+            if (isA1 && after != u'(' && ParseA1Word(AText.sliced(end + 1, end2 - end - 1), second) &&
+                first.HasColumn == second.HasColumn && first.HasRow == second.HasRow) {
+                // An area, whole columns or whole rows.
+                AppendRelative(AKey, first, ARow, AColumn);
+                AKey += u':';
+                AppendRelative(AKey, second, ARow, AColumn);
+                AEnds.push_back(int(end2));
+                i = end2;
+                continue;
+            }
+        }
+        if (isA1 && first.HasColumn && first.HasRow) {
+            AppendRelative(AKey, first, ARow, AColumn);
+            AEnds.push_back(int(end));
+        } else {
+            AKey += AText.sliced(i, end - i);
+        }
+        i = end;
+    }
+    return true;
+}
+
+bool gmSpreadSheetReferencesEndAt(TgmSpreadSheetFormulaToken* AChain, const std::vector<int>& AEnds)
+{
+    std::vector<int> ends;
+    ends.reserve(AEnds.size());
+    gmSpreadSheetForEachToken(AChain, [&ends](TgmSpreadSheetFormulaToken* AToken) {
+        if (dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken))
+            ends.push_back(AToken->SourceFinish());
+        return true;
+    });
+    std::sort(ends.begin(), ends.end());
+    return ends == AEnds;
+}

@@ -1,0 +1,186 @@
+// The sheet-tab context menu.
+#include "spreadsheet/view/widgets/PageControlPopupMenu.h"
+
+#include "spreadsheet/model/DialogServices.h"
+#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/ViewInfo.h"
+
+#include <QAction>
+#include <QMenu>
+
+GM_RESOURCESTRING(sgmBuiltInPopupMenuInsert, "&Insert", "&Вставить");
+GM_RESOURCESTRING(sgmBuiltInPopupMenuDelete, "&Delete", "&Удалить");
+GM_RESOURCESTRING(sgmBuiltInPopupMenuRename, "&Rename...", "&Переименовать...");
+GM_RESOURCESTRING(sgmBuiltInPopupMenuProtectSheet, "&Protect Sheet...", "&Защитить лист...");
+GM_RESOURCESTRING(sgmBuiltInPopupMenuUnprotectSheet, "Un&protect Sheet...", "Снять &защиту листа...");
+GM_RESOURCESTRING(sgmBuiltInPopupMenuHide, "&Hide", "&Скрыть");
+GM_RESOURCESTRING(sgmBuiltInPopupMenuUnhideDialog, "&Unhide...", "&Отобразить...");
+GM_RESOURCESTRING(sgmRenameDialogCaption, "Rename Sheet", "Переименование листа");
+GM_RESOURCESTRING(sgmRenameDialogSheetName, "Sheet Name:", "Имя листа:");
+
+std::unique_ptr<IgmSpreadSheetPopupMenu> gmSpreadSheetCreatePageControlTabPopupMenu(TgmSpreadSheetViewInfo* AControl)
+{
+    return std::make_unique<TgmSpreadSheetBuiltInPageControlTabPopupMenu>(AControl);
+}
+
+TgmSpreadSheetBuiltInPageControlTabPopupMenu::TgmSpreadSheetBuiltInPageControlTabPopupMenu(
+    TgmSpreadSheetViewInfo* AControl)
+    : TgmSpreadSheetPopupMenuWidget(AControl), FSpreadSheet(AControl->SpreadSheet())
+{
+}
+
+bool TgmSpreadSheetBuiltInPageControlTabPopupMenu::Popup(const QPoint& AClientPoint)
+{
+    PopulateMenu();
+    if (DoContextPopup(AClientPoint))
+        return true;
+    return TgmSpreadSheetPopupMenuWidget::Popup(AClientPoint);
+}
+
+bool TgmSpreadSheetBuiltInPageControlTabPopupMenu::DoContextPopup(const QPoint& AClientPoint)
+{
+    return FSpreadSheet->DoPageControlContextPopup(AClientPoint, this);
+}
+
+QAction* TgmSpreadSheetBuiltInPageControlTabPopupMenu::AddItem(
+    const TuiResourceString& ACaption, TTag ATag, bool AEnabled,
+    void (TgmSpreadSheetBuiltInPageControlTabPopupMenu::*ACommand)())
+{
+    QAction* action = Menu()->addAction(ACaption.Text());
+    action->setData(int(ATag));
+    action->setEnabled(AEnabled);
+    QObject::connect(action, &QAction::triggered, action, [this, ACommand] { (this->*ACommand)(); });
+    return action;
+}
+
+void TgmSpreadSheetBuiltInPageControlTabPopupMenu::PopulateMenu()
+{
+    Menu()->clear();
+    auto* table = FSpreadSheet->ActiveSheetAsTable();
+    AddItem(sgmBuiltInPopupMenuInsert, tagInsert, CanInsertSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::InsertSheet);
+    AddItem(sgmBuiltInPopupMenuDelete, tagDelete, CanDeleteSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::DeleteSheet);
+    AddItem(sgmBuiltInPopupMenuRename, tagRename, CanRenameSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::RenameSheet);
+    if (table && table->IsProtected())
+        AddItem(sgmBuiltInPopupMenuUnprotectSheet, tagUnprotect, true,
+                &TgmSpreadSheetBuiltInPageControlTabPopupMenu::UnprotectSheet);
+    else
+        AddItem(sgmBuiltInPopupMenuProtectSheet, tagProtect, table != nullptr,
+                &TgmSpreadSheetBuiltInPageControlTabPopupMenu::ProtectSheet);
+    Menu()->addSeparator();
+    AddItem(sgmBuiltInPopupMenuHide, tagHide, CanHideSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::HideSheet);
+    AddItem(sgmBuiltInPopupMenuUnhideDialog, tagUnhide, CanUnhideSheet(),
+            &TgmSpreadSheetBuiltInPageControlTabPopupMenu::UnhideSheet);
+}
+
+QAction* TgmSpreadSheetBuiltInPageControlTabPopupMenu::Item(TTag ATag) const
+{
+    for (QAction* action : Menu()->actions())
+        if (!action->isSeparator() && action->data().toInt() == int(ATag))
+            return action;
+    return nullptr;
+}
+
+namespace {
+
+bool StructureAllowed(const TgmCustomSpreadSheet* ABook)
+{
+    return ABook->OptionsProtection()->ActualAllowChangeStructure();
+}
+
+} // namespace
+
+bool TgmSpreadSheetBuiltInPageControlTabPopupMenu::CanDeleteSheet() const
+{
+    return FSpreadSheet->VisibleSheetCount() > 1 && StructureAllowed(FSpreadSheet);
+}
+
+bool TgmSpreadSheetBuiltInPageControlTabPopupMenu::CanHideSheet() const
+{
+    return CanDeleteSheet();
+}
+
+bool TgmSpreadSheetBuiltInPageControlTabPopupMenu::CanInsertSheet() const
+{
+    return StructureAllowed(FSpreadSheet);
+}
+
+bool TgmSpreadSheetBuiltInPageControlTabPopupMenu::CanRenameSheet() const
+{
+    return FSpreadSheet->ActiveSheet() && StructureAllowed(FSpreadSheet);
+}
+
+bool TgmSpreadSheetBuiltInPageControlTabPopupMenu::CanUnhideSheet() const
+{
+    return FSpreadSheet->VisibleSheetCount() != FSpreadSheet->SheetCount() && StructureAllowed(FSpreadSheet);
+}
+
+void TgmSpreadSheetBuiltInPageControlTabPopupMenu::InsertSheet()
+{
+    if (!CanInsertSheet())
+        return;
+    const int index = FSpreadSheet->ActiveSheetIndex();
+    TgmSpreadSheetCustomView* sheet = FSpreadSheet->AddSheet();
+    if (!sheet)
+        return;
+    if (index >= 0)
+        sheet->SetIndex(index);
+    FSpreadSheet->SetActiveSheet(sheet);
+}
+
+void TgmSpreadSheetBuiltInPageControlTabPopupMenu::DeleteSheet()
+{
+    if (CanDeleteSheet())
+        FSpreadSheet->DeleteSheet(FSpreadSheet->ActiveSheet());
+}
+
+void TgmSpreadSheetBuiltInPageControlTabPopupMenu::RenameSheet()
+{
+    TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet();
+    IgmSpreadSheetDialogs* dialogs = FSpreadSheet->Dialogs();
+    if (!sheet || !dialogs || !CanRenameSheet())
+        return;
+    QString text = sheet->Caption();
+    while (dialogs->ShowInputQuery(sgmRenameDialogCaption.Text(), sgmRenameDialogSheetName.Text(), text)) {
+        const QString caption = text.trimmed();
+        if (caption.isEmpty())
+            return;
+        try {
+            sheet->SetCaption(caption);
+            return;
+        } catch (const std::exception&) {
+            // Every failure of the new name is a name that another sheet
+            // has: the user is told and may type again.
+            dialogs->ShowMessage(ControlWidget() ? ControlWidget()->window() : nullptr,
+                                 sgmErrorCannotRenameSheet.Text(), QString(), mdkWarning, mdbOk);
+        }
+    }
+}
+
+void TgmSpreadSheetBuiltInPageControlTabPopupMenu::ProtectSheet()
+{
+    if (auto* table = FSpreadSheet->ActiveSheetAsTable())
+        table->Protect();
+}
+
+void TgmSpreadSheetBuiltInPageControlTabPopupMenu::UnprotectSheet()
+{
+    if (auto* table = FSpreadSheet->ActiveSheetAsTable())
+        table->Unprotect();
+}
+
+void TgmSpreadSheetBuiltInPageControlTabPopupMenu::HideSheet()
+{
+    if (CanHideSheet())
+        FSpreadSheet->ActiveSheet()->SetVisible(false);
+}
+
+void TgmSpreadSheetBuiltInPageControlTabPopupMenu::UnhideSheet()
+{
+    if (!CanUnhideSheet())
+        return;
+    if (IgmSpreadSheetDialogs* dialogs = FSpreadSheet->Dialogs())
+        dialogs->ShowUnhideSheetDialog(FSpreadSheet);
+}
