@@ -198,9 +198,8 @@ void TgmSpreadSheetBinaryWriter::WriteCellStyles()
                                                 static_cast<TgmSpreadSheetTableItems*>(table->Rows())})
             for (TgmSpreadSheetTableItem* item = items->First(); item; item = item->NextItem())
                 add(item->StyleHandle());
-        for (TgmSpreadSheetTableItem* row = table->Rows()->First(); row; row = row->NextItem())
-            row->EnumCells(
-                [&add](TgmSpreadSheetCell* ACell) { add(ACell->StyleHandle()); });
+        table->Rows()->ForEachCell(TRect(0, 0, gmSpreadSheetMaxColumnIndex, gmSpreadSheetMaxRowIndex),
+                                   [&add](TgmSpreadSheetCell* ACell) { add(ACell->StyleHandle()); });
     }
 
     WriteSectionTag();
@@ -331,12 +330,14 @@ void TgmSpreadSheetBinaryWriter::WriteCells(TgmSpreadSheetTableView* AView)
     const qint64 rowCountPosition = FWriter->Position();
     FWriter->WriteInteger(0);
     qint32 rowCount = 0;
-    for (TgmSpreadSheetTableItem* row = AView->Rows()->First(); row; row = row->NextItem()) {
-        FWriter->WriteInteger(row->Index());
+    // The rows that hold cells (the rows' own state is written with the
+    // row items).
+    AView->Rows()->ForEachRowCells(0, gmSpreadSheetMaxRowIndex, [&](TgmSpreadSheetTableRowCells& ACells) {
+        FWriter->WriteInteger(ACells.RowIndex());
         const qint64 cellCountPosition = FWriter->Position();
         FWriter->WriteInteger(0);
         qint32 cellCount = 0;
-        row->EnumCells([&](TgmSpreadSheetCell* cell) {
+        ACells.ForEach([&](TgmSpreadSheetCell* cell) {
             FWriter->WriteInteger(cell->ColumnIndex());
             FWriter->WriteInteger(StyleIndex(cell->StyleHandle()));
             cell->SaveToStream(*FWriter);
@@ -347,7 +348,7 @@ void TgmSpreadSheetBinaryWriter::WriteCells(TgmSpreadSheetTableView* AView)
         FWriter->WriteInteger(cellCount);
         FWriter->SetPosition(end);
         ++rowCount;
-    }
+    });
     const qint64 end = FWriter->Position();
     FWriter->SetPosition(rowCountPosition);
     FWriter->WriteInteger(rowCount);
@@ -742,7 +743,6 @@ void TgmSpreadSheetBinaryReader::ReadCells(TgmSpreadSheetTableView* AView)
         const qint32 row = FReader->ReadInteger();
         if (row < 0 || row > gmSpreadSheetMaxRowIndex)
             Corrupted();
-        AView->Rows()->CreateItem(row);
         const qint32 cellCount = ReadCount(CellMinSize);
         for (qint32 c = 0; c < cellCount; ++c) {
             const qint32 column = FReader->ReadInteger();

@@ -84,7 +84,7 @@ inline std::size_t UsedSlotCount() { return Pool().UsedSlotCount(); }
 namespace gmSpreadSheetRowPool {
 
 // The size of a slot: the size of a row (checked where the row is made).
-constexpr std::size_t SlotSize = 64;
+constexpr std::size_t SlotSize = 56;
 
 TgmSpreadSheetSlotPool& Pool();
 

@@ -114,14 +114,18 @@ constexpr quint32 NoRowId = ~quint32(0);
 
 } // namespace
 
-TgmSpreadSheetCell::TgmSpreadSheetCell(TgmSpreadSheetTableRow* ARow, qint32 AColumn) : FColumn(quint16(AColumn))
+TgmSpreadSheetCell::TgmSpreadSheetCell(TgmSpreadSheetTableRow* ARow, qint32 AColumn)
+    : FRowId(ARow ? ARow->Cells()->FKey : NoRowId), FColumn(quint16(AColumn))
 {
-    StoreRow(ARow);
 }
 
-void TgmSpreadSheetCell::StoreRow(const TgmSpreadSheetTableRow* ARow)
+TgmSpreadSheetCell::TgmSpreadSheetCell(quint32 ARowKey, qint32 AColumn) : FRowId(ARowKey), FColumn(quint16(AColumn))
 {
-    FRowId = ARow ? gmSpreadSheetRowPool::Pool().IdOf(ARow) : NoRowId;
+}
+
+TgmSpreadSheetTableRows* TgmSpreadSheetCell::Rows() const
+{
+    return TgmSpreadSheetTableRows::FromSlot(FRowId >> TgmSpreadSheetTableRowCells::RowKeyBits);
 }
 
 void* TgmSpreadSheetCell::operator new(std::size_t ASize)
@@ -149,13 +153,13 @@ TgmSpreadSheetCell::~TgmSpreadSheetCell()
     // A cell handed out of its row (moving between rows) has no sheet to
     // tell; it only lets go of what it holds.
     if (IsLinked()) {
-        Row()->View()->CellDestroying(*this);
+        Rows()->View()->CellDestroying(*this);
         // Told first, emptied and taken out then: the sheet still finds the
         // cell, and a formula leaves the controller while its cell is
         // still in the sheet (it would otherwise keep a freed cell).
         ReleaseValue();
         if (IsLinked())
-            Row()->CellList().ExtractItem(this);
+            Owner()->ExtractItem(this);
     } else if (FDataType == cdtString || FDataType == cdtFormula) {
         ReleaseValue();
     }
@@ -169,25 +173,25 @@ TgmSpreadSheetCell::~TgmSpreadSheetCell()
 
 TgmSpreadSheetTableRowCells* TgmSpreadSheetCell::Owner() const
 {
-    return IsLinked() ? Row()->Cells() : nullptr;
+    return IsLinked() ? Rows()->FindRowCells(RowIndex()) : nullptr;
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetCell::Next() const
 {
-    return IsLinked() ? Row()->Cells()->NextOf(this) : nullptr;
+    return IsLinked() ? Owner()->NextOf(this) : nullptr;
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetCell::Prev() const
 {
-    return IsLinked() ? Row()->Cells()->PrevOf(this) : nullptr;
+    return IsLinked() ? Owner()->PrevOf(this) : nullptr;
 }
 
 void TgmSpreadSheetCell::ShiftIndex(qint32 ADelta)
 {
     const qint64 column = qint64(FColumn) + ADelta;
     if (IsLinked()) {
-        Row()->Cells()->CheckShift(this, column);
-        Row()->DropColumnCounts();
+        Owner()->CheckShift(this, column);
+        Rows()->DropColumnCounts();
     }
     else if (column < 0 || column > gmSpreadSheetMaxColumnIndex)
         throw EuiArgumentOutOfRange(uiFormat(sgmErrorItemIndexOutOfRange, {QString::number(column)}));
@@ -196,12 +200,12 @@ void TgmSpreadSheetCell::ShiftIndex(qint32 ADelta)
 
 TgmSpreadSheetTableRow* TgmSpreadSheetCell::Row() const
 {
-    return FRowId == NoRowId ? nullptr : static_cast<TgmSpreadSheetTableRow*>(gmSpreadSheetRowPool::Pool().SlotOf(FRowId));
+    return FRowId == NoRowId ? nullptr : Rows()->CreateItem(RowIndex());
 }
 
 int TgmSpreadSheetCell::RowIndex() const
 {
-    return Row()->Index();
+    return qint32(FRowId & TgmSpreadSheetTableRowCells::RowKeyMask);
 }
 
 TgmSpreadSheetTableColumn* TgmSpreadSheetCell::Column() const
@@ -213,7 +217,7 @@ TgmSpreadSheetTableView* TgmSpreadSheetCell::View() const
 {
     // Only the worksheet makes cells (CreateCellObject), so the owner of the
     // rows is one.
-    return static_cast<TgmSpreadSheetTableView*>(Row()->View());
+    return static_cast<TgmSpreadSheetTableView*>(Rows()->View());
 }
 
 TgmCustomSpreadSheet* TgmSpreadSheetCell::SpreadSheet() const
@@ -241,13 +245,13 @@ void TgmSpreadSheetCell::MoveTo(int ARow, int AColumn)
         return;
     TgmSpreadSheetTableView* view = View();
     TgmSpreadSheetTableRows* rows = view->Rows();
-    if (TgmSpreadSheetTableRow* row = rows->GetItem(ARow); row && row->GetCell(AColumn))
+    if (rows->GetCell(ARow, AColumn))
         throw EgmSpreadSheetError(uiFormat(sgmErrorCellAlreadyExists, {QString::number(AColumn)}));
-    TgmSpreadSheetTableRow* target = rows->CreateItem(ARow);
+    TgmSpreadSheetTableRowCells* target = rows->RowCells(ARow);
     view->Columns()->CreateItem(AColumn);
-    Row()->CellList().ExtractItem(this);
+    Owner()->ExtractItem(this);
     FColumn = quint16(AColumn);
-    target->CellList().InsertItem(this);
+    target->InsertItem(this);
     Changed({sscData, sscLayout, sscDimension, sscModified});
 }
 
@@ -530,9 +534,8 @@ void TgmSpreadSheetCell::ApplyDefaultNumberFormat()
 
 void TgmSpreadSheetCell::Changed(TgmSpreadSheetChanges AChanges)
 {
-    TgmSpreadSheetTableRow* row = Row();
-    if (!row->CustomSize())
-        row->SetBestFitIsDirty(true);
+    if (IsLinked())
+        Rows()->RowBestFitChanged(RowIndex());
     // The inner cells of an array formula are rewritten by every calculation
     // of the array: they must not start another one.
     if (IsPartOfArrayFormula() != 2)

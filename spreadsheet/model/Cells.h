@@ -5,9 +5,9 @@
 // Layout. A sheet holds millions of cells, so a cell is 24 bytes and nothing
 // more: no virtual functions, no list links. It lives in a slot of the cell
 // pool (CellPool.h) and never moves, so a pointer to it stays good until it
-// is deleted. It knows its row by the row's number in the row pool (four
-// bytes instead of a pointer) and its column; its row keeps the cells sorted
-// by column. Values live inline in eight bytes (FData), read by the
+// is deleted. It knows its row by a four-byte key (the slot of its sheet's
+// rows list and the row's number) and its column; the row's record of cells
+// keeps the cells sorted by column. Values live inline in eight bytes (FData), read by the
 // kind byte: Boolean and error in byte 0, currency (amount x 10,000) and
 // doubles in bytes 0-7, integers in bytes 0-3, a counted shared string or an
 // owned formula as a pointer. What few cells have sits outside: the formula
@@ -50,6 +50,7 @@ class TgmSpreadSheetSharedString;
 class TgmSpreadSheetTableColumn;
 class TgmSpreadSheetTableRow;
 class TgmSpreadSheetTableRowCells;
+class TgmSpreadSheetTableRows;
 class TgmSpreadSheetTableView;
 class TuiReader;
 class TuiWriter;
@@ -102,7 +103,11 @@ public:
     // Position
     int RowIndex() const;
     int ColumnIndex() const { return FColumn; }
+    // The row item, made when the row has none (a row needs one only for a
+    // size, a style or a flag of its own).
     TgmSpreadSheetTableRow* Row() const;
+    // The rows list that holds the cell's row.
+    TgmSpreadSheetTableRows* Rows() const;
     // The column item, created when absent.
     TgmSpreadSheetTableColumn* Column() const;
     TgmSpreadSheetTableView* View() const;
@@ -256,6 +261,10 @@ public:
 
 private:
     friend class TgmSpreadSheetTableRowCells;
+    friend class TgmSpreadSheetTableRows;
+
+    // A cell of the row a rows list's key names (TgmSpreadSheetTableRowCells).
+    TgmSpreadSheetCell(quint32 ARowKey, qint32 AColumn);
 
     // Gives currency and date-time values their default number format.
     void ApplyDefaultNumberFormat();
@@ -330,13 +339,11 @@ private:
     static constexpr quint8 LinkedFlag = 4;
     // The sheet's side table holds a display cache for the cell.
     static constexpr quint8 DisplayCacheFlag = 8;
-    // Remembers the row the cell is linked into.
-    void StoreRow(const TgmSpreadSheetTableRow* ARow);
 
     quint8 FData[8] = {};
     // The interned handle (one reference) or the tagged facade.
     quintptr FStyleObject = 0;
-    // The row's number in the row pool.
+    // The row's key: the rows list's slot and the row's number.
     quint32 FRowId;
     quint16 FColumn;
     TgmSpreadSheetCellDataType FDataType = cdtBlank;

@@ -83,10 +83,14 @@ void TgmSpreadSheetTableViewMergeCellStyleHelper::CalculateCellStyles()
     const int top = area.Top;
     const int right = FUseActiveCellAsPattern ? left : area.Right;
     const int bottom = FUseActiveCellAsPattern ? top : area.Bottom;
-    const bool bottomRow = Rows()->GetItem(bottom) != nullptr;
+    auto holdsCells = [this](int ARow) {
+        const TgmSpreadSheetTableRowCells* cells = Rows()->FindRowCells(ARow);
+        return cells && !cells->IsEmpty();
+    };
+    const bool bottomRow = holdsCells(bottom);
     const bool leftColumn = Columns()->GetItem(left) != nullptr;
     const bool rightColumn = Columns()->GetItem(right) != nullptr;
-    const bool topRow = Rows()->GetItem(top) != nullptr;
+    const bool topRow = holdsCells(top);
     CalculateBorder(bBottom, TRect(left, bottom, right, bottom), bottomRow);
     CalculateBorder(bLeft, TRect(left, top, left, bottom), leftColumn);
     CalculateBorder(bRight, TRect(right, top, right, bottom), rightColumn);

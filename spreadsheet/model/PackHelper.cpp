@@ -6,9 +6,10 @@
 
 namespace {
 
-bool RowHoldsCells(const TgmSpreadSheetTableItem& AItem)
+// A row keeps its cells without an item: an item carrying nothing may go.
+bool RowHoldsCells(const TgmSpreadSheetTableItem&)
 {
-    return !static_cast<const TgmSpreadSheetTableRow&>(AItem).Cells()->IsEmpty();
+    return false;
 }
 
 } // namespace
@@ -21,6 +22,7 @@ void TgmSpreadSheetTableViewPackHelper::Pack()
     RemoveUnusedItems(*Rows(), sheet.Top, sheet.Bottom, RowHoldsCells);
     RemoveUnusedItems(*Columns(), sheet.Left, sheet.Right,
                       [this](const TgmSpreadSheetTableItem& AItem) { return FUsedColumns[size_t(AItem.Index())]; });
+    Rows()->ReleaseEmptyCellPages();
     AddChanges();
 }
 
@@ -48,7 +50,7 @@ bool TgmSpreadSheetTableViewPackHelper::CanFreeCell(const TgmSpreadSheetCell& AC
     // The style the position shows without the cell: the row's unless that
     // is the default, else the column's.
     TgmSpreadSheetCellStyleHandle* shown = nullptr;
-    if (const TgmSpreadSheetTableRow* row = ACell.Row(); !row->IsDefaultStyle())
+    if (const TgmSpreadSheetTableRow* row = Rows()->GetItem(ACell.RowIndex()); row && !row->IsDefaultStyle())
         shown = row->StyleHandle();
     else if (TgmSpreadSheetTableColumn* column = Columns()->GetItem(ACell.ColumnIndex());
              column && !column->IsDefaultStyle())
@@ -61,20 +63,18 @@ bool TgmSpreadSheetTableViewPackHelper::CanFreeCell(const TgmSpreadSheetCell& AC
 void TgmSpreadSheetTableViewPackHelper::RemoveUnusedCells(const TRect& AArea)
 {
     FUsedColumns.assign(size_t(Columns()->GetMaxItemIndex()) + 1, false);
-    Rows()->ForEach(
-        [&](TgmDynamicListItem* AItem) {
-            static_cast<TgmSpreadSheetTableRow*>(AItem)->CellList().ForEach(
-                [this](TgmSpreadSheetCell* cell) {
-                    if (!CanFreeCell(*cell)) {
-                        FUsedColumns[size_t(cell->ColumnIndex())] = true;
-                        return;
-                    }
-                    delete cell;
-                    FHasUnusedCells = true;
-                },
-                AArea.Left, AArea.Right);
-        },
-        AArea.Top, AArea.Bottom);
+    Rows()->ForEachRowCells(AArea.Top, AArea.Bottom, [&](TgmSpreadSheetTableRowCells& ACells) {
+        ACells.ForEach(
+            [this](TgmSpreadSheetCell* cell) {
+                if (!CanFreeCell(*cell)) {
+                    FUsedColumns[size_t(cell->ColumnIndex())] = true;
+                    return;
+                }
+                delete cell;
+                FHasUnusedCells = true;
+            },
+            AArea.Left, AArea.Right);
+    });
 }
 
 void TgmSpreadSheetTableViewPackHelper::RemoveUnusedItems(

@@ -8,7 +8,9 @@
 #include "spreadsheet/model/ReferenceText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 // ---------------------------------------------------------------------------
@@ -85,79 +87,104 @@ TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::PrevOf(const TgmSpreadSheetCell
 
 namespace {
 
-// Arrays grow by half: rows of a few cells waste little.
-qint32 GrownCapacity(qint32 ACapacity)
+// Arrays grow by doubling from four pointers.
+int CapacityBitsFor(qint32 ACapacity)
 {
-    return std::min<qint32>(std::max<qint32>(4, ACapacity + ACapacity / 2), gmMaxColumnIndex + 1);
+    int bits = 2;
+    while ((qint32(1) << bits) < ACapacity)
+        ++bits;
+    return bits;
 }
 
 } // namespace
 
 void TgmSpreadSheetTableRowCells::MakeArray(qint32 ACapacity)
 {
-    TgmSpreadSheetTableRow* row = Row();
-    const qint32 count = row->FCellCount;
-    auto* array = static_cast<TgmSpreadSheetCell**>(std::malloc(sizeof(TgmSpreadSheetCell*) * size_t(ACapacity)));
+    const qint32 count = FCellCount;
+    const int bits = CapacityBitsFor(ACapacity);
+    auto* array = static_cast<TgmSpreadSheetCell**>(std::malloc(sizeof(TgmSpreadSheetCell*) * (size_t(1) << bits)));
     if (!array)
         throw std::bad_alloc();
     for (qint32 i = 0; i < count; ++i)
         array[i] = ItemAt(i);
     if (!IsRun())
-        std::free(row->FCellStore);
-    row->FCellStore = array;
-    row->FCellCapacity = quint16(ACapacity);
+        std::free(FCellStore);
+    FCellStore = array;
+    FCapacityBits = quint8(bits);
 }
 
 void TgmSpreadSheetTableRowCells::InsertAt(qint32 APosition, TgmSpreadSheetCell* ACell)
 {
-    TgmSpreadSheetTableRow* row = Row();
-    const qint32 count = row->FCellCount;
-    auto* first = static_cast<TgmSpreadSheetCell*>(row->FCellStore);
+    const qint32 count = FCellCount;
+    auto* first = static_cast<TgmSpreadSheetCell*>(FCellStore);
     if (count == 0 && IsRun()) {
-        row->FCellStore = ACell;
+        FCellStore = ACell;
     } else if (IsRun() && APosition == count && ACell == first + count) {
         // The next slot of the run: nothing to store.
     } else if (IsRun() && APosition == 0 && ACell == first - 1) {
-        row->FCellStore = ACell;
+        FCellStore = ACell;
     } else {
-        if (IsRun() || count == row->FCellCapacity)
-            MakeArray(GrownCapacity(std::max<qint32>(count, row->FCellCapacity)));
-        auto** items = static_cast<TgmSpreadSheetCell**>(row->FCellStore);
+        if (IsRun() || count == Capacity())
+            MakeArray(count + 1);
+        auto** items = static_cast<TgmSpreadSheetCell**>(FCellStore);
         std::move_backward(items + APosition, items + count, items + count + 1);
         items[APosition] = ACell;
     }
-    ++row->FCellCount;
-    row->CountCell(ACell->Index(), 1);
-    ACell->StoreRow(row);
+    ++FCellCount;
+    ACell->FRowId = FKey;
     ACell->FBits |= TgmSpreadSheetCell::LinkedFlag;
+    CountCell(ACell->Index(), 1);
+    if (FCellCount == 1)
+        Rows()->CellRowChanged(*this, 1);
 }
 
 void TgmSpreadSheetTableRowCells::RemoveAt(qint32 APosition)
 {
-    TgmSpreadSheetTableRow* row = Row();
-    const qint32 count = row->FCellCount;
+    const qint32 count = FCellCount;
     ItemAt(APosition)->FBits &= ~TgmSpreadSheetCell::LinkedFlag;
-    row->CountCell(ItemAt(APosition)->Index(), -1);
+    CountCell(ItemAt(APosition)->Index(), -1);
     if (IsRun()) {
         if (APosition == 0)
-            row->FCellStore = static_cast<TgmSpreadSheetCell*>(row->FCellStore) + 1;
+            FCellStore = static_cast<TgmSpreadSheetCell*>(FCellStore) + 1;
         else if (APosition != count - 1)
             MakeArray(count);
     }
     if (!IsRun()) {
-        auto** items = static_cast<TgmSpreadSheetCell**>(row->FCellStore);
+        auto** items = static_cast<TgmSpreadSheetCell**>(FCellStore);
         std::move(items + APosition + 1, items + count, items + APosition);
     }
-    --row->FCellCount;
-    if (row->FCellCount <= 1 && !IsRun()) {
+    --FCellCount;
+    if (FCellCount <= 1 && !IsRun()) {
         // One cell or none is a run again.
-        TgmSpreadSheetCell* rest = row->FCellCount ? ItemAt(0) : nullptr;
-        std::free(row->FCellStore);
-        row->FCellCapacity = 0;
-        row->FCellStore = rest;
+        TgmSpreadSheetCell* rest = FCellCount ? ItemAt(0) : nullptr;
+        std::free(FCellStore);
+        FCapacityBits = 0;
+        FCellStore = rest;
     }
-    if (row->FCellCount == 0)
-        row->FCellStore = nullptr;
+    if (FCellCount == 0) {
+        FCellStore = nullptr;
+        Rows()->CellRowChanged(*this, -1);
+    }
+}
+
+TgmSpreadSheetTableRows* TgmSpreadSheetTableRowCells::Rows() const
+{
+    return TgmSpreadSheetTableRows::FromSlot(FKey >> RowKeyBits);
+}
+
+TgmSpreadSheetTableRow* TgmSpreadSheetTableRowCells::RowItem() const
+{
+    return Rows()->GetItem(RowIndex());
+}
+
+TgmSpreadSheetTableRow* TgmSpreadSheetTableRowCells::Row() const
+{
+    return Rows()->CreateItem(RowIndex());
+}
+
+void TgmSpreadSheetTableRowCells::CountCell(qint32 AColumn, int ADelta)
+{
+    Rows()->FColumnCellCounts.Change(RowIndex(), AColumn, ADelta);
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::GetOrCreateItem(qint32 AColumn)
@@ -168,20 +195,50 @@ TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::GetOrCreateItem(qint32 AColumn)
         return ItemAt(position);
     if (AColumn < 0 || AColumn > gmMaxColumnIndex)
         RaiseColumnOutOfRange(AColumn);
-    TgmSpreadSheetTableRow* row = Row();
     // A cell after the last one takes the slot after it when it can, so that
     // the row stays one run; the first cell of a row starts where untouched
     // slots follow.
     void* slot = position < count ? gmSpreadSheetCellPool::Allocate()
                  : count > 0      ? gmSpreadSheetCellPool::AllocateAfter(ItemAt(count - 1))
                                   : gmSpreadSheetCellPool::AllocateUntouched();
-    std::unique_ptr<TgmSpreadSheetCell> created(::new (slot) TgmSpreadSheetCell(row, AColumn));
+    std::unique_ptr<TgmSpreadSheetCell> created(::new (slot) TgmSpreadSheetCell(FKey, AColumn));
     InsertAt(position, created.get());
     TgmSpreadSheetCell* cell = created.release();
-    IgmSpreadSheetTableItemsOwner* view = row->View();
+    TgmSpreadSheetTableRows* rows = Rows();
+    rows->View()->CellCreated(*cell);
+    rows->GetOppositeItems()->CreateItem(AColumn);
+    if (TgmSpreadSheetTableRow* row = rows->GetItem(RowIndex()))
+        row->CellAdded(cell);
+    else
+        rows->Changed();
+    return cell;
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::AppendLoadedCell(qint32 AColumn, TgmSpreadSheetCellStyleHandle* AStyle)
+{
+    TgmSpreadSheetTableRows* rows = Rows();
+    IgmSpreadSheetTableItemsOwner* view = rows->View();
+    const qint32 count = ItemCount();
+    if (!view->IsReadingDocument() || AColumn < 0 || AColumn > gmMaxColumnIndex ||
+        (count > 0 && ItemAt(count - 1)->Index() >= AColumn)) {
+        TgmSpreadSheetCell* cell = GetOrCreateItem(AColumn);
+        if (AStyle)
+            cell->SetStyleHandle(AStyle);
+        return cell;
+    }
+    void* slot = count > 0 ? gmSpreadSheetCellPool::AllocateAfter(ItemAt(count - 1))
+                           : gmSpreadSheetCellPool::AllocateUntouched();
+    std::unique_ptr<TgmSpreadSheetCell> created(::new (slot) TgmSpreadSheetCell(FKey, AColumn));
+    // Given first, the style stays: the sheet only fills in a missing one.
+    created->InitializeStyle(AStyle);
+    InsertAt(count, created.get());
+    TgmSpreadSheetCell* cell = created.release();
     view->CellCreated(*cell);
-    row->Items()->GetOppositeItems()->CreateItem(AColumn);
-    row->CellAdded(cell);
+    rows->GetOppositeItems()->CreateItem(AColumn);
+    if (TgmSpreadSheetTableRow* row = rows->GetItem(RowIndex()); row && !AStyle)
+        row->CellAdded(cell);
+    else if (count == 0)
+        rows->Changed();
     return cell;
 }
 
@@ -233,20 +290,21 @@ void TgmSpreadSheetTableRowCells::ShiftIndexes(qint32 AFromColumn, qint32 ADelta
     const qint64 high = qint64(ItemAt(count - 1)->Index()) + ADelta;
     if (low < 0 || high > gmMaxColumnIndex || (first > 0 && ItemAt(first - 1)->Index() >= low))
         RaiseColumnOutOfRange(low < 0 || first > 0 ? low : high);
-    Row()->DropColumnCounts();
+    Rows()->DropColumnCounts();
     for (qint32 i = first; i < count; ++i)
         ItemAt(i)->FColumn = quint16(ItemAt(i)->Index() + ADelta);
 }
 
 TgmSpreadSheetCell* IgmSpreadSheetTableItemsOwner::CreateCellAt(qint32 ARow, qint32 AColumn)
 {
-    return GetRows()->CreateItem(ARow)->CreateCell(AColumn);
+    return static_cast<TgmSpreadSheetTableRows*>(GetRows())->CreateCell(ARow, AColumn);
 }
 
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetTableRow
 
 static_assert(sizeof(TgmSpreadSheetTableRow) <= gmSpreadSheetRowPool::SlotSize, "a row must fit a slot of the row pool");
+static_assert(sizeof(TgmSpreadSheetTableRowCells) == 16, "a row's record of cells is 16 bytes");
 
 void* TgmSpreadSheetTableRow::operator new(std::size_t ASize)
 {
@@ -262,28 +320,24 @@ void TgmSpreadSheetTableRow::operator delete(void* APointer)
 
 TgmSpreadSheetTableRow::~TgmSpreadSheetTableRow()
 {
-    CellList().Clear();
     if (BestFitIsDirty() && IsLinked())
         static_cast<TgmSpreadSheetTableRows*>(Items())->FBestFitDirtyCount--;
 }
 
-void TgmSpreadSheetTableRow::CountCell(qint32 AColumn, int ADelta)
+TgmSpreadSheetTableRowCells* TgmSpreadSheetTableRow::Cells() const
 {
-    if (IsLinked())
-        static_cast<TgmSpreadSheetTableRows*>(Items())->FColumnCellCounts.Change(Index(), AColumn, ADelta);
+    return static_cast<TgmSpreadSheetTableRows*>(Items())->RowCells(Index());
 }
 
-void TgmSpreadSheetTableRow::DropColumnCounts()
+TgmSpreadSheetCell* TgmSpreadSheetTableRow::GetCell(qint32 AColumn) const
 {
-    if (IsLinked())
-        static_cast<TgmSpreadSheetTableRows*>(Items())->FColumnCellCounts.Reset();
+    return static_cast<TgmSpreadSheetTableRows*>(Items())->GetCell(Index(), AColumn);
 }
 
-void TgmSpreadSheetTableRow::ShiftIndex(qint32 ADelta)
+qint64 TgmSpreadSheetTableRow::CellCount() const
 {
-    if (ADelta != 0 && FCellCount > 0)
-        DropColumnCounts();
-    TgmSpreadSheetTableItem::ShiftIndex(ADelta);
+    const TgmSpreadSheetTableRowCells* cells = static_cast<TgmSpreadSheetTableRows*>(Items())->FindRowCells(Index());
+    return cells ? cells->Count() : 0;
 }
 
 void TgmSpreadSheetTableRow::SetBestFitIsDirty(bool AValue)
@@ -297,7 +351,8 @@ void TgmSpreadSheetTableRow::SetBestFitIsDirty(bool AValue)
 
 void TgmSpreadSheetTableRow::EnumCells(const std::function<void(TgmSpreadSheetCell*)>& AEnumProc) const
 {
-    Cells()->ForEach(AEnumProc);
+    if (TgmSpreadSheetTableRowCells* cells = static_cast<TgmSpreadSheetTableRows*>(Items())->FindRowCells(Index()))
+        cells->ForEach(AEnumProc);
 }
 
 int TgmSpreadSheetTableRow::CalculateBestFit()
@@ -337,13 +392,12 @@ void TgmSpreadSheetTableRow::CellAdded(TgmSpreadSheetCell* ACell)
 
 TgmSpreadSheetCell* TgmSpreadSheetTableColumn::GetCell(qint32 ARow) const
 {
-    auto* row = static_cast<TgmSpreadSheetTableRows*>(View()->GetRows())->GetItem(ARow);
-    return row ? row->GetCell(Index()) : nullptr;
+    return static_cast<TgmSpreadSheetTableRows*>(View()->GetRows())->GetCell(ARow, Index());
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableColumn::CreateCell(qint32 ARow)
 {
-    return static_cast<TgmSpreadSheetTableRows*>(View()->GetRows())->CreateItem(ARow)->CreateCell(Index());
+    return static_cast<TgmSpreadSheetTableRows*>(View()->GetRows())->CreateCell(ARow, Index());
 }
 
 qint64 TgmSpreadSheetTableColumn::CellCount() const
@@ -351,34 +405,246 @@ qint64 TgmSpreadSheetTableColumn::CellCount() const
     return qint64(View()->GetDimensionsBottom()) + 1;
 }
 
-// The rows that exist are exactly the rows that can hold a cell: walking them
-// finds the column's cells without asking every index up to the used area.
+// The rows that hold cells are walked, not every index up to the used area.
 void TgmSpreadSheetTableColumn::EnumCells(const std::function<void(TgmSpreadSheetCell*)>& AEnumProc) const
 {
     const qint64 count = CellCount();
-    for (auto* row = static_cast<TgmSpreadSheetTableRow*>(View()->GetRows()->First()); row && row->Index() < count;
-         row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem())) {
-        if (TgmSpreadSheetCell* cell = row->GetCell(Index()))
-            AEnumProc(cell);
-    }
+    if (count <= 0)
+        return;
+    const qint32 column = Index();
+    static_cast<TgmSpreadSheetTableRows*>(View()->GetRows())
+        ->ForEachRowCells(0, qint32(std::min<qint64>(count - 1, gmMaxRowIndex)), [&](TgmSpreadSheetTableRowCells& ACells) {
+            if (TgmSpreadSheetCell* cell = ACells.GetItem(column))
+                AEnumProc(cell);
+        });
 }
 
 void TgmSpreadSheetTableColumn::ShiftIndex(qint32 ADelta)
 {
-    for (auto* row = static_cast<TgmSpreadSheetTableRow*>(View()->GetRows()->First()); row;
-         row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem())) {
-        if (TgmSpreadSheetCell* cell = row->GetCell(Index()))
-            cell->ShiftIndex(ADelta);
-    }
+    const qint32 column = Index();
+    static_cast<TgmSpreadSheetTableRows*>(View()->GetRows())
+        ->ForEachRowCells(0, gmMaxRowIndex, [&](TgmSpreadSheetTableRowCells& ACells) {
+            if (TgmSpreadSheetCell* cell = ACells.GetItem(column))
+                cell->ShiftIndex(ADelta);
+        });
     TgmSpreadSheetTableItem::ShiftIndex(ADelta);
 }
 
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetTableRows
 
+namespace {
+
+// The rows lists by slot: a cell's row key names its list with the bits
+// above the row's number.
+constexpr quint32 RowsSlotCount = quint32(1) << (32 - TgmSpreadSheetTableRowCells::RowKeyBits);
+std::atomic<TgmSpreadSheetTableRows*> gRowsSlots[RowsSlotCount];
+std::mutex gRowsSlotLock;
+quint32 gNextRowsSlot = 0;
+
+quint32 AcquireRowsSlot(TgmSpreadSheetTableRows* ARows)
+{
+    std::lock_guard<std::mutex> guard(gRowsSlotLock);
+    // Slots are taken round the table, so that a slot just given back is
+    // the last to be reused.
+    for (quint32 i = 0; i < RowsSlotCount; ++i) {
+        const quint32 slot = (gNextRowsSlot + i) % RowsSlotCount;
+        if (!gRowsSlots[slot].load(std::memory_order_relaxed)) {
+            gRowsSlots[slot].store(ARows, std::memory_order_release);
+            gNextRowsSlot = (slot + 1) % RowsSlotCount;
+            return slot;
+        }
+    }
+    throw EgmException(QStringLiteral("Too many worksheets are open at once"));
+}
+
+void ReleaseRowsSlot(quint32 ASlot)
+{
+    std::lock_guard<std::mutex> guard(gRowsSlotLock);
+    gRowsSlots[ASlot].store(nullptr, std::memory_order_release);
+}
+
+} // namespace
+
+struct TgmSpreadSheetTableRows::TCellPage
+{
+    TgmSpreadSheetTableRowCells Records[CellPageRows];
+    // The rows of the page holding cells.
+    qint32 Used = 0;
+};
+
+TgmSpreadSheetTableRows::TgmSpreadSheetTableRows(IgmSpreadSheetTableItemsOwner* AView)
+    : TgmSpreadSheetTableItems(AView), FSlot(AcquireRowsSlot(this)),
+      FCellPages(new std::unique_ptr<TCellPage>[CellPageCount])
+{
+}
+
 TgmSpreadSheetTableRows::~TgmSpreadSheetTableRows()
 {
+    DeleteAllCells();
     Clear();
+    ReleaseRowsSlot(FSlot);
+}
+
+TgmSpreadSheetTableRows* TgmSpreadSheetTableRows::FromSlot(quint32 ASlot)
+{
+    return gRowsSlots[ASlot].load(std::memory_order_acquire);
+}
+
+TgmSpreadSheetTableRowCells* TgmSpreadSheetTableRows::FindRowCells(qint32 ARow) const
+{
+    if (ARow < 0 || ARow > gmMaxRowIndex)
+        return nullptr;
+    TCellPage* page = FCellPages[size_t(ARow >> CellPageBits)].get();
+    return page ? &page->Records[ARow & (CellPageRows - 1)] : nullptr;
+}
+
+TgmSpreadSheetTableRowCells* TgmSpreadSheetTableRows::RowCells(qint32 ARow)
+{
+    if (ARow < 0 || ARow > gmMaxRowIndex)
+        throw EuiArgumentOutOfRange(uiFormat(sgmErrorItemIndexOutOfRange, {QString::number(ARow)}));
+    std::unique_ptr<TCellPage>& page = FCellPages[size_t(ARow >> CellPageBits)];
+    if (!page) {
+        page = std::make_unique<TCellPage>();
+        const quint32 first = quint32(ARow & ~(CellPageRows - 1));
+        for (qint32 i = 0; i < CellPageRows; ++i)
+            page->Records[i].FKey = (FSlot << TgmSpreadSheetTableRowCells::RowKeyBits) | (first + quint32(i));
+    }
+    return &page->Records[ARow & (CellPageRows - 1)];
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetTableRows::CreateCell(qint32 ARow, qint32 AColumn)
+{
+    return RowCells(ARow)->GetOrCreateItem(AColumn);
+}
+
+qint32 TgmSpreadSheetTableRows::NextCellRow(qint32 ARow) const
+{
+    if (FCellRowCount == 0 || ARow > gmMaxRowIndex)
+        return -1;
+    ARow = std::max(ARow, 0);
+    for (qint32 page = ARow >> CellPageBits; page < CellPageCount; ++page) {
+        const TCellPage* cells = FCellPages[size_t(page)].get();
+        if (!cells || cells->Used == 0)
+            continue;
+        const qint32 first = page == (ARow >> CellPageBits) ? (ARow & (CellPageRows - 1)) : 0;
+        for (qint32 i = first; i < CellPageRows; ++i)
+            if (cells->Records[i].FCellCount)
+                return (page << CellPageBits) + i;
+    }
+    return -1;
+}
+
+qint32 TgmSpreadSheetTableRows::PrevCellRow(qint32 ARow) const
+{
+    if (FCellRowCount == 0 || ARow < 0)
+        return -1;
+    ARow = std::min(ARow, gmMaxRowIndex);
+    for (qint32 page = ARow >> CellPageBits; page >= 0; --page) {
+        const TCellPage* cells = FCellPages[size_t(page)].get();
+        if (!cells || cells->Used == 0)
+            continue;
+        const qint32 last = page == (ARow >> CellPageBits) ? (ARow & (CellPageRows - 1)) : CellPageRows - 1;
+        for (qint32 i = last; i >= 0; --i)
+            if (cells->Records[i].FCellCount)
+                return (page << CellPageBits) + i;
+    }
+    return -1;
+}
+
+void TgmSpreadSheetTableRows::CellRowChanged(TgmSpreadSheetTableRowCells& ACells, int ADelta)
+{
+    FCellPages[size_t(ACells.RowIndex() >> CellPageBits)]->Used += ADelta;
+    FCellRowCount += ADelta;
+    if (ADelta < 0 && ACells.FBestFitDirty) {
+        ACells.FBestFitDirty = false;
+        --FBestFitDirtyCount;
+    }
+}
+
+void TgmSpreadSheetTableRows::RowBestFitChanged(qint32 ARow)
+{
+    if (TgmSpreadSheetTableRow* row = GetItem(ARow)) {
+        if (!row->CustomSize())
+            row->SetBestFitIsDirty(true);
+        return;
+    }
+    TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow);
+    if (cells && !cells->IsEmpty() && !cells->FBestFitDirty) {
+        cells->FBestFitDirty = true;
+        ++FBestFitDirtyCount;
+    }
+}
+
+bool TgmSpreadSheetTableRows::RowBestFitIsDirty(qint32 ARow) const
+{
+    if (const auto* row = static_cast<const TgmSpreadSheetTableRow*>(const_cast<TgmSpreadSheetTableRows*>(this)->GetItem(ARow)))
+        return row->BestFitIsDirty();
+    const TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow);
+    return cells && cells->FBestFitDirty;
+}
+
+void TgmSpreadSheetTableRows::DropColumnCounts()
+{
+    FColumnCellCounts.Reset();
+}
+
+void TgmSpreadSheetTableRows::DeleteAllCells()
+{
+    ForEachRowCells(0, gmMaxRowIndex, [](TgmSpreadSheetTableRowCells& ACells) { ACells.Clear(); }, false);
+}
+
+void TgmSpreadSheetTableRows::ReleaseEmptyCellPages()
+{
+    for (qint32 page = 0; page < CellPageCount; ++page)
+        if (FCellPages[size_t(page)] && FCellPages[size_t(page)]->Used == 0)
+            FCellPages[size_t(page)].reset();
+}
+
+void TgmSpreadSheetTableRows::MoveRowCells(qint32 ASource, qint32 ATarget)
+{
+    TgmSpreadSheetTableRowCells& target = *RowCells(ATarget);
+    TgmSpreadSheetTableRowCells& source = *FindRowCells(ASource);
+    Q_ASSERT(target.IsEmpty());
+    target.FCellStore = source.FCellStore;
+    target.FCellCount = source.FCellCount;
+    target.FCapacityBits = source.FCapacityBits;
+    target.FBestFitDirty = source.FBestFitDirty;
+    source.FCellStore = nullptr;
+    source.FCellCount = 0;
+    source.FCapacityBits = 0;
+    source.FBestFitDirty = false;
+    for (qint32 i = 0; i < target.FCellCount; ++i)
+        target.ItemAt(i)->FRowId = target.FKey;
+    FCellPages[size_t(ATarget >> CellPageBits)]->Used++;
+    FCellPages[size_t(ASource >> CellPageBits)]->Used--;
+}
+
+void TgmSpreadSheetTableRows::ShiftIndexes(qint32 AFromIndex, qint32 ADelta)
+{
+    const qint32 last = LastCellRow();
+    const bool cellsMove = ADelta != 0 && last >= AFromIndex;
+    // Checked before anything moves: the cells may not leave the sheet nor
+    // pass the rows above the shift.
+    if (cellsMove) {
+        const qint64 high = qint64(last) + ADelta;
+        const qint64 low = qint64(NextCellRow(AFromIndex)) + ADelta;
+        const qint32 above = AFromIndex > 0 ? PrevCellRow(AFromIndex - 1) : -1;
+        if (high > gmMaxRowIndex || low < 0 || (above >= 0 && above >= low))
+            throw EuiArgumentOutOfRange(
+                uiFormat(sgmErrorItemIndexOutOfRange, {QString::number(high > gmMaxRowIndex ? high : low)}));
+    }
+    TgmDynamicItemList::ShiftIndexes(AFromIndex, ADelta);
+    if (!cellsMove)
+        return;
+    if (ADelta > 0) {
+        for (qint32 row = last; row >= AFromIndex; row = row > 0 ? PrevCellRow(row - 1) : -1)
+            MoveRowCells(row, row + ADelta);
+    } else {
+        for (qint32 row = NextCellRow(AFromIndex); row >= 0; row = row < gmMaxRowIndex ? NextCellRow(row + 1) : -1)
+            MoveRowCells(row, row + ADelta);
+    }
+    FColumnCellCounts.Reset();
 }
 
 std::unique_ptr<TgmDynamicListItem> TgmSpreadSheetTableRows::CreateItemObject(qint32 AIndex)
@@ -403,19 +669,37 @@ QString TgmSpreadSheetTableRows::GetItemText(qint32 AIndex) const
 
 void TgmSpreadSheetTableRows::ItemAttached(TgmSpreadSheetTableItem& AItem)
 {
-    if (!static_cast<TgmSpreadSheetTableRow&>(AItem).Cells()->IsEmpty())
-        FColumnCellCounts.Reset();
     if (static_cast<TgmSpreadSheetTableRow&>(AItem).BestFitIsDirty())
         ++FBestFitDirtyCount;
 }
 
 void TgmSpreadSheetTableRows::ItemDetached(TgmSpreadSheetTableItem& AItem)
 {
-    if (!static_cast<TgmSpreadSheetTableRow&>(AItem).Cells()->IsEmpty())
-        FColumnCellCounts.Reset();
     if (static_cast<TgmSpreadSheetTableRow&>(AItem).BestFitIsDirty())
         --FBestFitDirtyCount;
 }
+
+namespace {
+
+// The height the cells of a row need, at least ADefault.
+int RowCellsBestFit(IgmSpreadSheetTableItemsOwner* AView, TgmSpreadSheetTableRowCells& ACells, int ADefault)
+{
+    IgmSpreadSheetTableItemCellMeasurer* measurer = AView->GetCellMeasurer();
+    if (!measurer)
+        return ADefault;
+    struct TMeasureScope
+    {
+        IgmSpreadSheetTableItemCellMeasurer* M;
+        ~TMeasureScope() { M->EndMeasure(); }
+    };
+    measurer->BeginMeasure();
+    TMeasureScope scope{measurer};
+    int result = ADefault;
+    ACells.ForEach([&](TgmSpreadSheetCell* ACell) { result = std::max(result, measurer->MeasureCell(*ACell, true)); });
+    return result;
+}
+
+} // namespace
 
 void TgmSpreadSheetTableRows::CheckBestFit()
 {
@@ -433,12 +717,34 @@ void TgmSpreadSheetTableRows::CheckBestFit()
         }
         row = next;
     }
+    // Rows without an item get one only when their cells need another height
+    // than the default one (a hidden row keeps its height).
+    for (qint32 index = NextCellRow(0); index >= 0 && FBestFitDirtyCount > 0;
+         index = index < gmMaxRowIndex ? NextCellRow(index + 1) : -1) {
+        TgmSpreadSheetTableRowCells& cells = *FindRowCells(index);
+        if (!cells.FBestFitDirty)
+            continue;
+        cells.FBestFitDirty = false;
+        --FBestFitDirtyCount;
+        if (TgmSpreadSheetTableRow* row = GetItem(index)) {
+            if (!row->CustomSize())
+                row->ApplyBestFit();
+        } else if (GetItemVisible(index) && RowCellsBestFit(View(), cells, DefaultSize()) != DefaultSize()) {
+            CreateItem(index)->ApplyBestFit();
+        }
+    }
 }
 
 void TgmSpreadSheetTableRows::SetBestFitDirty()
 {
     for (TgmSpreadSheetTableRow* row = First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
         row->SetBestFitIsDirty(true);
+    ForEachRowCells(0, gmMaxRowIndex, [this](TgmSpreadSheetTableRowCells& ACells) {
+        if (!ACells.FBestFitDirty && !GetItem(ACells.RowIndex())) {
+            ACells.FBestFitDirty = true;
+            ++FBestFitDirtyCount;
+        }
+    });
 }
 
 void TgmSpreadSheetTableRows::ForEachCell(const TRect& AArea, const std::function<void(TgmSpreadSheetCell*)>& AProc,
@@ -446,7 +752,7 @@ void TgmSpreadSheetTableRows::ForEachCell(const TRect& AArea, const std::functio
 {
     const qint32 left = std::max(AArea.Left, 0);
     const qint32 right = std::min(AArea.Right, gmMaxColumnIndex);
-    const qint32 bottom = std::min(AArea.Bottom, LastIndex());
+    const qint32 bottom = std::min(AArea.Bottom, LastCellRow());
     if (AGoForward && left <= right && right - left < NarrowAreaColumns && bottom - AArea.Top >= DirectScanRows) {
         // The next row with a cell in one of the columns, asked again after
         // each row: AProc may add or delete cells.
@@ -458,44 +764,41 @@ void TgmSpreadSheetTableRows::ForEachCell(const TRect& AArea, const std::functio
                     next = found;
             if (next < 0)
                 return;
-            if (TgmSpreadSheetTableRow* item = GetItem(next))
-                item->CellList().ForEach(AProc, left, right);
+            if (TgmSpreadSheetTableRowCells* cells = FindRowCells(next))
+                cells->ForEach(AProc, left, right);
             row = next + 1;
         }
         return;
     }
-    ForEach(
-        [&](TgmDynamicListItem* item) {
-            static_cast<TgmSpreadSheetTableRow*>(item)->CellList().ForEach(AProc, AArea.Left, AArea.Right, AGoForward);
-        },
-        AArea.Top, AArea.Bottom, AGoForward);
+    ForEachRowCells(
+        AArea.Top, AArea.Bottom,
+        [&](TgmSpreadSheetTableRowCells& ACells) { ACells.ForEach(AProc, AArea.Left, AArea.Right, AGoForward); },
+        AGoForward);
 }
 
 qint32 TgmSpreadSheetTableRows::ScanRowsForCell(qint32 AFirst, qint32 ALast, qint32 AColumn)
 {
-    if (IsEmpty() || AFirst > LastIndex())
-        return -1;
-    for (auto* row = static_cast<TgmSpreadSheetTableRow*>(FindItem(std::max(AFirst, FirstIndex())));
-         row && row->Index() <= ALast; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
-        if (row->GetCell(AColumn))
-            return row->Index();
+    for (qint32 row = NextCellRow(AFirst); row >= 0 && row <= ALast; row = row < ALast ? NextCellRow(row + 1) : -1)
+        if (FindRowCells(row)->GetItem(AColumn))
+            return row;
     return -1;
 }
 
 qint32 TgmSpreadSheetTableRows::NextRowWithCell(qint32 ARow, qint32 AColumn, qint32 ALastRow)
 {
     ARow = std::max(ARow, 0);
-    ALastRow = std::min(ALastRow, LastIndex());
-    if (IsEmpty() || ARow > ALastRow)
+    ALastRow = std::min(ALastRow, LastCellRow());
+    if (ARow > ALastRow)
         return -1;
     // Counting a column walks every row once: worth it for long stretches
     // only, which then cost a few steps each.
     if (!FColumnCellCounts.IsCounted(AColumn) && ALastRow - ARow < DirectScanRows)
         return ScanRowsForCell(ARow, ALastRow, AColumn);
     auto countColumn = [this, AColumn](const std::function<void(qint32)>& AAdd) {
-        for (TgmSpreadSheetTableRow* row = First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
-            if (row->GetCell(AColumn))
-                AAdd(row->Index());
+        ForEachRowCells(0, gmMaxRowIndex, [&](TgmSpreadSheetTableRowCells& ACells) {
+            if (ACells.GetItem(AColumn))
+                AAdd(ACells.RowIndex());
+        });
     };
     auto scanRows = [this, AColumn](qint32 AFirst, qint32 ALast) { return ScanRowsForCell(AFirst, ALast, AColumn); };
     return FColumnCellCounts.NextRow(ARow, AColumn, ALastRow, countColumn, scanRows);

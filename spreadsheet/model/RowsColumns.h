@@ -1,20 +1,23 @@
 #pragma once
 // The rows and the columns of a worksheet.
 //
-// A row owns the cells of its row through its cell index, sorted by column
-// (the cells themselves sit in the cell pool and never move). Cells made left
-// to right, as every file reader and fill makes them, sit side by side in the
-// pool, and the row keeps them as one run: the first cell and a count, no
-// pointer per cell. A cell made out of order, or taken from the middle of the
-// run, turns the row's index into an array of pointers. A row is 64 bytes
-// and comes from the row pool, whose slot numbers its cells keep instead of
-// a pointer. A column owns no cells and reaches them through the rows. Creating a cell makes sure
-// its column item exists too, so the columns list always knows which columns
-// hold cells.
+// The cells of a row are indexed by the row's record of cells (16 bytes,
+// kept by the rows list in pages of rows), sorted by column; the cells
+// themselves sit in the cell pool and never move. Cells made left to right,
+// as every file reader and fill makes them, sit side by side in the pool,
+// and the record keeps them as one run: the first cell and a count, no
+// pointer per cell. A cell made out of order, or taken from the middle of
+// the run, turns the record into an array of pointers. A row item (56 bytes,
+// from the row pool) exists only for a row with a size, a style, a hidden
+// state or an outline flag of its own: a row of plain cells costs its
+// record alone. A column owns no cells and reaches them through the rows.
+// Creating a cell makes sure its column item exists too, so the columns list
+// always knows which columns hold cells.
 //
 // Rows also track which of them need their automatic height recomputed
-// (best-fit dirty); the list counts them, so that checking the heights on
-// every layout pass costs nothing when none is dirty.
+// (best-fit dirty: on the row item, else on the record); the list counts
+// them, so that checking the heights on every layout pass costs nothing when
+// none is dirty.
 //
 // The cell class belongs to the worksheet (CreateCellObject); a new cell
 // under a styled row and a styled column takes the merge of both styles
@@ -24,24 +27,34 @@
 #include "spreadsheet/model/ColumnCellCounts.h"
 #include "spreadsheet/model/TableItems.h"
 
+#include <algorithm>
 #include <memory>
 
 constexpr qint32 gmMaxRowIndex = 1048575;
 constexpr qint32 gmMaxColumnIndex = 16383;
 
 class TgmSpreadSheetTableRow;
+class TgmSpreadSheetTableRows;
 
-// The cells of a row sorted by column: the row's view of its own cell fields
-// (it holds no data of its own and is a base of the row). Look-ups are binary
-// searches; adding or removing a cell in an array moves the pointers after it
-// (a row holds at most 16,384).
+// The cells of a row sorted by column: a record of 16 bytes that the rows
+// list keeps for every row (in pages of rows, see TgmSpreadSheetTableRows),
+// whether or not the row has a row item. Look-ups are binary searches;
+// adding or removing a cell in an array moves the pointers after it (a row
+// holds at most 16,384).
 class TgmSpreadSheetTableRowCells
 {
 public:
     TgmSpreadSheetTableRowCells(const TgmSpreadSheetTableRowCells&) = delete;
     TgmSpreadSheetTableRowCells& operator=(const TgmSpreadSheetTableRowCells&) = delete;
 
-    inline TgmSpreadSheetTableRow* Row() const;
+    // The row item, made when the row has none.
+    TgmSpreadSheetTableRow* Row() const;
+    // The row item, or nullptr.
+    TgmSpreadSheetTableRow* RowItem() const;
+    // The rows list the record belongs to.
+    TgmSpreadSheetTableRows* Rows() const;
+    // The row's number.
+    qint32 RowIndex() const { return qint32(FKey & RowKeyMask); }
     qint32 GetMinItemIndex() const { return 0; }
     qint32 GetMaxItemIndex() const { return gmMaxColumnIndex; }
 
@@ -54,10 +67,14 @@ public:
     // LastIndex + 1; 0 when empty.
     qint64 Count() const { return qint64(LastIndex()) + 1; }
     // The number of cells.
-    inline qint32 ItemCount() const;
-    bool IsEmpty() const { return ItemCount() == 0; }
+    qint32 ItemCount() const { return FCellCount; }
+    bool IsEmpty() const { return FCellCount == 0; }
     // The cell at APosition (0 .. ItemCount - 1) in column order.
-    inline TgmSpreadSheetCell* ItemAt(qint32 APosition) const;
+    TgmSpreadSheetCell* ItemAt(qint32 APosition) const
+    {
+        return IsRun() ? static_cast<TgmSpreadSheetCell*>(FCellStore) + APosition
+                       : static_cast<TgmSpreadSheetCell**>(FCellStore)[APosition];
+    }
     // The position of the first cell whose column is >= AColumn (ItemCount
     // when there is none).
     qint32 PositionAtOrAfter(qint32 AColumn) const { return LowerBound(AColumn); }
@@ -70,6 +87,12 @@ public:
     // when absent; a column outside the sheet raises EuiArgumentOutOfRange.
     TgmSpreadSheetCell* GetOrCreateItem(qint32 AColumn);
     TgmSpreadSheetCell* CreateItem(qint32 AColumn) { return GetOrCreateItem(AColumn); }
+    // The road of the file readers: while the workbook reads a document, a
+    // cell after the last one of the row is made with the style the file
+    // gives it (nullptr: the one a new cell takes) without reporting each
+    // change (the load reports the sheet as a whole). Any other cell takes
+    // the ordinary road (GetOrCreateItem, then SetStyleHandle).
+    TgmSpreadSheetCell* AppendLoadedCell(qint32 AColumn, TgmSpreadSheetCellStyleHandle* AStyle);
     // The neighbours of a cell of this row.
     TgmSpreadSheetCell* NextOf(const TgmSpreadSheetCell* ACell) const;
     TgmSpreadSheetCell* PrevOf(const TgmSpreadSheetCell* ACell) const;
@@ -100,16 +123,20 @@ public:
         ForEach(std::forward<TProc>(AProc), 0, gmMaxColumnIndex, AGoForward);
     }
 
-protected:
+    // A cell's row key: the rows list's slot in the high bits, the row below.
+    static constexpr int RowKeyBits = 20;
+    static constexpr quint32 RowKeyMask = (quint32(1) << RowKeyBits) - 1;
+
     TgmSpreadSheetTableRowCells() = default;
     ~TgmSpreadSheetTableRowCells() = default;
 
 private:
     friend class TgmSpreadSheetCell;
-    friend class TgmSpreadSheetTableRow;
+    friend class TgmSpreadSheetTableRows;
 
     // The cells as a run from the first one, or an array of pointers.
-    inline bool IsRun() const;
+    bool IsRun() const { return FCapacityBits == 0; }
+    qint32 Capacity() const { return IsRun() ? 0 : qint32(1) << FCapacityBits; }
     // Turns a run into an array with room for at least ACapacity cells.
     void MakeArray(qint32 ACapacity);
     // The position of the first cell whose column is >= AColumn.
@@ -120,40 +147,47 @@ private:
     void RemoveAt(qint32 APosition);
     // Keeps the order after a cell's column changed by ADelta (ShiftIndex).
     void CheckShift(const TgmSpreadSheetCell* ACell, qint64 AColumn) const;
+    // Tells the rows' column counts that a cell of AColumn came or went.
+    void CountCell(qint32 AColumn, int ADelta);
+
+    // The first cell (a run) or the array of pointers.
+    void* FCellStore = nullptr;
+    quint16 FCellCount = 0;
+    // 0 while the cells are a run, else the array holds 1 << FCapacityBits.
+    quint8 FCapacityBits = 0;
+    // The row's automatic height is stale (rows without a row item).
+    bool FBestFitDirty = false;
+    // The rows list's slot and the row (RowKeyBits).
+    quint32 FKey = 0;
 };
 
-class TgmSpreadSheetTableRow : public TgmSpreadSheetTableItem, private TgmSpreadSheetTableRowCells
+class TgmSpreadSheetTableRow : public TgmSpreadSheetTableItem
 {
 public:
     using TgmSpreadSheetTableItem::TgmSpreadSheetTableItem;
-    // Frees the cells while the row is still whole.
     ~TgmSpreadSheetTableRow() override;
 
     // Rows live in the row pool.
     static void* operator new(std::size_t ASize);
     static void operator delete(void* APointer);
 
-    // The cells of the row (never nullptr).
-    TgmSpreadSheetTableRowCells* Cells() const
-    {
-        return const_cast<TgmSpreadSheetTableRowCells*>(static_cast<const TgmSpreadSheetTableRowCells*>(this));
-    }
-    TgmSpreadSheetTableRowCells& CellList() { return *this; }
+    // The cells of the row (never nullptr): the rows list's record of the
+    // row.
+    TgmSpreadSheetTableRowCells* Cells() const;
+    TgmSpreadSheetTableRowCells& CellList() { return *Cells(); }
 
     bool BestFitIsDirty() const { return FKindFlag; }
     void SetBestFitIsDirty(bool AValue);
 
-    TgmSpreadSheetCell* GetCell(qint32 AColumn) const override { return Cells()->GetItem(AColumn); }
+    TgmSpreadSheetCell* GetCell(qint32 AColumn) const override;
     TgmSpreadSheetCell* CreateCell(qint32 AColumn) override { return CellList().GetOrCreateItem(AColumn); }
-    qint64 CellCount() const override { return Cells()->Count(); }
+    qint64 CellCount() const override;
     void EnumCells(const std::function<void(TgmSpreadSheetCell*)>& AEnumProc) const override;
     // At least the default row height.
     int CalculateBestFit() override;
     void ApplyBestFit() override;
     void BestFitChanged() override;
     void SetSizeFromExtent(const QSize& AExtent) override { SetSize(AExtent.height()); }
-    // Moves the row with its cells.
-    void ShiftIndex(qint32 ADelta) override;
 
     // A cell was created in this row.
     virtual void CellAdded(TgmSpreadSheetCell* ACell);
@@ -161,41 +195,7 @@ public:
 private:
     friend class TgmSpreadSheetCell;
     friend class TgmSpreadSheetTableRowCells;
-
-    // Tells the rows' column counts that a cell of AColumn came or went.
-    void CountCell(qint32 AColumn, int ADelta);
-    // The rows' column counts no longer hold (cells moved in bulk).
-    void DropColumnCounts();
-
-    // These fill the padding after the item's fields.
-    quint16 FCellCount = 0;
-    // 0 while the cells are a run (FCellStore is the first cell), else the
-    // size of the array of pointers in FCellStore.
-    quint16 FCellCapacity = 0;
-    void* FCellStore = nullptr;
 };
-
-inline TgmSpreadSheetTableRow* TgmSpreadSheetTableRowCells::Row() const
-{
-    return static_cast<TgmSpreadSheetTableRow*>(const_cast<TgmSpreadSheetTableRowCells*>(this));
-}
-
-inline qint32 TgmSpreadSheetTableRowCells::ItemCount() const
-{
-    return Row()->FCellCount;
-}
-
-inline bool TgmSpreadSheetTableRowCells::IsRun() const
-{
-    return Row()->FCellCapacity == 0;
-}
-
-inline TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::ItemAt(qint32 APosition) const
-{
-    const TgmSpreadSheetTableRow* row = Row();
-    return row->FCellCapacity == 0 ? static_cast<TgmSpreadSheetCell*>(row->FCellStore) + APosition
-                                   : static_cast<TgmSpreadSheetCell**>(row->FCellStore)[APosition];
-}
 
 class TgmSpreadSheetTableColumn : public TgmSpreadSheetTableItem
 {
@@ -214,11 +214,64 @@ public:
     void ShiftIndex(qint32 ADelta) override;
 };
 
+// The rows keep the cells of each row in a record (TgmSpreadSheetTableRowCells)
+// of their own, beside the row items: a row needs an item only for a size, a
+// style, a hidden state or another flag of its own, not for its cells. The
+// records sit in pages of CellPageRows rows, made where rows hold cells, so
+// that a row's record is found by its number; inserting and deleting rows
+// moves the records with the items (ShiftIndexes). A cell names its row by
+// the list's slot (see RowKeyBits) and the row's number.
 class TgmSpreadSheetTableRows : public TgmSpreadSheetTableItems
 {
 public:
-    using TgmSpreadSheetTableItems::TgmSpreadSheetTableItems;
+    explicit TgmSpreadSheetTableRows(IgmSpreadSheetTableItemsOwner* AView);
+    // Deletes the cells, then the items.
     ~TgmSpreadSheetTableRows() override;
+
+    // The rows list of a slot (a cell's row key names it).
+    static TgmSpreadSheetTableRows* FromSlot(quint32 ASlot);
+    quint32 Slot() const { return FSlot; }
+
+    // The cells of ARow: nullptr when no row near it holds cells.
+    TgmSpreadSheetTableRowCells* FindRowCells(qint32 ARow) const;
+    // The cells of ARow, the record's page made when absent.
+    TgmSpreadSheetTableRowCells* RowCells(qint32 ARow);
+    // The cell at ARow, AColumn, or nullptr.
+    TgmSpreadSheetCell* GetCell(qint32 ARow, qint32 AColumn) const
+    {
+        const TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow);
+        return cells ? cells->GetItem(AColumn) : nullptr;
+    }
+    // The first row at or after ARow holding a cell (backward: at or before),
+    // or -1.
+    qint32 NextCellRow(qint32 ARow) const;
+    qint32 PrevCellRow(qint32 ARow) const;
+    // The last row holding a cell, or -1.
+    qint32 LastCellRow() const { return PrevCellRow(gmMaxRowIndex); }
+    // The number of rows holding cells.
+    qint32 CellRowCount() const { return FCellRowCount; }
+    // Calls AProc with the cells of every row of ATop..ABottom that holds
+    // some, in row order or backward. AProc may add or delete cells.
+    template <typename TProc>
+    void ForEachRowCells(qint32 ATop, qint32 ABottom, TProc&& AProc, bool AGoForward = true);
+    // Gets or creates the cell at ARow, AColumn (no undo record).
+    TgmSpreadSheetCell* CreateCell(qint32 ARow, qint32 AColumn);
+    // A cell of ARow changed: the row's automatic height is stale.
+    void RowBestFitChanged(qint32 ARow);
+    // The automatic height of ARow (its item's, else its cells') is stale.
+    bool RowBestFitIsDirty(qint32 ARow) const;
+    // The rows' column counts no longer hold (cells moved in bulk).
+    void DropColumnCounts();
+    // Deletes every cell of the sheet.
+    void DeleteAllCells();
+    // Gives back the pages of rows that hold no cell any more.
+    void ReleaseEmptyCellPages();
+
+    // Moves the items and the cells of the rows from AFromIndex on by ADelta
+    // (rows inserted or deleted above them). Cells that would leave the
+    // sheet or pass a row holding cells above AFromIndex raise
+    // EuiArgumentOutOfRange, and nothing moves.
+    void ShiftIndexes(qint32 AFromIndex, qint32 ADelta);
 
     TgmSpreadSheetTableRow* First() const { return static_cast<TgmSpreadSheetTableRow*>(TgmSpreadSheetTableItems::First()); }
     TgmSpreadSheetTableRow* GetItem(qint32 AIndex) { return static_cast<TgmSpreadSheetTableRow*>(TgmSpreadSheetTableItems::GetItem(AIndex)); }
@@ -257,6 +310,15 @@ protected:
 
 private:
     friend class TgmSpreadSheetTableRow;
+    friend class TgmSpreadSheetTableRowCells;
+    static constexpr int CellPageBits = 10;
+    static constexpr qint32 CellPageRows = qint32(1) << CellPageBits;
+    static constexpr qint32 CellPageCount = (gmMaxRowIndex + 1) / CellPageRows;
+    struct TCellPage;
+    // A row gained its first cell or lost its last.
+    void CellRowChanged(TgmSpreadSheetTableRowCells& ACells, int ADelta);
+    // Moves the cells of ASource's row to the empty row ATarget.
+    void MoveRowCells(qint32 ASource, qint32 ATarget);
     // Stretches shorter than this are looked at row by row, without counts.
     static constexpr qint32 DirectScanRows = 4096;
     // The most columns an area may have for ForEachCell to skip rows.
@@ -266,6 +328,9 @@ private:
     qint32 ScanRowsForCell(qint32 AFirst, qint32 ALast, qint32 AColumn);
     int FBestFitDirtyCount = 0;
     TgmSpreadSheetColumnCellCounts FColumnCellCounts;
+    quint32 FSlot = 0;
+    qint32 FCellRowCount = 0;
+    std::unique_ptr<std::unique_ptr<TCellPage>[]> FCellPages;
 };
 
 class TgmSpreadSheetTableColumns : public TgmSpreadSheetTableItems
@@ -314,5 +379,23 @@ void TgmSpreadSheetTableRowCells::ForEach(TProc&& AProc, qint32 AStartColumn, qi
             position = column >= gmMaxColumnIndex ? ItemCount() : LowerBound(column + 1);
         else
             position = LowerBound(column) - 1;
+    }
+}
+
+template <typename TProc>
+void TgmSpreadSheetTableRows::ForEachRowCells(qint32 ATop, qint32 ABottom, TProc&& AProc, bool AGoForward)
+{
+    ATop = std::max(ATop, 0);
+    ABottom = std::min(ABottom, gmMaxRowIndex);
+    if (ATop > ABottom || FCellRowCount == 0)
+        return;
+    // Asked again after each row: AProc may add or delete cells.
+    for (qint32 row = AGoForward ? NextCellRow(ATop) : PrevCellRow(ABottom);
+         row >= 0 && (AGoForward ? row <= ABottom : row >= ATop);) {
+        AProc(*FindRowCells(row));
+        if (AGoForward)
+            row = row < ABottom ? NextCellRow(row + 1) : -1;
+        else
+            row = row > ATop ? PrevCellRow(row - 1) : -1;
     }
 }

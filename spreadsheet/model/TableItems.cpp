@@ -326,12 +326,17 @@ void TgmSpreadSheetTableItem::ProcessStyleChanges(TgmSpreadSheetCellStyleHandle*
     const bool isRow = Items()->IsRows();
     // The cells are collected first: making the ones at styled crossings
     // must not meet the change half spread.
+    // The cells there are (rows hold cells without items of their own), then
+    // the crossings with styled opposite items that have none yet.
     std::vector<TgmSpreadSheetCell*> cells;
+    EnumCells([&cells](TgmSpreadSheetCell* ACell) { cells.push_back(ACell); });
     for (TgmSpreadSheetTableItem* opposite = Items()->GetOppositeItems()->First(); opposite;
          opposite = opposite->NextItem()) {
-        TgmSpreadSheetCell* cell = GetCell(opposite->Index());
-        if (!cell && !opposite->IsDefaultStyle()) {
-            cell = isRow ? view->CreateCellAt(Index(), opposite->Index()) : view->CreateCellAt(opposite->Index(), Index());
+        if (opposite->IsDefaultStyle() || GetCell(opposite->Index()))
+            continue;
+        TgmSpreadSheetCell* cell = isRow ? view->CreateCellAt(Index(), opposite->Index())
+                                         : view->CreateCellAt(opposite->Index(), Index());
+        {
             // A first style of the item lays the change over what the
             // crossing showed so far, the opposite item's style.
             if (APrevStyle->IsDefault()) {
@@ -339,8 +344,7 @@ void TgmSpreadSheetTableItem::ProcessStyleChanges(TgmSpreadSheetCellStyleHandle*
                 view->EditCellStyle(*cell, [shown](TgmSpreadSheetCellStyle& AStyle) { AStyle.SetHandle(shown); });
             }
         }
-        if (cell)
-            cells.push_back(cell);
+        cells.push_back(cell);
     }
     for (TgmSpreadSheetCell* cell : cells)
         view->EditCellStyle(*cell, [&helper](TgmSpreadSheetCellStyle& AStyle) { helper.ProcessCellStyle(AStyle); });

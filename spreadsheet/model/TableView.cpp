@@ -150,15 +150,14 @@ TgmSpreadSheetFormulaController* TgmSpreadSheetTableView::FormulaController() co
 
 TgmSpreadSheetCell* TgmSpreadSheetTableView::GetCell(int ARow, int AColumn) const
 {
-    TgmSpreadSheetTableRow* row = FRows->GetItem(ARow);
-    return row ? row->GetCell(AColumn) : nullptr;
+    return FRows->GetCell(ARow, AColumn);
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableView::CreateCell(int ARow, int AColumn)
 {
     if (IgmSpreadSheetCellsHistory* history = RecordingHistory(); history && !GetCell(ARow, AColumn))
         history->AddCreateCellCommand(*this, ARow, AColumn);
-    return FRows->CreateItem(ARow)->CreateCell(AColumn);
+    return FRows->CreateCell(ARow, AColumn);
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableView::CreateCell(const QString& ACellReference)
@@ -173,7 +172,8 @@ void TgmSpreadSheetTableView::CellCreated(TgmSpreadSheetCell& ACell)
     // being read gives its cells their own.
     TgmSpreadSheetCellStyleHandle* style = nullptr;
     if (!IsReadingCells()) {
-        style = ACell.Row()->StyleHandle();
+        if (TgmSpreadSheetTableRow* row = FRows->GetItem(ACell.RowIndex()))
+            style = row->StyleHandle();
         if (!style)
             if (TgmSpreadSheetTableColumn* column = FColumns->GetItem(ACell.ColumnIndex()))
                 style = column->StyleHandle();
@@ -311,7 +311,7 @@ TRect TgmSpreadSheetTableView::Dimensions()
     // The last row item (one made for its size or style alone counts too) is
     // read as it stands: rows go without telling the sheet (undoing the
     // creation of a cell frees the row made for it).
-    result.Bottom = std::max(result.Bottom, FRows->LastIndex());
+    result.Bottom = std::max({result.Bottom, FRows->LastIndex(), FRows->LastCellRow()});
     return result;
 }
 
@@ -323,12 +323,11 @@ void TgmSpreadSheetTableView::ValidateDimension()
     // reach below it here.
     TRect area(0, 0, 0, 0);
     FColumnCellCounts.assign(size_t(gmSpreadSheetMaxColumnIndex) + 1, 0);
-    for (TgmSpreadSheetTableRow* row = FRows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
-        if (TgmSpreadSheetTableRowCells* cells = row->Cells(); !cells->IsEmpty()) {
-            area.Right = std::max(area.Right, cells->LastIndex());
-            for (qint32 i = 0; i < cells->ItemCount(); ++i)
-                ++FColumnCellCounts[size_t(cells->ItemAt(i)->Index())];
-        }
+    FRows->ForEachRowCells(0, gmSpreadSheetMaxRowIndex, [&](TgmSpreadSheetTableRowCells& ACells) {
+        area.Right = std::max(area.Right, ACells.LastIndex());
+        for (qint32 i = 0; i < ACells.ItemCount(); ++i)
+            ++FColumnCellCounts[size_t(ACells.ItemAt(i)->Index())];
+    });
     if (FMergedCells)
         FMergedCells->EnumCells([&area](TgmSpreadSheetMergedCell* ACell) {
             const TRect& merged = ACell->Area();
@@ -389,7 +388,7 @@ void TgmSpreadSheetTableView::CellRemoving(TgmSpreadSheetCell* ACell)
 
 int TgmSpreadSheetTableView::GetDimensionsBottom() const
 {
-    if (FRows->IsEmpty())
+    if (FRows->IsEmpty() && FRows->CellRowCount() == 0)
         return -1;
     return const_cast<TgmSpreadSheetTableView*>(this)->Dimensions().Bottom;
 }
@@ -636,24 +635,33 @@ int TgmSpreadSheetTableView::GetNextColumnWithNonEmptyCell(int ARow, int AColumn
     const int limit = AGoForward ? gmSpreadSheetMaxColumnIndex : 0;
     if (FColumns->GetItem(AColumn))
         return NextItemIndex(FColumns.get(), AColumn, AGoForward, limit);
-    TgmSpreadSheetTableRow* row = FRows->GetItem(ARow);
-    return NextItemIndex(row ? row->Cells() : nullptr, AColumn, AGoForward, limit);
+    return NextItemIndex(FRows->FindRowCells(ARow), AColumn, AGoForward, limit);
 }
 
 int TgmSpreadSheetTableView::GetNextRowWithNonEmptyCell(int ARow, int AColumn, bool AGoForward)
 {
     const int limit = AGoForward ? gmSpreadSheetMaxRowIndex : 0;
-    if (FRows->GetItem(ARow))
-        return NextItemIndex(FRows.get(), ARow, AGoForward, limit);
-    // The column's cells, found through the rows that exist.
+    // A row that holds something (cells, or an item of its own) steps to the
+    // next such row.
+    const TgmSpreadSheetTableRowCells* cells = FRows->FindRowCells(ARow);
+    if (FRows->GetItem(ARow) || (cells && !cells->IsEmpty())) {
+        const int item = NextItemIndex(FRows.get(), ARow, AGoForward, -1);
+        const int cellRow = AGoForward ? (ARow < gmSpreadSheetMaxRowIndex ? FRows->NextCellRow(ARow + 1) : -1)
+                                       : FRows->PrevCellRow(ARow - 1);
+        if (item < 0 && cellRow < 0)
+            return limit;
+        if (item < 0 || cellRow < 0)
+            return std::max(item, cellRow);
+        return AGoForward ? std::min(item, cellRow) : std::max(item, cellRow);
+    }
+    // The column's cells, found through the rows that hold cells.
     if (AGoForward) {
         const int next = ARow < gmSpreadSheetMaxRowIndex ? FRows->NextRowWithCell(ARow + 1, AColumn) : -1;
         return next < 0 ? limit : next;
     }
-    for (auto* row = static_cast<TgmSpreadSheetTableRow*>(FRows->Last()); row;
-         row = static_cast<TgmSpreadSheetTableRow*>(row->PrevItem()))
-        if (row->Index() < ARow && row->GetCell(AColumn))
-            return row->Index();
+    for (qint32 row = FRows->PrevCellRow(ARow - 1); row >= 0; row = row > 0 ? FRows->PrevCellRow(row - 1) : -1)
+        if (FRows->GetCell(row, AColumn))
+            return row;
     return limit;
 }
 

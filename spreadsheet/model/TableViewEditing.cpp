@@ -392,12 +392,11 @@ void TgmSpreadSheetTableView::ClearCellValues()
 
 void TgmSpreadSheetTableView::DeleteAllCells()
 {
-    if (FRows->IsEmpty() || !CanDelete())
+    if ((FRows->IsEmpty() && FRows->CellRowCount() == 0) || !CanDelete())
         return;
     TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
     TgmSpreadSheetViewUpdateLock lock(this);
-    for (TgmSpreadSheetTableRow* row = FRows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
-        row->CellList().Clear();
+    FRows->DeleteAllCells();
     FMergedCells->Clear();
     FConditionalFormatting->Clear();
     FColumns->Groups()->DeleteAll();

@@ -23,6 +23,7 @@
 #include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/history/HistoryCommands.h"
 
+#include <algorithm>
 #include <vector>
 
 GM_RESOURCESTRING(sgmErrorMoveBeyondSheet, "The cells cannot be moved past the edge of the worksheet.",
@@ -191,7 +192,7 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoDelete()
         std::vector<TgmSpreadSheetCell*> cells;
         FView->ForEachCell(FArea, [&cells](TgmSpreadSheetCell* ACell) { cells.push_back(ACell); });
         for (auto it = cells.rbegin(); it != cells.rend(); ++it)
-            (*it)->Row()->CellList().DeleteItem(*it);
+            (*it)->Owner()->DeleteItem(*it);
     }
     switch (Modification) {
     case cmShiftCellsHorizontally:
@@ -213,6 +214,9 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoDelete()
                 doomed.push_back(item);
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
             items->DeleteItem(*it);
+        // Cells the clear kept go with their rows.
+        if (!columns)
+            FView->Rows()->ForEachRowCells(first, last, [](TgmSpreadSheetTableRowCells& ACells) { ACells.Clear(); });
         ShiftItems(columns, first, first - last - 1);
         break;
     }
@@ -318,14 +322,11 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftCellsHorizontally(int 
     if (!FDeletion)
         UpdateReferences(urmInsert, QPoint(FArea.Right + 1, FArea.Top));
     TgmSpreadSheetTableRows* rows = FView->Rows();
-    for (TgmSpreadSheetTableRow* row = rows->First(); row && row->Index() <= ABottom;
-         row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem())) {
-        if (row->Index() < ATop || !row->Cells())
-            continue;
-        row->CellList().ShiftIndexes(AStartColumn, ADelta);
-        for (TgmSpreadSheetCell* cell = row->Cells()->Last(); cell && cell->Index() >= AStartColumn; cell = cell->Prev())
+    rows->ForEachRowCells(ATop, ABottom, [&](TgmSpreadSheetTableRowCells& ACells) {
+        ACells.ShiftIndexes(AStartColumn, ADelta);
+        for (TgmSpreadSheetCell* cell = ACells.Last(); cell && cell->Index() >= AStartColumn; cell = cell->Prev())
             FView->Columns()->CreateItem(cell->Index());
-    }
+    });
     ExcludeAreaFromConditionalFormatting(FMovableArea);
     ShiftConditionalFormattingAreas(ADelta, 0);
     ShiftPrintOptions(ADelta, 0);
@@ -340,20 +341,19 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftCellsVertically(int AT
     if (!FDeletion)
         UpdateReferences(urmInsert, QPoint(FArea.Left, FArea.Bottom + 1));
     TgmSpreadSheetTableRows* rows = FView->Rows();
-    std::vector<TgmSpreadSheetTableRow*> affected;
-    for (TgmSpreadSheetTableRow* row = rows->First(); row; row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
-        if (row->Index() >= ATop)
-            affected.push_back(row);
+    std::vector<qint32> affected;
+    rows->ForEachRowCells(ATop, gmSpreadSheetMaxRowIndex,
+                          [&affected](TgmSpreadSheetTableRowCells& ACells) { affected.push_back(ACells.RowIndex()); });
     if (ADelta > 0)
         std::reverse(affected.begin(), affected.end());
-    for (TgmSpreadSheetTableRow* row : affected) {
-        if (!row->Cells())
+    for (const qint32 row : affected) {
+        TgmSpreadSheetTableRowCells* rowCells = rows->FindRowCells(row);
+        if (!rowCells)
             continue;
         std::vector<TgmSpreadSheetCell*> cells;
-        for (TgmSpreadSheetCell* cell = row->Cells()->First(); cell && cell->Index() <= ARight; cell = cell->Next())
-            if (cell->Index() >= ALeft)
-                cells.push_back(cell);
-        const int target = row->Index() + ADelta;
+        for (TgmSpreadSheetCell* cell = rowCells->FindItem(ALeft); cell && cell->Index() <= ARight; cell = cell->Next())
+            cells.push_back(cell);
+        const int target = row + ADelta;
         for (TgmSpreadSheetCell* cell : cells)
             cell->MoveTo(target, cell->ColumnIndex());
     }
@@ -381,8 +381,14 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftItems(bool AColumns, i
             doomed.push_back(item);
         for (TgmSpreadSheetTableItem* item : doomed)
             items->DeleteItem(item);
+        if (!AColumns)
+            FView->Rows()->ForEachRowCells(maxIndex - ADelta + 1, maxIndex,
+                                           [](TgmSpreadSheetTableRowCells& ACells) { ACells.Clear(); });
     }
-    items->ShiftIndexes(AFirst, ADelta);
+    if (AColumns)
+        items->ShiftIndexes(AFirst, ADelta);
+    else
+        FView->Rows()->ShiftIndexes(AFirst, ADelta);
     items->ShiftHiddenRuns(AFirst, ADelta);
     const int frozen = AColumns ? FView->FrozenColumn() : FView->FrozenRow();
     if (frozen >= AFirst) {
@@ -500,9 +506,13 @@ void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedCells(boo
     if (!StylesInserted())
         return;
     TgmSpreadSheetTableItems* crossItems = Items(!AColumns);
-    if (!crossItems->Last())
+    // Rows hold cells without an item of their own.
+    qint32 lastCross = crossItems->Last() ? crossItems->Last()->Index() : -1;
+    if (AColumns)
+        lastCross = std::max(lastCross, FView->Rows()->LastCellRow());
+    if (lastCross < 0)
         return;
-    const int last = std::min(ACrossLast, crossItems->Last()->Index());
+    const int last = std::min(ACrossLast, lastCross);
     TgmSpreadSheetTableItem* previous = Items(AColumns)->GetItem(AFirst - 1);
     TgmSpreadSheetTableItem* next = Items(AColumns)->GetItem(ALast + 1);
     TgmSpreadSheetCellStyleHandle* previousStyle = previous ? previous->StyleHandle() : nullptr;
@@ -527,8 +537,9 @@ void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedCells(boo
         ApplyNeighbourStyle(*CellAt(AColumns, AIndex, ACross, true)->Style(), before, AIndex == ALast,
                             AIndex == AFirst, after, AColumns);
     };
-    // Without styled neighbours only the cross items that exist can give a
-    // style: walking them skips the empty stretches of a tall sheet.
+    // Without styled neighbours only the rows that exist (an item or cells)
+    // can give a style: walking them skips the empty stretches of a tall
+    // sheet.
     const bool plainNeighbours = (!previous || previous->IsDefaultStyle()) && (!next || next->IsDefaultStyle());
     if (plainNeighbours && AColumns) {
         std::vector<int> crosses;
@@ -536,6 +547,11 @@ void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedCells(boo
              cross = cross->NextItem())
             if (cross->Index() >= ACrossFirst)
                 crosses.push_back(cross->Index());
+        FView->Rows()->ForEachRowCells(ACrossFirst, last, [&crosses](TgmSpreadSheetTableRowCells& ACells) {
+            crosses.push_back(ACells.RowIndex());
+        });
+        std::sort(crosses.begin(), crosses.end());
+        crosses.erase(std::unique(crosses.begin(), crosses.end()), crosses.end());
         for (int cross : crosses)
             initialize(cross);
         return;
@@ -583,9 +599,11 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ApplyItemStyle(bool AColumn
         if (AHandle) {
             if (AHandle != AItem.StyleHandle())
                 CellAt(AColumns, AItem.Index(), cross, true)->SetStyleHandle(AHandle);
-        } else if (crossItem) {
-            // A cell in the row's style keeps the column's from showing.
-            TgmSpreadSheetCellStyleHandle* handle = crossItem->StyleHandle();
+        } else if (crossItem || (AColumns && FView->Rows()->FindRowCells(cross) &&
+                                 !FView->Rows()->FindRowCells(cross)->IsEmpty())) {
+            // A cell in the row's style keeps the column's from showing (a
+            // row holding cells counts, with or without an item).
+            TgmSpreadSheetCellStyleHandle* handle = crossItem ? crossItem->StyleHandle() : nullptr;
             CellAt(AColumns, AItem.Index(), cross, true)
                 ->SetStyleHandle(handle ? handle : FView->SpreadSheet()->DefaultCellStyle()->Handle());
         }

@@ -351,7 +351,7 @@ int TgmSpreadSheetTableViewInfo::TotalColumnCount() const
 int TgmSpreadSheetTableViewInfo::TotalRowCount() const
 {
     const int pos = VScrollBarPos();
-    return std::max(Rows()->LastIndex(), pos + FVisibleRowCount - (pos > 0 ? 1 : 0));
+    return std::max({Rows()->LastIndex(), FTableView->Rows()->LastCellRow(), pos + FVisibleRowCount - (pos > 0 ? 1 : 0)});
 }
 
 void TgmSpreadSheetTableViewInfo::InitScrollBarsParameters()

@@ -434,7 +434,7 @@ void TgmSpreadSheetTableViewInfo::CalculateCells()
     for (int r = 0; r < FRowsHeader.Count(); ++r) {
         auto* rowHeader = static_cast<TgmSpreadSheetTableViewRowHeaderCellViewInfo*>(FRowsHeader.Items(r));
         const int rowIndex = rowHeader->Index();
-        TgmSpreadSheetTableRow* rowItem = rows->GetItem(rowIndex);
+        const TgmSpreadSheetTableRowCells* rowCells = rows->FindRowCells(rowIndex);
         const TRect& rowBounds = rowHeader->Bounds();
         const int first = FCells.Count();
         for (int c = 1; c < columnCount; ++c) {
@@ -444,10 +444,10 @@ void TgmSpreadSheetTableViewInfo::CalculateCells()
             if (cell.IsEmpty())
                 continue;
             if (c == 1)
-                AddOverflowSourceCell(rowItem, rowIndex, columnHeader->Index(), false, cell);
-            AddCell(rowItem, rowIndex, cell, columnHeader->Index());
+                AddOverflowSourceCell(rowCells, rowIndex, columnHeader->Index(), false, cell);
+            AddCell(rowCells, rowIndex, cell, columnHeader->Index());
             if (c == columnCount - 1)
-                AddOverflowSourceCell(rowItem, rowIndex, columnHeader->Index(), true, cell);
+                AddOverflowSourceCell(rowCells, rowIndex, columnHeader->Index(), true, cell);
         }
         rowHeader->SetCellIndexes(first, FCells.Count() - 1);
     }
@@ -457,20 +457,18 @@ void TgmSpreadSheetTableViewInfo::CalculateCells()
     }
     for (int r = 0; r < FRowsHeader.Count(); ++r) {
         auto* rowHeader = static_cast<TgmSpreadSheetTableViewRowHeaderCellViewInfo*>(FRowsHeader.Items(r));
-        if (rowHeader->Item())
+        if (const TgmSpreadSheetTableRowCells* cells = rows->FindRowCells(rowHeader->Index()); cells && !cells->IsEmpty())
             CalculateTextOverflow(rowHeader->FirstCellIndex(), rowHeader->LastCellIndex());
     }
 }
 
-void TgmSpreadSheetTableViewInfo::AddOverflowSourceCell(TgmSpreadSheetTableRow* ARowItem, int ARow, int AColumn,
-                                                        bool ARight, const TRect& R)
+void TgmSpreadSheetTableViewInfo::AddOverflowSourceCell(const TgmSpreadSheetTableRowCells* ARowCells, int ARow,
+                                                        int AColumn, bool ARight, const TRect& R)
 {
-    if (!ARowItem)
+    if (!ARowCells || ARowCells->IsEmpty())
         return;
     TgmSpreadSheetTableColumns* columns = FTableView->Columns();
-    const TgmSpreadSheetTableRowCells* cells = ARowItem->Cells();
-    if (cells->IsEmpty())
-        return;
+    const TgmSpreadSheetTableRowCells* cells = ARowCells;
     TgmSpreadSheetCell* source = nullptr;
     auto shows = [columns](TgmSpreadSheetCell* ACell) {
         return columns->GetItemVisible(ACell->ColumnIndex()) && ACell->HasValue();
@@ -494,16 +492,17 @@ void TgmSpreadSheetTableViewInfo::AddOverflowSourceCell(TgmSpreadSheetTableRow* 
     const int width = columns->GetItemSize(column);
     if (ARight) {
         const int d = columns->GetDistance(AColumn + 1, column - 1);
-        AddCell(ARowItem, ARow, TRect(R.Right + d, R.Top, R.Right + d + width, R.Bottom), column);
+        AddCell(ARowCells, ARow, TRect(R.Right + d, R.Top, R.Right + d + width, R.Bottom), column);
     } else {
         const int d = columns->GetDistance(column + 1, AColumn - 1);
-        AddCell(ARowItem, ARow, TRect(R.Left - d - width, R.Top, R.Left - d, R.Bottom), column);
+        AddCell(ARowCells, ARow, TRect(R.Left - d - width, R.Top, R.Left - d, R.Bottom), column);
     }
 }
 
-void TgmSpreadSheetTableViewInfo::AddCell(TgmSpreadSheetTableRow* ARowItem, int ARow, const TRect& R, int AColumn)
+void TgmSpreadSheetTableViewInfo::AddCell(const TgmSpreadSheetTableRowCells* ARowCells, int ARow, const TRect& R,
+                                          int AColumn)
 {
-    TgmSpreadSheetCell* cell = ARowItem ? ARowItem->GetCell(AColumn) : nullptr;
+    TgmSpreadSheetCell* cell = ARowCells ? ARowCells->GetItem(AColumn) : nullptr;
     TgmSpreadSheetTableViewCellViewInfo* element = nullptr;
     if (!FCells.FindItemForCell(ARow, AColumn, element) || element->IsKeptOnClear()) {
         auto created = std::make_unique<TgmSpreadSheetTableViewCellViewInfo>(this);

@@ -38,6 +38,7 @@ class TgmSpreadSheetMergedCell;
 class TgmSpreadSheetOptionsView;
 class TgmSpreadSheetTableItems;
 class TgmSpreadSheetTableRow;
+class TgmSpreadSheetTableRowCells;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetTableViewOptions;
 class TgmSpreadSheetTableViewCellViewInfo;
@@ -181,7 +182,7 @@ protected:
     void ApplyRightToLeftLayout() override;
     void RightToLeftConversion(const TRect& AClientBounds) override;
 
-    void AddCell(TgmSpreadSheetTableRow* ARowItem, int ARow, const TRect& R, int AColumn);
+    void AddCell(const TgmSpreadSheetTableRowCells* ARowCells, int ARow, const TRect& R, int AColumn);
     void CalculateCellsArea(const TRect& ABounds);
     void CalculateCells();
     void CalculateColumnHeaders();
@@ -202,7 +203,8 @@ protected:
     bool CanDrawCellSelection() const { return true; }
 
 private:
-    void AddOverflowSourceCell(TgmSpreadSheetTableRow* ARowItem, int ARow, int AColumn, bool ARight, const TRect& R);
+    void AddOverflowSourceCell(const TgmSpreadSheetTableRowCells* ARowCells, int ARow, int AColumn, bool ARight,
+                               const TRect& R);
     void AddPageBreak(const TRect& ABounds);
     void AddFrozenPaneSeparator(const TRect& ABounds);
     TRect ContentClipRect() const;

@@ -115,8 +115,8 @@ int TgmSpreadSheetTableViewController::GetDataEdgeIndex(TgmSpreadSheetDirection 
     int last = MaxIndex(ADirection);
     if (forward) {
         if (horizontal) {
-            TgmSpreadSheetTableRow* item = FTableView->Rows()->GetItem(row);
-            last = item ? int(item->CellCount()) - 1 : -1;
+            const TgmSpreadSheetTableRowCells* cells = FTableView->Rows()->FindRowCells(row);
+            last = cells ? int(cells->Count()) - 1 : -1;
         } else
             last = FTableView->Dimensions().Bottom;
     }
@@ -308,8 +308,8 @@ void TgmSpreadSheetTableViewController::ProcessHomeEnd(bool AHome, TgmShiftState
         return;
     }
     int column = 0;
-    if (TgmSpreadSheetTableRow* item = FTableView->Rows()->GetItem(FocusedRow()))
-        column = GetNextVisibleIndex(int(item->CellCount()) - 1, dirRight);
+    if (const TgmSpreadSheetTableRowCells* cells = FTableView->Rows()->FindRowCells(FocusedRow()))
+        column = GetNextVisibleIndex(int(cells->Count()) - 1, dirRight);
     MoveFocusToColumn(column, AShift);
 }
 

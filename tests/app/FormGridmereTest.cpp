@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -165,7 +166,7 @@ TEST_F(FormGridmereTest, OpensTheFileOfTheCommandLine)
     // The workbook is the file's, not a new one.
     TgmSpreadSheetTableView* sheet = form->SpreadSheet().ActiveSheetAsTable();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_GE(sheet->Rows()->LastIndex(), 0);
+    EXPECT_GE(std::max(sheet->Rows()->LastIndex(), sheet->Rows()->LastCellRow()), 0);
 }
 
 TEST_F(FormGridmereTest, ABadFileArgumentIsReportedAndANewDocumentShown)

@@ -12,6 +12,7 @@ class TgmSpreadSheetBordersHandle;
 class TgmSpreadSheetBrushHandle;
 class TgmSpreadSheetFormatHandle;
 class TgmSpreadSheetTableRow;
+class TgmSpreadSheetTableRowCells;
 class TgmSpreadSheetTableItems;
 class TgmXMLPullParser;
 
@@ -153,7 +154,7 @@ private:
     // A cell outside any row: its row was closed early by a stray row end
     // tag inside one of its cells.
     void ReadStrayCell(TgmXMLPullParser& AParser);
-    void ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRow& ARow, int ARowIndex);
+    void ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow, int ARowIndex);
     // The element the parser is at, which it passes, as a tree in a reused
     // document; nullptr when there is none.
     TgmXMLNode* ReadElementNode(TgmXMLPullParser& AParser);

@@ -532,7 +532,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
 {
     TgmSpreadSheetTableRows& rows = *FView->Rows();
-    int index = rows.Count();
+    // A row without a number follows the last row read.
+    int index = int(std::max<qint64>(rows.Count(), qint64(rows.LastCellRow()) + 1));
     const int reference = AParser.FindAttribute("r");
     if (reference >= 0) {
         const QByteArrayView text = AParser.AttributeValue(reference);
@@ -551,12 +552,18 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
         AParser.SkipElement();
         return;
     }
-    TgmSpreadSheetTableRow* row = rows.CreateItem(index);
+    // A row item only for a row with a size, a style or a flag of its own.
+    TgmSpreadSheetTableRow* row = nullptr;
+    auto rowItem = [&]() {
+        if (!row)
+            row = rows.CreateItem(index);
+        return row;
+    };
     FLastRow = index;
     if (AParser.AttributeCount() > (reference >= 0 ? 1 : 0)) {
         ApplyOutline(rows, index, index, PullInt(AParser, "outlineLevel", 0), PullBool(AParser, "collapsed", false));
         if (AParser.FindAttribute("ht") >= 0) {
-            row->SetSize(ConvertRowHeight(PullFloat(AParser, "ht", 0)));
+            rowItem()->SetSize(ConvertRowHeight(PullFloat(AParser, "ht", 0)));
             if (!PullBool(AParser, "customHeight", false)) {
                 TgmSpreadSheetTableItem::TState itemState = row->GetState();
                 itemState.CustomSize = false;
@@ -564,17 +571,18 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
             }
         }
         if (PullBool(AParser, "hidden", false))
-            row->SetVisible(false);
+            rowItem()->SetVisible(false);
         if (PullBool(AParser, "customFormat", false))
             if (TgmSpreadSheetCellStyleHandle* style = CellStyle(PullInt(AParser, "s", 0)))
-                row->SetStyleHandle(style);
+                rowItem()->SetStyleHandle(style);
     }
+    TgmSpreadSheetTableRowCells& cells = *rows.RowCells(index);
     const int depth = AParser.Depth();
     while (AParser.Next() != TgmXMLPullParser::xptEnd && AParser.Depth() >= depth) {
         if (AParser.Token() != TgmXMLPullParser::xptStartElement)
             continue;
         if (AParser.IsElement("c"))
-            ReadCell(AParser, *row, index);
+            ReadCell(AParser, cells, index);
         else
             AParser.SkipElement();
     }
@@ -600,7 +608,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadStrayCell(TgmXMLPullParser& AP
         AParser.SkipElement();
         return;
     }
-    ReadCell(AParser, *FView->Rows()->CreateItem(index), index);
+    ReadCell(AParser, *FView->Rows()->RowCells(index), index);
 }
 
 TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullParser& AParser)
@@ -614,7 +622,7 @@ TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullP
     return FElementDocument->Root()->First();
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRow& ARow,
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow,
                                                        int ARowIndex)
 {
     // One pass over the attributes: r, s and t.
@@ -653,7 +661,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
             return;
         }
     } else {
-        column = int(ARow.CellCount());
+        column = int(ARow.Count());
         if (column > TgmSpreadSheetXLSXReader::MaxColumn) {
             FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}), ssmtError);
             AParser.SkipElement();
@@ -663,13 +671,13 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     // The type is kept past the children, whose reading reuses the
     // parser's attribute list (the view points into the text, which stays).
     const TgmSpreadSheetXLSXCellType cellType = TgmSpreadSheetXLSXHelper::StringToCellType(type);
-    auto* cell = static_cast<TgmSpreadSheetCell*>(ARow.CreateCell(column));
+    TgmSpreadSheetCellStyleHandle* style = nullptr;
     if (hasStyle) {
         qint64 index = -1;
         TryParseInt64(styleText, index);
-        if (TgmSpreadSheetCellStyleHandle* style = CellStyle(int(std::clamp<qint64>(index, -1, INT_MAX))))
-            cell->SetStyleHandle(style);
+        style = CellStyle(int(std::clamp<qint64>(index, -1, INT_MAX)));
     }
+    TgmSpreadSheetCell* cell = ARow.AppendLoadedCell(column, style);
     // The children: the last of each kind counts.
     QByteArrayView value;
     bool hasValue = false;

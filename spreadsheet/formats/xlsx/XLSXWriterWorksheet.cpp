@@ -560,7 +560,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteRows(TgmXmlWriter& 
                 out.PutChar('"');
             }
         }
-        TgmSpreadSheetTableRowCells* cells = ARow ? ARow->Cells() : nullptr;
+        TgmSpreadSheetTableRowCells* cells = rows.FindRowCells(AIndex);
         TgmSpreadSheetCell* cell = cells ? cells->First() : nullptr;
         if (!cell) {
             out.Put("/>");
@@ -621,7 +621,8 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteRows(TgmXmlWriter& 
             progressRow = AIndex;
         }
     };
-    // Rows with no row object are written only where groups hold them.
+    // Rows with neither a row item nor cells are written only where groups
+    // hold them.
     auto writeGroupedGap = [&](int AFrom, int ATo) {
         for (const auto& [first, last] : grouped) {
             if (last < AFrom)
@@ -633,15 +634,27 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteRows(TgmXmlWriter& 
         }
     };
     int next = top;
-    for (TgmSpreadSheetTableRow* row = rows.First(); row && row->Index() <= bottom;
-         row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem())) {
-        if (row->Index() < top)
-            continue;
+    // The rows with an item and the rows with cells, merged in row order.
+    TgmSpreadSheetTableRow* item = rows.First();
+    qint32 cellRow = rows.NextCellRow(top);
+    for (;;) {
+        while (item && item->Index() < top)
+            item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
+        const qint32 itemIndex = item && item->Index() <= bottom ? item->Index() : -1;
+        const qint32 cellIndex = cellRow >= 0 && cellRow <= bottom ? cellRow : -1;
+        if (itemIndex < 0 && cellIndex < 0)
+            break;
+        const qint32 index = itemIndex < 0 ? cellIndex : cellIndex < 0 ? itemIndex : std::min(itemIndex, cellIndex);
+        TgmSpreadSheetTableRow* row = itemIndex == index ? item : nullptr;
         if (!grouped.empty())
-            writeGroupedGap(next, row->Index() - 1);
-        writeRow(row->Index(), row);
-        next = row->Index() + 1;
+            writeGroupedGap(next, index - 1);
+        writeRow(index, row);
+        next = index + 1;
         advanceProgress(next);
+        if (row)
+            item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
+        if (cellIndex == index)
+            cellRow = index < kMaxRow ? rows.NextCellRow(index + 1) : -1;
     }
     if (!grouped.empty())
         writeGroupedGap(next, bottom);

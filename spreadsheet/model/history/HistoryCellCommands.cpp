@@ -62,9 +62,9 @@ void TgmSpreadSheetHistoryCreateCellCommand::Undo()
 {
     if (FHasCell)
         return;
-    TgmSpreadSheetTableRow* row = FSheet->Rows()->GetItem(FRow);
     if (TgmSpreadSheetCell* cell = FSheet->GetCell(FRow, FColumn))
-        row->Cells()->DeleteItem(cell);
+        cell->Owner()->DeleteItem(cell);
+    TgmSpreadSheetTableRow* row = FSheet->Rows()->GetItem(FRow);
     // An item made for the cell inside a hidden run (a hidden row, a
     // collapsed group) took the run's hidden state over: the index goes
     // back into the run with the item, or undo would show it.
@@ -146,7 +146,7 @@ void TgmSpreadSheetHistoryDeleteCellCommand::Redo()
 {
     Swap();
     if (TgmSpreadSheetCell* cell = FSheet->GetCell(FY, FX))
-        cell->Row()->Cells()->DeleteItem(cell);
+        cell->Owner()->DeleteItem(cell);
 }
 
 // --- merged areas ---------------------------------------------------------------------------------

@@ -27,7 +27,10 @@ QList<int> Columns(TgmSpreadSheetTableRowCells& ACells, bool AForward = true)
 TEST_F(CellStorage, ACellIsSmallAndKeepsItsAddress)
 {
     EXPECT_EQ(sizeof(TgmSpreadSheetCell), 24u);
-    EXPECT_LE(sizeof(TgmSpreadSheetTableRow), 64u);
+    // A row's record of cells; a row item only for rows with a state of
+    // their own.
+    EXPECT_EQ(sizeof(TgmSpreadSheetTableRowCells), 16u);
+    EXPECT_LE(sizeof(TgmSpreadSheetTableRow), 56u);
     // Cells made in random order, in a row that grows well past its first
     // array, keep the addresses they were made with.
     QRandomGenerator random(23);
@@ -41,14 +44,14 @@ TEST_F(CellStorage, ACellIsSmallAndKeepsItsAddress)
         made[column] = cell;
         cell->SetAsInteger(column);
     }
-    TgmSpreadSheetTableRowCells& cells = Sheet->Rows()->GetItem(4)->CellList();
+    TgmSpreadSheetTableRowCells& cells = (*Sheet->Rows()->RowCells(4));
     ASSERT_EQ(cells.ItemCount(), int(made.size()));
     int position = 0;
     for (const auto& [column, cell] : made) {
         EXPECT_EQ(Sheet->GetCell(4, column), cell);
         EXPECT_EQ(cells.ItemAt(position++), cell);
         EXPECT_EQ(cell->GetAsInteger(), column);
-        EXPECT_EQ(cell->Row(), Sheet->Rows()->GetItem(4));
+        EXPECT_EQ(cell->Owner(), &cells);
     }
     EXPECT_EQ(cells.FirstIndex(), made.begin()->first);
     EXPECT_EQ(cells.LastIndex(), made.rbegin()->first);
@@ -61,7 +64,7 @@ TEST_F(CellStorage, WalksGoOnAfterCellsDeletedUnderThem)
 {
     for (int column : {1, 3, 5, 7, 9, 11})
         Sheet->CreateCell(0, column);
-    TgmSpreadSheetTableRowCells& cells = Sheet->Rows()->GetItem(0)->CellList();
+    TgmSpreadSheetTableRowCells& cells = (*Sheet->Rows()->RowCells(0));
     // Deleting the visited cell and the one after it.
     QList<int> visited;
     cells.ForEach([&](TgmSpreadSheetCell* ACell) {
@@ -100,7 +103,7 @@ TEST_F(CellStorage, CellsMoveAndShiftWithTheirValues)
     EXPECT_THROW(a->MoveTo(0, 4), EgmSpreadSheetError);
     EXPECT_EQ(a->RowIndex(), 7);
 
-    TgmSpreadSheetTableRowCells& row = Sheet->Rows()->GetItem(0)->CellList();
+    TgmSpreadSheetTableRowCells& row = (*Sheet->Rows()->RowCells(0));
     Sheet->CreateCell(0, 1);
     row.ShiftIndexes(2, 10);
     EXPECT_EQ(Columns(row), QList<int>({1, 14}));
@@ -128,7 +131,7 @@ TEST_F(CellStorage, DisplayCachesLiveBesideTheCells)
     EXPECT_EQ(cell->DisplayText(), "3");
     // A deleted cell takes its cache along; a new cell at its address
     // starts without one.
-    Sheet->Rows()->GetItem(1)->CellList().DeleteItem(cell);
+    (*Sheet->Rows()->RowCells(1)).DeleteItem(cell);
     TgmSpreadSheetCell* next = Sheet->CreateCell(1, 2);
     EXPECT_EQ(next->DisplayValueCache(), nullptr);
 }
@@ -157,15 +160,15 @@ TEST_F(CellStorage, ARowKeepsItsCellsInOrderWhateverTheEdits)
 {
     std::map<int, TgmSpreadSheetCell*> made;
     auto check = [&](int ARow) {
-        TgmSpreadSheetTableRow* row = Sheet->Rows()->GetItem(ARow);
+        TgmSpreadSheetTableRowCells* row = Sheet->Rows()->FindRowCells(ARow);
         ASSERT_NE(row, nullptr);
-        TgmSpreadSheetTableRowCells& cells = row->CellList();
+        TgmSpreadSheetTableRowCells& cells = *row;
         ASSERT_EQ(cells.ItemCount(), int(made.size()));
         int position = 0;
         for (const auto& [column, cell] : made) {
             EXPECT_EQ(cells.ItemAt(position++), cell);
             EXPECT_EQ(cell->ColumnIndex(), column);
-            EXPECT_EQ(cell->Row(), row);
+            EXPECT_EQ(cell->Owner(), row);
             EXPECT_EQ(cell->RowIndex(), ARow);
             EXPECT_EQ(Sheet->GetCell(ARow, column), cell);
         }
@@ -175,7 +178,7 @@ TEST_F(CellStorage, ARowKeepsItsCellsInOrderWhateverTheEdits)
     check(3);
     // The ends of a run, then its middle.
     for (int column : {0, 19, 10}) {
-        Sheet->Rows()->GetItem(3)->CellList().DeleteItem(made[column]);
+        (*Sheet->Rows()->RowCells(3)).DeleteItem(made[column]);
         made.erase(column);
         check(3);
     }
@@ -187,7 +190,7 @@ TEST_F(CellStorage, ARowKeepsItsCellsInOrderWhateverTheEdits)
     QRandomGenerator random(5);
     while (!made.empty()) {
         auto it = std::next(made.begin(), int(random.bounded(int(made.size()))));
-        Sheet->Rows()->GetItem(3)->CellList().DeleteItem(it->second);
+        (*Sheet->Rows()->RowCells(3)).DeleteItem(it->second);
         made.erase(it);
         check(3);
     }
@@ -209,7 +212,7 @@ TEST_F(CellStorage, RandomEditsMatchAPlainMap)
         const int column = int(random.bounded(40));
         const auto key = std::make_pair(row, column);
         if (random.bounded(3) == 0 && made.count(key)) {
-            Sheet->Rows()->GetItem(row)->CellList().DeleteItem(made[key]);
+            (*Sheet->Rows()->RowCells(row)).DeleteItem(made[key]);
             made.erase(key);
         } else {
             TgmSpreadSheetCell* cell = Sheet->CreateCell(row, column);
@@ -313,7 +316,7 @@ TEST_F(CellStorage, NextRowWithACellFollowsEveryEdit)
         switch (random.bounded(8)) {
         case 0:
             if (TgmSpreadSheetCell* cell = Sheet->GetCell(row, column)) {
-                cell->Row()->CellList().DeleteItem(cell);
+                cell->Owner()->DeleteItem(cell);
                 cells.erase({row, column});
             }
             break;
@@ -332,7 +335,8 @@ TEST_F(CellStorage, NextRowWithACellFollowsEveryEdit)
             // Rows below a point move down by one or up into an empty row.
             const int from = int(random.bounded(12000));
             const int delta = random.bounded(2) ? 1 : -1;
-            if (from == 0 || rows->GetItem(delta > 0 ? gmMaxRowIndex : from - 1))
+            const int emptied = delta > 0 ? gmMaxRowIndex : from - 1;
+            if (from == 0 || rows->GetItem(emptied) || (rows->FindRowCells(emptied) && !rows->FindRowCells(emptied)->IsEmpty()))
                 break;
             rows->ShiftIndexes(from, delta);
             std::set<std::pair<int, int>> moved;
@@ -343,10 +347,10 @@ TEST_F(CellStorage, NextRowWithACellFollowsEveryEdit)
         }
         case 3: {
             // A row's cells from column 1 on move one column to the right.
-            TgmSpreadSheetTableRow* item = rows->GetItem(row);
-            if (!item || item->Cells()->LastIndex() >= 5)
+            TgmSpreadSheetTableRowCells* rowCells = rows->FindRowCells(row);
+            if (!rowCells || rowCells->IsEmpty() || rowCells->LastIndex() >= 5)
                 break;
-            item->CellList().ShiftIndexes(1, 1);
+            rowCells->ShiftIndexes(1, 1);
             std::set<std::pair<int, int>> moved;
             for (const auto& [r, c] : cells)
                 moved.insert({r, r == row && c >= 1 ? c + 1 : c});

@@ -396,7 +396,7 @@ TEST_F(CellValues, StyleChangesAreRecordedAndDirtyTheRowHeight)
     StartRecording();
     cell->Style()->Font()->SetSize(30);
     EXPECT_EQ(Recorder.Log, QStringList({"style A4"}));
-    EXPECT_TRUE(Sheet->Rows()->GetItem(3)->BestFitIsDirty());
+    EXPECT_TRUE(Sheet->Rows()->RowBestFitIsDirty(3));
     Recorder.Log.clear();
     cell->ReleaseStyleObject();
     cell->SetStyleHandle(Book.CellStyles()->DefaultStyle());

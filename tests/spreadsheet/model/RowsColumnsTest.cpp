@@ -30,7 +30,8 @@ TEST_F(RowsColumnsTest, CellsAtTheCrossings)
     // A cell made through its column makes the row; one made through its row
     // makes the column.
     TgmSpreadSheetCell* b3 = Columns.CreateItem(1)->CreateCell(2);
-    ASSERT_NE(Rows.GetItem(2), nullptr);
+    EXPECT_EQ(Rows.GetItem(2), nullptr) << "a row of plain cells has no item";
+    ASSERT_NE(Rows.CreateItem(2), nullptr);
     EXPECT_EQ(Rows.GetItem(2)->GetCell(1), b3);
     TgmSpreadSheetCell* d3 = Rows.GetItem(2)->CreateCell(3);
     EXPECT_NE(Columns.GetItem(3), nullptr);

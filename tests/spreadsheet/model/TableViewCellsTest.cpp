@@ -64,8 +64,8 @@ TEST_F(Worksheet, DimensionsFollowCellsRowsAndMergedAreas)
     Sheet->Rows()->DeleteItem(Sheet->Rows()->GetItem(20));
     EXPECT_EQ(Sheet->Dimensions(), TRect(0, 0, 3, 7));
     TgmSpreadSheetCell* cell = Sheet->GetCell(7, 1);
-    cell->Row()->Cells()->DeleteItem(cell);
-    Sheet->Rows()->DeleteItem(Sheet->Rows()->GetItem(7));
+    cell->Owner()->DeleteItem(cell);
+    EXPECT_EQ(Sheet->Rows()->GetItem(7), nullptr) << "a row holding cells needs no item";
     EXPECT_EQ(Sheet->Dimensions(), TRect(0, 0, 3, 3));
 }
 

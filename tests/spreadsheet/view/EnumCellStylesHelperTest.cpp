@@ -71,13 +71,12 @@ TEST_F(EnumCellStylesHelperTest, CellsRowsAndEmptyCrossingsOfAnArea)
     EXPECT_EQ(Walk(area), QStringList({"cell 0,0", "cell 2,0"}));
 
     helper.SetEnumDefaultStyles(true);
-    // Row 0 (an item for its cell) shows its own default style in B1:C1.
+    // Row 0 holds its cell without an item: B1:C1 show the default.
     // Row 2: A3 is a cell, B3 an empty crossing of the yellow row with a
     // plain column (a fake style), C3 has no column item: the row's style
     // shows there. Row 3 shows the same pair and the same row style again:
-    // reported once. Row 1 has no item, so the default is shown as well.
-    EXPECT_EQ(Walk(area),
-              QStringList({"cell 0,0", "cell 2,0", "row 0,-1", "fake 2,1", "row 2,-1", "default -1,-1"}));
+    // reported once. Rows 0 and 1 have no item, so the default is shown.
+    EXPECT_EQ(Walk(area), QStringList({"cell 0,0", "cell 2,0", "fake 2,1", "row 2,-1", "default -1,-1"}));
 }
 
 TEST_F(EnumCellStylesHelperTest, PrepareToSaveMakesWhatAChangeMustReach)

@@ -116,7 +116,7 @@ TEST_F(TInsertedStyles, AnInsertedRowTakesTheStyleOfTheRowAbove)
     Sheet->InsertCells(TRect(0, 0, gmSpreadSheetMaxColumnIndex, 0), cmShiftRows);
     EXPECT_EQ(RowLook(0), QStringLiteral("no item"));
     Book.History()->Undo(2);
-    EXPECT_EQ(RowLook(3), QStringLiteral("none"));
+    EXPECT_EQ(RowLook(3), QStringLiteral("no item"));
     EXPECT_EQ(Sheet->GetCell(3, 0)->GetAsFloat(), 4);
 }
 

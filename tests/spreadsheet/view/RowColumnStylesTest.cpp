@@ -97,7 +97,7 @@ TEST_F(RowColumnStylesTest, UndoAndRedoOfARowStyleRestoreHandlesAndCounts)
 {
     book.OptionsBehavior()->SetHistory(true);
     TgmSpreadSheetCell* cell = sheet->CreateCell(2, 1);
-    TgmSpreadSheetTableRow* row = sheet->Rows()->GetItem(2);
+    TgmSpreadSheetTableRow* row = sheet->Rows()->CreateItem(2);
     TgmSpreadSheetCellStyleHandle* defaultStyle = DefaultStyle();
     row->Style(); // the facade holds the default style from now on
     const int defaultCount = defaultStyle->RefCount();

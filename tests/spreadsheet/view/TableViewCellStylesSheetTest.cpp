@@ -119,8 +119,9 @@ TEST_F(TableViewCellStylesSheetTest, AWholeColumnFormatsTheColumnItem)
     EXPECT_TRUE(sheet->Columns()->GetItem(2)->StyleHandle()->Font()->Style.Contains(fsBold));
     EXPECT_TRUE(existing->StyleHandle()->Font()->Style.Contains(fsBold));
     EXPECT_TRUE(Bold(1000000, 2)) << "shown by the column";
-    EXPECT_EQ(sheet->Rows()->ItemCount(), 1) << "only the row of the existing cell";
-    EXPECT_EQ(sheet->Rows()->GetItem(5)->Cells()->ItemCount(), 1);
+    EXPECT_EQ(sheet->Rows()->ItemCount(), 0) << "no row items: the column shows the style";
+    EXPECT_EQ(sheet->Rows()->CellRowCount(), 1) << "only the row of the existing cell";
+    EXPECT_EQ(sheet->Rows()->FindRowCells(5)->ItemCount(), 1);
 
     History()->Undo();
     EXPECT_FALSE(Bold(1000000, 2));

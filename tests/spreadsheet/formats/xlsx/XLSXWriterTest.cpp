@@ -259,14 +259,12 @@ QStringList Describe(TgmCustomSpreadSheet& book)
         lines << QStringLiteral("outline below=%1 right=%2")
                      .arg(sheet.Rows()->Groups()->ExpandButtonPosition())
                      .arg(sheet.Columns()->Groups()->ExpandButtonPosition());
-        for (TgmSpreadSheetTableRow* row = sheet.Rows()->First(); row;
-             row = static_cast<TgmSpreadSheetTableRow*>(row->NextItem()))
-            for (TgmSpreadSheetCell* cell = row->Cells() ? row->Cells()->First() : nullptr; cell; cell = cell->Next()) {
-                lines << QStringLiteral("cell %1,%2 %3 %4")
-                             .arg(row->Index())
-                             .arg(cell->ColumnIndex())
-                             .arg(DescribeValue(cell), DescribeStyle(cell->StyleHandle(), book));
-            }
+        sheet.ForEachCell(TRect(0, 0, gmMaxColumnIndex, gmMaxRowIndex), [&](TgmSpreadSheetCell* cell) {
+            lines << QStringLiteral("cell %1,%2 %3 %4")
+                         .arg(cell->RowIndex())
+                         .arg(cell->ColumnIndex())
+                         .arg(DescribeValue(cell), DescribeStyle(cell->StyleHandle(), book));
+        });
         for (TgmSpreadSheetMergedCell* merged = sheet.MergedCells()->First(); merged; merged = merged->Next())
             lines << QStringLiteral("merged %1,%2,%3,%4")
                          .arg(merged->Area().Left)
@@ -845,7 +843,8 @@ TEST_F(XLSXWriter, LargeSheetIsCompressedInChunksThatReadBack)
     TgmSpreadSheetTableView* read = Sheet(loaded, 0);
     EXPECT_EQ(read->GetCell(29999, 4)->GetAsFloat(), 29999 * 0.5 + 4);
     EXPECT_EQ(read->GetCell(12345, 2)->GetAsFloat(), 12345 * 0.5 + 2);
-    EXPECT_EQ(read->Rows()->LastIndex(), 29999);
+    EXPECT_EQ(read->Rows()->LastCellRow(), 29999);
+    EXPECT_EQ(read->Rows()->ItemCount(), 0) << "rows of plain cells need no row items";
 }
 
 namespace {
