@@ -18,10 +18,14 @@ void TgmSpreadSheetTableViewPackHelper::Pack()
 {
     FHasUnusedCells = false;
     const TRect sheet(0, 0, Columns()->GetMaxItemIndex(), Rows()->GetMaxItemIndex());
+    // The whole sheet is walked anyway: the walk notes the columns left
+    // holding cells, instead of asking the column counts for every column.
+    FUsedColumns.assign(size_t(sheet.Right) + 1, false);
     RemoveUnusedCells(sheet);
     RemoveUnusedItems(*Rows(), sheet.Top, sheet.Bottom, RowHoldsCells);
     RemoveUnusedItems(*Columns(), sheet.Left, sheet.Right,
                       [this](const TgmSpreadSheetTableItem& AItem) { return FUsedColumns[size_t(AItem.Index())]; });
+    FUsedColumns.clear();
     Rows()->ReleaseEmptyCellPages();
     AddChanges();
 }
@@ -62,12 +66,14 @@ bool TgmSpreadSheetTableViewPackHelper::CanFreeCell(const TgmSpreadSheetCell& AC
 
 void TgmSpreadSheetTableViewPackHelper::RemoveUnusedCells(const TRect& AArea)
 {
-    FUsedColumns.assign(size_t(Columns()->GetMaxItemIndex()) + 1, false);
+    // Only the whole-sheet pack notes used columns: an area pack (after every
+    // merge or clear) must cost what its area holds, not a sheet-wide table.
     Rows()->ForEachRowCells(AArea.Top, AArea.Bottom, [&](TgmSpreadSheetTableRowCells& ACells) {
         ACells.ForEach(
             [this](TgmSpreadSheetCell* cell) {
                 if (!CanFreeCell(*cell)) {
-                    FUsedColumns[size_t(cell->ColumnIndex())] = true;
+                    if (!FUsedColumns.empty())
+                        FUsedColumns[size_t(cell->ColumnIndex())] = true;
                     return;
                 }
                 delete cell;

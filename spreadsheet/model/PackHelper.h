@@ -54,6 +54,7 @@ private:
     static bool CanFreeItem(const TgmSpreadSheetTableItem& AItem);
 
     bool FHasUnusedCells = false;
-    // The columns in which a cell stays, found while the cells are packed.
+    // The columns in which a cell stays, found while the whole sheet is
+    // packed; empty during an area pack.
     std::vector<bool> FUsedColumns;
 };
