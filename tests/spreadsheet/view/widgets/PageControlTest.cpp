@@ -8,6 +8,7 @@
 #include "spreadsheet/view/PageControlController.h"
 #include "spreadsheet/view/widgets/PageControlPopupMenu.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -316,23 +317,12 @@ TEST_F(TPageControl, HiddenBarGivesItsRowToTheSheet)
 }
 
 // Dialogs that rename as the test types.
-class TRenameDialogs : public IgmSpreadSheetDialogs
+class TRenameDialogs : public TScriptedDialogs
 {
 public:
     std::vector<QString> Typed;
     int Asked = 0;
     int Warned = 0;
-    bool ShowPasswordDialog(TgmCustomSpreadSheet*, int, QString&) override { return false; }
-    void ShowProtectWorkbookDialog(TgmCustomSpreadSheet*) override {}
-    void ShowProtectSheetDialog(TgmSpreadSheetTableView*) override {}
-    bool ShowCellsModificationDialog(TgmSpreadSheetCellsModification&, bool, TgmCustomSpreadSheet*) override
-    {
-        return false;
-    }
-    void ShowEditHyperlinkDialog(TgmSpreadSheetTableView*, TgmSpreadSheetHyperlink*) override {}
-    bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer*, int) override { return false; }
-    void ShowFormatCellsDialog(TgmSpreadSheetTableView*, int) override {}
-    void ShowFindAndReplaceDialog(TgmCustomSpreadSheet*, int) override {}
     bool ShowInputQuery(const QString&, const QString&, QString& value) override
     {
         if (size_t(Asked) >= Typed.size())
