@@ -190,54 +190,49 @@ void TgmSpreadSheetTableRowCells::CountCell(qint32 AColumn, int ADelta)
 TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::GetOrCreateItem(qint32 AColumn)
 {
     const qint32 position = LowerBound(AColumn);
-    const qint32 count = ItemCount();
-    if (position < count && ItemAt(position)->Index() == AColumn)
+    if (position < ItemCount() && ItemAt(position)->Index() == AColumn)
         return ItemAt(position);
     if (AColumn < 0 || AColumn > gmMaxColumnIndex)
         RaiseColumnOutOfRange(AColumn);
-    // A cell after the last one takes the slot after it when it can, so that
-    // the row stays one run; the first cell of a row starts where untouched
-    // slots follow.
-    void* slot = position < count ? gmSpreadSheetCellPool::Allocate()
-                 : count > 0      ? gmSpreadSheetCellPool::AllocateAfter(ItemAt(count - 1))
-                                  : gmSpreadSheetCellPool::AllocateUntouched();
-    std::unique_ptr<TgmSpreadSheetCell> created(::new (slot) TgmSpreadSheetCell(FKey, AColumn));
-    InsertAt(position, created.get());
-    TgmSpreadSheetCell* cell = created.release();
-    TgmSpreadSheetTableRows* rows = Rows();
-    rows->View()->CellCreated(*cell);
-    rows->GetOppositeItems()->CreateItem(AColumn);
-    if (TgmSpreadSheetTableRow* row = rows->GetItem(RowIndex()))
-        row->CellAdded(cell);
-    else
-        rows->Changed();
-    return cell;
+    return CreateAt(position, AColumn, nullptr, false);
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::AppendLoadedCell(qint32 AColumn, TgmSpreadSheetCellStyleHandle* AStyle)
 {
-    TgmSpreadSheetTableRows* rows = Rows();
-    IgmSpreadSheetTableItemsOwner* view = rows->View();
     const qint32 count = ItemCount();
-    if (!view->IsReadingDocument() || AColumn < 0 || AColumn > gmMaxColumnIndex ||
+    if (!Rows()->View()->IsReadingDocument() || AColumn < 0 || AColumn > gmMaxColumnIndex ||
         (count > 0 && ItemAt(count - 1)->Index() >= AColumn)) {
         TgmSpreadSheetCell* cell = GetOrCreateItem(AColumn);
         if (AStyle)
             cell->SetStyleHandle(AStyle);
         return cell;
     }
-    void* slot = count > 0 ? gmSpreadSheetCellPool::AllocateAfter(ItemAt(count - 1))
-                           : gmSpreadSheetCellPool::AllocateUntouched();
+    return CreateAt(count, AColumn, AStyle, true);
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::CreateAt(qint32 APosition, qint32 AColumn,
+                                                          TgmSpreadSheetCellStyleHandle* AStyle, bool ALoading)
+{
+    const qint32 count = ItemCount();
+    // A cell after the last one takes the slot after it when it can, so that
+    // the row stays one run; the first cell of a row starts where untouched
+    // slots follow.
+    void* slot = APosition < count ? gmSpreadSheetCellPool::Allocate()
+                 : count > 0       ? gmSpreadSheetCellPool::AllocateAfter(ItemAt(count - 1))
+                                   : gmSpreadSheetCellPool::AllocateUntouched();
     std::unique_ptr<TgmSpreadSheetCell> created(::new (slot) TgmSpreadSheetCell(FKey, AColumn));
     // Given first, the style stays: the sheet only fills in a missing one.
     created->InitializeStyle(AStyle);
-    InsertAt(count, created.get());
+    InsertAt(APosition, created.get());
     TgmSpreadSheetCell* cell = created.release();
-    view->CellCreated(*cell);
+    TgmSpreadSheetTableRows* rows = Rows();
+    rows->View()->CellCreated(*cell);
     rows->GetOppositeItems()->CreateItem(AColumn);
+    // A loaded cell with its own style takes nothing from its row; while
+    // loading, only a row's first cell reports the change.
     if (TgmSpreadSheetTableRow* row = rows->GetItem(RowIndex()); row && !AStyle)
         row->CellAdded(cell);
-    else if (count == 0)
+    else if (!ALoading || count == 0)
         rows->Changed();
     return cell;
 }
@@ -685,18 +680,8 @@ namespace {
 int RowCellsBestFit(IgmSpreadSheetTableItemsOwner* AView, TgmSpreadSheetTableRowCells& ACells, int ADefault)
 {
     IgmSpreadSheetTableItemCellMeasurer* measurer = AView->GetCellMeasurer();
-    if (!measurer)
-        return ADefault;
-    struct TMeasureScope
-    {
-        IgmSpreadSheetTableItemCellMeasurer* M;
-        ~TMeasureScope() { M->EndMeasure(); }
-    };
-    measurer->BeginMeasure();
-    TMeasureScope scope{measurer};
-    int result = ADefault;
-    ACells.ForEach([&](TgmSpreadSheetCell* ACell) { result = std::max(result, measurer->MeasureCell(*ACell, true)); });
-    return result;
+    return measurer ? measurer->MeasureLargest(true, ADefault, [&ACells](auto&& AProc) { ACells.ForEach(AProc); })
+                    : ADefault;
 }
 
 } // namespace

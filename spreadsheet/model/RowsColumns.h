@@ -144,6 +144,9 @@ private:
     // The position of ACell (which must be in the row).
     qint32 PositionOf(const TgmSpreadSheetCell* ACell) const;
     void InsertAt(qint32 APosition, TgmSpreadSheetCell* ACell);
+    // Makes a cell at APosition and tells the sheet, the column and the row;
+    // ALoading spares the change report for all but a row's first cell.
+    TgmSpreadSheetCell* CreateAt(qint32 APosition, qint32 AColumn, TgmSpreadSheetCellStyleHandle* AStyle, bool ALoading);
     void RemoveAt(qint32 APosition);
     // Keeps the order after a cell's column changed by ADelta (ShiftIndex).
     void CheckShift(const TgmSpreadSheetCell* ACell, qint64 AColumn) const;

@@ -416,18 +416,7 @@ int TgmSpreadSheetTableItem::MeasureCell(TgmSpreadSheetCell& ACell) const
 int TgmSpreadSheetTableItem::CalculateBestFit()
 {
     IgmSpreadSheetTableItemCellMeasurer* measurer = View()->GetCellMeasurer();
-    if (!measurer)
-        return 0;
-    struct TMeasureScope
-    {
-        IgmSpreadSheetTableItemCellMeasurer* M;
-        ~TMeasureScope() { M->EndMeasure(); }
-    };
-    measurer->BeginMeasure();
-    TMeasureScope scope{measurer};
-    int result = 0;
-    EnumCells([&](TgmSpreadSheetCell* cell) { result = std::max(result, MeasureCell(*cell)); });
-    return result;
+    return measurer ? measurer->MeasureLargest(Items()->IsRows(), 0, [this](auto&& AProc) { EnumCells(AProc); }) : 0;
 }
 
 void TgmSpreadSheetTableItem::ApplyBestFit()

@@ -48,6 +48,7 @@
 
 #include <QSize>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -94,6 +95,23 @@ public:
     virtual void EndMeasure() {}
     // The height (ARows) or width the content of ACell needs, in pixels.
     virtual int MeasureCell(TgmSpreadSheetCell& ACell, bool ARows) = 0;
+
+    // The largest height (ARows) or width, at least AMinimum, that the cells
+    // AEnumCells hands to its callback need, measured inside one bracket.
+    template <typename TEnumCells>
+    int MeasureLargest(bool ARows, int AMinimum, TEnumCells&& AEnumCells)
+    {
+        struct TScope
+        {
+            IgmSpreadSheetTableItemCellMeasurer* M;
+            ~TScope() { M->EndMeasure(); }
+        };
+        BeginMeasure();
+        TScope scope{this};
+        int result = AMinimum;
+        AEnumCells([&](TgmSpreadSheetCell* ACell) { result = std::max(result, MeasureCell(*ACell, ARows)); });
+        return result;
+    }
 };
 
 // What the rows and columns ask of their worksheet and workbook.
