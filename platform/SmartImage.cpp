@@ -34,6 +34,18 @@ bool TgmSmartImage::LoadFromStream(QIODevice& AStream)
     return LoadFromData(AStream.readAll());
 }
 
+void TgmSmartImage::LoadFromImage(const QImage& AImage)
+{
+    Clear();
+    if (AImage.isNull())
+        return;
+    QBuffer buffer(&FData);
+    buffer.open(QIODevice::WriteOnly);
+    AImage.save(&buffer, "PNG");
+    FImage = AImage;
+    FDecoded = true;
+}
+
 const QImage& TgmSmartImage::Image() const
 {
     if (!FDecoded) {

@@ -25,6 +25,8 @@ public:
     bool LoadFromData(const QByteArray& AData);
     // The rest of the device, as LoadFromData.
     bool LoadFromStream(QIODevice& AStream);
+    // A picture made in memory, kept as PNG; a null image clears.
+    void LoadFromImage(const QImage& AImage);
 
     const QByteArray& Data() const { return FData; }
     // The decoded picture (null when empty).

@@ -11,6 +11,7 @@
 #include "spreadsheet/model/TableView.h"
 
 #include <QColor>
+#include <QImage>
 #include <cmath>
 
 namespace {
@@ -266,4 +267,140 @@ void TgmSpreadSheetHashTableItemList::Clear()
     for (TgmHashTableItem* item : items)
         if (item)
             item->Release();
+}
+
+void TgmSpreadSheetHashTableItemList::Insert(int AIndex, TgmHashTableItem* AItem)
+{
+    if (AItem)
+        AItem->AddRef();
+    FItems.insert(FItems.begin() + AIndex, AItem);
+}
+
+void TgmSpreadSheetHashTableItemList::Delete(int AIndex)
+{
+    if (TgmHashTableItem* item = Extract(AIndex))
+        item->Release();
+}
+
+TgmHashTableItem* TgmSpreadSheetHashTableItemList::Extract(int AIndex)
+{
+    TgmHashTableItem* item = FItems[size_t(AIndex)];
+    FItems.erase(FItems.begin() + AIndex);
+    return item;
+}
+
+// ---------------------------------------------------------------------------
+// Pattern bitmaps
+
+namespace {
+
+// The 26 x 26 wide hatch holds one black pixel a row, moving from the last
+// column in the top row to the first in the bottom one.
+const TgmSpreadSheetBrushPattern BrushPatterns[] = {
+    {"XLSX_BRUSHPATTERN_DASHDNDIAG", 8, 8, "\x77\xBB\xDD\xEE\xFF\xFF\xFF\xFF"},
+    {"XLSX_BRUSHPATTERN_DASHHORZ", 8, 8, "\x0F\xFF\xFF\xFF\xF0\xFF\xFF\xFF"},
+    {"XLSX_BRUSHPATTERN_DASHUPDIAG", 8, 8, "\xEE\xDD\xBB\x77\xFF\xFF\xFF\xFF"},
+    {"XLSX_BRUSHPATTERN_DASHVERT", 8, 8, "\x7F\x7F\x7F\x7F\xF7\xF7\xF7\xF7"},
+    {"XLSX_BRUSHPATTERN_DIAGBRICK", 8, 8, "\xFE\xFD\xFB\xF7\xE7\xDB\xBD\x7E"},
+    {"XLSX_BRUSHPATTERN_DIVOT", 8, 8, "\xEF\xF7\xEF\xFF\x7F\xFE\x7F\xFF"},
+    {"XLSX_BRUSHPATTERN_DKDNDIAG", 8, 8, "\x33\x99\xCC\x66\x33\x99\xCC\x66"},
+    {"XLSX_BRUSHPATTERN_DKHORZ", 8, 8, "\x00\x00\xFF\xFF\x00\x00\xFF\xFF"},
+    {"XLSX_BRUSHPATTERN_DKUPDIAG", 8, 8, "\xCC\x99\x33\x66\xCC\x99\x33\x66"},
+    {"XLSX_BRUSHPATTERN_DKVERT", 8, 8, "\x33\x33\x33\x33\x33\x33\x33\x33"},
+    {"XLSX_BRUSHPATTERN_DOTDMND", 8, 8, "\x7F\xFF\xDD\xFF\xF7\xFF\xDD\xFF"},
+    {"XLSX_BRUSHPATTERN_DOTGRID", 8, 8, "\x55\xFF\x7F\xFF\x7F\xFF\x7F\xFF"},
+    {"XLSX_BRUSHPATTERN_HORZBRICK", 8, 8, "\x00\x7F\x7F\x7F\x00\xF7\xF7\xF7"},
+    {"XLSX_BRUSHPATTERN_LGCHECK", 8, 8, "\x0F\x0F\x0F\x0F\xF0\xF0\xF0\xF0"},
+    {"XLSX_BRUSHPATTERN_LGCONFETTI", 8, 8, "\x4E\xCF\xFC\xE4\x27\x3F\xF3\x72"},
+    {"XLSX_BRUSHPATTERN_LGGRID", 8, 8, "\x00\x7F\x7F\x7F\x7F\x7F\x7F\x7F"},
+    {"XLSX_BRUSHPATTERN_LTDNDIAG", 8, 8, "\x77\xBB\xDD\xEE\x77\xBB\xDD\xEE"},
+    {"XLSX_BRUSHPATTERN_LTHORZ", 8, 8, "\x00\xFF\xFF\xFF\x00\xFF\xFF\xFF"},
+    {"XLSX_BRUSHPATTERN_LTUPDIAG", 8, 8, "\xEE\xDD\xBB\x77\xEE\xDD\xBB\x77"},
+    {"XLSX_BRUSHPATTERN_LTVERT", 8, 8, "\x77\x77\x77\x77\x77\x77\x77\x77"},
+    {"XLSX_BRUSHPATTERN_NARHORZ", 8, 8, "\x00\xFF\x00\xFF\x00\xFF\x00\xFF"},
+    {"XLSX_BRUSHPATTERN_NARVERT", 8, 8, "\x55\x55\x55\x55\x55\x55\x55\x55"},
+    {"XLSX_BRUSHPATTERN_OPENDMND", 8, 8, "\x7D\xBB\xD7\xEF\xD7\xBB\x7D\xFE"},
+    {"XLSX_BRUSHPATTERN_PCT05", 8, 8, "\x7F\xFF\xFF\xFF\xF7\xFF\xFF\xFF"},
+    {"XLSX_BRUSHPATTERN_PCT10", 8, 8, "\x7F\xFF\xF7\xFF\x7F\xFF\xF7\xFF"},
+    {"XLSX_BRUSHPATTERN_PCT20", 8, 8, "\x77\xFF\xDD\xFF\x77\xFF\xDD\xFF"},
+    {"XLSX_BRUSHPATTERN_PCT25", 8, 8, "\x77\xDD\x77\xDD\x77\xDD\x77\xDD"},
+    {"XLSX_BRUSHPATTERN_PCT30", 8, 8, "\x55\xBB\x55\xEE\x55\xBB\x55\xEE"},
+    {"XLSX_BRUSHPATTERN_PCT40", 8, 8, "\x55\xAA\x55\xAE\x55\xAA\x55\xEA"},
+    {"XLSX_BRUSHPATTERN_PCT50", 8, 8, "\x55\xAA\x55\xAA\x55\xAA\x55\xAA"},
+    {"XLSX_BRUSHPATTERN_PCT60", 8, 8, "\x11\xAA\x44\xAA\x11\xAA\x44\xAA"},
+    {"XLSX_BRUSHPATTERN_PCT70", 8, 8, "\x88\x22\x88\x22\x88\x22\x88\x22"},
+    {"XLSX_BRUSHPATTERN_PCT75", 8, 8, "\x88\x00\x22\x00\x88\x00\x22\x00"},
+    {"XLSX_BRUSHPATTERN_PCT80", 8, 8, "\x10\x00\x01\x00\x10\x00\x01\x00"},
+    {"XLSX_BRUSHPATTERN_PCT90", 8, 8, "\x00\x00\x00\x08\x00\x00\x00\x80"},
+    {"XLSX_BRUSHPATTERN_PLAID", 8, 8, "\x55\xAA\x55\xAA\x0F\x0F\x0F\x0F"},
+    {"XLSX_BRUSHPATTERN_SHINGLE", 8, 8, "\xFC\x7B\xB7\xCF\xF3\xFD\xFE\xFE"},
+    {"XLSX_BRUSHPATTERN_SMCHECK", 8, 8, "\x66\x99\x99\x66\x66\x99\x99\x66"},
+    {"XLSX_BRUSHPATTERN_SMCONFETTI", 8, 8, "\x7F\xF7\xBF\xFD\xEF\xFE\xDF\xFB"},
+    {"XLSX_BRUSHPATTERN_SMGRID", 8, 8, "\x00\x77\x77\x77\x00\x77\x77\x77"},
+    {"XLSX_BRUSHPATTERN_SOLIDDMND", 8, 8, "\xEF\xC7\x83\x01\x83\xC7\xEF\xFF"},
+    {"XLSX_BRUSHPATTERN_SPHERE", 8, 8, "\x88\x76\x70\x70\x88\x67\x07\x07"},
+    {"XLSX_BRUSHPATTERN_TRELLIS", 8, 8, "\x00\x99\x00\x66\x00\x99\x00\x66"},
+    {"XLSX_BRUSHPATTERN_WAVE", 8, 8, "\xE7\xDA\x3F\xFF\xE7\xDA\x3F\xFF"},
+    {"XLSX_BRUSHPATTERN_WDDNDIAG", 8, 8, "\x3E\x1F\x8F\xC7\xE3\xF1\xF8\x7C"},
+    {"XLSX_BRUSHPATTERN_WDUPDIAG", 8, 8, "\x7C\xF8\xF1\xE3\xC7\x8F\x1F\x3E"},
+    {"XLSX_BRUSHPATTERN_WEAVE", 8, 8, "\x77\xAB\xDD\xBA\x77\xEB\xDD\xAE"},
+    {"XLSX_BRUSHPATTERN_ZIGZAG", 8, 8, "\x7E\xBD\xDB\xE7\x7E\xBD\xDB\xE7"},
+    {"ODS_BRUSHPATTERN_CELL", 3, 3, "\xC0\xC0\x00"},
+    {"ODS_BRUSHPATTERN_DIAG", 4, 4, "\xB0\x50\xE0\x50"},
+    {"ODS_BRUSHPATTERN_SINGLE_0", 3, 3, "\xE0\xE0\x00"},
+    {"ODS_BRUSHPATTERN_SINGLE_90", 3, 3, "\xC0\xC0\xC0"},
+    {"ODS_BRUSHPATTERN_SINGLE_45", 8, 8, "\xEE\xDD\xBB\x77\xEE\xDD\xBB\x77"},
+    {"ODS_BRUSHPATTERN_SINGLE_135", 8, 8, "\x77\xBB\xDD\xEE\x77\xBB\xDD\xEE"},
+    {"ODS_BRUSHPATTERN_TRIPLE", 4, 4, "\x00\x70\x60\x50"},
+    {"ODS_BRUSHPATTERN_SINGLE_45_WIDE", 26, 26, "\xFF\xFF\xFF\xBF\xFF\xFF\xFF\x7F\xFF\xFF\xFE\xFF\xFF\xFF\xFD\xFF\xFF\xFF\xFB\xFF\xFF\xFF\xF7\xFF\xFF\xFF\xEF\xFF\xFF\xFF\xDF\xFF\xFF\xFF\xBF\xFF\xFF\xFF\x7F\xFF\xFF\xFE\xFF\xFF\xFF\xFD\xFF\xFF\xFF\xFB\xFF\xFF\xFF\xF7\xFF\xFF\xFF\xEF\xFF\xFF\xFF\xDF\xFF\xFF\xFF\xBF\xFF\xFF\xFF\x7F\xFF\xFF\xFE\xFF\xFF\xFF\xFD\xFF\xFF\xFF\xFB\xFF\xFF\xFF\xF7\xFF\xFF\xFF\xEF\xFF\xFF\xFF\xDF\xFF\xFF\xFF\xBF\xFF\xFF\xFF\x7F\xFF\xFF\xFF"},
+};
+
+void SetTexture(TgmGPBrush& ABrush, const QImage& AImage)
+{
+    ABrush.Style = gpbsTexture;
+    ABrush.Texture.LoadFromImage(AImage);
+}
+
+} // namespace
+
+const TgmSpreadSheetBrushPattern* gmSpreadSheetFindBrushPattern(QByteArrayView AName)
+{
+    for (const TgmSpreadSheetBrushPattern& pattern : BrushPatterns)
+        if (QByteArrayView(pattern.Name).compare(AName, Qt::CaseInsensitive) == 0)
+            return &pattern;
+    return nullptr;
+}
+
+void gmSpreadSheetLoadBrushPatternFromResource(TgmGPBrush& ABrush, QByteArrayView AName, TgmAlphaColor AForeColor,
+                                              TgmAlphaColor ABackColor)
+{
+    const TgmSpreadSheetBrushPattern* pattern = gmSpreadSheetFindBrushPattern(AName);
+    if (!pattern) {
+        ABrush.Style = gpbsClear;
+        return;
+    }
+    QImage image(pattern->Width, pattern->Height, QImage::Format_ARGB32);
+    for (int y = 0; y < pattern->Height; ++y)
+        for (int x = 0; x < pattern->Width; ++x)
+            image.setPixel(x, y, pattern->IsForeground(x, y) ? AForeColor : ABackColor);
+    SetTexture(ABrush, image);
+}
+
+void gmSpreadSheetLoadBrushPatternFromImage(TgmGPBrush& ABrush, const TgmSmartImage& AImage,
+                                           TgmAlphaColor AForeColor, TgmAlphaColor ABackColor, bool AIsPattern)
+{
+    if (AImage.Empty() || AImage.Image().isNull())
+        return;
+    if (!AIsPattern) {
+        ABrush.Style = gpbsTexture;
+        ABrush.Texture = AImage;
+        return;
+    }
+    QImage image = AImage.Image().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qBlue(line[x]) == 0 ? AForeColor : ABackColor;
+    }
+    SetTexture(ABrush, image);
 }

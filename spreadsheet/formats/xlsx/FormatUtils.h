@@ -1,9 +1,11 @@
 #pragma once
 // Helpers every file format other than the native one shares: unit
 // conversions at 96 pixels per inch, colour tint, header and footer section
-// codes, outline levels, print areas and titles, and a list that holds a
-// reference on each interned item it keeps. Nothing here keeps state.
+// codes, outline levels, print areas and titles, a list that holds a
+// reference on each interned item it keeps, and the two-colour pattern
+// bitmaps of pattern fills. Nothing here keeps state.
 
+#include "platform/GPBrush.h"
 #include "platform/Geometry.h"
 #include "platform/Graphics.h"
 
@@ -88,6 +90,11 @@ public:
     TgmSpreadSheetHashTableItemList(const TgmSpreadSheetHashTableItemList&) = delete;
     TgmSpreadSheetHashTableItemList& operator=(const TgmSpreadSheetHashTableItemList&) = delete;
     void Add(TgmHashTableItem* AItem);
+    void Insert(int AIndex, TgmHashTableItem* AItem);
+    // Gives the entry's reference back.
+    void Delete(int AIndex);
+    // Removes the entry and hands its reference to the caller.
+    TgmHashTableItem* Extract(int AIndex);
     void Clear();
     int Count() const { return int(FItems.size()); }
     TgmHashTableItem* Items(int AIndex) const { return FItems[size_t(AIndex)]; }
@@ -96,3 +103,34 @@ public:
 private:
     std::vector<TgmHashTableItem*> FItems;
 };
+
+// The pattern bitmaps of pattern fills: "XLSX_BRUSHPATTERN_" followed by a
+// DrawingML preset pattern name in upper case ("XLSX_BRUSHPATTERN_PCT50"),
+// and the ODS hatches, whose names begin with "ODS_BRUSHPATTERN_". Rows top
+// to bottom, each row ceil(Width / 8) bytes, most significant bit leftmost;
+// a 1-bit is background (white), a 0-bit foreground (black).
+struct TgmSpreadSheetBrushPattern
+{
+    const char* Name;
+    int Width;
+    int Height;
+    const char* Rows;
+    bool IsForeground(int X, int Y) const
+    {
+        const int stride = (Width + 7) / 8;
+        return (quint8(Rows[Y * stride + X / 8]) & (0x80 >> (X % 8))) == 0;
+    }
+};
+// The pattern of that name, ignoring case; nullptr when there is none.
+const TgmSpreadSheetBrushPattern* gmSpreadSheetFindBrushPattern(QByteArrayView AName);
+
+// Makes the brush a texture of the named pattern, its foreground pixels
+// AForeColor and the others ABackColor; a name no pattern has makes the
+// brush clear.
+void gmSpreadSheetLoadBrushPatternFromResource(TgmGPBrush& ABrush, QByteArrayView AName, TgmAlphaColor AForeColor,
+                                              TgmAlphaColor ABackColor);
+// Makes the brush a texture of the picture (nothing for an empty one); as a
+// pattern (AIsPattern) every pixel whose blue is 0 becomes AForeColor and
+// every other pixel ABackColor.
+void gmSpreadSheetLoadBrushPatternFromImage(TgmGPBrush& ABrush, const TgmSmartImage& AImage,
+                                           TgmAlphaColor AForeColor, TgmAlphaColor ABackColor, bool AIsPattern);

@@ -19,6 +19,7 @@
 // part's size is bounded by the ZIP reader's entry limit; entity references
 // other than the five predefined ones are never expanded.
 
+#include "platform/GPBrush.h"
 #include "platform/Geometry.h"
 #include "platform/Graphics.h"
 #include "spreadsheet/formats/xlsx/FormatUtils.h"
@@ -39,6 +40,7 @@ class TgmSpreadSheetCell;
 class TgmSpreadSheetExcelColumnWidthHelper;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetFontHandle;
+class TgmSpreadSheetSharedImageHandle;
 class TgmSpreadSheetSharedString;
 class TgmSpreadSheetCellStyleHandle;
 class TgmXMLDocument;
@@ -162,6 +164,22 @@ struct TgmSpreadSheetXLSXDefinedNameInfo
     TgmSpreadSheetTableView* Scope = nullptr;
 };
 
+// Picture parts already read, by part name, so that a picture several
+// drawings show is read once. Each entry holds a reference on its image.
+class TgmSpreadSheetXLSXReaderEmbeddedImageIndex
+{
+public:
+    TgmSpreadSheetXLSXReaderEmbeddedImageIndex() = default;
+    ~TgmSpreadSheetXLSXReaderEmbeddedImageIndex();
+    TgmSpreadSheetXLSXReaderEmbeddedImageIndex(const TgmSpreadSheetXLSXReaderEmbeddedImageIndex&) = delete;
+    TgmSpreadSheetXLSXReaderEmbeddedImageIndex& operator=(const TgmSpreadSheetXLSXReaderEmbeddedImageIndex&) = delete;
+    TgmSpreadSheetSharedImageHandle* Find(const QByteArray& APartName) const { return FItems.value(APartName); }
+    void Add(const QByteArray& APartName, TgmSpreadSheetSharedImageHandle* AImage);
+
+private:
+    QHash<QByteArray, TgmSpreadSheetSharedImageHandle*> FItems;
+};
+
 class TgmSpreadSheetXLSXReader : public TgmSpreadSheetCustomReader
 {
 public:
@@ -208,6 +226,10 @@ public:
     std::vector<TColor>& ThemedColors() { return FThemedColors; }
     QHash<QByteArray, TColor>& ColorMap() { return FColorMap; }
     std::vector<TColor>& IndexedColors() { return FIndexedColors; }
+    // The theme's fill and line styles, by the index shapes name them with.
+    std::vector<TgmGPBrush>& ThemedBrushes() { return FThemedBrushes; }
+    std::vector<TgmGPPen>& ThemedPens() { return FThemedPens; }
+    TgmSpreadSheetXLSXReaderEmbeddedImageIndex& EmbeddedImageIndex() { return FEmbeddedImageIndex; }
 
     // Colours of SpreadsheetML colour elements (color, fgColor, bgColor).
     TColor ReadColor(const TgmXMLNode& AElement);
@@ -264,6 +286,9 @@ private:
     std::vector<TColor> FIndexedColors;
     std::vector<TColor> FThemedColors;
     QHash<QByteArray, TColor> FColorMap;
+    std::vector<TgmGPBrush> FThemedBrushes;
+    std::vector<TgmGPPen> FThemedPens;
+    TgmSpreadSheetXLSXReaderEmbeddedImageIndex FEmbeddedImageIndex;
     std::unique_ptr<TgmSpreadSheetExcelColumnWidthHelper> FColumnWidthHelper;
     std::unique_ptr<TgmSpreadSheetXLSXReaderContentIndex> FContentIndex;
 };

@@ -46,6 +46,8 @@ public:
     TgmSpreadSheetXLSXReaderCustomDocumentParser(TgmSpreadSheetXLSXReader& AOwner, const QByteArray& AFileName);
     virtual ~TgmSpreadSheetXLSXReaderCustomDocumentParser();
     TgmSpreadSheetXLSXReader& Owner() const { return FOwner; }
+    const QByteArray& DocumentFileName() const { return FDocumentFileName; }
+    const TgmSpreadSheetXLSXReaderRels& Rels() const { return FRels; }
     virtual void Execute() = 0;
 
 protected:
@@ -58,7 +60,40 @@ protected:
     TgmSpreadSheetXLSXReaderRels FRels;
 };
 
-// The theme: its twelve colours by index and by scheme name.
+// A parser of one element of a part, whose relationships it resolves
+// through the part's parser.
+class TgmSpreadSheetXLSXReaderCustomDocumentSubParser
+{
+public:
+    TgmSpreadSheetXLSXReaderCustomDocumentSubParser(const TgmXMLNode& ANode,
+                                                    TgmSpreadSheetXLSXReaderCustomDocumentParser& AOwnerParser);
+    virtual ~TgmSpreadSheetXLSXReaderCustomDocumentSubParser() = default;
+    TgmSpreadSheetXLSXReader& Owner() const { return FOwnerParser.Owner(); }
+    TgmSpreadSheetXLSXReaderCustomDocumentParser& OwnerParser() const { return FOwnerParser; }
+    virtual void Execute() = 0;
+
+    // Picture parts. Each answers false after the warning "Picture "%s"
+    // cannot be found" when the part, its relationship or the element's
+    // r:embed is missing. A part is bounded by the package reader's limits.
+    bool ReadLinkedPart(const TgmSpreadSheetXLSXReaderRels::TItem& AItem, QByteArray& AData);
+    bool ReadLinkedPartByID(QByteArrayView AID, QByteArray& AData);
+    bool ReadEmbeddedPart(const TgmXMLNode& ANode, QByteArray& AData);
+    // The interned picture of the element's r:embed part, read once however
+    // many elements name the part.
+    bool ReadEmbeddedImage(const TgmXMLNode& ANode, TgmSpreadSheetSharedImageHandle*& AImage);
+
+protected:
+    const TgmXMLNode& FNode;
+    TgmSpreadSheetXLSXReaderCustomDocumentParser& FOwnerParser;
+
+private:
+    // The relationship the element's r:embed names, or nullptr after the
+    // warning.
+    const TgmSpreadSheetXLSXReaderRels::TItem* FindEmbeddedItem(const TgmXMLNode& ANode);
+};
+
+// The theme: its twelve colours by index and by scheme name, and its fill
+// and line styles. The getters name the lists it fills: the reader's here.
 class TgmSpreadSheetXLSXReaderThemeParser : public TgmSpreadSheetXLSXReaderCustomDocumentParser
 {
 public:
@@ -67,20 +102,17 @@ public:
     // The theme index order of the scheme colour names.
     static const QByteArrayView SchemeColorNames[12];
 
-private:
-    void ReadColorScheme(const TgmXMLNode& AElement);
-    TColor ReadSchemeEntryColor(const TgmXMLNode& AElement);
-};
+protected:
+    virtual QHash<QByteArray, TColor>& ColorMap() { return FOwner.ColorMap(); }
+    virtual std::vector<TgmGPBrush>& ThemedBrushes() { return FOwner.ThemedBrushes(); }
+    virtual std::vector<TColor>& ThemedColors() { return FOwner.ThemedColors(); }
+    virtual std::vector<TgmGPPen>& ThemedPens() { return FOwner.ThemedPens(); }
+    virtual void ReadFillStyle(const TgmXMLNode& AElement);
+    virtual void ReadLineStyle(const TgmXMLNode& AElement);
+    virtual void ReadColorScheme(const TgmXMLNode& AElement);
 
-// DrawingML colours: the first colour child of a fill element, as an alpha
-// colour (ARGB; 0 is transparent), with scheme colours resolved through the
-// theme and their luminance modulation, offset and shade applied.
-class TgmSpreadSheetXLSXReaderDrawingColors
-{
-public:
-    static quint32 ReadFillColor(TgmSpreadSheetXLSXReader& AReader, const TgmXMLNode& AElement);
-    static TColor ReadSchemeColor(TgmSpreadSheetXLSXReader& AReader, const TgmXMLNode& AElement);
-    static int ReadAlpha(const TgmXMLNode& AElement);
+private:
+    TColor ReadSchemeEntryColor(const TgmXMLNode& AElement);
 };
 
 // styles.xml: formats, fonts, fills, borders, cell formats and

@@ -1,8 +1,10 @@
-// The theme and styles.xml: colours, number formats, fonts, fills, borders,
+// The theme and styles.xml: colours, fill and line styles, number formats, fonts, fills, borders,
 // cell formats with their inheritance from the cell style formats, and the
 // differential formats of conditional formatting.
 
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
+
+#include "spreadsheet/formats/xlsx/XLSXReaderDrawingML.h"
 
 #include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
@@ -11,7 +13,6 @@
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
-#include <QColor>
 
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetXLSXReaderCustomDocumentParser
@@ -51,12 +52,35 @@ void TgmSpreadSheetXLSXReaderThemeParser::Execute()
     TgmXMLNode* elements = gmXLSXFindChild(FNode, "a:themeElements");
     if (TgmXMLNode* scheme = gmXLSXFindChild(elements, "a:clrScheme"))
         ReadColorScheme(*scheme);
+    // Shapes name these styles by position; the font scheme, background
+    // fills and effects are not read.
+    TgmXMLNode* formats = gmXLSXFindChild(elements, "a:fmtScheme");
+    if (TgmXMLNode* fills = gmXLSXFindChild(formats, "a:fillStyleLst"))
+        for (TgmXMLNode* child = fills->First(); child; child = child->Next())
+            ReadFillStyle(*child);
+    if (TgmXMLNode* lines = gmXLSXFindChild(formats, "a:lnStyleLst"))
+        for (TgmXMLNode* child = lines->First(); child; child = child->Next())
+            ReadLineStyle(*child);
+}
+
+void TgmSpreadSheetXLSXReaderThemeParser::ReadFillStyle(const TgmXMLNode& AElement)
+{
+    TgmGPBrush brush;
+    TgmSpreadSheetXLSXReaderBrushParser(AElement, *this, brush).Execute();
+    ThemedBrushes().push_back(std::move(brush));
+}
+
+void TgmSpreadSheetXLSXReaderThemeParser::ReadLineStyle(const TgmXMLNode& AElement)
+{
+    TgmGPPen pen;
+    TgmSpreadSheetXLSXReaderPenParser(AElement, *this, pen).Execute();
+    ThemedPens().push_back(std::move(pen));
 }
 
 void TgmSpreadSheetXLSXReaderThemeParser::ReadColorScheme(const TgmXMLNode& AElement)
 {
-    QHash<QByteArray, TColor>& map = FOwner.ColorMap();
-    std::vector<TColor>& colors = FOwner.ThemedColors();
+    QHash<QByteArray, TColor>& map = ColorMap();
+    std::vector<TColor>& colors = ThemedColors();
     colors.clear();
     for (QByteArrayView name : SchemeColorNames) {
         TColor color = clDefault;
@@ -140,81 +164,6 @@ TColor TgmSpreadSheetXLSXReaderThemeParser::ReadSchemeEntryColor(const TgmXMLNod
     }
     FOwner.DoError(sgmErrorColorValueIsNotSpecified.Text(), ssmtWarning);
     return clDefault;
-}
-
-// ---------------------------------------------------------------------------
-// DrawingML colours
-
-namespace {
-
-quint32 ToAlphaColor(TColor AColor, int AAlpha)
-{
-    if (AColor == clNone)
-        return 0;
-    if (AColor == clDefault)
-        return 0x00010203;
-    const TColor rgb = uiColorToRGB(AColor);
-    return quint32(AAlpha) << 24 | quint32(uiGetRValue(rgb)) << 16 | quint32(uiGetGValue(rgb)) << 8 |
-           uiGetBValue(rgb);
-}
-
-qint64 ChildValue(const TgmXMLNode& AElement, QByteArrayView AName, qint64 ADefault)
-{
-    TgmXMLNode* child = gmXLSXFindChild(&AElement, AName);
-    return child ? child->Attributes().GetValueAsInt64("val", ADefault) : ADefault;
-}
-
-} // namespace
-
-int TgmSpreadSheetXLSXReaderDrawingColors::ReadAlpha(const TgmXMLNode& AElement)
-{
-    TgmXMLNode* alpha = gmXLSXFindChild(&AElement, "a:alpha");
-    return alpha ? TgmSpreadSheetXLSXUtils::DecodeColorAlpha(alpha->Attributes().GetValueAsInt64("val", 0)) : 255;
-}
-
-TColor TgmSpreadSheetXLSXReaderDrawingColors::ReadSchemeColor(TgmSpreadSheetXLSXReader& AReader,
-                                                              const TgmXMLNode& AElement)
-{
-    const auto it = AReader.ColorMap().constFind(gmXLSXAttr::Value(AElement, "val").toByteArray());
-    if (it == AReader.ColorMap().constEnd())
-        return clNone;
-    TColor color = uiColorToRGB(*it);
-    if (color == clDefault || color == clNone)
-        return color;
-    QColor q(uiGetRValue(color), uiGetGValue(color), uiGetBValue(color));
-    float h = 0, s = 0, l = 0;
-    q.getHslF(&h, &s, &l);
-    double lightness = l;
-    if (gmXLSXFindChild(&AElement, "a:lumMod"))
-        lightness *= TgmSpreadSheetXLSXUtils::DecodePercents(ChildValue(AElement, "a:lumMod", 100000)) / 100;
-    if (gmXLSXFindChild(&AElement, "a:lumOff"))
-        lightness += TgmSpreadSheetXLSXUtils::DecodePercents(ChildValue(AElement, "a:lumOff", 0)) / 100;
-    lightness = std::clamp(lightness, 0.0, 1.0);
-    color = uiQColorToColor(QColor::fromHslF(h < 0 ? 0 : h, s, float(lightness)));
-    if (gmXLSXFindChild(&AElement, "a:shade")) {
-        // A blend with mid-grey: 100 keeps the colour, 0 gives the grey.
-        const int percent = std::clamp(int(TgmSpreadSheetXLSXUtils::DecodePercents(ChildValue(AElement, "a:shade", 100000))), 0, 100);
-        auto mix = [percent](int c) { return quint8((c * percent + 0x80 * (100 - percent)) / 100); };
-        color = uiRGB(mix(uiGetRValue(color)), mix(uiGetGValue(color)), mix(uiGetBValue(color)));
-    }
-    return color;
-}
-
-quint32 TgmSpreadSheetXLSXReaderDrawingColors::ReadFillColor(TgmSpreadSheetXLSXReader& AReader,
-                                                             const TgmXMLNode& AElement)
-{
-    for (TgmXMLNode* child = AElement.First(); child; child = child->Next()) {
-        const QByteArrayView name = child->Name().View();
-        if (gmXMLSameText(name, "a:srgbClr"))
-            return ToAlphaColor(TgmSpreadSheetXLSXReader::DecodeHexColor(gmXLSXAttr::Value(*child, "val")),
-                                ReadAlpha(*child));
-        if (gmXMLSameText(name, "a:schemeClr"))
-            return ToAlphaColor(ReadSchemeColor(AReader, *child), ReadAlpha(*child));
-        if (gmXMLSameText(name, "a:sysClr"))
-            return ToAlphaColor(TgmSpreadSheetXLSXReader::DecodeHexColor(gmXLSXAttr::Value(*child, "lastClr")), 255);
-    }
-    // No colour child: transparent.
-    return 0;
 }
 
 // ---------------------------------------------------------------------------

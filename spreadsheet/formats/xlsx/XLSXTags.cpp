@@ -43,6 +43,9 @@ const QByteArrayView TgmSpreadSheetXLSXHelper::FillStyleTokens[18] = {
     "darkHorizontal", "darkVertical", "darkDown",      "darkUp",       "darkGrid",   "darkTrellis",
     "lightHorizontal", "lightVertical", "lightDown",   "lightUp",      "lightTrellis", "lightGrid"};
 
+const QByteArrayView TgmSpreadSheetXLSXHelper::PenStyleTokens[5] = {"solid", "dash", "dot", "dashDot",
+                                                                   "lgDashDotDot"};
+
 namespace {
 
 template <size_t N>
@@ -56,6 +59,11 @@ QByteArrayView Token(const QByteArrayView (&ATokens)[N], size_t AIndex)
 QByteArrayView TgmSpreadSheetXLSXHelper::HashAlgorithmToString(TgmHashAlgorithmType AValue)
 {
     return Token(HashAlgorithmTokens, AValue);
+}
+
+QByteArrayView TgmSpreadSheetXLSXHelper::PenStyleToString(TgmGPPenStyle AValue)
+{
+    return Token(PenStyleTokens, AValue);
 }
 
 QByteArrayView
@@ -123,6 +131,26 @@ TgmSpreadSheetXLSXCellType TgmSpreadSheetXLSXHelper::StringToCellType(QByteArray
 TgmSpreadSheetCellFillStyle TgmSpreadSheetXLSXHelper::StringToFillStyle(QByteArrayView AText)
 {
     return Lookup(FillStyleTokens, AText, sscfsSolid);
+}
+
+TgmGPPenStyle TgmSpreadSheetXLSXHelper::StringToPenStyle(QByteArrayView AText)
+{
+    struct TAlias
+    {
+        QByteArrayView Token;
+        TgmGPPenStyle Style;
+    };
+    static const TAlias aliases[] = {
+        {"lgDash", gppsDash},        {"sysDash", gppsDash},                {"lgDashDot", gppsDashDot},
+        {"sysDashDot", gppsDashDot}, {"sysDashDotDot", gppsDashDotDot}, {"sysDot", gppsDot},
+    };
+    const TgmGPPenStyle style = Lookup(PenStyleTokens, AText, gppsSolid);
+    if (style != gppsSolid)
+        return style;
+    for (const TAlias& alias : aliases)
+        if (SameIgnoringCase(alias.Token, AText))
+            return alias.Style;
+    return gppsSolid;
 }
 
 TgmHashAlgorithmType TgmSpreadSheetXLSXHelper::StringToHashAlgorithm(QByteArrayView AText)

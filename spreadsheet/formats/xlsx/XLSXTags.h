@@ -3,6 +3,7 @@
 // types, and the conversions between the model's enumerations and the
 // tokens of the format, each with the default it falls back to.
 
+#include "platform/GPBrush.h"
 #include "spreadsheet/model/PasswordHash.h"
 #include "spreadsheet/model/PrintOptions.h"
 #include "spreadsheet/model/StyleEnums.h"
@@ -82,6 +83,9 @@ public:
     static TgmSpreadSheetXLSXCellType StringToCellType(QByteArrayView AText);
     static TgmSpreadSheetCellFillStyle StringToFillStyle(QByteArrayView AText);
     static TgmHashAlgorithmType StringToHashAlgorithm(QByteArrayView AText);
+    // A DrawingML preset dash; the long and system dashes take the nearest
+    // of the five styles, anything else is solid.
+    static TgmGPPenStyle StringToPenStyle(QByteArrayView AText);
     static TgmSpreadSheetTableViewOptionsPrintSourceCellComments StringToPrintCellComments(QByteArrayView AText);
     static TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication StringToPrintErrorIndication(QByteArrayView AText);
     static TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder StringToPrintPageOrder(QByteArrayView AText);
@@ -89,6 +93,7 @@ public:
 
     // The tokens the writer puts in files; "" where the value is not written.
     static QByteArrayView HashAlgorithmToString(TgmHashAlgorithmType AValue);
+    static QByteArrayView PenStyleToString(TgmGPPenStyle AValue);
     static QByteArrayView PrintCellCommentsToString(TgmSpreadSheetTableViewOptionsPrintSourceCellComments AValue);
     static QByteArrayView PrintErrorIndicationToString(TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication AValue);
     static QByteArrayView PrintPageOrderToString(TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder AValue);
@@ -100,6 +105,7 @@ public:
     static const QByteArrayView BorderStyleTokens[15];
     static const QByteArrayView CellTypeTokens[8];
     static const QByteArrayView FillStyleTokens[18];
+    static const QByteArrayView PenStyleTokens[5];
 };
 
 // Unit conversions of the reader and the writer.

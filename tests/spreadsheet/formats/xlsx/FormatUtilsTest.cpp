@@ -1,13 +1,18 @@
 // The helpers the file formats share: measurement texts, header and footer
-// section codes, outline levels, print titles and the token tables.
+// section codes, outline levels, print titles, the token tables, the list
+// of interned items and the pattern bitmaps.
 #include "spreadsheet/formats/xlsx/FormatUtils.h"
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
 #include "spreadsheet/model/HeaderFooterOptions.h"
 #include "spreadsheet/model/OutlineGroups.h"
 #include "spreadsheet/model/PasswordHash.h"
 #include "spreadsheet/model/PrintOptions.h"
+#include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +127,133 @@ TEST(FormatUtils, TokenTables)
     EXPECT_EQ(TgmSpreadSheetXLSXHelper::StringToHashAlgorithm("SHA-512"), hatSHA512);
     EXPECT_EQ(TgmSpreadSheetXLSXHelper::StringToHashAlgorithm("sha-512"), hatNone);
     EXPECT_EQ(TgmSpreadSheetXLSXHelper::StringToHashAlgorithm("SHA-1"), hatSHA1);
+    // DrawingML dashes: the five styles, then the long and system ones.
+    const std::pair<const char*, TgmGPPenStyle> dashes[] = {
+        {"dash", gppsDash},           {"DOT", gppsDot},         {"lgDashDotDot", gppsDashDotDot},
+        {"sysDash", gppsDash},        {"lgDash", gppsDash},     {"sysDashDot", gppsDashDot},
+        {"LGDASHDOT", gppsDashDot},   {"sysDot", gppsDot},      {"sysDashDotDot", gppsDashDotDot},
+        {"solid", gppsSolid},         {"dotted", gppsSolid},    {"", gppsSolid},
+    };
+    for (const auto& [token, style] : dashes)
+        EXPECT_EQ(TgmSpreadSheetXLSXHelper::StringToPenStyle(token), style) << token;
+    EXPECT_EQ(TgmSpreadSheetXLSXHelper::PenStyleToString(gppsDashDotDot), "lgDashDotDot");
+}
+
+TEST(FormatUtils, HashTableItemListHoldsOneReferenceAnEntry)
+{
+    TgmSpreadSheet book;
+    TgmSpreadSheetSharedString* a = book.StringTable()->Add(QStringLiteral("a"));
+    TgmSpreadSheetSharedString* b = book.StringTable()->Add(QStringLiteral("b"));
+    a->AddRef();
+    b->AddRef();
+    {
+        TgmSpreadSheetHashTableItemList list;
+        list.Add(a);
+        list.Insert(0, b);
+        list.Add(a);
+        EXPECT_EQ(list.Items(0), b);
+        EXPECT_EQ(a->RefCount(), 3);
+        TgmHashTableItem* extracted = list.Extract(2);
+        EXPECT_EQ(extracted, a);
+        EXPECT_EQ(a->RefCount(), 3); // handed over, not given back
+        a->Release();
+        list.Delete(0);
+        EXPECT_EQ(b->RefCount(), 1);
+        EXPECT_EQ(list.Count(), 1);
+    } // freeing the list gives back what it still holds
+    EXPECT_EQ(a->RefCount(), 1);
+    EXPECT_EQ(b->RefCount(), 1);
+    a->Release();
+    b->Release();
+}
+
+namespace {
+
+// The pixels of a pattern texture as text rows: "#" foreground, "." background.
+std::vector<std::string> Pixels(const TgmGPBrush& brush, TgmAlphaColor fore)
+{
+    std::vector<std::string> rows;
+    const QImage& image = brush.Texture.Image();
+    for (int y = 0; y < image.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.width(); ++x)
+            row += image.pixel(x, y) == fore ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(FormatUtils, BrushPatterns)
+{
+    const TgmAlphaColor fore = 0xFF102030, back = 0x80FFFFFF;
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::string> Rows;
+    };
+    const TCase cases[] = {
+        {"XLSX_BRUSHPATTERN_PCT50",
+         {"#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#"}},
+        {"xlsx_brushpattern_ltUpDiag",
+         {"...#...#", "..#...#.", ".#...#..", "#...#...", "...#...#", "..#...#.", ".#...#..", "#...#..."}},
+        {"XLSX_BRUSHPATTERN_PCT05",
+         {"#.......", "........", "........", "........", "....#...", "........", "........", "........"}},
+        {"ODS_BRUSHPATTERN_DIAG", {".#..", "#.#.", "...#", "#.#."}},
+        {"ODS_BRUSHPATTERN_CELL", {"..#", "..#", "###"}},
+    };
+    for (const TCase& c : cases) {
+        TgmGPBrush brush;
+        gmSpreadSheetLoadBrushPatternFromResource(brush, c.Name, fore, back);
+        EXPECT_EQ(brush.Style, gpbsTexture) << c.Name;
+        EXPECT_EQ(Pixels(brush, fore), c.Rows) << c.Name;
+    }
+    // The wide hatch: one foreground pixel a row, from the last column of
+    // the top row to the first column of the bottom one.
+    TgmGPBrush wide;
+    gmSpreadSheetLoadBrushPatternFromResource(wide, "ODS_BRUSHPATTERN_SINGLE_45_WIDE", fore, back);
+    const std::vector<std::string> rows = Pixels(wide, fore);
+    ASSERT_EQ(rows.size(), 26u);
+    for (int y = 0; y < 26; ++y) {
+        std::string expected(26, '.');
+        expected[size_t(25 - y)] = '#';
+        EXPECT_EQ(rows[size_t(y)], expected) << y;
+    }
+    EXPECT_EQ(wide.Texture.Image().pixel(0, 0), back);
+
+    // A name no pattern has makes the brush clear.
+    TgmGPBrush missing;
+    gmSpreadSheetLoadBrushPatternFromResource(missing, "XLSX_BRUSHPATTERN_CROSS", fore, back);
+    EXPECT_EQ(missing.Style, gpbsClear);
+}
+
+TEST(FormatUtils, BrushPatternFromImage)
+{
+    // Blue 0 is foreground whatever the other channels say.
+    QImage source(2, 1, QImage::Format_ARGB32);
+    source.setPixel(0, 0, qRgb(255, 255, 0));
+    source.setPixel(1, 0, qRgb(0, 0, 1));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    source.save(&buffer, "PNG");
+    TgmSmartImage image;
+    ASSERT_TRUE(image.LoadFromData(png));
+
+    TgmGPBrush pattern;
+    gmSpreadSheetLoadBrushPatternFromImage(pattern, image, 0xFF0000FF, 0xFF00FF00, true);
+    EXPECT_EQ(pattern.Style, gpbsTexture);
+    EXPECT_EQ(pattern.Texture.Image().pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(pattern.Texture.Image().pixel(1, 0), 0xFF00FF00u);
+
+    TgmGPBrush texture;
+    gmSpreadSheetLoadBrushPatternFromImage(texture, image, 0xFF0000FF, 0xFF00FF00, false);
+    EXPECT_EQ(texture.Style, gpbsTexture);
+    EXPECT_EQ(texture.Texture.Data(), png);
+
+    TgmGPBrush untouched;
+    untouched.Style = gpbsClear;
+    gmSpreadSheetLoadBrushPatternFromImage(untouched, TgmSmartImage(), 0xFF0000FF, 0xFF00FF00, true);
+    EXPECT_EQ(untouched.Style, gpbsClear);
 }

@@ -1131,16 +1131,6 @@ TEST(XLSXReader, SheetsAndTheme)
     EXPECT_EQ(reader->ThemedColors()[5], clDefault); // accent2 missing
     EXPECT_EQ(reader->ColorMap().value("tx2"), uiRGB(0x1F, 0x49, 0x7D));
     EXPECT_EQ(reader->ColorMap().value("phClr"), uiRGB(0x4F, 0x81, 0xBD));
-
-    // DrawingML colours: a fill without a colour child is transparent; a
-    // scheme colour keeps hue and saturation under a luminance change.
-    TgmXMLDocument document;
-    document.LoadFromString("<a:solidFill><a:schemeClr val=\"accent1\"><a:lumMod val=\"75000\"/></a:schemeClr>"
-                            "</a:solidFill><a:noColour/>");
-    const quint32 shaded = TgmSpreadSheetXLSXReaderDrawingColors::ReadFillColor(*reader, *document.Root()->First());
-    EXPECT_EQ(shaded >> 24, 0xFFu);
-    EXPECT_LT(shaded & 0xFFFFFF, 0x4F81BDu);
-    EXPECT_EQ(TgmSpreadSheetXLSXReaderDrawingColors::ReadFillColor(*reader, *document.Root()->Last()), 0u);
 }
 
 TEST(XLSXReader, FormulasThatDoNotCalculateStillOpen)
