@@ -1,18 +1,16 @@
-// The theme and styles.xml: colours, fill and line styles, number formats, fonts, fills, borders,
-// cell formats with their inheritance from the cell style formats, and the
-// differential formats of conditional formatting.
+// The theme (colours, fill and line styles) and styles.xml: number formats,
+// fonts, fills, borders, cell formats with their inheritance from the cell
+// style formats, and the differential formats of conditional formatting.
 
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawingML.h"
-
 #include "spreadsheet/formats/xlsx/XmlDocument.h"
 #include "spreadsheet/formats/xlsx/XmlHelper.h"
 #include "spreadsheet/model/CellStyles.h"
 #include "spreadsheet/model/ColumnWidthHelper.h"
 #include "spreadsheet/model/Messages.h"
 #include "spreadsheet/model/SpreadSheet.h"
-
 
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetXLSXReaderCustomDocumentParser
