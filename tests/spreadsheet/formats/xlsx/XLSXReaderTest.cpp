@@ -245,6 +245,10 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
                 EXPECT_EQ(print.Source().ColumnsToRepeat().Right(), 1);
             } else if (detail == u"frozen") {
                 EXPECT_EQ(QStringLiteral("row=%1 column=%2").arg(sheet->FrozenRow()).arg(sheet->FrozenColumn()), expected);
+            } else if (detail == u"firstscrollable") {
+                const TgmSpreadSheetCustomViewViewInfo& layout = *sheet->ViewInfo();
+                EXPECT_EQ(QStringLiteral("row=%1 column=%2").arg(layout.FirstScrollableRow()).arg(layout.FirstScrollableColumn()),
+                          expected);
             } else if (detail.startsWith(u"outline.row")) {
                 const int row = detail.mid(11).toInt() - 1;
                 TgmSpreadSheetTableItemGroup* group = sheet->Rows()->Groups()->Find(row, true);
@@ -374,7 +378,7 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
 TEST(XLSXReader, FilesOfIndependentPrograms)
 {
     for (const char* name : {"xlsxwriter_values", "openpyxl_styles", "libreoffice_values", "openpyxl_formulas",
-                             "libreoffice_formulas", "openpyxl_shared", "libreoffice_shared"}) {
+                             "libreoffice_formulas", "openpyxl_shared", "libreoffice_shared", "openpyxl_panes"}) {
         SCOPED_TRACE(name);
         TBook book;
         auto reader = Load(book, Fixture(QLatin1String(name) + QStringLiteral(".xlsx")));
