@@ -1019,6 +1019,10 @@ TEST(XLSXReader, ViewsPrintSettingsAndProtection)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->FrozenColumn(), 3); // 1 + column C
     EXPECT_EQ(view->FrozenRow(), 6);    // 2 + row 5
+    // The pane's own D10 lies in the frozen columns: scrolled no further
+    // than right after them.
+    EXPECT_EQ(view->ViewInfo()->FirstScrollableRow(), 9);
+    EXPECT_EQ(view->ViewInfo()->FirstScrollableColumn(), 4);
     EXPECT_EQ(view->Options()->ZoomFactor(), 80);
     EXPECT_EQ(view->Options()->GridLines(), bFalse);
     EXPECT_EQ(view->Options()->ZeroValues(), bDefault);
