@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/ReferenceText.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableItems.h"
-#include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/ValueUtils.h"
 
 TgmCustomSpreadSheet* TgmSpreadSheetViewPersistentObject::SpreadSheet() const

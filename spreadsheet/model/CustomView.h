@@ -87,6 +87,10 @@ protected:
     int FrozenIndex(bool AVertical) const;
     // AValue moved past the frozen part AFrozen and kept within the sheet.
     static int ClampFirstScrollable(bool AVertical, int AValue, int AFrozen);
+    // The stored first scrollable column and row; a derived layout may
+    // answer from its visible cells on an axis that is not frozen.
+    int FFirstScrollableColumn = 0;
+    int FFirstScrollableRow = 0;
 
     virtual void ApplyRightToLeftLayout();
     virtual void BeforeCalculate() {}
@@ -102,12 +106,6 @@ private:
     bool FIsRightToLeftLayout = false;
     int FRecalculationCount = 0;
     TRect FBounds;
-
-protected:
-    // The stored first scrollable column and row; a derived layout may
-    // answer from its visible cells on an axis that is not frozen.
-    int FFirstScrollableColumn = 0;
-    int FFirstScrollableRow = 0;
 };
 
 // Keyboard and mouse handling of a sheet; the sheet view's controllers derive
