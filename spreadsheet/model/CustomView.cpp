@@ -4,11 +4,14 @@
 #include "platform/MathUtils.h"
 #include "platform/TextCompare.h"
 
+#include <algorithm>
 #include <cmath>
+#include "spreadsheet/model/Areas.h"
 #include "spreadsheet/model/FormatSettings.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/ReferenceText.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/model/ValueUtils.h"
 
 TgmCustomSpreadSheet* TgmSpreadSheetViewPersistentObject::SpreadSheet() const
@@ -25,6 +28,42 @@ void TgmSpreadSheetCustomViewViewInfo::SetIsDirty(bool value)
         return;
     }
     Validate();
+}
+
+int TgmSpreadSheetCustomViewViewInfo::FrozenIndex(bool AVertical) const
+{
+    const auto* owner = dynamic_cast<const IgmSpreadSheetTableItemsOwner*>(View());
+    if (!owner)
+        return -1;
+    return AVertical ? owner->GetFrozenRow() : owner->GetFrozenColumn();
+}
+
+int TgmSpreadSheetCustomViewViewInfo::ClampFirstScrollable(bool AVertical, int AValue, int AFrozen)
+{
+    const int maxIndex = AVertical ? gmSpreadSheetMaxRowIndex : gmSpreadSheetMaxColumnIndex;
+    if (AValue < AFrozen + 1)
+        return AFrozen + 1;
+    return std::min(AValue, maxIndex - 1 - AFrozen);
+}
+
+int TgmSpreadSheetCustomViewViewInfo::FirstScrollableColumn() const
+{
+    return std::max(FFirstScrollableColumn, FrozenIndex(false) + 1);
+}
+
+int TgmSpreadSheetCustomViewViewInfo::FirstScrollableRow() const
+{
+    return std::max(FFirstScrollableRow, FrozenIndex(true) + 1);
+}
+
+void TgmSpreadSheetCustomViewViewInfo::SetFirstScrollableColumn(int AValue)
+{
+    FFirstScrollableColumn = ClampFirstScrollable(false, AValue, FrozenIndex(false));
+}
+
+void TgmSpreadSheetCustomViewViewInfo::SetFirstScrollableRow(int AValue)
+{
+    FFirstScrollableRow = ClampFirstScrollable(true, AValue, FrozenIndex(true));
 }
 
 void TgmSpreadSheetCustomViewViewInfo::Validate()

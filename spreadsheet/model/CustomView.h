@@ -68,7 +68,30 @@ public:
         return false;
     }
 
+    // Where the scrollable part is scrolled to: the first column right of
+    // the frozen columns and the first row below the frozen rows (without
+    // frozen ones, the first shown). Always past the frozen part and within
+    // the sheet. A layout that shows nothing keeps what it is given, so that
+    // a file read and saved without a window keeps its scroll position.
+    virtual int FirstScrollableColumn() const;
+    virtual int FirstScrollableRow() const;
+    virtual void SetFirstScrollableColumn(int AValue);
+    virtual void SetFirstScrollableRow(int AValue);
+    // The frozen rows (AVertical) or columns changed: the scrollable part
+    // starts right after them again.
+    void ResetFirstScrollable(bool AVertical) { (AVertical ? FFirstScrollableRow : FFirstScrollableColumn) = 0; }
+
 protected:
+    // The sheet's last frozen row (AVertical) or column; -1 for none and for
+    // a sheet that has no frozen panes.
+    int FrozenIndex(bool AVertical) const;
+    // AValue moved past the frozen part AFrozen and kept within the sheet.
+    static int ClampFirstScrollable(bool AVertical, int AValue, int AFrozen);
+    // The stored first scrollable column and row; a derived layout may
+    // answer from its visible cells on an axis that is not frozen.
+    int FFirstScrollableColumn = 0;
+    int FFirstScrollableRow = 0;
+
     virtual void ApplyRightToLeftLayout();
     virtual void BeforeCalculate() {}
     virtual void CalculateViewParams() {}

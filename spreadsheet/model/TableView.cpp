@@ -398,19 +398,20 @@ int TgmSpreadSheetTableView::GetDimensionsBottom() const
 
 void TgmSpreadSheetTableView::SetFrozenColumn(int AValue)
 {
-    SetFrozenIndex(FFrozenColumn, std::clamp(AValue, -1, gmSpreadSheetMaxColumnIndex));
+    SetFrozenIndex(FFrozenColumn, std::clamp(AValue, -1, gmSpreadSheetMaxColumnIndex), false);
 }
 
 void TgmSpreadSheetTableView::SetFrozenRow(int AValue)
 {
-    SetFrozenIndex(FFrozenRow, std::clamp(AValue, -1, gmSpreadSheetMaxRowIndex));
+    SetFrozenIndex(FFrozenRow, std::clamp(AValue, -1, gmSpreadSheetMaxRowIndex), true);
 }
 
-void TgmSpreadSheetTableView::SetFrozenIndex(int& AField, int AValue)
+void TgmSpreadSheetTableView::SetFrozenIndex(int& AField, int AValue, bool AVertical)
 {
     if (AValue == AField)
         return;
     AField = AValue;
+    ViewInfo()->ResetFirstScrollable(AVertical);
     ViewInfo()->SetIsDirty(true);
     AddChanges({sscLayout, sscModified});
 }

@@ -491,7 +491,7 @@ private:
     QPoint ParseCell(const QString& AText) const;
     int ParseColumn(const QString& AText) const;
     void ClearCell(TgmSpreadSheetCell* ACell, TgmSpreadSheetTableViewClearCellsOptions AOptions, bool AProtected);
-    void SetFrozenIndex(int& AField, int AValue);
+    void SetFrozenIndex(int& AField, int AValue, bool AVertical);
 
     std::unique_ptr<TgmSpreadSheetTableViewOptionsPrint> FOptionsPrint;
     std::unique_ptr<TgmSpreadSheetSheetProtectionOptions> FOptionsProtection;

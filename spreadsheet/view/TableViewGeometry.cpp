@@ -317,13 +317,8 @@ int TgmSpreadSheetTableViewInfo::FirstScrollableRow() const
 void TgmSpreadSheetTableViewInfo::DoSetFirstScrollable(bool AVertical, int AValue)
 {
     const int frozen = AVertical ? FrozenRow() : FrozenColumn();
-    const int maxIndex = AVertical ? gmSpreadSheetMaxRowIndex : gmSpreadSheetMaxColumnIndex;
     const int old = AVertical ? FirstScrollableRow() : FirstScrollableColumn();
-    int value = AValue;
-    if (value < frozen + 1)
-        value = frozen + 1;
-    else if (value > maxIndex - 1 - frozen)
-        value = maxIndex - 1 - frozen;
+    const int value = ClampFirstScrollable(AVertical, AValue, frozen);
     int& visibleStart = AVertical ? FVisibleCells.Top : FVisibleCells.Left;
     int& stored = AVertical ? FFirstScrollableRow : FFirstScrollableColumn;
     if (frozen < 0)

@@ -128,10 +128,10 @@ public:
     TgmSpreadSheetTableViewCellViewInfo* FocusedCell();
 
     // Scrolling. The first row and column right of / below the frozen part.
-    int FirstScrollableColumn() const;
-    int FirstScrollableRow() const;
-    void SetFirstScrollableColumn(int AValue);
-    void SetFirstScrollableRow(int AValue);
+    int FirstScrollableColumn() const override;
+    int FirstScrollableRow() const override;
+    void SetFirstScrollableColumn(int AValue) override;
+    void SetFirstScrollableRow(int AValue) override;
     int HScrollBarPos() const;
     int VScrollBarPos() const;
     int TotalColumnCount() const;
@@ -242,8 +242,6 @@ private:
     QSize FHeaderSize;
     int FFirstColumnOrigin = 0;
     int FFirstRowOrigin = 0;
-    int FFirstScrollableColumn = 0;
-    int FFirstScrollableRow = 0;
     int FFirstScrollableColumnOffset = 0;
     int FFirstScrollableRowOffset = 0;
     int FFrozenColumnSeparatorPosition = -1;

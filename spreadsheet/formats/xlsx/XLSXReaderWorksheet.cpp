@@ -1012,6 +1012,12 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadPane(const TgmXMLNode& ANode)
             frozenRow = std::min(frozenRow + row, TgmSpreadSheetXLSXReader::MaxRow);
     }
     FView->FreezePanes(frozenRow, frozenColumn);
+    // The pane's own first cell is where its scrollable part was scrolled to.
+    if (gmSpreadSheetTryParseCellReference(gmXLSXAttr::String(ANode, "topLeftCell"), false, row, column) &&
+        row <= TgmSpreadSheetXLSXReader::MaxRow && column <= TgmSpreadSheetXLSXReader::MaxColumn) {
+        FView->ViewInfo()->SetFirstScrollableColumn(column);
+        FView->ViewInfo()->SetFirstScrollableRow(row);
+    }
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSelection(const TgmXMLNode& ANode)

@@ -371,8 +371,8 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteSheetView(TgmXmlWri
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteFrozenPane(TgmXmlWriter& AWriter,
                                                                        const QString& AActivePane)
 {
-    // The first cell of the scrolling pane, as the sheet shows it scrolled
-    // to its start.
+    // The first cell of the scrolling pane: where the sheet is scrolled to.
+    const TgmSpreadSheetCustomViewViewInfo& layout = *FView->ViewInfo();
     AWriter.WriteStartElement(QStringLiteral("pane"));
     if (FView->FrozenColumn() >= 0)
         AWriter.WriteAttributeInteger(QStringLiteral("xSplit"), FView->FrozenColumn() + 1);
@@ -380,7 +380,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteFrozenPane(TgmXmlWr
         AWriter.WriteAttributeInteger(QStringLiteral("ySplit"), FView->FrozenRow() + 1);
     AWriter.WriteAttributeString(
         QStringLiteral("topLeftCell"),
-        QStringView(CellText(std::min(FView->FrozenRow() + 1, kMaxRow), std::min(FView->FrozenColumn() + 1, kMaxColumn))));
+        QStringView(CellText(std::min(layout.FirstScrollableRow(), kMaxRow), std::min(layout.FirstScrollableColumn(), kMaxColumn))));
     AWriter.WriteAttributeString(QStringLiteral("activePane"), QStringView(AActivePane));
     AWriter.WriteAttributeString(QStringLiteral("state"), u"frozen");
     AWriter.WriteEndElement();

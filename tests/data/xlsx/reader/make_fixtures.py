@@ -91,6 +91,7 @@ def xlsxwriter_fixture():
     exp.append(("Data.columnstorepeat", "A:B"))
     ws.freeze_panes(2, 1, 20, 5)
     exp.append(("Data.frozen", "row=1 column=0"))
+    exp.append(("Data.firstscrollable", "row=20 column=5"))
     for row in range(10, 14):
         ws.set_row(row, None, None, {"level": 1})
     ws.set_row(14, None, None, {"level": 2, "hidden": True})
@@ -329,9 +330,44 @@ def shared_fixture():
     write_expected("libreoffice_shared", lines)
 
 
+def panes_fixture():
+    """Frozen panes whose scrollable part was scrolled away from the frozen
+    part (the pane's own topLeftCell), one scrolled pane whose first cell is
+    no single cell, and a sheet without panes."""
+    name = "openpyxl_panes"
+    wb = openpyxl.Workbook()
+    exp = []
+    cases = [
+        # sheet, frozen at, the pane's first cell, frozen, first scrollable cell
+        ("Both", "B3", "D10", "row=1 column=0", "row=9 column=3"),
+        ("Rows", "A4", "C40", "row=2 column=-1", "row=39 column=2"),
+        ("Columns", "C1", "H1", "row=-1 column=1", "row=0 column=7"),
+        # A range is no single cell: the scrollable part starts after the frozen one.
+        ("Range", "C2", "D10:E12", "row=0 column=1", "row=1 column=2"),
+        ("Text", "B2", "nowhere", "row=0 column=0", "row=1 column=1"),
+    ]
+    ws = wb.active
+    for index, (title, frozen_at, first_cell, frozen, first) in enumerate(cases):
+        if index:
+            ws = wb.create_sheet(title)
+        ws.title = title
+        ws["A1"] = title
+        ws.freeze_panes = frozen_at
+        ws.sheet_view.pane.topLeftCell = first_cell
+        exp.append((title + ".frozen", frozen))
+        exp.append((title + ".firstscrollable", first))
+    plain = wb.create_sheet("Plain")
+    plain["A1"] = 1
+    exp.append(("Plain.frozen", "row=-1 column=-1"))
+    exp.append(("Plain.firstscrollable", "row=0 column=0"))
+    wb.save(os.path.join(HERE, name + ".xlsx"))
+    write_expected(name, exp)
+
+
 if __name__ == "__main__":
     xlsxwriter_fixture()
     openpyxl_fixture()
     libreoffice_copy()
     formulas_fixture()
     shared_fixture()
+    panes_fixture()

@@ -245,6 +245,10 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
                 EXPECT_EQ(print.Source().ColumnsToRepeat().Right(), 1);
             } else if (detail == u"frozen") {
                 EXPECT_EQ(QStringLiteral("row=%1 column=%2").arg(sheet->FrozenRow()).arg(sheet->FrozenColumn()), expected);
+            } else if (detail == u"firstscrollable") {
+                const TgmSpreadSheetCustomViewViewInfo& layout = *sheet->ViewInfo();
+                EXPECT_EQ(QStringLiteral("row=%1 column=%2").arg(layout.FirstScrollableRow()).arg(layout.FirstScrollableColumn()),
+                          expected);
             } else if (detail.startsWith(u"outline.row")) {
                 const int row = detail.mid(11).toInt() - 1;
                 TgmSpreadSheetTableItemGroup* group = sheet->Rows()->Groups()->Find(row, true);
@@ -374,7 +378,7 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
 TEST(XLSXReader, FilesOfIndependentPrograms)
 {
     for (const char* name : {"xlsxwriter_values", "openpyxl_styles", "libreoffice_values", "openpyxl_formulas",
-                             "libreoffice_formulas", "openpyxl_shared", "libreoffice_shared"}) {
+                             "libreoffice_formulas", "openpyxl_shared", "libreoffice_shared", "openpyxl_panes"}) {
         SCOPED_TRACE(name);
         TBook book;
         auto reader = Load(book, Fixture(QLatin1String(name) + QStringLiteral(".xlsx")));
@@ -1015,6 +1019,10 @@ TEST(XLSXReader, ViewsPrintSettingsAndProtection)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->FrozenColumn(), 3); // 1 + column C
     EXPECT_EQ(view->FrozenRow(), 6);    // 2 + row 5
+    // The pane's own D10 lies in the frozen columns: scrolled no further
+    // than right after them.
+    EXPECT_EQ(view->ViewInfo()->FirstScrollableRow(), 9);
+    EXPECT_EQ(view->ViewInfo()->FirstScrollableColumn(), 4);
     EXPECT_EQ(view->Options()->ZoomFactor(), 80);
     EXPECT_EQ(view->Options()->GridLines(), bFalse);
     EXPECT_EQ(view->Options()->ZeroValues(), bDefault);

@@ -237,11 +237,14 @@ QStringList Describe(TgmCustomSpreadSheet& book)
                  .arg(DescribeProtection(protection.ProtectionInfo()));
     for (int i = 0; i < book.SheetCount(); ++i) {
         TgmSpreadSheetTableView& sheet = *Sheet(book, i);
-        lines << QStringLiteral("sheet %1 visible=%2 frozen=%3,%4 zoom=%5 flags=%6%7%8%9")
+        lines << QStringLiteral("sheet %1 visible=%2 frozen=%3,%4 scrolled to %5,%6")
                      .arg(sheet.Caption())
                      .arg(sheet.Visible())
                      .arg(sheet.FrozenRow())
                      .arg(sheet.FrozenColumn())
+                     .arg(sheet.ViewInfo()->FirstScrollableRow())
+                     .arg(sheet.ViewInfo()->FirstScrollableColumn());
+        lines << QStringLiteral("zoom=%1 flags=%2%3%4%5")
                      .arg(sheet.Options()->ZoomFactor())
                      .arg(sheet.Options()->ActualZeroValues())
                      .arg(sheet.Options()->ActualShowFormulas())
@@ -470,6 +473,12 @@ void BuildRichWorkbook(TgmCustomSpreadSheet& book)
     first->Options()->SetZeroValues(bFalse);
     first->FreezePanes(2, 1);
     second->FreezePanes(4, -1);
+    // Scrolled away from the frozen part; the second sheet also sideways,
+    // with no frozen column.
+    first->ViewInfo()->SetFirstScrollableRow(40);
+    first->ViewInfo()->SetFirstScrollableColumn(6);
+    second->ViewInfo()->SetFirstScrollableRow(100);
+    second->ViewInfo()->SetFirstScrollableColumn(3);
     first->Selection()->Clear();
     first->Selection()->Add(TRect(1, 1, 2, 2), {}, 1, 1);
     first->Selection()->Add(TRect(0, 0, 0, 0), TgmShiftState{ssCtrl}, 0, 0);
@@ -642,6 +651,9 @@ TEST_F(XLSXWriter, EveryFeatureReadsBackAsSaved)
     const QByteArray bytes = Save(book);
     // Saving changes nothing in the workbook (page breaks sorted on a copy).
     EXPECT_EQ(Describe(book).join(u'\n').toStdString(), saved.join(u'\n').toStdString());
+    // The scrolling pane starts where the sheet is scrolled to.
+    EXPECT_TRUE(Part(bytes, "xl/worksheets/sheet1.xml")
+                    .contains("<pane xSplit=\"2\" ySplit=\"3\" topLeftCell=\"G41\" activePane=\"bottomRight\""));
 
     TgmSpreadSheet loaded;
     gmSpreadSheetInstallFormulaEngine(loaded);
