@@ -581,9 +581,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
     while (AParser.Next() != TgmXMLPullParser::xptEnd && AParser.Depth() >= depth) {
         if (AParser.Token() != TgmXMLPullParser::xptStartElement)
             continue;
-        if (AParser.IsElement("c"))
-            ReadCell(AParser, cells, index);
-        else
+        if (AParser.IsElement("c")) {
+            while (ReadCell(AParser, cells, index)) {
+            }
+        } else
             AParser.SkipElement();
     }
 }
@@ -592,23 +593,26 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadStrayCell(TgmXMLPullParser& AP
 {
     // The rest of a row whose end tag came too early: each cell goes to the
     // row its reference names, else to the row read last.
-    int index = FLastRow;
-    const int reference = AParser.FindAttribute("r");
-    if (reference >= 0) {
-        const QByteArrayView text = AParser.AttributeValue(reference);
-        qsizetype digits = 0;
-        while (digits < text.size() && !(text[digits] >= '0' && text[digits] <= '9'))
-            ++digits;
-        qint64 number = 0;
-        if (ParseColumnIndex(text) >= 0 && TryParseInt64(text.sliced(digits), number) && number >= 1 &&
-            number <= TgmSpreadSheetXLSXReader::MaxRow + 1)
-            index = int(number - 1);
-    }
-    if (index < 0) {
-        AParser.SkipElement();
-        return;
-    }
-    ReadCell(AParser, *FView->Rows()->RowCells(index), index);
+    do {
+        int index = FLastRow;
+        const int reference = AParser.FindAttribute("r");
+        if (reference >= 0) {
+            const QByteArrayView text = AParser.AttributeValue(reference);
+            qsizetype digits = 0;
+            while (digits < text.size() && !(text[digits] >= '0' && text[digits] <= '9'))
+                ++digits;
+            qint64 number = 0;
+            if (ParseColumnIndex(text) >= 0 && TryParseInt64(text.sliced(digits), number) && number >= 1 &&
+                number <= TgmSpreadSheetXLSXReader::MaxRow + 1)
+                index = int(number - 1);
+        }
+        if (index < 0) {
+            AParser.SkipElement();
+            return;
+        }
+        if (!ReadCell(AParser, *FView->Rows()->RowCells(index), index))
+            return;
+    } while (true);
 }
 
 TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullParser& AParser)
@@ -622,7 +626,7 @@ TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullP
     return FElementDocument->Root()->First();
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow,
+bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow,
                                                        int ARowIndex)
 {
     // One pass over the attributes: r, s and t.
@@ -658,14 +662,14 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
         if (column < 0) {
             FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::fromUtf8(reference)}), ssmtError);
             AParser.SkipElement();
-            return;
+            return false;
         }
     } else {
         column = int(ARow.Count());
         if (column > TgmSpreadSheetXLSXReader::MaxColumn) {
             FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}), ssmtError);
             AParser.SkipElement();
-            return;
+            return false;
         }
     }
     // The type is kept past the children, whose reading reuses the
@@ -684,6 +688,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     bool hasFormula = false;
     TgmSpreadSheetXLSXFormulaElement formula;
     const TgmXMLNode* inlineString = nullptr;
+    bool nextCell = false;
     const int depth = AParser.Depth();
     while (AParser.Next() != TgmXMLPullParser::xptEnd) {
         if (AParser.Depth() < depth) {
@@ -721,6 +726,12 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
                 formula.Reference = AParser.AttributeValue(referenceIndex);
             }
             formula.Text = AParser.ReadElementText();
+        } else if (name == "c" || name == "C") {
+            // Cells do not nest: this cell's end tag is missing, and the
+            // cell met ends it, to be read as the next one.
+            AParser.CloseEnclosingElement();
+            nextCell = true;
+            break;
         } else if (gmXMLSameText(name, "is")) {
             inlineString = ReadElementNode(AParser);
         } else {
@@ -733,10 +744,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     if (cellType == sxctRichText) {
         if (inlineString)
             cell->SetAsSharedString(FOwner.ParseString(*inlineString));
-        return;
+        return nextCell;
     }
     if (!hasValue)
-        return;
+        return nextCell;
     const QByteArrayView text = value;
     switch (cellType) {
     case sxctBoolean:
@@ -802,6 +813,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     case sxctRichText:
         break;
     }
+    return nextCell;
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadMergedCell(const TgmXMLNode& ANode)

@@ -63,6 +63,15 @@ void TgmXMLPullParser::TakeBackEndTag()
     FTagCloses = 0;
 }
 
+void TgmXMLPullParser::CloseEnclosingElement()
+{
+    if (FToken != xptStartElement || FDepth < 2)
+        return;
+    --FDepth;
+    if (!FOpenNames.empty() && FDepth <= MaxMatchedDepth)
+        FOpenNames[size_t(FDepth - 1)] = NameKey(FName);
+}
+
 QByteArrayView TgmXMLPullParser::PeekTagName(bool& AEndTag) const
 {
     const char* p = FPos;

@@ -76,6 +76,10 @@ public:
     // reader that sees its element's content go on after it.
     bool ClosesOuterElements() const { return FPendingCloses > 0; }
     void TakeBackEndTag();
+    // At a start tag: takes it as a sibling of the element around it, as if
+    // that element's end tag had come right before it, for a reader that
+    // meets an element that cannot nest in damaged markup.
+    void CloseEnclosingElement();
     // The local name of the tag the text goes on with after the current
     // one (white space passed over), and whether it is an end tag; empty
     // when text or other markup comes first.

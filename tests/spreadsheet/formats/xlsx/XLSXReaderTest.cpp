@@ -986,6 +986,53 @@ TEST(XLSXReader, StrayEndTagsAmongTheRowsLoseNothing)
     }
 }
 
+TEST(XLSXReader, CellMissingItsEndTagEndsAtTheNextCell)
+{
+    // The first cell of each row lacks its end tag; the cell after it is
+    // read as its own cell, with its own value, formula or inline string,
+    // and the rows after it are untouched.
+    struct TCase
+    {
+        const char* Row;
+        const char* B1;        // Describe of B1 after calculation
+        const char* Formula1;  // formula text of A1, or empty
+        const char* FormulaB1; // formula text of B1, or empty
+    };
+    const TCase cases[] = {
+        {"<c r=\"A1\"><v>1</v><c r=\"B1\"><v>2</v></c>", "n:2", "", ""},
+        {"<c r=\"A1\"><v>1</v><c r=\"B1\"><f>A1*5</f><v>5</v></c>", "n:5", "", "=A1*5"},
+        {"<c r=\"A1\"><v>1</v><c r=\"B1\" t=\"inlineStr\"><is><t>two</t></is></c>", "s:two", "", ""},
+        {"<c r=\"A1\" t=\"s\"><v>1</v><c r=\"B1\" t=\"s\"><v>2</v></c>", "s:two", "", ""},
+        // The open cell's formula stays with it; the next cell has no
+        // reference and follows it.
+        {"<c r=\"A1\"><f>0+1</f><v>1</v><c><v>2</v></c>", "n:2", "=0+1", ""},
+        // Two in a row, the second one empty.
+        {"<c r=\"A1\"><v>1</v><c r=\"B1\"><v>2</v><c r=\"C1\"/>", "n:2", "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Row);
+        TBook book;
+        EXPECT_EQ(LoadThroughRoad(book, Book("<sheetData><row r=\"1\">" + QByteArray(c.Row) +
+                                                 "</row><row r=\"2\"><c r=\"A2\"><v>3</v></c></row></sheetData>"
+                                                 "<mergeCells count=\"1\"><mergeCell ref=\"C3:D4\"/></mergeCells>",
+                                             {}, kStrings)),
+                  QString());
+        const bool shared = QByteArray(c.Row).contains("t=\"s\"");
+        EXPECT_EQ(Text(book, "A1"), shared ? QStringLiteral("s:one") : QStringLiteral("n:1"));
+        EXPECT_EQ(Text(book, "B1"), QLatin1String(c.B1));
+        EXPECT_EQ(Text(book, "A2"), QStringLiteral("n:3"));
+        for (const char* empty : {"D1", "B2", "A3"})
+            EXPECT_EQ(Text(book, empty), QStringLiteral("(none)")) << empty;
+        auto formula = [&](const char* cell) {
+            TgmSpreadSheetCell* at = CellAt(book, QStringLiteral("S!") + QLatin1String(cell));
+            return at && at->IsFormula() ? book.FormulaController()->FormulaText(at->GetAsFormula()) : QString();
+        };
+        EXPECT_EQ(formula("A1"), QLatin1String(c.Formula1));
+        EXPECT_EQ(formula("B1"), QLatin1String(c.FormulaB1));
+        EXPECT_EQ(Sheet(book, QStringLiteral("S"))->MergedCells()->Count(), 1);
+    }
+}
+
 TEST(XLSXReader, ViewsPrintSettingsAndProtection)
 {
     const QByteArray sheet =
