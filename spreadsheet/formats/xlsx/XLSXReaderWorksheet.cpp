@@ -31,6 +31,7 @@
 
 #include <QDateTime>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -417,6 +418,27 @@ qsizetype AfterLastRowEnd(QByteArrayView AText)
     return -1;
 }
 
+// Whether the text holds a comment, CDATA section, processing instruction
+// or declaration ("<!" or "<?") that starts at AFrom or later. The rare
+// second character is searched for, not every "<".
+bool HasMarkupDeclaration(QByteArrayView AText, qsizetype AFrom)
+{
+    const char* const data = AText.data();
+    const char* const end = data + AText.size();
+    for (const char mark : {'!', '?'}) {
+        const char* p = data + std::max<qsizetype>(AFrom, 1);
+        while (p < end) {
+            p = static_cast<const char*>(std::memchr(p, mark, size_t(end - p)));
+            if (!p)
+                break;
+            if (p[-1] == '<')
+                return true;
+            ++p;
+        }
+    }
+    return false;
+}
+
 // Whether the markup after the current tag goes on with the content of a
 // cell: one of its children, or its own end tag.
 bool ContinuesCell(const TgmXMLPullParser& AParser)
@@ -488,10 +510,19 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
     // section or processing instruction could hide such a tag: once a piece
     // holds one, the rest of the part is read as one piece.
     QByteArray outline = FPart.first(begin);
-    QByteArray rows = FPart.sliced(begin);
+    // One buffer serves every piece: what follows a piece's last row moves
+    // to its front and the next bytes are inflated after it, so that the
+    // pages it takes are touched once for the whole sheet.
+    QByteArray rows;
+    rows.reserve(std::max<qsizetype>(FPart.size() - begin, RowsPieceSize) + RowsPieceSize / 4);
+    rows.append(QByteArrayView(FPart).sliced(begin));
     FPart.clear();
+    FPart.squeeze();
     QByteArray rest;
     bool whole = false;
+    // Bytes at the front of the buffer already searched for comments and
+    // the like.
+    qsizetype searched = 0;
     for (bool ended = false; !ended;) {
         const bool more = FRest && !FRest->AtEnd();
         if (more && !whole && rows.size() < RowsPieceSize)
@@ -499,12 +530,13 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
         qsizetype cut = rows.size();
         if (FRest && !FRest->AtEnd()) {
             const QByteArrayView text(rows);
-            if (text.contains("<!") || text.contains("<?")) {
+            if (HasMarkupDeclaration(text, searched)) {
                 whole = true;
                 readAll(rows);
                 cut = rows.size();
             } else if ((cut = AfterLastRowEnd(text)) < 0) {
                 // A row longer than the piece: the piece grows.
+                searched = rows.size();
                 FRest->ReadAppend(rows, std::max<qint64>(rows.size(), RowsPieceSize));
                 continue;
             }
@@ -517,8 +549,12 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
         }
         if (!ended && cut == rows.size() && (!FRest || FRest->AtEnd()))
             ended = true; // unclosed: to the end of the part
-        if (!ended)
-            rows.remove(0, cut);
+        if (!ended) {
+            const qsizetype left = rows.size() - cut;
+            std::memmove(rows.data(), rows.data() + cut, size_t(left));
+            rows.resize(left);
+            searched = left;
+        }
     }
     rows.clear();
     readAll(rest);
@@ -532,8 +568,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
 {
     TgmSpreadSheetTableRows& rows = *FView->Rows();
-    // A row without a number follows the last row read.
-    int index = int(std::max<qint64>(rows.Count(), qint64(rows.LastCellRow()) + 1));
+    int index = -1;
     const int reference = AParser.FindAttribute("r");
     if (reference >= 0) {
         const QByteArrayView text = AParser.AttributeValue(reference);
@@ -547,6 +582,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
             index = int(number - 1);
         }
     }
+    // A row without a number follows the last row read (looked for only
+    // then: finding it walks the row index).
+    if (index < 0)
+        index = int(std::max<qint64>(rows.Count(), qint64(rows.LastCellRow()) + 1));
     if (index > TgmSpreadSheetXLSXReader::MaxRow) {
         FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {QString::number(qint64(index) + 1)}), ssmtError);
         AParser.SkipElement();
