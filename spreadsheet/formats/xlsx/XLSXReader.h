@@ -30,7 +30,6 @@
 #include <QHash>
 #include <QString>
 #include <memory>
-#include <deque>
 #include <vector>
 
 class QIODevice;
@@ -117,8 +116,8 @@ public:
     void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn, const TgmXMLNode& AFormula);
     void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn,
              const TgmSpreadSheetXLSXFormulaElement& AFormula);
-    int Count() const { return int(FItems.size()); }
-    const TgmSpreadSheetXLSXFormulaAsTextInfo& Items(int AIndex) const { return FItems[size_t(AIndex)]; }
+    int Count() const { return int(FCount); }
+    const TgmSpreadSheetXLSXFormulaAsTextInfo& Items(int AIndex) const { return At(size_t(AIndex)); }
     // The master of a shared formula, or nullptr.
     const TgmSpreadSheetXLSXFormulaAsTextInfo* GetSharedFormula(int ASheetIndex, quint32 AIndex) const;
     // Parses every formula into its cell once every sheet and name exists:
@@ -137,8 +136,17 @@ private:
     // the cells the sheet uses.
     static TRect ArrayArea(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo);
 
-    // A deque: records never move, so masters can be pointed at.
-    std::deque<TgmSpreadSheetXLSXFormulaAsTextInfo> FItems;
+    const TgmSpreadSheetXLSXFormulaAsTextInfo& At(size_t AIndex) const
+    {
+        return FChunks[AIndex / ChunkSize][AIndex % ChunkSize];
+    }
+    TgmSpreadSheetXLSXFormulaAsTextInfo& Append();
+
+    // Records in chunks: they never move, so masters can be pointed at, and
+    // a sheet of formulas costs few allocations.
+    static constexpr size_t ChunkSize = 4096;
+    std::vector<std::unique_ptr<TgmSpreadSheetXLSXFormulaAsTextInfo[]>> FChunks;
+    size_t FCount = 0;
     QHash<quint64, size_t> FSharedFormulas;
 };
 

@@ -534,6 +534,28 @@ TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
     EXPECT_TRUE(PreviousIntact(other));
 }
 
+TEST(XLSXReader, FormulaTextsGetOneEqualSign)
+{
+    // Plain, already with "=", and beyond ASCII (the text is decoded, not
+    // widened byte by byte).
+    const QByteArray sheet =
+        "<sheetData><row r=\"1\"><c r=\"A1\"><f>1+2</f><v>3</v></c><c r=\"B1\"><f>=A1*2</f><v>6</v></c>"
+        "<c r=\"C1\" t=\"str\"><f>\"\xc3\xa4\xd0\xb6\"&amp;\"x\"</f><v>\xc3\xa4\xd0\xb6x</v></c></row></sheetData>";
+    TBook book;
+    auto reader = Load(book, Book(sheet));
+    const std::pair<const char*, QString> cases[] = {
+        {"A1", QStringLiteral("=1+2")},
+        {"B1", QStringLiteral("=A1*2")},
+        {"C1", QStringLiteral("=\"\u00e4\u0436\"&\"x\"")},
+    };
+    for (const auto& [cell, expected] : cases) {
+        TgmSpreadSheetCell* at = CellAt(book, QStringLiteral("S!") + QLatin1String(cell));
+        ASSERT_TRUE(at && at->IsFormula()) << cell;
+        EXPECT_EQ(book.FormulaController()->FormulaText(at->GetAsFormula()), expected) << cell;
+    }
+    EXPECT_EQ(Text(book, "C1"), QStringLiteral("s:\u00e4\u0436x"));
+}
+
 TEST(XLSXReader, FormulaAreasStayWithinTheCellsOfTheFile)
 {
     // A master whose area is a whole column, and an array over the whole
