@@ -142,12 +142,7 @@ bool TryParseFloat(QByteArrayView AText, double& AValue)
         ++begin;
     while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
         --end;
-    if (begin < end && *begin == '+')
-        ++begin;
-    if (begin == end)
-        return false;
-    const auto result = std::from_chars(begin, end, AValue);
-    return result.ec == std::errc() && result.ptr == end && std::isfinite(AValue);
+    return gmXMLTryStrToFloat(QByteArrayView(begin, end - begin), AValue);
 }
 
 bool TryParseInt64(QByteArrayView AText, qint64& AValue)
