@@ -324,6 +324,13 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         else
             list.Add(cell, QPoint(master->Column, master->Row), none, false, false, master->Formula);
     }
+    if (!FKeepRecords) {
+        masters.clear();
+        FChunks.clear();
+        FChunks.shrink_to_fit();
+        FCount = 0;
+        FSharedFormulas.clear();
+    }
     list.ResolveReferences();
 }
 

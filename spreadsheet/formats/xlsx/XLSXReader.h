@@ -128,7 +128,11 @@ public:
     // value the file kept for it; the workbook calculates them afterwards
     // unless every one kept a value and the file asks for no full
     // calculation, when only the volatile ones are calculated.
+    // The records are dropped once the model holds the formulas, before
+    // they are parsed, so that their memory serves the formulas; kept for
+    // a caller that looks at what was read.
     void ResolveReferences(TgmSpreadSheetXLSXReader& AReader);
+    void SetKeepRecords(bool AValue) { FKeepRecords = AValue; }
 
 private:
     static QString CellText(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo);
@@ -143,10 +147,12 @@ private:
     TgmSpreadSheetXLSXFormulaAsTextInfo& Append();
 
     // Records in chunks: they never move, so masters can be pointed at, and
-    // a sheet of formulas costs few allocations.
-    static constexpr size_t ChunkSize = 4096;
+    // a sheet of formulas costs few allocations. A chunk stays below the
+    // size the heap maps on its own, so that it is reused once dropped.
+    static constexpr size_t ChunkSize = 1024;
     std::vector<std::unique_ptr<TgmSpreadSheetXLSXFormulaAsTextInfo[]>> FChunks;
     size_t FCount = 0;
+    bool FKeepRecords = false;
     QHash<quint64, size_t> FSharedFormulas;
 };
 

@@ -803,7 +803,7 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
             FOwner.DoError(QStringLiteral("'%1' is not a valid floating point value")
                                           .arg(TgmSpreadSheetXLSXReader::DecodeText(text)), ssmtError);
         else
-            cell->SetAsFloat(number);
+            cell->SetLoadedFloat(number);
         break;
     }
     case sxctSharedString: {
@@ -815,13 +815,13 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
                                                {QString::number(std::clamp<qint64>(index, -1, INT_MAX))}), ssmtError);
             break;
         }
-        cell->SetAsSharedString(static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index))));
+        cell->SetLoadedSharedString(static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index))));
         break;
     }
     case sxctString: {
         double number = 0;
         if (TryParseFloat(text, number))
-            cell->SetAsFloat(number);
+            cell->SetLoadedFloat(number);
         else
             cell->SetAsString(TgmSpreadSheetXLSXReader::DecodeText(text));
         break;

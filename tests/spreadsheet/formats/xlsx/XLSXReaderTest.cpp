@@ -56,6 +56,7 @@ std::unique_ptr<TgmSpreadSheetXLSXReader> Load(TgmSpreadSheet& book, const QByte
     buffer->open(QIODevice::ReadOnly);
     book.ClearAll();
     auto reader = std::make_unique<TgmSpreadSheetXLSXReader>(&book, buffer.get());
+    reader->Formulas().SetKeepRecords(true);
     reader->ReadData();
     // The formulas are calculated, as at the end of a load.
     book.FormulaController()->AutomaticCalculation();
