@@ -117,10 +117,12 @@ private:
     // how many the last end tag closes in all.
     int FPendingCloses = 0;
     int FTagCloses = 0;
-    // The keys of the open elements' names by depth, and of the element
-    // around the text, while end tags are matched (empty otherwise).
-    std::vector<quint32> FOpenNames;
-    quint32 FEnclosingName = 0;
+    // The names of the open elements by depth (views into the text), and
+    // the local name of the element around the text (the caller's text,
+    // which must outlive the parser), while end tags are matched (empty
+    // otherwise).
+    std::vector<QByteArrayView> FOpenNames;
+    QByteArrayView FEnclosingName;
     QByteArrayView FName;
     std::vector<TAttribute> FAttributes;
     TgmXMLCommentMatcher FComments;
