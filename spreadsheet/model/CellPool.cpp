@@ -155,6 +155,11 @@ TgmSpreadSheetSlotPool::TSlab* TgmSpreadSheetSlotPool::NewSlab()
         MapSlabs(state.Fresh);
     void* memory = state.Fresh.back();
     state.Fresh.pop_back();
+    // A fresh slab is about to be filled: its pages are made in one call
+    // rather than one fault each, which is what a large load spends most on.
+#ifdef MADV_POPULATE_WRITE
+    madvise(memory, SlabSize, MADV_POPULATE_WRITE);
+#endif
     if (!state.FreeNumbers.empty())
         state.FreeNumbers.pop_back();
     else

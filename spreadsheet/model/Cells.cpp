@@ -826,6 +826,45 @@ void TgmSpreadSheetCell::EndValueChange(TgmSpreadSheetCellDataType AType)
     Changed({sscData, sscModified});
 }
 
+bool TgmSpreadSheetCell::TakesLoadedValue() const
+{
+    return FDataType == cdtBlank && !(FBits & DisplayCacheFlag) && IsLinked() && View()->IsReadingDocument();
+}
+
+void TgmSpreadSheetCell::LoadedValueChanged()
+{
+    // What Changed reports for a new value, less what cannot apply yet.
+    TgmSpreadSheetTableRows* rows = Rows();
+    auto* view = static_cast<TgmSpreadSheetTableView*>(rows->View());
+    const int row = RowIndex();
+    rows->RowBestFitChanged(row);
+    view->AddChanges({sscData, sscModified});
+    view->FormulaController()->CellValueChanged(view, row, ColumnIndex());
+}
+
+void TgmSpreadSheetCell::SetLoadedFloat(double AValue)
+{
+    if (!TakesLoadedValue()) {
+        SetAsFloat(AValue);
+        return;
+    }
+    SetData(AValue);
+    FDataType = cdtFloat;
+    LoadedValueChanged();
+}
+
+void TgmSpreadSheetCell::SetLoadedSharedString(TgmSpreadSheetSharedString* AValue)
+{
+    if (!AValue || !TakesLoadedValue()) {
+        SetAsSharedString(AValue);
+        return;
+    }
+    AValue->AddRef();
+    SetData(AValue);
+    FDataType = cdtString;
+    LoadedValueChanged();
+}
+
 void TgmSpreadSheetCell::SetAsBoolean(bool AValue)
 {
     StoreInlineValue(cdtBoolean, quint8(AValue ? 1 : 0));

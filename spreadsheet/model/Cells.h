@@ -213,6 +213,13 @@ public:
     // Interns the text as a plain string.
     void SetAsString(const QString& AValue);
     void SetAsVariant(const TuiVariant& AValue);
+    // The first value of a blank cell while the load road reads a document:
+    // the history is locked and the document's formulas are placed only
+    // after its cells are read, so no undo record is taken and no array
+    // formula can hold the cell. Any other cell takes SetAsFloat and
+    // SetAsSharedString.
+    void SetLoadedFloat(double AValue);
+    void SetLoadedSharedString(TgmSpreadSheetSharedString* AValue);
     // Makes the cell blank; its style stays.
     void Clear();
     // Sets the cell from text as typed: an error text, a value, a formula
@@ -309,6 +316,9 @@ private:
     // Stores the kind (the data is in FData), gives currency and date-time
     // their number format and reports the change.
     void EndValueChange(TgmSpreadSheetCellDataType AType);
+    // Whether SetLoaded* may take its short road, and what it reports.
+    bool TakesLoadedValue() const;
+    void LoadedValueChanged();
     // Frees what the value owns (formula) or releases (string); the cell is
     // blank afterwards.
     void ReleaseValue();

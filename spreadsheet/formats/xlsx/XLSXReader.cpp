@@ -180,6 +180,30 @@ quint64 SharedKey(int ASheetIndex, quint32 AIndex)
     return quint64(quint32(ASheetIndex)) << 32 | AIndex;
 }
 
+// The text of an "f" element as the formula text, "=" first, made in one
+// allocation when the text is ASCII (as nearly every formula is).
+QString FormulaText(QByteArrayView AText)
+{
+    const qsizetype size = std::min<qsizetype>(AText.size(), TgmSpreadSheetXLSXReader::MaxTextLength);
+    const bool hasEqual = AText.startsWith('=');
+    bool ascii = true;
+    for (qsizetype i = 0; i < size && ascii; ++i)
+        ascii = quint8(AText[i]) < 0x80;
+    if (!ascii) {
+        QString text = TgmSpreadSheetXLSXReader::DecodeText(AText);
+        if (!text.startsWith(u'='))
+            text.prepend(u'=');
+        return text;
+    }
+    const qsizetype offset = hasEqual ? 0 : 1;
+    QString text(size + offset, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    out[0] = u'=';
+    for (qsizetype i = 0; i < size; ++i)
+        out[i + offset] = char16_t(quint8(AText[i]));
+    return text;
+}
+
 } // namespace
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow,
@@ -194,32 +218,38 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* AShee
     Add(ASheet, ASheetIndex, ARow, AColumn, element);
 }
 
+TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Append()
+{
+    if (FCount % ChunkSize == 0)
+        FChunks.push_back(std::make_unique<TgmSpreadSheetXLSXFormulaAsTextInfo[]>(ChunkSize));
+    ++FCount;
+    return FChunks.back()[(FCount - 1) % ChunkSize];
+}
+
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow,
                                                   int AColumn, const TgmSpreadSheetXLSXFormulaElement& AFormula)
 {
     const QByteArrayView type = AFormula.Type;
     const bool shared = gmXMLSameText(type, "shared");
-    TgmSpreadSheetXLSXFormulaAsTextInfo info;
+    if (AFormula.Text.isEmpty() && !shared)
+        return;
+    TgmSpreadSheetXLSXFormulaAsTextInfo& info = Append();
     info.Sheet = ASheet;
     info.SheetIndex = ASheetIndex;
     info.Row = ARow;
     info.Column = AColumn;
     info.SharedIndex = quint32(AFormula.SharedIndex);
     if (!AFormula.Text.isEmpty()) {
-        info.Formula = TgmSpreadSheetXLSXReader::DecodeText(AFormula.Text);
-        if (!info.Formula.startsWith(u'='))
-            info.Formula.prepend(u'=');
+        info.Formula = FormulaText(AFormula.Text);
         info.IsArray = gmXMLSameText(type, "array");
         if (AFormula.HasReference)
             info.Reference = gmSpreadSheetParseAreaReference(TgmSpreadSheetXLSXReader::DecodeText(AFormula.Reference));
-        FItems.push_back(std::move(info));
         // The master of a shared formula is an ordinary formula that others
         // name; a later master of the same number replaces it.
         if (shared)
-            FSharedFormulas.insert(SharedKey(ASheetIndex, FItems.back().SharedIndex), FItems.size() - 1);
-    } else if (shared) {
+            FSharedFormulas.insert(SharedKey(ASheetIndex, info.SharedIndex), FCount - 1);
+    } else {
         info.IsShared = true;
-        FItems.push_back(std::move(info));
     }
 }
 
@@ -227,7 +257,7 @@ const TgmSpreadSheetXLSXFormulaAsTextInfo*
 TgmSpreadSheetXLSXFormulaAsTextInfoList::GetSharedFormula(int ASheetIndex, quint32 AIndex) const
 {
     const auto it = FSharedFormulas.constFind(SharedKey(ASheetIndex, AIndex));
-    return it == FSharedFormulas.constEnd() ? nullptr : &FItems[*it];
+    return it == FSharedFormulas.constEnd() ? nullptr : &At(*it);
 }
 
 QString TgmSpreadSheetXLSXFormulaAsTextInfoList::CellText(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo)
@@ -255,17 +285,18 @@ TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ArrayArea(const TgmSpreadSheetXLS
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)
 {
-    if (FItems.empty())
+    if (FCount == 0)
         return;
     // The model's records place every formula: a shared formula's master
     // is an ordinary record that its dependents name.
     TgmSpreadSheetFormulaAsTextInfoList list(AReader.SpreadSheet());
     list.SetDocumentLoad(true);
     list.SetCellValuesKept(true, AReader.FullCalculationOnLoad());
-    list.Reserve(int(std::min<size_t>(FItems.size(), INT_MAX)));
+    list.Reserve(int(std::min<size_t>(FCount, INT_MAX)));
     std::unordered_map<const TgmSpreadSheetXLSXFormulaAsTextInfo*, int> masters;
     const TRect none(-1, -1, -1, -1);
-    for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems) {
+    for (size_t i = 0; i < FCount; ++i) {
+        const TgmSpreadSheetXLSXFormulaAsTextInfo& info = At(i);
         TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
         if (!cell || info.IsShared)
             continue;
@@ -273,7 +304,8 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         if (GetSharedFormula(info.SheetIndex, info.SharedIndex) == &info)
             masters[&info] = list.Count() - 1;
     }
-    for (const TgmSpreadSheetXLSXFormulaAsTextInfo& info : FItems) {
+    for (size_t i = 0; i < FCount; ++i) {
+        const TgmSpreadSheetXLSXFormulaAsTextInfo& info = At(i);
         TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
         if (!cell || !info.IsShared)
             continue;
@@ -291,6 +323,13 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
             list.AddDependent(cell, it->second);
         else
             list.Add(cell, QPoint(master->Column, master->Row), none, false, false, master->Formula);
+    }
+    if (!FKeepRecords) {
+        masters.clear();
+        FChunks.clear();
+        FChunks.shrink_to_fit();
+        FCount = 0;
+        FSharedFormulas.clear();
     }
     list.ResolveReferences();
 }

@@ -31,7 +31,6 @@
 #include <QHash>
 #include <QString>
 #include <memory>
-#include <deque>
 #include <vector>
 
 class QIODevice;
@@ -119,8 +118,8 @@ public:
     void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn, const TgmXMLNode& AFormula);
     void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn,
              const TgmSpreadSheetXLSXFormulaElement& AFormula);
-    int Count() const { return int(FItems.size()); }
-    const TgmSpreadSheetXLSXFormulaAsTextInfo& Items(int AIndex) const { return FItems[size_t(AIndex)]; }
+    int Count() const { return int(FCount); }
+    const TgmSpreadSheetXLSXFormulaAsTextInfo& Items(int AIndex) const { return At(size_t(AIndex)); }
     // The master of a shared formula, or nullptr.
     const TgmSpreadSheetXLSXFormulaAsTextInfo* GetSharedFormula(int ASheetIndex, quint32 AIndex) const;
     // Parses every formula into its cell once every sheet and name exists:
@@ -131,7 +130,11 @@ public:
     // value the file kept for it; the workbook calculates them afterwards
     // unless every one kept a value and the file asks for no full
     // calculation, when only the volatile ones are calculated.
+    // The records are dropped once the model holds the formulas, before
+    // they are parsed, so that their memory serves the formulas; kept for
+    // a caller that looks at what was read.
     void ResolveReferences(TgmSpreadSheetXLSXReader& AReader);
+    void SetKeepRecords(bool AValue) { FKeepRecords = AValue; }
 
 private:
     static QString CellText(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo);
@@ -139,8 +142,19 @@ private:
     // the cells the sheet uses.
     static TRect ArrayArea(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo);
 
-    // A deque: records never move, so masters can be pointed at.
-    std::deque<TgmSpreadSheetXLSXFormulaAsTextInfo> FItems;
+    const TgmSpreadSheetXLSXFormulaAsTextInfo& At(size_t AIndex) const
+    {
+        return FChunks[AIndex / ChunkSize][AIndex % ChunkSize];
+    }
+    TgmSpreadSheetXLSXFormulaAsTextInfo& Append();
+
+    // Records in chunks: they never move, so masters can be pointed at, and
+    // a sheet of formulas costs few allocations. A chunk stays below the
+    // size the heap maps on its own, so that it is reused once dropped.
+    static constexpr size_t ChunkSize = 1024;
+    std::vector<std::unique_ptr<TgmSpreadSheetXLSXFormulaAsTextInfo[]>> FChunks;
+    size_t FCount = 0;
+    bool FKeepRecords = false;
     QHash<quint64, size_t> FSharedFormulas;
 };
 

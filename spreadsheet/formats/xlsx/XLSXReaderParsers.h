@@ -186,7 +186,9 @@ private:
     // A cell outside any row: its row was closed early by a stray row end
     // tag inside one of its cells.
     void ReadStrayCell(TgmXMLPullParser& AParser);
-    void ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow, int ARowIndex);
+    // True when the cell ended at the start tag of another cell (its own
+    // end tag missing): the parser is then at that tag, to be read next.
+    bool ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow, int ARowIndex);
     // The element the parser is at, which it passes, as a tree in a reused
     // document; nullptr when there is none.
     TgmXMLNode* ReadElementNode(TgmXMLPullParser& AParser);

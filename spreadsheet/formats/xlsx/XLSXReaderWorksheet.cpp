@@ -31,6 +31,7 @@
 
 #include <QDateTime>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -141,12 +142,7 @@ bool TryParseFloat(QByteArrayView AText, double& AValue)
         ++begin;
     while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
         --end;
-    if (begin < end && *begin == '+')
-        ++begin;
-    if (begin == end)
-        return false;
-    const auto result = std::from_chars(begin, end, AValue);
-    return result.ec == std::errc() && result.ptr == end && std::isfinite(AValue);
+    return gmXMLTryStrToFloat(QByteArrayView(begin, end - begin), AValue);
 }
 
 bool TryParseInt64(QByteArrayView AText, qint64& AValue)
@@ -417,6 +413,27 @@ qsizetype AfterLastRowEnd(QByteArrayView AText)
     return -1;
 }
 
+// Whether the text holds a comment, CDATA section, processing instruction
+// or declaration ("<!" or "<?") that starts at AFrom or later. The rare
+// second character is searched for, not every "<".
+bool HasMarkupDeclaration(QByteArrayView AText, qsizetype AFrom)
+{
+    const char* const data = AText.data();
+    const char* const end = data + AText.size();
+    for (const char mark : {'!', '?'}) {
+        const char* p = data + std::max<qsizetype>(AFrom, 1);
+        while (p < end) {
+            p = static_cast<const char*>(std::memchr(p, mark, size_t(end - p)));
+            if (!p)
+                break;
+            if (p[-1] == '<')
+                return true;
+            ++p;
+        }
+    }
+    return false;
+}
+
 // Whether the markup after the current tag goes on with the content of a
 // cell: one of its children, or its own end tag.
 bool ContinuesCell(const TgmXMLPullParser& AParser)
@@ -488,10 +505,19 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
     // section or processing instruction could hide such a tag: once a piece
     // holds one, the rest of the part is read as one piece.
     QByteArray outline = FPart.first(begin);
-    QByteArray rows = FPart.sliced(begin);
+    // One buffer serves every piece: what follows a piece's last row moves
+    // to its front and the next bytes are inflated after it, so that the
+    // pages it takes are touched once for the whole sheet.
+    QByteArray rows;
+    rows.reserve(std::max<qsizetype>(FPart.size() - begin, RowsPieceSize) + RowsPieceSize / 4);
+    rows.append(QByteArrayView(FPart).sliced(begin));
     FPart.clear();
+    FPart.squeeze();
     QByteArray rest;
     bool whole = false;
+    // Bytes at the front of the buffer already searched for comments and
+    // the like.
+    qsizetype searched = 0;
     for (bool ended = false; !ended;) {
         const bool more = FRest && !FRest->AtEnd();
         if (more && !whole && rows.size() < RowsPieceSize)
@@ -499,12 +525,13 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
         qsizetype cut = rows.size();
         if (FRest && !FRest->AtEnd()) {
             const QByteArrayView text(rows);
-            if (text.contains("<!") || text.contains("<?")) {
+            if (HasMarkupDeclaration(text, searched)) {
                 whole = true;
                 readAll(rows);
                 cut = rows.size();
             } else if ((cut = AfterLastRowEnd(text)) < 0) {
                 // A row longer than the piece: the piece grows.
+                searched = rows.size();
                 FRest->ReadAppend(rows, std::max<qint64>(rows.size(), RowsPieceSize));
                 continue;
             }
@@ -517,8 +544,12 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
         }
         if (!ended && cut == rows.size() && (!FRest || FRest->AtEnd()))
             ended = true; // unclosed: to the end of the part
-        if (!ended)
-            rows.remove(0, cut);
+        if (!ended) {
+            const qsizetype left = rows.size() - cut;
+            std::memmove(rows.data(), rows.data() + cut, size_t(left));
+            rows.resize(left);
+            searched = left;
+        }
     }
     rows.clear();
     readAll(rest);
@@ -532,8 +563,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
 {
     TgmSpreadSheetTableRows& rows = *FView->Rows();
-    // A row without a number follows the last row read.
-    int index = int(std::max<qint64>(rows.Count(), qint64(rows.LastCellRow()) + 1));
+    int index = -1;
     const int reference = AParser.FindAttribute("r");
     if (reference >= 0) {
         const QByteArrayView text = AParser.AttributeValue(reference);
@@ -547,6 +577,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
             index = int(number - 1);
         }
     }
+    // A row without a number follows the last row read (looked for only
+    // then: finding it walks the row index).
+    if (index < 0)
+        index = int(std::max<qint64>(rows.Count(), qint64(rows.LastCellRow()) + 1));
     if (index > TgmSpreadSheetXLSXReader::MaxRow) {
         FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {QString::number(qint64(index) + 1)}), ssmtError);
         AParser.SkipElement();
@@ -581,9 +615,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
     while (AParser.Next() != TgmXMLPullParser::xptEnd && AParser.Depth() >= depth) {
         if (AParser.Token() != TgmXMLPullParser::xptStartElement)
             continue;
-        if (AParser.IsElement("c"))
-            ReadCell(AParser, cells, index);
-        else
+        if (AParser.IsElement("c")) {
+            while (ReadCell(AParser, cells, index)) {
+            }
+        } else
             AParser.SkipElement();
     }
 }
@@ -592,23 +627,26 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadStrayCell(TgmXMLPullParser& AP
 {
     // The rest of a row whose end tag came too early: each cell goes to the
     // row its reference names, else to the row read last.
-    int index = FLastRow;
-    const int reference = AParser.FindAttribute("r");
-    if (reference >= 0) {
-        const QByteArrayView text = AParser.AttributeValue(reference);
-        qsizetype digits = 0;
-        while (digits < text.size() && !(text[digits] >= '0' && text[digits] <= '9'))
-            ++digits;
-        qint64 number = 0;
-        if (ParseColumnIndex(text) >= 0 && TryParseInt64(text.sliced(digits), number) && number >= 1 &&
-            number <= TgmSpreadSheetXLSXReader::MaxRow + 1)
-            index = int(number - 1);
-    }
-    if (index < 0) {
-        AParser.SkipElement();
-        return;
-    }
-    ReadCell(AParser, *FView->Rows()->RowCells(index), index);
+    do {
+        int index = FLastRow;
+        const int reference = AParser.FindAttribute("r");
+        if (reference >= 0) {
+            const QByteArrayView text = AParser.AttributeValue(reference);
+            qsizetype digits = 0;
+            while (digits < text.size() && !(text[digits] >= '0' && text[digits] <= '9'))
+                ++digits;
+            qint64 number = 0;
+            if (ParseColumnIndex(text) >= 0 && TryParseInt64(text.sliced(digits), number) && number >= 1 &&
+                number <= TgmSpreadSheetXLSXReader::MaxRow + 1)
+                index = int(number - 1);
+        }
+        if (index < 0) {
+            AParser.SkipElement();
+            return;
+        }
+        if (!ReadCell(AParser, *FView->Rows()->RowCells(index), index))
+            return;
+    } while (true);
 }
 
 TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullParser& AParser)
@@ -622,7 +660,7 @@ TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullP
     return FElementDocument->Root()->First();
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow,
+bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow,
                                                        int ARowIndex)
 {
     // One pass over the attributes: r, s and t.
@@ -658,14 +696,14 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
         if (column < 0) {
             FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::fromUtf8(reference)}), ssmtError);
             AParser.SkipElement();
-            return;
+            return false;
         }
     } else {
         column = int(ARow.Count());
         if (column > TgmSpreadSheetXLSXReader::MaxColumn) {
             FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}), ssmtError);
             AParser.SkipElement();
-            return;
+            return false;
         }
     }
     // The type is kept past the children, whose reading reuses the
@@ -684,6 +722,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     bool hasFormula = false;
     TgmSpreadSheetXLSXFormulaElement formula;
     const TgmXMLNode* inlineString = nullptr;
+    bool nextCell = false;
     const int depth = AParser.Depth();
     while (AParser.Next() != TgmXMLPullParser::xptEnd) {
         if (AParser.Depth() < depth) {
@@ -721,6 +760,12 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
                 formula.Reference = AParser.AttributeValue(referenceIndex);
             }
             formula.Text = AParser.ReadElementText();
+        } else if (name == "c" || name == "C") {
+            // Cells do not nest: this cell's end tag is missing, and the
+            // cell met ends it, to be read as the next one.
+            AParser.CloseEnclosingElement();
+            nextCell = true;
+            break;
         } else if (gmXMLSameText(name, "is")) {
             inlineString = ReadElementNode(AParser);
         } else {
@@ -733,10 +778,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     if (cellType == sxctRichText) {
         if (inlineString)
             cell->SetAsSharedString(FOwner.ParseString(*inlineString));
-        return;
+        return nextCell;
     }
     if (!hasValue)
-        return;
+        return nextCell;
     const QByteArrayView text = value;
     switch (cellType) {
     case sxctBoolean:
@@ -758,7 +803,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
             FOwner.DoError(QStringLiteral("'%1' is not a valid floating point value")
                                           .arg(TgmSpreadSheetXLSXReader::DecodeText(text)), ssmtError);
         else
-            cell->SetAsFloat(number);
+            cell->SetLoadedFloat(number);
         break;
     }
     case sxctSharedString: {
@@ -770,13 +815,13 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
                                                {QString::number(std::clamp<qint64>(index, -1, INT_MAX))}), ssmtError);
             break;
         }
-        cell->SetAsSharedString(static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index))));
+        cell->SetLoadedSharedString(static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index))));
         break;
     }
     case sxctString: {
         double number = 0;
         if (TryParseFloat(text, number))
-            cell->SetAsFloat(number);
+            cell->SetLoadedFloat(number);
         else
             cell->SetAsString(TgmSpreadSheetXLSXReader::DecodeText(text));
         break;
@@ -802,6 +847,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     case sxctRichText:
         break;
     }
+    return nextCell;
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadMergedCell(const TgmXMLNode& ANode)

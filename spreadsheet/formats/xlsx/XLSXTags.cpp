@@ -107,6 +107,8 @@ TgmSpreadSheetCellBorderStyle TgmSpreadSheetXLSXHelper::StringToBorderStyle(QByt
 TgmSpreadSheetXLSXCellType TgmSpreadSheetXLSXHelper::StringToCellType(QByteArrayView AText)
 {
     // The common kinds first: this runs once a cell.
+    if (AText.isEmpty())
+        return sxctString;
     if (AText.size() == 1) {
         switch (AText[0]) {
         case 's':

@@ -252,16 +252,67 @@ qint64 gmXMLStrToInt64(QByteArrayView text)
     return v;
 }
 
-double gmXMLStrToFloat(QByteArrayView text)
+namespace {
+
+// Digits with at most one decimal point between digits ("12", "0.25",
+// "-3.5"), at most 19 of them: their value as an integer is exact, and when
+// it is at most 2^53 and the point stands at most 22 places from the end,
+// both it and the power of ten are exact doubles, so one division (which
+// IEEE rounds correctly) gives the correctly rounded value. False for
+// anything else, which the general conversion reads.
+bool TryPlainDecimal(const char* b, const char* e, double& value)
 {
-    QByteArrayView t = text.trimmed();
-    const char* b = t.data();
-    const char* e = b + t.size();
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = b != e && *b == '-';
+    if (negative)
+        ++b;
+    if (e - b > 20 || b == e)
+        return false;
+    quint64 mantissa = 0;
+    const char* point = nullptr;
+    for (const char* p = b; p < e; ++p) {
+        const unsigned digit = unsigned(*p) - '0';
+        if (digit < 10) {
+            mantissa = mantissa * 10 + digit;
+        } else if (*p == '.' && !point && p > b && p + 1 < e) {
+            point = p;
+        } else {
+            return false;
+        }
+    }
+    const qsizetype decimals = point ? e - point - 1 : 0;
+    if (mantissa > (quint64(1) << 53) || (e - b) - (point ? 1 : 0) > 19 || decimals > 22)
+        return false;
+    const double magnitude = double(mantissa) / powers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
+bool gmXMLTryStrToFloat(QByteArrayView text, double& value)
+{
+    const char* b = text.data();
+    const char* e = b + text.size();
     if (b != e && *b == '+')
         ++b;
+    if (b == e)
+        return false;
+    if (TryPlainDecimal(b, e, value))
+        return true;
     double v = 0;
     const auto res = std::from_chars(b, e, v);
-    if (b == e || res.ec != std::errc() || res.ptr != e || !std::isfinite(v))
+    if (res.ec != std::errc() || res.ptr != e || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+double gmXMLStrToFloat(QByteArrayView text)
+{
+    double v = 0;
+    if (!gmXMLTryStrToFloat(text.trimmed(), v))
         RaiseConvert(sgmXMLInvalidFloat, text);
     return v;
 }

@@ -59,6 +59,10 @@ bool gmXMLTryStrToInt64(QByteArrayView text, qint64& value);
 qint32 gmXMLStrToInt(QByteArrayView text);
 qint64 gmXMLStrToInt64(QByteArrayView text);
 double gmXMLStrToFloat(QByteArrayView text);
+// The decimal number the whole text holds (no white space, an optional
+// sign, "inf" and "nan" refused), correctly rounded like std::from_chars;
+// the short plain decimals cells hold take a faster exact road.
+bool gmXMLTryStrToFloat(QByteArrayView text, double& value);
 // The shortest general form with up to 15 significant digits: 0.5, 1E20,
 // 1.5E-6; fixed notation from 1E-5 up to 15 integer digits.
 QByteArray gmXMLFloatToStr(double value);

@@ -10,16 +10,19 @@
 
 namespace {
 
-// A key of a local name ignoring ASCII case: equal names give equal keys.
-quint32 NameKey(QByteArrayView AName)
+QByteArrayView LocalPart(QByteArrayView AName)
 {
     const qsizetype colon = AName.lastIndexOf(':');
-    if (colon >= 0)
-        AName = AName.sliced(colon + 1);
-    quint32 key = 2166136261u;
-    for (const char c : AName)
-        key = (key ^ quint8(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c)) * 16777619u;
-    return key;
+    return colon < 0 ? AName : AName.sliced(colon + 1);
+}
+
+// Local names compared ignoring ASCII case; most end tags repeat their
+// start tag's name exactly.
+bool SameLocalName(QByteArrayView ALocal, QByteArrayView AName)
+{
+    const QByteArrayView local = LocalPart(AName);
+    return local.size() == ALocal.size() &&
+           (std::memcmp(local.data(), ALocal.data(), size_t(local.size())) == 0 || gmXMLSameText(local, ALocal));
 }
 
 } // namespace
@@ -31,8 +34,8 @@ TgmXMLPullParser::TgmXMLPullParser(char* data, qsizetype size) : FPos(data), FEn
 
 void TgmXMLPullParser::MatchEndTags(QByteArrayView AEnclosing)
 {
-    FOpenNames.assign(size_t(MaxMatchedDepth), 0);
-    FEnclosingName = NameKey(AEnclosing);
+    FOpenNames.assign(size_t(MaxMatchedDepth), QByteArrayView());
+    FEnclosingName = LocalPart(AEnclosing);
 }
 
 bool TgmXMLPullParser::ClosesOpenElement()
@@ -40,14 +43,14 @@ bool TgmXMLPullParser::ClosesOpenElement()
     // Deeper than the names are kept: the innermost element is closed.
     if (FDepth > MaxMatchedDepth)
         return true;
-    const quint32 key = NameKey(FName);
+    const QByteArrayView local = LocalPart(FName);
     for (int level = FDepth; level >= 1; --level)
-        if (FOpenNames[size_t(level - 1)] == key) {
+        if (SameLocalName(local, FOpenNames[size_t(level - 1)])) {
             FPendingCloses = FDepth - level;
             FTagCloses = FPendingCloses + 1;
             return true;
         }
-    if (key != FEnclosingName)
+    if (!SameLocalName(local, FEnclosingName))
         return false;
     FPendingCloses = FDepth;
     FTagCloses = FPendingCloses + 1;
@@ -61,6 +64,15 @@ void TgmXMLPullParser::TakeBackEndTag()
     FDepth += FTagCloses - FPendingCloses;
     FPendingCloses = 0;
     FTagCloses = 0;
+}
+
+void TgmXMLPullParser::CloseEnclosingElement()
+{
+    if (FToken != xptStartElement || FDepth < 2)
+        return;
+    --FDepth;
+    if (!FOpenNames.empty() && FDepth <= MaxMatchedDepth)
+        FOpenNames[size_t(FDepth - 1)] = FName;
 }
 
 QByteArrayView TgmXMLPullParser::PeekTagName(bool& AEndTag) const
@@ -226,7 +238,7 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
         ++FDepth;
         FTagCloses = 0;
         if (!FOpenNames.empty() && FDepth >= 1 && FDepth <= MaxMatchedDepth)
-            FOpenNames[size_t(FDepth - 1)] = NameKey(FName);
+            FOpenNames[size_t(FDepth - 1)] = FName;
         return FToken = xptStartElement;
     }
     FPos = FEnd;

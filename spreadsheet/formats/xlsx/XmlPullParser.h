@@ -76,6 +76,10 @@ public:
     // reader that sees its element's content go on after it.
     bool ClosesOuterElements() const { return FPendingCloses > 0; }
     void TakeBackEndTag();
+    // At a start tag: takes it as a sibling of the element around it, as if
+    // that element's end tag had come right before it, for a reader that
+    // meets an element that cannot nest in damaged markup.
+    void CloseEnclosingElement();
     // The local name of the tag the text goes on with after the current
     // one (white space passed over), and whether it is an end tag; empty
     // when text or other markup comes first.
@@ -113,10 +117,12 @@ private:
     // how many the last end tag closes in all.
     int FPendingCloses = 0;
     int FTagCloses = 0;
-    // The keys of the open elements' names by depth, and of the element
-    // around the text, while end tags are matched (empty otherwise).
-    std::vector<quint32> FOpenNames;
-    quint32 FEnclosingName = 0;
+    // The names of the open elements by depth (views into the text), and
+    // the local name of the element around the text (the caller's text,
+    // which must outlive the parser), while end tags are matched (empty
+    // otherwise).
+    std::vector<QByteArrayView> FOpenNames;
+    QByteArrayView FEnclosingName;
     QByteArrayView FName;
     std::vector<TAttribute> FAttributes;
     TgmXMLCommentMatcher FComments;

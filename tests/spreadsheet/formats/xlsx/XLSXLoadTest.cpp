@@ -248,6 +248,7 @@ TEST(XLSXLoad, SheetsLargerThanAPieceReadWhole)
         {"plain", "", ""},
         {"prefixed", "x:", ""},
         {"comment with a row end", "", "<!-- </row> -->"},
+        {"processing instruction with a row end", "", "<?pi </row> ?>"},
     };
     constexpr int Rows = 40000;
     for (const auto& item : cases) {

@@ -56,6 +56,7 @@ std::unique_ptr<TgmSpreadSheetXLSXReader> Load(TgmSpreadSheet& book, const QByte
     buffer->open(QIODevice::ReadOnly);
     book.ClearAll();
     auto reader = std::make_unique<TgmSpreadSheetXLSXReader>(&book, buffer.get());
+    reader->Formulas().SetKeepRecords(true);
     reader->ReadData();
     // The formulas are calculated, as at the end of a load.
     book.FormulaController()->AutomaticCalculation();
@@ -538,6 +539,28 @@ TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
     EXPECT_TRUE(PreviousIntact(other));
 }
 
+TEST(XLSXReader, FormulaTextsGetOneEqualSign)
+{
+    // Plain, already with "=", and beyond ASCII (the text is decoded, not
+    // widened byte by byte).
+    const QByteArray sheet =
+        "<sheetData><row r=\"1\"><c r=\"A1\"><f>1+2</f><v>3</v></c><c r=\"B1\"><f>=A1*2</f><v>6</v></c>"
+        "<c r=\"C1\" t=\"str\"><f>\"\xc3\xa4\xd0\xb6\"&amp;\"x\"</f><v>\xc3\xa4\xd0\xb6x</v></c></row></sheetData>";
+    TBook book;
+    auto reader = Load(book, Book(sheet));
+    const std::pair<const char*, QString> cases[] = {
+        {"A1", QStringLiteral("=1+2")},
+        {"B1", QStringLiteral("=A1*2")},
+        {"C1", QStringLiteral("=\"\u00e4\u0436\"&\"x\"")},
+    };
+    for (const auto& [cell, expected] : cases) {
+        TgmSpreadSheetCell* at = CellAt(book, QStringLiteral("S!") + QLatin1String(cell));
+        ASSERT_TRUE(at && at->IsFormula()) << cell;
+        EXPECT_EQ(book.FormulaController()->FormulaText(at->GetAsFormula()), expected) << cell;
+    }
+    EXPECT_EQ(Text(book, "C1"), QStringLiteral("s:\u00e4\u0436x"));
+}
+
 TEST(XLSXReader, FormulaAreasStayWithinTheCellsOfTheFile)
 {
     // A master whose area is a whole column, and an array over the whole
@@ -986,6 +1009,53 @@ TEST(XLSXReader, StrayEndTagsAmongTheRowsLoseNothing)
         EXPECT_EQ(Text(book, "A2"), QStringLiteral("n:3"));
         for (const char* empty : {"C1", "B2", "A3", "B3"})
             EXPECT_EQ(Text(book, empty), QStringLiteral("(none)")) << empty;
+        EXPECT_EQ(Sheet(book, QStringLiteral("S"))->MergedCells()->Count(), 1);
+    }
+}
+
+TEST(XLSXReader, CellMissingItsEndTagEndsAtTheNextCell)
+{
+    // The first cell of each row lacks its end tag; the cell after it is
+    // read as its own cell, with its own value, formula or inline string,
+    // and the rows after it are untouched.
+    struct TCase
+    {
+        const char* Row;
+        const char* B1;        // Describe of B1 after calculation
+        const char* Formula1;  // formula text of A1, or empty
+        const char* FormulaB1; // formula text of B1, or empty
+    };
+    const TCase cases[] = {
+        {"<c r=\"A1\"><v>1</v><c r=\"B1\"><v>2</v></c>", "n:2", "", ""},
+        {"<c r=\"A1\"><v>1</v><c r=\"B1\"><f>A1*5</f><v>5</v></c>", "n:5", "", "=A1*5"},
+        {"<c r=\"A1\"><v>1</v><c r=\"B1\" t=\"inlineStr\"><is><t>two</t></is></c>", "s:two", "", ""},
+        {"<c r=\"A1\" t=\"s\"><v>1</v><c r=\"B1\" t=\"s\"><v>2</v></c>", "s:two", "", ""},
+        // The open cell's formula stays with it; the next cell has no
+        // reference and follows it.
+        {"<c r=\"A1\"><f>0+1</f><v>1</v><c><v>2</v></c>", "n:2", "=0+1", ""},
+        // Two in a row, the second one empty.
+        {"<c r=\"A1\"><v>1</v><c r=\"B1\"><v>2</v><c r=\"C1\"/>", "n:2", "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Row);
+        TBook book;
+        EXPECT_EQ(LoadThroughRoad(book, Book("<sheetData><row r=\"1\">" + QByteArray(c.Row) +
+                                                 "</row><row r=\"2\"><c r=\"A2\"><v>3</v></c></row></sheetData>"
+                                                 "<mergeCells count=\"1\"><mergeCell ref=\"C3:D4\"/></mergeCells>",
+                                             {}, kStrings)),
+                  QString());
+        const bool shared = QByteArray(c.Row).contains("t=\"s\"");
+        EXPECT_EQ(Text(book, "A1"), shared ? QStringLiteral("s:one") : QStringLiteral("n:1"));
+        EXPECT_EQ(Text(book, "B1"), QLatin1String(c.B1));
+        EXPECT_EQ(Text(book, "A2"), QStringLiteral("n:3"));
+        for (const char* empty : {"D1", "B2", "A3"})
+            EXPECT_EQ(Text(book, empty), QStringLiteral("(none)")) << empty;
+        auto formula = [&](const char* cell) {
+            TgmSpreadSheetCell* at = CellAt(book, QStringLiteral("S!") + QLatin1String(cell));
+            return at && at->IsFormula() ? book.FormulaController()->FormulaText(at->GetAsFormula()) : QString();
+        };
+        EXPECT_EQ(formula("A1"), QLatin1String(c.Formula1));
+        EXPECT_EQ(formula("B1"), QLatin1String(c.FormulaB1));
         EXPECT_EQ(Sheet(book, QStringLiteral("S"))->MergedCells()->Count(), 1);
     }
 }

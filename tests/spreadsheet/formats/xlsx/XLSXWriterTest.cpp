@@ -88,6 +88,7 @@ TLoaded Load(TgmCustomSpreadSheet& book, const QByteArray& bytes)
     loaded.Stream->open(QIODevice::ReadOnly);
     book.ClearAll();
     loaded.Reader = std::make_unique<TgmSpreadSheetXLSXReader>(&book, loaded.Stream.get());
+    loaded.Reader->Formulas().SetKeepRecords(true);
     loaded.Reader->ReadData();
     return loaded;
 }

@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
 #include <limits>
 
 #include <ostream>
@@ -168,6 +173,50 @@ TEST(XmlHelper, EncodeAndDecode)
     const TgmXMLString original(all);
     EXPECT_EQ(TgmXMLHelper::DecodeString(TgmXMLHelper::EncodeString(original, false)), original);
     EXPECT_EQ(TgmXMLHelper::DecodeString(TgmXMLString("&amp;lt;")), "&lt;");
+}
+
+TEST(XmlHelper, FloatsReadAsTheStandardConversionReadsThem)
+{
+    // Bit for bit the value std::from_chars gives, on texts near the edges of
+    // the fast road (2^53, 19 digits, 22 decimals) and on hard roundings.
+    auto expectSame = [](const std::string& text) {
+        double expected = 0;
+        const auto res = std::from_chars(text.data(), text.data() + text.size(), expected);
+        const bool valid = res.ec == std::errc() && res.ptr == text.data() + text.size() && std::isfinite(expected);
+        double value = 12345;
+        ASSERT_EQ(gmXMLTryStrToFloat(QByteArrayView(text.data(), qsizetype(text.size())), value), valid) << text;
+        if (valid) {
+            EXPECT_EQ(std::bit_cast<quint64>(value), std::bit_cast<quint64>(expected)) << text;
+        }
+    };
+    for (const char* text :
+         {"0", "-0", "0.0", "-0.0", "1", "0.1", "0.2", "0.3", "100.25", "-3.5", "00.5", "123456789.123456789",
+          "9007199254740992", "9007199254740993", "9007199254740991.5", "900719925474099.3", "1234567890123456789",
+          "12345678901234567890", "0.0000000000000000000001", "0.00000000000000000000001", "4503599627370497.5",
+          "2.2250738585072011", "2.2250738585072014", "1.7976931348623157", "0.30000000000000004",
+          "0.1000000000000000055511151231257827", "5.", ".5", "1e3", "-1.25e2", "1e-400", "1e400", "inf", "nan",
+          "-", "1.2.3", "1-2", "0x10", "1 2", "", "+", "--1"})
+        expectSame(text);
+    // Random values written the ways programs write them: shortest, 15 and
+    // 17 significant digits, and fixed with few decimals.
+    std::mt19937_64 random(18);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::uniform_real_distribution<double> unit(-10, 10);
+    char buffer[64];
+    for (int i = 0; i < 20000; ++i) {
+        const double number = unit(random) * std::pow(10.0, exponent(random));
+        const auto end = std::to_chars(buffer, buffer + sizeof(buffer), number).ptr;
+        expectSame(std::string(buffer, end));
+        for (const char* format : {"%.15g", "%.17g", "%.2f", "%.6f"}) {
+            std::snprintf(buffer, sizeof(buffer), format, number);
+            expectSame(buffer);
+        }
+    }
+    // A sign of its own is taken; white space is not.
+    double value = 0;
+    EXPECT_TRUE(gmXMLTryStrToFloat("+2.5", value));
+    EXPECT_EQ(value, 2.5);
+    EXPECT_FALSE(gmXMLTryStrToFloat(" 2.5", value));
 }
 
 TEST(XmlHelper, BooleansAndNumbers)
