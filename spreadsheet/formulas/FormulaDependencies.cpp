@@ -23,6 +23,20 @@ quint64 MixView(const TgmSpreadSheetCustomView* AView)
 // ---------------------------------------------------------------------------
 // The heads
 
+size_t TgmSpreadSheetFormulaDependencies::THeads::SlotOf(quint64 AKey) const
+{
+    // Eight neighbouring rows of a column (or row blocks of a column block)
+    // differ only in these key bits: they get neighbouring slots, so that
+    // filing or looking up a column of references goes along the table
+    // instead of jumping for every cell.
+    constexpr int GroupShift = 16;
+    constexpr quint64 GroupMask = quint64(7) << GroupShift;
+    // Any table size: the hash's high bits scaled to it.
+    const size_t home = size_t((unsigned __int128)((AKey & ~GroupMask) * 0x9E3779B97F4A7C15ull) * FSize >> 64);
+    const size_t slot = home + size_t((AKey & GroupMask) >> GroupShift);
+    return slot >= FSize ? slot - FSize : slot;
+}
+
 qint32 TgmSpreadSheetFormulaDependencies::THeads::Find(quint64 AKey) const
 {
     if (FCount == 0)

@@ -113,11 +113,7 @@ private:
             qint32 Head;
         };
         void Rehash(size_t ASlotCount);
-        // Any table size: the hash's high bits scaled to it.
-        size_t SlotOf(quint64 AKey) const
-        {
-            return size_t((unsigned __int128)(AKey * 0x9E3779B97F4A7C15ull) * FSize >> 64);
-        }
+        size_t SlotOf(quint64 AKey) const;
         size_t NextSlot(size_t ASlot) const { return ASlot + 1 == FSize ? 0 : ASlot + 1; }
         // Keeps probe runs short, for missing keys too: at most half the
         // slots are used.
