@@ -3,7 +3,8 @@
 // one above. Reports formulas per second.
 // The dependency index alone: filing the references of 800,000 formulas
 // I{n} = A{n}+B{n} and J{n} = A{n}+B{n} as a file load does, and
-// finding the formulas reading each input cell afterwards.
+// finding the formulas reading each input cell afterwards, row by row and
+// in a scattered order.
 
 #include "../tests/support/FormulaTestTokens.h"
 
@@ -179,17 +180,22 @@ void BM_FileDependenciesInBulk(benchmark::State& AState)
     AState.counters["index RSS MiB"] = residentMiB;
 }
 
+// AState.range(1): the rows are visited in a scattered order rather than
+// one after another.
 void BM_FindDependents(benchmark::State& AState)
 {
     const int rows = int(AState.range(0));
+    const bool scattered = AState.range(1) != 0;
     TLoadedFormulas formulas(rows);
     TgmSpreadSheetFormulaDependencies index;
     FileAll(index, formulas);
     qint64 found = 0;
     for (auto _ : AState)
-        for (int row = 0; row < rows; ++row)
+        for (int i = 0; i < rows; ++i) {
+            const int row = scattered ? int(qint64(i) * 7919 % rows) : i;
             index.ForEachDependent(formulas.Book.Sheet, TRect(0, row, 1, row),
                                    [&found](TgmSpreadSheetCustomFormula*) { ++found; });
+        }
     benchmark::DoNotOptimize(found);
     index.Clear();
     AState.counters["cells/s"] = benchmark::Counter(double(rows) * 2, benchmark::Counter::kIsIterationInvariantRate);
@@ -198,7 +204,7 @@ void BM_FindDependents(benchmark::State& AState)
 } // namespace
 
 BENCHMARK(BM_FileDependenciesInBulk)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FindDependents)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindDependents)->ArgNames({"rows", "scattered"})->Args({400000, 0})->Args({400000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildProducts)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FullRecalculation)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OneInputChanged)->Arg(1000000)->Unit(benchmark::kMicrosecond);
