@@ -1,6 +1,10 @@
 // Recalculation: a million formulas A{n}*B{n}+C{n} recalculated in full and
 // after one input changed, and a chain of 500,000 cells each adding 1 to the
 // one above. Reports formulas per second.
+// The dependency index alone: filing the references of 800,000 formulas
+// I{n} = A{n}+B{n} and J{n} = A{n}+B{n} as a file load does, and
+// finding the formulas reading each input cell afterwards, row by row and
+// in a scattered order.
 
 #include "../tests/support/FormulaTestTokens.h"
 
@@ -11,7 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -116,8 +123,88 @@ void BM_ChainHeadChanged(benchmark::State& AState)
     AState.counters["formulas/s"] = benchmark::Counter(double(length), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The formulas of a loaded sheet, two per row, each reading A{n} and B{n};
+// not in the controller, so that only the index is measured.
+struct TLoadedFormulas
+{
+    explicit TLoadedFormulas(int ARows)
+    {
+        Formulas.reserve(size_t(ARows) * 2);
+        for (int row = 0; row < ARows; ++row)
+            for (int column = 8; column < 10; ++column) {
+                auto formula = Book.Controller->CreateFormula();
+                formula->SetTokens(gmTestChain({gmTestCell(row, 0), gmTestCell(row, 1), gmTestOp(opAdd)}));
+                formula->SetAnchor(row, column);
+                Formulas.push_back(std::move(formula));
+            }
+    }
+    TWorkbook Book;
+    std::vector<std::unique_ptr<TgmSpreadSheetFormula>> Formulas;
+};
+
+qint64 ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void FileAll(TgmSpreadSheetFormulaDependencies& AIndex, const TLoadedFormulas& AFormulas)
+{
+    AIndex.Reserve(qint64(AFormulas.Formulas.size()) * 2);
+    for (const auto& formula : AFormulas.Formulas)
+        AIndex.Register(formula.get(), AFormulas.Book.Sheet);
+}
+
+void BM_FileDependenciesInBulk(benchmark::State& AState)
+{
+    const int rows = int(AState.range(0));
+    TLoadedFormulas formulas(rows);
+    double residentMiB = 0;
+    for (auto _ : AState) {
+        auto index = std::make_unique<TgmSpreadSheetFormulaDependencies>();
+        const qint64 before = ResidentKiB();
+        FileAll(*index, formulas);
+        AState.PauseTiming();
+        residentMiB = double(ResidentKiB() - before) / 1024;
+        index->Clear();
+        index.reset();
+        AState.ResumeTiming();
+    }
+    AState.counters["formulas/s"] =
+        benchmark::Counter(double(rows) * 2, benchmark::Counter::kIsIterationInvariantRate);
+    AState.counters["index RSS MiB"] = residentMiB;
+}
+
+// AState.range(1): the rows are visited in a scattered order rather than
+// one after another.
+void BM_FindDependents(benchmark::State& AState)
+{
+    const int rows = int(AState.range(0));
+    const bool scattered = AState.range(1) != 0;
+    TLoadedFormulas formulas(rows);
+    TgmSpreadSheetFormulaDependencies index;
+    FileAll(index, formulas);
+    qint64 found = 0;
+    for (auto _ : AState)
+        for (int i = 0; i < rows; ++i) {
+            const int row = scattered ? int(qint64(i) * 7919 % rows) : i;
+            index.ForEachDependent(formulas.Book.Sheet, TRect(0, row, 1, row),
+                                   [&found](TgmSpreadSheetCustomFormula*) { ++found; });
+        }
+    benchmark::DoNotOptimize(found);
+    index.Clear();
+    AState.counters["cells/s"] = benchmark::Counter(double(rows) * 2, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_FileDependenciesInBulk)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindDependents)->ArgNames({"rows", "scattered"})->Args({400000, 0})->Args({400000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildProducts)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FullRecalculation)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OneInputChanged)->Arg(1000000)->Unit(benchmark::kMicrosecond);

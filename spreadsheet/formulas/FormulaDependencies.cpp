@@ -3,14 +3,15 @@
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/model/Areas.h"
 
-#include <algorithm>
 
 namespace {
 
 constexpr int RowBlockShift = 10;   // 1,024 rows
 constexpr int ColumnBlockShift = 6; // 64 columns
+constexpr int ColumnBlockBits = 8;  // 16,384 columns / 64
 // An area covering more blocks than a whole column does is kept apart.
 constexpr qint64 MaxBlocksPerArea = (gmSpreadSheetMaxRowIndex >> RowBlockShift) + 1;
+static_assert((gmSpreadSheetMaxColumnIndex >> ColumnBlockShift) < (1 << ColumnBlockBits));
 
 quint64 MixView(const TgmSpreadSheetCustomView* AView)
 {
@@ -19,11 +20,28 @@ quint64 MixView(const TgmSpreadSheetCustomView* AView)
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// The heads
+
+size_t TgmSpreadSheetFormulaDependencies::THeads::SlotOf(quint64 AKey) const
+{
+    // Eight neighbouring rows of a column (or row blocks of a column block)
+    // differ only in these key bits: they get neighbouring slots, so that
+    // filing or looking up a column of references goes along the table
+    // instead of jumping for every cell.
+    constexpr int GroupShift = 16;
+    constexpr quint64 GroupMask = quint64(7) << GroupShift;
+    // Any table size: the hash's high bits scaled to it.
+    const size_t home = size_t((unsigned __int128)((AKey & ~GroupMask) * 0x9E3779B97F4A7C15ull) * FSize >> 64);
+    const size_t slot = home + size_t((AKey & GroupMask) >> GroupShift);
+    return slot >= FSize ? slot - FSize : slot;
+}
+
 qint32 TgmSpreadSheetFormulaDependencies::THeads::Find(quint64 AKey) const
 {
-    if (FSlots.empty())
+    if (FCount == 0)
         return -1;
-    for (size_t slot = SlotOf(AKey);; slot = (slot + 1) & (FSlots.size() - 1)) {
+    for (size_t slot = SlotOf(AKey);; slot = NextSlot(slot)) {
         if (FSlots[slot].Key == AKey)
             return FSlots[slot].Head;
         if (FSlots[slot].Key == 0)
@@ -33,11 +51,11 @@ qint32 TgmSpreadSheetFormulaDependencies::THeads::Find(quint64 AKey) const
 
 qint32& TgmSpreadSheetFormulaDependencies::THeads::Get(quint64 AKey)
 {
-    if ((FCount + 1) * 2 > FSlots.size())
-        Grow();
+    if ((FCount + 1) * 2 > FSize)
+        Rehash(std::max(SlotsFor(FCount + 1), FSize * 2));
     size_t slot = SlotOf(AKey);
     while (FSlots[slot].Key != 0 && FSlots[slot].Key != AKey)
-        slot = (slot + 1) & (FSlots.size() - 1);
+        slot = NextSlot(slot);
     if (FSlots[slot].Key == 0) {
         FSlots[slot].Key = AKey;
         FSlots[slot].Head = -1;
@@ -48,18 +66,17 @@ qint32& TgmSpreadSheetFormulaDependencies::THeads::Get(quint64 AKey)
 
 void TgmSpreadSheetFormulaDependencies::THeads::Erase(quint64 AKey)
 {
-    if (FSlots.empty())
+    if (FCount == 0)
         return;
-    const size_t mask = FSlots.size() - 1;
     size_t slot = SlotOf(AKey);
     while (FSlots[slot].Key != AKey) {
         if (FSlots[slot].Key == 0)
             return;
-        slot = (slot + 1) & mask;
+        slot = NextSlot(slot);
     }
     // Backward-shift deletion keeps every probe run unbroken.
     size_t hole = slot;
-    for (size_t next = (hole + 1) & mask; FSlots[next].Key != 0; next = (next + 1) & mask) {
+    for (size_t next = NextSlot(hole); FSlots[next].Key != 0; next = NextSlot(next)) {
         const size_t home = SlotOf(FSlots[next].Key);
         const bool movable = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
         if (movable) {
@@ -67,40 +84,46 @@ void TgmSpreadSheetFormulaDependencies::THeads::Erase(quint64 AKey)
             hole = next;
         }
     }
-    FSlots[hole] = TSlot();
+    FSlots[hole] = TSlot{0, -1};
     --FCount;
 }
 
 void TgmSpreadSheetFormulaDependencies::THeads::Clear()
 {
-    FSlots.clear();
+    gmFreeZeroedBlock(FSlots, FBytes);
+    FSlots = nullptr;
+    FSize = 0;
+    FBytes = 0;
     FCount = 0;
-}
-
-void TgmSpreadSheetFormulaDependencies::THeads::Grow()
-{
-    Rehash(FSlots.empty() ? 1024 : FSlots.size() * 2);
 }
 
 void TgmSpreadSheetFormulaDependencies::THeads::Reserve(size_t AKeys)
 {
-    size_t size = std::max<size_t>(FSlots.size(), 1024);
-    while ((FCount + AKeys + 1) * 2 > size)
-        size *= 2;
-    if (size != FSlots.size())
+    const size_t size = SlotsFor(FCount + AKeys + 1);
+    if (size > FSize)
         Rehash(size);
 }
 
 void TgmSpreadSheetFormulaDependencies::THeads::Rehash(size_t ASlotCount)
 {
-    std::vector<TSlot> old;
-    old.swap(FSlots);
-    FSlots.assign(ASlotCount, TSlot());
+    TSlot* old = FSlots;
+    const size_t oldSize = FSize;
+    const size_t oldBytes = FBytes;
+    size_t bytes = ASlotCount * sizeof(TSlot);
+    // Zeroed memory is an empty table: nothing to fill, and pages of a large
+    // table are only touched as keys land in them.
+    FSlots = static_cast<TSlot*>(gmAllocateZeroedBlock(bytes));
+    FSize = ASlotCount;
+    FBytes = bytes;
     FCount = 0;
-    for (const TSlot& slot : old)
-        if (slot.Key != 0)
-            Get(slot.Key) = slot.Head;
+    for (size_t i = 0; i < oldSize; ++i)
+        if (old[i].Key != 0)
+            Get(old[i].Key) = old[i].Head;
+    gmFreeZeroedBlock(old, oldBytes);
 }
+
+// ---------------------------------------------------------------------------
+// Keys, sheets and area records
 
 quint64 TgmSpreadSheetFormulaDependencies::CellKey(const TgmSpreadSheetCustomView* AView, int ARow, int AColumn)
 {
@@ -115,19 +138,66 @@ quint64 TgmSpreadSheetFormulaDependencies::BlockKey(const TgmSpreadSheetCustomVi
            (1ull << 63);
 }
 
-void TgmSpreadSheetFormulaDependencies::AddEntry(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView,
-                                                 const TRect& AArea, quint64 AKey, qint32& AFormulaHead)
+quint64 TgmSpreadSheetFormulaDependencies::KeyOf(const TEntry& AEntry) const
+{
+    const TgmSpreadSheetCustomView* view = FViews[AEntry.View()];
+    switch (AEntry.Kind()) {
+    case ekCell:
+        return CellKey(view, AEntry.A, AEntry.B);
+    case ekBlock:
+        return BlockKey(view, AEntry.A >> ColumnBlockBits, AEntry.A & ((1 << ColumnBlockBits) - 1));
+    default:
+        return 0;
+    }
+}
+
+quint32 TgmSpreadSheetFormulaDependencies::ViewNumber(TgmSpreadSheetCustomView* AView)
+{
+    if (AView == FLastView && !FViews.empty())
+        return FLastViewNumber;
+    auto [it, added] = FViewNumbers.try_emplace(AView, quint32(FViews.size()));
+    if (added)
+        FViews.push_back(AView);
+    FLastView = AView;
+    FLastViewNumber = it->second;
+    return it->second;
+}
+
+qint64 TgmSpreadSheetFormulaDependencies::FindViewNumber(const TgmSpreadSheetCustomView* AView) const
+{
+    if (AView == FLastView && !FViews.empty())
+        return FLastViewNumber;
+    const auto it = FViewNumbers.find(AView);
+    return it == FViewNumbers.end() ? -1 : qint64(it->second);
+}
+
+qint32 TgmSpreadSheetFormulaDependencies::NewArea(const TRect& AArea, qint32 AUses)
+{
+    if (!FFreeAreas.empty()) {
+        const qint32 index = FFreeAreas.back();
+        FFreeAreas.pop_back();
+        FAreas[size_t(index)] = {AArea, AUses};
+        return index;
+    }
+    FAreas.push_back({AArea, AUses});
+    return qint32(FAreas.size() - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Filing
+
+void TgmSpreadSheetFormulaDependencies::AddEntry(TgmSpreadSheetCustomFormula* AFormula, quint32 AViewKind,
+                                                 qint32 AA, qint32 AB, quint64 AKey, qint32& AFormulaHead)
 {
     qint32 index;
     if (!FFreeEntries.empty()) {
         index = FFreeEntries.back();
         FFreeEntries.pop_back();
+        FEntries[size_t(index)] = {AFormula, -1, -1, AFormulaHead, AViewKind, AA, AB};
     } else {
         index = qint32(FEntries.size());
-        FEntries.push_back({});
+        FEntries.push_back({AFormula, -1, -1, AFormulaHead, AViewKind, AA, AB});
     }
-    TEntry& entry = FEntries[size_t(index)];
-    entry = {AFormula, AView, AArea, AKey, -1, -1, AFormulaHead};
     AFormulaHead = index;
     if (AKey == 0) {
         FWideAreas.push_back(index);
@@ -135,7 +205,7 @@ void TgmSpreadSheetFormulaDependencies::AddEntry(TgmSpreadSheetCustomFormula* AF
     }
     qint32& head = FHeads.Get(AKey);
     if (head >= 0) {
-        entry.Next = head;
+        FEntries[size_t(index)].Next = head;
         FEntries[size_t(head)].Prev = index;
     }
     head = index;
@@ -146,8 +216,9 @@ void TgmSpreadSheetFormulaDependencies::AddArea(TgmSpreadSheetCustomFormula* AFo
                                                 qint32& AFormulaHead)
 {
     const TRect area = gmSpreadSheetValidateArea(AArea);
+    const quint32 view = ViewNumber(AView) << 2;
     if (area.Left == area.Right && area.Top == area.Bottom) {
-        AddEntry(AFormula, AView, area, CellKey(AView, area.Top, area.Left), AFormulaHead);
+        AddEntry(AFormula, view | ekCell, area.Top, area.Left, CellKey(AView, area.Top, area.Left), AFormulaHead);
         return;
     }
     const int rowBlock1 = area.Top >> RowBlockShift;
@@ -156,33 +227,43 @@ void TgmSpreadSheetFormulaDependencies::AddArea(TgmSpreadSheetCustomFormula* AFo
     const int columnBlock2 = area.Right >> ColumnBlockShift;
     const qint64 blocks = qint64(rowBlock2 - rowBlock1 + 1) * (columnBlock2 - columnBlock1 + 1);
     if (blocks > MaxBlocksPerArea) {
-        AddEntry(AFormula, AView, area, 0, AFormulaHead);
+        AddEntry(AFormula, view | ekWide, 0, NewArea(area, 1), 0, AFormulaHead);
         return;
     }
+    const qint32 record = NewArea(area, qint32(blocks));
     for (int rowBlock = rowBlock1; rowBlock <= rowBlock2; ++rowBlock)
         for (int columnBlock = columnBlock1; columnBlock <= columnBlock2; ++columnBlock)
-            AddEntry(AFormula, AView, area, BlockKey(AView, rowBlock, columnBlock), AFormulaHead);
+            AddEntry(AFormula, view | ekBlock, (rowBlock << ColumnBlockBits) | columnBlock, record,
+                     BlockKey(AView, rowBlock, columnBlock), AFormulaHead);
 }
 
 void TgmSpreadSheetFormulaDependencies::Register(TgmSpreadSheetCustomFormula* AFormula,
                                                  TgmSpreadSheetCustomView* AOwnView)
 {
-    qint32 head = AFormula->FDependencyHead;
-    // A span of sheets gives its area once per sheet, one after another.
-    const TgmSpreadSheetFormulaToken* lastToken = nullptr;
-    const TgmSpreadSheetCustomView* lastView = nullptr;
-    bool span = false;
-    AFormula->EnumReferences(TgmSpreadSheetFormulaEnumReferenceTokensProc([&](const TRect& AArea,
-                                                                             TgmSpreadSheetCustomView* AView,
-                                                                             TgmSpreadSheetFormulaToken* AToken) {
-                                 span = span || (AToken == lastToken && AView != lastView);
-                                 lastToken = AToken;
-                                 lastView = AView;
-                                 AddArea(AFormula, AView ? AView : AOwnView, AArea, head);
+    // The walk's state goes by one pointer, so that the procedure wrapping
+    // it needs no allocation of its own for every formula.
+    struct TState
+    {
+        TgmSpreadSheetFormulaDependencies* Index;
+        TgmSpreadSheetCustomFormula* Formula;
+        TgmSpreadSheetCustomView* OwnView;
+        qint32 Head;
+        // A span of sheets gives its area once per sheet, one after another.
+        const TgmSpreadSheetFormulaToken* LastToken = nullptr;
+        const TgmSpreadSheetCustomView* LastView = nullptr;
+        bool Span = false;
+    } state{this, AFormula, AOwnView, AFormula->FDependencyHead};
+    AFormula->EnumReferences(TgmSpreadSheetFormulaEnumReferenceTokensProc([s = &state](const TRect& AArea,
+                                                                                       TgmSpreadSheetCustomView* AView,
+                                                                                       TgmSpreadSheetFormulaToken* AToken) {
+                                 s->Span = s->Span || (AToken == s->LastToken && AView != s->LastView);
+                                 s->LastToken = AToken;
+                                 s->LastView = AView;
+                                 s->Index->AddArea(s->Formula, AView ? AView : s->OwnView, AArea, s->Head);
                              }),
                              true);
-    AFormula->FDependencyHead = head;
-    AFormula->FReadsSheetSpan = span;
+    AFormula->FDependencyHead = state.Head;
+    AFormula->FReadsSheetSpan = state.Span;
 }
 
 void TgmSpreadSheetFormulaDependencies::Unregister(TgmSpreadSheetCustomFormula* AFormula)
@@ -191,7 +272,7 @@ void TgmSpreadSheetFormulaDependencies::Unregister(TgmSpreadSheetCustomFormula* 
     while (index >= 0) {
         TEntry& entry = FEntries[size_t(index)];
         const qint32 nextOfFormula = entry.NextOfFormula;
-        if (entry.Key == 0) {
+        if (entry.Kind() == ekWide) {
             std::erase(FWideAreas, index);
         } else {
             if (entry.Prev >= 0)
@@ -200,11 +281,13 @@ void TgmSpreadSheetFormulaDependencies::Unregister(TgmSpreadSheetCustomFormula* 
                 FEntries[size_t(entry.Next)].Prev = entry.Prev;
             if (entry.Prev < 0) {
                 if (entry.Next >= 0)
-                    FHeads.Get(entry.Key) = entry.Next;
+                    FHeads.Get(KeyOf(entry)) = entry.Next;
                 else
-                    FHeads.Erase(entry.Key);
+                    FHeads.Erase(KeyOf(entry));
             }
         }
+        if (entry.Kind() != ekCell && --FAreas[size_t(entry.B)].Uses == 0)
+            FFreeAreas.push_back(entry.B);
         entry.Formula = nullptr;
         FFreeEntries.push_back(index);
         index = nextOfFormula;
@@ -218,15 +301,24 @@ bool TgmSpreadSheetFormulaDependencies::IsRegistered(const TgmSpreadSheetCustomF
     return AFormula->FDependencyHead >= 0;
 }
 
-void TgmSpreadSheetFormulaDependencies::ForEachInList(quint64 AKey, TgmSpreadSheetCustomView* AView,
-                                                      const TRect& AArea,
+// ---------------------------------------------------------------------------
+// Lookups
+
+bool TgmSpreadSheetFormulaDependencies::Reads(const TEntry& AEntry, const TRect& AArea) const
+{
+    if (AEntry.Kind() == ekCell)
+        return AEntry.A >= AArea.Top && AEntry.A <= AArea.Bottom && AEntry.B >= AArea.Left && AEntry.B <= AArea.Right;
+    TRect common;
+    return gmSpreadSheetIntersectAreas(FAreas[size_t(AEntry.B)].Area, AArea, common);
+}
+
+void TgmSpreadSheetFormulaDependencies::ForEachInList(quint64 AKey, quint32 AView, const TRect& AArea,
                                                       const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const
 {
-    TRect common;
     for (qint32 index = FHeads.Find(AKey); index >= 0;) {
         const TEntry& entry = FEntries[size_t(index)];
         const qint32 next = entry.Next;
-        if (entry.View == AView && gmSpreadSheetIntersectAreas(entry.Area, AArea, common))
+        if (entry.View() == AView && Reads(entry, AArea))
             AProc(entry.Formula);
         index = next;
     }
@@ -236,6 +328,11 @@ void TgmSpreadSheetFormulaDependencies::ForEachDependent(
     TgmSpreadSheetCustomView* AView, const TRect& AArea,
     const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const
 {
+    // Nothing was ever filed for a sheet without a number.
+    const qint64 number = FindViewNumber(AView);
+    if (number < 0)
+        return;
+    const quint32 view = quint32(number);
     const TRect area = gmSpreadSheetValidateArea(AArea);
     const qint64 cells = gmSpreadSheetAreaRowCount(area) * gmSpreadSheetAreaColumnCount(area);
     // Single-cell entries: cell by cell for small areas; a large changed area
@@ -243,23 +340,19 @@ void TgmSpreadSheetFormulaDependencies::ForEachDependent(
     if (cells <= 4096) {
         for (int row = area.Top; row <= area.Bottom; ++row)
             for (int column = area.Left; column <= area.Right; ++column)
-                ForEachInList(CellKey(AView, row, column), AView, area, AProc);
+                ForEachInList(CellKey(AView, row, column), view, area, AProc);
     } else {
-        for (const TEntry& entry : FEntries) {
-            TRect common;
-            if (entry.Formula && entry.Key != 0 && entry.View == AView && entry.Area.Left == entry.Area.Right &&
-                entry.Area.Top == entry.Area.Bottom && gmSpreadSheetIntersectAreas(entry.Area, area, common))
+        for (const TEntry& entry : FEntries)
+            if (entry.Formula && entry.Kind() == ekCell && entry.View() == view && Reads(entry, area))
                 AProc(entry.Formula);
-        }
     }
     for (int rowBlock = area.Top >> RowBlockShift; rowBlock <= area.Bottom >> RowBlockShift; ++rowBlock)
         for (int columnBlock = area.Left >> ColumnBlockShift; columnBlock <= area.Right >> ColumnBlockShift;
              ++columnBlock)
-            ForEachInList(BlockKey(AView, rowBlock, columnBlock), AView, area, AProc);
-    TRect common;
+            ForEachInList(BlockKey(AView, rowBlock, columnBlock), view, area, AProc);
     for (qint32 index : FWideAreas) {
         const TEntry& entry = FEntries[size_t(index)];
-        if (entry.View == AView && gmSpreadSheetIntersectAreas(entry.Area, area, common))
+        if (entry.View() == view && Reads(entry, area))
             AProc(entry.Formula);
     }
 }
@@ -271,8 +364,14 @@ void TgmSpreadSheetFormulaDependencies::Clear()
             entry.Formula->FDependencyHead = -1;
     FEntries.clear();
     FFreeEntries.clear();
+    FAreas.clear();
+    FFreeAreas.clear();
     FHeads.Clear();
     FWideAreas.clear();
+    FViews.clear();
+    FViewNumbers.clear();
+    FLastView = nullptr;
+    FLastViewNumber = 0;
 }
 
 void TgmSpreadSheetFormulaDependencies::Reserve(qint64 AEntries)

@@ -1,0 +1,56 @@
+#include "platform/HugePageAllocator.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include <sys/mman.h>
+
+namespace {
+
+constexpr std::size_t HugePage = std::size_t(2) * 1024 * 1024;
+
+} // namespace
+
+void* gmAllocateZeroedBlock(std::size_t& ABytes)
+{
+    if (ABytes == 0)
+        ABytes = 1;
+    if (ABytes < HugePage) {
+        void* block = std::calloc(1, ABytes);
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
+    ABytes = (ABytes + HugePage - 1) & ~(HugePage - 1);
+    // One huge page more than needed, so that an aligned start can be cut
+    // out of the mapping.
+    void* raw = mmap(nullptr, ABytes + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const auto aligned = (start + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (start + HugePage > aligned)
+        munmap(reinterpret_cast<void*>(aligned + ABytes), start + HugePage - aligned);
+    void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    // Advice only: where huge pages are off nothing changes.
+    madvise(block, ABytes, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void gmFreeZeroedBlock(void* ABlock, std::size_t ABytes) noexcept
+{
+    if (!ABlock)
+        return;
+    if (ABytes == 0)
+        ABytes = 1;
+    if (ABytes < HugePage) {
+        std::free(ABlock);
+        return;
+    }
+    ABytes = (ABytes + HugePage - 1) & ~(HugePage - 1);
+    munmap(ABlock, ABytes);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Memory for large arrays that are filled densely (indexes over millions of
+// cells): blocks of 2 MiB or more are mapped on their own and advised to use
+// huge pages, so that filling them takes one page fault per 2 MiB instead of
+// 512. Smaller blocks come from the heap. Every block starts zeroed.
+
+#include <cstddef>
+#include <new>
+
+// ABytes is rounded up to what was actually reserved.
+void* gmAllocateZeroedBlock(std::size_t& ABytes);
+// ABytes as gmAllocateZeroedBlock left it.
+void gmFreeZeroedBlock(void* ABlock, std::size_t ABytes) noexcept;
+
+// For std::vector: the block of n elements is freed with the same n, so the
+// rounding is repeated instead of stored.
+template <typename T>
+class TgmHugePageAllocator
+{
+public:
+    using value_type = T;
+    TgmHugePageAllocator() = default;
+    template <typename U>
+    TgmHugePageAllocator(const TgmHugePageAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t ACount)
+    {
+        if (ACount > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        std::size_t bytes = ACount * sizeof(T);
+        return static_cast<T*>(gmAllocateZeroedBlock(bytes));
+    }
+    void deallocate(T* ABlock, std::size_t ACount) noexcept
+    {
+        std::size_t bytes = ACount * sizeof(T);
+        gmFreeZeroedBlock(ABlock, bytes);
+    }
+    template <typename U>
+    bool operator==(const TgmHugePageAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
