@@ -13,6 +13,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
+#include "spreadsheet/formulas/FormulaMemory.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/FormulaErrors.h"
 #include "spreadsheet/model/TokenDimension.h"
@@ -62,6 +63,13 @@ public:
     virtual ~TgmSpreadSheetFormulaToken();
     TgmSpreadSheetFormulaToken(const TgmSpreadSheetFormulaToken&) = delete;
     TgmSpreadSheetFormulaToken& operator=(const TgmSpreadSheetFormulaToken&) = delete;
+    // Tokens of every class live in the formula memory pool (the virtual
+    // destructor hands delete the size of the concrete class).
+    static void* operator new(std::size_t ASize) { return TgmSpreadSheetFormulaMemoryPool::New(ASize); }
+    static void operator delete(void* AToken, std::size_t ASize) noexcept
+    {
+        TgmSpreadSheetFormulaMemoryPool::Delete(AToken, ASize);
+    }
 
     // Evaluation, text and enumeration (see the module comment)
     // Appends the text of the token to the stack of texts; the base writes
@@ -209,14 +217,16 @@ protected:
     TgmSpreadSheetFormulaToken* FNext = nullptr;
     TgmSpreadSheetFormulaToken* FParent = nullptr;
     TgmSpreadSheetFormulaToken* FPrev = nullptr;
+    TgmSpreadSheetCustomFormula* FOwner = nullptr;
     // 32-bit: a formula text reaches 8,192 characters.
     qint32 FSourceFinish = 0;
     qint32 FSourceStart = 0;
+    TgmSpreadSheetFormulaTokenDimension FDimension;
+    // Last, so that a derived class's small fields fill the padding after
+    // them.
     bool FIsDestroyingByParent = false;
     bool FIsDimensionCalculated = false;
     bool FIsDirty = false;
-    TgmSpreadSheetFormulaTokenDimension FDimension;
-    TgmSpreadSheetCustomFormula* FOwner = nullptr;
 };
 
 // Free routines of the engine on token chains
