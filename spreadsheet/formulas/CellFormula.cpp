@@ -413,6 +413,9 @@ QString TgmSpreadSheetWorkbookFormulaController::FormulaText(const TgmSpreadShee
 
 QString TgmSpreadSheetWorkbookFormulaController::FormulaSourceText(const TgmSpreadSheetFormula* AFormula) const
 {
+    // A formula placed by a document load keeps no text of its own.
+    if (AFormula->SourceText().isEmpty() && AFormula->ErrorIndex() == 0)
+        return AFormula->AsText();
     return AFormula->SourceText();
 }
 
@@ -624,7 +627,12 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
         const bool moved = (rowOffset != 0 || columnOffset != 0) && !parser.R1C1Reference();
         if (moved)
             formula->OffsetReferences(rowOffset, columnOffset);
-        if (moved || !bulk || formula->ErrorIndex() != 0)
+        // A document's formula that parsed keeps no text of its own (a
+        // string per formula adds up in a large sheet): its text is its
+        // tokens'.
+        if (bulk && formula->ErrorIndex() == 0)
+            formula->SetSourceText(QString());
+        else if (moved || !bulk || formula->ErrorIndex() != 0)
             formula->SetSourceText(formula->AsText());
         return formula;
     };
@@ -678,7 +686,6 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
     struct TKeyEntry
     {
         int Remaining = 0;
-        int PrefixLength = 0;
         bool Failed = false;
         std::unique_ptr<TgmSpreadSheetFormula> Parsed;
     };
@@ -717,11 +724,7 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
             std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*AKey.Parsed, ACell);
             if (AKey.Remaining == 0)
                 AKey.Parsed.reset();
-            if (copy) {
-                copy->SetSourceText(AInfo.Formula.mid(AKey.PrefixLength));
-                return copy;
-            }
-            return parse(AInfo, ACell);
+            return copy ? std::move(copy) : parse(AInfo, ACell);
         }
         std::unique_ptr<TgmSpreadSheetFormula> formula = parse(AInfo, ACell);
         // The first of a key stands for the others only when the parser
@@ -737,8 +740,6 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
             AKey.Failed = true;
             return formula;
         }
-        AKey.PrefixLength = int(AInfo.Formula.size() - formula->SourceText().size());
-        copy->SetSourceText(formula->SourceText());
         AKey.Parsed = std::move(formula);
         return copy;
     };
