@@ -519,6 +519,7 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
                                                                const TgmSpreadSheetFormula* AFormula) const
 {
     TgmSpreadSheetFormulaAsTextInfo info;
+    TuiVariant result;
     if (AFormula) {
         auto* formula = const_cast<TgmSpreadSheetFormula*>(AFormula);
         // The workbook's own formats read function names with or without a
@@ -526,14 +527,14 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
         FWritingNativeText = true;
         TuiScopeExit plain([this] { FWritingNativeText = false; });
         info.Formula = formula->AsText();
-        info.FormulaResult = formula->ActualValue();
+        result = formula->ActualValue();
         info.Anchor = formula->Cell() ? QPoint(formula->Cell()->ColumnIndex(), formula->Cell()->RowIndex())
                                       : formula->Anchor();
         info.IsArray = formula->IsArrayFormula();
         if (info.IsArray)
             info.Reference = formula->ArrayFormulaArea();
     }
-    info.SaveToStream(AWriter);
+    info.SaveToStream(AWriter, result);
 }
 
 namespace {
@@ -648,24 +649,24 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
         formula->SetTokens(tokens);
         return formula;
     };
-    auto place = [&](const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell,
-                     std::unique_ptr<TgmSpreadSheetFormula> AFormula) {
+    auto place = [&](int AIndex, TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula) {
+        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(AIndex);
         TuiVariant kept;
         TgmSpreadSheetFormulaErrorCode keptError = ecNone;
         const bool hasKept =
-            useKept && !AInfo.IsArray && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
+            useKept && !info.IsArray && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
         if (AFormula->ErrorIndex() != 0)
-            gmSpreadSheetKeepDocumentValue(*AFormula, AInfo.FormulaResult, ACell);
-        const TRect area = gmSpreadSheetValidateArea(AInfo.Reference);
+            gmSpreadSheetKeepDocumentValue(*AFormula, AList.FormulaResult(AIndex), ACell);
+        const TRect area = gmSpreadSheetValidateArea(info.Reference);
         QSize size(0, 0);
-        if (AInfo.IsArray)
+        if (info.IsArray)
             size = QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
         auto* view = static_cast<TgmSpreadSheetTableView*>(ACell.View());
         TgmSpreadSheetFormula* placed =
             SetCellFormula(view, ACell.RowIndex(), ACell.ColumnIndex(), std::move(AFormula), size);
         if (placed && hasKept)
             placed->SetStartingValue(kept, keptError);
-        if (AInfo.IsShared && placed) {
+        if (info.IsShared && placed) {
             // Only the cells the sheet uses: a damaged record cannot make a
             // whole-column area create a million formulas.
             const TRect used = view->Dimensions();
@@ -761,7 +762,7 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
                 formula = std::move(copy);
             }
         }
-        place(info, *info.Cell, std::move(formula));
+        place(i, *info.Cell, std::move(formula));
     }
     for (int i = 0; i < count; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
@@ -771,7 +772,7 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
         if (const auto master = masters.find(info.Master); master != masters.end())
             formula = copyOf(*master->second, *info.Cell);
         // Without a copy the master's text is read here.
-        place(info, *info.Cell, formula ? std::move(formula) : parse(info, *info.Cell));
+        place(i, *info.Cell, formula ? std::move(formula) : parse(info, *info.Cell));
     }
     if (bulk)
         EndBulkLoad(); // before the volatile ones are marked; ending twice is harmless
