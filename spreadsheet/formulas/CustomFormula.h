@@ -29,6 +29,8 @@ constexpr int gmSpreadSheetFormulaMaxTextLength = 8192;
 constexpr int gmSpreadSheetFormulaMaxReferenceCount = 2048;
 constexpr int gmSpreadSheetFormulaMaxChainLength = 254;
 constexpr int gmSpreadSheetFormulaMaxDepth = 64;
+// Tokens keep their places in the text in 16 bits.
+static_assert(gmSpreadSheetFormulaMaxTextLength < 32767);
 
 class TgmSpreadSheetCustomFormula
 {

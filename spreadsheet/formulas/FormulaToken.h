@@ -20,6 +20,7 @@
 #include "spreadsheet/model/Vectors.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -205,22 +206,25 @@ public:
     qint32 SourceFinish() const { return FSourceFinish; }
     void SetSourceRange(qint32 AStart, qint32 AFinish)
     {
-        FSourceStart = AStart;
-        FSourceFinish = AFinish;
+        FSourceStart = SourcePosition(AStart);
+        FSourceFinish = SourcePosition(AFinish);
     }
     bool IsDirty() const { return FIsDirty; }
     void SetIsDirty(bool AValue) { FIsDirty = AValue; }
 
 protected:
+    static qint16 SourcePosition(qint32 AValue) { return qint16(std::clamp<qint32>(AValue, -32768, 32767)); }
+
     TgmSpreadSheetFormulaToken* FChildFirst = nullptr;
     TgmSpreadSheetFormulaToken* FChildLast = nullptr;
     TgmSpreadSheetFormulaToken* FNext = nullptr;
     TgmSpreadSheetFormulaToken* FParent = nullptr;
     TgmSpreadSheetFormulaToken* FPrev = nullptr;
     TgmSpreadSheetCustomFormula* FOwner = nullptr;
-    // 32-bit: a formula text reaches 8,192 characters.
-    qint32 FSourceFinish = 0;
-    qint32 FSourceStart = 0;
+    // 16-bit: a formula text reaches 8,192 characters (a sheet holds
+    // millions of tokens).
+    qint16 FSourceFinish = 0;
+    qint16 FSourceStart = 0;
     TgmSpreadSheetFormulaTokenDimension FDimension;
     // Last, so that a derived class's small fields fill the padding after
     // them.
