@@ -3,26 +3,26 @@
 //
 // A loaded sheet holds a formula object and a few tokens per formula cell:
 // millions of small objects of a dozen sizes, made in one go and mostly
-// freed together with their sheet. They are carved from large slabs, one
-// run of slabs per object size, so a load touches fresh memory in large
-// pieces (big slabs are asked to use the system's huge pages, which saves
-// most page faults) and pays no per-object header. A slab whose objects are
-// all freed goes back to the system, unless it is its size's last one.
+// freed together with their sheet. Each size has its own slot pool (the
+// cells' allocator): an object costs its size without a heap header, a
+// sheet's objects sit together in slabs, and a slab whose objects are all
+// freed goes back to the system.
 //
 // Objects larger than MaxObjectSize come from the ordinary heap. The
 // sanitizer build uses the ordinary heap for every object, so that it sees
 // each one.
 
+#include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <mutex>
+
+class TgmSpreadSheetSlotPool;
 
 class TgmSpreadSheetFormulaMemoryPool
 {
 public:
     static constexpr std::size_t Granularity = 8;
     static constexpr std::size_t MaxObjectSize = 512;
-    static constexpr std::size_t SlabSize = std::size_t(2) << 20;
 
     TgmSpreadSheetFormulaMemoryPool() = default;
     // Gives every slab back, whether its objects were freed or not.
@@ -47,19 +47,11 @@ public:
     static void Delete(void* AObject, std::size_t ASize) noexcept;
 
 private:
-    struct TSlab;
     static constexpr std::size_t ClassCount = MaxObjectSize / Granularity + 1;
 
-    TSlab* NewSlab(std::size_t AClass);
-    void Link(TSlab* ASlab);
-    void Unlink(TSlab* ASlab);
-    void FreeSlab(TSlab* ASlab) noexcept;
+    // The pool of a size class, made on first use.
+    TgmSpreadSheetSlotPool& PoolOf(std::size_t AClass);
 
-    mutable std::mutex FLock;
-    // Per size class: the slabs with room (a list through the slabs), and
-    // how many slabs the class holds.
-    TSlab* FRoom[ClassCount] = {};
-    std::size_t FSlabs[ClassCount] = {};
-    // Every slab, so that the destructor finds those still in use.
-    TSlab* FAll = nullptr;
+    std::mutex FCreating;
+    std::atomic<TgmSpreadSheetSlotPool*> FPools[ClassCount] = {};
 };

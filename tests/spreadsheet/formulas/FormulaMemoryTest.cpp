@@ -1,4 +1,4 @@
-// The slab pool that holds formulas and tokens, alone and under a sheet
+// The pool that holds formulas and tokens, alone and under a sheet
 // loaded in bulk: objects never overlap, freed places are reused, emptied
 // slabs go back, and a loaded sheet's formulas can be edited, undone and
 // freed with their sheet.
