@@ -413,6 +413,9 @@ QString TgmSpreadSheetWorkbookFormulaController::FormulaText(const TgmSpreadShee
 
 QString TgmSpreadSheetWorkbookFormulaController::FormulaSourceText(const TgmSpreadSheetFormula* AFormula) const
 {
+    // A formula placed by a document load keeps no text of its own.
+    if (AFormula->SourceText().isEmpty() && AFormula->ErrorIndex() == 0)
+        return AFormula->AsText();
     return AFormula->SourceText();
 }
 
@@ -516,6 +519,7 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
                                                                const TgmSpreadSheetFormula* AFormula) const
 {
     TgmSpreadSheetFormulaAsTextInfo info;
+    TuiVariant result;
     if (AFormula) {
         auto* formula = const_cast<TgmSpreadSheetFormula*>(AFormula);
         // The workbook's own formats read function names with or without a
@@ -523,14 +527,14 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
         FWritingNativeText = true;
         TuiScopeExit plain([this] { FWritingNativeText = false; });
         info.Formula = formula->AsText();
-        info.FormulaResult = formula->ActualValue();
+        result = formula->ActualValue();
         info.Anchor = formula->Cell() ? QPoint(formula->Cell()->ColumnIndex(), formula->Cell()->RowIndex())
                                       : formula->Anchor();
         info.IsArray = formula->IsArrayFormula();
         if (info.IsArray)
             info.Reference = formula->ArrayFormulaArea();
     }
-    info.SaveToStream(AWriter);
+    info.SaveToStream(AWriter, result);
 }
 
 namespace {
@@ -624,7 +628,12 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
         const bool moved = (rowOffset != 0 || columnOffset != 0) && !parser.R1C1Reference();
         if (moved)
             formula->OffsetReferences(rowOffset, columnOffset);
-        if (moved || !bulk || formula->ErrorIndex() != 0)
+        // A document's formula that parsed keeps no text of its own (a
+        // string per formula adds up in a large sheet): its text is its
+        // tokens'.
+        if (bulk && formula->ErrorIndex() == 0)
+            formula->SetSourceText(QString());
+        else if (moved || !bulk || formula->ErrorIndex() != 0)
             formula->SetSourceText(formula->AsText());
         return formula;
     };
@@ -640,24 +649,24 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
         formula->SetTokens(tokens);
         return formula;
     };
-    auto place = [&](const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell,
-                     std::unique_ptr<TgmSpreadSheetFormula> AFormula) {
+    auto place = [&](int AIndex, TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula) {
+        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(AIndex);
         TuiVariant kept;
         TgmSpreadSheetFormulaErrorCode keptError = ecNone;
         const bool hasKept =
-            useKept && !AInfo.IsArray && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
+            useKept && !info.IsArray && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
         if (AFormula->ErrorIndex() != 0)
-            gmSpreadSheetKeepDocumentValue(*AFormula, AInfo.FormulaResult, ACell);
-        const TRect area = gmSpreadSheetValidateArea(AInfo.Reference);
+            gmSpreadSheetKeepDocumentValue(*AFormula, AList.FormulaResult(AIndex), ACell);
+        const TRect area = gmSpreadSheetValidateArea(info.Reference);
         QSize size(0, 0);
-        if (AInfo.IsArray)
+        if (info.IsArray)
             size = QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
         auto* view = static_cast<TgmSpreadSheetTableView*>(ACell.View());
         TgmSpreadSheetFormula* placed =
             SetCellFormula(view, ACell.RowIndex(), ACell.ColumnIndex(), std::move(AFormula), size);
         if (placed && hasKept)
             placed->SetStartingValue(kept, keptError);
-        if (AInfo.IsShared && placed) {
+        if (info.IsShared && placed) {
             // Only the cells the sheet uses: a damaged record cannot make a
             // whole-column area create a million formulas.
             const TRect used = view->Dimensions();
@@ -678,7 +687,6 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
     struct TKeyEntry
     {
         int Remaining = 0;
-        int PrefixLength = 0;
         bool Failed = false;
         std::unique_ptr<TgmSpreadSheetFormula> Parsed;
     };
@@ -717,11 +725,7 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
             std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*AKey.Parsed, ACell);
             if (AKey.Remaining == 0)
                 AKey.Parsed.reset();
-            if (copy) {
-                copy->SetSourceText(AInfo.Formula.mid(AKey.PrefixLength));
-                return copy;
-            }
-            return parse(AInfo, ACell);
+            return copy ? std::move(copy) : parse(AInfo, ACell);
         }
         std::unique_ptr<TgmSpreadSheetFormula> formula = parse(AInfo, ACell);
         // The first of a key stands for the others only when the parser
@@ -737,8 +741,6 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
             AKey.Failed = true;
             return formula;
         }
-        AKey.PrefixLength = int(AInfo.Formula.size() - formula->SourceText().size());
-        copy->SetSourceText(formula->SourceText());
         AKey.Parsed = std::move(formula);
         return copy;
     };
@@ -760,7 +762,7 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
                 formula = std::move(copy);
             }
         }
-        place(info, *info.Cell, std::move(formula));
+        place(i, *info.Cell, std::move(formula));
     }
     for (int i = 0; i < count; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
@@ -770,7 +772,7 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
         if (const auto master = masters.find(info.Master); master != masters.end())
             formula = copyOf(*master->second, *info.Cell);
         // Without a copy the master's text is read here.
-        place(info, *info.Cell, formula ? std::move(formula) : parse(info, *info.Cell));
+        place(i, *info.Cell, formula ? std::move(formula) : parse(info, *info.Cell));
     }
     if (bulk)
         EndBulkLoad(); // before the volatile ones are marked; ending twice is harmless

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QSize>
 #include "platform/Variant.h"
+#include "spreadsheet/formulas/FormulaMemory.h"
 #include "spreadsheet/formulas/FormulaToken.h"
 #include "spreadsheet/model/FormulaErrors.h"
 
@@ -28,6 +29,8 @@ constexpr int gmSpreadSheetFormulaMaxTextLength = 8192;
 constexpr int gmSpreadSheetFormulaMaxReferenceCount = 2048;
 constexpr int gmSpreadSheetFormulaMaxChainLength = 254;
 constexpr int gmSpreadSheetFormulaMaxDepth = 64;
+// Tokens keep their places in the text in 16 bits.
+static_assert(gmSpreadSheetFormulaMaxTextLength < 32767);
 
 class TgmSpreadSheetCustomFormula
 {
@@ -37,6 +40,12 @@ public:
     virtual ~TgmSpreadSheetCustomFormula();
     TgmSpreadSheetCustomFormula(const TgmSpreadSheetCustomFormula&) = delete;
     TgmSpreadSheetCustomFormula& operator=(const TgmSpreadSheetCustomFormula&) = delete;
+    // Formulas live in the formula memory pool, as their tokens do.
+    static void* operator new(std::size_t ASize) { return TgmSpreadSheetFormulaMemoryPool::New(ASize); }
+    static void operator delete(void* AFormula, std::size_t ASize) noexcept
+    {
+        TgmSpreadSheetFormulaMemoryPool::Delete(AFormula, ASize);
+    }
 
     // Evaluates a chain into a new result owned by the caller. An exception
     // inside a token ends the evaluation; the result keeps what it has.
@@ -121,33 +130,33 @@ protected:
     // when there is no result.
     TgmSpreadSheetFormulaResult* CachedResult();
 
+    // Ordered by size, so that a sheet's many formulas waste no padding.
     TgmSpreadSheetFormulaResult* FCalculatingSubResult = nullptr;
-    TgmSpreadSheetFormulaErrorCode FErrorCode = ecNone;
-    qint32 FErrorIndex = 0;
-    bool FIsArrayFormula = false;
-    QString FSourceText;
-    qint32 FAnchorColumn = 0;
-    qint32 FAnchorRow = 0;
-    TRect FArrayFormulaArea;
-    QSize FArrayFormulaSize{0, 0};
-    qint32 FIteration = 0;
-    TuiVariant FResult;
-    bool FResultValid = false;
-    // A starting value is kept without a result object (most formulas of a
-    // file that kept their values are never calculated before they change):
-    // the value in FResult, or the error.
-    bool FHasStartingValue = false;
-    TgmSpreadSheetFormulaErrorCode FStartingError = ecNone;
     TgmSpreadSheetFormulaResult* FResultValue = nullptr;
     TgmSpreadSheetFormulaToken* FTokens = nullptr;
-
+    QString FSourceText;
+    // A starting value is kept without a result object (most formulas of a
+    // file that kept their values are never calculated before they change):
+    // the value in FResult, or the error (FHasStartingValue, FStartingError).
+    TuiVariant FResult;
+    TRect FArrayFormulaArea;
+    QSize FArrayFormulaSize{0, 0};
+    qint32 FErrorIndex = 0;
+    qint32 FAnchorColumn = 0;
+    qint32 FAnchorRow = 0;
+    qint32 FIteration = 0;
     // Bookkeeping of the controller: the place in its list, and whether the
     // formula waits on the ordering stack of the running recalculation.
     qint32 FControllerIndex = -1;
-    bool FOnCalculationStack = false;
     qint32 FDirtyIndex = -1;
     // The first entry of the formula's chain in the dependency index.
     qint32 FDependencyHead = -1;
+    TgmSpreadSheetFormulaErrorCode FErrorCode = ecNone;
+    TgmSpreadSheetFormulaErrorCode FStartingError = ecNone;
+    bool FIsArrayFormula = false;
+    bool FResultValid = false;
+    bool FHasStartingValue = false;
+    bool FOnCalculationStack = false;
     // A reference of the formula (or of a name it uses) reads a span of
     // sheets, whose members change when sheets are inserted, moved or
     // deleted.

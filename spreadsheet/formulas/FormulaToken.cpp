@@ -12,6 +12,7 @@
 #include "spreadsheet/model/Vectors.h"
 #include "spreadsheet/model/ViewData.h"
 
+#include <QVarLengthArray>
 #include <typeinfo>
 #include <vector>
 
@@ -523,15 +524,17 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::CopyTokens(const TgmSpre
         const TgmSpreadSheetFormulaToken* Source;
         TgmSpreadSheetFormulaToken* Parent;
     };
-    std::vector<TPending> pending;
-    std::vector<TgmSpreadSheetFormulaToken*> copies;
+    // On the stack for the usual formula: a sheet copies hundreds of
+    // thousands.
+    QVarLengthArray<TPending, 16> pending;
+    QVarLengthArray<TgmSpreadSheetFormulaToken*, 32> copies;
     if (AChain)
         pending.push_back({AChain, nullptr});
     TgmSpreadSheetFormulaToken* first = nullptr;
     TgmSpreadSheetFormulaToken* last = nullptr;
     while (!pending.empty()) {
         const TPending item = pending.back();
-        pending.pop_back();
+        pending.removeLast();
         for (const TgmSpreadSheetFormulaToken* token = item.Source; token; token = token->Next()) {
             TgmSpreadSheetFormulaToken* copy = token->CopyToken(ATargetRow, ATargetColumn);
             // A class that does not copy itself would come back as its base:

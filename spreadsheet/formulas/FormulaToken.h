@@ -13,12 +13,14 @@
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
+#include "spreadsheet/formulas/FormulaMemory.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/FormulaErrors.h"
 #include "spreadsheet/model/TokenDimension.h"
 #include "spreadsheet/model/Vectors.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,6 +64,13 @@ public:
     virtual ~TgmSpreadSheetFormulaToken();
     TgmSpreadSheetFormulaToken(const TgmSpreadSheetFormulaToken&) = delete;
     TgmSpreadSheetFormulaToken& operator=(const TgmSpreadSheetFormulaToken&) = delete;
+    // Tokens of every class live in the formula memory pool (the virtual
+    // destructor hands delete the size of the concrete class).
+    static void* operator new(std::size_t ASize) { return TgmSpreadSheetFormulaMemoryPool::New(ASize); }
+    static void operator delete(void* AToken, std::size_t ASize) noexcept
+    {
+        TgmSpreadSheetFormulaMemoryPool::Delete(AToken, ASize);
+    }
 
     // Evaluation, text and enumeration (see the module comment)
     // Appends the text of the token to the stack of texts; the base writes
@@ -197,26 +206,31 @@ public:
     qint32 SourceFinish() const { return FSourceFinish; }
     void SetSourceRange(qint32 AStart, qint32 AFinish)
     {
-        FSourceStart = AStart;
-        FSourceFinish = AFinish;
+        FSourceStart = SourcePosition(AStart);
+        FSourceFinish = SourcePosition(AFinish);
     }
     bool IsDirty() const { return FIsDirty; }
     void SetIsDirty(bool AValue) { FIsDirty = AValue; }
 
 protected:
+    static qint16 SourcePosition(qint32 AValue) { return qint16(std::clamp<qint32>(AValue, -32768, 32767)); }
+
     TgmSpreadSheetFormulaToken* FChildFirst = nullptr;
     TgmSpreadSheetFormulaToken* FChildLast = nullptr;
     TgmSpreadSheetFormulaToken* FNext = nullptr;
     TgmSpreadSheetFormulaToken* FParent = nullptr;
     TgmSpreadSheetFormulaToken* FPrev = nullptr;
-    // 32-bit: a formula text reaches 8,192 characters.
-    qint32 FSourceFinish = 0;
-    qint32 FSourceStart = 0;
+    TgmSpreadSheetCustomFormula* FOwner = nullptr;
+    // 16-bit: a formula text reaches 8,192 characters (a sheet holds
+    // millions of tokens).
+    qint16 FSourceFinish = 0;
+    qint16 FSourceStart = 0;
+    TgmSpreadSheetFormulaTokenDimension FDimension;
+    // Last, so that a derived class's small fields fill the padding after
+    // them.
     bool FIsDestroyingByParent = false;
     bool FIsDimensionCalculated = false;
     bool FIsDirty = false;
-    TgmSpreadSheetFormulaTokenDimension FDimension;
-    TgmSpreadSheetCustomFormula* FOwner = nullptr;
 };
 
 // Free routines of the engine on token chains

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-void TgmSpreadSheetFormulaAsTextInfo::LoadFromStream(TuiReader& AReader)
+void TgmSpreadSheetFormulaAsTextInfo::LoadFromStream(TuiReader& AReader, TuiVariant& AFormulaResult)
 {
-    FormulaResult = AReader.Version() > 7 ? uiReadVariant(AReader) : TuiVariant::Null();
+    AFormulaResult = AReader.Version() > 7 ? uiReadVariant(AReader) : TuiVariant::Null();
     Anchor = AReader.ReadPoint();
     Formula = AReader.ReadWideString();
     IsArray = AReader.ReadBoolean();
@@ -18,9 +18,9 @@ void TgmSpreadSheetFormulaAsTextInfo::LoadFromStream(TuiReader& AReader)
     Reference = AReader.ReadRect();
 }
 
-void TgmSpreadSheetFormulaAsTextInfo::SaveToStream(TuiWriter& AWriter) const
+void TgmSpreadSheetFormulaAsTextInfo::SaveToStream(TuiWriter& AWriter, const TuiVariant& AFormulaResult) const
 {
-    uiWriteVariant(AWriter, FormulaResult);
+    uiWriteVariant(AWriter, AFormulaResult);
     AWriter.WritePoint(Anchor);
     AWriter.WriteWideString(Formula);
     AWriter.WriteBoolean(IsArray);
@@ -67,9 +67,28 @@ TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddFromStr
                                                                                     TuiReader& AReader)
 {
     TgmSpreadSheetFormulaAsTextInfo info;
-    info.LoadFromStream(AReader);
+    TuiVariant result;
+    info.LoadFromStream(AReader, result);
     info.Cell = ACell;
-    return FItems.emplace_back(std::move(info));
+    FItems.push_back(std::move(info));
+    if (!result.IsEmptyOrNull())
+        SetFormulaResult(Count() - 1, result);
+    return FItems.back();
+}
+
+TuiVariant TgmSpreadSheetFormulaAsTextInfoList::FormulaResult(int AIndex) const
+{
+    return AIndex >= 0 && size_t(AIndex) < FFormulaResults.size() ? FFormulaResults[size_t(AIndex)]
+                                                                   : TuiVariant::Null();
+}
+
+void TgmSpreadSheetFormulaAsTextInfoList::SetFormulaResult(int AIndex, const TuiVariant& AValue)
+{
+    if (AIndex < 0 || AIndex >= Count())
+        return;
+    if (FFormulaResults.size() <= size_t(AIndex))
+        FFormulaResults.resize(size_t(AIndex) + 1, TuiVariant::Null());
+    FFormulaResults[size_t(AIndex)] = AValue;
 }
 
 bool TgmSpreadSheetFormulaAsTextInfoList::HasCell(const TgmSpreadSheetCell* ACell) const

@@ -23,23 +23,26 @@ class TuiWriter;
 
 struct TgmSpreadSheetFormulaAsTextInfo
 {
-    void LoadFromStream(TuiReader& AReader);
-    void SaveToStream(TuiWriter& AWriter) const;
+    // The native payload; AFormulaResult is the value stored with the
+    // formula (kept beside the record: only the native format has one).
+    void LoadFromStream(TuiReader& AReader, TuiVariant& AFormulaResult);
+    void SaveToStream(TuiWriter& AWriter, const TuiVariant& AFormulaResult) const;
 
-    // The cell the text was written for (X column, Y row).
-    QPoint Anchor;
+    // A large sheet has a record per formula cell: the fields are ordered
+    // to waste no padding.
     TgmSpreadSheetCell* Cell = nullptr;
     QString Formula;
-    TuiVariant FormulaResult;
-    bool IsArray = false;
-    bool IsShared = false;
     TRect Reference;
+    // The cell the text was written for (X column, Y row).
+    QPoint Anchor;
     // The record whose formula this one repeats at its own cell (a member of
     // a group sharing one formula), -1 for none. Formula and Anchor are the
     // master's, so that the text read at this cell with the relative parts
     // moved by the offset means the same; the formula engine gives the cell
     // a copy of the master's parsed tokens instead.
     int Master = -1;
+    bool IsArray = false;
+    bool IsShared = false;
 };
 
 class TgmSpreadSheetFormulaAsTextInfoList
@@ -84,15 +87,26 @@ public:
         FFullCalculationRequested = AFullCalculationRequested;
     }
 
+    // The value stored with record AIndex's formula (the native format's),
+    // null when none was.
+    TuiVariant FormulaResult(int AIndex) const;
+    void SetFormulaResult(int AIndex, const TuiVariant& AValue);
+
     int Count() const { return int(FItems.size()); }
     void Reserve(int ACount) { FItems.reserve(size_t(std::max(ACount, 0))); }
     TgmSpreadSheetFormulaAsTextInfo& Items(int AIndex) { return FItems[size_t(AIndex)]; }
-    void Clear() { FItems.clear(); }
+    void Clear()
+    {
+        FItems.clear();
+        FFormulaResults.clear();
+    }
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
 
 private:
     TgmCustomSpreadSheet* FSpreadSheet;
     std::vector<TgmSpreadSheetFormulaAsTextInfo> FItems;
+    // By record index; empty unless a record has a stored value.
+    std::vector<TuiVariant> FFormulaResults;
     bool FCellValuesKept = false;
     bool FDocumentLoad = false;
     bool FFullCalculationRequested = false;

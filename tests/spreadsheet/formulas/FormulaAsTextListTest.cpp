@@ -7,8 +7,11 @@
 #include "support/FormulaTestWorkbook.h"
 #include "support/QtPrinters.h"
 
+#include "platform/Stream.h"
 #include "spreadsheet/model/FormulaAsTextInfo.h"
 #include "spreadsheet/model/Options.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,45 @@ TEST_F(TListFixture, AFullCalculationOrAMissingValueReplacesTheKeptValues)
         book.Controller->AutomaticCalculation();
         EXPECT_EQ(book.ValueAt(0, 1).ToString(), QStringLiteral("6"));
         EXPECT_EQ(book.ValueAt(1, 1).ToString(), QStringLiteral("1"));
+    }
+}
+
+// The native record carries the value stored with its formula beside the
+// list's records: a text that does not parse shows it, an error stored as
+// its text included; without one it reads #VALUE!.
+TEST_F(TListFixture, NativeRecordsKeepTheirStoredValues)
+{
+    const struct
+    {
+        const char* Text;
+        TuiVariant Stored;
+        const char* Expected;
+    } cases[] = {
+        {"=SUM(1", TuiVariant(42), "42"},
+        {"=SUM(A1", TuiVariant(QStringLiteral("#DIV/0!")), "#DIV/0!"},
+        {"=SUM(A2", TuiVariant::Null(), "#VALUE!"},
+        {"=A1*5", TuiVariant(1), "5"},
+    };
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    TuiWriter writer(&stream, 8);
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        TgmSpreadSheetFormulaAsTextInfo info;
+        info.Anchor = QPoint(3, row);
+        info.Formula = QString::fromUtf8(cases[row].Text);
+        info.SaveToStream(writer, cases[row].Stored);
+    }
+    stream.seek(0);
+    TuiReader reader(&stream, 8);
+    TgmSpreadSheetFormulaAsTextInfoList list(&W.Book);
+    for (int row = 0; row < int(std::size(cases)); ++row)
+        list.AddFromStream(W.Sheet->CreateCell(row, 3), reader);
+    list.ResolveReferences();
+    W.Controller->Calculate();
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        SCOPED_TRACE(cases[row].Text);
+        EXPECT_EQ(TextAt(row, 3), QString::fromUtf8(cases[row].Text));
+        EXPECT_EQ(W.ValueAt(row, 3).ToString(), QString::fromUtf8(cases[row].Expected));
     }
 }
 

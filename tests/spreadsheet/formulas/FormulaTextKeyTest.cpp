@@ -299,7 +299,8 @@ TEST(FormulaTextKey, FormulasFromCopiesReadAsTheSameTextsParsed)
         const QString text = b->GetAsFormula()->AsText();
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(a->GetAsFormula()->AsText(), text);
-        EXPECT_EQ(a->GetAsFormula()->SourceText(), b->GetAsFormula()->SourceText());
+        // A loaded formula keeps no typed text: its text stands for it.
+        EXPECT_EQ(keyed.Controller->FormulaSourceText(a->GetAsFormula()), text);
         EXPECT_EQ(keyed.ValueAt(cell.y(), cell.x()).ToString(), parsed.ValueAt(cell.y(), cell.x()).ToString());
         ++compared;
     }

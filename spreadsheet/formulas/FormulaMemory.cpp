@@ -1,0 +1,93 @@
+#include "spreadsheet/formulas/FormulaMemory.h"
+
+#include "spreadsheet/model/CellPool.h"
+
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GM_FORMULA_MEMORY_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GM_FORMULA_MEMORY_HEAP 1
+#endif
+#endif
+
+namespace {
+
+std::size_t ClassOf(std::size_t ASize)
+{
+    return (ASize == 0 ? 1 : ASize + TgmSpreadSheetFormulaMemoryPool::Granularity - 1) /
+           TgmSpreadSheetFormulaMemoryPool::Granularity;
+}
+
+} // namespace
+
+TgmSpreadSheetFormulaMemoryPool::~TgmSpreadSheetFormulaMemoryPool()
+{
+    for (std::atomic<TgmSpreadSheetSlotPool*>& pool : FPools)
+        delete pool.load();
+}
+
+TgmSpreadSheetSlotPool& TgmSpreadSheetFormulaMemoryPool::PoolOf(std::size_t AClass)
+{
+    if (TgmSpreadSheetSlotPool* pool = FPools[AClass].load(std::memory_order_acquire))
+        return *pool;
+    std::lock_guard lock(FCreating);
+    TgmSpreadSheetSlotPool* pool = FPools[AClass].load(std::memory_order_relaxed);
+    if (!pool) {
+        pool = new TgmSpreadSheetSlotPool(AClass * Granularity);
+        FPools[AClass].store(pool, std::memory_order_release);
+    }
+    return *pool;
+}
+
+void* TgmSpreadSheetFormulaMemoryPool::Allocate(std::size_t ASize)
+{
+    if (ASize > MaxObjectSize)
+        return ::operator new(ASize);
+    return PoolOf(ClassOf(ASize)).Allocate();
+}
+
+void TgmSpreadSheetFormulaMemoryPool::Release(void* AObject, std::size_t ASize) noexcept
+{
+    if (!AObject)
+        return;
+    if (ASize > MaxObjectSize)
+        ::operator delete(AObject);
+    else
+        FPools[ClassOf(ASize)].load(std::memory_order_acquire)->Free(AObject);
+}
+
+std::size_t TgmSpreadSheetFormulaMemoryPool::SlabCount() const
+{
+    std::size_t count = 0;
+    for (const std::atomic<TgmSpreadSheetSlotPool*>& pool : FPools)
+        if (const TgmSpreadSheetSlotPool* slots = pool.load(std::memory_order_acquire))
+            count += slots->SlabCount();
+    return count;
+}
+
+TgmSpreadSheetFormulaMemoryPool& TgmSpreadSheetFormulaMemoryPool::Shared()
+{
+    static auto* pool = new TgmSpreadSheetFormulaMemoryPool;
+    return *pool;
+}
+
+void* TgmSpreadSheetFormulaMemoryPool::New(std::size_t ASize)
+{
+#if defined(GM_FORMULA_MEMORY_HEAP)
+    return ::operator new(ASize);
+#else
+    return Shared().Allocate(ASize);
+#endif
+}
+
+void TgmSpreadSheetFormulaMemoryPool::Delete(void* AObject, std::size_t ASize) noexcept
+{
+#if defined(GM_FORMULA_MEMORY_HEAP)
+    (void)ASize;
+    ::operator delete(AObject);
+#else
+    Shared().Release(AObject, ASize);
+#endif
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Memory of formulas and their tokens.
+//
+// A loaded sheet holds a formula object and a few tokens per formula cell:
+// millions of small objects of a dozen sizes, made in one go and mostly
+// freed together with their sheet. Each size has its own slot pool (the
+// cells' allocator): an object costs its size without a heap header, a
+// sheet's objects sit together in slabs, and a slab whose objects are all
+// freed goes back to the system.
+//
+// Objects larger than MaxObjectSize come from the ordinary heap. The
+// sanitizer build uses the ordinary heap for every object, so that it sees
+// each one.
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+
+class TgmSpreadSheetSlotPool;
+
+class TgmSpreadSheetFormulaMemoryPool
+{
+public:
+    static constexpr std::size_t Granularity = 8;
+    static constexpr std::size_t MaxObjectSize = 512;
+
+    TgmSpreadSheetFormulaMemoryPool() = default;
+    // Gives every slab back, whether its objects were freed or not.
+    ~TgmSpreadSheetFormulaMemoryPool();
+    TgmSpreadSheetFormulaMemoryPool(const TgmSpreadSheetFormulaMemoryPool&) = delete;
+    TgmSpreadSheetFormulaMemoryPool& operator=(const TgmSpreadSheetFormulaMemoryPool&) = delete;
+
+    // ASize bytes aligned to Granularity; raises std::bad_alloc.
+    void* Allocate(std::size_t ASize);
+    // AObject must come from Allocate with the same ASize.
+    void Release(void* AObject, std::size_t ASize) noexcept;
+
+    // Slabs held now (for tests and diagnostics).
+    std::size_t SlabCount() const;
+
+    // The pool of the workbooks' formulas and tokens (never destroyed:
+    // static objects may free tokens late at exit).
+    static TgmSpreadSheetFormulaMemoryPool& Shared();
+    // Allocate/Release of the shared pool, or the ordinary heap in the
+    // sanitizer build: what the formula and token classes call.
+    static void* New(std::size_t ASize);
+    static void Delete(void* AObject, std::size_t ASize) noexcept;
+
+private:
+    static constexpr std::size_t ClassCount = MaxObjectSize / Granularity + 1;
+
+    // The pool of a size class, made on first use.
+    TgmSpreadSheetSlotPool& PoolOf(std::size_t AClass);
+
+    std::mutex FCreating;
+    std::atomic<TgmSpreadSheetSlotPool*> FPools[ClassCount] = {};
+};
