@@ -11,6 +11,21 @@ constexpr std::size_t HugePage = std::size_t(2) * 1024 * 1024;
 
 } // namespace
 
+void* gmMapAligned(std::size_t ALength, std::size_t AAlign)
+{
+    void* raw = mmap(nullptr, ALength + AAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const auto aligned = (start + AAlign - 1) & ~std::uintptr_t(AAlign - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    const std::uintptr_t end = aligned + ALength;
+    if (start + ALength + AAlign > end)
+        munmap(reinterpret_cast<void*>(end), start + ALength + AAlign - end);
+    return reinterpret_cast<void*>(aligned);
+}
+
 void* gmAllocateZeroedBlock(std::size_t& ABytes)
 {
     if (ABytes == 0)
@@ -22,18 +37,7 @@ void* gmAllocateZeroedBlock(std::size_t& ABytes)
         return block;
     }
     ABytes = (ABytes + HugePage - 1) & ~(HugePage - 1);
-    // One huge page more than needed, so that an aligned start can be cut
-    // out of the mapping.
-    void* raw = mmap(nullptr, ABytes + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const auto aligned = (start + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
-    if (aligned > start)
-        munmap(raw, aligned - start);
-    if (start + HugePage > aligned)
-        munmap(reinterpret_cast<void*>(aligned + ABytes), start + HugePage - aligned);
-    void* block = reinterpret_cast<void*>(aligned);
+    void* block = gmMapAligned(ABytes, HugePage);
 #ifdef MADV_HUGEPAGE
     // Advice only: where huge pages are off nothing changes.
     madvise(block, ABytes, MADV_HUGEPAGE);

@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <new>
 
+// ALength bytes mapped from the system on their own, starting at a multiple
+// of AAlign (a power of two); munmap gives them back, whole or in pieces.
+// The mapping is cut out of one AAlign larger, so nothing is wasted beside it.
+void* gmMapAligned(std::size_t ALength, std::size_t AAlign);
+
 // ABytes is rounded up to what was actually reserved.
 void* gmAllocateZeroedBlock(std::size_t& ABytes);
 // ABytes as gmAllocateZeroedBlock left it.

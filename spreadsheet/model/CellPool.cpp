@@ -1,5 +1,7 @@
 #include "spreadsheet/model/CellPool.h"
 
+#include "platform/HugePageAllocator.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -34,17 +36,7 @@ constexpr std::size_t SlabBatch = 16;
 
 void MapSlabs(std::vector<void*>& AFresh)
 {
-    const std::size_t length = (SlabBatch + 1) * SlabSize;
-    void* memory = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t aligned = (start + SlabSize - 1) & ~(SlabSize - 1);
-    const std::uintptr_t end = aligned + SlabBatch * SlabSize;
-    if (aligned > start)
-        munmap(memory, aligned - start);
-    if (start + length > end)
-        munmap(reinterpret_cast<void*>(end), start + length - end);
+    const auto aligned = reinterpret_cast<std::uintptr_t>(gmMapAligned(SlabBatch * SlabSize, SlabSize));
     // Handed out from the lowest address on.
     for (std::size_t i = SlabBatch; i-- > 0;)
         AFresh.push_back(reinterpret_cast<void*>(aligned + i * SlabSize));

@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/xlsx/XmlArena.h"
 
+#include "platform/HugePageAllocator.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -29,16 +31,7 @@ char* AllocateLarge(std::size_t align, std::size_t& size)
         return memory;
     }
     size = (size + kHugePage - 1) & ~(kHugePage - 1);
-    void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const auto aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
-    if (aligned > start)
-        munmap(raw, aligned - start);
-    if (start + kHugePage > aligned)
-        munmap(reinterpret_cast<void*>(aligned + size), start + kHugePage - aligned);
-    char* memory = reinterpret_cast<char*>(aligned);
+    char* memory = static_cast<char*>(gmMapAligned(size, kHugePage));
 #ifdef MADV_HUGEPAGE
     // Advice only: where huge pages are off or scarce nothing changes.
     madvise(memory, size, MADV_HUGEPAGE);
