@@ -1,6 +1,10 @@
 // Recalculation: a million formulas A{n}*B{n}+C{n} recalculated in full and
 // after one input changed, and a chain of 500,000 cells each adding 1 to the
 // one above. Reports formulas per second.
+// Placing the formulas of a loaded document: 400,000 rows whose I{n} and
+// J{n} hold "=A{n}+B{n}" as text with the value a file kept, resolved as a
+// file load resolves them (shared:1 writes column I as one shared formula
+// with dependents). Reports formulas per second and the memory they take.
 // The dependency index alone: filing the references of 800,000 formulas
 // I{n} = A{n}+B{n} and J{n} = A{n}+B{n} as a file load does, and
 // finding the formulas reading each input cell afterwards, row by row and
@@ -9,6 +13,7 @@
 #include "../tests/support/FormulaTestTokens.h"
 
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/FormulaAsTextInfo.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -201,8 +206,52 @@ void BM_FindDependents(benchmark::State& AState)
     AState.counters["cells/s"] = benchmark::Counter(double(rows) * 2, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// AState.range(0): rows; range(1): column I as a shared formula.
+void BM_ResolveLoadedFormulas(benchmark::State& AState)
+{
+    const int rows = int(AState.range(0));
+    const bool shared = AState.range(1) != 0;
+    double residentMiB = 0;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        auto book = std::make_unique<TWorkbook>();
+        book->Book.BeginUpdate();
+        TgmSpreadSheetFormulaAsTextInfoList list(&book->Book);
+        list.SetDocumentLoad(true);
+        list.SetCellValuesKept(true, false);
+        list.Reserve(rows * 2);
+        const TRect none(-1, -1, -1, -1);
+        for (int row = 0; row < rows; ++row) {
+            book->Sheet->CreateCell(row, 0)->SetAsFloat(row);
+            book->Sheet->CreateCell(row, 1)->SetAsFloat(1);
+            const QString text = QStringLiteral("=A%1+B%1").arg(row + 1);
+            for (int column = 8; column < 10; ++column) {
+                TgmSpreadSheetCell* cell = book->Sheet->CreateCell(row, column);
+                cell->SetAsFloat(row + 1);
+                if (shared && column == 8 && row > 0)
+                    list.AddDependent(cell, 0);
+                else
+                    list.Add(cell, text, none, false, false);
+            }
+        }
+        const qint64 before = ResidentKiB();
+        AState.ResumeTiming();
+        list.ResolveReferences();
+        AState.PauseTiming();
+        residentMiB = double(ResidentKiB() - before) / 1024;
+        list.Clear();
+        book->Book.EndUpdate();
+        book.reset();
+        AState.ResumeTiming();
+    }
+    AState.counters["formulas/s"] =
+        benchmark::Counter(double(rows) * 2, benchmark::Counter::kIsIterationInvariantRate);
+    AState.counters["formulas RSS MiB"] = residentMiB;
+}
+
 } // namespace
 
+BENCHMARK(BM_ResolveLoadedFormulas)->ArgNames({"rows", "shared"})->Args({400000, 0})->Args({400000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FileDependenciesInBulk)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindDependents)->ArgNames({"rows", "scattered"})->Args({400000, 0})->Args({400000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildProducts)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -697,6 +697,8 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
     if (bulk && !parser.R1C1Reference()) {
         keyOf.assign(size_t(count), -1);
         std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
+        const TgmSpreadSheetCustomView* lastView = nullptr;
+        QHash<QString, int>* lastKeys = nullptr;
         for (int i = 0; i < count; ++i) {
             const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
             if (!info.Cell || info.Formula.isEmpty() || info.Master >= 0 || info.IsArray || info.IsShared ||
@@ -705,7 +707,12 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
                                              ends))
                 continue;
             // Names resolve in their sheet: keys hold within one sheet.
-            QHash<QString, int>& sheetKeys = sheets[info.Cell->View()];
+            const TgmSpreadSheetCustomView* view = info.Cell->View();
+            if (view != lastView || !lastKeys) {
+                lastView = view;
+                lastKeys = &sheets[view];
+            }
+            QHash<QString, int>& sheetKeys = *lastKeys;
             auto it = sheetKeys.find(key);
             if (it == sheetKeys.end()) {
                 it = sheetKeys.insert(key, int(keys.size()));

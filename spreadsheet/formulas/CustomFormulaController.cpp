@@ -134,7 +134,7 @@ void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSh
         isVolatile = token->IsVolatile();
     if (isVolatile)
         FVolatileFormulas.insert(AFormula);
-    else
+    else if (!FVolatileFormulas.empty())
         FVolatileFormulas.erase(AFormula);
     MarkDirty(AFormula);
 }
@@ -157,6 +157,7 @@ void TgmSpreadSheetCustomFormulaController::BeginBulkLoad(int AExpectedCount)
     // Most formulas read a cell or two.
     FDependencies.Reserve(qint64(std::max(AExpectedCount, 0)) * 2);
     FDirtyFormulas.reserve(FDirtyFormulas.size() + size_t(std::max(AExpectedCount, 0)));
+    FItems.reserve(FItems.size() + size_t(std::max(AExpectedCount, 0)));
 }
 
 void TgmSpreadSheetCustomFormulaController::InvalidateVolatileFormulas()
@@ -197,6 +198,16 @@ void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView
 
 void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormula* AFormula)
 {
+    // Without a cell (or while a load files every formula dirty anyway)
+    // nothing reads the formula: it alone is marked, with no work list.
+    if (FBulkLoading || !AFormula->HasOwnerCell()) {
+        if (AFormula->FDirtyIndex >= 0 || AFormula->FControllerIndex < 0)
+            return;
+        AFormula->FDirtyIndex = qint32(FDirtyFormulas.size());
+        FDirtyFormulas.push_back(AFormula);
+        AFormula->ClearResult();
+        return;
+    }
     std::vector<TgmSpreadSheetCustomFormula*> pending{AFormula};
     while (!pending.empty()) {
         TgmSpreadSheetCustomFormula* formula = pending.back();

@@ -120,7 +120,9 @@ qsizetype WordEnd(QStringView AText, qsizetype AStart)
 
 bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QString& AKey, std::vector<int>& AEnds)
 {
-    AKey.clear();
+    // Emptied without giving its buffer back: a load keys every formula
+    // with the same string.
+    AKey.truncate(0);
     AEnds.clear();
     AKey.reserve(AText.size() + 16);
     const qsizetype length = AText.size();
