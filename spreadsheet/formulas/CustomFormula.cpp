@@ -41,9 +41,9 @@ std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calcul
 {
     auto result = std::make_unique<TgmSpreadSheetFormulaResult>(this);
     result->SetArrayContext(AArrayContext);
-    const bool isSubResult = FIsArrayFormula && !FCalculatingSubResult;
+    const bool isSubResult = FIsArrayFormula && !CalculatingSubResult();
     if (isSubResult)
-        FCalculatingSubResult = result.get();
+        SetCalculatingSubResult(result.get());
     if (!AToken) {
         result->SetError(FErrorCode);
     } else {
@@ -64,7 +64,7 @@ std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calcul
         }
     }
     if (isSubResult)
-        FCalculatingSubResult = nullptr;
+        SetCalculatingSubResult(nullptr);
     return result;
 }
 
@@ -159,7 +159,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
         throw;
     }
     finish();
-    if (saved == 0 && FIsArrayFormula && !FArrayFormulaSize.isEmpty() && !controller->FCircularReference &&
+    if (saved == 0 && FIsArrayFormula && !ArrayFormulaSize().isEmpty() && !controller->FCircularReference &&
         !controller->FCircularPath)
         controller->UpdateSlaveCells(View(), this);
     return FResultValue;
@@ -193,8 +193,35 @@ TuiVariant TgmSpreadSheetCustomFormula::ActualValue()
 
 void TgmSpreadSheetCustomFormula::UpdateArrayFormulaArea()
 {
-    FArrayFormulaArea = TRect(FAnchorColumn, FAnchorRow, FAnchorColumn + FArrayFormulaSize.width() - 1,
-                              FAnchorRow + FArrayFormulaSize.height() - 1);
+    // Without the array part the area follows the anchor by itself.
+    if (FArray)
+        FArray->Area = TRect(FAnchorColumn, FAnchorRow, FAnchorColumn + FArray->Size.width() - 1,
+                             FAnchorRow + FArray->Size.height() - 1);
+}
+
+TgmSpreadSheetCustomFormula::TArrayPart& TgmSpreadSheetCustomFormula::ArrayPart()
+{
+    if (!FArray) {
+        FArray = std::make_unique<TArrayPart>();
+        FArray->Area = TRect(FAnchorColumn, FAnchorRow, FAnchorColumn - 1, FAnchorRow - 1);
+    }
+    return *FArray;
+}
+
+const QString& TgmSpreadSheetCustomFormula::NullText()
+{
+    static const QString text;
+    return text;
+}
+
+void TgmSpreadSheetCustomFormula::SetSourceText(const QString& AValue)
+{
+    if (AValue.isNull())
+        FSourceText.reset();
+    else if (FSourceText)
+        *FSourceText = AValue;
+    else
+        FSourceText = std::make_unique<QString>(AValue);
 }
 
 bool TgmSpreadSheetCustomFormula::UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
@@ -216,8 +243,8 @@ bool TgmSpreadSheetCustomFormula::UpdateReferences(TgmSpreadSheetCustomView* AVi
         }
     }
     // The typed text no longer describes the formula.
-    if ((modified || moved) && FErrorIndex == 0 && !FSourceText.isEmpty())
-        FSourceText = AsText();
+    if ((modified || moved) && FErrorIndex == 0 && !SourceText().isEmpty())
+        SetSourceText(AsText());
     if (modified || moved)
         if (TgmSpreadSheetCustomFormulaController* controller = Controller())
             controller->FormulaReferencesChanged(this);
@@ -253,8 +280,10 @@ QString TgmSpreadSheetCustomFormula::AsText() const
 {
     const TgmSpreadSheetFormatSettings* settings = FormatSettings();
     const QString equal = settings ? settings->Operations[opEQ] : QStringLiteral("=");
-    if (FErrorIndex != 0)
-        return FSourceText.startsWith(u'=') ? FSourceText : u'=' + FSourceText;
+    if (FErrorIndex != 0) {
+        const QString& source = SourceText();
+        return source.startsWith(u'=') ? source : u'=' + source;
+    }
     QString text = equal;
     TokensToText(FTokens, text);
     return text;
@@ -262,9 +291,9 @@ QString TgmSpreadSheetCustomFormula::AsText() const
 
 void TgmSpreadSheetCustomFormula::Validate()
 {
-    if (FSourceText.isEmpty())
-        FSourceText = AsText();
-    bool failed = FSourceText.size() > gmSpreadSheetFormulaMaxTextLength;
+    if (SourceText().isEmpty())
+        SetSourceText(AsText());
+    bool failed = SourceText().size() > gmSpreadSheetFormulaMaxTextLength;
     if (!failed) {
         // Walked from a work list: the depth check itself must not recurse.
         struct TItem
@@ -294,7 +323,7 @@ void TgmSpreadSheetCustomFormula::Validate()
         }
     }
     if (failed)
-        throw EgmSpreadSheetFormulaIsTooLongError(FSourceText);
+        throw EgmSpreadSheetFormulaIsTooLongError(SourceText());
 }
 
 void TgmSpreadSheetCustomFormula::EnumReferences(const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc,
@@ -316,7 +345,7 @@ void TgmSpreadSheetCustomFormula::EnumReferences(const TgmSpreadSheetFormulaEnum
 
 void TgmSpreadSheetCustomFormula::SetArrayFormulaSize(const QSize& ASize)
 {
-    FArrayFormulaSize = ASize;
+    ArrayPart().Size = ASize;
     SetIsArrayFormula(true);
     UpdateArrayFormulaArea();
 }

@@ -98,15 +98,23 @@ public:
     TgmSpreadSheetFormulaErrorCode ErrorCode() const { return FErrorCode; }
     int ErrorIndex() const { return FErrorIndex; }
     int Iteration() const { return FIteration; }
-    const QString& SourceText() const { return FSourceText; }
-    void SetSourceText(const QString& AValue) { FSourceText = AValue; }
+    const QString& SourceText() const { return FSourceText ? *FSourceText : NullText(); }
+    void SetSourceText(const QString& AValue);
     TgmSpreadSheetFormulaToken* Tokens() const { return FTokens; }
-    const TRect& ArrayFormulaArea() const { return FArrayFormulaArea; }
-    const QSize& ArrayFormulaSize() const { return FArrayFormulaSize; }
+    // The cells an array formula fills: from the anchor over the size (an
+    // empty size, and so an empty area, for any other formula).
+    TRect ArrayFormulaArea() const
+    {
+        return FArray ? FArray->Area : TRect(FAnchorColumn, FAnchorRow, FAnchorColumn - 1, FAnchorRow - 1);
+    }
+    QSize ArrayFormulaSize() const { return FArray ? FArray->Size : QSize(0, 0); }
     bool IsArrayFormula() const { return FIsArrayFormula; }
     void SetIsArrayFormula(bool AValue);
     // The result being filled while an array formula evaluates its chain.
-    TgmSpreadSheetFormulaResult* CalculatingSubResult() const { return FCalculatingSubResult; }
+    TgmSpreadSheetFormulaResult* CalculatingSubResult() const
+    {
+        return FArray ? FArray->CalculatingSubResult : nullptr;
+    }
     bool HasCachedResult() const { return HasResult(); }
     // The formula is in its controller's list.
     bool IsInController() const { return FControllerIndex >= 0; }
@@ -130,17 +138,34 @@ protected:
     // when there is no result.
     TgmSpreadSheetFormulaResult* CachedResult();
 
+    // What only array formulas need, kept apart: a sheet's many plain
+    // formulas do without it.
+    struct TArrayPart
+    {
+        TRect Area;
+        QSize Size{0, 0};
+        TgmSpreadSheetFormulaResult* CalculatingSubResult = nullptr;
+    };
+    // Made on first use, with the area of an empty size at the anchor.
+    TArrayPart& ArrayPart();
+    void SetCalculatingSubResult(TgmSpreadSheetFormulaResult* AResult)
+    {
+        if (FArray || AResult)
+            ArrayPart().CalculatingSubResult = AResult;
+    }
+    static const QString& NullText();
+
     // Ordered by size, so that a sheet's many formulas waste no padding.
-    TgmSpreadSheetFormulaResult* FCalculatingSubResult = nullptr;
     TgmSpreadSheetFormulaResult* FResultValue = nullptr;
     TgmSpreadSheetFormulaToken* FTokens = nullptr;
-    QString FSourceText;
+    // Only a formula that keeps a text of its own holds one (a loaded
+    // sheet's formulas are written from their tokens).
+    std::unique_ptr<QString> FSourceText;
+    std::unique_ptr<TArrayPart> FArray;
     // A starting value is kept without a result object (most formulas of a
     // file that kept their values are never calculated before they change):
     // the value in FResult, or the error (FHasStartingValue, FStartingError).
     TuiVariant FResult;
-    TRect FArrayFormulaArea;
-    QSize FArrayFormulaSize{0, 0};
     qint32 FErrorIndex = 0;
     qint32 FAnchorColumn = 0;
     qint32 FAnchorRow = 0;

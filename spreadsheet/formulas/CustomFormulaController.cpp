@@ -178,8 +178,8 @@ void TgmSpreadSheetCustomFormulaController::InvalidateVolatileFormulas()
         }
         if (!formula->HasOwnerCell())
             continue;
-        const TRect area = formula->FIsArrayFormula && !formula->FArrayFormulaSize.isEmpty()
-                               ? formula->FArrayFormulaArea
+        const TRect area = formula->FIsArrayFormula && !formula->ArrayFormulaSize().isEmpty()
+                               ? formula->ArrayFormulaArea()
                                : TRect(formula->FAnchorColumn, formula->FAnchorRow, formula->FAnchorColumn,
                                        formula->FAnchorRow);
         FDependencies.ForEachDependent(formula->View(), area, [&pending, &seen](TgmSpreadSheetCustomFormula* ADependent) {
@@ -219,8 +219,8 @@ void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormul
         formula->ClearResult();
         if (!formula->HasOwnerCell() || FBulkLoading)
             continue;
-        const TRect area = formula->FIsArrayFormula && !formula->FArrayFormulaSize.isEmpty()
-                               ? formula->FArrayFormulaArea
+        const TRect area = formula->FIsArrayFormula && !formula->ArrayFormulaSize().isEmpty()
+                               ? formula->ArrayFormulaArea()
                                : TRect(formula->FAnchorColumn, formula->FAnchorRow, formula->FAnchorColumn,
                                        formula->FAnchorRow);
         FDependencies.ForEachDependent(formula->View(), area, [&pending](TgmSpreadSheetCustomFormula* ADependent) {
@@ -463,7 +463,7 @@ void TgmSpreadSheetCustomFormulaController::CollectPendingPrecedents(
                 for (int i = 0; i < arrays->second->Count(); ++i) {
                     TgmSpreadSheetCustomFormula* array = arrays->second->Items(i);
                     TRect common;
-                    if (gmSpreadSheetIntersectAreas(array->FArrayFormulaArea, area, common))
+                    if (gmSpreadSheetIntersectAreas(array->ArrayFormulaArea(), area, common))
                         consider(array);
                 }
         }),
@@ -503,7 +503,7 @@ int TgmSpreadSheetCustomFormulaController::IsPartOfArrayFormula(TgmSpreadSheetCu
         return 0;
     for (int i = 0; i < it->second->Count(); ++i) {
         TgmSpreadSheetCustomFormula* formula = it->second->Items(i);
-        if (gmSpreadSheetAreaContainsCell(formula->FArrayFormulaArea, ARow, AColumn)) {
+        if (gmSpreadSheetAreaContainsCell(formula->ArrayFormulaArea(), ARow, AColumn)) {
             if (AFormula)
                 *AFormula = formula;
             return formula->FAnchorRow == ARow && formula->FAnchorColumn == AColumn ? 1 : 2;
@@ -517,7 +517,7 @@ void TgmSpreadSheetCustomFormulaController::GetArrayFormulaCellValue(TgmSpreadSh
                                                                      TgmSpreadSheetFormulaErrorCode& AErrorCode,
                                                                      int AColumn, int ARow)
 {
-    TgmSpreadSheetFormulaResult* result = AFormula->FCalculatingSubResult;
+    TgmSpreadSheetFormulaResult* result = AFormula->CalculatingSubResult();
     if (!result || result->Count() == 0)
         result = AFormula->ResultValue();
     if (result->Validate() && result->Count() > 0) {
@@ -545,7 +545,7 @@ void TgmSpreadSheetCustomFormulaController::UpdateSlaveCells(TgmSpreadSheetCusto
     const bool saved = FUpdatingSlaveCells;
     FUpdatingSlaveCells = true;
     try {
-        const TRect& area = AFormula->FArrayFormulaArea;
+        const TRect area = AFormula->ArrayFormulaArea();
         for (int row = area.Top; row <= area.Bottom; ++row)
             for (int column = area.Left; column <= area.Right; ++column) {
                 if (row == area.Top && column == area.Left)
@@ -614,7 +614,7 @@ void TgmSpreadSheetCustomFormulaController::GetCellValue(TgmSpreadSheetCustomVie
         const IgmSpreadSheetViewCaption* caption = CaptionOf(AView);
         if (FCircularPath)
             FCircularPath->Add(ARow, AColumn, caption);
-        TgmSpreadSheetFormulaResult* result = formula->FCalculatingSubResult;
+        TgmSpreadSheetFormulaResult* result = formula->CalculatingSubResult();
         if (!result || result->Count() == 0)
             result = formula->ResultValue();
         if (result->HasCircularReferences())

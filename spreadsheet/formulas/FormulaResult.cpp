@@ -30,8 +30,8 @@ TgmSpreadSheetFormulaResult::~TgmSpreadSheetFormulaResult()
 {
     if (FOwner && FOwner->FResultValue == this)
         FOwner->FResultValue = nullptr;
-    if (FOwner && FOwner->FCalculatingSubResult == this)
-        FOwner->FCalculatingSubResult = nullptr;
+    if (FOwner && FOwner->CalculatingSubResult() == this)
+        FOwner->SetCalculatingSubResult(nullptr);
     Clear();
 }
 
