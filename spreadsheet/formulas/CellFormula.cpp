@@ -111,7 +111,24 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::SetCellFormula(
     formula->SetAnchor(ARow, AColumn);
     if (!ASize.isEmpty())
         formula->SetArrayFormulaSize(ASize);
-    TgmSpreadSheetCell* cell = AView->CreateCell(ARow, AColumn);
+    return PlaceCellFormula(AView, *AView->CreateCell(ARow, AColumn), std::move(AFormula));
+}
+
+TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::SetCellFormula(
+    TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula, const QSize& ASize)
+{
+    TgmSpreadSheetFormula* formula = AFormula.get();
+    formula->SetAnchor(ACell.RowIndex(), ACell.ColumnIndex());
+    if (!ASize.isEmpty())
+        formula->SetArrayFormulaSize(ASize);
+    return PlaceCellFormula(static_cast<TgmSpreadSheetTableView*>(ACell.View()), ACell, std::move(AFormula));
+}
+
+TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::PlaceCellFormula(
+    TgmSpreadSheetTableView* AView, TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula)
+{
+    TgmSpreadSheetFormula* formula = AFormula.get();
+    TgmSpreadSheetCell* cell = &ACell;
     FPending = std::move(AFormula);
     cell->SetAsFormula(formula);
     // A cell that refused the formula (protection) leaves it with us.
@@ -542,12 +559,16 @@ namespace {
 // The value a formula's cell holds before the formula takes it, which a
 // reader put there: the value the document kept for the formula. False for
 // none.
+bool CellHasKeptValue(const TgmSpreadSheetCell& ACell)
+{
+    return ACell.DataType() != cdtBlank && ACell.DataType() != cdtFormula;
+}
+
 bool CellKeptValue(const TgmSpreadSheetCell& ACell, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
-    switch (ACell.DataType()) {
-    case cdtBlank:
-    case cdtFormula:
+    if (!CellHasKeptValue(ACell))
         return false;
+    switch (ACell.DataType()) {
     case cdtError:
         AErrorCode = ACell.GetAsError();
         return true;
@@ -593,23 +614,11 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
             EndBulkLoad();
     });
     const bool automatic = SpreadSheet()->OptionsBehavior()->AutomaticCalculation();
+    // Decided by the pass over the records below, before any is placed.
     bool useKept = false;
-    if (AList.CellValuesKept()) {
-        bool allKept = true;
-        for (int i = 0; i < count && allKept; ++i) {
-            TuiVariant value;
-            TgmSpreadSheetFormulaErrorCode error = ecNone;
-            if (const TgmSpreadSheetCell* cell = AList.Items(i).Cell)
-                allKept = CellKeptValue(*cell, value, error);
-        }
-        useKept = (allKept && !AList.FullCalculationRequested()) || !automatic;
-    }
     // Records that others repeat, parsed once at their own cell: each cell
     // repeating one takes a copy of its tokens.
     std::vector<bool> repeated(size_t(count), false);
-    for (int i = 0; i < count; ++i)
-        if (const int master = AList.Items(i).Master; master >= 0 && master < count)
-            repeated[size_t(master)] = true;
     std::unordered_map<int, std::unique_ptr<TgmSpreadSheetFormula>> masters;
 
     TgmSpreadSheetFormulaParser parser(SpreadSheet());
@@ -662,8 +671,7 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
         if (info.IsArray)
             size = QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
         auto* view = static_cast<TgmSpreadSheetTableView*>(ACell.View());
-        TgmSpreadSheetFormula* placed =
-            SetCellFormula(view, ACell.RowIndex(), ACell.ColumnIndex(), std::move(AFormula), size);
+        TgmSpreadSheetFormula* placed = SetCellFormula(ACell, std::move(AFormula), size);
         if (placed && hasKept)
             placed->SetStartingValue(kept, keptError);
         if (info.IsShared && placed) {
@@ -694,14 +702,24 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
     std::vector<int> keyOf;
     QString key;
     std::vector<int> ends;
-    if (bulk && !parser.R1C1Reference()) {
-        keyOf.assign(size_t(count), -1);
+    {
+        // One pass over the records (a large document's are many): whether
+        // every cell holds a kept value, which records others repeat, and
+        // the keys.
+        const bool keyed = bulk && !parser.R1C1Reference();
+        if (keyed)
+            keyOf.assign(size_t(count), -1);
+        bool allKept = AList.CellValuesKept();
         std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
         const TgmSpreadSheetCustomView* lastView = nullptr;
         QHash<QString, int>* lastKeys = nullptr;
         for (int i = 0; i < count; ++i) {
             const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
-            if (!info.Cell || info.Formula.isEmpty() || info.Master >= 0 || info.IsArray || info.IsShared ||
+            if (allKept && info.Cell)
+                allKept = CellHasKeptValue(*info.Cell);
+            if (info.Master >= 0 && info.Master < count)
+                repeated[size_t(info.Master)] = true;
+            if (!keyed || !info.Cell || info.Formula.isEmpty() || info.Master >= 0 || info.IsArray || info.IsShared ||
                 info.Anchor != QPoint(info.Cell->ColumnIndex(), info.Cell->RowIndex()) ||
                 !gmSpreadSheetFormulaTextKey(info.Formula, info.Cell->RowIndex(), info.Cell->ColumnIndex(), key,
                                              ends))
@@ -721,6 +739,8 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
             keyOf[size_t(i)] = *it;
             ++keys[size_t(*it)].Remaining;
         }
+        if (AList.CellValuesKept())
+            useKept = (allKept && !AList.FullCalculationRequested()) || !automatic;
     }
     // The formula for a record with a key: a copy of the key's first parse.
     auto parseKeyed = [&](const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell,

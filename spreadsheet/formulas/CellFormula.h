@@ -84,6 +84,9 @@ public:
     TgmSpreadSheetFormula* SetCellFormula(TgmSpreadSheetTableView* AView, int ARow, int AColumn,
                                           std::unique_ptr<TgmSpreadSheetFormula> AFormula,
                                           const QSize& ASize = QSize(0, 0));
+    // The same for a cell at hand (a sheet's cell).
+    TgmSpreadSheetFormula* SetCellFormula(TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula,
+                                          const QSize& ASize = QSize(0, 0));
 
     // Defined names
     void CheckDefinedNameReference(TgmSpreadSheetDefinedName* AName, const QString& AText) override;
@@ -146,6 +149,9 @@ protected:
     void FormulaDropped(TgmSpreadSheetCustomFormula* AFormula) override;
 
 private:
+    // Puts the formula, its anchor and size set, into ACell of AView.
+    TgmSpreadSheetFormula* PlaceCellFormula(TgmSpreadSheetTableView* AView, TgmSpreadSheetCell& ACell,
+                                            std::unique_ptr<TgmSpreadSheetFormula> AFormula);
     // Formulas using names take the names' new references into their
     // dependencies and are calculated again.
     void ApplyDefinedNameChanges();

@@ -124,7 +124,9 @@ bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QStri
     // with the same string.
     AKey.truncate(0);
     AEnds.clear();
-    AKey.reserve(AText.size() + 16);
+    // Asked only when short: reserving what is there reallocates anyway.
+    if (AKey.capacity() < AText.size() + 16)
+        AKey.reserve(AText.size() + 32);
     const qsizetype length = AText.size();
     qsizetype i = 0;
     while (i < length) {

@@ -8,6 +8,7 @@
 // array and shared flags and the array or shared area.
 
 #include "platform/Geometry.h"
+#include "platform/HugePageAllocator.h"
 #include "platform/Variant.h"
 
 #include <QPoint>
@@ -104,7 +105,9 @@ public:
 
 private:
     TgmCustomSpreadSheet* FSpreadSheet;
-    std::vector<TgmSpreadSheetFormulaAsTextInfo> FItems;
+    // A large document's records fill tens of megabytes once: in huge pages
+    // they cost a page fault per 2 MiB rather than per 4 KiB.
+    std::vector<TgmSpreadSheetFormulaAsTextInfo, TgmHugePageAllocator<TgmSpreadSheetFormulaAsTextInfo>> FItems;
     // By record index; empty unless a record has a stored value.
     std::vector<TuiVariant> FFormulaResults;
     bool FCellValuesKept = false;
