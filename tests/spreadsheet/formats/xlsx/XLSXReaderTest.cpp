@@ -309,7 +309,7 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
                         info.Sheet == Sheet(book, subject.section(u'!', 0, 0))) {
                         found = true;
                         if (property == u"formula")
-                            EXPECT_EQ(info.Formula, expected);
+                            EXPECT_EQ(info.Formula(), expected);
                         else
                             EXPECT_EQ(info.Reference, gmSpreadSheetParseAreaReference(expected));
                     }
