@@ -136,10 +136,60 @@ QByteArrayView TgmXMLPullParser::Decode(char* AData, qsizetype ASize)
     return QByteArrayView(AData, ASize);
 }
 
+bool TgmXMLPullParser::ParsePlainTag()
+{
+    // A name, then attributes each written ' name="value"', then ">" or
+    // "/>": read in one pass, as the token loop of ParseTag would read it.
+    const auto stops = gmXMLWordStops.Stop;
+    char* p = FPos;
+    char* const end = FEnd;
+    char* const name = p;
+    while (p < end && !stops[static_cast<unsigned char>(*p)])
+        ++p;
+    if (p == name)
+        return false;
+    FName = QByteArrayView(name, p - name);
+    for (;;) {
+        if (p >= end)
+            break;
+        if (*p == '>') {
+            FPos = p + 1;
+            return true;
+        }
+        if (*p == '/' && end - p >= 2 && p[1] == '>') {
+            FPos = p + 2;
+            FPendingEnd = true;
+            return true;
+        }
+        if (*p != ' ')
+            break;
+        char* const attribute = ++p;
+        while (p < end && !stops[static_cast<unsigned char>(*p)])
+            ++p;
+        if (p == attribute || end - p < 2 || p[0] != '=' || p[1] != '"')
+            break;
+        const QByteArrayView attributeName(attribute, p - attribute);
+        p += 2;
+        char* const value = p;
+        while (p < end && *p != '"' && *p != '<' && *p != '>')
+            ++p;
+        if (p >= end || *p != '"')
+            break;
+        FAttributes.push_back({attributeName, value, p - value, false});
+        ++p;
+    }
+    FName = QByteArrayView();
+    FAttributes.clear();
+    return false;
+}
+
 bool TgmXMLPullParser::ParseTag()
 {
     FName = QByteArrayView();
     FAttributes.clear();
+    // Nearly every tag of a sheet is written plainly.
+    if (ParsePlainTag())
+        return true;
     bool haveName = false;
     bool afterEqual = false;
     char* p = FPos;

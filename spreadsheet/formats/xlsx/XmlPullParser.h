@@ -111,6 +111,9 @@ private:
     };
     // Reads the tag after its "<"; false at the end of the text.
     bool ParseTag();
+    // ParseTag for a tag in the plain form nearly every tag of a sheet is
+    // written in; false, nothing read, for any other.
+    bool ParsePlainTag();
     QByteArrayView Decode(char* AData, qsizetype ASize);
     // The text from AStart to the next tag, as the tree parser keeps it.
     QByteArrayView TextTo(char* AStart, char* AEnd);

@@ -93,6 +93,9 @@ TEST(XmlPullParser, ReadsTagsAsTheTreeParserDoes)
         "<a><b><c>unclosed",
         "<a  x = \"1\"\ty='2'\n/>",
         "<a x=\"unterminated><b/></a>",
+        // Tags at the edges of the plain form the parser reads in one pass.
+        "<r><a x=\"1\"y=\"2\"/><a x=\"1\" y/><a x=\"\"/><a x=\"1\" /><a x=\"1\" x=\"2\"></a><a x=1 y=\"2\"/>"
+        "<a x=\"1\" y=\"a=b c\"/><a x=\"1\"/ ></a><a/><a></a></r>",
     };
     for (const char* c : cases)
         EXPECT_EQ(PullEvents(c).toStdString(), TreeEvents(c).toStdString()) << c;
@@ -100,6 +103,9 @@ TEST(XmlPullParser, ReadsTagsAsTheTreeParserDoes)
     // A "<" inside a tag ends the reading there (the tree keeps the broken
     // element itself, the pull parser does not).
     EXPECT_EQ(PullEvents("<a><b x=\"1\" <c/></b></a>"), "<a></>");
+    // So does a tag cut off at the end of the text, however far it got.
+    for (const char* cut : {"<a><b", "<a><b x", "<a><b x=", "<a><b x=\"1", "<a><b x=\"1\"", "<a><b x=\"1\" /"})
+        EXPECT_EQ(PullEvents(cut), "<a></>") << cut;
 }
 
 TEST(XmlPullParser, MatchedEndTagsRepairDamagedMarkup)
