@@ -20,6 +20,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 
+#include "platform/HugePageAllocator.h"
 #include "platform/ScopeExit.h"
 
 #include <QBuffer>
@@ -225,11 +226,49 @@ QString TgmSpreadSheetXLSXFormulaAsTextInfo::Formula() const
 
 TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Append()
 {
-    if (FCount % ChunkSize == 0)
-        FChunks.push_back(std::make_unique_for_overwrite<TChunk>());
+    if (FCount % ChunkSize == 0) {
+        // Each piece of memory is owned by FChunkBlocks before anything
+        // else can fail.
+        if (FChunks.size() < HeapChunks) {
+            FChunkBlocks.emplace_back();
+            FChunkBlocks.back() = {std::make_unique_for_overwrite<TChunk>().release(), 0};
+            FChunks.push_back(static_cast<TChunk*>(FChunkBlocks.back().Memory));
+        } else {
+            if (FBlockChunksLeft == 0) {
+                FChunkBlocks.emplace_back();
+                std::size_t bytes = 32 * sizeof(TChunk);
+                FChunkBlocks.back() = {gmAllocateZeroedBlock(bytes), bytes};
+                FBlockChunksLeft = bytes / sizeof(TChunk);
+            }
+            const TChunkBlock& block = FChunkBlocks.back();
+            FChunks.push_back(static_cast<TChunk*>(block.Memory) + (block.Bytes / sizeof(TChunk) - FBlockChunksLeft));
+            --FBlockChunksLeft;
+        }
+    }
     ++FCount;
     return *::new (FChunks.back()->Bytes + (FCount - 1) % ChunkSize * sizeof(TgmSpreadSheetXLSXFormulaAsTextInfo))
         TgmSpreadSheetXLSXFormulaAsTextInfo;
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropRecords()
+{
+    for (const TChunkBlock& block : FChunkBlocks) {
+        if (block.Bytes == 0)
+            delete static_cast<TChunk*>(block.Memory);
+        else
+            gmFreeZeroedBlock(block.Memory, block.Bytes);
+    }
+    FChunkBlocks.clear();
+    FChunkBlocks.shrink_to_fit();
+    FBlockChunksLeft = 0;
+    FChunks.clear();
+    FChunks.shrink_to_fit();
+    FCount = 0;
+    FTextBlocks.clear();
+    FTextBlocks.shrink_to_fit();
+    FTextFree = nullptr;
+    FTextLeft = 0;
+    FSharedFormulas.clear();
 }
 
 QByteArrayView TgmSpreadSheetXLSXFormulaAsTextInfoList::KeepText(QByteArrayView AText)
@@ -349,14 +388,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     }
     if (!FKeepRecords) {
         masters.clear();
-        FChunks.clear();
-        FChunks.shrink_to_fit();
-        FCount = 0;
-        FTextBlocks.clear();
-        FTextBlocks.shrink_to_fit();
-        FTextFree = nullptr;
-        FTextLeft = 0;
-        FSharedFormulas.clear();
+        DropRecords();
     }
     list.ResolveReferences();
 }

@@ -124,6 +124,11 @@ struct TgmSpreadSheetXLSXFormulaElement
 class TgmSpreadSheetXLSXFormulaAsTextInfoList
 {
 public:
+    TgmSpreadSheetXLSXFormulaAsTextInfoList() = default;
+    ~TgmSpreadSheetXLSXFormulaAsTextInfoList() { DropRecords(); }
+    TgmSpreadSheetXLSXFormulaAsTextInfoList(const TgmSpreadSheetXLSXFormulaAsTextInfoList&) = delete;
+    TgmSpreadSheetXLSXFormulaAsTextInfoList& operator=(const TgmSpreadSheetXLSXFormulaAsTextInfoList&) = delete;
+
     // Records the formula of the cell at ARow, AColumn from its "f" element.
     void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn, const TgmXMLNode& AFormula);
     void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn,
@@ -160,6 +165,8 @@ private:
 
     // A copy of a formula's text in the list's blocks.
     QByteArrayView KeepText(QByteArrayView AText);
+    // Frees the records and their texts.
+    void DropRecords();
 
     // Records in chunks: they never move, so masters can be pointed at, and
     // a sheet of formulas costs few allocations. A chunk stays below the
@@ -181,7 +188,19 @@ private:
     };
     static_assert(std::is_trivially_destructible_v<TgmSpreadSheetXLSXFormulaAsTextInfo>,
                   "records are dropped with their chunk");
-    std::vector<std::unique_ptr<TChunk>> FChunks;
+    std::vector<TChunk*> FChunks;
+    // Where the chunks live: the first few on the heap, so that a workbook
+    // with few formulas takes little; the rest cut out of huge-page blocks,
+    // so that a sheet of formulas costs a page fault per 2 MiB of records,
+    // not per 4 KiB.
+    static constexpr size_t HeapChunks = 2;
+    struct TChunkBlock
+    {
+        void* Memory;
+        std::size_t Bytes; // 0 for a chunk from the heap
+    };
+    std::vector<TChunkBlock> FChunkBlocks;
+    size_t FBlockChunksLeft = 0;
     size_t FCount = 0;
     // The texts, packed in blocks that never move (a text longer than a
     // block gets one of its own).
