@@ -169,14 +169,14 @@ private:
     void DropRecords();
 
     // Records in chunks: they never move, so masters can be pointed at, and
-    // a sheet of formulas costs few allocations. A chunk stays below the
-    // size the heap maps on its own, so that it is reused once dropped.
-    // The records of a chunk are made as they are appended, so that its
-    // memory is touched once, by the records themselves.
+    // a sheet of formulas costs few allocations. The records of a chunk are
+    // made as they are appended, so that its memory is touched once, by the
+    // records themselves.
     static constexpr size_t ChunkSize = 1024;
     struct TChunk
     {
-        alignas(TgmSpreadSheetXLSXFormulaAsTextInfo) std::byte Bytes[ChunkSize * sizeof(TgmSpreadSheetXLSXFormulaAsTextInfo)];
+        alignas(TgmSpreadSheetXLSXFormulaAsTextInfo) std::byte
+            Bytes[ChunkSize * sizeof(TgmSpreadSheetXLSXFormulaAsTextInfo)];
         TgmSpreadSheetXLSXFormulaAsTextInfo* Records()
         {
             return std::launder(reinterpret_cast<TgmSpreadSheetXLSXFormulaAsTextInfo*>(Bytes));
