@@ -534,15 +534,22 @@ void TgmSpreadSheetCell::ApplyDefaultNumberFormat()
 
 void TgmSpreadSheetCell::Changed(TgmSpreadSheetChanges AChanges)
 {
+    // The rows and the sheet are looked up once: every value set outside a
+    // load comes here.
+    TgmSpreadSheetTableRows* rows = Rows();
+    auto* view = static_cast<TgmSpreadSheetTableView*>(rows->View());
     if (IsLinked())
-        Rows()->RowBestFitChanged(RowIndex());
+        rows->RowBestFitChanged(RowIndex());
     // The inner cells of an array formula are rewritten by every calculation
     // of the array: they must not start another one.
-    if (IsPartOfArrayFormula() != 2)
-        View()->AddChanges(AChanges);
+    if (view->FormulaController()->IsPartOfArrayFormula(this, nullptr) != 2)
+        view->AddChanges(AChanges);
     if (AChanges.Contains(sscData))
-        View()->FormulaController()->CellValueChanged(View(), RowIndex(), ColumnIndex());
-    ResetDisplayValue();
+        view->FormulaController()->CellValueChanged(view, RowIndex(), ColumnIndex());
+    if (FBits & DisplayCacheFlag) {
+        FBits &= ~DisplayCacheFlag;
+        view->DropCellDisplayValue(this);
+    }
 }
 
 void TgmSpreadSheetCell::ResetDisplayValue()

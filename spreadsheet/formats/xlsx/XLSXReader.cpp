@@ -20,6 +20,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 
+#include "platform/HugePageAllocator.h"
 #include "platform/ScopeExit.h"
 
 #include <QBuffer>
@@ -218,12 +219,73 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* AShee
     Add(ASheet, ASheetIndex, ARow, AColumn, element);
 }
 
+QString TgmSpreadSheetXLSXFormulaAsTextInfo::Formula() const
+{
+    return Text.isEmpty() ? QString() : FormulaText(Text);
+}
+
 TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Append()
 {
-    if (FCount % ChunkSize == 0)
-        FChunks.push_back(std::make_unique<TgmSpreadSheetXLSXFormulaAsTextInfo[]>(ChunkSize));
+    if (FCount % ChunkSize == 0) {
+        // Each piece of memory is owned by FChunkBlocks before anything
+        // else can fail.
+        if (FChunks.size() < HeapChunks) {
+            FChunkBlocks.emplace_back();
+            FChunkBlocks.back() = {std::make_unique_for_overwrite<TChunk>().release(), 0};
+            FChunks.push_back(static_cast<TChunk*>(FChunkBlocks.back().Memory));
+        } else {
+            if (FBlockChunksLeft == 0) {
+                FChunkBlocks.emplace_back();
+                std::size_t bytes = 32 * sizeof(TChunk);
+                FChunkBlocks.back() = {gmAllocateZeroedBlock(bytes), bytes};
+                FBlockChunksLeft = bytes / sizeof(TChunk);
+            }
+            const TChunkBlock& block = FChunkBlocks.back();
+            FChunks.push_back(static_cast<TChunk*>(block.Memory) + (block.Bytes / sizeof(TChunk) - FBlockChunksLeft));
+            --FBlockChunksLeft;
+        }
+    }
     ++FCount;
-    return FChunks.back()[(FCount - 1) % ChunkSize];
+    return *::new (FChunks.back()->Bytes + (FCount - 1) % ChunkSize * sizeof(TgmSpreadSheetXLSXFormulaAsTextInfo))
+        TgmSpreadSheetXLSXFormulaAsTextInfo;
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropRecords()
+{
+    for (const TChunkBlock& block : FChunkBlocks) {
+        if (block.Bytes == 0)
+            delete static_cast<TChunk*>(block.Memory);
+        else
+            gmFreeZeroedBlock(block.Memory, block.Bytes);
+    }
+    FChunkBlocks.clear();
+    FChunkBlocks.shrink_to_fit();
+    FBlockChunksLeft = 0;
+    FChunks.clear();
+    FChunks.shrink_to_fit();
+    FCount = 0;
+    FTextBlocks.clear();
+    FTextBlocks.shrink_to_fit();
+    FTextFree = nullptr;
+    FTextLeft = 0;
+    FSharedFormulas.clear();
+}
+
+QByteArrayView TgmSpreadSheetXLSXFormulaAsTextInfoList::KeepText(QByteArrayView AText)
+{
+    // No more than a formula can hold is kept.
+    const qsizetype size = std::min<qsizetype>(AText.size(), qsizetype(TgmSpreadSheetXLSXReader::MaxTextLength) * 4);
+    if (size > FTextLeft) {
+        const qsizetype blockSize = std::max(size, TextBlockSize);
+        FTextBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(blockSize)));
+        FTextFree = FTextBlocks.back().get();
+        FTextLeft = blockSize;
+    }
+    char* text = FTextFree;
+    std::memcpy(text, AText.data(), size_t(size));
+    FTextFree += size;
+    FTextLeft -= size;
+    return QByteArrayView(text, size);
 }
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow,
@@ -240,7 +302,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* AShee
     info.Column = AColumn;
     info.SharedIndex = quint32(AFormula.SharedIndex);
     if (!AFormula.Text.isEmpty()) {
-        info.Formula = FormulaText(AFormula.Text);
+        info.Text = KeepText(AFormula.Text);
         info.IsArray = gmXMLSameText(type, "array");
         if (AFormula.HasReference)
             info.Reference = gmSpreadSheetParseAreaReference(TgmSpreadSheetXLSXReader::DecodeText(AFormula.Reference));
@@ -300,7 +362,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
         if (!cell || info.IsShared)
             continue;
-        list.Add(cell, info.Formula, info.IsArray ? ArrayArea(info) : none, false, info.IsArray);
+        list.Add(cell, info.Formula(), info.IsArray ? ArrayArea(info) : none, false, info.IsArray);
         if (GetSharedFormula(info.SheetIndex, info.SharedIndex) == &info)
             masters[&info] = list.Count() - 1;
     }
@@ -322,14 +384,11 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         if (const auto it = masters.find(master); it != masters.end())
             list.AddDependent(cell, it->second);
         else
-            list.Add(cell, QPoint(master->Column, master->Row), none, false, false, master->Formula);
+            list.Add(cell, QPoint(master->Column, master->Row), none, false, false, master->Formula());
     }
     if (!FKeepRecords) {
         masters.clear();
-        FChunks.clear();
-        FChunks.shrink_to_fit();
-        FCount = 0;
-        FSharedFormulas.clear();
+        DropRecords();
     }
     list.ResolveReferences();
 }

@@ -30,7 +30,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <cstddef>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 class QIODevice;
@@ -83,21 +86,28 @@ private:
     QHash<QString, QString> FData;
 };
 
-// A formula read as text, kept until every sheet and name exists.
+// A formula read as text, kept until every sheet and name exists. A sheet
+// may hold millions: the record is small and plain, and its text stays as
+// read, in the list's own blocks, until the formula is placed.
 struct TgmSpreadSheetXLSXFormulaAsTextInfo
 {
     TgmSpreadSheetTableView* Sheet = nullptr;
     int SheetIndex = 0;
     int Row = 0;
     int Column = 0;
-    // "=" first; empty for a dependent of a shared formula.
-    QString Formula;
+    quint32 SharedIndex = 0;
+    // The text of the "f" element, decoded (UTF-8); empty for a dependent
+    // of a shared formula.
+    QByteArrayView Text;
     // The area of an array formula or of a shared formula's master; the
     // invalid area (-1 sides) when absent.
     TRect Reference{-1, -1, -1, -1};
     bool IsArray = false;
     bool IsShared = false;
-    quint32 SharedIndex = 0;
+
+    // The formula text, "=" first; empty for a dependent of a shared
+    // formula.
+    QString Formula() const;
 };
 
 // What a cell's "f" element says: its attributes "t", "si" and "ref" and
@@ -114,6 +124,11 @@ struct TgmSpreadSheetXLSXFormulaElement
 class TgmSpreadSheetXLSXFormulaAsTextInfoList
 {
 public:
+    TgmSpreadSheetXLSXFormulaAsTextInfoList() = default;
+    ~TgmSpreadSheetXLSXFormulaAsTextInfoList() { DropRecords(); }
+    TgmSpreadSheetXLSXFormulaAsTextInfoList(const TgmSpreadSheetXLSXFormulaAsTextInfoList&) = delete;
+    TgmSpreadSheetXLSXFormulaAsTextInfoList& operator=(const TgmSpreadSheetXLSXFormulaAsTextInfoList&) = delete;
+
     // Records the formula of the cell at ARow, AColumn from its "f" element.
     void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn, const TgmXMLNode& AFormula);
     void Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow, int AColumn,
@@ -144,16 +159,55 @@ private:
 
     const TgmSpreadSheetXLSXFormulaAsTextInfo& At(size_t AIndex) const
     {
-        return FChunks[AIndex / ChunkSize][AIndex % ChunkSize];
+        return FChunks[AIndex / ChunkSize]->Records()[AIndex % ChunkSize];
     }
     TgmSpreadSheetXLSXFormulaAsTextInfo& Append();
 
+    // A copy of a formula's text in the list's blocks.
+    QByteArrayView KeepText(QByteArrayView AText);
+    // Frees the records and their texts.
+    void DropRecords();
+
     // Records in chunks: they never move, so masters can be pointed at, and
-    // a sheet of formulas costs few allocations. A chunk stays below the
-    // size the heap maps on its own, so that it is reused once dropped.
+    // a sheet of formulas costs few allocations. The records of a chunk are
+    // made as they are appended, so that its memory is touched once, by the
+    // records themselves.
     static constexpr size_t ChunkSize = 1024;
-    std::vector<std::unique_ptr<TgmSpreadSheetXLSXFormulaAsTextInfo[]>> FChunks;
+    struct TChunk
+    {
+        alignas(TgmSpreadSheetXLSXFormulaAsTextInfo) std::byte
+            Bytes[ChunkSize * sizeof(TgmSpreadSheetXLSXFormulaAsTextInfo)];
+        TgmSpreadSheetXLSXFormulaAsTextInfo* Records()
+        {
+            return std::launder(reinterpret_cast<TgmSpreadSheetXLSXFormulaAsTextInfo*>(Bytes));
+        }
+        const TgmSpreadSheetXLSXFormulaAsTextInfo* Records() const
+        {
+            return std::launder(reinterpret_cast<const TgmSpreadSheetXLSXFormulaAsTextInfo*>(Bytes));
+        }
+    };
+    static_assert(std::is_trivially_destructible_v<TgmSpreadSheetXLSXFormulaAsTextInfo>,
+                  "records are dropped with their chunk");
+    std::vector<TChunk*> FChunks;
+    // Where the chunks live: the first few on the heap, so that a workbook
+    // with few formulas takes little; the rest cut out of huge-page blocks,
+    // so that a sheet of formulas costs a page fault per 2 MiB of records,
+    // not per 4 KiB.
+    static constexpr size_t HeapChunks = 2;
+    struct TChunkBlock
+    {
+        void* Memory;
+        std::size_t Bytes; // 0 for a chunk from the heap
+    };
+    std::vector<TChunkBlock> FChunkBlocks;
+    size_t FBlockChunksLeft = 0;
     size_t FCount = 0;
+    // The texts, packed in blocks that never move (a text longer than a
+    // block gets one of its own).
+    static constexpr qsizetype TextBlockSize = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> FTextBlocks;
+    char* FTextFree = nullptr;
+    qsizetype FTextLeft = 0;
     bool FKeepRecords = false;
     QHash<quint64, size_t> FSharedFormulas;
 };

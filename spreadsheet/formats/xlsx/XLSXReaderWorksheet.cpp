@@ -724,7 +724,29 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
     const TgmXMLNode* inlineString = nullptr;
     bool nextCell = false;
     const int depth = AParser.Depth();
-    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
+    for (;;) {
+        // Nearly every cell is written "<c ..><f>..</f><v>..</v></c>" (or
+        // with a shared formula's "<f .../>"): such children and the end tag
+        // take the parser's short roads, which read them as the general
+        // steps below would; whatever else comes takes those.
+        if (cellType != sxctRichText) {
+            QByteArrayView text;
+            if (AParser.ReadPlainLeaf('v', text)) {
+                value = text;
+                hasValue = true;
+                continue;
+            }
+            if (AParser.ReadPlainLeaf('f', text)) {
+                hasFormula = true;
+                formula = TgmSpreadSheetXLSXFormulaElement();
+                formula.Text = text;
+                continue;
+            }
+            if (AParser.Depth() == depth && AParser.ReadPlainEndTag('c'))
+                break;
+        }
+        if (AParser.Next() == TgmXMLPullParser::xptEnd)
+            break;
         if (AParser.Depth() < depth) {
             // A stray row end tag inside the cell closed it early: when the
             // cell's content goes on after it, the tag is passed over.

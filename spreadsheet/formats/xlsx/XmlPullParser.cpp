@@ -10,10 +10,15 @@
 
 namespace {
 
+// Names are short: a plain backward scan beats a library search call, and
+// this runs for every end tag of a sheet.
 QByteArrayView LocalPart(QByteArrayView AName)
 {
-    const qsizetype colon = AName.lastIndexOf(':');
-    return colon < 0 ? AName : AName.sliced(colon + 1);
+    const char* const begin = AName.data();
+    for (const char* p = begin + AName.size(); p > begin; --p)
+        if (p[-1] == ':')
+            return QByteArrayView(p, begin + AName.size() - p);
+    return AName;
 }
 
 // Local names compared ignoring ASCII case; most end tags repeat their
@@ -91,15 +96,12 @@ QByteArrayView TgmXMLPullParser::PeekTagName(bool& AEndTag) const
     const char* start = p;
     while (p < FEnd && !gmXMLWordStops.Stop[static_cast<unsigned char>(*p)])
         ++p;
-    QByteArrayView name(start, p - start);
-    const qsizetype colon = name.lastIndexOf(':');
-    return colon < 0 ? name : name.sliced(colon + 1);
+    return LocalPart(QByteArrayView(start, p - start));
 }
 
 QByteArrayView TgmXMLPullParser::LocalName() const
 {
-    const qsizetype colon = FName.lastIndexOf(':');
-    return colon < 0 ? FName : FName.sliced(colon + 1);
+    return LocalPart(FName);
 }
 
 bool TgmXMLPullParser::IsElement(QByteArrayView ALocalName) const
@@ -134,10 +136,60 @@ QByteArrayView TgmXMLPullParser::Decode(char* AData, qsizetype ASize)
     return QByteArrayView(AData, ASize);
 }
 
+bool TgmXMLPullParser::ParsePlainTag()
+{
+    // A name, then attributes each written ' name="value"', then ">" or
+    // "/>": read in one pass, as the token loop of ParseTag would read it.
+    const auto stops = gmXMLWordStops.Stop;
+    char* p = FPos;
+    char* const end = FEnd;
+    char* const name = p;
+    while (p < end && !stops[static_cast<unsigned char>(*p)])
+        ++p;
+    if (p == name)
+        return false;
+    FName = QByteArrayView(name, p - name);
+    for (;;) {
+        if (p >= end)
+            break;
+        if (*p == '>') {
+            FPos = p + 1;
+            return true;
+        }
+        if (*p == '/' && end - p >= 2 && p[1] == '>') {
+            FPos = p + 2;
+            FPendingEnd = true;
+            return true;
+        }
+        if (*p != ' ')
+            break;
+        char* const attribute = ++p;
+        while (p < end && !stops[static_cast<unsigned char>(*p)])
+            ++p;
+        if (p == attribute || end - p < 2 || p[0] != '=' || p[1] != '"')
+            break;
+        const QByteArrayView attributeName(attribute, p - attribute);
+        p += 2;
+        char* const value = p;
+        while (p < end && *p != '"' && *p != '<' && *p != '>')
+            ++p;
+        if (p >= end || *p != '"')
+            break;
+        FAttributes.push_back({attributeName, value, p - value, false});
+        ++p;
+    }
+    FName = QByteArrayView();
+    FAttributes.clear();
+    return false;
+}
+
 bool TgmXMLPullParser::ParseTag()
 {
     FName = QByteArrayView();
     FAttributes.clear();
+    // Nearly every tag of a sheet is written plainly.
+    if (ParsePlainTag())
+        return true;
     bool haveName = false;
     bool afterEqual = false;
     char* p = FPos;
@@ -309,4 +361,63 @@ void TgmXMLPullParser::SkipElement()
     while (Next() != xptEnd)
         if (FToken == xptEndElement && FDepth < depth)
             return;
+}
+
+bool TgmXMLPullParser::ReadPlainLeaf(char AName, QByteArrayView& AText)
+{
+    if (FPendingEnd || FPendingCloses > 0)
+        return false;
+    char* const lt = FPos;
+    if (FEnd - lt < 7 || lt[0] != '<' || lt[1] != AName || lt[2] != '>')
+        return false;
+    char* const start = lt + 3;
+    char* const close = static_cast<char*>(std::memchr(start, '<', size_t(FEnd - start)));
+    if (!close || FEnd - close < 4 || close[1] != '/' || close[2] != AName || close[3] != '>')
+        return false;
+    // The start tag, as Next() takes it.
+    const int depth = FDepth + 1;
+    FTagStart = lt;
+    FName = QByteArrayView(lt + 1, 1);
+    FAttributes.clear();
+    FTagCloses = 0;
+    if (!FOpenNames.empty() && depth <= MaxMatchedDepth)
+        FOpenNames[size_t(depth - 1)] = FName;
+    // The text, then the end tag, which closes the element just opened
+    // whether or not end tags are matched.
+    FDepth = depth;
+    AText = TextTo(start, close);
+    FTagStart = close;
+    FName = QByteArrayView(close + 2, 1);
+    FPos = close + 4;
+    FTagCloses = !FOpenNames.empty() && depth <= MaxMatchedDepth ? 1 : 0;
+    --FDepth;
+    FToken = xptEndElement;
+    return true;
+}
+
+bool TgmXMLPullParser::ReadPlainEndTag(char AName)
+{
+    if (FPendingEnd || FPendingCloses > 0 || FDepth < 1)
+        return false;
+    char* const lt = FPos;
+    if (FEnd - lt < 4 || lt[0] != '<' || lt[1] != '/' || lt[2] != AName || lt[3] != '>')
+        return false;
+    const QByteArrayView name(lt + 2, 1);
+    int closes = 0;
+    if (!FOpenNames.empty() && FDepth <= MaxMatchedDepth) {
+        // Only the innermost element's own end tag: any other goes the
+        // general way.
+        const QByteArrayView open = LocalPart(FOpenNames[size_t(FDepth - 1)]);
+        if (open.size() != 1 || open[0] != AName)
+            return false;
+        closes = 1;
+    }
+    FTagStart = lt;
+    FName = name;
+    FAttributes.clear();
+    FPos = lt + 4;
+    FTagCloses = closes;
+    --FDepth;
+    FToken = xptEndElement;
+    return true;
 }

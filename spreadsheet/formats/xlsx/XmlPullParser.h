@@ -84,6 +84,17 @@ public:
     // one (white space passed over), and whether it is an end tag; empty
     // when text or other markup comes first.
     QByteArrayView PeekTagName(bool& AEndTag) const;
+    // Short roads for the plain markup nearly every cell of a sheet is
+    // written in; each reads exactly what the general calls would, or
+    // nothing (answering false) when the text does not go on in that form.
+    // ReadPlainLeaf: when the text goes on right away with "<n>text</n>"
+    // (n the one-byte name AName, no attributes, no markup in the text),
+    // reads it as Next() and ReadElementText() would: the parser is at its
+    // end tag afterwards. ReadPlainEndTag: when the text goes on right away
+    // with "</n>" and that closes the innermost open element alone, reads it
+    // as Next() would.
+    bool ReadPlainLeaf(char AName, QByteArrayView& AText);
+    bool ReadPlainEndTag(char AName);
     // Where the current tag's "<" is, and where the text after the current
     // tag begins: a start tag and the matching SkipElement span the
     // element's markup.
@@ -100,6 +111,9 @@ private:
     };
     // Reads the tag after its "<"; false at the end of the text.
     bool ParseTag();
+    // ParseTag for a tag in the plain form nearly every tag of a sheet is
+    // written in; false, nothing read, for any other.
+    bool ParsePlainTag();
     QByteArrayView Decode(char* AData, qsizetype ASize);
     // The text from AStart to the next tag, as the tree parser keeps it.
     QByteArrayView TextTo(char* AStart, char* AEnd);

@@ -309,7 +309,7 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
                         info.Sheet == Sheet(book, subject.section(u'!', 0, 0))) {
                         found = true;
                         if (property == u"formula")
-                            EXPECT_EQ(info.Formula, expected);
+                            EXPECT_EQ(info.Formula(), expected);
                         else
                             EXPECT_EQ(info.Reference, gmSpreadSheetParseAreaReference(expected));
                     }
@@ -559,6 +559,27 @@ TEST(XLSXReader, FormulaTextsGetOneEqualSign)
         EXPECT_EQ(book.FormulaController()->FormulaText(at->GetAsFormula()), expected) << cell;
     }
     EXPECT_EQ(Text(book, "C1"), QStringLiteral("s:\u00e4\u0436x"));
+}
+
+TEST(XLSXReader, LongFormulaTextsAreCutAtCharacters)
+{
+    // A formula text keeps what a text may hold, in characters, whatever
+    // its bytes: one byte, two and three bytes a character.
+    constexpr int limit = TgmSpreadSheetXLSXReader::MaxTextLength;
+    const std::pair<QByteArray, QString> cases[] = {
+        {QByteArray("1+").repeated(limit), QStringLiteral("=") + QString(QStringLiteral("1+")).repeated(limit).left(limit)},
+        {QByteArray("\xd0\xb6").repeated(limit + 100), QStringLiteral("=") + QString(limit, QChar(0x0436))},
+        {QByteArray("\xe2\x82\xac").repeated(2 * limit), QStringLiteral("=") + QString(limit, QChar(0x20ac))},
+    };
+    QByteArray row = "<sheetData><row r=\"1\">";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        row += "<c r=\"" + QByteArray(1, char('A' + i)) + "1\"><f>" + cases[i].first + "</f><v>0</v></c>";
+    row += "</row></sheetData>";
+    TBook book;
+    auto reader = Load(book, Book(row));
+    ASSERT_EQ(reader->Formulas().Count(), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(reader->Formulas().Items(int(i)).Formula(), cases[i].second) << i;
 }
 
 TEST(XLSXReader, FormulaAreasStayWithinTheCellsOfTheFile)

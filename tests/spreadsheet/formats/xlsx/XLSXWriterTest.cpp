@@ -741,7 +741,7 @@ TEST_F(XLSXWriter, FormulaCellsCarryTheirCachedValues)
     EXPECT_TRUE(Sheet(loaded, 0)->GetCell(0, 1)->GetAsBoolean());
     EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 2)->GetAsError(), ecDivByZero);
     ASSERT_EQ(reading.Reader->Formulas().Count(), 3);
-    EXPECT_EQ(reading.Reader->Formulas().Items(0).Formula, QStringLiteral("=2+3"));
+    EXPECT_EQ(reading.Reader->Formulas().Items(0).Formula(), QStringLiteral("=2+3"));
 }
 
 TEST_F(XLSXWriter, TemplateDiffersOnlyInTheWorkbookContentType)

@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,9 @@ TEST(XmlPullParser, ReadsTagsAsTheTreeParserDoes)
         "<a><b><c>unclosed",
         "<a  x = \"1\"\ty='2'\n/>",
         "<a x=\"unterminated><b/></a>",
+        // Tags at the edges of the plain form the parser reads in one pass.
+        "<r><a x=\"1\"y=\"2\"/><a x=\"1\" y/><a x=\"\"/><a x=\"1\" /><a x=\"1\" x=\"2\"></a><a x=1 y=\"2\"/>"
+        "<a x=\"1\" y=\"a=b c\"/><a x=\"1\"/ ></a><a/><a></a></r>",
     };
     for (const char* c : cases)
         EXPECT_EQ(PullEvents(c).toStdString(), TreeEvents(c).toStdString()) << c;
@@ -98,6 +103,9 @@ TEST(XmlPullParser, ReadsTagsAsTheTreeParserDoes)
     // A "<" inside a tag ends the reading there (the tree keeps the broken
     // element itself, the pull parser does not).
     EXPECT_EQ(PullEvents("<a><b x=\"1\" <c/></b></a>"), "<a></>");
+    // So does a tag cut off at the end of the text, however far it got.
+    for (const char* cut : {"<a><b", "<a><b x", "<a><b x=", "<a><b x=\"1", "<a><b x=\"1\"", "<a><b x=\"1\" /"})
+        EXPECT_EQ(PullEvents(cut), "<a></>") << cut;
 }
 
 TEST(XmlPullParser, MatchedEndTagsRepairDamagedMarkup)
@@ -199,6 +207,115 @@ TEST(XmlPullParser, EntitiesAreNeverDeclaredOrExpanded)
         if (parser.Token() == TgmXMLPullParser::xptStartElement && parser.IsElement("v"))
             text = parser.ReadElementText().toByteArray();
     EXPECT_EQ(text, "&b;&x;");
+}
+
+// What a reader sees of the parser after a call: the token, the depth, the
+// tag, where reading stands and the text read.
+std::string ParserState(TgmXMLPullParser& AParser, const QByteArray& AXml, QByteArrayView AText)
+{
+    return (QByteArray::number(AParser.Token()) + ' ' + QByteArray::number(AParser.Depth()) + ' ' +
+           AParser.Name().toByteArray() + ' ' + QByteArray::number(AParser.TagStart() - AXml.constData()) + ' ' +
+           QByteArray::number(AParser.Position() - AXml.constData()) + ' ' +
+           QByteArray::number(AParser.ClosesOuterElements()) + " [" + AText.toByteArray() + ']')
+        .toStdString();
+}
+
+TEST(XmlPullParser, PlainRoadsReadAsTheGeneralCalls)
+{
+    // The content of a cell; how many of its children and end tag the
+    // plain roads take before the general calls must go on.
+    struct TCase
+    {
+        QByteArray Content;
+        int Plain;
+    };
+    const QByteArray deep = QByteArray("<a>").repeated(TgmXMLPullParser::MaxMatchedDepth + 2);
+    const TCase cases[] = {
+        {"<v>1</v></c></row>", 2},
+        {"<f>A1+B1</f><v>3</v></c></row>", 3},
+        {"<v>1</v><v>2</v></c></row>", 3},
+        {"<v> 1 </v></c></row>", 2},
+        {"<v>\n1\t</v></c></row>", 2},
+        {"<v>a&amp;b_x0041_&#66;</v></c></row>", 2},
+        {"<v></v></c></row>", 2},
+        // A cell missing its end tag, and end tags that close more or
+        // other elements.
+        {"<v>1</v><c r=\"B1\"><v>2</v></c></row>", 1},
+        {"<v>1</v></row></c></row>", 1},
+        {"<v>1</c><c><v>2</v></c></row>", 0},
+        {"<v>1</V></c></row>", 0},
+        {"<v>1</v></C></row>", 1},
+        // Markup the plain roads leave to the general calls.
+        {"<v><![CDATA[<x>]]></v></c></row>", 0},
+        {"<v>1<!-- 2 --></v></c></row>", 0},
+        {"<x:v>1</x:v></c></row>", 0},
+        {"<v xml:space=\"preserve\">\n1</v></c></row>", 0},
+        {"<v/></c></row>", 0},
+        {" <v>1</v></c></row>", 0},
+        {"<v>1</v> </c></row>", 1},
+        // Cut off.
+        {"<v>1</v></c", 1},
+        {"<v>1</v>", 1},
+        {"<v>1</", 0},
+        {"<v>1", 0},
+        // Deeper than end tags are matched.
+        {deep + "<c><v>1</v></c>", -1},
+    };
+    for (const TCase& c : cases) {
+        for (const bool matched : {false, true}) {
+            SCOPED_TRACE(c.Content.toStdString() + (matched ? " (matched)" : ""));
+            const bool nested = c.Plain < 0;
+            QByteArray xmlA = "<sheetData><row><c r=\"A1\">" + c.Content;
+            QByteArray xmlB = xmlA;
+            TgmXMLPullParser plain(xmlA.data(), xmlA.size());
+            TgmXMLPullParser general(xmlB.data(), xmlB.size());
+            if (matched) {
+                plain.MatchEndTags("sheetData");
+                general.MatchEndTags("sheetData");
+            }
+            // On to the (innermost) cell's start tag.
+            for (TgmXMLPullParser* parser : {&plain, &general})
+                while (parser->Next() != TgmXMLPullParser::xptEnd &&
+                       !(parser->IsElement("c") && parser->Token() == TgmXMLPullParser::xptStartElement &&
+                         (!nested || parser->Depth() > TgmXMLPullParser::MaxMatchedDepth))) {
+                }
+            int taken = 0;
+            for (;;) {
+                QByteArrayView textA, textB;
+                if (plain.ReadPlainLeaf('v', textA) || plain.ReadPlainLeaf('f', textA)) {
+                    general.Next();
+                    textB = general.ReadElementText();
+                } else if (plain.ReadPlainEndTag('c')) {
+                    general.Next();
+                } else {
+                    break;
+                }
+                ++taken;
+                ASSERT_EQ(ParserState(plain, xmlA, textA), ParserState(general, xmlB, textB));
+                // Taking the end tag back (as a reader may) gives the same
+                // too.
+                TgmXMLPullParser plainBack = plain;
+                TgmXMLPullParser generalBack = general;
+                plainBack.TakeBackEndTag();
+                generalBack.TakeBackEndTag();
+                ASSERT_EQ(ParserState(plainBack, xmlA, {}), ParserState(generalBack, xmlB, {}));
+            }
+            EXPECT_EQ(taken, nested ? 2 : c.Plain);
+            // The rest reads alike, a stray end tag taken back included.
+            for (;;) {
+                const TgmXMLPullParser::TToken token = plain.Next();
+                general.Next();
+                ASSERT_EQ(ParserState(plain, xmlA, {}), ParserState(general, xmlB, {}));
+                if (token == TgmXMLPullParser::xptEnd)
+                    break;
+                if (plain.ClosesOuterElements()) {
+                    plain.TakeBackEndTag();
+                    general.TakeBackEndTag();
+                    ASSERT_EQ(ParserState(plain, xmlA, {}), ParserState(general, xmlB, {}));
+                }
+            }
+        }
+    }
 }
 
 TEST(XmlPullParser, DeepNestingAndUnclosedMarkersCostNoStack)
