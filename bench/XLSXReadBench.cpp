@@ -108,7 +108,29 @@ void BM_ReadXLSX4MillionCells(benchmark::State& state)
         benchmark::Counter(double(Rows) * Columns * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Closing what was opened: a user replacing or closing a big workbook waits
+// for this.
+void BM_CloseXLSX4MillionCells(benchmark::State& state)
+{
+    gmBench::EnsureApplication();
+    const QByteArray& package = Package();
+    gmSpreadSheetRegisterXLSXFormats();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = NewBook();
+        QBuffer stream;
+        stream.setData(package);
+        stream.open(QIODevice::ReadOnly);
+        book->LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+        state.ResumeTiming();
+        book.reset();
+    }
+    state.counters["cells/s"] =
+        benchmark::Counter(double(Rows) * Columns * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenXLSX4MillionCells)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CloseXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
