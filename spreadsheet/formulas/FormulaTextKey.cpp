@@ -45,7 +45,8 @@ bool ParseA1Word(QStringView AWord, TA1Word& AResult)
     int letters = 0;
     int column = 0;
     while (i < length && IsAsciiLetter(AWord[i]) && letters < 3) {
-        column = column * 26 + (AWord[i].toUpper().unicode() - u'A' + 1);
+        // An ASCII letter: upper case by its bit, without Qt's tables.
+        column = column * 26 + ((AWord[i].unicode() & ~0x20u) - u'A' + 1);
         ++letters;
         ++i;
     }
@@ -78,33 +79,79 @@ bool ParseA1Word(QStringView AWord, TA1Word& AResult)
     return true;
 }
 
-void AppendNumber(QString& AKey, int AValue)
+// Writes the key straight into its string: a load keys every formula, and
+// a call to QString::append per character was a good part of the scan.
+class TKeyWriter
 {
-    char16_t digits[12];
-    int count = 0;
-    unsigned value = AValue < 0 ? 0u - unsigned(AValue) : unsigned(AValue);
-    do {
-        digits[count++] = char16_t(u'0' + value % 10);
-        value /= 10;
-    } while (value);
-    if (AValue < 0)
-        AKey += u'-';
-    while (count)
-        AKey += QChar(digits[--count]);
-}
+public:
+    explicit TKeyWriter(QString& AKey, qsizetype AExpected) : FKey(AKey)
+    {
+        // Emptied without giving its buffer back when no one shares it: a
+        // load keys every formula with the same string. One that a table of
+        // keys shares is left to the table, its text not copied.
+        if (FKey.isDetached())
+            FKey.resize(std::max(FKey.capacity(), AExpected));
+        else
+            FKey = QString(AExpected, Qt::Uninitialized);
+        FData = FKey.data();
+    }
+    ~TKeyWriter() { FKey.truncate(FSize); }
+    TKeyWriter(const TKeyWriter&) = delete;
+    TKeyWriter& operator=(const TKeyWriter&) = delete;
+
+    void Put(QChar AChar)
+    {
+        Need(1);
+        FData[FSize++] = AChar;
+    }
+    void Put(QStringView AText)
+    {
+        Need(AText.size());
+        std::copy(AText.begin(), AText.end(), FData + FSize);
+        FSize += AText.size();
+    }
+    void PutNumber(int AValue)
+    {
+        char16_t digits[12];
+        int count = 0;
+        unsigned value = AValue < 0 ? 0u - unsigned(AValue) : unsigned(AValue);
+        do {
+            digits[count++] = char16_t(u'0' + value % 10);
+            value /= 10;
+        } while (value);
+        Need(count + 1);
+        if (AValue < 0)
+            FData[FSize++] = u'-';
+        while (count)
+            FData[FSize++] = QChar(digits[--count]);
+    }
+
+private:
+    void Need(qsizetype ACount)
+    {
+        if (FSize + ACount <= FKey.size())
+            return;
+        FKey.resize(std::max(FKey.size() * 2, FSize + ACount));
+        FData = FKey.data();
+    }
+
+    QString& FKey;
+    QChar* FData = nullptr;
+    qsizetype FSize = 0;
+};
 
 // The word's coordinates as seen from the cell: \x01, then c/C and the
 // column offset (relative) or index (absolute), r/R and the row's.
-void AppendRelative(QString& AKey, const TA1Word& AWord, int ARow, int AColumn)
+void AppendRelative(TKeyWriter& AKey, const TA1Word& AWord, int ARow, int AColumn)
 {
-    AKey += u'\x01';
+    AKey.Put(u'\x01');
     if (AWord.HasColumn) {
-        AKey += AWord.AbsoluteColumn ? u'C' : u'c';
-        AppendNumber(AKey, AWord.AbsoluteColumn ? AWord.Column : AWord.Column - AColumn);
+        AKey.Put(AWord.AbsoluteColumn ? u'C' : u'c');
+        AKey.PutNumber(AWord.AbsoluteColumn ? AWord.Column : AWord.Column - AColumn);
     }
     if (AWord.HasRow) {
-        AKey += AWord.AbsoluteRow ? u'R' : u'r';
-        AppendNumber(AKey, AWord.AbsoluteRow ? AWord.Row : AWord.Row - ARow);
+        AKey.Put(AWord.AbsoluteRow ? u'R' : u'r');
+        AKey.PutNumber(AWord.AbsoluteRow ? AWord.Row : AWord.Row - ARow);
     }
 }
 
@@ -120,13 +167,8 @@ qsizetype WordEnd(QStringView AText, qsizetype AStart)
 
 bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QString& AKey, std::vector<int>& AEnds)
 {
-    // Emptied without giving its buffer back: a load keys every formula
-    // with the same string.
-    AKey.truncate(0);
     AEnds.clear();
-    // Asked only when short: reserving what is there reallocates anyway.
-    if (AKey.capacity() < AText.size() + 16)
-        AKey.reserve(AText.size() + 32);
+    TKeyWriter key(AKey, AText.size() + 32);
     const qsizetype length = AText.size();
     qsizetype i = 0;
     while (i < length) {
@@ -146,14 +188,14 @@ bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QStri
                 }
                 ++end;
             }
-            AKey += AText.sliced(i, end - i);
+            key.Put(AText.sliced(i, end - i));
             i = end;
             continue;
         }
         if (c == u'[')
             return false;
         if (!IsWordChar(c)) {
-            AKey += c;
+            key.Put(c);
             ++i;
             continue;
         }
@@ -161,7 +203,7 @@ bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QStri
         const QChar next = end < length ? AText[end] : QChar();
         // A function's or a sheet's name.
         if (next == u'(' || next == u'!') {
-            AKey += AText.sliced(i, end - i);
+            key.Put(AText.sliced(i, end - i));
             i = end;
             continue;
         }
@@ -172,7 +214,7 @@ bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QStri
             const QChar after = end2 < length ? AText[end2] : QChar();
             if (after == u'!') {
                 // The first and last sheet of a span.
-                AKey += AText.sliced(i, end2 - i);
+                key.Put(AText.sliced(i, end2 - i));
                 i = end2;
                 continue;
             }
@@ -180,19 +222,19 @@ bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QStri
             if (isA1 && after != u'(' && ParseA1Word(AText.sliced(end + 1, end2 - end - 1), second) &&
                 first.HasColumn == second.HasColumn && first.HasRow == second.HasRow) {
                 // An area, whole columns or whole rows.
-                AppendRelative(AKey, first, ARow, AColumn);
-                AKey += u':';
-                AppendRelative(AKey, second, ARow, AColumn);
+                AppendRelative(key, first, ARow, AColumn);
+                key.Put(u':');
+                AppendRelative(key, second, ARow, AColumn);
                 AEnds.push_back(int(end2));
                 i = end2;
                 continue;
             }
         }
         if (isA1 && first.HasColumn && first.HasRow) {
-            AppendRelative(AKey, first, ARow, AColumn);
+            AppendRelative(key, first, ARow, AColumn);
             AEnds.push_back(int(end));
         } else {
-            AKey += AText.sliced(i, end - i);
+            key.Put(AText.sliced(i, end - i));
         }
         i = end;
     }

@@ -10,6 +10,7 @@
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/FormulaAsTextInfo.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -98,6 +99,52 @@ TEST(FormulaTextKey, TheKeyGivesTheEndOfEveryReference)
     std::vector<int> ends;
     ASSERT_TRUE(gmSpreadSheetFormulaTextKey(u"=A1+SUM(Sheet2!B1:C3)*$1:$2", 4, 4, key, ends));
     EXPECT_EQ(ends, (std::vector<int>{3, 20, 27}));
+}
+
+TEST(FormulaTextKey, AKeyStringReusedFromTextToTextGivesTheKeysOfFreshOnes)
+{
+    // A load keys every formula with one string while a table shares the
+    // keys it keeps: each key must be the one a fresh string gets, however
+    // long it grows past its text, and the kept keys must stay as they were.
+    QString many = QStringLiteral("=A1");
+    for (int i = 0; i < 300; ++i)
+        many += QStringLiteral("+B%1").arg(i + 1);
+    const QString texts[] = {
+        QStringLiteral("=A1"),
+        many,
+        QStringLiteral("=A1:B2+$1:$3+C:C"),
+        QString::fromUtf8("='Блок ''1'''!A1&\"日本\"&B2"),
+        QStringLiteral("=[1]Sheet1!A1"),
+        QStringLiteral("=SUM(Sheet1:Sheet3!A1)"),
+        many,
+        QStringLiteral("=1"),
+    };
+    const struct
+    {
+        int Row, Column;
+    } cells[] = {{0, 0}, {1048000, 16000}, {5, 5}};
+    QString reused;
+    std::vector<int> ends;
+    QHash<QString, int> kept;
+    std::vector<QString> keptCopies;
+    for (const auto& cell : cells)
+        for (const QString& text : texts) {
+            QString fresh;
+            std::vector<int> freshEnds;
+            const bool keyed = gmSpreadSheetFormulaTextKey(text, cell.Row, cell.Column, fresh, freshEnds);
+            ASSERT_EQ(gmSpreadSheetFormulaTextKey(text, cell.Row, cell.Column, reused, ends), keyed) << text.toStdString();
+            if (!keyed)
+                continue;
+            EXPECT_EQ(reused, fresh) << text.toStdString();
+            EXPECT_EQ(ends, freshEnds) << text.toStdString();
+            if (!kept.contains(reused)) {
+                kept.insert(reused, int(keptCopies.size()));
+                keptCopies.push_back(QString(fresh.constData(), fresh.size()));
+            }
+        }
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        EXPECT_EQ(it.key(), keptCopies[size_t(it.value())]);
+    EXPECT_EQ(KeyOf("=A1+$B$2", 1, 1).Key, QStringLiteral("=\x01" "c-1r-1+\x01" "C1R1"));
 }
 
 // A template of a formula: pieces rendered at a cell, references as offsets
