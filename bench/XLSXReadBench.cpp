@@ -54,6 +54,22 @@ qint64 PeakResidentKiB()
     return 0;
 }
 
+// Through the load road, as the program opens a file. The buffer shares the
+// package's bytes, so setting it up costs nothing worth timing apart.
+void Open(TgmSpreadSheet& ABook, const QByteArray& APackage)
+{
+    QBuffer stream;
+    stream.setData(APackage);
+    stream.open(QIODevice::ReadOnly);
+    ABook.LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+}
+
+void CountCells(benchmark::State& state)
+{
+    state.counters["cells/s"] =
+        benchmark::Counter(double(Rows) * Columns * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // state.range(0): the first formula column as shared formulas.
 void BM_OpenXLSX4MillionCells(benchmark::State& state)
 {
@@ -63,19 +79,15 @@ void BM_OpenXLSX4MillionCells(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto book = NewBook();
-        QBuffer stream;
-        stream.setData(package);
-        stream.open(QIODevice::ReadOnly);
         state.ResumeTiming();
-        book->LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+        Open(*book, package);
         benchmark::DoNotOptimize(book->SheetCount());
         // The workbook is freed outside the measured time.
         state.PauseTiming();
         book.reset();
         state.ResumeTiming();
     }
-    state.counters["cells/s"] =
-        benchmark::Counter(double(Rows) * Columns * double(state.iterations()), benchmark::Counter::kIsRate);
+    CountCells(state);
     state.counters["package MB"] = double(package.size()) / 1e6;
     state.counters["peak RSS MiB"] = double(PeakResidentKiB()) / 1024;
 }
@@ -104,8 +116,7 @@ void BM_ReadXLSX4MillionCells(benchmark::State& state)
         book.reset();
         state.ResumeTiming();
     }
-    state.counters["cells/s"] =
-        benchmark::Counter(double(Rows) * Columns * double(state.iterations()), benchmark::Counter::kIsRate);
+    CountCells(state);
 }
 
 // Closing what was opened: a user replacing or closing a big workbook waits
@@ -118,15 +129,11 @@ void BM_CloseXLSX4MillionCells(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto book = NewBook();
-        QBuffer stream;
-        stream.setData(package);
-        stream.open(QIODevice::ReadOnly);
-        book->LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+        Open(*book, package);
         state.ResumeTiming();
         book.reset();
     }
-    state.counters["cells/s"] =
-        benchmark::Counter(double(Rows) * Columns * double(state.iterations()), benchmark::Counter::kIsRate);
+    CountCells(state);
 }
 
 } // namespace

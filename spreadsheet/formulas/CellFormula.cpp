@@ -640,10 +640,7 @@ void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetForm
         // A document's formula that parsed keeps no text of its own (a
         // string per formula adds up in a large sheet): its text is its
         // tokens'.
-        if (bulk && formula->ErrorIndex() == 0)
-            formula->SetSourceText(QString());
-        else if (moved || !bulk || formula->ErrorIndex() != 0)
-            formula->SetSourceText(formula->AsText());
+        formula->SetSourceText(bulk && formula->ErrorIndex() == 0 ? QString() : formula->AsText());
         return formula;
     };
     auto copyOf = [&](const TgmSpreadSheetFormula& AMaster,

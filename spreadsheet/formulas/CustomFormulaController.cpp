@@ -198,26 +198,26 @@ void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView
 
 void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormula* AFormula)
 {
+    // False for a formula already dirty or outside the list.
+    const auto mark = [this](TgmSpreadSheetCustomFormula* AItem) {
+        if (AItem->FDirtyIndex >= 0 || AItem->FControllerIndex < 0)
+            return false;
+        AItem->FDirtyIndex = qint32(FDirtyFormulas.size());
+        FDirtyFormulas.push_back(AItem);
+        AItem->ClearResult();
+        return true;
+    };
     // Without a cell (or while a load files every formula dirty anyway)
     // nothing reads the formula: it alone is marked, with no work list.
     if (FBulkLoading || !AFormula->HasOwnerCell()) {
-        if (AFormula->FDirtyIndex >= 0 || AFormula->FControllerIndex < 0)
-            return;
-        AFormula->FDirtyIndex = qint32(FDirtyFormulas.size());
-        FDirtyFormulas.push_back(AFormula);
-        AFormula->ClearResult();
+        mark(AFormula);
         return;
     }
     std::vector<TgmSpreadSheetCustomFormula*> pending{AFormula};
     while (!pending.empty()) {
         TgmSpreadSheetCustomFormula* formula = pending.back();
         pending.pop_back();
-        if (formula->FDirtyIndex >= 0 || formula->FControllerIndex < 0)
-            continue;
-        formula->FDirtyIndex = qint32(FDirtyFormulas.size());
-        FDirtyFormulas.push_back(formula);
-        formula->ClearResult();
-        if (!formula->HasOwnerCell() || FBulkLoading)
+        if (!mark(formula) || !formula->HasOwnerCell())
             continue;
         const TRect area = formula->FIsArrayFormula && !formula->ArrayFormulaSize().isEmpty()
                                ? formula->ArrayFormulaArea()

@@ -227,23 +227,18 @@ QString TgmSpreadSheetXLSXFormulaAsTextInfo::Formula() const
 TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Append()
 {
     if (FCount % ChunkSize == 0) {
-        // Each piece of memory is owned by FChunkBlocks before anything
-        // else can fail.
-        if (FChunks.size() < HeapChunks) {
+        if (FBlockChunksLeft == 0) {
+            // The first blocks hold one chunk each and come from the heap,
+            // so that a workbook with few formulas takes little; later ones
+            // hold a huge page of chunks.
+            std::size_t bytes = (FChunkBlocks.size() < HeapChunks ? 1 : 32) * sizeof(TChunk);
             FChunkBlocks.emplace_back();
-            FChunkBlocks.back() = {std::make_unique_for_overwrite<TChunk>().release(), 0};
-            FChunks.push_back(static_cast<TChunk*>(FChunkBlocks.back().Memory));
-        } else {
-            if (FBlockChunksLeft == 0) {
-                FChunkBlocks.emplace_back();
-                std::size_t bytes = 32 * sizeof(TChunk);
-                FChunkBlocks.back() = {gmAllocateZeroedBlock(bytes), bytes};
-                FBlockChunksLeft = bytes / sizeof(TChunk);
-            }
-            const TChunkBlock& block = FChunkBlocks.back();
-            FChunks.push_back(static_cast<TChunk*>(block.Memory) + (block.Bytes / sizeof(TChunk) - FBlockChunksLeft));
-            --FBlockChunksLeft;
+            FChunkBlocks.back() = {gmAllocateZeroedBlock(bytes), bytes};
+            FBlockChunksLeft = bytes / sizeof(TChunk);
         }
+        const TChunkBlock& block = FChunkBlocks.back();
+        FChunks.push_back(static_cast<TChunk*>(block.Memory) + (block.Bytes / sizeof(TChunk) - FBlockChunksLeft));
+        --FBlockChunksLeft;
     }
     ++FCount;
     return *::new (FChunks.back()->Bytes + (FCount - 1) % ChunkSize * sizeof(TgmSpreadSheetXLSXFormulaAsTextInfo))
@@ -252,12 +247,8 @@ TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Ap
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropRecords()
 {
-    for (const TChunkBlock& block : FChunkBlocks) {
-        if (block.Bytes == 0)
-            delete static_cast<TChunk*>(block.Memory);
-        else
-            gmFreeZeroedBlock(block.Memory, block.Bytes);
-    }
+    for (const TChunkBlock& block : FChunkBlocks)
+        gmFreeZeroedBlock(block.Memory, block.Bytes);
     FChunkBlocks.clear();
     FChunkBlocks.shrink_to_fit();
     FBlockChunksLeft = 0;

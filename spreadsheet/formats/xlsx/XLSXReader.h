@@ -189,15 +189,15 @@ private:
     static_assert(std::is_trivially_destructible_v<TgmSpreadSheetXLSXFormulaAsTextInfo>,
                   "records are dropped with their chunk");
     std::vector<TChunk*> FChunks;
-    // Where the chunks live: the first few on the heap, so that a workbook
-    // with few formulas takes little; the rest cut out of huge-page blocks,
-    // so that a sheet of formulas costs a page fault per 2 MiB of records,
-    // not per 4 KiB.
+    // Where the chunks live: the first few alone, so that a workbook with
+    // few formulas takes little; the rest cut out of huge-page blocks, so
+    // that a sheet of formulas costs a page fault per 2 MiB of records, not
+    // per 4 KiB.
     static constexpr size_t HeapChunks = 2;
     struct TChunkBlock
     {
         void* Memory;
-        std::size_t Bytes; // 0 for a chunk from the heap
+        std::size_t Bytes; // as gmAllocateZeroedBlock rounded it
     };
     std::vector<TChunkBlock> FChunkBlocks;
     size_t FBlockChunksLeft = 0;
