@@ -18,9 +18,9 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchMemory.h"
 
-#include <QFile>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
@@ -147,17 +147,6 @@ struct TLoadedFormulas
     std::vector<std::unique_ptr<TgmSpreadSheetFormula>> Formulas;
 };
 
-qint64 ResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 void FileAll(TgmSpreadSheetFormulaDependencies& AIndex, const TLoadedFormulas& AFormulas)
 {
     AIndex.Reserve(qint64(AFormulas.Formulas.size()) * 2);
@@ -172,10 +161,10 @@ void BM_FileDependenciesInBulk(benchmark::State& AState)
     double residentMiB = 0;
     for (auto _ : AState) {
         auto index = std::make_unique<TgmSpreadSheetFormulaDependencies>();
-        const qint64 before = ResidentKiB();
+        const qint64 before = gmBench::ResidentKiB();
         FileAll(*index, formulas);
         AState.PauseTiming();
-        residentMiB = double(ResidentKiB() - before) / 1024;
+        residentMiB = double(gmBench::ResidentKiB() - before) / 1024;
         index->Clear();
         index.reset();
         AState.ResumeTiming();
@@ -234,11 +223,11 @@ void BM_ResolveLoadedFormulas(benchmark::State& AState)
                     list.Add(cell, text, none, false, false);
             }
         }
-        const qint64 before = ResidentKiB();
+        const qint64 before = gmBench::ResidentKiB();
         AState.ResumeTiming();
         list.ResolveReferences();
         AState.PauseTiming();
-        residentMiB = double(ResidentKiB() - before) / 1024;
+        residentMiB = double(gmBench::ResidentKiB() - before) / 1024;
         list.Clear();
         book->Book.EndUpdate();
         book.reset();

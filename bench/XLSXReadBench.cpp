@@ -4,6 +4,7 @@
 // memory; each iteration loads it into a workbook through the load road (the
 // format's reader with the restore point). Reported: cells per second and
 // the process's peak resident memory.
+#include "BenchMemory.h"
 #include "XLSXBenchPackage.h"
 
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
@@ -12,7 +13,6 @@
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QBuffer>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -41,17 +41,6 @@ const QByteArray& Package(bool ASharedFormulas = false)
     }
     static const QByteArray package = BuildPackage();
     return package;
-}
-
-qint64 PeakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
 }
 
 // Through the load road, as the program opens a file. The buffer shares the
@@ -89,7 +78,7 @@ void BM_OpenXLSX4MillionCells(benchmark::State& state)
     }
     CountCells(state);
     state.counters["package MB"] = double(package.size()) / 1e6;
-    state.counters["peak RSS MiB"] = double(PeakResidentKiB()) / 1024;
+    state.counters["peak RSS MiB"] = double(gmBench::PeakResidentKiB()) / 1024;
 }
 
 // The reader alone, without the load road around it (restore point,
