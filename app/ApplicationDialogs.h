@@ -3,7 +3,7 @@
 // save dialogs and the password prompt. The workbook's other dialogs are not part of the
 // program yet and answer as a workbook without dialogs does.
 
-#include "spreadsheet/model/DialogServices.h"
+#include "spreadsheet/model/base/DialogServices.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 // step. Measured with the undo history off and on, on an area of 100,000
 // filled cells, toggling bold so each run changes every style; the second
 // argument switches the per-command memo of old -> new style off (0) or on.
-#include "spreadsheet/model/CellStylesHelper.h"
+#include "spreadsheet/model/styles/CellStylesHelper.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"

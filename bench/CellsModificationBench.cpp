@@ -2,7 +2,7 @@
 // 1,000,000 filled rows holding 100,000 formulas.
 #include "../tests/support/ReferenceTestTokens.h"
 #include "spreadsheet/formulas/CellFormula.h"
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"

@@ -2,7 +2,7 @@
 // index order (loading a sheet) and at random indexes (editing), then
 // random and neighbouring look-ups. "per_item" is the time per item in
 // seconds (e.g. 25n = 25 ns).
-#include "spreadsheet/model/DynamicItemList.h"
+#include "spreadsheet/model/storage/DynamicItemList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,7 +13,7 @@
 #include "../tests/support/FormulaTestTokens.h"
 
 #include "spreadsheet/formulas/CellFormula.h"
-#include "spreadsheet/model/FormulaAsTextInfo.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"

@@ -3,7 +3,7 @@
 // benchmark walks a million prepared values; the time per iteration is the
 // time per value.
 
-#include "spreadsheet/formulas/NumberFormatFacade.h"
+#include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 
 #include <benchmark/benchmark.h>
 

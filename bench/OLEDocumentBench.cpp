@@ -3,11 +3,11 @@
 
 #include "platform/Cipher.h"
 #include "platform/Hash.h"
-#include "spreadsheet/formats/xls/OLEDocument.h"
-#include "spreadsheet/formats/xlsx/Base64.h"
-#include "spreadsheet/formats/xlsx/OLECryptoContainer.h"
-#include "spreadsheet/formats/xlsx/OLECryptoEncryptors.h"
-#include "spreadsheet/model/PasswordHash.h"
+#include "spreadsheet/formats/cfb/OLEDocument.h"
+#include "platform/Base64.h"
+#include "spreadsheet/formats/crypto/OLECryptoContainer.h"
+#include "spreadsheet/formats/crypto/OLECryptoEncryptors.h"
+#include "spreadsheet/model/protection/PasswordHash.h"
 
 #include <benchmark/benchmark.h>
 

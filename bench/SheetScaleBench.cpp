@@ -4,7 +4,7 @@
 // merged areas, and single-cell clears on a long filled column. Every
 // benchmark builds a real worksheet in a workbook without a history (a
 // freshly made workbook, as a file reader sees it).
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/OutlineGroups.h"
 #include "spreadsheet/model/RowsColumns.h"

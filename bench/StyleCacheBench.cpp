@@ -2,7 +2,7 @@
 // take: interning a style or a text that is already there (every formatted
 // or text cell of a file), interning new ones, and one copy-on-write edit of
 // a cell style. "per_op" is the time per operation in seconds (25n = 25 ns).
-#include "spreadsheet/model/CellStyle.h"
+#include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/model/SharedStrings.h"
 
 #include <benchmark/benchmark.h>

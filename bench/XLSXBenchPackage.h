@@ -4,7 +4,7 @@
 // (1,000 distinct) and formulas with cached values, built in memory; and
 // the application object the benchmarks need.
 
-#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/formats/zip/Zip.h"
 
 #include <QBuffer>
 #include <QByteArray>

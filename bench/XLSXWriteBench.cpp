@@ -4,10 +4,10 @@
 // Reported: cells per second and the size of the package written.
 #include "XLSXBenchPackage.h"
 
-#include "spreadsheet/formats/xlsx/ParallelDeflateStream.h"
+#include "spreadsheet/formats/zip/ParallelDeflateStream.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXWriter.h"
-#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/formats/zip/Zip.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QBuffer>

@@ -6,9 +6,10 @@
 // memory the finished tree holds per input byte (tree_bytes_per_byte): the
 // growth of the resident set on the first iteration, less the document's
 // copy of the text.
-#include "spreadsheet/formats/xlsx/XmlDocument.h"
-#include "spreadsheet/formats/xlsx/XmlWriter.h"
-#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/formats/xlsx/XLSXPartDocument.h"
+#include "spreadsheet/formats/xml/XmlDocument.h"
+#include "spreadsheet/formats/xml/XmlWriter.h"
+#include "spreadsheet/formats/zip/Zip.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -102,7 +103,7 @@ void BM_ParseSheetFromZipEntry(benchmark::State& state)
     TgmZIPStreamReader reader(&source);
     TgmXMLDocument doc;
     for (auto _ : state) {
-        doc.LoadFromZIPEntry(reader, reader.Files()[0]);
+        gmLoadXMLPart(doc, reader, reader.Files()[0]);
         benchmark::DoNotOptimize(doc.Root()->First());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());

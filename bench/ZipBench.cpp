@@ -2,7 +2,7 @@
 // inflating reader (CRC included) against zlib's and libdeflate's one-call
 // routines alone, and our CRC-32 against zlib's.
 #include "platform/Crc32.h"
-#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/formats/zip/Zip.h"
 
 #include <QBuffer>
 

@@ -16,7 +16,7 @@
 // and month of the current year, a first number of three or more digits
 // starts a year-month-day date.
 
-#include "platform/FormatSettings.h"
+#include "platform/LocaleFormatSettings.h"
 
 #include <QString>
 

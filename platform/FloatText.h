@@ -9,7 +9,7 @@
 // scaling in patterns (number formats have their own engine), and hex or
 // "INF"/"NAN" texts when reading.
 
-#include "platform/FormatSettings.h"
+#include "platform/LocaleFormatSettings.h"
 
 #include <QByteArray>
 #include <QString>

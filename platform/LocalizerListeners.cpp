@@ -1,6 +1,6 @@
 #include "platform/LocalizerListeners.h"
 
-#include "platform/FormatSettings.h"
+#include "platform/LocaleFormatSettings.h"
 
 #include <algorithm>
 #include <vector>

@@ -23,7 +23,7 @@
 
 #include "platform/Currency.h"
 #include "platform/Exception.h"
-#include "platform/FormatSettings.h"
+#include "platform/LocaleFormatSettings.h"
 
 #include <QString>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/OperationToken.h"
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 
 #include <QVarLengthArray>
 

@@ -16,7 +16,7 @@
 // arrays is capped, which also bounds the parser's own recursion.
 
 #include "spreadsheet/formulas/FormulaLexer.h"
-#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QString>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
-#include "spreadsheet/model/FormatSettings.h"
-#include "spreadsheet/model/Vectors.h"
+#include "spreadsheet/model/base/FormatSettings.h"
+#include "spreadsheet/formulas/Vectors.h"
 
 #include <QSize>
 

@@ -3,6 +3,7 @@
 #include "platform/DateTime.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaText.h"
+#include "spreadsheet/model/numberformat/NumberFormatDecimal.h"
 
 void TgmSpreadSheetFormulaNullToken::Calculate(TgmSpreadSheetFormulaResult& AResult)
 {

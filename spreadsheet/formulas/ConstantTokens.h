@@ -5,7 +5,7 @@
 
 #include "platform/Currency.h"
 #include "spreadsheet/formulas/FormulaToken.h"
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 
 // An empty argument: reads as 0, pushes a Null value.
 class TgmSpreadSheetFormulaNullToken : public TgmSpreadSheetFormulaToken

@@ -3,8 +3,8 @@
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaText.h"
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 
 #include <QDebug>
 #include <algorithm>

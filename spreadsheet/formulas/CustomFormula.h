@@ -14,7 +14,7 @@
 #include "platform/Variant.h"
 #include "spreadsheet/formulas/FormulaMemory.h"
 #include "spreadsheet/formulas/FormulaToken.h"
-#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QString>
 #include <memory>

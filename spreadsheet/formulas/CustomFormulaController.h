@@ -16,7 +16,7 @@
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaDependencies.h"
 #include "spreadsheet/model/FormulaController.h"
-#include "spreadsheet/model/ReferencePath.h"
+#include "spreadsheet/formulas/ReferencePath.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "spreadsheet/formulas/FormulaDependencies.h"
 
 #include "spreadsheet/formulas/CustomFormula.h"
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 
 
 namespace {

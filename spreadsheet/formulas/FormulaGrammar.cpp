@@ -7,14 +7,14 @@
 #include "spreadsheet/formulas/ReferenceLinks.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/formulas/UnknownTokens.h"
-#include "spreadsheet/functions/FunctionInfo.h"
-#include "spreadsheet/functions/FunctionToken.h"
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/formulas/FunctionInfo.h"
+#include "spreadsheet/formulas/FunctionToken.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/CustomView.h"
-#include "spreadsheet/model/FormatSettings.h"
-#include "spreadsheet/model/FormulaErrors.h"
-#include "spreadsheet/model/ObjectLink.h"
-#include "spreadsheet/model/ReferenceParser.h"
+#include "spreadsheet/model/base/FormatSettings.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/model/references/ObjectLink.h"
+#include "spreadsheet/model/references/ReferenceParser.h"
 
 #include <QVarLengthArray>
 

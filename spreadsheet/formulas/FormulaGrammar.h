@@ -37,7 +37,7 @@
 // inert here, that the workbook parser fills.
 
 #include "spreadsheet/formulas/AbstractFormulaParser.h"
-#include "spreadsheet/model/References.h"
+#include "spreadsheet/model/references/References.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "spreadsheet/formulas/FormulaMemory.h"
 
-#include "spreadsheet/model/CellPool.h"
+#include "spreadsheet/model/storage/CellPool.h"
 
 #include <new>
 

@@ -4,8 +4,8 @@
 #include "platform/FloatText.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
-#include "spreadsheet/model/ValueUtils.h"
-#include "spreadsheet/model/Vectors.h"
+#include "spreadsheet/model/base/ValueUtils.h"
+#include "spreadsheet/formulas/Vectors.h"
 
 #include <QDate>
 #include <algorithm>

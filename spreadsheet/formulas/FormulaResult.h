@@ -10,8 +10,8 @@
 
 #include "platform/Variant.h"
 #include "spreadsheet/formulas/FormulaToken.h"
-#include "spreadsheet/model/FormatSettings.h"
-#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/base/FormatSettings.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "spreadsheet/formulas/FormulaTextKey.h"
 
 #include "spreadsheet/formulas/ReferenceTokens.h"
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 
 #include <algorithm>
 

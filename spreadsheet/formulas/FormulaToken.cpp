@@ -4,12 +4,12 @@
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaText.h"
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/CustomView.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/formulas/FormulaMessages.h"
-#include "spreadsheet/model/ValueUtils.h"
-#include "spreadsheet/model/Vectors.h"
+#include "spreadsheet/model/base/ValueUtils.h"
+#include "spreadsheet/formulas/Vectors.h"
 #include "spreadsheet/model/ViewData.h"
 
 #include <QVarLengthArray>

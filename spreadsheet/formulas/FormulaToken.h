@@ -15,9 +15,9 @@
 #include "platform/Variant.h"
 #include "spreadsheet/formulas/FormulaMemory.h"
 #include "spreadsheet/model/FormulaController.h"
-#include "spreadsheet/model/FormulaErrors.h"
-#include "spreadsheet/model/TokenDimension.h"
-#include "spreadsheet/model/Vectors.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/formulas/TokenDimension.h"
+#include "spreadsheet/formulas/Vectors.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -5,10 +5,10 @@
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaText.h"
-#include "spreadsheet/model/ValueUtils.h"
+#include "spreadsheet/model/base/ValueUtils.h"
 
 #include <cfloat>
 #include <cmath>

@@ -4,7 +4,7 @@
 // value (or set the error that stops the formula).
 
 #include "spreadsheet/formulas/FormulaToken.h"
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 
 class TgmSpreadSheetFormulaOperationToken : public TgmSpreadSheetFormulaToken
 {

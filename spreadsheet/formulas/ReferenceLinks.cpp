@@ -4,8 +4,8 @@
 #include "spreadsheet/formulas/FormulaToken.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/DefinedNames.h"
-#include "spreadsheet/model/FormatSettings.h"
-#include "spreadsheet/model/ReferenceText.h"
+#include "spreadsheet/model/base/FormatSettings.h"
+#include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 TgmSpreadSheet3DReferenceCustomLink::TgmSpreadSheet3DReferenceCustomLink(const TgmSpreadSheetObjectLinkRef& AData)

@@ -10,7 +10,7 @@
 // without live target answers its sheet name alone; ReferencePrefix adds the
 // "!" so that tokens never write "!!" nor lose the separator.
 
-#include "spreadsheet/model/ObjectLink.h"
+#include "spreadsheet/model/references/ObjectLink.h"
 
 #include <QString>
 #include <memory>

@@ -19,8 +19,8 @@
 
 #include "spreadsheet/formulas/FormulaToken.h"
 #include "spreadsheet/formulas/ReferenceLinks.h"
-#include "spreadsheet/model/References.h"
-#include "spreadsheet/model/Vectors.h"
+#include "spreadsheet/model/references/References.h"
+#include "spreadsheet/formulas/Vectors.h"
 
 #include <memory>
 #include <vector>

@@ -15,7 +15,7 @@
 #include "spreadsheet/formulas/ReferenceTokens.h"
 
 #include "spreadsheet/formulas/CustomFormula.h"
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaResult.h"
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 
 void gmSpreadSheetAppendArgumentsText(const TgmSpreadSheetFormulaToken* AToken, QString& ABuilder)
 {

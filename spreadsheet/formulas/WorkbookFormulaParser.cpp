@@ -6,10 +6,10 @@
 #include "spreadsheet/formulas/DefinedNameToken.h"
 #include "spreadsheet/formulas/FormulaText.h"
 #include "spreadsheet/formulas/ReferenceLinks.h"
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefinedNames.h"
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 

@@ -3,8 +3,8 @@
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EnumValues.h"
-#include "spreadsheet/functions/FunctionFrame.h"
-#include "spreadsheet/functions/FunctionToken.h"
+#include "spreadsheet/formulas/FunctionFrame.h"
+#include "spreadsheet/formulas/FunctionToken.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/ViewData.h"
 

@@ -5,8 +5,8 @@
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/EnumValues.h"
-#include "spreadsheet/functions/MaskMatch.h"
-#include "spreadsheet/model/ValueUtils.h"
+#include "platform/MaskMatch.h"
+#include "spreadsheet/model/base/ValueUtils.h"
 
 #include <cmath>
 

@@ -9,8 +9,8 @@
 // numbers and texts match texts: a text cell holding 5 is not the number 5.
 
 #include "platform/Variant.h"
-#include "spreadsheet/model/FormatSettings.h"
-#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/base/FormatSettings.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 class TgmSpreadSheetFormulaResult;
 class TgmSpreadSheetFormulaToken;

@@ -1,8 +1,8 @@
 #include "spreadsheet/functions/EnumValues.h"
 
 #include "spreadsheet/formulas/FormulaResult.h"
-#include "spreadsheet/model/Messages.h"
-#include "spreadsheet/model/ValueUtils.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/base/ValueUtils.h"
 
 #include <algorithm>
 

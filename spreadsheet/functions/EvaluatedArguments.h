@@ -6,8 +6,8 @@
 // and the SUMX functions).
 
 #include "platform/Variant.h"
-#include "spreadsheet/model/FormulaErrors.h"
-#include "spreadsheet/model/TokenDimension.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/formulas/TokenDimension.h"
 
 #include <functional>
 #include <memory>

@@ -9,9 +9,9 @@
 // for the optional forms. Rows whose parameter kinds are known but whose
 // handler is still missing evaluate to #NAME? until the handler is written.
 
-#include "spreadsheet/functions/FunctionNames.h"
+#include "spreadsheet/formulas/FunctionNames.h"
 #include "spreadsheet/functions/CriteriaAggregates.h"
-#include "spreadsheet/functions/DateTime.h"
+#include "spreadsheet/functions/DateTimeFunctions.h"
 #include "spreadsheet/functions/Information.h"
 #include "spreadsheet/functions/Logical.h"
 #include "spreadsheet/functions/Lookup.h"

@@ -3,8 +3,8 @@
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/EnumValues.h"
-#include "spreadsheet/model/Messages.h"
-#include "spreadsheet/model/ValueUtils.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/base/ValueUtils.h"
 
 #include <algorithm>
 

@@ -8,11 +8,11 @@
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
-#include "spreadsheet/functions/MaskMatch.h"
-#include "spreadsheet/model/CellData.h"
+#include "platform/MaskMatch.h"
+#include "spreadsheet/model/base/CellData.h"
 #include "spreadsheet/model/CustomView.h"
-#include "spreadsheet/model/ReferenceText.h"
-#include "spreadsheet/model/ValueUtils.h"
+#include "spreadsheet/model/references/ReferenceText.h"
+#include "spreadsheet/model/base/ValueUtils.h"
 #include "spreadsheet/model/ViewData.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
-#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <functional>
 

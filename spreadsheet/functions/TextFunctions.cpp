@@ -1,11 +1,11 @@
 #include "spreadsheet/functions/TextFunctions.h"
 
 #include "spreadsheet/formulas/FormulaResult.h"
-#include "spreadsheet/formulas/NumberFormatCodeBuilders.h"
-#include "spreadsheet/formulas/NumberFormatFacade.h"
-#include "spreadsheet/functions/MaskMatch.h"
+#include "spreadsheet/model/numberformat/NumberFormatCodeBuilders.h"
+#include "spreadsheet/model/numberformat/NumberFormatFacade.h"
+#include "platform/MaskMatch.h"
 #include "spreadsheet/functions/Rounding.h"
-#include "spreadsheet/model/ValueUtils.h"
+#include "spreadsheet/model/base/ValueUtils.h"
 
 #include <algorithm>
 #include <cmath>

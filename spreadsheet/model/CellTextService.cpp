@@ -1,9 +1,9 @@
 #include "spreadsheet/model/CellTextService.h"
 
 #include "platform/Font.h"
-#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/model/StyleEnums.h"
+#include "spreadsheet/model/base/StyleEnums.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

@@ -33,11 +33,11 @@
 #include "platform/DefaultBoolean.h"
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
-#include "spreadsheet/formulas/NumberFormatFacade.h"
-#include "spreadsheet/model/CellData.h"
-#include "spreadsheet/model/CellStyle.h"
-#include "spreadsheet/model/Changes.h"
-#include "spreadsheet/model/ReferenceText.h"
+#include "spreadsheet/model/numberformat/NumberFormatFacade.h"
+#include "spreadsheet/model/base/CellData.h"
+#include "spreadsheet/model/styles/CellStyle.h"
+#include "spreadsheet/model/base/Changes.h"
+#include "spreadsheet/model/references/ReferenceText.h"
 
 #include <QString>
 #include <cstring>

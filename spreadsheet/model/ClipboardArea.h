@@ -7,7 +7,7 @@
 // at a freed sheet.
 
 #include "platform/Geometry.h"
-#include "spreadsheet/model/ObjectLink.h"
+#include "spreadsheet/model/references/ObjectLink.h"
 
 class TgmSpreadSheetCustomView;
 

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include "spreadsheet/model/Areas.h"
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/FormulaController.h"
-#include "spreadsheet/model/ReferenceText.h"
+#include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableItems.h"
-#include "spreadsheet/model/ValueUtils.h"
+#include "spreadsheet/model/base/ValueUtils.h"
 
 TgmCustomSpreadSheet* TgmSpreadSheetViewPersistentObject::SpreadSheet() const
 {

@@ -9,9 +9,9 @@
 
 #include "platform/Geometry.h"
 #include "platform/Persistent.h"
-#include "spreadsheet/model/Changes.h"
-#include "spreadsheet/model/ObjectLink.h"
-#include "spreadsheet/model/PersistentObject.h"
+#include "spreadsheet/model/base/Changes.h"
+#include "spreadsheet/model/references/ObjectLink.h"
+#include "spreadsheet/model/base/PersistentObject.h"
 
 #include <QPoint>
 #include <QRect>

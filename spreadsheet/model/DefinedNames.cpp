@@ -3,9 +3,9 @@
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 #include "platform/TextCompare.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/FormulaController.h"
-#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <algorithm>

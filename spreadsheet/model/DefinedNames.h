@@ -17,7 +17,7 @@
 // by the link's position.
 
 #include "platform/Geometry.h"
-#include "spreadsheet/model/ObjectLink.h"
+#include "spreadsheet/model/references/ObjectLink.h"
 
 #include <QHash>
 #include <QString>

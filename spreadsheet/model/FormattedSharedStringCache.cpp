@@ -1,6 +1,6 @@
 #include "spreadsheet/model/FormattedSharedStringCache.h"
 
-#include "spreadsheet/model/FormattedText.h"
+#include "spreadsheet/model/FormattedSharedStrings.h"
 
 #include <algorithm>
 

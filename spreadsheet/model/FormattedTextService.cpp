@@ -3,7 +3,7 @@
 #include "platform/Rtf.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/FormattedSharedStringCache.h"
-#include "spreadsheet/model/FormattedText.h"
+#include "spreadsheet/model/FormattedSharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <climits>

@@ -1,8 +1,8 @@
 #include "spreadsheet/model/FormulaController.h"
 
 #include "spreadsheet/model/Cells.h"
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
 
 void TgmSpreadSheetFormulaController::ReadCellFormula(TuiReader&, TgmSpreadSheetCell&,
                                                       TgmSpreadSheetFormulaAsTextInfoList*)

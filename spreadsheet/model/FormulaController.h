@@ -6,7 +6,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
-#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QString>
 #include <functional>

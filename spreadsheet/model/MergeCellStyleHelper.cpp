@@ -1,8 +1,8 @@
 #include "spreadsheet/model/MergeCellStyleHelper.h"
 
-#include "spreadsheet/model/Areas.h"
-#include "spreadsheet/model/CellStyle.h"
-#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/styles/CellStyle.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/SpreadSheet.h"

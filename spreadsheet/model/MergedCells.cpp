@@ -1,10 +1,10 @@
 #include "spreadsheet/model/MergedCells.h"
 
 #include "platform/ScopeExit.h"
-#include "spreadsheet/model/Areas.h"
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/Messages.h"
-#include "spreadsheet/model/ReferenceParser.h"
+#include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/references/ReferenceParser.h"
 
 #include <algorithm>
 #include <exception>

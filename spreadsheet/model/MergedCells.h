@@ -21,7 +21,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Interface.h"
-#include "spreadsheet/model/MergedCellIndex.h"
+#include "spreadsheet/model/storage/MergedCellIndex.h"
 
 #include <QString>
 #include <functional>

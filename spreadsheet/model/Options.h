@@ -20,8 +20,8 @@
 
 #include "platform/Graphics.h"
 #include "platform/Persistent.h"
-#include "spreadsheet/model/PersistentObject.h"
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/PersistentObject.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 
 enum TgmSpreadSheetEnterKeyNavigation : quint8 { eknDefault, eknSkipLockedCells };
 

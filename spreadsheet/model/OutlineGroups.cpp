@@ -1,8 +1,8 @@
 #include "spreadsheet/model/OutlineGroups.h"
 
 #include "platform/ScopeExit.h"
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "spreadsheet/model/PackHelper.h"
 
-#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 

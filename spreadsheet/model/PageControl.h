@@ -14,7 +14,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Set.h"
-#include "spreadsheet/model/PersistentObject.h"
+#include "spreadsheet/model/base/PersistentObject.h"
 
 #include <QRect>
 

@@ -1,11 +1,11 @@
 #include "spreadsheet/model/RowsColumns.h"
 
-#include "spreadsheet/model/CellPool.h"
-#include "spreadsheet/model/DynamicItemList.h"
+#include "spreadsheet/model/storage/CellPool.h"
+#include "spreadsheet/model/storage/DynamicItemList.h"
 
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/Messages.h"
-#include "spreadsheet/model/ReferenceText.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/references/ReferenceText.h"
 
 #include <algorithm>
 #include <atomic>

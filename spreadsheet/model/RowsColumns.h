@@ -24,7 +24,7 @@
 // (CellAdded), unless the workbook is reading cells, which bring their own.
 
 #include "spreadsheet/model/Cells.h"
-#include "spreadsheet/model/ColumnCellCounts.h"
+#include "spreadsheet/model/storage/ColumnCellCounts.h"
 #include "spreadsheet/model/TableItems.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "platform/Exception.h"
 #include "platform/Stream.h"
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/Cells.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 
 #include <algorithm>
 

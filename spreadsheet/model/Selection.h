@@ -22,7 +22,7 @@
 #include "platform/Interface.h"
 #include "platform/Localizer.h"
 #include "platform/Set.h"
-#include "spreadsheet/model/Listeners.h"
+#include "spreadsheet/model/base/Listeners.h"
 
 #include <vector>
 

@@ -14,7 +14,7 @@
 // UTF-16 code units raw, and for a formatted string the run count (Int32)
 // and per run its 1-based start (Int32) and its font record.
 
-#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 
 #include <QString>
 #include <memory>

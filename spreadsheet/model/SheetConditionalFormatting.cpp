@@ -1,9 +1,9 @@
 #include "spreadsheet/model/SheetConditionalFormatting.h"
 
 #include "spreadsheet/model/CustomView.h"
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/Messages.h"
-#include "spreadsheet/model/ReferenceParser.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/references/ReferenceParser.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/history/History.h"
 

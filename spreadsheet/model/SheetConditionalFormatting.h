@@ -15,7 +15,7 @@
 // recorded.
 
 #include "platform/Interface.h"
-#include "spreadsheet/conditional/ConditionalFormatting.h"
+#include "spreadsheet/model/conditional/ConditionalFormatting.h"
 
 #include <QString>
 

@@ -9,11 +9,11 @@
 // shows it implements IgmSpreadSheetControlHost and forwards input to the
 // controllers. A workbook without a host works headless (files, tests).
 
-#include "spreadsheet/model/CellStyleOwner.h"
-#include "spreadsheet/model/Changes.h"
+#include "spreadsheet/model/styles/CellStyleOwner.h"
+#include "spreadsheet/model/base/Changes.h"
 #include "spreadsheet/model/CustomView.h"
-#include "spreadsheet/model/FormatSettings.h"
-#include "spreadsheet/model/Listeners.h"
+#include "spreadsheet/model/base/FormatSettings.h"
+#include "spreadsheet/model/base/Listeners.h"
 #include "spreadsheet/model/ViewList.h"
 
 #include <QRect>

@@ -1,8 +1,8 @@
 #include "spreadsheet/model/TableItems.h"
 
 #include "platform/ScopeExit.h"
-#include "spreadsheet/model/CellStyleMergeHelper.h"
-#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/styles/CellStyleMergeHelper.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 
 #include <algorithm>
 #include <limits>

@@ -39,12 +39,12 @@
 #include "platform/Geometry.h"
 #include "platform/Interface.h"
 #include "platform/Persistent.h"
-#include "spreadsheet/model/CellStyle.h"
-#include "spreadsheet/model/DynamicItemList.h"
+#include "spreadsheet/model/styles/CellStyle.h"
+#include "spreadsheet/model/storage/DynamicItemList.h"
 #include "spreadsheet/model/OutlineGroups.h"
-#include "spreadsheet/model/StyleHandleRef.h"
-#include "spreadsheet/model/TableItemHiddenRuns.h"
-#include "spreadsheet/model/TableItemSizeIndex.h"
+#include "spreadsheet/model/styles/StyleHandleRef.h"
+#include "spreadsheet/model/storage/TableItemHiddenRuns.h"
+#include "spreadsheet/model/storage/TableItemSizeIndex.h"
 
 #include <QSize>
 #include <QString>

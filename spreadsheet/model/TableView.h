@@ -19,7 +19,7 @@
 #include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/CustomView.h"
-#include "spreadsheet/model/DialogServices.h"
+#include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/SheetConditionalFormatting.h"

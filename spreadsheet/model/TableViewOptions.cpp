@@ -1,7 +1,7 @@
 #include "spreadsheet/model/TableViewOptions.h"
 
 #include "platform/MathUtils.h"
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/Options.h"
 

@@ -26,8 +26,8 @@
 #include "platform/Interface.h"
 #include "platform/Persistent.h"
 #include "spreadsheet/model/CustomView.h"
-#include "spreadsheet/model/HeaderFooterOptions.h"
-#include "spreadsheet/model/PrintOptions.h"
+#include "spreadsheet/model/print/HeaderFooterOptions.h"
+#include "spreadsheet/model/print/PrintOptions.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "platform/Geometry.h"
 #include "platform/Interface.h"
 #include "platform/Variant.h"
-#include "spreadsheet/model/CellData.h"
+#include "spreadsheet/model/base/CellData.h"
 
 #include <functional>
 

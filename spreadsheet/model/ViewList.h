@@ -5,7 +5,7 @@
 // sheet order: change flags, change processing, data changes and the end of
 // loading.
 
-#include "spreadsheet/model/Changes.h"
+#include "spreadsheet/model/base/Changes.h"
 
 #include <memory>
 #include <vector>

@@ -18,7 +18,7 @@
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "spreadsheet/model/StyleEnums.h"
+#include "spreadsheet/model/base/StyleEnums.h"
 
 // The 8 x 8 pattern of a fill style (all 1-bits for sscfsSolid).
 const TuiMonoPattern& gmSpreadSheetFillPattern(TgmSpreadSheetCellFillStyle AStyle);

@@ -2,7 +2,7 @@
 // and the two drawing stages.
 #include "spreadsheet/view/CellViewInfo.h"
 
-#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/TableView.h"

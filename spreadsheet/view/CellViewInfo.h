@@ -10,7 +10,7 @@
 // The merged-area element (MergedCellViewInfo.h) shares the data-cell base.
 
 #include "platform/TextOutput.h"
-#include "spreadsheet/model/CellDisplayStyle.h"
+#include "spreadsheet/model/styles/CellDisplayStyle.h"
 #include "spreadsheet/view/ViewElements.h"
 
 #include <QFont>

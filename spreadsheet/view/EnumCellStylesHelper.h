@@ -16,7 +16,7 @@
 // cells (they are reported and changed one by one anyway).
 
 #include "platform/Geometry.h"
-#include "spreadsheet/model/CellStyle.h"
+#include "spreadsheet/model/styles/CellStyle.h"
 
 #include <map>
 #include <memory>

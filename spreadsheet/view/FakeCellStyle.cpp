@@ -1,6 +1,6 @@
 #include "spreadsheet/view/FakeCellStyle.h"
 
-#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"

@@ -11,7 +11,7 @@
 // no listener and no undo history. The style enumeration hands it out for
 // crossings that have no cell, so that a dialog can show what is there.
 
-#include "spreadsheet/model/CellStyle.h"
+#include "spreadsheet/model/styles/CellStyle.h"
 
 class TgmSpreadSheetTableColumn;
 class TgmSpreadSheetTableRow;

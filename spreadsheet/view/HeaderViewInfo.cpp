@@ -2,7 +2,7 @@
 // states, resize zones and cursors.
 #include "spreadsheet/view/HeaderViewInfo.h"
 
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/ResizeDragAndDrop.h"

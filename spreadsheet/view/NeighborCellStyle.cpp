@@ -1,7 +1,7 @@
 #include "spreadsheet/view/NeighborCellStyle.h"
 
-#include "spreadsheet/model/Areas.h"
-#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 

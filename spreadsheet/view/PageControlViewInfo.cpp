@@ -2,7 +2,7 @@
 #include "spreadsheet/view/PageControlViewInfo.h"
 
 #include "platform/MathUtils.h"
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/view/PageControlController.h"
 #include "spreadsheet/view/ViewInfo.h"

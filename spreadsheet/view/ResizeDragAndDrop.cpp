@@ -2,7 +2,7 @@
 #include "spreadsheet/view/ResizeDragAndDrop.h"
 
 #include "platform/MathUtils.h"
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"

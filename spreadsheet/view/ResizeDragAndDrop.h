@@ -6,7 +6,7 @@
 // whole sheet selected the size also becomes the sheet's default. The drag
 // works in client device pixels; the size change is unzoomed at the end.
 
-#include "spreadsheet/view/DragAndDrop.h"
+#include "spreadsheet/view/SheetDragAndDrop.h"
 #include "spreadsheet/view/HitTest.h"
 
 #include <QRect>

@@ -13,7 +13,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
-#include "spreadsheet/model/StyleEnums.h"
+#include "spreadsheet/model/base/StyleEnums.h"
 
 class TgmSpreadSheetSelectionHelper
 {

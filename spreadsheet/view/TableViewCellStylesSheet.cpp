@@ -1,6 +1,6 @@
 #include "spreadsheet/view/TableViewCellStylesSheet.h"
 
-#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/history/History.h"

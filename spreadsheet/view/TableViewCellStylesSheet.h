@@ -7,7 +7,7 @@
 // One enumeration helper serves all areas of one command, so that the
 // styles of empty positions are judged across the whole selection.
 
-#include "spreadsheet/model/CellStylesHelper.h"
+#include "spreadsheet/model/styles/CellStylesHelper.h"
 #include "spreadsheet/view/EnumCellStylesHelper.h"
 
 class TgmSpreadSheetTableView;

@@ -21,7 +21,7 @@
 
 #include "platform/Geometry.h"
 #include "spreadsheet/model/CustomView.h"
-#include "spreadsheet/model/Listeners.h"
+#include "spreadsheet/model/base/Listeners.h"
 #include "spreadsheet/view/Controller.h"
 #include "spreadsheet/view/HitTest.h"
 

@@ -1,9 +1,9 @@
 // The worksheet layout: calculation of the element lists.
 #include "spreadsheet/view/TableViewInfo.h"
 
-#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/Cells.h"
-#include "spreadsheet/model/DefaultCellStyle.h"
+#include "spreadsheet/model/styles/DefaultCellStyle.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/SpreadSheet.h"

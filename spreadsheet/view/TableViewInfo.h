@@ -17,7 +17,7 @@
 // is visible, whatever the size of the sheet.
 
 #include "platform/Geometry.h"
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/view/FakeCellStyle.h"

@@ -2,11 +2,11 @@
 // and columns and merged areas, data edges, Home/End/Page keys, Enter and
 // Tab inside the selection (skipping locked cells on protected sheets) and
 // the current region.
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/Cells.h"
-#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/MergedCells.h"
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/TableViewController.h"

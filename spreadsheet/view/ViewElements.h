@@ -13,7 +13,7 @@
 #include "platform/Canvas.h"
 #include "platform/Geometry.h"
 #include "spreadsheet/view/HitTest.h"
-#include "spreadsheet/model/StyleEnums.h"
+#include "spreadsheet/model/base/StyleEnums.h"
 
 #include <climits>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/Program.h"
-#include "spreadsheet/model/DialogServices.h"
+#include "spreadsheet/model/base/DialogServices.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "app/ApplicationDialogs.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
-#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/CellsModification.h"

@@ -10,7 +10,7 @@
 #include "platform/widgets/ColorGallery.h"
 #include "platform/widgets/Ribbon.h"
 #include "platform/widgets/RibbonStatusBar.h"
-#include "spreadsheet/model/BinaryFormat.h"
+#include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/Selection.h"

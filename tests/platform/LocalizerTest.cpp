@@ -1,5 +1,5 @@
 #include "platform/Exception.h"
-#include "platform/FormatSettings.h"
+#include "platform/LocaleFormatSettings.h"
 #include "platform/Localizer.h"
 #include "platform/LocalizerListeners.h"
 #include "platform/Set.h"

@@ -12,7 +12,7 @@
 #include "QtPrinters.h"
 
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
-#include "spreadsheet/model/ValueUtils.h"
+#include "spreadsheet/model/base/ValueUtils.h"
 
 #include <algorithm>
 #include <cmath>

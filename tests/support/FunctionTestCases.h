@@ -10,7 +10,7 @@
 #include "FunctionTestTokens.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"
-#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QFile>
 #include <QString>

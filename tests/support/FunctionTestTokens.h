@@ -6,8 +6,8 @@
 
 #include "FormulaTestTokens.h"
 
-#include "spreadsheet/functions/FunctionFrame.h"
-#include "spreadsheet/functions/FunctionInfo.h"
+#include "spreadsheet/formulas/FunctionFrame.h"
+#include "spreadsheet/formulas/FunctionInfo.h"
 
 #include <vector>
 

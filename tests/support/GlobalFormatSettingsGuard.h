@@ -3,7 +3,7 @@
 // previous ones back afterwards, so tests never depend on the machine's
 // locale.
 
-#include "platform/FormatSettings.h"
+#include "platform/LocaleFormatSettings.h"
 
 struct TGlobalFormatSettingsGuard
 {

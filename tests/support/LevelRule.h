@@ -3,7 +3,7 @@
 // setter that reports like the built-in ones, copied by Assign and stored
 // after the base fields. For the tests of rule containers and their undo.
 
-#include "spreadsheet/conditional/ConditionalFormatting.h"
+#include "spreadsheet/model/conditional/ConditionalFormatting.h"
 
 class TLevelRule : public TgmSpreadSheetConditionalFormattingCustomRule
 {

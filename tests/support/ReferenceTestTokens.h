@@ -5,8 +5,8 @@
 
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/formulas/UnknownTokens.h"
-#include "spreadsheet/functions/FunctionToken.h"
-#include "spreadsheet/model/ReferenceText.h"
+#include "spreadsheet/formulas/FunctionToken.h"
+#include "spreadsheet/model/references/ReferenceText.h"
 
 #include <QRegularExpression>
 #include <memory>

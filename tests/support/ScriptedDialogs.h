@@ -2,7 +2,7 @@
 // Dialogs that answer as a test scripts them: the password typed or a
 // cancel, and counts of the dialogs that were asked for.
 
-#include "spreadsheet/model/DialogServices.h"
+#include "spreadsheet/model/base/DialogServices.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Builds a ZIP package in memory from (entry name, bytes) pairs, in order:
 // the reader tests make their packages part by part with it.
-#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/formats/zip/Zip.h"
 
 #include <QBuffer>
 #include <QByteArray>

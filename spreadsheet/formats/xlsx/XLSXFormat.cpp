@@ -1,10 +1,10 @@
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 
-#include "spreadsheet/formats/xlsx/OLECryptoContainer.h"
+#include "spreadsheet/formats/crypto/OLECryptoContainer.h"
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
 #include "spreadsheet/formats/xlsx/XLSXWriter.h"
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QBuffer>

@@ -8,7 +8,7 @@
 // claimed by the content test and opened through the password road when
 // an encrypted-package handler is installed (SetEncryptedPackageHandler).
 
-#include "spreadsheet/model/FormatRegistry.h"
+#include "spreadsheet/model/io/FormatRegistry.h"
 
 #include <QString>
 #include <functional>

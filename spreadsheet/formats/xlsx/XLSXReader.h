@@ -22,10 +22,10 @@
 #include "platform/GPBrush.h"
 #include "platform/Geometry.h"
 #include "platform/Graphics.h"
-#include "spreadsheet/formats/xlsx/FormatUtils.h"
+#include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
-#include "spreadsheet/formats/xlsx/XmlNode.h"
-#include "spreadsheet/model/Filers.h"
+#include "spreadsheet/formats/xml/XmlNode.h"
+#include "spreadsheet/model/io/Filers.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawingML.h"
 
-#include "spreadsheet/formats/xlsx/XmlHelper.h"
-#include "spreadsheet/model/Messages.h"
-#include "spreadsheet/model/SharedImages.h"
-#include "spreadsheet/model/ValueUtils.h"
+#include "spreadsheet/formats/xml/XmlHelper.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/styles/SharedImages.h"
+#include "spreadsheet/model/base/ValueUtils.h"
 
 #include <QBuffer>
 #include <QColor>

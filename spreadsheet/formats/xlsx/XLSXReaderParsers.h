@@ -3,7 +3,7 @@
 // into the workbook and lives only while it runs.
 
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
-#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/formats/zip/Zip.h"
 
 #include <QHash>
 #include <memory>

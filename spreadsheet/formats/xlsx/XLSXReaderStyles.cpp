@@ -5,11 +5,11 @@
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawingML.h"
-#include "spreadsheet/formats/xlsx/XmlDocument.h"
-#include "spreadsheet/formats/xlsx/XmlHelper.h"
-#include "spreadsheet/model/CellStyles.h"
-#include "spreadsheet/model/ColumnWidthHelper.h"
-#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/formats/xml/XmlDocument.h"
+#include "spreadsheet/formats/xml/XmlHelper.h"
+#include "spreadsheet/model/styles/CellStyles.h"
+#include "spreadsheet/formats/ColumnWidthHelper.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 // ---------------------------------------------------------------------------

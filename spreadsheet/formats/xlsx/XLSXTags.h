@@ -4,9 +4,9 @@
 // tokens of the format, each with the default it falls back to.
 
 #include "platform/GPBrush.h"
-#include "spreadsheet/model/PasswordHash.h"
-#include "spreadsheet/model/PrintOptions.h"
-#include "spreadsheet/model/StyleEnums.h"
+#include "spreadsheet/model/protection/PasswordHash.h"
+#include "spreadsheet/model/print/PrintOptions.h"
+#include "spreadsheet/model/base/StyleEnums.h"
 
 #include <QByteArrayView>
 

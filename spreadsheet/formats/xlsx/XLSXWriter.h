@@ -22,7 +22,7 @@
 // Numbers: values that are doubles in the model are written in the shortest
 // text that reads back to the same double (gmXLSXFloatToText).
 
-#include "spreadsheet/model/Filers.h"
+#include "spreadsheet/model/io/Filers.h"
 
 #include <QByteArray>
 #include <QHash>

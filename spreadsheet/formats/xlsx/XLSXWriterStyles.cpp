@@ -6,9 +6,9 @@
 #include "spreadsheet/formats/xlsx/XLSXWriterBuilders.h"
 
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
-#include "spreadsheet/formats/xlsx/XmlWriter.h"
-#include "spreadsheet/model/CellStyles.h"
-#include "spreadsheet/model/ColumnWidthHelper.h"
+#include "spreadsheet/formats/xml/XmlWriter.h"
+#include "spreadsheet/model/styles/CellStyles.h"
+#include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 namespace {

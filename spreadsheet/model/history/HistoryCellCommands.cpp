@@ -1,7 +1,7 @@
 #include "spreadsheet/model/history/HistoryCellCommands.h"
 
 #include "platform/Stream.h"
-#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/TableView.h"

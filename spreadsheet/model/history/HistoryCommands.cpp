@@ -1,6 +1,6 @@
 #include "spreadsheet/model/history/HistoryCommands.h"
 
-#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/history/HistoryActions.h"
 

@@ -16,7 +16,7 @@
 // objects it keeps are owners that outlive it (a sheet's lists and options)
 // and interned style handles, on which it holds a counted reference.
 
-#include "spreadsheet/model/StyleHandleRef.h"
+#include "spreadsheet/model/styles/StyleHandleRef.h"
 #include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/model/history/History.h"
 

@@ -1,9 +1,9 @@
 #include "spreadsheet/model/history/HistoryRuleCommands.h"
 
 #include "platform/Stream.h"
-#include "spreadsheet/conditional/ConditionalFormattingRuleRegistry.h"
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingRuleRegistry.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/history/HistoryActions.h"
 
 

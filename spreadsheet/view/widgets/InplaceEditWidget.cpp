@@ -1,7 +1,7 @@
 // The in-cell editor widget.
 #include "spreadsheet/view/widgets/InplaceEditWidget.h"
 
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/TableView.h"
 
 #include <QApplication>

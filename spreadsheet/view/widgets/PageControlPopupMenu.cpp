@@ -1,9 +1,9 @@
 // The sheet-tab context menu.
 #include "spreadsheet/view/widgets/PageControlPopupMenu.h"
 
-#include "spreadsheet/model/DialogServices.h"
-#include "spreadsheet/model/Messages.h"
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/ViewInfo.h"

@@ -1,7 +1,7 @@
 // The workbook control widget.
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/HitTest.h"

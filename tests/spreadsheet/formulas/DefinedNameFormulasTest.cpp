@@ -4,9 +4,9 @@
 
 #include "support/FormulaTestWorkbook.h"
 
-#include "spreadsheet/model/BinaryFormat.h"
+#include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/DefinedNames.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

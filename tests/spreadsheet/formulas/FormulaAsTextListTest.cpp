@@ -8,7 +8,7 @@
 #include "support/QtPrinters.h"
 
 #include "platform/Stream.h"
-#include "spreadsheet/model/FormulaAsTextInfo.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/Options.h"
 
 #include <QBuffer>

@@ -6,7 +6,7 @@
 #include "support/FormulaTestWorkbook.h"
 
 #include "spreadsheet/formulas/FormulaMemory.h"
-#include "spreadsheet/model/FormulaAsTextInfo.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/history/HistoryActions.h"

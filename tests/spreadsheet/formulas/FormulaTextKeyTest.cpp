@@ -8,7 +8,7 @@
 
 #include "spreadsheet/formulas/FormulaTextKey.h"
 #include "spreadsheet/model/DefinedNames.h"
-#include "spreadsheet/model/FormulaAsTextInfo.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 

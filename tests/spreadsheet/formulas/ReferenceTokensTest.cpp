@@ -8,7 +8,7 @@
 
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/model/DefinedNames.h"
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 
 #include <gtest/gtest.h>
 

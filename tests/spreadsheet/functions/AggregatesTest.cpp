@@ -8,8 +8,8 @@
 
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/functions/EnumValues.h"
-#include "spreadsheet/functions/FunctionFrame.h"
-#include "spreadsheet/functions/FunctionInfo.h"
+#include "spreadsheet/formulas/FunctionFrame.h"
+#include "spreadsheet/formulas/FunctionInfo.h"
 #include "spreadsheet/functions/Aggregates.h"
 #include "spreadsheet/model/TableItems.h"
 

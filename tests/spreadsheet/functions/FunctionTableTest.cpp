@@ -1,7 +1,7 @@
-#include "spreadsheet/functions/FunctionInfo.h"
-#include "spreadsheet/functions/FunctionNames.h"
+#include "spreadsheet/formulas/FunctionInfo.h"
+#include "spreadsheet/formulas/FunctionNames.h"
 
-#include "spreadsheet/model/FormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -3,7 +3,7 @@
 
 #include "support/FunctionCaseFixture.h"
 
-#include "spreadsheet/functions/MaskMatch.h"
+#include "platform/MaskMatch.h"
 
 namespace {
 

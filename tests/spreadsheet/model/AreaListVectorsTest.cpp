@@ -1,6 +1,6 @@
 #include "platform/Exception.h"
-#include "spreadsheet/model/TokenDimension.h"
-#include "spreadsheet/model/Vectors.h"
+#include "spreadsheet/formulas/TokenDimension.h"
+#include "spreadsheet/formulas/Vectors.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // and shift within and between rows, the display caches live beside the
 // cells, and the cell pool gets its slots back.
 
-#include "CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
-#include "spreadsheet/model/CellPool.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/storage/CellPool.h"
+#include "spreadsheet/model/base/Exceptions.h"
 
 #include <QRandomGenerator>
 #include <map>

@@ -1,7 +1,7 @@
-#include "CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
 #include "platform/Stream.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/SharedStrings.h"
 
 #include <QBuffer>

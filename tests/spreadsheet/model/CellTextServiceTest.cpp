@@ -1,4 +1,4 @@
-#include "CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
 #include "spreadsheet/model/CellTextService.h"
 

@@ -1,9 +1,9 @@
-#include "CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
 #include "platform/Variant.h"
-#include "spreadsheet/formulas/NumberFormatCodeBuilders.h"
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/DefaultCellStyle.h"
+#include "spreadsheet/model/numberformat/NumberFormatCodeBuilders.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/styles/DefaultCellStyle.h"
 #include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/Options.h"

@@ -1,10 +1,10 @@
 // Defined names and external links: captions by scope, lookup, the scope of a
 // removed sheet, and the stream record.
 
-#include "CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
 #include "spreadsheet/model/DefinedNames.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

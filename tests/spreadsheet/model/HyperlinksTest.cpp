@@ -1,10 +1,10 @@
 // Hyperlinks: value kinds and targets, cells they style, undo, execution
 // through the link service.
 
-#include "CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
 #include "platform/LinkOpenService.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/Selection.h"

@@ -1,9 +1,9 @@
 // A new merged area's value, style and outer borders, and packing a sheet:
 // what is freed and how its undo records join the running operation.
 
-#include "CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/MergeCellStyleHelper.h"
 #include "spreadsheet/model/Options.h"

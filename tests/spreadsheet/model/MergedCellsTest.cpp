@@ -1,12 +1,12 @@
 // Merged areas of a sheet: adding and removing them, finding the area of a
 // cell, widening areas, enumeration, undo records, and the clipboard area.
-#include "spreadsheet/model/Areas.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ClipboardArea.h"
-#include "spreadsheet/model/DynamicItemList.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/storage/DynamicItemList.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/MergedCells.h"
-#include "spreadsheet/model/ReferenceParser.h"
+#include "spreadsheet/model/references/ReferenceParser.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <gtest/gtest.h>

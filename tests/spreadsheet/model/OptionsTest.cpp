@@ -2,7 +2,7 @@
 // rescaling.
 #include "spreadsheet/model/Options.h"
 
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/history/History.h"
 #include "support/QtPrinters.h"

@@ -1,6 +1,6 @@
 // Hidden runs: ranges of rows or columns hidden without items, as collapsed
 // outline groups leave them, and the geometry of a list that holds them.
-#include "spreadsheet/model/TableItemHiddenRuns.h"
+#include "spreadsheet/model/storage/TableItemHiddenRuns.h"
 #include "support/TableItemsFakeSheet.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Outline groups of rows: adding, nesting, merging, deleting, the level
 // limit, collapsing and expanding, and the undo records the tree hands out.
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/OutlineGroups.h"
 #include "support/OutlineGroupEdits.h"
 #include "support/TableItemsFakeSheet.h"

@@ -3,14 +3,14 @@
 // strings, protection records and reference texts. Each runs a few thousand
 // seeded mutations of valid records; a reader may succeed or raise an
 // exception of the family, nothing else.
-#include "CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
 #include "platform/Stream.h"
-#include "spreadsheet/model/CellDisplayStyle.h"
+#include "spreadsheet/model/styles/CellDisplayStyle.h"
 #include "spreadsheet/model/CellTextService.h"
-#include "spreadsheet/model/FormattedText.h"
-#include "spreadsheet/model/ProtectionInfo.h"
-#include "spreadsheet/model/ReferenceParser.h"
+#include "spreadsheet/model/FormattedSharedStrings.h"
+#include "spreadsheet/model/protection/ProtectionInfo.h"
+#include "spreadsheet/model/references/ReferenceParser.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "support/Mutator.h"
 

@@ -2,8 +2,8 @@
 // header texts, styles and copies.
 #include "support/TableItemsFakeSheet.h"
 
-#include "spreadsheet/model/CellStyles.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/styles/CellStyles.h"
+#include "spreadsheet/model/base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "platform/Exception.h"
 #include "platform/Stream.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/Selection.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
 #include <ostream>
 
-#include "SelectionFakeOwner.h"
+#include "support/SelectionFakeOwner.h"
 #include "support/Mutator.h"
 
 inline void PrintTo(const TRect& r, std::ostream* os)

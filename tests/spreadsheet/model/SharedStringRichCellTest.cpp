@@ -1,9 +1,9 @@
 // Rich-text cells through the workbook's text service: RTF in and out, font
 // changes of the cell, measuring.
-#include "CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
 #include "spreadsheet/model/FormattedSharedStringCache.h"
-#include "spreadsheet/model/FormattedText.h"
+#include "spreadsheet/model/FormattedSharedStrings.h"
 #include "spreadsheet/model/FormattedTextService.h"
 
 namespace {

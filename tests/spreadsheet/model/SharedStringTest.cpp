@@ -3,12 +3,12 @@
 // render cache.
 #include "spreadsheet/model/SharedStrings.h"
 
-#include "AllocationCounter.h"
-#include "CellStyleTestSupport.h"
+#include "support/AllocationCounter.h"
+#include "support/CellStyleTestSupport.h"
 #include "platform/Rtf.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/FormattedSharedStringCache.h"
-#include "spreadsheet/model/FormattedText.h"
+#include "spreadsheet/model/FormattedSharedStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/SheetConditionalFormatting.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableViewOptions.h"

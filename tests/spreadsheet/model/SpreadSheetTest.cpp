@@ -1,11 +1,11 @@
 #include "platform/Exception.h"
-#include "spreadsheet/model/DialogServices.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/model/ProtectionInfo.h"
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/protection/ProtectionInfo.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The worksheet's cells: lookup, creation, enumeration, the used area, frozen
 // panes, text arguments, exchanging cells and the search for filled cells.
 
-#include "CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
 
 #include <vector>
 

@@ -2,16 +2,16 @@
 // cells, array formulas, clearing, merging, paste targets and the cell-data
 // stream.
 
-#include "CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
 #include "platform/Stream.h"
-#include "spreadsheet/conditional/ConditionalFormattingRule.h"
-#include "spreadsheet/model/DialogServices.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingRule.h"
+#include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/FormulaController.h"
-#include "spreadsheet/model/Messages.h"
-#include "spreadsheet/model/ProtectionInfo.h"
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/protection/ProtectionInfo.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/Options.h"
 
 #include "support/ScriptedDialogs.h"

@@ -3,9 +3,9 @@
 // deleting and moving rows and cells keeps the records, the cells and the
 // used area in step.
 
-#include "../model/CellTestFixture.h"
+#include "support/CellTestFixture.h"
 
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/RowsColumns.h"
 
 #include <QRandomGenerator>

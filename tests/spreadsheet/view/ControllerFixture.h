@@ -4,8 +4,8 @@
 // editor.
 
 #include "LayoutFixture.h"
-#include "spreadsheet/model/ReferenceParser.h"
-#include "spreadsheet/model/ReferenceText.h"
+#include "spreadsheet/model/references/ReferenceParser.h"
+#include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/view/EditingController.h"
 #include "spreadsheet/view/InplaceEdit.h"
 #include "spreadsheet/view/TableViewController.h"

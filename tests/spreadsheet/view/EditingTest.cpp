@@ -4,14 +4,14 @@
 #include "ControllerFixture.h"
 #include "platform/FormattedText.h"
 #include "spreadsheet/formulas/CellFormula.h"
-#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/CellTextService.h"
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/Messages.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "support/ScriptedDialogs.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Options.h"
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/history/History.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The walk over every style an area of a worksheet shows.
-#include "spreadsheet/model/Areas.h"
-#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
-#include "spreadsheet/model/DefaultCellStyle.h"
+#include "spreadsheet/model/styles/DefaultCellStyle.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/EnumCellStylesHelper.h"

@@ -1,7 +1,7 @@
 // The border shared by two neighbouring cells, and the style an empty
 // crossing of a styled row and column shows.
-#include "spreadsheet/model/CellStyleHandles.h"
-#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"

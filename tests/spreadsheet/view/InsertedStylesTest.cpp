@@ -4,8 +4,8 @@
 // whole columns. Undo gives the sheet back exactly.
 #include "ControllerFixture.h"
 #include "support/QtPrinters.h"
-#include "spreadsheet/model/CellStyleHandles.h"
-#include "spreadsheet/model/StyleAccessors.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
+#include "spreadsheet/model/styles/StyleAccessors.h"
 #include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/view/CellsModification.h"

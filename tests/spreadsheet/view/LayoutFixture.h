@@ -2,9 +2,9 @@
 // A workbook shown at a fixed client size, laid out by the sheet view, with
 // the cell font set to DejaVu Sans so that text measures the same everywhere.
 
-#include "spreadsheet/model/CellStyle.h"
+#include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/model/Cells.h"
-#include "spreadsheet/model/DefaultCellStyle.h"
+#include "spreadsheet/model/styles/DefaultCellStyle.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/CellViewInfo.h"

@@ -4,7 +4,7 @@
 #include "ControllerFixture.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/DefinedNames.h"
-#include "spreadsheet/model/Exceptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/history/HistoryFormulaCommands.h"

@@ -1,9 +1,9 @@
 // Keyboard navigation of the worksheet controller as a table: a sheet, a
 // start cell and keys give a focused cell and a selected area.
 #include "ControllerFixture.h"
-#include "spreadsheet/model/CellStyle.h"
+#include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/model/Options.h"
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 
 #include <functional>
 

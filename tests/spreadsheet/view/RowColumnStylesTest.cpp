@@ -1,7 +1,7 @@
 // Styles of whole rows and columns on a real worksheet: how they reach new
 // and existing cells, and their undo through the workbook's history.
-#include "spreadsheet/model/CellStyle.h"
-#include "spreadsheet/model/CellStyles.h"
+#include "spreadsheet/model/styles/CellStyle.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"

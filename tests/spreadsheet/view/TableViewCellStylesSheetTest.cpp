@@ -1,8 +1,8 @@
 // The keyboard formatting commands on a real worksheet, through the
 // workbook's undo history.
-#include "spreadsheet/model/Areas.h"
-#include "spreadsheet/model/CellStyles.h"
-#include "spreadsheet/model/CellStylesHelper.h"
+#include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/styles/CellStyles.h"
+#include "spreadsheet/model/styles/CellStylesHelper.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"

@@ -3,8 +3,8 @@
 // which passwords are tried, and what a wrong password or a refused prompt
 // leaves behind.
 
-#include "spreadsheet/formats/xlsx/OLECryptoContainer.h"
-#include "spreadsheet/formats/xlsx/OLECryptoEncryptors.h"
+#include "spreadsheet/formats/crypto/OLECryptoContainer.h"
+#include "spreadsheet/formats/crypto/OLECryptoEncryptors.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"

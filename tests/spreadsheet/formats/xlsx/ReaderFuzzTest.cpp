@@ -2,10 +2,10 @@
 // container, the XML parser with the tree walked and written back, Base64
 // and XML date-times. Each runs a few thousand seeded mutations of valid
 // input; a reader may succeed or raise an exception of the family.
-#include "spreadsheet/formats/xlsx/Base64.h"
-#include "spreadsheet/formats/xlsx/XmlDateTime.h"
-#include "spreadsheet/formats/xlsx/XmlDocument.h"
-#include "spreadsheet/formats/xlsx/Zip.h"
+#include "platform/Base64.h"
+#include "spreadsheet/formats/xml/XmlDateTime.h"
+#include "spreadsheet/formats/xml/XmlDocument.h"
+#include "spreadsheet/formats/zip/Zip.h"
 
 #include "support/Mutator.h"
 

@@ -2,11 +2,11 @@
 // workbook calculates on opening, shared formulas placed at every cell of
 // their group, and sheets too large to be inflated in one piece.
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
-#include "spreadsheet/formats/xlsx/Zip.h"
+#include "spreadsheet/formats/zip/Zip.h"
 #include "support/ZipPackage.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
-#include "spreadsheet/model/FormulaErrors.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"

@@ -3,9 +3,9 @@
 // writes), and the picture parts that fills and drawings name.
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawingML.h"
-#include "spreadsheet/formats/xlsx/XmlDocument.h"
-#include "spreadsheet/model/Exceptions.h"
-#include "spreadsheet/model/SharedImages.h"
+#include "spreadsheet/formats/xml/XmlDocument.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/styles/SharedImages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "support/ZipPackage.h"
 

@@ -1,5 +1,5 @@
 // Undo and redo of cells, their styles and merged areas on a real worksheet.
-#include "spreadsheet/model/CellStyle.h"
+#include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/SpreadSheet.h"

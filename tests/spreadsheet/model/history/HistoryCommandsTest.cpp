@@ -1,4 +1,4 @@
-#include "spreadsheet/model/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/SheetConditionalFormatting.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableViewOptions.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <map>
 
-#include "spreadsheet/model/SelectionFakeOwner.h"
+#include "support/SelectionFakeOwner.h"
 #include "support/QtPrinters.h"
 
 namespace {

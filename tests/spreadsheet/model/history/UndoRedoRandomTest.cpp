@@ -3,7 +3,7 @@
 // action; then random runs of undo and redo must land exactly on the state
 // recorded after each step. Also the hidden state of rows made for a new
 // cell, and the Modified flag when redo leads back to the saved state.
-#include "spreadsheet/model/CellStyle.h"
+#include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/Options.h"

@@ -1,9 +1,9 @@
 // The sheet tab bar of the workbook control: its layout at a few widths,
 // scrolling, clicks, dragging a tab, the new-sheet button, the hit codes,
 // and the tab menu's commands.
-#include "spreadsheet/model/DialogServices.h"
+#include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/PageControl.h"
-#include "spreadsheet/model/ProtectionOptions.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/PageControlController.h"
 #include "spreadsheet/view/widgets/PageControlPopupMenu.h"

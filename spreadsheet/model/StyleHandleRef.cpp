@@ -1,8 +1,0 @@
-#include "spreadsheet/model/StyleHandleRef.h"
-
-#include "spreadsheet/model/CellStyleHandles.h"
-
-void TgmSpreadSheetStyleHandleRef::Reset(TgmSpreadSheetCellStyleHandle* AHandle)
-{
-    gmSpreadSheetReplaceHandle(FHandle, AHandle);
-}

@@ -1,0 +1,266 @@
+#include "spreadsheet/model/base/Messages.h"
+
+// Registration order is the order of the tables: values and error texts,
+// workbook and sheet messages, conditional formatting, dates.
+
+// The Boolean and error texts are also the texts of formulas and of values
+// written to files, which must read back in any locale: like the function
+// names, they keep their English form in the Russian table.
+GM_RESOURCESTRING(sgmTrue,
+    "True",
+    "");
+GM_RESOURCESTRING(sgmFalse,
+    "False",
+    "");
+GM_RESOURCESTRING(serNameError,
+    "#NAME?",
+    "");
+GM_RESOURCESTRING(serNAError,
+    "#N/A",
+    "");
+GM_RESOURCESTRING(serNullError,
+    "#NULL!",
+    "");
+GM_RESOURCESTRING(serDivZeroError,
+    "#DIV/0!",
+    "");
+GM_RESOURCESTRING(serValueError,
+    "#VALUE!",
+    "");
+GM_RESOURCESTRING(serNumError,
+    "#NUM!",
+    "");
+GM_RESOURCESTRING(serRefError,
+    "#REF!",
+    "");
+GM_RESOURCESTRING(sgmDefaultSheetCaption,
+    "Sheet%d",
+    "Лист%d");
+GM_RESOURCESTRING(sgmErrorCannotRenameSheet,
+    "Cannot rename a sheet to the same name as existing sheet.",
+    "Невозможно переименовать лист: лист с таким именем уже существует.");
+GM_RESOURCESTRING(sgmErrorCannotChangePartOfArray,
+    "You cannot change part of an array.",
+    "Нельзя изменить часть массива.");
+GM_RESOURCESTRING(sgmErrorCellProtected,
+    "The cell that you are trying to change is protected and therefore read-only.",
+    "Ячейка, которую вы пытаетесь изменить, защищена и доступна только для чтения.");
+GM_RESOURCESTRING(sgmErrorColorValueIsNotSpecified,
+    "Color value is not specified",
+    "Значение цвета не указано");
+GM_RESOURCESTRING(sgmErrorCommentAlreadyExists,
+    "Comment container for the \"%s\" cell already exists",
+    "Примечание для ячейки \"%s\" уже существует");
+GM_RESOURCESTRING(sgmErrorDefinedNameAlreadyExists,
+    "Duplicate name \"%s\" is found",
+    "Найдено повторяющееся имя \"%s\"");
+GM_RESOURCESTRING(sgmErrorDocumentIsCorrupted,
+    "Document is corrupted",
+    "Документ повреждён");
+GM_RESOURCESTRING(sgmErrorExternalLinkAlreadyExists,
+    "An external link named \"%s\" already exists",
+    "Внешняя ссылка с именем \"%s\" уже существует");
+GM_RESOURCESTRING(sgmErrorFieldNotFound,
+    "The %s field was not found",
+    "Поле %s не найдено");
+GM_RESOURCESTRING(sgmErrorFileCannotBeFoundInPackage,
+    "File \"%s\" cannot be found in the package",
+    "Файл \"%s\" не найден в пакете");
+GM_RESOURCESTRING(sgmErrorFileIsCorrupted,
+    "File \"%s\" is corrupted",
+    "Файл \"%s\" повреждён");
+GM_RESOURCESTRING(sgmErrorInternal,
+    "Internal error: \"%s\"",
+    "Внутренняя ошибка: \"%s\"");
+GM_RESOURCESTRING(sgmErrorInvalidAnchorCell,
+    "The \"%s\" cell cannot be used as an anchor",
+    "Ячейку \"%s\" нельзя использовать как привязку");
+GM_RESOURCESTRING(sgmErrorInvalidAnchorDefinition,
+    "Invalid anchor definition",
+    "Неверное определение привязки");
+GM_RESOURCESTRING(sgmErrorInvalidCellReference,
+    "The \"%s\" cell reference is invalid",
+    "Недопустимая ссылка на ячейку \"%s\"");
+GM_RESOURCESTRING(sgmErrorInvalidCellsReference,
+    "The \"%s\" cells reference is invalid",
+    "Недопустимая ссылка на ячейки \"%s\"");
+GM_RESOURCESTRING(sgmErrorInvalidColor,
+    "The \"%s\" color value is not supported",
+    "Значение цвета \"%s\" не поддерживается");
+GM_RESOURCESTRING(sgmErrorInvalidColorIndex,
+    "The \"%d\" color index is invalid",
+    "Недопустимый индекс цвета \"%d\"");
+GM_RESOURCESTRING(sgmErrorInvalidColumnIndex,
+    "The \"%s\" column index is invalid",
+    "Недопустимый индекс столбца \"%s\"");
+GM_RESOURCESTRING(sgmErrorInvalidDocumentType,
+    "Unsupported document type",
+    "Неподдерживаемый тип документа");
+GM_RESOURCESTRING(sgmErrorInvalidFormatCodeID,
+    "The \"%d\" format code ID is invalid",
+    "Недопустимый идентификатор кода формата \"%d\"");
+GM_RESOURCESTRING(sgmErrorInvalidFormula,
+    "The \"%s\" formula is invalid",
+    "Недопустимая формула \"%s\"");
+GM_RESOURCESTRING(sgmErrorInvalidReference,
+    "The \"%s\" reference at position %d is invalid",
+    "Недопустимая ссылка \"%s\" в позиции %d");
+GM_RESOURCESTRING(sgmErrorInvalidRelationshipId,
+    "The \"%s\" relationship ID is invalid",
+    "Недопустимый идентификатор связи \"%s\"");
+GM_RESOURCESTRING(sgmErrorInvalidSelection,
+    "This command cannot be used on multiple selections or an empty selection",
+    "Эту команду нельзя применить к нескольким выделенным областям или к пустому выделению");
+GM_RESOURCESTRING(sgmErrorInvalidPasteArea,
+    "Cannot paste into selected area because its size is not the same as the copied area's size",
+    "Невозможно вставить данные: размер выделенной области не совпадает с размером копируемой области");
+GM_RESOURCESTRING(sgmErrorInvalidSharedStringIndex,
+    "The \"%d\" shared string index is invalid",
+    "Недопустимый индекс общей строки \"%d\"");
+GM_RESOURCESTRING(sgmErrorInvalidSheetId,
+    "Sheet with ID=\"%s\" cannot be found",
+    "Лист с ID=\"%s\" не найден");
+GM_RESOURCESTRING(sgmErrorInvalidStyleIndex,
+    "The \"%d\" style index is invalid",
+    "Недопустимый индекс стиля \"%d\"");
+GM_RESOURCESTRING(sgmErrorMaxOutlineLevel,
+    "The number of outline levels for both rows and columns cannot be more than 8.",
+    "Число уровней структуры для строк и для столбцов не может быть больше 8.");
+GM_RESOURCESTRING(sgmErrorPictureCannotBeFound,
+    "Picture \"%s\" cannot be found",
+    "Рисунок \"%s\" не найден");
+GM_RESOURCESTRING(sgmErrorCannotExecuteActionOnProtectedSheet,
+    "You cannot use this command on a protected sheet. To use this command you must first unprotect the sheet.",
+    "Эту команду нельзя использовать на защищённом листе. Чтобы использовать её, сначала снимите защиту листа.");
+GM_RESOURCESTRING(sgmErrorUnsupportedDocumentFormat,
+    "Unsupported document format",
+    "Неподдерживаемый формат документа");
+GM_RESOURCESTRING(sgmErrorUnsupportedSheetType,
+    "Unsupported sheet type",
+    "Неподдерживаемый тип листа");
+GM_RESOURCESTRING(sgmErrorCellAlreadyExists,
+    "Cell with \"%d\" index already exists",
+    "Ячейка с индексом \"%d\" уже существует");
+GM_RESOURCESTRING(sgmErrorPossibleDataLoss,
+    "To prevent possible loss of data, shifting non-blank cells off the worksheet has been canceled. Select another location in which to insert new cells, or delete data from the end of your worksheet.",
+    "Чтобы предотвратить возможную потерю данных, сдвиг непустых ячеек за пределы листа отменён. Выберите другое место для вставки новых ячеек или удалите данные в конце листа.");
+GM_RESOURCESTRING(sgmErrorCannotMoveBecauseOfMergedCells,
+    "This operation will cause some merged cells to unmerge.",
+    "Эта операция приведёт к отмене объединения некоторых ячеек.");
+GM_RESOURCESTRING(sgmReplaceCellsDataConfirmation,
+    "There's already data here. Do you want to replace it?",
+    "Здесь уже есть данные. Заменить их?");
+GM_RESOURCESTRING(sgmUnmergeCellsConfirmation,
+    "This operation will cause some merged cells to unmerge. Do you wish to continue?",
+    "Эта операция приведёт к отмене объединения некоторых ячеек. Продолжить?");
+GM_RESOURCESTRING(sgmErrorCircularMessage,
+    "Warning\r\nOne or more formulas contain a circular reference and may not calculate correctly. Circular references are any references within a formula that depend upon the results of that same formula. For example, a cell that refers to its own value or a cell that refers to another cell which depends on the original cell's value both contain circular references.\r\n\r\nClick OK to create a circular reference and continue.",
+    "Предупреждение\r\nОдна или несколько формул содержат циклическую ссылку и могут вычисляться неправильно. Циклическая ссылка — это ссылка в формуле, зависящая от результата этой же формулы. Например, ячейка, ссылающаяся на своё значение, или ячейка, ссылающаяся на другую ячейку, которая зависит от значения исходной ячейки, содержат циклические ссылки.\r\n\r\nНажмите кнопку ОК, чтобы создать циклическую ссылку и продолжить.");
+GM_RESOURCESTRING(sgmErrorCircularPathPrefix,
+    "The ",
+    "Путь: ");
+GM_RESOURCESTRING(sgmPreviewText,
+    "AaBbCcYyZz",
+    "АаБбВвЯяZz");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleDetailsBetween,
+    "Cell Value between \"%s\" and \"%s\"",
+    "Значение ячейки между \"%s\" и \"%s\"");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleDetailsEqual,
+    "Cell Value equal to \"%s\"",
+    "Значение ячейки равно \"%s\"");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleDetailsGreaterThan,
+    "Cell Value greater than \"%s\"",
+    "Значение ячейки больше \"%s\"");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleDetailsGreaterThanOrEqual,
+    "Cell Value greater than or equal to \"%s\"",
+    "Значение ячейки больше или равно \"%s\"");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleDetailsLessThan,
+    "Cell Value less than \"%s\"",
+    "Значение ячейки меньше \"%s\"");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleDetailsLessThanOrEqual,
+    "Cell Value less than or equal to \"%s\"",
+    "Значение ячейки меньше или равно \"%s\"");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleDetailsNotBetween,
+    "Cell Value not between \"%s\" and \"%s\"",
+    "Значение ячейки вне диапазона от \"%s\" до \"%s\"");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleDetailsNotEqual,
+    "Cell Value not equal to \"%s\"",
+    "Значение ячейки не равно \"%s\"");
+GM_RESOURCESTRING(sgmConditionalFormattingDuplicateValuesRuleDetails,
+    "Duplicate Values",
+    "Повторяющиеся значения");
+GM_RESOURCESTRING(sgmConditionalFormattingExpressionRuleDetails,
+    "Formula: %s",
+    "Формула: %s");
+GM_RESOURCESTRING(sgmConditionalFormattingUniqueValuesRuleDetails,
+    "Unique Values",
+    "Уникальные значения");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleComparisonOperatorBetween,
+    "between",
+    "между");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleComparisonOperatorEqual,
+    "equal",
+    "равно");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleComparisonOperatorGreaterThan,
+    "greater than",
+    "больше");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleComparisonOperatorGreaterThanOrEqual,
+    "greater than or equal",
+    "больше или равно");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleComparisonOperatorLessThan,
+    "less than",
+    "меньше");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleComparisonOperatorLessThanOrEqual,
+    "less than or equal",
+    "меньше или равно");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleComparisonOperatorNotBetween,
+    "not between",
+    "вне");
+GM_RESOURCESTRING(sgmConditionalFormattingCellIsRuleComparisonOperatorNotEqual,
+    "not equal",
+    "не равно");
+GM_RESOURCESTRING(sgmConditionalFormattingAboveAverage,
+    "Above average for the selected range",
+    "Выше среднего для выделенного диапазона");
+GM_RESOURCESTRING(sgmConditionalFormattingAboveAverageOnStandardDeviation,
+    "%d std dev above average for the selected range",
+    "На %d станд. откл. выше среднего для выделенного диапазона");
+GM_RESOURCESTRING(sgmConditionalFormattingAboveOrEqualAverage,
+    "Above or equal average for the selected range",
+    "Выше или равно среднему для выделенного диапазона");
+GM_RESOURCESTRING(sgmConditionalFormattingBelowAverage,
+    "Below average for the selected range",
+    "Ниже среднего для выделенного диапазона");
+GM_RESOURCESTRING(sgmConditionalFormattingBelowAverageOnStandardDeviation,
+    "%d std dev below average for the selected range",
+    "На %d станд. откл. ниже среднего для выделенного диапазона");
+GM_RESOURCESTRING(sgmConditionalFormattingBelowOrEqualAverage,
+    "Below or equal average for the selected range",
+    "Ниже или равно среднему для выделенного диапазона");
+GM_RESOURCESTRING(sgmConditionalFormattingBottomValues,
+    "Bottom %s",
+    "Последние %s");
+GM_RESOURCESTRING(sgmConditionalFormattingTopValues,
+    "Top %s",
+    "Первые %s");
+GM_RESOURCESTRING(sgmConditionalFormattingColorScale,
+    "Color Scale",
+    "Цветовая шкала");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet,
+    "Icon Set",
+    "Набор значков");
+GM_RESOURCESTRING(sgmConditionalFormattingDataBar,
+    "Data Bar",
+    "Гистограмма");
+GM_RESOURCESTRING(sgmQuarter,
+    "Quarter",
+    "Квартал");
+GM_RESOURCESTRING(sgmQuarterAbbreviation1,
+    "Qtr",
+    "Кв.");
+GM_RESOURCESTRING(sgmQuarterAbbreviation2,
+    "Qtr",
+    "кв.");
+GM_RESOURCESTRING(sgmErrorInvalidPassword,
+    "The password you supplied is not correct.",
+    "Указан неверный пароль.");

@@ -1,0 +1,178 @@
+#include "spreadsheet/model/conditional/ConditionalFormattingRule.h"
+
+#include "spreadsheet/model/conditional/ConditionalFormatting.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingRuleRegistry.h"
+
+#include "platform/Localizer.h"
+
+GM_RESOURCESTRING(sgmErrorInvalidRuleAreaCount, "Stream read error: invalid area count %s at offset %s",
+                  "Ошибка чтения потока: недопустимое число областей %s по смещению %s");
+
+TgmSpreadSheetCustomConditionalFormattingRule::TgmSpreadSheetCustomConditionalFormattingRule(
+    TgmSpreadSheetCustomConditionalFormatting* AOwner)
+    : FOwner(AOwner)
+{
+}
+
+TgmSpreadSheetCustomConditionalFormattingRule::~TgmSpreadSheetCustomConditionalFormattingRule()
+{
+    FAreas.OnChange = nullptr;
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::InitializeAreas(const TRect* AArea)
+{
+    if (AArea)
+        FAreas.Add(*AArea);
+    FAreas.OnChange = [this](TgmSpreadSheetAreaList&) { DoAreasChanged(); };
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::SetArea(const TRect& AValue)
+{
+    TgmSpreadSheetAreaList areas;
+    areas.Add(AValue);
+    SetAreas(areas);
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::SetAreas(const TgmSpreadSheetAreaList& AValue)
+{
+    if (FAreas == AValue)
+        return;
+    BeginUpdate();
+    FAreas.Assign(AValue);
+    EndUpdate();
+}
+
+int TgmSpreadSheetCustomConditionalFormattingRule::Index() const
+{
+    return FOwner ? FOwner->IndexOf(this) : -1;
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::SetIndex(int AValue)
+{
+    if (!FOwner || Index() == AValue)
+        return;
+    FOwner->MoveRule(this, AValue);
+    Changed();
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::SetStopIfTrue(bool AValue)
+{
+    if (FStopIfTrue == AValue)
+        return;
+    BeginUpdate();
+    FStopIfTrue = AValue;
+    Changed();
+    EndUpdate();
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::BeginUpdate()
+{
+    if (FOwner)
+        FOwner->BeginUpdate();
+    if (FLockCount++ == 0)
+        Changing();
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::EndUpdate()
+{
+    if (FLockCount == 0)
+        return;
+    --FLockCount;
+    if (FOwner)
+        FOwner->EndUpdate();
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::Assign(const TuiPersistent& ASource)
+{
+    const auto* source = dynamic_cast<const TgmSpreadSheetCustomConditionalFormattingRule*>(&ASource);
+    if (!source || source == this)
+        return;
+    BeginUpdate();
+    try {
+        DoAssign(*source);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::LoadFromStream(TuiReader& AReader)
+{
+    BeginUpdate();
+    try {
+        DoLoadFromStream(AReader);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::SaveToStream(TuiWriter& AWriter) const
+{
+    DoSaveToStream(AWriter);
+}
+
+QString TgmSpreadSheetCustomConditionalFormattingRule::RuleClassName() const
+{
+    const auto* ruleClass = TgmSpreadSheetConditionalFormattingRuleRegistry::Instance().FindByRule(*this);
+    return ruleClass ? ruleClass->Name : ClassName();
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::DoAreasChanged()
+{
+    Changed();
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::Changed()
+{
+    if (FOwner)
+        FOwner->DoRuleChanged();
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::Changing()
+{
+    if (FOwner)
+        FOwner->DoRuleChanging(this);
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource)
+{
+    SetAreas(ASource.FAreas);
+    SetStopIfTrue(ASource.FStopIfTrue);
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::DoLoadFromStream(TuiReader& AReader)
+{
+    if (AReader.Version() < AreaListStreamVersion) {
+        // One rectangle, which becomes the only area even when all zero.
+        SetArea(AReader.ReadRect());
+    } else {
+        const qint64 countOffset = AReader.Position();
+        const qint32 count = AReader.ReadInteger();
+        // A rectangle takes 16 bytes: a count that the rest of the record
+        // cannot hold is damage, not a reason to allocate.
+        constexpr int rectSize = 4 * int(sizeof(qint32));
+        if (count < 0 || qint64(count) * rectSize > AReader.Remaining())
+            throw EuiStreamError(
+                uiFormat(sgmErrorInvalidRuleAreaCount, {QString::number(count), QString::number(countOffset)}));
+        TgmSpreadSheetAreaList areas;
+        for (qint32 i = 0; i < count; ++i)
+            areas.Add(AReader.ReadRect());
+        SetAreas(areas);
+    }
+    SetStopIfTrue(AReader.ReadBoolean());
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::DoSaveToStream(TuiWriter& AWriter) const
+{
+    if (AWriter.Version() < AreaListStreamVersion) {
+        AWriter.WriteRect(Area());
+    } else {
+        AWriter.WriteInteger(FAreas.Count());
+        for (const TRect& area : FAreas)
+            AWriter.WriteRect(area);
+    }
+    AWriter.WriteBoolean(FStopIfTrue);
+}

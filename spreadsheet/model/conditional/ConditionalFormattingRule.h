@@ -1,0 +1,111 @@
+#pragma once
+// The base of every conditional-formatting rule: the cell areas it applies
+// to, its place in the sheet's rule container (its priority), the StopIfTrue
+// flag, and the change protocol by which every change of a rule reaches the
+// container:
+// - BeginUpdate/EndUpdate bracket a change; the outermost BeginUpdate tells
+//   the container that the rule is about to change (DoRuleChanging: the sheet
+//   takes its undo snapshot of the rule then) and locks the sheet;
+// - Changed tells the container that the rule changed (DoRuleChanged: the
+//   sheet repaints).
+// A setter does nothing for an equal value; otherwise it stores the value
+// inside the bracket and calls Changed, so one setter call outside a bracket
+// gives one snapshot and one change report.
+//
+// A rule lives in the rule list of its container from its creation
+// (TgmSpreadSheetCustomConditionalFormatting::Add) until the container
+// removes it; only the container creates and frees rules.
+//
+// The rule record: the areas (version 10 and older: the bounding rectangle;
+// newer: a count and the rectangles), then StopIfTrue; each kind appends its
+// own fields in DoSaveToStream/DoLoadFromStream.
+//
+// Left out here: matching cells and applying a rule to a cell's display
+// style, preview drawing and the details text; the rule kinds add them.
+
+#include "platform/Persistent.h"
+#include "platform/Stream.h"
+#include "spreadsheet/model/references/AreaList.h"
+
+#include <QString>
+#include <memory>
+
+class TgmSpreadSheetCustomConditionalFormatting;
+
+class TgmSpreadSheetCustomConditionalFormattingRule : public TuiPersistent
+{
+public:
+    // The oldest record version that stores the rule's areas one by one.
+    static constexpr quint32 AreaListStreamVersion = 11;
+
+    explicit TgmSpreadSheetCustomConditionalFormattingRule(TgmSpreadSheetCustomConditionalFormatting* AOwner);
+    ~TgmSpreadSheetCustomConditionalFormattingRule() override;
+
+    TgmSpreadSheetCustomConditionalFormatting* Owner() const { return FOwner; }
+
+    // The bounding rectangle of the areas, (0, 0, 0, 0) without areas.
+    TRect Area() const { return FAreas.BoundingRect(); }
+    // Replaces the areas by the one rectangle.
+    void SetArea(const TRect& AValue);
+    // The areas. Changing the list directly reports the rule changed, without
+    // a snapshot (callers that need one record it first).
+    const TgmSpreadSheetAreaList& Areas() const { return FAreas; }
+    TgmSpreadSheetAreaList& Areas() { return FAreas; }
+    void SetAreas(const TgmSpreadSheetAreaList& AValue);
+
+    // The position in the container's list (the priority; 0 is the highest),
+    // -1 while the rule is not in it. Setting it moves the rule.
+    int Index() const;
+    void SetIndex(int AValue);
+
+    bool StopIfTrue() const { return FStopIfTrue; }
+    void SetStopIfTrue(bool AValue);
+
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const { return FLockCount > 0; }
+
+    // From another rule of any kind: the common part, plus what the kinds
+    // share, inside the update bracket. Other sources are ignored.
+    void Assign(const TuiPersistent& ASource) override;
+
+    void LoadFromStream(TuiReader& AReader);
+    void SaveToStream(TuiWriter& AWriter) const;
+
+    // The name under which the rule's class is registered (and stored).
+    QString RuleClassName() const;
+
+    // Drops values computed from cell data.
+    virtual void FlushCache() {}
+
+protected:
+    virtual void DoAreasChanged();
+    // Tells the container that the rule changed.
+    virtual void Changed();
+    // Tells the container that the rule is about to change.
+    virtual void Changing();
+    // Copies the areas and StopIfTrue; a kind copies its own settings only
+    // from a source of its kind.
+    virtual void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource);
+    virtual void DoLoadFromStream(TuiReader& AReader);
+    virtual void DoSaveToStream(TuiWriter& AWriter) const;
+
+private:
+    friend class TgmSpreadSheetCustomConditionalFormatting;
+    // The container's side of construction: the first area without a report,
+    // then the area list's reports switched on.
+    void InitializeAreas(const TRect* AArea);
+
+    TgmSpreadSheetAreaList FAreas;
+    int FLockCount = 0;
+    TgmSpreadSheetCustomConditionalFormatting* FOwner;
+    bool FStopIfTrue = false;
+};
+
+// Every concrete rule class derives from this one; readers create only
+// classes derived from it.
+class TgmSpreadSheetConditionalFormattingCustomRule : public TgmSpreadSheetCustomConditionalFormattingRule
+{
+public:
+    using TgmSpreadSheetCustomConditionalFormattingRule::TgmSpreadSheetCustomConditionalFormattingRule;
+};

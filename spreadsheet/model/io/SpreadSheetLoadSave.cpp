@@ -1,0 +1,245 @@
+// The workbook's load and save road: formats are found through the registry,
+// every load takes a restore point in the native format first and puts it
+// back when the reader fails, and files are saved through a temporary file
+// that replaces the target only when the whole document is written.
+
+#include "spreadsheet/model/SpreadSheet.h"
+
+#include "platform/BusyCursor.h"
+#include "platform/Exception.h"
+#include "platform/ScopeExit.h"
+#include "platform/Stream.h"
+#include "spreadsheet/model/io/BinaryFormat.h"
+#include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/io/Filers.h"
+#include "spreadsheet/model/io/FormatRegistry.h"
+#include "spreadsheet/model/base/FormatSettings.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/history/History.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <optional>
+#include <utility>
+
+GM_RESOURCESTRING(sgmErrorCannotOpenFile, "Cannot open the file \"%s\": %s", "Не удаётся открыть файл \"%s\": %s");
+GM_RESOURCESTRING(sgmErrorCannotSaveFile, "Cannot save the file \"%s\": %s", "Не удаётся сохранить файл \"%s\": %s");
+
+namespace {
+[[noreturn]] void RaiseUnsupportedFormat()
+{
+    throw EgmSpreadSheetFormatError(sgmErrorUnsupportedDocumentFormat.Text());
+}
+} // namespace
+
+void TgmCustomSpreadSheet::LoadFromFile(const QString& AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EgmSpreadSheetError(uiFormat(sgmErrorCannotOpenFile, {AFileName, file.errorString()}));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EgmSpreadSheetError(uiFormat(sgmErrorCannotOpenFile, {AFileName, file.errorString()}));
+    file.close();
+    QBuffer stream(&data);
+    stream.open(QIODevice::ReadOnly);
+
+    TgmSpreadSheetCustomFormatClass format = nullptr;
+    if (gmSpreadSheetFormatsRepository()->Find(AFileName, format) &&
+        (!format->CanCheckByContent() || format->CanReadFromStream(stream)))
+        LoadFromStream(stream, format);
+    else
+        LoadFromStream(stream);
+}
+
+void TgmCustomSpreadSheet::LoadFromStream(QIODevice& AStream)
+{
+    TgmSpreadSheetFormatsRepository* repository = gmSpreadSheetFormatsRepository();
+    for (int i = 0; i < repository->Count(); ++i) {
+        TgmSpreadSheetCustomFormatClass format = repository->Items(i);
+        if (format->CanCheckByContent() && format->CanReadFromStream(AStream)) {
+            LoadFromStream(AStream, format);
+            return;
+        }
+    }
+    RaiseUnsupportedFormat();
+}
+
+void TgmCustomSpreadSheet::LoadFromStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat)
+{
+    InternalLoadFromStream(AStream, AFormat, OnProgress);
+}
+
+void TgmCustomSpreadSheet::SaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat)
+{
+    InternalSaveToStream(AStream, AFormat, OnProgress);
+}
+
+void TgmCustomSpreadSheet::SaveToFile(const QString& AFileName)
+{
+    TgmSpreadSheetCustomFormatClass format = nullptr;
+    if (!gmSpreadSheetFormatsRepository()->Find(AFileName, format))
+        RaiseUnsupportedFormat();
+    if (!format->GetWriter())
+        RaiseUnsupportedFormat();
+    // The document goes to a temporary file beside the target, which
+    // replaces the target only once everything is written.
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EgmSpreadSheetError(uiFormat(sgmErrorCannotSaveFile, {AFileName, file.errorString()}));
+    try {
+        SaveToStream(file, format);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    if (!file.commit())
+        throw EgmSpreadSheetError(uiFormat(sgmErrorCannotSaveFile, {AFileName, file.errorString()}));
+}
+
+void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,
+                                                  const std::function<void(TgmCustomSpreadSheet*, int)>& AProgress)
+{
+    CommitEditing();
+    if (!AFormat || !AFormat->GetReader())
+        RaiseUnsupportedFormat();
+
+    // What a failed load puts back beside the content: the restore point
+    // holds the document, not the editing state around it.
+    const bool wasModified = FModified;
+    const QString previousPassword = FPassword;
+    bool failed = false;
+    // The undo steps go back too when the load fails: taken out while the
+    // old sheets still live, so that they can be led to the rebuilt ones.
+    TgmSpreadSheetHistoryStash history = FHistory->ExtractActions();
+
+    BeginUpdate(lsimImmediate);
+    std::optional<TuiBusyCursor> busy(std::in_place);
+    try {
+        FHistory->Lock();
+        FState.Include(sssReading);
+        TuiScopeExit leave([this] {
+            FState.Exclude(sssReading);
+            FHistory->Unlock();
+        });
+        std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings = AFormat->CreateFormatSettings();
+        if (formatSettings)
+            std::swap(FFormatSettings, formatSettings);
+        FFormulaController->FormatSettingsChanged();
+        {
+            TuiScopeExit restoreSettings([this, &formatSettings] {
+                if (formatSettings)
+                    std::swap(FFormatSettings, formatSettings);
+                FFormulaController->FormatSettingsChanged();
+            });
+
+            QBuffer restorePoint;
+            restorePoint.open(QIODevice::ReadWrite);
+            InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+
+            try {
+                ClearAll();
+                // A password belongs to the document it opened; an encrypted
+                // document may still be opened with the one held before.
+                const QString loadPassword = std::exchange(FLoadPassword, previousPassword);
+                TuiScopeExit restoreLoadPassword([this, &loadPassword] { FLoadPassword = loadPassword; });
+                FPassword.clear();
+                {
+                    std::unique_ptr<TgmSpreadSheetCustomReader> reader = AFormat->CreateReader(this, &AStream);
+                    reader->OnProgress = AProgress;
+                    reader->ReadData();
+                }
+                if (SheetCount() == 0)
+                    AddSheet();
+                PackSheets();
+                // Names may refer to sheets and names read after them; a
+                // reference that fails now fails the load.
+                FDefinedNames->AfterLoad();
+            } catch (...) {
+                failed = true;
+                restorePoint.seek(0);
+                InternalLoadFromStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+                throw;
+            }
+        }
+        AfterLoad();
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            EndUpdate();
+        } catch (...) {
+        }
+        busy.reset();
+        SetModified(false);
+        if (failed) {
+            FPassword = previousPassword;
+            // After the history's lock has ended: leaving it clears.
+            FHistory->RestoreActions(std::move(history));
+            SetModified(wasModified);
+        }
+        std::rethrow_exception(failure);
+    }
+    TuiScopeExit finish([this, &busy] {
+        busy.reset();
+        SetModified(false);
+    });
+    EndUpdate();
+}
+
+void TgmCustomSpreadSheet::InternalSaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,
+                                                const std::function<void(TgmCustomSpreadSheet*, int)>& AProgress)
+{
+    CommitEditing();
+    if (!AFormat)
+        AFormat = TgmSpreadSheetBinaryFormat::Class();
+    if (!AFormat->GetWriter())
+        RaiseUnsupportedFormat();
+    BeginUpdate(lsimImmediate);
+    TuiBusyCursor busy;
+    FState.Include(sssWriting);
+    TuiScopeExit leave([this] {
+        FState.Exclude(sssWriting);
+        EndUpdate();
+    });
+    // The file keeps row heights: those that follow their content are
+    // brought up to date first, or a workbook without a view would store
+    // heights from before its last edits.
+    for (int i = 0; i < SheetCount(); ++i)
+        Sheets(i)->CheckBestFit();
+    PackSheets();
+    std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings = AFormat->CreateFormatSettings();
+    if (formatSettings)
+        std::swap(FFormatSettings, formatSettings);
+    TuiScopeExit restoreSettings([this, &formatSettings] {
+        if (formatSettings)
+            std::swap(FFormatSettings, formatSettings);
+    });
+    std::unique_ptr<TgmSpreadSheetCustomWriter> writer = AFormat->CreateWriter(this, &AStream);
+    writer->OnProgress = AProgress;
+    writer->WriteData();
+}
+
+void TgmCustomSpreadSheet::WriteBinaryData(QIODevice& AStream)
+{
+    QBuffer data;
+    data.open(QIODevice::ReadWrite);
+    InternalSaveToStream(data, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+    TuiWriter writer(&AStream);
+    writer.WriteInteger(qint32(data.size()));
+    writer.WriteBytes(data.data());
+}
+
+void TgmCustomSpreadSheet::ReadBinaryData(QIODevice& AStream)
+{
+    TuiReader reader(&AStream);
+    const qint32 size = reader.ReadInteger();
+    if (size < 0 || size > reader.Remaining())
+        throw EgmSpreadSheetFormatError(sgmErrorDocumentIsCorrupted.Text());
+    QByteArray bytes = reader.ReadBytes(size);
+    QBuffer data(&bytes);
+    data.open(QIODevice::ReadOnly);
+    InternalLoadFromStream(data, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+}

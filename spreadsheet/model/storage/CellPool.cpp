@@ -1,0 +1,316 @@
+#include "spreadsheet/model/storage/CellPool.h"
+
+#include "platform/HugePageAllocator.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+#include <vector>
+
+namespace {
+
+// Slabs are aligned to their size, so the slab of a slot is its address with
+// the low bits cleared.
+constexpr std::size_t SlabSize = std::size_t(1) << 16;
+
+// Slab numbers: a directory of pages of slab pointers, so that a page never
+// moves once a reader may look into it.
+constexpr std::size_t SlabPageBits = 12;
+constexpr std::size_t SlabPageSize = std::size_t(1) << SlabPageBits;
+constexpr std::size_t SlabPageCount = 1024;
+
+struct TFreeSlot
+{
+    TFreeSlot* Next;
+};
+
+// Slabs are mapped from the system directly, a batch at a time, cut out of a
+// mapping one slab larger so that they are aligned: the heap's aligned
+// allocations leave gaps beside each slab that cost a tenth of the cells'
+// memory. A slab's pages cost nothing until they are touched, and each slab
+// goes back to the system on its own.
+constexpr std::size_t SlabBatch = 16;
+
+void MapSlabs(std::vector<void*>& AFresh)
+{
+    const auto aligned = reinterpret_cast<std::uintptr_t>(gmMapAligned(SlabBatch * SlabSize, SlabSize));
+    // Handed out from the lowest address on.
+    for (std::size_t i = SlabBatch; i-- > 0;)
+        AFresh.push_back(reinterpret_cast<void*>(aligned + i * SlabSize));
+}
+
+void UnmapSlab(void* ASlab)
+{
+    munmap(ASlab, SlabSize);
+}
+
+} // namespace
+
+struct TgmSpreadSheetSlotPool::TSlab
+{
+    TFreeSlot* FreeSlots = nullptr;
+    // Slots past this one have never been handed out.
+    char* Untouched = nullptr;
+    std::size_t Used = 0;
+    // The slabs with a free slot form a list.
+    TSlab* PrevWithRoom = nullptr;
+    TSlab* NextWithRoom = nullptr;
+    quint32 Number = 0;
+    bool HasRoom = false;
+};
+
+struct TgmSpreadSheetSlotPool::TState
+{
+    std::mutex Lock;
+    TSlab* WithRoom = nullptr;
+    TSlab* Spare = nullptr; // an empty slab kept back
+    // The slab AllocateUntouched hands out from.
+    TSlab* Filling = nullptr;
+    std::size_t Slabs = 0;
+    std::size_t UsedSlots = 0;
+    // Slab numbers: the directory, and the numbers of freed slabs.
+    std::unique_ptr<TSlab*[]> Pages[SlabPageCount];
+    quint32 NextNumber = 0;
+    std::vector<quint32> FreeNumbers;
+    // Mapped slabs not in use yet.
+    std::vector<void*> Fresh;
+};
+
+TgmSpreadSheetSlotPool::TgmSpreadSheetSlotPool(std::size_t ASlotSize)
+    : FSlotSize(ASlotSize),
+      FFirstSlotOffset((sizeof(TSlab) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                       alignof(std::max_align_t)),
+      FSlotsPerSlab((SlabSize - FFirstSlotOffset) / ASlotSize),
+      FState(new TState)
+{
+}
+
+TgmSpreadSheetSlotPool::~TgmSpreadSheetSlotPool()
+{
+    for (const std::unique_ptr<TSlab*[]>& page : FState->Pages)
+        if (page)
+            for (std::size_t i = 0; i < SlabPageSize; ++i)
+                if (page[i])
+                    UnmapSlab(page[i]);
+    for (void* slab : FState->Fresh)
+        UnmapSlab(slab);
+    delete FState;
+}
+
+char* TgmSpreadSheetSlotPool::End(TSlab* ASlab) const
+{
+    return reinterpret_cast<char*>(ASlab) + FFirstSlotOffset + FSlotsPerSlab * FSlotSize;
+}
+
+void TgmSpreadSheetSlotPool::LinkWithRoom(TSlab* ASlab)
+{
+    ASlab->HasRoom = true;
+    ASlab->PrevWithRoom = nullptr;
+    ASlab->NextWithRoom = FState->WithRoom;
+    if (FState->WithRoom)
+        FState->WithRoom->PrevWithRoom = ASlab;
+    FState->WithRoom = ASlab;
+}
+
+void TgmSpreadSheetSlotPool::UnlinkWithRoom(TSlab* ASlab)
+{
+    ASlab->HasRoom = false;
+    (ASlab->PrevWithRoom ? ASlab->PrevWithRoom->NextWithRoom : FState->WithRoom) = ASlab->NextWithRoom;
+    if (ASlab->NextWithRoom)
+        ASlab->NextWithRoom->PrevWithRoom = ASlab->PrevWithRoom;
+    ASlab->PrevWithRoom = nullptr;
+    ASlab->NextWithRoom = nullptr;
+}
+
+TgmSpreadSheetSlotPool::TSlab* TgmSpreadSheetSlotPool::NewSlab()
+{
+    TState& state = *FState;
+    if (TSlab* spare = state.Spare) {
+        state.Spare = nullptr;
+        return spare;
+    }
+    quint32 number;
+    if (!state.FreeNumbers.empty()) {
+        number = state.FreeNumbers.back();
+    } else {
+        if (state.NextNumber >= SlabPageCount * SlabPageSize)
+            throw std::bad_alloc();
+        number = state.NextNumber;
+    }
+    std::unique_ptr<TSlab*[]>& page = state.Pages[number >> SlabPageBits];
+    if (!page)
+        page.reset(new TSlab*[SlabPageSize]());
+    if (state.Fresh.empty())
+        MapSlabs(state.Fresh);
+    void* memory = state.Fresh.back();
+    state.Fresh.pop_back();
+    // A fresh slab is about to be filled: its pages are made in one call
+    // rather than one fault each, which is what a large load spends most on.
+#ifdef MADV_POPULATE_WRITE
+    madvise(memory, SlabSize, MADV_POPULATE_WRITE);
+#endif
+    if (!state.FreeNumbers.empty())
+        state.FreeNumbers.pop_back();
+    else
+        ++state.NextNumber;
+    ++state.Slabs;
+    auto* slab = new (memory) TSlab;
+    slab->Untouched = reinterpret_cast<char*>(memory) + FFirstSlotOffset;
+    slab->Number = number;
+    page[number & (SlabPageSize - 1)] = slab;
+    return slab;
+}
+
+void* TgmSpreadSheetSlotPool::TakeFrom(TSlab* ASlab, void* ASlot)
+{
+    ++ASlab->Used;
+    ++FState->UsedSlots;
+    if (!ASlab->FreeSlots && ASlab->Untouched == End(ASlab))
+        UnlinkWithRoom(ASlab);
+    return ASlot;
+}
+
+void* TgmSpreadSheetSlotPool::Allocate()
+{
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    TSlab* slab = FState->WithRoom;
+    if (!slab) {
+        slab = NewSlab();
+        LinkWithRoom(slab);
+    }
+    void* result;
+    if (TFreeSlot* slot = slab->FreeSlots) {
+        slab->FreeSlots = slot->Next;
+        result = slot;
+    } else {
+        result = slab->Untouched;
+        slab->Untouched += FSlotSize;
+    }
+    return TakeFrom(slab, result);
+}
+
+void* TgmSpreadSheetSlotPool::AllocateAfter(const void* APrevious)
+{
+    if (APrevious) {
+        std::lock_guard<std::mutex> guard(FState->Lock);
+        auto* slab = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(APrevious) & ~(SlabSize - 1));
+        char* next = const_cast<char*>(static_cast<const char*>(APrevious)) + FSlotSize;
+        if (slab->Untouched == next && next != End(slab)) {
+            slab->Untouched += FSlotSize;
+            return TakeFrom(slab, next);
+        }
+    }
+    return Allocate();
+}
+
+void* TgmSpreadSheetSlotPool::AllocateUntouched()
+{
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    TSlab* slab = FState->Filling;
+    if (!slab || slab->Untouched == End(slab)) {
+        // Another slab with untouched slots first, else a new one.
+        slab = FState->WithRoom;
+        while (slab && slab->Untouched == End(slab))
+            slab = slab->NextWithRoom;
+        if (!slab) {
+            slab = NewSlab();
+            LinkWithRoom(slab);
+        }
+        FState->Filling = slab;
+    }
+    void* result = slab->Untouched;
+    slab->Untouched += FSlotSize;
+    return TakeFrom(slab, result);
+}
+
+void TgmSpreadSheetSlotPool::Free(void* ASlot)
+{
+    if (!ASlot)
+        return;
+    TState& state = *FState;
+    std::lock_guard<std::mutex> guard(state.Lock);
+    auto* slab = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(ASlot) & ~(SlabSize - 1));
+    auto* slot = static_cast<TFreeSlot*>(ASlot);
+    --slab->Used;
+    --state.UsedSlots;
+    // The last slot handed out goes back to the untouched ones, so that a
+    // row filled, emptied and filled again keeps its cells side by side.
+    if (static_cast<char*>(ASlot) + FSlotSize == slab->Untouched) {
+        slab->Untouched -= FSlotSize;
+    } else {
+        slot->Next = slab->FreeSlots;
+        slab->FreeSlots = slot;
+    }
+    if (!slab->HasRoom)
+        LinkWithRoom(slab);
+    if (slab->Used > 0)
+        return;
+    UnlinkWithRoom(slab);
+    if (state.Filling == slab)
+        state.Filling = nullptr;
+    // An empty slab starts afresh: its slots are handed out in address
+    // order again.
+    slab->FreeSlots = nullptr;
+    slab->Untouched = reinterpret_cast<char*>(slab) + FFirstSlotOffset;
+    if (!state.Spare) {
+        state.Spare = slab;
+        return;
+    }
+    state.Pages[slab->Number >> SlabPageBits][slab->Number & (SlabPageSize - 1)] = nullptr;
+    state.FreeNumbers.push_back(slab->Number);
+    slab->~TSlab();
+    UnmapSlab(slab);
+    --state.Slabs;
+}
+
+quint32 TgmSpreadSheetSlotPool::IdOf(const void* ASlot) const
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(ASlot);
+    const auto* slab = reinterpret_cast<const TSlab*>(address & ~(SlabSize - 1));
+    const std::size_t slot = ((address & (SlabSize - 1)) - FFirstSlotOffset) / FSlotSize;
+    return quint32(slab->Number * FSlotsPerSlab + slot);
+}
+
+void* TgmSpreadSheetSlotPool::SlotOf(quint32 AId) const
+{
+    const std::size_t number = AId / FSlotsPerSlab;
+    const std::size_t slot = AId % FSlotsPerSlab;
+    TSlab* slab = FState->Pages[number >> SlabPageBits][number & (SlabPageSize - 1)];
+    return reinterpret_cast<char*>(slab) + FFirstSlotOffset + slot * FSlotSize;
+}
+
+std::size_t TgmSpreadSheetSlotPool::SlabCount() const
+{
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    return FState->Slabs;
+}
+
+std::size_t TgmSpreadSheetSlotPool::UsedSlotCount() const
+{
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    return FState->UsedSlots;
+}
+
+namespace gmSpreadSheetCellPool {
+
+TgmSpreadSheetSlotPool& Pool()
+{
+    // Never destroyed: cells of static workbooks may go after it otherwise.
+    static auto* pool = new TgmSpreadSheetSlotPool(SlotSize);
+    return *pool;
+}
+
+} // namespace gmSpreadSheetCellPool
+
+namespace gmSpreadSheetRowPool {
+
+TgmSpreadSheetSlotPool& Pool()
+{
+    static auto* pool = new TgmSpreadSheetSlotPool(SlotSize);
+    return *pool;
+}
+
+} // namespace gmSpreadSheetRowPool
