@@ -1,6 +1,7 @@
 #include "app/ApplicationDialogs.h"
 
 #include "platform/Localizer.h"
+#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QApplication>
@@ -15,18 +16,16 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-GM_RESOURCESTRING(sgmUnhideSheetDialogCaption, "Unhide", "Вывод на экран скрытого листа");
-GM_RESOURCESTRING(sgmUnhideSheetDialogHiddenSheets, "Unhide sheet:", "Вывести на экран скрытый лист:");
-
 namespace {
 
-// The Russian texts of the standard OK and Cancel buttons.
+// The standard OK and Cancel buttons read the dialogs' shared OK and Cancel
+// messages, in the language of the moment.
 void TranslateButtons(QDialogButtonBox* ABox)
 {
     if (QPushButton* ok = ABox->button(QDialogButtonBox::Ok))
-        ok->setText(QStringLiteral("ОК"));
+        ok->setText(sgmContainerCustomizationDialogButtonOK.Text());
     if (QPushButton* cancel = ABox->button(QDialogButtonBox::Cancel))
-        cancel->setText(QStringLiteral("Отмена"));
+        cancel->setText(sgmContainerCustomizationDialogButtonCancel.Text());
 }
 
 QMessageBox::Icon IconOf(TgmMessageDialogKind AKind)
@@ -106,8 +105,8 @@ bool TgmApplicationDialogs::ShowConfirmation(const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
                     QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    box.button(QMessageBox::Ok)->setText(sgmContainerCustomizationDialogButtonOK.Text());
+    box.button(QMessageBox::Cancel)->setText(sgmContainerCustomizationDialogButtonCancel.Text());
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
@@ -148,8 +147,8 @@ bool TgmApplicationDialogs::ShowInputQuery(const QString& caption, const QString
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
-    dialog.setOkButtonText(QStringLiteral("ОК"));
-    dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    dialog.setOkButtonText(sgmContainerCustomizationDialogButtonOK.Text());
+    dialog.setCancelButtonText(sgmContainerCustomizationDialogButtonCancel.Text());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.textValue();

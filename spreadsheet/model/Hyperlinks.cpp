@@ -5,6 +5,7 @@
 #include "platform/ScopeExit.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"
@@ -23,8 +24,6 @@
 
 #include <algorithm>
 #include <optional>
-
-GM_RESOURCESTRING(sgmErrorHyperlinkCannotBeOpened, "\"%s\" cannot be opened.", "Невозможно открыть \"%s\".");
 
 namespace {
 
@@ -621,7 +620,7 @@ void TgmSpreadSheetHyperlink::Execute()
     } else {
         const QString value = Value();
         if (!uiLinkOpenService()->OpenLink(value))
-            throw EgmSpreadSheetHyperlinkExecuteError(uiFormat(sgmErrorHyperlinkCannotBeOpened, {value}));
+            throw EgmSpreadSheetHyperlinkExecuteError(uiFormat(sgmHyperlinkExecuteError, {value}));
     }
     FData->AssignedValues.Include(havExecuted);
 }

@@ -1,14 +1,12 @@
 // Cell hints.
 #include "spreadsheet/view/CellHintController.h"
 
+#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/CellViewInfo.h"
 #include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/ViewInfo.h"
-
-GM_RESOURCESTRING(sgmCellHyperlinkHint, "%s - Click once to follow.\r\nClick and hold to select this cell.",
-                  "%s - щелкните, чтобы перейти.\r\nЩелкните и удерживайте, чтобы выделить ячейку.");
 
 TgmSpreadSheetCellHintController::TgmSpreadSheetCellHintController(TgmSpreadSheetTableViewController* AOwner)
     : FOwner(AOwner)
@@ -60,7 +58,7 @@ void TgmSpreadSheetCellHintController::Show(TgmSpreadSheetTableViewCellViewInfo*
         QString value = hyperlink->Value();
         if (value.startsWith(QLatin1Char('=')))
             value.remove(0, 1);
-        text = sgmCellHyperlinkHint.Text().replace(QStringLiteral("%s"), value);
+        text = sgmDefaultHyperlinkScreenTip.Text().replace(QStringLiteral("%s"), value);
     }
     FTargetRow = row;
     FTargetColumn = column;

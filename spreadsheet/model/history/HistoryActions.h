@@ -2,35 +2,8 @@
 // The kinds of undo steps. They differ only in their caption, the text shown
 // for the step ("Undo Paste Cells"), except the insert-cells step.
 
-#include "platform/Localizer.h"
+#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/history/History.h"
-
-extern const TuiResourceString sgmActionCellEditing;
-extern const TuiResourceString sgmActionEditComment;
-extern const TuiResourceString sgmActionExpandCollapseGroup;
-extern const TuiResourceString sgmActionCellsMerge;
-extern const TuiResourceString sgmActionClearCells;
-extern const TuiResourceString sgmActionDeleteCells;
-extern const TuiResourceString sgmActionDeleteComment;
-extern const TuiResourceString sgmActionFillCells;
-extern const TuiResourceString sgmActionMoveCells;
-extern const TuiResourceString sgmActionInsertCells;
-extern const TuiResourceString sgmActionFormatCells;
-extern const TuiResourceString sgmActionReplace;
-extern const TuiResourceString sgmActionSortCells;
-extern const TuiResourceString sgmActionCutCells;
-extern const TuiResourceString sgmActionPasteCells;
-extern const TuiResourceString sgmActionAddGroup;
-extern const TuiResourceString sgmActionChangeGroup;
-extern const TuiResourceString sgmActionDeleteGroup;
-extern const TuiResourceString sgmActionDragAndDrop;
-extern const TuiResourceString sgmActionChangeRowColumn;
-extern const TuiResourceString sgmActionChangeContainer;
-extern const TuiResourceString sgmActionChangeConditionalFormatting;
-extern const TuiResourceString sgmActionChangePrintingOptions;
-extern const TuiResourceString sgmActionCreateDefinedName;
-extern const TuiResourceString sgmActionAutoFill;
-extern const TuiResourceString sgmActionChangeHyperlink;
 
 // An action kind: the base action with the caption ACaption.
 template <const TuiResourceString& ACaption>

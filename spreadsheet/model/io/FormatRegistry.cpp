@@ -2,13 +2,12 @@
 
 #include "platform/Exception.h"
 #include "platform/Localizer.h"
+#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/io/Filers.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 
 #include <algorithm>
-
-GM_RESOURCESTRING(sgmAllSupportedFormats, "All Supported", "Все поддерживаемые");
 
 // --- format -----------------------------------------------------------------------
 
@@ -104,7 +103,7 @@ QString TgmSpreadSheetFormatsRepository::GetOpenDialogFilter() const
         entries += FilterEntry(format);
         patterns += u'*' + format->GetExt() + u';';
     }
-    return sgmAllSupportedFormats.Text() + u'|' + patterns + u'|' + entries;
+    return sgmFileDialogAllSupported.Text() + u'|' + patterns + u'|' + entries;
 }
 
 QString TgmSpreadSheetFormatsRepository::GetSaveDialogFilter() const

@@ -11,16 +11,6 @@
 #include <QAction>
 #include <QMenu>
 
-GM_RESOURCESTRING(sgmBuiltInPopupMenuInsert, "&Insert", "&Вставить");
-GM_RESOURCESTRING(sgmBuiltInPopupMenuDelete, "&Delete", "&Удалить");
-GM_RESOURCESTRING(sgmBuiltInPopupMenuRename, "&Rename...", "&Переименовать...");
-GM_RESOURCESTRING(sgmBuiltInPopupMenuProtectSheet, "&Protect Sheet...", "&Защитить лист...");
-GM_RESOURCESTRING(sgmBuiltInPopupMenuUnprotectSheet, "Un&protect Sheet...", "Снять &защиту листа...");
-GM_RESOURCESTRING(sgmBuiltInPopupMenuHide, "&Hide", "&Скрыть");
-GM_RESOURCESTRING(sgmBuiltInPopupMenuUnhideDialog, "&Unhide...", "&Отобразить...");
-GM_RESOURCESTRING(sgmRenameDialogCaption, "Rename Sheet", "Переименование листа");
-GM_RESOURCESTRING(sgmRenameDialogSheetName, "Sheet Name:", "Имя листа:");
-
 std::unique_ptr<IgmSpreadSheetPopupMenu> gmSpreadSheetCreatePageControlTabPopupMenu(TgmSpreadSheetViewInfo* AControl)
 {
     return std::make_unique<TgmSpreadSheetBuiltInPageControlTabPopupMenu>(AControl);

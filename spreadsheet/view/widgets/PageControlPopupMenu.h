@@ -6,20 +6,11 @@
 // show it itself.
 
 #include "platform/Localizer.h"
+#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/view/widgets/PopupMenuWidget.h"
 
 class QAction;
 class TgmCustomSpreadSheet;
-
-extern const TuiResourceString sgmBuiltInPopupMenuInsert;
-extern const TuiResourceString sgmBuiltInPopupMenuDelete;
-extern const TuiResourceString sgmBuiltInPopupMenuRename;
-extern const TuiResourceString sgmBuiltInPopupMenuProtectSheet;
-extern const TuiResourceString sgmBuiltInPopupMenuUnprotectSheet;
-extern const TuiResourceString sgmBuiltInPopupMenuHide;
-extern const TuiResourceString sgmBuiltInPopupMenuUnhideDialog;
-extern const TuiResourceString sgmRenameDialogCaption;
-extern const TuiResourceString sgmRenameDialogSheetName;
 
 class TgmSpreadSheetBuiltInPageControlTabPopupMenu : public TgmSpreadSheetPopupMenuWidget
 {

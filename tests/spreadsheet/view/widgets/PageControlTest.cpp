@@ -401,4 +401,35 @@ TEST_F(TPageControl, TabMenuEnablesAndRuns)
     Book().SetDialogs(nullptr);
 }
 
+TEST_F(TPageControl, TabMenuReadsItsTextsInTheLanguageOfTheMoment)
+{
+    using M = TgmSpreadSheetBuiltInPageControlTabPopupMenu;
+    const struct
+    {
+        int Locale;
+        const char* Insert;
+        const char* Rename;
+        const char* Protect;
+        const char* Hide;
+        const char* Unhide;
+    } cases[] = {
+        {TuiLocalizer::LocaleRussian, "&Вставить", "&Переименовать...", "&Защитить лист...", "&Скрыть",
+         "&Отобразить..."},
+        {TuiLocalizer::LocaleDefault, "&Insert", "&Rename...", "&Protect Sheet...", "&Hide", "&Unhide..."},
+    };
+    const int saved = TuiLocalizer::Instance().Locale();
+    for (const auto& c : cases) {
+        TuiLocalizer::Instance().SetLocale(c.Locale);
+        TgmSpreadSheetBuiltInPageControlTabPopupMenu menu(&Control.ViewInfo());
+        menu.PopulateMenu();
+        EXPECT_EQ(menu.Item(M::tagInsert)->text(), QString::fromUtf8(c.Insert));
+        EXPECT_EQ(menu.Item(M::tagDelete)->text(), sgmBuiltInPopupMenuDelete.Text());
+        EXPECT_EQ(menu.Item(M::tagRename)->text(), QString::fromUtf8(c.Rename));
+        EXPECT_EQ(menu.Item(M::tagProtect)->text(), QString::fromUtf8(c.Protect));
+        EXPECT_EQ(menu.Item(M::tagHide)->text(), QString::fromUtf8(c.Hide));
+        EXPECT_EQ(menu.Item(M::tagUnhide)->text(), QString::fromUtf8(c.Unhide));
+    }
+    TuiLocalizer::Instance().SetLocale(saved);
+}
+
 } // namespace
