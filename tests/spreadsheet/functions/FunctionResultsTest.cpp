@@ -11,7 +11,8 @@ class FunctionResultsTest : public TTestFunctionFixture
 {
 protected:
     // Column B: the text 8, the text abc, 1, blank, 5, the text 5, the
-    // texts a* and ab, the text a~b. Row 10: 100 and 200 in D10:E10.
+    // texts a* and ab, the text a~b. C1: 100. Row 10: 100 and 200 in
+    // D10:E10.
     void SetUp() override
     {
         TTestFunctionFixture::SetUp();
@@ -23,6 +24,7 @@ protected:
         Sheet->CreateCell(6, 1)->SetAsString(QStringLiteral("a*"));
         Sheet->CreateCell(7, 1)->SetAsString(QStringLiteral("ab"));
         Sheet->CreateCell(8, 1)->SetAsString(QStringLiteral("a~b"));
+        Sheet->CreateCell(0, 2)->SetAsFloat(100);
         Sheet->CreateCell(9, 3)->SetAsFloat(100);
         Sheet->CreateCell(9, 4)->SetAsFloat(200);
     }
@@ -81,6 +83,8 @@ TEST_F(FunctionResultsTest, RepeatedAreaParametersTakeWholeRowsAndColumns)
 {
     static const TTestFunctionCase cases[] = {
         {"NPV(0.1,10:10)", "256.19834710743805"},
+        {"NPV(0.1,1:1)", "90.909090909090907"},   // the text 8 in B1 is skipped
+        {"NPV(0.1,C:C,1:1)", "173.55371900826444"},
         {"NPV(0.1,D:D)", "90.909090909090907"},
         {"NPV(0.1,D10,E:E)", "256.19834710743805"},
         {"SUM(10:10)", "300"},
