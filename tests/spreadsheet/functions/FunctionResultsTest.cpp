@@ -86,8 +86,20 @@ TEST_F(FunctionResultsTest, RepeatedAreaParametersTakeWholeRowsAndColumns)
         {"NPV(0.1,1:1)", "90.909090909090907"},   // the text 8 in B1 is skipped
         {"NPV(0.1,C:C,1:1)", "173.55371900826444"},
         {"NPV(0.1,D:D)", "90.909090909090907"},
+        {"NPV(0.1,$10:$10)", "256.19834710743805"},
         {"NPV(0.1,D10,E:E)", "256.19834710743805"},
         {"SUM(10:10)", "300"},
+    };
+    Check(cases);
+}
+
+TEST_F(FunctionResultsTest, RepeatedAreaParametersOnANamedSheet)
+{
+    NameSheets({"Sheet2"});
+    static const TTestFunctionCase cases[] = {
+        {"NPV(0.1,Sheet1!$D:$D)", "90.909090909090907"},
+        {"NPV(0.1,Sheet1!10:10)", "256.19834710743805"},
+        {"NPV(0.1,Sheet1!D10,Sheet1:Sheet2!E10)", "256.19834710743805"},
     };
     Check(cases);
 }
