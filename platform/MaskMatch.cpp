@@ -4,12 +4,20 @@
 
 namespace {
 
-QString ReduceEscapes(QString ARun)
+QString ReduceQuotes(QString ARun)
 {
-    ARun.replace(QStringLiteral("~*"), QStringLiteral("*"));
-    ARun.replace(QStringLiteral("~?"), QStringLiteral("?"));
     ARun.replace(QStringLiteral("\"\""), QStringLiteral("\""));
     return ARun;
+}
+
+// Whether the character at AIndex is a "~" that makes the next character
+// literal: a "*", a "?" or a second "~".
+bool IsEscape(const QString& AMask, qsizetype AIndex)
+{
+    if (AMask[AIndex] != u'~' || AIndex + 1 >= AMask.size())
+        return false;
+    const QChar next = AMask[AIndex + 1];
+    return next == u'*' || next == u'?' || next == u'~';
 }
 
 // Upper case code unit by code unit, so that positions in the upper-cased
@@ -87,16 +95,20 @@ void gmSpreadSheetParseMask(TgmMaskTokens& ATokens, const QString& AMask)
     ATokens.clear();
     QString run;
     for (qsizetype i = 0; i < AMask.size(); ++i) {
+        if (IsEscape(AMask, i)) {
+            run += AMask[++i];
+            continue;
+        }
         const QChar c = AMask[i];
-        if ((c == u'*' || c == u'?') && (i == 0 || AMask[i - 1] != u'~')) {
-            ATokens.push_back({ReduceEscapes(run), c});
+        if (c == u'*' || c == u'?') {
+            ATokens.push_back({ReduceQuotes(run), c});
             run.clear();
             continue;
         }
         run += c;
-        if (i == AMask.size() - 1)
-            ATokens.push_back({ReduceEscapes(run), QChar()});
     }
+    if (!run.isEmpty())
+        ATokens.push_back({ReduceQuotes(run), QChar()});
 }
 
 int gmSpreadSheetMaskMatch(const QString& AMask, const QString& AText, int AStart, bool AAlwaysAsMask)
@@ -169,9 +181,12 @@ bool gmSpreadSheetVariantMatchesMaskWhole(const TuiVariant& AMask, const TuiVari
 
 bool gmSpreadSheetHasWildcards(const QString& AText)
 {
-    for (qsizetype i = 0; i < AText.size(); ++i)
-        if ((AText[i] == u'*' || AText[i] == u'?') && (i == 0 || AText[i - 1] != u'~'))
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        if (IsEscape(AText, i))
+            ++i;
+        else if (AText[i] == u'*' || AText[i] == u'?')
             return true;
+    }
     return false;
 }
 

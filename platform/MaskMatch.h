@@ -1,7 +1,8 @@
 #pragma once
 // Wildcard masks, shared by SEARCH, the exact lookups and the criteria of the
 // conditional aggregates: "*" matches any run of characters, "?" one
-// character, "~" before "*" or "?" makes it literal; case is ignored.
+// character, "~" before "*", "?" or "~" makes that character literal; case
+// is ignored.
 //
 // A mask matches a text that *begins* with a match of it: the last piece need
 // not reach the end of the text (a? matches ab and abc). The match answers the
@@ -31,8 +32,9 @@ using TgmMaskTokens = std::vector<TgmMaskToken>;
 
 // Splits a mask into its pieces: A*B?C gives (A, *), (B, ?), (C, none); a
 // mask ending in a wildcard has no final literal piece; an empty mask has
-// none. In the literal texts "~*", "~?" and a doubled double quote stand for
-// "*", "?" and one double quote.
+// none. In the literal texts "~*", "~?", "~~" and a doubled double quote
+// stand for "*", "?", "~" and one double quote; a "~" before any other
+// character is itself.
 void gmSpreadSheetParseMask(TgmMaskTokens& ATokens, const QString& AMask);
 
 // The 1-based position in AText, at or after AStart, where the mask's match
@@ -51,7 +53,8 @@ int gmSpreadSheetMaskMatch(const QString& AMask, const QString& AText, int AStar
 bool gmSpreadSheetMaskMatchesWhole(const QString& AMask, const QString& AText, bool AAlwaysAsMask);
 // The same for two variants: false unless both are texts.
 bool gmSpreadSheetVariantMatchesMaskWhole(const TuiVariant& AMask, const TuiVariant& AText, bool AAlwaysAsMask);
-// Whether a text holds a "*" or "?" not escaped by "~".
+// Whether a text holds a "*" or "?" not escaped by "~" (in "~~*" the star
+// is a wildcard after a literal tilde).
 bool gmSpreadSheetHasWildcards(const QString& AText);
 
 // gmSpreadSheetMaskMatch of two texts; 0 unless both values are strings. The

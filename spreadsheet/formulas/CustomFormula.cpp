@@ -131,6 +131,8 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
         }
         if (saved == 0 && maxIterations > 1) {
             FResult = result->Value();
+            if (FResult.IsEmptyOrNull())
+                FResult = 0;
             FResultValid = true;
         }
         delete FResultValue;
@@ -174,7 +176,10 @@ TuiVariant TgmSpreadSheetCustomFormula::Value()
     TuiVariant value;
     if (calculating || HasResult())
         value = ResultValue()->Value();
-    else
+    // A formula whose value comes straight from an empty cell (=B1,
+    // =INDEX(B1:B3,1)) shows 0, as every workbook caches it: a formula cell
+    // is never blank.
+    if (value.IsEmptyOrNull())
         value = 0;
     if (!calculating || GetMaxIterationCount() == 1) {
         FResult = value;

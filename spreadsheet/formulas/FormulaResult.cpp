@@ -361,11 +361,10 @@ bool TgmSpreadSheetFormulaResult::TryReadDateText(const TuiVariant& AValue, doub
 bool TgmSpreadSheetFormulaResult::ExtractNumericParameter(TuiVariant& AParameter,
                                                           const TgmSpreadSheetFormulaToken* AParams, int AIndex)
 {
-    bool canConvert = false;
-    if (!ExtractParameter(AParameter, canConvert, AParams, AIndex))
+    if (!ExtractParameter(AParameter, AParams, AIndex))
         return false;
     const TuiVariant original = AParameter;
-    if (ConvertToNumeric(AParameter, canConvert, false))
+    if (ConvertParameterToNumeric(AParameter, false))
         return true;
     double date = 0;
     if (TryReadDateText(original, date)) {
@@ -380,20 +379,18 @@ bool TgmSpreadSheetFormulaResult::ExtractNumericParameterWithoutBoolean(TuiVaria
                                                                         const TgmSpreadSheetFormulaToken* AParams,
                                                                         int AIndex)
 {
-    bool canConvert = false;
-    return ExtractParameter(AParameter, canConvert, AParams, AIndex) &&
-           ConvertToNumeric(AParameter, canConvert, true);
+    return ExtractParameter(AParameter, AParams, AIndex) &&
+           ConvertParameterToNumeric(AParameter, true);
 }
 
 bool TgmSpreadSheetFormulaResult::ExtractNumericParameterDef(TuiVariant& AParameter, const TuiVariant& ADefaultIfNull,
                                                              const TgmSpreadSheetFormulaToken* AParams, int AIndex)
 {
-    bool canConvert = false;
-    if (ParameterIsNull(AParameter, canConvert, AParams, AIndex)) {
+    if (ParameterIsNull(AParameter, AParams, AIndex)) {
         AParameter = ADefaultIfNull;
         return true;
     }
-    return Validate() && ConvertToNumeric(AParameter, canConvert, false);
+    return Validate() && ConvertParameterToNumeric(AParameter, false);
 }
 
 bool TgmSpreadSheetFormulaResult::ExtractNumericParameterDef(TuiVariant& AParameter,
@@ -417,24 +414,22 @@ bool TgmSpreadSheetFormulaResult::ExtractNumericParameterDefWithoutBoolean(TuiVa
         AParameter = ADefault;
         return true;
     }
-    bool canConvert = false;
-    if (ParameterIsNull(AParameter, canConvert, AParams, AIndex)) {
+    if (ParameterIsNull(AParameter, AParams, AIndex)) {
         AParameter = ADefault;
         return true;
     }
-    return Validate() && ConvertToNumeric(AParameter, canConvert, true);
+    return Validate() && ConvertParameterToNumeric(AParameter, true);
 }
 
 bool TgmSpreadSheetFormulaResult::ExtractDateTimeParameterImpl(TuiVariant& AParameter,
                                                                const TgmSpreadSheetFormulaToken* AParams, int AIndex,
                                                                bool AWithoutBoolean)
 {
-    bool canConvert = false;
-    if (!ExtractParameter(AParameter, canConvert, AParams, AIndex))
+    if (!ExtractParameter(AParameter, AParams, AIndex))
         return false;
     const TuiVariant original = AParameter;
     const TgmSpreadSheetDateTimeSystem system = FormatSettings().DateTimeSystem;
-    if (ConvertToNumeric(AParameter, canConvert, AWithoutBoolean)) {
+    if (ConvertParameterToNumeric(AParameter, AWithoutBoolean)) {
         double number = 0;
         if (!AParameter.TryToDouble(number) || number < 0) {
             SetError(ecNUM);
@@ -740,5 +735,9 @@ QString gmSpreadSheetFormulaValueToText(const TuiVariant& AValue, const TuiForma
 {
     if (AValue.IsBoolean())
         return AValue.BooleanValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    // A date computed in a formula carries no number format: it joins as
+    // the same number arithmetic reads from it.
+    if (AValue.IsDate())
+        return TuiVariant(AValue.DoubleValue()).ToString(ASettings);
     return AValue.ToString(ASettings);
 }

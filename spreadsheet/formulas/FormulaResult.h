@@ -131,6 +131,13 @@ public:
     // The numeric coercion of arithmetic and handlers; sets #VALUE! on
     // failure and answers Validate.
     bool ConvertToNumeric(TuiVariant& AValue, bool ACanConvertStr, bool AWithoutBoolean);
+    // The coercion of one scalar parameter: number text is read whether it
+    // was typed in the formula or comes from a referenced cell (only the
+    // walks over areas of the aggregates leave text in cells out).
+    bool ConvertParameterToNumeric(TuiVariant& AValue, bool AWithoutBoolean)
+    {
+        return ConvertToNumeric(AValue, true, AWithoutBoolean);
+    }
     // A text with a sign or enclosing parentheses, a currency string and
     // thousand separators read as a number.
     static bool ParseCurrencyNumber(const QString& AText, double& ANumber,
@@ -166,6 +173,7 @@ private:
 
 // A value turned into text inside a formula ("&", the text functions): a
 // Boolean reads TRUE or FALSE as its cell shows it, so ="a"&TRUE gives
-// "aTRUE" as in every workbook these formulas come from; the rest follows the
-// variant's own conversion with the workbook's settings.
+// "aTRUE" as in every workbook these formulas come from; a date reads as
+// its serial number (="x"&DATE(2024,1,1) gives "x45292"); the rest follows
+// the variant's own conversion with the workbook's settings.
 QString gmSpreadSheetFormulaValueToText(const TuiVariant& AValue, const TuiFormatSettings& ASettings);

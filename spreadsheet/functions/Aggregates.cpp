@@ -338,6 +338,11 @@ void gmSpreadSheetSetTokenFunctionInfoProc(TgmSpreadSheetTokenFunctionInfoProc A
 
 void gmfnSum(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
+    // A sum of nothing is 0, as files written by other programs hold it.
+    if (!AParams) {
+        Sender->AddValue(qint32(0));
+        return;
+    }
     CalculateSum(Sender, AParams, aoAdd, Flags(false));
 }
 

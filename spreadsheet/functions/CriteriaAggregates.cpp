@@ -5,6 +5,8 @@
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/EnumValues.h"
+#include "platform/FloatText.h"
+#include "platform/LocaleFormatSettings.h"
 #include "platform/MaskMatch.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
@@ -42,6 +44,16 @@ bool CompareSameKind(const TuiVariant& A, const TuiVariant& B, int& AOrder)
         return true;
     }
     return false;
+}
+
+// Whether a text in a cell reads as the number of an equality criterion:
+// COUNTIF(B1:B9,5) counts the text 5 as well as the number.
+bool TextEqualsNumber(const TuiVariant& AText, const TuiVariant& ANumber)
+{
+    double number = 0;
+    return AText.IsString() && IsNumber(ANumber) &&
+           uiTryStrToFloat(AText.StringValue().trimmed(), number, uiGlobalFormatSettings()) &&
+           number == NumberOf(ANumber);
 }
 
 // One (range, criterion) pair and where its range starts.
@@ -418,7 +430,7 @@ bool MatchesCriterion(const TuiVariant& AValue, TgmSpreadSheetFormulaOperation A
     case opGT: return comparable && order > 0;
     case opEQ:
     case opNE: {
-        bool equal = comparable && order == 0;
+        bool equal = (comparable && order == 0) || TextEqualsNumber(value, ACriterion);
         if (!equal && value.IsString() && ACriterion.IsString())
             equal = gmSpreadSheetMaskMatchesWhole(ACriterion.StringValue(), value.StringValue(), false);
         return AOperation == opEQ ? equal : !equal;

@@ -109,19 +109,18 @@ bool DateValue(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     return true;
 }
 
-// The serial argument of DAY, WEEKDAY and WEEKNUM as a number (a literal
-// date text gives its serial); negative is #NUM!.
+// The serial argument of DAY, WEEKDAY and WEEKNUM as a number (a date
+// text gives its serial); negative is #NUM!.
 bool SerialNumber(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, bool AWithoutBoolean,
                   double& ASerial)
 {
     TuiVariant value;
-    bool canConvert = false;
-    if (!Sender->ExtractParameter(value, canConvert, AParams, 0))
+    if (!Sender->ExtractParameter(value, AParams, 0))
         return false;
     if (value.IsDate()) {
         ASerial = value.DoubleValue();
     } else {
-        if (!Sender->ConvertToNumeric(value, canConvert, AWithoutBoolean))
+        if (!Sender->ConvertParameterToNumeric(value, AWithoutBoolean))
             return false;
         ASerial = value.ToDouble();
     }
@@ -412,6 +411,39 @@ bool Days360(TgmSpreadSheetFormulaResult* Sender, double AStart, double AEnd, bo
             return false;
     }
     AResult = ((y2 - 1900) * 12LL + m2 - ((y1 - 1900) * 12LL + m1)) * 30 + d2 - d1 + (AStart == 0 ? 1 : 0);
+    return true;
+}
+
+// Whether a date value is the last day of February.
+bool IsEndOfFebruary(TgmSpreadSheetFormulaResult* Sender, double ADate, bool& AIsEnd)
+{
+    int y = 0, m = 0, d = 0;
+    if (!Decode(Sender, ADate, y, m, d))
+        return false;
+    AIsEnd = m == 2 && d == uiDaysInMonth(y, 2);
+    return true;
+}
+
+// The US day count of YEARFRAC's basis 0: DAYS360's, except that an end on
+// the last day of February counts as the 30th when the start is the last day
+// of February too, so that 29 February 2024 to 28 February 2025 is one year.
+bool YearFracUsDays(TgmSpreadSheetFormulaResult* Sender, double AStart, double AEnd, qint64& ADays)
+{
+    if (!Days360(Sender, AStart, AEnd, false, ADays))
+        return false;
+    if (AStart <= 2 && AEnd <= 2)
+        return true;
+    bool startIsEnd = false;
+    bool endIsEnd = false;
+    if (!IsEndOfFebruary(Sender, std::nearbyint(AStart), startIsEnd) ||
+        !IsEndOfFebruary(Sender, std::nearbyint(AEnd), endIsEnd))
+        return false;
+    if (startIsEnd && endIsEnd) {
+        int y = 0, m = 0, d = 0;
+        if (!Decode(Sender, std::nearbyint(AEnd), y, m, d))
+            return false;
+        ADays += 30 - d;
+    }
     return true;
 }
 
@@ -760,7 +792,8 @@ void gmfnYearFrac(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
     long double result = 0;
     if (basis == 0 || basis == 4) {
         qint64 days = 0;
-        if (!Days360(Sender, start, end, basis == 4, days))
+        const bool european = basis == 4;
+        if (!(european ? Days360(Sender, start, end, european, days) : YearFracUsDays(Sender, start, end, days)))
             return;
         result = days / 360.0L;
     } else if (basis == 2) {

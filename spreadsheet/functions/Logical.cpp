@@ -97,9 +97,9 @@ void CalculateIfError(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
         const int columns = std::max(first.Columns(), second.Failed() ? 1 : second.Columns());
         gmSpreadSheetPushArray(Sender, rows, columns,
                                [&](int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) {
-                                   first.Element(ARow, AColumn, AValue, ACode);
+                                   first.BroadcastElement(ARow, AColumn, AValue, ACode);
                                    if (catches(ACode))
-                                       second.Element(ARow, AColumn, AValue, ACode);
+                                       second.BroadcastElement(ARow, AColumn, AValue, ACode);
                                });
         return;
     }
@@ -193,7 +193,7 @@ void gmfnIF(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* APa
             }
         gmSpreadSheetPushArray(Sender, rows, columns,
                                [&](int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) {
-                                   condition.Element(ARow, AColumn, AValue, ACode);
+                                   condition.BroadcastElement(ARow, AColumn, AValue, ACode);
                                    if (ACode != ecNone)
                                        return;
                                    bool selected = false;
@@ -207,7 +207,7 @@ void gmfnIF(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* APa
                                    } else {
                                        selected = !AValue.IsEmptyOrNull() && AValue.ToDouble() != 0;
                                    }
-                                   branches[selected ? 0 : 1].Element(ARow, AColumn, AValue, ACode);
+                                   branches[selected ? 0 : 1].BroadcastElement(ARow, AColumn, AValue, ACode);
                                });
         return;
     }

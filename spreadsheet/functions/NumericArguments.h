@@ -1,8 +1,8 @@
 #pragma once
 // Reading the numeric arguments of the scalar handlers: a Boolean is 1 or 0,
-// an empty cell 0, text typed in the formula is read when it is a number;
-// text from a cell or an error value stops the handler with its error, which
-// is then set on Sender.
+// an empty cell 0, text is read when it is a number, whether typed in the
+// formula or taken from a cell; other text or an error value stops the
+// handler with its error, which is then set on Sender.
 
 #include "spreadsheet/formulas/FormulaResult.h"
 
@@ -43,14 +43,13 @@ inline bool gmReadOptionalNumber(TgmSpreadSheetFormulaResult* Sender, const TgmS
         return Sender->Validate();
     }
     TuiVariant value;
-    bool canConvert = false;
-    if (holder->FirstChild() && !Sender->ExtractParameter(value, canConvert, AParams, AIndex))
+    if (holder->FirstChild() && !Sender->ExtractParameter(value, AParams, AIndex))
         return false;
     if (!holder->FirstChild() || value.IsEmptyOrNull()) {
         AValue = ADefaultIfEmpty;
         return Sender->Validate();
     }
-    if (!Sender->ConvertToNumeric(value, canConvert, false))
+    if (!Sender->ConvertParameterToNumeric(value, false))
         return false;
     AValue = value.IsDate() ? value.DoubleValue() : value.ToDouble();
     return true;

@@ -115,15 +115,21 @@ void CalculateMultiple(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormul
         Sender->SetError(ecDivByZero);
         return;
     }
-    const TgmExtended q = std::fabs(TgmExtended(number) / significance);
+    TgmExtended q = std::fabs(TgmExtended(number) / significance);
+    // A quotient within the last digits of a whole number is that number
+    // (FLOOR(0.3,0.1) is 0.3, not 0.2); the tolerance is relative, so a
+    // tiny number against a large significance still rounds up to it.
+    const TgmExtended whole = std::nearbyint(q);
+    if (whole > 0 && std::fabs(q - whole) <= whole * 1e-12L)
+        q = whole;
     TgmExtended c = std::trunc(q);
     const TgmExtended fraction = q - c;
     bool up = false;
     switch (AKind) {
-    case mkCeiling: up = fraction > 1e-12L && TgmExtended(number) * significance > 0; break;
+    case mkCeiling: up = fraction != 0 && TgmExtended(number) * significance > 0; break;
     case mkCeilingMath: up = fraction != 0 && (number > 0 || mode != 0); break;
     case mkCeilingPrecise: up = fraction != 0 && number > 0; break;
-    case mkFloor: up = fraction > 1e-12L && number < 0 && significance > 0; break;
+    case mkFloor: up = fraction != 0 && number < 0 && significance > 0; break;
     case mkFloorMath: up = fraction != 0 && number < 0 && mode == 0; break;
     case mkFloorPrecise: up = fraction != 0 && number < 0; break;
     }

@@ -338,6 +338,7 @@ DIFFERENCES = {
     "FLOOR(2.5,0)": ("#DIV/0!", "a zero significance is a division by zero"),
     "CHAR(0)": ("#VALUE!", "CHAR takes the codes 1 to 255"),
     "COUNTIF(A1:A10,\">=0\")": ("3", BOOLEAN_CELLS),
+    "COUNTIF(F1:F2,5)": ("2", "a number criterion also counts text that reads as that number (as in the files' own results)"),
     "MATCH(0,A1:A10,0)": ("2", "an exact search compares a blank with 0"),
     "DAY(60)": ("29", "serial 60 is 1900-02-29 in the 1900 system"),
     "DAY(32)": ("1", "serials up to 60 count the 1900 leap day"),

@@ -61,7 +61,8 @@ TEST_F(TReferenceFixture, CellAndAreaValues)
     EXPECT_EQ(ValueOf("C1"), TuiVariant(2));
     EXPECT_EQ(ValueOf("C2").ToDouble(), 15);
     EXPECT_EQ(ValueOf("C3").ToDouble(), 15);
-    EXPECT_TRUE(ValueOf("C4").IsEmpty());
+    // A formula cell is never blank: the empty A20 shows 0.
+    EXPECT_EQ(ValueOf("C4"), TuiVariant(0));
 }
 
 TEST_F(TReferenceFixture, ImplicitIntersection)

@@ -109,8 +109,8 @@ TEST_F(AggregatesTest, ErrorsAndMissingArguments)
         const char* Formula;
         const char* Expected;
     } cases[] = {
-        // No argument at all.
-        {"SUM()", "#N/A"},
+        // No argument at all: a sum of nothing.
+        {"SUM()", "0"},
         // Results that are not finite.
         {"SUMSQ(1E200,1E200)", "#NUM!"},
         {"SUM(1E308,1E308)", "#NUM!"},

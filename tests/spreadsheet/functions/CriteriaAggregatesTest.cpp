@@ -34,8 +34,8 @@ TEST_F(CriteriaAggregatesTest, Cases)
 {
     static const TTestFunctionCase cases[] = {
         {"COUNTIF(C1:C4,\">1\")", "2"},
-        {"COUNTIF(F1:F2,5)", "1"},
-        {"COUNTIF(F1:F2,\"5\")", "1"},
+        {"COUNTIF(F1:F2,5)", "2"},     // the text 5 counts as the number
+        {"COUNTIF(F1:F2,\"5\")", "2"},
         {"COUNTIF(D1:D3,\"b*\")", "2"},
         {"COUNTIF(D1:D4,\"~*\")", "1"},
         {"COUNTIF(D1:D4,\"*\")", "4"},
