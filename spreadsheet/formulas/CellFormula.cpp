@@ -5,6 +5,7 @@
 #include "spreadsheet/formulas/DefinedNameToken.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaTextKey.h"
+#include "spreadsheet/formulas/FunctionInfo.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/formulas/UnknownTokens.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
@@ -94,13 +95,118 @@ void TgmSpreadSheetFormula::SetCell(TgmSpreadSheetCell* ACell)
 // ---------------------------------------------------------------------------
 
 TgmSpreadSheetWorkbookFormulaController::TgmSpreadSheetWorkbookFormulaController(TgmCustomSpreadSheet* ASpreadSheet)
-    : TgmSpreadSheetCustomFormulaController(ASpreadSheet)
+    : TgmSpreadSheetCustomFormulaController(ASpreadSheet),
+      FDocumentSettings(std::make_unique<TgmSpreadSheetFormatSettings>())
 {
 }
 
 TgmSpreadSheetFormatSettings* TgmSpreadSheetWorkbookFormulaController::FormatSettings() const
 {
+    if (FSyntaxSettings)
+        return FSyntaxSettings;
     return SpreadSheet() ? SpreadSheet()->FormatSettings() : nullptr;
+}
+
+void TgmSpreadSheetWorkbookFormulaController::FormatSettingsChanged()
+{
+    TgmSpreadSheetCustomFormulaController::FormatSettingsChanged();
+    FFunctionNamesDiffer.reset();
+}
+
+// ---------------------------------------------------------------------------
+// The document syntax
+
+// For its lifetime parsers made and texts written follow the document
+// syntax; so does the function table when the workbook names functions in
+// another language. Nested scopes leave the work to the outermost.
+class TgmSpreadSheetWorkbookFormulaController::TDocumentSyntaxScope
+{
+public:
+    explicit TDocumentSyntaxScope(TgmSpreadSheetWorkbookFormulaController& AController) : FController(AController)
+    {
+        if (FController.FSyntaxSettings)
+            return;
+        FOutermost = true;
+        FTranslated = FController.FunctionNamesDiffer();
+        FController.FSyntaxSettings = FController.FDocumentSettings.get();
+        if (FTranslated)
+            FunctionsRepository().TranslationChanged(FController.FSyntaxSettings);
+    }
+    ~TDocumentSyntaxScope()
+    {
+        if (!FOutermost)
+            return;
+        FController.FSyntaxSettings = nullptr;
+        if (FTranslated)
+            FunctionsRepository().TranslationChanged(FController.FormatSettings());
+    }
+    TDocumentSyntaxScope(const TDocumentSyntaxScope&) = delete;
+    TDocumentSyntaxScope& operator=(const TDocumentSyntaxScope&) = delete;
+
+private:
+    TgmSpreadSheetWorkbookFormulaController& FController;
+    bool FOutermost = false;
+    bool FTranslated = false;
+};
+
+bool TgmSpreadSheetWorkbookFormulaController::FunctionNamesDiffer()
+{
+    const TgmSpreadSheetFormatSettings* workbook = SpreadSheet() ? SpreadSheet()->FormatSettings() : nullptr;
+    if (!workbook)
+        return false;
+    if (!FFunctionNamesDiffer) {
+        bool differ = false;
+        const TgmSpreadSheetFunctionsRepository& functions = FunctionsRepository();
+        for (int i = 0; i < functions.Count() && !differ; ++i)
+            if (const TuiResourceString* name = functions.Items(i)->NamePtr)
+                differ = workbook->GetFunctionName(*name) != FDocumentSettings->GetFunctionName(*name);
+        FFunctionNamesDiffer = differ;
+    }
+    return *FFunctionNamesDiffer;
+}
+
+bool TgmSpreadSheetWorkbookFormulaController::WorkbookSyntaxIsDocumentSyntax()
+{
+    const TgmSpreadSheetFormatSettings* workbook = SpreadSheet() ? SpreadSheet()->FormatSettings() : nullptr;
+    const TgmSpreadSheetFormatSettings& document = *FDocumentSettings;
+    return !workbook ||
+           (workbook->DecimalSeparator() == document.DecimalSeparator() &&
+            workbook->ListSeparator() == document.ListSeparator() &&
+            workbook->ArraySeparator == document.ArraySeparator && workbook->Operations == document.Operations &&
+            workbook->R1C1Reference == document.R1C1Reference && !FunctionNamesDiffer());
+}
+
+std::unique_ptr<TgmSpreadSheetCustomFormula> TgmSpreadSheetWorkbookFormulaController::ParseDefinedNameText(
+    const QString& AText)
+{
+    std::unique_ptr<TgmSpreadSheetCustomFormula> formula =
+        std::make_unique<TgmSpreadSheetDefinedNameFormula>(this, nullptr);
+    ParseFormulaTextInto(AText, formula);
+    return formula;
+}
+
+QString TgmSpreadSheetWorkbookFormulaController::DefinedNameTextToDocument(const QString& AText)
+{
+    if (AText.trimmed().isEmpty() || WorkbookSyntaxIsDocumentSyntax())
+        return AText;
+    std::unique_ptr<TgmSpreadSheetCustomFormula> formula = ParseDefinedNameText(AText);
+    TDocumentSyntaxScope document(*this);
+    return formula->AsText();
+}
+
+QString TgmSpreadSheetWorkbookFormulaController::DefinedNameTextFromDocument(const QString& AText)
+{
+    if (AText.trimmed().isEmpty() || WorkbookSyntaxIsDocumentSyntax())
+        return AText;
+    std::unique_ptr<TgmSpreadSheetCustomFormula> formula;
+    try {
+        TDocumentSyntaxScope document(*this);
+        formula = ParseDefinedNameText(AText);
+    } catch (const EgmSpreadSheetError&) {
+        // A stored text this program cannot read is shown as it stands.
+        return AText;
+    }
+    return formula->AsText();
 }
 
 TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::SetCellFormula(
@@ -186,6 +292,7 @@ void TgmSpreadSheetWorkbookFormulaController::CheckDefinedNameReference(TgmSprea
         return;
     // Only the syntax is checked here: the name's first use parses it
     // against the names and sheets present then.
+    TDocumentSyntaxScope document(*this);
     std::unique_ptr<TgmSpreadSheetCustomFormula> formula =
         std::make_unique<TgmSpreadSheetDefinedNameFormula>(this, AName);
     ParseFormulaTextInto(AText, formula);
@@ -216,6 +323,7 @@ void TgmSpreadSheetWorkbookFormulaController::UpdateDefinedNameTokens(TgmSpreadS
         TgmSpreadSheetDefinedNameFormula* formula = DefinedNameFormula(name);
         if (!formula || formula->ErrorIndex() != 0 || !RenameDefinedNameTokens(formula, AName, ANewCaption))
             continue;
+        TDocumentSyntaxScope document(*this);
         name->SetRewrittenReference(formula->AsText());
         FDefinedNameFormulas[name].Reference = name->Reference();
     }
@@ -315,6 +423,7 @@ void TgmSpreadSheetWorkbookFormulaController::RewriteDefinedNames(
             continue;
         // The cells or sheets have not changed yet: nothing may be
         // calculated before the operation ends, which processes the changes.
+        TDocumentSyntaxScope document(*this);
         name->SetRewrittenReference(formula->AsText(), false);
         FDefinedNameFormulas[name].Reference = name->Reference();
         changed = true;
@@ -482,8 +591,11 @@ TgmSpreadSheetDefinedNameFormula* TgmSpreadSheetWorkbookFormulaController::Defin
     entry.Scope = AName->Scope();
     entry.Generation = FDefinedNamesGeneration;
     entry.Formula = std::make_unique<TgmSpreadSheetDefinedNameFormula>(this, AName);
-    TgmSpreadSheetFormulaParser parser(SpreadSheet());
-    parser.ParseFormula(EnsureFormulaEqualSign(entry.Reference), entry.Formula.get());
+    {
+        TDocumentSyntaxScope document(*this);
+        TgmSpreadSheetFormulaParser parser(SpreadSheet());
+        parser.ParseFormula(EnsureFormulaEqualSign(entry.Reference), entry.Formula.get());
+    }
     entry.UsesNames = !gmSpreadSheetForEachToken(entry.Formula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
         return !dynamic_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken) &&
                !dynamic_cast<TgmSpreadSheetFormulaUnknownNameToken*>(AToken);

@@ -6,6 +6,8 @@
 
 #include "spreadsheet/formulas/CustomFormulaController.h"
 
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 class TgmSpreadSheetCell;
@@ -61,7 +63,10 @@ class TgmSpreadSheetWorkbookFormulaController : public TgmSpreadSheetCustomFormu
 public:
     explicit TgmSpreadSheetWorkbookFormulaController(TgmCustomSpreadSheet* ASpreadSheet);
 
+    // The workbook's settings; while a defined name's text is read or
+    // written, the document syntax.
     TgmSpreadSheetFormatSettings* FormatSettings() const override;
+    void FormatSettingsChanged() override;
     // The nesting depth of iterated circles; 1 turns iteration off.
     int MaxIterationCount() const { return FMaxIterationCount; }
     void SetMaxIterationCount(int AValue) { FMaxIterationCount = AValue < 1 ? 1 : AValue; }
@@ -102,6 +107,8 @@ public:
     void EnumDefinedNameReferences(
         TgmSpreadSheetDefinedName* AName,
         const std::function<void(const TRect& AArea, TgmSpreadSheetCustomView* AView)>& AProc) override;
+    QString DefinedNameTextToDocument(const QString& AText) override;
+    QString DefinedNameTextFromDocument(const QString& AText) override;
 
     // Reference updating: cell formulas, then the defined names. A rewrite
     // caused by deleted or moved cells is recorded with the text from before
@@ -149,6 +156,17 @@ protected:
     void FormulaDropped(TgmSpreadSheetCustomFormula* AFormula) override;
 
 private:
+    class TDocumentSyntaxScope;
+
+    // Whether the workbook's settings read formula text as the document
+    // syntax does (separators, operators, reference style, function names).
+    bool WorkbookSyntaxIsDocumentSyntax();
+    // Whether the workbook's settings name some function otherwise than
+    // the document syntax does.
+    bool FunctionNamesDiffer();
+    // AText ("=" first) parsed as a defined name's formula with the settings
+    // in force, raising when it does not parse.
+    std::unique_ptr<TgmSpreadSheetCustomFormula> ParseDefinedNameText(const QString& AText);
     // Puts the formula, its anchor and size set, into ACell of AView.
     TgmSpreadSheetFormula* PlaceCellFormula(TgmSpreadSheetTableView* AView, TgmSpreadSheetCell& ACell,
                                             std::unique_ptr<TgmSpreadSheetFormula> AFormula);
@@ -182,6 +200,15 @@ private:
         quint64 Generation = 0;
     };
     std::unordered_map<const TgmSpreadSheetDefinedName*, TDefinedNameEntry> FDefinedNameFormulas;
+    // The syntax defined names keep their text in: the files' own
+    // (invariant separators, A1 references, English function names), so
+    // that the text means the same under every locale.
+    std::unique_ptr<TgmSpreadSheetFormatSettings> FDocumentSettings;
+    // Set while a scope reads or writes in the document syntax.
+    TgmSpreadSheetFormatSettings* FSyntaxSettings = nullptr;
+    // Whether the function names of the workbook's settings differ from the
+    // document's; worked out again after the settings changed.
+    std::optional<bool> FFunctionNamesDiffer;
 };
 
 // Gives the workbook its formula engine.

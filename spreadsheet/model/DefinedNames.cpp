@@ -63,15 +63,37 @@ void TgmSpreadSheetDefinedName::SetCaption(const QString& AValue)
     book->EndUpdate();
 }
 
-void TgmSpreadSheetDefinedName::SetReference(const QString& AValue)
+QString TgmSpreadSheetDefinedName::IncomingReference(const QString& AValue) const
 {
     const QString text = NormalizeReference(AValue);
+    TgmSpreadSheetFormulaController* controller = Controller();
+    if (!controller || text.isEmpty() || !FOwner->SpreadSheet()->State().Contains(sssReading))
+        return text;
+    return NormalizeReference(controller->DefinedNameTextToDocument(text));
+}
+
+void TgmSpreadSheetDefinedName::SetReference(const QString& AValue)
+{
+    const QString text = IncomingReference(AValue);
     if (uiSameText(text, FReference))
         return;
     if (TgmSpreadSheetFormulaController* controller = Controller())
         controller->CheckDefinedNameReference(this, text);
     FReference = text;
     FOwner->Changed();
+}
+
+QString TgmSpreadSheetDefinedName::UserReference() const
+{
+    TgmSpreadSheetFormulaController* controller = Controller();
+    return controller ? controller->DefinedNameTextFromDocument(FReference) : FReference;
+}
+
+void TgmSpreadSheetDefinedName::SetUserReference(const QString& AValue)
+{
+    const QString text = NormalizeReference(AValue);
+    TgmSpreadSheetFormulaController* controller = Controller();
+    SetReference(controller && !text.isEmpty() ? controller->DefinedNameTextToDocument(text) : text);
 }
 
 void TgmSpreadSheetDefinedName::SetRewrittenReference(const QString& AValue, bool ANotify)
@@ -194,7 +216,7 @@ TgmSpreadSheetDefinedName* TgmSpreadSheetDefinedNames::Add(const QString& ACapti
     // The name is complete (reference checked and set) before it joins the
     // list and the index: a failure leaves nothing half-made behind.
     auto name = std::make_unique<TgmSpreadSheetDefinedName>(this, ACaption, AScope);
-    const QString reference = NormalizeReference(AReference);
+    const QString reference = name->IncomingReference(AReference);
     if (TgmSpreadSheetFormulaController* controller = name->Controller(); controller && !reference.isEmpty()) {
         try {
             controller->CheckDefinedNameReference(name.get(), reference);

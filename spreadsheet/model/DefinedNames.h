@@ -9,9 +9,12 @@
 // differ. An index from the lower-cased caption to its names keeps lookups
 // fast.
 //
-// The reference is kept as the text it was given ("=" first); the formula
-// engine parses it against the workbook when it is installed, so the text is
-// what the native format stores and reads back.
+// The reference is kept as text ("=" first) in the document syntax: the
+// syntax files hold (invariant separators, A1 references, English function
+// names), whatever the user's locale. The formula engine parses it in that
+// syntax against the workbook, so the text is what the native format stores
+// and reads back, and a file read under any locale computes the same. Text
+// the user types or is shown goes through UserReference and SetUserReference.
 //
 // An external link is the target of another workbook that formulas refer to
 // by the link's position.
@@ -49,12 +52,18 @@ public:
     void SetCaption(const QString& AValue);
     TgmSpreadSheetCustomView* Scope() const { return FScope; }
     void SetScope(TgmSpreadSheetCustomView* AValue) { FScope = AValue; }
-    // The reference text, "=" first; empty for a name without reference.
+    // The reference text in the document syntax, "=" first; empty for a
+    // name without reference.
     const QString& Reference() const { return FReference; }
-    // Text equal to the current one without regard to case changes nothing.
-    // A text that does not parse raises EgmSpreadSheetError and the name
-    // keeps its reference.
+    // AValue is in the document syntax; while a document is read, in the
+    // syntax of its reader's settings. Text equal to the current one without
+    // regard to case changes nothing. A text that does not parse raises
+    // EgmSpreadSheetError and the name keeps its reference.
     void SetReference(const QString& AValue);
+    // The reference as the user reads and types it (the workbook's
+    // settings); setting it raises as SetReference does.
+    QString UserReference() const;
+    void SetUserReference(const QString& AValue);
     // The formula engine rewrote the reference (cells shifted, a name it
     // uses renamed): the text is taken as it is. Without ANotify the caller
     // tells the workbook once it is done.
@@ -84,6 +93,9 @@ private:
 
     // The workbook's formula controller; nil without one.
     TgmSpreadSheetFormulaController* Controller() const;
+    // AValue normalised and, while a document is read, turned from the
+    // reader's syntax into the document syntax.
+    QString IncomingReference(const QString& AValue) const;
 
     TgmSpreadSheetDefinedNames* FOwner;
     QString FCaption;
@@ -105,8 +117,9 @@ public:
     TgmSpreadSheetDefinedName* GetItem(int AIndex) const;
     TgmSpreadSheetDefinedName* operator[](int AIndex) const { return GetItem(AIndex); }
 
-    // A new name; raises EgmSpreadSheetError when the caption exists with
-    // that scope or the reference does not parse (nothing is made then).
+    // A new name, its reference read as SetReference reads it; raises
+    // EgmSpreadSheetError when the caption exists with that scope or the
+    // reference does not parse (nothing is made then).
     TgmSpreadSheetDefinedName* Add(const QString& ACaption, const QString& AReference,
                                    TgmSpreadSheetCustomView* AScope = nullptr);
     // The name of that caption and scope gets the reference; a new one when

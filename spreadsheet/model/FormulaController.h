@@ -144,6 +144,13 @@ public:
         const std::function<void(const TRect& AArea, TgmSpreadSheetCustomView* AView)>& AProc)
     {
     }
+    // Names keep their text in the document syntax (what files hold, the
+    // same under every locale). These turn a name's text written with the
+    // workbook's settings in force (the user's; a reader's while it reads)
+    // into that syntax, raising EgmSpreadSheetError when it does not parse,
+    // and back. Without a formula engine the text stays as it is.
+    virtual QString DefinedNameTextToDocument(const QString& AText) { return AText; }
+    virtual QString DefinedNameTextFromDocument(const QString& AText) { return AText; }
 
     // Array formulas
     // 0 when the cell belongs to no array formula, 1 for the anchor cell, 2

@@ -5,6 +5,8 @@
 
 #include "platform/LocaleFormatSettings.h"
 
+#include <QLocale>
+
 struct TGlobalFormatSettingsGuard
 {
     explicit TGlobalFormatSettingsGuard(const TuiFormatSettings& settings) : Saved(uiGlobalFormatSettings())
@@ -31,3 +33,22 @@ inline TuiFormatSettings gmTestCommaDecimalSettings()
     s.CurrencyString = QStringLiteral("р.");
     return s;
 }
+
+// Puts the program under a locale for one test: Qt's default locale (which
+// the workbook's settings and the function names follow) and the global
+// format settings made from it. Both come back afterwards. Workbooks made
+// inside take the locale's settings.
+struct TLocaleGuard
+{
+    explicit TLocaleGuard(const QLocale& locale)
+        : SavedLocale(QLocale()), Settings(TuiFormatSettings::FromLocale(locale))
+    {
+        QLocale::setDefault(locale);
+    }
+    ~TLocaleGuard() { QLocale::setDefault(SavedLocale); }
+    TLocaleGuard(const TLocaleGuard&) = delete;
+    TLocaleGuard& operator=(const TLocaleGuard&) = delete;
+
+    QLocale SavedLocale;
+    TGlobalFormatSettingsGuard Settings;
+};

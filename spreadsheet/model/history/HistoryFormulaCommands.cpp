@@ -87,7 +87,12 @@ TgmSpreadSheetDefinedName* gmSpreadSheetCreateDefinedName(TgmCustomSpreadSheet& 
 {
     TgmSpreadSheetHistory* history = ASpreadSheet.History();
     TgmSpreadSheetHistoryActionScope action(history, &TgmSpreadSheetHistoryCreateDefinedNameAction::Create);
-    TgmSpreadSheetDefinedName* name = ASpreadSheet.DefinedNames()->Add(ACaption, AReference, AScope);
+    // Typed by the user: in the workbook's syntax, kept in the document's.
+    TgmSpreadSheetFormulaController* controller = ASpreadSheet.FormulaController();
+    const QString reference = controller && !AReference.trimmed().isEmpty()
+                                  ? controller->DefinedNameTextToDocument(AReference)
+                                  : AReference;
+    TgmSpreadSheetDefinedName* name = ASpreadSheet.DefinedNames()->Add(ACaption, reference, AScope);
     if (history->CanAddCommand())
         history->AddCommand(std::make_unique<TgmSpreadSheetHistoryCreateDefinedNameCommand>(*name));
     return name;

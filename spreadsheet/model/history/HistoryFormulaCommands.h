@@ -67,7 +67,8 @@ private:
 };
 
 // Creates a defined name as one undoable step (the name box of the formula
-// bar); raises as TgmSpreadSheetDefinedNames::Add does.
+// bar), its reference typed by the user in the workbook's syntax; raises as
+// TgmSpreadSheetDefinedNames::Add does.
 TgmSpreadSheetDefinedName* gmSpreadSheetCreateDefinedName(TgmCustomSpreadSheet& ASpreadSheet, const QString& ACaption,
                                                           const QString& AReference,
                                                           TgmSpreadSheetCustomView* AScope = nullptr);

@@ -57,7 +57,17 @@ std::unique_ptr<TgmSpreadSheetXLSXReader> Load(TgmSpreadSheet& book, const QByte
     book.ClearAll();
     auto reader = std::make_unique<TgmSpreadSheetXLSXReader>(&book, buffer.get());
     reader->Formulas().SetKeepRecords(true);
-    reader->ReadData();
+    {
+        // Read with the file's settings in place of the user's, as the load
+        // does; the user's come back before anything is calculated.
+        book.FormatSettings()->Assign(*TgmSpreadSheetXLSXFormat::Class()->CreateFormatSettings());
+        struct TRestore
+        {
+            TgmSpreadSheet& Book;
+            ~TRestore() { Book.FormatSettings()->UpdateSettings(); }
+        } restore{book};
+        reader->ReadData();
+    }
     // The formulas are calculated, as at the end of a load.
     book.FormulaController()->AutomaticCalculation();
     // The reader does not own the stream; keep it alive with the reader.
