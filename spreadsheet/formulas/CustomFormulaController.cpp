@@ -15,6 +15,7 @@
 #include "spreadsheet/model/ViewData.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -75,6 +76,7 @@ void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* 
         return;
     FDependencies.Unregister(AFormula);
     FVolatileFormulas.erase(AFormula);
+    std::erase_if(FCircularReferencePaths, [AFormula](const auto& APath) { return APath->Anchor() == AFormula; });
     if (AFormula->FDirtyIndex >= 0) {
         TgmSpreadSheetCustomFormula* last = FDirtyFormulas.back();
         FDirtyFormulas[size_t(AFormula->FDirtyIndex)] = last;
@@ -318,8 +320,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
             for (TgmSpreadSheetCustomFormula* formula : FVolatileFormulas)
                 if (formula->FDirtyIndex < 0)
                     MarkDirty(formula);
-            // Circles found before are looked for again among what changed.
-            FCircularReferencePaths.clear();
+            const size_t knownPaths = FCircularReferencePaths.size();
             while (!FDirtyFormulas.empty()) {
                 TgmSpreadSheetCustomFormula* formula = FDirtyFormulas.back();
                 FDirtyFormulas.pop_back();
@@ -327,6 +328,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
                 if (formula->FControllerIndex >= 0 && !formula->HasResult())
                     CalculateFormula(formula);
             }
+            ForgetRecalculatedPaths(knownPaths);
         }
     } catch (...) {
         for (TgmSpreadSheetCustomFormula* formula : FEvaluated)
@@ -344,6 +346,22 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FCalculationInProcess = false;
 }
 
+void TgmSpreadSheetCustomFormulaController::ForgetRecalculatedPaths(size_t AKnownCount)
+{
+    // A circle found before stays listed while nothing it runs through
+    // changed: its formulas were not calculated again. One whose anchor was
+    // calculated in this pass was looked for again, and is listed anew (after
+    // the known ones) if it still closes.
+    if (AKnownCount == 0)
+        return;
+    const std::unordered_set<TgmSpreadSheetCustomFormula*> evaluated(FEvaluated.begin(), FEvaluated.end());
+    const auto known = FCircularReferencePaths.begin() + qsizetype(AKnownCount);
+    const auto kept = std::remove_if(FCircularReferencePaths.begin(), known, [&evaluated](const auto& APath) {
+        return evaluated.count(APath->Anchor()) > 0;
+    });
+    FCircularReferencePaths.erase(kept, known);
+}
+
 void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCustomFormula* AFormula)
 {
     FCircularReference = false;
@@ -356,6 +374,7 @@ void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCusto
     FCircularReference = false;
     auto path = std::make_unique<TgmSpreadSheetReferencePath>(CaptionOf(AFormula->View()), AFormula->FAnchorRow,
                                                               AFormula->FAnchorColumn);
+    path->SetAnchor(AFormula);
     FCircularPath = path.get();
     try {
         AFormula->ResultValue();

@@ -165,6 +165,7 @@ private:
                                   std::vector<TgmSpreadSheetCustomFormula*>& APrecedents);
     // One formula of the calculation loop, with the circular-path recording.
     void CalculateFormula(TgmSpreadSheetCustomFormula* AFormula);
+    void ForgetRecalculatedPaths(size_t AKnownCount);
     void MarkDirty(TgmSpreadSheetCustomFormula* AFormula);
     void RunCalculation(bool AFull);
     // Frees a cell formula that lies inside another array formula's area.

@@ -1,0 +1,104 @@
+// Values after edits that change what a formula reads without touching the
+// formula itself: names defined or renamed later, cycles broken through
+// INDIRECT or OFFSET, values set outside an update bracket, and iteration
+// bounded by its count.
+
+#include "support/FormulaTestWorkbook.h"
+
+#include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/base/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecalculationAfterEdits : public ::testing::Test, public TTestFormulaWorkbook
+{
+protected:
+    void SetUp() override { NameSheets({}); }
+    // Types the text into the cell as the user would; a warning about a
+    // circular reference is the user's to read, not the test's failure.
+    void Type(int ARow, int AColumn, const char* AText)
+    {
+        try {
+            Sheet->CreateCell(ARow, AColumn)->SetText(QString::fromUtf8(AText), true);
+        } catch (const EgmSpreadSheetCircularReferencesError&) {
+        }
+    }
+    double NumberAt(int ARow, int AColumn) { return ValueAt(ARow, AColumn).ToDouble(); }
+};
+
+TEST_F(RecalculationAfterEdits, ANameDefinedLaterIsFound)
+{
+    Type(0, 1, "=Nc+1");
+    EXPECT_EQ(ValueAt(0, 1).ToString(), QStringLiteral("#NAME?"));
+    Book.DefinedNames()->Add(QStringLiteral("Nc"), QStringLiteral("=Sheet1!$A$1"));
+    EXPECT_EQ(NumberAt(0, 1), 1);
+    Type(0, 0, "4");
+    EXPECT_EQ(NumberAt(0, 1), 5);
+}
+
+TEST_F(RecalculationAfterEdits, ANameRenamedToAMissingCaptionIsFound)
+{
+    Type(0, 0, "2");
+    Type(0, 1, "=Nc*3");
+    Book.DefinedNames()->Add(QStringLiteral("Other"), QStringLiteral("=Sheet1!$A$1"));
+    EXPECT_EQ(ValueAt(0, 1).ToString(), QStringLiteral("#NAME?"));
+    Book.DefinedNames()->GetItemByName(QStringLiteral("Other"), nullptr)->SetCaption(QStringLiteral("Nc"));
+    EXPECT_EQ(NumberAt(0, 1), 6);
+}
+
+TEST_F(RecalculationAfterEdits, CycleThroughIndirectOrOffsetRecoversOnceBroken)
+{
+    for (const char* formula : {"=INDIRECT(\"B1\")+1", "=OFFSET(A1,0,1)+1"}) {
+        SCOPED_TRACE(formula);
+        Sheet->ClearCells(TRect(0, 0, 5, 5));
+        Type(0, 0, formula);
+        Type(0, 1, "=A1");
+        Type(0, 1, "3");
+        EXPECT_EQ(NumberAt(0, 0), 4);
+        EXPECT_TRUE(Controller->CircularReferencePaths().empty());
+    }
+}
+
+TEST_F(RecalculationAfterEdits, IterationCountDecidesNotDepth)
+{
+    Book.OptionsBehavior()->SetIterativeCalculation(true);
+    for (int count : {10, 100}) {
+        SCOPED_TRACE(count);
+        Book.OptionsBehavior()->SetIterativeCalculationMaxCount(count);
+        Sheet->ClearCells(TRect(0, 0, 5, 5));
+        Type(0, 0, "=B1+1");
+        Type(0, 1, "=A1+1");
+        Controller->Calculate();
+        EXPECT_GE(NumberAt(0, 1), count) << NumberAt(0, 0) << "/" << NumberAt(0, 1);
+        EXPECT_EQ(NumberAt(0, 1) - NumberAt(0, 0), 1);
+    }
+}
+
+TEST_F(RecalculationAfterEdits, ValueSetOutsideAnUpdateReachesDependents)
+{
+    Type(0, 0, "=B1+1");
+    Sheet->CreateCell(0, 1)->SetAsFloat(5);
+    EXPECT_EQ(NumberAt(0, 0), 6);
+    Sheet->CreateCell(0, 1)->SetAsVariant(TuiVariant(7.0));
+    EXPECT_EQ(NumberAt(0, 0), 8);
+}
+
+TEST_F(RecalculationAfterEdits, CircularPathsFollowTheSheet)
+{
+    Type(0, 0, "=A1+1");
+    EXPECT_FALSE(Controller->CircularReferencePaths().empty());
+    Type(0, 0, "5");
+    EXPECT_TRUE(Controller->CircularReferencePaths().empty());
+
+    // An unrelated edit keeps the path of a cycle that still exists.
+    Type(1, 0, "=B2+1");
+    Type(1, 1, "=A2+1");
+    ASSERT_FALSE(Controller->CircularReferencePaths().empty());
+    Type(5, 5, "9");
+    EXPECT_FALSE(Controller->CircularReferencePaths().empty());
+}
+
+} // namespace
