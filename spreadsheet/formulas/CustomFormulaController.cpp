@@ -196,6 +196,9 @@ void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView
     if (FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading)
         return;
     MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow));
+    // What INDIRECT or OFFSET read is known only once they run: they are
+    // calculated again after every change, which the next pass marks.
+    FVolatilePending = !FVolatileFormulas.empty();
 }
 
 void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormula* AFormula)
@@ -317,6 +320,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
             for (int i = 0; i < Count(); ++i)
                 CalculateFormula(FItems[size_t(i)].get());
         } else {
+            FVolatilePending = false;
             for (TgmSpreadSheetCustomFormula* formula : FVolatileFormulas)
                 if (formula->FDirtyIndex < 0)
                     MarkDirty(formula);

@@ -91,7 +91,7 @@ public:
     // CalculateChanged, whatever values they were given.
     void InvalidateVolatileFormulas();
     bool CalculationInProcess() const override { return FCalculationInProcess; }
-    bool NeedsCalculation() const { return FFullCalculationNeeded || !FDirtyFormulas.empty(); }
+    bool NeedsCalculation() const { return FFullCalculationNeeded || FVolatilePending || !FDirtyFormulas.empty(); }
 
     // Array formulas
     void AddArrayFormula(TgmSpreadSheetCustomFormula* AFormula);
@@ -190,6 +190,8 @@ private:
     // The formulas evaluated by the running recalculation (their tokens'
     // caches are cleared at its end).
     std::vector<TgmSpreadSheetCustomFormula*> FEvaluated;
+    // A cell changed since the last pass: the volatile formulas run again.
+    bool FVolatilePending = false;
     bool FFullCalculationNeeded = false;
     // Nested evaluations reached through references the ordering could not
     // see (iteration, run-time references); capped to keep the stack small.
