@@ -339,6 +339,9 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
             for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
                 token->ClearCachedResult();
         FEvaluated.clear();
+        FRoundValues.clear();
+        FRoundResults.clear();
+        FIterationCircle = false;
         FCalculationInProcess = false;
         FCircularPath = nullptr;
         throw;
@@ -366,10 +369,66 @@ void TgmSpreadSheetCustomFormulaController::ForgetRecalculatedPaths(size_t AKnow
     FCircularReferencePaths.erase(kept, known);
 }
 
+TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::PreviousRoundResult(
+    TgmSpreadSheetCustomFormula* AFormula)
+{
+    FIterationCircle = true;
+    const auto known = FRoundValues.find(AFormula);
+    auto result = std::make_unique<TgmSpreadSheetFormulaResult>(AFormula);
+    if (known != FRoundValues.end())
+        result->AddValue(known->second);
+    else
+        result->AddValue(qint32(0));
+    FRoundResults.push_back(std::move(result));
+    return FRoundResults.back().get();
+}
+
+void TgmSpreadSheetCustomFormulaController::IterateCircle(TgmSpreadSheetCustomFormula* AFormula, size_t AFirstEvaluated)
+{
+    // Every round calculates the formulas of the first one again, each
+    // reading the values its circle had after the round before; the rounds
+    // stop at the workbook's count or once no value changes. The rounds run
+    // one after the other, so the count, not the stack, bounds the work.
+    // The count includes the plain calculation that found the circle.
+    const int rounds = AFormula->GetMaxIterationCount() - 1;
+    for (int round = 1; round < rounds && FIterationCircle; ++round) {
+        bool changed = false;
+        for (size_t i = AFirstEvaluated; i < FEvaluated.size(); ++i) {
+            TgmSpreadSheetCustomFormula* formula = FEvaluated[i];
+            if (!formula->HasResult())
+                continue;
+            const TuiVariant value = formula->CachedResult()->Value();
+            auto [it, added] = FRoundValues.try_emplace(formula, value);
+            if (added || !(it->second == value)) {
+                it->second = value;
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+        for (size_t i = AFirstEvaluated; i < FEvaluated.size(); ++i) {
+            TgmSpreadSheetCustomFormula* formula = FEvaluated[i];
+            formula->ClearResult();
+            for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
+                token->ClearCachedResult();
+        }
+        FEvaluated.resize(AFirstEvaluated);
+        FIterationCircle = false;
+        AFormula->ResultValue();
+    }
+    FRoundValues.clear();
+    FRoundResults.clear();
+    FIterationCircle = false;
+}
+
 void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCustomFormula* AFormula)
 {
     FCircularReference = false;
+    FIterationCircle = false;
+    const size_t firstEvaluated = FEvaluated.size();
     AFormula->ResultValue();
+    if (FIterationCircle && !FCircularReference)
+        IterateCircle(AFormula, firstEvaluated);
     if (!FCircularReference)
         return;
     AFormula->ClearResult();
@@ -399,17 +458,11 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
         return AFormula->CachedResult();
     if (AFormula->FIteration > 0 || AFormula->FOnCalculationStack || FEvaluationDepth >= MaxEvaluationDepth) {
         // A circle: the formula is being evaluated, or it waits for formulas
-        // that read it. With iteration on it goes one level deeper; without
-        // it (and past the depth cap) it reads 0 as at the iteration limit.
-        if (AFormula->GetMaxIterationCount() > 1 && FEvaluationDepth < MaxEvaluationDepth) {
-            ++FEvaluationDepth;
-            struct TDepthGuard
-            {
-                int& Depth;
-                ~TDepthGuard() { --Depth; }
-            } guard{FEvaluationDepth};
-            return AFormula->Evaluate(false);
-        }
+        // that read it. With iteration on it reads its value of the previous
+        // round (CalculateFormula runs the rounds); without it (and past the
+        // depth cap) it reads 0 as at the iteration limit.
+        if (AFormula->GetMaxIterationCount() > 1 && FEvaluationDepth < MaxEvaluationDepth)
+            return PreviousRoundResult(AFormula);
         if (FEvaluationDepth >= MaxEvaluationDepth)
             FCircularReference = true;
         return AFormula->Evaluate(true);

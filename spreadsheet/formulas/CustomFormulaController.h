@@ -166,6 +166,8 @@ private:
     // One formula of the calculation loop, with the circular-path recording.
     void CalculateFormula(TgmSpreadSheetCustomFormula* AFormula);
     void ForgetRecalculatedPaths(size_t AKnownCount);
+    TgmSpreadSheetFormulaResult* PreviousRoundResult(TgmSpreadSheetCustomFormula* AFormula);
+    void IterateCircle(TgmSpreadSheetCustomFormula* AFormula, size_t AFirstEvaluated);
     void MarkDirty(TgmSpreadSheetCustomFormula* AFormula);
     void RunCalculation(bool AFull);
     // Frees a cell formula that lies inside another array formula's area.
@@ -192,6 +194,12 @@ private:
     std::vector<TgmSpreadSheetCustomFormula*> FEvaluated;
     // A cell changed since the last pass: the volatile formulas run again.
     bool FVolatilePending = false;
+    // Iterative calculation of a circle: whether the round just run met one,
+    // what its formulas showed after the round before, and the results read
+    // from those values (they live until the rounds end).
+    bool FIterationCircle = false;
+    std::unordered_map<TgmSpreadSheetCustomFormula*, TuiVariant> FRoundValues;
+    std::vector<std::unique_ptr<TgmSpreadSheetFormulaResult>> FRoundResults;
     bool FFullCalculationNeeded = false;
     // Nested evaluations reached through references the ordering could not
     // see (iteration, run-time references); capped to keep the stack small.

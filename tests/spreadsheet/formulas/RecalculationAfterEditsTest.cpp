@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class RecalculationAfterEdits : public ::testing::Test, public TTestFormulaWorkbook
@@ -71,10 +74,25 @@ TEST_F(RecalculationAfterEdits, IterationCountDecidesNotDepth)
         Sheet->ClearCells(TRect(0, 0, 5, 5));
         Type(0, 0, "=B1+1");
         Type(0, 1, "=A1+1");
-        Controller->Calculate();
-        EXPECT_GE(NumberAt(0, 1), count) << NumberAt(0, 0) << "/" << NumberAt(0, 1);
-        EXPECT_EQ(NumberAt(0, 1) - NumberAt(0, 0), 1);
+        // Each round adds one to each cell: after the last round one cell
+        // shows twice the count, the other one less.
+        const double a = NumberAt(0, 0), b = NumberAt(0, 1);
+        EXPECT_EQ(std::max(a, b), 2 * count) << a << "/" << b;
+        EXPECT_EQ(std::abs(a - b), 1);
+        EXPECT_TRUE(Controller->CircularReferencePaths().empty());
     }
+}
+
+TEST_F(RecalculationAfterEdits, ThreeCellCircleIteratesAsLongAsTheCount)
+{
+    Book.OptionsBehavior()->SetIterativeCalculation(true);
+    Book.OptionsBehavior()->SetIterativeCalculationMaxCount(100);
+    Type(0, 0, "=B1+1");
+    Type(0, 1, "=C1+1");
+    Type(0, 2, "=A1+1");
+    const double top = std::max({NumberAt(0, 0), NumberAt(0, 1), NumberAt(0, 2)});
+    EXPECT_EQ(top, 300);
+    EXPECT_TRUE(Controller->CircularReferencePaths().empty());
 }
 
 TEST_F(RecalculationAfterEdits, ValueSetOutsideAnUpdateReachesDependents)
