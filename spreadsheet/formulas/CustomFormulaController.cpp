@@ -695,8 +695,10 @@ void TgmSpreadSheetCustomFormulaController::GetCellValue(TgmSpreadSheetCustomVie
             result = formula->ResultValue();
         if (result->HasCircularReferences())
             FCircularReference = true;
-        AErrorCode = result->ErrorCode();
+        // The value first: an area that does not intersect the reading cell
+        // finds its #VALUE! only when its value is taken.
         AValue = formula->ActualValue();
+        AErrorCode = result->ErrorCode();
         if (FCircularPath && !FCircularReference)
             FCircularPath->Remove(ARow, AColumn, caption);
         break;

@@ -95,6 +95,23 @@ TEST_F(RecalculationAfterEdits, ThreeCellCircleIteratesAsLongAsTheCount)
     EXPECT_TRUE(Controller->CircularReferencePaths().empty());
 }
 
+TEST_F(RecalculationAfterEdits, FailedImplicitIntersectionStaysAnErrorAfterAFullCalculation)
+{
+    NameSheets({"Sheet2"});
+    Book.DefinedNames()->Add(QStringLiteral("Na"), QStringLiteral("=Sheet1!$A$1:$B$3"));
+    Type(5, 5, "=Na");
+    Type(6, 5, "=Sheet1:Sheet2!A1");
+    Type(5, 6, "=ISERROR(F6)");
+    Type(6, 6, "=ISERROR(F7)");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(ValueAt(5, 5).ToString(), QStringLiteral("#VALUE!"));
+        EXPECT_TRUE(ValueAt(5, 6).ToBoolean());
+        EXPECT_TRUE(ValueAt(6, 6).ToBoolean());
+        Controller->Calculate();
+    }
+}
+
 TEST_F(RecalculationAfterEdits, ValueSetOutsideAnUpdateReachesDependents)
 {
     Type(0, 0, "=B1+1");
