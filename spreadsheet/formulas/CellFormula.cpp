@@ -37,6 +37,13 @@ bool HasDefinedNameToken(TgmSpreadSheetCustomFormula* AFormula)
     });
 }
 
+bool HasUnknownNameToken(TgmSpreadSheetCustomFormula* AFormula)
+{
+    return !gmSpreadSheetForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
+        return dynamic_cast<TgmSpreadSheetFormulaUnknownNameToken*>(AToken) == nullptr;
+    });
+}
+
 // Gives the name tokens of the tree that stand for AName the caption
 // ANewCaption; true when one did.
 bool RenameDefinedNameTokens(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetDefinedName* AName,
@@ -277,9 +284,21 @@ void TgmSpreadSheetWorkbookFormulaController::ApplyDefinedNameChanges()
     if (!FDefinedNamesChanged || CalculationInProcess())
         return;
     FDefinedNamesChanged = false;
-    for (int i = 0; i < Count(); ++i)
-        if (HasDefinedNameToken(Items(i)))
-            FormulaReferencesChanged(Items(i));
+    std::vector<TgmSpreadSheetCustomFormula*> missing;
+    for (int i = 0; i < Count(); ++i) {
+        TgmSpreadSheetCustomFormula* formula = Items(i);
+        if (HasUnknownNameToken(formula) && !formula->IsArrayFormula())
+            missing.push_back(formula);
+        else if (HasDefinedNameToken(formula))
+            FormulaReferencesChanged(formula);
+    }
+    // A formula that named a name missing then is read again: the name may
+    // be there now, under its new caption or as a new name.
+    TgmSpreadSheetFormulaParser parser(SpreadSheet());
+    for (TgmSpreadSheetCustomFormula* formula : missing) {
+        parser.ParseFormula(EnsureFormulaEqualSign(formula->AsText()), formula);
+        FormulaReferencesChanged(formula);
+    }
 }
 
 // ---------------------------------------------------------------------------

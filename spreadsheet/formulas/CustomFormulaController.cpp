@@ -15,6 +15,7 @@
 #include "spreadsheet/model/ViewData.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -75,6 +76,7 @@ void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* 
         return;
     FDependencies.Unregister(AFormula);
     FVolatileFormulas.erase(AFormula);
+    std::erase_if(FCircularReferencePaths, [AFormula](const auto& APath) { return APath->Anchor() == AFormula; });
     if (AFormula->FDirtyIndex >= 0) {
         TgmSpreadSheetCustomFormula* last = FDirtyFormulas.back();
         FDirtyFormulas[size_t(AFormula->FDirtyIndex)] = last;
@@ -194,6 +196,9 @@ void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView
     if (FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading)
         return;
     MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow));
+    // What INDIRECT or OFFSET read is known only once they run: they are
+    // calculated again after every change, which the next pass marks.
+    FVolatilePending = !FVolatileFormulas.empty();
 }
 
 void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormula* AFormula)
@@ -315,11 +320,11 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
             for (int i = 0; i < Count(); ++i)
                 CalculateFormula(FItems[size_t(i)].get());
         } else {
+            FVolatilePending = false;
             for (TgmSpreadSheetCustomFormula* formula : FVolatileFormulas)
                 if (formula->FDirtyIndex < 0)
                     MarkDirty(formula);
-            // Circles found before are looked for again among what changed.
-            FCircularReferencePaths.clear();
+            const size_t knownPaths = FCircularReferencePaths.size();
             while (!FDirtyFormulas.empty()) {
                 TgmSpreadSheetCustomFormula* formula = FDirtyFormulas.back();
                 FDirtyFormulas.pop_back();
@@ -327,12 +332,16 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
                 if (formula->FControllerIndex >= 0 && !formula->HasResult())
                     CalculateFormula(formula);
             }
+            ForgetRecalculatedPaths(knownPaths);
         }
     } catch (...) {
         for (TgmSpreadSheetCustomFormula* formula : FEvaluated)
             for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
                 token->ClearCachedResult();
         FEvaluated.clear();
+        FRoundValues.clear();
+        FRoundResults.clear();
+        FIterationCircle = false;
         FCalculationInProcess = false;
         FCircularPath = nullptr;
         throw;
@@ -344,10 +353,82 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FCalculationInProcess = false;
 }
 
+void TgmSpreadSheetCustomFormulaController::ForgetRecalculatedPaths(size_t AKnownCount)
+{
+    // A circle found before stays listed while nothing it runs through
+    // changed: its formulas were not calculated again. One whose anchor was
+    // calculated in this pass was looked for again, and is listed anew (after
+    // the known ones) if it still closes.
+    if (AKnownCount == 0)
+        return;
+    const std::unordered_set<TgmSpreadSheetCustomFormula*> evaluated(FEvaluated.begin(), FEvaluated.end());
+    const auto known = FCircularReferencePaths.begin() + qsizetype(AKnownCount);
+    const auto kept = std::remove_if(FCircularReferencePaths.begin(), known, [&evaluated](const auto& APath) {
+        return evaluated.count(APath->Anchor()) > 0;
+    });
+    FCircularReferencePaths.erase(kept, known);
+}
+
+TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::PreviousRoundResult(
+    TgmSpreadSheetCustomFormula* AFormula)
+{
+    FIterationCircle = true;
+    const auto known = FRoundValues.find(AFormula);
+    auto result = std::make_unique<TgmSpreadSheetFormulaResult>(AFormula);
+    if (known != FRoundValues.end())
+        result->AddValue(known->second);
+    else
+        result->AddValue(qint32(0));
+    FRoundResults.push_back(std::move(result));
+    return FRoundResults.back().get();
+}
+
+void TgmSpreadSheetCustomFormulaController::IterateCircle(TgmSpreadSheetCustomFormula* AFormula, size_t AFirstEvaluated)
+{
+    // Every round calculates the formulas of the first one again, each
+    // reading the values its circle had after the round before; the rounds
+    // stop at the workbook's count or once no value changes. The rounds run
+    // one after the other, so the count, not the stack, bounds the work.
+    // The count includes the plain calculation that found the circle.
+    const int rounds = AFormula->GetMaxIterationCount() - 1;
+    for (int round = 1; round < rounds && FIterationCircle; ++round) {
+        bool changed = false;
+        for (size_t i = AFirstEvaluated; i < FEvaluated.size(); ++i) {
+            TgmSpreadSheetCustomFormula* formula = FEvaluated[i];
+            if (!formula->HasResult())
+                continue;
+            const TuiVariant value = formula->CachedResult()->Value();
+            auto [it, added] = FRoundValues.try_emplace(formula, value);
+            if (added || !(it->second == value)) {
+                it->second = value;
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+        for (size_t i = AFirstEvaluated; i < FEvaluated.size(); ++i) {
+            TgmSpreadSheetCustomFormula* formula = FEvaluated[i];
+            formula->ClearResult();
+            for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
+                token->ClearCachedResult();
+        }
+        FEvaluated.resize(AFirstEvaluated);
+        FIterationCircle = false;
+        AFormula->ResultValue();
+    }
+    FRoundValues.clear();
+    FRoundResults.clear();
+    FIterationCircle = false;
+}
+
 void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCustomFormula* AFormula)
 {
     FCircularReference = false;
+    FIterationCircle = false;
+    const size_t firstEvaluated = FEvaluated.size();
     AFormula->ResultValue();
+    if (FIterationCircle && !FCircularReference)
+        IterateCircle(AFormula, firstEvaluated);
     if (!FCircularReference)
         return;
     AFormula->ClearResult();
@@ -356,6 +437,7 @@ void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCusto
     FCircularReference = false;
     auto path = std::make_unique<TgmSpreadSheetReferencePath>(CaptionOf(AFormula->View()), AFormula->FAnchorRow,
                                                               AFormula->FAnchorColumn);
+    path->SetAnchor(AFormula);
     FCircularPath = path.get();
     try {
         AFormula->ResultValue();
@@ -376,17 +458,11 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
         return AFormula->CachedResult();
     if (AFormula->FIteration > 0 || AFormula->FOnCalculationStack || FEvaluationDepth >= MaxEvaluationDepth) {
         // A circle: the formula is being evaluated, or it waits for formulas
-        // that read it. With iteration on it goes one level deeper; without
-        // it (and past the depth cap) it reads 0 as at the iteration limit.
-        if (AFormula->GetMaxIterationCount() > 1 && FEvaluationDepth < MaxEvaluationDepth) {
-            ++FEvaluationDepth;
-            struct TDepthGuard
-            {
-                int& Depth;
-                ~TDepthGuard() { --Depth; }
-            } guard{FEvaluationDepth};
-            return AFormula->Evaluate(false);
-        }
+        // that read it. With iteration on it reads its value of the previous
+        // round (CalculateFormula runs the rounds); without it (and past the
+        // depth cap) it reads 0 as at the iteration limit.
+        if (AFormula->GetMaxIterationCount() > 1 && FEvaluationDepth < MaxEvaluationDepth)
+            return PreviousRoundResult(AFormula);
         if (FEvaluationDepth >= MaxEvaluationDepth)
             FCircularReference = true;
         return AFormula->Evaluate(true);
@@ -619,8 +695,10 @@ void TgmSpreadSheetCustomFormulaController::GetCellValue(TgmSpreadSheetCustomVie
             result = formula->ResultValue();
         if (result->HasCircularReferences())
             FCircularReference = true;
-        AErrorCode = result->ErrorCode();
+        // The value first: an area that does not intersect the reading cell
+        // finds its #VALUE! only when its value is taken.
         AValue = formula->ActualValue();
+        AErrorCode = result->ErrorCode();
         if (FCircularPath && !FCircularReference)
             FCircularPath->Remove(ARow, AColumn, caption);
         break;

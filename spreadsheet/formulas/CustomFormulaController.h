@@ -91,7 +91,7 @@ public:
     // CalculateChanged, whatever values they were given.
     void InvalidateVolatileFormulas();
     bool CalculationInProcess() const override { return FCalculationInProcess; }
-    bool NeedsCalculation() const { return FFullCalculationNeeded || !FDirtyFormulas.empty(); }
+    bool NeedsCalculation() const { return FFullCalculationNeeded || FVolatilePending || !FDirtyFormulas.empty(); }
 
     // Array formulas
     void AddArrayFormula(TgmSpreadSheetCustomFormula* AFormula);
@@ -165,6 +165,9 @@ private:
                                   std::vector<TgmSpreadSheetCustomFormula*>& APrecedents);
     // One formula of the calculation loop, with the circular-path recording.
     void CalculateFormula(TgmSpreadSheetCustomFormula* AFormula);
+    void ForgetRecalculatedPaths(size_t AKnownCount);
+    TgmSpreadSheetFormulaResult* PreviousRoundResult(TgmSpreadSheetCustomFormula* AFormula);
+    void IterateCircle(TgmSpreadSheetCustomFormula* AFormula, size_t AFirstEvaluated);
     void MarkDirty(TgmSpreadSheetCustomFormula* AFormula);
     void RunCalculation(bool AFull);
     // Frees a cell formula that lies inside another array formula's area.
@@ -189,6 +192,14 @@ private:
     // The formulas evaluated by the running recalculation (their tokens'
     // caches are cleared at its end).
     std::vector<TgmSpreadSheetCustomFormula*> FEvaluated;
+    // A cell changed since the last pass: the volatile formulas run again.
+    bool FVolatilePending = false;
+    // Iterative calculation of a circle: whether the round just run met one,
+    // what its formulas showed after the round before, and the results read
+    // from those values (they live until the rounds end).
+    bool FIterationCircle = false;
+    std::unordered_map<TgmSpreadSheetCustomFormula*, TuiVariant> FRoundValues;
+    std::vector<std::unique_ptr<TgmSpreadSheetFormulaResult>> FRoundResults;
     bool FFullCalculationNeeded = false;
     // Nested evaluations reached through references the ordering could not
     // see (iteration, run-time references); capped to keep the stack small.

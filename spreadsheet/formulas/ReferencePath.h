@@ -12,6 +12,7 @@
 #include <vector>
 
 class IgmSpreadSheetViewCaption;
+class TgmSpreadSheetCustomFormula;
 
 class TgmSpreadSheetReferencePath
 {
@@ -39,6 +40,12 @@ public:
     // The texts of all steps in order.
     QStringList StepTexts() const;
 
+    // The formula whose evaluation found the circle: the path is forgotten
+    // once that formula is calculated again or leaves the workbook.
+    TgmSpreadSheetCustomFormula* Anchor() const { return FAnchor; }
+    void SetAnchor(TgmSpreadSheetCustomFormula* AFormula) { FAnchor = AFormula; }
+
 private:
     std::vector<TStep> FSteps;
+    TgmSpreadSheetCustomFormula* FAnchor = nullptr;
 };

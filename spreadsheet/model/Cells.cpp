@@ -540,12 +540,14 @@ void TgmSpreadSheetCell::Changed(TgmSpreadSheetChanges AChanges)
     auto* view = static_cast<TgmSpreadSheetTableView*>(rows->View());
     if (IsLinked())
         rows->RowBestFitChanged(RowIndex());
+    // Dependents are marked before the changes are reported: outside an
+    // update bracket reporting them recalculates at once.
+    if (AChanges.Contains(sscData))
+        view->FormulaController()->CellValueChanged(view, RowIndex(), ColumnIndex());
     // The inner cells of an array formula are rewritten by every calculation
     // of the array: they must not start another one.
     if (view->FormulaController()->IsPartOfArrayFormula(this, nullptr) != 2)
         view->AddChanges(AChanges);
-    if (AChanges.Contains(sscData))
-        view->FormulaController()->CellValueChanged(view, RowIndex(), ColumnIndex());
     if (FBits & DisplayCacheFlag) {
         FBits &= ~DisplayCacheFlag;
         view->DropCellDisplayValue(this);

@@ -60,6 +60,8 @@ void TgmSpreadSheetDefinedName::SetCaption(const QString& AValue)
     FOwner->RemoveFromIndex(this);
     FCaption = AValue;
     FOwner->AddToIndex(this);
+    // Formulas that named the new caption while no name had it find it now.
+    FOwner->Changed();
     book->EndUpdate();
 }
 

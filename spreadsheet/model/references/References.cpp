@@ -133,10 +133,15 @@ bool TgmSpreadSheetReference::UpdateAreaReference(qint32 AOrigin, qint32 AIndex1
     const qint32 oldEnd = APoint2.GetOffset();
     qint64 s = ActualValue(AOrigin);
     qint64 e = APoint2.ActualValue(AOrigin);
+    // An end that lay in a deleted band now names another cell: the area
+    // lost cells, which undo must give back even when the offsets read
+    // the same from the formula's new place.
+    bool clipped = false;
     if (AMoveReference) {
         if (shift.Deletion) {
             if (s >= AIndex1 && e <= AIndex2)
                 SetIsError(true);
+            clipped = (s >= AIndex1 && s <= AIndex2) || (e >= AIndex1 && e <= AIndex2);
             // The area keeps what lies outside the band.
             if (s > AIndex2)
                 s -= shift.Size;
@@ -156,9 +161,11 @@ bool TgmSpreadSheetReference::UpdateAreaReference(qint32 AOrigin, qint32 AIndex1
     SetActualValue(shift.NewOrigin, Saturate(s));
     APoint2.SetActualValue(shift.NewOrigin, Saturate(e));
     // An area is valid only as a whole: both ends share one invalid flag.
-    const bool invalid =
-        IsError() || APoint2.IsError() || APoint2.ActualValue(AOrigin) < ActualValue(AOrigin);
+    // The ends are compared where the formula now stands: a relative end
+    // read from the old place would cross an absolute one that did not move.
+    const bool invalid = IsError() || APoint2.IsError() ||
+                         APoint2.ActualValue(shift.NewOrigin) < ActualValue(shift.NewOrigin);
     SetIsError(invalid);
     APoint2.SetIsError(invalid);
-    return invalid || GetOffset() != oldStart || APoint2.GetOffset() != oldEnd;
+    return invalid || clipped || GetOffset() != oldStart || APoint2.GetOffset() != oldEnd;
 }
