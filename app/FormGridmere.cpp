@@ -2,6 +2,7 @@
 
 #include "app/AboutPage.h"
 #include "app/RecentDocuments.h"
+#include "app/RibbonGlyphs.h"
 #include "app/UpdateCheck.h"
 #include "platform/AppDataFolder.h"
 #include "platform/Exception.h"
@@ -34,7 +35,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusTipEvent>
@@ -78,120 +78,7 @@ QString FilterExtension(const QString& AFilter, int AIndex)
     return patterns[0].mid(2);
 }
 
-// A picture of the colour galleries, drawn here: a letter for the font
-// colour, a paint bucket for the fill. The bottom quarter stays
-// transparent, where the colour strip shows.
-QImage GalleryPicture(bool AFont)
-{
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (AFont) {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(22);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(QColor(0x30, 0x30, 0x30));
-        painter.drawText(QRect(0, 0, 32, 24), Qt::AlignCenter, QStringLiteral("A"));
-    } else {
-        painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 2));
-        painter.setBrush(QColor(0xf0, 0xf0, 0xf0));
-        QPolygonF bucket;
-        bucket << QPointF(6, 10) << QPointF(16, 2) << QPointF(26, 12) << QPointF(16, 21);
-        painter.drawPolygon(bucket);
-        painter.setBrush(QColor(0x30, 0x30, 0x30));
-        painter.drawEllipse(QRectF(25, 14, 4, 6));
-    }
-    return image;
-}
-
-// A small glyph showing a few letters, for items the program has no picture for.
-QIcon LetterIcon(const QString& AText, bool ABold, bool AItalic, bool AUnderline, bool AStrike)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font(QStringLiteral("DejaVu Serif"));
-    font.setPixelSize(24);
-    font.setBold(ABold);
-    font.setItalic(AItalic);
-    font.setUnderline(AUnderline);
-    font.setStrikeOut(AStrike);
-    painter.setFont(font);
-    painter.setPen(QColor(0x20, 0x20, 0x20));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, AText);
-    return QIcon(pixmap);
-}
-
-// Alignment glyphs: four lines of text set the way the command sets it.
-enum TAlignGlyph : quint8 { agTop, agMiddle, agBottom, agLeft, agCenter, agRight, agIndentLess, agIndentMore, agWrap };
-
-QIcon AlignIcon(TAlignGlyph AKind)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 2));
-    static const int widths[] = {24, 16, 24, 12};
-    switch (AKind) {
-    case agTop:
-    case agMiddle:
-    case agBottom: {
-        // The text lines, and the cell edge they keep to.
-        const int top = AKind == agTop ? 6 : AKind == agMiddle ? 11 : 16;
-        const int edge = AKind == agTop ? 2 : AKind == agMiddle ? 16 : 30;
-        for (int i = 0; i < 3; ++i)
-            painter.drawLine(8, top + i * 5, 24, top + i * 5);
-        painter.setPen(QPen(QColor(0x2b, 0x57, 0x9a), 2));
-        painter.drawLine(2, edge, 30, edge);
-        break;
-    }
-    case agLeft:
-    case agCenter:
-    case agRight:
-        for (int i = 0; i < 4; ++i) {
-            const int w = widths[i];
-            const int x = AKind == agLeft ? 4 : AKind == agRight ? 28 - w : 16 - w / 2;
-            painter.drawLine(x, 6 + i * 7, x + w, 6 + i * 7);
-        }
-        break;
-    case agIndentLess:
-    case agIndentMore:
-        for (int i = 0; i < 4; ++i)
-            painter.drawLine(i == 0 || i == 3 ? 4 : 14, 6 + i * 7, 28, 6 + i * 7);
-        painter.drawLine(AKind == agIndentMore ? 4 : 10, 16, AKind == agIndentMore ? 10 : 4, 16);
-        break;
-    case agWrap:
-        painter.drawLine(4, 8, 28, 8);
-        painter.drawLine(4, 16, 24, 16);
-        painter.drawArc(QRect(18, 16, 10, 8), 90 * 16, -180 * 16);
-        painter.drawLine(4, 24, 20, 24);
-        break;
-    }
-    return QIcon(pixmap);
-}
-
 } // namespace
-
-QImage gmDrawColorGlyph(const QImage& APicture, const QColor& AColor)
-{
-    QImage strip(32, 8, QImage::Format_ARGB32_Premultiplied);
-    QColor opaque = AColor;
-    opaque.setAlpha(255);
-    strip.fill(opaque);
-    QImage glyph = APicture.convertToFormat(QImage::Format_ARGB32_Premultiplied).scaled(32, 32);
-    {
-        QPainter painter(&glyph);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 24, strip);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(0, 0, APicture);
-    }
-    glyph.setDevicePixelRatio(2.0);
-    return glyph;
-}
 
 TFormGridmere::TFormGridmere(const QStringList& AArguments, QWidget* AParent) : QMainWindow(AParent)
 {
@@ -456,12 +343,12 @@ void TFormGridmere::CreateActions()
     Action(QStringLiteral("TgmSpreadSheetRedo"))->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
     Action(QStringLiteral("TgmSpreadSheetShowPrintPreviewForm"))
         ->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
-    Action(QStringLiteral("TgmSpreadSheetToggleFontBold"))->setIcon(LetterIcon(QStringLiteral("Ж"), true, false, false, false));
-    Action(QStringLiteral("TgmSpreadSheetToggleFontItalic"))->setIcon(LetterIcon(QStringLiteral("К"), false, true, false, false));
-    Action(QStringLiteral("TgmSpreadSheetToggleFontUnderline"))->setIcon(LetterIcon(QStringLiteral("Ч"), false, false, true, false));
-    Action(QStringLiteral("TgmSpreadSheetToggleFontStrikeout"))->setIcon(LetterIcon(QStringLiteral("abc"), false, false, false, true));
-    Action(QStringLiteral("TgmSpreadSheetIncreaseFontSize"))->setIcon(LetterIcon(QStringLiteral("A\u2191"), false, false, false, false));
-    Action(QStringLiteral("TgmSpreadSheetDecreaseFontSize"))->setIcon(LetterIcon(QStringLiteral("A\u2193"), false, false, false, false));
+    Action(QStringLiteral("TgmSpreadSheetToggleFontBold"))->setIcon(gmLetterIcon(QStringLiteral("Ж"), lgsBold));
+    Action(QStringLiteral("TgmSpreadSheetToggleFontItalic"))->setIcon(gmLetterIcon(QStringLiteral("К"), lgsItalic));
+    Action(QStringLiteral("TgmSpreadSheetToggleFontUnderline"))->setIcon(gmLetterIcon(QStringLiteral("Ч"), lgsUnderline));
+    Action(QStringLiteral("TgmSpreadSheetToggleFontStrikeout"))->setIcon(gmLetterIcon(QStringLiteral("abc"), lgsStrikeOut));
+    Action(QStringLiteral("TgmSpreadSheetIncreaseFontSize"))->setIcon(gmLetterIcon(QStringLiteral("A\u2191"), lgsPlain));
+    Action(QStringLiteral("TgmSpreadSheetDecreaseFontSize"))->setIcon(gmLetterIcon(QStringLiteral("A\u2193"), lgsPlain));
     // Short cuts of commands that come later are set now, so they work
     // once the commands do.
     const std::pair<const char*, QKeySequence> shortcuts[] = {
@@ -586,7 +473,7 @@ void TFormGridmere::CreateRibbon()
                                A("TgmSpreadSheetBordersTopAndBottom"), A("TgmSpreadSheetBordersTopAndBottomThick"),
                                A("TgmSpreadSheetBordersTopAndBottomDouble"), nullptr, A("TgmSpreadSheetBordersMore")});
     borders->setObjectName(QStringLiteral("BordersMenu"));
-    borders->setIcon(LetterIcon(QStringLiteral("\u25A6"), false, false, false, false));
+    borders->setIcon(gmLetterIcon(QStringLiteral("\u25A6"), lgsPlain));
     FFillColorGallery = new TuiRibbonColorGalleryItem(A("TgmSpreadSheetChangeFillColor")->text(), font);
     FFillColorGallery->setObjectName(QStringLiteral("gmRibbonColorGalleryItemFillColor"));
     FFontColorGallery = new TuiRibbonColorGalleryItem(A("TgmSpreadSheetChangeFontColor")->text(), font);
@@ -594,8 +481,8 @@ void TFormGridmere::CreateRibbon()
     // The galleries pick values for commands that come later.
     FFillColorGallery->setEnabled(false);
     FFontColorGallery->setEnabled(false);
-    FFillColorPicture = GalleryPicture(false);
-    FFontColorPicture = GalleryPicture(true);
+    FFillColorPicture = gmColorGalleryPicture(cgpFill);
+    FFontColorPicture = gmColorGalleryPicture(cgpFont);
     connect(FFillColorGallery, &TuiRibbonColorGalleryItem::ColorChanged, this,
             [this] { DrawColorGlyph(FFillColorGallery, FFillColorPicture); });
     connect(FFontColorGallery, &TuiRibbonColorGalleryItem::ColorChanged, this,
@@ -615,7 +502,7 @@ void TFormGridmere::CreateRibbon()
         {"TgmSpreadSheetTextWrap", agWrap},
     };
     for (const auto& [name, glyph] : alignGlyphs)
-        A(name)->setIcon(AlignIcon(glyph));
+        A(name)->setIcon(gmAlignIcon(glyph));
     alignment->AddSmallRow({iconButton(A("TgmSpreadSheetAlignVerticalTop"), alignment),
                             iconButton(A("TgmSpreadSheetAlignVerticalCenter"), alignment),
                             iconButton(A("TgmSpreadSheetAlignVerticalBottom"), alignment),

@@ -32,11 +32,6 @@ class IgmSpreadSheetDialogs;
 class QListWidget;
 class QWidget;
 
-// The glyph of a colour gallery item: the picture (32 x 32) with a strip of
-// the colour under it, showing through where the picture is transparent;
-// made for 192 dots per inch, so it shows as 16 x 16 at 96.
-QImage gmDrawColorGlyph(const QImage& APicture, const QColor& AColor);
-
 class TFormGridmere : public QMainWindow
 {
     Q_OBJECT

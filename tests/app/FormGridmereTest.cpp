@@ -4,6 +4,7 @@
 
 #include "app/FormGridmere.h"
 #include "app/RecentDocuments.h"
+#include "app/RibbonGlyphs.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/BackstageGallery.h"
 #include "platform/widgets/BackstageView.h"
