@@ -1,6 +1,7 @@
 #include "app/FormGridmere.h"
 
 #include "app/AboutPage.h"
+#include "app/FormGridmereMessages.h"
 #include "app/RecentDocuments.h"
 #include "app/RibbonGlyphs.h"
 #include "app/UpdateCheck.h"
@@ -14,6 +15,7 @@
 #include "platform/widgets/ColorGallery.h"
 #include "platform/widgets/Ribbon.h"
 #include "platform/widgets/RibbonStatusBar.h"
+#include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
@@ -45,14 +47,13 @@
 
 namespace {
 
+// The program's name, the same in every language: the caption of its
+// message boxes and the end of the window title.
 const QString ProgramCaption = QStringLiteral("Gridmere");
 const QString TitleSuffix = QStringLiteral(" - Gridmere");
-const QString NewDocumentTitle = QStringLiteral("Новый документ - Gridmere");
 const QString ConfigFolderName = QStringLiteral("Quorvane");
 const QString RecentDocumentsFileName = QStringLiteral("XRecentDocuments.ini");
 const QString LayoutFileName = QStringLiteral("XConfig.ini");
-const QString LocationRecent = QStringLiteral("Последние открытые");
-const QString LocationComputer = QStringLiteral("Компьютер");
 constexpr int RecentMaxCount = 19;
 
 // Formats that write the active sheet only: saving to them does not save
@@ -137,6 +138,9 @@ TFormGridmere::TFormGridmere(const QStringList& AArguments, QWidget* AParent) : 
         UpdateStatusAddress();
     };
 
+    // The form's texts are read from the message tables as its parts are
+    // built, so the built-in Russian table is switched on first.
+    TuiLocalizer::Instance().SetLocale(TuiLocalizer::LocaleRussian);
     CreateActions();
     CreateRibbon();
     CreateBackstageView();
@@ -172,21 +176,6 @@ int TFormGridmere::Ask(const QString& AText, const QString& ACaption, int AKind,
     return dialogs->ShowMessage(this, AText, ACaption, TgmMessageDialogKind(AKind), TgmMessageDialogButtons(AButtons));
 }
 
-QString TFormGridmere::TextOpenFailed()
-{
-    return QStringLiteral("Файл не является документом Gridmere");
-}
-
-QString TFormGridmere::TextQuerySave()
-{
-    return QStringLiteral("Документ изменен. Хотите сохранить документ?");
-}
-
-QString TFormGridmere::TextQueryClose()
-{
-    return QStringLiteral("Вы хотите сохранить изменения в файле?");
-}
-
 // Actions -------------------------------------------------------------------
 
 void TFormGridmere::CreateActions()
@@ -196,129 +185,129 @@ void TFormGridmere::CreateActions()
     struct TCommand
     {
         const char* Name;
-        const char* Caption;
+        const TuiResourceString* Caption;
         bool Checkable;
     };
     static const TCommand commands[] = {
-        {"TgmSpreadSheetNewDocument", "Создать", false},
-        {"TgmSpreadSheetOpenDocument", "Открыть", false},
-        {"TgmSpreadSheetSaveDocumentAs", "Сохранить как", false},
-        {"TgmSpreadSheetShowPrintForm", "Печать", false},
-        {"TgmSpreadSheetShowPrintPreviewForm", "Предварительный просмотр", false},
-        {"TgmSpreadSheetShowPageSetupForm", "Параметры страницы", false},
-        {"TgmSpreadSheetUndo", "Отменить", false},
-        {"TgmSpreadSheetRedo", "Вернуть", false},
-        {"TgmSpreadSheetPasteSelection", "Вставить", false},
-        {"TgmSpreadSheetCutSelection", "Вырезать", false},
-        {"TgmSpreadSheetCopySelection", "Копировать", false},
-        {"TgmSpreadSheetChangeFontName", "Шрифт", false},
-        {"TgmSpreadSheetChangeFontSize", "Размер шрифта", false},
-        {"TgmSpreadSheetIncreaseFontSize", "Увеличить размер шрифта", false},
-        {"TgmSpreadSheetDecreaseFontSize", "Уменьшить размер шрифта", false},
-        {"TgmSpreadSheetToggleFontBold", "Полужирный", true},
-        {"TgmSpreadSheetToggleFontItalic", "Курсив", true},
-        {"TgmSpreadSheetToggleFontUnderline", "Подчеркнутый", true},
-        {"TgmSpreadSheetToggleFontStrikeout", "Зачеркнутый", true},
-        {"TgmSpreadSheetBordersBottom", "Нижняя граница", false},
-        {"TgmSpreadSheetBordersTop", "Верхняя граница", false},
-        {"TgmSpreadSheetBordersLeft", "Левая граница", false},
-        {"TgmSpreadSheetBordersRight", "Правая граница", false},
-        {"TgmSpreadSheetBordersNone", "Нет границы", false},
-        {"TgmSpreadSheetBordersAll", "Все границы", false},
-        {"TgmSpreadSheetBordersOutside", "Внешние границы", false},
-        {"TgmSpreadSheetBordersOutsideThick", "Толстая внешняя граница", false},
-        {"TgmSpreadSheetBordersBottomDouble", "Двойная нижняя граница", false},
-        {"TgmSpreadSheetBordersBottomThick", "Толстая нижняя граница", false},
-        {"TgmSpreadSheetBordersTopAndBottom", "Верхняя и нижняя границы", false},
-        {"TgmSpreadSheetBordersTopAndBottomThick", "Верхняя и толстая нижняя границы", false},
-        {"TgmSpreadSheetBordersTopAndBottomDouble", "Верхняя и двойная нижняя границы", false},
-        {"TgmSpreadSheetBordersMore", "Другие границы...", false},
-        {"TgmSpreadSheetChangeFillColor", "Цвет заливки", false},
-        {"TgmSpreadSheetChangeFontColor", "Цвет шрифта", false},
-        {"TgmSpreadSheetAlignVerticalTop", "По верхнему краю", true},
-        {"TgmSpreadSheetAlignVerticalCenter", "По середине", true},
-        {"TgmSpreadSheetAlignVerticalBottom", "По нижнему краю", true},
-        {"TgmSpreadSheetAlignHorizontalLeft", "По левому краю", true},
-        {"TgmSpreadSheetAlignHorizontalCenter", "По центру", true},
-        {"TgmSpreadSheetAlignHorizontalRight", "По правому краю", true},
-        {"TgmSpreadSheetTextIndentDecrease", "Уменьшить отступ", false},
-        {"TgmSpreadSheetTextIndentIncrease", "Увеличить отступ", false},
-        {"TgmSpreadSheetTextWrap", "Перенос текста", true},
-        {"TgmSpreadSheetMergeCellsAndCenter", "Объединить и поместить в центре", false},
-        {"TgmSpreadSheetMergeCellsAcross", "Объединить по строкам", false},
-        {"TgmSpreadSheetMergeCells", "Объединить ячейки", false},
-        {"TgmSpreadSheetUnmergeCells", "Отменить объединение ячеек", false},
-        {"TgmSpreadSheetInsertRows", "Вставить строки на лист", false},
-        {"TgmSpreadSheetInsertColumns", "Вставить столбцы на лист", false},
-        {"TgmSpreadSheetInsertSheet", "Вставить лист", false},
-        {"TgmSpreadSheetDeleteRows", "Удалить строки с листа", false},
-        {"TgmSpreadSheetDeleteColumns", "Удалить столбцы с листа", false},
-        {"TgmSpreadSheetDeleteSheet", "Удалить лист", false},
-        {"TgmSpreadSheetAutoFitRowHeight", "Автоподбор высоты строки", false},
-        {"TgmSpreadSheetAutoFitColumnWidth", "Автоподбор ширины столбца", false},
-        {"TgmSpreadSheetHideRows", "Скрыть строки", false},
-        {"TgmSpreadSheetHideColumns", "Скрыть столбцы", false},
-        {"TgmSpreadSheetHideSheet", "Скрыть лист", false},
-        {"TgmSpreadSheetUnhideRows", "Отобразить строки", false},
-        {"TgmSpreadSheetUnhideColumns", "Отобразить столбцы", false},
-        {"TgmSpreadSheetUnhideSheet", "Отобразить лист", false},
-        {"TgmSpreadSheetClearAll", "Очистить все", false},
-        {"TgmSpreadSheetClearFormats", "Очистить форматы", false},
-        {"TgmSpreadSheetClearContents", "Очистить содержимое", false},
-        {"TgmSpreadSheetFindAndReplace", "Найти и заменить", false},
-        {"TgmSpreadSheetConditionalFormattingTopBottomRulesGallery", "Правила отбора первых и последних значений", false},
-        {"TgmSpreadSheetConditionalFormattingDataBarsGallery", "Гистограммы", false},
-        {"TgmSpreadSheetConditionalFormattingColorScalesGallery", "Цветовые шкалы", false},
-        {"TgmSpreadSheetConditionalFormattingIconSetsGallery", "Наборы значков", false},
-        {"TgmSpreadSheetConditionalFormattingNewRule", "Создать правило...", false},
-        {"TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells", "Удалить правила из выделенных ячеек", false},
-        {"TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet", "Удалить правила со всего листа", false},
-        {"TgmSpreadSheetShowConditionalFormattingRulesManager", "Управление правилами...", false},
-        {"TgmSpreadSheetInsertPicture", "Рисунок", false},
-        {"TgmSpreadSheetShowHyperlinkEditor", "Гиперссылка", false},
-        {"TgmSpreadSheetPageMarginsGallery", "Поля", false},
-        {"TgmSpreadSheetPageOrientationGallery", "Ориентация", false},
-        {"TgmSpreadSheetPaperSizeGallery", "Размер", false},
-        {"TgmSpreadSheetSetPrintArea", "Задать", false},
-        {"TgmSpreadSheetClearPrintArea", "Убрать", false},
-        {"TgmSpreadSheetInsertPageBreak", "Вставить разрыв страницы", false},
-        {"TgmSpreadSheetRemovePageBreak", "Удалить разрыв страницы", false},
-        {"TgmSpreadSheetResetAllPageBreaks", "Сброс разрывов страниц", false},
-        {"TgmSpreadSheetPrintTitles", "Печатать заголовки", false},
-        {"TgmSpreadSheetAutoSumGallery", "Автосумма", false},
-        {"TgmSpreadSheetFinancialFunctionsGallery", "Финансовые", false},
-        {"TgmSpreadSheetLogicalFunctionsGallery", "Логические", false},
-        {"TgmSpreadSheetTextFunctionsGallery", "Текстовые", false},
-        {"TgmSpreadSheetDateTimeFunctionsGallery", "Дата и время", false},
-        {"TgmSpreadSheetLookupAndReferenceFunctionsGallery", "Ссылки и массивы", false},
-        {"TgmSpreadSheetMathAndTrigFunctionsGallery", "Математические", false},
-        {"TgmSpreadSheetStatisticalFunctionsGallery", "Статистические", false},
-        {"TgmSpreadSheetInformationFunctionsGallery", "Информационные", false},
-        {"TgmSpreadSheetCompatibilityFunctionsGallery", "Совместимость", false},
-        {"TgmSpreadSheetSortAscending", "Сортировка по возрастанию", false},
-        {"TgmSpreadSheetSortDescending", "Сортировка по убыванию", false},
-        {"TgmSpreadSheetGroupColumns", "Группировать столбцы", false},
-        {"TgmSpreadSheetGroupRows", "Группировать строки", false},
-        {"TgmSpreadSheetUngroupColumns", "Разгруппировать столбцы", false},
-        {"TgmSpreadSheetUngroupRows", "Разгруппировать строки", false},
-        {"TgmSpreadSheetNewComment", "Создать примечание", false},
-        {"TgmSpreadSheetEditComment", "Изменить примечание", false},
-        {"TgmSpreadSheetDeleteComments", "Удалить примечание", false},
-        {"TgmSpreadSheetPreviousComment", "Предыдущее", false},
-        {"TgmSpreadSheetNextComment", "Следующее", false},
-        {"TgmSpreadSheetShowHideComments", "Показать все примечания", false},
-        {"TgmSpreadSheetProtectSheet", "Защитить лист", true},
-        {"TgmSpreadSheetProtectWorkbook", "Защитить книгу", true},
-        {"TgmSpreadSheetZoomOut", "Уменьшить", false},
-        {"TgmSpreadSheetZoomIn", "Увеличить", false},
-        {"TgmSpreadSheetZoomDefault", "100%", false},
-        {"TgmSpreadSheetFreezePanes", "Закрепить области", false},
-        {"TgmSpreadSheetUnfreezePanes", "Снять закрепление областей", false},
-        {"TgmSpreadSheetFreezeTopRow", "Закрепить верхнюю строку", false},
-        {"TgmSpreadSheetFreezeFirstColumn", "Закрепить первый столбец", false},
+        {"TgmSpreadSheetNewDocument", &sgmSpreadSheetActionNewDocumentCaption, false},
+        {"TgmSpreadSheetOpenDocument", &sgmSpreadSheetActionOpenDocumentCaption, false},
+        {"TgmSpreadSheetSaveDocumentAs", &sgmSpreadSheetActionSaveDocumentAsCaption, false},
+        {"TgmSpreadSheetShowPrintForm", &sgmSpreadSheetActionPrintCaption, false},
+        {"TgmSpreadSheetShowPrintPreviewForm", &sgmSpreadSheetActionPrintPreviewCaption, false},
+        {"TgmSpreadSheetShowPageSetupForm", &sgmSpreadSheetActionPageSetupCaption, false},
+        {"TgmSpreadSheetUndo", &sgmSpreadSheetActionUndoCaption, false},
+        {"TgmSpreadSheetRedo", &sgmSpreadSheetActionRedoCaption, false},
+        {"TgmSpreadSheetPasteSelection", &sgmSpreadSheetActionPasteSelectionCaption, false},
+        {"TgmSpreadSheetCutSelection", &sgmSpreadSheetActionCutSelectionCaption, false},
+        {"TgmSpreadSheetCopySelection", &sgmSpreadSheetActionCopySelectionCaption, false},
+        {"TgmSpreadSheetChangeFontName", &sgmSpreadSheetActionChangeFontNameCaption, false},
+        {"TgmSpreadSheetChangeFontSize", &sgmSpreadSheetActionChangeFontSizeCaption, false},
+        {"TgmSpreadSheetIncreaseFontSize", &sgmSpreadSheetActionIncreaseFontSizeCaption, false},
+        {"TgmSpreadSheetDecreaseFontSize", &sgmSpreadSheetActionDecreaseFontSizeCaption, false},
+        {"TgmSpreadSheetToggleFontBold", &sgmSpreadSheetActionToggleFontBoldCaption, true},
+        {"TgmSpreadSheetToggleFontItalic", &sgmSpreadSheetActionToggleFontItalicCaption, true},
+        {"TgmSpreadSheetToggleFontUnderline", &sgmSpreadSheetActionToggleFontUnderlineCaption, true},
+        {"TgmSpreadSheetToggleFontStrikeout", &sgmSpreadSheetActionToggleFontStrikeoutCaption, true},
+        {"TgmSpreadSheetBordersBottom", &sgmSpreadSheetActionBordersBottomCaption, false},
+        {"TgmSpreadSheetBordersTop", &sgmSpreadSheetActionBordersTopCaption, false},
+        {"TgmSpreadSheetBordersLeft", &sgmSpreadSheetActionBordersLeftCaption, false},
+        {"TgmSpreadSheetBordersRight", &sgmSpreadSheetActionBordersRightCaption, false},
+        {"TgmSpreadSheetBordersNone", &sgmSpreadSheetActionBordersNoneCaption, false},
+        {"TgmSpreadSheetBordersAll", &sgmSpreadSheetActionBordersAllCaption, false},
+        {"TgmSpreadSheetBordersOutside", &sgmSpreadSheetActionBordersOutsideCaption, false},
+        {"TgmSpreadSheetBordersOutsideThick", &sgmSpreadSheetActionBordersOutsideThickCaption, false},
+        {"TgmSpreadSheetBordersBottomDouble", &sgmSpreadSheetActionBordersBottomDoubleCaption, false},
+        {"TgmSpreadSheetBordersBottomThick", &sgmSpreadSheetActionBordersBottomThickCaption, false},
+        {"TgmSpreadSheetBordersTopAndBottom", &sgmSpreadSheetActionBordersTopAndBottomCaption, false},
+        {"TgmSpreadSheetBordersTopAndBottomThick", &sgmSpreadSheetActionBordersTopAndBottomThickCaption, false},
+        {"TgmSpreadSheetBordersTopAndBottomDouble", &sgmSpreadSheetActionBordersTopAndBottomDoubleCaption, false},
+        {"TgmSpreadSheetBordersMore", &sgmSpreadSheetActionBordersMoreCaption, false},
+        {"TgmSpreadSheetChangeFillColor", &sgmSpreadSheetActionChangeFillColorCaption, false},
+        {"TgmSpreadSheetChangeFontColor", &sgmSpreadSheetActionChangeFontColorCaption, false},
+        {"TgmSpreadSheetAlignVerticalTop", &sgmSpreadSheetActionAlignVerticalTopCaption, true},
+        {"TgmSpreadSheetAlignVerticalCenter", &sgmSpreadSheetActionAlignVerticalCenterCaption, true},
+        {"TgmSpreadSheetAlignVerticalBottom", &sgmSpreadSheetActionAlignVerticalBottomCaption, true},
+        {"TgmSpreadSheetAlignHorizontalLeft", &sgmSpreadSheetActionAlignHorizontalLeftCaption, true},
+        {"TgmSpreadSheetAlignHorizontalCenter", &sgmSpreadSheetActionAlignHorizontalCenterCaption, true},
+        {"TgmSpreadSheetAlignHorizontalRight", &sgmSpreadSheetActionAlignHorizontalRightCaption, true},
+        {"TgmSpreadSheetTextIndentDecrease", &sgmSpreadSheetActionTextIndentDecreaseCaption, false},
+        {"TgmSpreadSheetTextIndentIncrease", &sgmSpreadSheetActionTextIndentIncreaseCaption, false},
+        {"TgmSpreadSheetTextWrap", &sgmSpreadSheetActionTextWrapCaption, true},
+        {"TgmSpreadSheetMergeCellsAndCenter", &sgmSpreadSheetActionMergeCellsAndCenterCaption, false},
+        {"TgmSpreadSheetMergeCellsAcross", &sgmSpreadSheetActionMergeCellsAcrossCaption, false},
+        {"TgmSpreadSheetMergeCells", &sgmSpreadSheetActionMergeCellsCaption, false},
+        {"TgmSpreadSheetUnmergeCells", &sgmSpreadSheetActionUnmergeCellsCaption, false},
+        {"TgmSpreadSheetInsertRows", &sgmSpreadSheetActionInsertRowsCaption, false},
+        {"TgmSpreadSheetInsertColumns", &sgmSpreadSheetActionInsertColumnsCaption, false},
+        {"TgmSpreadSheetInsertSheet", &sgmSpreadSheetActionInsertSheetCaption, false},
+        {"TgmSpreadSheetDeleteRows", &sgmSpreadSheetActionDeleteRowsCaption, false},
+        {"TgmSpreadSheetDeleteColumns", &sgmSpreadSheetActionDeleteColumnsCaption, false},
+        {"TgmSpreadSheetDeleteSheet", &sgmSpreadSheetActionDeleteSheetCaption, false},
+        {"TgmSpreadSheetAutoFitRowHeight", &sgmSpreadSheetActionAutoFitRowHeightCaption, false},
+        {"TgmSpreadSheetAutoFitColumnWidth", &sgmSpreadSheetActionAutoFitColumnWidthCaption, false},
+        {"TgmSpreadSheetHideRows", &sgmSpreadSheetActionHideRowsCaption, false},
+        {"TgmSpreadSheetHideColumns", &sgmSpreadSheetActionHideColumnsCaption, false},
+        {"TgmSpreadSheetHideSheet", &sgmSpreadSheetActionHideSheetCaption, false},
+        {"TgmSpreadSheetUnhideRows", &sgmSpreadSheetActionUnhideRowsCaption, false},
+        {"TgmSpreadSheetUnhideColumns", &sgmSpreadSheetActionUnhideColumnsCaption, false},
+        {"TgmSpreadSheetUnhideSheet", &sgmSpreadSheetActionUnhideSheetCaption, false},
+        {"TgmSpreadSheetClearAll", &sgmSpreadSheetActionClearAllCaption, false},
+        {"TgmSpreadSheetClearFormats", &sgmSpreadSheetActionClearFormatsCaption, false},
+        {"TgmSpreadSheetClearContents", &sgmSpreadSheetActionClearContentsCaption, false},
+        {"TgmSpreadSheetFindAndReplace", &sgmSpreadSheetActionFindAndReplaceCaption, false},
+        {"TgmSpreadSheetConditionalFormattingTopBottomRulesGallery", &sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryCaption, false},
+        {"TgmSpreadSheetConditionalFormattingDataBarsGallery", &sgmSpreadSheetActionConditionalFormattingDataBarsGalleryCaption, false},
+        {"TgmSpreadSheetConditionalFormattingColorScalesGallery", &sgmSpreadSheetActionConditionalFormattingColorScalesGalleryCaption, false},
+        {"TgmSpreadSheetConditionalFormattingIconSetsGallery", &sgmSpreadSheetActionConditionalFormattingIconSetsGalleryCaption, false},
+        {"TgmSpreadSheetConditionalFormattingNewRule", &sgmSpreadSheetActionConditionalFormattingNewRuleCaption, false},
+        {"TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells", &sgmSpreadSheetActionConditionalFormattingClearRulesFromSelectedCellsCaption, false},
+        {"TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet", &sgmSpreadSheetActionConditionalFormattingClearRulesFromEntireSheetCaption, false},
+        {"TgmSpreadSheetShowConditionalFormattingRulesManager", &sgmSpreadSheetActionShowConditionalFormattingRulesManagerCaption, false},
+        {"TgmSpreadSheetInsertPicture", &sgmSpreadSheetActionInsertPictureCaption, false},
+        {"TgmSpreadSheetShowHyperlinkEditor", &sgmSpreadSheetActionShowHyperlinkEditorCaption, false},
+        {"TgmSpreadSheetPageMarginsGallery", &sgmSpreadSheetActionPageMarginsGalleryCaption, false},
+        {"TgmSpreadSheetPageOrientationGallery", &sgmSpreadSheetActionPageOrientationGalleryCaption, false},
+        {"TgmSpreadSheetPaperSizeGallery", &sgmSpreadSheetActionPaperSizeGalleryCaption, false},
+        {"TgmSpreadSheetSetPrintArea", &sgmSpreadSheetActionSetPrintAreaCaption, false},
+        {"TgmSpreadSheetClearPrintArea", &sgmSpreadSheetActionClearPrintAreaCaption, false},
+        {"TgmSpreadSheetInsertPageBreak", &sgmSpreadSheetActionInsertPageBreakCaption, false},
+        {"TgmSpreadSheetRemovePageBreak", &sgmSpreadSheetActionRemovePageBreakCaption, false},
+        {"TgmSpreadSheetResetAllPageBreaks", &sgmSpreadSheetActionResetAllPageBreaksCaption, false},
+        {"TgmSpreadSheetPrintTitles", &sgmSpreadSheetActionPrintTitlesCaption, false},
+        {"TgmSpreadSheetAutoSumGallery", &sgmSpreadSheetActionAutoSumGalleryCaption, false},
+        {"TgmSpreadSheetFinancialFunctionsGallery", &sgmSpreadSheetActionFinancialFunctionsGalleryCaption, false},
+        {"TgmSpreadSheetLogicalFunctionsGallery", &sgmSpreadSheetActionLogicalFunctionsGalleryCaption, false},
+        {"TgmSpreadSheetTextFunctionsGallery", &sgmSpreadSheetActionTextFunctionsGalleryCaption, false},
+        {"TgmSpreadSheetDateTimeFunctionsGallery", &sgmSpreadSheetActionDateTimeFunctionsGalleryCaption, false},
+        {"TgmSpreadSheetLookupAndReferenceFunctionsGallery", &sgmSpreadSheetActionLookupAndReferenceFunctionsGalleryCaption, false},
+        {"TgmSpreadSheetMathAndTrigFunctionsGallery", &sgmSpreadSheetActionMathAndTrigFunctionsGalleryCaption, false},
+        {"TgmSpreadSheetStatisticalFunctionsGallery", &sgmSpreadSheetActionStatisticalFunctionsGalleryCaption, false},
+        {"TgmSpreadSheetInformationFunctionsGallery", &sgmSpreadSheetActionInformationFunctionsGalleryCaption, false},
+        {"TgmSpreadSheetCompatibilityFunctionsGallery", &sgmSpreadSheetActionCompatibilityFunctionsGalleryCaption, false},
+        {"TgmSpreadSheetSortAscending", &sgmSpreadSheetActionSortAscendingCaption, false},
+        {"TgmSpreadSheetSortDescending", &sgmSpreadSheetActionSortDescendingCaption, false},
+        {"TgmSpreadSheetGroupColumns", &sgmSpreadSheetActionGroupColumnsCaption, false},
+        {"TgmSpreadSheetGroupRows", &sgmSpreadSheetActionGroupRowsCaption, false},
+        {"TgmSpreadSheetUngroupColumns", &sgmSpreadSheetActionUngroupColumnsCaption, false},
+        {"TgmSpreadSheetUngroupRows", &sgmSpreadSheetActionUngroupRowsCaption, false},
+        {"TgmSpreadSheetNewComment", &sgmSpreadSheetActionNewCommentCaption, false},
+        {"TgmSpreadSheetEditComment", &sgmSpreadSheetActionEditCommentCaption, false},
+        {"TgmSpreadSheetDeleteComments", &sgmSpreadSheetActionDeleteCommentsCaption, false},
+        {"TgmSpreadSheetPreviousComment", &sgmSpreadSheetActionPreviousCommentCaption, false},
+        {"TgmSpreadSheetNextComment", &sgmSpreadSheetActionNextCommentCaption, false},
+        {"TgmSpreadSheetShowHideComments", &sgmSpreadSheetActionShowHideCommentsCaption, false},
+        {"TgmSpreadSheetProtectSheet", &sgmSpreadSheetActionProtectSheetCaption, true},
+        {"TgmSpreadSheetProtectWorkbook", &sgmSpreadSheetActionProtectWorkbookCaption, true},
+        {"TgmSpreadSheetZoomOut", &sgmSpreadSheetActionZoomOutCaption, false},
+        {"TgmSpreadSheetZoomIn", &sgmSpreadSheetActionZoomInCaption, false},
+        {"TgmSpreadSheetZoomDefault", &sgmSpreadSheetActionZoomDefaultCaption, false},
+        {"TgmSpreadSheetFreezePanes", &sgmSpreadSheetActionFreezePanesCaption, false},
+        {"TgmSpreadSheetUnfreezePanes", &sgmSpreadSheetActionUnfreezePanesCaption, false},
+        {"TgmSpreadSheetFreezeTopRow", &sgmSpreadSheetActionFreezeTopRowCaption, false},
+        {"TgmSpreadSheetFreezeFirstColumn", &sgmSpreadSheetActionFreezeFirstColumnCaption, false},
     };
     for (const TCommand& command : commands) {
-        auto* action = new QAction(QString::fromUtf8(command.Caption), this);
+        auto* action = new QAction(command.Caption->Text(), this);
         action->setObjectName(QLatin1String(command.Name));
         action->setCheckable(command.Checkable);
         action->setEnabled(false);
@@ -364,27 +353,27 @@ void TFormGridmere::CreateActions()
         Action(QLatin1String(name))->setShortcut(keys);
 
     // The form's own actions.
-    auto* save = new QAction(QStringLiteral("Сохранить"), this);
+    auto* save = new QAction(sgmFormGridmereSaveDocumentCaption.Text(), this);
     save->setObjectName(QStringLiteral("gmSpreadSheetSaveDocument"));
-    save->setStatusTip(QStringLiteral("Сохранить документ"));
-    save->setToolTip(QStringLiteral("Сохранить документ"));
+    save->setStatusTip(sgmFormGridmereSaveDocumentHint.Text());
+    save->setToolTip(sgmFormGridmereSaveDocumentHint.Text());
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     save->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
     connect(save, &QAction::triggered, this, &TFormGridmere::gmSpreadSheetSaveDocumentExecute);
 
-    auto* headers = new QAction(QStringLiteral("Заголовки"), this);
+    auto* headers = new QAction(sgmFormGridmereShowHeadersCaption.Text(), this);
     headers->setObjectName(QStringLiteral("ActionShovHeaders"));
     headers->setCheckable(true);
     headers->setChecked(true);
     connect(headers, &QAction::toggled, this,
             [this](bool AChecked) { SpreadSheet().OptionsView()->SetHeaders(AChecked); });
-    auto* grids = new QAction(QStringLiteral("Показать сетку"), this);
+    auto* grids = new QAction(sgmFormGridmereShowGridsCaption.Text(), this);
     grids->setObjectName(QStringLiteral("ActionShowGrids"));
     grids->setCheckable(true);
     grids->setChecked(true);
     connect(grids, &QAction::toggled, this,
             [this](bool AChecked) { SpreadSheet().OptionsView()->SetGridLines(AChecked); });
-    auto* exit = new QAction(QStringLiteral("Выход"), this);
+    auto* exit = new QAction(sgmFormGridmereExitCaption.Text(), this);
     exit->setObjectName(QStringLiteral("ActionExit"));
     connect(exit, &QAction::triggered, this, &TFormGridmere::ActionExitExecute);
 
@@ -412,31 +401,31 @@ void TFormGridmere::CreateRibbon()
     };
     auto subMenu = [&](const QString& ACaption, std::initializer_list<QAction*> AItems) { return menuOf(ACaption, AItems); };
 
-    FRibbon->SetApplicationButtonCaption(QStringLiteral("Файл"));
+    FRibbon->SetApplicationButtonCaption(sgmFormGridmereApplicationButton.Text());
     connect(FRibbon, &TuiRibbon::ApplicationButtonClicked, this, [this] { FBackstageView->Popup(); });
 
-    TuiRibbonTab* file = FRibbon->AddTab(QStringLiteral("Файл"), false);
-    TuiRibbonGroup* common = file->AddGroup(QStringLiteral("Common"));
+    TuiRibbonTab* file = FRibbon->AddTab(sgmFormGridmereTabFile.Text(), false);
+    TuiRibbonGroup* common = file->AddGroup(sgmFormGridmereGroupCommon.Text());
     for (const char* name : {"TgmSpreadSheetNewDocument", "TgmSpreadSheetOpenDocument"})
         common->AddLargeButton(A(name));
     common->AddLargeButton(A("gmSpreadSheetSaveDocument"));
     common->AddLargeButton(A("TgmSpreadSheetSaveDocumentAs"));
-    TuiRibbonGroup* print = file->AddGroup(QStringLiteral("Print"));
+    TuiRibbonGroup* print = file->AddGroup(sgmFormGridmereGroupPrint.Text());
     print->AddLargeButton(A("TgmSpreadSheetShowPrintForm"));
     print->AddLargeButton(A("TgmSpreadSheetShowPageSetupForm"));
 
-    TuiRibbonTab* home = FRibbon->AddTab(QStringLiteral("Главная"));
-    TuiRibbonGroup* undo = home->AddGroup(QStringLiteral("Отмена"));
+    TuiRibbonTab* home = FRibbon->AddTab(sgmFormGridmereTabHome.Text());
+    TuiRibbonGroup* undo = home->AddGroup(sgmFormGridmereGroupUndo.Text());
     undo->AddSmallButton(A("TgmSpreadSheetUndo"));
     undo->AddSmallButton(A("TgmSpreadSheetRedo"));
 
-    TuiRibbonGroup* clipboard = home->AddGroup(QStringLiteral("Буфер обмена"));
+    TuiRibbonGroup* clipboard = home->AddGroup(sgmFormGridmereGroupClipboard.Text());
     clipboard->AddLargeButton(A("TgmSpreadSheetPasteSelection"));
     clipboard->BeginColumn();
     clipboard->AddSmallButton(A("TgmSpreadSheetCutSelection"));
     clipboard->AddSmallButton(A("TgmSpreadSheetCopySelection"));
 
-    TuiRibbonGroup* font = home->AddGroup(QStringLiteral("Шрифт"));
+    TuiRibbonGroup* font = home->AddGroup(sgmFormGridmereGroupFont.Text());
     auto* fontName = new QFontComboBox(font);
     fontName->setObjectName(QStringLiteral("FontNameBox"));
     fontName->setFixedWidth(120);
@@ -464,7 +453,7 @@ void TFormGridmere::CreateRibbon()
     };
     font->AddSmallRow({fontName, fontSize, iconButton(A("TgmSpreadSheetIncreaseFontSize"), font),
                        iconButton(A("TgmSpreadSheetDecreaseFontSize"), font)});
-    QAction* borders = menuOf(QStringLiteral("Borders"),
+    QAction* borders = menuOf(sgmFormGridmereMenuBorders.Text(),
                               {A("TgmSpreadSheetBordersBottom"), A("TgmSpreadSheetBordersTop"),
                                A("TgmSpreadSheetBordersLeft"), A("TgmSpreadSheetBordersRight"), nullptr,
                                A("TgmSpreadSheetBordersNone"), A("TgmSpreadSheetBordersAll"),
@@ -493,7 +482,7 @@ void TFormGridmere::CreateRibbon()
                        iconButton(A("TgmSpreadSheetToggleFontStrikeout"), font), iconButton(borders, font),
                        FFillColorGallery, FFontColorGallery});
 
-    TuiRibbonGroup* alignment = home->AddGroup(QStringLiteral("Выравнивание"));
+    TuiRibbonGroup* alignment = home->AddGroup(sgmFormGridmereGroupAlignment.Text());
     const std::pair<const char*, TAlignGlyph> alignGlyphs[] = {
         {"TgmSpreadSheetAlignVerticalTop", agTop},         {"TgmSpreadSheetAlignVerticalCenter", agMiddle},
         {"TgmSpreadSheetAlignVerticalBottom", agBottom},   {"TgmSpreadSheetAlignHorizontalLeft", agLeft},
@@ -512,83 +501,83 @@ void TFormGridmere::CreateRibbon()
                             iconButton(A("TgmSpreadSheetAlignHorizontalRight"), alignment),
                             iconButton(A("TgmSpreadSheetTextIndentDecrease"), alignment),
                             iconButton(A("TgmSpreadSheetTextIndentIncrease"), alignment)});
-    alignment->AddSmallButton(menuOf(QStringLiteral("Объединить ячейки"),
+    alignment->AddSmallButton(menuOf(sgmFormGridmereMenuMergeCells.Text(),
                                      {A("TgmSpreadSheetMergeCellsAndCenter"), A("TgmSpreadSheetMergeCellsAcross"),
                                       A("TgmSpreadSheetMergeCells"), A("TgmSpreadSheetUnmergeCells")}));
 
-    TuiRibbonGroup* cells = home->AddGroup(QStringLiteral("Ячейки"));
-    cells->AddLargeButton(menuOf(QStringLiteral("Вставить"), {A("TgmSpreadSheetInsertRows"),
+    TuiRibbonGroup* cells = home->AddGroup(sgmFormGridmereGroupCells.Text());
+    cells->AddLargeButton(menuOf(sgmFormGridmereMenuInsert.Text(), {A("TgmSpreadSheetInsertRows"),
                                                               A("TgmSpreadSheetInsertColumns"), nullptr,
                                                               A("TgmSpreadSheetInsertSheet")}));
-    cells->AddLargeButton(menuOf(QStringLiteral("Удалить"), {A("TgmSpreadSheetDeleteRows"),
+    cells->AddLargeButton(menuOf(sgmFormGridmereMenuDelete.Text(), {A("TgmSpreadSheetDeleteRows"),
                                                              A("TgmSpreadSheetDeleteColumns"), nullptr,
                                                              A("TgmSpreadSheetDeleteSheet")}));
     cells->AddLargeButton(menuOf(
-        QStringLiteral("Форматирование"),
+        sgmFormGridmereMenuFormat.Text(),
         {A("TgmSpreadSheetAutoFitRowHeight"), A("TgmSpreadSheetAutoFitColumnWidth"),
-         subMenu(QStringLiteral("Показать или Скрыть"),
+         subMenu(sgmFormGridmereMenuHideUnhide.Text(),
                  {A("TgmSpreadSheetHideRows"), A("TgmSpreadSheetHideColumns"), A("TgmSpreadSheetHideSheet"), nullptr,
                   A("TgmSpreadSheetUnhideRows"), A("TgmSpreadSheetUnhideColumns"), A("TgmSpreadSheetUnhideSheet")})}));
 
-    TuiRibbonGroup* editing = home->AddGroup(QStringLiteral("Редактирование"));
-    editing->AddSmallButton(menuOf(QStringLiteral("Очистить"), {A("TgmSpreadSheetClearAll"),
+    TuiRibbonGroup* editing = home->AddGroup(sgmFormGridmereGroupEditing.Text());
+    editing->AddSmallButton(menuOf(sgmFormGridmereMenuClear.Text(), {A("TgmSpreadSheetClearAll"),
                                                                 A("TgmSpreadSheetClearFormats"),
                                                                 A("TgmSpreadSheetClearContents")}));
     editing->AddSmallButton(A("TgmSpreadSheetFindAndReplace"));
 
-    TuiRibbonGroup* tables = home->AddGroup(QStringLiteral("Таблицы"));
+    TuiRibbonGroup* tables = home->AddGroup(sgmFormGridmereGroupTables.Text());
     tables->AddLargeButton(menuOf(
-        QStringLiteral("Условное форматирование"),
+        sgmFormGridmereMenuConditionalFormatting.Text(),
         {A("TgmSpreadSheetConditionalFormattingTopBottomRulesGallery"),
          A("TgmSpreadSheetConditionalFormattingDataBarsGallery"),
          A("TgmSpreadSheetConditionalFormattingColorScalesGallery"),
          A("TgmSpreadSheetConditionalFormattingIconSetsGallery"), nullptr,
          A("TgmSpreadSheetConditionalFormattingNewRule"),
-         subMenu(QStringLiteral("Очистить правила"),
+         subMenu(sgmFormGridmereMenuClearRules.Text(),
                  {A("TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells"),
                   A("TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet")}),
          A("TgmSpreadSheetShowConditionalFormattingRulesManager")}));
 
-    TuiRibbonTab* insert = FRibbon->AddTab(QStringLiteral("Вставка"));
-    insert->AddGroup(QStringLiteral("Рисунки"))->AddLargeButton(A("TgmSpreadSheetInsertPicture"));
-    insert->AddGroup(QStringLiteral("Ссылки"))->AddLargeButton(A("TgmSpreadSheetShowHyperlinkEditor"));
+    TuiRibbonTab* insert = FRibbon->AddTab(sgmFormGridmereTabInsert.Text());
+    insert->AddGroup(sgmFormGridmereGroupPictures.Text())->AddLargeButton(A("TgmSpreadSheetInsertPicture"));
+    insert->AddGroup(sgmFormGridmereGroupLinks.Text())->AddLargeButton(A("TgmSpreadSheetShowHyperlinkEditor"));
 
-    TuiRibbonTab* pageLayout = FRibbon->AddTab(QStringLiteral("Разметка страницы"));
-    TuiRibbonGroup* pageSetup = pageLayout->AddGroup(QStringLiteral("Параметры страницы"));
+    TuiRibbonTab* pageLayout = FRibbon->AddTab(sgmFormGridmereTabPageLayout.Text());
+    TuiRibbonGroup* pageSetup = pageLayout->AddGroup(sgmFormGridmereGroupPageSetup.Text());
     for (const char* name : {"TgmSpreadSheetPageMarginsGallery", "TgmSpreadSheetPageOrientationGallery",
                              "TgmSpreadSheetPaperSizeGallery"})
         pageSetup->AddLargeButton(A(name));
-    pageSetup->AddLargeButton(menuOf(QStringLiteral("Область печати"),
+    pageSetup->AddLargeButton(menuOf(sgmFormGridmereMenuPrintArea.Text(),
                                      {A("TgmSpreadSheetSetPrintArea"), A("TgmSpreadSheetClearPrintArea")}));
-    pageSetup->AddLargeButton(menuOf(QStringLiteral("Разрывы"), {A("TgmSpreadSheetInsertPageBreak"),
+    pageSetup->AddLargeButton(menuOf(sgmFormGridmereMenuBreaks.Text(), {A("TgmSpreadSheetInsertPageBreak"),
                                                                  A("TgmSpreadSheetRemovePageBreak"), nullptr,
                                                                  A("TgmSpreadSheetResetAllPageBreaks")}));
     pageSetup->AddLargeButton(A("TgmSpreadSheetPrintTitles"));
 
-    TuiRibbonTab* formulas = FRibbon->AddTab(QStringLiteral("Формулы"));
-    TuiRibbonGroup* library = formulas->AddGroup(QStringLiteral("Библиотека функций"));
+    TuiRibbonTab* formulas = FRibbon->AddTab(sgmFormGridmereTabFormulas.Text());
+    TuiRibbonGroup* library = formulas->AddGroup(sgmFormGridmereGroupFunctionLibrary.Text());
     for (const char* name :
          {"TgmSpreadSheetAutoSumGallery", "TgmSpreadSheetFinancialFunctionsGallery",
           "TgmSpreadSheetLogicalFunctionsGallery", "TgmSpreadSheetTextFunctionsGallery",
           "TgmSpreadSheetDateTimeFunctionsGallery", "TgmSpreadSheetLookupAndReferenceFunctionsGallery",
           "TgmSpreadSheetMathAndTrigFunctionsGallery"})
         library->AddLargeButton(A(name));
-    library->AddLargeButton(menuOf(QStringLiteral("Другие"), {A("TgmSpreadSheetStatisticalFunctionsGallery"),
+    library->AddLargeButton(menuOf(sgmFormGridmereMenuMoreFunctions.Text(), {A("TgmSpreadSheetStatisticalFunctionsGallery"),
                                                               A("TgmSpreadSheetInformationFunctionsGallery"),
                                                               A("TgmSpreadSheetCompatibilityFunctionsGallery")}));
 
-    TuiRibbonTab* data = FRibbon->AddTab(QStringLiteral("Данные"));
-    TuiRibbonGroup* sort = data->AddGroup(QStringLiteral("Сортировка"));
+    TuiRibbonTab* data = FRibbon->AddTab(sgmFormGridmereTabData.Text());
+    TuiRibbonGroup* sort = data->AddGroup(sgmFormGridmereGroupSort.Text());
     sort->AddSmallButton(A("TgmSpreadSheetSortAscending"));
     sort->AddSmallButton(A("TgmSpreadSheetSortDescending"));
-    TuiRibbonGroup* outline = data->AddGroup(QStringLiteral("Структура"));
-    outline->AddLargeButton(menuOf(QStringLiteral("Группировать"),
+    TuiRibbonGroup* outline = data->AddGroup(sgmFormGridmereGroupOutline.Text());
+    outline->AddLargeButton(menuOf(sgmFormGridmereMenuGroup.Text(),
                                    {A("TgmSpreadSheetGroupColumns"), A("TgmSpreadSheetGroupRows")}));
-    outline->AddLargeButton(menuOf(QStringLiteral("Разгруппировать"),
+    outline->AddLargeButton(menuOf(sgmFormGridmereMenuUngroup.Text(),
                                    {A("TgmSpreadSheetUngroupColumns"), A("TgmSpreadSheetUngroupRows")}));
 
-    TuiRibbonTab* review = FRibbon->AddTab(QStringLiteral("Рецензирование"));
-    TuiRibbonGroup* comments = review->AddGroup(QStringLiteral("Комментарии"));
+    TuiRibbonTab* review = FRibbon->AddTab(sgmFormGridmereTabReview.Text());
+    TuiRibbonGroup* comments = review->AddGroup(sgmFormGridmereGroupComments.Text());
     comments->AddLargeButton(A("TgmSpreadSheetNewComment"));
     comments->BeginColumn();
     comments->AddSmallButton(A("TgmSpreadSheetEditComment"));
@@ -598,19 +587,19 @@ void TFormGridmere::CreateRibbon()
     comments->AddSmallButton(A("TgmSpreadSheetNextComment"));
     comments->BeginColumn();
     comments->AddSmallButton(A("TgmSpreadSheetShowHideComments"));
-    TuiRibbonGroup* protection = review->AddGroup(QStringLiteral("Защита"));
+    TuiRibbonGroup* protection = review->AddGroup(sgmFormGridmereGroupProtection.Text());
     protection->AddLargeButton(A("TgmSpreadSheetProtectSheet"));
     protection->AddLargeButton(A("TgmSpreadSheetProtectWorkbook"));
 
-    TuiRibbonTab* view = FRibbon->AddTab(QStringLiteral("Вид"));
-    TuiRibbonGroup* zoom = view->AddGroup(QStringLiteral("Масштаб"));
+    TuiRibbonTab* view = FRibbon->AddTab(sgmFormGridmereTabView.Text());
+    TuiRibbonGroup* zoom = view->AddGroup(sgmFormGridmereGroupZoom.Text());
     for (const char* name : {"TgmSpreadSheetZoomOut", "TgmSpreadSheetZoomIn", "TgmSpreadSheetZoomDefault"})
         zoom->AddLargeButton(A(name));
-    view->AddGroup(QStringLiteral("Окно"))
-        ->AddLargeButton(menuOf(QStringLiteral("Закрепить области"),
+    view->AddGroup(sgmFormGridmereGroupWindow.Text())
+        ->AddLargeButton(menuOf(sgmFormGridmereMenuFreezePanes.Text(),
                                 {A("TgmSpreadSheetFreezePanes"), A("TgmSpreadSheetUnfreezePanes"),
                                  A("TgmSpreadSheetFreezeTopRow"), A("TgmSpreadSheetFreezeFirstColumn")}));
-    TuiRibbonGroup* show = view->AddGroup(QStringLiteral("Отображение"));
+    TuiRibbonGroup* show = view->AddGroup(sgmFormGridmereGroupShow.Text());
     show->AddSmallButton(A("ActionShovHeaders"));
     show->AddSmallButton(A("ActionShowGrids"));
 
@@ -634,11 +623,11 @@ void TFormGridmere::CreateBackstageView()
     auto A = [this](const char* AName) { return Action(QLatin1String(AName)); };
     FBackstageView->AddButton(A("TgmSpreadSheetNewDocument"));
     FBackstageView->AddButton(A("gmSpreadSheetSaveDocument"));
-    FOpenTab = FBackstageView->AddTab(QStringLiteral("Открыть..."));
+    FOpenTab = FBackstageView->AddTab(sgmFormGridmereBackstageOpen.Text());
     FOpenTab->setObjectName(QStringLiteral("bvtsOpen"));
-    FSaveAsTab = FBackstageView->AddTab(QStringLiteral("Сохранить..."));
+    FSaveAsTab = FBackstageView->AddTab(sgmFormGridmereBackstageSaveAs.Text());
     FSaveAsTab->setObjectName(QStringLiteral("bvtsSaveAs"));
-    FAboutTab = FBackstageView->AddTab(QStringLiteral("О программе"));
+    FAboutTab = FBackstageView->AddTab(sgmFormGridmereBackstageAbout.Text());
     FAboutTab->setObjectName(QStringLiteral("gmRibbonBackstageViewTabSheetAbout"));
     FBackstageView->AddButton(A("TgmSpreadSheetShowPrintForm"));
     FBackstageView->AddButton(A("TgmSpreadSheetShowPrintPreviewForm"));
@@ -671,15 +660,15 @@ void TFormGridmere::CreateBackstageView()
     FLocations = new QListWidget(FLocationsMain);
     FLocations->setObjectName(QStringLiteral("bvgcLocations"));
     FLocations->setFixedWidth(200);
-    FLocations->addItem(LocationRecent);
-    FLocations->addItem(LocationComputer);
+    FLocations->addItem(sgmFormGridmereLocationRecent.Text());
+    FLocations->addItem(sgmFormGridmereLocationComputer.Text());
     connect(FLocations, &QListWidget::itemClicked, this, [this] { bvgcLocationsItemClick(); });
     mainLayout->addWidget(FLocations);
 
     FRecentDocumentsPane = new QWidget(FLocationsMain);
     FRecentDocumentsPane->setObjectName(QStringLiteral("gbRecentDocumentsPane"));
     auto* documentsLayout = new QVBoxLayout(FRecentDocumentsPane);
-    documentsLayout->addWidget(new QLabel(QStringLiteral("Документы"), FRecentDocumentsPane));
+    documentsLayout->addWidget(new QLabel(sgmFormGridmereRecentDocuments.Text(), FRecentDocumentsPane));
     FRecentDocumentsGallery = new TuiBackstageGalleryControl(FRecentDocumentsPane);
     FRecentDocumentsGallery->setObjectName(QStringLiteral("bvgcRecentDocuments"));
     FRecentDocumentsGallery->OnItemClick = [this](TuiBackstageGalleryItem* AItem) {
@@ -691,12 +680,12 @@ void TFormGridmere::CreateBackstageView()
     FRecentPathsPane = new QWidget(FLocationsMain);
     FRecentPathsPane->setObjectName(QStringLiteral("gbRecentPathsPane"));
     auto* pathsLayout = new QVBoxLayout(FRecentPathsPane);
-    pathsLayout->addWidget(new QLabel(QStringLiteral("Последние папки"), FRecentPathsPane));
+    pathsLayout->addWidget(new QLabel(sgmFormGridmereRecentFolders.Text(), FRecentPathsPane));
     FRecentPathsGallery = new TuiBackstageGalleryControl(FRecentPathsPane);
     FRecentPathsGallery->setObjectName(QStringLiteral("bvgcRecentPaths"));
     FRecentPathsGallery->OnItemClick = [this](TuiBackstageGalleryItem* AItem) { bvgcCurrentFolderItemClick(AItem); };
     pathsLayout->addWidget(FRecentPathsGallery);
-    auto* browse = new QPushButton(QStringLiteral("Выбрать..."), FRecentPathsPane);
+    auto* browse = new QPushButton(sgmFormGridmereBrowseFolder.Text(), FRecentPathsPane);
     browse->setObjectName(QStringLiteral("btnBrowsePath"));
     connect(browse, &QPushButton::clicked, this, &TFormGridmere::btnBrowsePathClick);
     pathsLayout->addWidget(browse, 0, Qt::AlignLeft);
@@ -849,7 +838,6 @@ void TFormGridmere::FormCreate(const QStringList& AArguments)
         const TuiIniFile layout(QDir(fConfigFolder).filePath(LayoutFileName));
         FRibbon->SetMinimized(layout.ReadBool(QStringLiteral("Ribbon"), QStringLiteral("Minimized"), false));
     }
-    TuiLocalizer::Instance().SetLocale(TuiLocalizer::LocaleRussian);
     if (!AArguments.isEmpty())
         OpenDocumentFile(AArguments.constFirst());
     FWebBrowser->setHtml(PrepareAboutPage());
@@ -919,7 +907,7 @@ void TFormGridmere::QuerySaveChanges(bool& AContinue)
 {
     if (!Modified())
         return;
-    switch (Ask(TextQuerySave(), ProgramCaption, mdkQuestion, mdbYesNoCancel)) {
+    switch (Ask(sgmFormGridmereQuerySave.Text(), ProgramCaption, mdkQuestion, mdbYesNoCancel)) {
     case mdrYes:
         gmSpreadSheetSaveDocumentExecute();
         AContinue = !Modified();
@@ -947,7 +935,7 @@ void TFormGridmere::gmSpreadSheetNewDocumentExecute()
     }
     book.EndUpdate();
     fCurrentFilePath.clear();
-    setWindowTitle(NewDocumentTitle);
+    setWindowTitle(sgmFormGridmereNewDocumentTitle.Text());
     book.SetModified(false);
     SetModified(false);
     UpdateStatusAddress();
@@ -980,7 +968,7 @@ bool TFormGridmere::OpenDocumentFile(const QString& AFileName)
     try {
         SpreadSheet().LoadFromFile(path);
     } catch (...) {
-        Ask(TextOpenFailed(), ProgramCaption, mdkError, mdbOk);
+        Ask(sgmFormGridmereOpenFailed.Text(), ProgramCaption, mdkError, mdbOk);
         return false;
     }
     SetCurrentFilePath(path);
@@ -998,8 +986,8 @@ bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
         const QString reason = dynamic_cast<const EgmException*>(&e)
                                    ? static_cast<const EgmException&>(e).Message()
                                    : QString::fromUtf8(e.what());
-        Ask(QStringLiteral("Не удалось сохранить документ «%1».\n%2").arg(QFileInfo(AFileName).fileName(), reason),
-            ProgramCaption, mdkError, mdbOk);
+        Ask(uiFormat(sgmFormGridmereSaveFailed, {QFileInfo(AFileName).fileName(), reason}), ProgramCaption, mdkError,
+            mdbOk);
         return false;
     }
     // A format that keeps the active sheet only has not saved the document.
@@ -1038,8 +1026,8 @@ bool TFormGridmere::SaveDocumentAs(const QString& AInitialFolder)
         fileName += u'.' + (extension.isEmpty() ? QStringLiteral("xls") : extension);
     }
     if (QFileInfo::exists(fileName)
-        && Ask(QStringLiteral("Файл «%1» уже существует.\nЗаменить его?").arg(QFileInfo(fileName).fileName()),
-               QStringLiteral("Сохранить как"), mdkWarning, mdbYesNo)
+        && Ask(uiFormat(sgmFormGridmereQueryReplace, {QFileInfo(fileName).fileName()}),
+               sgmFormGridmereQueryReplaceCaption.Text(), mdkWarning, mdbYesNo)
                != mdrYes)
         return false;
     if (!SaveDocumentTo(fileName))
@@ -1057,7 +1045,7 @@ bool TFormGridmere::FormCloseQuery()
 {
     if (!Modified())
         return true;
-    switch (Ask(TextQueryClose(), QStringLiteral("Завершение Gridmere"), mdkQuestion, mdbYesNoCancel)) {
+    switch (Ask(sgmFormGridmereQueryClose.Text(), sgmFormGridmereQueryCloseCaption.Text(), mdkQuestion, mdbYesNoCancel)) {
     case mdrYes: gmSpreadSheetSaveDocumentExecute(); return !Modified();
     case mdrNo: return true;
     default: return false;

@@ -92,11 +92,6 @@ public:
     // The about page's links.
     void WebBrowserLinkClicked(const QUrl& AUrl);
 
-    // The texts of the questions and reports.
-    static QString TextOpenFailed();
-    static QString TextQuerySave();
-    static QString TextQueryClose();
-
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
