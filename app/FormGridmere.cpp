@@ -2,8 +2,8 @@
 
 #include "app/AboutPage.h"
 #include "app/FormGridmereMessages.h"
-#include "app/RecentDocuments.h"
 #include "app/RibbonGlyphs.h"
+#include "app/RecentDocuments.h"
 #include "app/UpdateCheck.h"
 #include "platform/AppDataFolder.h"
 #include "platform/Exception.h"
@@ -15,7 +15,6 @@
 #include "platform/widgets/ColorGallery.h"
 #include "platform/widgets/Ribbon.h"
 #include "platform/widgets/RibbonStatusBar.h"
-#include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
@@ -27,7 +26,6 @@
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -40,10 +38,10 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusTipEvent>
-#include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -158,11 +156,6 @@ TgmSpreadSheet& TFormGridmere::SpreadSheet() const
     return static_cast<TgmSpreadSheet&>(FSpreadSheetControl->SpreadSheet());
 }
 
-QAction* TFormGridmere::Action(const QString& AName) const
-{
-    return findChild<QAction*>(AName);
-}
-
 IgmSpreadSheetDialogs* TFormGridmere::Dialogs() const
 {
     return SpreadSheet().Dialogs();
@@ -180,212 +173,51 @@ int TFormGridmere::Ask(const QString& AText, const QString& ACaption, int AKind,
 
 void TFormGridmere::CreateActions()
 {
-    // Commands the program has not got yet are items without a handler:
-    // they are shown, and stay disabled until their commands come.
-    struct TCommand
-    {
-        const char* Name;
-        const TuiResourceString* Caption;
-        bool Checkable;
-    };
-    static const TCommand commands[] = {
-        {"TgmSpreadSheetNewDocument", &sgmSpreadSheetActionNewDocumentCaption, false},
-        {"TgmSpreadSheetOpenDocument", &sgmSpreadSheetActionOpenDocumentCaption, false},
-        {"TgmSpreadSheetSaveDocumentAs", &sgmSpreadSheetActionSaveDocumentAsCaption, false},
-        {"TgmSpreadSheetShowPrintForm", &sgmSpreadSheetActionPrintCaption, false},
-        {"TgmSpreadSheetShowPrintPreviewForm", &sgmSpreadSheetActionPrintPreviewCaption, false},
-        {"TgmSpreadSheetShowPageSetupForm", &sgmSpreadSheetActionPageSetupCaption, false},
-        {"TgmSpreadSheetUndo", &sgmSpreadSheetActionUndoCaption, false},
-        {"TgmSpreadSheetRedo", &sgmSpreadSheetActionRedoCaption, false},
-        {"TgmSpreadSheetPasteSelection", &sgmSpreadSheetActionPasteSelectionCaption, false},
-        {"TgmSpreadSheetCutSelection", &sgmSpreadSheetActionCutSelectionCaption, false},
-        {"TgmSpreadSheetCopySelection", &sgmSpreadSheetActionCopySelectionCaption, false},
-        {"TgmSpreadSheetChangeFontName", &sgmSpreadSheetActionChangeFontNameCaption, false},
-        {"TgmSpreadSheetChangeFontSize", &sgmSpreadSheetActionChangeFontSizeCaption, false},
-        {"TgmSpreadSheetIncreaseFontSize", &sgmSpreadSheetActionIncreaseFontSizeCaption, false},
-        {"TgmSpreadSheetDecreaseFontSize", &sgmSpreadSheetActionDecreaseFontSizeCaption, false},
-        {"TgmSpreadSheetToggleFontBold", &sgmSpreadSheetActionToggleFontBoldCaption, true},
-        {"TgmSpreadSheetToggleFontItalic", &sgmSpreadSheetActionToggleFontItalicCaption, true},
-        {"TgmSpreadSheetToggleFontUnderline", &sgmSpreadSheetActionToggleFontUnderlineCaption, true},
-        {"TgmSpreadSheetToggleFontStrikeout", &sgmSpreadSheetActionToggleFontStrikeoutCaption, true},
-        {"TgmSpreadSheetBordersBottom", &sgmSpreadSheetActionBordersBottomCaption, false},
-        {"TgmSpreadSheetBordersTop", &sgmSpreadSheetActionBordersTopCaption, false},
-        {"TgmSpreadSheetBordersLeft", &sgmSpreadSheetActionBordersLeftCaption, false},
-        {"TgmSpreadSheetBordersRight", &sgmSpreadSheetActionBordersRightCaption, false},
-        {"TgmSpreadSheetBordersNone", &sgmSpreadSheetActionBordersNoneCaption, false},
-        {"TgmSpreadSheetBordersAll", &sgmSpreadSheetActionBordersAllCaption, false},
-        {"TgmSpreadSheetBordersOutside", &sgmSpreadSheetActionBordersOutsideCaption, false},
-        {"TgmSpreadSheetBordersOutsideThick", &sgmSpreadSheetActionBordersOutsideThickCaption, false},
-        {"TgmSpreadSheetBordersBottomDouble", &sgmSpreadSheetActionBordersBottomDoubleCaption, false},
-        {"TgmSpreadSheetBordersBottomThick", &sgmSpreadSheetActionBordersBottomThickCaption, false},
-        {"TgmSpreadSheetBordersTopAndBottom", &sgmSpreadSheetActionBordersTopAndBottomCaption, false},
-        {"TgmSpreadSheetBordersTopAndBottomThick", &sgmSpreadSheetActionBordersTopAndBottomThickCaption, false},
-        {"TgmSpreadSheetBordersTopAndBottomDouble", &sgmSpreadSheetActionBordersTopAndBottomDoubleCaption, false},
-        {"TgmSpreadSheetBordersMore", &sgmSpreadSheetActionBordersMoreCaption, false},
-        {"TgmSpreadSheetChangeFillColor", &sgmSpreadSheetActionChangeFillColorCaption, false},
-        {"TgmSpreadSheetChangeFontColor", &sgmSpreadSheetActionChangeFontColorCaption, false},
-        {"TgmSpreadSheetAlignVerticalTop", &sgmSpreadSheetActionAlignVerticalTopCaption, true},
-        {"TgmSpreadSheetAlignVerticalCenter", &sgmSpreadSheetActionAlignVerticalCenterCaption, true},
-        {"TgmSpreadSheetAlignVerticalBottom", &sgmSpreadSheetActionAlignVerticalBottomCaption, true},
-        {"TgmSpreadSheetAlignHorizontalLeft", &sgmSpreadSheetActionAlignHorizontalLeftCaption, true},
-        {"TgmSpreadSheetAlignHorizontalCenter", &sgmSpreadSheetActionAlignHorizontalCenterCaption, true},
-        {"TgmSpreadSheetAlignHorizontalRight", &sgmSpreadSheetActionAlignHorizontalRightCaption, true},
-        {"TgmSpreadSheetTextIndentDecrease", &sgmSpreadSheetActionTextIndentDecreaseCaption, false},
-        {"TgmSpreadSheetTextIndentIncrease", &sgmSpreadSheetActionTextIndentIncreaseCaption, false},
-        {"TgmSpreadSheetTextWrap", &sgmSpreadSheetActionTextWrapCaption, true},
-        {"TgmSpreadSheetMergeCellsAndCenter", &sgmSpreadSheetActionMergeCellsAndCenterCaption, false},
-        {"TgmSpreadSheetMergeCellsAcross", &sgmSpreadSheetActionMergeCellsAcrossCaption, false},
-        {"TgmSpreadSheetMergeCells", &sgmSpreadSheetActionMergeCellsCaption, false},
-        {"TgmSpreadSheetUnmergeCells", &sgmSpreadSheetActionUnmergeCellsCaption, false},
-        {"TgmSpreadSheetInsertRows", &sgmSpreadSheetActionInsertRowsCaption, false},
-        {"TgmSpreadSheetInsertColumns", &sgmSpreadSheetActionInsertColumnsCaption, false},
-        {"TgmSpreadSheetInsertSheet", &sgmSpreadSheetActionInsertSheetCaption, false},
-        {"TgmSpreadSheetDeleteRows", &sgmSpreadSheetActionDeleteRowsCaption, false},
-        {"TgmSpreadSheetDeleteColumns", &sgmSpreadSheetActionDeleteColumnsCaption, false},
-        {"TgmSpreadSheetDeleteSheet", &sgmSpreadSheetActionDeleteSheetCaption, false},
-        {"TgmSpreadSheetAutoFitRowHeight", &sgmSpreadSheetActionAutoFitRowHeightCaption, false},
-        {"TgmSpreadSheetAutoFitColumnWidth", &sgmSpreadSheetActionAutoFitColumnWidthCaption, false},
-        {"TgmSpreadSheetHideRows", &sgmSpreadSheetActionHideRowsCaption, false},
-        {"TgmSpreadSheetHideColumns", &sgmSpreadSheetActionHideColumnsCaption, false},
-        {"TgmSpreadSheetHideSheet", &sgmSpreadSheetActionHideSheetCaption, false},
-        {"TgmSpreadSheetUnhideRows", &sgmSpreadSheetActionUnhideRowsCaption, false},
-        {"TgmSpreadSheetUnhideColumns", &sgmSpreadSheetActionUnhideColumnsCaption, false},
-        {"TgmSpreadSheetUnhideSheet", &sgmSpreadSheetActionUnhideSheetCaption, false},
-        {"TgmSpreadSheetClearAll", &sgmSpreadSheetActionClearAllCaption, false},
-        {"TgmSpreadSheetClearFormats", &sgmSpreadSheetActionClearFormatsCaption, false},
-        {"TgmSpreadSheetClearContents", &sgmSpreadSheetActionClearContentsCaption, false},
-        {"TgmSpreadSheetFindAndReplace", &sgmSpreadSheetActionFindAndReplaceCaption, false},
-        {"TgmSpreadSheetConditionalFormattingTopBottomRulesGallery", &sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryCaption, false},
-        {"TgmSpreadSheetConditionalFormattingDataBarsGallery", &sgmSpreadSheetActionConditionalFormattingDataBarsGalleryCaption, false},
-        {"TgmSpreadSheetConditionalFormattingColorScalesGallery", &sgmSpreadSheetActionConditionalFormattingColorScalesGalleryCaption, false},
-        {"TgmSpreadSheetConditionalFormattingIconSetsGallery", &sgmSpreadSheetActionConditionalFormattingIconSetsGalleryCaption, false},
-        {"TgmSpreadSheetConditionalFormattingNewRule", &sgmSpreadSheetActionConditionalFormattingNewRuleCaption, false},
-        {"TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells", &sgmSpreadSheetActionConditionalFormattingClearRulesFromSelectedCellsCaption, false},
-        {"TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet", &sgmSpreadSheetActionConditionalFormattingClearRulesFromEntireSheetCaption, false},
-        {"TgmSpreadSheetShowConditionalFormattingRulesManager", &sgmSpreadSheetActionShowConditionalFormattingRulesManagerCaption, false},
-        {"TgmSpreadSheetInsertPicture", &sgmSpreadSheetActionInsertPictureCaption, false},
-        {"TgmSpreadSheetShowHyperlinkEditor", &sgmSpreadSheetActionShowHyperlinkEditorCaption, false},
-        {"TgmSpreadSheetPageMarginsGallery", &sgmSpreadSheetActionPageMarginsGalleryCaption, false},
-        {"TgmSpreadSheetPageOrientationGallery", &sgmSpreadSheetActionPageOrientationGalleryCaption, false},
-        {"TgmSpreadSheetPaperSizeGallery", &sgmSpreadSheetActionPaperSizeGalleryCaption, false},
-        {"TgmSpreadSheetSetPrintArea", &sgmSpreadSheetActionSetPrintAreaCaption, false},
-        {"TgmSpreadSheetClearPrintArea", &sgmSpreadSheetActionClearPrintAreaCaption, false},
-        {"TgmSpreadSheetInsertPageBreak", &sgmSpreadSheetActionInsertPageBreakCaption, false},
-        {"TgmSpreadSheetRemovePageBreak", &sgmSpreadSheetActionRemovePageBreakCaption, false},
-        {"TgmSpreadSheetResetAllPageBreaks", &sgmSpreadSheetActionResetAllPageBreaksCaption, false},
-        {"TgmSpreadSheetPrintTitles", &sgmSpreadSheetActionPrintTitlesCaption, false},
-        {"TgmSpreadSheetAutoSumGallery", &sgmSpreadSheetActionAutoSumGalleryCaption, false},
-        {"TgmSpreadSheetFinancialFunctionsGallery", &sgmSpreadSheetActionFinancialFunctionsGalleryCaption, false},
-        {"TgmSpreadSheetLogicalFunctionsGallery", &sgmSpreadSheetActionLogicalFunctionsGalleryCaption, false},
-        {"TgmSpreadSheetTextFunctionsGallery", &sgmSpreadSheetActionTextFunctionsGalleryCaption, false},
-        {"TgmSpreadSheetDateTimeFunctionsGallery", &sgmSpreadSheetActionDateTimeFunctionsGalleryCaption, false},
-        {"TgmSpreadSheetLookupAndReferenceFunctionsGallery", &sgmSpreadSheetActionLookupAndReferenceFunctionsGalleryCaption, false},
-        {"TgmSpreadSheetMathAndTrigFunctionsGallery", &sgmSpreadSheetActionMathAndTrigFunctionsGalleryCaption, false},
-        {"TgmSpreadSheetStatisticalFunctionsGallery", &sgmSpreadSheetActionStatisticalFunctionsGalleryCaption, false},
-        {"TgmSpreadSheetInformationFunctionsGallery", &sgmSpreadSheetActionInformationFunctionsGalleryCaption, false},
-        {"TgmSpreadSheetCompatibilityFunctionsGallery", &sgmSpreadSheetActionCompatibilityFunctionsGalleryCaption, false},
-        {"TgmSpreadSheetSortAscending", &sgmSpreadSheetActionSortAscendingCaption, false},
-        {"TgmSpreadSheetSortDescending", &sgmSpreadSheetActionSortDescendingCaption, false},
-        {"TgmSpreadSheetGroupColumns", &sgmSpreadSheetActionGroupColumnsCaption, false},
-        {"TgmSpreadSheetGroupRows", &sgmSpreadSheetActionGroupRowsCaption, false},
-        {"TgmSpreadSheetUngroupColumns", &sgmSpreadSheetActionUngroupColumnsCaption, false},
-        {"TgmSpreadSheetUngroupRows", &sgmSpreadSheetActionUngroupRowsCaption, false},
-        {"TgmSpreadSheetNewComment", &sgmSpreadSheetActionNewCommentCaption, false},
-        {"TgmSpreadSheetEditComment", &sgmSpreadSheetActionEditCommentCaption, false},
-        {"TgmSpreadSheetDeleteComments", &sgmSpreadSheetActionDeleteCommentsCaption, false},
-        {"TgmSpreadSheetPreviousComment", &sgmSpreadSheetActionPreviousCommentCaption, false},
-        {"TgmSpreadSheetNextComment", &sgmSpreadSheetActionNextCommentCaption, false},
-        {"TgmSpreadSheetShowHideComments", &sgmSpreadSheetActionShowHideCommentsCaption, false},
-        {"TgmSpreadSheetProtectSheet", &sgmSpreadSheetActionProtectSheetCaption, true},
-        {"TgmSpreadSheetProtectWorkbook", &sgmSpreadSheetActionProtectWorkbookCaption, true},
-        {"TgmSpreadSheetZoomOut", &sgmSpreadSheetActionZoomOutCaption, false},
-        {"TgmSpreadSheetZoomIn", &sgmSpreadSheetActionZoomInCaption, false},
-        {"TgmSpreadSheetZoomDefault", &sgmSpreadSheetActionZoomDefaultCaption, false},
-        {"TgmSpreadSheetFreezePanes", &sgmSpreadSheetActionFreezePanesCaption, false},
-        {"TgmSpreadSheetUnfreezePanes", &sgmSpreadSheetActionUnfreezePanesCaption, false},
-        {"TgmSpreadSheetFreezeTopRow", &sgmSpreadSheetActionFreezeTopRowCaption, false},
-        {"TgmSpreadSheetFreezeFirstColumn", &sgmSpreadSheetActionFreezeFirstColumnCaption, false},
-    };
-    for (const TCommand& command : commands) {
-        auto* action = new QAction(command.Caption->Text(), this);
-        action->setObjectName(QLatin1String(command.Name));
-        action->setCheckable(command.Checkable);
-        action->setEnabled(false);
-        action->setStatusTip(action->text());
-    }
-
-    auto connectAction = [this](const char* AName, auto AHandler) {
-        QAction* action = Action(QLatin1String(AName));
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, AHandler);
-        return action;
-    };
-    QStyle* style = QApplication::style();
-    connectAction("TgmSpreadSheetNewDocument", &TFormGridmere::gmSpreadSheetNewDocumentExecute)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    Action(QStringLiteral("TgmSpreadSheetNewDocument"))->setIcon(style->standardIcon(QStyle::SP_FileIcon));
-    connectAction("TgmSpreadSheetOpenDocument", &TFormGridmere::gmSpreadSheetOpenDocumentExecute)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    Action(QStringLiteral("TgmSpreadSheetOpenDocument"))->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
-    connectAction("TgmSpreadSheetSaveDocumentAs", &TFormGridmere::gmSpreadSheetSaveDocumentAsExecute);
-    Action(QStringLiteral("TgmSpreadSheetUndo"))->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
-    Action(QStringLiteral("TgmSpreadSheetRedo"))->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
-    Action(QStringLiteral("TgmSpreadSheetShowPrintPreviewForm"))
-        ->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
-    Action(QStringLiteral("TgmSpreadSheetToggleFontBold"))->setIcon(gmLetterIcon(QStringLiteral("Ж"), lgsBold));
-    Action(QStringLiteral("TgmSpreadSheetToggleFontItalic"))->setIcon(gmLetterIcon(QStringLiteral("К"), lgsItalic));
-    Action(QStringLiteral("TgmSpreadSheetToggleFontUnderline"))->setIcon(gmLetterIcon(QStringLiteral("Ч"), lgsUnderline));
-    Action(QStringLiteral("TgmSpreadSheetToggleFontStrikeout"))->setIcon(gmLetterIcon(QStringLiteral("abc"), lgsStrikeOut));
-    Action(QStringLiteral("TgmSpreadSheetIncreaseFontSize"))->setIcon(gmLetterIcon(QStringLiteral("A\u2191"), lgsPlain));
-    Action(QStringLiteral("TgmSpreadSheetDecreaseFontSize"))->setIcon(gmLetterIcon(QStringLiteral("A\u2193"), lgsPlain));
-    // Short cuts of commands that come later are set now, so they work
-    // once the commands do.
-    const std::pair<const char*, QKeySequence> shortcuts[] = {
-        {"TgmSpreadSheetShowPrintForm", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {"TgmSpreadSheetPasteSelection", QKeySequence(Qt::CTRL | Qt::Key_V)},
-        {"TgmSpreadSheetCutSelection", QKeySequence(Qt::CTRL | Qt::Key_X)},
-        {"TgmSpreadSheetCopySelection", QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {"TgmSpreadSheetUndo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
-        {"TgmSpreadSheetRedo", QKeySequence(Qt::CTRL | Qt::Key_Y)},
-        {"TgmSpreadSheetFindAndReplace", QKeySequence(Qt::CTRL | Qt::Key_F)},
-    };
-    for (const auto& [name, keys] : shortcuts)
-        Action(QLatin1String(name))->setShortcut(keys);
-
-    // The form's own actions.
-    auto* save = new QAction(sgmFormGridmereSaveDocumentCaption.Text(), this);
-    save->setObjectName(QStringLiteral("gmSpreadSheetSaveDocument"));
-    save->setStatusTip(sgmFormGridmereSaveDocumentHint.Text());
-    save->setToolTip(sgmFormGridmereSaveDocumentHint.Text());
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    save->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
-    connect(save, &QAction::triggered, this, &TFormGridmere::gmSpreadSheetSaveDocumentExecute);
-
-    auto* headers = new QAction(sgmFormGridmereShowHeadersCaption.Text(), this);
-    headers->setObjectName(QStringLiteral("ActionShovHeaders"));
-    headers->setCheckable(true);
-    headers->setChecked(true);
-    connect(headers, &QAction::toggled, this,
-            [this](bool AChecked) { SpreadSheet().OptionsView()->SetHeaders(AChecked); });
-    auto* grids = new QAction(sgmFormGridmereShowGridsCaption.Text(), this);
-    grids->setObjectName(QStringLiteral("ActionShowGrids"));
-    grids->setCheckable(true);
-    grids->setChecked(true);
-    connect(grids, &QAction::toggled, this,
-            [this](bool AChecked) { SpreadSheet().OptionsView()->SetGridLines(AChecked); });
-    auto* exit = new QAction(sgmFormGridmereExitCaption.Text(), this);
-    exit->setObjectName(QStringLiteral("ActionExit"));
-    connect(exit, &QAction::triggered, this, &TFormGridmere::ActionExitExecute);
-
+    FActions.Create(this);
+    BindDocumentActions();
+    BindViewActions();
     // Short cuts reach the form's actions wherever the focus is in the window.
     addActions(findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+// The document commands are the form's own handlers, not the commands'
+// built-in behaviour; Exit closes the window under the closing rules.
+void TFormGridmere::BindDocumentActions()
+{
+    const std::pair<TFormAction, void (TFormGridmere::*)()> handlers[] = {
+        {faNewDocument, &TFormGridmere::gmSpreadSheetNewDocumentExecute},
+        {faOpenDocument, &TFormGridmere::gmSpreadSheetOpenDocumentExecute},
+        {faSaveDocumentAs, &TFormGridmere::gmSpreadSheetSaveDocumentAsExecute},
+        {faSaveDocument, &TFormGridmere::gmSpreadSheetSaveDocumentExecute},
+        {faExit, &TFormGridmere::ActionExitExecute},
+    };
+    for (const auto& [key, handler] : handlers) {
+        FActions[key]->setEnabled(true);
+        connect(FActions[key], &QAction::triggered, this, handler);
+    }
+}
+
+// Headers and grid lines follow their check items, checked at start.
+void TFormGridmere::BindViewActions()
+{
+    const std::pair<TFormAction, void (TgmSpreadSheetOptionsView::*)(bool)> options[] = {
+        {faShowHeaders, &TgmSpreadSheetOptionsView::SetHeaders},
+        {faShowGrids, &TgmSpreadSheetOptionsView::SetGridLines},
+    };
+    for (const auto& [key, setter] : options) {
+        QAction* action = FActions[key];
+        action->setEnabled(true);
+        action->setChecked(true);
+        connect(action, &QAction::toggled, this,
+                [this, setter](bool AChecked) { (SpreadSheet().OptionsView()->*setter)(AChecked); });
+    }
 }
 
 // Ribbon --------------------------------------------------------------------
 
 void TFormGridmere::CreateRibbon()
 {
-    auto A = [this](const char* AName) { return Action(QLatin1String(AName)); };
+    auto A = [this](TFormAction AKey) { return FActions[AKey]; };
     // A drop-down of actions; nullptr stands for a line between item groups.
     auto menuOf = [this](const QString& ACaption, std::initializer_list<QAction*> AItems) {
         auto* action = new QAction(ACaption, this);
@@ -406,30 +238,30 @@ void TFormGridmere::CreateRibbon()
 
     TuiRibbonTab* file = FRibbon->AddTab(sgmFormGridmereTabFile.Text(), false);
     TuiRibbonGroup* common = file->AddGroup(sgmFormGridmereGroupCommon.Text());
-    for (const char* name : {"TgmSpreadSheetNewDocument", "TgmSpreadSheetOpenDocument"})
-        common->AddLargeButton(A(name));
-    common->AddLargeButton(A("gmSpreadSheetSaveDocument"));
-    common->AddLargeButton(A("TgmSpreadSheetSaveDocumentAs"));
+    for (TFormAction key : {faNewDocument, faOpenDocument})
+        common->AddLargeButton(A(key));
+    common->AddLargeButton(A(faSaveDocument));
+    common->AddLargeButton(A(faSaveDocumentAs));
     TuiRibbonGroup* print = file->AddGroup(sgmFormGridmereGroupPrint.Text());
-    print->AddLargeButton(A("TgmSpreadSheetShowPrintForm"));
-    print->AddLargeButton(A("TgmSpreadSheetShowPageSetupForm"));
+    print->AddLargeButton(A(faShowPrintForm));
+    print->AddLargeButton(A(faShowPageSetupForm));
 
     TuiRibbonTab* home = FRibbon->AddTab(sgmFormGridmereTabHome.Text());
     TuiRibbonGroup* undo = home->AddGroup(sgmFormGridmereGroupUndo.Text());
-    undo->AddSmallButton(A("TgmSpreadSheetUndo"));
-    undo->AddSmallButton(A("TgmSpreadSheetRedo"));
+    undo->AddSmallButton(A(faUndo));
+    undo->AddSmallButton(A(faRedo));
 
     TuiRibbonGroup* clipboard = home->AddGroup(sgmFormGridmereGroupClipboard.Text());
-    clipboard->AddLargeButton(A("TgmSpreadSheetPasteSelection"));
+    clipboard->AddLargeButton(A(faPasteSelection));
     clipboard->BeginColumn();
-    clipboard->AddSmallButton(A("TgmSpreadSheetCutSelection"));
-    clipboard->AddSmallButton(A("TgmSpreadSheetCopySelection"));
+    clipboard->AddSmallButton(A(faCutSelection));
+    clipboard->AddSmallButton(A(faCopySelection));
 
     TuiRibbonGroup* font = home->AddGroup(sgmFormGridmereGroupFont.Text());
     auto* fontName = new QFontComboBox(font);
     fontName->setObjectName(QStringLiteral("FontNameBox"));
     fontName->setFixedWidth(120);
-    fontName->setToolTip(A("TgmSpreadSheetChangeFontName")->text());
+    fontName->setToolTip(A(faChangeFontName)->text());
     fontName->setEnabled(false);
     auto* fontSize = new QComboBox(font);
     fontSize->setObjectName(QStringLiteral("FontSizeBox"));
@@ -439,7 +271,7 @@ void TFormGridmere::CreateRibbon()
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         fontSize->addItem(QString::number(size));
     fontSize->setCurrentText(QStringLiteral("11"));
-    fontSize->setToolTip(A("TgmSpreadSheetChangeFontSize")->text());
+    fontSize->setToolTip(A(faChangeFontSize)->text());
     fontSize->setEnabled(false);
     auto iconButton = [](QAction* AAction, QWidget* AParent) {
         auto* button = new QToolButton(AParent);
@@ -451,21 +283,21 @@ void TFormGridmere::CreateRibbon()
             button->setPopupMode(QToolButton::InstantPopup);
         return button;
     };
-    font->AddSmallRow({fontName, fontSize, iconButton(A("TgmSpreadSheetIncreaseFontSize"), font),
-                       iconButton(A("TgmSpreadSheetDecreaseFontSize"), font)});
+    font->AddSmallRow({fontName, fontSize, iconButton(A(faIncreaseFontSize), font),
+                       iconButton(A(faDecreaseFontSize), font)});
     QAction* borders = menuOf(sgmFormGridmereMenuBorders.Text(),
-                              {A("TgmSpreadSheetBordersBottom"), A("TgmSpreadSheetBordersTop"),
-                               A("TgmSpreadSheetBordersLeft"), A("TgmSpreadSheetBordersRight"), nullptr,
-                               A("TgmSpreadSheetBordersNone"), A("TgmSpreadSheetBordersAll"),
-                               A("TgmSpreadSheetBordersOutside"), A("TgmSpreadSheetBordersOutsideThick"), nullptr,
-                               A("TgmSpreadSheetBordersBottomDouble"), A("TgmSpreadSheetBordersBottomThick"),
-                               A("TgmSpreadSheetBordersTopAndBottom"), A("TgmSpreadSheetBordersTopAndBottomThick"),
-                               A("TgmSpreadSheetBordersTopAndBottomDouble"), nullptr, A("TgmSpreadSheetBordersMore")});
+                              {A(faBordersBottom), A(faBordersTop),
+                               A(faBordersLeft), A(faBordersRight), nullptr,
+                               A(faBordersNone), A(faBordersAll),
+                               A(faBordersOutside), A(faBordersOutsideThick), nullptr,
+                               A(faBordersBottomDouble), A(faBordersBottomThick),
+                               A(faBordersTopAndBottom), A(faBordersTopAndBottomThick),
+                               A(faBordersTopAndBottomDouble), nullptr, A(faBordersMore)});
     borders->setObjectName(QStringLiteral("BordersMenu"));
     borders->setIcon(gmLetterIcon(QStringLiteral("\u25A6"), lgsPlain));
-    FFillColorGallery = new TuiRibbonColorGalleryItem(A("TgmSpreadSheetChangeFillColor")->text(), font);
+    FFillColorGallery = new TuiRibbonColorGalleryItem(A(faChangeFillColor)->text(), font);
     FFillColorGallery->setObjectName(QStringLiteral("gmRibbonColorGalleryItemFillColor"));
-    FFontColorGallery = new TuiRibbonColorGalleryItem(A("TgmSpreadSheetChangeFontColor")->text(), font);
+    FFontColorGallery = new TuiRibbonColorGalleryItem(A(faChangeFontColor)->text(), font);
     FFontColorGallery->setObjectName(QStringLiteral("gmRibbonColorGalleryItemFontColor"));
     // The galleries pick values for commands that come later.
     FFillColorGallery->setEnabled(false);
@@ -476,138 +308,129 @@ void TFormGridmere::CreateRibbon()
             [this] { DrawColorGlyph(FFillColorGallery, FFillColorPicture); });
     connect(FFontColorGallery, &TuiRibbonColorGalleryItem::ColorChanged, this,
             [this] { DrawColorGlyph(FFontColorGallery, FFontColorPicture); });
-    font->AddSmallRow({iconButton(A("TgmSpreadSheetToggleFontBold"), font),
-                       iconButton(A("TgmSpreadSheetToggleFontItalic"), font),
-                       iconButton(A("TgmSpreadSheetToggleFontUnderline"), font),
-                       iconButton(A("TgmSpreadSheetToggleFontStrikeout"), font), iconButton(borders, font),
+    font->AddSmallRow({iconButton(A(faToggleFontBold), font),
+                       iconButton(A(faToggleFontItalic), font),
+                       iconButton(A(faToggleFontUnderline), font),
+                       iconButton(A(faToggleFontStrikeout), font), iconButton(borders, font),
                        FFillColorGallery, FFontColorGallery});
 
     TuiRibbonGroup* alignment = home->AddGroup(sgmFormGridmereGroupAlignment.Text());
-    const std::pair<const char*, TAlignGlyph> alignGlyphs[] = {
-        {"TgmSpreadSheetAlignVerticalTop", agTop},         {"TgmSpreadSheetAlignVerticalCenter", agMiddle},
-        {"TgmSpreadSheetAlignVerticalBottom", agBottom},   {"TgmSpreadSheetAlignHorizontalLeft", agLeft},
-        {"TgmSpreadSheetAlignHorizontalCenter", agCenter}, {"TgmSpreadSheetAlignHorizontalRight", agRight},
-        {"TgmSpreadSheetTextIndentDecrease", agIndentLess}, {"TgmSpreadSheetTextIndentIncrease", agIndentMore},
-        {"TgmSpreadSheetTextWrap", agWrap},
-    };
-    for (const auto& [name, glyph] : alignGlyphs)
-        A(name)->setIcon(gmAlignIcon(glyph));
-    alignment->AddSmallRow({iconButton(A("TgmSpreadSheetAlignVerticalTop"), alignment),
-                            iconButton(A("TgmSpreadSheetAlignVerticalCenter"), alignment),
-                            iconButton(A("TgmSpreadSheetAlignVerticalBottom"), alignment),
-                            iconButton(A("TgmSpreadSheetTextWrap"), alignment)});
-    alignment->AddSmallRow({iconButton(A("TgmSpreadSheetAlignHorizontalLeft"), alignment),
-                            iconButton(A("TgmSpreadSheetAlignHorizontalCenter"), alignment),
-                            iconButton(A("TgmSpreadSheetAlignHorizontalRight"), alignment),
-                            iconButton(A("TgmSpreadSheetTextIndentDecrease"), alignment),
-                            iconButton(A("TgmSpreadSheetTextIndentIncrease"), alignment)});
+    alignment->AddSmallRow({iconButton(A(faAlignVerticalTop), alignment),
+                            iconButton(A(faAlignVerticalCenter), alignment),
+                            iconButton(A(faAlignVerticalBottom), alignment),
+                            iconButton(A(faTextWrap), alignment)});
+    alignment->AddSmallRow({iconButton(A(faAlignHorizontalLeft), alignment),
+                            iconButton(A(faAlignHorizontalCenter), alignment),
+                            iconButton(A(faAlignHorizontalRight), alignment),
+                            iconButton(A(faTextIndentDecrease), alignment),
+                            iconButton(A(faTextIndentIncrease), alignment)});
     alignment->AddSmallButton(menuOf(sgmFormGridmereMenuMergeCells.Text(),
-                                     {A("TgmSpreadSheetMergeCellsAndCenter"), A("TgmSpreadSheetMergeCellsAcross"),
-                                      A("TgmSpreadSheetMergeCells"), A("TgmSpreadSheetUnmergeCells")}));
+                                     {A(faMergeCellsAndCenter), A(faMergeCellsAcross),
+                                      A(faMergeCells), A(faUnmergeCells)}));
 
     TuiRibbonGroup* cells = home->AddGroup(sgmFormGridmereGroupCells.Text());
-    cells->AddLargeButton(menuOf(sgmFormGridmereMenuInsert.Text(), {A("TgmSpreadSheetInsertRows"),
-                                                              A("TgmSpreadSheetInsertColumns"), nullptr,
-                                                              A("TgmSpreadSheetInsertSheet")}));
-    cells->AddLargeButton(menuOf(sgmFormGridmereMenuDelete.Text(), {A("TgmSpreadSheetDeleteRows"),
-                                                             A("TgmSpreadSheetDeleteColumns"), nullptr,
-                                                             A("TgmSpreadSheetDeleteSheet")}));
+    cells->AddLargeButton(menuOf(sgmFormGridmereMenuInsert.Text(), {A(faInsertRows),
+                                                              A(faInsertColumns), nullptr,
+                                                              A(faInsertSheet)}));
+    cells->AddLargeButton(menuOf(sgmFormGridmereMenuDelete.Text(), {A(faDeleteRows),
+                                                             A(faDeleteColumns), nullptr,
+                                                             A(faDeleteSheet)}));
     cells->AddLargeButton(menuOf(
         sgmFormGridmereMenuFormat.Text(),
-        {A("TgmSpreadSheetAutoFitRowHeight"), A("TgmSpreadSheetAutoFitColumnWidth"),
+        {A(faAutoFitRowHeight), A(faAutoFitColumnWidth),
          subMenu(sgmFormGridmereMenuHideUnhide.Text(),
-                 {A("TgmSpreadSheetHideRows"), A("TgmSpreadSheetHideColumns"), A("TgmSpreadSheetHideSheet"), nullptr,
-                  A("TgmSpreadSheetUnhideRows"), A("TgmSpreadSheetUnhideColumns"), A("TgmSpreadSheetUnhideSheet")})}));
+                 {A(faHideRows), A(faHideColumns), A(faHideSheet), nullptr,
+                  A(faUnhideRows), A(faUnhideColumns), A(faUnhideSheet)})}));
 
     TuiRibbonGroup* editing = home->AddGroup(sgmFormGridmereGroupEditing.Text());
-    editing->AddSmallButton(menuOf(sgmFormGridmereMenuClear.Text(), {A("TgmSpreadSheetClearAll"),
-                                                                A("TgmSpreadSheetClearFormats"),
-                                                                A("TgmSpreadSheetClearContents")}));
-    editing->AddSmallButton(A("TgmSpreadSheetFindAndReplace"));
+    editing->AddSmallButton(menuOf(sgmFormGridmereMenuClear.Text(), {A(faClearAll),
+                                                                A(faClearFormats),
+                                                                A(faClearContents)}));
+    editing->AddSmallButton(A(faFindAndReplace));
 
     TuiRibbonGroup* tables = home->AddGroup(sgmFormGridmereGroupTables.Text());
     tables->AddLargeButton(menuOf(
         sgmFormGridmereMenuConditionalFormatting.Text(),
-        {A("TgmSpreadSheetConditionalFormattingTopBottomRulesGallery"),
-         A("TgmSpreadSheetConditionalFormattingDataBarsGallery"),
-         A("TgmSpreadSheetConditionalFormattingColorScalesGallery"),
-         A("TgmSpreadSheetConditionalFormattingIconSetsGallery"), nullptr,
-         A("TgmSpreadSheetConditionalFormattingNewRule"),
+        {A(faConditionalFormattingTopBottomRulesGallery),
+         A(faConditionalFormattingDataBarsGallery),
+         A(faConditionalFormattingColorScalesGallery),
+         A(faConditionalFormattingIconSetsGallery), nullptr,
+         A(faConditionalFormattingNewRule),
          subMenu(sgmFormGridmereMenuClearRules.Text(),
-                 {A("TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells"),
-                  A("TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet")}),
-         A("TgmSpreadSheetShowConditionalFormattingRulesManager")}));
+                 {A(faConditionalFormattingClearRulesFromSelectedCells),
+                  A(faConditionalFormattingClearRulesFromEntireSheet)}),
+         A(faShowConditionalFormattingRulesManager)}));
 
     TuiRibbonTab* insert = FRibbon->AddTab(sgmFormGridmereTabInsert.Text());
-    insert->AddGroup(sgmFormGridmereGroupPictures.Text())->AddLargeButton(A("TgmSpreadSheetInsertPicture"));
-    insert->AddGroup(sgmFormGridmereGroupLinks.Text())->AddLargeButton(A("TgmSpreadSheetShowHyperlinkEditor"));
+    insert->AddGroup(sgmFormGridmereGroupPictures.Text())->AddLargeButton(A(faInsertPicture));
+    insert->AddGroup(sgmFormGridmereGroupLinks.Text())->AddLargeButton(A(faShowHyperlinkEditor));
 
     TuiRibbonTab* pageLayout = FRibbon->AddTab(sgmFormGridmereTabPageLayout.Text());
     TuiRibbonGroup* pageSetup = pageLayout->AddGroup(sgmFormGridmereGroupPageSetup.Text());
-    for (const char* name : {"TgmSpreadSheetPageMarginsGallery", "TgmSpreadSheetPageOrientationGallery",
-                             "TgmSpreadSheetPaperSizeGallery"})
-        pageSetup->AddLargeButton(A(name));
+    for (TFormAction key : {faPageMarginsGallery, faPageOrientationGallery,
+                             faPaperSizeGallery})
+        pageSetup->AddLargeButton(A(key));
     pageSetup->AddLargeButton(menuOf(sgmFormGridmereMenuPrintArea.Text(),
-                                     {A("TgmSpreadSheetSetPrintArea"), A("TgmSpreadSheetClearPrintArea")}));
-    pageSetup->AddLargeButton(menuOf(sgmFormGridmereMenuBreaks.Text(), {A("TgmSpreadSheetInsertPageBreak"),
-                                                                 A("TgmSpreadSheetRemovePageBreak"), nullptr,
-                                                                 A("TgmSpreadSheetResetAllPageBreaks")}));
-    pageSetup->AddLargeButton(A("TgmSpreadSheetPrintTitles"));
+                                     {A(faSetPrintArea), A(faClearPrintArea)}));
+    pageSetup->AddLargeButton(menuOf(sgmFormGridmereMenuBreaks.Text(), {A(faInsertPageBreak),
+                                                                 A(faRemovePageBreak), nullptr,
+                                                                 A(faResetAllPageBreaks)}));
+    pageSetup->AddLargeButton(A(faPrintTitles));
 
     TuiRibbonTab* formulas = FRibbon->AddTab(sgmFormGridmereTabFormulas.Text());
     TuiRibbonGroup* library = formulas->AddGroup(sgmFormGridmereGroupFunctionLibrary.Text());
-    for (const char* name :
-         {"TgmSpreadSheetAutoSumGallery", "TgmSpreadSheetFinancialFunctionsGallery",
-          "TgmSpreadSheetLogicalFunctionsGallery", "TgmSpreadSheetTextFunctionsGallery",
-          "TgmSpreadSheetDateTimeFunctionsGallery", "TgmSpreadSheetLookupAndReferenceFunctionsGallery",
-          "TgmSpreadSheetMathAndTrigFunctionsGallery"})
-        library->AddLargeButton(A(name));
-    library->AddLargeButton(menuOf(sgmFormGridmereMenuMoreFunctions.Text(), {A("TgmSpreadSheetStatisticalFunctionsGallery"),
-                                                              A("TgmSpreadSheetInformationFunctionsGallery"),
-                                                              A("TgmSpreadSheetCompatibilityFunctionsGallery")}));
+    for (TFormAction key :
+         {faAutoSumGallery, faFinancialFunctionsGallery,
+          faLogicalFunctionsGallery, faTextFunctionsGallery,
+          faDateTimeFunctionsGallery, faLookupAndReferenceFunctionsGallery,
+          faMathAndTrigFunctionsGallery})
+        library->AddLargeButton(A(key));
+    library->AddLargeButton(menuOf(sgmFormGridmereMenuMoreFunctions.Text(), {A(faStatisticalFunctionsGallery),
+                                                              A(faInformationFunctionsGallery),
+                                                              A(faCompatibilityFunctionsGallery)}));
 
     TuiRibbonTab* data = FRibbon->AddTab(sgmFormGridmereTabData.Text());
     TuiRibbonGroup* sort = data->AddGroup(sgmFormGridmereGroupSort.Text());
-    sort->AddSmallButton(A("TgmSpreadSheetSortAscending"));
-    sort->AddSmallButton(A("TgmSpreadSheetSortDescending"));
+    sort->AddSmallButton(A(faSortAscending));
+    sort->AddSmallButton(A(faSortDescending));
     TuiRibbonGroup* outline = data->AddGroup(sgmFormGridmereGroupOutline.Text());
     outline->AddLargeButton(menuOf(sgmFormGridmereMenuGroup.Text(),
-                                   {A("TgmSpreadSheetGroupColumns"), A("TgmSpreadSheetGroupRows")}));
+                                   {A(faGroupColumns), A(faGroupRows)}));
     outline->AddLargeButton(menuOf(sgmFormGridmereMenuUngroup.Text(),
-                                   {A("TgmSpreadSheetUngroupColumns"), A("TgmSpreadSheetUngroupRows")}));
+                                   {A(faUngroupColumns), A(faUngroupRows)}));
 
     TuiRibbonTab* review = FRibbon->AddTab(sgmFormGridmereTabReview.Text());
     TuiRibbonGroup* comments = review->AddGroup(sgmFormGridmereGroupComments.Text());
-    comments->AddLargeButton(A("TgmSpreadSheetNewComment"));
+    comments->AddLargeButton(A(faNewComment));
     comments->BeginColumn();
-    comments->AddSmallButton(A("TgmSpreadSheetEditComment"));
-    comments->AddSmallButton(A("TgmSpreadSheetDeleteComments"));
+    comments->AddSmallButton(A(faEditComment));
+    comments->AddSmallButton(A(faDeleteComments));
     comments->BeginColumn();
-    comments->AddSmallButton(A("TgmSpreadSheetPreviousComment"));
-    comments->AddSmallButton(A("TgmSpreadSheetNextComment"));
+    comments->AddSmallButton(A(faPreviousComment));
+    comments->AddSmallButton(A(faNextComment));
     comments->BeginColumn();
-    comments->AddSmallButton(A("TgmSpreadSheetShowHideComments"));
+    comments->AddSmallButton(A(faShowHideComments));
     TuiRibbonGroup* protection = review->AddGroup(sgmFormGridmereGroupProtection.Text());
-    protection->AddLargeButton(A("TgmSpreadSheetProtectSheet"));
-    protection->AddLargeButton(A("TgmSpreadSheetProtectWorkbook"));
+    protection->AddLargeButton(A(faProtectSheet));
+    protection->AddLargeButton(A(faProtectWorkbook));
 
     TuiRibbonTab* view = FRibbon->AddTab(sgmFormGridmereTabView.Text());
     TuiRibbonGroup* zoom = view->AddGroup(sgmFormGridmereGroupZoom.Text());
-    for (const char* name : {"TgmSpreadSheetZoomOut", "TgmSpreadSheetZoomIn", "TgmSpreadSheetZoomDefault"})
-        zoom->AddLargeButton(A(name));
+    for (TFormAction key : {faZoomOut, faZoomIn, faZoomDefault})
+        zoom->AddLargeButton(A(key));
     view->AddGroup(sgmFormGridmereGroupWindow.Text())
         ->AddLargeButton(menuOf(sgmFormGridmereMenuFreezePanes.Text(),
-                                {A("TgmSpreadSheetFreezePanes"), A("TgmSpreadSheetUnfreezePanes"),
-                                 A("TgmSpreadSheetFreezeTopRow"), A("TgmSpreadSheetFreezeFirstColumn")}));
+                                {A(faFreezePanes), A(faUnfreezePanes),
+                                 A(faFreezeTopRow), A(faFreezeFirstColumn)}));
     TuiRibbonGroup* show = view->AddGroup(sgmFormGridmereGroupShow.Text());
-    show->AddSmallButton(A("ActionShovHeaders"));
-    show->AddSmallButton(A("ActionShowGrids"));
+    show->AddSmallButton(A(faShowHeaders));
+    show->AddSmallButton(A(faShowGrids));
 
     FRibbon->SetActiveTab(home);
 
-    for (const char* name : {"TgmSpreadSheetNewDocument", "TgmSpreadSheetOpenDocument", "gmSpreadSheetSaveDocument",
-                             "TgmSpreadSheetUndo", "TgmSpreadSheetRedo", "TgmSpreadSheetShowPrintPreviewForm"})
-        FRibbon->AddQuickAccessItem(A(name));
+    for (TFormAction key : {faNewDocument, faOpenDocument, faSaveDocument,
+                             faUndo, faRedo, faShowPrintPreviewForm})
+        FRibbon->AddQuickAccessItem(A(key));
 }
 
 void TFormGridmere::DrawColorGlyph(TuiRibbonColorGalleryItem* AItem, const QImage& APicture)
@@ -620,23 +443,22 @@ void TFormGridmere::DrawColorGlyph(TuiRibbonColorGalleryItem* AItem, const QImag
 void TFormGridmere::CreateBackstageView()
 {
     FBackstageView = new TuiBackstageView(this);
-    auto A = [this](const char* AName) { return Action(QLatin1String(AName)); };
-    FBackstageView->AddButton(A("TgmSpreadSheetNewDocument"));
-    FBackstageView->AddButton(A("gmSpreadSheetSaveDocument"));
+    FBackstageView->AddButton(FActions[faNewDocument]);
+    FBackstageView->AddButton(FActions[faSaveDocument]);
     FOpenTab = FBackstageView->AddTab(sgmFormGridmereBackstageOpen.Text());
     FOpenTab->setObjectName(QStringLiteral("bvtsOpen"));
     FSaveAsTab = FBackstageView->AddTab(sgmFormGridmereBackstageSaveAs.Text());
     FSaveAsTab->setObjectName(QStringLiteral("bvtsSaveAs"));
     FAboutTab = FBackstageView->AddTab(sgmFormGridmereBackstageAbout.Text());
     FAboutTab->setObjectName(QStringLiteral("gmRibbonBackstageViewTabSheetAbout"));
-    FBackstageView->AddButton(A("TgmSpreadSheetShowPrintForm"));
-    FBackstageView->AddButton(A("TgmSpreadSheetShowPrintPreviewForm"));
-    FBackstageView->AddButton(A("TgmSpreadSheetShowPageSetupForm"));
+    FBackstageView->AddButton(FActions[faShowPrintForm]);
+    FBackstageView->AddButton(FActions[faShowPrintPreviewForm]);
+    FBackstageView->AddButton(FActions[faShowPageSetupForm]);
     FBackstageView->AddSeparator();
     auto* empty = new QAction(this);
     empty->setEnabled(false);
     FBackstageView->AddButton(empty);
-    FBackstageView->AddButton(A("ActionExit"));
+    FBackstageView->AddButton(FActions[faExit]);
 
     for (TuiBackstageViewTabSheet* tab : {FOpenTab, FSaveAsTab, FAboutTab}) {
         auto* layout = new QVBoxLayout(tab);
@@ -653,6 +475,18 @@ void TFormGridmere::CreateBackstageView()
     FTabCaptionLabel->setFont(captionFont);
     captionLayout->addWidget(FTabCaptionLabel);
 
+    CreateBackstageLocations();
+    CreateAboutPage();
+
+    connect(FBackstageView, &TuiBackstageView::PoppedUp, this, &TFormGridmere::UpdateBackstageTabLayout);
+    connect(FBackstageView, &TuiBackstageView::TabChanged, this, &TFormGridmere::UpdateBackstageTabLayout);
+    UpdateBackstageTabLayout();
+}
+
+// The panel that the Open and Save As tabs share: the list of locations,
+// and beside it the recent documents or the recent folders.
+void TFormGridmere::CreateBackstageLocations()
+{
     FLocationsMain = new QWidget(FOpenTab);
     FLocationsMain->setObjectName(QStringLiteral("gbLocationsMain"));
     auto* mainLayout = new QHBoxLayout(FLocationsMain);
@@ -690,17 +524,16 @@ void TFormGridmere::CreateBackstageView()
     connect(browse, &QPushButton::clicked, this, &TFormGridmere::btnBrowsePathClick);
     pathsLayout->addWidget(browse, 0, Qt::AlignLeft);
     mainLayout->addWidget(FRecentPathsPane, 1);
+}
 
+void TFormGridmere::CreateAboutPage()
+{
     FWebBrowser = new QTextBrowser(FAboutTab);
     FWebBrowser->setObjectName(QStringLiteral("WebBrowser"));
     FWebBrowser->setOpenLinks(false);
     FWebBrowser->setFrameShape(QFrame::NoFrame);
     connect(FWebBrowser, &QTextBrowser::anchorClicked, this, &TFormGridmere::WebBrowserLinkClicked);
     FAboutTab->layout()->addWidget(FWebBrowser);
-
-    connect(FBackstageView, &TuiBackstageView::PoppedUp, this, &TFormGridmere::UpdateBackstageTabLayout);
-    connect(FBackstageView, &TuiBackstageView::TabChanged, this, &TFormGridmere::UpdateBackstageTabLayout);
-    UpdateBackstageTabLayout();
 }
 
 void TFormGridmere::UpdateBackstageTabLayout()
@@ -787,9 +620,7 @@ void TFormGridmere::CreateStatusBar()
     FStatusText->setObjectName(QStringLiteral("StatusAddress"));
     FModifiedIndicator = FStatusBar->AddIndicatorPanel(1).front();
     FStatusBar->AddStretchPanel();
-    FStatusBar->AddToolbarPanel({Action(QStringLiteral("TgmSpreadSheetZoomOut")),
-                                 Action(QStringLiteral("TgmSpreadSheetZoomIn")),
-                                 Action(QStringLiteral("TgmSpreadSheetZoomDefault"))});
+    FStatusBar->AddToolbarPanel({FActions[faZoomOut], FActions[faZoomIn], FActions[faZoomDefault]});
     FStatusBar->AddKeyboardStatePanel();
     UpdateStatusAddress();
 }

@@ -7,6 +7,8 @@
 // and the per-user configuration files. Every question and file dialog goes
 // through the program's dialog service, so tests script the answers.
 
+#include "app/FormActions.h"
+
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
@@ -67,9 +69,7 @@ public:
     TuiBackstageViewTabSheet* OpenTab() const { return FOpenTab; }
     TuiBackstageViewTabSheet* SaveAsTab() const { return FSaveAsTab; }
     TuiBackstageViewTabSheet* AboutTab() const { return FAboutTab; }
-    // An action of the form by its name ("gmSpreadSheetSaveDocument",
-    // "TgmSpreadSheetUndo", ...); nullptr when none has it.
-    QAction* Action(const QString& AName) const;
+    QAction* Action(TFormAction AKey) const { return FActions[AKey]; }
     // The splash window to close when the form is first shown.
     void SetSplash(QWidget* ASplash) { FSplash = ASplash; }
 
@@ -102,8 +102,12 @@ private:
     void FormShow();
     void FormDestroy();
     void CreateActions();
+    void BindDocumentActions();
+    void BindViewActions();
     void CreateRibbon();
     void CreateBackstageView();
+    void CreateBackstageLocations();
+    void CreateAboutPage();
     void CreateStatusBar();
     void QuerySaveChanges(bool& AContinue);
     // Saves to the file; False (reported) when it failed.
@@ -122,6 +126,7 @@ private:
     bool fPrepared = false;
     bool fShown = false;
     std::unique_ptr<TgmRibbonRecentDocumentsController> FRecentDocumentsController;
+    TFormActionList FActions;
 
     TgmSpreadSheetControl* FSpreadSheetControl = nullptr;
     TuiRibbon* FRibbon = nullptr;
