@@ -2,6 +2,7 @@
 
 #include "app/AboutPage.h"
 #include "app/FormGridmereMessages.h"
+#include "app/FormGridmereRibbon.h"
 #include "app/RibbonGlyphs.h"
 #include "app/RecentDocuments.h"
 #include "app/UpdateCheck.h"
@@ -27,19 +28,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTextBrowser>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -217,220 +214,24 @@ void TFormGridmere::BindViewActions()
 
 void TFormGridmere::CreateRibbon()
 {
-    auto A = [this](TFormAction AKey) { return FActions[AKey]; };
-    // A drop-down of actions; nullptr stands for a line between item groups.
-    auto menuOf = [this](const QString& ACaption, std::initializer_list<QAction*> AItems) {
-        auto* action = new QAction(ACaption, this);
-        auto* menu = new QMenu(this);
-        for (QAction* item : AItems) {
-            if (item)
-                menu->addAction(item);
-            else
-                menu->addSeparator();
-        }
-        action->setMenu(menu);
-        return action;
-    };
-    auto subMenu = [&](const QString& ACaption, std::initializer_list<QAction*> AItems) { return menuOf(ACaption, AItems); };
-
     FRibbon->SetApplicationButtonCaption(sgmFormGridmereApplicationButton.Text());
     connect(FRibbon, &TuiRibbon::ApplicationButtonClicked, this, [this] { FBackstageView->Popup(); });
+    TFormGridmereRibbonBuilder builder(FRibbon, FActions, this);
+    builder.Build();
+    FFillColorGallery = builder.FillColorGallery();
+    FFontColorGallery = builder.FontColorGallery();
+    BindColorGalleries();
+}
 
-    TuiRibbonTab* file = FRibbon->AddTab(sgmFormGridmereTabFile.Text(), false);
-    TuiRibbonGroup* common = file->AddGroup(sgmFormGridmereGroupCommon.Text());
-    for (TFormAction key : {faNewDocument, faOpenDocument})
-        common->AddLargeButton(A(key));
-    common->AddLargeButton(A(faSaveDocument));
-    common->AddLargeButton(A(faSaveDocumentAs));
-    TuiRibbonGroup* print = file->AddGroup(sgmFormGridmereGroupPrint.Text());
-    print->AddLargeButton(A(faShowPrintForm));
-    print->AddLargeButton(A(faShowPageSetupForm));
-
-    TuiRibbonTab* home = FRibbon->AddTab(sgmFormGridmereTabHome.Text());
-    TuiRibbonGroup* undo = home->AddGroup(sgmFormGridmereGroupUndo.Text());
-    undo->AddSmallButton(A(faUndo));
-    undo->AddSmallButton(A(faRedo));
-
-    TuiRibbonGroup* clipboard = home->AddGroup(sgmFormGridmereGroupClipboard.Text());
-    clipboard->AddLargeButton(A(faPasteSelection));
-    clipboard->BeginColumn();
-    clipboard->AddSmallButton(A(faCutSelection));
-    clipboard->AddSmallButton(A(faCopySelection));
-
-    TuiRibbonGroup* font = home->AddGroup(sgmFormGridmereGroupFont.Text());
-    auto* fontName = new QFontComboBox(font);
-    fontName->setObjectName(QStringLiteral("FontNameBox"));
-    fontName->setFixedWidth(120);
-    fontName->setToolTip(A(faChangeFontName)->text());
-    fontName->setEnabled(false);
-    auto* fontSize = new QComboBox(font);
-    fontSize->setObjectName(QStringLiteral("FontSizeBox"));
-    fontSize->setEditable(true);
-    fontSize->setFixedWidth(40);
-    fontSize->setMaxVisibleItems(12);
-    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
-        fontSize->addItem(QString::number(size));
-    fontSize->setCurrentText(QStringLiteral("11"));
-    fontSize->setToolTip(A(faChangeFontSize)->text());
-    fontSize->setEnabled(false);
-    auto iconButton = [](QAction* AAction, QWidget* AParent) {
-        auto* button = new QToolButton(AParent);
-        button->setDefaultAction(AAction);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        button->setIconSize(QSize(16, 16));
-        if (AAction->menu())
-            button->setPopupMode(QToolButton::InstantPopup);
-        return button;
-    };
-    font->AddSmallRow({fontName, fontSize, iconButton(A(faIncreaseFontSize), font),
-                       iconButton(A(faDecreaseFontSize), font)});
-    QAction* borders = menuOf(sgmFormGridmereMenuBorders.Text(),
-                              {A(faBordersBottom), A(faBordersTop),
-                               A(faBordersLeft), A(faBordersRight), nullptr,
-                               A(faBordersNone), A(faBordersAll),
-                               A(faBordersOutside), A(faBordersOutsideThick), nullptr,
-                               A(faBordersBottomDouble), A(faBordersBottomThick),
-                               A(faBordersTopAndBottom), A(faBordersTopAndBottomThick),
-                               A(faBordersTopAndBottomDouble), nullptr, A(faBordersMore)});
-    borders->setObjectName(QStringLiteral("BordersMenu"));
-    borders->setIcon(gmLetterIcon(QStringLiteral("\u25A6"), lgsPlain));
-    FFillColorGallery = new TuiRibbonColorGalleryItem(A(faChangeFillColor)->text(), font);
-    FFillColorGallery->setObjectName(QStringLiteral("gmRibbonColorGalleryItemFillColor"));
-    FFontColorGallery = new TuiRibbonColorGalleryItem(A(faChangeFontColor)->text(), font);
-    FFontColorGallery->setObjectName(QStringLiteral("gmRibbonColorGalleryItemFontColor"));
-    // The galleries pick values for commands that come later.
-    FFillColorGallery->setEnabled(false);
-    FFontColorGallery->setEnabled(false);
+// A colour gallery's glyph shows its colour.
+void TFormGridmere::BindColorGalleries()
+{
     FFillColorPicture = gmColorGalleryPicture(cgpFill);
     FFontColorPicture = gmColorGalleryPicture(cgpFont);
     connect(FFillColorGallery, &TuiRibbonColorGalleryItem::ColorChanged, this,
             [this] { DrawColorGlyph(FFillColorGallery, FFillColorPicture); });
     connect(FFontColorGallery, &TuiRibbonColorGalleryItem::ColorChanged, this,
             [this] { DrawColorGlyph(FFontColorGallery, FFontColorPicture); });
-    font->AddSmallRow({iconButton(A(faToggleFontBold), font),
-                       iconButton(A(faToggleFontItalic), font),
-                       iconButton(A(faToggleFontUnderline), font),
-                       iconButton(A(faToggleFontStrikeout), font), iconButton(borders, font),
-                       FFillColorGallery, FFontColorGallery});
-
-    TuiRibbonGroup* alignment = home->AddGroup(sgmFormGridmereGroupAlignment.Text());
-    alignment->AddSmallRow({iconButton(A(faAlignVerticalTop), alignment),
-                            iconButton(A(faAlignVerticalCenter), alignment),
-                            iconButton(A(faAlignVerticalBottom), alignment),
-                            iconButton(A(faTextWrap), alignment)});
-    alignment->AddSmallRow({iconButton(A(faAlignHorizontalLeft), alignment),
-                            iconButton(A(faAlignHorizontalCenter), alignment),
-                            iconButton(A(faAlignHorizontalRight), alignment),
-                            iconButton(A(faTextIndentDecrease), alignment),
-                            iconButton(A(faTextIndentIncrease), alignment)});
-    alignment->AddSmallButton(menuOf(sgmFormGridmereMenuMergeCells.Text(),
-                                     {A(faMergeCellsAndCenter), A(faMergeCellsAcross),
-                                      A(faMergeCells), A(faUnmergeCells)}));
-
-    TuiRibbonGroup* cells = home->AddGroup(sgmFormGridmereGroupCells.Text());
-    cells->AddLargeButton(menuOf(sgmFormGridmereMenuInsert.Text(), {A(faInsertRows),
-                                                              A(faInsertColumns), nullptr,
-                                                              A(faInsertSheet)}));
-    cells->AddLargeButton(menuOf(sgmFormGridmereMenuDelete.Text(), {A(faDeleteRows),
-                                                             A(faDeleteColumns), nullptr,
-                                                             A(faDeleteSheet)}));
-    cells->AddLargeButton(menuOf(
-        sgmFormGridmereMenuFormat.Text(),
-        {A(faAutoFitRowHeight), A(faAutoFitColumnWidth),
-         subMenu(sgmFormGridmereMenuHideUnhide.Text(),
-                 {A(faHideRows), A(faHideColumns), A(faHideSheet), nullptr,
-                  A(faUnhideRows), A(faUnhideColumns), A(faUnhideSheet)})}));
-
-    TuiRibbonGroup* editing = home->AddGroup(sgmFormGridmereGroupEditing.Text());
-    editing->AddSmallButton(menuOf(sgmFormGridmereMenuClear.Text(), {A(faClearAll),
-                                                                A(faClearFormats),
-                                                                A(faClearContents)}));
-    editing->AddSmallButton(A(faFindAndReplace));
-
-    TuiRibbonGroup* tables = home->AddGroup(sgmFormGridmereGroupTables.Text());
-    tables->AddLargeButton(menuOf(
-        sgmFormGridmereMenuConditionalFormatting.Text(),
-        {A(faConditionalFormattingTopBottomRulesGallery),
-         A(faConditionalFormattingDataBarsGallery),
-         A(faConditionalFormattingColorScalesGallery),
-         A(faConditionalFormattingIconSetsGallery), nullptr,
-         A(faConditionalFormattingNewRule),
-         subMenu(sgmFormGridmereMenuClearRules.Text(),
-                 {A(faConditionalFormattingClearRulesFromSelectedCells),
-                  A(faConditionalFormattingClearRulesFromEntireSheet)}),
-         A(faShowConditionalFormattingRulesManager)}));
-
-    TuiRibbonTab* insert = FRibbon->AddTab(sgmFormGridmereTabInsert.Text());
-    insert->AddGroup(sgmFormGridmereGroupPictures.Text())->AddLargeButton(A(faInsertPicture));
-    insert->AddGroup(sgmFormGridmereGroupLinks.Text())->AddLargeButton(A(faShowHyperlinkEditor));
-
-    TuiRibbonTab* pageLayout = FRibbon->AddTab(sgmFormGridmereTabPageLayout.Text());
-    TuiRibbonGroup* pageSetup = pageLayout->AddGroup(sgmFormGridmereGroupPageSetup.Text());
-    for (TFormAction key : {faPageMarginsGallery, faPageOrientationGallery,
-                             faPaperSizeGallery})
-        pageSetup->AddLargeButton(A(key));
-    pageSetup->AddLargeButton(menuOf(sgmFormGridmereMenuPrintArea.Text(),
-                                     {A(faSetPrintArea), A(faClearPrintArea)}));
-    pageSetup->AddLargeButton(menuOf(sgmFormGridmereMenuBreaks.Text(), {A(faInsertPageBreak),
-                                                                 A(faRemovePageBreak), nullptr,
-                                                                 A(faResetAllPageBreaks)}));
-    pageSetup->AddLargeButton(A(faPrintTitles));
-
-    TuiRibbonTab* formulas = FRibbon->AddTab(sgmFormGridmereTabFormulas.Text());
-    TuiRibbonGroup* library = formulas->AddGroup(sgmFormGridmereGroupFunctionLibrary.Text());
-    for (TFormAction key :
-         {faAutoSumGallery, faFinancialFunctionsGallery,
-          faLogicalFunctionsGallery, faTextFunctionsGallery,
-          faDateTimeFunctionsGallery, faLookupAndReferenceFunctionsGallery,
-          faMathAndTrigFunctionsGallery})
-        library->AddLargeButton(A(key));
-    library->AddLargeButton(menuOf(sgmFormGridmereMenuMoreFunctions.Text(), {A(faStatisticalFunctionsGallery),
-                                                              A(faInformationFunctionsGallery),
-                                                              A(faCompatibilityFunctionsGallery)}));
-
-    TuiRibbonTab* data = FRibbon->AddTab(sgmFormGridmereTabData.Text());
-    TuiRibbonGroup* sort = data->AddGroup(sgmFormGridmereGroupSort.Text());
-    sort->AddSmallButton(A(faSortAscending));
-    sort->AddSmallButton(A(faSortDescending));
-    TuiRibbonGroup* outline = data->AddGroup(sgmFormGridmereGroupOutline.Text());
-    outline->AddLargeButton(menuOf(sgmFormGridmereMenuGroup.Text(),
-                                   {A(faGroupColumns), A(faGroupRows)}));
-    outline->AddLargeButton(menuOf(sgmFormGridmereMenuUngroup.Text(),
-                                   {A(faUngroupColumns), A(faUngroupRows)}));
-
-    TuiRibbonTab* review = FRibbon->AddTab(sgmFormGridmereTabReview.Text());
-    TuiRibbonGroup* comments = review->AddGroup(sgmFormGridmereGroupComments.Text());
-    comments->AddLargeButton(A(faNewComment));
-    comments->BeginColumn();
-    comments->AddSmallButton(A(faEditComment));
-    comments->AddSmallButton(A(faDeleteComments));
-    comments->BeginColumn();
-    comments->AddSmallButton(A(faPreviousComment));
-    comments->AddSmallButton(A(faNextComment));
-    comments->BeginColumn();
-    comments->AddSmallButton(A(faShowHideComments));
-    TuiRibbonGroup* protection = review->AddGroup(sgmFormGridmereGroupProtection.Text());
-    protection->AddLargeButton(A(faProtectSheet));
-    protection->AddLargeButton(A(faProtectWorkbook));
-
-    TuiRibbonTab* view = FRibbon->AddTab(sgmFormGridmereTabView.Text());
-    TuiRibbonGroup* zoom = view->AddGroup(sgmFormGridmereGroupZoom.Text());
-    for (TFormAction key : {faZoomOut, faZoomIn, faZoomDefault})
-        zoom->AddLargeButton(A(key));
-    view->AddGroup(sgmFormGridmereGroupWindow.Text())
-        ->AddLargeButton(menuOf(sgmFormGridmereMenuFreezePanes.Text(),
-                                {A(faFreezePanes), A(faUnfreezePanes),
-                                 A(faFreezeTopRow), A(faFreezeFirstColumn)}));
-    TuiRibbonGroup* show = view->AddGroup(sgmFormGridmereGroupShow.Text());
-    show->AddSmallButton(A(faShowHeaders));
-    show->AddSmallButton(A(faShowGrids));
-
-    FRibbon->SetActiveTab(home);
-
-    for (TFormAction key : {faNewDocument, faOpenDocument, faSaveDocument,
-                             faUndo, faRedo, faShowPrintPreviewForm})
-        FRibbon->AddQuickAccessItem(A(key));
 }
 
 void TFormGridmere::DrawColorGlyph(TuiRibbonColorGalleryItem* AItem, const QImage& APicture)

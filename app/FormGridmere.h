@@ -105,6 +105,7 @@ private:
     void BindDocumentActions();
     void BindViewActions();
     void CreateRibbon();
+    void BindColorGalleries();
     void CreateBackstageView();
     void CreateBackstageLocations();
     void CreateAboutPage();
