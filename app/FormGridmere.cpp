@@ -677,7 +677,8 @@ bool TFormGridmere::FormCloseQuery()
 {
     if (!Modified())
         return true;
-    switch (Ask(sgmFormGridmereQueryClose.Text(), sgmFormGridmereQueryCloseCaption.Text(), mdkQuestion, mdbYesNoCancel)) {
+    const QString text = sgmFormGridmereQueryClose.Text();
+    switch (Ask(text, sgmFormGridmereQueryCloseCaption.Text(), mdkQuestion, mdbYesNoCancel)) {
     case mdrYes: gmSpreadSheetSaveDocumentExecute(); return !Modified();
     case mdrNo: return true;
     default: return false;

@@ -67,7 +67,8 @@ GM_RESOURCESTRING(sgmFormGridmereBrowseFolder, "Browse...", "Выбрать...")
 
 // "%s" takes a file's name; the save report's second "%s" the reason.
 GM_RESOURCESTRING(sgmFormGridmereNewDocumentTitle, "New Document - Gridmere", "Новый документ - Gridmere");
-GM_RESOURCESTRING(sgmFormGridmereOpenFailed, "The file is not a Gridmere document", "Файл не является документом Gridmere");
+GM_RESOURCESTRING(sgmFormGridmereOpenFailed, "The file is not a Gridmere document",
+                  "Файл не является документом Gridmere");
 GM_RESOURCESTRING(sgmFormGridmereQuerySave, "The document has changed. Do you want to save it?",
                   "Документ изменен. Хотите сохранить документ?");
 GM_RESOURCESTRING(sgmFormGridmereQueryClose, "Do you want to save the changes to the file?",

@@ -32,8 +32,10 @@ GM_RESOURCESTRING(sgmSpreadSheetActionBordersOutsideThickCaption, "Thick Box Bor
 GM_RESOURCESTRING(sgmSpreadSheetActionBordersBottomDoubleCaption, "Bottom Double Border", "Двойная нижняя граница");
 GM_RESOURCESTRING(sgmSpreadSheetActionBordersBottomThickCaption, "Thick Bottom Border", "Толстая нижняя граница");
 GM_RESOURCESTRING(sgmSpreadSheetActionBordersTopAndBottomCaption, "Top and Bottom Border", "Верхняя и нижняя границы");
-GM_RESOURCESTRING(sgmSpreadSheetActionBordersTopAndBottomThickCaption, "Top and Thick Bottom Border", "Верхняя и толстая нижняя границы");
-GM_RESOURCESTRING(sgmSpreadSheetActionBordersTopAndBottomDoubleCaption, "Top and Double Bottom Border", "Верхняя и двойная нижняя границы");
+GM_RESOURCESTRING(sgmSpreadSheetActionBordersTopAndBottomThickCaption, "Top and Thick Bottom Border",
+                  "Верхняя и толстая нижняя границы");
+GM_RESOURCESTRING(sgmSpreadSheetActionBordersTopAndBottomDoubleCaption, "Top and Double Bottom Border",
+                  "Верхняя и двойная нижняя границы");
 GM_RESOURCESTRING(sgmSpreadSheetActionBordersMoreCaption, "More..", "Другие границы...");
 GM_RESOURCESTRING(sgmSpreadSheetActionChangeFillColorCaption, "Fill Color", "Цвет заливки");
 GM_RESOURCESTRING(sgmSpreadSheetActionChangeFontColorCaption, "Font Color", "Цвет шрифта");
@@ -46,7 +48,8 @@ GM_RESOURCESTRING(sgmSpreadSheetActionAlignHorizontalRightCaption, "Align Text R
 GM_RESOURCESTRING(sgmSpreadSheetActionTextIndentDecreaseCaption, "Decrease Indent", "Уменьшить отступ");
 GM_RESOURCESTRING(sgmSpreadSheetActionTextIndentIncreaseCaption, "Increase Indent", "Увеличить отступ");
 GM_RESOURCESTRING(sgmSpreadSheetActionTextWrapCaption, "Wrap Text", "Перенос текста");
-GM_RESOURCESTRING(sgmSpreadSheetActionMergeCellsAndCenterCaption, "Merge and Center", "Объединить и поместить в центре");
+GM_RESOURCESTRING(sgmSpreadSheetActionMergeCellsAndCenterCaption, "Merge and Center",
+                  "Объединить и поместить в центре");
 GM_RESOURCESTRING(sgmSpreadSheetActionMergeCellsAcrossCaption, "Merge Across", "Объединить по строкам");
 GM_RESOURCESTRING(sgmSpreadSheetActionMergeCellsCaption, "Merge Cells", "Объединить ячейки");
 GM_RESOURCESTRING(sgmSpreadSheetActionUnmergeCellsCaption, "Unmerge Cells", "Отменить объединение ячеек");
@@ -68,14 +71,18 @@ GM_RESOURCESTRING(sgmSpreadSheetActionClearAllCaption, "Clear All", "Очист�
 GM_RESOURCESTRING(sgmSpreadSheetActionClearFormatsCaption, "Clear Formats", "Очистить форматы");
 GM_RESOURCESTRING(sgmSpreadSheetActionClearContentsCaption, "Clear Contents", "Очистить содержимое");
 GM_RESOURCESTRING(sgmSpreadSheetActionFindAndReplaceCaption, "Find && Replace", "Найти и заменить");
-GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryCaption, "Top/Bottom Rules", "Правила отбора первых и последних значений");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryCaption, "Top/Bottom Rules",
+                  "Правила отбора первых и последних значений");
 GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingDataBarsGalleryCaption, "Data Bars", "Гистограммы");
 GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingColorScalesGalleryCaption, "Color Scales", "Цветовые шкалы");
 GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingIconSetsGalleryCaption, "Icon Sets", "Наборы значков");
 GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingNewRuleCaption, "New Rule...", "Создать правило...");
-GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingClearRulesFromSelectedCellsCaption, "Clear Rules From Selected Cells", "Удалить правила из выделенных ячеек");
-GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingClearRulesFromEntireSheetCaption, "Clear Rules From Entire Sheet", "Удалить правила со всего листа");
-GM_RESOURCESTRING(sgmSpreadSheetActionShowConditionalFormattingRulesManagerCaption, "Manage Rules...", "Управление правилами...");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingClearRulesFromSelectedCellsCaption,
+                  "Clear Rules From Selected Cells", "Удалить правила из выделенных ячеек");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingClearRulesFromEntireSheetCaption,
+                  "Clear Rules From Entire Sheet", "Удалить правила со всего листа");
+GM_RESOURCESTRING(sgmSpreadSheetActionShowConditionalFormattingRulesManagerCaption, "Manage Rules...",
+                  "Управление правилами...");
 GM_RESOURCESTRING(sgmSpreadSheetActionInsertPictureCaption, "Picture", "Рисунок");
 GM_RESOURCESTRING(sgmSpreadSheetActionShowHyperlinkEditorCaption, "Hyperlink", "Гиперссылка");
 GM_RESOURCESTRING(sgmSpreadSheetActionPageMarginsGalleryCaption, "Margins", "Поля");
@@ -92,7 +99,8 @@ GM_RESOURCESTRING(sgmSpreadSheetActionFinancialFunctionsGalleryCaption, "Financi
 GM_RESOURCESTRING(sgmSpreadSheetActionLogicalFunctionsGalleryCaption, "Logical", "Логические");
 GM_RESOURCESTRING(sgmSpreadSheetActionTextFunctionsGalleryCaption, "Text", "Текстовые");
 GM_RESOURCESTRING(sgmSpreadSheetActionDateTimeFunctionsGalleryCaption, "Date && Time", "Дата и время");
-GM_RESOURCESTRING(sgmSpreadSheetActionLookupAndReferenceFunctionsGalleryCaption, "Lookup && Reference", "Ссылки и массивы");
+GM_RESOURCESTRING(sgmSpreadSheetActionLookupAndReferenceFunctionsGalleryCaption, "Lookup && Reference",
+                  "Ссылки и массивы");
 GM_RESOURCESTRING(sgmSpreadSheetActionMathAndTrigFunctionsGalleryCaption, "Math && Trig", "Математические");
 GM_RESOURCESTRING(sgmSpreadSheetActionStatisticalFunctionsGalleryCaption, "Statistical", "Статистические");
 GM_RESOURCESTRING(sgmSpreadSheetActionInformationFunctionsGalleryCaption, "Information", "Информационные");
