@@ -7,6 +7,8 @@
 // and the per-user configuration files. Every question and file dialog goes
 // through the program's dialog service, so tests script the answers.
 
+#include "app/FormActions.h"
+
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
@@ -31,11 +33,6 @@ class TuiStatusBarIndicator;
 class IgmSpreadSheetDialogs;
 class QListWidget;
 class QWidget;
-
-// The glyph of a colour gallery item: the picture (32 x 32) with a strip of
-// the colour under it, showing through where the picture is transparent;
-// made for 192 dots per inch, so it shows as 16 x 16 at 96.
-QImage gmDrawColorGlyph(const QImage& APicture, const QColor& AColor);
 
 class TFormGridmere : public QMainWindow
 {
@@ -72,9 +69,7 @@ public:
     TuiBackstageViewTabSheet* OpenTab() const { return FOpenTab; }
     TuiBackstageViewTabSheet* SaveAsTab() const { return FSaveAsTab; }
     TuiBackstageViewTabSheet* AboutTab() const { return FAboutTab; }
-    // An action of the form by its name ("gmSpreadSheetSaveDocument",
-    // "TgmSpreadSheetUndo", ...); nullptr when none has it.
-    QAction* Action(const QString& AName) const;
+    QAction* Action(TFormAction AKey) const { return FActions[AKey]; }
     // The splash window to close when the form is first shown.
     void SetSplash(QWidget* ASplash) { FSplash = ASplash; }
 
@@ -97,11 +92,6 @@ public:
     // The about page's links.
     void WebBrowserLinkClicked(const QUrl& AUrl);
 
-    // The texts of the questions and reports.
-    static QString TextOpenFailed();
-    static QString TextQuerySave();
-    static QString TextQueryClose();
-
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
@@ -112,8 +102,13 @@ private:
     void FormShow();
     void FormDestroy();
     void CreateActions();
+    void BindDocumentActions();
+    void BindViewActions();
     void CreateRibbon();
+    void BindColorGalleries();
     void CreateBackstageView();
+    void CreateBackstageLocations();
+    void CreateAboutPage();
     void CreateStatusBar();
     void QuerySaveChanges(bool& AContinue);
     // Saves to the file; False (reported) when it failed.
@@ -132,6 +127,7 @@ private:
     bool fPrepared = false;
     bool fShown = false;
     std::unique_ptr<TgmRibbonRecentDocumentsController> FRecentDocumentsController;
+    TFormActionList FActions;
 
     TgmSpreadSheetControl* FSpreadSheetControl = nullptr;
     TuiRibbon* FRibbon = nullptr;

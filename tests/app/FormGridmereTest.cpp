@@ -4,12 +4,15 @@
 
 #include "app/FormGridmere.h"
 #include "app/RecentDocuments.h"
+#include "app/RibbonGlyphs.h"
+#include "platform/Localizer.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/BackstageGallery.h"
 #include "platform/widgets/BackstageView.h"
 #include "platform/widgets/ColorGallery.h"
 #include "platform/widgets/Ribbon.h"
 #include "platform/widgets/RibbonStatusBar.h"
+#include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Options.h"
@@ -30,8 +33,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSet>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -127,15 +132,14 @@ TEST_F(FormGridmereTest, SheetTabsSitBelowTheSheetInRussian)
 TEST_F(FormGridmereTest, RibbonItemsOfLaterCommandsAreDisabled)
 {
     auto form = Start();
-    for (const char* name : {"TgmSpreadSheetUndo", "TgmSpreadSheetPasteSelection", "TgmSpreadSheetToggleFontBold",
-                             "TgmSpreadSheetSortAscending", "TgmSpreadSheetZoomIn"}) {
-        ASSERT_NE(form->Action(QLatin1String(name)), nullptr) << name;
-        EXPECT_FALSE(form->Action(QLatin1String(name))->isEnabled()) << name;
+    for (TFormAction key : {faUndo, faPasteSelection, faToggleFontBold, faSortAscending, faZoomIn}) {
+        ASSERT_NE(form->Action(key), nullptr) << int(key);
+        EXPECT_FALSE(form->Action(key)->isEnabled()) << form->Action(key)->objectName().toStdString();
     }
-    for (const char* name : {"TgmSpreadSheetNewDocument", "TgmSpreadSheetOpenDocument", "gmSpreadSheetSaveDocument",
-                             "TgmSpreadSheetSaveDocumentAs", "ActionShovHeaders", "ActionShowGrids", "ActionExit"})
-        EXPECT_TRUE(form->Action(QLatin1String(name))->isEnabled()) << name;
-    EXPECT_EQ(form->Action(QStringLiteral("gmSpreadSheetSaveDocument"))->shortcut(),
+    for (TFormAction key :
+         {faNewDocument, faOpenDocument, faSaveDocument, faSaveDocumentAs, faShowHeaders, faShowGrids, faExit})
+        EXPECT_TRUE(form->Action(key)->isEnabled()) << form->Action(key)->objectName().toStdString();
+    EXPECT_EQ(form->Action(faSaveDocument)->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_S));
     // The group's menu caption is spelt right.
     bool ungroup = false;
@@ -143,12 +147,46 @@ TEST_F(FormGridmereTest, RibbonItemsOfLaterCommandsAreDisabled)
         ungroup = ungroup || action->text() == QStringLiteral("Разгруппировать");
     EXPECT_TRUE(ungroup);
     ASSERT_EQ(form->Ribbon()->QuickAccessItems().size(), 6u);
-    EXPECT_EQ(form->Ribbon()->QuickAccessItems()[2], form->Action(QStringLiteral("gmSpreadSheetSaveDocument")));
+    EXPECT_EQ(form->Ribbon()->QuickAccessItems()[2], form->Action(faSaveDocument));
     // Headers and grid lines follow their check buttons.
-    form->Action(QStringLiteral("ActionShowGrids"))->trigger();
+    form->Action(faShowGrids)->trigger();
     EXPECT_FALSE(form->SpreadSheet().OptionsView()->GridLines());
-    form->Action(QStringLiteral("ActionShovHeaders"))->trigger();
+    form->Action(faShowHeaders)->trigger();
     EXPECT_FALSE(form->SpreadSheet().OptionsView()->Headers());
+}
+
+TEST_F(FormGridmereTest, ActionsKeepTheirNames)
+{
+    auto form = Start();
+    const std::pair<TFormAction, const char*> names[] = {
+        {faNewDocument, "TgmSpreadSheetNewDocument"}, {faUndo, "TgmSpreadSheetUndo"},
+        {faShowPrintPreviewForm, "TgmSpreadSheetShowPrintPreviewForm"}, {faZoomDefault, "TgmSpreadSheetZoomDefault"},
+        {faFreezeFirstColumn, "TgmSpreadSheetFreezeFirstColumn"}, {faSaveDocument, "gmSpreadSheetSaveDocument"},
+        {faShowHeaders, "ActionShovHeaders"}, {faShowGrids, "ActionShowGrids"}, {faExit, "ActionExit"},
+    };
+    for (const auto& [key, name] : names)
+        EXPECT_EQ(form->Action(key)->objectName(), QLatin1String(name));
+    QSet<QString> all;
+    for (int key = 0; key < FormActionCount; ++key)
+        all.insert(form->Action(TFormAction(key))->objectName());
+    EXPECT_EQ(all.size(), FormActionCount) << "each action has a name of its own";
+}
+
+TEST_F(FormGridmereTest, TheFormsTextsHaveTheirRussianTexts)
+{
+    int count = 0;
+    for (const TuiResourceString* text : TuiLocalizer::Instance().Registered()) {
+        const QString key = QLatin1String(text->Key);
+        if (!key.startsWith(QLatin1String("sgmFormGridmere")) && !key.startsWith(QLatin1String("sgmSpreadSheetAction")))
+            continue;
+        ++count;
+        EXPECT_TRUE(text->Russian && *text->Russian) << text->Key;
+    }
+    EXPECT_GT(count, FormActionCount);
+    // The form reads its texts from the tables in the locale it switches on.
+    auto form = Start();
+    EXPECT_EQ(form->Action(faUndo)->text(), sgmSpreadSheetActionUndoCaption.Text());
+    EXPECT_EQ(form->Action(faUndo)->text(), QStringLiteral("Отменить"));
 }
 
 TEST_F(FormGridmereTest, OpensTheFileOfTheCommandLine)
@@ -239,7 +277,7 @@ TEST_F(FormGridmereTest, NewAfterAnEditAnsweredNoStartsAnEmptyDocument)
     auto form = Start({XlsxFixture()});
     Edit(*form);
     Dialogs.answers = {mdrNo};
-    form->Action(QStringLiteral("TgmSpreadSheetNewDocument"))->trigger();
+    form->Action(faNewDocument)->trigger();
     ASSERT_EQ(Dialogs.asked.size(), 1u);
     EXPECT_EQ(Dialogs.asked[0].Text, QStringLiteral("Документ изменен. Хотите сохранить документ?"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Новый документ - Gridmere"));
@@ -247,7 +285,7 @@ TEST_F(FormGridmereTest, NewAfterAnEditAnsweredNoStartsAnEmptyDocument)
     EXPECT_FALSE(form->Modified());
     EXPECT_TRUE(form->ModifiedIndicator()->IsOff());
     // A new document has no file: Save asks for one.
-    form->Action(QStringLiteral("gmSpreadSheetSaveDocument"))->trigger();
+    form->Action(faSaveDocument)->trigger();
     EXPECT_EQ(Dialogs.saveShown, 1);
 
     // Cancel leaves everything as it was.

@@ -1,0 +1,263 @@
+#include "app/FormActions.h"
+
+#include "app/FormGridmereMessages.h"
+#include "app/RibbonGlyphs.h"
+#include "spreadsheet/actions/ActionMessages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStyle>
+#include <utility>
+
+namespace {
+
+struct TFormActionDeclaration
+{
+    TFormAction Key;
+    // The object name: the command's name as the program has always
+    // called it.
+    const char* Name;
+    const TuiResourceString* Caption;
+    // The status bar's text; none for items that show none.
+    const TuiResourceString* Hint;
+    bool Checkable;
+};
+
+// A spreadsheet command by its name: the key fa<Name>, the object name
+// TgmSpreadSheet<Name> and the caption sgmSpreadSheetAction<Name>Caption,
+// which is its hint too, so that the three cannot disagree.
+#define GM_DECLARE_COMMAND(name, checkable) \
+    {fa##name, "TgmSpreadSheet" #name, &sgmSpreadSheetAction##name##Caption, &sgmSpreadSheetAction##name##Caption, \
+     checkable}
+#define GM_COMMAND(name) GM_DECLARE_COMMAND(name, false)
+#define GM_CHECK_COMMAND(name) GM_DECLARE_COMMAND(name, true)
+
+// A spreadsheet command whose caption has a key of its own.
+constexpr TFormActionDeclaration Command(TFormAction AKey, const char* AName, const TuiResourceString& ACaption)
+{
+    return {AKey, AName, &ACaption, &ACaption, false};
+}
+
+constexpr TFormActionDeclaration Declarations[] = {
+    GM_COMMAND(NewDocument),
+    GM_COMMAND(OpenDocument),
+    GM_COMMAND(SaveDocumentAs),
+    Command(faShowPrintForm, "TgmSpreadSheetShowPrintForm", sgmSpreadSheetActionPrintCaption),
+    Command(faShowPrintPreviewForm, "TgmSpreadSheetShowPrintPreviewForm", sgmSpreadSheetActionPrintPreviewCaption),
+    Command(faShowPageSetupForm, "TgmSpreadSheetShowPageSetupForm", sgmSpreadSheetActionPageSetupCaption),
+    GM_COMMAND(Undo),
+    GM_COMMAND(Redo),
+    GM_COMMAND(PasteSelection),
+    GM_COMMAND(CutSelection),
+    GM_COMMAND(CopySelection),
+    GM_COMMAND(ChangeFontName),
+    GM_COMMAND(ChangeFontSize),
+    GM_COMMAND(IncreaseFontSize),
+    GM_COMMAND(DecreaseFontSize),
+    GM_CHECK_COMMAND(ToggleFontBold),
+    GM_CHECK_COMMAND(ToggleFontItalic),
+    GM_CHECK_COMMAND(ToggleFontUnderline),
+    GM_CHECK_COMMAND(ToggleFontStrikeout),
+    GM_COMMAND(BordersBottom),
+    GM_COMMAND(BordersTop),
+    GM_COMMAND(BordersLeft),
+    GM_COMMAND(BordersRight),
+    GM_COMMAND(BordersNone),
+    GM_COMMAND(BordersAll),
+    GM_COMMAND(BordersOutside),
+    GM_COMMAND(BordersOutsideThick),
+    GM_COMMAND(BordersBottomDouble),
+    GM_COMMAND(BordersBottomThick),
+    GM_COMMAND(BordersTopAndBottom),
+    GM_COMMAND(BordersTopAndBottomThick),
+    GM_COMMAND(BordersTopAndBottomDouble),
+    GM_COMMAND(BordersMore),
+    GM_COMMAND(ChangeFillColor),
+    GM_COMMAND(ChangeFontColor),
+    GM_CHECK_COMMAND(AlignVerticalTop),
+    GM_CHECK_COMMAND(AlignVerticalCenter),
+    GM_CHECK_COMMAND(AlignVerticalBottom),
+    GM_CHECK_COMMAND(AlignHorizontalLeft),
+    GM_CHECK_COMMAND(AlignHorizontalCenter),
+    GM_CHECK_COMMAND(AlignHorizontalRight),
+    GM_COMMAND(TextIndentDecrease),
+    GM_COMMAND(TextIndentIncrease),
+    GM_CHECK_COMMAND(TextWrap),
+    GM_COMMAND(MergeCellsAndCenter),
+    GM_COMMAND(MergeCellsAcross),
+    GM_COMMAND(MergeCells),
+    GM_COMMAND(UnmergeCells),
+    GM_COMMAND(InsertRows),
+    GM_COMMAND(InsertColumns),
+    GM_COMMAND(InsertSheet),
+    GM_COMMAND(DeleteRows),
+    GM_COMMAND(DeleteColumns),
+    GM_COMMAND(DeleteSheet),
+    GM_COMMAND(AutoFitRowHeight),
+    GM_COMMAND(AutoFitColumnWidth),
+    GM_COMMAND(HideRows),
+    GM_COMMAND(HideColumns),
+    GM_COMMAND(HideSheet),
+    GM_COMMAND(UnhideRows),
+    GM_COMMAND(UnhideColumns),
+    GM_COMMAND(UnhideSheet),
+    GM_COMMAND(ClearAll),
+    GM_COMMAND(ClearFormats),
+    GM_COMMAND(ClearContents),
+    GM_COMMAND(FindAndReplace),
+    GM_COMMAND(ConditionalFormattingTopBottomRulesGallery),
+    GM_COMMAND(ConditionalFormattingDataBarsGallery),
+    GM_COMMAND(ConditionalFormattingColorScalesGallery),
+    GM_COMMAND(ConditionalFormattingIconSetsGallery),
+    GM_COMMAND(ConditionalFormattingNewRule),
+    GM_COMMAND(ConditionalFormattingClearRulesFromSelectedCells),
+    GM_COMMAND(ConditionalFormattingClearRulesFromEntireSheet),
+    GM_COMMAND(ShowConditionalFormattingRulesManager),
+    GM_COMMAND(InsertPicture),
+    GM_COMMAND(ShowHyperlinkEditor),
+    GM_COMMAND(PageMarginsGallery),
+    GM_COMMAND(PageOrientationGallery),
+    GM_COMMAND(PaperSizeGallery),
+    GM_COMMAND(SetPrintArea),
+    GM_COMMAND(ClearPrintArea),
+    GM_COMMAND(InsertPageBreak),
+    GM_COMMAND(RemovePageBreak),
+    GM_COMMAND(ResetAllPageBreaks),
+    GM_COMMAND(PrintTitles),
+    GM_COMMAND(AutoSumGallery),
+    GM_COMMAND(FinancialFunctionsGallery),
+    GM_COMMAND(LogicalFunctionsGallery),
+    GM_COMMAND(TextFunctionsGallery),
+    GM_COMMAND(DateTimeFunctionsGallery),
+    GM_COMMAND(LookupAndReferenceFunctionsGallery),
+    GM_COMMAND(MathAndTrigFunctionsGallery),
+    GM_COMMAND(StatisticalFunctionsGallery),
+    GM_COMMAND(InformationFunctionsGallery),
+    GM_COMMAND(CompatibilityFunctionsGallery),
+    GM_COMMAND(SortAscending),
+    GM_COMMAND(SortDescending),
+    GM_COMMAND(GroupColumns),
+    GM_COMMAND(GroupRows),
+    GM_COMMAND(UngroupColumns),
+    GM_COMMAND(UngroupRows),
+    GM_COMMAND(NewComment),
+    GM_COMMAND(EditComment),
+    GM_COMMAND(DeleteComments),
+    GM_COMMAND(PreviousComment),
+    GM_COMMAND(NextComment),
+    GM_COMMAND(ShowHideComments),
+    GM_CHECK_COMMAND(ProtectSheet),
+    GM_CHECK_COMMAND(ProtectWorkbook),
+    GM_COMMAND(ZoomOut),
+    GM_COMMAND(ZoomIn),
+    GM_COMMAND(ZoomDefault),
+    GM_COMMAND(FreezePanes),
+    GM_COMMAND(UnfreezePanes),
+    GM_COMMAND(FreezeTopRow),
+    GM_COMMAND(FreezeFirstColumn),
+    {faSaveDocument, "gmSpreadSheetSaveDocument", &sgmFormGridmereSaveDocumentCaption, &sgmFormGridmereSaveDocumentHint,
+     false},
+    // The name as it has always been spelt.
+    {faShowHeaders, "ActionShovHeaders", &sgmFormGridmereShowHeadersCaption, nullptr, true},
+    {faShowGrids, "ActionShowGrids", &sgmFormGridmereShowGridsCaption, nullptr, true},
+    {faExit, "ActionExit", &sgmFormGridmereExitCaption, nullptr, false},
+};
+
+// The declarations stand in the order of their keys, one for each key.
+constexpr bool DeclaredInKeyOrder()
+{
+    int index = 0;
+    for (const TFormActionDeclaration& declaration : Declarations)
+        if (declaration.Key != index++)
+            return false;
+    return index == FormActionCount;
+}
+static_assert(DeclaredInKeyOrder(), "every action key needs its declaration, in the order of the keys");
+
+#undef GM_CHECK_COMMAND
+#undef GM_COMMAND
+#undef GM_DECLARE_COMMAND
+
+struct TStandardGlyph
+{
+    TFormAction Key;
+    QStyle::StandardPixmap Pixmap;
+};
+
+const TStandardGlyph StandardGlyphs[] = {
+    {faNewDocument, QStyle::SP_FileIcon},
+    {faOpenDocument, QStyle::SP_DialogOpenButton},
+    {faSaveDocument, QStyle::SP_DialogSaveButton},
+    {faUndo, QStyle::SP_ArrowBack},
+    {faRedo, QStyle::SP_ArrowForward},
+    {faShowPrintPreviewForm, QStyle::SP_FileDialogContentsView},
+};
+
+struct TLetterGlyph
+{
+    TFormAction Key;
+    const char16_t* Text;
+    TLetterGlyphStyle Style;
+};
+
+// The letters of the font commands as Russian office programs show them:
+// Ж for полужирный, К for курсив, Ч for подчёркнутый.
+const TLetterGlyph LetterGlyphs[] = {
+    {faToggleFontBold, u"Ж", lgsBold},
+    {faToggleFontItalic, u"К", lgsItalic},
+    {faToggleFontUnderline, u"Ч", lgsUnderline},
+    {faToggleFontStrikeout, u"abc", lgsStrikeOut},
+    {faIncreaseFontSize, u"A\u2191", lgsPlain},
+    {faDecreaseFontSize, u"A\u2193", lgsPlain},
+};
+
+const std::pair<TFormAction, TAlignGlyph> AlignGlyphs[] = {
+    {faAlignVerticalTop, agTop},           {faAlignVerticalCenter, agMiddle},
+    {faAlignVerticalBottom, agBottom},     {faAlignHorizontalLeft, agLeft},
+    {faAlignHorizontalCenter, agCenter},   {faAlignHorizontalRight, agRight},
+    {faTextIndentDecrease, agIndentLess},  {faTextIndentIncrease, agIndentMore},
+    {faTextWrap, agWrap},
+};
+
+// Short cuts of commands that come later are set too, so they work once
+// the commands do.
+const std::pair<TFormAction, QKeyCombination> Shortcuts[] = {
+    {faNewDocument, Qt::CTRL | Qt::Key_N},
+    {faOpenDocument, Qt::CTRL | Qt::Key_O},
+    {faSaveDocument, Qt::CTRL | Qt::Key_S},
+    {faShowPrintForm, Qt::CTRL | Qt::Key_P},
+    {faPasteSelection, Qt::CTRL | Qt::Key_V},
+    {faCutSelection, Qt::CTRL | Qt::Key_X},
+    {faCopySelection, Qt::CTRL | Qt::Key_C},
+    {faUndo, Qt::CTRL | Qt::Key_Z},
+    {faRedo, Qt::CTRL | Qt::Key_Y},
+    {faFindAndReplace, Qt::CTRL | Qt::Key_F},
+};
+
+} // namespace
+
+void TFormActionList::Create(QObject* AOwner)
+{
+    for (const TFormActionDeclaration& declaration : Declarations) {
+        auto* action = new QAction(declaration.Caption->Text(), AOwner);
+        action->setObjectName(QLatin1String(declaration.Name));
+        action->setCheckable(declaration.Checkable);
+        action->setEnabled(false);
+        if (declaration.Hint)
+            action->setStatusTip(declaration.Hint->Text());
+        // A hint of its own is the tool tip too; otherwise the tool tip is
+        // the caption as Qt shows it (without a closing ellipsis).
+        if (declaration.Hint && declaration.Hint != declaration.Caption)
+            action->setToolTip(declaration.Hint->Text());
+        FItems[declaration.Key] = action;
+    }
+    QStyle* style = QApplication::style();
+    for (const TStandardGlyph& glyph : StandardGlyphs)
+        FItems[glyph.Key]->setIcon(style->standardIcon(glyph.Pixmap));
+    for (const TLetterGlyph& glyph : LetterGlyphs)
+        FItems[glyph.Key]->setIcon(gmLetterIcon(QString::fromUtf16(glyph.Text), glyph.Style));
+    for (const auto& [key, glyph] : AlignGlyphs)
+        FItems[key]->setIcon(gmAlignIcon(glyph));
+    for (const auto& [key, keys] : Shortcuts)
+        FItems[key]->setShortcut(QKeySequence(keys));
+}
