@@ -321,17 +321,28 @@ QString TgmSpreadSheetXLSXFormulaAsTextInfoList::CellText(const TgmSpreadSheetXL
         .arg(AInfo.Column + 1);
 }
 
+namespace {
+
+// Every cell of an array formula is filled each time it calculates, so a
+// damaged or hostile file must not make one span the sheet: an area of more
+// cells than this keeps only the anchor's cell. Real arrays are far smaller.
+constexpr qint64 MaxArrayFormulaCells = qint64(1) << 20;
+
+} // namespace
+
 TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ArrayArea(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo)
 {
     // The formula's cell is the array's top-left corner whatever the file
-    // says; the far corner stays within the cells the sheet uses, so a
-    // damaged area cannot make the array span the whole sheet.
+    // says. The area is taken from the file, not from the cells read so
+    // far: a writer need not keep values for the array's other cells.
     TRect area(AInfo.Column, AInfo.Row, AInfo.Column, AInfo.Row);
     const TRect& reference = AInfo.Reference;
-    if (reference.Right >= AInfo.Column && reference.Bottom >= AInfo.Row) {
-        const TRect used = AInfo.Sheet->Dimensions();
-        area.Right = std::clamp(reference.Right, AInfo.Column, std::max(used.Right, AInfo.Column));
-        area.Bottom = std::clamp(reference.Bottom, AInfo.Row, std::max(used.Bottom, AInfo.Row));
+    if (reference.Right < AInfo.Column || reference.Bottom < AInfo.Row)
+        return area;
+    const qint64 cells = (qint64(reference.Right) - AInfo.Column + 1) * (qint64(reference.Bottom) - AInfo.Row + 1);
+    if (cells <= MaxArrayFormulaCells) {
+        area.Right = reference.Right;
+        area.Bottom = reference.Bottom;
     }
     return area;
 }

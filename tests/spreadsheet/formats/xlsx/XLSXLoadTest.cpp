@@ -281,3 +281,37 @@ TEST(XLSXLoad, SheetsLargerThanAPieceReadWhole)
         EXPECT_EQ(sheet->MergedCells()->Count(), 1);
     }
 }
+
+TEST(XLSXFormulaLoad, ArrayFormulasKeepTheirWholeArea)
+{
+    // MMULT of two 2 x 2 blocks over C1:D2, with and without the values the
+    // writer kept for the array's other cells.
+    const QByteArray data = "<row r=\"4\"><c r=\"A4\"><v>1</v></c><c r=\"B4\"><v>2</v></c></row>"
+                            "<row r=\"5\"><c r=\"A5\"><v>3</v></c><c r=\"B5\"><v>4</v></c></row>"
+                            "<row r=\"7\"><c r=\"A7\"><v>5</v></c><c r=\"B7\"><v>6</v></c></row>"
+                            "<row r=\"8\"><c r=\"A8\"><v>7</v></c><c r=\"B8\"><v>8</v></c></row>";
+    const QByteArray withValues = "<row r=\"1\"><c r=\"C1\"><f t=\"array\" ref=\"C1:D2\">MMULT(A4:B5,A7:B8)</f>"
+                                  "<v>19</v></c><c r=\"D1\"><v>22</v></c></row>"
+                                  "<row r=\"2\"><c r=\"C2\"><v>43</v></c><c r=\"D2\"><v>50</v></c></row>";
+    const QByteArray anchorOnly =
+        "<row r=\"1\"><c r=\"C1\"><f t=\"array\" ref=\"C1:D2\">MMULT(A4:B5,A7:B8)</f><v>19</v></c></row>";
+    for (const QByteArray& rows : {withValues, anchorOnly}) {
+        SCOPED_TRACE(rows.size());
+        TBook first;
+        Open(first, Package(rows + data));
+        first.FormulaController()->Calculate();
+        QBuffer saved;
+        saved.open(QIODevice::ReadWrite);
+        first.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
+        saved.seek(0);
+        TBook second;
+        second.LoadFromStream(saved, TgmSpreadSheetXLSXFormat::Class());
+        second.FormulaController()->Calculate();
+        for (TgmSpreadSheet* book : {static_cast<TgmSpreadSheet*>(&first), static_cast<TgmSpreadSheet*>(&second)}) {
+            EXPECT_EQ(Shown(*book, "C1"), QStringLiteral("n:19"));
+            EXPECT_EQ(Shown(*book, "D1"), QStringLiteral("n:22"));
+            EXPECT_EQ(Shown(*book, "C2"), QStringLiteral("n:43"));
+            EXPECT_EQ(Shown(*book, "D2"), QStringLiteral("n:50"));
+        }
+    }
+}
