@@ -4,6 +4,7 @@
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/OperationToken.h"
+#include "spreadsheet/formulas/UnknownTokens.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 
 #include <QVarLengthArray>
@@ -122,6 +123,59 @@ bool TgmSpreadSheetAbstractFormulaParser::CheckFormulaPrefix(const QString& ATex
     return !prefix.isEmpty() && AText.startsWith(prefix, Qt::CaseSensitive);
 }
 
+namespace {
+
+// The position of the first control character of a formula text, or -1.
+// Tabs and line breaks lay a long formula out; any other control character
+// (a NUL from a damaged file above all) has no text it could be written as.
+qsizetype FindControlCharacter(const QString& AText)
+{
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const char16_t c = AText[i].unicode();
+        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7F)
+            return i;
+    }
+    return -1;
+}
+
+// A top level that is nothing but an empty argument ("=,") or a list with
+// an item left empty ("=A1,"): no text could be written that reads back.
+bool HasEmptyListItem(const TgmSpreadSheetFormulaToken* ATokens)
+{
+    if (!ATokens || ATokens->Next())
+        return false;
+    if (typeid(*ATokens) == typeid(TgmSpreadSheetFormulaNullToken))
+        return true;
+    if (typeid(*ATokens) != typeid(TgmSpreadSheetListToken))
+        return false;
+    for (const TgmSpreadSheetFormulaToken* holder = ATokens->FirstChild(); holder; holder = holder->Next())
+        if (!holder->FirstChild() || typeid(*holder->FirstChild()) == typeid(TgmSpreadSheetFormulaNullToken))
+            return true;
+    return false;
+}
+
+// The first name the engine does not know that no name could be: a sheet
+// prefix followed by a number ("Nope!2.7") is neither a reference nor a
+// name, and would be written as something else.
+const TgmSpreadSheetFormulaToken* FindImpossibleName(TgmSpreadSheetFormulaToken* ATokens)
+{
+    const TgmSpreadSheetFormulaToken* found = nullptr;
+    gmSpreadSheetForEachToken(ATokens, [&found](TgmSpreadSheetFormulaToken* AToken) {
+        const auto* name = dynamic_cast<const TgmSpreadSheetFormulaUnknownNameToken*>(AToken);
+        if (name && !name->Name().isEmpty()) {
+            const QChar first = name->Name().front();
+            if (first.isDigit() || first == u'.') {
+                found = AToken;
+                return false;
+            }
+        }
+        return true;
+    });
+    return found;
+}
+
+} // namespace
+
 bool TgmSpreadSheetAbstractFormulaParser::ParseFormula(const QString& AText, TgmSpreadSheetCustomFormula* AFormula)
 {
     FFormula = AFormula;
@@ -139,8 +193,15 @@ bool TgmSpreadSheetAbstractFormulaParser::ParseFormula(const QString& AText, Tgm
     TgmSpreadSheetFormulaToken* tokens = nullptr;
     if (text.size() > gmSpreadSheetFormulaMaxTextLength)
         SetError(gmSpreadSheetFormulaMaxTextLength + 1, pecFormulaTooLong);
+    else if (const qsizetype control = FindControlCharacter(text); control >= 0)
+        SetError(int(control) + 1, pecInvalidExpression);
     else
         tokens = ParseParameters(1, int(text.size()));
+    if (FErrorIndex == 0 && HasEmptyListItem(tokens))
+        SetError(1, pecInvalidExpression);
+    if (FErrorIndex == 0)
+        if (const TgmSpreadSheetFormulaToken* name = FindImpossibleName(tokens))
+            SetError(std::max(1, int(name->SourceStart())), pecUnknownIdentifier);
     if (FErrorIndex != 0)
         TgmSpreadSheetFormulaToken::DestroyTokens(tokens);
     AFormula->SetTokens(tokens);
@@ -519,9 +580,12 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetAbstractFormulaParser::CheckOperations
             break;
         default:
             operation->CheckNeighbors();
+            // A sign folds into the number it stands before only when the
+            // number takes it: -0 and +5 keep their sign as written, so the
+            // text reads back the same.
             if (IsPrefixOperation(operation))
-                if (auto* number = dynamic_cast<TgmSpreadSheetFormulaNumericValueToken*>(next)) {
-                    number->CombineWithUnaryOperation(operation->Operation());
+                if (auto* number = dynamic_cast<TgmSpreadSheetFormulaNumericValueToken*>(next);
+                    number && number->CombineWithUnaryOperation(operation->Operation())) {
                     number->SetSourceRange(token->SourceStart(), number->SourceFinish());
                     TgmSpreadSheetFormulaToken::Remove(chain, token);
                 }

@@ -485,6 +485,10 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
         CollectPendingPrecedents(AItem, pending);
         frames.push_back({AItem, begin, begin, pending.size()});
     };
+    // A circle met while one formula calculates marks that formula (and,
+    // through what they read, the formulas reading it), not the unrelated
+    // precedents calculated after it.
+    bool circular = FCircularReference;
     ++FEvaluationDepth;
     try {
         push(AFormula);
@@ -500,16 +504,21 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             pending.resize(frame.Begin);
             frames.pop_back();
             formula->FOnCalculationStack = false;
-            if (!formula->HasResult())
+            if (!formula->HasResult()) {
+                FCircularReference = false;
                 formula->Evaluate(false);
+                circular = circular || FCircularReference;
+            }
         }
     } catch (...) {
         for (const TFrame& frame : frames)
             frame.Formula->FOnCalculationStack = false;
         --FEvaluationDepth;
+        FCircularReference = circular || FCircularReference;
         throw;
     }
     --FEvaluationDepth;
+    FCircularReference = circular;
     return AFormula->HasResult() ? AFormula->CachedResult() : AFormula->Evaluate(true);
 }
 
