@@ -211,15 +211,11 @@ namespace {
 // Letters then digits ("AB12"); false unless both parts are there.
 bool ReadsAsA1Cell(const QString& AText)
 {
+    // Upper-cased first: a letter such as the dotless i becomes an ASCII one.
     const QString AName = AText.toUpper();
-    qsizetype i = 0;
-    while (i < AName.size() && AName[i].isLetter() && AName[i].unicode() < 128)
-        ++i;
-    if (i == 0 || i > 3 || i == AName.size())
-        return false;
-    int column = -1;
-    if (!TgmSpreadSheetColumnReferences::TryIndexByName(AName.left(i), column) || column < 0 ||
-        column > gmSpreadSheetMaxColumnIndex)
+    const TgmA1ColumnRun column = gmReadA1Column(AName.constData(), AName.size());
+    const qsizetype i = column.Letters;
+    if (!column.IsColumn() || i == AName.size())
         return false;
     bool ok = false;
     const qint64 row = AName.mid(i).toLongLong(&ok);
