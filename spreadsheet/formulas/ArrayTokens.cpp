@@ -89,6 +89,14 @@ void TgmSpreadSheetFormulaArrayToken::AddRowSeparator()
     ResetDimension();
 }
 
+void TgmSpreadSheetFormulaArrayToken::AddValueElement(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode ACode)
+{
+    if (ACode != ecNone)
+        AddElement(new TgmSpreadSheetFormulaErrorValueToken(ACode));
+    else
+        AddElement(new TgmSpreadSheetFormulaVariantToken(AValue));
+}
+
 void TgmSpreadSheetFormulaArrayToken::RebuildIndex()
 {
     int columns = 0;
@@ -206,45 +214,29 @@ std::unique_ptr<TgmSpreadSheetVector> TgmSpreadSheetFormulaArrayToken::ExtractRo
 std::unique_ptr<TgmSpreadSheetFormulaArrayToken>
 TgmSpreadSheetFormulaArrayToken::ExtractColumnAsArray(int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
-    auto array = std::make_unique<TgmSpreadSheetFormulaArrayToken>();
     const TgmSpreadSheetFormulaTokenDimension dimension = GetDimension(AErrorCode);
     if (AErrorCode == ecNone && AIndex >= dimension.ColumnCount)
         AErrorCode = ecRefErr;
     if (AErrorCode != ecNone)
-        return array;
-    for (int row = 0; row < dimension.RowCount; ++row) {
-        if (row > 0)
-            array->AddRowSeparator();
-        TuiVariant value;
-        TgmSpreadSheetFormulaErrorCode code = ecNone;
-        GetValueFromArray(row, AIndex, value, code);
-        if (code != ecNone)
-            array->AddElement(new TgmSpreadSheetFormulaErrorValueToken(code));
-        else
-            array->AddElement(new TgmSpreadSheetFormulaVariantToken(value));
-    }
-    return array;
+        return std::make_unique<TgmSpreadSheetFormulaArrayToken>();
+    return Build(dimension.RowCount, 1,
+                 [&](int ARow, int, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) {
+                     GetValueFromArray(ARow, AIndex, AValue, ACode);
+                 });
 }
 
 std::unique_ptr<TgmSpreadSheetFormulaArrayToken>
 TgmSpreadSheetFormulaArrayToken::ExtractRowAsArray(int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
-    auto array = std::make_unique<TgmSpreadSheetFormulaArrayToken>();
     const TgmSpreadSheetFormulaTokenDimension dimension = GetDimension(AErrorCode);
     if (AErrorCode == ecNone && AIndex >= dimension.RowCount)
         AErrorCode = ecRefErr;
     if (AErrorCode != ecNone)
-        return array;
-    for (int column = 0; column < dimension.ColumnCount; ++column) {
-        TuiVariant value;
-        TgmSpreadSheetFormulaErrorCode code = ecNone;
-        GetValueFromArray(AIndex, column, value, code);
-        if (code != ecNone)
-            array->AddElement(new TgmSpreadSheetFormulaErrorValueToken(code));
-        else
-            array->AddElement(new TgmSpreadSheetFormulaVariantToken(value));
-    }
-    return array;
+        return std::make_unique<TgmSpreadSheetFormulaArrayToken>();
+    return Build(1, dimension.ColumnCount,
+                 [&](int, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) {
+                     GetValueFromArray(AIndex, AColumn, AValue, ACode);
+                 });
 }
 
 TuiVariant TgmSpreadSheetFormulaArrayToken::GetArray(TgmSpreadSheetFormulaErrorCode& AErrorCode)

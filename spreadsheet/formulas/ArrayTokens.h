@@ -49,6 +49,14 @@ public:
     // with AddRowSeparator.
     void AddElement(TgmSpreadSheetFormulaToken* AValue);
     void AddRowSeparator();
+    // Appends one element: the error ACode when there is one, else AValue.
+    void AddValueElement(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode ACode);
+
+    // The one builder of computed arrays: ARows x AColumns elements, row by
+    // row, each asked of AElement(row, column, value, code) and appended by
+    // AddValueElement.
+    template <typename TElement>
+    static std::unique_ptr<TgmSpreadSheetFormulaArrayToken> Build(int ARows, int AColumns, TElement&& AElement);
 
     virtual std::unique_ptr<TgmSpreadSheetFormulaArrayToken> ExtractColumnAsArray(int AIndex,
                                                                                   TgmSpreadSheetFormulaErrorCode& AErrorCode);
@@ -82,3 +90,21 @@ private:
     std::vector<TgmSpreadSheetFormulaToken*> FIndex;
     QSize FSize{0, 0};
 };
+
+template <typename TElement>
+std::unique_ptr<TgmSpreadSheetFormulaArrayToken> TgmSpreadSheetFormulaArrayToken::Build(int ARows, int AColumns,
+                                                                                        TElement&& AElement)
+{
+    auto array = std::make_unique<TgmSpreadSheetFormulaArrayToken>();
+    for (int row = 0; row < ARows; ++row) {
+        if (row > 0)
+            array->AddRowSeparator();
+        for (int column = 0; column < AColumns; ++column) {
+            TuiVariant value;
+            TgmSpreadSheetFormulaErrorCode code = ecNone;
+            AElement(row, column, value, code);
+            array->AddValueElement(value, code);
+        }
+    }
+    return array;
+}

@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/references/A1Columns.h"
 
 #include <algorithm>
 
@@ -11,11 +12,6 @@ bool IsWordChar(QChar AChar)
 {
     return AChar.isLetterOrNumber() || AChar == u'_' || AChar == u'.' || AChar == u'$' || AChar == u'\\' ||
            AChar == u'?';
-}
-
-bool IsAsciiLetter(QChar AChar)
-{
-    return (AChar >= u'A' && AChar <= u'Z') || (AChar >= u'a' && AChar <= u'z');
 }
 
 bool IsAsciiDigit(QChar AChar)
@@ -42,20 +38,15 @@ bool ParseA1Word(QStringView AWord, TA1Word& AResult)
     bool dollar = i < length && AWord[i] == u'$';
     if (dollar)
         ++i;
-    int letters = 0;
-    int column = 0;
-    while (i < length && IsAsciiLetter(AWord[i]) && letters < 3) {
-        // An ASCII letter: upper case by its bit, without Qt's tables.
-        column = column * 26 + ((AWord[i].unicode() & ~0x20u) - u'A' + 1);
-        ++letters;
-        ++i;
-    }
+    const TgmA1ColumnRun column = gmReadA1Column(AWord.data() + i, length - i);
+    const qsizetype letters = column.Letters;
     if (letters > 0) {
-        if (column > gmSpreadSheetMaxColumnIndex + 1)
+        if (!column.IsColumn())
             return false;
+        i += letters;
         AResult.HasColumn = true;
         AResult.AbsoluteColumn = dollar;
-        AResult.Column = column - 1;
+        AResult.Column = column.Column;
         dollar = i < length && AWord[i] == u'$';
         if (dollar)
             ++i;

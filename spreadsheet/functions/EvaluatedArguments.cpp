@@ -1,7 +1,6 @@
 #include "spreadsheet/functions/EvaluatedArguments.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"
-#include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 
@@ -112,21 +111,12 @@ bool gmElementNumber(const TuiVariant& AValue, double& ANumber)
 void gmSpreadSheetPushArray(TgmSpreadSheetFormulaResult* Sender, int ARows, int AColumns,
                             const std::function<void(int, int, TuiVariant&, TgmSpreadSheetFormulaErrorCode&)>& AElement)
 {
-    auto array = std::make_unique<TgmSpreadSheetFormulaArrayToken>();
-    for (int row = 0; row < ARows; ++row) {
-        if (row > 0)
-            array->AddRowSeparator();
-        for (int column = 0; column < AColumns; ++column) {
-            TuiVariant value;
-            TgmSpreadSheetFormulaErrorCode code = ecNone;
-            AElement(row, column, value, code);
-            if (code != ecNone)
-                array->AddElement(new TgmSpreadSheetFormulaErrorValueToken(code));
-            else
-                array->AddElement(new TgmSpreadSheetFormulaVariantToken(value.IsEmptyOrNull() ? TuiVariant(0) : value));
-        }
-    }
-    Sender->AddTemporary(std::move(array));
+    Sender->AddTemporary(TgmSpreadSheetFormulaArrayToken::Build(
+        ARows, AColumns, [&](int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) {
+            AElement(ARow, AColumn, AValue, ACode);
+            if (AValue.IsEmptyOrNull())
+                AValue = 0;
+        }));
 }
 
 void gmSpreadSheetCalculateArgument(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,

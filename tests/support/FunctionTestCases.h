@@ -4,17 +4,21 @@
 // the workbook's parser (numbers, "texts", TRUE/FALSE, error constants,
 // {array;constants}, A1 cells and A1:B2 areas (also A:A columns), nested
 // calls NAME(a,,b) with empty arguments, parentheses, the unary minus, the
-// percent sign and the binary operators ^ * / + - & = <> < <= > >=); and a
-// reader of the expected-results CSV files the case tables are kept in.
+// percent sign and the binary operators ^ * / + - & = <> < <= > >=); a
+// reader of the expected-results CSV files the case tables are kept in, and
+// the one loop that checks a workbook against such a file.
 
+#include "FormulaTestWorkbook.h"
 #include "FunctionTestTokens.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/model/references/A1Columns.h"
 
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
 
@@ -171,15 +175,8 @@ private:
         Fail("constant");
     }
 
-    static int ColumnOf(const QString& ALetters)
-    {
-        int column = 0;
-        for (QChar c : ALetters)
-            column = column * 26 + (c.unicode() - u'A' + 1);
-        return column - 1;
-    }
-
-    // Letters, then digits unless AColumnOnly; "$" is skipped.
+    // Letters (one to three, as the reference parser takes them), then
+    // digits unless the reference is a whole column; "$" is skipped.
     bool CellAt(qsizetype& APos, int& ARow, int& AColumn, bool& AWholeColumn)
     {
         qsizetype p = APos;
@@ -188,11 +185,11 @@ private:
                 ++p;
         };
         skipDollar();
-        QString letters;
-        while (p < FText.size() && FText[p] >= u'A' && FText[p] <= u'Z')
-            letters += FText[p++];
-        if (letters.isEmpty() || letters.size() > 3)
+        const TgmA1ColumnRun letters =
+            gmReadA1Column(FText.constData() + p, FText.size() - p, gmA1ThreeLetterColumnCount);
+        if (!letters.IsColumn())
             return false;
+        p += letters.Letters;
         skipDollar();
         QString digits;
         while (p < FText.size() && FText[p].isDigit())
@@ -200,7 +197,7 @@ private:
         if (p < FText.size() && (FText[p] == u'(' || FText[p] == u'.' || FText[p].isLetter()))
             return false;
         AWholeColumn = digits.isEmpty();
-        AColumn = ColumnOf(letters);
+        AColumn = letters.Column;
         ARow = AWholeColumn ? 0 : digits.toInt() - 1;
         APos = p;
         return true;
@@ -327,4 +324,58 @@ inline std::vector<QStringList> gmTestReadCsv(const QString& APath)
         rows.push_back(fields);
     }
     return rows;
+}
+
+// The case loop of the tables kept in CSV files under tests/data/functions/
+// (each made by the script beside it): a header line, then one case a row,
+// its formula first. APut(row, column, formula) puts every formula into a
+// cell of its own, case i (1 the first) at row AFirstRow + i of AColumn; all
+// are calculated together; ACheck(fields, value) then compares each case
+// with the value its cell shows. The file must hold more than AMinimumRows
+// rows; the loop stops at the first fatal failure.
+template <typename TPut, typename TCheck>
+void gmTestCheckCsvCases(TTestFormulaWorkbook& AWorkbook, const QString& APath, size_t AMinimumRows, int AFirstRow,
+                         int AColumn, TPut&& APut, TCheck&& ACheck)
+{
+    const std::vector<QStringList> rows = gmTestReadCsv(APath);
+    ASSERT_GT(rows.size(), AMinimumRows);
+    for (size_t i = 1; i < rows.size(); ++i)
+        APut(AFirstRow + int(i), AColumn, rows[i][0]);
+    AWorkbook.Controller->Calculate();
+    for (size_t i = 1; i < rows.size() && !::testing::Test::HasFatalFailure(); ++i)
+        ACheck(rows[i], AWorkbook.ValueAt(AFirstRow + int(i), AColumn));
+}
+
+// The same for the tables of four fields a row: the formula, the result
+// LibreOffice computed, the expected result and why the two differ. Where
+// no difference is noted the expectation must be LibreOffice's;
+// ACheck(value, expected, formula) compares the cell with the expectation.
+template <typename TPut, typename TCheck>
+void gmTestCheckLibreOfficeCases(TTestFormulaWorkbook& AWorkbook, const QString& APath, size_t AMinimumRows,
+                                 int AFirstRow, int AColumn, TPut&& APut, TCheck&& ACheck)
+{
+    gmTestCheckCsvCases(AWorkbook, APath, AMinimumRows, AFirstRow, AColumn, APut,
+                        [&ACheck](const QStringList& ACase, const TuiVariant& AValue) {
+                            ASSERT_EQ(ACase.size(), 4);
+                            if (ACase[3].isEmpty()) {
+                                EXPECT_EQ(ACase[1].toStdString(), ACase[2].toStdString()) << ACase[0].toStdString();
+                            }
+                            ACheck(AValue, ACase[2], ACase[0]);
+                        });
+}
+
+// The two ways a case's formula goes into its cell: read into stand-in
+// tokens (no workbook parser involved), or typed and read by the workbook's
+// parser.
+inline auto gmTestPutStandIn(TTestFormulaWorkbook& AWorkbook)
+{
+    return [&AWorkbook](int ARow, int AColumn, const QString& AFormula) {
+        AWorkbook.Put(ARow, AColumn, gmTestFormula(AFormula));
+    };
+}
+inline auto gmTestPutTyped(TTestFormulaWorkbook& AWorkbook)
+{
+    return [&AWorkbook](int ARow, int AColumn, const QString& AFormula) {
+        AWorkbook.Sheet->CreateCell(ARow, AColumn)->SetText(QLatin1Char('=') + AFormula, true);
+    };
 }

@@ -23,6 +23,7 @@
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/protection/ProtectionInfo.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
+#include "spreadsheet/model/references/A1Columns.h"
 #include "spreadsheet/model/references/ReferenceParser.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -202,20 +203,10 @@ int TgmSpreadSheetXLSXReaderWorksheetParser::ParseColumnIndex(QByteArrayView ATe
     qsizetype i = 0;
     if (i < AText.size() && AText[i] == '$')
         ++i;
-    qint64 column = 0;
-    const qsizetype first = i;
-    for (; i < AText.size(); ++i) {
-        char c = AText[i];
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        if (c < 'A' || c > 'Z')
-            break;
-        column = column * 26 + (c - 'A' + 1);
-        if (column > TgmSpreadSheetXLSXReader::MaxColumn + 1)
-            return -1;
-    }
-    if (i == first)
+    const TgmA1ColumnRun column = gmReadA1Column(AText.data() + i, AText.size() - i);
+    if (!column.IsColumn())
         return -1;
+    i += column.Letters;
     if (i < AText.size() && AText[i] == '$')
         ++i;
     // The row part must be a number, though the enclosing row counts.
@@ -224,7 +215,7 @@ int TgmSpreadSheetXLSXReaderWorksheetParser::ParseColumnIndex(QByteArrayView ATe
         ++i;
     if (i != AText.size() || i == digits)
         return -1;
-    return int(column - 1);
+    return column.Column;
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::Execute()

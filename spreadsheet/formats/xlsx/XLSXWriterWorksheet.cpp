@@ -27,6 +27,7 @@
 #include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/model/protection/ProtectionInfo.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
+#include "spreadsheet/model/references/A1Columns.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -58,21 +59,10 @@ QString AreaText(const TRect& AArea)
     return gmSpreadSheetAreaReferenceToString(Clipped(AArea), false);
 }
 
-char* PutColumnName(char* AOut, int AColumn)
-{
-    char letters[4];
-    int count = 0;
-    for (int n = AColumn + 1; n > 0; n = (n - 1) / 26)
-        letters[count++] = char('A' + (n - 1) % 26);
-    while (count > 0)
-        *AOut++ = letters[--count];
-    return AOut;
-}
-
 QString CellText(int ARow, int AColumn)
 {
     char buf[16];
-    char* end = PutColumnName(buf, AColumn);
+    char* end = gmWriteA1Column(buf, AColumn);
     end = std::to_chars(end, buf + sizeof buf, ARow + 1).ptr;
     return QString::fromLatin1(buf, end - buf);
 }
@@ -129,7 +119,7 @@ public:
     void PutFloat(double AValue) { FPos += gmXLSXFloatToText(AValue, FPos); }
     void PutCell(int ARow, int AColumn)
     {
-        FPos = PutColumnName(FPos, AColumn);
+        FPos = gmWriteA1Column(FPos, AColumn);
         FPos = std::to_chars(FPos, FEnd, ARow + 1).ptr;
     }
     // Element text, escaped.

@@ -1,6 +1,7 @@
 #include "spreadsheet/model/references/ReferenceParser.h"
 
 #include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/references/A1Columns.h"
 
 #include <algorithm>
 
@@ -172,12 +173,14 @@ bool TgmSpreadSheetReferenceParser::ParseA1(const QString& AUpCaseString, int& A
             pendingAbsolute = true;
             break;
         case a1Column1:
-            column = {true, pendingAbsolute, c.unicode() - u'A' + 1};
+            column = {true, pendingAbsolute, 0};
             pendingAbsolute = false;
-            break;
+            [[fallthrough]];
         case a1Column2:
         case a1Column3:
-            column.Number = column.Number * 26 + (c.unicode() - u'A' + 1);
+            // Up to three letters, A..ZZZ: the sheet's limit is the callers'.
+            if (!gmA1AppendLetter(column.Number, gmA1LetterValue(c), gmA1ThreeLetterColumnCount))
+                return stepError;
             break;
         case a1RowDigits:
             if (!row.Given) {

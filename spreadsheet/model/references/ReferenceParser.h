@@ -4,10 +4,11 @@
 // with a fixed transition table, and the parse functions built on them.
 //
 // A part that does not occur in the text (the row of "B", the column of "3"
-// or of "R2") comes back as a whole row or column. The parsers do not check
-// the sheet limits (ZZZ1 and A0 parse; callers reject what lies outside the
-// sheet), but a number too large for a reference (more than 2147483646) makes
-// the text no reference at all. Nothing here raises: failures answer false or
+// or of "R2") comes back as a whole row or column. Column letters, at most
+// three, are read by A1Columns.h. The parsers do not check the sheet limits
+// (ZZZ1 and A0 parse; callers reject what lies outside the sheet), but a
+// number too large for a reference (more than 2147483646) makes the text no
+// reference at all. Nothing here raises: failures answer false or
 // the invalid indexes and areas.
 
 #include "platform/Geometry.h"

@@ -2,6 +2,7 @@
 
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/references/A1Columns.h"
 #include "spreadsheet/model/references/ReferenceParser.h"
 #include "spreadsheet/model/references/ViewCaption.h"
 
@@ -15,13 +16,8 @@ QString TgmSpreadSheetColumnReferences::NameByIndex(int AIndex, bool AR1C1Refere
         return QString();
     if (AR1C1ReferenceStyle)
         return QString::number(qint64(AIndex) + 1);
-    // Bijective base 26: A..Z, AA..ZZ, AAA..
-    QChar letters[8];
-    int count = 0;
-    for (qint64 n = qint64(AIndex) + 1; n > 0; n = (n - 1) / 26)
-        letters[count++] = QChar(char16_t(u'A' + (n - 1) % 26));
-    std::reverse(letters, letters + count);
-    return QString(letters, count);
+    QChar letters[gmA1MaxColumnLetters];
+    return QString(letters, gmWriteA1Column(letters, AIndex) - letters);
 }
 
 bool TgmSpreadSheetColumnReferences::TryIndexByName(const QString& AName, int& AIndex, bool AR1C1ReferenceStyle)
@@ -215,15 +211,11 @@ namespace {
 // Letters then digits ("AB12"); false unless both parts are there.
 bool ReadsAsA1Cell(const QString& AText)
 {
+    // Upper-cased first: a letter such as the dotless i becomes an ASCII one.
     const QString AName = AText.toUpper();
-    qsizetype i = 0;
-    while (i < AName.size() && AName[i].isLetter() && AName[i].unicode() < 128)
-        ++i;
-    if (i == 0 || i > 3 || i == AName.size())
-        return false;
-    int column = -1;
-    if (!TgmSpreadSheetColumnReferences::TryIndexByName(AName.left(i), column) || column < 0 ||
-        column > gmSpreadSheetMaxColumnIndex)
+    const TgmA1ColumnRun column = gmReadA1Column(AName.constData(), AName.size());
+    const qsizetype i = column.Letters;
+    if (!column.IsColumn() || i == AName.size())
         return false;
     bool ok = false;
     const qint64 row = AName.mid(i).toLongLong(&ok);

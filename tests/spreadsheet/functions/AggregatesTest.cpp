@@ -76,21 +76,8 @@ void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QSt
 
 TEST_F(AggregatesTest, FixtureCasesMatchTheExpectedResults)
 {
-    const std::vector<QStringList> rows = gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/aggregates_expected.csv"));
-    ASSERT_GT(rows.size(), 70u);
-    // Every case in its own cell, all calculated together.
-    for (size_t i = 1; i < rows.size(); ++i)
-        Put(int(i) + 20, 7, gmTestFormula(rows[i][0]));
-    Controller->Calculate();
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const QStringList& row = rows[i];
-        ASSERT_EQ(row.size(), 4);
-        // Where no difference is noted, the expectation is LibreOffice's.
-        if (row[3].isEmpty()) {
-            EXPECT_EQ(row[1], row[2]) << row[0].toStdString();
-        }
-        ExpectResult(ValueAt(int(i) + 20, 7), row[2], row[0]);
-    }
+    gmTestCheckLibreOfficeCases(*this, QStringLiteral(GM_TEST_DATA_DIR "/functions/aggregates_expected.csv"), 70, 20,
+                                7, gmTestPutStandIn(*this), ExpectResult);
 }
 
 TEST_F(AggregatesTest, CountsAreIntegersAndLargeNumbersKeepTheirValue)

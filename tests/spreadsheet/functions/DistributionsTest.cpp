@@ -44,30 +44,23 @@ void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QSt
     EXPECT_NEAR(actual, expected, ARelative * std::fabs(expected) + 1e-300) << ACase.toStdString();
 }
 
+// The file's rows: the formula and the expected result.
+void ExpectCase(const QStringList& ACase, const TuiVariant& AValue)
+{
+    ExpectResult(AValue, ACase[1], ACase[0]);
+}
+
 TEST_F(DistributionsTest, ValuesMatchHighPrecisionReferences)
 {
-    const std::vector<QStringList> rows =
-        gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/distributions_expected.csv"));
-    ASSERT_GT(rows.size(), 50u);
-    std::vector<QString> formulas;
-    for (size_t i = 1; i < rows.size(); ++i)
-        formulas.push_back(rows[i][0]);
-    const std::vector<TuiVariant> values = EvaluateAll(formulas);
-    for (size_t i = 1; i < rows.size(); ++i)
-        ExpectResult(values[i - 1], rows[i][1], rows[i][0]);
+    gmTestCheckCsvCases(*this, QStringLiteral(GM_TEST_DATA_DIR "/functions/distributions_expected.csv"), 50, 9, 7,
+                        gmTestPutStandIn(*this), ExpectCase);
 }
 
 // The same formulas typed into cells, read by the workbook's parser.
 TEST_F(DistributionsTest, TypedFormulasMatchHighPrecisionReferences)
 {
-    const std::vector<QStringList> rows =
-        gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/distributions_expected.csv"));
-    ASSERT_GT(rows.size(), 50u);
-    for (size_t i = 1; i < rows.size(); ++i)
-        Sheet->CreateCell(int(i) + 10, 8)->SetText(QLatin1Char('=') + rows[i][0], true);
-    Controller->Calculate();
-    for (size_t i = 1; i < rows.size(); ++i)
-        ExpectResult(ValueAt(int(i) + 10, 8), rows[i][1], rows[i][0]);
+    gmTestCheckCsvCases(*this, QStringLiteral(GM_TEST_DATA_DIR "/functions/distributions_expected.csv"), 50, 10, 8,
+                        gmTestPutTyped(*this), ExpectCase);
 }
 
 TEST_F(DistributionsTest, ChecksAndEdgeCases)

@@ -52,21 +52,10 @@ protected:
 
 TEST_F(FunctionsCrossCheckTest, CasesMatchTheExpectedResults)
 {
-    const std::vector<QStringList> rows = gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/functions_expected.csv"));
-    ASSERT_GT(rows.size(), 200u);
-    for (size_t i = 1; i < rows.size(); ++i)
-        Type(CaseRow + int(i), CaseColumn, rows[i][0]);
-    Controller->Calculate();
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const QStringList& row = rows[i];
-        ASSERT_EQ(row.size(), 4);
-        // Where no difference is noted, the expectation is LibreOffice's.
-        if (row[3].isEmpty())
-        {
-            EXPECT_EQ(row[1].toStdString(), row[2].toStdString()) << row[0].toStdString();
-        }
-        ExpectResult(ValueAt(CaseRow + int(i), CaseColumn), row[2], row[0]);
-    }
+    // Typed through the fixture, which fails on a text the parser refuses.
+    const auto type = [this](int ARow, int AColumn, const QString& AFormula) { Type(ARow, AColumn, AFormula); };
+    gmTestCheckLibreOfficeCases(*this, QStringLiteral(GM_TEST_DATA_DIR "/functions/functions_expected.csv"), 200,
+                                CaseRow, CaseColumn, type, ExpectResult);
 }
 
 } // namespace

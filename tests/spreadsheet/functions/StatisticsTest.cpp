@@ -58,33 +58,17 @@ void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QSt
 
 TEST_F(StatisticsTest, FixtureCasesMatchTheExpectedResults)
 {
-    const std::vector<QStringList> rows =
-        gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/statistics_expected.csv"));
-    ASSERT_GT(rows.size(), 150u);
-    for (size_t i = 1; i < rows.size(); ++i)
-        Put(int(i) + 20, 7, gmTestFormula(rows[i][0]));
-    Controller->Calculate();
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const QStringList& row = rows[i];
-        ASSERT_EQ(row.size(), 4);
-        if (row[3].isEmpty()) {
-            EXPECT_EQ(row[1], row[2]) << row[0].toStdString();
-        }
-        ExpectResult(ValueAt(int(i) + 20, 7), row[2], row[0]);
-    }
+    gmTestCheckLibreOfficeCases(*this, QStringLiteral(GM_TEST_DATA_DIR "/functions/statistics_expected.csv"), 150,
+                                20, 7, gmTestPutStandIn(*this), ExpectResult);
 }
 
 // The same cases typed into cells, read by the workbook's parser.
 TEST_F(StatisticsTest, TypedFormulasMatchTheExpectedResults)
 {
-    const std::vector<QStringList> rows =
-        gmTestReadCsv(QStringLiteral(GM_TEST_DATA_DIR "/functions/statistics_expected.csv"));
-    ASSERT_GT(rows.size(), 150u);
-    for (size_t i = 1; i < rows.size(); ++i)
-        Sheet->CreateCell(int(i) + 20, 8)->SetText(QLatin1Char('=') + rows[i][0], true);
-    Controller->Calculate();
-    for (size_t i = 1; i < rows.size(); ++i)
-        ExpectResult(ValueAt(int(i) + 20, 8), rows[i][2], rows[i][0]);
+    gmTestCheckCsvCases(*this, QStringLiteral(GM_TEST_DATA_DIR "/functions/statistics_expected.csv"), 150, 20, 8,
+                        gmTestPutTyped(*this), [](const QStringList& ACase, const TuiVariant& AValue) {
+                            ExpectResult(AValue, ACase[2], ACase[0]);
+                        });
 }
 
 TEST_F(StatisticsTest, ArrayResults)

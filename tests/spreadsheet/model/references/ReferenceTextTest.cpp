@@ -128,6 +128,11 @@ TEST(ReferenceText, SheetPrefix)
               "'It''s'!A1");
     EXPECT_TRUE(Text::CheckIfViewNameMustBeEscaped("My Sheet", " !'"));
     EXPECT_FALSE(Text::CheckIfViewNameMustBeEscaped("Sheet1", " !'"));
+    // Names that read as an A1 cell on the sheet, in any case, need quotes.
+    for (const char* cell : {"A1", "xfd1048576", "Ab12", "\u0131" "1"}) // the dotless i upper-cases to I
+        EXPECT_TRUE(gmSpreadSheetViewNameNeedsQuotes(QString::fromUtf8(cell))) << cell;
+    for (const char* name : {"XFE1", "AAAA1", "A1048577", "A0", "A1B", "A"})
+        EXPECT_FALSE(gmSpreadSheetViewNameNeedsQuotes(QString::fromUtf8(name))) << name;
 
     struct TView : IgmSpreadSheetViewCaption
     {
