@@ -3,6 +3,7 @@
 // benchmarks that put token trees into cells and read what they show.
 
 #include "FormulaTestTokens.h"
+#include "GlobalFormatSettingsGuard.h"
 
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
@@ -14,6 +15,12 @@
 
 struct TTestFormulaWorkbook
 {
+    // Formulas are typed and shown in the C locale's syntax (a point for
+    // decimals, a comma between arguments) whatever locale the program runs
+    // under: a run under the users' locale still shows where code reads the
+    // machine's locale instead of the workbook's settings.
+    TLocaleGuard Locale{QLocale::c()};
+
     TTestFormulaWorkbook()
     {
         gmSpreadSheetInstallFormulaEngine(Book);

@@ -6,6 +6,8 @@
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
 
+#include "support/GlobalFormatSettingsGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -39,6 +41,9 @@ TgmSpreadSheetFormulaToken* MakeOperand(TOperand AKind)
 // Evaluates a chain in a free formula; the value, or the error's text.
 QString Evaluate(TgmSpreadSheetFormulaToken* AChain, bool AArrayFormula = false)
 {
+    // Numeric texts and the shown value follow the C locale's conventions,
+    // whatever locale the program runs under.
+    TLocaleGuard locale(QLocale::c());
     TFreeController controller;
     TFreeFormula formula(&controller);
     if (AArrayFormula)

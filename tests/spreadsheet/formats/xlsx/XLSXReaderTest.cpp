@@ -31,6 +31,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include "support/GlobalFormatSettingsGuard.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -474,6 +476,8 @@ TEST(XLSXReader, CellsByType)
 
 TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
 {
+    // The formulas are shown in the C locale's syntax to compare with the file.
+    TLocaleGuard locale(QLocale::c());
     // A shared formula (relative and absolute references), a text result,
     // an array formula, a reference to a later sheet and to a name defined
     // after the sheets, a function written with its file prefix and an
@@ -1311,6 +1315,8 @@ TEST(XLSXReader, FormulaThatDoesNotParseKeepsItsTextAndHoldsAnError)
 
 TEST(XLSXReader, NewerFunctionsKeepTheirFilePrefix)
 {
+    // The formulas are shown in the C locale's syntax to compare with the file.
+    TLocaleGuard locale(QLocale::c());
     // Functions other programs know only with "_xlfn." are read without it
     // and saved with it again, wherever they stand in the formula; older
     // functions never get it. B1:B3 hold 1, 2, 3; the formulas stand in C.
