@@ -21,6 +21,7 @@
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/ClipboardHelper.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
@@ -452,6 +453,21 @@ void TFormGridmere::CreateActions()
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     Action(QStringLiteral("TgmSpreadSheetOpenDocument"))->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
     connectAction("TgmSpreadSheetSaveDocumentAs", &TFormGridmere::gmSpreadSheetSaveDocumentAsExecute);
+    // The clipboard commands act on the active sheet; their keys stay with
+    // the control (and the in-cell editor), the actions only show them.
+    auto clipboardCommand = [this, &connectAction](const char* AName, auto ACommand) {
+        connectAction(AName, [this, ACommand] {
+            auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(SpreadSheet().ActiveSheet());
+            if (sheet && FSpreadSheetControl)
+                ACommand(FSpreadSheetControl->ViewInfo(), *sheet);
+        })->setShortcutContext(Qt::WidgetShortcut);
+    };
+    clipboardCommand("TgmSpreadSheetCopySelection", &TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard);
+    clipboardCommand("TgmSpreadSheetCutSelection", &TgmSpreadSheetTableViewClipboardCommands::CutToClipboard);
+    clipboardCommand("TgmSpreadSheetPasteSelection",
+                     [](TgmSpreadSheetViewInfo& AControl, TgmSpreadSheetTableView& AView) {
+                         TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(AControl, AView);
+                     });
     Action(QStringLiteral("TgmSpreadSheetUndo"))->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
     Action(QStringLiteral("TgmSpreadSheetRedo"))->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
     Action(QStringLiteral("TgmSpreadSheetShowPrintPreviewForm"))
