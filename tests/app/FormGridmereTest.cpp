@@ -127,13 +127,15 @@ TEST_F(FormGridmereTest, SheetTabsSitBelowTheSheetInRussian)
 TEST_F(FormGridmereTest, RibbonItemsOfLaterCommandsAreDisabled)
 {
     auto form = Start();
-    for (const char* name : {"TgmSpreadSheetUndo", "TgmSpreadSheetPasteSelection", "TgmSpreadSheetToggleFontBold",
-                             "TgmSpreadSheetSortAscending", "TgmSpreadSheetZoomIn"}) {
+    for (const char* name : {"TgmSpreadSheetUndo", "TgmSpreadSheetToggleFontBold", "TgmSpreadSheetSortAscending",
+                             "TgmSpreadSheetZoomIn"}) {
         ASSERT_NE(form->Action(QLatin1String(name)), nullptr) << name;
         EXPECT_FALSE(form->Action(QLatin1String(name))->isEnabled()) << name;
     }
     for (const char* name : {"TgmSpreadSheetNewDocument", "TgmSpreadSheetOpenDocument", "gmSpreadSheetSaveDocument",
-                             "TgmSpreadSheetSaveDocumentAs", "ActionShovHeaders", "ActionShowGrids", "ActionExit"})
+                             "TgmSpreadSheetSaveDocumentAs", "ActionShovHeaders", "ActionShowGrids", "ActionExit",
+                             "TgmSpreadSheetCopySelection", "TgmSpreadSheetCutSelection",
+                             "TgmSpreadSheetPasteSelection"})
         EXPECT_TRUE(form->Action(QLatin1String(name))->isEnabled()) << name;
     EXPECT_EQ(form->Action(QStringLiteral("gmSpreadSheetSaveDocument"))->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_S));

@@ -340,6 +340,25 @@ TEST_F(TClipboard, DataOfAnotherProgramPastesOnceAtTheLastAreaWithoutOutline)
     EXPECT_TRUE(Control->ClipboardArea().IsEmpty());
 }
 
+TEST_F(TClipboard, CellDataStreamsCarryCellsAndLeaveTheSelectionAlone)
+{
+    Put("A1", "1"), Put("B1", "=A1+1");
+    Select("D4:E9");
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    Sheet->CopyCellDataToStream(QStringLiteral("A1:B1"), stream);
+    stream.seek(0);
+    Sheet->PasteCellDataFromStream(QPoint(2, 6), stream); // C7
+    EXPECT_EQ(Texts("C7:D7"), QStringLiteral("1 2"));
+    EXPECT_EQ(AreaName(), QStringLiteral("D4:E9"));
+    // Anything without the signature is not ours and changes nothing.
+    QBuffer other;
+    other.setData(QByteArray("not cells"));
+    other.open(QIODevice::ReadOnly);
+    Sheet->PasteCellDataFromStream(QPoint(0, 0), other);
+    EXPECT_EQ(Texts("A1:B1"), QStringLiteral("1 2"));
+}
+
 // --- damaged data ---------------------------------------------------------------------------
 
 class TDamagedClipboardData : public TClipboard
