@@ -24,6 +24,7 @@
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/ClipboardHelper.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
@@ -172,6 +173,7 @@ void TFormGridmere::CreateActions()
 {
     FActions.Create(this);
     BindDocumentActions();
+    BindClipboardActions();
     BindViewActions();
     // Short cuts reach the form's actions wherever the focus is in the window.
     addActions(findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
@@ -191,6 +193,31 @@ void TFormGridmere::BindDocumentActions()
     for (const auto& [key, handler] : handlers) {
         FActions[key]->setEnabled(true);
         connect(FActions[key], &QAction::triggered, this, handler);
+    }
+}
+
+// The clipboard commands act on the active sheet; their keys stay with the
+// control (and the in-cell editor), the actions only show them.
+void TFormGridmere::BindClipboardActions()
+{
+    using TCommand = void (*)(TgmSpreadSheetViewInfo&, TgmSpreadSheetTableView&);
+    const std::pair<TFormAction, TCommand> commands[] = {
+        {faCopySelection, &TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard},
+        {faCutSelection, &TgmSpreadSheetTableViewClipboardCommands::CutToClipboard},
+        {faPasteSelection,
+         [](TgmSpreadSheetViewInfo& AControl, TgmSpreadSheetTableView& AView) {
+             TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(AControl, AView);
+         }},
+    };
+    for (const auto& [key, command] : commands) {
+        QAction* action = FActions[key];
+        action->setEnabled(true);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, [this, command = command] {
+            auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(SpreadSheet().ActiveSheet());
+            if (sheet && FSpreadSheetControl)
+                command(FSpreadSheetControl->ViewInfo(), *sheet);
+        });
     }
 }
 

@@ -103,6 +103,7 @@ private:
     void FormDestroy();
     void CreateActions();
     void BindDocumentActions();
+    void BindClipboardActions();
     void BindViewActions();
     void CreateRibbon();
     void BindColorGalleries();

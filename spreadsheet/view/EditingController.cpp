@@ -1,5 +1,6 @@
 // In-place editing of the focused cell.
 #include "spreadsheet/view/EditingController.h"
+#include "spreadsheet/view/ClipboardHelper.h"
 
 #include "platform/Graphics.h"
 #include "platform/MathUtils.h"
@@ -185,8 +186,9 @@ void TgmSpreadSheetTableViewEditingController::DoShowEdit(const QString* AValue,
         LoadRichText(view->GetMergedActiveCell(FEditRow, FEditColumn));
     UpdateEditPosition();
     FEdit->Activate();
-    // Editing ends a pending cut or copy.
-    FOwner->Control()->ClipboardArea().Reset();
+    // Editing ends a pending cut or copy: the clipboard is emptied when it
+    // holds our cells, so that a later paste does not bring back a cut.
+    TgmSpreadSheetTableViewClipboardCommands::ReleaseClipboard(*FOwner->Control());
     if (!AKeyText.isEmpty()) {
         FEdit->SelectAll();
         FEdit->ReplaceSelection(AKeyText);

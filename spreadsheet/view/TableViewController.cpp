@@ -2,6 +2,7 @@
 // auto-scroll and the key map. Navigation is in TableViewNavigation.cpp.
 #include "spreadsheet/view/TableViewController.h"
 
+#include "spreadsheet/view/ClipboardHelper.h"
 #include "platform/MathUtils.h"
 #include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/model/styles/CellStylesHelper.h"
@@ -627,6 +628,15 @@ void TgmSpreadSheetTableViewController::ProcessKeyDown(int& AKey, TgmShiftState 
     case Qt::Key_Down:
         ProcessArrowKey(key, AShift);
         break;
+    case Qt::Key_Insert:
+        // Ctrl+Ins copies, Shift+Ins pastes.
+        if (ctrl && !shift && !alt)
+            ProcessCtrlShortCut(Qt::Key_C);
+        else if (shift && !ctrl && !alt)
+            ProcessCtrlShortCut(Qt::Key_V);
+        else
+            handled = false;
+        break;
     case Qt::Key_Delete:
         if (shift && !ctrl && !alt)
             ProcessCtrlShortCut(Qt::Key_X);
@@ -769,6 +779,15 @@ void TgmSpreadSheetTableViewController::ProcessCtrlShortCut(int AKey)
         if (dialogs && FTableView->OptionsProtection()->ActualAllowEditHyperlinks())
             dialogs->ShowEditHyperlinkDialog(
                 FTableView, FTableView->Hyperlinks()->FindItem(FocusedRow(), FocusedColumn()));
+        break;
+    case Qt::Key_C:
+        TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control(), *FTableView);
+        break;
+    case Qt::Key_X:
+        TgmSpreadSheetTableViewClipboardCommands::CutToClipboard(*Control(), *FTableView);
+        break;
+    case Qt::Key_V:
+        TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(*Control(), *FTableView);
         break;
     case Qt::Key_Y:
         FTableView->SpreadSheet()->History()->Redo(1);

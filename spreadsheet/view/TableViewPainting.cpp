@@ -3,6 +3,7 @@
 #include "spreadsheet/view/TableViewInfo.h"
 
 #include "platform/MathUtils.h"
+#include "spreadsheet/formats/text/NativeClipboardFormat.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/BorderFillDrawing.h"
@@ -264,6 +265,7 @@ TgmSpreadSheetViewInfo::TgmSpreadSheetViewInfo(TgmCustomSpreadSheet* ASpreadShee
     FSpreadSheet->SetViewInfoFactory(gmSpreadSheetTableViewInfoFactory(this));
     FSpreadSheet->SetControllerFactory(gmSpreadSheetTableViewControllerFactory(this));
     TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
+    TgmSpreadSheetTableView::SetCellDataStreamFormat(&TgmSpreadSheetBinaryCellDataStreamFormat::Instance());
     FPageControl = std::make_unique<TgmSpreadSheetPageControlViewSide>(this);
 }
 

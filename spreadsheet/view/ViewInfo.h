@@ -11,6 +11,7 @@
 #include "platform/Canvas.h"
 #include "platform/LookAndFeel.h"
 #include "spreadsheet/model/ClipboardArea.h"
+#include "spreadsheet/model/ClipboardData.h"
 #include "spreadsheet/view/InputController.h"
 #include "spreadsheet/view/TableViewPainter.h"
 #include "spreadsheet/view/ViewTimer.h"
@@ -78,6 +79,10 @@ public:
 
     // The copied or cut area, outlined on its sheet until it is reset.
     TgmSpreadSheetClipboardArea& ClipboardArea() { return FClipboardArea; }
+    // The clipboard copy and paste go through: the system clipboard that
+    // the widget installs (not owned), else one of this process only.
+    IgmSpreadSheetClipboard& Clipboard() { return FClipboard ? *FClipboard : FMemoryClipboard; }
+    void SetClipboard(IgmSpreadSheetClipboard* AClipboard) { FClipboard = AClipboard; }
 
     // Paints the client area: the active sheet, then the background where
     // the sheet's cells end. Layout failures leave the background only.
@@ -191,6 +196,8 @@ private:
     const TuiLookAndFeelPainter* FLookAndFeel = nullptr;
     TuiFont FFont;
     TgmSpreadSheetClipboardArea FClipboardArea;
+    IgmSpreadSheetClipboard* FClipboard = nullptr;
+    TgmSpreadSheetMemoryClipboard FMemoryClipboard;
     TgmSpreadSheetCustomController* FCapturedController = nullptr;
     std::unique_ptr<IgmSpreadSheetInplaceEdit> FInplaceEdit;
     std::vector<QRect> FGuideLines;

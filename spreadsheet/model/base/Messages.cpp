@@ -48,6 +48,9 @@ GM_RESOURCESTRING(sgmErrorCellProtected,
 GM_RESOURCESTRING(sgmErrorColorValueIsNotSpecified,
     "Color value is not specified",
     "Значение цвета не указано");
+GM_RESOURCESTRING(sgmErrorClipboardDataIsCorrupted,
+    "The data on the clipboard is damaged and cannot be pasted",
+    "Данные в буфере обмена повреждены и не могут быть вставлены");
 GM_RESOURCESTRING(sgmErrorCommentAlreadyExists,
     "Comment container for the \"%s\" cell already exists",
     "Примечание для ячейки \"%s\" уже существует");

@@ -17,6 +17,7 @@ extern const TuiResourceString serRefError;
 extern const TuiResourceString sgmDefaultSheetCaption;
 extern const TuiResourceString sgmErrorCannotRenameSheet;
 extern const TuiResourceString sgmErrorCannotChangePartOfArray;
+extern const TuiResourceString sgmErrorClipboardDataIsCorrupted;
 extern const TuiResourceString sgmErrorCellProtected;
 extern const TuiResourceString sgmErrorColorValueIsNotSpecified;
 extern const TuiResourceString sgmErrorCommentAlreadyExists;

@@ -4,12 +4,14 @@
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/ClipboardHelper.h"
 #include "spreadsheet/view/HitTest.h"
 #include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/PageControlController.h"
 #include "spreadsheet/view/TableViewInfo.h"
 #include "spreadsheet/view/widgets/InplaceEditWidget.h"
 #include "spreadsheet/view/widgets/PageControlPopupMenu.h"
+#include "spreadsheet/view/widgets/SystemClipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -99,6 +101,8 @@ TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
     FVertical = new QScrollBar(Qt::Vertical, this);
     FLookAndFeel = std::make_unique<TuiStyleLookAndFeelPainter>(this);
     FViewInfo = std::make_unique<TgmSpreadSheetViewInfo>(FSpreadSheet.get());
+    FClipboard = std::make_unique<TgmSpreadSheetSystemClipboard>();
+    FViewInfo->SetClipboard(FClipboard.get());
     FViewInfo->SetLookAndFeelPainter(FLookAndFeel.get());
     FViewInfo->OnUpdateScrollBar = [this](bool AVertical, const TgmScrollBarParameters& AParams) {
         UpdateScrollBar(AVertical, AParams);
@@ -202,11 +206,7 @@ void TgmSpreadSheetControl::BoundsChanged()
 
 void TgmSpreadSheetControl::EmptyClipboard()
 {
-    if (QClipboard* clipboard = QApplication::clipboard()) {
-        FSettingClipboard = true;
-        clipboard->clear();
-        FSettingClipboard = false;
-    }
+    FClipboard->Clear();
 }
 
 void TgmSpreadSheetControl::LockedStateBegins(TgmLockedStateImageMode mode)
@@ -228,11 +228,10 @@ void TgmSpreadSheetControl::LockedStateEnds()
 
 void TgmSpreadSheetControl::ClipboardChanged()
 {
-    // Another copy replaced ours: the copied area is no longer outlined.
-    if (!FSettingClipboard && !FViewInfo->ClipboardArea().IsEmpty()) {
-        FViewInfo->ClipboardArea().Reset();
-        update();
-    }
+    // Our own copy outlines its area; another program's copy (or an
+    // emptied clipboard) drops the outline.
+    TgmSpreadSheetTableViewClipboardCommands::ClipboardChanged(*FViewInfo);
+    update();
 }
 
 void TgmSpreadSheetControl::LayoutScrollBars()

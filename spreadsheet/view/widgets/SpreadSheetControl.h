@@ -19,6 +19,7 @@ class QScrollBar;
 class QTimer;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetTableViewInfo;
+class TgmSpreadSheetSystemClipboard;
 
 class TgmSpreadSheetControl : public QWidget, public IgmSpreadSheetControlHost
 {
@@ -79,6 +80,8 @@ private:
 
     std::unique_ptr<TgmSpreadSheet> FSpreadSheet;
     std::unique_ptr<TuiStyleLookAndFeelPainter> FLookAndFeel;
+    // Outlives the view side, which reaches the clipboard through it.
+    std::unique_ptr<TgmSpreadSheetSystemClipboard> FClipboard;
     std::unique_ptr<TgmSpreadSheetViewInfo> FViewInfo;
     TgmSpreadSheetLockedStateImageOptions FLockedStateOptions;
     std::unique_ptr<TgmSpreadSheetLockedStatePaintHelper> FLockedStatePainter;
@@ -86,6 +89,5 @@ private:
     QScrollBar* FHorizontal = nullptr;
     QScrollBar* FVertical = nullptr;
     bool FUpdatingScrollBars = false;
-    bool FSettingClipboard = false;
     QTimer* FScrollingTimer = nullptr;
 };

@@ -1,0 +1,87 @@
+#include "spreadsheet/model/ClipboardData.h"
+
+#include <QBuffer>
+
+void TgmSpreadSheetMemoryClipboard::Open()
+{
+    if (FOpenCount++ == 0) {
+        FPending = FFormats;
+        FPendingChanged = false;
+    }
+}
+
+void TgmSpreadSheetMemoryClipboard::Close()
+{
+    if (FOpenCount == 0 || --FOpenCount > 0)
+        return;
+    if (FPendingChanged) {
+        FFormats = FPending;
+        FOwned = !FFormats.isEmpty();
+        ++FChangeCount;
+    }
+    FPending.clear();
+}
+
+void TgmSpreadSheetMemoryClipboard::Clear()
+{
+    if (FOpenCount > 0) {
+        FPending.clear();
+        FPendingChanged = true;
+        return;
+    }
+    FFormats.clear();
+    FOwned = false;
+    ++FChangeCount;
+}
+
+void TgmSpreadSheetMemoryClipboard::SetData(const QString& AFormatID, const QByteArray& AData)
+{
+    if (FOpenCount > 0) {
+        FPending.insert(AFormatID, AData);
+        FPendingChanged = true;
+        return;
+    }
+    FFormats.insert(AFormatID, AData);
+    FOwned = true;
+    ++FChangeCount;
+}
+
+void TgmSpreadSheetMemoryClipboard::SetForeignData(const QString& AFormatID, const QByteArray& AData)
+{
+    FFormats.clear();
+    FFormats.insert(AFormatID, AData);
+    FOwned = false;
+    ++FChangeCount;
+}
+
+bool TgmSpreadSheetCustomClipboardFormat::CanLoadFromClipboard(const IgmSpreadSheetClipboard& AClipboard) const
+{
+    const QString id = GetFormatID();
+    return !id.isEmpty() && AClipboard.HasFormat(id);
+}
+
+TgmSpreadSheetClipboardDataRef
+TgmSpreadSheetCustomClipboardFormat::LoadFromClipboard(const IgmSpreadSheetClipboard& AClipboard) const
+{
+    if (!CanLoadFromClipboard(AClipboard))
+        return nullptr;
+    QByteArray bytes = AClipboard.GetData(GetFormatID());
+    if (bytes.isEmpty())
+        return nullptr;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return LoadFromStream(buffer);
+}
+
+void TgmSpreadSheetCustomClipboardFormat::SaveToClipboard(IgmSpreadSheetClipboard& AClipboard,
+                                                          const IgmSpreadSheetClipboardData& AData) const
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        SaveToStream(buffer, AData);
+    }
+    if (!bytes.isEmpty())
+        AClipboard.SetData(GetFormatID(), bytes);
+}

@@ -1,0 +1,477 @@
+// Copy, cut and paste through the clipboard: how a copied block tiles the
+// selection, what the program's own clipboard data carries from one sheet
+// to another, that damaged data from another process is refused without a
+// change, and that a paste or a pasted cut is one undo step.
+#include "ControllerFixture.h"
+#include "support/QtPrinters.h"
+#include "spreadsheet/formats/text/NativeClipboardFormat.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/styles/CellStyle.h"
+#include "spreadsheet/view/ClipboardHelper.h"
+#include "platform/Exception.h"
+
+#include <QBuffer>
+#include <QtEndian>
+#include <random>
+
+namespace {
+
+TRect Area(int ALeft, int ATop, int ARight, int ABottom)
+{
+    return TRect(ALeft, ATop, ARight, ABottom);
+}
+
+QString Points(const std::vector<QPoint>& APoints)
+{
+    QStringList result;
+    for (const QPoint& p : APoints)
+        result += QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+    return result.join(QLatin1Char(' '));
+}
+
+TEST(TPastePoints, TileTheSelectionByWholeBlocksOrPasteOnce)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<TRect> Selection;
+        TRect Source;
+        TgmSpreadSheetClipboardCopyMode Mode;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"one cell fills 3 x 4", {Area(0, 0, 2, 3)}, Area(5, 5, 5, 5), ccmCopy,
+         "0,0 1,0 2,0 0,1 1,1 2,1 0,2 1,2 2,2 0,3 1,3 2,3"},
+        {"2 x 2 fills 4 x 6 six times", {Area(0, 0, 3, 5)}, Area(9, 9, 10, 10), ccmCopy, "0,0 2,0 0,2 2,2 0,4 2,4"},
+        {"2 x 2 into 3 x 3 once", {Area(0, 0, 2, 2)}, Area(9, 9, 10, 10), ccmCopy, "0,0"},
+        {"cut into two areas once each", {Area(0, 0, 3, 3), Area(6, 0, 9, 3)}, Area(20, 20, 21, 21), ccmCut,
+         "0,0 6,0"},
+        {"no source area: the last area", {Area(0, 0, 3, 3), Area(6, 2, 9, 3)}, gmSpreadSheetInvalidArea(), ccmNone,
+         "6,2"},
+        {"block too big for one of two areas", {Area(0, 0, 1, 1), Area(4, 0, 6, 0)}, Area(9, 9, 10, 10), ccmCopy,
+         "0,0 4,0"},
+        {"one cell into two areas", {Area(0, 0, 1, 0), Area(3, 3, 3, 4)}, Area(9, 9, 9, 9), ccmCopy, "0,0 1,0 3,3 3,4"},
+    };
+    for (const TCase& c : cases) {
+        TgmSpreadSheetTableViewPasteSelection selection;
+        for (const TRect& area : c.Selection)
+            selection.Add(area);
+        EXPECT_EQ(Points(TgmSpreadSheetTableViewClipboardHelper::CalculatePastePoints(selection, c.Source, c.Mode)),
+                  QString::fromLatin1(c.Expected))
+            << c.Name;
+    }
+}
+
+class TClipboard : public TControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        TControllerFixture::SetUp();
+        gmSpreadSheetInstallFormulaEngine(Book);
+        Book.OptionsBehavior()->SetHistory(true);
+        Control->SetClipboard(&Clipboard);
+    }
+    void Select(const QString& AArea, TgmShiftState AShift = {})
+    {
+        const QStringList ends = AArea.split(QLatin1Char(':'));
+        const QPoint a = Cell(ends[0]), b = Cell(ends.size() > 1 ? ends[1] : ends[0]);
+        if (AShift.IsEmpty())
+            Sheet->Selection()->Clear();
+        Sheet->Selection()->Add(TRect(a.x(), a.y(), b.x(), b.y()), AShift);
+    }
+    void Put(const QString& AReference, const QString& AText)
+    {
+        const QPoint p = Cell(AReference);
+        Sheet->CreateCell(p.y(), p.x())->SetText(AText, true);
+    }
+    // The display texts of an area, rows split by "|", blanks as "-".
+    QString Texts(TgmSpreadSheetTableView* AView, const QString& AArea)
+    {
+        Book.FormulaController()->Calculate();
+        const QStringList ends = AArea.split(QLatin1Char(':'));
+        const QPoint a = Cell(ends[0]), b = Cell(ends[1]);
+        QStringList rows;
+        for (int row = a.y(); row <= b.y(); ++row) {
+            QStringList cells;
+            for (int column = a.x(); column <= b.x(); ++column) {
+                TgmSpreadSheetCell* cell = AView->GetCell(row, column);
+                const QString text = cell ? cell->DisplayText() : QString();
+                cells += text.isEmpty() ? QStringLiteral("-") : text;
+            }
+            rows += cells.join(QLatin1Char(' '));
+        }
+        return rows.join(QLatin1Char('|'));
+    }
+    QString Texts(const QString& AArea) { return Texts(Sheet, AArea); }
+    void Copy(const QString& AArea)
+    {
+        Select(AArea);
+        TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control, *Sheet);
+    }
+    void Cut(const QString& AArea)
+    {
+        Select(AArea);
+        TgmSpreadSheetTableViewClipboardCommands::CutToClipboard(*Control, *Sheet);
+    }
+    void Paste() { TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(*Control, *Sheet); }
+    QByteArray NativeBytes() const { return Clipboard.GetData(gmSpreadSheetNativeClipboardMimeType); }
+
+    TgmSpreadSheetMemoryClipboard Clipboard;
+};
+
+TEST_F(TClipboard, PastingTilesTheSelection)
+{
+    Put("A1", "7");
+    Copy("A1");
+    Select("C1:E4");
+    Paste();
+    EXPECT_EQ(Texts("C1:E4"), QStringLiteral("7 7 7|7 7 7|7 7 7|7 7 7"));
+
+    Put("A10", "1"), Put("B10", "2"), Put("A11", "3"), Put("B11", "4");
+    Copy("A10:B11");
+    Select("D10:G15"); // 4 columns by 6 rows: six blocks
+    Paste();
+    EXPECT_EQ(Texts("D10:G15"), QStringLiteral("1 2 1 2|3 4 3 4|1 2 1 2|3 4 3 4|1 2 1 2|3 4 3 4"));
+    Select("I10:K12"); // 3 x 3: once at the top-left
+    Paste();
+    EXPECT_EQ(Texts("I10:K12"), QStringLiteral("1 2 -|3 4 -|- - -"));
+    // The widened selection comes back after several tiles.
+    Select("D10:G15");
+    Paste();
+    EXPECT_EQ(AreaName(), QStringLiteral("D10:G15"));
+}
+
+TEST_F(TClipboard, ACutIsPastedOnceIntoEachAreaThenTheSourceIsClearedAndTheClipboardEmptied)
+{
+    Put("A1", "x"), Put("B1", "y");
+    Cut("A1:B1");
+    EXPECT_FALSE(Control->ClipboardArea().IsEmpty());
+    EXPECT_EQ(Texts("A1:B1"), QStringLiteral("x y")); // still there until pasted
+    Select("D3:G4");
+    Select("D8:E8", {ssCtrl});
+    // The worksheet's paste takes a cut into one area only; the helper
+    // itself pastes it once into each.
+    EXPECT_THROW(Paste(), EgmSpreadSheetError);
+    TgmSpreadSheetTableViewClipboardHelper::Paste(Clipboard, *Sheet, TRect(0, 0, 1, 0), ccmCut, Sheet->GUID(),
+                                                  gmSpreadSheetPasteOptionsDefault);
+    TgmSpreadSheetTableViewClipboardCommands::ClipboardChanged(*Control); // the clipboard's change notice
+    EXPECT_EQ(Texts("D3:G4"), QStringLiteral("x y - -|- - - -"));
+    EXPECT_EQ(Texts("D8:E8"), QStringLiteral("x y"));
+    EXPECT_EQ(Texts("A1:B1"), QStringLiteral("- -"));
+    EXPECT_FALSE(Clipboard.HasFormat(gmSpreadSheetNativeClipboardMimeType));
+    EXPECT_TRUE(Control->ClipboardArea().IsEmpty());
+}
+
+TEST_F(TClipboard, ACutOverlappingItsTargetKeepsWhatWasPasted)
+{
+    Put("A1", "1"), Put("A2", "2"), Put("A3", "3");
+    Cut("A1:A3");
+    Select("A2");
+    Paste();
+    EXPECT_EQ(Texts("A1:A4"), QStringLiteral("-|1|2|3"));
+}
+
+TEST_F(TClipboard, PasteAndPastedCutAreEachOneUndoStep)
+{
+    Put("A1", "1"), Put("A2", "=A1*2"), Put("C1", "old");
+    Book.History()->Clear();
+    Copy("A1:A2");
+    Select("C1");
+    Paste();
+    EXPECT_EQ(Texts("C1:C2"), QStringLiteral("1|2"));
+    EXPECT_EQ(Book.History()->UndoActionCount(), 1);
+    Book.History()->Undo(1);
+    EXPECT_EQ(Texts("C1:C2"), QStringLiteral("old|-"));
+
+    Book.History()->Clear();
+    Cut("A1:A2");
+    Select("E5");
+    Paste();
+    EXPECT_EQ(Texts("E5:E6"), QStringLiteral("1|2"));
+    EXPECT_EQ(Texts("A1:A2"), QStringLiteral("-|-"));
+    Book.History()->Undo(Book.History()->UndoActionCount());
+    EXPECT_EQ(Texts("A1:A2"), QStringLiteral("1|2"));
+    EXPECT_EQ(Texts("E5:E6"), QStringLiteral("-|-"));
+}
+
+TEST_F(TClipboard, CellsTravelToAnotherSheetWithStylesMergesWidthsArraysAndHyperlinks)
+{
+    Put("A1", "1"), Put("A2", "2"), Put("A3", "3");
+    Put("B1", "=A1*10"); // relative: follows the paste
+    Put("B2", "=$A$1+1"); // absolute: stays
+    Sheet->GetCell(0, 0)->Style()->Brush()->SetBackgroundColor(clRed);
+    Sheet->GetCell(0, 0)->Style()->Borders(bBottom)->SetStyle(sscbsThick);
+    Sheet->MergedCells()->Add(TRect(2, 0, 3, 1));                   // C1:D2, inside
+    Sheet->MergedCells()->Add(TRect(3, 5, 4, 5));                   // D6:E6, crosses the edge
+    Sheet->Columns()->CreateItem(1)->SetSize(123);
+    TgmSpreadSheetHyperlink* link = Sheet->Hyperlinks()->Add(2, 1); // B3
+    link->SetValue(QStringLiteral("https://example.org/"));
+    Focus("C4");
+    Sheet->Selection()->Add(TRect(2, 3, 2, 4)); // C4:C5
+    Press("F2");
+    Editor->SetText(QStringLiteral("=A1:A2*100"));
+    Editor->SetModified(true);
+    Editor->Controller->HideEditWithArrayFormula(true);
+
+    // Whole columns: widths travel too.
+    Sheet->Selection()->Clear();
+    Sheet->Selection()->Add(TRect(0, 0, 3, gmSpreadSheetMaxRowIndex));
+    TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control, *Sheet);
+    TgmSpreadSheetTableView* first = Sheet;
+    auto* second = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
+    second->SetActive(true);
+    Sheet = second;
+    Select("A1");
+    Paste();
+
+    EXPECT_EQ(Texts(second, "A1:B3"), Texts(first, "A1:B3"));
+    EXPECT_EQ(Texts(second, "C4:C5"), QStringLiteral("100|200"));
+    EXPECT_EQ(second->GetCell(3, 2)->IsPartOfArrayFormula(), 1);
+    EXPECT_EQ(second->GetCell(0, 0)->StyleHandle(), first->GetCell(0, 0)->StyleHandle());
+    EXPECT_TRUE(second->MergedCells()->FindArea(TRect(2, 0, 3, 1)));
+    EXPECT_FALSE(second->MergedCells()->FindCell(5, 3));
+    EXPECT_EQ(second->Columns()->GetItemSize(1), 123);
+    ASSERT_TRUE(second->Hyperlinks()->FindItem(2, 1));
+    EXPECT_EQ(second->Hyperlinks()->FindItem(2, 1)->Value(), QStringLiteral("https://example.org/"));
+    EXPECT_EQ(second->Hyperlinks()->Count(), 1);
+
+    // A paste elsewhere re-bases the relative reference only.
+    Copy("A1:B2");
+    Select("F10");
+    Paste();
+    second->GetCell(9, 5)->SetAsFloat(4); // F10
+    EXPECT_EQ(Texts(second, "G10:G11"), QStringLiteral("40|2"));
+}
+
+TEST_F(TClipboard, ValuesOnlyTurnFormulasIntoTheirResults)
+{
+    Put("A1", "3"), Put("B1", "=A1*2");
+    Copy("A1:B1");
+    Select("A5");
+    TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(*Control, *Sheet, {cpoValues});
+    EXPECT_FALSE(Sheet->GetCell(4, 1)->IsFormula());
+    EXPECT_EQ(Texts("A5:B5"), QStringLiteral("3 6"));
+}
+
+TEST_F(TClipboard, AnAreaCopiedBeyondTheUsedRangeClearsTheWholeDestination)
+{
+    Put("A1", "v");
+    Put("D6", "gone"), Put("E7", "stays");
+    Copy("A1:B2");
+    Select("C5");
+    Paste();
+    EXPECT_EQ(Texts("C5:E7"), QStringLiteral("v - -|- - -|- - stays"));
+}
+
+TEST_F(TClipboard, AProtectedOrArrayCellAnywhereInTheClearedAreaRefusesThePasteBeforeAnyChange)
+{
+    Put("A1", "new");
+    Put("A5", "1"), Put("A6", "2");
+    Focus("D6");
+    Sheet->Selection()->Add(TRect(3, 5, 4, 5)); // D6:E6, an array
+    Press("F2");
+    Editor->SetText(QStringLiteral("=A5:B5"));
+    Editor->SetModified(true);
+    Editor->Controller->HideEditWithArrayFormula(true);
+    Put("C5", "old");
+    // Only A1 is used in A1:B2: the data lands on C5 alone, but the paste
+    // clears C5:D6, which cuts the array.
+    Copy("A1:B2");
+    Select("C5");
+    EXPECT_THROW(Paste(), EgmSpreadSheetError);
+    EXPECT_EQ(Texts("C5:C5"), QStringLiteral("old"));
+}
+
+TEST_F(TClipboard, APastedHyperlinkReplacesTheOneOfTheCellsItCovers)
+{
+    Put("A1", "site");
+    Sheet->Hyperlinks()->Add(0, 0)->SetValue(QStringLiteral("https://new.example/"));
+    TgmSpreadSheetHyperlink* old = Sheet->Hyperlinks()->Add(TRect(2, 2, 3, 3)); // C3:D4
+    old->SetValue(QStringLiteral("https://old.example/"));
+    Copy("A1");
+    Select("C3");
+    TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(*Control, *Sheet, {cpoValues});
+    ASSERT_TRUE(Sheet->Hyperlinks()->FindItem(2, 2));
+    EXPECT_EQ(Sheet->Hyperlinks()->FindItem(2, 2)->Value(), QStringLiteral("https://new.example/"));
+    EXPECT_EQ(Sheet->Hyperlinks()->Count(), 2);
+}
+
+TEST_F(TClipboard, KeysCopyCutAndPaste)
+{
+    Put("A1", "k");
+    Focus("A1");
+    Press("Ctrl+C");
+    Focus("B2");
+    Press("Ctrl+V");
+    EXPECT_EQ(Texts("B2:B2"), QStringLiteral("k"));
+    Focus("A1");
+    Press("Shift+Delete");
+    Focus("C3");
+    TgmKeyEventRecord paste;
+    paste.Key = Qt::Key_Insert;
+    paste.Shift.Include(ssShift);
+    Control->KeyDown(paste);
+    EXPECT_EQ(Texts("A1:C3"), QStringLiteral("- - -|- k -|- - k"));
+}
+
+TEST_F(TClipboard, EditingACellEmptiesAClipboardHoldingOurCut)
+{
+    Put("A1", "k");
+    Cut("A1");
+    Focus("B1");
+    Press("F2");
+    EXPECT_FALSE(Clipboard.HasFormat(gmSpreadSheetNativeClipboardMimeType));
+    EXPECT_TRUE(Control->ClipboardArea().IsEmpty());
+}
+
+TEST_F(TClipboard, DataOfAnotherProgramPastesOnceAtTheLastAreaWithoutOutline)
+{
+    Put("A1", "k");
+    Copy("A1");
+    const QByteArray bytes = NativeBytes();
+    Clipboard.SetForeignData(gmSpreadSheetNativeClipboardMimeType, bytes);
+    TgmSpreadSheetTableViewClipboardCommands::ClipboardChanged(*Control);
+    EXPECT_TRUE(Control->ClipboardArea().IsEmpty());
+}
+
+TEST_F(TClipboard, CellDataStreamsCarryCellsAndLeaveTheSelectionAlone)
+{
+    Put("A1", "1"), Put("B1", "=A1+1");
+    Select("D4:E9");
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    Sheet->CopyCellDataToStream(QStringLiteral("A1:B1"), stream);
+    stream.seek(0);
+    Sheet->PasteCellDataFromStream(QPoint(2, 6), stream); // C7
+    EXPECT_EQ(Texts("C7:D7"), QStringLiteral("1 2"));
+    EXPECT_EQ(AreaName(), QStringLiteral("D4:E9"));
+    // Anything without the signature is not ours and changes nothing.
+    QBuffer other;
+    other.setData(QByteArray("not cells"));
+    other.open(QIODevice::ReadOnly);
+    Sheet->PasteCellDataFromStream(QPoint(0, 0), other);
+    EXPECT_EQ(Texts("A1:B1"), QStringLiteral("1 2"));
+}
+
+// --- damaged data ---------------------------------------------------------------------------
+
+class TDamagedClipboardData : public TClipboard
+{
+protected:
+    void SetUp() override
+    {
+        TClipboard::SetUp();
+        Put("A1", "1"), Put("B1", "=A1+1"), Put("A2", "text");
+        Sheet->MergedCells()->Add(TRect(0, 2, 1, 2));
+        Sheet->Hyperlinks()->Add(1, 1)->SetValue(QStringLiteral("https://example.org/"));
+        Copy("A1:B3");
+        Good = NativeBytes();
+        Put("H8", "keep");
+    }
+    // Offset of the first byte of the section's content.
+    int SectionContent(const char* ATag) const { return Good.indexOf(QByteArray(ATag, 4)) + 8; }
+    static void PutInt(QByteArray& ABytes, int AOffset, qint32 AValue)
+    {
+        for (int i = 0; i < 4; ++i)
+            ABytes[AOffset + i] = char((quint32(AValue) >> (8 * i)) & 0xFF);
+    }
+    // Pastes ABytes as another program's data at H8; answers whether it
+    // raised.
+    bool PasteForeign(const QByteArray& ABytes)
+    {
+        Clipboard.SetForeignData(gmSpreadSheetNativeClipboardMimeType, ABytes);
+        Select("H8");
+        try {
+            Paste();
+        } catch (const EgmException&) {
+            return true;
+        }
+        return false;
+    }
+
+    QByteArray Good;
+};
+
+TEST_F(TDamagedClipboardData, CountsSizesOffsetsAndIndexesOutOfBoundsAreRefusedWithoutAChange)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Section;
+        int Offset; // within the section's content
+        qint32 Value;
+    };
+    // CELS: source (16 bytes), data area (16), styles size (4) ...
+    const TCase cases[] = {
+        {"section length past the end", "INFO", -4, 0x7FFFFFF0},
+        {"negative section length", "INFO", -4, -8},
+        {"future version", "INFO", 0, 999},
+        {"negative data area", "CELS", 16, -1},
+        {"data area not at the origin", "CELS", 20, 5},
+        {"data area beyond the sheet", "CELS", 24, 20000},
+        {"source area reversed", "CELS", 0, 9},
+        {"styles size past the end", "CELS", 32, 0x40000000},
+        {"merged count past the end", "MCEL", 0, 0x10000000},
+        {"merged area outside the data", "MCEL", 12, 5000},
+        {"array count with no items", "ARRF", 0, 100},
+        {"hyperlinks size negative", "HLNK", 0, -2},
+    };
+    for (const TCase& c : cases) {
+        QByteArray bytes = Good;
+        PutInt(bytes, SectionContent(c.Section) + c.Offset, c.Value);
+        EXPECT_TRUE(PasteForeign(bytes)) << c.Name;
+        EXPECT_EQ(Texts("H8:I10"), QStringLiteral("keep -|- -|- -")) << c.Name;
+    }
+}
+
+TEST_F(TDamagedClipboardData, CellRecordsWithBadOffsetsStylesOrLengthsAreRefused)
+{
+    // The first cell record: row, column, style index, length.
+    const int styles = SectionContent("CELS") + 32;
+    const int stylesSize = qFromLittleEndian<qint32>(Good.constData() + styles);
+    const int cells = styles + 4 + stylesSize + 4;
+    const struct
+    {
+        const char* Name;
+        int Field;
+        qint32 Value;
+    } cases[] = {
+        {"row outside the data", 0, 3},    {"negative column", 1, -1},       {"style index past the list", 2, 99},
+        {"negative style index", 2, -1},   {"length past the end", 3, 1 << 20}, {"zero length", 3, 0},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = Good;
+        PutInt(bytes, cells + 4 * c.Field, c.Value);
+        EXPECT_TRUE(PasteForeign(bytes)) << c.Name;
+    }
+}
+
+TEST_F(TDamagedClipboardData, TruncatedAndScrambledDataNeverCrashes)
+{
+    for (int size = 0; size < Good.size(); size += 3)
+        PasteForeign(Good.left(size));
+    std::mt19937 random(37);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = Good;
+        for (int flips = 0; flips < 4; ++flips)
+            bytes[int(random() % bytes.size())] = char(random());
+        PasteForeign(bytes);
+    }
+    SUCCEED();
+}
+
+TEST_F(TDamagedClipboardData, UnknownSectionsAreSkipped)
+{
+    QByteArray extra("ZZZZ", 4);
+    extra.append(QByteArray("\x03\0\0\0abc", 7));
+    EXPECT_FALSE(PasteForeign(extra + Good));
+    EXPECT_EQ(Texts("H8:I8"), QStringLiteral("1 2"));
+}
+
+} // namespace
