@@ -5,6 +5,7 @@
 #include "app/SplashScreen.h"
 #include "app/UpdateCheck.h"
 #include "platform/AppDataFolder.h"
+#include "spreadsheet/formats/xls/XLSFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ void gmRegisterProgramModules()
 {
     static const bool registered = [] {
         gmSpreadSheetRegisterXLSXFormats();
+        gmSpreadSheetRegisterXLSFormats();
         return true;
     }();
     Q_UNUSED(registered);

@@ -1,0 +1,421 @@
+#include "spreadsheet/formats/xls/XLSFormulaReader.h"
+
+#include "spreadsheet/formats/xls/XLSRecordReader.h"
+#include "spreadsheet/formats/xls/XLSTypes.h"
+#include "spreadsheet/formulas/FunctionInfo.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
+#include "platform/Localizer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The operators of ptg 0x03 to 0x11 (binary) in ptg order.
+const char* const gmXLSBinaryOperators[] = {"+", "-", "*", "/", "^", "&", "<", "<=", "=", ">=", ">", "<>", " ", ",", ":"};
+
+constexpr quint8 gmXLSPtgBinaryFirst = 0x03;
+constexpr quint8 gmXLSPtgBinaryLast = 0x11;
+constexpr quint8 gmXLSPtgUnion = 0x10;
+constexpr quint8 gmXLSPtgAttrSum = 0x10;
+constexpr quint8 gmXLSPtgAttrChoose = 0x04;
+constexpr quint8 gmXLSPtgAttrSpace = 0x40;
+constexpr int gmXLSSumFunctionID = 4;
+constexpr int gmXLSUserFunctionID = 255;
+// BIFF8 has 256 columns and 65,536 rows; a column field of 256 or more or
+// the row 0xFFFF in a whole-column area means the whole column or row.
+constexpr int gmXLSColumnCount = 256;
+constexpr int gmXLSLastRow = 0xFFFF;
+constexpr int gmXLSLastColumn = 0xFF;
+
+QString ColumnName(int AColumn)
+{
+    QString result;
+    int value = AColumn + 1;
+    while (value > 0) {
+        const int digit = (value - 1) % 26;
+        result.prepend(QChar(u'A' + digit));
+        value = (value - 1) / 26;
+    }
+    return result;
+}
+
+} // namespace
+
+TgmXLSFormulaReader::TgmXLSFormulaReader(const IgmXLSFormulaContext& AContext, TgmXLSReader& AReader, TMode AMode,
+                                         int AAnchorRow, int AAnchorColumn)
+    : FContext(AContext), FReader(AReader), FMode(AMode), FAnchorRow(AAnchorRow), FAnchorColumn(AAnchorColumn)
+{
+}
+
+bool TgmXLSFormulaReader::IsExpReference(TgmXLSReader& AReader, int ASize, int& ARow, int& AColumn)
+{
+    const int start = AReader.Position();
+    if (ASize != 5 || AReader.Remaining() < 5 || AReader.Bytes(start) != 0x01)
+        return false;
+    ARow = AReader.Words(start + 1);
+    AColumn = AReader.Words(start + 3);
+    return true;
+}
+
+QString TgmXLSFormulaReader::NumberText(double AValue)
+{
+    if (!std::isfinite(AValue))
+        return QStringLiteral("0");
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), AValue);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString TgmXLSFormulaReader::StringText(const QString& AValue)
+{
+    QString result = AValue;
+    result.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + result + u'"';
+}
+
+QString TgmXLSFormulaReader::CellText(int ARow, int AColumnWord, bool AOffsets) const
+{
+    const bool relativeRow = AColumnWord & 0x8000;
+    const bool relativeColumn = AColumnWord & 0x4000;
+    int row = ARow;
+    int column = AColumnWord & 0x3FFF;
+    if (AOffsets) {
+        // Shared formulas keep relative parts as offsets from the cell; the
+        // absolute parts stay plain indexes.
+        if (relativeRow)
+            row = FAnchorRow + qint16(quint16(ARow));
+        if (relativeColumn)
+            column = (FAnchorColumn + qint8(quint8(AColumnWord & 0xFF)) + gmXLSColumnCount) % gmXLSColumnCount;
+        else
+            column &= 0xFF;
+        row = ((row % (gmXLSLastRow + 1)) + gmXLSLastRow + 1) % (gmXLSLastRow + 1);
+    }
+    column = std::min(column, gmXLSLastColumn);
+    return (relativeColumn ? QString() : QStringLiteral("$")) + ColumnName(column) +
+           (relativeRow ? QString() : QStringLiteral("$")) + QString::number(row + 1);
+}
+
+QString TgmXLSFormulaReader::AreaText(int ARow1, int ARow2, int AColumn1, int AColumn2, bool AOffsets) const
+{
+    const bool wholeColumns = !AOffsets && ARow1 == 0 && ARow2 == gmXLSLastRow;
+    const bool wholeRows = !AOffsets && (AColumn1 & 0x3FFF) == 0 && (AColumn2 & 0x3FFF) >= gmXLSLastColumn;
+    if (wholeColumns && !wholeRows) {
+        auto part = [](int AWord) {
+            return ((AWord & 0x4000) ? QString() : QStringLiteral("$")) +
+                   ColumnName(std::min(AWord & 0x3FFF, gmXLSLastColumn));
+        };
+        return part(AColumn1) + u':' + part(AColumn2);
+    }
+    if (wholeRows && !wholeColumns) {
+        auto part = [](int ARow, int AWord) {
+            return ((AWord & 0x8000) ? QString() : QStringLiteral("$")) + QString::number(ARow + 1);
+        };
+        return part(ARow1, AColumn1) + u':' + part(ARow2, AColumn2);
+    }
+    return CellText(ARow1, AColumn1, AOffsets) + u':' + CellText(ARow2, AColumn2, AOffsets);
+}
+
+bool TgmXLSFormulaReader::Pop(QString& AText)
+{
+    if (FStack.empty())
+        return false;
+    AText = std::move(FStack.back());
+    FStack.pop_back();
+    return true;
+}
+
+bool TgmXLSFormulaReader::PopArguments(int ACount, QString& AText)
+{
+    if (ACount < 0 || size_t(ACount) > FStack.size())
+        return false;
+    const size_t first = FStack.size() - size_t(ACount);
+    for (size_t i = first; i < FStack.size(); ++i) {
+        if (i > first)
+            AText += u',';
+        AText += FStack[i];
+    }
+    FStack.resize(first);
+    return true;
+}
+
+bool TgmXLSFormulaReader::ReadFunction(int AID, int ACount, bool AFixed)
+{
+    const TgmSpreadSheetFunctionInfo* info = FunctionsRepository().GetInfoByID(AID);
+    if (AFixed) {
+        if (!info)
+            return false;
+        const char* code = info->ParamInfo.Code();
+        ACount = code ? int(std::strlen(code)) : 0;
+    }
+    QString arguments;
+    if (AID == gmXLSUserFunctionID) {
+        // A user or add-in function: the first argument is its name.
+        if (!PopArguments(ACount - 1, arguments))
+            return false;
+        QString name;
+        if (!Pop(name))
+            return false;
+        FStack.push_back(name + u'(' + arguments + u')');
+        return true;
+    }
+    if (!info || !PopArguments(ACount, arguments))
+        return false;
+    const QString name = info->NamePtr ? QString::fromUtf8(info->NamePtr->Default).toUpper() : info->Name;
+    FStack.push_back(name + u'(' + arguments + u')');
+    return true;
+}
+
+QString TgmXLSFormulaReader::ReadConstantString()
+{
+    const int saved = FReader.Position();
+    FReader.SetPosition(FExtraPosition);
+    const int length = FReader.ReadWord();
+    const quint8 options = FReader.ReadByte();
+    const QString result = FReader.ReadString(options, length);
+    FExtraPosition = FReader.Position();
+    FReader.SetPosition(saved);
+    return result;
+}
+
+bool TgmXLSFormulaReader::ReadArray()
+{
+    // The values follow the expression: column count - 1, row count - 1,
+    // then the elements row by row, each a type byte and its data.
+    const int saved = FReader.Position();
+    FReader.SetPosition(FExtraPosition);
+    const int columns = FReader.ReadByte() + 1;
+    const int rows = FReader.ReadWord() + 1;
+    FExtraPosition = FReader.Position();
+    FReader.SetPosition(saved);
+    // Each element takes at least one byte: a count beyond the record is
+    // a lie, refused before anything is built for it.
+    const qint64 available = qint64(FReader.Position()) + FReader.Remaining() - FExtraPosition;
+    if (qint64(columns) * rows > available)
+        return false;
+    QString text = QStringLiteral("{");
+    for (int row = 0; row < rows; ++row) {
+        if (row > 0)
+            text += u';';
+        for (int column = 0; column < columns; ++column) {
+            if (column > 0)
+                text += u',';
+            FReader.SetPosition(FExtraPosition);
+            const quint8 type = FReader.ReadByte();
+            FExtraPosition = FReader.Position();
+            switch (type) {
+            case 0x01:
+                FReader.SetPosition(FExtraPosition);
+                text += NumberText(FReader.ReadDouble());
+                FExtraPosition = FReader.Position();
+                break;
+            case 0x02:
+                text += StringText(ReadConstantString());
+                break;
+            case 0x04:
+                text += FReader.Bytes(FExtraPosition) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                FExtraPosition += 8;
+                break;
+            case 0x10:
+                text += gmSpreadSheetErrorCodeToString(gmXLSErrorCode(FReader.Bytes(FExtraPosition)));
+                FExtraPosition += 8;
+                break;
+            default:
+                FExtraPosition += 8;
+                break;
+            }
+        }
+    }
+    FReader.SetPosition(saved);
+    FStack.push_back(text + u'}');
+    return true;
+}
+
+bool TgmXLSFormulaReader::Step(quint8 APtg)
+{
+    if (APtg >= gmXLSPtgBinaryFirst && APtg <= gmXLSPtgBinaryLast) {
+        QString right;
+        QString left;
+        if (!Pop(right) || !Pop(left))
+            return false;
+        QString text = left + QLatin1String(gmXLSBinaryOperators[APtg - gmXLSPtgBinaryFirst]) + right;
+        // A union stands in parentheses, where its comma cannot be taken
+        // for an argument separator.
+        FStack.push_back(APtg == gmXLSPtgUnion ? u'(' + text + u')' : text);
+        return true;
+    }
+    const quint8 base = APtg >= 0x20 ? quint8((APtg & 0x1F) | 0x20) : APtg;
+    const bool offsets = FMode != TMode::Cell;
+    QString text;
+    switch (base) {
+    case 0x01: // ptgExp inside a longer expression
+        FReader.Skip(4);
+        return true;
+    case 0x12:
+    case 0x13:
+        if (!Pop(text))
+            return false;
+        FStack.push_back((base == 0x12 ? u'+' : u'-') + text);
+        return true;
+    case 0x14:
+        if (!Pop(text))
+            return false;
+        FStack.push_back(text + u'%');
+        return true;
+    case 0x15:
+        if (!Pop(text))
+            return false;
+        FStack.push_back(u'(' + text + u')');
+        return true;
+    case 0x16:
+        FStack.push_back(QString());
+        return true;
+    case 0x17: {
+        const int length = FReader.ReadByte();
+        const quint8 options = FReader.ReadByte();
+        FStack.push_back(StringText(FReader.ReadString(options, length)));
+        return true;
+    }
+    case 0x19: {
+        const quint8 options = FReader.ReadByte();
+        if (options & gmXLSPtgAttrChoose) {
+            const int count = FReader.ReadWord();
+            FReader.Skip((count + 1) * 2);
+        } else {
+            FReader.Skip(2);
+        }
+        if ((options & gmXLSPtgAttrSum) && !(options & gmXLSPtgAttrSpace))
+            return ReadFunction(gmXLSSumFunctionID, 1, false);
+        return true;
+    }
+    case 0x1C:
+        FStack.push_back(gmSpreadSheetErrorCodeToString(gmXLSErrorCode(FReader.ReadByte())));
+        return true;
+    case 0x1D:
+        FStack.push_back(FReader.ReadByte() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        return true;
+    case 0x1E:
+        FStack.push_back(QString::number(FReader.ReadWord()));
+        return true;
+    case 0x1F:
+        FStack.push_back(NumberText(FReader.ReadDouble()));
+        return true;
+    case 0x20:
+        FReader.Skip(7);
+        return ReadArray();
+    case 0x21:
+        return ReadFunction(FReader.ReadWord(), 0, true);
+    case 0x22: {
+        const int count = FReader.ReadByte() & 0x7F;
+        return ReadFunction(FReader.ReadWord() & 0x7FFF, count, false);
+    }
+    case 0x23: {
+        const QString name = FContext.GetNameText(FReader.ReadWord());
+        FReader.Skip(2);
+        if (name.isEmpty())
+            return false;
+        FStack.push_back(name);
+        return true;
+    }
+    case 0x24:
+    case 0x2C: {
+        const int row = FReader.ReadWord();
+        FStack.push_back(CellText(row, FReader.ReadWord(), base == 0x2C && offsets));
+        return true;
+    }
+    case 0x25:
+    case 0x2D: {
+        const int row1 = FReader.ReadWord();
+        const int row2 = FReader.ReadWord();
+        const int column1 = FReader.ReadWord();
+        FStack.push_back(AreaText(row1, row2, column1, FReader.ReadWord(), base == 0x2D && offsets));
+        return true;
+    }
+    case 0x26: {
+        // A precomputed area: its references follow the expression.
+        FReader.Skip(6);
+        const int saved = FReader.Position();
+        FReader.SetPosition(FExtraPosition);
+        const int count = FReader.ReadWord();
+        FReader.Skip(count * 8);
+        FExtraPosition = FReader.Position();
+        FReader.SetPosition(saved);
+        return true;
+    }
+    case 0x27:
+    case 0x28:
+        FReader.Skip(6);
+        return true;
+    case 0x29:
+    case 0x2E:
+    case 0x2F:
+        FReader.Skip(2);
+        return true;
+    case 0x2A:
+        FReader.Skip(4);
+        FStack.push_back(gmSpreadSheetErrorCodeToString(ecRefErr));
+        return true;
+    case 0x2B:
+        FReader.Skip(8);
+        FStack.push_back(gmSpreadSheetErrorCodeToString(ecRefErr));
+        return true;
+    case 0x39: {
+        FReader.Skip(2);
+        const QString name = FContext.GetExternalNameText(FReader.ReadWord());
+        FReader.Skip(2);
+        if (name.isEmpty())
+            return false;
+        FStack.push_back(name);
+        return true;
+    }
+    case 0x3A:
+    case 0x3B:
+    case 0x3C:
+    case 0x3D: {
+        QString prefix;
+        const bool valid = FContext.GetSheetPrefix(FReader.ReadWord(), prefix);
+        const bool area = base == 0x3B || base == 0x3D;
+        const int row1 = FReader.ReadWord();
+        const int row2 = area ? FReader.ReadWord() : 0;
+        const int column1 = FReader.ReadWord();
+        const int column2 = area ? FReader.ReadWord() : 0;
+        if (!valid || base == 0x3C || base == 0x3D) {
+            FStack.push_back(gmSpreadSheetErrorCodeToString(ecRefErr));
+            return true;
+        }
+        FStack.push_back(prefix + (area ? AreaText(row1, row2, column1, column2, offsets)
+                                        : CellText(row1, column1, offsets)));
+        return true;
+    }
+    default:
+        // ptgTbl, 0xFF and every byte without meaning.
+        return false;
+    }
+}
+
+bool TgmXLSFormulaReader::Read(int ASize, QString& AText)
+{
+    const int start = FReader.Position();
+    if (ASize < 0 || ASize > FReader.Remaining())
+        return false;
+    FEnd = start + ASize;
+    FExtraPosition = FEnd;
+    FStack.clear();
+    try {
+        while (FReader.Position() < FEnd) {
+            if (!Step(FReader.ReadByte()) || FReader.Position() > FEnd)
+                return false;
+        }
+    } catch (const EgmSpreadSheetReaderError&) {
+        // A token reaching past the record: the expression is unreadable,
+        // the record itself is not.
+        return false;
+    }
+    FReader.SetPosition(FEnd);
+    if (FStack.size() != 1)
+        return false;
+    AText = std::move(FStack.front());
+    return true;
+}

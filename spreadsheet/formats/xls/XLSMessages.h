@@ -1,0 +1,12 @@
+#pragma once
+// The texts of the XLS reader's errors and warnings.
+
+#include "platform/Localizer.h"
+
+extern const TuiResourceString sgmXLSErrorUnsupportedStreamFormat;
+extern const TuiResourceString sgmXLSErrorUnsupportedStreamVersion;
+extern const TuiResourceString sgmXLSErrorUnsupportedEncryption;
+extern const TuiResourceString sgmXLSErrorDamagedRecord;
+extern const TuiResourceString sgmXLSErrorNoFonts;
+extern const TuiResourceString sgmXLSErrorStringIndex;
+extern const TuiResourceString sgmXLSWarningUnreadableFormula;

@@ -1,0 +1,210 @@
+#pragma once
+// The reader of BIFF8 workbooks (.xls, .xlt): the stream "Workbook" of a
+// compound file, walked record by record. The globals substream gives the
+// sheets, fonts, formats, cell formats, palette, shared strings and names;
+// each worksheet substream its cells, rows, columns and merges. Formulas are
+// turned into text and placed once every sheet and name exists.
+//
+// Reading order: fonts, cell formats and strings become model objects at
+// the first worksheet, once (the common-data step); what the globals hold
+// after that reaches no cell.
+//
+// Hostile streams: every count is bounded by the bytes present; a failed
+// load raises EgmSpreadSheetReaderError and the loading road restores the
+// previous workbook.
+
+#include "spreadsheet/formats/xls/XLSFormulaReader.h"
+#include "spreadsheet/formats/xls/XLSRecordReader.h"
+#include "spreadsheet/model/io/Filers.h"
+
+#include "platform/Geometry.h"
+#include "platform/Graphics.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TgmOLEDocument;
+class TgmSpreadSheetCell;
+class TgmSpreadSheetCellStyleHandle;
+class TgmSpreadSheetExcelColumnWidthHelper;
+class TgmSpreadSheetFontHandle;
+class TgmSpreadSheetFormatHandle;
+class TgmSpreadSheetFormulaAsTextInfoList;
+class TgmSpreadSheetSharedString;
+class TgmSpreadSheetTableView;
+
+// A Font record as read.
+struct TgmXLSFont
+{
+    QString Name;
+    qint32 Size = 10;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    quint16 Script = 0;
+    quint8 Charset = 1;
+    quint16 ColorIndex = 0x7FFF;
+    TgmSpreadSheetFontHandle* Handle = nullptr;
+};
+
+// An XF record as read: the words of the record, decoded when the style is
+// built.
+struct TgmXLSCellStyle
+{
+    quint16 Font = 0;
+    quint16 Format = 0;
+    quint16 Flags = 1;
+    quint8 Alignments = 32;
+    quint8 Indents = 0;
+    quint16 BordersStyle = 0;
+    quint16 LeftRightBorders = 0;
+    quint32 TopBottomBordersAndFill = 0;
+    quint16 FillColors = 0;
+    TgmSpreadSheetCellStyleHandle* Handle = nullptr;
+};
+
+class TgmSpreadSheetXLSReader : public TgmSpreadSheetCustomReader, private IgmXLSFormulaContext
+{
+public:
+    TgmSpreadSheetXLSReader(TgmCustomSpreadSheet* AWorkbook, QIODevice* AStream);
+    ~TgmSpreadSheetXLSReader() override;
+
+    void ReadData() override;
+
+    // The colour of a BIFF colour index: palette entry AIndex - 8, else
+    // clDefault.
+    TColor GetColor(int AIndex) const;
+    const std::vector<TColor>& Palette() const { return FPalette; }
+    const QString& Password() const { return FPassword; }
+
+protected:
+    std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> CreateProgressHelper() override;
+
+private:
+    using THandler = void (TgmSpreadSheetXLSReader::*)();
+    void RegisterRecordReaders();
+    void Register(quint16 AID, THandler AHandler);
+    void Finish();
+
+    // IgmXLSFormulaContext
+    bool GetSheetPrefix(int AExternSheetIndex, QString& APrefix) const override;
+    QString GetNameText(int AIndex) const override;
+    QString GetExternalNameText(int AIndex) const override;
+
+    // Workbook globals and substreams.
+    void ReadBOF();
+    void ReadEOF();
+    void ReadBoundSheet();
+    void ReadSupBook();
+    void ReadExternSheet();
+    void ReadExternName();
+    void ReadName();
+    void ReadWindow1();
+    void ReadDate1904();
+    void ReadCalcCount();
+    void ReadCalcMode();
+    void ReadCalcIter();
+    void ReadFilePass();
+    void ReadSST();
+    void PrepareCommonData();
+
+    // Styles.
+    void ReadPalette();
+    void ReadFont();
+    void ReadFormat();
+    void ReadXF();
+    TgmSpreadSheetCellStyleHandle* CreateCellStyle(const TgmXLSCellStyle& AStyle);
+    TgmSpreadSheetCellStyleHandle* CellStyle(int AIndex) const;
+
+    // Cells, rows and columns.
+    TgmSpreadSheetCell* PlaceCell(int ARow, int AColumn, int AStyle);
+    TgmSpreadSheetCell* PlaceCell();
+    void ReadBlank();
+    void ReadMulBlank();
+    void ReadNumber();
+    void ReadRK();
+    void ReadMulRk();
+    void ReadBoolErr();
+    void ReadLabel();
+    void ReadLabelSst();
+    void ReadFormula();
+    void ReadFormulaValue(TgmSpreadSheetCell* ACell);
+    void ReadString();
+    void ReadArray();
+    void ReadSharedFormula();
+    void ReadRow();
+    void ReadColInfo();
+    void ReadDefColWidth();
+    void ReadStandardWidth();
+    void ReadDefaultRowHeight();
+    void ReadMergeCells();
+    TgmSpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();
+    int RowHeightToPixels(int ATwips) const;
+
+    QString CellName(int ARow, int AColumn) const;
+    void UnreadableFormula(int ARow, int AColumn);
+
+    std::unique_ptr<TgmOLEDocument> FDocument;
+    QByteArray FData;
+    std::unique_ptr<TgmXLSRecordReader> FRecordReader;
+    std::unique_ptr<TgmXLSReader> FReader;
+    std::vector<THandler> FReaders;
+    QString FPassword;
+    TgmSpreadSheetTableView* FCurrentSheet = nullptr;
+    int FCurrentSheetIndex = -1;
+    // The substream depth: a chart inside a worksheet has its own BOF/EOF.
+    int FSubstreamDepth = 0;
+    bool FSkipMode = false;
+
+    // BoundSheet8 order: the stream offset of each sheet's BOF and the view
+    // (nullptr for sheets that are not read, such as charts).
+    std::vector<quint32> FSheetOffset;
+    std::vector<TgmSpreadSheetTableView*> FSheets;
+    std::vector<QString> FSheetCaptions;
+    // The SupBook records: whether each names this workbook.
+    std::vector<bool> FSupBookIsSelf;
+    struct TExternSheet
+    {
+        int SupBook;
+        int FirstSheet;
+        int LastSheet;
+    };
+    std::vector<TExternSheet> FExternSheets;
+    std::vector<QString> FNames;
+    std::vector<QString> FExternalNames;
+    struct TNameInfo
+    {
+        QString Caption;
+        QString Reference;
+        int SheetIndex;
+    };
+    std::vector<TNameInfo> FDefinedNames;
+
+    std::vector<TgmXLSFont> FFonts;
+    std::vector<TgmXLSCellStyle> FStyles;
+    std::vector<TgmSpreadSheetSharedString*> FStrings;
+    QHash<int, TgmSpreadSheetFormatHandle*> FNumberFormats;
+    std::vector<TColor> FPalette;
+    bool FCommonDataReady = false;
+    int FActiveTabIndex = 0;
+    std::unique_ptr<TgmSpreadSheetExcelColumnWidthHelper> FColumnWidthHelper;
+
+    // Formulas, placed last.
+    std::unique_ptr<TgmSpreadSheetFormulaAsTextInfoList> FFormulas;
+    // Cells whose Formula record points at a shared or array formula's
+    // anchor (anchor row << 16 | column), waiting for it in this sheet.
+    QHash<quint32, std::vector<TgmSpreadSheetCell*>> FPendingShared;
+    struct TSharedFormula
+    {
+        TRect Area;
+        int Master;
+    };
+    QHash<quint32, TSharedFormula> FSharedFormulas;
+    TgmSpreadSheetCell* FLastFormulaCell = nullptr;
+    bool FLastFormulaWantsString = false;
+    int FProgressValue = -1;
+};

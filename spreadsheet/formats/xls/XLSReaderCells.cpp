@@ -1,0 +1,306 @@
+#include "spreadsheet/formats/xls/XLSReader.h"
+
+#include "spreadsheet/formats/ColumnWidthHelper.h"
+#include "spreadsheet/formats/xls/XLSMessages.h"
+#include "spreadsheet/formats/xls/XLSTypes.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
+#include "spreadsheet/formats/FormatUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// BIFF8 sheets end at row 65,535 and column 255; cells a damaged file puts
+// past them are passed over.
+constexpr int gmXLSMaxRow = 65535;
+constexpr int gmXLSMaxColumn = 255;
+// A formula's cached value with these two high bytes is not a number.
+constexpr quint16 gmXLSFormulaValueSpecial = 0xFFFF;
+enum : quint8 { gmXLSResultString = 0, gmXLSResultBoolean = 1, gmXLSResultError = 2, gmXLSResultEmpty = 3 };
+
+quint32 AnchorKey(int ARow, int AColumn) { return (quint32(ARow) << 16) | quint32(AColumn & 0xFFFF); }
+
+bool AreaHolds(const TRect& AArea, int ARow, int AColumn)
+{
+    return ARow >= AArea.Top && ARow <= AArea.Bottom && AColumn >= AArea.Left && AColumn <= AArea.Right;
+}
+
+} // namespace
+
+TgmSpreadSheetCell* TgmSpreadSheetXLSReader::PlaceCell(int ARow, int AColumn, int AStyle)
+{
+    if (!FCurrentSheet || ARow > gmXLSMaxRow || AColumn > gmXLSMaxColumn)
+        return nullptr;
+    return FCurrentSheet->Rows()->RowCells(ARow)->AppendLoadedCell(AColumn, CellStyle(AStyle));
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetXLSReader::PlaceCell()
+{
+    return PlaceCell(FReader->Words(0), FReader->Words(2), FReader->Words(4));
+}
+
+void TgmSpreadSheetXLSReader::ReadBlank()
+{
+    PlaceCell();
+}
+
+void TgmSpreadSheetXLSReader::ReadMulBlank()
+{
+    const int row = FReader->Words(0);
+    const int first = FReader->Words(2);
+    const int count = FRecordReader->Size() / 2 - 3;
+    for (int i = 0; i < count; ++i)
+        PlaceCell(row, first + i, FReader->Words(4 + 2 * i));
+}
+
+void TgmSpreadSheetXLSReader::ReadNumber()
+{
+    if (TgmSpreadSheetCell* cell = PlaceCell())
+        cell->SetLoadedFloat(FReader->Doubles(6));
+}
+
+void TgmSpreadSheetXLSReader::ReadRK()
+{
+    if (TgmSpreadSheetCell* cell = PlaceCell())
+        cell->SetLoadedFloat(FReader->ReadRKValue(6));
+}
+
+void TgmSpreadSheetXLSReader::ReadMulRk()
+{
+    const int row = FReader->Words(0);
+    const int first = FReader->Words(2);
+    const int count = (FRecordReader->Size() - 6) / 6;
+    for (int i = 0; i < count; ++i)
+        if (TgmSpreadSheetCell* cell = PlaceCell(row, first + i, FReader->Words(4 + 6 * i)))
+            cell->SetLoadedFloat(FReader->ReadRKValue(6 + 6 * i));
+}
+
+void TgmSpreadSheetXLSReader::ReadBoolErr()
+{
+    TgmSpreadSheetCell* cell = PlaceCell();
+    if (!cell)
+        return;
+    const quint8 value = FReader->Bytes(6);
+    if (FReader->Bytes(7))
+        cell->SetAsError(gmXLSErrorCode(value));
+    else
+        cell->SetAsBoolean(value != 0);
+}
+
+void TgmSpreadSheetXLSReader::ReadLabel()
+{
+    TgmSpreadSheetCell* cell = PlaceCell();
+    if (!cell)
+        return;
+    FReader->SetPosition(6);
+    const int length = FReader->ReadWord();
+    const quint8 options = FReader->ReadByte();
+    cell->SetAsSharedString(AddSharedString(FReader->ReadString(options, length)));
+}
+
+void TgmSpreadSheetXLSReader::ReadLabelSst()
+{
+    const quint32 index = FReader->DWords(6);
+    Check(index < FStrings.size(), uiFormat(sgmXLSErrorStringIndex, {QString::number(index)}));
+    if (TgmSpreadSheetCell* cell = PlaceCell())
+        cell->SetAsSharedString(FStrings[index]);
+}
+
+void TgmSpreadSheetXLSReader::ReadFormulaValue(TgmSpreadSheetCell* ACell)
+{
+    FLastFormulaCell = nullptr;
+    if (FReader->Words(12) != gmXLSFormulaValueSpecial) {
+        ACell->SetLoadedFloat(FReader->Doubles(6));
+        return;
+    }
+    switch (FReader->Bytes(6)) {
+    case gmXLSResultString:
+        // The text follows in a String record.
+        FLastFormulaCell = ACell;
+        break;
+    case gmXLSResultBoolean:
+        ACell->SetAsBoolean(FReader->Bytes(8) != 0);
+        break;
+    case gmXLSResultError:
+        ACell->SetAsError(gmXLSErrorCode(FReader->Bytes(8)));
+        break;
+    default:
+        break;
+    }
+}
+
+void TgmSpreadSheetXLSReader::ReadString()
+{
+    if (!FLastFormulaCell)
+        return;
+    TgmSpreadSheetCell* cell = FLastFormulaCell;
+    FLastFormulaCell = nullptr;
+    cell->SetAsSharedString(AddSharedString(FReader->ReadUnicodeString()));
+}
+
+void TgmSpreadSheetXLSReader::ReadFormula()
+{
+    const int row = FReader->Words(0);
+    const int column = FReader->Words(2);
+    TgmSpreadSheetCell* cell = PlaceCell();
+    if (!cell)
+        return;
+    ReadFormulaValue(cell);
+    const int size = FReader->Words(20);
+    FReader->SetPosition(22);
+    int anchorRow = 0;
+    int anchorColumn = 0;
+    if (TgmXLSFormulaReader::IsExpReference(*FReader, size, anchorRow, anchorColumn)) {
+        // A member of a shared or array formula: the group's record names
+        // the anchor; only cells that point at it join the group.
+        const quint32 key = AnchorKey(anchorRow, anchorColumn);
+        const auto shared = FSharedFormulas.constFind(key);
+        if (shared != FSharedFormulas.constEnd()) {
+            if (AreaHolds(shared->Area, row, column))
+                FFormulas->AddDependent(cell, shared->Master);
+        } else {
+            FPendingShared[key].push_back(cell);
+        }
+        return;
+    }
+    QString text;
+    TgmXLSFormulaReader reader(*this, *FReader, TgmXLSFormulaReader::TMode::Cell, row, column);
+    if (!reader.Read(size, text)) {
+        UnreadableFormula(row, column);
+        return;
+    }
+    FFormulas->Add(cell, u'=' + text, TRect(-1, -1, -1, -1), false, false);
+}
+
+void TgmSpreadSheetXLSReader::ReadArray()
+{
+    const TRect area(FReader->Bytes(4), FReader->Words(0), FReader->Bytes(5), FReader->Words(2));
+    const quint32 key = AnchorKey(area.Top, area.Left);
+    const std::vector<TgmSpreadSheetCell*> members = FPendingShared.take(key);
+    const int size = FReader->Words(12);
+    FReader->SetPosition(14);
+    QString text;
+    TgmXLSFormulaReader reader(*this, *FReader, TgmXLSFormulaReader::TMode::Cell, area.Top, area.Left);
+    if (!reader.Read(size, text)) {
+        UnreadableFormula(area.Top, area.Left);
+        return;
+    }
+    TgmSpreadSheetCell* anchor = FCurrentSheet ? FCurrentSheet->GetCell(area.Top, area.Left) : nullptr;
+    if (anchor && std::find(members.begin(), members.end(), anchor) != members.end())
+        FFormulas->Add(anchor, u'=' + text, area, false, true);
+}
+
+void TgmSpreadSheetXLSReader::ReadSharedFormula()
+{
+    const TRect area(FReader->Bytes(4), FReader->Words(0), FReader->Bytes(5), FReader->Words(2));
+    const quint32 key = AnchorKey(area.Top, area.Left);
+    const std::vector<TgmSpreadSheetCell*> members = FPendingShared.take(key);
+    const int size = FReader->Words(8);
+    FReader->SetPosition(10);
+    QString text;
+    TgmXLSFormulaReader reader(*this, *FReader, TgmXLSFormulaReader::TMode::Shared, area.Top, area.Left);
+    if (!reader.Read(size, text)) {
+        UnreadableFormula(area.Top, area.Left);
+        return;
+    }
+    // The group's text is written for its anchor; the first member holds the
+    // record the others repeat.
+    int master = -1;
+    for (TgmSpreadSheetCell* cell : members) {
+        if (!AreaHolds(area, cell->RowIndex(), cell->ColumnIndex()))
+            continue;
+        if (master < 0) {
+            FFormulas->Add(cell, QPoint(area.Left, area.Top), TRect(-1, -1, -1, -1), false, false, u'=' + text);
+            master = FFormulas->Count() - 1;
+        } else {
+            FFormulas->AddDependent(cell, master);
+        }
+    }
+    if (master >= 0)
+        FSharedFormulas.insert(key, {area, master});
+}
+
+int TgmSpreadSheetXLSReader::RowHeightToPixels(int ATwips) const
+{
+    return TgmValueUnitsHelper::PointsToPixels(ATwips / 20.0);
+}
+
+void TgmSpreadSheetXLSReader::ReadRow()
+{
+    const int index = FReader->Words(0);
+    if (!FCurrentSheet)
+        return;
+    const quint16 options = FReader->Words(12);
+    const bool hidden = options & 0x20;
+    const bool custom = options & 0x40;
+    const bool formatted = options & 0x80;
+    if (!hidden && !custom && !formatted)
+        return;
+    TgmSpreadSheetTableRow* row = FCurrentSheet->Rows()->CreateItem(index);
+    if (custom)
+        row->SetSize(RowHeightToPixels(FReader->Words(6) & 0x7FFF));
+    if (formatted)
+        row->SetStyleHandle(CellStyle(FReader->Words(14) & 0x0FFF));
+    if (hidden)
+        row->SetVisible(false);
+}
+
+void TgmSpreadSheetXLSReader::ReadColInfo()
+{
+    if (!FCurrentSheet)
+        return;
+    const int first = FReader->Words(0);
+    const int last = std::min<int>(FReader->Words(2), gmXLSMaxColumn);
+    const int width = FReader->Words(4);
+    const int style = FReader->Words(6);
+    const bool hidden = FReader->Words(8) & 0x01;
+    const int pixels = int(std::lround(double(width) * ColumnWidthHelper().MaxDigitWidth() / 256));
+    for (int index = first; index <= last; ++index) {
+        TgmSpreadSheetTableColumn* column = FCurrentSheet->Columns()->CreateItem(index);
+        column->SetSize(pixels);
+        if (style != 15)
+            column->SetStyleHandle(CellStyle(style));
+        if (hidden)
+            column->SetVisible(false);
+    }
+}
+
+void TgmSpreadSheetXLSReader::ReadDefColWidth()
+{
+    if (FCurrentSheet)
+        FCurrentSheet->Columns()->SetDefaultSize(FReader->Words(0) * (ColumnWidthHelper().MaxDigitWidth() + 1));
+}
+
+void TgmSpreadSheetXLSReader::ReadStandardWidth()
+{
+    if (FCurrentSheet)
+        FCurrentSheet->Columns()->SetDefaultSize(
+            int(std::lround(double(FReader->Words(0)) * ColumnWidthHelper().MaxDigitWidth() / 256)));
+}
+
+void TgmSpreadSheetXLSReader::ReadDefaultRowHeight()
+{
+    if (FCurrentSheet)
+        FCurrentSheet->Rows()->SetDefaultSize(RowHeightToPixels(FReader->Words(2)));
+}
+
+void TgmSpreadSheetXLSReader::ReadMergeCells()
+{
+    if (!FCurrentSheet)
+        return;
+    const int count = FReader->ReadWord();
+    for (int i = 0; i < count; ++i) {
+        const int top = FReader->ReadWord();
+        const int bottom = FReader->ReadWord();
+        const int left = FReader->ReadWord();
+        const int right = FReader->ReadWord();
+        if (top <= bottom && left <= right && (top != bottom || left != right))
+            FCurrentSheet->MergedCells()->Add(TRect(left, top, right, bottom));
+    }
+}

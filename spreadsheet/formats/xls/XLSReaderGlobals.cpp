@@ -1,0 +1,234 @@
+#include "spreadsheet/formats/xls/XLSReader.h"
+
+#include "spreadsheet/formats/ColumnWidthHelper.h"
+#include "spreadsheet/formats/xls/XLSMessages.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/styles/CellStyles.h"
+#include "spreadsheet/model/styles/DefaultCellStyle.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint16 gmXLSBIFF8Version = 0x0600;
+constexpr quint16 gmXLSWorksheetSubstream = 0x0010;
+constexpr quint16 gmXLSSupBookSelf = 0x0401;
+// A shared string takes at least 3 bytes (count and option byte): a count
+// that promises more strings than bytes is a lie and sizes nothing.
+constexpr int gmXLSMinSharedStringBytes = 3;
+constexpr quint16 gmXLSNameBuiltIn = 0x0020;
+constexpr quint16 gmXLSNameFunction = 0x0002;
+constexpr quint16 gmXLSNameProcedure = 0x0008;
+constexpr int gmXLSDefaultXF = 15;
+constexpr quint8 gmXLSSheetTypeMask = 0x02;
+constexpr quint8 gmXLSSheetHidden = 1;
+constexpr quint8 gmXLSSheetVeryHidden = 2;
+
+} // namespace
+
+void TgmSpreadSheetXLSReader::ReadBOF()
+{
+    Check(FReader->Words(0) == gmXLSBIFF8Version, sgmXLSErrorUnsupportedStreamVersion.Text());
+    FSkipMode = false;
+    ++FSubstreamDepth;
+    // A chart inside a worksheet opens a substream of its own: the
+    // worksheet goes on after its EOF.
+    if (FSubstreamDepth > 1)
+        return;
+    FCurrentSheet = nullptr;
+    FCurrentSheetIndex = -1;
+    FPendingShared.clear();
+    FSharedFormulas.clear();
+    FLastFormulaCell = nullptr;
+    const quint32 offset = quint32(FRecordReader->StartPosition());
+    if (FReader->Words(2) == gmXLSWorksheetSubstream) {
+        const auto it = std::find(FSheetOffset.begin(), FSheetOffset.end(), offset);
+        if (it != FSheetOffset.end()) {
+            FCurrentSheetIndex = int(it - FSheetOffset.begin());
+            FCurrentSheet = FSheets[size_t(FCurrentSheetIndex)];
+        }
+    }
+    if (FCurrentSheet && !FCommonDataReady)
+        PrepareCommonData();
+}
+
+void TgmSpreadSheetXLSReader::ReadEOF()
+{
+    FSubstreamDepth = std::max(FSubstreamDepth - 1, 0);
+    if (FSubstreamDepth > 0)
+        return;
+    FCurrentSheet = nullptr;
+    FPendingShared.clear();
+    FSharedFormulas.clear();
+    FLastFormulaCell = nullptr;
+    FSkipMode = true;
+}
+
+void TgmSpreadSheetXLSReader::ReadBoundSheet()
+{
+    const quint32 offset = FReader->DWords(0);
+    const quint8 visibility = FReader->Bytes(4) & 0x03;
+    const quint8 type = FReader->Bytes(5);
+    FReader->SetPosition(6);
+    QString caption = FReader->ReadShortString();
+    FSheetCaptions.push_back(caption);
+    FSheetOffset.push_back(offset);
+    if (type & gmXLSSheetTypeMask) {
+        // Chart sheets and modules are not read.
+        FSheets.push_back(nullptr);
+        return;
+    }
+    TgmCustomSpreadSheet& book = *SpreadSheet();
+    if (caption.isEmpty() || book.GetSheetByName(caption))
+        caption = book.GetUniqueSheetCaption(caption);
+    auto* view = dynamic_cast<TgmSpreadSheetTableView*>(book.AddSheet(caption));
+    if (!view)
+        throw EgmSpreadSheetReaderError(sgmXLSErrorUnsupportedStreamFormat.Text());
+    if (visibility == gmXLSSheetHidden || visibility == gmXLSSheetVeryHidden)
+        view->SetVisible(false);
+    FSheets.push_back(view);
+}
+
+void TgmSpreadSheetXLSReader::ReadSupBook()
+{
+    FSupBookIsSelf.push_back(FRecordReader->Size() >= 4 && FReader->Words(2) == gmXLSSupBookSelf);
+}
+
+void TgmSpreadSheetXLSReader::ReadExternSheet()
+{
+    const int count = FReader->ReadWord();
+    FExternSheets.clear();
+    FExternSheets.reserve(size_t(std::min(count, FReader->Remaining() / 6)));
+    for (int i = 0; i < count; ++i) {
+        const int book = FReader->ReadWord();
+        const int first = qint16(FReader->ReadWord());
+        const int last = qint16(FReader->ReadWord());
+        FExternSheets.push_back({book, first, last});
+    }
+}
+
+void TgmSpreadSheetXLSReader::ReadExternName()
+{
+    FReader->SetPosition(6);
+    FExternalNames.push_back(FReader->ReadShortString());
+}
+
+void TgmSpreadSheetXLSReader::ReadName()
+{
+    const quint16 flags = FReader->Words(0);
+    const int nameLength = FReader->Bytes(3);
+    const int formulaSize = FReader->Words(4);
+    const int sheetIndex = FReader->Words(8);
+    FReader->SetPosition(14);
+    const quint8 options = FReader->ReadByte();
+    if (flags & gmXLSNameBuiltIn) {
+        // Built-in names (print area, print titles, ...) are not names of
+        // the workbook.
+        const QString code = FReader->ReadString(options, nameLength);
+        FNames.push_back(QStringLiteral("_xlnm.") + code);
+        return;
+    }
+    const QString caption = FReader->ReadString(options, nameLength);
+    FNames.push_back(caption);
+    // Only a name without a formula, or one flagged as a procedure, names a
+    // function; every other one is an ordinary name, "=5" included.
+    if (formulaSize == 0 || (flags & (gmXLSNameFunction | gmXLSNameProcedure)))
+        return;
+    QString text;
+    TgmXLSFormulaReader reader(*this, *FReader, TgmXLSFormulaReader::TMode::Name, 0, 0);
+    if (!reader.Read(formulaSize, text)) {
+        DoError(uiFormat(sgmXLSWarningUnreadableFormula, {caption}), ssmtWarning);
+        return;
+    }
+    FDefinedNames.push_back({caption, text, sheetIndex - 1});
+}
+
+void TgmSpreadSheetXLSReader::ReadWindow1()
+{
+    const quint16 options = FReader->Words(8);
+    TgmSpreadSheetOptionsView& view = *SpreadSheet()->OptionsView();
+    view.SetHorizontalScrollBar(options & 0x08);
+    view.SetVerticalScrollBar(options & 0x10);
+    FActiveTabIndex = FReader->Words(10);
+}
+
+void TgmSpreadSheetXLSReader::ReadDate1904()
+{
+    SpreadSheet()->OptionsView()->SetDateTimeSystem(FReader->Words(0) == 1 ? dts1904 : dts1900);
+}
+
+void TgmSpreadSheetXLSReader::ReadCalcCount()
+{
+}
+
+void TgmSpreadSheetXLSReader::ReadCalcMode()
+{
+    SpreadSheet()->OptionsBehavior()->SetAutomaticCalculation(FReader->Words(0) == 1);
+}
+
+void TgmSpreadSheetXLSReader::ReadCalcIter()
+{
+}
+
+void TgmSpreadSheetXLSReader::ReadFilePass()
+{
+    // Encrypted workbooks are not read yet: a clear refusal rather than
+    // records of ciphertext read as data.
+    throw EgmSpreadSheetReaderError(sgmXLSErrorUnsupportedEncryption.Text());
+}
+
+void TgmSpreadSheetXLSReader::ReadSST()
+{
+    const quint32 count = FReader->DWords(4);
+    FReader->SetPosition(8);
+    const qint64 bound = FReader->Remaining() / gmXLSMinSharedStringBytes;
+    if (qint64(count) > bound)
+        Check(false, uiFormat(sgmXLSErrorDamagedRecord, {QStringLiteral("SST")}));
+    FStrings.reserve(size_t(count));
+    for (quint32 i = 0; i < count; ++i)
+        FStrings.push_back(AddSharedString(FReader->ReadUnicodeString()));
+}
+
+void TgmSpreadSheetXLSReader::PrepareCommonData()
+{
+    Check(!FFonts.empty(), sgmXLSErrorNoFonts.Text());
+    TgmSpreadSheetFonts& fonts = *SpreadSheet()->CellStyles()->Fonts();
+    for (TgmXLSFont& font : FFonts) {
+        std::unique_ptr<TgmSpreadSheetFontHandle> handle = fonts.CreateFont();
+        handle->Name = font.Name;
+        handle->Size = font.Size;
+        handle->Charset = font.Charset;
+        handle->Color = font.ColorIndex == 0x7FFF ? clDefault : GetColor(font.ColorIndex);
+        TuiFontStyles style;
+        if (font.Bold)
+            style.Include(fsBold);
+        if (font.Italic)
+            style.Include(fsItalic);
+        if (font.Underline)
+            style.Include(fsUnderline);
+        if (font.StrikeOut)
+            style.Include(fsStrikeOut);
+        handle->Style = style;
+        handle->Script = font.Script == 1 ? fsSuperscript : font.Script == 2 ? fsSubscript : fsNone;
+        font.Handle = fonts.AddFont(std::move(handle));
+    }
+    ColumnWidthHelper().SetFont(FFonts.front().Handle->GraphicObject().ToQFont());
+    for (TgmXLSCellStyle& style : FStyles)
+        style.Handle = CreateCellStyle(style);
+    if (FStyles.size() > size_t(gmXLSDefaultXF))
+        SpreadSheet()->DefaultCellStyle()->SetHandle(FStyles[gmXLSDefaultXF].Handle);
+    FCommonDataReady = true;
+}
+
+TgmSpreadSheetExcelColumnWidthHelper& TgmSpreadSheetXLSReader::ColumnWidthHelper()
+{
+    if (!FColumnWidthHelper) {
+        FColumnWidthHelper = std::make_unique<TgmSpreadSheetExcelColumnWidthHelper>();
+        FColumnWidthHelper->SetFont(SpreadSheet()->CellStyles()->Fonts()->DefaultFont()->GraphicObject().ToQFont());
+    }
+    return *FColumnWidthHelper;
+}

@@ -1,0 +1,229 @@
+#include "spreadsheet/formats/xls/XLSRecordReader.h"
+
+#include "spreadsheet/formats/xls/XLSMessages.h"
+#include "spreadsheet/model/base/Exceptions.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// TgmXLSRecordReader
+
+bool TgmXLSRecordReader::ReadHeader(quint16& AID, quint16& ALength)
+{
+    if (FSource.size() - FPosition < 4)
+        return false;
+    const uchar* header = reinterpret_cast<const uchar*>(FSource.constData()) + FPosition;
+    AID = qFromLittleEndian<quint16>(header);
+    ALength = qFromLittleEndian<quint16>(header + 2);
+    return true;
+}
+
+bool TgmXLSRecordReader::PrepareRecord()
+{
+    quint16 id = 0;
+    quint16 length = 0;
+    if (!ReadHeader(id, length))
+        return false;
+    FStartPosition = FPosition;
+    FRecordID = id;
+    FLength = length;
+    FPosition += 4;
+    return true;
+}
+
+void TgmXLSRecordReader::AppendPart(quint16 ALength)
+{
+    // A length past the end of the stream takes what is there: the handler
+    // then meets the short body as a read error.
+    const int length = int(std::min<qint64>(ALength, FSource.size() - FPosition));
+    const qsizetype start = FBody.size();
+    FBody.resize(start + length);
+    std::memcpy(FBody.data() + start, FSource.constData() + FPosition, size_t(length));
+    FPosition += length;
+    FParts.push_back(int(FBody.size()));
+}
+
+void TgmXLSRecordReader::Initialize()
+{
+    FBody.resize(0);
+    FParts.clear();
+    AppendPart(FLength);
+    quint16 id = 0;
+    quint16 length = 0;
+    while (ReadHeader(id, length)) {
+        const bool joined = id == gmXLSRecordContinue ||
+                            (FRecordID == gmXLSRecordMsoDrawingGroup && id == gmXLSRecordMsoDrawingGroup);
+        if (!joined)
+            break;
+        FPosition += 4;
+        AppendPart(length);
+    }
+}
+
+void TgmXLSRecordReader::SkipRecord()
+{
+    FPosition = std::min<qint64>(FPosition + FLength, FSource.size());
+    quint16 id = 0;
+    quint16 length = 0;
+    while (ReadHeader(id, length) && id == gmXLSRecordContinue)
+        FPosition = std::min<qint64>(FPosition + 4 + length, FSource.size());
+}
+
+// ---------------------------------------------------------------------------
+// TgmXLSReader
+
+void TgmXLSReader::Fail() const
+{
+    throw EgmSpreadSheetReaderError(
+        uiFormat(sgmXLSErrorDamagedRecord, {QStringLiteral("0x%1").arg(FRecord.RecordID(), 4, 16, QLatin1Char('0'))}));
+}
+
+void TgmXLSReader::Need(int AOffset, int ACount) const
+{
+    if (AOffset < 0 || ACount < 0 || AOffset > FRecord.Size() - ACount)
+        Fail();
+}
+
+void TgmXLSReader::SetPosition(int AValue)
+{
+    Need(AValue, 0);
+    FPosition = AValue;
+}
+
+quint8 TgmXLSReader::Bytes(int AOffset) const
+{
+    Need(AOffset, 1);
+    return quint8(FRecord.Body()[AOffset]);
+}
+
+quint16 TgmXLSReader::Words(int AOffset) const
+{
+    Need(AOffset, 2);
+    return qFromLittleEndian<quint16>(FRecord.Body() + AOffset);
+}
+
+quint32 TgmXLSReader::DWords(int AOffset) const
+{
+    Need(AOffset, 4);
+    return qFromLittleEndian<quint32>(FRecord.Body() + AOffset);
+}
+
+double TgmXLSReader::Doubles(int AOffset) const
+{
+    Need(AOffset, 8);
+    const quint64 bits = qFromLittleEndian<quint64>(FRecord.Body() + AOffset);
+    double result;
+    std::memcpy(&result, &bits, sizeof(result));
+    return result;
+}
+
+quint8 TgmXLSReader::ReadByte()
+{
+    const quint8 result = Bytes(FPosition);
+    FPosition += 1;
+    return result;
+}
+
+quint16 TgmXLSReader::ReadWord()
+{
+    const quint16 result = Words(FPosition);
+    FPosition += 2;
+    return result;
+}
+
+quint32 TgmXLSReader::ReadDWord()
+{
+    const quint32 result = DWords(FPosition);
+    FPosition += 4;
+    return result;
+}
+
+double TgmXLSReader::ReadDouble()
+{
+    const double result = Doubles(FPosition);
+    FPosition += 8;
+    return result;
+}
+
+double TgmXLSReader::DecodeRK(quint32 AValue)
+{
+    double result;
+    if (AValue & 0x02) {
+        result = double(qint32(AValue) >> 2);
+    } else {
+        const quint64 bits = quint64(AValue & 0xFFFFFFFCu) << 32;
+        std::memcpy(&result, &bits, sizeof(result));
+    }
+    return (AValue & 0x01) ? result / 100 : result;
+}
+
+double TgmXLSReader::ReadRKValue(int AOffset) const
+{
+    return DecodeRK(DWords(AOffset));
+}
+
+int TgmXLSReader::PartEnd(int APosition) const
+{
+    for (int end : FRecord.Parts())
+        if (APosition < end)
+            return end;
+    return FRecord.Size();
+}
+
+QString TgmXLSReader::ReadString(quint8 AOptions, int ALength)
+{
+    QString result;
+    result.reserve(std::min(ALength, Remaining()));
+    int left = ALength;
+    bool wide = AOptions & 0x01;
+    while (left > 0) {
+        const int width = wide ? 2 : 1;
+        const int available = (PartEnd(FPosition) - FPosition) / width;
+        const int count = std::min(left, available);
+        if (count > 0) {
+            const char* data = FRecord.Body() + FPosition;
+            if (wide) {
+                const qsizetype start = result.size();
+                result.resize(start + count);
+                for (int i = 0; i < count; ++i)
+                    result[start + i] = QChar(qFromLittleEndian<quint16>(data + 2 * i));
+            } else {
+                // 8-bit characters are the low bytes of UTF-16 ones.
+                result.append(QLatin1StringView(data, count));
+            }
+            FPosition += count * width;
+            left -= count;
+        }
+        if (left == 0)
+            break;
+        // The characters go on in the next part, after its own option byte.
+        if (FPosition >= FRecord.Size())
+            Fail();
+        wide = ReadByte() & 0x01;
+    }
+    return result;
+}
+
+QString TgmXLSReader::ReadUnicodeString()
+{
+    const int length = ReadWord();
+    const quint8 options = ReadByte();
+    const int runs = (options & 0x08) ? ReadWord() : 0;
+    const quint32 extension = (options & 0x04) ? ReadDWord() : 0;
+    QString result = ReadString(options, length);
+    Skip(runs * 4);
+    if (extension > quint32(Remaining()))
+        Fail();
+    Skip(int(extension));
+    return result;
+}
+
+QString TgmXLSReader::ReadShortString()
+{
+    const int length = ReadByte();
+    const quint8 options = ReadByte();
+    return ReadString(options, length);
+}

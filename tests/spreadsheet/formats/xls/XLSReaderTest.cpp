@@ -1,0 +1,128 @@
+// The XLS reader against workbooks written by Gnumeric (tests/data/xls,
+// made by make_fixtures.py there; the expected values are that script's
+// inputs), and against damaged streams.
+
+#include "spreadsheet/formats/xls/XLSFormat.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/model/references/ReferenceParser.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TBook : TgmSpreadSheet
+{
+    TBook() { gmSpreadSheetInstallFormulaEngine(*this); }
+};
+
+QByteArray Fixture(const QString& AName)
+{
+    QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xls/") + AName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName.toStdString();
+    return file.readAll();
+}
+
+void Load(TgmSpreadSheet& ABook, const QByteArray& ABytes)
+{
+    gmSpreadSheetRegisterXLSFormats();
+    QBuffer buffer;
+    buffer.setData(ABytes);
+    buffer.open(QIODevice::ReadOnly);
+    ABook.LoadFromStream(buffer, TgmSpreadSheetXLSFormat::Class());
+}
+
+QString Describe(TgmSpreadSheet& ABook, const QString& ASheetAndCell)
+{
+    const qsizetype bang = ASheetAndCell.lastIndexOf(u'!');
+    auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(ABook.GetSheetByName(ASheetAndCell.left(bang)));
+    if (!sheet)
+        return QStringLiteral("(no sheet)");
+    int column = -1, row = -1;
+    gmSpreadSheetParseCellReference(ASheetAndCell.mid(bang + 1), column, row);
+    TgmSpreadSheetCell* cell = sheet->GetCell(row, column);
+    if (!cell)
+        return QStringLiteral("(none)");
+    TuiVariant value;
+    TgmSpreadSheetFormulaErrorCode error = ecNone;
+    sheet->GetCellValue(row, column, value, error);
+    const QString prefix = cell->IsFormula() ? QStringLiteral("f") : QString();
+    if (error != ecNone)
+        return prefix + QStringLiteral("e:") + gmSpreadSheetErrorCodeToString(error);
+    if (value.IsBoolean())
+        return prefix + QStringLiteral("b:%1").arg(value.ToBoolean() ? 1 : 0);
+    if (value.IsNumeric())
+        return prefix + QStringLiteral("n:") + QString::number(value.ToDouble(), 'g', 15);
+    return prefix + QStringLiteral("s:") + value.ToString();
+}
+
+} // namespace
+
+TEST(XLSReader, ValuesAndFormulasOfGnumeric)
+{
+    TBook book;
+    Load(book, Fixture(QStringLiteral("values.xls")));
+    ASSERT_EQ(book.SheetCount(), 2);
+    const struct
+    {
+        const char* Cell;
+        QString Expected;
+    } cases[] = {
+        {"Data!A1", QStringLiteral("n:1")},
+        {"Data!B1", QStringLiteral("n:2.5")},
+        {"Data!C1", QStringLiteral("s:text")},
+        {"Data!D1", QStringLiteral("b:1")},
+        {"Data!A2", QStringLiteral("n:-7")},
+        {"Data!B2", QStringLiteral("n:1e+20")},
+        {"Data!C2", QStringLiteral("s:Строка по-русски")},
+        {"Data!D2", QStringLiteral("b:0")},
+        {"Data!A3", QStringLiteral("fn:3.5")},
+        {"Data!B3", QStringLiteral("fn:1e+20")},
+        {"Data!C3", QStringLiteral("fn:-14")},
+        {"Data!D3", QStringLiteral("fs:abcd")},
+        {"Data!A4", QStringLiteral("fn:4.5")},
+        {"Data!B4", QStringLiteral("fn:42")},
+        {"Data!C4", QStringLiteral("fs:yes")},
+        {"Data!D4", QStringLiteral("fn:4.5")},
+        {"Other!A1", QStringLiteral("n:21")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Describe(book, QLatin1String(c.Cell)), c.Expected) << c.Cell;
+    // A string of 9,100 characters crosses CONTINUE records.
+    EXPECT_EQ(Describe(book, QStringLiteral("Data!A5")), QStringLiteral("s:") + QStringLiteral("Привет, мир! ").repeated(700));
+}
+
+TEST(XLSReader, DamagedStreamsFailAndKeepThePreviousWorkbook)
+{
+    const QByteArray good = Fixture(QStringLiteral("values.xls"));
+    std::vector<QByteArray> damaged;
+    damaged.push_back(good.left(good.size() / 2));
+    damaged.push_back(good.left(600));
+    for (int step = 0; step < 64; ++step) {
+        QByteArray flipped = good;
+        // Flip bytes through the workbook stream (past the compound file's
+        // header sector).
+        const qsizetype at = 512 + (qsizetype(step) * 7919) % (good.size() - 512);
+        flipped[at] = char(flipped[at] ^ 0xFF);
+        damaged.push_back(flipped);
+    }
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        TBook book;
+        Load(book, good);
+        try {
+            Load(book, damaged[i]);
+        } catch (const EgmException&) {
+            // The previous workbook must come back whole.
+            EXPECT_EQ(Describe(book, QStringLiteral("Data!C2")), QStringLiteral("s:Строка по-русски")) << i;
+            EXPECT_EQ(Describe(book, QStringLiteral("Other!A1")), QStringLiteral("n:21")) << i;
+        }
+    }
+}
