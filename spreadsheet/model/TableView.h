@@ -56,6 +56,9 @@ constexpr int gmSpreadSheetUnlocked = 0;
 constexpr int gmSpreadSheetLocked = 1;
 constexpr int gmSpreadSheetLockedMixed = 2;
 
+// The direction of one sort key.
+enum TgmSortOrder : quint8 { soNone, soAscending, soDescending };
+
 enum TgmSpreadSheetClipboardCopyMode : quint8 { ccmNone, ccmCopy, ccmCut };
 
 using TgmSpreadSheetTableViewForEachCellProc = std::function<void(TgmSpreadSheetCell*)>;
@@ -330,6 +333,16 @@ public:
     // Removes the protection, asking for the password when there is one; a
     // wrong password raises EgmSpreadSheetInvalidPasswordError.
     void Unprotect();
+
+    // Sorting, as one "Sort Cells" undo step, when CanSort: the rows of AArea
+    // by the given columns (the I-th order belongs to the I-th index; no
+    // index: every column ascending), or its columns by the given rows.
+    void SortByColumnValues(const TRect& AArea, const std::vector<TgmSortOrder>& ASortOrders,
+                            const std::vector<int>& AColumnIndexes);
+    void SortByRowValues(const TRect& AArea, const std::vector<TgmSortOrder>& ASortOrders,
+                         const std::vector<int>& ARowIndexes);
+    // The selection's single area by the focused cell's column.
+    void Sort(TgmSortOrder AOrder);
 
     // Cell-data streams
     void CopyCellDataToStream(const TRect& AArea, QIODevice& AStream);
