@@ -23,6 +23,7 @@
 #include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/MergeCellStyleHelper.h"
 #include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/TableViewAutoFill.h"
 #include "spreadsheet/model/TableViewSorting.h"
 
 #include <QtEndian>
@@ -552,6 +553,64 @@ void TgmSpreadSheetTableView::Sort(TgmSortOrder AOrder)
         return;
     CheckSingleSelection();
     SortByColumnValues(FSelection->Area(), {AOrder}, {FSelection->FocusedColumn()});
+}
+
+// ---------------------------------------------------------------------------
+// Filling
+
+void TgmSpreadSheetTableView::FillData(TgmSpreadSheetFillDirection ADirection, int ACount)
+{
+    if (FSelection->Count() != 1)
+        throw EgmSpreadSheetError(sgmErrorInvalidSelection.Text());
+    FillData(FSelection->Area(), ADirection, ACount);
+}
+
+void TgmSpreadSheetTableView::FillData(const TRect& ASourceArea, TgmSpreadSheetFillDirection ADirection, int ACount)
+{
+    if (!CanFillData())
+        return;
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryAutoFillAction::Create);
+    TgmSpreadSheetTableViewAutoFillingHelper helper(this);
+    helper.Fill(ASourceArea, ADirection, ACount);
+}
+
+TgmSpreadSheetFillDirection TgmSpreadSheetTableView::GetFillDirection(const TRect& ASourceArea,
+                                                                      const TRect& ATargetArea, int& ACount)
+{
+    ACount = 0;
+    if (ATargetArea.Bottom > ASourceArea.Bottom)
+        return ACount = ATargetArea.Bottom - ASourceArea.Bottom, fdDown;
+    if (ATargetArea.Top < ASourceArea.Top)
+        return ACount = ASourceArea.Top - ATargetArea.Top, fdUp;
+    if (ATargetArea.Right > ASourceArea.Right)
+        return ACount = ATargetArea.Right - ASourceArea.Right, fdRight;
+    if (ATargetArea.Left < ASourceArea.Left)
+        return ACount = ASourceArea.Left - ATargetArea.Left, fdLeft;
+    return fdNone;
+}
+
+void TgmSpreadSheetTableView::FillData(const TRect& ASourceArea, const TRect& ATargetArea)
+{
+    TgmSpreadSheetViewUpdateLock lock(this);
+    int count = 0;
+    const TgmSpreadSheetFillDirection direction = GetFillDirection(ASourceArea, ATargetArea, count);
+    if (direction != fdNone) {
+        FillData(ASourceArea, direction, count);
+        return;
+    }
+    if (!CanFillData())
+        return;
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryClearCellsAction::Create);
+    ClearCellsOutsideArea(ASourceArea, ATargetArea, {ccoValues});
+}
+
+void TgmSpreadSheetTableView::FillCells(bool AToDown)
+{
+    if (!IsEditingAllowed() || IsEditing())
+        return;
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryFillCellsAction::Create);
+    TgmSpreadSheetTableViewFillCellsHelper helper(this);
+    helper.FillCells(AToDown);
 }
 
 // ---------------------------------------------------------------------------
