@@ -524,6 +524,13 @@ void TgmCustomSpreadSheet::DoPageControlTabEndDrag(int AOldIndex, int ANewIndex)
         OnPageControlTabEndDrag(this, AOldIndex, ANewIndex);
 }
 
+void TgmCustomSpreadSheet::DoCompare(TgmSpreadSheetCustomView* ASheet, const TgmSpreadSheetCellData& A,
+                                     const TgmSpreadSheetCellData& B, int& AResult)
+{
+    if (OnCompare)
+        OnCompare(ASheet, A, B, AResult);
+}
+
 void TgmCustomSpreadSheet::DoSelectionChanged(TgmSpreadSheetCustomView* sheet)
 {
     FListeners->NotifySelectionChanged(sheet);

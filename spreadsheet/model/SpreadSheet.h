@@ -26,6 +26,7 @@ class IgmSpreadSheetDialogs;
 class IgmSpreadSheetPopupMenu;
 class QIODevice;
 class TgmSpreadSheetCustomFormat;
+struct TgmSpreadSheetCellData;
 class TgmSpreadSheetHyperlink;
 class TgmSpreadSheetDefinedNames;
 class TgmSpreadSheetExternalLinks;
@@ -247,6 +248,10 @@ public:
     void DoPageControlTabStartDrag(int AIndex);
     void DoPageControlTabDragAndDrop(int AOldIndex, int ANewIndex, bool& AAccept);
     void DoPageControlTabEndDrag(int AOldIndex, int ANewIndex);
+    // Sorting compares two values of a sheet: the handler may change AResult
+    // (below 0: A first, 0: equal, above 0: B first).
+    void DoCompare(TgmSpreadSheetCustomView* ASheet, const TgmSpreadSheetCellData& A, const TgmSpreadSheetCellData& B,
+                   int& AResult);
 
     // Events
     std::function<void(TgmCustomSpreadSheet*)> OnActiveSheetChanged;
@@ -267,6 +272,9 @@ public:
     std::function<void(TgmCustomSpreadSheet*, int AIndex)> OnPageControlTabStartDrag;
     std::function<void(TgmCustomSpreadSheet*, int AOldIndex, int ANewIndex, bool& AAccept)> OnPageControlTabDragAndDrop;
     std::function<void(TgmCustomSpreadSheet*, int AOldIndex, int ANewIndex)> OnPageControlTabEndDrag;
+    std::function<void(TgmSpreadSheetCustomView* ASheet, const TgmSpreadSheetCellData& A,
+                       const TgmSpreadSheetCellData& B, int& AResult)>
+        OnCompare;
     // Progress of a load or save, in percent.
     std::function<void(TgmCustomSpreadSheet*, int)> OnProgress;
 

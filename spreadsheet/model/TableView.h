@@ -56,6 +56,12 @@ constexpr int gmSpreadSheetUnlocked = 0;
 constexpr int gmSpreadSheetLocked = 1;
 constexpr int gmSpreadSheetLockedMixed = 2;
 
+// The direction of an auto-fill (left and up visit the source backwards).
+enum TgmSpreadSheetFillDirection : quint8 { fdNone, fdLeft, fdRight, fdUp, fdDown };
+
+// The direction of one sort key.
+enum TgmSortOrder : quint8 { soNone, soAscending, soDescending };
+
 enum TgmSpreadSheetClipboardCopyMode : quint8 { ccmNone, ccmCopy, ccmCut };
 
 using TgmSpreadSheetTableViewForEachCellProc = std::function<void(TgmSpreadSheetCell*)>;
@@ -330,6 +336,30 @@ public:
     // Removes the protection, asking for the password when there is one; a
     // wrong password raises EgmSpreadSheetInvalidPasswordError.
     void Unprotect();
+
+    // Sorting, as one "Sort Cells" undo step, when CanSort: the rows of AArea
+    // by the given columns (the I-th order belongs to the I-th index; no
+    // index: every column ascending), or its columns by the given rows.
+    void SortByColumnValues(const TRect& AArea, const std::vector<TgmSortOrder>& ASortOrders,
+                            const std::vector<int>& AColumnIndexes);
+    void SortByRowValues(const TRect& AArea, const std::vector<TgmSortOrder>& ASortOrders,
+                         const std::vector<int>& ARowIndexes);
+    // The selection's single area by the focused cell's column.
+    void Sort(TgmSortOrder AOrder);
+
+    // Auto-fill, as one "Auto Fill" undo step: ACount rows or columns beside
+    // the source (the single selected area) in ADirection, when CanFillData.
+    void FillData(TgmSpreadSheetFillDirection ADirection, int ACount);
+    void FillData(const TRect& ASourceArea, TgmSpreadSheetFillDirection ADirection, int ACount);
+    // From a source to the target the fill handle was dragged to; a target
+    // inside the source clears the rest of the source instead.
+    void FillData(const TRect& ASourceArea, const TRect& ATargetArea);
+    // The direction and count that lead from ASourceArea to ATargetArea.
+    static TgmSpreadSheetFillDirection GetFillDirection(const TRect& ASourceArea, const TRect& ATargetArea,
+                                                        int& ACount);
+    // Fill down (True) or right (False) of the selection, as one "Fill
+    // Cells" undo step.
+    void FillCells(bool AToDown);
 
     // Cell-data streams
     void CopyCellDataToStream(const TRect& AArea, QIODevice& AStream);

@@ -23,6 +23,8 @@
 #include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/MergeCellStyleHelper.h"
 #include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/TableViewAutoFill.h"
+#include "spreadsheet/model/TableViewSorting.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -478,6 +480,19 @@ void TgmSpreadSheetTableView::ExchangeCells(TgmSpreadSheetCell* ACell1, TgmSprea
     TgmSpreadSheetCellStyles* styles = SpreadSheet()->CellStyles();
     TgmSpreadSheetCellStyleHandle* style1 = ACell1->StyleHandle();
     TgmSpreadSheetCellStyleHandle* style2 = ACell2->StyleHandle();
+    // Same borders (the usual case, as in a sort of plain cells): the two
+    // interned styles simply change places, with nothing to intern.
+    if (style1 == style2 || style1->Borders() == style2->Borders()) {
+        if (style1 != style2) {
+            style1->AddRef();
+            ACell1->SetStyleHandle(style2);
+            ACell2->SetStyleHandle(style1);
+            style1->Release();
+        }
+        for (TgmSpreadSheetCell* cell : {ACell1, ACell2})
+            cell->Changed({sscData, sscStyle, sscModified});
+        return;
+    }
     const auto withBorders = [styles](TgmSpreadSheetCellStyleHandle* AStyle, TgmSpreadSheetCellStyleHandle* ABorders) {
         std::unique_ptr<TgmSpreadSheetCellStyleHandle> result = AStyle->Clone();
         result->SetBorders(ABorders->Borders());
@@ -505,6 +520,97 @@ void TgmSpreadSheetTableView::ExchangeCellsAt(int ARow1, int AColumn1, int ARow2
     TgmSpreadSheetCell* cell2 = CreateCell(ARow2, AColumn2);
     TgmSpreadSheetCell* cell1 = CreateCell(ARow1, AColumn1);
     ExchangeCells(cell1, cell2);
+}
+
+// ---------------------------------------------------------------------------
+// Sorting
+
+void TgmSpreadSheetTableView::SortByColumnValues(const TRect& AArea, const std::vector<TgmSortOrder>& ASortOrders,
+                                                 const std::vector<int>& AColumnIndexes)
+{
+    if (!CanSort())
+        return;
+    CheckCanModifyArea(cmmReplace, gmSpreadSheetValidateArea(AArea));
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistorySortingAction::Create);
+    TgmSpreadSheetTableViewSortingHelper helper(this);
+    helper.SortByColumnValues(AArea, ASortOrders, AColumnIndexes);
+}
+
+void TgmSpreadSheetTableView::SortByRowValues(const TRect& AArea, const std::vector<TgmSortOrder>& ASortOrders,
+                                              const std::vector<int>& ARowIndexes)
+{
+    if (!CanSort())
+        return;
+    CheckCanModifyArea(cmmReplace, gmSpreadSheetValidateArea(AArea));
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistorySortingAction::Create);
+    TgmSpreadSheetTableViewSortingHelper helper(this);
+    helper.SortByRowValues(AArea, ASortOrders, ARowIndexes);
+}
+
+void TgmSpreadSheetTableView::Sort(TgmSortOrder AOrder)
+{
+    if (!CanSort() || IsEditing())
+        return;
+    CheckSingleSelection();
+    SortByColumnValues(FSelection->Area(), {AOrder}, {FSelection->FocusedColumn()});
+}
+
+// ---------------------------------------------------------------------------
+// Filling
+
+void TgmSpreadSheetTableView::FillData(TgmSpreadSheetFillDirection ADirection, int ACount)
+{
+    if (FSelection->Count() != 1)
+        throw EgmSpreadSheetError(sgmErrorInvalidSelection.Text());
+    FillData(FSelection->Area(), ADirection, ACount);
+}
+
+void TgmSpreadSheetTableView::FillData(const TRect& ASourceArea, TgmSpreadSheetFillDirection ADirection, int ACount)
+{
+    if (!CanFillData())
+        return;
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryAutoFillAction::Create);
+    TgmSpreadSheetTableViewAutoFillingHelper helper(this);
+    helper.Fill(ASourceArea, ADirection, ACount);
+}
+
+TgmSpreadSheetFillDirection TgmSpreadSheetTableView::GetFillDirection(const TRect& ASourceArea,
+                                                                      const TRect& ATargetArea, int& ACount)
+{
+    ACount = 0;
+    if (ATargetArea.Bottom > ASourceArea.Bottom)
+        return ACount = ATargetArea.Bottom - ASourceArea.Bottom, fdDown;
+    if (ATargetArea.Top < ASourceArea.Top)
+        return ACount = ASourceArea.Top - ATargetArea.Top, fdUp;
+    if (ATargetArea.Right > ASourceArea.Right)
+        return ACount = ATargetArea.Right - ASourceArea.Right, fdRight;
+    if (ATargetArea.Left < ASourceArea.Left)
+        return ACount = ASourceArea.Left - ATargetArea.Left, fdLeft;
+    return fdNone;
+}
+
+void TgmSpreadSheetTableView::FillData(const TRect& ASourceArea, const TRect& ATargetArea)
+{
+    TgmSpreadSheetViewUpdateLock lock(this);
+    int count = 0;
+    const TgmSpreadSheetFillDirection direction = GetFillDirection(ASourceArea, ATargetArea, count);
+    if (direction != fdNone) {
+        FillData(ASourceArea, direction, count);
+        return;
+    }
+    if (!CanFillData())
+        return;
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryClearCellsAction::Create);
+    ClearCellsOutsideArea(ASourceArea, ATargetArea, {ccoValues});
+}
+
+void TgmSpreadSheetTableView::FillCells(bool AToDown)
+{
+    if (!IsEditingAllowed() || IsEditing())
+        return;
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryFillCellsAction::Create);
+    TgmSpreadSheetTableViewFillCellsHelper helper(this);
+    helper.FillCells(AToDown);
 }
 
 // ---------------------------------------------------------------------------

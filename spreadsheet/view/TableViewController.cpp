@@ -770,6 +770,10 @@ void TgmSpreadSheetTableViewController::ProcessCtrlShortCut(int AKey)
     case Qt::Key_A:
         SelectAllOrCurrentRegion();
         break;
+    case Qt::Key_D:
+    case Qt::Key_R:
+        FTableView->FillCells(AKey == Qt::Key_D);
+        break;
     case Qt::Key_F:
     case Qt::Key_H:
         if (dialogs)

@@ -38,3 +38,12 @@ protected:
     IgmSpreadSheetCellData() = default;
     ~IgmSpreadSheetCellData() = default;
 };
+
+// A detached cell value: where it stood and a copy of its value (Null for a
+// missing cell). Sorting hands two of them to the workbook's OnCompare.
+struct TgmSpreadSheetCellData
+{
+    int Row = 0;
+    int Column = 0;
+    TuiVariant Value;
+};

@@ -262,7 +262,7 @@ GM_RESOURCESTRING(sgmQuarterAbbreviation1,
     "Qtr",
     "Кв.");
 GM_RESOURCESTRING(sgmQuarterAbbreviation2,
-    "Qtr",
+    "Q",
     "кв.");
 GM_RESOURCESTRING(sgmErrorInvalidPassword,
     "The password you supplied is not correct.",
