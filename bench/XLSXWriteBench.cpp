@@ -8,6 +8,7 @@
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXWriter.h"
 #include "spreadsheet/formats/zip/Zip.h"
+#include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QBuffer>
@@ -30,7 +31,10 @@ TgmSpreadSheet& BigWorkbook()
 {
     static TgmSpreadSheet* book = [] {
         gmSpreadSheetRegisterXLSXFormats();
+        // With the formula engine, as the program makes a workbook: the
+        // formulas are read and saved back as formulas.
         auto* result = new TgmSpreadSheet;
+        gmSpreadSheetInstallFormulaEngine(*result);
         QBuffer stream;
         stream.setData(gmBench::BuildPackage());
         stream.open(QIODevice::ReadOnly);

@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/FormatUtils.h"
 
 #include "platform/Exception.h"
+#include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/model/references/AreaList.h"
 #include "spreadsheet/model/storage/HashTable.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
@@ -54,7 +55,7 @@ double TgmValueUnitsHelper::ValueToPixelsF(const QString& AValue)
     bool ok = false;
     const double number = AValue.left(last + 1).toDouble(&ok);
     if (!ok)
-        throw EgmException(QStringLiteral("'%1' is not a valid floating point value").arg(AValue.left(last + 1)));
+        throw EgmException(uiFormat(sgmFormatInvalidFloat, {AValue.left(last + 1)}));
     const QStringView unit = QStringView(AValue).mid(last + 1);
     if (unit == u"mm")
         return number / 25.4 * PixelsPerInch;

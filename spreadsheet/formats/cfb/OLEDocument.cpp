@@ -600,132 +600,199 @@ void TgmOLEDocument::Assign(const TuiPersistent& source)
     LinkTree();
 }
 
+// ---------------------------------------------------------------------------
+// Commit: the streams are measured (the small ones gathered into the mini
+// stream), every sector is numbered, and the file is written in order:
+// header, directory, DIFAT, FAT, mini FAT, then the streams.
+
+namespace {
+
+// An entry's data in blocks to a sink, its position left as it was.
+template <typename TSink>
+void CopyEntryData(QIODevice& AData, qint64 ASize, const TSink& ASink)
+{
+    const qint64 saved = AData.pos();
+    AData.seek(0);
+    for (qint64 done = 0; done < ASize;) {
+        const QByteArray block = AData.read(std::min(kCopyBlock, ASize - done));
+        if (block.isEmpty())
+            throw EgmOLEDocument(sgmOLEDocumentInvalid.Text());
+        ASink(block);
+        done += block.size();
+    }
+    AData.seek(saved);
+}
+
+// The chain of count sectors from first in a table.
+void Chain(TgmOLEDocumentSector& ATable, quint32 AFirst, qint64 ACount)
+{
+    for (qint64 k = 0; k < ACount; ++k)
+        ATable[size_t(AFirst + k)] = k + 1 < ACount ? quint32(AFirst + k + 1) : gmOLEEndOfChain;
+}
+
+qint64 DIFATSectorsFor(qint64 AFATSectors)
+{
+    return AFATSectors > kHeaderFATEntries ? CeilDiv(AFATSectors - kHeaderFATEntries, kWriteEntriesPerSector - 1)
+                                           : 0;
+}
+
+} // namespace
+
+// What Commit lays out before it writes.
+struct TgmOLEDocument::TCommitLayout
+{
+    // Each entry's data size; the root's is the mini stream's.
+    std::vector<qint64> Sizes;
+    qint64 StreamSectors = 0;
+    qint64 MiniSectors = 0;
+    qint64 DirSectors = 0;
+    qint64 MiniFATSectors = 0;
+    qint64 FATSectors = 0;
+    qint64 DIFATSectors = 0;
+    TgmOLEDocumentSector FAT;
+    TgmOLEDocumentSector DIFAT;
+    TgmOLEDocumentSector MiniFAT;
+};
+
 void TgmOLEDocument::Commit()
 {
     if (FMode != dmWriting || FDirEntries.empty())
         return;
-    auto write = [this](const char* data, qint64 size) {
-        if (FStream->write(data, size) != size)
-            Error();
-    };
-    auto writeBytes = [&](const QByteArray& bytes) { write(bytes.constData(), bytes.size()); };
-    // An entry's data in blocks, its position left as it was.
-    auto copyData = [](TgmOLEDocumentDirectoryEntry* entry, qint64 size, const auto& sink) {
-        QIODevice* data = entry->FData.get();
-        const qint64 saved = data->pos();
-        data->seek(0);
-        for (qint64 done = 0; done < size;) {
-            const QByteArray block = data->read(std::min(kCopyBlock, size - done));
-            if (block.isEmpty())
-                Error();
-            sink(block);
-            done += block.size();
-        }
-        data->seek(saved);
-    };
-
-    TgmOLEDocumentDirectoryEntry* root = FDirEntries.front().get();
     // The stream sizes as 32-bit values: a version-3 file holds no more.
     for (const auto& entry : FDirEntries)
         if (entry->Size() > 0x7FFFFFFF)
             Error();
+    TCommitLayout layout;
+    MeasureStreams(layout);
+    NumberSectors(layout);
+    WriteHeader();
+    WriteDirectory(layout);
+    WriteTable(layout.DIFAT);
+    WriteTable(layout.FAT);
+    WriteTable(layout.MiniFAT);
+    WriteStreams(layout);
+}
 
-    // 1. Sizes; the mini stream is gathered into the root's data.
-    QIODevice* miniStream = root->Data();
+void TgmOLEDocument::Write(const char* data, qint64 size)
+{
+    if (FStream->write(data, size) != size)
+        Error();
+}
+
+void TgmOLEDocument::MeasureStreams(TCommitLayout& layout)
+{
+    // The mini stream is gathered into the root's data.
+    QIODevice* miniStream = FDirEntries.front()->Data();
     static_cast<QBuffer*>(miniStream)->buffer().clear();
     miniStream->seek(0);
-    qint64 streamSectors = 0;
-    qint64 miniSectors = 0;
-    const qint64 dirSectors = CeilDiv(qint64(FDirEntries.size()), kWriteSectorSize / kDirEntrySize);
-    std::vector<qint64> sizes(FDirEntries.size(), 0);
+    layout.DirSectors = CeilDiv(qint64(FDirEntries.size()), kWriteSectorSize / kDirEntrySize);
+    std::vector<qint64>& sizes = layout.Sizes;
+    sizes.assign(FDirEntries.size(), 0);
     for (size_t i = 1; i < FDirEntries.size(); ++i) {
         TgmOLEDocumentDirectoryEntry* entry = FDirEntries[i].get();
         sizes[i] = entry->FData ? entry->FData->size() : 0;
         if (sizes[i] == 0)
             continue;
         if (entry->LivesInMiniStream()) {
-            copyData(entry, sizes[i], [&](const QByteArray& block) { miniStream->write(block); });
+            CopyEntryData(*entry->FData, sizes[i], [&](const QByteArray& block) { miniStream->write(block); });
             const qint64 pad = CeilDiv(sizes[i], kWriteMiniSectorSize) * kWriteMiniSectorSize - sizes[i];
             miniStream->write(QByteArray(pad, '\xFF'));
-            miniSectors += CeilDiv(sizes[i], kWriteMiniSectorSize);
+            layout.MiniSectors += CeilDiv(sizes[i], kWriteMiniSectorSize);
         } else {
-            streamSectors += CeilDiv(sizes[i], kWriteSectorSize);
+            layout.StreamSectors += CeilDiv(sizes[i], kWriteSectorSize);
         }
     }
     sizes[0] = miniStream->size();
-    const qint64 miniFATSectors = CeilDiv(miniSectors, kWriteEntriesPerSector);
+    layout.MiniFATSectors = CeilDiv(layout.MiniSectors, kWriteEntriesPerSector);
     const qint64 miniStreamSectors = CeilDiv(sizes[0], kWriteSectorSize);
-    const qint64 dataSectors = streamSectors + miniStreamSectors + dirSectors + miniFATSectors;
+    const qint64 dataSectors = layout.StreamSectors + miniStreamSectors + layout.DirSectors + layout.MiniFATSectors;
+    // The FAT covers the data, itself and the DIFAT.
     qint64 fatSectors = CeilDiv(dataSectors + 1, kWriteEntriesPerSector - 1);
-    auto difatSectorsFor = [](qint64 fat) {
-        return fat > kHeaderFATEntries ? CeilDiv(fat - kHeaderFATEntries, kWriteEntriesPerSector - 1) : 0;
-    };
-    while (fatSectors * kWriteEntriesPerSector < dataSectors + fatSectors + difatSectorsFor(fatSectors))
+    while (fatSectors * kWriteEntriesPerSector < dataSectors + fatSectors + DIFATSectorsFor(fatSectors))
         ++fatSectors;
-    const qint64 difatSectors = difatSectorsFor(fatSectors);
+    layout.FATSectors = fatSectors;
+    layout.DIFATSectors = DIFATSectorsFor(fatSectors);
+}
 
-    // 2. Sector numbers.
-    const qint64 totalSectors = dataSectors + fatSectors + difatSectors;
-    TgmOLEDocumentSector fat(size_t(fatSectors * kWriteEntriesPerSector), gmOLEFreeSector);
+void TgmOLEDocument::NumberSectors(TCommitLayout& layout)
+{
+    // In file order: the directory, the DIFAT, the FAT, the mini FAT, then
+    // the streams (the root's being the mini stream).
+    layout.FAT.assign(size_t(layout.FATSectors * kWriteEntriesPerSector), gmOLEFreeSector);
+    TgmOLEDocumentSector& fat = layout.FAT;
     quint32 next = 0;
-    auto chain = [](TgmOLEDocumentSector& table, quint32 first, qint64 count) {
-        for (qint64 k = 0; k < count; ++k)
-            table[size_t(first + k)] = k + 1 < count ? quint32(first + k + 1) : gmOLEEndOfChain;
-    };
     FDirEntryFirstSector = 0;
-    FDirEntryCount = quint32(dirSectors);
-    chain(fat, next, dirSectors);
-    next += quint32(dirSectors);
-    FDIFATCount = quint32(difatSectors);
-    FDIFATFirstSector = difatSectors > 0 ? next : gmOLEEndOfChain;
+    FDirEntryCount = quint32(layout.DirSectors);
+    Chain(fat, next, layout.DirSectors);
+    next += quint32(layout.DirSectors);
+    FDIFATCount = quint32(layout.DIFATSectors);
+    FDIFATFirstSector = layout.DIFATSectors > 0 ? next : gmOLEEndOfChain;
     const quint32 firstDIFAT = next;
-    for (qint64 k = 0; k < difatSectors; ++k)
+    for (qint64 k = 0; k < layout.DIFATSectors; ++k)
         fat[size_t(next++)] = gmOLEDIFATSector;
     const quint32 firstFAT = next;
-    for (qint64 k = 0; k < fatSectors; ++k)
+    for (qint64 k = 0; k < layout.FATSectors; ++k)
         fat[size_t(next++)] = gmOLEFATSector;
-    FFATCount = quint32(fatSectors);
+    NumberFATSectors(layout, firstFAT, firstDIFAT);
+    FMiniFATCount = quint32(layout.MiniFATSectors);
+    FMiniFATFirstSector = layout.MiniFATSectors > 0 ? next : gmOLEEndOfChain;
+    Chain(fat, next, layout.MiniFATSectors);
+    next += quint32(layout.MiniFATSectors);
+    next = NumberStreamSectors(layout, next);
+    Q_ASSERT(qint64(next) == layout.DirSectors + layout.DIFATSectors + layout.FATSectors + layout.MiniFATSectors +
+                                 layout.StreamSectors + CeilDiv(layout.Sizes[0], kWriteSectorSize));
+}
+
+void TgmOLEDocument::NumberFATSectors(TCommitLayout& layout, quint32 firstFAT, quint32 firstDIFAT)
+{
+    // The first FAT sectors are listed in the header, the rest in the
+    // DIFAT, whose sectors end with the number of the next one.
+    FFATCount = quint32(layout.FATSectors);
     std::fill(FFATInHeader.begin(), FFATInHeader.end(), gmOLEFreeSector);
-    for (qint64 k = 0; k < std::min<qint64>(fatSectors, kHeaderFATEntries); ++k)
+    for (qint64 k = 0; k < std::min<qint64>(layout.FATSectors, kHeaderFATEntries); ++k)
         FFATInHeader[size_t(k)] = quint32(firstFAT + k);
-    TgmOLEDocumentSector difat(size_t(difatSectors * kWriteEntriesPerSector), gmOLEFreeSector);
-    for (qint64 k = kHeaderFATEntries; k < fatSectors; ++k) {
+    layout.DIFAT.assign(size_t(layout.DIFATSectors * kWriteEntriesPerSector), gmOLEFreeSector);
+    TgmOLEDocumentSector& difat = layout.DIFAT;
+    for (qint64 k = kHeaderFATEntries; k < layout.FATSectors; ++k) {
         const qint64 slot = k - kHeaderFATEntries;
         difat[size_t(slot / (kWriteEntriesPerSector - 1) * kWriteEntriesPerSector +
                      slot % (kWriteEntriesPerSector - 1))] = quint32(firstFAT + k);
     }
-    for (qint64 d = 0; d < difatSectors; ++d)
+    for (qint64 d = 0; d < layout.DIFATSectors; ++d)
         difat[size_t(d * kWriteEntriesPerSector + kWriteEntriesPerSector - 1)] =
-            d + 1 < difatSectors ? quint32(firstDIFAT + d + 1) : gmOLEEndOfChain;
-    FMiniFATCount = quint32(miniFATSectors);
-    FMiniFATFirstSector = miniFATSectors > 0 ? next : gmOLEEndOfChain;
-    chain(fat, next, miniFATSectors);
-    next += quint32(miniFATSectors);
-    TgmOLEDocumentSector miniFAT(size_t(miniFATSectors * kWriteEntriesPerSector), gmOLEFreeSector);
+            d + 1 < layout.DIFATSectors ? quint32(firstDIFAT + d + 1) : gmOLEEndOfChain;
+}
+
+quint32 TgmOLEDocument::NumberStreamSectors(TCommitLayout& layout, quint32 next)
+{
+    layout.MiniFAT.assign(size_t(layout.MiniFATSectors * kWriteEntriesPerSector), gmOLEFreeSector);
     quint32 nextMini = 0;
     for (size_t i = 0; i < FDirEntries.size(); ++i) {
         TgmOLEDocumentDirectoryEntry* entry = FDirEntries[i].get();
-        if (sizes[i] == 0) {
+        const qint64 size = layout.Sizes[i];
+        if (size == 0) {
             // An empty stream (and the root without a mini stream) points
             // nowhere, as strict readers demand; storages and unused
             // entries keep 0.
             const bool stream = i == 0 || entry->FEntryType == ET_STREAM || entry->FEntryType == ET_PROPERTY;
             entry->FSectorID = stream ? gmOLEEndOfChain : 0;
         } else if (i != 0 && entry->LivesInMiniStream()) {
-            const qint64 count = CeilDiv(sizes[i], kWriteMiniSectorSize);
+            const qint64 count = CeilDiv(size, kWriteMiniSectorSize);
             entry->FSectorID = nextMini;
-            chain(miniFAT, nextMini, count);
+            Chain(layout.MiniFAT, nextMini, count);
             nextMini += quint32(count);
         } else {
-            const qint64 count = CeilDiv(sizes[i], kWriteSectorSize);
+            const qint64 count = CeilDiv(size, kWriteSectorSize);
             entry->FSectorID = next;
-            chain(fat, next, count);
+            Chain(layout.FAT, next, count);
             next += quint32(count);
         }
     }
-    Q_ASSERT(qint64(next) == totalSectors);
+    return next;
+}
 
-    // 3. Output.
+void TgmOLEDocument::WriteHeader()
+{
     QByteArray header;
     header.reserve(kHeaderSize);
     header.append(kSignature, 8);
@@ -745,10 +812,16 @@ void TgmOLEDocument::Commit()
     uiAppendCardinal(header, FDIFATCount);
     for (quint32 value : FFATInHeader)
         uiAppendCardinal(header, value);
-    writeBytes(header);
+    Write(header.constData(), header.size());
+}
 
+void TgmOLEDocument::WriteDirectory(const TCommitLayout& layout)
+{
     QByteArray directory;
-    directory.reserve(int(dirSectors * kWriteSectorSize));
+    directory.reserve(int(layout.DirSectors * kWriteSectorSize));
+    auto link = [this](const TgmOLEDocumentDirectoryEntry* target) {
+        return target ? quint32(IndexOf(target)) : gmOLENoStream;
+    };
     for (size_t i = 0; i < FDirEntries.size(); ++i) {
         const TgmOLEDocumentDirectoryEntry* entry = FDirEntries[i].get();
         const QString name = entry->FName.left(kMaxNameLength);
@@ -759,9 +832,6 @@ void TgmOLEDocument::Commit()
         uiAppendWord(record, quint16((name.size() + 1) * 2));
         record.append(char(entry->FEntryType));
         record.append(char(entry->FColor));
-        auto link = [this](const TgmOLEDocumentDirectoryEntry* target) {
-            return target ? quint32(IndexOf(target)) : gmOLENoStream;
-        };
         // An unused entry points nowhere, so that strict readers accept it.
         uiAppendCardinal(record, link(entry->FLeft));
         uiAppendCardinal(record, link(entry->FRight));
@@ -771,38 +841,42 @@ void TgmOLEDocument::Commit()
         record.append(entry->FCreationTime.leftJustified(8, '\0', true));
         record.append(entry->FModificationTime.leftJustified(8, '\0', true));
         uiAppendCardinal(record, entry->FSectorID);
-        uiAppendCardinal(record, quint32(sizes[i]));
+        uiAppendCardinal(record, quint32(layout.Sizes[i]));
         uiAppendCardinal(record, 0);
         directory.append(record);
     }
     // The remaining slots of the last sector are free entries: zeros with no
     // siblings and no child.
-    while (directory.size() < dirSectors * kWriteSectorSize) {
+    while (directory.size() < layout.DirSectors * kWriteSectorSize) {
         QByteArray record(kDirEntrySize, '\0');
         for (int offset : {68, 72, 76})
             qToLittleEndian(gmOLENoStream, record.data() + offset);
         directory.append(record);
     }
-    writeBytes(directory);
+    Write(directory.constData(), directory.size());
+}
 
-    auto writeTable = [&](const TgmOLEDocumentSector& table) {
-        QByteArray bytes;
-        bytes.reserve(int(table.size() * 4));
-        for (quint32 value : table)
-            uiAppendCardinal(bytes, value);
-        writeBytes(bytes);
-    };
-    writeTable(difat);
-    writeTable(fat);
-    writeTable(miniFAT);
+void TgmOLEDocument::WriteTable(const TgmOLEDocumentSector& table)
+{
+    QByteArray bytes;
+    bytes.reserve(int(table.size() * 4));
+    for (quint32 value : table)
+        uiAppendCardinal(bytes, value);
+    Write(bytes.constData(), bytes.size());
+}
 
+void TgmOLEDocument::WriteStreams(const TCommitLayout& layout)
+{
+    // The streams in sectors of their own, each padded to a whole sector;
+    // the root's data is the mini stream.
     const QByteArray padding(kWriteSectorSize, '\xFF');
     for (size_t i = 0; i < FDirEntries.size(); ++i) {
         TgmOLEDocumentDirectoryEntry* entry = FDirEntries[i].get();
-        if (sizes[i] == 0 || (i != 0 && entry->LivesInMiniStream()))
+        const qint64 size = layout.Sizes[i];
+        if (size == 0 || (i != 0 && entry->LivesInMiniStream()))
             continue;
-        copyData(entry, sizes[i], writeBytes);
-        const qint64 pad = CeilDiv(sizes[i], kWriteSectorSize) * kWriteSectorSize - sizes[i];
-        write(padding.constData(), pad);
+        CopyEntryData(*entry->FData, size, [this](const QByteArray& block) { Write(block.constData(), block.size()); });
+        const qint64 pad = CeilDiv(size, kWriteSectorSize) * kWriteSectorSize - size;
+        Write(padding.constData(), pad);
     }
 }

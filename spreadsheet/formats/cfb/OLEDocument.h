@@ -229,6 +229,22 @@ private:
     void HangEntry(TgmOLEDocumentDirectoryEntry* entry, TgmOLEDocumentDirectoryEntry* parent);
     std::unique_ptr<QIODevice> CreateReader(TgmOLEDocumentDirectoryEntry* entry);
 
+    // The steps of Commit: the sizes of the streams and of the tables (the
+    // small streams gathered into the root's data, the mini stream); the
+    // sector numbers of everything, in the tables, the header fields and
+    // the entries; then the parts of the file in order.
+    struct TCommitLayout;
+    void MeasureStreams(TCommitLayout& layout);
+    void NumberSectors(TCommitLayout& layout);
+    void NumberFATSectors(TCommitLayout& layout, quint32 firstFAT, quint32 firstDIFAT);
+    // Answers the sector after the last stream's.
+    quint32 NumberStreamSectors(TCommitLayout& layout, quint32 next);
+    void WriteHeader();
+    void WriteDirectory(const TCommitLayout& layout);
+    void WriteTable(const TgmOLEDocumentSector& table);
+    void WriteStreams(const TCommitLayout& layout);
+    void Write(const char* data, qint64 size);
+
     std::vector<std::unique_ptr<TgmOLEDocumentDirectoryEntry>> FDirEntries;
     quint16 FByteOrder = 0xFFFE;
     QByteArray FCLSID = QByteArray(16, '\0');

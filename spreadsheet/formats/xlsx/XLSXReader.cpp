@@ -8,6 +8,7 @@
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
+#include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/model/base/DefaultPalette.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
@@ -83,8 +84,7 @@ double Float(const TgmXMLNode& ANode, QByteArrayView AName, double ADefault)
     bool ok = false;
     const double value = attr->Value().View().toByteArray().toDouble(&ok);
     if (!ok)
-        throw EgmSpreadSheetReaderError(
-            QStringLiteral("'%1' is not a valid floating point value").arg(attr->Value().ToString()));
+        throw EgmSpreadSheetReaderError(uiFormat(sgmFormatInvalidFloat, {attr->Value().ToString()}));
     return value;
 }
 
@@ -377,9 +377,8 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         if (!master) {
             // A dependent without its master cannot be built: say which.
             AReader.DoError(uiFormat(sgmErrorInvalidFormula,
-                                     {QStringLiteral("shared formula %1 of %2, which has no master")
-                                          .arg(info.SharedIndex)
-                                          .arg(CellText(info))}),
+                                     {uiFormat(sgmFormatSharedFormulaWithoutMaster,
+                                               {QString::number(info.SharedIndex), CellText(info)})}),
                             ssmtError);
             continue;
         }

@@ -189,6 +189,23 @@ private:
     // True when the cell ended at the start tag of another cell (its own
     // end tag missing): the parser is then at that tag, to be read next.
     bool ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow, int ARowIndex);
+    // The steps of a cell: its attributes; its column, from its reference
+    // or after the row's last cell (-1 after the error, the cell passed
+    // over); its children, answering as ReadCell does; the formula element
+    // the parser is at; the cached value by the cell's type. The steps
+    // every cell takes are inline, forced so where they are defined: they
+    // run for each of a sheet's millions of cells, as ReadCell's own code.
+    struct TCellAttributes;
+    struct TCellContent;
+    static inline TCellAttributes ReadCellAttributes(TgmXMLPullParser& AParser);
+    inline int CellColumn(TgmXMLPullParser& AParser, const TCellAttributes& AAttributes,
+                          const TgmSpreadSheetTableRowCells& ARow);
+    inline bool ReadCellContent(TgmXMLPullParser& AParser, TgmSpreadSheetXLSXCellType ACellType,
+                                TCellContent& AContent);
+    static TgmSpreadSheetXLSXFormulaElement ReadFormulaElement(TgmXMLPullParser& AParser);
+    inline void SetCellValue(TgmSpreadSheetCell& ACell, TgmSpreadSheetXLSXCellType ACellType, QByteArrayView AType,
+                             QByteArrayView AText);
+    void SetIsoDate(TgmSpreadSheetCell& ACell, QByteArrayView AText);
     // The element the parser is at, which it passes, as a tree in a reused
     // document; nullptr when there is none.
     TgmXMLNode* ReadElementNode(TgmXMLPullParser& AParser);

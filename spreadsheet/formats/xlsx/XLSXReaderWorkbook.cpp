@@ -4,6 +4,7 @@
 
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 
+#include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formulas/FunctionInfo.h"
@@ -123,8 +124,10 @@ std::unique_ptr<IgmSpreadSheetProtectionInfo> gmXLSXReadProtectionInfo(TgmSpread
                 info->SetSaltValueAsString(salt);
         } catch (const EgmSpreadSheetReaderError&) {
             throw;
-        } catch (const std::exception& e) {
-            AReader.DoError(QString::fromUtf8(e.what()), ssmtError);
+        } catch (const EgmException& e) {
+            AReader.DoError(e.Message(), ssmtError);
+        } catch (const std::exception&) {
+            AReader.DoError(sgmFormatInvalidPasswordRecord.Text(), ssmtError);
         }
         const qint64 spinCount = ANode.Attributes().GetValueAsInt64(ANames.SpinCount, 0);
         // A crafted count would make checking a password run for hours.
@@ -141,8 +144,10 @@ std::unique_ptr<IgmSpreadSheetProtectionInfo> gmXLSXReadProtectionInfo(TgmSpread
             info->SetKeyWordAsString(gmXLSXAttr::String(ANode, ANames.Password));
         } catch (const EgmSpreadSheetReaderError&) {
             throw;
-        } catch (const std::exception& e) {
-            AReader.DoError(QString::fromUtf8(e.what()), ssmtError);
+        } catch (const EgmException& e) {
+            AReader.DoError(e.Message(), ssmtError);
+        } catch (const std::exception&) {
+            AReader.DoError(sgmFormatInvalidPasswordRecord.Text(), ssmtError);
         }
         return info;
     }

@@ -11,11 +11,13 @@
 
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
+#include "spreadsheet/formats/xml/XmlMarkupScanner.h"
 #include "spreadsheet/formats/xml/XmlPullParser.h"
 #include "platform/CodePages.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
+#include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/model/styles/DefaultCellStyle.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
@@ -38,101 +40,6 @@ namespace {
 
 // The rows of a sheet are inflated and read in pieces of about this size.
 constexpr qint64 RowsPieceSize = qint64(1) << 20;
-
-// ---------------------------------------------------------------------------
-// Scanning the markup of a part for element boundaries. Comments, CDATA
-// sections and processing instructions are skipped whole, so that text
-// inside them never counts as a tag.
-
-bool IsNameEnd(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/';
-}
-
-// The local name of the tag whose name starts at p.
-QByteArrayView TagLocalName(const char* p, const char* end)
-{
-    const char* start = p;
-    while (p < end && !IsNameEnd(*p))
-        ++p;
-    QByteArrayView name(start, p - start);
-    const qsizetype colon = name.lastIndexOf(':');
-    return colon < 0 ? name : name.sliced(colon + 1);
-}
-
-// Past the markup that starts with "<" at p; end when it is not closed.
-const char* SkipMarkup(const char* p, const char* end)
-{
-    auto skipTo = [&](QByteArrayView terminator) {
-        const qsizetype at = QByteArrayView(p, end - p).indexOf(terminator);
-        return at < 0 ? end : p + at + terminator.size();
-    };
-    const QByteArrayView rest(p, end - p);
-    if (rest.startsWith("<!--"))
-        return skipTo("-->");
-    if (rest.startsWith("<![CDATA["))
-        return skipTo("]]>");
-    if (rest.startsWith("<?"))
-        return skipTo("?>");
-    // A tag: a ">" inside a quoted attribute value does not end it.
-    char quote = 0;
-    for (++p; p < end; ++p) {
-        if (quote) {
-            if (*p == quote)
-                quote = 0;
-        } else if (*p == '"' || *p == '\'') {
-            quote = *p;
-        } else if (*p == '>') {
-            return p + 1;
-        }
-    }
-    return end;
-}
-
-// The content of the first element of that local name: [begin, end) of
-// what lies between its tags; false when there is none. With AStartOnly the
-// search ends at its start tag (end is then begin, or the end of the data
-// for an element that is not empty).
-bool FindElementContent(QByteArrayView AData, QByteArrayView AName, qsizetype& ABegin, qsizetype& AEnd,
-                        bool AStartOnly = false)
-{
-    const char* const start = AData.data();
-    const char* const end = start + AData.size();
-    const char* p = start;
-    bool inside = false;
-    while (p < end) {
-        const char* lt = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
-        if (!lt)
-            break;
-        if (lt + 1 < end && lt[1] != '!' && lt[1] != '?') {
-            const bool closing = lt[1] == '/';
-            const QByteArrayView name = TagLocalName(lt + (closing ? 2 : 1), end);
-            if (gmXMLSameText(name, AName)) {
-                if (closing && inside) {
-                    AEnd = lt - start;
-                    return true;
-                }
-                if (!closing && !inside) {
-                    const char* after = SkipMarkup(lt, end);
-                    ABegin = AEnd = after - start;
-                    if (after - lt >= 2 && after[-2] == '/')
-                        return true; // <sheetData/>
-                    if (AStartOnly) {
-                        AEnd = AData.size();
-                        return true;
-                    }
-                    inside = true;
-                    p = after;
-                    continue;
-                }
-            }
-        }
-        p = SkipMarkup(lt, end);
-    }
-    if (inside)
-        AEnd = AData.size(); // unclosed: to the end of the part
-    return inside;
-}
 
 // Parses a decimal number the whole text holds ("." as separator).
 bool TryParseFloat(QByteArrayView AText, double& AValue)
@@ -168,7 +75,7 @@ TgmSpreadSheetXLSXReaderWorksheetParser::TgmSpreadSheetXLSXReaderWorksheetParser
     for (;;) {
         // A start tag cut off at the end of what is inflated yet does not
         // count.
-        if (FindElementContent(FPart, "sheetData", FSheetDataBegin, FSheetDataEnd, true) &&
+        if (gmXMLFindElementContent(FPart, "sheetData", FSheetDataBegin, FSheetDataEnd, true) &&
             FSheetDataBegin > 0 && FPart[FSheetDataBegin - 1] == '>') {
             if (FSheetDataBegin >= 2 && FPart[FSheetDataBegin - 2] == '/')
                 break; // <sheetData/>
@@ -372,57 +279,8 @@ double PullFloat(TgmXMLPullParser& AParser, QByteArrayView AName, double ADefaul
     bool ok = false;
     const double number = value.toByteArray().toDouble(&ok);
     if (!ok)
-        throw EgmSpreadSheetReaderError(
-            QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromUtf8(value)));
+        throw EgmSpreadSheetReaderError(uiFormat(sgmFormatInvalidFloat, {QString::fromUtf8(value)}));
     return number;
-}
-
-} // namespace
-
-namespace {
-
-bool IsTagNameChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
-}
-
-// Where the last row end tag ("</row>", prefixed or not) of the text ends;
-// -1 when it has none.
-qsizetype AfterLastRowEnd(QByteArrayView AText)
-{
-    for (qsizetype at = AText.lastIndexOf("row>"); at > 0; at = at > 1 ? AText.lastIndexOf("row>", at - 1) : -1) {
-        qsizetype p = at - 1;
-        if (AText[p] == ':') {
-            --p;
-            while (p >= 0 && IsTagNameChar(AText[p]))
-                --p;
-        }
-        if (p >= 1 && AText[p] == '/' && AText[p - 1] == '<')
-            return at + 4;
-    }
-    return -1;
-}
-
-// Whether the text holds a comment, CDATA section, processing instruction
-// or declaration ("<!" or "<?") that starts at AFrom or later. The rare
-// second character is searched for, not every "<".
-bool HasMarkupDeclaration(QByteArrayView AText, qsizetype AFrom)
-{
-    const char* const data = AText.data();
-    const char* const end = data + AText.size();
-    for (const char mark : {'!', '?'}) {
-        const char* p = data + std::max<qsizetype>(AFrom, 1);
-        while (p < end) {
-            p = static_cast<const char*>(std::memchr(p, mark, size_t(end - p)));
-            if (!p)
-                break;
-            if (p[-1] == '<')
-                return true;
-            ++p;
-        }
-    }
-    return false;
 }
 
 // Whether the markup after the current tag goes on with the content of a
@@ -476,7 +334,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
     if (encoding.size() > 8 && gmXMLSameText(encoding.first(8), "Windows-")) {
         readAll(FPart);
         qsizetype contentBegin = 0;
-        FindElementContent(FPart, "sheetData", contentBegin, FSheetDataEnd);
+        gmXMLFindElementContent(FPart, "sheetData", contentBegin, FSheetDataEnd);
         QByteArray converted = uiCodePageToUtf8(encoding.sliced(8).toByteArray().toInt(),
                                                 QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
         TgmXMLPullParser parser(converted.data(), converted.size());
@@ -516,11 +374,11 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
         qsizetype cut = rows.size();
         if (FRest && !FRest->AtEnd()) {
             const QByteArrayView text(rows);
-            if (HasMarkupDeclaration(text, searched)) {
+            if (gmXMLHasMarkupDeclaration(text, searched)) {
                 whole = true;
                 readAll(rows);
                 cut = rows.size();
-            } else if ((cut = AfterLastRowEnd(text)) < 0) {
+            } else if ((cut = gmXMLAfterLastEndTag(text, "row")) < 0) {
                 // A row longer than the piece: the piece grows.
                 searched = rows.size();
                 FRest->ReadAppend(rows, std::max<qint64>(rows.size(), RowsPieceSize));
@@ -651,13 +509,61 @@ TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullP
     return FElementDocument->Root()->First();
 }
 
+// The cell's attributes that count: r, s and t, read in one pass.
+struct TgmSpreadSheetXLSXReaderWorksheetParser::TCellAttributes
+{
+    QByteArrayView Reference;
+    QByteArrayView Type;
+    QByteArrayView Style;
+    bool HasReference = false;
+    bool HasStyle = false;
+};
+
+// The cell's children: the last of each kind counts.
+struct TgmSpreadSheetXLSXReaderWorksheetParser::TCellContent
+{
+    QByteArrayView Value;
+    bool HasValue = false;
+    bool HasFormula = false;
+    TgmSpreadSheetXLSXFormulaElement Formula;
+    const TgmXMLNode* InlineString = nullptr;
+};
+
 bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow,
                                                        int ARowIndex)
 {
-    // One pass over the attributes: r, s and t.
-    QByteArrayView reference, type, styleText;
-    bool hasReference = false;
-    bool hasStyle = false;
+    const TCellAttributes attributes = ReadCellAttributes(AParser);
+    const int column = CellColumn(AParser, attributes, ARow);
+    if (column < 0)
+        return false;
+    // The type is kept past the children, whose reading reuses the
+    // parser's attribute list (the view points into the text, which stays).
+    const TgmSpreadSheetXLSXCellType cellType = TgmSpreadSheetXLSXHelper::StringToCellType(attributes.Type);
+    TgmSpreadSheetCellStyleHandle* style = nullptr;
+    if (attributes.HasStyle) {
+        qint64 index = -1;
+        TryParseInt64(attributes.Style, index);
+        style = CellStyle(int(std::clamp<qint64>(index, -1, INT_MAX)));
+    }
+    TgmSpreadSheetCell* cell = ARow.AppendLoadedCell(column, style);
+    TCellContent content;
+    const bool nextCell = ReadCellContent(AParser, cellType, content);
+    if (content.HasFormula)
+        FOwner.Formulas().Add(FView, FSheetIndex, ARowIndex, column, content.Formula);
+    // A formula cell shows its cached value until the formula is calculated.
+    if (cellType == sxctRichText) {
+        if (content.InlineString)
+            cell->SetAsSharedString(FOwner.ParseString(*content.InlineString));
+    } else if (content.HasValue) {
+        SetCellValue(*cell, cellType, attributes.Type, content.Value);
+    }
+    return nextCell;
+}
+
+[[gnu::always_inline]] inline TgmSpreadSheetXLSXReaderWorksheetParser::TCellAttributes
+TgmSpreadSheetXLSXReaderWorksheetParser::ReadCellAttributes(TgmXMLPullParser& AParser)
+{
+    TCellAttributes attributes;
     for (int i = 0; i < AParser.AttributeCount(); ++i) {
         const QByteArrayView name = AParser.AttributeName(i);
         if (name.size() != 1)
@@ -665,84 +571,81 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
         switch (name[0]) {
         case 'r':
         case 'R':
-            reference = AParser.AttributeValue(i);
-            hasReference = true;
+            attributes.Reference = AParser.AttributeValue(i);
+            attributes.HasReference = true;
             break;
         case 's':
         case 'S':
-            styleText = AParser.AttributeValue(i);
-            hasStyle = true;
+            attributes.Style = AParser.AttributeValue(i);
+            attributes.HasStyle = true;
             break;
         case 't':
         case 'T':
-            type = AParser.AttributeValue(i);
+            attributes.Type = AParser.AttributeValue(i);
             break;
         default:
             break;
         }
     }
+    return attributes;
+}
+
+[[gnu::always_inline]] inline int
+TgmSpreadSheetXLSXReaderWorksheetParser::CellColumn(TgmXMLPullParser& AParser, const TCellAttributes& AAttributes,
+                                                    const TgmSpreadSheetTableRowCells& ARow)
+{
     int column;
-    if (hasReference) {
-        column = ParseColumnIndex(reference);
+    if (AAttributes.HasReference) {
+        column = ParseColumnIndex(AAttributes.Reference);
         if (column < 0) {
-            FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::fromUtf8(reference)}), ssmtError);
+            FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::fromUtf8(AAttributes.Reference)}), ssmtError);
             AParser.SkipElement();
-            return false;
+            return -1;
         }
     } else {
         column = int(ARow.Count());
         if (column > TgmSpreadSheetXLSXReader::MaxColumn) {
             FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}), ssmtError);
             AParser.SkipElement();
-            return false;
+            return -1;
         }
     }
-    // The type is kept past the children, whose reading reuses the
-    // parser's attribute list (the view points into the text, which stays).
-    const TgmSpreadSheetXLSXCellType cellType = TgmSpreadSheetXLSXHelper::StringToCellType(type);
-    TgmSpreadSheetCellStyleHandle* style = nullptr;
-    if (hasStyle) {
-        qint64 index = -1;
-        TryParseInt64(styleText, index);
-        style = CellStyle(int(std::clamp<qint64>(index, -1, INT_MAX)));
-    }
-    TgmSpreadSheetCell* cell = ARow.AppendLoadedCell(column, style);
-    // The children: the last of each kind counts.
-    QByteArrayView value;
-    bool hasValue = false;
-    bool hasFormula = false;
-    TgmSpreadSheetXLSXFormulaElement formula;
-    const TgmXMLNode* inlineString = nullptr;
-    bool nextCell = false;
+    return column;
+}
+
+[[gnu::always_inline]] inline bool
+TgmSpreadSheetXLSXReaderWorksheetParser::ReadCellContent(TgmXMLPullParser& AParser, TgmSpreadSheetXLSXCellType ACellType,
+                                                         TCellContent& AContent)
+{
     const int depth = AParser.Depth();
     for (;;) {
         // Nearly every cell is written "<c ..><f>..</f><v>..</v></c>" (or
         // with a shared formula's "<f .../>"): such children and the end tag
         // take the parser's short roads, which read them as the general
         // steps below would; whatever else comes takes those.
-        if (cellType != sxctRichText) {
+        if (ACellType != sxctRichText) {
             QByteArrayView text;
             if (AParser.ReadPlainLeaf('v', text)) {
-                value = text;
-                hasValue = true;
+                AContent.Value = text;
+                AContent.HasValue = true;
                 continue;
             }
             if (AParser.ReadPlainLeaf('f', text)) {
-                hasFormula = true;
-                formula = TgmSpreadSheetXLSXFormulaElement();
-                formula.Text = text;
+                AContent.HasFormula = true;
+                AContent.Formula = TgmSpreadSheetXLSXFormulaElement();
+                AContent.Formula.Text = text;
                 continue;
             }
             if (AParser.Depth() == depth && AParser.ReadPlainEndTag('c'))
-                break;
+                return false;
         }
         if (AParser.Next() == TgmXMLPullParser::xptEnd)
-            break;
+            return false;
         if (AParser.Depth() < depth) {
             // A stray row end tag inside the cell closed it early: when the
             // cell's content goes on after it, the tag is passed over.
             if (!AParser.ClosesOuterElements() || !ContinuesCell(AParser))
-                break;
+                return false;
             AParser.TakeBackEndTag();
             continue;
         }
@@ -750,117 +653,120 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser
             continue;
         const QByteArrayView name = AParser.LocalName();
         if (name == "v" || name == "V") {
-            if (cellType == sxctRichText) {
+            if (ACellType == sxctRichText) {
                 // An inline string may stand inside the value.
-                if (!inlineString)
-                    inlineString = gmXLSXFindChild(ReadElementNode(AParser), "is");
+                if (!AContent.InlineString)
+                    AContent.InlineString = gmXLSXFindChild(ReadElementNode(AParser), "is");
                 else
                     AParser.SkipElement();
                 continue;
             }
-            value = AParser.ReadElementText();
-            hasValue = true;
+            AContent.Value = AParser.ReadElementText();
+            AContent.HasValue = true;
         } else if (name == "f" || name == "F") {
-            hasFormula = true;
-            formula = TgmSpreadSheetXLSXFormulaElement();
-            const int typeIndex = AParser.FindAttribute("t");
-            if (typeIndex >= 0)
-                formula.Type = AParser.AttributeValue(typeIndex);
-            formula.SharedIndex = PullInt(AParser, "si", 0);
-            const int referenceIndex = AParser.FindAttribute("ref");
-            if (referenceIndex >= 0) {
-                formula.HasReference = true;
-                formula.Reference = AParser.AttributeValue(referenceIndex);
-            }
-            formula.Text = AParser.ReadElementText();
+            AContent.HasFormula = true;
+            AContent.Formula = ReadFormulaElement(AParser);
         } else if (name == "c" || name == "C") {
             // Cells do not nest: this cell's end tag is missing, and the
             // cell met ends it, to be read as the next one.
             AParser.CloseEnclosingElement();
-            nextCell = true;
-            break;
+            return true;
         } else if (gmXMLSameText(name, "is")) {
-            inlineString = ReadElementNode(AParser);
+            AContent.InlineString = ReadElementNode(AParser);
         } else {
             AParser.SkipElement();
         }
     }
-    if (hasFormula)
-        FOwner.Formulas().Add(FView, FSheetIndex, ARowIndex, column, formula);
-    // A formula cell shows its cached value until the formula is calculated.
-    if (cellType == sxctRichText) {
-        if (inlineString)
-            cell->SetAsSharedString(FOwner.ParseString(*inlineString));
-        return nextCell;
+}
+
+TgmSpreadSheetXLSXFormulaElement TgmSpreadSheetXLSXReaderWorksheetParser::ReadFormulaElement(TgmXMLPullParser& AParser)
+{
+    TgmSpreadSheetXLSXFormulaElement formula;
+    const int typeIndex = AParser.FindAttribute("t");
+    if (typeIndex >= 0)
+        formula.Type = AParser.AttributeValue(typeIndex);
+    formula.SharedIndex = PullInt(AParser, "si", 0);
+    const int referenceIndex = AParser.FindAttribute("ref");
+    if (referenceIndex >= 0) {
+        formula.HasReference = true;
+        formula.Reference = AParser.AttributeValue(referenceIndex);
     }
-    if (!hasValue)
-        return nextCell;
-    const QByteArrayView text = value;
-    switch (cellType) {
+    formula.Text = AParser.ReadElementText();
+    return formula;
+}
+
+[[gnu::always_inline]] inline void
+TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& ACell, TgmSpreadSheetXLSXCellType ACellType,
+                                                      QByteArrayView AType, QByteArrayView AText)
+{
+    switch (ACellType) {
     case sxctBoolean:
-        cell->SetAsBoolean(TgmXMLHelper::DecodeBoolean(text));
+        ACell.SetAsBoolean(TgmXMLHelper::DecodeBoolean(AText));
         break;
     case sxctError: {
         // Kept as the error value, so that saving writes it back as one.
         TgmSpreadSheetFormulaErrorCode code = ecNone;
-        const QString errorText = TgmSpreadSheetXLSXReader::DecodeText(text);
+        const QString errorText = TgmSpreadSheetXLSXReader::DecodeText(AText);
         if (gmSpreadSheetTryTextToErrorCode(errorText, code) && code != ecNone)
-            cell->SetAsError(code);
+            ACell.SetAsError(code);
         else
-            cell->SetAsString(errorText);
+            ACell.SetAsString(errorText);
         break;
     }
     case sxctFloat: {
         double number = 0;
-        if (!TryParseFloat(text, number))
-            FOwner.DoError(QStringLiteral("'%1' is not a valid floating point value")
-                                          .arg(TgmSpreadSheetXLSXReader::DecodeText(text)), ssmtError);
+        if (!TryParseFloat(AText, number))
+            FOwner.DoError(uiFormat(sgmFormatInvalidFloat, {TgmSpreadSheetXLSXReader::DecodeText(AText)}), ssmtError);
         else
-            cell->SetLoadedFloat(number);
+            ACell.SetLoadedFloat(number);
         break;
     }
     case sxctSharedString: {
         qint64 index = -1;
-        TryParseInt64(text, index);
+        TryParseInt64(AText, index);
         TgmSpreadSheetHashTableItemList& strings = FOwner.SharedStrings();
         if (index < 0 || index >= strings.Count()) {
             FOwner.DoError(uiFormat(sgmErrorInvalidSharedStringIndex,
-                                               {QString::number(std::clamp<qint64>(index, -1, INT_MAX))}), ssmtError);
+                                    {QString::number(std::clamp<qint64>(index, -1, INT_MAX))}),
+                           ssmtError);
             break;
         }
-        cell->SetLoadedSharedString(static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index))));
+        ACell.SetLoadedSharedString(static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index))));
         break;
     }
     case sxctString: {
         double number = 0;
-        if (TryParseFloat(text, number))
-            cell->SetLoadedFloat(number);
+        if (TryParseFloat(AText, number))
+            ACell.SetLoadedFloat(number);
         else
-            cell->SetAsString(TgmSpreadSheetXLSXReader::DecodeText(text));
+            ACell.SetAsString(TgmSpreadSheetXLSXReader::DecodeText(AText));
         break;
     }
     case sxctFormula:
         // The text result of a formula.
-        cell->SetAsString(TgmSpreadSheetXLSXReader::DecodeText(text));
+        ACell.SetAsString(TgmSpreadSheetXLSXReader::DecodeText(AText));
         break;
     case sxctUnknown:
-        if (gmXMLSameText(type, "d")) {
-            // An ISO 8601 date: the serial of the workbook's date system.
-            QDateTime date = QDateTime::fromString(QString::fromUtf8(text).trimmed(), Qt::ISODateWithMs);
-            if (!date.isValid())
-                date = QDateTime::fromString(QString::fromUtf8(text).trimmed(), Qt::ISODate);
-            if (date.isValid()) {
-                date.setTimeSpec(Qt::UTC);
-                const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
-                const double days = double(origin.msecsTo(date)) / 86400000.0;
-                cell->SetAsFloat(gmSpreadSheetDateTimeToSerial(FOwner.SpreadSheet()->GetActualDateTimeSystem(), days));
-            }
-        }
+        if (gmXMLSameText(AType, "d"))
+            SetIsoDate(ACell, AText);
         break;
     case sxctRichText:
         break;
     }
-    return nextCell;
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::SetIsoDate(TgmSpreadSheetCell& ACell, QByteArrayView AText)
+{
+    // An ISO 8601 date: the serial of the workbook's date system.
+    QDateTime date = QDateTime::fromString(QString::fromUtf8(AText).trimmed(), Qt::ISODateWithMs);
+    if (!date.isValid())
+        date = QDateTime::fromString(QString::fromUtf8(AText).trimmed(), Qt::ISODate);
+    if (!date.isValid())
+        return;
+    date.setTimeSpec(Qt::UTC);
+    const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    const double days = double(origin.msecsTo(date)) / 86400000.0;
+    ACell.SetAsFloat(gmSpreadSheetDateTimeToSerial(FOwner.SpreadSheet()->GetActualDateTimeSystem(), days));
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadMergedCell(const TgmXMLNode& ANode)

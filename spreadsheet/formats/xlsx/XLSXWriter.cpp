@@ -11,6 +11,7 @@
 #include "spreadsheet/formats/zip/Zip.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
+#include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/styles/SharedImages.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -117,7 +118,7 @@ int TgmSpreadSheetXLSXWriterResourceList::IndexOf(const void* AObject) const
 {
     const auto it = FIndex.constFind(AObject);
     if (it == FIndex.constEnd())
-        throw EgmSpreadSheetError(QStringLiteral("Item not found"));
+        throw EgmSpreadSheetError(sgmFormatResourceNotListed.Text());
     return *it;
 }
 
@@ -208,11 +209,7 @@ void TgmSpreadSheetCustomPackedWriter::OpenPackage(QIODevice* AStream)
 
 void TgmSpreadSheetCustomPackedWriter::WriteFile(const QByteArray& AName, QIODevice& AStream)
 {
-    if (auto* deflated = dynamic_cast<TgmParallelDeflateStream*>(&AStream)) {
-        deflated->Flush();
-        FPackage->AddDeflated(AName, deflated->Data(), deflated->CRC32(), deflated->UncompressedSize());
-        return;
-    }
+    // A deflating device hands its compressed data over as it is.
     FPackage->AddFile(AName, AStream);
 }
 

@@ -139,7 +139,10 @@ private:
     void WriteSelection(TgmXmlWriter& AWriter, const QString& AActivePane);
     void WriteProperties(TgmXmlWriter& AWriter);
     void WriteColumns(TgmXmlWriter& AWriter, const TRect& ADimension);
+    // The rows go to the part's stream as bytes, written by a TRowsWriter
+    // between the start and end tags of sheetData.
     void WriteRows(TgmXmlWriter& AWriter, const TRect& ADimension);
+    class TRowsWriter;
     void WriteViewProtection(TgmXmlWriter& AWriter);
     void WriteMergedCells(TgmXmlWriter& AWriter);
     void WriteHyperlinks(TgmXmlWriter& AWriter);

@@ -4,6 +4,7 @@
 
 #include "spreadsheet/formats/xlsx/XLSXWriterBuilders.h"
 
+#include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
@@ -22,8 +23,6 @@
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-
-#include <typeinfo>
 
 namespace {
 
@@ -152,9 +151,8 @@ void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteSheetView(TgmSpreadSheetCusto
 {
     auto* view = dynamic_cast<TgmSpreadSheetTableView*>(ASheet);
     if (!view)
-        throw EgmSpreadSheetReaderError(uiFormat(
-            sgmErrorInternal,
-            {QStringLiteral("export of %1 is not supported").arg(QString::fromLatin1(typeid(*ASheet).name()))}));
+        throw EgmSpreadSheetReaderError(
+            uiFormat(sgmErrorInternal, {uiFormat(sgmFormatSheetKindNotSaved, {ASheet->Caption()})}));
     ExecuteSubTask(std::make_unique<TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder>(
         FWriter, &FRels, Numbered("xl/worksheets/sheet", APosition + 1, ".xml"), view));
     FHasPrintableAreas = FHasPrintableAreas || HasPrintableAreas(*view);

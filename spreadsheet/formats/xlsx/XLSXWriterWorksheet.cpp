@@ -494,163 +494,218 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteColumns(TgmXmlWrite
         AWriter.WriteEndElement();
 }
 
+// The rows of sheetData as bytes, in row order: the rows with an item and
+// the rows with cells, merged, and the rows with neither only where groups
+// hold them.
+class TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter
+{
+public:
+    TRowsWriter(TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder& AOwner, QIODevice& AStream,
+                const TRect& ADimension);
+    // Every row from the first to the last the sheet or its groups hold;
+    // the bytes are all handed to the stream then.
+    void Write();
+
+private:
+    void WriteGroupedGap(int AFrom, int ATo);
+    void WriteRow(int AIndex, TgmSpreadSheetTableRow* ARow);
+    // The steps of every row and cell, forced inline: they run for each of
+    // a sheet's millions of cells, as the row loop's own code.
+    [[gnu::always_inline]] inline void WriteRowAttributes(int AIndex, TgmSpreadSheetTableRow* ARow);
+    [[gnu::always_inline]] inline void WriteCell(int ARow, TgmSpreadSheetCell& ACell);
+    void AdvanceProgress(int AIndex);
+
+    TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder& FOwner;
+    TRowOutput FOut;
+    TgmSpreadSheetTableRows& FRows;
+    const TgmSpreadSheetTableItemGroups& FGroups;
+    // The top-level groups, whose rows are written even when empty.
+    const std::vector<std::pair<int, int>> FGrouped;
+    TgmSpreadSheetFormulaController& FFormulas;
+    TgmSpreadSheetCustomFilerProgressHelper& FProgress;
+    TgmSpreadSheetTableItemGroup* FPreviousGroup = nullptr;
+    int FTop;
+    int FBottom;
+    int FProgressRow;
+};
+
+TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(
+    TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder& AOwner, QIODevice& AStream, const TRect& ADimension)
+    : FOwner(AOwner), FOut(AStream), FRows(*AOwner.FView->Rows()), FGroups(*FRows.Groups()),
+      FGrouped(TopLevelGroups(FRows)), FFormulas(*AOwner.SpreadSheet()->FormulaController()),
+      FProgress(*AOwner.FWriter->ProgressHelper())
+{
+    FTop = std::max(ADimension.Top, 0);
+    FBottom = ADimension.Bottom;
+    if (!FGrouped.empty()) {
+        FTop = std::min(FTop, FGrouped.front().first);
+        FBottom = std::max(FBottom, FGrouped.back().second);
+    }
+    FBottom = std::min(FBottom, kMaxRow);
+    FProgressRow = FTop;
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Write()
+{
+    FProgress.BeginStage(std::max(FBottom - FTop + 1, 0));
+    int next = FTop;
+    // The rows with an item and the rows with cells, merged in row order.
+    TgmSpreadSheetTableRow* item = FRows.First();
+    qint32 cellRow = FRows.NextCellRow(FTop);
+    for (;;) {
+        while (item && item->Index() < FTop)
+            item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
+        const qint32 itemIndex = item && item->Index() <= FBottom ? item->Index() : -1;
+        const qint32 cellIndex = cellRow >= 0 && cellRow <= FBottom ? cellRow : -1;
+        if (itemIndex < 0 && cellIndex < 0)
+            break;
+        const qint32 index = itemIndex < 0 ? cellIndex : cellIndex < 0 ? itemIndex : std::min(itemIndex, cellIndex);
+        TgmSpreadSheetTableRow* row = itemIndex == index ? item : nullptr;
+        if (!FGrouped.empty())
+            WriteGroupedGap(next, index - 1);
+        WriteRow(index, row);
+        next = index + 1;
+        AdvanceProgress(next);
+        if (row)
+            item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
+        if (cellIndex == index)
+            cellRow = index < kMaxRow ? FRows.NextCellRow(index + 1) : -1;
+    }
+    if (!FGrouped.empty())
+        WriteGroupedGap(next, FBottom);
+    AdvanceProgress(FBottom + 1);
+    FProgress.EndStage();
+    FOut.Flush();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::AdvanceProgress(int AIndex)
+{
+    if (AIndex > FProgressRow) {
+        FProgress.NextTask(AIndex - FProgressRow);
+        FProgressRow = AIndex;
+    }
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteGroupedGap(int AFrom, int ATo)
+{
+    // Rows with neither a row item nor cells are written only where groups
+    // hold them.
+    for (const auto& [first, last] : FGrouped) {
+        if (last < AFrom)
+            continue;
+        if (first > ATo)
+            break;
+        for (int i = std::max(first, AFrom); i <= std::min(last, ATo); ++i)
+            WriteRow(i, nullptr);
+    }
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRow(int AIndex, TgmSpreadSheetTableRow* ARow)
+{
+    WriteRowAttributes(AIndex, ARow);
+    TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(AIndex);
+    TgmSpreadSheetCell* cell = cells ? cells->First() : nullptr;
+    if (!cell) {
+        FOut.Put("/>");
+        return;
+    }
+    FOut.PutChar('>');
+    for (; cell; cell = cell->Next()) {
+        if (cell->ColumnIndex() > kMaxColumn)
+            break;
+        WriteCell(AIndex, *cell);
+    }
+    FOut.Append(QByteArrayView("</row>"));
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAttributes(int AIndex,
+                                                                                       TgmSpreadSheetTableRow* ARow)
+{
+    TgmSpreadSheetTableItemGroup* group = FGrouped.empty() ? nullptr : FGroups.Find(AIndex, true);
+    FOut.Reserve(TRowOutput::MaxFixedMarkup);
+    FOut.Put("<row r=\"");
+    FOut.PutInt(qint64(AIndex) + 1);
+    FOut.PutChar('"');
+    if (FPreviousGroup && FPreviousGroup->GetCollapsedByUser())
+        FOut.Put(" collapsed=\"true\"");
+    if (group) {
+        FOut.Put(" outlineLevel=\"");
+        FOut.PutInt(group->Level() + 1);
+        FOut.PutChar('"');
+    }
+    FPreviousGroup = group;
+    if (!ARow)
+        return;
+    if (!ARow->Visible())
+        FOut.Put(" hidden=\"true\"");
+    if (!ARow->DefaultSize()) {
+        if (ARow->CustomSize())
+            FOut.Put(" customHeight=\"true\"");
+        FOut.Put(" ht=\"");
+        FOut.PutFloat(ConvertRowHeight(ARow->StoredSize()));
+        FOut.PutChar('"');
+    }
+    TgmSpreadSheetCellStyleHandle* style = ARow->StyleHandle();
+    if (style && style != FOwner.FWriter->CellStyleDefault()) {
+        FOut.Put(" customFormat=\"true\" s=\"");
+        FOut.PutInt(FOwner.StyleIndex(style));
+        FOut.PutChar('"');
+    }
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(int ARow, TgmSpreadSheetCell& ACell)
+{
+    FOut.Reserve(TRowOutput::MaxFixedMarkup);
+    FOut.Put("<c r=\"");
+    FOut.PutCell(ARow, ACell.ColumnIndex());
+    FOut.Put("\" s=\"");
+    FOut.PutInt(FOwner.StyleIndex(ACell.StyleHandle()));
+    FOut.PutChar('"');
+    switch (ACell.DataType()) {
+    case cdtBlank:
+        FOut.Put("/>");
+        return;
+    case cdtBoolean:
+        FOut.Put(" t=\"b\"><v>");
+        FOut.PutChar(ACell.GetAsBoolean() ? '1' : '0');
+        break;
+    case cdtError:
+        FOut.Put(" t=\"e\"><v>");
+        FOut.AppendText(gmSpreadSheetErrorCodeToString(ACell.GetAsError()));
+        break;
+    case cdtCurrency:
+    case cdtFloat:
+    case cdtDateTime:
+    case cdtInteger: {
+        const double value = ACell.GetAsFloat();
+        if (!std::isfinite(value)) {
+            FOut.Put(" t=\"e\"><v>#NUM!");
+            break;
+        }
+        FOut.Put(" t=\"n\"><v>");
+        FOut.PutFloat(value);
+        break;
+    }
+    case cdtString:
+        FOut.Put(" t=\"s\"><v>");
+        FOut.PutInt(FOwner.FWriter->SharedStrings().Add(ACell.GetAsSharedString()));
+        break;
+    case cdtFormula:
+        if (!WriteFormulaCell(FOut, ACell, ARow, FFormulas))
+            return;
+        break;
+    }
+    FOut.Append(QByteArrayView("</v></c>"));
+}
+
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteRows(TgmXmlWriter& AWriter, const TRect& ADimension)
 {
-    TgmSpreadSheetTableRows& rows = *FView->Rows();
-    const TgmSpreadSheetTableItemGroups& groups = *rows.Groups();
-    const std::vector<std::pair<int, int>> grouped = TopLevelGroups(rows);
-    int top = std::max(ADimension.Top, 0);
-    int bottom = ADimension.Bottom;
-    if (!grouped.empty()) {
-        top = std::min(top, grouped.front().first);
-        bottom = std::max(bottom, grouped.back().second);
-    }
-    bottom = std::min(bottom, kMaxRow);
-
     AWriter.WriteStartElement(QStringLiteral("sheetData"));
     // Closes the start tag; from here the rows go to the stream as bytes.
     static const char16_t nothing[1] = {0};
     AWriter.WriteRaw(nothing, 0, 0);
     AWriter.Flush();
-    TRowOutput out(*PartStream());
-    TgmSpreadSheetFormulaController& formulas = *SpreadSheet()->FormulaController();
-    TgmSpreadSheetTableItemGroup* previousGroup = nullptr;
-    TgmSpreadSheetCustomFilerProgressHelper& progress = *FWriter->ProgressHelper();
-    progress.BeginStage(std::max(bottom - top + 1, 0));
-    int progressRow = top;
-
-    auto writeRow = [&](int AIndex, TgmSpreadSheetTableRow* ARow) {
-        TgmSpreadSheetTableItemGroup* group = grouped.empty() ? nullptr : groups.Find(AIndex, true);
-        out.Reserve(TRowOutput::MaxFixedMarkup);
-        out.Put("<row r=\"");
-        out.PutInt(qint64(AIndex) + 1);
-        out.PutChar('"');
-        if (previousGroup && previousGroup->GetCollapsedByUser())
-            out.Put(" collapsed=\"true\"");
-        if (group) {
-            out.Put(" outlineLevel=\"");
-            out.PutInt(group->Level() + 1);
-            out.PutChar('"');
-        }
-        previousGroup = group;
-        if (ARow) {
-            if (!ARow->Visible())
-                out.Put(" hidden=\"true\"");
-            if (!ARow->DefaultSize()) {
-                if (ARow->CustomSize())
-                    out.Put(" customHeight=\"true\"");
-                out.Put(" ht=\"");
-                out.PutFloat(ConvertRowHeight(ARow->StoredSize()));
-                out.PutChar('"');
-            }
-            TgmSpreadSheetCellStyleHandle* style = ARow->StyleHandle();
-            if (style && style != FWriter->CellStyleDefault()) {
-                out.Put(" customFormat=\"true\" s=\"");
-                out.PutInt(StyleIndex(style));
-                out.PutChar('"');
-            }
-        }
-        TgmSpreadSheetTableRowCells* cells = rows.FindRowCells(AIndex);
-        TgmSpreadSheetCell* cell = cells ? cells->First() : nullptr;
-        if (!cell) {
-            out.Put("/>");
-            return;
-        }
-        out.PutChar('>');
-        for (; cell; cell = cell->Next()) {
-            if (cell->ColumnIndex() > kMaxColumn)
-                break;
-            out.Reserve(TRowOutput::MaxFixedMarkup);
-            out.Put("<c r=\"");
-            out.PutCell(AIndex, cell->ColumnIndex());
-            out.Put("\" s=\"");
-            out.PutInt(StyleIndex(cell->StyleHandle()));
-            out.PutChar('"');
-            switch (cell->DataType()) {
-            case cdtBlank:
-                out.Put("/>");
-                continue;
-            case cdtBoolean:
-                out.Put(" t=\"b\"><v>");
-                out.PutChar(cell->GetAsBoolean() ? '1' : '0');
-                break;
-            case cdtError:
-                out.Put(" t=\"e\"><v>");
-                out.AppendText(gmSpreadSheetErrorCodeToString(cell->GetAsError()));
-                break;
-            case cdtCurrency:
-            case cdtFloat:
-            case cdtDateTime:
-            case cdtInteger: {
-                const double value = cell->GetAsFloat();
-                if (!std::isfinite(value)) {
-                    out.Put(" t=\"e\"><v>#NUM!");
-                    break;
-                }
-                out.Put(" t=\"n\"><v>");
-                out.PutFloat(value);
-                break;
-            }
-            case cdtString:
-                out.Put(" t=\"s\"><v>");
-                out.PutInt(FWriter->SharedStrings().Add(cell->GetAsSharedString()));
-                break;
-            case cdtFormula:
-                if (!WriteFormulaCell(out, *cell, AIndex, formulas))
-                    continue;
-                break;
-            }
-            out.Append(QByteArrayView("</v></c>"));
-        }
-        out.Append(QByteArrayView("</row>"));
-    };
-
-    auto advanceProgress = [&](int AIndex) {
-        if (AIndex > progressRow) {
-            progress.NextTask(AIndex - progressRow);
-            progressRow = AIndex;
-        }
-    };
-    // Rows with neither a row item nor cells are written only where groups
-    // hold them.
-    auto writeGroupedGap = [&](int AFrom, int ATo) {
-        for (const auto& [first, last] : grouped) {
-            if (last < AFrom)
-                continue;
-            if (first > ATo)
-                break;
-            for (int i = std::max(first, AFrom); i <= std::min(last, ATo); ++i)
-                writeRow(i, nullptr);
-        }
-    };
-    int next = top;
-    // The rows with an item and the rows with cells, merged in row order.
-    TgmSpreadSheetTableRow* item = rows.First();
-    qint32 cellRow = rows.NextCellRow(top);
-    for (;;) {
-        while (item && item->Index() < top)
-            item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
-        const qint32 itemIndex = item && item->Index() <= bottom ? item->Index() : -1;
-        const qint32 cellIndex = cellRow >= 0 && cellRow <= bottom ? cellRow : -1;
-        if (itemIndex < 0 && cellIndex < 0)
-            break;
-        const qint32 index = itemIndex < 0 ? cellIndex : cellIndex < 0 ? itemIndex : std::min(itemIndex, cellIndex);
-        TgmSpreadSheetTableRow* row = itemIndex == index ? item : nullptr;
-        if (!grouped.empty())
-            writeGroupedGap(next, index - 1);
-        writeRow(index, row);
-        next = index + 1;
-        advanceProgress(next);
-        if (row)
-            item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
-        if (cellIndex == index)
-            cellRow = index < kMaxRow ? rows.NextCellRow(index + 1) : -1;
-    }
-    if (!grouped.empty())
-        writeGroupedGap(next, bottom);
-    advanceProgress(bottom + 1);
-    progress.EndStage();
-    out.Flush();
+    TRowsWriter(*this, *PartStream(), ADimension).Write();
     AWriter.WriteEndElement();
 }
 

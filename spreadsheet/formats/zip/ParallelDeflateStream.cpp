@@ -1,6 +1,5 @@
 #include "spreadsheet/formats/zip/ParallelDeflateStream.h"
 
-#include "platform/Crc32.h"
 #include "spreadsheet/formats/zip/Zip.h"
 
 #include <condition_variable>
@@ -108,11 +107,10 @@ struct TgmParallelDeflateStream::TShared
 };
 
 TgmParallelDeflateStream::TgmParallelDeflateStream(int compressionLevel)
-    : FShared(std::make_unique<TShared>()), FLevel(compressionLevel), FCRC32(uiCrc32Initial)
+    : FShared(std::make_unique<TShared>()), FLevel(compressionLevel)
 {
     FShared->Level = compressionLevel;
     FChunk.reserve(ChunkSize);
-    open(QIODevice::WriteOnly);
 }
 
 TgmParallelDeflateStream::~TgmParallelDeflateStream()
@@ -120,20 +118,8 @@ TgmParallelDeflateStream::~TgmParallelDeflateStream()
     FShared->StopWorkers();
 }
 
-qint64 TgmParallelDeflateStream::readData(char*, qint64)
+bool TgmParallelDeflateStream::Compress(const char* data, qint64 size)
 {
-    setErrorString(QStringLiteral("TgmParallelDeflateStream"));
-    return -1;
-}
-
-qint64 TgmParallelDeflateStream::writeData(const char* data, qint64 size)
-{
-    if (FFlushed) {
-        setErrorString(QStringLiteral("TgmParallelDeflateStream"));
-        return -1;
-    }
-    FCRC32 = uiCrc32Update(FCRC32, data, size);
-    FUncompressedSize += size;
     qint64 left = size;
     while (left > 0) {
         const qint64 room = ChunkSize - FChunk.size();
@@ -144,7 +130,7 @@ qint64 TgmParallelDeflateStream::writeData(const char* data, qint64 size)
         if (FChunk.size() >= ChunkSize)
             Submit(false);
     }
-    return size;
+    return true;
 }
 
 void TgmParallelDeflateStream::Submit(bool last)
@@ -223,14 +209,10 @@ void TgmParallelDeflateStream::Collect(bool all)
     }
 }
 
-void TgmParallelDeflateStream::Flush()
+void TgmParallelDeflateStream::FinishCompression()
 {
-    if (FFlushed)
-        return;
-    if (FUncompressedSize > 0)
+    if (UncompressedSize() > 0)
         Submit(true);
     Collect(true);
     FShared->StopWorkers();
-    FCRC32 = uiCrc32Final(FCRC32);
-    FFlushed = true;
 }

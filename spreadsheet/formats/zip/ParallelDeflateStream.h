@@ -10,14 +10,16 @@
 // A part smaller than one chunk is compressed on the caller's thread; worker
 // threads are started with the second chunk, at most MaxWorkers of them,
 // and at most twice as many chunks wait for them, so memory stays bounded
-// however large the part. The CRC-32 and size are of the uncompressed bytes.
+// however large the part. The CRC-32 and size are of the uncompressed bytes
+// (TgmDeflatingDevice keeps them).
+
+#include "spreadsheet/formats/zip/DeflatingDevice.h"
 
 #include <QByteArray>
-#include <QIODevice>
 
 #include <memory>
 
-class TgmParallelDeflateStream : public QIODevice
+class TgmParallelDeflateStream : public TgmDeflatingDevice
 {
 public:
     static constexpr qint64 ChunkSize = qint64(1) << 20;
@@ -28,22 +30,13 @@ public:
     // Stops and joins the workers; the data is dropped unless Flush ran.
     ~TgmParallelDeflateStream() override;
 
-    bool isSequential() const override { return true; }
-    bool seek(qint64) override { return false; }
-
-    // Compresses what is left and waits for every chunk; raises
-    // EgmZIPWriterError when compression failed. CRC32, UncompressedSize and
-    // Data are final then.
-    void Flush();
-    bool IsFlushed() const { return FFlushed; }
-    quint32 CRC32() const { return FCRC32; }
-    qint64 UncompressedSize() const { return FUncompressedSize; }
-    // The raw deflate data.
+    // The raw deflate data; Flush waits for every chunk first.
     const QByteArray& Data() const { return FData; }
+    QByteArrayView RawDeflate() const override { return FData; }
 
 protected:
-    qint64 readData(char*, qint64) override;
-    qint64 writeData(const char* data, qint64 size) override;
+    bool Compress(const char* data, qint64 size) override;
+    void FinishCompression() override;
 
 private:
     struct TShared;
@@ -55,7 +48,4 @@ private:
     QByteArray FChunk;
     QByteArray FDictionary;
     QByteArray FData;
-    quint32 FCRC32;
-    qint64 FUncompressedSize = 0;
-    bool FFlushed = false;
 };

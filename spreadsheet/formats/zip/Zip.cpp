@@ -638,10 +638,9 @@ void TgmZIPStreamWriter::AddFile(QByteArrayView name, const char* data, qint64 s
 void TgmZIPStreamWriter::AddFile(QByteArrayView name, QIODevice& stream)
 {
     CheckUsable();
-    if (auto* compressed = dynamic_cast<TgmCompressedStream*>(&stream)) {
-        if (!compressed->IsFlushed())
-            compressed->Flush();
-        AddCompressed(name, compressed->Buffer(), compressed->CRC32(), compressed->UncompressedSize());
+    if (auto* deflating = dynamic_cast<TgmDeflatingDevice*>(&stream)) {
+        deflating->Flush();
+        AddRaw(name, deflating->RawDeflate(), deflating->CRC32(), deflating->UncompressedSize(), false);
     } else if (auto* buffer = dynamic_cast<QBuffer*>(&stream)) {
         AddFile(name, buffer->data().constData(), buffer->data().size());
     } else {
@@ -711,25 +710,24 @@ struct TgmCompressedStream::TZStream
 };
 
 TgmCompressedStream::TgmCompressedStream(int compressionLevel, qint64 bufferCapacity)
-    : FZ(std::make_unique<TZStream>()), FCRC32(uiCrc32Initial)
+    : FZ(std::make_unique<TZStream>())
 {
     std::memset(&FZ->Z, 0, sizeof FZ->Z);
     if (deflateInit(&FZ->Z, compressionLevel) != Z_OK)
         throw EgmZIPWriterError(sgmZIPCompressionError.Text());
     FBuffer.resize(qMax<qint64>(bufferCapacity, 64 * 1024));
-    open(QIODevice::WriteOnly);
 }
 
 TgmCompressedStream::~TgmCompressedStream()
 {
-    if (!FFlushed)
+    if (!IsFlushed())
         deflateEnd(&FZ->Z);
 }
 
-qint64 TgmCompressedStream::readData(char*, qint64)
+QByteArrayView TgmCompressedStream::RawDeflate() const
 {
-    setErrorString(QStringLiteral("TgmCompressedStream"));
-    return -1;
+    // ZIP holds raw deflate data: no zlib header or trailer.
+    return FBuffer.size() > 6 ? QByteArrayView(FBuffer).sliced(2, FBuffer.size() - 6) : QByteArrayView();
 }
 
 void TgmCompressedStream::Deflate(const char* data, qint64 size, int flush)
@@ -758,30 +756,20 @@ void TgmCompressedStream::Deflate(const char* data, qint64 size, int flush)
     }
 }
 
-qint64 TgmCompressedStream::writeData(const char* data, qint64 size)
+bool TgmCompressedStream::Compress(const char* data, qint64 size)
 {
-    if (FFlushed) {
-        setErrorString(QStringLiteral("TgmCompressedStream"));
-        return -1;
-    }
     try {
-        FCRC32 = uiCrc32Update(FCRC32, data, size);
-        FUncompressedSize += size;
         Deflate(data, size, Z_NO_FLUSH);
     } catch (const EgmException& e) {
         setErrorString(e.Message());
-        return -1;
+        return false;
     }
-    return size;
+    return true;
 }
 
-void TgmCompressedStream::Flush()
+void TgmCompressedStream::FinishCompression()
 {
-    if (FFlushed)
-        return;
     Deflate(nullptr, 0, Z_FINISH);
     deflateEnd(&FZ->Z);
     FBuffer.resize(FZ->Used);
-    FCRC32 = uiCrc32Final(FCRC32);
-    FFlushed = true;
 }

@@ -3,7 +3,8 @@
 // files: a reader (directory, lookup by name, extraction of stored and
 // deflated entries with a CRC check) and a writer (entries appended as they
 // are added, the central directory at the end), plus TgmCompressedStream,
-// through which a part is compressed while it is written.
+// the deflating device (DeflatingDevice.h) that compresses a part on the
+// caller's thread while it is written.
 //
 // Supported: one disk, no ZIP64, no encryption, methods 0 (stored) and 8
 // (deflate). Writing deflates with zlib in its zlib-wrapped mode: entries
@@ -22,6 +23,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Localizer.h"
+#include "spreadsheet/formats/zip/DeflatingDevice.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -204,8 +206,8 @@ public:
 
     // Compresses a block and appends the entry; a size of 0 gives an empty entry.
     void AddFile(QByteArrayView name, const char* data, qint64 size);
-    // Appends a stream's contents: a TgmCompressedStream's compressed data,
-    // any other stream read whole from its start.
+    // Appends a stream's contents: a deflating device's compressed data
+    // (flushed first), any other stream read whole from its start.
     void AddFile(QByteArrayView name, QIODevice& stream);
     void AddFile(QByteArrayView name, std::unique_ptr<QIODevice> stream) { AddFile(name, *stream); }
     void AddDirectory(QByteArrayView name);
@@ -234,38 +236,28 @@ private:
     int FUncaughtAtStart = 0;
 };
 
-// A write-only stream that compresses what it receives and keeps the CRC-32
-// and size of the uncompressed bytes, so a part reaches the archive without
-// an uncompressed copy in memory. Reading and seeking are refused.
-class TgmCompressedStream : public QIODevice
+// A deflating device that compresses on the caller's thread with zlib into
+// a growing buffer, for parts too small to be worth cutting into chunks.
+class TgmCompressedStream : public TgmDeflatingDevice
 {
 public:
     // level: zlib's compression level (-1 for its default).
     explicit TgmCompressedStream(int compressionLevel = -1, qint64 bufferCapacity = 0);
     ~TgmCompressedStream() override;
 
-    bool isSequential() const override { return true; }
-    bool seek(qint64) override { return false; }
-
-    // Finishes the compressed data; CRC32 and UncompressedSize are final then.
-    void Flush();
-    bool IsFlushed() const { return FFlushed; }
-    quint32 CRC32() const { return FCRC32; }
-    qint64 UncompressedSize() const { return FUncompressedSize; }
     // The zlib-wrapped compressed bytes.
     const QByteArray& Buffer() const { return FBuffer; }
+    // The buffer without its 2-byte zlib header and 4-byte Adler-32 trailer.
+    QByteArrayView RawDeflate() const override;
 
 protected:
-    qint64 readData(char*, qint64) override;
-    qint64 writeData(const char* data, qint64 size) override;
+    bool Compress(const char* data, qint64 size) override;
+    void FinishCompression() override;
 
 private:
     void Deflate(const char* data, qint64 size, int flush);
 
     struct TZStream;
     std::unique_ptr<TZStream> FZ;
-    quint32 FCRC32;
-    qint64 FUncompressedSize = 0;
     QByteArray FBuffer;
-    bool FFlushed = false;
 };

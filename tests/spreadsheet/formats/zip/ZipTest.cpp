@@ -3,6 +3,7 @@
 #include "platform/Crc32.h"
 #include "spreadsheet/formats/xlsx/XLSXPartDocument.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
+#include "spreadsheet/formats/zip/ParallelDeflateStream.h"
 #include "spreadsheet/formats/zip/Zip.h"
 #include "spreadsheet/formats/zip/ZipPaths.h"
 
@@ -150,6 +151,44 @@ TEST(Zip, WriterRoundTrip)
     const qsizetype dir = qFromLittleEndian<quint32>(bytes.constData() + end + 16);
     EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + dir + 4), 20);
     EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + dir + 10), 8);
+}
+
+// Both deflating devices share one device side: the ZIP writer takes either
+// as an entry, and each refuses writing once finished, with a message for
+// people.
+TEST(Zip, DeflatingDevicesShareTheirDeviceSide)
+{
+    QByteArray text;
+    for (int i = 0; i < 300000; ++i)
+        text += "<c r=\"B" + QByteArray::number(i) + "\"><v>" + QByteArray::number(i % 97) + "</v></c>";
+    ASSERT_GT(text.size(), 2 * TgmParallelDeflateStream::ChunkSize); // several chunks
+    TgmCompressedStream single;
+    TgmParallelDeflateStream parallel;
+    TgmParallelDeflateStream empty;
+    for (TgmDeflatingDevice* device : std::initializer_list<TgmDeflatingDevice*>{&single, &parallel}) {
+        for (qsizetype at = 0; at < text.size(); at += 100000)
+            ASSERT_EQ(device->write(text.constData() + at, std::min<qsizetype>(100000, text.size() - at)),
+                      std::min<qsizetype>(100000, text.size() - at));
+        EXPECT_EQ(device->UncompressedSize(), text.size());
+    }
+    const QByteArray bytes = WriteArchive([&](TgmZIPStreamWriter& w) {
+        w.AddFile("single.xml", single);
+        w.AddFile("parallel.xml", parallel);
+        w.AddFile("empty.xml", empty);
+    });
+    TArchive a(bytes);
+    EXPECT_EQ(a.Extract("single.xml"), text);
+    EXPECT_EQ(a.Extract("parallel.xml"), text);
+    EXPECT_EQ(a.Extract("empty.xml"), "");
+    for (TgmDeflatingDevice* device : std::initializer_list<TgmDeflatingDevice*>{&single, &parallel, &empty}) {
+        EXPECT_TRUE(device->IsFlushed());
+        EXPECT_EQ(device->CRC32(), device == &empty ? 0u : uiCrc32(text.constData(), text.size()));
+        EXPECT_TRUE(device->isSequential());
+        EXPECT_FALSE(device->seek(0));
+        EXPECT_EQ(device->write("x", 1), -1);
+        EXPECT_FALSE(device->errorString().isEmpty());
+        EXPECT_FALSE(device->errorString().contains(u"Tgm"));
+    }
 }
 
 TEST(Zip, DamagedArchivesFailCleanly)

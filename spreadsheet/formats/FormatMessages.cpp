@@ -1,0 +1,17 @@
+#include "spreadsheet/formats/FormatMessages.h"
+
+GM_RESOURCESTRING(sgmFormatInvalidFloat,
+    "'%s' is not a valid floating point value",
+    "'%s' не является допустимым числом с плавающей точкой");
+GM_RESOURCESTRING(sgmFormatSharedFormulaWithoutMaster,
+    "shared formula %s of %s, which has no master",
+    "общая формула %s в ячейке %s, у которой нет основной ячейки");
+GM_RESOURCESTRING(sgmFormatInvalidPasswordRecord,
+    "The password record cannot be read.",
+    "Не удается прочитать запись пароля.");
+GM_RESOURCESTRING(sgmFormatResourceNotListed,
+    "Item not found",
+    "Элемент не найден");
+GM_RESOURCESTRING(sgmFormatSheetKindNotSaved,
+    "the sheet \"%s\" is of a kind this format cannot save",
+    "лист \"%s\" такого вида невозможно сохранить в этом формате");
