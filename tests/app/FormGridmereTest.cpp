@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QStatusTipEvent>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -524,3 +526,61 @@ TEST_F(FormGridmereTest, AConfigurationFolderThatCannotBeMadeDoesNotStopTheProgr
 }
 
 } // namespace
+
+namespace {
+
+void SendKey(QWidget* AWidget, QEvent::Type AType, int AKey, Qt::KeyboardModifiers AModifiers, const QString& AText = {})
+{
+    QKeyEvent event(AType, AKey, AModifiers, AText);
+    QApplication::sendEvent(AWidget, &event);
+}
+
+// A press and release as the keyboard sends them to the focused widget.
+void TypeKey(int AKey, Qt::KeyboardModifiers AModifiers = {}, const QString& AText = {})
+{
+    SendKey(QApplication::focusWidget(), QEvent::KeyPress, AKey, AModifiers, AText);
+    SendKey(QApplication::focusWidget(), QEvent::KeyRelease, AKey, AModifiers, AText);
+}
+
+void Click(QWidget* AWidget, const QPoint& APoint)
+{
+    const QPointF global = AWidget->mapToGlobal(QPointF(APoint));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(APoint), global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(AWidget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(APoint), global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(AWidget, &release);
+}
+
+} // namespace
+
+// Ctrl released after Ctrl+O used to show the hint of a cell element the
+// undo had already freed.
+TEST_F(FormGridmereTest, UndoOfALongTextThenOpenKeepsTheSheetWhole)
+{
+    auto form = Start();
+    TgmSpreadSheetControl* control = form->SpreadSheetControl();
+    form->activateWindow();
+    control->setFocus();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    TgmSpreadSheetTableView* sheet = form->SpreadSheet().ActiveSheetAsTable();
+    Click(control, QPoint(150, 70));
+    ASSERT_EQ(sheet->Selection()->FocusedRow(), 2);
+    ASSERT_EQ(sheet->Selection()->FocusedColumn(), 1);
+    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789abcdefghij");
+    for (QChar c : text)
+        TypeKey(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.unicode() - 'a'), {}, QString(c));
+    TypeKey(Qt::Key_Return);
+    control->repaint();
+    ASSERT_NE(sheet->Cells(2, 1), nullptr);
+    EXPECT_EQ(sheet->Cells(2, 1)->GetAsString(), text);
+    TypeKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(sheet->Cells(2, 1) == nullptr || sheet->Cells(2, 1)->GetAsString().isEmpty());
+    // The open dialog lets the sheet repaint before Ctrl comes up.
+    SendKey(QApplication::focusWidget(), QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    Dialogs.answers.push_back(mdrNo);
+    form->gmSpreadSheetOpenDocumentExecute();
+    control->repaint();
+    SendKey(QApplication::focusWidget(), QEvent::KeyRelease, Qt::Key_Control, {});
+    EXPECT_EQ(Dialogs.openShown, 1);
+}
