@@ -2,6 +2,7 @@
 
 #include "app/ApplicationDialogs.h"
 #include "app/FormGridmere.h"
+#include "app/GridmereApplication.h"
 #include "app/SplashScreen.h"
 #include "app/UpdateCheck.h"
 #include "platform/AppDataFolder.h"
@@ -20,7 +21,7 @@ void gmRegisterProgramModules()
 
 int gmRunProgram(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    TgmApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gridmere"));
     gmRegisterProgramModules();
     QStringList arguments = QApplication::arguments();
