@@ -1105,6 +1105,14 @@ bool TFormGridmere::OpenDocumentFile(const QString& AFileName)
 
 bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
 {
+    // What the opened file held beyond what the workbook keeps is lost by
+    // any save: the user hears it once and may keep the file as it is.
+    const TgmSpreadSheetUnkeptContent unkept = SpreadSheet().UnkeptContent();
+    const QString source = fCurrentFilePath.isEmpty() ? AFileName : fCurrentFilePath;
+    if (!unkept.IsEmpty()
+        && Ask(gmUnkeptContentQuestion(QFileInfo(source).fileName(), unkept), ProgramCaption, mdkWarning, mdbYesNo)
+               != mdrYes)
+        return false;
     try {
         SpreadSheet().SaveToFile(AFileName);
     } catch (const std::exception& e) {
@@ -1115,6 +1123,7 @@ bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
             ProgramCaption, mdkError, mdbOk);
         return false;
     }
+    SpreadSheet().ClearUnkeptContent();
     // A format that keeps the active sheet only has not saved the document.
     if (!KeepsActiveSheetOnly(AFileName))
         SetModified(false);

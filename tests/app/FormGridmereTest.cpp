@@ -584,3 +584,27 @@ TEST_F(FormGridmereTest, UndoOfALongTextThenOpenKeepsTheSheetWhole)
     SendKey(QApplication::focusWidget(), QEvent::KeyRelease, Qt::Key_Control, {});
     EXPECT_EQ(Dialogs.openShown, 1);
 }
+
+// A save that would lose what the opened file held asks once; No keeps the
+// file unwritten, Yes saves, and later saves ask nothing.
+TEST_F(FormGridmereTest, SavingAFileWithUnkeptContentAsksOnce)
+{
+    auto form = Start({Fixture("xlsx/reader/openpyxl_unkept.xlsx")});
+    ASSERT_TRUE(Dialogs.asked.empty());
+    const TgmSpreadSheetUnkeptContent unkept = form->SpreadSheet().UnkeptContent();
+    ASSERT_FALSE(unkept.IsEmpty());
+    Dialogs.saveFile = TempFile(QStringLiteral("copy.xlsx"));
+    Dialogs.answers = {mdrNo};
+    form->gmSpreadSheetSaveDocumentAsExecute();
+    ASSERT_EQ(Dialogs.asked.size(), 1u);
+    EXPECT_EQ(Dialogs.asked[0].Text, gmUnkeptContentQuestion(QStringLiteral("openpyxl_unkept.xlsx"), unkept));
+    EXPECT_EQ(Dialogs.asked[0].Buttons, mdbYesNo);
+    EXPECT_FALSE(QFileInfo::exists(Dialogs.saveFile));
+    EXPECT_EQ(form->CurrentFilePath(), Fixture("xlsx/reader/openpyxl_unkept.xlsx"));
+    Dialogs.answers = {mdrYes};
+    form->gmSpreadSheetSaveDocumentAsExecute();
+    EXPECT_EQ(Dialogs.asked.size(), 2u);
+    EXPECT_TRUE(QFileInfo::exists(Dialogs.saveFile));
+    form->gmSpreadSheetSaveDocumentExecute();
+    EXPECT_EQ(Dialogs.asked.size(), 2u) << "asked once";
+}

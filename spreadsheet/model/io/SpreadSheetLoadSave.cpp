@@ -111,6 +111,7 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
     // holds the document, not the editing state around it.
     const bool wasModified = FModified;
     const QString previousPassword = FPassword;
+    const TgmSpreadSheetUnkeptContent previousUnkept = FUnkeptContent;
     bool failed = false;
     // The undo steps go back too when the load fails: taken out while the
     // old sheets still live, so that they can be led to the rebuilt ones.
@@ -176,6 +177,7 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
         SetModified(false);
         if (failed) {
             FPassword = previousPassword;
+            FUnkeptContent = previousUnkept;
             // After the history's lock has ended: leaving it clears.
             FHistory->RestoreActions(std::move(history));
             SetModified(wasModified);

@@ -1548,3 +1548,26 @@ TEST(XLSXReader, LineEndsCentringAndRunsComeBackFromASave)
     EXPECT_EQ(CellAt(reopened, QStringLiteral("S!A1"))->GetAsString(), QStringLiteral("Hello\nFoo\nBar\r"));
     checkRuns(CellAt(reopened, QStringLiteral("S!B1")));
 }
+
+// A file holding what the workbook does not keep says so; a chart sheet
+// leaves the order and the active one of the other sheets as they were.
+TEST(XLSXReader, RecordsWhatItDoesNotKeep)
+{
+    TBook book;
+    ASSERT_EQ(LoadThroughRoad(book, Fixture(QStringLiteral("openpyxl_unkept.xlsx"))), QString());
+    TgmSpreadSheetUnkeptContent expected;
+    for (TgmSpreadSheetUnkeptKind kind :
+         {sukConditionalFormats, sukComments, sukChartSheets, sukDataValidation, sukAutoFilters})
+        expected.Include(kind);
+    EXPECT_EQ(book.UnkeptContent(), expected) << gmUnkeptContentNames(book.UnkeptContent()).toStdString();
+    ASSERT_EQ(book.SheetCount(), 2);
+    EXPECT_EQ(book.Sheets(0)->Caption(), QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.Sheets(1)->Caption(), QStringLiteral("Sheet2"));
+    EXPECT_EQ(book.ActiveSheet()->Caption(), QStringLiteral("Sheet2"));
+    // A failed load leaves the record of the workbook it leaves intact.
+    EXPECT_NE(LoadThroughRoad(book, QByteArray("PK\x03\x04 damaged", 13)), QString());
+    EXPECT_EQ(book.UnkeptContent(), expected);
+    // A file the workbook keeps whole records nothing.
+    ASSERT_EQ(LoadThroughRoad(book, Fixture(QStringLiteral("openpyxl_styles.xlsx"))), QString());
+    EXPECT_TRUE(book.UnkeptContent().IsEmpty()) << gmUnkeptContentNames(book.UnkeptContent()).toStdString();
+}
