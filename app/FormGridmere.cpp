@@ -1141,7 +1141,8 @@ void TFormGridmere::gmSpreadSheetSaveDocumentExecute()
 
 void TFormGridmere::gmSpreadSheetSaveDocumentAsExecute()
 {
-    SaveDocumentAs(QString());
+    // The dialog opens where the document lies.
+    SaveDocumentAs(fCurrentFilePath.isEmpty() ? QString() : QFileInfo(fCurrentFilePath).absolutePath());
 }
 
 bool TFormGridmere::SaveDocumentAs(const QString& AInitialFolder)

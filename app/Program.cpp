@@ -9,6 +9,9 @@
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 void gmRegisterProgramModules()
 {
@@ -19,11 +22,25 @@ void gmRegisterProgramModules()
     Q_UNUSED(registered);
 }
 
+QTranslator* gmInstallQtTranslations(QCoreApplication& AApplication)
+{
+    // The standard dialogs and buttons speak the program's language.
+    auto* translator = new QTranslator(&AApplication);
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
+
 int gmRunProgram(int argc, char** argv)
 {
     TgmApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gridmere"));
     gmRegisterProgramModules();
+    gmInstallQtTranslations(app);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     // The automatic check runs beside the start-up and is never waited for.

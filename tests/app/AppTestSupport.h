@@ -32,6 +32,7 @@ public:
     QString saveFile;
     int saveFilter = -1;
     int saveShown = 0;
+    QString saveFolder;
 
     TgmMessageDialogResult ShowMessage(QWidget*, const QString& text, const QString& caption,
                                        TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override
@@ -52,9 +53,11 @@ public:
         fileName = openFile;
         return !openFile.isEmpty();
     }
-    bool ShowSaveFileDialog(QWidget*, const QString&, const QString&, QString& fileName, int& filterIndex) override
+    bool ShowSaveFileDialog(QWidget*, const QString&, const QString& initialFolder, QString& fileName,
+                            int& filterIndex) override
     {
         ++saveShown;
+        saveFolder = initialFolder;
         fileName = saveFile;
         filterIndex = saveFilter;
         return !saveFile.isEmpty();

@@ -599,6 +599,8 @@ TEST_F(FormGridmereTest, SavingAFileWithUnkeptContentAsksOnce)
     ASSERT_EQ(Dialogs.asked.size(), 1u);
     EXPECT_EQ(Dialogs.asked[0].Text, gmUnkeptContentQuestion(QStringLiteral("openpyxl_unkept.xlsx"), unkept));
     EXPECT_EQ(Dialogs.asked[0].Buttons, mdbYesNo);
+    EXPECT_EQ(Dialogs.saveFolder, QFileInfo(Fixture("xlsx/reader/openpyxl_unkept.xlsx")).absolutePath())
+        << "Save As starts in the document's folder";
     EXPECT_FALSE(QFileInfo::exists(Dialogs.saveFile));
     EXPECT_EQ(form->CurrentFilePath(), Fixture("xlsx/reader/openpyxl_unkept.xlsx"));
     Dialogs.answers = {mdrYes};

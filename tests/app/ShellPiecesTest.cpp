@@ -3,6 +3,7 @@
 
 #include "app/AboutPage.h"
 #include "app/GridmereApplication.h"
+#include "app/Program.h"
 #include "app/SplashScreen.h"
 #include "app/UpdateCheck.h"
 #include "platform/Exception.h"
@@ -14,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <stdexcept>
 
@@ -229,4 +231,13 @@ TEST_F(EventErrorGuardTest, EventHandlerExceptionsAreShownAndStopped)
         EXPECT_TRUE(Dialogs.asked[0].Text.contains(QLatin1String(c.Shown))) << Dialogs.asked[0].Text.toStdString();
         EXPECT_EQ(Dialogs.asked[0].Kind, mdkError);
     }
+}
+
+TEST(QtTranslations, StandardButtonsSpeakRussian)
+{
+    QTranslator* translator = gmInstallQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr) << "Debian's qt6-translations-l10n is missing";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
