@@ -14,8 +14,10 @@
 #include "platform/widgets/Ribbon.h"
 #include "platform/widgets/RibbonStatusBar.h"
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formats/crypto/OLECryptoContainer.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
+#include "spreadsheet/model/io/OpenFailure.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/Selection.h"
@@ -283,11 +285,6 @@ int TFormGridmere::Ask(const QString& AText, const QString& ACaption, int AKind,
     if (!dialogs)
         return AButtons == mdbOk ? mdrOk : mdrCancel;
     return dialogs->ShowMessage(this, AText, ACaption, TgmMessageDialogKind(AKind), TgmMessageDialogButtons(AButtons));
-}
-
-QString TFormGridmere::TextOpenFailed()
-{
-    return QStringLiteral("Файл не является документом Gridmere");
 }
 
 QString TFormGridmere::TextQuerySave()
@@ -1090,11 +1087,22 @@ bool TFormGridmere::OpenDocumentWithDialog(const QString& AInitialFolder)
 bool TFormGridmere::OpenDocumentFile(const QString& AFileName)
 {
     const QString path = AFileName.isEmpty() ? AFileName : QDir::cleanPath(QFileInfo(AFileName).absoluteFilePath());
-    try {
-        SpreadSheet().LoadFromFile(path);
-    } catch (...) {
-        Ask(TextOpenFailed(), ProgramCaption, mdkError, mdbOk);
-        return false;
+    // A wrong password is told and asked again until the user cancels.
+    for (;;) {
+        try {
+            SpreadSheet().LoadFromFile(path);
+            break;
+        } catch (const EuiAbort&) {
+            return false;
+        } catch (const EgmOLECryptoContainerInvalidPassword& e) {
+            Ask(gmOpenFailedMessage(path, e.Message()), ProgramCaption, mdkError, mdbOk);
+        } catch (const EgmException& e) {
+            Ask(gmOpenFailedMessage(path, e.Message()), ProgramCaption, mdkError, mdbOk);
+            return false;
+        } catch (...) {
+            Ask(gmOpenFailedMessage(path, QString()), ProgramCaption, mdkError, mdbOk);
+            return false;
+        }
     }
     SetCurrentFilePath(path);
     FRecentDocumentsController->Add(path);

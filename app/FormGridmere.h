@@ -98,7 +98,6 @@ public:
     void WebBrowserLinkClicked(const QUrl& AUrl);
 
     // The texts of the questions and reports.
-    static QString TextOpenFailed();
     static QString TextQuerySave();
     static QString TextQueryClose();
 

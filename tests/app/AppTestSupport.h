@@ -24,6 +24,16 @@ public:
     // Answers of the questions in turn; an unscripted question is cancelled.
     std::deque<TgmMessageDialogResult> answers;
     std::vector<TAskedMessage> asked;
+    // The passwords typed in turn; when none is left the dialog is cancelled.
+    std::deque<QString> passwords;
+    bool ShowPasswordDialog(TgmCustomSpreadSheet*, int, QString& password) override
+    {
+        if (passwords.empty())
+            return false;
+        password = passwords.front();
+        passwords.pop_front();
+        return true;
+    }
     // The file the open dialog chooses (empty: cancelled).
     QString openFile;
     int openShown = 0;

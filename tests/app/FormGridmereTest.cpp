@@ -10,6 +10,7 @@
 #include "platform/widgets/ColorGallery.h"
 #include "platform/widgets/Ribbon.h"
 #include "platform/widgets/RibbonStatusBar.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Options.h"
@@ -178,11 +179,25 @@ TEST_F(FormGridmereTest, ABadFileArgumentIsReportedAndANewDocumentShown)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is no workbook");
     file.close();
-    for (const QString& argument : {bad, TempFile(QStringLiteral("missing.xlsx"))}) {
+    // A package cut short is damaged, not of another format.
+    const QString truncated = TempFile(QStringLiteral("truncated.xlsx"));
+    QFile whole(XlsxFixture());
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile cut(truncated);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.readAll().first(int(whole.size() / 2)));
+    cut.close();
+    for (const QString& argument : {bad, TempFile(QStringLiteral("missing.xlsx")), truncated}) {
+        SCOPED_TRACE(argument.toStdString());
         Dialogs.asked.clear();
         auto form = Start({argument});
         ASSERT_EQ(Dialogs.asked.size(), 1u);
-        EXPECT_EQ(Dialogs.asked[0].Text, QStringLiteral("Файл не является документом Gridmere"));
+        const QString text = Dialogs.asked[0].Text;
+        EXPECT_TRUE(text.contains(QFileInfo(argument).fileName())) << text.toStdString();
+        EXPECT_GT(text.split(u'\n').value(1).size(), 0) << "the cause follows the file";
+        if (argument == truncated) {
+            EXPECT_FALSE(text.contains(sgmErrorUnsupportedDocumentFormat.Text())) << text.toStdString();
+        }
         EXPECT_EQ(Dialogs.asked[0].Caption, QStringLiteral("Gridmere"));
         EXPECT_EQ(Dialogs.asked[0].Kind, mdkError);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Новый документ - Gridmere"));
@@ -609,4 +624,22 @@ TEST_F(FormGridmereTest, SavingAFileWithUnkeptContentAsksOnce)
     EXPECT_TRUE(QFileInfo::exists(Dialogs.saveFile));
     form->gmSpreadSheetSaveDocumentExecute();
     EXPECT_EQ(Dialogs.asked.size(), 2u) << "asked once";
+}
+
+// A wrong password is told and asked again; Cancel ends the open quietly.
+TEST_F(FormGridmereTest, AWrongPasswordAsksAgainUntilCancelled)
+{
+    const QString encrypted = Fixture("ole/agile-encrypted.xlsx");
+    auto form = Start();
+    Dialogs.passwords = {QStringLiteral("wrong"), QStringLiteral("secret")};
+    EXPECT_TRUE(form->OpenDocumentFile(encrypted));
+    ASSERT_EQ(Dialogs.asked.size(), 1u);
+    EXPECT_TRUE(Dialogs.asked[0].Text.contains(QStringLiteral("agile-encrypted.xlsx")));
+    EXPECT_EQ(form->CurrentFilePath(), encrypted);
+    auto other = Start();
+    Dialogs.asked.clear();
+    Dialogs.passwords = {QStringLiteral("wrong")};
+    EXPECT_FALSE(other->OpenDocumentFile(encrypted));
+    EXPECT_EQ(Dialogs.asked.size(), 1u) << "the wrong password is told, the cancel is not";
+    EXPECT_TRUE(other->CurrentFilePath().isEmpty());
 }

@@ -26,6 +26,8 @@
 #include <utility>
 
 GM_RESOURCESTRING(sgmErrorCannotOpenFile, "Cannot open the file \"%s\": %s", "Не удаётся открыть файл \"%s\": %s");
+GM_RESOURCESTRING(sgmErrorDamagedOrNotSpreadsheet, "The file is damaged or is not a spreadsheet.",
+                  "Файл повреждён или не является электронной таблицей.");
 GM_RESOURCESTRING(sgmErrorCannotSaveFile, "Cannot save the file \"%s\": %s", "Не удаётся сохранить файл \"%s\": %s");
 
 namespace {
@@ -48,11 +50,20 @@ void TgmCustomSpreadSheet::LoadFromFile(const QString& AFileName)
     stream.open(QIODevice::ReadOnly);
 
     TgmSpreadSheetCustomFormatClass format = nullptr;
-    if (gmSpreadSheetFormatsRepository()->Find(AFileName, format) &&
-        (!format->CanCheckByContent() || format->CanReadFromStream(stream)))
+    const bool named = gmSpreadSheetFormatsRepository()->Find(AFileName, format);
+    if (named && (!format->CanCheckByContent() || format->CanReadFromStream(stream))) {
         LoadFromStream(stream, format);
-    else
+        return;
+    }
+    try {
         LoadFromStream(stream);
+    } catch (const EgmSpreadSheetFormatError&) {
+        // A file of a known extension that no format reads is a damaged
+        // one (a package cut short), not one of an unknown format.
+        if (named)
+            throw EgmSpreadSheetFormatError(sgmErrorDamagedOrNotSpreadsheet.Text());
+        throw;
+    }
 }
 
 void TgmCustomSpreadSheet::LoadFromStream(QIODevice& AStream)
