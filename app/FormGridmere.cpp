@@ -17,8 +17,10 @@
 #include "platform/widgets/Ribbon.h"
 #include "platform/widgets/RibbonStatusBar.h"
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formats/crypto/OLECryptoContainer.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
+#include "spreadsheet/model/io/OpenFailure.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/Selection.h"
@@ -624,11 +626,22 @@ bool TFormGridmere::OpenDocumentWithDialog(const QString& AInitialFolder)
 bool TFormGridmere::OpenDocumentFile(const QString& AFileName)
 {
     const QString path = AFileName.isEmpty() ? AFileName : QDir::cleanPath(QFileInfo(AFileName).absoluteFilePath());
-    try {
-        SpreadSheet().LoadFromFile(path);
-    } catch (...) {
-        Ask(sgmFormGridmereOpenFailed.Text(), ProgramCaption, mdkError, mdbOk);
-        return false;
+    // A wrong password is told and asked again until the user cancels.
+    for (;;) {
+        try {
+            SpreadSheet().LoadFromFile(path);
+            break;
+        } catch (const EuiAbort&) {
+            return false;
+        } catch (const EgmOLECryptoContainerInvalidPassword& e) {
+            Ask(gmOpenFailedMessage(path, e.Message()), ProgramCaption, mdkError, mdbOk);
+        } catch (const EgmException& e) {
+            Ask(gmOpenFailedMessage(path, e.Message()), ProgramCaption, mdkError, mdbOk);
+            return false;
+        } catch (...) {
+            Ask(gmOpenFailedMessage(path, QString()), ProgramCaption, mdkError, mdbOk);
+            return false;
+        }
     }
     SetCurrentFilePath(path);
     FRecentDocumentsController->Add(path);
@@ -639,6 +652,14 @@ bool TFormGridmere::OpenDocumentFile(const QString& AFileName)
 
 bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
 {
+    // What the opened file held beyond what the workbook keeps is lost by
+    // any save: the user hears it once and may keep the file as it is.
+    const TgmSpreadSheetUnkeptContent unkept = SpreadSheet().UnkeptContent();
+    const QString source = fCurrentFilePath.isEmpty() ? AFileName : fCurrentFilePath;
+    if (!unkept.IsEmpty()
+        && Ask(gmUnkeptContentQuestion(QFileInfo(source).fileName(), unkept), ProgramCaption, mdkWarning, mdbYesNo)
+               != mdrYes)
+        return false;
     try {
         SpreadSheet().SaveToFile(AFileName);
     } catch (const std::exception& e) {
@@ -649,6 +670,7 @@ bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
             mdbOk);
         return false;
     }
+    SpreadSheet().ClearUnkeptContent();
     // A format that keeps the active sheet only has not saved the document.
     if (!KeepsActiveSheetOnly(AFileName))
         SetModified(false);
@@ -666,7 +688,8 @@ void TFormGridmere::gmSpreadSheetSaveDocumentExecute()
 
 void TFormGridmere::gmSpreadSheetSaveDocumentAsExecute()
 {
-    SaveDocumentAs(QString());
+    // The dialog opens where the document lies.
+    SaveDocumentAs(fCurrentFilePath.isEmpty() ? QString() : QFileInfo(fCurrentFilePath).absolutePath());
 }
 
 bool TFormGridmere::SaveDocumentAs(const QString& AInitialFolder)

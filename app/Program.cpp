@@ -2,6 +2,7 @@
 
 #include "app/ApplicationDialogs.h"
 #include "app/FormGridmere.h"
+#include "app/GridmereApplication.h"
 #include "app/SplashScreen.h"
 #include "app/UpdateCheck.h"
 #include "platform/AppDataFolder.h"
@@ -9,6 +10,9 @@
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 void gmRegisterProgramModules()
 {
@@ -20,11 +24,25 @@ void gmRegisterProgramModules()
     Q_UNUSED(registered);
 }
 
+QTranslator* gmInstallQtTranslations(QCoreApplication& AApplication)
+{
+    // The standard dialogs and buttons speak the program's language.
+    auto* translator = new QTranslator(&AApplication);
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
+
 int gmRunProgram(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    TgmApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gridmere"));
     gmRegisterProgramModules();
+    gmInstallQtTranslations(app);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     // The automatic check runs beside the start-up and is never waited for.

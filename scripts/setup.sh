@@ -10,6 +10,7 @@ PACKAGES=(
   zlib1g-dev libdeflate-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core locales
+  qt6-translations-l10n
 )
 
 # The formula and file tests run once more under the Russian locale (the

@@ -330,6 +330,7 @@ void TgmCustomSpreadSheet::ClearAll()
     FDefinedNames->Clear();
     FDefaultCellStyle->Reset();
     FExternalLinks->Clear();
+    FUnkeptContent = {};
     FHistory->Unlock();
     FHistory->Clear();
 }

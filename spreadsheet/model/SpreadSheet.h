@@ -14,6 +14,7 @@
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/Listeners.h"
+#include "spreadsheet/model/base/UnkeptContent.h"
 #include "spreadsheet/model/ViewList.h"
 
 #include <QRect>
@@ -151,6 +152,11 @@ public:
     // Asks for a document password; False abandons the load silently.
     virtual bool DoGetPassword(QString& password);
     const QString& Password() const { return FPassword; }
+    // What the last read file held that this workbook does not keep; empty
+    // once a save has written the file without it, or for a new document.
+    TgmSpreadSheetUnkeptContent UnkeptContent() const { return FUnkeptContent; }
+    void AddUnkeptContent(TgmSpreadSheetUnkeptKind AKind) { FUnkeptContent.Include(AKind); }
+    void ClearUnkeptContent() { FUnkeptContent = {}; }
     void SetPassword(const QString& value) { FPassword = value; }
     // While a document is being read: the password the workbook held before
     // the load, which readers of encrypted documents try first (Password
@@ -321,6 +327,7 @@ private:
     std::unique_ptr<TgmSpreadSheetWorkbookProtectionOptions> FOptionsProtection;
     std::unique_ptr<TgmSpreadSheetPageControl> FPageControl;
     QString FPassword;
+    TgmSpreadSheetUnkeptContent FUnkeptContent;
     QString FLoadPassword;
     std::unique_ptr<TuiScaleFactor> FScaleFactor;
     int FScaleFactorListener = 0;

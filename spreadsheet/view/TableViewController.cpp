@@ -544,7 +544,12 @@ void TgmSpreadSheetTableViewController::DoKeyDown(int& AKey, TgmShiftState AShif
 
 void TgmSpreadSheetTableViewController::DoKeyUp(int& AKey, TgmShiftState AShift)
 {
-    if (AKey == Qt::Key_Control && FHitTest->HitAtCell())
+    if (AKey != Qt::Key_Control)
+        return;
+    // What lies under the mouse may have changed with the layout since the
+    // mouse last moved.
+    FHitTest->Recalculate();
+    if (FHitTest->HitAtCell())
         FCellHintController->Show(dynamic_cast<TgmSpreadSheetTableViewCellViewInfo*>(FHitTest->HitObject()));
 }
 

@@ -15,6 +15,7 @@
 #include "spreadsheet/view/OutlineViewInfo.h"
 #include "spreadsheet/view/OverlayViewInfo.h"
 #include "spreadsheet/view/SelectionViewInfo.h"
+#include "spreadsheet/view/TableViewController.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -120,6 +121,10 @@ TgmSpreadSheetTableViewHeaderCellViewInfo* TgmSpreadSheetTableViewInfo::RowHeade
 
 void TgmSpreadSheetTableViewInfo::Clear()
 {
+    // The controller's last hit names elements about to be freed; a key
+    // release with the mouse still would read them otherwise.
+    if (auto* controller = dynamic_cast<TgmSpreadSheetTableViewController*>(FTableView->Controller()))
+        controller->TableHitTest()->Clear();
     FFocusedCell = nullptr;
     FGroupingAreaLeft = FGroupingAreaTop = nullptr;
     FBackgroundCells.Clear();

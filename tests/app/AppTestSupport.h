@@ -24,6 +24,16 @@ public:
     // Answers of the questions in turn; an unscripted question is cancelled.
     std::deque<TgmMessageDialogResult> answers;
     std::vector<TAskedMessage> asked;
+    // The passwords typed in turn; when none is left the dialog is cancelled.
+    std::deque<QString> passwords;
+    bool ShowPasswordDialog(TgmCustomSpreadSheet*, int, QString& password) override
+    {
+        if (passwords.empty())
+            return false;
+        password = passwords.front();
+        passwords.pop_front();
+        return true;
+    }
     // The file the open dialog chooses (empty: cancelled).
     QString openFile;
     int openShown = 0;
@@ -32,6 +42,7 @@ public:
     QString saveFile;
     int saveFilter = -1;
     int saveShown = 0;
+    QString saveFolder;
 
     TgmMessageDialogResult ShowMessage(QWidget*, const QString& text, const QString& caption,
                                        TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override
@@ -52,9 +63,11 @@ public:
         fileName = openFile;
         return !openFile.isEmpty();
     }
-    bool ShowSaveFileDialog(QWidget*, const QString&, const QString&, QString& fileName, int& filterIndex) override
+    bool ShowSaveFileDialog(QWidget*, const QString&, const QString& initialFolder, QString& fileName,
+                            int& filterIndex) override
     {
         ++saveShown;
+        saveFolder = initialFolder;
         fileName = saveFile;
         filterIndex = saveFilter;
         return !saveFile.isEmpty();

@@ -13,6 +13,7 @@
 #include "platform/widgets/Ribbon.h"
 #include "platform/widgets/RibbonStatusBar.h"
 #include "spreadsheet/actions/ActionMessages.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Options.h"
@@ -28,6 +29,8 @@
 #include <QApplication>
 #include <QStatusTipEvent>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -215,11 +218,25 @@ TEST_F(FormGridmereTest, ABadFileArgumentIsReportedAndANewDocumentShown)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is no workbook");
     file.close();
-    for (const QString& argument : {bad, TempFile(QStringLiteral("missing.xlsx"))}) {
+    // A package cut short is damaged, not of another format.
+    const QString truncated = TempFile(QStringLiteral("truncated.xlsx"));
+    QFile whole(XlsxFixture());
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile cut(truncated);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.readAll().first(int(whole.size() / 2)));
+    cut.close();
+    for (const QString& argument : {bad, TempFile(QStringLiteral("missing.xlsx")), truncated}) {
+        SCOPED_TRACE(argument.toStdString());
         Dialogs.asked.clear();
         auto form = Start({argument});
         ASSERT_EQ(Dialogs.asked.size(), 1u);
-        EXPECT_EQ(Dialogs.asked[0].Text, QStringLiteral("Файл не является документом Gridmere"));
+        const QString text = Dialogs.asked[0].Text;
+        EXPECT_TRUE(text.contains(QFileInfo(argument).fileName())) << text.toStdString();
+        EXPECT_GT(text.split(u'\n').value(1).size(), 0) << "the cause follows the file";
+        if (argument == truncated) {
+            EXPECT_FALSE(text.contains(sgmErrorUnsupportedDocumentFormat.Text())) << text.toStdString();
+        }
         EXPECT_EQ(Dialogs.asked[0].Caption, QStringLiteral("Gridmere"));
         EXPECT_EQ(Dialogs.asked[0].Kind, mdkError);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Новый документ - Gridmere"));
@@ -563,3 +580,105 @@ TEST_F(FormGridmereTest, AConfigurationFolderThatCannotBeMadeDoesNotStopTheProgr
 }
 
 } // namespace
+
+namespace {
+
+void SendKey(QWidget* AWidget, QEvent::Type AType, int AKey, Qt::KeyboardModifiers AModifiers, const QString& AText = {})
+{
+    QKeyEvent event(AType, AKey, AModifiers, AText);
+    QApplication::sendEvent(AWidget, &event);
+}
+
+// A press and release as the keyboard sends them to the focused widget.
+void TypeKey(int AKey, Qt::KeyboardModifiers AModifiers = {}, const QString& AText = {})
+{
+    SendKey(QApplication::focusWidget(), QEvent::KeyPress, AKey, AModifiers, AText);
+    SendKey(QApplication::focusWidget(), QEvent::KeyRelease, AKey, AModifiers, AText);
+}
+
+void Click(QWidget* AWidget, const QPoint& APoint)
+{
+    const QPointF global = AWidget->mapToGlobal(QPointF(APoint));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(APoint), global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(AWidget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(APoint), global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(AWidget, &release);
+}
+
+} // namespace
+
+// Ctrl released after Ctrl+O used to show the hint of a cell element the
+// undo had already freed.
+TEST_F(FormGridmereTest, UndoOfALongTextThenOpenKeepsTheSheetWhole)
+{
+    auto form = Start();
+    TgmSpreadSheetControl* control = form->SpreadSheetControl();
+    form->activateWindow();
+    control->setFocus();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    TgmSpreadSheetTableView* sheet = form->SpreadSheet().ActiveSheetAsTable();
+    Click(control, QPoint(150, 70));
+    ASSERT_EQ(sheet->Selection()->FocusedRow(), 2);
+    ASSERT_EQ(sheet->Selection()->FocusedColumn(), 1);
+    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789abcdefghij");
+    for (QChar c : text)
+        TypeKey(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.unicode() - 'a'), {}, QString(c));
+    TypeKey(Qt::Key_Return);
+    control->repaint();
+    ASSERT_NE(sheet->Cells(2, 1), nullptr);
+    EXPECT_EQ(sheet->Cells(2, 1)->GetAsString(), text);
+    TypeKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(sheet->Cells(2, 1) == nullptr || sheet->Cells(2, 1)->GetAsString().isEmpty());
+    // The open dialog lets the sheet repaint before Ctrl comes up.
+    SendKey(QApplication::focusWidget(), QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    Dialogs.answers.push_back(mdrNo);
+    form->gmSpreadSheetOpenDocumentExecute();
+    control->repaint();
+    SendKey(QApplication::focusWidget(), QEvent::KeyRelease, Qt::Key_Control, {});
+    EXPECT_EQ(Dialogs.openShown, 1);
+}
+
+// A save that would lose what the opened file held asks once; No keeps the
+// file unwritten, Yes saves, and later saves ask nothing.
+TEST_F(FormGridmereTest, SavingAFileWithUnkeptContentAsksOnce)
+{
+    auto form = Start({Fixture("xlsx/reader/openpyxl_unkept.xlsx")});
+    ASSERT_TRUE(Dialogs.asked.empty());
+    const TgmSpreadSheetUnkeptContent unkept = form->SpreadSheet().UnkeptContent();
+    ASSERT_FALSE(unkept.IsEmpty());
+    Dialogs.saveFile = TempFile(QStringLiteral("copy.xlsx"));
+    Dialogs.answers = {mdrNo};
+    form->gmSpreadSheetSaveDocumentAsExecute();
+    ASSERT_EQ(Dialogs.asked.size(), 1u);
+    EXPECT_EQ(Dialogs.asked[0].Text, gmUnkeptContentQuestion(QStringLiteral("openpyxl_unkept.xlsx"), unkept));
+    EXPECT_EQ(Dialogs.asked[0].Buttons, mdbYesNo);
+    EXPECT_EQ(Dialogs.saveFolder, QFileInfo(Fixture("xlsx/reader/openpyxl_unkept.xlsx")).absolutePath())
+        << "Save As starts in the document's folder";
+    EXPECT_FALSE(QFileInfo::exists(Dialogs.saveFile));
+    EXPECT_EQ(form->CurrentFilePath(), Fixture("xlsx/reader/openpyxl_unkept.xlsx"));
+    Dialogs.answers = {mdrYes};
+    form->gmSpreadSheetSaveDocumentAsExecute();
+    EXPECT_EQ(Dialogs.asked.size(), 2u);
+    EXPECT_TRUE(QFileInfo::exists(Dialogs.saveFile));
+    form->gmSpreadSheetSaveDocumentExecute();
+    EXPECT_EQ(Dialogs.asked.size(), 2u) << "asked once";
+}
+
+// A wrong password is told and asked again; Cancel ends the open quietly.
+TEST_F(FormGridmereTest, AWrongPasswordAsksAgainUntilCancelled)
+{
+    const QString encrypted = Fixture("ole/agile-encrypted.xlsx");
+    auto form = Start();
+    Dialogs.passwords = {QStringLiteral("wrong"), QStringLiteral("secret")};
+    EXPECT_TRUE(form->OpenDocumentFile(encrypted));
+    ASSERT_EQ(Dialogs.asked.size(), 1u);
+    EXPECT_TRUE(Dialogs.asked[0].Text.contains(QStringLiteral("agile-encrypted.xlsx")));
+    EXPECT_EQ(form->CurrentFilePath(), encrypted);
+    auto other = Start();
+    Dialogs.asked.clear();
+    Dialogs.passwords = {QStringLiteral("wrong")};
+    EXPECT_FALSE(other->OpenDocumentFile(encrypted));
+    EXPECT_EQ(Dialogs.asked.size(), 1u) << "the wrong password is told, the cancel is not";
+    EXPECT_TRUE(other->CurrentFilePath().isEmpty());
+}

@@ -2,8 +2,11 @@
 #include "AppTestSupport.h"
 
 #include "app/AboutPage.h"
+#include "app/GridmereApplication.h"
+#include "app/Program.h"
 #include "app/SplashScreen.h"
 #include "app/UpdateCheck.h"
+#include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/LinkOpenService.h"
 
@@ -12,6 +15,9 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -191,3 +197,47 @@ TEST_F(UpdateCheckTest, AFailedCheckOnDemandReportsOnTheUserInterfaceThread)
 }
 
 } // namespace
+
+// Whatever an event handler throws is shown once and stops there.
+using EventErrorGuardTest = TAppTest;
+
+TEST_F(EventErrorGuardTest, EventHandlerExceptionsAreShownAndStopped)
+{
+    struct TCase
+    {
+        std::function<void()> Raise;
+        const char* Shown; // a part of the message; nullptr: nothing is shown
+    };
+    const TCase cases[] = {
+        {[] { throw EgmException(QStringLiteral("disk full")); }, "disk full"},
+        {[] { throw std::runtime_error("bad alloc"); }, "bad alloc"},
+        {[] { throw 42; }, ""},
+        {[] { uiAbort(); }, nullptr},
+    };
+    for (const TCase& c : cases) {
+        Dialogs.asked.clear();
+        TgmEventErrorGuard guard;
+        bool handled = true;
+        EXPECT_NO_THROW(handled = guard.Deliver([&] {
+            c.Raise();
+            return true;
+        }));
+        EXPECT_FALSE(handled);
+        if (!c.Shown) {
+            EXPECT_TRUE(Dialogs.asked.empty());
+            continue;
+        }
+        ASSERT_EQ(Dialogs.asked.size(), 1u);
+        EXPECT_TRUE(Dialogs.asked[0].Text.contains(QLatin1String(c.Shown))) << Dialogs.asked[0].Text.toStdString();
+        EXPECT_EQ(Dialogs.asked[0].Kind, mdkError);
+    }
+}
+
+TEST(QtTranslations, StandardButtonsSpeakRussian)
+{
+    QTranslator* translator = gmInstallQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr) << "Debian's qt6-translations-l10n is missing";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}

@@ -245,7 +245,7 @@ bool TgmOLECryptoContainer::Decrypt(QIODevice* source, std::unique_ptr<QBuffer>&
                 return true;
             }
             if (attemptCount <= 0)
-                throw EgmOLECryptoContainerError(sgmOleCryptoContainerInvalidPassword.Text());
+                throw EgmOLECryptoContainerInvalidPassword(sgmOleCryptoContainerInvalidPassword.Text());
             if (!getPassword || !getPassword(password))
                 uiAbort();
             --attemptCount;

@@ -35,6 +35,8 @@
 class TgmCustomSpreadSheet;
 
 GM_DECLARE_EXCEPTION(EgmOLECryptoContainerError, EgmException);
+// A password that does not open the package: the user may try another.
+GM_DECLARE_EXCEPTION(EgmOLECryptoContainerInvalidPassword, EgmOLECryptoContainerError);
 
 extern const TuiResourceString sgmOleCryptoContainerInternalError;
 extern const TuiResourceString sgmOleCryptoContainerInvalidPassword;

@@ -212,6 +212,8 @@ private:
     void ReadMergedCell(const TgmXMLNode& ANode);
     void ReadHyperlink(const TgmXMLNode& ANode);
     void ReadOutlineProperties();
+    // Notes on the workbook what the sheet holds that is not read.
+    void RecordUnkeptContent();
     void ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart, int AFinish, int ALevel, bool ACollapsed);
     TgmSpreadSheetCellStyleHandle* CellStyle(int AIndex);
 

@@ -94,6 +94,10 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::Execute()
     FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "definedNames"),
                             [&](const TgmXMLNode& ANode) { ReadDefinedName(ANode); });
     ReadBookView();
+    if (gmXLSXFindChild(FNode, "pivotCaches"))
+        FOwner.SpreadSheet()->AddUnkeptContent(sukPivotTables);
+    if (FRels.FindByType(gmXLSX::RelsVbaProject))
+        FOwner.SpreadSheet()->AddUnkeptContent(sukMacros);
 }
 
 void TgmSpreadSheetXLSXReaderWorkbookParser::ReadResources()
@@ -190,9 +194,12 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadSheet(const TgmXMLNode& ANode, 
         FOwner.DoError(uiFormat(sgmErrorInvalidRelationshipId, {QString::fromUtf8(id)}), ssmtError);
         return;
     }
-    // Chart, dialog and macro sheets are not read.
-    if (!gmXMLSameText(item->FileType, gmXLSX::RelsWorksheet))
+    // Chart, dialog and macro sheets are not read; the save says so.
+    if (!gmXMLSameText(item->FileType, gmXLSX::RelsWorksheet)) {
+        FOwner.SpreadSheet()->AddUnkeptContent(gmXMLSameText(item->FileType, gmXLSX::RelsChartsheet) ? sukChartSheets
+                                                                                                   : sukOtherSheets);
         return;
+    }
     TgmCustomSpreadSheet& book = *FOwner.SpreadSheet();
     QString caption = gmXLSXAttr::String(ANode, "name");
     // Two sheets of one name would share their cells: the second is renamed.
@@ -266,9 +273,10 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadBookView()
     if (!view)
         return;
     TgmCustomSpreadSheet& book = *FOwner.SpreadSheet();
-    const int active = gmXLSXAttr::Int(*view, "activeTab", book.ActiveSheetIndex());
-    if (active >= 0 && active < book.SheetCount())
-        book.SetActiveSheetIndex(active);
+    // The tab counts every sheet of the file, those not read too.
+    const int tab = gmXLSXAttr::Int(*view, "activeTab", -1);
+    if (TgmSpreadSheetTableView* active = tab >= 0 ? FLocalSheetIdMap.value(QString::number(tab)) : nullptr)
+        book.SetActiveSheetIndex(active->Index());
     book.OptionsView()->SetHorizontalScrollBar(gmXLSXAttr::Bool(*view, "showHorizontalScroll", true));
     book.OptionsView()->SetVerticalScrollBar(gmXLSXAttr::Bool(*view, "showVerticalScroll", true));
     book.PageControl()->SetVisible(gmXLSXAttr::Bool(*view, "showSheetTabs", true));

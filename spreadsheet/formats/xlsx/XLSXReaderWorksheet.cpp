@@ -133,6 +133,29 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::Execute()
     // Conditional formats, drawings and comments are read with their own
     // features; their parts are passed over here.
     ReadProtection();
+    RecordUnkeptContent();
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::RecordUnkeptContent()
+{
+    struct TElement
+    {
+        QByteArrayView Name;
+        TgmSpreadSheetUnkeptKind Kind;
+    };
+    static constexpr TElement elements[] = {
+        {"conditionalFormatting", sukConditionalFormats}, {"dataValidations", sukDataValidation},
+        {"drawing", sukDrawings},                         {"legacyDrawing", sukComments},
+        {"tableParts", sukTables},                        {"autoFilter", sukAutoFilters},
+    };
+    TgmCustomSpreadSheet& book = *FOwner.SpreadSheet();
+    for (const TElement& element : elements)
+        if (FindElement(element.Name))
+            book.AddUnkeptContent(element.Kind);
+    if (FRels.FindByType(gmXLSX::RelsComments))
+        book.AddUnkeptContent(sukComments);
+    if (FRels.FindByType(gmXLSX::RelsPivotTable))
+        book.AddUnkeptContent(sukPivotTables);
 }
 
 TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSXReaderWorksheetParser::CellStyle(int AIndex)

@@ -91,6 +91,10 @@ TgmSpreadSheetXLSXHelper::PrintPageOrientationToString(TgmSpreadSheetTableViewOp
 
 TgmSpreadSheetDataAlignHorz TgmSpreadSheetXLSXHelper::StringToAlignHorz(QByteArrayView AText)
 {
+    // Centring across the selection has no cell alignment of its own here;
+    // centred is the nearest the cell shows.
+    if (AText == "centerContinuous")
+        return ssahCenter;
     return Lookup(AlignHorzTokens, AText, ssahGeneral);
 }
 

@@ -44,6 +44,11 @@ inline constexpr QByteArrayView RelsExternalLink =
 inline constexpr QByteArrayView RelsExternalLinkPath =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath";
 inline constexpr QByteArrayView RelsImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr QByteArrayView RelsPivotTable =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotTable";
+inline constexpr QByteArrayView RelsChartsheet =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet";
+inline constexpr QByteArrayView RelsVbaProject = "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
 inline constexpr QByteArrayView RelsVmlDrawing =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing";
 

@@ -134,15 +134,21 @@ TgmXMLString TgmXMLHelper::EncodeString(QStringView text, bool removeBreakLines)
 qsizetype TgmXMLHelper::DecodeInPlace(char* s, qsizetype n) noexcept
 {
     qsizetype r = 0;
-    while (r < n && s[r] != '&' && s[r] != '_')
+    while (r < n && s[r] != '&' && s[r] != '_' && s[r] != '\r')
         ++r;
     qsizetype w = r;
     // One pass: what an escape produces is never read again, so "&amp;lt;"
     // gives "&lt;" and "_x005F_x0041_" gives "_x0041_". The output of an
     // escape is never longer than the escape, so writing behind the reading
-    // position is safe.
+    // position is safe. A written CR (alone or before LF) reads as LF, as
+    // XML's line ends do; a CR given as a reference stays.
     while (r < n) {
         const char c = s[r];
+        if (c == '\r') {
+            s[w++] = '\n';
+            r += r + 1 < n && s[r + 1] == '\n' ? 2 : 1;
+            continue;
+        }
         if (c == '_' && gmXMLIsUnderscoreEscape(s + r, n - r)) {
             const quint32 v = quint32(HexValue(s[r + 2]) << 12 | HexValue(s[r + 3]) << 8 | HexValue(s[r + 4]) << 4
                                       | HexValue(s[r + 5]));
@@ -168,7 +174,7 @@ qsizetype TgmXMLHelper::DecodeInPlace(char* s, qsizetype n) noexcept
 TgmXMLString TgmXMLHelper::DecodeString(const TgmXMLString& text)
 {
     const QByteArrayView v = text.View();
-    if (!v.contains('&') && !v.contains('_'))
+    if (!v.contains('&') && !v.contains('_') && !v.contains('\r'))
         return text;
     TgmXMLString result = TgmXMLString::Allocate(v.size());
     std::memcpy(result.MutableData(), v.data(), size_t(v.size()));

@@ -65,9 +65,9 @@ TgmXMLString TgmXMLParser::DecodeValue(char* data, qsizetype size)
         s.Truncate(TgmXMLHelper::DecodeInPlace(s.MutableData(), utf8.size()));
         return s;
     }
-    // Most values hold no escape: they are taken as they stand.
+    // Most values hold no escape and no CR: they are taken as they stand.
     for (qsizetype i = 0; i < size; ++i)
-        if (data[i] == '&' || data[i] == '_')
+        if (data[i] == '&' || data[i] == '_' || data[i] == '\r')
             return TgmXMLString::Borrow(data, TgmXMLHelper::DecodeInPlace(data, size));
     return TgmXMLString::Borrow(data, size);
 }

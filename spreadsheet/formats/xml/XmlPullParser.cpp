@@ -129,9 +129,9 @@ QByteArrayView TgmXMLPullParser::AttributeValue(int AIndex)
 
 QByteArrayView TgmXMLPullParser::Decode(char* AData, qsizetype ASize)
 {
-    // Most values hold no escape: they are taken as they stand.
+    // Most values hold no escape and no CR: they are taken as they stand.
     for (qsizetype i = 0; i < ASize; ++i)
-        if (AData[i] == '&' || AData[i] == '_')
+        if (AData[i] == '&' || AData[i] == '_' || AData[i] == '\r')
             return QByteArrayView(AData, TgmXMLHelper::DecodeInPlace(AData, ASize));
     return QByteArrayView(AData, ASize);
 }

@@ -26,6 +26,8 @@
 #include <utility>
 
 GM_RESOURCESTRING(sgmErrorCannotOpenFile, "Cannot open the file \"%s\": %s", "Не удаётся открыть файл \"%s\": %s");
+GM_RESOURCESTRING(sgmErrorDamagedOrNotSpreadsheet, "The file is damaged or is not a spreadsheet.",
+                  "Файл повреждён или не является электронной таблицей.");
 GM_RESOURCESTRING(sgmErrorCannotSaveFile, "Cannot save the file \"%s\": %s", "Не удаётся сохранить файл \"%s\": %s");
 
 namespace {
@@ -48,11 +50,20 @@ void TgmCustomSpreadSheet::LoadFromFile(const QString& AFileName)
     stream.open(QIODevice::ReadOnly);
 
     TgmSpreadSheetCustomFormatClass format = nullptr;
-    if (gmSpreadSheetFormatsRepository()->Find(AFileName, format) &&
-        (!format->CanCheckByContent() || format->CanReadFromStream(stream)))
+    const bool named = gmSpreadSheetFormatsRepository()->Find(AFileName, format);
+    if (named && (!format->CanCheckByContent() || format->CanReadFromStream(stream))) {
         LoadFromStream(stream, format);
-    else
+        return;
+    }
+    try {
         LoadFromStream(stream);
+    } catch (const EgmSpreadSheetFormatError&) {
+        // A file of a known extension that no format reads is a damaged
+        // one (a package cut short), not one of an unknown format.
+        if (named)
+            throw EgmSpreadSheetFormatError(sgmErrorDamagedOrNotSpreadsheet.Text());
+        throw;
+    }
 }
 
 void TgmCustomSpreadSheet::LoadFromStream(QIODevice& AStream)
@@ -111,6 +122,7 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
     // holds the document, not the editing state around it.
     const bool wasModified = FModified;
     const QString previousPassword = FPassword;
+    const TgmSpreadSheetUnkeptContent previousUnkept = FUnkeptContent;
     bool failed = false;
     // The undo steps go back too when the load fails: taken out while the
     // old sheets still live, so that they can be led to the rebuilt ones.
@@ -176,6 +188,7 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
         SetModified(false);
         if (failed) {
             FPassword = previousPassword;
+            FUnkeptContent = previousUnkept;
             // After the history's lock has ended: leaving it clears.
             FHistory->RestoreActions(std::move(history));
             SetModified(wasModified);

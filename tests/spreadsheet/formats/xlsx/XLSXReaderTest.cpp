@@ -1516,3 +1516,64 @@ TEST(XLSXReader, NameThatDoesNotParseIsSkipped)
     EXPECT_EQ(book.DefinedNames()->GetItemByName(QStringLiteral("Broken"), nullptr), nullptr);
     EXPECT_NE(book.DefinedNames()->GetItemByName(QStringLiteral("Good"), nullptr), nullptr);
 }
+
+// Small things other writers put in a package: line ends written as CR LF,
+// centring across a selection and a shared string of several runs; each
+// must read as the writer meant and come back in a save.
+TEST(XLSXReader, LineEndsCentringAndRunsComeBackFromASave)
+{
+    const QByteArray styles = "<cellXfs><xf/><xf applyAlignment=\"1\"><alignment horizontal=\"centerContinuous\"/></xf>"
+                              "</cellXfs>";
+    const QByteArray strings = "<si><t>Hello\r\nFoo\rBar&#13;</t></si>"
+                               "<si><r><t>a</t></r><r><rPr><b/></rPr><t>bc</t></r><r><t>d</t></r></si>";
+    TBook book;
+    Load(book, Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\" s=\"1\"><v>1</v></c>"
+                    "<c r=\"C1\" t=\"inlineStr\"><is><t>x\r\ny</t></is></c></row></sheetData>",
+                    styles, strings));
+    EXPECT_EQ(CellAt(book, QStringLiteral("S!A1"))->GetAsString(), QStringLiteral("Hello\nFoo\nBar\r"));
+    EXPECT_EQ(CellAt(book, QStringLiteral("S!C1"))->GetAsString(), QStringLiteral("x\ny"));
+    EXPECT_EQ(CellAt(book, QStringLiteral("S!B1"))->Style()->AlignHorz(), ssahCenter);
+    auto checkRuns = [](TgmSpreadSheetCell* ACell) {
+        auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(ACell->GetAsSharedString());
+        ASSERT_NE(rich, nullptr);
+        EXPECT_EQ(rich->Value(), QStringLiteral("abcd"));
+        ASSERT_EQ(rich->Runs().Count(), 2);
+        EXPECT_EQ(rich->Runs().Items(0).StartIndex, 2);
+        EXPECT_TRUE(rich->Runs().Items(0).FontHandle()->Style.Contains(fsBold));
+        EXPECT_EQ(rich->Runs().Items(1).StartIndex, 4);
+        // The last run goes back to the cell's own font.
+        const TgmSpreadSheetFontHandle* last = rich->Runs().Items(1).FontHandle();
+        EXPECT_TRUE(!last || !last->Style.Contains(fsBold));
+    };
+    checkRuns(CellAt(book, QStringLiteral("S!B1")));
+    QByteArray package;
+    const QByteArray savedStrings = SaveAsXLSX(book, "xl/sharedStrings.xml", package);
+    EXPECT_FALSE(savedStrings.contains("Hello\r")) << savedStrings.constData();
+    TBook reopened;
+    Load(reopened, package);
+    EXPECT_EQ(CellAt(reopened, QStringLiteral("S!A1"))->GetAsString(), QStringLiteral("Hello\nFoo\nBar\r"));
+    checkRuns(CellAt(reopened, QStringLiteral("S!B1")));
+}
+
+// A file holding what the workbook does not keep says so; a chart sheet
+// leaves the order and the active one of the other sheets as they were.
+TEST(XLSXReader, RecordsWhatItDoesNotKeep)
+{
+    TBook book;
+    ASSERT_EQ(LoadThroughRoad(book, Fixture(QStringLiteral("openpyxl_unkept.xlsx"))), QString());
+    TgmSpreadSheetUnkeptContent expected;
+    for (TgmSpreadSheetUnkeptKind kind :
+         {sukConditionalFormats, sukComments, sukChartSheets, sukDataValidation, sukAutoFilters})
+        expected.Include(kind);
+    EXPECT_EQ(book.UnkeptContent(), expected) << gmUnkeptContentNames(book.UnkeptContent()).toStdString();
+    ASSERT_EQ(book.SheetCount(), 2);
+    EXPECT_EQ(book.Sheets(0)->Caption(), QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.Sheets(1)->Caption(), QStringLiteral("Sheet2"));
+    EXPECT_EQ(book.ActiveSheet()->Caption(), QStringLiteral("Sheet2"));
+    // A failed load leaves the record of the workbook it leaves intact.
+    EXPECT_NE(LoadThroughRoad(book, QByteArray("PK\x03\x04 damaged", 13)), QString());
+    EXPECT_EQ(book.UnkeptContent(), expected);
+    // A file the workbook keeps whole records nothing.
+    ASSERT_EQ(LoadThroughRoad(book, Fixture(QStringLiteral("openpyxl_styles.xlsx"))), QString());
+    EXPECT_TRUE(book.UnkeptContent().IsEmpty()) << gmUnkeptContentNames(book.UnkeptContent()).toStdString();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The program's application object: every exception an event handler lets
+// out stops here, is shown to the user and goes no further, so the event
+// loop never unwinds through Qt.
+
+#include <QApplication>
+#include <functional>
+
+// Runs a delivery; an exception from it is shown through the dialog service
+// (an abort silently) and the event counts as not handled.
+class TgmEventErrorGuard
+{
+public:
+    bool Deliver(const std::function<bool()>& ADeliver);
+
+private:
+    void Show(const QString& AReason);
+    // A failure while the message is up must not stack a second one.
+    bool FShowing = false;
+};
+
+class TgmApplication : public QApplication
+{
+public:
+    TgmApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* AReceiver, QEvent* AEvent) override;
+
+private:
+    TgmEventErrorGuard FGuard;
+};
