@@ -652,9 +652,9 @@ int TgmSpreadSheetTableRows::GetDefaultSize() const
     return UnscaledDefaultSize(View()->GetOptionsDefaultRowHeight());
 }
 
-int TgmSpreadSheetTableRows::GetItemState(qint32 AIndex) const
+TgmSpreadSheetTableItemState TgmSpreadSheetTableRows::GetItemState(qint32 AIndex) const
 {
-    return View()->IsRowSelected(AIndex) ? 2 : 0;
+    return View()->IsRowSelected(AIndex) ? tisSelected : tisNormal;
 }
 
 QString TgmSpreadSheetTableRows::GetItemText(qint32 AIndex) const
@@ -802,9 +802,9 @@ int TgmSpreadSheetTableColumns::GetDefaultSize() const
     return UnscaledDefaultSize(View()->GetOptionsDefaultColumnWidth());
 }
 
-int TgmSpreadSheetTableColumns::GetItemState(qint32 AIndex) const
+TgmSpreadSheetTableItemState TgmSpreadSheetTableColumns::GetItemState(qint32 AIndex) const
 {
-    return View()->IsColumnSelected(AIndex) ? 2 : 0;
+    return View()->IsColumnSelected(AIndex) ? tisSelected : tisNormal;
 }
 
 QString TgmSpreadSheetTableColumns::GetItemText(qint32 AIndex) const

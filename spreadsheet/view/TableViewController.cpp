@@ -431,14 +431,15 @@ void TgmSpreadSheetTableViewController::DblClick()
         TgmSpreadSheetTableItems* items = header->GetItems();
         TgmSpreadSheetViewUpdateLock lock(FTableView);
         TgmSpreadSheetTableViewInfo* layout = ViewInfo();
-        if (header->State() == uibsHot || header->State() == uibsPressed || items->GetItemState(header->Index()) == 2) {
+        if (header->State() == uibsHot || header->State() == uibsPressed ||
+            items->GetItemState(header->Index()) == tisSelected) {
             // Every highlighted header of the kind: the selected items.
             const bool columns = items == Columns();
             TgmSpreadSheetCellViewInfoList& list = columns ? layout->ColumnsHeader() : layout->RowsHeader();
             std::vector<int> indexes;
             for (int i = 0; i < list.Count(); ++i)
                 if (auto* h = dynamic_cast<TgmSpreadSheetTableViewHeaderCellViewInfo*>(list.Items(i)))
-                    if (h->Index() >= 0 && items->GetItemState(h->Index()) == 2)
+                    if (h->Index() >= 0 && items->GetItemState(h->Index()) == tisSelected)
                         indexes.push_back(h->Index());
             for (int index : indexes)
                 items->CreateItem(index)->ApplyBestFit();
