@@ -450,7 +450,7 @@ quint32 AcquireRowsSlot(TgmSpreadSheetTableRows* ARows)
             return slot;
         }
     }
-    throw EgmException(QStringLiteral("Too many worksheets are open at once"));
+    throw EgmException(sgmErrorTooManyWorksheets.Text());
 }
 
 void ReleaseRowsSlot(quint32 ASlot)
