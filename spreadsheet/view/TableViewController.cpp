@@ -4,7 +4,6 @@
 
 #include "platform/MathUtils.h"
 #include "spreadsheet/model/styles/CellStyle.h"
-#include "spreadsheet/model/styles/CellStylesHelper.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/FormatSettings.h"
@@ -22,6 +21,7 @@
 #include "spreadsheet/view/EditingController.h"
 #include "spreadsheet/view/HeaderViewInfo.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
+#include "spreadsheet/view/TableViewCellStylesSheet.h"
 #include "spreadsheet/view/TableViewInfo.h"
 #include "spreadsheet/view/ViewInfo.h"
 
@@ -709,12 +709,12 @@ void TgmSpreadSheetTableViewController::StartEditingWith(const QString& AText)
 
 void TgmSpreadSheetTableViewController::ToggleFontStyle(int AStyle)
 {
-    TgmSpreadSheetCellStylesHelper::SaveFontStyle(*FTableView, TuiFontStyle(AStyle));
+    TgmSpreadSheetTableViewCellStylesSheet::SaveFontStyle(*FTableView, TuiFontStyle(AStyle));
 }
 
 void TgmSpreadSheetTableViewController::ApplyNumberFormat(int AFormat)
 {
-    TgmSpreadSheetCellStylesHelper::SaveNumberFormat(*FTableView, AFormat);
+    TgmSpreadSheetTableViewCellStylesSheet::SaveNumberFormat(*FTableView, AFormat);
 }
 
 void TgmSpreadSheetTableViewController::ProcessCtrlShortCut(int AKey)
@@ -799,7 +799,7 @@ void TgmSpreadSheetTableViewController::ProcessCtrlShortCut(int AKey)
 
 void TgmSpreadSheetTableViewController::ApplyOutlineBorders(bool AClear)
 {
-    TgmSpreadSheetCellStylesHelper::SaveBorder(*FTableView, !AClear);
+    TgmSpreadSheetTableViewCellStylesSheet::SaveBorder(*FTableView, !AClear);
 }
 
 void TgmSpreadSheetTableViewController::ProcessCtrlShiftShortCut(int AKey)
