@@ -57,7 +57,7 @@ qint32 TgmSpreadSheetTableRowCells::PositionOf(const TgmSpreadSheetCell* ACell) 
 {
     const qint32 position = LowerBound(ACell->Index());
     if (position >= ItemCount() || ItemAt(position) != ACell)
-        throw EgmException(QStringLiteral("TgmSpreadSheetTableRowCells: the cell is not in this row"));
+        throw EgmException(uiFormat(sgmErrorInternal, {QStringLiteral("the cell is not in its row")}));
     return position;
 }
 
@@ -240,10 +240,10 @@ TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::CreateAt(qint32 APosition, qint
 void TgmSpreadSheetTableRowCells::InsertItem(TgmSpreadSheetCell* ACell)
 {
     if (!ACell || ACell->IsLinked())
-        throw EgmException(QStringLiteral("TgmSpreadSheetTableRowCells.InsertItem"));
+        throw EgmException(uiFormat(sgmErrorInternal, {QStringLiteral("a cell missing or already in a row")}));
     const qint32 position = LowerBound(ACell->Index());
     if (position < ItemCount() && ItemAt(position)->Index() == ACell->Index())
-        throw EgmException(QStringLiteral("TgmSpreadSheetTableRowCells.InsertItem"));
+        throw EgmException(uiFormat(sgmErrorInternal, {QStringLiteral("two cells at one place of a row")}));
     InsertAt(position, ACell);
 }
 
