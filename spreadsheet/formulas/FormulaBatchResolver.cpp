@@ -10,6 +10,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
 
@@ -72,6 +73,8 @@ TgmSpreadSheetFormulaBatchResolver::TgmSpreadSheetFormulaBatchResolver(
       FParser(AController.SpreadSheet())
 {
 }
+
+TgmSpreadSheetFormulaBatchResolver::~TgmSpreadSheetFormulaBatchResolver() = default;
 
 void TgmSpreadSheetFormulaBatchResolver::Run()
 {

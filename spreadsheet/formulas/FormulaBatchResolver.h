@@ -22,7 +22,6 @@
 // no source text (a string per formula adds up in a large sheet).
 
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
-#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
@@ -43,6 +42,7 @@ class TgmSpreadSheetFormulaBatchResolver
 public:
     TgmSpreadSheetFormulaBatchResolver(TgmSpreadSheetWorkbookFormulaController& AController,
                                        TgmSpreadSheetFormulaAsTextInfoList& AList);
+    ~TgmSpreadSheetFormulaBatchResolver();
     TgmSpreadSheetFormulaBatchResolver(const TgmSpreadSheetFormulaBatchResolver&) = delete;
     TgmSpreadSheetFormulaBatchResolver& operator=(const TgmSpreadSheetFormulaBatchResolver&) = delete;
 
