@@ -623,7 +623,7 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetAbstractFormulaParser::ParseExpression
         return nullptr;
     }
     TgmSpreadSheetFormulaParserTokenList stack;
-    TgmSpreadSheetFormulaParserState* state = FStateMachine->GetState(0);
+    TgmSpreadSheetFormulaParserState* state = FStateMachine->GetState(gmSpreadSheetFormulaParserStartState);
     TgmSpreadSheetFormulaToken* token = nullptr;
     while (true) {
         TgmSpreadSheetFormulaParserToken lexeme;

@@ -66,6 +66,10 @@ private:
     TgmSpreadSheetFormulaParserTokenCreator FTokenCreator = nullptr;
 };
 
+// Every operand and operator is read from this state on; a grammar names
+// its other states.
+constexpr int gmSpreadSheetFormulaParserStartState = 0;
+
 class TgmSpreadSheetFormulaParserStateMachine
 {
 public:

@@ -3,6 +3,7 @@
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/DefinedNameToken.h"
+#include "spreadsheet/formulas/FormulaBatchResolver.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaTextKey.h"
 #include "spreadsheet/formulas/FunctionInfo.h"
@@ -12,20 +13,14 @@
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefinedNames.h"
-#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
-#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/history/HistoryFormulaCommands.h"
 
-#include "platform/ScopeExit.h"
-
-#include <QHash>
 #include <algorithm>
-#include <unordered_map>
 #include <typeinfo>
 
 namespace {
@@ -685,256 +680,11 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
     info.SaveToStream(AWriter, result);
 }
 
-namespace {
-
-// The value a formula's cell holds before the formula takes it, which a
-// reader put there: the value the document kept for the formula. False for
-// none.
-bool CellHasKeptValue(const TgmSpreadSheetCell& ACell)
-{
-    return ACell.DataType() != cdtBlank && ACell.DataType() != cdtFormula;
-}
-
-bool CellKeptValue(const TgmSpreadSheetCell& ACell, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
-{
-    if (!CellHasKeptValue(ACell))
-        return false;
-    switch (ACell.DataType()) {
-    case cdtError:
-        AErrorCode = ACell.GetAsError();
-        return true;
-    default:
-        AValue = ACell.GetAsVariant();
-        return true;
-    }
-}
-
-} // namespace
-
-void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVariant& AStoredValue,
-                                    const TgmSpreadSheetCell& ACell)
-{
-    TuiVariant value = AStoredValue;
-    TgmSpreadSheetFormulaErrorCode error = ecNone;
-    if (value.IsError()) {
-        error = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
-    } else if (value.IsString()) {
-        // The native format stores an error result as its text.
-        gmSpreadSheetTryTextToErrorCode(value.StringValue(), error);
-    } else if (value.IsEmptyOrNull()) {
-        CellKeptValue(ACell, value, error);
-    }
-    if (error == ecNone && value.IsEmptyOrNull())
-        error = ecValue;
-    if (error != ecNone)
-        AFormula.SetTokens(new TgmSpreadSheetFormulaErrorValueToken(error));
-    else
-        AFormula.SetTokens(new TgmSpreadSheetFormulaVariantToken(value));
-}
-
 void TgmSpreadSheetWorkbookFormulaController::ResolveFormulas(TgmSpreadSheetFormulaAsTextInfoList& AList)
 {
-    const int count = AList.Count();
-    if (count == 0)
+    if (AList.Count() == 0)
         return;
-    const bool bulk = AList.DocumentLoad();
-    if (bulk)
-        BeginBulkLoad(count);
-    TuiScopeExit endBulk([this, bulk] {
-        if (bulk)
-            EndBulkLoad();
-    });
-    const bool automatic = SpreadSheet()->OptionsBehavior()->AutomaticCalculation();
-    // Decided by the pass over the records below, before any is placed.
-    bool useKept = false;
-    // Records that others repeat, parsed once at their own cell: each cell
-    // repeating one takes a copy of its tokens.
-    std::vector<bool> repeated(size_t(count), false);
-    std::unordered_map<int, std::unique_ptr<TgmSpreadSheetFormula>> masters;
-
-    TgmSpreadSheetFormulaParser parser(SpreadSheet());
-    auto parse = [&](const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell) {
-        auto formula = CreateFormula();
-        formula->SetCell(&ACell);
-        // A formula kept with its parse error (typed so) comes back the same;
-        // only a text that is no formula at all fails the document.
-        const bool parsed = parser.ParseFormula(AInfo.Formula, formula.get());
-        formula->SetCell(nullptr);
-        if (!parsed)
-            throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {AInfo.Formula}));
-        // Text written for the anchor means the same cells seen from here.
-        const int rowOffset = ACell.RowIndex() - AInfo.Anchor.y();
-        const int columnOffset = ACell.ColumnIndex() - AInfo.Anchor.x();
-        const bool moved = (rowOffset != 0 || columnOffset != 0) && !parser.R1C1Reference();
-        if (moved)
-            formula->OffsetReferences(rowOffset, columnOffset);
-        // A document's formula that parsed keeps no text of its own (a
-        // string per formula adds up in a large sheet): its text is its
-        // tokens'.
-        formula->SetSourceText(bulk && formula->ErrorIndex() == 0 ? QString() : formula->AsText());
-        return formula;
-    };
-    auto copyOf = [&](const TgmSpreadSheetFormula& AMaster,
-                      const TgmSpreadSheetCell& ACell) -> std::unique_ptr<TgmSpreadSheetFormula> {
-        if (AMaster.ErrorIndex() != 0 || !AMaster.Tokens())
-            return nullptr;
-        TgmSpreadSheetFormulaToken* tokens =
-            TgmSpreadSheetFormulaToken::CopyTokens(AMaster.Tokens(), ACell.RowIndex(), ACell.ColumnIndex());
-        if (!tokens)
-            return nullptr;
-        auto formula = CreateFormula();
-        formula->SetTokens(tokens);
-        return formula;
-    };
-    auto place = [&](int AIndex, TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula) {
-        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(AIndex);
-        TuiVariant kept;
-        TgmSpreadSheetFormulaErrorCode keptError = ecNone;
-        const bool hasKept =
-            useKept && !info.IsArray && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
-        if (AFormula->ErrorIndex() != 0)
-            gmSpreadSheetKeepDocumentValue(*AFormula, AList.FormulaResult(AIndex), ACell);
-        const TRect area = gmSpreadSheetValidateArea(info.Reference);
-        QSize size(0, 0);
-        if (info.IsArray)
-            size = QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
-        auto* view = static_cast<TgmSpreadSheetTableView*>(ACell.View());
-        TgmSpreadSheetFormula* placed = SetCellFormula(ACell, std::move(AFormula), size);
-        if (placed && hasKept)
-            placed->SetStartingValue(kept, keptError);
-        if (info.IsShared && placed) {
-            // Only the cells the sheet uses: a damaged record cannot make a
-            // whole-column area create a million formulas.
-            const TRect used = view->Dimensions();
-            const TRect shared(std::max(area.Left, used.Left), std::max(area.Top, used.Top),
-                               std::min(area.Right, used.Right), std::min(area.Bottom, used.Bottom));
-            for (int row = shared.Top; row <= shared.Bottom; ++row)
-                for (int column = shared.Left; column <= shared.Right; ++column) {
-                    if (row == ACell.RowIndex() && column == ACell.ColumnIndex())
-                        continue;
-                    TgmSpreadSheetCell* target = view->CreateCell(row, column);
-                    target->SetAsFormula(CloneFormula(placed, *target));
-                }
-        }
-    };
-
-    // Texts that repeat with shifted references ("=A2*B2" in C2, "=A3*B3"
-    // in C3): the first of a key is parsed, the others take copies.
-    struct TKeyEntry
-    {
-        int Remaining = 0;
-        bool Failed = false;
-        std::unique_ptr<TgmSpreadSheetFormula> Parsed;
-    };
-    std::vector<TKeyEntry> keys;
-    std::vector<int> keyOf;
-    QString key;
-    std::vector<int> ends;
-    {
-        // One pass over the records (a large document's are many): whether
-        // every cell holds a kept value, which records others repeat, and
-        // the keys.
-        const bool keyed = bulk && !parser.R1C1Reference();
-        if (keyed)
-            keyOf.assign(size_t(count), -1);
-        bool allKept = AList.CellValuesKept();
-        std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
-        const TgmSpreadSheetCustomView* lastView = nullptr;
-        QHash<QString, int>* lastKeys = nullptr;
-        for (int i = 0; i < count; ++i) {
-            const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
-            if (allKept && info.Cell)
-                allKept = CellHasKeptValue(*info.Cell);
-            if (info.Master >= 0 && info.Master < count)
-                repeated[size_t(info.Master)] = true;
-            if (!keyed || !info.Cell || info.Formula.isEmpty() || info.Master >= 0 || info.IsArray || info.IsShared ||
-                info.Anchor != QPoint(info.Cell->ColumnIndex(), info.Cell->RowIndex()) ||
-                !gmSpreadSheetFormulaTextKey(info.Formula, info.Cell->RowIndex(), info.Cell->ColumnIndex(), key,
-                                             ends))
-                continue;
-            // Names resolve in their sheet: keys hold within one sheet.
-            const TgmSpreadSheetCustomView* view = info.Cell->View();
-            if (view != lastView || !lastKeys) {
-                lastView = view;
-                lastKeys = &sheets[view];
-            }
-            QHash<QString, int>& sheetKeys = *lastKeys;
-            auto it = sheetKeys.find(key);
-            if (it == sheetKeys.end()) {
-                it = sheetKeys.insert(key, int(keys.size()));
-                keys.emplace_back();
-            }
-            keyOf[size_t(i)] = *it;
-            ++keys[size_t(*it)].Remaining;
-        }
-        if (AList.CellValuesKept())
-            useKept = (allKept && !AList.FullCalculationRequested()) || !automatic;
-    }
-    // The formula for a record with a key: a copy of the key's first parse.
-    auto parseKeyed = [&](const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell,
-                          TKeyEntry& AKey) -> std::unique_ptr<TgmSpreadSheetFormula> {
-        --AKey.Remaining;
-        if (AKey.Failed)
-            return parse(AInfo, ACell);
-        if (AKey.Parsed) {
-            std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*AKey.Parsed, ACell);
-            if (AKey.Remaining == 0)
-                AKey.Parsed.reset();
-            return copy ? std::move(copy) : parse(AInfo, ACell);
-        }
-        std::unique_ptr<TgmSpreadSheetFormula> formula = parse(AInfo, ACell);
-        // The first of a key stands for the others only when the parser
-        // read the references where the key did.
-        if (AKey.Remaining == 0 || formula->ErrorIndex() != 0 ||
-            !gmSpreadSheetFormulaTextKey(AInfo.Formula, ACell.RowIndex(), ACell.ColumnIndex(), key, ends) ||
-            !gmSpreadSheetReferencesEndAt(formula->Tokens(), ends)) {
-            AKey.Failed = true;
-            return formula;
-        }
-        std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula, ACell);
-        if (!copy) {
-            AKey.Failed = true;
-            return formula;
-        }
-        AKey.Parsed = std::move(formula);
-        return copy;
-    };
-
-    // The records that repeat none first, so that every repeating one finds
-    // its master parsed, wherever the document put it.
-    for (int i = 0; i < count; ++i) {
-        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
-        if (!info.Cell || info.Formula.isEmpty() || info.Master >= 0)
-            continue;
-        const int keyIndex = keyOf.empty() ? -1 : keyOf[size_t(i)];
-        std::unique_ptr<TgmSpreadSheetFormula> formula =
-            keyIndex >= 0 ? parseKeyed(info, *info.Cell, keys[size_t(keyIndex)]) : parse(info, *info.Cell);
-        if (repeated[size_t(i)] && !info.IsArray && !info.IsShared) {
-            // The master stays as parsed; its cell takes a copy too.
-            if (std::unique_ptr<TgmSpreadSheetFormula> copy = copyOf(*formula, *info.Cell)) {
-                copy->SetSourceText(formula->SourceText());
-                masters[i] = std::move(formula);
-                formula = std::move(copy);
-            }
-        }
-        place(i, *info.Cell, std::move(formula));
-    }
-    for (int i = 0; i < count; ++i) {
-        const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
-        if (!info.Cell || info.Formula.isEmpty() || info.Master < 0)
-            continue;
-        std::unique_ptr<TgmSpreadSheetFormula> formula;
-        if (const auto master = masters.find(info.Master); master != masters.end())
-            formula = copyOf(*master->second, *info.Cell);
-        // Without a copy the master's text is read here.
-        place(i, *info.Cell, formula ? std::move(formula) : parse(info, *info.Cell));
-    }
-    if (bulk)
-        EndBulkLoad(); // before the volatile ones are marked; ending twice is harmless
-    // Volatile formulas change without their cells changing: they and what
-    // reads them are calculated again, kept values or not.
-    if (useKept && automatic)
-        InvalidateVolatileFormulas();
+    TgmSpreadSheetFormulaBatchResolver(*this, AList).Run();
 }
 
 TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(const TgmSpreadSheetFormula* AFormula,

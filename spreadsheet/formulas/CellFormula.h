@@ -214,11 +214,3 @@ private:
 // Gives the workbook its formula engine.
 void gmSpreadSheetInstallFormulaEngine(TgmCustomSpreadSheet& ASpreadSheet);
 
-// A formula of a document that does not parse keeps its text and holds, as
-// a constant, the value the document had for it: AStoredValue (stored with
-// the formula; an error may come as its text), else the value ACell was read
-// with (a file's cached value), else #VALUE!. So the cell holds a real value,
-// an error one included, that references, ISERROR and the error styling
-// see, and a save writes the text back unchanged.
-void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVariant& AStoredValue,
-                                    const TgmSpreadSheetCell& ACell);

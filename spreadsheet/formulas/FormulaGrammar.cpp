@@ -156,82 +156,84 @@ bool TgmSpreadSheetCustomFormulaParser::TokenToReference(TgmSpreadSheetFormulaTo
 void TgmSpreadSheetCustomFormulaParser::InitializeStateMachine()
 {
     TgmSpreadSheetFormulaParserStateMachine& machine = *FStateMachine;
-    TgmSpreadSheetFormulaParserState* state = machine.CreateState(0);
+    TgmSpreadSheetFormulaParserState* state = machine.CreateState(gsStart);
     for (TController recogniser :
          {Recogniser(&TParser::CheckArray), Recogniser(&TParser::CheckNumber), Recogniser(&TParser::CheckString),
           Recogniser(&TParser::CheckParentheses), Recogniser(&TParser::CheckError),
           Recogniser(&TParser::CheckExternalLink), Recogniser(&TParser::CheckOperation),
           Recogniser(&TParser::CheckReference), Recogniser(&TParser::CheckIdentifier)})
         state->AddTokenController(recogniser);
-    for (auto [lexeme, next] : {std::pair{lxArray, 1}, {lxError, 2}, {lxFloat, 6}, {lxIdentifier, 5}, {lxInteger, 6},
-                                {lxOperation, 8}, {lxReference, 11}, {lxRefError, 3}, {lxColumnRange, 16},
-                                {lxString, 9}, {lxParentheses, 10}, {lxExternalLink, 14}})
+    for (auto [lexeme, next] :
+         {std::pair{lxArray, gsArray}, {lxError, gsError}, {lxFloat, gsNumber}, {lxIdentifier, gsIdentifier},
+          {lxInteger, gsNumber}, {lxOperation, gsOperation}, {lxReference, gsReference}, {lxRefError, gsRefError},
+          {lxColumnRange, gsColumnRange}, {lxString, gsString}, {lxParentheses, gsParentheses},
+          {lxExternalLink, gsExternalLink}})
         state->SetNextState(lexeme, next);
 
-    machine.CreateState(1)->SetTokenCreator(Creator(&TParser::CreateArrayToken));
-    machine.CreateState(2)->SetTokenCreator(Creator(&TParser::CreateErrorToken));
+    machine.CreateState(gsArray)->SetTokenCreator(Creator(&TParser::CreateArrayToken));
+    machine.CreateState(gsError)->SetTokenCreator(Creator(&TParser::CreateErrorToken));
 
-    state = machine.CreateState(3);
+    state = machine.CreateState(gsRefError);
     for (TController recogniser : {Recogniser(&TParser::CheckNumber), Recogniser(&TParser::CheckError),
                                    Recogniser(&TParser::CheckReference), Recogniser(&TParser::CheckIdentifier)})
         state->AddTokenController(recogniser);
     for (int lexeme : {lxIdentifier, lxInteger, lxReference, lxRefError})
-        state->SetNextState(lexeme, 11);
-    state->SetNextState(lxColumnRange, 16);
+        state->SetNextState(lexeme, gsReference);
+    state->SetNextState(lxColumnRange, gsColumnRange);
     state->SetTokenCreator(Creator(&TParser::CreateErrorToken));
 
-    machine.CreateState(4)->SetTokenCreator(Creator(&TParser::CreateFunctionToken));
+    machine.CreateState(gsFunctionCall)->SetTokenCreator(Creator(&TParser::CreateFunctionToken));
 
-    state = machine.CreateState(5);
+    state = machine.CreateState(gsIdentifier);
     state->AddTokenController(Recogniser(&TParser::CheckSheetSeparator));
     state->AddTokenController(Recogniser(&TParser::CheckFunctionParameters));
     state->AddTokenController(Recogniser(&TParser::CheckSheetSpan));
-    state->SetNextState(lxSheetSeparator, 13);
-    state->SetNextState(lxParentheses, 4);
-    state->SetNextState(lxSheetSpan, 12);
+    state->SetNextState(lxSheetSeparator, gsSheetQualified);
+    state->SetNextState(lxParentheses, gsFunctionCall);
+    state->SetNextState(lxSheetSpan, gsSheetBeforeSeparator);
     state->SetTokenCreator(Creator(&TParser::CreateIdentifierToken));
 
-    machine.CreateState(6)->SetTokenCreator(Creator(&TParser::CreateNumberToken));
-    machine.CreateState(8)->SetTokenCreator(Creator(&TParser::CreateOperationToken));
+    machine.CreateState(gsNumber)->SetTokenCreator(Creator(&TParser::CreateNumberToken));
+    machine.CreateState(gsOperation)->SetTokenCreator(Creator(&TParser::CreateOperationToken));
 
-    state = machine.CreateState(9);
+    state = machine.CreateState(gsString);
     state->AddTokenController(Recogniser(&TParser::CheckSheetSeparator));
-    state->SetNextState(lxSheetSeparator, 13);
+    state->SetNextState(lxSheetSeparator, gsSheetQualified);
     state->SetTokenCreator(Creator(&TParser::CreateStringToken));
 
-    machine.CreateState(10)->SetTokenCreator(Creator(&TParser::CreateParenthesesToken));
-    machine.CreateState(11)->SetTokenCreator(Creator(&TParser::CreateReferenceOrNameToken));
+    machine.CreateState(gsParentheses)->SetTokenCreator(Creator(&TParser::CreateParenthesesToken));
+    machine.CreateState(gsReference)->SetTokenCreator(Creator(&TParser::CreateReferenceOrNameToken));
 
-    state = machine.CreateState(12);
+    state = machine.CreateState(gsSheetBeforeSeparator);
     state->AddTokenController(Recogniser(&TParser::CheckSheetSeparator));
-    state->SetNextState(lxSheetSeparator, 13);
+    state->SetNextState(lxSheetSeparator, gsSheetQualified);
 
-    state = machine.CreateState(13);
+    state = machine.CreateState(gsSheetQualified);
     for (TController recogniser : {Recogniser(&TParser::CheckError), Recogniser(&TParser::CheckReference),
                                    Recogniser(&TParser::CheckIdentifier)})
         state->AddTokenController(recogniser);
     for (int lexeme : {lxIdentifier, lxReference, lxRefError})
-        state->SetNextState(lexeme, 11);
-    state->SetNextState(lxColumnRange, 16);
+        state->SetNextState(lexeme, gsReference);
+    state->SetNextState(lxColumnRange, gsColumnRange);
 
-    state = machine.CreateState(14);
+    state = machine.CreateState(gsExternalLink);
     state->AddTokenController(Recogniser(&TParser::CheckSheetSeparator));
     state->AddTokenController(Recogniser(&TParser::CheckIdentifier));
-    state->SetNextState(lxSheetSeparator, 15);
-    state->SetNextState(lxIdentifier, 12);
+    state->SetNextState(lxSheetSeparator, gsExternalWorkbook);
+    state->SetNextState(lxIdentifier, gsSheetBeforeSeparator);
 
-    state = machine.CreateState(15);
+    state = machine.CreateState(gsExternalWorkbook);
     state->AddTokenController(Recogniser(&TParser::CheckIdentifier));
-    state->SetNextState(lxIdentifier, 17);
+    state->SetNextState(lxIdentifier, gsExternalName);
 
-    machine.CreateState(16)->SetTokenCreator(Creator(&TParser::CreateColumnRangeToken));
+    machine.CreateState(gsColumnRange)->SetTokenCreator(Creator(&TParser::CreateColumnRangeToken));
 
-    state = machine.CreateState(17);
+    state = machine.CreateState(gsExternalName);
     state->AddTokenController(Recogniser(&TParser::CheckFunctionParameters));
-    state->SetNextState(lxParentheses, 18);
+    state->SetNextState(lxParentheses, gsExternalFunction);
     state->SetTokenCreator(Creator(&TParser::CreateExternalNameToken));
 
-    machine.CreateState(18)->SetTokenCreator(Creator(&TParser::CreateExternalFunctionToken));
+    machine.CreateState(gsExternalFunction)->SetTokenCreator(Creator(&TParser::CreateExternalFunctionToken));
 }
 
 // ---------------------------------------------------------------------------

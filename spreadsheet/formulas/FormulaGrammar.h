@@ -11,23 +11,40 @@
 //  10 column range (A:C)        11 quoted text         12 parenthesised text
 //  13 bracketed external-workbook number ([1])
 //  14 ":" and the last sheet of a span (Sheet1:Sheet3!A1)
+//  15 a plain word (the references parser's only)
 //
-// States (recognisers in order; transitions lexeme -> state; token creator):
-//   0  array number string parens error extlink operator reference identifier
-//      1->1 2->2 3->6 4->5 5->6 6->8 7->11 8->3 10->16 11->9 12->10 13->14
-//   1  -> array              2  -> error            6 -> number      8 -> operation
-//   3  number error reference identifier; 4,5,7,8->11 10->16; -> error
-//   4  -> function           5  sheet-separator function-parameters sheet-span;
-//      9->13 12->4 14->12; -> identifier
-//   9  sheet-separator; 9->13; -> string          10 -> parentheses   11 -> reference or name
-//  12  sheet-separator; 9->13                     13 error reference identifier; 4,7,8->11 10->16
-//  14  sheet-separator identifier; 9->15 4->12    15 identifier; 4->17
-//  16  -> column range      17 function-parameters; 12->18; -> external name
-//  18  -> external function
-// So Sheet1!A1 runs through states 0 5 13 11, 'My Sheet'!A1 through 0 9 13 11,
-// [1]Sheet1!A1 through 0 14 12 13 11, [1]!Name through 0 14 15 17, and
-// Sheet1:Sheet3!A1 through 0 5 12 13 11 ('Sheet 1:Sheet 3'!A1 is a quoted
-// prefix split at its ":").
+// States (TgmSpreadSheetFormulaGrammarState; recognisers in order,
+// transitions lexeme -> state, token creator):
+//   Start        array number string parens error extlink operator reference
+//                identifier; 1->Array 2->Error 3->Number 4->Identifier
+//                5->Number 6->Operation 7->Reference 8->RefError
+//                10->ColumnRange 11->String 12->Parentheses 13->ExternalLink
+//   Array -> array   Error -> error   Number -> number   Operation -> operation
+//   RefError     number error reference identifier; 4,5,7,8->Reference
+//                10->ColumnRange; -> error
+//   FunctionCall -> function
+//   Identifier   sheet-separator function-parameters sheet-span;
+//                9->SheetQualified 12->FunctionCall 14->SheetBeforeSeparator;
+//                -> identifier
+//   String       sheet-separator; 9->SheetQualified; -> string
+//   Parentheses -> parentheses      Reference -> reference or name
+//   SheetBeforeSeparator  sheet-separator; 9->SheetQualified
+//   SheetQualified        error reference identifier; 4,7,8->Reference
+//                         10->ColumnRange
+//   ExternalLink          sheet-separator identifier;
+//                         9->ExternalWorkbook 4->SheetBeforeSeparator
+//   ExternalWorkbook      identifier; 4->ExternalName
+//   ColumnRange -> column range
+//   ExternalName          function-parameters; 12->ExternalFunction;
+//                         -> external name
+//   ExternalFunction -> external function
+// So Sheet1!A1 runs through Start Identifier SheetQualified Reference,
+// 'My Sheet'!A1 through Start String SheetQualified Reference, [1]Sheet1!A1
+// through Start ExternalLink SheetBeforeSeparator SheetQualified Reference,
+// [1]!Name through Start ExternalLink ExternalWorkbook ExternalName, and
+// Sheet1:Sheet3!A1 through Start Identifier SheetBeforeSeparator
+// SheetQualified Reference ('Sheet 1:Sheet 3'!A1 is a quoted prefix split at
+// its ":").
 //
 // Two references around ":" are joined into one area token while the
 // operands are read (A1:B2, Sheet1!A1:B2, 1:3); anything else leaves ":" to
@@ -60,7 +77,38 @@ enum TgmSpreadSheetFormulaLexeme : int {
     lxString = 11,
     lxParentheses = 12,
     lxExternalLink = 13,
-    lxSheetSpan = 14
+    lxSheetSpan = 14,
+    // A plain word: only the references parser reads one.
+    lxWord = 15
+};
+
+// The lexer states of the grammar; the numbers are the state machine's.
+enum TgmSpreadSheetFormulaGrammarState : int {
+    gsStart = gmSpreadSheetFormulaParserStartState,
+    gsArray = 1,
+    gsError = 2,
+    // "#REF!", alone or where a sheet prefix was (#REF!A1).
+    gsRefError = 3,
+    gsFunctionCall = 4,
+    gsIdentifier = 5,
+    gsNumber = 6,
+    gsOperation = 8,
+    // Quoted text: a string, or a quoted sheet prefix before "!".
+    gsString = 9,
+    gsParentheses = 10,
+    gsReference = 11,
+    // A span of sheets or a linked workbook's sheet, before its "!".
+    gsSheetBeforeSeparator = 12,
+    // After the "!" of a sheet prefix.
+    gsSheetQualified = 13,
+    gsExternalLink = 14,
+    // [1]! before a workbook-level name.
+    gsExternalWorkbook = 15,
+    gsColumnRange = 16,
+    gsExternalName = 17,
+    gsExternalFunction = 18,
+    // The references parser's plain word.
+    gsWord = 19
 };
 
 class TgmSpreadSheetCustomFormulaParser : public TgmSpreadSheetAbstractFormulaParser

@@ -1,5 +1,5 @@
 #include "spreadsheet/formulas/FormulaMessages.h"
 
 GM_RESOURCESTRING(sgmErrorViewDataNotSupported,
-    "The IgmSpreadSheetViewData was not supported",
-    "Интерфейс IgmSpreadSheetViewData не поддерживается");
+    "The sheet does not give access to its cells",
+    "Лист не даёт доступа к своим ячейкам");

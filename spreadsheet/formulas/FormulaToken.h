@@ -30,6 +30,7 @@ class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetFormatSettings;
 class TgmSpreadSheetFormulaResult;
+class TgmSpreadSheetFunctionInfo;
 class TgmSpreadSheetFormulaToken;
 
 
@@ -126,6 +127,9 @@ public:
     // changing (volatile functions, references computed at run time): its
     // formula is recalculated on every recalculation.
     virtual bool IsVolatile() const;
+    // The row of the function repository the token calls; nil for a token
+    // that calls none.
+    virtual const TgmSpreadSheetFunctionInfo* CalledFunction() const { return nullptr; }
 
     // Copying: a formula that many cells share (a column of "=A1+B1",
     // "=A2+B2"...) is parsed once and each cell takes a copy of its tokens.

@@ -329,20 +329,41 @@ void TgmSpreadSheetFunctionsRepository::SetSorted(bool AValue)
         });
 }
 
+namespace {
+
+// The groups registered so far, and the repository once it exists.
+struct TgmFunctionGroupRegistry
+{
+    std::vector<TgmSpreadSheetFunctionGroup> Groups;
+    TgmSpreadSheetFunctionsRepository* Repository = nullptr;
+};
+
+TgmFunctionGroupRegistry& FunctionGroupRegistry()
+{
+    static TgmFunctionGroupRegistry registry;
+    return registry;
+}
+
+} // namespace
+
+void gmSpreadSheetRegisterFunctionGroup(TgmSpreadSheetFunctionGroup AGroup)
+{
+    TgmFunctionGroupRegistry& registry = FunctionGroupRegistry();
+    if (!AGroup || std::find(registry.Groups.begin(), registry.Groups.end(), AGroup) != registry.Groups.end())
+        return;
+    registry.Groups.push_back(AGroup);
+    if (registry.Repository)
+        AGroup(*registry.Repository);
+}
+
 TgmSpreadSheetFunctionsRepository& FunctionsRepository()
 {
     static TgmSpreadSheetFunctionsRepository* repository = [] {
         static TgmSpreadSheetFunctionsRepository instance;
-        RegisterStatisticalFunctions(instance);
-        RegisterMathFunctions(instance);
-        RegisterCompatibilityFunctions(instance);
-        RegisterDateTimeFunctions(instance);
-        RegisterFinancialFunctions(instance);
-        RegisterInformationFunctions(instance);
-        RegisterLogicalFunctions(instance);
-        RegisterLookupFunctions(instance);
-        instance.RegisterNameOnlyFunctions();
-        RegisterTextFunctions(instance);
+        TgmFunctionGroupRegistry& registry = FunctionGroupRegistry();
+        for (TgmSpreadSheetFunctionGroup group : registry.Groups)
+            group(instance);
+        registry.Repository = &instance;
         return &instance;
     }();
     return *repository;

@@ -5,8 +5,12 @@
 // ribbon galleries list rows by category. A row without a handler is a known
 // name that evaluates to #NAME?.
 //
-// The rows themselves (names, numbers, kinds, handlers, descriptions) are one
-// table in FunctionTable.cpp; the repository is filled from it on first use.
+// The formulas layer has no functions of its own: the rows (names, numbers,
+// kinds, handlers, descriptions) are one table in the functions layer
+// (spreadsheet/functions/FunctionTable.cpp), which registers its groups of
+// rows here at start-up (gmSpreadSheetRegisterFunctionGroup), the way the
+// document formats register with the formats registry. The repository adds
+// the groups on first use.
 
 #include <QString>
 #include <QStringView>
@@ -148,9 +152,6 @@ public:
     bool Sorted() const { return FSorted; }
     void SetSorted(bool AValue);
 
-    // The rows of the built-in table of one category module.
-    void RegisterNameOnlyFunctions();
-
 private:
     static QStringView StripPrefix(QStringView AName);
     // The index of the row with this name in the sorted table, or where it
@@ -179,16 +180,23 @@ private:
     bool FNameIndexValid = false;
 };
 
-// The single repository of the process, created and filled on first use.
+// The single repository of the process, created on first use and filled by
+// the groups registered until then.
 TgmSpreadSheetFunctionsRepository& FunctionsRepository();
 
-// The registration procedures of the category modules, in start-up order.
-void RegisterStatisticalFunctions(TgmSpreadSheetFunctionsRepository& ARepository);
-void RegisterMathFunctions(TgmSpreadSheetFunctionsRepository& ARepository);
-void RegisterCompatibilityFunctions(TgmSpreadSheetFunctionsRepository& ARepository);
-void RegisterDateTimeFunctions(TgmSpreadSheetFunctionsRepository& ARepository);
-void RegisterFinancialFunctions(TgmSpreadSheetFunctionsRepository& ARepository);
-void RegisterInformationFunctions(TgmSpreadSheetFunctionsRepository& ARepository);
-void RegisterLogicalFunctions(TgmSpreadSheetFunctionsRepository& ARepository);
-void RegisterLookupFunctions(TgmSpreadSheetFunctionsRepository& ARepository);
-void RegisterTextFunctions(TgmSpreadSheetFunctionsRepository& ARepository);
+// A group of rows (one category of the function table): adds its rows.
+using TgmSpreadSheetFunctionGroup = void (*)(TgmSpreadSheetFunctionsRepository& ARepository);
+// The registration point of the function table. The modules of worksheet
+// functions register their groups from static objects at start-up, in the
+// order their rows are to be added; each group once. The repository adds
+// the groups registered before its first use in that order, and a group
+// registered later at once.
+//
+// Static objects rather than an explicit call from each entry point: the
+// program, every test program and every benchmark get the table without
+// naming the functions layer (nothing outside it includes its headers) and
+// without a call to forget. A static library drops an object file that no
+// one references, so the build makes every program linking the engine
+// require the table's anchor symbol (CMakeLists.txt): the link fails,
+// rather than the table staying empty, should the anchor ever go.
+void gmSpreadSheetRegisterFunctionGroup(TgmSpreadSheetFunctionGroup AGroup);

@@ -1,6 +1,7 @@
 #pragma once
-// The texts of the worksheet functions: category captions, the two words of
-// the signature hints, and each function's name and description. All are
+// The texts of the function repository: category captions and the two
+// words of the signature hints. Each function's name and description come
+// with its row of the function table (spreadsheet/functions/). All are
 // resource strings registered with the localizer at start-up, so the
 // translation table can replace any of them by identifier; function names
 // stay English in the built-in Russian table.
@@ -31,10 +32,3 @@ extern const TuiResourceString sfnParamValue;
 const TuiResourceString& FunctionCategoryCaption(TgmSpreadSheetFunctionType AType);
 // The caption's current text.
 QString LoadFunctionCategoryCaption(TgmSpreadSheetFunctionType AType);
-
-// A function text resource by identifier ("sfnSum", "sfnSumDescription",
-// "sfnConfidence"); null when there is none.
-const TuiResourceString* gmSpreadSheetFunctionResource(const QString& AKey);
-// Every function text resource (names and descriptions), in registration
-// order.
-const std::vector<const TuiResourceString*>& gmSpreadSheetFunctionResources();

@@ -65,12 +65,6 @@ TgmSpreadSheetFormulaFunctionToken::~TgmSpreadSheetFormulaFunctionToken()
         EndPerCellEvaluation();
 }
 
-const TgmSpreadSheetFunctionInfo* TgmSpreadSheetFormulaFunctionToken::InfoOf(const TgmSpreadSheetFormulaToken* AToken)
-{
-    const auto* call = dynamic_cast<const TgmSpreadSheetFormulaFunctionToken*>(AToken);
-    return call ? call->Information() : nullptr;
-}
-
 // ---------------------------------------------------------------------------
 // Parameter kinds
 

@@ -39,6 +39,7 @@ public:
     // clock, random numbers, references built at run time) make their
     // formula recalculate every time.
     bool IsVolatile() const override;
+    const TgmSpreadSheetFunctionInfo* CalledFunction() const override { return FInformation; }
     void ToText(QStringList& AStack) override;
     void AppendListText(QString& ABuilder) override;
 
@@ -60,8 +61,6 @@ public:
     const TgmSpreadSheetFunctionInfo* Information() const { return FInformation; }
     int MaxParamCount();
     const TgmSpreadSheetFunctionParamKindInfo& ParamKind();
-    // The row a token calls; nil for other tokens.
-    static const TgmSpreadSheetFunctionInfo* InfoOf(const TgmSpreadSheetFormulaToken* AToken);
 
 private:
     void CallHandler(TgmSpreadSheetFormulaResult& AResult);

@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
+#include "spreadsheet/formulas/FormulaMessages.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/CustomView.h"
@@ -722,7 +723,7 @@ TgmSpreadSheetReferenceVector::TgmSpreadSheetReferenceVector(TgmSpreadSheetCusto
         return;
     FViewData = dynamic_cast<IgmSpreadSheetViewData*>(AView);
     if (!FViewData)
-        throw EgmSpreadSheetError(QStringLiteral("The IgmSpreadSheetViewData was not supported"));
+        throw EgmSpreadSheetError(sgmErrorViewDataNotSupported.Text());
 }
 
 TgmSpreadSheetVectorValue TgmSpreadSheetReferenceVector::GetItem(int AIndex) const

@@ -229,15 +229,13 @@ void TgmSpreadSheetFormulaReferencesParser::InitializeStateMachine()
 {
     TgmSpreadSheetFormulaParser::InitializeStateMachine();
     using TSelf = TgmSpreadSheetFormulaReferencesParser;
-    TgmSpreadSheetFormulaParserState* state = FStateMachine->GetState(0);
+    TgmSpreadSheetFormulaParserState* state = FStateMachine->GetState(gsStart);
     state->RemoveTokenController(static_cast<TgmSpreadSheetFormulaParserTokenController>(&TSelf::CheckParentheses));
     state->RemoveTokenController(static_cast<TgmSpreadSheetFormulaParserTokenController>(&TSelf::CheckArray));
     state->RemoveTokenController(static_cast<TgmSpreadSheetFormulaParserTokenController>(&TSelf::CheckOperation));
     state->AddTokenController(static_cast<TgmSpreadSheetFormulaParserTokenController>(&TSelf::CheckWord));
-    constexpr int lxWord = 14;
-    constexpr int stateWord = 19;
-    state->SetNextState(lxWord, stateWord);
-    FStateMachine->CreateState(stateWord)->SetTokenCreator(
+    state->SetNextState(lxWord, gsWord);
+    FStateMachine->CreateState(gsWord)->SetTokenCreator(
         static_cast<TgmSpreadSheetFormulaParserTokenCreator>(&TSelf::CreateTextToken));
 }
 
@@ -254,7 +252,7 @@ bool TgmSpreadSheetFormulaReferencesParser::CheckWord(int& APosition, int AFinis
     else
         while (position <= AFinishPos && !breaks.contains(CharAt(position)))
             ++position;
-    AToken.ID = 14;
+    AToken.ID = lxWord;
     AToken.StartPosition = APosition;
     AToken.FinishPosition = position - 1;
     APosition = position;

@@ -12,19 +12,16 @@
 
 namespace {
 
-TgmSpreadSheetTokenFunctionInfoProc gmTokenFunctionInfo = nullptr;
-
 // Whether the cell's formula calls SUBTOTAL at any depth.
 bool CellCallsSubTotal(IgmSpreadSheetCellData* ACell)
 {
     if (!ACell || ACell->GetDataType() != cdtFormula)
         return false;
-    const TgmSpreadSheetTokenFunctionInfoProc infoOf =
-        gmTokenFunctionInfo ? gmTokenFunctionInfo : TgmSpreadSheetFormulaFunctionToken::InfoOf;
     const TgmSpreadSheetFormula* formula = ACell->GetAsFormula();
     return formula && gmSpreadSheetTokensCallFunction(formula->Tokens(), gmSpreadSheetSubTotalFunctionNumber,
-                                                      [infoOf](const TgmSpreadSheetFormulaToken* AToken) {
-                                                          const TgmSpreadSheetFunctionInfo* info = infoOf(AToken);
+                                                      [](const TgmSpreadSheetFormulaToken* AToken) {
+                                                          const TgmSpreadSheetFunctionInfo* info =
+                                                              AToken->CalledFunction();
                                                           return info ? int(info->Token) : -1;
                                                       });
 }
@@ -330,11 +327,6 @@ double GeometricMean(const std::vector<double>& AList, bool AFirstAttempt)
 }
 
 } // namespace
-
-void gmSpreadSheetSetTokenFunctionInfoProc(TgmSpreadSheetTokenFunctionInfoProc AProc)
-{
-    gmTokenFunctionInfo = AProc;
-}
 
 void gmfnSum(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {

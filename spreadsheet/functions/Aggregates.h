@@ -43,9 +43,3 @@ void gmfnSubTotal(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
 // The BIFF8 number of SUBTOTAL, whose cells SUBTOTAL leaves out.
 constexpr int gmSpreadSheetSubTotalFunctionNumber = 344;
 
-// The row a token of a formula calls, null for a token that is no function
-// call. Without an installed answer the formula's function tokens
-// (TgmSpreadSheetFormulaFunctionToken) are asked; tests with tokens of their
-// own install theirs.
-using TgmSpreadSheetTokenFunctionInfoProc = const TgmSpreadSheetFunctionInfo* (*)(const TgmSpreadSheetFormulaToken*);
-void gmSpreadSheetSetTokenFunctionInfoProc(TgmSpreadSheetTokenFunctionInfoProc AProc);

@@ -9,7 +9,7 @@
 // for the optional forms. Rows whose parameter kinds are known but whose
 // handler is still missing evaluate to #NAME? until the handler is written.
 
-#include "spreadsheet/formulas/FunctionNames.h"
+#include "spreadsheet/functions/FunctionTable.h"
 #include "spreadsheet/functions/CriteriaAggregates.h"
 #include "spreadsheet/functions/DateTimeFunctions.h"
 #include "spreadsheet/functions/Information.h"
@@ -28,25 +28,6 @@
 #include <QHash>
 #include <deque>
 #include <span>
-
-// The captions first, then the parameter words: the localizer lists texts in
-// the order they register.
-GM_RESOURCESTRING(sfnCategoryCommon, "Common", "Общие");
-GM_RESOURCESTRING(sfnCategoryCompatibility, "Compatibility", "Совместимость");
-GM_RESOURCESTRING(sfnCategoryCube, "Cube", "Аналитические");
-GM_RESOURCESTRING(sfnCategoryDatabase, "Database", "Работа с базой данных");
-GM_RESOURCESTRING(sfnCategoryDateTime, "Date & Time", "Дата и время");
-GM_RESOURCESTRING(sfnCategoryEngineering, "Engineering", "Инженерные");
-GM_RESOURCESTRING(sfnCategoryFinancial, "Financial", "Финансовые");
-GM_RESOURCESTRING(sfnCategoryInformation, "Information", "Проверка значений");
-GM_RESOURCESTRING(sfnCategoryLogical, "Logical", "Логические");
-GM_RESOURCESTRING(sfnCategoryLookupAndReference, "Lookup & Reference", "Ссылки и массивы");
-GM_RESOURCESTRING(sfnCategoryMath, "Math & Trig", "Математические");
-GM_RESOURCESTRING(sfnCategoryStatistical, "Statistical", "Статистические");
-GM_RESOURCESTRING(sfnCategoryText, "Text", "Текстовые");
-
-GM_RESOURCESTRING(sfnParamArray, "array", "array");
-GM_RESOURCESTRING(sfnParamValue, "value", "value");
 
 namespace {
 
@@ -1371,9 +1352,8 @@ const TgmFunctionTexts& FunctionTexts()
     return texts;
 }
 
-// Registers the texts with the localizer at start-up, after the captions
-// above, so that a translation table can be loaded before any formula is
-// parsed.
+// Registers the texts with the localizer at start-up, so that a translation
+// table can be loaded before any formula is parsed.
 [[maybe_unused]] const bool gmFunctionTextsRegistered = (FunctionTexts(), true);
 
 void RegisterCategory(TgmSpreadSheetFunctionsRepository& ARepository, TgmSpreadSheetFunctionType AType)
@@ -1388,84 +1368,36 @@ void RegisterCategory(TgmSpreadSheetFunctionsRepository& ARepository, TgmSpreadS
     }
 }
 
+template <TgmSpreadSheetFunctionType AType>
+void RegisterGroup(TgmSpreadSheetFunctionsRepository& ARepository)
+{
+    RegisterCategory(ARepository, AType);
+}
+
+// The groups in the order the repository has always added them: before the
+// table is sorted, a look-up by BIFF8 number finds the first row added with
+// it.
+bool RegisterFunctionGroups()
+{
+    for (TgmSpreadSheetFunctionGroup group :
+         {&RegisterGroup<ftStatistical>, &RegisterGroup<ftMath>, &RegisterGroup<ftCompatibility>,
+          &RegisterGroup<ftDateTime>, &RegisterGroup<ftFinancial>, &RegisterGroup<ftInformation>,
+          &RegisterGroup<ftLogical>, &RegisterGroup<ftLookupAndReference>, &RegisterGroup<ftCube>,
+          &RegisterGroup<ftDatabase>, &RegisterGroup<ftEngineering>, &RegisterGroup<ftText>})
+        gmSpreadSheetRegisterFunctionGroup(group);
+    return true;
+}
+
 } // namespace
 
-void RegisterStatisticalFunctions(TgmSpreadSheetFunctionsRepository& ARepository)
-{
-    RegisterCategory(ARepository, ftStatistical);
-}
-
-void RegisterMathFunctions(TgmSpreadSheetFunctionsRepository& ARepository)
-{
-    RegisterCategory(ARepository, ftMath);
-}
-
-void RegisterCompatibilityFunctions(TgmSpreadSheetFunctionsRepository& ARepository)
-{
-    RegisterCategory(ARepository, ftCompatibility);
-}
-
-void RegisterDateTimeFunctions(TgmSpreadSheetFunctionsRepository& ARepository)
-{
-    RegisterCategory(ARepository, ftDateTime);
-}
-
-void RegisterFinancialFunctions(TgmSpreadSheetFunctionsRepository& ARepository)
-{
-    RegisterCategory(ARepository, ftFinancial);
-}
-
-void RegisterInformationFunctions(TgmSpreadSheetFunctionsRepository& ARepository)
-{
-    RegisterCategory(ARepository, ftInformation);
-}
-
-void RegisterLogicalFunctions(TgmSpreadSheetFunctionsRepository& ARepository)
-{
-    RegisterCategory(ARepository, ftLogical);
-}
-
-void RegisterLookupFunctions(TgmSpreadSheetFunctionsRepository& ARepository)
-{
-    RegisterCategory(ARepository, ftLookupAndReference);
-}
-
-void RegisterTextFunctions(TgmSpreadSheetFunctionsRepository& ARepository)
-{
-    RegisterCategory(ARepository, ftText);
-}
-
-void TgmSpreadSheetFunctionsRepository::RegisterNameOnlyFunctions()
-{
-    RegisterCategory(*this, ftCube);
-    RegisterCategory(*this, ftDatabase);
-    RegisterCategory(*this, ftEngineering);
-}
-
-const TuiResourceString& FunctionCategoryCaption(TgmSpreadSheetFunctionType AType)
-{
-    switch (AType) {
-    case ftCompatibility: return sfnCategoryCompatibility;
-    case ftDateTime: return sfnCategoryDateTime;
-    case ftMath: return sfnCategoryMath;
-    case ftFinancial: return sfnCategoryFinancial;
-    case ftInformation: return sfnCategoryInformation;
-    case ftLookupAndReference: return sfnCategoryLookupAndReference;
-    case ftLogical: return sfnCategoryLogical;
-    case ftStatistical: return sfnCategoryStatistical;
-    case ftText: return sfnCategoryText;
-    case ftCube: return sfnCategoryCube;
-    case ftDatabase: return sfnCategoryDatabase;
-    case ftEngineering: return sfnCategoryEngineering;
-    case ftCommon: break;
-    }
-    return sfnCategoryCommon;
-}
-
-QString LoadFunctionCategoryCaption(TgmSpreadSheetFunctionType AType)
-{
-    return FunctionCategoryCaption(AType).Text();
-}
+// The table registers its groups with the formulas layer at start-up, the
+// way the document formats register with theirs. Nothing outside this
+// folder names this file, so a static library would leave it, registration
+// and all, out of every program: the build makes each program that links
+// the engine require this symbol (see CMakeLists.txt), which brings the
+// file in.
+extern "C" const bool gmSpreadSheetWorksheetFunctionsRegistered;
+const bool gmSpreadSheetWorksheetFunctionsRegistered = RegisterFunctionGroups();
 
 const TuiResourceString* gmSpreadSheetFunctionResource(const QString& AKey)
 {

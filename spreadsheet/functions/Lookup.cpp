@@ -23,8 +23,6 @@ namespace {
 constexpr int gmMaxRow = 1048575;
 constexpr int gmMaxColumn = 16383;
 
-TgmSpreadSheetReferenceFactory gmReferenceFactory = nullptr;
-
 // A number truncated toward zero into the range of an int.
 int Truncated(double AValue)
 {
@@ -391,8 +389,6 @@ void PushReference(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetCustomView
 {
     TgmSpreadSheetCustomFormulaController* controller = Sender->Owner() ? Sender->Owner()->Controller() : nullptr;
     TgmSpreadSheetFormulaToken* token = controller ? controller->CreateReferenceToken(AView, AArea) : nullptr;
-    if (!token && gmReferenceFactory)
-        token = gmReferenceFactory(AView, AArea);
     if (!token) {
         Sender->SetError(ecRefErr);
         return;
@@ -541,11 +537,6 @@ int gmSpreadSheetLookupExact(const TuiVariant& AValue, int ALength, const TgmLoo
     TgmProcLine line(AItem);
     line.Length = ALength;
     return SearchExact(AValue, line);
-}
-
-void gmSpreadSheetSetReferenceFactory(TgmSpreadSheetReferenceFactory AFactory)
-{
-    gmReferenceFactory = AFactory;
 }
 
 // ADDRESS takes the sheet's real size and quotes a sheet name wherever

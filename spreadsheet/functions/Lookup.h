@@ -46,12 +46,6 @@ int gmSpreadSheetLookupDescending(const TuiVariant& AValue, int ALength, const T
                                   bool AAllItems = false);
 int gmSpreadSheetLookupExact(const TuiVariant& AValue, int ALength, const TgmLookupItemProc& AItem);
 
-// Where the workbook has no reference tokens of its own, the functions that
-// answer references (INDEX, OFFSET) build them with this factory.
-using TgmSpreadSheetReferenceFactory = TgmSpreadSheetFormulaToken* (*)(TgmSpreadSheetCustomView* AView,
-                                                                       const TRect& AArea);
-void gmSpreadSheetSetReferenceFactory(TgmSpreadSheetReferenceFactory AFactory);
-
 // A sheet name as a reference prefix: in apostrophes (its own doubled)
 // wherever formula text needs them.
 QString gmSpreadSheetQuotedSheetName(const QString& AName);

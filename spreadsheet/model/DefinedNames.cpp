@@ -168,7 +168,7 @@ void TgmSpreadSheetDefinedName::LoadFromStream(TuiReader& AReader)
 {
     if (AReader.ReadBoolean()) {
         if (AReader.Version() < 4)
-            throw EgmSpreadSheetFormatError(QStringLiteral("TgmSpreadSheetDefinedName"));
+            throw EgmSpreadSheetFormatError(sgmErrorDocumentIsCorrupted.Text());
         SetReference(AReader.ReadWideString());
     } else {
         SetReference(QString());

@@ -57,7 +57,7 @@ qint32 TgmSpreadSheetTableRowCells::PositionOf(const TgmSpreadSheetCell* ACell) 
 {
     const qint32 position = LowerBound(ACell->Index());
     if (position >= ItemCount() || ItemAt(position) != ACell)
-        throw EgmException(QStringLiteral("TgmSpreadSheetTableRowCells: the cell is not in this row"));
+        throw EgmException(uiFormat(sgmErrorInternal, {QStringLiteral("the cell is not in its row")}));
     return position;
 }
 
@@ -240,10 +240,10 @@ TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::CreateAt(qint32 APosition, qint
 void TgmSpreadSheetTableRowCells::InsertItem(TgmSpreadSheetCell* ACell)
 {
     if (!ACell || ACell->IsLinked())
-        throw EgmException(QStringLiteral("TgmSpreadSheetTableRowCells.InsertItem"));
+        throw EgmException(uiFormat(sgmErrorInternal, {QStringLiteral("a cell missing or already in a row")}));
     const qint32 position = LowerBound(ACell->Index());
     if (position < ItemCount() && ItemAt(position)->Index() == ACell->Index())
-        throw EgmException(QStringLiteral("TgmSpreadSheetTableRowCells.InsertItem"));
+        throw EgmException(uiFormat(sgmErrorInternal, {QStringLiteral("two cells at one place of a row")}));
     InsertAt(position, ACell);
 }
 
@@ -450,7 +450,7 @@ quint32 AcquireRowsSlot(TgmSpreadSheetTableRows* ARows)
             return slot;
         }
     }
-    throw EgmException(QStringLiteral("Too many worksheets are open at once"));
+    throw EgmException(sgmErrorTooManyWorksheets.Text());
 }
 
 void ReleaseRowsSlot(quint32 ASlot)
@@ -652,9 +652,9 @@ int TgmSpreadSheetTableRows::GetDefaultSize() const
     return UnscaledDefaultSize(View()->GetOptionsDefaultRowHeight());
 }
 
-int TgmSpreadSheetTableRows::GetItemState(qint32 AIndex) const
+TgmSpreadSheetTableItemState TgmSpreadSheetTableRows::GetItemState(qint32 AIndex) const
 {
-    return View()->IsRowSelected(AIndex) ? 2 : 0;
+    return View()->IsRowSelected(AIndex) ? tisSelected : tisNormal;
 }
 
 QString TgmSpreadSheetTableRows::GetItemText(qint32 AIndex) const
@@ -802,9 +802,9 @@ int TgmSpreadSheetTableColumns::GetDefaultSize() const
     return UnscaledDefaultSize(View()->GetOptionsDefaultColumnWidth());
 }
 
-int TgmSpreadSheetTableColumns::GetItemState(qint32 AIndex) const
+TgmSpreadSheetTableItemState TgmSpreadSheetTableColumns::GetItemState(qint32 AIndex) const
 {
-    return View()->IsColumnSelected(AIndex) ? 2 : 0;
+    return View()->IsColumnSelected(AIndex) ? tisSelected : tisNormal;
 }
 
 QString TgmSpreadSheetTableColumns::GetItemText(qint32 AIndex) const

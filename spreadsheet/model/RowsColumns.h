@@ -281,7 +281,7 @@ public:
     TgmSpreadSheetTableRow* CreateItem(qint32 AIndex) { return static_cast<TgmSpreadSheetTableRow*>(TgmSpreadSheetTableItems::CreateItem(AIndex)); }
 
     qint32 GetMaxItemIndex() const override { return gmMaxRowIndex; }
-    int GetItemState(qint32 AIndex) const override;
+    TgmSpreadSheetTableItemState GetItemState(qint32 AIndex) const override;
     // The row number, 1-based.
     QString GetItemText(qint32 AIndex) const override;
     TgmSpreadSheetTableItems* GetOppositeItems() const override { return View()->GetColumns(); }
@@ -348,7 +348,7 @@ public:
     TgmSpreadSheetTableColumn* CreateItem(const QString& AName);
 
     qint32 GetMaxItemIndex() const override { return gmMaxColumnIndex; }
-    int GetItemState(qint32 AIndex) const override;
+    TgmSpreadSheetTableItemState GetItemState(qint32 AIndex) const override;
     // The column letters, or the number in R1C1 style.
     QString GetItemText(qint32 AIndex) const override;
     TgmSpreadSheetTableItems* GetOppositeItems() const override { return View()->GetRows(); }

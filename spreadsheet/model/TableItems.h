@@ -213,6 +213,11 @@ public:
     TgmSpreadSheetTableItemStyle(TgmSpreadSheetTableItem* AOwner, TgmSpreadSheetCellStyleHandle* AHandle);
 };
 
+// How a row's or column's header shows the selection. The numbers are the
+// header's button states (TuiButtonState): a selected item's header shows
+// hot.
+enum TgmSpreadSheetTableItemState : int { tisNormal = 0, tisSelected = 2 };
+
 // Layout. A sheet may hold a row item for each of a million rows: an item
 // keeps no interface pointer (its style facade carries the owner adapter),
 // one tagged word for its style (the counted handle, or the facade once one
@@ -405,8 +410,8 @@ public:
     bool GetItemVisible(qint32 AIndex);
     // The size an index would show when visible.
     int GetItemStoredSize(qint32 AIndex);
-    // 2 when the selection holds part of the row or column, else 0.
-    virtual int GetItemState(qint32 AIndex) const = 0;
+    // tisSelected when the selection holds part of the row or column.
+    virtual TgmSpreadSheetTableItemState GetItemState(qint32 AIndex) const = 0;
     // The header text of an index.
     virtual QString GetItemText(qint32 AIndex) const = 0;
     QString GetItemDisplayText(const TgmSpreadSheetTableItem& AItem) const { return GetItemText(AItem.Index()); }

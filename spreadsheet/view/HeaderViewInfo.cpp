@@ -35,7 +35,7 @@ void TgmSpreadSheetTableViewHeaderCellViewInfo::UpdateState()
 {
     if (FIndex < 0)
         return;
-    const TuiButtonState state = GetItems()->GetItemState(FIndex) != 0 ? uibsHot : uibsDefault;
+    const TuiButtonState state = GetItems()->GetItemState(FIndex) == tisSelected ? uibsHot : uibsDefault;
     if (state == FState)
         return;
     FState = state;

@@ -155,7 +155,7 @@ void TgmSpreadSheetResizeTableItemDragAndDropObject::EndDragAndDrop(bool AAccept
 void TgmSpreadSheetResizeTableItemDragAndDropObject::ApplySize()
 {
     TgmSpreadSheetTableView* view = TableView();
-    if (Items->GetItemState(ItemIndex) != 2)
+    if (Items->GetItemState(ItemIndex) != tisSelected)
         return;
     const int size = Items->GetItemSize(ItemIndex);
     TgmSpreadSheetTableViewSelection* selection = view->Selection();

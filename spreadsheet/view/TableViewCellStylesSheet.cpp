@@ -59,22 +59,22 @@ TuiFontStyles TgmSpreadSheetTableViewCellStylesSheet::GetFocusedCellFontStyle() 
     return FView.GetCellStyleHandle(row, column, FView.GetCell(row, column))->Font()->Style;
 }
 
-// TgmSpreadSheetCellStylesHelper over a worksheet
+// The commands over a worksheet
 
-void TgmSpreadSheetCellStylesHelper::SaveBorder(TgmSpreadSheetTableView& AView, bool AIsBorder)
+void TgmSpreadSheetTableViewCellStylesSheet::SaveBorder(TgmSpreadSheetTableView& AView, bool AIsBorder)
 {
     TgmSpreadSheetTableViewCellStylesSheet sheet(AView);
-    SaveBorder(sheet, AIsBorder);
+    TgmSpreadSheetCellStylesHelper::SaveBorder(sheet, AIsBorder);
 }
 
-void TgmSpreadSheetCellStylesHelper::SaveFontStyle(TgmSpreadSheetTableView& AView, TuiFontStyle AFontStyle)
+void TgmSpreadSheetTableViewCellStylesSheet::SaveFontStyle(TgmSpreadSheetTableView& AView, TuiFontStyle AFontStyle)
 {
     TgmSpreadSheetTableViewCellStylesSheet sheet(AView);
-    SaveFontStyle(sheet, AFontStyle);
+    TgmSpreadSheetCellStylesHelper::SaveFontStyle(sheet, AFontStyle);
 }
 
-void TgmSpreadSheetCellStylesHelper::SaveNumberFormat(TgmSpreadSheetTableView& AView, int AFormat)
+void TgmSpreadSheetTableViewCellStylesSheet::SaveNumberFormat(TgmSpreadSheetTableView& AView, int AFormat)
 {
     TgmSpreadSheetTableViewCellStylesSheet sheet(AView);
-    SaveNumberFormat(sheet, AFormat);
+    TgmSpreadSheetCellStylesHelper::SaveNumberFormat(sheet, AFormat);
 }

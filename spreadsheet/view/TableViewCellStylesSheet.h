@@ -18,6 +18,12 @@ public:
     explicit TgmSpreadSheetTableViewCellStylesSheet(TgmSpreadSheetTableView& AView);
     virtual ~TgmSpreadSheetTableViewCellStylesSheet() = default;
 
+    // The commands of TgmSpreadSheetCellStylesHelper over a worksheet's
+    // selection, as one step of the workbook's undo history.
+    static void SaveBorder(TgmSpreadSheetTableView& AView, bool AIsBorder);
+    static void SaveFontStyle(TgmSpreadSheetTableView& AView, TuiFontStyle AFontStyle);
+    static void SaveNumberFormat(TgmSpreadSheetTableView& AView, int AFormat);
+
     void BeginUpdate() override;
     void EndUpdate() override;
     // Through the workbook's history; nothing when there is none.

@@ -5,7 +5,6 @@
 #include "spreadsheet/view/ClipboardHelper.h"
 #include "platform/MathUtils.h"
 #include "spreadsheet/model/styles/CellStyle.h"
-#include "spreadsheet/model/styles/CellStylesHelper.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/FormatSettings.h"
@@ -23,6 +22,7 @@
 #include "spreadsheet/view/EditingController.h"
 #include "spreadsheet/view/HeaderViewInfo.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
+#include "spreadsheet/view/TableViewCellStylesSheet.h"
 #include "spreadsheet/view/TableViewInfo.h"
 #include "spreadsheet/view/ViewInfo.h"
 
@@ -432,14 +432,15 @@ void TgmSpreadSheetTableViewController::DblClick()
         TgmSpreadSheetTableItems* items = header->GetItems();
         TgmSpreadSheetViewUpdateLock lock(FTableView);
         TgmSpreadSheetTableViewInfo* layout = ViewInfo();
-        if (header->State() == uibsHot || header->State() == uibsPressed || items->GetItemState(header->Index()) == 2) {
+        if (header->State() == uibsHot || header->State() == uibsPressed ||
+            items->GetItemState(header->Index()) == tisSelected) {
             // Every highlighted header of the kind: the selected items.
             const bool columns = items == Columns();
             TgmSpreadSheetCellViewInfoList& list = columns ? layout->ColumnsHeader() : layout->RowsHeader();
             std::vector<int> indexes;
             for (int i = 0; i < list.Count(); ++i)
                 if (auto* h = dynamic_cast<TgmSpreadSheetTableViewHeaderCellViewInfo*>(list.Items(i)))
-                    if (h->Index() >= 0 && items->GetItemState(h->Index()) == 2)
+                    if (h->Index() >= 0 && items->GetItemState(h->Index()) == tisSelected)
                         indexes.push_back(h->Index());
             for (int index : indexes)
                 items->CreateItem(index)->ApplyBestFit();
@@ -723,12 +724,12 @@ void TgmSpreadSheetTableViewController::StartEditingWith(const QString& AText)
 
 void TgmSpreadSheetTableViewController::ToggleFontStyle(int AStyle)
 {
-    TgmSpreadSheetCellStylesHelper::SaveFontStyle(*FTableView, TuiFontStyle(AStyle));
+    TgmSpreadSheetTableViewCellStylesSheet::SaveFontStyle(*FTableView, TuiFontStyle(AStyle));
 }
 
 void TgmSpreadSheetTableViewController::ApplyNumberFormat(int AFormat)
 {
-    TgmSpreadSheetCellStylesHelper::SaveNumberFormat(*FTableView, AFormat);
+    TgmSpreadSheetTableViewCellStylesSheet::SaveNumberFormat(*FTableView, AFormat);
 }
 
 void TgmSpreadSheetTableViewController::ProcessCtrlShortCut(int AKey)
@@ -826,7 +827,7 @@ void TgmSpreadSheetTableViewController::ProcessCtrlShortCut(int AKey)
 
 void TgmSpreadSheetTableViewController::ApplyOutlineBorders(bool AClear)
 {
-    TgmSpreadSheetCellStylesHelper::SaveBorder(*FTableView, !AClear);
+    TgmSpreadSheetTableViewCellStylesSheet::SaveBorder(*FTableView, !AClear);
 }
 
 void TgmSpreadSheetTableViewController::ProcessCtrlShiftShortCut(int AKey)

@@ -20,13 +20,8 @@ public:
         gmSpreadSheetCallFunction(FInfo, AResult, FirstChild());
     }
     const TgmSpreadSheetFunctionInfo* Info() const { return FInfo; }
-
-    // The row a token calls, for the library's search of nested calls.
-    static const TgmSpreadSheetFunctionInfo* InfoOf(const TgmSpreadSheetFormulaToken* AToken)
-    {
-        const auto* call = dynamic_cast<const TTestFunctionToken*>(AToken);
-        return call ? call->Info() : nullptr;
-    }
+    // The row it calls, for the library's search of nested calls.
+    const TgmSpreadSheetFunctionInfo* CalledFunction() const override { return FInfo; }
 
 private:
     const TgmSpreadSheetFunctionInfo* FInfo;

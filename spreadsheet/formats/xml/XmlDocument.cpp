@@ -48,7 +48,7 @@ TgmXMLNode* TgmXMLDocument::CreateRootNode(TgmXMLArena* arena)
 
 std::unique_ptr<TgmXMLParser> TgmXMLDocument::CreateParser()
 {
-    return std::make_unique<TgmXMLParser>(this, true);
+    return std::make_unique<TgmXMLParser>(this);
 }
 
 TgmXMLNode* TgmXMLDocument::FindChild(const QList<QByteArrayView>& names)

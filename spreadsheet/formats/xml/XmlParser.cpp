@@ -12,7 +12,7 @@
 // ---------------------------------------------------------------------------
 // TgmXMLParser
 
-TgmXMLParser::TgmXMLParser(TgmXMLDocument* document, bool) : FDocument(document)
+TgmXMLParser::TgmXMLParser(TgmXMLDocument* document) : FDocument(document)
 {
 }
 

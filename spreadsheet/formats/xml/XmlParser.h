@@ -40,8 +40,8 @@ class TgmXMLParser
 {
 public:
     // Names are always interned, as the tree stores them as indexes into its
-    // table; shareStrings is kept for the callers that pass it.
-    TgmXMLParser(TgmXMLDocument* document, bool shareStrings);
+    // table.
+    explicit TgmXMLParser(TgmXMLDocument* document);
     virtual ~TgmXMLParser();
     TgmXMLParser(const TgmXMLParser&) = delete;
     TgmXMLParser& operator=(const TgmXMLParser&) = delete;

@@ -39,6 +39,9 @@ GM_RESOURCESTRING(sgmDefaultSheetCaption,
 GM_RESOURCESTRING(sgmErrorCannotRenameSheet,
     "Cannot rename a sheet to the same name as existing sheet.",
     "Невозможно переименовать лист: лист с таким именем уже существует.");
+GM_RESOURCESTRING(sgmErrorTooManyWorksheets,
+    "Too many worksheets are open at once",
+    "Одновременно открыто слишком много листов");
 GM_RESOURCESTRING(sgmErrorCannotChangePartOfArray,
     "You cannot change part of an array.",
     "Нельзя изменить часть массива.");

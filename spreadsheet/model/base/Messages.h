@@ -16,6 +16,7 @@ extern const TuiResourceString serNumError;
 extern const TuiResourceString serRefError;
 extern const TuiResourceString sgmDefaultSheetCaption;
 extern const TuiResourceString sgmErrorCannotRenameSheet;
+extern const TuiResourceString sgmErrorTooManyWorksheets;
 extern const TuiResourceString sgmErrorCannotChangePartOfArray;
 extern const TuiResourceString sgmErrorClipboardDataIsCorrupted;
 extern const TuiResourceString sgmErrorCellProtected;

@@ -19,8 +19,6 @@ namespace {
 
 enum TProtectionInfoKind : quint8 { pikNone = 0, pikStandard = 1, pikStrong = 2 };
 
-TgmSpreadSheetProtectionInfoClass GProtectionInfoClass = &gmCreateProtectionInfo<TgmSpreadSheetStandardProtectionInfo>;
-
 int HexDigit(char16_t c)
 {
     if (c >= '0' && c <= '9')
@@ -181,12 +179,7 @@ void TgmSpreadSheetStrongProtectionInfo::DoSetPassword(const QString& password)
 
 TgmSpreadSheetProtectionInfoClass gmSpreadSheetProtectionInfoClass()
 {
-    return GProtectionInfoClass;
-}
-
-void gmSetSpreadSheetProtectionInfoClass(TgmSpreadSheetProtectionInfoClass value)
-{
-    GProtectionInfoClass = value;
+    return &gmCreateProtectionInfo<TgmSpreadSheetStandardProtectionInfo>;
 }
 
 void gmWriteProtectionInfo(TuiWriter& writer, const IgmSpreadSheetProtectionInfo* info)

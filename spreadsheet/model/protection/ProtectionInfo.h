@@ -140,10 +140,9 @@ std::unique_ptr<TgmSpreadSheetCustomProtectionInfo> gmCreateProtectionInfo(const
     return std::make_unique<T>(password);
 }
 
-// The record class of new passwords; the standard record at start (the one
-// form every file format can store). nullptr hides the password boxes.
+// The record class of new passwords: the standard record (the one form
+// every file format can store).
 TgmSpreadSheetProtectionInfoClass gmSpreadSheetProtectionInfoClass();
-void gmSetSpreadSheetProtectionInfoClass(TgmSpreadSheetProtectionInfoClass value);
 
 // Stream record of an optional password record, in its hashed form:
 // Byte kind (0 none, 1 standard, 2 strong); standard: Word key word; strong:

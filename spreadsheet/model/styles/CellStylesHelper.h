@@ -9,9 +9,9 @@
 // selected areas, and the style enumeration over an area (creating first
 // what a change of the area must reach, then visiting the style of every
 // cell, and of whole rows and columns, with the row and column each style
-// stands for). TgmSpreadSheetTableViewCellStylesSheet implements it over a
-// worksheet (its selection, the workbook's history and the style
-// enumerator); the overloads taking the worksheet use it.
+// stands for). TgmSpreadSheetTableViewCellStylesSheet (spreadsheet/view/)
+// implements it over a worksheet (its selection, the workbook's history and
+// the style enumerator) and runs the commands over a worksheet.
 
 #include "platform/Font.h"
 #include "platform/Geometry.h"
@@ -19,8 +19,6 @@
 #include "spreadsheet/model/styles/CellStyleEditMemo.h"
 
 #include <vector>
-
-class TgmSpreadSheetTableView;
 
 class IgmSpreadSheetCellStylesHelperSheet
 {
@@ -64,12 +62,6 @@ public:
     // (short date), 5 (currency), 9 (0%) and 11 (0.00E+00); any other value
     // changes nothing.
     static void SaveNumberFormat(IgmSpreadSheetCellStylesHelperSheet& ASheet, int AFormat);
-
-    // The same over a worksheet's selection, as one step of the workbook's
-    // undo history.
-    static void SaveBorder(TgmSpreadSheetTableView& AView, bool AIsBorder);
-    static void SaveFontStyle(TgmSpreadSheetTableView& AView, TuiFontStyle AFontStyle);
-    static void SaveNumberFormat(TgmSpreadSheetTableView& AView, int AFormat);
 
 private:
     // The frame the three commands share around their per-style procedure.

@@ -25,7 +25,6 @@ class AggregatesTest : public ::testing::Test, protected TTestFormulaWorkbook
 protected:
     void SetUp() override
     {
-        gmSpreadSheetSetTokenFunctionInfoProc(TTestFunctionToken::InfoOf);
         // A: 1, blank, '2, blank, 3.5, abc, -2, =SUBTOTAL(9,A1:A7), 10 (hidden), 4
         Sheet->CreateCell(0, 0)->SetAsFloat(1);
         Sheet->CreateCell(2, 0)->SetAsString(QStringLiteral("2"));
@@ -48,8 +47,6 @@ protected:
         Sheet->CreateCell(0, 4)->SetAsFloat(2);
         Sheet->CreateCell(1, 4)->SetAsFloat(8);
     }
-    void TearDown() override { gmSpreadSheetSetTokenFunctionInfoProc(nullptr); }
-
     // The value of a formula put into a free cell.
     TuiVariant Evaluate(TgmSpreadSheetFormulaToken* AChain)
     {

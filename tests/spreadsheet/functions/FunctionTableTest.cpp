@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/FunctionInfo.h"
 #include "spreadsheet/formulas/FunctionNames.h"
+#include "spreadsheet/functions/FunctionTable.h"
 
 #include "spreadsheet/model/base/FormatSettings.h"
 

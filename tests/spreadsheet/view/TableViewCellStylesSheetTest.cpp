@@ -2,13 +2,13 @@
 // workbook's undo history.
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/styles/CellStyles.h"
-#include "spreadsheet/model/styles/CellStylesHelper.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/Selection.h"
+#include "spreadsheet/view/TableViewCellStylesSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST_F(TableViewCellStylesSheetTest, BoldOnAnAreaIsOneUndoStep)
     History()->Clear();
     Select(TRect(0, 0, 1, 1)); // A1:B2
 
-    TgmSpreadSheetCellStylesHelper::SaveFontStyle(*sheet, fsBold);
+    TgmSpreadSheetTableViewCellStylesSheet::SaveFontStyle(*sheet, fsBold);
     for (int row = 0; row <= 1; ++row)
         for (int column = 0; column <= 1; ++column)
             EXPECT_TRUE(Bold(row, column)) << row << "," << column;
@@ -61,7 +61,7 @@ TEST_F(TableViewCellStylesSheetTest, BoldOnAnAreaIsOneUndoStep)
     EXPECT_EQ(History()->UndoActions(0)->Description(), "Format Cells");
 
     // The focused cell is bold now: the same command takes it away.
-    TgmSpreadSheetCellStylesHelper::SaveFontStyle(*sheet, fsBold);
+    TgmSpreadSheetTableViewCellStylesSheet::SaveFontStyle(*sheet, fsBold);
     EXPECT_FALSE(Bold(1, 1));
     History()->Undo();
     EXPECT_TRUE(Bold(1, 1));
@@ -77,7 +77,7 @@ TEST_F(TableViewCellStylesSheetTest, BoldOnAnAreaIsOneUndoStep)
 TEST_F(TableViewCellStylesSheetTest, AnOutlineAroundThreeByThreeCells)
 {
     Select(TRect(1, 1, 3, 3)); // B2:D4
-    TgmSpreadSheetCellStylesHelper::SaveBorder(*sheet, true);
+    TgmSpreadSheetTableViewCellStylesSheet::SaveBorder(*sheet, true);
     EXPECT_EQ(Borders(1, 1), "TT--");
     EXPECT_EQ(Borders(1, 2), "-T--");
     EXPECT_EQ(Borders(1, 3), "-TT-");
@@ -90,7 +90,7 @@ TEST_F(TableViewCellStylesSheetTest, AnOutlineAroundThreeByThreeCells)
     EXPECT_EQ(Borders(0, 1), "----") << "outside the area";
     EXPECT_EQ(Shown(1, 1)->Borders()->BorderColor[bLeft], clDefault);
 
-    TgmSpreadSheetCellStylesHelper::SaveBorder(*sheet, false);
+    TgmSpreadSheetTableViewCellStylesSheet::SaveBorder(*sheet, false);
     for (int row = 1; row <= 3; ++row)
         for (int column = 1; column <= 3; ++column)
             EXPECT_EQ(Borders(row, column), "----") << row << "," << column;
@@ -100,10 +100,10 @@ TEST_F(TableViewCellStylesSheetTest, AnOutlineAroundThreeByThreeCells)
 TEST_F(TableViewCellStylesSheetTest, NumberFormatsOfTheShortcuts)
 {
     Select(TRect(0, 0, 0, 1));
-    TgmSpreadSheetCellStylesHelper::SaveNumberFormat(*sheet, 1);
+    TgmSpreadSheetTableViewCellStylesSheet::SaveNumberFormat(*sheet, 1);
     EXPECT_EQ(Shown(0, 0)->DataFormat()->FormatCodeID(), 2);
     EXPECT_EQ(Shown(1, 0)->DataFormat()->FormatCodeID(), 2);
-    TgmSpreadSheetCellStylesHelper::SaveNumberFormat(*sheet, 7);
+    TgmSpreadSheetTableViewCellStylesSheet::SaveNumberFormat(*sheet, 7);
     EXPECT_EQ(Shown(0, 0)->DataFormat()->FormatCodeID(), 2) << "unknown shortcuts change nothing";
     EXPECT_EQ(History()->UndoActionCount(), 1);
 }
@@ -114,7 +114,7 @@ TEST_F(TableViewCellStylesSheetTest, AWholeColumnFormatsTheColumnItem)
     History()->Clear();
     sheet->Selection()->SelectColumns(2, 2);
 
-    TgmSpreadSheetCellStylesHelper::SaveFontStyle(*sheet, fsBold);
+    TgmSpreadSheetTableViewCellStylesSheet::SaveFontStyle(*sheet, fsBold);
     ASSERT_NE(sheet->Columns()->GetItem(2), nullptr);
     EXPECT_TRUE(sheet->Columns()->GetItem(2)->StyleHandle()->Font()->Style.Contains(fsBold));
     EXPECT_TRUE(existing->StyleHandle()->Font()->Style.Contains(fsBold));

@@ -1,0 +1,280 @@
+#include "spreadsheet/formulas/FormulaBatchResolver.h"
+
+#include "platform/ScopeExit.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/ConstantTokens.h"
+#include "spreadsheet/formulas/FormulaTextKey.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+// The value a formula's cell holds before the formula takes it, which a
+// reader put there: the value the document kept for the formula. False for
+// none.
+bool CellHasKeptValue(const TgmSpreadSheetCell& ACell)
+{
+    return ACell.DataType() != cdtBlank && ACell.DataType() != cdtFormula;
+}
+
+bool CellKeptValue(const TgmSpreadSheetCell& ACell, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    if (!CellHasKeptValue(ACell))
+        return false;
+    switch (ACell.DataType()) {
+    case cdtError:
+        AErrorCode = ACell.GetAsError();
+        return true;
+    default:
+        AValue = ACell.GetAsVariant();
+        return true;
+    }
+}
+
+} // namespace
+
+void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVariant& AStoredValue,
+                                    const TgmSpreadSheetCell& ACell)
+{
+    TuiVariant value = AStoredValue;
+    TgmSpreadSheetFormulaErrorCode error = ecNone;
+    if (value.IsError()) {
+        error = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
+    } else if (value.IsString()) {
+        // The native format stores an error result as its text.
+        gmSpreadSheetTryTextToErrorCode(value.StringValue(), error);
+    } else if (value.IsEmptyOrNull()) {
+        CellKeptValue(ACell, value, error);
+    }
+    if (error == ecNone && value.IsEmptyOrNull())
+        error = ecValue;
+    if (error != ecNone)
+        AFormula.SetTokens(new TgmSpreadSheetFormulaErrorValueToken(error));
+    else
+        AFormula.SetTokens(new TgmSpreadSheetFormulaVariantToken(value));
+}
+
+// ---------------------------------------------------------------------------
+
+TgmSpreadSheetFormulaBatchResolver::TgmSpreadSheetFormulaBatchResolver(
+    TgmSpreadSheetWorkbookFormulaController& AController, TgmSpreadSheetFormulaAsTextInfoList& AList)
+    : FController(AController), FList(AList), FCount(AList.Count()), FBulk(AList.DocumentLoad()),
+      FAutomatic(AController.SpreadSheet()->OptionsBehavior()->AutomaticCalculation()),
+      FParser(AController.SpreadSheet())
+{
+}
+
+TgmSpreadSheetFormulaBatchResolver::~TgmSpreadSheetFormulaBatchResolver() = default;
+
+void TgmSpreadSheetFormulaBatchResolver::Run()
+{
+    if (FCount == 0)
+        return;
+    if (FBulk)
+        FController.BeginBulkLoad(FCount);
+    TuiScopeExit endBulk([this] {
+        if (FBulk)
+            FController.EndBulkLoad();
+    });
+    ScanRecords();
+    PlaceIndependentRecords();
+    PlaceRepeatingRecords();
+    Finish();
+}
+
+void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
+{
+    FRepeated.assign(size_t(FCount), false);
+    const bool keyed = FBulk && !FParser.R1C1Reference();
+    if (keyed)
+        FKeyOf.assign(size_t(FCount), -1);
+    bool allKept = FList.CellValuesKept();
+    // Names resolve in their sheet: keys hold within one sheet.
+    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
+    const TgmSpreadSheetCustomView* lastView = nullptr;
+    QHash<QString, int>* lastKeys = nullptr;
+    for (int i = 0; i < FCount; ++i) {
+        const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
+        if (allKept && info.Cell)
+            allKept = CellHasKeptValue(*info.Cell);
+        if (info.Master >= 0 && info.Master < FCount)
+            FRepeated[size_t(info.Master)] = true;
+        if (!keyed || !info.Cell || info.Formula.isEmpty() || info.Master >= 0 || info.IsArray || info.IsShared ||
+            info.Anchor != QPoint(info.Cell->ColumnIndex(), info.Cell->RowIndex()) ||
+            !gmSpreadSheetFormulaTextKey(info.Formula, info.Cell->RowIndex(), info.Cell->ColumnIndex(), FKey, FEnds))
+            continue;
+        const TgmSpreadSheetCustomView* view = info.Cell->View();
+        if (view != lastView || !lastKeys) {
+            lastView = view;
+            lastKeys = &sheets[view];
+        }
+        QHash<QString, int>& sheetKeys = *lastKeys;
+        auto it = sheetKeys.find(FKey);
+        if (it == sheetKeys.end()) {
+            it = sheetKeys.insert(FKey, int(FKeys.size()));
+            FKeys.emplace_back();
+        }
+        FKeyOf[size_t(i)] = *it;
+        ++FKeys[size_t(*it)].Remaining;
+    }
+    if (FList.CellValuesKept())
+        FUseKept = (allKept && !FList.FullCalculationRequested()) || !FAutomatic;
+}
+
+void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
+{
+    for (int i = 0; i < FCount; ++i) {
+        const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
+        if (!info.Cell || info.Formula.isEmpty() || info.Master >= 0)
+            continue;
+        const int keyIndex = FKeyOf.empty() ? -1 : FKeyOf[size_t(i)];
+        std::unique_ptr<TgmSpreadSheetFormula> formula =
+            keyIndex >= 0 ? ParseKeyed(info, *info.Cell, FKeys[size_t(keyIndex)]) : Parse(info, *info.Cell);
+        if (FRepeated[size_t(i)] && !info.IsArray && !info.IsShared) {
+            // The master stays as parsed; its cell takes a copy too.
+            if (std::unique_ptr<TgmSpreadSheetFormula> copy = CopyOf(*formula, *info.Cell)) {
+                copy->SetSourceText(formula->SourceText());
+                FMasters[i] = std::move(formula);
+                formula = std::move(copy);
+            }
+        }
+        Place(i, *info.Cell, std::move(formula));
+    }
+}
+
+void TgmSpreadSheetFormulaBatchResolver::PlaceRepeatingRecords()
+{
+    for (int i = 0; i < FCount; ++i) {
+        const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
+        if (!info.Cell || info.Formula.isEmpty() || info.Master < 0)
+            continue;
+        std::unique_ptr<TgmSpreadSheetFormula> formula;
+        if (const auto master = FMasters.find(info.Master); master != FMasters.end())
+            formula = CopyOf(*master->second, *info.Cell);
+        // Without a copy the master's text is read here.
+        Place(i, *info.Cell, formula ? std::move(formula) : Parse(info, *info.Cell));
+    }
+}
+
+void TgmSpreadSheetFormulaBatchResolver::Finish()
+{
+    if (FBulk)
+        FController.EndBulkLoad(); // before the volatile ones are marked; ending twice is harmless
+    // Volatile formulas change without their cells changing: they and what
+    // reads them are calculated again, kept values or not.
+    if (FUseKept && FAutomatic)
+        FController.InvalidateVolatileFormulas();
+}
+
+std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::Parse(
+    const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell)
+{
+    auto formula = FController.CreateFormula();
+    formula->SetCell(&ACell);
+    // A formula kept with its parse error (typed so) comes back the same;
+    // only a text that is no formula at all fails the document.
+    const bool parsed = FParser.ParseFormula(AInfo.Formula, formula.get());
+    formula->SetCell(nullptr);
+    if (!parsed)
+        throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {AInfo.Formula}));
+    const int rowOffset = ACell.RowIndex() - AInfo.Anchor.y();
+    const int columnOffset = ACell.ColumnIndex() - AInfo.Anchor.x();
+    const bool moved = (rowOffset != 0 || columnOffset != 0) && !FParser.R1C1Reference();
+    if (moved)
+        formula->OffsetReferences(rowOffset, columnOffset);
+    // A document's formula that parsed keeps no text of its own: its text
+    // is its tokens'.
+    formula->SetSourceText(FBulk && formula->ErrorIndex() == 0 ? QString() : formula->AsText());
+    return formula;
+}
+
+std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::ParseKeyed(
+    const TgmSpreadSheetFormulaAsTextInfo& AInfo, TgmSpreadSheetCell& ACell, TKeyEntry& AKey)
+{
+    --AKey.Remaining;
+    if (AKey.Failed)
+        return Parse(AInfo, ACell);
+    if (AKey.Parsed) {
+        std::unique_ptr<TgmSpreadSheetFormula> copy = CopyOf(*AKey.Parsed, ACell);
+        if (AKey.Remaining == 0)
+            AKey.Parsed.reset();
+        return copy ? std::move(copy) : Parse(AInfo, ACell);
+    }
+    std::unique_ptr<TgmSpreadSheetFormula> formula = Parse(AInfo, ACell);
+    // The first of a key stands for the others only when the parser read
+    // the references where the key did.
+    if (AKey.Remaining == 0 || formula->ErrorIndex() != 0 ||
+        !gmSpreadSheetFormulaTextKey(AInfo.Formula, ACell.RowIndex(), ACell.ColumnIndex(), FKey, FEnds) ||
+        !gmSpreadSheetReferencesEndAt(formula->Tokens(), FEnds)) {
+        AKey.Failed = true;
+        return formula;
+    }
+    std::unique_ptr<TgmSpreadSheetFormula> copy = CopyOf(*formula, ACell);
+    if (!copy) {
+        AKey.Failed = true;
+        return formula;
+    }
+    AKey.Parsed = std::move(formula);
+    return copy;
+}
+
+std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::CopyOf(const TgmSpreadSheetFormula& AMaster,
+                                                                                  const TgmSpreadSheetCell& ACell)
+{
+    if (AMaster.ErrorIndex() != 0 || !AMaster.Tokens())
+        return nullptr;
+    TgmSpreadSheetFormulaToken* tokens =
+        TgmSpreadSheetFormulaToken::CopyTokens(AMaster.Tokens(), ACell.RowIndex(), ACell.ColumnIndex());
+    if (!tokens)
+        return nullptr;
+    auto formula = FController.CreateFormula();
+    formula->SetTokens(tokens);
+    return formula;
+}
+
+void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& ACell,
+                                               std::unique_ptr<TgmSpreadSheetFormula> AFormula)
+{
+    const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(AIndex);
+    TuiVariant kept;
+    TgmSpreadSheetFormulaErrorCode keptError = ecNone;
+    const bool hasKept =
+        FUseKept && !info.IsArray && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
+    if (AFormula->ErrorIndex() != 0)
+        gmSpreadSheetKeepDocumentValue(*AFormula, FList.FormulaResult(AIndex), ACell);
+    const TRect area = gmSpreadSheetValidateArea(info.Reference);
+    QSize size(0, 0);
+    if (info.IsArray)
+        size = QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
+    TgmSpreadSheetFormula* placed = FController.SetCellFormula(ACell, std::move(AFormula), size);
+    if (placed && hasKept)
+        placed->SetStartingValue(kept, keptError);
+    if (info.IsShared && placed)
+        FillSharedArea(*placed, ACell, area);
+}
+
+void TgmSpreadSheetFormulaBatchResolver::FillSharedArea(TgmSpreadSheetFormula& APlaced,
+                                                        const TgmSpreadSheetCell& ACell, const TRect& AArea)
+{
+    auto* view = static_cast<TgmSpreadSheetTableView*>(ACell.View());
+    const TRect used = view->Dimensions();
+    const TRect shared(std::max(AArea.Left, used.Left), std::max(AArea.Top, used.Top),
+                       std::min(AArea.Right, used.Right), std::min(AArea.Bottom, used.Bottom));
+    for (int row = shared.Top; row <= shared.Bottom; ++row)
+        for (int column = shared.Left; column <= shared.Right; ++column) {
+            if (row == ACell.RowIndex() && column == ACell.ColumnIndex())
+                continue;
+            TgmSpreadSheetCell* target = view->CreateCell(row, column);
+            target->SetAsFormula(FController.CloneFormula(&APlaced, *target));
+        }
+}

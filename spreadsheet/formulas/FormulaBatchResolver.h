@@ -1,0 +1,119 @@
+#pragma once
+// The formula placement of the load road: the records a reader (or a paste,
+// or an undo snapshot) kept as text, parsed once the whole document is
+// present and put into their cells in one batch.
+//
+// A batch runs in phases, one member function each:
+//   ScanRecords          one pass over the records (a large document's are
+//                        many): whether every cell holds the value the
+//                        document kept for its formula, which records
+//                        others repeat, and the keys of texts that repeat
+//                        with shifted references;
+//   PlaceIndependentRecords  the records that repeat none, so that every
+//                        repeating one finds its master parsed, wherever the
+//                        document put it;
+//   PlaceRepeatingRecords    the records repeating a master: copies of the
+//                        master's tokens;
+//   Finish               ends the bulk load and marks the volatile formulas.
+//
+// Parsing is the cost of a load: a text is parsed once per key and the other
+// cells of the key take copies of its tokens (CopyOf), the same for a
+// document's shared-formula groups. A document's formula that parsed keeps
+// no source text (a string per formula adds up in a large sheet).
+
+#include "spreadsheet/formulas/WorkbookFormulaParser.h"
+
+#include "platform/Geometry.h"
+#include "platform/Variant.h"
+
+#include <QString>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TgmSpreadSheetCell;
+class TgmSpreadSheetFormula;
+class TgmSpreadSheetWorkbookFormulaController;
+class TgmSpreadSheetFormulaAsTextInfoList;
+struct TgmSpreadSheetFormulaAsTextInfo;
+
+class TgmSpreadSheetFormulaBatchResolver
+{
+public:
+    TgmSpreadSheetFormulaBatchResolver(TgmSpreadSheetWorkbookFormulaController& AController,
+                                       TgmSpreadSheetFormulaAsTextInfoList& AList);
+    ~TgmSpreadSheetFormulaBatchResolver();
+    TgmSpreadSheetFormulaBatchResolver(const TgmSpreadSheetFormulaBatchResolver&) = delete;
+    TgmSpreadSheetFormulaBatchResolver& operator=(const TgmSpreadSheetFormulaBatchResolver&) = delete;
+
+    // Parses every record with a text and a cell into its cell; raises
+    // EgmSpreadSheetError for a text that is no formula at all.
+    void Run();
+
+private:
+    // Texts that repeat with shifted references ("=A2*B2" in C2, "=A3*B3"
+    // in C3): the first of a key is parsed, the others take copies.
+    struct TKeyEntry
+    {
+        int Remaining = 0;
+        bool Failed = false;
+        std::unique_ptr<TgmSpreadSheetFormula> Parsed;
+    };
+
+    void ScanRecords();
+    void PlaceIndependentRecords();
+    void PlaceRepeatingRecords();
+    void Finish();
+
+    // The record's text parsed at ACell: text written for the anchor means
+    // the same cells seen from here.
+    std::unique_ptr<TgmSpreadSheetFormula> Parse(const TgmSpreadSheetFormulaAsTextInfo& AInfo,
+                                                 TgmSpreadSheetCell& ACell);
+    // The formula for a record with a key: a copy of the key's first parse.
+    std::unique_ptr<TgmSpreadSheetFormula> ParseKeyed(const TgmSpreadSheetFormulaAsTextInfo& AInfo,
+                                                      TgmSpreadSheetCell& ACell, TKeyEntry& AKey);
+    // A formula with a copy of AMaster's tokens at ACell; nil when the
+    // master did not parse or its tokens cannot be copied.
+    std::unique_ptr<TgmSpreadSheetFormula> CopyOf(const TgmSpreadSheetFormula& AMaster,
+                                                  const TgmSpreadSheetCell& ACell);
+    // Puts record AIndex's formula into ACell: as an array formula over its
+    // area, with the value the document kept as its starting value, and
+    // copied over its shared area.
+    void Place(int AIndex, TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula> AFormula);
+    // Copies of APlaced into the cells of a shared area that the sheet uses
+    // (a damaged record cannot make a whole-column area create a million
+    // formulas).
+    void FillSharedArea(TgmSpreadSheetFormula& APlaced, const TgmSpreadSheetCell& ACell, const TRect& AArea);
+
+    TgmSpreadSheetWorkbookFormulaController& FController;
+    TgmSpreadSheetFormulaAsTextInfoList& FList;
+    const int FCount;
+    // The records come from a whole document read into an empty workbook.
+    const bool FBulk;
+    const bool FAutomatic;
+    // The cells' kept values stand as the formulas' starting values; decided
+    // by ScanRecords, before any record is placed.
+    bool FUseKept = false;
+    TgmSpreadSheetFormulaParser FParser;
+
+    // Records that others repeat, parsed once at their own cell: each cell
+    // repeating one takes a copy of its tokens.
+    std::vector<bool> FRepeated;
+    std::unordered_map<int, std::unique_ptr<TgmSpreadSheetFormula>> FMasters;
+
+    std::vector<TKeyEntry> FKeys;
+    // By record: its key, -1 for none; empty when no record is keyed.
+    std::vector<int> FKeyOf;
+    // Scratch of the key computation, reused for every record.
+    QString FKey;
+    std::vector<int> FEnds;
+};
+
+// A formula of a document that does not parse keeps its text and holds, as
+// a constant, the value the document had for it: AStoredValue (stored with
+// the formula; an error may come as its text), else the value ACell was read
+// with (a file's cached value), else #VALUE!. So the cell holds a real value,
+// an error one included, that references, ISERROR and the error styling
+// see, and a save writes the text back unchanged.
+void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVariant& AStoredValue,
+                                    const TgmSpreadSheetCell& ACell);
