@@ -206,21 +206,26 @@ void TgmSpreadSheetCSVReaderCustomParser::StoreValue(int ARow, int AColumn, cons
         FRow = FView->Rows()->RowCells(ARow);
     // While a document loads, cells made left to right take the loader's
     // road (no undo record, no report per cell); otherwise the ordinary one.
-    TgmSpreadSheetCell* cell = FRow->AppendLoadedCell(AColumn, nullptr);
+    AssignValue(FRow->AppendLoadedCell(AColumn, nullptr), AValue, AIsQuoted);
+}
+
+void TgmSpreadSheetCSVReaderCustomParser::AssignValue(TgmSpreadSheetCell* ACell, const QString& AValue,
+                                                      bool AIsQuoted)
+{
     bool asText = AIsQuoted;
     if (!asText && FKeepSourceNumberFormat) {
-        const TgmSpreadSheetFormatHandle* format = cell->StyleHandle()->DataFormat();
+        const TgmSpreadSheetFormatHandle* format = ACell->StyleHandle()->DataFormat();
         asText = format && format->IsText();
     }
     TuiVariant value;
     if (!asText && TryTextToValue(AValue, value)) {
         if (value.VarType() == varDouble)
-            cell->SetLoadedFloat(value.DoubleValue());
+            ACell->SetLoadedFloat(value.DoubleValue());
         else
-            cell->SetAsVariant(value);
+            ACell->SetAsVariant(value);
         return;
     }
-    cell->SetLoadedSharedString(FView->SpreadSheet()->StringTable()->Add(AValue));
+    ACell->SetLoadedSharedString(FView->SpreadSheet()->StringTable()->Add(AValue));
 }
 
 // --- file tokenizer ------------------------------------------------------------------------

@@ -126,6 +126,9 @@ protected:
     void ProcessValue(const QString& AValue, bool AIsQuoted) override;
     // Puts a value into the cell at the position (inside the sheet).
     virtual void StoreValue(int ARow, int AColumn, const QString& AValue, bool AIsQuoted);
+    // The value as a number, date or Boolean when it reads as one, else as
+    // text.
+    void AssignValue(TgmSpreadSheetCell* ACell, const QString& AValue, bool AIsQuoted);
     // Whether the text reads as a value (number, currency, Boolean, date).
     bool TryTextToValue(const QString& AText, TuiVariant& AValue);
     // The format settings, made on first use.
