@@ -331,6 +331,7 @@ void TgmSpreadSheetCSVTableViewWriter::EncodeCellValue(TgmSpreadSheetCell* ACell
 {
     const QChar quote = FSettings.Quote;
     const bool display = FSettings.Export.UseDisplayValues;
+    TgmSpreadSheetTransientDisplayValue shown(ACell);
     AText = display ? ACell->DisplayText() : ACell->GetAsString();
     if (AText.contains(quote))
         AText.replace(QString(quote), QString(2, quote));

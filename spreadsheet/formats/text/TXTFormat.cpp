@@ -10,6 +10,12 @@
 namespace {
 // The gap that follows every padded cell.
 const QString CellGap = QStringLiteral("  ");
+
+int DisplayLength(TgmSpreadSheetCell* ACell)
+{
+    TgmSpreadSheetTransientDisplayValue shown(ACell);
+    return int(ACell->DisplayText().size());
+}
 } // namespace
 
 const TgmSpreadSheetTXTFormatSettings& gmSpreadSheetTXTGlobalSettings()
@@ -60,7 +66,7 @@ void TgmSpreadSheetTXTTableViewWriter::CalculateColumnWidths()
     TgmSpreadSheetMergedCellList* merged = view->MergedCells();
     view->ForEachCell(used, [&](TgmSpreadSheetCell* ACell) {
         const int row = ACell->RowIndex(), column = ACell->ColumnIndex();
-        const int length = int(ACell->DisplayText().size());
+        const int length = DisplayLength(ACell);
         ReleaseCellCaches(ACell);
         const TgmSpreadSheetMergedCell* area = merged->FindCell(row, column);
         if (!area) {
@@ -84,6 +90,7 @@ void TgmSpreadSheetTXTTableViewWriter::WriteCell(int ARowIndex, int AColumnIndex
     writer->Write(FSettings.BeginString);
     qsizetype length = 0;
     if (ACell) {
+        TgmSpreadSheetTransientDisplayValue shown(ACell);
         const QString text = ACell->DisplayText();
         length = text.size();
         writer->Write(text);

@@ -13,6 +13,7 @@
 // of a file always starts at A1, whatever the first used cell is.
 
 #include "spreadsheet/formats/text/TextEncoding.h"
+#include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/io/Filers.h"
 #include "platform/Geometry.h"
 
@@ -21,10 +22,33 @@
 #include <memory>
 
 class QIODevice;
-class TgmSpreadSheetCell;
 class TgmSpreadSheetTableRowCells;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetCustomTextFormatTableViewWriter;
+
+// While it lives, a cell's display text may be read; a display cache made
+// for the reading alone is dropped again, so that writing a large sheet does
+// not leave a formatted text behind for every cell. Caches the sheet made
+// for showing a cell stay.
+class TgmSpreadSheetTransientDisplayValue
+{
+public:
+    explicit TgmSpreadSheetTransientDisplayValue(TgmSpreadSheetCell* ACell)
+        : FCell(ACell), FHadCache(ACell->DisplayValueCache() != nullptr)
+    {
+    }
+    ~TgmSpreadSheetTransientDisplayValue()
+    {
+        if (!FHadCache)
+            FCell->ResetDisplayValue();
+    }
+    TgmSpreadSheetTransientDisplayValue(const TgmSpreadSheetTransientDisplayValue&) = delete;
+    TgmSpreadSheetTransientDisplayValue& operator=(const TgmSpreadSheetTransientDisplayValue&) = delete;
+
+private:
+    TgmSpreadSheetCell* FCell;
+    bool FHadCache;
+};
 
 class TgmSpreadSheetStreamWriter
 {
