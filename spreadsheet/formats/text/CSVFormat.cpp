@@ -333,11 +333,16 @@ void TgmSpreadSheetCSVTableViewWriter::EncodeCellValue(TgmSpreadSheetCell* ACell
     const bool display = FSettings.Export.UseDisplayValues;
     TgmSpreadSheetTransientDisplayValue shown(ACell);
     AText = display ? ACell->DisplayText() : ACell->GetAsString();
-    if (AText.contains(quote))
+    bool hasQuote = false;
+    bool needsQuotes = false;
+    for (const QChar c : std::as_const(AText)) {
+        hasQuote = hasQuote || c == quote;
+        needsQuotes = needsQuotes || c == CR || c == LF || c == FSettings.ValueSeparator;
+    }
+    if (hasQuote)
         AText.replace(QString(quote), QString(2, quote));
     const bool isString = display ? ACell->GetActualDataType() == cdtString : ACell->DataType() == cdtString;
-    if ((FSettings.Export.QuoteStringValues && isString) || AText.contains(CR) || AText.contains(LF) ||
-        AText.contains(FSettings.ValueSeparator))
+    if (needsQuotes || (FSettings.Export.QuoteStringValues && isString))
         AText = quote + AText + quote;
 }
 

@@ -185,6 +185,20 @@ TEST(TCSVWriter, TheAreaStartsAtA1AndNoFieldsFollowTheLastCell)
     EXPECT_EQ(Save(book), QByteArray("\r\n\r\n,,5\r\n,,,6"));
 }
 
+TEST(TCSVWriter, WritingKeepsNoDisplayTextOfCellsNeverShown)
+{
+    // A formatted text per written cell would double the memory of a large
+    // sheet for nothing; what the sheet made for showing a cell stays.
+    TBook book;
+    Put(book, 0, 0, QStringLiteral("1"));
+    Put(book, 0, 1, QStringLiteral("text"));
+    TgmSpreadSheetCell* shown = Sheet(book)->GetCell(0, 0);
+    shown->DisplayText();
+    EXPECT_EQ(Save(book), QByteArray("1,\"text\""));
+    EXPECT_NE(shown->DisplayValueCache(), nullptr);
+    EXPECT_EQ(Sheet(book)->GetCell(0, 1)->DisplayValueCache(), nullptr);
+}
+
 TEST(TCSVWriter, TheByteOrderMarkOnlyAtTheStartAndOnlyWhenAsked)
 {
     TBook book;
