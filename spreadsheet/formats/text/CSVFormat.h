@@ -161,9 +161,8 @@ protected:
 private:
     TgmSpreadSheetCustomFilerProgressHelper* FProgressHelper;
     qsizetype FCharsCount = 0;
+    // Characters consumed and not yet reported.
     qsizetype FUnreported = 0;
-    // The progress counts characters in an int.
-    int FProgressScale = 1;
 };
 
 class TgmSpreadSheetCSVReader : public TgmSpreadSheetCustomReader
