@@ -6,6 +6,7 @@
 #include "app/SplashScreen.h"
 #include "app/UpdateCheck.h"
 #include "platform/AppDataFolder.h"
+#include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/formats/xls/XLSFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 
@@ -19,6 +20,7 @@ void gmRegisterProgramModules()
     static const bool registered = [] {
         gmSpreadSheetRegisterXLSXFormats();
         gmSpreadSheetRegisterXLSFormats();
+        gmSpreadSheetRegisterTextFormats();
         return true;
     }();
     Q_UNUSED(registered);

@@ -3,6 +3,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
+#include "spreadsheet/formats/text/TextClipboardFormat.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
@@ -68,9 +69,10 @@ void TgmSpreadSheetTableViewPasteSelection::Restore(TgmSpreadSheetTableView& AVi
 
 void TgmSpreadSheetTableViewClipboardHelper::EnumFormats(const TgmSpreadSheetClipboardFormatEnumProc& AProc)
 {
-    // XML Spreadsheet, text, pictures and HTML join here, after the native
-    // format, as they are built.
+    // XML Spreadsheet joins between the native format and text, pictures
+    // and HTML after text, as they are built.
     AProc(TgmSpreadSheetBinaryClipboardFormat::Instance());
+    AProc(TgmSpreadSheetTextClipboardFormat::Instance());
 }
 
 void TgmSpreadSheetTableViewClipboardHelper::EnumFormatsForPaste(const TgmSpreadSheetClipboardFormatEnumProc& AProc,

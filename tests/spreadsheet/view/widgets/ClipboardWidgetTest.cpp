@@ -39,12 +39,13 @@ TEST(TClipboardWidget, CtrlCAndCtrlVGoThroughTheSystemClipboard)
     ASSERT_TRUE(sheet->GetCell(2, 1));
     EXPECT_EQ(sheet->GetCell(2, 1)->GetAsString(), QStringLiteral("copied"));
 
-    // Another program copies: the outline goes, a paste brings nothing.
+    // Another program copies: the outline goes, a paste brings its text.
     QApplication::clipboard()->setText(QStringLiteral("elsewhere"));
     EXPECT_TRUE(control.ViewInfo().ClipboardArea().IsEmpty());
     sheet->Selection()->SelectCell(5, 5);
     Key(control, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_FALSE(sheet->GetCell(5, 5));
+    ASSERT_TRUE(sheet->GetCell(5, 5));
+    EXPECT_EQ(sheet->GetCell(5, 5)->GetAsString(), QStringLiteral("elsewhere"));
 }
 
 } // namespace

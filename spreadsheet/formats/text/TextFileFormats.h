@@ -1,0 +1,7 @@
+#pragma once
+// The registration of the text file formats: CSV (read and written) and
+// fixed-width text (written only).
+
+// The program calls it at start-up.
+void gmSpreadSheetRegisterTextFormats();
+void gmSpreadSheetUnregisterTextFormats();

@@ -1,0 +1,6 @@
+#include "spreadsheet/formats/text/TextFormatMessages.h"
+
+GM_RESOURCESTRING(sgmTextErrorFileTooLarge, "The text file is larger than %s bytes and cannot be read",
+    "Текстовый файл больше %s байт и не может быть прочитан");
+GM_RESOURCESTRING(sgmTextErrorBeyondSheet, "The text holds more rows or columns than fit on a sheet",
+    "Текст содержит больше строк или столбцов, чем помещается на листе");

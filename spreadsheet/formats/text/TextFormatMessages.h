@@ -1,0 +1,8 @@
+#pragma once
+// The texts of the text formats: errors of the CSV reader and the text
+// clipboard format.
+
+#include "platform/Localizer.h"
+
+extern const TuiResourceString sgmTextErrorFileTooLarge;
+extern const TuiResourceString sgmTextErrorBeyondSheet;
