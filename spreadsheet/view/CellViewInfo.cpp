@@ -2,6 +2,8 @@
 // and the two drawing stages.
 #include "spreadsheet/view/CellViewInfo.h"
 
+#include "spreadsheet/model/SheetConditionalFormatting.h"
+
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
@@ -86,6 +88,7 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::SetStyleHandle(TgmSpreadShee
         FStyle->SetHandle(AHandle);
     else
         FStyle = std::make_unique<TgmSpreadSheetTableViewCellDisplayStyle>(ViewInfo()->DisplayStyleOwner(), AHandle);
+    FDisplayStyleCalculated = false;
     SetUncalculated();
 }
 
@@ -318,6 +321,19 @@ void TgmSpreadSheetTableViewCellViewInfo::CalculateContent()
     FContentBounds = GetContentRect(FCellBounds);
     CalculateDisplayValue(GetDisplayCell());
     CalculateSupportedDrawingStages();
+}
+
+void TgmSpreadSheetTableViewCellViewInfo::CalculateDisplayStyle()
+{
+    if (FDisplayStyleCalculated || !FStyle)
+        return;
+    FDisplayStyleCalculated = true;
+    FStyle->Reset();
+    TgmSpreadSheetConditionalFormatting* formatting = TableView()->ConditionalFormatting();
+    if (!formatting || formatting->RuleCount() == 0)
+        return;
+    const QPoint position = GetStylePosition();
+    formatting->CalculateStyle(*FStyle, position.y(), GetDisplayCell(), position.x());
 }
 
 void TgmSpreadSheetTableViewCellViewInfo::CalculateDisplayValue(TgmSpreadSheetCell* ACell)

@@ -90,6 +90,8 @@ protected:
     // The text is always drawn clipped to its content area (merged text,
     // whose text area is not measured).
     bool FAlwaysClipText = false;
+    // The conditional formats are in FStyle for its current handle.
+    bool FDisplayStyleCalculated = false;
 };
 
 class TgmSpreadSheetTableViewCellViewInfo : public TgmSpreadSheetTableViewCustomDataCellViewInfo
@@ -140,6 +142,8 @@ public:
     void RightToLeftConversion(const TRect& AClientBounds) override;
 
 protected:
+    // The cell's rules, evaluated once per style handle.
+    void CalculateDisplayStyle() override;
     void CalculateDisplayValue(TgmSpreadSheetCell* ACell) override;
     void CalculateTextBounds(const TRect& R, TgmSpreadSheetCell* ACell) override;
     void DoCalculate() override;
