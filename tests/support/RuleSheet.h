@@ -90,6 +90,6 @@ struct TRuleSheet
         QBuffer buffer(&AData);
         buffer.open(QIODevice::ReadOnly);
         Book.LoadFromStream(buffer, TgmSpreadSheetBinaryFormat::Class());
-        Sheet = static_cast<TgmSpreadSheetTableView*>(Book.Sheets(0));
+        Sheet = static_cast<TgmSpreadSheetTableView*>(Book.Sheets(Book.SheetCount() - 1));
     }
 };
