@@ -19,6 +19,7 @@
 #include <memory>
 
 class TgmSpreadSheetCell;
+class TgmSpreadSheetConditionalFormattingStyleViewInfo;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetTableViewMergedCellViewInfo;
@@ -98,6 +99,7 @@ class TgmSpreadSheetTableViewCellViewInfo : public TgmSpreadSheetTableViewCustom
 {
 public:
     explicit TgmSpreadSheetTableViewCellViewInfo(TgmSpreadSheetTableViewInfo* AViewInfo);
+    ~TgmSpreadSheetTableViewCellViewInfo() override;
 
     int Row() const { return FRow; }
     int Column() const { return FColumn; }
@@ -114,6 +116,12 @@ public:
     bool IsMerged() const { return FMergedCell != nullptr; }
     bool HasComment() const { return FHasComment; }
     TColor CommentMarkColor() const;
+    // The data bar and icon that conditional formats give the cell; nullptr
+    // when they give neither.
+    TgmSpreadSheetConditionalFormattingStyleViewInfo* ConditionalFormattingViewInfo() const
+    {
+        return FConditionalFormattingViewInfo.get();
+    }
 
     void CalculateContent() override;
     // Resolves the line of ASide against the neighbour's style ANeighbor.
@@ -162,4 +170,8 @@ private:
     TRect FCellBounds;
     TgmSpreadSheetTableViewMergedCellViewInfo* FMergedCell = nullptr;
     bool FHasComment = false;
+    std::unique_ptr<TgmSpreadSheetConditionalFormattingStyleViewInfo> FConditionalFormattingViewInfo;
+    // The text area before the icon took its part, for the right-to-left
+    // layout.
+    TRect FConditionalTextArea;
 };
