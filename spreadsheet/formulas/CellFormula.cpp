@@ -1,4 +1,5 @@
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/ConditionalFormattingFormulas.h"
 
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
@@ -194,6 +195,12 @@ QString TgmSpreadSheetWorkbookFormulaController::DefinedNameTextToDocument(const
     std::unique_ptr<TgmSpreadSheetCustomFormula> formula = ParseDefinedNameText(AText);
     TDocumentSyntaxScope document(*this);
     return formula->AsText();
+}
+
+void TgmSpreadSheetWorkbookFormulaController::InDocumentSyntax(const std::function<void()>& AProc)
+{
+    TDocumentSyntaxScope document(*this);
+    AProc();
 }
 
 QString TgmSpreadSheetWorkbookFormulaController::DefinedNameTextFromDocument(const QString& AText)
@@ -773,5 +780,6 @@ void TgmSpreadSheetWorkbookFormulaController::FormulaDropped(TgmSpreadSheetCusto
 
 void gmSpreadSheetInstallFormulaEngine(TgmCustomSpreadSheet& ASpreadSheet)
 {
+    gmSpreadSheetInstallConditionalFormattingFormulas();
     ASpreadSheet.SetFormulaController(std::make_unique<TgmSpreadSheetWorkbookFormulaController>(&ASpreadSheet));
 }

@@ -108,6 +108,9 @@ public:
         TgmSpreadSheetDefinedName* AName,
         const std::function<void(const TRect& AArea, TgmSpreadSheetCustomView* AView)>& AProc) override;
     QString DefinedNameTextToDocument(const QString& AText) override;
+    // Runs AProc with formula texts read and written in the document syntax
+    // (stored records), whatever the workbook's settings.
+    void InDocumentSyntax(const std::function<void()>& AProc);
     QString DefinedNameTextFromDocument(const QString& AText) override;
 
     // Reference updating: cell formulas, then the defined names. A rewrite

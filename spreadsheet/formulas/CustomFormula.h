@@ -65,6 +65,10 @@ public:
     // Value with a blank read as Integer 0.
     TuiVariant ActualValue();
     virtual bool HasOwnerCell() const { return false; }
+    // References written without a sheet read the formula's own sheet
+    // (View()) rather than keeping a sheet of their own: cell formulas and
+    // conditional-formatting rule formulas.
+    virtual bool HasOwnSheet() const { return HasOwnerCell(); }
     virtual void UpdateArrayFormulaArea();
     virtual TgmSpreadSheetCustomFormulaController* Controller() const { return nullptr; }
     virtual int GetMaxIterationCount() const { return 1; }

@@ -99,7 +99,7 @@ bool TgmSpreadSheetFormulaParser::FindSheetLink(int APosition, int ALength, TgmS
 
 std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> TgmSpreadSheetFormulaParser::CreateDefaultLink()
 {
-    if (!FFormula || FFormula->HasOwnerCell() || !FSpreadSheet)
+    if (!FFormula || FFormula->HasOwnSheet() || !FSpreadSheet)
         return nullptr;
     // Formulas without a cell (names, rules) keep the sheet of every
     // reference: their own sheet, a name's scope, else the active sheet.

@@ -2,11 +2,14 @@
 // and the two drawing stages.
 #include "spreadsheet/view/CellViewInfo.h"
 
+#include "spreadsheet/model/SheetConditionalFormatting.h"
+
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/BorderFillDrawing.h"
+#include "spreadsheet/view/ConditionalFormattingStyleViewInfo.h"
 #include "spreadsheet/view/MergedCellViewInfo.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/view/TableViewInfo.h"
@@ -86,6 +89,7 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::SetStyleHandle(TgmSpreadShee
         FStyle->SetHandle(AHandle);
     else
         FStyle = std::make_unique<TgmSpreadSheetTableViewCellDisplayStyle>(ViewInfo()->DisplayStyleOwner(), AHandle);
+    FDisplayStyleCalculated = false;
     SetUncalculated();
 }
 
@@ -287,6 +291,8 @@ TgmSpreadSheetTableViewCellViewInfo::TgmSpreadSheetTableViewCellViewInfo(TgmSpre
     FSupportedDrawingStages = TgmSpreadSheetDrawingStages{dsFirst, dsSecond};
 }
 
+TgmSpreadSheetTableViewCellViewInfo::~TgmSpreadSheetTableViewCellViewInfo() = default;
+
 TColor TgmSpreadSheetTableViewCellViewInfo::CommentMarkColor() const
 {
     const TColor color = ViewInfo()->OptionsView()->CommentMarkColor();
@@ -320,6 +326,23 @@ void TgmSpreadSheetTableViewCellViewInfo::CalculateContent()
     CalculateSupportedDrawingStages();
 }
 
+void TgmSpreadSheetTableViewCellViewInfo::CalculateDisplayStyle()
+{
+    if (FDisplayStyleCalculated || !FStyle)
+        return;
+    FDisplayStyleCalculated = true;
+    FStyle->Reset();
+    FConditionalFormattingViewInfo.reset();
+    TgmSpreadSheetConditionalFormatting* formatting = TableView()->ConditionalFormatting();
+    if (!formatting || formatting->RuleCount() == 0)
+        return;
+    const QPoint position = GetStylePosition();
+    formatting->CalculateStyle(*FStyle, position.y(), GetDisplayCell(), position.x());
+    if (!FMergedCell && (!FStyle->DataBar()->IsEmpty() || FStyle->IconIndex >= 0))
+        FConditionalFormattingViewInfo =
+            std::make_unique<TgmSpreadSheetConditionalFormattingStyleViewInfo>(FStyle.get(), 1.0);
+}
+
 void TgmSpreadSheetTableViewCellViewInfo::CalculateDisplayValue(TgmSpreadSheetCell* ACell)
 {
     TgmSpreadSheetTableViewCustomDataCellViewInfo::CalculateDisplayValue(ACell);
@@ -332,6 +355,15 @@ void TgmSpreadSheetTableViewCellViewInfo::CalculateTextBounds(const TRect& R, Tg
         FTextBounds = TRect(R.Left, R.Top, R.Left, R.Bottom);
         return;
     }
+    if (FConditionalFormattingViewInfo) {
+        // The bar spans the cell's content; the icon takes the text's side.
+        FConditionalTextArea = R;
+        FConditionalFormattingViewInfo->SetBackgroundColor(FBackgroundColor);
+        FConditionalFormattingViewInfo->Calculate(GetContentRect(FCellBounds), R);
+        TgmSpreadSheetTableViewCustomDataCellViewInfo::CalculateTextBounds(
+            FConditionalFormattingViewInfo->TextRect(), ACell);
+        return;
+    }
     TgmSpreadSheetTableViewCustomDataCellViewInfo::CalculateTextBounds(R, ACell);
     FContentBounds.Left = std::min(FContentBounds.Left, FTextBounds.Left);
     FContentBounds.Right = std::max(FContentBounds.Right, FTextBounds.Right);
@@ -340,6 +372,8 @@ void TgmSpreadSheetTableViewCellViewInfo::CalculateTextBounds(const TRect& R, Tg
 void TgmSpreadSheetTableViewCellViewInfo::CalculateSupportedDrawingStages()
 {
     FSupportedDrawingStages = TgmSpreadSheetDrawingStages{dsFirst};
+    if (FConditionalFormattingViewInfo && FConditionalFormattingViewInfo->SupportedDrawingStages().Contains(dsSecond))
+        FSupportedDrawingStages.Include(dsSecond);
     if (!FMergedCell && !FTextBounds.IsEmpty() && !FDisplayText.isEmpty())
         FSupportedDrawingStages.Include(dsSecond);
     for (TgmSpreadSheetCellBorderStyle style : FBorderStyle)
@@ -408,10 +442,14 @@ void TgmSpreadSheetTableViewCellViewInfo::DoDraw(TuiCanvas& ACanvas)
 {
     if (DrawingStage() == dsFirst) {
         DrawBackground(ACanvas);
+        if (FConditionalFormattingViewInfo)
+            FConditionalFormattingViewInfo->Draw(ACanvas, dsFirst);
         if (FHasComment)
             DrawCommentMark(ACanvas);
     }
     DrawBorders(ACanvas);
+    if (DrawingStage() == dsSecond && FConditionalFormattingViewInfo)
+        FConditionalFormattingViewInfo->Draw(ACanvas, dsSecond);
     if (DrawingStage() == dsSecond && !FMergedCell)
         DrawText(ACanvas);
 }
@@ -470,12 +508,22 @@ void TgmSpreadSheetTableViewCellViewInfo::Offset(int DX, int DY)
 {
     TgmSpreadSheetTableViewCustomDataCellViewInfo::Offset(DX, DY);
     FCellBounds = gmRectOffset(FCellBounds, DX, DY);
+    FConditionalTextArea = gmRectOffset(FConditionalTextArea, DX, DY);
+    if (FConditionalFormattingViewInfo)
+        FConditionalFormattingViewInfo->Offset(QPoint(DX, DY));
 }
 
 void TgmSpreadSheetTableViewCellViewInfo::RightToLeftConversion(const TRect& AClientBounds)
 {
     TgmSpreadSheetTableViewCustomDataCellViewInfo::RightToLeftConversion(AClientBounds);
     FCellBounds = gmRectMirror(FCellBounds, AClientBounds);
+    if (FConditionalFormattingViewInfo) {
+        // Laid out again in the mirrored place: the bar's fractions already
+        // run right to left, the icon goes to the text's starting side.
+        FConditionalTextArea = gmRectMirror(FConditionalTextArea, AClientBounds);
+        FConditionalFormattingViewInfo->SetUseRightToLeftLayout(true);
+        FConditionalFormattingViewInfo->Calculate(GetContentRect(FCellBounds), FConditionalTextArea);
+    }
 }
 
 TgmSpreadSheetPopupMenuClass TgmSpreadSheetTableViewCellViewInfo::GetPopupMenuClass(const TgmSpreadSheetCustomHitTest&) const

@@ -19,6 +19,7 @@
 #include <memory>
 
 class TgmSpreadSheetCell;
+class TgmSpreadSheetConditionalFormattingStyleViewInfo;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetTableViewMergedCellViewInfo;
@@ -90,12 +91,15 @@ protected:
     // The text is always drawn clipped to its content area (merged text,
     // whose text area is not measured).
     bool FAlwaysClipText = false;
+    // The conditional formats are in FStyle for its current handle.
+    bool FDisplayStyleCalculated = false;
 };
 
 class TgmSpreadSheetTableViewCellViewInfo : public TgmSpreadSheetTableViewCustomDataCellViewInfo
 {
 public:
     explicit TgmSpreadSheetTableViewCellViewInfo(TgmSpreadSheetTableViewInfo* AViewInfo);
+    ~TgmSpreadSheetTableViewCellViewInfo() override;
 
     int Row() const { return FRow; }
     int Column() const { return FColumn; }
@@ -112,6 +116,12 @@ public:
     bool IsMerged() const { return FMergedCell != nullptr; }
     bool HasComment() const { return FHasComment; }
     TColor CommentMarkColor() const;
+    // The data bar and icon that conditional formats give the cell; nullptr
+    // when they give neither.
+    TgmSpreadSheetConditionalFormattingStyleViewInfo* ConditionalFormattingViewInfo() const
+    {
+        return FConditionalFormattingViewInfo.get();
+    }
 
     void CalculateContent() override;
     // Resolves the line of ASide against the neighbour's style ANeighbor.
@@ -140,6 +150,8 @@ public:
     void RightToLeftConversion(const TRect& AClientBounds) override;
 
 protected:
+    // The cell's rules, evaluated once per style handle.
+    void CalculateDisplayStyle() override;
     void CalculateDisplayValue(TgmSpreadSheetCell* ACell) override;
     void CalculateTextBounds(const TRect& R, TgmSpreadSheetCell* ACell) override;
     void DoCalculate() override;
@@ -158,4 +170,8 @@ private:
     TRect FCellBounds;
     TgmSpreadSheetTableViewMergedCellViewInfo* FMergedCell = nullptr;
     bool FHasComment = false;
+    std::unique_ptr<TgmSpreadSheetConditionalFormattingStyleViewInfo> FConditionalFormattingViewInfo;
+    // The text area before the icon took its part, for the right-to-left
+    // layout.
+    TRect FConditionalTextArea;
 };

@@ -7,6 +7,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/BorderFillDrawing.h"
+#include "spreadsheet/view/ConditionalFormattingIcons.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
 #include "spreadsheet/view/SelectionViewInfo.h"
 #include "spreadsheet/view/CellsModification.h"
@@ -266,6 +267,7 @@ TgmSpreadSheetViewInfo::TgmSpreadSheetViewInfo(TgmCustomSpreadSheet* ASpreadShee
     FSpreadSheet->SetControllerFactory(gmSpreadSheetTableViewControllerFactory(this));
     TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
     TgmSpreadSheetTableView::SetCellDataStreamFormat(&TgmSpreadSheetBinaryCellDataStreamFormat::Instance());
+    gmSpreadSheetInstallConditionalFormattingIcons();
     FPageControl = std::make_unique<TgmSpreadSheetPageControlViewSide>(this);
 }
 

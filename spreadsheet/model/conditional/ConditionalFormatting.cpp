@@ -3,6 +3,8 @@
 #include "platform/Exception.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingAreaInfo.h"
+#include "spreadsheet/model/styles/CellDisplayStyle.h"
 
 #include <algorithm>
 
@@ -34,6 +36,7 @@ TgmSpreadSheetCustomConditionalFormatting::~TgmSpreadSheetCustomConditionalForma
 {
     // Last first, without notifications: the subclass that would record them
     // is gone already, and nothing of a dying sheet is undone.
+    FAreaInfoCache.clear();
     while (!FRules.empty())
         FRules.pop_back();
 }
@@ -58,21 +61,20 @@ int TgmSpreadSheetCustomConditionalFormatting::IndexOf(const TRule* ARule) const
 TgmSpreadSheetCustomConditionalFormatting::TRule* TgmSpreadSheetCustomConditionalFormatting::Add(
     const TRuleClass& ARuleClass)
 {
-    return Add(TRect(), ARuleClass);
+    return InsertRule(ARuleClass.Create(this), nullptr);
 }
 
 TgmSpreadSheetCustomConditionalFormatting::TRule* TgmSpreadSheetCustomConditionalFormatting::Add(
     const TRect& AArea, const TRuleClass& ARuleClass)
 {
-    return InsertRule(ARuleClass.Create(this), AArea);
+    return InsertRule(ARuleClass.Create(this), &AArea);
 }
 
 TgmSpreadSheetCustomConditionalFormatting::TRule* TgmSpreadSheetCustomConditionalFormatting::InsertRule(
-    std::unique_ptr<TRule> ARule, const TRect& AArea)
+    std::unique_ptr<TRule> ARule, const TRect* AArea)
 {
     TRule* rule = ARule.get();
-    // The all-zero rectangle stands for "no area" here (and only here).
-    rule->InitializeAreas(AArea == TRect() ? nullptr : &AArea);
+    rule->InitializeAreas(AArea);
     Bracketed([this] { BeginUpdate(); },
               [&] {
                   FRules.push_back(std::move(ARule));
@@ -169,6 +171,59 @@ void TgmSpreadSheetCustomConditionalFormatting::EndEditing(bool)
 
 void TgmSpreadSheetCustomConditionalFormatting::FlushCache()
 {
+    FAreaInfoCache.clear();
     for (const auto& rule : FRules)
         rule->FlushCache();
+}
+
+std::unique_ptr<TgmSpreadSheetConditionalFormattingAreaInfo> TgmSpreadSheetCustomConditionalFormatting::CreateAreaInfo(
+    const TgmSpreadSheetAreaList& AAreas)
+{
+    return std::make_unique<TgmSpreadSheetConditionalFormattingAreaInfo>(FOwner, AAreas);
+}
+
+TgmSpreadSheetConditionalFormattingAreaInfo* TgmSpreadSheetCustomConditionalFormatting::GetAreaInfo(
+    const TgmSpreadSheetAreaList& AAreas)
+{
+    const QString key = AAreas.ToString();
+    auto it = FAreaInfoCache.find(key);
+    if (it == FAreaInfoCache.end())
+        it = FAreaInfoCache.insert(key, std::shared_ptr<TgmSpreadSheetConditionalFormattingAreaInfo>(CreateAreaInfo(AAreas)));
+    return it->get();
+}
+
+bool TgmSpreadSheetCustomConditionalFormatting::RuleMatches(TRule& ARule, int ARow, int AColumn,
+                                                          IgmSpreadSheetCellData* ACell)
+{
+    try {
+        return ARule.Areas().Contains(ARow, AColumn) && ARule.IsMatch(ARow, AColumn, ACell);
+    } catch (const std::exception&) {
+        // A formula that cannot be evaluated for this cell: no match.
+        return false;
+    }
+}
+
+bool TgmSpreadSheetCustomConditionalFormatting::CalculateStyle(TgmSpreadSheetCellDisplayStyle& AStyle, int ARow,
+                                                              IgmSpreadSheetCellData* ACell, int AColumn)
+{
+    if (FRules.empty())
+        return false;
+    std::vector<TRule*> matches;
+    for (const auto& rule : FRules) {
+        if (!RuleMatches(*rule, ARow, AColumn, ACell))
+            continue;
+        matches.push_back(rule.get());
+        if (rule->StopIfTrue())
+            break;
+    }
+    if (matches.empty())
+        return false;
+    // Lowest priority first, so that a higher rule overwrites what both set.
+    Bracketed([&AStyle] { AStyle.BeginUpdate(); },
+              [&] {
+                  for (auto it = matches.rbegin(); it != matches.rend(); ++it)
+                      (*it)->ApplyToDisplayStyle(AStyle, ARow, ACell, AColumn);
+              },
+              [&AStyle] { AStyle.EndUpdate(); });
+    return true;
 }

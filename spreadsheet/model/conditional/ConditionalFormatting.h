@@ -20,16 +20,22 @@
 // changes give one repaint; BeginEditing/EndEditing bracket one user-level
 // edit (the sheet's subclass makes it one undo step).
 //
-// Left out here: the evaluation of a cell's display style and the cache of
-// area statistics, which come with the rule kinds.
+// CalculateStyle merges the rules that match a cell into its display style
+// (painting, printing, export). The statistics over an area list that the
+// statistical rules share are kept per area text until FlushCache, which the
+// sheet calls on every data change.
 
 #include "spreadsheet/model/conditional/ConditionalFormattingOwner.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingRule.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingRuleRegistry.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
+
+class TgmSpreadSheetCellDisplayStyle;
+class TgmSpreadSheetConditionalFormattingAreaInfo;
 
 class TgmSpreadSheetCustomConditionalFormatting
 {
@@ -55,13 +61,17 @@ public:
 
     // Creates a rule of ARuleClass at the end of the list, without areas.
     TRule* Add(const TRuleClass& ARuleClass);
-    // The same, with AArea as the only area, unless all four coordinates are
-    // 0 (then without areas).
+    // The same, with AArea as the only area (the rectangle of A1 too).
     TRule* Add(const TRect& AArea, const TRuleClass& ARuleClass);
     template <typename T>
-    T* Add(const TRect& AArea = TRect())
+    T* Add()
     {
-        return static_cast<T*>(InsertRule(std::make_unique<T>(this), AArea));
+        return static_cast<T*>(InsertRule(std::make_unique<T>(this), nullptr));
+    }
+    template <typename T>
+    T* Add(const TRect& AArea)
+    {
+        return static_cast<T*>(InsertRule(std::make_unique<T>(this), &AArea));
     }
     // Frees ARule (a rule of this list).
     void Remove(TRule* ARule);
@@ -76,8 +86,19 @@ public:
     virtual void BeginEditing();
     virtual void EndEditing(bool ACancel);
 
-    // Forgets values computed from cell data (the sheet's data changed).
+    // Forgets values computed from cell data (the sheet's data changed):
+    // the area statistics, then each rule's own.
     virtual void FlushCache();
+
+    // Merges the effects of the rules that match the cell into AStyle, the
+    // highest priority winning; false, AStyle untouched, when none matches.
+    // ACell is nullptr for a cell that does not exist. A rule whose test
+    // raises counts as not matching.
+    bool CalculateStyle(TgmSpreadSheetCellDisplayStyle& AStyle, int ARow, IgmSpreadSheetCellData* ACell,
+                        int AColumn);
+    // The statistics of an area list, shared by every rule on the same
+    // areas; owned by the list.
+    TgmSpreadSheetConditionalFormattingAreaInfo* GetAreaInfo(const TgmSpreadSheetAreaList& AAreas);
 
     // What the rule editor may offer for rules of this container.
     virtual bool SupportsExpressionEvaluation() const { return true; }
@@ -90,6 +111,8 @@ public:
     virtual QString ReferencesToString(const TgmSpreadSheetAreaList& AAreas) const { return AAreas.ToString(); }
 
 protected:
+    virtual std::unique_ptr<TgmSpreadSheetConditionalFormattingAreaInfo> CreateAreaInfo(
+        const TgmSpreadSheetAreaList& AAreas);
     virtual void DoRuleChanged() {}
     virtual void DoRuleAdded(TRule* ARule) {}
     virtual void DoRuleChanging(TRule* ARule) {}
@@ -99,10 +122,14 @@ protected:
 private:
     friend class TgmSpreadSheetCustomConditionalFormattingRule;
 
-    TRule* InsertRule(std::unique_ptr<TRule> ARule, const TRect& AArea);
+    // AArea nullptr: a rule without areas.
+    TRule* InsertRule(std::unique_ptr<TRule> ARule, const TRect* AArea);
+    // Whether a rule matches, failures counting as no.
+    static bool RuleMatches(TRule& ARule, int ARow, int AColumn, IgmSpreadSheetCellData* ACell);
     void MoveRule(TRule* ARule, int ANewIndex);
     void RemoveAt(int AIndex);
 
     IgmSpreadSheetConditionalFormattingOwner* FOwner;
     std::vector<std::unique_ptr<TRule>> FRules;
+    QHash<QString, std::shared_ptr<TgmSpreadSheetConditionalFormattingAreaInfo>> FAreaInfoCache;
 };

@@ -8,12 +8,14 @@
 //   find the rule container to work on (the worksheet answers its own, the
 //   workbook control that of its active sheet).
 //
-// Left out here: the cell access that the owner inherits from the sheet's
-// data interface (cell lookup, enumeration); the worksheet adds it when it
-// implements both.
+// The cell enumeration has the signature of the sheet's data interface, so
+// the worksheet's one implementation serves both.
 
 #include "platform/Geometry.h"
 #include "platform/Interface.h"
+#include "spreadsheet/model/base/CellData.h"
+
+#include <functional>
 
 class TgmSpreadSheetCellStyles;
 class TgmSpreadSheetCustomConditionalFormatting;
@@ -34,6 +36,12 @@ public:
     virtual TRect GetSelectionArea() const = 0;
     // The sheet is laid out right to left.
     virtual bool IsRightToLeft() const = 0;
+    // Every existing cell of AArea (clamped to the sheet), row by row; an
+    // owner without cells visits none.
+    virtual void ForEachCell(const TRect& AArea, const std::function<void(IgmSpreadSheetCellData*)>& AProc,
+                             bool AGoForward = true)
+    {
+    }
 };
 
 class IgmSpreadSheetConditionalFormatting : public virtual IuiInterface

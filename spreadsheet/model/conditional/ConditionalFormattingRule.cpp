@@ -120,6 +120,46 @@ QString TgmSpreadSheetCustomConditionalFormattingRule::RuleClassName() const
     return ruleClass ? ruleClass->Name : ClassName();
 }
 
+TgmSpreadSheetConditionalFormattingAreaInfo* TgmSpreadSheetCustomConditionalFormattingRule::AreaInfo() const
+{
+    return FOwner ? FOwner->GetAreaInfo(FAreas) : nullptr;
+}
+
+TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetCustomConditionalFormattingRule::Clone()
+{
+    return Clone(FAreas);
+}
+
+TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetCustomConditionalFormattingRule::Clone(const TRect& AArea)
+{
+    TgmSpreadSheetAreaList areas;
+    areas.Add(AArea);
+    return Clone(areas);
+}
+
+TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetCustomConditionalFormattingRule::Clone(
+    const TgmSpreadSheetAreaList& AAreas)
+{
+    const auto* ruleClass = TgmSpreadSheetConditionalFormattingRuleRegistry::Instance().FindByRule(*this);
+    if (!FOwner || !ruleClass)
+        return nullptr;
+    // Copied before the new rule joins: AAreas may be this rule's own list.
+    TgmSpreadSheetAreaList areas;
+    areas.Assign(AAreas);
+    TgmSpreadSheetCustomConditionalFormattingRule* clone = FOwner->Add(*ruleClass);
+    clone->BeginUpdate();
+    try {
+        clone->Assign(*this);
+        clone->SetAreas(areas);
+        clone->SetIndex(Index() + 1);
+    } catch (...) {
+        clone->EndUpdate();
+        throw;
+    }
+    clone->EndUpdate();
+    return clone;
+}
+
 void TgmSpreadSheetCustomConditionalFormattingRule::DoAreasChanged()
 {
     Changed();

@@ -20,23 +20,31 @@
 // newer: a count and the rectangles), then StopIfTrue; each kind appends its
 // own fields in DoSaveToStream/DoLoadFromStream.
 //
-// Left out here: matching cells and applying a rule to a cell's display
-// style, preview drawing and the details text; the rule kinds add them.
+// The kinds add matching cells (IsMatch), their effect on a matching cell's
+// display style (ApplyToDisplayStyle), a preview and a one-line description;
+// the base matches nothing.
 
 #include "platform/Persistent.h"
 #include "platform/Stream.h"
+#include "spreadsheet/model/base/CellData.h"
 #include "spreadsheet/model/references/AreaList.h"
 
 #include <QString>
 #include <memory>
 
+class TgmSpreadSheetCellDisplayStyle;
+class TgmSpreadSheetConditionalFormattingAreaInfo;
 class TgmSpreadSheetCustomConditionalFormatting;
+class TuiCanvas;
 
 class TgmSpreadSheetCustomConditionalFormattingRule : public TuiPersistent
 {
 public:
     // The oldest record version that stores the rule's areas one by one.
     static constexpr quint32 AreaListStreamVersion = 11;
+    // The version rule records are written with outside files (undo,
+    // clipboard): custom icon sets keep their stop count from it on.
+    static constexpr quint32 StreamVersion = 14;
 
     explicit TgmSpreadSheetCustomConditionalFormattingRule(TgmSpreadSheetCustomConditionalFormatting* AOwner);
     ~TgmSpreadSheetCustomConditionalFormattingRule() override;
@@ -78,7 +86,29 @@ public:
     // Drops values computed from cell data.
     virtual void FlushCache() {}
 
+    // Whether the rule's condition holds for a cell of its areas (ACell is
+    // nullptr for a cell that does not exist). May raise (a formula that
+    // cannot be evaluated); the list counts that as no match.
+    virtual bool IsMatch(int ARow, int AColumn, IgmSpreadSheetCellData* ACell) { return false; }
+    // Writes the rule's effect into a matching cell's display style.
+    virtual void ApplyToDisplayStyle(TgmSpreadSheetCellDisplayStyle& AStyle, int ARow, IgmSpreadSheetCellData* ACell,
+                                     int AColumn)
+    {
+    }
+    // A sample of the effect for the dialogs.
+    virtual void DrawPreview(TuiCanvas& ACanvas, const TRect& ABounds) {}
+    // One line for the rules manager.
+    virtual QString GetDetails() const { return QString(); }
+
+    // A copy of the same class in the same list, right after this rule, on
+    // the same areas (or the given ones).
+    TgmSpreadSheetCustomConditionalFormattingRule* Clone();
+    TgmSpreadSheetCustomConditionalFormattingRule* Clone(const TRect& AArea);
+    TgmSpreadSheetCustomConditionalFormattingRule* Clone(const TgmSpreadSheetAreaList& AAreas);
+
 protected:
+    // The list's shared statistics of this rule's areas; nullptr without list.
+    TgmSpreadSheetConditionalFormattingAreaInfo* AreaInfo() const;
     virtual void DoAreasChanged();
     // Tells the container that the rule changed.
     virtual void Changed();

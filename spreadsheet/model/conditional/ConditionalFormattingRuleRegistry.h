@@ -6,8 +6,8 @@
 // TgmSpreadSheetConditionalFormattingCustomRule can be registered, so a name
 // that is found always makes a rule.
 //
-// The rule classes are registered once at program start-up, before any
-// document is read; a name registered twice keeps its first class.
+// The program's rule kinds register when the registry is first used, before
+// any document is read; a name registered twice keeps its first class.
 
 #include <QString>
 #include <functional>
@@ -71,5 +71,7 @@ public:
 
 private:
     TgmSpreadSheetConditionalFormattingRuleRegistry() = default;
+    // The rule kinds of the program, registered with the registry itself.
+    void RegisterBuiltInRules();
     std::vector<std::unique_ptr<TgmSpreadSheetConditionalFormattingRuleClass>> FClasses;
 };

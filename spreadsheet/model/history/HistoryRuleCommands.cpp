@@ -20,12 +20,19 @@ TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryConditionalFormattingRuleC
 
 void TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand::SaveRule(const TRule& ARule)
 {
-    FData = gmSpreadSheetHistoryWriteSnapshot([&ARule](TuiWriter& AWriter) { ARule.SaveToStream(AWriter); });
+    // Rules keep their own record version: custom icon sets need theirs.
+    FData = gmSpreadSheetHistoryWriteSnapshot([&ARule](TuiWriter& AWriter) {
+        AWriter.SetVersion(TRule::StreamVersion);
+        ARule.SaveToStream(AWriter);
+    });
 }
 
 void TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand::LoadRule(TRule& ARule, const QByteArray& AData)
 {
-    gmSpreadSheetHistoryReadSnapshot(AData, [&ARule](TuiReader& AReader) { ARule.LoadFromStream(AReader); });
+    gmSpreadSheetHistoryReadSnapshot(AData, [&ARule](TuiReader& AReader) {
+        AReader.SetVersion(TRule::StreamVersion);
+        ARule.LoadFromStream(AReader);
+    });
 }
 
 // --- create and delete ----------------------------------------------------------------------

@@ -85,13 +85,16 @@ TEST_F(ConditionalFormatting, RulesJoinAtTheEndInPriorityOrder)
     EXPECT_EQ(first->Index(), 0);
     EXPECT_EQ(second->Index(), 1);
     EXPECT_EQ(first->Owner(), &Formatting);
-    // The rectangle is the only area; the all-zero rectangle means none.
+    // The rectangle is the only area, the cell A1 too; only the form without
+    // a rectangle makes a rule without areas.
     EXPECT_EQ(first->Areas().Count(), 1);
     EXPECT_EQ(first->Area(), TRect(1, 1, 2, 4));
     EXPECT_EQ(second->Areas().Count(), 0);
-    EXPECT_EQ(third->Areas().Count(), 0);
+    ASSERT_EQ(third->Areas().Count(), 1);
+    EXPECT_EQ(third->Area(), TRect(0, 0, 0, 0));
     EXPECT_EQ(Formatting.Log, (QStringList{"changed", "added 0", "changed", "added 1", "changed", "added 2"}));
-    EXPECT_THROW(Formatting.GetRule(3), EuiArgumentOutOfRange);
+    EXPECT_EQ(Formatting.Add(TRect(0, 0, 0, 0), TestRuleClass())->Areas().Count(), 1);
+    EXPECT_THROW(Formatting.GetRule(4), EuiArgumentOutOfRange);
     EXPECT_EQ(Owner.LockCount, 0);
 }
 

@@ -1,0 +1,114 @@
+#include "spreadsheet/formulas/ConditionalFormattingFormulas.h"
+
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/CustomView.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingExpression.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingOwner.h"
+
+namespace {
+
+// A rule formula: no cell, the rule's sheet for references without a sheet
+// name, never in the controller's list.
+class TRuleFormula : public TgmSpreadSheetFormula
+{
+public:
+    TRuleFormula(TgmSpreadSheetWorkbookFormulaController* AController, TgmSpreadSheetCustomView* AView)
+        : TgmSpreadSheetFormula(AController), FView(AView)
+    {
+    }
+    TgmSpreadSheetCustomView* View() const override { return FView; }
+    bool HasOwnSheet() const override { return true; }
+
+private:
+    TgmSpreadSheetCustomView* FView;
+};
+
+// Runs AProc in the syntax asked for.
+template <typename TProc>
+void InSyntax(TgmSpreadSheetWorkbookFormulaController& AController,
+              TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax, TProc AProc)
+{
+    if (ASyntax == cffsDocument)
+        AController.InDocumentSyntax(AProc);
+    else
+        AProc();
+}
+
+class TFormula : public IgmSpreadSheetConditionalFormattingFormula
+{
+public:
+    TFormula(TgmSpreadSheetWorkbookFormulaController* AController, std::unique_ptr<TRuleFormula> AFormula)
+        : FController(AController), FFormula(std::move(AFormula))
+    {
+    }
+
+    QString Text(TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax) const override
+    {
+        QString text;
+        InSyntax(*FController, ASyntax, [&] { text = FFormula->AsText(); });
+        return text;
+    }
+
+    void SetAnchor(int ARow, int AColumn) override { FFormula->SetAnchor(ARow, AColumn); }
+
+    TuiVariant Evaluate(int ARow, int AColumn) override
+    {
+        const int anchorRow = FFormula->AnchorRow();
+        const int anchorColumn = FFormula->AnchorColumn();
+        FFormula->SetAnchor(ARow, AColumn);
+        std::unique_ptr<TgmSpreadSheetFormulaResult> result;
+        try {
+            FFormula->UpdateArrayFormulaArea();
+            result = FFormula->Calculate(FFormula->Tokens());
+        } catch (...) {
+            FFormula->SetAnchor(anchorRow, anchorColumn);
+            throw;
+        }
+        FFormula->SetAnchor(anchorRow, anchorColumn);
+        if (!result)
+            return TuiVariant::Null();
+        if (result->ErrorCode() != ecNone)
+            return TuiVariant::FromError(quint32(result->ErrorCode()));
+        return result->Value();
+    }
+
+private:
+    TgmSpreadSheetWorkbookFormulaController* FController;
+    std::unique_ptr<TRuleFormula> FFormula;
+};
+
+class TEngine : public IgmSpreadSheetConditionalFormattingFormulaEngine
+{
+public:
+    std::unique_ptr<IgmSpreadSheetConditionalFormattingFormula> Parse(
+        IgmSpreadSheetConditionalFormattingOwner* AOwner, const QString& AText, int ARow, int AColumn,
+        TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax, int& AErrorPosition) override
+    {
+        AErrorPosition = 0;
+        auto* view = dynamic_cast<TgmSpreadSheetCustomView*>(AOwner);
+        auto* controller = view ? dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(
+                                      view->SpreadSheet()->FormulaController())
+                                : nullptr;
+        if (!controller)
+            return nullptr;
+        auto formula = std::make_unique<TRuleFormula>(controller, view);
+        formula->SetAnchor(ARow, AColumn);
+        bool parsed = false;
+        InSyntax(*controller, ASyntax, [&] { parsed = controller->CreateParser()->ParseFormula(AText, formula.get()); });
+        if (!parsed || formula->ErrorIndex() != 0) {
+            AErrorPosition = formula->ErrorIndex();
+            return nullptr;
+        }
+        return std::make_unique<TFormula>(controller, std::move(formula));
+    }
+};
+
+} // namespace
+
+void gmSpreadSheetInstallConditionalFormattingFormulas()
+{
+    static TEngine engine;
+    gmSpreadSheetSetConditionalFormattingFormulaEngine(&engine);
+}

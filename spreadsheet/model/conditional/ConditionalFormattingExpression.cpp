@@ -1,0 +1,70 @@
+#include "spreadsheet/model/conditional/ConditionalFormattingExpression.h"
+
+#include "platform/Localizer.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
+
+namespace {
+
+// The one engine of the program, set once at start-up.
+IgmSpreadSheetConditionalFormattingFormulaEngine* FormulaEngine = nullptr;
+
+} // namespace
+
+IgmSpreadSheetConditionalFormattingFormulaEngine* gmSpreadSheetConditionalFormattingFormulaEngine()
+{
+    return FormulaEngine;
+}
+
+void gmSpreadSheetSetConditionalFormattingFormulaEngine(IgmSpreadSheetConditionalFormattingFormulaEngine* AEngine)
+{
+    FormulaEngine = AEngine;
+}
+
+QString TgmSpreadSheetConditionalFormattingExpression::Normalize(const QString& AText)
+{
+    const QString text = AText.trimmed();
+    return text.startsWith(QLatin1Char('=')) ? text : QLatin1Char('=') + text;
+}
+
+std::unique_ptr<TgmSpreadSheetConditionalFormattingExpression> TgmSpreadSheetConditionalFormattingExpression::TryParse(
+    IgmSpreadSheetConditionalFormattingOwner* AOwner, const QString& AText, int ARow, int AColumn)
+{
+    try {
+        return Parse(AOwner, AText, ARow, AColumn);
+    } catch (const EgmSpreadSheetError&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TgmSpreadSheetConditionalFormattingExpression> TgmSpreadSheetConditionalFormattingExpression::Parse(
+    IgmSpreadSheetConditionalFormattingOwner* AOwner, const QString& AText, int ARow, int AColumn,
+    TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax)
+{
+    auto expression = std::make_unique<TgmSpreadSheetConditionalFormattingExpression>();
+    expression->FText = AText;
+    IgmSpreadSheetConditionalFormattingFormulaEngine* engine = gmSpreadSheetConditionalFormattingFormulaEngine();
+    if (!engine || !AOwner)
+        return expression;
+    int errorPosition = 0;
+    expression->FFormula = engine->Parse(AOwner, AText, ARow, AColumn, ASyntax, errorPosition);
+    if (!expression->FFormula)
+        throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidReference, {AText, QString::number(errorPosition)}));
+    return expression;
+}
+
+QString TgmSpreadSheetConditionalFormattingExpression::Text(TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax) const
+{
+    return FFormula ? FFormula->Text(ASyntax) : FText;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingExpression::Value(int ARow, int AColumn) const
+{
+    return FFormula ? FFormula->Evaluate(ARow, AColumn) : TuiVariant::Null();
+}
+
+void TgmSpreadSheetConditionalFormattingExpression::SetAnchor(int ARow, int AColumn)
+{
+    if (FFormula)
+        FFormula->SetAnchor(ARow, AColumn);
+}
