@@ -34,6 +34,7 @@ class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetFormatHandle;
 class TgmSpreadSheetFormulaAsTextInfoList;
 class TgmSpreadSheetSharedString;
+class TgmSpreadSheetTableItems;
 class TgmSpreadSheetTableView;
 
 // A Font record as read.
@@ -142,6 +143,25 @@ private:
     void ReadStandardWidth();
     void ReadDefaultRowHeight();
     void ReadMergeCells();
+    void ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart, int AFinish, int ALevel, bool ACollapsed);
+
+    // Sheet view, page setup and protection.
+    void ReadWindow2();
+    void ReadPane();
+    void ReadSelection();
+    void ReadScl();
+    void ReadSetup();
+    void ReadMargin();
+    void ReadHeaderFooter();
+    void ReadPrintFlag();
+    void ReadWsBool();
+    void ReadPageBreaks();
+    void ReadProtect();
+    void ReadProtectionPassword();
+    void FinishSheet();
+    // The worksheet whose own settings the record holds: none inside a
+    // chart embedded in it, whose window and page records are the chart's.
+    TgmSpreadSheetTableView* SettingsSheet() const { return FSubstreamDepth == 1 ? FCurrentSheet : nullptr; }
     TgmSpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();
     int RowHeightToPixels(int ATwips) const;
 
@@ -159,6 +179,15 @@ private:
     // The substream depth: a chart inside a worksheet has its own BOF/EOF.
     int FSubstreamDepth = 0;
     bool FSkipMode = false;
+    // The substream read is the workbook globals.
+    bool FInGlobals = false;
+    // Per sheet: Window2's frozen flag and first visible cell, for the Pane
+    // record; WsBool's fit-to-page, applied once Setup has set the scale
+    // (whose setter switches the scaling mode).
+    bool FFrozenPanes = false;
+    int FWindowTopRow = 0;
+    int FWindowLeftColumn = 0;
+    bool FFitToPage = false;
 
     // BoundSheet8 order: the stream offset of each sheet's BOF and the view
     // (nullptr for sheets that are not read, such as charts).

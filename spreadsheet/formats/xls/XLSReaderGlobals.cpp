@@ -16,6 +16,7 @@ namespace {
 
 constexpr quint16 gmXLSBIFF8Version = 0x0600;
 constexpr quint16 gmXLSWorksheetSubstream = 0x0010;
+constexpr quint16 gmXLSGlobalsSubstream = 0x0005;
 constexpr quint16 gmXLSSupBookSelf = 0x0401;
 // A shared string takes at least 3 bytes (count and option byte): a count
 // that promises more strings than bytes is a lie and sizes nothing.
@@ -41,6 +42,7 @@ void TgmSpreadSheetXLSReader::ReadBOF()
         return;
     FCurrentSheet = nullptr;
     FCurrentSheetIndex = -1;
+    FInGlobals = FReader->Words(2) == gmXLSGlobalsSubstream;
     FPendingShared.clear();
     FSharedFormulas.clear();
     FLastFormulaCell = nullptr;
@@ -61,6 +63,8 @@ void TgmSpreadSheetXLSReader::ReadEOF()
     FSubstreamDepth = std::max(FSubstreamDepth - 1, 0);
     if (FSubstreamDepth > 0)
         return;
+    FinishSheet();
+    FInGlobals = false;
     FCurrentSheet = nullptr;
     FPendingShared.clear();
     FSharedFormulas.clear();
