@@ -79,6 +79,8 @@ enum : quint16 {
     gmXLSVerticalPageBreaks = 0x001A,
     gmXLSProtect = 0x0012,
     gmXLSPassword = 0x0013,
+    gmXLSHLink = 0x01B8,
+    gmXLSHLinkTooltip = 0x0800,
     gmXLSHighestRecord = 0x0896,
 };
 
@@ -182,6 +184,8 @@ void TgmSpreadSheetXLSReader::RegisterRecordReaders()
     Register(gmXLSVerticalPageBreaks, &R::ReadPageBreaks);
     Register(gmXLSProtect, &R::ReadProtect);
     Register(gmXLSPassword, &R::ReadProtectionPassword);
+    Register(gmXLSHLink, &R::ReadHLink);
+    Register(gmXLSHLinkTooltip, &R::ReadHLinkTooltip);
 }
 
 void TgmSpreadSheetXLSReader::ReadData()
@@ -237,6 +241,7 @@ void TgmSpreadSheetXLSReader::Finish()
             DoError(E.Message(), ssmtWarning);
         }
     }
+    ApplyHyperlinks();
     FFormulas->SetCellValuesKept(true, false);
     try {
         FFormulas->ResolveReferences();

@@ -159,6 +159,11 @@ private:
     void ReadProtect();
     void ReadProtectionPassword();
     void FinishSheet();
+
+    // Hyperlinks, given to their sheets once the whole file is read.
+    void ReadHLink();
+    void ReadHLinkTooltip();
+    void ApplyHyperlinks();
     // The worksheet whose own settings the record holds: none inside a
     // chart embedded in it, whose window and page records are the chart's.
     TgmSpreadSheetTableView* SettingsSheet() const { return FSubstreamDepth == 1 ? FCurrentSheet : nullptr; }
@@ -188,6 +193,15 @@ private:
     int FWindowTopRow = 0;
     int FWindowLeftColumn = 0;
     bool FFitToPage = false;
+    struct THyperlinkInfo
+    {
+        TgmSpreadSheetTableView* Sheet;
+        TRect Area;
+        QString Target;
+        QString DisplayText;
+        QString ScreenTip;
+    };
+    std::vector<THyperlinkInfo> FHyperlinks;
 
     // BoundSheet8 order: the stream offset of each sheet's BOF and the view
     // (nullptr for sheets that are not read, such as charts).

@@ -1,13 +1,17 @@
 #include "spreadsheet/formats/xls/XLSReader.h"
 
 #include "spreadsheet/formats/FormatUtils.h"
+#include "spreadsheet/formats/xls/BIFFHyperlink.h"
+#include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/formats/xls/XLSTypes.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/OutlineGroups.h"
 #include "spreadsheet/model/Selection.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
 #include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/model/protection/ProtectionInfo.h"
@@ -311,4 +315,69 @@ void TgmSpreadSheetXLSReader::FinishSheet()
     FFrozenPanes = false;
     FWindowTopRow = 0;
     FWindowLeftColumn = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Hyperlinks
+
+void TgmSpreadSheetXLSReader::ReadHLink()
+{
+    TgmSpreadSheetTableView* sheet = SettingsSheet();
+    if (!sheet)
+        return;
+    TRect area;
+    area.Top = FReader->ReadWord();
+    area.Bottom = FReader->ReadWord();
+    area.Left = FReader->ReadWord();
+    area.Right = FReader->ReadWord();
+    if (area.Bottom < area.Top || area.Right < area.Left || area.Right > gmXLSMaxColumn)
+        return;
+    TgmBIFFHyperlinkHelper helper;
+    bool loaded = false;
+    // A hyperlink's record holds nothing else: when it is damaged, or names
+    // a moniker this reader does not know, only that hyperlink is lost.
+    try {
+        loaded = helper.LoadFromStream(*FReader);
+    } catch (const EgmSpreadSheetReaderError&) {
+        loaded = false;
+    }
+    if (!loaded) {
+        DoError(uiFormat(sgmXLSWarningUnreadableHyperlink, {CellName(area.Top, area.Left)}), ssmtWarning);
+        return;
+    }
+    FHyperlinks.push_back({sheet, area, helper.Value(), helper.HasDisplayText() ? helper.DisplayText() : QString(),
+                           QString()});
+}
+
+void TgmSpreadSheetXLSReader::ReadHLinkTooltip()
+{
+    TgmSpreadSheetTableView* sheet = SettingsSheet();
+    if (!sheet || FHyperlinks.empty() || FHyperlinks.back().Sheet != sheet)
+        return;
+    FReader->SetPosition(2);
+    TRect area;
+    area.Top = FReader->ReadWord();
+    area.Bottom = FReader->ReadWord();
+    area.Left = FReader->ReadWord();
+    area.Right = FReader->ReadWord();
+    if (area != FHyperlinks.back().Area)
+        return;
+    QString tip;
+    TgmBIFFHyperlinkHelper::ReadUnicodeBytes(*FReader, quint32(FReader->Remaining()), tip);
+    FHyperlinks.back().ScreenTip = tip;
+}
+
+void TgmSpreadSheetXLSReader::ApplyHyperlinks()
+{
+    for (const THyperlinkInfo& info : FHyperlinks) {
+        TgmSpreadSheetHyperlink* link = info.Sheet->Hyperlinks()->Add(info.Area);
+        // The value first: a place in the workbook whose text the display
+        // text repeats keeps no display text of its own.
+        link->SetValue(info.Target);
+        if (!info.DisplayText.isEmpty())
+            link->SetDisplayText(info.DisplayText);
+        if (!info.ScreenTip.isEmpty())
+            link->SetScreenTip(info.ScreenTip);
+    }
+    FHyperlinks.clear();
 }

@@ -5,6 +5,7 @@
 
 #include "spreadsheet/formats/xls/XLSFormat.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -235,4 +236,130 @@ TEST(XLSReaderRecords, HostileRecordsFailAndKeepThePreviousWorkbook)
         EXPECT_EQ(sheet->Caption(), QStringLiteral("Kept")) << c.Name;
         EXPECT_DOUBLE_EQ(sheet->GetCell(2, 1)->GetAsFloat(), 42) << c.Name;
     }
+}
+
+namespace {
+
+const QByteArray gURLMoniker = QByteArray::fromHex("E0C9EA79F9BACE118C8200AA004BA90B");
+const QByteArray gFileMoniker = QByteArray::fromHex("0303000000000000C000000000000046");
+const QByteArray gCompositeMoniker = QByteArray::fromHex("0903000000000000C000000000000046");
+
+QByteArray HyperlinkString(const QString& AText)
+{
+    QByteArray data;
+    PutDWord(data, quint32(AText.size() + 1));
+    for (QChar c : AText)
+        PutWord(data, c.unicode());
+    PutWord(data, 0);
+    return data;
+}
+
+QByteArray URLMonikerData(const QString& AURL)
+{
+    QByteArray text;
+    for (QChar c : AURL)
+        PutWord(text, c.unicode());
+    PutWord(text, 0);
+    QByteArray data;
+    PutDWord(data, quint32(text.size()));
+    return gURLMoniker + data + text;
+}
+
+// A file moniker climbing AParents folders, with an 8-bit path and, when
+// given, a Unicode one.
+QByteArray FileMonikerData(int AParents, const QByteArray& AAnsi, const QString& AUnicode)
+{
+    QByteArray data = gFileMoniker;
+    PutWord(data, quint16(AParents));
+    PutDWord(data, quint32(AAnsi.size() + 1));
+    data += AAnsi + QByteArray(1, '\0');
+    data += Words({0xFFFF, 0xDEAD});
+    data += QByteArray(20, '\0');
+    if (AUnicode.isEmpty()) {
+        PutDWord(data, 0);
+        return data;
+    }
+    QByteArray path;
+    for (QChar c : AUnicode)
+        PutWord(path, c.unicode());
+    PutDWord(data, quint32(path.size() + 6));
+    PutDWord(data, quint32(path.size()));
+    PutWord(data, 3);
+    return data + path;
+}
+
+// An HLink record over one cell: the object's flags and parts.
+QByteArray HLink(int ARow, quint32 AFlags, const QByteArray& AParts)
+{
+    QByteArray body = Words({ARow, ARow, 0, 0});
+    body += QByteArray::fromHex("D0C9EA79F9BACE118C8200AA004BA90B");
+    PutDWord(body, 2);
+    PutDWord(body, AFlags);
+    return body + AParts;
+}
+
+} // namespace
+
+TEST(XLSReaderRecords, HyperlinkKinds)
+{
+    const struct
+    {
+        const char* Name;
+        quint32 Flags;
+        QByteArray Parts;
+        QString Expected; // empty: the hyperlink is left out
+    } cases[] = {
+        {"URL", 0x03, URLMonikerData(QStringLiteral("http://example.com/")), QStringLiteral("http://example.com/")},
+        {"URL with location", 0x0B,
+         URLMonikerData(QStringLiteral("http://example.com/a.html")) + HyperlinkString(QStringLiteral("part")),
+         QStringLiteral("http://example.com/a.html#part")},
+        {"location only", 0x08, HyperlinkString(QStringLiteral("'Лист 2'!B3")), QStringLiteral("='Лист 2'!B3")},
+        {"file climbing two folders", 0x01, FileMonikerData(2, "docs\\a.xls", QString()),
+         QStringLiteral("..\\..\\docs\\a.xls")},
+        {"file whose Unicode path wins", 0x01, FileMonikerData(0, "C:\\??.xls", QStringLiteral("C:\\отчёт.xls")),
+         QStringLiteral("C:\\отчёт.xls")},
+        {"moniker saved as a string", 0x101, HyperlinkString(QStringLiteral("\\\\server\\share")),
+         QStringLiteral("\\\\server\\share")},
+        {"display text and URL", 0x17,
+         HyperlinkString(QStringLiteral("Сайт")) + URLMonikerData(QStringLiteral("https://example.org/")),
+         QStringLiteral("https://example.org/")},
+        {"unknown moniker", 0x01, gCompositeMoniker + QByteArray(12, '\x01'), QString()},
+        {"string count past the record", 0x08, QByteArray::fromHex("FFFFFF7F4100"), QString()},
+        {"URL length past the record", 0x01, gURLMoniker + QByteArray::fromHex("00010000410000"), QString()},
+        {"truncated object", 0x01, gURLMoniker.left(7), QString()},
+    };
+    // The links go on the first sheet, one row each, then a tip for the
+    // last one and one for a range no hyperlink has.
+    TWorkbook links;
+    links.AddSheet(QStringLiteral("Links"));
+    int row = 0;
+    for (const auto& c : cases)
+        links.Add(0x01B8, HLink(row++, c.Flags, c.Parts));
+    links.Add(0x01B8, HLink(row, 0x03, URLMonikerData(QStringLiteral("http://tip/"))));
+    QByteArray tip = Words({0x0800, row, row, 0, 0});
+    for (QChar c : QStringLiteral("Подсказка"))
+        PutWord(tip, c.unicode());
+    PutWord(tip, 0);
+    links.Add(0x0800, tip);
+    links.Add(0x0800, Words({0x0800, 0, 0, 0, 0}) + QByteArray::fromHex("41000000"));
+    links.AddSheet(QStringLiteral("Лист 2"));
+    TgmSpreadSheet book;
+    Load(book, links.Document());
+    TgmSpreadSheetTableView* sheet = Sheet(book, 0);
+    ASSERT_TRUE(sheet);
+    TgmSpreadSheetHyperlinks& list = *sheet->Hyperlinks();
+    row = 0;
+    for (const auto& c : cases) {
+        TgmSpreadSheetHyperlink* link = list.FindItem(row++, 0);
+        if (c.Expected.isEmpty()) {
+            EXPECT_EQ(link, nullptr) << c.Name;
+            continue;
+        }
+        ASSERT_NE(link, nullptr) << c.Name;
+        EXPECT_EQ(link->Value(), c.Expected) << c.Name;
+    }
+    EXPECT_EQ(list.FindItem(6, 0)->DisplayText(), QStringLiteral("Сайт"));
+    ASSERT_NE(list.FindItem(row, 0), nullptr);
+    EXPECT_EQ(list.FindItem(row, 0)->ScreenTip(), QStringLiteral("Подсказка"));
+    EXPECT_EQ(list.FindItem(0, 0)->ScreenTip(), QString());
 }

@@ -6,6 +6,7 @@
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/OutlineGroups.h"
 #include "spreadsheet/model/RowsColumns.h"
@@ -173,6 +174,14 @@ TEST(XLSReader, SheetSettingsOfGnumeric)
     EXPECT_DOUBLE_EQ(page.Margins().Footer(), 0.35);
     EXPECT_EQ(main->OptionsPrint()->HeaderFooter().CommonFooter().LeftSection(), QStringLiteral("Left"));
     EXPECT_EQ(other->OptionsPrint()->Page().ScaleMode(), oppsmAdjustToScale);
+    // A web page, a place in the workbook with its tip, a mail address.
+    TgmSpreadSheetHyperlinks& links = *main->Hyperlinks();
+    ASSERT_EQ(links.Count(), 3);
+    ASSERT_TRUE(links.FindItem(0, 0) && links.FindItem(1, 0) && links.FindItem(2, 0));
+    EXPECT_EQ(links.FindItem(0, 0)->Value(), QStringLiteral("http://example.com/page"));
+    EXPECT_EQ(links.FindItem(1, 0)->Value(), QStringLiteral("=Other!A1"));
+    EXPECT_EQ(links.FindItem(1, 0)->ScreenTip(), QStringLiteral("Go there"));
+    EXPECT_EQ(links.FindItem(2, 0)->Value(), QStringLiteral("mailto:someone@example.com"));
     // Names of the workbook and of a sheet.
     EXPECT_EQ(Describe(book, QStringLiteral("Other!B2")), QStringLiteral("n:42"));
     EXPECT_TRUE(book.DefinedNames()->Contains(QStringLiteral("Total"), nullptr));
