@@ -151,10 +151,6 @@ public:
     virtual bool DoGetPassword(QString& password);
     const QString& Password() const { return FPassword; }
     void SetPassword(const QString& value) { FPassword = value; }
-    // While a document is being read: the password the workbook held before
-    // the load, which readers of encrypted documents try first (Password
-    // itself is empty then, so an unencrypted document never inherits it).
-    const QString& LoadPassword() const { return FLoadPassword; }
 
     bool Modified() const { return FModified; }
     void SetModified(bool value);
@@ -313,7 +309,6 @@ private:
     std::unique_ptr<TgmSpreadSheetWorkbookProtectionOptions> FOptionsProtection;
     std::unique_ptr<TgmSpreadSheetPageControl> FPageControl;
     QString FPassword;
-    QString FLoadPassword;
     std::unique_ptr<TuiScaleFactor> FScaleFactor;
     int FScaleFactorListener = 0;
     TgmSpreadSheetChanges FChanges;

@@ -2,7 +2,9 @@
 
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/formats/cfb/OLEDocument.h"
+#include "spreadsheet/formats/xls/XLSEncryptors.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
+#include "spreadsheet/formats/xls/XLSThemeHelper.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/PageControl.h"
@@ -80,6 +82,7 @@ enum : quint16 {
     gmXLSProtect = 0x0012,
     gmXLSPassword = 0x0013,
     gmXLSHLink = 0x01B8,
+    gmXLSTheme = 0x0896,
     gmXLSHLinkTooltip = 0x0800,
     gmXLSHighestRecord = 0x0896,
 };
@@ -101,6 +104,7 @@ TgmSpreadSheetXLSReader::TgmSpreadSheetXLSReader(TgmCustomSpreadSheet* AWorkbook
     : TgmSpreadSheetCustomReader(AWorkbook, AStream)
 {
     FPalette.assign(gmSpreadSheetDefaultPalette.begin(), gmSpreadSheetDefaultPalette.end());
+    FTheme = std::make_unique<TgmSpreadSheetXLSReaderThemeHelper>();
     if (!AStream)
         return;
     FDocument = std::make_unique<TgmOLEDocument>(AStream, dmReading);
@@ -185,6 +189,7 @@ void TgmSpreadSheetXLSReader::RegisterRecordReaders()
     Register(gmXLSProtect, &R::ReadProtect);
     Register(gmXLSPassword, &R::ReadProtectionPassword);
     Register(gmXLSHLink, &R::ReadHLink);
+    Register(gmXLSTheme, &R::ReadTheme);
     Register(gmXLSHLinkTooltip, &R::ReadHLinkTooltip);
 }
 

@@ -27,6 +27,8 @@
 #include <vector>
 
 class TgmOLEDocument;
+class TgmXLSAbstractEncryptor;
+class TgmSpreadSheetXLSReaderThemeHelper;
 class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetExcelColumnWidthHelper;
@@ -81,6 +83,9 @@ public:
     TColor GetColor(int AIndex) const;
     const std::vector<TColor>& Palette() const { return FPalette; }
     const QString& Password() const { return FPassword; }
+    // The theme colours of the workbook (the defaults without a Theme
+    // record).
+    const TgmSpreadSheetXLSReaderThemeHelper& Theme() const { return *FTheme; }
 
 protected:
     std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> CreateProgressHelper() override;
@@ -110,6 +115,7 @@ private:
     void ReadCalcMode();
     void ReadCalcIter();
     void ReadFilePass();
+    void ReadTheme();
     void ReadSST();
     void PrepareCommonData();
 
@@ -177,6 +183,9 @@ private:
     QByteArray FData;
     std::unique_ptr<TgmXLSRecordReader> FRecordReader;
     std::unique_ptr<TgmXLSReader> FReader;
+    // Set by FilePass: decrypts every record body after it.
+    std::unique_ptr<TgmXLSAbstractEncryptor> FEncryptor;
+    std::unique_ptr<TgmSpreadSheetXLSReaderThemeHelper> FTheme;
     std::vector<THandler> FReaders;
     QString FPassword;
     TgmSpreadSheetTableView* FCurrentSheet = nullptr;

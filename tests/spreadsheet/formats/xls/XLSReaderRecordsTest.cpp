@@ -4,6 +4,9 @@
 #include "XLSTestWorkbook.h"
 
 #include "spreadsheet/formats/xls/XLSFormat.h"
+#include "spreadsheet/formats/xls/XLSThemeHelper.h"
+#include "spreadsheet/formats/zip/Zip.h"
+#include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/Options.h"
@@ -215,6 +218,25 @@ TEST(XLSReaderRecords, HostileRecordsFailAndKeepThePreviousWorkbook)
              PutDWord(label, 1);
              W.Add(0x00FD, label);
          }},
+        {"XOR obfuscation", [](TWorkbook& W) {
+             W.AddGlobal(0x002F, Words({0, 0x1234, 0x5678}));
+             W.AddSheet(QStringLiteral("Sheet1"));
+         }},
+        {"RC4 header version 9", [](TWorkbook& W) {
+             W.AddGlobal(0x002F, Words({1, 9, 1}) + QByteArray(48, '\0'));
+             W.AddSheet(QStringLiteral("Sheet1"));
+         }},
+        {"truncated RC4 header", [](TWorkbook& W) {
+             W.AddGlobal(0x002F, Words({1, 1, 1}) + QByteArray(20, '\0'));
+             W.AddSheet(QStringLiteral("Sheet1"));
+         }},
+        {"CryptoAPI header past its record", [](TWorkbook& W) {
+             QByteArray body = Words({1, 4, 2});
+             PutDWord(body, 4);
+             PutDWord(body, 0x7FFFFFFF);
+             W.AddGlobal(0x002F, body + QByteArray(40, '\0'));
+             W.AddSheet(QStringLiteral("Sheet1"));
+         }},
         {"truncated Setup margins",
          [](TWorkbook& W) {
              W.AddSheet(QStringLiteral("Sheet1"));
@@ -362,4 +384,106 @@ TEST(XLSReaderRecords, HyperlinkKinds)
     ASSERT_NE(list.FindItem(row, 0), nullptr);
     EXPECT_EQ(list.FindItem(row, 0)->ScreenTip(), QStringLiteral("Подсказка"));
     EXPECT_EQ(list.FindItem(0, 0)->ScreenTip(), QString());
+}
+
+namespace {
+
+QByteArray ZipOf(QByteArrayView AName, const QByteArray& AData)
+{
+    QBuffer target;
+    target.open(QIODevice::WriteOnly);
+    {
+        TgmZIPStreamWriter zip(&target);
+        zip.AddFile(AName, AData.constData(), AData.size());
+        zip.Finish();
+    }
+    return target.data();
+}
+
+QByteArray ThemePart(const char* AAccent1)
+{
+    QByteArray scheme;
+    for (const char* name : {"lt1", "dk1", "lt2", "dk2", "accent1", "accent2", "accent3", "accent4", "accent5",
+                             "accent6", "hlink", "folHlink"}) {
+        const QByteArray color = QByteArray(name) == "accent1" ? AAccent1 : "123456";
+        scheme += "<a:" + QByteArray(name) + "><a:srgbClr val=\"" + color + "\"/></a:" + name + ">";
+    }
+    return "<?xml version=\"1.0\"?><a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+           "<a:themeElements><a:clrScheme name=\"t\">" + scheme + "</a:clrScheme></a:themeElements></a:theme>";
+}
+
+// A Theme record's body: the future-record header, the version, the
+// package.
+QByteArray ThemeRecord(const QByteArray& APackage)
+{
+    QByteArray body = Words({0x0896, 0, 0, 0, 0, 0});
+    PutDWord(body, 124226);
+    return body + APackage;
+}
+
+} // namespace
+
+TEST(XLSReaderRecords, ThemeColours)
+{
+    TgmSpreadSheetXLSReaderThemeHelper theme;
+    TColor color = clDefault;
+    // Without a theme: the default colours, the window's own at 0 and 1.
+    ASSERT_TRUE(theme.GetColor(4, 0, color));
+    EXPECT_EQ(color, uiRGB(0x4F, 0x81, 0xBD));
+    ASSERT_TRUE(theme.GetColor(0, 0, color));
+    EXPECT_EQ(color, clWindow);
+    EXPECT_FALSE(theme.GetColor(12, 0, color));
+    EXPECT_FALSE(theme.GetColor(-1, 0, color));
+    // A tint of about half lightens towards white, its negative darkens.
+    ASSERT_TRUE(theme.GetColor(10, 16383, color));
+    EXPECT_GT(uiColorToRGB(color) & 0xFF, 0x40u);
+    EXPECT_EQ((uiColorToRGB(color) >> 16) & 0xFF, 0xFFu);
+
+    theme.LoadFromBytes(ZipOf("theme/theme/theme1.xml", ThemePart("FF0000")));
+    ASSERT_TRUE(theme.GetColor(4, 0, color));
+    EXPECT_EQ(uiColorToRGB(color), uiRGB(0xFF, 0, 0));
+    ASSERT_TRUE(theme.GetColor(1, 0, color));
+    EXPECT_EQ(color, clWindowText);
+    // A package without the theme part keeps the default colours.
+    theme.LoadFromBytes(ZipOf("theme/other.xml", ThemePart("FF0000")));
+    ASSERT_TRUE(theme.GetColor(4, 0, color));
+    EXPECT_EQ(color, uiRGB(0x4F, 0x81, 0xBD));
+}
+
+TEST(XLSReaderRecords, ThemeRecordsReadOrFailClearly)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Package;
+        bool Fails;
+    } cases[] = {
+        {"a theme", ZipOf("theme/theme/theme1.xml", ThemePart("00FF00")), false},
+        {"a bomb", ZipOf("theme/theme/theme1.xml", QByteArray(8 << 20, ' ')), true},
+        // No package, so no theme part: the default colours.
+        {"not a ZIP", QByteArray(200, 'x'), false},
+    };
+    for (const auto& c : cases) {
+        TgmSpreadSheet book;
+        gmSpreadSheetInstallFormulaEngine(book);
+        TWorkbook good;
+        good.AddSheet(QStringLiteral("Kept"));
+        good.AddNumber(0, 0, 5);
+        Load(book, good.Document());
+        TWorkbook themed;
+        // The record splits into CONTINUEFRT records past its length limit.
+        const QByteArray body = ThemeRecord(c.Package);
+        themed.AddGlobal(0x0896, body.left(8224));
+        for (qsizetype at = 8224; at < body.size(); at += 8000)
+            themed.AddGlobal(0x0812, Words({0x0812, 0, 0, 0, 0, 0}) + body.mid(at, 8000));
+        themed.AddSheet(QStringLiteral("Themed"));
+        themed.AddNumber(0, 0, 6);
+        if (c.Fails) {
+            EXPECT_THROW(Load(book, themed.Document()), EgmSpreadSheetReaderError) << c.Name;
+            EXPECT_EQ(book.Sheets(0)->Caption(), QStringLiteral("Kept")) << c.Name;
+        } else {
+            EXPECT_NO_THROW(Load(book, themed.Document())) << c.Name;
+            EXPECT_EQ(book.Sheets(0)->Caption(), QStringLiteral("Themed")) << c.Name;
+        }
+    }
 }
