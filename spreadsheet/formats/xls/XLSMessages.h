@@ -11,3 +11,4 @@ extern const TuiResourceString sgmXLSErrorNoFonts;
 extern const TuiResourceString sgmXLSErrorStringIndex;
 extern const TuiResourceString sgmXLSWarningUnreadableFormula;
 extern const TuiResourceString sgmXLSWarningUnreadableHyperlink;
+extern const TuiResourceString sgmXLSErrorUnreadableTheme;

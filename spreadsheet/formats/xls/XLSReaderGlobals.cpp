@@ -208,11 +208,9 @@ void TgmSpreadSheetXLSReader::ReadTheme()
     } catch (const EgmSpreadSheetReaderError&) {
         throw;
     } catch (const EgmException& E) {
-        throw EgmSpreadSheetReaderError(uiFormat(sgmXLSErrorDamagedRecord, {QStringLiteral("Theme")}) +
-                                        QStringLiteral(": ") + E.Message());
+        throw EgmSpreadSheetReaderError(uiFormat(sgmXLSErrorUnreadableTheme, {E.Message()}));
     } catch (const std::exception& E) {
-        throw EgmSpreadSheetReaderError(uiFormat(sgmXLSErrorDamagedRecord, {QStringLiteral("Theme")}) +
-                                        QStringLiteral(": ") + QString::fromUtf8(E.what()));
+        throw EgmSpreadSheetReaderError(uiFormat(sgmXLSErrorUnreadableTheme, {QString::fromUtf8(E.what())}));
     }
 }
 
