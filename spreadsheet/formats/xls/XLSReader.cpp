@@ -83,6 +83,7 @@ enum : quint16 {
     gmXLSPassword = 0x0013,
     gmXLSHLink = 0x01B8,
     gmXLSTheme = 0x0896,
+    gmXLSFeatHdr = 0x0867,
     gmXLSHLinkTooltip = 0x0800,
     gmXLSHighestRecord = 0x0896,
 };
@@ -190,6 +191,7 @@ void TgmSpreadSheetXLSReader::RegisterRecordReaders()
     Register(gmXLSPassword, &R::ReadProtectionPassword);
     Register(gmXLSHLink, &R::ReadHLink);
     Register(gmXLSTheme, &R::ReadTheme);
+    Register(gmXLSFeatHdr, &R::ReadFeatHdr);
     Register(gmXLSHLinkTooltip, &R::ReadHLinkTooltip);
 }
 

@@ -164,6 +164,7 @@ private:
     void ReadPageBreaks();
     void ReadProtect();
     void ReadProtectionPassword();
+    void ReadFeatHdr();
     void FinishSheet();
 
     // Hyperlinks, given to their sheets once the whole file is read.

@@ -12,6 +12,7 @@
 #include "spreadsheet/model/OutlineGroups.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
 #include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/model/protection/ProtectionInfo.h"
@@ -64,6 +65,12 @@ constexpr int gmXLSSetupSize = 34;
 constexpr quint16 gmXLSWsBoolRowSumsBelow = 0x0040;
 constexpr quint16 gmXLSWsBoolColumnSumsRight = 0x0080;
 constexpr quint16 gmXLSWsBoolFitToPage = 0x0100;
+
+// FeatHdr: the future-record type, then the shared-feature type after the
+// rest of the future-record header.
+constexpr quint16 gmXLSFeatHdr = 0x0867;
+constexpr int gmXLSFeatHdrTypeOffset = 12;
+constexpr quint16 gmXLSFeatureEnhancedProtection = 2;
 
 // A page break: the row or column, then the extent it spans.
 constexpr int gmXLSPageBreakSize = 6;
@@ -304,6 +311,37 @@ void TgmSpreadSheetXLSReader::ReadProtectionPassword()
         SettingsSheet()->OptionsProtection()->SetProtectionInfo(std::move(info));
     else if (FInGlobals)
         SpreadSheet()->OptionsProtection()->SetProtectionInfo(std::move(info));
+}
+
+void TgmSpreadSheetXLSReader::ReadFeatHdr()
+{
+    TgmSpreadSheetTableView* sheet = SettingsSheet();
+    if (!sheet)
+        return;
+    if (FReader->Words(0) != gmXLSFeatHdr)
+        throw EgmSpreadSheetReaderError(uiFormat(sgmErrorInternal, {QStringLiteral("FeatHdr")}));
+    if (FReader->Words(gmXLSFeatHdrTypeOffset) != gmXLSFeatureEnhancedProtection)
+        return;
+    if (FReader->Bytes(gmXLSFeatHdrTypeOffset + 2) != 1)
+        throw EgmSpreadSheetReaderError(uiFormat(sgmErrorInternal, {QStringLiteral("FeatHdr")}));
+    const qint32 size = qint32(FReader->DWords(gmXLSFeatHdrTypeOffset + 3));
+    if (size >= 0 && size != 4)
+        return;
+    const quint32 flags = FReader->DWords(gmXLSFeatHdrTypeOffset + 7);
+    TgmSpreadSheetSheetProtectionOptions& options = *sheet->OptionsProtection();
+    // Locked cells first: their selection depends on that of unlocked ones.
+    options.SetAllowSelectUnlockedCells(flags & 0x4000);
+    options.SetAllowSelectLockedCells(flags & 0x0400);
+    options.SetAllowEditContainers(flags & 0x0001);
+    options.SetAllowFormatCells(flags & 0x0004);
+    options.SetAllowResizeColumns(flags & 0x0008);
+    options.SetAllowResizeRows(flags & 0x0010);
+    options.SetAllowInsertColumns(flags & 0x0020);
+    options.SetAllowInsertRows(flags & 0x0040);
+    options.SetAllowEditHyperlinks(flags & 0x0080);
+    options.SetAllowDeleteColumns(flags & 0x0100);
+    options.SetAllowDeleteRows(flags & 0x0200);
+    options.SetAllowSort(flags & 0x0800);
 }
 
 // Settings that wait for the whole sheet: fit-to-page after Setup's scale.

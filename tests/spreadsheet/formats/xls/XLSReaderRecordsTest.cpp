@@ -105,6 +105,13 @@ TEST(XLSReaderRecords, SheetSettings)
     selection.append(char(3));
     workbook.Add(0x001D, selection);
     workbook.Add(0x00A0, Words({3, 4}));
+    // Protected, allowing to format cells, sort and select unlocked cells.
+    workbook.Add(0x0012, Words({1}));
+    QByteArray feature = Words({0x0867, 0, 0, 0, 0, 0, 2});
+    feature.append(char(1));
+    PutDWord(feature, 0xFFFFFFFF);
+    PutDWord(feature, 0x4804);
+    workbook.Add(0x0867, feature);
     workbook.AddSheet(QStringLiteral("NoPrinter"));
     workbook.AddNumber(0, 0, 2);
     // Setup without printer settings: its paper, scale, orientation and
@@ -153,6 +160,15 @@ TEST(XLSReaderRecords, SheetSettings)
     EXPECT_TRUE(selected.HasArea(TRect(2, 3, 3, 5)));
     EXPECT_EQ(selected.FocusedRow(), 4);
     EXPECT_EQ(selected.FocusedColumn(), 2);
+
+    const TgmSpreadSheetSheetProtectionOptions& sheetProtection = *sections->OptionsProtection();
+    EXPECT_TRUE(sheetProtection.Protected());
+    EXPECT_TRUE(sheetProtection.AllowFormatCells());
+    EXPECT_TRUE(sheetProtection.AllowSort());
+    EXPECT_TRUE(sheetProtection.AllowSelectUnlockedCells());
+    EXPECT_FALSE(sheetProtection.AllowSelectLockedCells());
+    EXPECT_FALSE(sheetProtection.AllowInsertRows());
+    EXPECT_FALSE(sheetProtection.AllowDeleteColumns());
 
     const TgmSpreadSheetWorkbookProtectionOptions& protection = *book.OptionsProtection();
     EXPECT_TRUE(protection.Protected());
