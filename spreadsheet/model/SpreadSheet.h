@@ -158,10 +158,6 @@ public:
     void AddUnkeptContent(TgmSpreadSheetUnkeptKind AKind) { FUnkeptContent.Include(AKind); }
     void ClearUnkeptContent() { FUnkeptContent = {}; }
     void SetPassword(const QString& value) { FPassword = value; }
-    // While a document is being read: the password the workbook held before
-    // the load, which readers of encrypted documents try first (Password
-    // itself is empty then, so an unencrypted document never inherits it).
-    const QString& LoadPassword() const { return FLoadPassword; }
 
     bool Modified() const { return FModified; }
     void SetModified(bool value);
@@ -328,7 +324,6 @@ private:
     std::unique_ptr<TgmSpreadSheetPageControl> FPageControl;
     QString FPassword;
     TgmSpreadSheetUnkeptContent FUnkeptContent;
-    QString FLoadPassword;
     std::unique_ptr<TuiScaleFactor> FScaleFactor;
     int FScaleFactorListener = 0;
     TgmSpreadSheetChanges FChanges;

@@ -237,19 +237,12 @@ bool TgmOLECryptoContainer::Decrypt(QIODevice* source, std::unique_ptr<QBuffer>&
         encryptor->LoadInfo(info);
         target = std::make_unique<QBuffer>();
         target->open(QIODevice::ReadWrite);
-        for (;;) {
-            if (!password.isEmpty() && encryptor->CheckPassword(password)) {
-                package->seek(0);
-                encryptor->DecryptPackage(package, target.get());
-                target->seek(0);
-                return true;
-            }
-            if (attemptCount <= 0)
-                throw EgmOLECryptoContainerInvalidPassword(sgmOleCryptoContainerInvalidPassword.Text());
-            if (!getPassword || !getPassword(password))
-                uiAbort();
-            --attemptCount;
-        }
+        gmOLECryptoContainerTryPasswords(attemptCount, getPassword, password,
+                                         [&](const QString& APassword) { return encryptor->CheckPassword(APassword); });
+        package->seek(0);
+        encryptor->DecryptPackage(package, target.get());
+        target->seek(0);
+        return true;
     } catch (...) {
         target.reset();
         throw;
@@ -312,12 +305,28 @@ void TgmOLECryptoContainer::Encrypt(QIODevice* source, QIODevice* target, TgmOLE
 
 TgmOLECryptoContainerGetPasswordFunc gmOLECryptoContainerSpreadSheetPasswordFunc(TgmCustomSpreadSheet* spreadSheet)
 {
-    return [spreadSheet](QString& password) {
-        const QString defaultPassword = TgmOLECryptoContainerSettings::DefaultPassword();
-        if (password != defaultPassword) {
-            password = defaultPassword;
-            return true;
-        }
-        return spreadSheet && spreadSheet->DoGetPassword(password);
-    };
+    return [spreadSheet](QString& password) { return spreadSheet && spreadSheet->DoGetPassword(password); };
+}
+
+void gmOLECryptoContainerTryPasswords(int attemptCount, const TgmOLECryptoContainerGetPasswordFunc& getPassword,
+                                      QString& password, const std::function<bool(const QString&)>& check)
+{
+    for (;;) {
+        if (!password.isEmpty() && check(password))
+            return;
+        if (attemptCount <= 0)
+            throw EgmOLECryptoContainerInvalidPassword(sgmOleCryptoContainerInvalidPassword.Text());
+        if (!getPassword || !getPassword(password))
+            uiAbort();
+        --attemptCount;
+    }
+}
+
+QString gmOLECryptoContainerOpenWorkbook(TgmCustomSpreadSheet* spreadSheet,
+                                         const std::function<bool(const QString&)>& check)
+{
+    QString password = TgmOLECryptoContainerSettings::DefaultPassword();
+    gmOLECryptoContainerTryPasswords(gmOLECryptoContainerSpreadSheetAttempts,
+                                     gmOLECryptoContainerSpreadSheetPasswordFunc(spreadSheet), password, check);
+    return password;
 }

@@ -11,10 +11,13 @@
 // version identifier in a registry that holds Agile, then Standard.
 //
 // The password road: Decrypt tries the given password and then asks a
-// callback, a set number of times. gmOLECryptoContainerSpreadSheetPasswordFunc
-// builds the callback the workbook formats use: the default password of the
-// encryption standard (a setting, TgmOLECryptoContainerSettings), then the
-// workbook's prompt (its password event or the dialog service).
+// callback, a set number of times. Every encrypted workbook format (XLSX
+// packages, RC4 XLS streams) takes one road, gmOLECryptoContainerOpenWorkbook:
+// the default password of the encryption standard (a setting,
+// TgmOLECryptoContainerSettings), then one request to the workbook (its
+// password event or the dialog service). A password the workbook held for
+// another document is never tried: it would open a file its user was never
+// asked about.
 //
 // Declared sizes never drive work or allocations unchecked: the plain size is
 // bounded by the encrypted stream, header and salt sizes are checked, and an
@@ -142,11 +145,21 @@ public:
     static void Encrypt(QIODevice* source, QIODevice* target, TgmOLECryptoContainerEncryptor& encryptor);
 };
 
-// The callback of the workbook formats: when the password tried last was not
-// the default password, it offers the default one; otherwise it asks the
-// workbook (its password event, else the dialog service).
+// The callback of the workbook formats: asks the workbook (its password
+// event, else the dialog service).
 TgmOLECryptoContainerGetPasswordFunc gmOLECryptoContainerSpreadSheetPasswordFunc(TgmCustomSpreadSheet* spreadSheet);
 
-// The attempts the workbook formats allow after the workbook's own password:
-// the default password and one prompt.
-constexpr int gmOLECryptoContainerSpreadSheetAttempts = 2;
+// The requests the workbook formats make after the default password: one.
+constexpr int gmOLECryptoContainerSpreadSheetAttempts = 1;
+
+// Tries password (when not empty), then asks getPassword up to attemptCount
+// times; check says whether a password opens the document. A wrong password
+// with no attempts left raises "The password you supplied is not correct.",
+// a refused request is the silent abort. password ends as the one accepted.
+void gmOLECryptoContainerTryPasswords(int attemptCount, const TgmOLECryptoContainerGetPasswordFunc& getPassword,
+                                      QString& password, const std::function<bool(const QString&)>& check);
+
+// The workbook formats' road: the default password, then one request to the
+// workbook. Answers the password that opened the document.
+QString gmOLECryptoContainerOpenWorkbook(TgmCustomSpreadSheet* spreadSheet,
+                                         const std::function<bool(const QString&)>& check);

@@ -14,3 +14,7 @@ GM_RESOURCESTRING(sgmXLSErrorStringIndex, "The shared string %s does not exist",
     "Общая строка %s не существует");
 GM_RESOURCESTRING(sgmXLSWarningUnreadableFormula, "The formula of cell %s cannot be read; its value is kept",
     "Формулу ячейки %s прочитать нельзя; оставлено её значение");
+GM_RESOURCESTRING(sgmXLSWarningUnreadableHyperlink, "The hyperlink of cell %s cannot be read; it is left out",
+    "Гиперссылку ячейки %s прочитать нельзя; она пропущена");
+GM_RESOURCESTRING(sgmXLSErrorUnreadableTheme, "The theme of the workbook cannot be read: %s",
+    "Тему книги прочитать нельзя: %s");

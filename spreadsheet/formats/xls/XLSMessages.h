@@ -10,3 +10,5 @@ extern const TuiResourceString sgmXLSErrorDamagedRecord;
 extern const TuiResourceString sgmXLSErrorNoFonts;
 extern const TuiResourceString sgmXLSErrorStringIndex;
 extern const TuiResourceString sgmXLSWarningUnreadableFormula;
+extern const TuiResourceString sgmXLSWarningUnreadableHyperlink;
+extern const TuiResourceString sgmXLSErrorUnreadableTheme;

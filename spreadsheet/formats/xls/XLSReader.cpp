@@ -2,7 +2,9 @@
 
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/formats/cfb/OLEDocument.h"
+#include "spreadsheet/formats/xls/XLSEncryptors.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
+#include "spreadsheet/formats/xls/XLSThemeHelper.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/PageControl.h"
@@ -59,6 +61,30 @@ enum : quint16 {
     gmXLSStandardWidth = 0x0099,
     gmXLSDefaultRowHeight = 0x0225,
     gmXLSMergeCells = 0x00E5,
+    gmXLSWindow2 = 0x023E,
+    gmXLSPane = 0x0041,
+    gmXLSSelection = 0x001D,
+    gmXLSScl = 0x00A0,
+    gmXLSSetup = 0x00A1,
+    gmXLSLeftMargin = 0x0026,
+    gmXLSRightMargin = 0x0027,
+    gmXLSTopMargin = 0x0028,
+    gmXLSBottomMargin = 0x0029,
+    gmXLSHeader = 0x0014,
+    gmXLSFooter = 0x0015,
+    gmXLSHCenter = 0x0083,
+    gmXLSVCenter = 0x0084,
+    gmXLSPrintGridLines = 0x002B,
+    gmXLSPrintHeaders = 0x002A,
+    gmXLSWsBool = 0x0081,
+    gmXLSHorizontalPageBreaks = 0x001B,
+    gmXLSVerticalPageBreaks = 0x001A,
+    gmXLSProtect = 0x0012,
+    gmXLSPassword = 0x0013,
+    gmXLSHLink = 0x01B8,
+    gmXLSTheme = 0x0896,
+    gmXLSFeatHdr = 0x0867,
+    gmXLSHLinkTooltip = 0x0800,
     gmXLSHighestRecord = 0x0896,
 };
 
@@ -79,6 +105,7 @@ TgmSpreadSheetXLSReader::TgmSpreadSheetXLSReader(TgmCustomSpreadSheet* AWorkbook
     : TgmSpreadSheetCustomReader(AWorkbook, AStream)
 {
     FPalette.assign(gmSpreadSheetDefaultPalette.begin(), gmSpreadSheetDefaultPalette.end());
+    FTheme = std::make_unique<TgmSpreadSheetXLSReaderThemeHelper>();
     if (!AStream)
         return;
     FDocument = std::make_unique<TgmOLEDocument>(AStream, dmReading);
@@ -146,6 +173,26 @@ void TgmSpreadSheetXLSReader::RegisterRecordReaders()
     Register(gmXLSStandardWidth, &R::ReadStandardWidth);
     Register(gmXLSDefaultRowHeight, &R::ReadDefaultRowHeight);
     Register(gmXLSMergeCells, &R::ReadMergeCells);
+    Register(gmXLSWindow2, &R::ReadWindow2);
+    Register(gmXLSPane, &R::ReadPane);
+    Register(gmXLSSelection, &R::ReadSelection);
+    Register(gmXLSScl, &R::ReadScl);
+    Register(gmXLSSetup, &R::ReadSetup);
+    for (quint16 id : {gmXLSLeftMargin, gmXLSRightMargin, gmXLSTopMargin, gmXLSBottomMargin})
+        Register(id, &R::ReadMargin);
+    Register(gmXLSHeader, &R::ReadHeaderFooter);
+    Register(gmXLSFooter, &R::ReadHeaderFooter);
+    for (quint16 id : {gmXLSHCenter, gmXLSVCenter, gmXLSPrintGridLines, gmXLSPrintHeaders})
+        Register(id, &R::ReadPrintFlag);
+    Register(gmXLSWsBool, &R::ReadWsBool);
+    Register(gmXLSHorizontalPageBreaks, &R::ReadPageBreaks);
+    Register(gmXLSVerticalPageBreaks, &R::ReadPageBreaks);
+    Register(gmXLSProtect, &R::ReadProtect);
+    Register(gmXLSPassword, &R::ReadProtectionPassword);
+    Register(gmXLSHLink, &R::ReadHLink);
+    Register(gmXLSTheme, &R::ReadTheme);
+    Register(gmXLSFeatHdr, &R::ReadFeatHdr);
+    Register(gmXLSHLinkTooltip, &R::ReadHLinkTooltip);
 }
 
 void TgmSpreadSheetXLSReader::ReadData()
@@ -201,6 +248,7 @@ void TgmSpreadSheetXLSReader::Finish()
             DoError(E.Message(), ssmtWarning);
         }
     }
+    ApplyHyperlinks();
     FFormulas->SetCellValuesKept(true, false);
     try {
         FFormulas->ResolveReferences();

@@ -27,6 +27,8 @@
 #include <vector>
 
 class TgmOLEDocument;
+class TgmXLSAbstractEncryptor;
+class TgmSpreadSheetXLSReaderThemeHelper;
 class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetExcelColumnWidthHelper;
@@ -34,6 +36,7 @@ class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetFormatHandle;
 class TgmSpreadSheetFormulaAsTextInfoList;
 class TgmSpreadSheetSharedString;
+class TgmSpreadSheetTableItems;
 class TgmSpreadSheetTableView;
 
 // A Font record as read.
@@ -80,6 +83,9 @@ public:
     TColor GetColor(int AIndex) const;
     const std::vector<TColor>& Palette() const { return FPalette; }
     const QString& Password() const { return FPassword; }
+    // The theme colours of the workbook (the defaults without a Theme
+    // record).
+    const TgmSpreadSheetXLSReaderThemeHelper& Theme() const { return *FTheme; }
 
 protected:
     std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> CreateProgressHelper() override;
@@ -109,6 +115,7 @@ private:
     void ReadCalcMode();
     void ReadCalcIter();
     void ReadFilePass();
+    void ReadTheme();
     void ReadSST();
     void PrepareCommonData();
 
@@ -142,6 +149,31 @@ private:
     void ReadStandardWidth();
     void ReadDefaultRowHeight();
     void ReadMergeCells();
+    void ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart, int AFinish, int ALevel, bool ACollapsed);
+
+    // Sheet view, page setup and protection.
+    void ReadWindow2();
+    void ReadPane();
+    void ReadSelection();
+    void ReadScl();
+    void ReadSetup();
+    void ReadMargin();
+    void ReadHeaderFooter();
+    void ReadPrintFlag();
+    void ReadWsBool();
+    void ReadPageBreaks();
+    void ReadProtect();
+    void ReadProtectionPassword();
+    void ReadFeatHdr();
+    void FinishSheet();
+
+    // Hyperlinks, given to their sheets once the whole file is read.
+    void ReadHLink();
+    void ReadHLinkTooltip();
+    void ApplyHyperlinks();
+    // The worksheet whose own settings the record holds: none inside a
+    // chart embedded in it, whose window and page records are the chart's.
+    TgmSpreadSheetTableView* SettingsSheet() const { return FSubstreamDepth == 1 ? FCurrentSheet : nullptr; }
     TgmSpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();
     int RowHeightToPixels(int ATwips) const;
 
@@ -152,6 +184,9 @@ private:
     QByteArray FData;
     std::unique_ptr<TgmXLSRecordReader> FRecordReader;
     std::unique_ptr<TgmXLSReader> FReader;
+    // Set by FilePass: decrypts every record body after it.
+    std::unique_ptr<TgmXLSAbstractEncryptor> FEncryptor;
+    std::unique_ptr<TgmSpreadSheetXLSReaderThemeHelper> FTheme;
     std::vector<THandler> FReaders;
     QString FPassword;
     TgmSpreadSheetTableView* FCurrentSheet = nullptr;
@@ -159,6 +194,24 @@ private:
     // The substream depth: a chart inside a worksheet has its own BOF/EOF.
     int FSubstreamDepth = 0;
     bool FSkipMode = false;
+    // The substream read is the workbook globals.
+    bool FInGlobals = false;
+    // Per sheet: Window2's frozen flag and first visible cell, for the Pane
+    // record; WsBool's fit-to-page, applied once Setup has set the scale
+    // (whose setter switches the scaling mode).
+    bool FFrozenPanes = false;
+    int FWindowTopRow = 0;
+    int FWindowLeftColumn = 0;
+    bool FFitToPage = false;
+    struct THyperlinkInfo
+    {
+        TgmSpreadSheetTableView* Sheet;
+        TRect Area;
+        QString Target;
+        QString DisplayText;
+        QString ScreenTip;
+    };
+    std::vector<THyperlinkInfo> FHyperlinks;
 
     // BoundSheet8 order: the stream offset of each sheet's BOF and the view
     // (nullptr for sheets that are not read, such as charts).

@@ -5,6 +5,7 @@
 #include "spreadsheet/formats/xls/XLSTypes.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/OutlineGroups.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -18,8 +19,6 @@ namespace {
 
 // BIFF8 sheets end at row 65,535 and column 255; cells a damaged file puts
 // past them are passed over.
-constexpr int gmXLSMaxRow = 65535;
-constexpr int gmXLSMaxColumn = 255;
 // A formula's cached value with these two high bytes is not a number.
 constexpr quint16 gmXLSFormulaValueSpecial = 0xFFFF;
 enum : quint8 { gmXLSResultString = 0, gmXLSResultBoolean = 1, gmXLSResultError = 2, gmXLSResultEmpty = 3 };
@@ -30,6 +29,12 @@ bool AreaHolds(const TRect& AArea, int ARow, int AColumn)
 {
     return ARow >= AArea.Top && ARow <= AArea.Bottom && AColumn >= AArea.Left && AColumn <= AArea.Right;
 }
+
+// Outline levels of rows and columns (three bits: the format allows seven
+// levels) and the flag of a collapsed group.
+constexpr quint16 gmXLSRowOutlineLevelMask = 0x07;
+constexpr quint16 gmXLSRowCollapsed = 0x10;
+constexpr quint16 gmXLSColumnCollapsed = 0x1000;
 
 } // namespace
 
@@ -240,6 +245,8 @@ void TgmSpreadSheetXLSReader::ReadRow()
     const bool hidden = options & 0x20;
     const bool custom = options & 0x40;
     const bool formatted = options & 0x80;
+    ApplyOutline(*FCurrentSheet->Rows(), index, index, options & gmXLSRowOutlineLevelMask,
+                 options & gmXLSRowCollapsed);
     if (!hidden && !custom && !formatted)
         return;
     TgmSpreadSheetTableRow* row = FCurrentSheet->Rows()->CreateItem(index);
@@ -259,7 +266,8 @@ void TgmSpreadSheetXLSReader::ReadColInfo()
     const int last = std::min<int>(FReader->Words(2), gmXLSMaxColumn);
     const int width = FReader->Words(4);
     const int style = FReader->Words(6);
-    const bool hidden = FReader->Words(8) & 0x01;
+    const quint16 options = FReader->Words(8);
+    const bool hidden = options & 0x01;
     const int pixels = int(std::lround(double(width) * ColumnWidthHelper().MaxDigitWidth() / 256));
     for (int index = first; index <= last; ++index) {
         TgmSpreadSheetTableColumn* column = FCurrentSheet->Columns()->CreateItem(index);
@@ -269,6 +277,20 @@ void TgmSpreadSheetXLSReader::ReadColInfo()
         if (hidden)
             column->SetVisible(false);
     }
+    if (first <= last)
+        ApplyOutline(*FCurrentSheet->Columns(), first, last, (options >> 8) & gmXLSRowOutlineLevelMask,
+                     options & gmXLSColumnCollapsed);
+}
+
+void TgmSpreadSheetXLSReader::ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart, int AFinish, int ALevel,
+                                           bool ACollapsed)
+{
+    if (ALevel > 0)
+        TgmSpreadSheetOutlineHelper::IncreaseOutlineLevelTo(AItems, AStart, ALevel - 1, AFinish);
+    // The row or column after a collapsed group carries the flag for it.
+    if (AStart > 0 && ACollapsed)
+        if (TgmSpreadSheetTableItemGroup* group = AItems.Groups()->FindAtLevel(AStart - 1, ALevel))
+            group->SetCollapsedByUser(true);
 }
 
 void TgmSpreadSheetXLSReader::ReadDefColWidth()

@@ -1,6 +1,9 @@
 #include "spreadsheet/formats/xls/XLSReader.h"
 
 #include "spreadsheet/formats/ColumnWidthHelper.h"
+#include "spreadsheet/formats/crypto/OLECryptoContainer.h"
+#include "spreadsheet/formats/xls/XLSEncryptors.h"
+#include "spreadsheet/formats/xls/XLSThemeHelper.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SharedStrings.h"
@@ -16,6 +19,9 @@ namespace {
 
 constexpr quint16 gmXLSBIFF8Version = 0x0600;
 constexpr quint16 gmXLSWorksheetSubstream = 0x0010;
+constexpr quint16 gmXLSGlobalsSubstream = 0x0005;
+constexpr quint16 gmXLSEncryptionRC4 = 0x0001;
+constexpr int gmXLSThemePackageOffset = 16;
 constexpr quint16 gmXLSSupBookSelf = 0x0401;
 // A shared string takes at least 3 bytes (count and option byte): a count
 // that promises more strings than bytes is a lie and sizes nothing.
@@ -41,6 +47,7 @@ void TgmSpreadSheetXLSReader::ReadBOF()
         return;
     FCurrentSheet = nullptr;
     FCurrentSheetIndex = -1;
+    FInGlobals = FReader->Words(2) == gmXLSGlobalsSubstream;
     FPendingShared.clear();
     FSharedFormulas.clear();
     FLastFormulaCell = nullptr;
@@ -61,6 +68,8 @@ void TgmSpreadSheetXLSReader::ReadEOF()
     FSubstreamDepth = std::max(FSubstreamDepth - 1, 0);
     if (FSubstreamDepth > 0)
         return;
+    FinishSheet();
+    FInGlobals = false;
     FCurrentSheet = nullptr;
     FPendingShared.clear();
     FSharedFormulas.clear();
@@ -176,9 +185,33 @@ void TgmSpreadSheetXLSReader::ReadCalcIter()
 
 void TgmSpreadSheetXLSReader::ReadFilePass()
 {
-    // Encrypted workbooks are not read yet: a clear refusal rather than
-    // records of ciphertext read as data.
-    throw EgmSpreadSheetReaderError(sgmXLSErrorUnsupportedEncryption.Text());
+    // RC4 only: XOR obfuscation is refused rather than read as data.
+    if (FReader->ReadWord() != gmXLSEncryptionRC4 || FEncryptor)
+        throw EgmSpreadSheetReaderError(sgmXLSErrorUnsupportedEncryption.Text());
+    std::unique_ptr<TgmXLSAbstractEncryptor> encryptor = TgmXLSEncryptors::CreateEncryptor(FReader->ReadWord());
+    encryptor->Load(*FReader);
+    FPassword = gmOLECryptoContainerOpenWorkbook(
+        SpreadSheet(), [&encryptor](const QString& APassword) { return encryptor->CheckPassword(APassword); });
+    FEncryptor = std::move(encryptor);
+    FRecordReader->SetEncryptor(FEncryptor.get());
+}
+
+void TgmSpreadSheetXLSReader::ReadTheme()
+{
+    // After the future-record header and the theme version: the zipped
+    // theme package. A damaged or oversized package fails the load.
+    if (FRecordReader->Size() <= gmXLSThemePackageOffset)
+        return;
+    try {
+        FTheme->LoadFromBytes(QByteArray(FRecordReader->Body() + gmXLSThemePackageOffset,
+                                         FRecordReader->Size() - gmXLSThemePackageOffset));
+    } catch (const EgmSpreadSheetReaderError&) {
+        throw;
+    } catch (const EgmException& E) {
+        throw EgmSpreadSheetReaderError(uiFormat(sgmXLSErrorUnreadableTheme, {E.Message()}));
+    } catch (const std::exception& E) {
+        throw EgmSpreadSheetReaderError(uiFormat(sgmXLSErrorUnreadableTheme, {QString::fromUtf8(E.what())}));
+    }
 }
 
 void TgmSpreadSheetXLSReader::ReadSST()

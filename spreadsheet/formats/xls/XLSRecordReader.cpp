@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xls/XLSRecordReader.h"
 
+#include "spreadsheet/formats/xls/XLSEncryptors.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/model/base/Exceptions.h"
 
@@ -7,6 +8,41 @@
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// Records whose bodies an encrypted stream keeps plain, and the plain head
+// of BoundSheet (its substream offset).
+constexpr quint16 gmXLSRecordBOF = 0x0809;
+constexpr quint16 gmXLSRecordFilePass = 0x002F;
+constexpr quint16 gmXLSRecordUsrExcl = 0x0194;
+constexpr quint16 gmXLSRecordFileLock = 0x0195;
+constexpr quint16 gmXLSRecordInterfaceHdr = 0x00E1;
+constexpr quint16 gmXLSRecordRRDInfo = 0x0196;
+constexpr quint16 gmXLSRecordRRDHead = 0x0138;
+constexpr quint16 gmXLSRecordBoundSheet = 0x0085;
+constexpr int gmXLSBoundSheetPlainBytes = 4;
+constexpr quint16 gmXLSRecordTheme = 0x0896;
+constexpr quint16 gmXLSRecordContinueFrt = 0x0812;
+constexpr qsizetype gmXLSFrtHeaderSize = 12;
+
+bool IsPlainRecord(quint16 AID)
+{
+    switch (AID) {
+    case gmXLSRecordBOF:
+    case gmXLSRecordFilePass:
+    case gmXLSRecordUsrExcl:
+    case gmXLSRecordFileLock:
+    case gmXLSRecordInterfaceHdr:
+    case gmXLSRecordRRDInfo:
+    case gmXLSRecordRRDHead:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // TgmXLSRecordReader
@@ -42,6 +78,11 @@ void TgmXLSRecordReader::AppendPart(quint16 ALength)
     const qsizetype start = FBody.size();
     FBody.resize(start + length);
     std::memcpy(FBody.data() + start, FSource.constData() + FPosition, size_t(length));
+    if (FEncryptor && !IsPlainRecord(FRecordID)) {
+        const int plain = FRecordID == gmXLSRecordBoundSheet && start == 0 ? std::min(length, gmXLSBoundSheetPlainBytes)
+                                                                          : 0;
+        FEncryptor->Decrypt(FBody.data() + start + plain, FPosition + plain, length - plain);
+    }
     FPosition += length;
     FParts.push_back(int(FBody.size()));
 }
@@ -54,12 +95,20 @@ void TgmXLSRecordReader::Initialize()
     quint16 id = 0;
     quint16 length = 0;
     while (ReadHeader(id, length)) {
-        const bool joined = id == gmXLSRecordContinue ||
+        const bool frtContinue = FRecordID == gmXLSRecordTheme && id == gmXLSRecordContinueFrt;
+        const bool joined = id == gmXLSRecordContinue || frtContinue ||
                             (FRecordID == gmXLSRecordMsoDrawingGroup && id == gmXLSRecordMsoDrawingGroup);
         if (!joined)
             break;
         FPosition += 4;
+        const qsizetype start = FBody.size();
         AppendPart(length);
+        // A future record's continuation repeats the record header first.
+        if (frtContinue) {
+            const qsizetype header = std::min<qsizetype>(gmXLSFrtHeaderSize, FBody.size() - start);
+            FBody.remove(start, header);
+            FParts.back() = int(FBody.size());
+        }
     }
 }
 

@@ -15,6 +15,8 @@
 constexpr quint16 gmXLSRecordContinue = 0x003C;
 constexpr quint16 gmXLSRecordMsoDrawingGroup = 0x00EB;
 
+class TgmXLSAbstractEncryptor;
+
 class TgmXLSRecordReader
 {
 public:
@@ -28,6 +30,8 @@ public:
     void Initialize();
     // Passes over the body and every CONTINUE after it.
     void SkipRecord();
+    // From the next record on, bodies are decrypted as they are joined.
+    void SetEncryptor(TgmXLSAbstractEncryptor* AEncryptor) { FEncryptor = AEncryptor; }
 
     quint16 RecordID() const { return FRecordID; }
     qint64 StartPosition() const { return FStartPosition; }
@@ -44,6 +48,7 @@ private:
     void AppendPart(quint16 ALength);
 
     const QByteArray& FSource;
+    TgmXLSAbstractEncryptor* FEncryptor = nullptr;
     QByteArray FBody;
     std::vector<int> FParts;
     qint64 FPosition = 0;

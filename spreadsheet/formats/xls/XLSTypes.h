@@ -6,6 +6,10 @@
 #include <QtGlobal>
 #include <algorithm>
 
+// The last row and column a BIFF8 sheet can address.
+constexpr int gmXLSMaxRow = 65535;
+constexpr int gmXLSMaxColumn = 255;
+
 // A BIFF error byte as the model's error code; any other byte is ecNone.
 TgmSpreadSheetFormulaErrorCode gmXLSErrorCode(quint8 AValue);
 

@@ -18,13 +18,14 @@ TgmSpreadSheetXLSXFormat::TEncryptedPackageHandler& EncryptedPackageHandler()
     return handler;
 }
 
-// The password road of encrypted packages: the password the workbook held,
-// then the default password of the encryption standard, then one prompt.
-// A refused prompt raises the silent abort; a wrong password the container's
+// The password road of encrypted packages, the one every workbook format
+// takes: the default password of the encryption standard, then one prompt;
+// a password the workbook held for another document is never tried. A
+// refused prompt raises the silent abort; a wrong password the container's
 // error. The password that opened the package becomes the workbook's own.
 std::unique_ptr<QIODevice> DecryptPackage(QIODevice& AStream, TgmCustomSpreadSheet* ASpreadSheet)
 {
-    QString password = ASpreadSheet ? ASpreadSheet->LoadPassword() : QString();
+    QString password = TgmOLECryptoContainerSettings::DefaultPassword();
     std::unique_ptr<QBuffer> decrypted;
     if (!TgmOLECryptoContainer::Decrypt(&AStream, decrypted, gmOLECryptoContainerSpreadSheetAttempts,
                                         gmOLECryptoContainerSpreadSheetPasswordFunc(ASpreadSheet), password))

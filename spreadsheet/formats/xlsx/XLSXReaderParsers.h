@@ -103,6 +103,11 @@ public:
     static const QByteArrayView SchemeColorNames[12];
 
 protected:
+    // A parser whose theme part comes from elsewhere (LoadDocument).
+    struct TNoPart
+    {
+    };
+    TgmSpreadSheetXLSXReaderThemeParser(TgmSpreadSheetXLSXReader& AOwner, const QByteArray& AFileName, TNoPart);
     virtual QHash<QByteArray, TColor>& ColorMap() { return FOwner.ColorMap(); }
     virtual std::vector<TgmGPBrush>& ThemedBrushes() { return FOwner.ThemedBrushes(); }
     virtual std::vector<TColor>& ThemedColors() { return FOwner.ThemedColors(); }

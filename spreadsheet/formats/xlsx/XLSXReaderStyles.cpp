@@ -45,6 +45,12 @@ TgmSpreadSheetXLSXReaderThemeParser::TgmSpreadSheetXLSXReaderThemeParser(TgmSpre
     LoadDocument(AOwner.ReadFile(AFileName));
 }
 
+TgmSpreadSheetXLSXReaderThemeParser::TgmSpreadSheetXLSXReaderThemeParser(TgmSpreadSheetXLSXReader& AOwner,
+                                                                         const QByteArray& AFileName, TNoPart)
+    : TgmSpreadSheetXLSXReaderCustomDocumentParser(AOwner, AFileName)
+{
+}
+
 void TgmSpreadSheetXLSXReaderThemeParser::Execute()
 {
     TgmXMLNode* elements = gmXLSXFindChild(FNode, "a:themeElements");

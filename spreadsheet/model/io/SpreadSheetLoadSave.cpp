@@ -154,10 +154,8 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
 
             try {
                 ClearAll();
-                // A password belongs to the document it opened; an encrypted
-                // document may still be opened with the one held before.
-                const QString loadPassword = std::exchange(FLoadPassword, previousPassword);
-                TuiScopeExit restoreLoadPassword([this, &loadPassword] { FLoadPassword = loadPassword; });
+                // A password belongs to the document it opened: the next
+                // document is never opened with it unasked.
                 FPassword.clear();
                 {
                     std::unique_ptr<TgmSpreadSheetCustomReader> reader = AFormat->CreateReader(this, &AStream);

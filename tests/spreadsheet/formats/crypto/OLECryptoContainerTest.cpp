@@ -317,7 +317,7 @@ TEST(OLECryptoContainerTest, PasswordLoopThroughTheWorkbook)
         return "opened with " + password;
     };
     QByteArray plain;
-    // The workbook's password, then the default one, then one prompt.
+    // The password given, then one prompt.
     dialogs.typed = "secret";
     EXPECT_EQ(open(agile, "old", &plain), "opened with secret");
     EXPECT_EQ(plain, package);
@@ -340,9 +340,23 @@ TEST(OLECryptoContainerTest, PasswordLoopThroughTheWorkbook)
     TgmOLECryptoContainer::Encrypt(&source, &target, &TgmOLECryptoContainerEncryptorStandard::Class,
                                    "VelvetSweatshop");
     EXPECT_EQ(TgmOLECryptoContainerSettings::DefaultPassword(), "VelvetSweatshop");
-    EXPECT_EQ(open(target.data(), QString(), nullptr), "opened with VelvetSweatshop");
+    auto openWorkbook = [&](const QByteArray& file) -> QString {
+        QBuffer encrypted;
+        encrypted.setData(file);
+        encrypted.open(QIODevice::ReadOnly);
+        try {
+            QString password = TgmOLECryptoContainerSettings::DefaultPassword();
+            std::unique_ptr<QBuffer> decrypted;
+            TgmOLECryptoContainer::Decrypt(&encrypted, decrypted, gmOLECryptoContainerSpreadSheetAttempts,
+                                           gmOLECryptoContainerSpreadSheetPasswordFunc(&book), password);
+            return "opened with " + password;
+        } catch (const EuiAbort&) {
+            return "abort";
+        }
+    };
+    EXPECT_EQ(openWorkbook(target.data()), "opened with VelvetSweatshop");
     TgmOLECryptoContainerSettings::SetDefaultPassword("Other");
-    EXPECT_EQ(open(target.data(), QString(), nullptr), "abort");
+    EXPECT_EQ(openWorkbook(target.data()), "abort");
     TgmOLECryptoContainerSettings::SetDefaultPassword("VelvetSweatshop");
     EXPECT_EQ(asked, 4);
 }

@@ -5,6 +5,16 @@
 #include "spreadsheet/formats/xls/XLSFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/OutlineGroups.h"
+#include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/model/print/HeaderFooterOptions.h"
+#include "spreadsheet/model/print/PrintOptions.h"
+#include "spreadsheet/model/protection/ProtectionInfo.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -125,4 +135,56 @@ TEST(XLSReader, DamagedStreamsFailAndKeepThePreviousWorkbook)
             EXPECT_EQ(Describe(book, QStringLiteral("Other!A1")), QStringLiteral("n:21")) << i;
         }
     }
+}
+
+TEST(XLSReader, SheetSettingsOfGnumeric)
+{
+    TBook book;
+    Load(book, Fixture(QStringLiteral("settings.xls")));
+    auto* main = dynamic_cast<TgmSpreadSheetTableView*>(book.GetSheetByName(QStringLiteral("Main")));
+    auto* other = dynamic_cast<TgmSpreadSheetTableView*>(book.GetSheetByName(QStringLiteral("Other")));
+    ASSERT_TRUE(main && other);
+    // Two columns and one row frozen, the rest scrolled to E20.
+    EXPECT_EQ(main->FrozenColumn(), 1);
+    EXPECT_EQ(main->FrozenRow(), 0);
+    EXPECT_EQ(main->ViewInfo()->FirstScrollableRow(), 19);
+    EXPECT_EQ(main->ViewInfo()->FirstScrollableColumn(), 4);
+    EXPECT_EQ(main->Options()->ZoomFactor(), 150);
+    EXPECT_EQ(other->FrozenColumn(), -1);
+    EXPECT_EQ(other->FrozenRow(), -1);
+    ASSERT_EQ(main->MergedCells()->Count(), 1);
+    EXPECT_EQ(main->MergedCells()->CheckCell(5, 3), TRect(2, 4, 3, 5));
+    // Rows 2 to 4 and columns D and E form groups of level 1.
+    EXPECT_NE(main->Rows()->Groups()->FindAtLevel(1, 0), nullptr);
+    EXPECT_NE(main->Rows()->Groups()->FindAtLevel(3, 0), nullptr);
+    EXPECT_EQ(main->Rows()->Groups()->FindAtLevel(4, 0), nullptr);
+    EXPECT_NE(main->Columns()->Groups()->FindAtLevel(3, 0), nullptr);
+    EXPECT_EQ(main->Columns()->Groups()->FindAtLevel(5, 0), nullptr);
+    // Gnumeric keeps the protection, not its password.
+    EXPECT_TRUE(main->OptionsProtection()->Protected());
+    EXPECT_FALSE(other->OptionsProtection()->Protected());
+    // Fit to one page wide, landscape A4, the fit surviving Setup's scale.
+    const TgmSpreadSheetTableViewOptionsPrintPage& page = main->OptionsPrint()->Page();
+    EXPECT_EQ(page.ScaleMode(), oppsmFitToPage);
+    EXPECT_EQ(page.FitToWidth(), 1u);
+    EXPECT_EQ(page.FitToHeight(), 0u);
+    EXPECT_EQ(page.Orientation(), oppoLandscape);
+    EXPECT_EQ(page.Paper().SizeID(), 9);
+    EXPECT_DOUBLE_EQ(page.Margins().Header(), 0.25);
+    EXPECT_DOUBLE_EQ(page.Margins().Footer(), 0.35);
+    EXPECT_EQ(main->OptionsPrint()->HeaderFooter().CommonFooter().LeftSection(), QStringLiteral("Left"));
+    EXPECT_EQ(other->OptionsPrint()->Page().ScaleMode(), oppsmAdjustToScale);
+    // A web page, a place in the workbook with its tip, a mail address.
+    TgmSpreadSheetHyperlinks& links = *main->Hyperlinks();
+    ASSERT_EQ(links.Count(), 3);
+    ASSERT_TRUE(links.FindItem(0, 0) && links.FindItem(1, 0) && links.FindItem(2, 0));
+    EXPECT_EQ(links.FindItem(0, 0)->Value(), QStringLiteral("http://example.com/page"));
+    EXPECT_EQ(links.FindItem(1, 0)->Value(), QStringLiteral("=Other!A1"));
+    EXPECT_EQ(links.FindItem(1, 0)->ScreenTip(), QStringLiteral("Go there"));
+    EXPECT_EQ(links.FindItem(2, 0)->Value(), QStringLiteral("mailto:someone@example.com"));
+    // Names of the workbook and of a sheet.
+    EXPECT_EQ(Describe(book, QStringLiteral("Other!B2")), QStringLiteral("n:42"));
+    EXPECT_TRUE(book.DefinedNames()->Contains(QStringLiteral("Total"), nullptr));
+    EXPECT_TRUE(book.DefinedNames()->Contains(QStringLiteral("Local"), other));
+    EXPECT_FALSE(book.DefinedNames()->Contains(QStringLiteral("Local"), nullptr));
 }

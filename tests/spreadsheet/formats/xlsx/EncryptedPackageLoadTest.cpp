@@ -1,6 +1,6 @@
 // Opening password-protected packages through the workbook's own load road:
 // Standard and Agile packages written by independent programs, the order in
-// which passwords are tried, and what a wrong password or a refused prompt
+// which passwords are tried (never the one held for the document before), and what a wrong password or a refused prompt
 // leaves behind.
 
 #include "spreadsheet/formats/crypto/OLECryptoContainer.h"
@@ -127,12 +127,19 @@ TEST_F(EncryptedPackageLoad, OpensStandardAndAgileWithTypedPassword)
     }
 }
 
-TEST_F(EncryptedPackageLoad, CurrentPasswordIsTriedFirstAndNotInherited)
+TEST_F(EncryptedPackageLoad, HeldPasswordIsNeitherTriedNorInherited)
 {
-    // The workbook's password opens the file without a prompt.
+    // The password the workbook held for the document before would open
+    // the file: it is not tried, the user is asked.
     Book.SetPassword(QStringLiteral("secret"));
+    Dialogs.answer = false;
+    EXPECT_EQ(Load(Fixture("agile-encrypted.xlsx")), QStringLiteral("abort"));
+    EXPECT_EQ(Dialogs.asked, 1);
+    EXPECT_TRUE(PreviousIntact());
+    Dialogs.answer = true;
+    Dialogs.typed = QStringLiteral("secret");
     Book.LoadFromFile(FixturePath("agile-encrypted.xlsx"));
-    EXPECT_EQ(Dialogs.asked, 0);
+    EXPECT_EQ(Dialogs.asked, 2);
     EXPECT_EQ(Cell(1, 1), QStringLiteral("Row 2"));
     EXPECT_EQ(Book.Password(), QStringLiteral("secret"));
 
@@ -140,7 +147,7 @@ TEST_F(EncryptedPackageLoad, CurrentPasswordIsTriedFirstAndNotInherited)
     Book.LoadFromFile(FixturePath("package.xlsx"));
     EXPECT_EQ(Cell(1, 1), QStringLiteral("Row 2"));
     EXPECT_TRUE(Book.Password().isEmpty());
-    EXPECT_EQ(Dialogs.asked, 0);
+    EXPECT_EQ(Dialogs.asked, 2);
 }
 
 TEST_F(EncryptedPackageLoad, DefaultPasswordOpensWithoutPrompt)

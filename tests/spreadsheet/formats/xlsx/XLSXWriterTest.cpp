@@ -777,10 +777,13 @@ TEST_F(XLSXWriter, PasswordEncryptsTheFinishedPackage)
     EXPECT_TRUE(plain->data().startsWith("PK"));
     EXPECT_EQ(Entries(plain->data()).back().first, "[Content_Types].xml");
 
-    // Through the load road, with the password the workbook holds.
+    // Through the load road, the password typed at its prompt.
     TgmSpreadSheet loaded;
     gmSpreadSheetInstallFormulaEngine(loaded);
-    loaded.SetPassword(QStringLiteral("пароль"));
+    loaded.OnGetPassword = [](TgmCustomSpreadSheet*, QString& APassword) {
+        APassword = QStringLiteral("пароль");
+        return true;
+    };
     encrypted.seek(0);
     loaded.LoadFromStream(encrypted, TgmSpreadSheetXLSXFormat::Class());
     EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 0)->GetAsString(), QStringLiteral("hidden value"));
