@@ -128,6 +128,13 @@ public:
     // workbook in the native format.
     void ReadBinaryData(QIODevice& AStream);
     void WriteBinaryData(QIODevice& AStream);
+    // The whole workbook in the native format, and the workbook's content
+    // put back from such a snapshot: an undo step that removes sheets keeps
+    // one. Restoring is no load: the file name, the document password and
+    // the format settings stay, and the history's clear waits for the
+    // running step like any other.
+    QByteArray WriteSnapshot();
+    void RestoreSnapshot(const QByteArray& AData);
 
     // Update lock and change processing
     void BeginUpdate(TgmLockedStateImageMode mode = lsimNever);

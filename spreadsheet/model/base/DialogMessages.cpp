@@ -179,6 +179,9 @@
     X(sgmActionDeleteGroup, \
       "Ungroup", \
       "Разгруппировка") \
+    X(sgmActionDeleteSheet, \
+      "Delete Sheet", \
+      "Удаление листа") \
     X(sgmActionDragAndDrop, \
       "Drag and Drop", \
       "Перетаскивание") \
@@ -233,6 +236,9 @@
     X(sgmSetSingleCellAsPrintAreaConfirmation, \
       "You have selected a single cell for print area.\r\n\r\nIf this is correct, click OK.\r\nIf you selected a single cell by mistake, click Cancel, select the cells you want to print, and then click Set Print Area again.", \
       "Для области печати выделена одна ячейка.\r\n\r\nЕсли это верно, нажмите кнопку ОК.\r\nЕсли одна ячейка выделена по ошибке, нажмите кнопку Отмена, выделите ячейки для печати и снова выберите команду \"Задать область печати\".") \
+    X(sgmDeleteSheetConfirmation, \
+      "The sheet \"%s\" holds data. Delete it?", \
+      "Лист \"%s\" содержит данные. Удалить его?") \
     X(sgmComment, \
       "Comment: ", \
       "Примечание: ") \

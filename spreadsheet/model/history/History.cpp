@@ -304,6 +304,30 @@ void TgmSpreadSheetHistory::EndAction(bool ACanceled)
     Changed();
 }
 
+void TgmSpreadSheetHistory::StoreAction(std::unique_ptr<TgmSpreadSheetHistoryAction> AAction)
+{
+    if (!AAction || !CanAddCommand())
+        return;
+    FCurrentAction = nullptr;
+    ClearRedoActions();
+    FUndoActions.push_back(std::move(AAction));
+    CheckMaxActionCount();
+    Changed();
+}
+
+void TgmSpreadSheetHistory::DropActionsExcept(const TgmSpreadSheetHistoryAction* AKeep)
+{
+    const auto others = [AKeep](const std::unique_ptr<TgmSpreadSheetHistoryAction>& AAction) {
+        return AAction.get() != AKeep;
+    };
+    FClearPending = false;
+    FCurrentAction = nullptr;
+    FOpenAction.reset();
+    std::erase_if(FUndoActions, others);
+    std::erase_if(FRedoActions, others);
+    Changed();
+}
+
 bool TgmSpreadSheetHistory::EnterCurrentAction()
 {
     if (!FCurrentAction)

@@ -188,6 +188,9 @@ protected:
     // Activate the action's sheet and run the commands (undo: last first).
     virtual void DoUndo();
     virtual void DoRedo();
+    // The sheet whose selection the action keeps: a step that rebuilds or
+    // removes sheets leads it to the sheet the user works on afterwards.
+    void SetView(TgmSpreadSheetCustomView* AView) { FView = AView; }
 
 private:
     // Runs the swap of undo or redo: stores the current selection, runs the
@@ -244,6 +247,16 @@ public:
         BeginAction(&TAction::Create);
     }
     void EndAction(bool ACanceled = false);
+    // Stores a finished action that was made outside BeginAction/EndAction:
+    // a step whose change clears the history (deleting a sheet) is built
+    // before the change and stored after it. Freed unstored while commands
+    // cannot be added.
+    void StoreAction(std::unique_ptr<TgmSpreadSheetHistoryAction> AAction);
+    // Drops every stored action but AKeep at once, and the clear that waits
+    // for the running step: a step that rebuilt or removed sheets leaves the
+    // other steps nothing to find, and must itself stay to be undone or
+    // redone again.
+    void DropActionsExcept(const TgmSpreadSheetHistoryAction* AKeep);
     // The action that commands join now (the open action, or the last action
     // that a command made or joined outside an action); nullptr when none.
     TgmSpreadSheetHistoryAction* CurrentAction() const { return FCurrentAction; }

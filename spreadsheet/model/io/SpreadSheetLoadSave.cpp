@@ -243,6 +243,49 @@ void TgmCustomSpreadSheet::WriteBinaryData(QIODevice& AStream)
     writer.WriteBytes(data.data());
 }
 
+QByteArray TgmCustomSpreadSheet::WriteSnapshot()
+{
+    QBuffer data;
+    data.open(QIODevice::ReadWrite);
+    InternalSaveToStream(data, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+    return data.data();
+}
+
+void TgmCustomSpreadSheet::RestoreSnapshot(const QByteArray& AData)
+{
+    CommitEditing();
+    QBuffer data;
+    data.setData(AData);
+    data.open(QIODevice::ReadOnly);
+    BeginUpdate(lsimImmediate);
+    TuiScopeExit update([this] { EndUpdate(); });
+    FHistory->Lock();
+    FState.Include(sssReading);
+    TuiScopeExit leave([this] {
+        FState.Exclude(sssReading);
+        FHistory->Unlock();
+    });
+    {
+        // Read with the settings the snapshot was written with, as a load
+        // reads a document.
+        std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings =
+            TgmSpreadSheetBinaryFormat::Class()->CreateFormatSettings();
+        if (formatSettings)
+            std::swap(FFormatSettings, formatSettings);
+        FFormulaController->FormatSettingsChanged();
+        TuiScopeExit restoreSettings([this, &formatSettings] {
+            if (formatSettings)
+                std::swap(FFormatSettings, formatSettings);
+            FFormulaController->FormatSettingsChanged();
+        });
+        ClearAll();
+        TgmSpreadSheetBinaryFormat::Class()->CreateReader(this, &data)->ReadData();
+        PackSheets();
+        FDefinedNames->AfterLoad();
+    }
+    AfterLoad();
+}
+
 void TgmCustomSpreadSheet::ReadBinaryData(QIODevice& AStream)
 {
     TuiReader reader(&AStream);

@@ -3,6 +3,10 @@
 
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/history/HistorySheetActions.h"
+#include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -80,6 +84,17 @@ bool StructureAllowed(const TgmCustomSpreadSheet* ABook)
     return ABook->OptionsProtection()->ActualAllowChangeStructure();
 }
 
+// Cells, formatting of rows or columns, merged areas, hyperlinks or
+// objects; a sheet of another kind always counts as holding something.
+bool HoldsAnything(TgmSpreadSheetCustomView* ASheet)
+{
+    auto* table = dynamic_cast<TgmSpreadSheetTableView*>(ASheet);
+    if (!table)
+        return true;
+    return table->Rows()->LastIndex() >= 0 || table->Columns()->LastIndex() >= 0 || table->Rows()->LastCellRow() >= 0
+           || table->MergedCells()->Count() > 0 || table->Hyperlinks()->Count() > 0 || table->GetContainerCount() > 0;
+}
+
 } // namespace
 
 bool TgmSpreadSheetBuiltInPageControlTabPopupMenu::CanDeleteSheet() const
@@ -122,8 +137,20 @@ void TgmSpreadSheetBuiltInPageControlTabPopupMenu::InsertSheet()
 
 void TgmSpreadSheetBuiltInPageControlTabPopupMenu::DeleteSheet()
 {
-    if (CanDeleteSheet())
-        FSpreadSheet->DeleteSheet(FSpreadSheet->ActiveSheet());
+    TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet();
+    if (!sheet || !CanDeleteSheet())
+        return;
+    if (HoldsAnything(sheet)) {
+        // Without dialogs the question counts as answered No.
+        IgmSpreadSheetDialogs* dialogs = FSpreadSheet->Dialogs();
+        if (!dialogs
+            || dialogs->ShowMessage(ControlWidget() ? ControlWidget()->window() : nullptr,
+                                    uiFormat(sgmDeleteSheetConfirmation, {sheet->Caption()}), QString(),
+                                    mdkQuestion, mdbYesNo)
+                   != mdrYes)
+            return;
+    }
+    TgmSpreadSheetHistoryDeleteSheetAction::Execute(FSpreadSheet, sheet);
 }
 
 void TgmSpreadSheetBuiltInPageControlTabPopupMenu::RenameSheet()

@@ -4,6 +4,10 @@
 #include "support/FormulaTestWorkbook.h"
 
 #include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistorySheetActions.h"
+#include "spreadsheet/model/Options.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +146,47 @@ TEST(SheetSpanEditsTest, SheetsMovedOrInsertedIntoASpanRecalculateIt)
         EXPECT_EQ(book.Value(), c.AfterEdit) << c.Operation << " " << c.Formula;
         EXPECT_EQ(book.Text(), c.Formula) << c.Operation;
     }
+}
+
+TEST(SheetSpanEditsTest, UndoingASheetDeleteBringsBackWhatReadTheSheet)
+{
+    TSpanWorkbook book;
+    TgmCustomSpreadSheet& workbook = book.W.Book;
+    workbook.OptionsBehavior()->SetHistory(true);
+    workbook.DefinedNames()->Add(QStringLiteral("Local"), QStringLiteral("=$A$1*10"), book.Sheet(QStringLiteral("Three")));
+    const auto cell = [&](int ARow) { return book.Sheet(QStringLiteral("Sheet1"))->CreateCell(ARow, 2); };
+    cell(4)->SetText(QStringLiteral("=SUM(Two:Four!A1)"), true);
+    cell(5)->SetText(QStringLiteral("=Three!A1+1"), true);
+    book.Sheet(QStringLiteral("Three"))->CreateCell(1, 0)->SetText(QStringLiteral("=Local"), true);
+    // The sheets are rebuilt by undo: every look-up goes by caption.
+    const auto texts = [&] {
+        return cell(4)->GetAsFormula()->AsText().toStdString() + " " + cell(5)->GetAsFormula()->AsText().toStdString();
+    };
+    const auto values = [&] {
+        workbook.FormulaController()->Calculate();
+        return cell(4)->GetAsVariant().ToString().toStdString() + " " + cell(5)->GetAsVariant().ToString().toStdString();
+    };
+    ASSERT_EQ(values(), "9 4");
+
+    TgmSpreadSheetHistoryDeleteSheetAction::Execute(&workbook, book.Sheet(QStringLiteral("Three")));
+    EXPECT_EQ(texts(), "=SUM(Two:Four!A1) =#REF!A1+1");
+    EXPECT_EQ(values(), "6 #REF!");
+    for (int round = 0; round < 2; ++round) {
+        workbook.History()->Undo();
+        ASSERT_NE(book.Sheet(QStringLiteral("Three")), nullptr);
+        EXPECT_EQ(book.Sheet(QStringLiteral("Three"))->Index(), 3);
+        EXPECT_EQ(texts(), "=SUM(Two:Four!A1) =Three!A1+1");
+        EXPECT_EQ(values(), "9 4");
+        EXPECT_NE(workbook.DefinedNames()->GetItemByName(QStringLiteral("Local"), book.Sheet(QStringLiteral("Three"))),
+                  nullptr);
+        workbook.History()->Redo();
+        EXPECT_EQ(book.Sheet(QStringLiteral("Three")), nullptr);
+        EXPECT_EQ(values(), "6 #REF!");
+    }
+    // The references that undo brought back are live: an edit of the sheet
+    // reaches them.
+    workbook.History()->Undo();
+    book.Sheet(QStringLiteral("Three"))->CreateCell(0, 0)->SetText(QStringLiteral("30"));
+    EXPECT_EQ(values(), "36 31");
+    EXPECT_EQ(book.Sheet(QStringLiteral("Three"))->GetCell(1, 0)->GetAsVariant().ToString(), QStringLiteral("300"));
 }

@@ -2,6 +2,9 @@
 // scrolling, clicks, dragging a tab, the new-sheet button, the hit codes,
 // and the tab menu's commands.
 #include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/TableView.h"
@@ -398,6 +401,74 @@ TEST_F(TPageControl, TabMenuEnablesAndRuns)
     for (M::TTag tag : {M::tagInsert, M::tagDelete, M::tagRename, M::tagHide, M::tagUnhide})
         EXPECT_FALSE(menu.Item(tag)->isEnabled()) << int(tag);
     EXPECT_TRUE(menu.Item(M::tagProtect)->isEnabled());
+    Book().SetDialogs(nullptr);
+}
+
+// Dialogs that answer the delete question as the test says.
+class TDeleteDialogs : public TScriptedDialogs
+{
+public:
+    TgmMessageDialogResult Answer = mdrNo;
+    int Asked = 0;
+    TgmMessageDialogResult ShowMessage(QWidget*, const QString&, const QString&, TgmMessageDialogKind,
+                                       TgmMessageDialogButtons) override
+    {
+        ++Asked;
+        return Answer;
+    }
+};
+
+TEST_F(TPageControl, TabMenuDeleteAsksForAFullSheetAndIsOneUndoStep)
+{
+    using M = TgmSpreadSheetBuiltInPageControlTabPopupMenu;
+    Book().OptionsBehavior()->SetHistory(true);
+    TDeleteDialogs dialogs;
+    Book().SetDialogs(&dialogs);
+    auto* data = static_cast<TgmSpreadSheetTableView*>(Book().Sheets(2));
+    const QString caption = data->Caption();
+    data->CreateCell(3, 1)->SetText(QStringLiteral("42"));
+    static_cast<TgmSpreadSheetTableView*>(Book().Sheets(4))->Columns()->CreateItem(7)->SetSize(90);
+    TgmSpreadSheetBuiltInPageControlTabPopupMenu menu(&Control.ViewInfo());
+    const auto deleteSheet = [&](int AIndex) {
+        Book().SetActiveSheetIndex(AIndex);
+        menu.PopulateMenu();
+        menu.Item(M::tagDelete)->trigger();
+    };
+
+    // No keeps a sheet with cells, or with formatting only; an empty sheet
+    // goes without a question.
+    deleteSheet(2);
+    deleteSheet(4);
+    EXPECT_EQ(dialogs.Asked, 2);
+    EXPECT_EQ(Book().SheetCount(), 6);
+    deleteSheet(5);
+    EXPECT_EQ(dialogs.Asked, 2);
+    EXPECT_EQ(Book().SheetCount(), 5);
+
+    // Yes deletes it as one step; undo puts it back at its place with its
+    // cells, redo deletes it again.
+    dialogs.Answer = mdrYes;
+    deleteSheet(2);
+    EXPECT_EQ(dialogs.Asked, 3);
+    ASSERT_EQ(Book().SheetCount(), 4);
+    EXPECT_EQ(Book().GetSheetByName(caption), nullptr);
+    ASSERT_EQ(Book().History()->UndoActionCount(), 1);
+    EXPECT_EQ(Book().History()->UndoActions(0)->Description(), sgmActionDeleteSheet.Text());
+    for (int round = 0; round < 2; ++round) {
+        Book().History()->Undo();
+        ASSERT_EQ(Book().SheetCount(), 5);
+        EXPECT_EQ(Book().Sheets(2)->Caption(), caption);
+        EXPECT_EQ(Book().ActiveSheetIndex(), 2);
+        TgmSpreadSheetCell* cell = static_cast<TgmSpreadSheetTableView*>(Book().Sheets(2))->GetCell(3, 1);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->GetAsString(), QStringLiteral("42"));
+        EXPECT_EQ(Book().History()->UndoActionCount(), 0);
+        ASSERT_EQ(Book().History()->RedoActionCount(), 1);
+        Book().History()->Redo();
+        EXPECT_EQ(Book().SheetCount(), 4);
+        EXPECT_EQ(Book().GetSheetByName(caption), nullptr);
+        EXPECT_EQ(Book().History()->UndoActionCount(), 1);
+    }
     Book().SetDialogs(nullptr);
 }
 
