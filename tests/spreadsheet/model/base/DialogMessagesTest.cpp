@@ -19,7 +19,7 @@ struct TTable
 };
 
 const TTable Tables[] = {
-    {"gmSpreadSheetStrs", gmSpreadSheetStrs(), 84},
+    {"gmSpreadSheetStrs", gmSpreadSheetStrs(), 86},
     {"gmSpreadSheetCoreDialogsStrs", gmSpreadSheetCoreDialogsStrs(), 232},
     {"gmSpreadSheetDialogStrs", gmSpreadSheetDialogStrs(), 248},
 };
@@ -65,7 +65,7 @@ TEST(DialogMessages, AnchorKeysSitAtTheirRegistrationPositions)
         {gmSpreadSheetStrs(), 38, "sgmBuiltInPopupMenuUnprotectSheet"},
         {gmSpreadSheetStrs(), 41, "sgmFileDialogAllSupported"},
         {gmSpreadSheetStrs(), 42, "sgmActionAutoFill"},
-        {gmSpreadSheetStrs(), 83, "sgmFormulaBarSelectionInfo"},
+        {gmSpreadSheetStrs(), 85, "sgmFormulaBarSelectionInfo"},
         {gmSpreadSheetCoreDialogsStrs(), 0, "sgmCellFillStyleDiagCrossHatch"},
         {gmSpreadSheetCoreDialogsStrs(), 24, "sgmFormatCellsDialogAuto"},
         {gmSpreadSheetCoreDialogsStrs(), 114, "sgmConditionalFormattingRulesManagerDialogCaption"},
