@@ -2,7 +2,8 @@
 # Makes the XLS fixtures with Gnumeric's ssconvert (apt-get install gnumeric)
 # from workbooks written here: values.xls from a Gnumeric XML workbook,
 # settings.xls (panes, zoom, merges, outlines, hyperlinks, names of both
-# scopes, protection) from an XLSX package. The tests expect this script's
+# scopes, protection) from an XLSX package, and libreoffice-settings.xls
+# from the same package through LibreOffice. The tests expect this script's
 # own inputs; python3-xlrd confirms what each converted file holds.
 import os, subprocess, tempfile, zipfile
 from xml.sax.saxutils import escape
@@ -71,5 +72,10 @@ def main():
         write_settings(package)
         subprocess.run(["ssconvert", "-T", "Gnumeric_Excel:excel_biff8", package,
                         os.path.join(here, "settings.xls")], check=True)
+        # The same package through LibreOffice (libreoffice-calc-nogui),
+        # which keeps the sheet's password and the row break.
+        subprocess.run(["soffice", "-env:UserInstallation=file://" + tmp + "/profile", "--headless",
+                        "--convert-to", "xls", "--outdir", tmp, package], check=True)
+        os.replace(os.path.join(tmp, "settings.xls"), os.path.join(here, "libreoffice-settings.xls"))
 
 main()

@@ -188,3 +188,26 @@ TEST(XLSReader, SheetSettingsOfGnumeric)
     EXPECT_TRUE(book.DefinedNames()->Contains(QStringLiteral("Local"), other));
     EXPECT_FALSE(book.DefinedNames()->Contains(QStringLiteral("Local"), nullptr));
 }
+
+TEST(XLSReader, ProtectionBreaksAndLinksOfLibreOffice)
+{
+    TBook book;
+    Load(book, Fixture(QStringLiteral("libreoffice-settings.xls")));
+    auto* main = dynamic_cast<TgmSpreadSheetTableView*>(book.GetSheetByName(QStringLiteral("Main")));
+    ASSERT_TRUE(main);
+    // The sheet's password ("sheet") kept as its 16-bit hash.
+    EXPECT_TRUE(main->OptionsProtection()->Protected());
+    ASSERT_NE(main->OptionsProtection()->ProtectionInfo(), nullptr);
+    EXPECT_TRUE(main->OptionsProtection()->ProtectionInfo()->CheckPassword(QStringLiteral("sheet")));
+    EXPECT_FALSE(main->OptionsProtection()->ProtectionInfo()->CheckPassword(QStringLiteral("Sheet")));
+    // A page break before row 9, a merge, three hyperlinks, the header.
+    const TgmSpreadSheetTableViewOptionsPrintPageBreaks& breaks =
+        main->OptionsPrint()->Pagination().RowPageBreaks();
+    ASSERT_EQ(breaks.Count(), 1);
+    EXPECT_EQ(breaks[0], 8u);
+    EXPECT_EQ(main->MergedCells()->CheckCell(4, 2), TRect(2, 4, 3, 5));
+    ASSERT_EQ(main->Hyperlinks()->Count(), 3);
+    EXPECT_EQ(main->Hyperlinks()->FindItem(1, 0)->Value(), QStringLiteral("=Other!A1"));
+    EXPECT_TRUE(main->OptionsPrint()->HeaderFooter().CommonHeader().CenterSection().endsWith(QStringLiteral("Report")));
+    EXPECT_EQ(main->OptionsPrint()->Page().ScaleMode(), oppsmFitToPage);
+}
