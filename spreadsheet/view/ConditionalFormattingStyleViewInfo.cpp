@@ -8,6 +8,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,7 +50,8 @@ void TgmSpreadSheetConditionalFormattingStyleViewInfo::CalculateDataBarBounds(co
         return;
     // Fractions of the width, halves to the even pixel.
     const auto x = [&ABounds](float AFraction) {
-        return ABounds.Left + int(std::nearbyint(double(ABounds.Right - ABounds.Left) * double(AFraction)));
+        const double fraction = std::isfinite(AFraction) ? std::clamp(double(AFraction), 0.0, 1.0) : 0.0;
+        return ABounds.Left + int(std::nearbyint(double(ABounds.Right - ABounds.Left) * fraction));
     };
     const int axis = x(bar.AxisPosition);
     FDataBarAxisBounds = FUseRightToLeftLayout ? TRect(axis - 1, ABounds.Top, axis, ABounds.Bottom)

@@ -46,6 +46,14 @@ const QByteArrayView TgmSpreadSheetXLSXHelper::FillStyleTokens[18] = {
 const QByteArrayView TgmSpreadSheetXLSXHelper::PenStyleTokens[5] = {"solid", "dash", "dot", "dashDot",
                                                                    "lgDashDotDot"};
 
+const QByteArrayView TgmSpreadSheetXLSXHelper::CfCellIsRuleOperatorTokens[8] = {
+    "between", "equal", "greaterThan", "greaterThanOrEqual", "lessThan", "lessThanOrEqual", "notBetween", "notEqual"};
+// The limit type has no token of its own: "min" or "max" by the stop's place.
+const QByteArrayView TgmSpreadSheetXLSXHelper::ColorScaleStopValueTypeTokens[5] = {"", "num", "percent", "formula",
+                                                                                  "percentile"};
+const QByteArrayView TgmSpreadSheetXLSXHelper::DataBarAxisPositionTokens[3] = {"automatic", "middle", "none"};
+const QByteArrayView TgmSpreadSheetXLSXHelper::DataBarDirectionTokens[3] = {"context", "leftToRight", "rightToLeft"};
+
 namespace {
 
 template <size_t N>
@@ -132,6 +140,31 @@ TgmSpreadSheetXLSXCellType TgmSpreadSheetXLSXHelper::StringToCellType(QByteArray
         }
     }
     return Lookup(CellTypeTokens, AText, sxctUnknown);
+}
+
+TgmSpreadSheetConditionalFormattingRuleCellIsComparisonOperator TgmSpreadSheetXLSXHelper::StringToCfCellIsRuleOperator(
+    QByteArrayView AText)
+{
+    return Lookup(CfCellIsRuleOperatorTokens, AText, cicoEqual, /*AIgnoreCase=*/false);
+}
+
+TgmSpreadSheetConditionalFormattingRuleCustomScaleStopValueType
+TgmSpreadSheetXLSXHelper::StringToColorScaleStopValueType(QByteArrayView AText)
+{
+    return AText.isEmpty() ? cssvtLimitValue
+                           : Lookup(ColorScaleStopValueTypeTokens, AText, cssvtLimitValue, /*AIgnoreCase=*/false);
+}
+
+TgmSpreadSheetConditionalFormattingRuleDataBarAxisPosition TgmSpreadSheetXLSXHelper::StringToDataBarAxisPosition(
+    QByteArrayView AText)
+{
+    return Lookup(DataBarAxisPositionTokens, AText, dbapAuto, /*AIgnoreCase=*/false);
+}
+
+TgmSpreadSheetConditionalFormattingRuleDataBarDirection TgmSpreadSheetXLSXHelper::StringToDataBarDirection(
+    QByteArrayView AText)
+{
+    return Lookup(DataBarDirectionTokens, AText, dbdAuto, /*AIgnoreCase=*/false);
 }
 
 TgmSpreadSheetCellFillStyle TgmSpreadSheetXLSXHelper::StringToFillStyle(QByteArrayView AText)

@@ -7,6 +7,8 @@
 #include "spreadsheet/model/protection/PasswordHash.h"
 #include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/model/base/StyleEnums.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingScales.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingStyleRules.h"
 
 #include <QByteArrayView>
 
@@ -95,6 +97,15 @@ public:
     static TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication StringToPrintErrorIndication(QByteArrayView AText);
     static TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder StringToPrintPageOrder(QByteArrayView AText);
     static TgmSpreadSheetTableViewOptionsPrintPageOrientation StringToPrintPageOrientation(QByteArrayView AText);
+    // Conditional formats: an unknown operator reads as "equal"; "min",
+    // "max" and unknown stop types (the automatic limits of extensions) as
+    // the limit type; unknown axis positions and directions as automatic.
+    static TgmSpreadSheetConditionalFormattingRuleCellIsComparisonOperator StringToCfCellIsRuleOperator(
+        QByteArrayView AText);
+    static TgmSpreadSheetConditionalFormattingRuleCustomScaleStopValueType StringToColorScaleStopValueType(
+        QByteArrayView AText);
+    static TgmSpreadSheetConditionalFormattingRuleDataBarAxisPosition StringToDataBarAxisPosition(QByteArrayView AText);
+    static TgmSpreadSheetConditionalFormattingRuleDataBarDirection StringToDataBarDirection(QByteArrayView AText);
 
     // The tokens the writer puts in files; "" where the value is not written.
     static QByteArrayView HashAlgorithmToString(TgmHashAlgorithmType AValue);
@@ -111,6 +122,10 @@ public:
     static const QByteArrayView CellTypeTokens[8];
     static const QByteArrayView FillStyleTokens[18];
     static const QByteArrayView PenStyleTokens[5];
+    static const QByteArrayView CfCellIsRuleOperatorTokens[8];
+    static const QByteArrayView ColorScaleStopValueTypeTokens[5];
+    static const QByteArrayView DataBarAxisPositionTokens[3];
+    static const QByteArrayView DataBarDirectionTokens[3];
 };
 
 // Unit conversions of the reader and the writer.

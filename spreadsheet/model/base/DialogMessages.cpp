@@ -260,63 +260,6 @@
     X(sgmFormulaBarNameBoxHint, \
       "Name Box", \
       "Поле имени") \
-    X(sgmConditionalFormattingIconSet3Arrows, \
-      "3 Arrows", \
-      "3 стрелки") \
-    X(sgmConditionalFormattingIconSet3ArrowsGray, \
-      "3 Arrows (Gray)", \
-      "3 стрелки (серые)") \
-    X(sgmConditionalFormattingIconSet3Flags, \
-      "3 Flags", \
-      "3 флажка") \
-    X(sgmConditionalFormattingIconSet3Signs, \
-      "3 Signs", \
-      "3 знака") \
-    X(sgmConditionalFormattingIconSet3Symbols, \
-      "3 Symbols (Circled)", \
-      "3 символа в кругах") \
-    X(sgmConditionalFormattingIconSet3Symbols2, \
-      "3 Symbols", \
-      "3 символа") \
-    X(sgmConditionalFormattingIconSet3TrafficLights1, \
-      "3 Traffic Lights", \
-      "3 сигнала светофора") \
-    X(sgmConditionalFormattingIconSet3TrafficLights2, \
-      "3 Traffic Lights (Rimmed)", \
-      "3 сигнала светофора в рамке") \
-    X(sgmConditionalFormattingIconSet3Triangles, \
-      "3 Triangles", \
-      "3 треугольника") \
-    X(sgmConditionalFormattingIconSet4Arrows, \
-      "4 Arrows", \
-      "4 стрелки") \
-    X(sgmConditionalFormattingIconSet4ArrowsGray, \
-      "4 Arrows (Gray)", \
-      "4 стрелки (серые)") \
-    X(sgmConditionalFormattingIconSet4Rating, \
-      "4 Ratings", \
-      "4 оценки") \
-    X(sgmConditionalFormattingIconSet4RedToBlack, \
-      "Red to Black", \
-      "От красного к черному") \
-    X(sgmConditionalFormattingIconSet4TrafficLights, \
-      "4 Traffic Lights", \
-      "4 сигнала светофора") \
-    X(sgmConditionalFormattingIconSet5Arrows, \
-      "5 Arrows", \
-      "5 стрелок") \
-    X(sgmConditionalFormattingIconSet5ArrowsGray, \
-      "5 Arrows (Gray)", \
-      "5 стрелок (серые)") \
-    X(sgmConditionalFormattingIconSet5Boxes, \
-      "5 Boxes", \
-      "5 квадратов") \
-    X(sgmConditionalFormattingIconSet5Quarters, \
-      "5 Quarters", \
-      "5 четвертей") \
-    X(sgmConditionalFormattingIconSet5Rating, \
-      "5 Ratings", \
-      "5 оценок") \
     X(sgmFormulaBarSelectionInfo, \
       "%dR x %dC", \
       "%dR x %dC")

@@ -16,25 +16,6 @@
 
 // gmSpreadSheetStrs: the built-in cell and sheet-tab popup menus, the rename-sheet prompt, undo and redo action names, hyperlink screen tips and errors, clipboard format names, the print-area confirmation and the formula bar.
 extern const TuiResourceString sgmBuiltInPopupMenuBringToFront;
-extern const TuiResourceString sgmConditionalFormattingIconSet3Arrows;
-extern const TuiResourceString sgmConditionalFormattingIconSet3ArrowsGray;
-extern const TuiResourceString sgmConditionalFormattingIconSet3Flags;
-extern const TuiResourceString sgmConditionalFormattingIconSet3Signs;
-extern const TuiResourceString sgmConditionalFormattingIconSet3Symbols;
-extern const TuiResourceString sgmConditionalFormattingIconSet3Symbols2;
-extern const TuiResourceString sgmConditionalFormattingIconSet3TrafficLights1;
-extern const TuiResourceString sgmConditionalFormattingIconSet3TrafficLights2;
-extern const TuiResourceString sgmConditionalFormattingIconSet3Triangles;
-extern const TuiResourceString sgmConditionalFormattingIconSet4Arrows;
-extern const TuiResourceString sgmConditionalFormattingIconSet4ArrowsGray;
-extern const TuiResourceString sgmConditionalFormattingIconSet4Rating;
-extern const TuiResourceString sgmConditionalFormattingIconSet4RedToBlack;
-extern const TuiResourceString sgmConditionalFormattingIconSet4TrafficLights;
-extern const TuiResourceString sgmConditionalFormattingIconSet5Arrows;
-extern const TuiResourceString sgmConditionalFormattingIconSet5ArrowsGray;
-extern const TuiResourceString sgmConditionalFormattingIconSet5Boxes;
-extern const TuiResourceString sgmConditionalFormattingIconSet5Quarters;
-extern const TuiResourceString sgmConditionalFormattingIconSet5Rating;
 extern const TuiResourceString sgmBuiltInPopupMenuClearContents;
 extern const TuiResourceString sgmBuiltInPopupMenuCopy;
 extern const TuiResourceString sgmBuiltInPopupMenuCustomizeObject;

@@ -258,6 +258,64 @@ GM_RESOURCESTRING(sgmConditionalFormattingIconSet,
 GM_RESOURCESTRING(sgmConditionalFormattingDataBar,
     "Data Bar",
     "Гистограмма");
+// The icon-set presets' display names.
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet3Arrows,
+    "3 Arrows",
+    "3 стрелки");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet3ArrowsGray,
+    "3 Arrows (Gray)",
+    "3 стрелки (серые)");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet3Flags,
+    "3 Flags",
+    "3 флажка");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet3Signs,
+    "3 Signs",
+    "3 знака");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet3Symbols,
+    "3 Symbols (Circled)",
+    "3 символа в кругах");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet3Symbols2,
+    "3 Symbols",
+    "3 символа");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet3TrafficLights1,
+    "3 Traffic Lights",
+    "3 сигнала светофора");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet3TrafficLights2,
+    "3 Traffic Lights (Rimmed)",
+    "3 сигнала светофора в рамке");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet3Triangles,
+    "3 Triangles",
+    "3 треугольника");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet4Arrows,
+    "4 Arrows",
+    "4 стрелки");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet4ArrowsGray,
+    "4 Arrows (Gray)",
+    "4 стрелки (серые)");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet4Rating,
+    "4 Ratings",
+    "4 оценки");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet4RedToBlack,
+    "Red to Black",
+    "От красного к черному");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet4TrafficLights,
+    "4 Traffic Lights",
+    "4 сигнала светофора");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet5Arrows,
+    "5 Arrows",
+    "5 стрелок");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet5ArrowsGray,
+    "5 Arrows (Gray)",
+    "5 стрелок (серые)");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet5Boxes,
+    "5 Boxes",
+    "5 квадратов");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet5Quarters,
+    "5 Quarters",
+    "5 четвертей");
+GM_RESOURCESTRING(sgmConditionalFormattingIconSet5Rating,
+    "5 Ratings",
+    "5 оценок");
 GM_RESOURCESTRING(sgmQuarter,
     "Quarter",
     "Квартал");

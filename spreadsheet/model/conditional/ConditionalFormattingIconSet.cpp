@@ -2,7 +2,6 @@
 
 #include "platform/Canvas.h"
 #include "platform/Exception.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/styles/CellDisplayStyle.h"
 

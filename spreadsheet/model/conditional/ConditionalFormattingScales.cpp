@@ -419,7 +419,9 @@ TColor TgmSpreadSheetConditionalFormattingRuleCustomColorScale::GetColorForValue
         if (std::abs(b - a) <= Epsilon)
             return c1;
         const TColor c2 = uiColorToRGB(ColorStops(i + 1)->Color());
-        const int p = RoundHalfEven(100 - (AValue - a) * 100 / (b - a));
+        // An unbounded stop leaves no finite weight: the lower colour.
+        const double weight = 100 - (AValue - a) * 100 / (b - a);
+        const int p = std::isfinite(weight) ? std::clamp(RoundHalfEven(weight), 0, 100) : 100;
         const auto channel = [p](quint8 x, quint8 y) {
             return quint8(std::min(255, MulDiv(x, p, 100) + MulDiv(y, 100 - p, 100)));
         };

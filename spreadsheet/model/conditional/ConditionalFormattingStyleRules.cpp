@@ -3,7 +3,6 @@
 #include "platform/Canvas.h"
 #include "platform/Localizer.h"
 #include "platform/TextOutput.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
