@@ -83,6 +83,11 @@ public:
     virtual std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const { return {}; }
     // Gives pieces of the text (set by SetText) their font styles.
     virtual void SetFontStyleRuns(const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns) { Q_UNUSED(ARuns); }
+    // The clipboard commands while a cell is edited work on the editor's
+    // selected text.
+    virtual void CopySelectedText() {}
+    virtual void CutSelectedText() {}
+    virtual void PasteText() {}
 };
 
 // More "(" than ")" in a formula text: the count to close on Enter;

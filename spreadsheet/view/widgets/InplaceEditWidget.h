@@ -43,6 +43,9 @@ public:
     bool HasPopupWindow() const override;
     std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const override;
     void SetFontStyleRuns(const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns) override;
+    void CopySelectedText() override { copy(); }
+    void CutSelectedText() override { cut(); }
+    void PasteText() override { paste(); }
 
     // The auto-complete list (nullptr while closed), for tests.
     QListWidget* AutoCompleteList() const { return FList; }
