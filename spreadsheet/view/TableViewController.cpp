@@ -544,9 +544,15 @@ void TgmSpreadSheetTableViewController::DoScrollingTimer()
             ScrollLine(false, true);
         if (layout->IsDirty()) {
             layout->Validate();
-            TgmShiftState shift = Control()->KeyboardState();
-            shift.Include(ssLeft);
-            DoMouseMove(shift, p.x(), p.y());
+            // A running drag follows the cells that scrolled under the
+            // mouse; a selection gesture extends over them.
+            if (IsDragAndDropping())
+                DragAndDropObject()->Move(client);
+            else {
+                TgmShiftState shift = Control()->KeyboardState();
+                shift.Include(ssLeft);
+                DoMouseMove(shift, p.x(), p.y());
+            }
         }
     } catch (const std::exception&) {
     }

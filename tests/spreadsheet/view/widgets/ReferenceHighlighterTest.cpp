@@ -209,6 +209,27 @@ TEST_F(TReferenceHighlighterTest, TheFillHandleFillsTheDraggedCells)
     EXPECT_EQ(Sheet->Selection()->Area(), TRect(0, 0, 0, 2));
 }
 
+// Held below the last row, the fill handle scrolls the sheet and reaches
+// the rows that come into view.
+TEST_F(TReferenceHighlighterTest, TheFillHandleFollowsRowsScrolledUnderTheMouse)
+{
+    Sheet->CreateCell(0, 0)->SetAsFloat(4);
+    Select(TRect(0, 0, 0, 0));
+    const int lastVisible = Layout()->LastVisibleRow();
+    const QPoint below(CellCenter(0, 0).x(), Layout()->ScrollableArea().Bottom - 5);
+    Mouse(QEvent::MouseButtonPress, FillHandle());
+    Drag(below);
+    ASSERT_TRUE(Controller()->ScrollingTimerEnabled());
+    Control.ViewInfo().OnMousePos = [below] { return below; };
+    for (int tick = 0; tick < 5; ++tick)
+        Controller()->DoScrollingTimer();
+    Control.ViewInfo().OnMousePos = nullptr;
+    EXPECT_GT(Sheet->Selection()->Area().Bottom, lastVisible);
+    const int bottom = Sheet->Selection()->Area().Bottom;
+    Mouse(QEvent::MouseButtonRelease, below);
+    EXPECT_EQ(Number(bottom, 0), 4);
+}
+
 TEST_F(TReferenceHighlighterTest, FillDirectionFollowsTheLargerDistance)
 {
     using D = TgmSpreadSheetTableViewAutoFillDragAndDropObject;
