@@ -17,16 +17,6 @@
 #include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/TableViewInfo.h"
 
-namespace {
-
-TRect Normalized(const TRect& AArea)
-{
-    return TRect(std::min(AArea.Left, AArea.Right), std::min(AArea.Top, AArea.Bottom),
-                 std::max(AArea.Left, AArea.Right), std::max(AArea.Top, AArea.Bottom));
-}
-
-} // namespace
-
 // --- common part -------------------------------------------------------------------------------
 
 TgmSpreadSheetTableViewEditingController*
@@ -120,9 +110,11 @@ void TgmSpreadSheetTableViewReferenceHighlighterCustomDragAndDropObject::ApplyAr
     IgmSpreadSheetInplaceEdit* edit = Edit();
     TgmSpreadSheetTableViewReferenceHighlighter* highlighter = Highlighter();
     TgmSpreadSheetTableView* view = TableView();
-    if (!editing || !edit || !highlighter || !view || !FReference)
+    // Editing may have ended meanwhile (Escape in the editor): nothing is
+    // left to rewrite.
+    if (!editing || !editing->IsEditing() || !edit || !highlighter || !view || !FReference)
         return;
-    const TRect area = Normalized(AArea);
+    const TRect area = gmSpreadSheetNormalizedArea(AArea);
     if (!AForce && area == FReference->Area)
         return;
     const QString text = gmSpreadSheetBuildAreaReference(area, view->SpreadSheet()->OptionsView()->R1C1Reference(),
@@ -254,7 +246,7 @@ TRect TgmSpreadSheetTableViewReferenceHighlighterResizeDragAndDropObject::AreaFo
         FCorner = TgmCorner(FCorner ^ 1);
     if (area.Bottom < area.Top)
         FCorner = TgmCorner(FCorner ^ 2);
-    return gmSpreadSheetValidateArea(Normalized(area));
+    return gmSpreadSheetValidateArea(gmSpreadSheetNormalizedArea(area));
 }
 
 void TgmSpreadSheetTableViewReferenceHighlighterResizeDragAndDropObject::DragAndDrop(const QPoint& P,

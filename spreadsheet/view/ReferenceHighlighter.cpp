@@ -24,12 +24,6 @@ std::tuple<int, int, int, int> AreaKey(const TRect& AArea)
     return {AArea.Left, AArea.Top, AArea.Right, AArea.Bottom};
 }
 
-TRect Normalized(const TRect& AArea)
-{
-    return TRect(std::min(AArea.Left, AArea.Right), std::min(AArea.Top, AArea.Bottom),
-                 std::max(AArea.Left, AArea.Right), std::max(AArea.Top, AArea.Bottom));
-}
-
 // The 8 x 8 square centred on the corner square of ABounds.
 TRect CornerHitSquare(const TRect& ABounds, TgmCorner ACorner)
 {
@@ -117,7 +111,7 @@ void TgmSpreadSheetTableViewReferenceHighlighter::Calculate(const QString& AForm
     references.Initialize(cell, AFormulaText);
     for (int i = 0; i < references.Count(); ++i) {
         auto info = std::make_unique<TgmSpreadSheetFormulaReferenceInfo>(*references.Items(i));
-        info->Area = Normalized(info->Area);
+        info->Area = gmSpreadSheetNormalizedArea(info->Area);
         if (info->Area.Left < 0 || info->Area.Top < 0)
             continue;
         FReferences.push_back(std::move(info));

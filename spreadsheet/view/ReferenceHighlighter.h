@@ -19,6 +19,7 @@
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/view/ViewElements.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -28,6 +29,14 @@ class TgmSpreadSheetCell;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetTableViewEditingController;
 class TgmSpreadSheetTableViewInfo;
+
+// An area with its corners in order (a reference typed as C3:B2, a frame
+// dragged over its opposite corner).
+inline TRect gmSpreadSheetNormalizedArea(const TRect& AArea)
+{
+    return TRect(std::min(AArea.Left, AArea.Right), std::min(AArea.Top, AArea.Bottom),
+                 std::max(AArea.Left, AArea.Right), std::max(AArea.Top, AArea.Bottom));
+}
 
 // The hit data of the border band (the high half of the hit data; the low
 // half is the reference's index). Corners 0 to 3 are top-left, top-right,
