@@ -27,6 +27,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/ClipboardHelper.h"
+#include "spreadsheet/view/InplaceEdit.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
@@ -176,6 +177,7 @@ void TFormGridmere::CreateActions()
     FActions.Create(this);
     BindDocumentActions();
     BindClipboardActions();
+    BindEditingActions();
     BindViewActions();
     // Short cuts reach the form's actions wherever the focus is in the window.
     addActions(findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
@@ -198,27 +200,41 @@ void TFormGridmere::BindDocumentActions()
     }
 }
 
-// The clipboard commands act on the active sheet; their keys stay with the
-// control (and the in-cell editor), the actions only show them.
+// The clipboard commands act on the active sheet, or on the editor's text
+// while a cell is edited; their keys stay with the control (and the in-cell
+// editor), the actions only show them.
 void TFormGridmere::BindClipboardActions()
 {
     using TCommand = void (*)(TgmSpreadSheetViewInfo&, TgmSpreadSheetTableView&);
-    const std::pair<TFormAction, TCommand> commands[] = {
-        {faCopySelection, &TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard},
-        {faCutSelection, &TgmSpreadSheetTableViewClipboardCommands::CutToClipboard},
+    using TEditorCommand = void (IgmSpreadSheetInplaceEdit::*)();
+    struct TBinding
+    {
+        TFormAction Key;
+        TCommand Command;
+        TEditorCommand EditorCommand;
+    };
+    const TBinding bindings[] = {
+        {faCopySelection, &TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard,
+         &IgmSpreadSheetInplaceEdit::CopySelectedText},
+        {faCutSelection, &TgmSpreadSheetTableViewClipboardCommands::CutToClipboard,
+         &IgmSpreadSheetInplaceEdit::CutSelectedText},
         {faPasteSelection,
          [](TgmSpreadSheetViewInfo& AControl, TgmSpreadSheetTableView& AView) {
              TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(AControl, AView);
-         }},
+         },
+         &IgmSpreadSheetInplaceEdit::PasteText},
     };
-    for (const auto& [key, command] : commands) {
-        QAction* action = FActions[key];
-        action->setEnabled(true);
+    for (const TBinding& binding : bindings) {
+        QAction* action = FActions[binding.Key];
         action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, [this, command = command] {
-            auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(SpreadSheet().ActiveSheet());
-            if (sheet && FSpreadSheetControl)
-                command(FSpreadSheetControl->ViewInfo(), *sheet);
+        connect(action, &QAction::triggered, this, [this, binding] {
+            RunSheetCommand([this, binding](TgmSpreadSheetTableView& ASheet) {
+                IgmSpreadSheetInplaceEdit* editor = FSpreadSheetControl->ViewInfo().InplaceEdit();
+                if (ASheet.IsEditing() && editor)
+                    (editor->*binding.EditorCommand)();
+                else
+                    binding.Command(FSpreadSheetControl->ViewInfo(), ASheet);
+            });
         });
     }
 }

@@ -13,7 +13,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -22,6 +24,7 @@ class QUrl;
 class TgmRibbonRecentDocumentsController;
 class TgmSpreadSheet;
 class TgmSpreadSheetControl;
+class TgmSpreadSheetTableView;
 class TuiBackstageGalleryControl;
 class TuiBackstageGalleryItem;
 class TuiBackstageView;
@@ -104,7 +107,14 @@ private:
     void CreateActions();
     void BindDocumentActions();
     void BindClipboardActions();
+    void BindEditingActions();
     void BindViewActions();
+    // Enables the clipboard, sorting and AutoSum commands as the active
+    // sheet's selection, its protection and the in-place editor allow.
+    void UpdateEditingActions();
+    // Runs a command on the active worksheet (none: nothing happens); a
+    // refusal of the sheet is shown, never thrown into the event loop.
+    void RunSheetCommand(const std::function<void(TgmSpreadSheetTableView&)>& ACommand);
     void CreateRibbon();
     void BindColorGalleries();
     void CreateBackstageView();
@@ -155,6 +165,8 @@ private:
     TuiBackstageGalleryControl* FRecentDocumentsGallery = nullptr;
     TuiBackstageGalleryControl* FRecentPathsGallery = nullptr;
 
+    // The AutoSum button's menu: Sum, Average, Count Numbers, Max, Min.
+    std::vector<QAction*> FAutoSumItems;
     QPointer<QWidget> FSplash;
     QString FStatusAddress;
 };

@@ -416,9 +416,14 @@ void TgmCustomSpreadSheet::ProcessChanges()
         while (!FChanges.IsEmpty()) {
             dataWasChanged = dataWasChanged || FChanges.Intersects({sscData, sscStyle});
             if (FChanges.Contains(sscBiDiMode)) {
+                const TgmBiDiMode previous = FActualBiDiMode;
                 UpdateBiDiMode();
                 FChanges.Exclude(sscBiDiMode);
                 FChanges.Include(sscLayout);
+                // The tab bar changes sides in its row: the host places the
+                // scroll bar beside it again.
+                if (FActualBiDiMode != previous && FHost)
+                    FHost->BoundsChanged();
             }
             if (FChanges.Contains(sscData)) {
                 FSheets.DataChanged();

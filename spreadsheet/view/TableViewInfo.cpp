@@ -14,6 +14,9 @@
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
 #include "spreadsheet/view/OverlayViewInfo.h"
+#include "spreadsheet/view/EditingController.h"
+#include "spreadsheet/view/ReferenceHighlighter.h"
+#include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/SelectionViewInfo.h"
 #include "spreadsheet/view/TableViewController.h"
 
@@ -712,6 +715,16 @@ void TgmSpreadSheetTableViewInfo::CalculateFocusedCell()
     if (selection)
         FCells.FindItemForCell(selection->FocusedRow(), selection->FocusedColumn(), FFocusedCell);
     FSelectionCell->Calculate();
+    // The reference frames follow the cells when the sheet scrolls.
+    if (TgmSpreadSheetTableViewReferenceHighlighter* highlighter = ReferenceHighlighter())
+        highlighter->CalculateDisplayBounds();
+}
+
+TgmSpreadSheetTableViewReferenceHighlighter* TgmSpreadSheetTableViewInfo::ReferenceHighlighter() const
+{
+    auto* controller = dynamic_cast<TgmSpreadSheetTableViewController*>(FTableView->Controller());
+    TgmSpreadSheetTableViewEditingController* editing = controller ? controller->EditingController() : nullptr;
+    return editing ? editing->ReferenceHighlighter() : nullptr;
 }
 
 TgmSpreadSheetTableViewCellViewInfo* TgmSpreadSheetTableViewInfo::FocusedCell()

@@ -46,6 +46,7 @@ class TgmSpreadSheetTableViewMergedCellViewInfo;
 class TgmSpreadSheetTableViewHeaderCellViewInfo;
 class TgmSpreadSheetTableViewCustomGroupingAreaViewInfo;
 class TgmSpreadSheetTableViewSelectionViewInfo;
+class TgmSpreadSheetTableViewReferenceHighlighter;
 
 // The merged-area elements of a layout, found by their merged area.
 class TgmSpreadSheetTableViewMergedCellViewInfoList : public TgmSpreadSheetCellViewInfoList
@@ -95,6 +96,9 @@ public:
     TgmSpreadSheetCellViewInfoList& GroupingAreas() { return FGroupingAreas; }
     TgmSpreadSheetTableViewMergedCellViewInfoList& MergedCells() { return FMergedCells; }
     TgmSpreadSheetTableViewSelectionViewInfo* SelectionCell() const { return FSelectionCell.get(); }
+    // The frames of the references of a formula being edited on the sheet;
+    // nullptr without an editing controller.
+    TgmSpreadSheetTableViewReferenceHighlighter* ReferenceHighlighter() const;
     TgmSpreadSheetTableViewCustomGroupingAreaViewInfo* GroupingAreaLeft() const { return FGroupingAreaLeft; }
     TgmSpreadSheetTableViewCustomGroupingAreaViewInfo* GroupingAreaTop() const { return FGroupingAreaTop; }
     TgmSpreadSheetTableViewHeaderCellViewInfo* ColumnHeader(int AIndex) const;

@@ -7,6 +7,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/BorderFillDrawing.h"
+#include "spreadsheet/view/ReferenceHighlighter.h"
 #include "spreadsheet/view/ConditionalFormattingIcons.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
 #include "spreadsheet/view/SelectionViewInfo.h"
@@ -78,6 +79,8 @@ void TgmSpreadSheetTableViewInfo::DrawCells(TuiCanvas& ACanvas)
             FMergedCells.Draw(ACanvas);
         }
         FSelectionCell->Draw(ACanvas, dsSecond);
+        if (TgmSpreadSheetTableViewReferenceHighlighter* highlighter = ReferenceHighlighter())
+            highlighter->Draw(ACanvas, dsSecond);
     } else {
         TuiClipRegionSaver inner(ACanvas);
         FCells.Draw(ACanvas);

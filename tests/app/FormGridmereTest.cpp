@@ -135,13 +135,13 @@ TEST_F(FormGridmereTest, SheetTabsSitBelowTheSheetInRussian)
 TEST_F(FormGridmereTest, RibbonItemsOfLaterCommandsAreDisabled)
 {
     auto form = Start();
-    for (TFormAction key : {faUndo, faToggleFontBold, faSortAscending, faZoomIn}) {
+    for (TFormAction key : {faUndo, faToggleFontBold, faGroupRows, faZoomIn}) {
         ASSERT_NE(form->Action(key), nullptr) << int(key);
         EXPECT_FALSE(form->Action(key)->isEnabled()) << form->Action(key)->objectName().toStdString();
     }
     for (TFormAction key :
          {faNewDocument, faOpenDocument, faSaveDocument, faSaveDocumentAs, faShowHeaders, faShowGrids, faExit,
-          faCopySelection, faCutSelection, faPasteSelection})
+          faCopySelection, faCutSelection, faPasteSelection, faSortAscending, faSortDescending, faAutoSumGallery})
         EXPECT_TRUE(form->Action(key)->isEnabled()) << form->Action(key)->objectName().toStdString();
     EXPECT_EQ(form->Action(faSaveDocument)->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_S));
