@@ -1,0 +1,681 @@
+// "content.xml": automatic styles, then office:spreadsheet with its sheets,
+// names and calculation settings. Sheets are read tag by tag with the pull
+// parser; the small elements around them (styles, names, settings) are cut
+// out and read as trees.
+
+#include "spreadsheet/formats/ods/ODSReader.h"
+
+#include "spreadsheet/formats/FormatUtils.h"
+#include "spreadsheet/formats/ods/ODSHelper.h"
+#include "spreadsheet/formats/xml/XmlDocument.h"
+#include "spreadsheet/formats/xml/XmlHelper.h"
+#include "spreadsheet/formats/xml/XmlNode.h"
+#include "spreadsheet/formats/xml/XmlPullParser.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/OutlineGroups.h"
+#include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
+#include "platform/Currency.h"
+
+#include <cstring>
+
+namespace {
+
+QByteArrayView PullAttr(TgmXMLPullParser& AParser, QByteArrayView AName)
+{
+    const int index = AParser.FindAttribute(AName);
+    return index < 0 ? QByteArrayView() : AParser.AttributeValue(index);
+}
+
+// A repeat or span count: 1 when absent or not positive, else at most
+// ALimit (what is left of the sheet).
+qint64 PullCount(TgmXMLPullParser& AParser, QByteArrayView AName, qint64 ALimit, bool* AReachesLimit = nullptr)
+{
+    qint64 value = 1;
+    if (!TgmSpreadSheetODSHelper::TryStrToInt64(PullAttr(AParser, AName), value) || value < 1)
+        value = 1;
+    if (AReachesLimit)
+        *AReachesLimit = value >= ALimit;
+    return std::min(value, std::max<qint64>(ALimit, 1));
+}
+
+bool IsEmptyTag(const TgmXMLPullParser& AParser)
+{
+    const char* end = AParser.Position();
+    return end - AParser.TagStart() >= 2 && end[-1] == '>' && end[-2] == '/';
+}
+
+// The element at the parser (a start tag) parsed as a tree of its own.
+std::unique_ptr<TgmXMLDocument> ReadSubtree(TgmXMLPullParser& AParser)
+{
+    const char* start = AParser.TagStart();
+    AParser.SkipElement();
+    auto document = std::make_unique<TgmXMLDocument>();
+    document->LoadFromString(QByteArrayView(start, AParser.Position() - start));
+    return document;
+}
+
+// The text of a cell as it is read: plain text and the runs of the fonts
+// that differ from the cell's.
+class TTextBuilder
+{
+public:
+    explicit TTextBuilder(TgmSpreadSheetFontHandle* ACellFont) : FCellFont(ACellFont) {}
+
+    void Append(QStringView AText, TgmSpreadSheetFontHandle* AFont)
+    {
+        if (AText.isEmpty() || FText.size() >= TgmSpreadSheetODSReader::MaxTextLength)
+            return;
+        if (AFont != FLastFont) {
+            FRuns.push_back({int(FText.size()) + 1, AFont});
+            FLastFont = AFont;
+            FFormatted = FFormatted || AFont != FCellFont;
+        }
+        FText += AText.first(std::min<qsizetype>(AText.size(), TgmSpreadSheetODSReader::MaxTextLength - FText.size()));
+    }
+    // Character data of the markup: entities decoded, white space runs
+    // read as one blank (the standard's rule), none at a paragraph's start.
+    void AppendMarkup(QByteArrayView ARaw, TgmSpreadSheetFontHandle* AFont)
+    {
+        if (ARaw.isEmpty())
+            return;
+        QByteArray bytes = ARaw.toByteArray();
+        bytes.resize(TgmXMLHelper::DecodeInPlace(bytes.data(), bytes.size()));
+        QString text;
+        text.reserve(bytes.size());
+        bool blank = FText.isEmpty() || FText.endsWith(u' ') || FText.endsWith(u'\n') || FParagraphStart;
+        for (QChar c : QString::fromUtf8(bytes)) {
+            if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
+                if (!blank)
+                    text += u' ';
+                blank = true;
+            } else {
+                text += c;
+                blank = false;
+            }
+        }
+        FParagraphStart = false;
+        Append(text, AFont);
+    }
+    void BeginParagraph()
+    {
+        if (FParagraphs++ > 0)
+            Append(u"\n", FLastFont ? FLastFont : FCellFont);
+        FParagraphStart = true;
+    }
+    void EndParagraph()
+    {
+        // Blanks at a paragraph's end are the markup's, not the text's.
+        while (FText.endsWith(u' ') && !FRawBlankAtEnd)
+            FText.chop(1);
+    }
+    void MarkRawBlank(bool AValue) { FRawBlankAtEnd = AValue; }
+
+    const QString& Text() const { return FText; }
+    bool Formatted() const { return FFormatted; }
+    const std::vector<std::pair<int, TgmSpreadSheetFontHandle*>>& Runs() const { return FRuns; }
+    QString Link;
+
+private:
+    TgmSpreadSheetFontHandle* FCellFont;
+    TgmSpreadSheetFontHandle* FLastFont = nullptr;
+    QString FText;
+    std::vector<std::pair<int, TgmSpreadSheetFontHandle*>> FRuns;
+    int FParagraphs = 0;
+    bool FFormatted = false;
+    bool FParagraphStart = false;
+    bool FRawBlankAtEnd = false;
+};
+
+// A cell as read, placed once or, for repeats, many times.
+struct TCellEntry
+{
+    int Column = 0;
+    int Count = 1;
+    int ColumnSpan = 1;
+    int RowSpan = 1;
+    TgmSpreadSheetCellStyleHandle* Style = nullptr;
+    TuiVariant Value;
+    TgmSpreadSheetSharedString* Text = nullptr;
+    QString Formula;
+    QString Link;
+};
+
+// One group of rows or columns met in a sheet.
+struct TGroup
+{
+    bool Rows = false;
+    int Start = 0;
+    int Finish = 0;
+    int Level = 0;
+    bool Collapsed = false;
+};
+
+class TgmSpreadSheetODSReaderTableViewParser
+{
+public:
+    TgmSpreadSheetODSReaderTableViewParser(TgmSpreadSheetODSReader& AOwner, TgmXMLPullParser& AParser)
+        : FOwner(AOwner), FParser(AParser)
+    {
+    }
+    ~TgmSpreadSheetODSReaderTableViewParser();
+
+    void Execute();
+
+private:
+    void ReadColumn();
+    void ReadRow();
+    void ReadCells(std::vector<TCellEntry>& ACells);
+    void ReadCell(TCellEntry& AEntry, bool& AKeep);
+    void ReadParagraph(TTextBuilder& AText);
+    void PlaceCells(const std::vector<TCellEntry>& ACells, int ARow);
+    void SetValue(TCellEntry& AEntry, TgmSpreadSheetODSValueType AType, QByteArrayView AValue,
+                  QByteArrayView AStringValue, bool AHasStringValue);
+    void ApplyGroups();
+
+    TgmSpreadSheetODSReader& FOwner;
+    TgmXMLPullParser& FParser;
+    TgmSpreadSheetTableView* FView = nullptr;
+    int FRowIndex = 0;
+    int FColumnIndex = 0;
+    std::vector<TGroup> FGroups;
+    // Strings made for the entries, each held until the sheet is read.
+    std::vector<TgmSpreadSheetSharedString*> FStrings;
+};
+
+TgmSpreadSheetODSReaderTableViewParser::~TgmSpreadSheetODSReaderTableViewParser()
+{
+    for (TgmSpreadSheetSharedString* text : FStrings)
+        text->Release();
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::Execute()
+{
+    // A sheet linked from another file is that file's: passed over.
+    bool endTag = false;
+    if (FParser.PeekTagName(endTag) == "table-source" && !endTag) {
+        FParser.SkipElement();
+        return;
+    }
+    const QString caption = QString::fromUtf8(PullAttr(FParser, "table:name"));
+    const QByteArray styleName = PullAttr(FParser, "table:style-name").toByteArray();
+    const bool isProtected = TgmXMLHelper::DecodeBoolean(PullAttr(FParser, "table:protected"));
+    const QByteArray printRanges = PullAttr(FParser, "table:print-ranges").toByteArray();
+    FView = FOwner.AddTableView(caption);
+    FView->OptionsProtection()->SetProtected(isProtected);
+    if (const TgmSpreadSheetODSReaderTableStyle* style = FOwner.TableStyles().Find(styleName))
+        FView->SetVisible(style->Visible);
+    if (IsEmptyTag(FParser)) {
+        FParser.Next();
+        return;
+    }
+    const int depth = FParser.Depth();
+    // Open groups by depth: [depth] -> index into FGroups.
+    std::vector<std::pair<int, size_t>> open;
+    while (FParser.Next() != TgmXMLPullParser::xptEnd) {
+        if (FParser.Token() == TgmXMLPullParser::xptEndElement) {
+            while (!open.empty() && open.back().first > FParser.Depth()) {
+                TGroup& group = FGroups[open.back().second];
+                group.Finish = (group.Rows ? FRowIndex : FColumnIndex) - 1;
+                open.pop_back();
+            }
+            if (FParser.Depth() < depth)
+                break;
+            continue;
+        }
+        const QByteArrayView name = FParser.Name();
+        if (name == "table:table-column") {
+            ReadColumn();
+        } else if (name == "table:table-row") {
+            ReadRow();
+        } else if (name == "table:table-row-group" || name == "table:table-column-group") {
+            TGroup group;
+            group.Rows = name == "table:table-row-group";
+            group.Start = group.Rows ? FRowIndex : FColumnIndex;
+            group.Collapsed = PullAttr(FParser, "table:display") == "false";
+            group.Level = int(std::count_if(open.begin(), open.end(),
+                                            [&](const auto& AOpen) { return FGroups[AOpen.second].Rows == group.Rows; }));
+            FGroups.push_back(group);
+            if (IsEmptyTag(FParser))
+                FGroups.back().Finish = group.Start - 1;
+            else
+                open.emplace_back(FParser.Depth(), FGroups.size() - 1);
+        } else if (name == "table:table-header-rows" || name == "table:table-rows" ||
+                   name == "table:table-header-columns" || name == "table:table-columns") {
+            // Their rows and columns are the sheet's, in order.
+        } else if (name == "table:named-expressions") {
+            const std::unique_ptr<TgmXMLDocument> names = ReadSubtree(FParser);
+            if (const TgmXMLNode* list = names->Root()->First())
+                FOwner.ReadDefinedNames(*list, FView);
+        } else {
+            FParser.SkipElement();
+        }
+    }
+    ApplyGroups();
+    if (!printRanges.isEmpty())
+        FOwner.ReadPrintRanges(*FView, QString::fromUtf8(printRanges));
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::ApplyGroups()
+{
+    // Outer groups first: an inner one then raises its items a level more.
+    std::stable_sort(FGroups.begin(), FGroups.end(),
+                     [](const TGroup& A, const TGroup& B) { return A.Level < B.Level; });
+    constexpr int maxLevel = 7;
+    for (const TGroup& group : FGroups) {
+        if (group.Finish < group.Start || group.Level > maxLevel)
+            continue;
+        TgmSpreadSheetTableItems& items =
+            group.Rows ? static_cast<TgmSpreadSheetTableItems&>(*FView->Rows()) : *FView->Columns();
+        TgmSpreadSheetOutlineHelper::IncreaseOutlineLevelTo(items, group.Start, group.Level, group.Finish);
+        if (group.Collapsed)
+            if (TgmSpreadSheetTableItemGroup* found = items.Groups()->FindAtLevel(group.Start, group.Level + 1))
+                found->SetCollapsedByUser(true);
+    }
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::ReadColumn()
+{
+    if (FColumnIndex > TgmSpreadSheetODSReader::MaxColumn) {
+        FParser.SkipElement();
+        return;
+    }
+    bool toEnd = false;
+    const int count = int(PullCount(FParser, "table:number-columns-repeated",
+                                    TgmSpreadSheetODSReader::MaxColumn + 1 - FColumnIndex, &toEnd));
+    const TgmSpreadSheetODSReaderColumnStyle* style =
+        FOwner.ColumnStyles().Find(PullAttr(FParser, "table:style-name"));
+    TgmSpreadSheetCellStyleHandle* cellStyle = FOwner.Styles().Find(PullAttr(FParser, "table:default-cell-style-name"));
+    if (cellStyle && cellStyle->IsDefault())
+        cellStyle = nullptr;
+    const QByteArrayView visibility = PullAttr(FParser, "table:visibility");
+    const bool visible = visibility.isEmpty() || visibility == "visible";
+    FParser.SkipElement();
+    const int width = style ? style->Size : 0;
+    TgmSpreadSheetTableColumns& columns = *FView->Columns();
+    if (toEnd && count > 1 && visible && !cellStyle) {
+        // The columns left to the sheet's end: their width is the sheet's
+        // default.
+        if (width > 0)
+            columns.SetDefaultSize(width);
+        FColumnIndex += count;
+        return;
+    }
+    if (width > 0 || cellStyle || !visible)
+        for (int i = 0; i < count; ++i) {
+            TgmSpreadSheetTableColumn* column = columns.CreateItem(FColumnIndex + i);
+            if (cellStyle)
+                column->SetStyleHandle(cellStyle);
+            if (width > 0)
+                column->SetSize(width);
+            if (!visible)
+                column->SetVisible(false);
+        }
+    FColumnIndex += count;
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::ReadRow()
+{
+    if (FRowIndex > TgmSpreadSheetODSReader::MaxRow) {
+        FParser.SkipElement();
+        return;
+    }
+    bool toEnd = false;
+    const int count =
+        int(PullCount(FParser, "table:number-rows-repeated", TgmSpreadSheetODSReader::MaxRow + 1 - FRowIndex, &toEnd));
+    const TgmSpreadSheetODSReaderRowStyle* style = FOwner.RowStyles().Find(PullAttr(FParser, "table:style-name"));
+    const QByteArrayView visibility = PullAttr(FParser, "table:visibility");
+    const bool visible = visibility.isEmpty() || visibility == "visible";
+    std::vector<TCellEntry> cells;
+    if (IsEmptyTag(FParser))
+        FParser.Next();
+    else
+        ReadCells(cells);
+    const bool needItem = !visible || (style && !style->IsDefault());
+    // A block that runs to the sheet's end is the trailing rest producers
+    // write: the model has no item for a million rows, so it costs one.
+    const int made = toEnd && count > 1 ? 1 : count;
+    if (needItem || !cells.empty()) {
+        TgmSpreadSheetTableRows& rows = *FView->Rows();
+        qint64 perRow = 0;
+        for (const TCellEntry& cell : cells)
+            perRow += cell.Count;
+        for (int i = 0; i < made; ++i) {
+            if (needItem) {
+                TgmSpreadSheetTableRow* row = rows.CreateItem(FRowIndex + i);
+                if (style && !style->IsDefault())
+                    row->SetSize(style->Size);
+                if (!visible)
+                    row->SetVisible(false);
+            }
+            if (!cells.empty()) {
+                if (i > 0)
+                    FOwner.SpendRepeatedCells(perRow);
+                PlaceCells(cells, FRowIndex + i);
+            }
+        }
+    }
+    FRowIndex += count;
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::ReadCells(std::vector<TCellEntry>& ACells)
+{
+    const int depth = FParser.Depth();
+    int column = 0;
+    while (FParser.Next() != TgmXMLPullParser::xptEnd) {
+        if (FParser.Token() == TgmXMLPullParser::xptEndElement) {
+            if (FParser.Depth() < depth)
+                return;
+            continue;
+        }
+        const QByteArrayView name = FParser.Name();
+        const bool covered = name == "table:covered-table-cell";
+        if ((name != "table:table-cell" && !covered) || column > TgmSpreadSheetODSReader::MaxColumn) {
+            FParser.SkipElement();
+            continue;
+        }
+        // Covered cells take their columns as every other cell does.
+        const int count = int(PullCount(FParser, "table:number-columns-repeated",
+                                        TgmSpreadSheetODSReader::MaxColumn + 1 - column));
+        if (covered) {
+            FParser.SkipElement();
+            column += count;
+            continue;
+        }
+        TCellEntry entry;
+        entry.Column = column;
+        entry.Count = count;
+        bool keep = false;
+        ReadCell(entry, keep);
+        if (keep) {
+            if (count > 1)
+                FOwner.SpendRepeatedCells(count - 1);
+            ACells.push_back(std::move(entry));
+        }
+        column += count;
+    }
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& AKeep)
+{
+    AEntry.Style = FOwner.Styles().Find(PullAttr(FParser, "table:style-name"));
+    AEntry.ColumnSpan = int(PullCount(FParser, "table:number-columns-spanned",
+                                     TgmSpreadSheetODSReader::MaxColumn + 1 - AEntry.Column));
+    AEntry.RowSpan = int(PullCount(FParser, "table:number-rows-spanned", TgmSpreadSheetODSReader::MaxRow + 1 - FRowIndex));
+    const QByteArrayView formula = PullAttr(FParser, "table:formula");
+    if (!formula.isEmpty())
+        AEntry.Formula = QString::fromUtf8(formula);
+    const TgmSpreadSheetODSValueType type = TgmSpreadSheetODSHelper::StringToValueType(PullAttr(FParser, "office:value-type"));
+    QByteArrayView value;
+    switch (type) {
+    case sovtDate:
+        value = PullAttr(FParser, "office:date-value");
+        break;
+    case sovtTime:
+        value = PullAttr(FParser, "office:time-value");
+        break;
+    case sovtBoolean:
+        value = PullAttr(FParser, "office:boolean-value");
+        break;
+    default:
+        value = PullAttr(FParser, "office:value");
+        break;
+    }
+    // The views point into the text, which stays; the children read below
+    // reuse the parser's attribute list.
+    const int stringIndex = FParser.FindAttribute("office:string-value");
+    const QByteArrayView stringValue = stringIndex >= 0 ? FParser.AttributeValue(stringIndex) : QByteArrayView();
+    const bool isError = PullAttr(FParser, "calcext:value-type") == "error";
+    TTextBuilder text(AEntry.Style && AEntry.Style->Font() ? AEntry.Style->Font() : nullptr);
+    if (!IsEmptyTag(FParser)) {
+        const int depth = FParser.Depth();
+        while (FParser.Next() != TgmXMLPullParser::xptEnd) {
+            if (FParser.Token() == TgmXMLPullParser::xptEndElement) {
+                if (FParser.Depth() < depth)
+                    break;
+                continue;
+            }
+            if (FParser.Name() == "text:p")
+                ReadParagraph(text);
+            else
+                FParser.SkipElement();
+        }
+    } else {
+        FParser.Next();
+    }
+    if (isError) {
+        TgmSpreadSheetFormulaErrorCode code = ecNone;
+        if (gmSpreadSheetTryTextToErrorCode(text.Text(), code))
+            AEntry.Value = TuiVariant::FromError(code);
+    } else if (type == sovtString || (type == sovtUnknown && !text.Text().isEmpty())) {
+        if (stringIndex >= 0 || !text.Formatted()) {
+            AEntry.Text = FOwner.AddSharedString(stringIndex >= 0 ? QString::fromUtf8(stringValue) : text.Text());
+        } else {
+            auto formatted = FOwner.CreateTempFormattedSharedString(text.Text());
+            for (const auto& [start, font] : text.Runs())
+                formatted->Runs().Add(start, font);
+            AEntry.Text = FOwner.AddFormattedSharedString(std::move(formatted));
+        }
+        AEntry.Text->AddRef();
+        FStrings.push_back(AEntry.Text);
+    } else {
+        SetValue(AEntry, type, value, stringValue, stringIndex >= 0);
+    }
+    AEntry.Link = text.Link;
+    // A repeated cell without a style holds nothing a cell keeps.
+    AKeep = AEntry.Style || !AEntry.Value.IsEmptyOrNull() || AEntry.Text || !AEntry.Formula.isEmpty() ||
+            !AEntry.Link.isEmpty() || AEntry.ColumnSpan > 1 || AEntry.RowSpan > 1;
+    if (AEntry.Count > 1 && !AEntry.Style && AEntry.Formula.isEmpty() && !AEntry.Text && AEntry.Value.IsEmptyOrNull())
+        AKeep = false;
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::SetValue(TCellEntry& AEntry, TgmSpreadSheetODSValueType AType,
+                                                      QByteArrayView AValue, QByteArrayView, bool)
+{
+    double number = 0;
+    switch (AType) {
+    case sovtBoolean:
+        AEntry.Value = TuiVariant(TgmXMLHelper::DecodeBoolean(AValue) || AValue == "true");
+        break;
+    case sovtDate:
+        if (TgmSpreadSheetODSHelper::StringToDate(AValue, number))
+            AEntry.Value = TuiVariant::FromDate(number);
+        break;
+    case sovtTime:
+        AEntry.Value = TuiVariant(TgmSpreadSheetODSHelper::StringToTime(AValue));
+        break;
+    case sovtCurrency:
+        if (TgmSpreadSheetODSHelper::TryStrToFloat(AValue, number))
+            AEntry.Value = std::abs(number) < 9e14 ? TuiVariant(TCurrency::FromDouble(number)) : TuiVariant(number);
+        break;
+    case sovtFloat:
+    case sovtPercentage:
+        if (!TgmSpreadSheetODSHelper::TryStrToFloat(AValue, number))
+            number = 0;
+        AEntry.Value = TuiVariant(number);
+        break;
+    default:
+        break;
+    }
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::ReadParagraph(TTextBuilder& AText)
+{
+    AText.BeginParagraph();
+    if (IsEmptyTag(FParser)) {
+        FParser.Next();
+        return;
+    }
+    const char* end = nullptr;
+    const char* read = nullptr;
+    // The character data after the current tag, once.
+    auto takeText = [&](TgmSpreadSheetFontHandle* AFont) {
+        const char* from = FParser.Position();
+        if (from <= read)
+            return;
+        if (!end) {
+            // The parser's text ends where the caller's buffer does: the
+            // next "<" is always found before it in well-formed markup.
+            end = from;
+            while (*end && *end != '<')
+                ++end;
+        } else {
+            end = from;
+            while (*end && *end != '<')
+                ++end;
+        }
+        read = from;
+        AText.AppendMarkup(QByteArrayView(from, end - from), AFont);
+    };
+    struct TOpen
+    {
+        int Depth;
+        TgmSpreadSheetFontHandle* Font;
+    };
+    std::vector<TOpen> fonts;
+    auto font = [&]() { return fonts.empty() ? nullptr : fonts.back().Font; };
+    const int depth = FParser.Depth();
+    fonts.push_back({depth, nullptr});
+    takeText(font());
+    // Elements inside a paragraph nest, but only as deep as the markup
+    // does; the stack of fonts is a vector, not the C++ stack.
+    while (FParser.Next() != TgmXMLPullParser::xptEnd) {
+        if (FParser.Token() == TgmXMLPullParser::xptEndElement) {
+            if (FParser.Depth() < depth)
+                break;
+            while (fonts.size() > 1 && fonts.back().Depth > FParser.Depth())
+                fonts.pop_back();
+            takeText(font());
+            continue;
+        }
+        const QByteArrayView name = FParser.Name();
+        if (name == "text:s") {
+            qint64 blanks = 1;
+            if (!TgmSpreadSheetODSHelper::TryStrToInt64(PullAttr(FParser, "text:c"), blanks))
+                blanks = 1;
+            AText.Append(QString(int(std::clamp<qint64>(blanks, 1, TgmSpreadSheetODSReader::MaxTextLength)), u' '),
+                         font());
+            AText.MarkRawBlank(true);
+        } else if (name == "text:tab") {
+            AText.Append(u"\t", font());
+        } else if (name == "text:line-break") {
+            AText.Append(u"\n", font());
+        } else if (name == "office:annotation") {
+            FParser.SkipElement();
+            takeText(font());
+            continue;
+        } else {
+            TgmSpreadSheetFontHandle* inner = font();
+            if (name == "text:span")
+                if (TgmSpreadSheetCellStyleHandle* style = FOwner.Styles().Find(PullAttr(FParser, "text:style-name")))
+                    inner = style->Font();
+            if (name == "text:a")
+                AText.Link = QString::fromUtf8(PullAttr(FParser, "xlink:href"));
+            if (!IsEmptyTag(FParser)) {
+                fonts.push_back({FParser.Depth(), inner});
+                AText.MarkRawBlank(false);
+                takeText(inner);
+            }
+            continue;
+        }
+        if (!IsEmptyTag(FParser)) {
+            fonts.push_back({FParser.Depth(), font()});
+            takeText(font());
+        }
+    }
+    AText.EndParagraph();
+    AText.MarkRawBlank(false);
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::PlaceCells(const std::vector<TCellEntry>& ACells, int ARow)
+{
+    TgmSpreadSheetTableRowCells& row = *FView->Rows()->RowCells(ARow);
+    for (const TCellEntry& entry : ACells) {
+        for (int i = 0; i < entry.Count; ++i) {
+            const int column = entry.Column + i;
+            TgmSpreadSheetCell* cell = row.AppendLoadedCell(column, entry.Style);
+            if (entry.Text)
+                cell->SetAsSharedString(entry.Text);
+            else if (!entry.Value.IsEmptyOrNull())
+                cell->SetAsVariant(entry.Value);
+            if (!entry.Formula.isEmpty())
+                FOwner.AddFormula(cell, entry.Formula);
+            if (!entry.Link.isEmpty())
+                FOwner.Hyperlinks().push_back({FView, ARow, column, entry.Link});
+        }
+        if (entry.ColumnSpan > 1 || entry.RowSpan > 1)
+            FView->MergedCells()->Add(TRect(entry.Column, ARow, entry.Column + entry.ColumnSpan - 1,
+                                            std::min(ARow + entry.RowSpan - 1, TgmSpreadSheetODSReader::MaxRow)));
+    }
+}
+
+} // namespace
+
+void TgmSpreadSheetODSReader::ReadContentPart()
+{
+    QByteArray data = ReadFile("content.xml");
+    TgmXMLPullParser parser(data.data(), data.size());
+    bool stylesRead = false;
+    while (parser.Next() != TgmXMLPullParser::xptEnd) {
+        if (parser.Token() != TgmXMLPullParser::xptStartElement)
+            continue;
+        const QByteArrayView name = parser.Name();
+        if (name == "office:document-content" || name == "office:body")
+            continue;
+        if (name == "office:automatic-styles" && !stylesRead) {
+            stylesRead = true;
+            const std::unique_ptr<TgmXMLDocument> styles = ReadSubtree(parser);
+            if (const TgmXMLNode* list = styles->Root()->First())
+                ReadStyles(*list);
+        } else if (name == "office:spreadsheet") {
+            if (!stylesRead)
+                SkipStage();
+            stylesRead = true;
+            ReadSpreadSheet(parser);
+        } else {
+            parser.SkipElement();
+        }
+    }
+}
+
+void TgmSpreadSheetODSReader::ReadSpreadSheet(TgmXMLPullParser& AParser)
+{
+    const bool structureProtected = TgmXMLHelper::DecodeBoolean(PullAttr(AParser, "table:structure-protected"));
+    if (IsEmptyTag(AParser)) {
+        AParser.Next();
+        return;
+    }
+    ProgressHelper()->BeginStage(1);
+    const int depth = AParser.Depth();
+    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
+        if (AParser.Token() == TgmXMLPullParser::xptEndElement) {
+            if (AParser.Depth() < depth)
+                break;
+            continue;
+        }
+        const QByteArrayView name = AParser.Name();
+        if (name == "table:table") {
+            TgmSpreadSheetODSReaderTableViewParser(*this, AParser).Execute();
+        } else if (name == "table:calculation-settings") {
+            const std::unique_ptr<TgmXMLDocument> settings = ReadSubtree(AParser);
+            if (const TgmXMLNode* node = settings->Root()->First())
+                ReadCalculationSettings(*node);
+        } else if (name == "table:named-expressions" || name == "table:database-ranges") {
+            const std::unique_ptr<TgmXMLDocument> names = ReadSubtree(AParser);
+            if (const TgmXMLNode* list = names->Root()->First())
+                ReadDefinedNames(*list, nullptr);
+        } else {
+            AParser.SkipElement();
+        }
+    }
+    ProgressHelper()->EndStage();
+    SpreadSheet()->OptionsBehavior()->SetProtected(structureProtected);
+}
