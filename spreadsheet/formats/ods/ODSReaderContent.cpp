@@ -277,7 +277,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ApplyGroups()
             group.Rows ? static_cast<TgmSpreadSheetTableItems&>(*FView->Rows()) : *FView->Columns();
         TgmSpreadSheetOutlineHelper::IncreaseOutlineLevelTo(items, group.Start, group.Level, group.Finish);
         if (group.Collapsed)
-            if (TgmSpreadSheetTableItemGroup* found = items.Groups()->FindAtLevel(group.Start, group.Level + 1))
+            if (TgmSpreadSheetTableItemGroup* found = items.Groups()->FindAtLevel(group.Start, group.Level))
                 found->SetCollapsedByUser(true);
     }
 }
@@ -348,6 +348,9 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadRow()
         qint64 perRow = 0;
         for (const TCellEntry& cell : cells)
             perRow += cell.Count;
+        // The whole block is paid for before any copy is made.
+        if (made > 1)
+            FOwner.SpendRepeatedCells(perRow * (made - 1));
         for (int i = 0; i < made; ++i) {
             if (needItem) {
                 TgmSpreadSheetTableRow* row = rows.CreateItem(FRowIndex + i);
@@ -356,11 +359,8 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadRow()
                 if (!visible)
                     row->SetVisible(false);
             }
-            if (!cells.empty()) {
-                if (i > 0)
-                    FOwner.SpendRepeatedCells(perRow);
+            if (!cells.empty())
                 PlaceCells(cells, FRowIndex + i);
-            }
         }
     }
     FRowIndex += count;

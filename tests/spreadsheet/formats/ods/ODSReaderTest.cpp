@@ -24,6 +24,8 @@
 #include "spreadsheet/model/references/ReferenceParser.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 
+#include "support/ZipPackage.h"
+
 #include <QBuffer>
 #include <QFile>
 
@@ -183,7 +185,6 @@ TEST(ODSReader, LayoutStylesTextLinksAndNames)
     TBook book;
     Load(book, Fixture(QStringLiteral("features.ods")));
     TgmSpreadSheetTableView& data = *Sheet(book, QStringLiteral("Data"));
-    TgmSpreadSheetTableView& other = *Sheet(book, QStringLiteral("My Sheet"));
 
     // Widths of 1 and 2 inches at 96 pixels to the inch; the hidden column
     // and row; a row of fixed height (0.5in).
@@ -260,4 +261,199 @@ TEST(ODSReader, OnlyAFrozenViewFreezes)
     // A split window at 300 and 250 pixels is no frozen pane.
     EXPECT_EQ(other.FrozenColumn(), -1);
     EXPECT_EQ(other.FrozenRow(), -1);
+}
+
+namespace {
+
+const QByteArray Namespaces =
+    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
+
+// A package of the three parts every ODS file has: the automatic styles
+// and the spreadsheet's content as given.
+QByteArray Package(const QByteArray& ASpreadSheet, const QByteArray& AStyles = {},
+                   const QByteArray& AMimeType = "application/vnd.oasis.opendocument.spreadsheet")
+{
+    return gmTestZipPackage({
+        {"mimetype", AMimeType},
+        {"styles.xml", "<office:document-styles " + Namespaces + "><office:styles>" + AStyles +
+                           "</office:styles></office:document-styles>"},
+        {"content.xml", "<office:document-content " + Namespaces + "><office:body><office:spreadsheet>" +
+                            ASpreadSheet + "</office:spreadsheet></office:body></office:document-content>"},
+    });
+}
+
+QByteArray Table(const QByteArray& ARows, const QByteArray& AName = "S")
+{
+    return "<table:table table:name=\"" + AName + "\">" + ARows + "</table:table>";
+}
+
+// Loads the bytes; the error's message, empty when the load succeeded.
+QString TryLoad(TgmSpreadSheet& ABook, const QByteArray& ABytes)
+{
+    try {
+        Load(ABook, ABytes);
+    } catch (const EgmException& e) {
+        return e.Message().isEmpty() ? QStringLiteral("(error)") : e.Message();
+    }
+    return QString();
+}
+
+QString Shown(TgmSpreadSheet& ABook, const QString& ASheet, const QString& AReference)
+{
+    TgmSpreadSheetCell* cell = CellAt(ABook, ASheet, AReference);
+    return cell ? cell->DisplayText() : QStringLiteral("(none)");
+}
+
+} // namespace
+
+TEST(ODSReader, HostilePackagesFailClearlyOrClampAndKeepThePreviousWorkbook)
+{
+    const QByteArray good = Fixture(QStringLiteral("features.ods"));
+    // Content that inflates past the reader's bound at a thousand times its
+    // packed size: refused before it is read whole.
+    QByteArray filler;
+    filler.fill(' ', qsizetype(70) << 20);
+    const struct
+    {
+        const char* What;
+        QByteArray Bytes;
+        const char* Message;
+    } failures[] = {
+        {"not a package", QByteArray("PK\x03\x04 not really"), ""},
+        {"a media type with a line break", Package(Table(""), {}, "application/vnd.oasis.opendocument.spreadsheet\n"),
+         "Unsupported document type"},
+        {"a text document", Package(Table(""), {}, "application/vnd.oasis.opendocument.text"), "Unsupported document type"},
+        {"no content part", gmTestZipPackage({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                              {"styles.xml", "<office:document-styles/>"}}),
+         "content.xml"},
+        {"no styles part", gmTestZipPackage({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                             {"content.xml", "<office:document-content/>"}}),
+         "styles.xml"},
+        {"truncated", good.left(good.size() / 2), ""},
+        {"a ZIP bomb", Package(Table("") + filler), ""},
+        // A million rows of 16,384 cells, in a few bytes.
+        {"repeats beyond any load",
+         Package(Table("<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell "
+                       "table:number-columns-repeated=\"2000000000\" office:value-type=\"float\" office:value=\"1\"/>"
+                       "</table:table-row><table:table-row/>")),
+         "repeats more cells"},
+    };
+    for (const auto& failure : failures) {
+        TBook book;
+        Load(book, good);
+        const QString error = TryLoad(book, failure.Bytes);
+        EXPECT_FALSE(error.isEmpty()) << failure.What;
+        EXPECT_TRUE(error.contains(QLatin1String(failure.Message))) << failure.What << ": " << error.toStdString();
+        EXPECT_EQ(Shown(book, QStringLiteral("Data"), QStringLiteral("A1")), QStringLiteral("Header")) << failure.What;
+    }
+
+    // Clamped, not refused: a hidden column repeated two billion times
+    // makes items up to the sheet's end; a hidden row block that runs to
+    // the end makes one; a row of two billion cells fills the sheet's
+    // columns only; elements nested 100,000 deep are passed over.
+    const QByteArray deep = QByteArray("<table:x>").repeated(100000) + QByteArray("</table:x>").repeated(100000);
+    TBook clamped;
+    EXPECT_EQ(TryLoad(clamped,
+                      Package(Table("<table:table-column table:number-columns-repeated=\"2000000000\" "
+                                    "table:visibility=\"collapse\"/>"
+                                    "<table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\" "
+                                    "office:value-type=\"float\" office:value=\"3\"/></table:table-row>"
+                                    "<table:table-row table:number-rows-repeated=\"2000000000\" "
+                                    "table:visibility=\"collapse\"><table:table-cell/></table:table-row>" +
+                                    deep))),
+              QString());
+    TgmSpreadSheetTableView& sheet = *Sheet(clamped, QStringLiteral("S"));
+    EXPECT_EQ(Shown(clamped, QStringLiteral("S"), QStringLiteral("XFD1")), QStringLiteral("3"));
+    EXPECT_EQ(sheet.Columns()->Count(), 16384);
+    EXPECT_LT(sheet.Rows()->Count(), 4);
+}
+
+TEST(ODSReader, ContentCheckKnowsPackagesAndKeepsThePosition)
+{
+    const struct
+    {
+        const char* What;
+        QByteArray Bytes;
+        bool Accepted;
+    } cases[] = {
+        {"LibreOffice's package", Fixture(QStringLiteral("features.ods")), true},
+        {"a template", Package(Table(""), {}, "application/vnd.oasis.opendocument.spreadsheet-template"), true},
+        {"a text document", Package(Table(""), {}, "application/vnd.oasis.opendocument.text"), false},
+        {"no package", QByteArray("plain text, not a package"), false},
+    };
+    for (const auto& c : cases) {
+        QBuffer package;
+        package.setData(c.Bytes);
+        package.open(QIODevice::ReadOnly);
+        package.seek(0);
+        EXPECT_EQ(TgmSpreadSheetODSFormat::Class()->CanReadFromStream(package), c.Accepted) << c.What;
+        EXPECT_EQ(package.pos(), 0) << c.What;
+    }
+}
+
+TEST(ODSReader, RepeatsSpansAndCoveredCells)
+{
+    TBook book;
+    ASSERT_EQ(TryLoad(book, Package(Table(
+                                "<table:table-row table:number-rows-repeated=\"2\">"
+                                "<table:table-cell table:number-columns-repeated=\"3\" office:value-type=\"float\" "
+                                "office:value=\"4\"/><table:table-cell table:number-columns-repeated=\"5\"/>"
+                                "<table:table-cell office:value-type=\"string\"><text:p>end</text:p></table:table-cell>"
+                                "</table:table-row>"
+                                "<table:table-row><table:table-cell table:number-rows-spanned=\"2\" "
+                                "office:value-type=\"string\"><text:p>tall</text:p></table:table-cell>"
+                                "<table:table-cell office:value-type=\"float\" office:value=\"1\"/></table:table-row>"
+                                "<table:table-row><table:covered-table-cell/>"
+                                "<table:table-cell office:value-type=\"float\" office:value=\"2\"/></table:table-row>"
+                                "<table:table-source/>"))),
+              QString());
+    const std::pair<const char*, const char*> cases[] = {
+        // A repeated row repeats its cells; repeated empty cells take their
+        // columns and make none.
+        {"A1", "4"}, {"C1", "4"}, {"A2", "4"}, {"C2", "4"}, {"D1", "(none)"}, {"I1", "end"}, {"I2", "end"},
+        // A vertical merge; the covered cell below it takes column A, so
+        // the cells to its right stay in column B.
+        {"A3", "tall"}, {"B3", "1"}, {"B4", "2"}, {"A4", "(none)"},
+    };
+    for (const auto& [reference, expected] : cases)
+        EXPECT_EQ(Shown(book, QStringLiteral("S"), QString::fromLatin1(reference)).toStdString(), expected) << reference;
+    ASSERT_EQ(Sheet(book, QStringLiteral("S"))->MergedCells()->Count(), 1);
+    EXPECT_EQ(Sheet(book, QStringLiteral("S"))->MergedCells()->Items(0)->Area(), TRect(0, 2, 0, 3));
+}
+
+TEST(ODSReader, LinkedSheetsOutlinesAndCalculationSettings)
+{
+    TBook book;
+    ASSERT_EQ(TryLoad(book, Package("<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
+                                    "<table:iteration table:status=\"enable\" table:steps=\"50\"/>"
+                                    "</table:calculation-settings>"
+                                    "<table:table table:name=\"Linked\"><table:table-source xlink:href=\"other.ods\"/>"
+                                    "</table:table>" +
+                                    Table("<table:table-row-group><table:table-row><table:table-cell/></table:table-row>"
+                                          "<table:table-row-group table:display=\"false\"><table:table-row "
+                                          "table:number-rows-repeated=\"2\"><table:table-cell/></table:table-row>"
+                                          "</table:table-row-group></table:table-row-group>"
+                                          "<table:table-row><table:table-cell office:value-type=\"float\" "
+                                          "office:value=\"9\"/></table:table-row>"))),
+              QString());
+    // The linked sheet is the other file's: not read.
+    ASSERT_EQ(book.SheetCount(), 1);
+    EXPECT_EQ(book.OptionsView()->DateTimeSystem(), dts1904);
+    EXPECT_TRUE(book.OptionsBehavior()->IterativeCalculation());
+    EXPECT_EQ(book.OptionsBehavior()->IterativeCalculationMaxCount(), 50);
+    TgmSpreadSheetTableView& sheet = *Sheet(book, QStringLiteral("S"));
+    EXPECT_EQ(Shown(book, QStringLiteral("S"), QStringLiteral("A4")), QStringLiteral("9"));
+    // Rows 1-3 in a group, rows 2-3 in a collapsed one inside it.
+    ASSERT_NE(sheet.Rows()->Groups()->FindAtLevel(0, 0), nullptr);
+    TgmSpreadSheetTableItemGroup* inner = sheet.Rows()->Groups()->FindAtLevel(1, 1);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->StartIndex(), 1);
+    EXPECT_EQ(inner->FinishIndex(), 2);
+    EXPECT_TRUE(inner->CollapsedByUser());
+    EXPECT_EQ(sheet.Rows()->Groups()->FindAtLevel(3, 0), nullptr);
 }
