@@ -143,7 +143,9 @@ void TgmSpreadSheetODSReader::SkipStage()
 
 void TgmSpreadSheetODSReader::ReadStylesPart()
 {
-    const std::unique_ptr<TgmXMLDocument> document = ReadXML("styles.xml");
+    const QByteArray data = ReadFile("styles.xml");
+    auto document = std::make_unique<TgmXMLDocument>();
+    document->LoadFromString(data);
     const TgmXMLNode* root = document->Root()->First();
     for (QByteArrayView name : {QByteArrayView("office:styles"), QByteArrayView("office:automatic-styles")}) {
         if (const TgmXMLNode* list = Child(root, name))
@@ -151,6 +153,7 @@ void TgmSpreadSheetODSReader::ReadStylesPart()
         else
             SkipStage();
     }
+    ReadMasterStyles(data);
     // Cells that name no style show the document's default one.
     if (TgmSpreadSheetCellStyleHandle* standard = FStyles.Find("Default"))
         SpreadSheet()->DefaultCellStyle()->SetHandle(standard);
@@ -165,6 +168,8 @@ void TgmSpreadSheetODSReader::ReadStyles(const TgmXMLNode& AList)
         const QByteArrayView name = child->Name().View();
         if (name == "style:style")
             parser.ReadStyle(*child);
+        else if (name == "style:page-layout")
+            parser.ReadPageLayout(*child);
         else if (name.startsWith("number:"))
             parser.ReadNumberStyle(*child);
         ProgressHelper()->NextTask();

@@ -22,6 +22,8 @@
 
 #include "spreadsheet/formats/PackedReader.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
+#include "spreadsheet/model/print/PrintOptions.h"
+#include "platform/DefaultBoolean.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -30,6 +32,7 @@
 #include <vector>
 
 class TgmSpreadSheetCell;
+class TgmSpreadSheetTableViewOptionsPrint;
 class TgmSpreadSheetCellStyleHandle;
 class TgmXMLPullParser;
 class TgmSpreadSheetFontHandle;
@@ -53,6 +56,42 @@ struct TgmSpreadSheetODSReaderRowStyle
 struct TgmSpreadSheetODSReaderTableStyle
 {
     bool Visible = true;
+    // The master page that sets the sheet's page up.
+    QByteArray MasterPage;
+};
+
+// A page layout: margins (inches), paper, scale and what is printed.
+struct TgmSpreadSheetODSReaderPageLayoutStyle
+{
+    bool HasMargins = false;
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    // Heights of the header and footer areas, inches; negative: none.
+    double Header = -1, Footer = -1;
+    TgmDefaultBoolean GridLines = bDefault;
+    TgmDefaultBoolean Headers = bDefault;
+    TgmDefaultBoolean CenterHorz = bDefault;
+    TgmDefaultBoolean CenterVert = bDefault;
+    int FirstPageNumber = 0;
+    double PageWidth = 0, PageHeight = 0;
+    int Scale = 0;
+    TgmSpreadSheetTableViewOptionsPrintPageOrientation Orientation = oppoDefault;
+    TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder PageOrder = opppDefault;
+
+    void ApplyTo(TgmSpreadSheetTableViewOptionsPrint& AOptions) const;
+};
+
+// A master page: its headers and footers (sections left, centre, right)
+// and the page layout it names.
+struct TgmSpreadSheetODSReaderMasterPageStyle
+{
+    struct TText
+    {
+        bool Assigned = false;
+        QString Sections[3];
+    };
+    enum : int { mpHeader, mpHeaderLeft, mpHeaderFirst, mpFooter, mpFooterLeft, mpFooterFirst, mpCount };
+    TText Texts[mpCount];
+    QByteArray PageLayout;
 };
 
 // The styles of one kind by name. A name met again (in the other part, or
@@ -133,7 +172,10 @@ public:
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderColumnStyle>& ColumnStyles() { return FColumnStyles; }
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderRowStyle>& RowStyles() { return FRowStyles; }
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderTableStyle>& TableStyles() { return FTableStyles; }
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderPageLayoutStyle>& PageLayouts() { return FPageLayouts; }
     QHash<QByteArray, QString>& DataFormats() { return FDataFormats; }
+    // The page setup of a master page (and its layout) into the sheet.
+    void ApplyMasterPage(TgmSpreadSheetTableView& AView, QByteArrayView AName);
     TgmSpreadSheetFormulaAsTextInfoList& Formulas() { return FFormulas; }
     std::vector<TgmSpreadSheetODSHyperlinkInfo>& Hyperlinks() { return FHyperlinks; }
     // Takes ACount cells from the budget of repeated cells; an error when
@@ -161,6 +203,10 @@ protected:
 private:
     QByteArray ReadMimeType();
     void ReadStylesPart();
+    // The master pages of "styles.xml", read from its markup (their texts
+    // hold fields amid character data).
+    void ReadMasterStyles(QByteArray AData);
+    void ReadMasterPage(TgmXMLPullParser& AParser);
     void ReadContentPart();
     void ReadSpreadSheet(TgmXMLPullParser& AParser);
     void ReadSettingsPart();
@@ -170,6 +216,8 @@ private:
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderColumnStyle> FColumnStyles;
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderRowStyle> FRowStyles;
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderTableStyle> FTableStyles;
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderPageLayoutStyle> FPageLayouts;
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderMasterPageStyle> FMasterPageStyles;
     QHash<QByteArray, QString> FDataFormats;
     TgmSpreadSheetFormulaAsTextInfoList FFormulas;
     std::vector<TgmSpreadSheetODSHyperlinkInfo> FHyperlinks;
@@ -184,6 +232,7 @@ public:
     explicit TgmSpreadSheetODSReaderStyleParser(TgmSpreadSheetODSReader& AOwner) : FOwner(AOwner) {}
     void ReadStyle(const TgmXMLNode& ANode);
     void ReadNumberStyle(const TgmXMLNode& ANode);
+    void ReadPageLayout(const TgmXMLNode& ANode);
 
 private:
     TgmSpreadSheetCellStyleHandle* CreateCellStyle(const TgmXMLNode& ANode);

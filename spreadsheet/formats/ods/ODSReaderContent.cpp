@@ -7,6 +7,7 @@
 
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/ods/ODSHelper.h"
+#include "spreadsheet/formats/ods/ODSRichText.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formats/xml/XmlNode.h"
@@ -63,78 +64,6 @@ std::unique_ptr<TgmXMLDocument> ReadSubtree(TgmXMLPullParser& AParser)
     return document;
 }
 
-// The text of a cell as it is read: plain text and the runs of the fonts
-// that differ from the cell's.
-class TTextBuilder
-{
-public:
-    explicit TTextBuilder(TgmSpreadSheetFontHandle* ACellFont) : FCellFont(ACellFont) {}
-
-    void Append(QStringView AText, TgmSpreadSheetFontHandle* AFont)
-    {
-        if (AText.isEmpty() || FText.size() >= TgmSpreadSheetODSReader::MaxTextLength)
-            return;
-        if (AFont != FLastFont) {
-            FRuns.push_back({int(FText.size()) + 1, AFont});
-            FLastFont = AFont;
-            FFormatted = FFormatted || AFont != FCellFont;
-        }
-        FText += AText.first(std::min<qsizetype>(AText.size(), TgmSpreadSheetODSReader::MaxTextLength - FText.size()));
-    }
-    // Character data of the markup: entities decoded, white space runs
-    // read as one blank (the standard's rule), none at a paragraph's start.
-    void AppendMarkup(QByteArrayView ARaw, TgmSpreadSheetFontHandle* AFont)
-    {
-        if (ARaw.isEmpty())
-            return;
-        QByteArray bytes = ARaw.toByteArray();
-        bytes.resize(TgmXMLHelper::DecodeInPlace(bytes.data(), bytes.size()));
-        QString text;
-        text.reserve(bytes.size());
-        bool blank = FText.isEmpty() || FText.endsWith(u' ') || FText.endsWith(u'\n') || FParagraphStart;
-        for (QChar c : QString::fromUtf8(bytes)) {
-            if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
-                if (!blank)
-                    text += u' ';
-                blank = true;
-            } else {
-                text += c;
-                blank = false;
-            }
-        }
-        FParagraphStart = false;
-        Append(text, AFont);
-    }
-    void BeginParagraph()
-    {
-        if (FParagraphs++ > 0)
-            Append(u"\n", FLastFont ? FLastFont : FCellFont);
-        FParagraphStart = true;
-    }
-    void EndParagraph()
-    {
-        // Blanks at a paragraph's end are the markup's, not the text's.
-        while (FText.endsWith(u' ') && !FRawBlankAtEnd)
-            FText.chop(1);
-    }
-    void MarkRawBlank(bool AValue) { FRawBlankAtEnd = AValue; }
-
-    const QString& Text() const { return FText; }
-    bool Formatted() const { return FFormatted; }
-    const std::vector<std::pair<int, TgmSpreadSheetFontHandle*>>& Runs() const { return FRuns; }
-    QString Link;
-
-private:
-    TgmSpreadSheetFontHandle* FCellFont;
-    TgmSpreadSheetFontHandle* FLastFont = nullptr;
-    QString FText;
-    std::vector<std::pair<int, TgmSpreadSheetFontHandle*>> FRuns;
-    int FParagraphs = 0;
-    bool FFormatted = false;
-    bool FParagraphStart = false;
-    bool FRawBlankAtEnd = false;
-};
-
 // A cell as read, placed once or, for repeats, many times.
 struct TCellEntry
 {
@@ -175,7 +104,6 @@ private:
     void ReadRow();
     void ReadCells(std::vector<TCellEntry>& ACells);
     void ReadCell(TCellEntry& AEntry, bool& AKeep);
-    void ReadParagraph(TTextBuilder& AText);
     void PlaceCells(const std::vector<TCellEntry>& ACells, int ARow);
     void SetValue(TCellEntry& AEntry, TgmSpreadSheetODSValueType AType, QByteArrayView AValue,
                   QByteArrayView AStringValue, bool AHasStringValue);
@@ -211,8 +139,10 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
     const QByteArray printRanges = PullAttr(FParser, "table:print-ranges").toByteArray();
     FView = FOwner.AddTableView(caption);
     FView->OptionsProtection()->SetProtected(isProtected);
-    if (const TgmSpreadSheetODSReaderTableStyle* style = FOwner.TableStyles().Find(styleName))
+    if (const TgmSpreadSheetODSReaderTableStyle* style = FOwner.TableStyles().Find(styleName)) {
+        FOwner.ApplyMasterPage(*FView, style->MasterPage);
         FView->SetVisible(style->Visible);
+    }
     if (IsEmptyTag(FParser)) {
         FParser.Next();
         return;
@@ -434,7 +364,8 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     const int stringIndex = FParser.FindAttribute("office:string-value");
     const QByteArrayView stringValue = stringIndex >= 0 ? FParser.AttributeValue(stringIndex) : QByteArrayView();
     const bool isError = PullAttr(FParser, "calcext:value-type") == "error";
-    TTextBuilder text(AEntry.Style && AEntry.Style->Font() ? AEntry.Style->Font() : nullptr);
+    TgmSpreadSheetODSReaderRichTextHelper text(TgmSpreadSheetODSReaderRichTextHelper::rtmCellText, &FOwner.Styles(),
+                                               AEntry.Style ? AEntry.Style->Font() : nullptr);
     if (!IsEmptyTag(FParser)) {
         const int depth = FParser.Depth();
         while (FParser.Next() != TgmXMLPullParser::xptEnd) {
@@ -444,7 +375,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
                 continue;
             }
             if (FParser.Name() == "text:p")
-                ReadParagraph(text);
+                text.Process(FParser);
             else
                 FParser.SkipElement();
         }
@@ -469,7 +400,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     } else {
         SetValue(AEntry, type, value, stringValue, stringIndex >= 0);
     }
-    AEntry.Link = text.Link;
+    AEntry.Link = text.HyperlinkValue();
     // A repeated cell without a style holds nothing a cell keeps.
     AKeep = AEntry.Style || !AEntry.Value.IsEmptyOrNull() || AEntry.Text || !AEntry.Formula.isEmpty() ||
             !AEntry.Link.isEmpty() || AEntry.ColumnSpan > 1 || AEntry.RowSpan > 1;
@@ -505,94 +436,6 @@ void TgmSpreadSheetODSReaderTableViewParser::SetValue(TCellEntry& AEntry, TgmSpr
     default:
         break;
     }
-}
-
-void TgmSpreadSheetODSReaderTableViewParser::ReadParagraph(TTextBuilder& AText)
-{
-    AText.BeginParagraph();
-    if (IsEmptyTag(FParser)) {
-        FParser.Next();
-        return;
-    }
-    const char* end = nullptr;
-    const char* read = nullptr;
-    // The character data after the current tag, once.
-    auto takeText = [&](TgmSpreadSheetFontHandle* AFont) {
-        const char* from = FParser.Position();
-        if (from <= read)
-            return;
-        if (!end) {
-            // The parser's text ends where the caller's buffer does: the
-            // next "<" is always found before it in well-formed markup.
-            end = from;
-            while (*end && *end != '<')
-                ++end;
-        } else {
-            end = from;
-            while (*end && *end != '<')
-                ++end;
-        }
-        read = from;
-        AText.AppendMarkup(QByteArrayView(from, end - from), AFont);
-    };
-    struct TOpen
-    {
-        int Depth;
-        TgmSpreadSheetFontHandle* Font;
-    };
-    std::vector<TOpen> fonts;
-    auto font = [&]() { return fonts.empty() ? nullptr : fonts.back().Font; };
-    const int depth = FParser.Depth();
-    fonts.push_back({depth, nullptr});
-    takeText(font());
-    // Elements inside a paragraph nest, but only as deep as the markup
-    // does; the stack of fonts is a vector, not the C++ stack.
-    while (FParser.Next() != TgmXMLPullParser::xptEnd) {
-        if (FParser.Token() == TgmXMLPullParser::xptEndElement) {
-            if (FParser.Depth() < depth)
-                break;
-            while (fonts.size() > 1 && fonts.back().Depth > FParser.Depth())
-                fonts.pop_back();
-            takeText(font());
-            continue;
-        }
-        const QByteArrayView name = FParser.Name();
-        if (name == "text:s") {
-            qint64 blanks = 1;
-            if (!TgmSpreadSheetODSHelper::TryStrToInt64(PullAttr(FParser, "text:c"), blanks))
-                blanks = 1;
-            AText.Append(QString(int(std::clamp<qint64>(blanks, 1, TgmSpreadSheetODSReader::MaxTextLength)), u' '),
-                         font());
-            AText.MarkRawBlank(true);
-        } else if (name == "text:tab") {
-            AText.Append(u"\t", font());
-        } else if (name == "text:line-break") {
-            AText.Append(u"\n", font());
-        } else if (name == "office:annotation") {
-            FParser.SkipElement();
-            takeText(font());
-            continue;
-        } else {
-            TgmSpreadSheetFontHandle* inner = font();
-            if (name == "text:span")
-                if (TgmSpreadSheetCellStyleHandle* style = FOwner.Styles().Find(PullAttr(FParser, "text:style-name")))
-                    inner = style->Font();
-            if (name == "text:a")
-                AText.Link = QString::fromUtf8(PullAttr(FParser, "xlink:href"));
-            if (!IsEmptyTag(FParser)) {
-                fonts.push_back({FParser.Depth(), inner});
-                AText.MarkRawBlank(false);
-                takeText(inner);
-            }
-            continue;
-        }
-        if (!IsEmptyTag(FParser)) {
-            fonts.push_back({FParser.Depth(), font()});
-            takeText(font());
-        }
-    }
-    AText.EndParagraph();
-    AText.MarkRawBlank(false);
 }
 
 void TgmSpreadSheetODSReaderTableViewParser::PlaceCells(const std::vector<TCellEntry>& ACells, int ARow)

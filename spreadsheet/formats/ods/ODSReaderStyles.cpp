@@ -119,7 +119,8 @@ void TgmSpreadSheetODSReaderStyleParser::ReadStyle(const TgmXMLNode& ANode)
                    TgmSpreadSheetODSHelper::StringToSize(Attr(*row, "style:row-height"))}));
     if (const TgmXMLNode* table = Child(ANode, "style:table-properties"))
         warnTaken(FOwner.TableStyles().Add(
-            name, {!HasAttr(*table, "table:display") || TgmXMLHelper::DecodeBoolean(Attr(*table, "table:display"))}));
+            name, {!HasAttr(*table, "table:display") || TgmXMLHelper::DecodeBoolean(Attr(*table, "table:display")),
+                   Attr(ANode, "style:master-page-name").toByteArray()}));
     if (TgmSpreadSheetCellStyleHandle* style = CreateCellStyle(ANode))
         warnTaken(FOwner.Styles().Add(name, Attr(ANode, "style:display-name").toByteArray(), style));
 }

@@ -21,6 +21,8 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/print/HeaderFooterOptions.h"
+#include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/model/references/ReferenceParser.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 
@@ -243,6 +245,41 @@ TEST(ODSReader, LayoutStylesTextLinksAndNames)
     EXPECT_EQ(data.Hyperlinks()->FindItem(5, 4)->Value().toStdString(), "https://example.org/");
 
     ASSERT_NE(book.DefinedNames()->GetItemByName(QStringLiteral("Total"), nullptr), nullptr);
+}
+
+TEST(ODSReader, PageSetupFromMasterPagesAndLayouts)
+{
+    TBook book;
+    Load(book, Fixture(QStringLiteral("features.ods")));
+    const TgmSpreadSheetTableViewOptionsPrint& data = *Sheet(book, QStringLiteral("Data"))->OptionsPrint();
+    const TgmSpreadSheetTableViewOptionsPrintHeaderFooter& texts = data.HeaderFooter();
+    // Fields are the print options' codes; a literal "&" is doubled; the
+    // left-page header is the even pages' one.
+    EXPECT_EQ(texts.CommonHeader().LeftSection().toStdString(), "Left && &A");
+    EXPECT_EQ(texts.CommonHeader().RightSection().toStdString(), "Page &P of &N");
+    EXPECT_EQ(texts.EvenPagesHeader().CenterSection().toStdString(), "Even page");
+    EXPECT_EQ(texts.CommonFooter().CenterSection().toStdString(), "Footer text");
+    EXPECT_TRUE(texts.EvenPagesFooter().CenterSection().isEmpty());
+    const TgmSpreadSheetTableViewOptionsPrintPage& page = data.Page();
+    EXPECT_DOUBLE_EQ(page.Margins().Left(), 0.7);
+    EXPECT_DOUBLE_EQ(page.Margins().Bottom(), 0.6);
+    // Header heights keep their fraction of an inch.
+    EXPECT_DOUBLE_EQ(page.Margins().Header(), 0.4);
+    EXPECT_DOUBLE_EQ(page.Margins().Footer(), 0.3);
+    EXPECT_EQ(page.Orientation(), oppoLandscape);
+    EXPECT_EQ(page.Scale(), 80);
+    EXPECT_EQ(page.FirstPageNumber(), 3u);
+    EXPECT_DOUBLE_EQ(page.Paper().CustomSize().X(), 8.5);
+    EXPECT_EQ(data.Printing().PageOrder(), opppOverThenDown);
+    EXPECT_EQ(data.Printing().VerticalCentered(), bTrue);
+    EXPECT_EQ(data.Printing().HorizontalCentered(), bFalse);
+    EXPECT_EQ(data.Source().GridLines(), bTrue);
+    EXPECT_EQ(data.Source().Headers(), bTrue);
+    // LibreOffice's default page: the sheet's name above, the page below.
+    const TgmSpreadSheetTableViewOptionsPrintHeaderFooter& other =
+        Sheet(book, QStringLiteral("My Sheet"))->OptionsPrint()->HeaderFooter();
+    EXPECT_EQ(other.CommonHeader().CenterSection().toStdString(), "&A");
+    EXPECT_EQ(other.CommonFooter().CenterSection().toStdString(), "Page &P");
 }
 
 TEST(ODSReader, OnlyAFrozenViewFreezes)
