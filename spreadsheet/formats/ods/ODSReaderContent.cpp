@@ -105,8 +105,7 @@ private:
     void ReadCells(std::vector<TCellEntry>& ACells);
     void ReadCell(TCellEntry& AEntry, bool& AKeep);
     void PlaceCells(const std::vector<TCellEntry>& ACells, int ARow);
-    void SetValue(TCellEntry& AEntry, TgmSpreadSheetODSValueType AType, QByteArrayView AValue,
-                  QByteArrayView AStringValue, bool AHasStringValue);
+    void SetValue(TCellEntry& AEntry, TgmSpreadSheetODSValueType AType, QByteArrayView AValue);
     void ApplyGroups();
 
     TgmSpreadSheetODSReader& FOwner;
@@ -336,37 +335,57 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCells(std::vector<TCellEntry>& 
 
 void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& AKeep)
 {
-    AEntry.Style = FOwner.Styles().Find(PullAttr(FParser, "table:style-name"));
-    AEntry.ColumnSpan = int(PullCount(FParser, "table:number-columns-spanned",
-                                     TgmSpreadSheetODSReader::MaxColumn + 1 - AEntry.Column));
-    AEntry.RowSpan = int(PullCount(FParser, "table:number-rows-spanned", TgmSpreadSheetODSReader::MaxRow + 1 - FRowIndex));
-    const QByteArrayView formula = PullAttr(FParser, "table:formula");
-    if (!formula.isEmpty())
-        AEntry.Formula = QString::fromUtf8(formula);
-    const TgmSpreadSheetODSValueType type = TgmSpreadSheetODSHelper::StringToValueType(PullAttr(FParser, "office:value-type"));
-    QByteArrayView value;
-    switch (type) {
-    case sovtDate:
-        value = PullAttr(FParser, "office:date-value");
-        break;
-    case sovtTime:
-        value = PullAttr(FParser, "office:time-value");
-        break;
-    case sovtBoolean:
-        value = PullAttr(FParser, "office:boolean-value");
-        break;
-    default:
-        value = PullAttr(FParser, "office:value");
-        break;
+    // The attributes that count, found in one pass (a sheet has millions
+    // of cells); values are decoded only when taken.
+    enum : int { caStyle, caColumnSpan, caRowSpan, caFormula, caType, caValue, caDate, caTime, caBoolean, caString,
+                 caCalcType, caCount };
+    static constexpr QByteArrayView names[caCount] = {
+        "table:style-name",  "table:number-columns-spanned", "table:number-rows-spanned", "table:formula",
+        "office:value-type", "office:value",                 "office:date-value",         "office:time-value",
+        "office:boolean-value", "office:string-value",       "calcext:value-type"};
+    int found[caCount];
+    std::fill(std::begin(found), std::end(found), -1);
+    for (int i = 0; i < FParser.AttributeCount(); ++i) {
+        const QByteArrayView name = FParser.AttributeName(i);
+        for (int k = 0; k < caCount; ++k)
+            if (found[k] < 0 && name == names[k]) {
+                found[k] = i;
+                break;
+            }
     }
+    auto value = [this, &found](int AKind) {
+        return found[AKind] < 0 ? QByteArrayView() : FParser.AttributeValue(found[AKind]);
+    };
+    auto span = [&](int AKind, qint64 ALimit) {
+        qint64 count = 1;
+        if (found[AKind] < 0 || !TgmSpreadSheetODSHelper::TryStrToInt64(value(AKind), count) || count < 1)
+            count = 1;
+        return int(std::min(count, std::max<qint64>(ALimit, 1)));
+    };
+    AEntry.Style = FOwner.Styles().Find(value(caStyle));
+    AEntry.ColumnSpan = span(caColumnSpan, TgmSpreadSheetODSReader::MaxColumn + 1 - AEntry.Column);
+    AEntry.RowSpan = span(caRowSpan, TgmSpreadSheetODSReader::MaxRow + 1 - FRowIndex);
+    if (found[caFormula] >= 0)
+        AEntry.Formula = QString::fromUtf8(value(caFormula));
+    const TgmSpreadSheetODSValueType type = TgmSpreadSheetODSHelper::StringToValueType(value(caType));
+    const QByteArrayView typedValue = value(type == sovtDate      ? caDate
+                                            : type == sovtTime    ? caTime
+                                            : type == sovtBoolean ? caBoolean
+                                                                  : caValue);
     // The views point into the text, which stays; the children read below
     // reuse the parser's attribute list.
-    const int stringIndex = FParser.FindAttribute("office:string-value");
-    const QByteArrayView stringValue = stringIndex >= 0 ? FParser.AttributeValue(stringIndex) : QByteArrayView();
-    const bool isError = PullAttr(FParser, "calcext:value-type") == "error";
+    const int stringIndex = found[caString];
+    const QByteArrayView stringValue = value(caString);
+    const bool isError = value(caCalcType) == "error";
+    // A number's paragraph is only its shown text: passed over.
+    const bool readText = type == sovtString || type == sovtUnknown || isError;
     TgmSpreadSheetODSReaderRichTextHelper text(TgmSpreadSheetODSReaderRichTextHelper::rtmCellText, &FOwner.Styles(),
                                                AEntry.Style ? AEntry.Style->Font() : nullptr);
-    if (!IsEmptyTag(FParser)) {
+    if (IsEmptyTag(FParser)) {
+        FParser.Next();
+    } else if (!readText) {
+        FParser.SkipElement();
+    } else {
         const int depth = FParser.Depth();
         while (FParser.Next() != TgmXMLPullParser::xptEnd) {
             if (FParser.Token() == TgmXMLPullParser::xptEndElement) {
@@ -379,8 +398,6 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
             else
                 FParser.SkipElement();
         }
-    } else {
-        FParser.Next();
     }
     if (isError) {
         TgmSpreadSheetFormulaErrorCode code = ecNone;
@@ -398,7 +415,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
         AEntry.Text->AddRef();
         FStrings.push_back(AEntry.Text);
     } else {
-        SetValue(AEntry, type, value, stringValue, stringIndex >= 0);
+        SetValue(AEntry, type, typedValue);
     }
     AEntry.Link = text.HyperlinkValue();
     // A repeated cell without a style holds nothing a cell keeps.
@@ -409,7 +426,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
 }
 
 void TgmSpreadSheetODSReaderTableViewParser::SetValue(TCellEntry& AEntry, TgmSpreadSheetODSValueType AType,
-                                                      QByteArrayView AValue, QByteArrayView, bool)
+                                                      QByteArrayView AValue)
 {
     double number = 0;
     switch (AType) {
