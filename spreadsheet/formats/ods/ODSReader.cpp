@@ -3,6 +3,7 @@
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/ods/ODSFormula.h"
 #include "spreadsheet/formats/ods/ODSHelper.h"
+#include "spreadsheet/formats/ods/ODSXml.h"
 #include "spreadsheet/formats/ods/ODSMessages.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
@@ -21,24 +22,6 @@
 #include "spreadsheet/model/references/ReferenceParser.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "platform/ScopeExit.h"
-
-namespace {
-
-QByteArrayView Attr(const TgmXMLNode& ANode, QByteArrayView AName)
-{
-    const TgmXMLNodeAttribute* attr = ANode.Attributes().Find(AName);
-    return attr ? attr->Value().View() : QByteArrayView();
-}
-
-const TgmXMLNode* Child(const TgmXMLNode* ANode, QByteArrayView AName)
-{
-    for (const TgmXMLNode* child = ANode ? ANode->First() : nullptr; child; child = child->Next())
-        if (child->Name().View() == AName)
-            return child;
-    return nullptr;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetODSStyles
@@ -148,7 +131,7 @@ void TgmSpreadSheetODSReader::ReadStylesPart()
     document->LoadFromString(data);
     const TgmXMLNode* root = document->Root()->First();
     for (QByteArrayView name : {QByteArrayView("office:styles"), QByteArrayView("office:automatic-styles")}) {
-        if (const TgmXMLNode* list = Child(root, name))
+        if (const TgmXMLNode* list = gmODSChild(root, name))
             ReadStyles(*list);
         else
             SkipStage();
@@ -184,16 +167,16 @@ void TgmSpreadSheetODSReader::ReadDefinedNames(const TgmXMLNode& AList, TgmSprea
         QString reference;
         if (element == "table:named-range")
             reference = TgmSpreadSheetODSFormula::ConvertAddress(
-                SpreadSheet(), QString::fromUtf8(Attr(*child, "table:cell-range-address")));
+                SpreadSheet(), QString::fromUtf8(gmODSAttr(*child, "table:cell-range-address")));
         else if (element == "table:database-range")
             reference = TgmSpreadSheetODSFormula::ConvertAddress(
-                SpreadSheet(), QString::fromUtf8(Attr(*child, "table:target-range-address")));
+                SpreadSheet(), QString::fromUtf8(gmODSAttr(*child, "table:target-range-address")));
         else if (element == "table:named-expression")
             reference = TgmSpreadSheetODSFormula::Convert(SpreadSheet(),
-                                                          QString::fromUtf8(Attr(*child, "table:expression")));
+                                                          QString::fromUtf8(gmODSAttr(*child, "table:expression")));
         else
             continue;
-        const QString caption = QString::fromUtf8(Attr(*child, "table:name"));
+        const QString caption = QString::fromUtf8(gmODSAttr(*child, "table:name"));
         // LibreOffice's anonymous database ranges ("__Anonymous_Sheet_DB__0")
         // mark sorted or filtered areas; they are no names of the user's.
         if (caption.isEmpty() || reference.isEmpty() || caption.startsWith(u"__Anonymous_Sheet_DB__"))
@@ -210,14 +193,14 @@ void TgmSpreadSheetODSReader::ReadDefinedNames(const TgmXMLNode& AList, TgmSprea
 void TgmSpreadSheetODSReader::ReadCalculationSettings(const TgmXMLNode& ANode)
 {
     TgmCustomSpreadSheet& book = *SpreadSheet();
-    const TgmXMLNode* iteration = Child(&ANode, "table:iteration");
+    const TgmXMLNode* iteration = gmODSChild(&ANode, "table:iteration");
     qint64 steps = 100;
-    if (iteration && !TgmSpreadSheetODSHelper::TryStrToInt64(Attr(*iteration, "table:steps"), steps))
+    if (iteration && !TgmSpreadSheetODSHelper::TryStrToInt64(gmODSAttr(*iteration, "table:steps"), steps))
         steps = 100;
     book.OptionsBehavior()->SetIterativeCalculationMaxCount(int(std::clamp<qint64>(steps, 1, 32767)));
-    book.OptionsBehavior()->SetIterativeCalculation(iteration && Attr(*iteration, "table:status") == "enable");
-    const TgmXMLNode* nullDate = Child(&ANode, "table:null-date");
-    book.OptionsView()->SetDateTimeSystem(nullDate && Attr(*nullDate, "table:date-value") == "1904-01-01" ? dts1904
+    book.OptionsBehavior()->SetIterativeCalculation(iteration && gmODSAttr(*iteration, "table:status") == "enable");
+    const TgmXMLNode* nullDate = gmODSChild(&ANode, "table:null-date");
+    book.OptionsView()->SetDateTimeSystem(nullDate && gmODSAttr(*nullDate, "table:date-value") == "1904-01-01" ? dts1904
                                                                                                         : dts1900);
 }
 
@@ -281,10 +264,10 @@ void TgmSpreadSheetODSReaderSettingsFileParser::Execute(const TgmXMLNode& ARoot)
 {
     for (const TgmXMLNode* settings = ARoot.First(); settings; settings = settings->Next())
         for (const TgmXMLNode* set = settings->First(); set; set = set->Next()) {
-            if (set->Name().View() != "config:config-item-set" || Attr(*set, "config:name") != "ooo:view-settings")
+            if (set->Name().View() != "config:config-item-set" || gmODSAttr(*set, "config:name") != "ooo:view-settings")
                 continue;
             for (const TgmXMLNode* item = set->First(); item; item = item->Next())
-                if (item->Name().View() == "config:config-item-map-indexed" && Attr(*item, "config:name") == "Views")
+                if (item->Name().View() == "config:config-item-map-indexed" && gmODSAttr(*item, "config:name") == "Views")
                     if (const TgmXMLNode* first = item->First())
                         ProcessView(*first);
         }
@@ -294,10 +277,10 @@ void TgmSpreadSheetODSReaderSettingsFileParser::ProcessView(const TgmXMLNode& AE
 {
     TgmCustomSpreadSheet& book = *FOwner.SpreadSheet();
     for (const TgmXMLNode* item = AEntry.First(); item; item = item->Next()) {
-        const QByteArrayView name = Attr(*item, "config:name");
+        const QByteArrayView name = gmODSAttr(*item, "config:name");
         if (item->Name().View() == "config:config-item-map-named" && name == "Tables") {
             for (const TgmXMLNode* table = item->First(); table; table = table->Next()) {
-                const QString caption = QString::fromUtf8(Attr(*table, "config:name"));
+                const QString caption = QString::fromUtf8(gmODSAttr(*table, "config:name"));
                 for (int i = 0; i < book.SheetCount(); ++i)
                     if (auto* view = dynamic_cast<TgmSpreadSheetTableView*>(book.Sheets(i));
                         view && view->Caption().compare(caption, Qt::CaseInsensitive) == 0) {
@@ -328,7 +311,7 @@ void TgmSpreadSheetODSReaderSettingsFileParser::ProcessTable(TgmSpreadSheetTable
     QHash<QByteArray, QByteArray> items;
     for (const TgmXMLNode* item = AEntry.First(); item; item = item->Next())
         if (item->Name().View() == "config:config-item")
-            items.insert(Attr(*item, "config:name").toByteArray(), item->Text().View().toByteArray());
+            items.insert(gmODSAttr(*item, "config:name").toByteArray(), item->Text().View().toByteArray());
     auto number = [&items](QByteArrayView AName, qint64 ADefault, qint64 AMax) {
         qint64 value = ADefault;
         if (!TgmSpreadSheetODSHelper::TryStrToInt64(items.value(AName.toByteArray()), value))

@@ -7,6 +7,7 @@
 
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/ods/ODSHelper.h"
+#include "spreadsheet/formats/ods/ODSXml.h"
 #include "spreadsheet/formats/ods/ODSRichText.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
@@ -30,28 +31,16 @@
 
 namespace {
 
-QByteArrayView PullAttr(TgmXMLPullParser& AParser, QByteArrayView AName)
-{
-    const int index = AParser.FindAttribute(AName);
-    return index < 0 ? QByteArrayView() : AParser.AttributeValue(index);
-}
-
 // A repeat or span count: 1 when absent or not positive, else at most
 // ALimit (what is left of the sheet).
 qint64 PullCount(TgmXMLPullParser& AParser, QByteArrayView AName, qint64 ALimit, bool* AReachesLimit = nullptr)
 {
     qint64 value = 1;
-    if (!TgmSpreadSheetODSHelper::TryStrToInt64(PullAttr(AParser, AName), value) || value < 1)
+    if (!TgmSpreadSheetODSHelper::TryStrToInt64(gmODSPullAttr(AParser, AName), value) || value < 1)
         value = 1;
     if (AReachesLimit)
         *AReachesLimit = value >= ALimit;
     return std::min(value, std::max<qint64>(ALimit, 1));
-}
-
-bool IsEmptyTag(const TgmXMLPullParser& AParser)
-{
-    const char* end = AParser.Position();
-    return end - AParser.TagStart() >= 2 && end[-1] == '>' && end[-2] == '/';
 }
 
 // The element at the parser (a start tag) parsed as a tree of its own.
@@ -132,17 +121,17 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
         FParser.SkipElement();
         return;
     }
-    const QString caption = QString::fromUtf8(PullAttr(FParser, "table:name"));
-    const QByteArray styleName = PullAttr(FParser, "table:style-name").toByteArray();
-    const bool isProtected = TgmXMLHelper::DecodeBoolean(PullAttr(FParser, "table:protected"));
-    const QByteArray printRanges = PullAttr(FParser, "table:print-ranges").toByteArray();
+    const QString caption = QString::fromUtf8(gmODSPullAttr(FParser, "table:name"));
+    const QByteArray styleName = gmODSPullAttr(FParser, "table:style-name").toByteArray();
+    const bool isProtected = TgmXMLHelper::DecodeBoolean(gmODSPullAttr(FParser, "table:protected"));
+    const QByteArray printRanges = gmODSPullAttr(FParser, "table:print-ranges").toByteArray();
     FView = FOwner.AddTableView(caption);
     FView->OptionsProtection()->SetProtected(isProtected);
     if (const TgmSpreadSheetODSReaderTableStyle* style = FOwner.TableStyles().Find(styleName)) {
         FOwner.ApplyMasterPage(*FView, style->MasterPage);
         FView->SetVisible(style->Visible);
     }
-    if (IsEmptyTag(FParser)) {
+    if (gmODSIsEmptyTag(FParser)) {
         FParser.Next();
         return;
     }
@@ -169,11 +158,11 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
             TGroup group;
             group.Rows = name == "table:table-row-group";
             group.Start = group.Rows ? FRowIndex : FColumnIndex;
-            group.Collapsed = PullAttr(FParser, "table:display") == "false";
+            group.Collapsed = gmODSPullAttr(FParser, "table:display") == "false";
             group.Level = int(std::count_if(open.begin(), open.end(),
                                             [&](const auto& AOpen) { return FGroups[AOpen.second].Rows == group.Rows; }));
             FGroups.push_back(group);
-            if (IsEmptyTag(FParser))
+            if (gmODSIsEmptyTag(FParser))
                 FGroups.back().Finish = group.Start - 1;
             else
                 open.emplace_back(FParser.Depth(), FGroups.size() - 1);
@@ -221,11 +210,11 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadColumn()
     const int count = int(PullCount(FParser, "table:number-columns-repeated",
                                     TgmSpreadSheetODSReader::MaxColumn + 1 - FColumnIndex, &toEnd));
     const TgmSpreadSheetODSReaderColumnStyle* style =
-        FOwner.ColumnStyles().Find(PullAttr(FParser, "table:style-name"));
-    TgmSpreadSheetCellStyleHandle* cellStyle = FOwner.Styles().Find(PullAttr(FParser, "table:default-cell-style-name"));
+        FOwner.ColumnStyles().Find(gmODSPullAttr(FParser, "table:style-name"));
+    TgmSpreadSheetCellStyleHandle* cellStyle = FOwner.Styles().Find(gmODSPullAttr(FParser, "table:default-cell-style-name"));
     if (cellStyle && cellStyle->IsDefault())
         cellStyle = nullptr;
-    const QByteArrayView visibility = PullAttr(FParser, "table:visibility");
+    const QByteArrayView visibility = gmODSPullAttr(FParser, "table:visibility");
     const bool visible = visibility.isEmpty() || visibility == "visible";
     FParser.SkipElement();
     const int width = style ? style->Size : 0;
@@ -260,11 +249,11 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadRow()
     bool toEnd = false;
     const int count =
         int(PullCount(FParser, "table:number-rows-repeated", TgmSpreadSheetODSReader::MaxRow + 1 - FRowIndex, &toEnd));
-    const TgmSpreadSheetODSReaderRowStyle* style = FOwner.RowStyles().Find(PullAttr(FParser, "table:style-name"));
-    const QByteArrayView visibility = PullAttr(FParser, "table:visibility");
+    const TgmSpreadSheetODSReaderRowStyle* style = FOwner.RowStyles().Find(gmODSPullAttr(FParser, "table:style-name"));
+    const QByteArrayView visibility = gmODSPullAttr(FParser, "table:visibility");
     const bool visible = visibility.isEmpty() || visibility == "visible";
     std::vector<TCellEntry> cells;
-    if (IsEmptyTag(FParser))
+    if (gmODSIsEmptyTag(FParser))
         FParser.Next();
     else
         ReadCells(cells);
@@ -381,7 +370,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     const bool readText = type == sovtString || type == sovtUnknown || isError;
     TgmSpreadSheetODSReaderRichTextHelper text(TgmSpreadSheetODSReaderRichTextHelper::rtmCellText, &FOwner.Styles(),
                                                AEntry.Style ? AEntry.Style->Font() : nullptr);
-    if (IsEmptyTag(FParser)) {
+    if (gmODSIsEmptyTag(FParser)) {
         FParser.Next();
     } else if (!readText) {
         FParser.SkipElement();
@@ -508,8 +497,8 @@ void TgmSpreadSheetODSReader::ReadContentPart()
 
 void TgmSpreadSheetODSReader::ReadSpreadSheet(TgmXMLPullParser& AParser)
 {
-    const bool structureProtected = TgmXMLHelper::DecodeBoolean(PullAttr(AParser, "table:structure-protected"));
-    if (IsEmptyTag(AParser)) {
+    const bool structureProtected = TgmXMLHelper::DecodeBoolean(gmODSPullAttr(AParser, "table:structure-protected"));
+    if (gmODSIsEmptyTag(AParser)) {
         AParser.Next();
         return;
     }

@@ -5,6 +5,7 @@
 #include "spreadsheet/formats/ods/ODSReader.h"
 
 #include "spreadsheet/formats/ods/ODSHelper.h"
+#include "spreadsheet/formats/ods/ODSXml.h"
 #include "spreadsheet/formats/ods/ODSRichText.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formats/xml/XmlNode.h"
@@ -16,29 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-QByteArrayView Attr(const TgmXMLNode& ANode, QByteArrayView AName)
-{
-    const TgmXMLNodeAttribute* attr = ANode.Attributes().Find(AName);
-    return attr ? attr->Value().View() : QByteArrayView();
-}
-
-bool HasAttr(const TgmXMLNode& ANode, QByteArrayView AName)
-{
-    return ANode.Attributes().Find(AName) != nullptr;
-}
-
-QByteArrayView PullAttr(TgmXMLPullParser& AParser, QByteArrayView AName)
-{
-    const int index = AParser.FindAttribute(AName);
-    return index < 0 ? QByteArrayView() : AParser.AttributeValue(index);
-}
-
-bool IsEmptyTag(const TgmXMLPullParser& AParser)
-{
-    const char* end = AParser.Position();
-    return end - AParser.TagStart() >= 2 && end[-1] == '>' && end[-2] == '/';
-}
 
 // Margins and paper sizes beyond any printer's are cut.
 double Inches(QByteArrayView AText)
@@ -55,8 +33,8 @@ bool SameText(QByteArrayView A, QByteArrayView B)
 // the centre section.
 void ReadHeaderFooter(TgmXMLPullParser& AParser, TgmSpreadSheetODSReaderMasterPageStyle::TText& AText)
 {
-    AText.Assigned = PullAttr(AParser, "style:display") != "false";
-    if (IsEmptyTag(AParser)) {
+    AText.Assigned = gmODSPullAttr(AParser, "style:display") != "false";
+    if (gmODSIsEmptyTag(AParser)) {
         AParser.Next();
         return;
     }
@@ -79,7 +57,7 @@ void ReadHeaderFooter(TgmXMLPullParser& AParser, TgmSpreadSheetODSReaderMasterPa
             section = 2;
         if (section >= 0) {
             THelper region(THelper::rtmHeaderFooter, nullptr, nullptr);
-            if (IsEmptyTag(AParser)) {
+            if (gmODSIsEmptyTag(AParser)) {
                 AParser.Next();
                 continue;
             }
@@ -115,44 +93,44 @@ void TgmSpreadSheetODSReaderStyleParser::ReadPageLayout(const TgmXMLNode& ANode)
         const QByteArrayView name = child->Name().View();
         const TgmXMLNode* properties = child->First();
         if ((name == "style:header-style" || name == "style:footer-style") && properties &&
-            HasAttr(*properties, "fo:min-height")) {
-            (name == "style:header-style" ? layout.Header : layout.Footer) = Inches(Attr(*properties, "fo:min-height"));
+            gmODSHasAttr(*properties, "fo:min-height")) {
+            (name == "style:header-style" ? layout.Header : layout.Footer) = Inches(gmODSAttr(*properties, "fo:min-height"));
             continue;
         }
         if (name != "style:page-layout-properties")
             continue;
         const TgmXMLNode& page = *child;
         for (QByteArrayView margin : {"fo:margin-left", "fo:margin-right", "fo:margin-bottom", "fo:margin-top"})
-            layout.HasMargins = layout.HasMargins || HasAttr(page, margin);
-        layout.Left = Inches(Attr(page, "fo:margin-left"));
-        layout.Right = Inches(Attr(page, "fo:margin-right"));
-        layout.Top = Inches(Attr(page, "fo:margin-top"));
-        layout.Bottom = Inches(Attr(page, "fo:margin-bottom"));
-        if (HasAttr(page, "style:print")) {
-            const QList<QByteArray> words = Attr(page, "style:print").toByteArray().toLower().split(' ');
+            layout.HasMargins = layout.HasMargins || gmODSHasAttr(page, margin);
+        layout.Left = Inches(gmODSAttr(page, "fo:margin-left"));
+        layout.Right = Inches(gmODSAttr(page, "fo:margin-right"));
+        layout.Top = Inches(gmODSAttr(page, "fo:margin-top"));
+        layout.Bottom = Inches(gmODSAttr(page, "fo:margin-bottom"));
+        if (gmODSHasAttr(page, "style:print")) {
+            const QList<QByteArray> words = gmODSAttr(page, "style:print").toByteArray().toLower().split(' ');
             layout.Headers = words.contains("headers") ? bTrue : bFalse;
             layout.GridLines = words.contains("grid") ? bTrue : bFalse;
         }
         qint64 number = 0;
-        if (TgmSpreadSheetODSHelper::TryStrToInt64(Attr(page, "style:first-page-number"), number))
+        if (TgmSpreadSheetODSHelper::TryStrToInt64(gmODSAttr(page, "style:first-page-number"), number))
             layout.FirstPageNumber = int(std::clamp<qint64>(number, 0, 32767));
-        layout.PageWidth = Inches(Attr(page, "fo:page-width"));
-        layout.PageHeight = Inches(Attr(page, "fo:page-height"));
-        if (HasAttr(page, "style:scale-to"))
-            layout.Scale = std::clamp(TgmSpreadSheetODSHelper::StringToPercents(Attr(page, "style:scale-to")), 0, 400);
-        if (HasAttr(page, "style:print-orientation"))
+        layout.PageWidth = Inches(gmODSAttr(page, "fo:page-width"));
+        layout.PageHeight = Inches(gmODSAttr(page, "fo:page-height"));
+        if (gmODSHasAttr(page, "style:scale-to"))
+            layout.Scale = std::clamp(TgmSpreadSheetODSHelper::StringToPercents(gmODSAttr(page, "style:scale-to")), 0, 400);
+        if (gmODSHasAttr(page, "style:print-orientation"))
             layout.Orientation =
-                SameText(Attr(page, "style:print-orientation"), "landscape") ? oppoLandscape : oppoPortrait;
-        if (HasAttr(page, "style:print-page-order"))
-            layout.PageOrder = SameText(Attr(page, "style:print-page-order"), "ltr") ? opppOverThenDown : opppDownThenOver;
-        if (HasAttr(page, "style:table-centering")) {
-            const QByteArrayView centering = Attr(page, "style:table-centering");
+                SameText(gmODSAttr(page, "style:print-orientation"), "landscape") ? oppoLandscape : oppoPortrait;
+        if (gmODSHasAttr(page, "style:print-page-order"))
+            layout.PageOrder = SameText(gmODSAttr(page, "style:print-page-order"), "ltr") ? opppOverThenDown : opppDownThenOver;
+        if (gmODSHasAttr(page, "style:table-centering")) {
+            const QByteArrayView centering = gmODSAttr(page, "style:table-centering");
             const bool both = SameText(centering, "both");
             layout.CenterHorz = both || SameText(centering, "horizontal") ? bTrue : bFalse;
             layout.CenterVert = both || SameText(centering, "vertical") ? bTrue : bFalse;
         }
     }
-    FOwner.PageLayouts().Add(Attr(ANode, "style:name").toByteArray(), layout);
+    FOwner.PageLayouts().Add(gmODSAttr(ANode, "style:name").toByteArray(), layout);
 }
 
 void TgmSpreadSheetODSReaderPageLayoutStyle::ApplyTo(TgmSpreadSheetTableViewOptionsPrint& AOptions) const
@@ -218,9 +196,9 @@ void TgmSpreadSheetODSReader::ReadMasterPage(TgmXMLPullParser& AParser)
 {
     using TStyle = TgmSpreadSheetODSReaderMasterPageStyle;
     TStyle page;
-    const QByteArray name = PullAttr(AParser, "style:name").toByteArray();
-    page.PageLayout = PullAttr(AParser, "style:page-layout-name").toByteArray();
-    if (!IsEmptyTag(AParser)) {
+    const QByteArray name = gmODSPullAttr(AParser, "style:name").toByteArray();
+    page.PageLayout = gmODSPullAttr(AParser, "style:page-layout-name").toByteArray();
+    if (!gmODSIsEmptyTag(AParser)) {
         const int depth = AParser.Depth();
         static constexpr struct
         {

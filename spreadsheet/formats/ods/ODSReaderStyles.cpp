@@ -4,31 +4,13 @@
 #include "spreadsheet/formats/ods/ODSReader.h"
 
 #include "spreadsheet/formats/ods/ODSHelper.h"
+#include "spreadsheet/formats/ods/ODSXml.h"
 #include "spreadsheet/formats/ods/ODSMessages.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formats/xml/XmlNode.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 
 namespace {
-
-QByteArrayView Attr(const TgmXMLNode& ANode, QByteArrayView AName)
-{
-    const TgmXMLNodeAttribute* attr = ANode.Attributes().Find(AName);
-    return attr ? attr->Value().View() : QByteArrayView();
-}
-
-bool HasAttr(const TgmXMLNode& ANode, QByteArrayView AName)
-{
-    return ANode.Attributes().Find(AName) != nullptr;
-}
-
-const TgmXMLNode* Child(const TgmXMLNode& ANode, QByteArrayView AName)
-{
-    for (const TgmXMLNode* child = ANode.First(); child; child = child->Next())
-        if (child->Name().View() == AName)
-            return child;
-    return nullptr;
-}
 
 // A border value "0.74pt solid #000000" into a side of the borders.
 void ReadBorder(TgmSpreadSheetBordersHandle& ABorders, int ASide, QByteArrayView AValue)
@@ -61,13 +43,13 @@ QString ColorSection(QByteArrayView AColor)
 
 bool IsLong(const TgmXMLNode& ANode)
 {
-    return Attr(ANode, "number:style") == "long";
+    return gmODSAttr(ANode, "number:style") == "long";
 }
 
 int IntAttr(const TgmXMLNode& ANode, QByteArrayView AName, int AMax)
 {
     qint64 value = 0;
-    if (!TgmSpreadSheetODSHelper::TryStrToInt64(Attr(ANode, AName), value))
+    if (!TgmSpreadSheetODSHelper::TryStrToInt64(gmODSAttr(ANode, AName), value))
         return 0;
     return int(std::clamp<qint64>(value, 0, AMax));
 }
@@ -79,11 +61,11 @@ QString NumberCode(const TgmXMLNode& ANode)
     constexpr int maxDigits = 30;
     const int integers = IntAttr(ANode, "number:min-integer-digits", maxDigits);
     const int decimals = IntAttr(ANode, "number:decimal-places", maxDigits);
-    const int minDecimals = HasAttr(ANode, "number:min-decimal-places")
+    const int minDecimals = gmODSHasAttr(ANode, "number:min-decimal-places")
                                 ? std::min(IntAttr(ANode, "number:min-decimal-places", maxDigits), decimals)
                                 : decimals;
     QString code;
-    if (TgmXMLHelper::DecodeBoolean(Attr(ANode, "number:grouping"))) {
+    if (TgmXMLHelper::DecodeBoolean(gmODSAttr(ANode, "number:grouping"))) {
         // At least "#,##0": the separator stands before the last three.
         const int shown = std::max(integers, 1);
         code = QString(std::max(4 - shown, 0), u'#') + QString(shown, u'0');
@@ -103,39 +85,39 @@ QString NumberCode(const TgmXMLNode& ANode)
 
 void TgmSpreadSheetODSReaderStyleParser::ReadStyle(const TgmXMLNode& ANode)
 {
-    const QByteArray name = Attr(ANode, "style:name").toByteArray();
+    const QByteArray name = gmODSAttr(ANode, "style:name").toByteArray();
     if (name.isEmpty())
         return;
     auto warnTaken = [&](bool AFresh) {
         if (!AFresh)
             FOwner.DoError(uiFormat(sgmODSWarningDuplicateStyle, {QString::fromUtf8(name)}), ssmtWarning);
     };
-    if (const TgmXMLNode* column = Child(ANode, "style:table-column-properties"))
+    if (const TgmXMLNode* column = gmODSChild(&ANode, "style:table-column-properties"))
         warnTaken(FOwner.ColumnStyles().Add(
-            name, {TgmSpreadSheetODSHelper::StringToSize(Attr(*column, "style:column-width"))}));
-    if (const TgmXMLNode* row = Child(ANode, "style:table-row-properties"))
+            name, {TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(*column, "style:column-width"))}));
+    if (const TgmXMLNode* row = gmODSChild(&ANode, "style:table-row-properties"))
         warnTaken(FOwner.RowStyles().Add(
-            name, {TgmXMLHelper::DecodeBoolean(Attr(*row, "style:use-optimal-row-height")),
-                   TgmSpreadSheetODSHelper::StringToSize(Attr(*row, "style:row-height"))}));
-    if (const TgmXMLNode* table = Child(ANode, "style:table-properties"))
+            name, {TgmXMLHelper::DecodeBoolean(gmODSAttr(*row, "style:use-optimal-row-height")),
+                   TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(*row, "style:row-height"))}));
+    if (const TgmXMLNode* table = gmODSChild(&ANode, "style:table-properties"))
         warnTaken(FOwner.TableStyles().Add(
-            name, {!HasAttr(*table, "table:display") || TgmXMLHelper::DecodeBoolean(Attr(*table, "table:display")),
-                   Attr(ANode, "style:master-page-name").toByteArray()}));
+            name, {!gmODSHasAttr(*table, "table:display") || TgmXMLHelper::DecodeBoolean(gmODSAttr(*table, "table:display")),
+                   gmODSAttr(ANode, "style:master-page-name").toByteArray()}));
     if (TgmSpreadSheetCellStyleHandle* style = CreateCellStyle(ANode))
-        warnTaken(FOwner.Styles().Add(name, Attr(ANode, "style:display-name").toByteArray(), style));
+        warnTaken(FOwner.Styles().Add(name, gmODSAttr(ANode, "style:display-name").toByteArray(), style));
 }
 
 TgmSpreadSheetCellStyleHandle* TgmSpreadSheetODSReaderStyleParser::CreateCellStyle(const TgmXMLNode& ANode)
 {
-    const TgmXMLNode* cell = Child(ANode, "style:table-cell-properties");
-    const TgmXMLNode* text = Child(ANode, "style:text-properties");
-    const TgmXMLNode* paragraph = Child(ANode, "style:paragraph-properties");
-    TgmSpreadSheetCellStyleHandle* parent = FOwner.Styles().Find(Attr(ANode, "style:parent-style-name"));
-    const QString* format = FOwner.DataFormats().contains(Attr(ANode, "style:data-style-name").toByteArray())
-                                ? &FOwner.DataFormats()[Attr(ANode, "style:data-style-name").toByteArray()]
+    const TgmXMLNode* cell = gmODSChild(&ANode, "style:table-cell-properties");
+    const TgmXMLNode* text = gmODSChild(&ANode, "style:text-properties");
+    const TgmXMLNode* paragraph = gmODSChild(&ANode, "style:paragraph-properties");
+    TgmSpreadSheetCellStyleHandle* parent = FOwner.Styles().Find(gmODSAttr(ANode, "style:parent-style-name"));
+    const QString* format = FOwner.DataFormats().contains(gmODSAttr(ANode, "style:data-style-name").toByteArray())
+                                ? &FOwner.DataFormats()[gmODSAttr(ANode, "style:data-style-name").toByteArray()]
                                 : nullptr;
     // Column, row and sheet styles and styles of nothing make no cell style.
-    if (!cell && !text && !paragraph && !parent && !format && Attr(ANode, "style:family") != "table-cell")
+    if (!cell && !text && !paragraph && !parent && !format && gmODSAttr(ANode, "style:family") != "table-cell")
         return nullptr;
     std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = FOwner.CreateTempCellStyle(nullptr, nullptr, nullptr, nullptr);
     if (parent)
@@ -147,10 +129,10 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetODSReaderStyleParser::CreateCellSty
     if (text)
         ReadTextProperties(*style, *text);
     if (paragraph) {
-        if (HasAttr(*paragraph, "fo:text-align"))
-            style->SetAlignHorz(TgmSpreadSheetODSHelper::StringToAlignHorz(Attr(*paragraph, "fo:text-align")));
-        if (HasAttr(*paragraph, "fo:margin-left"))
-            style->SetAlignHorzIndent(TgmSpreadSheetODSHelper::StringToSize(Attr(*paragraph, "fo:margin-left")));
+        if (gmODSHasAttr(*paragraph, "fo:text-align"))
+            style->SetAlignHorz(TgmSpreadSheetODSHelper::StringToAlignHorz(gmODSAttr(*paragraph, "fo:text-align")));
+        if (gmODSHasAttr(*paragraph, "fo:margin-left"))
+            style->SetAlignHorzIndent(TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(*paragraph, "fo:margin-left")));
     }
     return FOwner.AddCellStyle(std::move(style));
 }
@@ -158,49 +140,49 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetODSReaderStyleParser::CreateCellSty
 void TgmSpreadSheetODSReaderStyleParser::ReadCellProperties(TgmSpreadSheetCellStyleHandle& AStyle,
                                                             const TgmXMLNode& ANode)
 {
-    if (HasAttr(ANode, "fo:background-color")) {
+    if (gmODSHasAttr(ANode, "fo:background-color")) {
         std::unique_ptr<TgmSpreadSheetBrushHandle> brush = FOwner.CreateTempBrush();
         if (AStyle.Brush())
             brush->Assign(*AStyle.Brush());
         brush->Style = sscfsSolid;
-        brush->BackgroundColor = TgmSpreadSheetODSHelper::StringToColor(Attr(ANode, "fo:background-color"));
+        brush->BackgroundColor = TgmSpreadSheetODSHelper::StringToColor(gmODSAttr(ANode, "fo:background-color"));
         AStyle.SetBrush(FOwner.AddBrush(std::move(brush)));
     }
     // Sides the element names replace those of the parent; the others stay.
     static const QByteArrayView sides[4] = {"fo:border-left", "fo:border-top", "fo:border-right", "fo:border-bottom"};
-    const bool all = HasAttr(ANode, "fo:border");
+    const bool all = gmODSHasAttr(ANode, "fo:border");
     bool any = all;
     for (QByteArrayView side : sides)
-        any = any || HasAttr(ANode, side);
+        any = any || gmODSHasAttr(ANode, side);
     if (any) {
         std::unique_ptr<TgmSpreadSheetBordersHandle> borders = FOwner.CreateTempBorders();
         if (AStyle.Borders())
             borders->Assign(*AStyle.Borders());
         for (int side = 0; side < 4; ++side) {
             if (all)
-                ReadBorder(*borders, side, Attr(ANode, "fo:border"));
-            if (HasAttr(ANode, sides[side]))
-                ReadBorder(*borders, side, Attr(ANode, sides[side]));
+                ReadBorder(*borders, side, gmODSAttr(ANode, "fo:border"));
+            if (gmODSHasAttr(ANode, sides[side]))
+                ReadBorder(*borders, side, gmODSAttr(ANode, sides[side]));
         }
         AStyle.SetBorders(FOwner.AddBorders(std::move(borders)));
     }
-    if (HasAttr(ANode, "style:vertical-align"))
-        AStyle.SetAlignVert(TgmSpreadSheetODSHelper::StringToAlignVert(Attr(ANode, "style:vertical-align")));
+    if (gmODSHasAttr(ANode, "style:vertical-align"))
+        AStyle.SetAlignVert(TgmSpreadSheetODSHelper::StringToAlignVert(gmODSAttr(ANode, "style:vertical-align")));
     TgmSpreadSheetCellStates states = AStyle.States();
-    if (HasAttr(ANode, "style:shrink-to-fit")) {
-        if (TgmXMLHelper::DecodeBoolean(Attr(ANode, "style:shrink-to-fit")))
+    if (gmODSHasAttr(ANode, "style:shrink-to-fit")) {
+        if (TgmXMLHelper::DecodeBoolean(gmODSAttr(ANode, "style:shrink-to-fit")))
             states.Include(csShrinkToFit);
         else
             states.Exclude(csShrinkToFit);
     }
-    if (HasAttr(ANode, "fo:wrap-option")) {
-        if (Attr(ANode, "fo:wrap-option") == "wrap")
+    if (gmODSHasAttr(ANode, "fo:wrap-option")) {
+        if (gmODSAttr(ANode, "fo:wrap-option") == "wrap")
             states.Include(csWordWrap);
         else
             states.Exclude(csWordWrap);
     }
-    if (HasAttr(ANode, "style:cell-protect")) {
-        const QByteArrayView protect = Attr(ANode, "style:cell-protect");
+    if (gmODSHasAttr(ANode, "style:cell-protect")) {
+        const QByteArrayView protect = gmODSAttr(ANode, "style:cell-protect");
         states.Exclude(csLocked);
         states.Exclude(csHidden);
         if (protect.contains("protected"))
@@ -209,7 +191,7 @@ void TgmSpreadSheetODSReaderStyleParser::ReadCellProperties(TgmSpreadSheetCellSt
             states.Include(csHidden);
     }
     AStyle.SetStates(states);
-    if (HasAttr(ANode, "style:rotation-angle"))
+    if (gmODSHasAttr(ANode, "style:rotation-angle"))
         AStyle.SetRotation(IntAttr(ANode, "style:rotation-angle", 360));
 }
 
@@ -220,22 +202,22 @@ void TgmSpreadSheetODSReaderStyleParser::ReadTextProperties(TgmSpreadSheetCellSt
     std::unique_ptr<TgmSpreadSheetFontHandle> font = FOwner.CreateTempFont();
     if (AStyle.Font())
         font->Assign(*AStyle.Font());
-    if (HasAttr(ANode, "fo:color"))
-        font->Color = TgmSpreadSheetODSHelper::StringToColor(Attr(ANode, "fo:color"));
-    if (HasAttr(ANode, "fo:font-size"))
-        font->Size = TgmSpreadSheetODSHelper::StringToFontSize(Attr(ANode, "fo:font-size"));
-    if (HasAttr(ANode, "style:font-name"))
-        font->Name = QString::fromUtf8(Attr(ANode, "style:font-name"));
-    if (HasAttr(ANode, "fo:font-family"))
-        font->Name = QString::fromUtf8(Attr(ANode, "fo:font-family")).remove(u'\'');
-    if (HasAttr(ANode, "style:font-pitch"))
-        font->Pitch = Attr(ANode, "style:font-pitch") == "fixed"      ? fpFixed
-                      : Attr(ANode, "style:font-pitch") == "variable" ? fpVariable
+    if (gmODSHasAttr(ANode, "fo:color"))
+        font->Color = TgmSpreadSheetODSHelper::StringToColor(gmODSAttr(ANode, "fo:color"));
+    if (gmODSHasAttr(ANode, "fo:font-size"))
+        font->Size = TgmSpreadSheetODSHelper::StringToFontSize(gmODSAttr(ANode, "fo:font-size"));
+    if (gmODSHasAttr(ANode, "style:font-name"))
+        font->Name = QString::fromUtf8(gmODSAttr(ANode, "style:font-name"));
+    if (gmODSHasAttr(ANode, "fo:font-family"))
+        font->Name = QString::fromUtf8(gmODSAttr(ANode, "fo:font-family")).remove(u'\'');
+    if (gmODSHasAttr(ANode, "style:font-pitch"))
+        font->Pitch = gmODSAttr(ANode, "style:font-pitch") == "fixed"      ? fpFixed
+                      : gmODSAttr(ANode, "style:font-pitch") == "variable" ? fpVariable
                                                                        : fpDefault;
     auto flag = [&](QByteArrayView AName, TuiFontStyle AStyleFlag, auto APredicate) {
-        if (!HasAttr(ANode, AName))
+        if (!gmODSHasAttr(ANode, AName))
             return;
-        if (APredicate(Attr(ANode, AName)))
+        if (APredicate(gmODSAttr(ANode, AName)))
             font->Style.Include(AStyleFlag);
         else
             font->Style.Exclude(AStyleFlag);
@@ -259,8 +241,8 @@ void TgmSpreadSheetODSReaderStyleParser::ReadNumberStyle(const TgmXMLNode& ANode
     QHash<QByteArray, QString> mapped;
     for (const TgmXMLNode* child = ANode.First(); child; child = child->Next())
         if (child->Name().View() == "style:map") {
-            const QByteArray condition = Attr(*child, "style:condition").toByteArray().toLower().replace(" ", "");
-            const auto it = FOwner.DataFormats().constFind(Attr(*child, "style:apply-style-name").toByteArray());
+            const QByteArray condition = gmODSAttr(*child, "style:condition").toByteArray().toLower().replace(" ", "");
+            const auto it = FOwner.DataFormats().constFind(gmODSAttr(*child, "style:apply-style-name").toByteArray());
             if (it != FOwner.DataFormats().cend())
                 mapped.insert(condition, *it);
         }
@@ -278,7 +260,7 @@ void TgmSpreadSheetODSReaderStyleParser::ReadNumberStyle(const TgmXMLNode& ANode
         code = code + u';' + mapped["value()<0"];
     else if (mapped.contains("value()<=0"))
         code = code + u';' + mapped["value()<=0"] + u';' + mapped["value()<=0"];
-    const QByteArray name = Attr(ANode, "style:name").toByteArray();
+    const QByteArray name = gmODSAttr(ANode, "style:name").toByteArray();
     if (FOwner.DataFormats().contains(name))
         FOwner.DoError(uiFormat(sgmODSWarningDuplicateStyle, {QString::fromUtf8(name)}), ssmtWarning);
     FOwner.DataFormats().insert(name, code);
@@ -337,7 +319,7 @@ QString TgmSpreadSheetODSReaderDataFormatConverter::Convert(const TgmXMLNode& AN
         } else if (name == "number:day-of-week") {
             code += IsLong(*child) ? QStringLiteral("dddd") : QStringLiteral("ddd");
         } else if (name == "number:month") {
-            const bool textual = TgmXMLHelper::DecodeBoolean(Attr(*child, "number:textual"));
+            const bool textual = TgmXMLHelper::DecodeBoolean(gmODSAttr(*child, "number:textual"));
             code += textual ? (IsLong(*child) ? QStringLiteral("mmmm") : QStringLiteral("mmm"))
                             : (IsLong(*child) ? QStringLiteral("mm") : QStringLiteral("m"));
         } else if (name == "number:year") {
@@ -345,8 +327,8 @@ QString TgmSpreadSheetODSReaderDataFormatConverter::Convert(const TgmXMLNode& AN
         } else if (name == "number:hours") {
             const QString hours = IsLong(*child) ? QStringLiteral("hh") : QStringLiteral("h");
             // A duration counts its hours past a day.
-            code += HasAttr(ANode, "number:truncate-on-overflow") &&
-                            !TgmXMLHelper::DecodeBoolean(Attr(ANode, "number:truncate-on-overflow"))
+            code += gmODSHasAttr(ANode, "number:truncate-on-overflow") &&
+                            !TgmXMLHelper::DecodeBoolean(gmODSAttr(ANode, "number:truncate-on-overflow"))
                         ? u'[' + hours + u']'
                         : hours;
         } else if (name == "number:minutes") {
@@ -359,7 +341,7 @@ QString TgmSpreadSheetODSReaderDataFormatConverter::Convert(const TgmXMLNode& AN
         } else if (name == "number:am-pm") {
             code += QStringLiteral("AM/PM");
         } else if (name == "style:text-properties") {
-            color = ColorSection(Attr(*child, "fo:color"));
+            color = ColorSection(gmODSAttr(*child, "fo:color"));
         }
     }
     if (code.isEmpty() && kind == "number:boolean-style")

@@ -1,28 +1,13 @@
 #include "spreadsheet/formats/ods/ODSRichText.h"
 
 #include "spreadsheet/formats/ods/ODSHelper.h"
+#include "spreadsheet/formats/ods/ODSXml.h"
 #include "spreadsheet/formats/ods/ODSReader.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formats/xml/XmlPullParser.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 
 #include <algorithm>
-
-namespace {
-
-QByteArrayView PullAttr(TgmXMLPullParser& AParser, QByteArrayView AName)
-{
-    const int index = AParser.FindAttribute(AName);
-    return index < 0 ? QByteArrayView() : AParser.AttributeValue(index);
-}
-
-bool IsEmptyTag(const TgmXMLPullParser& AParser)
-{
-    const char* end = AParser.Position();
-    return end - AParser.TagStart() >= 2 && end[-1] == '>' && end[-2] == '/';
-}
-
-} // namespace
 
 TgmSpreadSheetODSReaderRichTextHelper::TgmSpreadSheetODSReaderRichTextHelper(TMode AMode,
                                                                              const TgmSpreadSheetODSStyles* AStyles,
@@ -96,7 +81,7 @@ void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
     FAtParagraphStart = true;
     FBlankIsText = false;
     const qsizetype paragraphStart = FText.size();
-    if (IsEmptyTag(AParser)) {
+    if (gmODSIsEmptyTag(AParser)) {
         AParser.Next();
         return;
     }
@@ -133,7 +118,7 @@ void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
         const QByteArrayView name = AParser.Name();
         if (name == "text:s") {
             qint64 blanks = 1;
-            if (!TgmSpreadSheetODSHelper::TryStrToInt64(PullAttr(AParser, "text:c"), blanks))
+            if (!TgmSpreadSheetODSHelper::TryStrToInt64(gmODSPullAttr(AParser, "text:c"), blanks))
                 blanks = 1;
             AddText(QString(int(std::clamp<qint64>(blanks, 1, MaxTextLength)), u' '), font);
             FAtParagraphStart = false;
@@ -158,12 +143,12 @@ void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
             continue;
         } else {
             if (name == "text:span" && FStyles)
-                if (TgmSpreadSheetCellStyleHandle* style = FStyles->Find(PullAttr(AParser, "text:style-name")))
+                if (TgmSpreadSheetCellStyleHandle* style = FStyles->Find(gmODSPullAttr(AParser, "text:style-name")))
                     font = style->Font();
             if (name == "text:a")
-                FHyperlinkValue = QString::fromUtf8(PullAttr(AParser, "xlink:href"));
+                FHyperlinkValue = QString::fromUtf8(gmODSPullAttr(AParser, "xlink:href"));
         }
-        if (IsEmptyTag(AParser))
+        if (gmODSIsEmptyTag(AParser))
             continue; // its end token takes the text after it
         open.push_back({AParser.Depth(), font});
         takeText(font);
