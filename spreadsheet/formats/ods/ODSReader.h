@@ -20,6 +20,7 @@
 // Left out: conditional formats, drawings, comments and charts, which are
 // passed over.
 
+#include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/PackedReader.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/print/PrintOptions.h"
@@ -27,6 +28,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -137,6 +139,9 @@ private:
     QHash<QByteArray, QByteArray> FDisplayNameMap;
 };
 
+// The attributes of a style's text properties, by name.
+using TgmSpreadSheetODSTextProperties = QHash<QByteArray, QByteArray>;
+
 // A link met in a cell's text, its target settled after the load.
 struct TgmSpreadSheetODSHyperlinkInfo
 {
@@ -188,6 +193,12 @@ public:
     // workbook).
     void ReadDefinedNames(const TgmXMLNode& AList, TgmSpreadSheetTableView* AScope);
     void ReadCalculationSettings(const TgmXMLNode& ANode);
+    // Text properties of the styles read, by style name.
+    QHash<QByteArray, TgmSpreadSheetODSTextProperties>& TextProperties() { return FTextProperties; }
+    // The font of a span of that style inside text of the font ABase (the
+    // document's default when null); ABase when the style names nothing.
+    TgmSpreadSheetFontHandle* SpanFont(QByteArrayView AStyleName, TgmSpreadSheetFontHandle* ABase);
+    static void ApplyTextProperties(TgmSpreadSheetFontHandle& AFont, const TgmSpreadSheetODSTextProperties& AProperties);
     // A progress stage for a section the package lacks.
     void SkipStage();
     // Keeps an OpenFormula cell formula for the end of the load.
@@ -222,6 +233,10 @@ private:
     TgmSpreadSheetFormulaAsTextInfoList FFormulas;
     std::vector<TgmSpreadSheetODSHyperlinkInfo> FHyperlinks;
     qint64 FRepeatedCells = 0;
+    QHash<QByteArray, TgmSpreadSheetODSTextProperties> FTextProperties;
+    // Fonts made for spans, each held here, by (font around, style name).
+    TgmSpreadSheetHashTableItemList FSpanFonts;
+    QHash<QPair<quintptr, QByteArray>, TgmSpreadSheetFontHandle*> FSpanFontIndex;
 };
 
 // The style of a "style:style" element and the number-format code of a
@@ -237,7 +252,7 @@ public:
 private:
     TgmSpreadSheetCellStyleHandle* CreateCellStyle(const TgmXMLNode& ANode);
     void ReadCellProperties(TgmSpreadSheetCellStyleHandle& AStyle, const TgmXMLNode& ANode);
-    void ReadTextProperties(TgmSpreadSheetCellStyleHandle& AStyle, const TgmXMLNode& ANode);
+    void ReadTextProperties(TgmSpreadSheetCellStyleHandle& AStyle, const TgmXMLNode& ANode, const QByteArray& AName);
 
     TgmSpreadSheetODSReader& FOwner;
 };

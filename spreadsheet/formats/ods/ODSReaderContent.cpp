@@ -368,7 +368,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     const bool isError = value(caCalcType) == "error";
     // A number's paragraph is only its shown text: passed over.
     const bool readText = type == sovtString || type == sovtUnknown || isError;
-    TgmSpreadSheetODSReaderRichTextHelper text(TgmSpreadSheetODSReaderRichTextHelper::rtmCellText, &FOwner.Styles(),
+    TgmSpreadSheetODSReaderRichTextHelper text(TgmSpreadSheetODSReaderRichTextHelper::rtmCellText, &FOwner,
                                                AEntry.Style ? AEntry.Style->Font() : nullptr);
     if (gmODSIsEmptyTag(FParser)) {
         FParser.Next();

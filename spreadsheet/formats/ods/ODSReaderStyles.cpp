@@ -9,6 +9,7 @@
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formats/xml/XmlNode.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetODSReaderStyleParser::CreateCellSty
     if (cell)
         ReadCellProperties(*style, *cell);
     if (text)
-        ReadTextProperties(*style, *text);
+        ReadTextProperties(*style, *text, gmODSAttr(ANode, "style:name").toByteArray());
     if (paragraph) {
         if (gmODSHasAttr(*paragraph, "fo:text-align"))
             style->SetAlignHorz(TgmSpreadSheetODSHelper::StringToAlignHorz(gmODSAttr(*paragraph, "fo:text-align")));
@@ -196,37 +197,76 @@ void TgmSpreadSheetODSReaderStyleParser::ReadCellProperties(TgmSpreadSheetCellSt
 }
 
 void TgmSpreadSheetODSReaderStyleParser::ReadTextProperties(TgmSpreadSheetCellStyleHandle& AStyle,
-                                                            const TgmXMLNode& ANode)
+                                                            const TgmXMLNode& ANode, const QByteArray& AName)
 {
+    TgmSpreadSheetODSTextProperties properties;
+    for (const TgmXMLNodeAttribute* attr = ANode.Attributes().First(); attr; attr = attr->Next())
+        properties.insert(attr->Name().View().toByteArray(), attr->Value().View().toByteArray());
     // The parent's font, with what the element says of its own.
     std::unique_ptr<TgmSpreadSheetFontHandle> font = FOwner.CreateTempFont();
     if (AStyle.Font())
         font->Assign(*AStyle.Font());
-    if (gmODSHasAttr(ANode, "fo:color"))
-        font->Color = TgmSpreadSheetODSHelper::StringToColor(gmODSAttr(ANode, "fo:color"));
-    if (gmODSHasAttr(ANode, "fo:font-size"))
-        font->Size = TgmSpreadSheetODSHelper::StringToFontSize(gmODSAttr(ANode, "fo:font-size"));
-    if (gmODSHasAttr(ANode, "style:font-name"))
-        font->Name = QString::fromUtf8(gmODSAttr(ANode, "style:font-name"));
-    if (gmODSHasAttr(ANode, "fo:font-family"))
-        font->Name = QString::fromUtf8(gmODSAttr(ANode, "fo:font-family")).remove(u'\'');
-    if (gmODSHasAttr(ANode, "style:font-pitch"))
-        font->Pitch = gmODSAttr(ANode, "style:font-pitch") == "fixed"      ? fpFixed
-                      : gmODSAttr(ANode, "style:font-pitch") == "variable" ? fpVariable
-                                                                       : fpDefault;
-    auto flag = [&](QByteArrayView AName, TuiFontStyle AStyleFlag, auto APredicate) {
-        if (!gmODSHasAttr(ANode, AName))
+    TgmSpreadSheetODSReader::ApplyTextProperties(*font, properties);
+    AStyle.SetFont(FOwner.AddFont(std::move(font)));
+    FOwner.TextProperties().insert(AName, std::move(properties));
+}
+
+void TgmSpreadSheetODSReader::ApplyTextProperties(TgmSpreadSheetFontHandle& AFont,
+                                                  const TgmSpreadSheetODSTextProperties& AProperties)
+{
+    auto value = [&](const char* AName, QByteArray& AValue) {
+        const auto it = AProperties.constFind(QByteArray::fromRawData(AName, qsizetype(qstrlen(AName))));
+        if (it == AProperties.cend())
+            return false;
+        AValue = *it;
+        return true;
+    };
+    QByteArray text;
+    if (value("fo:color", text))
+        AFont.Color = TgmSpreadSheetODSHelper::StringToColor(text);
+    if (value("fo:font-size", text))
+        AFont.Size = TgmSpreadSheetODSHelper::StringToFontSize(text);
+    if (value("style:font-name", text))
+        AFont.Name = QString::fromUtf8(text);
+    if (value("fo:font-family", text))
+        AFont.Name = QString::fromUtf8(text).remove(u'\'');
+    if (value("style:font-pitch", text))
+        AFont.Pitch = text == "fixed" ? fpFixed : text == "variable" ? fpVariable : fpDefault;
+    auto flag = [&](const char* AName, TuiFontStyle AStyleFlag, auto APredicate) {
+        QByteArray flagValue;
+        if (!value(AName, flagValue))
             return;
-        if (APredicate(gmODSAttr(ANode, AName)))
-            font->Style.Include(AStyleFlag);
+        if (APredicate(flagValue))
+            AFont.Style.Include(AStyleFlag);
         else
-            font->Style.Exclude(AStyleFlag);
+            AFont.Style.Exclude(AStyleFlag);
     };
     flag("fo:font-style", fsItalic, [](QByteArrayView AValue) { return AValue == "italic" || AValue == "oblique"; });
     flag("style:text-underline-style", fsUnderline, [](QByteArrayView AValue) { return AValue != "none"; });
     flag("style:text-line-through-style", fsStrikeOut, [](QByteArrayView AValue) { return AValue != "none"; });
     flag("fo:font-weight", fsBold, [](QByteArrayView AValue) { return TgmSpreadSheetODSHelper::IsBoldFontStyle(AValue); });
-    AStyle.SetFont(FOwner.AddFont(std::move(font)));
+}
+
+TgmSpreadSheetFontHandle* TgmSpreadSheetODSReader::SpanFont(QByteArrayView AStyleName, TgmSpreadSheetFontHandle* ABase)
+{
+    const auto properties = FTextProperties.constFind(AStyleName.toByteArray());
+    if (properties == FTextProperties.cend())
+        return ABase;
+    // A span's properties apply over the font of the cell around it.
+    if (!ABase)
+        if (TgmSpreadSheetCellStyleHandle* standard = FStyles.Find("Default"))
+            ABase = standard->Font();
+    const QPair<quintptr, QByteArray> key(quintptr(ABase), properties.key());
+    if (TgmSpreadSheetFontHandle* known = FSpanFontIndex.value(key))
+        return known;
+    std::unique_ptr<TgmSpreadSheetFontHandle> font = CreateTempFont();
+    if (ABase)
+        font->Assign(*ABase);
+    ApplyTextProperties(*font, *properties);
+    TgmSpreadSheetFontHandle* interned = AddFont(std::move(font));
+    FSpanFonts.Add(interned);
+    FSpanFontIndex.insert(key, interned);
+    return interned;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,9 +10,9 @@
 #include <algorithm>
 
 TgmSpreadSheetODSReaderRichTextHelper::TgmSpreadSheetODSReaderRichTextHelper(TMode AMode,
-                                                                             const TgmSpreadSheetODSStyles* AStyles,
+                                                                             TgmSpreadSheetODSReader* AOwner,
                                                                              TgmSpreadSheetFontHandle* ACellFont)
-    : FMode(AMode), FStyles(AStyles), FCellFont(ACellFont)
+    : FMode(AMode), FOwner(AOwner), FCellFont(ACellFont)
 {
 }
 
@@ -142,9 +142,8 @@ void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
             takeText(font);
             continue;
         } else {
-            if (name == "text:span" && FStyles)
-                if (TgmSpreadSheetCellStyleHandle* style = FStyles->Find(gmODSPullAttr(AParser, "text:style-name")))
-                    font = style->Font();
+            if (name == "text:span" && FOwner)
+                font = FOwner->SpanFont(gmODSPullAttr(AParser, "text:style-name"), font);
             if (name == "text:a")
                 FHyperlinkValue = QString::fromUtf8(gmODSPullAttr(AParser, "xlink:href"));
         }

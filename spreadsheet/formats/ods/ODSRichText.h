@@ -18,7 +18,7 @@
 #include <vector>
 
 class TgmSpreadSheetFontHandle;
-class TgmSpreadSheetODSStyles;
+class TgmSpreadSheetODSReader;
 class TgmXMLPullParser;
 
 class TgmSpreadSheetODSReaderRichTextHelper
@@ -26,9 +26,9 @@ class TgmSpreadSheetODSReaderRichTextHelper
 public:
     enum TMode : quint8 { rtmCellText, rtmHeaderFooter };
 
-    // AStyles gives the fonts of spans (may be null); ACellFont is the
-    // font of the text outside spans.
-    TgmSpreadSheetODSReaderRichTextHelper(TMode AMode, const TgmSpreadSheetODSStyles* AStyles,
+    // AOwner gives the fonts of spans (may be null: one font); ACellFont
+    // is the font of the text outside spans.
+    TgmSpreadSheetODSReaderRichTextHelper(TMode AMode, TgmSpreadSheetODSReader* AOwner,
                                           TgmSpreadSheetFontHandle* ACellFont);
 
     // At a text:p start tag: reads the paragraph to its end tag and appends
@@ -53,7 +53,7 @@ private:
     static QString FieldCode(QByteArrayView AName);
 
     TMode FMode;
-    const TgmSpreadSheetODSStyles* FStyles;
+    TgmSpreadSheetODSReader* FOwner;
     TgmSpreadSheetFontHandle* FCellFont;
     TgmSpreadSheetFontHandle* FLastFont = nullptr;
     QString FText;

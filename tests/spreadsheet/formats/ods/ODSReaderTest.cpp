@@ -236,6 +236,19 @@ TEST(ODSReader, LayoutStylesTextLinksAndNames)
     EXPECT_EQ(CellAt(book, QStringLiteral("Data"), QStringLiteral("A6"))->GetAsString().toStdString(), "a  b");
     EXPECT_EQ(CellAt(book, QStringLiteral("Data"), QStringLiteral("B6"))->GetAsString().toStdString(), "line one\nline two");
     EXPECT_EQ(CellAt(book, QStringLiteral("Data"), QStringLiteral("C6"))->GetAsString().toStdString(), "plain bold tail");
+    // A span's font is the cell's font with the span's own properties: in
+    // a 14-point bold heading an italic span is 14-point bold italic.
+    {
+        auto* text = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(
+            CellAt(book, QStringLiteral("Data"), QStringLiteral("G6"))->GetAsSharedString());
+        ASSERT_NE(text, nullptr);
+        const TgmSpreadSheetFormattedSharedStringRun& last = text->Runs().Items(text->Runs().Count() - 1);
+        EXPECT_EQ(last.StartIndex, 5);
+        ASSERT_NE(last.FontHandle(), nullptr);
+        EXPECT_EQ(last.FontHandle()->Size, 14);
+        EXPECT_TRUE(last.FontHandle()->Style.Contains(fsBold));
+        EXPECT_TRUE(last.FontHandle()->Style.Contains(fsItalic));
+    }
 
     // Links: a place in the workbook whose sheet name holds a blank, and a
     // web address.
