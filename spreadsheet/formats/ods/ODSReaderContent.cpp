@@ -62,6 +62,8 @@ struct TCellEntry
     int RowSpan = 1;
     TgmSpreadSheetCellStyleHandle* Style = nullptr;
     TuiVariant Value;
+    // A formula's kept error value.
+    TgmSpreadSheetFormulaErrorCode Error = ecNone;
     TgmSpreadSheetSharedString* Text = nullptr;
     QString Formula;
     QString Link;
@@ -391,7 +393,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     if (isError) {
         TgmSpreadSheetFormulaErrorCode code = ecNone;
         if (gmSpreadSheetTryTextToErrorCode(text.Text(), code))
-            AEntry.Value = TuiVariant::FromError(code);
+            AEntry.Error = code;
     } else if (type == sovtString || (type == sovtUnknown && !text.Text().isEmpty())) {
         if (stringIndex >= 0 || !text.Formatted()) {
             AEntry.Text = FOwner.AddSharedString(stringIndex >= 0 ? QString::fromUtf8(stringValue) : text.Text());
@@ -408,7 +410,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     }
     AEntry.Link = text.HyperlinkValue();
     // A repeated cell without a style holds nothing a cell keeps.
-    AKeep = AEntry.Style || !AEntry.Value.IsEmptyOrNull() || AEntry.Text || !AEntry.Formula.isEmpty() ||
+    AKeep = AEntry.Style || !AEntry.Value.IsEmptyOrNull() || AEntry.Error != ecNone || AEntry.Text || !AEntry.Formula.isEmpty() ||
             !AEntry.Link.isEmpty() || AEntry.ColumnSpan > 1 || AEntry.RowSpan > 1;
     if (AEntry.Count > 1 && !AEntry.Style && AEntry.Formula.isEmpty() && !AEntry.Text && AEntry.Value.IsEmptyOrNull())
         AKeep = false;
@@ -453,6 +455,8 @@ void TgmSpreadSheetODSReaderTableViewParser::PlaceCells(const std::vector<TCellE
             TgmSpreadSheetCell* cell = row.AppendLoadedCell(column, entry.Style);
             if (entry.Text)
                 cell->SetAsSharedString(entry.Text);
+            else if (entry.Error != ecNone)
+                cell->SetAsError(entry.Error);
             else if (!entry.Value.IsEmptyOrNull())
                 cell->SetAsVariant(entry.Value);
             if (!entry.Formula.isEmpty())

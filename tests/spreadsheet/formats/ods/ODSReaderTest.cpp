@@ -21,6 +21,8 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/model/io/FormatRegistry.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
 #include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/model/references/ReferenceParser.h"
@@ -30,6 +32,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -321,7 +324,8 @@ const QByteArray Namespaces =
     "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
     "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
     "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
-    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
+    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+    "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\"";
 
 // A package of the three parts every ODS file has: the automatic styles
 // and the spreadsheet's content as given.
@@ -506,4 +510,57 @@ TEST(ODSReader, LinkedSheetsOutlinesAndCalculationSettings)
     EXPECT_EQ(inner->FinishIndex(), 2);
     EXPECT_TRUE(inner->CollapsedByUser());
     EXPECT_EQ(sheet.Rows()->Groups()->FindAtLevel(3, 0), nullptr);
+}
+
+TEST(ODSReader, OpenedByExtensionOrContentAndOfferedByTheOpenDialogOnly)
+{
+    gmSpreadSheetRegisterODSFormat();
+    gmSpreadSheetRegisterXLSXFormats();
+    EXPECT_TRUE(gmSpreadSheetFormatsRepository()->GetOpenDialogFilter().contains(QStringLiteral("*.ods")));
+    EXPECT_FALSE(gmSpreadSheetFormatsRepository()->GetSaveDialogFilter().contains(QStringLiteral("*.ods")));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // By its extension, and by its content under another program's name.
+    for (const QString& name : {QStringLiteral("book.ods"), QStringLiteral("book.xlsx")}) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Fixture(QStringLiteral("features.ods")));
+        file.close();
+        TBook book;
+        book.LoadFromFile(path);
+        EXPECT_EQ(Shown(book, QStringLiteral("Data"), QStringLiteral("A1")), QStringLiteral("Header")) << name.toStdString();
+    }
+}
+
+TEST(ODSReader, KeptErrorsHiddenSheetsAndInlineArrays)
+{
+    TBook book;
+    ASSERT_EQ(TryLoad(book, Package(Table("<table:table-row>"
+                                          "<table:table-cell table:formula=\"of:=1/0\" office:value-type=\"float\" "
+                                          "office:value=\"0\" calcext:value-type=\"error\"><text:p>#DIV/0!</text:p>"
+                                          "</table:table-cell>"
+                                          "<table:table-cell table:formula=\"of:=SUM({1;2|3;4})\" "
+                                          "office:value-type=\"float\" office:value=\"10\"/>"
+                                          "<table:table-cell table:formula=\"of:=ISERROR([.A1])\" "
+                                          "office:value-type=\"boolean\" office:boolean-value=\"true\"/>"
+                                          "</table:table-row>") +
+                                    "<table:table table:name=\"Hidden\" table:style-name=\"ta\"/>",
+                                    "<style:style style:name=\"ta\" style:family=\"table\"><style:table-properties "
+                                    "table:display=\"false\"/></style:style>")),
+              QString());
+    // The file's values stand until the workbook calculates; then they are
+    // the same.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        TuiVariant value;
+        TgmSpreadSheetFormulaErrorCode error = ecNone;
+        Sheet(book, QStringLiteral("S"))->GetCellValue(0, 0, value, error);
+        EXPECT_EQ(error, ecDivByZero);
+        EXPECT_EQ(Shown(book, QStringLiteral("S"), QStringLiteral("B1")), QStringLiteral("10"));
+        EXPECT_EQ(Shown(book, QStringLiteral("S"), QStringLiteral("C1")), QStringLiteral("TRUE"));
+        book.FormulaController()->Calculate();
+    }
+    ASSERT_NE(Sheet(book, QStringLiteral("Hidden")), nullptr);
+    EXPECT_FALSE(Sheet(book, QStringLiteral("Hidden"))->Visible());
 }
