@@ -333,6 +333,14 @@ void TgmSpreadSheetODSReaderSettingsFileParser::ProcessTable(TgmSpreadSheetTable
                               : -1;
     if (frozenColumn >= 0 || frozenRow >= 0)
         AView.FreezePanes(frozenRow, frozenColumn);
+    // Where the scrollable part was scrolled to: the lower pane's top row;
+    // the right pane's first column when columns are frozen, else the
+    // left pane's.
+    if (items.contains("PositionBottom"))
+        AView.ViewInfo()->SetFirstScrollableRow(number("PositionBottom", 0, TgmSpreadSheetODSReader::MaxRow));
+    const QByteArrayView column = frozenColumn >= 0 ? "PositionRight" : "PositionLeft";
+    if (items.contains(column.toByteArray()))
+        AView.ViewInfo()->SetFirstScrollableColumn(number(column, 0, TgmSpreadSheetODSReader::MaxColumn));
     if (items.contains("CursorPositionX") || items.contains("CursorPositionY"))
         AView.Selection()->SetFocused(number("CursorPositionY", 0, TgmSpreadSheetODSReader::MaxRow),
                                       number("CursorPositionX", 0, TgmSpreadSheetODSReader::MaxColumn), {});

@@ -311,6 +311,9 @@ TEST(ODSReader, OnlyAFrozenViewFreezes)
     EXPECT_EQ(data.Options()->ZoomFactor(), 120);
     EXPECT_EQ(data.Selection()->FocusedColumn(), 2);
     EXPECT_EQ(data.Selection()->FocusedRow(), 3);
+    // Scrolled to row 6 and column E beyond the frozen part.
+    EXPECT_EQ(data.ViewInfo()->FirstScrollableRow(), 5);
+    EXPECT_EQ(data.ViewInfo()->FirstScrollableColumn(), 4);
     // A split window at 300 and 250 pixels is no frozen pane.
     EXPECT_EQ(other.FrozenColumn(), -1);
     EXPECT_EQ(other.FrozenRow(), -1);
@@ -563,4 +566,28 @@ TEST(ODSReader, KeptErrorsHiddenSheetsAndInlineArrays)
     }
     ASSERT_NE(Sheet(book, QStringLiteral("Hidden")), nullptr);
     EXPECT_FALSE(Sheet(book, QStringLiteral("Hidden"))->Visible());
+}
+
+TEST(ODSReader, NamesOfSeveralAreasKeepWorkingAfterTheLoad)
+{
+    TBook book;
+    ASSERT_EQ(TryLoad(book, Package(Table("<table:table-row>"
+                                          "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+                                          "<table:table-cell/>"
+                                          "<table:table-cell office:value-type=\"float\" office:value=\"4\"/>"
+                                          "<table:table-cell table:formula=\"of:=SUM(Two)\" office:value-type=\"float\" "
+                                          "office:value=\"7\"/></table:table-row>"
+                                          "<table:table-row><table:table-cell office:value-type=\"float\" "
+                                          "office:value=\"2\"/></table:table-row>") +
+                                    "<table:named-expressions><table:named-range table:name=\"Two\" "
+                                    "table:cell-range-address=\"$S.$A$1:.$A$2 $S.$C$1\"/></table:named-expressions>")),
+              QString());
+    // Once the load's separators are gone, the name and the formula
+    // reading it calculate as they did in the file.
+    book.FormulaController()->Calculate();
+    EXPECT_EQ(Shown(book, QStringLiteral("S"), QStringLiteral("D1")), QStringLiteral("7"));
+    TgmSpreadSheetCell* cell = CellAt(book, QStringLiteral("S"), QStringLiteral("A1"));
+    cell->SetAsFloat(10);
+    book.FormulaController()->Calculate();
+    EXPECT_EQ(Shown(book, QStringLiteral("S"), QStringLiteral("D1")), QStringLiteral("16"));
 }
