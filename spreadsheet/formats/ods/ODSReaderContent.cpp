@@ -140,11 +140,14 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
     const int depth = FParser.Depth();
     // Open groups by depth: [depth] -> index into FGroups.
     std::vector<std::pair<int, size_t>> open;
+    // Open groups of columns [0] and of rows [1].
+    int openCount[2] = {0, 0};
     while (FParser.Next() != TgmXMLPullParser::xptEnd) {
         if (FParser.Token() == TgmXMLPullParser::xptEndElement) {
             while (!open.empty() && open.back().first > FParser.Depth()) {
                 TGroup& group = FGroups[open.back().second];
                 group.Finish = (group.Rows ? FRowIndex : FColumnIndex) - 1;
+                --openCount[group.Rows ? 1 : 0];
                 open.pop_back();
             }
             if (FParser.Depth() < depth)
@@ -161,13 +164,14 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
             group.Rows = name == "table:table-row-group";
             group.Start = group.Rows ? FRowIndex : FColumnIndex;
             group.Collapsed = gmODSPullAttr(FParser, "table:display") == "false";
-            group.Level = int(std::count_if(open.begin(), open.end(),
-                                            [&](const auto& AOpen) { return FGroups[AOpen.second].Rows == group.Rows; }));
+            group.Level = openCount[group.Rows ? 1 : 0];
             FGroups.push_back(group);
-            if (gmODSIsEmptyTag(FParser))
+            if (gmODSIsEmptyTag(FParser)) {
                 FGroups.back().Finish = group.Start - 1;
-            else
+            } else {
+                ++openCount[group.Rows ? 1 : 0];
                 open.emplace_back(FParser.Depth(), FGroups.size() - 1);
+            }
         } else if (name == "table:table-header-rows" || name == "table:table-rows" ||
                    name == "table:table-header-columns" || name == "table:table-columns") {
             // Their rows and columns are the sheet's, in order.
@@ -189,7 +193,9 @@ void TgmSpreadSheetODSReaderTableViewParser::ApplyGroups()
     // Outer groups first: an inner one then raises its items a level more.
     std::stable_sort(FGroups.begin(), FGroups.end(),
                      [](const TGroup& A, const TGroup& B) { return A.Level < B.Level; });
-    constexpr int maxLevel = 7;
+    // The model keeps seven levels of groups (eight outline levels with
+    // the level of no group).
+    constexpr int maxLevel = 6;
     for (const TGroup& group : FGroups) {
         if (group.Finish < group.Start || group.Level > maxLevel)
             continue;

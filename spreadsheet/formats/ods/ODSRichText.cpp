@@ -72,6 +72,10 @@ void TgmSpreadSheetODSReaderRichTextHelper::AddMarkup(QByteArrayView ARaw, TgmSp
         FBlankIsText = false;
     }
     AddText(text, AFont);
+    // A blank the markup's white space left at the end may go; what comes
+    // before it stays.
+    if (!text.isEmpty())
+        FKeep = FText.size() >= MaxTextLength || !text.endsWith(u' ') ? FText.size() : FText.size() - 1;
 }
 
 void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
@@ -81,6 +85,7 @@ void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
     FAtParagraphStart = true;
     FBlankIsText = false;
     const qsizetype paragraphStart = FText.size();
+    FKeep = paragraphStart;
     if (gmODSIsEmptyTag(AParser)) {
         AParser.Next();
         return;
@@ -120,16 +125,23 @@ void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
             qint64 blanks = 1;
             if (!TgmSpreadSheetODSHelper::TryStrToInt64(gmODSPullAttr(AParser, "text:c"), blanks))
                 blanks = 1;
-            AddText(QString(int(std::clamp<qint64>(blanks, 1, MaxTextLength)), u' '), font);
+            // No more blanks than the text has room for: a file of many
+            // text:s elements of 32,767 blanks each costs nothing extra.
+            const qint64 room = MaxTextLength - FText.size();
+            if (room > 0)
+                AddText(QString(int(std::clamp<qint64>(blanks, 1, room)), u' '), font);
             FAtParagraphStart = false;
             FBlankIsText = true;
+            FKeep = FText.size();
         } else if (name == "text:tab") {
             AddText(u"\t", font);
             FAtParagraphStart = false;
             FBlankIsText = true;
+            FKeep = FText.size();
         } else if (name == "text:line-break") {
             AddText(u"\n", font);
             FAtParagraphStart = true;
+            FKeep = FText.size();
         } else if (name == "office:annotation") {
             AParser.SkipElement();
             takeText(font);
@@ -138,6 +150,7 @@ void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
             // The field's shown text is the producer's, not the page's.
             AddText(code, font);
             FAtParagraphStart = false;
+            FKeep = FText.size();
             AParser.SkipElement();
             takeText(font);
             continue;
@@ -152,9 +165,8 @@ void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
         open.push_back({AParser.Depth(), font});
         takeText(font);
     }
-    // Blanks at a paragraph's end belong to the markup, unless written as
+    // A blank at a paragraph's end belongs to the markup, unless written as
     // text:s.
-    if (!FBlankIsText)
-        while (FText.size() > paragraphStart && FText.endsWith(u' '))
-            FText.chop(1);
+    while (FText.size() > std::max(paragraphStart, FKeep) && FText.endsWith(u' '))
+        FText.chop(1);
 }

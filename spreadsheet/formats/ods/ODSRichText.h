@@ -65,4 +65,6 @@ private:
     // belongs to the text (text:s), not to the markup.
     bool FAtParagraphStart = false;
     bool FBlankIsText = false;
+    // The text up to here stays when a paragraph's trailing blanks go.
+    qsizetype FKeep = 0;
 };

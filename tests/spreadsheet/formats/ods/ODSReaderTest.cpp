@@ -591,3 +591,45 @@ TEST(ODSReader, NamesOfSeveralAreasKeepWorkingAfterTheLoad)
     book.FormulaController()->Calculate();
     EXPECT_EQ(Shown(book, QStringLiteral("S"), QStringLiteral("D1")), QStringLiteral("16"));
 }
+
+TEST(ODSReader, HostileNestingAndBlanksCostLittle)
+{
+    // 50,000 nested row groups and 20,000 text:s of 32,767 blanks each: a
+    // load in linear time, groups past the seventh level and blanks past a
+    // cell's length left out.
+    const int depth = 50000;
+    const QByteArray groups = QByteArray("<table:table-row-group>").repeated(depth) +
+                              "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>x" +
+                              QByteArray("<text:s text:c=\"32767\"/>").repeated(20000) +
+                              "y</text:p></table:table-cell></table:table-row>" +
+                              QByteArray("</table:table-row-group>").repeated(depth);
+    TBook book;
+    ASSERT_EQ(TryLoad(book, Package(Table(groups))), QString());
+    TgmSpreadSheetTableView& sheet = *Sheet(book, QStringLiteral("S"));
+    EXPECT_EQ(CellAt(book, QStringLiteral("S"), QStringLiteral("A1"))->GetAsString().size(), 32767);
+    EXPECT_NE(sheet.Rows()->Groups()->FindAtLevel(0, 6), nullptr);
+    EXPECT_EQ(sheet.Rows()->Groups()->FindAtLevel(0, 7), nullptr);
+}
+
+TEST(ODSReader, WhiteSpaceOfTheMarkupAndOfTheText)
+{
+    const std::pair<QByteArray, const char*> cases[] = {
+        // Markup white space reads as one blank, none at either end.
+        {"<text:p>\n  two\n   words  \n</text:p>", "two words"},
+        // Blanks written as text stay, wherever they are.
+        {"<text:p><text:s text:c=\"2\"/>lead</text:p>", "  lead"},
+        {"<text:p>trail<text:s/></text:p>", "trail "},
+        {"<text:p>a<text:tab/>b<text:line-break/>c</text:p>", "a\tb\nc"},
+        // Text after a child element is kept.
+        {"<text:p>x <text:span>y</text:span> z</text:p>", "x y z"},
+        {"<text:p>one</text:p><text:p>two</text:p>", "one\ntwo"},
+    };
+    for (const auto& [paragraphs, expected] : cases) {
+        TBook book;
+        ASSERT_EQ(TryLoad(book, Package(Table("<table:table-row><table:table-cell office:value-type=\"string\">" +
+                                              paragraphs + "</table:table-cell></table:table-row>"))),
+                  QString());
+        EXPECT_EQ(CellAt(book, QStringLiteral("S"), QStringLiteral("A1"))->GetAsString().toStdString(), expected)
+            << paragraphs.toStdString();
+    }
+}
