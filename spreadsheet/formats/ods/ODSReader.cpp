@@ -104,8 +104,9 @@ void TgmSpreadSheetODSReader::ReadData()
     ReadContentPart();
     if (FileExists("settings.xml"))
         ReadSettingsPart();
-    // Formulas and link targets may name any sheet or name: last.
+    // Names, formulas and link targets may name any sheet or name: last.
     try {
+        ApplyDefinedNames();
         FFormulas.SetDocumentLoad(true);
         FFormulas.SetCellValuesKept(true, false);
         FFormulas.ResolveReferences();
@@ -161,7 +162,6 @@ void TgmSpreadSheetODSReader::ReadStyles(const TgmXMLNode& AList)
 
 void TgmSpreadSheetODSReader::ReadDefinedNames(const TgmXMLNode& AList, TgmSpreadSheetTableView* AScope)
 {
-    TgmSpreadSheetDefinedNames& names = *SpreadSheet()->DefinedNames();
     for (const TgmXMLNode* child = AList.First(); child; child = child->Next()) {
         const QByteArrayView element = child->Name().View();
         QString reference;
@@ -171,9 +171,15 @@ void TgmSpreadSheetODSReader::ReadDefinedNames(const TgmXMLNode& AList, TgmSprea
         else if (element == "table:database-range")
             reference = TgmSpreadSheetODSFormula::ConvertAddress(
                 SpreadSheet(), QString::fromUtf8(gmODSAttr(*child, "table:target-range-address")));
-        else if (element == "table:named-expression")
-            reference = TgmSpreadSheetODSFormula::Convert(SpreadSheet(),
-                                                          QString::fromUtf8(gmODSAttr(*child, "table:expression")));
+        else if (element == "table:named-expression") {
+            // The expression is written with its namespace prefix or, as
+            // LibreOffice writes it, without one.
+            QString expression = QString::fromUtf8(gmODSAttr(*child, "table:expression"));
+            const qsizetype prefix = expression.indexOf(QStringLiteral(":="));
+            if (prefix < 0 || expression.left(prefix).contains(u'(') || expression.left(prefix).contains(u'['))
+                expression.prepend(QStringLiteral("of:="));
+            reference = TgmSpreadSheetODSFormula::Convert(SpreadSheet(), expression);
+        }
         else
             continue;
         const QString caption = QString::fromUtf8(gmODSAttr(*child, "table:name"));
@@ -181,13 +187,24 @@ void TgmSpreadSheetODSReader::ReadDefinedNames(const TgmXMLNode& AList, TgmSprea
         // mark sorted or filtered areas; they are no names of the user's.
         if (caption.isEmpty() || reference.isEmpty() || caption.startsWith(u"__Anonymous_Sheet_DB__"))
             continue;
+        FDefinedNames.push_back({caption, reference, AScope});
+    }
+}
+
+void TgmSpreadSheetODSReader::ApplyDefinedNames()
+{
+    // Added once every sheet exists: a sheet's names come with the sheet,
+    // and may name sheets that follow it.
+    TgmSpreadSheetDefinedNames& names = *SpreadSheet()->DefinedNames();
+    for (const TDefinedName& name : FDefinedNames) {
         // A name this program cannot read costs that name, not the workbook.
         try {
-            names.AddOrSet(caption, reference, AScope);
+            names.AddOrSet(name.Caption, name.Reference, name.Scope);
         } catch (const EgmSpreadSheetError& e) {
             DoError(e.Message(), ssmtWarning);
         }
     }
+    FDefinedNames.clear();
 }
 
 void TgmSpreadSheetODSReader::ReadCalculationSettings(const TgmXMLNode& ANode)

@@ -189,8 +189,8 @@ public:
 
     // Reads a list of styles (office:styles, office:automatic-styles).
     void ReadStyles(const TgmXMLNode& AList);
-    // Reads named ranges and database ranges into the scope (nullptr: the
-    // workbook).
+    // Reads named ranges, named expressions and database ranges for the
+    // scope (nullptr: the workbook); they are added when every sheet exists.
     void ReadDefinedNames(const TgmXMLNode& AList, TgmSpreadSheetTableView* AScope);
     void ReadCalculationSettings(const TgmXMLNode& ANode);
     // Text properties of the styles read, by style name.
@@ -221,6 +221,7 @@ private:
     void ReadContentPart();
     void ReadSpreadSheet(TgmXMLPullParser& AParser);
     void ReadSettingsPart();
+    void ApplyDefinedNames();
     void ResolveHyperlinks();
 
     TgmSpreadSheetODSStyles FStyles;
@@ -233,6 +234,13 @@ private:
     TgmSpreadSheetFormulaAsTextInfoList FFormulas;
     std::vector<TgmSpreadSheetODSHyperlinkInfo> FHyperlinks;
     qint64 FRepeatedCells = 0;
+    struct TDefinedName
+    {
+        QString Caption;
+        QString Reference;
+        TgmSpreadSheetTableView* Scope;
+    };
+    std::vector<TDefinedName> FDefinedNames;
     QHash<QByteArray, TgmSpreadSheetODSTextProperties> FTextProperties;
     // Fonts made for spans, each held here, by (font around, style name).
     TgmSpreadSheetHashTableItemList FSpanFonts;

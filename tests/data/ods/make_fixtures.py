@@ -7,6 +7,9 @@ gnumeric.ods          Gnumeric's package of features.ods (ssconvert)
                       LibreOffice's reading of each package, texts as shown
 views.ods             features.ods with the view settings of features.fods
                       (a headless conversion writes no view)
+fromxlsx/*.ods        LibreOffice's packages of some of the XLSX reader's
+                      fixtures (tests/data/xlsx/reader), whose expectation
+                      files the ODS tests read too
 
 Needs soffice and ssconvert; the tests need neither.
 """
@@ -50,7 +53,14 @@ def views():
             target.writestr(item, data, compress_type=method)
 
 
+FROM_XLSX = ['openpyxl_formulas', 'libreoffice_formulas', 'libreoffice_values', 'xlsxwriter_values',
+             'openpyxl_shared']
+
+
 def main():
+    for name in FROM_XLSX:
+        run('soffice', '--headless', '--convert-to', 'ods', '--outdir', os.path.join(HERE, 'fromxlsx'),
+            os.path.join(HERE, '..', 'xlsx', 'reader', name + '.xlsx'))
     with tempfile.TemporaryDirectory() as work:
         run('soffice', '--headless', '--convert-to', 'ods', '--outdir', HERE, 'features.fods')
         run('ssconvert', 'features.ods', 'gnumeric.ods')

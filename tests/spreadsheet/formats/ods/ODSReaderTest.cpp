@@ -633,3 +633,75 @@ TEST(ODSReader, WhiteSpaceOfTheMarkupAndOfTheText)
             << paragraphs.toStdString();
     }
 }
+
+namespace {
+
+// A cell's value as the XLSX reader's expectation files write it: "n:3",
+// "s:text", "b:1", "e:#DIV/0!".
+QString Describe(TgmSpreadSheet& ABook, const QString& ASheetAndCell)
+{
+    const qsizetype bang = ASheetAndCell.lastIndexOf(u'!');
+    QString caption = ASheetAndCell.left(bang);
+    if (caption.startsWith(u'\'') && caption.endsWith(u'\''))
+        caption = caption.mid(1, caption.size() - 2);
+    TgmSpreadSheetTableView* sheet = Sheet(ABook, caption);
+    if (!sheet)
+        return QStringLiteral("(no sheet)");
+    int column = -1, row = -1;
+    gmSpreadSheetParseCellReference(ASheetAndCell.mid(bang + 1), column, row);
+    TuiVariant value;
+    TgmSpreadSheetFormulaErrorCode error = ecNone;
+    sheet->GetCellValue(row, column, value, error);
+    if (error != ecNone)
+        return QStringLiteral("e:") + gmSpreadSheetErrorCodeToString(error);
+    if (value.IsBoolean())
+        return QStringLiteral("b:%1").arg(value.ToBoolean() ? 1 : 0);
+    // A date is its serial number.
+    if (value.IsNumeric() || value.IsDate())
+        return QStringLiteral("n:") + QString::number(value.ToDouble(), 'g', 15);
+    return QStringLiteral("s:") + value.ToString();
+}
+
+} // namespace
+
+// LibreOffice's ODS packages of the XLSX reader's fixtures (other programs'
+// workbooks): every value those fixtures expect, as the file kept it and as
+// the workbook calculates it.
+TEST(ODSReader, LibreOfficesPackagesOfOtherProgramsWorkbooks)
+{
+    for (const char* name : {"openpyxl_formulas", "libreoffice_formulas", "libreoffice_values", "xlsxwriter_values",
+                             "openpyxl_shared"}) {
+        SCOPED_TRACE(name);
+        TBook book;
+        Load(book, Fixture(QStringLiteral("fromxlsx/%1.ods").arg(QLatin1String(name))));
+        QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/%1.expected").arg(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        std::vector<std::pair<QString, QString>> values;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() != 2 || !fields[0].contains('!') || fields[0].left(fields[0].indexOf('!')).contains(':'))
+                continue;
+            const QByteArray cell = fields[0].endsWith(".value") ? fields[0].chopped(6) : fields[0];
+            if (!cell.sliced(cell.indexOf('!')).contains('.'))
+                // A rich text's runs are the XLSX reader's concern; its text
+                // is compared here.
+                values.emplace_back(QString::fromUtf8(cell),
+                                    QString::fromUtf8(fields[1].startsWith("r:") ? "s:" + fields[1].mid(2) : fields[1]));
+        }
+        ASSERT_FALSE(values.empty());
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto& [cell, expected] : values) {
+                const QString actual = Describe(book, cell);
+                // LibreOffice keeps a formula's Boolean result as a number
+                // (shown as a Boolean by its format); the workbook's own
+                // calculation makes it a Boolean again.
+                if (pass == 0 && expected.startsWith(u"b:") && actual.startsWith(u"n:")) {
+                    EXPECT_EQ(actual.mid(2), expected.mid(2)) << cell.toStdString();
+                    continue;
+                }
+                EXPECT_EQ(actual.toStdString(), expected.toStdString()) << cell.toStdString() << " pass " << pass;
+            }
+            book.FormulaController()->Calculate();
+        }
+    }
+}
