@@ -249,7 +249,7 @@ void TgmSpreadSheetODSReader::ResolveHyperlinks()
     }
 }
 
-void TgmSpreadSheetODSReader::AddFormula(TgmSpreadSheetCell* ACell, const QString& AText)
+void TgmSpreadSheetODSReader::AddFormula(TgmSpreadSheetCell* ACell, const QString& AText, const TRect& AArrayArea)
 {
     QString text = TgmSpreadSheetODSFormula::Convert(SpreadSheet(), AText);
     // A formula this reader cannot rewrite is handed on as written, after
@@ -257,7 +257,7 @@ void TgmSpreadSheetODSReader::AddFormula(TgmSpreadSheetCell* ACell, const QStrin
     // had for it.
     if (text.isEmpty())
         text = u'=' + AText.mid(AText.indexOf(u'=') + 1);
-    FFormulas.Add(ACell, text, TRect(-1, -1, -1, -1), false, false);
+    FFormulas.Add(ACell, text, AArrayArea, false, AArrayArea.Left >= 0);
 }
 
 void TgmSpreadSheetODSReader::ReadPrintRanges(TgmSpreadSheetTableView& AView, const QString& AText)

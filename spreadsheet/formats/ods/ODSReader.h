@@ -201,8 +201,9 @@ public:
     static void ApplyTextProperties(TgmSpreadSheetFontHandle& AFont, const TgmSpreadSheetODSTextProperties& AProperties);
     // A progress stage for a section the package lacks.
     void SkipStage();
-    // Keeps an OpenFormula cell formula for the end of the load.
-    void AddFormula(TgmSpreadSheetCell* ACell, const QString& AText);
+    // Keeps an OpenFormula cell formula for the end of the load; an array
+    // formula with its area.
+    void AddFormula(TgmSpreadSheetCell* ACell, const QString& AText, const TRect& AArrayArea = TRect(-1, -1, -1, -1));
     // The areas of "table:print-ranges" become the sheet's print area.
     void ReadPrintRanges(TgmSpreadSheetTableView& AView, const QString& AText);
 

@@ -60,6 +60,9 @@ struct TCellEntry
     int Count = 1;
     int ColumnSpan = 1;
     int RowSpan = 1;
+    // The area of an array formula, from its cell.
+    int MatrixColumns = 1;
+    int MatrixRows = 1;
     TgmSpreadSheetCellStyleHandle* Style = nullptr;
     TuiVariant Value;
     // A formula's kept error value.
@@ -335,11 +338,12 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     // The attributes that count, found in one pass (a sheet has millions
     // of cells); values are decoded only when taken.
     enum : int { caStyle, caColumnSpan, caRowSpan, caFormula, caType, caValue, caDate, caTime, caBoolean, caString,
-                 caCalcType, caCount };
+                 caCalcType, caMatrixColumns, caMatrixRows, caCount };
     static constexpr QByteArrayView names[caCount] = {
         "table:style-name",  "table:number-columns-spanned", "table:number-rows-spanned", "table:formula",
         "office:value-type", "office:value",                 "office:date-value",         "office:time-value",
-        "office:boolean-value", "office:string-value",       "calcext:value-type"};
+        "office:boolean-value", "office:string-value",       "calcext:value-type",
+        "table:number-matrix-columns-spanned", "table:number-matrix-rows-spanned"};
     int found[caCount];
     std::fill(std::begin(found), std::end(found), -1);
     for (int i = 0; i < FParser.AttributeCount(); ++i) {
@@ -362,8 +366,12 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     AEntry.Style = FOwner.Styles().Find(value(caStyle));
     AEntry.ColumnSpan = span(caColumnSpan, TgmSpreadSheetODSReader::MaxColumn + 1 - AEntry.Column);
     AEntry.RowSpan = span(caRowSpan, TgmSpreadSheetODSReader::MaxRow + 1 - FRowIndex);
-    if (found[caFormula] >= 0)
+    if (found[caFormula] >= 0) {
         AEntry.Formula = QString::fromUtf8(value(caFormula));
+        // An array formula spans its area, within the sheet.
+        AEntry.MatrixColumns = span(caMatrixColumns, TgmSpreadSheetODSReader::MaxColumn + 1 - AEntry.Column);
+        AEntry.MatrixRows = span(caMatrixRows, TgmSpreadSheetODSReader::MaxRow + 1 - FRowIndex);
+    }
     const TgmSpreadSheetODSValueType type = TgmSpreadSheetODSHelper::StringToValueType(value(caType));
     const QByteArrayView typedValue = value(type == sovtDate      ? caDate
                                             : type == sovtTime    ? caTime
@@ -465,8 +473,13 @@ void TgmSpreadSheetODSReaderTableViewParser::PlaceCells(const std::vector<TCellE
                 cell->SetAsError(entry.Error);
             else if (!entry.Value.IsEmptyOrNull())
                 cell->SetAsVariant(entry.Value);
-            if (!entry.Formula.isEmpty())
+            if (entry.Formula.isEmpty()) {
+            } else if (entry.MatrixColumns > 1 || entry.MatrixRows > 1) {
+                FOwner.AddFormula(cell, entry.Formula,
+                                  TRect(column, ARow, column + entry.MatrixColumns - 1, ARow + entry.MatrixRows - 1));
+            } else {
                 FOwner.AddFormula(cell, entry.Formula);
+            }
             if (!entry.Link.isEmpty())
                 FOwner.Hyperlinks().push_back({FView, ARow, column, entry.Link});
         }

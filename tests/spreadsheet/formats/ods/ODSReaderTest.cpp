@@ -704,4 +704,10 @@ TEST(ODSReader, LibreOfficesPackagesOfOtherProgramsWorkbooks)
             book.FormulaController()->Calculate();
         }
     }
+    // The array formula spans its area.
+    TBook book;
+    Load(book, Fixture(QStringLiteral("fromxlsx/openpyxl_formulas.ods")));
+    TgmSpreadSheetFormula* array = nullptr;
+    ASSERT_EQ(CellAt(book, QStringLiteral("Calc"), QStringLiteral("E3"))->IsPartOfArrayFormula(&array), 2);
+    EXPECT_EQ(array->ArrayFormulaArea(), TRect(4, 0, 4, 3));
 }
