@@ -171,6 +171,10 @@ public:
     // cells in its copies) in one load: beyond them a hostile file could
     // ask for billions of cells in a few bytes.
     static constexpr qint64 MaxRepeatedCells = qint64(1) << 24;
+    // Every cell of an array formula is filled each time it calculates, so
+    // a damaged or hostile file must not make one span the sheet: an area
+    // of more cells than this keeps only the formula's own cell.
+    static constexpr qint64 MaxArrayFormulaCells = qint64(1) << 20;
 
     // What the parsers fill and look up.
     TgmSpreadSheetODSStyles& Styles() { return FStyles; }

@@ -474,7 +474,8 @@ void TgmSpreadSheetODSReaderTableViewParser::PlaceCells(const std::vector<TCellE
             else if (!entry.Value.IsEmptyOrNull())
                 cell->SetAsVariant(entry.Value);
             if (entry.Formula.isEmpty()) {
-            } else if (entry.MatrixColumns > 1 || entry.MatrixRows > 1) {
+            } else if ((entry.MatrixColumns > 1 || entry.MatrixRows > 1) &&
+                       qint64(entry.MatrixColumns) * entry.MatrixRows <= TgmSpreadSheetODSReader::MaxArrayFormulaCells) {
                 FOwner.AddFormula(cell, entry.Formula,
                                   TRect(column, ARow, column + entry.MatrixColumns - 1, ARow + entry.MatrixRows - 1));
             } else {

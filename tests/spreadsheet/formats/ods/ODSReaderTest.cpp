@@ -412,7 +412,8 @@ TEST(ODSReader, HostilePackagesFailClearlyOrClampAndKeepThePreviousWorkbook)
     // Clamped, not refused: a hidden column repeated two billion times
     // makes items up to the sheet's end; a hidden row block that runs to
     // the end makes one; a row of two billion cells fills the sheet's
-    // columns only; elements nested 100,000 deep are passed over.
+    // columns only; an array formula spanning the sheet keeps its cell;
+    // elements nested 100,000 deep are passed over.
     const QByteArray deep = QByteArray("<table:x>").repeated(100000) + QByteArray("</table:x>").repeated(100000);
     TBook clamped;
     EXPECT_EQ(TryLoad(clamped,
@@ -420,6 +421,9 @@ TEST(ODSReader, HostilePackagesFailClearlyOrClampAndKeepThePreviousWorkbook)
                                     "table:visibility=\"collapse\"/>"
                                     "<table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\" "
                                     "office:value-type=\"float\" office:value=\"3\"/></table:table-row>"
+                                    "<table:table-row><table:table-cell table:formula=\"of:=1+1\" "
+                                    "table:number-matrix-columns-spanned=\"2000000000\" "
+                                    "table:number-matrix-rows-spanned=\"2000000000\"/></table:table-row>"
                                     "<table:table-row table:number-rows-repeated=\"2000000000\" "
                                     "table:visibility=\"collapse\"><table:table-cell/></table:table-row>" +
                                     deep))),
@@ -427,7 +431,10 @@ TEST(ODSReader, HostilePackagesFailClearlyOrClampAndKeepThePreviousWorkbook)
     TgmSpreadSheetTableView& sheet = *Sheet(clamped, QStringLiteral("S"));
     EXPECT_EQ(Shown(clamped, QStringLiteral("S"), QStringLiteral("XFD1")), QStringLiteral("3"));
     EXPECT_EQ(sheet.Columns()->Count(), 16384);
-    EXPECT_LT(sheet.Rows()->Count(), 4);
+    EXPECT_LT(sheet.Rows()->Count(), 5);
+    // An array formula over the whole sheet keeps its own cell only.
+    EXPECT_EQ(CellAt(clamped, QStringLiteral("S"), QStringLiteral("A2"))->IsPartOfArrayFormula(), 0);
+    EXPECT_EQ(Shown(clamped, QStringLiteral("S"), QStringLiteral("A2")), QStringLiteral("2"));
 }
 
 TEST(ODSReader, ContentCheckKnowsPackagesAndKeepsThePosition)
