@@ -8,6 +8,7 @@
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 
 #include <algorithm>
+#include <cstring>
 
 TgmSpreadSheetODSReaderRichTextHelper::TgmSpreadSheetODSReaderRichTextHelper(TMode AMode,
                                                                              TgmSpreadSheetODSReader* AOwner,
@@ -78,6 +79,28 @@ void TgmSpreadSheetODSReaderRichTextHelper::AddMarkup(QByteArrayView ARaw, TgmSp
         FKeep = FText.size() >= MaxTextLength || !text.endsWith(u' ') ? FText.size() : FText.size() - 1;
 }
 
+bool TgmSpreadSheetODSReaderRichTextHelper::ReadPlainParagraph(TgmXMLPullParser& AParser)
+{
+    // The text runs up to the paragraph's end tag (the part's text ends in
+    // a NUL, as every QByteArray does).
+    const char* from = AParser.Position();
+    const char* end = from;
+    while (*end && *end != '<')
+        ++end;
+    static constexpr char closing[] = "</text:p>";
+    if (std::strncmp(end, closing, sizeof(closing) - 1) != 0)
+        return false;
+    const QByteArrayView raw(from, end - from);
+    if (raw.isEmpty() || raw.front() == ' ' || raw.back() == ' ' || raw.contains("  ") || raw.contains('&') ||
+        std::any_of(raw.begin(), raw.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }))
+        return false;
+    AddText(QString::fromUtf8(raw), FCellFont);
+    FAtParagraphStart = false;
+    FKeep = FText.size();
+    AParser.Next();
+    return true;
+}
+
 void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
 {
     if (FParagraphs++ > 0)
@@ -90,6 +113,8 @@ void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
         AParser.Next();
         return;
     }
+    if (ReadPlainParagraph(AParser))
+        return;
     // The character data after the current tag, read once.
     const char* read = nullptr;
     auto takeText = [&](TgmSpreadSheetFontHandle* AFont) {

@@ -49,6 +49,9 @@ public:
 private:
     void AddText(QStringView AText, TgmSpreadSheetFontHandle* AFont);
     void AddMarkup(QByteArrayView ARaw, TgmSpreadSheetFontHandle* AFont);
+    // A paragraph of plain text alone (nearly every cell's), read in one
+    // step; false, nothing read, for any other.
+    bool ReadPlainParagraph(TgmXMLPullParser& AParser);
     // A field of a header or footer: its code, empty for none.
     static QString FieldCode(QByteArrayView AName);
 
