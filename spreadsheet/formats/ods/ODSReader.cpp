@@ -21,6 +21,7 @@
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/references/ReferenceParser.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 #include "platform/ScopeExit.h"
 
 // ---------------------------------------------------------------------------
@@ -139,8 +140,12 @@ void TgmSpreadSheetODSReader::ReadStylesPart()
     }
     ReadMasterStyles(data);
     // Cells that name no style show the document's default one.
-    if (TgmSpreadSheetCellStyleHandle* standard = FStyles.Find("Default"))
+    if (TgmSpreadSheetCellStyleHandle* standard = FStyles.Find("Default")) {
         SpreadSheet()->DefaultCellStyle()->SetHandle(standard);
+        // The name now stands for the workbook's own default style, which
+        // cells and columns take without a style of their own.
+        FStyles.Add("Default", QByteArray(), CellStyles()->DefaultStyle());
+    }
 }
 
 void TgmSpreadSheetODSReader::ReadStyles(const TgmXMLNode& AList)

@@ -198,8 +198,11 @@ TEST(ODSReader, LayoutStylesTextLinksAndNames)
     EXPECT_FALSE(data.Columns()->GetItem(2)->Visible());
     EXPECT_FALSE(data.Rows()->GetItem(4)->Visible());
     EXPECT_EQ(data.Rows()->GetItem(3)->Size(), 48);
-    // The trailing million empty rows made nothing.
+    // The trailing million empty rows and the sixteen thousand columns of
+    // the default style made nothing.
     EXPECT_LT(data.Rows()->Count(), 16);
+    EXPECT_LT(data.Columns()->Count(), 16);
+    EXPECT_TRUE(CellAt(book, QStringLiteral("Data"), QStringLiteral("B1"))->StyleHandle()->IsDefault());
 
     // A 2 x 2 merge with a cell to its right; the covered cells below took
     // their columns (C8 is 6, not shifted).
