@@ -54,7 +54,8 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetODSStyles::Find(QByteArrayView AKey
 {
     if (AKey.isEmpty())
         return nullptr;
-    const QByteArray key = AKey.toByteArray();
+    // Looked up without a copy of the name (a sheet looks one up per cell).
+    const QByteArray key = QByteArray::fromRawData(AKey.data(), AKey.size());
     if (TgmSpreadSheetCellStyleHandle* handle = FItems.value(key))
         return handle;
     const auto name = FDisplayNameMap.constFind(key);

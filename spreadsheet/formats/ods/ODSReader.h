@@ -111,7 +111,9 @@ public:
     }
     const T* Find(QByteArrayView AName) const
     {
-        const auto it = FItems.constFind(AName.toByteArray());
+        // Looked up without a copy of the name (a sheet looks a style up
+        // per row).
+        const auto it = FItems.constFind(QByteArray::fromRawData(AName.data(), AName.size()));
         return it == FItems.cend() ? nullptr : &*it;
     }
 
