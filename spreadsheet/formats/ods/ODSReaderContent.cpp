@@ -82,16 +82,17 @@ struct TGroup
     bool Collapsed = false;
 };
 
-class TgmSpreadSheetODSReaderTableViewParser
+// One sheet, read tag by tag: a sub-task of the reader.
+class TgmSpreadSheetODSReaderTableViewParser : public TgmSpreadSheetCustomPackedReaderParser
 {
 public:
     TgmSpreadSheetODSReaderTableViewParser(TgmSpreadSheetODSReader& AOwner, TgmXMLPullParser& AParser)
-        : FOwner(AOwner), FParser(AParser)
+        : TgmSpreadSheetCustomPackedReaderParser(&AOwner), FOwner(AOwner), FParser(AParser)
     {
     }
-    ~TgmSpreadSheetODSReaderTableViewParser();
+    ~TgmSpreadSheetODSReaderTableViewParser() override;
 
-    void Execute();
+    void Execute() override;
 
 private:
     void ReadColumn();
@@ -536,7 +537,7 @@ void TgmSpreadSheetODSReader::ReadSpreadSheet(TgmXMLPullParser& AParser)
         }
         const QByteArrayView name = AParser.Name();
         if (name == "table:table") {
-            TgmSpreadSheetODSReaderTableViewParser(*this, AParser).Execute();
+            ExecuteSubTask(std::make_unique<TgmSpreadSheetODSReaderTableViewParser>(*this, AParser));
         } else if (name == "table:calculation-settings") {
             const std::unique_ptr<TgmXMLDocument> settings = ReadSubtree(AParser);
             if (const TgmXMLNode* node = settings->Root()->First())
