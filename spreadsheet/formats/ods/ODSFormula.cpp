@@ -72,10 +72,12 @@ struct TReferencePart
     QString Cell;
 };
 
-class TConverter
+// Reads an OpenFormula text once, left to right, writing the workbook's
+// text as it goes.
+class TgmSpreadSheetODSFormulaParser
 {
 public:
-    TConverter(TgmCustomSpreadSheet* AWorkbook, QStringView AText) : FWorkbook(AWorkbook), FText(AText)
+    TgmSpreadSheetODSFormulaParser(TgmCustomSpreadSheet* AWorkbook, QStringView AText) : FWorkbook(AWorkbook), FText(AText)
     {
         const TgmSpreadSheetFormatSettings* settings = AWorkbook ? AWorkbook->FormatSettings() : nullptr;
         FListSeparator = settings ? settings->ListSeparator() : u',';
@@ -101,7 +103,7 @@ private:
     QChar FArraySeparator;
 };
 
-QString TConverter::ReadName(qsizetype& APosition, qsizetype AFinish, bool& AOk)
+QString TgmSpreadSheetODSFormulaParser::ReadName(qsizetype& APosition, qsizetype AFinish, bool& AOk)
 {
     QString name;
     if (APosition < AFinish && (FText[APosition] == u'\'' || FText[APosition] == u'"')) {
@@ -133,7 +135,7 @@ QString TConverter::ReadName(qsizetype& APosition, qsizetype AFinish, bool& AOk)
     return name;
 }
 
-bool TConverter::Part(qsizetype& APosition, qsizetype AFinish, TReferencePart& APart)
+bool TgmSpreadSheetODSFormulaParser::Part(qsizetype& APosition, qsizetype AFinish, TReferencePart& APart)
 {
     bool ok = true;
     if (FText.sliced(APosition).startsWith(u"#REF!")) {
@@ -185,7 +187,7 @@ bool TConverter::Part(qsizetype& APosition, qsizetype AFinish, TReferencePart& A
     return cell.match(APart.Cell).hasMatch();
 }
 
-int TConverter::ExternalLink(const QString& ADocument)
+int TgmSpreadSheetODSFormulaParser::ExternalLink(const QString& ADocument)
 {
     if (!FWorkbook)
         return 0;
@@ -197,7 +199,7 @@ int TConverter::ExternalLink(const QString& ADocument)
     return links.Count();
 }
 
-bool TConverter::Reference(qsizetype AFinish, QString& AResult)
+bool TgmSpreadSheetODSFormulaParser::Reference(qsizetype AFinish, QString& AResult)
 {
     TReferencePart first;
     TReferencePart second;
@@ -240,7 +242,7 @@ bool TConverter::Reference(qsizetype AFinish, QString& AResult)
     return true;
 }
 
-bool TConverter::Run(QString& AResult)
+bool TgmSpreadSheetODSFormulaParser::Run(QString& AResult)
 {
     static constexpr QStringView prefixes[] = {u"of:=", u"oooc:=", u"msoxl:="};
     qsizetype start = -1;
@@ -332,7 +334,7 @@ bool TConverter::Run(QString& AResult)
     return true;
 }
 
-bool TConverter::Address(QString& AResult)
+bool TgmSpreadSheetODSFormulaParser::Address(QString& AResult)
 {
     // Ranges separated by blanks (print ranges may hold several).
     const qsizetype size = FText.size();
@@ -364,14 +366,14 @@ bool TConverter::Address(QString& AResult)
 QString TgmSpreadSheetODSFormula::Convert(TgmCustomSpreadSheet* AWorkbook, const QString& AText)
 {
     QString result;
-    TConverter converter(AWorkbook, AText);
+    TgmSpreadSheetODSFormulaParser converter(AWorkbook, AText);
     return converter.Run(result) ? result : QString();
 }
 
 QString TgmSpreadSheetODSFormula::ConvertAddress(TgmCustomSpreadSheet* AWorkbook, const QString& AAddress)
 {
     QString result;
-    TConverter converter(AWorkbook, AAddress);
+    TgmSpreadSheetODSFormulaParser converter(AWorkbook, AAddress);
     if (!converter.Address(result))
         return QString();
     return u'=' + result;
