@@ -77,7 +77,8 @@ struct TReferencePart
 class TgmSpreadSheetODSFormulaParser
 {
 public:
-    TgmSpreadSheetODSFormulaParser(TgmCustomSpreadSheet* AWorkbook, QStringView AText) : FWorkbook(AWorkbook), FText(AText)
+    TgmSpreadSheetODSFormulaParser(TgmCustomSpreadSheet* AWorkbook, QStringView AText)
+        : FWorkbook(AWorkbook), FText(AText)
     {
         const TgmSpreadSheetFormatSettings* settings = AWorkbook ? AWorkbook->FormatSettings() : nullptr;
         FListSeparator = settings ? settings->ListSeparator() : u',';
