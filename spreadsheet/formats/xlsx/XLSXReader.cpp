@@ -398,8 +398,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
 // TgmSpreadSheetXLSXReader
 
 TgmSpreadSheetXLSXReader::TgmSpreadSheetXLSXReader(TgmCustomSpreadSheet* AWorkbook, QIODevice* AStream)
-    : TgmSpreadSheetCustomReader(AWorkbook, AStream),
-      FPackageReader(AStream ? std::make_unique<TgmZIPStreamReader>(AStream, false) : nullptr)
+    : TgmSpreadSheetCustomPackedReader(AWorkbook, AStream)
 {
 }
 
@@ -421,54 +420,6 @@ QString TgmSpreadSheetXLSXReader::DecodeText(QByteArrayView AText)
         result.truncate(length);
     }
     return result;
-}
-
-bool TgmSpreadSheetXLSXReader::FileExists(QByteArrayView AName) const
-{
-    if (AName.startsWith('.'))
-        AName = AName.sliced(1);
-    return FPackageReader && FPackageReader->Exists(AName);
-}
-
-QByteArray TgmSpreadSheetXLSXReader::ReadFile(QByteArrayView AName)
-{
-    if (AName.startsWith('.'))
-        AName = AName.sliced(1);
-    const TgmZIPFileEntry* entry = FPackageReader ? FPackageReader->Find(AName) : nullptr;
-    if (!entry) {
-        DoError(uiFormat(sgmErrorFileCannotBeFoundInPackage, {QString::fromUtf8(AName)}), ssmtError);
-        return QByteArray();
-    }
-    // The declared size is trusted only as far as the packed data can
-    // reach: deflate expands at most about 1,032 times.
-    const qint64 expected = std::min<qint64>(entry->OriginalSize, qint64(entry->PackedSize) * 1032 + 64);
-    QByteArray data;
-    data.reserve(qsizetype(std::min<qint64>(expected, FPackageReader->MaxEntrySize())));
-    QBuffer target(&data);
-    target.open(QIODevice::WriteOnly);
-    FPackageReader->Extract(*entry, target);
-    target.close();
-    return data;
-}
-
-std::unique_ptr<TgmZIPEntryStream> TgmSpreadSheetXLSXReader::OpenFile(QByteArrayView AName)
-{
-    if (AName.startsWith('.'))
-        AName = AName.sliced(1);
-    const TgmZIPFileEntry* entry = FPackageReader ? FPackageReader->Find(AName) : nullptr;
-    if (!entry) {
-        DoError(uiFormat(sgmErrorFileCannotBeFoundInPackage, {QString::fromUtf8(AName)}), ssmtError);
-        return nullptr;
-    }
-    return std::make_unique<TgmZIPEntryStream>(*FPackageReader, *entry);
-}
-
-std::unique_ptr<TgmXMLDocument> TgmSpreadSheetXLSXReader::ReadXML(QByteArrayView AName)
-{
-    const QByteArray data = ReadFile(AName);
-    auto document = std::make_unique<TgmXMLDocument>();
-    document->LoadFromString(data);
-    return document;
 }
 
 TgmSpreadSheetXLSXReaderContentIndex& TgmSpreadSheetXLSXReader::ContentIndex()

@@ -23,6 +23,7 @@
 #include "platform/Geometry.h"
 #include "platform/Graphics.h"
 #include "spreadsheet/formats/FormatUtils.h"
+#include "spreadsheet/formats/PackedReader.h"
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
 #include "spreadsheet/formats/xml/XmlNode.h"
 #include "spreadsheet/model/io/Filers.h"
@@ -248,7 +249,7 @@ private:
     QHash<QByteArray, TgmSpreadSheetSharedImageHandle*> FItems;
 };
 
-class TgmSpreadSheetXLSXReader : public TgmSpreadSheetCustomReader
+class TgmSpreadSheetXLSXReader : public TgmSpreadSheetCustomPackedReader
 {
 public:
     // Over the caller's stream; AWorkbook may be null for the content test.
@@ -261,14 +262,6 @@ public:
     // content type is a workbook's or a template's.
     bool GetWorkbookFileName(QByteArray& AName);
 
-    // Package access. A leading "/" is dropped; names compare ignoring case.
-    bool FileExists(QByteArrayView AName) const;
-    // The part's bytes; a missing part is an error.
-    QByteArray ReadFile(QByteArrayView AName);
-    // The part to be inflated a piece at a time; nullptr (the error said)
-    // when it is missing.
-    std::unique_ptr<TgmZIPEntryStream> OpenFile(QByteArrayView AName);
-    std::unique_ptr<TgmXMLDocument> ReadXML(QByteArrayView AName);
     TgmSpreadSheetXLSXReaderContentIndex& ContentIndex();
     TgmSpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();
 
@@ -336,8 +329,6 @@ private:
     void ApplyExternalLinks();
     void ApplyDefinedNames();
     void ApplyHyperlinks();
-
-    std::unique_ptr<TgmZIPStreamReader> FPackageReader;
 
     TgmSpreadSheetHashTableItemList FBorders;
     TgmSpreadSheetHashTableItemList FConditionalFormattingStyles;
