@@ -216,3 +216,18 @@ void TgmSpreadSheetCustomConditionalFormattingRule::DoSaveToStream(TuiWriter& AW
     }
     AWriter.WriteBoolean(FStopIfTrue);
 }
+
+QPoint TgmSpreadSheetCustomConditionalFormattingRule::ReferencePosition(const TRect& AArea,
+                                                                        const QPoint& ATargetOrigin) const
+{
+    const TRect area = Area();
+    QPoint result(area.Left, area.Top);
+    const bool inBand = result.x() >= AArea.Left && result.x() <= AArea.Right && result.y() >= AArea.Top &&
+                        result.y() <= AArea.Bottom;
+    // A deletion gives -1 in the direction that closes up.
+    if (inBand && ATargetOrigin.x() < 0)
+        result.setX(AArea.Right + 1);
+    else if (inBand && ATargetOrigin.y() < 0)
+        result.setY(AArea.Bottom + 1);
+    return result;
+}

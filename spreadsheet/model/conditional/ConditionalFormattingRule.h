@@ -35,7 +35,9 @@
 class TgmSpreadSheetCellDisplayStyle;
 class TgmSpreadSheetConditionalFormattingAreaInfo;
 class TgmSpreadSheetCustomConditionalFormatting;
+class TgmSpreadSheetCustomView;
 class TuiCanvas;
+enum TgmSpreadSheetFormulaUpdateReferencesMode : quint8;
 
 class TgmSpreadSheetCustomConditionalFormattingRule : public TuiPersistent
 {
@@ -86,6 +88,15 @@ public:
     // Drops values computed from cell data.
     virtual void FlushCache() {}
 
+    // The rule's formulas follow cells of AView inserted or deleted (AArea,
+    // AMode and ATargetOrigin as the formula engine's reference updating
+    // takes them), as cell formulas do; the areas are shifted on their own.
+    // A rule that changes records one snapshot first.
+    virtual void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                  TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin)
+    {
+    }
+
     // Whether the rule's condition holds for a cell of its areas (ACell is
     // nullptr for a cell that does not exist). May raise (a formula that
     // cannot be evaluated); the list counts that as no match.
@@ -107,6 +118,9 @@ public:
     TgmSpreadSheetCustomConditionalFormattingRule* Clone(const TgmSpreadSheetAreaList& AAreas);
 
 protected:
+    // The cell of the areas that formulas are updated from: the top-left,
+    // or the first cell after a band that deletes it.
+    QPoint ReferencePosition(const TRect& AArea, const QPoint& ATargetOrigin) const;
     // The list's shared statistics of this rule's areas; nullptr without list.
     TgmSpreadSheetConditionalFormattingAreaInfo* AreaInfo() const;
     virtual void DoAreasChanged();

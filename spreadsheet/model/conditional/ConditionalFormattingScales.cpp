@@ -302,6 +302,27 @@ void TgmSpreadSheetConditionalFormattingRuleCustomScale::FlushCache()
     TgmSpreadSheetConditionalFormattingCustomRule::FlushCache();
 }
 
+void TgmSpreadSheetConditionalFormattingRuleCustomScale::UpdateReferences(TgmSpreadSheetCustomView* AView,
+                                                                          const TRect& AArea,
+                                                                          TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                                                          const QPoint& ATargetOrigin)
+{
+    // Formula stops are read as from A1, where they stand.
+    std::vector<std::pair<TStop*, QString>> changes;
+    for (const auto& stop : FStops)
+        if (stop->FValueType == cssvtFormula && stop->FValueAsExpression)
+            if (auto updated = stop->FValueAsExpression->Updated(SheetOf(*this), AView, AArea, AMode, ATargetOrigin,
+                                                                  QPoint(0, 0), QPoint(0, 0)))
+                changes.emplace_back(stop.get(), updated->Text(cffsDocument));
+    if (changes.empty())
+        return;
+    InUpdate(*this, [&] {
+        for (auto& [stop, text] : changes)
+            stop->StoreValue(TuiVariant(text), cffsDocument);
+        Changed();
+    });
+}
+
 void TgmSpreadSheetConditionalFormattingRuleCustomScale::Changed()
 {
     FCacheIsDirty = true;

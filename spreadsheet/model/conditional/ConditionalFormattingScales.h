@@ -118,6 +118,8 @@ public:
     // Computes the thresholds when a change made them stale.
     void EnsureStopValues();
     void FlushCache() override;
+    void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                          TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
 
 protected:
     friend class TgmSpreadSheetConditionalFormattingRuleCustomScaleStop;

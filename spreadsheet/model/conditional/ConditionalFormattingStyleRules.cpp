@@ -298,6 +298,32 @@ bool TgmSpreadSheetConditionalFormattingRuleExpression::IsMatch(int ARow, int AC
     return false;
 }
 
+void TgmSpreadSheetConditionalFormattingRuleExpression::UpdateReferences(TgmSpreadSheetCustomView* AView,
+                                                                         const TRect& AArea,
+                                                                         TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                                                         const QPoint& ATargetOrigin)
+{
+    IgmSpreadSheetConditionalFormattingOwner* owner = Owner() ? Owner()->Owner() : nullptr;
+    const TRect area = Area();
+    const QPoint anchor(area.Left, area.Top);
+    const QPoint position = ReferencePosition(AArea, ATargetOrigin);
+    std::array<std::unique_ptr<TgmSpreadSheetConditionalFormattingExpression>, 2> updated;
+    bool changed = false;
+    for (size_t slot = 0; slot < FFormulas.size(); ++slot)
+        if (FFormulas[slot]) {
+            updated[slot] = FFormulas[slot]->Updated(owner, AView, AArea, AMode, ATargetOrigin, anchor, position);
+            changed = changed || updated[slot];
+        }
+    if (!changed)
+        return;
+    InUpdate(*this, [&] {
+        for (size_t slot = 0; slot < FFormulas.size(); ++slot)
+            if (updated[slot])
+                FFormulas[slot] = std::move(updated[slot]);
+        Changed();
+    });
+}
+
 QString TgmSpreadSheetConditionalFormattingRuleExpression::GetDetails() const
 {
     return uiFormat(sgmConditionalFormattingExpressionRuleDetails, {WithoutEquals(Expression())});

@@ -112,6 +112,8 @@ public:
 
     bool IsMatch(int ARow, int AColumn, IgmSpreadSheetCellData* ACell) override;
     QString GetDetails() const override;
+    void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                          TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
 
 protected:
     QString GetExpression(int ASlot) const;
