@@ -409,3 +409,173 @@ TEST(XLSXConditionalFormatting, IconsNoPresetHoldsAreSavedAsAPreset)
 }
 
 } // namespace
+
+namespace {
+
+QStringList FixtureRules(const char* AName)
+{
+    TRuleSheet sheet;
+    LoadXLSX(sheet.Book, Fixture(AName));
+    QStringList lines = DescribeAll(FirstSheet(sheet.Book));
+    for (QString& line : lines)
+        line.remove(QStringLiteral("TgmSpreadSheetConditionalFormattingRule"));
+    return lines;
+}
+
+// Files written by openpyxl and XlsxWriter, and LibreOffice's copies of
+// both (tests/data/xlsx/conditional/make_fixtures.py): the rules those
+// programs show for them.
+TEST(XLSXConditionalFormatting, FilesOfOtherPrograms)
+{
+    const QStringList openpyxl = {
+        QStringLiteral("Expression #0 B2:B10 stop=0 fill=ff bold=0 f1==$A2>5 f2="),
+        QStringLiteral("CellIs #1 C1:C10 stop=0 fill=20000000 bold=1 f1==2 f2==8"),
+        QStringLiteral("ThreeColorScale #2 D1:D10 stop=0 [0  c6b69f8] [4 50 c84ebff] [0  c7bbe63]"),
+        QStringLiteral("DataBar #3 E1:E10 stop=0 [1 1] [0 ]"),
+        QStringLiteral("IconSet #4 F1:F10 stop=0 [2 0 op0 i0] [2 20 op0 i24] [2 40 op0 i1] [2 60 op0 i25] [2 80 op0 i2]"),
+        QStringLiteral("TopBottomValues #5 G1:G10 stop=0 fill=ff bold=0"),
+        QStringLiteral("AboveOrBelowAverage #6 H1:H10;I1:I3 stop=0 fill=20000000 bold=0"),
+        QStringLiteral("DuplicateValues #7 I5:I10 stop=1 fill=ff bold=0"),
+    };
+    EXPECT_EQ(FixtureRules("openpyxl.xlsx"), openpyxl);
+    // LibreOffice keeps all but StopIfTrue.
+    QStringList libreOffice = openpyxl;
+    libreOffice.last().replace(QStringLiteral("stop=1"), QStringLiteral("stop=0"));
+    EXPECT_EQ(FixtureRules("libreoffice.xlsx"), libreOffice);
+    const QStringList xlsxWriter = {
+        QStringLiteral("Expression #0 B2:B10 stop=0 fill=cec7ff bold=0 f1==$A2>5 f2="),
+        QStringLiteral("DataBar #1 C1:C10 stop=0 [0 ] [0 ]"),
+        QStringLiteral("IconSet #2 D1:D10 stop=0 [2 0 op0 i0] [2 33 op0 i1] [2 67 op0 i2]"),
+        QStringLiteral("ThreeColorScale #3 E1:E10 stop=0 [0  c6b69f8] [4 50 c84ebff] [0  c7bbe63]"),
+        QStringLiteral("CellIs #4 F1:F10 stop=0 fill=cec7ff bold=0 f1==2 f2==8"),
+        QStringLiteral("TopBottomValues #5 G1:G10 stop=0 fill=cec7ff bold=0"),
+    };
+    EXPECT_EQ(FixtureRules("xlsxwriter.xlsx"), xlsxWriter);
+    EXPECT_EQ(FixtureRules("libreoffice_x14.xlsx"), xlsxWriter);
+
+    // What the lines leave out.
+    for (const char* name : {"openpyxl.xlsx", "libreoffice.xlsx"}) {
+        SCOPED_TRACE(name);
+        TRuleSheet sheet;
+        LoadXLSX(sheet.Book, Fixture(name));
+        TgmSpreadSheetConditionalFormatting& rules = *FirstSheet(sheet.Book)->ConditionalFormatting();
+        auto* cellIs = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(rules.GetRule(1));
+        ASSERT_NE(cellIs, nullptr);
+        EXPECT_EQ(cellIs->ComparisonOperator(), cicoBetween);
+        auto* bar = dynamic_cast<TDataBar*>(rules.GetRule(3));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->ShowValue());
+        EXPECT_EQ(bar->Style().PositiveBarColor(), TColor(0xC68E63));
+        auto* icons = dynamic_cast<TIconSet*>(rules.GetRule(4));
+        ASSERT_NE(icons, nullptr);
+        EXPECT_EQ(icons->PresetName(), QStringLiteral("5Arrows"));
+        EXPECT_EQ(icons->Order(), isioReversed);
+        auto* top = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleTopBottomValues*>(rules.GetRule(5));
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->Direction(), tbvdBottom);
+        EXPECT_EQ(top->Value(), 3);
+        auto* average = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage*>(rules.GetRule(6));
+        ASSERT_NE(average, nullptr);
+        EXPECT_EQ(average->ComparisonOperator(), abacoBelowOrEqualAverage);
+    }
+    for (const char* name : {"xlsxwriter.xlsx", "libreoffice_x14.xlsx"}) {
+        SCOPED_TRACE(name);
+        TRuleSheet sheet;
+        LoadXLSX(sheet.Book, Fixture(name));
+        TgmSpreadSheetConditionalFormatting& rules = *FirstSheet(sheet.Book)->ConditionalFormatting();
+        // The 2010 bar: its extension completes the 2006 rule.
+        auto* bar = dynamic_cast<TDataBar*>(rules.GetRule(1));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->Style().PositiveBarColor(), TColor(0x84C363));
+        EXPECT_EQ(bar->Style().NegativeBarColor(), TColor(0xFF0000));
+        EXPECT_EQ(bar->Style().FillMode(), dbfmSolid);
+        EXPECT_EQ(bar->Style().AxisPosition(), dbapMidpoint);
+        // LibreOffice writes no border and no direction.
+        const bool libreOffice = QByteArrayView(name).startsWith("libreoffice");
+        EXPECT_EQ(bar->Style().PositiveBarBorderColor(), libreOffice ? clNone : TColor(0x0000FF));
+        EXPECT_EQ(bar->Style().Direction(), libreOffice ? dbdAuto : dbdRightToLeft);
+        auto* icons = dynamic_cast<TIconSet*>(rules.GetRule(2));
+        ASSERT_NE(icons, nullptr);
+        EXPECT_EQ(icons->PresetName(), QStringLiteral("3Arrows"));
+        EXPECT_EQ(icons->Order(), isioReversed);
+        auto* top = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleTopBottomValues*>(rules.GetRule(5));
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->ValueType(), tbvvtPercent);
+        EXPECT_EQ(top->Value(), 20);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Writes gridmere.xlsx for tests/data/xlsx/conditional/make_fixtures.py,
+// which records what openpyxl and LibreOffice read from it; run with
+// GM_XLSX_EXPORT_DIR set.
+TEST(XLSXConditionalFormatting, WritesFileForOtherPrograms)
+{
+    const QString dir = qEnvironmentVariable("GM_XLSX_EXPORT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP();
+    TRuleSheet sheet;
+    sheet.PutColumn(0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    AddEveryKind(sheet);
+    QFile file(dir + QStringLiteral("/gridmere.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SaveXLSX(sheet.Book));
+}
+
+// What openpyxl read from our file: every rule of the 2006 list with its
+// priority, areas, type and formulas (data bars too: their 2006 form).
+TEST(XLSXConditionalFormatting, OpenpyxlReadsOurRules)
+{
+    QFile report(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/conditional/gridmere.openpyxl.txt"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    TRuleSheet sheet;
+    AddEveryKind(sheet);
+    QStringList expected;
+    const char* types[] = {"cellIs", "cellIs", "expression", "aboveAverage", "aboveAverage", "duplicateValues",
+                           "uniqueValues", "top10", "colorScale", "colorScale", "dataBar", "dataBar", "iconSet"};
+    for (int i = 0; i < int(std::size(types)); ++i) {
+        TRule& rule = *sheet.Rules()->GetRule(i);
+        QStringList formulas;
+        if (auto* expression = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(&rule))
+            for (const QString& text : {expression->Expression(), expression->Expression2()})
+                if (!text.isEmpty())
+                    formulas << text.mid(1);
+        expected << QStringLiteral("%1 %2 %3 %4")
+                        .arg(i + 1)
+                        .arg(rule.Areas().ToString().replace(u';', u' '))
+                        .arg(QLatin1String(types[i]))
+                        .arg(formulas.join(u'|'));
+    }
+    QStringList lines = QString::fromUtf8(report.readAll()).trimmed().split(u'\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    for (QString& line : expected)
+        line = line.trimmed();
+    EXPECT_EQ(lines, expected);
+}
+
+// LibreOffice's copy of our file: the rules it shows are ours, the 2010
+// data bars and the icon set of mixed icons included. (It drops StopIfTrue
+// and "greater than" thresholds.)
+TEST(XLSXConditionalFormatting, LibreOfficeReadsOurRules)
+{
+    TRuleSheet sheet;
+    AddEveryKind(sheet);
+    QStringList ours = DescribeAll(sheet.Sheet);
+    ours[0].replace(QStringLiteral("stop=1"), QStringLiteral("stop=0"));
+    ours[12].replace(QStringLiteral("op1"), QStringLiteral("op0"));
+    TRuleSheet copy;
+    LoadXLSX(copy.Book, Fixture("gridmere.libreoffice.xlsx"));
+    TgmSpreadSheetTableView* read = LastSheet(copy.Book);
+    EXPECT_EQ(DescribeAll(read), ours);
+    auto* bar = dynamic_cast<TDataBar*>(read->ConditionalFormatting()->GetRule(10));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Style().NegativeBarColor(), TColor(0x0000FF));
+    EXPECT_EQ(bar->Style().AxisPosition(), dbapMidpoint);
+    EXPECT_FALSE(bar->ShowValue());
+}
+
+} // namespace
