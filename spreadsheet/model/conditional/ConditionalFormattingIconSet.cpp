@@ -401,3 +401,74 @@ void TgmSpreadSheetConditionalFormattingRuleIconSet::DoSaveToStream(TuiWriter& A
         AWriter.WriteInteger(StopCount());
     SaveStops(AWriter);
 }
+
+// --- stored properties ------------------------------------------------------------------------
+
+bool TgmSpreadSheetConditionalFormattingRuleIconSetStop::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetProperties(AProperties);
+    AProperties << QStringLiteral("ComparisonOperator") << QStringLiteral("IconIndex");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleIconSetStop::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("ComparisonOperator"))
+        return TuiVariant(int(FComparisonOperator));
+    if (AName == QLatin1String("IconIndex"))
+        return TuiVariant(FIconIndex);
+    return TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleIconSetStop::SetPropertyValue(const QString& AName,
+                                                                          const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("ComparisonOperator")) {
+        const int value = AValue.ToInteger();
+        if (value == isscoGreaterThanOrEqual || value == isscoGreaterThan)
+            SetComparisonOperator(TComparisonOperator(value));
+    } else if (AName == QLatin1String("IconIndex"))
+        SetIconIndex(AValue.ToInteger());
+    else
+        TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::SetPropertyValue(AName, AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleIconSet::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingRuleCustomScale::GetProperties(AProperties);
+    AProperties << QStringLiteral("Order") << QStringLiteral("PresetName") << QStringLiteral("ShowValue")
+                << QStringLiteral("StopCount");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleIconSet::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("Order"))
+        return TuiVariant(int(FOrder));
+    if (AName == QLatin1String("PresetName"))
+        return TuiVariant(PresetName());
+    if (AName == QLatin1String("ShowValue"))
+        return TuiVariant(FShowValue);
+    if (AName == QLatin1String("StopCount"))
+        return TuiVariant(StopCount());
+    return TgmSpreadSheetConditionalFormattingRuleCustomScale::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleIconSet::SetPropertyValue(const QString& AName, const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("Order")) {
+        const int value = AValue.ToInteger();
+        if (value == isioNormal || value == isioReversed)
+            SetOrder(TOrder(value));
+    } else if (AName == QLatin1String("PresetName"))
+        SetPresetName(AValue.ToString());
+    else if (AName == QLatin1String("ShowValue"))
+        SetShowValue(AValue.ToBoolean());
+    else if (AName == QLatin1String("StopCount")) {
+        // A store lists the preset before the count: a count the preset
+        // already has keeps the preset.
+        if (AValue.ToInteger() != StopCount())
+            SetStopCount(AValue.ToInteger());
+    } else
+        TgmSpreadSheetConditionalFormattingRuleCustomScale::SetPropertyValue(AName, AValue);
+}

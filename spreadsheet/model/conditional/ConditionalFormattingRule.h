@@ -26,6 +26,7 @@
 
 #include "platform/Persistent.h"
 #include "platform/Stream.h"
+#include "platform/StoredObject.h"
 #include "spreadsheet/model/base/CellData.h"
 #include "spreadsheet/model/references/AreaList.h"
 
@@ -39,7 +40,9 @@ class TgmSpreadSheetCustomView;
 class TuiCanvas;
 enum TgmSpreadSheetFormulaUpdateReferencesMode : quint8;
 
-class TgmSpreadSheetCustomConditionalFormattingRule : public TuiPersistent
+// Stored properties (IuiStoredObject): the object name is "Item" and the
+// index; each kind adds its names to those of its base.
+class TgmSpreadSheetCustomConditionalFormattingRule : public TuiPersistent, public IuiStoredObject
 {
 public:
     // The oldest record version that stores the rule's areas one by one.
@@ -110,6 +113,14 @@ public:
     virtual void DrawPreview(TuiCanvas& ACanvas, const TRect& ABounds) {}
     // One line for the rules manager.
     virtual QString GetDetails() const { return QString(); }
+
+    // IuiStoredObject. The base stores "AreaLeft", "AreaTop", "AreaRight",
+    // "AreaBottom" (a side of the bounding rectangle; setting one makes that
+    // rectangle the only area), "Areas" (the areas' text) and "StopIfTrue".
+    QString GetObjectName() const override;
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
 
     // A copy of the same class in the same list, right after this rule, on
     // the same areas (or the given ones).

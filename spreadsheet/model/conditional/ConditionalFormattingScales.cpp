@@ -715,3 +715,162 @@ void TgmSpreadSheetConditionalFormattingRuleDataBar::DoSaveToStream(TuiWriter& A
     AWriter.WriteInteger(qint32(FStyle.PositiveBarBorderColor()));
     AWriter.WriteInteger(qint32(FStyle.PositiveBarColor()));
 }
+
+// --- stored properties ------------------------------------------------------------------------
+
+namespace {
+
+int StoredOrdinal(const TuiVariant& AValue, int ACount)
+{
+    const int value = AValue.ToInteger();
+    return value >= 0 && value < ACount ? value : -1;
+}
+
+} // namespace
+
+QString TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetObjectName() const
+{
+    return FOwner ? FOwner->GetStopName(Index()) : QString();
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetProperties(QStringList& AProperties) const
+{
+    AProperties << QStringLiteral("ValueType") << QStringLiteral("Value");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("ValueType"))
+        return TuiVariant(int(FValueType));
+    if (AName == QLatin1String("Value"))
+        return Value();
+    return TuiVariant::Null();
+}
+
+void TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::SetPropertyValue(const QString& AName,
+                                                                              const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("ValueType")) {
+        if (const int value = StoredOrdinal(AValue, cssvtPercentile + 1); value >= 0)
+            SetValueType(TValueType(value));
+    } else if (AName == QLatin1String("Value"))
+        SetValue(AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleColorScaleStop::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetProperties(AProperties);
+    AProperties << QStringLiteral("Color");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleColorScaleStop::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("Color"))
+        return TuiVariant(qint64(FColor));
+    return TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleColorScaleStop::SetPropertyValue(const QString& AName,
+                                                                             const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("Color"))
+        SetColor(TColor(AValue.ToInt64()));
+    else
+        TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::SetPropertyValue(AName, AValue);
+}
+
+std::vector<IuiStoredObject*> TgmSpreadSheetConditionalFormattingRuleCustomScale::GetStoredChildren() const
+{
+    std::vector<IuiStoredObject*> children;
+    for (const auto& stop : FStops)
+        children.push_back(stop.get());
+    return children;
+}
+
+IuiStoredObject* TgmSpreadSheetConditionalFormattingRuleCustomScale::FindStoredChild(const QString& AObjectName,
+                                                                                    const QString& AClassName) const
+{
+    for (int i = 0; i < StopCount(); ++i)
+        if (GetStopName(i) == AObjectName && FStops[size_t(i)]->StopClassName() == AClassName)
+            return FStops[size_t(i)].get();
+    return nullptr;
+}
+
+namespace {
+
+using TBarStyle = TgmSpreadSheetConditionalFormattingRuleDataBarStyle;
+
+struct TBarColorProperty
+{
+    const char* Name;
+    TColor (TBarStyle::*Get)() const;
+    void (TBarStyle::*Set)(TColor);
+};
+
+const TBarColorProperty BarColorProperties[] = {
+    {"StyleAxisColor", &TBarStyle::AxisColor, &TBarStyle::SetAxisColor},
+    {"StyleNegativeBarBorderColor", &TBarStyle::NegativeBarBorderColor, &TBarStyle::SetNegativeBarBorderColor},
+    {"StyleNegativeBarColor", &TBarStyle::NegativeBarColor, &TBarStyle::SetNegativeBarColor},
+    {"StylePositiveBarBorderColor", &TBarStyle::PositiveBarBorderColor, &TBarStyle::SetPositiveBarBorderColor},
+    {"StylePositiveBarColor", &TBarStyle::PositiveBarColor, &TBarStyle::SetPositiveBarColor},
+};
+
+} // namespace
+
+bool TgmSpreadSheetConditionalFormattingRuleDataBar::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingRuleCustomScale::GetProperties(AProperties);
+    AProperties << QStringLiteral("ShowValue") << QStringLiteral("StyleAxisColor")
+                << QStringLiteral("StyleAxisPosition") << QStringLiteral("StyleDirection")
+                << QStringLiteral("StyleFillMode") << QStringLiteral("StyleNegativeBarBorderColor")
+                << QStringLiteral("StyleNegativeBarColor") << QStringLiteral("StylePositiveBarBorderColor")
+                << QStringLiteral("StylePositiveBarColor");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleDataBar::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("ShowValue"))
+        return TuiVariant(FShowValue);
+    if (AName == QLatin1String("StyleAxisPosition"))
+        return TuiVariant(int(FStyle.AxisPosition()));
+    if (AName == QLatin1String("StyleDirection"))
+        return TuiVariant(int(FStyle.Direction()));
+    if (AName == QLatin1String("StyleFillMode"))
+        return TuiVariant(int(FStyle.FillMode()));
+    for (const TBarColorProperty& property : BarColorProperties)
+        if (AName == QLatin1String(property.Name))
+            return TuiVariant(qint64((FStyle.*property.Get)()));
+    return TgmSpreadSheetConditionalFormattingRuleCustomScale::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleDataBar::SetPropertyValue(const QString& AName, const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("ShowValue")) {
+        SetShowValue(AValue.ToBoolean());
+        return;
+    }
+    if (AName == QLatin1String("StyleAxisPosition")) {
+        if (const int value = StoredOrdinal(AValue, dbapNone + 1); value >= 0)
+            FStyle.SetAxisPosition(TBarStyle::TAxisPosition(value));
+        return;
+    }
+    if (AName == QLatin1String("StyleDirection")) {
+        if (const int value = StoredOrdinal(AValue, dbdRightToLeft + 1); value >= 0)
+            FStyle.SetDirection(TBarStyle::TDirection(value));
+        return;
+    }
+    if (AName == QLatin1String("StyleFillMode")) {
+        if (const int value = StoredOrdinal(AValue, dbfmGradient + 1); value >= 0)
+            FStyle.SetFillMode(TBarStyle::TFillMode(value));
+        return;
+    }
+    for (const TBarColorProperty& property : BarColorProperties)
+        if (AName == QLatin1String(property.Name)) {
+            (FStyle.*property.Set)(TColor(AValue.ToInt64()));
+            return;
+        }
+    TgmSpreadSheetConditionalFormattingRuleCustomScale::SetPropertyValue(AName, AValue);
+}

@@ -634,3 +634,246 @@ void TgmSpreadSheetConditionalFormattingRuleTopBottomValues::DoSaveToStream(TuiW
     AWriter.WriteByte(quint8(FValueType));
     AWriter.WriteInteger(FValue);
 }
+
+// --- stored properties ------------------------------------------------------------------------
+
+namespace {
+
+using TStyleRule = TgmSpreadSheetConditionalFormattingRuleStyleBased;
+
+// An ordinal within 0..ACount - 1, or -1.
+int Ordinal(const TuiVariant& AValue, int ACount)
+{
+    const int value = AValue.ToInteger();
+    return value >= 0 && value < ACount ? value : -1;
+}
+
+struct TStyleProperty
+{
+    const char* Name;
+    TuiVariant (*Get)(const TgmSpreadSheetCellStyle&);
+    void (*Set)(TgmSpreadSheetCellStyle&, const TuiVariant&);
+};
+
+template <TuiFontStyle AStyle>
+TStyleProperty FontStyleProperty(const char* AName)
+{
+    return {AName, [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(S.Font()->Style().Contains(AStyle)); },
+            [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) {
+                TuiFontStyles styles = S.Font()->Style();
+                if (V.ToBoolean())
+                    styles.Include(AStyle);
+                else
+                    styles.Exclude(AStyle);
+                S.Font()->SetStyle(styles);
+            }};
+}
+
+template <TuiBorder ASide>
+TStyleProperty BorderColorProperty(const char* AName)
+{
+    return {AName, [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(qint64(S.Borders(ASide)->Color())); },
+            [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Borders(ASide)->SetColor(TColor(V.ToInt64())); }};
+}
+
+template <TuiBorder ASide>
+TStyleProperty BorderStyleProperty(const char* AName)
+{
+    return {AName, [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.Borders(ASide)->Style())); },
+            [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) {
+                if (const int value = Ordinal(V, gmSpreadSheetCellBorderStyleCount); value >= 0)
+                    S.Borders(ASide)->SetStyle(TgmSpreadSheetCellBorderStyle(value));
+            }};
+}
+
+const std::vector<TStyleProperty>& StyleProperties()
+{
+    static const std::vector<TStyleProperty> properties = {
+        {"FontCharset", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.Font()->Charset())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Font()->SetCharset(quint8(V.ToInteger())); }},
+        {"FontColor", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(qint64(S.Font()->Color())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Font()->SetColor(TColor(V.ToInt64())); }},
+        {"FontSize", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.Font()->Size())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Font()->SetSize(V.ToInteger()); }},
+        {"FontName", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(S.Font()->Name()); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Font()->SetName(V.ToString()); }},
+        {"FontPitch", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.Font()->Pitch())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) {
+             if (const int value = Ordinal(V, fpVariable + 1); value >= 0)
+                 S.Font()->SetPitch(TuiFontPitch(value));
+         }},
+        FontStyleProperty<fsBold>("FontStyleBold"),
+        FontStyleProperty<fsItalic>("FontStyleItalic"),
+        FontStyleProperty<fsUnderline>("FontStyleUnderline"),
+        FontStyleProperty<fsStrikeOut>("FontStyleStrikeOut"),
+        {"BrushBackgroundColor",
+         [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(qint64(S.Brush()->BackgroundColor())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Brush()->SetBackgroundColor(TColor(V.ToInt64())); }},
+        {"BrushForegroundColor",
+         [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(qint64(S.Brush()->ForegroundColor())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Brush()->SetForegroundColor(TColor(V.ToInt64())); }},
+        {"BrushStyle", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.Brush()->Style())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) {
+             if (const int value = Ordinal(V, gmSpreadSheetCellFillStyleCount); value >= 0)
+                 S.Brush()->SetStyle(TgmSpreadSheetCellFillStyle(value));
+         }},
+        BorderColorProperty<bLeft>("BorderLeftColor"),
+        BorderStyleProperty<bLeft>("BorderLeftStyle"),
+        BorderColorProperty<bTop>("BorderTopColor"),
+        BorderStyleProperty<bTop>("BorderTopStyle"),
+        BorderColorProperty<bRight>("BorderRightColor"),
+        BorderStyleProperty<bRight>("BorderRightStyle"),
+        BorderColorProperty<bBottom>("BorderBottomColor"),
+        BorderStyleProperty<bBottom>("BorderBottomStyle"),
+        {"FormatCode", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(S.DataFormat()->FormatCode()); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.DataFormat()->SetFormatCode(V.ToString()); }},
+        {"FormatCodeID", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.DataFormat()->FormatCodeID())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.DataFormat()->SetFormatCodeID(V.ToInteger()); }},
+    };
+    return properties;
+}
+
+const TStyleProperty* FindStyleProperty(const QString& AName)
+{
+    for (const TStyleProperty& property : StyleProperties())
+        if (AName == QLatin1String(property.Name))
+            return &property;
+    return nullptr;
+}
+
+} // namespace
+
+bool TStyleRule::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingCustomRule::GetProperties(AProperties);
+    for (const TStyleProperty& property : StyleProperties())
+        AProperties << QLatin1String(property.Name);
+    return true;
+}
+
+TuiVariant TStyleRule::GetPropertyValue(const QString& AName) const
+{
+    if (const TStyleProperty* property = FindStyleProperty(AName))
+        return FStyle ? property->Get(*FStyle) : TuiVariant::Null();
+    return TgmSpreadSheetConditionalFormattingCustomRule::GetPropertyValue(AName);
+}
+
+void TStyleRule::SetPropertyValue(const QString& AName, const TuiVariant& AValue)
+{
+    if (const TStyleProperty* property = FindStyleProperty(AName)) {
+        if (FStyle)
+            property->Set(*FStyle, AValue);
+    } else
+        TgmSpreadSheetConditionalFormattingCustomRule::SetPropertyValue(AName, AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage::GetProperties(QStringList& AProperties) const
+{
+    TStyleRule::GetProperties(AProperties);
+    AProperties << QStringLiteral("ComparisonOperator") << QStringLiteral("StandardDeviationLevel");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("ComparisonOperator"))
+        return TuiVariant(int(FComparisonOperator));
+    if (AName == QLatin1String("StandardDeviationLevel"))
+        return TuiVariant(FStandardDeviationLevel);
+    return TStyleRule::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage::SetPropertyValue(const QString& AName,
+                                                                                  const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("ComparisonOperator")) {
+        if (const int value = Ordinal(AValue, abacoBelowAverageOnStandardDeviation + 1); value >= 0)
+            SetComparisonOperator(TComparisonOperator(value));
+    } else if (AName == QLatin1String("StandardDeviationLevel"))
+        SetStandardDeviationLevel(AValue.ToInteger());
+    else
+        TStyleRule::SetPropertyValue(AName, AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleExpression::GetProperties(QStringList& AProperties) const
+{
+    TStyleRule::GetProperties(AProperties);
+    AProperties << QStringLiteral("Expression") << QStringLiteral("Expression2");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleExpression::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("Expression"))
+        return TuiVariant(Expression());
+    if (AName == QLatin1String("Expression2"))
+        return TuiVariant(Expression2());
+    return TStyleRule::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleExpression::SetPropertyValue(const QString& AName,
+                                                                         const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("Expression"))
+        SetExpression(AValue.ToString());
+    else if (AName == QLatin1String("Expression2"))
+        SetExpression2(AValue.ToString());
+    else
+        TStyleRule::SetPropertyValue(AName, AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleCellIs::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingRuleExpression::GetProperties(AProperties);
+    AProperties << QStringLiteral("ComparisonOperator");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleCellIs::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("ComparisonOperator"))
+        return TuiVariant(int(FComparisonOperator));
+    return TgmSpreadSheetConditionalFormattingRuleExpression::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleCellIs::SetPropertyValue(const QString& AName, const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("ComparisonOperator")) {
+        if (const int value = Ordinal(AValue, cicoNotEqual + 1); value >= 0)
+            SetComparisonOperator(TComparisonOperator(value));
+    } else
+        TgmSpreadSheetConditionalFormattingRuleExpression::SetPropertyValue(AName, AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleTopBottomValues::GetProperties(QStringList& AProperties) const
+{
+    TStyleRule::GetProperties(AProperties);
+    AProperties << QStringLiteral("Direction") << QStringLiteral("ValueType") << QStringLiteral("Value");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleTopBottomValues::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("Direction"))
+        return TuiVariant(int(FDirection));
+    if (AName == QLatin1String("ValueType"))
+        return TuiVariant(int(FValueType));
+    if (AName == QLatin1String("Value"))
+        return TuiVariant(FValue);
+    return TStyleRule::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleTopBottomValues::SetPropertyValue(const QString& AName,
+                                                                              const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("Direction")) {
+        if (const int value = Ordinal(AValue, tbvdBottom + 1); value >= 0)
+            SetDirection(TDirection(value));
+    } else if (AName == QLatin1String("ValueType")) {
+        if (const int value = Ordinal(AValue, tbvvtPercent + 1); value >= 0)
+            SetValueType(TValueType(value));
+    } else if (AName == QLatin1String("Value"))
+        SetValue(AValue.ToInteger());
+    else
+        TStyleRule::SetPropertyValue(AName, AValue);
+}
