@@ -40,20 +40,6 @@ bool ParseNumber(QByteArrayView AText, double& AValue)
     return !text.isEmpty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// Runs AWork inside the rule's update bracket, closed also on failure.
-template <typename TWork>
-void InUpdate(TgmSpreadSheetCustomConditionalFormattingRule& ARule, TWork AWork)
-{
-    ARule.BeginUpdate();
-    try {
-        AWork();
-    } catch (...) {
-        ARule.EndUpdate();
-        throw;
-    }
-    ARule.EndUpdate();
-}
-
 } // namespace
 
 TgmSpreadSheetXLSXReaderConditionalFormattingParser::TgmSpreadSheetXLSXReaderConditionalFormattingParser(
@@ -319,7 +305,7 @@ TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetXLSXReaderCondition
         return nullptr;
     try {
         rule->SetAreas(AAreas);
-        InUpdate(*rule, [&] {
+        gmSpreadSheetConditionalFormattingInUpdate(*rule, [&] {
             for (size_t i = 0; i < stops.size(); ++i) {
                 ReadScaleStop(*rule->Stops(int(i)), *stops[i].first);
                 if (stops[i].second)
@@ -348,7 +334,7 @@ TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetXLSXReaderCondition
         const TgmXMLNode* bar = Child(ARule, "dataBar");
         if (!bar)
             return rule;
-        InUpdate(*rule, [&] {
+        gmSpreadSheetConditionalFormattingInUpdate(*rule, [&] {
             TgmSpreadSheetConditionalFormattingRuleDataBarStyle& style = rule->Style();
             for (TgmXMLNode* child = bar->First(); child; child = child->Next()) {
                 const QByteArrayView name = gmXLSXLocalName(*child);
@@ -396,7 +382,7 @@ TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetXLSXReaderCondition
         const TgmXMLNode* iconSet = Child(ARule, "iconSet");
         if (!iconSet)
             return rule;
-        InUpdate(*rule, [&] {
+        gmSpreadSheetConditionalFormattingInUpdate(*rule, [&] {
             const QString preset = gmXLSXAttr::Has(*iconSet, "iconSet") ? gmXLSXAttr::String(*iconSet, "iconSet")
                                                                        : QStringLiteral("3TrafficLights1");
             rule->SetPresetName(preset);

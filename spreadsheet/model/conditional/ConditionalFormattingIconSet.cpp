@@ -10,19 +10,6 @@
 
 namespace {
 
-// Runs AWork inside the rule's update bracket, closed also on failure.
-void InUpdate(TgmSpreadSheetCustomConditionalFormattingRule& ARule, const std::function<void()>& AWork)
-{
-    ARule.BeginUpdate();
-    try {
-        AWork();
-    } catch (...) {
-        ARule.EndUpdate();
-        throw;
-    }
-    ARule.EndUpdate();
-}
-
 constexpr int NoIcon = -1;
 
 } // namespace
@@ -221,7 +208,7 @@ void TgmSpreadSheetConditionalFormattingRuleIconSet::SetStopCount(int AValue)
     AValue = std::clamp(AValue, MinStopCount, MaxStopCount);
     if (AValue == StopCount())
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         ResizeStops(AValue);
         FPreset = nullptr;
         Changed();
@@ -235,7 +222,7 @@ QString TgmSpreadSheetConditionalFormattingRuleIconSet::PresetName() const
 
 void TgmSpreadSheetConditionalFormattingRuleIconSet::ApplyPreset(const TPreset& APreset)
 {
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         const int count = std::clamp(APreset.IconIndexCount(), MinStopCount, MaxStopCount);
         ResizeStops(count);
         for (int i = 0; i < count; ++i)
@@ -254,7 +241,7 @@ void TgmSpreadSheetConditionalFormattingRuleIconSet::SetPresetName(const QString
     // the choice of no icon; applying it would ask for icons it lacks.
     if (preset && preset->IconIndexCount() < MinStopCount)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FPreset = nullptr;
         if (preset) {
             const int oldCount = StopCount();
@@ -271,7 +258,7 @@ void TgmSpreadSheetConditionalFormattingRuleIconSet::SetOrder(TOrder AValue)
 {
     if (FOrder == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FOrder = AValue;
         if (FPreset) {
             ApplyPreset(*FPreset);
@@ -291,7 +278,7 @@ void TgmSpreadSheetConditionalFormattingRuleIconSet::SetShowValue(bool AValue)
 {
     if (FShowValue == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FShowValue = AValue;
         Changed();
     });

@@ -157,6 +157,20 @@ private:
     bool FStopIfTrue = false;
 };
 
+// Runs AWork inside the rule's update bracket, closed also on failure.
+template <typename TWork>
+void gmSpreadSheetConditionalFormattingInUpdate(TgmSpreadSheetCustomConditionalFormattingRule& ARule, TWork&& AWork)
+{
+    ARule.BeginUpdate();
+    try {
+        AWork();
+    } catch (...) {
+        ARule.EndUpdate();
+        throw;
+    }
+    ARule.EndUpdate();
+}
+
 // Every concrete rule class derives from this one; readers create only
 // classes derived from it.
 class TgmSpreadSheetConditionalFormattingCustomRule : public TgmSpreadSheetCustomConditionalFormattingRule

@@ -23,19 +23,6 @@ constexpr double Epsilon = 1e-12;
 constexpr int MaxPercent = 100;
 constexpr TColor White = 0xFFFFFF;
 
-// Runs AWork inside the rule's update bracket, closed also on failure.
-void InUpdate(TgmSpreadSheetCustomConditionalFormattingRule& ARule, const std::function<void()>& AWork)
-{
-    ARule.BeginUpdate();
-    try {
-        AWork();
-    } catch (...) {
-        ARule.EndUpdate();
-        throw;
-    }
-    ARule.EndUpdate();
-}
-
 // Halves to the even neighbour (the default rounding mode).
 int RoundHalfEven(double AValue)
 {
@@ -75,7 +62,7 @@ int TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::Index() const
 
 void TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::InOwnerUpdate(const std::function<void()>& AWork)
 {
-    InUpdate(*FOwner, AWork);
+    gmSpreadSheetConditionalFormattingInUpdate(*FOwner, AWork);
 }
 
 void TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::SetValueType(TValueType AValue)
@@ -268,7 +255,7 @@ TgmSpreadSheetConditionalFormattingRuleCustomScale::CreateStop()
 TgmSpreadSheetConditionalFormattingRuleCustomScale::TStop* TgmSpreadSheetConditionalFormattingRuleCustomScale::AddStop()
 {
     TStop* stop = nullptr;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FStops.push_back(CreateStop());
         stop = FStops.back().get();
         stop->FValueType = stop->GetDefaultValueType();
@@ -282,7 +269,7 @@ void TgmSpreadSheetConditionalFormattingRuleCustomScale::DeleteLastStop()
 {
     if (FStops.empty())
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FStops.pop_back();
         Changed();
     });
@@ -316,7 +303,7 @@ void TgmSpreadSheetConditionalFormattingRuleCustomScale::UpdateReferences(TgmSpr
                 changes.emplace_back(stop.get(), updated->Text(cffsDocument));
     if (changes.empty())
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         for (auto& [stop, text] : changes)
             stop->StoreValue(TuiVariant(text), cffsDocument);
         Changed();
@@ -561,7 +548,7 @@ void TgmSpreadSheetConditionalFormattingRuleDataBar::SetShowValue(bool AValue)
 {
     if (FShowValue == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FShowValue = AValue;
         Changed();
     });

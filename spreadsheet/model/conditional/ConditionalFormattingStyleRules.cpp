@@ -32,20 +32,6 @@ QString WithoutEquals(const QString& AText)
     return AText.startsWith(QLatin1Char('=')) ? AText.mid(1) : AText;
 }
 
-// Runs AWork inside the rule's update bracket, closed also on failure.
-template <typename TWork>
-void InUpdate(TgmSpreadSheetCustomConditionalFormattingRule& ARule, TWork AWork)
-{
-    ARule.BeginUpdate();
-    try {
-        AWork();
-    } catch (...) {
-        ARule.EndUpdate();
-        throw;
-    }
-    ARule.EndUpdate();
-}
-
 } // namespace
 
 // --- style-based ----------------------------------------------------------------------------
@@ -144,7 +130,7 @@ void TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage::SetComparisonOp
 {
     if (FComparisonOperator == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FComparisonOperator = AValue;
         Changed();
     });
@@ -155,7 +141,7 @@ void TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage::SetStandardDevi
     AValue = std::clamp(AValue, MinStandardDeviationLevel, MaxStandardDeviationLevel);
     if (FStandardDeviationLevel == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FStandardDeviationLevel = AValue;
         Changed();
     });
@@ -254,7 +240,7 @@ void TgmSpreadSheetConditionalFormattingRuleExpression::SetExpression(int ASlot,
 {
     if (GetExpression(ASlot) == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FFormulas[size_t(ASlot)].reset();
         if (!AValue.isEmpty())
             FFormulas[size_t(ASlot)] = ParseExpression(AValue);
@@ -316,7 +302,7 @@ void TgmSpreadSheetConditionalFormattingRuleExpression::UpdateReferences(TgmSpre
         }
     if (!changed)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         for (size_t slot = 0; slot < FFormulas.size(); ++slot)
             if (updated[slot])
                 FFormulas[slot] = std::move(updated[slot]);
@@ -343,7 +329,7 @@ void TgmSpreadSheetConditionalFormattingRuleExpression::LoadExpression(int ASlot
 {
     // Stored texts are whole formulas in the document's syntax, whatever the
     // user's settings: no typed-text rules apply.
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FFormulas[size_t(ASlot)].reset();
         if (!AText.isEmpty()) {
             const TRect area = Area();
@@ -380,7 +366,7 @@ void TgmSpreadSheetConditionalFormattingRuleCellIs::SetComparisonOperator(TCompa
 {
     if (FComparisonOperator == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FComparisonOperator = AValue;
         Changed();
     });
@@ -555,7 +541,7 @@ void TgmSpreadSheetConditionalFormattingRuleTopBottomValues::SetDirection(TDirec
 {
     if (FDirection == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FDirection = AValue;
         Changed();
     });
@@ -565,7 +551,7 @@ void TgmSpreadSheetConditionalFormattingRuleTopBottomValues::SetValueType(TValue
 {
     if (FValueType == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FValueType = AValue;
         FValue = ClampValue(FValue);
         Changed();
@@ -577,7 +563,7 @@ void TgmSpreadSheetConditionalFormattingRuleTopBottomValues::SetValue(int AValue
     AValue = ClampValue(AValue);
     if (FValue == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FValue = AValue;
         Changed();
     });
