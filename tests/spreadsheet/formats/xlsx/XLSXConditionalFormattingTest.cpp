@@ -474,6 +474,9 @@ TEST(XLSXConditionalFormatting, FilesOfOtherPrograms)
         auto* average = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage*>(rules.GetRule(6));
         ASSERT_NE(average, nullptr);
         EXPECT_EQ(average->ComparisonOperator(), abacoBelowOrEqualAverage);
+        // =$A2>5 over B2:B10, with 1 to 10 down column A.
+        sheet.Sheet = FirstSheet(sheet.Book);
+        EXPECT_EQ(sheet.Filled(TRect(1, 0, 1, 9), 0x0000FF), QStringLiteral("B6 B7 B8 B9 B10"));
     }
     for (const char* name : {"xlsxwriter.xlsx", "libreoffice_x14.xlsx"}) {
         SCOPED_TRACE(name);
