@@ -13,6 +13,8 @@
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingScales.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingStyleRules.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/Options.h"
@@ -471,6 +473,7 @@ void TgmSpreadSheetXLSXReader::ReadData()
         ApplyExternalLinks();
         ApplyDefinedNames();
         FFormulasRefs.ResolveReferences(*this);
+        ApplyConditionalFormattingFormulas();
         ApplyHyperlinks();
     } catch (const EgmSpreadSheetReaderError&) {
         throw;
@@ -501,6 +504,27 @@ void TgmSpreadSheetXLSXReader::ApplyDefinedNames()
             DoError(E.Message(), ssmtWarning);
         }
     }
+}
+
+void TgmSpreadSheetXLSXReader::ApplyConditionalFormattingFormulas()
+{
+    for (const TgmSpreadSheetXLSXConditionalFormulaInfo& info : FConditionalFormattingFormulas) {
+        // Files hold whole formulas: read as such, never as typed text.
+        const QString text = TgmSpreadSheetConditionalFormattingExpression::Normalize(info.Text);
+        try {
+            if (info.Slot < 2) {
+                if (auto* rule = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(info.Rule))
+                    info.Slot == 0 ? rule->SetExpression(text) : rule->SetExpression2(text);
+            } else if (auto* scale = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCustomScale*>(info.Rule)) {
+                const int index = info.Slot - 2;
+                if (index < scale->StopCount() && scale->Stops(index)->ValueType() == cssvtFormula)
+                    scale->Stops(index)->SetValue(TuiVariant(text));
+            }
+        } catch (const EgmSpreadSheetError& E) {
+            DoError(E.Message(), ssmtWarning);
+        }
+    }
+    FConditionalFormattingFormulas.clear();
 }
 
 void TgmSpreadSheetXLSXReader::ApplyHyperlinks()

@@ -40,6 +40,7 @@
 class QIODevice;
 class TgmCustomSpreadSheet;
 class TgmSpreadSheetCell;
+class TgmSpreadSheetCustomConditionalFormattingRule;
 class TgmSpreadSheetExcelColumnWidthHelper;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetFontHandle;
@@ -233,6 +234,17 @@ struct TgmSpreadSheetXLSXDefinedNameInfo
     TgmSpreadSheetTableView* Scope = nullptr;
 };
 
+// A formula of a conditional-formatting rule as read, set once every sheet
+// and name exists. Slot 0 and 1: the first and second formula of a
+// "formula is" or "cell value is" rule; 2 and on: the stop Slot - 2 of a
+// scale, when it is still a formula stop.
+struct TgmSpreadSheetXLSXConditionalFormulaInfo
+{
+    TgmSpreadSheetCustomConditionalFormattingRule* Rule = nullptr;
+    int Slot = 0;
+    QString Text;
+};
+
 // Picture parts already read, by part name, so that a picture several
 // drawings show is read once. Each entry holds a reference on its image.
 class TgmSpreadSheetXLSXReaderEmbeddedImageIndex
@@ -275,6 +287,10 @@ public:
     const std::vector<TgmSpreadSheetXLSXHyperlinkInfo>& Hyperlinks() const { return FHyperlinks; }
     const std::vector<TgmSpreadSheetXLSXDefinedNameInfo>& DefinedNames() const { return FDefinedNames; }
     const std::vector<QString>& ExternalLinks() const { return FExternalLinks; }
+    std::vector<TgmSpreadSheetXLSXConditionalFormulaInfo>& ConditionalFormattingFormulas()
+    {
+        return FConditionalFormattingFormulas;
+    }
     // The workbook asks to be calculated whole when opened, whatever values
     // its formulas kept.
     bool FullCalculationOnLoad() const { return FFullCalculationOnLoad; }
@@ -329,6 +345,9 @@ private:
     void ApplyExternalLinks();
     void ApplyDefinedNames();
     void ApplyHyperlinks();
+    // A formula that does not parse costs its rule the formula, with a
+    // warning, not the workbook.
+    void ApplyConditionalFormattingFormulas();
 
     TgmSpreadSheetHashTableItemList FBorders;
     TgmSpreadSheetHashTableItemList FConditionalFormattingStyles;
@@ -341,6 +360,7 @@ private:
     std::vector<TgmSpreadSheetXLSXHyperlinkInfo> FHyperlinks;
     std::vector<TgmSpreadSheetXLSXDefinedNameInfo> FDefinedNames;
     std::vector<QString> FExternalLinks;
+    std::vector<TgmSpreadSheetXLSXConditionalFormulaInfo> FConditionalFormattingFormulas;
     bool FFullCalculationOnLoad = false;
     std::vector<TColor> FIndexedColors;
     std::vector<TColor> FThemedColors;

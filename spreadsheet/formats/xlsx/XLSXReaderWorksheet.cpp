@@ -7,6 +7,7 @@
 // with its cell count. Only an inline string, which is read as a tree,
 // becomes a small tree of its own.
 
+#include "spreadsheet/formats/xlsx/XLSXReaderConditionalFormatting.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 
 #include "spreadsheet/formats/xml/XmlDocument.h"
@@ -130,8 +131,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::Execute()
     ReadCells();
     ReadPrinting();
     ReadViewProperties();
-    // Conditional formats, drawings and comments are read with their own
-    // features; their parts are passed over here.
+    if (FNode)
+        TgmSpreadSheetXLSXReaderConditionalFormattingParser(FOwner, *FNode, FView).Execute();
+    // Drawings and comments are read with their own features; their parts
+    // are passed over here.
     ReadProtection();
     RecordUnkeptContent();
 }
@@ -144,7 +147,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::RecordUnkeptContent()
         TgmSpreadSheetUnkeptKind Kind;
     };
     static constexpr TElement elements[] = {
-        {"conditionalFormatting", sukConditionalFormats}, {"dataValidations", sukDataValidation},
+        {"dataValidations", sukDataValidation},
         {"drawing", sukDrawings},                         {"legacyDrawing", sukComments},
         {"tableParts", sukTables},                        {"autoFilter", sukAutoFilters},
     };
