@@ -134,6 +134,10 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
             if (FResult.IsEmptyOrNull())
                 FResult = 0;
             FResultValid = true;
+        } else if (saved == 0) {
+            // A value read while this evaluation ran (a formula it reads
+            // reading it back) is not its value.
+            FResultValid = false;
         }
         delete FResultValue;
         FResultValue = result.release();

@@ -23,6 +23,9 @@ namespace {
 // of circles, references computed at run time) stop here, reading 0, so
 // that no input drives the call stack deep.
 constexpr int MaxEvaluationDepth = 200;
+// Evaluations one calculation may redo to tell a circle met on speculation
+// from a true one (EnsureCalculated).
+constexpr qint64 SpeculationBudget = 65536;
 
 const IgmSpreadSheetViewCaption* CaptionOf(TgmSpreadSheetCustomView* AView)
 {
@@ -303,6 +306,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FCachedView = nullptr;
     FCachedViewData = nullptr;
     FEvaluated.clear();
+    FSpeculationBudget = SpeculationBudget;
     try {
         if (AFull) {
             FCircularReferencePaths.clear();
@@ -456,7 +460,14 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
 {
     if (AFormula->HasResult())
         return AFormula->CachedResult();
-    if (AFormula->FIteration > 0 || AFormula->FOnCalculationStack || FEvaluationDepth >= MaxEvaluationDepth) {
+    // A formula only waiting on the stack below (not being evaluated) is
+    // read before its turn when the order of the references differs from
+    // what evaluation reads: C5 =SUM(Top)*F1 refers to F1 but stops at the
+    // error of SUM(Top). Without iteration it is calculated now, so that
+    // only a formula that really reads itself is a circle; with iteration the
+    // rounds settle such a read.
+    const bool waiting = AFormula->FOnCalculationStack && AFormula->GetMaxIterationCount() > 1;
+    if (AFormula->FIteration > 0 || waiting || FEvaluationDepth >= MaxEvaluationDepth) {
         // A circle: the formula is being evaluated, or it waits for formulas
         // that read it. With iteration on it reads its value of the previous
         // round (CalculateFormula runs the rounds); without it (and past the
@@ -468,8 +479,13 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
         return AFormula->Evaluate(true);
     }
 
-    // The formulas AFormula reads are calculated first, deepest first, from
-    // an explicit stack; each then evaluates reading only cached results.
+    // The formulas AFormula refers to are calculated first, deepest first,
+    // from an explicit stack; each then evaluates reading only cached
+    // results. They are calculated ahead on speculation: AFormula may never
+    // read them (IF, an error met first), so a circle one of them meets is
+    // not yet AFormula's. The results that circle gave are dropped, and those
+    // formulas are calculated when they are read or have their own turn,
+    // where a true circle is met again.
     struct TFrame
     {
         TgmSpreadSheetCustomFormula* Formula;
@@ -506,7 +522,10 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             formula->FOnCalculationStack = false;
             if (!formula->HasResult()) {
                 FCircularReference = false;
+                const size_t evaluatedBefore = FEvaluated.size();
                 formula->Evaluate(false);
+                if (FCircularReference && formula != AFormula && FSpeculationBudget > 0)
+                    ForgetSpeculativeResults(evaluatedBefore);
                 circular = circular || FCircularReference;
             }
         }
@@ -520,6 +539,22 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
     --FEvaluationDepth;
     FCircularReference = circular;
     return AFormula->HasResult() ? AFormula->CachedResult() : AFormula->Evaluate(true);
+}
+
+void TgmSpreadSheetCustomFormulaController::ForgetSpeculativeResults(size_t AFirstEvaluated)
+{
+    // Results without the circle flag came before the circle was met, from
+    // values that were final: they stay.
+    FSpeculationBudget -= qint64(FEvaluated.size() - AFirstEvaluated);
+    for (size_t i = AFirstEvaluated; i < FEvaluated.size(); ++i) {
+        TgmSpreadSheetCustomFormula* formula = FEvaluated[i];
+        if (!formula->FResultValue || !formula->FResultValue->HasCircularReferences())
+            continue;
+        formula->ClearResult();
+        for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
+            token->ClearCachedResult();
+    }
+    FCircularReference = false;
 }
 
 void TgmSpreadSheetCustomFormulaController::CollectPendingPrecedents(

@@ -159,6 +159,10 @@ private:
     // Calculates AFormula after the formulas it depends on, from an explicit
     // stack; answers its result.
     TgmSpreadSheetFormulaResult* EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula);
+    // Drops the circular results of the formulas evaluated from
+    // FEvaluated[AFirstEvaluated] on, when a formula calculated ahead met a
+    // circle (see EnsureCalculated), and the circle flag.
+    void ForgetSpeculativeResults(size_t AFirstEvaluated);
     // Appends to APrecedents the formulas whose cells AFormula reads and that
     // have no result yet.
     void CollectPendingPrecedents(TgmSpreadSheetCustomFormula* AFormula,
@@ -204,6 +208,10 @@ private:
     // Nested evaluations reached through references the ordering could not
     // see (iteration, run-time references); capped to keep the stack small.
     int FEvaluationDepth = 0;
+    // Evaluations a calculation may still throw away when a formula
+    // calculated ahead met a circle (EnsureCalculated): past it, such a
+    // circle is kept, so that a long circle costs no more than once.
+    qint64 FSpeculationBudget = 0;
     TgmSpreadSheetCustomView* FCachedView = nullptr;
     IgmSpreadSheetViewData* FCachedViewData = nullptr;
 };

@@ -59,6 +59,9 @@ public:
     void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool& AModified,
                           TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
     bool CanConvertStrToNumber() const override { return false; }
+    // An invalid reference is written "#REF!" and calculates as that error
+    // literal does: at once, before the operands after it are read.
+    void Calculate(TgmSpreadSheetFormulaResult& AResult) override;
     // 1 x 1; #REF! for an invalid cell.
     void CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
                             TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
