@@ -256,18 +256,35 @@ QString TgmXLSReader::ReadString(quint8 AOptions, int ALength)
     return result;
 }
 
-QString TgmXLSReader::ReadUnicodeString()
+QString TgmXLSReader::ReadUnicodeString(std::vector<TgmXLSStringRun>* ARuns)
 {
     const int length = ReadWord();
     const quint8 options = ReadByte();
     const int runs = (options & 0x08) ? ReadWord() : 0;
     const quint32 extension = (options & 0x04) ? ReadDWord() : 0;
     QString result = ReadString(options, length);
-    Skip(runs * 4);
+    if (ARuns)
+        ReadRuns(runs, *ARuns);
+    else
+        Skip(runs * 4);
     if (extension > quint32(Remaining()))
         Fail();
     Skip(int(extension));
     return result;
+}
+
+void TgmXLSReader::ReadRuns(int ACount, std::vector<TgmXLSStringRun>& ARuns)
+{
+    // The count comes from the file: the bytes present bound it.
+    Need(FPosition, ACount * 4);
+    ARuns.clear();
+    ARuns.reserve(size_t(ACount));
+    for (int i = 0; i < ACount; ++i) {
+        TgmXLSStringRun run;
+        run.FirstChar = ReadWord();
+        run.FontIndex = ReadWord();
+        ARuns.push_back(run);
+    }
 }
 
 QString TgmXLSReader::ReadShortString()
