@@ -1,0 +1,390 @@
+// The XLS writer: a workbook with the features BIFF8 holds saved and read
+// back, the record stream's framing (CONTINUE bands, record sizes, the
+// order of the globals), encryption with a password, and what a save past
+// BIFF8's grid says. tests/data/xls/writer-values.xls is a file of this
+// writer and writer-values.csv LibreOffice's reading of it (made by
+// check_writer_with_libreoffice.py there).
+
+#include "spreadsheet/formats/ColumnWidthHelper.h"
+#include "spreadsheet/formats/xls/XLSFormat.h"
+#include "spreadsheet/formats/xls/XLSWriter.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/OutlineGroups.h"
+#include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/print/HeaderFooterOptions.h"
+#include "spreadsheet/model/print/PrintOptions.h"
+#include "spreadsheet/model/protection/ProtectionInfo.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
+#include "spreadsheet/model/styles/CellStyles.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TBook : TgmSpreadSheet
+{
+    TBook() { gmSpreadSheetInstallFormulaEngine(*this); }
+};
+
+QByteArray Save(TgmCustomSpreadSheet& ABook)
+{
+    gmSpreadSheetRegisterXLSFormats();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ABook.SaveToStream(buffer, TgmSpreadSheetXLSFormat::Class());
+    return bytes;
+}
+
+void Load(TgmCustomSpreadSheet& ABook, const QByteArray& ABytes)
+{
+    gmSpreadSheetRegisterXLSFormats();
+    QBuffer buffer;
+    buffer.setData(ABytes);
+    buffer.open(QIODevice::ReadOnly);
+    ABook.LoadFromStream(buffer, TgmSpreadSheetXLSFormat::Class());
+}
+
+TgmSpreadSheetTableView* Sheet(TgmCustomSpreadSheet& ABook, int AIndex)
+{
+    return dynamic_cast<TgmSpreadSheetTableView*>(ABook.Sheets(AIndex));
+}
+
+// The text a cell shows its formula or value by: "=..." for a formula.
+QString CellText(TgmCustomSpreadSheet& ABook, int ASheet, int ARow, int AColumn)
+{
+    TgmSpreadSheetTableView* sheet = Sheet(ABook, ASheet);
+    TgmSpreadSheetCell* cell = sheet ? sheet->GetCell(ARow, AColumn) : nullptr;
+    if (!cell)
+        return QStringLiteral("(none)");
+    if (cell->IsFormula())
+        return ABook.FormulaController()->FormulaText(cell->GetAsFormula());
+    TuiVariant value;
+    TgmSpreadSheetFormulaErrorCode error = ecNone;
+    sheet->GetCellValue(ARow, AColumn, value, error);
+    if (error != ecNone)
+        return gmSpreadSheetErrorCodeToString(error);
+    if (value.IsBoolean())
+        return value.BooleanValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (value.IsNumeric() || value.IsDate())
+        return QString::number(value.ToDouble(), 'g', 17);
+    return value.ToString();
+}
+
+struct TRecord
+{
+    quint16 ID;
+    QByteArray Body;
+};
+
+std::vector<TRecord> Records(const QByteArray& AStream)
+{
+    std::vector<TRecord> records;
+    qsizetype position = 0;
+    while (position + 4 <= AStream.size()) {
+        const quint16 id = qFromLittleEndian<quint16>(AStream.constData() + position);
+        const quint16 size = qFromLittleEndian<quint16>(AStream.constData() + position + 2);
+        records.push_back({id, AStream.mid(position + 4, size)});
+        position += 4 + size;
+    }
+    EXPECT_EQ(position, AStream.size());
+    return records;
+}
+
+QByteArray WorkbookStream(TgmCustomSpreadSheet& ABook)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TgmSpreadSheetXLSWriter writer(&ABook, &buffer);
+    writer.WriteData();
+    return writer.WorkbookData();
+}
+
+TgmSpreadSheetCellStyleHandle* FilledStyle(TgmCustomSpreadSheet& ABook, TColor AFill, int AIndentLevels)
+{
+    TgmSpreadSheetCellStyles& styles = *ABook.CellStyles();
+    std::unique_ptr<TgmSpreadSheetBrushHandle> brush = styles.Brushes()->CreateBrush();
+    brush->Style = sscfsSolid;
+    brush->BackgroundColor = AFill;
+    std::unique_ptr<TgmSpreadSheetBordersHandle> borders = styles.Borders()->CreateBorders();
+    borders->BorderStyle[1] = sscbsMedium;
+    borders->BorderColor[1] = uiRGB(0x12, 0x34, 0x56);
+    std::unique_ptr<TgmSpreadSheetFontHandle> font = styles.Fonts()->DefaultFont()->Clone();
+    font->Style = TuiFontStyles{fsBold};
+    font->Color = uiRGB(255, 0, 0);
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style =
+        styles.CreateStyle(styles.Fonts()->AddFont(std::move(font)), styles.Formats()->AddFormat(QStringLiteral("0.000"), -1),
+                           styles.Brushes()->AddBrush(std::move(brush)), styles.Borders()->AddBorders(std::move(borders)));
+    TgmSpreadSheetExcelColumnWidthHelper helper;
+    helper.SetFont(styles.Fonts()->DefaultFont()->GraphicObject().ToQFont());
+    style->SetAlignHorz(ssahLeft);
+    style->SetAlignHorzIndent(helper.SpacesNumberToPixels(AIndentLevels));
+    return styles.AddStyle(std::move(style));
+}
+
+void FillWorkbook(TgmCustomSpreadSheet& ABook)
+{
+    auto* data = Sheet(ABook, 0);
+    data->SetCaption(QStringLiteral("Данные"));
+    auto* other = static_cast<TgmSpreadSheetTableView*>(ABook.AddSheet(QStringLiteral("It's other")));
+    data->CreateCell(0, 0)->SetAsFloat(1.5);
+    data->CreateCell(0, 1)->SetAsFloat(-7);
+    data->CreateCell(0, 2)->SetAsString(QStringLiteral("Строка"));
+    data->CreateCell(0, 3)->SetAsBoolean(true);
+    data->CreateCell(0, 4)->SetAsError(ecNA);
+    data->CreateCell(0, 5)->SetAsFloat(1e20);
+    other->CreateCell(0, 0)->SetAsFloat(21);
+    const std::pair<int, const char*> formulas[] = {
+        {0, "=A1+B1"},
+        {1, "=SUM(A1:B1)*2"},
+        {2, "=IF(A1>0,\"yes\",\"no\")"},
+        {3, "='It''s other'!A1*2"},
+        {4, "=IFERROR(1/0,\"caught\")"},
+        {5, "=Total+1"},
+        {6, "=$A$1&\" \"&C1"},
+        {7, "=-A1^2%"},
+        {8, "=SUM(A:A)"},
+        {9, "=AVERAGE(A1,B1,5)"},
+    };
+    for (const auto& [column, text] : formulas)
+        data->CreateCell(1, column)->SetText(QString::fromUtf8(text), true);
+    ABook.DefinedNames()->Add(QStringLiteral("Total"), QStringLiteral("='Данные'!$A$1:$B$1"));
+    ABook.DefinedNames()->Add(QStringLiteral("Local"), QStringLiteral("=5"), other);
+
+    data->CreateCell(2, 0)->SetAsString(QStringLiteral("Ж").repeated(40000));
+    data->CreateCell(3, 0)->SetAsFloat(3.25);
+    data->GetCell(3, 0)->SetStyleHandle(FilledStyle(ABook, uiRGB(0x21, 0x43, 0x65), 20));
+    data->CreateCell(3, 1)->SetAsFloat(4);
+    data->GetCell(3, 1)->SetStyleHandle(FilledStyle(ABook, uiRGB(255, 0, 0), 2));
+
+    data->Columns()->CreateItem(2)->SetSize(150);
+    data->Rows()->CreateItem(5)->SetSize(40);
+    data->Rows()->CreateItem(6)->SetVisible(false);
+    data->Rows()->Groups()->Add(10, 14);
+    data->Columns()->Groups()->Add(8, 9);
+    data->CreateCell(12, 0)->SetAsFloat(12);
+    data->MergedCells()->Add(TRect(0, 20, 2, 21));
+    data->FreezePanes(2, 1);
+    data->ViewInfo()->SetFirstScrollableRow(40);
+    data->ViewInfo()->SetFirstScrollableColumn(6);
+    data->Options()->SetZoomFactor(150);
+
+    TgmSpreadSheetTableViewOptionsPrint& print = *data->OptionsPrint();
+    print.Page().SetScale(80);
+    print.Page().SetFitToWidth(2);
+    print.Page().SetFitToHeight(3);
+    print.Page().SetScaleMode(oppsmFitToPage);
+    print.Page().Margins().SetLeft(0.7);
+    print.HeaderFooter().CommonHeader().SetCenterSection(QStringLiteral("Отчёт"));
+    other->OptionsPrint()->Page().SetScale(80);
+    other->OptionsPrint()->Page().SetScaleMode(oppsmAdjustToScale);
+
+    TgmSpreadSheetHyperlink* web = data->Hyperlinks()->Add(TRect(0, 30, 0, 30));
+    web->SetValue(QStringLiteral("HTTPS://example.org/?a=1"));
+    web->SetScreenTip(QStringLiteral("Tip"));
+    TgmSpreadSheetHyperlink* place = data->Hyperlinks()->Add(TRect(1, 30, 2, 31));
+    place->SetValue(QStringLiteral("='It''s other'!B2"));
+    place->SetDisplayText(QStringLiteral("Go"));
+    TgmSpreadSheetHyperlink* mail = data->Hyperlinks()->Add(TRect(3, 30, 3, 30));
+    mail->SetValue(QStringLiteral("mailto:someone@example.org"));
+    TgmSpreadSheetHyperlink* file = data->Hyperlinks()->Add(TRect(4, 30, 4, 30));
+    file->SetValue(QStringLiteral("C:\\Отчёты\\год.xls"));
+
+    data->OptionsProtection()->SetProtectionInfo(
+        std::make_unique<TgmSpreadSheetStandardProtectionInfo>(QStringLiteral("secret")));
+    data->OptionsProtection()->SetProtected(true);
+    ABook.OptionsBehavior()->SetIterativeCalculation(true);
+    ABook.OptionsBehavior()->SetIterativeCalculationMaxCount(42);
+}
+
+} // namespace
+
+TEST(XLSWriter, WorkbookReadsBackTheSame)
+{
+    TBook book;
+    FillWorkbook(book);
+    TBook loaded;
+    Load(loaded, Save(book));
+    ASSERT_EQ(loaded.SheetCount(), 2);
+    EXPECT_EQ(Sheet(loaded, 0)->Caption(), QStringLiteral("Данные"));
+    EXPECT_EQ(Sheet(loaded, 1)->Caption(), QStringLiteral("It's other"));
+
+    // Every cell the same, values and formula texts alike.
+    for (int sheet = 0; sheet < 2; ++sheet)
+        for (int row = 0; row < 15; ++row)
+            for (int column = 0; column < 12; ++column)
+                EXPECT_EQ(CellText(loaded, sheet, row, column), CellText(book, sheet, row, column))
+                    << sheet << ":" << row << ":" << column;
+
+    TgmSpreadSheetTableView* data = Sheet(loaded, 0);
+    const TgmSpreadSheetCellStyleHandle* filled = data->GetCell(3, 0)->StyleHandle();
+    const TgmSpreadSheetCellStyleHandle* original = Sheet(book, 0)->GetCell(3, 0)->StyleHandle();
+    EXPECT_EQ(filled->Brush()->BackgroundColor, original->Brush()->BackgroundColor);
+    EXPECT_EQ(filled->Borders()->BorderColor[1], original->Borders()->BorderColor[1]);
+    EXPECT_EQ(filled->Borders()->BorderStyle[1], sscbsMedium);
+    EXPECT_EQ(filled->Font()->Color, uiRGB(255, 0, 0));
+    EXPECT_TRUE(filled->Font()->Style.Contains(fsBold));
+    EXPECT_EQ(filled->AlignHorzIndent(), original->AlignHorzIndent());
+    EXPECT_EQ(filled->DataFormat()->FormatCode(), QStringLiteral("0.000"));
+    EXPECT_EQ(data->GetCell(3, 1)->StyleHandle()->AlignHorzIndent(),
+              Sheet(book, 0)->GetCell(3, 1)->StyleHandle()->AlignHorzIndent());
+
+    EXPECT_EQ(data->Columns()->GetItem(2)->Size(), 150);
+    EXPECT_EQ(data->Rows()->GetItem(5)->Size(), 40);
+    EXPECT_FALSE(data->Rows()->GetItem(6)->Visible());
+    ASSERT_NE(data->Rows()->Groups()->Find(12, true), nullptr);
+    EXPECT_EQ(data->Rows()->Groups()->Find(12, true)->StartIndex(), 10);
+    EXPECT_EQ(data->Rows()->Groups()->Find(12, true)->FinishIndex(), 14);
+    ASSERT_NE(data->Columns()->Groups()->Find(9, true), nullptr);
+    EXPECT_EQ(data->MergedCells()->Count(), 1);
+    EXPECT_EQ(data->FrozenRow(), 2);
+    EXPECT_EQ(data->FrozenColumn(), 1);
+    EXPECT_EQ(data->ViewInfo()->FirstScrollableRow(), 40);
+    EXPECT_EQ(data->ViewInfo()->FirstScrollableColumn(), 6);
+    EXPECT_EQ(data->Options()->ZoomFactor(), 150);
+
+    const TgmSpreadSheetTableViewOptionsPrintPage& page = data->OptionsPrint()->Page();
+    EXPECT_EQ(page.ScaleMode(), oppsmFitToPage);
+    EXPECT_EQ(page.FitToWidth(), 2u);
+    EXPECT_EQ(page.FitToHeight(), 3u);
+    EXPECT_DOUBLE_EQ(page.Margins().Left(), 0.7);
+    EXPECT_EQ(data->OptionsPrint()->HeaderFooter().CommonHeader().CenterSection(), QStringLiteral("Отчёт"));
+    EXPECT_EQ(Sheet(loaded, 1)->OptionsPrint()->Page().Scale(), 80);
+    EXPECT_NE(Sheet(loaded, 1)->OptionsPrint()->Page().ScaleMode(), oppsmFitToPage);
+
+    const struct
+    {
+        TRect Area;
+        QString Value;
+        QString Display;
+    } links[] = {
+        {TRect(0, 30, 0, 30), QStringLiteral("HTTPS://example.org/?a=1"), QString()},
+        {TRect(1, 30, 2, 31), QStringLiteral("='It''s other'!B2"), QStringLiteral("Go")},
+        {TRect(3, 30, 3, 30), QStringLiteral("mailto:someone@example.org"), QString()},
+        {TRect(4, 30, 4, 30), QStringLiteral("C:\\Отчёты\\год.xls"), QString()},
+    };
+    ASSERT_EQ(data->Hyperlinks()->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        TgmSpreadSheetHyperlink* link = data->Hyperlinks()->GetItem(i);
+        EXPECT_EQ(link->Area(), links[i].Area) << i;
+        EXPECT_EQ(link->Value(), links[i].Value) << i;
+        if (!links[i].Display.isEmpty())
+            EXPECT_EQ(link->DisplayText(), links[i].Display) << i;
+    }
+    EXPECT_EQ(data->Hyperlinks()->GetItem(0)->ScreenTip(), QStringLiteral("Tip"));
+
+    EXPECT_TRUE(data->OptionsProtection()->Protected());
+    ASSERT_NE(data->OptionsProtection()->ProtectionInfo(), nullptr);
+    EXPECT_TRUE(data->OptionsProtection()->ProtectionInfo()->CheckPassword(QStringLiteral("secret")));
+    EXPECT_TRUE(loaded.OptionsBehavior()->IterativeCalculation());
+    EXPECT_EQ(loaded.OptionsBehavior()->IterativeCalculationMaxCount(), 42);
+    ASSERT_NE(loaded.DefinedNames()->GetItem(1), nullptr);
+    EXPECT_EQ(loaded.DefinedNames()->GetItem(1)->Scope(), Sheet(loaded, 1));
+}
+
+TEST(XLSWriter, RecordsStayWithinTheirLimits)
+{
+    TBook book;
+    FillWorkbook(book);
+    // Strings around a band's size, and rich runs.
+    auto* sheet = Sheet(book, 0);
+    int row = 40;
+    for (int length : {1, 4094, 4095, 4096, 9000})
+        sheet->CreateCell(row++, 0)->SetAsString(QStringLiteral("ab").repeated(length).left(length));
+    const std::vector<TRecord> records = Records(WorkbookStream(book));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front().ID, 0x0809);
+    bool inSST = false;
+    int continues = 0;
+    for (const TRecord& record : records) {
+        EXPECT_LE(record.Body.size(), 8224) << std::hex << record.ID;
+        if (record.ID == 0x00FC)
+            inSST = true;
+        else if (record.ID == 0x003C && inSST)
+            ++continues;
+        else
+            inSST = false;
+    }
+    EXPECT_GT(continues, 5);
+
+    // The globals in their order: BOF first, the style tables before the
+    // sheets' directory, the strings last.
+    std::vector<quint16> globals;
+    for (const TRecord& record : records) {
+        if (record.ID != 0x003C && (globals.empty() || globals.back() != record.ID))
+            globals.push_back(record.ID);
+        if (record.ID == 0x000A)
+            break;
+    }
+    // No Password record: the workbook has no protection password.
+    const std::vector<quint16> expected = {0x0809, 0x013D, 0x0012, 0x0022, 0x003D, 0x0031, 0x041E,
+                                           0x00E0, 0x087C, 0x087D, 0x0293, 0x0092, 0x0085, 0x01AE, 0x0023,
+                                           0x0017, 0x0018, 0x01C1, 0x00FC, 0x00FF, 0x000A};
+    EXPECT_EQ(globals, expected);
+}
+
+TEST(XLSWriter, LongStringsReadBackAcrossBands)
+{
+    TBook book;
+    auto* sheet = Sheet(book, 0);
+    const int lengths[] = {1, 4094, 4095, 4096, 8187, 40000};
+    for (int i = 0; i < 6; ++i)
+        sheet->CreateCell(i, 0)->SetAsString(QStringLiteral("Жa").repeated(lengths[i]).left(lengths[i]));
+    TBook loaded;
+    Load(loaded, Save(book));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(CellText(loaded, 0, i, 0), CellText(book, 0, i, 0)) << lengths[i];
+}
+
+TEST(XLSWriter, PasswordEncryptsAndReopensWithIt)
+{
+    TBook book;
+    FillWorkbook(book);
+    book.SetPassword(QStringLiteral("Пароль"));
+    const QByteArray bytes = Save(book);
+    EXPECT_FALSE(bytes.contains(QByteArray::fromRawData(reinterpret_cast<const char*>(u"Строка"), 12)));
+    const std::vector<TRecord> records = Records(WorkbookStream(book));
+    ASSERT_GT(records.size(), 2u);
+    EXPECT_EQ(records[1].ID, 0x002F);
+
+    TScriptedDialogs dialogs;
+    dialogs.answer = true;
+    dialogs.typed = QStringLiteral("Пароль");
+    TBook loaded;
+    loaded.SetDialogs(&dialogs);
+    Load(loaded, bytes);
+    EXPECT_EQ(CellText(loaded, 0, 0, 2), QStringLiteral("Строка"));
+    EXPECT_EQ(CellText(loaded, 0, 1, 3), CellText(book, 0, 1, 3));
+    EXPECT_EQ(loaded.Password(), QStringLiteral("Пароль"));
+}
+
+TEST(XLSWriter, CellsPastTheGridAreLeftOut)
+{
+    TBook book;
+    auto* sheet = Sheet(book, 0);
+    sheet->CreateCell(0, 0)->SetAsFloat(1);
+    sheet->CreateCell(70000, 0)->SetAsFloat(2);
+    sheet->CreateCell(0, 300)->SetAsFloat(3);
+    TBook loaded;
+    Load(loaded, Save(book));
+    EXPECT_EQ(CellText(loaded, 0, 0, 0), QStringLiteral("1"));
+    EXPECT_EQ(Sheet(loaded, 0)->GetCell(70000, 0), nullptr);
+    EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 300), nullptr);
+}
