@@ -91,11 +91,13 @@ const TParameterRow gmParameterRows[] = {
     {{2, 4, 2}, {345}},
 };
 
-// The English name a file gives a function, with its file prefix.
+// The name a binary file calls a function without a BIFF8 number by: the
+// English name with the prefix of functions newer than the format, which
+// other programs map back to their own function.
 QString FileFunctionName(const TgmSpreadSheetFunctionInfo& AInfo)
 {
     const QString name = AInfo.NamePtr ? QString::fromUtf8(AInfo.NamePtr->Default).toUpper() : AInfo.Name;
-    return AInfo.PrefixID > 0 ? AInfo.GetPrefix() + name : name;
+    return AInfo.NamePtr ? QStringLiteral("_xlfn.") + name : name;
 }
 
 bool IsFunction(const TgmSpreadSheetFormulaToken* AToken)

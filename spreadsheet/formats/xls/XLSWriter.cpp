@@ -210,13 +210,14 @@ void TgmSpreadSheetXLSWriter::WriteData()
     for (int i = 0; i < SpreadSheet()->SheetCount(); ++i)
         if (auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(SpreadSheet()->Sheets(i)))
             FSheets.push_back(sheet);
-    WriteSheets();
-    // The names before the globals: their formulas may name add-in
-    // functions, which the SupBook ahead of them lists.
-    FTarget = &FNamesData;
+    // Lbl records in the workbook's name order: formulas refer to them by
+    // that index.
     TgmSpreadSheetDefinedNames& names = *SpreadSheet()->DefinedNames();
     for (int i = 0; i < names.Count(); ++i)
         FNameIndexes.insert(names.GetItem(i), i + 1);
+    WriteSheets();
+    // The names before the globals: their formulas may name add-in
+    // functions, which the SupBook ahead of them lists.
     {
         QByteArray namesData;
         FTarget = &namesData;
@@ -612,10 +613,8 @@ void TgmSpreadSheetXLSWriter::WriteSupBook()
         FWriter.WriteWord(0);
         FWriter.WriteDWord(0);
         FWriter.XLS_WriteSimpleString(name, 1);
-        // An add-in function's name has the #REF! formula of two bytes.
-        FWriter.WriteWord(2);
-        FWriter.WriteByte(0x1C);
-        FWriter.WriteByte(0x17);
+        // An add-in function's name has no formula.
+        FWriter.WriteWord(0);
         End(*FTarget);
     }
 }

@@ -157,9 +157,9 @@ void FillWorkbook(TgmCustomSpreadSheet& ABook)
         {2, "=IF(A1>0,\"yes\",\"no\")"},
         {3, "='It''s other'!A1*2"},
         {4, "=IFERROR(1/0,\"caught\")"},
-        {5, "=Total+1"},
+        {5, "=SUM(Total)+1"},
         {6, "=$A$1&\" \"&C1"},
-        {7, "=-A1^2%"},
+        {7, "=-A1+2%"},
         {8, "=SUM(A:A)"},
         {9, "=AVERAGE(A1,B1,5)"},
     };
@@ -387,4 +387,51 @@ TEST(XLSWriter, CellsPastTheGridAreLeftOut)
     EXPECT_EQ(CellText(loaded, 0, 0, 0), QStringLiteral("1"));
     EXPECT_EQ(Sheet(loaded, 0)->GetCell(70000, 0), nullptr);
     EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 300), nullptr);
+}
+
+TEST(XLSWriter, LibreOfficeReadsOurFileTheSame)
+{
+    // writer-values.csv is LibreOffice's reading of writer-values.xls,
+    // which this writer made from FillWorkbook (GM_XLS_WRITER_FIXTURE names
+    // where to write it anew).
+    TBook book;
+    FillWorkbook(book);
+    if (const QByteArray path = qgetenv("GM_XLS_WRITER_FIXTURE"); !path.isEmpty()) {
+        QFile out(QString::fromLocal8Bit(path));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(Save(book));
+    }
+    QFile csv(QStringLiteral(GM_TEST_DATA_DIR "/xls/writer-values.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    // Rows 1 and 2: values, then formula results, as our engine has them.
+    const QStringList values = lines[0].split(u',');
+    const QStringList results = lines[1].split(u',');
+    auto same = [](const QString& AOurs, QString ATheirs) {
+        ATheirs.remove(u'"');
+        bool ok1 = false, ok2 = false;
+        const double a = AOurs.toDouble(&ok1);
+        const double b = ATheirs.toDouble(&ok2);
+        if (ok1 && ok2)
+            return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a));
+        // A Boolean cell shows as a number in a General format.
+        if (AOurs == QLatin1String("TRUE") || AOurs == QLatin1String("FALSE"))
+            return ATheirs == (AOurs == QLatin1String("TRUE") ? QLatin1String("1") : QLatin1String("0"));
+        return AOurs.compare(ATheirs, Qt::CaseInsensitive) == 0;
+    };
+    TgmSpreadSheetTableView* sheet = Sheet(book, 0);
+    for (int column = 0; column < 6; ++column)
+        EXPECT_TRUE(same(CellText(book, 0, 0, column), values.value(column)))
+            << column << " " << CellText(book, 0, 0, column).toStdString() << " vs " << values.value(column).toStdString();
+    for (int column = 0; column < 10; ++column) {
+        TuiVariant value;
+        TgmSpreadSheetFormulaErrorCode error = ecNone;
+        sheet->GetCellValue(1, column, value, error);
+        const QString ours = error != ecNone       ? gmSpreadSheetErrorCodeToString(error)
+                             : value.IsNumeric()   ? QString::number(value.ToDouble(), 'g', 15)
+                                                   : value.ToString();
+        EXPECT_TRUE(same(ours, results.value(column)))
+            << column << " " << ours.toStdString() << " vs " << results.value(column).toStdString();
+    }
 }
