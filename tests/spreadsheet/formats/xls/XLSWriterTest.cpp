@@ -31,6 +31,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -285,8 +286,9 @@ TEST(XLSWriter, WorkbookReadsBackTheSame)
         TgmSpreadSheetHyperlink* link = data->Hyperlinks()->GetItem(i);
         EXPECT_EQ(link->Area(), links[i].Area) << i;
         EXPECT_EQ(link->Value(), links[i].Value) << i;
-        if (!links[i].Display.isEmpty())
+        if (!links[i].Display.isEmpty()) {
             EXPECT_EQ(link->DisplayText(), links[i].Display) << i;
+        }
     }
     EXPECT_EQ(data->Hyperlinks()->GetItem(0)->ScreenTip(), QStringLiteral("Tip"));
 
@@ -359,6 +361,13 @@ TEST(XLSWriter, PasswordEncryptsAndReopensWithIt)
     FillWorkbook(book);
     book.SetPassword(QStringLiteral("Пароль"));
     const QByteArray bytes = Save(book);
+    // check_writer_with_libreoffice.py opens this file in LibreOffice with
+    // the password.
+    if (const QByteArray path = qgetenv("GM_XLS_WRITER_RC4_FIXTURE"); !path.isEmpty()) {
+        QFile out(QString::fromLocal8Bit(path));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
     EXPECT_FALSE(bytes.contains(QByteArray::fromRawData(reinterpret_cast<const char*>(u"Строка"), 12)));
     const std::vector<TRecord> records = Records(WorkbookStream(book));
     ASSERT_GT(records.size(), 2u);
@@ -382,8 +391,18 @@ TEST(XLSWriter, CellsPastTheGridAreLeftOut)
     sheet->CreateCell(0, 0)->SetAsFloat(1);
     sheet->CreateCell(70000, 0)->SetAsFloat(2);
     sheet->CreateCell(0, 300)->SetAsFloat(3);
+    // The save says so, once, and still writes the rest.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.xls"));
+    book.SaveToFile(path);
+    const QStringList warnings = book.TakeFilerWarnings();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.front().startsWith(u'2')) << warnings.front().toStdString();
+    EXPECT_TRUE(book.TakeFilerWarnings().isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     TBook loaded;
-    Load(loaded, Save(book));
+    Load(loaded, file.readAll());
     EXPECT_EQ(CellText(loaded, 0, 0, 0), QStringLiteral("1"));
     EXPECT_EQ(Sheet(loaded, 0)->GetCell(70000, 0), nullptr);
     EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 300), nullptr);
