@@ -241,11 +241,15 @@ bool TgmXLSFormulaWriter::Write(TgmSpreadSheetFormulaToken* AChain, int AAnchorR
             stack.push_back({token, stLeave});
             pushChain(token->FirstChild(), stHolder);
         } else if (dynamic_cast<TgmSpreadSheetFormulaParenthesesToken*>(token)) {
-            stack.push_back({token, stLeave});
+            // Parentheses around a union alone are the union's own.
+            const bool unionOnly = token->FirstChild() && !token->FirstChild()->Next() &&
+                                   dynamic_cast<TgmSpreadSheetFormulaAreaListToken*>(token->FirstChild());
+            if (!unionOnly)
+                stack.push_back({token, stLeave});
             pushChain(token->FirstChild(), stEnter);
         } else if (dynamic_cast<TgmSpreadSheetFormulaAreaListToken*>(token)) {
             // A union of references: each after the first joined by the
-            // union operator, the whole in parentheses.
+            // union operator. Readers show a union in parentheses of its own.
             int count = 0;
             for (TgmSpreadSheetFormulaToken* area = token->FirstChild(); area; area = area->Next()) {
                 if (!WriteReference(area))
@@ -253,7 +257,6 @@ bool TgmXLSFormulaWriter::Write(TgmSpreadSheetFormulaToken* AChain, int AAnchorR
                 if (++count > 1)
                     FTokens->append(char(gmPtgUnion));
             }
-            FTokens->append(char(gmPtgParen));
         } else if (!WriteToken(token)) {
             return false;
         }
@@ -514,24 +517,43 @@ void TgmXLSFormulaWriter::WriteNameX(const QString& AName)
 
 bool TgmXLSFormulaWriter::WriteArray(TgmSpreadSheetFormulaToken* AToken)
 {
-    auto* array = static_cast<TgmSpreadSheetFormulaArrayToken*>(AToken);
-    const int rows = array->RowCount();
-    const int columns = array->ColumnCount();
-    if (rows < 1 || columns < 1 || columns > 256 || rows > 65536)
+    // The elements are the holders between row separators, row by row.
+    std::vector<std::vector<TgmSpreadSheetFormulaToken*>> rows(1);
+    for (TgmSpreadSheetFormulaToken* child = AToken->FirstChild(); child; child = child->Next()) {
+        if (dynamic_cast<TgmSpreadSheetFormulaArrayRowSeparator*>(child))
+            rows.emplace_back();
+        else
+            rows.back().push_back(child);
+    }
+    const size_t columns = rows.front().size();
+    if (columns < 1 || columns > 256 || rows.size() > 65536)
         return false;
+    for (const auto& row : rows)
+        if (row.size() != columns)
+            return false;
     Ptg(gmPtgArray, gmClassArray);
     FTokens->append(7, '\0');
     FExtra->append(char(columns - 1));
-    Word(*FExtra, quint16(rows - 1));
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
+    Word(*FExtra, quint16(rows.size() - 1));
+    for (const auto& row : rows) {
+        for (TgmSpreadSheetFormulaToken* holder : row) {
+            TgmSpreadSheetFormulaToken* element = holder->FirstChild();
+            if (!element) {
+                FExtra->append(9, '\0');
+                continue;
+            }
+            if (element->Next())
+                return false;
             TuiVariant value;
             TgmSpreadSheetFormulaErrorCode error = ecNone;
-            array->GetValueAsArrayItem(row, column, value, error);
+            if (auto* code = dynamic_cast<TgmSpreadSheetFormulaErrorValueToken*>(element))
+                error = code->ErrorCode();
+            else
+                element->GetValue(value, error);
             double number = 0;
-            if (error != ecNone || value.IsError()) {
+            if (error != ecNone) {
                 FExtra->append(char(gmArrayError));
-                FExtra->append(char(gmXLSErrorByte(error != ecNone ? error : TgmSpreadSheetFormulaErrorCode(value.ErrorValue()))));
+                FExtra->append(char(gmXLSErrorByte(error)));
                 FExtra->append(7, '\0');
             } else if (value.IsBoolean()) {
                 FExtra->append(char(gmArrayBoolean));
@@ -549,7 +571,7 @@ bool TgmXLSFormulaWriter::WriteArray(TgmSpreadSheetFormulaToken* AToken)
                 FExtra->append(char(gmArrayNumber));
                 Double(*FExtra, number);
             } else {
-                FExtra->append(9, '\0');
+                return false;
             }
         }
     }

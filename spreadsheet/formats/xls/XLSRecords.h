@@ -1,5 +1,6 @@
 #pragma once
-// The BIFF8 record ids that the XLS reader and writer share.
+// The BIFF8 record ids and option bits that the XLS reader and writer
+// share.
 
 #include <QtGlobal>
 
@@ -77,3 +78,27 @@ enum : quint16 {
     gmXLSDimensions = 0x0200,
     gmXLSHighestRecord = 0x0896,
 };
+
+// Window2 option bits.
+constexpr quint16 gmXLSWindowShowFormulas = 0x0001;
+constexpr quint16 gmXLSWindowGridLines = 0x0002;
+constexpr quint16 gmXLSWindowHeaders = 0x0004;
+constexpr quint16 gmXLSWindowFrozen = 0x0008;
+constexpr quint16 gmXLSWindowZeroValues = 0x0010;
+constexpr quint16 gmXLSWindowDefaultGridColor = 0x0020;
+constexpr quint16 gmXLSWindowRightToLeft = 0x0040;
+// Grid colour indexes that mean the system's colour.
+constexpr quint32 gmXLSAutomaticColorIndex = 64;
+
+// Setup option bits.
+constexpr quint16 gmXLSSetupOverThenDown = 0x0001;
+constexpr quint16 gmXLSSetupPortrait = 0x0002;
+constexpr quint16 gmXLSSetupNoPrinterSettings = 0x0004;
+constexpr quint16 gmXLSSetupBlackAndWhite = 0x0008;
+constexpr quint16 gmXLSSetupDraft = 0x0010;
+constexpr quint16 gmXLSSetupNoOrientation = 0x0040;
+constexpr quint16 gmXLSSetupUseFirstPageNumber = 0x0080;
+// WsBool bits.
+constexpr quint16 gmXLSWsBoolRowSumsBelow = 0x0040;
+constexpr quint16 gmXLSWsBoolColumnSumsRight = 0x0080;
+constexpr quint16 gmXLSWsBoolFitToPage = 0x0100;

@@ -423,9 +423,11 @@ void TgmSpreadSheetXLSWriter::AddStyle(TgmSpreadSheetCellStyleHandle* AStyle)
 
 int TgmSpreadSheetXLSWriter::StyleIndex(TgmSpreadSheetCellStyleHandle* AStyle)
 {
+    if (!AStyle)
+        return gmXLSDefaultXF;
     if (AStyle != FLastStyle) {
         FLastStyle = AStyle;
-        FLastStyleIndex = AStyle ? FStyles.value(AStyle, gmXLSDefaultXF) : gmXLSDefaultXF;
+        FLastStyleIndex = FStyles.value(AStyle, gmXLSDefaultXF);
     }
     return FLastStyleIndex;
 }

@@ -155,17 +155,17 @@ void TgmSpreadSheetXLSWriter::WriteSetup()
     FWriter.WriteWord(quint16(page.FitToHeight()));
     quint16 options = 0;
     if (page.FirstPageNumber() != 0)
-        options |= 0x0080;
+        options |= gmXLSSetupUseFirstPageNumber;
     if (printing.PageOrder() == opppOverThenDown)
-        options |= 0x0001;
+        options |= gmXLSSetupOverThenDown;
     if (page.Orientation() == oppoPortrait)
-        options |= 0x0002;
+        options |= gmXLSSetupPortrait;
     if (page.Orientation() == oppoDefault)
-        options |= 0x0040;
+        options |= gmXLSSetupNoOrientation;
     if (printing.BlackAndWhite() == bTrue)
-        options |= 0x0008;
+        options |= gmXLSSetupBlackAndWhite;
     if (printing.Draft() == bTrue)
-        options |= 0x0010;
+        options |= gmXLSSetupDraft;
     FWriter.WriteWord(options);
     FWriter.WriteWord(0);
     FWriter.WriteWord(0);
@@ -300,11 +300,11 @@ void TgmSpreadSheetXLSWriter::WriteWsBool()
 {
     quint16 flags = 0x0401;
     if (FCurrentSheet->OptionsPrint()->Page().ScaleMode() == oppsmFitToPage)
-        flags |= 0x0100;
+        flags |= gmXLSWsBoolFitToPage;
     if (FCurrentSheet->Rows()->Groups()->ExpandButtonPosition() == gebpGroupFinish)
-        flags |= 0x0040;
+        flags |= gmXLSWsBoolRowSumsBelow;
     if (FCurrentSheet->Columns()->Groups()->ExpandButtonPosition() == gebpGroupFinish)
-        flags |= 0x0080;
+        flags |= gmXLSWsBoolColumnSumsRight;
     FWriter.WriteWord(flags);
 }
 
@@ -325,20 +325,21 @@ void TgmSpreadSheetXLSWriter::WriteWindow2()
     const bool frozen = FCurrentSheet->FrozenColumn() >= 0 || FCurrentSheet->FrozenRow() >= 0;
     quint16 flags = 0;
     if (options.ActualShowFormulas())
-        flags |= 0x0001;
+        flags |= gmXLSWindowShowFormulas;
     if (options.ActualGridLines())
-        flags |= 0x0002;
+        flags |= gmXLSWindowGridLines;
     if (options.ActualHeaders())
-        flags |= 0x0004;
+        flags |= gmXLSWindowHeaders;
+    // Frozen panes are not split ones.
     if (frozen)
-        flags |= 0x0008 | 0x0100;
+        flags |= gmXLSWindowFrozen | 0x0100;
     if (options.ActualZeroValues())
-        flags |= 0x0010;
+        flags |= gmXLSWindowZeroValues;
     const TColor grid = SpreadSheet()->OptionsView()->GridLineColor();
     if (grid == clDefault)
-        flags |= 0x0020;
+        flags |= gmXLSWindowDefaultGridColor;
     if (options.ActualRightToLeftLayout())
-        flags |= 0x0040;
+        flags |= gmXLSWindowRightToLeft;
     if (FCurrentSheet->Rows()->Groups()->Count() > 0 || FCurrentSheet->Columns()->Groups()->Count() > 0)
         flags |= 0x0080;
     if (SpreadSheet()->ActiveSheet() == FCurrentSheet)
@@ -350,7 +351,7 @@ void TgmSpreadSheetXLSWriter::WriteWindow2()
     const int left = frozen ? 0 : FCurrentSheet->ViewInfo()->FirstScrollableColumn();
     FWriter.WriteWord(quint16(gmXLSClamp65535(top)));
     FWriter.WriteWord(quint16(gmXLSClamp255(left)));
-    FWriter.WriteDWord(quint32(GetColorIndex(grid, 0, 64, 64)));
+    FWriter.WriteDWord(quint32(GetColorIndex(grid, 0, gmXLSAutomaticColorIndex, gmXLSAutomaticColorIndex)));
     FWriter.WriteZeros(8);
 }
 

@@ -22,6 +22,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
 #include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/model/protection/ProtectionInfo.h"
@@ -32,6 +33,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -453,4 +455,133 @@ TEST(XLSWriter, LibreOfficeReadsOurFileTheSame)
         EXPECT_TRUE(same(ours, results.value(column)))
             << column << " " << ours.toStdString() << " vs " << results.value(column).toStdString();
     }
+}
+
+TEST(XLSWriter, RecordFieldsOfASmallWorkbook)
+{
+    TBook book;
+    auto* sheet = Sheet(book, 0);
+    sheet->CreateCell(1, 2)->SetAsFloat(5);
+    sheet->Columns()->CreateItem(3)->SetSize(100);
+    sheet->Columns()->CreateItem(4)->SetSize(100);
+    sheet->Rows()->CreateItem(1)->SetSize(30);
+    sheet->FreezePanes(3, -1);
+    sheet->OptionsPrint()->Page().SetScale(80);
+    sheet->OptionsPrint()->Page().SetScaleMode(oppsmAdjustToScale);
+    book.OptionsView()->SetVerticalScrollBar(false);
+    std::map<quint16, std::vector<QByteArray>> bodies;
+    for (const TRecord& record : Records(WorkbookStream(book)))
+        bodies[record.ID].push_back(record.Body);
+    auto word = [](const QByteArray& ABody, int AOffset) { return qFromLittleEndian<quint16>(ABody.constData() + AOffset); };
+
+    // BOF of the globals and of the sheet: BIFF8, their substream types.
+    ASSERT_EQ(bodies[0x0809].size(), 2u);
+    EXPECT_EQ(word(bodies[0x0809][0], 0), 0x0600);
+    EXPECT_EQ(word(bodies[0x0809][0], 2), 0x0005);
+    EXPECT_EQ(word(bodies[0x0809][1], 2), 0x0010);
+    // Window1: horizontal scroll bar and tabs, no vertical scroll bar.
+    EXPECT_EQ(word(bodies[0x003D][0], 8), 0x0028);
+    // Window2 of a sheet frozen at row 3: frozen, starting at A1; the Pane
+    // holds 4 frozen rows, no frozen columns, the bottom-left pane active.
+    EXPECT_TRUE(word(bodies[0x023E][0], 0) & 0x0008);
+    EXPECT_EQ(word(bodies[0x023E][0], 2), 0);
+    const QByteArray& pane = bodies[0x0041][0];
+    EXPECT_EQ(word(pane, 0), 0);
+    EXPECT_EQ(word(pane, 2), 4);
+    EXPECT_EQ(word(pane, 4), 4);
+    EXPECT_EQ(word(pane, 8), 2);
+    // Setup: scale 80; WsBool without fit to page.
+    EXPECT_EQ(word(bodies[0x00A1][0], 2), 80);
+    EXPECT_FALSE(word(bodies[0x0081][0], 0) & 0x0100);
+    // One ColInfo for the two equal columns D:E; every column on the
+    // default cell format (XF 15).
+    int columnsD = 0;
+    for (const QByteArray& body : bodies[0x007D]) {
+        EXPECT_EQ(word(body, 6), 15);
+        if (word(body, 0) <= 3 && word(body, 2) >= 3) {
+            ++columnsD;
+            EXPECT_EQ(word(body, 0), 3);
+            EXPECT_EQ(word(body, 2), 4);
+        }
+        EXPECT_NE(word(body, 0), 4);
+    }
+    EXPECT_EQ(columnsD, 1);
+    // The Row of row 2: 30 pixels are 450 twips, custom height.
+    ASSERT_EQ(bodies[0x0208].size(), 1u);
+    EXPECT_EQ(word(bodies[0x0208][0], 0), 1);
+    EXPECT_EQ(word(bodies[0x0208][0], 6), 450);
+    // 21 fixed XFs and the default style's own; five FONT records of the
+    // default font first.
+    EXPECT_EQ(bodies[0x00E0].size(), 22u);
+    EXPECT_EQ(word(bodies[0x00E0][15], 4) & 0xFFF4, 0);
+    EXPECT_EQ(word(bodies[0x00E0][0], 4) & 0xFFF4, 0xFFF4);
+    ASSERT_GE(bodies[0x0031].size(), 5u);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(bodies[0x0031][size_t(i)], bodies[0x0031][0]);
+    // XFCRC states the count of XFs.
+    EXPECT_EQ(word(bodies[0x087C][0], 14), 22);
+}
+
+TEST(XLSWriter, FormulasOfEveryKindReadBack)
+{
+    TBook book;
+    auto* sheet = Sheet(book, 0);
+    sheet->CreateCell(0, 0)->SetAsFloat(2);
+    sheet->CreateCell(0, 1)->SetAsFloat(3);
+    const char* formulas[] = {
+        "=FOO(A1,2)",           // a function nobody knows
+        "=SUMIFS(A1:B1,A1:B1,\">1\")",
+        "=SUM({1,2;3,4})",     // an array constant
+        "=70000+65535",        // a number and an integer
+        "=#REF!+1",
+        "=(A1+B1)*2",
+        "=INDEX(A1:B1,1,2)",
+        "=TRUE",
+        "=A1:B1 A1",           // intersection
+        "=SUM((A1,B1))",       // union
+    };
+    for (int i = 0; i < int(std::size(formulas)); ++i)
+        sheet->CreateCell(2 + i, 0)->SetText(QString::fromUtf8(formulas[i]), true);
+    // An array formula over B12:C13, placed as a reader places one.
+    {
+        TgmSpreadSheetFormulaAsTextInfoList list(&book);
+        list.Add(sheet->CreateCell(11, 1), QStringLiteral("=A1:B1*2"), TRect(1, 11, 2, 12), false, true);
+        list.ResolveReferences();
+    }
+    TBook loaded;
+    Load(loaded, Save(book));
+    for (int i = 0; i < int(std::size(formulas)); ++i)
+        EXPECT_EQ(CellText(loaded, 0, 2 + i, 0), CellText(book, 0, 2 + i, 0)) << formulas[i];
+    for (int row = 11; row <= 12; ++row)
+        for (int column = 1; column <= 2; ++column) {
+            TgmSpreadSheetCell* cell = Sheet(loaded, 0)->GetCell(row, column);
+            ASSERT_NE(cell, nullptr) << row << ":" << column;
+            EXPECT_NE(cell->IsPartOfArrayFormula(), 0) << row << ":" << column;
+        }
+}
+
+TEST(XLSWriter, TemplateAndStrongPasswordProtection)
+{
+    // A template is the same workbook under its own format.
+    TBook book;
+    Sheet(book, 0)->CreateCell(0, 0)->SetAsFloat(7);
+    // A protection known only by its strong hash keeps its Protect record
+    // and says its password is lost; one set here carries its legacy key.
+    auto strong = std::make_unique<TgmSpreadSheetStrongProtectionInfo>();
+    strong->SetHashAlgorithm(hatSHA512);
+    strong->SetHashValue(QByteArray(64, 'x'));
+    Sheet(book, 0)->OptionsProtection()->SetProtectionInfo(std::move(strong));
+    Sheet(book, 0)->OptionsProtection()->SetProtected(true);
+    book.OptionsProtection()->SetProtectionInfo(
+        std::make_unique<TgmSpreadSheetStrongProtectionInfo>(QStringLiteral("book")));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("form.xlt"));
+    book.SaveToFile(path);
+    EXPECT_EQ(book.TakeFilerWarnings().size(), 1);
+    TBook loaded;
+    loaded.LoadFromFile(path);
+    EXPECT_EQ(CellText(loaded, 0, 0, 0), QStringLiteral("7"));
+    EXPECT_TRUE(Sheet(loaded, 0)->OptionsProtection()->Protected());
+    ASSERT_NE(loaded.OptionsProtection()->ProtectionInfo(), nullptr);
+    EXPECT_TRUE(loaded.OptionsProtection()->ProtectionInfo()->CheckPassword(QStringLiteral("book")));
 }
