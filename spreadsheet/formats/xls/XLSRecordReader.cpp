@@ -222,6 +222,14 @@ int TgmXLSReader::PartEnd(int APosition) const
     return FRecord.Size();
 }
 
+bool TgmXLSReader::AtPartStart(int APosition) const
+{
+    // The ends of every part but the last are where CONTINUE parts begin.
+    const std::vector<int>& parts = FRecord.Parts();
+    return !parts.empty() && APosition < parts.back() &&
+           std::binary_search(parts.begin(), parts.end() - 1, APosition);
+}
+
 QString TgmXLSReader::ReadString(quint8 AOptions, int ALength)
 {
     QString result;
@@ -229,6 +237,10 @@ QString TgmXLSReader::ReadString(quint8 AOptions, int ALength)
     int left = ALength;
     bool wide = AOptions & 0x01;
     while (left > 0) {
+        // Characters that go on, or begin, in a CONTINUE part follow its
+        // own option byte.
+        if (AtPartStart(FPosition))
+            wide = ReadByte() & 0x01;
         const int width = wide ? 2 : 1;
         const int available = (PartEnd(FPosition) - FPosition) / width;
         const int count = std::min(left, available);
@@ -246,12 +258,9 @@ QString TgmXLSReader::ReadString(quint8 AOptions, int ALength)
             FPosition += count * width;
             left -= count;
         }
-        if (left == 0)
-            break;
-        // The characters go on in the next part, after its own option byte.
-        if (FPosition >= FRecord.Size())
+        // What is left of a part too short for a character is damage.
+        if (left > 0 && !AtPartStart(FPosition))
             Fail();
-        wide = ReadByte() & 0x01;
     }
     return result;
 }

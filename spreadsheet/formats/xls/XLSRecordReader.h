@@ -109,6 +109,8 @@ private:
     void Need(int AOffset, int ACount) const;
     // The end of the part that holds APosition.
     int PartEnd(int APosition) const;
+    // APosition is where a CONTINUE part begins.
+    bool AtPartStart(int APosition) const;
 
     const TgmXLSRecordReader& FRecord;
     int FPosition = 0;

@@ -64,26 +64,21 @@ void TgmXLSRecordWriter::WriteBanded(const char* AData, int ACount, bool AText)
 {
     int done = 0;
     while (done < ACount) {
-        int room = BandLimit - CurrentBandSize();
-        if (AText && done > 0)
-            --room;
-        int chunk = std::min(room, ACount - done);
+        int chunk = std::min(BandLimit - CurrentBandSize(), ACount - done);
+        // A character is never cut.
         if (AText)
             chunk &= ~1;
-        if (chunk <= 0) {
-            AddBand();
-            if (AText && done > 0)
-                FData.append(char(gmXLSUnicodeFlag));
-            continue;
+        if (chunk > 0) {
+            FData.append(AData + done, chunk);
+            done += chunk;
+            if (done == ACount)
+                break;
         }
-        FData.append(AData + done, chunk);
-        done += chunk;
-        if (done < ACount) {
-            AddBand();
-            // The characters go on: the new band says their size again.
-            if (AText)
-                FData.append(char(gmXLSUnicodeFlag));
-        }
+        AddBand();
+        // Characters that go on, or begin, in a new band: it says their
+        // size again.
+        if (AText)
+            FData.append(char(gmXLSUnicodeFlag));
     }
 }
 

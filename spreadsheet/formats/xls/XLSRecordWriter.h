@@ -38,8 +38,8 @@ public:
     bool CheckBounds(int ASizeNeeded);
     void AddBand();
     // ACount bytes, split over bands; text bytes are cut between UTF-16
-    // characters, and a band in which they go on starts with the flag byte
-    // of 16-bit characters.
+    // characters, and a band in which they go on (or begin) starts with the
+    // flag byte of 16-bit characters.
     void WriteBanded(const char* AData, int ACount, bool AText);
     int CurrentBandSize() const;
 

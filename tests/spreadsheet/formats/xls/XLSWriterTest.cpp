@@ -585,3 +585,29 @@ TEST(XLSWriter, TemplateAndStrongPasswordProtection)
     ASSERT_NE(loaded.OptionsProtection()->ProtectionInfo(), nullptr);
     EXPECT_TRUE(loaded.OptionsProtection()->ProtectionInfo()->CheckPassword(QStringLiteral("book")));
 }
+
+TEST(XLSWriter, FilesOfOtherProgramsSurviveASave)
+{
+    // Gnumeric's and LibreOffice's files, read, saved by us and read again:
+    // every sheet, every cell the same.
+    for (const char* name : {"values.xls", "settings.xls", "libreoffice-settings.xls", "styles-rich.xls"}) {
+        QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xls/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        TBook first;
+        Load(first, file.readAll());
+        TBook second;
+        Load(second, Save(first));
+        ASSERT_EQ(second.SheetCount(), first.SheetCount()) << name;
+        for (int sheet = 0; sheet < first.SheetCount(); ++sheet) {
+            EXPECT_EQ(Sheet(second, sheet)->Caption(), Sheet(first, sheet)->Caption()) << name;
+            const TRect used = Sheet(first, sheet)->Dimensions();
+            for (int row = 0; row <= std::min(used.Bottom, 200); ++row)
+                for (int column = 0; column <= std::min(used.Right, 30); ++column)
+                    EXPECT_EQ(CellText(second, sheet, row, column), CellText(first, sheet, row, column))
+                        << name << " " << sheet << ":" << row << ":" << column;
+            EXPECT_EQ(Sheet(second, sheet)->MergedCells()->Count(), Sheet(first, sheet)->MergedCells()->Count());
+            EXPECT_EQ(Sheet(second, sheet)->Hyperlinks()->Count(), Sheet(first, sheet)->Hyperlinks()->Count());
+        }
+        EXPECT_EQ(second.DefinedNames()->Count(), first.DefinedNames()->Count()) << name;
+    }
+}
