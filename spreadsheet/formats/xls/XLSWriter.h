@@ -158,7 +158,9 @@ private:
     void WriteCells();
     void WriteCell(int ARow, TgmSpreadSheetCell& ACell);
     void WriteFormulaCell(int ARow, TgmSpreadSheetCell& ACell, int AStyle);
-    bool WriteFormulaValue(const TgmSpreadSheetFormula* AFormula, QString& AText);
+    bool WriteFormulaValue(int ARow, int AColumn, QString& AText);
+    // The STRING record of a text result (the current record ends first).
+    void WriteFormulaString(bool AHasText, const QString& AText);
     void WriteFormulaTokens(TgmSpreadSheetCustomFormula* AFormula, bool ACellFormula, bool AAbsolute);
     void WritePane();
     void WriteSelection();
@@ -186,6 +188,8 @@ private:
     std::vector<int> FBoundSheets;
     TgmSpreadSheetTableView* FCurrentSheet = nullptr;
     TRect FCurrentSheetDimensions;
+    // The array formulas of the sheet being written.
+    std::vector<TRect> FArrayAreas;
 
     // Fonts: the default font takes positions 0 to 4; the font index of
     // every other is its position + 1 (BIFF8 has no font 4).

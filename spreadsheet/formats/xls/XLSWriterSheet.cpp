@@ -44,6 +44,7 @@ constexpr quint16 gmXLSResultSpecial = 0xFFFF;
 enum : quint8 { gmXLSResultString = 0, gmXLSResultBoolean = 1, gmXLSResultError = 2 };
 constexpr quint8 gmPtgExp = 0x01;
 constexpr quint16 gmXLSRowOptions = 0x0140;
+constexpr quint16 gmXLSRowCustomHeight = 0x0040;
 constexpr quint16 gmXLSRowFormatted = 0x0080;
 constexpr quint16 gmXLSRowHidden = 0x0020;
 constexpr quint16 gmXLSRowCollapsed = 0x0010;
@@ -453,8 +454,9 @@ void TgmSpreadSheetXLSWriter::WriteRows()
         FWriter.WriteWord(PixelsToTwips(size));
         FWriter.WriteDWord(0);
         quint16 options = gmXLSRowOptions;
-        if (row && !row->CustomSize())
-            options &= quint16(~0x0040);
+        // Only a height of the row's own is custom; others follow content.
+        if (!row || row->DefaultSize() || !row->CustomSize())
+            options &= quint16(~gmXLSRowCustomHeight);
         TgmSpreadSheetCellStyleHandle* style = row ? row->StyleHandle() : nullptr;
         if (style && style != defaultStyle)
             options |= gmXLSRowFormatted;
@@ -477,6 +479,12 @@ void TgmSpreadSheetXLSWriter::WriteRows()
 
 void TgmSpreadSheetXLSWriter::WriteCells()
 {
+    FArrayAreas.clear();
+    if (FFormulas)
+        FFormulas->ForEachArrayFormulaArea(FCurrentSheet, [this](const TRect& AArea) {
+            FArrayAreas.push_back(AArea);
+            return true;
+        });
     TgmSpreadSheetTableRows& rows = *FCurrentSheet->Rows();
     for (qint32 row = rows.NextCellRow(0); row >= 0; row = rows.NextCellRow(row + 1)) {
         TgmSpreadSheetTableRowCells* cells = rows.FindRowCells(row);
@@ -499,6 +507,29 @@ void TgmSpreadSheetXLSWriter::WriteCell(int ARow, TgmSpreadSheetCell& ACell)
     const TgmSpreadSheetCellDataType type = ACell.DataType();
     if (type == cdtFormula) {
         WriteFormulaCell(ARow, ACell, style);
+        return;
+    }
+    // The other cells of an array formula hold its elements: each is a
+    // formula cell pointing at the anchor, as readers expect.
+    for (const TRect& area : FArrayAreas) {
+        const int column = ACell.ColumnIndex();
+        if (ARow < area.Top || ARow > area.Bottom || column < area.Left || column > area.Right ||
+            (ARow == area.Top && column == area.Left))
+            continue;
+        Begin(gmXLSFormula);
+        FWriter.WriteWord(quint16(ARow));
+        FWriter.WriteWord(quint16(column));
+        FWriter.WriteWord(quint16(style));
+        QString text;
+        const bool hasText = WriteFormulaValue(ARow, column, text);
+        FWriter.WriteWord(gmXLSFormulaOptions);
+        FWriter.WriteDWord(0);
+        FWriter.WriteWord(5);
+        FWriter.WriteByte(gmPtgExp);
+        FWriter.WriteWord(quint16(area.Top));
+        FWriter.WriteWord(quint16(area.Left));
+        WriteFormulaString(hasText, text);
+        End(*FTarget);
         return;
     }
     quint16 id = gmXLSNumber;
@@ -536,10 +567,12 @@ void TgmSpreadSheetXLSWriter::WriteCell(int ARow, TgmSpreadSheetCell& ACell)
     End(*FTarget);
 }
 
-bool TgmSpreadSheetXLSWriter::WriteFormulaValue(const TgmSpreadSheetFormula* AFormula, QString& AText)
+bool TgmSpreadSheetXLSWriter::WriteFormulaValue(int ARow, int AColumn, QString& AText)
 {
-    const TgmSpreadSheetFormulaErrorCode error = FFormulas->FormulaErrorCode(AFormula);
-    const TuiVariant value = FFormulas->FormulaValue(AFormula);
+    // The cell's own value: for a cell of an array formula, its element.
+    TuiVariant value;
+    TgmSpreadSheetFormulaErrorCode error = ecNone;
+    FCurrentSheet->GetCellValue(ARow, AColumn, value, error);
     auto special = [&](quint8 AKind, quint8 AValue) {
         FWriter.WriteByte(AKind);
         FWriter.WriteByte(0);
@@ -576,9 +609,7 @@ void TgmSpreadSheetXLSWriter::WriteFormulaCell(int ARow, TgmSpreadSheetCell& ACe
     FWriter.WriteWord(quint16(ACell.ColumnIndex()));
     FWriter.WriteWord(quint16(AStyle));
     QString text;
-    const bool hasText = formula ? WriteFormulaValue(formula, text) : false;
-    if (!formula)
-        FWriter.WriteZeros(8);
+    const bool hasText = WriteFormulaValue(ARow, ACell.ColumnIndex(), text);
     FWriter.WriteWord(gmXLSFormulaOptions);
     FWriter.WriteDWord(0);
     const bool array = formula && formula->IsArrayFormula();
@@ -605,21 +636,28 @@ void TgmSpreadSheetXLSWriter::WriteFormulaCell(int ARow, TgmSpreadSheetCell& ACe
         FWriter.WriteDWord(0);
         WriteFormulaTokens(formula, true, false);
     }
-    if (hasText && !text.isEmpty()) {
-        End(*FTarget);
-        Begin(gmXLSString);
-        // A text result may go on in CONTINUE records.
-        const int length = int(std::min<qsizetype>(text.size(), 32767));
-        FWriter.WriteWord(quint16(length));
-        FWriter.WriteByte(1);
-        QByteArray bytes(2 * length, Qt::Uninitialized);
-        qToLittleEndian<quint16>(text.utf16(), length, bytes.data());
-        FRecordWriter.WriteBanded(bytes.constData(), int(bytes.size()), true);
-    } else if (hasText) {
+    WriteFormulaString(hasText, text);
+    End(*FTarget);
+}
+
+void TgmSpreadSheetXLSWriter::WriteFormulaString(bool AHasText, const QString& AText)
+{
+    if (!AHasText)
+        return;
+    if (AText.isEmpty()) {
         // An empty text: BIFF8 marks it in the result, no STRING follows.
         FWriter.SetWord(6, 3);
+        return;
     }
     End(*FTarget);
+    Begin(gmXLSString);
+    // A text result may go on in CONTINUE records.
+    const int length = int(std::min<qsizetype>(AText.size(), 32767));
+    FWriter.WriteWord(quint16(length));
+    FWriter.WriteByte(1);
+    QByteArray bytes(2 * length, Qt::Uninitialized);
+    qToLittleEndian<quint16>(AText.utf16(), length, bytes.data());
+    FRecordWriter.WriteBanded(bytes.constData(), int(bytes.size()), true);
 }
 
 // ---------------------------------------------------------------------------

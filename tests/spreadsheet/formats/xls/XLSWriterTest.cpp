@@ -548,6 +548,16 @@ TEST(XLSWriter, FormulasOfEveryKindReadBack)
         list.Add(sheet->CreateCell(11, 1), QStringLiteral("=A1:B1*2"), TRect(1, 11, 2, 12), false, true);
         list.ResolveReferences();
     }
+    // Each cell of the array keeps its own element as its cached result.
+    bool found = false;
+    for (const TRecord& record : Records(WorkbookStream(book))) {
+        if (record.ID != 0x0006 || qFromLittleEndian<quint16>(record.Body.constData()) != 11 ||
+            qFromLittleEndian<quint16>(record.Body.constData() + 2) != 2)
+            continue;
+        found = true;
+        EXPECT_EQ(qFromLittleEndian<double>(record.Body.constData() + 6), 6.0);
+    }
+    EXPECT_TRUE(found);
     TBook loaded;
     Load(loaded, Save(book));
     for (int i = 0; i < int(std::size(formulas)); ++i)
