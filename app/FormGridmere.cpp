@@ -663,7 +663,18 @@ bool TFormGridmere::OpenDocumentFile(const QString& AFileName)
     FRecentDocumentsController->Add(path);
     SetModified(false);
     UpdateStatusAddress();
+    ShowFilerWarnings(path);
     return true;
+}
+
+void TFormGridmere::ShowFilerWarnings(const QString& AFileName)
+{
+    // What the format could not read or keep, told once the file is done:
+    // a warning never stops a load or a save.
+    const QStringList warnings = SpreadSheet().TakeFilerWarnings();
+    if (!warnings.isEmpty())
+        Ask(uiFormat(sgmFormGridmereFilerWarnings, {QFileInfo(AFileName).fileName(), warnings.join(u'\n')}),
+            ProgramCaption, mdkWarning, mdbOk);
 }
 
 bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
@@ -687,6 +698,7 @@ bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
         return false;
     }
     SpreadSheet().ClearUnkeptContent();
+    ShowFilerWarnings(AFileName);
     // A format that keeps the active sheet only has not saved the document.
     if (!KeepsActiveSheetOnly(AFileName))
         SetModified(false);

@@ -124,6 +124,8 @@ private:
     void QuerySaveChanges(bool& AContinue);
     // Saves to the file; False (reported) when it failed.
     bool SaveDocumentTo(const QString& AFileName);
+    // Tells the warnings of the last load or save of AFileName, if any.
+    void ShowFilerWarnings(const QString& AFileName);
     bool SaveDocumentAs(const QString& AInitialFolder);
     void UpdateBackstageTabLayout();
     void ShowLocationPanes();

@@ -19,6 +19,8 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -159,6 +161,9 @@ public:
     // Asks for a document password; False abandons the load silently.
     virtual bool DoGetPassword(QString& password);
     const QString& Password() const { return FPassword; }
+    // The warnings of the last LoadFromFile or SaveToFile (what a format
+    // could not read or keep); taking them empties the list.
+    QStringList TakeFilerWarnings() { return std::exchange(FFilerWarnings, {}); }
     // What the last read file held that this workbook does not keep; empty
     // once a save has written the file without it, or for a new document.
     TgmSpreadSheetUnkeptContent UnkeptContent() const { return FUnkeptContent; }
@@ -330,6 +335,7 @@ private:
     std::unique_ptr<TgmSpreadSheetWorkbookProtectionOptions> FOptionsProtection;
     std::unique_ptr<TgmSpreadSheetPageControl> FPageControl;
     QString FPassword;
+    QStringList FFilerWarnings;
     TgmSpreadSheetUnkeptContent FUnkeptContent;
     std::unique_ptr<TuiScaleFactor> FScaleFactor;
     int FScaleFactorListener = 0;

@@ -385,7 +385,6 @@ TEST_F(FormGridmereTest, AFailingSaveIsReportedAndTheDocumentStaysModified)
     const TCase cases[] = {
         {"unknown extension", TempFile(QStringLiteral("book.unknown"))},
         {"folder missing", TempFile(QStringLiteral("no/such/folder/book.bin"))},
-        {"no extension gets the default one, which no format writes", TempFile(QStringLiteral("book"))},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -401,7 +400,17 @@ TEST_F(FormGridmereTest, AFailingSaveIsReportedAndTheDocumentStaysModified)
         EXPECT_FALSE(form->ModifiedIndicator()->IsOff());
         EXPECT_TRUE(form->CurrentFilePath().isEmpty());
     }
-    EXPECT_TRUE(Dialogs.asked[0].Text.contains(QStringLiteral("book.xls")));
+    {
+        // No extension gets the default one, ".xls", which is written.
+        auto form = Start();
+        Edit(*form);
+        Dialogs.asked.clear();
+        Dialogs.saveFile = TempFile(QStringLiteral("book"));
+        form->gmSpreadSheetSaveDocumentAsExecute();
+        EXPECT_TRUE(Dialogs.asked.empty());
+        EXPECT_TRUE(QFileInfo::exists(TempFile(QStringLiteral("book.xls"))));
+        EXPECT_FALSE(form->Modified());
+    }
     // Saving over a file through a failing format leaves the file as it was.
     auto form = Start();
     form->SetCurrentFilePath(existing);
