@@ -114,11 +114,30 @@ void TgmSpreadSheetODSReader::ReadData()
         FFormulas.ResolveReferences();
         FFormulas.Clear();
         ResolveHyperlinks();
+        ApplyConditionalFormats();
     } catch (const EgmSpreadSheetReaderError&) {
         throw;
     } catch (const EgmException& e) {
         DoError(e.Message(), ssmtError);
     }
+}
+
+void TgmSpreadSheetODSReader::AddConditionalFormats(TgmSpreadSheetTableView& AView,
+                                                    std::unique_ptr<TgmXMLDocument> ADocument)
+{
+    FConditionalFormats.emplace_back(&AView, std::move(ADocument));
+}
+
+void TgmSpreadSheetODSReader::ApplyConditionalFormats()
+{
+    for (const auto& [view, document] : FConditionalFormats) {
+        const TgmXMLNode* list = document->Root()->First();
+        TgmSpreadSheetODSReaderConditionalFormatParser parser(*this, *view);
+        for (const TgmXMLNode* format = list ? list->First() : nullptr; format; format = format->Next())
+            if (format->Name().View() == "calcext:conditional-format")
+                parser.Execute(*format);
+    }
+    FConditionalFormats.clear();
 }
 
 void TgmSpreadSheetODSReader::SkipStage()

@@ -183,6 +183,8 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
             const std::unique_ptr<TgmXMLDocument> names = ReadSubtree(FParser);
             if (const TgmXMLNode* list = names->Root()->First())
                 FOwner.ReadDefinedNames(*list, FView);
+        } else if (name == "calcext:conditional-formats") {
+            FOwner.AddConditionalFormats(*FView, ReadSubtree(FParser));
         } else {
             FParser.SkipElement();
         }
