@@ -15,3 +15,6 @@ GM_RESOURCESTRING(sgmODSWarningConditionalFormatFailed,
 GM_RESOURCESTRING(sgmODSWarningIconSetTooFewValues,
     "An icon set of the sheet \"%s\" gives fewer values than it has icons; the others keep their defaults",
     "Набор значков листа \"%s\" задает меньше значений, чем у него значков; остальные оставлены по умолчанию");
+GM_RESOURCESTRING(sgmODSWarningStyleMapTooManyAreas,
+    "The conditions of a cell style cover too many separate areas of the sheet \"%s\" and were skipped",
+    "Условия стиля ячеек охватывают слишком много отдельных областей листа \"%s\" и пропущены");

@@ -15,3 +15,6 @@ extern const TuiResourceString sgmODSWarningConditionalFormatSkipped;
 extern const TuiResourceString sgmODSWarningConditionalFormatFailed;
 // An icon set with fewer entries than icons; %s the sheet. A warning.
 extern const TuiResourceString sgmODSWarningIconSetTooFewValues;
+// The conditions of a cell style cover more separate areas of a sheet than
+// are kept; %s the sheet. A warning: those conditions are left out.
+extern const TuiResourceString sgmODSWarningStyleMapTooManyAreas;

@@ -212,37 +212,75 @@ void TgmSpreadSheetODSReaderConditionalFormatParser::Execute(const TgmXMLNode& A
     TgmSpreadSheetAreaList areas;
     ReadAreas(QString::fromUtf8(gmODSAttr(ANode, "calcext:target-range-address")), areas);
     for (const TgmXMLNode* element : Children(ANode)) {
-        // Conditions are written for their base cell; without one, for the
-        // top-left cell of the range.
-        const TRect bounds = areas.BoundingRect();
-        FBaseRow = bounds.Top;
-        FBaseColumn = bounds.Left;
-        const QString base = CellPart(QString::fromUtf8(gmODSAttr(*element, "calcext:base-cell-address")));
-        int row = -1, column = -1;
-        if (!base.isEmpty() && gmSpreadSheetTryParseCellReference(base, false, row, column)) {
-            FBaseRow = row;
-            FBaseColumn = column;
+        SetBase(areas, QString::fromUtf8(gmODSAttr(*element, "calcext:base-cell-address")));
+        const QByteArrayView value = gmODSAttr(*element, "calcext:value");
+        Build(areas, QString::fromUtf8(value.isEmpty() ? element->Name().View() : value),
+              [&] { return ReadRule(*element); });
+    }
+}
+
+void TgmSpreadSheetODSReaderConditionalFormatParser::ExecuteStyleMaps(
+    const std::vector<TgmSpreadSheetODSStyleMap>& AMaps, const TgmSpreadSheetAreaList& AAreas)
+{
+    for (const TgmSpreadSheetODSStyleMap& map : AMaps) {
+        SetBase(AAreas, map.BaseCellAddress);
+        // The older forms of the same conditions.
+        QString value = map.Condition.trimmed();
+        QStringList arguments;
+        if (value.startsWith(QLatin1StringView("cell-content()")))
+            value.remove(0, 14);
+        else if (value.startsWith(QLatin1StringView("cell-content-is-between(")))
+            value.replace(0, 23, QStringLiteral("between"));
+        else if (value.startsWith(QLatin1StringView("cell-content-is-not-between(")))
+            value.replace(0, 27, QStringLiteral("not-between"));
+        else if (ReadCall(map.Condition, QLatin1StringView("is-true-formula"), arguments))
+            value = QStringLiteral("formula-is(") + map.Condition.mid(16);
+        else
+            value.clear();
+        if (value.isEmpty()) {
+            Warn(map.Condition);
+            continue;
         }
-        FRule = nullptr;
-        try {
-            if (TgmSpreadSheetCustomConditionalFormattingRule* rule = ReadRule(*element)) {
-                rule->SetAreas(areas);
-                rule->EndUpdate();
-            }
-        } catch (const EgmSpreadSheetReaderError&) {
-            // A warning the load was asked to fail on.
-            if (FRule)
-                DropRule();
-            throw;
-        } catch (const EgmException& e) {
-            if (FRule)
-                DropRule();
-            const QByteArrayView value = gmODSAttr(*element, "calcext:value");
-            FOwner.DoError(uiFormat(sgmODSWarningConditionalFormatFailed,
-                                    {QString::fromUtf8(value.isEmpty() ? element->Name().View() : value),
-                                     FView.Caption(), e.Message()}),
-                           ssmtWarning);
+        Build(AAreas, map.Condition, [&] { return ReadCondition(value, map.ApplyStyleName); });
+    }
+}
+
+void TgmSpreadSheetODSReaderConditionalFormatParser::SetBase(const TgmSpreadSheetAreaList& AAreas,
+                                                             const QString& AAddress)
+{
+    // Conditions are written for their base cell; without one, for the
+    // top-left cell of the range.
+    const TRect bounds = AAreas.BoundingRect();
+    FBaseRow = bounds.Top;
+    FBaseColumn = bounds.Left;
+    const QString base = CellPart(AAddress);
+    int row = -1, column = -1;
+    if (!base.isEmpty() && gmSpreadSheetTryParseCellReference(base, false, row, column)) {
+        FBaseRow = row;
+        FBaseColumn = column;
+    }
+}
+
+template <typename TRead>
+void TgmSpreadSheetODSReaderConditionalFormatParser::Build(const TgmSpreadSheetAreaList& AAreas,
+                                                           const QString& AWhat, TRead AReadRule)
+{
+    FRule = nullptr;
+    try {
+        if (TgmSpreadSheetCustomConditionalFormattingRule* rule = AReadRule()) {
+            rule->SetAreas(AAreas);
+            rule->EndUpdate();
         }
+    } catch (const EgmSpreadSheetReaderError&) {
+        // A warning the load was asked to fail on.
+        if (FRule)
+            DropRule();
+        throw;
+    } catch (const EgmException& e) {
+        if (FRule)
+            DropRule();
+        FOwner.DoError(uiFormat(sgmODSWarningConditionalFormatFailed, {AWhat, FView.Caption(), e.Message()}),
+                       ssmtWarning);
     }
 }
 
@@ -272,7 +310,8 @@ TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetODSReaderConditiona
 {
     const QByteArrayView name = AElement.Name().View();
     if (name == "calcext:condition")
-        return ReadCondition(AElement);
+        return ReadCondition(QString::fromUtf8(gmODSAttr(AElement, "calcext:value")),
+                             gmODSAttr(AElement, "calcext:apply-style-name"));
     if (name == "calcext:color-scale")
         return ReadColorScale(AElement);
     if (name == "calcext:data-bar")
@@ -294,9 +333,9 @@ void TgmSpreadSheetODSReaderConditionalFormatParser::Warn(const QString& AWhat)
 }
 
 TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetODSReaderConditionalFormatParser::ReadCondition(
-    const TgmXMLNode& AElement)
+    const QString& AValue, QByteArrayView AStyleName)
 {
-    const QString value = QString::fromUtf8(gmODSAttr(AElement, "calcext:value")).trimmed();
+    const QString value = AValue.trimmed();
     TgmSpreadSheetConditionalFormattingRuleStyleBased* rule = nullptr;
     QStringList arguments;
     if (ReadCall(value, QLatin1StringView("formula-is"), arguments) && !arguments.isEmpty()) {
@@ -362,7 +401,7 @@ TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetODSReaderConditiona
         Warn(value);
         return nullptr;
     }
-    if (TgmSpreadSheetCellStyleHandle* style = FOwner.Styles().Find(gmODSAttr(AElement, "calcext:apply-style-name")))
+    if (TgmSpreadSheetCellStyleHandle* style = FOwner.Styles().Find(AStyleName))
         if (rule->Style())
             rule->Style()->SetHandle(style);
     return rule;

@@ -1055,3 +1055,48 @@ TEST(ODSReaderConditionalFormats, ScalesBarsAndIconSetsOddOrHostile)
                         .startsWith(QString::fromUtf8(c.Warning)))
             << FirstWarning(ConditionalPackage(ConditionalFormat("S.A1:S.A4", c.Rules))).toStdString();
 }
+
+TEST(ODSReaderConditionalFormats, ConditionsOfCellStylesOverTheCellsOfTheStyle)
+{
+    // Conditions on the style "Cond" of A1:A3 and C2 (B2 has another
+    // style); LibreOffice's files also write them as calcext rules, which
+    // then stand alone (the fixture test counts them).
+    const QByteArray styles =
+        "<style:style style:name=\"Hot\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:background-color=\"#ff0000\"/></style:style>"
+        "<style:style style:name=\"Cond\" style:family=\"table-cell\">"
+        "<style:map style:condition=\"cell-content()&gt;2\" style:apply-style-name=\"Hot\" "
+        "style:base-cell-address=\"S.A1\"/>"
+        "<style:map style:condition=\"cell-content-is-between(1,[.B1])\" style:apply-style-name=\"Hot\"/>"
+        "<style:map style:condition=\"is-true-formula([.B1]=1)\" style:apply-style-name=\"Hot\" "
+        "style:base-cell-address=\"S.A1\"/>"
+        "<style:map style:condition=\"cell-content-is-whole-number()\" style:apply-style-name=\"Hot\"/>"
+        "</style:style>";
+    const QByteArray cell = "<table:table-cell table:style-name=\"Cond\" office:value-type=\"float\" office:value=\"1\"/>";
+    const QByteArray rows = "<table:table-row>" + cell + "</table:table-row>"
+                            "<table:table-row>" + cell + "<table:table-cell table:style-name=\"Hot\"/>" + cell +
+                            "</table:table-row><table:table-row table:number-rows-repeated=\"2\">" + cell +
+                            "</table:table-row>";
+    TBook book;
+    Load(book, Package(Table(rows), styles));
+    TgmSpreadSheetTableView* sheet = Sheet(book, QStringLiteral("S"));
+    ASSERT_EQ(sheet->ConditionalFormatting()->RuleCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(RuleAt(book, QStringLiteral("S"), i)->Areas().ToString(), QStringLiteral("A1:A4;C2")) << i;
+        EXPECT_EQ(RuleFill(RuleAt(book, QStringLiteral("S"), i)), Red) << i;
+    }
+    auto* greater = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(RuleAt(book, QStringLiteral("S"), 0));
+    ASSERT_TRUE(greater);
+    EXPECT_EQ(greater->ComparisonOperator(), cicoGreaterThan);
+    EXPECT_EQ(greater->Expression(), QStringLiteral("=2"));
+    auto* between = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(RuleAt(book, QStringLiteral("S"), 1));
+    ASSERT_TRUE(between);
+    EXPECT_EQ(between->ComparisonOperator(), cicoBetween);
+    EXPECT_EQ(between->Expression2(), QStringLiteral("=B1"));
+    auto* formula = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(RuleAt(book, QStringLiteral("S"), 2));
+    ASSERT_TRUE(formula);
+    EXPECT_EQ(formula->Expression(), QStringLiteral("=B1=1"));
+
+    EXPECT_TRUE(FirstWarning(Package(Table(rows), styles))
+                    .startsWith(QStringLiteral("The conditional format \"cell-content-is-whole-number()\"")));
+}
