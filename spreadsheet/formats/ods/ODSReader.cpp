@@ -19,6 +19,7 @@
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/base/FormatSettings.h"
+#include "spreadsheet/model/references/AreaList.h"
 #include "spreadsheet/model/references/ReferenceParser.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"
@@ -114,11 +115,60 @@ void TgmSpreadSheetODSReader::ReadData()
         FFormulas.ResolveReferences();
         FFormulas.Clear();
         ResolveHyperlinks();
+        ApplyConditionalFormats();
     } catch (const EgmSpreadSheetReaderError&) {
         throw;
     } catch (const EgmException& e) {
         DoError(e.Message(), ssmtError);
     }
+}
+
+void TgmSpreadSheetODSReader::AddConditionalFormats(TgmSpreadSheetTableView& AView,
+                                                    std::unique_ptr<TgmXMLDocument> ADocument)
+{
+    FConditionalFormats.emplace_back(&AView, std::move(ADocument));
+}
+
+int TgmSpreadSheetODSReader::FindStyleMaps(QByteArrayView AStyleName) const
+{
+    if (FStyleMapIndex.isEmpty())
+        return -1;
+    return FStyleMapIndex.value(QByteArray::fromRawData(AStyleName.data(), AStyleName.size()), -1);
+}
+
+void TgmSpreadSheetODSReader::AddStyleMaps(const QByteArray& AStyleName, std::vector<TgmSpreadSheetODSStyleMap> AMaps)
+{
+    // A style defined again loses the conditions of the earlier one.
+    if (AMaps.empty()) {
+        FStyleMapIndex.remove(AStyleName);
+        return;
+    }
+    FStyleMapIndex.insert(AStyleName, int(FStyleMaps.size()));
+    FStyleMaps.push_back(std::move(AMaps));
+}
+
+void TgmSpreadSheetODSReader::AddStyleMapRules(TgmSpreadSheetTableView& AView, int AMaps, std::vector<TRect> AAreas)
+{
+    FStyleMapUses.push_back({&AView, AMaps, std::move(AAreas)});
+}
+
+void TgmSpreadSheetODSReader::ApplyConditionalFormats()
+{
+    for (const TStyleMapUse& use : FStyleMapUses) {
+        TgmSpreadSheetAreaList areas;
+        for (const TRect& area : use.Areas)
+            areas.Add(area);
+        TgmSpreadSheetODSReaderConditionalFormatParser(*this, *use.View).ExecuteStyleMaps(FStyleMaps[size_t(use.Maps)], areas);
+    }
+    FStyleMapUses.clear();
+    for (const auto& [view, document] : FConditionalFormats) {
+        const TgmXMLNode* list = document->Root()->First();
+        TgmSpreadSheetODSReaderConditionalFormatParser parser(*this, *view);
+        for (const TgmXMLNode* format = list ? list->First() : nullptr; format; format = format->Next())
+            if (format->Name().View() == "calcext:conditional-format")
+                parser.Execute(*format);
+    }
+    FConditionalFormats.clear();
 }
 
 void TgmSpreadSheetODSReader::SkipStage()

@@ -17,8 +17,10 @@
 // sizes are bounded by the ZIP reader's entry limit; no entity beyond the
 // predefined ones is expanded.
 //
-// Left out: conditional formats, drawings, comments and charts, which are
-// passed over.
+// Conditional formats are kept as read and made into rules once every sheet
+// exists, since their formulas may name any sheet.
+//
+// Left out: drawings, comments and charts, which are passed over.
 
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/PackedReader.h"
@@ -31,11 +33,13 @@
 #include <QPair>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TgmSpreadSheetCell;
 class TgmSpreadSheetTableViewOptionsPrint;
 class TgmSpreadSheetCellStyleHandle;
+class TgmXMLDocument;
 class TgmXMLPullParser;
 class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetTableView;
@@ -144,6 +148,15 @@ private:
 // The attributes of a style's text properties, by name.
 using TgmSpreadSheetODSTextProperties = QHash<QByteArray, QByteArray>;
 
+// A condition of a cell style ("style:map"): cells of the style take the
+// applied style where the condition holds.
+struct TgmSpreadSheetODSStyleMap
+{
+    QString Condition;
+    QByteArray ApplyStyleName;
+    QString BaseCellAddress;
+};
+
 // A link met in a cell's text, its target settled after the load.
 struct TgmSpreadSheetODSHyperlinkInfo
 {
@@ -212,6 +225,19 @@ public:
     void AddFormula(TgmSpreadSheetCell* ACell, const QString& AText, const TRect& AArrayArea = TRect(-1, -1, -1, -1));
     // The areas of "table:print-ranges" become the sheet's print area.
     void ReadPrintRanges(TgmSpreadSheetTableView& AView, const QString& AText);
+    // Keeps a sheet's "calcext:conditional-formats" (the document's first
+    // element) for the end of the load.
+    void AddConditionalFormats(TgmSpreadSheetTableView& AView, std::unique_ptr<TgmXMLDocument> ADocument);
+    // The conditions of cell styles: the index of a style's list by its
+    // name (-1: none), and the lists.
+    int FindStyleMaps(QByteArrayView AStyleName) const;
+    void AddStyleMaps(const QByteArray& AStyleName, std::vector<TgmSpreadSheetODSStyleMap> AMaps);
+    // The conditions of a style (by index) over the cells of the style on a
+    // sheet, for the end of the load.
+    void AddStyleMapRules(TgmSpreadSheetTableView& AView, int AMaps, std::vector<TRect> AAreas);
+    // The areas one style's conditions cover on a sheet: beyond them a
+    // hostile file could make every rule test millions of areas per cell.
+    static constexpr int MaxStyleMapAreas = 4096;
 
 protected:
     // Four stages: the two style lists of "styles.xml", the automatic
@@ -230,6 +256,7 @@ private:
     void ReadSettingsPart();
     void ApplyDefinedNames();
     void ResolveHyperlinks();
+    void ApplyConditionalFormats();
 
     TgmSpreadSheetODSStyles FStyles;
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderColumnStyle> FColumnStyles;
@@ -240,6 +267,16 @@ private:
     QHash<QByteArray, QString> FDataFormats;
     TgmSpreadSheetFormulaAsTextInfoList FFormulas;
     std::vector<TgmSpreadSheetODSHyperlinkInfo> FHyperlinks;
+    std::vector<std::pair<TgmSpreadSheetTableView*, std::unique_ptr<TgmXMLDocument>>> FConditionalFormats;
+    QHash<QByteArray, int> FStyleMapIndex;
+    std::vector<std::vector<TgmSpreadSheetODSStyleMap>> FStyleMaps;
+    struct TStyleMapUse
+    {
+        TgmSpreadSheetTableView* View;
+        int Maps;
+        std::vector<TRect> Areas;
+    };
+    std::vector<TStyleMapUse> FStyleMapUses;
     qint64 FRepeatedCells = 0;
     struct TDefinedName
     {
@@ -266,6 +303,8 @@ public:
 
 private:
     TgmSpreadSheetCellStyleHandle* CreateCellStyle(const TgmXMLNode& ANode);
+    // The style's conditions ("style:map"), kept by its name.
+    void ReadStyleMaps(const TgmXMLNode& ANode, const QByteArray& AName);
     void ReadCellProperties(TgmSpreadSheetCellStyleHandle& AStyle, const TgmXMLNode& ANode);
     void ReadTextProperties(TgmSpreadSheetCellStyleHandle& AStyle, const TgmXMLNode& ANode, const QByteArray& AName);
 
@@ -295,4 +334,63 @@ private:
     void ProcessTable(TgmSpreadSheetTableView& AView, const TgmXMLNode& AEntry);
 
     TgmSpreadSheetODSReader& FOwner;
+};
+
+class TgmSpreadSheetCustomConditionalFormattingRule;
+class TgmSpreadSheetAreaList;
+
+// One "calcext:conditional-format" of a sheet: each condition, colour
+// scale, data bar and icon set in it becomes a rule of the sheet over the
+// element's target range, in document order (the order of priority). A kind
+// the workbook has no rule for is skipped with a warning; a rule that cannot
+// be built is dropped with a warning; neither fails the load.
+class TgmSpreadSheetODSReaderConditionalFormatParser
+{
+public:
+    TgmSpreadSheetODSReaderConditionalFormatParser(TgmSpreadSheetODSReader& AOwner, TgmSpreadSheetTableView& AView)
+        : FOwner(AOwner), FView(AView)
+    {
+    }
+    void Execute(const TgmXMLNode& ANode);
+    // The conditions of a cell style over the cells that have it.
+    void ExecuteStyleMaps(const std::vector<TgmSpreadSheetODSStyleMap>& AMaps, const TgmSpreadSheetAreaList& AAreas);
+
+    // The areas of a range address ("Sales.A1:Sales.B3 'My Sheet'.C5"),
+    // sheet names dropped: the rules of a sheet apply to that sheet.
+    // Parts that do not read are left out.
+    static void ReadAreas(const QString& AText, TgmSpreadSheetAreaList& AAreas);
+
+private:
+    // Makes the rule of one child element; nullptr when the kind is not
+    // one the workbook has.
+    TgmSpreadSheetCustomConditionalFormattingRule* ReadRule(const TgmXMLNode& AElement);
+    // A condition's text ("=5", "between(1,10)", ...) with the style it
+    // applies.
+    TgmSpreadSheetCustomConditionalFormattingRule* ReadCondition(const QString& AValue, QByteArrayView AStyleName);
+    TgmSpreadSheetCustomConditionalFormattingRule* ReadColorScale(const TgmXMLNode& AElement);
+    TgmSpreadSheetCustomConditionalFormattingRule* ReadDataBar(const TgmXMLNode& AElement);
+    TgmSpreadSheetCustomConditionalFormattingRule* ReadIconSet(const TgmXMLNode& AElement);
+    // A new rule of the sheet on the base cell, inside its update bracket.
+    template <typename T>
+    T* AddRule();
+    // Sets the base cell from its address, else the top-left of the areas.
+    void SetBase(const TgmSpreadSheetAreaList& AAreas, const QString& AAddress);
+    // Runs AReadRule (one rule or none) and gives the rule its areas; a
+    // failure drops the rule with a warning naming AWhat.
+    template <typename TRead>
+    void Build(const TgmSpreadSheetAreaList& AAreas, const QString& AWhat, TRead AReadRule);
+    // Removes the rule being built.
+    void DropRule();
+    // The workbook's formula text of an OpenFormula expression without
+    // prefix; empty when it does not convert.
+    QString ConvertFormula(const QString& AText) const;
+    void Warn(const QString& AWhat);
+
+    TgmSpreadSheetODSReader& FOwner;
+    TgmSpreadSheetTableView& FView;
+    // The rule being built, removed again when building it fails.
+    TgmSpreadSheetCustomConditionalFormattingRule* FRule = nullptr;
+    // The cell the condition's relative references are written for.
+    int FBaseRow = 0;
+    int FBaseColumn = 0;
 };

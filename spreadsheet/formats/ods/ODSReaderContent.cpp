@@ -7,6 +7,7 @@
 
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/ods/ODSHelper.h"
+#include "spreadsheet/formats/ods/ODSMessages.h"
 #include "spreadsheet/formats/ods/ODSXml.h"
 #include "spreadsheet/formats/ods/ODSRichText.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
@@ -28,6 +29,7 @@
 #include "platform/Currency.h"
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -64,6 +66,8 @@ struct TCellEntry
     int MatrixColumns = 1;
     int MatrixRows = 1;
     TgmSpreadSheetCellStyleHandle* Style = nullptr;
+    // The conditions of the cell's style (the reader's index), -1: none.
+    int StyleMaps = -1;
     TuiVariant Value;
     // A formula's kept error value.
     TgmSpreadSheetFormulaErrorCode Error = ecNone;
@@ -102,6 +106,9 @@ private:
     void PlaceCells(const std::vector<TCellEntry>& ACells, int ARow);
     void SetValue(TCellEntry& AEntry, TgmSpreadSheetODSValueType AType, QByteArrayView AValue);
     void ApplyGroups();
+    // The cells of a row block whose styles have conditions.
+    void AddStyleMapAreas(const std::vector<TCellEntry>& ACells, int ARowCount);
+    void ApplyStyleMaps();
 
     TgmSpreadSheetODSReader& FOwner;
     TgmXMLPullParser& FParser;
@@ -109,6 +116,11 @@ private:
     int FRowIndex = 0;
     int FColumnIndex = 0;
     std::vector<TGroup> FGroups;
+    // The areas of the cells of each style with conditions, by its index.
+    std::map<int, std::vector<TRect>> FStyleMapAreas;
+    // The sheet has conditional formats of the extension, which repeat
+    // those its producer wrote as style conditions too.
+    bool FHasConditionalFormats = false;
     // Strings made for the entries, each held until the sheet is read.
     std::vector<TgmSpreadSheetSharedString*> FStrings;
 };
@@ -183,11 +195,15 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
             const std::unique_ptr<TgmXMLDocument> names = ReadSubtree(FParser);
             if (const TgmXMLNode* list = names->Root()->First())
                 FOwner.ReadDefinedNames(*list, FView);
+        } else if (name == "calcext:conditional-formats") {
+            FHasConditionalFormats = true;
+            FOwner.AddConditionalFormats(*FView, ReadSubtree(FParser));
         } else {
             FParser.SkipElement();
         }
     }
     ApplyGroups();
+    ApplyStyleMaps();
     if (!printRanges.isEmpty())
         FOwner.ReadPrintRanges(*FView, QString::fromUtf8(printRanges));
 }
@@ -269,6 +285,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadRow()
         FParser.Next();
     else
         ReadCells(cells);
+    AddStyleMapAreas(cells, count);
     const bool needItem = !visible || (style && !style->IsDefault());
     // A block that runs to the sheet's end is the trailing rest producers
     // write: the model has no item for a million rows, so it costs one.
@@ -294,6 +311,44 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadRow()
         }
     }
     FRowIndex += count;
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::AddStyleMapAreas(const std::vector<TCellEntry>& ACells, int ARowCount)
+{
+    for (const TCellEntry& cell : ACells) {
+        if (cell.StyleMaps < 0)
+            continue;
+        std::vector<TRect>& areas = FStyleMapAreas[cell.StyleMaps];
+        const TRect area(cell.Column, FRowIndex, cell.Column + cell.Count - 1, FRowIndex + ARowCount - 1);
+        // A column of such cells is one area: the same columns just above
+        // grow down. Only the latest areas are looked at, so that a row
+        // costs little however scattered the style is.
+        constexpr size_t lookBack = 64;
+        bool joined = false;
+        for (size_t i = areas.size(); i > 0 && areas.size() - i < lookBack && !joined; --i) {
+            TRect& above = areas[i - 1];
+            if (above.Bottom == FRowIndex - 1 && above.Left == area.Left && above.Right == area.Right) {
+                above.Bottom = area.Bottom;
+                joined = true;
+            }
+        }
+        // Past the limit the list only marks the style as too scattered.
+        if (!joined && areas.size() <= size_t(TgmSpreadSheetODSReader::MaxStyleMapAreas))
+            areas.push_back(area);
+    }
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::ApplyStyleMaps()
+{
+    if (FHasConditionalFormats)
+        return;
+    for (auto& [maps, areas] : FStyleMapAreas) {
+        if (areas.size() > size_t(TgmSpreadSheetODSReader::MaxStyleMapAreas))
+            FOwner.DoError(uiFormat(sgmODSWarningStyleMapTooManyAreas, {FView->Caption()}), ssmtWarning);
+        else
+            FOwner.AddStyleMapRules(*FView, maps, std::move(areas));
+    }
+    FStyleMapAreas.clear();
 }
 
 void TgmSpreadSheetODSReaderTableViewParser::ReadCells(std::vector<TCellEntry>& ACells)
@@ -365,6 +420,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
         return int(std::min(count, std::max<qint64>(ALimit, 1)));
     };
     AEntry.Style = FOwner.Styles().Find(value(caStyle));
+    AEntry.StyleMaps = FOwner.FindStyleMaps(value(caStyle));
     AEntry.ColumnSpan = span(caColumnSpan, TgmSpreadSheetODSReader::MaxColumn + 1 - AEntry.Column);
     AEntry.RowSpan = span(caRowSpan, TgmSpreadSheetODSReader::MaxRow + 1 - FRowIndex);
     if (found[caFormula] >= 0) {

@@ -104,8 +104,21 @@ void TgmSpreadSheetODSReaderStyleParser::ReadStyle(const TgmXMLNode& ANode)
         warnTaken(FOwner.TableStyles().Add(
             name, {!gmODSHasAttr(*table, "table:display") || TgmXMLHelper::DecodeBoolean(gmODSAttr(*table, "table:display")),
                    gmODSAttr(ANode, "style:master-page-name").toByteArray()}));
-    if (TgmSpreadSheetCellStyleHandle* style = CreateCellStyle(ANode))
+    if (TgmSpreadSheetCellStyleHandle* style = CreateCellStyle(ANode)) {
         warnTaken(FOwner.Styles().Add(name, gmODSAttr(ANode, "style:display-name").toByteArray(), style));
+        ReadStyleMaps(ANode, name);
+    }
+}
+
+void TgmSpreadSheetODSReaderStyleParser::ReadStyleMaps(const TgmXMLNode& ANode, const QByteArray& AName)
+{
+    std::vector<TgmSpreadSheetODSStyleMap> maps;
+    for (const TgmXMLNode* child = ANode.First(); child; child = child->Next())
+        if (child->Name().View() == "style:map")
+            maps.push_back({QString::fromUtf8(gmODSAttr(*child, "style:condition")),
+                            gmODSAttr(*child, "style:apply-style-name").toByteArray(),
+                            QString::fromUtf8(gmODSAttr(*child, "style:base-cell-address"))});
+    FOwner.AddStyleMaps(AName, std::move(maps));
 }
 
 TgmSpreadSheetCellStyleHandle* TgmSpreadSheetODSReaderStyleParser::CreateCellStyle(const TgmXMLNode& ANode)

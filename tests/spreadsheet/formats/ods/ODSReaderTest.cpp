@@ -5,6 +5,7 @@
 // and against hostile packages built here.
 
 #include "spreadsheet/formats/ods/ODSFormat.h"
+#include "spreadsheet/formats/ods/ODSReader.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/zip/Zip.h"
 #include "spreadsheet/formulas/CellFormula.h"
@@ -22,6 +23,10 @@
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/model/conditional/ConditionalFormatting.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingIconSet.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingScales.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingStyleRules.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
 #include "spreadsheet/model/print/PrintOptions.h"
@@ -720,4 +725,378 @@ TEST(ODSReader, LibreOfficesPackagesOfOtherProgramsWorkbooks)
     TgmSpreadSheetFormula* array = nullptr;
     ASSERT_EQ(CellAt(book, QStringLiteral("Calc"), QStringLiteral("E3"))->IsPartOfArrayFormula(&array), 2);
     EXPECT_EQ(array->ArrayFormulaArea(), TRect(4, 0, 4, 3));
+}
+
+// Conditional formats: conditional.ods is LibreOffice's package of an
+// openpyxl workbook with one rule of each kind (its generator lists them).
+
+TgmSpreadSheetCustomConditionalFormattingRule* RuleAt(TgmSpreadSheet& ABook, const QString& ASheet, int AIndex)
+{
+    TgmSpreadSheetTableView* sheet = Sheet(ABook, ASheet);
+    if (!sheet || AIndex >= sheet->ConditionalFormatting()->RuleCount())
+        return nullptr;
+    return sheet->ConditionalFormatting()->Rules(AIndex);
+}
+
+// The fill of a style-based rule's style.
+TColor RuleFill(TgmSpreadSheetCustomConditionalFormattingRule* ARule)
+{
+    auto* rule = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleStyleBased*>(ARule);
+    return rule && rule->Style() ? rule->Style()->Brush()->BackgroundColor() : clDefault;
+}
+
+constexpr TColor Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Yellow = 0x00FFFF;
+
+TEST(ODSReaderConditionalFormats, LibreOfficesRulesArriveInOrderWithAreasValuesAndStyles)
+{
+    TBook book;
+    Load(book, Fixture(QStringLiteral("conditional/conditional.ods")));
+    TgmSpreadSheetTableView* sheet = Sheet(book, QStringLiteral("Sales"));
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->ConditionalFormatting()->RuleCount(), 14);
+    const auto rule = [&](int AIndex) { return RuleAt(book, QStringLiteral("Sales"), AIndex); };
+    const auto column = [](int AColumn) { return TRect(AColumn, 0, AColumn, 9); };
+
+    // Cell value rules over A1:A10 (1..10).
+    struct TCellIsCase
+    {
+        int Index;
+        TgmSpreadSheetConditionalFormattingRuleCellIsComparisonOperator Operator;
+        const char* Expression;
+        const char* Expression2;
+        TColor Fill;
+    };
+    for (const TCellIsCase& c : {TCellIsCase{0, cicoGreaterThan, "=5", "", Red},
+                                 TCellIsCase{1, cicoBetween, "=2", "=4", Green},
+                                 TCellIsCase{2, cicoEqual, "=7", "", Blue}}) {
+        auto* cellIs = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(rule(c.Index));
+        ASSERT_TRUE(cellIs) << c.Index;
+        EXPECT_EQ(cellIs->Area(), column(0)) << c.Index;
+        EXPECT_EQ(cellIs->ComparisonOperator(), c.Operator) << c.Index;
+        EXPECT_EQ(cellIs->Expression(), QString::fromUtf8(c.Expression)) << c.Index;
+        EXPECT_EQ(cellIs->Expression2(), QString::fromUtf8(c.Expression2)) << c.Index;
+        EXPECT_EQ(RuleFill(cellIs), c.Fill) << c.Index;
+    }
+    EXPECT_TRUE(rule(0)->IsMatch(5, 0, sheet->GetCell(5, 0)));
+    EXPECT_FALSE(rule(0)->IsMatch(4, 0, sheet->GetCell(4, 0)));
+
+    // =A2>5 over B2:B10 asks the cell to the left of each.
+    auto* formula = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(rule(3));
+    ASSERT_TRUE(formula);
+    EXPECT_EQ(formula->Area(), TRect(1, 1, 1, 9));
+    EXPECT_EQ(formula->Expression(), QStringLiteral("=A2>5"));
+    EXPECT_EQ(RuleFill(formula), Red);
+    EXPECT_TRUE(formula->IsMatch(5, 1, nullptr));
+    EXPECT_FALSE(formula->IsMatch(4, 1, nullptr));
+
+    auto* two = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleTwoColorScale*>(rule(4));
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->Area(), column(3));
+    EXPECT_EQ(two->MinValue()->ValueType(), cssvtLimitValue);
+    EXPECT_EQ(two->MinValue()->Color(), Red);
+    EXPECT_EQ(two->MaxValue()->ValueType(), cssvtLimitValue);
+    EXPECT_EQ(two->MaxValue()->Color(), Green);
+
+    auto* three = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleThreeColorScale*>(rule(5));
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->Area(), column(4));
+    EXPECT_EQ(three->MiddleValue()->ValueType(), cssvtPercentile);
+    EXPECT_EQ(three->MiddleValue()->Value().ToDouble(), 50);
+    EXPECT_EQ(three->MiddleValue()->Color(), Yellow);
+    EXPECT_EQ(three->MaxValue()->Color(), Green);
+
+    auto* bar = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleDataBar*>(rule(6));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->Area(), column(5));
+    EXPECT_EQ(bar->Style().PositiveBarColor(), TColor(0xC68E63));
+    EXPECT_EQ(bar->Style().NegativeBarColor(), Red);
+    EXPECT_EQ(bar->Style().AxisPosition(), dbapNone);
+    EXPECT_EQ(bar->Style().AxisColor(), TColor(0));
+    EXPECT_EQ(bar->MinValue()->ValueType(), cssvtLimitValue);
+    EXPECT_EQ(bar->MaxValue()->ValueType(), cssvtLimitValue);
+
+    auto* icons = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleIconSet*>(rule(7));
+    ASSERT_TRUE(icons);
+    EXPECT_EQ(icons->Area(), column(6));
+    EXPECT_EQ(icons->PresetName(), QStringLiteral("3Arrows"));
+    ASSERT_EQ(icons->StopCount(), 3);
+    const int percents[] = {0, 33, 67};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(icons->Stops(i)->ValueType(), cssvtPercent) << i;
+        EXPECT_EQ(icons->Stops(i)->Value().ToDouble(), percents[i]) << i;
+    }
+
+    auto* top = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleTopBottomValues*>(rule(8));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->Area(), column(7));
+    EXPECT_EQ(top->Direction(), tbvdTop);
+    EXPECT_EQ(top->ValueType(), tbvvtRank);
+    EXPECT_EQ(top->Value(), 3);
+    EXPECT_EQ(RuleFill(top), Red);
+    auto* bottom = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleTopBottomValues*>(rule(9));
+    ASSERT_TRUE(bottom);
+    EXPECT_EQ(bottom->Direction(), tbvdBottom);
+    EXPECT_EQ(bottom->ValueType(), tbvvtPercent);
+    EXPECT_EQ(bottom->Value(), 20);
+    EXPECT_EQ(RuleFill(bottom), Green);
+    auto* average = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage*>(rule(10));
+    ASSERT_TRUE(average);
+    EXPECT_EQ(average->ComparisonOperator(), abacoAboveAverage);
+    EXPECT_EQ(RuleFill(average), Blue);
+    ASSERT_TRUE(dynamic_cast<TgmSpreadSheetConditionalFormattingRuleDuplicateValues*>(rule(11)));
+    EXPECT_EQ(RuleFill(rule(11)), Yellow);
+    EXPECT_EQ(rule(11)->Area(), column(7));
+
+    // Text conditions become formulas on C1:C10 (apple, banana, cherry,
+    // grape, apricot, berry, ...).
+    for (const int index : {12, 13})
+        EXPECT_EQ(rule(index)->Area(), column(2)) << index;
+    struct TTextCase
+    {
+        int Index;
+        int Row;
+        bool Match;
+    };
+    for (const TTextCase& c : {TTextCase{12, 0, true}, TTextCase{12, 1, false}, TTextCase{12, 4, true},
+                               TTextCase{13, 1, true}, TTextCase{13, 5, true}, TTextCase{13, 0, false}})
+        EXPECT_EQ(rule(c.Index)->IsMatch(c.Row, 2, sheet->GetCell(c.Row, 2)), c.Match) << c.Index << " " << c.Row;
+}
+
+QByteArray ConditionalFormat(const QByteArray& ARange, const QByteArray& ARules)
+{
+    return "<calcext:conditional-format calcext:target-range-address=\"" + ARange + "\">" + ARules +
+           "</calcext:conditional-format>";
+}
+
+QByteArray Condition(const QByteArray& AValue, const QByteArray& ABase = "S.A1")
+{
+    return "<calcext:condition calcext:apply-style-name=\"Hot\" calcext:value=\"" + AValue +
+           "\" calcext:base-cell-address=\"" + ABase + "\"/>";
+}
+
+// A sheet S of 1..4 in A1:A4 with the conditional formats given, and a
+// cell style "Hot" with a red fill.
+QByteArray ConditionalPackage(const QByteArray& AFormats, const QByteArray& ASheet = "S")
+{
+    QByteArray rows;
+    for (int i = 1; i <= 4; ++i)
+        rows += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" +
+                QByteArray::number(i) + "\"/></table:table-row>";
+    return Package(Table(rows + "<calcext:conditional-formats>" + AFormats + "</calcext:conditional-formats>", ASheet),
+                   "<style:style style:name=\"Hot\" style:family=\"table-cell\"><style:table-cell-properties "
+                   "fo:background-color=\"#ff0000\"/></style:style>");
+}
+
+TEST(ODSReaderConditionalFormats, ConditionsByTheirText)
+{
+    struct TCase
+    {
+        const char* Value;
+        const char* Details;
+    };
+    // What each condition reads as: the class, then its settings.
+    const auto describe = [](TgmSpreadSheetCustomConditionalFormattingRule* ARule) -> QString {
+        if (!ARule)
+            return QStringLiteral("none");
+        QString text = ARule->RuleClassName();
+        if (auto* cellIs = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(ARule))
+            text += QStringLiteral(" %1 %2 %3").arg(int(cellIs->ComparisonOperator())).arg(cellIs->Expression(),
+                                                                                          cellIs->Expression2());
+        else if (auto* expression = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(ARule))
+            text += u' ' + expression->Expression();
+        else if (auto* topBottom = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleTopBottomValues*>(ARule))
+            text += QStringLiteral(" %1 %2 %3")
+                        .arg(int(topBottom->Direction()))
+                        .arg(int(topBottom->ValueType()))
+                        .arg(topBottom->Value());
+        else if (auto* average = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage*>(ARule))
+            text += QStringLiteral(" %1").arg(int(average->ComparisonOperator()));
+        return text;
+    };
+    const TCase cases[] = {
+        {"=5", "CellIs 1 =5 "},
+        {"&gt;=5", "CellIs 3 =5 "},
+        {"&lt;=[.B1]", "CellIs 5 =B1 "},
+        {"!=0", "CellIs 7 =0 "},
+        {"between(1,10)", "CellIs 0 =1 =10"},
+        {"not-between(1,SUM([.B1];2))", "CellIs 6 =1 =SUM(B1,2)"},
+        {"between(1)", "none"},
+        {"top-percent(20)", "TopBottomValues 0 1 20"},
+        {"top(abc)", "TopBottomValues 0 0 10"},
+        {"bottom-elements(4)", "TopBottomValues 1 0 4"},
+        {"below-equal-average", "AboveOrBelowAverage 3"},
+        {"unique", "UniqueValues"},
+        {"is-error", "Expression =ISERROR(A1)"},
+        {"ends-with(&quot;x&quot;)", "Expression =RIGHT(A1,LEN(\"x\"))=\"x\""},
+        {"formula-is([.A1]&gt;0)", "Expression =A1>0"},
+        {"today", "none"},
+        {"=", "none"},
+    };
+    for (const TCase& c : cases) {
+        TBook book;
+        Load(book, ConditionalPackage(ConditionalFormat("S.A1:S.A4", Condition(c.Value))));
+        QString details = describe(RuleAt(book, QStringLiteral("S"), 0));
+        details.remove(QStringLiteral("TgmSpreadSheetConditionalFormattingRule"));
+        EXPECT_EQ(details, QString::fromUtf8(c.Details)) << c.Value;
+        if (TgmSpreadSheetCustomConditionalFormattingRule* rule = RuleAt(book, QStringLiteral("S"), 0)) {
+            EXPECT_EQ(rule->Area(), TRect(0, 0, 0, 3)) << c.Value;
+            EXPECT_EQ(RuleFill(rule), Red) << c.Value;
+        }
+    }
+}
+
+TEST(ODSReaderConditionalFormats, RangesAndBaseCells)
+{
+    struct TCase
+    {
+        const char* Range;
+        const char* Areas;
+    };
+    // Sheet names go, whatever their case or quotes; several ranges stay.
+    for (const TCase& c : {TCase{"Sales.A1:Sales.B3", "A1:B3"}, TCase{"SALES.$A$1:.$B$3", "A1:B3"},
+                           TCase{"'My.Sheet'.A1:'My.Sheet'.A2 Sales.C1:Sales.C2", "A1:A2;C1:C2"},
+                           TCase{"Sales.C5", "C5"}, TCase{"nonsense", ""}}) {
+        TgmSpreadSheetAreaList areas;
+        TgmSpreadSheetODSReaderConditionalFormatParser::ReadAreas(QString::fromUtf8(c.Range), areas);
+        EXPECT_EQ(areas.ToString(), QString::fromUtf8(c.Areas)) << c.Range;
+    }
+
+    // A formula written for a base cell away from the range's corner moves
+    // with the range: A1 for base A1 is B2 on B2:B3.
+    TBook book;
+    Load(book, ConditionalPackage(ConditionalFormat("S.B2:S.B3", Condition("formula-is([.A1]&gt;2)", "S.A1")) +
+                                  ConditionalFormat("S.B2:S.B3", Condition("formula-is([.A2]&gt;2)", "S.B2"))));
+    for (const int index : {0, 1}) {
+        auto* rule = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(RuleAt(book, QStringLiteral("S"), index));
+        ASSERT_TRUE(rule) << index;
+        EXPECT_EQ(rule->Area(), TRect(1, 1, 1, 2)) << index;
+    }
+    EXPECT_EQ(static_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(RuleAt(book, QStringLiteral("S"), 0))
+                  ->Expression(),
+              QStringLiteral("=B2>2"));
+    EXPECT_EQ(static_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(RuleAt(book, QStringLiteral("S"), 1))
+                  ->Expression(),
+              QStringLiteral("=A2>2"));
+}
+
+// Loads with every warning raised: the first warning's text, empty when
+// there was none.
+QString FirstWarning(const QByteArray& APackage)
+{
+    TBook book;
+    QBuffer buffer;
+    buffer.setData(APackage);
+    buffer.open(QIODevice::ReadOnly);
+    TgmSpreadSheetODSReader reader(&book, &buffer);
+    reader.SetIgnoreMessages({});
+    try {
+        reader.ReadData();
+    } catch (const EgmException& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+TEST(ODSReaderConditionalFormats, ScalesBarsAndIconSetsOddOrHostile)
+{
+    TBook book;
+    Load(book,
+         ConditionalPackage(
+             ConditionalFormat("S.A1:S.A4",
+                               // four entries: no rule of ours
+                               "<calcext:color-scale><calcext:color-scale-entry/><calcext:color-scale-entry/>"
+                               "<calcext:color-scale-entry/><calcext:color-scale-entry/></calcext:color-scale>"
+                               "<calcext:data-bar calcext:axis-position=\"middle\">"
+                               "<calcext:formatting-entry calcext:type=\"number\" calcext:value=\"1.5\"/>"
+                               "<calcext:formatting-entry calcext:type=\"formula\" calcext:value=\"=[.$B$1]*2\"/>"
+                               "</calcext:data-bar>"
+                               // too few entries, and a name no preset has
+                               "<calcext:icon-set calcext:icon-set-type=\"3Flags\">"
+                               "<calcext:formatting-entry calcext:type=\"percent\" calcext:value=\"0\"/>"
+                               "</calcext:icon-set>"
+                               "<calcext:icon-set calcext:icon-set-type=\"NoIcons\"/>"
+                               "<calcext:date-is calcext:date=\"today\" calcext:style=\"Hot\"/>"
+                               "<calcext:condition calcext:value=\"=1\" calcext:apply-style-name=\"Missing\"/>")));
+    TgmSpreadSheetTableView* sheet = Sheet(book, QStringLiteral("S"));
+    ASSERT_EQ(sheet->ConditionalFormatting()->RuleCount(), 4);
+    auto* bar = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleDataBar*>(RuleAt(book, QStringLiteral("S"), 0));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->Style().AxisPosition(), dbapMidpoint);
+    EXPECT_EQ(bar->Style().AxisColor(), clNone);
+    EXPECT_EQ(bar->Style().PositiveBarColor(), TColor(0xEF8B00));
+    EXPECT_EQ(bar->MinValue()->ValueType(), cssvtValue);
+    EXPECT_EQ(bar->MinValue()->Value().ToDouble(), 1.5);
+    EXPECT_EQ(bar->MaxValue()->ValueType(), cssvtFormula);
+    EXPECT_EQ(bar->MaxValue()->Value().ToString(), QStringLiteral("=$B$1*2"));
+    auto* flags = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleIconSet*>(RuleAt(book, QStringLiteral("S"), 1));
+    ASSERT_TRUE(flags);
+    EXPECT_EQ(flags->PresetName(), QStringLiteral("3Flags"));
+    EXPECT_EQ(flags->Stops(0)->ValueType(), cssvtPercent);
+    ASSERT_TRUE(dynamic_cast<TgmSpreadSheetConditionalFormattingRuleIconSet*>(RuleAt(book, QStringLiteral("S"), 2)));
+    // A style that does not exist leaves the rule its own.
+    auto* missing = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(RuleAt(book, QStringLiteral("S"), 3));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(RuleFill(missing), clDefault);
+
+    struct TWarningCase
+    {
+        QByteArray Rules;
+        const char* Warning;
+    };
+    for (const TWarningCase& c :
+         {TWarningCase{Condition("today"), "The conditional format \"today\" of the sheet \"S\" is not supported"},
+          TWarningCase{"<calcext:date-is calcext:date=\"today\"/>",
+                       "The conditional format \"calcext:date-is\" of the sheet \"S\" is not supported"},
+          TWarningCase{"<calcext:icon-set calcext:icon-set-type=\"3Arrows\"><calcext:formatting-entry/>"
+                       "</calcext:icon-set>",
+                       "An icon set of the sheet \"S\" gives fewer values than it has icons"},
+          TWarningCase{Condition("formula-is(SUM(((([.A1])&gt;2)"), "The conditional format \"formula-is"}})
+        EXPECT_TRUE(FirstWarning(ConditionalPackage(ConditionalFormat("S.A1:S.A4", c.Rules)))
+                        .startsWith(QString::fromUtf8(c.Warning)))
+            << FirstWarning(ConditionalPackage(ConditionalFormat("S.A1:S.A4", c.Rules))).toStdString();
+}
+
+TEST(ODSReaderConditionalFormats, ConditionsOfCellStylesOverTheCellsOfTheStyle)
+{
+    // Conditions on the style "Cond" of A1:A3 and C2 (B2 has another
+    // style); LibreOffice's files also write them as calcext rules, which
+    // then stand alone (the fixture test counts them).
+    const QByteArray styles =
+        "<style:style style:name=\"Hot\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:background-color=\"#ff0000\"/></style:style>"
+        "<style:style style:name=\"Cond\" style:family=\"table-cell\">"
+        "<style:map style:condition=\"cell-content()&gt;2\" style:apply-style-name=\"Hot\" "
+        "style:base-cell-address=\"S.A1\"/>"
+        "<style:map style:condition=\"cell-content-is-between(1,[.B1])\" style:apply-style-name=\"Hot\"/>"
+        "<style:map style:condition=\"is-true-formula([.B1]=1)\" style:apply-style-name=\"Hot\" "
+        "style:base-cell-address=\"S.A1\"/>"
+        "<style:map style:condition=\"cell-content-is-whole-number()\" style:apply-style-name=\"Hot\"/>"
+        "</style:style>";
+    const QByteArray cell = "<table:table-cell table:style-name=\"Cond\" office:value-type=\"float\" office:value=\"1\"/>";
+    const QByteArray rows = "<table:table-row>" + cell + "</table:table-row>"
+                            "<table:table-row>" + cell + "<table:table-cell table:style-name=\"Hot\"/>" + cell +
+                            "</table:table-row><table:table-row table:number-rows-repeated=\"2\">" + cell +
+                            "</table:table-row>";
+    TBook book;
+    Load(book, Package(Table(rows), styles));
+    TgmSpreadSheetTableView* sheet = Sheet(book, QStringLiteral("S"));
+    ASSERT_EQ(sheet->ConditionalFormatting()->RuleCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(RuleAt(book, QStringLiteral("S"), i)->Areas().ToString(), QStringLiteral("A1:A4;C2")) << i;
+        EXPECT_EQ(RuleFill(RuleAt(book, QStringLiteral("S"), i)), Red) << i;
+    }
+    auto* greater = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(RuleAt(book, QStringLiteral("S"), 0));
+    ASSERT_TRUE(greater);
+    EXPECT_EQ(greater->ComparisonOperator(), cicoGreaterThan);
+    EXPECT_EQ(greater->Expression(), QStringLiteral("=2"));
+    auto* between = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(RuleAt(book, QStringLiteral("S"), 1));
+    ASSERT_TRUE(between);
+    EXPECT_EQ(between->ComparisonOperator(), cicoBetween);
+    EXPECT_EQ(between->Expression2(), QStringLiteral("=B1"));
+    auto* formula = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(RuleAt(book, QStringLiteral("S"), 2));
+    ASSERT_TRUE(formula);
+    EXPECT_EQ(formula->Expression(), QStringLiteral("=B1=1"));
+
+    EXPECT_TRUE(FirstWarning(Package(Table(rows), styles))
+                    .startsWith(QStringLiteral("The conditional format \"cell-content-is-whole-number()\"")));
 }
