@@ -26,6 +26,7 @@
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/view/ClipboardHelper.h"
 #include "spreadsheet/view/InplaceEdit.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
@@ -239,20 +240,62 @@ void TFormGridmere::BindClipboardActions()
     }
 }
 
-// Headers and grid lines follow their check items, checked at start.
+// Headers and grid lines: the check items show what the active sheet shows
+// and set the workbook's view options. A sheet that a file gave a setting of
+// its own is put back to the workbook's, or the button would change nothing
+// that the user sees.
+namespace {
+
+struct TViewOptionBinding
+{
+    TFormAction Key;
+    void (TgmSpreadSheetOptionsView::*SetWorkbookOption)(bool);
+    bool (TgmSpreadSheetTableViewOptions::*ActualOption)() const;
+    void (TgmSpreadSheetTableViewOptions::*SetSheetOption)(TgmDefaultBoolean);
+};
+
+const TViewOptionBinding ViewOptionBindings[] = {
+    {faShowHeaders, &TgmSpreadSheetOptionsView::SetHeaders, &TgmSpreadSheetTableViewOptions::ActualHeaders,
+     &TgmSpreadSheetTableViewOptions::SetHeaders},
+    {faShowGrids, &TgmSpreadSheetOptionsView::SetGridLines, &TgmSpreadSheetTableViewOptions::ActualGridLines,
+     &TgmSpreadSheetTableViewOptions::SetGridLines},
+};
+
+} // namespace
+
 void TFormGridmere::BindViewActions()
 {
-    const std::pair<TFormAction, void (TgmSpreadSheetOptionsView::*)(bool)> options[] = {
-        {faShowHeaders, &TgmSpreadSheetOptionsView::SetHeaders},
-        {faShowGrids, &TgmSpreadSheetOptionsView::SetGridLines},
-    };
-    for (const auto& [key, setter] : options) {
-        QAction* action = FActions[key];
+    for (const TViewOptionBinding& binding : ViewOptionBindings) {
+        QAction* action = FActions[binding.Key];
         action->setEnabled(true);
         action->setChecked(true);
-        connect(action, &QAction::toggled, this,
-                [this, setter](bool AChecked) { (SpreadSheet().OptionsView()->*setter)(AChecked); });
+        connect(action, &QAction::triggered, this, [this, binding](bool AChecked) {
+            (SpreadSheet().OptionsView()->*binding.SetWorkbookOption)(AChecked);
+            if (TgmSpreadSheetTableView* sheet = SpreadSheet().ActiveSheetAsTable()) {
+                TgmSpreadSheetTableViewOptions* options = sheet->Options();
+                if ((options->*binding.ActualOption)() != AChecked)
+                    (options->*binding.SetSheetOption)(bDefault);
+            }
+            UpdateViewActions();
+        });
     }
+    TgmSpreadSheet& book = SpreadSheet();
+    for (std::function<void(TgmCustomSpreadSheet*)>* event : {&book.OnActiveSheetChanged, &book.OnLayoutChanged}) {
+        auto previous = *event;
+        *event = [this, previous](TgmCustomSpreadSheet* ASender) {
+            if (previous)
+                previous(ASender);
+            UpdateViewActions();
+        };
+    }
+}
+
+void TFormGridmere::UpdateViewActions()
+{
+    TgmSpreadSheetTableView* sheet = SpreadSheet().ActiveSheetAsTable();
+    for (const TViewOptionBinding& binding : ViewOptionBindings)
+        if (sheet)
+            FActions[binding.Key]->setChecked((sheet->Options()->*binding.ActualOption)());
 }
 
 // Ribbon --------------------------------------------------------------------
@@ -554,6 +597,7 @@ void TFormGridmere::FormDestroy()
     book.OnHistoryChanged = nullptr;
     book.OnSelectionChanged = nullptr;
     book.OnActiveSheetChanged = nullptr;
+    book.OnLayoutChanged = nullptr;
     if (fConfigFolder.isEmpty() || !FRecentDocumentsController)
         return;
     // A state file that cannot be written is not worth a message at exit.

@@ -112,6 +112,8 @@ private:
     // Enables the clipboard, sorting and AutoSum commands as the active
     // sheet's selection, its protection and the in-place editor allow.
     void UpdateEditingActions();
+    // Checks the header and grid-line items as the active sheet shows them.
+    void UpdateViewActions();
     // Runs a command on the active worksheet (none: nothing happens); a
     // refusal of the sheet is shown, never thrown into the event loop.
     void RunSheetCommand(const std::function<void(TgmSpreadSheetTableView&)>& ACommand);

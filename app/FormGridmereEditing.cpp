@@ -1,12 +1,13 @@
-// The main form's editing commands: sorting and AutoSum, the enabling of
-// these and of the clipboard commands, and the one road by which the form
-// runs a command on the active sheet.
+// The main form's editing commands: undo and redo, sorting and AutoSum, the
+// enabling of these and of the clipboard commands, and the one road by which
+// the form runs a command on the active sheet.
 #include "app/FormGridmere.h"
 
 #include "platform/Exception.h"
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/functions/FunctionTable.h"
 #include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -77,6 +78,19 @@ void TFormGridmere::RunSheetCommand(const std::function<void(TgmSpreadSheetTable
 
 void TFormGridmere::BindEditingActions()
 {
+    // One step each. Their keys stay with the control, so that Ctrl+Z in a
+    // cell editor or the formula bar undoes typing, not the last step.
+    const std::pair<TFormAction, void (TgmSpreadSheetHistory::*)(int)> steps[] = {
+        {faUndo, &TgmSpreadSheetHistory::Undo},
+        {faRedo, &TgmSpreadSheetHistory::Redo},
+    };
+    for (const auto& [key, step] : steps) {
+        FActions[key]->setShortcutContext(Qt::WidgetShortcut);
+        connect(FActions[key], &QAction::triggered, this, [this, step = step] {
+            RunSheetCommand([step](TgmSpreadSheetTableView& ASheet) { (ASheet.SpreadSheet()->History()->*step)(1); });
+        });
+    }
+
     const std::pair<TFormAction, TgmSortOrder> sorts[] = {
         {faSortAscending, soAscending},
         {faSortDescending, soDescending},
@@ -134,6 +148,12 @@ void TFormGridmere::UpdateEditingActions()
     // Whether the clipboard holds something to paste is asked when pasting:
     // the system clipboard changes without telling the form.
     FActions[faPasteSelection]->setEnabled(editing || (selection && sheet->IsEditingAllowed()));
+    // Undo and redo change the workbook: they need editing allowed and no
+    // cell edited in place, whatever the protection.
+    const bool canStep = selection && sheet->IsEditingAllowed() && !editing;
+    const TgmSpreadSheetHistory* history = SpreadSheet().History();
+    FActions[faUndo]->setEnabled(canStep && history->UndoActionCount() > 0);
+    FActions[faRedo]->setEnabled(canStep && history->RedoActionCount() > 0);
     const bool sort = CanEditCells(sheet) && sheet->CanSort();
     FActions[faSortAscending]->setEnabled(sort);
     FActions[faSortDescending]->setEnabled(sort);

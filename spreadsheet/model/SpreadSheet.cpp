@@ -504,6 +504,14 @@ bool TgmCustomSpreadSheet::DoPageControlContextPopup(const QPoint& APoint, IgmSp
     return handled;
 }
 
+bool TgmCustomSpreadSheet::DoTableViewContextPopup(const QPoint& APoint, IgmSpreadSheetPopupMenu* AMenu)
+{
+    bool handled = false;
+    if (OnTableViewContextPopup)
+        OnTableViewContextPopup(ActiveSheetAsTable(), APoint, handled, AMenu);
+    return handled;
+}
+
 bool TgmCustomSpreadSheet::DoPageControlNewTabButtonClick()
 {
     bool handled = false;

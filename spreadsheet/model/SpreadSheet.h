@@ -258,6 +258,9 @@ public:
     // The sheet tab bar's events; the context-popup and new-tab notices
     // answer whether a handler took care of it.
     bool DoPageControlContextPopup(const QPoint& APoint, IgmSpreadSheetPopupMenu* AMenu);
+    // The cells' and headers' context menu, built, before it shows; answers
+    // whether a handler took care of it.
+    bool DoTableViewContextPopup(const QPoint& APoint, IgmSpreadSheetPopupMenu* AMenu);
     bool DoPageControlNewTabButtonClick();
     void DoPageControlTabStartDrag(int AIndex);
     void DoPageControlTabDragAndDrop(int AOldIndex, int ANewIndex, bool& AAccept);
@@ -282,6 +285,10 @@ public:
     // a tab drag by sheet indexes (AAccept False refuses the drop place).
     std::function<void(TgmCustomSpreadSheet*, const QPoint&, bool& AHandled, IgmSpreadSheetPopupMenu*)>
         OnPageControlContextPopup;
+    // A right click on the cells or headers of the active worksheet, with
+    // the menu built (set AHandled to show it yourself).
+    std::function<void(TgmSpreadSheetTableView*, const QPoint&, bool& AHandled, IgmSpreadSheetPopupMenu*)>
+        OnTableViewContextPopup;
     std::function<void(TgmCustomSpreadSheet*, bool& AHandled)> OnPageControlNewTabButtonClick;
     std::function<void(TgmCustomSpreadSheet*, int AIndex)> OnPageControlTabStartDrag;
     std::function<void(TgmCustomSpreadSheet*, int AOldIndex, int ANewIndex, bool& AAccept)> OnPageControlTabDragAndDrop;

@@ -9,12 +9,15 @@
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/view/EditingController.h"
 #include "spreadsheet/view/TableViewController.h"
+#include "spreadsheet/view/widgets/InplaceEditWidget.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
@@ -182,6 +185,86 @@ TEST_F(FormEditingCommandsTest, CtrlDFillsDownFromTheControl)
     QKeyEvent right(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier);
     QApplication::sendEvent(control, &right);
     EXPECT_EQ(Number(0, 3), 7);
+}
+
+TEST_F(FormEditingCommandsTest, UndoAndRedoOnTheRibbonFollowTheHistory)
+{
+    EXPECT_FALSE(Form->Action(faUndo)->isEnabled()) << "a new document has nothing to undo";
+    EXPECT_FALSE(Form->Action(faRedo)->isEnabled());
+
+    // Typed into A1 through the control; once the editor opens, it gets
+    // the keys.
+    TgmSpreadSheetControl* control = Form->SpreadSheetControl();
+    control->setFocus();
+    Select(TRect(0, 0, 0, 0));
+    auto key = [control](int AKey, const QString& AText) {
+        auto* editor = control->findChild<TgmSpreadSheetInplaceEditWidget*>();
+        QWidget* target = editor && editor->isVisible() ? static_cast<QWidget*>(editor) : control;
+        QKeyEvent press(QEvent::KeyPress, AKey, Qt::NoModifier, AText);
+        QApplication::sendEvent(target, &press);
+    };
+    key(Qt::Key_4, QStringLiteral("4"));
+    key(Qt::Key_2, QStringLiteral("2"));
+    EXPECT_FALSE(Form->Action(faUndo)->isEnabled()) << "not while the cell is edited in place";
+    key(Qt::Key_Return, QString());
+    ASSERT_EQ(Number(0, 0), 42);
+    EXPECT_TRUE(Form->Action(faUndo)->isEnabled());
+    EXPECT_FALSE(Form->Action(faRedo)->isEnabled());
+
+    Trigger(faUndo);
+    EXPECT_TRUE(Sheet->Cells(0, 0) == nullptr || Sheet->Cells(0, 0)->IsEmpty());
+    EXPECT_FALSE(Form->Action(faUndo)->isEnabled());
+    EXPECT_TRUE(Form->Action(faRedo)->isEnabled());
+    Trigger(faRedo);
+    EXPECT_EQ(Number(0, 0), 42);
+    EXPECT_TRUE(Form->Action(faUndo)->isEnabled());
+    EXPECT_FALSE(Form->Action(faRedo)->isEnabled());
+
+    // Without editing nothing changes the workbook.
+    Form->SpreadSheet().OptionsBehavior()->SetEditing(false);
+    Select(TRect(0, 0, 0, 0));
+    EXPECT_FALSE(Form->Action(faUndo)->isEnabled());
+    Form->SpreadSheet().OptionsBehavior()->SetEditing(true);
+}
+
+TEST_F(FormEditingCommandsTest, HeaderAndGridItemsShowWhatTheActiveSheetShows)
+{
+    const struct
+    {
+        TFormAction Key;
+        bool (TgmSpreadSheetTableViewOptions::*Actual)() const;
+        void (TgmSpreadSheetTableViewOptions::*SetOwn)(TgmDefaultBoolean);
+    } cases[] = {
+        {faShowGrids, &TgmSpreadSheetTableViewOptions::ActualGridLines, &TgmSpreadSheetTableViewOptions::SetGridLines},
+        {faShowHeaders, &TgmSpreadSheetTableViewOptions::ActualHeaders, &TgmSpreadSheetTableViewOptions::SetHeaders},
+    };
+    TgmSpreadSheet& book = Form->SpreadSheet();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Form->Action(c.Key)->objectName().toStdString());
+        QAction* item = Form->Action(c.Key);
+        ASSERT_TRUE(item->isChecked());
+        Trigger(c.Key);
+        EXPECT_FALSE(item->isChecked());
+        EXPECT_FALSE((Sheet->Options()->*c.Actual)());
+        Trigger(c.Key);
+        EXPECT_TRUE((Sheet->Options()->*c.Actual)());
+
+        // A sheet that has a setting of its own, as a file may give it: the
+        // item shows it when the sheet becomes active, and pressing the item
+        // makes the sheet show what the item says.
+        auto* other = dynamic_cast<TgmSpreadSheetTableView*>(book.AddSheet());
+        ASSERT_NE(other, nullptr);
+        (other->Options()->*c.SetOwn)(bFalse);
+        book.SetActiveSheet(other);
+        EXPECT_FALSE(item->isChecked());
+        Trigger(c.Key);
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_TRUE((other->Options()->*c.Actual)());
+        (other->Options()->*c.SetOwn)(bFalse);
+        EXPECT_FALSE(item->isChecked()) << "a change of the sheet's own setting shows";
+        book.SetActiveSheet(Sheet);
+        EXPECT_TRUE(item->isChecked());
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "spreadsheet/view/widgets/InplaceEditWidget.h"
 #include "spreadsheet/view/widgets/PageControlPopupMenu.h"
 #include "spreadsheet/view/widgets/SystemClipboard.h"
+#include "spreadsheet/view/widgets/TableViewPopupMenu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -129,6 +130,7 @@ TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
         update();
     };
     FViewInfo->PageControlTabPopupMenuClass = &gmSpreadSheetCreatePageControlTabPopupMenu;
+    FViewInfo->CellsPopupMenuClass = &gmSpreadSheetCreateTableViewPopupMenu;
     FViewInfo->OnShowCellHint = [this](const QString& AText) {
         if (AText.isEmpty())
             QToolTip::hideText();
