@@ -72,7 +72,7 @@ TgmSpreadSheet3DExternalReferenceLink::TgmSpreadSheet3DExternalReferenceLink(Tgm
 
 std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> TgmSpreadSheet3DExternalReferenceLink::Clone() const
 {
-    return std::make_unique<TgmSpreadSheet3DExternalReferenceLink>(FLink, FName);
+    return std::make_unique<TgmSpreadSheet3DExternalReferenceLink>(FLink, FName, FMissingNumber);
 }
 
 TgmSpreadSheetExternalLink* TgmSpreadSheet3DExternalReferenceLink::ExternalLink() const
@@ -86,6 +86,8 @@ QString TgmSpreadSheet3DExternalReferenceLink::ToString() const
     if (!data)
         return FName;
     TgmSpreadSheetExternalLink* link = ExternalLink();
+    if (!link && FMissingNumber > 0)
+        return u'[' + QString::number(FMissingNumber) + u']' + (FName.isEmpty() ? QString() : FName + u'!');
     if (!link)
         return FName.isEmpty() ? QStringLiteral("#REF!") : FName;
     QString workbook;

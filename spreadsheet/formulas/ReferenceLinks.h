@@ -96,9 +96,22 @@ public:
     using TgmSpreadSheet3DReferenceCustomExternalLink::TgmSpreadSheet3DReferenceCustomExternalLink;
     // On an external link of the workbook (nil: none) and a sheet name.
     TgmSpreadSheet3DExternalReferenceLink(TgmSpreadSheetExternalLink* ALink, const QString& AName);
+    // A number written in a formula that names no link of the workbook: the
+    // reference reads #REF! and is written with the number it came with.
+    TgmSpreadSheet3DExternalReferenceLink(const TgmSpreadSheetObjectLinkRef& AData, const QString& AName,
+                                          int AMissingNumber)
+        : TgmSpreadSheet3DReferenceCustomExternalLink(AData, AName), FMissingNumber(AMissingNumber)
+    {
+    }
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> Clone() const override;
     // "[n]Name!" (n the link's 1-based place in the workbook's list), or
-    // with expanded links "[target]Name!"; Name alone without target.
+    // with expanded links "[target]Name!"; "[n]Name!" with the number it was
+    // written with when it names no link; Name alone without target.
     QString ToString() const override;
     TgmSpreadSheetExternalLink* ExternalLink() const;
+
+private:
+    // Written without it the reference would read back as one to a sheet
+    // of this workbook.
+    int FMissingNumber = 0;
 };

@@ -122,8 +122,10 @@ std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> TgmSpreadSheetFormulaParser
     auto* link = links ? dynamic_cast<TgmSpreadSheetExternalLink*>(links->GetItem(AIndex - 1)) : nullptr;
     if (link)
         return std::make_unique<TgmSpreadSheet3DExternalReferenceLink>(link, ASheetName);
-    // A number beyond the list reads #REF! but keeps its sheet name.
-    return std::make_unique<TgmSpreadSheet3DExternalReferenceLink>(TgmSpreadSheetInvalidObject::Link(), ASheetName);
+    // A number beyond the list reads #REF! but keeps its number and sheet
+    // name.
+    return std::make_unique<TgmSpreadSheet3DExternalReferenceLink>(TgmSpreadSheetInvalidObject::Link(), ASheetName,
+                                                                   AIndex);
 }
 
 bool TgmSpreadSheetFormulaParser::FindExternalLinkIndex(const QString& ATarget, int& AIndex)
