@@ -15,3 +15,6 @@ GM_RESOURCESTRING(sgmFormatResourceNotListed,
 GM_RESOURCESTRING(sgmFormatSheetKindNotSaved,
     "the sheet \"%s\" is of a kind this format cannot save",
     "лист \"%s\" такого вида невозможно сохранить в этом формате");
+GM_RESOURCESTRING(sgmFormatPartNestedTooDeeply,
+    "The part \"%s\" of the file is damaged: its elements nest more than %d levels deep",
+    "Часть \"%s\" файла повреждена: её элементы вложены глубже %d уровней");

@@ -20,3 +20,6 @@ extern const TuiResourceString sgmFormatResourceNotListed;
 // A sheet of a kind the format has no part for; %s is its caption.
 // Reported inside sgmErrorInternal.
 extern const TuiResourceString sgmFormatSheetKindNotSaved;
+// A package part whose elements nest deeper than a reader takes: %s is the
+// part's name, %d the deepest nesting taken.
+extern const TuiResourceString sgmFormatPartNestedTooDeeply;

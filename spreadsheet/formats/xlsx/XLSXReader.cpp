@@ -468,7 +468,15 @@ std::unique_ptr<TgmXMLDocument> TgmSpreadSheetXLSXReader::ReadXML(QByteArrayView
     const QByteArray data = ReadFile(AName);
     auto document = std::make_unique<TgmXMLDocument>();
     document->LoadFromString(data);
+    CheckPartDepth(AName, document->Deepest());
     return document;
+}
+
+void TgmSpreadSheetXLSXReader::CheckPartDepth(QByteArrayView AName, int ADeepest)
+{
+    if (ADeepest > MaxPartDepth)
+        throw EgmSpreadSheetReaderError(
+            uiFormat(sgmFormatPartNestedTooDeeply, {QString::fromUtf8(AName), QString::number(MaxPartDepth)}));
 }
 
 TgmSpreadSheetXLSXReaderContentIndex& TgmSpreadSheetXLSXReader::ContentIndex()

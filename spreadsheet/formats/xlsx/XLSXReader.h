@@ -16,8 +16,9 @@
 // memory for a slice, not for millions of nodes.
 //
 // Hostile packages: every count and index comes from the data present; a
-// part's size is bounded by the ZIP reader's entry limit; entity references
-// other than the five predefined ones are never expanded.
+// part's size is bounded by the ZIP reader's entry limit and its nesting by
+// MaxPartDepth; entity references other than the five predefined ones are
+// never expanded.
 
 #include "platform/GPBrush.h"
 #include "platform/Geometry.h"
@@ -319,6 +320,14 @@ public:
     // Texts are cut to the longest a cell holds, in characters.
     static constexpr int MaxTextLength = 32767;
     static QString DecodeText(QByteArrayView AText);
+    // The deepest a part's elements may nest. The XML parsers cost no stack
+    // at any depth, but no spreadsheet program nests a part a tenth as
+    // deep: a part past it is damaged or hostile, and reading on would
+    // open a sheet with some of its cells and no word about the rest.
+    static constexpr int MaxPartDepth = 256;
+    // Raises EgmSpreadSheetReaderError naming the part when its elements
+    // nested deeper (ADeepest) than MaxPartDepth.
+    static void CheckPartDepth(QByteArrayView AName, int ADeepest);
 
 protected:
     // Five stages: styles, shared strings, sheets, external references
