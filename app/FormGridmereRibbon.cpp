@@ -174,17 +174,18 @@ void TFormGridmereRibbonBuilder::AddAlignmentGroup(TuiRibbonTab* ATab)
                             IconButton(A(faAlignHorizontalRight), alignment),
                             IconButton(A(faTextIndentDecrease), alignment),
                             IconButton(A(faTextIndentIncrease), alignment)});
-    alignment->AddSmallButton(MenuOf(sgmFormGridmereMenuMergeCells, rgMergeCells, {A(faMergeCellsAndCenter), A(faMergeCellsAcross),
-                                                                     A(faMergeCells), A(faUnmergeCells)}));
+    alignment->AddSmallButton(MenuOf(sgmFormGridmereMenuMergeCells, rgMergeCells,
+                                     {A(faMergeCellsAndCenter), A(faMergeCellsAcross), A(faMergeCells),
+                                      A(faUnmergeCells)}));
 }
 
 void TFormGridmereRibbonBuilder::AddCellsGroup(TuiRibbonTab* ATab)
 {
     TuiRibbonGroup* cells = ATab->AddGroup(sgmFormGridmereGroupCells.Text());
-    cells->AddLargeButton(
-        MenuOf(sgmFormGridmereMenuInsert, rgInsertCells, {A(faInsertRows), A(faInsertColumns), nullptr, A(faInsertSheet)}));
-    cells->AddLargeButton(
-        MenuOf(sgmFormGridmereMenuDelete, rgDeleteCells, {A(faDeleteRows), A(faDeleteColumns), nullptr, A(faDeleteSheet)}));
+    cells->AddLargeButton(MenuOf(sgmFormGridmereMenuInsert, rgInsertCells,
+                                 {A(faInsertRows), A(faInsertColumns), nullptr, A(faInsertSheet)}));
+    cells->AddLargeButton(MenuOf(sgmFormGridmereMenuDelete, rgDeleteCells,
+                                 {A(faDeleteRows), A(faDeleteColumns), nullptr, A(faDeleteSheet)}));
     cells->AddLargeButton(MenuOf(
         sgmFormGridmereMenuFormat, rgFormatCells,
         {A(faAutoFitRowHeight), A(faAutoFitColumnWidth),
@@ -228,9 +229,10 @@ void TFormGridmereRibbonBuilder::AddPageLayoutTab()
     TuiRibbonGroup* pageSetup = pageLayout->AddGroup(sgmFormGridmereGroupPageSetup.Text());
     for (TFormAction key : {faPageMarginsGallery, faPageOrientationGallery, faPaperSizeGallery})
         pageSetup->AddLargeButton(A(key));
-    pageSetup->AddLargeButton(MenuOf(sgmFormGridmereMenuPrintArea, rgPrintArea, {A(faSetPrintArea), A(faClearPrintArea)}));
-    pageSetup->AddLargeButton(MenuOf(sgmFormGridmereMenuBreaks, rgPageBreaks, {A(faInsertPageBreak), A(faRemovePageBreak), nullptr,
-                                                                 A(faResetAllPageBreaks)}));
+    pageSetup->AddLargeButton(
+        MenuOf(sgmFormGridmereMenuPrintArea, rgPrintArea, {A(faSetPrintArea), A(faClearPrintArea)}));
+    pageSetup->AddLargeButton(MenuOf(sgmFormGridmereMenuBreaks, rgPageBreaks,
+                                     {A(faInsertPageBreak), A(faRemovePageBreak), nullptr, A(faResetAllPageBreaks)}));
     pageSetup->AddLargeButton(A(faPrintTitles));
 }
 
