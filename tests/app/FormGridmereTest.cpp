@@ -482,6 +482,24 @@ TEST_F(FormGridmereTest, RecentDocumentsAreKeptInTheConfigurationFolder)
     EXPECT_FALSE(form->BackstageView()->IsShown());
 }
 
+TEST_F(FormGridmereTest, BackstageMenuButtonsHoldTheirCaptions)
+{
+    auto form = Start();
+    form->BackstageView()->Popup();
+    QApplication::processEvents();
+    int captions = 0;
+    for (QToolButton* button : form->BackstageView()->findChildren<QToolButton*>()) {
+        if (!button->isVisibleTo(form->BackstageView()) || button->text().isEmpty() ||
+            button->toolButtonStyle() != Qt::ToolButtonTextOnly)
+            continue;
+        ++captions;
+        // The caption after the 16-pixel indent, within the button.
+        EXPECT_LE(16 + button->fontMetrics().horizontalAdvance(button->text().remove(u'&')), button->width())
+            << button->text().toStdString();
+    }
+    EXPECT_GE(captions, 8);
+}
+
 TEST_F(FormGridmereTest, BackstageViewOffersRecentDocumentsOnOpenAndFoldersOnSaveAs)
 {
     auto form = Start();
