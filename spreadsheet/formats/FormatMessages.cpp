@@ -21,3 +21,6 @@ GM_RESOURCESTRING(sgmFormatIconSetStopsMissing,
 GM_RESOURCESTRING(sgmFormatIconSetIconsReplaced,
     "an icon set whose icons no preset holds is saved with the icons of \"%s\"",
     "набор значков, которых нет ни в одном наборе, сохранен со значками \"%s\"");
+GM_RESOURCESTRING(sgmFormatPartNestedTooDeeply,
+    "The part \"%s\" of the file is damaged: its elements nest more than %d levels deep",
+    "Часть \"%s\" файла повреждена: её элементы вложены глубже %d уровней");

@@ -26,3 +26,6 @@ extern const TuiResourceString sgmFormatIconSetStopsMissing;
 // An icon set saved with a preset's icons in place of its own, which no
 // preset holds; %s is the preset's name. A warning.
 extern const TuiResourceString sgmFormatIconSetIconsReplaced;
+// A package part whose elements nest deeper than a reader takes: %s is the
+// part's name, %d the deepest nesting taken.
+extern const TuiResourceString sgmFormatPartNestedTooDeeply;

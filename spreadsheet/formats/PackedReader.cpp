@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/PackedReader.h"
 
+#include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/zip/Zip.h"
 #include "spreadsheet/model/base/Messages.h"
@@ -67,5 +68,13 @@ std::unique_ptr<TgmXMLDocument> TgmSpreadSheetCustomPackedReader::ReadXML(QByteA
     const QByteArray data = ReadFile(AName);
     auto document = std::make_unique<TgmXMLDocument>();
     document->LoadFromString(data);
+    CheckPartDepth(AName, document->Deepest());
     return document;
+}
+
+void TgmSpreadSheetCustomPackedReader::CheckPartDepth(QByteArrayView AName, int ADeepest)
+{
+    if (ADeepest > MaxPartDepth)
+        throw EgmSpreadSheetReaderError(
+            uiFormat(sgmFormatPartNestedTooDeeply, {QString::fromUtf8(PartName(AName)), QString::number(MaxPartDepth)}));
 }

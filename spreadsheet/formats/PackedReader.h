@@ -29,7 +29,17 @@ public:
     // The part to be inflated a piece at a time; nullptr (the error said)
     // when it is missing.
     std::unique_ptr<TgmZIPEntryStream> OpenFile(QByteArrayView AName);
+    // The part parsed; a part nested deeper than MaxPartDepth is an error.
     std::unique_ptr<TgmXMLDocument> ReadXML(QByteArrayView AName);
+
+    // The deepest a part's elements may nest. The XML parsers cost no stack
+    // at any depth, but no spreadsheet program nests a part a tenth as
+    // deep: a part past it is damaged or hostile, and reading on would
+    // open a sheet with some of its cells and no word about the rest.
+    static constexpr int MaxPartDepth = 256;
+    // Raises EgmSpreadSheetReaderError naming the part when its elements
+    // nested deeper (ADeepest) than MaxPartDepth.
+    static void CheckPartDepth(QByteArrayView AName, int ADeepest);
 
 protected:
     TgmZIPStreamReader* PackageReader() const { return FPackageReader.get(); }

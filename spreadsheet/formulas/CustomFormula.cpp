@@ -148,7 +148,10 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
     };
     try {
         if (!AForceLimit && (FIteration <= 1 || FIteration < maxIterations)) {
-            result = Calculate(FTokens);
+            if (FKeepsDocumentValue)
+                result = controller->DocumentResult(this);
+            if (!result)
+                result = Calculate(FTokens);
         } else {
             result = std::make_unique<TgmSpreadSheetFormulaResult>(this);
             result->AddValue(qint32(0));

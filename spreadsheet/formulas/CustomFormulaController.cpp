@@ -5,6 +5,7 @@
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/formulas/FunctionInfo.h"
+#include "spreadsheet/formulas/UncalculableTokens.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/base/Exceptions.h"
@@ -79,6 +80,7 @@ void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* 
         return;
     FDependencies.Unregister(AFormula);
     FVolatileFormulas.erase(AFormula);
+    DropDocumentValue(AFormula);
     std::erase_if(FCircularReferencePaths, [AFormula](const auto& APath) { return APath->Anchor() == AFormula; });
     if (AFormula->FDirtyIndex >= 0) {
         TgmSpreadSheetCustomFormula* last = FDirtyFormulas.back();
@@ -176,6 +178,7 @@ void TgmSpreadSheetCustomFormulaController::InvalidateVolatileFormulas()
         pending.pop_back();
         if (formula->FControllerIndex < 0 || !seen.insert(formula).second)
             continue;
+        DropDocumentValue(formula);
         formula->ClearResult();
         if (formula->FDirtyIndex < 0) {
             formula->FDirtyIndex = qint32(FDirtyFormulas.size());
@@ -231,7 +234,8 @@ void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormul
                                ? formula->ArrayFormulaArea()
                                : TRect(formula->FAnchorColumn, formula->FAnchorRow, formula->FAnchorColumn,
                                        formula->FAnchorRow);
-        FDependencies.ForEachDependent(formula->View(), area, [&pending](TgmSpreadSheetCustomFormula* ADependent) {
+        FDependencies.ForEachDependent(formula->View(), area, [this, &pending](TgmSpreadSheetCustomFormula* ADependent) {
+            DropDocumentValue(ADependent);
             if (ADependent->FDirtyIndex < 0)
                 pending.push_back(ADependent);
         });
@@ -241,9 +245,43 @@ void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormul
 void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea)
 {
     FDependencies.ForEachDependent(AView, AArea, [this](TgmSpreadSheetCustomFormula* ADependent) {
+        DropDocumentValue(ADependent);
         if (ADependent->FDirtyIndex < 0)
             MarkDirty(ADependent);
     });
+}
+
+void TgmSpreadSheetCustomFormulaController::KeepDocumentValue(TgmSpreadSheetCustomFormula* AFormula,
+                                                              const TuiVariant& AValue,
+                                                              TgmSpreadSheetFormulaErrorCode AErrorCode)
+{
+    if (!AFormula->IsInController())
+        return;
+    FDocumentValues[AFormula] = {AValue, AErrorCode};
+    AFormula->FKeepsDocumentValue = true;
+    AFormula->SetStartingValue(AValue, AErrorCode);
+}
+
+void TgmSpreadSheetCustomFormulaController::ForgetDocumentValue(TgmSpreadSheetCustomFormula* AFormula)
+{
+    FDocumentValues.erase(AFormula);
+    AFormula->FKeepsDocumentValue = false;
+}
+
+std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormulaController::DocumentResult(
+    TgmSpreadSheetCustomFormula* AFormula)
+{
+    const auto kept = FDocumentValues.find(AFormula);
+    if (kept == FDocumentValues.end() || !gmSpreadSheetHasUncalculableToken(AFormula->FTokens)) {
+        ForgetDocumentValue(AFormula);
+        return nullptr;
+    }
+    auto result = std::make_unique<TgmSpreadSheetFormulaResult>(AFormula);
+    if (kept->second.ErrorCode != ecNone)
+        result->SetError(kept->second.ErrorCode);
+    else
+        result->AddValue(kept->second.Value);
+    return result;
 }
 
 // ---------------------------------------------------------------------------

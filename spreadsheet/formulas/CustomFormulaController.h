@@ -92,6 +92,14 @@ public:
     void InvalidateVolatileFormulas();
     bool CalculationInProcess() const override { return FCalculationInProcess; }
     bool NeedsCalculation() const { return FFullCalculationNeeded || FVolatilePending || !FDirtyFormulas.empty(); }
+    // A formula of a document that this engine cannot calculate (see
+    // UncalculableTokens.h) shows the value the document kept for it (AValue,
+    // or the error when AErrorCode is not ecNone) instead of #NAME? or #REF!,
+    // through full recalculations too, until a cell it reads changes or its
+    // tokens become ones the engine can calculate (a name it missed is
+    // defined). Typing a formula into its cell makes a new formula.
+    void KeepDocumentValue(TgmSpreadSheetCustomFormula* AFormula, const TuiVariant& AValue,
+                           TgmSpreadSheetFormulaErrorCode AErrorCode);
 
     // Array formulas
     void AddArrayFormula(TgmSpreadSheetCustomFormula* AFormula);
@@ -178,6 +186,16 @@ private:
     bool DropFormulaHiddenByArray(int AIndex);
     // A formula finished its outermost evaluation of this recalculation.
     void FormulaEvaluated(TgmSpreadSheetCustomFormula* AFormula);
+    // A cell AFormula reads changed: the value its document kept is gone.
+    void DropDocumentValue(TgmSpreadSheetCustomFormula* AFormula)
+    {
+        if (AFormula->FKeepsDocumentValue)
+            ForgetDocumentValue(AFormula);
+    }
+    void ForgetDocumentValue(TgmSpreadSheetCustomFormula* AFormula);
+    // The kept value as a result, in place of calculating AFormula; nil when
+    // it has none or can be calculated now.
+    std::unique_ptr<TgmSpreadSheetFormulaResult> DocumentResult(TgmSpreadSheetCustomFormula* AFormula);
 
     std::unordered_map<TgmSpreadSheetCustomView*, std::unique_ptr<TgmSpreadSheetCustomFormulaList>> FArrayFormulas;
     bool FCalculationInProcess = false;
@@ -214,6 +232,14 @@ private:
     qint64 FSpeculationBudget = 0;
     TgmSpreadSheetCustomView* FCachedView = nullptr;
     IgmSpreadSheetViewData* FCachedViewData = nullptr;
+    // KeepDocumentValue's values: few formulas of a document have one, so
+    // they live here rather than in every formula.
+    struct TDocumentValue
+    {
+        TuiVariant Value;
+        TgmSpreadSheetFormulaErrorCode ErrorCode = ecNone;
+    };
+    std::unordered_map<const TgmSpreadSheetCustomFormula*, TDocumentValue> FDocumentValues;
 };
 
 // Parses AText ("=" added when missing) into AFormula with a parser of its

@@ -41,6 +41,8 @@ public:
     TgmSpreadSheetLinkTarget* Data() const { return FLink ? FLink->GetObject() : nullptr; }
     // Data, or nil for none or the placeholder.
     TgmSpreadSheetLinkTarget* ActualData() const;
+    // The link names a sheet of another workbook.
+    virtual bool IsExternal() const { return false; }
     const TgmSpreadSheetObjectLinkRef& Link() const { return FLink; }
     TgmSpreadSheetFormulaToken* Owner() const { return FOwner; }
     void SetOwner(TgmSpreadSheetFormulaToken* AValue) { FOwner = AValue; }
@@ -84,6 +86,7 @@ public:
     }
     const QString& Name() const { return FName; }
     void SetName(const QString& AValue) { FName = AValue; }
+    bool IsExternal() const override { return true; }
 
 protected:
     QString FName;

@@ -168,6 +168,7 @@ public:
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
 
     TgmSpreadSheet3DReferenceCustomLink* Link() const { return FLink.get(); }
+    bool CanCalculate() const override { return !FLink || !FLink->IsExternal(); }
 
 private:
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> FLink;
@@ -224,6 +225,10 @@ public:
 
     TgmSpreadSheet3DReferenceCustomLink* Link() const { return FLink.get(); }
     TgmSpreadSheet3DReferenceCustomLink* Link2() const { return FLink2.get(); }
+    bool CanCalculate() const override
+    {
+        return (!FLink || !FLink->IsExternal()) && (!FLink2 || !FLink2->IsExternal());
+    }
 
 private:
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> FLink;

@@ -153,6 +153,7 @@ void TgmSpreadSheetTableViewInfo::CalculateViewParams()
     FContentParams = styles.GetContentStyle(FTableView);
     FHeaderParams = styles.GetHeaderStyle(FTableView);
     FSelectionParams = styles.GetSelectionStyle();
+    FBackgroundColor = uiColorToRGB(styles.GetBackgroundStyle().Color);
     FContentParams.Color = uiColorToRGB(FContentParams.Color);
     FContentParams.TextColor = uiColorToRGB(FContentParams.TextColor);
     FSelectionParams.Color = uiColorToRGB(FSelectionParams.Color);
@@ -379,6 +380,9 @@ void TgmSpreadSheetTableViewInfo::CalculateColumnHeaders()
         x += size;
     }
     FCellsArea.Right = std::max(FCellsArea.Right, x);
+    FLaidOutRight = x - (x > FFrozenColumnSeparatorPosition && FFrozenColumnSeparatorPosition >= 0
+                             ? FFirstScrollableColumnOffset
+                             : 0);
 }
 
 void TgmSpreadSheetTableViewInfo::CalculateRowHeaders()
@@ -424,6 +428,8 @@ void TgmSpreadSheetTableViewInfo::CalculateRowHeaders()
         y += size;
     }
     FCellsArea.Bottom = std::max(FCellsArea.Bottom, y);
+    FLaidOutBottom =
+        y - (y > FFrozenRowSeparatorPosition && FFrozenRowSeparatorPosition >= 0 ? FFirstScrollableRowOffset : 0);
 }
 
 void TgmSpreadSheetTableViewInfo::CalculateCells()

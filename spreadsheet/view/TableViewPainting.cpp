@@ -42,6 +42,18 @@ void TgmSpreadSheetTableViewInfo::Draw(TuiCanvas& ACanvas)
     gmSpreadSheetRestoreCanvasFontPixelsPerInch(ACanvas, oldPixelsPerInch);
 }
 
+void TgmSpreadSheetTableViewInfo::FillBeyondContent(TuiCanvas& ACanvas, const TRect& ABounds)
+{
+    // No element paints past the last row and column (a sheet scrolled to
+    // its end): without the fill, what an earlier position drew there (a
+    // row header, grid lines) would stay on the screen.
+    const TRect& b = ABounds;
+    if (FLaidOutBottom < b.Bottom)
+        ACanvas.FillRect(TRect(b.Left, std::max(FLaidOutBottom, b.Top), b.Right, b.Bottom).ToQRect(), FBackgroundColor);
+    if (FLaidOutRight < b.Right)
+        ACanvas.FillRect(TRect(std::max(FLaidOutRight, b.Left), b.Top, b.Right, b.Bottom).ToQRect(), FBackgroundColor);
+}
+
 void TgmSpreadSheetTableViewInfo::DrawPane(TuiCanvas& ACanvas, const QPoint& AOffset, const TRect& ABounds)
 {
     if (ABounds.IsEmpty())
@@ -49,6 +61,7 @@ void TgmSpreadSheetTableViewInfo::DrawPane(TuiCanvas& ACanvas, const QPoint& AOf
     {
         TuiClipRegionSaver clip(ACanvas);
         ACanvas.IntersectClipRect(ABounds.ToQRect());
+        FillBeyondContent(ACanvas, ABounds);
         FBackgroundCells.Draw(ACanvas);
         const QPoint origin = ACanvas.WindowOrg();
         struct TOriginRestorer

@@ -16,8 +16,9 @@
 // memory for a slice, not for millions of nodes.
 //
 // Hostile packages: every count and index comes from the data present; a
-// part's size is bounded by the ZIP reader's entry limit; entity references
-// other than the five predefined ones are never expanded.
+// part's size is bounded by the ZIP reader's entry limit and its nesting by
+// MaxPartDepth; entity references other than the five predefined ones are
+// never expanded.
 
 #include "platform/GPBrush.h"
 #include "platform/Geometry.h"

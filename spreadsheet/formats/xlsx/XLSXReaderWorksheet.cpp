@@ -365,6 +365,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
                                                 QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
         TgmXMLPullParser parser(converted.data(), converted.size());
         ReadRows(parser);
+        CheckRowsDepth(parser);
         const qsizetype close = FPart.indexOf('>', FSheetDataEnd);
         QByteArray outline = FPart.first(begin);
         outline.append("</sheetData>");
@@ -412,7 +413,9 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
             }
         }
         TgmXMLPullParser parser(rows.data(), cut);
-        if (ReadRows(parser)) {
+        const bool sheetDataEnded = ReadRows(parser);
+        CheckRowsDepth(parser);
+        if (sheetDataEnded) {
             // The end of sheetData: the rest of the part follows it.
             rest = rows.sliced(parser.Position() - rows.data());
             ended = true;
@@ -433,6 +436,12 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
     outline.append(rest);
     rest.clear();
     LoadDocument(outline);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::CheckRowsDepth(const TgmXMLPullParser& AParser) const
+{
+    // The rows are read inside worksheet and sheetData.
+    TgmSpreadSheetXLSXReader::CheckPartDepth(FDocumentFileName, AParser.Deepest() + 2);
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
