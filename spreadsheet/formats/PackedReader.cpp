@@ -3,6 +3,7 @@
 #include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/zip/Zip.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 
 #include <QBuffer>
