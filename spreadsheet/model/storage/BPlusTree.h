@@ -67,8 +67,10 @@
 #include "spreadsheet/model/storage/NodePool.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <bit>
 #include <limits>
+#include <utility>
 #include <vector>
 
 // An aggregate policy says what an inner node knows of each child's subtree
@@ -217,6 +219,24 @@ public:
         qint32 Leaf = Nil;
         int Pos = 0;
     };
+
+    TgmBPlusTree() = default;
+    TgmBPlusTree(const TgmBPlusTree&) = default;
+    TgmBPlusTree& operator=(const TgmBPlusTree&) = default;
+    // The tree moved from is left empty: its pools give their nodes away,
+    // so its root must not name one of them any more.
+    TgmBPlusTree(TgmBPlusTree&& AOther) noexcept { *this = std::move(AOther); }
+    TgmBPlusTree& operator=(TgmBPlusTree&& AOther) noexcept
+    {
+        if (this != &AOther) {
+            FLeaves = std::move(AOther.FLeaves);
+            FInners = std::move(AOther.FInners);
+            FRoot = std::exchange(AOther.FRoot, Nil);
+            FHeight = std::exchange(AOther.FHeight, 0);
+            FCount = std::exchange(AOther.FCount, 0);
+        }
+        return *this;
+    }
 
     int Count() const { return FCount; }
     bool IsEmpty() const { return FCount == 0; }
@@ -953,7 +973,7 @@ bool TgmBPlusTree<TValue, TAggregate, LeafCapacity, InnerCapacity>::IsSound() co
         std::vector<qint32> below;
         for (const qint32 id : level) {
             const TInner& node = FInners[id];
-            if (node.Size > InnerCapacity || node.Size < (id == FRoot ? 2 : 1))
+            if (node.Size > InnerCapacity || node.Size < (id == FRoot ? 2 : InnerMin))
                 return false;
             for (int i = 0; i < node.Size; ++i) {
                 const qint32 child = node.Child[i];

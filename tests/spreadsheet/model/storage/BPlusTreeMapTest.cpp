@@ -187,4 +187,30 @@ TEST(BPlusTreeMap, AssignBuildsWhatSettingOneByOneBuilds)
     }
 }
 
+TEST(BPlusTreeMap, CopiesStandAloneAndMovesLeaveTheSourceEmpty)
+{
+    MapAgainstStdMap<TWeighedMap<4, 4>> t;
+    t.Run(8, 600, 300, 90, 1000);
+    QRandomGenerator rnd(9);
+
+    // A copy owns its nodes: changing it leaves the original as it was.
+    MapAgainstStdMap<TWeighedMap<4, 4>> copy;
+    copy.Tree = t.Tree;
+    copy.Map = t.Map;
+    copy.Run(10, 600, 300, 30, 1000);
+    t.Check(rnd, 300, "original after changing its copy");
+
+    // The tree moved from is an empty tree that works on.
+    MapAgainstStdMap<TWeighedMap<4, 4>> moved;
+    moved.Tree = std::move(t.Tree);
+    moved.Map.swap(t.Map);
+    moved.Check(rnd, 300, "moved to");
+    t.Check(rnd, 300, "moved from");
+    t.Run(11, 300, 300, 80, 1000);
+    MapAgainstStdMap<TWeighedMap<4, 4>> constructed{TWeighedMap<4, 4>(std::move(moved.Tree)), {}};
+    constructed.Map.swap(moved.Map);
+    constructed.Check(rnd, 300, "move-constructed");
+    moved.Check(rnd, 300, "move-constructed from");
+}
+
 } // namespace
