@@ -1,11 +1,11 @@
 #pragma once
 // The search index beside a large sparse item list: its (index, item)
 // entries in chain order in a B+ tree (TgmBPlusTree, with no aggregate).
-// Finding the first item
-// at or after an index reads the tree's small, cache-resident inner levels
-// and one leaf, without touching the items; inserting or removing moves at
-// most one leaf's entries, so every change is O(log n) in any order, and
-// loading in index order fills the leaves completely.
+// Finding the first item at or after an index reads the tree's small,
+// cache-resident inner levels and one leaf, without touching the items;
+// inserting or removing moves at most one leaf's entries, so every change is
+// O(log n) in any order, and loading in index order fills the leaves
+// completely.
 //
 // The list keeps the keys in step through its one index setter (Rekey) and
 // shifts them in one pass after ShiftIndexes (ShiftKeys). Equal keys may
