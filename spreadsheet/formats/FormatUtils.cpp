@@ -170,6 +170,30 @@ void TgmSpreadSheetOutlineHelper::IncreaseOutlineLevelTo(TgmSpreadSheetTableItem
     groups.EndUpdate();
 }
 
+namespace {
+
+// The text is one parenthesised whole: its first "(" closes at its end.
+// Parentheses inside quoted sheet names do not count.
+bool EnclosedInParentheses(const QString& AText)
+{
+    if (!AText.startsWith(u'(') || !AText.endsWith(u')'))
+        return false;
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText[i];
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && c == u'(')
+            ++depth;
+        else if (!quoted && c == u')' && --depth == 0)
+            return i == AText.size() - 1;
+    }
+    return false;
+}
+
+} // namespace
+
 void TgmSpreadSheetPrintAreasHelper::ImportPrintArea(TgmSpreadSheetTableView& AView, const std::vector<TRect>& AAreas)
 {
     if (AAreas.empty())
@@ -211,6 +235,9 @@ std::vector<TRect> TgmSpreadSheetPrintAreasHelper::ParseAreas(const QString& ARe
     QString text = AReference.trimmed();
     if (text.startsWith(u'='))
         text.remove(0, 1);
+    // A union read from a binary formula stands in parentheses, maybe twice.
+    while (EnclosedInParentheses(text))
+        text = text.mid(1, text.size() - 2);
     // Pieces are split at commas outside quoted sheet names.
     qsizetype pos = 0;
     const qsizetype size = text.size();

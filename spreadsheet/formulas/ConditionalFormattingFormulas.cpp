@@ -102,26 +102,41 @@ public:
         IgmSpreadSheetConditionalFormattingOwner* AOwner, const QString& AText, int ARow, int AColumn,
         TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax, int& AErrorPosition) override
     {
-        AErrorPosition = 0;
         auto* view = dynamic_cast<TgmSpreadSheetCustomView*>(AOwner);
-        auto* controller = view ? dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(
-                                      view->SpreadSheet()->FormulaController())
-                                : nullptr;
-        if (!controller)
+        std::unique_ptr<TgmSpreadSheetFormula> formula =
+            gmSpreadSheetParseConditionalFormattingFormula(view, AText, ARow, AColumn, ASyntax, AErrorPosition);
+        if (!formula)
             return nullptr;
-        auto formula = std::make_unique<TRuleFormula>(controller, view);
-        formula->SetAnchor(ARow, AColumn);
-        bool parsed = false;
-        InSyntax(*controller, ASyntax, [&] { parsed = controller->CreateParser()->ParseFormula(AText, formula.get()); });
-        if (!parsed || formula->ErrorIndex() != 0) {
-            AErrorPosition = formula->ErrorIndex();
-            return nullptr;
-        }
-        return std::make_unique<TFormula>(controller, std::move(formula));
+        // Parsed, so the view has the workbook's controller.
+        auto* controller =
+            static_cast<TgmSpreadSheetWorkbookFormulaController*>(view->SpreadSheet()->FormulaController());
+        return std::make_unique<TFormula>(controller,
+                                          std::unique_ptr<TRuleFormula>(static_cast<TRuleFormula*>(formula.release())));
     }
 };
 
 } // namespace
+
+std::unique_ptr<TgmSpreadSheetFormula> gmSpreadSheetParseConditionalFormattingFormula(
+    TgmSpreadSheetCustomView* AView, const QString& AText, int ARow, int AColumn,
+    TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax, int& AErrorPosition)
+{
+    AErrorPosition = 0;
+    auto* controller =
+        AView ? dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(AView->SpreadSheet()->FormulaController())
+              : nullptr;
+    if (!controller)
+        return nullptr;
+    auto formula = std::make_unique<TRuleFormula>(controller, AView);
+    formula->SetAnchor(ARow, AColumn);
+    bool parsed = false;
+    InSyntax(*controller, ASyntax, [&] { parsed = controller->CreateParser()->ParseFormula(AText, formula.get()); });
+    if (!parsed || formula->ErrorIndex() != 0) {
+        AErrorPosition = formula->ErrorIndex();
+        return nullptr;
+    }
+    return formula;
+}
 
 void gmSpreadSheetInstallConditionalFormattingFormulas()
 {

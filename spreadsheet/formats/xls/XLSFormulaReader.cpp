@@ -100,8 +100,12 @@ QString TgmXLSFormulaReader::CellText(int ARow, int AColumnWord, bool AOffsets) 
 
 QString TgmXLSFormulaReader::AreaText(int ARow1, int ARow2, int AColumn1, int AColumn2, bool AOffsets) const
 {
-    const bool wholeColumns = !AOffsets && ARow1 == 0 && ARow2 == gmXLSLastRow;
-    const bool wholeRows = !AOffsets && (AColumn1 & 0x3FFF) == 0 && (AColumn2 & 0x3FFF) >= gmXLSLastColumn;
+    // With offsets only absolute parts are plain indexes: a relative row
+    // 0 is the anchor's own row, not the first one.
+    const bool plainRows = !AOffsets || !((AColumn1 | AColumn2) & 0x8000);
+    const bool plainColumns = !AOffsets || !((AColumn1 | AColumn2) & 0x4000);
+    const bool wholeColumns = plainRows && ARow1 == 0 && ARow2 == gmXLSLastRow;
+    const bool wholeRows = plainColumns && (AColumn1 & 0x3FFF) == 0 && (AColumn2 & 0x3FFF) >= gmXLSLastColumn;
     if (wholeColumns && !wholeRows) {
         auto part = [](int AWord) {
             return ((AWord & 0x4000) ? QString() : QStringLiteral("$")) +

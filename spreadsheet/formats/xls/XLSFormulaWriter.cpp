@@ -36,6 +36,8 @@ enum : quint8 {
     gmPtgRef = 0x24,
     gmPtgArea = 0x25,
     gmPtgRefErr = 0x2A,
+    gmPtgRefN = 0x2C,
+    gmPtgAreaN = 0x2D,
     gmPtgAreaErr = 0x2B,
     gmPtgNameX = 0x39,
     gmPtgRef3d = 0x3A,
@@ -175,6 +177,15 @@ QByteArray TgmXLSFormulaWriter::TextExpression(const QString& AText)
     return data;
 }
 
+bool TgmXLSFormulaWriter::WriteWithOffsets(TgmSpreadSheetFormulaToken* AChain, int AAnchorRow, int AAnchorColumn,
+                                           QByteArray& ATokens, QByteArray& AExtra)
+{
+    FOffsets = true;
+    const bool written = Write(AChain, AAnchorRow, AAnchorColumn, ATokens, AExtra);
+    FOffsets = false;
+    return written;
+}
+
 void TgmXLSFormulaWriter::Word(QByteArray& AData, quint16 AValue)
 {
     char bytes[2];
@@ -197,8 +208,8 @@ void TgmXLSFormulaWriter::Double(QByteArray& AData, double AValue)
 bool TgmXLSFormulaWriter::Write(TgmSpreadSheetFormulaToken* AChain, int AAnchorRow, int AAnchorColumn,
                                 QByteArray& ATokens, QByteArray& AExtra)
 {
-    Q_UNUSED(AAnchorRow);
-    Q_UNUSED(AAnchorColumn);
+    FAnchorRow = AAnchorRow;
+    FAnchorColumn = AAnchorColumn;
     FTokens = &ATokens;
     FExtra = &AExtra;
     enum TStep : quint8 { stEnter, stLeave, stHolder };
@@ -457,6 +468,20 @@ bool TgmXLSFormulaWriter::WriteReference(TgmSpreadSheetFormulaToken* AToken)
     if (area3d || cell3d) {
         Ptg(valid ? (area ? gmPtgArea3d : gmPtgRef3d) : (area ? gmPtgAreaErr3d : gmPtgRefErr3d), cls);
         Word(quint16(sheet));
+    } else if (FOffsets && valid) {
+        // Relative parts count from the anchor: a signed row offset and a
+        // signed column offset in the low byte.
+        auto offsets = [this](quint16& ARow, quint16& AColumn) {
+            if (AColumn & gmRowRelative)
+                ARow = quint16(int(ARow) - FAnchorRow);
+            if (AColumn & gmColumnRelative)
+                AColumn = quint16((AColumn & (gmRowRelative | gmColumnRelative)) |
+                                  quint8(int(AColumn & 0xFF) - FAnchorColumn));
+        };
+        offsets(row1, column1);
+        if (area)
+            offsets(row2, column2);
+        Ptg(area ? gmPtgAreaN : gmPtgRefN, cls);
     } else {
         Ptg(valid ? (area ? gmPtgArea : gmPtgRef) : (area ? gmPtgAreaErr : gmPtgRefErr), cls);
     }

@@ -71,6 +71,10 @@ public:
     // data into AExtra. False when some token has no BIFF8 form.
     bool Write(TgmSpreadSheetFormulaToken* AChain, int AAnchorRow, int AAnchorColumn, QByteArray& ATokens,
                QByteArray& AExtra);
+    // As Write, with the relative parts of references as offsets from the
+    // anchor (ptgRefN, ptgAreaN), the form of conditional-format formulas.
+    bool WriteWithOffsets(TgmSpreadSheetFormulaToken* AChain, int AAnchorRow, int AAnchorColumn, QByteArray& ATokens,
+                          QByteArray& AExtra);
     // The expression of a formula that cannot be written otherwise: its
     // text as one string constant.
     static QByteArray TextExpression(const QString& AText);
@@ -94,6 +98,9 @@ private:
     IgmXLSFormulaWriterContext& FContext;
     bool FCellFormula;
     bool FAbsolute;
+    bool FOffsets = false;
+    int FAnchorRow = 0;
+    int FAnchorColumn = 0;
     QByteArray* FTokens = nullptr;
     QByteArray* FExtra = nullptr;
 };

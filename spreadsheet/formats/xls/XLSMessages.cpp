@@ -30,3 +30,9 @@ GM_RESOURCESTRING(sgmXLSWarningProtectionPassword,
     "The protection password of %s cannot be carried over to the XLS format; the protection is saved without it",
     "Пароль защиты (%s) нельзя перенести в формат XLS; защита сохранена без него");
 GM_RESOURCESTRING(sgmXLSWorkbookProtection, "the workbook", "книга");
+GM_RESOURCESTRING(sgmXLSWarningUnreadableRuleFormula,
+    "A formula of a conditional format on sheet %s cannot be read; the rule is kept without it",
+    "Формулу условного форматирования на листе %s прочитать нельзя; правило сохранено без неё");
+GM_RESOURCESTRING(sgmXLSWarningRulesLeftOut,
+    "%s conditional formatting rules of sheet %s have no form in the XLS format and were left out",
+    "%s правил условного форматирования листа %s нельзя сохранить в формате XLS; они пропущены");

@@ -17,3 +17,5 @@ extern const TuiResourceString sgmXLSWarningBeyondLimits;
 extern const TuiResourceString sgmXLSWarningTooManyStyles;
 extern const TuiResourceString sgmXLSWarningProtectionPassword;
 extern const TuiResourceString sgmXLSWorkbookProtection;
+extern const TuiResourceString sgmXLSWarningUnreadableRuleFormula;
+extern const TuiResourceString sgmXLSWarningRulesLeftOut;

@@ -130,6 +130,9 @@ void TgmSpreadSheetXLSReader::RegisterRecordReaders()
     Register(gmXLSTheme, &R::ReadTheme);
     Register(gmXLSFeatHdr, &R::ReadFeatHdr);
     Register(gmXLSHLinkTooltip, &R::ReadHLinkTooltip);
+    Register(gmXLSCondFmt, &R::ReadCondFmt);
+    Register(gmXLSCF, &R::ReadCF);
+    Register(gmXLSCFEx, &R::ReadCFEx);
 }
 
 void TgmSpreadSheetXLSReader::ReadData()
@@ -186,6 +189,7 @@ void TgmSpreadSheetXLSReader::Finish()
         }
     }
     ApplyHyperlinks();
+    ApplyConditionalFormulas();
     FFormulas->SetCellValuesKept(true, false);
     try {
         FFormulas->ResolveReferences();

@@ -17,6 +17,7 @@
 #include "spreadsheet/formats/xls/XLSRecordReader.h"
 #include "spreadsheet/formats/xls/XLSStyleTypes.h"
 #include "spreadsheet/model/io/Filers.h"
+#include "spreadsheet/model/references/AreaList.h"
 
 #include "platform/Geometry.h"
 #include "platform/Graphics.h"
@@ -32,6 +33,7 @@ class TgmXLSAbstractEncryptor;
 class TgmSpreadSheetXLSReaderThemeHelper;
 class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyleHandle;
+class TgmSpreadSheetConditionalFormattingRuleExpression;
 class TgmSpreadSheetExcelColumnWidthHelper;
 class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetFormatHandle;
@@ -112,6 +114,8 @@ private:
     void ReadExternSheet();
     void ReadExternName();
     void ReadName();
+    // A built-in print area or print titles name: the sheet's print source.
+    void ReadPrintName(quint16 ACode, int AFormulaSize, int ASheetIndex);
     void ReadWindow1();
     void ReadDate1904();
     void ReadCalcCount();
@@ -174,6 +178,15 @@ private:
     void ReadFeatHdr();
     void FinishSheet();
 
+    // Conditional formats (their own source file).
+    void ReadCondFmt();
+    void ReadCF();
+    void ReadCFEx();
+    // A DXFN from the reader's position, which ends after it.
+    TgmSpreadSheetCellStyleHandle* ReadDifferentialFormat();
+    TgmSpreadSheetFontHandle* ReadDifferentialFont(const TgmSpreadSheetFontHandle& ABase);
+    void ApplyConditionalFormulas();
+
     // Hyperlinks, given to their sheets once the whole file is read.
     void ReadHLink();
     void ReadHLinkTooltip();
@@ -219,6 +232,23 @@ private:
         QString ScreenTip;
     };
     std::vector<THyperlinkInfo> FHyperlinks;
+    // The CondFmt records of the sheet being read, with the rule of each of
+    // their CF records in order (nullptr once a CFEx switched it off).
+    struct TConditionalFormat
+    {
+        int ID = 0;
+        TgmSpreadSheetAreaList Areas;
+        std::vector<TgmSpreadSheetConditionalFormattingRuleExpression*> Rules;
+    };
+    std::vector<TConditionalFormat> FConditionalFormats;
+    // Rule formulas as text, parsed once every sheet and name exists.
+    struct TConditionalFormula
+    {
+        TgmSpreadSheetConditionalFormattingRuleExpression* Rule;
+        int Slot;
+        QString Text;
+    };
+    std::vector<TConditionalFormula> FConditionalFormulas;
 
     // BoundSheet8 order: the stream offset of each sheet's BOF and the view
     // (nullptr for sheets that are not read, such as charts).

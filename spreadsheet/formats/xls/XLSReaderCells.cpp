@@ -326,11 +326,8 @@ void TgmSpreadSheetXLSReader::ReadMergeCells()
         return;
     const int count = FReader->ReadWord();
     for (int i = 0; i < count; ++i) {
-        const int top = FReader->ReadWord();
-        const int bottom = FReader->ReadWord();
-        const int left = FReader->ReadWord();
-        const int right = FReader->ReadWord();
-        if (top <= bottom && left <= right && (top != bottom || left != right))
-            FCurrentSheet->MergedCells()->Add(TRect(left, top, right, bottom));
+        TRect area;
+        if (FReader->ReadRef8(area) && (area.Top != area.Bottom || area.Left != area.Right))
+            FCurrentSheet->MergedCells()->Add(area);
     }
 }

@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/xls/XLSReader.h"
 
 #include "spreadsheet/formats/ColumnWidthHelper.h"
+#include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/crypto/OLECryptoContainer.h"
 #include "spreadsheet/formats/xls/XLSEncryptors.h"
 #include "spreadsheet/formats/xls/XLSThemeHelper.h"
@@ -28,6 +29,14 @@ constexpr quint16 gmXLSSupBookSelf = 0x0401;
 constexpr int gmXLSMinSharedStringBytes = 3;
 constexpr quint16 gmXLSNameBuiltIn = 0x0020;
 constexpr quint16 gmXLSNameFunction = 0x0002;
+constexpr quint16 gmXLSPrintAreaCode = 0x06;
+constexpr quint16 gmXLSPrintTitlesCode = 0x07;
+// The built-in names by their one-character code, as formulas name them.
+const char* const gmXLSBuiltInNames[] = {
+    "Consolidate_Area", "Auto_Open",  "Auto_Close",    "Extract",         "Database",
+    "Criteria",         "Print_Area", "Print_Titles",  "Recorder",        "Data_Form",
+    "Auto_Activate",    "Auto_Deactivate", "Sheet_Title", "_FilterDatabase",
+};
 constexpr quint16 gmXLSNameProcedure = 0x0008;
 constexpr int gmXLSDefaultXF = 15;
 constexpr quint8 gmXLSSheetTypeMask = 0x02;
@@ -51,6 +60,8 @@ void TgmSpreadSheetXLSReader::ReadBOF()
     FPendingShared.clear();
     FSharedFormulas.clear();
     FLastFormulaCell = nullptr;
+    // CondFmt ids count per sheet.
+    FConditionalFormats.clear();
     const quint32 offset = quint32(FRecordReader->StartPosition());
     if (FReader->Words(2) == gmXLSWorksheetSubstream) {
         const auto it = std::find(FSheetOffset.begin(), FSheetOffset.end(), offset);
@@ -135,14 +146,27 @@ void TgmSpreadSheetXLSReader::ReadName()
     FReader->SetPosition(14);
     const quint8 options = FReader->ReadByte();
     if (flags & gmXLSNameBuiltIn) {
-        // Built-in names (print area, print titles, ...) are not names of
-        // the workbook.
+        // Built-in names are not names of the workbook: the print area and
+        // titles become the sheet's print settings, the others are only
+        // there for formulas naming them.
         const QString code = FReader->ReadString(options, nameLength);
-        FNames.push_back(QStringLiteral("_xlnm.") + code);
+        const quint16 value = code.isEmpty() ? 0xFFFF : code.at(0).unicode();
+        FNames.push_back(QStringLiteral("_xlnm.") +
+                         (value < std::size(gmXLSBuiltInNames) ? QLatin1String(gmXLSBuiltInNames[value]) : code));
+        if ((value == gmXLSPrintAreaCode || value == gmXLSPrintTitlesCode) && formulaSize > 0)
+            ReadPrintName(value, formulaSize, sheetIndex);
         return;
     }
     const QString caption = FReader->ReadString(options, nameLength);
     FNames.push_back(caption);
+    // Some programs repeat the built-in print names as ordinary ones: they
+    // are the same print settings, not names of the workbook.
+    for (const quint16 code : {gmXLSPrintAreaCode, gmXLSPrintTitlesCode})
+        if (caption.compare(QStringLiteral("_xlnm.") + QLatin1String(gmXLSBuiltInNames[code]), Qt::CaseInsensitive) == 0) {
+            if (formulaSize > 0)
+                ReadPrintName(code, formulaSize, sheetIndex);
+            return;
+        }
     // Only a name without a formula, or one flagged as a procedure, names a
     // function; every other one is an ordinary name, "=5" included.
     if (formulaSize == 0 || (flags & (gmXLSNameFunction | gmXLSNameProcedure)))
@@ -154,6 +178,31 @@ void TgmSpreadSheetXLSReader::ReadName()
         return;
     }
     FDefinedNames.push_back({caption, text, sheetIndex - 1});
+}
+
+void TgmSpreadSheetXLSReader::ReadPrintName(quint16 ACode, int AFormulaSize, int ASheetIndex)
+{
+    QString text;
+    TgmXLSFormulaReader reader(*this, *FReader, TgmXLSFormulaReader::TMode::Name, 0, 0);
+    if (!reader.Read(AFormulaSize, text))
+        return;
+    QString caption;
+    const std::vector<TRect> areas = TgmSpreadSheetPrintAreasHelper::ParseAreas(text, caption);
+    // The name's own sheet first: captions made unique on load no longer
+    // match the file's.
+    TgmSpreadSheetTableView* sheet =
+        ASheetIndex >= 1 && size_t(ASheetIndex) <= FSheets.size() ? FSheets[size_t(ASheetIndex - 1)] : nullptr;
+    if (!sheet && !caption.isEmpty()) {
+        const auto it = std::find(FSheetCaptions.begin(), FSheetCaptions.end(), caption);
+        if (it != FSheetCaptions.end())
+            sheet = FSheets[size_t(it - FSheetCaptions.begin())];
+    }
+    if (!sheet)
+        return;
+    if (ACode == gmXLSPrintAreaCode)
+        TgmSpreadSheetPrintAreasHelper::ImportPrintArea(*sheet, areas);
+    else
+        TgmSpreadSheetPrintAreasHelper::ImportPrintTitles(*sheet, areas);
 }
 
 void TgmSpreadSheetXLSReader::ReadWindow1()

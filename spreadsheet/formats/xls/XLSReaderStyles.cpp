@@ -11,8 +11,6 @@ namespace {
 constexpr int gmXLSBoldWeight = 600;
 // BIFF8 font tables have no font 4: indexes above it are one off.
 constexpr int gmXLSMissingFont = 4;
-constexpr int gmXLSSystemForeground = 64;
-constexpr int gmXLSSystemBackground = 65;
 
 // XFExt: the XF index and the extension count after the future-record
 // header; each extension is a type, its size from its own start, and data.

@@ -302,3 +302,13 @@ QString TgmXLSReader::ReadShortString()
     const quint8 options = ReadByte();
     return ReadString(options, length);
 }
+
+bool TgmXLSReader::ReadRef8(TRect& AArea)
+{
+    const int top = ReadWord();
+    const int bottom = ReadWord();
+    const int left = ReadWord();
+    const int right = ReadWord();
+    AArea = TRect(left, top, right, bottom);
+    return top <= bottom && left <= right;
+}

@@ -7,6 +7,8 @@
 // with EgmSpreadSheetReaderError; a record's length field can never make the
 // reader take more than the bytes the stream holds.
 
+#include "platform/Geometry.h"
+
 #include <QByteArray>
 #include <QString>
 #include <vector>
@@ -103,6 +105,9 @@ public:
     void ReadRuns(int ACount, std::vector<TgmXLSStringRun>& ARuns);
     // An 8-bit count, an option byte and the characters.
     QString ReadShortString();
+    // A Ref8: first and last row, first and last column, as words; false
+    // for a reversed one.
+    bool ReadRef8(TRect& AArea);
 
 private:
     [[noreturn]] void Fail() const;

@@ -76,8 +76,15 @@ enum : quint16 {
     gmXLSRefMode = 0x000F,
     gmXLSGuts = 0x0080,
     gmXLSDimensions = 0x0200,
+    gmXLSCondFmt = 0x01B0,
+    gmXLSCF = 0x01B1,
+    gmXLSCFEx = 0x087B,
     gmXLSHighestRecord = 0x0896,
 };
+
+// CF condition types.
+constexpr quint8 gmXLSCFCellValue = 1;
+constexpr quint8 gmXLSCFFormula = 2;
 
 // Window2 option bits.
 constexpr quint16 gmXLSWindowShowFormulas = 0x0001;

@@ -14,6 +14,39 @@ class TgmSpreadSheetBordersHandle;
 class TgmSpreadSheetBrushHandle;
 class TgmSpreadSheetXLSReaderThemeHelper;
 
+// Colour indexes of the system's window text and window colours, and the
+// "automatic RGB" of GetColorIndex that no colour matches.
+constexpr int gmXLSSystemForeground = 64;
+constexpr int gmXLSSystemBackground = 65;
+constexpr int gmXLSNeverAutomatic = -1;
+
+// The differential format (DXFN) of conditional formats: the flag bits of
+// its blocks and of the parts it leaves "not set", and the font block.
+constexpr quint32 gmXLSDXFBorderLeftNotSet = 1u << 10;
+constexpr quint32 gmXLSDXFBorderRightNotSet = 1u << 11;
+constexpr quint32 gmXLSDXFBorderTopNotSet = 1u << 12;
+constexpr quint32 gmXLSDXFBorderBottomNotSet = 1u << 13;
+constexpr quint32 gmXLSDXFDiagonalsNotSet = 3u << 14;
+constexpr quint32 gmXLSDXFPatternNotSet = 1u << 16;
+constexpr quint32 gmXLSDXFForegroundNotSet = 1u << 17;
+constexpr quint32 gmXLSDXFBackgroundNotSet = 1u << 18;
+constexpr quint32 gmXLSDXFNumberBlock = 1u << 25;
+constexpr quint32 gmXLSDXFFontBlock = 1u << 26;
+constexpr quint32 gmXLSDXFAlignmentBlock = 1u << 27;
+constexpr quint32 gmXLSDXFBorderBlock = 1u << 28;
+constexpr quint32 gmXLSDXFPatternBlock = 1u << 29;
+constexpr quint32 gmXLSDXFProtectionBlock = 1u << 30;
+// The "not set" bits of the sides, left, top, right, bottom, and where
+// their line styles stand in the border block's first word.
+constexpr quint32 gmXLSDXFBorderNotSet[4] = {gmXLSDXFBorderLeftNotSet, gmXLSDXFBorderTopNotSet,
+                                             gmXLSDXFBorderRightNotSet, gmXLSDXFBorderBottomNotSet};
+constexpr int gmXLSDXFBorderShifts[4] = {0, 8, 4, 12};
+// Font block style bits: italic, posture and weight together, strikeout.
+constexpr quint32 gmXLSDXFFontItalic = 0x02;
+constexpr quint32 gmXLSDXFFontPostureAndWeight = 0x03;
+constexpr quint32 gmXLSDXFFontStrikeOut = 0x80;
+constexpr int gmXLSDXFFontBlockSize = 118;
+
 // A BIFF line style (0 to 15) as the model's border style.
 TgmSpreadSheetCellBorderStyle gmXLSBorderStyleFromCode(int ACode);
 // The BIFF line style of a border style (0 for none and default).

@@ -169,6 +169,7 @@ void TgmSpreadSheetXLSWriter::RegisterRecordWriters()
         {gmXLSSelection, &W::WriteSelection},
         {0, &W::WriteHyperlinks},
         {0, &W::WriteMergedCells},
+        {0, &W::WriteConditionalFormats},
         {gmXLSFeatHdr, &W::WriteFeatHdr},
         {gmXLSEOF, &W::WriteEOF},
     };
@@ -233,56 +234,8 @@ void TgmSpreadSheetXLSWriter::WriteData()
         }
         FNamesData = namesData;
     }
-    // Print areas and titles: built-in names scoped to their sheets.
-    for (size_t s = 0; s < FSheets.size(); ++s) {
-        const TgmSpreadSheetTableViewOptionsPrintSource& source = FSheets[s]->OptionsPrint()->Source();
-        FTarget = &FNamesData;
-        if (source.Area().Assigned()) {
-            Begin(gmXLSLbl);
-            const QByteArray tokens = Area3d(int(s), source.Area().Rect());
-            FWriter.WriteWord(gmXLSNameBuiltIn);
-            FWriter.WriteByte(0);
-            FWriter.WriteByte(1);
-            FWriter.WriteWord(quint16(tokens.size()));
-            FWriter.WriteWord(quint16(s + 1));
-            FWriter.WriteWord(quint16(s + 1));
-            FWriter.WriteDWord(0);
-            FWriter.WriteByte(1);
-            FWriter.WriteWord(gmXLSPrintAreaCode);
-            FWriter.WriteBytes(tokens);
-            End(FNamesData);
-        }
-        const bool rows = source.RowsToRepeat().Assigned();
-        const bool columns = source.ColumnsToRepeat().Assigned();
-        if (rows || columns) {
-            QByteArray tokens;
-            if (columns) {
-                const TRect& area = source.ColumnsToRepeat().Rect();
-                tokens += Area3d(int(s), TRect(area.Left, 0, area.Right, 65535));
-            }
-            if (rows) {
-                const TRect& area = source.RowsToRepeat().Rect();
-                tokens += Area3d(int(s), TRect(0, area.Top, 255, area.Bottom));
-            }
-            if (rows && columns) {
-                tokens.append(char(gmPtgUnion));
-                tokens.prepend(WordBytes(quint16(tokens.size())));
-                tokens.prepend(char(gmPtgMemFunc));
-            }
-            Begin(gmXLSLbl);
-            FWriter.WriteWord(gmXLSNameBuiltIn);
-            FWriter.WriteByte(0);
-            FWriter.WriteByte(1);
-            FWriter.WriteWord(quint16(tokens.size()));
-            FWriter.WriteWord(quint16(s + 1));
-            FWriter.WriteWord(quint16(s + 1));
-            FWriter.WriteDWord(0);
-            FWriter.WriteByte(1);
-            FWriter.WriteWord(gmXLSPrintTitlesCode);
-            FWriter.WriteBytes(tokens);
-            End(FNamesData);
-        }
-    }
+    FTarget = &FNamesData;
+    WritePrintNames();
     Run(FCommonWriters, FWorkbookData);
     // Each BoundSheet points at its sheet's BOF.
     const qint64 globalsSize = FWorkbookData.size();
@@ -642,35 +595,76 @@ void TgmSpreadSheetXLSWriter::WriteNames()
     FTarget->append(FNamesData);
 }
 
-void TgmSpreadSheetXLSWriter::WriteName(const QString& ACaption, bool ABuiltIn, int AScope,
-                                        TgmSpreadSheetCustomFormula* AFormula, const QString& AText)
+int TgmSpreadSheetXLSWriter::BeginName(const QString& ACaption, bool ABuiltIn, int AScope)
 {
     Begin(gmXLSLbl);
-    const QString caption = ACaption.left(255);
     FWriter.WriteWord(ABuiltIn ? gmXLSNameBuiltIn : 0);
     FWriter.WriteByte(0);
-    FWriter.WriteByte(quint8(caption.size()));
+    FWriter.WriteByte(quint8(ACaption.size()));
     const int sizeOffset = FWriter.Position();
     FWriter.WriteWord(0);
     FWriter.WriteWord(quint16(AScope));
     FWriter.WriteWord(quint16(AScope));
     FWriter.WriteDWord(0);
     FWriter.WriteByte(1);
-    for (QChar c : caption)
+    for (QChar c : ACaption)
         FWriter.WriteWord(c.unicode());
-    const int start = FWriter.Position();
-    if (AFormula) {
-        WriteFormulaTokens(AFormula, false, true);
-        // The Lbl record has its size before the caption: move it there.
-        const quint16 size = FWriter.GetWord(start);
-        FRecordWriter.Data().remove(start, 2);
-        FWriter.SetWord(sizeOffset, size);
-    } else {
-        const QByteArray tokens = TgmXLSFormulaWriter::TextExpression(AText);
-        FWriter.SetWord(sizeOffset, quint16(tokens.size()));
-        FWriter.WriteBytes(tokens);
+    return sizeOffset;
+}
+
+void TgmSpreadSheetXLSWriter::WriteName(const QString& ACaption, bool ABuiltIn, int AScope,
+                                        TgmSpreadSheetCustomFormula* AFormula, const QString& AText)
+{
+    if (!AFormula) {
+        WriteName(ACaption, ABuiltIn, AScope, TgmXLSFormulaWriter::TextExpression(AText));
+        return;
     }
+    const int sizeOffset = BeginName(ACaption.left(255), ABuiltIn, AScope);
+    const int start = FWriter.Position();
+    WriteFormulaTokens(AFormula, false, true);
+    // The Lbl record has its size before the caption: move it there.
+    const quint16 size = FWriter.GetWord(start);
+    FRecordWriter.Data().remove(start, 2);
+    FWriter.SetWord(sizeOffset, size);
     End(*FTarget);
+}
+
+void TgmSpreadSheetXLSWriter::WriteName(const QString& ACaption, bool ABuiltIn, int AScope, const QByteArray& ATokens)
+{
+    const int sizeOffset = BeginName(ACaption.left(255), ABuiltIn, AScope);
+    FWriter.SetWord(sizeOffset, quint16(ATokens.size()));
+    FWriter.WriteBytes(ATokens);
+    End(*FTarget);
+}
+
+void TgmSpreadSheetXLSWriter::WritePrintNames()
+{
+    // Print areas and titles: built-in names scoped to their sheets.
+    for (size_t s = 0; s < FSheets.size(); ++s) {
+        const TgmSpreadSheetTableViewOptionsPrintSource& source = FSheets[s]->OptionsPrint()->Source();
+        const int scope = int(s) + 1;
+        if (source.Area().Assigned())
+            WriteName(QString(QChar(gmXLSPrintAreaCode)), true, scope, Area3d(int(s), source.Area().Rect()));
+        const bool rows = source.RowsToRepeat().Assigned();
+        const bool columns = source.ColumnsToRepeat().Assigned();
+        if (!rows && !columns)
+            continue;
+        QByteArray tokens;
+        if (columns) {
+            const TRect& area = source.ColumnsToRepeat().Rect();
+            tokens += Area3d(int(s), TRect(area.Left, 0, area.Right, 65535));
+        }
+        if (rows) {
+            const TRect& area = source.RowsToRepeat().Rect();
+            tokens += Area3d(int(s), TRect(0, area.Top, 255, area.Bottom));
+        }
+        if (rows && columns) {
+            tokens.append(char(gmPtgUnion));
+            tokens.prepend(WordBytes(quint16(tokens.size())));
+            tokens.prepend(char(gmPtgMemFunc));
+        }
+        WriteName(QString(QChar(gmXLSPrintTitlesCode)), true, scope, tokens);
+    }
 }
 
 void TgmSpreadSheetXLSWriter::WriteRecalcId()

@@ -31,7 +31,10 @@
 
 class IgmSpreadSheetProtectionInfo;
 class TgmSpreadSheetCell;
+class TgmSpreadSheetBordersHandle;
+class TgmSpreadSheetBrushHandle;
 class TgmSpreadSheetCellStyleHandle;
+class TgmSpreadSheetConditionalFormattingRuleExpression;
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetDefinedName;
@@ -117,6 +120,10 @@ private:
     void WriteNames();
     void WriteName(const QString& ACaption, bool ABuiltIn, int AScope, TgmSpreadSheetCustomFormula* AFormula,
                    const QString& AText);
+    void WriteName(const QString& ACaption, bool ABuiltIn, int AScope, const QByteArray& ATokens);
+    // Starts a Lbl record up to its formula; answers where its size goes.
+    int BeginName(const QString& ACaption, bool ABuiltIn, int AScope);
+    void WritePrintNames();
     void WriteRecalcId();
     void WriteSharedStringTable();
     void WriteExtSST();
@@ -138,6 +145,7 @@ private:
     void WriteSetup();
     void WriteHorizontalPageBreaks();
     void WriteVerticalPageBreaks();
+    void WritePageBreaks(std::vector<quint32> ABreaks, int ALastIndex, int ASpanEnd);
     void WriteHeader();
     void WriteFooter();
     void WritePrintRowCol();
@@ -160,6 +168,23 @@ private:
     void WriteFormulaCell(int ARow, TgmSpreadSheetCell& ACell, int AStyle);
     bool WriteFormulaValue(int ARow, int AColumn, QString& AText);
     // The STRING record of a text result (the current record ends first).
+    // Conditional formats (their own source file).
+    void WriteConditionalFormats();
+    void WriteCF(TgmSpreadSheetConditionalFormattingRuleExpression& ARule);
+    // Writes the formula's tokens with offsets from AArea's top-left cell;
+    // answers their size (0 for no formula).
+    int WriteCFFormula(const QString& AText, const TRect& AArea);
+    // Each writes its blocks and answers the DXFN flag bits they set.
+    quint32 WriteDXF(const TgmSpreadSheetCellStyleHandle* AStyle);
+    void WriteDXFFont(const TgmSpreadSheetFontHandle& AFont, const TgmSpreadSheetFontHandle& ADefault);
+    quint32 WriteDXFBorder(const TgmSpreadSheetBordersHandle& ABorders, const TgmSpreadSheetBordersHandle& ADefault);
+    quint32 WriteDXFPattern(const TgmSpreadSheetBrushHandle& ABrush, const TgmSpreadSheetBrushHandle& ADefault);
+
+    // A Formula record up to its expression, with the cell's result;
+    // true when a text result follows in a String record.
+    bool BeginFormulaRecord(int ARow, int AColumn, int AStyle, QString& AText);
+    // The expression of a cell that belongs to the formula at the anchor.
+    void WriteExpReference(int ARow, int AColumn);
     void WriteFormulaString(bool AHasText, const QString& AText);
     void WriteFormulaTokens(TgmSpreadSheetCustomFormula* AFormula, bool ACellFormula, bool AAbsolute);
     void WritePane();

@@ -36,6 +36,8 @@
 
 namespace {
 
+// BIFF8 keeps at most this many breaks in one record.
+constexpr size_t gmXLSMaxPageBreaks = 1026;
 constexpr quint16 gmXLSWorksheetSubstream = 0x0010;
 constexpr int gmXLSMaxMergesPerRecord = 1020;
 constexpr int gmXLSMaxHeaderLength = 255;
@@ -177,33 +179,27 @@ void TgmSpreadSheetXLSWriter::WriteSetup()
 
 void TgmSpreadSheetXLSWriter::WriteHorizontalPageBreaks()
 {
-    std::vector<quint32> breaks = FCurrentSheet->OptionsPrint()->Pagination().RowPageBreaks().Items();
-    if (breaks.empty()) {
-        FRecordWriter.Cancel();
-        return;
-    }
-    std::sort(breaks.begin(), breaks.end());
-    FWriter.WriteWord(quint16(std::min<size_t>(breaks.size(), 1026)));
-    for (size_t i = 0; i < breaks.size() && i < 1026; ++i) {
-        FWriter.WriteWord(quint16(std::min<quint32>(breaks[i], gmXLSMaxRow)));
-        FWriter.WriteWord(0);
-        FWriter.WriteWord(gmXLSMaxColumn);
-    }
+    WritePageBreaks(FCurrentSheet->OptionsPrint()->Pagination().RowPageBreaks().Items(), gmXLSMaxRow, gmXLSMaxColumn);
 }
 
 void TgmSpreadSheetXLSWriter::WriteVerticalPageBreaks()
 {
-    std::vector<quint32> breaks = FCurrentSheet->OptionsPrint()->Pagination().ColumnPageBreaks().Items();
-    if (breaks.empty()) {
+    WritePageBreaks(FCurrentSheet->OptionsPrint()->Pagination().ColumnPageBreaks().Items(), gmXLSMaxColumn,
+                    gmXLSMaxRow);
+}
+
+void TgmSpreadSheetXLSWriter::WritePageBreaks(std::vector<quint32> ABreaks, int ALastIndex, int ASpanEnd)
+{
+    if (ABreaks.empty()) {
         FRecordWriter.Cancel();
         return;
     }
-    std::sort(breaks.begin(), breaks.end());
-    FWriter.WriteWord(quint16(std::min<size_t>(breaks.size(), 1026)));
-    for (size_t i = 0; i < breaks.size() && i < 1026; ++i) {
-        FWriter.WriteWord(quint16(std::min<quint32>(breaks[i], gmXLSMaxColumn)));
+    std::sort(ABreaks.begin(), ABreaks.end());
+    FWriter.WriteWord(quint16(std::min<size_t>(ABreaks.size(), gmXLSMaxPageBreaks)));
+    for (size_t i = 0; i < ABreaks.size() && i < gmXLSMaxPageBreaks; ++i) {
+        FWriter.WriteWord(quint16(std::min<quint32>(ABreaks[i], quint32(ALastIndex))));
         FWriter.WriteWord(0);
-        FWriter.WriteWord(gmXLSMaxRow);
+        FWriter.WriteWord(quint16(ASpanEnd));
     }
 }
 
@@ -516,18 +512,9 @@ void TgmSpreadSheetXLSWriter::WriteCell(int ARow, TgmSpreadSheetCell& ACell)
         if (ARow < area.Top || ARow > area.Bottom || column < area.Left || column > area.Right ||
             (ARow == area.Top && column == area.Left))
             continue;
-        Begin(gmXLSFormula);
-        FWriter.WriteWord(quint16(ARow));
-        FWriter.WriteWord(quint16(column));
-        FWriter.WriteWord(quint16(style));
         QString text;
-        const bool hasText = WriteFormulaValue(ARow, column, text);
-        FWriter.WriteWord(gmXLSFormulaOptions);
-        FWriter.WriteDWord(0);
-        FWriter.WriteWord(5);
-        FWriter.WriteByte(gmPtgExp);
-        FWriter.WriteWord(quint16(area.Top));
-        FWriter.WriteWord(quint16(area.Left));
+        const bool hasText = BeginFormulaRecord(ARow, column, style, text);
+        WriteExpReference(area.Top, area.Left);
         WriteFormulaString(hasText, text);
         End(*FTarget);
         return;
@@ -604,22 +591,13 @@ bool TgmSpreadSheetXLSWriter::WriteFormulaValue(int ARow, int AColumn, QString& 
 void TgmSpreadSheetXLSWriter::WriteFormulaCell(int ARow, TgmSpreadSheetCell& ACell, int AStyle)
 {
     TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
-    Begin(gmXLSFormula);
-    FWriter.WriteWord(quint16(ARow));
-    FWriter.WriteWord(quint16(ACell.ColumnIndex()));
-    FWriter.WriteWord(quint16(AStyle));
     QString text;
-    const bool hasText = WriteFormulaValue(ARow, ACell.ColumnIndex(), text);
-    FWriter.WriteWord(gmXLSFormulaOptions);
-    FWriter.WriteDWord(0);
+    const bool hasText = BeginFormulaRecord(ARow, ACell.ColumnIndex(), AStyle, text);
     const bool array = formula && formula->IsArrayFormula();
     if (array) {
         // Every cell of an array formula points at its anchor, whose ARRAY
         // record holds the formula.
-        FWriter.WriteWord(5);
-        FWriter.WriteByte(gmPtgExp);
-        FWriter.WriteWord(quint16(formula->AnchorRow()));
-        FWriter.WriteWord(quint16(formula->AnchorColumn()));
+        WriteExpReference(formula->AnchorRow(), formula->AnchorColumn());
     } else {
         WriteFormulaTokens(formula, true, false);
     }
@@ -638,6 +616,26 @@ void TgmSpreadSheetXLSWriter::WriteFormulaCell(int ARow, TgmSpreadSheetCell& ACe
     }
     WriteFormulaString(hasText, text);
     End(*FTarget);
+}
+
+bool TgmSpreadSheetXLSWriter::BeginFormulaRecord(int ARow, int AColumn, int AStyle, QString& AText)
+{
+    Begin(gmXLSFormula);
+    FWriter.WriteWord(quint16(ARow));
+    FWriter.WriteWord(quint16(AColumn));
+    FWriter.WriteWord(quint16(AStyle));
+    const bool hasText = WriteFormulaValue(ARow, AColumn, AText);
+    FWriter.WriteWord(gmXLSFormulaOptions);
+    FWriter.WriteDWord(0);
+    return hasText;
+}
+
+void TgmSpreadSheetXLSWriter::WriteExpReference(int ARow, int AColumn)
+{
+    FWriter.WriteWord(5);
+    FWriter.WriteByte(gmPtgExp);
+    FWriter.WriteWord(quint16(ARow));
+    FWriter.WriteWord(quint16(AColumn));
 }
 
 void TgmSpreadSheetXLSWriter::WriteFormulaString(bool AHasText, const QString& AText)

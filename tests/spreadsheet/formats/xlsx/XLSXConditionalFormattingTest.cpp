@@ -85,44 +85,6 @@ QByteArray LastSheetPart(TgmCustomSpreadSheet& ABook)
     return "xl/worksheets/sheet" + QByteArray::number(ABook.SheetCount()) + ".xml";
 }
 
-// One line per rule: its class, priority, areas and settings as the native
-// record holds them (the bytes of the style left out: styles are compared
-// by what they show).
-QString Describe(const TRule& ARule)
-{
-    QString text = QStringLiteral("%1 #%2 %3 stop=%4")
-                       .arg(ARule.RuleClassName())
-                       .arg(ARule.Index())
-                       .arg(ARule.Areas().ToString())
-                       .arg(ARule.StopIfTrue());
-    if (auto* styled = dynamic_cast<const TgmSpreadSheetConditionalFormattingRuleStyleBased*>(&ARule))
-        if (styled->Style())
-            text += QStringLiteral(" fill=%1 bold=%2")
-                        .arg(styled->Style()->Brush()->BackgroundColor(), 0, 16)
-                        .arg(styled->Style()->Font()->Style().Contains(fsBold));
-    if (auto* expression = dynamic_cast<const TgmSpreadSheetConditionalFormattingRuleExpression*>(&ARule))
-        text += QStringLiteral(" f1=%1 f2=%2").arg(expression->Expression(), expression->Expression2());
-    if (auto* scale = dynamic_cast<const TgmSpreadSheetConditionalFormattingRuleCustomScale*>(&ARule))
-        for (int i = 0; i < scale->StopCount(); ++i) {
-            const TgmSpreadSheetConditionalFormattingRuleCustomScaleStop& stop = *scale->Stops(i);
-            text += QStringLiteral(" [%1 %2").arg(int(stop.ValueType())).arg(stop.Value().ToString());
-            if (auto* color = dynamic_cast<const TgmSpreadSheetConditionalFormattingRuleColorScaleStop*>(&stop))
-                text += QStringLiteral(" c%1").arg(color->Color(), 0, 16);
-            if (auto* icon = dynamic_cast<const TgmSpreadSheetConditionalFormattingRuleIconSetStop*>(&stop))
-                text += QStringLiteral(" op%1 i%2").arg(int(icon->ComparisonOperator())).arg(icon->IconIndex());
-            text += u']';
-        }
-    return text;
-}
-
-QStringList DescribeAll(TgmSpreadSheetTableView* ASheet)
-{
-    QStringList lines;
-    for (int i = 0; i < ASheet->ConditionalFormatting()->RuleCount(); ++i)
-        lines << Describe(*ASheet->ConditionalFormatting()->GetRule(i));
-    return lines;
-}
-
 // Rules of every kind with settings away from their defaults.
 void AddEveryKind(TRuleSheet& ASheet)
 {

@@ -1,0 +1,17 @@
+#!/usr/bin/env python3
+# Remakes gridmere-cf.libreoffice.xlsx: the XLSConditionalFormats test's
+# workbook saved by our XLS writer, opened in LibreOffice and saved by it as
+# XLSX. The test then checks that LibreOffice read the same rules: their
+# kinds, ranges, formulas (relative ones included) and formats.
+# Run from the build folder: python3 ../../tests/data/xls/check_cf_with_libreoffice.py
+import os, shutil, subprocess, tempfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+with tempfile.TemporaryDirectory() as tmp:
+    xls = os.path.join(tmp, 'gridmere-cf.xls')
+    env = dict(os.environ, GM_XLS_CF_FIXTURE=xls, QT_QPA_PLATFORM='offscreen')
+    subprocess.run(['./gm_test_spreadsheet_formats_xls', '--gtest_filter=*WritesFileForLibreOffice*'], env=env,
+                   check=True)
+    subprocess.run(['soffice', '--headless', '-env:UserInstallation=file://' + tmp + '/profile',
+                    '--convert-to', 'xlsx:Calc MS Excel 2007 XML', '--outdir', tmp, xls], check=True)
+    shutil.copy(os.path.join(tmp, 'gridmere-cf.xlsx'), os.path.join(here, 'gridmere-cf.libreoffice.xlsx'))
