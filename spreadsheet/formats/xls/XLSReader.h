@@ -135,6 +135,8 @@ private:
     void ReadFormat();
     void ReadXF();
     void ReadXFExt();
+    // The extension properties from the count word at AStart of the body.
+    void ReadXFExtProperties(int AStart, TgmXFExtPropertyData& AData);
     TgmSpreadSheetCellStyleHandle* CreateCellStyle(TgmXLSCellStyle& AStyle);
     TgmSpreadSheetCellStyleHandle* CellStyle(int AIndex) const;
 
@@ -182,9 +184,10 @@ private:
     void ReadCondFmt();
     void ReadCF();
     void ReadCFEx();
-    // A DXFN from the reader's position, which ends after it.
-    TgmSpreadSheetCellStyleHandle* ReadDifferentialFormat();
-    TgmSpreadSheetFontHandle* ReadDifferentialFont(const TgmSpreadSheetFontHandle& ABase);
+    // A DXFN from the reader's position, which ends after it; with AEnd
+    // past it, the extension properties that follow up to AEnd too.
+    TgmSpreadSheetCellStyleHandle* ReadDifferentialFormat(int AEnd = 0);
+    void ReadDifferentialFont(TgmSpreadSheetFontHandle& AFont);
     void ApplyConditionalFormulas();
 
     // Hyperlinks, given to their sheets once the whole file is read.

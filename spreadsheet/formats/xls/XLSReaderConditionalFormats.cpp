@@ -55,6 +55,8 @@ constexpr int gmDXFAlignmentBlockSize = 8;
 constexpr int gmDXFBorderBlockSize = 8;
 constexpr int gmDXFPatternBlockSize = 4;
 constexpr int gmDXFProtectionBlockSize = 2;
+// The reserved words before an extension's property count.
+constexpr int gmDXFExtensionHeaderSize = 6;
 // Bold from this weight on, as for the cell fonts.
 constexpr int gmXLSBoldWeight = 600;
 
@@ -163,23 +165,27 @@ void TgmSpreadSheetXLSReader::ReadCFEx()
     rule->SetStopIfTrue(options & gmXLSCFExStopIfTrue);
     if (FReader->Bytes(gmXLSCFExHasDXFOffset) != 1 || FReader->DWords(gmXLSCFExDXFSizeOffset) == 0)
         return;
+    const int end = gmXLSCFExDXFSizeOffset + 4 + int(std::min<quint32>(FReader->DWords(gmXLSCFExDXFSizeOffset), 0xFFFF));
     FReader->SetPosition(gmXLSCFExDXFSizeOffset + 4);
     if (rule->Style())
-        rule->Style()->SetHandle(ReadDifferentialFormat());
+        rule->Style()->SetHandle(ReadDifferentialFormat(std::min(end, FRecordReader->Size())));
 }
 
 // ---------------------------------------------------------------------------
 // Differential formats
 
-TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::ReadDifferentialFormat()
+TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::ReadDifferentialFormat(int AEnd)
 {
     TgmSpreadSheetCellStyles& styles = *SpreadSheet()->CellStyles();
     const TgmSpreadSheetCellStyleHandle& base = *styles.DefaultStyle();
+    // Each part starts as the default style's; those the format leaves
+    // alone stay the default.
+    std::unique_ptr<TgmSpreadSheetFontHandle> font = base.Font()->Clone();
+    std::unique_ptr<TgmSpreadSheetBordersHandle> borders = base.Borders()->Clone();
+    std::unique_ptr<TgmSpreadSheetBrushHandle> brush = base.Brush()->Clone();
+    bool fontSet = false, bordersSet = false, brushSet = false;
     const quint32 flags = FReader->ReadDWord();
     const quint16 options = FReader->ReadWord();
-    TgmSpreadSheetFontHandle* font = nullptr;
-    TgmSpreadSheetBordersHandle* borders = nullptr;
-    TgmSpreadSheetBrushHandle* brush = nullptr;
     if (flags & gmXLSDXFNumberBlock) {
         // A user format holds its own size; a built-in one is two bytes.
         if (options & gmDXFUserNumberFormat)
@@ -187,13 +193,14 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::ReadDifferentialFormat()
         else
             FReader->Skip(2);
     }
-    if (flags & gmXLSDXFFontBlock)
-        font = ReadDifferentialFont(*base.Font());
+    if (flags & gmXLSDXFFontBlock) {
+        ReadDifferentialFont(*font);
+        fontSet = true;
+    }
     if (flags & gmXLSDXFAlignmentBlock)
         FReader->Skip(gmDXFAlignmentBlockSize);
     if (flags & gmXLSDXFBorderBlock) {
         const int start = FReader->Position();
-        std::unique_ptr<TgmSpreadSheetBordersHandle> handle = base.Borders()->Clone();
         const quint16 lines = FReader->Words(start);
         const quint16 leftRight = FReader->Words(start + 2);
         const quint32 topBottom = FReader->DWords(start + 4);
@@ -202,80 +209,87 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::ReadDifferentialFormat()
         for (int side = 0; side < 4; ++side) {
             if (flags & gmXLSDXFBorderNotSet[side])
                 continue;
-            handle->BorderStyle[side] = gmXLSBorderStyleFromCode((lines >> gmXLSDXFBorderShifts[side]) & 0x0F);
-            handle->BorderColor[size_t(side)] = GetColor(colors[side]);
+            borders->BorderStyle[side] = gmXLSBorderStyleFromCode((lines >> gmXLSDXFBorderShifts[side]) & 0x0F);
+            borders->BorderColor[size_t(side)] = GetColor(colors[side]);
         }
-        borders = styles.Borders()->AddBorders(std::move(handle));
+        bordersSet = true;
         FReader->Skip(gmDXFBorderBlockSize);
     }
     if (flags & gmXLSDXFPatternBlock) {
         const int start = FReader->Position();
-        std::unique_ptr<TgmSpreadSheetBrushHandle> handle = base.Brush()->Clone();
         TgmSpreadSheetCellFillStyle fill = sscfsSolid;
         if ((flags & gmXLSDXFPatternNotSet) || !gmXLSFillStyleFromCode((FReader->Words(start) >> 10) & 0x3F, fill))
             fill = sscfsSolid;
-        handle->Style = fill;
+        brush->Style = fill;
         // Unlike a cell format's, a solid differential fill paints its
         // background colour: the model's own reading.
         const quint16 colors = FReader->Words(start + 2);
         if (!(flags & gmXLSDXFForegroundNotSet))
-            handle->ForegroundColor = GetColor(colors & 0x7F);
+            brush->ForegroundColor = GetColor(colors & 0x7F);
         if (!(flags & gmXLSDXFBackgroundNotSet))
-            handle->BackgroundColor = GetColor((colors >> 7) & 0x7F);
-        brush = styles.Brushes()->AddBrush(std::move(handle));
+            brush->BackgroundColor = GetColor((colors >> 7) & 0x7F);
+        brushSet = true;
         FReader->Skip(gmDXFPatternBlockSize);
     }
     if (flags & gmXLSDXFProtectionBlock)
         FReader->Skip(gmDXFProtectionBlockSize);
-    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = styles.CreateStyle(font, nullptr, brush, borders);
+    // Colours the palette cannot hold follow as extension properties
+    // (after three reserved words).
+    if (AEnd - FReader->Position() > gmDXFExtensionHeaderSize + 2) {
+        TgmXFExtPropertyData data;
+        ReadXFExtProperties(FReader->Position() + gmDXFExtensionHeaderSize, data);
+        data.CheckColors(*FTheme);
+        data.CorrectStyle(*brush, *borders);
+        brushSet = brushSet || data.IsAssigned(xfextForeColor) || data.IsAssigned(xfextBackColor);
+        bordersSet = bordersSet || data.IsAssigned(xfextBorderColorLeft) || data.IsAssigned(xfextBorderColorTop) ||
+                     data.IsAssigned(xfextBorderColorRight) || data.IsAssigned(xfextBorderColorBottom);
+        if (data.IsAssigned(xfextTextColor)) {
+            font->Color = TColor(data.Value(xfextTextColor));
+            fontSet = true;
+        }
+    }
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style =
+        styles.CreateStyle(fontSet ? styles.Fonts()->AddFont(std::move(font)) : nullptr, nullptr,
+                           brushSet ? styles.Brushes()->AddBrush(std::move(brush)) : nullptr,
+                           bordersSet ? styles.Borders()->AddBorders(std::move(borders)) : nullptr);
     return styles.AddStyle(std::move(style));
 }
 
-TgmSpreadSheetFontHandle* TgmSpreadSheetXLSReader::ReadDifferentialFont(const TgmSpreadSheetFontHandle& ABase)
+void TgmSpreadSheetXLSReader::ReadDifferentialFont(TgmSpreadSheetFontHandle& AFont)
 {
     const int start = FReader->Position();
     FReader->Skip(gmXLSDXFFontBlockSize);
-    std::unique_ptr<TgmSpreadSheetFontHandle> font = ABase.Clone();
     if (const int length = FReader->Bytes(start); length > 0) {
         const int saved = FReader->Position();
         FReader->SetPosition(start + 2);
-        font->Name = FReader->ReadString(FReader->Bytes(start + 1), std::min(length, 31));
+        AFont.Name = FReader->ReadString(FReader->Bytes(start + 1), std::min(length, 31));
         FReader->SetPosition(saved);
     }
     const qint32 height = qint32(FReader->DWords(start + gmDXFFontHeight));
     if (height > 0)
-        font->Size = qint32(std::nearbyint(height / 20.0));
+        AFont.Size = qint32(std::nearbyint(height / 20.0));
     const quint32 styleBits = FReader->DWords(start + gmDXFFontStyle);
     const quint32 styleNotSet = FReader->DWords(start + gmDXFFontStyleNotSet);
-    TuiFontStyles fontStyle = font->Style;
-    auto apply = [&](quint32 ABit, TuiFontStyle AStyle) {
-        if (styleNotSet & ABit)
+    TuiFontStyles fontStyle = AFont.Style;
+    auto apply = [&](bool ASet, bool AOn, TuiFontStyle AStyle) {
+        if (!ASet)
             return;
-        if (styleBits & ABit)
+        if (AOn)
             fontStyle.Include(AStyle);
         else
             fontStyle.Exclude(AStyle);
     };
-    apply(gmXLSDXFFontItalic, fsItalic);
-    apply(gmXLSDXFFontStrikeOut, fsStrikeOut);
+    apply(!(styleNotSet & gmXLSDXFFontItalic), styleBits & gmXLSDXFFontItalic, fsItalic);
+    apply(!(styleNotSet & gmXLSDXFFontStrikeOut), styleBits & gmXLSDXFFontStrikeOut, fsStrikeOut);
     // Some programs say a set weight by the style bits alone.
-    if (FReader->DWords(start + gmDXFFontWeightNotSet) == 0 || !(styleNotSet & gmXLSDXFFontItalic)) {
-        if (FReader->Words(start + gmDXFFontWeight) >= gmXLSBoldWeight)
-            fontStyle.Include(fsBold);
-        else
-            fontStyle.Exclude(fsBold);
-    }
-    if (FReader->DWords(start + gmDXFFontUnderlineNotSet) == 0) {
-        if (FReader->Bytes(start + gmDXFFontUnderline) != 0)
-            fontStyle.Include(fsUnderline);
-        else
-            fontStyle.Exclude(fsUnderline);
-    }
-    font->Style = fontStyle;
+    apply(FReader->DWords(start + gmDXFFontWeightNotSet) == 0 || !(styleNotSet & gmXLSDXFFontItalic),
+          FReader->Words(start + gmDXFFontWeight) >= gmXLSBoldWeight, fsBold);
+    apply(FReader->DWords(start + gmDXFFontUnderlineNotSet) == 0, FReader->Bytes(start + gmDXFFontUnderline) != 0,
+          fsUnderline);
+    AFont.Style = fontStyle;
     const qint32 color = qint32(FReader->DWords(start + gmDXFFontColor));
     if (color >= 0 && color != 0x7FFF)
-        font->Color = GetColor(color);
-    return SpreadSheet()->CellStyles()->Fonts()->AddFont(std::move(font));
+        AFont.Color = GetColor(color);
 }
 
 void TgmSpreadSheetXLSReader::ApplyConditionalFormulas()

@@ -101,9 +101,13 @@ void TgmSpreadSheetXLSReader::ReadXFExt()
     TgmXLSCellStyle& style = FStyles[size_t(index)];
     if (!style.ExtendedData)
         style.ExtendedData = std::make_unique<TgmXFExtPropertyData>();
-    TgmXFExtPropertyData& data = *style.ExtendedData;
-    const int count = FReader->Words(gmXFExtCountOffset);
-    int start = gmXFExtCountOffset + 2;
+    ReadXFExtProperties(gmXFExtCountOffset, *style.ExtendedData);
+}
+
+void TgmSpreadSheetXLSReader::ReadXFExtProperties(int AStart, TgmXFExtPropertyData& AData)
+{
+    const int count = FReader->Words(AStart);
+    int start = AStart + 2;
     for (int i = 0; i < count && start + gmXFExtHeaderSize <= FRecordReader->Size(); ++i) {
         const int type = FReader->Words(start);
         const int size = FReader->Words(start + 2);
@@ -117,13 +121,13 @@ void TgmSpreadSheetXLSReader::ReadXFExt()
             const qint16 tint = qint16(FReader->Words(body + 2));
             const quint32 value = FReader->DWords(body + 4);
             if (kind == gmXFExtColorIndexed)
-                data.SetValue(id, qint32(GetColor(int(value))));
+                AData.SetValue(id, qint32(GetColor(int(value))));
             else if (kind == gmXFExtColorRGB)
-                data.SetValue(id, qint32(uiRGB(quint8(value), quint8(value >> 8), quint8(value >> 16))));
+                AData.SetValue(id, qint32(uiRGB(quint8(value), quint8(value >> 8), quint8(value >> 16))));
             else if (kind == gmXFExtColorTheme)
-                data.SetThemeColorValue(id, int(value), tint);
+                AData.SetThemeColorValue(id, int(value), tint);
         } else if (type == xfextIndent) {
-            data.SetValue(xfextIndent, FReader->Words(body));
+            AData.SetValue(xfextIndent, FReader->Words(body));
         }
         start += size;
     }

@@ -347,6 +347,91 @@ TEST(XLSConditionalFormats, OddRecords)
         }
     }
 
+    // Differential formats: the fill colour of a pattern "not set" is a
+    // solid one; a weight of 700 is bold, 400 is not; a CFEx carries a
+    // colour the palette cannot hold as an extension property.
+    auto dxfCf = [](quint32 AFlags, const QByteArray& ABlocks) {
+        QByteArray body;
+        body.append(char(2));
+        body.append(char(0));
+        PutWord(body, 3);
+        PutWord(body, 0);
+        PutDWord(body, AFlags);
+        PutWord(body, 0);
+        body += ABlocks;
+        body.append("\x1D\x01", 2); // TRUE
+        body.append(char(0));
+        return body;
+    };
+    QByteArray pattern;
+    PutWord(pattern, 0);
+    PutWord(pattern, quint16(10 << 7)); // background: palette entry 2 (red)
+    auto font = [](int AWeight, quint32 AStyleNotSet, quint32 AWeightNotSet) {
+        QByteArray block(64, '\0');
+        PutDWord(block, 0xFFFFFFFF);
+        PutDWord(block, 0);
+        PutWord(block, quint16(AWeight));
+        PutWord(block, 0);
+        block.append(4, '\0');
+        PutDWord(block, 0xFFFFFFFF);
+        PutDWord(block, 0);
+        PutDWord(block, AStyleNotSet);
+        PutDWord(block, 1);
+        PutDWord(block, 1);
+        PutDWord(block, AWeightNotSet);
+        block.append(12, '\0');
+        PutWord(block, 1);
+        return block;
+    };
+    QByteArray extension = cfEx(1, 0, 1);
+    extension.chop(4);
+    extension[25] = 1; // a differential format follows
+    QByteArray dxf;
+    PutDWord(dxf, (1u << 29) | (1u << 16) | (1u << 17) | (1u << 18));
+    PutWord(dxf, 0);
+    PutWord(dxf, 0);
+    PutWord(dxf, 0);
+    dxf.append(6, '\0');
+    PutWord(dxf, 1);
+    PutWord(dxf, 5); // the background colour
+    PutWord(dxf, 20);
+    PutWord(dxf, 2); // RGB
+    PutWord(dxf, 0);
+    PutDWord(dxf, 0x123456);
+    dxf.append(8, '\0');
+    PutDWord(extension, quint32(dxf.size()));
+    extension += dxf;
+    struct TStyleCase
+    {
+        const char* Name;
+        QByteArray CF;
+        QByteArray CFEx;
+        TColor Fill;
+        bool Bold;
+    };
+    const TStyleCase styles[] = {
+        {"solid fill", dxfCf((1u << 29) | (1u << 16) | (1u << 17), pattern), {}, 0x0000FF, false},
+        {"weight 700", dxfCf(1u << 26, font(700, 0xFF, 0)), {}, clDefault, true},
+        {"weight 400", dxfCf(1u << 26, font(400, 0xFF, 0)), {}, clDefault, false},
+        {"weight by the style bits", dxfCf(1u << 26, font(700, 0xFD, 1)), {}, clDefault, true},
+        {"weight not set", dxfCf(1u << 26, font(700, 0xFF, 1)), {}, clDefault, false},
+        {"extension colour", dxfCf(0, {}), extension, 0x123456, false},
+    };
+    for (const TStyleCase& c : styles) {
+        TWorkbook workbook;
+        workbook.AddSheet(QStringLiteral("Rules"));
+        workbook.Add(0x01B0, condFmt(1, 1));
+        workbook.Add(0x01B1, c.CF);
+        if (!c.CFEx.isEmpty())
+            workbook.Add(0x087B, c.CFEx);
+        TRuleSheet sheet;
+        Load(sheet, workbook.Document());
+        ASSERT_EQ(sheet.Rules()->RuleCount(), 1) << c.Name;
+        auto* rule = static_cast<TExpression*>(sheet.Rules()->GetRule(0));
+        EXPECT_EQ(rule->Style()->Brush()->BackgroundColor(), c.Fill) << c.Name;
+        EXPECT_EQ(rule->Style()->Font()->Style().Contains(fsBold), c.Bold) << c.Name;
+    }
+
     // A CF without its CondFmt is a damaged stream: the load fails and the
     // workbook stays.
     TWorkbook damaged;
