@@ -465,12 +465,9 @@ bool TgmXLSFormulaWriter::WriteReference(TgmSpreadSheetFormulaToken* AToken)
         valid = valid && RowWord(reference->ActualRow(), false, false, row1) &&
                 ColumnWord(reference->ActualColumn(), false, false, relRow, relColumn, column1);
     }
-    if (area3d || cell3d) {
-        Ptg(valid ? (area ? gmPtgArea3d : gmPtgRef3d) : (area ? gmPtgAreaErr3d : gmPtgRefErr3d), cls);
-        Word(quint16(sheet));
-    } else if (FOffsets && valid) {
+    if (FOffsets && valid) {
         // Relative parts count from the anchor: a signed row offset and a
-        // signed column offset in the low byte.
+        // signed column offset in the low byte (3-D references too).
         auto offsets = [this](quint16& ARow, quint16& AColumn) {
             if (AColumn & gmRowRelative)
                 ARow = quint16(int(ARow) - FAnchorRow);
@@ -481,6 +478,11 @@ bool TgmXLSFormulaWriter::WriteReference(TgmSpreadSheetFormulaToken* AToken)
         offsets(row1, column1);
         if (area)
             offsets(row2, column2);
+    }
+    if (area3d || cell3d) {
+        Ptg(valid ? (area ? gmPtgArea3d : gmPtgRef3d) : (area ? gmPtgAreaErr3d : gmPtgRefErr3d), cls);
+        Word(quint16(sheet));
+    } else if (FOffsets && valid) {
         Ptg(area ? gmPtgAreaN : gmPtgRefN, cls);
     } else {
         Ptg(valid ? (area ? gmPtgArea : gmPtgRef) : (area ? gmPtgAreaErr : gmPtgRefErr), cls);

@@ -151,6 +151,20 @@ TEST(XLSConditionalFormats, RulesRoundTripAndApplyToTheSameCells)
     EXPECT_EQ(DescribeAll(again.Sheet), expected);
 }
 
+// A reference to another sheet keeps its relative parts as offsets too.
+TEST(XLSConditionalFormats, RuleNamingAnotherSheet)
+{
+    TRuleSheet sheet;
+    sheet.Book.AddSheet(QStringLiteral("Data"));
+    auto* rule = sheet.Rules()->Add<TExpression>(TRect(1, 1, 2, 9));
+    rule->SetExpression(QStringLiteral("=Data!A1+Data!$C$3:C4>5"));
+    TRuleSheet loaded;
+    Load(loaded, Save(sheet.Book));
+    loaded.Sheet = static_cast<TgmSpreadSheetTableView*>(loaded.Book.Sheets(loaded.Book.SheetCount() - 2));
+    ASSERT_EQ(loaded.Rules()->RuleCount(), 1);
+    EXPECT_EQ(static_cast<TExpression*>(loaded.Rules()->GetRule(0))->Expression(), rule->Expression());
+}
+
 TEST(XLSConditionalFormats, RecordFieldsOtherProgramsRead)
 {
     TRuleSheet sheet;
