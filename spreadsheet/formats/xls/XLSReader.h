@@ -236,7 +236,8 @@ private:
     };
     std::vector<THyperlinkInfo> FHyperlinks;
     // The CondFmt records of the sheet being read, with the rule of each of
-    // their CF records in order (nullptr once a CFEx switched it off).
+    // their CF records in order (nullptr for a CF that made none, or once a
+    // CFEx switched it off).
     struct TConditionalFormat
     {
         int ID = 0;

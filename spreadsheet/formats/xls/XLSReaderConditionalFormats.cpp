@@ -91,8 +91,6 @@ void TgmSpreadSheetXLSReader::ReadCF()
         return;
     Check(!FConditionalFormats.empty(), uiFormat(sgmXLSErrorDamagedRecord, {QStringLiteral("CF")}));
     TConditionalFormat& format = FConditionalFormats.back();
-    if (format.Areas.IsEmpty())
-        return;
     const quint8 type = FReader->Bytes(0);
     const quint8 comparison = FReader->Bytes(1);
     static const TgmSpreadSheetConditionalFormattingRuleCellIsComparisonOperator operators[] = {
@@ -100,8 +98,11 @@ void TgmSpreadSheetXLSReader::ReadCF()
         cicoNotEqual,    cicoGreaterThan, cicoLessThan,
         cicoGreaterThanOrEqual, cicoLessThanOrEqual};
     const bool cellValue = type == gmXLSCFCellValue && comparison >= 1 && comparison <= 8;
-    if (!cellValue && type != gmXLSCFFormula)
+    if (format.Areas.IsEmpty() || (!cellValue && type != gmXLSCFFormula)) {
+        // Still a place in the CondFmt's list, which CFEx records count.
+        format.Rules.push_back(nullptr);
         return;
+    }
     const int sizes[2] = {FReader->Words(2), FReader->Words(4)};
     FReader->SetPosition(gmXLSCFHeaderSize);
     TgmSpreadSheetCellStyleHandle* style = ReadDifferentialFormat();

@@ -345,6 +345,8 @@ TEST(XLSConditionalFormats, OddRecords)
         {"a CFEx switching its CF off", {{0x01B0, condFmt(1, 2)}, {0x01B1, cf(1, 5)}, {0x01B1, cf(2, 0)},
                                           {0x087B, cfEx(1, 0, 0)}}, 1, false},
         {"a CFEx with stop-if-true", {{0x01B0, condFmt(3, 1)}, {0x01B1, cf(1, 5)}, {0x087B, cfEx(3, 0, 3)}}, 1, true},
+        {"a CFEx naming the CF after an ignored one",
+         {{0x01B0, condFmt(2, 2)}, {0x01B1, cf(1, 9)}, {0x01B1, cf(1, 5)}, {0x087B, cfEx(2, 1, 3)}}, 1, true},
         {"a CFEx of another CondFmt", {{0x01B0, condFmt(3, 1)}, {0x01B1, cf(1, 5)}, {0x087B, cfEx(4, 0, 0)}}, 1,
          false},
     };
