@@ -303,6 +303,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FCachedView = nullptr;
     FCachedViewData = nullptr;
     FEvaluated.clear();
+    FColumnSums.Clear();
     try {
         if (AFull) {
             FCircularReferencePaths.clear();
@@ -339,6 +340,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
             for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
                 token->ClearCachedResult();
         FEvaluated.clear();
+        FColumnSums.Clear();
         FRoundValues.clear();
         FRoundResults.clear();
         FIterationCircle = false;
@@ -350,6 +352,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
         for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
             token->ClearCachedResult();
     FEvaluated.clear();
+    FColumnSums.Clear();
     FCalculationInProcess = false;
 }
 
@@ -540,7 +543,7 @@ void TgmSpreadSheetCustomFormulaController::CollectPendingPrecedents(
             if (area.Left == area.Right && area.Top == area.Bottom) {
                 if (IgmSpreadSheetCellData* cell = data->GetCellData(area.Top, area.Left))
                     consider(CellFormula(cell));
-            } else {
+            } else if (!HoldsNoFormula(view, area)) {
                 data->ForEachCell(area, [&consider](IgmSpreadSheetCellData* ACell) { consider(CellFormula(ACell)); });
             }
             auto arrays = FArrayFormulas.find(view);
@@ -655,6 +658,40 @@ void TgmSpreadSheetCustomFormulaController::UpdateSlaveCells(TgmSpreadSheetCusto
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewData(TgmSpreadSheetCustomView* AView)
 {
     return AView ? dynamic_cast<IgmSpreadSheetViewData*>(AView) : nullptr;
+}
+
+IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ColumnSumsData(TgmSpreadSheetCustomView* AView,
+                                                                              int ATop, int ABottom)
+{
+    if (!FCalculationInProcess || !TgmSpreadSheetColumnSums::Covers(ATop, ABottom))
+        return nullptr;
+    // Array formulas write their elements into cells while the pass runs.
+    const auto arrays = FArrayFormulas.find(AView);
+    if (arrays != FArrayFormulas.end() && arrays->second->Count() > 0)
+        return nullptr;
+    return ViewDataOf(AView);
+}
+
+bool TgmSpreadSheetCustomFormulaController::TrySumColumn(TgmSpreadSheetCustomView* AView, int AColumn, int ATop,
+                                                         int ABottom, long double& ASum, int& ACount)
+{
+    IgmSpreadSheetViewData* data = ColumnSumsData(AView, ATop, ABottom);
+    return data && FColumnSums.TrySum(data, AColumn, ATop, ABottom, ASum, ACount);
+}
+
+bool TgmSpreadSheetCustomFormulaController::HoldsNoFormula(TgmSpreadSheetCustomView* AView, const TRect& AArea)
+{
+    // Narrow areas only: a wide one would build blocks for many columns.
+    constexpr int maxColumns = 8;
+    if (AArea.Right - AArea.Left >= maxColumns)
+        return false;
+    IgmSpreadSheetViewData* data = ColumnSumsData(AView, AArea.Top, AArea.Bottom);
+    if (!data)
+        return false;
+    for (int column = AArea.Left; column <= AArea.Right; ++column)
+        if (!FColumnSums.HasNoFormula(data, column, AArea.Top, AArea.Bottom))
+            return false;
+    return true;
 }
 
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewDataOf(TgmSpreadSheetCustomView* AView)

@@ -13,6 +13,7 @@
 
 #include "platform/LocalizerListeners.h"
 #include "spreadsheet/formulas/AbstractFormulaParser.h"
+#include "spreadsheet/formulas/ColumnSums.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaDependencies.h"
 #include "spreadsheet/model/FormulaController.h"
@@ -127,6 +128,12 @@ public:
     void TranslationChanged() override { FormatSettingsChanged(); }
     void FormatChanged() override { UpdateFormatSettings(); }
 
+    // While a recalculation runs: the sum and count of the numbers in
+    // column AColumn of ATop..ABottom of AView, answered from running sums
+    // kept for the pass (ColumnSums.h); false when the caller must walk the
+    // cells.
+    bool TrySumColumn(TgmSpreadSheetCustomView* AView, int AColumn, int ATop, int ABottom, long double& ASum,
+                      int& ACount);
     // The sheet's cell interface (nil for none), remembered for the last
     // sheet while a recalculation runs.
     IgmSpreadSheetViewData* ViewDataOf(TgmSpreadSheetCustomView* AView);
@@ -206,6 +213,14 @@ private:
     int FEvaluationDepth = 0;
     TgmSpreadSheetCustomView* FCachedView = nullptr;
     IgmSpreadSheetViewData* FCachedViewData = nullptr;
+    // Running sums of the columns read by the running recalculation.
+    TgmSpreadSheetColumnSums FColumnSums;
+    // The cells of AView's area are the pass's running sums to ask: the
+    // area is long enough and no array formula writes into the sheet.
+    IgmSpreadSheetViewData* ColumnSumsData(TgmSpreadSheetCustomView* AView, int ATop, int ABottom);
+    // True when no cell of AArea holds a formula, as the running sums know
+    // it; false when one may.
+    bool HoldsNoFormula(TgmSpreadSheetCustomView* AView, const TRect& AArea);
 };
 
 // Parses AText ("=" added when missing) into AFormula with a parser of its
