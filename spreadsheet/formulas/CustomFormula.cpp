@@ -136,7 +136,11 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
             FResultValid = true;
         }
         delete FResultValue;
-        FResultValue = result.release();
+        FResultValue = nullptr;
+        if (saved == 0 && maxIterations == 1 && KeepAsValue(*result))
+            result.reset();
+        else
+            FResultValue = result.release();
         if (saved == 0) {
             FIteration = 0;
             controller->FormulaEvaluated(this);
@@ -164,7 +168,39 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
     if (saved == 0 && FIsArrayFormula && !ArrayFormulaSize().isEmpty() && !controller->FCircularReference &&
         !controller->FCircularPath)
         controller->UpdateSlaveCells(View(), this);
-    return FResultValue;
+    return FResultValue ? FResultValue : CachedResult();
+}
+
+bool TgmSpreadSheetCustomFormula::KeepAsValue(TgmSpreadSheetFormulaResult& AResult)
+{
+    // Only a plain value: a reference or an array answers differently from
+    // where it is read, an error or a circle carries more than a value.
+    if (FIsArrayFormula || !AResult.Validate() || AResult.HasCircularReferences() || AResult.Count() != 1)
+        return false;
+    const TgmSpreadSheetFormulaToken* top = AResult.LastItem();
+    if (top->IsEnumeration() || top->IsReference())
+        return false;
+    TuiVariant value = AResult.Value();
+    if (!AResult.Validate())
+        return false;
+    if (value.IsEmptyOrNull())
+        value = 0;
+    FResult = std::move(value);
+    FResultValid = true;
+    FHasStartingValue = true;
+    FStartingError = ecNone;
+    return true;
+}
+
+void TgmSpreadSheetCustomFormula::EnsureResult()
+{
+    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    if (HasResult())
+        return;
+    if (controller && controller->CalculationInProcess())
+        controller->EnsureCalculated(this, false);
+    else
+        ResultValue();
 }
 
 TuiVariant TgmSpreadSheetCustomFormula::Value()

@@ -429,7 +429,7 @@ void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCusto
     FCircularReference = false;
     FIterationCircle = false;
     const size_t firstEvaluated = FEvaluated.size();
-    AFormula->ResultValue();
+    AFormula->EnsureResult();
     if (FIterationCircle && !FCircularReference)
         IterateCircle(AFormula, firstEvaluated);
     if (!FCircularReference)
@@ -455,10 +455,11 @@ void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCusto
         FCircularReferencePaths.push_back(std::move(path));
 }
 
-TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula)
+TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula,
+                                                                                   bool AWantResult)
 {
     if (AFormula->HasResult())
-        return AFormula->CachedResult();
+        return AWantResult ? AFormula->CachedResult() : nullptr;
     if (AFormula->FIteration > 0 || AFormula->FOnCalculationStack || FEvaluationDepth >= MaxEvaluationDepth) {
         // A circle: the formula is being evaluated, or it waits for formulas
         // that read it. With iteration on it reads its value of the previous
@@ -473,20 +474,15 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
 
     // The formulas AFormula reads are calculated first, deepest first, from
     // an explicit stack; each then evaluates reading only cached results.
-    struct TFrame
-    {
-        TgmSpreadSheetCustomFormula* Formula;
-        size_t Begin;
-        size_t Next;
-        size_t End;
-    };
-    std::vector<TFrame> frames;
-    std::vector<TgmSpreadSheetCustomFormula*> pending;
+    // The stacks are the controller's, kept between formulas: a nested call
+    // (a reference found while evaluating) works above this one's part.
+    const size_t frameBase = FFrames.size();
+    const size_t pendingBase = FPending.size();
     auto push = [&](TgmSpreadSheetCustomFormula* AItem) {
         AItem->FOnCalculationStack = true;
-        const size_t begin = pending.size();
-        CollectPendingPrecedents(AItem, pending);
-        frames.push_back({AItem, begin, begin, pending.size()});
+        const size_t begin = FPending.size();
+        CollectPendingPrecedents(AItem, FPending);
+        FFrames.push_back({AItem, begin, begin, FPending.size()});
     };
     // A circle met while one formula calculates marks that formula (and,
     // through what they read, the formulas reading it), not the unrelated
@@ -495,17 +491,17 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
     ++FEvaluationDepth;
     try {
         push(AFormula);
-        while (!frames.empty()) {
-            TFrame& frame = frames.back();
+        while (FFrames.size() > frameBase) {
+            TCalculationFrame& frame = FFrames.back();
             if (frame.Next < frame.End) {
-                TgmSpreadSheetCustomFormula* precedent = pending[frame.Next++];
+                TgmSpreadSheetCustomFormula* precedent = FPending[frame.Next++];
                 if (!precedent->HasResult() && !precedent->FOnCalculationStack && precedent->FIteration == 0)
                     push(precedent);
                 continue;
             }
             TgmSpreadSheetCustomFormula* formula = frame.Formula;
-            pending.resize(frame.Begin);
-            frames.pop_back();
+            FPending.resize(frame.Begin);
+            FFrames.pop_back();
             formula->FOnCalculationStack = false;
             if (!formula->HasResult()) {
                 FCircularReference = false;
@@ -514,15 +510,19 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             }
         }
     } catch (...) {
-        for (const TFrame& frame : frames)
-            frame.Formula->FOnCalculationStack = false;
+        for (size_t i = frameBase; i < FFrames.size(); ++i)
+            FFrames[i].Formula->FOnCalculationStack = false;
+        FFrames.resize(frameBase);
+        FPending.resize(pendingBase);
         --FEvaluationDepth;
         FCircularReference = circular || FCircularReference;
         throw;
     }
     --FEvaluationDepth;
     FCircularReference = circular;
-    return AFormula->HasResult() ? AFormula->CachedResult() : AFormula->Evaluate(true);
+    if (AFormula->HasResult())
+        return AWantResult ? AFormula->CachedResult() : nullptr;
+    return AFormula->Evaluate(true);
 }
 
 void TgmSpreadSheetCustomFormulaController::CollectPendingPrecedents(
@@ -737,14 +737,16 @@ void TgmSpreadSheetCustomFormulaController::GetCellValue(TgmSpreadSheetCustomVie
         if (FCircularPath)
             FCircularPath->Add(ARow, AColumn, caption);
         TgmSpreadSheetFormulaResult* result = formula->CalculatingSubResult();
-        if (!result || result->Count() == 0)
-            result = formula->ResultValue();
-        if (result->HasCircularReferences())
+        if (!result || result->Count() == 0) {
+            formula->EnsureResult();
+            result = formula->HasPlainResult() ? nullptr : formula->ResultValue();
+        }
+        if (result && result->HasCircularReferences())
             FCircularReference = true;
         // The value first: an area that does not intersect the reading cell
         // finds its #VALUE! only when its value is taken.
         AValue = formula->ActualValue();
-        AErrorCode = result->ErrorCode();
+        AErrorCode = result ? result->ErrorCode() : ecNone;
         if (FCircularPath && !FCircularReference)
             FCircularPath->Remove(ARow, AColumn, caption);
         break;

@@ -165,7 +165,9 @@ private:
 
     // Calculates AFormula after the formulas it depends on, from an explicit
     // stack; answers its result.
-    TgmSpreadSheetFormulaResult* EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula);
+    // AWantResult false: nil may be answered once the formula has its
+    // result (a plain value is not turned into a result object).
+    TgmSpreadSheetFormulaResult* EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula, bool AWantResult = true);
     // Appends to APrecedents the formulas whose cells AFormula reads and that
     // have no result yet.
     void CollectPendingPrecedents(TgmSpreadSheetCustomFormula* AFormula,
@@ -213,6 +215,17 @@ private:
     int FEvaluationDepth = 0;
     TgmSpreadSheetCustomView* FCachedView = nullptr;
     IgmSpreadSheetViewData* FCachedViewData = nullptr;
+    // The ordering stacks of EnsureCalculated: a formula waiting for the
+    // formulas it reads (Begin..End in FPending, Next the one to look at).
+    struct TCalculationFrame
+    {
+        TgmSpreadSheetCustomFormula* Formula;
+        size_t Begin;
+        size_t Next;
+        size_t End;
+    };
+    std::vector<TCalculationFrame> FFrames;
+    std::vector<TgmSpreadSheetCustomFormula*> FPending;
     // Running sums of the columns read by the running recalculation.
     TgmSpreadSheetColumnSums FColumnSums;
     // The cells of AView's area are the pass's running sums to ask: the
