@@ -130,12 +130,12 @@ void BM_ProductsFullRecalculation(benchmark::State& AState) { FullRecalculation(
 void BM_SlidingSumsFullRecalculation(benchmark::State& AState) { FullRecalculation(AState, SlidingSums); }
 void BM_ChainOfSumsFullRecalculation(benchmark::State& AState) { FullRecalculation(AState, Chain); }
 
-// One input of the products changed: the formulas reading it and nothing
-// else are calculated.
-void BM_ProductsOneInputChanged(benchmark::State& AState)
+// One input changed in the middle of column A: only the formulas reading
+// it are calculated (the products: one; the sliding sums: the 100 over it).
+void OneInputChanged(benchmark::State& AState, std::unique_ptr<TScaleBook> (*AMake)(int))
 {
     const int rows = int(AState.range(0));
-    auto book = Products(rows);
+    auto book = AMake(rows);
     int value = 0;
     for (auto _ : AState) {
         book->Book.BeginUpdate();
@@ -144,19 +144,8 @@ void BM_ProductsOneInputChanged(benchmark::State& AState)
     }
 }
 
-// One input of the sliding sums changed: the 100 sums over it are
-// calculated again.
-void BM_SlidingSumsOneInputChanged(benchmark::State& AState)
-{
-    const int rows = int(AState.range(0));
-    auto book = SlidingSums(rows);
-    int value = 0;
-    for (auto _ : AState) {
-        book->Book.BeginUpdate();
-        book->Sheet->Cells(rows / 2, 0)->SetAsFloat(++value);
-        book->Book.EndUpdate();
-    }
-}
+void BM_ProductsOneInputChanged(benchmark::State& AState) { OneInputChanged(AState, Products); }
+void BM_SlidingSumsOneInputChanged(benchmark::State& AState) { OneInputChanged(AState, SlidingSums); }
 
 // A sheet of values in column A and sliding sums in column B, without kept
 // values: the load calculates every formula at its end.
@@ -184,22 +173,7 @@ QByteArray SlidingSumsPackage(int ARows, bool AShared)
         sheet += "</row>";
     }
     sheet += "</sheetData></worksheet>";
-    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    TgmZIPStreamWriter writer(&buffer);
-    auto add = [&](const char* name, const QByteArray& data) { writer.AddFile(name, data.constData(), data.size()); };
-    add("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
-    add("_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                           "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-    add("xl/workbook.xml", "<workbook xmlns:r=\"" + rel.chopped(1) +
-                               "\"><sheets><sheet name=\"Sums\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
-    add("xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                                          "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
-    add("xl/worksheets/sheet1.xml", sheet);
-    writer.Finish();
-    return bytes;
+    return gmBench::WorkbookPackage("Sums", sheet);
 }
 
 // AState.range(1): the formulas as one shared formula.
