@@ -215,12 +215,12 @@ void BM_FormulaCellBytes(benchmark::State& AState)
             book->Sheet->CreateCell(row, 1)->SetAsFloat(1);
         }
         book->Book.EndUpdate();
-        const qint64 start = gmBench::ResidentKiB();
+        const qint64 start = gmBench::TrimmedResidentKiB();
         book->Book.BeginUpdate();
         PlaceFormulas(*book, rows, 2, [](int ARow) { return QStringLiteral("=A%1*2+B%1").arg(ARow); }, shared);
         book->Book.EndUpdate();
         book->Controller->Calculate();
-        bytesPerCell = double(gmBench::ResidentKiB() - start) * 1024 / rows;
+        bytesPerCell = double(gmBench::TrimmedResidentKiB() - start) * 1024 / rows;
         AState.PauseTiming();
         book.reset();
         AState.ResumeTiming();
@@ -236,4 +236,4 @@ BENCHMARK(BM_ChainOfSumsFullRecalculation)->Arg(100000)->Arg(200000)->Unit(bench
 BENCHMARK(BM_ProductsOneInputChanged)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SlidingSumsOneInputChanged)->Arg(50000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenSlidingSumsXLSX)->ArgNames({"rows", "shared"})->Args({50000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FormulaCellBytes)->ArgNames({"rows", "shared"})->Args({1000000, 0})->Args({1000000, 1})->Args({2000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormulaCellBytes)->ArgNames({"rows", "shared"})->Args({500000, 0})->Args({1000000, 0})->Args({500000, 1})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
