@@ -137,10 +137,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
         }
         delete FResultValue;
         FResultValue = nullptr;
-        if (saved == 0 && maxIterations == 1 && KeepAsValue(*result))
-            result.reset();
-        else
-            FResultValue = result.release();
+        FResultValue = result.release();
         if (saved == 0) {
             FIteration = 0;
             controller->FormulaEvaluated(this);
@@ -169,27 +166,6 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
         !controller->FCircularPath)
         controller->UpdateSlaveCells(View(), this);
     return FResultValue ? FResultValue : CachedResult();
-}
-
-bool TgmSpreadSheetCustomFormula::KeepAsValue(TgmSpreadSheetFormulaResult& AResult)
-{
-    // Only a plain value: a reference or an array answers differently from
-    // where it is read, an error or a circle carries more than a value.
-    if (FIsArrayFormula || !AResult.Validate() || AResult.HasCircularReferences() || AResult.Count() != 1)
-        return false;
-    const TgmSpreadSheetFormulaToken* top = AResult.LastItem();
-    if (top->IsEnumeration() || top->IsReference())
-        return false;
-    TuiVariant value = AResult.Value();
-    if (!AResult.Validate())
-        return false;
-    if (value.IsEmptyOrNull())
-        value = 0;
-    FResult = std::move(value);
-    FResultValid = true;
-    FHasStartingValue = true;
-    FStartingError = ecNone;
-    return true;
 }
 
 void TgmSpreadSheetCustomFormula::EnsureResult()

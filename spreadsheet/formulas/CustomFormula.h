@@ -61,8 +61,8 @@ public:
     // The cached result of the running recalculation (calculated on first
     // request); outside a recalculation the cached one, or 0.
     virtual TgmSpreadSheetFormulaResult* ResultValue();
-    // The same without asking for the result object: a calculated plain
-    // value is kept as a value (see KeepAsValue), and this leaves it so.
+    // The same without asking for the result object: a starting value
+    // (read from a file) stays a value until it is recalculated.
     void EnsureResult();
     // The result is a plain value, kept without a result object: Value()
     // answers it and the error code is ecNone.
@@ -147,11 +147,6 @@ protected:
     // The result object, made from the starting value on first request; nil
     // when there is no result.
     TgmSpreadSheetFormulaResult* CachedResult();
-    // A calculated result that is a plain value (no error, reference, array
-    // or circle) is kept in FResult as a starting value is, without the
-    // result object and its value token: most of a large sheet's formulas
-    // end so. Answers whether it did; AResult is then no longer needed.
-    bool KeepAsValue(TgmSpreadSheetFormulaResult& AResult);
 
     // What only array formulas need, kept apart: a sheet's many plain
     // formulas do without it.
