@@ -5,8 +5,6 @@
 #include "spreadsheet/actions/ActionMessages.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QStyle>
 #include <utility>
 
 namespace {
@@ -178,45 +176,65 @@ static_assert(DeclaredInKeyOrder(), "every action key needs its declaration, in 
 #undef GM_COMMAND
 #undef GM_DECLARE_COMMAND
 
-struct TStandardGlyph
-{
-    TFormAction Key;
-    QStyle::StandardPixmap Pixmap;
-};
-
-const TStandardGlyph StandardGlyphs[] = {
-    {faNewDocument, QStyle::SP_FileIcon},
-    {faOpenDocument, QStyle::SP_DialogOpenButton},
-    {faSaveDocument, QStyle::SP_DialogSaveButton},
-    {faUndo, QStyle::SP_ArrowBack},
-    {faRedo, QStyle::SP_ArrowForward},
-    {faShowPrintPreviewForm, QStyle::SP_FileDialogContentsView},
-};
-
-struct TLetterGlyph
-{
-    TFormAction Key;
-    const char16_t* Text;
-    TLetterGlyphStyle Style;
-};
-
-// The letters of the font commands as Russian office programs show them:
-// Ж for полужирный, К for курсив, Ч for подчёркнутый.
-const TLetterGlyph LetterGlyphs[] = {
-    {faToggleFontBold, u"Ж", lgsBold},
-    {faToggleFontItalic, u"К", lgsItalic},
-    {faToggleFontUnderline, u"Ч", lgsUnderline},
-    {faToggleFontStrikeout, u"abc", lgsStrikeOut},
-    {faIncreaseFontSize, u"A\u2191", lgsPlain},
-    {faDecreaseFontSize, u"A\u2193", lgsPlain},
-};
-
-const std::pair<TFormAction, TAlignGlyph> AlignGlyphs[] = {
-    {faAlignVerticalTop, agTop},           {faAlignVerticalCenter, agMiddle},
-    {faAlignVerticalBottom, agBottom},     {faAlignHorizontalLeft, agLeft},
-    {faAlignHorizontalCenter, agCenter},   {faAlignHorizontalRight, agRight},
-    {faTextIndentDecrease, agIndentLess},  {faTextIndentIncrease, agIndentMore},
-    {faTextWrap, agWrap},
+// The ribbon's pictures of the commands; the items of the large buttons'
+// drop-down menus show their captions alone.
+const std::pair<TFormAction, TRibbonGlyph> Glyphs[] = {
+    {faNewDocument, rgNewDocument},
+    {faOpenDocument, rgOpenDocument},
+    {faSaveDocumentAs, rgSaveDocumentAs},
+    {faShowPrintForm, rgPrint},
+    {faShowPrintPreviewForm, rgPrintPreview},
+    {faShowPageSetupForm, rgPageSetup},
+    {faUndo, rgUndo},
+    {faRedo, rgRedo},
+    {faPasteSelection, rgPaste},
+    {faCutSelection, rgCut},
+    {faCopySelection, rgCopy},
+    {faIncreaseFontSize, rgIncreaseFontSize},
+    {faDecreaseFontSize, rgDecreaseFontSize},
+    {faToggleFontBold, rgBold},
+    {faToggleFontItalic, rgItalic},
+    {faToggleFontUnderline, rgUnderline},
+    {faToggleFontStrikeout, rgStrikeout},
+    {faAlignVerticalTop, rgAlignTop},
+    {faAlignVerticalCenter, rgAlignMiddle},
+    {faAlignVerticalBottom, rgAlignBottom},
+    {faAlignHorizontalLeft, rgAlignLeft},
+    {faAlignHorizontalCenter, rgAlignCenter},
+    {faAlignHorizontalRight, rgAlignRight},
+    {faTextIndentDecrease, rgIndentLess},
+    {faTextIndentIncrease, rgIndentMore},
+    {faTextWrap, rgWrapText},
+    {faFindAndReplace, rgFind},
+    {faInsertPicture, rgPicture},
+    {faShowHyperlinkEditor, rgHyperlink},
+    {faPageMarginsGallery, rgMargins},
+    {faPageOrientationGallery, rgOrientation},
+    {faPaperSizeGallery, rgPaperSize},
+    {faPrintTitles, rgPrintTitles},
+    {faAutoSumGallery, rgAutoSum},
+    {faFinancialFunctionsGallery, rgFinancialFunctions},
+    {faLogicalFunctionsGallery, rgLogicalFunctions},
+    {faTextFunctionsGallery, rgTextFunctions},
+    {faDateTimeFunctionsGallery, rgDateTimeFunctions},
+    {faLookupAndReferenceFunctionsGallery, rgLookupFunctions},
+    {faMathAndTrigFunctionsGallery, rgMathFunctions},
+    {faSortAscending, rgSortAscending},
+    {faSortDescending, rgSortDescending},
+    {faNewComment, rgNewComment},
+    {faEditComment, rgEditComment},
+    {faDeleteComments, rgDeleteComment},
+    {faPreviousComment, rgPreviousComment},
+    {faNextComment, rgNextComment},
+    {faShowHideComments, rgShowComments},
+    {faProtectSheet, rgProtectSheet},
+    {faProtectWorkbook, rgProtectWorkbook},
+    {faZoomOut, rgZoomOut},
+    {faZoomIn, rgZoomIn},
+    {faZoomDefault, rgZoomDefault},
+    {faSaveDocument, rgSaveDocument},
+    {faShowHeaders, rgShowHeaders},
+    {faShowGrids, rgShowGrid},
 };
 
 // Short cuts of commands that come later are set too, so they work once
@@ -251,13 +269,8 @@ void TFormActionList::Create(QObject* AOwner)
             action->setToolTip(declaration.Hint->Text());
         FItems[declaration.Key] = action;
     }
-    QStyle* style = QApplication::style();
-    for (const TStandardGlyph& glyph : StandardGlyphs)
-        FItems[glyph.Key]->setIcon(style->standardIcon(glyph.Pixmap));
-    for (const TLetterGlyph& glyph : LetterGlyphs)
-        FItems[glyph.Key]->setIcon(gmLetterIcon(QString::fromUtf16(glyph.Text), glyph.Style));
-    for (const auto& [key, glyph] : AlignGlyphs)
-        FItems[key]->setIcon(gmAlignIcon(glyph));
+    for (const auto& [key, glyph] : Glyphs)
+        FItems[key]->setIcon(gmRibbonGlyph(glyph));
     for (const auto& [key, keys] : Shortcuts)
         FItems[key]->setShortcut(QKeySequence(keys));
 }

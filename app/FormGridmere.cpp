@@ -26,7 +26,9 @@
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/view/ClipboardHelper.h"
+#include "spreadsheet/view/InplaceEdit.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
@@ -176,6 +178,7 @@ void TFormGridmere::CreateActions()
     FActions.Create(this);
     BindDocumentActions();
     BindClipboardActions();
+    BindEditingActions();
     BindViewActions();
     // Short cuts reach the form's actions wherever the focus is in the window.
     addActions(findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
@@ -198,45 +201,101 @@ void TFormGridmere::BindDocumentActions()
     }
 }
 
-// The clipboard commands act on the active sheet; their keys stay with the
-// control (and the in-cell editor), the actions only show them.
+// The clipboard commands act on the active sheet, or on the editor's text
+// while a cell is edited; their keys stay with the control (and the in-cell
+// editor), the actions only show them.
 void TFormGridmere::BindClipboardActions()
 {
     using TCommand = void (*)(TgmSpreadSheetViewInfo&, TgmSpreadSheetTableView&);
-    const std::pair<TFormAction, TCommand> commands[] = {
-        {faCopySelection, &TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard},
-        {faCutSelection, &TgmSpreadSheetTableViewClipboardCommands::CutToClipboard},
+    using TEditorCommand = void (IgmSpreadSheetInplaceEdit::*)();
+    struct TBinding
+    {
+        TFormAction Key;
+        TCommand Command;
+        TEditorCommand EditorCommand;
+    };
+    const TBinding bindings[] = {
+        {faCopySelection, &TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard,
+         &IgmSpreadSheetInplaceEdit::CopySelectedText},
+        {faCutSelection, &TgmSpreadSheetTableViewClipboardCommands::CutToClipboard,
+         &IgmSpreadSheetInplaceEdit::CutSelectedText},
         {faPasteSelection,
          [](TgmSpreadSheetViewInfo& AControl, TgmSpreadSheetTableView& AView) {
              TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(AControl, AView);
-         }},
+         },
+         &IgmSpreadSheetInplaceEdit::PasteText},
     };
-    for (const auto& [key, command] : commands) {
-        QAction* action = FActions[key];
-        action->setEnabled(true);
+    for (const TBinding& binding : bindings) {
+        QAction* action = FActions[binding.Key];
         action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, [this, command = command] {
-            auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(SpreadSheet().ActiveSheet());
-            if (sheet && FSpreadSheetControl)
-                command(FSpreadSheetControl->ViewInfo(), *sheet);
+        connect(action, &QAction::triggered, this, [this, binding] {
+            RunSheetCommand([this, binding](TgmSpreadSheetTableView& ASheet) {
+                IgmSpreadSheetInplaceEdit* editor = FSpreadSheetControl->ViewInfo().InplaceEdit();
+                if (ASheet.IsEditing() && editor)
+                    (editor->*binding.EditorCommand)();
+                else
+                    binding.Command(FSpreadSheetControl->ViewInfo(), ASheet);
+            });
         });
     }
 }
 
-// Headers and grid lines follow their check items, checked at start.
+// Headers and grid lines: the check items show what the active sheet shows
+// and set the workbook's view options. A sheet that a file gave a setting of
+// its own is put back to the workbook's, or the button would change nothing
+// that the user sees.
+namespace {
+
+struct TViewOptionBinding
+{
+    TFormAction Key;
+    void (TgmSpreadSheetOptionsView::*SetWorkbookOption)(bool);
+    bool (TgmSpreadSheetTableViewOptions::*ActualOption)() const;
+    void (TgmSpreadSheetTableViewOptions::*SetSheetOption)(TgmDefaultBoolean);
+};
+
+const TViewOptionBinding ViewOptionBindings[] = {
+    {faShowHeaders, &TgmSpreadSheetOptionsView::SetHeaders, &TgmSpreadSheetTableViewOptions::ActualHeaders,
+     &TgmSpreadSheetTableViewOptions::SetHeaders},
+    {faShowGrids, &TgmSpreadSheetOptionsView::SetGridLines, &TgmSpreadSheetTableViewOptions::ActualGridLines,
+     &TgmSpreadSheetTableViewOptions::SetGridLines},
+};
+
+} // namespace
+
 void TFormGridmere::BindViewActions()
 {
-    const std::pair<TFormAction, void (TgmSpreadSheetOptionsView::*)(bool)> options[] = {
-        {faShowHeaders, &TgmSpreadSheetOptionsView::SetHeaders},
-        {faShowGrids, &TgmSpreadSheetOptionsView::SetGridLines},
-    };
-    for (const auto& [key, setter] : options) {
-        QAction* action = FActions[key];
+    for (const TViewOptionBinding& binding : ViewOptionBindings) {
+        QAction* action = FActions[binding.Key];
         action->setEnabled(true);
         action->setChecked(true);
-        connect(action, &QAction::toggled, this,
-                [this, setter](bool AChecked) { (SpreadSheet().OptionsView()->*setter)(AChecked); });
+        connect(action, &QAction::triggered, this, [this, binding](bool AChecked) {
+            (SpreadSheet().OptionsView()->*binding.SetWorkbookOption)(AChecked);
+            if (TgmSpreadSheetTableView* sheet = SpreadSheet().ActiveSheetAsTable()) {
+                TgmSpreadSheetTableViewOptions* options = sheet->Options();
+                if ((options->*binding.ActualOption)() != AChecked)
+                    (options->*binding.SetSheetOption)(bDefault);
+            }
+            UpdateViewActions();
+        });
     }
+    TgmSpreadSheet& book = SpreadSheet();
+    for (std::function<void(TgmCustomSpreadSheet*)>* event : {&book.OnActiveSheetChanged, &book.OnLayoutChanged}) {
+        auto previous = *event;
+        *event = [this, previous](TgmCustomSpreadSheet* ASender) {
+            if (previous)
+                previous(ASender);
+            UpdateViewActions();
+        };
+    }
+}
+
+void TFormGridmere::UpdateViewActions()
+{
+    TgmSpreadSheetTableView* sheet = SpreadSheet().ActiveSheetAsTable();
+    for (const TViewOptionBinding& binding : ViewOptionBindings)
+        if (sheet)
+            FActions[binding.Key]->setChecked((sheet->Options()->*binding.ActualOption)());
 }
 
 // Ribbon --------------------------------------------------------------------
@@ -538,6 +597,7 @@ void TFormGridmere::FormDestroy()
     book.OnHistoryChanged = nullptr;
     book.OnSelectionChanged = nullptr;
     book.OnActiveSheetChanged = nullptr;
+    book.OnLayoutChanged = nullptr;
     if (fConfigFolder.isEmpty() || !FRecentDocumentsController)
         return;
     // A state file that cannot be written is not worth a message at exit.
@@ -647,7 +707,18 @@ bool TFormGridmere::OpenDocumentFile(const QString& AFileName)
     FRecentDocumentsController->Add(path);
     SetModified(false);
     UpdateStatusAddress();
+    ShowFilerWarnings(path);
     return true;
+}
+
+void TFormGridmere::ShowFilerWarnings(const QString& AFileName)
+{
+    // What the format could not read or keep, told once the file is done:
+    // a warning never stops a load or a save.
+    const QStringList warnings = SpreadSheet().TakeFilerWarnings();
+    if (!warnings.isEmpty())
+        Ask(uiFormat(sgmFormGridmereFilerWarnings, {QFileInfo(AFileName).fileName(), warnings.join(u'\n')}),
+            ProgramCaption, mdkWarning, mdbOk);
 }
 
 bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
@@ -671,6 +742,7 @@ bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
         return false;
     }
     SpreadSheet().ClearUnkeptContent();
+    ShowFilerWarnings(AFileName);
     // A format that keeps the active sheet only has not saved the document.
     if (!KeepsActiveSheetOnly(AFileName))
         SetModified(false);

@@ -13,7 +13,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -22,6 +24,7 @@ class QUrl;
 class TgmRibbonRecentDocumentsController;
 class TgmSpreadSheet;
 class TgmSpreadSheetControl;
+class TgmSpreadSheetTableView;
 class TuiBackstageGalleryControl;
 class TuiBackstageGalleryItem;
 class TuiBackstageView;
@@ -104,7 +107,16 @@ private:
     void CreateActions();
     void BindDocumentActions();
     void BindClipboardActions();
+    void BindEditingActions();
     void BindViewActions();
+    // Enables the clipboard, sorting and AutoSum commands as the active
+    // sheet's selection, its protection and the in-place editor allow.
+    void UpdateEditingActions();
+    // Checks the header and grid-line items as the active sheet shows them.
+    void UpdateViewActions();
+    // Runs a command on the active worksheet (none: nothing happens); a
+    // refusal of the sheet is shown, never thrown into the event loop.
+    void RunSheetCommand(const std::function<void(TgmSpreadSheetTableView&)>& ACommand);
     void CreateRibbon();
     void BindColorGalleries();
     void CreateBackstageView();
@@ -114,6 +126,8 @@ private:
     void QuerySaveChanges(bool& AContinue);
     // Saves to the file; False (reported) when it failed.
     bool SaveDocumentTo(const QString& AFileName);
+    // Tells the warnings of the last load or save of AFileName, if any.
+    void ShowFilerWarnings(const QString& AFileName);
     bool SaveDocumentAs(const QString& AInitialFolder);
     void UpdateBackstageTabLayout();
     void ShowLocationPanes();
@@ -155,6 +169,8 @@ private:
     TuiBackstageGalleryControl* FRecentDocumentsGallery = nullptr;
     TuiBackstageGalleryControl* FRecentPathsGallery = nullptr;
 
+    // The AutoSum button's menu: Sum, Average, Count Numbers, Max, Min.
+    std::vector<QAction*> FAutoSumItems;
     QPointer<QWidget> FSplash;
     QString FStatusAddress;
 };

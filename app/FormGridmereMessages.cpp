@@ -79,3 +79,5 @@ GM_RESOURCESTRING(sgmFormGridmereSaveFailed, "Cannot save the document \"%s\".\n
 GM_RESOURCESTRING(sgmFormGridmereQueryReplace, "The file \"%s\" already exists.\nDo you want to replace it?",
                   "Файл «%s» уже существует.\nЗаменить его?");
 GM_RESOURCESTRING(sgmFormGridmereQueryReplaceCaption, "Save As", "Сохранить как");
+GM_RESOURCESTRING(sgmFormGridmereFilerWarnings, "The document \"%s\" was processed with warnings:\n%s",
+                  "Документ «%s» обработан с предупреждениями:\n%s");

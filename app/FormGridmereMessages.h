@@ -81,3 +81,4 @@ extern const TuiResourceString sgmFormGridmereQueryCloseCaption;
 extern const TuiResourceString sgmFormGridmereSaveFailed;
 extern const TuiResourceString sgmFormGridmereQueryReplace;
 extern const TuiResourceString sgmFormGridmereQueryReplaceCaption;
+extern const TuiResourceString sgmFormGridmereFilerWarnings;

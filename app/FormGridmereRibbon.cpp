@@ -46,6 +46,14 @@ QAction* TFormGridmereRibbonBuilder::MenuOf(const TuiResourceString& ACaption,
     return action;
 }
 
+QAction* TFormGridmereRibbonBuilder::MenuOf(const TuiResourceString& ACaption, TRibbonGlyph AGlyph,
+                                            std::initializer_list<QAction*> AItems) const
+{
+    QAction* action = MenuOf(ACaption, AItems);
+    action->setIcon(gmRibbonGlyph(AGlyph));
+    return action;
+}
+
 QToolButton* TFormGridmereRibbonBuilder::IconButton(QAction* AAction, QWidget* AParent)
 {
     auto* button = new QToolButton(AParent);
@@ -137,14 +145,13 @@ void TFormGridmereRibbonBuilder::AddFontBoxesRow(TuiRibbonGroup* AGroup)
 // until then.
 void TFormGridmereRibbonBuilder::AddFontStyleRow(TuiRibbonGroup* AGroup)
 {
-    QAction* borders = MenuOf(sgmFormGridmereMenuBorders,
+    QAction* borders = MenuOf(sgmFormGridmereMenuBorders, rgBorders,
                               {A(faBordersBottom), A(faBordersTop), A(faBordersLeft), A(faBordersRight), nullptr,
                                A(faBordersNone), A(faBordersAll), A(faBordersOutside), A(faBordersOutsideThick),
                                nullptr, A(faBordersBottomDouble), A(faBordersBottomThick), A(faBordersTopAndBottom),
                                A(faBordersTopAndBottomThick), A(faBordersTopAndBottomDouble), nullptr,
                                A(faBordersMore)});
     borders->setObjectName(QStringLiteral("BordersMenu"));
-    borders->setIcon(gmLetterIcon(QStringLiteral("\u25A6"), lgsPlain));
     FFillColorGallery = new TuiRibbonColorGalleryItem(A(faChangeFillColor)->text(), AGroup);
     FFillColorGallery->setObjectName(QStringLiteral("gmRibbonColorGalleryItemFillColor"));
     FFontColorGallery = new TuiRibbonColorGalleryItem(A(faChangeFontColor)->text(), AGroup);
@@ -167,19 +174,20 @@ void TFormGridmereRibbonBuilder::AddAlignmentGroup(TuiRibbonTab* ATab)
                             IconButton(A(faAlignHorizontalRight), alignment),
                             IconButton(A(faTextIndentDecrease), alignment),
                             IconButton(A(faTextIndentIncrease), alignment)});
-    alignment->AddSmallButton(MenuOf(sgmFormGridmereMenuMergeCells, {A(faMergeCellsAndCenter), A(faMergeCellsAcross),
-                                                                     A(faMergeCells), A(faUnmergeCells)}));
+    alignment->AddSmallButton(MenuOf(sgmFormGridmereMenuMergeCells, rgMergeCells,
+                                     {A(faMergeCellsAndCenter), A(faMergeCellsAcross), A(faMergeCells),
+                                      A(faUnmergeCells)}));
 }
 
 void TFormGridmereRibbonBuilder::AddCellsGroup(TuiRibbonTab* ATab)
 {
     TuiRibbonGroup* cells = ATab->AddGroup(sgmFormGridmereGroupCells.Text());
-    cells->AddLargeButton(
-        MenuOf(sgmFormGridmereMenuInsert, {A(faInsertRows), A(faInsertColumns), nullptr, A(faInsertSheet)}));
-    cells->AddLargeButton(
-        MenuOf(sgmFormGridmereMenuDelete, {A(faDeleteRows), A(faDeleteColumns), nullptr, A(faDeleteSheet)}));
+    cells->AddLargeButton(MenuOf(sgmFormGridmereMenuInsert, rgInsertCells,
+                                 {A(faInsertRows), A(faInsertColumns), nullptr, A(faInsertSheet)}));
+    cells->AddLargeButton(MenuOf(sgmFormGridmereMenuDelete, rgDeleteCells,
+                                 {A(faDeleteRows), A(faDeleteColumns), nullptr, A(faDeleteSheet)}));
     cells->AddLargeButton(MenuOf(
-        sgmFormGridmereMenuFormat,
+        sgmFormGridmereMenuFormat, rgFormatCells,
         {A(faAutoFitRowHeight), A(faAutoFitColumnWidth),
          MenuOf(sgmFormGridmereMenuHideUnhide, {A(faHideRows), A(faHideColumns), A(faHideSheet), nullptr,
                                                 A(faUnhideRows), A(faUnhideColumns), A(faUnhideSheet)})}));
@@ -189,7 +197,7 @@ void TFormGridmereRibbonBuilder::AddEditingGroup(TuiRibbonTab* ATab)
 {
     TuiRibbonGroup* editing = ATab->AddGroup(sgmFormGridmereGroupEditing.Text());
     editing->AddSmallButton(
-        MenuOf(sgmFormGridmereMenuClear, {A(faClearAll), A(faClearFormats), A(faClearContents)}));
+        MenuOf(sgmFormGridmereMenuClear, rgClear, {A(faClearAll), A(faClearFormats), A(faClearContents)}));
     editing->AddSmallButton(A(faFindAndReplace));
 }
 
@@ -197,7 +205,7 @@ void TFormGridmereRibbonBuilder::AddTablesGroup(TuiRibbonTab* ATab)
 {
     TuiRibbonGroup* tables = ATab->AddGroup(sgmFormGridmereGroupTables.Text());
     tables->AddLargeButton(MenuOf(
-        sgmFormGridmereMenuConditionalFormatting,
+        sgmFormGridmereMenuConditionalFormatting, rgConditionalFormatting,
         {A(faConditionalFormattingTopBottomRulesGallery), A(faConditionalFormattingDataBarsGallery),
          A(faConditionalFormattingColorScalesGallery), A(faConditionalFormattingIconSetsGallery), nullptr,
          A(faConditionalFormattingNewRule),
@@ -221,9 +229,10 @@ void TFormGridmereRibbonBuilder::AddPageLayoutTab()
     TuiRibbonGroup* pageSetup = pageLayout->AddGroup(sgmFormGridmereGroupPageSetup.Text());
     for (TFormAction key : {faPageMarginsGallery, faPageOrientationGallery, faPaperSizeGallery})
         pageSetup->AddLargeButton(A(key));
-    pageSetup->AddLargeButton(MenuOf(sgmFormGridmereMenuPrintArea, {A(faSetPrintArea), A(faClearPrintArea)}));
-    pageSetup->AddLargeButton(MenuOf(sgmFormGridmereMenuBreaks, {A(faInsertPageBreak), A(faRemovePageBreak), nullptr,
-                                                                 A(faResetAllPageBreaks)}));
+    pageSetup->AddLargeButton(
+        MenuOf(sgmFormGridmereMenuPrintArea, rgPrintArea, {A(faSetPrintArea), A(faClearPrintArea)}));
+    pageSetup->AddLargeButton(MenuOf(sgmFormGridmereMenuBreaks, rgPageBreaks,
+                                     {A(faInsertPageBreak), A(faRemovePageBreak), nullptr, A(faResetAllPageBreaks)}));
     pageSetup->AddLargeButton(A(faPrintTitles));
 }
 
@@ -235,7 +244,7 @@ void TFormGridmereRibbonBuilder::AddFormulasTab()
                             faTextFunctionsGallery, faDateTimeFunctionsGallery, faLookupAndReferenceFunctionsGallery,
                             faMathAndTrigFunctionsGallery})
         library->AddLargeButton(A(key));
-    library->AddLargeButton(MenuOf(sgmFormGridmereMenuMoreFunctions,
+    library->AddLargeButton(MenuOf(sgmFormGridmereMenuMoreFunctions, rgMoreFunctions,
                                    {A(faStatisticalFunctionsGallery), A(faInformationFunctionsGallery),
                                     A(faCompatibilityFunctionsGallery)}));
 }
@@ -247,8 +256,8 @@ void TFormGridmereRibbonBuilder::AddDataTab()
     sort->AddSmallButton(A(faSortAscending));
     sort->AddSmallButton(A(faSortDescending));
     TuiRibbonGroup* outline = data->AddGroup(sgmFormGridmereGroupOutline.Text());
-    outline->AddLargeButton(MenuOf(sgmFormGridmereMenuGroup, {A(faGroupColumns), A(faGroupRows)}));
-    outline->AddLargeButton(MenuOf(sgmFormGridmereMenuUngroup, {A(faUngroupColumns), A(faUngroupRows)}));
+    outline->AddLargeButton(MenuOf(sgmFormGridmereMenuGroup, rgGroup, {A(faGroupColumns), A(faGroupRows)}));
+    outline->AddLargeButton(MenuOf(sgmFormGridmereMenuUngroup, rgUngroup, {A(faUngroupColumns), A(faUngroupRows)}));
 }
 
 void TFormGridmereRibbonBuilder::AddReviewTab()
@@ -276,7 +285,7 @@ void TFormGridmereRibbonBuilder::AddViewTab()
     for (TFormAction key : {faZoomOut, faZoomIn, faZoomDefault})
         zoom->AddLargeButton(A(key));
     view->AddGroup(sgmFormGridmereGroupWindow.Text())
-        ->AddLargeButton(MenuOf(sgmFormGridmereMenuFreezePanes, {A(faFreezePanes), A(faUnfreezePanes),
+        ->AddLargeButton(MenuOf(sgmFormGridmereMenuFreezePanes, rgFreezePanes, {A(faFreezePanes), A(faUnfreezePanes),
                                                                  A(faFreezeTopRow), A(faFreezeFirstColumn)}));
     TuiRibbonGroup* show = view->AddGroup(sgmFormGridmereGroupShow.Text());
     show->AddSmallButton(A(faShowHeaders));

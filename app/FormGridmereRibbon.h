@@ -5,6 +5,7 @@
 // the form picks the galleries up afterwards to draw their glyphs.
 
 #include "app/FormActions.h"
+#include "app/RibbonGlyphs.h"
 
 #include <initializer_list>
 
@@ -30,7 +31,11 @@ public:
 private:
     QAction* A(TFormAction AKey) const { return FActions[AKey]; }
     // A drop-down of actions; nullptr stands for a line between item groups.
+    // A menu of the ribbon itself shows AGlyph; one inside another menu
+    // shows its caption alone.
     QAction* MenuOf(const TuiResourceString& ACaption, std::initializer_list<QAction*> AItems) const;
+    QAction* MenuOf(const TuiResourceString& ACaption, TRibbonGlyph AGlyph,
+                    std::initializer_list<QAction*> AItems) const;
     // A small button showing its action's picture only.
     static QToolButton* IconButton(QAction* AAction, QWidget* AParent);
 

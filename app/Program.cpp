@@ -6,6 +6,7 @@
 #include "app/SplashScreen.h"
 #include "app/UpdateCheck.h"
 #include "platform/AppDataFolder.h"
+#include "spreadsheet/formats/ods/ODSFormat.h"
 #include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/formats/xls/XLSFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
@@ -21,6 +22,7 @@ void gmRegisterProgramModules()
         gmSpreadSheetRegisterXLSXFormats();
         gmSpreadSheetRegisterXLSFormats();
         gmSpreadSheetRegisterTextFormats();
+        gmSpreadSheetRegisterODSFormat();
         return true;
     }();
     Q_UNUSED(registered);

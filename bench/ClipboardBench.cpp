@@ -11,6 +11,8 @@
 #include "spreadsheet/view/ViewInfo.h"
 
 #include <QGuiApplication>
+#include "BenchScreen.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -81,11 +83,5 @@ BENCHMARK(BM_PasteMillionCells)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The view side measures fonts: a GUI application must exist.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gmBench::GuiMain(argc, argv);
 }

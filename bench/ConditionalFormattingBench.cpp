@@ -3,50 +3,25 @@
 // the area (minimum, maximum) are computed once per data change: the first
 // paint after a change pays one pass over the million cells, every further
 // frame only the visible cells.
+#include "BenchScreen.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SheetConditionalFormatting.h"
-#include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingAreaInfo.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingScales.h"
-#include "spreadsheet/view/TableViewInfo.h"
-#include "spreadsheet/view/ViewInfo.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <memory>
 
 namespace {
 
 constexpr int RowCount = 50000;
 constexpr int ColumnCount = 20;
 
-class TScreenHost : public IgmSpreadSheetControlHost
+struct TRuleSheet : gmBench::TScreen
 {
-public:
-    QRect ClientBounds() const override { return QRect(0, 0, 1920, 1080); }
-    void InvalidateRect(const QRect&) override {}
-    void BoundsChanged() override {}
-};
-
-struct TRuleSheet
-{
-    TScreenHost Host;
-    TgmSpreadSheet Book;
-    std::unique_ptr<TgmSpreadSheetViewInfo> Control;
-    TgmSpreadSheetTableView* Sheet = nullptr;
-    QImage Image{1920, 1080, QImage::Format_ARGB32_Premultiplied};
     TgmSpreadSheetAreaList Areas;
 
     TRuleSheet()
     {
-        Book.SetHost(&Host);
-        Control = std::make_unique<TgmSpreadSheetViewInfo>(&Book);
-        Sheet = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
-        Sheet->SetActive(true);
         TgmSpreadSheetViewUpdateLock lock(Sheet);
         for (int row = 0; row < RowCount; ++row)
             for (int column = 0; column < ColumnCount; ++column)
@@ -62,14 +37,6 @@ struct TRuleSheet
         Sheet->ConditionalFormatting()->Add<TgmSpreadSheetConditionalFormattingRuleDataBar>(area);
     }
 
-    TgmSpreadSheetTableViewInfo* Layout() { return static_cast<TgmSpreadSheetTableViewInfo*>(Sheet->ViewInfo()); }
-
-    void Paint()
-    {
-        QPainter painter(&Image);
-        TuiCanvas canvas(painter);
-        Control->Paint(canvas, QRect(0, 0, 1920, 1080));
-    }
     int Passes() { return Sheet->ConditionalFormatting()->GetAreaInfo(Areas)->PassCount(); }
 };
 
@@ -128,11 +95,5 @@ BENCHMARK(FramePaintWithoutRules)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gmBench::GuiMain(argc, argv);
 }

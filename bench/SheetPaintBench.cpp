@@ -2,44 +2,18 @@
 // filled cells and 100,000 custom row heights. The cost must follow what is
 // visible, not the size of the sheet: painting at the top, far down in the
 // sheet, and scrolling there.
+#include "BenchScreen.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/RowsColumns.h"
-#include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/TableViewInfo.h"
-#include "spreadsheet/view/ViewInfo.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <memory>
-
 namespace {
 
-class TScreenHost : public IgmSpreadSheetControlHost
+struct TBigSheet : gmBench::TScreen
 {
-public:
-    QRect ClientBounds() const override { return QRect(0, 0, 1920, 1080); }
-    void InvalidateRect(const QRect&) override {}
-    void BoundsChanged() override {}
-};
-
-struct TBigSheet
-{
-    TScreenHost Host;
-    TgmSpreadSheet Book;
-    std::unique_ptr<TgmSpreadSheetViewInfo> Control;
-    TgmSpreadSheetTableView* Sheet = nullptr;
-    QImage Image{1920, 1080, QImage::Format_ARGB32_Premultiplied};
-
     TBigSheet()
     {
-        Book.SetHost(&Host);
-        Control = std::make_unique<TgmSpreadSheetViewInfo>(&Book);
-        Sheet = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
-        Sheet->SetActive(true);
         TgmSpreadSheetViewUpdateLock lock(Sheet);
         // 50,000 rows of 20 numbers and texts: a million cells.
         for (int row = 0; row < 50000; ++row)
@@ -53,15 +27,6 @@ struct TBigSheet
         // Every tenth row of the sheet has a height of its own.
         for (int row = 0; row < 1000000; row += 10)
             Sheet->Rows()->CreateItem(row)->SetSize(24);
-    }
-
-    TgmSpreadSheetTableViewInfo* Layout() { return static_cast<TgmSpreadSheetTableViewInfo*>(Sheet->ViewInfo()); }
-
-    void Paint()
-    {
-        QPainter painter(&Image);
-        TuiCanvas canvas(painter);
-        Control->Paint(canvas, QRect(0, 0, 1920, 1080));
     }
 };
 
@@ -113,11 +78,5 @@ BENCHMARK(ScrollFar)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gmBench::GuiMain(argc, argv);
 }

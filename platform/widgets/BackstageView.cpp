@@ -21,7 +21,7 @@ QToolButton* MenuButton(QWidget* AParent)
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setMinimumHeight(32);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: white; text-align: left; padding-left: 16px; border: none; }"
+    button->setStyleSheet(QStringLiteral("QToolButton { color: white; text-align: left; padding: 0 16px; border: none; }"
                                          "QToolButton:hover { background: #3c6db0; }"
                                          "QToolButton:checked { background: #1e3f73; }"
                                          "QToolButton:disabled { color: #9fb4d4; }"));
@@ -44,7 +44,10 @@ TuiBackstageView::TuiBackstageView(QWidget* AParent) : QWidget(AParent)
     QPalette palette = menu->palette();
     palette.setColor(QPalette::Window, MenuColor);
     menu->setPalette(palette);
-    menu->setFixedWidth(180);
+    // As wide as its longest caption needs, and no narrower than a menu's
+    // usual width.
+    menu->setMinimumWidth(180);
+    menu->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     FMenu = new QVBoxLayout(menu);
     FMenu->setContentsMargins(0, 8, 0, 8);
     FMenu->setSpacing(0);

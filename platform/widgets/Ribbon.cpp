@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +18,8 @@ namespace {
 constexpr int LargeIconSize = 32;
 constexpr int SmallIconSize = 16;
 constexpr int SmallRowsPerColumn = 3;
+// The room on either side of a group's items.
+constexpr int GroupMargin = 4;
 
 } // namespace
 
@@ -24,20 +27,38 @@ TuiRibbonGroup::TuiRibbonGroup(const QString& ACaption, QWidget* AParent) : QFra
 {
     setObjectName(QStringLiteral("RibbonGroup"));
     setFrameShape(QFrame::NoFrame);
-    auto* outer = new QVBoxLayout(this);
-    // A group never squeezes its items: a ribbon too wide for the window is
-    // cut at the right instead.
-    outer->setSizeConstraint(QLayout::SetMinimumSize);
-    outer->setContentsMargins(4, 2, 4, 0);
-    outer->setSpacing(0);
-    FItemsLayout = new QHBoxLayout;
+    FOuter = new QVBoxLayout(this);
+    // A group never squeezes its items: a ribbon too narrow for them
+    // collapses groups instead (TuiRibbonTab::FitGroups).
+    FOuter->setSizeConstraint(QLayout::SetMinimumSize);
+    FOuter->setContentsMargins(GroupMargin, 2, GroupMargin, 0);
+    FOuter->setSpacing(0);
+    FContent = new QWidget(this);
+    FItemsLayout = new QHBoxLayout(FContent);
+    FItemsLayout->setContentsMargins(0, 0, 0, 0);
     FItemsLayout->setSpacing(2);
     FItemsLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    outer->addLayout(FItemsLayout, 1);
+    FOuter->addWidget(FContent, 1);
+    FCollapsedButton = new QToolButton(this);
+    FCollapsedButton->setObjectName(QStringLiteral("RibbonGroupButton"));
+    FCollapsedButton->setText(ACaption);
+    FCollapsedButton->setToolTip(ACaption);
+    FCollapsedButton->setAutoRaise(true);
+    FCollapsedButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    FCollapsedButton->setIconSize(QSize(LargeIconSize, LargeIconSize));
+    FCollapsedButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    FCollapsedButton->hide();
+    connect(FCollapsedButton, &QToolButton::clicked, this, &TuiRibbonGroup::ShowPopup);
+    FOuter->addWidget(FCollapsedButton, 1);
     FCaption = new QLabel(ACaption, this);
     FCaption->setAlignment(Qt::AlignCenter);
     FCaption->setForegroundRole(QPalette::PlaceholderText);
-    outer->addWidget(FCaption);
+    FOuter->addWidget(FCaption);
+    FPopup = new QFrame(this, Qt::Popup);
+    FPopup->setObjectName(QStringLiteral("RibbonGroupPopup"));
+    FPopup->setFrameShape(QFrame::StyledPanel);
+    auto* popupLayout = new QVBoxLayout(FPopup);
+    popupLayout->setContentsMargins(GroupMargin, GroupMargin, GroupMargin, GroupMargin);
 }
 
 QString TuiRibbonGroup::Caption() const
@@ -54,10 +75,21 @@ QToolButton* TuiRibbonGroup::CreateButton(QAction* AAction, bool ALarge)
     button->setIconSize(QSize(ALarge ? LargeIconSize : SmallIconSize, ALarge ? LargeIconSize : SmallIconSize));
     if (AAction->menu())
         button->setPopupMode(QToolButton::InstantPopup);
-    if (ALarge)
-        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    FItems.push_back(button);
+    button->setSizePolicy(QSizePolicy::Minimum, ALarge ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    NoteItem(button);
     return button;
+}
+
+void TuiRibbonGroup::NoteItem(QWidget* AWidget)
+{
+    if (!std::count(FItems.begin(), FItems.end(), AWidget))
+        FItems.push_back(AWidget);
+    // An item keeps the room its caption needs.
+    AWidget->setSizePolicy(QSizePolicy::Minimum, AWidget->sizePolicy().verticalPolicy());
+    // The collapsed group shows the picture of its first item that has one.
+    if (FCollapsedButton->icon().isNull())
+        if (auto* button = qobject_cast<QToolButton*>(AWidget); button && !button->icon().isNull())
+            FCollapsedButton->setIcon(button->icon());
 }
 
 QToolButton* TuiRibbonGroup::AddLargeButton(QAction* AAction)
@@ -77,24 +109,24 @@ QToolButton* TuiRibbonGroup::AddSmallButton(QAction* AAction)
 
 void TuiRibbonGroup::AddSmallWidget(QWidget* AWidget)
 {
-    AWidget->setParent(this);
-    FItems.push_back(AWidget);
+    AWidget->setParent(FContent);
+    NoteItem(AWidget);
     AddToColumn(AWidget);
 }
 
 void TuiRibbonGroup::AddSmallRow(const std::vector<QWidget*>& AWidgets)
 {
-    auto* row = new QWidget(this);
+    auto* row = new QWidget(FContent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     for (QWidget* widget : AWidgets) {
         widget->setParent(row);
-        if (!std::count(FItems.begin(), FItems.end(), widget))
-            FItems.push_back(widget);
+        NoteItem(widget);
         layout->addWidget(widget);
     }
     layout->addStretch();
+    row->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     AddToColumn(row);
 }
 
@@ -116,6 +148,46 @@ void TuiRibbonGroup::AddToColumn(QWidget* AWidget)
     ++FRowsInColumn;
 }
 
+void TuiRibbonGroup::SetCollapsed(bool AValue)
+{
+    if (FCollapsed == AValue)
+        return;
+    FCollapsed = AValue;
+    if (AValue) {
+        FOuter->removeWidget(FContent);
+        FContent->setParent(FPopup);
+        FPopup->layout()->addWidget(FContent);
+        FContent->show();
+        FCaption->hide();
+        FCollapsedButton->show();
+    } else {
+        FPopup->hide();
+        FPopup->layout()->removeWidget(FContent);
+        FContent->setParent(this);
+        FOuter->insertWidget(0, FContent, 1);
+        FContent->show();
+        FCollapsedButton->hide();
+        FCaption->show();
+    }
+}
+
+int TuiRibbonGroup::ExpandedWidth() const
+{
+    return std::max(FContent->sizeHint().width(), FCaption->sizeHint().width()) + 2 * GroupMargin;
+}
+
+int TuiRibbonGroup::CollapsedWidth() const
+{
+    return FCollapsedButton->sizeHint().width() + 2 * GroupMargin;
+}
+
+void TuiRibbonGroup::ShowPopup()
+{
+    FPopup->adjustSize();
+    FPopup->move(FCollapsedButton->mapToGlobal(QPoint(0, FCollapsedButton->height())));
+    FPopup->show();
+}
+
 TuiRibbonTab::TuiRibbonTab(const QString& ACaption, bool AVisible, QWidget* AParent)
     : QWidget(AParent), FCaption(ACaption), FVisible(AVisible)
 {
@@ -123,6 +195,9 @@ TuiRibbonTab::TuiRibbonTab(const QString& ACaption, bool AVisible, QWidget* APar
     FLayout->setContentsMargins(2, 2, 2, 2);
     FLayout->setSpacing(0);
     FLayout->addStretch();
+    // The ribbon takes the window's width, whatever its groups would like:
+    // FitGroups makes them fit.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 TuiRibbonGroup* TuiRibbonTab::AddGroup(const QString& ACaption)
@@ -135,7 +210,63 @@ TuiRibbonGroup* TuiRibbonTab::AddGroup(const QString& ACaption)
     line->setFrameShadow(QFrame::Sunken);
     FLayout->insertWidget(FLayout->count() - 1, line);
     FGroups.push_back(group);
+    FLines.push_back(line);
     return group;
+}
+
+void TuiRibbonTab::FitGroups(int AWidth)
+{
+    const QMargins margins = FLayout->contentsMargins();
+    int needed = margins.left() + margins.right();
+    std::vector<int> expanded, collapsed;
+    for (size_t i = 0; i < FGroups.size(); ++i) {
+        expanded.push_back(FGroups[i]->ExpandedWidth());
+        collapsed.push_back(FGroups[i]->CollapsedWidth());
+        needed += expanded.back() + FLines[i]->sizeHint().width();
+    }
+    // The rightmost groups collapse first; groups that do not fit even
+    // collapsed are left out at the right rather than drawn over.
+    size_t count = FGroups.size();
+    std::vector<bool> collapse(count, false);
+    for (size_t i = count; i-- > 0 && needed > AWidth;) {
+        collapse[i] = true;
+        needed -= expanded[i] - collapsed[i];
+    }
+    // The room the collapsing freed may open a group further right again.
+    for (size_t i = 0; i < count; ++i)
+        if (collapse[i] && needed + expanded[i] - collapsed[i] <= AWidth) {
+            collapse[i] = false;
+            needed += expanded[i] - collapsed[i];
+        }
+    while (count > 1 && needed > AWidth) {
+        --count;
+        needed -= collapsed[count] + FLines[count]->sizeHint().width();
+    }
+    for (size_t i = 0; i < FGroups.size(); ++i) {
+        FGroups[i]->SetCollapsed(collapse[i]);
+        FGroups[i]->setVisible(i < count);
+        FLines[i]->setVisible(i < count);
+    }
+}
+
+void TuiRibbonTab::resizeEvent(QResizeEvent* AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    FitGroups(width());
+}
+
+void TuiRibbonTab::showEvent(QShowEvent* AEvent)
+{
+    QWidget::showEvent(AEvent);
+    FitGroups(width());
+}
+
+bool TuiRibbonTab::event(QEvent* AEvent)
+{
+    // New captions (another language) need other widths.
+    if (AEvent->type() == QEvent::LanguageChange || AEvent->type() == QEvent::FontChange)
+        FitGroups(width());
+    return QWidget::event(AEvent);
 }
 
 TuiRibbon::TuiRibbon(QWidget* AParent) : QWidget(AParent)

@@ -5,6 +5,11 @@
 // and small ones, stacked three to a column. Every item is a QAction, so
 // the item follows its command's caption, hint, check state and enabled
 // state. A tab may be hidden: it keeps its groups but shows no tab.
+//
+// Items are never squeezed below the room their captions need. When a tab's
+// groups do not fit the window, groups collapse from the right, each into
+// one large button with the group's caption that drops the whole group
+// down; they open again as the window grows.
 
 #include <QFrame>
 #include <QWidget>
@@ -41,10 +46,27 @@ public:
     // The items of the group, in order.
     std::vector<QWidget*> Items() const { return FItems; }
 
+    // Collapsed, the group shows one button that drops its items down.
+    bool Collapsed() const { return FCollapsed; }
+    void SetCollapsed(bool AValue);
+    // The width the group takes open and collapsed.
+    int ExpandedWidth() const;
+    int CollapsedWidth() const;
+    QToolButton* CollapsedButton() const { return FCollapsedButton; }
+
 private:
     void AddToColumn(QWidget* AWidget);
     QToolButton* CreateButton(QAction* AAction, bool ALarge);
+    // Lists an item and keeps it from being squeezed.
+    void NoteItem(QWidget* AWidget);
+    void ShowPopup();
 
+    QVBoxLayout* FOuter = nullptr;
+    // The items, in the group or, collapsed, in the drop-down.
+    QWidget* FContent = nullptr;
+    QToolButton* FCollapsedButton = nullptr;
+    QFrame* FPopup = nullptr;
+    bool FCollapsed = false;
     QHBoxLayout* FItemsLayout = nullptr;
     QVBoxLayout* FColumn = nullptr;
     int FRowsInColumn = 0;
@@ -63,12 +85,22 @@ public:
     bool IsTabVisible() const { return FVisible; }
     TuiRibbonGroup* AddGroup(const QString& ACaption);
     const std::vector<TuiRibbonGroup*>& Groups() const { return FGroups; }
+    // Collapses groups from the right until the rest fit AWidth, and opens
+    // those that fit again.
+    void FitGroups(int AWidth);
+
+protected:
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+    bool event(QEvent* AEvent) override;
 
 private:
     QString FCaption;
     bool FVisible;
     QHBoxLayout* FLayout;
     std::vector<TuiRibbonGroup*> FGroups;
+    // The line after each group.
+    std::vector<QFrame*> FLines;
 };
 
 class TuiRibbon : public QWidget

@@ -95,6 +95,11 @@ GM_RESOURCESTRING(sgmSpreadSheetActionRemovePageBreakCaption, "&Remove Page Brea
 GM_RESOURCESTRING(sgmSpreadSheetActionResetAllPageBreaksCaption, "Reset &All Page Breaks", "Сброс разрывов страниц");
 GM_RESOURCESTRING(sgmSpreadSheetActionPrintTitlesCaption, "&Print Titles", "Печатать заголовки");
 GM_RESOURCESTRING(sgmSpreadSheetActionAutoSumGalleryCaption, "AutoSum", "Автосумма");
+GM_RESOURCESTRING(sgmSpreadSheetActionAutoSumGallerySumCaption, "Sum", "Сумма");
+GM_RESOURCESTRING(sgmSpreadSheetActionAutoSumGalleryAverageCaption, "Average", "Среднее");
+GM_RESOURCESTRING(sgmSpreadSheetActionAutoSumGalleryCountNumbersCaption, "Count Numbers", "Число");
+GM_RESOURCESTRING(sgmSpreadSheetActionAutoSumGalleryMaxCaption, "Max", "Максимум");
+GM_RESOURCESTRING(sgmSpreadSheetActionAutoSumGalleryMinCaption, "Min", "Минимум");
 GM_RESOURCESTRING(sgmSpreadSheetActionFinancialFunctionsGalleryCaption, "Financial", "Финансовые");
 GM_RESOURCESTRING(sgmSpreadSheetActionLogicalFunctionsGalleryCaption, "Logical", "Логические");
 GM_RESOURCESTRING(sgmSpreadSheetActionTextFunctionsGalleryCaption, "Text", "Текстовые");

@@ -20,3 +20,12 @@ extern const TuiResourceString sgmFormatResourceNotListed;
 // A sheet of a kind the format has no part for; %s is its caption.
 // Reported inside sgmErrorInternal.
 extern const TuiResourceString sgmFormatSheetKindNotSaved;
+// An icon set in a file with fewer thresholds than stops: the stop count,
+// then how many thresholds the file gives. A warning.
+extern const TuiResourceString sgmFormatIconSetStopsMissing;
+// An icon set saved with a preset's icons in place of its own, which no
+// preset holds; %s is the preset's name. A warning.
+extern const TuiResourceString sgmFormatIconSetIconsReplaced;
+// A package part whose elements nest deeper than a reader takes: %s is the
+// part's name, %d the deepest nesting taken.
+extern const TuiResourceString sgmFormatPartNestedTooDeeply;

@@ -74,6 +74,22 @@ public:
         return result->Value();
     }
 
+    bool UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                          TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override
+    {
+        // The tokens rebuild their offsets from where the anchor's cell
+        // goes; the formula has no cell of its own, so the anchor is moved
+        // here.
+        const QPoint anchor(FFormula->AnchorColumn(), FFormula->AnchorRow());
+        const bool modified = FFormula->UpdateReferences(AView, AArea, AMode, ATargetOrigin);
+        if (FFormula->View() == AView) {
+            const QPoint moved = gmSpreadSheetShiftedCell(anchor, AArea, AMode, ATargetOrigin);
+            if (moved.x() >= 0 && moved.y() >= 0)
+                FFormula->SetAnchor(moved.y(), moved.x());
+        }
+        return modified;
+    }
+
 private:
     TgmSpreadSheetWorkbookFormulaController* FController;
     std::unique_ptr<TRuleFormula> FFormula;

@@ -134,9 +134,12 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
             if (FResult.IsEmptyOrNull())
                 FResult = 0;
             FResultValid = true;
+        } else if (saved == 0) {
+            // A value read while this evaluation ran (a formula it reads
+            // reading it back) is not its value.
+            FResultValid = false;
         }
         delete FResultValue;
-        FResultValue = nullptr;
         FResultValue = result.release();
         if (saved == 0) {
             FIteration = 0;
@@ -145,7 +148,10 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
     };
     try {
         if (!AForceLimit && (FIteration <= 1 || FIteration < maxIterations)) {
-            result = Calculate(FTokens);
+            if (FKeepsDocumentValue)
+                result = controller->DocumentResult(this);
+            if (!result)
+                result = Calculate(FTokens);
         } else {
             result = std::make_unique<TgmSpreadSheetFormulaResult>(this);
             result->AddValue(qint32(0));
@@ -165,7 +171,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
     if (saved == 0 && FIsArrayFormula && !ArrayFormulaSize().isEmpty() && !controller->FCircularReference &&
         !controller->FCircularPath)
         controller->UpdateSlaveCells(View(), this);
-    return FResultValue ? FResultValue : CachedResult();
+    return FResultValue;
 }
 
 void TgmSpreadSheetCustomFormula::EnsureResult()

@@ -197,6 +197,9 @@ protected:
     // deleted.
     bool FReadsSheetSpan = false;
     bool FIsVolatile = false;
+    // The controller keeps a value of its document for the formula (see
+    // TgmSpreadSheetCustomFormulaController::KeepDocumentValue).
+    bool FKeepsDocumentValue = false;
 };
 
 // Where a cell goes when the cells of AArea are inserted, deleted or moved

@@ -5,6 +5,7 @@
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/formulas/FunctionInfo.h"
+#include "spreadsheet/formulas/UncalculableTokens.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/base/Exceptions.h"
@@ -23,6 +24,9 @@ namespace {
 // of circles, references computed at run time) stop here, reading 0, so
 // that no input drives the call stack deep.
 constexpr int MaxEvaluationDepth = 200;
+// Evaluations one calculation may redo to tell a circle met on speculation
+// from a true one (EnsureCalculated).
+constexpr qint64 SpeculationBudget = 65536;
 
 const IgmSpreadSheetViewCaption* CaptionOf(TgmSpreadSheetCustomView* AView)
 {
@@ -76,6 +80,7 @@ void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* 
         return;
     FDependencies.Unregister(AFormula);
     FVolatileFormulas.erase(AFormula);
+    DropDocumentValue(AFormula);
     std::erase_if(FCircularReferencePaths, [AFormula](const auto& APath) { return APath->Anchor() == AFormula; });
     if (AFormula->FDirtyIndex >= 0) {
         TgmSpreadSheetCustomFormula* last = FDirtyFormulas.back();
@@ -173,6 +178,7 @@ void TgmSpreadSheetCustomFormulaController::InvalidateVolatileFormulas()
         pending.pop_back();
         if (formula->FControllerIndex < 0 || !seen.insert(formula).second)
             continue;
+        DropDocumentValue(formula);
         formula->ClearResult();
         if (formula->FDirtyIndex < 0) {
             formula->FDirtyIndex = qint32(FDirtyFormulas.size());
@@ -228,7 +234,8 @@ void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormul
                                ? formula->ArrayFormulaArea()
                                : TRect(formula->FAnchorColumn, formula->FAnchorRow, formula->FAnchorColumn,
                                        formula->FAnchorRow);
-        FDependencies.ForEachDependent(formula->View(), area, [&pending](TgmSpreadSheetCustomFormula* ADependent) {
+        FDependencies.ForEachDependent(formula->View(), area, [this, &pending](TgmSpreadSheetCustomFormula* ADependent) {
+            DropDocumentValue(ADependent);
             if (ADependent->FDirtyIndex < 0)
                 pending.push_back(ADependent);
         });
@@ -238,9 +245,43 @@ void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormul
 void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea)
 {
     FDependencies.ForEachDependent(AView, AArea, [this](TgmSpreadSheetCustomFormula* ADependent) {
+        DropDocumentValue(ADependent);
         if (ADependent->FDirtyIndex < 0)
             MarkDirty(ADependent);
     });
+}
+
+void TgmSpreadSheetCustomFormulaController::KeepDocumentValue(TgmSpreadSheetCustomFormula* AFormula,
+                                                              const TuiVariant& AValue,
+                                                              TgmSpreadSheetFormulaErrorCode AErrorCode)
+{
+    if (!AFormula->IsInController())
+        return;
+    FDocumentValues[AFormula] = {AValue, AErrorCode};
+    AFormula->FKeepsDocumentValue = true;
+    AFormula->SetStartingValue(AValue, AErrorCode);
+}
+
+void TgmSpreadSheetCustomFormulaController::ForgetDocumentValue(TgmSpreadSheetCustomFormula* AFormula)
+{
+    FDocumentValues.erase(AFormula);
+    AFormula->FKeepsDocumentValue = false;
+}
+
+std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormulaController::DocumentResult(
+    TgmSpreadSheetCustomFormula* AFormula)
+{
+    const auto kept = FDocumentValues.find(AFormula);
+    if (kept == FDocumentValues.end() || !gmSpreadSheetHasUncalculableToken(AFormula->FTokens)) {
+        ForgetDocumentValue(AFormula);
+        return nullptr;
+    }
+    auto result = std::make_unique<TgmSpreadSheetFormulaResult>(AFormula);
+    if (kept->second.ErrorCode != ecNone)
+        result->SetError(kept->second.ErrorCode);
+    else
+        result->AddValue(kept->second.Value);
+    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -304,6 +345,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FCachedViewData = nullptr;
     FEvaluated.clear();
     FColumnSums.Clear();
+    FSpeculationBudget = SpeculationBudget;
     try {
         if (AFull) {
             FCircularReferencePaths.clear();
@@ -460,7 +502,14 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
 {
     if (AFormula->HasResult())
         return AWantResult ? AFormula->CachedResult() : nullptr;
-    if (AFormula->FIteration > 0 || AFormula->FOnCalculationStack || FEvaluationDepth >= MaxEvaluationDepth) {
+    // A formula only waiting on the stack below (not being evaluated) is
+    // read before its turn when the order of the references differs from
+    // what evaluation reads: C5 =SUM(Top)*F1 refers to F1 but stops at the
+    // error of SUM(Top). Without iteration it is calculated now, so that
+    // only a formula that really reads itself is a circle; with iteration the
+    // rounds settle such a read.
+    const bool waiting = AFormula->FOnCalculationStack && AFormula->GetMaxIterationCount() > 1;
+    if (AFormula->FIteration > 0 || waiting || FEvaluationDepth >= MaxEvaluationDepth) {
         // A circle: the formula is being evaluated, or it waits for formulas
         // that read it. With iteration on it reads its value of the previous
         // round (CalculateFormula runs the rounds); without it (and past the
@@ -472,8 +521,13 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
         return AFormula->Evaluate(true);
     }
 
-    // The formulas AFormula reads are calculated first, deepest first, from
-    // an explicit stack; each then evaluates reading only cached results.
+    // The formulas AFormula refers to are calculated first, deepest first,
+    // from an explicit stack; each then evaluates reading only cached
+    // results. They are calculated ahead on speculation: AFormula may never
+    // read them (IF, an error met first), so a circle one of them meets is
+    // not yet AFormula's. The results that circle gave are dropped, and those
+    // formulas are calculated when they are read or have their own turn,
+    // where a true circle is met again.
     // The stacks are the controller's, kept between formulas: a nested call
     // (a reference found while evaluating) works above this one's part.
     const size_t frameBase = FFrames.size();
@@ -505,7 +559,10 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             formula->FOnCalculationStack = false;
             if (!formula->HasResult()) {
                 FCircularReference = false;
+                const size_t evaluatedBefore = FEvaluated.size();
                 formula->Evaluate(false);
+                if (FCircularReference && formula != AFormula && FSpeculationBudget > 0)
+                    ForgetSpeculativeResults(evaluatedBefore);
                 circular = circular || FCircularReference;
             }
         }
@@ -523,6 +580,22 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
     if (AFormula->HasResult())
         return AWantResult ? AFormula->CachedResult() : nullptr;
     return AFormula->Evaluate(true);
+}
+
+void TgmSpreadSheetCustomFormulaController::ForgetSpeculativeResults(size_t AFirstEvaluated)
+{
+    // Results without the circle flag came before the circle was met, from
+    // values that were final: they stay.
+    FSpeculationBudget -= qint64(FEvaluated.size() - AFirstEvaluated);
+    for (size_t i = AFirstEvaluated; i < FEvaluated.size(); ++i) {
+        TgmSpreadSheetCustomFormula* formula = FEvaluated[i];
+        if (!formula->FResultValue || !formula->FResultValue->HasCircularReferences())
+            continue;
+        formula->ClearResult();
+        for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
+            token->ClearCachedResult();
+    }
+    FCircularReference = false;
 }
 
 void TgmSpreadSheetCustomFormulaController::CollectPendingPrecedents(

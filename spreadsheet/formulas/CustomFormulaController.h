@@ -93,6 +93,14 @@ public:
     void InvalidateVolatileFormulas();
     bool CalculationInProcess() const override { return FCalculationInProcess; }
     bool NeedsCalculation() const { return FFullCalculationNeeded || FVolatilePending || !FDirtyFormulas.empty(); }
+    // A formula of a document that this engine cannot calculate (see
+    // UncalculableTokens.h) shows the value the document kept for it (AValue,
+    // or the error when AErrorCode is not ecNone) instead of #NAME? or #REF!,
+    // through full recalculations too, until a cell it reads changes or its
+    // tokens become ones the engine can calculate (a name it missed is
+    // defined). Typing a formula into its cell makes a new formula.
+    void KeepDocumentValue(TgmSpreadSheetCustomFormula* AFormula, const TuiVariant& AValue,
+                           TgmSpreadSheetFormulaErrorCode AErrorCode);
 
     // Array formulas
     void AddArrayFormula(TgmSpreadSheetCustomFormula* AFormula);
@@ -168,6 +176,10 @@ private:
     // AWantResult false: nil may be answered once the formula has its
     // result (a plain value is not turned into a result object).
     TgmSpreadSheetFormulaResult* EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula, bool AWantResult = true);
+    // Drops the circular results of the formulas evaluated from
+    // FEvaluated[AFirstEvaluated] on, when a formula calculated ahead met a
+    // circle (see EnsureCalculated), and the circle flag.
+    void ForgetSpeculativeResults(size_t AFirstEvaluated);
     // Appends to APrecedents the formulas whose cells AFormula reads and that
     // have no result yet.
     void CollectPendingPrecedents(TgmSpreadSheetCustomFormula* AFormula,
@@ -183,6 +195,16 @@ private:
     bool DropFormulaHiddenByArray(int AIndex);
     // A formula finished its outermost evaluation of this recalculation.
     void FormulaEvaluated(TgmSpreadSheetCustomFormula* AFormula);
+    // A cell AFormula reads changed: the value its document kept is gone.
+    void DropDocumentValue(TgmSpreadSheetCustomFormula* AFormula)
+    {
+        if (AFormula->FKeepsDocumentValue)
+            ForgetDocumentValue(AFormula);
+    }
+    void ForgetDocumentValue(TgmSpreadSheetCustomFormula* AFormula);
+    // The kept value as a result, in place of calculating AFormula; nil when
+    // it has none or can be calculated now.
+    std::unique_ptr<TgmSpreadSheetFormulaResult> DocumentResult(TgmSpreadSheetCustomFormula* AFormula);
 
     std::unordered_map<TgmSpreadSheetCustomView*, std::unique_ptr<TgmSpreadSheetCustomFormulaList>> FArrayFormulas;
     bool FCalculationInProcess = false;
@@ -213,6 +235,10 @@ private:
     // Nested evaluations reached through references the ordering could not
     // see (iteration, run-time references); capped to keep the stack small.
     int FEvaluationDepth = 0;
+    // Evaluations a calculation may still throw away when a formula
+    // calculated ahead met a circle (EnsureCalculated): past it, such a
+    // circle is kept, so that a long circle costs no more than once.
+    qint64 FSpeculationBudget = 0;
     TgmSpreadSheetCustomView* FCachedView = nullptr;
     IgmSpreadSheetViewData* FCachedViewData = nullptr;
     // The ordering stacks of EnsureCalculated: a formula waiting for the
@@ -234,6 +260,14 @@ private:
     // True when no cell of AArea holds a formula, as the running sums know
     // it; false when one may.
     bool HoldsNoFormula(TgmSpreadSheetCustomView* AView, const TRect& AArea);
+    // KeepDocumentValue's values: few formulas of a document have one, so
+    // they live here rather than in every formula.
+    struct TDocumentValue
+    {
+        TuiVariant Value;
+        TgmSpreadSheetFormulaErrorCode ErrorCode = ecNone;
+    };
+    std::unordered_map<const TgmSpreadSheetCustomFormula*, TDocumentValue> FDocumentValues;
 };
 
 // Parses AText ("=" added when missing) into AFormula with a parser of its

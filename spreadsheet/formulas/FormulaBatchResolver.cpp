@@ -4,6 +4,7 @@
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/FormulaTextKey.h"
+#include "spreadsheet/formulas/UncalculableTokens.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -43,21 +44,34 @@ bool CellKeptValue(const TgmSpreadSheetCell& ACell, TuiVariant& AValue, TgmSprea
 
 } // namespace
 
+bool gmSpreadSheetDocumentValue(const TuiVariant& AStoredValue, const TgmSpreadSheetCell& ACell, TuiVariant& AValue,
+                                TgmSpreadSheetFormulaErrorCode& AErrorCode)
+{
+    AValue = AStoredValue;
+    AErrorCode = ecNone;
+    if (AValue.IsError()) {
+        AErrorCode = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(AValue.ErrorValue(), ecNull, ecNA));
+    } else if (AValue.IsString()) {
+        // The native format stores an error result as its text.
+        gmSpreadSheetTryTextToErrorCode(AValue.StringValue(), AErrorCode);
+    } else if (AValue.IsEmptyOrNull()) {
+        CellKeptValue(ACell, AValue, AErrorCode);
+    }
+    return AErrorCode != ecNone || !AValue.IsEmptyOrNull();
+}
+
 void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVariant& AStoredValue,
                                     const TgmSpreadSheetCell& ACell)
 {
-    TuiVariant value = AStoredValue;
+    TuiVariant value;
     TgmSpreadSheetFormulaErrorCode error = ecNone;
-    if (value.IsError()) {
-        error = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
-    } else if (value.IsString()) {
-        // The native format stores an error result as its text.
-        gmSpreadSheetTryTextToErrorCode(value.StringValue(), error);
-    } else if (value.IsEmptyOrNull()) {
-        CellKeptValue(ACell, value, error);
-    }
-    if (error == ecNone && value.IsEmptyOrNull())
+    if (gmSpreadSheetDocumentValue(AStoredValue, ACell, value, error)) {
+        // The document's value stands for the formula, not the parser's
+        // complaint (a table column reference read as an unknown name).
+        AFormula.SetError(ecNone, AFormula.ErrorIndex());
+    } else {
         error = ecValue;
+    }
     if (error != ecNone)
         AFormula.SetTokens(new TgmSpreadSheetFormulaErrorValueToken(error));
     else
@@ -256,8 +270,18 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     QSize size(0, 0);
     if (info.IsArray)
         size = QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
+    // Decided before the cell takes the formula, which replaces the value
+    // the reader put in it.
+    const bool uncalculable = AFormula->ErrorIndex() == 0 && (!info.IsArray || size == QSize(1, 1)) &&
+                              gmSpreadSheetHasUncalculableToken(AFormula->Tokens());
+    TuiVariant documentValue;
+    TgmSpreadSheetFormulaErrorCode documentError = ecNone;
+    const bool keepsDocumentValue =
+        uncalculable && gmSpreadSheetDocumentValue(FList.FormulaResult(AIndex), ACell, documentValue, documentError);
     TgmSpreadSheetFormula* placed = FController.SetCellFormula(ACell, std::move(AFormula), size);
-    if (placed && hasKept)
+    if (placed && keepsDocumentValue)
+        FController.KeepDocumentValue(placed, documentValue, documentError);
+    else if (placed && hasKept)
         placed->SetStartingValue(kept, keptError);
     if (info.IsShared && placed)
         FillSharedArea(*placed, ACell, area);

@@ -117,3 +117,7 @@ private:
 // see, and a save writes the text back unchanged.
 void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVariant& AStoredValue,
                                     const TgmSpreadSheetCell& ACell);
+// The value a document had for a formula, as above: AStoredValue, else the
+// value ACell was read with; false when it had none.
+bool gmSpreadSheetDocumentValue(const TuiVariant& AStoredValue, const TgmSpreadSheetCell& ACell, TuiVariant& AValue,
+                                TgmSpreadSheetFormulaErrorCode& AErrorCode);

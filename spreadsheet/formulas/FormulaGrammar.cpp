@@ -601,12 +601,14 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormulaParser::ParseExpression(i
     TgmSpreadSheetReference row1, column1;
     TgmSpreadSheet3DReferenceCustomLink* link1 = nullptr;
     // The first cell of a span of sheets (Sheet1:Sheet3!A1:B2) is an area
-    // over one cell; the span's last sheet goes on to the joined area.
+    // over one cell, as is its first row (Sheet1:Sheet3!1:3); the span's
+    // last sheet goes on to the joined area. A column range has read its
+    // ":" already.
     TgmSpreadSheet3DReferenceCustomLink* spanLink2 = nullptr;
     if (!TokenToReference(first, row1, column1, link1)) {
         auto* span = dynamic_cast<TgmSpreadSheetFormula3DAreaReferenceToken*>(first);
         if (!span || !span->IsSheetSpan() || !(span->Row() == span->Row2()) || !(span->Column() == span->Column2()) ||
-            span->Row().IsAllItems() || span->Column().IsAllItems())
+            span->Row().IsAllItems())
             return WholeLineAsArea(first);
         row1 = span->Row();
         column1 = span->Column();

@@ -127,6 +127,10 @@ public:
     // changing (volatile functions, references computed at run time): its
     // formula is recalculated on every recalculation.
     virtual bool IsVolatile() const;
+    // False for a token this engine cannot calculate: a function or name it
+    // does not know, a function without its handler, a reference into
+    // another workbook (see UncalculableTokens.h).
+    virtual bool CanCalculate() const { return true; }
     // The row of the function repository the token calls; nil for a token
     // that calls none.
     virtual const TgmSpreadSheetFunctionInfo* CalledFunction() const { return nullptr; }

@@ -40,6 +40,7 @@ public:
     // formula recalculate every time.
     bool IsVolatile() const override;
     const TgmSpreadSheetFunctionInfo* CalledFunction() const override { return FInformation; }
+    bool CanCalculate() const override { return FInformation && FInformation->IsValid(); }
     void ToText(QStringList& AStack) override;
     void AppendListText(QString& ABuilder) override;
 

@@ -72,7 +72,9 @@ TgmSpreadSheet3DExternalReferenceLink::TgmSpreadSheet3DExternalReferenceLink(Tgm
 
 std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> TgmSpreadSheet3DExternalReferenceLink::Clone() const
 {
-    return std::make_unique<TgmSpreadSheet3DExternalReferenceLink>(FLink, FName);
+    auto link = std::make_unique<TgmSpreadSheet3DExternalReferenceLink>(FLink, FName);
+    link->FWrittenIndex = FWrittenIndex;
+    return link;
 }
 
 TgmSpreadSheetExternalLink* TgmSpreadSheet3DExternalReferenceLink::ExternalLink() const
@@ -86,6 +88,11 @@ QString TgmSpreadSheet3DExternalReferenceLink::ToString() const
     if (!data)
         return FName;
     TgmSpreadSheetExternalLink* link = ExternalLink();
+    if (!link && FWrittenIndex > 0) {
+        // Sheet3 alone would name a sheet of this workbook.
+        const QString workbook = u'[' + QString::number(FWrittenIndex) + u']';
+        return FName.isEmpty() ? workbook : workbook + FName + u'!';
+    }
     if (!link)
         return FName.isEmpty() ? QStringLiteral("#REF!") : FName;
     QString workbook;

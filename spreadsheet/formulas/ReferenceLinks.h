@@ -41,6 +41,8 @@ public:
     TgmSpreadSheetLinkTarget* Data() const { return FLink ? FLink->GetObject() : nullptr; }
     // Data, or nil for none or the placeholder.
     TgmSpreadSheetLinkTarget* ActualData() const;
+    // The link names a sheet of another workbook.
+    virtual bool IsExternal() const { return false; }
     const TgmSpreadSheetObjectLinkRef& Link() const { return FLink; }
     TgmSpreadSheetFormulaToken* Owner() const { return FOwner; }
     void SetOwner(TgmSpreadSheetFormulaToken* AValue) { FOwner = AValue; }
@@ -84,6 +86,7 @@ public:
     }
     const QString& Name() const { return FName; }
     void SetName(const QString& AValue) { FName = AValue; }
+    bool IsExternal() const override { return true; }
 
 protected:
     QString FName;
@@ -98,7 +101,16 @@ public:
     TgmSpreadSheet3DExternalReferenceLink(TgmSpreadSheetExternalLink* ALink, const QString& AName);
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> Clone() const override;
     // "[n]Name!" (n the link's 1-based place in the workbook's list), or
-    // with expanded links "[target]Name!"; Name alone without target.
+    // with expanded links "[target]Name!". Without a live target, the
+    // number it was written with ("[9]Name!", "[9]" without a name), so that
+    // it never reads back as a sheet of this workbook; Name alone when it
+    // has none.
     QString ToString() const override;
     TgmSpreadSheetExternalLink* ExternalLink() const;
+    // The 1-based number the reference was written with; 0 when unknown.
+    int WrittenIndex() const { return FWrittenIndex; }
+    void SetWrittenIndex(int AValue) { FWrittenIndex = AValue; }
+
+private:
+    int FWrittenIndex = 0;
 };

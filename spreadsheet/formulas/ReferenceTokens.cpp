@@ -225,6 +225,14 @@ void TgmSpreadSheetFormulaReferenceToken::EnumReferences(const TgmSpreadSheetFor
     AProc(gmSpreadSheetValidateArea(ordered), view, this);
 }
 
+void TgmSpreadSheetFormulaReferenceToken::Calculate(TgmSpreadSheetFormulaResult& AResult)
+{
+    if (IsError())
+        AResult.SetError(ecRefErr);
+    else
+        TgmSpreadSheetFormulaToken::Calculate(AResult);
+}
+
 void TgmSpreadSheetFormulaReferenceToken::CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
                                                              TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {

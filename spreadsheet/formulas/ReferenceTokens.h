@@ -59,6 +59,9 @@ public:
     void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool& AModified,
                           TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
     bool CanConvertStrToNumber() const override { return false; }
+    // An invalid reference is written "#REF!" and calculates as that error
+    // literal does: at once, before the operands after it are read.
+    void Calculate(TgmSpreadSheetFormulaResult& AResult) override;
     // 1 x 1; #REF! for an invalid cell.
     void CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
                             TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
@@ -165,6 +168,7 @@ public:
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
 
     TgmSpreadSheet3DReferenceCustomLink* Link() const { return FLink.get(); }
+    bool CanCalculate() const override { return !FLink || !FLink->IsExternal(); }
 
 private:
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> FLink;
@@ -221,6 +225,10 @@ public:
 
     TgmSpreadSheet3DReferenceCustomLink* Link() const { return FLink.get(); }
     TgmSpreadSheet3DReferenceCustomLink* Link2() const { return FLink2.get(); }
+    bool CanCalculate() const override
+    {
+        return (!FLink || !FLink->IsExternal()) && (!FLink2 || !FLink2->IsExternal());
+    }
 
 private:
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> FLink;

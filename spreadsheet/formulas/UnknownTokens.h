@@ -30,6 +30,7 @@ public:
     TgmSpreadSheetFormulaUnknownToken(const QString& AName, std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> ALink);
 
     void Calculate(TgmSpreadSheetFormulaResult& AResult) override;
+    bool CanCalculate() const override { return false; }
     bool IsEnumeration() const override { return false; }
     void ToText(QStringList& AStack) override;
 

@@ -119,11 +119,14 @@ std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> TgmSpreadSheetFormulaParser
     int AIndex, const QString& ASheetName)
 {
     TgmSpreadSheetExternalLinks* links = FSpreadSheet ? FSpreadSheet->ExternalLinks() : nullptr;
-    auto* link = links ? dynamic_cast<TgmSpreadSheetExternalLink*>(links->GetItem(AIndex - 1)) : nullptr;
-    if (link)
-        return std::make_unique<TgmSpreadSheet3DExternalReferenceLink>(link, ASheetName);
-    // A number beyond the list reads #REF! but keeps its sheet name.
-    return std::make_unique<TgmSpreadSheet3DExternalReferenceLink>(TgmSpreadSheetInvalidObject::Link(), ASheetName);
+    auto* target = links ? dynamic_cast<TgmSpreadSheetExternalLink*>(links->GetItem(AIndex - 1)) : nullptr;
+    // A number beyond the list reads #REF! but keeps its number and sheet
+    // name.
+    auto link = target ? std::make_unique<TgmSpreadSheet3DExternalReferenceLink>(target, ASheetName)
+                       : std::make_unique<TgmSpreadSheet3DExternalReferenceLink>(TgmSpreadSheetInvalidObject::Link(),
+                                                                                ASheetName);
+    link->SetWrittenIndex(AIndex);
+    return link;
 }
 
 bool TgmSpreadSheetFormulaParser::FindExternalLinkIndex(const QString& ATarget, int& AIndex)

@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/model/numberformat/NumberFormatCodeBuilders.h"
+#include "spreadsheet/model/numberformat/NumberFormatDecimal.h"
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 #include "platform/MaskMatch.h"
 #include "spreadsheet/functions/Rounding.h"
@@ -403,6 +404,13 @@ void gmfnText(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
     code.replace(QStringLiteral("''"), QStringLiteral("'"));
     if (code.isEmpty() && (value.IsNumeric() || value.IsDate()) && !value.IsBoolean()) {
         Sender->AddValue(QString());
+        return;
+    }
+    // A cell's General text is cut to what a standard column shows; the text
+    // TEXT returns has no column, and keeps every digit the number holds.
+    if (code.trimmed().compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 &&
+        (value.IsNumeric() || value.IsDate()) && !value.IsBoolean()) {
+        Sender->AddValue(gmNumberFormatFloatToFullText(Sender->FormatSettings().Data, value.ToDouble()));
         return;
     }
     TgmSpreadSheetNumberFormatResult result;

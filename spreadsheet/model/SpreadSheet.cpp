@@ -416,9 +416,14 @@ void TgmCustomSpreadSheet::ProcessChanges()
         while (!FChanges.IsEmpty()) {
             dataWasChanged = dataWasChanged || FChanges.Intersects({sscData, sscStyle});
             if (FChanges.Contains(sscBiDiMode)) {
+                const TgmBiDiMode previous = FActualBiDiMode;
                 UpdateBiDiMode();
                 FChanges.Exclude(sscBiDiMode);
                 FChanges.Include(sscLayout);
+                // The tab bar changes sides in its row: the host places the
+                // scroll bar beside it again.
+                if (FActualBiDiMode != previous && FHost)
+                    FHost->BoundsChanged();
             }
             if (FChanges.Contains(sscData)) {
                 FSheets.DataChanged();
@@ -496,6 +501,14 @@ bool TgmCustomSpreadSheet::DoPageControlContextPopup(const QPoint& APoint, IgmSp
     bool handled = false;
     if (OnPageControlContextPopup)
         OnPageControlContextPopup(this, APoint, handled, AMenu);
+    return handled;
+}
+
+bool TgmCustomSpreadSheet::DoTableViewContextPopup(const QPoint& APoint, IgmSpreadSheetPopupMenu* AMenu)
+{
+    bool handled = false;
+    if (OnTableViewContextPopup)
+        OnTableViewContextPopup(ActiveSheetAsTable(), APoint, handled, AMenu);
     return handled;
 }
 

@@ -19,6 +19,8 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -159,6 +161,9 @@ public:
     // Asks for a document password; False abandons the load silently.
     virtual bool DoGetPassword(QString& password);
     const QString& Password() const { return FPassword; }
+    // The warnings of the last LoadFromFile or SaveToFile (what a format
+    // could not read or keep); taking them empties the list.
+    QStringList TakeFilerWarnings() { return std::exchange(FFilerWarnings, {}); }
     // What the last read file held that this workbook does not keep; empty
     // once a save has written the file without it, or for a new document.
     TgmSpreadSheetUnkeptContent UnkeptContent() const { return FUnkeptContent; }
@@ -253,6 +258,9 @@ public:
     // The sheet tab bar's events; the context-popup and new-tab notices
     // answer whether a handler took care of it.
     bool DoPageControlContextPopup(const QPoint& APoint, IgmSpreadSheetPopupMenu* AMenu);
+    // The cells' and headers' context menu, built, before it shows; answers
+    // whether a handler took care of it.
+    bool DoTableViewContextPopup(const QPoint& APoint, IgmSpreadSheetPopupMenu* AMenu);
     bool DoPageControlNewTabButtonClick();
     void DoPageControlTabStartDrag(int AIndex);
     void DoPageControlTabDragAndDrop(int AOldIndex, int ANewIndex, bool& AAccept);
@@ -277,6 +285,10 @@ public:
     // a tab drag by sheet indexes (AAccept False refuses the drop place).
     std::function<void(TgmCustomSpreadSheet*, const QPoint&, bool& AHandled, IgmSpreadSheetPopupMenu*)>
         OnPageControlContextPopup;
+    // A right click on the cells or headers of the active worksheet, with
+    // the menu built (set AHandled to show it yourself).
+    std::function<void(TgmSpreadSheetTableView*, const QPoint&, bool& AHandled, IgmSpreadSheetPopupMenu*)>
+        OnTableViewContextPopup;
     std::function<void(TgmCustomSpreadSheet*, bool& AHandled)> OnPageControlNewTabButtonClick;
     std::function<void(TgmCustomSpreadSheet*, int AIndex)> OnPageControlTabStartDrag;
     std::function<void(TgmCustomSpreadSheet*, int AOldIndex, int ANewIndex, bool& AAccept)> OnPageControlTabDragAndDrop;
@@ -330,6 +342,7 @@ private:
     std::unique_ptr<TgmSpreadSheetWorkbookProtectionOptions> FOptionsProtection;
     std::unique_ptr<TgmSpreadSheetPageControl> FPageControl;
     QString FPassword;
+    QStringList FFilerWarnings;
     TgmSpreadSheetUnkeptContent FUnkeptContent;
     std::unique_ptr<TuiScaleFactor> FScaleFactor;
     int FScaleFactorListener = 0;

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class IgmSpreadSheetCellsHistory;
 class TgmSpreadSheetHyperlinks;
@@ -70,6 +71,23 @@ using TgmSpreadSheetTableViewForEachCellProc = std::function<void(TgmSpreadSheet
 constexpr quint32 gmSpreadSheetCellDataStreamSignature = 0x53534346;
 // The signature of the older cell-data layout.
 constexpr quint32 gmSpreadSheetCellDataStreamSignatureV1 = 0x53500001;
+
+// What a sheet shows of its selection: the areas, the focused cell and the
+// scroll position, kept around an operation that must select other cells
+// for a while (pasting a cell-data stream) and put back after it.
+struct TgmSpreadSheetSelectionState
+{
+    std::vector<TRect> Areas;
+    int FocusedRow = -1;
+    int FocusedColumn = -1;
+    int FirstScrollableColumn = 0;
+    int FirstScrollableRow = 0;
+};
+
+TgmSpreadSheetSelectionState gmSpreadSheetStoreSelectionState(const TgmSpreadSheetTableView& AView);
+// Every area is added back (the focus kept within them), the focused cell
+// and the scroll position come back.
+void gmSpreadSheetRestoreSelectionState(TgmSpreadSheetTableView& AView, const TgmSpreadSheetSelectionState& AState);
 
 // The payload of a cell-data stream: the binary clipboard format writes and
 // reads it (one per workbook, installed by the clipboard formats).

@@ -641,6 +641,37 @@ void TgmSpreadSheetTableView::CopyCellDataToStream(const QString& AArea, QIODevi
     CopyCellDataToStream(ParseArea(AArea), AStream);
 }
 
+TgmSpreadSheetSelectionState gmSpreadSheetStoreSelectionState(const TgmSpreadSheetTableView& AView)
+{
+    TgmSpreadSheetSelectionState state;
+    const TgmSpreadSheetTableViewSelection* selection = AView.Selection();
+    for (int i = 0; i < selection->Count(); ++i)
+        state.Areas.push_back(selection->Items(i));
+    state.FocusedRow = selection->FocusedRow();
+    state.FocusedColumn = selection->FocusedColumn();
+    if (const TgmSpreadSheetCustomViewViewInfo* layout = AView.ViewInfo()) {
+        state.FirstScrollableColumn = layout->FirstScrollableColumn();
+        state.FirstScrollableRow = layout->FirstScrollableRow();
+    }
+    return state;
+}
+
+void gmSpreadSheetRestoreSelectionState(TgmSpreadSheetTableView& AView, const TgmSpreadSheetSelectionState& AState)
+{
+    TgmSpreadSheetTableViewSelection* selection = AView.Selection();
+    selection->BeginUpdate();
+    TuiScopeExit end([selection] { selection->EndUpdate(); });
+    selection->Clear();
+    for (const TRect& area : AState.Areas)
+        selection->Add(area, {ssShift});
+    if (AState.FocusedRow >= 0 && AState.FocusedColumn >= 0)
+        selection->SetFocused(AState.FocusedRow, AState.FocusedColumn, {ssShift});
+    if (TgmSpreadSheetCustomViewViewInfo* layout = AView.ViewInfo()) {
+        layout->SetFirstScrollableColumn(AState.FirstScrollableColumn);
+        layout->SetFirstScrollableRow(AState.FirstScrollableRow);
+    }
+}
+
 void TgmSpreadSheetTableView::PasteCellDataFromStream(const QPoint& ADestination, QIODevice& AStream)
 {
     // Anything that does not start with one of the signatures is not ours.

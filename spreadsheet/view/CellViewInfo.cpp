@@ -1,5 +1,8 @@
 // Cell elements: display style and colours, text placement, shared borders
 // and the two drawing stages.
+#include "spreadsheet/view/EditingController.h"
+#include "spreadsheet/view/ReferenceDragAndDrop.h"
+#include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/CellViewInfo.h"
 
 #include "spreadsheet/model/SheetConditionalFormatting.h"
@@ -502,6 +505,16 @@ bool TgmSpreadSheetTableViewCellViewInfo::InitHitTest(TgmSpreadSheetCustomHitTes
 TgmCursor TgmSpreadSheetTableViewCellViewInfo::GetCursor(const TgmSpreadSheetCustomHitTest& AHitTest) const
 {
     return crDefault;
+}
+
+TgmSpreadSheetDragAndDropObjectClass TgmSpreadSheetTableViewCellViewInfo::GetDragAndDropObjectClass(
+    const TgmSpreadSheetCustomHitTest&) const
+{
+    auto* controller = dynamic_cast<TgmSpreadSheetTableViewController*>(TableView()->Controller());
+    TgmSpreadSheetTableViewEditingController* editing = controller ? controller->EditingController() : nullptr;
+    if (editing && editing->IsCaretAfterFormulaSeparator())
+        return &gmCreateDragAndDropObject<TgmSpreadSheetTableViewReferenceHighlighterAddAreaDragAndDropObject>;
+    return nullptr;
 }
 
 void TgmSpreadSheetTableViewCellViewInfo::Offset(int DX, int DY)

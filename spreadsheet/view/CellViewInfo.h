@@ -143,6 +143,10 @@ public:
     }
 
     TgmCursor GetCursor(const TgmSpreadSheetCustomHitTest& AHitTest) const override;
+    // While a formula is typed with the caret where a reference may go, a
+    // press on a cell adds a reference to it.
+    TgmSpreadSheetDragAndDropObjectClass GetDragAndDropObjectClass(
+        const TgmSpreadSheetCustomHitTest& AHitTest) const override;
     TgmSpreadSheetPopupMenuClass GetPopupMenuClass(const TgmSpreadSheetCustomHitTest& AHitTest) const override;
     bool InitHitTest(TgmSpreadSheetCustomHitTest& AHitTest) override;
     bool IsKeptOnClear() const override { return IsEditing(); }

@@ -169,6 +169,18 @@ void TgmSpreadSheetTableViewCellsModificationHelper::UpdateReferences(int AMode,
 {
     FView->FormulaController()->UpdateReferences(FView, FArea, TgmSpreadSheetFormulaUpdateReferencesMode(AMode),
                                                  ATarget);
+    // Rule formulas of every sheet follow as well; a replay leaves them to
+    // the snapshots the operation recorded.
+    if (IsHistoryAction() || FReplaying)
+        return;
+    TgmCustomSpreadSheet* book = FView->SpreadSheet();
+    for (int i = 0; book && i < book->SheetCount(); ++i) {
+        auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(book->Sheets(i));
+        TgmSpreadSheetConditionalFormatting* formatting = sheet ? sheet->ConditionalFormatting() : nullptr;
+        for (int j = 0; formatting && j < formatting->RuleCount(); ++j)
+            formatting->GetRule(j)->UpdateReferences(FView, FArea, TgmSpreadSheetFormulaUpdateReferencesMode(AMode),
+                                                     ATarget);
+    }
 }
 
 void TgmSpreadSheetTableViewCellsModificationHelper::DoDelete()

@@ -144,7 +144,13 @@ void TgmSpreadSheetCustomController::StartDragAndDrop(const QPoint& P)
     FDragAndDropObject = dragClass(FControl);
     if (!FDragAndDropObject)
         return;
-    FDragAndDropObject->Start(P);
+    try {
+        FDragAndDropObject->Start(P);
+    } catch (...) {
+        // A drag that could not begin leaves nothing half started behind.
+        FDragAndDropObject.reset();
+        throw;
+    }
     if (FDragAndDropObject->Finished())
         FDragAndDropObject.reset();
 }

@@ -6,6 +6,7 @@
 #include "platform/MathUtils.h"
 #include "platform/FormattedText.h"
 #include "platform/Localizer.h"
+#include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
@@ -22,6 +23,7 @@
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/view/CellViewInfo.h"
+#include "spreadsheet/view/ReferenceHighlighter.h"
 #include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/TableViewInfo.h"
 #include "spreadsheet/view/ViewInfo.h"
@@ -43,6 +45,7 @@ TgmSpreadSheetTableViewEditingController::TgmSpreadSheetTableViewEditingControll
     TgmSpreadSheetTableViewController* AOwner)
     : FOwner(AOwner)
 {
+    FReferenceHighlighter = std::make_unique<TgmSpreadSheetTableViewEditingCellReferenceHighlighter>(this);
 }
 
 TgmSpreadSheetTableViewEditingController::~TgmSpreadSheetTableViewEditingController()
@@ -61,6 +64,31 @@ TgmSpreadSheetTableView* TgmSpreadSheetTableViewEditingController::View() const
 TgmSpreadSheetTableView* TgmSpreadSheetTableViewEditingController::EditedSheet() const
 {
     return View();
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetTableViewEditingController::EditingCell()
+{
+    if (!FEditing)
+        return nullptr;
+    TgmSpreadSheetTableView* view = View();
+    if (TgmSpreadSheetCell* cell = view->GetCell(FEditRow, FEditColumn))
+        return cell;
+    IgmSpreadSheetCellsHistory* history = view->CellsHistory();
+    view->SetCellsHistory(nullptr);
+    TuiScopeExit restore([view, history] { view->SetCellsHistory(history); });
+    return view->CreateCell(FEditRow, FEditColumn);
+}
+
+void TgmSpreadSheetTableViewEditingController::UpdateReferenceHighlighter()
+{
+    if (FEditing && FEdit && !FOwner->IsDragAndDropping())
+        FReferenceHighlighter->Calculate(FEdit);
+}
+
+void TgmSpreadSheetTableViewEditingController::StartComposition()
+{
+    if (!FEditing)
+        ShowEditByKey(QString());
 }
 
 bool TgmSpreadSheetTableViewEditingController::GetFormulaAutoComplete() const
@@ -195,6 +223,7 @@ void TgmSpreadSheetTableViewEditingController::DoShowEdit(const QString* AValue,
     } else {
         FEdit->SetCaretPosition(int(FEditValue.size()));
     }
+    UpdateReferenceHighlighter();
     view->Invalidate();
     view->SpreadSheet()->DoHistoryChanged();
 }
@@ -415,6 +444,7 @@ void TgmSpreadSheetTableViewEditingController::EditChanged()
     if (!FEditing)
         return;
     UpdateEditPosition();
+    UpdateReferenceHighlighter();
     View()->SpreadSheet()->DoHistoryChanged();
 }
 
@@ -461,6 +491,7 @@ void TgmSpreadSheetTableViewEditingController::Undo()
     FEdit->SetCaretPosition(int(FEditValue.size()));
     FEdit->SetModified(false);
     UpdateEditPosition();
+    UpdateReferenceHighlighter();
     View()->SpreadSheet()->DoHistoryChanged();
 }
 
@@ -473,6 +504,7 @@ void TgmSpreadSheetTableViewEditingController::Redo()
     FEdit->SetModified(true);
     FHasRedoValue = false;
     UpdateEditPosition();
+    UpdateReferenceHighlighter();
     View()->SpreadSheet()->DoHistoryChanged();
 }
 
@@ -510,6 +542,7 @@ void TgmSpreadSheetTableViewEditingController::DoHideEdit(bool AAccept)
     const std::vector<TgmSpreadSheetInplaceEditRun> runs =
         text.startsWith(QLatin1Char('=')) ? std::vector<TgmSpreadSheetInplaceEditRun>() : FEdit->FontStyleRuns();
     auto release = [&] {
+        FReferenceHighlighter->Clear();
         FEditing = false;
         FEdit->Deactivate();
         FEdit->SetController(nullptr);

@@ -15,10 +15,12 @@
 #include "spreadsheet/view/InplaceEdit.h"
 
 #include <QString>
+#include <memory>
 
 class TgmSpreadSheetCell;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetTableViewController;
+class TgmSpreadSheetTableViewEditingCellReferenceHighlighter;
 
 class TgmSpreadSheetTableViewEditingController : public IgmSpreadSheetInplaceEditController
 {
@@ -27,6 +29,24 @@ public:
     ~TgmSpreadSheetTableViewEditingController() override;
 
     TgmSpreadSheetTableViewController* Owner() const { return FOwner; }
+    // The edited position while editing runs.
+    int EditRow() const { return FEditRow; }
+    int EditColumn() const { return FEditColumn; }
+    // The edited cell, made (without an undo record: it stays empty unless
+    // the commit fills it, and empty cells are packed away) when the
+    // position has none; the references of a formula are read for it.
+    TgmSpreadSheetCell* EditingCell();
+    // The coloured frames of the references of the formula being typed.
+    TgmSpreadSheetTableViewEditingCellReferenceHighlighter* ReferenceHighlighter() const
+    {
+        return FReferenceHighlighter.get();
+    }
+    // Reads the frames from the editor again, unless a drag runs (which
+    // keeps them in step with the text itself).
+    void UpdateReferenceHighlighter();
+    // An input method starts composing while no cell is edited: editing
+    // starts as a typed character starts it, with an empty text.
+    void StartComposition();
     TgmSpreadSheetTableView* View() const;
     IgmSpreadSheetInplaceEdit* Edit() const { return FEdit; }
     bool IsEditing() const { return FEditing; }
@@ -89,6 +109,7 @@ private:
     void DoHideEdit(bool AAccept);
 
     TgmSpreadSheetTableViewController* FOwner;
+    std::unique_ptr<TgmSpreadSheetTableViewEditingCellReferenceHighlighter> FReferenceHighlighter;
     IgmSpreadSheetInplaceEdit* FEdit = nullptr;
     QString FEditValue;
     QString FRedoValue;

@@ -26,6 +26,15 @@ struct TgmSpreadSheetInplaceEditRun
     bool operator==(const TgmSpreadSheetInplaceEditRun&) const = default;
 };
 
+// A piece of the edited text drawn in a colour of its own (a reference of a
+// formula in the colour of its frame on the sheet).
+struct TgmSpreadSheetInplaceEditColorRun
+{
+    int Start = 0;
+    int Length = 0;
+    QColor Color;
+};
+
 // What the editor asks of the controller that edits through it.
 class IgmSpreadSheetInplaceEditController
 {
@@ -83,6 +92,18 @@ public:
     virtual std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const { return {}; }
     // Gives pieces of the text (set by SetText) their font styles.
     virtual void SetFontStyleRuns(const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns) { Q_UNUSED(ARuns); }
+    // The clipboard commands while a cell is edited work on the editor's
+    // selected text.
+    // Gives pieces of the text their colours and the rest the edit style's
+    // text colour; the caret, the selection and the modified flag stay, and
+    // no change is fired.
+    virtual void SetTextColors(const std::vector<TgmSpreadSheetInplaceEditColorRun>& ARuns) { Q_UNUSED(ARuns); }
+    // True while an input method is composing text in the editor: the text
+    // is not final and is left alone.
+    virtual bool IsComposing() const { return false; }
+    virtual void CopySelectedText() {}
+    virtual void CutSelectedText() {}
+    virtual void PasteText() {}
 };
 
 // More "(" than ")" in a formula text: the count to close on Enter;

@@ -220,6 +220,10 @@ bool TgmSpreadSheetTableViewCustomGroupingAreaViewInfo::InitHitTest(TgmSpreadShe
 
 void TgmSpreadSheetTableViewCustomGroupingAreaViewInfo::DoDraw(TuiCanvas& ACanvas)
 {
+    // The band is painted whole: nothing else paints under its buttons and
+    // brackets, so a button of a group expanded or removed since would
+    // stay on the screen, and an unpainted band shows black.
+    ACanvas.FillRect(BackgroundBounds().ToQRect(), ViewInfo()->BackgroundColor());
     if (!TableView()->Options()->ActualHeaders()) {
         const TRect& b = FBounds;
         TRect line;
@@ -332,6 +336,21 @@ void TgmSpreadSheetTableViewColumnsGroupingAreaViewInfo::CalculateLevelButtons()
 }
 
 // --- rows ---------------------------------------------------------------------------------------
+
+TRect TgmSpreadSheetTableViewCustomGroupingAreaViewInfo::BackgroundBounds() const
+{
+    return FBounds;
+}
+
+TRect TgmSpreadSheetTableViewRowsGroupingAreaViewInfo::BackgroundBounds() const
+{
+    // The corner where the two bands meet belongs to neither: the rows band
+    // paints it.
+    TRect bounds = FBounds;
+    if (TgmSpreadSheetTableViewCustomGroupingAreaViewInfo* top = ViewInfo()->GroupingAreaTop())
+        bounds.Top = std::min(bounds.Top, top->Bounds().Top);
+    return bounds;
+}
 
 TgmSpreadSheetTableItems* TgmSpreadSheetTableViewRowsGroupingAreaViewInfo::Items() const
 {

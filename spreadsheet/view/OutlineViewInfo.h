@@ -98,6 +98,8 @@ protected:
     virtual void CalculateLevelButtons() = 0;
     virtual void CalculateGroups();
     void CalculateMarks(TgmSpreadSheetTableItemGroup* AGroup, const TRect& R);
+    // What the band fills with the background before drawing its buttons.
+    virtual TRect BackgroundBounds() const;
     // The painter's level-mark size centred in ACell.
     TRect CenterMark(const TRect& ACell) const;
     int Depth() const;
@@ -137,4 +139,5 @@ protected:
                         int AParentStartIndex) override;
     TRect CalculateMarkBounds(const TRect& R, int AStartIndex, int AIndex) override;
     void CalculateLevelButtons() override;
+    TRect BackgroundBounds() const override;
 };

@@ -2,7 +2,10 @@
 #include "spreadsheet/view/SelectionViewInfo.h"
 
 #include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/SelectionDragAndDrop.h"
 #include "spreadsheet/view/SelectionHelper.h"
 #include "spreadsheet/view/TableViewInfo.h"
 
@@ -75,9 +78,50 @@ bool TgmSpreadSheetTableViewSelectionViewInfo::InitHitTest(TgmSpreadSheetCustomH
 {
     if (FFrameBounds.IsEmpty())
         return false;
+    const QPoint p = AHitTest.ActualHitPoint();
+    // The fill handle: the 8 x 8 square centred on the corner square, which
+    // reaches a little outside the frame.
+    const QRect corner = TgmSpreadSheetSelectionHelper::GetCornerBounds(FFrameBounds.ToQRect(), FCorner);
+    const QRect handle(corner.center().x() - 3, corner.center().y() - 3, 8, 8);
+    const bool onHandle = handle.contains(p);
     const QRect frame = gmRectInflate(gmRectOffset(FFrameBounds, -1, -1), 1, 1).ToQRect();
-    if (!TgmSpreadSheetSelectionHelper::IsInFrame(frame, AHitTest.ActualHitPoint()))
+    if (!onHandle && !TgmSpreadSheetSelectionHelper::IsInFrame(frame, p))
         return false;
+    AHitTest.SetHitObject(this);
+    AHitTest.SetHitObjectData(onHandle ? gmSelectionFrameFillHandleHit : 0);
     AHitTest.SetHitCode(gmHitAtSelectionFrame, true);
     return true;
+}
+
+TgmCustomSpreadSheet* TgmSpreadSheetTableViewSelectionViewInfo::GetOwnerControl() const
+{
+    return FOwnerViewInfo->TableView()->SpreadSheet();
+}
+
+bool TgmSpreadSheetTableViewSelectionViewInfo::CanMove() const
+{
+    TgmSpreadSheetTableView* view = FOwnerViewInfo->TableView();
+    const TgmSpreadSheetOptionsBehavior* behavior = view->SpreadSheet()->OptionsBehavior();
+    return behavior->DragMoving() && behavior->Editing() && view->Selection()->Count() == 1;
+}
+
+bool TgmSpreadSheetTableViewSelectionViewInfo::CanFill() const
+{
+    TgmSpreadSheetTableView* view = FOwnerViewInfo->TableView();
+    return view->CanFillData() && view->SpreadSheet()->OptionsBehavior()->DragFilling();
+}
+
+TgmCursor TgmSpreadSheetTableViewSelectionViewInfo::GetCursor(const TgmSpreadSheetCustomHitTest& AHitTest) const
+{
+    if (AHitTest.HitObjectData() == gmSelectionFrameFillHandleHit)
+        return CanFill() ? crgmSpreadSheetCross : crDefault;
+    return CanMove() ? crSizeAll : crDefault;
+}
+
+TgmSpreadSheetDragAndDropObjectClass TgmSpreadSheetTableViewSelectionViewInfo::GetDragAndDropObjectClass(
+    const TgmSpreadSheetCustomHitTest& AHitTest) const
+{
+    if (AHitTest.HitObjectData() == gmSelectionFrameFillHandleHit)
+        return CanFill() ? &gmCreateDragAndDropObject<TgmSpreadSheetTableViewAutoFillDragAndDropObject> : nullptr;
+    return CanMove() ? &gmCreateDragAndDropObject<TgmSpreadSheetTableViewMoveSelectionDragAndDropObject> : nullptr;
 }

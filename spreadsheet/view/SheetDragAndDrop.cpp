@@ -120,3 +120,34 @@ TRect TgmSpreadSheetCustomCellBasedDragAndDropObject::ContentRectToClient(const 
     const QPoint o = ContentOrigin();
     return TRect(R.Left - o.x(), R.Top - o.y(), R.Right - o.x(), R.Bottom - o.y());
 }
+
+// --- worksheet drags --------------------------------------------------------------------------
+
+TgmSpreadSheetTableView* TgmSpreadSheetCustomTableViewDragAndDropObject::TableView() const
+{
+    return dynamic_cast<TgmSpreadSheetTableView*>(View());
+}
+
+TgmSpreadSheetTableViewInfo* TgmSpreadSheetCustomTableViewDragAndDropObject::Layout() const
+{
+    TgmSpreadSheetTableView* view = TableView();
+    return view ? dynamic_cast<TgmSpreadSheetTableViewInfo*>(view->ViewInfo()) : nullptr;
+}
+
+TgmSpreadSheetTableViewController* TgmSpreadSheetCustomTableViewDragAndDropObject::TableController() const
+{
+    TgmSpreadSheetTableView* view = TableView();
+    return view ? dynamic_cast<TgmSpreadSheetTableViewController*>(view->Controller()) : nullptr;
+}
+
+void TgmSpreadSheetCustomTableViewDragAndDropObject::DragAndDrop(const QPoint& P, bool& AAccepted)
+{
+    TgmSpreadSheetCustomCellBasedDragAndDropObject::DragAndDrop(P, AAccepted);
+    FAccepted = AAccepted;
+}
+
+bool TgmSpreadSheetCustomTableViewDragAndDropObject::GetCellAtLayoutPoint(const QPoint& P, int& ARow,
+                                                                         int& AColumn) const
+{
+    return GetCellAtAbsolutePoint(ClientToContent(P), ARow, AColumn);
+}

@@ -8,6 +8,8 @@
 #include "platform/DragAndDrop.h"
 #include "platform/Geometry.h"
 
+#include <memory>
+
 class IgmSpreadSheetTableView;
 class TgmSpreadSheetCustomHitTest;
 class TgmSpreadSheetCustomView;
@@ -64,3 +66,40 @@ protected:
 
     IgmSpreadSheetTableView* FTableViewIntf = nullptr;
 };
+
+class TgmSpreadSheetTableView;
+class TgmSpreadSheetTableViewController;
+class TgmSpreadSheetTableViewInfo;
+
+// The base of the drags on a worksheet's cells: they start at the press,
+// without a threshold, and remember whether the last mouse move was
+// accepted, which decides whether the release applies the drag.
+class TgmSpreadSheetCustomTableViewDragAndDropObject : public TgmSpreadSheetCustomCellBasedDragAndDropObject
+{
+public:
+    using TgmSpreadSheetCustomCellBasedDragAndDropObject::TgmSpreadSheetCustomCellBasedDragAndDropObject;
+
+    // The active worksheet, its layout and its controller; nullptr when the
+    // active sheet is none.
+    TgmSpreadSheetTableView* TableView() const;
+    TgmSpreadSheetTableViewInfo* Layout() const;
+    TgmSpreadSheetTableViewController* TableController() const;
+    bool GetImmediateStart() const override { return true; }
+    bool Accepted() const { return FAccepted; }
+
+protected:
+    void DragAndDrop(const QPoint& P, bool& AAccepted) override;
+    // The cell under a layout point (as DragAndDrop receives it); False
+    // when there is none.
+    bool GetCellAtLayoutPoint(const QPoint& P, int& ARow, int& AColumn) const;
+
+private:
+    bool FAccepted = false;
+};
+
+// The factory of a drag kind, for the elements that name it.
+template <typename TDrag>
+std::unique_ptr<TuiDragAndDropObject> gmCreateDragAndDropObject(TgmSpreadSheetViewInfo* AControl)
+{
+    return std::make_unique<TDrag>(AControl);
+}

@@ -22,6 +22,7 @@
 #include "spreadsheet/view/EditingController.h"
 #include "spreadsheet/view/HeaderViewInfo.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
+#include "spreadsheet/view/ReferenceHighlighter.h"
 #include "spreadsheet/view/TableViewCellStylesSheet.h"
 #include "spreadsheet/view/TableViewInfo.h"
 #include "spreadsheet/view/ViewInfo.h"
@@ -218,7 +219,23 @@ bool TgmSpreadSheetTableViewController::ContextPopup(const QPoint& P)
 
 bool TgmSpreadSheetTableViewController::CanFocusOnClick()
 {
-    return !(IsEditing() && FEditingController->IsCaretAfterFormulaSeparator());
+    return CanFocusOnClickAt(Control()->MousePos());
+}
+
+bool TgmSpreadSheetTableViewController::CanFocusOnClickAt(const QPoint& P)
+{
+    if (!IsEditing())
+        return true;
+    return !FEditingController->IsCaretAfterFormulaSeparator() && !IsReferenceHighlighterAt(P);
+}
+
+bool TgmSpreadSheetTableViewController::IsReferenceHighlighterAt(const QPoint& P)
+{
+    TgmSpreadSheetTableViewReferenceHighlighter* highlighter = FEditingController->ReferenceHighlighter();
+    if (!IsEditing() || highlighter->ReferenceCount() == 0)
+        return false;
+    FHitTest->Calculate(P);
+    return FHitTest->HitObject() == highlighter;
 }
 
 bool TgmSpreadSheetTableViewController::CanDelete() const
@@ -286,7 +303,10 @@ void TgmSpreadSheetTableViewController::DoMouseDown(TgmMouseButton AButton, TgmS
         FCellHintController->Hide();
         return;
     }
-    if (IsEditing() && FEditingController->IsCaretAfterFormulaSeparator())
+    // A press that picks or drags a reference of the edited formula keeps
+    // the editor open.
+    if (IsEditing() && (FEditingController->IsCaretAfterFormulaSeparator() ||
+                        FHitTest->HitObject() == FEditingController->ReferenceHighlighter()))
         return;
     if (IsEditing())
         FEditingController->HideEdit(true);
@@ -524,9 +544,15 @@ void TgmSpreadSheetTableViewController::DoScrollingTimer()
             ScrollLine(false, true);
         if (layout->IsDirty()) {
             layout->Validate();
-            TgmShiftState shift = Control()->KeyboardState();
-            shift.Include(ssLeft);
-            DoMouseMove(shift, p.x(), p.y());
+            // A running drag follows the cells that scrolled under the
+            // mouse; a selection gesture extends over them.
+            if (IsDragAndDropping())
+                DragAndDropObject()->Move(client);
+            else {
+                TgmShiftState shift = Control()->KeyboardState();
+                shift.Include(ssLeft);
+                DoMouseMove(shift, p.x(), p.y());
+            }
         }
     } catch (const std::exception&) {
     }

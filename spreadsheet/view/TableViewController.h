@@ -17,7 +17,7 @@
 // timer (ClickTimer).
 //
 // Left out on purpose until they exist: floating objects (no container is
-// ever focused), the clipboard shortcuts and the reference highlighter.
+// ever focused).
 
 #include "platform/Geometry.h"
 #include "spreadsheet/model/CustomView.h"
@@ -88,6 +88,12 @@ public:
     void FocusChanged(bool AFocused) override;
     bool ContextPopup(const QPoint& P) override;
     bool CanFocusOnClick() override;
+    // The same for a press at the client point P: the editor keeps the
+    // focus while the press picks or drags a reference of its formula.
+    bool CanFocusOnClickAt(const QPoint& P);
+    // A frame of the edited formula's references lies under the client
+    // point P.
+    bool IsReferenceHighlighterAt(const QPoint& P);
     void DblClick() override;
     TgmSpreadSheetCustomHitTest* GetHitTest() override;
     TgmCustomSpreadSheet* GetSpreadSheet() const override;

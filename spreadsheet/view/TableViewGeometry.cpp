@@ -1,5 +1,6 @@
 // The worksheet layout: panes, coordinates, hit testing and scrolling.
 #include "spreadsheet/view/TableViewInfo.h"
+#include "spreadsheet/view/ReferenceHighlighter.h"
 
 #include "platform/MathUtils.h"
 #include "spreadsheet/model/RowsColumns.h"
@@ -246,7 +247,9 @@ void TgmSpreadSheetTableViewInfo::InitHitTest(TgmSpreadSheetCustomHitTest& AHitT
 
 bool TgmSpreadSheetTableViewInfo::DoInitHitTest(TgmSpreadSheetCustomHitTest& AHitTest)
 {
-    if (FGroupingAreas.CalculateHitTest(AHitTest) || FSelectionCell->InitHitTest(AHitTest) ||
+    TgmSpreadSheetTableViewReferenceHighlighter* highlighter = ReferenceHighlighter();
+    if (FGroupingAreas.CalculateHitTest(AHitTest) || (highlighter && highlighter->InitHitTest(AHitTest)) ||
+        FSelectionCell->InitHitTest(AHitTest) ||
         FColumnsHeader.CalculateHitTest(AHitTest) || FRowsHeader.CalculateHitTest(AHitTest) ||
         FCellsOverlay.CalculateHitTest(AHitTest) || FCells.CalculateHitTest(AHitTest) ||
         FBackgroundCells.CalculateHitTest(AHitTest))

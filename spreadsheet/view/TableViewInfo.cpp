@@ -14,6 +14,9 @@
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
 #include "spreadsheet/view/OverlayViewInfo.h"
+#include "spreadsheet/view/EditingController.h"
+#include "spreadsheet/view/ReferenceHighlighter.h"
+#include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/SelectionViewInfo.h"
 #include "spreadsheet/view/TableViewController.h"
 
@@ -150,6 +153,7 @@ void TgmSpreadSheetTableViewInfo::CalculateViewParams()
     FContentParams = styles.GetContentStyle(FTableView);
     FHeaderParams = styles.GetHeaderStyle(FTableView);
     FSelectionParams = styles.GetSelectionStyle();
+    FBackgroundColor = uiColorToRGB(styles.GetBackgroundStyle().Color);
     FContentParams.Color = uiColorToRGB(FContentParams.Color);
     FContentParams.TextColor = uiColorToRGB(FContentParams.TextColor);
     FSelectionParams.Color = uiColorToRGB(FSelectionParams.Color);
@@ -376,6 +380,9 @@ void TgmSpreadSheetTableViewInfo::CalculateColumnHeaders()
         x += size;
     }
     FCellsArea.Right = std::max(FCellsArea.Right, x);
+    FLaidOutRight = x - (x > FFrozenColumnSeparatorPosition && FFrozenColumnSeparatorPosition >= 0
+                             ? FFirstScrollableColumnOffset
+                             : 0);
 }
 
 void TgmSpreadSheetTableViewInfo::CalculateRowHeaders()
@@ -421,6 +428,8 @@ void TgmSpreadSheetTableViewInfo::CalculateRowHeaders()
         y += size;
     }
     FCellsArea.Bottom = std::max(FCellsArea.Bottom, y);
+    FLaidOutBottom =
+        y - (y > FFrozenRowSeparatorPosition && FFrozenRowSeparatorPosition >= 0 ? FFirstScrollableRowOffset : 0);
 }
 
 void TgmSpreadSheetTableViewInfo::CalculateCells()
@@ -712,6 +721,16 @@ void TgmSpreadSheetTableViewInfo::CalculateFocusedCell()
     if (selection)
         FCells.FindItemForCell(selection->FocusedRow(), selection->FocusedColumn(), FFocusedCell);
     FSelectionCell->Calculate();
+    // The reference frames follow the cells when the sheet scrolls.
+    if (TgmSpreadSheetTableViewReferenceHighlighter* highlighter = ReferenceHighlighter())
+        highlighter->CalculateDisplayBounds();
+}
+
+TgmSpreadSheetTableViewReferenceHighlighter* TgmSpreadSheetTableViewInfo::ReferenceHighlighter() const
+{
+    auto* controller = dynamic_cast<TgmSpreadSheetTableViewController*>(FTableView->Controller());
+    TgmSpreadSheetTableViewEditingController* editing = controller ? controller->EditingController() : nullptr;
+    return editing ? editing->ReferenceHighlighter() : nullptr;
 }
 
 TgmSpreadSheetTableViewCellViewInfo* TgmSpreadSheetTableViewInfo::FocusedCell()

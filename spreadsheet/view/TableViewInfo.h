@@ -46,6 +46,7 @@ class TgmSpreadSheetTableViewMergedCellViewInfo;
 class TgmSpreadSheetTableViewHeaderCellViewInfo;
 class TgmSpreadSheetTableViewCustomGroupingAreaViewInfo;
 class TgmSpreadSheetTableViewSelectionViewInfo;
+class TgmSpreadSheetTableViewReferenceHighlighter;
 
 // The merged-area elements of a layout, found by their merged area.
 class TgmSpreadSheetTableViewMergedCellViewInfoList : public TgmSpreadSheetCellViewInfoList
@@ -95,6 +96,9 @@ public:
     TgmSpreadSheetCellViewInfoList& GroupingAreas() { return FGroupingAreas; }
     TgmSpreadSheetTableViewMergedCellViewInfoList& MergedCells() { return FMergedCells; }
     TgmSpreadSheetTableViewSelectionViewInfo* SelectionCell() const { return FSelectionCell.get(); }
+    // The frames of the references of a formula being edited on the sheet;
+    // nullptr without an editing controller.
+    TgmSpreadSheetTableViewReferenceHighlighter* ReferenceHighlighter() const;
     TgmSpreadSheetTableViewCustomGroupingAreaViewInfo* GroupingAreaLeft() const { return FGroupingAreaLeft; }
     TgmSpreadSheetTableViewCustomGroupingAreaViewInfo* GroupingAreaTop() const { return FGroupingAreaTop; }
     TgmSpreadSheetTableViewHeaderCellViewInfo* ColumnHeader(int AIndex) const;
@@ -121,6 +125,9 @@ public:
     const TgmSpreadSheetViewParams& HeaderParams() const { return FHeaderParams; }
     const TgmSpreadSheetViewParams& SelectionParams() const { return FSelectionParams; }
     TColor GridLineColor() const { return FGridLineColor; }
+    // The control's background, as an RGB colour: what lies under the
+    // outline bands' buttons and brackets.
+    TColor BackgroundColor() const { return FBackgroundColor; }
     bool HasGridLines() const { return FHasGridLines; }
     TgmSpreadSheetCellStyleHandle* DefaultCellStyleHandle() const;
 
@@ -198,6 +205,9 @@ protected:
     void DoScroll(bool AVertical, TgmScrollCode AScrollCode, int& AScrollPos);
     void DrawCells(TuiCanvas& ACanvas);
     void DrawPane(TuiCanvas& ACanvas, const QPoint& AOffset, const TRect& ABounds);
+    // Fills the part of the pane past the last laid-out row and column
+    // with the background.
+    void FillBeyondContent(TuiCanvas& ACanvas, const TRect& ABounds);
     void DrawAreaFrames(TuiCanvas& ACanvas);
     void DrawAreaFrame(TuiCanvas& ACanvas, const TRect& AArea);
     bool CanDrawCellSelection() const { return true; }
@@ -246,6 +256,9 @@ private:
     int FFirstScrollableRowOffset = 0;
     int FFrozenColumnSeparatorPosition = -1;
     int FFrozenRowSeparatorPosition = -1;
+    // Where the last laid-out column and row end on the screen.
+    int FLaidOutRight = 0;
+    int FLaidOutBottom = 0;
     int FLastVisibleColumn = 0;
     int FLastVisibleRow = 0;
     int FVisibleColumnCount = 1;
@@ -255,6 +268,7 @@ private:
     TgmSpreadSheetViewParams FHeaderParams;
     TgmSpreadSheetViewParams FSelectionParams;
     TColor FGridLineColor = clDefault;
+    TColor FBackgroundColor = clWhite;
     bool FHasGridLines = true;
     struct TCachedFont
     {

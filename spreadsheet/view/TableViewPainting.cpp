@@ -7,6 +7,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/BorderFillDrawing.h"
+#include "spreadsheet/view/ReferenceHighlighter.h"
 #include "spreadsheet/view/ConditionalFormattingIcons.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
 #include "spreadsheet/view/SelectionViewInfo.h"
@@ -41,6 +42,18 @@ void TgmSpreadSheetTableViewInfo::Draw(TuiCanvas& ACanvas)
     gmSpreadSheetRestoreCanvasFontPixelsPerInch(ACanvas, oldPixelsPerInch);
 }
 
+void TgmSpreadSheetTableViewInfo::FillBeyondContent(TuiCanvas& ACanvas, const TRect& ABounds)
+{
+    // No element paints past the last row and column (a sheet scrolled to
+    // its end): without the fill, what an earlier position drew there (a
+    // row header, grid lines) would stay on the screen.
+    const TRect& b = ABounds;
+    if (FLaidOutBottom < b.Bottom)
+        ACanvas.FillRect(TRect(b.Left, std::max(FLaidOutBottom, b.Top), b.Right, b.Bottom).ToQRect(), FBackgroundColor);
+    if (FLaidOutRight < b.Right)
+        ACanvas.FillRect(TRect(std::max(FLaidOutRight, b.Left), b.Top, b.Right, b.Bottom).ToQRect(), FBackgroundColor);
+}
+
 void TgmSpreadSheetTableViewInfo::DrawPane(TuiCanvas& ACanvas, const QPoint& AOffset, const TRect& ABounds)
 {
     if (ABounds.IsEmpty())
@@ -48,6 +61,7 @@ void TgmSpreadSheetTableViewInfo::DrawPane(TuiCanvas& ACanvas, const QPoint& AOf
     {
         TuiClipRegionSaver clip(ACanvas);
         ACanvas.IntersectClipRect(ABounds.ToQRect());
+        FillBeyondContent(ACanvas, ABounds);
         FBackgroundCells.Draw(ACanvas);
         const QPoint origin = ACanvas.WindowOrg();
         struct TOriginRestorer
@@ -78,6 +92,8 @@ void TgmSpreadSheetTableViewInfo::DrawCells(TuiCanvas& ACanvas)
             FMergedCells.Draw(ACanvas);
         }
         FSelectionCell->Draw(ACanvas, dsSecond);
+        if (TgmSpreadSheetTableViewReferenceHighlighter* highlighter = ReferenceHighlighter())
+            highlighter->Draw(ACanvas, dsSecond);
     } else {
         TuiClipRegionSaver inner(ACanvas);
         FCells.Draw(ACanvas);

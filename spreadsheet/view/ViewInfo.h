@@ -133,7 +133,7 @@ public:
     // A controller going away releases the capture it holds.
     void ControllerDestroyed(TgmSpreadSheetCustomController* AController);
 
-    // The context menu of cells and headers (set by the program).
+    // The context menu of cells and headers (set by the widget).
     TgmSpreadSheetPopupMenuClass CellsPopupMenuClass = nullptr;
     // The context menu of the sheet tabs (set by the widget).
     TgmSpreadSheetPopupMenuClass PageControlTabPopupMenuClass = nullptr;

@@ -28,6 +28,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QStatusTipEvent>
+#include <QSvgRenderer>
+#include <QToolButton>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -135,13 +137,13 @@ TEST_F(FormGridmereTest, SheetTabsSitBelowTheSheetInRussian)
 TEST_F(FormGridmereTest, RibbonItemsOfLaterCommandsAreDisabled)
 {
     auto form = Start();
-    for (TFormAction key : {faUndo, faToggleFontBold, faSortAscending, faZoomIn}) {
+    for (TFormAction key : {faUndo, faToggleFontBold, faGroupRows, faZoomIn}) {
         ASSERT_NE(form->Action(key), nullptr) << int(key);
         EXPECT_FALSE(form->Action(key)->isEnabled()) << form->Action(key)->objectName().toStdString();
     }
     for (TFormAction key :
          {faNewDocument, faOpenDocument, faSaveDocument, faSaveDocumentAs, faShowHeaders, faShowGrids, faExit,
-          faCopySelection, faCutSelection, faPasteSelection})
+          faCopySelection, faCutSelection, faPasteSelection, faSortAscending, faSortDescending, faAutoSumGallery})
         EXPECT_TRUE(form->Action(key)->isEnabled()) << form->Action(key)->objectName().toStdString();
     EXPECT_EQ(form->Action(faSaveDocument)->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -385,7 +387,6 @@ TEST_F(FormGridmereTest, AFailingSaveIsReportedAndTheDocumentStaysModified)
     const TCase cases[] = {
         {"unknown extension", TempFile(QStringLiteral("book.unknown"))},
         {"folder missing", TempFile(QStringLiteral("no/such/folder/book.bin"))},
-        {"no extension gets the default one, which no format writes", TempFile(QStringLiteral("book"))},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -401,7 +402,17 @@ TEST_F(FormGridmereTest, AFailingSaveIsReportedAndTheDocumentStaysModified)
         EXPECT_FALSE(form->ModifiedIndicator()->IsOff());
         EXPECT_TRUE(form->CurrentFilePath().isEmpty());
     }
-    EXPECT_TRUE(Dialogs.asked[0].Text.contains(QStringLiteral("book.xls")));
+    {
+        // No extension gets the default one, ".xls", which is written.
+        auto form = Start();
+        Edit(*form);
+        Dialogs.asked.clear();
+        Dialogs.saveFile = TempFile(QStringLiteral("book"));
+        form->gmSpreadSheetSaveDocumentAsExecute();
+        EXPECT_TRUE(Dialogs.asked.empty());
+        EXPECT_TRUE(QFileInfo::exists(TempFile(QStringLiteral("book.xls"))));
+        EXPECT_FALSE(form->Modified());
+    }
     // Saving over a file through a failing format leaves the file as it was.
     auto form = Start();
     form->SetCurrentFilePath(existing);
@@ -480,6 +491,24 @@ TEST_F(FormGridmereTest, RecentDocumentsAreKeptInTheConfigurationFolder)
     EXPECT_FALSE(form->BackstageView()->IsShown());
 }
 
+TEST_F(FormGridmereTest, BackstageMenuButtonsHoldTheirCaptions)
+{
+    auto form = Start();
+    form->BackstageView()->Popup();
+    QApplication::processEvents();
+    int captions = 0;
+    for (QToolButton* button : form->BackstageView()->findChildren<QToolButton*>()) {
+        if (!button->isVisibleTo(form->BackstageView()) || button->text().isEmpty() ||
+            button->toolButtonStyle() != Qt::ToolButtonTextOnly)
+            continue;
+        ++captions;
+        // The caption after the 16-pixel indent, within the button.
+        EXPECT_LE(16 + button->fontMetrics().horizontalAdvance(button->text().remove(u'&')), button->width())
+            << button->text().toStdString();
+    }
+    EXPECT_GE(captions, 8);
+}
+
 TEST_F(FormGridmereTest, BackstageViewOffersRecentDocumentsOnOpenAndFoldersOnSaveAs)
 {
     auto form = Start();
@@ -542,6 +571,130 @@ TEST_F(FormGridmereTest, ColourGalleriesShowTheirColourUnderThePicture)
 } // namespace
 
 namespace {
+
+TEST_F(FormGridmereTest, RibbonGlyphsAreVectorsDrawnAtEverySize)
+{
+    for (int i = 0; i < rgGlyphCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(QSvgRenderer(gmRibbonGlyphSvg(TRibbonGlyph(i))).isValid());
+        const QIcon icon = gmRibbonGlyph(TRibbonGlyph(i));
+        for (const qreal scale : {1.0, 3.0}) {
+            // Drawn for the screen's scale, not blown up from a small picture.
+            const QImage image = icon.pixmap(QSize(16, 16), scale).toImage();
+            EXPECT_EQ(image.size(), QSize(16, 16) * scale);
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked += image.pixelColor(x, y).alpha() > 128;
+            EXPECT_GT(inked, image.width() * image.height() / 20) << scale;
+        }
+    }
+    // Every button of the ribbon shows a picture, the large ones above all.
+    auto form = Start();
+    for (int t = 0; t < form->Ribbon()->TabCount(); ++t)
+        for (TuiRibbonGroup* group : form->Ribbon()->Tab(t)->Groups())
+            for (QWidget* item : group->Items()) {
+                if (auto* button = qobject_cast<QToolButton*>(item)) {
+                    EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
+                }
+            }
+}
+
+// The rectangles of what a ribbon tab shows, in the ribbon's coordinates:
+// each button, box and group caption, and the button of a collapsed group.
+// A button's rectangle must hold its caption.
+std::vector<std::pair<QString, QRect>> RibbonItemRects(TuiRibbon& ARibbon, TuiRibbonTab& ATab)
+{
+    std::vector<std::pair<QString, QRect>> rects;
+    auto add = [&](const QString& AName, QWidget* AWidget) {
+        if (AWidget->isVisibleTo(&ARibbon))
+            rects.emplace_back(AName, QRect(AWidget->mapTo(&ARibbon, QPoint(0, 0)), AWidget->size()));
+    };
+    auto captionFits = [](QToolButton* AButton) {
+        const int text = AButton->fontMetrics().horizontalAdvance(AButton->text().remove(u'&'));
+        switch (AButton->toolButtonStyle()) {
+        case Qt::ToolButtonTextUnderIcon:
+            return text <= AButton->width();
+        case Qt::ToolButtonTextBesideIcon:
+            return AButton->iconSize().width() + text <= AButton->width();
+        default:
+            return true;
+        }
+    };
+    for (TuiRibbonGroup* group : ATab.Groups()) {
+        if (!group->isVisibleTo(&ARibbon))
+            continue;
+        if (group->Collapsed()) {
+            add(group->Caption(), group->CollapsedButton());
+            EXPECT_TRUE(captionFits(group->CollapsedButton())) << group->Caption().toStdString();
+            continue;
+        }
+        add(group->Caption(), group->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly));
+        for (QWidget* item : group->Items()) {
+            add(item->toolTip().isEmpty() ? item->objectName() : item->toolTip(), item);
+            if (auto* button = qobject_cast<QToolButton*>(item)) {
+                EXPECT_TRUE(captionFits(button)) << button->text().toStdString() << " in " << button->width();
+            }
+        }
+    }
+    return rects;
+}
+
+TEST_F(FormGridmereTest, RibbonLabelsNeverOverlapAsTheWindowNarrows)
+{
+    auto form = Start();
+    for (const int width : {1600, 1224, 1024, 800}) {
+        form->resize(width, 820);
+        QApplication::processEvents();
+        ASSERT_EQ(form->width(), width);
+        for (int t = 0; t < form->Ribbon()->TabCount(); ++t) {
+            TuiRibbonTab* tab = form->Ribbon()->Tab(t);
+            if (!tab->IsTabVisible())
+                continue;
+            form->Ribbon()->SetActiveTab(tab);
+            QApplication::processEvents();
+            SCOPED_TRACE(tab->Caption().toStdString() + " at " + std::to_string(width));
+            const auto rects = RibbonItemRects(*form->Ribbon(), *tab);
+            EXPECT_FALSE(rects.empty());
+            const QRect page(tab->mapTo(form->Ribbon(), QPoint(0, 0)), tab->size());
+            for (size_t i = 0; i < rects.size(); ++i) {
+                EXPECT_TRUE(page.contains(rects[i].second)) << rects[i].first.toStdString() << " is cut off";
+                for (size_t j = i + 1; j < rects.size(); ++j)
+                    EXPECT_FALSE(rects[i].second.intersects(rects[j].second))
+                        << rects[i].first.toStdString() << " overlaps " << rects[j].first.toStdString();
+            }
+        }
+    }
+    // Wide enough, every group of the home tab is open; narrower, some
+    // collapse into buttons that drop their items down.
+    TuiRibbonTab* home = form->Ribbon()->Tab(1);
+    auto collapsedAt = [&form, home](int AWidth) {
+        form->resize(AWidth, 820);
+        QApplication::processEvents();
+        form->Ribbon()->SetActiveTab(home);
+        QApplication::processEvents();
+        int count = 0;
+        for (TuiRibbonGroup* group : home->Groups())
+            count += group->Collapsed();
+        return count;
+    };
+    EXPECT_EQ(collapsedAt(1900), 0);
+    const int at1224 = collapsedAt(1224);
+    EXPECT_GT(at1224, 0);
+    EXPECT_GT(collapsedAt(800), at1224);
+    TuiRibbonGroup* last = home->Groups().back();
+    ASSERT_TRUE(last->Collapsed());
+    last->CollapsedButton()->click();
+    auto* popup = last->findChild<QFrame*>(QStringLiteral("RibbonGroupPopup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(last->Items().front()->isVisible());
+    popup->hide();
+    // Wide again, it opens in place.
+    collapsedAt(1900);
+    EXPECT_FALSE(last->Collapsed());
+    EXPECT_TRUE(last->Items().front()->isVisibleTo(form.get()));
+}
 
 TEST_F(FormGridmereTest, StatusBarShowsTheKeyboardLocksAndHints)
 {

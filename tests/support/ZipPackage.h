@@ -22,3 +22,11 @@ inline QByteArray gmTestZipPackage(const std::vector<std::pair<QByteArray, QByte
     }
     return bytes;
 }
+
+// The workbook part of a package of one sheet, "S", related as rId1.
+inline QByteArray gmTestOneSheetWorkbookPart()
+{
+    return "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+           "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+}

@@ -809,19 +809,12 @@ void TgmSpreadSheetBinaryCellDataStreamFormat::PasteCellData(TgmSpreadSheetTable
         data = TgmSpreadSheetBinaryClipboardFormat::Instance().LoadFromStream(AStream);
     // The destination cell alone is selected while the data lands, so that
     // whole-row or whole-column selections do not move it; the selection
-    // comes back afterwards.
+    // and the scroll position come back afterwards.
+    const TgmSpreadSheetSelectionState state = gmSpreadSheetStoreSelectionState(AView);
     TgmSpreadSheetTableViewSelection* selection = AView.Selection();
-    std::vector<TRect> areas;
-    for (int i = 0; i < selection->Count(); ++i)
-        areas.push_back(selection->Items(i));
-    const int focusedRow = selection->FocusedRow();
-    const int focusedColumn = selection->FocusedColumn();
     selection->BeginUpdate();
     TuiScopeExit restore([&] {
-        selection->Clear();
-        for (const TRect& area : areas)
-            selection->Add(area, {ssShift});
-        selection->SetFocused(focusedRow, focusedColumn, {ssShift});
+        gmSpreadSheetRestoreSelectionState(AView, state);
         selection->EndUpdate();
     });
     selection->Clear();

@@ -2,6 +2,8 @@
 
 #include "platform/CodePages.h"
 #include "spreadsheet/formats/xls/XLSRecordReader.h"
+#include "spreadsheet/formats/xls/XLSRecordWriter.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/formulas/AbstractFormulaParser.h"
 
 #include <array>
@@ -39,6 +41,88 @@ constexpr TMonikerClass gmMonikerClasses[] = {
     {{0x04, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46},
      &MakeMoniker<TgmItemMoniker>},
 };
+
+// The hyperlink object's own class id.
+constexpr std::array<quint8, gmGUIDSize> gmHyperlinkClassID = {0xD0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
+                                                              0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
+// The URL moniker's serial GUID.
+constexpr std::array<quint8, gmGUIDSize> gmURLMonikerSerialGUID = {0x79, 0x58, 0x81, 0xF4, 0x3B, 0x1D, 0x7F, 0x48,
+                                                                  0xAF, 0x2C, 0x82, 0x5D, 0xC4, 0x85, 0x27, 0x63};
+constexpr quint32 gmHyperlinkStreamVersion = 2;
+constexpr quint32 gmURLMonikerFlags = 0xABA5;
+// The URL's bytes after its characters: terminator, GUID, version, flags.
+constexpr quint32 gmURLMonikerTrailerSize = 2 + 16 + 4 + 4;
+constexpr quint16 gmFileMonikerEndServer = 0xFFFF;
+constexpr quint16 gmFileMonikerVersion = 0xDEAD;
+constexpr quint16 gmFileMonikerUnicodeKey = 3;
+constexpr int gmFileMonikerUnicodeHeaderSize = 4 + 2;
+
+void WriteGUID(TgmXLSWriter& AWriter, const std::array<quint8, gmGUIDSize>& AID)
+{
+    for (quint8 byte : AID)
+        AWriter.WriteByte(byte);
+}
+
+void WriteUTF16(TgmXLSWriter& AWriter, const QString& AText)
+{
+    for (QChar c : AText)
+        AWriter.WriteWord(c.unicode());
+}
+
+// A count of characters with the terminating zero, the characters, zero.
+void WriteHyperlinkString(TgmXLSWriter& AWriter, const QString& AText)
+{
+    AWriter.WriteDWord(quint32(AText.size() + 1));
+    WriteUTF16(AWriter, AText);
+    AWriter.WriteWord(0);
+}
+
+// Schemes that name a resource by URL; any other target is a file path.
+bool IsURL(const QString& AValue)
+{
+    static const char* const schemes[] = {"http:", "https:", "ftp:", "mailto:", "file:", "news:"};
+    for (const char* scheme : schemes)
+        if (AValue.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void WriteURLMoniker(TgmXLSWriter& AWriter, const QString& AURL)
+{
+    WriteGUID(AWriter, gmMonikerClasses[0].ID);
+    AWriter.WriteDWord(quint32(AURL.size()) * 2 + gmURLMonikerTrailerSize);
+    WriteUTF16(AWriter, AURL);
+    AWriter.WriteWord(0);
+    WriteGUID(AWriter, gmURLMonikerSerialGUID);
+    AWriter.WriteDWord(0);
+    AWriter.WriteDWord(gmURLMonikerFlags);
+}
+
+void WriteFileMoniker(TgmXLSWriter& AWriter, QString APath)
+{
+    WriteGUID(AWriter, gmMonikerClasses[1].ID);
+    // Leading "..\" steps up are the moniker's anti-moniker count.
+    quint16 parents = 0;
+    while (APath.startsWith(QLatin1String("..\\"))) {
+        APath.remove(0, 3);
+        ++parents;
+    }
+    AWriter.WriteWord(parents);
+    const QByteArray ansi = uiUnicodeToCodePage(gmHyperlinkAnsiCodePage, APath);
+    AWriter.WriteDWord(quint32(ansi.size() + 1));
+    AWriter.WriteBytes(ansi);
+    AWriter.WriteByte(0);
+    AWriter.WriteWord(gmFileMonikerEndServer);
+    AWriter.WriteWord(gmFileMonikerVersion);
+    AWriter.WriteZeros(gmFileMonikerReservedSize);
+    // The Unicode path, which readers prefer: the 8-bit one loses every
+    // character outside its code page.
+    const quint32 bytes = quint32(APath.size()) * 2;
+    AWriter.WriteDWord(bytes + gmFileMonikerUnicodeHeaderSize);
+    AWriter.WriteDWord(bytes);
+    AWriter.WriteWord(gmFileMonikerUnicodeKey);
+    WriteUTF16(AWriter, APath);
+}
 
 QByteArray ReadBytes(TgmXLSReader& AReader, int ACount)
 {
@@ -239,4 +323,27 @@ bool TgmBIFFHyperlinkHelper::LoadData(TgmXLSReader& AReader)
         FTime = ReadBytes(AReader, gmFileTimeSize);
     }
     return true;
+}
+
+void TgmBIFFHyperlinkHelper::SaveToStream(const TgmSpreadSheetHyperlink& AHyperlink, TgmXLSWriter& AWriter)
+{
+    const bool display = AHyperlink.AssignedValues().Contains(havDisplayText);
+    const bool reference = AHyperlink.ValueType() == hvtReference;
+    QString value = AHyperlink.Value();
+    quint32 options = reference ? HasLocationFlag : HasMonikerFlag | AbsoluteFlag;
+    if (display)
+        options |= HasDisplayNameFlag | SiteGaveDisplayNameFlag;
+    WriteGUID(AWriter, gmHyperlinkClassID);
+    AWriter.WriteDWord(gmHyperlinkStreamVersion);
+    AWriter.WriteDWord(options);
+    if (display)
+        WriteHyperlinkString(AWriter, AHyperlink.DisplayText());
+    if (reference) {
+        WriteHyperlinkString(AWriter, value.startsWith(u'=') ? value.mid(1) : value);
+        return;
+    }
+    if (AHyperlink.ValueType() == hvtEMail || IsURL(value))
+        WriteURLMoniker(AWriter, value);
+    else
+        WriteFileMoniker(AWriter, value);
 }

@@ -14,6 +14,8 @@
 #include <memory>
 
 class TgmXLSReader;
+class TgmXLSWriter;
+class TgmSpreadSheetHyperlink;
 class TgmBIFFHyperlinkHelper;
 
 // A moniker's data as read; GetValue is the target it names.
@@ -76,6 +78,10 @@ public:
     // Reads the object from the reader's position. False when the object
     // cannot be read (an unknown moniker, a count past the record).
     bool LoadFromStream(TgmXLSReader& AReader);
+    // Writes the object of a model hyperlink: a place in the workbook as a
+    // location, a web or mail address as a URL moniker, anything else as a
+    // file moniker with its Unicode path.
+    static void SaveToStream(const TgmSpreadSheetHyperlink& AHyperlink, TgmXLSWriter& AWriter);
 
     // The target: a URL or path, "=Sheet!A1" for a place in the workbook,
     // or "URL#location" for a place in another document.
@@ -96,6 +102,7 @@ public:
 
     static constexpr quint32 HasMonikerFlag = 0x01;
     static constexpr quint32 AbsoluteFlag = 0x02;
+    static constexpr quint32 SiteGaveDisplayNameFlag = 0x04;
     static constexpr quint32 HasLocationFlag = 0x08;
     static constexpr quint32 HasDisplayNameFlag = 0x10;
     static constexpr quint32 HasGUIDFlag = 0x20;

@@ -5,6 +5,7 @@
 #include "spreadsheet/formats/crypto/OLECryptoEncryptors.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/formats/xls/XLSRecordReader.h"
+#include "spreadsheet/formats/xls/XLSRecordWriter.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 
@@ -115,6 +116,19 @@ bool TgmXLSCustomEncryptor::CheckPassword(const QString& APassword)
     return accepted;
 }
 
+void TgmXLSCustomEncryptor::PrepareWriting(const QString& APassword, const QByteArray& AVerifier)
+{
+    FPasswordHash = DerivePasswordHash(APassword);
+    Rekey(0);
+    FEncryptedVerifier = AVerifier;
+    FEncryptedVerifierHash = VerifierHash(AVerifier);
+    Run(FEncryptedVerifier.data(), int(FEncryptedVerifier.size()));
+    Run(FEncryptedVerifierHash.data(), int(FEncryptedVerifierHash.size()));
+    FCipher.reset();
+    FBlockNumber = -1;
+    FPosition = 0;
+}
+
 void TgmXLSCustomEncryptor::Decrypt(char* AData, qint64 APosition, int ACount)
 {
     if (FPasswordHash.isEmpty() || APosition < FPosition || ACount < 0)
@@ -145,6 +159,20 @@ void TgmXLSCustomEncryptor::Decrypt(char* AData, qint64 APosition, int ACount)
 
 // ---------------------------------------------------------------------------
 // TgmXLSStandardEncryptor
+
+TgmXLSStandardEncryptor::TgmXLSStandardEncryptor(const QString& APassword)
+{
+    FSalt = uiCryptoRandomBytes(gmXLSSaltSize);
+    PrepareWriting(APassword, uiCryptoRandomBytes(gmXLSVerifierSize));
+}
+
+void TgmXLSStandardEncryptor::Save(TgmXLSWriter& AWriter) const
+{
+    AWriter.WriteWord(gmXLSStandardMinorVersion);
+    AWriter.WriteBytes(FSalt);
+    AWriter.WriteBytes(FEncryptedVerifier);
+    AWriter.WriteBytes(FEncryptedVerifierHash);
+}
 
 void TgmXLSStandardEncryptor::Load(TgmXLSReader& AReader)
 {

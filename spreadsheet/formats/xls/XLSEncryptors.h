@@ -1,8 +1,9 @@
 #pragma once
 // RC4 decryption of BIFF8 workbook streams, as the FilePass record
 // announces it: the first RC4 variant (MD5 keys, header version 1.1) and RC4
-// CryptoAPI (SHA-1 keys, 40 to 128 bits, header versions 2.2 to 4.2). Read
-// only; XOR obfuscation and every other CryptoAPI cipher are refused.
+// CryptoAPI (SHA-1 keys, 40 to 128 bits, header versions 2.2 to 4.2). The
+// first variant is written as well; XOR obfuscation and every other
+// CryptoAPI cipher are refused.
 //
 // The cipher runs over the stream by offset: it is keyed afresh for each
 // 1024-byte block, record headers count in the offsets and are never
@@ -14,6 +15,7 @@
 #include <memory>
 
 class TgmXLSReader;
+class TgmXLSWriter;
 class TuiCipher;
 
 class TgmXLSAbstractEncryptor
@@ -50,6 +52,10 @@ protected:
     [[noreturn]] void InternalError() const;
     static QByteArray LittleEndianBlock(quint32 ABlock);
 
+    // Keys the stream for writing: the verifier and its hash encrypted
+    // under the password with the salt given.
+    void PrepareWriting(const QString& APassword, const QByteArray& AVerifier);
+
     QByteArray FSalt;
     QByteArray FEncryptedVerifier;
     QByteArray FEncryptedVerifierHash;
@@ -71,7 +77,16 @@ private:
 class TgmXLSStandardEncryptor : public TgmXLSCustomEncryptor
 {
 public:
+    // For reading: the header comes from Load.
+    TgmXLSStandardEncryptor() = default;
+    // For writing: a random salt and verifier, keyed by the password.
+    explicit TgmXLSStandardEncryptor(const QString& APassword);
+
     void Load(TgmXLSReader& AReader) override;
+    // The rest of the FilePass record after the major version.
+    void Save(TgmXLSWriter& AWriter) const;
+    // RC4 runs the same both ways.
+    void Encrypt(char* AData, qint64 APosition, int ACount) { Decrypt(AData, APosition, ACount); }
 
 protected:
     QByteArray DerivePasswordHash(const QString& APassword) const override;

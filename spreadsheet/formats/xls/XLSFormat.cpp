@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formats/cfb/OLEDocument.h"
 #include "spreadsheet/formats/xls/XLSReader.h"
+#include "spreadsheet/formats/xls/XLSWriter.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 
 #include <QIODevice>
@@ -42,6 +43,11 @@ std::unique_ptr<TgmSpreadSheetFormatSettings> TgmSpreadSheetXLSFormat::CreateFor
 TgmSpreadSheetCustomReaderClass TgmSpreadSheetXLSFormat::GetReader() const
 {
     return &gmCreateSpreadSheetReader<TgmSpreadSheetXLSReader>;
+}
+
+TgmSpreadSheetCustomWriterClass TgmSpreadSheetXLSFormat::GetWriter() const
+{
+    return &gmCreateSpreadSheetWriter<TgmSpreadSheetXLSWriter>;
 }
 
 void gmSpreadSheetRegisterXLSFormats()

@@ -1,7 +1,7 @@
 #pragma once
 // The XLS and XLT formats of the format registry: BIFF8 workbooks and
 // templates inside a compound file, recognised by extension and by content
-// and read by TgmSpreadSheetXLSReader.
+// read by TgmSpreadSheetXLSReader and written by TgmSpreadSheetXLSWriter.
 
 #include "spreadsheet/model/io/FormatRegistry.h"
 
@@ -15,6 +15,7 @@ public:
     QString GetDescription() const override { return QStringLiteral("Excel 97-2003 Workbook"); }
     QString GetExt() const override { return QStringLiteral(".xls"); }
     TgmSpreadSheetCustomReaderClass GetReader() const override;
+    TgmSpreadSheetCustomWriterClass GetWriter() const override;
 };
 
 class TgmSpreadSheetXLTFormat : public TgmSpreadSheetXLSFormat

@@ -18,3 +18,15 @@ GM_RESOURCESTRING(sgmXLSWarningUnreadableHyperlink, "The hyperlink of cell %s ca
     "Гиперссылку ячейки %s прочитать нельзя; она пропущена");
 GM_RESOURCESTRING(sgmXLSErrorUnreadableTheme, "The theme of the workbook cannot be read: %s",
     "Тему книги прочитать нельзя: %s");
+GM_RESOURCESTRING(sgmXLSErrorRecordTooLarge, "The record %s is too large for the XLS format",
+    "Запись %s слишком велика для формата XLS");
+GM_RESOURCESTRING(sgmXLSWarningBeyondLimits,
+    "%s cells beyond 65,536 rows or 256 columns were left out (sheets: %s)",
+    "%s ячеек за пределами 65 536 строк или 256 столбцов не сохранены (листы: %s)");
+GM_RESOURCESTRING(sgmXLSWarningTooManyStyles,
+    "The workbook has more cell formats than the XLS format holds; %s of them were saved as the default format",
+    "В книге больше форматов ячеек, чем вмещает формат XLS; %s из них сохранены как формат по умолчанию");
+GM_RESOURCESTRING(sgmXLSWarningProtectionPassword,
+    "The protection password of %s cannot be carried over to the XLS format; the protection is saved without it",
+    "Пароль защиты (%s) нельзя перенести в формат XLS; защита сохранена без него");
+GM_RESOURCESTRING(sgmXLSWorkbookProtection, "the workbook", "книга");

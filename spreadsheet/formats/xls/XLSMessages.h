@@ -1,5 +1,5 @@
 #pragma once
-// The texts of the XLS reader's errors and warnings.
+// The texts of the XLS reader's and writer's errors and warnings.
 
 #include "platform/Localizer.h"
 
@@ -12,3 +12,8 @@ extern const TuiResourceString sgmXLSErrorStringIndex;
 extern const TuiResourceString sgmXLSWarningUnreadableFormula;
 extern const TuiResourceString sgmXLSWarningUnreadableHyperlink;
 extern const TuiResourceString sgmXLSErrorUnreadableTheme;
+extern const TuiResourceString sgmXLSErrorRecordTooLarge;
+extern const TuiResourceString sgmXLSWarningBeyondLimits;
+extern const TuiResourceString sgmXLSWarningTooManyStyles;
+extern const TuiResourceString sgmXLSWarningProtectionPassword;
+extern const TuiResourceString sgmXLSWorkbookProtection;

@@ -15,6 +15,7 @@
 
 #include "spreadsheet/formats/xls/XLSFormulaReader.h"
 #include "spreadsheet/formats/xls/XLSRecordReader.h"
+#include "spreadsheet/formats/xls/XLSStyleTypes.h"
 #include "spreadsheet/model/io/Filers.h"
 
 #include "platform/Geometry.h"
@@ -68,6 +69,8 @@ struct TgmXLSCellStyle
     quint32 TopBottomBordersAndFill = 0;
     quint16 FillColors = 0;
     TgmSpreadSheetCellStyleHandle* Handle = nullptr;
+    // From the XF's XFExt record, when it has one.
+    std::unique_ptr<TgmXFExtPropertyData> ExtendedData;
 };
 
 class TgmSpreadSheetXLSReader : public TgmSpreadSheetCustomReader, private IgmXLSFormulaContext
@@ -118,13 +121,17 @@ private:
     void ReadTheme();
     void ReadSST();
     void PrepareCommonData();
+    // A formatted string interned with its runs; the fonts must be ready.
+    TgmSpreadSheetSharedString* AddRichString(const QString& AText, const std::vector<TgmXLSStringRun>& ARuns);
+    TgmSpreadSheetFontHandle* FontByIndex(int AIndex) const;
 
     // Styles.
     void ReadPalette();
     void ReadFont();
     void ReadFormat();
     void ReadXF();
-    TgmSpreadSheetCellStyleHandle* CreateCellStyle(const TgmXLSCellStyle& AStyle);
+    void ReadXFExt();
+    TgmSpreadSheetCellStyleHandle* CreateCellStyle(TgmXLSCellStyle& AStyle);
     TgmSpreadSheetCellStyleHandle* CellStyle(int AIndex) const;
 
     // Cells, rows and columns.
@@ -240,6 +247,15 @@ private:
     std::vector<TgmXLSFont> FFonts;
     std::vector<TgmXLSCellStyle> FStyles;
     std::vector<TgmSpreadSheetSharedString*> FStrings;
+    // SST strings with formatting runs, interned once the fonts are (their
+    // place in FStrings is empty until then).
+    struct TRichString
+    {
+        size_t Index;
+        QString Text;
+        std::vector<TgmXLSStringRun> Runs;
+    };
+    std::vector<TRichString> FRichStrings;
     QHash<int, TgmSpreadSheetFormatHandle*> FNumberFormats;
     std::vector<TColor> FPalette;
     bool FCommonDataReady = false;

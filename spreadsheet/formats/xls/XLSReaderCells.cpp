@@ -106,7 +106,15 @@ void TgmSpreadSheetXLSReader::ReadLabel()
     FReader->SetPosition(6);
     const int length = FReader->ReadWord();
     const quint8 options = FReader->ReadByte();
-    cell->SetAsSharedString(AddSharedString(FReader->ReadString(options, length)));
+    const QString text = FReader->ReadString(options, length);
+    // An RString carries its formatting runs after the text.
+    if (FRecordReader->RecordID() == gmXLSRecordRString && FReader->Remaining() >= 2) {
+        std::vector<TgmXLSStringRun> runs;
+        FReader->ReadRuns(FReader->ReadWord(), runs);
+        cell->SetAsSharedString(AddRichString(text, runs));
+        return;
+    }
+    cell->SetAsSharedString(AddSharedString(text));
 }
 
 void TgmSpreadSheetXLSReader::ReadLabelSst()

@@ -172,6 +172,7 @@ void TgmSpreadSheetXLSReader::ReadDate1904()
 
 void TgmSpreadSheetXLSReader::ReadCalcCount()
 {
+    SpreadSheet()->OptionsBehavior()->SetIterativeCalculationMaxCount(FReader->Words(0));
 }
 
 void TgmSpreadSheetXLSReader::ReadCalcMode()
@@ -181,6 +182,7 @@ void TgmSpreadSheetXLSReader::ReadCalcMode()
 
 void TgmSpreadSheetXLSReader::ReadCalcIter()
 {
+    SpreadSheet()->OptionsBehavior()->SetIterativeCalculation(FReader->Words(0) == 1);
 }
 
 void TgmSpreadSheetXLSReader::ReadFilePass()
@@ -222,8 +224,45 @@ void TgmSpreadSheetXLSReader::ReadSST()
     if (qint64(count) > bound)
         Check(false, uiFormat(sgmXLSErrorDamagedRecord, {QStringLiteral("SST")}));
     FStrings.reserve(size_t(count));
-    for (quint32 i = 0; i < count; ++i)
-        FStrings.push_back(AddSharedString(FReader->ReadUnicodeString()));
+    std::vector<TgmXLSStringRun> runs;
+    for (quint32 i = 0; i < count; ++i) {
+        QString text = FReader->ReadUnicodeString(&runs);
+        if (runs.empty()) {
+            FStrings.push_back(AddSharedString(text));
+        } else if (FCommonDataReady) {
+            FStrings.push_back(AddRichString(text, runs));
+        } else {
+            FRichStrings.push_back({FStrings.size(), std::move(text), runs});
+            FStrings.push_back(nullptr);
+        }
+    }
+}
+
+TgmSpreadSheetFontHandle* TgmSpreadSheetXLSReader::FontByIndex(int AIndex) const
+{
+    // BIFF8 font tables have no font 4: the indexes above it are one off.
+    const int index = AIndex > 3 ? AIndex - 1 : AIndex;
+    if (index >= 0 && size_t(index) < FFonts.size())
+        return FFonts[size_t(index)].Handle;
+    return FFonts.empty() ? nullptr : FFonts.front().Handle;
+}
+
+TgmSpreadSheetSharedString* TgmSpreadSheetXLSReader::AddRichString(const QString& AText,
+                                                                  const std::vector<TgmXLSStringRun>& ARuns)
+{
+    std::unique_ptr<TgmSpreadSheetFormattedSharedString> string = CreateTempFormattedSharedString(AText);
+    int last = -1;
+    for (const TgmXLSStringRun& run : ARuns) {
+        // Runs out of order or past the text format nothing; they would
+        // break the string's ascending order.
+        if (run.FirstChar >= AText.size() || int(run.FirstChar) <= last)
+            continue;
+        last = run.FirstChar;
+        string->Runs().Add(run.FirstChar + 1, FontByIndex(run.FontIndex));
+    }
+    if (string->Runs().Count() == 0)
+        return AddSharedString(AText);
+    return AddFormattedSharedString(std::move(string));
 }
 
 void TgmSpreadSheetXLSReader::PrepareCommonData()
@@ -250,6 +289,9 @@ void TgmSpreadSheetXLSReader::PrepareCommonData()
         font.Handle = fonts.AddFont(std::move(handle));
     }
     ColumnWidthHelper().SetFont(FFonts.front().Handle->GraphicObject().ToQFont());
+    for (TRichString& rich : FRichStrings)
+        FStrings[rich.Index] = AddRichString(rich.Text, rich.Runs);
+    FRichStrings.clear();
     for (TgmXLSCellStyle& style : FStyles)
         style.Handle = CreateCellStyle(style);
     if (FStyles.size() > size_t(gmXLSDefaultXF))

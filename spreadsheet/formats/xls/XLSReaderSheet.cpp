@@ -3,6 +3,7 @@
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/xls/BIFFHyperlink.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
+#include "spreadsheet/formats/xls/XLSRecords.h"
 #include "spreadsheet/formats/xls/XLSTypes.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/Options.h"
@@ -23,52 +24,11 @@
 
 namespace {
 
-// Record ids of the sheet settings (some shared by the globals).
-enum : quint16 {
-    gmXLSHeader = 0x0014,
-    gmXLSFooter = 0x0015,
-    gmXLSLeftMargin = 0x0026,
-    gmXLSRightMargin = 0x0027,
-    gmXLSTopMargin = 0x0028,
-    gmXLSBottomMargin = 0x0029,
-    gmXLSPrintHeaders = 0x002A,
-    gmXLSPrintGridLines = 0x002B,
-    gmXLSHCenter = 0x0083,
-    gmXLSVCenter = 0x0084,
-    gmXLSVerticalPageBreaks = 0x001A,
-    gmXLSHorizontalPageBreaks = 0x001B,
-};
-
-// Window2 option bits.
-constexpr quint16 gmXLSWindowShowFormulas = 0x0001;
-constexpr quint16 gmXLSWindowGridLines = 0x0002;
-constexpr quint16 gmXLSWindowHeaders = 0x0004;
-constexpr quint16 gmXLSWindowFrozen = 0x0008;
-constexpr quint16 gmXLSWindowZeroValues = 0x0010;
-constexpr quint16 gmXLSWindowDefaultGridColor = 0x0020;
-constexpr quint16 gmXLSWindowRightToLeft = 0x0040;
-// Grid colour indexes that mean the system's colour.
-constexpr quint32 gmXLSAutomaticColorIndex = 64;
-
-// Setup option bits.
-constexpr quint16 gmXLSSetupOverThenDown = 0x0001;
-constexpr quint16 gmXLSSetupPortrait = 0x0002;
-constexpr quint16 gmXLSSetupNoPrinterSettings = 0x0004;
-constexpr quint16 gmXLSSetupBlackAndWhite = 0x0008;
-constexpr quint16 gmXLSSetupDraft = 0x0010;
-constexpr quint16 gmXLSSetupNoOrientation = 0x0040;
-constexpr quint16 gmXLSSetupUseFirstPageNumber = 0x0080;
 // The Setup body up to its copies word.
 constexpr int gmXLSSetupSize = 34;
 
-// WsBool bits.
-constexpr quint16 gmXLSWsBoolRowSumsBelow = 0x0040;
-constexpr quint16 gmXLSWsBoolColumnSumsRight = 0x0080;
-constexpr quint16 gmXLSWsBoolFitToPage = 0x0100;
-
 // FeatHdr: the future-record type, then the shared-feature type after the
 // rest of the future-record header.
-constexpr quint16 gmXLSFeatHdr = 0x0867;
 constexpr int gmXLSFeatHdrTypeOffset = 12;
 constexpr quint16 gmXLSFeatureEnhancedProtection = 2;
 

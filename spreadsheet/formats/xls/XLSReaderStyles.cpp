@@ -14,17 +14,29 @@ constexpr int gmXLSMissingFont = 4;
 constexpr int gmXLSSystemForeground = 64;
 constexpr int gmXLSSystemBackground = 65;
 
-const TgmSpreadSheetCellBorderStyle gmXLSBorderStyles[16] = {
-    sscbsDefault, sscbsThin, sscbsMedium, sscbsDashed, sscbsDotted, sscbsThick, sscbsDouble, sscbsHair,
-    sscbsMediumDashed, sscbsDashDot, sscbsMediumDashDot, sscbsDashDotDot, sscbsMediumDashDotDot,
-    sscbsSlantedDashDot, sscbsDefault, sscbsDefault};
+// XFExt: the XF index and the extension count after the future-record
+// header; each extension is a type, its size from its own start, and data.
+constexpr int gmXFExtIndexOffset = 14;
+constexpr int gmXFExtCountOffset = 18;
+constexpr int gmXFExtHeaderSize = 4;
 
-// BIFF pattern codes 1 to 18 as fill styles.
-const TgmSpreadSheetCellFillStyle gmXLSFillStyles[18] = {
-    sscfsSolid, sscfsGray50, sscfsGray75, sscfsGray25, sscfsHorzStrip, sscfsVertStrip, sscfsRevDiagonalStrip,
-    sscfsDiagonalStrip, sscfsDiagCrossHatch, sscfsThickCrossHatch, sscfsThinHorzStrip, sscfsThinVertStrip,
-    sscfsThinRevDiagonalStrip, sscfsThinDiagonalStrip, sscfsThinThickCrossHatch, sscfsThinDiagCrossHatch,
-    sscfsGray12, sscfsGray6};
+bool IsColorExtension(int AType)
+{
+    switch (AType) {
+    case xfextRGBForeColor:
+    case xfextRGBBackColor:
+    case xfextForeColor:
+    case xfextBackColor:
+    case xfextBorderColorTop:
+    case xfextBorderColorBottom:
+    case xfextBorderColorLeft:
+    case xfextBorderColorRight:
+    case xfextTextColor:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -80,10 +92,46 @@ void TgmSpreadSheetXLSReader::ReadXF()
     style.LeftRightBorders = FReader->Words(12);
     style.TopBottomBordersAndFill = FReader->DWords(14);
     style.FillColors = FReader->Words(18);
-    FStyles.push_back(style);
+    FStyles.push_back(std::move(style));
 }
 
-TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::CreateCellStyle(const TgmXLSCellStyle& AStyle)
+void TgmSpreadSheetXLSReader::ReadXFExt()
+{
+    const int index = FReader->Words(gmXFExtIndexOffset);
+    if (size_t(index) >= FStyles.size())
+        return;
+    TgmXLSCellStyle& style = FStyles[size_t(index)];
+    if (!style.ExtendedData)
+        style.ExtendedData = std::make_unique<TgmXFExtPropertyData>();
+    TgmXFExtPropertyData& data = *style.ExtendedData;
+    const int count = FReader->Words(gmXFExtCountOffset);
+    int start = gmXFExtCountOffset + 2;
+    for (int i = 0; i < count && start + gmXFExtHeaderSize <= FRecordReader->Size(); ++i) {
+        const int type = FReader->Words(start);
+        const int size = FReader->Words(start + 2);
+        // A size shorter than its own header would never move on.
+        if (size < gmXFExtHeaderSize)
+            break;
+        const int body = start + gmXFExtHeaderSize;
+        if (type < gmXFExtPropertyCount && IsColorExtension(type)) {
+            const auto id = TgmXFExtPropertyID(type);
+            const quint16 kind = FReader->Words(body);
+            const qint16 tint = qint16(FReader->Words(body + 2));
+            const quint32 value = FReader->DWords(body + 4);
+            if (kind == gmXFExtColorIndexed)
+                data.SetValue(id, qint32(GetColor(int(value))));
+            else if (kind == gmXFExtColorRGB)
+                data.SetValue(id, qint32(uiRGB(quint8(value), quint8(value >> 8), quint8(value >> 16))));
+            else if (kind == gmXFExtColorTheme)
+                data.SetThemeColorValue(id, int(value), tint);
+        } else if (type == xfextIndent) {
+            data.SetValue(xfextIndent, FReader->Words(body));
+        }
+        start += size;
+    }
+}
+
+TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::CreateCellStyle(TgmXLSCellStyle& AStyle)
 {
     TgmSpreadSheetCellStyles& styles = *SpreadSheet()->CellStyles();
     int fontIndex = AStyle.Font >= gmXLSMissingFont ? AStyle.Font - 1 : AStyle.Font;
@@ -100,7 +148,7 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::CreateCellStyle(const Tg
                            (AStyle.LeftRightBorders >> 7) & 0x7F, int((AStyle.TopBottomBordersAndFill >> 7) & 0x7F)};
     const int shifts[4] = {0, 8, 4, 12}; // left, top, right, bottom
     for (int side = 0; side < 4; ++side) {
-        const TgmSpreadSheetCellBorderStyle line = gmXLSBorderStyles[(AStyle.BordersStyle >> shifts[side]) & 0x0F];
+        const TgmSpreadSheetCellBorderStyle line = gmXLSBorderStyleFromCode(AStyle.BordersStyle >> shifts[side]);
         if (line == sscbsDefault)
             continue;
         borders->BorderStyle[side] = line;
@@ -109,8 +157,9 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::CreateCellStyle(const Tg
 
     std::unique_ptr<TgmSpreadSheetBrushHandle> brush = styles.Brushes()->CreateBrush();
     const int pattern = int(AStyle.TopBottomBordersAndFill >> 26) & 0x3F;
-    if (pattern >= 1 && pattern <= 18) {
-        brush->Style = gmXLSFillStyles[pattern - 1];
+    TgmSpreadSheetCellFillStyle fill = sscfsSolid;
+    if (gmXLSFillStyleFromCode(pattern, fill)) {
+        brush->Style = fill;
         const int foreground = AStyle.FillColors & 0x7F;
         const int background = (AStyle.FillColors >> 7) & 0x7F;
         brush->BackgroundColor = background > gmXLSSystemForeground    ? clWindow
@@ -119,13 +168,24 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::CreateCellStyle(const Tg
         brush->ForegroundColor = foreground == gmXLSSystemForeground   ? clBlack
                                  : foreground == gmXLSSystemBackground ? clDefault
                                                                        : GetColor(foreground);
-        // The model paints a solid fill in its background colour.
-        if (brush->Style == sscfsSolid && brush->ForegroundColor != clDefault)
-            std::swap(brush->BackgroundColor, brush->ForegroundColor);
     }
+    TgmSpreadSheetFontHandle* font = FFonts[size_t(fontIndex)].Handle;
+    if (AStyle.ExtendedData) {
+        TgmXFExtPropertyData& data = *AStyle.ExtendedData;
+        data.CheckColors(*FTheme);
+        data.CorrectStyle(*brush, *borders);
+        if (data.IsAssigned(xfextTextColor) && font && font->Color != TColor(data.Value(xfextTextColor))) {
+            std::unique_ptr<TgmSpreadSheetFontHandle> colored = font->Clone();
+            colored->Color = TColor(data.Value(xfextTextColor));
+            font = styles.Fonts()->AddFont(std::move(colored));
+        }
+    }
+    // The model paints a solid fill in its background colour.
+    if (pattern && brush->Style == sscfsSolid && brush->ForegroundColor != clDefault)
+        std::swap(brush->BackgroundColor, brush->ForegroundColor);
 
     std::unique_ptr<TgmSpreadSheetCellStyleHandle> style =
-        styles.CreateStyle(FFonts[size_t(fontIndex)].Handle, format, styles.Brushes()->AddBrush(std::move(brush)),
+        styles.CreateStyle(font, format, styles.Brushes()->AddBrush(std::move(brush)),
                            styles.Borders()->AddBorders(std::move(borders)));
     TgmSpreadSheetCellStates states;
     if (AStyle.Flags & 0x01)
@@ -140,7 +200,10 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::CreateCellStyle(const Tg
     const int horizontal = AStyle.Alignments & 0x07;
     style->SetAlignHorz(horizontal >= 6 ? ssahCenter : TgmSpreadSheetDataAlignHorz(horizontal));
     style->SetAlignVert(TgmSpreadSheetDataAlignVert(std::min((AStyle.Alignments >> 4) & 0x07, 4)));
-    const int indent = AStyle.Indents & 0x0F;
+    // Levels past the XF's four bits stand in the extension.
+    int indent = AStyle.Indents & 0x0F;
+    if (AStyle.ExtendedData && AStyle.ExtendedData->IsAssigned(xfextIndent))
+        indent = AStyle.ExtendedData->Value(xfextIndent);
     style->SetAlignHorzIndent(indent ? ColumnWidthHelper().SpacesNumberToPixels(indent) : 0);
     return styles.AddStyle(std::move(style));
 }

@@ -222,6 +222,14 @@ int TgmXLSReader::PartEnd(int APosition) const
     return FRecord.Size();
 }
 
+bool TgmXLSReader::AtPartStart(int APosition) const
+{
+    // The ends of every part but the last are where CONTINUE parts begin.
+    const std::vector<int>& parts = FRecord.Parts();
+    return !parts.empty() && APosition < parts.back() &&
+           std::binary_search(parts.begin(), parts.end() - 1, APosition);
+}
+
 QString TgmXLSReader::ReadString(quint8 AOptions, int ALength)
 {
     QString result;
@@ -229,6 +237,10 @@ QString TgmXLSReader::ReadString(quint8 AOptions, int ALength)
     int left = ALength;
     bool wide = AOptions & 0x01;
     while (left > 0) {
+        // Characters that go on, or begin, in a CONTINUE part follow its
+        // own option byte.
+        if (AtPartStart(FPosition))
+            wide = ReadByte() & 0x01;
         const int width = wide ? 2 : 1;
         const int available = (PartEnd(FPosition) - FPosition) / width;
         const int count = std::min(left, available);
@@ -246,28 +258,42 @@ QString TgmXLSReader::ReadString(quint8 AOptions, int ALength)
             FPosition += count * width;
             left -= count;
         }
-        if (left == 0)
-            break;
-        // The characters go on in the next part, after its own option byte.
-        if (FPosition >= FRecord.Size())
+        // What is left of a part too short for a character is damage.
+        if (left > 0 && !AtPartStart(FPosition))
             Fail();
-        wide = ReadByte() & 0x01;
     }
     return result;
 }
 
-QString TgmXLSReader::ReadUnicodeString()
+QString TgmXLSReader::ReadUnicodeString(std::vector<TgmXLSStringRun>* ARuns)
 {
     const int length = ReadWord();
     const quint8 options = ReadByte();
     const int runs = (options & 0x08) ? ReadWord() : 0;
     const quint32 extension = (options & 0x04) ? ReadDWord() : 0;
     QString result = ReadString(options, length);
-    Skip(runs * 4);
+    if (ARuns)
+        ReadRuns(runs, *ARuns);
+    else
+        Skip(runs * 4);
     if (extension > quint32(Remaining()))
         Fail();
     Skip(int(extension));
     return result;
+}
+
+void TgmXLSReader::ReadRuns(int ACount, std::vector<TgmXLSStringRun>& ARuns)
+{
+    // The count comes from the file: the bytes present bound it.
+    Need(FPosition, ACount * 4);
+    ARuns.clear();
+    ARuns.reserve(size_t(ACount));
+    for (int i = 0; i < ACount; ++i) {
+        TgmXLSStringRun run;
+        run.FirstChar = ReadWord();
+        run.FontIndex = ReadWord();
+        ARuns.push_back(run);
+    }
 }
 
 QString TgmXLSReader::ReadShortString()

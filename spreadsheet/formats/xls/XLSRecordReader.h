@@ -14,8 +14,17 @@
 // A record id of BIFF8 that the record layer itself must know.
 constexpr quint16 gmXLSRecordContinue = 0x003C;
 constexpr quint16 gmXLSRecordMsoDrawingGroup = 0x00EB;
+constexpr quint16 gmXLSRecordRString = 0x00D6;
 
 class TgmXLSAbstractEncryptor;
+
+// A formatting run of a rich string: from the 0-based character FirstChar on,
+// the text is in the BIFF font FontIndex (index 4 does not exist).
+struct TgmXLSStringRun
+{
+    quint16 FirstChar = 0;
+    quint16 FontIndex = 0;
+};
 
 class TgmXLSRecordReader
 {
@@ -87,9 +96,11 @@ public:
     // else Latin-1). A string that runs into the next CONTINUE part goes on
     // after a fresh option byte there, over as many parts as it needs.
     QString ReadString(quint8 AOptions, int ALength);
-    // A 16-bit count, an option byte and the characters, with the rich-text
-    // runs and the phonetic data passed over.
-    QString ReadUnicodeString();
+    // A 16-bit count, an option byte and the characters, with the phonetic
+    // data passed over; the rich-text runs go to ARuns when given.
+    QString ReadUnicodeString(std::vector<TgmXLSStringRun>* ARuns = nullptr);
+    // ACount runs of 4 bytes each (first character, font index).
+    void ReadRuns(int ACount, std::vector<TgmXLSStringRun>& ARuns);
     // An 8-bit count, an option byte and the characters.
     QString ReadShortString();
 
@@ -98,6 +109,8 @@ private:
     void Need(int AOffset, int ACount) const;
     // The end of the part that holds APosition.
     int PartEnd(int APosition) const;
+    // APosition is where a CONTINUE part begins.
+    bool AtPartStart(int APosition) const;
 
     const TgmXLSRecordReader& FRecord;
     int FPosition = 0;

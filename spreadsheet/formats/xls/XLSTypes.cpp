@@ -1,15 +1,21 @@
 #include "spreadsheet/formats/xls/XLSTypes.h"
 
+namespace {
+
+// The BIFF error byte of each error code, ecNone first.
+constexpr quint8 gmXLSErrorBytes[gmSpreadSheetFormulaErrorCodeCount] = {0x00, 0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A};
+
+} // namespace
+
 TgmSpreadSheetFormulaErrorCode gmXLSErrorCode(quint8 AValue)
 {
-    switch (AValue) {
-    case 0x00: return ecNull;
-    case 0x07: return ecDivByZero;
-    case 0x0F: return ecValue;
-    case 0x17: return ecRefErr;
-    case 0x1D: return ecName;
-    case 0x24: return ecNUM;
-    case 0x2A: return ecNA;
-    default: return ecNone;
-    }
+    for (int code = ecNull; code < gmSpreadSheetFormulaErrorCodeCount; ++code)
+        if (gmXLSErrorBytes[code] == AValue)
+            return TgmSpreadSheetFormulaErrorCode(code);
+    return ecNone;
+}
+
+quint8 gmXLSErrorByte(TgmSpreadSheetFormulaErrorCode ACode)
+{
+    return ACode < gmSpreadSheetFormulaErrorCodeCount ? gmXLSErrorBytes[ACode] : 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Small conversions of BIFF8 values shared by the XLS reader's parts.
+// Small conversions of BIFF8 values shared by the XLS reader and writer.
 
 #include "spreadsheet/model/base/FormulaErrors.h"
 
@@ -12,6 +12,8 @@ constexpr int gmXLSMaxColumn = 255;
 
 // A BIFF error byte as the model's error code; any other byte is ecNone.
 TgmSpreadSheetFormulaErrorCode gmXLSErrorCode(quint8 AValue);
+// The BIFF error byte of an error code (0, #NULL!'s, for ecNone).
+quint8 gmXLSErrorByte(TgmSpreadSheetFormulaErrorCode ACode);
 
 inline int gmXLSClamp255(int AValue) { return std::clamp(AValue, 0, 255); }
 inline int gmXLSClamp65535(int AValue) { return std::clamp(AValue, 0, 65535); }

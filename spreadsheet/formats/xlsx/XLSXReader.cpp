@@ -13,6 +13,8 @@
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingScales.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingStyleRules.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/Options.h"
@@ -398,8 +400,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
 // TgmSpreadSheetXLSXReader
 
 TgmSpreadSheetXLSXReader::TgmSpreadSheetXLSXReader(TgmCustomSpreadSheet* AWorkbook, QIODevice* AStream)
-    : TgmSpreadSheetCustomReader(AWorkbook, AStream),
-      FPackageReader(AStream ? std::make_unique<TgmZIPStreamReader>(AStream, false) : nullptr)
+    : TgmSpreadSheetCustomPackedReader(AWorkbook, AStream)
 {
 }
 
@@ -421,54 +422,6 @@ QString TgmSpreadSheetXLSXReader::DecodeText(QByteArrayView AText)
         result.truncate(length);
     }
     return result;
-}
-
-bool TgmSpreadSheetXLSXReader::FileExists(QByteArrayView AName) const
-{
-    if (AName.startsWith('.'))
-        AName = AName.sliced(1);
-    return FPackageReader && FPackageReader->Exists(AName);
-}
-
-QByteArray TgmSpreadSheetXLSXReader::ReadFile(QByteArrayView AName)
-{
-    if (AName.startsWith('.'))
-        AName = AName.sliced(1);
-    const TgmZIPFileEntry* entry = FPackageReader ? FPackageReader->Find(AName) : nullptr;
-    if (!entry) {
-        DoError(uiFormat(sgmErrorFileCannotBeFoundInPackage, {QString::fromUtf8(AName)}), ssmtError);
-        return QByteArray();
-    }
-    // The declared size is trusted only as far as the packed data can
-    // reach: deflate expands at most about 1,032 times.
-    const qint64 expected = std::min<qint64>(entry->OriginalSize, qint64(entry->PackedSize) * 1032 + 64);
-    QByteArray data;
-    data.reserve(qsizetype(std::min<qint64>(expected, FPackageReader->MaxEntrySize())));
-    QBuffer target(&data);
-    target.open(QIODevice::WriteOnly);
-    FPackageReader->Extract(*entry, target);
-    target.close();
-    return data;
-}
-
-std::unique_ptr<TgmZIPEntryStream> TgmSpreadSheetXLSXReader::OpenFile(QByteArrayView AName)
-{
-    if (AName.startsWith('.'))
-        AName = AName.sliced(1);
-    const TgmZIPFileEntry* entry = FPackageReader ? FPackageReader->Find(AName) : nullptr;
-    if (!entry) {
-        DoError(uiFormat(sgmErrorFileCannotBeFoundInPackage, {QString::fromUtf8(AName)}), ssmtError);
-        return nullptr;
-    }
-    return std::make_unique<TgmZIPEntryStream>(*FPackageReader, *entry);
-}
-
-std::unique_ptr<TgmXMLDocument> TgmSpreadSheetXLSXReader::ReadXML(QByteArrayView AName)
-{
-    const QByteArray data = ReadFile(AName);
-    auto document = std::make_unique<TgmXMLDocument>();
-    document->LoadFromString(data);
-    return document;
 }
 
 TgmSpreadSheetXLSXReaderContentIndex& TgmSpreadSheetXLSXReader::ContentIndex()
@@ -520,6 +473,7 @@ void TgmSpreadSheetXLSXReader::ReadData()
         ApplyExternalLinks();
         ApplyDefinedNames();
         FFormulasRefs.ResolveReferences(*this);
+        ApplyConditionalFormattingFormulas();
         ApplyHyperlinks();
     } catch (const EgmSpreadSheetReaderError&) {
         throw;
@@ -550,6 +504,27 @@ void TgmSpreadSheetXLSXReader::ApplyDefinedNames()
             DoError(E.Message(), ssmtWarning);
         }
     }
+}
+
+void TgmSpreadSheetXLSXReader::ApplyConditionalFormattingFormulas()
+{
+    for (const TgmSpreadSheetXLSXConditionalFormulaInfo& info : FConditionalFormattingFormulas) {
+        // Files hold whole formulas: read as such, never as typed text.
+        const QString text = TgmSpreadSheetConditionalFormattingExpression::Normalize(info.Text);
+        try {
+            if (info.Slot < 2) {
+                if (auto* rule = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(info.Rule))
+                    info.Slot == 0 ? rule->SetExpression(text) : rule->SetExpression2(text);
+            } else if (auto* scale = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCustomScale*>(info.Rule)) {
+                const int index = info.Slot - 2;
+                if (index < scale->StopCount() && scale->Stops(index)->ValueType() == cssvtFormula)
+                    scale->Stops(index)->SetValue(TuiVariant(text));
+            }
+        } catch (const EgmSpreadSheetError& E) {
+            DoError(E.Message(), ssmtWarning);
+        }
+    }
+    FConditionalFormattingFormulas.clear();
 }
 
 void TgmSpreadSheetXLSXReader::ApplyHyperlinks()

@@ -16,13 +16,15 @@
 // memory for a slice, not for millions of nodes.
 //
 // Hostile packages: every count and index comes from the data present; a
-// part's size is bounded by the ZIP reader's entry limit; entity references
-// other than the five predefined ones are never expanded.
+// part's size is bounded by the ZIP reader's entry limit and its nesting by
+// MaxPartDepth; entity references other than the five predefined ones are
+// never expanded.
 
 #include "platform/GPBrush.h"
 #include "platform/Geometry.h"
 #include "platform/Graphics.h"
 #include "spreadsheet/formats/FormatUtils.h"
+#include "spreadsheet/formats/PackedReader.h"
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
 #include "spreadsheet/formats/xml/XmlNode.h"
 #include "spreadsheet/model/io/Filers.h"
@@ -39,6 +41,7 @@
 class QIODevice;
 class TgmCustomSpreadSheet;
 class TgmSpreadSheetCell;
+class TgmSpreadSheetCustomConditionalFormattingRule;
 class TgmSpreadSheetExcelColumnWidthHelper;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetFontHandle;
@@ -232,6 +235,17 @@ struct TgmSpreadSheetXLSXDefinedNameInfo
     TgmSpreadSheetTableView* Scope = nullptr;
 };
 
+// A formula of a conditional-formatting rule as read, set once every sheet
+// and name exists. Slot 0 and 1: the first and second formula of a
+// "formula is" or "cell value is" rule; 2 and on: the stop Slot - 2 of a
+// scale, when it is still a formula stop.
+struct TgmSpreadSheetXLSXConditionalFormulaInfo
+{
+    TgmSpreadSheetCustomConditionalFormattingRule* Rule = nullptr;
+    int Slot = 0;
+    QString Text;
+};
+
 // Picture parts already read, by part name, so that a picture several
 // drawings show is read once. Each entry holds a reference on its image.
 class TgmSpreadSheetXLSXReaderEmbeddedImageIndex
@@ -248,7 +262,7 @@ private:
     QHash<QByteArray, TgmSpreadSheetSharedImageHandle*> FItems;
 };
 
-class TgmSpreadSheetXLSXReader : public TgmSpreadSheetCustomReader
+class TgmSpreadSheetXLSXReader : public TgmSpreadSheetCustomPackedReader
 {
 public:
     // Over the caller's stream; AWorkbook may be null for the content test.
@@ -261,14 +275,6 @@ public:
     // content type is a workbook's or a template's.
     bool GetWorkbookFileName(QByteArray& AName);
 
-    // Package access. A leading "/" is dropped; names compare ignoring case.
-    bool FileExists(QByteArrayView AName) const;
-    // The part's bytes; a missing part is an error.
-    QByteArray ReadFile(QByteArrayView AName);
-    // The part to be inflated a piece at a time; nullptr (the error said)
-    // when it is missing.
-    std::unique_ptr<TgmZIPEntryStream> OpenFile(QByteArrayView AName);
-    std::unique_ptr<TgmXMLDocument> ReadXML(QByteArrayView AName);
     TgmSpreadSheetXLSXReaderContentIndex& ContentIndex();
     TgmSpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();
 
@@ -282,6 +288,10 @@ public:
     const std::vector<TgmSpreadSheetXLSXHyperlinkInfo>& Hyperlinks() const { return FHyperlinks; }
     const std::vector<TgmSpreadSheetXLSXDefinedNameInfo>& DefinedNames() const { return FDefinedNames; }
     const std::vector<QString>& ExternalLinks() const { return FExternalLinks; }
+    std::vector<TgmSpreadSheetXLSXConditionalFormulaInfo>& ConditionalFormattingFormulas()
+    {
+        return FConditionalFormattingFormulas;
+    }
     // The workbook asks to be calculated whole when opened, whatever values
     // its formulas kept.
     bool FullCalculationOnLoad() const { return FFullCalculationOnLoad; }
@@ -336,8 +346,9 @@ private:
     void ApplyExternalLinks();
     void ApplyDefinedNames();
     void ApplyHyperlinks();
-
-    std::unique_ptr<TgmZIPStreamReader> FPackageReader;
+    // A formula that does not parse costs its rule the formula, with a
+    // warning, not the workbook.
+    void ApplyConditionalFormattingFormulas();
 
     TgmSpreadSheetHashTableItemList FBorders;
     TgmSpreadSheetHashTableItemList FConditionalFormattingStyles;
@@ -350,6 +361,7 @@ private:
     std::vector<TgmSpreadSheetXLSXHyperlinkInfo> FHyperlinks;
     std::vector<TgmSpreadSheetXLSXDefinedNameInfo> FDefinedNames;
     std::vector<QString> FExternalLinks;
+    std::vector<TgmSpreadSheetXLSXConditionalFormulaInfo> FConditionalFormattingFormulas;
     bool FFullCalculationOnLoad = false;
     std::vector<TColor> FIndexedColors;
     std::vector<TColor> FThemedColors;

@@ -187,6 +187,8 @@ private:
     // Reads the rows the parser holds; true when it met the end of
     // sheetData (the parser is then just past its end tag).
     bool ReadRows(TgmXMLPullParser& AParser);
+    // Raises the part's nesting error when the rows nested too deep.
+    void CheckRowsDepth(const TgmXMLPullParser& AParser) const;
     void ReadRow(TgmXMLPullParser& AParser);
     // A cell outside any row: its row was closed early by a stray row end
     // tag inside one of its cells.

@@ -28,6 +28,7 @@ void TgmSpreadSheetXLSXReaderCustomDocumentParser::LoadDocument(const QByteArray
 {
     FDocument = std::make_unique<TgmXMLDocument>();
     FDocument->LoadFromString(AData);
+    TgmSpreadSheetXLSXReader::CheckPartDepth(FDocumentFileName, FDocument->Deepest());
     TgmXMLNode* root = FDocument->Root();
     FNode = root->First() ? root->First() : root;
 }

@@ -7,6 +7,7 @@
 // with its cell count. Only an inline string, which is read as a tree,
 // becomes a small tree of its own.
 
+#include "spreadsheet/formats/xlsx/XLSXReaderConditionalFormatting.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 
 #include "spreadsheet/formats/xml/XmlDocument.h"
@@ -130,8 +131,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::Execute()
     ReadCells();
     ReadPrinting();
     ReadViewProperties();
-    // Conditional formats, drawings and comments are read with their own
-    // features; their parts are passed over here.
+    if (FNode)
+        TgmSpreadSheetXLSXReaderConditionalFormattingParser(FOwner, *FNode, FView).Execute();
+    // Drawings and comments are read with their own features; their parts
+    // are passed over here.
     ReadProtection();
     RecordUnkeptContent();
 }
@@ -144,7 +147,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::RecordUnkeptContent()
         TgmSpreadSheetUnkeptKind Kind;
     };
     static constexpr TElement elements[] = {
-        {"conditionalFormatting", sukConditionalFormats}, {"dataValidations", sukDataValidation},
+        {"dataValidations", sukDataValidation},
         {"drawing", sukDrawings},                         {"legacyDrawing", sukComments},
         {"tableParts", sukTables},                        {"autoFilter", sukAutoFilters},
     };
@@ -362,6 +365,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
                                                 QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
         TgmXMLPullParser parser(converted.data(), converted.size());
         ReadRows(parser);
+        CheckRowsDepth(parser);
         const qsizetype close = FPart.indexOf('>', FSheetDataEnd);
         QByteArray outline = FPart.first(begin);
         outline.append("</sheetData>");
@@ -409,7 +413,9 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
             }
         }
         TgmXMLPullParser parser(rows.data(), cut);
-        if (ReadRows(parser)) {
+        const bool sheetDataEnded = ReadRows(parser);
+        CheckRowsDepth(parser);
+        if (sheetDataEnded) {
             // The end of sheetData: the rest of the part follows it.
             rest = rows.sliced(parser.Position() - rows.data());
             ended = true;
@@ -430,6 +436,12 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
     outline.append(rest);
     rest.clear();
     LoadDocument(outline);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::CheckRowsDepth(const TgmXMLPullParser& AParser) const
+{
+    // The rows are read inside worksheet and sheetData.
+    TgmSpreadSheetXLSXReader::CheckPartDepth(FDocumentFileName, AParser.Deepest() + 2);
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)

@@ -9,6 +9,7 @@
 // Their markup is fixed apart from the formula texts, which are escaped as
 // the streaming writer would.
 
+#include "spreadsheet/formats/xlsx/XLSXWriterConditionalFormatting.h"
 #include "spreadsheet/formats/xlsx/XLSXWriterBuilders.h"
 
 #include "spreadsheet/formats/FormatUtils.h"
@@ -288,6 +289,8 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteContent(TgmXmlWrite
         WriteViewProtection(AWriter);
     if (FView->MergedCells()->Count() > 0)
         WriteMergedCells(AWriter);
+    TgmSpreadSheetXLSXWriterWorksheetConditionalFormattingBuilder conditionalFormatting(*FWriter, *FView);
+    conditionalFormatting.WriteConditionalFormatting(AWriter);
     WriteHyperlinks(AWriter);
     WritePrintOptions(AWriter);
     const TgmSpreadSheetTableViewOptionsPrint& print = *FView->OptionsPrint();
@@ -303,6 +306,11 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteContent(TgmXmlWrite
     const std::vector<quint32>& columnBreaks = print.Pagination().ColumnPageBreaks().Items();
     if (!columnBreaks.empty())
         WriteBreaks(AWriter, QStringLiteral("colBreaks"), kMaxRow, columnBreaks);
+    if (conditionalFormatting.HasExtensions()) {
+        AWriter.WriteStartElement(QStringLiteral("extLst"));
+        conditionalFormatting.WriteExtension(AWriter);
+        AWriter.WriteEndElement();
+    }
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteSheetProperties(TgmXmlWriter& AWriter)

@@ -174,10 +174,12 @@ void TgmXMLDocument::ParseStored(char* data, qsizetype size)
     BeginUpdate();
     TUpdateGuard guard{this};
     Root()->Clear();
+    FDeepest = 0;
     if (size == 0)
         return;
     std::unique_ptr<TgmXMLParser> parser = CreateParser();
     parser->Parse(data, size);
+    FDeepest = parser->Deepest();
 }
 
 void TgmXMLDocument::SaveToFile(const QString& fileName)

@@ -62,6 +62,9 @@ public:
     void SetStandalone(const TgmXMLString& value) { FStandalone = value; }
     const TgmXMLString& Version() const { return FVersion; }
     void SetVersion(const TgmXMLString& value) { FVersion = value; }
+    // How deep the elements of the last text loaded nested (see
+    // TgmXMLParser::Deepest); 0 for an empty one.
+    int Deepest() const { return FDeepest; }
 
 protected:
     virtual std::unique_ptr<TgmXMLParser> CreateParser();
@@ -87,6 +90,7 @@ private:
     TgmXMLNode* FRoot = nullptr; // owned
     TgmXMLString FStandalone;
     TgmXMLString FVersion;
+    int FDeepest = 0;
     // The text of the last load, in one of the two: the parsed tree's
     // strings point into it.
     TgmXMLTextBuffer FBuffer;

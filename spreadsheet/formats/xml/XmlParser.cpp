@@ -185,6 +185,8 @@ void TgmXMLParser::Parse(char* buffer, qsizetype count)
     FPos = buffer;
     FEnd = buffer + count;
     FComments.Reset();
+    FDeepest = 0;
+    int depth = 0;
     char* textStart = nullptr;
     while (FPos < FEnd) {
         // Between tags every token but those starting with "<" is skipped.
@@ -208,6 +210,7 @@ void TgmXMLParser::Parse(char* buffer, qsizetype count)
             current = current->Parent();
             if (!current)
                 break;
+            --depth;
         } else if (next == '!') {
             if (char* end = FComments.Match(lt, FEnd)) {
                 FPos = end;
@@ -226,6 +229,8 @@ void TgmXMLParser::Parse(char* buffer, qsizetype count)
             TgmXMLNode* result = ParseTag(child, true);
             if (!result)
                 break;
+            if (result == child)
+                FDeepest = std::max(FDeepest, ++depth);
             current = result;
             textStart = FPos;
         }

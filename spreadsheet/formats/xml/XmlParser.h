@@ -52,6 +52,9 @@ public:
 
     TgmXMLEncoding Encoding() const { return FEncoding; }
     int CodePage() const { return FCodePage; }
+    // How deep the elements of the last text nested (1: top-level elements
+    // only), for a reader that bounds it.
+    int Deepest() const { return FDeepest; }
 
 private:
     // Reads a tag after its "<" into the node; nameNode is false for the
@@ -85,4 +88,5 @@ private:
     TgmXMLCommentMatcher FComments;
     TgmXMLEncoding FEncoding = gmxeNone;
     int FCodePage = 0;
+    int FDeepest = 0;
 };

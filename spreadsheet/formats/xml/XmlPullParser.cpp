@@ -288,6 +288,7 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
         if (!ParseTag())
             break;
         ++FDepth;
+        FDeepest = std::max(FDeepest, FDepth);
         FTagCloses = 0;
         if (!FOpenNames.empty() && FDepth >= 1 && FDepth <= MaxMatchedDepth)
             FOpenNames[size_t(FDepth - 1)] = FName;

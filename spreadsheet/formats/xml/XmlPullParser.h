@@ -38,6 +38,9 @@ public:
     // The elements open around the current tag: 1 for a top-level start
     // tag, 0 after its end tag.
     int Depth() const { return FDepth; }
+    // The largest Depth so far, for a reader that bounds how deep its
+    // markup may nest.
+    int Deepest() const { return FDeepest; }
 
     // The current tag's name, with its prefix, and without it.
     QByteArrayView Name() const { return FName; }
@@ -126,6 +129,7 @@ private:
     const char* FTagStart = nullptr;
     TToken FToken = xptEnd;
     int FDepth = 0;
+    int FDeepest = 0;
     bool FPendingEnd = false;
     // End tags still to give for elements closed by an outer end tag, and
     // how many the last end tag closes in all.

@@ -68,3 +68,22 @@ void TgmSpreadSheetConditionalFormattingExpression::SetAnchor(int ARow, int ACol
     if (FFormula)
         FFormula->SetAnchor(ARow, AColumn);
 }
+
+std::unique_ptr<TgmSpreadSheetConditionalFormattingExpression> TgmSpreadSheetConditionalFormattingExpression::Updated(
+    IgmSpreadSheetConditionalFormattingOwner* AOwner, TgmSpreadSheetCustomView* AView, const TRect& AArea,
+    TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin, const QPoint& AAnchor,
+    const QPoint& APosition) const
+{
+    if (!FFormula || !AOwner)
+        return nullptr;
+    // A copy, so that the formula in use changes only when the caller has
+    // recorded the rule as it was. Moving the anchor keeps what each cell
+    // reads: relative references are offsets.
+    auto copy = Parse(AOwner, FFormula->Text(cffsDocument), AAnchor.y(), AAnchor.x(), cffsDocument);
+    if (!copy->FFormula)
+        return nullptr;
+    copy->FFormula->SetAnchor(APosition.y(), APosition.x());
+    if (!copy->FFormula->UpdateReferences(AView, AArea, AMode, ATargetOrigin))
+        return nullptr;
+    return copy;
+}

@@ -12,12 +12,17 @@
 // evaluating it for another cell resolves relative references from that
 // cell instead, so =A1>5 written for B2:B10 asks A4 for the cell B5.
 
+#include "platform/Geometry.h"
 #include "platform/Variant.h"
 
+#include <QPoint>
 #include <QString>
 #include <memory>
 
 class IgmSpreadSheetConditionalFormattingOwner;
+class TgmSpreadSheetCustomView;
+// How cells moved (the formula engine's reference updating names the values).
+enum TgmSpreadSheetFormulaUpdateReferencesMode : quint8;
 
 // The syntax of a formula text: the workbook's (what the user types and
 // sees: separators, reference style, function names) or the document's
@@ -36,6 +41,12 @@ public:
     // The value calculated afresh with the anchor moved to (ARow, AColumn);
     // an error result answers an error variant. The anchor goes back.
     virtual TuiVariant Evaluate(int ARow, int AColumn) = 0;
+    // Follows cells of AView inserted, deleted or moved as a cell formula
+    // standing at the anchor would (AArea, AMode and ATargetOrigin as the
+    // engine's reference updating takes them); the anchor goes along with
+    // its cell. True when a reference changed.
+    virtual bool UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                  TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) = 0;
 };
 
 class IgmSpreadSheetConditionalFormattingFormulaEngine
@@ -75,6 +86,14 @@ public:
     void SetAnchor(int ARow, int AColumn);
     // The value for the cell (ARow, AColumn); Null without engine.
     TuiVariant Value(int ARow, int AColumn) const;
+    // A copy that follows cells of AView inserted or deleted, as a cell
+    // formula standing at APosition (x the column, y the row) would; AAnchor
+    // is the cell the formula is anchored at now. The copy's anchor is where
+    // APosition went. nullptr when no reference changes (or without engine).
+    std::unique_ptr<TgmSpreadSheetConditionalFormattingExpression> Updated(
+        IgmSpreadSheetConditionalFormattingOwner* AOwner, TgmSpreadSheetCustomView* AView, const TRect& AArea,
+        TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin, const QPoint& AAnchor,
+        const QPoint& APosition) const;
 
 private:
     QString FText;

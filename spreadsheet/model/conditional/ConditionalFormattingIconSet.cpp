@@ -10,19 +10,6 @@
 
 namespace {
 
-// Runs AWork inside the rule's update bracket, closed also on failure.
-void InUpdate(TgmSpreadSheetCustomConditionalFormattingRule& ARule, const std::function<void()>& AWork)
-{
-    ARule.BeginUpdate();
-    try {
-        AWork();
-    } catch (...) {
-        ARule.EndUpdate();
-        throw;
-    }
-    ARule.EndUpdate();
-}
-
 constexpr int NoIcon = -1;
 
 } // namespace
@@ -221,7 +208,7 @@ void TgmSpreadSheetConditionalFormattingRuleIconSet::SetStopCount(int AValue)
     AValue = std::clamp(AValue, MinStopCount, MaxStopCount);
     if (AValue == StopCount())
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         ResizeStops(AValue);
         FPreset = nullptr;
         Changed();
@@ -235,7 +222,7 @@ QString TgmSpreadSheetConditionalFormattingRuleIconSet::PresetName() const
 
 void TgmSpreadSheetConditionalFormattingRuleIconSet::ApplyPreset(const TPreset& APreset)
 {
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         const int count = std::clamp(APreset.IconIndexCount(), MinStopCount, MaxStopCount);
         ResizeStops(count);
         for (int i = 0; i < count; ++i)
@@ -254,7 +241,7 @@ void TgmSpreadSheetConditionalFormattingRuleIconSet::SetPresetName(const QString
     // the choice of no icon; applying it would ask for icons it lacks.
     if (preset && preset->IconIndexCount() < MinStopCount)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FPreset = nullptr;
         if (preset) {
             const int oldCount = StopCount();
@@ -271,7 +258,7 @@ void TgmSpreadSheetConditionalFormattingRuleIconSet::SetOrder(TOrder AValue)
 {
     if (FOrder == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FOrder = AValue;
         if (FPreset) {
             ApplyPreset(*FPreset);
@@ -291,7 +278,7 @@ void TgmSpreadSheetConditionalFormattingRuleIconSet::SetShowValue(bool AValue)
 {
     if (FShowValue == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FShowValue = AValue;
         Changed();
     });
@@ -400,4 +387,75 @@ void TgmSpreadSheetConditionalFormattingRuleIconSet::DoSaveToStream(TuiWriter& A
     if (AWriter.Version() >= StopCountStreamVersion)
         AWriter.WriteInteger(StopCount());
     SaveStops(AWriter);
+}
+
+// --- stored properties ------------------------------------------------------------------------
+
+bool TgmSpreadSheetConditionalFormattingRuleIconSetStop::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetProperties(AProperties);
+    AProperties << QStringLiteral("ComparisonOperator") << QStringLiteral("IconIndex");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleIconSetStop::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("ComparisonOperator"))
+        return TuiVariant(int(FComparisonOperator));
+    if (AName == QLatin1String("IconIndex"))
+        return TuiVariant(FIconIndex);
+    return TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleIconSetStop::SetPropertyValue(const QString& AName,
+                                                                          const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("ComparisonOperator")) {
+        const int value = AValue.ToInteger();
+        if (value == isscoGreaterThanOrEqual || value == isscoGreaterThan)
+            SetComparisonOperator(TComparisonOperator(value));
+    } else if (AName == QLatin1String("IconIndex"))
+        SetIconIndex(AValue.ToInteger());
+    else
+        TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::SetPropertyValue(AName, AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleIconSet::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingRuleCustomScale::GetProperties(AProperties);
+    AProperties << QStringLiteral("Order") << QStringLiteral("PresetName") << QStringLiteral("ShowValue")
+                << QStringLiteral("StopCount");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleIconSet::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("Order"))
+        return TuiVariant(int(FOrder));
+    if (AName == QLatin1String("PresetName"))
+        return TuiVariant(PresetName());
+    if (AName == QLatin1String("ShowValue"))
+        return TuiVariant(FShowValue);
+    if (AName == QLatin1String("StopCount"))
+        return TuiVariant(StopCount());
+    return TgmSpreadSheetConditionalFormattingRuleCustomScale::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleIconSet::SetPropertyValue(const QString& AName, const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("Order")) {
+        const int value = AValue.ToInteger();
+        if (value == isioNormal || value == isioReversed)
+            SetOrder(TOrder(value));
+    } else if (AName == QLatin1String("PresetName"))
+        SetPresetName(AValue.ToString());
+    else if (AName == QLatin1String("ShowValue"))
+        SetShowValue(AValue.ToBoolean());
+    else if (AName == QLatin1String("StopCount")) {
+        // A store lists the preset before the count: a count the preset
+        // already has keeps the preset.
+        if (AValue.ToInteger() != StopCount())
+            SetStopCount(AValue.ToInteger());
+    } else
+        TgmSpreadSheetConditionalFormattingRuleCustomScale::SetPropertyValue(AName, AValue);
 }

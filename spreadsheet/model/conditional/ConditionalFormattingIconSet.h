@@ -108,6 +108,13 @@ public:
     // Percents: the stop's share of the count (0, 33, 67 for three).
     void ResetValue() override;
     TValueType GetDefaultValueType() const override { return cssvtPercent; }
+    QString StopClassName() const override
+    {
+        return QStringLiteral("TgmSpreadSheetConditionalFormattingRuleIconSetStop");
+    }
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
 
 protected:
     friend class TgmSpreadSheetConditionalFormattingRuleIconSet;
@@ -154,6 +161,10 @@ public:
                              int AColumn) override;
     void DrawPreview(TuiCanvas& ACanvas, const TRect& ABounds) override;
     QString GetDetails() const override;
+    // "Order", "PresetName", "ShowValue", "StopCount".
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
 
 protected:
     friend class TgmSpreadSheetConditionalFormattingRuleIconSetStop;

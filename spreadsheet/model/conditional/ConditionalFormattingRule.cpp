@@ -216,3 +216,79 @@ void TgmSpreadSheetCustomConditionalFormattingRule::DoSaveToStream(TuiWriter& AW
     }
     AWriter.WriteBoolean(FStopIfTrue);
 }
+
+QPoint TgmSpreadSheetCustomConditionalFormattingRule::ReferencePosition(const TRect& AArea,
+                                                                        const QPoint& ATargetOrigin) const
+{
+    const TRect area = Area();
+    QPoint result(area.Left, area.Top);
+    const bool inBand = result.x() >= AArea.Left && result.x() <= AArea.Right && result.y() >= AArea.Top &&
+                        result.y() <= AArea.Bottom;
+    // A deletion gives -1 in the direction that closes up.
+    if (inBand && ATargetOrigin.x() < 0)
+        result.setX(AArea.Right + 1);
+    else if (inBand && ATargetOrigin.y() < 0)
+        result.setY(AArea.Bottom + 1);
+    return result;
+}
+
+// --- stored properties ------------------------------------------------------------------------
+
+namespace {
+
+const char* const AreaSideNames[] = {"AreaLeft", "AreaTop", "AreaRight", "AreaBottom"};
+
+int AreaSide(const QString& AName)
+{
+    for (int i = 0; i < 4; ++i)
+        if (AName == QLatin1String(AreaSideNames[i]))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+QString TgmSpreadSheetCustomConditionalFormattingRule::GetObjectName() const
+{
+    return QStringLiteral("Item%1").arg(Index());
+}
+
+bool TgmSpreadSheetCustomConditionalFormattingRule::GetProperties(QStringList& AProperties) const
+{
+    for (const char* name : AreaSideNames)
+        AProperties << QLatin1String(name);
+    AProperties << QStringLiteral("Areas") << QStringLiteral("StopIfTrue");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetCustomConditionalFormattingRule::GetPropertyValue(const QString& AName) const
+{
+    if (const int side = AreaSide(AName); side >= 0) {
+        if (FAreas.IsEmpty())
+            return TuiVariant::Null();
+        const TRect r = Area();
+        const int sides[] = {r.Left, r.Top, r.Right, r.Bottom};
+        return TuiVariant(sides[side]);
+    }
+    if (AName == QLatin1String("Areas"))
+        return TuiVariant(FAreas.ToString());
+    if (AName == QLatin1String("StopIfTrue"))
+        return TuiVariant(FStopIfTrue);
+    return TuiVariant::Null();
+}
+
+void TgmSpreadSheetCustomConditionalFormattingRule::SetPropertyValue(const QString& AName, const TuiVariant& AValue)
+{
+    if (const int side = AreaSide(AName); side >= 0) {
+        TRect r = Area();
+        int* sides[] = {&r.Left, &r.Top, &r.Right, &r.Bottom};
+        *sides[side] = AValue.ToInteger();
+        if (r.Left >= 0 && r.Top >= 0 && r.Right >= r.Left && r.Bottom >= r.Top && r != Area())
+            SetArea(r);
+    } else if (AName == QLatin1String("Areas")) {
+        TgmSpreadSheetAreaList areas;
+        areas.AssignFromString(AValue.ToString());
+        SetAreas(areas);
+    } else if (AName == QLatin1String("StopIfTrue"))
+        SetStopIfTrue(AValue.ToBoolean());
+}

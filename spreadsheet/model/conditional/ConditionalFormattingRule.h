@@ -26,6 +26,7 @@
 
 #include "platform/Persistent.h"
 #include "platform/Stream.h"
+#include "platform/StoredObject.h"
 #include "spreadsheet/model/base/CellData.h"
 #include "spreadsheet/model/references/AreaList.h"
 
@@ -35,9 +36,13 @@
 class TgmSpreadSheetCellDisplayStyle;
 class TgmSpreadSheetConditionalFormattingAreaInfo;
 class TgmSpreadSheetCustomConditionalFormatting;
+class TgmSpreadSheetCustomView;
 class TuiCanvas;
+enum TgmSpreadSheetFormulaUpdateReferencesMode : quint8;
 
-class TgmSpreadSheetCustomConditionalFormattingRule : public TuiPersistent
+// Stored properties (IuiStoredObject): the object name is "Item" and the
+// index; each kind adds its names to those of its base.
+class TgmSpreadSheetCustomConditionalFormattingRule : public TuiPersistent, public IuiStoredObject
 {
 public:
     // The oldest record version that stores the rule's areas one by one.
@@ -86,6 +91,15 @@ public:
     // Drops values computed from cell data.
     virtual void FlushCache() {}
 
+    // The rule's formulas follow cells of AView inserted or deleted (AArea,
+    // AMode and ATargetOrigin as the formula engine's reference updating
+    // takes them), as cell formulas do; the areas are shifted on their own.
+    // A rule that changes records one snapshot first.
+    virtual void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                  TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin)
+    {
+    }
+
     // Whether the rule's condition holds for a cell of its areas (ACell is
     // nullptr for a cell that does not exist). May raise (a formula that
     // cannot be evaluated); the list counts that as no match.
@@ -100,6 +114,14 @@ public:
     // One line for the rules manager.
     virtual QString GetDetails() const { return QString(); }
 
+    // IuiStoredObject. The base stores "AreaLeft", "AreaTop", "AreaRight",
+    // "AreaBottom" (a side of the bounding rectangle; setting one makes that
+    // rectangle the only area), "Areas" (the areas' text) and "StopIfTrue".
+    QString GetObjectName() const override;
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+
     // A copy of the same class in the same list, right after this rule, on
     // the same areas (or the given ones).
     TgmSpreadSheetCustomConditionalFormattingRule* Clone();
@@ -107,6 +129,9 @@ public:
     TgmSpreadSheetCustomConditionalFormattingRule* Clone(const TgmSpreadSheetAreaList& AAreas);
 
 protected:
+    // The cell of the areas that formulas are updated from: the top-left,
+    // or the first cell after a band that deletes it.
+    QPoint ReferencePosition(const TRect& AArea, const QPoint& ATargetOrigin) const;
     // The list's shared statistics of this rule's areas; nullptr without list.
     TgmSpreadSheetConditionalFormattingAreaInfo* AreaInfo() const;
     virtual void DoAreasChanged();
@@ -131,6 +156,20 @@ private:
     TgmSpreadSheetCustomConditionalFormatting* FOwner;
     bool FStopIfTrue = false;
 };
+
+// Runs AWork inside the rule's update bracket, closed also on failure.
+template <typename TWork>
+void gmSpreadSheetConditionalFormattingInUpdate(TgmSpreadSheetCustomConditionalFormattingRule& ARule, TWork&& AWork)
+{
+    ARule.BeginUpdate();
+    try {
+        AWork();
+    } catch (...) {
+        ARule.EndUpdate();
+        throw;
+    }
+    ARule.EndUpdate();
+}
 
 // Every concrete rule class derives from this one; readers create only
 // classes derived from it.

@@ -23,19 +23,6 @@ constexpr double Epsilon = 1e-12;
 constexpr int MaxPercent = 100;
 constexpr TColor White = 0xFFFFFF;
 
-// Runs AWork inside the rule's update bracket, closed also on failure.
-void InUpdate(TgmSpreadSheetCustomConditionalFormattingRule& ARule, const std::function<void()>& AWork)
-{
-    ARule.BeginUpdate();
-    try {
-        AWork();
-    } catch (...) {
-        ARule.EndUpdate();
-        throw;
-    }
-    ARule.EndUpdate();
-}
-
 // Halves to the even neighbour (the default rounding mode).
 int RoundHalfEven(double AValue)
 {
@@ -75,7 +62,7 @@ int TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::Index() const
 
 void TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::InOwnerUpdate(const std::function<void()>& AWork)
 {
-    InUpdate(*FOwner, AWork);
+    gmSpreadSheetConditionalFormattingInUpdate(*FOwner, AWork);
 }
 
 void TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::SetValueType(TValueType AValue)
@@ -268,7 +255,7 @@ TgmSpreadSheetConditionalFormattingRuleCustomScale::CreateStop()
 TgmSpreadSheetConditionalFormattingRuleCustomScale::TStop* TgmSpreadSheetConditionalFormattingRuleCustomScale::AddStop()
 {
     TStop* stop = nullptr;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FStops.push_back(CreateStop());
         stop = FStops.back().get();
         stop->FValueType = stop->GetDefaultValueType();
@@ -282,7 +269,7 @@ void TgmSpreadSheetConditionalFormattingRuleCustomScale::DeleteLastStop()
 {
     if (FStops.empty())
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FStops.pop_back();
         Changed();
     });
@@ -300,6 +287,27 @@ void TgmSpreadSheetConditionalFormattingRuleCustomScale::FlushCache()
 {
     FCacheIsDirty = true;
     TgmSpreadSheetConditionalFormattingCustomRule::FlushCache();
+}
+
+void TgmSpreadSheetConditionalFormattingRuleCustomScale::UpdateReferences(TgmSpreadSheetCustomView* AView,
+                                                                          const TRect& AArea,
+                                                                          TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                                                          const QPoint& ATargetOrigin)
+{
+    // Formula stops are read as from A1, where they stand.
+    std::vector<std::pair<TStop*, QString>> changes;
+    for (const auto& stop : FStops)
+        if (stop->FValueType == cssvtFormula && stop->FValueAsExpression)
+            if (auto updated = stop->FValueAsExpression->Updated(SheetOf(*this), AView, AArea, AMode, ATargetOrigin,
+                                                                  QPoint(0, 0), QPoint(0, 0)))
+                changes.emplace_back(stop.get(), updated->Text(cffsDocument));
+    if (changes.empty())
+        return;
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
+        for (auto& [stop, text] : changes)
+            stop->StoreValue(TuiVariant(text), cffsDocument);
+        Changed();
+    });
 }
 
 void TgmSpreadSheetConditionalFormattingRuleCustomScale::Changed()
@@ -540,7 +548,7 @@ void TgmSpreadSheetConditionalFormattingRuleDataBar::SetShowValue(bool AValue)
 {
     if (FShowValue == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FShowValue = AValue;
         Changed();
     });
@@ -693,4 +701,163 @@ void TgmSpreadSheetConditionalFormattingRuleDataBar::DoSaveToStream(TuiWriter& A
     AWriter.WriteInteger(qint32(FStyle.NegativeBarColor()));
     AWriter.WriteInteger(qint32(FStyle.PositiveBarBorderColor()));
     AWriter.WriteInteger(qint32(FStyle.PositiveBarColor()));
+}
+
+// --- stored properties ------------------------------------------------------------------------
+
+namespace {
+
+int StoredOrdinal(const TuiVariant& AValue, int ACount)
+{
+    const int value = AValue.ToInteger();
+    return value >= 0 && value < ACount ? value : -1;
+}
+
+} // namespace
+
+QString TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetObjectName() const
+{
+    return FOwner ? FOwner->GetStopName(Index()) : QString();
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetProperties(QStringList& AProperties) const
+{
+    AProperties << QStringLiteral("ValueType") << QStringLiteral("Value");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("ValueType"))
+        return TuiVariant(int(FValueType));
+    if (AName == QLatin1String("Value"))
+        return Value();
+    return TuiVariant::Null();
+}
+
+void TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::SetPropertyValue(const QString& AName,
+                                                                              const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("ValueType")) {
+        if (const int value = StoredOrdinal(AValue, cssvtPercentile + 1); value >= 0)
+            SetValueType(TValueType(value));
+    } else if (AName == QLatin1String("Value"))
+        SetValue(AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleColorScaleStop::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetProperties(AProperties);
+    AProperties << QStringLiteral("Color");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleColorScaleStop::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("Color"))
+        return TuiVariant(qint64(FColor));
+    return TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleColorScaleStop::SetPropertyValue(const QString& AName,
+                                                                             const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("Color"))
+        SetColor(TColor(AValue.ToInt64()));
+    else
+        TgmSpreadSheetConditionalFormattingRuleCustomScaleStop::SetPropertyValue(AName, AValue);
+}
+
+std::vector<IuiStoredObject*> TgmSpreadSheetConditionalFormattingRuleCustomScale::GetStoredChildren() const
+{
+    std::vector<IuiStoredObject*> children;
+    for (const auto& stop : FStops)
+        children.push_back(stop.get());
+    return children;
+}
+
+IuiStoredObject* TgmSpreadSheetConditionalFormattingRuleCustomScale::FindStoredChild(const QString& AObjectName,
+                                                                                    const QString& AClassName) const
+{
+    for (int i = 0; i < StopCount(); ++i)
+        if (GetStopName(i) == AObjectName && FStops[size_t(i)]->StopClassName() == AClassName)
+            return FStops[size_t(i)].get();
+    return nullptr;
+}
+
+namespace {
+
+using TBarStyle = TgmSpreadSheetConditionalFormattingRuleDataBarStyle;
+
+struct TBarColorProperty
+{
+    const char* Name;
+    TColor (TBarStyle::*Get)() const;
+    void (TBarStyle::*Set)(TColor);
+};
+
+const TBarColorProperty BarColorProperties[] = {
+    {"StyleAxisColor", &TBarStyle::AxisColor, &TBarStyle::SetAxisColor},
+    {"StyleNegativeBarBorderColor", &TBarStyle::NegativeBarBorderColor, &TBarStyle::SetNegativeBarBorderColor},
+    {"StyleNegativeBarColor", &TBarStyle::NegativeBarColor, &TBarStyle::SetNegativeBarColor},
+    {"StylePositiveBarBorderColor", &TBarStyle::PositiveBarBorderColor, &TBarStyle::SetPositiveBarBorderColor},
+    {"StylePositiveBarColor", &TBarStyle::PositiveBarColor, &TBarStyle::SetPositiveBarColor},
+};
+
+} // namespace
+
+bool TgmSpreadSheetConditionalFormattingRuleDataBar::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingRuleCustomScale::GetProperties(AProperties);
+    AProperties << QStringLiteral("ShowValue") << QStringLiteral("StyleAxisColor")
+                << QStringLiteral("StyleAxisPosition") << QStringLiteral("StyleDirection")
+                << QStringLiteral("StyleFillMode") << QStringLiteral("StyleNegativeBarBorderColor")
+                << QStringLiteral("StyleNegativeBarColor") << QStringLiteral("StylePositiveBarBorderColor")
+                << QStringLiteral("StylePositiveBarColor");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleDataBar::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("ShowValue"))
+        return TuiVariant(FShowValue);
+    if (AName == QLatin1String("StyleAxisPosition"))
+        return TuiVariant(int(FStyle.AxisPosition()));
+    if (AName == QLatin1String("StyleDirection"))
+        return TuiVariant(int(FStyle.Direction()));
+    if (AName == QLatin1String("StyleFillMode"))
+        return TuiVariant(int(FStyle.FillMode()));
+    for (const TBarColorProperty& property : BarColorProperties)
+        if (AName == QLatin1String(property.Name))
+            return TuiVariant(qint64((FStyle.*property.Get)()));
+    return TgmSpreadSheetConditionalFormattingRuleCustomScale::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleDataBar::SetPropertyValue(const QString& AName, const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("ShowValue")) {
+        SetShowValue(AValue.ToBoolean());
+        return;
+    }
+    if (AName == QLatin1String("StyleAxisPosition")) {
+        if (const int value = StoredOrdinal(AValue, dbapNone + 1); value >= 0)
+            FStyle.SetAxisPosition(TBarStyle::TAxisPosition(value));
+        return;
+    }
+    if (AName == QLatin1String("StyleDirection")) {
+        if (const int value = StoredOrdinal(AValue, dbdRightToLeft + 1); value >= 0)
+            FStyle.SetDirection(TBarStyle::TDirection(value));
+        return;
+    }
+    if (AName == QLatin1String("StyleFillMode")) {
+        if (const int value = StoredOrdinal(AValue, dbfmGradient + 1); value >= 0)
+            FStyle.SetFillMode(TBarStyle::TFillMode(value));
+        return;
+    }
+    for (const TBarColorProperty& property : BarColorProperties)
+        if (AName == QLatin1String(property.Name)) {
+            (FStyle.*property.Set)(TColor(AValue.ToInt64()));
+            return;
+        }
+    TgmSpreadSheetConditionalFormattingRuleCustomScale::SetPropertyValue(AName, AValue);
 }

@@ -27,7 +27,10 @@ enum TgmSpreadSheetConditionalFormattingRuleCustomScaleStopValueType : quint8 {
     cssvtPercentile
 };
 
-class TgmSpreadSheetConditionalFormattingRuleCustomScaleStop
+// Stored as the child of its rule named by the rule's stop naming, with
+// "ValueType" and "Value" (colour stops add "Color"; icon-set stops
+// "ComparisonOperator" and "IconIndex").
+class TgmSpreadSheetConditionalFormattingRuleCustomScaleStop : public IuiStoredObject
 {
 public:
     using TValueType = TgmSpreadSheetConditionalFormattingRuleCustomScaleStopValueType;
@@ -63,6 +66,16 @@ public:
     virtual void ResetValue();
     virtual TValueType GetDefaultValueType() const { return cssvtLimitValue; }
 
+    // The class name a store knows the stop by.
+    virtual QString StopClassName() const
+    {
+        return QStringLiteral("TgmSpreadSheetConditionalFormattingRuleCustomScaleStop");
+    }
+    QString GetObjectName() const override;
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+
 protected:
     friend class TgmSpreadSheetConditionalFormattingRuleCustomScale;
     friend class TgmSpreadSheetConditionalFormattingRuleCustomColorScale;
@@ -93,6 +106,13 @@ public:
     void SetColor(TColor AValue);
     void LoadFromStream(TuiReader& AReader) override;
     void SaveToStream(TuiWriter& AWriter) const override;
+    QString StopClassName() const override
+    {
+        return QStringLiteral("TgmSpreadSheetConditionalFormattingRuleColorScaleStop");
+    }
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
 
 protected:
     void DoAssign(const TgmSpreadSheetConditionalFormattingRuleCustomScaleStop& ASource) override;
@@ -101,7 +121,8 @@ private:
     TColor FColor = DefaultColor;
 };
 
-class TgmSpreadSheetConditionalFormattingRuleCustomScale : public TgmSpreadSheetConditionalFormattingCustomRule
+class TgmSpreadSheetConditionalFormattingRuleCustomScale : public TgmSpreadSheetConditionalFormattingCustomRule,
+                                                           public IuiStoredParent
 {
 public:
     using TStop = TgmSpreadSheetConditionalFormattingRuleCustomScaleStop;
@@ -114,10 +135,15 @@ public:
     int IndexOfStop(const TStop* AStop) const;
     // The stop's name in stored property lists.
     virtual QString GetStopName(int AIndex) const;
+    // IuiStoredParent: the stops, in order.
+    std::vector<IuiStoredObject*> GetStoredChildren() const override;
+    IuiStoredObject* FindStoredChild(const QString& AObjectName, const QString& AClassName) const override;
 
     // Computes the thresholds when a change made them stale.
     void EnsureStopValues();
     void FlushCache() override;
+    void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                          TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
 
 protected:
     friend class TgmSpreadSheetConditionalFormattingRuleCustomScaleStop;
@@ -283,6 +309,13 @@ public:
     void DrawPreview(TuiCanvas& ACanvas, const TRect& ABounds) override;
     QString GetDetails() const override;
     QString GetStopName(int AIndex) const override;
+    // "ShowValue" and the style: "StyleAxisColor", "StyleAxisPosition",
+    // "StyleDirection", "StyleFillMode", "StyleNegativeBarBorderColor",
+    // "StyleNegativeBarColor", "StylePositiveBarBorderColor",
+    // "StylePositiveBarColor".
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
 
 protected:
     void CalculateStopValues() override;

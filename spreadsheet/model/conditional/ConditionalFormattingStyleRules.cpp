@@ -32,20 +32,6 @@ QString WithoutEquals(const QString& AText)
     return AText.startsWith(QLatin1Char('=')) ? AText.mid(1) : AText;
 }
 
-// Runs AWork inside the rule's update bracket, closed also on failure.
-template <typename TWork>
-void InUpdate(TgmSpreadSheetCustomConditionalFormattingRule& ARule, TWork AWork)
-{
-    ARule.BeginUpdate();
-    try {
-        AWork();
-    } catch (...) {
-        ARule.EndUpdate();
-        throw;
-    }
-    ARule.EndUpdate();
-}
-
 } // namespace
 
 // --- style-based ----------------------------------------------------------------------------
@@ -144,7 +130,7 @@ void TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage::SetComparisonOp
 {
     if (FComparisonOperator == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FComparisonOperator = AValue;
         Changed();
     });
@@ -155,7 +141,7 @@ void TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage::SetStandardDevi
     AValue = std::clamp(AValue, MinStandardDeviationLevel, MaxStandardDeviationLevel);
     if (FStandardDeviationLevel == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FStandardDeviationLevel = AValue;
         Changed();
     });
@@ -254,7 +240,7 @@ void TgmSpreadSheetConditionalFormattingRuleExpression::SetExpression(int ASlot,
 {
     if (GetExpression(ASlot) == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FFormulas[size_t(ASlot)].reset();
         if (!AValue.isEmpty())
             FFormulas[size_t(ASlot)] = ParseExpression(AValue);
@@ -298,6 +284,32 @@ bool TgmSpreadSheetConditionalFormattingRuleExpression::IsMatch(int ARow, int AC
     return false;
 }
 
+void TgmSpreadSheetConditionalFormattingRuleExpression::UpdateReferences(TgmSpreadSheetCustomView* AView,
+                                                                         const TRect& AArea,
+                                                                         TgmSpreadSheetFormulaUpdateReferencesMode AMode,
+                                                                         const QPoint& ATargetOrigin)
+{
+    IgmSpreadSheetConditionalFormattingOwner* owner = Owner() ? Owner()->Owner() : nullptr;
+    const TRect area = Area();
+    const QPoint anchor(area.Left, area.Top);
+    const QPoint position = ReferencePosition(AArea, ATargetOrigin);
+    std::array<std::unique_ptr<TgmSpreadSheetConditionalFormattingExpression>, 2> updated;
+    bool changed = false;
+    for (size_t slot = 0; slot < FFormulas.size(); ++slot)
+        if (FFormulas[slot]) {
+            updated[slot] = FFormulas[slot]->Updated(owner, AView, AArea, AMode, ATargetOrigin, anchor, position);
+            changed = changed || updated[slot];
+        }
+    if (!changed)
+        return;
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
+        for (size_t slot = 0; slot < FFormulas.size(); ++slot)
+            if (updated[slot])
+                FFormulas[slot] = std::move(updated[slot]);
+        Changed();
+    });
+}
+
 QString TgmSpreadSheetConditionalFormattingRuleExpression::GetDetails() const
 {
     return uiFormat(sgmConditionalFormattingExpressionRuleDetails, {WithoutEquals(Expression())});
@@ -317,7 +329,7 @@ void TgmSpreadSheetConditionalFormattingRuleExpression::LoadExpression(int ASlot
 {
     // Stored texts are whole formulas in the document's syntax, whatever the
     // user's settings: no typed-text rules apply.
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FFormulas[size_t(ASlot)].reset();
         if (!AText.isEmpty()) {
             const TRect area = Area();
@@ -354,7 +366,7 @@ void TgmSpreadSheetConditionalFormattingRuleCellIs::SetComparisonOperator(TCompa
 {
     if (FComparisonOperator == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FComparisonOperator = AValue;
         Changed();
     });
@@ -529,7 +541,7 @@ void TgmSpreadSheetConditionalFormattingRuleTopBottomValues::SetDirection(TDirec
 {
     if (FDirection == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FDirection = AValue;
         Changed();
     });
@@ -539,7 +551,7 @@ void TgmSpreadSheetConditionalFormattingRuleTopBottomValues::SetValueType(TValue
 {
     if (FValueType == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FValueType = AValue;
         FValue = ClampValue(FValue);
         Changed();
@@ -551,7 +563,7 @@ void TgmSpreadSheetConditionalFormattingRuleTopBottomValues::SetValue(int AValue
     AValue = ClampValue(AValue);
     if (FValue == AValue)
         return;
-    InUpdate(*this, [&] {
+    gmSpreadSheetConditionalFormattingInUpdate(*this, [&] {
         FValue = AValue;
         Changed();
     });
@@ -607,4 +619,247 @@ void TgmSpreadSheetConditionalFormattingRuleTopBottomValues::DoSaveToStream(TuiW
     AWriter.WriteByte(quint8(FDirection));
     AWriter.WriteByte(quint8(FValueType));
     AWriter.WriteInteger(FValue);
+}
+
+// --- stored properties ------------------------------------------------------------------------
+
+namespace {
+
+using TStyleRule = TgmSpreadSheetConditionalFormattingRuleStyleBased;
+
+// An ordinal within 0..ACount - 1, or -1.
+int Ordinal(const TuiVariant& AValue, int ACount)
+{
+    const int value = AValue.ToInteger();
+    return value >= 0 && value < ACount ? value : -1;
+}
+
+struct TStyleProperty
+{
+    const char* Name;
+    TuiVariant (*Get)(const TgmSpreadSheetCellStyle&);
+    void (*Set)(TgmSpreadSheetCellStyle&, const TuiVariant&);
+};
+
+template <TuiFontStyle AStyle>
+TStyleProperty FontStyleProperty(const char* AName)
+{
+    return {AName, [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(S.Font()->Style().Contains(AStyle)); },
+            [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) {
+                TuiFontStyles styles = S.Font()->Style();
+                if (V.ToBoolean())
+                    styles.Include(AStyle);
+                else
+                    styles.Exclude(AStyle);
+                S.Font()->SetStyle(styles);
+            }};
+}
+
+template <TuiBorder ASide>
+TStyleProperty BorderColorProperty(const char* AName)
+{
+    return {AName, [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(qint64(S.Borders(ASide)->Color())); },
+            [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Borders(ASide)->SetColor(TColor(V.ToInt64())); }};
+}
+
+template <TuiBorder ASide>
+TStyleProperty BorderStyleProperty(const char* AName)
+{
+    return {AName, [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.Borders(ASide)->Style())); },
+            [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) {
+                if (const int value = Ordinal(V, gmSpreadSheetCellBorderStyleCount); value >= 0)
+                    S.Borders(ASide)->SetStyle(TgmSpreadSheetCellBorderStyle(value));
+            }};
+}
+
+const std::vector<TStyleProperty>& StyleProperties()
+{
+    static const std::vector<TStyleProperty> properties = {
+        {"FontCharset", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.Font()->Charset())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Font()->SetCharset(quint8(V.ToInteger())); }},
+        {"FontColor", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(qint64(S.Font()->Color())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Font()->SetColor(TColor(V.ToInt64())); }},
+        {"FontSize", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.Font()->Size())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Font()->SetSize(V.ToInteger()); }},
+        {"FontName", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(S.Font()->Name()); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Font()->SetName(V.ToString()); }},
+        {"FontPitch", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.Font()->Pitch())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) {
+             if (const int value = Ordinal(V, fpVariable + 1); value >= 0)
+                 S.Font()->SetPitch(TuiFontPitch(value));
+         }},
+        FontStyleProperty<fsBold>("FontStyleBold"),
+        FontStyleProperty<fsItalic>("FontStyleItalic"),
+        FontStyleProperty<fsUnderline>("FontStyleUnderline"),
+        FontStyleProperty<fsStrikeOut>("FontStyleStrikeOut"),
+        {"BrushBackgroundColor",
+         [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(qint64(S.Brush()->BackgroundColor())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Brush()->SetBackgroundColor(TColor(V.ToInt64())); }},
+        {"BrushForegroundColor",
+         [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(qint64(S.Brush()->ForegroundColor())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.Brush()->SetForegroundColor(TColor(V.ToInt64())); }},
+        {"BrushStyle", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.Brush()->Style())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) {
+             if (const int value = Ordinal(V, gmSpreadSheetCellFillStyleCount); value >= 0)
+                 S.Brush()->SetStyle(TgmSpreadSheetCellFillStyle(value));
+         }},
+        BorderColorProperty<bLeft>("BorderLeftColor"),
+        BorderStyleProperty<bLeft>("BorderLeftStyle"),
+        BorderColorProperty<bTop>("BorderTopColor"),
+        BorderStyleProperty<bTop>("BorderTopStyle"),
+        BorderColorProperty<bRight>("BorderRightColor"),
+        BorderStyleProperty<bRight>("BorderRightStyle"),
+        BorderColorProperty<bBottom>("BorderBottomColor"),
+        BorderStyleProperty<bBottom>("BorderBottomStyle"),
+        {"FormatCode", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(S.DataFormat()->FormatCode()); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.DataFormat()->SetFormatCode(V.ToString()); }},
+        {"FormatCodeID", [](const TgmSpreadSheetCellStyle& S) { return TuiVariant(int(S.DataFormat()->FormatCodeID())); },
+         [](TgmSpreadSheetCellStyle& S, const TuiVariant& V) { S.DataFormat()->SetFormatCodeID(V.ToInteger()); }},
+    };
+    return properties;
+}
+
+const TStyleProperty* FindStyleProperty(const QString& AName)
+{
+    for (const TStyleProperty& property : StyleProperties())
+        if (AName == QLatin1String(property.Name))
+            return &property;
+    return nullptr;
+}
+
+} // namespace
+
+bool TStyleRule::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingCustomRule::GetProperties(AProperties);
+    for (const TStyleProperty& property : StyleProperties())
+        AProperties << QLatin1String(property.Name);
+    return true;
+}
+
+TuiVariant TStyleRule::GetPropertyValue(const QString& AName) const
+{
+    if (const TStyleProperty* property = FindStyleProperty(AName))
+        return FStyle ? property->Get(*FStyle) : TuiVariant::Null();
+    return TgmSpreadSheetConditionalFormattingCustomRule::GetPropertyValue(AName);
+}
+
+void TStyleRule::SetPropertyValue(const QString& AName, const TuiVariant& AValue)
+{
+    if (const TStyleProperty* property = FindStyleProperty(AName)) {
+        if (FStyle)
+            property->Set(*FStyle, AValue);
+    } else
+        TgmSpreadSheetConditionalFormattingCustomRule::SetPropertyValue(AName, AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage::GetProperties(QStringList& AProperties) const
+{
+    TStyleRule::GetProperties(AProperties);
+    AProperties << QStringLiteral("ComparisonOperator") << QStringLiteral("StandardDeviationLevel");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("ComparisonOperator"))
+        return TuiVariant(int(FComparisonOperator));
+    if (AName == QLatin1String("StandardDeviationLevel"))
+        return TuiVariant(FStandardDeviationLevel);
+    return TStyleRule::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage::SetPropertyValue(const QString& AName,
+                                                                                  const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("ComparisonOperator")) {
+        if (const int value = Ordinal(AValue, abacoBelowAverageOnStandardDeviation + 1); value >= 0)
+            SetComparisonOperator(TComparisonOperator(value));
+    } else if (AName == QLatin1String("StandardDeviationLevel"))
+        SetStandardDeviationLevel(AValue.ToInteger());
+    else
+        TStyleRule::SetPropertyValue(AName, AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleExpression::GetProperties(QStringList& AProperties) const
+{
+    TStyleRule::GetProperties(AProperties);
+    AProperties << QStringLiteral("Expression") << QStringLiteral("Expression2");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleExpression::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("Expression"))
+        return TuiVariant(Expression());
+    if (AName == QLatin1String("Expression2"))
+        return TuiVariant(Expression2());
+    return TStyleRule::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleExpression::SetPropertyValue(const QString& AName,
+                                                                         const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("Expression"))
+        SetExpression(AValue.ToString());
+    else if (AName == QLatin1String("Expression2"))
+        SetExpression2(AValue.ToString());
+    else
+        TStyleRule::SetPropertyValue(AName, AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleCellIs::GetProperties(QStringList& AProperties) const
+{
+    TgmSpreadSheetConditionalFormattingRuleExpression::GetProperties(AProperties);
+    AProperties << QStringLiteral("ComparisonOperator");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleCellIs::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("ComparisonOperator"))
+        return TuiVariant(int(FComparisonOperator));
+    return TgmSpreadSheetConditionalFormattingRuleExpression::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleCellIs::SetPropertyValue(const QString& AName, const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("ComparisonOperator")) {
+        if (const int value = Ordinal(AValue, cicoNotEqual + 1); value >= 0)
+            SetComparisonOperator(TComparisonOperator(value));
+    } else
+        TgmSpreadSheetConditionalFormattingRuleExpression::SetPropertyValue(AName, AValue);
+}
+
+bool TgmSpreadSheetConditionalFormattingRuleTopBottomValues::GetProperties(QStringList& AProperties) const
+{
+    TStyleRule::GetProperties(AProperties);
+    AProperties << QStringLiteral("Direction") << QStringLiteral("ValueType") << QStringLiteral("Value");
+    return true;
+}
+
+TuiVariant TgmSpreadSheetConditionalFormattingRuleTopBottomValues::GetPropertyValue(const QString& AName) const
+{
+    if (AName == QLatin1String("Direction"))
+        return TuiVariant(int(FDirection));
+    if (AName == QLatin1String("ValueType"))
+        return TuiVariant(int(FValueType));
+    if (AName == QLatin1String("Value"))
+        return TuiVariant(FValue);
+    return TStyleRule::GetPropertyValue(AName);
+}
+
+void TgmSpreadSheetConditionalFormattingRuleTopBottomValues::SetPropertyValue(const QString& AName,
+                                                                              const TuiVariant& AValue)
+{
+    if (AName == QLatin1String("Direction")) {
+        if (const int value = Ordinal(AValue, tbvdBottom + 1); value >= 0)
+            SetDirection(TDirection(value));
+    } else if (AName == QLatin1String("ValueType")) {
+        if (const int value = Ordinal(AValue, tbvvtPercent + 1); value >= 0)
+            SetValueType(TValueType(value));
+    } else if (AName == QLatin1String("Value"))
+        SetValue(AValue.ToInteger());
+    else
+        TStyleRule::SetPropertyValue(AName, AValue);
 }

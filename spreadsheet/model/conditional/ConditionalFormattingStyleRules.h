@@ -40,6 +40,13 @@ public:
     void ApplyToDisplayStyle(TgmSpreadSheetCellDisplayStyle& AStyle, int ARow, IgmSpreadSheetCellData* ACell,
                              int AColumn) override;
     void DrawPreview(TuiCanvas& ACanvas, const TRect& ABounds) override;
+    // The parts of the rule's style: "FontCharset", "FontColor", "FontSize",
+    // "FontName", "FontPitch", "FontStyleBold", ..., "BrushBackgroundColor",
+    // "BrushForegroundColor", "BrushStyle", "BorderLeftColor",
+    // "BorderLeftStyle", ... "BorderBottomStyle", "FormatCode", "FormatCodeID".
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
 
 protected:
     void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;
@@ -83,6 +90,10 @@ public:
 
     bool IsMatch(int ARow, int AColumn, IgmSpreadSheetCellData* ACell) override;
     QString GetDetails() const override;
+    // "ComparisonOperator", "StandardDeviationLevel".
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
 
 protected:
     void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;
@@ -112,6 +123,12 @@ public:
 
     bool IsMatch(int ARow, int AColumn, IgmSpreadSheetCellData* ACell) override;
     QString GetDetails() const override;
+    void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                          TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
+    // "Expression", "Expression2".
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
 
 protected:
     QString GetExpression(int ASlot) const;
@@ -159,6 +176,10 @@ public:
     // -1, 0 or 1: texts by the locale ignoring case; a blank (Null) below
     // every value; what cannot be compared answers -1.
     static int Compare(const TuiVariant& A, const TuiVariant& B);
+    // "ComparisonOperator".
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
 
 protected:
     // With "equal to", a typed text that is no valid formula is the text
@@ -209,6 +230,10 @@ public:
 
     bool IsMatch(int ARow, int AColumn, IgmSpreadSheetCellData* ACell) override;
     QString GetDetails() const override;
+    // "Direction", "ValueType", "Value".
+    bool GetProperties(QStringList& AProperties) const override;
+    TuiVariant GetPropertyValue(const QString& AName) const override;
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
 
 protected:
     void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;

@@ -52,6 +52,8 @@ void TgmSpreadSheetCustomFiler::DoError(const QString& AMessage, TgmSpreadSheetM
 {
     if (!FIgnoreMessages.Contains(AType))
         throw EgmSpreadSheetReaderError(AMessage);
+    if (AType == ssmtWarning && !FWarnings.contains(AMessage))
+        FWarnings.append(AMessage);
 }
 
 void TgmSpreadSheetCustomFiler::DoErrorFmt(const QString& AFormat, const QStringList& AArguments,

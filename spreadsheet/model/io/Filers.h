@@ -86,7 +86,8 @@ public:
     ~TgmSpreadSheetCustomFiler() override;
 
     // Raises EgmSpreadSheetReaderError with the message unless AType is
-    // ignored (warnings, unless a format changes IgnoreMessages).
+    // ignored (warnings, unless a format changes IgnoreMessages); an
+    // ignored warning is kept for Warnings, once.
     void DoError(const QString& AMessage, TgmSpreadSheetMessageType AType);
     void DoErrorFmt(const QString& AFormat, const QStringList& AArguments, TgmSpreadSheetMessageType AType);
     void DoErrorFmt(const TuiResourceString& AFormat, const QStringList& AArguments, TgmSpreadSheetMessageType AType)
@@ -107,6 +108,10 @@ public:
     void SetOwnedStream(std::unique_ptr<QIODevice> AStream);
     bool StreamAutoFree() const { return FOwnedStream != nullptr; }
 
+    // The warnings of this read or write, in order: the workbook hands
+    // them to the program, which tells them once the file is done.
+    const QStringList& Warnings() const { return FWarnings; }
+
     TgmSpreadSheetMessageTypes IgnoreMessages() const { return FIgnoreMessages; }
     void SetIgnoreMessages(TgmSpreadSheetMessageTypes AValue) { FIgnoreMessages = AValue; }
     // The invariant locale's settings, for culture-independent text.
@@ -121,6 +126,7 @@ protected:
 
 private:
     TgmSpreadSheetMessageTypes FIgnoreMessages{ssmtWarning};
+    QStringList FWarnings;
     TuiFormatSettings FInvariantFormatSettings;
     std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> FProgressHelper;
     QIODevice* FStream;

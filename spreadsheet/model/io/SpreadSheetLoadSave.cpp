@@ -39,6 +39,7 @@ namespace {
 
 void TgmCustomSpreadSheet::LoadFromFile(const QString& AFileName)
 {
+    FFilerWarnings.clear();
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EgmSpreadSheetError(uiFormat(sgmErrorCannotOpenFile, {AFileName, file.errorString()}));
@@ -91,6 +92,7 @@ void TgmCustomSpreadSheet::SaveToStream(QIODevice& AStream, const TgmSpreadSheet
 
 void TgmCustomSpreadSheet::SaveToFile(const QString& AFileName)
 {
+    FFilerWarnings.clear();
     TgmSpreadSheetCustomFormatClass format = nullptr;
     if (!gmSpreadSheetFormatsRepository()->Find(AFileName, format))
         RaiseUnsupportedFormat();
@@ -161,6 +163,7 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
                     std::unique_ptr<TgmSpreadSheetCustomReader> reader = AFormat->CreateReader(this, &AStream);
                     reader->OnProgress = AProgress;
                     reader->ReadData();
+                    FFilerWarnings += reader->Warnings();
                 }
                 if (SheetCount() == 0)
                     AddSheet();
@@ -231,6 +234,7 @@ void TgmCustomSpreadSheet::InternalSaveToStream(QIODevice& AStream, const TgmSpr
     std::unique_ptr<TgmSpreadSheetCustomWriter> writer = AFormat->CreateWriter(this, &AStream);
     writer->OnProgress = AProgress;
     writer->WriteData();
+    FFilerWarnings += writer->Warnings();
 }
 
 void TgmCustomSpreadSheet::WriteBinaryData(QIODevice& AStream)

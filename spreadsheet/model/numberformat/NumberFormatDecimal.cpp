@@ -216,18 +216,44 @@ void AppendFixed(QString& AText, TgmNumberFormatDigits ADigits, int ADecimals, Q
     }
 }
 
+// "d.dddE+XX" with at most ASignificant significant digits, trailing zeros
+// dropped.
+void AppendScientific(QString& AText, TgmNumberFormatDigits AMantissa, int ASignificant, QChar ADecimalSeparator)
+{
+    AMantissa.RoundToSignificant(ASignificant);
+    AText.append(QChar(char16_t(AMantissa.Digits[0])));
+    if (AMantissa.Count > 1) {
+        AText.append(ADecimalSeparator);
+        AppendDigits(AText, AMantissa.Digits + 1, AMantissa.Count - 1);
+    }
+    const int exponent = AMantissa.Exponent - 1;
+    AText.append(u'E');
+    AText.append(exponent < 0 ? u'-' : u'+');
+    char buffer[8];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, exponent < 0 ? -exponent : exponent);
+    if (end - buffer < 2)
+        AText.append(u'0');
+    AppendDigits(AText, buffer, int(end - buffer));
+}
+
+// NAN and INF; false for a finite value.
+bool AppendNonFinite(QString& AText, double AValue)
+{
+    if (std::isnan(AValue))
+        AText.append(u"NAN");
+    else if (std::isinf(AValue))
+        AText.append(AValue < 0 ? u"-INF" : u"INF");
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 void gmNumberFormatFloatToText(const TuiFormatSettings& ASettings, double AValue, QString& AText)
 {
-    if (std::isnan(AValue)) {
-        AText.append(u"NAN");
+    if (AppendNonFinite(AText, AValue))
         return;
-    }
-    if (std::isinf(AValue)) {
-        AText.append(AValue < 0 ? u"-INF" : u"INF");
-        return;
-    }
     // The conversion keeps 15 significant digits, as many as a double holds
     // reliably, so 0.1 + 0.2 shows 0.3.
     const TgmNumberFormatDigits digits = TgmNumberFormatDigits::FromDouble(AValue, 15);
@@ -246,21 +272,7 @@ void gmNumberFormatFloatToText(const TuiFormatSettings& ASettings, double AValue
     if (AValue < 0)
         AText.append(u'-');
     if (scientific) {
-        TgmNumberFormatDigits mantissa = digits;
-        mantissa.RoundToSignificant(6);
-        AText.append(QChar(char16_t(mantissa.Digits[0])));
-        if (mantissa.Count > 1) {
-            AText.append(ASettings.DecimalSeparator);
-            AppendDigits(AText, mantissa.Digits + 1, mantissa.Count - 1);
-        }
-        const int exponent = mantissa.Exponent - 1;
-        AText.append(u'E');
-        AText.append(exponent < 0 ? u'-' : u'+');
-        char buffer[8];
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, exponent < 0 ? -exponent : exponent);
-        if (end - buffer < 2)
-            AText.append(u'0');
-        AppendDigits(AText, buffer, int(end - buffer));
+        AppendScientific(AText, digits, 6, ASettings.DecimalSeparator);
         return;
     }
     TgmNumberFormatDigits whole = digits;
@@ -273,6 +285,24 @@ QString gmNumberFormatFloatToText(const TuiFormatSettings& ASettings, double AVa
 {
     QString text;
     gmNumberFormatFloatToText(ASettings, AValue, text);
+    return text;
+}
+
+QString gmNumberFormatFloatToFullText(const TuiFormatSettings& ASettings, double AValue)
+{
+    QString text;
+    if (AppendNonFinite(text, AValue))
+        return text;
+    const TgmNumberFormatDigits digits = TgmNumberFormatDigits::FromDouble(AValue, 15);
+    if (digits.IsZero())
+        return QStringLiteral("0");
+    if (AValue < 0)
+        text.append(u'-');
+    const double magnitude = std::fabs(AValue);
+    if (magnitude >= 1e15 || magnitude < 1e-10)
+        AppendScientific(text, digits, 15, ASettings.DecimalSeparator);
+    else
+        AppendFixed(text, digits, 15 - digits.Exponent, ASettings.DecimalSeparator);
     return text;
 }
 

@@ -61,6 +61,12 @@ private:
 void gmNumberFormatFloatToText(const TuiFormatSettings& ASettings, double AValue, QString& AText);
 QString gmNumberFormatFloatToText(const TuiFormatSettings& ASettings, double AValue);
 
+// The General text of a number where no column limits it (the TEXT
+// function): all 15 significant digits a double holds, in fixed notation
+// from 1E-10 up to below 1E15 and in scientific notation ("1.23456789012346E+15")
+// outside, with the settings' decimal separator.
+QString gmNumberFormatFloatToFullText(const TuiFormatSettings& ASettings, double AValue);
+
 // A number as the workbook shows it in General format: at most 10
 // significant digits in fixed notation, 6 in scientific notation
 // ("1.23457E+11"), with the settings' decimal separator.

@@ -157,6 +157,8 @@ std::unique_ptr<IgmSpreadSheetProtectionInfo> TgmSpreadSheetStrongProtectionInfo
     copy->FHashValue = FHashValue;
     copy->FSaltValue = FSaltValue;
     copy->FSpinCount = FSpinCount;
+    copy->FLegacyKeyWord = FLegacyKeyWord;
+    copy->FHasLegacyKeyWord = FHasLegacyKeyWord;
     return copy;
 }
 
@@ -172,6 +174,8 @@ void TgmSpreadSheetStrongProtectionInfo::DoSetPassword(const QString& password)
     FHashAlgorithm = hatSHA256;
     FSaltValue = NewSalt();
     FHashValue = CalculateHashValue(password);
+    FLegacyKeyWord = TgmSpreadSheetStandardProtectionInfo::CalculateKeyWord(password);
+    FHasLegacyKeyWord = true;
 }
 
 // ---------------------------------------------------------------------------

@@ -115,6 +115,12 @@ public:
     // record's salt, spin count and algorithm.
     QByteArray CalculateHashValue(const QString& password) const;
 
+    // The 16-bit verifier of the binary formats, computed when the password
+    // is set (so that a binary save can carry the protection over without
+    // keeping the password); false for a record known only by its hash.
+    bool HasLegacyKeyWord() const { return FHasLegacyKeyWord; }
+    quint16 LegacyKeyWord() const { return FLegacyKeyWord; }
+
     std::unique_ptr<IgmSpreadSheetProtectionInfo> Clone() const override;
 
 protected:
@@ -128,6 +134,8 @@ private:
     QByteArray FHashValue;
     QByteArray FSaltValue;
     qint32 FSpinCount = 0;
+    quint16 FLegacyKeyWord = 0;
+    bool FHasLegacyKeyWord = false;
 };
 
 // The kind of record that the protect dialogs make from a typed password.

@@ -49,7 +49,7 @@ TgmDynamicListItem* TgmDynamicItemLookup::Insert(TgmDynamicListItem* AItem)
     if (FHintValid && FHintKey == key) {
         FHintValid = false;
         FEndValid = false;
-        return FTree.Insert(FHint, key, AItem);
+        return InsertAt(FHint, key, AItem);
     }
     FHintValid = false;
     // Appending, the common case (loading), needs no search, and one
@@ -66,7 +66,14 @@ TgmDynamicListItem* TgmDynamicItemLookup::Insert(TgmDynamicListItem* AItem)
     FEndValid = false;
     TTree::TCursor at;
     FTree.Seek(key, true, at);
-    return FTree.Insert(at, key, AItem);
+    return InsertAt(at, key, AItem);
+}
+
+TgmDynamicListItem* TgmDynamicItemLookup::InsertAt(const TTree::TCursor& ACursor, qint32 AKey, TgmDynamicListItem* AItem)
+{
+    TgmDynamicListItem* next;
+    FTree.Insert(ACursor, AKey, AItem, &next);
+    return next;
 }
 
 void TgmDynamicItemLookup::Remove(TgmDynamicListItem* AItem)

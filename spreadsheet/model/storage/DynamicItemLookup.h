@@ -1,10 +1,11 @@
 #pragma once
 // The search index beside a large sparse item list: its (index, item)
-// entries in chain order in a B+ tree (TgmKeyedTree). Finding the first item
-// at or after an index reads the tree's small, cache-resident inner levels
-// and one leaf, without touching the items; inserting or removing moves at
-// most one leaf's entries, so every change is O(log n) in any order, and
-// loading in index order fills the leaves completely.
+// entries in chain order in a B+ tree (TgmBPlusTree, with no aggregate).
+// Finding the first item at or after an index reads the tree's small,
+// cache-resident inner levels and one leaf, without touching the items;
+// inserting or removing moves at most one leaf's entries, so every change is
+// O(log n) in any order, and loading in index order fills the leaves
+// completely.
 //
 // The list keeps the keys in step through its one index setter (Rekey) and
 // shifts them in one pass after ShiftIndexes (ShiftKeys). Equal keys may
@@ -13,7 +14,7 @@
 //
 // Only TgmDynamicItemList uses this; small lists do without it.
 
-#include "spreadsheet/model/storage/KeyedTree.h"
+#include "spreadsheet/model/storage/BPlusTree.h"
 
 #include <QtGlobal>
 
@@ -46,7 +47,10 @@ public:
     void ShiftKeys(qint32 AFromKey, qint32 ADelta);
 
 private:
-    using TTree = TgmKeyedTree<TgmDynamicListItem*>;
+    using TTree = TgmBPlusTree<TgmDynamicListItem*>;
+
+    // Places AItem at ACursor and answers the item that now follows it.
+    TgmDynamicListItem* InsertAt(const TTree::TCursor& ACursor, qint32 AKey, TgmDynamicListItem* AItem);
 
     TTree FTree;
     // Where the last LowerBound that found no item with its key would insert

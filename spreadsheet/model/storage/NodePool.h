@@ -1,6 +1,6 @@
 #pragma once
-// The node store of the B+ trees under the size index and the item look-up
-// (and the search within their nodes, at the end):
+// The node store of the B+ tree core (BPlusTree.h), and at the end the search
+// within its nodes and the moves of their entries:
 // nodes named by 32-bit positions (a child link costs four bytes, not eight)
 // in chunks that never move, so a growing tree neither copies its nodes nor
 // touches their memory twice. The chunks double in size (1, 1, 2, 4, ...
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -140,4 +141,17 @@ int gmCountKeysBelow(const qint32* AKeys, int ACount, qint32 AKey)
     for (; i < ACount; ++i)
         below += AOrEqual ? AKeys[i] <= AKey : AKeys[i] < AKey;
     return below;
+}
+
+// Copies ACount items of plain data; the ranges may overlap (a node opens a
+// gap or closes one within its own arrays). No call for one item or none:
+// placing an entry at the end of a leaf moves nothing.
+template <typename T>
+void gmMoveItems(const T* ASource, int ACount, T* ATarget)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (ACount > 1)
+        std::memmove(ATarget, ASource, std::size_t(ACount) * sizeof(T));
+    else if (ACount == 1)
+        *ATarget = *ASource;
 }

@@ -9,11 +9,11 @@
 // run when an item is made there, and the item takes the hidden state), so
 // the size index and the runs together describe every index.
 //
-// The runs sit in a balanced tree keyed by their start whose subtrees know how
-// many indexes they hide, so hiding, showing and counting the hidden indexes
-// below an index are each O(log n) in the number of runs.
+// The runs sit in a B+ tree (BPlusTree.h) keyed by their start whose
+// subtrees know how many indexes they hide, so hiding, showing and counting
+// the hidden indexes below an index are each O(log n) in the number of runs.
 
-#include "spreadsheet/model/storage/SumTree.h"
+#include "spreadsheet/model/storage/BPlusTree.h"
 
 #include <QtGlobal>
 #include <optional>
@@ -60,7 +60,7 @@ private:
     {
         qint64 operator()(qint32 AStart, qint32 AFinish) const { return qint64(AFinish) - AStart + 1; }
     };
-    using TTree = TgmSumTree<TLengthWeight>;
+    using TTree = TgmBPlusTree<qint32, TgmCountAndWeight<TLengthWeight>>;
 
     // The run that starts below AIndex and reaches it or beyond, if any.
     std::optional<TRun> RunAcross(qint64 AIndex) const;

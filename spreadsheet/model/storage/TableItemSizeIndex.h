@@ -3,8 +3,9 @@
 // rows answered without walking them.
 //
 // Only the indexes whose size does not follow the list's default size are
-// kept (hidden ones with size 0, custom ones with their own size), in a
-// balanced tree whose subtrees know their count and the sum of their sizes.
+// kept (hidden ones with size 0, custom ones with their own size), in a B+
+// tree (BPlusTree.h) whose subtrees know their count and the sum of their
+// sizes.
 // The start of index i is then
 //     i * default + (sum of kept sizes below i) - (kept count below i) * default
 // so a change of the default size (zoom, the options) costs nothing, and
@@ -14,7 +15,7 @@
 // Everything is summed in 64 bits: a million rows of a large custom height do
 // not fit 32.
 
-#include "spreadsheet/model/storage/SumTree.h"
+#include "spreadsheet/model/storage/BPlusTree.h"
 
 #include <QtGlobal>
 #include <vector>
@@ -64,7 +65,7 @@ private:
     };
 
     // Index -> size.
-    TgmSumTree<TSizeWeight> FEntries;
+    TgmBPlusTree<qint32, TgmCountAndWeight<TSizeWeight>> FEntries;
 };
 
 // Sizes are never negative, so the distance from AStart grows with K and a

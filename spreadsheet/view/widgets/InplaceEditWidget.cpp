@@ -5,6 +5,7 @@
 #include "spreadsheet/model/TableView.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -134,6 +135,45 @@ void TgmSpreadSheetInplaceEditWidget::SetFontStyleRuns(const std::vector<TgmSpre
     }
     document()->setModified(false);
     --FLockChanges;
+}
+
+void TgmSpreadSheetInplaceEditWidget::SetTextColors(const std::vector<TgmSpreadSheetInplaceEditColorRun>& ARuns)
+{
+    ++FLockChanges;
+    const bool modified = document()->isModified();
+    const int length = int(toPlainText().size());
+    // Colouring is no edit of the user's: the editor's undo stays as it was.
+    const bool undo = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    auto paint = [this](int AStart, int AEnd, const QColor& AColor) {
+        QTextCursor cursor(document());
+        cursor.setPosition(AStart);
+        cursor.setPosition(AEnd, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setForeground(AColor);
+        cursor.mergeCharFormat(format);
+    };
+    paint(0, length, palette().color(QPalette::Text));
+    for (const TgmSpreadSheetInplaceEditColorRun& run : ARuns) {
+        const int start = std::clamp(run.Start, 0, length);
+        const int end = std::clamp(run.Start + run.Length, start, length);
+        if (start < end)
+            paint(start, end, run.Color);
+    }
+    // Text typed next takes the plain colour, not that of the reference
+    // before the caret.
+    QTextCharFormat plain = currentCharFormat();
+    plain.setForeground(palette().color(QPalette::Text));
+    setCurrentCharFormat(plain);
+    document()->setUndoRedoEnabled(undo);
+    document()->setModified(modified);
+    --FLockChanges;
+}
+
+void TgmSpreadSheetInplaceEditWidget::inputMethodEvent(QInputMethodEvent* AEvent)
+{
+    FComposing = !AEvent->preeditString().isEmpty();
+    QTextEdit::inputMethodEvent(AEvent);
 }
 
 void TgmSpreadSheetInplaceEditWidget::SetCaretPosition(int APosition)

@@ -43,6 +43,11 @@ public:
     bool HasPopupWindow() const override;
     std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const override;
     void SetFontStyleRuns(const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns) override;
+    void SetTextColors(const std::vector<TgmSpreadSheetInplaceEditColorRun>& ARuns) override;
+    bool IsComposing() const override { return FComposing; }
+    void CopySelectedText() override { copy(); }
+    void CutSelectedText() override { cut(); }
+    void PasteText() override { paste(); }
 
     // The auto-complete list (nullptr while closed), for tests.
     QListWidget* AutoCompleteList() const { return FList; }
@@ -57,6 +62,9 @@ protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void focusOutEvent(QFocusEvent* AEvent) override;
     bool event(QEvent* AEvent) override;
+    // The input method's text shows as it is composed and is inserted when
+    // committed; the references are coloured again only then.
+    void inputMethodEvent(QInputMethodEvent* AEvent) override;
 
 private:
     void DoKeyPress(QKeyEvent* AEvent);
@@ -73,4 +81,5 @@ private:
     QString FSearchText;
     std::vector<TgmSpreadSheetAutoCompleteItem> FItems;
     int FLockChanges = 0;
+    bool FComposing = false;
 };

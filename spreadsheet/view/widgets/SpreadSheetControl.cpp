@@ -5,6 +5,7 @@
 #include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/ClipboardHelper.h"
+#include "spreadsheet/view/EditingController.h"
 #include "spreadsheet/view/HitTest.h"
 #include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/PageControlController.h"
@@ -12,12 +13,14 @@
 #include "spreadsheet/view/widgets/InplaceEditWidget.h"
 #include "spreadsheet/view/widgets/PageControlPopupMenu.h"
 #include "spreadsheet/view/widgets/SystemClipboard.h"
+#include "spreadsheet/view/widgets/TableViewPopupMenu.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QPointer>
@@ -58,6 +61,9 @@ Qt::CursorShape CursorShape(TgmCursor ACursor)
     case crgmSpreadSheetCross: return Qt::CrossCursor;
     case crDrag: return Qt::DragMoveCursor;
     case crNoDrop: return Qt::ForbiddenCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
     default: return Qt::ArrowCursor;
     }
 }
@@ -96,6 +102,8 @@ TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Text composed by an input method starts editing the focused cell.
+    setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
     FHorizontal = new QScrollBar(Qt::Horizontal, this);
     FVertical = new QScrollBar(Qt::Vertical, this);
@@ -122,6 +130,7 @@ TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
         update();
     };
     FViewInfo->PageControlTabPopupMenuClass = &gmSpreadSheetCreatePageControlTabPopupMenu;
+    FViewInfo->CellsPopupMenuClass = &gmSpreadSheetCreateTableViewPopupMenu;
     FViewInfo->OnShowCellHint = [this](const QString& AText) {
         if (AText.isEmpty())
             QToolTip::hideText();
@@ -337,7 +346,7 @@ void TgmSpreadSheetControl::mousePressEvent(QMouseEvent* AEvent)
 {
     TgmSpreadSheetTableView* table = ActiveTable();
     auto* controller = table ? dynamic_cast<TgmSpreadSheetTableViewController*>(table->Controller()) : nullptr;
-    if (!controller || controller->CanFocusOnClick())
+    if (!controller || controller->CanFocusOnClickAt(AEvent->position().toPoint()))
         setFocus(Qt::MouseFocusReason);
     try {
         if (FInputController)
@@ -478,6 +487,50 @@ void TgmSpreadSheetControl::keyPressEvent(QKeyEvent* AEvent)
     update();
     if (!handled)
         QWidget::keyPressEvent(AEvent);
+}
+
+void TgmSpreadSheetControl::inputMethodEvent(QInputMethodEvent* AEvent)
+{
+    TgmSpreadSheetTableView* table = ActiveTable();
+    auto* controller = table ? dynamic_cast<TgmSpreadSheetTableViewController*>(table->Controller()) : nullptr;
+    if (!controller || (AEvent->preeditString().isEmpty() && AEvent->commitString().isEmpty())) {
+        AEvent->ignore();
+        return;
+    }
+    try {
+        controller->EditingController()->StartComposition();
+    } catch (const std::exception&) {
+    }
+    // The editor takes the composition over from here on: it has the focus
+    // once editing runs.
+    auto* editor = dynamic_cast<QWidget*>(FViewInfo->InplaceEdit());
+    if (editor && controller->IsEditing())
+        QCoreApplication::sendEvent(editor, AEvent);
+    else
+        AEvent->ignore();
+    update();
+}
+
+QVariant TgmSpreadSheetControl::inputMethodQuery(Qt::InputMethodQuery AQuery) const
+{
+    switch (AQuery) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle: {
+        // The input method places its window at the focused cell.
+        TgmSpreadSheetTableView* table = ActiveTable();
+        TgmSpreadSheetTableViewInfo* layout = ActiveLayout();
+        if (!table || !layout || layout->IsDirty())
+            return QRect();
+        const TgmSpreadSheetTableViewSelection* selection = table->Selection();
+        const TRect cell = layout->GetCellBounds(selection->FocusedRow(), selection->FocusedColumn());
+        const int zoom = table->GetZoomFactor();
+        return QRect(cell.Left * zoom / 100, cell.Top * zoom / 100, cell.Width() * zoom / 100,
+                     cell.Height() * zoom / 100);
+    }
+    default:
+        return QWidget::inputMethodQuery(AQuery);
+    }
 }
 
 void TgmSpreadSheetControl::keyReleaseEvent(QKeyEvent* AEvent)

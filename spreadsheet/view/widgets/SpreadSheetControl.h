@@ -59,6 +59,8 @@ protected:
     void focusInEvent(QFocusEvent* AEvent) override;
     void focusOutEvent(QFocusEvent* AEvent) override;
     void keyReleaseEvent(QKeyEvent* AEvent) override;
+    void inputMethodEvent(QInputMethodEvent* AEvent) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery AQuery) const override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
     bool focusNextPrevChild(bool ANext) override;
 

@@ -52,6 +52,15 @@ const TRoundTripCase Cases[] = {
     {"=.7", "=0.7"},
     {"=-.5E3", "=-500"},
     {"='My Sheet'!A1+Nc", "='My Sheet'!A1+Nc"},
+    // The workbook has no external links: the number stays, and the
+    // reference never turns into one to a sheet of this workbook.
+    {"=[1]Sheet3!A1", "=[1]Sheet3!A1"},
+    {"=SUM([2]Sheet3!$A$1:B2)", "=SUM([2]Sheet3!$A$1:B2)"},
+    {"=[1]!A", "='[1]'!A"},
+    // A whole row of a span of sheets is written as the row range it is.
+    {"=Sheet1:Sheet2!1", "=Sheet1:Sheet2!1:1"},
+    {"=SUM(Sheet1:Sheet2!$2:5)", "=SUM(Sheet1:Sheet2!$2:5)"},
+    {"='My Sheet:Sheet3'!3:3", "='My Sheet:Sheet3'!3:3"},
 };
 
 TEST_F(FormulaTextRoundTrip, CasesReadBackAsWritten)

@@ -118,6 +118,29 @@ TEST_F(FunctionResultsTest, TextKeepsSignsDigitsAndDates)
     Check(cases);
 }
 
+// TEXT's General has no column to fit: every digit the number holds, as
+// LibreOffice writes it (a cell's General stays cut to a standard column).
+TEST_F(FunctionResultsTest, TextGeneralKeepsEveryDigit)
+{
+    static const TTestFunctionCase cases[] = {
+        {"TEXT(123456789012,\"General\")", "\"123456789012\""},
+        {"TEXT(-123456789012,\"general\")", "\"-123456789012\""},
+        {"TEXT(123456789012345,\"General\")", "\"123456789012345\""},
+        {"TEXT(1234567890123456,\"General\")", "\"1.23456789012346E+15\""},
+        {"TEXT(2^40,\"General\")", "\"1099511627776\""},
+        {"TEXT(1/3,\"General\")", "\"0.333333333333333\""},
+        {"TEXT(PI(),\"General\")", "\"3.14159265358979\""},
+        {"TEXT(123456.7890123456,\"General\")", "\"123456.789012346\""},
+        {"TEXT(12345678901.5,\"General\")", "\"12345678901.5\""},
+        {"TEXT(0.1+0.2,\"General\")", "\"0.3\""},
+        {"TEXT(0.000123456789012,\"General\")", "\"0.000123456789012\""},
+        {"TEXT(1E-10,\"General\")", "\"0.0000000001\""},
+        {"TEXT(0,\"General\")", "\"0\""},
+        {"TEXT(TRUE,\"General\")", "\"TRUE\""},
+    };
+    Check(cases);
+}
+
 TEST_F(FunctionResultsTest, NumericCriteriaCountNumberText)
 {
     static const TTestFunctionCase cases[] = {

@@ -359,6 +359,31 @@ TEST_F(TClipboard, CellDataStreamsCarryCellsAndLeaveTheSelectionAlone)
     EXPECT_EQ(Texts("A1:B1"), QStringLiteral("1 2"));
 }
 
+// A paste of a cell-data stream far away selects its destination for a
+// while; the areas, the focus and the scroll position come back.
+TEST_F(TClipboard, CellDataStreamsKeepEverySelectedAreaAndTheScrollPosition)
+{
+    Put("A1", "1");
+    Sheet->ViewInfo()->SetFirstScrollableRow(100);
+    Sheet->ViewInfo()->SetFirstScrollableColumn(3);
+    Select("D104:E109");
+    Sheet->Selection()->Add(TRect(6, 110, 7, 111), {ssCtrl}, 111, 7);
+    const TgmSpreadSheetSelectionState before = gmSpreadSheetStoreSelectionState(*Sheet);
+    ASSERT_EQ(before.Areas.size(), 2u);
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    Sheet->CopyCellDataToStream(QStringLiteral("A1"), stream);
+    stream.seek(0);
+    Sheet->PasteCellDataFromStream(QPoint(300, 5000), stream);
+    EXPECT_EQ(Texts("KO5001:KO5001"), QStringLiteral("1"));
+    const TgmSpreadSheetSelectionState after = gmSpreadSheetStoreSelectionState(*Sheet);
+    EXPECT_EQ(after.Areas, before.Areas);
+    EXPECT_EQ(after.FocusedRow, 111);
+    EXPECT_EQ(after.FocusedColumn, 7);
+    EXPECT_EQ(after.FirstScrollableRow, 100);
+    EXPECT_EQ(after.FirstScrollableColumn, 3);
+}
+
 // --- damaged data ---------------------------------------------------------------------------
 
 class TDamagedClipboardData : public TClipboard

@@ -164,4 +164,41 @@ TEST_F(TConditionalPainting, SheetShowsBarsIconsAndScales)
     EXPECT_NE(uiQColorToColor(image.pixelColor(barBounds.Right + 3, middle)), clRed);
 }
 
+TEST_F(TConditionalPainting, MergedCellsShowNoBarOrIcon)
+{
+    HideHeaders();
+    // The merged area's value would earn a full bar and an icon; the style
+    // part of the rules (a fill) still reaches it.
+    for (int row = 0; row < 3; ++row)
+        Sheet->SetCellValue(row, 0, ecNone, TuiVariant((row + 1) * 25));
+    Sheet->MergedCells()->Add(TRect(0, 2, 1, 2)); // A3:B3
+    auto* bar = Sheet->ConditionalFormatting()->Add<TgmSpreadSheetConditionalFormattingRuleDataBar>(TRect(0, 0, 0, 2));
+    bar->Style().SetFillMode(dbfmSolid);
+    bar->Style().SetPositiveBarColor(clRed);
+    Sheet->ConditionalFormatting()->Add<TgmSpreadSheetConditionalFormattingRuleIconSet>(TRect(0, 0, 0, 2));
+
+    TgmSpreadSheetTableViewCellViewInfo* plain = Element(1, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain->ConditionalFormattingViewInfo(), nullptr) << "an unmerged cell of the rule";
+    for (int column = 0; column < 2; ++column) {
+        TgmSpreadSheetTableViewCellViewInfo* merged = Element(2, column);
+        ASSERT_NE(merged, nullptr);
+        ASSERT_TRUE(merged->IsMerged());
+        EXPECT_EQ(merged->ConditionalFormattingViewInfo(), nullptr) << column;
+    }
+
+    QImage image(Host.Client.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TuiCanvas canvas(painter);
+        Control->Paint(canvas, Host.Client);
+    }
+    TgmSpreadSheetTableViewCellViewInfo* merged = Element(2, 0);
+    const TRect bounds = merged->CellBounds();
+    const int middle = (bounds.Top + bounds.Bottom) / 2;
+    for (int x = bounds.Left + 1; x < bounds.Right - 1; ++x)
+        ASSERT_NE(uiQColorToColor(image.pixelColor(x, middle)), clRed) << x;
+}
+
 } // namespace

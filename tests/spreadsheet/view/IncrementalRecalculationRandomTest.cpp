@@ -51,53 +51,70 @@ protected:
             return QString();
         }
     }
-    void Edit()
+    // One random edit, as the line Apply understands.
+    QString RandomEdit()
     {
-        auto band = [this](bool AColumns, int AFirst) {
-            return AColumns ? TRect(AFirst, 0, AFirst, gmSpreadSheetMaxRowIndex)
-                            : TRect(0, AFirst, gmSpreadSheetMaxColumnIndex, AFirst);
-        };
+        switch (Pick(10)) {
+        case 0:
+            return QStringLiteral("insert %1 %2").arg(Pick(2) ? "column" : "row").arg(Pick(Size));
+        case 1:
+            return QStringLiteral("delete %1 %2").arg(Pick(2) ? "column" : "row").arg(Pick(Size));
+        case 2:
+            return QStringLiteral("undo");
+        case 3:
+            return QStringLiteral("redo");
+        default: {
+            const QString text = RandomText();
+            const int row = Pick(Size), column = Pick(Size);
+            return Name(row, column) + QStringLiteral(" := ") + text;
+        }
+        }
+    }
+
+    // Carries out one edit line: "insert row 3", "delete column 0", "undo",
+    // "redo" or "B2 := =A1+1" (an empty text clears the cell).
+    void Apply(const QString& AEdit)
+    {
+        Log << AEdit;
+        const QStringList words = AEdit.split(u' ');
         try {
-            switch (Pick(10)) {
-            case 0: {
-                const bool columns = Pick(2);
-                const int first = Pick(Size);
-                Log << QStringLiteral("insert %1 %2").arg(columns ? "column" : "row").arg(first);
-                Sheet->InsertCells(band(columns, first), columns ? cmShiftColumns : cmShiftRows);
-                break;
-            }
-            case 1: {
-                const bool columns = Pick(2);
-                const int first = Pick(Size);
-                Log << QStringLiteral("delete %1 %2").arg(columns ? "column" : "row").arg(first);
-                Sheet->DeleteCells(band(columns, first), columns ? cmShiftColumns : cmShiftRows);
-                break;
-            }
-            case 2:
-                if (Book.History()->UndoActionCount() > 0) {
-                    Log << QStringLiteral("undo");
+            if (words[0] == QLatin1String("insert") || words[0] == QLatin1String("delete")) {
+                const bool columns = words[1] == QLatin1String("column");
+                const int first = words[2].toInt();
+                const TRect band = columns ? TRect(first, 0, first, gmSpreadSheetMaxRowIndex)
+                                           : TRect(0, first, gmSpreadSheetMaxColumnIndex, first);
+                const TgmSpreadSheetCellsModification mode = columns ? cmShiftColumns : cmShiftRows;
+                if (words[0] == QLatin1String("insert"))
+                    Sheet->InsertCells(band, mode);
+                else
+                    Sheet->DeleteCells(band, mode);
+            } else if (words[0] == QLatin1String("undo")) {
+                if (Book.History()->UndoActionCount() > 0)
                     Book.History()->Undo(1);
-                }
-                break;
-            case 3:
-                if (Book.History()->RedoActionCount() > 0) {
-                    Log << QStringLiteral("redo");
+            } else if (words[0] == QLatin1String("redo")) {
+                if (Book.History()->RedoActionCount() > 0)
                     Book.History()->Redo(1);
-                }
-                break;
-            default: {
-                const QString text = RandomText();
-                const int row = Pick(Size), column = Pick(Size);
-                Log << Name(row, column) + QStringLiteral(" := ") + text;
-                TgmSpreadSheetCell* cell = Sheet->CreateCell(row, column);
+            } else {
+                const QPoint at = Cell(words[0]);
+                const QString text = AEdit.section(QStringLiteral(" := "), 1);
+                TgmSpreadSheetCell* cell = Sheet->CreateCell(at.y(), at.x());
                 if (text.isEmpty())
                     cell->Clear();
                 else
                     cell->SetText(text, true);
             }
-            }
         } catch (const EgmSpreadSheetCircularReferencesError&) {
         }
+    }
+
+    // The state after the edits so far, incremental and fresh.
+    void ExpectFreshState(int AStep)
+    {
+        bool circle = false;
+        const QString fresh = Fresh(circle);
+        const QString incremental = Shown(Sheet, Sheet->Dimensions(), !circle);
+        ASSERT_EQ(incremental.toStdString(), fresh.toStdString())
+            << "after step " << AStep << ":\n" << Log.join(u'\n').toStdString();
     }
 
     // Every cell of the area as "text -> value"; only the texts while the
@@ -154,20 +171,76 @@ protected:
         return Shown(sheet, used, !AHasCircle);
     }
 
-    QRandomGenerator Random{20261217};
+    QRandomGenerator Random;
     // The edits so far, shown when a state differs.
     QStringList Log;
 };
 
-TEST_F(TIncrementalRecalculation, RandomEditsMatchAFreshCalculation)
+// Each seed runs its own edits from an empty sheet.
+class TIncrementalRecalculationSeed : public TIncrementalRecalculation, public ::testing::WithParamInterface<quint32>
 {
-    for (int step = 0; step < 250; ++step) {
-        Edit();
-        bool circle = false;
-        const QString fresh = Fresh(circle);
-        const QString incremental = Shown(Sheet, Sheet->Dimensions(), !circle);
-        ASSERT_EQ(incremental.toStdString(), fresh.toStdString()) << "after step " << step << ":\n" << Log.join(u'\n').toStdString();
+};
+
+TEST_P(TIncrementalRecalculationSeed, RandomEditsMatchAFreshCalculation)
+{
+    Random.seed(GetParam());
+    for (int step = 0; step < 800; ++step) {
+        Apply(RandomEdit());
+        ExpectFreshState(step);
+        if (HasFatalFailure())
+            return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TIncrementalRecalculationSeed, ::testing::Values(20261217u, 4u, 11u));
+
+// Sequences the random edits found, shortened to what still showed the fault.
+struct TEditSequence
+{
+    const char* Fault;
+    std::vector<const char*> Edits;
+};
+
+const TEditSequence Sequences[] = {
+    // C5 refers to F1 but stops at the error of SUM(Top) before reading it:
+    // F1 -> E3 -> C5 is no circle, and B6 reads the #REF! of C5.
+    {"a reference the evaluation never reaches closes no circle",
+     {"insert column 1", "C2 := =COUNTIF($A$6:$H8,\">0\")", "insert column 2", "insert column 0",
+      "F3 := =COUNTIF($B6:D$5,\">0\")", "B6 := =SUM($D5:$G5)", "F1 := =SUM(H2:$F8)", "delete column 2",
+      "C5 := =SUM(Top)*F1", "F1 := =COUNTIF(C$3:$E$4,\">0\")"}},
+    // =#REF!+B2 stops at its error whether typed or left by a deletion.
+    {"a deleted reference stops the evaluation as #REF! does", {"B2 := =D3+B2", "delete column 3"}},
+    // F3 is calculated ahead for F6, meets a circle through B3 that D1
+    // never reads (it stops at the #REF! of B6) and must not keep it.
+    {"a circle met by a formula calculated ahead is not kept",
+     {"F3 := =COUNTIF($B4:$G6,\">0\")", "D5 := =COUNTIF($A$3:$B$6,\">0\")", "insert column 0",
+      "C6 := =SUM(B$7:A$7)", "delete column 1", "B3 := =COUNTIF($D$1:B$1,\">0\")", "D6 := 12",
+      "D1 := =SUM($H$5:A7)", "F6 := =SUM(F1:D4)"}},
+    // A3 is read back while it is evaluated; the 0 read then is not its
+    // value.
+    {"a value read back while the formula is evaluated is not kept",
+     {"B1 := =SUM($H$2:$F$1)", "delete column 0", "D3 := =SUM($A1:$G$5)", "A6 := =SUM($G$3:$F$4)", "E6 := 1",
+      "insert column 2", "A3 := =COUNTIF($E3:F8,\">0\")", "delete row 1", "undo",
+      "D5 := =COUNTIF(D$4:F$3,\">0\")", "B6 := =SUM($A$6:$D$3)", "C5 := =SUM(C7:B$3)"}},
+};
+
+class TIncrementalRecalculationSequence : public TIncrementalRecalculation,
+                                          public ::testing::WithParamInterface<TEditSequence>
+{
+};
+
+TEST_P(TIncrementalRecalculationSequence, MatchesAFreshCalculation)
+{
+    SCOPED_TRACE(GetParam().Fault);
+    int step = 0;
+    for (const char* edit : GetParam().Edits) {
+        Apply(QString::fromUtf8(edit));
+        ExpectFreshState(step++);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, TIncrementalRecalculationSequence, ::testing::ValuesIn(Sequences));
 
 } // namespace

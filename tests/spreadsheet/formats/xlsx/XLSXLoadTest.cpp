@@ -12,6 +12,9 @@
 #include "spreadsheet/model/TableView.h"
 
 #include <QBuffer>
+#include <QFile>
+
+#include "support/GlobalFormatSettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,32 @@ QByteArray Rows(bool AWithoutValue = false)
     return "<row r=\"1\"><c r=\"B1\"><v>2</v></c><c r=\"C1\"><f>B1*10</f><v>5</v></c></row>"
            "<row r=\"2\"><c r=\"B2\"><v>3</v></c>" + c2 + "</row>"
            "<row r=\"3\"><c r=\"C3\" t=\"b\"><f>1/0</f><v>1</v></c></row>";
+}
+
+QByteArray Fixture(const char* name)
+{
+    QFile f(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+QByteArray Saved(TgmSpreadSheet& book, const TgmSpreadSheetCustomFormat* format = nullptr)
+{
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    book.SaveToStream(stream, format);
+    return stream.data();
+}
+
+// The part of a package, empty when it has none.
+QByteArray Part(const QByteArray& package, const char* name)
+{
+    QBuffer stream;
+    stream.setData(package);
+    stream.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader zip(&stream);
+    const TgmZIPFileEntry* entry = zip.Find(name);
+    return entry ? zip.ExtractToBytes(*entry) : QByteArray();
 }
 
 } // namespace
@@ -314,4 +343,106 @@ TEST(XLSXFormulaLoad, ArrayFormulasKeepTheirWholeArea)
             EXPECT_EQ(Shown(*book, "D2"), QStringLiteral("n:50"));
         }
     }
+}
+
+TEST(XLSXFormulaLoad, FormulasTheProgramCannotCalculateKeepTheFilesValues)
+{
+    // Written by XlsxWriter, which asks for a full calculation on opening.
+    // B1:B3 hold 1, 2, 3. The formulas are shown in the C locale's syntax.
+    TLocaleGuard locale(QLocale::c());
+    struct TCase
+    {
+        const char* Cell;
+        const char* Formula;
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {"A1", "=_xlfn.TEXTJOIN(\"-\",TRUE,B1:B3)", "s:1-2-3"}, // a newer function
+        {"A2", "=FISHER(0.5)", "n:0.549306"},                     // no handler yet
+        {"A3", "=_xludf.MYFUNC(B1)", "n:42"},                     // user-defined
+        {"A4", "=UNDEFINEDNAME*2", "n:10"},                       // a name no one defined
+        {"A5", "=_xlfn.XLOOKUP(2,B1:B3,B1:B3)", "n:2"},           // a one-cell dynamic array
+        {"A6", "=SUM(B1:B3)", "n:6"},                             // calculated
+        {"A7", "=A3+1", "n:43"},                                  // calculated from a kept value
+        {"A8", "=_xlfn.IFS(B1>5,1,TRUE,7)", "n:7"},
+        {"E4", "=SUBTOTAL(103,[Column4])", "n:2"}, // a table's total row: does not parse
+    };
+    auto check = [&cases](TgmSpreadSheet& ABook, const char* AWhen) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(AWhen) + ", " + c.Cell);
+            EXPECT_EQ(FormulaText(ABook, c.Cell), QLatin1String(c.Formula));
+            EXPECT_EQ(Shown(ABook, c.Cell), QLatin1String(c.Shown));
+        }
+    };
+    TBook book;
+    Open(book, Fixture("xlsxwriter_uncomputable.xlsx"));
+    check(book, "opened");
+    book.FormulaController()->Calculate();
+    check(book, "calculated in full");
+
+    const QByteArray saved = Saved(book, TgmSpreadSheetXLSXFormat::Class());
+    const QByteArray sheet = Part(saved, "xl/worksheets/sheet1.xml");
+    for (const char* written : {"<f>SUBTOTAL(103,[Column4])</f><v>2</v>", "<f>_xludf.MYFUNC(B1)</f><v>42</v>",
+                                "t=\"str\"><f>_xlfn.TEXTJOIN(&quot;-&quot;,TRUE,B1:B3)</f><v>1-2-3</v>"})
+        EXPECT_TRUE(sheet.contains(written)) << written << "\n" << sheet.toStdString();
+    TBook again;
+    Open(again, saved);
+    check(again, "saved and opened");
+    // The native format, which undo snapshots use too.
+    const QByteArray native = Saved(book);
+    QBuffer nativeStream;
+    nativeStream.setData(native);
+    nativeStream.open(QIODevice::ReadOnly);
+    TBook copy;
+    copy.LoadFromStream(nativeStream);
+    check(copy, "native copy");
+
+    // Once a cell they read changes, what the engine makes of them shows;
+    // the others keep the file's values.
+    Cell(book, 0, 1)->SetAsFloat(5);
+    book.FormulaController()->AutomaticCalculation();
+    for (const char* cell : {"A1", "A3", "A5", "A7"})
+        EXPECT_EQ(Shown(book, cell), QStringLiteral("e:#NAME?")) << cell;
+    EXPECT_EQ(Shown(book, "A2"), QStringLiteral("n:0.549306"));
+    EXPECT_EQ(Shown(book, "A4"), QStringLiteral("n:10"));
+    EXPECT_EQ(Shown(book, "A6"), QStringLiteral("n:10"));
+    EXPECT_EQ(Shown(book, "E4"), QStringLiteral("n:2"));
+}
+
+TEST(XLSXFormulaLoad, ReferencesToOtherWorkbooksKeepTheirTextAndValues)
+{
+    // LibreOffice wrote the references with their external link part, and
+    // #N/A as the values it could not fetch; C1 holds 1.
+    TBook book;
+    Open(book, Fixture("libreoffice_external.xlsx"));
+    book.FormulaController()->Calculate();
+    // The user sees the other workbook's name in place of its number.
+    EXPECT_EQ(FormulaText(book, "B1"), QStringLiteral("=[../source.xlsx]Sheet1!A1*2+C1"));
+    EXPECT_EQ(Shown(book, "A1"), QStringLiteral("e:#N/A"));
+    EXPECT_EQ(Shown(book, "B1"), QStringLiteral("e:#N/A"));
+    const QByteArray saved = Saved(book, TgmSpreadSheetXLSXFormat::Class());
+    const QByteArray sheet = Part(saved, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("<f>[1]Sheet1!A1</f><v>#N/A</v>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<f>[1]Sheet1!A1*2+C1</f><v>#N/A</v>")) << sheet.toStdString();
+    EXPECT_TRUE(Part(saved, "xl/externalLinks/_rels/externalLink1.xml.rels").contains("source.xlsx"));
+
+    // A number that names no link of the workbook keeps its number, not
+    // read back as a sheet of this one.
+    TBook lone;
+    Open(lone, Package("<row r=\"1\"><c r=\"A1\"><f>[2]Other!B2</f><v>8</v></c>"
+                       "<c r=\"B1\"><f>SUM([2]Other!B2:C3)+C1</f><v>9</v></c><c r=\"C1\"><v>1</v></c></row>"
+                       "<row r=\"2\"><c r=\"A2\"><f>A1*2</f><v>16</v></c></row>"));
+    lone.FormulaController()->Calculate();
+    EXPECT_EQ(FormulaText(lone, "A1"), QStringLiteral("=[2]Other!B2"));
+    EXPECT_EQ(FormulaText(lone, "B1"), QStringLiteral("=SUM([2]Other!B2:C3)+C1"));
+    EXPECT_EQ(Shown(lone, "A1"), QStringLiteral("n:8"));
+    EXPECT_EQ(Shown(lone, "B1"), QStringLiteral("n:9"));
+    EXPECT_EQ(Shown(lone, "A2"), QStringLiteral("n:16"));
+    const QByteArray part = Part(Saved(lone, TgmSpreadSheetXLSXFormat::Class()), "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(part.contains("<f>[2]Other!B2</f><v>8</v>")) << part.toStdString();
+    // The other workbook cannot be read from here.
+    Cell(lone, 0, 2)->SetAsFloat(2);
+    lone.FormulaController()->AutomaticCalculation();
+    EXPECT_TRUE(Shown(lone, "B1").startsWith(u"e:")) << Shown(lone, "B1").toStdString();
+    EXPECT_EQ(Shown(lone, "A1"), QStringLiteral("n:8"));
 }

@@ -48,10 +48,7 @@ QByteArray Package(const QByteArray& themeElements, std::vector<std::pair<QByteA
         {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
         {"_rels/.rels", kRelsOpen + "<Relationship Id=\"rId1\" Type=\"" + kRel +
                             "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml",
-         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-         "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/workbook.xml", gmTestOneSheetWorkbookPart()},
         {"xl/_rels/workbook.xml.rels",
          kRelsOpen + "<Relationship Id=\"rId1\" Type=\"" + kRel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
              "<Relationship Id=\"rId2\" Type=\"" + kRel + "theme\" Target=\"theme/theme1.xml\"/></Relationships>"},

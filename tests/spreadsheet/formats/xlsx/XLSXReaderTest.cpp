@@ -923,14 +923,46 @@ TEST(XLSXReader, HostilePackages)
         EXPECT_LT(b1.size(), 100) << "entity expanded";
     }
 
-    // Deep nesting costs no stack.
-    QByteArray deep = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>deep</t></is>";
-    for (int i = 0; i < 200000; ++i)
-        deep += "<x>";
-    deep += "</c></row></sheetData>";
+    // Deep nesting costs no stack, and a part nested past what any
+    // spreadsheet writes is refused by its name, not opened with part of
+    // its cells: in the rows of a sheet, in what surrounds them, in a part
+    // read whole. Nesting up to the limit reads.
     {
-        TBook nested;
-        EXPECT_EQ(LoadThroughRoad(nested, Book(deep)), QString());
+        const QByteArray rowsBefore = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+        const QByteArray rowsAfter = "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>";
+        auto nest = [](int ADepth) { return QByteArray("<x>").repeated(ADepth) + QByteArray("</x>").repeated(ADepth); };
+        auto inCell = [&](int ADepth) {
+            return "<sheetData>" + rowsBefore + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>deep</t>" +
+                   nest(ADepth) + "</is></c></row>" + rowsAfter + "</sheetData>";
+        };
+        // worksheet, sheetData, row, c, is: five levels around the nest.
+        const int limit = TgmSpreadSheetXLSXReader::MaxPartDepth;
+        const struct
+        {
+            const char* Name;
+            QByteArray Package;
+            const char* Part; // null: the package opens
+        } cases[] = {
+            {"rows at the limit", Book(inCell(limit - 5)), nullptr},
+            {"rows past it", Book(inCell(limit - 4)), "xl/worksheets/sheet1.xml"},
+            {"rows far past it, unclosed", Book(inCell(200000).replace("</x>", "")), "xl/worksheets/sheet1.xml"},
+            {"after the rows", Book("<sheetData>" + rowsBefore + "</sheetData>" + nest(200000)),
+             "xl/worksheets/sheet1.xml"},
+            {"a part read whole", Book("<sheetData/>", nest(200000)), "xl/styles.xml"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            const QString error = LoadThroughRoad(book, c.Package);
+            if (!c.Part) {
+                EXPECT_EQ(error, QString());
+                EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!A3"))), QStringLiteral("n:3"));
+                MakePrevious(book);
+                continue;
+            }
+            EXPECT_TRUE(error.contains(QLatin1String(c.Part))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::number(limit))) << error.toStdString();
+            EXPECT_TRUE(PreviousIntact(book));
+        }
     }
 
     // A relationship climbing out of the package finds nothing.
@@ -1561,9 +1593,9 @@ TEST(XLSXReader, RecordsWhatItDoesNotKeep)
 {
     TBook book;
     ASSERT_EQ(LoadThroughRoad(book, Fixture(QStringLiteral("openpyxl_unkept.xlsx"))), QString());
+    // Its conditional formats are read now: they are kept.
     TgmSpreadSheetUnkeptContent expected;
-    for (TgmSpreadSheetUnkeptKind kind :
-         {sukConditionalFormats, sukComments, sukChartSheets, sukDataValidation, sukAutoFilters})
+    for (TgmSpreadSheetUnkeptKind kind : {sukComments, sukChartSheets, sukDataValidation, sukAutoFilters})
         expected.Include(kind);
     EXPECT_EQ(book.UnkeptContent(), expected) << gmUnkeptContentNames(book.UnkeptContent()).toStdString();
     ASSERT_EQ(book.SheetCount(), 2);

@@ -30,6 +30,7 @@
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/formulas/CellFormula.h"
 #include "support/FormulaTestWorkbook.h"
 
 #include <QBuffer>
@@ -742,6 +743,44 @@ TEST_F(XLSXWriter, FormulaCellsCarryTheirCachedValues)
     EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 2)->GetAsError(), ecDivByZero);
     ASSERT_EQ(reading.Reader->Formulas().Count(), 3);
     EXPECT_EQ(reading.Reader->Formulas().Items(0).Formula(), QStringLiteral("=2+3"));
+}
+
+// References to a workbook the file has no link for, and whole rows of a
+// span of sheets, are saved as they read and read back unchanged.
+TEST_F(XLSXWriter, ExternalAndSheetSpanFormulasReadBackAsSaved)
+{
+    TTestFormulaWorkbook test;
+    test.NameSheets({"Sheet2", "Sheet3"});
+    struct TCase
+    {
+        const char* Typed;
+        const char* Saved; // the text of the sheet part, without "="
+    };
+    static const TCase cases[] = {
+        {"=[1]Sheet3!A1", "[1]Sheet3!A1"},
+        {"=SUM([2]Sheet3!$A$1:B2)", "SUM([2]Sheet3!$A$1:B2)"},
+        {"=Sheet1:Sheet2!1", "Sheet1:Sheet2!1:1"},
+        {"=SUM(Sheet1:Sheet2!$2:5)", "SUM(Sheet1:Sheet2!$2:5)"},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        test.Sheet->CreateCell(i, 0)->SetText(QString::fromUtf8(cases[i].Typed), true);
+    const QByteArray bytes = Save(test.Book);
+    const QByteArray part = Part(bytes, "xl/worksheets/sheet2.xml");
+
+    TgmSpreadSheet loaded;
+    gmSpreadSheetInstallFormulaEngine(loaded);
+    TLoaded reading = Load(loaded, bytes);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].Typed);
+        EXPECT_TRUE(part.contains("<f>" + QByteArray(cases[i].Saved) + "</f>")) << part.toStdString();
+        TgmSpreadSheetCell* cell = Sheet(loaded, 1)->GetCell(i, 0);
+        ASSERT_TRUE(cell && cell->IsFormula());
+        EXPECT_EQ(cell->GetAsFormula()->AsText().toStdString(), std::string("=") + cases[i].Saved);
+    }
+    // And the second save writes the same texts.
+    EXPECT_EQ(Part(Save(loaded), "xl/worksheets/sheet2.xml").count("<f>"), part.count("<f>"));
+    for (const TCase& c : cases)
+        EXPECT_TRUE(Part(Save(loaded), "xl/worksheets/sheet2.xml").contains("<f>" + QByteArray(c.Saved) + "</f>"));
 }
 
 TEST_F(XLSXWriter, TemplateDiffersOnlyInTheWorkbookContentType)

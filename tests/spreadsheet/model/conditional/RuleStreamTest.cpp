@@ -197,4 +197,73 @@ TEST(RuleStream, UndoOfChangesKeepsCustomIconSets)
     EXPECT_EQ(Body(*sheet.Rules()->Rules(0)), before);
 }
 
+// A store that knows no rule class: it copies every kind through the named
+// properties (and a scale's stops as its children) into a new rule of the
+// same class, which then holds the same record.
+TEST(RuleStoredProperties, EveryKindCopiesThroughItsNames)
+{
+    TRuleSheet sheet;
+    AddEveryKind(sheet);
+    TRuleSheet copy;
+    const auto& registry = TgmSpreadSheetConditionalFormattingRuleRegistry::Instance();
+    for (int i = 0; i < sheet.Rules()->RuleCount(); ++i) {
+        TRule& source = *sheet.Rules()->Rules(i);
+        SCOPED_TRACE(source.RuleClassName().toStdString());
+        EXPECT_EQ(source.GetObjectName(), QStringLiteral("Item%1").arg(i));
+        TRule* target = copy.Rules()->Add(*registry.Find(source.RuleClassName()));
+        QStringList names;
+        ASSERT_TRUE(source.GetProperties(names));
+        for (const QString& name : names)
+            target->SetPropertyValue(name, source.GetPropertyValue(name));
+        if (auto* parent = dynamic_cast<IuiStoredParent*>(&source)) {
+            auto* targetParent = dynamic_cast<IuiStoredParent*>(target);
+            ASSERT_NE(targetParent, nullptr);
+            for (IuiStoredObject* child : parent->GetStoredChildren()) {
+                auto* stop = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCustomScaleStop*>(child);
+                ASSERT_NE(stop, nullptr);
+                IuiStoredObject* targetChild = targetParent->FindStoredChild(child->GetObjectName(), stop->StopClassName());
+                ASSERT_NE(targetChild, nullptr) << child->GetObjectName().toStdString();
+                EXPECT_EQ(targetParent->FindStoredChild(child->GetObjectName(), QStringLiteral("TOther")), nullptr);
+                QStringList stopNames;
+                child->GetProperties(stopNames);
+                for (const QString& name : stopNames)
+                    targetChild->SetPropertyValue(name, child->GetPropertyValue(name));
+            }
+        }
+        EXPECT_EQ(Body(*target).toHex().toStdString(), Body(source).toHex().toStdString());
+    }
+}
+
+TEST(RuleStoredProperties, NamesSidesAndBadValues)
+{
+    TRuleSheet sheet;
+    sheet.Book.OptionsBehavior()->SetHistory(true);
+    auto* rule = sheet.Rules()->Add<TgmSpreadSheetConditionalFormattingRuleTopBottomValues>(TRect(1, 1, 2, 2));
+    rule->Areas().Add(TRect(4, 4, 4, 4));
+    QStringList names;
+    rule->GetProperties(names);
+    EXPECT_EQ(names.mid(0, 6), (QStringList{"AreaLeft", "AreaTop", "AreaRight", "AreaBottom", "Areas", "StopIfTrue"}));
+    EXPECT_EQ(names.size(), 6 + 22 + 3);
+    EXPECT_EQ(names.last(), QStringLiteral("Value"));
+    EXPECT_EQ(rule->GetPropertyValue(QStringLiteral("Areas")).ToString(), QStringLiteral("B2:C3;E5"));
+    EXPECT_EQ(rule->GetPropertyValue(QStringLiteral("AreaRight")).ToInteger(), 4);
+    EXPECT_TRUE(rule->GetPropertyValue(QStringLiteral("NoSuchName")).IsNull());
+
+    // One change through a name is one undo step, like its setter.
+    sheet.Book.History()->Clear();
+    rule->SetPropertyValue(QStringLiteral("BrushBackgroundColor"), TuiVariant(qint64(0x0000FF)));
+    EXPECT_EQ(rule->Style()->Brush()->BackgroundColor(), TColor(0x0000FF));
+    rule->SetPropertyValue(QStringLiteral("AreaRight"), TuiVariant(6));
+    EXPECT_EQ(rule->Areas().ToString(), QStringLiteral("B2:G5")) << "one side makes the bounding rectangle the area";
+    // Ordinals outside their enumeration are ignored; values are clamped.
+    rule->SetPropertyValue(QStringLiteral("Direction"), TuiVariant(7));
+    EXPECT_EQ(rule->Direction(), tbvdTop);
+    rule->SetPropertyValue(QStringLiteral("BrushStyle"), TuiVariant(99));
+    rule->SetPropertyValue(QStringLiteral("Value"), TuiVariant(5000));
+    EXPECT_EQ(rule->Value(), 1000);
+    sheet.Book.History()->Undo(3);
+    EXPECT_EQ(rule->Style()->Brush()->BackgroundColor(), sheet.Book.CellStyles()->DefaultStyle()->Brush()->BackgroundColor);
+    EXPECT_EQ(rule->Areas().ToString(), QStringLiteral("B2:C3;E5"));
+}
+
 } // namespace

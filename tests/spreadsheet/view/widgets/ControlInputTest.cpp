@@ -1,6 +1,8 @@
 // Real key and mouse events into the workbook control: clicking selects,
 // typing edits in the in-cell editor, Enter and Tab commit and move, Escape
 // cancels, the formula list offers functions, dragging a header edge resizes.
+#include "support/ControlInputFixture.h"
+
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/Cells.h"
@@ -20,73 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class TControlInput : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        Control.resize(700, 420);
-        Control.show();
-        Control.activateWindow();
-        Control.setFocus();
-        QApplication::processEvents();
-        Sheet = static_cast<TgmSpreadSheetTableView*>(Control.SpreadSheet().ActiveSheet());
-    }
-    TgmSpreadSheetTableViewInfo* Layout()
-    {
-        auto* layout = static_cast<TgmSpreadSheetTableViewInfo*>(Sheet->ViewInfo());
-        layout->Validate();
-        return layout;
-    }
-    QPoint CellCenter(int ARow, int AColumn)
-    {
-        const TRect r = Layout()->GetCellBounds(ARow, AColumn);
-        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    }
-    void Mouse(QEvent::Type AType, const QPoint& P, Qt::MouseButton AButton = Qt::LeftButton,
-               Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
-    {
-        const Qt::MouseButtons buttons = AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(AButton);
-        QMouseEvent event(AType, QPointF(P), QPointF(Control.mapToGlobal(P)),
-                          AType == QEvent::MouseMove ? Qt::NoButton : AButton, buttons, AModifiers);
-        QApplication::sendEvent(&Control, &event);
-    }
-    void Click(const QPoint& P, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
-    {
-        Mouse(QEvent::MouseButtonPress, P, Qt::LeftButton, AModifiers);
-        Mouse(QEvent::MouseButtonRelease, P, Qt::LeftButton, AModifiers);
-    }
-    // Keys go where the focus is: the control, or its in-cell editor.
-    QWidget* Target()
-    {
-        QWidget* focus = QApplication::focusWidget();
-        TgmSpreadSheetInplaceEditWidget* editor = Editor();
-        if (editor && editor->isVisible())
-            return editor;
-        return focus ? focus : &Control;
-    }
-    void Key(int AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier, const QString& AText = QString())
-    {
-        QKeyEvent press(QEvent::KeyPress, AKey, AModifiers, AText);
-        QApplication::sendEvent(Target(), &press);
-        QKeyEvent release(QEvent::KeyRelease, AKey, AModifiers, AText);
-        QApplication::sendEvent(Target(), &release);
-    }
-    void TypeText(const QString& AText)
-    {
-        for (QChar c : AText)
-            Key(c.isLetter() ? c.toUpper().unicode() : c.unicode(), Qt::NoModifier, QString(c));
-    }
-    TgmSpreadSheetInplaceEditWidget* Editor() { return Control.findChild<TgmSpreadSheetInplaceEditWidget*>(); }
-    TgmSpreadSheetTableViewController* Controller()
-    {
-        return dynamic_cast<TgmSpreadSheetTableViewController*>(Sheet->Controller());
-    }
-
-    TgmSpreadSheetControl Control;
-    TgmSpreadSheetTableView* Sheet = nullptr;
-};
 
 TEST_F(TControlInput, ClickSelectsAndShiftClickExtends)
 {

@@ -110,6 +110,44 @@ TEST_F(TPageControl, SharesTheBottomRowWithTheScrollBar)
     EXPECT_EQ(Bar()->Width(), 0);
 }
 
+// Right to left the whole bar is mirrored within its row: it starts at the
+// right edge, the buttons come first from the right, the tabs run leftwards,
+// their texts read right to left, a click finds the tab drawn under it and
+// the left half of a tab is the side after it.
+TEST_F(TPageControl, RightToLeftMirrorsTheBar)
+{
+    const QRect row(0, Book().ClientBounds().height(), Book().ClientBounds().width(), Bar()->Bounds().height());
+    const QRect leftToRight = Bar()->Bounds();
+    const TRect firstTab = Tab(0)->Bounds();
+    Book().SetBiDiMode(bdRightToLeft);
+    const QRect bar = Bar()->Bounds();
+    EXPECT_EQ(bar.width(), leftToRight.width());
+    EXPECT_EQ(bar.x() + bar.width(), row.x() + row.width()) << "the bar ends at the row's right edge";
+    const int mirror = row.x() + row.x() + row.width();
+    EXPECT_EQ(Tab(0)->Bounds(), TRect(mirror - firstTab.Right, firstTab.Top, mirror - firstTab.Left, firstTab.Bottom));
+    EXPECT_GT(Button(sspcbFirst)->Bounds().Left, Button(sspcbLast)->Bounds().Left);
+    EXPECT_GT(Button(sspcbLast)->Bounds().Left, Tab(0)->Bounds().Left);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(Tab(i)->Bounds().Right, Tab(i - 1)->Bounds().Left + 1) << i;
+    EXPECT_NE(Tab(1)->TextFlags() & gmPageControlTextRightToLeft, 0);
+    // The scroll bar shares the row on the other side.
+    EXPECT_LE(Control.HorizontalScrollBar()->x() + Control.HorizontalScrollBar()->width(), bar.x() + 1);
+
+    Click(Center(Tab(3)->Bounds()));
+    EXPECT_EQ(Book().ActiveSheetIndex(), 3);
+
+    // Sheet 0 onto the left half of the tab of sheet 2: after it.
+    const std::vector<QString> before = Captions();
+    const TRect target = Tab(2)->Bounds();
+    const QPoint drop(target.Left + 3, (target.Top + target.Bottom) / 2);
+    Mouse(QEvent::MouseButtonPress, Center(Tab(0)->Bounds()));
+    Mouse(QEvent::MouseMove, drop);
+    Mouse(QEvent::MouseMove, drop + QPoint(1, 0));
+    Mouse(QEvent::MouseButtonRelease, drop + QPoint(1, 0));
+    const std::vector<QString> expected{before[1], before[2], before[0], before[3], before[4], before[5]};
+    EXPECT_EQ(Captions(), expected);
+}
+
 TEST_F(TPageControl, NarrowBarScrollsAndKeepsTheActiveTabInView)
 {
     ASSERT_EQ(Layout()->LastVisiblePageIndex(), 5);

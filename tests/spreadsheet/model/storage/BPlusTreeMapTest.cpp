@@ -1,8 +1,9 @@
-// The sum tree against std::map: random sets, removals and key moves must
-// leave every query answering what summing the map answers. Small node
-// capacities build deep trees from a few hundred entries, so splits, joins,
-// shares between neighbours and root changes all happen many times over.
-#include "spreadsheet/model/storage/SumTree.h"
+// The B+ tree's map with count and weight against std::map: random sets,
+// removals and key moves must leave every query answering what summing the
+// map answers. Small node capacities build deep trees from a few hundred
+// entries, so splits, joins, shares between neighbours and root changes all
+// happen many times over.
+#include "spreadsheet/model/storage/BPlusTree.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,18 @@ struct TSpanWeight
 {
     qint64 operator()(qint32 AKey, qint32 AValue) const { return qint64(AValue) - AKey + 1; }
 };
+template <int LeafCapacity = 64, int InnerCapacity = 32>
+using TWeighedMap = TgmBPlusTree<qint32, TgmCountAndWeight<TSpanWeight>, LeafCapacity, InnerCapacity>;
 
 template <typename TTree>
-class SumTreeAgainstMap
+class MapAgainstStdMap
 {
 public:
     using TMap = std::map<qint32, qint32>;
 
     void Check(QRandomGenerator& ARnd, qint64 AKeyRange, const char* AWhere)
     {
+        ASSERT_TRUE(Tree.IsSound()) << AWhere;
         ASSERT_EQ(Tree.Count(), int(Map.size())) << AWhere;
         ASSERT_EQ(Tree.IsEmpty(), Map.empty()) << AWhere;
         // Below, Floor and Ceiling at every entry's key and at random keys.
@@ -128,9 +132,9 @@ public:
     TMap Map;
 };
 
-TEST(SumTree, SmallNodesAgreeWithMapThroughGrowthAndShrinking)
+TEST(BPlusTreeMap, SmallNodesAgreeWithMapThroughGrowthAndShrinking)
 {
-    SumTreeAgainstMap<TgmSumTree<TSpanWeight, 4, 4>> t;
+    MapAgainstStdMap<TWeighedMap<4, 4>> t;
     // Fill, churn, then empty it down to nothing and fill again.
     t.Run(1, 6000, 800, 75, 97);
     t.Run(2, 6000, 800, 50, 89);
@@ -152,25 +156,25 @@ TEST(SumTree, SmallNodesAgreeWithMapThroughGrowthAndShrinking)
     t.Run(4, 3000, 300, 70, 50);
 }
 
-TEST(SumTree, DefaultNodesAgreeWithMapAtSize)
+TEST(BPlusTreeMap, DefaultNodesAgreeWithMapAtSize)
 {
-    SumTreeAgainstMap<TgmSumTree<TSpanWeight>> t;
+    MapAgainstStdMap<TWeighedMap<>> t;
     t.Run(5, 60000, 40000, 80, 5000);
     t.Run(6, 60000, 40000, 20, 5000);
 }
 
-TEST(SumTree, AssignBuildsWhatSettingOneByOneBuilds)
+TEST(BPlusTreeMap, AssignBuildsWhatSettingOneByOneBuilds)
 {
     for (const int count : {0, 1, 5, 47, 48, 49, 1000, 5000}) {
-        SumTreeAgainstMap<TgmSumTree<TSpanWeight, 4, 4>> small;
-        SumTreeAgainstMap<TgmSumTree<TSpanWeight>> large;
-        std::vector<TgmSumTree<TSpanWeight>::TEntry> entries;
+        MapAgainstStdMap<TWeighedMap<4, 4>> small;
+        MapAgainstStdMap<TWeighedMap<>> large;
+        std::vector<TWeighedMap<>::TEntry> entries;
         for (int i = 0; i < count; ++i) {
             entries.push_back({i * 3, i * 3 + i % 7});
             small.Map[i * 3] = i * 3 + i % 7;
             large.Map[i * 3] = i * 3 + i % 7;
         }
-        std::vector<TgmSumTree<TSpanWeight, 4, 4>::TEntry> smallEntries;
+        std::vector<TWeighedMap<4, 4>::TEntry> smallEntries;
         for (const auto& e : entries)
             smallEntries.push_back({e.Key, e.Value});
         small.Tree.Assign(smallEntries);
@@ -181,6 +185,32 @@ TEST(SumTree, AssignBuildsWhatSettingOneByOneBuilds)
         // And it stays a sound tree under changes afterwards.
         small.Run(quint32(count) + 7, 800, count * 3 + 10, 40, 100);
     }
+}
+
+TEST(BPlusTreeMap, CopiesStandAloneAndMovesLeaveTheSourceEmpty)
+{
+    MapAgainstStdMap<TWeighedMap<4, 4>> t;
+    t.Run(8, 600, 300, 90, 1000);
+    QRandomGenerator rnd(9);
+
+    // A copy owns its nodes: changing it leaves the original as it was.
+    MapAgainstStdMap<TWeighedMap<4, 4>> copy;
+    copy.Tree = t.Tree;
+    copy.Map = t.Map;
+    copy.Run(10, 600, 300, 30, 1000);
+    t.Check(rnd, 300, "original after changing its copy");
+
+    // The tree moved from is an empty tree that works on.
+    MapAgainstStdMap<TWeighedMap<4, 4>> moved;
+    moved.Tree = std::move(t.Tree);
+    moved.Map.swap(t.Map);
+    moved.Check(rnd, 300, "moved to");
+    t.Check(rnd, 300, "moved from");
+    t.Run(11, 300, 300, 80, 1000);
+    MapAgainstStdMap<TWeighedMap<4, 4>> constructed{TWeighedMap<4, 4>(std::move(moved.Tree)), {}};
+    constructed.Map.swap(moved.Map);
+    constructed.Check(rnd, 300, "move-constructed");
+    moved.Check(rnd, 300, "move-constructed from");
 }
 
 } // namespace

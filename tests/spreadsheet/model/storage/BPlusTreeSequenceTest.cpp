@@ -1,22 +1,32 @@
-// The keyed tree against std::multimap: random inserts (also at the place a
-// lower-bound search left, as the item list does), removals, key moves and
-// shifts must leave every bound query and the order of equal keys as the
-// multimap has them. Small node capacities build deep trees from a few
+// The B+ tree's sequence against std::multimap: random inserts (also at the
+// place a lower-bound search left, as the item list does), removals, key
+// moves and shifts must leave every bound query and the order of equal keys
+// as the multimap has them. Small node capacities build deep trees from a few
 // hundred entries, so splits, right-edge splits, joins, shares between
-// neighbours and root changes all happen many times over.
-#include "spreadsheet/model/storage/KeyedTree.h"
+// neighbours and root changes all happen many times over. The same runs go
+// over a tree with count and weight, whose sums below every probe must match
+// the multimap's, so every change keeps the summaries too.
+#include "spreadsheet/model/storage/BPlusTree.h"
 
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
 #include <iterator>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
+// A weight of key and value, so that moved and shifted keys change the sums.
+struct TMixedWeight
+{
+    qint64 operator()(qint32 AKey, int AValue) const { return qint64(AValue) * 3 - AKey; }
+};
+using TWeighed = TgmCountAndWeight<TMixedWeight>;
+
 template <typename TTree>
-class KeyedTreeAgainstMap
+class SequenceAgainstMultimap
 {
 public:
     using TMap = std::multimap<qint32, int>;
@@ -33,6 +43,12 @@ public:
             entries.emplace_back(Tree.KeyAt(at), Tree.ValueAt(at));
         const std::vector<std::pair<qint32, int>> expected(Map.begin(), Map.end());
         ASSERT_EQ(entries, expected) << AWhere;
+        // And backwards from the end.
+        entries.clear();
+        for (bool more = Tree.SeekEnd(at) && Tree.Prev(at); more; more = Tree.Prev(at))
+            entries.emplace_back(Tree.KeyAt(at), Tree.ValueAt(at));
+        const std::vector<std::pair<qint32, int>> reversed(Map.rbegin(), Map.rend());
+        ASSERT_EQ(entries, reversed) << AWhere;
         // Bounds at random keys and around the ends.
         for (int i = 0; i < 30; ++i) {
             const qint32 probe = i == 0 ? -AKeyRange - 3 : i == 1 ? 2 * AKeyRange + 3 : qint32(ARnd.bounded(2 * AKeyRange)) - AKeyRange / 2;
@@ -44,6 +60,14 @@ public:
                     ASSERT_EQ(Tree.KeyAt(at), expected->first) << AWhere << " probe " << probe;
                     ASSERT_EQ(Tree.ValueAt(at), expected->second) << AWhere << " probe " << probe;
                 }
+            }
+            if constexpr (!std::is_empty_v<typename TTree::TSummary>) {
+                qint64 count = 0, weight = 0;
+                for (auto it = Map.begin(); it != Map.end() && it->first < probe; ++it, ++count)
+                    weight += TMixedWeight()(it->first, it->second);
+                const auto below = Tree.Below(probe);
+                ASSERT_EQ(below.Count, count) << AWhere << " probe " << probe;
+                ASSERT_EQ(below.Weight, weight) << AWhere << " probe " << probe;
             }
         }
     }
@@ -57,7 +81,9 @@ public:
         Tree.Seek(AKey, !AAtLowerBound, at);
         const auto placed = Map.insert({AKey, AValue});
         const auto next = std::next(placed);
-        EXPECT_EQ(Tree.Insert(at, AKey, AValue), next == Map.end() ? 0 : next->second);
+        int following = -1;
+        Tree.Insert(at, AKey, AValue, &following);
+        EXPECT_EQ(following, next == Map.end() ? 0 : next->second);
     }
     void Append(qint32 AKey, int AValue)
     {
@@ -119,7 +145,7 @@ template <typename TTree>
 void RunRandomOperations(quint32 ASeed, qint32 AKeyRange, int ARounds)
 {
     QRandomGenerator rnd(ASeed);
-    KeyedTreeAgainstMap<TTree> t;
+    SequenceAgainstMultimap<TTree> t;
     int nextValue = 1;
     for (int round = 0; round < ARounds; ++round) {
         // Grow, churn, then shrink to empty, so joins reach the root.
@@ -148,21 +174,25 @@ void RunRandomOperations(quint32 ASeed, qint32 AKeyRange, int ARounds)
     }
 }
 
-TEST(KeyedTree, SmallNodesAgreeWithMapWithRepeatedKeys)
+TEST(BPlusTreeSequence, SmallNodesAgreeWithMapWithRepeatedKeys)
 {
     // A narrow key range: runs of equal keys span several leaves.
-    RunRandomOperations<TgmKeyedTree<int, 4, 4>>(1, 40, 300);
+    RunRandomOperations<TgmBPlusTree<int, TgmNoAggregate, 4, 4>>(1, 40, 300);
+    RunRandomOperations<TgmBPlusTree<int, TWeighed, 4, 4>>(1, 40, 300);
 }
 
-TEST(KeyedTree, SmallNodesAgreeWithMapWithSparseKeys)
+TEST(BPlusTreeSequence, SmallNodesAgreeWithMapWithSparseKeys)
 {
-    RunRandomOperations<TgmKeyedTree<int, 5, 4>>(2, 100000, 300);
-    RunRandomOperations<TgmKeyedTree<int, 8, 6>>(3, 5000, 300);
+    RunRandomOperations<TgmBPlusTree<int, TgmNoAggregate, 5, 4>>(2, 100000, 300);
+    RunRandomOperations<TgmBPlusTree<int, TgmNoAggregate, 8, 6>>(3, 5000, 300);
+    RunRandomOperations<TgmBPlusTree<int, TWeighed, 5, 4>>(2, 100000, 300);
+    RunRandomOperations<TgmBPlusTree<int, TWeighed, 8, 6>>(3, 5000, 300);
 }
 
-TEST(KeyedTree, AppendingInOrderFillsLeavesAndStaysSound)
+template <typename TTree>
+void AppendInOrderThenRemoveFromFront()
 {
-    KeyedTreeAgainstMap<TgmKeyedTree<int, 4, 4>> t;
+    SequenceAgainstMultimap<TTree> t;
     QRandomGenerator rnd(4);
     t.Insert(0, 1, false);
     for (int i = 1; i < 2000; ++i)
@@ -174,9 +204,16 @@ TEST(KeyedTree, AppendingInOrderFillsLeavesAndStaysSound)
     t.Check(rnd, 700, "after removing");
 }
 
-TEST(KeyedTree, DefaultNodesAgreeWithMapAtSize)
+TEST(BPlusTreeSequence, AppendingInOrderFillsLeavesAndStaysSound)
 {
-    KeyedTreeAgainstMap<TgmKeyedTree<int>> t;
+    AppendInOrderThenRemoveFromFront<TgmBPlusTree<int, TgmNoAggregate, 4, 4>>();
+    AppendInOrderThenRemoveFromFront<TgmBPlusTree<int, TWeighed, 4, 4>>();
+}
+
+template <typename TTree>
+void GrowShiftAndShrinkAtSize()
+{
+    SequenceAgainstMultimap<TTree> t;
     QRandomGenerator rnd(5);
     for (int i = 0; i < 20000; ++i)
         t.Insert(qint32(rnd.bounded(1000000)), i + 1, false);
@@ -186,6 +223,12 @@ TEST(KeyedTree, DefaultNodesAgreeWithMapAtSize)
     for (int i = 0; i < 15000; ++i)
         t.Erase(t.Pick(rnd));
     t.Check(rnd, 1000000, "after removals");
+}
+
+TEST(BPlusTreeSequence, DefaultNodesAgreeWithMapAtSize)
+{
+    GrowShiftAndShrinkAtSize<TgmBPlusTree<int>>();
+    GrowShiftAndShrinkAtSize<TgmBPlusTree<int, TWeighed>>();
 }
 
 } // namespace

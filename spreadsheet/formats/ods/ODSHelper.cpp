@@ -1,0 +1,255 @@
+#include "spreadsheet/formats/ods/ODSHelper.h"
+
+#include "spreadsheet/formats/xml/XmlDateTime.h"
+#include "spreadsheet/formats/xml/XmlHelper.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+struct TUnit
+{
+    QByteArrayView Name;
+    double PerInch;
+};
+
+// Units of the standard's lengths, by how many make an inch.
+constexpr TUnit Units[] = {{"mm", 25.4}, {"cm", 2.54}, {"in", 1.0}, {"inch", 1.0},
+                           {"pt", 72.0}, {"pc", 6.0},  {"px", 96.0}};
+
+bool SplitLength(QByteArrayView AText, double& AInches)
+{
+    qsizetype end = 0;
+    while (end < AText.size() && (std::isdigit(uchar(AText[end])) || AText[end] == '.' || AText[end] == '-' ||
+                                  AText[end] == '+'))
+        ++end;
+    double number = 0;
+    if (end == 0 || !TgmSpreadSheetODSHelper::TryStrToFloat(AText.first(end), number))
+        return false;
+    const QByteArrayView unit = AText.sliced(end).trimmed();
+    for (const TUnit& entry : Units)
+        if (unit == entry.Name) {
+            AInches = number / entry.PerInch;
+            return std::isfinite(AInches);
+        }
+    return false;
+}
+
+qint64 LeadingInteger(QByteArrayView AText, bool& AFound)
+{
+    qint64 value = 0;
+    qsizetype i = 0;
+    for (; i < AText.size() && std::isdigit(uchar(AText[i])) && value < 100000000; ++i)
+        value = value * 10 + (AText[i] - '0');
+    AFound = i > 0;
+    return value;
+}
+
+} // namespace
+
+bool TgmSpreadSheetODSHelper::TryStrToFloat(QByteArrayView AText, double& AValue)
+{
+    return gmXMLTryStrToFloat(AText.trimmed(), AValue) && std::isfinite(AValue);
+}
+
+bool TgmSpreadSheetODSHelper::TryStrToInt64(QByteArrayView AText, qint64& AValue)
+{
+    AText = AText.trimmed();
+    const char* begin = AText.data();
+    if (!AText.isEmpty() && *begin == '+')
+        ++begin;
+    const auto result = std::from_chars(begin, AText.data() + AText.size(), AValue);
+    return result.ec == std::errc() && result.ptr == AText.data() + AText.size() && begin < result.ptr;
+}
+
+int TgmSpreadSheetODSHelper::StringToSize(QByteArrayView AText)
+{
+    double inches = 0;
+    if (!SplitLength(AText, inches))
+        return 0;
+    // Lengths beyond any sheet's reach are cut before they become integers.
+    return int(std::nearbyint(std::clamp(inches * 96.0, -1e7, 1e7)));
+}
+
+double TgmSpreadSheetODSHelper::StringToInches(QByteArrayView AText)
+{
+    double inches = 0;
+    return SplitLength(AText, inches) ? std::clamp(inches, -1e5, 1e5) : 0;
+}
+
+int TgmSpreadSheetODSHelper::StringToFontSize(QByteArrayView AText)
+{
+    bool found = false;
+    const qint64 size = LeadingInteger(AText, found);
+    return size <= 0 ? 8 : int(std::min<qint64>(size, 409));
+}
+
+int TgmSpreadSheetODSHelper::StringToPercents(QByteArrayView AText)
+{
+    bool found = false;
+    return int(LeadingInteger(AText, found));
+}
+
+TColor TgmSpreadSheetODSHelper::StringToColor(QByteArrayView AText)
+{
+    if (AText.isEmpty())
+        return clDefault;
+    if (AText == "transparent")
+        return clNone;
+    if (AText.startsWith('#'))
+        AText = AText.sliced(1);
+    bool ok = AText.size() == 6;
+    const uint rgb = ok ? AText.toByteArray().toUInt(&ok, 16) : 0;
+    if (!ok)
+        return clDefault;
+    return uiRGB(quint8(rgb >> 16), quint8(rgb >> 8), quint8(rgb));
+}
+
+bool TgmSpreadSheetODSHelper::IsBoldFontStyle(QByteArrayView AText)
+{
+    if (AText == "bold" || AText == "bolder")
+        return true;
+    qint64 weight = 0;
+    return TryStrToInt64(AText, weight) && weight > 699;
+}
+
+TgmSpreadSheetCellBorderStyle TgmSpreadSheetODSHelper::StringToBorderStyle(QByteArrayView AWidth,
+                                                                          QByteArrayView AStyle)
+{
+    auto styleWord = [](QByteArrayView AWord) {
+        if (AWord == "dotted")
+            return sscbsDotted;
+        if (AWord == "dashed")
+            return sscbsDashed;
+        if (AWord == "solid")
+            return sscbsThin;
+        if (AWord == "double")
+            return sscbsDouble;
+        if (AWord == "none" || AWord == "hidden")
+            return sscbsNone;
+        return sscbsDefault;
+    };
+    if (AStyle.isEmpty())
+        return styleWord(AWidth);
+    const TgmSpreadSheetCellBorderStyle style = styleWord(AStyle);
+    if (style == sscbsNone || style == sscbsDouble)
+        return style;
+    if (AWidth == "thick")
+        return sscbsThick;
+    if (AWidth == "medium")
+        return AStyle == "dotted" ? sscbsMediumDashDotDot : AStyle == "dashed" ? sscbsMediumDashed : sscbsMedium;
+    // A length: LibreOffice writes its thin line as 0.74pt, medium as
+    // 1.76pt and thick as 2.49pt.
+    double inches = 0;
+    if (style == sscbsThin && SplitLength(AWidth, inches)) {
+        const double points = inches * 72.0;
+        if (points >= 2.25)
+            return sscbsThick;
+        if (points >= 1.5)
+            return sscbsMedium;
+    }
+    return style;
+}
+
+bool TgmSpreadSheetODSHelper::StringToDate(QByteArrayView AText, double& AValue)
+{
+    try {
+        TgmXMLDateTime value;
+        value.Parse(QString::fromUtf8(AText.trimmed()));
+        AValue = value.ToDateTime();
+        return std::isfinite(AValue);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+double TgmSpreadSheetODSHelper::StringToTime(QByteArrayView AText)
+{
+    AText = AText.trimmed();
+    const qsizetype start = AText.indexOf('P');
+    if (start < 0)
+        return 0;
+    const bool negative = start > 0 && AText[start - 1] == '-';
+    double days = 0;
+    bool time = false;
+    double number = 0;
+    qsizetype numberStart = -1;
+    for (qsizetype i = start + 1; i < AText.size(); ++i) {
+        const char c = AText[i];
+        if (std::isdigit(uchar(c)) || c == '.' || c == ',') {
+            if (numberStart < 0)
+                numberStart = i;
+            continue;
+        }
+        number = 0;
+        if (numberStart >= 0) {
+            QByteArray digits = AText.sliced(numberStart, i - numberStart).toByteArray();
+            digits.replace(',', '.');
+            TryStrToFloat(digits, number);
+        }
+        numberStart = -1;
+        switch (c) {
+        case 'T':
+            time = true;
+            break;
+        case 'W':
+            days += number * 7;
+            break;
+        case 'D':
+            days += number;
+            break;
+        case 'H':
+            days += number / 24;
+            break;
+        case 'M':
+            if (time)
+                days += number / 1440;
+            break;
+        case 'S':
+            days += number / 86400;
+            break;
+        default:
+            break;
+        }
+    }
+    return negative ? -days : days;
+}
+
+TgmSpreadSheetODSValueType TgmSpreadSheetODSHelper::StringToValueType(QByteArrayView AText)
+{
+    static constexpr struct
+    {
+        QByteArrayView Name;
+        TgmSpreadSheetODSValueType Type;
+    } types[] = {{"float", sovtFloat},       {"string", sovtString}, {"date", sovtDate},
+                 {"time", sovtTime},         {"boolean", sovtBoolean}, {"currency", sovtCurrency},
+                 {"percentage", sovtPercentage}};
+    for (const auto& entry : types)
+        if (AText == entry.Name)
+            return entry.Type;
+    return sovtUnknown;
+}
+
+TgmSpreadSheetDataAlignHorz TgmSpreadSheetODSHelper::StringToAlignHorz(QByteArrayView AText)
+{
+    // "left" and "right" are the standard's absolute forms of start and end.
+    if (AText == "start" || AText == "left")
+        return ssahLeft;
+    if (AText == "center")
+        return ssahCenter;
+    if (AText == "end" || AText == "right")
+        return ssahRight;
+    if (AText == "justify")
+        return ssahJustify;
+    return ssahGeneral;
+}
+
+TgmSpreadSheetDataAlignVert TgmSpreadSheetODSHelper::StringToAlignVert(QByteArrayView AText)
+{
+    if (AText == "top")
+        return ssavTop;
+    if (AText == "middle")
+        return ssavCenter;
+    return ssavBottom;
+}

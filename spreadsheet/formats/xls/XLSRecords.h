@@ -1,0 +1,104 @@
+#pragma once
+// The BIFF8 record ids and option bits that the XLS reader and writer
+// share.
+
+#include <QtGlobal>
+
+enum : quint16 {
+    gmXLSBOF = 0x0809,
+    gmXLSEOF = 0x000A,
+    gmXLSBoundSheet = 0x0085,
+    gmXLSSupBook = 0x01AE,
+    gmXLSExternSheet = 0x0017,
+    gmXLSExternName = 0x0023,
+    gmXLSLbl = 0x0018,
+    gmXLSWindow1 = 0x003D,
+    gmXLSDate1904 = 0x0022,
+    gmXLSCalcCount = 0x000C,
+    gmXLSCalcMode = 0x000D,
+    gmXLSCalcIter = 0x0011,
+    gmXLSFilePass = 0x002F,
+    gmXLSSST = 0x00FC,
+    gmXLSPalette = 0x0092,
+    gmXLSFont = 0x0031,
+    gmXLSFormat = 0x041E,
+    gmXLSXF = 0x00E0,
+    gmXLSBlank = 0x0201,
+    gmXLSMulBlank = 0x00BE,
+    gmXLSNumber = 0x0203,
+    gmXLSRK = 0x027E,
+    gmXLSMulRk = 0x00BD,
+    gmXLSBoolErr = 0x0205,
+    gmXLSLabel = 0x0204,
+    gmXLSRString = 0x00D6,
+    gmXLSLabelSst = 0x00FD,
+    gmXLSFormula = 0x0006,
+    gmXLSString = 0x0207,
+    gmXLSArray = 0x0221,
+    gmXLSShrFmla = 0x04BC,
+    gmXLSRow = 0x0208,
+    gmXLSColInfo = 0x007D,
+    gmXLSDefColWidth = 0x0055,
+    gmXLSStandardWidth = 0x0099,
+    gmXLSDefaultRowHeight = 0x0225,
+    gmXLSMergeCells = 0x00E5,
+    gmXLSWindow2 = 0x023E,
+    gmXLSPane = 0x0041,
+    gmXLSSelection = 0x001D,
+    gmXLSScl = 0x00A0,
+    gmXLSSetup = 0x00A1,
+    gmXLSLeftMargin = 0x0026,
+    gmXLSRightMargin = 0x0027,
+    gmXLSTopMargin = 0x0028,
+    gmXLSBottomMargin = 0x0029,
+    gmXLSHeader = 0x0014,
+    gmXLSFooter = 0x0015,
+    gmXLSHCenter = 0x0083,
+    gmXLSVCenter = 0x0084,
+    gmXLSPrintGridLines = 0x002B,
+    gmXLSPrintHeaders = 0x002A,
+    gmXLSWsBool = 0x0081,
+    gmXLSHorizontalPageBreaks = 0x001B,
+    gmXLSVerticalPageBreaks = 0x001A,
+    gmXLSProtect = 0x0012,
+    gmXLSPassword = 0x0013,
+    gmXLSHLink = 0x01B8,
+    gmXLSTheme = 0x0896,
+    gmXLSFeatHdr = 0x0867,
+    gmXLSHLinkTooltip = 0x0800,
+    gmXLSXFExt = 0x087D,
+    gmXLSXFCRC = 0x087C,
+    gmXLSStyle = 0x0293,
+    gmXLSTabId = 0x013D,
+    gmXLSRecalcId = 0x01C1,
+    gmXLSExtSST = 0x00FF,
+    gmXLSIndex = 0x020B,
+    gmXLSRefMode = 0x000F,
+    gmXLSGuts = 0x0080,
+    gmXLSDimensions = 0x0200,
+    gmXLSHighestRecord = 0x0896,
+};
+
+// Window2 option bits.
+constexpr quint16 gmXLSWindowShowFormulas = 0x0001;
+constexpr quint16 gmXLSWindowGridLines = 0x0002;
+constexpr quint16 gmXLSWindowHeaders = 0x0004;
+constexpr quint16 gmXLSWindowFrozen = 0x0008;
+constexpr quint16 gmXLSWindowZeroValues = 0x0010;
+constexpr quint16 gmXLSWindowDefaultGridColor = 0x0020;
+constexpr quint16 gmXLSWindowRightToLeft = 0x0040;
+// Grid colour indexes that mean the system's colour.
+constexpr quint32 gmXLSAutomaticColorIndex = 64;
+
+// Setup option bits.
+constexpr quint16 gmXLSSetupOverThenDown = 0x0001;
+constexpr quint16 gmXLSSetupPortrait = 0x0002;
+constexpr quint16 gmXLSSetupNoPrinterSettings = 0x0004;
+constexpr quint16 gmXLSSetupBlackAndWhite = 0x0008;
+constexpr quint16 gmXLSSetupDraft = 0x0010;
+constexpr quint16 gmXLSSetupNoOrientation = 0x0040;
+constexpr quint16 gmXLSSetupUseFirstPageNumber = 0x0080;
+// WsBool bits.
+constexpr quint16 gmXLSWsBoolRowSumsBelow = 0x0040;
+constexpr quint16 gmXLSWsBoolColumnSumsRight = 0x0080;
+constexpr quint16 gmXLSWsBoolFitToPage = 0x0100;

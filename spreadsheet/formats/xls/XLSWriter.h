@@ -1,0 +1,226 @@
+#pragma once
+// The writer of BIFF8 workbooks (.xls, .xlt): one compound file with the
+// stream "Workbook", the globals substream followed by one worksheet
+// substream per sheet, built entirely in memory and committed at the end,
+// so a failed save writes nothing.
+//
+// Order of work: the styles, fonts, formats and strings the sheets use are
+// gathered first (so that every cell record knows its XF and SST index);
+// then the sheets are written, then the defined names (formulas may add
+// add-in function names, which the globals list before the names), then
+// the globals, with each BoundSheet pointing at its sheet. With a password
+// (or a structure protected without one) every record body but BOF,
+// FilePass and BoundSheet's offset is RC4-encrypted last.
+//
+// What BIFF8 cannot hold is left out and said once, as warnings: cells
+// beyond 65,536 rows and 256 columns, cell formats past 4,050, a
+// protection password known only by its strong hash.
+
+#include "spreadsheet/formats/xls/XLSFormulaWriter.h"
+#include "spreadsheet/formats/xls/XLSRecordReader.h"
+#include "spreadsheet/formats/xls/XLSRecordWriter.h"
+#include "spreadsheet/model/io/Filers.h"
+
+#include "platform/Graphics.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class IgmSpreadSheetProtectionInfo;
+class TgmSpreadSheetCell;
+class TgmSpreadSheetCellStyleHandle;
+class TgmSpreadSheetCustomFormula;
+class TgmSpreadSheetCustomView;
+class TgmSpreadSheetDefinedName;
+class TgmSpreadSheetExcelColumnWidthHelper;
+class TgmSpreadSheetFontHandle;
+class TgmSpreadSheetFormatHandle;
+class TgmSpreadSheetFormula;
+class TgmSpreadSheetFormulaController;
+class TgmSpreadSheetSharedString;
+class TgmSpreadSheetTableItemGroups;
+class TgmSpreadSheetTableView;
+class TgmXLSStandardEncryptor;
+
+class TgmSpreadSheetXLSWriter : public TgmSpreadSheetCustomWriter, private IgmXLSFormulaWriterContext
+{
+public:
+    TgmSpreadSheetXLSWriter(TgmCustomSpreadSheet* AWorkbook, QIODevice* AStream);
+    ~TgmSpreadSheetXLSWriter() override;
+
+    void WriteData() override;
+
+    // The workbook stream as built (for tests), before the compound file.
+    const QByteArray& WorkbookData() const { return FWorkbookData; }
+
+protected:
+    std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> CreateProgressHelper() override;
+
+private:
+    using TMethod = void (TgmSpreadSheetXLSWriter::*)();
+    struct TRecordWriterInfo
+    {
+        quint16 ID; // 0: the method writes its own records
+        TMethod Method;
+    };
+
+    // IgmXLSFormulaWriterContext
+    int ExternSheetIndex(const TgmSpreadSheetCustomView* AView) const override;
+    int DefinedNameIndex(const TgmSpreadSheetDefinedName* AName) const override;
+    int AddInNameIndex(const QString& AName) override;
+    int AddInExternSheetIndex() const override;
+
+    void Run(const std::vector<TRecordWriterInfo>& AList, QByteArray& ADest);
+    void Begin(quint16 AID) { FRecordWriter.BeginWrite(AID); }
+    void End(QByteArray& ADest) { FRecordWriter.EndWrite(ADest); }
+    void RegisterRecordWriters();
+    void Encrypt();
+    void Progress();
+
+    // Gathering what the sheets use.
+    void PrepareData();
+    void AddStyle(TgmSpreadSheetCellStyleHandle* AStyle);
+    void AddFont(TgmSpreadSheetFontHandle* AFont);
+    void AddSharedString(TgmSpreadSheetSharedString* AString);
+    int StyleIndex(TgmSpreadSheetCellStyleHandle* AStyle);
+    int FontIndex(const TgmSpreadSheetFontHandle* AFont) const;
+
+    // Colours and style tables.
+    void InitializePalette();
+    int GetColorIndex(TColor AColor, int AAutomaticRGB, int ADefaultIndex, int ANoneIndex);
+    int NearestPaletteIndex(quint32 ARGB);
+    void WriteFontTable();
+    void WriteFont(const TgmSpreadSheetFontHandle& AFont);
+    void WriteDataFormatTable();
+    void WriteStyles();
+    void WriteXF(TgmSpreadSheetCellStyleHandle* AStyle, bool AStyleXF, bool AFirst);
+    void WriteXFExt(int AIndex, TgmSpreadSheetCellStyleHandle* AStyle);
+    void WriteStyleRecords();
+    void WritePalette();
+
+    // Globals.
+    void WriteGlobalsBOF();
+    void WriteBOF(quint16 AType);
+    void WriteFilePass();
+    void WriteTabId();
+    void WriteProtect();
+    void WritePassword();
+    void WritePasswordOf(const IgmSpreadSheetProtectionInfo* AInfo, const QString& AOwner);
+    void WriteDate1904();
+    void WriteWindow1();
+    void WriteBoundSheets();
+    void WriteSupBook();
+    void WriteExternSheet();
+    void WriteNames();
+    void WriteName(const QString& ACaption, bool ABuiltIn, int AScope, TgmSpreadSheetCustomFormula* AFormula,
+                   const QString& AText);
+    void WriteRecalcId();
+    void WriteSharedStringTable();
+    void WriteExtSST();
+    void WriteEOF();
+
+    // Sheets.
+    void WriteSheets();
+    void WriteSheet(TgmSpreadSheetTableView* ASheet);
+    void WriteSheetBOF();
+    void WriteIndex();
+    void WriteSheetProtect();
+    void WriteSheetPassword();
+    void WriteCalcMode();
+    void WriteCalcCount();
+    void WriteRefMode();
+    void WriteIteration();
+    void WriteStandardWidth();
+    void WriteDefaultRowHeight();
+    void WriteSetup();
+    void WriteHorizontalPageBreaks();
+    void WriteVerticalPageBreaks();
+    void WriteHeader();
+    void WriteFooter();
+    void WritePrintRowCol();
+    void WritePrintGrid();
+    void WriteGuts();
+    void WriteLeftMargin();
+    void WriteTopMargin();
+    void WriteRightMargin();
+    void WriteBottomMargin();
+    void WriteHCenter();
+    void WriteVCenter();
+    void WriteWsBool();
+    void WriteDimensions();
+    void WriteWindow2();
+    void WriteScl();
+    void WriteColumns();
+    void WriteRows();
+    void WriteCells();
+    void WriteCell(int ARow, TgmSpreadSheetCell& ACell);
+    void WriteFormulaCell(int ARow, TgmSpreadSheetCell& ACell, int AStyle);
+    bool WriteFormulaValue(int ARow, int AColumn, QString& AText);
+    // The STRING record of a text result (the current record ends first).
+    void WriteFormulaString(bool AHasText, const QString& AText);
+    void WriteFormulaTokens(TgmSpreadSheetCustomFormula* AFormula, bool ACellFormula, bool AAbsolute);
+    void WritePane();
+    void WriteSelection();
+    void WriteHyperlinks();
+    void WriteMergedCells();
+    void WriteFeatHdr();
+    int GroupLevel(const TgmSpreadSheetTableItemGroups& AGroups, int AIndex) const;
+
+    TgmXLSRecordWriter FRecordWriter;
+    TgmXLSWriter FWriter;
+    // The finished workbook stream, and the sheets' substreams while the
+    // globals are still to be written.
+    QByteArray FWorkbookData;
+    QByteArray FSheetsData;
+    QByteArray FNamesData;
+    QByteArray* FTarget = nullptr;
+    std::vector<TRecordWriterInfo> FCommonWriters;
+    std::vector<TRecordWriterInfo> FViewWriters;
+    std::unique_ptr<TgmXLSStandardEncryptor> FEncryptor;
+    std::unique_ptr<TgmSpreadSheetExcelColumnWidthHelper> FColumnWidthHelper;
+    TgmSpreadSheetFormulaController* FFormulas = nullptr;
+
+    std::vector<TgmSpreadSheetTableView*> FSheets;
+    std::vector<int> FSheetOffsets;
+    std::vector<int> FBoundSheets;
+    TgmSpreadSheetTableView* FCurrentSheet = nullptr;
+    TRect FCurrentSheetDimensions;
+    // The array formulas of the sheet being written.
+    std::vector<TRect> FArrayAreas;
+
+    // Fonts: the default font takes positions 0 to 4; the font index of
+    // every other is its position + 1 (BIFF8 has no font 4).
+    TgmSpreadSheetFontHandle* FDefaultFont = nullptr;
+    std::vector<TgmSpreadSheetFontHandle*> FAllFonts;
+    QHash<const TgmSpreadSheetFontHandle*, int> FFonts;
+    QHash<const TgmSpreadSheetFormatHandle*, int> FFormats;
+    std::vector<TgmSpreadSheetFormatHandle*> FCustomFormats;
+    // Cell styles in XF order (from XF 21 on) and their XF indexes.
+    std::vector<TgmSpreadSheetCellStyleHandle*> FAllStyles;
+    QHash<const TgmSpreadSheetCellStyleHandle*, int> FStyles;
+    TgmSpreadSheetCellStyleHandle* FLastStyle = nullptr;
+    int FLastStyleIndex = 0;
+    int FDroppedStyles = 0;
+    std::vector<TColor> FPalette;
+    QHash<quint32, int> FColors;
+    int FExtXFCount = 0;
+
+    std::vector<TgmSpreadSheetSharedString*> FSSTList;
+    QHash<const TgmSpreadSheetSharedString*, int> FSST;
+    qint64 FStringUseCount = 0;
+
+    QHash<const TgmSpreadSheetDefinedName*, int> FNameIndexes;
+    QStringList FAddInNames;
+    QHash<QString, int> FAddInIndexes;
+
+    // Left out for the BIFF8 grid: how many cells, on which sheets.
+    qint64 FCellsBeyondLimits = 0;
+    QStringList FSheetsBeyondLimits;
+
+    qint64 FTotalObjectsCount = 0;
+    qint64 FCurrentObject = 0;
+    int FProgressValue = -1;
+};

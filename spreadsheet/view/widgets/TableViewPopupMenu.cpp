@@ -1,0 +1,277 @@
+// The context menu of the cells and the headers.
+#include "spreadsheet/view/widgets/TableViewPopupMenu.h"
+
+#include "platform/Exception.h"
+#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
+#include "spreadsheet/model/Selection.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableItems.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/ClipboardHelper.h"
+#include "spreadsheet/view/ViewInfo.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+#include <span>
+
+std::unique_ptr<IgmSpreadSheetPopupMenu> gmSpreadSheetCreateTableViewPopupMenu(TgmSpreadSheetViewInfo* AControl)
+{
+    return std::make_unique<TgmSpreadSheetBuiltInTableViewPopupMenu>(AControl);
+}
+
+namespace {
+
+// The paste-special items and the options each pastes with.
+struct TPasteOptionItem
+{
+    const TuiResourceString* Caption;
+    TgmSpreadSheetBuiltInTableViewPopupMenu::TTag Tag;
+    TgmSpreadSheetClipboardPasteOptions Options;
+};
+
+using M = TgmSpreadSheetBuiltInTableViewPopupMenu;
+const TPasteOptionItem PasteValueItems[] = {
+    {&sgmBuiltInPopupMenuPasteSpecialValues, M::tagPasteValues, {cpoValues}},
+    {&sgmBuiltInPopupMenuPasteSpecialValuesAndFormatting, M::tagPasteValuesAndNumberFormatting,
+     {cpoValues, cpoNumberFormatting}},
+    {&sgmBuiltInPopupMenuPasteSpecialValuesAndStyles, M::tagPasteValuesAndSourceFormatting,
+     {cpoValues, cpoComments, cpoStyles}},
+};
+const TPasteOptionItem PasteFormulaItems[] = {
+    {&sgmBuiltInPopupMenuPasteSpecialFormulas, M::tagPasteFormulas, {cpoValues, cpoFormulas}},
+    {&sgmBuiltInPopupMenuPasteSpecialFormulasAndFormatting, M::tagPasteFormulasAndNumberFormatting,
+     {cpoValues, cpoFormulas, cpoNumberFormatting}},
+    {&sgmBuiltInPopupMenuPasteSpecialFormulasAndStyles, M::tagPasteKeepSourceFormatting,
+     {cpoValues, cpoFormulas, cpoComments, cpoStyles}},
+    {&sgmBuiltInPopupMenuPasteSpecialFormulasAndColumnWidths, M::tagPasteColumnWidths,
+     {cpoValues, cpoFormulas, cpoComments, cpoStyles, cpoColumnWidths}},
+};
+
+bool SpansAllRows(const TRect& AArea)
+{
+    return AArea.Top == 0 && AArea.Bottom >= gmSpreadSheetMaxRowIndex;
+}
+
+bool SpansAllColumns(const TRect& AArea)
+{
+    return AArea.Left == 0 && AArea.Right >= gmSpreadSheetMaxColumnIndex;
+}
+
+} // namespace
+
+TgmSpreadSheetBuiltInTableViewPopupMenu::TgmSpreadSheetBuiltInTableViewPopupMenu(TgmSpreadSheetViewInfo* AControl)
+    : TgmSpreadSheetPopupMenuWidget(AControl), FControl(AControl), FSpreadSheet(AControl->SpreadSheet())
+{
+}
+
+bool TgmSpreadSheetBuiltInTableViewPopupMenu::Popup(const QPoint& AClientPoint)
+{
+    PopulateMenu();
+    if (DoContextPopup(AClientPoint))
+        return true;
+    return TgmSpreadSheetPopupMenuWidget::Popup(AClientPoint);
+}
+
+bool TgmSpreadSheetBuiltInTableViewPopupMenu::DoContextPopup(const QPoint& AClientPoint)
+{
+    return FSpreadSheet->DoTableViewContextPopup(AClientPoint, this);
+}
+
+QAction* TgmSpreadSheetBuiltInTableViewPopupMenu::AddItem(QMenu* AMenu, const TuiResourceString& ACaption, TTag ATag,
+                                                          bool AEnabled, TCommand ACommand)
+{
+    QAction* action = AMenu->addAction(ACaption.Text());
+    action->setData(int(ATag));
+    // An item without a command is one whose subject the program has not
+    // got yet: it shows, disabled.
+    action->setEnabled(AEnabled && ACommand);
+    if (ACommand)
+        QObject::connect(action, &QAction::triggered, action, [this, ACommand] { Run(ACommand); });
+    return action;
+}
+
+void TgmSpreadSheetBuiltInTableViewPopupMenu::Run(const TCommand& ACommand)
+{
+    TgmSpreadSheetTableView* sheet = FSpreadSheet->ActiveSheetAsTable();
+    if (!sheet)
+        return;
+    try {
+        ACommand(*sheet);
+    } catch (const EuiAbort&) {
+    } catch (const EgmException& E) {
+        if (IgmSpreadSheetDialogs* dialogs = FSpreadSheet->Dialogs())
+            dialogs->ShowMessage(ControlWidget() ? ControlWidget()->window() : nullptr, E.Message(), QString(),
+                                 mdkError, mdbOk);
+    }
+    if (ControlWidget())
+        ControlWidget()->update();
+}
+
+QAction* TgmSpreadSheetBuiltInTableViewPopupMenu::Item(TTag ATag) const
+{
+    std::vector<QMenu*> menus{Menu()};
+    for (size_t i = 0; i < menus.size(); ++i)
+        for (QAction* action : menus[i]->actions()) {
+            if (action->menu())
+                menus.push_back(action->menu());
+            else if (!action->isSeparator() && action->data().toInt() == int(ATag))
+                return action;
+        }
+    return nullptr;
+}
+
+void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateMenu()
+{
+    Menu()->clear();
+    TgmSpreadSheetTableView* sheet = FSpreadSheet->ActiveSheetAsTable();
+    if (!sheet)
+        return;
+    TgmSpreadSheetViewInfo& control = *FControl;
+    AddItem(Menu(), sgmBuiltInPopupMenuCut, tagCut, sheet->CanCutToClipboard(), [&control](TgmSpreadSheetTableView& S) {
+        TgmSpreadSheetTableViewClipboardCommands::CutToClipboard(control, S);
+    });
+    AddItem(Menu(), sgmBuiltInPopupMenuCopy, tagCopy, sheet->CanCopyToClipboard(),
+            [&control](TgmSpreadSheetTableView& S) {
+                TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(control, S);
+            });
+    const bool canPaste = TgmSpreadSheetTableViewClipboardCommands::CanPasteFromClipboard(control, *sheet);
+    AddItem(Menu(), sgmBuiltInPopupMenuPaste, tagPaste, canPaste, [&control](TgmSpreadSheetTableView& S) {
+        TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(control, S);
+    });
+    PopulatePasteItems(*sheet);
+    Menu()->addSeparator();
+    // Floating objects on the sheet are not shown yet, so none can have the
+    // focus: the cell items always follow.
+    PopulateCellItems();
+}
+
+void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulatePasteItems(TgmSpreadSheetTableView& ASheet)
+{
+    TgmSpreadSheetViewInfo& control = *FControl;
+    // The Paste Special dialog is not there yet: its item stays disabled.
+    if (!TgmSpreadSheetTableViewClipboardCommands::CanPasteFromClipboard(control, ASheet, {})) {
+        AddItem(Menu(), sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog, false);
+        return;
+    }
+    QMenu* submenu = Menu()->addMenu(sgmBuiltInPopupMenuPasteSpecial.Text());
+    AddItem(submenu, sgmBuiltInPopupMenuPaste, tagPaste, true, [&control](TgmSpreadSheetTableView& S) {
+        TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(control, S);
+    });
+    for (const auto& group : {std::span<const TPasteOptionItem>(PasteValueItems),
+                              std::span<const TPasteOptionItem>(PasteFormulaItems)}) {
+        submenu->addSeparator();
+        for (const TPasteOptionItem& item : group)
+            AddItem(submenu, *item.Caption, item.Tag, true, [&control, options = item.Options](TgmSpreadSheetTableView& S) {
+                TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(control, S, options);
+            });
+    }
+    submenu->addSeparator();
+    AddItem(submenu, sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog, false);
+}
+
+void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateCellItems()
+{
+    const TgmSpreadSheetOptionsBehavior* behavior = FSpreadSheet->OptionsBehavior();
+    TgmSpreadSheetTableView* sheet = FSpreadSheet->ActiveSheetAsTable();
+    if (!sheet || !behavior->Editing())
+        return;
+    const TRect area = sheet->Selection()->Area();
+    const bool wholeColumns = SpansAllRows(area);
+    const bool wholeRows = SpansAllColumns(area);
+    const bool whole = wholeRows || wholeColumns;
+
+    AddItem(Menu(), sgmBuiltInPopupMenuMergeCells, tagMerge, sheet->CanMergeSelected(),
+            [](TgmSpreadSheetTableView& S) { S.MergeSelected(); });
+    AddItem(Menu(), sgmBuiltInPopupMenuSplitCells, tagUnmerge, sheet->CanSplitSelected(),
+            [](TgmSpreadSheetTableView& S) { S.SplitSelected(); });
+    Menu()->addSeparator();
+    if (behavior->Inserting())
+        AddItem(Menu(), whole ? sgmBuiltInPopupMenuInsert : sgmBuiltInPopupMenuInsertDialog, tagInsert,
+                sheet->CanInsert(), [](TgmSpreadSheetTableView& S) { S.InsertCells(); });
+    if (behavior->Deleting())
+        AddItem(Menu(), whole ? sgmBuiltInPopupMenuDelete : sgmBuiltInPopupMenuDeleteDialog, tagDelete,
+                sheet->CanDelete(), [](TgmSpreadSheetTableView& S) { S.DeleteCells(); });
+    AddItem(Menu(), sgmBuiltInPopupMenuClearContents, tagClearContents, sheet->CanClearCells(),
+            [](TgmSpreadSheetTableView& S) { S.ClearCellValues(); });
+    PopulateCommentItems();
+    const TgmSpreadSheetSheetProtectionOptions* protection = sheet->OptionsProtection();
+    if (behavior->Formatting()) {
+        Menu()->addSeparator();
+        IgmSpreadSheetDialogs* dialogs = FSpreadSheet->Dialogs();
+        AddItem(Menu(), sgmBuiltInPopupMenuFormatCells, tagFormatCells,
+                dialogs && protection->ActualAllowFormatCells(),
+                [dialogs](TgmSpreadSheetTableView& S) { dialogs->ShowFormatCellsDialog(&S, -1); });
+    }
+    if (whole) {
+        const bool canResize =
+            (wholeRows && protection->ActualAllowResizeRows()) || (wholeColumns && protection->ActualAllowResizeColumns());
+        AddItem(Menu(), sgmBuiltInPopupMenuHide, tagHide, canResize,
+                [this](TgmSpreadSheetTableView&) { ChangeVisibility(false); });
+        AddItem(Menu(), sgmBuiltInPopupMenuUnhide, tagUnhide, canResize,
+                [this](TgmSpreadSheetTableView&) { ChangeVisibility(true); });
+    } else {
+        PopulateHyperlinkItems(*sheet);
+    }
+}
+
+// Comments are not kept on the sheet yet: their item shows, disabled.
+void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateCommentItems()
+{
+    Menu()->addSeparator();
+    AddItem(Menu(), sgmBuiltInPopupMenuInsertComment, tagEditComment, false);
+}
+
+void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateHyperlinkItems(TgmSpreadSheetTableView& ASheet)
+{
+    const bool allowEdit = ASheet.OptionsProtection()->ActualAllowEditHyperlinks();
+    const TgmSpreadSheetTableViewSelection* selection = ASheet.Selection();
+    const int row = selection->FocusedRow();
+    const int column = selection->FocusedColumn();
+    // The link is looked up again when an item runs: the one of the click
+    // may have gone meanwhile.
+    auto focusedLink = [row, column](TgmSpreadSheetTableView& S) { return S.Hyperlinks()->FindItem(row, column); };
+    if (allowEdit) {
+        IgmSpreadSheetDialogs* dialogs = FSpreadSheet->Dialogs();
+        AddItem(Menu(), sgmBuiltInPopupMenuCreateHyperlink, tagHyperlink, dialogs && ASheet.IsEditingAllowed(),
+                [dialogs, focusedLink](TgmSpreadSheetTableView& S) { dialogs->ShowEditHyperlinkDialog(&S, focusedLink(S)); });
+    }
+    if (!focusedLink(ASheet))
+        return;
+    // The link opens through the guarded service: a program named by a
+    // document is never run.
+    AddItem(Menu(), sgmBuiltInPopupMenuOpenHyperlink, tagOpenHyperlink, true, [focusedLink](TgmSpreadSheetTableView& S) {
+        if (TgmSpreadSheetHyperlink* link = focusedLink(S))
+            link->Execute();
+    });
+    if (allowEdit)
+        AddItem(Menu(), sgmBuiltInPopupMenuRemoveHyperlink, tagRemoveHyperlink, ASheet.IsEditingAllowed(),
+                [focusedLink](TgmSpreadSheetTableView& S) {
+                    if (TgmSpreadSheetHyperlink* link = focusedLink(S))
+                        S.Hyperlinks()->Delete(link);
+                });
+}
+
+void TgmSpreadSheetBuiltInTableViewPopupMenu::ChangeVisibility(bool AVisible)
+{
+    TgmSpreadSheetTableView* sheet = FSpreadSheet->ActiveSheetAsTable();
+    if (!sheet)
+        return;
+    TgmSpreadSheetViewUpdateLock lock(sheet);
+    TgmSpreadSheetHistoryActionScope action(FSpreadSheet->History(),
+                                            &TgmSpreadSheetHistoryChangeRowColumnItemAction::Create);
+    const TgmSpreadSheetTableViewSelection* selection = sheet->Selection();
+    for (int i = 0; i < selection->Count(); ++i) {
+        const TRect area = selection->Items(i);
+        if (SpansAllColumns(area))
+            sheet->Rows()->SetItemsVisible(area.Top, area.Bottom, AVisible);
+        else if (SpansAllRows(area))
+            sheet->Columns()->SetItemsVisible(area.Left, area.Right, AVisible);
+    }
+}
