@@ -668,7 +668,9 @@ QWidget* TgmSpreadSheetCellStyleEditDialogForm::CreateBorderPage()
     lbLineStyles->setResizeMode(QListView::Adjust);
     lbLineStyles->setFixedSize(160, 137);
     lbLineStyles->setIconSize(QSize(64, 12));
-    lbLineStyles->setGridSize(QSize(76, 18));
+    lbLineStyles->setGridSize(QSize(74, 18));
+    lbLineStyles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbLineStyles->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int i = 0; i < LineStyleCount; ++i)
         lbLineStyles->addItem(new QListWidgetItem);
     lineLayout->addWidget(Caption(sgmFormatCellsDialogBorderLineStyle, lbLineStyles));
