@@ -635,6 +635,32 @@ TEST_F(FormatCellsModelTest, FontResetAndSizes)
     }
 }
 
+TEST(FormatCellsAlignmentPageTest, IndentAndShrinkToFitFollowTheAlignment)
+{
+    struct TCase
+    {
+        std::optional<TgmSpreadSheetDataAlignHorz> Horz;
+        std::optional<bool> Wrap;
+        bool Indent, Shrink;
+    };
+    const TCase cases[] = {
+        {ssahGeneral, false, false, true},     {ssahLeft, false, true, true},
+        {ssahRight, false, true, true},        {ssahDistributed, false, true, false},
+        {ssahCenter, false, false, true},      {ssahFill, false, false, false},
+        {ssahJustify, false, false, false},    {ssahGeneral, true, false, false},
+        {ssahGeneral, std::nullopt, false, true}, // wrap mixed counts as not checked
+        {std::nullopt, false, false, true},       // no alignment counts as General
+    };
+    for (const TCase& c : cases) {
+        TgmSpreadSheetCellStyleEditDialogAlignmentPage page;
+        page.AlignHorz = c.Horz;
+        page.WrapText = c.Wrap;
+        SCOPED_TRACE(testing::Message() << (c.Horz ? int(*c.Horz) : -1) << " wrap " << (c.Wrap ? int(*c.Wrap) : -1));
+        EXPECT_EQ(page.IndentEnabled(), c.Indent);
+        EXPECT_EQ(page.ShrinkToFitEnabled(), c.Shrink);
+    }
+}
+
 TEST(FormatCellsSingleStyleControllerTest, EditsOneStyleAtTheOrigin)
 {
     TgmSpreadSheet book;
