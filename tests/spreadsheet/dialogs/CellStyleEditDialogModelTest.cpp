@@ -131,12 +131,14 @@ TEST(FormatCellsNumberHelperTest, RecognisesCodesAndTheirBeginnings)
         }
         decimals = -7;
         EXPECT_EQ(TNumberHelper::IsPercentageCode(c.Code, decimals), c.Percentage >= 0);
-        if (c.Percentage >= 0)
+        if (c.Percentage >= 0) {
             EXPECT_EQ(decimals, c.Percentage);
+        }
         decimals = -7;
         EXPECT_EQ(TNumberHelper::IsScientificCode(c.Code, decimals), c.Scientific >= 0);
-        if (c.Scientific >= 0)
+        if (c.Scientific >= 0) {
             EXPECT_EQ(decimals, c.Scientific);
+        }
     }
     EXPECT_TRUE(TNumberHelper::IsGeneralCode("General"));
     EXPECT_FALSE(TNumberHelper::IsGeneralCode("0"));
@@ -175,10 +177,12 @@ TEST_F(FormatCellsModelTest, NumberPageOpensOnTheCategoryOfTheCode)
         auto model = Open();
         const TgmSpreadSheetCellStyleEditDialogNumberPage& page = model->Number;
         EXPECT_EQ(page.Category(), c.Category);
-        if (c.Category == nfcNumber || c.Category == nfcPercentage || c.Category == nfcScientific)
+        if (c.Category == nfcNumber || c.Category == nfcPercentage || c.Category == nfcScientific) {
             EXPECT_EQ(page.DecimalPlaces(), c.Decimals);
-        if (c.Category == nfcNumber)
+        }
+        if (c.Category == nfcNumber) {
             EXPECT_EQ(page.UseThousandSeparator(), c.Separator);
+        }
         const QString selected =
             page.TemplateIndex() >= 0 ? page.Templates()[page.TemplateIndex()].DisplayCode : QString();
         EXPECT_EQ(selected, c.Template);
@@ -469,8 +473,9 @@ TEST(FormatCellsBordersPreviewTest, LayoutAndHitTest)
         for (const TCase& c : ACases) {
             TgmSpreadSheetCellStyleEditDialogBorder border = fcdbTop;
             EXPECT_EQ(preview.HitTest(c.Point, border), c.Hit) << c.Point.x() << "," << c.Point.y();
-            if (c.Hit)
+            if (c.Hit) {
                 EXPECT_EQ(border, c.Border) << c.Point.x() << "," << c.Point.y();
+            }
         }
     };
     check({{{3, 64}, true, fcdbLeft}, {{186, 64}, true, fcdbRight}, {{96, 2}, true, fcdbTop},
