@@ -7,6 +7,10 @@
 //
 // Use it once: create, Initialize, Load, show modally, Save after OK only.
 // Nothing reaches the workbook before Save.
+//
+// The frame and the Number page are in CellStyleEditDialog.cpp, the
+// Alignment and Font pages in CellStyleEditDialogTextPages.cpp, the Border,
+// Fill and Protection pages in CellStyleEditDialogLookPages.cpp.
 
 #include "spreadsheet/dialogs/controllers/CellStyleEditDialogModel.h"
 
