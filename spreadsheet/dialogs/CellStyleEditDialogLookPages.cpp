@@ -271,12 +271,10 @@ QWidget* TgmSpreadSheetCellStyleEditDialogForm::CreateFillPage()
     pattern->addStretch();
     grid->addLayout(pattern, 0, 1);
 
-    auto* sample = new QGroupBox(sgmFormatCellsDialogFillSample.Text());
     pbFillPreview = new TgmSpreadSheetPaintBox;
-    pbFillPreview->setMinimumSize(442, 59);
     pbFillPreview->OnPaint = [this](QPainter& APainter) { PaintFillPreview(APainter); };
-    (new QVBoxLayout(sample))->addWidget(pbFillPreview);
-    grid->addWidget(sample, 1, 0, 1, 2);
+    grid->addWidget(gmSpreadSheetPaintBoxGroup(sgmFormatCellsDialogFillSample.Text(), pbFillPreview, QSize(442, 59)), 1,
+                    0, 1, 2);
     grid->setRowStretch(2, 1);
 
     connect(cgFill, &TgmSpreadSheetColorGrid::ColorClicked, this, [this](TColor AColor) {

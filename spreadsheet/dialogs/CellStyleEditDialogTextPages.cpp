@@ -30,6 +30,17 @@ const TuiResourceString* const VertAlignCaptions[] = {&sgmVertAlignTop, &sgmVert
                                                       &sgmVertAlignJustify, &sgmVertAlignDistributed};
 const TuiResourceString* const FontStyleCaptions[] = {&sgmFontStyleRegular, &sgmFontStyleItalic, &sgmFontStyleBold,
                                                       &sgmFontStyleBoldItalic};
+// A fixed list of the captions' texts.
+template <size_t N>
+QComboBox* CaptionsComboBox(const char* AName, const TuiResourceString* const (&ACaptions)[N])
+{
+    auto* result = new QComboBox;
+    result->setObjectName(QLatin1String(AName));
+    for (const TuiResourceString* caption : ACaptions)
+        result->addItem(caption->Text());
+    return result;
+}
+
 const int FontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 } // namespace
 
@@ -40,10 +51,7 @@ QWidget* TgmSpreadSheetCellStyleEditDialogForm::CreateAlignmentPage()
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     grid->addWidget(gmDialogSeparator(sgmFormatCellsDialogTextAlignment), 0, 0, 1, 2);
-    ccbTextAlignHorz = new QComboBox;
-    ccbTextAlignHorz->setObjectName(QStringLiteral("ccbTextAlignHorz"));
-    for (const TuiResourceString* caption : HorzAlignCaptions)
-        ccbTextAlignHorz->addItem(caption->Text());
+    ccbTextAlignHorz = CaptionsComboBox("ccbTextAlignHorz", HorzAlignCaptions);
     grid->addWidget(gmDialogCaption(sgmFormatCellsDialogTextAlignHorz, ccbTextAlignHorz), 1, 0);
     grid->addWidget(ccbTextAlignHorz, 2, 0);
     seTextAlignHorzIndent = new QSpinBox;
@@ -53,10 +61,7 @@ QWidget* TgmSpreadSheetCellStyleEditDialogForm::CreateAlignmentPage()
     seTextAlignHorzIndent->setSpecialValueText(QStringLiteral(" "));
     grid->addWidget(gmDialogCaption(sgmFormatCellsDialogTextAlignHorzIndent, seTextAlignHorzIndent), 1, 1);
     grid->addWidget(seTextAlignHorzIndent, 2, 1);
-    ccbTextAlignVert = new QComboBox;
-    ccbTextAlignVert->setObjectName(QStringLiteral("ccbTextAlignVert"));
-    for (const TuiResourceString* caption : VertAlignCaptions)
-        ccbTextAlignVert->addItem(caption->Text());
+    ccbTextAlignVert = CaptionsComboBox("ccbTextAlignVert", VertAlignCaptions);
     grid->addWidget(gmDialogCaption(sgmFormatCellsDialogTextAlignVert, ccbTextAlignVert), 3, 0);
     grid->addWidget(ccbTextAlignVert, 4, 0);
     grid->addWidget(gmDialogSeparator(sgmFormatCellsDialogTextControl), 5, 0, 1, 2);
@@ -166,12 +171,10 @@ QWidget* TgmSpreadSheetCellStyleEditDialogForm::CreateFontPage()
     cbFontStrikethrough->setObjectName(QStringLiteral("cbFontStrikethrough"));
     (new QVBoxLayout(effects))->addWidget(cbFontStrikethrough);
     grid->addWidget(effects, 5, 0);
-    auto* preview = new QGroupBox(sgmFormatCellsDialogFontPreview.Text());
     pbTextPreview = new TgmSpreadSheetPaintBox;
-    pbTextPreview->setMinimumSize(182, 54);
     pbTextPreview->OnPaint = [this](QPainter& APainter) { PaintFontPreview(APainter); };
-    (new QVBoxLayout(preview))->addWidget(pbTextPreview);
-    grid->addWidget(preview, 5, 1, 1, 2);
+    grid->addWidget(gmSpreadSheetPaintBoxGroup(sgmFormatCellsDialogFontPreview.Text(), pbTextPreview, QSize(182, 54)), 5,
+                    1, 1, 2);
     lbFontWarning = gmDialogNotes();
     lbFontWarning->setObjectName(QStringLiteral("lbFontWarning"));
     grid->addWidget(lbFontWarning, 6, 0, 1, 3);

@@ -5,10 +5,12 @@
 
 #include <QColorDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QVBoxLayout>
 #include <QWidgetAction>
 
 namespace {
@@ -99,6 +101,14 @@ void TgmSpreadSheetPaintBox::mousePressEvent(QMouseEvent* AEvent)
 {
     if (OnMousePress)
         OnMousePress(AEvent->position().toPoint());
+}
+
+QGroupBox* gmSpreadSheetPaintBoxGroup(const QString& ACaption, TgmSpreadSheetPaintBox* ABox, const QSize& AMinimumSize)
+{
+    auto* group = new QGroupBox(ACaption);
+    ABox->setMinimumSize(AMinimumSize);
+    (new QVBoxLayout(group))->addWidget(ABox);
+    return group;
 }
 
 // Colour grid

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QColorDialog;
+class QGroupBox;
 
 class TgmSpreadSheetColorComboBox : public QToolButton
 {
@@ -50,6 +51,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
 };
+
+// A framed group captioned ACaption around ABox of at least AMinimumSize.
+QGroupBox* gmSpreadSheetPaintBoxGroup(const QString& ACaption, TgmSpreadSheetPaintBox* ABox, const QSize& AMinimumSize);
 
 // The palette's colours as a grid of swatches; a click picks one.
 class TgmSpreadSheetColorGrid : public QWidget
