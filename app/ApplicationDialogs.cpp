@@ -2,6 +2,7 @@
 
 #include "platform/Localizer.h"
 #include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/CellStyleEditDialog.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QApplication>
@@ -48,6 +49,11 @@ QMessageBox::StandardButtons ButtonsOf(TgmMessageDialogButtons AButtons)
 }
 
 } // namespace
+
+void TgmApplicationDialogs::ShowFormatCellsDialog(TgmSpreadSheetTableView* view, int page)
+{
+    ::ShowFormatCellsDialog(view, page);
+}
 
 QStringList gmDialogFilterToNameFilters(const QString& AFilter)
 {

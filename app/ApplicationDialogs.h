@@ -1,7 +1,8 @@
 #pragma once
 // The program's dialogs on Qt: message boxes, confirmations, the open and
-// save dialogs and the password prompt. The workbook's other dialogs are not part of the
-// program yet and answer as a workbook without dialogs does.
+// save dialogs, the password prompt and Format Cells. The workbook's other
+// dialogs are not part of the program yet and answer as a workbook without
+// dialogs does.
 
 #include "spreadsheet/model/base/DialogServices.h"
 
@@ -19,7 +20,8 @@ public:
     }
     void ShowEditHyperlinkDialog(TgmSpreadSheetTableView*, TgmSpreadSheetHyperlink*) override {}
     bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer*, int) override { return false; }
-    void ShowFormatCellsDialog(TgmSpreadSheetTableView*, int) override {}
+    // Format Cells over the sheet's selection; OK saves it as one undo step.
+    void ShowFormatCellsDialog(TgmSpreadSheetTableView* view, int page) override;
     void ShowFindAndReplaceDialog(TgmCustomSpreadSheet*, int) override {}
     // OK and Cancel over the active window (the sheet's prompts, such as
     // unmerging the merged cells an insert would cut).

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <malloc.h>
+
 namespace gmBench {
 
 // A "Vm…" field of /proc/self/status in KiB ("VmRSS:" resident now, "VmHWM:"
@@ -25,6 +27,15 @@ inline qint64 StatusKiB(const char* AField)
 inline qint64 ResidentKiB()
 {
     return StatusKiB("VmRSS:");
+}
+
+// Resident now, once the allocator has handed back the free pages it
+// holds: close to what is in use, rather than to the high-water mark of
+// what was freed.
+inline qint64 TrimmedResidentKiB()
+{
+    malloc_trim(0);
+    return ResidentKiB();
 }
 
 inline qint64 PeakResidentKiB()

@@ -33,6 +33,38 @@ inline QByteArray ColumnName(int column)
     return QByteArray(1, char('A' + column));
 }
 
+// A package of one sheet named ASheetName with the worksheet part ASheet;
+// the shared strings and styles parts when given.
+inline QByteArray WorkbookPackage(const QByteArray& ASheetName, const QByteArray& ASheet,
+                                  const QByteArray& AStrings = {}, const QByteArray& AStyles = {})
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TgmZIPStreamWriter writer(&buffer);
+    auto add = [&](const char* name, const QByteArray& data) { writer.AddFile(name, data.constData(), data.size()); };
+    add("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+    add("_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                           "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    add("xl/workbook.xml", "<workbook xmlns:r=\"" + rel.chopped(1) + "\"><sheets><sheet name=\"" + ASheetName +
+                               "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    QByteArray relationships =
+        "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+    if (!AStrings.isEmpty())
+        relationships += "<Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    if (!AStyles.isEmpty())
+        relationships += "<Relationship Id=\"rId3\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/>";
+    add("xl/_rels/workbook.xml.rels", relationships + "</Relationships>");
+    if (!AStyles.isEmpty())
+        add("xl/styles.xml", AStyles);
+    if (!AStrings.isEmpty())
+        add("xl/sharedStrings.xml", AStrings);
+    add("xl/worksheets/sheet1.xml", ASheet);
+    writer.Finish();
+    return bytes;
+}
+
 // ASharedFormulas: the first formula column is written as spreadsheet
 // programs write a filled-down formula, one master with its area and a
 // shared-formula reference in every other cell of it; otherwise every
@@ -76,28 +108,10 @@ inline QByteArray BuildPackage(bool ASharedFormulas = false)
         strings += "<si><t>String number " + QByteArray::number(i) + "</t></si>";
     strings += "</sst>";
 
-    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    TgmZIPStreamWriter writer(&buffer);
-    auto add = [&](const char* name, const QByteArray& data) { writer.AddFile(name, data.constData(), data.size()); };
-    add("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
-    add("_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                           "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-    add("xl/workbook.xml", "<workbook xmlns:r=\"" + rel.chopped(1) +
-                               "\"><sheets><sheet name=\"Big\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
-    add("xl/_rels/workbook.xml.rels",
-        "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
-        "<Relationship Id=\"rId3\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/></Relationships>");
-    add("xl/styles.xml", "<styleSheet><fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/></font>"
-                         "</fonts><fills><fill><patternFill/></fill></fills><borders><border/></borders>"
-                         "<cellXfs><xf/><xf fontId=\"1\"/><xf numFmtId=\"2\"/></cellXfs></styleSheet>");
-    add("xl/sharedStrings.xml", strings);
-    add("xl/worksheets/sheet1.xml", sheet);
-    writer.Finish();
-    return bytes;
+    return WorkbookPackage("Big", sheet, strings,
+                           "<styleSheet><fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/></font>"
+                           "</fonts><fills><fill><patternFill/></fill></fills><borders><border/></borders>"
+                           "<cellXfs><xf/><xf fontId=\"1\"/><xf numFmtId=\"2\"/></cellXfs></styleSheet>");
 }
 
 } // namespace gmBench

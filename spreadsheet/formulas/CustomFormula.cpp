@@ -174,6 +174,17 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
     return FResultValue;
 }
 
+void TgmSpreadSheetCustomFormula::EnsureResult()
+{
+    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    if (HasResult())
+        return;
+    if (controller && controller->CalculationInProcess())
+        controller->EnsureCalculated(this, false);
+    else
+        ResultValue();
+}
+
 TuiVariant TgmSpreadSheetCustomFormula::Value()
 {
     if (FResultValid)

@@ -61,6 +61,12 @@ public:
     // The cached result of the running recalculation (calculated on first
     // request); outside a recalculation the cached one, or 0.
     virtual TgmSpreadSheetFormulaResult* ResultValue();
+    // The same without asking for the result object: a starting value
+    // (read from a file) stays a value until it is recalculated.
+    void EnsureResult();
+    // The result is a plain value, kept without a result object: Value()
+    // answers it and the error code is ecNone.
+    bool HasPlainResult() const { return FHasStartingValue && FStartingError == ecNone && !FResultValue; }
     virtual TuiVariant Value();
     // Value with a blank read as Integer 0.
     TuiVariant ActualValue();

@@ -344,6 +344,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FCachedView = nullptr;
     FCachedViewData = nullptr;
     FEvaluated.clear();
+    FColumnSums.Clear();
     FSpeculationBudget = SpeculationBudget;
     try {
         if (AFull) {
@@ -381,6 +382,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
             for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
                 token->ClearCachedResult();
         FEvaluated.clear();
+        FColumnSums.Clear();
         FRoundValues.clear();
         FRoundResults.clear();
         FIterationCircle = false;
@@ -392,6 +394,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
         for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
             token->ClearCachedResult();
     FEvaluated.clear();
+    FColumnSums.Clear();
     FCalculationInProcess = false;
 }
 
@@ -468,7 +471,7 @@ void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCusto
     FCircularReference = false;
     FIterationCircle = false;
     const size_t firstEvaluated = FEvaluated.size();
-    AFormula->ResultValue();
+    AFormula->EnsureResult();
     if (FIterationCircle && !FCircularReference)
         IterateCircle(AFormula, firstEvaluated);
     if (!FCircularReference)
@@ -494,10 +497,11 @@ void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCusto
         FCircularReferencePaths.push_back(std::move(path));
 }
 
-TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula)
+TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula,
+                                                                                   bool AWantResult)
 {
     if (AFormula->HasResult())
-        return AFormula->CachedResult();
+        return AWantResult ? AFormula->CachedResult() : nullptr;
     // A formula only waiting on the stack below (not being evaluated) is
     // read before its turn when the order of the references differs from
     // what evaluation reads: C5 =SUM(Top)*F1 refers to F1 but stops at the
@@ -524,20 +528,15 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
     // not yet AFormula's. The results that circle gave are dropped, and those
     // formulas are calculated when they are read or have their own turn,
     // where a true circle is met again.
-    struct TFrame
-    {
-        TgmSpreadSheetCustomFormula* Formula;
-        size_t Begin;
-        size_t Next;
-        size_t End;
-    };
-    std::vector<TFrame> frames;
-    std::vector<TgmSpreadSheetCustomFormula*> pending;
+    // The stacks are the controller's, kept between formulas: a nested call
+    // (a reference found while evaluating) works above this one's part.
+    const size_t frameBase = FFrames.size();
+    const size_t pendingBase = FPending.size();
     auto push = [&](TgmSpreadSheetCustomFormula* AItem) {
         AItem->FOnCalculationStack = true;
-        const size_t begin = pending.size();
-        CollectPendingPrecedents(AItem, pending);
-        frames.push_back({AItem, begin, begin, pending.size()});
+        const size_t begin = FPending.size();
+        CollectPendingPrecedents(AItem, FPending);
+        FFrames.push_back({AItem, begin, begin, FPending.size()});
     };
     // A circle met while one formula calculates marks that formula (and,
     // through what they read, the formulas reading it), not the unrelated
@@ -546,17 +545,17 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
     ++FEvaluationDepth;
     try {
         push(AFormula);
-        while (!frames.empty()) {
-            TFrame& frame = frames.back();
+        while (FFrames.size() > frameBase) {
+            TCalculationFrame& frame = FFrames.back();
             if (frame.Next < frame.End) {
-                TgmSpreadSheetCustomFormula* precedent = pending[frame.Next++];
+                TgmSpreadSheetCustomFormula* precedent = FPending[frame.Next++];
                 if (!precedent->HasResult() && !precedent->FOnCalculationStack && precedent->FIteration == 0)
                     push(precedent);
                 continue;
             }
             TgmSpreadSheetCustomFormula* formula = frame.Formula;
-            pending.resize(frame.Begin);
-            frames.pop_back();
+            FPending.resize(frame.Begin);
+            FFrames.pop_back();
             formula->FOnCalculationStack = false;
             if (!formula->HasResult()) {
                 FCircularReference = false;
@@ -568,15 +567,19 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             }
         }
     } catch (...) {
-        for (const TFrame& frame : frames)
-            frame.Formula->FOnCalculationStack = false;
+        for (size_t i = frameBase; i < FFrames.size(); ++i)
+            FFrames[i].Formula->FOnCalculationStack = false;
+        FFrames.resize(frameBase);
+        FPending.resize(pendingBase);
         --FEvaluationDepth;
         FCircularReference = circular || FCircularReference;
         throw;
     }
     --FEvaluationDepth;
     FCircularReference = circular;
-    return AFormula->HasResult() ? AFormula->CachedResult() : AFormula->Evaluate(true);
+    if (AFormula->HasResult())
+        return AWantResult ? AFormula->CachedResult() : nullptr;
+    return AFormula->Evaluate(true);
 }
 
 void TgmSpreadSheetCustomFormulaController::ForgetSpeculativeResults(size_t AFirstEvaluated)
@@ -613,7 +616,7 @@ void TgmSpreadSheetCustomFormulaController::CollectPendingPrecedents(
             if (area.Left == area.Right && area.Top == area.Bottom) {
                 if (IgmSpreadSheetCellData* cell = data->GetCellData(area.Top, area.Left))
                     consider(CellFormula(cell));
-            } else {
+            } else if (!HoldsNoFormula(view, area)) {
                 data->ForEachCell(area, [&consider](IgmSpreadSheetCellData* ACell) { consider(CellFormula(ACell)); });
             }
             auto arrays = FArrayFormulas.find(view);
@@ -730,6 +733,40 @@ IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewData(TgmSprea
     return AView ? dynamic_cast<IgmSpreadSheetViewData*>(AView) : nullptr;
 }
 
+IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ColumnSumsData(TgmSpreadSheetCustomView* AView,
+                                                                              int ATop, int ABottom)
+{
+    if (!FCalculationInProcess || !TgmSpreadSheetColumnSums::Covers(ATop, ABottom))
+        return nullptr;
+    // Array formulas write their elements into cells while the pass runs.
+    const auto arrays = FArrayFormulas.find(AView);
+    if (arrays != FArrayFormulas.end() && arrays->second->Count() > 0)
+        return nullptr;
+    return ViewDataOf(AView);
+}
+
+bool TgmSpreadSheetCustomFormulaController::TrySumColumn(TgmSpreadSheetCustomView* AView, int AColumn, int ATop,
+                                                         int ABottom, long double& ASum, int& ACount)
+{
+    IgmSpreadSheetViewData* data = ColumnSumsData(AView, ATop, ABottom);
+    return data && FColumnSums.TrySum(data, AColumn, ATop, ABottom, ASum, ACount);
+}
+
+bool TgmSpreadSheetCustomFormulaController::HoldsNoFormula(TgmSpreadSheetCustomView* AView, const TRect& AArea)
+{
+    // Narrow areas only: a wide one would build blocks for many columns.
+    constexpr int maxColumns = 8;
+    if (AArea.Right - AArea.Left >= maxColumns)
+        return false;
+    IgmSpreadSheetViewData* data = ColumnSumsData(AView, AArea.Top, AArea.Bottom);
+    if (!data)
+        return false;
+    for (int column = AArea.Left; column <= AArea.Right; ++column)
+        if (!FColumnSums.HasNoFormula(data, column, AArea.Top, AArea.Bottom))
+            return false;
+    return true;
+}
+
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewDataOf(TgmSpreadSheetCustomView* AView)
 {
     if (!FCalculationInProcess)
@@ -773,14 +810,16 @@ void TgmSpreadSheetCustomFormulaController::GetCellValue(TgmSpreadSheetCustomVie
         if (FCircularPath)
             FCircularPath->Add(ARow, AColumn, caption);
         TgmSpreadSheetFormulaResult* result = formula->CalculatingSubResult();
-        if (!result || result->Count() == 0)
-            result = formula->ResultValue();
-        if (result->HasCircularReferences())
+        if (!result || result->Count() == 0) {
+            formula->EnsureResult();
+            result = formula->HasPlainResult() ? nullptr : formula->ResultValue();
+        }
+        if (result && result->HasCircularReferences())
             FCircularReference = true;
         // The value first: an area that does not intersect the reading cell
         // finds its #VALUE! only when its value is taken.
         AValue = formula->ActualValue();
-        AErrorCode = result->ErrorCode();
+        AErrorCode = result ? result->ErrorCode() : ecNone;
         if (FCircularPath && !FCircularReference)
             FCircularPath->Remove(ARow, AColumn, caption);
         break;

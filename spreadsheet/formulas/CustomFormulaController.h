@@ -13,6 +13,7 @@
 
 #include "platform/LocalizerListeners.h"
 #include "spreadsheet/formulas/AbstractFormulaParser.h"
+#include "spreadsheet/formulas/ColumnSums.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaDependencies.h"
 #include "spreadsheet/model/FormulaController.h"
@@ -135,6 +136,12 @@ public:
     void TranslationChanged() override { FormatSettingsChanged(); }
     void FormatChanged() override { UpdateFormatSettings(); }
 
+    // While a recalculation runs: the sum and count of the numbers in
+    // column AColumn of ATop..ABottom of AView, answered from running sums
+    // kept for the pass (ColumnSums.h); false when the caller must walk the
+    // cells.
+    bool TrySumColumn(TgmSpreadSheetCustomView* AView, int AColumn, int ATop, int ABottom, long double& ASum,
+                      int& ACount);
     // The sheet's cell interface (nil for none), remembered for the last
     // sheet while a recalculation runs.
     IgmSpreadSheetViewData* ViewDataOf(TgmSpreadSheetCustomView* AView);
@@ -166,7 +173,9 @@ private:
 
     // Calculates AFormula after the formulas it depends on, from an explicit
     // stack; answers its result.
-    TgmSpreadSheetFormulaResult* EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula);
+    // AWantResult false: nil may be answered once the formula has its
+    // result (a plain value is not turned into a result object).
+    TgmSpreadSheetFormulaResult* EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula, bool AWantResult = true);
     // Drops the circular results of the formulas evaluated from
     // FEvaluated[AFirstEvaluated] on, when a formula calculated ahead met a
     // circle (see EnsureCalculated), and the circle flag.
@@ -232,6 +241,25 @@ private:
     qint64 FSpeculationBudget = 0;
     TgmSpreadSheetCustomView* FCachedView = nullptr;
     IgmSpreadSheetViewData* FCachedViewData = nullptr;
+    // The ordering stacks of EnsureCalculated: a formula waiting for the
+    // formulas it reads (Begin..End in FPending, Next the one to look at).
+    struct TCalculationFrame
+    {
+        TgmSpreadSheetCustomFormula* Formula;
+        size_t Begin;
+        size_t Next;
+        size_t End;
+    };
+    std::vector<TCalculationFrame> FFrames;
+    std::vector<TgmSpreadSheetCustomFormula*> FPending;
+    // Running sums of the columns read by the running recalculation.
+    TgmSpreadSheetColumnSums FColumnSums;
+    // The cells of AView's area are the pass's running sums to ask: the
+    // area is long enough and no array formula writes into the sheet.
+    IgmSpreadSheetViewData* ColumnSumsData(TgmSpreadSheetCustomView* AView, int ATop, int ABottom);
+    // True when no cell of AArea holds a formula, as the running sums know
+    // it; false when one may.
+    bool HoldsNoFormula(TgmSpreadSheetCustomView* AView, const TRect& AArea);
     // KeepDocumentValue's values: few formulas of a document have one, so
     // they live here rather than in every formula.
     struct TDocumentValue

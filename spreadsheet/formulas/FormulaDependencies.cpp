@@ -3,6 +3,8 @@
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/model/base/Areas.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -308,8 +310,11 @@ bool TgmSpreadSheetFormulaDependencies::Reads(const TEntry& AEntry, const TRect&
 {
     if (AEntry.Kind() == ekCell)
         return AEntry.A >= AArea.Top && AEntry.A <= AArea.Bottom && AEntry.B >= AArea.Left && AEntry.B <= AArea.Right;
-    TRect common;
-    return gmSpreadSheetIntersectAreas(FAreas[size_t(AEntry.B)].Area, AArea, common);
+    // Asked for every entry of a block's list: a plain overlap test, without
+    // building the common rectangle.
+    const TRect& filed = FAreas[size_t(AEntry.B)].Area;
+    return std::max(filed.Left, AArea.Left) <= std::min(filed.Right, AArea.Right) &&
+           std::max(filed.Top, AArea.Top) <= std::min(filed.Bottom, AArea.Bottom);
 }
 
 void TgmSpreadSheetFormulaDependencies::ForEachInList(quint64 AKey, quint32 AView, const TRect& AArea,

@@ -5,10 +5,12 @@
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/formulas/FunctionFrame.h"
 #include "spreadsheet/formulas/FunctionToken.h"
+#include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/ViewData.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -189,9 +191,41 @@ TgmExtended SumOfAbsoluteDeviations(const std::vector<double>& AList, TgmExtende
     return sum;
 }
 
+// The sum and count of the numbers of a lone argument that is an area of
+// one column, from the recalculation's running sums (the moving totals and
+// averages of a long column read overlapping areas); false when the walk
+// must do it. They equal the walk's to the last bit (ColumnSums.h).
+bool SumOfColumnArea(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
+                     const TgmSpreadSheetEnumValuesProcessingInfo& AFlags, TgmExtended& ASum, int& ACount)
+{
+    // Cells left out (hidden rows, nested subtotals) or listed one by one
+    // need the walk.
+    if (AFlags.IgnoreHiddenRows || AFlags.ForSubTotal || AFlags.PopulateNumericListWhenAccumulateResult)
+        return false;
+    TgmSpreadSheetCustomFormula* owner = Sender->Owner();
+    TgmSpreadSheetCustomFormulaController* controller = owner ? owner->Controller() : nullptr;
+    if (!controller || !AParams || AParams->Next() || Sender->ArrayContext() || !Sender->Validate())
+        return false;
+    TgmSpreadSheetFormulaToken* chain = AParams->FirstChild();
+    // The area token itself: 3-D areas and the rest walk as they always did.
+    if (!chain || chain->Next() || typeid(*chain) != typeid(TgmSpreadSheetFormulaAreaReferenceToken))
+        return false;
+    TRect bounds;
+    if (!static_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(chain)->GetBounds(bounds) ||
+        bounds.Left != bounds.Right)
+        return false;
+    return controller->TrySumColumn(chain->View(), bounds.Left, bounds.Top, bounds.Bottom, ASum, ACount);
+}
+
 void CalculateSum(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
                   TgmAccumulateOperation AOperation, const TgmSpreadSheetEnumValuesProcessingInfo& AFlags)
 {
+    TgmExtended sum = 0;
+    int count = 0;
+    if (AOperation == aoAdd && SumOfColumnArea(Sender, AParams, AFlags, sum, count)) {
+        PushNumber(Sender, sum);
+        return;
+    }
     TgmAggregateValues values(Sender, AFlags, AOperation, false);
     if (Walk(Sender, AParams, values))
         PushNumber(Sender, values.Result);
@@ -208,6 +242,12 @@ void CalculateProduct(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetF
 void CalculateCount(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
                     const TgmSpreadSheetEnumValuesProcessingInfo& AFlags)
 {
+    TgmExtended sum = 0;
+    int count = 0;
+    if (SumOfColumnArea(Sender, AParams, AFlags, sum, count)) {
+        Sender->AddValue(qint32(count));
+        return;
+    }
     TgmAggregateValues values(Sender, AFlags, aoCount, false);
     if (Walk(Sender, AParams, values))
         Sender->AddValue(qint32(values.FNumericCount));
@@ -227,7 +267,10 @@ void CalculateAverage(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetF
     TgmAggregateValues values(Sender, AFlags, aoAdd, AAllValues);
     int count = 0;
     TgmExtended mean = 0;
-    if (!CalculateMeanAndCount(Sender, AParams, values, count, mean))
+    TgmExtended sum = 0;
+    if (!AAllValues && SumOfColumnArea(Sender, AParams, AFlags, sum, count))
+        mean = count > 0 ? sum / count : 0;
+    else if (!CalculateMeanAndCount(Sender, AParams, values, count, mean))
         return;
     if (count < 1)
         Sender->SetError(ecDivByZero);

@@ -551,6 +551,10 @@ void TgmSpreadSheetTableRows::CellRowChanged(TgmSpreadSheetTableRowCells& ACells
 {
     FCellPages[size_t(ACells.RowIndex() >> CellPageBits)]->Used += ADelta;
     FCellRowCount += ADelta;
+    if (ADelta > 0 && FLastCellRow != UnknownRow)
+        FLastCellRow = std::max(FLastCellRow, ACells.RowIndex());
+    else if (ADelta < 0 && FLastCellRow == ACells.RowIndex())
+        FLastCellRow = UnknownRow;
     if (ADelta < 0 && ACells.FBestFitDirty) {
         ACells.FBestFitDirty = false;
         --FBestFitDirtyCount;
@@ -613,6 +617,7 @@ void TgmSpreadSheetTableRows::MoveRowCells(qint32 ASource, qint32 ATarget)
         target.ItemAt(i)->FRowId = target.FKey;
     FCellPages[size_t(ATarget >> CellPageBits)]->Used++;
     FCellPages[size_t(ASource >> CellPageBits)]->Used--;
+    FLastCellRow = UnknownRow;
 }
 
 void TgmSpreadSheetTableRows::ShiftIndexes(qint32 AFromIndex, qint32 ADelta)

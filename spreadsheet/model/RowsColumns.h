@@ -249,8 +249,14 @@ public:
     // or -1.
     qint32 NextCellRow(qint32 ARow) const;
     qint32 PrevCellRow(qint32 ARow) const;
-    // The last row holding a cell, or -1.
-    qint32 LastCellRow() const { return PrevCellRow(gmMaxRowIndex); }
+    // The last row holding a cell, or -1. Kept between changes: walks over
+    // a column's cells ask it at every step.
+    qint32 LastCellRow() const
+    {
+        if (FLastCellRow == UnknownRow)
+            FLastCellRow = PrevCellRow(gmMaxRowIndex);
+        return FLastCellRow;
+    }
     // The number of rows holding cells.
     qint32 CellRowCount() const { return FCellRowCount; }
     // Calls AProc with the cells of every row of ATop..ABottom that holds
@@ -333,6 +339,10 @@ private:
     TgmSpreadSheetColumnCellCounts FColumnCellCounts;
     quint32 FSlot = 0;
     qint32 FCellRowCount = 0;
+    // LastCellRow as last worked out; UnknownRow once a change may have
+    // moved it down.
+    static constexpr qint32 UnknownRow = -2;
+    mutable qint32 FLastCellRow = UnknownRow;
     std::unique_ptr<std::unique_ptr<TCellPage>[]> FCellPages;
 };
 

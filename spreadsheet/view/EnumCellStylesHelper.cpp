@@ -76,16 +76,21 @@ void TgmSpreadSheetTableViewEnumCellStylesHelper::ProcessArea(const TRect& AArea
     } else if (entireRow) {
         EnumRowStyles(area, AProc);
     }
-    EnumCells(area, AProc, AMemo);
-    if (FEnumDefaultStyles)
+    const qint64 cellCount = EnumCells(area, AProc, AMemo);
+    // Where cells cover the whole area, no position shows anything but a
+    // cell's own style: the row, column and default styles behind them are
+    // not part of the look and would only make every value look mixed.
+    if (FEnumDefaultStyles && cellCount != gmSpreadSheetAreaRowCount(area) * gmSpreadSheetAreaColumnCount(area))
         EnumCrossStyles(area, AProc);
 }
 
-void TgmSpreadSheetTableViewEnumCellStylesHelper::EnumCells(const TRect& AArea,
-                                                            const TgmSpreadSheetCellStyleEnumProcRef& AProc,
-                                                            TgmSpreadSheetCellStyleEditMemo* AMemo)
+qint64 TgmSpreadSheetTableViewEnumCellStylesHelper::EnumCells(const TRect& AArea,
+                                                              const TgmSpreadSheetCellStyleEnumProcRef& AProc,
+                                                              TgmSpreadSheetCellStyleEditMemo* AMemo)
 {
+    qint64 count = 0;
     FSheet->Rows()->ForEachCell(AArea, [&](TgmSpreadSheetCell* cell) {
+        ++count;
         FSheet->EditCellStyle(*cell, [&](TgmSpreadSheetCellStyle& AStyle) {
             // A cell's facade is a plain one: the memo may answer for it.
             if (AMemo)
@@ -94,6 +99,7 @@ void TgmSpreadSheetTableViewEnumCellStylesHelper::EnumCells(const TRect& AArea,
                 AProc(&AStyle, cell->RowIndex(), cell->ColumnIndex(), AArea);
         });
     });
+    return count;
 }
 
 void TgmSpreadSheetTableViewEnumCellStylesHelper::EnumColumnStyles(const TRect& AArea,
@@ -128,6 +134,12 @@ void TgmSpreadSheetTableViewEnumCellStylesHelper::EnumCrossStyles(const TRect& A
     ForEachItem(*FSheet->Rows(), AArea.Top, AArea.Bottom, [&](TgmSpreadSheetTableItem& AItem) {
         auto& row = static_cast<TgmSpreadSheetTableRow&>(AItem);
         ++rowCount;
+        // A row whose cells cover the area's width shows only their styles.
+        qint64 cells = 0;
+        FSheet->Rows()->ForEachCell(TRect(AArea.Left, row.Index(), AArea.Right, row.Index()),
+                                    [&cells](TgmSpreadSheetCell*) { ++cells; });
+        if (cells == width)
+            return;
         qint64 covered = 0;
         ForEachItem(*FSheet->Columns(), AArea.Left, AArea.Right, [&](TgmSpreadSheetTableItem& AColumn) {
             if (row.GetCell(AColumn.Index())) {

@@ -80,8 +80,9 @@ protected:
     void EnumCrossStyles(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc);
 
 private:
-    void EnumCells(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc,
-                   TgmSpreadSheetCellStyleEditMemo* AMemo);
+    // Answers how many cells it reported.
+    qint64 EnumCells(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc,
+                     TgmSpreadSheetCellStyleEditMemo* AMemo);
 
     std::unique_ptr<TCache> FCache;
     bool FEnumDefaultStyles = false;

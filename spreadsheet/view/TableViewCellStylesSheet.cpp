@@ -34,9 +34,9 @@ void TgmSpreadSheetTableViewCellStylesSheet::EndFormatCellAction()
         history->EndAction();
 }
 
-std::vector<TRect> TgmSpreadSheetTableViewCellStylesSheet::GetSelectedAreas() const
+std::vector<TRect> TgmSpreadSheetTableViewCellStylesSheet::SelectedAreas(const TgmSpreadSheetTableView& AView)
 {
-    const TgmSpreadSheetTableViewSelection* selection = FView.Selection();
+    const TgmSpreadSheetTableViewSelection* selection = AView.Selection();
     std::vector<TRect> result;
     if (selection->Count() > 1) {
         for (int i = 0; i < selection->Count(); ++i)

@@ -29,7 +29,10 @@ public:
     // Through the workbook's history; nothing when there is none.
     void BeginFormatCellAction() override;
     void EndFormatCellAction() override;
-    std::vector<TRect> GetSelectedAreas() const override;
+    std::vector<TRect> GetSelectedAreas() const override { return SelectedAreas(FView); }
+    // The selection's areas in order; with fewer than two, its one rectangle
+    // (the focused cell when nothing else is selected).
+    static std::vector<TRect> SelectedAreas(const TgmSpreadSheetTableView& AView);
     void PrepareToSave(const TRect& AArea) override { FEnumHelper.PrepareToSave(AArea); }
     // The cells' styles go through AMemo unless that is switched off.
     void EnumCellStyles(const TRect& AArea, const TgmSpreadSheetCellStyleEnumProcRef& AProc,

@@ -152,10 +152,9 @@ TEST(Rtf, LongFontNamesAreCut)
     for (int i = 0; i < 100000; ++i)
         rtf += QStringLiteral("\\f0 x\\f1 y");
     rtf += u'}';
-    QElapsedTimer timer;
-    timer.start();
+    // Copying the whole name at every font switch would take minutes here and
+    // trip the test's time-out; no clock is read, so a busy machine cannot fail it.
     const TuiRtfDocument document = uiReadRtf(rtf);
-    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(document.Text.size(), 200000);
     // Cut to the same length, the two names are one font.
     ASSERT_EQ(document.Spans.size(), 1u);

@@ -137,3 +137,46 @@ TEST_F(RecalculationAfterEdits, CircularPathsFollowTheSheet)
 }
 
 } // namespace
+
+namespace {
+
+// A calculated value is kept in its formula without a result object; read
+// by other formulas (and shown) it keeps its kind, and what is not a plain
+// value (errors, references, arrays) keeps the rest of what it carries.
+TEST_F(RecalculationAfterEdits, ResultsKeepTheirKindWhenReadByOtherFormulas)
+{
+    const struct
+    {
+        const char* Producer;
+        const char* Reader;
+        const char* Shown;
+    } cases[] = {
+        {"=A1+1", "=ISNUMBER(B%1)&B%1", "TRUE3"},
+        {"=\"x\"&A1", "=ISTEXT(B%1)&B%1", "TRUEx2"},
+        {"=A1>1", "=ISLOGICAL(B%1)&B%1", "TRUETRUE"},
+        {"=DATE(2024,1,A1)", "=YEAR(B%1)*100+DAY(B%1)", "202402"},
+        {"=1/(A1-2)", "=ISERROR(B%1)", "True"},
+        {"=Z99", "=ISNUMBER(B%1)&B%1", "TRUE0"},
+        {"=A1", "=B%1*3", "6"},
+        {"=SUM(A1,A1)", "=B%1/2", "2"},
+    };
+    auto check = [&](const char* AWhen) {
+        for (int i = 0; i < int(std::size(cases)); ++i)
+            EXPECT_EQ(ValueAt(i, 2).ToString(), QString::fromUtf8(cases[i].Shown))
+                << AWhen << ": " << cases[i].Producer << " read by " << cases[i].Reader;
+    };
+    Type(0, 0, "1");
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        Type(i, 1, cases[i].Producer);
+        Type(i, 2, QString::fromUtf8(cases[i].Reader).arg(i + 1).toUtf8().constData());
+    }
+    Type(0, 0, "2");
+    check("after an edit");
+    Controller->Calculate();
+    check("after a full recalculation");
+    Type(0, 0, "1");
+    Type(0, 0, "2");
+    check("after two more edits");
+}
+
+} // namespace

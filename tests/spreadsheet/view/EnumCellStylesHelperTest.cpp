@@ -58,6 +58,22 @@ TEST_F(EnumCellStylesHelperTest, WholeSheetWithTwoStyledColumns)
         << "the columns do not cover the width of the sheet";
 }
 
+TEST_F(EnumCellStylesHelperTest, CellsCoveringTheAreaHideTheStylesBehindThem)
+{
+    helper.SetEnumDefaultStyles(true);
+    sheet->CreateCell(0, 0)->Style()->Font()->SetStyle({fsBold});
+    EXPECT_EQ(Walk(TRect(0, 0, 0, 0)), QStringList({"cell 0,0"}));
+
+    // A styled row whose cells cover the area's width shows only them; in
+    // the next row, half covered, the empty crossing shows.
+    for (int row : {2, 3}) {
+        sheet->Rows()->CreateItem(row)->Style()->Brush()->SetBackgroundColor(clYellow);
+        sheet->CreateCell(row, 0);
+    }
+    sheet->CreateCell(2, 1);
+    EXPECT_EQ(Walk(TRect(0, 2, 1, 3)), QStringList({"cell 2,0", "cell 2,1", "cell 3,0", "fake 3,1"}));
+}
+
 TEST_F(EnumCellStylesHelperTest, CellsRowsAndEmptyCrossingsOfAnArea)
 {
     TgmSpreadSheetTableRow* row = sheet->Rows()->CreateItem(2);

@@ -1,0 +1,239 @@
+// The formula engine at scale, each workload at n and 2n so that growth
+// shows:
+// - full recalculation of n formulas D{n} = A{n}*B{n}+C{n} typed as text;
+// - full recalculation of n sliding sums B{n} = SUM(A{n}:A{n+99});
+// - full recalculation of a chain B{n} = B{n-1}+A{n};
+// - one input changed under the n products (the dependency index at work);
+// - opening an XLSX file of sliding sums without kept values (the load
+//   calculates them all at its end), its formulas written one per cell or as
+//   one shared formula;
+// - memory per formula cell: n formulas C{n} = A{n}*2+B{n} beside 2n values,
+//   distinct texts or one shared formula, placed as a file load places them
+//   and calculated once. Reported as resident bytes per formula cell.
+// Every sheet is built through the text path a user or a file takes, so the
+// figures include what parsing leaves behind.
+#include "BenchMemory.h"
+#include "XLSXBenchPackage.h"
+
+#include "spreadsheet/formats/xlsx/XLSXFormat.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int gmWindow = 100;
+
+struct TScaleBook
+{
+    TScaleBook()
+    {
+        gmSpreadSheetInstallFormulaEngine(Book);
+        Sheet = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
+        Controller = static_cast<TgmSpreadSheetWorkbookFormulaController*>(Book.FormulaController());
+    }
+    TgmSpreadSheet Book;
+    TgmSpreadSheetTableView* Sheet;
+    TgmSpreadSheetWorkbookFormulaController* Controller;
+};
+
+// Puts the formula text of row n (1-based) given by AText into AColumn of
+// rows 0..ARows-1, as a file load places formulas (the relative copies of
+// one text share their parse); AShared writes them as one shared formula.
+void PlaceFormulas(TScaleBook& ABook, int ARows, int AColumn, const std::function<QString(int)>& AText,
+                   bool AShared = false)
+{
+    TgmSpreadSheetFormulaAsTextInfoList list(&ABook.Book);
+    list.SetDocumentLoad(true);
+    list.Reserve(ARows);
+    const TRect none(-1, -1, -1, -1);
+    for (int row = 0; row < ARows; ++row) {
+        TgmSpreadSheetCell* cell = ABook.Sheet->CreateCell(row, AColumn);
+        if (AShared && row > 0)
+            list.AddDependent(cell, 0);
+        else
+            list.Add(cell, AText(row + 1), none, false, false);
+    }
+    list.ResolveReferences();
+}
+
+// A sheet built inside one update lock: AValues fills the values, then the
+// formulas are placed.
+std::unique_ptr<TScaleBook> Build(int ARows, int AColumn, const std::function<void(TScaleBook&)>& AValues,
+                                  const std::function<QString(int)>& AText)
+{
+    auto book = std::make_unique<TScaleBook>();
+    book->Book.BeginUpdate();
+    AValues(*book);
+    PlaceFormulas(*book, ARows, AColumn, AText);
+    book->Book.EndUpdate();
+    return book;
+}
+
+std::unique_ptr<TScaleBook> Products(int ARows)
+{
+    return Build(
+        ARows, 3,
+        [ARows](TScaleBook& ABook) {
+            for (int row = 0; row < ARows; ++row) {
+                ABook.Sheet->CreateCell(row, 0)->SetAsFloat(row * 0.25);
+                ABook.Sheet->CreateCell(row, 1)->SetAsFloat(2);
+                ABook.Sheet->CreateCell(row, 2)->SetAsFloat(1);
+            }
+        },
+        [](int ARow) { return QStringLiteral("=A%1*B%1+C%1").arg(ARow); });
+}
+
+std::unique_ptr<TScaleBook> SlidingSums(int ARows)
+{
+    return Build(
+        ARows, 1,
+        [ARows](TScaleBook& ABook) {
+            for (int row = 0; row < ARows + gmWindow - 1; ++row)
+                ABook.Sheet->CreateCell(row, 0)->SetAsFloat(row % 97 + 0.5);
+        },
+        [](int ARow) { return QStringLiteral("=SUM(A%1:A%2)").arg(ARow).arg(ARow + gmWindow - 1); });
+}
+
+// B1 = A1, B{n} = B{n-1}+A{n}.
+std::unique_ptr<TScaleBook> Chain(int ARows)
+{
+    return Build(
+        ARows, 1,
+        [ARows](TScaleBook& ABook) {
+            for (int row = 0; row < ARows; ++row)
+                ABook.Sheet->CreateCell(row, 0)->SetAsFloat(row % 7);
+        },
+        [](int ARow) {
+            return ARow == 1 ? QStringLiteral("=A1") : QStringLiteral("=B%1+A%2").arg(ARow - 1).arg(ARow);
+        });
+}
+
+void FullRecalculation(benchmark::State& AState, std::unique_ptr<TScaleBook> (*AMake)(int))
+{
+    const int rows = int(AState.range(0));
+    auto book = AMake(rows);
+    for (auto _ : AState)
+        book->Controller->Calculate();
+    AState.counters["formulas/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ProductsFullRecalculation(benchmark::State& AState) { FullRecalculation(AState, Products); }
+void BM_SlidingSumsFullRecalculation(benchmark::State& AState) { FullRecalculation(AState, SlidingSums); }
+void BM_ChainOfSumsFullRecalculation(benchmark::State& AState) { FullRecalculation(AState, Chain); }
+
+// One input changed in the middle of column A: only the formulas reading
+// it are calculated (the products: one; the sliding sums: the 100 over it).
+void OneInputChanged(benchmark::State& AState, std::unique_ptr<TScaleBook> (*AMake)(int))
+{
+    const int rows = int(AState.range(0));
+    auto book = AMake(rows);
+    int value = 0;
+    for (auto _ : AState) {
+        book->Book.BeginUpdate();
+        book->Sheet->Cells(rows / 2, 0)->SetAsFloat(++value);
+        book->Book.EndUpdate();
+    }
+}
+
+void BM_ProductsOneInputChanged(benchmark::State& AState) { OneInputChanged(AState, Products); }
+void BM_SlidingSumsOneInputChanged(benchmark::State& AState) { OneInputChanged(AState, SlidingSums); }
+
+// A sheet of values in column A and sliding sums in column B, without kept
+// values: the load calculates every formula at its end.
+QByteArray SlidingSumsPackage(int ARows, bool AShared)
+{
+    QByteArray sheet;
+    sheet.reserve(qsizetype(ARows) * 120);
+    sheet += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const int last = ARows + gmWindow - 1;
+    for (int row = 1; row <= last; ++row) {
+        const QByteArray r = QByteArray::number(row);
+        sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(row % 97 + 0.5) + "</v></c>";
+        if (row <= ARows) {
+            sheet += "<c r=\"B" + r + "\">";
+            if (!AShared)
+                sheet += "<f>SUM(A" + r + ":A" + QByteArray::number(row + gmWindow - 1) + ")</f>";
+            else if (row == 1)
+                sheet += "<f t=\"shared\" ref=\"B1:B" + QByteArray::number(ARows) + "\" si=\"0\">SUM(A1:A" +
+                         QByteArray::number(gmWindow) + ")</f>";
+            else
+                sheet += "<f t=\"shared\" si=\"0\"/>";
+            sheet += "</c>";
+        }
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    return gmBench::WorkbookPackage("Sums", sheet);
+}
+
+// AState.range(1): the formulas as one shared formula.
+void BM_OpenSlidingSumsXLSX(benchmark::State& AState)
+{
+    gmBench::EnsureApplication();
+    gmSpreadSheetRegisterXLSXFormats();
+    const int rows = int(AState.range(0));
+    const QByteArray package = SlidingSumsPackage(rows, AState.range(1) != 0);
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        auto book = std::make_unique<TgmSpreadSheet>();
+        gmSpreadSheetInstallFormulaEngine(*book);
+        QBuffer stream;
+        stream.setData(package);
+        stream.open(QIODevice::ReadOnly);
+        AState.ResumeTiming();
+        book->LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+        AState.PauseTiming();
+        book.reset();
+        AState.ResumeTiming();
+    }
+    AState.counters["formulas/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Resident bytes per formula cell C{n} = A{n}*2+B{n}, the values excluded,
+// after one full calculation (the results count). AState.range(1): one
+// shared formula instead of a text per cell.
+void BM_FormulaCellBytes(benchmark::State& AState)
+{
+    const int rows = int(AState.range(0));
+    const bool shared = AState.range(1) != 0;
+    double bytesPerCell = 0;
+    for (auto _ : AState) {
+        auto book = std::make_unique<TScaleBook>();
+        book->Book.BeginUpdate();
+        for (int row = 0; row < rows; ++row) {
+            book->Sheet->CreateCell(row, 0)->SetAsFloat(row);
+            book->Sheet->CreateCell(row, 1)->SetAsFloat(1);
+        }
+        book->Book.EndUpdate();
+        const qint64 start = gmBench::TrimmedResidentKiB();
+        book->Book.BeginUpdate();
+        PlaceFormulas(*book, rows, 2, [](int ARow) { return QStringLiteral("=A%1*2+B%1").arg(ARow); }, shared);
+        book->Book.EndUpdate();
+        book->Controller->Calculate();
+        bytesPerCell = double(gmBench::TrimmedResidentKiB() - start) * 1024 / rows;
+        AState.PauseTiming();
+        book.reset();
+        AState.ResumeTiming();
+    }
+    AState.counters["bytes/formula cell"] = bytesPerCell;
+}
+
+} // namespace
+
+BENCHMARK(BM_ProductsFullRecalculation)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SlidingSumsFullRecalculation)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ChainOfSumsFullRecalculation)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProductsOneInputChanged)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SlidingSumsOneInputChanged)->Arg(50000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenSlidingSumsXLSX)->ArgNames({"rows", "shared"})->Args({50000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormulaCellBytes)->ArgNames({"rows", "shared"})->Args({500000, 0})->Args({1000000, 0})->Args({500000, 1})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
