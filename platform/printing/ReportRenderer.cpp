@@ -1,0 +1,200 @@
+#include "platform/printing/ReportRenderer.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainterPath>
+#include <QTextOption>
+
+namespace {
+
+// The resolution of report units.
+constexpr int ReportPixelsPerInch = 96;
+
+// A paint device of report resolution, for measuring text.
+QImage& MeasureImage()
+{
+    static QImage image = [] {
+        QImage result(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = qRound(ReportPixelsPerInch / 0.0254);
+        result.setDotsPerMeterX(dotsPerMeter);
+        result.setDotsPerMeterY(dotsPerMeter);
+        return result;
+    }();
+    return image;
+}
+
+int TextFlags(TuiTextAlignX AAlignX, TuiTextAlignY AAlignY, bool AMultiline)
+{
+    int flags = 0;
+    switch (AAlignX)
+    {
+    case taLeft: flags |= Qt::AlignLeft; break;
+    case taCenterX: flags |= Qt::AlignHCenter; break;
+    case taRight: flags |= Qt::AlignRight; break;
+    case taJustifyX:
+    case taDistributeX: flags |= Qt::AlignJustify; break;
+    }
+    switch (AAlignY)
+    {
+    case taTop: flags |= Qt::AlignTop; break;
+    case taCenterY:
+    case taDistributeY: flags |= Qt::AlignVCenter; break;
+    case taBottom: flags |= Qt::AlignBottom; break;
+    }
+    if (AMultiline)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+} // namespace
+
+QPolygon gmPSRectPolygon(const TRect& R)
+{
+    return QPolygon({QPoint(R.Left, R.Top), QPoint(R.Right, R.Top), QPoint(R.Right, R.Bottom), QPoint(R.Left, R.Bottom)});
+}
+
+QFontMetricsF gmPSReportFontMetrics(const QFont& AFont)
+{
+    return QFontMetricsF(AFont, &MeasureImage());
+}
+
+TgmReportRenderer::TgmReportRenderer(QPainter& APainter, const TgmPSFontPool& AFontPool)
+    : FPainter(APainter), FFontPool(AFontPool)
+{
+}
+
+QColor TgmReportRenderer::ToQColor(TColor AColor) const
+{
+    QColor color = uiColorToQColor(AColor, Qt::black);
+    if (BlackAndWhite && color.alpha() != 0)
+    {
+        const int gray = qGray(color.rgb());
+        color = QColor(gray, gray, gray);
+    }
+    return color;
+}
+
+void TgmReportRenderer::FillRect(const TRect& R, TColor AColor)
+{
+    if (R.IsEmpty() || AColor == clNone)
+        return;
+    FPainter.fillRect(R.ToQRect(), ToQColor(AColor));
+}
+
+void TgmReportRenderer::FillPattern(const TRect& R, const TgmPSFillPatternClass* APattern, TColor APatternColor,
+                                    TColor ABackgroundColor)
+{
+    if (R.IsEmpty())
+        return;
+    QBrush brush(APattern->CreateImage(ToQColor(APatternColor), ToQColor(ABackgroundColor)));
+    // Laid from the report's origin, so that neighbouring cells line up.
+    FPainter.fillRect(R.ToQRect(), brush);
+}
+
+void TgmReportRenderer::FillEdge(const QPolygon& AArea, const TRect& ABand, const TgmPSEdgePatternClass* APattern,
+                                 TColor AColor, TColor ABackgroundColor, bool AVertical)
+{
+    if (!APattern || ABand.IsEmpty() || AColor == clNone)
+        return;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addPolygon(QPolygonF(AArea));
+    path.closeSubpath();
+    if (APattern->Solid)
+    {
+        FPainter.fillPath(path, ToQColor(AColor));
+        return;
+    }
+    QBrush brush(gmPSCreateEdgePatternImage(*APattern, ToQColor(AColor), ToQColor(ABackgroundColor), AVertical));
+    // The pattern starts at the band's own corner, rounded down to an even
+    // position so that dashes of adjacent cells continue.
+    const int left = ABand.Left - ABand.Left % 2;
+    const int top = ABand.Top - ABand.Top % 2;
+    brush.setTransform(QTransform::fromTranslate(AVertical ? ABand.Left : left, AVertical ? top : ABand.Top));
+    FPainter.fillPath(path, brush);
+}
+
+void TgmReportRenderer::FillPolygon(const QPolygon& APoints, TColor AColor)
+{
+    FPainter.save();
+    FPainter.setPen(Qt::NoPen);
+    FPainter.setBrush(ToQColor(AColor));
+    FPainter.drawPolygon(APoints);
+    FPainter.restore();
+}
+
+void TgmReportRenderer::Polyline(const QPoint& AFrom, const QPoint& ATo, TColor AColor)
+{
+    FPainter.save();
+    FPainter.setPen(QPen(ToQColor(AColor), LineThickness()));
+    FPainter.drawLine(AFrom, ATo);
+    FPainter.restore();
+}
+
+QFont TgmReportRenderer::DeviceFont(int AIndex)
+{
+    auto it = FDeviceFonts.find(AIndex);
+    if (it != FDeviceFonts.end())
+        return *it;
+    QFont font = FFontPool.Font(AIndex);
+    QPaintDevice* device = FPainter.device();
+    if (font.pointSizeF() > 0 && device && device->logicalDpiY() > 0)
+        font.setPointSizeF(font.pointSizeF() * ReportPixelsPerInch / device->logicalDpiY());
+    return *FDeviceFonts.insert(AIndex, font);
+}
+
+TColor TgmReportRenderer::FontColor(int AIndex) const
+{
+    return FFontPool.TextColor(AIndex);
+}
+
+void TgmReportRenderer::DrawText(const TRect& R, const QString& AText, int AFontIndex, TuiTextAlignX AAlignX,
+                                 TuiTextAlignY AAlignY, bool AMultiline, bool AEndEllipsis)
+{
+    if (AText.isEmpty() || R.Right <= R.Left)
+        return;
+    FPainter.save();
+    FPainter.setFont(DeviceFont(AFontIndex));
+    FPainter.setPen(ToQColor(FontColor(AFontIndex)));
+    QString text = AText;
+    if (AEndEllipsis && !AMultiline)
+        text = gmPSReportFontMetrics(FFontPool.Font(AFontIndex)).elidedText(text, Qt::ElideRight, R.Width());
+    FPainter.setClipRect(R.ToQRect(), Qt::IntersectClip);
+    FPainter.drawText(QRectF(R.ToQRect()), TextFlags(AAlignX, AAlignY, AMultiline), text);
+    FPainter.restore();
+}
+
+void TgmReportRenderer::DrawCells(TgmReportCell& ARoot, const TRect& AVisible)
+{
+    DrawCellsStage(ARoot, AVisible, rdsBackground);
+    DrawCellsStage(ARoot, AVisible, rdsForeground);
+}
+
+void TgmReportRenderer::DrawCellsStage(TgmReportCell& ACell, const TRect& AVisible, TgmReportDrawStage AStage)
+{
+    // Walked with an explicit stack: the tree is shallow, but its depth is
+    // the report's business, not the stack's.
+    std::vector<TgmReportCell*> stack{&ACell};
+    while (!stack.empty())
+    {
+        TgmReportCell* cell = stack.back();
+        stack.pop_back();
+        const TRect bounds = cell->AbsoluteRect();
+        const bool meets = bounds.Left < AVisible.Right && AVisible.Left < std::max(bounds.Right, bounds.Left + 1) &&
+                           bounds.Top < AVisible.Bottom && AVisible.Top < std::max(bounds.Bottom, bounds.Top + 1);
+        if (cell != &ACell && !meets)
+            continue;
+        if (cell != &ACell)
+            cell->Draw(*this, AStage);
+        for (const auto& item : cell->DataItems())
+        {
+            const TRect R = item->AbsoluteRect();
+            // One unit of slack: lines are drawn on the edges.
+            if (R.Left <= AVisible.Right && AVisible.Left <= R.Right && R.Top <= AVisible.Bottom &&
+                AVisible.Top <= R.Bottom && (R.Width() > 0 && R.Height() > 0))
+                item->Draw(*this, AStage);
+        }
+        for (auto it = cell->Cells().rbegin(); it != cell->Cells().rend(); ++it)
+            stack.push_back(it->get());
+    }
+}
