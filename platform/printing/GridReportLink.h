@@ -150,12 +150,14 @@ protected:
     std::vector<int> FDelimitersHardVert;
     TRect FPrintedRangeCache;
 
+    // Sets an item's text and look from the answers for cell (ACol, ARow).
+    void InitializeDataItem(TgmReportCellString& AItem, int ACol, int ARow);
+
 private:
     void BuildRows();
     void CalculatePages();
     std::vector<int> SplitPages(const std::vector<int>& AEdges, const std::vector<int>& AHardEdges, double AFirst,
                                 double AOthers) const;
-    void InitializeDataItem(TgmReportCellString& AItem, int ACol, int ARow);
     void DrawHeaderFooter(QPainter& APainter, const TgmPrinterPageHeaderFooter& AText, double ATop, double AHeight,
                           double ALeft, double AWidth, bool AFooter, int APageNumber, const QDateTime& APrinted);
 
