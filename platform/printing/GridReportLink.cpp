@@ -117,9 +117,10 @@ void TAbstractgmGridReportLink::BuildRows()
         if (!IsDrawRow(r))
             continue;
         const int height = std::max(0, GetSourceRowHeight(r));
-        TgmReportCell* row = root.AddCell();
-        row->Data = r;
-        row->BoundsRect = TRect(0, y, x, y + height);
+        auto newRow = std::make_unique<TgmReportCell>();
+        newRow->Data = r;
+        newRow->BoundsRect = TRect(0, y, x, y + height);
+        TgmReportCell* row = root.AddCell(std::move(newRow));
         for (int c = 0; c < colCount; ++c)
         {
             if (!drawColumn[size_t(c)])

@@ -59,6 +59,8 @@ TgmReportCell* TgmReportCell::AddCell(std::unique_ptr<TgmReportCell> ACell)
     if (!ACell)
         ACell = std::make_unique<TgmReportCell>();
     ACell->FParent = this;
+    if (!FCells.empty() && ACell->BoundsRect.Top < FCells.back()->BoundsRect.Top)
+        FCellsSortedByTop = false;
     FCells.push_back(std::move(ACell));
     return FCells.back().get();
 }
@@ -86,6 +88,7 @@ void TgmReportCell::RemoveDataItems(int AFirst, int ALast)
 
 void TgmReportCell::ClearCells()
 {
+    FCellsSortedByTop = true;
     FCells.clear();
     FDataItems.clear();
 }

@@ -118,11 +118,16 @@ public:
     // Sets the bounds to the union of the children's (origin kept).
     void AdjustBoundsToChildren();
 
+    // Whether the child cells were added top to bottom (rows are), so that
+    // drawing a page can find its rows by bisection.
+    bool CellsSortedByTop() const { return FCellsSortedByTop; }
+
     void Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage) override;
     std::unique_ptr<TgmReportCustomItem> Clone() const override;
     void Assign(const TgmReportCustomItem& ASource) override;
 
 private:
+    bool FCellsSortedByTop = true;
     std::vector<std::unique_ptr<TgmReportCell>> FCells;
     std::vector<std::unique_ptr<TgmReportCustomItem>> FDataItems;
 };

@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainterPath>
 #include <QTextOption>
+#include <algorithm>
 
 namespace {
 
@@ -148,24 +149,49 @@ TColor TgmReportRenderer::FontColor(int AIndex) const
     return FFontPool.TextColor(AIndex);
 }
 
+const QFontMetricsF& TgmReportRenderer::ReportFontMetrics(int AIndex)
+{
+    auto it = FFontMetrics.find(AIndex);
+    if (it == FFontMetrics.end())
+        it = FFontMetrics.emplace(AIndex, gmPSReportFontMetrics(FFontPool.Font(AIndex))).first;
+    return it->second;
+}
+
 void TgmReportRenderer::DrawText(const TRect& R, const QString& AText, int AFontIndex, TuiTextAlignX AAlignX,
                                  TuiTextAlignY AAlignY, bool AMultiline, bool AEndEllipsis)
 {
     if (AText.isEmpty() || R.Right <= R.Left)
         return;
-    FPainter.save();
-    FPainter.setFont(DeviceFont(AFontIndex));
-    FPainter.setPen(ToQColor(FontColor(AFontIndex)));
+    const QFontMetricsF& metrics = ReportFontMetrics(AFontIndex);
     QString text = AText;
     if (AEndEllipsis && !AMultiline)
-        text = gmPSReportFontMetrics(FFontPool.Font(AFontIndex)).elidedText(text, Qt::ElideRight, R.Width());
+        text = metrics.elidedText(text, Qt::ElideRight, R.Width());
+    if (FCurrentFontIndex != AFontIndex)
+    {
+        FPainter.setFont(DeviceFont(AFontIndex));
+        FPainter.setPen(ToQColor(FontColor(AFontIndex)));
+        FCurrentFontIndex = AFontIndex;
+    }
+    const int flags = TextFlags(AAlignX, AAlignY, AMultiline);
+    // Most texts fit their cell: clipping each of them would cost a clip
+    // path per cell in a PDF.
+    const bool fits = !AMultiline && !text.contains('\n') && metrics.horizontalAdvance(text) <= R.Width() &&
+                      metrics.height() <= R.Height();
+    if (fits)
+    {
+        FPainter.drawText(QRectF(R.ToQRect()), flags, text);
+        return;
+    }
+    FPainter.save();
     FPainter.setClipRect(R.ToQRect(), Qt::IntersectClip);
-    FPainter.drawText(QRectF(R.ToQRect()), TextFlags(AAlignX, AAlignY, AMultiline), text);
+    FPainter.drawText(QRectF(R.ToQRect()), flags, text);
     FPainter.restore();
 }
 
 void TgmReportRenderer::DrawCells(TgmReportCell& ARoot, const TRect& AVisible)
 {
+    // The caller may have changed the painter's font since.
+    FCurrentFontIndex = -1;
     DrawCellsStage(ARoot, AVisible, rdsBackground);
     DrawCellsStage(ARoot, AVisible, rdsForeground);
 }
@@ -173,13 +199,23 @@ void TgmReportRenderer::DrawCells(TgmReportCell& ARoot, const TRect& AVisible)
 void TgmReportRenderer::DrawCellsStage(TgmReportCell& ACell, const TRect& AVisible, TgmReportDrawStage AStage)
 {
     // Walked with an explicit stack: the tree is shallow, but its depth is
-    // the report's business, not the stack's.
-    std::vector<TgmReportCell*> stack{&ACell};
+    // the report's business, not the stack's. Each entry carries the
+    // absolute origin of the cell's parent.
+    struct TEntry
+    {
+        TgmReportCell* Cell;
+        QPoint ParentOrigin;
+    };
+    const TRect rootBounds = ACell.AbsoluteRect();
+    std::vector<TEntry> stack{{&ACell, QPoint(rootBounds.Left - ACell.Left(), rootBounds.Top - ACell.Top())}};
     while (!stack.empty())
     {
-        TgmReportCell* cell = stack.back();
+        const TEntry entry = stack.back();
         stack.pop_back();
-        const TRect bounds = cell->AbsoluteRect();
+        TgmReportCell* cell = entry.Cell;
+        const TRect& own = cell->BoundsRect;
+        const TRect bounds(own.Left + entry.ParentOrigin.x(), own.Top + entry.ParentOrigin.y(),
+                           own.Right + entry.ParentOrigin.x(), own.Bottom + entry.ParentOrigin.y());
         const bool meets = bounds.Left < AVisible.Right && AVisible.Left < std::max(bounds.Right, bounds.Left + 1) &&
                            bounds.Top < AVisible.Bottom && AVisible.Top < std::max(bounds.Bottom, bounds.Top + 1);
         if (cell != &ACell && !meets)
@@ -188,13 +224,25 @@ void TgmReportRenderer::DrawCellsStage(TgmReportCell& ACell, const TRect& AVisib
             cell->Draw(*this, AStage);
         for (const auto& item : cell->DataItems())
         {
-            const TRect R = item->AbsoluteRect();
+            const TRect& r = item->BoundsRect;
+            const TRect R(r.Left + bounds.Left, r.Top + bounds.Top, r.Right + bounds.Left, r.Bottom + bounds.Top);
             // One unit of slack: lines are drawn on the edges.
             if (R.Left <= AVisible.Right && AVisible.Left <= R.Right && R.Top <= AVisible.Bottom &&
-                AVisible.Top <= R.Bottom && (R.Width() > 0 && R.Height() > 0))
+                AVisible.Top <= R.Bottom && R.Width() > 0 && R.Height() > 0)
                 item->Draw(*this, AStage);
         }
-        for (auto it = cell->Cells().rbegin(); it != cell->Cells().rend(); ++it)
-            stack.push_back(it->get());
+        const auto& children = cell->Cells();
+        auto first = children.begin(), last = children.end();
+        if (cell->CellsSortedByTop())
+        {
+            // Rows above the visible part end before it; a row starting
+            // below it is the first one not drawn.
+            const int top = AVisible.Top - bounds.Top, bottom = AVisible.Bottom - bounds.Top;
+            first = std::partition_point(children.begin(), children.end(),
+                                         [top](const auto& c) { return c->BoundsRect.Top < top && c->BoundsRect.Bottom < top; });
+            last = std::partition_point(first, children.end(), [bottom](const auto& c) { return c->BoundsRect.Top <= bottom; });
+        }
+        for (auto it = std::make_reverse_iterator(last); it != std::make_reverse_iterator(first); ++it)
+            stack.push_back({it->get(), QPoint(bounds.Left, bounds.Top)});
     }
 }

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QRegion>
+#include <map>
 
 class TgmReportRenderer
 {
@@ -49,9 +50,13 @@ public:
 private:
     void DrawCellsStage(TgmReportCell& ACell, const TRect& AVisible, TgmReportDrawStage AStage);
 
+    const QFontMetricsF& ReportFontMetrics(int AIndex);
+
     QPainter& FPainter;
     const TgmPSFontPool& FFontPool;
     QHash<int, QFont> FDeviceFonts;
+    std::map<int, QFontMetricsF> FFontMetrics;
+    int FCurrentFontIndex = -1;
 };
 
 // The corners of R as a polygon whose edges are R's edges.
