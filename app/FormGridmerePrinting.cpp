@@ -23,4 +23,7 @@ void TFormGridmere::BindPrintingActions()
     FExportToPdfAction->setObjectName(QStringLiteral("actExportToPdf"));
     connect(FExportToPdfAction, &QAction::triggered, this,
             [this, &repository] { repository.ExportReportToPdf(this, &SpreadSheet()); });
+    // The repository keeps a link per workbook: it goes with the form.
+    TgmCustomSpreadSheet* book = &SpreadSheet();
+    connect(this, &QObject::destroyed, [book] { TgmPrintingRepository::Instance().Unregister(book); });
 }

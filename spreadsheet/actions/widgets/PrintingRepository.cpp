@@ -1,13 +1,13 @@
 #include "spreadsheet/actions/widgets/PrintingRepository.h"
 
 #include "platform/printing/PrintingMessages.h"
+#include "platform/widgets/PrintPreviewWindow.h"
 #include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -72,14 +72,10 @@ void TgmPrintingRepository::PreviewReport(QWidget* AParent, TgmCustomSpreadSheet
     TgmSpreadSheetDocumentBasedReportLink* link = LinkOf(AComponent);
     if (!link || !PrepareReport(AParent, *link))
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(link->PrinterPage().ToPageLayout());
-    QPrintPreviewDialog dialog(&printer, AParent);
-    dialog.setWindowTitle(sgmPSPreviewCaption.Text());
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [link](QPrinter* APrinter) { link->PrintTo(*APrinter); });
-    dialog.exec();
+    TgmPSPreviewWindow window(*link, AParent);
+    window.OnPrint = [&window, this, AComponent] { PrintReport(&window, AComponent); };
+    window.OnExportPdf = [&window, this, AComponent] { ExportReportToPdf(&window, AComponent); };
+    window.exec();
 }
 
 bool TgmPrintingRepository::ExportReportToPdf(TgmCustomSpreadSheet* AComponent, const QString& AFileName)

@@ -4,7 +4,7 @@
 // exports its active sheet, following the sheet's page setup.
 //
 // Printing goes through the system's print dialog, the preview through
-// Qt's preview window painting the link's pages, and the PDF export writes
+// the printing system's preview window, and the PDF export writes
 // a temporary file that replaces the target only when complete.
 
 #include <QString>
