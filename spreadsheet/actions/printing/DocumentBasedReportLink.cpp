@@ -1,15 +1,14 @@
 #include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
 
-#include "platform/printing/PrintingMessages.h"
+#include "spreadsheet/actions/printing/PageSetupTransfer.h"
+
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
-#include "spreadsheet/model/print/HeaderFooterOptions.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -18,13 +17,6 @@ constexpr int LastSheetRow = 1048575;
 
 bool InRange(int AValue, int AFirst, int ALast) { return AFirst >= 0 && AValue >= AFirst && AValue <= ALast; }
 
-int PageLength(double AInches, const TgmPrinterPage& APage)
-{
-    double value = AInches;
-    if (APage.Units == TgmPrinterPage::muMillimeters)
-        value = double(float(value) * 25.4f);
-    return int(std::lround(value * 1000));
-}
 
 } // namespace
 
@@ -292,97 +284,4 @@ void TgmSpreadSheetDocumentBasedReportLink::BeforeCalculatePages()
     for (quint32 r : options->Pagination().RowPageBreaks())
         if (int(r) >= FPrintArea.Top && int(r) <= FPrintArea.Bottom)
             AddPageBreak(int(r) + 1);
-}
-
-// TgmSpreadSheetMacroConverter
-
-QString TgmSpreadSheetMacroConverter::EvalDate(const QString&, int&, int)
-{
-    return '[' + sgmPSDatePrintedTemplate.Text() + ']';
-}
-
-QString TgmSpreadSheetMacroConverter::EvalPageNumber(const QString&, int&, int)
-{
-    return '[' + sgmPSPageNumberTemplate.Text() + ']';
-}
-
-QString TgmSpreadSheetMacroConverter::EvalPageCount(const QString&, int&, int)
-{
-    return '[' + sgmPSTotalPagesTemplate.Text() + ']';
-}
-
-QString TgmSpreadSheetMacroConverter::EvalSheetName(const QString&, int&, int)
-{
-    return FSheetCaption;
-}
-
-QString TgmSpreadSheetMacroConverter::EvalTime(const QString&, int&, int)
-{
-    return '[' + sgmPSTimePrintedTemplate.Text() + ']';
-}
-
-void TgmSpreadSheetMacroConverter::Decode(const QString& ASheetCaption, TgmPrinterPageHeaderFooter& ATarget,
-                                          const TgmSpreadSheetTableViewOptionsPrintHeaderFooterText& ASource)
-{
-    TgmSpreadSheetMacroConverter converter(ASheetCaption);
-    for (int i = 0; i < TgmPrinterPageHeaderFooter::SectionCount; ++i)
-    {
-        const QString text = converter.Expand(ASource.Section(i));
-        ATarget.Sections[size_t(i)] = text.isEmpty() ? QStringList() : text.split('\n');
-    }
-}
-
-void gmPSPrintOptionsToPrinterPage(const TgmSpreadSheetTableViewOptionsPrint& AOptions, const QString& ASheetCaption,
-                                   TgmPrinterPage& APage)
-{
-    APage.BeginUpdate();
-    const auto& printing = AOptions.Printing();
-    const auto& page = AOptions.Page();
-    APage.GrayShading = printing.ActualBlackAndWhite();
-    APage.PageOrder = printing.ActualPageOrder() == opppOverThenDown ? TgmPrinterPage::poOverThenDown
-                                                                    : TgmPrinterPage::poDownThenOver;
-    APage.Orientation = page.Orientation() == oppoLandscape ? TgmPrinterPage::poLandscape : TgmPrinterPage::poPortrait;
-    APage.CenterOnPageH = printing.ActualHorizontalCentered();
-    APage.CenterOnPageV = printing.ActualVerticalCentered();
-    if (page.ScaleMode() == oppsmAdjustToScale)
-    {
-        APage.ScaleMode = TgmPrinterPage::smAdjust;
-        APage.ScaleFactor = page.Scale();
-    }
-    else if (page.ScaleMode() == oppsmFitToPage)
-    {
-        APage.FitToPagesHorizontally = int(page.FitToWidth());
-        APage.FitToPagesVertically = int(page.FitToHeight());
-        APage.ScaleMode = TgmPrinterPage::smFit;
-    }
-    const auto& margins = page.Margins();
-    if (margins.Assigned())
-    {
-        APage.MarginBottom = PageLength(margins.Bottom(), APage);
-        APage.MarginLeft = PageLength(margins.Left(), APage);
-        APage.MarginRight = PageLength(margins.Right(), APage);
-        APage.MarginTop = PageLength(margins.Top(), APage);
-        APage.FooterDistance = PageLength(margins.Footer(), APage);
-        APage.HeaderDistance = PageLength(margins.Header(), APage);
-    }
-    const auto& paper = page.Paper();
-    if (!paper.Assigned())
-        APage.SetDMPaper(TgmPrinterPage::A4Paper);
-    else if (paper.SizeID() != 0)
-        APage.SetDMPaper(paper.SizeID());
-    else
-    {
-        APage.DMPaper = TgmPrinterPage::UserDefinedPaper;
-        APage.PageSize = QSize(PageLength(paper.CustomSize().X(), APage), PageLength(paper.CustomSize().Y(), APage));
-    }
-    const auto& headerFooter = AOptions.HeaderFooter();
-    TgmSpreadSheetMacroConverter::Decode(ASheetCaption, APage.PageFooter, headerFooter.CommonFooter());
-    TgmSpreadSheetMacroConverter::Decode(ASheetCaption, APage.PageHeader, headerFooter.CommonHeader());
-    for (TgmPrinterPageHeaderFooter* text : {&APage.PageFooter, &APage.PageHeader})
-    {
-        text->AdjustOnScale = headerFooter.ActualScaleWithDocument();
-        text->AlignWithMargins = headerFooter.ActualAlignWithMargins();
-    }
-    APage.Changed();
-    APage.EndUpdate();
 }

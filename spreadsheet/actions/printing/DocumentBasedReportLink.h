@@ -13,10 +13,8 @@
 // Left out on purpose: comments and floating objects.
 
 #include "spreadsheet/actions/printing/SpreadSheetReportLink.h"
-#include "spreadsheet/model/print/HeaderFooterMacros.h"
 
 class TgmSpreadSheetTableViewOptionsPrint;
-class TgmSpreadSheetTableViewOptionsPrintHeaderFooterText;
 
 class TgmSpreadSheetDocumentBasedReportLink : public TgmSpreadSheetAbstractReportLink
 {
@@ -69,29 +67,3 @@ private:
     TRect FRowsToRepeatArea{-1, -1, -1, -1};
     TRect FSelectionRect{-1, -1, -1, -1};
 };
-
-// Translates header and footer texts between the sheet's "&" codes and the
-// printing system's "[template]" functions.
-class TgmSpreadSheetMacroConverter : public TgmSpreadSheetAbstractHeaderFooterMacroExpander
-{
-public:
-    explicit TgmSpreadSheetMacroConverter(const QString& ASheetCaption) : FSheetCaption(ASheetCaption) {}
-    // The three sections of ASource expanded into the page's sections.
-    static void Decode(const QString& ASheetCaption, TgmPrinterPageHeaderFooter& ATarget,
-                       const TgmSpreadSheetTableViewOptionsPrintHeaderFooterText& ASource);
-
-protected:
-    QString EvalDate(const QString& S, int& AIndex, int ALength) override;
-    QString EvalPageNumber(const QString& S, int& AIndex, int ALength) override;
-    QString EvalPageCount(const QString& S, int& AIndex, int ALength) override;
-    QString EvalSheetName(const QString& S, int& AIndex, int ALength) override;
-    QString EvalTime(const QString& S, int& AIndex, int ALength) override;
-
-private:
-    QString FSheetCaption;
-};
-
-// The sheet's print options onto a printer page; the page keeps what the
-// options leave at their defaults.
-void gmPSPrintOptionsToPrinterPage(const TgmSpreadSheetTableViewOptionsPrint& AOptions, const QString& ASheetCaption,
-                                   TgmPrinterPage& APage);

@@ -111,7 +111,7 @@ int TgmSpreadSheetAbstractReportLink::LeftEnd(int ACol, int ARow, int N)
             break;
         TgmReportCellSSString* item = k > 0 ? grid.GetCell(k - 1, ARow) : nullptr;
         if (!item || item->IsFixed() || item->IsMerged() || !item->Text.isEmpty())
-            return grid.GetColOffset(k) < grid.GetColOffset(ACol) || k < ACol ? grid.GetColOffset(k) : 0;
+            return grid.GetColOffset(k);
         --k;
     }
     return grid.GetColOffset(ACol) < L ? 0 : L;

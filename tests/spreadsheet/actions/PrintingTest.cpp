@@ -3,6 +3,7 @@
 
 #include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/actions/printing/ExcelPatterns.h"
+#include "spreadsheet/actions/printing/PageSetupTransfer.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/TableViewOptions.h"
@@ -209,6 +210,210 @@ TEST_F(TPrintingTest, PrintsTwoPagesToPdf)
     const QByteArray pdf = file.readAll();
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
+}
+
+TEST_F(TPrintingTest, EmptyCellsOfAFilledRowPrintTheRowsFill)
+{
+    SetText(0, 0, "a");
+    SetText(1, 0, "b");
+    SetText(1, 3, "c");
+    Sheet->Rows()->CreateItem(1)->Style()->Brush()->SetBackgroundColor(clYellow);
+    ASSERT_TRUE(Link.RebuildReport());
+    // C2 has no cell: it prints the row's fill, with and without rules.
+    TgmReportCellSSString* c2 = Item(2, 1);
+    ASSERT_TRUE(c2);
+    EXPECT_FALSE(c2->Transparent);
+    EXPECT_EQ(c2->Color, TColor(clYellow));
+}
+
+TEST_F(TPrintingTest, TitlesAreTheRowsTheSheetNamesAfterHiddenRows)
+{
+    for (int r = 0; r < 30; ++r)
+        SetText(r, 0, QString::number(r + 1));
+    Sheet->Rows()->CreateItem(0)->SetVisible(false);
+    Options().Source().Area().SetRect(TRect(0, 9, 3, 29));
+    Options().Source().RowsToRepeat().SetRect(TRect(0, 2, 16383, 3));
+    ASSERT_TRUE(Link.RebuildReport());
+    Link.PageCount();
+    const TgmReportCell& header = Link.ReportCells().HeaderCells();
+    ASSERT_EQ(header.CellCount(), 2);
+    auto* first = dynamic_cast<TgmReportCellSSString*>(header.Cell(0)->DataItem(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Text, "3");
+    EXPECT_EQ(header.Cell(0)->Top(), 0);
+}
+
+TEST_F(TPrintingTest, ZeroDefaultWidthEndsTheExtraColumns)
+{
+    SetText(0, 0, "a text much longer than its cell at the last used column");
+    Sheet->Columns()->SetDefaultSize(0);
+    Sheet->Columns()->CreateItem(0)->SetSize(40);
+    ASSERT_TRUE(Link.RebuildReport());
+    EXPECT_EQ(Link.ExtraColumnCount(), 0);
+}
+
+TEST_F(TPrintingTest, OverflowDirections)
+{
+    struct TCase
+    {
+        TgmSpreadSheetDataAlignHorz Align;
+        bool NeighboursFilled;
+        bool RunsLeft, RunsRight;
+    };
+    const TCase cases[] = {
+        {ssahLeft, false, false, true},   {ssahLeft, true, false, false},  {ssahRight, false, true, false},
+        {ssahRight, true, false, false},  {ssahCenter, false, true, true}, {ssahCenter, true, false, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(int(c.Align) * 10 + c.NeighboursFilled);
+        Sheet->ClearCells(TRect(0, 0, 10, 10));
+        SetText(0, 0, "w");
+        SetText(0, 8, "w");
+        SetText(2, 4, "a text far too long for one column");
+        Cell(2, 4)->Style()->SetAlignHorz(c.Align);
+        if (c.NeighboursFilled)
+        {
+            SetText(2, 3, "x");
+            SetText(2, 5, "y");
+        }
+        ASSERT_TRUE(Link.RebuildReport());
+        TgmReportCellSSString* item = Item(4, 2);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->TextExtentLeft != 0 && item->TextExtentLeft < item->AbsoluteRect().Left, c.RunsLeft);
+        EXPECT_EQ(item->TextExtentRight > item->AbsoluteRect().Right, c.RunsRight);
+    }
+}
+
+// Corner resolution over a 2 x 2 block of items with the borders given.
+struct TCornerCase
+{
+    const char* Name;
+    const TgmPSEdgePatternClass* OwnBottom;
+    TColor OwnBottomColor;
+    const TgmPSEdgePatternClass* OwnRight;
+    TColor OwnRightColor;
+    int RightSub;  // of the own right side at its bottom end
+    int BottomSub; // of the own bottom side at its right end
+};
+
+TEST(TReportCellCorners, BottomRightCornerResolution)
+{
+    const TCornerCase cases[] = {
+        {"same colour", &TgmPSSolidEdgePattern, clBlack, &TgmPSSolidEdgePattern, clBlack, 0, 0},
+        {"thick wins", &TgmPSThickSolidEdgePattern, clBlack, &TgmPSSolidEdgePattern, clRed, 3, 0},
+        {"darker wins", &TgmPSSolidEdgePattern, clYellow, &TgmPSSolidEdgePattern, clNavy, 0, 1},
+        {"lighter later line loses", &TgmPSSolidEdgePattern, clNavy, &TgmPSSolidEdgePattern, clYellow, 1, 0},
+        // Without neighbours the own lines stand in for theirs: the double
+        // line meets itself and wins.
+        {"lone double line", &TgmPSDoubleLineSolidEdgePattern, clBlack, &TgmPSSolidEdgePattern, clBlack, 3, 0},
+    };
+    for (const TCornerCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TgmReportCells report;
+        for (int r = 0; r < 2; ++r)
+        {
+            auto row = std::make_unique<TgmReportCell>();
+            row->BoundsRect = TRect(0, r * 20, 128, r * 20 + 20);
+            TgmReportCell* added = report.Cells().AddCell(std::move(row));
+            for (int col = 0; col < 2; ++col)
+            {
+                auto item = std::make_unique<TgmReportCellSSString>();
+                item->BoundsRect = TRect(col * 64, 0, col * 64 + 64, 20);
+                added->AddDataItem(std::move(item));
+            }
+        }
+        TgmPSGridCellsAdapter grid(&report);
+        TgmReportCellSSString* own = grid.GetCell(0, 0);
+        own->SetBorder(csBottom, {c.OwnBottomColor, c.OwnBottom});
+        own->SetBorder(csRight, {c.OwnRightColor, c.OwnRight});
+        own->CalculateBorderSubs(grid, 0, 0);
+        EXPECT_EQ(own->GetBorderSub(csRight, cbsBottomRight), c.RightSub);
+        EXPECT_EQ(own->GetBorderSub(csBottom, cbsBottomRight), c.BottomSub);
+    }
+}
+
+TEST(TReportCellCorners, DoubleLinesMeetingAreMitred)
+{
+    TgmReportCells report;
+    auto row = std::make_unique<TgmReportCell>();
+    row->BoundsRect = TRect(0, 0, 64, 20);
+    report.Cells().AddCell(std::move(row))->AddDataItem(std::make_unique<TgmReportCellSSString>());
+    auto* item = static_cast<TgmReportCellSSString*>(report.Cells().Cell(0)->DataItem(0));
+    item->BoundsRect = TRect(0, 0, 64, 20);
+    item->SetBorder(csTop, {clBlack, &TgmPSDoubleLineSolidEdgePattern});
+    item->SetBorder(csLeft, {clBlack, &TgmPSDoubleLineSolidEdgePattern});
+    TgmPSGridCellsAdapter grid(&report);
+    item->CalculateBorderSubs(grid, 0, 0);
+    item->CalculateBorderSlants(grid, 0, 0);
+    // Both double lines win the corner; each is cut on the slant there.
+    EXPECT_EQ(item->GetBorderSub(csTop, cbsTopLeft), 0);
+    EXPECT_TRUE(item->GetBorderSlant(csTop, cbcBottomLeft));
+    EXPECT_TRUE(item->GetBorderSlant(csLeft, cbcTopRight));
+    EXPECT_FALSE(item->GetBorderSlant(csTop, cbcBottomRight));
+    const QPolygon region = item->CreateDoubleLineBorderRegion(csTop, TRect(0, 0, 64, 3), 1);
+    EXPECT_EQ(region[3], QPoint(2, 3));
+}
+
+TEST(TMacroConverter, HeaderTextsRoundTrip)
+{
+    struct TCase
+    {
+        const char* Sheet;
+        const char* Page;   // the page's text after decoding
+        const char* Edited; // the user's page text; nullptr: unchanged
+        const char* Stored; // the sheet's text after encoding
+    };
+    const TCase cases[] = {
+        {"Page &P of &N", "Page [Page #] of [Total Pages]", nullptr, "Page &P of &N"},
+        {"&Bbold&B word", "bold word", nullptr, "&Bbold&B word"},
+        {"A && B", "A & B", nullptr, "A && B"},
+        {"", "", "Tom & Jerry", "Tom && Jerry"},
+        {"", "", "[Date & Time Printed] on [Machine Name]", nullptr},
+        {"&A", "Sheet1", "[Page #] / [Total Pages]", "&P / &N"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Sheet);
+        TgmSpreadSheetTableViewOptionsPrintHeaderFooterText text(nullptr, nullptr);
+        text.SetCenterSection(c.Sheet);
+        TgmPrinterPageHeaderFooter page;
+        TgmSpreadSheetMacroConverter::Decode("Sheet1", page, text);
+        EXPECT_EQ(page.Sections[1].join('\n'), c.Page);
+        if (c.Edited)
+            page.Sections[1] = QStringList{c.Edited};
+        TgmSpreadSheetMacroConverter::Encode("Sheet1", text, page);
+        if (c.Stored)
+            EXPECT_EQ(text.CenterSection(), c.Stored);
+        else
+            EXPECT_TRUE(text.CenterSection().startsWith("&D &T on "));
+        // A footer with only a centre section counts as assigned.
+        EXPECT_EQ(text.Assigned(), !text.CenterSection().isEmpty());
+    }
+}
+
+TEST_F(TPrintingTest, EditedPageGoesBackIntoTheOptions)
+{
+    Options().HeaderFooter().FirstPageHeader().SetCenterSection("first");
+    TgmPrinterPage page;
+    page.MarginLeft = 19050;
+    page.Orientation = TgmPrinterPage::poLandscape;
+    page.ScaleMode = TgmPrinterPage::smFit;
+    page.FitToPagesHorizontally = 1;
+    page.FitToPagesVertically = 2;
+    gmPSPrinterPageToPrintOptions(page, "Sheet1", Options());
+    EXPECT_DOUBLE_EQ(Options().Page().Margins().Left(), 0.75);
+    EXPECT_EQ(Options().Page().Orientation(), oppoLandscape);
+    EXPECT_EQ(Options().Page().ScaleMode(), oppsmFitToPage);
+    EXPECT_EQ(Options().Page().FitToHeight(), 2u);
+    EXPECT_EQ(Options().Page().Paper().SizeID(), 9);
+    EXPECT_FALSE(Options().HeaderFooter().FirstPageHeader().Assigned());
+    // And forth again: the same page.
+    TgmPrinterPage again;
+    gmPSPrintOptionsToPrinterPage(Options(), "Sheet1", again);
+    EXPECT_EQ(again.MarginLeft, 19050);
+    EXPECT_EQ(again.FitToPagesVertically, 2);
 }
 
 } // namespace
