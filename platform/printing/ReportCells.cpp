@@ -244,6 +244,25 @@ void TgmReportCellString::DrawBorders(TgmReportRenderer& ARenderer, const TRect&
     }
 }
 
+std::unique_ptr<TgmReportCustomItem> TgmReportCellFormattedLabel::Clone() const
+{
+    auto result = std::make_unique<TgmReportCellFormattedLabel>();
+    result->Assign(*this);
+    return result;
+}
+
+void TgmReportCellFormattedLabel::Assign(const TgmReportCustomItem& ASource)
+{
+    TgmReportCellString::Assign(ASource);
+    if (auto* label = dynamic_cast<const TgmReportCellFormattedLabel*>(&ASource))
+        Runs = label->Runs;
+}
+
+void TgmReportCellFormattedLabel::DrawText(TgmReportRenderer& ARenderer, const TRect& R)
+{
+    ARenderer.DrawFormattedText(GetTextRect(R), Text, Runs, TextAlignX, TextAlignY, Multiline);
+}
+
 TgmReportCells::TgmReportCells()
     : FCells(std::make_unique<TgmReportCell>()),
       FHeaderCells(std::make_unique<TgmReportCell>()),

@@ -166,6 +166,30 @@ protected:
     virtual TRect GetBorderBounds(TgmCellSide ASide, const TRect& R, int AThickness) const;
 };
 
+// A text whose runs each have their own pooled font: a cell with
+// formatted runs. It draws its text only; the item under it draws the fill
+// and the lines.
+class TgmReportCellFormattedLabel : public TgmReportCellString
+{
+public:
+    struct TRun
+    {
+        int Start = 0; // 0-based
+        int Length = 0;
+        int FontIndex = 0;
+        bool operator==(const TRun&) const = default;
+    };
+    std::vector<TRun> Runs;
+
+    std::unique_ptr<TgmReportCustomItem> Clone() const override;
+    void Assign(const TgmReportCustomItem& ASource) override;
+
+protected:
+    void DrawBackground(TgmReportRenderer&, const TRect&) override {}
+    void DrawText(TgmReportRenderer& ARenderer, const TRect& R) override;
+    void DrawBorders(TgmReportRenderer&, const TRect&) override {}
+};
+
 class TgmReportCells
 {
 public:

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 
@@ -185,6 +186,66 @@ void TgmReportRenderer::DrawText(const TRect& R, const QString& AText, int AFont
     FPainter.save();
     FPainter.setClipRect(R.ToQRect(), Qt::IntersectClip);
     FPainter.drawText(QRectF(R.ToQRect()), flags, text);
+    FPainter.restore();
+}
+
+double TgmReportRenderer::FormattedTextWidth(const TgmPSFontPool& AFontPool, const QString& AText,
+                                             const std::vector<TgmReportCellFormattedLabel::TRun>& ARuns)
+{
+    double width = 0;
+    int position = 0;
+    for (size_t i = 0; i <= ARuns.size(); ++i)
+    {
+        const int start = i < ARuns.size() ? ARuns[i].Start : int(AText.size());
+        if (start > position && !ARuns.empty())
+            width += gmPSReportFontMetrics(AFontPool.Font(ARuns.front().FontIndex))
+                         .horizontalAdvance(AText.mid(position, start - position));
+        if (i == ARuns.size())
+            break;
+        width += gmPSReportFontMetrics(AFontPool.Font(ARuns[i].FontIndex)).horizontalAdvance(AText.mid(ARuns[i].Start, ARuns[i].Length));
+        position = ARuns[i].Start + ARuns[i].Length;
+    }
+    return width;
+}
+
+void TgmReportRenderer::DrawFormattedText(const TRect& R, const QString& AText,
+                                          const std::vector<TgmReportCellFormattedLabel::TRun>& ARuns,
+                                          TuiTextAlignX AAlignX, TuiTextAlignY AAlignY, bool AMultiline)
+{
+    if (AText.isEmpty() || ARuns.empty() || R.Right <= R.Left)
+        return;
+    QTextLayout layout(AText, DeviceFont(ARuns.front().FontIndex), FPainter.device());
+    QList<QTextLayout::FormatRange> formats;
+    for (const auto& run : ARuns)
+    {
+        QTextLayout::FormatRange range;
+        range.start = run.Start;
+        range.length = run.Length;
+        range.format.setFont(DeviceFont(run.FontIndex));
+        range.format.setForeground(ToQColor(FontColor(run.FontIndex)));
+        formats << range;
+    }
+    layout.setFormats(formats);
+    QTextOption option(Qt::Alignment(TextFlags(AAlignX, taTop, false) & Qt::AlignHorizontal_Mask));
+    option.setWrapMode(AMultiline ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+    {
+        line.setLineWidth(R.Width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    double top = R.Top;
+    if (AAlignY == taBottom)
+        top = R.Bottom - height;
+    else if (AAlignY == taCenterY || AAlignY == taDistributeY)
+        top = R.Top + (R.Height() - height) / 2;
+    FPainter.save();
+    FPainter.setClipRect(R.ToQRect(), Qt::IntersectClip);
+    layout.draw(&FPainter, QPointF(R.Left, top));
     FPainter.restore();
 }
 

@@ -41,6 +41,14 @@ public:
     void DrawText(const TRect& R, const QString& AText, int AFontIndex, TuiTextAlignX AAlignX, TuiTextAlignY AAlignY,
                   bool AMultiline, bool AEndEllipsis);
 
+    // A text of runs in their own fonts (text outside every run takes the
+    // first run's font).
+    void DrawFormattedText(const TRect& R, const QString& AText, const std::vector<TgmReportCellFormattedLabel::TRun>& ARuns,
+                           TuiTextAlignX AAlignX, TuiTextAlignY AAlignY, bool AMultiline);
+    // The width of such a text on one line, in report units.
+    static double FormattedTextWidth(const TgmPSFontPool& AFontPool, const QString& AText,
+                                     const std::vector<TgmReportCellFormattedLabel::TRun>& ARuns);
+
     // Both stages of every item of ARoot (and its children) that meets
     // AVisible, in absolute coordinates.
     void DrawCells(TgmReportCell& ARoot, const TRect& AVisible);

@@ -10,6 +10,7 @@
 #include "spreadsheet/model/references/ReferenceText.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -49,7 +50,15 @@ void TgmSpreadSheetAbstractReportLink::AddMergedCells()
         InitializeDataItem(*item, A.Left, A.Top);
         // The outline comes from the grid cells underneath.
         item->CellSides = 0;
+        std::unique_ptr<TgmReportCellFormattedLabel> label;
+        if (item->GetFlag(TgmReportCellSSString::fIsRTF))
+        {
+            label = CreateFormattedLabel(*item, item->BoundsRect);
+            item->Text.clear();
+        }
         cell->AddDataItem(std::move(item));
+        if (label)
+            cell->AddDataItem(std::move(label));
     }
 }
 
@@ -228,6 +237,12 @@ void TgmSpreadSheetAbstractReportLink::UpdateRowsWidth()
 void TgmSpreadSheetAbstractReportLink::FinalizeReportCells()
 {
     const TgmPSGridCellsAdapter& grid = FGridAdapter;
+    struct TRichItem
+    {
+        int Col, Row;
+        TgmReportCellSSString* Item;
+    };
+    std::vector<TRichItem> rich;
     for (int c = 0; c < grid.ColCount(); ++c)
         for (int r = 0; r < grid.RowCount(); ++r)
         {
@@ -236,5 +251,66 @@ void TgmSpreadSheetAbstractReportLink::FinalizeReportCells()
                 continue;
             item->CalculateBorderSubs(grid, c, r);
             item->CalculateBorderSlants(grid, c, r);
+            if (item->GetFlag(TgmReportCellSSString::fIsRTF) && !item->IsMerged())
+                rich.push_back({c, r, item});
         }
+    // The labels go after the grid's items of their row, so that the
+    // columns of the grid stay as they are while the spans are worked out.
+    std::vector<std::pair<TgmReportCell*, std::unique_ptr<TgmReportCellFormattedLabel>>> labels;
+    for (const TRichItem& rich_item : rich)
+    {
+        std::unique_ptr<TgmReportCellFormattedLabel> label = CreateFormattedLabel(*rich_item.Item, rich_item.Item->BoundsRect);
+        label->BoundsRect = FormattedTextSpan(rich_item.Col, rich_item.Row, *rich_item.Item, *label);
+        rich_item.Item->Text.clear();
+        labels.emplace_back(grid.GetRow(rich_item.Row), std::move(label));
+    }
+    for (auto& [row, label] : labels)
+        row->AddDataItem(std::move(label));
+}
+
+TRect TgmSpreadSheetAbstractReportLink::FormattedTextSpan(int ACol, int ARow, TgmReportCellSSString& AItem,
+                                                         const TgmReportCellFormattedLabel& ALabel)
+{
+    const TgmPSGridCellsAdapter& grid = FGridAdapter;
+    TRect span = AItem.BoundsRect;
+    if (AItem.Multiline)
+        return span;
+    const int width = int(std::ceil(TgmReportRenderer::FormattedTextWidth(ReportCells().FontPool(), ALabel.Text, ALabel.Runs))) +
+                      2 * TextOffset;
+    const int X = width - AItem.Width();
+    if (X <= 0)
+        return span;
+    int rightShare = 0, leftShare = 0;
+    switch (AItem.TextAlignX)
+    {
+    case taCenterX: rightShare = leftShare = X / 2 + 1; break;
+    case taRight: leftShare = X; break;
+    default: rightShare = X; break;
+    }
+    TgmReportCellSSString* current = &AItem;
+    for (int k = ACol + 1; k < grid.ColCount() && rightShare >= 1; ++k)
+    {
+        TgmReportCellSSString* next = grid.GetCell(k, ARow);
+        if (!next || !next->Text.isEmpty() || next->IsMerged() || next->GetFlag(TgmReportCellSSString::fIsRTF))
+            break;
+        current->SetSide(csRight, false);
+        next->SetSide(csLeft, false);
+        span.Right = next->BoundsRect.Right;
+        rightShare -= next->Width();
+        current = next;
+    }
+    current = &AItem;
+    for (int k = ACol - 1; k >= 1 && leftShare >= 1; --k)
+    {
+        TgmReportCellSSString* previous = grid.GetCell(k, ARow);
+        if (!previous || previous->IsFixed() || !previous->Text.isEmpty() || previous->IsMerged() ||
+            previous->GetFlag(TgmReportCellSSString::fIsRTF))
+            break;
+        current->SetSide(csLeft, false);
+        previous->SetSide(csRight, false);
+        span.Left = previous->BoundsRect.Left;
+        leftShare -= previous->Width();
+        current = previous;
+    }
+    return span;
 }

@@ -6,6 +6,7 @@
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
@@ -344,28 +345,31 @@ int TgmSpreadSheetAbstractReportLink::GetSourceCellFontIndex(int ACol, int ARow)
 {
     if (IsFixedCell(ACol, ARow))
         return FSourceHeaderFontIndex;
-    const TgmSpreadSheetFontHandle* handle = GetCellStyleHandle(ARow, ACol)->Font();
-    auto it = FFontIndexes.constFind(handle);
+    return FontIndexOf(GetCellStyleHandle(ARow, ACol)->Font());
+}
+
+int TgmSpreadSheetAbstractReportLink::FontIndexOf(const TgmSpreadSheetFontHandle* AHandle)
+{
+    auto it = FFontIndexes.constFind(AHandle);
     if (it != FFontIndexes.constEnd())
         return *it;
-    QFont font(handle->Name);
-    font.setPointSize(std::max(1, int(handle->Size)));
-    font.setBold(handle->Style.Contains(fsBold));
-    font.setItalic(handle->Style.Contains(fsItalic));
-    font.setUnderline(handle->Style.Contains(fsUnderline));
-    font.setStrikeOut(handle->Style.Contains(fsStrikeOut));
-    auto known = FFontFamilyKnown.constFind(handle->Name);
+    QFont font(AHandle->Name);
+    font.setPointSize(std::max(1, int(AHandle->Size)));
+    font.setBold(AHandle->Style.Contains(fsBold));
+    font.setItalic(AHandle->Style.Contains(fsItalic));
+    font.setUnderline(AHandle->Style.Contains(fsUnderline));
+    font.setStrikeOut(AHandle->Style.Contains(fsStrikeOut));
+    // Families are asked of the system once per name.
+    auto known = FFontFamilyKnown.constFind(AHandle->Name);
     if (known == FFontFamilyKnown.constEnd())
-        known = FFontFamilyKnown.insert(handle->Name, QFontDatabase::hasFamily(handle->Name));
+        known = FFontFamilyKnown.insert(AHandle->Name, QFontDatabase::hasFamily(AHandle->Name));
     if (!*known)
         font.setFamily(Font.family());
-    TColor color = handle->Color;
-    if (GetBlackAndWhite())
-        color = clWindowText;
-    if (color == clDefault)
+    TColor color = AHandle->Color;
+    if (GetBlackAndWhite() || color == clDefault)
         color = clWindowText;
     const int index = ReportCells().FontPool().Add(font, uiColorToRGB(color));
-    FFontIndexes.insert(handle, index);
+    FFontIndexes.insert(AHandle, index);
     return index;
 }
 
@@ -426,6 +430,50 @@ bool TgmSpreadSheetAbstractReportLink::IsNearMostTopCell(int ARow)
     if (GetShowHeadings() && IsPrintedRange())
         return ARow == GetPrintedRange().Top;
     return ARow == 1;
+}
+
+bool TgmSpreadSheetAbstractReportLink::IsRTFCell(int ACol, int ARow)
+{
+    if (ACol < 1 || ARow < 1 || FAppendingExtraColumns)
+        return false;
+    TgmSpreadSheetCell* cell = GetCell(ARow, ACol);
+    if (!cell || cell->DataType() != cdtString)
+        return false;
+    auto* formatted = dynamic_cast<const TgmSpreadSheetFormattedSharedString*>(cell->GetAsSharedString());
+    return formatted && formatted->Runs().Count() > 0;
+}
+
+std::unique_ptr<TgmReportCellFormattedLabel>
+TgmSpreadSheetAbstractReportLink::CreateFormattedLabel(const TgmReportCellSSString& AItem, const TRect& ABounds)
+{
+    auto label = std::make_unique<TgmReportCellFormattedLabel>();
+    label->Assign(AItem);
+    label->BoundsRect = ABounds;
+    label->Transparent = true;
+    label->CellSides = 0;
+    TgmSpreadSheetCell* cell = GetCell(AItem.RealRow, AItem.RealCol);
+    const auto* formatted = cell ? dynamic_cast<const TgmSpreadSheetFormattedSharedString*>(cell->GetAsSharedString()) : nullptr;
+    if (!formatted)
+        return label;
+    const QString& text = formatted->Value();
+    label->Text = text;
+    const auto& runs = formatted->Runs();
+    int position = 0;
+    for (int i = 0; i < runs.Count(); ++i)
+    {
+        const int start = std::clamp(runs.Items(i).StartIndex - 1, 0, int(text.size()));
+        const int end = i + 1 < runs.Count() ? std::clamp(runs.Items(i + 1).StartIndex - 1, start, int(text.size()))
+                                              : int(text.size());
+        // Text before the first run is in the cell's own font.
+        if (start > position)
+            label->Runs.push_back({position, start - position, AItem.FontIndex});
+        const TgmSpreadSheetFontHandle* font = runs.Items(i).FontHandle();
+        label->Runs.push_back({start, end - start, font ? FontIndexOf(font) : AItem.FontIndex});
+        position = end;
+    }
+    if (position < int(text.size()))
+        label->Runs.push_back({position, int(text.size()) - position, AItem.FontIndex});
+    return label;
 }
 
 TgmCellSides TgmSpreadSheetAbstractReportLink::GetCellSides(int ACol, int ARow)
@@ -537,6 +585,7 @@ void TgmSpreadSheetAbstractReportLink::InitializeItem(TgmReportCellString& AItem
     item->SetFlag(TgmReportCellSSString::fIsNearMostTop, IsNearMostTopCell(ARow));
     item->SetFlag(TgmReportCellSSString::fClipContent,
                   GetShowHeadings() && (item->IsNearMostLeft() || item->IsNearMostTop()));
+    item->SetFlag(TgmReportCellSSString::fIsRTF, IsRTFCell(ACol, ARow));
     item->RealCol = ACol;
     item->RealRow = ARow;
     SetCellBorders(ACol, ARow, *item);

@@ -14,8 +14,11 @@
 // build and is sparse: a lone used cell far down the sheet costs nothing
 // for the empty cells before it.
 //
-// Left out on purpose: floating objects and rich-text runs (a cell with
-// formatted runs prints its plain text in the cell's font).
+// A cell with formatted runs prints through a label item over its cell
+// that draws each run in its font and reaches over the empty neighbours
+// its text needs.
+//
+// Left out on purpose: floating objects.
 
 #include "platform/printing/GridReportLink.h"
 #include "spreadsheet/actions/printing/ReportCellSSString.h"
@@ -28,6 +31,7 @@ class TgmSpreadSheetTableView;
 class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetFakeCellStyleOwner;
+class TgmSpreadSheetFontHandle;
 
 // The effective style of the last cell asked for.
 class TgmPSSpreadSheetCellDisplayStyleCache : public TgmSpreadSheetCellDisplayStyle
@@ -63,6 +67,8 @@ public:
     bool IsMergedCell(int ACol, int ARow);
     bool IsNearMostLeftCell(int ACol);
     bool IsNearMostTopCell(int ARow);
+    // The cell holds a text with formatted runs.
+    bool IsRTFCell(int ACol, int ARow);
     int ExtraColumnCount() const { return FExtraColumnCount; }
     const TgmPSGridCellsAdapter& GridAdapter() const { return FGridAdapter; }
 
@@ -111,7 +117,16 @@ protected:
     bool FProcessingMerges = false;
     bool FAppendingExtraColumns = false;
 
+    // A label drawing the runs of the cell of AItem, over ABounds.
+    std::unique_ptr<TgmReportCellFormattedLabel> CreateFormattedLabel(const TgmReportCellSSString& AItem,
+                                                                      const TRect& ABounds);
+
 private:
+    int FontIndexOf(const TgmSpreadSheetFontHandle* AHandle);
+    // Widens the label of the rich-text item at (ACol, ARow) over the empty
+    // neighbours its text needs.
+    TRect FormattedTextSpan(int ACol, int ARow, TgmReportCellSSString& AItem,
+                            const TgmReportCellFormattedLabel& ALabel);
     bool IsCellEmpty(TgmSpreadSheetCell* ACell) const;
     bool DiffersOnlyInBorder(TgmSpreadSheetCell* ACell, TuiBorder ASide) const;
     TColor ActualColor(TColor AColor, TColor ADefault) const;

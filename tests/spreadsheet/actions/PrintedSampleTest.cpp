@@ -4,6 +4,7 @@
 // is written where GM_TEST_ARTEFACTS points (a temporary folder otherwise).
 
 #include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/model/FormattedTextService.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/TableViewOptions.h"
@@ -35,6 +36,14 @@ struct TPrintedSample : ::testing::Test, TRuleSheet
         // B7 filled red, C7 with a thick bottom border.
         Sheet->CreateCell(6, 1)->Style()->Brush()->SetBackgroundColor(clRed);
         Sheet->CreateCell(6, 2)->Style()->Borders(bBottom)->SetStyle(sscbsThick);
+        Sheet->CreateCell(6, 4)->Style()->Borders(bBottom)->SetStyle(sscbsDouble);
+        Sheet->CreateCell(6, 4)->Style()->Borders(bRight)->SetStyle(sscbsDouble);
+        Sheet->CreateCell(6, 4)->Style()->Borders(bTop)->SetStyle(sscbsDashDot);
+        Sheet->CreateCell(6, 3)->Style()->Brush()->SetStyle(sscfsDiagCrossHatch);
+        Sheet->CreateCell(6, 3)->Style()->Brush()->SetForegroundColor(clBlue);
+        gmSpreadSheetFormattedTextService().SetAsRTF(
+            *Sheet->CreateCell(8, 0),
+            QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}\\f0\\fs22 Rich {\\b bold} and {\\i italic} runs\\par}"));
         for (int r = 10; r < 80; ++r)
         {
             Put(r, 0, QStringLiteral("row %1").arg(r + 1));

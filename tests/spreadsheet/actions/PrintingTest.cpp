@@ -4,6 +4,7 @@
 #include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/actions/printing/ExcelPatterns.h"
 #include "spreadsheet/actions/printing/PageSetupTransfer.h"
+#include "spreadsheet/model/FormattedTextService.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/TableViewOptions.h"
@@ -283,6 +284,27 @@ TEST_F(TPrintingTest, OverflowDirections)
         EXPECT_EQ(item->TextExtentLeft != 0 && item->TextExtentLeft < item->AbsoluteRect().Left, c.RunsLeft);
         EXPECT_EQ(item->TextExtentRight > item->AbsoluteRect().Right, c.RunsRight);
     }
+}
+
+TEST_F(TPrintingTest, FormattedRunsPrintThroughALabel)
+{
+    SetText(0, 0, "x");
+    SetText(0, 5, "y");
+    ASSERT_TRUE(gmSpreadSheetFormattedTextService().SetAsRTF(
+        *Cell(0, 1), "{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}\\f0\\fs22 Total {\\b 42} units and more units\\par}"));
+    ASSERT_TRUE(Link.RebuildReport());
+    TgmReportCell* row = Link.ReportCells().Cells().Cell(0);
+    auto* label = dynamic_cast<TgmReportCellFormattedLabel*>(row->DataItem(row->DataItemCount() - 1));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->Text, "Total 42 units and more units");
+    ASSERT_EQ(label->Runs.size(), 3u);
+    EXPECT_EQ(label->Runs[1].Start, 6);
+    EXPECT_EQ(label->Runs[1].Length, 2);
+    EXPECT_TRUE(Link.ReportCells().FontPool().Font(label->Runs[1].FontIndex).bold());
+    EXPECT_FALSE(Link.ReportCells().FontPool().Font(label->Runs[0].FontIndex).bold());
+    // The cell's own item prints no text; the label reaches into C1.
+    EXPECT_TRUE(Item(1, 0)->Text.isEmpty());
+    EXPECT_GT(label->BoundsRect.Right, Item(1, 0)->BoundsRect.Right);
 }
 
 // Corner resolution over a 2 x 2 block of items with the borders given.
