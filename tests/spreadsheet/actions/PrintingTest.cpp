@@ -307,6 +307,46 @@ TEST_F(TPrintingTest, FormattedRunsPrintThroughALabel)
     EXPECT_GT(label->BoundsRect.Right, Item(1, 0)->BoundsRect.Right);
 }
 
+TEST_F(TPrintingTest, ErrorIndication)
+{
+    const std::pair<TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication, const char*> cases[] = {
+        {pseiDefault, "#DIV/0!"}, {pseiDisplayText, "#DIV/0!"}, {pseiBlank, ""}, {pseiDash, "--"}, {pseiNA, "#N/A"}};
+    Cell(0, 0)->SetAsError(ecDivByZero);
+    for (const auto& [indication, text] : cases)
+    {
+        Options().Source().SetErrorIndication(indication);
+        ASSERT_TRUE(Link.RebuildReport());
+        EXPECT_EQ(Item(0, 0)->Text, text);
+    }
+}
+
+TEST_F(TPrintingTest, DraftAndBlackAndWhiteDropSourceFormats)
+{
+    SetText(1, 1, "a");
+    SetText(2, 2, "z");
+    Cell(1, 1)->Style()->Brush()->SetBackgroundColor(clYellow);
+    Cell(1, 1)->Style()->Font()->SetColor(clRed);
+    Options().Source().SetGridLines(bTrue);
+    ASSERT_TRUE(Link.RebuildReport());
+    // A filled cell inside the sheet hides the grid lines around it.
+    EXPECT_EQ(Item(1, 1)->Color, TColor(clYellow));
+    EXPECT_EQ(Item(1, 1)->CellSides, 0);
+    EXPECT_EQ(Item(0, 0)->CellSides, csAll);
+
+    Options().Printing().SetBlackAndWhite(bTrue);
+    ASSERT_TRUE(Link.RebuildReport());
+    EXPECT_TRUE(Link.PrinterPage().GrayShading);
+    EXPECT_EQ(Item(1, 1)->Color, uiColorToRGB(clWindow));
+    EXPECT_EQ(Link.ReportCells().FontPool().TextColor(Item(1, 1)->FontIndex), uiColorToRGB(clWindowText));
+
+    Options().Printing().SetBlackAndWhite(bFalse);
+    Options().Printing().SetDraft(bTrue);
+    ASSERT_TRUE(Link.RebuildReport());
+    EXPECT_EQ(Item(1, 1)->Color, uiColorToRGB(clWindow));
+    // No grid lines in draft quality.
+    EXPECT_EQ(Item(0, 0)->CellSides, 0);
+}
+
 // Corner resolution over a 2 x 2 block of items with the borders given.
 struct TCornerCase
 {
