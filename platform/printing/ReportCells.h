@@ -78,6 +78,9 @@ public:
     TRect AbsoluteRect() const;
 
     virtual void Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage) = 0;
+    // An item of one cell of a grid report, which the grid's walkers may
+    // take for their own item class (cheaper than a dynamic cast per visit).
+    virtual bool IsGridCellItem() const { return false; }
     // A copy without parent.
     virtual std::unique_ptr<TgmReportCustomItem> Clone() const = 0;
     // Copies the look (not the parent).

@@ -471,7 +471,10 @@ TgmReportCellSSString* TgmPSGridCellsAdapter::GetCell(int ACol, int ARow) const
     if (ARow < 0 || ARow >= RowCount() || ACol < 0)
         return nullptr;
     TgmReportCell* row = GetRow(ARow);
-    return ACol < row->DataItemCount() ? dynamic_cast<TgmReportCellSSString*>(row->DataItem(ACol)) : nullptr;
+    if (ACol >= row->DataItemCount())
+        return nullptr;
+    TgmReportCustomItem* item = row->DataItem(ACol);
+    return item->IsGridCellItem() ? static_cast<TgmReportCellSSString*>(item) : nullptr;
 }
 
 int TgmPSGridCellsAdapter::GetColWidth(int AIndex) const

@@ -100,6 +100,7 @@ public:
     void CalculateBorderSubs(const TgmPSGridCellsAdapter& AAdapter, int ACol, int ARow);
     void CalculateBorderSlants(const TgmPSGridCellsAdapter& AAdapter, int ACol, int ARow);
 
+    bool IsGridCellItem() const override { return true; }
     const TgmPSEdgePatternClass* BorderPattern(TgmCellSide ASide) const override;
     TColor GetBorderColor(TgmCellSide ASide) const override { return FBorders[ASide].Color; }
     std::unique_ptr<TgmReportCustomItem> Clone() const override;

@@ -27,8 +27,6 @@ constexpr int TextOffset = 2;
 constexpr int MaxSheetColumn = 16383;
 constexpr int MaxSheetRow = 1048575;
 
-quint64 CellKey(int ARow, int ACol) { return (quint64(quint32(ARow)) << 32) | quint32(ACol); }
-
 } // namespace
 
 TgmSpreadSheetAbstractReportLink::TgmSpreadSheetAbstractReportLink()
@@ -80,14 +78,16 @@ TgmSpreadSheetCell* TgmSpreadSheetAbstractReportLink::GetCell(int ARow, int ACol
     TgmSpreadSheetTableView* sheet = FBuildSheet ? FBuildSheet : Sheet();
     if (!sheet || ARow < 1 || ACol < 1)
         return nullptr;
-    const quint64 key = CellKey(ARow - 1, ACol - 1);
-    auto it = FCellObjects.constFind(key);
-    if (it != FCellObjects.constEnd())
-        return *it;
-    TgmSpreadSheetCell* cell = sheet->GetCell(ARow - 1, ACol - 1);
-    if (FBuildSheet)
-        FCellObjects.insert(key, cell);
-    return cell;
+    if (!FBuildSheet)
+        return sheet->GetCell(ARow - 1, ACol - 1);
+    for (const TRowCellsCache& entry : FRowCells)
+        if (entry.Row == ARow - 1)
+            return entry.Cells ? entry.Cells->GetItem(ACol - 1) : nullptr;
+    TRowCellsCache& entry = FRowCells[FNextRowCellsSlot];
+    FNextRowCellsSlot = (FNextRowCellsSlot + 1) % FRowCells.size();
+    entry.Row = ARow - 1;
+    entry.Cells = sheet->Rows()->FindRowCells(ARow - 1);
+    return entry.Cells ? entry.Cells->GetItem(ACol - 1) : nullptr;
 }
 
 const TgmSpreadSheetCellDisplayStyle* TgmSpreadSheetAbstractReportLink::GetCellDisplayStyle(int ARow, int ACol)
@@ -596,7 +596,7 @@ void TgmSpreadSheetAbstractReportLink::BeforeBuild()
     FBuildSheet = Sheet();
     FExtraColumnCount = 0;
     FColCount = FRowCount = -1;
-    FCellObjects.clear();
+    FRowCells = {};
     FFontIndexes.clear();
     FCachedDisplayCellStyle.reset();
     FDisplayStyleOwner.reset();
@@ -619,8 +619,7 @@ void TgmSpreadSheetAbstractReportLink::AfterBuildRows()
 void TgmSpreadSheetAbstractReportLink::AfterBuild()
 {
     FColCount = FRowCount = -1;
-    FCellObjects.clear();
-    FCellObjects.squeeze();
+    FRowCells = {};
     FFontIndexes.clear();
     FCachedDisplayCellStyle.reset();
     FDisplayStyleOwner.reset();

@@ -24,6 +24,7 @@
 #include "spreadsheet/actions/printing/ReportCellSSString.h"
 
 #include <QHash>
+#include <array>
 #include <memory>
 
 class TgmCustomSpreadSheet;
@@ -32,6 +33,7 @@ class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetFakeCellStyleOwner;
 class TgmSpreadSheetFontHandle;
+class TgmSpreadSheetTableRowCells;
 
 // The effective style of the last cell asked for.
 class TgmPSSpreadSheetCellDisplayStyleCache : public TgmSpreadSheetCellDisplayStyle
@@ -141,9 +143,16 @@ private:
     int FExtraColumnCount = 0;
     int FSourceHeaderFontIndex = 0;
     bool FSourceRightToLeftLayout = false;
-    // Cell objects of the build by (sheet row, sheet column): only cells
-    // asked for are kept, so the cache grows with the printed cells.
-    QHash<quint64, TgmSpreadSheetCell*> FCellObjects;
+    // The cells of the rows asked for last: the questions for one cell come
+    // together and reach only into the rows above and below, so three rows
+    // answer nearly every lookup. Nothing is kept per empty cell.
+    struct TRowCellsCache
+    {
+        int Row = -1;
+        TgmSpreadSheetTableRowCells* Cells = nullptr;
+    };
+    std::array<TRowCellsCache, 3> FRowCells;
+    size_t FNextRowCellsSlot = 0;
     QHash<const void*, int> FFontIndexes;
     QHash<QString, bool> FFontFamilyKnown;
     std::unique_ptr<TgmSpreadSheetFakeCellStyleOwner> FDisplayStyleOwner;
