@@ -57,9 +57,6 @@ public:
     bool FixedTransparent = false;
     QFont Font;
     QFont FixedFont;
-    bool HeadersOnEveryPage = false;
-    bool RowAutoHeight = false;
-    bool OnlySelected = false;
 
     // Builds the report; false when there is nothing to print (DataProviderPresent).
     bool RebuildReport();

@@ -418,6 +418,18 @@ TEST(TReportCellCorners, DoubleLinesMeetingAreMitred)
     EXPECT_EQ(region[3], QPoint(2, 3));
 }
 
+TEST(TReportCellConnectionLine, ArrowHeadSitsAtTheFirstPoint)
+{
+    TgmReportCellConnectionLine line;
+    line.SetLinePoint1(QPoint(0, 0));
+    line.SetLinePoint2(QPoint(100, 0));
+    EXPECT_EQ(line.ArrowPoints(), (std::array<QPoint, 3>{QPoint(4, 4), QPoint(0, 0), QPoint(4, -4)}));
+    EXPECT_EQ(line.BoundsRect, TRect(0, 0, 100, 0));
+    line.SetLinePoint2(QPoint(0, -50));
+    EXPECT_EQ(line.ArrowPoints()[1], QPoint(0, 0));
+    EXPECT_EQ(line.BoundsRect, TRect(0, -50, 0, 0));
+}
+
 TEST(TMacroConverter, HeaderTextsRoundTrip)
 {
     struct TCase
