@@ -67,6 +67,8 @@ public:
     // The message shown when the report cannot be built.
     virtual QString CannotActivateReportErrorString() const;
 
+    // Lays the pages out again on next use (the printer page changed).
+    void InvalidatePages() { FPagesCalculated = false; }
     // Pages of the built report, in print order.
     int PageCount();
     const std::vector<TgmReportPageInfo>& Pages();

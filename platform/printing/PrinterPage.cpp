@@ -63,6 +63,29 @@ QPageLayout TgmPrinterPage::ToPageLayout() const
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+void TgmPrinterPage::AssignPageLayout(const QPageLayout& ALayout)
+{
+    BeginUpdate();
+    const TOrientation orientation = ALayout.orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+    if (orientation != Orientation)
+    {
+        Orientation = orientation;
+        Changed();
+    }
+    // QPageSize answers the portrait size whatever the orientation.
+    const QSizeF mm = ALayout.pageSize().size(QPageSize::Millimeter);
+    const double factor = Units == muInches ? 1000 / MillimetersPerInch : 1000;
+    const QSize size(qRound(mm.width() * factor), qRound(mm.height() * factor));
+    if (size != PageSize)
+    {
+        PageSize = size;
+        const int code = ALayout.pageSize().windowsId();
+        DMPaper = code > 0 ? code : UserDefinedPaper;
+        Changed();
+    }
+    EndUpdate();
+}
+
 double TgmPrinterPage::LengthInReportUnits(int AValue) const
 {
     return ToMillimeters(AValue) / MillimetersPerInch * ReportUnitsPerInch;

@@ -61,6 +61,9 @@ public:
     double ToMillimeters(int AValue) const;
     // The page with its orientation, in millimetres.
     QPageLayout ToPageLayout() const;
+    // Takes the paper and orientation of ALayout (as a print dialog left
+    // them); margins stay the page's own.
+    void AssignPageLayout(const QPageLayout& ALayout);
     // Width and height of the paper as oriented, in report units.
     QSizeF PaperSizeInReportUnits() const;
     double LengthInReportUnits(int AValue) const;

@@ -62,6 +62,10 @@ void TgmPrintingRepository::PrintReport(QWidget* AParent, TgmCustomSpreadSheet* 
     dialog.setMinMax(1, link->PageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // Paper and orientation chosen in the dialog hold for this print only:
+    // the next report reads the sheet's page setup again.
+    link->PrinterPage().AssignPageLayout(printer.pageLayout());
+    link->InvalidatePages();
     const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int to = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
     link->PrintTo(printer, from, to);

@@ -194,6 +194,23 @@ TEST_F(TPrintingTest, PageSetupTransfer)
     EXPECT_EQ(page.PageHeader.Sections[1], QStringList{"Page [Page #] of [Total Pages] & bold"});
 }
 
+TEST_F(TPrintingTest, PaperChosenForOnePrintLaysPagesOutAgain)
+{
+    for (int r = 0; r < 60; ++r)
+        SetText(r, 0, "x");
+    ASSERT_TRUE(Link.RebuildReport());
+    ASSERT_EQ(Link.PageCount(), 2);
+    Link.PrinterPage().AssignPageLayout(
+        QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    EXPECT_EQ(Link.PrinterPage().DMPaper, 8);
+    EXPECT_EQ(Link.PrinterPage().PageSize, QSize(297000, 420000));
+    Link.InvalidatePages();
+    EXPECT_EQ(Link.PageCount(), 1);
+    // The next report follows the sheet again.
+    ASSERT_TRUE(Link.RebuildReport());
+    EXPECT_EQ(Link.PageCount(), 2);
+}
+
 TEST_F(TPrintingTest, PrintsTwoPagesToPdf)
 {
     for (int r = 0; r < 80; ++r)
