@@ -132,7 +132,7 @@ bool TgmReportCellSSString::HasDoubleLineBorder(TgmCellSide ASide) const
 
 const TgmPSEdgePatternClass* TgmReportCellSSString::BorderPattern(TgmCellSide ASide) const
 {
-    return FBorders[ASide].Pattern;
+    return FBorders[ASide].Pattern ? FBorders[ASide].Pattern : &TgmPSSolidEdgePattern;
 }
 
 std::unique_ptr<TgmReportCustomItem> TgmReportCellSSString::Clone() const
@@ -361,6 +361,12 @@ QPolygon TgmReportCellSSString::CreateDoubleLineBorderRegion(TgmCellSide ASide, 
 
 void TgmReportCellSSString::DrawBorders(TgmReportRenderer& ARenderer, const TRect& R)
 {
+    // Headings draw their box as any text item does.
+    if (IsFixed())
+    {
+        TgmReportCellBaseSSString::DrawBorders(ARenderer, R);
+        return;
+    }
     const int t = ARenderer.LineThickness();
     QPainter& painter = ARenderer.Painter();
     painter.save();

@@ -101,8 +101,14 @@ public:
     void CalculateBorderSlants(const TgmPSGridCellsAdapter& AAdapter, int ACol, int ARow);
 
     bool IsGridCellItem() const override { return true; }
+    // The border's pattern; the solid one for a side without (which a
+    // cell's item does not draw, see DrawBorders).
     const TgmPSEdgePatternClass* BorderPattern(TgmCellSide ASide) const override;
-    TColor GetBorderColor(TgmCellSide ASide) const override { return FBorders[ASide].Color; }
+    // Headings take the item's line colour, cells their border's.
+    TColor GetBorderColor(TgmCellSide ASide) const override
+    {
+        return IsFixed() ? BorderColor : FBorders[ASide].Color;
+    }
     std::unique_ptr<TgmReportCustomItem> Clone() const override;
     void Assign(const TgmReportCustomItem& ASource) override;
 
