@@ -423,6 +423,15 @@ void TAbstractgmGridReportLink::RenderPage(QPainter& APainter, int APageIndex, c
     drawBlock(report.Cells(), info.Body, dx + rowHeaderWidth, dy + headerHeight);
     for (const auto& overlay : report.Overlays())
         drawBlock(*overlay, info.Body, dx + rowHeaderWidth, dy + headerHeight);
+    if (IsFrameDrawn())
+    {
+        const TRect frame(qRound(dx), qRound(dy), qRound(dx) + rowHeaderWidth + info.Body.Width(),
+                          qRound(dy) + headerHeight + info.Body.Height());
+        renderer.FillRect(TRect(frame.Left, frame.Top, frame.Right + 1, frame.Top + 1), GridLineColor);
+        renderer.FillRect(TRect(frame.Left, frame.Bottom, frame.Right + 1, frame.Bottom + 1), GridLineColor);
+        renderer.FillRect(TRect(frame.Left, frame.Top, frame.Left + 1, frame.Bottom + 1), GridLineColor);
+        renderer.FillRect(TRect(frame.Right, frame.Top, frame.Right + 1, frame.Bottom + 1), GridLineColor);
+    }
     APainter.restore();
 }
 

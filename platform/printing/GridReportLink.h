@@ -136,6 +136,8 @@ protected:
     // Called before the pages are laid out (titles, page breaks).
     virtual void BeforeCalculatePages() {}
     virtual bool UseHardDelimiters() { return true; }
+    // A frame in the grid line colour around each page's part of the grid.
+    virtual bool IsFrameDrawn() { return false; }
     // Whether page headers and footers expand a code themselves.
     virtual QString ExpandHeaderFooterLine(const QString& ALine, int APageNumber, int APageCount,
                                            const QDateTime& APrinted);

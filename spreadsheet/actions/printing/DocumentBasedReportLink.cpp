@@ -128,6 +128,11 @@ bool TgmSpreadSheetDocumentBasedReportLink::UseHardDelimiters()
     return Options() && Options()->Page().ScaleMode() != oppsmFitToPage;
 }
 
+bool TgmSpreadSheetDocumentBasedReportLink::IsFrameDrawn()
+{
+    return Options() && (GetShowGridLines() || GetShowHeadings()) && !IsDraft();
+}
+
 void TgmSpreadSheetDocumentBasedReportLink::LoadPrinterPage()
 {
     if (TgmSpreadSheetTableViewOptionsPrint* options = Options())
@@ -137,6 +142,7 @@ void TgmSpreadSheetDocumentBasedReportLink::LoadPrinterPage()
 void TgmSpreadSheetDocumentBasedReportLink::BeforeBuild()
 {
     LoadPrinterPage();
+    GridLineColor = GetGridLineColor();
     CalculatePrintAreas();
     FixedTransparent = true;
     DrawMode = gdmBorrowSource;

@@ -51,6 +51,7 @@ protected:
     void BeforeBuild() override;
     void BeforeCalculatePages() override;
     bool UseHardDelimiters() override;
+    bool IsFrameDrawn() override;
 
     virtual void CalculatePrintAreas();
     virtual void AddPrintTitles();

@@ -178,6 +178,13 @@ TEST_F(TPrintingTest, MergedAreaPrintsOnceInAnOverlay)
     ASSERT_TRUE(item);
     EXPECT_EQ(item->Text, "merged");
     EXPECT_EQ(host.Cell(0)->Width(), 3 * Sheet->Columns()->DefaultSize());
+
+    // A print area that does not touch the merged area leaves it out.
+    SetText(10, 0, "z");
+    Options().Source().Area().SetRect(TRect(0, 5, 3, 10));
+    ASSERT_TRUE(Link.RebuildReport());
+    ASSERT_EQ(Link.ReportCells().Overlays().size(), 1u);
+    EXPECT_EQ(Link.ReportCells().Overlays()[0]->CellCount(), 0);
 }
 
 TEST_F(TPrintingTest, PageSetupTransfer)
