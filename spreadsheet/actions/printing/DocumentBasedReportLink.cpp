@@ -144,6 +144,8 @@ void TgmSpreadSheetDocumentBasedReportLink::BeforeBuild()
     LoadPrinterPage();
     GridLineColor = GetGridLineColor();
     CalculatePrintAreas();
+    // Headings print in the plain font, as the sheet shows them.
+    FixedFont = Font;
     FixedTransparent = true;
     DrawMode = gdmBorrowSource;
     TgmSpreadSheetAbstractReportLink::BeforeBuild();
