@@ -180,6 +180,7 @@ void TFormGridmere::CreateActions()
     BindClipboardActions();
     BindEditingActions();
     BindViewActions();
+    BindPrintingActions();
     // Short cuts reach the form's actions wherever the focus is in the window.
     addActions(findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
 }
@@ -342,6 +343,7 @@ void TFormGridmere::CreateBackstageView()
     FAboutTab->setObjectName(QStringLiteral("gmRibbonBackstageViewTabSheetAbout"));
     FBackstageView->AddButton(FActions[faShowPrintForm]);
     FBackstageView->AddButton(FActions[faShowPrintPreviewForm]);
+    FBackstageView->AddButton(FExportToPdfAction);
     FBackstageView->AddButton(FActions[faShowPageSetupForm]);
     FBackstageView->AddSeparator();
     auto* empty = new QAction(this);

@@ -109,6 +109,8 @@ private:
     void BindClipboardActions();
     void BindEditingActions();
     void BindViewActions();
+    // Print, Print Preview and Export to PDF (FormGridmerePrinting.cpp).
+    void BindPrintingActions();
     // Enables the clipboard, sorting and AutoSum commands as the active
     // sheet's selection, its protection and the in-place editor allow.
     void UpdateEditingActions();
@@ -145,6 +147,7 @@ private:
     TFormActionList FActions;
 
     TgmSpreadSheetControl* FSpreadSheetControl = nullptr;
+    QAction* FExportToPdfAction = nullptr;
     TuiRibbon* FRibbon = nullptr;
     TuiBackstageView* FBackstageView = nullptr;
     TuiRibbonStatusBar* FStatusBar = nullptr;

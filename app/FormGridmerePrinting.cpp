@@ -1,0 +1,29 @@
+// The main form's printing commands: Print, Print Preview and Export to
+// PDF print the active sheet through the printing repository, following
+// the sheet's page setup.
+#include "app/FormGridmere.h"
+
+#include "app/FormActions.h"
+#include "platform/printing/PrintingMessages.h"
+#include "spreadsheet/actions/widgets/PrintingRepository.h"
+#include "spreadsheet/model/SpreadSheet.h"
+
+#include <QAction>
+
+void TFormGridmere::BindPrintingActions()
+{
+    TgmPrintingRepository& repository = TgmPrintingRepository::Instance();
+    FActions[faShowPrintForm]->setEnabled(true);
+    connect(FActions[faShowPrintForm], &QAction::triggered, this,
+            [this, &repository] { repository.PrintReport(this, &SpreadSheet()); });
+    FActions[faShowPrintPreviewForm]->setEnabled(true);
+    connect(FActions[faShowPrintPreviewForm], &QAction::triggered, this,
+            [this, &repository] { repository.PreviewReport(this, &SpreadSheet()); });
+    FExportToPdfAction = new QAction(sgmPSPreviewExportPdf.Text(), this);
+    FExportToPdfAction->setObjectName(QStringLiteral("actExportToPdf"));
+    connect(FExportToPdfAction, &QAction::triggered, this,
+            [this, &repository] { repository.ExportReportToPdf(this, &SpreadSheet()); });
+    // The repository keeps a link per workbook: it goes with the form.
+    TgmCustomSpreadSheet* book = &SpreadSheet();
+    connect(this, &QObject::destroyed, [book] { TgmPrintingRepository::Instance().Unregister(book); });
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Texts of the printing system: pattern names, the header and footer
+// function templates, the preview window and the print commands.
+
+#include "platform/Localizer.h"
+
+extern const TuiResourceString sgmPSSolidEdgePattern;
+extern const TuiResourceString sgmPSSolidFillPattern;
+extern const TuiResourceString sgmPSGray50FillPattern;
+
+// Templates of the header and footer functions, written in a header text
+// between "[" and "]".
+extern const TuiResourceString sgmPSPageNumberTemplate;
+extern const TuiResourceString sgmPSTotalPagesTemplate;
+extern const TuiResourceString sgmPSDatePrintedTemplate;
+extern const TuiResourceString sgmPSTimePrintedTemplate;
+extern const TuiResourceString sgmPSDateTimePrintedTemplate;
+extern const TuiResourceString sgmPSPageOfPagesTemplate;
+extern const TuiResourceString sgmPSMachineNameTemplate;
+extern const TuiResourceString sgmPSUserNameTemplate;
+
+extern const TuiResourceString sgmPSNothingToPrint;
+extern const TuiResourceString sgmPSPreviewCaption;
+extern const TuiResourceString sgmPSPreviewPrint;
+extern const TuiResourceString sgmPSPreviewExportPdf;
+extern const TuiResourceString sgmPSPreviewClose;
+extern const TuiResourceString sgmPSPreviewFirstPage;
+extern const TuiResourceString sgmPSPreviewPriorPage;
+extern const TuiResourceString sgmPSPreviewNextPage;
+extern const TuiResourceString sgmPSPreviewLastPage;
+extern const TuiResourceString sgmPSPreviewZoomIn;
+extern const TuiResourceString sgmPSPreviewZoomOut;
+extern const TuiResourceString sgmPSPreviewPageOf;
+extern const TuiResourceString sgmPSExportPdfFilter;
+extern const TuiResourceString sgmPSExportPdfCaption;
+extern const TuiResourceString sgmPSCannotWriteFile;

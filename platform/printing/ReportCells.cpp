@@ -1,0 +1,288 @@
+#include "platform/printing/ReportCells.h"
+
+#include "platform/printing/ReportRenderer.h"
+
+#include <algorithm>
+
+int TgmPSFontPool::Add(const QFont& AFont, TColor ATextColor)
+{
+    for (size_t i = 0; i < FFonts.size(); ++i)
+        if (FFonts[i].TextColor == ATextColor && FFonts[i].Font == AFont)
+            return int(i);
+    FFonts.push_back({AFont, ATextColor});
+    return int(FFonts.size()) - 1;
+}
+
+const QFont& TgmPSFontPool::Font(int AIndex) const
+{
+    static const QFont fallback;
+    return AIndex >= 0 && AIndex < Count() ? FFonts[size_t(AIndex)].Font : fallback;
+}
+
+TColor TgmPSFontPool::TextColor(int AIndex) const
+{
+    return AIndex >= 0 && AIndex < Count() ? FFonts[size_t(AIndex)].TextColor : clBlack;
+}
+
+void TgmReportCustomItem::SetSide(TgmCellSide ASide, bool AValue)
+{
+    if (AValue)
+        CellSides |= gmCellSideBit(ASide);
+    else
+        CellSides &= TgmCellSides(~gmCellSideBit(ASide));
+}
+
+TRect TgmReportCustomItem::AbsoluteRect() const
+{
+    TRect result = BoundsRect;
+    for (const TgmReportCell* p = FParent; p; p = p->FParent)
+    {
+        result.Left += p->BoundsRect.Left;
+        result.Right += p->BoundsRect.Left;
+        result.Top += p->BoundsRect.Top;
+        result.Bottom += p->BoundsRect.Top;
+    }
+    return result;
+}
+
+void TgmReportCustomItem::Assign(const TgmReportCustomItem& ASource)
+{
+    BoundsRect = ASource.BoundsRect;
+    Color = ASource.Color;
+    Transparent = ASource.Transparent;
+    CellSides = ASource.CellSides;
+    FontIndex = ASource.FontIndex;
+}
+
+TgmReportCell* TgmReportCell::AddCell(std::unique_ptr<TgmReportCell> ACell)
+{
+    if (!ACell)
+        ACell = std::make_unique<TgmReportCell>();
+    ACell->FParent = this;
+    if (!FCells.empty() && ACell->BoundsRect.Top < FCells.back()->BoundsRect.Top)
+        FCellsSortedByTop = false;
+    FCells.push_back(std::move(ACell));
+    return FCells.back().get();
+}
+
+TgmReportCustomItem* TgmReportCell::AddDataItem(std::unique_ptr<TgmReportCustomItem> AItem)
+{
+    AItem->FParent = this;
+    FDataItems.push_back(std::move(AItem));
+    return FDataItems.back().get();
+}
+
+void TgmReportCell::RemoveDataItemsFrom(int AIndex)
+{
+    if (AIndex < DataItemCount())
+        FDataItems.erase(FDataItems.begin() + std::max(0, AIndex), FDataItems.end());
+}
+
+void TgmReportCell::RemoveDataItems(int AFirst, int ALast)
+{
+    AFirst = std::max(0, AFirst);
+    ALast = std::min(ALast, DataItemCount() - 1);
+    if (AFirst <= ALast)
+        FDataItems.erase(FDataItems.begin() + AFirst, FDataItems.begin() + ALast + 1);
+}
+
+void TgmReportCell::ClearCells()
+{
+    FCellsSortedByTop = true;
+    FCells.clear();
+    FDataItems.clear();
+}
+
+void TgmReportCell::OffsetChildren(int ADX, int ADY)
+{
+    auto move = [ADX, ADY](TRect& R) { R = TRect(R.Left + ADX, R.Top + ADY, R.Right + ADX, R.Bottom + ADY); };
+    for (auto& cell : FCells)
+        move(cell->BoundsRect);
+    for (auto& item : FDataItems)
+        move(item->BoundsRect);
+}
+
+void TgmReportCell::AdjustBoundsToChildren()
+{
+    int right = 0, bottom = 0;
+    for (auto& cell : FCells)
+    {
+        right = std::max(right, cell->BoundsRect.Right);
+        bottom = std::max(bottom, cell->BoundsRect.Bottom);
+    }
+    for (auto& item : FDataItems)
+    {
+        right = std::max(right, item->BoundsRect.Right);
+        bottom = std::max(bottom, item->BoundsRect.Bottom);
+    }
+    BoundsRect.Right = BoundsRect.Left + right;
+    BoundsRect.Bottom = BoundsRect.Top + bottom;
+}
+
+void TgmReportCell::Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage)
+{
+    if (AStage == rdsBackground && !Transparent)
+        ARenderer.FillRect(AbsoluteRect(), Color);
+}
+
+std::unique_ptr<TgmReportCustomItem> TgmReportCell::Clone() const
+{
+    auto result = std::make_unique<TgmReportCell>();
+    result->Assign(*this);
+    for (auto& cell : FCells)
+        result->AddCell(std::unique_ptr<TgmReportCell>(static_cast<TgmReportCell*>(cell->Clone().release())));
+    for (auto& item : FDataItems)
+        result->AddDataItem(item->Clone());
+    return result;
+}
+
+void TgmReportCell::Assign(const TgmReportCustomItem& ASource)
+{
+    TgmReportCustomItem::Assign(ASource);
+    if (auto* cell = dynamic_cast<const TgmReportCell*>(&ASource))
+        Data = cell->Data;
+}
+
+void TgmReportCellString::Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage)
+{
+    const TRect R = AbsoluteRect();
+    if (AStage == rdsBackground)
+        DrawBackground(ARenderer, R);
+    else
+    {
+        if (!Text.isEmpty())
+            DrawText(ARenderer, R);
+        if (CellSides != 0)
+            DrawBorders(ARenderer, R);
+    }
+}
+
+std::unique_ptr<TgmReportCustomItem> TgmReportCellString::Clone() const
+{
+    auto result = std::make_unique<TgmReportCellString>();
+    result->Assign(*this);
+    return result;
+}
+
+void TgmReportCellString::Assign(const TgmReportCustomItem& ASource)
+{
+    TgmReportCustomItem::Assign(ASource);
+    if (auto* item = dynamic_cast<const TgmReportCellString*>(&ASource))
+    {
+        Text = item->Text;
+        TextAlignX = item->TextAlignX;
+        TextAlignY = item->TextAlignY;
+        Multiline = item->Multiline;
+        EndEllipsis = item->EndEllipsis;
+        BorderColor = item->BorderColor;
+        ContentPattern = item->ContentPattern;
+        ContentBkColor = item->ContentBkColor;
+    }
+}
+
+TRect TgmReportCellString::GetTextRect(const TRect& AAbsoluteBounds) const
+{
+    // The text keeps two units from the lines on either side.
+    constexpr int TextOffset = 2;
+    return TRect(AAbsoluteBounds.Left + TextOffset, AAbsoluteBounds.Top + 1, AAbsoluteBounds.Right - TextOffset,
+                 AAbsoluteBounds.Bottom - 1);
+}
+
+const TgmPSEdgePatternClass* TgmReportCellString::BorderPattern(TgmCellSide) const
+{
+    return &TgmPSSolidEdgePattern;
+}
+
+void TgmReportCellString::DrawBackground(TgmReportRenderer& ARenderer, const TRect& R)
+{
+    if (Transparent)
+        return;
+    if (!ContentPattern || ContentPattern->IsSolid())
+        ARenderer.FillRect(R, Color);
+    else
+        ARenderer.FillPattern(R, ContentPattern, Color, ContentBkColor);
+}
+
+void TgmReportCellString::DrawText(TgmReportRenderer& ARenderer, const TRect& R)
+{
+    ARenderer.DrawText(GetTextRect(R), Text, FontIndex, TextAlignX, TextAlignY, Multiline, EndEllipsis);
+}
+
+TRect TgmReportCellString::GetBorderBounds(TgmCellSide ASide, const TRect& R, int AThickness) const
+{
+    const TgmPSEdgePatternClass* pattern = BorderPattern(ASide);
+    const int width = AThickness * std::max(1, pattern ? pattern->Thickness : 1);
+    // Lines sit on the cell's edge: the left and top ones inside it, the
+    // right and bottom ones just inside the next cell's start, so that two
+    // neighbours draw their shared line on the same pixels.
+    switch (ASide)
+    {
+    case csLeft:
+        return TRect(R.Left - width / 2, R.Top - width / 2, R.Left - width / 2 + width, R.Bottom + (width + 1) / 2);
+    case csTop:
+        return TRect(R.Left - width / 2, R.Top - width / 2, R.Right + (width + 1) / 2, R.Top - width / 2 + width);
+    case csRight:
+        return TRect(R.Right - width / 2, R.Top - width / 2, R.Right - width / 2 + width, R.Bottom + (width + 1) / 2);
+    case csBottom:
+        return TRect(R.Left - width / 2, R.Bottom - width / 2, R.Right + (width + 1) / 2, R.Bottom - width / 2 + width);
+    }
+    return R;
+}
+
+void TgmReportCellString::DrawBorders(TgmReportRenderer& ARenderer, const TRect& R)
+{
+    for (TgmCellSide side : {csLeft, csTop, csRight, csBottom})
+    {
+        if (!HasSide(side))
+            continue;
+        const TgmPSEdgePatternClass* pattern = BorderPattern(side);
+        if (!pattern)
+            continue;
+        const TRect band = GetBorderBounds(side, R, ARenderer.LineThickness());
+        ARenderer.FillEdge(gmPSRectPolygon(band), band, pattern, GetBorderColor(side),
+                           Transparent ? clWhite : Color, side == csLeft || side == csRight);
+    }
+}
+
+std::unique_ptr<TgmReportCustomItem> TgmReportCellFormattedLabel::Clone() const
+{
+    auto result = std::make_unique<TgmReportCellFormattedLabel>();
+    result->Assign(*this);
+    return result;
+}
+
+void TgmReportCellFormattedLabel::Assign(const TgmReportCustomItem& ASource)
+{
+    TgmReportCellString::Assign(ASource);
+    if (auto* label = dynamic_cast<const TgmReportCellFormattedLabel*>(&ASource))
+        Runs = label->Runs;
+}
+
+void TgmReportCellFormattedLabel::DrawText(TgmReportRenderer& ARenderer, const TRect& R)
+{
+    ARenderer.DrawFormattedText(GetTextRect(R), Text, Runs, TextAlignX, TextAlignY, Multiline);
+}
+
+TgmReportCells::TgmReportCells()
+    : FCells(std::make_unique<TgmReportCell>()),
+      FHeaderCells(std::make_unique<TgmReportCell>()),
+      FRowHeaderCells(std::make_unique<TgmReportCell>()),
+      FHeaderCornerCells(std::make_unique<TgmReportCell>())
+{
+}
+
+TgmReportCell* TgmReportCells::AddOverlay()
+{
+    FOverlays.push_back(std::make_unique<TgmReportCell>());
+    return FOverlays.back().get();
+}
+
+void TgmReportCells::Clear()
+{
+    FCells = std::make_unique<TgmReportCell>();
+    FOverlays.clear();
+    FHeaderCells = std::make_unique<TgmReportCell>();
+    FRowHeaderCells = std::make_unique<TgmReportCell>();
+    FHeaderCornerCells = std::make_unique<TgmReportCell>();
+    FFontPool = TgmPSFontPool();
+}

@@ -1,0 +1,295 @@
+#include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
+
+#include "spreadsheet/actions/printing/PageSetupTransfer.h"
+
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/TableViewOptions.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int LastSheetColumn = 16383;
+constexpr int LastSheetRow = 1048575;
+
+bool InRange(int AValue, int AFirst, int ALast) { return AFirst >= 0 && AValue >= AFirst && AValue <= ALast; }
+
+
+} // namespace
+
+TgmSpreadSheetDocumentBasedReportLink::TgmSpreadSheetDocumentBasedReportLink()
+{
+    DrawMode = gdmBorrowSource;
+    FixedTransparent = true;
+}
+
+TgmSpreadSheetTableViewOptionsPrint* TgmSpreadSheetDocumentBasedReportLink::Options() const
+{
+    TgmSpreadSheetTableView* sheet = Sheet();
+    return sheet ? sheet->OptionsPrint() : nullptr;
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::IsDraft() const
+{
+    return Options() && Options()->Printing().ActualDraft();
+}
+
+int TgmSpreadSheetDocumentBasedReportLink::StartPageIndex() const
+{
+    const TgmSpreadSheetTableViewOptionsPrint* options = Options();
+    return options && options->Page().FirstPageNumber() != 0 ? int(options->Page().FirstPageNumber()) : 1;
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::GetShowGridLines()
+{
+    return Options()->Source().ActualGridLines() && !IsDraft();
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::GetShowHeadings()
+{
+    return Options()->Source().ActualHeaders();
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::GetBlackAndWhite()
+{
+    return Options()->Printing().ActualBlackAndWhite();
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::GetSuppressSourceFormats()
+{
+    return Options()->Printing().ActualBlackAndWhite() || IsDraft();
+}
+
+TColor TgmSpreadSheetDocumentBasedReportLink::GetGridLineColor()
+{
+    return SpreadSheet()->OptionsView()->GridLineColor();
+}
+
+QString TgmSpreadSheetDocumentBasedReportLink::GetCellDisplayText(TgmSpreadSheetCell& ACell)
+{
+    if (ACell.GetActualDataType() == cdtError)
+        switch (Options()->Source().ActualErrorIndication())
+        {
+        case pseiBlank: return QString();
+        case pseiDash: return QStringLiteral("--");
+        case pseiNA: return QStringLiteral("#N/A");
+        default: break;
+        }
+    return ACell.DisplayText();
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::IsPrintedRange()
+{
+    return Options() && Options()->Source().Area().Assigned();
+}
+
+int TgmSpreadSheetDocumentBasedReportLink::GetSourceColWidth(int ACol)
+{
+    if (ACol > 0 && IsPrintedRange() && !InRange(ACol, FPrintArea.Left, FPrintArea.Right) &&
+        !InRange(ACol, FColumnsToRepeatArea.Left, FColumnsToRepeatArea.Right))
+        return 0;
+    return TgmSpreadSheetAbstractReportLink::GetSourceColWidth(ACol);
+}
+
+int TgmSpreadSheetDocumentBasedReportLink::GetSourceRowHeight(int ARow)
+{
+    if (ARow > 0 && IsPrintedRange() && !InRange(ARow, FPrintArea.Top, FPrintArea.Bottom) &&
+        !InRange(ARow, FRowsToRepeatArea.Top, FRowsToRepeatArea.Bottom))
+        return 0;
+    return TgmSpreadSheetAbstractReportLink::GetSourceRowHeight(ARow);
+}
+
+TColor TgmSpreadSheetDocumentBasedReportLink::GetSourceCellColor(int ACol, int ARow)
+{
+    return GetSuppressSourceFormats() ? uiColorToRGB(clWindow) : TgmSpreadSheetAbstractReportLink::GetSourceCellColor(ACol, ARow);
+}
+
+TColor TgmSpreadSheetDocumentBasedReportLink::GetSourceCellContentBkColor(int ACol, int ARow)
+{
+    return GetSuppressSourceFormats() ? uiColorToRGB(clWindow)
+                                      : TgmSpreadSheetAbstractReportLink::GetSourceCellContentBkColor(ACol, ARow);
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::HeaderCellsOnEveryPage()
+{
+    return Options() && Options()->Source().RowsToRepeat().Assigned();
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::RowHeaderCellsOnEveryPage()
+{
+    return Options() && Options()->Source().ColumnsToRepeat().Assigned();
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::UseHardDelimiters()
+{
+    return Options() && Options()->Page().ScaleMode() != oppsmFitToPage;
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::IsFrameDrawn()
+{
+    return Options() && (GetShowGridLines() || GetShowHeadings()) && !IsDraft();
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::LoadPrinterPage()
+{
+    if (TgmSpreadSheetTableViewOptionsPrint* options = Options())
+        gmPSPrintOptionsToPrinterPage(*options, Sheet()->Caption(), PrinterPage());
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::BeforeBuild()
+{
+    LoadPrinterPage();
+    GridLineColor = GetGridLineColor();
+    CalculatePrintAreas();
+    // Headings print in the plain font, as the sheet shows them.
+    FixedFont = Font;
+    FixedTransparent = true;
+    DrawMode = gdmBorrowSource;
+    TgmSpreadSheetAbstractReportLink::BeforeBuild();
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::CalculatePrintAreas()
+{
+    TgmSpreadSheetTableView* sheet = Sheet();
+    TRect P = sheet->PrintArea();
+    const TRect dimensions = sheet->Dimensions();
+    if (P.Left == 0 && P.Right > LastSheetColumn - 1)
+        P.Right = dimensions.Right;
+    if (P.Top == 0 && P.Bottom > LastSheetRow - 1)
+        P.Bottom = dimensions.Bottom;
+    FPrintArea = SheetAreaToReportArea(P);
+    FSelectionRect = FPrintArea;
+    const TgmSpreadSheetTableViewOptionsPrintSource& source = Options()->Source();
+    FRowsToRepeatArea = TRect(-1, -1, -1, -1);
+    FColumnsToRepeatArea = TRect(-1, -1, -1, -1);
+    if (source.RowsToRepeat().Assigned())
+    {
+        FRowsToRepeatArea = SheetAreaToReportArea(source.RowsToRepeat().Rect());
+        FSelectionRect.Top = std::min(FSelectionRect.Top, FRowsToRepeatArea.Top);
+        FSelectionRect.Bottom = std::max(FSelectionRect.Bottom, FRowsToRepeatArea.Bottom);
+    }
+    if (source.ColumnsToRepeat().Assigned())
+    {
+        FColumnsToRepeatArea = SheetAreaToReportArea(source.ColumnsToRepeat().Rect());
+        FSelectionRect.Left = std::min(FSelectionRect.Left, FColumnsToRepeatArea.Left);
+        FSelectionRect.Right = std::max(FSelectionRect.Right, FColumnsToRepeatArea.Right);
+    }
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::CopyTitleCells(TgmReportCell& AContainer, const TRect& AArea)
+{
+    // Rows and columns are matched by their report index (RealRow, RealCol),
+    // so hidden rows and columns before the titles shift nothing.
+    const bool headings = GetShowHeadings();
+    int top = -1;
+    for (const auto& row : ReportCells().Cells().Cells())
+    {
+        if (row->Data < AArea.Top || row->Data > AArea.Bottom || row->Height() == 0)
+            continue;
+        auto copy = std::unique_ptr<TgmReportCell>(static_cast<TgmReportCell*>(row->Clone().release()));
+        copy->ClearCells();
+        int x = 0;
+        for (const auto& source : row->DataItems())
+        {
+            auto* item = dynamic_cast<TgmReportCellSSString*>(source.get());
+            if (!item || item->Width() == 0)
+                continue;
+            const bool inColumns = item->RealCol >= AArea.Left && item->RealCol <= AArea.Right;
+            if (!inColumns && !(headings && item->RealCol == 0))
+                continue;
+            std::unique_ptr<TgmReportCustomItem> clone = item->Clone();
+            if (AArea.Right != std::numeric_limits<int>::max())
+            {
+                // A block of repeated columns closes its gaps from the left.
+                const int width = clone->Width();
+                clone->BoundsRect.Left = x;
+                clone->BoundsRect.Right = x + width;
+                x += width;
+            }
+            copy->AddDataItem(std::move(clone));
+        }
+        if (copy->DataItemCount() == 0)
+            continue;
+        if (top < 0)
+            top = copy->Top();
+        copy->AdjustBoundsToChildren();
+        AContainer.AddCell(std::move(copy));
+    }
+    return AContainer.CellCount() > 0;
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::AddPrintTitles()
+{
+    TgmReportCells& report = ReportCells();
+    const bool headings = GetShowHeadings();
+    auto moveUp = [](TgmReportCell& AContainer) {
+        if (AContainer.CellCount() == 0)
+            return;
+        const int top = AContainer.Cell(0)->Top();
+        AContainer.OffsetChildren(0, -top);
+        AContainer.AdjustBoundsToChildren();
+    };
+    if (FRowsToRepeatArea.Left >= 0)
+    {
+        // All columns: the header block keeps the body's column positions.
+        if (CopyTitleCells(report.HeaderCells(), TRect(0, FRowsToRepeatArea.Top, std::numeric_limits<int>::max(),
+                                                       FRowsToRepeatArea.Bottom)))
+            moveUp(report.HeaderCells());
+    }
+    if (FColumnsToRepeatArea.Left >= 0)
+    {
+        if (CopyTitleCells(report.RowHeaderCells(), TRect(FColumnsToRepeatArea.Left, headings ? 0 : 1,
+                                                          FColumnsToRepeatArea.Right, GetRowCount() - 1)))
+            report.RowHeaderCells().AdjustBoundsToChildren();
+    }
+    if (FRowsToRepeatArea.Left >= 0 && FColumnsToRepeatArea.Left >= 0)
+    {
+        if (CopyTitleCells(report.HeaderCornerCells(), TRect(FColumnsToRepeatArea.Left, FRowsToRepeatArea.Top,
+                                                             FColumnsToRepeatArea.Right, FRowsToRepeatArea.Bottom)))
+            moveUp(report.HeaderCornerCells());
+    }
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::AddPageBreak(int ARow)
+{
+    for (const auto& row : ReportCells().Cells().Cells())
+        if (row->Data == ARow)
+        {
+            FDelimitersHardVert.push_back(row->Top());
+            return;
+        }
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::AddHorizontalPageBreak(int AColumn)
+{
+    if (ReportCells().Cells().CellCount() == 0)
+        return;
+    for (const auto& item : ReportCells().Cells().Cell(0)->DataItems())
+        if (auto* cell = dynamic_cast<TgmReportCellSSString*>(item.get()); cell && cell->RealCol == AColumn)
+        {
+            FDelimitersHardHorz.push_back(cell->Left());
+            return;
+        }
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::BeforeCalculatePages()
+{
+    FDelimitersHardHorz.clear();
+    FDelimitersHardVert.clear();
+    ReportCells().HeaderCells().ClearCells();
+    ReportCells().RowHeaderCells().ClearCells();
+    ReportCells().HeaderCornerCells().ClearCells();
+    AddPrintTitles();
+    const TgmSpreadSheetTableViewOptionsPrint* options = Options();
+    if (!options || options->Page().ScaleMode() == oppsmFitToPage)
+        return;
+    for (quint32 c : options->Pagination().ColumnPageBreaks())
+        if (int(c) >= FPrintArea.Left && int(c) <= FPrintArea.Right)
+            AddHorizontalPageBreak(int(c) + 1);
+    for (quint32 r : options->Pagination().RowPageBreaks())
+        if (int(r) >= FPrintArea.Top && int(r) <= FPrintArea.Bottom)
+            AddPageBreak(int(r) + 1);
+}

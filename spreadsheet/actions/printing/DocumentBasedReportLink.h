@@ -1,0 +1,70 @@
+#pragma once
+// The report link that prints the active sheet the way its own page setup
+// says: print area, rows and columns repeated on every page, manual page
+// breaks, grid lines, headings, black and white, draft quality, error
+// display, and through the page transfer the paper, orientation, margins,
+// scaling, centring, page order, first page number, headers and footers.
+//
+// Repeated rows and columns are printed once in their place and again at
+// the top (left) of every later page; the rows and columns between them and
+// the print area take no room. Hidden rows and columns before the titles
+// are counted, so the repeated block is the one the sheet names.
+//
+// Left out on purpose: comments and floating objects.
+
+#include "spreadsheet/actions/printing/SpreadSheetReportLink.h"
+
+class TgmSpreadSheetTableViewOptionsPrint;
+
+class TgmSpreadSheetDocumentBasedReportLink : public TgmSpreadSheetAbstractReportLink
+{
+public:
+    TgmSpreadSheetDocumentBasedReportLink();
+
+    // Copies the sheet's print options into the printer page.
+    void LoadPrinterPage();
+    int StartPageIndex() const override;
+    bool IsDraft() const;
+
+    const TRect& PrintArea() const { return FPrintArea; }
+    const TRect& RowsToRepeatArea() const { return FRowsToRepeatArea; }
+    const TRect& ColumnsToRepeatArea() const { return FColumnsToRepeatArea; }
+    const std::vector<int>& HardHorizontalDelimiters() const { return FDelimitersHardHorz; }
+    const std::vector<int>& HardVerticalDelimiters() const { return FDelimitersHardVert; }
+
+protected:
+    TgmSpreadSheetTableViewOptionsPrint* Options() const;
+    bool GetShowGridLines() override;
+    bool GetShowHeadings() override;
+    bool GetBlackAndWhite() override;
+    bool GetSuppressSourceFormats() override;
+    TColor GetGridLineColor() override;
+    QString GetCellDisplayText(TgmSpreadSheetCell& ACell) override;
+    bool IsPrintedRange() override;
+    TRect GetPrintedRange() override { return FSelectionRect; }
+    int GetSourceColWidth(int ACol) override;
+    int GetSourceRowHeight(int ARow) override;
+    TColor GetSourceCellColor(int ACol, int ARow) override;
+    TColor GetSourceCellContentBkColor(int ACol, int ARow) override;
+    bool HeaderCellsOnEveryPage() override;
+    bool RowHeaderCellsOnEveryPage() override;
+    void BeforeBuild() override;
+    void BeforeCalculatePages() override;
+    bool UseHardDelimiters() override;
+    bool IsFrameDrawn() override;
+
+    virtual void CalculatePrintAreas();
+    virtual void AddPrintTitles();
+    // Copies the report rows ATop..ABottom (report indexes), columns
+    // ALeft..ARight, into AContainer with the gaps closed; true when
+    // anything was copied.
+    bool CopyTitleCells(TgmReportCell& AContainer, const TRect& AArea);
+    void AddPageBreak(int ARow);
+    void AddHorizontalPageBreak(int AColumn);
+
+private:
+    TRect FColumnsToRepeatArea{-1, -1, -1, -1};
+    TRect FPrintArea{-1, -1, -1, -1};
+    TRect FRowsToRepeatArea{-1, -1, -1, -1};
+    TRect FSelectionRect{-1, -1, -1, -1};
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Texts of the spreadsheet's printing: pattern names and comment labels.
+
+#include "platform/Localizer.h"
+
+extern const TuiResourceString sgmPSMediumSolidEdgePattern;
+extern const TuiResourceString sgmPSThickSolidEdgePattern;
+extern const TuiResourceString sgmPSDottedEdgePattern;
+extern const TuiResourceString sgmPSDashedEdgePattern;
+extern const TuiResourceString sgmPSDashDotDotEdgePattern;
+extern const TuiResourceString sgmPSDashDotEdgePattern;
+extern const TuiResourceString sgmPSSlantedDashDotEdgePattern;
+extern const TuiResourceString sgmPSMediumDashDotDotEdgePattern;
+extern const TuiResourceString sgmPSHairEdgePattern;
+extern const TuiResourceString sgmPSMediumDashDotEdgePattern;
+extern const TuiResourceString sgmPSMediumDashedEdgePattern;
+extern const TuiResourceString sgmPSDoubleLineSolidEdgePattern;
+
+extern const TuiResourceString sgmPSGray75FillPattern;
+extern const TuiResourceString sgmPSGray25FillPattern;
+extern const TuiResourceString sgmPSGray125FillPattern;
+extern const TuiResourceString sgmPSGray625FillPattern;
+extern const TuiResourceString sgmPSHorizontalStripeFillPattern;
+extern const TuiResourceString sgmPSVerticalStripeFillPattern;
+extern const TuiResourceString sgmPSReverseDiagonalStripeFillPattern;
+extern const TuiResourceString sgmPSDiagonalStripeFillPattern;
+extern const TuiResourceString sgmPSDiagonalCrossHatchFillPattern;
+extern const TuiResourceString sgmPSThickCrossHatchFillPattern;
+extern const TuiResourceString sgmPSThinHorizontalStripeFillPattern;
+extern const TuiResourceString sgmPSThinVerticalStripeFillPattern;
+extern const TuiResourceString sgmPSThinReverseDiagonalStripeFillPattern;
+extern const TuiResourceString sgmPSThinDiagonalStripeFillPattern;
+extern const TuiResourceString sgmPSThinHorizontalCrossHatchFillPattern;
+extern const TuiResourceString sgmPSThinDiagonalCrossHatchFillPattern;

@@ -1,0 +1,93 @@
+// The main form's printing commands: enabled, the preview window pages
+// through the report in the user's language, and the PDF export writes
+// the active sheet. A screenshot of the preview goes where GM_TEST_ARTEFACTS
+// points, when set.
+#include "AppTestSupport.h"
+
+#include "app/FormGridmere.h"
+#include "platform/Localizer.h"
+#include "platform/widgets/PrintPreviewWindow.h"
+#include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/actions/widgets/PrintingRepository.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/model/print/HeaderFooterOptions.h"
+#include "spreadsheet/view/widgets/SpreadSheetControl.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <memory>
+
+namespace {
+
+class FormPrintingTest : public TAppTest
+{
+protected:
+    void SetUp() override
+    {
+        TAppTest::SetUp();
+        Form = std::make_unique<TFormGridmere>(QStringList());
+        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
+        ASSERT_NE(Sheet, nullptr);
+        for (int r = 0; r < 70; ++r)
+        {
+            Sheet->CreateCell(r, 0)->SetAsString(QStringLiteral("Строка %1").arg(r + 1));
+            Sheet->CreateCell(r, 1)->SetAsFloat(r * 1.5);
+        }
+        Sheet->OptionsPrint()->HeaderFooter().CommonFooter().SetCenterSection(QStringLiteral("&P / &N"));
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        TAppTest::TearDown();
+    }
+
+    std::unique_ptr<TFormGridmere> Form;
+    TgmSpreadSheetTableView* Sheet = nullptr;
+};
+
+TEST_F(FormPrintingTest, PrintCommandsAreEnabled)
+{
+    EXPECT_TRUE(Form->Action(faShowPrintForm)->isEnabled());
+    EXPECT_TRUE(Form->Action(faShowPrintPreviewForm)->isEnabled());
+    EXPECT_NE(Form->findChild<QAction*>(QStringLiteral("actExportToPdf")), nullptr);
+    EXPECT_TRUE(TgmPrintingRepository::Instance().CanBuildReport(&Form->SpreadSheet()));
+}
+
+TEST_F(FormPrintingTest, PreviewPagesThroughTheReport)
+{
+    TgmSpreadSheetDocumentBasedReportLink* link = TgmPrintingRepository::Instance().LinkOf(&Form->SpreadSheet());
+    ASSERT_TRUE(link->RebuildReport());
+    ASSERT_EQ(link->PageCount(), 2);
+    TgmPSPreviewWindow window(*link);
+    window.show();
+    EXPECT_EQ(window.PageText(), "Страница 1 из 2");
+    window.findChild<QAction*>(QStringLiteral("actNextPage"))->trigger();
+    EXPECT_EQ(window.PageText(), "Страница 2 из 2");
+    window.findChild<QAction*>(QStringLiteral("actNextPage"))->trigger();
+    EXPECT_EQ(window.PageIndex(), 1);
+    window.findChild<QAction*>(QStringLiteral("actFirstPage"))->trigger();
+    window.SetZoom(75);
+    const QString folder = qEnvironmentVariable("GM_TEST_ARTEFACTS");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(QStringLiteral("print-preview.png")));
+}
+
+TEST_F(FormPrintingTest, ExportsTheActiveSheetToPdf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+    ASSERT_TRUE(TgmPrintingRepository::Instance().ExportReportToPdf(&Form->SpreadSheet(), path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    // A folder that does not exist: nothing is written, no partial file.
+    EXPECT_FALSE(TgmPrintingRepository::Instance().ExportReportToPdf(&Form->SpreadSheet(),
+                                                                     dir.filePath(QStringLiteral("none/sheet.pdf"))));
+}
+
+} // namespace
