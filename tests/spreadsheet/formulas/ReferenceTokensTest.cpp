@@ -409,6 +409,35 @@ TEST_P(TReferenceUpdating, FollowsTheCells)
 
 INSTANTIATE_TEST_SUITE_P(Table, TReferenceUpdating, ::testing::ValuesIn(UpdateCases));
 
+// Areas typed with their corners the other way round (H2:$F8 is F2:H8):
+// both corners follow the cells, each keeping its own "$", and the text
+// keeps the order it was typed in.
+const TRect DeletedColumnC(2, 0, 2, LastRow);
+const TRect DeletedFirstRow(0, 0, LastColumn, 0);
+const QPoint DeletedRowTarget(0, -1);
+
+const TUpdateCase ReversedCornerCases[] = {
+    {"SUM(H2:$F8)", "F1", urmDelete, DeletedColumnC, DeletedColumnTarget, "=SUM(G2:$E8)"},
+    {"SUM($H2:F8)", "F1", urmDelete, DeletedColumnC, DeletedColumnTarget, "=SUM($G2:E8)"},
+    {"SUM(H2:$F8)", "A1", urmDelete, DeletedColumnC, DeletedColumnTarget, "=SUM(G2:$E8)"},
+    {"SUM(B9:$A$2)", "D12", urmDelete, DeletedFirstRow, DeletedRowTarget, "=SUM(B8:$A$1)"},
+    {"SUM(B9:$A$2)", "D12", urmInsert, InsertedRows, InsertedRowsTarget, "=SUM(B11:$A$4)"},
+    {"SUM(B$9:$A2)", "D12", urmInsert, InsertedRows, InsertedRowsTarget, "=SUM(B$11:$A4)"},
+    {"SUM(A10:$A$2)", "C20", urmDelete, DeletedRows, DeletedRowsTarget, "=SUM(A7:$A$2)"},
+    {"SUM($C$5:A$1)", "E5", urmInsert, InsertedColumn, InsertedColumnTarget, "=SUM($D$5:A$1)"},
+    {"SUM(D1:$B3)", "F1", urmDelete, DeletedColumn, DeletedColumnTarget, "=SUM(C1:$A3)"},
+    {"SUM(C3:$A$1)", "E9", urmInsert, InsertedRows, InsertedRowsTarget, "=SUM(C5:$A$1)"},
+    // A deletion inside the area shrinks it from the inside, whichever
+    // corner stands first; deleting all of it breaks it.
+    {"SUM(B4:B1)", "C1", urmDelete, DeletedRows, DeletedRowsTarget, "=SUM(B2:B1)"},
+    {"SUM(B10:$B$4)", "C20", urmDelete, DeletedRows, DeletedRowsTarget, "=SUM(B7:$B$3)"},
+    {"SUM(A5:A3)", "C1", urmDelete, DeletedRows, DeletedRowsTarget, "=SUM(#REF!)"},
+    {"SUM(B10:B1)", "D1", urmDelete, DeletedCells, DeletedCellsTarget, "=SUM(B8:B1)"},
+    {"SUM(B2:A1)", "F1", urmMove, Moved, MovedTarget, "=SUM(E5:D4)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ReversedCorners, TReferenceUpdating, ::testing::ValuesIn(ReversedCornerCases));
+
 TEST_F(TReferenceFixture, OtherSheetsFollowOnlyTheirOwnReferences)
 {
     TgmSpreadSheetTableView* s2 = AddSheet("Other");
