@@ -130,6 +130,41 @@ TEST_F(TReferenceFixture, ReferenceOperatorsMakeRealReferences)
     EXPECT_EQ(texts, QStringList({W.Sheet->Caption() + "!$A:$A", "$B$2:$C$4", "$5:$5"}));
 }
 
+// An area typed with its corners the other way round names the same cells
+// for every way a function reads it: walks, vectors, the referenced
+// rectangle and single items.
+TEST_F(TReferenceFixture, ReversedCornersReadTheSameCells)
+{
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 3; ++column)
+            W.Sheet->SetCellValue(row, column, ecNone, row * 10 + column + 1);
+    const struct
+    {
+        const char* Reversed;
+        const char* Ordered;
+    } cases[] = {
+        {"=SUM(C5:A1)", "=SUM(A1:C5)"},
+        {"=ROWS(A5:A1)*COLUMNS(C1:A1)", "=ROWS(A1:A5)*COLUMNS(A1:C1)"},
+        {"=INDEX(C5:A1,2,2)", "=INDEX(A1:C5,2,2)"},
+        {"=MATCH(31,A5:A1,0)", "=MATCH(31,A1:A5,0)"},
+        {"=VLOOKUP(21,C5:$A1,3,FALSE)", "=VLOOKUP(21,$A1:C5,3,FALSE)"},
+        {"=HLOOKUP(2,C$1:A5,3,FALSE)", "=HLOOKUP(2,A$1:C5,3,FALSE)"},
+        {"=LOOKUP(32,B5:B1,C5:C1)", "=LOOKUP(32,B1:B5,C1:C5)"},
+        {"=SUMPRODUCT(A5:A1,B1:B5)", "=SUMPRODUCT(A1:A5,B1:B5)"},
+        {"=SUMIFS(C5:C1,A5:A1,\">20\")", "=SUMIFS(C1:C5,A1:A5,\">20\")"},
+        {"=OFFSET(C5:A1,1,1,1,1)", "=OFFSET(A1:C5,1,1,1,1)"},
+        {"=ROW(A5:A1)+COLUMN(C1:B1)", "=ROW(A1:A5)+COLUMN(B1:C1)"},
+        {"=SUM(C5:A1 B2:B9)", "=SUM(A1:C5 B2:B9)"},
+    };
+    TgmSpreadSheetCell* cell = W.Sheet->CreateCell(9, 4);
+    for (const auto& c : cases) {
+        cell->SetText(QString::fromUtf8(c.Ordered), true);
+        const std::string expected = ValueOf("E10").ToString().toStdString();
+        cell->SetText(QString::fromUtf8(c.Reversed), true);
+        EXPECT_EQ(ValueOf("E10").ToString().toStdString(), expected) << c.Reversed;
+    }
+}
+
 // --- Area walks -------------------------------------------------------------
 
 struct TWalkLog

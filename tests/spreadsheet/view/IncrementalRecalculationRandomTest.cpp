@@ -51,7 +51,10 @@ protected:
         case 3:
             return QStringLiteral("=SUM(%1:%2)").arg(RandomReference(), RandomReference());
         case 4:
-            return QStringLiteral("=COUNTIF(%1:%2,\">0\")").arg(RandomReference(), RandomReference());
+            // INDEX reads the area's top-left cell, whichever corner was
+            // typed first.
+            return QString::fromUtf8(Pick(2) ? "=COUNTIF(%1:%2,\">0\")" : "=INDEX(%1:%2,1,1)")
+                .arg(RandomReference(), RandomReference());
         case 5:
             return QStringLiteral("=SUM(Top)*%1").arg(RandomReference());
         default:
