@@ -448,18 +448,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     } else if (!readText) {
         FParser.SkipElement();
     } else {
-        const int depth = FParser.Depth();
-        while (FParser.Next() != TgmXMLPullParser::xptEnd) {
-            if (FParser.Token() == TgmXMLPullParser::xptEndElement) {
-                if (FParser.Depth() < depth)
-                    break;
-                continue;
-            }
-            if (FParser.Name() == "text:p")
-                text.Process(FParser);
-            else
-                FParser.SkipElement();
-        }
+        text.ProcessParagraphs(FParser);
     }
     if (isError) {
         TgmSpreadSheetFormulaErrorCode code = ecNone;

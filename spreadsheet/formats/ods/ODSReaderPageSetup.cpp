@@ -61,18 +61,7 @@ void ReadHeaderFooter(TgmXMLPullParser& AParser, TgmSpreadSheetODSReaderMasterPa
                 AParser.Next();
                 continue;
             }
-            const int regionDepth = AParser.Depth();
-            while (AParser.Next() != TgmXMLPullParser::xptEnd) {
-                if (AParser.Token() == TgmXMLPullParser::xptEndElement) {
-                    if (AParser.Depth() < regionDepth)
-                        break;
-                    continue;
-                }
-                if (AParser.Name() == "text:p")
-                    region.Process(AParser);
-                else
-                    AParser.SkipElement();
-            }
+            region.ProcessParagraphs(AParser);
             AText.Sections[section] = region.Text();
         } else if (name == "text:p") {
             center.Process(AParser);

@@ -101,6 +101,22 @@ bool TgmSpreadSheetODSReaderRichTextHelper::ReadPlainParagraph(TgmXMLPullParser&
     return true;
 }
 
+void TgmSpreadSheetODSReaderRichTextHelper::ProcessParagraphs(TgmXMLPullParser& AParser)
+{
+    const int depth = AParser.Depth();
+    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
+        if (AParser.Token() == TgmXMLPullParser::xptEndElement) {
+            if (AParser.Depth() < depth)
+                break;
+            continue;
+        }
+        if (AParser.Name() == "text:p")
+            Process(AParser);
+        else
+            AParser.SkipElement();
+    }
+}
+
 void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
 {
     if (FParagraphs++ > 0)
