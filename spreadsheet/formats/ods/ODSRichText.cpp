@@ -104,12 +104,7 @@ bool TgmSpreadSheetODSReaderRichTextHelper::ReadPlainParagraph(TgmXMLPullParser&
 void TgmSpreadSheetODSReaderRichTextHelper::ProcessParagraphs(TgmXMLPullParser& AParser)
 {
     const int depth = AParser.Depth();
-    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
-        if (AParser.Token() == TgmXMLPullParser::xptEndElement) {
-            if (AParser.Depth() < depth)
-                break;
-            continue;
-        }
+    while (gmODSNextChild(AParser, depth)) {
         if (AParser.Name() == "text:p")
             Process(AParser);
         else
