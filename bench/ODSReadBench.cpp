@@ -8,14 +8,11 @@
 //
 // GM_BENCH_ODS_FILE names a file of one's own (LibreOffice's conversion of
 // a generated CSV, say) to be opened the same way by BM_OpenODSFile.
-#include "BenchMemory.h"
-#include "XLSXBenchPackage.h"
+#include "BenchLoad.h"
 
 #include "spreadsheet/formats/ods/ODSFormat.h"
 #include "spreadsheet/formats/ods/ODSReader.h"
 #include "spreadsheet/formats/zip/Zip.h"
-#include "spreadsheet/formulas/CellFormula.h"
-#include "spreadsheet/model/SpreadSheet.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -99,38 +96,11 @@ const QByteArray& Package(bool AFormulas)
     return package;
 }
 
-std::unique_ptr<TgmSpreadSheet> NewBook()
-{
-    auto book = std::make_unique<TgmSpreadSheet>();
-    gmSpreadSheetInstallFormulaEngine(*book);
-    return book;
-}
-
-void Open(TgmSpreadSheet& ABook, const QByteArray& APackage)
-{
-    QBuffer stream;
-    stream.setData(APackage);
-    stream.open(QIODevice::ReadOnly);
-    ABook.LoadFromStream(stream, TgmSpreadSheetODSFormat::Class());
-}
-
 void OpenLoop(benchmark::State& state, const QByteArray& APackage, double ACells)
 {
     gmBench::EnsureApplication();
     gmSpreadSheetRegisterODSFormat();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto book = NewBook();
-        state.ResumeTiming();
-        Open(*book, APackage);
-        benchmark::DoNotOptimize(book->SheetCount());
-        state.PauseTiming();
-        book.reset();
-        state.ResumeTiming();
-    }
-    state.counters["cells/s"] = benchmark::Counter(ACells * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["package MB"] = double(APackage.size()) / 1e6;
-    state.counters["peak RSS MiB"] = double(gmBench::PeakResidentKiB()) / 1024;
+    gmBench::OpenLoop(state, APackage, TgmSpreadSheetODSFormat::Class(), ACells);
 }
 
 // state.range(0): the last column holds formulas.
@@ -142,27 +112,7 @@ void BM_OpenODSMillionCells(benchmark::State& state)
 // The reader alone, inside the update lock the load road takes.
 void BM_ReadODSMillionCells(benchmark::State& state)
 {
-    const QByteArray& package = Package(false);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto book = NewBook();
-        book->ClearAll();
-        QBuffer stream;
-        stream.setData(package);
-        stream.open(QIODevice::ReadOnly);
-        book->BeginUpdate(lsimImmediate);
-        state.ResumeTiming();
-        {
-            TgmSpreadSheetODSReader reader(book.get(), &stream);
-            reader.ReadData();
-        }
-        state.PauseTiming();
-        book->EndUpdate();
-        book.reset();
-        state.ResumeTiming();
-    }
-    state.counters["cells/s"] =
-        benchmark::Counter(double(Rows) * Columns * double(state.iterations()), benchmark::Counter::kIsRate);
+    gmBench::ReadLoop<TgmSpreadSheetODSReader>(state, Package(false), double(Rows) * Columns);
 }
 
 // A file of one's own; skipped without GM_BENCH_ODS_FILE. Cells counted as

@@ -4,15 +4,10 @@
 // memory; each iteration loads it into a workbook through the load road (the
 // format's reader with the restore point). Reported: cells per second and
 // the process's peak resident memory.
-#include "BenchMemory.h"
-#include "XLSXBenchPackage.h"
+#include "BenchLoad.h"
 
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
-#include "spreadsheet/formulas/CellFormula.h"
-#include "spreadsheet/model/SpreadSheet.h"
-
-#include <QBuffer>
 
 #include <benchmark/benchmark.h>
 
@@ -21,15 +16,6 @@ namespace {
 using gmBench::Columns;
 using gmBench::Rows;
 using gmBench::BuildPackage;
-
-// A workbook as the program makes it: with the formula engine, which reads
-// the formulas and calculates them at the end of the load.
-std::unique_ptr<TgmSpreadSheet> NewBook()
-{
-    auto book = std::make_unique<TgmSpreadSheet>();
-    gmSpreadSheetInstallFormulaEngine(*book);
-    return book;
-}
 
 // Built once for the benchmarks that use it: making it takes as long as
 // reading it.
@@ -43,69 +29,19 @@ const QByteArray& Package(bool ASharedFormulas = false)
     return package;
 }
 
-// Through the load road, as the program opens a file. The buffer shares the
-// package's bytes, so setting it up costs nothing worth timing apart.
-void Open(TgmSpreadSheet& ABook, const QByteArray& APackage)
-{
-    QBuffer stream;
-    stream.setData(APackage);
-    stream.open(QIODevice::ReadOnly);
-    ABook.LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
-}
-
-void CountCells(benchmark::State& state)
-{
-    state.counters["cells/s"] =
-        benchmark::Counter(double(Rows) * Columns * double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 // state.range(0): the first formula column as shared formulas.
 void BM_OpenXLSX4MillionCells(benchmark::State& state)
 {
     gmBench::EnsureApplication();
     const QByteArray& package = Package(state.range(0) != 0);
     gmSpreadSheetRegisterXLSXFormats();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto book = NewBook();
-        state.ResumeTiming();
-        Open(*book, package);
-        benchmark::DoNotOptimize(book->SheetCount());
-        // The workbook is freed outside the measured time.
-        state.PauseTiming();
-        book.reset();
-        state.ResumeTiming();
-    }
-    CountCells(state);
-    state.counters["package MB"] = double(package.size()) / 1e6;
-    state.counters["peak RSS MiB"] = double(gmBench::PeakResidentKiB()) / 1024;
+    gmBench::OpenLoop(state, package, TgmSpreadSheetXLSXFormat::Class(), double(Rows) * Columns);
 }
 
-// The reader alone, without the load road around it (restore point,
-// packing, the layout after the load), inside the update lock the road
-// takes, so that cells do not report each change as it happens.
+// The reader alone, without the load road around it.
 void BM_ReadXLSX4MillionCells(benchmark::State& state)
 {
-    const QByteArray& package = Package();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto book = NewBook();
-        book->ClearAll();
-        QBuffer stream;
-        stream.setData(package);
-        stream.open(QIODevice::ReadOnly);
-        book->BeginUpdate(lsimImmediate);
-        state.ResumeTiming();
-        {
-            TgmSpreadSheetXLSXReader reader(book.get(), &stream);
-            reader.ReadData();
-        }
-        state.PauseTiming();
-        book->EndUpdate();
-        book.reset();
-        state.ResumeTiming();
-    }
-    CountCells(state);
+    gmBench::ReadLoop<TgmSpreadSheetXLSXReader>(state, Package(), double(Rows) * Columns);
 }
 
 // Closing what was opened: a user replacing or closing a big workbook waits
@@ -117,12 +53,12 @@ void BM_CloseXLSX4MillionCells(benchmark::State& state)
     gmSpreadSheetRegisterXLSXFormats();
     for (auto _ : state) {
         state.PauseTiming();
-        auto book = NewBook();
-        Open(*book, package);
+        auto book = gmBench::NewBook();
+        gmBench::Open(*book, package, TgmSpreadSheetXLSXFormat::Class());
         state.ResumeTiming();
         book.reset();
     }
-    CountCells(state);
+    gmBench::CountCells(state, double(Rows) * Columns);
 }
 
 } // namespace

@@ -26,6 +26,13 @@ public:
     virtual void SetPropertyValue(const QString& AName, const TuiVariant& AValue) = 0;
 };
 
+// Declares the three property overrides of IuiStoredObject in a class that
+// stores properties of its own.
+#define GM_STORED_OBJECT_PROPERTIES                                                                                   \
+    bool GetProperties(QStringList& AProperties) const override;                                                      \
+    TuiVariant GetPropertyValue(const QString& AName) const override;                                                 \
+    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override
+
 class IuiStoredParent
 {
 public:

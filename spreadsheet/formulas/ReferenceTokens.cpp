@@ -285,7 +285,9 @@ bool TgmSpreadSheetFormulaAreaReferenceToken::GetBounds(TRect& AArea) const
 bool TgmSpreadSheetFormulaAreaReferenceToken::ExtractReference(TgmSpreadSheetCustomView*& AView, TRect& AArea)
 {
     AView = nullptr;
-    AArea = TRect(ActualColumn(), ActualRow(), ActualColumn2(), ActualRow2());
+    // Corners typed the other way round (H2:$F8) name the same rectangle.
+    AArea = TRect(std::min(ActualColumn(), ActualColumn2()), std::min(ActualRow(), ActualRow2()),
+                  std::max(ActualColumn(), ActualColumn2()), std::max(ActualRow(), ActualRow2()));
     if (FColumn.IsAllItems() || FColumn2.IsAllItems())
         AArea.Left = 0;
     if (FRow.IsAllItems() || FRow2.IsAllItems())
@@ -322,26 +324,27 @@ void TgmSpreadSheetFormulaAreaReferenceToken::CalculateDimension(TgmSpreadSheetF
     AErrorCode = ecNone;
 }
 
+// The vectors run over the area's bounds, so that an area typed with its
+// corners the other way round reads from its top-left cell; an invalid area
+// gives a vector whose cells are #REF!.
 std::unique_ptr<TgmSpreadSheetVector> TgmSpreadSheetFormulaAreaReferenceToken::ExtractColumn(
     int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
     AErrorCode = ecNone;
-    const bool whole = FRow.IsAllItems();
-    const int first = whole ? 0 : ActualRow();
-    const int length = whole ? gmSpreadSheetMaxRowIndex + 1 : ActualRow2() - ActualRow() + 1;
-    return std::make_unique<TgmSpreadSheetReferenceVector>(View(), ControllerOf(this), false, ActualColumn() + AIndex,
-                                                           first, length);
+    TRect bounds;
+    GetBounds(bounds);
+    return std::make_unique<TgmSpreadSheetReferenceVector>(View(), ControllerOf(this), false, bounds.Left + AIndex,
+                                                           bounds.Top, bounds.Bottom - bounds.Top + 1);
 }
 
 std::unique_ptr<TgmSpreadSheetVector> TgmSpreadSheetFormulaAreaReferenceToken::ExtractRow(
     int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
     AErrorCode = ecNone;
-    const bool whole = FColumn.IsAllItems();
-    const int first = whole ? 0 : ActualColumn();
-    const int length = whole ? gmSpreadSheetMaxColumnIndex + 1 : ActualColumn2() - ActualColumn() + 1;
-    return std::make_unique<TgmSpreadSheetReferenceVector>(View(), ControllerOf(this), true, ActualRow() + AIndex,
-                                                           first, length);
+    TRect bounds;
+    GetBounds(bounds);
+    return std::make_unique<TgmSpreadSheetReferenceVector>(View(), ControllerOf(this), true, bounds.Top + AIndex,
+                                                           bounds.Left, bounds.Right - bounds.Left + 1);
 }
 
 bool TgmSpreadSheetFormulaAreaReferenceToken::ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData,

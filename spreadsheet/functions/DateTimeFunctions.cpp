@@ -462,6 +462,25 @@ void CalculateTimePart(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormul
     Sender->AddValue(qint32(qint64(milliseconds) / ADivisor % AModulo));
 }
 
+// MONTH and YEAR: the part of the date that APart picks from its year,
+// month and day. Serials up to 2 lie before the first date the calendar
+// decodes and answer AFirstDays.
+template <typename TPart>
+void CalculateDatePart(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, qint32 AFirstDays,
+                       TPart APart)
+{
+    double date = 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (!DateValue(Sender, AParams, 0, date))
+        return;
+    if (date <= 2)
+        Sender->AddValue(AFirstDays);
+    else if (Decode(Sender, date, year, month, day))
+        Sender->AddValue(qint32(APart(year, month, day)));
+}
+
 // The ISO week number of a date value.
 int IsoWeekNumber(double ADate)
 {
@@ -566,30 +585,12 @@ void gmfnDay(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AP
 
 void gmfnMonth(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
-    double date = 0;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    if (!DateValue(Sender, AParams, 0, date))
-        return;
-    if (date <= 2)
-        Sender->AddValue(qint32(1));
-    else if (Decode(Sender, date, year, month, day))
-        Sender->AddValue(qint32(month));
+    CalculateDatePart(Sender, AParams, 1, [](int, int AMonth, int) { return AMonth; });
 }
 
 void gmfnYear(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
-    double date = 0;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    if (!DateValue(Sender, AParams, 0, date))
-        return;
-    if (date <= 2)
-        Sender->AddValue(qint32(Is1904(Sender) ? 1904 : 1900));
-    else if (Decode(Sender, date, year, month, day))
-        Sender->AddValue(qint32(year));
+    CalculateDatePart(Sender, AParams, Is1904(Sender) ? 1904 : 1900, [](int AYear, int, int) { return AYear; });
 }
 
 void gmfnHour(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)

@@ -355,12 +355,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCells(std::vector<TCellEntry>& 
 {
     const int depth = FParser.Depth();
     int column = 0;
-    while (FParser.Next() != TgmXMLPullParser::xptEnd) {
-        if (FParser.Token() == TgmXMLPullParser::xptEndElement) {
-            if (FParser.Depth() < depth)
-                return;
-            continue;
-        }
+    while (gmODSNextChild(FParser, depth)) {
         const QByteArrayView name = FParser.Name();
         const bool covered = name == "table:covered-table-cell";
         if ((name != "table:table-cell" && !covered) || column > TgmSpreadSheetODSReader::MaxColumn) {
@@ -448,18 +443,7 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     } else if (!readText) {
         FParser.SkipElement();
     } else {
-        const int depth = FParser.Depth();
-        while (FParser.Next() != TgmXMLPullParser::xptEnd) {
-            if (FParser.Token() == TgmXMLPullParser::xptEndElement) {
-                if (FParser.Depth() < depth)
-                    break;
-                continue;
-            }
-            if (FParser.Name() == "text:p")
-                text.Process(FParser);
-            else
-                FParser.SkipElement();
-        }
+        text.ProcessParagraphs(FParser);
     }
     if (isError) {
         TgmSpreadSheetFormulaErrorCode code = ecNone;
@@ -585,12 +569,7 @@ void TgmSpreadSheetODSReader::ReadSpreadSheet(TgmXMLPullParser& AParser)
     }
     ProgressHelper()->BeginStage(1);
     const int depth = AParser.Depth();
-    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
-        if (AParser.Token() == TgmXMLPullParser::xptEndElement) {
-            if (AParser.Depth() < depth)
-                break;
-            continue;
-        }
+    while (gmODSNextChild(AParser, depth)) {
         const QByteArrayView name = AParser.Name();
         if (name == "table:table") {
             ExecuteSubTask(std::make_unique<TgmSpreadSheetODSReaderTableViewParser>(*this, AParser));

@@ -41,12 +41,7 @@ void ReadHeaderFooter(TgmXMLPullParser& AParser, TgmSpreadSheetODSReaderMasterPa
     using THelper = TgmSpreadSheetODSReaderRichTextHelper;
     THelper center(THelper::rtmHeaderFooter, nullptr, nullptr);
     const int depth = AParser.Depth();
-    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
-        if (AParser.Token() == TgmXMLPullParser::xptEndElement) {
-            if (AParser.Depth() < depth)
-                break;
-            continue;
-        }
+    while (gmODSNextChild(AParser, depth)) {
         const QByteArrayView name = AParser.Name();
         int section = -1;
         if (name == "style:region-left")
@@ -61,18 +56,7 @@ void ReadHeaderFooter(TgmXMLPullParser& AParser, TgmSpreadSheetODSReaderMasterPa
                 AParser.Next();
                 continue;
             }
-            const int regionDepth = AParser.Depth();
-            while (AParser.Next() != TgmXMLPullParser::xptEnd) {
-                if (AParser.Token() == TgmXMLPullParser::xptEndElement) {
-                    if (AParser.Depth() < regionDepth)
-                        break;
-                    continue;
-                }
-                if (AParser.Name() == "text:p")
-                    region.Process(AParser);
-                else
-                    AParser.SkipElement();
-            }
+            region.ProcessParagraphs(AParser);
             AText.Sections[section] = region.Text();
         } else if (name == "text:p") {
             center.Process(AParser);
@@ -207,12 +191,7 @@ void TgmSpreadSheetODSReader::ReadMasterPage(TgmXMLPullParser& AParser)
         } texts[] = {{"style:header", TStyle::mpHeader},         {"style:header-left", TStyle::mpHeaderLeft},
                      {"style:header-first", TStyle::mpHeaderFirst}, {"style:footer", TStyle::mpFooter},
                      {"style:footer-left", TStyle::mpFooterLeft},   {"style:footer-first", TStyle::mpFooterFirst}};
-        while (AParser.Next() != TgmXMLPullParser::xptEnd) {
-            if (AParser.Token() == TgmXMLPullParser::xptEndElement) {
-                if (AParser.Depth() < depth)
-                    break;
-                continue;
-            }
+        while (gmODSNextChild(AParser, depth)) {
             const auto* text = std::find_if(std::begin(texts), std::end(texts),
                                             [&](const auto& AEntry) { return AParser.Name() == AEntry.Name; });
             if (text != std::end(texts))

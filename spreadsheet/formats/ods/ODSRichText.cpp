@@ -101,6 +101,17 @@ bool TgmSpreadSheetODSReaderRichTextHelper::ReadPlainParagraph(TgmXMLPullParser&
     return true;
 }
 
+void TgmSpreadSheetODSReaderRichTextHelper::ProcessParagraphs(TgmXMLPullParser& AParser)
+{
+    const int depth = AParser.Depth();
+    while (gmODSNextChild(AParser, depth)) {
+        if (AParser.Name() == "text:p")
+            Process(AParser);
+        else
+            AParser.SkipElement();
+    }
+}
+
 void TgmSpreadSheetODSReaderRichTextHelper::Process(TgmXMLPullParser& AParser)
 {
     if (FParagraphs++ > 0)

@@ -34,6 +34,10 @@ public:
     // At a text:p start tag: reads the paragraph to its end tag and appends
     // it to the text.
     void Process(TgmXMLPullParser& AParser);
+    // At the start tag of an element that is not empty (a cell, a header
+    // region): reads its text:p children as Process does, passes over its
+    // other children and stops at its end tag.
+    void ProcessParagraphs(TgmXMLPullParser& AParser);
 
     const QString& Text() const { return FText; }
     // Some run has a font other than the cell's.

@@ -29,6 +29,20 @@ inline const TgmXMLNode* gmODSChild(const TgmXMLNode* ANode, QByteArrayView ANam
     return nullptr;
 }
 
+// Moves the pull parser to the next child of the element whose start tag
+// stood at ADepth: true at the child's start tag, false at the element's
+// end tag (or the end of the text). The children's end tags are passed over.
+inline bool gmODSNextChild(TgmXMLPullParser& AParser, int ADepth)
+{
+    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
+        if (AParser.Token() != TgmXMLPullParser::xptEndElement)
+            return true;
+        if (AParser.Depth() < ADepth)
+            return false;
+    }
+    return false;
+}
+
 // An attribute of the pull parser's current start tag; empty when absent.
 inline QByteArrayView gmODSPullAttr(TgmXMLPullParser& AParser, QByteArrayView AName)
 {

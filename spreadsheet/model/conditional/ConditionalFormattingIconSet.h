@@ -112,9 +112,7 @@ public:
     {
         return QStringLiteral("TgmSpreadSheetConditionalFormattingRuleIconSetStop");
     }
-    bool GetProperties(QStringList& AProperties) const override;
-    TuiVariant GetPropertyValue(const QString& AName) const override;
-    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+    GM_STORED_OBJECT_PROPERTIES;
 
 protected:
     friend class TgmSpreadSheetConditionalFormattingRuleIconSet;
@@ -162,17 +160,13 @@ public:
     void DrawPreview(TuiCanvas& ACanvas, const TRect& ABounds) override;
     QString GetDetails() const override;
     // "Order", "PresetName", "ShowValue", "StopCount".
-    bool GetProperties(QStringList& AProperties) const override;
-    TuiVariant GetPropertyValue(const QString& AName) const override;
-    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+    GM_STORED_OBJECT_PROPERTIES;
 
 protected:
     friend class TgmSpreadSheetConditionalFormattingRuleIconSetStop;
     std::unique_ptr<TStop> CreateStop() override;
     void CalculateStopValues() override;
-    void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;
-    void DoLoadFromStream(TuiReader& AReader) override;
-    void DoSaveToStream(TuiWriter& AWriter) const override;
+    GM_CONDITIONAL_FORMATTING_RULE_SETTINGS;
 
 private:
     void ApplyPreset(const TPreset& APreset);

@@ -118,9 +118,7 @@ public:
     // "AreaBottom" (a side of the bounding rectangle; setting one makes that
     // rectangle the only area), "Areas" (the areas' text) and "StopIfTrue".
     QString GetObjectName() const override;
-    bool GetProperties(QStringList& AProperties) const override;
-    TuiVariant GetPropertyValue(const QString& AName) const override;
-    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+    GM_STORED_OBJECT_PROPERTIES;
 
     // A copy of the same class in the same list, right after this rule, on
     // the same areas (or the given ones).
@@ -156,6 +154,14 @@ private:
     TgmSpreadSheetCustomConditionalFormatting* FOwner;
     bool FStopIfTrue = false;
 };
+
+// Declares the overrides of a rule kind with settings of its own: copying
+// them from a rule of its kind, reading and writing them in the rule's
+// record.
+#define GM_CONDITIONAL_FORMATTING_RULE_SETTINGS                                                                       \
+    void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;                             \
+    void DoLoadFromStream(TuiReader& AReader) override;                                                               \
+    void DoSaveToStream(TuiWriter& AWriter) const override
 
 // Runs AWork inside the rule's update bracket, closed also on failure.
 template <typename TWork>

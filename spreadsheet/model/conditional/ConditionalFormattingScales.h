@@ -72,9 +72,7 @@ public:
         return QStringLiteral("TgmSpreadSheetConditionalFormattingRuleCustomScaleStop");
     }
     QString GetObjectName() const override;
-    bool GetProperties(QStringList& AProperties) const override;
-    TuiVariant GetPropertyValue(const QString& AName) const override;
-    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+    GM_STORED_OBJECT_PROPERTIES;
 
 protected:
     friend class TgmSpreadSheetConditionalFormattingRuleCustomScale;
@@ -110,9 +108,7 @@ public:
     {
         return QStringLiteral("TgmSpreadSheetConditionalFormattingRuleColorScaleStop");
     }
-    bool GetProperties(QStringList& AProperties) const override;
-    TuiVariant GetPropertyValue(const QString& AName) const override;
-    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+    GM_STORED_OBJECT_PROPERTIES;
 
 protected:
     void DoAssign(const TgmSpreadSheetConditionalFormattingRuleCustomScaleStop& ASource) override;
@@ -158,9 +154,7 @@ protected:
     // The threshold of a stop by its type; ALimit for a limit stop.
     void CalculateStopValue(TStop& AStop, double ALimit);
     void Changed() override;
-    void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;
-    void DoLoadFromStream(TuiReader& AReader) override;
-    void DoSaveToStream(TuiWriter& AWriter) const override;
+    GM_CONDITIONAL_FORMATTING_RULE_SETTINGS;
     void LoadStops(TuiReader& AReader);
     void SaveStops(TuiWriter& AWriter) const;
     // The number of the cell, or nullopt-like false when it has none.
@@ -313,15 +307,11 @@ public:
     // "StyleDirection", "StyleFillMode", "StyleNegativeBarBorderColor",
     // "StyleNegativeBarColor", "StylePositiveBarBorderColor",
     // "StylePositiveBarColor".
-    bool GetProperties(QStringList& AProperties) const override;
-    TuiVariant GetPropertyValue(const QString& AName) const override;
-    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+    GM_STORED_OBJECT_PROPERTIES;
 
 protected:
     void CalculateStopValues() override;
-    void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;
-    void DoLoadFromStream(TuiReader& AReader) override;
-    void DoSaveToStream(TuiWriter& AWriter) const override;
+    GM_CONDITIONAL_FORMATTING_RULE_SETTINGS;
 
 private:
     TgmSpreadSheetConditionalFormattingRuleDataBarStyle FStyle;

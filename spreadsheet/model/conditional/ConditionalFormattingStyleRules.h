@@ -44,14 +44,10 @@ public:
     // "FontName", "FontPitch", "FontStyleBold", ..., "BrushBackgroundColor",
     // "BrushForegroundColor", "BrushStyle", "BorderLeftColor",
     // "BorderLeftStyle", ... "BorderBottomStyle", "FormatCode", "FormatCodeID".
-    bool GetProperties(QStringList& AProperties) const override;
-    TuiVariant GetPropertyValue(const QString& AName) const override;
-    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+    GM_STORED_OBJECT_PROPERTIES;
 
 protected:
-    void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;
-    void DoLoadFromStream(TuiReader& AReader) override;
-    void DoSaveToStream(TuiWriter& AWriter) const override;
+    GM_CONDITIONAL_FORMATTING_RULE_SETTINGS;
 
 private:
     // IgmSpreadSheetCellStyleOwner
@@ -91,14 +87,10 @@ public:
     bool IsMatch(int ARow, int AColumn, IgmSpreadSheetCellData* ACell) override;
     QString GetDetails() const override;
     // "ComparisonOperator", "StandardDeviationLevel".
-    bool GetProperties(QStringList& AProperties) const override;
-    TuiVariant GetPropertyValue(const QString& AName) const override;
-    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+    GM_STORED_OBJECT_PROPERTIES;
 
 protected:
-    void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;
-    void DoLoadFromStream(TuiReader& AReader) override;
-    void DoSaveToStream(TuiWriter& AWriter) const override;
+    GM_CONDITIONAL_FORMATTING_RULE_SETTINGS;
 
 private:
     TComparisonOperator FComparisonOperator = abacoAboveAverage;
@@ -126,9 +118,7 @@ public:
     void UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
                           TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin) override;
     // "Expression", "Expression2".
-    bool GetProperties(QStringList& AProperties) const override;
-    TuiVariant GetPropertyValue(const QString& AName) const override;
-    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+    GM_STORED_OBJECT_PROPERTIES;
 
 protected:
     QString GetExpression(int ASlot) const;
@@ -138,9 +128,7 @@ protected:
     virtual std::unique_ptr<TgmSpreadSheetConditionalFormattingExpression> ParseExpression(const QString& AText);
     void Changed() override;
     void DoAreasChanged() override;
-    void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;
-    void DoLoadFromStream(TuiReader& AReader) override;
-    void DoSaveToStream(TuiWriter& AWriter) const override;
+    GM_CONDITIONAL_FORMATTING_RULE_SETTINGS;
 
 private:
     void Reanchor();
@@ -177,17 +165,13 @@ public:
     // every value; what cannot be compared answers -1.
     static int Compare(const TuiVariant& A, const TuiVariant& B);
     // "ComparisonOperator".
-    bool GetProperties(QStringList& AProperties) const override;
-    TuiVariant GetPropertyValue(const QString& AName) const override;
-    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+    GM_STORED_OBJECT_PROPERTIES;
 
 protected:
     // With "equal to", a typed text that is no valid formula is the text
     // itself: apple compares with the text apple.
     std::unique_ptr<TgmSpreadSheetConditionalFormattingExpression> ParseExpression(const QString& AText) override;
-    void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;
-    void DoLoadFromStream(TuiReader& AReader) override;
-    void DoSaveToStream(TuiWriter& AWriter) const override;
+    GM_CONDITIONAL_FORMATTING_RULE_SETTINGS;
 
 private:
     TComparisonOperator FComparisonOperator = cicoBetween;
@@ -231,14 +215,10 @@ public:
     bool IsMatch(int ARow, int AColumn, IgmSpreadSheetCellData* ACell) override;
     QString GetDetails() const override;
     // "Direction", "ValueType", "Value".
-    bool GetProperties(QStringList& AProperties) const override;
-    TuiVariant GetPropertyValue(const QString& AName) const override;
-    void SetPropertyValue(const QString& AName, const TuiVariant& AValue) override;
+    GM_STORED_OBJECT_PROPERTIES;
 
 protected:
-    void DoAssign(const TgmSpreadSheetCustomConditionalFormattingRule& ASource) override;
-    void DoLoadFromStream(TuiReader& AReader) override;
-    void DoSaveToStream(TuiWriter& AWriter) const override;
+    GM_CONDITIONAL_FORMATTING_RULE_SETTINGS;
 
 private:
     int ClampValue(int AValue) const;

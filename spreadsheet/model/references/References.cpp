@@ -131,40 +131,43 @@ bool TgmSpreadSheetReference::UpdateAreaReference(qint32 AOrigin, qint32 AIndex1
     const TgmBandShift shift = MakeBandShift(AOrigin, AIndex1, AIndex2, ANewIndex1, AMoveOrigin);
     const qint32 oldStart = GetOffset();
     const qint32 oldEnd = APoint2.GetOffset();
-    qint64 s = ActualValue(AOrigin);
-    qint64 e = APoint2.ActualValue(AOrigin);
+    // An area may be typed with its corners the other way round (H2:$F8 is
+    // F2:H8); the band acts on its low and high ends, and each end goes back
+    // to the corner it came from so that the text keeps its order.
+    const qint64 start = ActualValue(AOrigin);
+    const qint64 end = APoint2.ActualValue(AOrigin);
+    const bool reversed = end < start;
+    qint64 low = std::min(start, end);
+    qint64 high = std::max(start, end);
     // An end that lay in a deleted band now names another cell: the area
     // lost cells, which undo must give back even when the offsets read
     // the same from the formula's new place.
     bool clipped = false;
+    bool deleted = false;
     if (AMoveReference) {
         if (shift.Deletion) {
-            if (s >= AIndex1 && e <= AIndex2)
-                SetIsError(true);
-            clipped = (s >= AIndex1 && s <= AIndex2) || (e >= AIndex1 && e <= AIndex2);
+            deleted = low >= AIndex1 && high <= AIndex2;
+            clipped = (low >= AIndex1 && low <= AIndex2) || (high >= AIndex1 && high <= AIndex2);
             // The area keeps what lies outside the band.
-            if (s > AIndex2)
-                s -= shift.Size;
-            else if (s >= AIndex1)
-                s = AIndex1;
-            if (e > AIndex2)
-                e -= shift.Size;
-            else if (e >= AIndex1)
-                e = qint64(AIndex1) - 1;
+            if (low > AIndex2)
+                low -= shift.Size;
+            else if (low >= AIndex1)
+                low = AIndex1;
+            if (high > AIndex2)
+                high -= shift.Size;
+            else if (high >= AIndex1)
+                high = qint64(AIndex1) - 1;
         } else {
-            if (s >= AIndex1)
-                s += shift.Delta;
-            if (e >= AIndex1)
-                e += shift.Delta;
+            if (low >= AIndex1)
+                low += shift.Delta;
+            if (high >= AIndex1)
+                high += shift.Delta;
         }
     }
-    SetActualValue(shift.NewOrigin, Saturate(s));
-    APoint2.SetActualValue(shift.NewOrigin, Saturate(e));
+    SetActualValue(shift.NewOrigin, Saturate(reversed ? high : low));
+    APoint2.SetActualValue(shift.NewOrigin, Saturate(reversed ? low : high));
     // An area is valid only as a whole: both ends share one invalid flag.
-    // The ends are compared where the formula now stands: a relative end
-    // read from the old place would cross an absolute one that did not move.
-    const bool invalid = IsError() || APoint2.IsError() ||
-                         APoint2.ActualValue(shift.NewOrigin) < ActualValue(shift.NewOrigin);
+    const bool invalid = deleted || IsError() || APoint2.IsError();
     SetIsError(invalid);
     APoint2.SetIsError(invalid);
     return invalid || clipped || GetOffset() != oldStart || APoint2.GetOffset() != oldEnd;

@@ -130,6 +130,41 @@ TEST_F(TReferenceFixture, ReferenceOperatorsMakeRealReferences)
     EXPECT_EQ(texts, QStringList({W.Sheet->Caption() + "!$A:$A", "$B$2:$C$4", "$5:$5"}));
 }
 
+// An area typed with its corners the other way round names the same cells
+// for every way a function reads it: walks, vectors, the referenced
+// rectangle and single items.
+TEST_F(TReferenceFixture, ReversedCornersReadTheSameCells)
+{
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 3; ++column)
+            W.Sheet->SetCellValue(row, column, ecNone, row * 10 + column + 1);
+    const struct
+    {
+        const char* Reversed;
+        const char* Ordered;
+    } cases[] = {
+        {"=SUM(C5:A1)", "=SUM(A1:C5)"},
+        {"=ROWS(A5:A1)*COLUMNS(C1:A1)", "=ROWS(A1:A5)*COLUMNS(A1:C1)"},
+        {"=INDEX(C5:A1,2,2)", "=INDEX(A1:C5,2,2)"},
+        {"=MATCH(31,A5:A1,0)", "=MATCH(31,A1:A5,0)"},
+        {"=VLOOKUP(21,C5:$A1,3,FALSE)", "=VLOOKUP(21,$A1:C5,3,FALSE)"},
+        {"=HLOOKUP(2,C$1:A5,3,FALSE)", "=HLOOKUP(2,A$1:C5,3,FALSE)"},
+        {"=LOOKUP(32,B5:B1,C5:C1)", "=LOOKUP(32,B1:B5,C1:C5)"},
+        {"=SUMPRODUCT(A5:A1,B1:B5)", "=SUMPRODUCT(A1:A5,B1:B5)"},
+        {"=SUMIFS(C5:C1,A5:A1,\">20\")", "=SUMIFS(C1:C5,A1:A5,\">20\")"},
+        {"=OFFSET(C5:A1,1,1,1,1)", "=OFFSET(A1:C5,1,1,1,1)"},
+        {"=ROW(A5:A1)+COLUMN(C1:B1)", "=ROW(A1:A5)+COLUMN(B1:C1)"},
+        {"=SUM(C5:A1 B2:B9)", "=SUM(A1:C5 B2:B9)"},
+    };
+    TgmSpreadSheetCell* cell = W.Sheet->CreateCell(9, 4);
+    for (const auto& c : cases) {
+        cell->SetText(QString::fromUtf8(c.Ordered), true);
+        const std::string expected = ValueOf("E10").ToString().toStdString();
+        cell->SetText(QString::fromUtf8(c.Reversed), true);
+        EXPECT_EQ(ValueOf("E10").ToString().toStdString(), expected) << c.Reversed;
+    }
+}
+
 // --- Area walks -------------------------------------------------------------
 
 struct TWalkLog
@@ -408,6 +443,35 @@ TEST_P(TReferenceUpdating, FollowsTheCells)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TReferenceUpdating, ::testing::ValuesIn(UpdateCases));
+
+// Areas typed with their corners the other way round (H2:$F8 is F2:H8):
+// both corners follow the cells, each keeping its own "$", and the text
+// keeps the order it was typed in.
+const TRect DeletedColumnC(2, 0, 2, LastRow);
+const TRect DeletedFirstRow(0, 0, LastColumn, 0);
+const QPoint DeletedRowTarget(0, -1);
+
+const TUpdateCase ReversedCornerCases[] = {
+    {"SUM(H2:$F8)", "F1", urmDelete, DeletedColumnC, DeletedColumnTarget, "=SUM(G2:$E8)"},
+    {"SUM($H2:F8)", "F1", urmDelete, DeletedColumnC, DeletedColumnTarget, "=SUM($G2:E8)"},
+    {"SUM(H2:$F8)", "A1", urmDelete, DeletedColumnC, DeletedColumnTarget, "=SUM(G2:$E8)"},
+    {"SUM(B9:$A$2)", "D12", urmDelete, DeletedFirstRow, DeletedRowTarget, "=SUM(B8:$A$1)"},
+    {"SUM(B9:$A$2)", "D12", urmInsert, InsertedRows, InsertedRowsTarget, "=SUM(B11:$A$4)"},
+    {"SUM(B$9:$A2)", "D12", urmInsert, InsertedRows, InsertedRowsTarget, "=SUM(B$11:$A4)"},
+    {"SUM(A10:$A$2)", "C20", urmDelete, DeletedRows, DeletedRowsTarget, "=SUM(A7:$A$2)"},
+    {"SUM($C$5:A$1)", "E5", urmInsert, InsertedColumn, InsertedColumnTarget, "=SUM($D$5:A$1)"},
+    {"SUM(D1:$B3)", "F1", urmDelete, DeletedColumn, DeletedColumnTarget, "=SUM(C1:$A3)"},
+    {"SUM(C3:$A$1)", "E9", urmInsert, InsertedRows, InsertedRowsTarget, "=SUM(C5:$A$1)"},
+    // A deletion inside the area shrinks it from the inside, whichever
+    // corner stands first; deleting all of it breaks it.
+    {"SUM(B4:B1)", "C1", urmDelete, DeletedRows, DeletedRowsTarget, "=SUM(B2:B1)"},
+    {"SUM(B10:$B$4)", "C20", urmDelete, DeletedRows, DeletedRowsTarget, "=SUM(B7:$B$3)"},
+    {"SUM(A5:A3)", "C1", urmDelete, DeletedRows, DeletedRowsTarget, "=SUM(#REF!)"},
+    {"SUM(B10:B1)", "D1", urmDelete, DeletedCells, DeletedCellsTarget, "=SUM(B8:B1)"},
+    {"SUM(B2:A1)", "F1", urmMove, Moved, MovedTarget, "=SUM(E5:D4)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ReversedCorners, TReferenceUpdating, ::testing::ValuesIn(ReversedCornerCases));
 
 TEST_F(TReferenceFixture, OtherSheetsFollowOnlyTheirOwnReferences)
 {

@@ -1,7 +1,9 @@
 // Random edits (values, formulas with mixed "$" ranges and names, inserted
 // and deleted rows and columns, undo and redo): after each one every cell
 // shows what a fresh workbook shows when the same texts are typed into it
-// and calculated in full.
+// and calculated in full. A twin workbook takes the same edits with every
+// range typed top-left first: ranges typed with their corners the other way
+// round (H2:$F8) must follow the edits as the same ranges do.
 #include "ControllerFixture.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/DefinedNames.h"
@@ -10,6 +12,7 @@
 #include "spreadsheet/model/history/History.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -25,6 +28,10 @@ protected:
         Book.OptionsBehavior()->SetHistory(true);
         Sheet->SetCaption(QStringLiteral("S"));
         Book.DefinedNames()->Add(QStringLiteral("Top"), QStringLiteral("=S!$A$1:$C$1"));
+        gmSpreadSheetInstallFormulaEngine(Twin);
+        Twin.OptionsBehavior()->SetHistory(true);
+        TwinSheet = static_cast<TgmSpreadSheetTableView*>(Twin.AddSheet(QStringLiteral("S")));
+        Twin.DefinedNames()->Add(QStringLiteral("Top"), QStringLiteral("=S!$A$1:$C$1"));
     }
 
     int Pick(int ACount) { return int(Random.bounded(ACount)); }
@@ -44,7 +51,10 @@ protected:
         case 3:
             return QStringLiteral("=SUM(%1:%2)").arg(RandomReference(), RandomReference());
         case 4:
-            return QStringLiteral("=COUNTIF(%1:%2,\">0\")").arg(RandomReference(), RandomReference());
+            // INDEX reads the area's top-left cell, whichever corner was
+            // typed first.
+            return QString::fromUtf8(Pick(2) ? "=COUNTIF(%1:%2,\">0\")" : "=INDEX(%1:%2,1,1)")
+                .arg(RandomReference(), RandomReference());
         case 5:
             return QStringLiteral("=SUM(Top)*%1").arg(RandomReference());
         default:
@@ -71,11 +81,18 @@ protected:
         }
     }
 
-    // Carries out one edit line: "insert row 3", "delete column 0", "undo",
-    // "redo" or "B2 := =A1+1" (an empty text clears the cell).
+    // Carries out one edit line in the workbook and its twin.
     void Apply(const QString& AEdit)
     {
         Log << AEdit;
+        Apply(Book, Sheet, AEdit);
+        Apply(Twin, TwinSheet, OrderedCorners(AEdit));
+    }
+
+    // Carries out one edit line: "insert row 3", "delete column 0", "undo",
+    // "redo" or "B2 := =A1+1" (an empty text clears the cell).
+    static void Apply(TgmSpreadSheet& ABook, TgmSpreadSheetTableView* ASheet, const QString& AEdit)
+    {
         const QStringList words = AEdit.split(u' ');
         try {
             if (words[0] == QLatin1String("insert") || words[0] == QLatin1String("delete")) {
@@ -85,19 +102,19 @@ protected:
                                            : TRect(0, first, gmSpreadSheetMaxColumnIndex, first);
                 const TgmSpreadSheetCellsModification mode = columns ? cmShiftColumns : cmShiftRows;
                 if (words[0] == QLatin1String("insert"))
-                    Sheet->InsertCells(band, mode);
+                    ASheet->InsertCells(band, mode);
                 else
-                    Sheet->DeleteCells(band, mode);
+                    ASheet->DeleteCells(band, mode);
             } else if (words[0] == QLatin1String("undo")) {
-                if (Book.History()->UndoActionCount() > 0)
-                    Book.History()->Undo(1);
+                if (ABook.History()->UndoActionCount() > 0)
+                    ABook.History()->Undo(1);
             } else if (words[0] == QLatin1String("redo")) {
-                if (Book.History()->RedoActionCount() > 0)
-                    Book.History()->Redo(1);
+                if (ABook.History()->RedoActionCount() > 0)
+                    ABook.History()->Redo(1);
             } else {
                 const QPoint at = Cell(words[0]);
                 const QString text = AEdit.section(QStringLiteral(" := "), 1);
-                TgmSpreadSheetCell* cell = Sheet->CreateCell(at.y(), at.x());
+                TgmSpreadSheetCell* cell = ASheet->CreateCell(at.y(), at.x());
                 if (text.isEmpty())
                     cell->Clear();
                 else
@@ -115,12 +132,46 @@ protected:
         const QString incremental = Shown(Sheet, Sheet->Dimensions(), !circle);
         ASSERT_EQ(incremental.toStdString(), fresh.toStdString())
             << "after step " << AStep << ":\n" << Log.join(u'\n').toStdString();
+        const TRect used = Sheet->Dimensions();
+        const TRect twinUsed = TwinSheet->Dimensions();
+        const TRect both(0, 0, std::max(used.Right, twinUsed.Right), std::max(used.Bottom, twinUsed.Bottom));
+        ASSERT_EQ(Shown(Sheet, both, !circle, OrderedCorners).toStdString(),
+                  Shown(TwinSheet, both, !circle, OrderedCorners).toStdString())
+            << "ranges typed top-left first differ after step " << AStep << ":\n"
+            << Log.join(u'\n').toStdString();
+    }
+
+    // The text with each range A1:B2 written top-left first, each corner
+    // part keeping its own "$": H2:$F8 is $F2:H8, E3:$E6 is $E3:E6.
+    static QString OrderedCorners(const QString& AText)
+    {
+        static const QRegularExpression range(
+            QStringLiteral("(\\$?[A-Z]+)(\\$?)([0-9]+):(\\$?[A-Z]+)(\\$?)([0-9]+)"));
+        auto column = [](const QString& APart) {
+            return TgmSpreadSheetColumnReferences::IndexByName(QString(APart).remove(u'$'));
+        };
+        QString result;
+        qsizetype done = 0;
+        for (const QRegularExpressionMatch& m : range.globalMatch(AText)) {
+            QString left = m.captured(1), right = m.captured(4);
+            QString top = m.captured(2) + m.captured(3), bottom = m.captured(5) + m.captured(6);
+            // Corners on one row or column read alike in either order: the
+            // "$" goes first, so that E3:$E6 and $E3:E6 read the same.
+            if (std::pair(column(left), left) > std::pair(column(right), right))
+                std::swap(left, right);
+            if (std::pair(m.captured(3).toInt(), top) > std::pair(m.captured(6).toInt(), bottom))
+                std::swap(top, bottom);
+            result += AText.mid(done, m.capturedStart() - done) + left + top + u':' + right + bottom;
+            done = m.capturedEnd();
+        }
+        return result + AText.mid(done);
     }
 
     // Every cell of the area as "text -> value"; only the texts while the
     // sheet holds a circle, whose values depend on where calculation enters
     // it.
-    static QString Shown(TgmSpreadSheetTableView* ASheet, const TRect& AArea, bool AValues = true)
+    static QString Shown(TgmSpreadSheetTableView* ASheet, const TRect& AArea, bool AValues = true,
+                         QString (*AText)(const QString&) = nullptr)
     {
         QStringList cells;
         for (int row = 0; row <= AArea.Bottom; ++row)
@@ -131,7 +182,8 @@ protected:
                 TuiVariant value;
                 TgmSpreadSheetFormulaErrorCode code = ecNone;
                 ASheet->GetCellValue(row, column, value, code);
-                QString shown = Name(row, column) + u'=' + TgmSpreadSheetTableViewEditingController::GetCellEditValue(cell);
+                const QString text = TgmSpreadSheetTableViewEditingController::GetCellEditValue(cell);
+                QString shown = Name(row, column) + u'=' + (AText ? AText(text) : text);
                 if (AValues)
                     shown += QStringLiteral(" -> ") +
                              (code == ecNone ? value.ToString() : gmSpreadSheetErrorCodeToString(code));
@@ -171,6 +223,8 @@ protected:
         return Shown(sheet, used, !AHasCircle);
     }
 
+    TgmSpreadSheet Twin;
+    TgmSpreadSheetTableView* TwinSheet = nullptr;
     QRandomGenerator Random;
     // The edits so far, shown when a state differs.
     QStringList Log;

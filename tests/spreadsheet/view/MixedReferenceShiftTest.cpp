@@ -65,6 +65,17 @@ const TShiftCase Cases[] = {
      "=SUMIF($B$3:D4,\"<0\")"},
     {"DeleteColumnBeforeMixedRow", 9, 7, "=SUM($G$1:G$1)", [](auto* S) { DeleteColumns(S, 0, 0); }, 9, 6,
      "=SUM($F$1:F$1)"},
+    // Corners typed the other way round keep their order and their "$".
+    {"DeleteColumnBeforeReversedColumns", 0, 5, "=SUM(H2:$F8)", [](auto* S) { DeleteColumns(S, 2, 2); }, 0, 4,
+     "=SUM(G2:$E8)"},
+    {"DeleteRowAboveReversedRows", 11, 3, "=SUM(B9:$A$2)", [](auto* S) { DeleteRows(S, 0, 0); }, 10, 3,
+     "=SUM(B8:$A$1)"},
+    {"InsertRowsAboveReversedRows", 11, 3, "=SUM(B9:$A$2)", [](auto* S) { InsertRows(S, 0, 1); }, 13, 3,
+     "=SUM(B11:$A$4)"},
+    {"InsertColumnInsideReversedColumns", 4, 4, "=SUM($C$5:A$1)", [](auto* S) { InsertColumns(S, 1, 1); }, 4, 5,
+     "=SUM($D$5:A$1)"},
+    {"DeleteRowsInsideReversedRows", 19, 3, "=SUM($B7:B$3)", [](auto* S) { DeleteRows(S, 2, 3); }, 17, 3,
+     "=SUM($B5:B$3)"},
 };
 
 class TMixedReferenceShiftTable : public TMixedReferenceShift, public ::testing::WithParamInterface<TShiftCase>
