@@ -68,6 +68,21 @@ std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calcul
     return result;
 }
 
+bool TgmSpreadSheetCustomFormula::CalculatePlain(double& AValue)
+{
+    TgmSpreadSheetPlainValues values;
+    if (!FTokens)
+        return false;
+    for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
+        if (!token->CalculatePlain(values))
+            return false;
+    // An integer result keeps its type the full way.
+    if (values.Count != 1 || values.Integers[0])
+        return false;
+    AValue = values.Values[0];
+    return true;
+}
+
 void TgmSpreadSheetCustomFormula::ClearResult()
 {
     FResultValid = false;
@@ -150,6 +165,23 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
         if (!AForceLimit && (FIteration <= 1 || FIteration < maxIterations)) {
             if (FKeepsDocumentValue)
                 result = controller->DocumentResult(this);
+            // Plain arithmetic is kept as a plain value, as a starting value
+            // is: no result object (the object is made if someone asks).
+            // Iteration keeps its rounds' results apart, an array formula
+            // its elements, and a traced circle wants every read on its path.
+            double plain = 0;
+            if (!result && saved == 0 && maxIterations == 1 && !FIsArrayFormula && !controller->FCircularPath &&
+                !controller->FCircularReference && CalculatePlain(plain)) {
+                delete FResultValue;
+                FResultValue = nullptr;
+                FResult = plain;
+                FResultValid = true;
+                FHasStartingValue = true;
+                FStartingError = ecNone;
+                FIteration = 0;
+                controller->FormulaEvaluated(this);
+                return nullptr;
+            }
             if (!result)
                 result = Calculate(FTokens);
         } else {

@@ -140,8 +140,12 @@ protected:
 
     // One evaluation of the chain with the iteration rules, once the formulas
     // it reads have their results; AForceLimit answers 0 at once, as at the
-    // iteration limit.
+    // iteration limit. Nil when the result is kept as a plain value (never
+    // with AForceLimit).
     TgmSpreadSheetFormulaResult* Evaluate(bool AForceLimit);
+    // The chain evaluated on plain numbers (TgmSpreadSheetPlainValues): false
+    // when it needs the full evaluation, having changed nothing.
+    bool CalculatePlain(double& AValue);
     // A result is there: calculated, or the starting value.
     bool HasResult() const { return FResultValue || FHasStartingValue; }
     // The result object, made from the starting value on first request; nil

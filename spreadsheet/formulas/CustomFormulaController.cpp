@@ -785,6 +785,56 @@ TgmSpreadSheetCustomFormula* TgmSpreadSheetCustomFormulaController::CellFormula(
     return ACell->GetAsFormula();
 }
 
+bool TgmSpreadSheetCustomFormulaController::GetPlainCellNumber(TgmSpreadSheetCustomView* AView, int ARow, int AColumn,
+                                                               double& AValue, bool& AInteger)
+{
+    if (ARow < 0 || ARow > gmSpreadSheetMaxRowIndex || AColumn < 0 || AColumn > gmSpreadSheetMaxColumnIndex)
+        return false;
+    IgmSpreadSheetViewData* data = ViewDataOf(AView);
+    if (!data || IsPartOfArrayFormula(AView, ARow, AColumn, nullptr) != 0)
+        return false;
+    IgmSpreadSheetCellData* cell = data->GetCellData(ARow, AColumn);
+    TuiVariant value;
+    if (cell) {
+        switch (cell->GetDataType()) {
+        case cdtError:
+            return false;
+        case cdtDateTime:
+            AValue = cell->GetAsFloat();
+            AInteger = false;
+            return true;
+        case cdtFormula: {
+            TgmSpreadSheetCustomFormula* formula = CellFormula(cell);
+            auto settled = [formula]() {
+                return formula->HasResult() && !formula->CalculatingSubResult() &&
+                       formula->GetActualErrorCode() == ecNone &&
+                       !(formula->FResultValue && formula->FResultValue->HasCircularReferences());
+            };
+            if (!formula || !settled())
+                return false;
+            value = formula->ActualValue();
+            if (!settled())
+                return false;
+            break;
+        }
+        default:
+            value = cell->GetAsVariant();
+            break;
+        }
+    }
+    // The operators read a blank as the integer 0.
+    if (value.IsEmptyOrNull() || value.VarType() == varInteger) {
+        AValue = value.IsEmptyOrNull() ? 0 : double(value.IntegerValue());
+        AInteger = true;
+        return true;
+    }
+    if (value.VarType() != varDouble)
+        return false;
+    AValue = value.DoubleValue();
+    AInteger = false;
+    return true;
+}
+
 void TgmSpreadSheetCustomFormulaController::GetCellValue(TgmSpreadSheetCustomView* AView,
                                                          IgmSpreadSheetViewData* AViewData, int ARow, int AColumn,
                                                          TgmSpreadSheetFormulaErrorCode& AErrorCode, TuiVariant& AValue)
