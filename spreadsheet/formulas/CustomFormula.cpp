@@ -68,6 +68,25 @@ std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calcul
     return result;
 }
 
+bool TgmSpreadSheetCustomFormula::EvaluatePlain()
+{
+    // Iteration keeps its rounds' results apart, an array formula its
+    // elements, and a traced circle wants every read on its path.
+    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    double value = 0;
+    if (!controller || FKeepsDocumentValue || FIsArrayFormula || controller->FCircularPath ||
+        controller->FCircularReference || GetMaxIterationCount() != 1 || !CalculatePlain(value))
+        return false;
+    delete FResultValue;
+    FResultValue = nullptr;
+    FResult = value;
+    FResultValid = true;
+    FHasStartingValue = true;
+    FStartingError = ecNone;
+    controller->FormulaEvaluated(this);
+    return true;
+}
+
 bool TgmSpreadSheetCustomFormula::CalculatePlain(double& AValue)
 {
     TgmSpreadSheetPlainValues values;
@@ -165,21 +184,8 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
         if (!AForceLimit && (FIteration <= 1 || FIteration < maxIterations)) {
             if (FKeepsDocumentValue)
                 result = controller->DocumentResult(this);
-            // Plain arithmetic is kept as a plain value, as a starting value
-            // is: no result object (the object is made if someone asks).
-            // Iteration keeps its rounds' results apart, an array formula
-            // its elements, and a traced circle wants every read on its path.
-            double plain = 0;
-            if (!result && saved == 0 && maxIterations == 1 && !FIsArrayFormula && !controller->FCircularPath &&
-                !controller->FCircularReference && CalculatePlain(plain)) {
-                delete FResultValue;
-                FResultValue = nullptr;
-                FResult = plain;
-                FResultValid = true;
-                FHasStartingValue = true;
-                FStartingError = ecNone;
+            if (!result && saved == 0 && EvaluatePlain()) {
                 FIteration = 0;
-                controller->FormulaEvaluated(this);
                 return nullptr;
             }
             if (!result)

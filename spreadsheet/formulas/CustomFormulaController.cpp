@@ -520,6 +520,10 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             FCircularReference = true;
         return AFormula->Evaluate(true);
     }
+    // Plain arithmetic over cells whose values are there (most formulas of a
+    // large sheet, once what they read is calculated) needs no ordering.
+    if (!AFormula->FOnCalculationStack && AFormula->EvaluatePlain())
+        return AWantResult ? AFormula->CachedResult() : nullptr;
 
     // The formulas AFormula refers to are calculated first, deepest first,
     // from an explicit stack; each then evaluates reading only cached
