@@ -74,8 +74,10 @@ bool TgmSpreadSheetCustomFormula::EvaluatePlain()
     // elements, and a traced circle wants every read on its path.
     TgmSpreadSheetCustomFormulaController* controller = Controller();
     double value = 0;
+    // The chain first: most formulas that are not plain arithmetic leave at
+    // their first token, before the options are asked.
     if (!controller || FKeepsDocumentValue || FIsArrayFormula || controller->FCircularPath ||
-        controller->FCircularReference || GetMaxIterationCount() != 1 || !CalculatePlain(value))
+        controller->FCircularReference || !CalculatePlain(value) || GetMaxIterationCount() != 1)
         return false;
     delete FResultValue;
     FResultValue = nullptr;
