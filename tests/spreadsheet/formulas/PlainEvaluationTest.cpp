@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <cstring>
 
 namespace {
@@ -90,6 +91,76 @@ TEST_F(PlainEvaluation, CellsShowWhatTheFullEvaluationGives)
     Sheet->Cells(2, 0)->SetAsFloat(4);
     EXPECT_EQ(ValueAt(0, 3).ToDouble(), 3 * 4 + 0.1);
     EXPECT_EQ(ValueAt(0, 1).ToDouble(), 8);
+}
+
+// Random edits of a sheet of arithmetic over numbers of both kinds,
+// blanks, texts and errors; each formula reads only rows above its own, so
+// that every cell has one right value. After each edit every formula shows
+// what its chain gives when evaluated the full way.
+TEST_F(PlainEvaluation, RandomEditsAgreeWithTheFullEvaluation)
+{
+    constexpr int Size = 8;
+    QRandomGenerator random(35);
+    auto pick = [&random](int ACount) { return int(random.bounded(ACount)); };
+    auto reference = [&](int ARow) {
+        return QStringLiteral("%1%2").arg(QChar(u'A' + pick(Size))).arg(1 + pick(ARow));
+    };
+    auto text = [&](int ARow) -> QString {
+        switch (ARow == 0 ? pick(4) : pick(10)) {
+        case 0:
+            return QString::number(pick(20) - 5);
+        case 1:
+            return QString::number((pick(400) - 100) / 8.0 + 0.1, 'g', 17);
+        case 2:
+            return QString();
+        case 3:
+            return pick(2) ? QStringLiteral("x") : QStringLiteral("=1/0");
+        case 4:
+            return QStringLiteral("=%1+%2").arg(reference(ARow), reference(ARow));
+        case 5:
+            return QStringLiteral("=%1*%2-1.5").arg(reference(ARow), reference(ARow));
+        case 6:
+            return QStringLiteral("=%1/%2").arg(reference(ARow), reference(ARow));
+        case 7:
+            return QStringLiteral("=-%1*2.5+%2%").arg(reference(ARow), reference(ARow));
+        case 8:
+            return QStringLiteral("=%1^2-%2").arg(reference(ARow), reference(ARow));
+        default:
+            return QStringLiteral("=(%1+0.25)*%2").arg(reference(ARow), reference(ARow));
+        }
+    };
+    for (int row = 0; row < Size; ++row)
+        for (int column = 0; column < Size; ++column)
+            Type(row, column, text(row).toUtf8().constData());
+    for (int edit = 0; edit < 300; ++edit) {
+        const int row = pick(Size);
+        const int column = pick(Size);
+        const QString typed = text(row);
+        SCOPED_TRACE(QStringLiteral("edit %1: %2%3 %4").arg(edit).arg(QChar(u'A' + column)).arg(row + 1).arg(typed).toStdString());
+        if (typed.isEmpty())
+            Sheet->ClearCells(TRect(column, row, column, row));
+        else
+            Type(row, column, typed.toUtf8().constData());
+        for (int r = 0; r < Size; ++r)
+            for (int c = 0; c < Size; ++c) {
+                TgmSpreadSheetCell* cell = Sheet->Cells(r, c);
+                TgmSpreadSheetFormula* formula = cell ? cell->GetAsFormula() : nullptr;
+                if (!formula)
+                    continue;
+                const std::unique_ptr<TgmSpreadSheetFormulaResult> full = formula->Calculate(formula->Tokens());
+                TuiVariant shown;
+                TgmSpreadSheetFormulaErrorCode code = ecNone;
+                Sheet->GetCellValue(r, c, shown, code);
+                ASSERT_EQ(code, full->ErrorCode()) << r << "," << c;
+                TuiVariant expected = full->Value();
+                if (expected.IsEmptyOrNull())
+                    expected = 0;
+                if (code == ecNone) {
+                    ASSERT_TRUE(SameValue(shown, expected)) << r << "," << c << ": " << shown.ToString().toStdString()
+                                                            << " vs " << expected.ToString().toStdString();
+                }
+            }
+    }
 }
 
 } // namespace
