@@ -93,6 +93,7 @@ public:
     TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaIntegerValueToken(FValue); }
     explicit TgmSpreadSheetFormulaIntegerValueToken(qint32 AValue) : FValue(AValue) {}
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    bool CalculatePlain(TgmSpreadSheetPlainValues& AValues) override { return AValues.Push(FValue, true); }
     void ToText(QStringList& AStack) override { AStack.append(QString::number(FValue)); }
     bool SetSign(int ASign) override;
     qint32 Value() const { return FValue; }
@@ -107,6 +108,7 @@ public:
     TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaFloatValueToken(FValue); }
     explicit TgmSpreadSheetFormulaFloatValueToken(double AValue) : FValue(AValue) {}
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    bool CalculatePlain(TgmSpreadSheetPlainValues& AValues) override { return AValues.Push(FValue, false); }
     void ToText(QStringList& AStack) override;
     bool SetSign(int ASign) override;
     double Value() const { return FValue; }
@@ -122,6 +124,8 @@ public:
     TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaDateTimeValueToken(FValue); }
     using TgmSpreadSheetFormulaFloatValueToken::TgmSpreadSheetFormulaFloatValueToken;
     void Calculate(TgmSpreadSheetFormulaResult& AResult) override;
+    // A date is no plain number: its arithmetic gives dates.
+    bool CalculatePlain(TgmSpreadSheetPlainValues& AValues) override { return false; }
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
     void ToText(QStringList& AStack) override;
 };

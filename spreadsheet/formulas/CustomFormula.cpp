@@ -68,6 +68,42 @@ std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calcul
     return result;
 }
 
+bool TgmSpreadSheetCustomFormula::EvaluatePlain()
+{
+    // Iteration keeps its rounds' results apart, an array formula its
+    // elements, and a traced circle wants every read on its path.
+    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    double value = 0;
+    // The chain first: most formulas that are not plain arithmetic leave at
+    // their first token, before the options are asked.
+    if (!controller || FKeepsDocumentValue || FIsArrayFormula || controller->FCircularPath ||
+        controller->FCircularReference || !CalculatePlain(value) || GetMaxIterationCount() != 1)
+        return false;
+    delete FResultValue;
+    FResultValue = nullptr;
+    FResult = value;
+    FResultValid = true;
+    FHasStartingValue = true;
+    FStartingError = ecNone;
+    controller->FormulaEvaluated(this);
+    return true;
+}
+
+bool TgmSpreadSheetCustomFormula::CalculatePlain(double& AValue)
+{
+    TgmSpreadSheetPlainValues values;
+    if (!FTokens)
+        return false;
+    for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
+        if (!token->CalculatePlain(values))
+            return false;
+    // An integer result keeps its type the full way.
+    if (values.Count != 1 || values.Integers[0])
+        return false;
+    AValue = values.Values[0];
+    return true;
+}
+
 void TgmSpreadSheetCustomFormula::ClearResult()
 {
     FResultValid = false;
@@ -150,6 +186,10 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
         if (!AForceLimit && (FIteration <= 1 || FIteration < maxIterations)) {
             if (FKeepsDocumentValue)
                 result = controller->DocumentResult(this);
+            if (!result && saved == 0 && EvaluatePlain()) {
+                FIteration = 0;
+                return nullptr;
+            }
             if (!result)
                 result = Calculate(FTokens);
         } else {

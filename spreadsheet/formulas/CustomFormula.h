@@ -140,8 +140,17 @@ protected:
 
     // One evaluation of the chain with the iteration rules, once the formulas
     // it reads have their results; AForceLimit answers 0 at once, as at the
-    // iteration limit.
+    // iteration limit. Nil when the result is kept as a plain value (never
+    // with AForceLimit).
     TgmSpreadSheetFormulaResult* Evaluate(bool AForceLimit);
+    // The chain evaluated on plain numbers (TgmSpreadSheetPlainValues): false
+    // when it needs the full evaluation, having changed nothing.
+    bool CalculatePlain(double& AValue);
+    // Evaluate's first try, for a formula not yet being evaluated: the
+    // result of CalculatePlain kept as a plain value, as a starting value
+    // is (no result object; one is made if someone asks). It reads only
+    // numbers and formulas with their results, so it needs no ordering.
+    bool EvaluatePlain();
     // A result is there: calculated, or the starting value.
     bool HasResult() const { return FResultValue || FHasStartingValue; }
     // The result object, made from the starting value on first request; nil

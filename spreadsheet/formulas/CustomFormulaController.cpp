@@ -520,6 +520,10 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             FCircularReference = true;
         return AFormula->Evaluate(true);
     }
+    // Plain arithmetic over cells whose values are there (most formulas of a
+    // large sheet, once what they read is calculated) needs no ordering.
+    if (!AFormula->FOnCalculationStack && AFormula->EvaluatePlain())
+        return AWantResult ? AFormula->CachedResult() : nullptr;
 
     // The formulas AFormula refers to are calculated first, deepest first,
     // from an explicit stack; each then evaluates reading only cached
@@ -783,6 +787,56 @@ TgmSpreadSheetCustomFormula* TgmSpreadSheetCustomFormulaController::CellFormula(
     if (!ACell || ACell->GetDataType() != cdtFormula)
         return nullptr;
     return ACell->GetAsFormula();
+}
+
+bool TgmSpreadSheetCustomFormulaController::GetPlainCellNumber(TgmSpreadSheetCustomView* AView, int ARow, int AColumn,
+                                                               double& AValue, bool& AInteger)
+{
+    if (ARow < 0 || ARow > gmSpreadSheetMaxRowIndex || AColumn < 0 || AColumn > gmSpreadSheetMaxColumnIndex)
+        return false;
+    IgmSpreadSheetViewData* data = ViewDataOf(AView);
+    if (!data || IsPartOfArrayFormula(AView, ARow, AColumn, nullptr) != 0)
+        return false;
+    IgmSpreadSheetCellData* cell = data->GetCellData(ARow, AColumn);
+    TuiVariant value;
+    if (cell) {
+        switch (cell->GetDataType()) {
+        case cdtError:
+            return false;
+        case cdtDateTime:
+            AValue = cell->GetAsFloat();
+            AInteger = false;
+            return true;
+        case cdtFormula: {
+            TgmSpreadSheetCustomFormula* formula = CellFormula(cell);
+            auto settled = [formula]() {
+                return formula->HasResult() && !formula->CalculatingSubResult() &&
+                       formula->GetActualErrorCode() == ecNone &&
+                       !(formula->FResultValue && formula->FResultValue->HasCircularReferences());
+            };
+            if (!formula || !settled())
+                return false;
+            value = formula->ActualValue();
+            if (!settled())
+                return false;
+            break;
+        }
+        default:
+            value = cell->GetAsVariant();
+            break;
+        }
+    }
+    // The operators read a blank as the integer 0.
+    if (value.IsEmptyOrNull() || value.VarType() == varInteger) {
+        AValue = value.IsEmptyOrNull() ? 0 : double(value.IntegerValue());
+        AInteger = true;
+        return true;
+    }
+    if (value.VarType() != varDouble)
+        return false;
+    AValue = value.DoubleValue();
+    AInteger = false;
+    return true;
 }
 
 void TgmSpreadSheetCustomFormulaController::GetCellValue(TgmSpreadSheetCustomView* AView,

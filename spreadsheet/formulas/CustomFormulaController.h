@@ -113,6 +113,11 @@ public:
     // Cell values for the evaluator
     void GetCellValue(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AViewData, int ARow, int AColumn,
                       TgmSpreadSheetFormulaErrorCode& AErrorCode, TuiVariant& AValue);
+    // The cell's value as a plain number (see TgmSpreadSheetPlainValues),
+    // read as GetCellValue reads it; false for anything else, and for a
+    // formula without its result yet, with an error or in a circle: those
+    // are read the full way.
+    bool GetPlainCellNumber(TgmSpreadSheetCustomView* AView, int ARow, int AColumn, double& AValue, bool& AInteger);
     void GetArrayFormulaCellValue(TgmSpreadSheetCustomFormula* AFormula, TuiVariant& AValue,
                                   TgmSpreadSheetFormulaErrorCode& AErrorCode, int AColumn, int ARow);
 

@@ -57,6 +57,29 @@ using TgmSpreadSheetFormulaEnumReferenceTokensProc =
 using TgmSpreadSheetFormulaEnumReferencesProc =
     std::function<void(const TRect& AArea, TgmSpreadSheetCustomView* AView)>;
 
+// The value stack of the plain evaluation (see
+// TgmSpreadSheetFormulaToken::CalculatePlain): numbers only, kept on the
+// caller's frame, so that the arithmetic of most formulas of a large sheet
+// needs no token or variant per intermediate value. A 32-bit integer is
+// kept apart from a double because the operators give an integer only for
+// two integers.
+struct TgmSpreadSheetPlainValues
+{
+    static constexpr int Capacity = 16;
+    double Values[Capacity];
+    bool Integers[Capacity];
+    int Count = 0;
+    bool Push(double AValue, bool AInteger)
+    {
+        if (Count == Capacity)
+            return false;
+        Values[Count] = AValue;
+        Integers[Count] = AInteger;
+        ++Count;
+        return true;
+    }
+};
+
 class TgmSpreadSheetFormulaToken
 {
 public:
@@ -79,6 +102,12 @@ public:
     virtual void ToText(QStringList& AStack);
     // Pushes the token's value onto AResult; the base pushes the token itself.
     virtual void Calculate(TgmSpreadSheetFormulaResult& AResult);
+    // The same step on plain numbers: pushes or combines values of AValues.
+    // False when the step needs the full evaluation (anything but a number,
+    // an error, an integer result, an array...); the caller then discards
+    // AValues and calculates the chain with Calculate. Only reads: a token
+    // answering true has changed nothing outside AValues.
+    virtual bool CalculatePlain(TgmSpreadSheetPlainValues& AValues) { return false; }
     virtual void CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
                                     TgmSpreadSheetFormulaErrorCode& AErrorCode);
     // Forgets values cached during a recalculation (children included).

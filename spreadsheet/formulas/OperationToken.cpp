@@ -184,6 +184,73 @@ void TgmSpreadSheetFormulaOperationToken::Calculate(TgmSpreadSheetFormulaResult&
     }
 }
 
+bool TgmSpreadSheetFormulaOperationToken::CalculatePlain(TgmSpreadSheetPlainValues& AValues)
+{
+    const bool unary = IsUnary(FOperation);
+    if (AValues.Count < (unary ? 1 : 2))
+        return false;
+    const int top = AValues.Count - 1;
+    const double right = AValues.Values[top];
+    const bool rightInteger = AValues.Integers[top];
+    if (unary) {
+        switch (FOperation) {
+        case opUplus:
+            return true;
+        case opUminus:
+            if (rightInteger)
+                return false;
+            AValues.Values[top] = -right;
+            return true;
+        case opPercent:
+            AValues.Values[top] = right / 100;
+            AValues.Integers[top] = false;
+            return true;
+        default:
+            return false;
+        }
+    }
+    const double left = AValues.Values[top - 1];
+    const bool integers = rightInteger && AValues.Integers[top - 1];
+    double value = 0;
+    switch (FOperation) {
+    // Two integers give an integer (or a double past 64 bits): left to
+    // the full evaluation.
+    case opAdd:
+        if (integers)
+            return false;
+        value = left + right;
+        break;
+    case opSub:
+        if (integers)
+            return false;
+        value = left - right;
+        break;
+    case opMul:
+        if (integers)
+            return false;
+        value = left * right;
+        break;
+    case opDiv:
+        if (std::fabs(right) <= DBL_MIN)
+            return false;
+        value = left / right;
+        break;
+    case opPower:
+        if (left == 0 && right == 0)
+            return false;
+        value = std::pow(left, right);
+        break;
+    default:
+        return false;
+    }
+    if (!std::isfinite(value))
+        return false;
+    AValues.Count = top;
+    AValues.Values[top - 1] = value;
+    AValues.Integers[top - 1] = false;
+    return true;
+}
+
 bool TgmSpreadSheetFormulaOperationToken::PopReference(TgmSpreadSheetFormulaResult& AResult,
                                                        TgmSpreadSheetCustomView*& AView, TRect& AArea)
 {

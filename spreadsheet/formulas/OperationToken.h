@@ -13,6 +13,9 @@ public:
     explicit TgmSpreadSheetFormulaOperationToken(TgmSpreadSheetFormulaOperation AOperation) : FOperation(AOperation) {}
 
     void Calculate(TgmSpreadSheetFormulaResult& AResult) override;
+    // The arithmetic operators on numbers, giving what CalculateValue gives
+    // for them; false for the rest, and for an error or an integer result.
+    bool CalculatePlain(TgmSpreadSheetPlainValues& AValues) override;
     int Priority() const override;
     void ToText(QStringList& AStack) override;
     // The parser's check of an infix operator against its left neighbour;

@@ -233,6 +233,15 @@ void TgmSpreadSheetFormulaReferenceToken::Calculate(TgmSpreadSheetFormulaResult&
         TgmSpreadSheetFormulaToken::Calculate(AResult);
 }
 
+bool TgmSpreadSheetFormulaReferenceToken::CalculatePlain(TgmSpreadSheetPlainValues& AValues)
+{
+    TgmSpreadSheetCustomFormulaController* controller = FOwner ? FOwner->Controller() : nullptr;
+    double value = 0;
+    bool integer = false;
+    return !IsError() && controller && controller->GetPlainCellNumber(View(), ActualRow(), ActualColumn(), value, integer) &&
+           AValues.Push(value, integer);
+}
+
 void TgmSpreadSheetFormulaReferenceToken::CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
                                                              TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {

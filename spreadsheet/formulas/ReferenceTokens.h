@@ -62,6 +62,8 @@ public:
     // An invalid reference is written "#REF!" and calculates as that error
     // literal does: at once, before the operands after it are read.
     void Calculate(TgmSpreadSheetFormulaResult& AResult) override;
+    // The number the cell holds (a blank reads as the integer 0).
+    bool CalculatePlain(TgmSpreadSheetPlainValues& AValues) override;
     // 1 x 1; #REF! for an invalid cell.
     void CalculateDimension(TgmSpreadSheetFormulaTokenDimension& ADimension,
                             TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
@@ -126,6 +128,7 @@ public:
     bool ForEach(TgmSpreadSheetForEachCallBack AProc, void* AData, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
     void Offset(int ARowOffset, int AColumnOffset) override;
     bool IsEnumeration() const override { return true; }
+    bool CalculatePlain(TgmSpreadSheetPlainValues& AValues) override { return false; }
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
     void GetValueAsArrayItem(int ARow, int AColumn, TuiVariant& AValue,
                              TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
@@ -166,6 +169,8 @@ public:
     bool IsCellValid() override;
     QString ReferenceToString() override;
     void GetValue(TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode) override;
+    // Another sheet's cell is read the full way (a sheet that is gone).
+    bool CalculatePlain(TgmSpreadSheetPlainValues& AValues) override { return false; }
 
     TgmSpreadSheet3DReferenceCustomLink* Link() const { return FLink.get(); }
     bool CanCalculate() const override { return !FLink || !FLink->IsExternal(); }
