@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/Localizer.h"
 #include "platform/LocalizerListeners.h"
+#include "platform/widgets/ActionList.h"
 #include "platform/widgets/BackstageGallery.h"
 #include "platform/widgets/BackstageView.h"
 #include "platform/widgets/ColorGallery.h"
@@ -176,8 +177,12 @@ int TFormGridmere::Ask(const QString& AText, const QString& ACaption, int AKind,
 void TFormGridmere::CreateActions()
 {
     FActions.Create(this);
+    FActionList = new TuiActionList(this);
+    FActionList->OnException = [this](std::exception_ptr AError) { FCommandErrors.Handle(AError); };
+    for (int key = 0; key < FormActionCount; ++key)
+        if (auto* action = dynamic_cast<TgmBasicAction*>(FActions[TFormAction(key)]))
+            FActionList->Add(action);
     BindDocumentActions();
-    BindClipboardActions();
     BindEditingActions();
     BindViewActions();
     // Short cuts reach the form's actions wherever the focus is in the window.
@@ -198,45 +203,6 @@ void TFormGridmere::BindDocumentActions()
     for (const auto& [key, handler] : handlers) {
         FActions[key]->setEnabled(true);
         connect(FActions[key], &QAction::triggered, this, handler);
-    }
-}
-
-// The clipboard commands act on the active sheet, or on the editor's text
-// while a cell is edited; their keys stay with the control (and the in-cell
-// editor), the actions only show them.
-void TFormGridmere::BindClipboardActions()
-{
-    using TCommand = void (*)(TgmSpreadSheetViewInfo&, TgmSpreadSheetTableView&);
-    using TEditorCommand = void (IgmSpreadSheetInplaceEdit::*)();
-    struct TBinding
-    {
-        TFormAction Key;
-        TCommand Command;
-        TEditorCommand EditorCommand;
-    };
-    const TBinding bindings[] = {
-        {faCopySelection, &TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard,
-         &IgmSpreadSheetInplaceEdit::CopySelectedText},
-        {faCutSelection, &TgmSpreadSheetTableViewClipboardCommands::CutToClipboard,
-         &IgmSpreadSheetInplaceEdit::CutSelectedText},
-        {faPasteSelection,
-         [](TgmSpreadSheetViewInfo& AControl, TgmSpreadSheetTableView& AView) {
-             TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(AControl, AView);
-         },
-         &IgmSpreadSheetInplaceEdit::PasteText},
-    };
-    for (const TBinding& binding : bindings) {
-        QAction* action = FActions[binding.Key];
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, [this, binding] {
-            RunSheetCommand([this, binding](TgmSpreadSheetTableView& ASheet) {
-                IgmSpreadSheetInplaceEdit* editor = FSpreadSheetControl->ViewInfo().InplaceEdit();
-                if (ASheet.IsEditing() && editor)
-                    (editor->*binding.EditorCommand)();
-                else
-                    binding.Command(FSpreadSheetControl->ViewInfo(), ASheet);
-            });
-        });
     }
 }
 

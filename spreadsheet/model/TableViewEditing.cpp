@@ -279,6 +279,19 @@ int TgmSpreadSheetTableView::GetLockedStateOfCellsInArea(const TRect& AArea) con
     return gmSpreadSheetLockedMixed;
 }
 
+int TgmSpreadSheetTableView::GetLockedStateOfSelection() const
+{
+    const TRect area = FSelection->Area();
+    const quint64 changeCount = SpreadSheet()->ChangeCount();
+    TLockedStateCache& cache = FLockedStateCache;
+    if (cache.State < 0 || cache.Area != area || cache.ChangeCount != changeCount) {
+        cache.State = GetLockedStateOfCellsInArea(area);
+        cache.Area = area;
+        cache.ChangeCount = changeCount;
+    }
+    return cache.State;
+}
+
 // ---------------------------------------------------------------------------
 // Clearing
 
