@@ -5,6 +5,8 @@
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/actions/CellActions.h"
 #include "spreadsheet/actions/DocumentActions.h"
+#include "spreadsheet/actions/FormattingActions.h"
+#include "spreadsheet/actions/ViewActions.h"
 
 #include <QAction>
 #include <utility>
@@ -266,6 +268,49 @@ QAction* MakeCommand(QObject* AOwner)
 using TCommandFactory = QAction* (*)(QObject*);
 const std::pair<TFormAction, TCommandFactory> Commands[] = {
     {faUndo, &MakeCommand<TgmSpreadSheetUndo>},
+    {faChangeFontName, &MakeCommand<TgmSpreadSheetChangeFontName>},
+    {faChangeFontSize, &MakeCommand<TgmSpreadSheetChangeFontSize>},
+    {faIncreaseFontSize, &MakeCommand<TgmSpreadSheetIncreaseFontSize>},
+    {faDecreaseFontSize, &MakeCommand<TgmSpreadSheetDecreaseFontSize>},
+    {faToggleFontBold, &MakeCommand<TgmSpreadSheetToggleFontBold>},
+    {faToggleFontItalic, &MakeCommand<TgmSpreadSheetToggleFontItalic>},
+    {faToggleFontUnderline, &MakeCommand<TgmSpreadSheetToggleFontUnderline>},
+    {faToggleFontStrikeout, &MakeCommand<TgmSpreadSheetToggleFontStrikeout>},
+    {faBordersBottom, &MakeCommand<TgmSpreadSheetBordersBottom>},
+    {faBordersTop, &MakeCommand<TgmSpreadSheetBordersTop>},
+    {faBordersLeft, &MakeCommand<TgmSpreadSheetBordersLeft>},
+    {faBordersRight, &MakeCommand<TgmSpreadSheetBordersRight>},
+    {faBordersNone, &MakeCommand<TgmSpreadSheetBordersNone>},
+    {faBordersAll, &MakeCommand<TgmSpreadSheetBordersAll>},
+    {faBordersOutside, &MakeCommand<TgmSpreadSheetBordersOutside>},
+    {faBordersOutsideThick, &MakeCommand<TgmSpreadSheetBordersOutsideThick>},
+    {faBordersBottomDouble, &MakeCommand<TgmSpreadSheetBordersBottomDouble>},
+    {faBordersBottomThick, &MakeCommand<TgmSpreadSheetBordersBottomThick>},
+    {faBordersTopAndBottom, &MakeCommand<TgmSpreadSheetBordersTopAndBottom>},
+    {faBordersTopAndBottomThick, &MakeCommand<TgmSpreadSheetBordersTopAndBottomThick>},
+    {faBordersTopAndBottomDouble, &MakeCommand<TgmSpreadSheetBordersTopAndBottomDouble>},
+    {faBordersMore, &MakeCommand<TgmSpreadSheetBordersMore>},
+    {faChangeFillColor, &MakeCommand<TgmSpreadSheetChangeFillColor>},
+    {faChangeFontColor, &MakeCommand<TgmSpreadSheetChangeFontColor>},
+    {faAlignVerticalTop, &MakeCommand<TgmSpreadSheetAlignVerticalTop>},
+    {faAlignVerticalCenter, &MakeCommand<TgmSpreadSheetAlignVerticalCenter>},
+    {faAlignVerticalBottom, &MakeCommand<TgmSpreadSheetAlignVerticalBottom>},
+    {faAlignHorizontalLeft, &MakeCommand<TgmSpreadSheetAlignHorizontalLeft>},
+    {faAlignHorizontalCenter, &MakeCommand<TgmSpreadSheetAlignHorizontalCenter>},
+    {faAlignHorizontalRight, &MakeCommand<TgmSpreadSheetAlignHorizontalRight>},
+    {faTextIndentDecrease, &MakeCommand<TgmSpreadSheetTextIndentDecrease>},
+    {faTextIndentIncrease, &MakeCommand<TgmSpreadSheetTextIndentIncrease>},
+    {faTextWrap, &MakeCommand<TgmSpreadSheetTextWrap>},
+    {faClearFormats, &MakeCommand<TgmSpreadSheetClearFormats>},
+    {faProtectSheet, &MakeCommand<TgmSpreadSheetProtectSheet>},
+    {faProtectWorkbook, &MakeCommand<TgmSpreadSheetProtectWorkbook>},
+    {faZoomOut, &MakeCommand<TgmSpreadSheetZoomOut>},
+    {faZoomIn, &MakeCommand<TgmSpreadSheetZoomIn>},
+    {faZoomDefault, &MakeCommand<TgmSpreadSheetZoomDefault>},
+    {faFreezePanes, &MakeCommand<TgmSpreadSheetFreezePanes>},
+    {faUnfreezePanes, &MakeCommand<TgmSpreadSheetUnfreezePanes>},
+    {faFreezeTopRow, &MakeCommand<TgmSpreadSheetFreezeTopRow>},
+    {faFreezeFirstColumn, &MakeCommand<TgmSpreadSheetFreezeFirstColumn>},
     {faRedo, &MakeCommand<TgmSpreadSheetRedo>},
     {faPasteSelection, &MakeCommand<TgmSpreadSheetPasteSelection>},
     {faCutSelection, &MakeCommand<TgmSpreadSheetCutSelection>},

@@ -121,6 +121,9 @@ private:
     void RunSheetCommand(const std::function<void(TgmSpreadSheetTableView&)>& ACommand);
     void CreateRibbon();
     void BindColorGalleries();
+    void BindFontBoxes();
+    // The item is enabled as the action is.
+    void BindEnabling(QAction* AAction, QWidget* AItem);
     void CreateBackstageView();
     void CreateBackstageLocations();
     void CreateAboutPage();

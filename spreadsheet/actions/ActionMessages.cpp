@@ -124,6 +124,13 @@ GM_RESOURCESTRING(sgmSpreadSheetActionNextCommentCaption, "Next Comment", "Сл�
 GM_RESOURCESTRING(sgmSpreadSheetActionShowHideCommentsCaption, "Show / Hide Comments", "Показать все примечания");
 GM_RESOURCESTRING(sgmSpreadSheetActionProtectSheetCaption, "Protect Sheet", "Защитить лист");
 GM_RESOURCESTRING(sgmSpreadSheetActionProtectWorkbookCaption, "Protect Workbook", "Защитить книгу");
+GM_RESOURCESTRING(sgmSpreadSheetActionProtectSheetHint,
+                  "Prevent unwanted changes from others by limiting their ability to edit.",
+                  "Запретить нежелательные изменения, ограничив возможности правки.");
+GM_RESOURCESTRING(sgmSpreadSheetActionProtectWorkbookHint,
+                  "Keep others from making structural changes to your workbook, such as moving, deleting or adding "
+                  "sheets.",
+                  "Запретить изменения структуры книги: перемещение, удаление и добавление листов.");
 GM_RESOURCESTRING(sgmSpreadSheetActionZoomOutCaption, "Zoom Out", "Уменьшить");
 GM_RESOURCESTRING(sgmSpreadSheetActionZoomInCaption, "Zoom In", "Увеличить");
 GM_RESOURCESTRING(sgmSpreadSheetActionZoomDefaultCaption, "100%", "100%");

@@ -9,12 +9,14 @@
 #include "platform/widgets/Ribbon.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QToolButton>
 #include <memory>
@@ -129,6 +131,44 @@ TEST_F(RibbonCommandsTest, DeletingASheetThatHoldsSomethingAsksAndIsUndoable)
     Press(faDeleteSheet);
     EXPECT_EQ(book.SheetCount(), count - 1);
     EXPECT_EQ(Dialogs.asked.size(), asked);
+}
+
+TEST_F(RibbonCommandsTest, FormattingFromTheRibbonFollowsTheFocusedCell)
+{
+    // A2 ("Аренда") is plain; A1 is the bold header.
+    Select(TRect(0, 1, 0, 1), 1, 0);
+    Press(faToggleFontBold);
+    EXPECT_TRUE(Sheet->Cells(1, 0)->Style()->Font()->Style().Contains(fsBold));
+    Form->ActionList()->UpdateActions();
+    EXPECT_TRUE(Form->Action(faToggleFontBold)->isChecked());
+    Press(faToggleFontBold);
+    EXPECT_FALSE(Sheet->Cells(1, 0)->Style()->Font()->Style().Contains(fsBold));
+
+    // The size box shows the focused cell's size and applies a new one.
+    auto* sizeBox = Form->Ribbon()->findChild<QComboBox*>(QStringLiteral("FontSizeBox"));
+    ASSERT_NE(sizeBox, nullptr);
+    Form->ActionList()->UpdateActions();
+    EXPECT_TRUE(sizeBox->isEnabled());
+    EXPECT_EQ(sizeBox->currentText(), QString::number(Sheet->Cells(1, 0)->Style()->Font()->Size()));
+    sizeBox->setCurrentText(QStringLiteral("20"));
+    Q_EMIT sizeBox->textActivated(QStringLiteral("20"));
+    EXPECT_EQ(Sheet->Cells(1, 0)->Style()->Font()->Size(), 20);
+
+    // A border from the borders menu, and Freeze Panes below the header.
+    Press(faBordersBottom);
+    EXPECT_EQ(Sheet->Cells(1, 0)->Style()->Borders(bBottom)->Style(), sscbsThin);
+    Press(faFreezePanes);
+    EXPECT_EQ(Sheet->FrozenRow(), 0);
+    EXPECT_EQ(Sheet->FrozenColumn(), -1);
+
+    // On a protected sheet the cell commands go grey; the view ones stay.
+    Sheet->OptionsProtection()->SetProtected(true);
+    Form->ActionList()->UpdateActions();
+    for (TFormAction key : {faToggleFontBold, faBordersBottom, faClearContents, faInsertRows})
+        EXPECT_FALSE(Form->Action(key)->isEnabled()) << Form->Action(key)->objectName().toStdString();
+    EXPECT_FALSE(sizeBox->isEnabled());
+    EXPECT_TRUE(Form->Action(faZoomIn)->isEnabled());
+    EXPECT_TRUE(Form->Action(faProtectSheet)->isChecked());
 }
 
 } // namespace
