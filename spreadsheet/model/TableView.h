@@ -304,8 +304,8 @@ public:
     // 0 when every cell of the area is unlocked, 1 when every one is locked,
     // 2 when mixed; absent cells have the workbook's default style.
     int GetLockedStateOfCellsInArea(const TRect& AArea) const override;
-    // The same for the selection's bounding area. The answer is kept until
-    // the selection or the workbook changes: the ribbon asks it for every
+    // The same for the selection's bounding area. The answer for a large
+    // area is kept until the workbook changes: the ribbon asks it for every
     // command at every idle moment, and on a large sheet wholly selected a
     // walk of its cells each time would make the window lag.
     int GetLockedStateOfSelection() const;
@@ -569,6 +569,7 @@ private:
     int FFrozenRow = -1;
     QString FGUID;
     quint32 FDisplayGeneration = 0;
+    int WalkLockedStateOfCellsInArea(const TRect& AArea) const;
     struct TLockedStateCache
     {
         TRect Area;
