@@ -3,6 +3,10 @@
 #include "app/FormGridmereMessages.h"
 #include "app/RibbonGlyphs.h"
 #include "spreadsheet/actions/ActionMessages.h"
+#include "spreadsheet/actions/CellActions.h"
+#include "spreadsheet/actions/DocumentActions.h"
+#include "spreadsheet/actions/FormattingActions.h"
+#include "spreadsheet/actions/ViewActions.h"
 
 #include <QAction>
 #include <utility>
@@ -252,12 +256,116 @@ const std::pair<TFormAction, QKeyCombination> Shortcuts[] = {
     {faFindAndReplace, Qt::CTRL | Qt::Key_F},
 };
 
+// The commands the program has: each key's action is an object of its
+// command class, which finds the workbook control and keeps its own
+// enabling. The others stay disabled placeholders.
+template <typename TAction>
+QAction* MakeCommand(QObject* AOwner)
+{
+    return new TAction(AOwner);
+}
+
+using TCommandFactory = QAction* (*)(QObject*);
+const std::pair<TFormAction, TCommandFactory> Commands[] = {
+    {faUndo, &MakeCommand<TgmSpreadSheetUndo>},
+    {faChangeFontName, &MakeCommand<TgmSpreadSheetChangeFontName>},
+    {faChangeFontSize, &MakeCommand<TgmSpreadSheetChangeFontSize>},
+    {faIncreaseFontSize, &MakeCommand<TgmSpreadSheetIncreaseFontSize>},
+    {faDecreaseFontSize, &MakeCommand<TgmSpreadSheetDecreaseFontSize>},
+    {faToggleFontBold, &MakeCommand<TgmSpreadSheetToggleFontBold>},
+    {faToggleFontItalic, &MakeCommand<TgmSpreadSheetToggleFontItalic>},
+    {faToggleFontUnderline, &MakeCommand<TgmSpreadSheetToggleFontUnderline>},
+    {faToggleFontStrikeout, &MakeCommand<TgmSpreadSheetToggleFontStrikeout>},
+    {faBordersBottom, &MakeCommand<TgmSpreadSheetBordersBottom>},
+    {faBordersTop, &MakeCommand<TgmSpreadSheetBordersTop>},
+    {faBordersLeft, &MakeCommand<TgmSpreadSheetBordersLeft>},
+    {faBordersRight, &MakeCommand<TgmSpreadSheetBordersRight>},
+    {faBordersNone, &MakeCommand<TgmSpreadSheetBordersNone>},
+    {faBordersAll, &MakeCommand<TgmSpreadSheetBordersAll>},
+    {faBordersOutside, &MakeCommand<TgmSpreadSheetBordersOutside>},
+    {faBordersOutsideThick, &MakeCommand<TgmSpreadSheetBordersOutsideThick>},
+    {faBordersBottomDouble, &MakeCommand<TgmSpreadSheetBordersBottomDouble>},
+    {faBordersBottomThick, &MakeCommand<TgmSpreadSheetBordersBottomThick>},
+    {faBordersTopAndBottom, &MakeCommand<TgmSpreadSheetBordersTopAndBottom>},
+    {faBordersTopAndBottomThick, &MakeCommand<TgmSpreadSheetBordersTopAndBottomThick>},
+    {faBordersTopAndBottomDouble, &MakeCommand<TgmSpreadSheetBordersTopAndBottomDouble>},
+    {faBordersMore, &MakeCommand<TgmSpreadSheetBordersMore>},
+    {faChangeFillColor, &MakeCommand<TgmSpreadSheetChangeFillColor>},
+    {faChangeFontColor, &MakeCommand<TgmSpreadSheetChangeFontColor>},
+    {faAlignVerticalTop, &MakeCommand<TgmSpreadSheetAlignVerticalTop>},
+    {faAlignVerticalCenter, &MakeCommand<TgmSpreadSheetAlignVerticalCenter>},
+    {faAlignVerticalBottom, &MakeCommand<TgmSpreadSheetAlignVerticalBottom>},
+    {faAlignHorizontalLeft, &MakeCommand<TgmSpreadSheetAlignHorizontalLeft>},
+    {faAlignHorizontalCenter, &MakeCommand<TgmSpreadSheetAlignHorizontalCenter>},
+    {faAlignHorizontalRight, &MakeCommand<TgmSpreadSheetAlignHorizontalRight>},
+    {faTextIndentDecrease, &MakeCommand<TgmSpreadSheetTextIndentDecrease>},
+    {faTextIndentIncrease, &MakeCommand<TgmSpreadSheetTextIndentIncrease>},
+    {faTextWrap, &MakeCommand<TgmSpreadSheetTextWrap>},
+    {faClearFormats, &MakeCommand<TgmSpreadSheetClearFormats>},
+    {faProtectSheet, &MakeCommand<TgmSpreadSheetProtectSheet>},
+    {faProtectWorkbook, &MakeCommand<TgmSpreadSheetProtectWorkbook>},
+    {faZoomOut, &MakeCommand<TgmSpreadSheetZoomOut>},
+    {faZoomIn, &MakeCommand<TgmSpreadSheetZoomIn>},
+    {faZoomDefault, &MakeCommand<TgmSpreadSheetZoomDefault>},
+    {faFreezePanes, &MakeCommand<TgmSpreadSheetFreezePanes>},
+    {faUnfreezePanes, &MakeCommand<TgmSpreadSheetUnfreezePanes>},
+    {faFreezeTopRow, &MakeCommand<TgmSpreadSheetFreezeTopRow>},
+    {faFreezeFirstColumn, &MakeCommand<TgmSpreadSheetFreezeFirstColumn>},
+    {faRedo, &MakeCommand<TgmSpreadSheetRedo>},
+    {faPasteSelection, &MakeCommand<TgmSpreadSheetPasteSelection>},
+    {faCutSelection, &MakeCommand<TgmSpreadSheetCutSelection>},
+    {faCopySelection, &MakeCommand<TgmSpreadSheetCopySelection>},
+    {faMergeCellsAndCenter, &MakeCommand<TgmSpreadSheetMergeCellsAndCenter>},
+    {faMergeCellsAcross, &MakeCommand<TgmSpreadSheetMergeCellsAcross>},
+    {faMergeCells, &MakeCommand<TgmSpreadSheetMergeCells>},
+    {faUnmergeCells, &MakeCommand<TgmSpreadSheetUnmergeCells>},
+    {faInsertRows, &MakeCommand<TgmSpreadSheetInsertRows>},
+    {faInsertColumns, &MakeCommand<TgmSpreadSheetInsertColumns>},
+    {faInsertSheet, &MakeCommand<TgmSpreadSheetInsertSheet>},
+    {faDeleteRows, &MakeCommand<TgmSpreadSheetDeleteRows>},
+    {faDeleteColumns, &MakeCommand<TgmSpreadSheetDeleteColumns>},
+    {faDeleteSheet, &MakeCommand<TgmSpreadSheetDeleteSheet>},
+    {faAutoFitRowHeight, &MakeCommand<TgmSpreadSheetAutoFitRowHeight>},
+    {faAutoFitColumnWidth, &MakeCommand<TgmSpreadSheetAutoFitColumnWidth>},
+    {faHideRows, &MakeCommand<TgmSpreadSheetHideRows>},
+    {faHideColumns, &MakeCommand<TgmSpreadSheetHideColumns>},
+    {faHideSheet, &MakeCommand<TgmSpreadSheetHideSheet>},
+    {faUnhideRows, &MakeCommand<TgmSpreadSheetUnhideRows>},
+    {faUnhideColumns, &MakeCommand<TgmSpreadSheetUnhideColumns>},
+    {faUnhideSheet, &MakeCommand<TgmSpreadSheetUnhideSheet>},
+    {faClearAll, &MakeCommand<TgmSpreadSheetClearAll>},
+    {faClearContents, &MakeCommand<TgmSpreadSheetClearContents>},
+    {faFindAndReplace, &MakeCommand<TgmSpreadSheetFindAndReplace>},
+    {faShowHyperlinkEditor, &MakeCommand<TgmSpreadSheetShowHyperlinkEditor>},
+    {faSetPrintArea, &MakeCommand<TgmSpreadSheetSetPrintArea>},
+    {faClearPrintArea, &MakeCommand<TgmSpreadSheetClearPrintArea>},
+    {faInsertPageBreak, &MakeCommand<TgmSpreadSheetInsertPageBreak>},
+    {faRemovePageBreak, &MakeCommand<TgmSpreadSheetRemovePageBreak>},
+    {faResetAllPageBreaks, &MakeCommand<TgmSpreadSheetResetAllPageBreaks>},
+    {faSortAscending, &MakeCommand<TgmSpreadSheetSortAscending>},
+    {faSortDescending, &MakeCommand<TgmSpreadSheetSortDescending>},
+    {faGroupColumns, &MakeCommand<TgmSpreadSheetGroupColumns>},
+    {faGroupRows, &MakeCommand<TgmSpreadSheetGroupRows>},
+    {faUngroupColumns, &MakeCommand<TgmSpreadSheetUngroupColumns>},
+    {faUngroupRows, &MakeCommand<TgmSpreadSheetUngroupRows>},
+};
+
+TCommandFactory CommandFactory(TFormAction AKey)
+{
+    for (const auto& [key, factory] : Commands)
+        if (key == AKey)
+            return factory;
+    return nullptr;
+}
+
 } // namespace
 
 void TFormActionList::Create(QObject* AOwner)
 {
     for (const TFormActionDeclaration& declaration : Declarations) {
-        auto* action = new QAction(declaration.Caption->Text(), AOwner);
+        const TCommandFactory factory = CommandFactory(declaration.Key);
+        QAction* action = factory ? factory(AOwner) : new QAction(AOwner);
+        action->setText(declaration.Caption->Text());
         action->setObjectName(QLatin1String(declaration.Name));
         action->setCheckable(declaration.Checkable);
         action->setEnabled(false);

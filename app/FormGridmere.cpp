@@ -11,11 +11,14 @@
 #include "platform/IniFile.h"
 #include "platform/Localizer.h"
 #include "platform/LocalizerListeners.h"
+#include "platform/Graphics.h"
+#include "platform/widgets/ActionList.h"
 #include "platform/widgets/BackstageGallery.h"
 #include "platform/widgets/BackstageView.h"
 #include "platform/widgets/ColorGallery.h"
 #include "platform/widgets/Ribbon.h"
 #include "platform/widgets/RibbonStatusBar.h"
+#include "spreadsheet/actions/SpreadSheetAction.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formats/crypto/OLECryptoContainer.h"
 #include "spreadsheet/model/base/DialogServices.h"
@@ -33,6 +36,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QSignalBlocker>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -176,8 +182,12 @@ int TFormGridmere::Ask(const QString& AText, const QString& ACaption, int AKind,
 void TFormGridmere::CreateActions()
 {
     FActions.Create(this);
+    FActionList = new TuiActionList(this);
+    FActionList->OnException = [this](std::exception_ptr AError) { FCommandErrors.Handle(AError); };
+    for (int key = 0; key < FormActionCount; ++key)
+        if (auto* action = dynamic_cast<TgmBasicAction*>(FActions[TFormAction(key)]))
+            FActionList->Add(action);
     BindDocumentActions();
-    BindClipboardActions();
     BindEditingActions();
     BindViewActions();
     BindPrintingActions();
@@ -199,45 +209,6 @@ void TFormGridmere::BindDocumentActions()
     for (const auto& [key, handler] : handlers) {
         FActions[key]->setEnabled(true);
         connect(FActions[key], &QAction::triggered, this, handler);
-    }
-}
-
-// The clipboard commands act on the active sheet, or on the editor's text
-// while a cell is edited; their keys stay with the control (and the in-cell
-// editor), the actions only show them.
-void TFormGridmere::BindClipboardActions()
-{
-    using TCommand = void (*)(TgmSpreadSheetViewInfo&, TgmSpreadSheetTableView&);
-    using TEditorCommand = void (IgmSpreadSheetInplaceEdit::*)();
-    struct TBinding
-    {
-        TFormAction Key;
-        TCommand Command;
-        TEditorCommand EditorCommand;
-    };
-    const TBinding bindings[] = {
-        {faCopySelection, &TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard,
-         &IgmSpreadSheetInplaceEdit::CopySelectedText},
-        {faCutSelection, &TgmSpreadSheetTableViewClipboardCommands::CutToClipboard,
-         &IgmSpreadSheetInplaceEdit::CutSelectedText},
-        {faPasteSelection,
-         [](TgmSpreadSheetViewInfo& AControl, TgmSpreadSheetTableView& AView) {
-             TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(AControl, AView);
-         },
-         &IgmSpreadSheetInplaceEdit::PasteText},
-    };
-    for (const TBinding& binding : bindings) {
-        QAction* action = FActions[binding.Key];
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, [this, binding] {
-            RunSheetCommand([this, binding](TgmSpreadSheetTableView& ASheet) {
-                IgmSpreadSheetInplaceEdit* editor = FSpreadSheetControl->ViewInfo().InplaceEdit();
-                if (ASheet.IsEditing() && editor)
-                    (editor->*binding.EditorCommand)();
-                else
-                    binding.Command(FSpreadSheetControl->ViewInfo(), ASheet);
-            });
-        });
     }
 }
 
@@ -321,6 +292,56 @@ void TFormGridmere::BindColorGalleries()
             [this] { DrawColorGlyph(FFillColorGallery, FFillColorPicture); });
     connect(FFontColorGallery, &TuiRibbonColorGalleryItem::ColorChanged, this,
             [this] { DrawColorGlyph(FFontColorGallery, FFontColorPicture); });
+    // A colour picked is applied to the selection; the galleries show the
+    // last colour picked, as a brush keeps its paint.
+    const std::pair<TuiRibbonColorGalleryItem*, TFormAction> galleries[] = {
+        {FFillColorGallery, faChangeFillColor},
+        {FFontColorGallery, faChangeFontColor},
+    };
+    for (const auto& [gallery, key] : galleries) {
+        auto* action = static_cast<TgmSpreadSheetValueAction*>(FActions[key]);
+        BindEnabling(action, gallery);
+        connect(gallery, &TuiRibbonColorGalleryItem::ColorPicked, action, [action](const QColor& AColor) {
+            action->SetValue(QVariant::fromValue<TColor>(uiQColorToColor(AColor)));
+        });
+    }
+    BindFontBoxes();
+}
+
+void TFormGridmere::BindEnabling(QAction* AAction, QWidget* AItem)
+{
+    AItem->setEnabled(AAction->isEnabled());
+    connect(AAction, &QAction::enabledChanged, AItem, &QWidget::setEnabled);
+}
+
+// The font boxes show the focused cell's font and apply what is chosen.
+void TFormGridmere::BindFontBoxes()
+{
+    auto* fontName = FRibbon->findChild<QFontComboBox*>(QStringLiteral("FontNameBox"));
+    auto* fontSize = FRibbon->findChild<QComboBox*>(QStringLiteral("FontSizeBox"));
+    if (!fontName || !fontSize)
+        return;
+    auto* nameAction = static_cast<TgmSpreadSheetValueAction*>(FActions[faChangeFontName]);
+    auto* sizeAction = static_cast<TgmSpreadSheetValueAction*>(FActions[faChangeFontSize]);
+    BindEnabling(nameAction, fontName);
+    BindEnabling(sizeAction, fontSize);
+    nameAction->OnValuePublished = [fontName](const QVariant& AValue) {
+        const QSignalBlocker blocker(fontName);
+        fontName->setCurrentFont(QFont(AValue.toString()));
+        fontName->setEditText(AValue.toString());
+    };
+    sizeAction->OnValuePublished = [fontSize](const QVariant& AValue) {
+        const QSignalBlocker blocker(fontSize);
+        fontSize->setCurrentText(QString::number(AValue.toInt()));
+    };
+    connect(fontName, &QComboBox::textActivated, nameAction,
+            [nameAction](const QString& AName) { nameAction->SetValue(AName); });
+    connect(fontSize, &QComboBox::textActivated, sizeAction, [sizeAction](const QString& AText) {
+        bool ok = false;
+        const int size = AText.trimmed().toInt(&ok);
+        if (ok)
+            sizeAction->SetValue(size);
+    });
 }
 
 void TFormGridmere::DrawColorGlyph(TuiRibbonColorGalleryItem* AItem, const QImage& APicture)

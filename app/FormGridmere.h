@@ -8,6 +8,7 @@
 // through the program's dialog service, so tests script the answers.
 
 #include "app/FormActions.h"
+#include "app/GridmereApplication.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -25,6 +26,7 @@ class TgmRibbonRecentDocumentsController;
 class TgmSpreadSheet;
 class TgmSpreadSheetControl;
 class TgmSpreadSheetTableView;
+class TuiActionList;
 class TuiBackstageGalleryControl;
 class TuiBackstageGalleryItem;
 class TuiBackstageView;
@@ -73,6 +75,7 @@ public:
     TuiBackstageViewTabSheet* SaveAsTab() const { return FSaveAsTab; }
     TuiBackstageViewTabSheet* AboutTab() const { return FAboutTab; }
     QAction* Action(TFormAction AKey) const { return FActions[AKey]; }
+    TuiActionList* ActionList() const { return FActionList; }
     // The splash window to close when the form is first shown.
     void SetSplash(QWidget* ASplash) { FSplash = ASplash; }
 
@@ -106,13 +109,12 @@ private:
     void FormDestroy();
     void CreateActions();
     void BindDocumentActions();
-    void BindClipboardActions();
     void BindEditingActions();
     void BindViewActions();
     // Print, Print Preview and Export to PDF (FormGridmerePrinting.cpp).
     void BindPrintingActions();
-    // Enables the clipboard, sorting and AutoSum commands as the active
-    // sheet's selection, its protection and the in-place editor allow.
+    // Updates the commands at once (their subjects changed) and enables
+    // AutoSum as the selection allows.
     void UpdateEditingActions();
     // Checks the header and grid-line items as the active sheet shows them.
     void UpdateViewActions();
@@ -121,6 +123,9 @@ private:
     void RunSheetCommand(const std::function<void(TgmSpreadSheetTableView&)>& ACommand);
     void CreateRibbon();
     void BindColorGalleries();
+    void BindFontBoxes();
+    // The item is enabled as the action is.
+    void BindEnabling(QAction* AAction, QWidget* AItem);
     void CreateBackstageView();
     void CreateBackstageLocations();
     void CreateAboutPage();
@@ -145,6 +150,10 @@ private:
     bool fShown = false;
     std::unique_ptr<TgmRibbonRecentDocumentsController> FRecentDocumentsController;
     TFormActionList FActions;
+    // The commands with a class of their own: their targets, idle updates
+    // and the guard that shows what a command let out.
+    TuiActionList* FActionList = nullptr;
+    TgmEventErrorGuard FCommandErrors;
 
     TgmSpreadSheetControl* FSpreadSheetControl = nullptr;
     QAction* FExportToPdfAction = nullptr;

@@ -4,6 +4,7 @@
 #include "app/FormGridmere.h"
 
 #include "platform/Exception.h"
+#include "platform/widgets/ActionList.h"
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/functions/FunctionTable.h"
 #include "spreadsheet/model/base/DialogServices.h"
@@ -49,16 +50,6 @@ bool HasSelection(const TgmSpreadSheetTableView* ASheet)
     return ASheet && ASheet->Selection()->Count() > 0;
 }
 
-// The rule of the commands that change cells: editing allowed, no cell
-// edited in place, and on a protected sheet no locked cell in the selection.
-bool CanEditCells(TgmSpreadSheetTableView* ASheet)
-{
-    if (!HasSelection(ASheet) || !ASheet->IsEditingAllowed() || ASheet->IsEditing())
-        return false;
-    return !ASheet->IsProtected() ||
-           ASheet->GetLockedStateOfCellsInArea(ASheet->Selection()->Area()) == gmSpreadSheetUnlocked;
-}
-
 } // namespace
 
 void TFormGridmere::RunSheetCommand(const std::function<void(TgmSpreadSheetTableView&)>& ACommand)
@@ -78,31 +69,11 @@ void TFormGridmere::RunSheetCommand(const std::function<void(TgmSpreadSheetTable
 
 void TFormGridmere::BindEditingActions()
 {
-    // One step each. Their keys stay with the control, so that Ctrl+Z in a
-    // cell editor or the formula bar undoes typing, not the last step.
-    const std::pair<TFormAction, void (TgmSpreadSheetHistory::*)(int)> steps[] = {
-        {faUndo, &TgmSpreadSheetHistory::Undo},
-        {faRedo, &TgmSpreadSheetHistory::Redo},
-    };
-    for (const auto& [key, step] : steps) {
+    // Their keys stay with the control, so that Ctrl+Z in a cell editor or
+    // the formula bar undoes typing, not the last step, and Ctrl+C there
+    // copies the editor's text.
+    for (TFormAction key : {faUndo, faRedo, faCopySelection, faCutSelection, faPasteSelection})
         FActions[key]->setShortcutContext(Qt::WidgetShortcut);
-        connect(FActions[key], &QAction::triggered, this, [this, step = step] {
-            RunSheetCommand([step](TgmSpreadSheetTableView& ASheet) { (ASheet.SpreadSheet()->History()->*step)(1); });
-        });
-    }
-
-    const std::pair<TFormAction, TgmSortOrder> sorts[] = {
-        {faSortAscending, soAscending},
-        {faSortDescending, soDescending},
-    };
-    // One key: the left column of the selection's area.
-    for (const auto& [key, order] : sorts)
-        connect(FActions[key], &QAction::triggered, this, [this, order = order] {
-            RunSheetCommand([order](TgmSpreadSheetTableView& ASheet) {
-                const TRect area = ASheet.Selection()->Area();
-                ASheet.SortByColumnValues(area, {order}, {area.Left});
-            });
-        });
 
     // The button's menu holds the functions; the button itself sums.
     auto* menu = new QMenu(this);
@@ -140,23 +111,9 @@ void TFormGridmere::BindEditingActions()
 
 void TFormGridmere::UpdateEditingActions()
 {
+    FActionList->UpdateActions();
     TgmSpreadSheetTableView* sheet = SpreadSheet().ActiveSheetAsTable();
-    const bool editing = sheet && sheet->IsEditing();
     const bool selection = HasSelection(sheet);
-    FActions[faCopySelection]->setEnabled(editing || (selection && sheet->CanCopyToClipboard()));
-    FActions[faCutSelection]->setEnabled(editing || (selection && sheet->CanCutToClipboard()));
-    // Whether the clipboard holds something to paste is asked when pasting:
-    // the system clipboard changes without telling the form.
-    FActions[faPasteSelection]->setEnabled(editing || (selection && sheet->IsEditingAllowed()));
-    // Undo and redo change the workbook: they need editing allowed and no
-    // cell edited in place, whatever the protection.
-    const bool canStep = selection && sheet->IsEditingAllowed() && !editing;
-    const TgmSpreadSheetHistory* history = SpreadSheet().History();
-    FActions[faUndo]->setEnabled(canStep && history->UndoActionCount() > 0);
-    FActions[faRedo]->setEnabled(canStep && history->RedoActionCount() > 0);
-    const bool sort = CanEditCells(sheet) && sheet->CanSort();
-    FActions[faSortAscending]->setEnabled(sort);
-    FActions[faSortDescending]->setEnabled(sort);
     FActions[faAutoSumGallery]->setEnabled(selection);
     for (QAction* item : FAutoSumItems)
         item->setEnabled(selection);

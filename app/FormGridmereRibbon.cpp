@@ -117,8 +117,8 @@ void TFormGridmereRibbonBuilder::AddFontGroup(TuiRibbonTab* ATab)
     AddFontStyleRow(font);
 }
 
-// The font name and size boxes pick values for commands that come later:
-// they stay disabled until then.
+// The font name and size boxes pick values for their commands; the form
+// binds them, and they are enabled as the commands are.
 void TFormGridmereRibbonBuilder::AddFontBoxesRow(TuiRibbonGroup* AGroup)
 {
     auto* fontName = new QFontComboBox(AGroup);
@@ -141,8 +141,7 @@ void TFormGridmereRibbonBuilder::AddFontBoxesRow(TuiRibbonGroup* AGroup)
 }
 
 // The font style buttons, the borders menu and the colour galleries; the
-// galleries pick values for commands that come later, and stay disabled
-// until then.
+// galleries pick values for their commands, and the form binds them.
 void TFormGridmereRibbonBuilder::AddFontStyleRow(TuiRibbonGroup* AGroup)
 {
     QAction* borders = MenuOf(sgmFormGridmereMenuBorders, rgBorders,

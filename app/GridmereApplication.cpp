@@ -30,6 +30,16 @@ bool TgmEventErrorGuard::Deliver(const std::function<bool()>& ADeliver)
 {
     try {
         return ADeliver();
+    } catch (...) {
+        Handle(std::current_exception());
+    }
+    return false;
+}
+
+void TgmEventErrorGuard::Handle(std::exception_ptr AError)
+{
+    try {
+        std::rethrow_exception(AError);
     } catch (const EuiAbort&) {
     } catch (const EgmException& e) {
         Show(e.Message());
@@ -38,7 +48,6 @@ bool TgmEventErrorGuard::Deliver(const std::function<bool()>& ADeliver)
     } catch (...) {
         Show(sgmUnknownError.Text());
     }
-    return false;
 }
 
 bool TgmApplication::notify(QObject* AReceiver, QEvent* AEvent)

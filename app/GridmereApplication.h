@@ -4,14 +4,19 @@
 // loop never unwinds through Qt.
 
 #include <QApplication>
+#include <exception>
 #include <functional>
 
 // Runs a delivery; an exception from it is shown through the dialog service
-// (an abort silently) and the event counts as not handled.
+// (an abort silently) and the event counts as not handled. The main form's
+// commands hand theirs to a guard of this kind too.
 class TgmEventErrorGuard
 {
 public:
     bool Deliver(const std::function<bool()>& ADeliver);
+    // Shows AError (an abort silently); the one place where a failure of an
+    // event handler, a command, a menu item or a dialog's callback is told.
+    void Handle(std::exception_ptr AError);
 
 private:
     void Show(const QString& AReason);

@@ -47,6 +47,7 @@ TuiRibbonColorGalleryItem::TuiRibbonColorGalleryItem(const QString& ACaption, QW
         connect(swatch, &QToolButton::clicked, this, [this, menu, color] {
             menu->close();
             SetColor(color);
+            Q_EMIT ColorPicked(color);
         });
         layout->addWidget(swatch, i / 8, i % 8);
     }

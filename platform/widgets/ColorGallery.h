@@ -20,6 +20,8 @@ public:
 
 Q_SIGNALS:
     void ColorChanged();
+    // The user picked a colour from the palette (the same one again too).
+    void ColorPicked(const QColor& AColor);
 
 private:
     QColor FColor;

@@ -130,6 +130,10 @@ extern const TuiResourceString sgmSpreadSheetActionNextCommentCaption;
 extern const TuiResourceString sgmSpreadSheetActionShowHideCommentsCaption;
 extern const TuiResourceString sgmSpreadSheetActionProtectSheetCaption;
 extern const TuiResourceString sgmSpreadSheetActionProtectWorkbookCaption;
+extern const TuiResourceString sgmSpreadSheetActionProtectSheetHint;
+// Asked before a single cell becomes the print area.
+extern const TuiResourceString sgmSpreadSheetSingleCellPrintAreaWarning;
+extern const TuiResourceString sgmSpreadSheetActionProtectWorkbookHint;
 extern const TuiResourceString sgmSpreadSheetActionZoomOutCaption;
 extern const TuiResourceString sgmSpreadSheetActionZoomInCaption;
 extern const TuiResourceString sgmSpreadSheetActionZoomDefaultCaption;

@@ -397,6 +397,7 @@ bool TgmCustomSpreadSheet::IsLocked() const
 void TgmCustomSpreadSheet::AddChanges(TgmSpreadSheetChanges changes)
 {
     FChanges += changes;
+    ++FChangeCount;
     ProcessChanges();
 }
 

@@ -146,6 +146,9 @@ public:
     virtual void AddChanges(TgmSpreadSheetChanges changes);
     void LayoutChanged() { AddChanges({sscLayout}); }
     TgmSpreadSheetChanges Changes() const { return FChanges; }
+    // Grows with every change reported to the workbook: answers worked out
+    // from the cells may be kept while it stays the same.
+    quint64 ChangeCount() const { return FChangeCount; }
 
     // Listeners: any object implementing one or more listener interfaces.
     void AddListener(IuiInterface* listener);
@@ -349,6 +352,7 @@ private:
     TgmSpreadSheetChanges FChanges;
     int FLockCount = 0;
     bool FProcessingChanges = false;
+    quint64 FChangeCount = 0;
     TgmSpreadSheetViewList FSheets;
     TgmSpreadSheetStates FState;
     std::vector<TgmSpreadSheetCustomView*> FVisibleSheets;

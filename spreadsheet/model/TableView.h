@@ -304,6 +304,11 @@ public:
     // 0 when every cell of the area is unlocked, 1 when every one is locked,
     // 2 when mixed; absent cells have the workbook's default style.
     int GetLockedStateOfCellsInArea(const TRect& AArea) const override;
+    // The same for the selection's bounding area. The answer for a large
+    // area is kept until the workbook changes: the ribbon asks it for every
+    // command at every idle moment, and on a large sheet wholly selected a
+    // walk of its cells each time would make the window lag.
+    int GetLockedStateOfSelection() const;
     // Editing allowed by the workbook's behaviour options.
     bool IsEditingAllowed() const;
     bool IsProtected() const;
@@ -564,6 +569,14 @@ private:
     int FFrozenRow = -1;
     QString FGUID;
     quint32 FDisplayGeneration = 0;
+    int WalkLockedStateOfCellsInArea(const TRect& AArea) const;
+    struct TLockedStateCache
+    {
+        TRect Area;
+        quint64 ChangeCount = 0;
+        int State = -1;
+    };
+    mutable TLockedStateCache FLockedStateCache;
     // While above 0, ClearCells leaves packing to the caller that clears
     // several parts (ClearCellsOutsideArea).
     int FDeferredPackCount = 0;

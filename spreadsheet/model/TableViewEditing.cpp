@@ -266,17 +266,40 @@ bool TgmSpreadSheetTableView::CanModifyDataInArea(const QString& AArea, TgmSprea
 int TgmSpreadSheetTableView::GetLockedStateOfCellsInArea(const TRect& AArea) const
 {
     const TRect area = gmSpreadSheetValidateArea(AArea);
+    // The answer for a large area is kept until the workbook changes: the
+    // commands ask it for the selection at every idle moment, and a whole
+    // sheet selected would be walked each time. Small areas (a cell asked
+    // while moving) are quick to walk and do not push it out.
+    constexpr qint64 CachedAreaCellCount = 4096;
+    const bool large = gmSpreadSheetAreaColumnCount(area) * gmSpreadSheetAreaRowCount(area) >= CachedAreaCellCount;
+    const quint64 changeCount = SpreadSheet()->ChangeCount();
+    TLockedStateCache& cache = FLockedStateCache;
+    if (large && cache.State >= 0 && cache.Area == area && cache.ChangeCount == changeCount)
+        return cache.State;
+    const int state = WalkLockedStateOfCellsInArea(area);
+    if (large)
+        cache = {area, changeCount, state};
+    return state;
+}
+
+int TgmSpreadSheetTableView::WalkLockedStateOfCellsInArea(const TRect& AArea) const
+{
     const bool defaultLocked = SpreadSheet()->CellStyles()->DefaultStyle()->States().Contains(csLocked);
     qint64 differing = 0;
-    FRows->ForEachCell(area, [&](TgmSpreadSheetCell* ACell) {
+    FRows->ForEachCell(AArea, [&](TgmSpreadSheetCell* ACell) {
         if (ACell->StyleHandle()->States().Contains(csLocked) != defaultLocked)
             ++differing;
     });
     if (differing == 0)
         return defaultLocked ? gmSpreadSheetLocked : gmSpreadSheetUnlocked;
-    if (differing == gmSpreadSheetAreaColumnCount(area) * gmSpreadSheetAreaRowCount(area))
+    if (differing == gmSpreadSheetAreaColumnCount(AArea) * gmSpreadSheetAreaRowCount(AArea))
         return defaultLocked ? gmSpreadSheetUnlocked : gmSpreadSheetLocked;
     return gmSpreadSheetLockedMixed;
+}
+
+int TgmSpreadSheetTableView::GetLockedStateOfSelection() const
+{
+    return GetLockedStateOfCellsInArea(FSelection->Area());
 }
 
 // ---------------------------------------------------------------------------

@@ -137,13 +137,14 @@ TEST_F(FormGridmereTest, SheetTabsSitBelowTheSheetInRussian)
 TEST_F(FormGridmereTest, RibbonItemsOfLaterCommandsAreDisabled)
 {
     auto form = Start();
-    for (TFormAction key : {faUndo, faToggleFontBold, faGroupRows, faZoomIn}) {
+    for (TFormAction key : {faUndo, faNewComment, faShowPrintForm}) {
         ASSERT_NE(form->Action(key), nullptr) << int(key);
         EXPECT_FALSE(form->Action(key)->isEnabled()) << form->Action(key)->objectName().toStdString();
     }
     for (TFormAction key :
          {faNewDocument, faOpenDocument, faSaveDocument, faSaveDocumentAs, faShowHeaders, faShowGrids, faExit,
-          faCopySelection, faCutSelection, faPasteSelection, faSortAscending, faSortDescending, faAutoSumGallery})
+          faCopySelection, faCutSelection, faPasteSelection, faSortAscending, faSortDescending, faAutoSumGallery,
+          faGroupRows, faInsertSheet})
         EXPECT_TRUE(form->Action(key)->isEnabled()) << form->Action(key)->objectName().toStdString();
     EXPECT_EQ(form->Action(faSaveDocument)->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_S));

@@ -1,7 +1,11 @@
 #include "spreadsheet/model/history/HistorySheetActions.h"
 
 #include "spreadsheet/model/CustomView.h"
+#include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/TableView.h"
 
 TgmSpreadSheetHistoryDeleteSheetAction::TgmSpreadSheetHistoryDeleteSheetAction(TgmSpreadSheetHistory* AHistory,
                                                                                int AIndex)
@@ -46,4 +50,13 @@ void TgmSpreadSheetHistoryDeleteSheetAction::DoRedo()
         book->DeleteSheet(sheet);
     SetView(book->ActiveSheet());
     History()->DropActionsExcept(this);
+}
+
+bool TgmSpreadSheetHistoryDeleteSheetAction::SheetHoldsAnything(TgmSpreadSheetCustomView* ASheet)
+{
+    auto* table = dynamic_cast<TgmSpreadSheetTableView*>(ASheet);
+    if (!table)
+        return true;
+    return table->Rows()->LastIndex() >= 0 || table->Columns()->LastIndex() >= 0 || table->Rows()->LastCellRow() >= 0
+           || table->MergedCells()->Count() > 0 || table->Hyperlinks()->Count() > 0 || table->GetContainerCount() > 0;
 }

@@ -23,6 +23,10 @@ public:
     // Deletes the sheet; while the history records, as a step that undo
     // takes back.
     static void Execute(TgmCustomSpreadSheet* ASpreadSheet, TgmSpreadSheetCustomView* ASheet);
+    // Whether the sheet holds anything that deleting it loses (cells, row
+    // or column formatting, merged areas, hyperlinks, objects; a sheet of
+    // another kind always does), so that the user is asked first.
+    static bool SheetHoldsAnything(TgmSpreadSheetCustomView* ASheet);
 
 protected:
     void DoUndo() override;

@@ -84,17 +84,6 @@ bool StructureAllowed(const TgmCustomSpreadSheet* ABook)
     return ABook->OptionsProtection()->ActualAllowChangeStructure();
 }
 
-// Cells, formatting of rows or columns, merged areas, hyperlinks or
-// objects; a sheet of another kind always counts as holding something.
-bool HoldsAnything(TgmSpreadSheetCustomView* ASheet)
-{
-    auto* table = dynamic_cast<TgmSpreadSheetTableView*>(ASheet);
-    if (!table)
-        return true;
-    return table->Rows()->LastIndex() >= 0 || table->Columns()->LastIndex() >= 0 || table->Rows()->LastCellRow() >= 0
-           || table->MergedCells()->Count() > 0 || table->Hyperlinks()->Count() > 0 || table->GetContainerCount() > 0;
-}
-
 } // namespace
 
 bool TgmSpreadSheetBuiltInPageControlTabPopupMenu::CanDeleteSheet() const
@@ -140,7 +129,7 @@ void TgmSpreadSheetBuiltInPageControlTabPopupMenu::DeleteSheet()
     TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet();
     if (!sheet || !CanDeleteSheet())
         return;
-    if (HoldsAnything(sheet)) {
+    if (TgmSpreadSheetHistoryDeleteSheetAction::SheetHoldsAnything(sheet)) {
         // Without dialogs the question counts as answered No.
         IgmSpreadSheetDialogs* dialogs = FSpreadSheet->Dialogs();
         if (!dialogs

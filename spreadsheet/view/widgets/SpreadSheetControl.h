@@ -8,6 +8,7 @@
 
 #include "platform/widgets/StyleLookAndFeel.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/view/ControlTarget.h"
 #include "spreadsheet/view/InputController.h"
 #include "spreadsheet/view/LockedStatePainting.h"
 #include "spreadsheet/view/ViewInfo.h"
@@ -21,7 +22,7 @@ class TgmSpreadSheetTableView;
 class TgmSpreadSheetTableViewInfo;
 class TgmSpreadSheetSystemClipboard;
 
-class TgmSpreadSheetControl : public QWidget, public IgmSpreadSheetControlHost
+class TgmSpreadSheetControl : public QWidget, public IgmSpreadSheetControlHost, public IgmSpreadSheetControlTarget
 {
     Q_OBJECT
 
@@ -46,6 +47,10 @@ public:
     void EmptyClipboard() override;
     void LockedStateBegins(TgmLockedStateImageMode mode) override;
     void LockedStateEnds() override;
+
+    // IgmSpreadSheetControlTarget
+    TgmSpreadSheetViewInfo& TargetViewInfo() override { return *FViewInfo; }
+    bool TargetCanFocus() const override { return isEnabled(); }
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;

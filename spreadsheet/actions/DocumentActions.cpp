@@ -1,0 +1,203 @@
+#include "spreadsheet/actions/DocumentActions.h"
+
+#include "spreadsheet/actions/ActionMessages.h"
+#include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/history/HistoryCommands.h"
+#include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
+#include "spreadsheet/model/Selection.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/TableViewOptions.h"
+
+TgmSpreadSheetCustomHistoryAction::TgmSpreadSheetCustomHistoryAction(QObject* AOwner, bool ARedo)
+    : TgmSpreadSheetCustomEditAction(AOwner), FRedo(ARedo)
+{
+    FIsContainerSelectionSupported = true;
+}
+
+bool TgmSpreadSheetCustomHistoryAction::IsEnabled()
+{
+    TgmSpreadSheetHistory* history = History();
+    return TgmSpreadSheetCustomEditAction::IsEnabled() && history &&
+           (FRedo ? history->RedoActionCount() : history->UndoActionCount()) > 0;
+}
+
+void TgmSpreadSheetCustomHistoryAction::DoExecute()
+{
+    if (FRedo)
+        History()->Redo(1);
+    else
+        History()->Undo(1);
+}
+
+TgmSpreadSheetUndo::TgmSpreadSheetUndo(QObject* AOwner) : TgmSpreadSheetCustomHistoryAction(AOwner, false)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionUndoCaption, &sgmSpreadSheetActionUndoCaption);
+}
+
+TgmSpreadSheetRedo::TgmSpreadSheetRedo(QObject* AOwner) : TgmSpreadSheetCustomHistoryAction(AOwner, true)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionRedoCaption, &sgmSpreadSheetActionRedoCaption);
+}
+
+TgmSpreadSheetFindAndReplace::TgmSpreadSheetFindAndReplace(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
+{
+    FIsSelectionNeeded = false;
+    SetDefaultTexts(&sgmSpreadSheetActionFindAndReplaceCaption, &sgmSpreadSheetActionFindAndReplaceCaption);
+}
+
+bool TgmSpreadSheetFindAndReplace::IsEnabled()
+{
+    return TgmSpreadSheetAction::IsEnabled() && SpreadSheet() && SpreadSheet()->Dialogs();
+}
+
+void TgmSpreadSheetFindAndReplace::DoExecute()
+{
+    SpreadSheet()->Dialogs()->ShowFindAndReplaceDialog(SpreadSheet(), 0);
+}
+
+TgmSpreadSheetShowHyperlinkEditor::TgmSpreadSheetShowHyperlinkEditor(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
+{
+    FIsContainerSelectionSupported = true;
+    SetDefaultTexts(&sgmSpreadSheetActionShowHyperlinkEditorCaption, &sgmSpreadSheetActionShowHyperlinkEditorCaption);
+}
+
+bool TgmSpreadSheetShowHyperlinkEditor::IsEnabled()
+{
+    return TgmSpreadSheetAction::IsEnabled() && FActiveTable && SpreadSheet()->Dialogs() &&
+           FActiveTable->OptionsProtection()->ActualAllowEditHyperlinks();
+}
+
+void TgmSpreadSheetShowHyperlinkEditor::DoExecute()
+{
+    TgmSpreadSheetHyperlink* link =
+        FActiveTable->Hyperlinks()->FindItem(FActiveSelection->FocusedRow(), FActiveSelection->FocusedColumn());
+    SpreadSheet()->Dialogs()->ShowEditHyperlinkDialog(FActiveTable, link);
+}
+
+// ---------------------------------------------------------------------------
+// Print settings
+
+TgmSpreadSheetCustomPrintingAction::TgmSpreadSheetCustomPrintingAction(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
+{
+    FIsContainerSelectionSupported = true;
+}
+
+bool TgmSpreadSheetCustomPrintingAction::IsEnabled()
+{
+    return TgmSpreadSheetAction::IsEnabled() && FActiveTable && !IsEditingCell();
+}
+
+void TgmSpreadSheetCustomPrintingAction::DoExecute()
+{
+    TgmSpreadSheetHistory* history = History();
+    TgmSpreadSheetHistoryActionScope action(history, &TgmSpreadSheetHistoryChangePrintingOptionsAction::Create);
+    if (history->CanAddCommand())
+        history->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangePrintingOptionsCommand>(*FActiveTable->OptionsPrint()));
+    bool changed = false;
+    try {
+        changed = ChangePrintOptions();
+    } catch (...) {
+        action.Cancel();
+        throw;
+    }
+    // A command that changed nothing leaves no undo step.
+    if (!changed)
+        action.Cancel();
+}
+
+TgmSpreadSheetSetPrintArea::TgmSpreadSheetSetPrintArea(QObject* AOwner) : TgmSpreadSheetCustomPrintingAction(AOwner)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionSetPrintAreaCaption, &sgmSpreadSheetActionSetPrintAreaCaption);
+}
+
+bool TgmSpreadSheetSetPrintArea::ChangePrintOptions()
+{
+    const TRect area = FActiveSelection->Area();
+    if (area.Left == area.Right && area.Top == area.Bottom) {
+        IgmSpreadSheetDialogs* dialogs = SpreadSheet()->Dialogs();
+        if (!dialogs || !dialogs->ShowConfirmation(sgmSpreadSheetSingleCellPrintAreaWarning.Text()))
+            return false;
+    }
+    FActiveTable->OptionsPrint()->Source().Area().SetRect(area);
+    return true;
+}
+
+TgmSpreadSheetClearPrintArea::TgmSpreadSheetClearPrintArea(QObject* AOwner)
+    : TgmSpreadSheetCustomPrintingAction(AOwner)
+{
+    FIsSelectionNeeded = false;
+    SetDefaultTexts(&sgmSpreadSheetActionClearPrintAreaCaption, &sgmSpreadSheetActionClearPrintAreaCaption);
+}
+
+bool TgmSpreadSheetClearPrintArea::IsEnabled()
+{
+    return TgmSpreadSheetCustomPrintingAction::IsEnabled() && FActiveTable->OptionsPrint()->Source().Area().Assigned();
+}
+
+bool TgmSpreadSheetClearPrintArea::ChangePrintOptions()
+{
+    FActiveTable->OptionsPrint()->Source().Area().Reset();
+    return true;
+}
+
+TgmSpreadSheetInsertPageBreak::TgmSpreadSheetInsertPageBreak(QObject* AOwner)
+    : TgmSpreadSheetCustomPrintingAction(AOwner)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionInsertPageBreakCaption, &sgmSpreadSheetActionInsertPageBreakCaption);
+}
+
+bool TgmSpreadSheetInsertPageBreak::ChangePrintOptions()
+{
+    const TRect area = FActiveSelection->Area();
+    TgmSpreadSheetTableViewOptionsPrintPagination& pagination = FActiveTable->OptionsPrint()->Pagination();
+    bool changed = false;
+    for (auto [breaks, index] : {std::pair{&pagination.ColumnPageBreaks(), area.Left},
+                                 std::pair{&pagination.RowPageBreaks(), area.Top}})
+        if (!breaks->Contains(quint32(index))) {
+            breaks->Add(quint32(index));
+            changed = true;
+        }
+    return changed;
+}
+
+TgmSpreadSheetRemovePageBreak::TgmSpreadSheetRemovePageBreak(QObject* AOwner)
+    : TgmSpreadSheetCustomPrintingAction(AOwner)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionRemovePageBreakCaption, &sgmSpreadSheetActionRemovePageBreakCaption);
+}
+
+bool TgmSpreadSheetRemovePageBreak::ChangePrintOptions()
+{
+    const TRect area = FActiveSelection->Area();
+    TgmSpreadSheetTableViewOptionsPrintPagination& pagination = FActiveTable->OptionsPrint()->Pagination();
+    const bool column = pagination.ColumnPageBreaks().Remove(quint32(area.Left)) >= 0;
+    const bool row = pagination.RowPageBreaks().Remove(quint32(area.Top)) >= 0;
+    return column || row;
+}
+
+TgmSpreadSheetResetAllPageBreaks::TgmSpreadSheetResetAllPageBreaks(QObject* AOwner)
+    : TgmSpreadSheetCustomPrintingAction(AOwner)
+{
+    FIsSelectionNeeded = false;
+    SetDefaultTexts(&sgmSpreadSheetActionResetAllPageBreaksCaption, &sgmSpreadSheetActionResetAllPageBreaksCaption);
+}
+
+bool TgmSpreadSheetResetAllPageBreaks::IsEnabled()
+{
+    if (!TgmSpreadSheetCustomPrintingAction::IsEnabled())
+        return false;
+    const TgmSpreadSheetTableViewOptionsPrintPagination& pagination = FActiveTable->OptionsPrint()->Pagination();
+    return pagination.ColumnPageBreaks().Count() > 0 || pagination.RowPageBreaks().Count() > 0;
+}
+
+bool TgmSpreadSheetResetAllPageBreaks::ChangePrintOptions()
+{
+    TgmSpreadSheetTableViewOptionsPrintPagination& pagination = FActiveTable->OptionsPrint()->Pagination();
+    pagination.ColumnPageBreaks().Clear();
+    pagination.RowPageBreaks().Clear();
+    return true;
+}

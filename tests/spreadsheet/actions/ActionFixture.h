@@ -1,0 +1,92 @@
+#pragma once
+// A workbook with its view side as a command target: the actions under test
+// find it as they find the workbook control in the program, and the
+// exceptions they let out are collected instead of shown.
+
+#include "../view/ControllerFixture.h"
+#include "platform/Action.h"
+#include "platform/Exception.h"
+#include "spreadsheet/actions/SpreadSheetAction.h"
+#include "spreadsheet/model/Selection.h"
+#include "spreadsheet/view/ControlTarget.h"
+
+#include <QObject>
+#include <QStringList>
+
+class TActionTestTarget : public QObject, public IgmSpreadSheetControlTarget
+{
+public:
+    explicit TActionTestTarget(TgmSpreadSheetViewInfo& AViewInfo) : FViewInfo(AViewInfo) {}
+    TgmSpreadSheetViewInfo& TargetViewInfo() override { return FViewInfo; }
+    bool TargetCanFocus() const override { return true; }
+
+private:
+    TgmSpreadSheetViewInfo& FViewInfo;
+};
+
+class TActionTestTargets : public IuiActionTargets
+{
+public:
+    std::vector<QObject*> ActionTargets() const override { return Targets; }
+    bool TargetHasFocus(QObject*) const override { return Focused; }
+    void HandleException(std::exception_ptr AError) override
+    {
+        try {
+            std::rethrow_exception(AError);
+        } catch (const EgmException& E) {
+            Errors << E.Message();
+        } catch (const std::exception& E) {
+            Errors << QString::fromUtf8(E.what());
+        }
+    }
+
+    std::vector<QObject*> Targets;
+    bool Focused = true;
+    QStringList Errors;
+};
+
+class TActionFixture : public TControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        TControllerFixture::SetUp();
+        Book.OptionsBehavior()->SetHistory(true);
+        Target = std::make_unique<TActionTestTarget>(*Control);
+        Targets.Targets = {&Other, Target.get()};
+    }
+    void TearDown() override
+    {
+        Actions.clear();
+        Target.reset();
+        TControllerFixture::TearDown();
+    }
+    // An action of the class, bound to this workbook.
+    template <typename TAction, typename... TArgs>
+    TAction* Make(TArgs&&... AArgs)
+    {
+        auto action = std::make_unique<TAction>(nullptr, std::forward<TArgs>(AArgs)...);
+        action->SetTargets(&Targets);
+        TAction* result = action.get();
+        Actions.push_back(std::move(action));
+        result->Update();
+        return result;
+    }
+    // Updated as at an idle moment.
+    static bool Enabled(TgmBasicAction* AAction)
+    {
+        AAction->Update();
+        return AAction->isEnabled();
+    }
+    void Select(const TRect& AArea, int AFocusedRow = -1, int AFocusedColumn = -1)
+    {
+        Sheet->Selection()->Clear();
+        Sheet->Selection()->Add(AArea, {}, AFocusedRow < 0 ? AArea.Top : AFocusedRow,
+                                AFocusedColumn < 0 ? AArea.Left : AFocusedColumn);
+    }
+
+    QObject Other;
+    std::unique_ptr<TActionTestTarget> Target;
+    TActionTestTargets Targets;
+    std::vector<std::unique_ptr<TgmBasicAction>> Actions;
+};
