@@ -566,6 +566,7 @@ void TgmXMLNode::CopySubtreeFrom(const TgmXMLNode& source)
     for (;;) {
         TgmXMLNode* copy = d->AddChild(s->Name());
         copy->FText = s->FText;
+        copy->FFollowingText = s->FFollowingText;
         copy->FAttributes.Assign(s->FAttributes);
         if (s->FFirst) {
             d = copy;
@@ -852,6 +853,8 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
             } else {
                 out.Append(QByteArrayView("/>"));
             }
+            if (n != this)
+                TgmXMLHelper::EncodeTo(n->FFollowingText, false, out);
             if (autoIndent)
                 out.Append(kLineBreak);
         }
@@ -864,6 +867,9 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
             out.Append(QByteArrayView("</"));
             out.Append(n->Name());
             out.Append('>');
+            if (n != this)
+                if (n != this)
+                TgmXMLHelper::EncodeTo(n->FFollowingText, false, out);
             if (autoIndent)
                 out.Append(kLineBreak);
         }
