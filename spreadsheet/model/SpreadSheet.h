@@ -213,6 +213,11 @@ public:
     // Owned parts
     // The workbook's own settings, or a file format's during a load or save.
     TgmSpreadSheetFormatSettings* FormatSettings() const { return FFormatSettings.get(); }
+    // Puts other settings in place for a read or write of formula text in a
+    // format's own notation (a clipboard format reads and writes while the
+    // workbook stays open) and hands the previous ones back.
+    std::unique_ptr<TgmSpreadSheetFormatSettings> ExchangeFormatSettings(
+        std::unique_ptr<TgmSpreadSheetFormatSettings> ASettings);
     TgmSpreadSheetFormulaController* FormulaController() const { return FFormulaController.get(); }
     // Installs the formula engine's controller in place of the idle base.
     void SetFormulaController(std::unique_ptr<TgmSpreadSheetFormulaController> controller);

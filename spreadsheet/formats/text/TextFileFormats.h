@@ -1,6 +1,6 @@
 #pragma once
 // The registration of the text file formats: CSV (read and written) and
-// fixed-width text (written only).
+// fixed-width text (written only), XML Spreadsheet 2003 (read and written).
 
 // The program calls it at start-up.
 void gmSpreadSheetRegisterTextFormats();

@@ -6,3 +6,4 @@
 
 extern const TuiResourceString sgmTextErrorFileTooLarge;
 extern const TuiResourceString sgmTextErrorBeyondSheet;
+extern const TuiResourceString sgmXMLSSFormatDescription;
