@@ -1,5 +1,8 @@
 #include "spreadsheet/formats/text/XMLSSNames.h"
 
+#include "spreadsheet/model/SpreadSheet.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace gmXMLSS {
@@ -81,6 +84,33 @@ int PointsToPixels(double APoints)
 double PixelsToPoints(int APixels)
 {
     return APixels * 0.75;
+}
+
+TFormatSettings::TFormatSettings() : TgmSpreadSheetFormatSettings(TNoUpdate())
+{
+    TFormatSettings::UpdateSettings();
+}
+
+void TFormatSettings::UpdateSettings()
+{
+    TgmSpreadSheetFormatSettings::UpdateSettings();
+    SetDecimalSeparator(u'.');
+    SetListSeparator(u',');
+    ArraySeparator = u';';
+    R1C1Reference = true;
+    UpdateOperations();
+}
+
+TNotationScope::TNotationScope(TgmCustomSpreadSheet* ASpreadSheet) : FSpreadSheet(ASpreadSheet)
+{
+    FSpreadSheet->BeginUpdate();
+    FPrevious = FSpreadSheet->ExchangeFormatSettings(std::make_unique<TFormatSettings>());
+}
+
+TNotationScope::~TNotationScope()
+{
+    FSpreadSheet->ExchangeFormatSettings(std::move(FPrevious));
+    FSpreadSheet->EndUpdate();
 }
 
 } // namespace gmXMLSS

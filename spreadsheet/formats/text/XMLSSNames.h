@@ -5,10 +5,14 @@
 
 #include "platform/Graphics.h"
 #include "spreadsheet/model/base/CellData.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/StyleEnums.h"
 
 #include <QString>
 #include <array>
+#include <memory>
+
+class TgmCustomSpreadSheet;
 
 namespace gmXMLSS {
 
@@ -46,5 +50,29 @@ QString ColorToText(TColor AColor);
 // Points to pixels at 96 dots per inch, rounded half to even; and back.
 int PointsToPixels(double APoints);
 double PixelsToPoints(int APixels);
+
+// The notation of formulas and names in the dialect: R1C1 references, "." as
+// decimal and "," as list separator, English function names.
+class TFormatSettings : public TgmSpreadSheetFormatSettings
+{
+public:
+    TFormatSettings();
+    void UpdateSettings() override;
+};
+
+// Puts the dialect's notation in place in the workbook for its lifetime,
+// inside one update bracket, and gives the workbook its own back after.
+class TNotationScope
+{
+public:
+    explicit TNotationScope(TgmCustomSpreadSheet* ASpreadSheet);
+    ~TNotationScope();
+    TNotationScope(const TNotationScope&) = delete;
+    TNotationScope& operator=(const TNotationScope&) = delete;
+
+private:
+    TgmCustomSpreadSheet* FSpreadSheet;
+    std::unique_ptr<TgmSpreadSheetFormatSettings> FPrevious;
+};
 
 } // namespace gmXMLSS

@@ -1,6 +1,5 @@
 #include "spreadsheet/formats/text/XMLSSReader.h"
 
-#include "platform/ScopeExit.h"
 #include "spreadsheet/formats/text/XMLSSNames.h"
 #include "spreadsheet/formats/xml/XmlDateTime.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
@@ -217,20 +216,7 @@ void TgmSpreadSheetXMLSSReader::ReadData()
 {
     if (FOwnDocument && Stream())
         FDocument->LoadFromStream(*Stream());
-    TgmCustomSpreadSheet* book = SpreadSheet();
-    // Formula text of the dialect: R1C1, "." and ",".
-    auto settings = std::make_unique<TgmSpreadSheetFormatSettings>();
-    settings->SetDecimalSeparator(u'.');
-    settings->SetListSeparator(u',');
-    settings->ArraySeparator = u';';
-    settings->R1C1Reference = true;
-    settings->UpdateOperations();
-    book->BeginUpdate();
-    std::unique_ptr<TgmSpreadSheetFormatSettings> previous = book->ExchangeFormatSettings(std::move(settings));
-    TuiScopeExit restore([&] {
-        book->ExchangeFormatSettings(std::move(previous));
-        book->EndUpdate();
-    });
+    const gmXMLSS::TNotationScope notation(SpreadSheet());
     if (TgmXMLNode* workbook = Child(FDocument->Root(), "Workbook"))
         ReadWorkbook(workbook);
 }

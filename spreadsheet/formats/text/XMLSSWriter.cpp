@@ -1,6 +1,5 @@
 #include "spreadsheet/formats/text/XMLSSWriter.h"
 
-#include "platform/ScopeExit.h"
 #include "spreadsheet/formats/text/XMLSSNames.h"
 #include "spreadsheet/formats/xml/XmlDateTime.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
@@ -89,20 +88,8 @@ bool TgmSpreadSheetXMLSSWriter::CanWriteFormula(const TgmSpreadSheetFormula&, co
 
 void TgmSpreadSheetXMLSSWriter::WriteData()
 {
-    TgmCustomSpreadSheet* book = SpreadSheet();
-    auto settings = std::make_unique<TgmSpreadSheetFormatSettings>();
-    settings->SetDecimalSeparator(u'.');
-    settings->SetListSeparator(u',');
-    settings->ArraySeparator = u';';
-    settings->R1C1Reference = true;
-    settings->UpdateOperations();
     {
-        book->BeginUpdate();
-        std::unique_ptr<TgmSpreadSheetFormatSettings> previous = book->ExchangeFormatSettings(std::move(settings));
-        TuiScopeExit restore([&] {
-            book->ExchangeFormatSettings(std::move(previous));
-            book->EndUpdate();
-        });
+        const gmXMLSS::TNotationScope notation(SpreadSheet());
         TgmXMLNode* workbook = FDocument->AddChild("Workbook");
         workbook->Attributes().Add("xmlns", gmXMLSS::Namespace);
         workbook->Attributes().Add("xmlns:o", gmXMLSS::OfficeNamespace);

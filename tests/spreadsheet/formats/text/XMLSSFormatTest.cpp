@@ -87,6 +87,9 @@ TEST(XMLSSReader, PositionsFromIndexesSpansAndMerges)
          "A1=m D1=n"},
         {"<Row ss:Span=\"3\"/><Row><Cell><Data ss:Type=\"String\">x</Data></Cell></Row>", "A5=x"},
         {"<Row ss:Index=\"3\"><Cell><Data ss:Type=\"Error\">#DIV/0!</Data></Cell></Row>", "A3=#DIV/0!"},
+        {"<Row><Cell><Data ss:Type=\"Number\">2.5</Data></Cell></Row>"
+         "<Row><Cell ss:Formula=\"=R[-1]C+1\"/><Cell ss:Formula=\"=SUM(R1C1,R[-1]C[-1])\"/></Row>",
+         "A1=2.5 A2=3.5 B2=5"},
         // Anything between the columns and the rows ends the table.
         {"<Column/><Other/><Row><Cell><Data ss:Type=\"String\">x</Data></Cell></Row>", ""},
         // Counts past the sheet are clamped, and what lies beyond is not read.
@@ -185,6 +188,9 @@ TEST(XMLSSFormat, RoundTripKeepsCellsFormulasLinksMergesAndNames)
     book.DefinedNames()->Add(QStringLiteral("Total"), QStringLiteral("=First!$A$1:$A$2"));
     book.FormulaController()->Calculate();
     const QByteArray saved = Save(book);
+    // Formulas and names go out in R1C1 notation.
+    EXPECT_TRUE(saved.contains("ss:Formula=\"=R[-1]C*2\"")) << saved.constData();
+    EXPECT_TRUE(saved.contains("ss:RefersTo=\"=First!R1C1:R2C1\"")) << saved.constData();
 
     TBook copy;
     Load(copy, saved);
