@@ -4,6 +4,7 @@
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
 #include "spreadsheet/formats/text/TextClipboardFormat.h"
+#include "spreadsheet/formats/text/XMLSSClipboardFormat.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
@@ -69,9 +70,9 @@ void TgmSpreadSheetTableViewPasteSelection::Restore(TgmSpreadSheetTableView& AVi
 
 void TgmSpreadSheetTableViewClipboardHelper::EnumFormats(const TgmSpreadSheetClipboardFormatEnumProc& AProc)
 {
-    // XML Spreadsheet joins between the native format and text, pictures
-    // and HTML after text, as they are built.
+    // Pictures join after text, as they are built.
     AProc(TgmSpreadSheetBinaryClipboardFormat::Instance());
+    AProc(TgmSpreadSheetXMLSSClipboardFormat::Instance());
     AProc(TgmSpreadSheetTextClipboardFormat::Instance());
 }
 

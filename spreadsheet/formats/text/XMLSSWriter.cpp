@@ -150,6 +150,15 @@ void TgmSpreadSheetXMLSSWriter::WriteWorksheet(TgmXMLNode* ANode, TgmSpreadSheet
         if (link->IsAreaCorrect() && link->ValueType() != hvtReference)
             FLinks.insert(CellKey(link->Area().Top, link->Area().Left), link);
     }
+    FMergedStarts.clear();
+    AView.MergedCells()->EnumCells(area, [&](TgmSpreadSheetMergedCell* ACell) {
+        const TRect& merged = ACell->Area();
+        if (merged.Left >= area.Left && merged.Top >= area.Top)
+            FMergedStarts.push_back(merged);
+    });
+    std::sort(FMergedStarts.begin(), FMergedStarts.end(), [](const TRect& A, const TRect& B) {
+        return A.Top != B.Top ? A.Top < B.Top : A.Left < B.Left;
+    });
     WriteColumns(table, AView, area);
     WriteRows(table, AView, area);
 }
@@ -179,14 +188,21 @@ void TgmSpreadSheetXMLSSWriter::WriteRows(TgmXMLNode* ATable, TgmSpreadSheetTabl
     while (item && item->Index() < AArea.Top)
         item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
     qint32 cellRow = rows.NextCellRow(AArea.Top);
+    std::size_t merged = 0;
     int progress = AArea.Top;
     for (;;) {
         const qint32 itemIndex = item && item->Index() <= AArea.Bottom ? item->Index() : -1;
         const qint32 cellIndex = cellRow >= 0 && cellRow <= AArea.Bottom ? cellRow : -1;
-        if (itemIndex < 0 && cellIndex < 0)
+        const qint32 mergedIndex = merged < FMergedStarts.size() ? FMergedStarts[merged].Top : -1;
+        qint32 index = -1;
+        for (const qint32 candidate : {itemIndex, cellIndex, mergedIndex})
+            if (candidate >= 0 && (index < 0 || candidate < index))
+                index = candidate;
+        if (index < 0)
             break;
-        const qint32 index = itemIndex < 0 ? cellIndex : cellIndex < 0 ? itemIndex : std::min(itemIndex, cellIndex);
         WriteRow(ATable, AView, AArea, index);
+        while (merged < FMergedStarts.size() && FMergedStarts[merged].Top == index)
+            ++merged;
         if (index > progress) {
             ProgressHelper()->NextTask(index - progress);
             progress = index;
@@ -208,42 +224,56 @@ void TgmSpreadSheetXMLSSWriter::WriteRow(TgmXMLNode* ATable, TgmSpreadSheetTable
     if (item && !item->DefaultSize())
         row->Attributes().Add("ss:Height", PointsText(item->Size()));
     row->Attributes().Add("ss:AutoFitHeight", item && item->CustomSize() ? "0" : "1");
+    // The existing cells and the merged areas starting in this row, in
+    // column order.
+    auto start = std::lower_bound(FMergedStarts.begin(), FMergedStarts.end(), ARow,
+                                  [](const TRect& A, int ARowIndex) { return A.Top < ARowIndex; });
     TgmSpreadSheetTableRowCells* cells = AView.Rows()->FindRowCells(ARow);
-    for (TgmSpreadSheetCell* cell = cells ? cells->First() : nullptr; cell; cell = cell->Next()) {
-        if (cell->ColumnIndex() < AArea.Left)
-            continue;
-        if (cell->ColumnIndex() > AArea.Right)
+    TgmSpreadSheetCell* cell = cells ? cells->First() : nullptr;
+    while (cell && cell->ColumnIndex() < AArea.Left)
+        cell = cell->Next();
+    for (;;) {
+        const int cellColumn = cell && cell->ColumnIndex() <= AArea.Right ? cell->ColumnIndex() : -1;
+        const bool hasStart = start != FMergedStarts.end() && start->Top == ARow;
+        if (cellColumn < 0 && !hasStart)
             break;
-        TRect merged(cell->ColumnIndex(), ARow, cell->ColumnIndex(), ARow);
-        if (TgmSpreadSheetMergedCell* area = AView.MergedCells()->FindCell(ARow, cell->ColumnIndex())) {
-            merged = area->Area();
-            if (merged.Left != cell->ColumnIndex() || merged.Top != ARow)
-                continue;
+        if (hasStart && (cellColumn < 0 || start->Left <= cellColumn)) {
+            WriteCell(row, AView, start->Left == cellColumn ? cell : nullptr, *start, AArea);
+            if (start->Left == cellColumn)
+                cell = cell->Next();
+            ++start;
+            continue;
         }
-        WriteCell(row, AView, *cell, merged, AArea);
+        // A cell covered by a merged area but its top-left is not written.
+        if (!AView.MergedCells()->FindCell(ARow, cellColumn))
+            WriteCell(row, AView, cell, TRect(cellColumn, ARow, cellColumn, ARow), AArea);
+        cell = cell->Next();
     }
 }
 
-void TgmSpreadSheetXMLSSWriter::WriteCell(TgmXMLNode* ARow, TgmSpreadSheetTableView& AView, TgmSpreadSheetCell& ACell,
+void TgmSpreadSheetXMLSSWriter::WriteCell(TgmXMLNode* ARow, TgmSpreadSheetTableView& AView, TgmSpreadSheetCell* ACellOrNil,
                                           const TRect& AMerged, const TRect& AArea)
 {
     const bool single = AMerged.Left == AMerged.Right && AMerged.Top == AMerged.Bottom;
-    const int style = single ? StyleNumber(ACell.StyleHandle()) : MergedStyleNumber(AView, AMerged);
+    const int style = single ? StyleNumber(ACellOrNil->StyleHandle()) : MergedStyleNumber(AView, AMerged);
     TgmXMLNode* node = ARow->AddChild("Cell");
     node->Attributes().Add("ss:StyleID", QStringLiteral("s%1").arg(style));
-    node->Attributes().Add("ss:Index", ACell.ColumnIndex() - AArea.Left + 1);
+    node->Attributes().Add("ss:Index", AMerged.Left - AArea.Left + 1);
     if (AMerged.Right > AMerged.Left)
-        node->Attributes().Add("ss:MergeAcross", AMerged.Right - AMerged.Left);
+        node->Attributes().Add("ss:MergeAcross", std::min(AMerged.Right, AArea.Right) - AMerged.Left);
     if (AMerged.Bottom > AMerged.Top)
-        node->Attributes().Add("ss:MergeDown", AMerged.Bottom - AMerged.Top);
+        node->Attributes().Add("ss:MergeDown", std::min(AMerged.Bottom, AArea.Bottom) - AMerged.Top);
+    if (!ACellOrNil)
+        return;
+    TgmSpreadSheetCell& cell = *ACellOrNil;
     bool formulaWritten = false;
-    if (ACell.IsFormula()) {
-        TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
-        const int row = ACell.RowIndex();
+    if (cell.IsFormula()) {
+        TgmSpreadSheetFormula* formula = cell.GetAsFormula();
+        const int row = cell.RowIndex();
         // The cells of an array formula but its anchor show values only.
         const bool anchor = formula && (!formula->IsArrayFormula() ||
-                                        (formula->AnchorRow() == row && formula->AnchorColumn() == ACell.ColumnIndex()));
-        if (anchor && CanWriteFormula(*formula, ACell)) {
+                                        (formula->AnchorRow() == row && formula->AnchorColumn() == cell.ColumnIndex()));
+        if (anchor && CanWriteFormula(*formula, cell)) {
             if (formula->IsArrayFormula()) {
                 const QSize size = formula->ArrayFormulaSize();
                 node->Attributes().Add(
@@ -255,13 +285,13 @@ void TgmSpreadSheetXMLSSWriter::WriteCell(TgmXMLNode* ARow, TgmSpreadSheetTableV
             formulaWritten = true;
         }
     }
-    if (TgmSpreadSheetHyperlink* link = FLinks.value(CellKey(ACell.RowIndex(), ACell.ColumnIndex()), nullptr)) {
+    if (TgmSpreadSheetHyperlink* link = FLinks.value(CellKey(cell.RowIndex(), cell.ColumnIndex()), nullptr)) {
         node->Attributes().Add("ss:HRef", link->Value());
         if (link->AssignedValues().Contains(havScreenTip))
             node->Attributes().Add("x:HRefScreenTip", link->ScreenTip());
     }
-    if (!ACell.IsEmpty())
-        WriteCellData(node, ACell, formulaWritten);
+    if (!cell.IsEmpty())
+        WriteCellData(node, cell, formulaWritten);
 }
 
 void TgmSpreadSheetXMLSSWriter::WriteCellData(TgmXMLNode* ACellNode, TgmSpreadSheetCell& ACell, bool)

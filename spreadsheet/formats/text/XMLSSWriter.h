@@ -50,7 +50,8 @@ private:
     void WriteColumns(TgmXMLNode* ATable, TgmSpreadSheetTableView& AView, const TRect& AArea);
     void WriteRows(TgmXMLNode* ATable, TgmSpreadSheetTableView& AView, const TRect& AArea);
     void WriteRow(TgmXMLNode* ATable, TgmSpreadSheetTableView& AView, const TRect& AArea, int ARow);
-    void WriteCell(TgmXMLNode* ARow, TgmSpreadSheetTableView& AView, TgmSpreadSheetCell& ACell, const TRect& AMerged,
+    // ACell is nullptr for a merged area whose top-left cell does not exist.
+    void WriteCell(TgmXMLNode* ARow, TgmSpreadSheetTableView& AView, TgmSpreadSheetCell* ACell, const TRect& AMerged,
                    const TRect& AArea);
     void WriteCellData(TgmXMLNode* ACellNode, TgmSpreadSheetCell& ACell, bool AFormulaWritten);
     void WriteString(TgmXMLNode* ACellNode, const TgmSpreadSheetSharedString& AString);
@@ -64,4 +65,7 @@ private:
     std::vector<TgmSpreadSheetCellStyleHandle*> FStyles;
     QHash<const TgmSpreadSheetCellStyleHandle*, int> FStyleNumbers;
     QHash<quint64, TgmSpreadSheetHyperlink*> FLinks;
+    // The merged areas that start inside the written area, by top-left
+    // (row, then column): their top-left cell may not exist.
+    std::vector<TRect> FMergedStarts;
 };
