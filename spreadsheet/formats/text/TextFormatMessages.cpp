@@ -5,3 +5,4 @@ GM_RESOURCESTRING(sgmTextErrorFileTooLarge, "The text file is larger than %s byt
 GM_RESOURCESTRING(sgmTextErrorBeyondSheet, "The text holds more rows or columns than fit on a sheet",
     "Текст содержит больше строк или столбцов, чем помещается на листе");
 GM_RESOURCESTRING(sgmXMLSSFormatDescription, "XML Spreadsheet 2003", "Таблица XML 2003");
+GM_RESOURCESTRING(sgmHTMLFormatDescription, "Web Page", "Веб-страница");
