@@ -6,3 +6,4 @@ GM_RESOURCESTRING(sgmTextErrorBeyondSheet, "The text holds more rows or columns 
     "Текст содержит больше строк или столбцов, чем помещается на листе");
 GM_RESOURCESTRING(sgmXMLSSFormatDescription, "XML Spreadsheet 2003", "Таблица XML 2003");
 GM_RESOURCESTRING(sgmHTMLFormatDescription, "Web Page", "Веб-страница");
+GM_RESOURCESTRING(sgmHTMLPasteNotSupported, "not supported", "не поддерживается");

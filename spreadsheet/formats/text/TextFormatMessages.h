@@ -8,3 +8,4 @@ extern const TuiResourceString sgmTextErrorFileTooLarge;
 extern const TuiResourceString sgmTextErrorBeyondSheet;
 extern const TuiResourceString sgmXMLSSFormatDescription;
 extern const TuiResourceString sgmHTMLFormatDescription;
+extern const TuiResourceString sgmHTMLPasteNotSupported;

@@ -6,6 +6,7 @@
 #include "support/QtPrinters.h"
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
 #include "spreadsheet/formats/text/XMLSSClipboardFormat.h"
+#include "spreadsheet/formats/text/HTMLClipboardFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
@@ -17,6 +18,7 @@
 #include "platform/Exception.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <random>
 
@@ -591,4 +593,51 @@ TEST_F(TXMLSSClipboard, HostileCountsAreClampedOrRefusedWithoutAChange)
         EXPECT_EQ(PasteXML(c.Xml, QString::fromLatin1(c.Target)), c.Raises) << c.Name;
         EXPECT_EQ(Texts("H8:I9"), QString::fromLatin1(c.Expected)) << c.Name;
     }
+}
+
+// --- HTML ----------------------------------------------------------------------------------
+
+TEST(THTMLClipboard, HeaderOffsetsSliceOutExactlyTheDocument)
+{
+    for (const int size : {0, 1, 1000, 123457}) {
+        QByteArray document(size, 'x');
+        if (size > 0)
+            document[0] = '<';
+        TgmSpreadSheetHTMLClipboardFormatData data(document);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        TgmSpreadSheetHTMLClipboardFormat::Instance().SaveToStream(buffer, data);
+        const QByteArray bytes = buffer.data();
+        if (size == 0) {
+            EXPECT_TRUE(bytes.isEmpty());
+            continue;
+        }
+        const QRegularExpression pattern(QStringLiteral(
+            "^Version:0.9\r\nStartHTML:(\\d{10})\r\nEndHTML:(\\d{10})\r\nStartFragment:(\\d{10})\r\nEndFragment:(\\d{10})\r\n\r\n"));
+        const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(bytes.left(200)));
+        ASSERT_TRUE(match.hasMatch()) << size;
+        const int start = match.captured(1).toInt(), end = match.captured(2).toInt();
+        EXPECT_EQ(start, 107);
+        EXPECT_EQ(match.captured(3), match.captured(1));
+        EXPECT_EQ(match.captured(4), match.captured(2));
+        EXPECT_EQ(bytes.mid(start, end - start), document);
+        EXPECT_EQ(end, bytes.size());
+        if (size == 1000) {
+            EXPECT_EQ(match.captured(2), QStringLiteral("0000001107"));
+        }
+    }
+}
+
+TEST_F(TClipboard, CopiedCellsGoToOtherProgramsAsHTMLWhichDoesNotPaste)
+{
+    Put("A1", "a<b"), Put("B1", "2");
+    Copy("A1:Z100");
+    const QString page = QString::fromUtf8(Clipboard.GetData(gmSpreadSheetHTMLClipboardMimeType));
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE HTML")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<nobr>a&lt;b</nobr>")));
+    // Clipped to the used range: two columns, one row.
+    EXPECT_EQ(page.count(QStringLiteral("<td ")), 2);
+    Clipboard.SetForeignData(gmSpreadSheetHTMLClipboardMimeType, page.toUtf8());
+    TgmSpreadSheetHTMLClipboardFormatData data(page.toUtf8());
+    EXPECT_THROW(data.Paste(*Sheet, QPoint(0, 0), gmSpreadSheetPasteOptionsDefault), EgmSpreadSheetError);
 }
