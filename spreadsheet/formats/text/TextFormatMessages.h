@@ -9,3 +9,4 @@ extern const TuiResourceString sgmTextErrorBeyondSheet;
 extern const TuiResourceString sgmXMLSSFormatDescription;
 extern const TuiResourceString sgmHTMLFormatDescription;
 extern const TuiResourceString sgmHTMLPasteNotSupported;
+extern const TuiResourceString sgmXMLFormatDescription;
