@@ -18,6 +18,7 @@
 #include <vector>
 
 class QAction;
+class TgmSpreadSheetCustomFormat;
 class QLabel;
 class QTextBrowser;
 class QUrl;
@@ -138,6 +139,8 @@ private:
 
     int fDocumentModifications = 0;
     QString fCurrentFilePath;
+    // The format Save As chose for the current file (nullptr: by its name).
+    const TgmSpreadSheetCustomFormat* fCurrentSaveFormat = nullptr;
     QString fConfigFolder;
     bool fPrepared = false;
     bool fShown = false;

@@ -117,6 +117,9 @@ public:
     // Writes a temporary file beside the target and renames it into place:
     // a failed save leaves the old file as it was.
     virtual void SaveToFile(const QString& AFileName);
+    // Saves in AFormat whatever the file's extension says (two formats may
+    // share one, as XML Spreadsheet and the XML document do).
+    void SaveToFile(const QString& AFileName, const TgmSpreadSheetCustomFormat* AFormat);
     // nullptr: the native format.
     virtual void SaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat = nullptr);
     // A load that fails puts the workbook back as it was (its content, its

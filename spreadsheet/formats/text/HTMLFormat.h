@@ -46,6 +46,7 @@ public:
     bool CanCheckByContent() const override { return false; }
     QString GetDescription() const override;
     QString GetExt() const override { return QStringLiteral(".html"); }
+    bool SavesActiveSheetOnly() const override { return true; }
     TgmSpreadSheetCustomWriterClass GetWriter() const override;
 };
 

@@ -21,6 +21,7 @@ public:
     bool CanCheckByContent() const override { return false; }
     QString GetDescription() const override;
     QString GetExt() const override { return QStringLiteral(".xml"); }
+    bool SavesActiveSheetOnly() const override { return true; }
     TgmSpreadSheetCustomWriterClass GetWriter() const override;
 };
 
