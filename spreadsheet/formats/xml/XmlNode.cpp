@@ -439,6 +439,7 @@ TgmXMLNode::~TgmXMLNode()
     Unlink();
     FreeChildren();
     Arena()->ForgetCursor(this);
+    Arena()->ForgetFollowingText(this);
 }
 
 TgmXMLNode* TgmXMLNode::FromAttributes(const TgmXMLNodeAttributes* attributes) noexcept
@@ -566,7 +567,8 @@ void TgmXMLNode::CopySubtreeFrom(const TgmXMLNode& source)
     for (;;) {
         TgmXMLNode* copy = d->AddChild(s->Name());
         copy->FText = s->FText;
-        copy->FFollowingText = s->FFollowingText;
+        if (const TgmXMLString& following = s->FollowingText(); !following.IsEmpty())
+            copy->SetFollowingText(following);
         copy->FAttributes.Assign(s->FAttributes);
         if (s->FFirst) {
             d = copy;
@@ -854,7 +856,7 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
                 out.Append(QByteArrayView("/>"));
             }
             if (n != this)
-                TgmXMLHelper::EncodeTo(n->FFollowingText, false, out);
+                TgmXMLHelper::EncodeTo(n->FollowingText(), false, out);
             if (autoIndent)
                 out.Append(kLineBreak);
         }
@@ -869,7 +871,7 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
             out.Append('>');
             if (n != this)
                 if (n != this)
-                TgmXMLHelper::EncodeTo(n->FFollowingText, false, out);
+                TgmXMLHelper::EncodeTo(n->FollowingText(), false, out);
             if (autoIndent)
                 out.Append(kLineBreak);
         }

@@ -22,7 +22,9 @@
 // after its end tag up to the next tag (the "def" of "<B>abc</B>def"). Readers
 // that know only elements and leading texts see the tree as before; the
 // writer puts the text before the children and the following text after the
-// end tag. Whitespace-only following text is dropped like indentation.
+// end tag. Whitespace-only following text is dropped like indentation. Few
+// nodes have a following text, so the arena keeps it aside by node instead
+// of growing every node.
 
 #include "spreadsheet/formats/xml/XmlArena.h"
 #include "spreadsheet/formats/xml/XmlDateTime.h"
@@ -253,9 +255,9 @@ public:
     QString TextAsString() const { return FText.ToString(); }
     void SetTextAsString(QStringView text) { FText = TgmXMLString::FromString(text); }
     // The text after the element's end tag, up to the next tag.
-    const TgmXMLString& FollowingText() const { return FFollowingText; }
-    void SetFollowingText(const TgmXMLString& text) { FFollowingText = text; }
-    QString FollowingTextAsString() const { return FFollowingText.ToString(); }
+    const TgmXMLString& FollowingText() const { return Arena()->FollowingText(this); }
+    void SetFollowingText(const TgmXMLString& text) { Arena()->SetFollowingText(this, text); }
+    QString FollowingTextAsString() const { return FollowingText().ToString(); }
     bool TextAsBoolean() const;
     void SetTextAsBoolean(bool value);
     double TextAsDateTime() const;
@@ -278,7 +280,7 @@ public:
     // For the parser: the name and text without copies.
     void SetParsedName(TgmXMLString name) { SetName(name); }
     void SetParsedText(TgmXMLString text) { FText = std::move(text); }
-    void SetParsedFollowingText(TgmXMLString text) { FFollowingText = std::move(text); }
+    void SetParsedFollowingText(TgmXMLString text) { Arena()->SetFollowingText(this, std::move(text)); }
 
 protected:
     // The node that AddChild makes (the node's own kind), in the given arena.
@@ -304,7 +306,6 @@ private:
     void CopySubtreeFrom(const TgmXMLNode& source);
 
     TgmXMLString FText;
-    TgmXMLString FFollowingText;
     TgmXMLNodeAttributes FAttributes;
     // References of the parent, the first child, the next sibling and the
     // previous sibling (the first child's is the last child).
