@@ -62,13 +62,15 @@ const QString RecentDocumentsFileName = QStringLiteral("XRecentDocuments.ini");
 const QString LayoutFileName = QStringLiteral("XConfig.ini");
 constexpr int RecentMaxCount = 19;
 
-// Formats that write the active sheet only: saving to them does not save
-// the document.
-bool KeepsActiveSheetOnly(const QString& AFileName)
+// The format a save uses: the one chosen in the dialog when the name has
+// its extension (two formats may share one), else the one the name says.
+TgmSpreadSheetCustomFormatClass SaveFormat(const QString& AFileName, TgmSpreadSheetCustomFormatClass AChosen)
 {
-    static const QStringList extensions = {QStringLiteral("csv"), QStringLiteral("htm"), QStringLiteral("html"),
-                                           QStringLiteral("txt"), QStringLiteral("xml")};
-    return extensions.contains(QFileInfo(AFileName).suffix(), Qt::CaseInsensitive);
+    if (AChosen && QFileInfo(AFileName).suffix().compare(AChosen->GetExt().mid(1), Qt::CaseInsensitive) == 0)
+        return AChosen;
+    TgmSpreadSheetCustomFormatClass format = nullptr;
+    gmSpreadSheetFormatsRepository()->Find(AFileName, format);
+    return format;
 }
 
 // The extension of the save filter's entry at AIndex ("" when it has none
@@ -633,6 +635,9 @@ void TFormGridmere::FormDestroy()
 
 void TFormGridmere::SetCurrentFilePath(const QString& AValue)
 {
+    // A format chosen for another file does not carry over.
+    if (AValue != fCurrentFilePath)
+        fCurrentSaveFormat = nullptr;
     setWindowTitle(QFileInfo(AValue).fileName() + TitleSuffix);
     fCurrentFilePath = AValue;
 }
@@ -754,8 +759,9 @@ bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
         && Ask(gmUnkeptContentQuestion(QFileInfo(source).fileName(), unkept), ProgramCaption, mdkWarning, mdbYesNo)
                != mdrYes)
         return false;
+    const TgmSpreadSheetCustomFormatClass format = SaveFormat(AFileName, fCurrentSaveFormat);
     try {
-        SpreadSheet().SaveToFile(AFileName);
+        SpreadSheet().SaveToFile(AFileName, format);
     } catch (const std::exception& e) {
         const QString reason = dynamic_cast<const EgmException*>(&e)
                                    ? static_cast<const EgmException&>(e).Message()
@@ -767,7 +773,7 @@ bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
     SpreadSheet().ClearUnkeptContent();
     ShowFilerWarnings(AFileName);
     // A format that keeps the active sheet only has not saved the document.
-    if (!KeepsActiveSheetOnly(AFileName))
+    if (!format || !format->SavesActiveSheetOnly())
         SetModified(false);
     return true;
 }
@@ -807,9 +813,15 @@ bool TFormGridmere::SaveDocumentAs(const QString& AInitialFolder)
                sgmFormGridmereQueryReplaceCaption.Text(), mdkWarning, mdbYesNo)
                != mdrYes)
         return false;
-    if (!SaveDocumentTo(fileName))
+    const TgmSpreadSheetCustomFormatClass previousFormat = fCurrentSaveFormat;
+    const TgmSpreadSheetCustomFormatClass chosen = gmSpreadSheetFormatsRepository()->SaveDialogFormat(filterIndex);
+    fCurrentSaveFormat = chosen;
+    if (!SaveDocumentTo(fileName)) {
+        fCurrentSaveFormat = previousFormat;
         return false;
+    }
     SetCurrentFilePath(fileName);
+    fCurrentSaveFormat = chosen;
     return true;
 }
 

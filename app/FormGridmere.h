@@ -19,6 +19,7 @@
 #include <vector>
 
 class QAction;
+class TgmSpreadSheetCustomFormat;
 class QLabel;
 class QTextBrowser;
 class QUrl;
@@ -145,6 +146,8 @@ private:
 
     int fDocumentModifications = 0;
     QString fCurrentFilePath;
+    // The format Save As chose for the current file (nullptr: by its name).
+    const TgmSpreadSheetCustomFormat* fCurrentSaveFormat = nullptr;
     QString fConfigFolder;
     bool fPrepared = false;
     bool fShown = false;

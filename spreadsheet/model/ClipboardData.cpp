@@ -80,7 +80,7 @@ void TgmSpreadSheetCustomClipboardFormat::SaveToClipboard(IgmSpreadSheetClipboar
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        SaveToStream(buffer, AData);
+        SaveToClipboardStream(buffer, AData);
     }
     if (!bytes.isEmpty())
         AClipboard.SetData(GetFormatID(), bytes);

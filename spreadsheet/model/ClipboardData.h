@@ -144,4 +144,12 @@ public:
     // no byte.
     void SaveToClipboard(IgmSpreadSheetClipboard& AClipboard, const IgmSpreadSheetClipboardData& AData) const;
     virtual void SaveToStream(QIODevice& AStream, const IgmSpreadSheetClipboardData& AData) const {}
+
+protected:
+    // The bytes the system clipboard gets: SaveToStream's, unless the
+    // format travels there in another layout.
+    virtual void SaveToClipboardStream(QIODevice& AStream, const IgmSpreadSheetClipboardData& AData) const
+    {
+        SaveToStream(AStream, AData);
+    }
 };

@@ -670,6 +670,14 @@ TgmSpreadSheetFormatSettings* TgmCustomSpreadSheet::GetFormatSettings() const
     return FFormatSettings.get();
 }
 
+std::unique_ptr<TgmSpreadSheetFormatSettings> TgmCustomSpreadSheet::ExchangeFormatSettings(
+    std::unique_ptr<TgmSpreadSheetFormatSettings> ASettings)
+{
+    std::swap(FFormatSettings, ASettings);
+    FFormulaController->FormatSettingsChanged();
+    return ASettings;
+}
+
 void TgmCustomSpreadSheet::CellStyleChanged()
 {
     // Every cell without a style of its own shows the default style: its

@@ -117,6 +117,9 @@ public:
     // Writes a temporary file beside the target and renames it into place:
     // a failed save leaves the old file as it was.
     virtual void SaveToFile(const QString& AFileName);
+    // Saves in AFormat whatever the file's extension says (two formats may
+    // share one, as XML Spreadsheet and the XML document do).
+    void SaveToFile(const QString& AFileName, const TgmSpreadSheetCustomFormat* AFormat);
     // nullptr: the native format.
     virtual void SaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat = nullptr);
     // A load that fails puts the workbook back as it was (its content, its
@@ -216,6 +219,11 @@ public:
     // Owned parts
     // The workbook's own settings, or a file format's during a load or save.
     TgmSpreadSheetFormatSettings* FormatSettings() const { return FFormatSettings.get(); }
+    // Puts other settings in place for a read or write of formula text in a
+    // format's own notation (a clipboard format reads and writes while the
+    // workbook stays open) and hands the previous ones back.
+    std::unique_ptr<TgmSpreadSheetFormatSettings> ExchangeFormatSettings(
+        std::unique_ptr<TgmSpreadSheetFormatSettings> ASettings);
     TgmSpreadSheetFormulaController* FormulaController() const { return FFormulaController.get(); }
     // Installs the formula engine's controller in place of the idle base.
     void SetFormulaController(std::unique_ptr<TgmSpreadSheetFormulaController> controller);

@@ -3,7 +3,9 @@
 #include "platform/BusyCursor.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
+#include "spreadsheet/formats/text/HTMLClipboardFormat.h"
 #include "spreadsheet/formats/text/TextClipboardFormat.h"
+#include "spreadsheet/formats/text/XMLSSClipboardFormat.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
@@ -69,10 +71,11 @@ void TgmSpreadSheetTableViewPasteSelection::Restore(TgmSpreadSheetTableView& AVi
 
 void TgmSpreadSheetTableViewClipboardHelper::EnumFormats(const TgmSpreadSheetClipboardFormatEnumProc& AProc)
 {
-    // XML Spreadsheet joins between the native format and text, pictures
-    // and HTML after text, as they are built.
+    // Pictures join between text and HTML, as they are built.
     AProc(TgmSpreadSheetBinaryClipboardFormat::Instance());
+    AProc(TgmSpreadSheetXMLSSClipboardFormat::Instance());
     AProc(TgmSpreadSheetTextClipboardFormat::Instance());
+    AProc(TgmSpreadSheetHTMLClipboardFormat::Instance());
 }
 
 void TgmSpreadSheetTableViewClipboardHelper::EnumFormatsForPaste(const TgmSpreadSheetClipboardFormatEnumProc& AProc,

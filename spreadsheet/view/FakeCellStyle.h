@@ -1,49 +1,18 @@
 #pragma once
-// Which border is shown on the edge between two neighbouring cells, and the
-// style an empty crossing of a styled row and a styled column shows.
-//
-// Two cells share each edge; each may carry its own border for it. The
-// heavier border wins (gmSpreadSheetResolveSharedBorder); the cell painter,
-// the HTML export and the style enumeration all decide it the same way.
+// The style an empty crossing of a styled row and a styled column shows (the
+// shared-border rule and the quiet owner are in DisplayStyleHelpers.h).
 //
 // TgmSpreadSheetFakeCellStyle is a throw-away style: it keeps a private
 // clone of a handle and edits it in place, so its changes reach no owner,
 // no listener and no undo history. The style enumeration hands it out for
 // crossings that have no cell, so that a dialog can show what is there.
 
+#include "spreadsheet/model/DisplayStyleHelpers.h"
 #include "spreadsheet/model/styles/CellStyle.h"
 
 class TgmSpreadSheetTableColumn;
 class TgmSpreadSheetTableRow;
 class TgmSpreadSheetTableView;
-
-// The border drawn on ASide of a cell whose borders are AOwn, next to a
-// neighbour whose borders are ANeighbor (its facing side counts): the
-// heavier style wins; at equal weight the neighbour's when the own colour is
-// the default one. A resulting sscbsDefault always has the colour clDefault.
-void gmSpreadSheetResolveSharedBorder(TuiBorder ASide, const TgmSpreadSheetBordersHandle& AOwn,
-                                      const TgmSpreadSheetBordersHandle& ANeighbor, TColor& AColor,
-                                      TgmSpreadSheetCellBorderStyle& AStyle);
-
-// The quiet owner of a fake style: the sheet's style tables and format
-// settings, and no reaction to changes.
-class TgmSpreadSheetFakeCellStyleOwner : public IgmSpreadSheetCellStyleOwner
-{
-public:
-    explicit TgmSpreadSheetFakeCellStyleOwner(TgmSpreadSheetTableView* AView) : FView(AView) {}
-    virtual ~TgmSpreadSheetFakeCellStyleOwner() = default;
-
-    TgmSpreadSheetTableView* View() const { return FView; }
-
-    TgmSpreadSheetFormatSettings* GetFormatSettings() const override;
-    void CellStyleChanged() override {}
-    void CellStyleChanging() override {}
-    void ProcessStyleChanges(TgmSpreadSheetCellStyleHandle*, TgmSpreadSheetCellStyleHandle*) override {}
-    TgmSpreadSheetCellStyles* GetCellStyles() const override;
-
-private:
-    TgmSpreadSheetTableView* FView;
-};
 
 class TgmSpreadSheetFakeCellStyle : private TgmSpreadSheetFakeCellStyleOwner, public TgmSpreadSheetCellStyle
 {

@@ -14,6 +14,8 @@
 #include "platform/widgets/RibbonStatusBar.h"
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/formats/text/XMLFormat.h"
+#include "spreadsheet/formats/text/XMLSSFormat.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Options.h"
@@ -371,6 +373,46 @@ TEST_F(FormGridmereTest, SaveAsOverAnExistingFileAsks)
     EXPECT_FALSE(form->Modified());
     // The saved file opens again.
     EXPECT_TRUE(form->OpenDocumentFile(target));
+}
+
+TEST_F(FormGridmereTest, SaveAsPicksTheFormatOfTheChosenFilterWhenTwoShareAnExtension)
+{
+    auto filterOf = [](TgmSpreadSheetCustomFormatClass AFormat) {
+        for (int i = 0; TgmSpreadSheetCustomFormatClass format = gmSpreadSheetFormatsRepository()->SaveDialogFormat(i); ++i)
+            if (format == AFormat)
+                return i;
+        return -1;
+    };
+    struct TCase
+    {
+        const char* Name;
+        TgmSpreadSheetCustomFormatClass Format;
+        const char* Starts;
+        bool Modified;
+    };
+    const TCase cases[] = {
+        {"xmlss.xml", TgmSpreadSheetXMLSSFormat::Class(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Workbook", false},
+        {"document.xml", TgmSpreadSheetXMLFormat::Class(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<?xml-stylesheet", true},
+        // Without a chosen filter the name decides: XML Spreadsheet.
+        {"plain.xml", nullptr, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Workbook", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto form = Start();
+        Edit(*form);
+        Dialogs.saveFile = TempFile(QString::fromLatin1(c.Name));
+        Dialogs.saveFilter = c.Format ? filterOf(c.Format) : -1;
+        if (c.Format)
+            ASSERT_GE(Dialogs.saveFilter, 0);
+        form->gmSpreadSheetSaveDocumentAsExecute();
+        EXPECT_TRUE(Bytes(Dialogs.saveFile).startsWith(c.Starts)) << Bytes(Dialogs.saveFile).left(120).constData();
+        EXPECT_EQ(form->Modified(), c.Modified);
+        // Save keeps the chosen format for the file.
+        Edit(*form);
+        form->gmSpreadSheetSaveDocumentExecute();
+        EXPECT_TRUE(Bytes(Dialogs.saveFile).startsWith(c.Starts));
+    }
+    Dialogs.saveFilter = -1;
 }
 
 TEST_F(FormGridmereTest, AFailingSaveIsReportedAndTheDocumentStaysModified)

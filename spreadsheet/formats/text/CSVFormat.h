@@ -224,6 +224,7 @@ public:
     std::unique_ptr<TgmSpreadSheetFormatSettings> CreateFormatSettings() const override;
     QString GetDescription() const override { return QStringLiteral("Comma delimited"); }
     QString GetExt() const override { return QStringLiteral(".csv"); }
+    bool SavesActiveSheetOnly() const override { return true; }
     TgmSpreadSheetCustomReaderClass GetReader() const override;
     TgmSpreadSheetCustomWriterClass GetWriter() const override;
 };

@@ -251,7 +251,7 @@ void TgmSpreadSheetNativeClipboardFormatData::Paste(TgmSpreadSheetTableView& AVi
         AView.CheckCanModifyArea(cmmReplace, target);
         AView.MergedCells()->DeleteItemsInArea(destination);
         if (!AOptions.Contains(cpoSkipBlanks))
-            AView.ClearCells(destination, GetPasteFlags(AOptions));
+            AView.ClearCells(destination, ClearFlags(AOptions));
     }
     PasteArea(AView, target, AOptions);
 }

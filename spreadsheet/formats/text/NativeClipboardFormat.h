@@ -85,6 +85,11 @@ public:
     static void MergeBordersForInsertedCells(TgmSpreadSheetTableView& AView, const TRect& AArea);
 
 protected:
+    // What a paste clears at the destination before the data lands.
+    virtual TgmSpreadSheetTableViewClearCellsOptions ClearFlags(TgmSpreadSheetClipboardPasteOptions AOptions) const
+    {
+        return GetPasteFlags(AOptions);
+    }
     virtual void CopyArea(TgmSpreadSheetTableView& AView) = 0;
     virtual void CopyContainer(TgmSpreadSheetContainer* AContainer) = 0;
     virtual void PasteArea(TgmSpreadSheetTableView& AView, const TRect& ATargetArea,

@@ -77,5 +77,6 @@ public:
     bool CanReadFromStream(QIODevice& AStream) const override;
     QString GetDescription() const override { return QStringLiteral("Text Document"); }
     QString GetExt() const override { return QStringLiteral(".txt"); }
+    bool SavesActiveSheetOnly() const override { return true; }
     TgmSpreadSheetCustomWriterClass GetWriter() const override;
 };

@@ -1,16 +1,29 @@
 #include "spreadsheet/formats/text/TextFileFormats.h"
 
 #include "spreadsheet/formats/text/CSVFormat.h"
+#include "spreadsheet/formats/text/HTMLFormat.h"
 #include "spreadsheet/formats/text/TXTFormat.h"
+#include "spreadsheet/formats/text/XMLFormat.h"
+#include "spreadsheet/formats/text/XMLSSFormat.h"
 
 void gmSpreadSheetRegisterTextFormats()
 {
     TgmSpreadSheetCSVFormat::Class()->Register();
     TgmSpreadSheetTXTFormat::Class()->Register();
+    TgmSpreadSheetXMLSSFormat::Class()->Register();
+    TgmSpreadSheetHTMFormat::Class()->Register();
+    TgmSpreadSheetHTMLFormat::Class()->Register();
+    // After XML Spreadsheet, which keeps the extension when a name alone
+    // chooses; Save As reaches this one by its filter.
+    TgmSpreadSheetXMLFormat::Class()->Register();
 }
 
 void gmSpreadSheetUnregisterTextFormats()
 {
+    TgmSpreadSheetXMLFormat::Class()->Unregister();
+    TgmSpreadSheetHTMLFormat::Class()->Unregister();
+    TgmSpreadSheetHTMFormat::Class()->Unregister();
+    TgmSpreadSheetXMLSSFormat::Class()->Unregister();
     TgmSpreadSheetTXTFormat::Class()->Unregister();
     TgmSpreadSheetCSVFormat::Class()->Unregister();
 }

@@ -77,6 +77,12 @@ public:
     // Encodes and writes what is buffered; a stream that takes fewer bytes
     // than it was given raises EgmException with the stream's error.
     void Flush();
+    // What was buffered goes to the old stream; what follows to AStream.
+    void Redirect(QIODevice* AStream)
+    {
+        Flush();
+        FStream = AStream;
+    }
 
     const TgmSpreadSheetTextEncoding& Encoding() const { return FEncoding; }
 

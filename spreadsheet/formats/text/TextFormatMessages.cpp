@@ -4,3 +4,7 @@ GM_RESOURCESTRING(sgmTextErrorFileTooLarge, "The text file is larger than %s byt
     "Текстовый файл больше %s байт и не может быть прочитан");
 GM_RESOURCESTRING(sgmTextErrorBeyondSheet, "The text holds more rows or columns than fit on a sheet",
     "Текст содержит больше строк или столбцов, чем помещается на листе");
+GM_RESOURCESTRING(sgmXMLSSFormatDescription, "XML Spreadsheet 2003", "Таблица XML 2003");
+GM_RESOURCESTRING(sgmHTMLFormatDescription, "Web Page", "Веб-страница");
+GM_RESOURCESTRING(sgmHTMLPasteNotSupported, "not supported", "не поддерживается");
+GM_RESOURCESTRING(sgmXMLFormatDescription, "XML Document", "Документ XML");

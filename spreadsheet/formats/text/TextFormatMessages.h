@@ -6,3 +6,7 @@
 
 extern const TuiResourceString sgmTextErrorFileTooLarge;
 extern const TuiResourceString sgmTextErrorBeyondSheet;
+extern const TuiResourceString sgmXMLSSFormatDescription;
+extern const TuiResourceString sgmHTMLFormatDescription;
+extern const TuiResourceString sgmHTMLPasteNotSupported;
+extern const TuiResourceString sgmXMLFormatDescription;

@@ -26,8 +26,11 @@
 
 #include "spreadsheet/formats/xml/XmlSharedStrings.h"
 
+#include "spreadsheet/formats/xml/XmlString.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,6 +100,30 @@ public:
             DropCursor(parent);
     }
 
+    // The text after a node's end tag. Few nodes have one (mixed content is
+    // rare in the documents read here), so it is kept aside by the node's
+    // reference instead of in every node.
+    const TgmXMLString& FollowingText(const void* node) const noexcept
+    {
+        static const TgmXMLString empty;
+        if (FFollowingTexts.empty())
+            return empty;
+        const auto it = FFollowingTexts.find(Ref(node));
+        return it == FFollowingTexts.end() ? empty : it->second;
+    }
+    void SetFollowingText(const void* node, TgmXMLString text)
+    {
+        if (text.IsEmpty())
+            ForgetFollowingText(node);
+        else
+            FFollowingTexts.insert_or_assign(Ref(node), std::move(text));
+    }
+    void ForgetFollowingText(const void* node) noexcept
+    {
+        if (!FFollowingTexts.empty())
+            FFollowingTexts.erase(Ref(node));
+    }
+
 private:
     struct TSegmentHeader
     {
@@ -143,6 +170,7 @@ private:
     quint32 FCursorClock = 0;
     TgmXMLChildCursor FCursors[kCursors];
     TgmXMLSharedStrings FNames;
+    std::unordered_map<quint32, TgmXMLString> FFollowingTexts;
 };
 
 // Under AddressSanitizer free and unused arena memory is poisoned, so that a

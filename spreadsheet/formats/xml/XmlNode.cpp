@@ -439,6 +439,7 @@ TgmXMLNode::~TgmXMLNode()
     Unlink();
     FreeChildren();
     Arena()->ForgetCursor(this);
+    Arena()->ForgetFollowingText(this);
 }
 
 TgmXMLNode* TgmXMLNode::FromAttributes(const TgmXMLNodeAttributes* attributes) noexcept
@@ -566,6 +567,8 @@ void TgmXMLNode::CopySubtreeFrom(const TgmXMLNode& source)
     for (;;) {
         TgmXMLNode* copy = d->AddChild(s->Name());
         copy->FText = s->FText;
+        if (const TgmXMLString& following = s->FollowingText(); !following.IsEmpty())
+            copy->SetFollowingText(following);
         copy->FAttributes.Assign(s->FAttributes);
         if (s->FFirst) {
             d = copy;
@@ -852,6 +855,8 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
             } else {
                 out.Append(QByteArrayView("/>"));
             }
+            if (n != this)
+                TgmXMLHelper::EncodeTo(n->FollowingText(), false, out);
             if (autoIndent)
                 out.Append(kLineBreak);
         }
@@ -864,6 +869,9 @@ void TgmXMLNode::WriteSubtree(TgmXMLOutput& out, bool autoIndent)
             out.Append(QByteArrayView("</"));
             out.Append(n->Name());
             out.Append('>');
+            if (n != this)
+                if (n != this)
+                TgmXMLHelper::EncodeTo(n->FollowingText(), false, out);
             if (autoIndent)
                 out.Append(kLineBreak);
         }

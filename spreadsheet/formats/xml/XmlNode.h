@@ -17,8 +17,14 @@
 // cursor that keeps walking by index linear sits in the arena, not in every
 // node.
 //
-// Left out on purpose: mixed content. An element keeps one text (see the
-// parser), and the writer puts the text before the children.
+// Mixed content is kept in two pieces: an element's text is what stands
+// before its first child, and each element's following text is what stands
+// after its end tag up to the next tag (the "def" of "<B>abc</B>def"). Readers
+// that know only elements and leading texts see the tree as before; the
+// writer puts the text before the children and the following text after the
+// end tag. Whitespace-only following text is dropped like indentation. Few
+// nodes have a following text, so the arena keeps it aside by node instead
+// of growing every node.
 
 #include "spreadsheet/formats/xml/XmlArena.h"
 #include "spreadsheet/formats/xml/XmlDateTime.h"
@@ -248,6 +254,10 @@ public:
     void SetText(const TgmXMLString& text) { FText = text; }
     QString TextAsString() const { return FText.ToString(); }
     void SetTextAsString(QStringView text) { FText = TgmXMLString::FromString(text); }
+    // The text after the element's end tag, up to the next tag.
+    const TgmXMLString& FollowingText() const { return Arena()->FollowingText(this); }
+    void SetFollowingText(const TgmXMLString& text) { Arena()->SetFollowingText(this, text); }
+    QString FollowingTextAsString() const { return FollowingText().ToString(); }
     bool TextAsBoolean() const;
     void SetTextAsBoolean(bool value);
     double TextAsDateTime() const;
@@ -270,6 +280,7 @@ public:
     // For the parser: the name and text without copies.
     void SetParsedName(TgmXMLString name) { SetName(name); }
     void SetParsedText(TgmXMLString text) { FText = std::move(text); }
+    void SetParsedFollowingText(TgmXMLString text) { Arena()->SetFollowingText(this, std::move(text)); }
 
 protected:
     // The node that AddChild makes (the node's own kind), in the given arena.

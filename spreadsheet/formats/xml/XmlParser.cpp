@@ -176,6 +176,20 @@ void TgmXMLParser::SetNodeText(TgmXMLNode* node, char* start, char* end)
         node->SetParsedText(DecodeValue(start, end - start));
 }
 
+void TgmXMLParser::SetNodeFollowingText(TgmXMLNode* node, char* start, char* end)
+{
+    // Indentation between elements is the common case: a scan for anything
+    // but whitespace decides before any copy is made.
+    char* p = start;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+        ++p;
+    if (p == end)
+        return;
+    gmXMLTrimControlBytes(start, end);
+    if (end > start)
+        node->SetParsedFollowingText(DecodeValue(start, end - start));
+}
+
 void TgmXMLParser::Parse(char* buffer, qsizetype count)
 {
     TgmXMLNode* current = FDocument->Root();
@@ -188,6 +202,9 @@ void TgmXMLParser::Parse(char* buffer, qsizetype count)
     FDeepest = 0;
     int depth = 0;
     char* textStart = nullptr;
+    // The element whose end tag came last, and where its following text starts.
+    TgmXMLNode* closed = nullptr;
+    char* closedEnd = nullptr;
     while (FPos < FEnd) {
         // Between tags every token but those starting with "<" is skipped.
         // The next tag is mostly a few bytes on: look there before memchr.
@@ -201,12 +218,20 @@ void TgmXMLParser::Parse(char* buffer, qsizetype count)
                 break;
         }
         FPos = lt;
+        if (closed) {
+            SetNodeFollowingText(closed, closedEnd, lt);
+            closed = nullptr;
+        }
         const char next = FEnd - lt >= 2 ? lt[1] : '\0';
         if (next == '/') {
             if (!current->HasChildren())
                 SetNodeText(current, textStart, lt);
             FPos = lt + 2;
             textStart = nullptr;
+            if (char* gt = static_cast<char*>(std::memchr(FPos, '>', size_t(FEnd - FPos)))) {
+                closed = current;
+                closedEnd = gt + 1;
+            }
             current = current->Parent();
             if (!current)
                 break;
@@ -229,10 +254,16 @@ void TgmXMLParser::Parse(char* buffer, qsizetype count)
             TgmXMLNode* result = ParseTag(child, true);
             if (!result)
                 break;
-            if (result == child)
+            if (result == child) {
                 FDeepest = std::max(FDeepest, ++depth);
+                textStart = FPos;
+            } else {
+                // An empty element: what follows is its following text.
+                closed = child;
+                closedEnd = FPos;
+                textStart = nullptr;
+            }
             current = result;
-            textStart = FPos;
         }
     }
 }

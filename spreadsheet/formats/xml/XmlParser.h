@@ -63,6 +63,8 @@ private:
     void ParseDeclaration();
     void DetectEncoding(QByteArrayView encoding);
     void SetNodeText(TgmXMLNode* node, char* start, char* end);
+    // The text after the node's end tag; whitespace only is dropped.
+    void SetNodeFollowingText(TgmXMLNode* node, char* start, char* end);
     TgmXMLString DecodeValue(char* data, qsizetype size);
     // The interned index of an element or attribute name.
     quint32 NameIndex(const char* data, qsizetype size);

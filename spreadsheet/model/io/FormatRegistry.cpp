@@ -115,6 +115,15 @@ QString TgmSpreadSheetFormatsRepository::GetSaveDialogFilter() const
     return entries;
 }
 
+TgmSpreadSheetCustomFormatClass TgmSpreadSheetFormatsRepository::SaveDialogFormat(int AIndex) const
+{
+    int index = 0;
+    for (TgmSpreadSheetCustomFormatClass format : FList)
+        if (format->GetWriter() && !format->GetDescription().isEmpty() && index++ == AIndex)
+            return format;
+    return nullptr;
+}
+
 TgmSpreadSheetFormatsRepository* gmSpreadSheetFormatsRepository()
 {
     static TgmSpreadSheetFormatsRepository* repository = [] {

@@ -69,6 +69,9 @@ public:
     virtual QString GetDescription() const { return QString(); }
     // The extension with its dot (".bin").
     virtual QString GetExt() const { return QString(); }
+    // Whether a save writes the active sheet only (a text or a page), so
+    // that the document itself is not saved by it.
+    virtual bool SavesActiveSheetOnly() const { return false; }
     // nullptr: the format cannot be read (written).
     virtual TgmSpreadSheetCustomReaderClass GetReader() const { return nullptr; }
     virtual TgmSpreadSheetCustomWriterClass GetWriter() const { return nullptr; }
@@ -105,6 +108,8 @@ public:
     QString GetOpenDialogFilter() const;
     // "A (*.a)|*.a|..." over the writable formats with a description.
     QString GetSaveDialogFilter() const;
+    // The format of entry AIndex of GetSaveDialogFilter; nullptr outside.
+    TgmSpreadSheetCustomFormatClass SaveDialogFormat(int AIndex) const;
 
 private:
     std::vector<TgmSpreadSheetCustomFormatClass> FList;

@@ -96,7 +96,14 @@ void TgmCustomSpreadSheet::SaveToFile(const QString& AFileName)
     TgmSpreadSheetCustomFormatClass format = nullptr;
     if (!gmSpreadSheetFormatsRepository()->Find(AFileName, format))
         RaiseUnsupportedFormat();
-    if (!format->GetWriter())
+    SaveToFile(AFileName, format);
+}
+
+void TgmCustomSpreadSheet::SaveToFile(const QString& AFileName, const TgmSpreadSheetCustomFormat* AFormat)
+{
+    FFilerWarnings.clear();
+    const TgmSpreadSheetCustomFormat* format = AFormat;
+    if (!format || !format->GetWriter())
         RaiseUnsupportedFormat();
     // The document goes to a temporary file beside the target, which
     // replaces the target only once everything is written.

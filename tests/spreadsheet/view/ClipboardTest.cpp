@@ -5,6 +5,8 @@
 #include "ControllerFixture.h"
 #include "support/QtPrinters.h"
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
+#include "spreadsheet/formats/text/XMLSSClipboardFormat.h"
+#include "spreadsheet/formats/text/HTMLClipboardFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
@@ -16,6 +18,7 @@
 #include "platform/Exception.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <random>
 
@@ -500,3 +503,141 @@ TEST_F(TDamagedClipboardData, UnknownSectionsAreSkipped)
 }
 
 } // namespace
+
+// --- XML Spreadsheet ------------------------------------------------------------------------
+
+class TXMLSSClipboard : public TClipboard
+{
+protected:
+    // Pastes AXml as another program's XML Spreadsheet at ATarget with the
+    // options; answers whether the paste raised.
+    bool PasteXML(const QByteArray& AXml, const QString& ATarget,
+                  TgmSpreadSheetClipboardPasteOptions AOptions = gmSpreadSheetPasteOptionsDefault)
+    {
+        Clipboard.SetForeignData(gmSpreadSheetXMLSSClipboardMimeType, AXml);
+        Select(ATarget);
+        try {
+            TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(*Control, *Sheet, AOptions);
+        } catch (const EgmException&) {
+            return true;
+        }
+        return false;
+    }
+    static QByteArray Table(const QByteArray& AAttributes, const QByteArray& ARows)
+    {
+        return "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+               "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table " +
+               AAttributes + ">" + ARows + "</Table></Worksheet></Workbook>";
+    }
+};
+
+TEST_F(TXMLSSClipboard, ACopyPastesBackWithFormulasInsideTheAreaAndValuesForTheRest)
+{
+    Put("A1", "2"), Put("A2", "=A1*3"), Put("B1", "=Z9+5"), Put("B2", "x");
+    Sheet->MergedCells()->Add(TRect(2, 0, 3, 0)); // C1:D1
+    Sheet->GetCell(1, 1)->Style()->Font()->SetStyle({fsBold});
+    Copy("A1:D2");
+    const QByteArray xml = Clipboard.GetData(gmSpreadSheetXMLSSClipboardMimeType);
+    ASSERT_FALSE(xml.isEmpty());
+    EXPECT_TRUE(xml.contains("ss:Formula=\"=R[-1]C*3\"")) << xml.constData();
+    EXPECT_FALSE(xml.contains("Z9")) << xml.constData();
+
+    EXPECT_FALSE(PasteXML(xml, "F5"));
+    EXPECT_EQ(Texts("F5:G6"), QStringLiteral("2 5|6 x"));
+    EXPECT_TRUE(Sheet->GetCell(5, 5)->IsFormula());
+    EXPECT_FALSE(Sheet->GetCell(4, 6)->IsFormula());
+    EXPECT_TRUE(Sheet->GetCell(5, 6)->StyleHandle()->Font()->Style.Contains(fsBold));
+    EXPECT_TRUE(Sheet->MergedCells()->FindArea(TRect(7, 4, 8, 4)));
+    // The formula follows its new place.
+    Sheet->GetCell(4, 5)->SetAsFloat(10);
+    EXPECT_EQ(Texts("F6:F6"), QStringLiteral("30"));
+}
+
+TEST_F(TXMLSSClipboard, FormatsOnlyChangeNumberFormatsAndMakeNoValues)
+{
+    Put("A1", "0.5");
+    const QByteArray xml =
+        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+        "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Styles><Style ss:ID=\"p\">"
+        "<NumberFormat ss:Format=\"Percent\"/><Font ss:Bold=\"1\"/></Style></Styles>"
+        "<Worksheet><Table ss:ExpandedColumnCount=\"2\"><Row><Cell ss:StyleID=\"p\"><Data ss:Type=\"Number\">9</Data>"
+        "</Cell><Cell ss:StyleID=\"p\"><Data ss:Type=\"Number\">8</Data></Cell></Row></Table></Worksheet></Workbook>";
+    EXPECT_FALSE(PasteXML(xml, "A1", {cpoNumberFormatting}));
+    EXPECT_EQ(Texts("A1:B1"), QStringLiteral("50.00% -"));
+    EXPECT_FALSE(Sheet->GetCell(0, 0)->StyleHandle()->Font()->Style.Contains(fsBold));
+}
+
+TEST_F(TXMLSSClipboard, HostileCountsAreClampedOrRefusedWithoutAChange)
+{
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Xml;
+        const char* Target;
+        bool Raises;
+        const char* Expected; // H8:I9 afterwards
+    };
+    const TCase cases[] = {
+        {"declared area past the sheet", Table("ss:ExpandedColumnCount=\"2000000000\" ss:ExpandedRowCount=\"2000000000\"",
+                                               "<Row><Cell><Data ss:Type=\"String\">x</Data></Cell></Row>"),
+         "H8", true, "keep -|- -"},
+        {"spans past the sheet", Table("ss:ExpandedColumnCount=\"2\" ss:ExpandedRowCount=\"2\"",
+                                       "<Row ss:Span=\"2000000000\"/><Row><Cell ss:Index=\"-5\" ss:MergeAcross=\"2000000000\">"
+                                       "<Data ss:Type=\"String\">x</Data></Cell></Row>"),
+         "H8", false, "- -|- -"},
+        {"not a document", "<Workbook><Worksheet><Table ss:ExpandedRowCount=\"x\"><Row><Cell", "I9", false,
+         "keep -|- -"},
+    };
+    for (const TCase& c : cases) {
+        Put("H8", "keep");
+        EXPECT_EQ(PasteXML(c.Xml, QString::fromLatin1(c.Target)), c.Raises) << c.Name;
+        EXPECT_EQ(Texts("H8:I9"), QString::fromLatin1(c.Expected)) << c.Name;
+    }
+}
+
+// --- HTML ----------------------------------------------------------------------------------
+
+TEST(THTMLClipboard, HeaderOffsetsSliceOutExactlyTheDocument)
+{
+    for (const int size : {0, 1, 1000, 123457}) {
+        QByteArray document(size, 'x');
+        if (size > 0)
+            document[0] = '<';
+        TgmSpreadSheetHTMLClipboardFormatData data(document);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        TgmSpreadSheetHTMLClipboardFormat::Instance().SaveToStream(buffer, data);
+        const QByteArray bytes = buffer.data();
+        if (size == 0) {
+            EXPECT_TRUE(bytes.isEmpty());
+            continue;
+        }
+        const QRegularExpression pattern(QStringLiteral(
+            "^Version:0.9\r\nStartHTML:(\\d{10})\r\nEndHTML:(\\d{10})\r\nStartFragment:(\\d{10})\r\nEndFragment:(\\d{10})\r\n\r\n"));
+        const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(bytes.left(200)));
+        ASSERT_TRUE(match.hasMatch()) << size;
+        const int start = match.captured(1).toInt(), end = match.captured(2).toInt();
+        EXPECT_EQ(start, 107);
+        EXPECT_EQ(match.captured(3), match.captured(1));
+        EXPECT_EQ(match.captured(4), match.captured(2));
+        EXPECT_EQ(bytes.mid(start, end - start), document);
+        EXPECT_EQ(end, bytes.size());
+        if (size == 1000) {
+            EXPECT_EQ(match.captured(2), QStringLiteral("0000001107"));
+        }
+    }
+}
+
+TEST_F(TClipboard, CopiedCellsGoToOtherProgramsAsHTMLWhichDoesNotPaste)
+{
+    Put("A1", "a<b"), Put("B1", "2");
+    Copy("A1:Z100");
+    const QString page = QString::fromUtf8(Clipboard.GetData(gmSpreadSheetHTMLClipboardMimeType));
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE HTML")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<nobr>a&lt;b</nobr>")));
+    // Clipped to the used range: two columns, one row.
+    EXPECT_EQ(page.count(QStringLiteral("<td ")), 2);
+    Clipboard.SetForeignData(gmSpreadSheetHTMLClipboardMimeType, page.toUtf8());
+    TgmSpreadSheetHTMLClipboardFormatData data(page.toUtf8());
+    EXPECT_THROW(data.Paste(*Sheet, QPoint(0, 0), gmSpreadSheetPasteOptionsDefault), EgmSpreadSheetError);
+}

@@ -72,6 +72,23 @@ TEST(XmlParser, ElementTextRules)
         EXPECT_EQ(FirstText(c.Xml), c.Text) << c.Xml;
 }
 
+TEST(XmlParser, TextFollowingAnElementIsKeptBesideTheElementText)
+{
+    auto doc = Parse("<a>abc<B>def</B>ghi<c/> jk <d/>\n\t</a>");
+    TgmXMLNode* a = doc->Root()->First();
+    ASSERT_EQ(a->Count(), 3);
+    EXPECT_EQ(a->Text().ToByteArray(), "abc");
+    EXPECT_EQ(a->GetItem(0)->Text().ToByteArray(), "def");
+    EXPECT_EQ(a->GetItem(0)->FollowingText().ToByteArray(), "ghi");
+    EXPECT_EQ(a->GetItem(1)->FollowingText().ToByteArray(), " jk ");
+    // Indentation is not content.
+    EXPECT_TRUE(a->GetItem(2)->FollowingText().IsEmpty());
+    EXPECT_TRUE(a->FollowingText().IsEmpty());
+    // Written back in place, escaped like element text.
+    a->GetItem(1)->SetFollowingText("<&>");
+    EXPECT_TRUE(Save(*doc).contains("<a>abc<B>def</B>ghi<c/>&lt;&amp;&gt;<d/></a>")) << Save(*doc).constData();
+}
+
 TEST(XmlParser, TagsAttributesAndStructure)
 {
     auto doc = Parse("\xEF\xBB\xBF<?xml version=\"1.0\"?><r a='1' b=2 c><x:b>t</x:c><d/><!DOCTYPE z><e q=\"a>b\"/></r>");
