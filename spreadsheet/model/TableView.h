@@ -34,6 +34,7 @@
 #include <vector>
 
 class IgmSpreadSheetCellsHistory;
+class TgmSpreadSheetContainers;
 class TgmSpreadSheetHyperlinks;
 class TgmSpreadSheetSheetProtectionOptions;
 class TuiReader;
@@ -181,6 +182,8 @@ public:
     TgmSpreadSheetMergedCellList* MergedCells() const { return FMergedCells.get(); }
     TgmSpreadSheetTableViewSelection* Selection() const { return FSelection.get(); }
     TgmSpreadSheetHyperlinks* Hyperlinks() const { return FHyperlinks.get(); }
+    // The floating objects (pictures, shapes, text boxes, comments).
+    TgmSpreadSheetContainers* Containers() const { return FContainers.get(); }
     // True while the in-place editor is open.
     bool IsEditing() const { return Controller() && Controller()->IsEditing(); }
     // Identifies the sheet in clipboard data.
@@ -462,9 +465,10 @@ public:
     int BottomRow() const override;
     int LeftColumn() const override;
     int RightColumn() const override;
-    int GetFocusedContainerIndex() const override { return -1; }
-    void SetFocusedContainerIndex(int AIndex) override {}
-    int GetContainerCount() const override { return 0; }
+    int GetFocusedContainerIndex() const override;
+    // -1 (or any index outside the list) takes the focus away.
+    void SetFocusedContainerIndex(int AIndex) override;
+    int GetContainerCount() const override;
 
     // IgmSpreadSheetSelectionProvider
     TgmSpreadSheetTableViewSelection* GetSelection() const override { return FSelection.get(); }
@@ -485,8 +489,8 @@ public:
     void ItemsChanged() override { AddChanges({sscData, sscLayout, sscModified}); }
     bool IsReadingDocument() const override;
     bool IsReadingCells() const override;
-    void ContainersBeforeResize() override {}
-    void ContainersAfterResize() override {}
+    void ContainersBeforeResize() override;
+    void ContainersAfterResize() override;
     int GetDimensionsBottom() const override;
     TgmSpreadSheetTableItems* GetRows() const override { return FRows.get(); }
     TgmSpreadSheetTableItems* GetColumns() const override { return FColumns.get(); }
@@ -551,6 +555,8 @@ private:
     std::unique_ptr<TgmSpreadSheetMergedCellList> FMergedCells;
     std::unique_ptr<TgmSpreadSheetConditionalFormatting> FConditionalFormatting;
     std::unique_ptr<TgmSpreadSheetHyperlinks> FHyperlinks;
+    // After the rows: objects hold their anchor cells, so they go first.
+    std::unique_ptr<TgmSpreadSheetContainers> FContainers;
     IgmSpreadSheetCellsHistory* FCellsHistory = nullptr;
     // The workbook's history seen as the rows' and columns' recorder, looked
     // up once: resizing a row asks for it several times.
