@@ -34,6 +34,7 @@
 #include <vector>
 
 class IgmSpreadSheetCellsHistory;
+class TgmSpreadSheetContainer;
 class TgmSpreadSheetContainers;
 class TgmSpreadSheetHyperlinks;
 class TgmSpreadSheetSheetProtectionOptions;
@@ -344,6 +345,24 @@ public:
     // Empties every row (row items stay), the merged areas, the conditional
     // formatting and the outline groups.
     void DeleteAllCells();
+
+    // Comments
+    // A comment is focused, or the focused cell is a cell.
+    bool CanEditComment() const;
+    // A comment is focused, or some comment belongs to a cell of the
+    // selection's area (of AArea).
+    bool CanDeleteComments() const;
+    bool CanDeleteComments(const TRect& AArea) const;
+    // Opens the focused comment, or the focused cell's, in the object
+    // dialog; a cell without one gets a new hidden comment, dropped again
+    // when the dialog is cancelled. One undo step.
+    void EditComment();
+    // The focused comment, else those of the selection's area.
+    void DeleteComments();
+    // Every comment whose cell lies in AArea, as one undo step.
+    void DeleteComments(const TRect& AArea);
+    // Re-anchors every object after a change of the cells' geometry.
+    void UpdateContainers(const std::function<void(TgmSpreadSheetContainer&)>& AProc);
 
     // Merging: the selected areas become merged areas (after the merged
     // areas in them are split), as one undo step; splitting removes the
