@@ -4,6 +4,7 @@
 
 #include "platform/ScopeExit.h"
 #include "spreadsheet/model/ContainerKinds.h"
+#include "spreadsheet/view/ContainerDragAndDrop.h"
 
 #include "spreadsheet/view/ClipboardHelper.h"
 #include "platform/MathUtils.h"
@@ -584,6 +585,20 @@ void TgmSpreadSheetTableViewController::DoKeyDown(int& AKey, TgmShiftState AShif
         return;
     }
     ProcessKeyDown(AKey, AShift);
+}
+
+TgmSpreadSheetDragAndDropObjectClass TgmSpreadSheetTableViewController::GetDragAndDropObjectClass(const QPoint& P)
+{
+    if (FocusedContainer() && !IsEditing())
+        if (TgmSpreadSheetTableViewInfo* layout = ViewInfo()) {
+            TgmSpreadSheetContainerHitPart part = chpNone;
+            FHitTest->Calculate(P);
+            if (layout->ContainersHitTest(FHitTest->ActualHitPoint(), part) && part != chpNone &&
+                layout->FindContainerViewInfo(FocusedContainer()) &&
+                layout->FindContainerViewInfo(FocusedContainer())->HitTest(FHitTest->ActualHitPoint(), true) != chpNone)
+                return &TgmSpreadSheetContainerDragAndDropObject::Create;
+        }
+    return TgmSpreadSheetCustomController::GetDragAndDropObjectClass(P);
 }
 
 TgmSpreadSheetContainer* TgmSpreadSheetTableViewController::FocusedContainer() const

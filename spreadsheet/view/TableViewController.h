@@ -19,7 +19,7 @@
 // Floating objects: a press on an object focuses it (its handles lie above
 // everything else); while one is focused the keys move, resize, rotate,
 // walk or delete it (ProcessContainerKey) before the cell keys are asked.
-// Dragging objects with the mouse is left out here.
+// Pressing the focused object again drags it (ContainerDragAndDrop.h).
 
 #include "platform/Geometry.h"
 #include "spreadsheet/model/CustomView.h"
@@ -168,6 +168,8 @@ protected:
     virtual std::unique_ptr<TgmSpreadSheetTableViewEditingController> CreateEditingController();
     virtual void SelectByMouse(TgmMouseButton AButton, TgmShiftState AShift, int X, int Y);
     virtual void ProcessGroupButtonClick();
+    // The focused object's drags take the press before the cells do.
+    TgmSpreadSheetDragAndDropObjectClass GetDragAndDropObjectClass(const QPoint& P) override;
 
 private:
     TgmSpreadSheetTableItems* ItemsForDirection(TgmSpreadSheetDirection ADirection) const;
