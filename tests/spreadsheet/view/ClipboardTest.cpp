@@ -6,6 +6,7 @@
 #include "support/QtPrinters.h"
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
@@ -497,6 +498,53 @@ TEST_F(TDamagedClipboardData, UnknownSectionsAreSkipped)
     extra.append(QByteArray("\x03\0\0\0abc", 7));
     EXPECT_FALSE(PasteForeign(extra + Good));
     EXPECT_EQ(Texts("H8:I8"), QStringLiteral("1 2"));
+}
+
+} // namespace
+
+namespace {
+
+class TClipboardObjects : public TClipboard
+{
+};
+
+TEST_F(TClipboardObjects, CommentsTravelWithTheirCells)
+{
+    Put("B2", "x");
+    Sheet->Containers()->AddCommentContainer(Sheet->GetCell(1, 1))->TextBox()->SetTextAsString(QStringLiteral("note"));
+    Copy("A1:C3");
+    Select("E5");
+    Paste();
+    // B2 lies one column and one row into the copied block: F6.
+    TgmSpreadSheetCommentContainer* pasted = Sheet->Containers()->FindCommentContainer(5, 5);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->TextBox()->TextAsString(), QStringLiteral("note"));
+    EXPECT_NE(Sheet->Containers()->FindCommentContainer(1, 1), nullptr);
+    Book.History()->Undo();
+    EXPECT_EQ(Sheet->Containers()->FindCommentContainer(5, 5), nullptr);
+}
+
+TEST_F(TClipboardObjects, AnObjectIsCopiedAndPastedAtTheTargetCell)
+{
+    auto* shape = static_cast<TgmSpreadSheetShapeContainer*>(
+        Sheet->Containers()->Add(TgmSpreadSheetShapeContainer::Class()));
+    shape->Calculator()->UpdateAnchors(TRect(10, 10, 70, 40));
+    shape->Shape()->SetShapeType(stEllipse);
+    TgmSpreadSheetBinaryClipboardFormatData copy;
+    copy.Copy(TRect(), shape, *Sheet, ccmCopy);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    copy.SaveToStream(buffer);
+    buffer.seek(0);
+    TgmSpreadSheetBinaryClipboardFormatData pasted;
+    pasted.LoadFromStream(buffer);
+    pasted.Paste(*Sheet, QPoint(2, 4), {cpoValues, cpoFormulas, cpoComments, cpoStyles});
+    ASSERT_EQ(Sheet->Containers()->Count(), 2);
+    auto* clone = static_cast<TgmSpreadSheetShapeContainer*>(Sheet->Containers()->Items(1));
+    EXPECT_EQ(clone->Shape()->ShapeType(), stEllipse);
+    // C5 starts at (170, 80); the size stays.
+    EXPECT_EQ(clone->Calculator()->CalculateBounds(), TRect(170, 80, 230, 110));
+    EXPECT_EQ(Sheet->Containers()->Focused(), clone);
 }
 
 } // namespace
