@@ -1,5 +1,7 @@
 #include "spreadsheet/view/ClipboardHelper.h"
 
+#include "spreadsheet/model/Containers.h"
+
 #include "platform/BusyCursor.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
@@ -103,9 +105,19 @@ void TgmSpreadSheetTableViewClipboardHelper::Copy(IgmSpreadSheetClipboard& AClip
 
 void TgmSpreadSheetTableViewClipboardHelper::Cut(IgmSpreadSheetClipboard& AClipboard, TgmSpreadSheetTableView& AView)
 {
-    // The cells stay until the cut is pasted. (A focused floating object is
-    // copied and deleted at once, when sheets hold such objects.)
-    CopyDataToClipboard(AClipboard, AView, ccmCut);
+    // The cells stay until the cut is pasted; a focused floating object is
+    // copied and deleted at once.
+    TgmSpreadSheetContainer* container = ClipboardContainer(AView);
+    CopyDataToClipboard(AClipboard, AView, container ? ccmCopy : ccmCut);
+    if (container)
+        AView.Containers()->Delete(container);
+}
+
+TgmSpreadSheetContainer* TgmSpreadSheetTableViewClipboardHelper::ClipboardContainer(TgmSpreadSheetTableView& AView)
+{
+    TgmSpreadSheetContainer* focused = AView.Containers() ? AView.Containers()->Focused() : nullptr;
+    // Comments are copied with their cells, never on their own.
+    return focused && focused->CanClone() ? focused : nullptr;
 }
 
 void TgmSpreadSheetTableViewClipboardHelper::CopyDataToClipboard(IgmSpreadSheetClipboard& AClipboard,
@@ -116,8 +128,9 @@ void TgmSpreadSheetTableViewClipboardHelper::CopyDataToClipboard(IgmSpreadSheetC
     TuiScopeExit close([&AClipboard] { AClipboard.Close(); });
     AClipboard.Clear();
     const TRect area = AView.Selection()->Area();
+    TgmSpreadSheetContainer* container = ClipboardContainer(AView);
     EnumFormats([&](const TgmSpreadSheetCustomClipboardFormat& AFormat) {
-        if (TgmSpreadSheetClipboardDataRef data = AFormat.Build(area, nullptr, AView, AMode))
+        if (TgmSpreadSheetClipboardDataRef data = AFormat.Build(area, container, AView, AMode))
             AFormat.SaveToClipboard(AClipboard, *data);
     });
 }

@@ -547,4 +547,26 @@ TEST_F(TClipboardObjects, AnObjectIsCopiedAndPastedAtTheTargetCell)
     EXPECT_EQ(Sheet->Containers()->Focused(), clone);
 }
 
+TEST_F(TClipboardObjects, TheFocusedObjectIsCopiedOrCutInsteadOfTheCells)
+{
+    Put("A1", "cell");
+    TgmSpreadSheetContainer* shape = Sheet->Containers()->Add(TgmSpreadSheetShapeContainer::Class());
+    shape->Calculator()->UpdateAnchors(TRect(10, 10, 70, 40));
+    Select("A1");
+    Sheet->Containers()->SetFocused(shape);
+    TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control, *Sheet);
+    Sheet->Containers()->SetFocused(nullptr);
+    Select("E5");
+    Paste();
+    EXPECT_EQ(Sheet->Containers()->Count(), 2);
+    EXPECT_EQ(Texts("E5:E5"), QStringLiteral("-"));
+
+    Sheet->Containers()->SetFocused(shape);
+    TgmSpreadSheetTableViewClipboardCommands::CutToClipboard(*Control, *Sheet);
+    EXPECT_EQ(Sheet->Containers()->Count(), 1);
+    EXPECT_EQ(Texts("A1:A1"), QStringLiteral("cell"));
+    Book.History()->Undo();
+    EXPECT_EQ(Sheet->Containers()->Count(), 2);
+}
+
 } // namespace
