@@ -5,6 +5,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
+#include "spreadsheet/formats/text/PictureClipboardFormat.h"
 #include "spreadsheet/formats/text/TextClipboardFormat.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/base/Exceptions.h"
@@ -71,10 +72,11 @@ void TgmSpreadSheetTableViewPasteSelection::Restore(TgmSpreadSheetTableView& AVi
 
 void TgmSpreadSheetTableViewClipboardHelper::EnumFormats(const TgmSpreadSheetClipboardFormatEnumProc& AProc)
 {
-    // XML Spreadsheet joins between the native format and text, pictures
-    // and HTML after text, as they are built.
+    // XML Spreadsheet joins between the native format and text, and HTML
+    // after text, as they are built.
     AProc(TgmSpreadSheetBinaryClipboardFormat::Instance());
     AProc(TgmSpreadSheetTextClipboardFormat::Instance());
+    AProc(TgmSpreadSheetPictureClipboardFormat::Instance());
 }
 
 void TgmSpreadSheetTableViewClipboardHelper::EnumFormatsForPaste(const TgmSpreadSheetClipboardFormatEnumProc& AProc,

@@ -569,4 +569,39 @@ TEST_F(TClipboardObjects, TheFocusedObjectIsCopiedOrCutInsteadOfTheCells)
     EXPECT_EQ(Sheet->Containers()->Count(), 2);
 }
 
+TEST_F(TClipboardObjects, PicturesGoOutAsPngAndComeInAsPictureObjects)
+{
+    QImage image(12, 9, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 200));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    Clipboard.SetForeignData(QStringLiteral("image/png"), png);
+    Select("C5");
+    Paste();
+    ASSERT_EQ(Sheet->Containers()->Count(), 1);
+    auto* picture = dynamic_cast<TgmSpreadSheetPictureContainer*>(Sheet->Containers()->Items(0));
+    ASSERT_NE(picture, nullptr);
+    // C5 starts at (170, 80); the picture keeps its own size.
+    EXPECT_EQ(picture->Calculator()->CalculateBounds(), TRect(170, 80, 182, 89));
+    EXPECT_EQ(picture->Picture()->Image()->Image().pixelColor(3, 3), QColor(10, 20, 200));
+    EXPECT_EQ(Book.History()->UndoActionCount(), 1);
+
+    // Copying the focused picture offers PNG to other programs.
+    Sheet->Containers()->SetFocused(picture);
+    TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control, *Sheet);
+    QImage out;
+    ASSERT_TRUE(out.loadFromData(Clipboard.GetData(QStringLiteral("image/png")), "PNG"));
+    EXPECT_EQ(out.size(), QSize(12, 9));
+
+    // Bytes that are no picture paste nothing.
+    Clipboard.SetForeignData(QStringLiteral("image/png"), QByteArray("not a picture"));
+    Select("A1");
+    Paste();
+    EXPECT_EQ(Sheet->Containers()->Count(), 1);
+}
+
 } // namespace
