@@ -29,6 +29,12 @@ bool TgmSmartImage::LoadFromData(const QByteArray& AData)
     return true;
 }
 
+void TgmSmartImage::LoadFromRawData(const QByteArray& AData)
+{
+    Clear();
+    FData = AData;
+}
+
 bool TgmSmartImage::LoadFromStream(QIODevice& AStream)
 {
     return LoadFromData(AStream.readAll());

@@ -23,6 +23,12 @@ public:
     // Takes the bytes when they decode as a picture; otherwise the picture
     // is cleared and False answered.
     bool LoadFromData(const QByteArray& AData);
+    // Keeps the bytes whether or not Qt can decode them (EMF and WMF have no
+    // reader here: such a picture is stored and written back as it came,
+    // and Image() is null).
+    void LoadFromRawData(const QByteArray& AData);
+    // The bytes are there but cannot be shown.
+    bool IsUndecodable() const { return !Empty() && Image().isNull(); }
     // The rest of the device, as LoadFromData.
     bool LoadFromStream(QIODevice& AStream);
     // A picture made in memory, kept as PNG; a null image clears.

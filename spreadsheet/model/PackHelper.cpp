@@ -1,5 +1,7 @@
 #include "spreadsheet/model/PackHelper.h"
 
+#include "spreadsheet/model/Containers.h"
+
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -62,6 +64,16 @@ bool TgmSpreadSheetTableViewPackHelper::CanFreeCell(const TgmSpreadSheetCell& AC
     else
         shown = SpreadSheet()->CellStyles()->DefaultStyle();
     return ACell.StyleHandle() == shown && !ACell.IsMerged() && !IsCellUsedByFloatingObjects(ACell);
+}
+
+bool TgmSpreadSheetTableViewPackHelper::IsCellUsedByFloatingObjects(const TgmSpreadSheetCell& ACell) const
+{
+    const TgmSpreadSheetContainers* containers = View()->Containers();
+    if (!containers || containers->Count() == 0)
+        return false;
+    if (!FUsedCells)
+        FUsedCells = containers->UsedCells();
+    return FUsedCells->count(&ACell) > 0;
 }
 
 void TgmSpreadSheetTableViewPackHelper::RemoveUnusedCells(const TRect& AArea)

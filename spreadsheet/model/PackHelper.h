@@ -18,6 +18,8 @@
 #include "platform/Geometry.h"
 
 #include <functional>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 class TgmSpreadSheetCell;
@@ -45,15 +47,18 @@ protected:
                            const std::function<bool(const TgmSpreadSheetTableItem&)>& AHoldsCells);
     // sscData and sscLayout when a cell went, else sscLayout.
     void AddChanges();
-    // Whether a floating object is anchored to the cell. Floating objects
-    // join with their own code; until then no cell has one.
-    virtual bool IsCellUsedByFloatingObjects(const TgmSpreadSheetCell& /*ACell*/) const { return false; }
+    // Whether a floating object is anchored to the cell (or a comment
+    // belongs to it).
+    virtual bool IsCellUsedByFloatingObjects(const TgmSpreadSheetCell& ACell) const;
 
 private:
     bool CanFreeCell(const TgmSpreadSheetCell& ACell) const;
     static bool CanFreeItem(const TgmSpreadSheetTableItem& AItem);
 
     bool FHasUnusedCells = false;
+    // The cells that floating objects use, gathered once per pack: asking
+    // every object for every cell would cost cells times objects.
+    mutable std::optional<std::unordered_set<const TgmSpreadSheetCell*>> FUsedCells;
     // The columns in which a cell stays, found while the whole sheet is
     // packed; empty during an area pack.
     std::vector<bool> FUsedColumns;

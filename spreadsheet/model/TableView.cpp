@@ -5,6 +5,8 @@
 
 #include "spreadsheet/model/TableView.h"
 
+#include "spreadsheet/model/Containers.h"
+
 #include "spreadsheet/model/Hyperlinks.h"
 
 #include "platform/ScopeExit.h"
@@ -56,13 +58,16 @@ void TgmSpreadSheetTableView::CreateSubClasses()
     FMergedCells = CreateMergedCells();
     FConditionalFormatting = CreateConditionalFormatting();
     FHyperlinks = std::make_unique<TgmSpreadSheetHyperlinks>(this);
+    FContainers = std::make_unique<TgmSpreadSheetContainers>(this);
 }
 
 void TgmSpreadSheetTableView::DestroySubClasses()
 {
     TgmSpreadSheetCustomView::DestroySubClasses();
     // reset() clears each field before the part goes, so that nothing asks a
-    // part while it is being freed.
+    // part while it is being freed. The objects first: they hold cells and
+    // hyperlinks.
+    FContainers.reset();
     FHyperlinks.reset();
     FMergedCells.reset();
     FColumns.reset();
@@ -185,6 +190,8 @@ void TgmSpreadSheetTableView::CellCreated(TgmSpreadSheetCell& ACell)
 void TgmSpreadSheetTableView::CellDestroying(TgmSpreadSheetCell& ACell)
 {
     CellRemoving(&ACell);
+    if (FContainers && FContainers->Count() > 0)
+        FContainers->BeforeCellRemoved(&ACell);
     if (IgmSpreadSheetCellsHistory* history = RecordingHistory()) {
         if (!ACell.IsEmpty())
             history->AddChangeCellCommand(ACell);
@@ -384,6 +391,35 @@ void TgmSpreadSheetTableView::CellRemoving(TgmSpreadSheetCell* ACell)
     const bool lastOfColumn = FColumnCellCounts.empty() || --FColumnCellCounts[size_t(column)] <= 0;
     if (lastOfColumn && column >= FDimensions.Right)
         DimensionChanged();
+}
+
+int TgmSpreadSheetTableView::GetFocusedContainerIndex() const
+{
+    return FContainers && FContainers->Focused() ? FContainers->IndexOf(FContainers->Focused()) : -1;
+}
+
+void TgmSpreadSheetTableView::SetFocusedContainerIndex(int AIndex)
+{
+    if (!FContainers)
+        return;
+    FContainers->SetFocused(AIndex >= 0 && AIndex < FContainers->Count() ? FContainers->Items(AIndex) : nullptr);
+}
+
+int TgmSpreadSheetTableView::GetContainerCount() const
+{
+    return FContainers ? FContainers->Count() : 0;
+}
+
+void TgmSpreadSheetTableView::ContainersBeforeResize()
+{
+    if (FContainers)
+        FContainers->BeginResize();
+}
+
+void TgmSpreadSheetTableView::ContainersAfterResize()
+{
+    if (FContainers)
+        FContainers->EndResize();
 }
 
 int TgmSpreadSheetTableView::GetDimensionsBottom() const

@@ -34,6 +34,8 @@
 #include <vector>
 
 class IgmSpreadSheetCellsHistory;
+class TgmSpreadSheetContainer;
+class TgmSpreadSheetContainers;
 class TgmSpreadSheetHyperlinks;
 class TgmSpreadSheetSheetProtectionOptions;
 class TuiReader;
@@ -181,6 +183,8 @@ public:
     TgmSpreadSheetMergedCellList* MergedCells() const { return FMergedCells.get(); }
     TgmSpreadSheetTableViewSelection* Selection() const { return FSelection.get(); }
     TgmSpreadSheetHyperlinks* Hyperlinks() const { return FHyperlinks.get(); }
+    // The floating objects (pictures, shapes, text boxes, comments).
+    TgmSpreadSheetContainers* Containers() const { return FContainers.get(); }
     // True while the in-place editor is open.
     bool IsEditing() const { return Controller() && Controller()->IsEditing(); }
     // Identifies the sheet in clipboard data.
@@ -347,6 +351,24 @@ public:
     // formatting and the outline groups.
     void DeleteAllCells();
 
+    // Comments
+    // A comment is focused, or the focused cell is a cell.
+    bool CanEditComment() const;
+    // A comment is focused, or some comment belongs to a cell of the
+    // selection's area (of AArea).
+    bool CanDeleteComments() const;
+    bool CanDeleteComments(const TRect& AArea) const;
+    // Opens the focused comment, or the focused cell's, in the object
+    // dialog; a cell without one gets a new hidden comment, dropped again
+    // when the dialog is cancelled. One undo step.
+    void EditComment();
+    // The focused comment, else those of the selection's area.
+    void DeleteComments();
+    // Every comment whose cell lies in AArea, as one undo step.
+    void DeleteComments(const TRect& AArea);
+    // Re-anchors every object after a change of the cells' geometry.
+    void UpdateContainers(const std::function<void(TgmSpreadSheetContainer&)>& AProc);
+
     // Merging: the selected areas become merged areas (after the merged
     // areas in them are split), as one undo step; splitting removes the
     // merged areas that share cells with a selected area.
@@ -467,9 +489,10 @@ public:
     int BottomRow() const override;
     int LeftColumn() const override;
     int RightColumn() const override;
-    int GetFocusedContainerIndex() const override { return -1; }
-    void SetFocusedContainerIndex(int AIndex) override {}
-    int GetContainerCount() const override { return 0; }
+    int GetFocusedContainerIndex() const override;
+    // -1 (or any index outside the list) takes the focus away.
+    void SetFocusedContainerIndex(int AIndex) override;
+    int GetContainerCount() const override;
 
     // IgmSpreadSheetSelectionProvider
     TgmSpreadSheetTableViewSelection* GetSelection() const override { return FSelection.get(); }
@@ -490,8 +513,8 @@ public:
     void ItemsChanged() override { AddChanges({sscData, sscLayout, sscModified}); }
     bool IsReadingDocument() const override;
     bool IsReadingCells() const override;
-    void ContainersBeforeResize() override {}
-    void ContainersAfterResize() override {}
+    void ContainersBeforeResize() override;
+    void ContainersAfterResize() override;
     int GetDimensionsBottom() const override;
     TgmSpreadSheetTableItems* GetRows() const override { return FRows.get(); }
     TgmSpreadSheetTableItems* GetColumns() const override { return FColumns.get(); }
@@ -556,6 +579,8 @@ private:
     std::unique_ptr<TgmSpreadSheetMergedCellList> FMergedCells;
     std::unique_ptr<TgmSpreadSheetConditionalFormatting> FConditionalFormatting;
     std::unique_ptr<TgmSpreadSheetHyperlinks> FHyperlinks;
+    // After the rows: objects hold their anchor cells, so they go first.
+    std::unique_ptr<TgmSpreadSheetContainers> FContainers;
     IgmSpreadSheetCellsHistory* FCellsHistory = nullptr;
     // The workbook's history seen as the rows' and columns' recorder, looked
     // up once: resizing a row asks for it several times.

@@ -5,6 +5,7 @@
 
 #include "spreadsheet/model/TableView.h"
 
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Hyperlinks.h"
 
 #include "platform/ScopeExit.h"
@@ -339,6 +340,8 @@ void TgmSpreadSheetTableView::ClearCells(const TRect& AArea, TgmSpreadSheetTable
     }
     if (AOptions.Contains(ccoHyperlinks))
         FHyperlinks->DeleteItemsInArea(AArea);
+    if (AOptions.Contains(ccoComments))
+        DeleteComments(AArea);
     if (FDeferredPackCount == 0) {
         PackArea(AArea);
     } else if (!FPackDeferred) {
@@ -460,6 +463,99 @@ void TgmSpreadSheetTableView::SplitSelected()
 
 // ---------------------------------------------------------------------------
 // Protection
+
+bool TgmSpreadSheetTableView::CanEditComment() const
+{
+    if (!CanEditContainers())
+        return false;
+    if (dynamic_cast<TgmSpreadSheetCommentContainer*>(FContainers->Focused()))
+        return true;
+    return FSelection->FocusedRow() >= 0 && FSelection->FocusedColumn() >= 0;
+}
+
+bool TgmSpreadSheetTableView::CanDeleteComments() const
+{
+    if (!CanEditContainers())
+        return false;
+    return dynamic_cast<TgmSpreadSheetCommentContainer*>(FContainers->Focused()) ||
+           CanDeleteComments(FSelection->Area());
+}
+
+bool TgmSpreadSheetTableView::CanDeleteComments(const TRect& AArea) const
+{
+    if (!CanEditContainers())
+        return false;
+    bool found = false;
+    FContainers->EnumCommentContainers(AArea, [&found](TgmSpreadSheetCommentContainer*) {
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+void TgmSpreadSheetTableView::EditComment()
+{
+    if (!CanEditComment())
+        return;
+    TgmSpreadSheetViewUpdateLock lock(this);
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryEditCommentAction::Create);
+    IgmSpreadSheetDialogs* dialogs = SpreadSheet()->Dialogs();
+    if (auto* focused = dynamic_cast<TgmSpreadSheetCommentContainer*>(FContainers->Focused())) {
+        if (dialogs)
+            dialogs->ShowContainerCustomizationDialog(focused, -1);
+        return;
+    }
+    const TRect area = GetMergedArea(FSelection->FocusedRow(), FSelection->FocusedColumn());
+    TgmSpreadSheetCell* cell = CreateCell(area.Top, area.Left);
+    if (TgmSpreadSheetCommentContainer* comment = FContainers->FindCommentContainer(cell)) {
+        if (dialogs)
+            dialogs->ShowContainerCustomizationDialog(comment, -1);
+        return;
+    }
+    TgmSpreadSheetCommentContainer* comment = FContainers->AddCommentContainer(cell);
+    comment->SetVisible(false);
+    if (!dialogs || !dialogs->ShowContainerCustomizationDialog(comment, -1)) {
+        // Nothing of the abandoned comment stays, nor its undo step: the
+        // deletion joins the cancelled step.
+        action.Cancel();
+        FContainers->Delete(comment);
+    }
+}
+
+void TgmSpreadSheetTableView::DeleteComments()
+{
+    if (!CanEditContainers())
+        return;
+    if (auto* focused = dynamic_cast<TgmSpreadSheetCommentContainer*>(FContainers->Focused())) {
+        TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(),
+                                                &TgmSpreadSheetHistoryDeleteCommentsAction::Create);
+        FContainers->Delete(focused);
+        return;
+    }
+    DeleteComments(FSelection->Area());
+}
+
+void TgmSpreadSheetTableView::DeleteComments(const TRect& AArea)
+{
+    if (!CanDeleteComments(AArea))
+        return;
+    TgmSpreadSheetViewUpdateLock lock(this);
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryDeleteCommentsAction::Create);
+    for (int i = FContainers->Count(); i-- > 0;) {
+        auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(FContainers->Items(i));
+        const TgmSpreadSheetCell* cell = comment ? comment->Cell() : nullptr;
+        if (cell && cell->ColumnIndex() >= AArea.Left && cell->ColumnIndex() <= AArea.Right &&
+            cell->RowIndex() >= AArea.Top && cell->RowIndex() <= AArea.Bottom)
+            FContainers->Delete(comment);
+    }
+}
+
+void TgmSpreadSheetTableView::UpdateContainers(const std::function<void(TgmSpreadSheetContainer&)>& AProc)
+{
+    for (int i = 0; i < FContainers->Count(); ++i)
+        AProc(*FContainers->Items(i));
+    AddChanges({sscDimension});
+}
 
 void TgmSpreadSheetTableView::Protect()
 {

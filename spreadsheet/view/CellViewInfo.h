@@ -115,6 +115,7 @@ public:
     void SetMergedCell(TgmSpreadSheetTableViewMergedCellViewInfo* AValue) { FMergedCell = AValue; }
     bool IsMerged() const { return FMergedCell != nullptr; }
     bool HasComment() const { return FHasComment; }
+    void SetHasComment(bool AValue) { FHasComment = AValue; }
     TColor CommentMarkColor() const;
     // The data bar and icon that conditional formats give the cell; nullptr
     // when they give neither.

@@ -1,7 +1,11 @@
 // Inserting, deleting and moving cells.
 #include "spreadsheet/view/CellsModification.h"
 
+#include "spreadsheet/model/ContainerKinds.h"
+#include "spreadsheet/model/history/HistoryContainerCommands.h"
+
 #include "platform/BusyCursor.h"
+#include "platform/ScopeExit.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingRule.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/model/base/Areas.h"
@@ -83,6 +87,56 @@ bool TgmSpreadSheetTableViewCustomCellsModificationHelper::IsHistoryAction() con
     return History()->InProcess();
 }
 
+void TgmSpreadSheetTableViewCustomCellsModificationHelper::FixContainers()
+{
+    FFixedContainers.clear();
+    TgmSpreadSheetContainers* containers = FView->Containers();
+    const bool record = !IsHistoryAction() && History()->CanAddCommand();
+    for (int i = 0; i < containers->Count(); ++i) {
+        TgmSpreadSheetContainer* container = containers->Items(i);
+        if (record)
+            History()->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeContainerCommand>(*container, false));
+        if (IsContainerFixed(*container))
+            FFixedContainers.push_back(
+                {container, container->AnchorType(), container->Calculator()->CalculateBounds()});
+        if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(container))
+            containers->UnregisterCommentContainer(comment);
+    }
+}
+
+void TgmSpreadSheetTableViewCustomCellsModificationHelper::RestoreContainers()
+{
+    TgmSpreadSheetContainers* containers = FView->Containers();
+    for (int i = 0; i < containers->Count(); ++i)
+        if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(containers->Items(i)))
+            containers->RegisterCommentContainer(comment);
+    if (!IsHistoryAction())
+        for (const TFixedContainer& fixed : FFixedContainers)
+            if (containers->IndexOf(fixed.Container) >= 0) {
+                fixed.Container->BeginUpdate();
+                TuiScopeExit end([&fixed] { fixed.Container->EndUpdate(); });
+                RestoreContainer(*fixed.Container, fixed.Bounds, fixed.Type);
+            }
+    FFixedContainers.clear();
+}
+
+void TgmSpreadSheetTableViewCustomCellsModificationHelper::RestoreContainer(TgmSpreadSheetContainer& AContainer,
+                                                                          const TRect& ABounds,
+                                                                          TgmSpreadSheetContainerAnchorType AType)
+{
+    if (AContainer.AnchorType() == AType)
+        AContainer.Calculator()->UpdateAnchorsAfterResize(ABounds, false);
+    else {
+        AContainer.SetAnchorType(AType);
+        AContainer.Calculator()->UpdateAnchors(ABounds);
+    }
+}
+
+void TgmSpreadSheetTableViewCustomCellsModificationHelper::ForgetContainer(const TgmSpreadSheetContainer* AContainer)
+{
+    std::erase_if(FFixedContainers, [AContainer](const TFixedContainer& AItem) { return AItem.Container == AContainer; });
+}
+
 void TgmSpreadSheetTableViewCustomCellsModificationHelper::CheckAreaEditable(const TRect& AArea)
 {
     FView->CheckCanModifyArea(cmmReplace, AArea);
@@ -157,10 +211,19 @@ void TgmSpreadSheetTableViewCellsModificationHelper::Replay(const TRect& AArea,
 
 void TgmSpreadSheetTableViewCellsModificationHelper::Run()
 {
-    if (FDeletion)
-        DoDelete();
-    else
-        DoInsert();
+    // The cells that anchors will move to are made before the objects'
+    // states are recorded: undo then frees them only after the objects have
+    // let go of them.
+    if (FDeletion && !FReplaying && !IsHistoryAction())
+        ProcessContainersInDeletedArea(FArea, true);
+    FixContainers();
+    {
+        TuiScopeExit restore([this] { RestoreContainers(); });
+        if (FDeletion)
+            DoDelete();
+        else
+            DoInsert();
+    }
     RefreshFormulas(FView);
     FView->AddChanges({sscData, sscModified, sscDimension});
 }
@@ -194,6 +257,8 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoDelete()
     if (!FReplaying)
         FView->MergedCells()->DeleteItemsInArea(FArea, true);
     UpdateReferences(urmDelete, FIsHorizontalShifting ? QPoint(-1, FArea.Top) : QPoint(FArea.Left, -1));
+    if (!FReplaying && !IsHistoryAction())
+        ProcessContainersInDeletedArea(FArea, false);
     // The cells of the area go first (each recorded, so undo brings them
     // back), then the positions after them move up or left.
     if (!FReplaying)
@@ -240,6 +305,99 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoDelete()
         ApplyCrossItemStyles(true, FArea.Left - FArea.Right - 1, FMovableArea);
     else if (Modification == cmShiftCellsVertically)
         ApplyCrossItemStyles(false, FArea.Top - FArea.Bottom - 1, Transposed(FMovableArea));
+}
+
+bool TgmSpreadSheetTableViewCellsModificationHelper::InArea(const TgmSpreadSheetCell* ACell, const TRect& AArea) const
+{
+    return ACell && ACell->ColumnIndex() >= AArea.Left && ACell->ColumnIndex() <= AArea.Right &&
+           ACell->RowIndex() >= AArea.Top && ACell->RowIndex() <= AArea.Bottom;
+}
+
+bool TgmSpreadSheetTableViewCellsModificationHelper::IsContainerFixed(const TgmSpreadSheetContainer& AContainer) const
+{
+    const TgmSpreadSheetCell* cell1 = AContainer.AnchorPoint1()->Cell();
+    const TgmSpreadSheetCell* cell2 = AContainer.AnchorPoint2()->Cell();
+    switch (AContainer.AnchorType()) {
+    case catOneCell:
+        return !InArea(cell1, FMovableArea);
+    case catTwoCell: {
+        // Both corners move along when both lie in the moving band or
+        // before it on the shifting axis.
+        TRect band = FMovableArea;
+        if (FIsHorizontalShifting)
+            band.Left = 0;
+        else
+            band.Top = 0;
+        return !(InArea(cell1, band) && InArea(cell2, band));
+    }
+    default:
+        return false;
+    }
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::ProcessContainersInDeletedArea(const TRect& AArea, bool APrepare)
+{
+    TgmSpreadSheetContainers* containers = FView->Containers();
+    const auto moveOut = [&](TgmSpreadSheetContainerAnchorPoint& AAnchor, bool AAfter) {
+        if (APrepare)
+            AnchorTargetCell(AAnchor, AArea, AAfter);
+        else
+            MoveAnchorOutOfArea(AAnchor, AArea, AAfter);
+    };
+    for (int i = containers->Count(); i-- > 0;) {
+        TgmSpreadSheetContainer* container = containers->Items(i);
+        TgmSpreadSheetContainerAnchorPoint* a1 = container->AnchorPoint1();
+        TgmSpreadSheetContainerAnchorPoint* a2 = container->AnchorPoint2();
+        if (container->AnchorType() == catOneCell) {
+            if (InArea(a1->Cell(), AArea)) {
+                moveOut(*a1, true);
+                ForgetContainer(container);
+            }
+        } else if (container->AnchorType() == catTwoCell) {
+            const bool in1 = InArea(a1->Cell(), AArea);
+            const bool in2 = InArea(a2->Cell(), AArea);
+            if (in1 && in2) {
+                if (!APrepare) {
+                    ForgetContainer(container);
+                    containers->Delete(container);
+                }
+            } else if (in1) {
+                moveOut(*a1, true);
+                if (a2->Cell())
+                    ForgetContainer(container);
+            } else if (in2 && a1->Cell()) {
+                moveOut(*a2, false);
+                ForgetContainer(container);
+            }
+        }
+    }
+}
+
+TgmSpreadSheetCell* TgmSpreadSheetTableViewCellsModificationHelper::AnchorTargetCell(
+    const TgmSpreadSheetContainerAnchorPoint& AAnchor, const TRect& AArea, bool AAfter)
+{
+    const TgmSpreadSheetCell* cell = AAnchor.Cell();
+    int row = cell->RowIndex();
+    int column = cell->ColumnIndex();
+    if (FIsHorizontalShifting)
+        column = std::clamp(AAfter ? AArea.Right + 1 : AArea.Left - 1, 0, MaxColumn);
+    else
+        row = std::clamp(AAfter ? AArea.Bottom + 1 : AArea.Top - 1, 0, MaxRow);
+    return FView->CreateCell(row, column);
+}
+
+void TgmSpreadSheetTableViewCellsModificationHelper::MoveAnchorOutOfArea(TgmSpreadSheetContainerAnchorPoint& AAnchor,
+                                                                       const TRect& AArea, bool AAfter)
+{
+    TgmSpreadSheetCell* target = AnchorTargetCell(AAnchor, AArea, AAfter);
+    const TRect bounds = target->GetAbsoluteBounds();
+    QPoint offset = AAnchor.Offset();
+    if (FIsHorizontalShifting)
+        offset.setX(AAfter ? 0 : bounds.Width());
+    else
+        offset.setY(AAfter ? 0 : bounds.Height());
+    AAnchor.SetCell(target);
+    AAnchor.SetOffset(offset);
 }
 
 void TgmSpreadSheetTableViewCellsModificationHelper::DoInsert()
@@ -872,6 +1030,34 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftGroups(TgmSpreadSheetT
 
 // --- move -------------------------------------------------------------------------------------
 
+bool TgmSpreadSheetTableViewMoveCellsModificationHelper::IsContainerFixed(
+    const TgmSpreadSheetContainer& AContainer) const
+{
+    const auto bound = [this](const TgmSpreadSheetCell* ACell) {
+        const auto in = [ACell](const TRect& R) {
+            return ACell->ColumnIndex() >= R.Left && ACell->ColumnIndex() <= R.Right && ACell->RowIndex() >= R.Top &&
+                   ACell->RowIndex() <= R.Bottom;
+        };
+        return ACell && (in(FSourceArea) || in(FTargetArea));
+    };
+    switch (AContainer.AnchorType()) {
+    case catOneCell:
+        return bound(AContainer.AnchorPoint1()->Cell());
+    case catTwoCell:
+        return bound(AContainer.AnchorPoint1()->Cell()) || bound(AContainer.AnchorPoint2()->Cell());
+    default:
+        return false;
+    }
+}
+
+void TgmSpreadSheetTableViewMoveCellsModificationHelper::RestoreContainer(TgmSpreadSheetContainer& AContainer,
+                                                                        const TRect& ABounds,
+                                                                        TgmSpreadSheetContainerAnchorType AType)
+{
+    AContainer.SetAnchorType(AType);
+    AContainer.Calculator()->UpdateAnchors(ABounds);
+}
+
 void TgmSpreadSheetTableViewMoveCellsModificationHelper::Process(const TRect& AArea, const QPoint& ATargetPoint)
 {
     FSourceArea = AArea;
@@ -900,6 +1086,8 @@ void TgmSpreadSheetTableViewMoveCellsModificationHelper::Process(const TRect& AA
                                                 a.Bottom - AArea.Top));
                 }
         }
+        FixContainers();
+        TuiScopeExit restore([this] { RestoreContainers(); });
         FView->FormulaController()->UpdateReferences(FView, FSourceArea, urmMove, FTargetArea.TopLeft());
         if (history) {
             FView->ClearCellsOutsideArea(FTargetArea, FSourceArea, {ccoFreeCellInstances});

@@ -14,11 +14,14 @@
 //
 // Floating objects are not handled here: the sheet holds none yet.
 
+#include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewHelper.h"
 #include "spreadsheet/model/history/History.h"
 
 class TgmSpreadSheetCell;
+class TgmSpreadSheetContainer;
+class TgmSpreadSheetContainerAnchorPoint;
 class TgmSpreadSheetCellStyle;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetTableItem;
@@ -40,7 +43,30 @@ public:
     void CheckAreaEditable(const TRect& AArea);
 
 protected:
+    // Floating objects around an operation. Before it: each object's state
+    // is recorded (unless the history replays), the objects that must keep
+    // their place on the screen are remembered with their bounds, and the
+    // comments leave the comment index (it is keyed by cell positions).
+    // After it: the comments come back into the index and the remembered
+    // objects are put back where they were.
+    void FixContainers();
+    void RestoreContainers();
+    // The object's anchors do not all move with the shifted cells.
+    virtual bool IsContainerFixed(const TgmSpreadSheetContainer& /*AContainer*/) const { return false; }
+    virtual void RestoreContainer(TgmSpreadSheetContainer& AContainer, const TRect& ABounds,
+                                  TgmSpreadSheetContainerAnchorType AType);
+    // Stops remembering AContainer (it is being freed or now moves along).
+    void ForgetContainer(const TgmSpreadSheetContainer* AContainer);
+
+    struct TFixedContainer
+    {
+        TgmSpreadSheetContainer* Container;
+        TgmSpreadSheetContainerAnchorType Type;
+        TRect Bounds;
+    };
+
     TgmSpreadSheetTableView* FView;
+    std::vector<TFixedContainer> FFixedContainers;
 };
 
 class TgmSpreadSheetTableViewCellsModificationHelper : public TgmSpreadSheetTableViewCustomCellsModificationHelper
@@ -109,6 +135,18 @@ private:
     bool FIsHorizontalShifting = false;
     bool FReplaying = false;
     bool FReplayStyles = false;
+
+    bool IsContainerFixed(const TgmSpreadSheetContainer& AContainer) const override;
+    // Objects anchored in the deleted area: anchors move out of it, and a
+    // two-cell object wholly inside is freed. APrepare only makes the cells
+    // the anchors will move to.
+    void ProcessContainersInDeletedArea(const TRect& AArea, bool APrepare);
+    TgmSpreadSheetCell* AnchorTargetCell(const TgmSpreadSheetContainerAnchorPoint& AAnchor, const TRect& AArea,
+                                         bool AAfter);
+    // The anchor's cell becomes the one just after (before) the area on the
+    // shifting axis, its offset on that axis the near (far) edge.
+    void MoveAnchorOutOfArea(TgmSpreadSheetContainerAnchorPoint& AAnchor, const TRect& AArea, bool AAfter);
+    bool InArea(const TgmSpreadSheetCell* ACell, const TRect& AArea) const;
 };
 
 // Moves the cells of an area so that its top-left lands on a target point.
@@ -122,6 +160,11 @@ public:
     const TRect& TargetArea() const { return FTargetArea; }
 
 private:
+    bool IsContainerFixed(const TgmSpreadSheetContainer& AContainer) const override;
+    // Always back where it was, with its anchor type.
+    void RestoreContainer(TgmSpreadSheetContainer& AContainer, const TRect& ABounds,
+                          TgmSpreadSheetContainerAnchorType AType) override;
+
     TRect FSourceArea;
     TRect FTargetArea;
 };

@@ -1,9 +1,12 @@
 #include "spreadsheet/view/ClipboardHelper.h"
 
+#include "spreadsheet/model/Containers.h"
+
 #include "platform/BusyCursor.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
 #include "spreadsheet/formats/text/HTMLClipboardFormat.h"
+#include "spreadsheet/formats/text/PictureClipboardFormat.h"
 #include "spreadsheet/formats/text/TextClipboardFormat.h"
 #include "spreadsheet/formats/text/XMLSSClipboardFormat.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -71,10 +74,10 @@ void TgmSpreadSheetTableViewPasteSelection::Restore(TgmSpreadSheetTableView& AVi
 
 void TgmSpreadSheetTableViewClipboardHelper::EnumFormats(const TgmSpreadSheetClipboardFormatEnumProc& AProc)
 {
-    // Pictures join between text and HTML, as they are built.
     AProc(TgmSpreadSheetBinaryClipboardFormat::Instance());
     AProc(TgmSpreadSheetXMLSSClipboardFormat::Instance());
     AProc(TgmSpreadSheetTextClipboardFormat::Instance());
+    AProc(TgmSpreadSheetPictureClipboardFormat::Instance());
     AProc(TgmSpreadSheetHTMLClipboardFormat::Instance());
 }
 
@@ -106,9 +109,19 @@ void TgmSpreadSheetTableViewClipboardHelper::Copy(IgmSpreadSheetClipboard& AClip
 
 void TgmSpreadSheetTableViewClipboardHelper::Cut(IgmSpreadSheetClipboard& AClipboard, TgmSpreadSheetTableView& AView)
 {
-    // The cells stay until the cut is pasted. (A focused floating object is
-    // copied and deleted at once, when sheets hold such objects.)
-    CopyDataToClipboard(AClipboard, AView, ccmCut);
+    // The cells stay until the cut is pasted; a focused floating object is
+    // copied and deleted at once.
+    TgmSpreadSheetContainer* container = ClipboardContainer(AView);
+    CopyDataToClipboard(AClipboard, AView, container ? ccmCopy : ccmCut);
+    if (container)
+        AView.Containers()->Delete(container);
+}
+
+TgmSpreadSheetContainer* TgmSpreadSheetTableViewClipboardHelper::ClipboardContainer(TgmSpreadSheetTableView& AView)
+{
+    TgmSpreadSheetContainer* focused = AView.Containers() ? AView.Containers()->Focused() : nullptr;
+    // Comments are copied with their cells, never on their own.
+    return focused && focused->CanClone() ? focused : nullptr;
 }
 
 void TgmSpreadSheetTableViewClipboardHelper::CopyDataToClipboard(IgmSpreadSheetClipboard& AClipboard,
@@ -119,8 +132,9 @@ void TgmSpreadSheetTableViewClipboardHelper::CopyDataToClipboard(IgmSpreadSheetC
     TuiScopeExit close([&AClipboard] { AClipboard.Close(); });
     AClipboard.Clear();
     const TRect area = AView.Selection()->Area();
+    TgmSpreadSheetContainer* container = ClipboardContainer(AView);
     EnumFormats([&](const TgmSpreadSheetCustomClipboardFormat& AFormat) {
-        if (TgmSpreadSheetClipboardDataRef data = AFormat.Build(area, nullptr, AView, AMode))
+        if (TgmSpreadSheetClipboardDataRef data = AFormat.Build(area, container, AView, AMode))
             AFormat.SaveToClipboard(AClipboard, *data);
     });
 }

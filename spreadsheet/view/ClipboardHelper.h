@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+class TgmSpreadSheetContainer;
 class TgmSpreadSheetViewInfo;
 
 // The selection a paste tiles, widened so that each area holds the copied
@@ -71,6 +72,8 @@ public:
                                                     const TRect& ASourceArea, TgmSpreadSheetClipboardCopyMode AMode);
 
 private:
+    // The focused object that a copy or cut takes instead of the cells.
+    static TgmSpreadSheetContainer* ClipboardContainer(TgmSpreadSheetTableView& AView);
     static void CopyDataToClipboard(IgmSpreadSheetClipboard& AClipboard, TgmSpreadSheetTableView& AView,
                                     TgmSpreadSheetClipboardCopyMode AMode);
     static TgmSpreadSheetClipboardDataRef ReadDataFromClipboard(const IgmSpreadSheetClipboard& AClipboard,

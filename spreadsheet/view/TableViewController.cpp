@@ -2,6 +2,10 @@
 // auto-scroll and the key map. Navigation is in TableViewNavigation.cpp.
 #include "spreadsheet/view/TableViewController.h"
 
+#include "platform/ScopeExit.h"
+#include "spreadsheet/model/ContainerKinds.h"
+#include "spreadsheet/view/ContainerDragAndDrop.h"
+
 #include "spreadsheet/view/ClipboardHelper.h"
 #include "platform/MathUtils.h"
 #include "spreadsheet/model/styles/CellStyle.h"
@@ -297,6 +301,16 @@ void TgmSpreadSheetTableViewController::DoMouseDown(TgmMouseButton AButton, TgmS
     TgmSpreadSheetCustomController::DoMouseDown(AButton, AShift, X, Y);
     SetSelectionMode(smNone);
     TgmSpreadSheetTableViewInfo* layout = ViewInfo();
+    if (layout && !IsEditing() && FForcedSelectionMode == smNone) {
+        TgmSpreadSheetContainerHitPart part = chpNone;
+        if (TgmSpreadSheetContainerViewInfo* element = layout->ContainersHitTest(FHitTest->ActualHitPoint(), part)) {
+            FCellHintController->Hide();
+            FCanClickOnTheCell = false;
+            SetFocusedContainer(element->Container());
+            return;
+        }
+        SetFocusedContainer(nullptr);
+    }
     if (!layout || FHitTest->HitAtGroupingArea() || FHitTest->HitAtResizeArea() || FHitTest->HitCode() == 0 ||
         (FHitTest->HitAtBackground() && !FHitTest->HitAtCell())) {
         FCanClickOnTheCell = false;
@@ -566,7 +580,153 @@ void TgmSpreadSheetTableViewController::DoKeyDown(int& AKey, TgmShiftState AShif
         FEditingController->KeyDown(AKey, AShift);
         return;
     }
+    if (FocusedContainer() && ProcessContainerKey(AKey, AShift)) {
+        AKey = 0;
+        return;
+    }
     ProcessKeyDown(AKey, AShift);
+}
+
+TgmSpreadSheetDragAndDropObjectClass TgmSpreadSheetTableViewController::GetDragAndDropObjectClass(const QPoint& P)
+{
+    if (FocusedContainer() && !IsEditing())
+        if (TgmSpreadSheetTableViewInfo* layout = ViewInfo()) {
+            TgmSpreadSheetContainerHitPart part = chpNone;
+            FHitTest->Calculate(P);
+            if (layout->ContainersHitTest(FHitTest->ActualHitPoint(), part) && part != chpNone &&
+                layout->FindContainerViewInfo(FocusedContainer()) &&
+                layout->FindContainerViewInfo(FocusedContainer())->HitTest(FHitTest->ActualHitPoint(), true) != chpNone)
+                return &TgmSpreadSheetContainerDragAndDropObject::Create;
+        }
+    return TgmSpreadSheetCustomController::GetDragAndDropObjectClass(P);
+}
+
+TgmSpreadSheetContainer* TgmSpreadSheetTableViewController::FocusedContainer() const
+{
+    return FTableView->Containers() ? FTableView->Containers()->Focused() : nullptr;
+}
+
+void TgmSpreadSheetTableViewController::SetFocusedContainer(TgmSpreadSheetContainer* AValue)
+{
+    TgmSpreadSheetContainers* containers = FTableView->Containers();
+    if (!containers || (AValue && AValue->Parent() != FTableView))
+        return;
+    TgmSpreadSheetContainer* previous = containers->Focused();
+    if (previous == AValue)
+        return;
+    containers->SetFocused(nullptr);
+    if (previous && FFocusedContainerWasHidden)
+        previous->SetVisible(false);
+    FFocusedContainerWasHidden = AValue && !AValue->Visible();
+    if (AValue) {
+        AValue->SetVisible(true);
+        containers->SetFocused(AValue);
+    }
+    FTableView->SelectionChanged();
+}
+
+bool TgmSpreadSheetTableViewController::ProcessContainerKey(int AKey, TgmShiftState AShift)
+{
+    TgmSpreadSheetContainer* container = FocusedContainer();
+    if (!container)
+        return false;
+    const bool shift = AShift.Contains(ssShift);
+    const bool alt = AShift.Contains(ssAlt);
+    // One key press is one undo step.
+    const auto change = [container](const std::function<void()>& AProc) {
+        container->BeginChanging();
+        TuiScopeExit end([container] { container->EndChanging(); });
+        AProc();
+    };
+    TgmSpreadSheetContainerCalculator* calculator = container->Calculator();
+    switch (AKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool back = shift || AKey == Qt::Key_Backtab;
+        TgmSpreadSheetContainers* list = FTableView->Containers();
+        TgmSpreadSheetContainer* next = container;
+        for (int i = 0; i < list->Count(); ++i) {
+            next = back ? list->GetPrevVisibleContainer(next) : list->GetNextVisibleContainer(next);
+            if (!next)
+                next = back ? list->GetLastVisibleContainer() : list->GetFirstVisibleContainer();
+            if (!next || next->CanFocusViaKeyboard())
+                break;
+        }
+        if (next && next != container && next->CanFocusViaKeyboard())
+            SetFocusedContainer(next);
+        return true;
+    }
+    case Qt::Key_Escape:
+        SetFocusedContainer(nullptr);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int sign = AKey == Qt::Key_Left ? -1 : 1;
+        if (shift && alt)
+            return true;
+        if (alt) {
+            if (container->CanRotate())
+                change([&] { container->Transform()->SetRotationAngle(container->Transform()->RotationAngle() + 15 * sign); });
+        } else if (shift) {
+            if (container->CanResize())
+                change([&] { calculator->ResizeByStep(sign, 0); });
+        } else if (container->CanMove())
+            change([&] { calculator->ChangeBounds(sign, 0, sign, 0); });
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int sign = AKey == Qt::Key_Up ? -1 : 1;
+        if (alt)
+            return true;
+        if (shift) {
+            if (container->CanResize())
+                change([&] { calculator->ResizeByStep(0, sign); });
+        } else if (container->CanMove())
+            change([&] { calculator->ChangeBounds(0, sign, 0, sign); });
+        return true;
+    }
+    case Qt::Key_Delete:
+        if (CanDelete())
+            DeleteFocusedContainer();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TgmSpreadSheetTableViewController::CanEditFocusedContainer() const
+{
+    return FocusedContainer() && FTableView->CanEditContainers();
+}
+
+void TgmSpreadSheetTableViewController::BringFocusedContainerToFront()
+{
+    if (CanEditFocusedContainer())
+        FocusedContainer()->BringToFront();
+}
+
+void TgmSpreadSheetTableViewController::SendFocusedContainerToBack()
+{
+    if (CanEditFocusedContainer())
+        FocusedContainer()->SendToBack();
+}
+
+void TgmSpreadSheetTableViewController::DeleteFocusedContainer()
+{
+    if (!CanEditFocusedContainer())
+        return;
+    TgmSpreadSheetContainer* container = FocusedContainer();
+    SetFocusedContainer(nullptr);
+    FTableView->Containers()->Delete(container);
+}
+
+void TgmSpreadSheetTableViewController::EditFocusedContainer()
+{
+    if (!CanEditFocusedContainer())
+        return;
+    if (IgmSpreadSheetDialogs* dialogs = FTableView->SpreadSheet()->Dialogs())
+        dialogs->ShowContainerCustomizationDialog(FocusedContainer(), -1);
 }
 
 void TgmSpreadSheetTableViewController::DoKeyUp(int& AKey, TgmShiftState AShift)

@@ -16,8 +16,10 @@
 // select a hyperlink cell without following it is the control's one-shot
 // timer (ClickTimer).
 //
-// Left out on purpose until they exist: floating objects (no container is
-// ever focused).
+// Floating objects: a press on an object focuses it (its handles lie above
+// everything else); while one is focused the keys move, resize, rotate,
+// walk or delete it (ProcessContainerKey) before the cell keys are asked.
+// Pressing the focused object again drags it (ContainerDragAndDrop.h).
 
 #include "platform/Geometry.h"
 #include "spreadsheet/model/CustomView.h"
@@ -28,6 +30,7 @@
 #include <memory>
 
 class TgmSpreadSheetCellHintController;
+class TgmSpreadSheetContainer;
 class TgmSpreadSheetMergedCellList;
 class TgmSpreadSheetOptionsBehavior;
 class TgmSpreadSheetTableItems;
@@ -108,6 +111,25 @@ public:
     void CancelCellClick();
     virtual bool IsCellClickAllowed();
 
+    // Floating objects
+    TgmSpreadSheetContainer* FocusedContainer() const;
+    // Focuses AValue (nullptr: none; an object of another sheet is
+    // ignored). A hidden object shows while it is focused and hides again
+    // when it loses the focus.
+    void SetFocusedContainer(TgmSpreadSheetContainer* AValue);
+    // The keys of a focused object: Tab and Shift+Tab walk the objects,
+    // Escape drops the focus, arrows move by a pixel, Shift+arrows resize by
+    // a step, Alt+Left/Right rotate by 15 degrees, Delete frees it. Each
+    // change is one undo step. True when the key was used.
+    bool ProcessContainerKey(int AKey, TgmShiftState AShift);
+    // The commands on the focused object, for menus and ribbon buttons.
+    bool CanEditFocusedContainer() const;
+    void BringFocusedContainerToFront();
+    void SendFocusedContainerToBack();
+    void DeleteFocusedContainer();
+    // Opens the focused object in the object dialog, as one undo step.
+    void EditFocusedContainer();
+
     // The key handling of the sheet (Qt key codes); also what the editor
     // forwards. AKey becomes 0 when the key was used.
     void ProcessKeyDown(int& AKey, TgmShiftState AShift);
@@ -146,6 +168,8 @@ protected:
     virtual std::unique_ptr<TgmSpreadSheetTableViewEditingController> CreateEditingController();
     virtual void SelectByMouse(TgmMouseButton AButton, TgmShiftState AShift, int X, int Y);
     virtual void ProcessGroupButtonClick();
+    // The focused object's drags take the press before the cells do.
+    TgmSpreadSheetDragAndDropObjectClass GetDragAndDropObjectClass(const QPoint& P) override;
 
 private:
     TgmSpreadSheetTableItems* ItemsForDirection(TgmSpreadSheetDirection ADirection) const;
@@ -182,6 +206,8 @@ private:
     TgmSpreadSheetTableViewSelectionMode FSelectionMode = smNone;
     bool FScrollingTimerEnabled = false;
     std::unique_ptr<TgmSpreadSheetViewTimer> FClickTimer;
+    // The focused object was hidden before it got the focus.
+    bool FFocusedContainerWasHidden = false;
 };
 
 // The controller factory the control's view side installs in its workbook.

@@ -1,6 +1,8 @@
 // The worksheet layout: calculation of the element lists.
 #include "spreadsheet/view/TableViewInfo.h"
 
+#include "spreadsheet/model/ContainerKinds.h"
+
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/styles/DefaultCellStyle.h"
@@ -170,6 +172,69 @@ void TgmSpreadSheetTableViewInfo::DoCalculate()
     CalculateHeaders();
     CalculateCells();
     CalculatePrintAreas();
+    CalculateContainers();
+}
+
+QRectF TgmSpreadSheetTableViewInfo::ContentToLayout(const TRect& ABounds) const
+{
+    return QRectF(ABounds.Left + FCellsArea.Left - FFirstColumnOrigin, ABounds.Top + FCellsArea.Top - FFirstRowOrigin,
+                  ABounds.Width(), ABounds.Height());
+}
+
+void TgmSpreadSheetTableViewInfo::CalculateContainers()
+{
+    FContainers.clear();
+    const TgmSpreadSheetContainers* containers = FTableView->Containers();
+    if (!containers)
+        return;
+    const QRectF area = FCellsArea.ToQRect();
+    for (int i = 0; i < containers->Count(); ++i) {
+        TgmSpreadSheetContainer* container = containers->Items(i);
+        if (!container->Visible())
+            continue;
+        const QRectF bounds = ContentToLayout(container->Calculator()->CalculateBounds());
+        QPointF anchor;
+        if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(container); comment && comment->Cell()) {
+            const TgmSpreadSheetCell* cell = comment->Cell();
+            const QRectF r = ContentToLayout(FTableView->GetCellAbsoluteBounds(cell->RowIndex(), cell->ColumnIndex(), true));
+            anchor = r.topRight();
+        }
+        std::unique_ptr<TgmSpreadSheetContainerViewInfo> element = gmSpreadSheetCreateContainerViewInfo(container);
+        element->Calculate(bounds, anchor);
+        // Objects wholly outside the cells area cost nothing more.
+        if (element->PaintBounds().intersects(area))
+            FContainers.push_back(std::move(element));
+    }
+}
+
+TgmSpreadSheetContainerViewInfo* TgmSpreadSheetTableViewInfo::FindContainerViewInfo(
+    const TgmSpreadSheetContainer* AContainer) const
+{
+    for (const auto& element : FContainers)
+        if (element->Container() == AContainer)
+            return element.get();
+    return nullptr;
+}
+
+TgmSpreadSheetContainerViewInfo* TgmSpreadSheetTableViewInfo::ContainersHitTest(
+    const QPoint& APoint, TgmSpreadSheetContainerHitPart& APart) const
+{
+    APart = chpNone;
+    if (!FCellsArea.ToQRect().contains(APoint))
+        return nullptr;
+    const TgmSpreadSheetContainer* focused = FTableView->Containers() ? FTableView->Containers()->Focused() : nullptr;
+    // The focused object's handles lie above everything else.
+    if (TgmSpreadSheetContainerViewInfo* element = FindContainerViewInfo(focused)) {
+        APart = element->HitTest(APoint, true);
+        if (APart != chpNone && APart != chpBody)
+            return element;
+    }
+    for (auto it = FContainers.rbegin(); it != FContainers.rend(); ++it) {
+        APart = (*it)->HitTest(APoint, false);
+        if (APart != chpNone)
+            return it->get();
+    }
+    return nullptr;
 }
 
 void TgmSpreadSheetTableViewInfo::CheckRowsBestFit()
@@ -540,6 +605,9 @@ void TgmSpreadSheetTableViewInfo::AddCell(const TgmSpreadSheetTableRowCells* ARo
     TgmSpreadSheetCellStyleHandle* handle = FTableView->GetCellStyleHandle(ARow, AColumn, cell);
     element->SetMergedCell(mergedElement);
     element->SetCell(cell);
+    const TgmSpreadSheetContainers* containers = FTableView->Containers();
+    element->SetHasComment(cell && containers && containers->CommentCount() > 0 &&
+                           containers->FindCommentContainer(ARow, AColumn));
     element->SetStyleHandle(handle);
     if (mergedElement && mergedElement->DisplayHandle() != handle) {
         // The position shows the merged area's style with its own borders.

@@ -23,6 +23,7 @@
 #include "spreadsheet/view/FakeCellStyle.h"
 #include "spreadsheet/view/TableViewPainter.h"
 #include "spreadsheet/view/ViewElements.h"
+#include "spreadsheet/view/ContainerViewInfo.h"
 #include "spreadsheet/view/ViewInfo.h"
 
 #include <QFont>
@@ -30,8 +31,10 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class TgmSpreadSheetCell;
+class TgmSpreadSheetContainer;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetMergedCell;
@@ -91,6 +94,16 @@ public:
     TgmSpreadSheetCellViewInfoList& BackgroundCells() { return FBackgroundCells; }
     TgmSpreadSheetTableViewCellViewInfoList& Cells() { return FCells; }
     TgmSpreadSheetCellViewInfoList& CellsOverlay() { return FCellsOverlay; }
+    // The elements of the visible floating objects, in z-order (the last on
+    // top).
+    const std::vector<std::unique_ptr<TgmSpreadSheetContainerViewInfo>>& Containers() const { return FContainers; }
+    // The element of AContainer, or nullptr when it is not laid out.
+    TgmSpreadSheetContainerViewInfo* FindContainerViewInfo(const TgmSpreadSheetContainer* AContainer) const;
+    // The topmost object at a layout point and the part hit (its markers
+    // when it is the focused object); nullptr when the point hits none.
+    TgmSpreadSheetContainerViewInfo* ContainersHitTest(const QPoint& APoint, TgmSpreadSheetContainerHitPart& APart) const;
+    // A content rectangle (pixels at 100 %) in layout pixels.
+    QRectF ContentToLayout(const TRect& ABounds) const;
     TgmSpreadSheetCellViewInfoList& ColumnsHeader() { return FColumnsHeader; }
     TgmSpreadSheetCellViewInfoList& RowsHeader() { return FRowsHeader; }
     TgmSpreadSheetCellViewInfoList& GroupingAreas() { return FGroupingAreas; }
@@ -197,6 +210,9 @@ protected:
     void CalculateGroupingAreas();
     void CalculateHeaders();
     void CalculatePrintAreas();
+    // Lays out the visible objects that reach into the cells area.
+    void CalculateContainers();
+    void DrawContainers(TuiCanvas& ACanvas);
     void CalculateFocusedCell();
     void CalculateVisibleCells();
     void CheckRowsBestFit();
@@ -237,6 +253,7 @@ private:
     TgmSpreadSheetCellViewInfoList FBackgroundCells;
     TgmSpreadSheetTableViewCellViewInfoList FCells;
     TgmSpreadSheetCellViewInfoList FCellsOverlay;
+    std::vector<std::unique_ptr<TgmSpreadSheetContainerViewInfo>> FContainers;
     TgmSpreadSheetCellViewInfoList FColumnsHeader;
     TgmSpreadSheetCellViewInfoList FRowsHeader;
     TgmSpreadSheetCellViewInfoList FGroupingAreas;

@@ -2,6 +2,8 @@
 // control's styles and the control's client area.
 #include "spreadsheet/view/TableViewInfo.h"
 
+#include "spreadsheet/model/Containers.h"
+
 #include "platform/MathUtils.h"
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -100,7 +102,19 @@ void TgmSpreadSheetTableViewInfo::DrawCells(TuiCanvas& ACanvas)
         FMergedCells.Draw(ACanvas);
     }
     DrawAreaFrames(ACanvas);
+    DrawContainers(ACanvas);
     FCellsOverlay.Draw(ACanvas);
+}
+
+void TgmSpreadSheetTableViewInfo::DrawContainers(TuiCanvas& ACanvas)
+{
+    if (FContainers.empty())
+        return;
+    const TgmSpreadSheetContainer* focused = FTableView->Containers()->Focused();
+    const QRectF clip = ACanvas.Painter().clipBoundingRect();
+    for (const auto& element : FContainers)
+        if (clip.isEmpty() || element->PaintBounds().intersects(clip))
+            element->Draw(ACanvas.Painter(), element->Container() == focused);
 }
 
 void TgmSpreadSheetTableViewInfo::DrawAreaFrames(TuiCanvas& ACanvas)

@@ -4,6 +4,7 @@
 #include "platform/ScopeExit.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
@@ -338,6 +339,15 @@ void TgmSpreadSheetBinaryClipboardFormatData::CopyArea(TgmSpreadSheetTableView& 
         writer.SetPosition(end);
     });
 
+    {
+        // Each comment of the area with its cell relative to the area.
+        TByteStream comments(FComments, QIODevice::WriteOnly, FVersion);
+        AView.Containers()->EnumCommentContainers(area, [&](TgmSpreadSheetCommentContainer* AComment) {
+            AComment->SaveToStream(comments.Writer(), true, QPoint(area.Left, area.Top));
+            return true;
+        });
+    }
+
     TByteStream links(FHyperLinks, QIODevice::WriteOnly, FVersion);
     TgmSpreadSheetHyperlinks* hyperlinks = AView.Hyperlinks();
     if (hyperlinks->Count() > 0)
@@ -352,7 +362,60 @@ void TgmSpreadSheetBinaryClipboardFormatData::CopyArea(TgmSpreadSheetTableView& 
 
 void TgmSpreadSheetBinaryClipboardFormatData::CopyContainer(TgmSpreadSheetContainer* AContainer)
 {
-    // Floating objects are not part of the sheet model yet: nothing to store.
+    // The class name, then the object's whole record.
+    TByteStream out(FContainers, QIODevice::WriteOnly, FVersion);
+    out.Writer().WriteWideString(AContainer->GetClass().Name);
+    AContainer->SaveToStream(out.Writer(), true);
+}
+
+void TgmSpreadSheetBinaryClipboardFormatData::PasteContainers(TgmSpreadSheetTableView& AView,
+                                                              const TRect& ATargetArea) const
+{
+    QByteArray bytes = FContainers;
+    TByteStream in(bytes, QIODevice::ReadOnly, FVersion);
+    TuiReader& reader = in.Reader();
+    while (!reader.AtEnd()) {
+        const TgmSpreadSheetContainerClass* containerClass = gmSpreadSheetFindContainerClass(reader.ReadWideString());
+        Check(containerClass && containerClass != &TgmSpreadSheetCommentContainer::Class());
+        TgmSpreadSheetContainer* container = AView.Containers()->Add(*containerClass);
+        try {
+            container->LoadFromStream(reader, true);
+        } catch (...) {
+            AView.Containers()->Delete(container);
+            throw;
+        }
+        // The copy lands at the target cell, keeping its size.
+        const TRect bounds = container->Calculator()->CalculateBounds();
+        const TRect cell = AView.GetCellAbsoluteBounds(ATargetArea.Top, ATargetArea.Left, false);
+        container->Calculator()->UpdateAnchors(
+            TRect(cell.Left, cell.Top, cell.Left + bounds.Width(), cell.Top + bounds.Height()));
+        AView.Containers()->SetFocused(container);
+    }
+}
+
+void TgmSpreadSheetBinaryClipboardFormatData::PasteComments(TgmSpreadSheetTableView& AView,
+                                                            const TRect& ATargetArea) const
+{
+    QByteArray bytes = FComments;
+    TByteStream in(bytes, QIODevice::ReadOnly, FVersion);
+    TuiReader& reader = in.Reader();
+    while (!reader.AtEnd()) {
+        const quint16 anchorType = reader.ReadWord();
+        const quint16 version = reader.ReadWord();
+        Check(anchorType <= catTwoCell);
+        auto* comment = static_cast<TgmSpreadSheetCommentContainer*>(
+            AView.Containers()->Add(TgmSpreadSheetCommentContainer::Class()));
+        try {
+            comment->SetAnchorType(TgmSpreadSheetContainerAnchorType(anchorType));
+            comment->LoadFromStream(reader, version, true, QPoint(ATargetArea.Left, ATargetArea.Top));
+            Check(comment->Cell() != nullptr);
+            comment->SetAnchorType(catAbsolute);
+            comment->Calculator()->UpdateAnchors(TgmSpreadSheetCommentContainer::GetDefaultPosition(comment->Cell()));
+        } catch (...) {
+            AView.Containers()->Delete(comment);
+            throw;
+        }
+    }
 }
 
 // --- binary data: sections -----------------------------------------------------------------
@@ -500,8 +563,10 @@ void TgmSpreadSheetBinaryClipboardFormatData::PasteArea(TgmSpreadSheetTableView&
         PasteHyperlinks(AView, ATargetArea);
     if (AOptions.Contains(cpoColumnWidths))
         PasteColumnWidths(AView, ATargetArea);
-    // Comments and floating objects arrive with the sheet's floating
-    // objects; their sections are kept but not pasted yet.
+    if (FPastesObjects && AOptions.Contains(cpoComments) && !FComments.isEmpty())
+        PasteComments(AView, ATargetArea);
+    if (FPastesObjects && !FContainers.isEmpty())
+        PasteContainers(AView, ATargetArea);
     if (AOptions.Contains(cpoStyles))
         PasteMergedCells(AView, ATargetArea);
 }
@@ -649,6 +714,7 @@ TgmSpreadSheetPasteCellDataFromStreamHelper::TgmSpreadSheetPasteCellDataFromStre
     // Cell records of this layout are of the seventh version.
     constexpr quint32 OldLayoutCellVersion = 7;
     FVersion = OldLayoutCellVersion;
+    FPastesObjects = false;
     FMode = ccmCopy;
     if (reader.ReadCardinal() != 0) {
         FDataArea = reader.ReadRect();

@@ -132,6 +132,9 @@ protected:
     QByteArray FColumnWidths;
     QByteArray FComments;
     QByteArray FContainers;
+    // The sections hold this build's object and comment records (the older
+    // cell-data layout keeps its own, which are not pasted).
+    bool FPastesObjects = true;
     QByteArray FHyperLinks;
     std::vector<TRect> FMergedCells;
     TgmSpreadSheetBinaryClipboardFormatArrayFormulasInfo FArrayFormulasInfo;
@@ -143,6 +146,12 @@ private:
     void PasteHyperlinks(TgmSpreadSheetTableView& AView, const TRect& ATargetArea) const;
     void PasteColumnWidths(TgmSpreadSheetTableView& AView, const TRect& ATargetArea) const;
     void PasteMergedCells(TgmSpreadSheetTableView& AView, const TRect& ATargetArea) const;
+    // The comments of the copied cells, bound to the cells at the same
+    // offsets from the target's top-left cell.
+    void PasteComments(TgmSpreadSheetTableView& AView, const TRect& ATargetArea) const;
+    // A copied floating object, placed at the target's top-left cell and
+    // focused.
+    void PasteContainers(TgmSpreadSheetTableView& AView, const TRect& ATargetArea) const;
 };
 
 // The older cell-data layout (signature 0x53500001), read-only.

@@ -1,6 +1,7 @@
 #include "spreadsheet/model/io/BinaryFormat.h"
 
 #include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/ContainerKinds.h"
 
 #include "platform/Exception.h"
 #include "platform/ScopeExit.h"
@@ -229,12 +230,24 @@ void TgmSpreadSheetBinaryWriter::WriteSheets()
         FWriter->WriteBoolean(sheet->Visible());
         if (auto* table = dynamic_cast<TgmSpreadSheetTableView*>(sheet))
             WriteTableView(table);
-        // Floating objects: none yet.
-        FWriter->WriteInteger(0);
+        WriteFloatingObjects(dynamic_cast<TgmSpreadSheetTableView*>(sheet));
         ProgressHelper()->NextTask();
     }
     FWriter->WriteInteger(book->ActiveSheetIndex());
     ProgressHelper()->EndStage();
+}
+
+void TgmSpreadSheetBinaryWriter::WriteFloatingObjects(TgmSpreadSheetTableView* AView)
+{
+    const TgmSpreadSheetContainers* containers = AView ? AView->Containers() : nullptr;
+    const int count = containers ? containers->Count() : 0;
+    FWriter->WriteInteger(count);
+    for (int i = 0; i < count; ++i) {
+        const TgmSpreadSheetContainer* container = containers->Items(i);
+        FWriter->WriteWideString(container->GetClass().Name);
+        container->SaveToStream(*FWriter, true);
+        FWriter->WriteBoolean(false);
+    }
 }
 
 void TgmSpreadSheetBinaryWriter::WriteTableView(TgmSpreadSheetTableView* AView)
@@ -598,7 +611,7 @@ void TgmSpreadSheetBinaryReader::ReadSheets()
         auto* view = static_cast<TgmSpreadSheetTableView*>(book->AddSheet(caption, &TgmSpreadSheetTableView::Create));
         view->SetVisible(visible);
         ReadTableView(view);
-        ReadFloatingObjects();
+        ReadFloatingObjects(view);
         ProgressHelper()->NextTask();
     }
     const qint32 active = FReader->ReadInteger();
@@ -910,12 +923,22 @@ void TgmSpreadSheetBinaryReader::ReadPrintOptions(TgmSpreadSheetTableViewOptions
     source.SetHeaders(readDefaultBoolean());
 }
 
-void TgmSpreadSheetBinaryReader::ReadFloatingObjects()
+void TgmSpreadSheetBinaryReader::ReadFloatingObjects(TgmSpreadSheetTableView* AView)
 {
-    // Floating objects cannot be read yet: a document that has some is
-    // refused rather than loaded without them.
-    if (ReadCount(WideStringMinSize) > 0)
-        DoError(sgmErrorUnsupportedSheetType.Text(), ssmtError);
+    // class name, anchor type, version, two anchors
+    const qint32 count = ReadCount(WideStringMinSize + 4 + 2 * 17);
+    for (qint32 i = 0; i < count; ++i) {
+        const TgmSpreadSheetContainerClass* containerClass =
+            gmSpreadSheetFindContainerClass(FReader->ReadWideString());
+        if (!containerClass)
+            DoError(sgmErrorUnsupportedSheetType.Text(), ssmtError);
+        TgmSpreadSheetContainer* container = AView->Containers()->Add(*containerClass);
+        container->LoadFromStream(*FReader, true);
+        // An object's hyperlink travels inside its record; the position in
+        // the sheet's list that may follow is not needed.
+        if (FReader->Version() > 6 && FReader->ReadBoolean())
+            FReader->ReadInteger();
+    }
 }
 
 void TgmSpreadSheetBinaryReader::ReadDefinedNames()

@@ -81,6 +81,8 @@ protected:
     void WriteCellStyles();
     void WriteSheets();
     void WriteTableView(TgmSpreadSheetTableView* AView);
+    // The sheet's floating objects (a count of 0 for other sheets).
+    void WriteFloatingObjects(TgmSpreadSheetTableView* AView);
     void WriteTableItems(TgmSpreadSheetTableItems* AItems);
     void WriteGroup(const TgmSpreadSheetTableItemGroup* AGroup);
     void WriteCells(TgmSpreadSheetTableView* AView);
@@ -121,7 +123,7 @@ protected:
     void ReadSelection(TgmSpreadSheetTableView* AView);
     void ReadConditionalFormatting(TgmSpreadSheetTableView* AView);
     void ReadPrintOptions(TgmSpreadSheetTableViewOptionsPrint& AOptions);
-    void ReadFloatingObjects();
+    void ReadFloatingObjects(TgmSpreadSheetTableView* AView);
     void ReadDefinedNames();
     void ReadHyperlinks();
     void ReadPassword(TgmSpreadSheetCustomProtectionOptions& AOptions);

@@ -8,6 +8,7 @@
 #include "spreadsheet/formats/text/XMLSSClipboardFormat.h"
 #include "spreadsheet/formats/text/HTMLClipboardFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
@@ -641,3 +642,107 @@ TEST_F(TClipboard, CopiedCellsGoToOtherProgramsAsHTMLWhichDoesNotPaste)
     TgmSpreadSheetHTMLClipboardFormatData data(page.toUtf8());
     EXPECT_THROW(data.Paste(*Sheet, QPoint(0, 0), gmSpreadSheetPasteOptionsDefault), EgmSpreadSheetError);
 }
+
+namespace {
+
+class TClipboardObjects : public TClipboard
+{
+};
+
+TEST_F(TClipboardObjects, CommentsTravelWithTheirCells)
+{
+    Put("B2", "x");
+    Sheet->Containers()->AddCommentContainer(Sheet->GetCell(1, 1))->TextBox()->SetTextAsString(QStringLiteral("note"));
+    Copy("A1:C3");
+    Select("E5");
+    Paste();
+    // B2 lies one column and one row into the copied block: F6.
+    TgmSpreadSheetCommentContainer* pasted = Sheet->Containers()->FindCommentContainer(5, 5);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->TextBox()->TextAsString(), QStringLiteral("note"));
+    EXPECT_NE(Sheet->Containers()->FindCommentContainer(1, 1), nullptr);
+    Book.History()->Undo();
+    EXPECT_EQ(Sheet->Containers()->FindCommentContainer(5, 5), nullptr);
+}
+
+TEST_F(TClipboardObjects, AnObjectIsCopiedAndPastedAtTheTargetCell)
+{
+    auto* shape = static_cast<TgmSpreadSheetShapeContainer*>(
+        Sheet->Containers()->Add(TgmSpreadSheetShapeContainer::Class()));
+    shape->Calculator()->UpdateAnchors(TRect(10, 10, 70, 40));
+    shape->Shape()->SetShapeType(stEllipse);
+    TgmSpreadSheetBinaryClipboardFormatData copy;
+    copy.Copy(TRect(), shape, *Sheet, ccmCopy);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    copy.SaveToStream(buffer);
+    buffer.seek(0);
+    TgmSpreadSheetBinaryClipboardFormatData pasted;
+    pasted.LoadFromStream(buffer);
+    pasted.Paste(*Sheet, QPoint(2, 4), {cpoValues, cpoFormulas, cpoComments, cpoStyles});
+    ASSERT_EQ(Sheet->Containers()->Count(), 2);
+    auto* clone = static_cast<TgmSpreadSheetShapeContainer*>(Sheet->Containers()->Items(1));
+    EXPECT_EQ(clone->Shape()->ShapeType(), stEllipse);
+    // C5 starts at (170, 80); the size stays.
+    EXPECT_EQ(clone->Calculator()->CalculateBounds(), TRect(170, 80, 230, 110));
+    EXPECT_EQ(Sheet->Containers()->Focused(), clone);
+}
+
+TEST_F(TClipboardObjects, TheFocusedObjectIsCopiedOrCutInsteadOfTheCells)
+{
+    Put("A1", "cell");
+    TgmSpreadSheetContainer* shape = Sheet->Containers()->Add(TgmSpreadSheetShapeContainer::Class());
+    shape->Calculator()->UpdateAnchors(TRect(10, 10, 70, 40));
+    Select("A1");
+    Sheet->Containers()->SetFocused(shape);
+    TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control, *Sheet);
+    Sheet->Containers()->SetFocused(nullptr);
+    Select("E5");
+    Paste();
+    EXPECT_EQ(Sheet->Containers()->Count(), 2);
+    EXPECT_EQ(Texts("E5:E5"), QStringLiteral("-"));
+
+    Sheet->Containers()->SetFocused(shape);
+    TgmSpreadSheetTableViewClipboardCommands::CutToClipboard(*Control, *Sheet);
+    EXPECT_EQ(Sheet->Containers()->Count(), 1);
+    EXPECT_EQ(Texts("A1:A1"), QStringLiteral("cell"));
+    Book.History()->Undo();
+    EXPECT_EQ(Sheet->Containers()->Count(), 2);
+}
+
+TEST_F(TClipboardObjects, PicturesGoOutAsPngAndComeInAsPictureObjects)
+{
+    QImage image(12, 9, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 200));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    Clipboard.SetForeignData(QStringLiteral("image/png"), png);
+    Select("C5");
+    Paste();
+    ASSERT_EQ(Sheet->Containers()->Count(), 1);
+    auto* picture = dynamic_cast<TgmSpreadSheetPictureContainer*>(Sheet->Containers()->Items(0));
+    ASSERT_NE(picture, nullptr);
+    // C5 starts at (170, 80); the picture keeps its own size.
+    EXPECT_EQ(picture->Calculator()->CalculateBounds(), TRect(170, 80, 182, 89));
+    EXPECT_EQ(picture->Picture()->Image()->Image().pixelColor(3, 3), QColor(10, 20, 200));
+    EXPECT_EQ(Book.History()->UndoActionCount(), 1);
+
+    // Copying the focused picture offers PNG to other programs.
+    Sheet->Containers()->SetFocused(picture);
+    TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control, *Sheet);
+    QImage out;
+    ASSERT_TRUE(out.loadFromData(Clipboard.GetData(QStringLiteral("image/png")), "PNG"));
+    EXPECT_EQ(out.size(), QSize(12, 9));
+
+    // Bytes that are no picture paste nothing.
+    Clipboard.SetForeignData(QStringLiteral("image/png"), QByteArray("not a picture"));
+    Select("A1");
+    Paste();
+    EXPECT_EQ(Sheet->Containers()->Count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+#include "spreadsheet/view/ContainerViewInfo.h"
+
+#include "platform/Font.h"
+#include "platform/Graphics.h"
+#include "spreadsheet/model/ContainerKinds.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
+#include "spreadsheet/model/styles/SharedImages.h"
+
+#include <QPainter>
+#include <QtMath>
+#include <cmath>
+
+namespace {
+
+// The corner radius of a rounded rectangle: a sixth of the shorter side.
+constexpr double RoundRectRatio = 1.0 / 6;
+
+// Each handle's place as a fraction of the rectangle, and its direction.
+struct THandle
+{
+    TgmSpreadSheetContainerHitPart Part;
+    double X, Y;
+    double Angle;
+};
+
+const THandle Handles[] = {
+    {chpSizeTopLeft, 0, 0, 225},     {chpSizeTop, 0.5, 0, 270},      {chpSizeTopRight, 1, 0, 315},
+    {chpSizeRight, 1, 0.5, 0},       {chpSizeBottomRight, 1, 1, 45}, {chpSizeBottom, 0.5, 1, 90},
+    {chpSizeBottomLeft, 0, 1, 135}, {chpSizeLeft, 0, 0.5, 180},
+};
+
+class TShapeViewInfo : public TgmSpreadSheetContainerViewInfo
+{
+public:
+    using TgmSpreadSheetContainerViewInfo::TgmSpreadSheetContainerViewInfo;
+
+protected:
+    void DrawContent(QPainter& APainter) const override { DrawShape(APainter, true, true); }
+};
+
+class TPictureViewInfo : public TgmSpreadSheetContainerViewInfo
+{
+public:
+    using TgmSpreadSheetContainerViewInfo::TgmSpreadSheetContainerViewInfo;
+
+protected:
+    void DrawContent(QPainter& APainter) const override
+    {
+        DrawShape(APainter, true, false);
+        const auto* container = static_cast<const TgmSpreadSheetPictureContainer*>(FContainer);
+        const TgmSmartImage* image = container->Picture()->Image();
+        const QRectF target(QPointF(0, 0), FBounds.size());
+        APainter.save();
+        APainter.setClipPath(OutlinePath(), Qt::IntersectClip);
+        if (image && !image->Image().isNull()) {
+            const QImage& picture = image->Image();
+            const TRect& crop = container->Picture()->CropMargins();
+            const QRectF source(crop.Left, crop.Top, picture.width() - crop.Left - crop.Right,
+                                picture.height() - crop.Top - crop.Bottom);
+            APainter.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (source.width() > 0 && source.height() > 0)
+                APainter.drawImage(target, picture, source);
+        } else if (image) {
+            // A picture kept without a reader: a plain frame with a cross.
+            APainter.fillRect(target, QColor(245, 245, 245));
+            APainter.setPen(QPen(QColor(160, 160, 160), 1));
+            APainter.drawRect(target.adjusted(0.5, 0.5, -0.5, -0.5));
+            APainter.drawLine(target.topLeft(), target.bottomRight());
+            APainter.drawLine(target.topRight(), target.bottomLeft());
+        }
+        APainter.restore();
+        DrawShape(APainter, false, true);
+    }
+};
+
+class TTextBoxViewInfo : public TgmSpreadSheetContainerViewInfo
+{
+public:
+    using TgmSpreadSheetContainerViewInfo::TgmSpreadSheetContainerViewInfo;
+
+protected:
+    void DrawContent(QPainter& APainter) const override
+    {
+        DrawShape(APainter, true, true);
+        DrawText(APainter);
+    }
+};
+
+class TCommentViewInfo : public TTextBoxViewInfo
+{
+public:
+    using TTextBoxViewInfo::TTextBoxViewInfo;
+};
+
+} // namespace
+
+std::unique_ptr<TgmSpreadSheetContainerViewInfo> gmSpreadSheetCreateContainerViewInfo(
+    TgmSpreadSheetContainer* AContainer)
+{
+    if (dynamic_cast<TgmSpreadSheetCommentContainer*>(AContainer))
+        return std::make_unique<TCommentViewInfo>(AContainer);
+    if (dynamic_cast<TgmSpreadSheetCustomTextBoxContainer*>(AContainer))
+        return std::make_unique<TTextBoxViewInfo>(AContainer);
+    if (dynamic_cast<TgmSpreadSheetPictureContainer*>(AContainer))
+        return std::make_unique<TPictureViewInfo>(AContainer);
+    if (dynamic_cast<TgmSpreadSheetShapeContainer*>(AContainer))
+        return std::make_unique<TShapeViewInfo>(AContainer);
+    return std::make_unique<TgmSpreadSheetContainerViewInfo>(AContainer);
+}
+
+void TgmSpreadSheetContainerViewInfo::Calculate(const QRectF& ABounds, const QPointF& AAnchor)
+{
+    FBounds = ABounds;
+    FAnchor = AAnchor;
+    FTransform = QTransform();
+    const QPointF centre = ABounds.center();
+    FTransform.translate(centre.x(), centre.y());
+    if (FContainer->SupportsTransform()) {
+        const TgmSpreadSheetContainerTransform* t = FContainer->Transform();
+        FTransform.rotate(t->RotationAngle());
+        FTransform.scale(t->FlipHorizontally() ? -1 : 1, t->FlipVertically() ? -1 : 1);
+    }
+    FTransform.translate(-ABounds.width() / 2, -ABounds.height() / 2);
+}
+
+QRectF TgmSpreadSheetContainerViewInfo::VisualBounds() const
+{
+    return FTransform.mapRect(QRectF(QPointF(0, 0), FBounds.size()));
+}
+
+QRectF TgmSpreadSheetContainerViewInfo::PaintBounds() const
+{
+    const double margin = gmSpreadSheetContainerRotationHandleDistance + gmSpreadSheetContainerHandleSize;
+    QRectF result = VisualBounds().adjusted(-margin, -margin, margin, margin);
+    if (!FAnchor.isNull())
+        result = result.united(QRectF(FAnchor, QSizeF(1, 1)));
+    return result;
+}
+
+QPainterPath TgmSpreadSheetContainerViewInfo::OutlinePath() const
+{
+    QPainterPath path;
+    const QRectF r(QPointF(0, 0), FBounds.size());
+    const auto* shape = dynamic_cast<const TgmSpreadSheetShapeContainer*>(FContainer);
+    switch (shape ? shape->Shape()->ShapeType() : stRect) {
+    case stEllipse:
+        path.addEllipse(r);
+        break;
+    case stRoundRect: {
+        const double radius = std::min(r.width(), r.height()) * RoundRectRatio;
+        path.addRoundedRect(r, radius, radius);
+        break;
+    }
+    default:
+        path.addRect(r);
+    }
+    return path;
+}
+
+QPointF TgmSpreadSheetContainerViewInfo::HandlePoint(TgmSpreadSheetContainerHitPart APart) const
+{
+    if (APart == chpRotate)
+        return FTransform.map(QPointF(FBounds.width() / 2, -gmSpreadSheetContainerRotationHandleDistance));
+    for (const THandle& h : Handles)
+        if (h.Part == APart)
+            return FTransform.map(QPointF(FBounds.width() * h.X, FBounds.height() * h.Y));
+    return QPointF();
+}
+
+double TgmSpreadSheetContainerViewInfo::HandleAngle(TgmSpreadSheetContainerHitPart APart) const
+{
+    const double rotation = FContainer->SupportsTransform() ? FContainer->Transform()->RotationAngle() : 0;
+    for (const THandle& h : Handles)
+        if (h.Part == APart)
+            return std::fmod(std::fmod(h.Angle + rotation, 360) + 360, 360);
+    return 0;
+}
+
+TgmSpreadSheetContainerHitPart TgmSpreadSheetContainerViewInfo::HitTest(const QPointF& APoint, bool AFocused) const
+{
+    if (AFocused) {
+        const double reach = gmSpreadSheetContainerHandleSize / 2 + 1;
+        const auto near = [&](const QPointF& AHandle) {
+            return std::abs(APoint.x() - AHandle.x()) <= reach && std::abs(APoint.y() - AHandle.y()) <= reach;
+        };
+        if (FContainer->CanRotate() && near(HandlePoint(chpRotate)))
+            return chpRotate;
+        if (FContainer->CanResize())
+            for (const THandle& h : Handles)
+                if (near(HandlePoint(h.Part)))
+                    return h.Part;
+    }
+    bool invertible = false;
+    const QTransform inverse = FTransform.inverted(&invertible);
+    if (!invertible)
+        return chpNone;
+    const QPointF local = inverse.map(APoint);
+    // Thin objects are hit along their outline too.
+    const QRectF own = QRectF(QPointF(0, 0), FBounds.size()).adjusted(-2, -2, 2, 2);
+    if (!own.contains(local))
+        return chpNone;
+    if (FBounds.width() < 4 || FBounds.height() < 4)
+        return chpBody;
+    return OutlinePath().contains(local) ? chpBody : chpNone;
+}
+
+void TgmSpreadSheetContainerViewInfo::Draw(QPainter& APainter, bool AFocused) const
+{
+    if (FBounds.isEmpty() && !AFocused)
+        return;
+    APainter.save();
+    APainter.setRenderHint(QPainter::Antialiasing);
+    if (!FAnchor.isNull()) {
+        // A comment's line from its cell to its box.
+        APainter.setPen(QPen(QColor(0, 0, 0), 1));
+        APainter.drawLine(FAnchor, FBounds.topLeft());
+    }
+    APainter.setTransform(FTransform, true);
+    DrawContent(APainter);
+    APainter.restore();
+    if (AFocused)
+        DrawSelection(APainter);
+}
+
+void TgmSpreadSheetContainerViewInfo::DrawContent(QPainter& /*APainter*/) const
+{
+}
+
+void TgmSpreadSheetContainerViewInfo::DrawShape(QPainter& APainter, bool AFill, bool AOutline) const
+{
+    const auto* container = dynamic_cast<const TgmSpreadSheetShapeContainer*>(FContainer);
+    if (!container)
+        return;
+    const QRectF r(QPointF(0, 0), FBounds.size());
+    const QPainterPath path = OutlinePath();
+    if (AFill)
+        APainter.fillPath(path, container->Shape()->Brush().ToQBrush(r));
+    if (AOutline) {
+        const QPen pen = container->Shape()->Pen().ToQPen(r);
+        if (pen.style() != Qt::NoPen)
+            APainter.strokePath(path, pen);
+    }
+}
+
+void TgmSpreadSheetContainerViewInfo::DrawText(QPainter& APainter) const
+{
+    const auto* container = dynamic_cast<const TgmSpreadSheetCustomTextBoxContainer*>(FContainer);
+    if (!container || container->TextBox()->IsEmpty())
+        return;
+    const TgmSpreadSheetCustomTextBox* box = container->TextBox();
+    const TRect& offsets = box->ContentOffsets();
+    const QRectF r = QRectF(QPointF(0, 0), FBounds.size())
+                         .adjusted(offsets.Left, offsets.Top, -offsets.Right, -offsets.Bottom);
+    QFont font;
+    QColor color(0, 0, 0);
+    if (const TgmSpreadSheetFontHandle* handle = box->Font()) {
+        font = handle->GraphicObject().ToQFont();
+        color = uiColorToQColor(handle->Color, color);
+    }
+    int flags = box->WordWrap() ? Qt::TextWordWrap : 0;
+    switch (box->AlignHorz()) {
+    case taRightJustify: flags |= Qt::AlignRight; break;
+    case taCenter: flags |= Qt::AlignHCenter; break;
+    default: flags |= Qt::AlignLeft;
+    }
+    switch (box->AlignVert()) {
+    case taAlignBottom: flags |= Qt::AlignBottom; break;
+    case taVerticalCenter: flags |= Qt::AlignVCenter; break;
+    default: flags |= Qt::AlignTop;
+    }
+    APainter.save();
+    APainter.setClipRect(r, Qt::IntersectClip);
+    APainter.setFont(font);
+    APainter.setPen(color);
+    QString text = box->TextAsString();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    APainter.drawText(r, flags, text);
+    APainter.restore();
+}
+
+void TgmSpreadSheetContainerViewInfo::DrawSelection(QPainter& APainter) const
+{
+    APainter.save();
+    APainter.setRenderHint(QPainter::Antialiasing);
+    APainter.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
+    APainter.setBrush(Qt::NoBrush);
+    APainter.drawPolygon(FTransform.map(QPolygonF(QRectF(QPointF(0, 0), FBounds.size()))));
+    APainter.setPen(QPen(QColor(64, 64, 64), 1));
+    APainter.setBrush(QColor(255, 255, 255));
+    const double half = gmSpreadSheetContainerHandleSize / 2;
+    if (FContainer->CanResize())
+        for (const THandle& h : Handles) {
+            const QPointF p = HandlePoint(h.Part);
+            APainter.drawRect(QRectF(p.x() - half, p.y() - half, 2 * half, 2 * half));
+        }
+    if (FContainer->CanRotate()) {
+        const QPointF p = HandlePoint(chpRotate);
+        APainter.setBrush(QColor(80, 200, 80));
+        APainter.drawEllipse(p, half, half);
+    }
+    APainter.restore();
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The layout elements of floating objects: where an object shows in the
+// sheet's layout, how it paints and which points hit it.
+//
+// An element keeps the object's unrotated rectangle in layout pixels and
+// its transform (rotation about the centre, flips). Painting and hit tests
+// work in the object's own frame: the painter is turned into it, and a
+// point is turned back into it before it is tested against the outline
+// (rectangle, rounded rectangle or ellipse), so a rotated object is hit
+// only inside its turned outline, not in the corners of its box.
+//
+// The kinds: shapes fill and outline their path; pictures draw their image
+// inside the path (cropped by the crop margins; a picture without a reader
+// here, such as EMF or WMF, shows a plain placeholder); text boxes and
+// comments draw their text inside the content offsets; a visible comment
+// also draws a line from its cell's top-right corner to its box.
+//
+// The focused object draws its selection markers: eight sizing handles and,
+// when it can rotate, a round rotation handle above its top edge.
+
+#include "platform/Geometry.h"
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+#include <memory>
+
+class QPainter;
+class TgmSpreadSheetContainer;
+
+// What a point over a focused object meets.
+enum TgmSpreadSheetContainerHitPart : quint8 {
+    chpNone,
+    chpBody,
+    chpSizeTopLeft,
+    chpSizeTop,
+    chpSizeTopRight,
+    chpSizeRight,
+    chpSizeBottomRight,
+    chpSizeBottom,
+    chpSizeBottomLeft,
+    chpSizeLeft,
+    chpRotate
+};
+
+class TgmSpreadSheetContainerViewInfo
+{
+public:
+    explicit TgmSpreadSheetContainerViewInfo(TgmSpreadSheetContainer* AContainer) : FContainer(AContainer) {}
+    virtual ~TgmSpreadSheetContainerViewInfo() = default;
+    TgmSpreadSheetContainerViewInfo(const TgmSpreadSheetContainerViewInfo&) = delete;
+    TgmSpreadSheetContainerViewInfo& operator=(const TgmSpreadSheetContainerViewInfo&) = delete;
+
+    TgmSpreadSheetContainer* Container() const { return FContainer; }
+
+    // ABounds: the object's unrotated rectangle in layout pixels; AAnchor:
+    // the layout point its comment line starts from (a comment's cell).
+    virtual void Calculate(const QRectF& ABounds, const QPointF& AAnchor = QPointF());
+    const QRectF& Bounds() const { return FBounds; }
+    // The box the turned object covers, and what painting may touch
+    // (markers included).
+    QRectF VisualBounds() const;
+    QRectF PaintBounds() const;
+    // Maps the object's own frame (its unrotated rectangle) to layout pixels.
+    const QTransform& Transform() const { return FTransform; }
+
+    // The part at a layout point: markers only for a focused object.
+    TgmSpreadSheetContainerHitPart HitTest(const QPointF& APoint, bool AFocused) const;
+    // The cursor angle of a sizing handle, in degrees clockwise from the
+    // right: the handle's direction turned with the object.
+    double HandleAngle(TgmSpreadSheetContainerHitPart APart) const;
+
+    void Draw(QPainter& APainter, bool AFocused) const;
+
+protected:
+    // The outline in the object's own frame.
+    QPainterPath OutlinePath() const;
+    virtual void DrawContent(QPainter& APainter) const;
+    // The fill and outline of a shape.
+    void DrawShape(QPainter& APainter, bool AFill, bool AOutline) const;
+    void DrawText(QPainter& APainter) const;
+    void DrawSelection(QPainter& APainter) const;
+    QPointF HandlePoint(TgmSpreadSheetContainerHitPart APart) const;
+
+    TgmSpreadSheetContainer* FContainer;
+    QRectF FBounds;
+    QPointF FAnchor;
+    QTransform FTransform;
+};
+
+// The element of an object's kind.
+std::unique_ptr<TgmSpreadSheetContainerViewInfo> gmSpreadSheetCreateContainerViewInfo(
+    TgmSpreadSheetContainer* AContainer);
+
+// The size of a sizing handle and the distance of the rotation handle.
+constexpr double gmSpreadSheetContainerHandleSize = 7;
+constexpr double gmSpreadSheetContainerRotationHandleDistance = 20;
