@@ -82,6 +82,8 @@ TgmSpreadSheetFindAndReplaceDialogForm::TgmSpreadSheetFindAndReplaceDialogForm()
     texts->addWidget(FReplaceLabel, 1, 0);
     texts->addWidget(FReplaceText, 1, 1);
     texts->setColumnStretch(1, 1);
+    // The find box stands at the same place on both pages.
+    texts->setColumnMinimumWidth(0, std::max(findLabel->sizeHint().width(), FReplaceLabel->sizeHint().width()));
     input->addLayout(texts);
 
     FOptions = new QWidget(FInputArea);
@@ -337,7 +339,7 @@ void TgmSpreadSheetFindAndReplaceDialogForm::AddEarlierText(QComboBox* ABox, con
 
 void TgmSpreadSheetFindAndReplaceDialogForm::ShowMessage(const QString& AText, bool AWarning)
 {
-    if (IgmSpreadSheetDialogs* dialogs = gmSpreadSheetDialogs())
+    if (IgmSpreadSheetDialogs* dialogs = FSpreadSheet ? FSpreadSheet->Dialogs() : nullptr)
         dialogs->ShowMessage(this, AText, QApplication::applicationName(), AWarning ? mdkWarning : mdkInformation,
                              mdbOk);
 }
@@ -350,7 +352,7 @@ void TgmSpreadSheetFindAndReplaceDialogForm::Guarded(TProc&& AProc)
     try {
         AProc();
     } catch (const EgmException& e) {
-        if (IgmSpreadSheetDialogs* dialogs = gmSpreadSheetDialogs())
+        if (IgmSpreadSheetDialogs* dialogs = FSpreadSheet->Dialogs())
             dialogs->ShowMessage(this, e.Message(), QApplication::applicationName(), mdkError, mdbOk);
     }
 }
