@@ -2,6 +2,7 @@
 // replacement counts, the found-cells list and the undo steps.
 #include "spreadsheet/dialogs/controllers/FindAndReplaceEngine.h"
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Options.h"
@@ -358,6 +359,35 @@ TEST_F(FindAndReplaceTest, FoundRowsNameTheCell)
               "Sheet1|Quarter|$B$2|25.00%|=1/4");
     Book.OptionsView()->SetR1C1Reference(true);
     EXPECT_EQ(Engine().RowTexts(found[0]).Cell, "R2C2");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FindAndReplaceTest, ACellThatRefusesItsTextStopsReplaceAllKeepingWhatWasDone)
+{
+    Set("A1", "2 x");
+    Set("A4", "2 y");
+    // A2:A3 hold the array formula =1+1; A3 is a part of it showing 2.
+    auto* controller = static_cast<TgmSpreadSheetWorkbookFormulaController*>(Book.FormulaController());
+    auto formula = controller->CreateFormula();
+    formula->SetCell(Sheet->CreateCell(1, 0));
+    ASSERT_TRUE(TgmSpreadSheetFormulaParser(&Book).ParseFormula(QStringLiteral("=1+1"), formula.get()));
+    formula->SetCell(nullptr);
+    Sheet->CreateCell(2, 0);
+    controller->SetCellFormula(Sheet, 1, 0, std::move(formula), QSize(1, 2));
+    Book.FormulaController()->AutomaticCalculation();
+    Book.History()->Clear();
+
+    Options.FindText = "2";
+    Options.ReplaceText = "3";
+    EXPECT_THROW(Engine().ReplaceAll(), EgmSpreadSheetCannotChangePartOfArrayError);
+    EXPECT_EQ(Text("A1"), "3 x");
+    EXPECT_EQ(Text("A4"), "2 y");
+    ASSERT_EQ(Book.History()->UndoActionCount(), 1);
+    Book.History()->Undo();
+    EXPECT_EQ(Text("A1"), "2 x");
 }
 
 } // namespace
