@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
+#include <QHideEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -58,6 +58,9 @@ TgmSpreadSheetFindAndReplaceDialogForm::TgmSpreadSheetFindAndReplaceDialogForm()
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(false);
+    // A window left open keeps no program running once its main window
+    // closes; it goes with the workbook control.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* root = new QVBoxLayout(this);
     FInputArea = new QWidget(this);
@@ -233,12 +236,15 @@ void TgmSpreadSheetFindAndReplaceDialogForm::Listen(bool AListen)
         FSpreadSheet->RemoveListener(this);
 }
 
-void TgmSpreadSheetFindAndReplaceDialogForm::closeEvent(QCloseEvent* AEvent)
+void TgmSpreadSheetFindAndReplaceDialogForm::hideEvent(QHideEvent* AEvent)
 {
-    // Closing only hides: options and earlier texts stay for the next show.
-    Listen(false);
-    ClearResults();
-    QDialog::closeEvent(AEvent);
+    // Closing (Close, Esc or the frame) only hides: options and earlier
+    // texts stay for the next show.
+    if (!AEvent->spontaneous()) {
+        Listen(false);
+        ClearResults();
+    }
+    QDialog::hideEvent(AEvent);
 }
 
 int TgmSpreadSheetFindAndReplaceDialogForm::ActivePage() const

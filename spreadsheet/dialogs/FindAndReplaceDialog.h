@@ -71,7 +71,7 @@ public:
     QLabel* StatusLine() const { return FStatus; }
 
 protected:
-    void closeEvent(QCloseEvent* AEvent) override;
+    void hideEvent(QHideEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
 
 private:

@@ -105,8 +105,11 @@ void TgmSpreadSheetFindAndReplaceEngine::Walk(TgmSpreadSheetTableView* ASheet, i
     const qint32 firstRow = FirstVisibleAtOrAfter(rows, 0);
     if (startColumn < 0 || firstRow < 0)
         return;
-    for (auto* item = static_cast<TgmSpreadSheetTableItem*>(columns->FindItem(startColumn)); item;
-         item = item->NextItem()) {
+    // The list's look-up answers nothing for an index before its first item.
+    TgmSpreadSheetTableItem* first = columns->First();
+    if (first && first->Index() < startColumn)
+        first = static_cast<TgmSpreadSheetTableItem*>(columns->FindItem(startColumn));
+    for (TgmSpreadSheetTableItem* item = first; item; item = item->NextItem()) {
         const qint32 column = item->Index();
         qint32 row = column == AColumn ? std::max(ARow + 1, firstRow) : firstRow;
         while (row >= 0 && row <= gmMaxRowIndex) {

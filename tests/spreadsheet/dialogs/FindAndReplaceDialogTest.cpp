@@ -111,9 +111,13 @@ TEST_F(FindAndReplaceDialogTest, OneWindowFindAllAndTheListFollowsChanges)
     EXPECT_EQ(Dialogs.Messages[0], QString("%1:%2").arg(int(mdkWarning)).arg(sgmFindAndReplaceDialogFindMatchNotFound.Text()));
 
     // Closing hides the window and stops following the workbook.
-    form->close();
+    form->FindTextBox()->setEditText("apple");
+    form->FindAll();
+    form->reject(); // Esc
     EXPECT_EQ(Form(), form);
     EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->ResultList()->topLevelItemCount(), 0);
+    Sheet->Rows()->GetCell(0, 0)->SetText("apple crumble"); // no longer followed
 }
 
 TEST_F(FindAndReplaceDialogTest, ReplaceAllFromTheReplacePageComparesFormulaTexts)

@@ -150,6 +150,16 @@ TEST_F(FindAndReplaceTest, WalkOrderByRowsAndByColumns)
     }
 }
 
+TEST_F(FindAndReplaceTest, WalkByColumnsOverASheetThatStartsRightOfColumnA)
+{
+    Set("D2", "x");
+    Set("C9", "x");
+    Options.FindText = "x";
+    Options.SearchMode = fsmByColumns;
+    EXPECT_EQ(FoundNames(Engine().FindAll()).join(' '), "Sheet1!C9 Sheet1!D2");
+    EXPECT_EQ(Name(Engine().FindNextInSheet(Sheet, 8, 2)), "D2");
+}
+
 TEST_F(FindAndReplaceTest, HiddenRowsAreWalkedButNotStartedFrom)
 {
     Set("A1", "x");
