@@ -3,6 +3,7 @@
 #include "platform/Localizer.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/dialogs/CellStyleEditDialog.h"
+#include "spreadsheet/dialogs/FindAndReplaceDialog.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QApplication>
@@ -53,6 +54,11 @@ QMessageBox::StandardButtons ButtonsOf(TgmMessageDialogButtons AButtons)
 void TgmApplicationDialogs::ShowFormatCellsDialog(TgmSpreadSheetTableView* view, int page)
 {
     ::ShowFormatCellsDialog(view, page);
+}
+
+void TgmApplicationDialogs::ShowFindAndReplaceDialog(TgmCustomSpreadSheet* spreadSheet, int page)
+{
+    ::ShowFindAndReplaceDialog(spreadSheet, page);
 }
 
 QStringList gmDialogFilterToNameFilters(const QString& AFilter)

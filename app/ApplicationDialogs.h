@@ -22,7 +22,8 @@ public:
     bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer*, int) override { return false; }
     // Format Cells over the sheet's selection; OK saves it as one undo step.
     void ShowFormatCellsDialog(TgmSpreadSheetTableView* view, int page) override;
-    void ShowFindAndReplaceDialog(TgmCustomSpreadSheet*, int) override {}
+    // The one modeless Find and Replace window, serving this workbook.
+    void ShowFindAndReplaceDialog(TgmCustomSpreadSheet* spreadSheet, int page) override;
     // OK and Cancel over the active window (the sheet's prompts, such as
     // unmerging the merged cells an insert would cut).
     bool ShowConfirmation(const QString& text) override;

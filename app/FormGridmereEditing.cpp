@@ -89,6 +89,15 @@ void TFormGridmere::BindEditingActions()
     FActions[faAutoSumGallery]->setMenu(menu);
     connect(FActions[faAutoSumGallery], &QAction::triggered, FAutoSumItems.front(), &QAction::trigger);
 
+    // The ribbon button opens Find and Replace on its Find page; Ctrl+F and
+    // Ctrl+H stay with the control, which opens either page.
+    FActions[faFindAndReplace]->setShortcutContext(Qt::WidgetShortcut);
+    FActions[faFindAndReplace]->setEnabled(true);
+    connect(FActions[faFindAndReplace], &QAction::triggered, this, [this] {
+        if (IgmSpreadSheetDialogs* dialogs = SpreadSheet().Dialogs())
+            dialogs->ShowFindAndReplaceDialog(&SpreadSheet(), 0);
+    });
+
     // The enabling follows the selection, the sheet, the editor and the
     // history (editing starts and ends through it).
     TgmSpreadSheet& book = SpreadSheet();
