@@ -3,6 +3,7 @@
 #include "platform/Localizer.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/dialogs/CellStyleEditDialog.h"
+#include "spreadsheet/dialogs/PageSetupDialog.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QApplication>
@@ -53,6 +54,11 @@ QMessageBox::StandardButtons ButtonsOf(TgmMessageDialogButtons AButtons)
 void TgmApplicationDialogs::ShowFormatCellsDialog(TgmSpreadSheetTableView* view, int page)
 {
     ::ShowFormatCellsDialog(view, page);
+}
+
+void TgmApplicationDialogs::ShowPageSetupDialog(TgmSpreadSheetTableView* view, int page)
+{
+    ::ShowPageSetupDialog(view, page);
 }
 
 QStringList gmDialogFilterToNameFilters(const QString& AFilter)
