@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -464,6 +465,17 @@ TgmSpreadSheetPageSetupDialogValues TgmSpreadSheetPageSetupDialogForm::Values() 
     values.ErrorIndication = TgmSpreadSheetTableViewOptionsPrintSourceErrorIndication(cbErrors->currentData().toInt());
     values.DownThenOver = rbDownThenOver->isChecked();
     return values;
+}
+
+void TgmSpreadSheetPageSetupDialogForm::changeEvent(QEvent* AEvent)
+{
+    QDialog::changeEvent(AEvent);
+    if (AEvent->type() != QEvent::LayoutDirectionChange)
+        return;
+    for (QComboBox* box : {cbHeader, cbFooter})
+        for (int i = 0; i < box->count(); ++i)
+            box->setItemText(i, TEntries::Reverse(box->itemText(i)));
+    UpdateHeaderFooterPreview();
 }
 
 void TgmSpreadSheetPageSetupDialogForm::SelectHeaderFooterEntry(QComboBox* ABox, const TText& AText)

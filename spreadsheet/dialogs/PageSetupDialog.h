@@ -59,6 +59,10 @@ public:
     // The controls' state as the controller reads it.
     TgmSpreadSheetPageSetupDialogValues Values() const;
 
+protected:
+    // A change of reading direction reverses every list entry.
+    void changeEvent(QEvent* AEvent) override;
+
 private:
     QWidget* CreatePagePage();
     QWidget* CreateMarginsPage();

@@ -118,6 +118,15 @@ TEST_F(PageSetupDialogTest, PickingAHeaderEntryAndTheDeletedSheet)
     EXPECT_EQ(form->Controller()->PageHeader().CenterSection(), "Page &P");
     EXPECT_TRUE(form->Controller()->PageHeader().Assigned());
 
+    // Right to left, the entries read the other way and a pick still stores
+    // the first part of the template on the left.
+    form->setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(header->itemText(4), "Page &P;&D;Confidential");
+    EXPECT_EQ(header->currentIndex(), 1);
+    header->setCurrentIndex(4);
+    Q_EMIT header->activated(4);
+    EXPECT_EQ(form->Controller()->PageHeader().LeftSection(), "Confidential");
+
     // The sheet goes away: OK applies nothing and closes.
     book.DeleteSheet(sheet);
     sheet = nullptr;
