@@ -4,6 +4,7 @@
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/dialogs/CellStyleEditDialog.h"
 #include "spreadsheet/dialogs/FindAndReplaceDialog.h"
+#include "spreadsheet/dialogs/PageSetupDialog.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <QApplication>
@@ -59,6 +60,11 @@ void TgmApplicationDialogs::ShowFormatCellsDialog(TgmSpreadSheetTableView* view,
 void TgmApplicationDialogs::ShowFindAndReplaceDialog(TgmCustomSpreadSheet* spreadSheet, int page)
 {
     ::ShowFindAndReplaceDialog(spreadSheet, page);
+}
+
+void TgmApplicationDialogs::ShowPageSetupDialog(TgmSpreadSheetTableView* view, int page)
+{
+    ::ShowPageSetupDialog(view, page);
 }
 
 QStringList gmDialogFilterToNameFilters(const QString& AFilter)

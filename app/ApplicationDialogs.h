@@ -31,6 +31,8 @@ public:
     bool ShowInputQuery(const QString& caption, const QString& prompt, QString& value) override;
     // A list of the hidden sheets; the one chosen with OK is shown again.
     void ShowUnhideSheetDialog(TgmCustomSpreadSheet* spreadSheet) override;
+    // The one modeless Page Setup window; OK saves as one undo step.
+    void ShowPageSetupDialog(TgmSpreadSheetTableView* view, int page) override;
 
     TgmMessageDialogResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                                        TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override;

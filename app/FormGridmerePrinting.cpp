@@ -1,14 +1,16 @@
 // The main form's printing commands: Print, Print Preview and Export to
 // PDF print the active sheet through the printing repository, following
-// the sheet's page setup.
+// the sheet's page setup, which Page Setup and Print Titles open.
 #include "app/FormGridmere.h"
 
 #include "app/FormActions.h"
 #include "platform/printing/PrintingMessages.h"
 #include "spreadsheet/actions/widgets/PrintingRepository.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/base/DialogServices.h"
 
 #include <QAction>
+#include <utility>
 
 void TFormGridmere::BindPrintingActions()
 {
@@ -23,6 +25,15 @@ void TFormGridmere::BindPrintingActions()
     FExportToPdfAction->setObjectName(QStringLiteral("actExportToPdf"));
     connect(FExportToPdfAction, &QAction::triggered, this,
             [this, &repository] { repository.ExportReportToPdf(this, &SpreadSheet()); });
+    // Page Setup edits the active sheet; Print Titles opens it on the sheet page.
+    const std::pair<TFormAction, int> pageSetupActions[] = {{faShowPageSetupForm, -1}, {faPrintTitles, 3}};
+    for (const auto& [action, page] : pageSetupActions) {
+        FActions[action]->setEnabled(true);
+        connect(FActions[action], &QAction::triggered, this, [this, page] {
+            if (IgmSpreadSheetDialogs* dialogs = gmSpreadSheetDialogs())
+                dialogs->ShowPageSetupDialog(SpreadSheet().ActiveSheetAsTable(), page);
+        });
+    }
     // The repository keeps a link per workbook: it goes with the form.
     TgmCustomSpreadSheet* book = &SpreadSheet();
     connect(this, &QObject::destroyed, [book] { TgmPrintingRepository::Instance().Unregister(book); });

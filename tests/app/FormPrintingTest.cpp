@@ -9,6 +9,7 @@
 #include "platform/widgets/PrintPreviewWindow.h"
 #include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/actions/widgets/PrintingRepository.h"
+#include "spreadsheet/dialogs/PageSetupDialog.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTabWidget>
 #include <memory>
 
 namespace {
@@ -56,6 +58,25 @@ TEST_F(FormPrintingTest, PrintCommandsAreEnabled)
     EXPECT_TRUE(Form->Action(faShowPrintPreviewForm)->isEnabled());
     EXPECT_NE(Form->findChild<QAction*>(QStringLiteral("actExportToPdf")), nullptr);
     EXPECT_TRUE(TgmPrintingRepository::Instance().CanBuildReport(&Form->SpreadSheet()));
+}
+
+TEST_F(FormPrintingTest, PageSetupOpensInRussianOnTheActiveSheet)
+{
+    EXPECT_TRUE(Form->Action(faShowPageSetupForm)->isEnabled());
+    EXPECT_TRUE(Form->Action(faPrintTitles)->isEnabled());
+    ShowPageSetupDialog(Sheet, TgmSpreadSheetPageSetupDialogForm::pgPage);
+    std::unique_ptr<TgmSpreadSheetPageSetupDialogForm> dialog(TgmSpreadSheetPageSetupDialogForm::Instance());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Параметры страницы");
+    EXPECT_EQ(dialog->Pages()->tabText(TgmSpreadSheetPageSetupDialogForm::pgMargins), "Поля");
+    const QString folder = qEnvironmentVariable("GM_TEST_ARTEFACTS");
+    if (folder.isEmpty())
+        return;
+    for (int page = 0; page < TgmSpreadSheetPageSetupDialogForm::pgCount; ++page)
+    {
+        dialog->Pages()->setCurrentIndex(page);
+        dialog->grab().save(QDir(folder).filePath(QStringLiteral("page-setup-%1.png").arg(page)));
+    }
 }
 
 TEST_F(FormPrintingTest, PreviewPagesThroughTheReport)

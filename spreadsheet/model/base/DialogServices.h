@@ -67,6 +67,13 @@ public:
     }
     // Lists the hidden sheets; the one chosen is shown again.
     virtual void ShowUnhideSheetDialog(TgmCustomSpreadSheet* spreadSheet) { Q_UNUSED(spreadSheet); }
+    // The modeless Page Setup window of a sheet; page -1 keeps the page
+    // shown, 0 page, 1 margins, 2 header/footer, 3 sheet.
+    virtual void ShowPageSetupDialog(TgmSpreadSheetTableView* view, int page)
+    {
+        Q_UNUSED(view);
+        Q_UNUSED(page);
+    }
 
     // The program's questions and file dialogs. Without an implementation
     // every question is cancelled and no file is chosen.
