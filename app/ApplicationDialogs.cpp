@@ -4,6 +4,7 @@
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/dialogs/CellStyleEditDialog.h"
 #include "spreadsheet/dialogs/CellsModificationDialog.h"
+#include "spreadsheet/dialogs/HyperlinkDialog.h"
 #include "spreadsheet/dialogs/PasteSpecialDialog.h"
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -172,4 +173,9 @@ void TgmApplicationDialogs::ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadS
     // The clipboard belongs to the widget that shows the workbook.
     if (auto* control = dynamic_cast<TgmSpreadSheetControl*>(spreadSheet->Host()))
         ::ShowPasteSpecialDialog(control->ViewInfo());
+}
+
+void TgmApplicationDialogs::ShowEditHyperlinkDialog(TgmSpreadSheetTableView* view, TgmSpreadSheetHyperlink* hyperlink)
+{
+    ::ShowEditHyperlinkDialog(view, hyperlink);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The program's dialogs on Qt: message boxes, confirmations, the open and
 // save dialogs, the password prompt, protection, Insert/Delete Cells, Unhide
-// Sheet and Format Cells. The workbook's other
+// Sheet, Paste Special, Edit Hyperlink and Format Cells. The workbook's other
 // dialogs are not part of the program yet and answer as a workbook without
 // dialogs does.
 
@@ -19,7 +19,8 @@ public:
     // Insert/Delete Cells: how the cells around the selection move.
     bool ShowCellsModificationDialog(TgmSpreadSheetCellsModification& modification, bool isDeleting,
                                      TgmCustomSpreadSheet* spreadSheet) override;
-    void ShowEditHyperlinkDialog(TgmSpreadSheetTableView*, TgmSpreadSheetHyperlink*) override {}
+    // Insert or edit a hyperlink (Ctrl+K, the cell menu).
+    void ShowEditHyperlinkDialog(TgmSpreadSheetTableView* view, TgmSpreadSheetHyperlink* hyperlink) override;
     bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer*, int) override { return false; }
     // Format Cells over the sheet's selection; OK saves it as one undo step.
     void ShowFormatCellsDialog(TgmSpreadSheetTableView* view, int page) override;

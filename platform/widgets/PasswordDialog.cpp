@@ -15,6 +15,13 @@ GM_RESOURCESTRING(suiPasswordDialogConfirmPassword, "&Reenter password to procee
 GM_RESOURCESTRING(suiPasswordDialogButtonOK, "OK", "ОК");
 GM_RESOURCESTRING(suiPasswordDialogButtonCancel, "Cancel", "Отмена");
 
+QString gmTakePasswordText(QLineEdit* ABox)
+{
+    QString text = ABox->text();
+    ABox->setText(QString());
+    return text;
+}
+
 TgmPasswordDialogForm::TgmPasswordDialogForm(QWidget* AOwner, TgmPasswordDialogFormMode AMode)
     : QDialog(AOwner),
       FMode(AMode),
@@ -66,20 +73,11 @@ void TgmPasswordDialogForm::UpdateButtons()
         FButtons->button(QDialogButtonBox::Ok)->setEnabled(FPassword->text() == FConfirmation->text());
 }
 
-QString TgmPasswordDialogForm::TakeText(QLineEdit* ABox)
-{
-    QString text = ABox->text();
-    // setText drops the box's own copy and its editing history, so the
-    // string taken here is the last holder of the characters.
-    ABox->setText(QString());
-    return text;
-}
-
 void TgmPasswordDialogForm::WipeBoxes()
 {
     for (QLineEdit* box : {FPassword, FConfirmation})
         if (box) {
-            QString text = TakeText(box);
+            QString text = gmTakePasswordText(box);
             gmWipeString(text);
         }
 }
@@ -90,7 +88,7 @@ bool TgmPasswordDialogForm::Run(QString& APassword)
     Initialize();
     const bool confirmed = exec() == QDialog::Accepted;
     if (confirmed)
-        APassword = TakeText(FPassword);
+        APassword = gmTakePasswordText(FPassword);
     WipeBoxes();
     return confirmed;
 }

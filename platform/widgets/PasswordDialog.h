@@ -27,6 +27,11 @@ extern const TuiResourceString suiPasswordDialogConfirmPassword;
 extern const TuiResourceString suiPasswordDialogButtonOK;
 extern const TuiResourceString suiPasswordDialogButtonCancel;
 
+// Takes the text out of a password box, leaving the box empty (its editing
+// history goes with it), so that the string returned is the last holder of
+// the characters.
+QString gmTakePasswordText(QLineEdit* ABox);
+
 class TgmPasswordDialogForm : public QDialog
 {
 public:
@@ -53,8 +58,6 @@ protected:
     bool RunConfirmation(const QString& APassword);
 
 private:
-    // Takes the text out of ABox and leaves the box empty.
-    static QString TakeText(QLineEdit* ABox);
     void WipeBoxes();
     void UpdateButtons();
 

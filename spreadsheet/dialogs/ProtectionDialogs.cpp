@@ -73,8 +73,7 @@ TgmSpreadSheetCustomProtectDialogForm::~TgmSpreadSheetCustomProtectDialogForm()
 {
     gmWipeString(FAcceptedPassword);
     if (FPassword) {
-        QString typed = FPassword->text();
-        FPassword->setText(QString());
+        QString typed = gmTakePasswordText(FPassword);
         gmWipeString(typed);
     }
 }
@@ -119,8 +118,7 @@ void TgmSpreadSheetCustomProtectDialogForm::done(int AResult)
     // The box is emptied whatever the answer; the password stays only as
     // long as Save may need it.
     if (FPassword) {
-        QString typed = FPassword->text();
-        FPassword->setText(QString());
+        QString typed = gmTakePasswordText(FPassword);
         if (AResult == QDialog::Accepted)
             FAcceptedPassword = typed;
         else
