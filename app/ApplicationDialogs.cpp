@@ -5,31 +5,21 @@
 #include "spreadsheet/dialogs/CellStyleEditDialog.h"
 #include "spreadsheet/dialogs/FindAndReplaceDialog.h"
 #include "spreadsheet/dialogs/PageSetupDialog.h"
+#include "spreadsheet/dialogs/CellsModificationDialog.h"
+#include "spreadsheet/dialogs/HyperlinkDialog.h"
+#include "spreadsheet/dialogs/PasteSpecialDialog.h"
+#include "spreadsheet/dialogs/ProtectionDialogs.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
-
-// The standard OK and Cancel buttons read the dialogs' shared OK and Cancel
-// messages, in the language of the moment.
-void TranslateButtons(QDialogButtonBox* ABox)
-{
-    if (QPushButton* ok = ABox->button(QDialogButtonBox::Ok))
-        ok->setText(sgmContainerCustomizationDialogButtonOK.Text());
-    if (QPushButton* cancel = ABox->button(QDialogButtonBox::Cancel))
-        cancel->setText(sgmContainerCustomizationDialogButtonCancel.Text());
-}
 
 QMessageBox::Icon IconOf(TgmMessageDialogKind AKind)
 {
@@ -83,17 +73,6 @@ QStringList gmDialogFilterToNameFilters(const QString& AFilter)
         result += description + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
     return result;
-}
-
-bool TgmApplicationDialogs::ShowPasswordDialog(TgmCustomSpreadSheet*, int, QString& password)
-{
-    password.clear();
-    bool ok = false;
-    const QString typed = QInputDialog::getText(nullptr, QStringLiteral("Пароль"), QStringLiteral("Введите пароль:"),
-                                                QLineEdit::Password, QString(), &ok);
-    if (ok)
-        password = typed;
-    return ok;
 }
 
 TgmMessageDialogResult TgmApplicationDialogs::ShowMessage(QWidget* owner, const QString& text,
@@ -175,30 +154,40 @@ bool TgmApplicationDialogs::ShowInputQuery(const QString& caption, const QString
 
 void TgmApplicationDialogs::ShowUnhideSheetDialog(TgmCustomSpreadSheet* spreadSheet)
 {
-    QDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(sgmUnhideSheetDialogCaption.Text());
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(sgmUnhideSheetDialogHiddenSheets.Text(), &dialog));
-    auto* list = new QListWidget(&dialog);
-    std::vector<TgmSpreadSheetCustomView*> hidden;
-    for (int i = 0; i < spreadSheet->SheetCount(); ++i)
-        if (!spreadSheet->Sheets(i)->Visible()) {
-            hidden.push_back(spreadSheet->Sheets(i));
-            list->addItem(spreadSheet->Sheets(i)->Caption());
-        }
-    if (hidden.empty())
-        return;
-    list->setCurrentRow(0);
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    TranslateButtons(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
-        return;
-    TgmSpreadSheetCustomView* sheet = hidden[size_t(list->currentRow())];
-    sheet->SetVisible(true);
-    spreadSheet->SetActiveSheet(sheet);
+    ::ShowUnhideSheetDialog(spreadSheet);
+}
+
+bool TgmApplicationDialogs::ShowCellsModificationDialog(TgmSpreadSheetCellsModification& modification,
+                                                        bool isDeleting, TgmCustomSpreadSheet* spreadSheet)
+{
+    return ::ShowCellsModificationDialog(modification, isDeleting, spreadSheet);
+}
+
+bool TgmApplicationDialogs::ShowPasswordDialog(TgmCustomSpreadSheet* spreadSheet, int mode, QString& password)
+{
+    // The model asks in the prompt's own numbering (1: entering a password).
+    const auto dialogMode = mode >= pdmNew && mode <= pdmConfirmation ? TgmPasswordDialogFormMode(mode) : pdmQuery;
+    return ::ShowPasswordDialog(spreadSheet, dialogMode, password);
+}
+
+void TgmApplicationDialogs::ShowProtectWorkbookDialog(TgmCustomSpreadSheet* spreadSheet)
+{
+    ::ShowProtectWorkbookDialog(spreadSheet);
+}
+
+void TgmApplicationDialogs::ShowProtectSheetDialog(TgmSpreadSheetTableView* view)
+{
+    ::ShowProtectSheetDialog(view);
+}
+
+void TgmApplicationDialogs::ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadSheet)
+{
+    // The clipboard belongs to the widget that shows the workbook.
+    if (auto* control = dynamic_cast<TgmSpreadSheetControl*>(spreadSheet->Host()))
+        ::ShowPasteSpecialDialog(control->ViewInfo());
+}
+
+void TgmApplicationDialogs::ShowEditHyperlinkDialog(TgmSpreadSheetTableView* view, TgmSpreadSheetHyperlink* hyperlink)
+{
+    ::ShowEditHyperlinkDialog(view, hyperlink);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's dialogs on Qt: message boxes, confirmations, the open and
-// save dialogs, the password prompt and Format Cells. The workbook's other
+// save dialogs, the password prompt, protection, Insert/Delete Cells, Unhide
+// Sheet, Paste Special, Edit Hyperlink and Format Cells. The workbook's other
 // dialogs are not part of the program yet and answer as a workbook without
 // dialogs does.
 
@@ -11,14 +12,15 @@
 class TgmApplicationDialogs : public IgmSpreadSheetDialogs
 {
 public:
+    // The masked password prompt, Protect Structure and Protect Sheet.
     bool ShowPasswordDialog(TgmCustomSpreadSheet* spreadSheet, int mode, QString& password) override;
-    void ShowProtectWorkbookDialog(TgmCustomSpreadSheet*) override {}
-    void ShowProtectSheetDialog(TgmSpreadSheetTableView*) override {}
-    bool ShowCellsModificationDialog(TgmSpreadSheetCellsModification&, bool, TgmCustomSpreadSheet*) override
-    {
-        return false;
-    }
-    void ShowEditHyperlinkDialog(TgmSpreadSheetTableView*, TgmSpreadSheetHyperlink*) override {}
+    void ShowProtectWorkbookDialog(TgmCustomSpreadSheet* spreadSheet) override;
+    void ShowProtectSheetDialog(TgmSpreadSheetTableView* view) override;
+    // Insert/Delete Cells: how the cells around the selection move.
+    bool ShowCellsModificationDialog(TgmSpreadSheetCellsModification& modification, bool isDeleting,
+                                     TgmCustomSpreadSheet* spreadSheet) override;
+    // Insert or edit a hyperlink (Ctrl+K, the cell menu).
+    void ShowEditHyperlinkDialog(TgmSpreadSheetTableView* view, TgmSpreadSheetHyperlink* hyperlink) override;
     bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer*, int) override { return false; }
     // Format Cells over the sheet's selection; OK saves it as one undo step.
     void ShowFormatCellsDialog(TgmSpreadSheetTableView* view, int page) override;
@@ -33,6 +35,8 @@ public:
     void ShowUnhideSheetDialog(TgmCustomSpreadSheet* spreadSheet) override;
     // The one modeless Page Setup window; OK saves as one undo step.
     void ShowPageSetupDialog(TgmSpreadSheetTableView* view, int page) override;
+    // Paste Special over the clipboard of the workbook's control.
+    void ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadSheet) override;
 
     TgmMessageDialogResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                                        TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override;

@@ -1,6 +1,9 @@
 #include "spreadsheet/dialogs/DialogControls.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 
@@ -49,4 +52,23 @@ void gmDialogSelectListRow(QListWidget* AList, int ARow)
     AList->setCurrentRow(ARow);
     if (ARow < 0)
         AList->clearSelection();
+}
+
+TgmSpreadSheetOkCancelDialogForm::TgmSpreadSheetOkCancelDialogForm(QWidget* AOwner)
+    : QDialog(AOwner),
+      FContent(new QVBoxLayout()),
+      FButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(FContent);
+    layout->addWidget(FButtons);
+    FButtons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TgmSpreadSheetOkCancelDialogForm::SetButtonTexts(const TuiResourceString& AOK, const TuiResourceString& ACancel)
+{
+    FButtons->button(QDialogButtonBox::Ok)->setText(AOK.Text());
+    FButtons->button(QDialogButtonBox::Cancel)->setText(ACancel.Text());
 }

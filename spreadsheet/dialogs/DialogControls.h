@@ -1,12 +1,16 @@
 #pragma once
-// Small helpers the dialogs share to build and fill their Qt controls.
+// Small helpers the dialogs share to build and fill their Qt controls, and
+// the frame of the small dialogs: controls above OK and Cancel.
 
 #include "platform/Localizer.h"
 
+#include <QDialog>
 #include <QString>
 #include <optional>
 
 class QCheckBox;
+class QDialogButtonBox;
+class QVBoxLayout;
 class QLabel;
 class QListWidget;
 class QWidget;
@@ -24,3 +28,21 @@ std::optional<bool> gmDialogCheckValue(const QCheckBox* ABox);
 int gmDialogListIndexOf(const QListWidget* AList, const QString& AText);
 // Selects ARow; -1 leaves no row selected.
 void gmDialogSelectListRow(QListWidget* AList, int ARow);
+
+// A column of controls above OK (default) and Cancel.
+class TgmSpreadSheetOkCancelDialogForm : public QDialog
+{
+public:
+    explicit TgmSpreadSheetOkCancelDialogForm(QWidget* AOwner);
+
+    QDialogButtonBox* Buttons() const { return FButtons; }
+
+protected:
+    // The controls go here, above the buttons.
+    QVBoxLayout* Content() const { return FContent; }
+    void SetButtonTexts(const TuiResourceString& AOK, const TuiResourceString& ACancel);
+
+private:
+    QVBoxLayout* FContent;
+    QDialogButtonBox* FButtons;
+};

@@ -111,11 +111,14 @@ public:
     QString Subject;
 };
 
+// A hyperlink of a sheet's list. The dialog's working copy derives from it
+// to stay detached (no history, no cell styles, no notifications): those
+// four operations are virtual for that.
 class TgmSpreadSheetHyperlink
 {
 public:
     explicit TgmSpreadSheetHyperlink(TgmSpreadSheetHyperlinks* AOwner);
-    ~TgmSpreadSheetHyperlink();
+    virtual ~TgmSpreadSheetHyperlink();
     TgmSpreadSheetHyperlink(const TgmSpreadSheetHyperlink&) = delete;
     TgmSpreadSheetHyperlink& operator=(const TgmSpreadSheetHyperlink&) = delete;
 
@@ -165,21 +168,24 @@ public:
 
     // Writes the display text into the top-left cell and underlines the
     // area in the hyperlink colour.
-    void ApplyToCells();
+    virtual void ApplyToCells();
     // Takes back from the area's cells what ApplyToCells added.
-    void RestoreCellsStyle();
+    virtual void RestoreCellsStyle();
 
     void LoadFromStream(TuiReader& AReader);
     void SaveToStream(TuiWriter& AWriter) const;
 
-    bool CanRecordHistory() const;
+    virtual bool CanRecordHistory() const;
+
+protected:
+    // Tells the owning list that the hyperlink changed.
+    virtual void Changed();
 
 private:
     friend class TgmSpreadSheetHyperlinks;
     friend class TgmSpreadSheetHistoryChangeHyperlinkCommand;
 
     void Changing();
-    void Changed();
     // Replaces the data object by one of AType carrying the same values.
     void CreateData(TgmSpreadSheetHyperlinkValueType AType);
     // Exchanges data and area with a recorded state (undo and redo).

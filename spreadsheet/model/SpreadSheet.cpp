@@ -1,7 +1,9 @@
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include "platform/Exception.h"
+#include "platform/ScopeExit.h"
 #include "platform/TextCompare.h"
+#include "platform/WipeString.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/styles/DefaultCellStyle.h"
 #include "spreadsheet/model/DefinedNames.h"
@@ -615,6 +617,8 @@ void TgmCustomSpreadSheet::UnprotectOptions(TgmSpreadSheetCustomProtectionOption
         QString password;
         if (!dialogs || !dialogs->ShowPasswordDialog(this, 1, password))
             return;
+        // The typed text is overwritten once checked, whatever the answer.
+        TuiScopeExit wipe([&password] { gmWipeString(password); });
         if (!info->CheckPassword(password))
             throw EgmSpreadSheetInvalidPasswordError(sgmErrorInvalidPassword.Text());
         options->SetProtectionInfo(nullptr);

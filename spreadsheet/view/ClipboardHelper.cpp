@@ -343,12 +343,32 @@ void TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(TgmSpreadSheet
     DoPasteFromClipboard(AControl, AView, AOptions, guid, mode, area);
 }
 
+void TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboardAs(TgmSpreadSheetViewInfo& AControl,
+                                                                    TgmSpreadSheetTableView& AView,
+                                                                    const TgmSpreadSheetCustomClipboardFormat& AFormat,
+                                                                    TgmSpreadSheetClipboardPasteOptions AOptions)
+{
+    if (AOptions.IsEmpty())
+        return;
+    QString guid;
+    TgmSpreadSheetClipboardCopyMode mode = ccmNone;
+    TRect area = gmSpreadSheetInvalidArea();
+    if (auto* native = dynamic_cast<const TgmSpreadSheetNativeClipboardFormat*>(&AFormat))
+        if (!native->GetInfoFromClipboard(AControl.Clipboard(), guid, mode, area)) {
+            guid.clear();
+            mode = ccmNone;
+            area = gmSpreadSheetInvalidArea();
+        }
+    DoPasteFromClipboard(AControl, AView, AOptions, guid, mode, area, &AFormat);
+}
+
 void TgmSpreadSheetTableViewClipboardCommands::DoPasteFromClipboard(TgmSpreadSheetViewInfo& AControl,
                                                                     TgmSpreadSheetTableView& AView,
                                                                     TgmSpreadSheetClipboardPasteOptions AOptions,
                                                                     const QString& AViewGUID,
                                                                     TgmSpreadSheetClipboardCopyMode ACopyMode,
-                                                                    const TRect& ACopiedArea)
+                                                                    const TRect& ACopiedArea,
+                                                                    const TgmSpreadSheetCustomClipboardFormat* AFormat)
 {
     AView.CheckPasteArea(ACopiedArea, ACopyMode);
     TuiBusyCursor busy;
@@ -363,8 +383,12 @@ void TgmSpreadSheetTableViewClipboardCommands::DoPasteFromClipboard(TgmSpreadShe
         });
         TgmSpreadSheetHistoryActionScope action(AView.SpreadSheet()->History(),
                                                 &TgmSpreadSheetHistoryPasteFromClipboardAction::Create);
-        TgmSpreadSheetTableViewClipboardHelper::Paste(AControl.Clipboard(), AView, ACopiedArea, ACopyMode, AViewGUID,
-                                                      AOptions);
+        if (!AFormat)
+            TgmSpreadSheetTableViewClipboardHelper::Paste(AControl.Clipboard(), AView, ACopiedArea, ACopyMode,
+                                                          AViewGUID, AOptions);
+        else if (TgmSpreadSheetClipboardDataRef data = AFormat->LoadFromClipboard(AControl.Clipboard()))
+            TgmSpreadSheetTableViewClipboardHelper::PasteData(AControl.Clipboard(), AView, *data, ACopiedArea,
+                                                              ACopyMode, AViewGUID, AOptions);
     }
     if (ACopyMode == ccmCut)
         ClipboardChanged(AControl);

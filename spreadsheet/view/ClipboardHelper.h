@@ -97,6 +97,12 @@ public:
     static void PasteFromClipboard(TgmSpreadSheetViewInfo& AControl, TgmSpreadSheetTableView& AView);
     static void PasteFromClipboard(TgmSpreadSheetViewInfo& AControl, TgmSpreadSheetTableView& AView,
                                    TgmSpreadSheetClipboardPasteOptions AOptions);
+    // Paste Special: the clipboard read as AFormat, as one undo step. The
+    // source area and copy mode come from the native data only; the target
+    // is checked against them before anything changes.
+    static void PasteFromClipboardAs(TgmSpreadSheetViewInfo& AControl, TgmSpreadSheetTableView& AView,
+                                     const TgmSpreadSheetCustomClipboardFormat& AFormat,
+                                     TgmSpreadSheetClipboardPasteOptions AOptions);
     // The clipboard changed: our own data outlines its area on its sheet,
     // anything else drops the outline.
     static void ClipboardChanged(TgmSpreadSheetViewInfo& AControl);
@@ -108,5 +114,6 @@ public:
 private:
     static void DoPasteFromClipboard(TgmSpreadSheetViewInfo& AControl, TgmSpreadSheetTableView& AView,
                                      TgmSpreadSheetClipboardPasteOptions AOptions, const QString& AViewGUID,
-                                     TgmSpreadSheetClipboardCopyMode ACopyMode, const TRect& ACopiedArea);
+                                     TgmSpreadSheetClipboardCopyMode ACopyMode, const TRect& ACopiedArea,
+                                     const TgmSpreadSheetCustomClipboardFormat* AFormat = nullptr);
 };

@@ -1,24 +1,33 @@
 // The program's confirmation box: OK and Cancel in the language of the
 // moment, answered here by clicking its buttons once it is up, and the
-// sheet's unmerge prompt going through it; the Unhide Sheet dialog.
+// sheet's unmerge prompt going through it; the Unhide Sheet and
+// Insert/Delete Cells dialogs; the protection dialogs and the password
+// prompt.
 #include "AppTestSupport.h"
 
 #include "app/ApplicationDialogs.h"
+#include "spreadsheet/dialogs/CellsModificationDialog.h"
+#include "spreadsheet/dialogs/ProtectionDialogs.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/CellsModification.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace {
@@ -159,6 +168,179 @@ TEST(ApplicationDialogsTest, TheUnhideSheetDialogSpeaksRussianAndShowsTheChosenS
     EXPECT_FALSE(sheets[1]->Visible());
     EXPECT_TRUE(sheets[3]->Visible());
     EXPECT_EQ(book.ActiveSheet(), sheets[3]);
+}
+
+// The values of A1:D4 row by row, "." for an empty cell.
+QString Grid(TgmSpreadSheetTableView& ASheet)
+{
+    QStringList rows;
+    for (int row = 0; row < 4; ++row) {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column) {
+            const TgmSpreadSheetCell* cell = ASheet.GetCell(row, column);
+            cells += cell ? QString::number(cell->GetAsFloat()) : QStringLiteral(".");
+        }
+        rows += cells.join(u' ');
+    }
+    return rows.join(QStringLiteral(" / "));
+}
+
+// Picks the radio button AChoice (in the dialog's order: shift
+// horizontally, shift vertically, entire row, entire column) of the next
+// Insert/Delete Cells dialog and confirms, or cancels when AChoice < 0.
+void AnswerNextCellsModificationDialog(int AChoice, QString& ATitle)
+{
+    QTimer::singleShot(0, [AChoice, &ATitle] {
+        auto* form = dynamic_cast<TgmSpreadSheetCellsModificationDialogForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        ATitle = form->windowTitle();
+        if (AChoice < 0) {
+            form->reject();
+            return;
+        }
+        QRadioButton* buttons[] = {form->ShiftHorizontally(), form->ShiftVertically(), form->EntireRow(),
+                                   form->EntireColumn()};
+        buttons[AChoice]->click();
+        form->Buttons()->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+TEST(ApplicationDialogsTest, InsertAndDeleteCellsShiftAsChosenInTheDialog)
+{
+    TLocaleScope english(TuiLocalizer::LocaleDefault);
+    TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
+    const QString before = QStringLiteral("11 12 13 . / 21 22 23 . / 31 32 33 . / . . . .");
+    const struct
+    {
+        bool Delete;
+        int Choice;
+        const char* Title;
+        const char* Expected;
+    } cases[] = {
+        {false, -1, "Insert", "11 12 13 . / 21 22 23 . / 31 32 33 . / . . . ."},
+        {false, 0, "Insert", "11 12 13 . / 21 . 22 23 / 31 32 33 . / . . . ."},
+        {false, 1, "Insert", "11 12 13 . / 21 . 23 . / 31 22 33 . / . 32 . ."},
+        {false, 2, "Insert", "11 12 13 . / . . . . / 21 22 23 . / 31 32 33 ."},
+        {false, 3, "Insert", "11 . 12 13 / 21 . 22 23 / 31 . 32 33 / . . . ."},
+        {true, -1, "Delete", "11 12 13 . / 21 22 23 . / 31 32 33 . / . . . ."},
+        {true, 0, "Delete", "11 12 13 . / 21 23 . . / 31 32 33 . / . . . ."},
+        {true, 1, "Delete", "11 12 13 . / 21 32 23 . / 31 . 33 . / . . . ."},
+        {true, 2, "Delete", "11 12 13 . / 31 32 33 . / . . . . / . . . ."},
+        {true, 3, "Delete", "11 13 . . / 21 23 . . / 31 33 . . / . . . ."},
+    };
+    for (const auto& c : cases) {
+        TgmSpreadSheet book;
+        TgmApplicationDialogs dialogs;
+        book.SetDialogs(&dialogs);
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.AddSheet());
+        book.SetActiveSheet(sheet);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                sheet->CreateCell(row, column)->SetAsFloat((row + 1) * 10 + column + 1);
+        ASSERT_EQ(Grid(*sheet), before);
+        sheet->Selection()->SelectCell(1, 1); // B2
+        QString title;
+        AnswerNextCellsModificationDialog(c.Choice, title);
+        if (c.Delete)
+            sheet->DeleteCells();
+        else
+            sheet->InsertCells();
+        EXPECT_EQ(title, QLatin1String(c.Title));
+        EXPECT_EQ(Grid(*sheet), QLatin1String(c.Expected)) << c.Delete << " " << c.Choice;
+    }
+}
+
+// Types APassword into the next password prompt and confirms it (cancels it
+// when APassword is null).
+void AnswerNextPasswordPrompt(const QString& APassword, QString* ATitle = nullptr)
+{
+    QTimer::singleShot(0, [APassword, ATitle] {
+        auto* prompt = dynamic_cast<TgmPasswordDialogForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->PasswordEdit()->echoMode(), QLineEdit::Password);
+        if (ATitle)
+            *ATitle = prompt->windowTitle();
+        if (APassword.isNull()) {
+            prompt->reject();
+            return;
+        }
+        prompt->PasswordEdit()->setText(APassword);
+        prompt->Buttons()->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+TEST(ApplicationDialogsTest, APasswordSetInProtectSheetIsKeptAsItsHashAndOpensTheProtectionAgain)
+{
+    TLocaleScope english(TuiLocalizer::LocaleDefault);
+    TgmSpreadSheet book;
+    TgmApplicationDialogs dialogs;
+    book.SetDialogs(&dialogs);
+    TgmSpreadSheetTableView* sheet = book.ActiveSheetAsTable();
+    const QString password = QStringLiteral("Secret 1");
+
+    // A confirmation typed differently keeps the dialog open with its input;
+    // the second one matches and protects the sheet.
+    int confirmations = 0;
+    QString confirmTitle;
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<TgmSpreadSheetProtectSheetDialogForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->PasswordEdit()->echoMode(), QLineEdit::Password);
+        form->PasswordEdit()->setText(password);
+        QPushButton* ok = form->Buttons()->button(QDialogButtonBox::Ok);
+        AnswerNextPasswordPrompt(QStringLiteral("secret 1"), &confirmTitle);
+        ok->click();
+        ++confirmations;
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->PasswordEdit()->text(), password);
+        AnswerNextPasswordPrompt(password);
+        ok->click();
+        ++confirmations;
+    });
+    sheet->Protect();
+    EXPECT_EQ(confirmations, 2);
+    EXPECT_EQ(confirmTitle, QStringLiteral("Confirm Password"));
+    ASSERT_TRUE(sheet->OptionsProtection()->Protected());
+    const auto* record =
+        dynamic_cast<const TgmSpreadSheetStandardProtectionInfo*>(sheet->OptionsProtection()->ProtectionInfo());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->KeyWord(), TgmSpreadSheetStandardProtectionInfo::CalculateKeyWord(password));
+
+    // A wrong password fails and keeps the protection; a cancelled prompt
+    // changes nothing; the right one lifts it.
+    AnswerNextPasswordPrompt(QStringLiteral("Secret 2"));
+    EXPECT_THROW(sheet->Unprotect(), EgmSpreadSheetInvalidPasswordError);
+    EXPECT_TRUE(sheet->OptionsProtection()->Protected());
+    AnswerNextPasswordPrompt(QString());
+    sheet->Unprotect();
+    EXPECT_TRUE(sheet->OptionsProtection()->Protected());
+    AnswerNextPasswordPrompt(password);
+    sheet->Unprotect();
+    EXPECT_FALSE(sheet->OptionsProtection()->Protected());
+    EXPECT_EQ(sheet->OptionsProtection()->ProtectionInfo(), nullptr);
+}
+
+TEST(ApplicationDialogsTest, ProtectStructureWithAPasswordProtectsTheWorkbook)
+{
+    TgmSpreadSheet book;
+    TgmApplicationDialogs dialogs;
+    book.SetDialogs(&dialogs);
+    const QString password = QStringLiteral("book");
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<TgmSpreadSheetProtectWorkbookDialogForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->ProtectCheck()->isChecked());
+        form->PasswordEdit()->setText(password);
+        AnswerNextPasswordPrompt(password);
+        form->Buttons()->button(QDialogButtonBox::Ok)->click();
+    });
+    book.Protect();
+    EXPECT_TRUE(book.OptionsProtection()->Protected());
+    EXPECT_FALSE(book.OptionsProtection()->AllowChangeStructure());
+    ASSERT_NE(book.OptionsProtection()->ProtectionInfo(), nullptr);
+    AnswerNextPasswordPrompt(password);
+    book.Unprotect();
+    EXPECT_FALSE(book.OptionsProtection()->Protected());
 }
 
 } // namespace

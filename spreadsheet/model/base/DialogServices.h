@@ -74,6 +74,9 @@ public:
         Q_UNUSED(view);
         Q_UNUSED(page);
     }
+    // Paste Special into the active sheet: chosen parts of the copied cells
+    // or a chosen clipboard format; OK pastes as one undo step.
+    virtual void ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadSheet) { Q_UNUSED(spreadSheet); }
 
     // The program's questions and file dialogs. Without an implementation
     // every question is cancelled and no file is chosen.

@@ -155,9 +155,13 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateMenu()
 void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulatePasteItems(TgmSpreadSheetTableView& ASheet)
 {
     TgmSpreadSheetViewInfo& control = *FControl;
-    // The Paste Special dialog is not there yet: its item stays disabled.
+    IgmSpreadSheetDialogs* dialogs = FSpreadSheet->Dialogs();
+    const auto showDialog = [dialogs](TgmSpreadSheetTableView& S) { dialogs->ShowPasteSpecialDialog(S.SpreadSheet()); };
+    // Without data that honours paste options the dialog offers the formats
+    // on the clipboard instead.
     if (!TgmSpreadSheetTableViewClipboardCommands::CanPasteFromClipboard(control, ASheet, {})) {
-        AddItem(Menu(), sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog, false);
+        AddItem(Menu(), sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog,
+                dialogs && TgmSpreadSheetTableViewClipboardCommands::CanPasteFromClipboard(control, ASheet), showDialog);
         return;
     }
     QMenu* submenu = Menu()->addMenu(sgmBuiltInPopupMenuPasteSpecial.Text());
@@ -173,7 +177,7 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulatePasteItems(TgmSpreadSheetT
             });
     }
     submenu->addSeparator();
-    AddItem(submenu, sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog, false);
+    AddItem(submenu, sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog, dialogs != nullptr, showDialog);
 }
 
 void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateCellItems()

@@ -1,0 +1,10 @@
+#pragma once
+// Typed passwords should not outlive their use in freed memory: a string
+// that held one is overwritten before it is emptied.
+
+#include <QString>
+
+// Overwrites the characters of AText when no other string shares them (a
+// shared buffer would be copied first, leaving the original as it was), then
+// empties it.
+void gmWipeString(QString& AText);
