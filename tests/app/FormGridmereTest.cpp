@@ -139,14 +139,14 @@ TEST_F(FormGridmereTest, SheetTabsSitBelowTheSheetInRussian)
 TEST_F(FormGridmereTest, RibbonItemsOfLaterCommandsAreDisabled)
 {
     auto form = Start();
-    for (TFormAction key : {faUndo, faNewComment, faShowPrintForm}) {
+    for (TFormAction key : {faUndo, faNewComment}) {
         ASSERT_NE(form->Action(key), nullptr) << int(key);
         EXPECT_FALSE(form->Action(key)->isEnabled()) << form->Action(key)->objectName().toStdString();
     }
     for (TFormAction key :
          {faNewDocument, faOpenDocument, faSaveDocument, faSaveDocumentAs, faShowHeaders, faShowGrids, faExit,
           faCopySelection, faCutSelection, faPasteSelection, faSortAscending, faSortDescending, faAutoSumGallery,
-          faGroupRows, faInsertSheet})
+          faGroupRows, faInsertSheet, faShowPrintForm, faShowPrintPreviewForm})
         EXPECT_TRUE(form->Action(key)->isEnabled()) << form->Action(key)->objectName().toStdString();
     EXPECT_EQ(form->Action(faSaveDocument)->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_S));
