@@ -61,6 +61,28 @@ QString Line(const QString& AText)
     return AText + QStringLiteral("\r\n");
 }
 
+// The four characters markup gives a meaning to, as entities; the rest as
+// they are.
+void AppendEscaped(QString& AResult, QChar AChar)
+{
+    switch (AChar.unicode()) {
+    case u'"':
+        AResult += QStringLiteral("&quot;");
+        break;
+    case u'&':
+        AResult += QStringLiteral("&amp;");
+        break;
+    case u'<':
+        AResult += QStringLiteral("&lt;");
+        break;
+    case u'>':
+        AResult += QStringLiteral("&gt;");
+        break;
+    default:
+        AResult += AChar;
+    }
+}
+
 } // namespace
 
 // --- texts ---------------------------------------------------------------------------------
@@ -83,26 +105,10 @@ QString EncodeText(const QString& AText)
     for (qsizetype i = 0; i < first; ++i)
         result += QStringLiteral("&nbsp;");
     for (qsizetype i = first; i < last; ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
-        case u'\r':
+        if (text[i] == u'\r')
             result += QStringLiteral("<br/>");
-            break;
-        case u'"':
-            result += QStringLiteral("&quot;");
-            break;
-        case u'&':
-            result += QStringLiteral("&amp;");
-            break;
-        case u'<':
-            result += QStringLiteral("&lt;");
-            break;
-        case u'>':
-            result += QStringLiteral("&gt;");
-            break;
-        default:
-            result += c;
-        }
+        else
+            AppendEscaped(result, text[i]);
     }
     for (qsizetype i = last; i < text.size(); ++i)
         result += QStringLiteral("&nbsp;");
@@ -113,24 +119,8 @@ QString EncodeAttribute(const QString& AText)
 {
     QString result;
     result.reserve(AText.size() + 8);
-    for (const QChar c : AText) {
-        switch (c.unicode()) {
-        case u'"':
-            result += QStringLiteral("&quot;");
-            break;
-        case u'&':
-            result += QStringLiteral("&amp;");
-            break;
-        case u'<':
-            result += QStringLiteral("&lt;");
-            break;
-        case u'>':
-            result += QStringLiteral("&gt;");
-            break;
-        default:
-            result += c;
-        }
-    }
+    for (const QChar c : AText)
+        AppendEscaped(result, c);
     return result;
 }
 
