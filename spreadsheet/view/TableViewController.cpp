@@ -482,6 +482,14 @@ void TgmSpreadSheetTableViewController::DblClick()
             items->CreateItem(header->Index())->ApplyBestFit();
         return;
     }
+    // The press before focused the object under the mouse: its properties.
+    if (TgmSpreadSheetTableViewInfo* layout = ViewInfo(); layout && !IsEditing()) {
+        TgmSpreadSheetContainerHitPart part = chpNone;
+        if (layout->ContainersHitTest(FHitTest->ActualHitPoint(), part)) {
+            EditFocusedContainer();
+            return;
+        }
+    }
     if (FHitTest->HitAtCell()) {
         const QPoint p = FHitTest->ActualHitPoint();
         FEditingController->ShowEditByMouse(p.x(), p.y(), Control()->KeyboardState());
