@@ -6,6 +6,7 @@
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/model/base/DialogServices.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -742,7 +741,7 @@ TgmSpreadSheetContainerCustomization TgmSpreadSheetContainerCustomizationDialogF
     values.LineMode = TgmGPBrushGradientMode(ccbGradientLineDirection->currentData().toInt());
 
     values.TextBox = FTextValues;
-    values.TextBox.Text = meText->toPlainText();
+    values.TextBox.Text = gmSpreadSheetEditedTextBoxText(meText->toPlainText(), FTextValues.Text);
     values.TextBox.AlignHorz = TgmSpreadSheetTextAlignHorz(cbTextBoxHorzAlign->currentData().toInt());
     values.TextBox.AlignVert = TgmSpreadSheetTextAlignVert(cbTextBoxVertAlign->currentData().toInt());
     values.TextBox.Padding = TRect(seTextPaddingLeft->value(), seTextPaddingTop->value(), seTextPaddingRight->value(),
@@ -864,32 +863,15 @@ bool TgmSpreadSheetContainerCustomizationDialogForm::ChooseFont(QFont& AFont)
     return ok;
 }
 
-bool TgmSpreadSheetContainerCustomizationDialogForm::ChooseTextureFileToLoad(QString& AFileName)
+IgmSpreadSheetDialogs* TgmSpreadSheetContainerCustomizationDialogForm::Dialogs() const
 {
-    QStringList patterns;
-    for (const QByteArray& suffix : QImageReader::supportedImageFormats())
-        patterns += QStringLiteral("*.") + QString::fromLatin1(suffix);
-    AFileName = QFileDialog::getOpenFileName(
-        this, QString(), QString(),
-        sgmContainerCustomizationDialogAllPictures.Text() + QStringLiteral(" (") + patterns.join(u' ') + u')');
-    return !AFileName.isEmpty();
+    return FContainer ? FContainer->SpreadSheet()->Dialogs() : nullptr;
 }
 
-bool TgmSpreadSheetContainerCustomizationDialogForm::ChooseTextureFileToSave(const QString& AExtension,
-                                                                           QString& AFileName)
+void TgmSpreadSheetContainerCustomizationDialogForm::ShowError(const QString& AText)
 {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // The dialog adds the extension to a bare name before it asks about
-    // overwriting, so the name it confirms is the name written.
-    dialog.setDefaultSuffix(AExtension);
-    dialog.setNameFilter(uiFormat(sgmContainerCustomizationDialogImageFilter, {AExtension.toUpper()}) +
-                         QStringLiteral(" (*.") + AExtension + u')');
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    AFileName = dialog.selectedFiles().constFirst();
-    return true;
+    if (IgmSpreadSheetDialogs* dialogs = Dialogs())
+        dialogs->ShowMessage(this, AText, windowTitle(), mdkError, mdbOk);
 }
 
 bool TgmSpreadSheetContainerCustomizationDialogForm::LoadTexture(const QString& AFileName)
@@ -897,8 +879,7 @@ bool TgmSpreadSheetContainerCustomizationDialogForm::LoadTexture(const QString& 
     QFile file(AFileName);
     TgmSmartImage image;
     if (!file.open(QIODevice::ReadOnly) || !image.LoadFromStream(file)) {
-        QMessageBox::critical(this, windowTitle(),
-                              uiFormat(sgmContainerCustomizationDialogCannotReadPicture, {AFileName}));
+        ShowError(uiFormat(sgmContainerCustomizationDialogCannotReadPicture, {AFileName}));
         return false;
     }
     FTexture = image;
@@ -908,19 +889,22 @@ bool TgmSpreadSheetContainerCustomizationDialogForm::LoadTexture(const QString& 
 
 void TgmSpreadSheetContainerCustomizationDialogForm::LoadTextureFromFile()
 {
+    IgmSpreadSheetDialogs* dialogs = Dialogs();
+    QStringList patterns;
+    for (const QByteArray& suffix : QImageReader::supportedImageFormats())
+        patterns += QStringLiteral("*.") + QString::fromLatin1(suffix);
+    const QString filter = sgmContainerCustomizationDialogAllPictures.Text() + u'|' + patterns.join(u';');
     QString name;
-    if (ChooseTextureFileToLoad(name))
+    if (dialogs && dialogs->ShowOpenFileDialog(this, filter, QString(), name))
         LoadTexture(name);
 }
 
-bool TgmSpreadSheetContainerCustomizationDialogForm::SaveTexture(const QString& AChosenName)
+bool TgmSpreadSheetContainerCustomizationDialogForm::SaveTexture(const QString& AFileName)
 {
-    const QString name = gmSpreadSheetTextureSaveFileName(AChosenName, gmSpreadSheetImageFileExtension(FTexture));
     // Written whole or not at all: a failed save leaves the old file.
-    QSaveFile file(name);
+    QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(FTexture.Data()) != FTexture.Data().size() || !file.commit()) {
-        QMessageBox::critical(this, windowTitle(),
-                              uiFormat(sgmContainerCustomizationDialogCannotSavePicture, {name, file.errorString()}));
+        ShowError(uiFormat(sgmContainerCustomizationDialogCannotSavePicture, {AFileName, file.errorString()}));
         return false;
     }
     return true;
@@ -928,11 +912,23 @@ bool TgmSpreadSheetContainerCustomizationDialogForm::SaveTexture(const QString& 
 
 void TgmSpreadSheetContainerCustomizationDialogForm::SaveTextureToFile()
 {
-    if (!acTextureFillSave->isEnabled())
+    IgmSpreadSheetDialogs* dialogs = Dialogs();
+    if (!acTextureFillSave->isEnabled() || !dialogs)
         return;
-    QString name;
-    if (ChooseTextureFileToSave(gmSpreadSheetImageFileExtension(FTexture), name))
-        SaveTexture(name);
+    const QString extension = gmSpreadSheetImageFileExtension(FTexture);
+    const QString filter = uiFormat(sgmContainerCustomizationDialogImageFilter, {extension.toUpper()}) +
+                           QStringLiteral("|*.") + extension + u';';
+    QString chosen;
+    int filterIndex = 0;
+    if (!dialogs->ShowSaveFileDialog(this, filter, QString(), chosen, filterIndex))
+        return;
+    // The name asked about is the name written, extension and all.
+    const QString name = gmSpreadSheetTextureSaveFileName(chosen, extension);
+    if (QFileInfo::exists(name) &&
+        dialogs->ShowMessage(this, uiFormat(sgmContainerCustomizationDialogReplaceFile, {name}), windowTitle(),
+                             mdkWarning, mdbYesNo) != mdrYes)
+        return;
+    SaveTexture(name);
 }
 
 void TgmSpreadSheetContainerCustomizationDialogForm::showEvent(QShowEvent* AEvent)

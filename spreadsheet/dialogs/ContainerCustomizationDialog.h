@@ -27,6 +27,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class IgmSpreadSheetDialogs;
 class TgmSpreadSheetGradientStopsEdit;
 
 // A button showing an alpha colour as its glyph: the colour over a
@@ -73,9 +74,13 @@ public:
     // Takes a picture file as the texture; false with a message when the
     // file is no readable picture (the texture stays).
     bool LoadTexture(const QString& AFileName);
-    // Writes the texture's bytes as they are (its own format) under the
-    // chosen name; an extension is added only when the name has none.
-    bool SaveTexture(const QString& AChosenName);
+    // Writes the texture's bytes as they are (its own format) to the file.
+    bool SaveTexture(const QString& AFileName);
+    // Load and Save: the file chosen in the workbook's open and save
+    // dialogs. Save adds the picture's extension only to a name without
+    // one, and asks before it replaces a file.
+    void LoadTextureFromFile();
+    void SaveTextureToFile();
     // The text box font of the Text page.
     const TgmSpreadSheetContainerTextValues& TextValues() const { return FTextValues; }
     void SetTextFont(const QFont& AFont);
@@ -149,8 +154,6 @@ protected:
     // The choices of the standard dialogs; tests answer them.
     virtual bool ChooseColor(TgmAlphaColor& AColor);
     virtual bool ChooseFont(QFont& AFont);
-    virtual bool ChooseTextureFileToLoad(QString& AFileName);
-    virtual bool ChooseTextureFileToSave(const QString& AExtension, QString& AFileName);
 
     void showEvent(QShowEvent* AEvent) override;
 
@@ -175,9 +178,9 @@ private:
     void ChooseButtonColor(TgmSpreadSheetAlphaColorButton* AButton);
     void ChooseTextFont();
     void UpdateGlyphs();
-    void LoadTextureFromFile();
-    void SaveTextureToFile();
     TgmSpreadSheetContainerCustomization Values() const;
+    IgmSpreadSheetDialogs* Dialogs() const;
+    void ShowError(const QString& AText);
 
     TgmSpreadSheetContainer* FContainer = nullptr;
     TgmSpreadSheetGradientStopsEdit* FGradientFillStops;

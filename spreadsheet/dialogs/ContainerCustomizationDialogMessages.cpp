@@ -9,3 +9,6 @@ GM_RESOURCESTRING(sgmContainerCustomizationDialogCannotReadPicture,
 GM_RESOURCESTRING(sgmContainerCustomizationDialogCannotSavePicture,
     "The picture cannot be saved to \"%s\": %s",
     "Не удалось сохранить рисунок в \"%s\": %s");
+GM_RESOURCESTRING(sgmContainerCustomizationDialogReplaceFile,
+    "\"%s\" already exists. Do you want to replace it?",
+    "Файл \"%s\" уже существует. Заменить его?");

@@ -8,3 +8,4 @@ extern const TuiResourceString sgmContainerCustomizationDialogAllPictures;
 extern const TuiResourceString sgmContainerCustomizationDialogImageFilter;
 extern const TuiResourceString sgmContainerCustomizationDialogCannotReadPicture;
 extern const TuiResourceString sgmContainerCustomizationDialogCannotSavePicture;
+extern const TuiResourceString sgmContainerCustomizationDialogReplaceFile;

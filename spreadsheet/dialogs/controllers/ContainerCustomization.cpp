@@ -77,6 +77,18 @@ void TgmSpreadSheetContainerTextValues::Load(const TgmSpreadSheetCustomTextBox& 
     WordWrap = ATextBox.WordWrap();
 }
 
+QString gmSpreadSheetEditedTextBoxText(const QString& AEdited, const QString& AOriginal)
+{
+    QString original = AOriginal;
+    original.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (AEdited == original)
+        return AOriginal;
+    QString result = AEdited;
+    if (AOriginal.contains(QStringLiteral("\r\n")))
+        result.replace(u'\n', QStringLiteral("\r\n"));
+    return result;
+}
+
 TgmSpreadSheetCustomTextBox* gmSpreadSheetContainerTextBox(const TgmSpreadSheetContainer& AContainer)
 {
     const auto* container = dynamic_cast<const TgmSpreadSheetCustomTextBoxContainer*>(&AContainer);

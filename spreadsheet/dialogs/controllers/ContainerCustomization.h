@@ -52,6 +52,11 @@ struct TgmSpreadSheetContainerTextValues
     void Load(const TgmSpreadSheetCustomTextBox& ATextBox);
 };
 
+// The text of a plain-text editor (lines end in LF) as the text box keeps
+// it: the original text when only its line ends differ, else the edited
+// text with the original's CR LF line ends when it had them.
+QString gmSpreadSheetEditedTextBoxText(const QString& AEdited, const QString& AOriginal);
+
 // Everything the dialog writes back.
 struct TgmSpreadSheetContainerCustomization
 {
