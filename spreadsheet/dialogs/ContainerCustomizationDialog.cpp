@@ -90,6 +90,32 @@ void FillCombo(QComboBox* ACombo, std::initializer_list<const TuiResourceString*
     ACombo->setCurrentIndex(std::min(previous, ACombo->count() - 1));
 }
 
+// Degrees with up to five decimals and no trailing zeros ("12.5 °").
+class TRotationEdit : public QDoubleSpinBox
+{
+public:
+    TRotationEdit()
+    {
+        setRange(-360, 360);
+        setDecimals(5);
+        setSuffix(QStringLiteral(" °"));
+    }
+
+protected:
+    QString textFromValue(double AValue) const override
+    {
+        QString text = locale().toString(AValue, 'f', decimals());
+        const QChar point = locale().decimalPoint().at(0);
+        if (text.contains(point)) {
+            while (text.endsWith(u'0'))
+                text.chop(1);
+            if (text.endsWith(point))
+                text.chop(1);
+        }
+        return text;
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -132,6 +158,8 @@ TgmSpreadSheetContainerCustomizationDialogForm::TgmSpreadSheetContainerCustomiza
     FGradientFillStops = new TgmSpreadSheetGradientStopsEdit;
     FGradientLineStops = new TgmSpreadSheetGradientStopsEdit;
     lcgTabs = new QTabWidget;
+    // Every shown page's tab in sight: the form is as wide as they need.
+    lcgTabs->setUsesScrollButtons(false);
     lcgSize = CreateSizePage();
     lcgProperties = CreatePropertiesPage();
     lcgFill = CreateFillPage();
@@ -164,20 +192,13 @@ QWidget* TgmSpreadSheetContainerCustomizationDialogForm::CreateSizePage()
     lbSizeAndRotate = Heading();
     seHeight = SpinEdit(0);
     seWidth = SpinEdit(0);
-    seRotation = new QDoubleSpinBox;
-    seRotation->setRange(-360, 360);
-    seRotation->setDecimals(5);
-    seRotation->setSuffix(QStringLiteral(" °"));
-    auto* size = new QFormLayout;
-    size->addRow(Caption(seHeight), seHeight);
-    FRotationItem = new QWidget;
-    auto* rotation = new QFormLayout(FRotationItem);
-    rotation->setContentsMargins(0, 0, 0, 0);
-    rotation->addRow(Caption(seRotation), seRotation);
-    size->addRow(Caption(seWidth), seWidth);
+    seRotation = new TRotationEdit;
+    FSizeLayout = new QFormLayout;
+    FSizeLayout->addRow(Caption(seHeight), seHeight);
+    FSizeLayout->addRow(Caption(seRotation), seRotation);
+    FSizeLayout->addRow(Caption(seWidth), seWidth);
     layout->addWidget(lbSizeAndRotate);
-    layout->addLayout(size);
-    layout->addWidget(FRotationItem);
+    layout->addLayout(FSizeLayout);
 
     lbScale = Heading();
     seScaleHeight = SpinEdit(0);
@@ -608,7 +629,7 @@ void TgmSpreadSheetContainerCustomizationDialogForm::Initialize(TgmSpreadSheetCo
     const bool picture = ContainerAsPicture() != nullptr;
     const bool shape = ContainerAsShape() != nullptr;
     const bool text = TextBox() != nullptr;
-    FRotationItem->setVisible(!comment);
+    FSizeLayout->setRowVisible(seRotation, !comment);
     lbSizeAndRotate->setText(comment ? sgmContainerCustomizationDialogSize.Text()
                                      : sgmContainerCustomizationDialogSizeAndRotate.Text());
     FPictureItems->setVisible(picture);

@@ -22,6 +22,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
@@ -194,7 +195,7 @@ private:
     QLabel* lbScale;
     QLabel* lbCrop;
     QLabel* lbOriginalSize;
-    QWidget* FRotationItem;
+    QFormLayout* FSizeLayout;
     QWidget* FPictureItems;
     QWidget* FLineTypeGroup;
     QWidget* FLineStyleItems;
