@@ -49,6 +49,9 @@ private:
 class TgmSpreadSheetContainerCustomizationDialogForm : public QDialog
 {
 public:
+    // The side of the texture preview, in pixels.
+    static constexpr int TexturePreviewSize = 128;
+
     explicit TgmSpreadSheetContainerCustomizationDialogForm(QWidget* AOwner);
     ~TgmSpreadSheetContainerCustomizationDialogForm() override;
 
