@@ -166,6 +166,9 @@ private:
     QWidget* CreatePropertiesPage();
     QWidget* CreateFillPage();
     QWidget* CreateLinePage();
+    // Direction, stops, and the selected stop's colour, Add and Remove.
+    QWidget* CreateGradientGroup(TgmSpreadSheetGradientStopsEdit* AStops, QComboBox*& ADirection,
+                                 TgmSpreadSheetAlphaColorButton*& AColor, QPushButton*& AAdd, QPushButton*& ARemove);
     QWidget* CreateTextPage();
     QWidget* CreateTextBoxPage();
     void ApplyLocalizations();

@@ -238,28 +238,8 @@ QWidget* TgmSpreadSheetContainerCustomizationDialogForm::CreateFillPage()
     FSolidFillGroup = Row({btnSolidFillColor});
     connect(btnSolidFillColor, &QPushButton::clicked, this, [this] { ChooseButtonColor(btnSolidFillColor); });
 
-    ccbGradientFillDirection = new QComboBox;
-    btnGradientFillColor = new TgmSpreadSheetAlphaColorButton;
-    btnGradientFillAddStop = new QPushButton;
-    btnGradientFillRemoveStop = new QPushButton;
-    FGradientFillGroup = new QWidget;
-    auto* gradient = new QFormLayout(FGradientFillGroup);
-    gradient->setContentsMargins(0, 0, 0, 0);
-    gradient->addRow(Caption(ccbGradientFillDirection), ccbGradientFillDirection);
-    auto* stopsCaption = new QLabel;
-    FCaptions += {stopsCaption, &sgmContainerCustomizationDialogStops};
-    gradient->addRow(stopsCaption, FGradientFillStops);
-    gradient->addRow(Row({btnGradientFillColor, btnGradientFillAddStop, btnGradientFillRemoveStop}));
-    connect(FGradientFillStops, &TgmSpreadSheetGradientStopsEdit::SelectionChanged, this,
-            [this] { StopsSelectionChanged(FGradientFillStops, btnGradientFillColor, btnGradientFillRemoveStop); });
-    connect(FGradientFillStops, &TgmSpreadSheetGradientStopsEdit::DoubleClicked, this, [this] {
-        if (btnGradientFillColor->isEnabled())
-            btnGradientFillColor->click();
-    });
-    connect(btnGradientFillColor, &QPushButton::clicked, this,
-            [this] { ChooseStopColor(FGradientFillStops, btnGradientFillColor); });
-    connect(btnGradientFillAddStop, &QPushButton::clicked, this, [this] { FGradientFillStops->Add(); });
-    connect(btnGradientFillRemoveStop, &QPushButton::clicked, this, [this] { FGradientFillStops->DeleteSelected(); });
+    FGradientFillGroup = CreateGradientGroup(FGradientFillStops, ccbGradientFillDirection, btnGradientFillColor,
+                                             btnGradientFillAddStop, btnGradientFillRemoveStop);
 
     imTextureFill = new QLabel;
     imTextureFill->setFixedSize(TexturePreviewSize, TexturePreviewSize);
@@ -284,6 +264,36 @@ QWidget* TgmSpreadSheetContainerCustomizationDialogForm::CreateFillPage()
         layout->addWidget(group);
     layout->addStretch();
     return page;
+}
+
+QWidget* TgmSpreadSheetContainerCustomizationDialogForm::CreateGradientGroup(TgmSpreadSheetGradientStopsEdit* AStops,
+                                                                        QComboBox*& ADirection,
+                                                                        TgmSpreadSheetAlphaColorButton*& AColor,
+                                                                        QPushButton*& AAdd, QPushButton*& ARemove)
+{
+    ADirection = new QComboBox;
+    auto* color = AColor = new TgmSpreadSheetAlphaColorButton;
+    auto* remove = ARemove = new QPushButton;
+    AAdd = new QPushButton;
+    auto* group = new QWidget;
+    auto* gradient = new QFormLayout(group);
+    gradient->setContentsMargins(0, 0, 0, 0);
+    gradient->addRow(Caption(ADirection), ADirection);
+    auto* stopsCaption = new QLabel;
+    FCaptions += {stopsCaption, &sgmContainerCustomizationDialogStops};
+    gradient->addRow(stopsCaption, AStops);
+    gradient->addRow(Row({color, AAdd, remove}));
+    connect(AStops, &TgmSpreadSheetGradientStopsEdit::SelectionChanged, this,
+            [this, AStops, color, remove] { StopsSelectionChanged(AStops, color, remove); });
+    // A double-click in the stops asks for the selected stop's colour.
+    connect(AStops, &TgmSpreadSheetGradientStopsEdit::DoubleClicked, this, [color] {
+        if (color->isEnabled())
+            color->click();
+    });
+    connect(color, &QPushButton::clicked, this, [this, AStops, color] { ChooseStopColor(AStops, color); });
+    connect(AAdd, &QPushButton::clicked, AStops, [AStops] { AStops->Add(); });
+    connect(remove, &QPushButton::clicked, AStops, [AStops] { AStops->DeleteSelected(); });
+    return group;
 }
 
 QWidget* TgmSpreadSheetContainerCustomizationDialogForm::CreateLinePage()
@@ -319,28 +329,8 @@ QWidget* TgmSpreadSheetContainerCustomizationDialogForm::CreateLinePage()
     FSolidLineGroup = Row({btnSolidLineColor});
     connect(btnSolidLineColor, &QPushButton::clicked, this, [this] { ChooseButtonColor(btnSolidLineColor); });
 
-    ccbGradientLineDirection = new QComboBox;
-    btnGradientLineColor = new TgmSpreadSheetAlphaColorButton;
-    btnGradientLineAddStop = new QPushButton;
-    btnGradientLineRemoveStop = new QPushButton;
-    FGradientLineGroup = new QWidget;
-    auto* gradient = new QFormLayout(FGradientLineGroup);
-    gradient->setContentsMargins(0, 0, 0, 0);
-    gradient->addRow(Caption(ccbGradientLineDirection), ccbGradientLineDirection);
-    auto* stopsCaption = new QLabel;
-    FCaptions += {stopsCaption, &sgmContainerCustomizationDialogStops};
-    gradient->addRow(stopsCaption, FGradientLineStops);
-    gradient->addRow(Row({btnGradientLineColor, btnGradientLineAddStop, btnGradientLineRemoveStop}));
-    connect(FGradientLineStops, &TgmSpreadSheetGradientStopsEdit::SelectionChanged, this,
-            [this] { StopsSelectionChanged(FGradientLineStops, btnGradientLineColor, btnGradientLineRemoveStop); });
-    connect(FGradientLineStops, &TgmSpreadSheetGradientStopsEdit::DoubleClicked, this, [this] {
-        if (btnGradientLineColor->isEnabled())
-            btnGradientLineColor->click();
-    });
-    connect(btnGradientLineColor, &QPushButton::clicked, this,
-            [this] { ChooseStopColor(FGradientLineStops, btnGradientLineColor); });
-    connect(btnGradientLineAddStop, &QPushButton::clicked, this, [this] { FGradientLineStops->Add(); });
-    connect(btnGradientLineRemoveStop, &QPushButton::clicked, this, [this] { FGradientLineStops->DeleteSelected(); });
+    FGradientLineGroup = CreateGradientGroup(FGradientLineStops, ccbGradientLineDirection, btnGradientLineColor,
+                                             btnGradientLineAddStop, btnGradientLineRemoveStop);
 
     layout->addWidget(FSolidLineGroup);
     layout->addWidget(FGradientLineGroup);
