@@ -341,4 +341,40 @@ TEST_F(ContainerCustomizationDialogTest, ATextureIsSavedUnderTheNameTheUserConfi
     EXPECT_EQ(shape->Shape()->Brush().Texture.Data(), bytes);
 }
 
+TEST_F(ContainerCustomizationDialogTest, ATextBoxWrapsItsTextAndTakesAGradientLine)
+{
+    auto* box = static_cast<TgmSpreadSheetTextBoxContainer*>(
+        Sheet->Containers()->Add(TgmSpreadSheetTextBoxContainer::Class()));
+    box->Calculator()->UpdateAnchors(TRect(30, 30, 230, 90));
+    Book.History()->Clear();
+    TForm form(nullptr);
+    Open(form, box, 5);
+    EXPECT_EQ(form.lcgTabs->currentWidget(), form.lcgTextBox);
+    EXPECT_TRUE(Shown(form.cbTextBoxWordWrap));
+    EXPECT_TRUE(Shown(form.seRotation));
+    form.cbTextBoxWordWrap->setChecked(!box->TextBox()->WordWrap());
+    form.rbGradientLine->setChecked(true);
+    EXPECT_FALSE(Shown(form.btnSolidLineColor));
+    EXPECT_TRUE(Shown(form.ceLineWidth));
+    TgmSpreadSheetGradientStopsEdit* stops = form.GradientLineStops();
+    form.btnGradientLineAddStop->click();
+    EXPECT_EQ(stops->SelectedStopIndex(), 0);
+    EXPECT_TRUE(form.btnGradientLineColor->isEnabled());
+    stops->SetSelectedStopColor(0xFF00FF00);
+    form.ccbGradientLineDirection->setCurrentIndex(3);
+    form.ceLineWidth->setValue(2.5);
+    form.ccbLineStyle->setCurrentIndex(2);
+    const bool wrap = form.cbTextBoxWordWrap->isChecked();
+    form.Save();
+    EXPECT_EQ(box->TextBox()->WordWrap(), wrap);
+    const TgmGPPen& pen = box->Shape()->Pen();
+    EXPECT_EQ(pen.Brush.Style, gpbsGradient);
+    EXPECT_EQ(pen.Brush.GradientMode, gpbgmBackwardDiagonal);
+    ASSERT_EQ(pen.Brush.GradientPoints.Count(), 1);
+    EXPECT_EQ(pen.Brush.GradientPoints.Items(0).Color, 0xFF00FF00u);
+    EXPECT_EQ(pen.Width, 2.5f);
+    EXPECT_EQ(pen.Style, gppsDot);
+    EXPECT_EQ(Book.History()->UndoActionCount(), 1);
+}
+
 } // namespace
