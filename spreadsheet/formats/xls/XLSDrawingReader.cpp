@@ -1,9 +1,11 @@
 #include "spreadsheet/formats/xls/XLSDrawingReader.h"
 
 #include "spreadsheet/formats/FormatUtils.h"
+#include "spreadsheet/formats/xls/BIFFHyperlink.h"
 #include "spreadsheet/formats/xls/XLSDrawing.h"
 #include "spreadsheet/formats/xls/XLSRecordReader.h"
 #include "spreadsheet/model/ContainerKinds.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/Exceptions.h"
@@ -140,6 +142,9 @@ void TgmSpreadSheetMSODrawingReader::Reset()
     FTextPadding = TRect(EMUToPixels(gmMSODefaultInsetX), EMUToPixels(gmMSODefaultInsetY),
                          EMUToPixels(gmMSODefaultInsetX), EMUToPixels(gmMSODefaultInsetY));
     FWrapText = true;
+    FHasHyperlink = false;
+    FHyperlinkTarget.clear();
+    FHyperlinkTip.clear();
 }
 
 void TgmSpreadSheetMSODrawingReader::Read(TgmSpreadSheetTableView* ASheet)
@@ -415,7 +420,27 @@ void TgmSpreadSheetMSODrawingReader::ReadProperty(quint16 AID, quint32 AValue)
 
 void TgmSpreadSheetMSODrawingReader::ReadComplexProperty(quint16 AID, int AStart, int ASize)
 {
-    if (AID == gmMSOPropName) {
+    if (AID == gmMSOPropHyperlink) {
+        // A hyperlink this reader cannot make out costs only the link.
+        TgmBIFFHyperlinkHelper helper;
+        FHasHyperlink = false;
+        try {
+            FReader.SetPosition(AStart);
+            FHasHyperlink = helper.LoadFromStream(FReader) && FReader.Position() <= AStart + ASize;
+        } catch (const EgmSpreadSheetReaderError&) {
+            FHasHyperlink = false;
+        }
+        if (FHasHyperlink)
+            FHyperlinkTarget = helper.Value();
+    } else if (AID == gmMSOPropTooltip) {
+        FHyperlinkTip.clear();
+        for (int i = 0; i + 1 < ASize; i += 2) {
+            const QChar c(FReader.Words(AStart + i));
+            if (c.isNull())
+                break;
+            FHyperlinkTip.append(c);
+        }
+    } else if (AID == gmMSOPropName) {
         QString name;
         for (int i = 0; i + 1 < ASize; i += 2) {
             const QChar c(FReader.Words(AStart + i));
@@ -513,6 +538,13 @@ TgmSpreadSheetContainer* TgmSpreadSheetMSODrawingReader::CreateContainer(TgmSpre
         ApplyShape(*shape);
     if (!FName.isEmpty())
         c->SetName(FName);
+    if (FHasHyperlink && !FHyperlinkTarget.isEmpty()) {
+        TgmSpreadSheetHyperlink link(ASheet->Hyperlinks());
+        link.SetValue(FHyperlinkTarget);
+        if (!FHyperlinkTip.isEmpty())
+            link.SetScreenTip(FHyperlinkTip);
+        c->SetHyperlink(&link);
+    }
     c->EndUpdate();
     Reset();
     FName.clear();

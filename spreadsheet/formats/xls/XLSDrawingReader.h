@@ -105,4 +105,7 @@ private:
     TRect FTextPadding;
     bool FWrapText = true;
     QString FName;
+    bool FHasHyperlink = false;
+    QString FHyperlinkTarget;
+    QString FHyperlinkTip;
 };

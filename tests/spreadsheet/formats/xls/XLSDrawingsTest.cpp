@@ -12,6 +12,7 @@
 #include "spreadsheet/formats/xls/XLSWriter.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ContainerKinds.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/Exceptions.h"
@@ -131,6 +132,10 @@ struct XLSDrawingsTest : ::testing::Test
         pen.Brush.Color = 0xFF123456;
         gradient->Shape()->SetPen(pen);
         gradient->SetName(QStringLiteral("Овал 2"));
+        TgmSpreadSheetHyperlink link(sheet->Hyperlinks());
+        link.SetValue(QStringLiteral("https://example.org/"));
+        link.SetScreenTip(QStringLiteral("Подсказка"));
+        gradient->SetHyperlink(&link);
 
         auto* translucent = Add<TgmSpreadSheetShapeContainer>(sheet, TRect(40, 300, 90, 330));
         TgmGPBrush half;
@@ -167,6 +172,11 @@ void ExpectSameObject(const TgmSpreadSheetContainer& AExpected, const TgmSpreadS
     EXPECT_EQ(AActual.AnchorType(), AExpected.AnchorType());
     EXPECT_EQ(AActual.Visible(), AExpected.Visible());
     EXPECT_EQ(AActual.Name(), AExpected.Name());
+    ASSERT_EQ(AActual.Hyperlink() != nullptr, AExpected.Hyperlink() != nullptr);
+    if (AExpected.Hyperlink()) {
+        EXPECT_EQ(AActual.Hyperlink()->Value(), AExpected.Hyperlink()->Value());
+        EXPECT_EQ(AActual.Hyperlink()->ScreenTip(), AExpected.Hyperlink()->ScreenTip());
+    }
     EXPECT_NEAR(AActual.Transform()->RotationAngle(), AExpected.Transform()->RotationAngle(), 1e-3);
     const TRect expected = AExpected.Calculator()->CalculateBounds();
     const TRect actual = AActual.Calculator()->CalculateBounds();
