@@ -102,7 +102,7 @@ TgmSpreadSheetContainer* TgmSpreadSheetXLSReader::ReplaceContainer(TgmSpreadShee
 
 void TgmSpreadSheetXLSReader::ReadTxO()
 {
-    if (!FLastObject || !SettingsSheet())
+    if (!FLastObject || !SettingsSheet() || FReader->Remaining() < 18)
         return;
     TgmSpreadSheetContainer* target = FLastObject;
     if (!dynamic_cast<TgmSpreadSheetCustomTextBoxContainer*>(target))
@@ -121,18 +121,25 @@ void TgmSpreadSheetXLSReader::ReadTxO()
     std::vector<TgmXLSStringRun> runs;
     const std::vector<int>& parts = FRecordReader->Parts();
     if (length > 0 && parts.size() > 1) {
-        // The characters begin in the first CONTINUE part.
-        FReader->SetPosition(parts.front());
-        text = FReader->ReadString(0, length);
-        // The runs follow in a part of their own; the last one only closes
-        // the text.
-        const int count = runBytes / 8 - 1;
-        for (int i = 0; i < count && FReader->Remaining() >= 8; ++i) {
-            TgmXLSStringRun run;
-            run.FirstChar = FReader->ReadWord();
-            run.FontIndex = FReader->ReadWord();
-            FReader->Skip(4);
-            runs.push_back(run);
+        // A text cut short costs that text, not the workbook.
+        try {
+            // The characters begin in the first CONTINUE part.
+            FReader->SetPosition(parts.front());
+            text = FReader->ReadString(0, length);
+            // The runs follow in a part of their own; the last one only
+            // closes the text.
+            const int count = runBytes / 8 - 1;
+            for (int i = 0; i < count && FReader->Remaining() >= 8; ++i) {
+                TgmXLSStringRun run;
+                run.FirstChar = FReader->ReadWord();
+                run.FontIndex = FReader->ReadWord();
+                FReader->Skip(4);
+                runs.push_back(run);
+            }
+        } catch (const EgmSpreadSheetReaderError&) {
+            text.clear();
+            runs.clear();
+            DoError(uiFormat(sgmXLSWarningDamagedDrawing, {FCurrentSheet->Caption()}), ssmtWarning);
         }
     }
     if (!runs.empty() && runs.front().FirstChar == 0)
@@ -149,7 +156,7 @@ void TgmSpreadSheetXLSReader::ReadTxO()
 void TgmSpreadSheetXLSReader::ReadNote()
 {
     TgmSpreadSheetTableView* sheet = SettingsSheet();
-    if (!sheet)
+    if (!sheet || FReader->Remaining() < 8)
         return;
     const int row = FReader->ReadWord();
     const int column = FReader->ReadWord();
@@ -158,7 +165,13 @@ void TgmSpreadSheetXLSReader::ReadNote()
     TgmSpreadSheetContainer* found = FContainers.value(id, nullptr);
     if (!found)
         return;
-    const QString author = FReader->Remaining() >= 3 ? FReader->ReadUnicodeString() : QString();
+    QString author;
+    try {
+        if (FReader->Remaining() >= 3)
+            author = FReader->ReadUnicodeString();
+    } catch (const EgmSpreadSheetReaderError&) {
+        author.clear();
+    }
     auto* comment = static_cast<TgmSpreadSheetCommentContainer*>(
         ReplaceContainer(found, TgmSpreadSheetCommentContainer::Class()));
     if (comment->Cell())

@@ -21,6 +21,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -248,6 +251,17 @@ TEST_F(XLSDrawingsTest, EveryKindSurvivesASaveAndAnOpen)
     ExpectSameObjects(Book, again);
 }
 
+TEST_F(XLSDrawingsTest, WritesFileForLibreOffice)
+{
+    const QString path = qEnvironmentVariable("GM_XLS_OBJECTS_FIXTURE");
+    if (path.isEmpty())
+        GTEST_SKIP();
+    Fill();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Save(Book));
+}
+
 TEST_F(XLSDrawingsTest, TheDrawingRecordsAreLaidOutAsReadersExpect)
 {
     TgmSpreadSheetTableView* sheet = Book.ActiveSheetAsTable();
@@ -337,6 +351,195 @@ TEST_F(XLSDrawingsTest, ANoteKeepsItsAuthorInUTF16AndItsShownState)
         return;
     }
     FAIL() << "no Note record";
+}
+
+// ---------------------------------------------------------------------------
+// LibreOffice both ways. Its column widths differ a little from ours, so
+// positions are compared as a cell and the fraction of it.
+
+QByteArray Fixture(const QString& AName)
+{
+    QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xls/") + AName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName.toStdString();
+    return file.readAll();
+}
+
+struct TCellPoint
+{
+    int Index;
+    double Fraction;
+};
+
+// The cell and fraction of a coordinate along the starts of LibreOffice's
+// cells.
+TCellPoint LibreOfficePoint(const std::vector<double>& AStarts, double AValue)
+{
+    int i = 0;
+    while (i + 2 < int(AStarts.size()) && AStarts[size_t(i + 1)] <= AValue)
+        ++i;
+    return {i, (AValue - AStarts[size_t(i)]) / (AStarts[size_t(i + 1)] - AStarts[size_t(i)])};
+}
+
+// The same of one of our pixel coordinates.
+TCellPoint OurPoint(TgmSpreadSheetTableView& ASheet, int AValue, bool AColumn)
+{
+    int row = 0, column = 0;
+    const QPoint point = AColumn ? QPoint(AValue, 0) : QPoint(0, AValue);
+    ASheet.GetCellAtAbsolutePoint(point, row, column);
+    const TRect cell = ASheet.GetCellAbsoluteBounds(row, column, false);
+    if (AColumn)
+        return {column, double(AValue - cell.Left) / cell.Width()};
+    return {row, double(AValue - cell.Top) / cell.Height()};
+}
+
+void ExpectSamePlace(const TCellPoint& AExpected, const TCellPoint& AActual, const char* AWhat)
+{
+    // A point on a cell's edge may be read as the end of the cell before.
+    const double expected = AExpected.Index + AExpected.Fraction;
+    const double actual = AActual.Index + AActual.Fraction;
+    EXPECT_NEAR(actual, expected, 0.05) << AWhat;
+}
+
+std::vector<double> Starts(const QJsonArray& AArray)
+{
+    std::vector<double> result;
+    for (const QJsonValue& value : AArray)
+        result.push_back(value.toDouble());
+    return result;
+}
+
+TEST(XLSDrawingsLibreOfficeTest, ReadsTheObjectsOfLibreOfficesFile)
+{
+    TgmSpreadSheet book;
+    Load(book, Fixture(QStringLiteral("libreoffice-objects.xls")));
+    ASSERT_EQ(book.SheetCount(), 2);
+    // As make_objects_fixture.py placed them (1/100 mm) on LibreOffice's
+    // cells of 2256 by 452.
+    struct TObject
+    {
+        const TgmSpreadSheetContainerClass* Class;
+        double X, Y, Width, Height;
+        QSize Pixels;
+    };
+    const std::vector<std::vector<TObject>> expected = {
+        {{&TgmSpreadSheetPictureContainer::Class(), 1000, 1000, 4000, 3000, QSize(40, 30)},
+         {&TgmSpreadSheetShapeContainer::Class(), 6000, 1000, 3000, 2000, {}},
+         {&TgmSpreadSheetShapeContainer::Class(), 1000, 5000, 2500, 2500, {}},
+         {&TgmSpreadSheetTextBoxContainer::Class(), 6000, 5000, 4000, 1500, {}}},
+        {{&TgmSpreadSheetPictureContainer::Class(), 2000, 2000, 2000, 5000, QSize(20, 50)}},
+    };
+    std::vector<double> columns, rows;
+    for (int i = 0; i < 40; ++i) {
+        columns.push_back(2256.0 * i);
+        rows.push_back(451.6 * i);
+    }
+    for (int s = 0; s < 2; ++s) {
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(s));
+        int shape = 0;
+        for (int i = 0; i < sheet->Containers()->Count(); ++i) {
+            TgmSpreadSheetContainer* c = sheet->Containers()->Items(i);
+            if (dynamic_cast<TgmSpreadSheetCommentContainer*>(c))
+                continue;
+            ASSERT_LT(shape, int(expected[size_t(s)].size()));
+            const TObject& e = expected[size_t(s)][size_t(shape++)];
+            SCOPED_TRACE(testing::Message() << s << ":" << i);
+            EXPECT_EQ(&c->GetClass(), e.Class);
+            const TRect r = c->Calculator()->CalculateBounds();
+            ExpectSamePlace(LibreOfficePoint(columns, e.X), OurPoint(*sheet, r.Left, true), "left");
+            ExpectSamePlace(LibreOfficePoint(rows, e.Y), OurPoint(*sheet, r.Top, false), "top");
+            ExpectSamePlace(LibreOfficePoint(columns, e.X + e.Width), OurPoint(*sheet, r.Right, true), "right");
+            ExpectSamePlace(LibreOfficePoint(rows, e.Y + e.Height), OurPoint(*sheet, r.Bottom, false), "bottom");
+            if (auto* picture = dynamic_cast<TgmSpreadSheetPictureContainer*>(c)) {
+                ASSERT_NE(picture->Picture()->Image(), nullptr);
+                EXPECT_EQ(picture->Picture()->Image()->Size(), e.Pixels);
+            }
+        }
+        EXPECT_EQ(shape, int(expected[size_t(s)].size()));
+    }
+    auto* first = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    std::vector<TgmSpreadSheetContainer*> objects;
+    for (int i = 0; i < first->Containers()->Count(); ++i)
+        if (!dynamic_cast<TgmSpreadSheetCommentContainer*>(first->Containers()->Items(i)))
+            objects.push_back(first->Containers()->Items(i));
+    ASSERT_EQ(objects.size(), 4u);
+    auto* text = static_cast<TgmSpreadSheetTextBoxContainer*>(objects[3]);
+    EXPECT_EQ(text->TextBox()->TextAsString(), QStringLiteral("Текст в рамке"));
+    auto* rectangle = static_cast<TgmSpreadSheetShapeContainer*>(objects[1]);
+    EXPECT_EQ(rectangle->Shape()->Brush().Color, 0xFF00FF00u);
+    EXPECT_EQ(rectangle->Shape()->Pen().Brush.Color, 0xFF000080u);
+    auto* ellipse = static_cast<TgmSpreadSheetShapeContainer*>(objects[2]);
+    EXPECT_EQ(ellipse->Shape()->ShapeType(), stEllipse);
+    EXPECT_EQ(ellipse->Shape()->Brush().Color, 0xFFFFCC00u);
+    struct TComment
+    {
+        int Sheet, Row, Column;
+        QString Text;
+        bool Shown;
+    };
+    const std::vector<TComment> comments = {{0, 1, 1, QStringLiteral("Проверить сумму"), false},
+                                            {0, 9, 3, QStringLiteral("Shown note"), true},
+                                            {1, 4, 0, QStringLiteral("На втором листе"), false}};
+    EXPECT_EQ(first->Containers()->CommentCount(), 2);
+    for (const TComment& e : comments) {
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(e.Sheet));
+        TgmSpreadSheetCommentContainer* comment = sheet->Containers()->FindCommentContainer(e.Row, e.Column);
+        ASSERT_NE(comment, nullptr) << e.Text.toStdString();
+        EXPECT_EQ(comment->TextBox()->TextAsString(), e.Text);
+        EXPECT_EQ(comment->Visible(), e.Shown);
+    }
+}
+
+// gridmere-objects.libreoffice.json: what LibreOffice read of the file
+// WritesFileForLibreOffice makes from Fill.
+TEST_F(XLSDrawingsTest, LibreOfficeReadsOurObjectsInTheirPlaces)
+{
+    Fill();
+    const QJsonArray sheets = QJsonDocument::fromJson(Fixture(QStringLiteral("gridmere-objects.libreoffice.json"))).array();
+    ASSERT_EQ(sheets.size(), Book.SheetCount());
+    for (int s = 0; s < Book.SheetCount(); ++s) {
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(Book.Sheets(s));
+        const QJsonObject info = sheets[s].toObject();
+        const std::vector<double> columns = Starts(info[QStringLiteral("columns")].toArray());
+        const std::vector<double> rows = Starts(info[QStringLiteral("rows")].toArray());
+        const QJsonArray shapes = info[QStringLiteral("shapes")].toArray();
+        int shape = 0;
+        for (int i = 0; i < sheet->Containers()->Count(); ++i) {
+            TgmSpreadSheetContainer* c = sheet->Containers()->Items(i);
+            if (dynamic_cast<TgmSpreadSheetCommentContainer*>(c))
+                continue;
+            ASSERT_LT(shape, shapes.size());
+            const QJsonObject e = shapes[shape++].toObject();
+            SCOPED_TRACE(testing::Message() << s << ":" << i);
+            if (auto* picture = dynamic_cast<TgmSpreadSheetPictureContainer*>(c)) {
+                const QJsonArray pixels = e[QStringLiteral("pixels")].toArray();
+                EXPECT_EQ(picture->Picture()->Image()->Size(), QSize(pixels[0].toInt(), pixels[1].toInt()));
+            }
+            if (auto* text = dynamic_cast<TgmSpreadSheetTextBoxContainer*>(c))
+                EXPECT_EQ(e[QStringLiteral("text")].toString(), text->TextBox()->TextAsString());
+            // LibreOffice reports a turned shape by its turned box.
+            if (c->Transform()->RotationAngle() != 0)
+                continue;
+            const double x = e[QStringLiteral("x")].toDouble(), y = e[QStringLiteral("y")].toDouble();
+            const double w = e[QStringLiteral("width")].toDouble(), h = e[QStringLiteral("height")].toDouble();
+            const TRect r = c->Calculator()->CalculateBounds();
+            ExpectSamePlace(LibreOfficePoint(columns, x), OurPoint(*sheet, r.Left, true), "left");
+            ExpectSamePlace(LibreOfficePoint(rows, y), OurPoint(*sheet, r.Top, false), "top");
+            ExpectSamePlace(LibreOfficePoint(columns, x + w), OurPoint(*sheet, r.Right, true), "right");
+            ExpectSamePlace(LibreOfficePoint(rows, y + h), OurPoint(*sheet, r.Bottom, false), "bottom");
+        }
+        EXPECT_EQ(shape, shapes.size());
+        const QJsonArray comments = info[QStringLiteral("comments")].toArray();
+        EXPECT_EQ(comments.size(), sheet->Containers()->CommentCount());
+        for (const QJsonValue& value : comments) {
+            const QJsonObject e = value.toObject();
+            TgmSpreadSheetCommentContainer* comment = sheet->Containers()->FindCommentContainer(
+                e[QStringLiteral("row")].toInt(), e[QStringLiteral("column")].toInt());
+            ASSERT_NE(comment, nullptr);
+            QString text = comment->TextBox()->TextAsString();
+            EXPECT_EQ(e[QStringLiteral("text")].toString(), text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            EXPECT_EQ(e[QStringLiteral("shown")].toBool(), comment->Visible());
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -499,11 +702,24 @@ TEST(XLSDrawingsHostileTest, ObjRecordsTakeOnlyTheirOwnDrawingData)
         PutWord(note, quint16(v));
     note += UnicodeString(QStringLiteral("x"));
     workbook.Add(gmXLSNote, note);
+    // A text box whose TxO promises more characters than follow.
+    workbook.Add(gmXLSMsoDrawing, Shape(202, {}, Anchor(4, 4, 6, 8)));
+    workbook.Add(gmXLSObj, Obj(6, 4));
+    QByteArray shortText(18, '\0');
+    qToLittleEndian<quint16>(50, shortText.data() + 10);
+    workbook.Add(gmXLSTxO, shortText);
+    QByteArray part;
+    part.append(char(0));
+    part.append("abc");
+    workbook.Add(0x003C, part);
     TgmSpreadSheet book;
     Load(book, workbook.Document());
     auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(book.SheetCount() - 1));
-    ASSERT_EQ(sheet->Containers()->Count(), 1);
+    ASSERT_EQ(sheet->Containers()->Count(), 2);
     EXPECT_EQ(&sheet->Containers()->Items(0)->GetClass(), &TgmSpreadSheetShapeContainer::Class());
+    auto* box = dynamic_cast<TgmSpreadSheetTextBoxContainer*>(sheet->Containers()->Items(1));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->TextBox()->IsEmpty());
     EXPECT_EQ(sheet->Containers()->CommentCount(), 0);
 }
 
