@@ -43,6 +43,8 @@ public:
     // Makes the container of BIFF object type AType (negative: decided by
     // the data) on ASheet and applies the shape data; the data are used up.
     TgmSpreadSheetContainer* CreateContainer(TgmSpreadSheetTableView* ASheet, int AType);
+    // Drops the shape data read (an object this program does not keep).
+    void Discard() { Reset(); }
     // Records that could not be read since the last call.
     int TakeDamaged()
     {

@@ -45,3 +45,6 @@ GM_RESOURCESTRING(sgmXLSWarningObjectsOutsideSheet,
 GM_RESOURCESTRING(sgmXLSWarningDamagedDrawing,
     "The drawing data of sheet %s are damaged; the objects that could not be read were left out",
     "Данные рисунков листа %s повреждены; объекты, которые не удалось прочитать, пропущены");
+GM_RESOURCESTRING(sgmXLSWarningCommentsBeyondLimits,
+    "%s comments on cells beyond 65,536 rows or 256 columns were left out",
+    "%s примечаний к ячейкам за пределами 65 536 строк или 256 столбцов не сохранены");

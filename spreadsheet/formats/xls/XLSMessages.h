@@ -22,3 +22,4 @@ extern const TuiResourceString sgmXLSWarningRulesLeftOut;
 extern const TuiResourceString sgmXLSWarningObjectsLeftOut;
 extern const TuiResourceString sgmXLSWarningObjectsOutsideSheet;
 extern const TuiResourceString sgmXLSWarningDamagedDrawing;
+extern const TuiResourceString sgmXLSWarningCommentsBeyondLimits;

@@ -20,10 +20,10 @@
 namespace {
 
 constexpr quint16 gmXLSObjCommonData = 0x0015;
-constexpr int gmXLSObjTypeGroup = 0;
 
 bool IsTakenObjectType(int AType)
 {
+    // Groups (0) are left out: their children come with anchors of their own.
     switch (AType) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: case 25: case 30:
         return true;
@@ -73,8 +73,7 @@ void TgmSpreadSheetXLSReader::ReadObj()
     const bool hasData = FMSODrawingReader->HasData();
     if (!hasData || !IsTakenObjectType(type)) {
         // The data were this object's: the next Obj must not reuse them.
-        if (hasData && type == gmXLSObjTypeGroup)
-            FMSODrawingReader->Read(nullptr);
+        FMSODrawingReader->Discard();
         return;
     }
     TgmSpreadSheetContainer* container = FMSODrawingReader->CreateContainer(sheet, type);

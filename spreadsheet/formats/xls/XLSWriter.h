@@ -275,6 +275,7 @@ private:
     int FLastObjectID = 0;
     int FDrawingObjectCount = 0;
     int FObjectsLeftOut = 0;
+    int FCommentsBeyondLimits = 0;
 
     qint64 FTotalObjectsCount = 0;
     qint64 FCurrentObject = 0;

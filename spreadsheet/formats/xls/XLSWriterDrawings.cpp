@@ -13,7 +13,8 @@
 //
 // Left out on purpose: hidden pictures, shapes and text boxes (a hidden
 // comment is kept: its cell still has it), objects past the 65,535 object
-// ids of the format (said once, as a warning).
+// ids of the format and comments on cells beyond 65,536 rows or 256 columns
+// (each said once, as a warning).
 
 #include "spreadsheet/formats/xls/XLSWriter.h"
 
@@ -219,9 +220,16 @@ void TgmSpreadSheetXLSWriter::PrepareDrawings()
         TgmSpreadSheetContainers& list = *sheet->Containers();
         for (int k = 0; k < list.Count(); ++k) {
             TgmSpreadSheetContainer* c = list.Items(k);
-            const bool comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(c) != nullptr;
+            auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(c);
             if (!c->Visible() && !comment)
                 continue;
+            // A note names its cell in 16 and 8 bits: a comment beyond them
+            // would land on another cell.
+            if (comment && comment->Cell() &&
+                (comment->Cell()->RowIndex() > gmXLSMaxRow || comment->Cell()->ColumnIndex() > gmXLSMaxColumn)) {
+                ++FCommentsBeyondLimits;
+                continue;
+            }
             const TgmSmartImage* image = DrawingImage(*c);
             QByteArray data;
             TgmXLSBlipKind kind = xbkNone;
@@ -261,6 +269,8 @@ void TgmSpreadSheetXLSWriter::PrepareDrawings()
         }
     }
     FLastObjectID = counter;
+    if (FCommentsBeyondLimits > 0)
+        DoError(uiFormat(sgmXLSWarningCommentsBeyondLimits, {QString::number(FCommentsBeyondLimits)}), ssmtWarning);
     if (FObjectsLeftOut > 0)
         DoError(uiFormat(sgmXLSWarningObjectsLeftOut, {QString::number(FObjectsLeftOut)}), ssmtWarning);
 }

@@ -353,6 +353,25 @@ TEST_F(XLSDrawingsTest, ANoteKeepsItsAuthorInUTF16AndItsShownState)
     FAIL() << "no Note record";
 }
 
+TEST_F(XLSDrawingsTest, ACommentBeyondTheFormatsGridIsLeftOutWithAWarning)
+{
+    TgmSpreadSheetTableView* sheet = Book.ActiveSheetAsTable();
+    sheet->Containers()->AddCommentContainer(sheet->CreateCell(70000, 1));
+    sheet->Containers()->AddCommentContainer(sheet->CreateCell(3, 300));
+    sheet->Containers()->AddCommentContainer(sheet->CreateCell(3, 3));
+    const QByteArray saved = Save(Book);
+    // The two cells are said apart from their comments.
+    const QStringList warnings = Book.TakeFilerWarnings();
+    ASSERT_EQ(warnings.size(), 2);
+    for (const QString& warning : warnings)
+        EXPECT_TRUE(warning.startsWith(u'2')) << warning.toStdString();
+    TgmSpreadSheet loaded;
+    Load(loaded, saved);
+    TgmSpreadSheetContainers& list = *loaded.ActiveSheetAsTable()->Containers();
+    ASSERT_EQ(list.CommentCount(), 1);
+    EXPECT_NE(list.FindCommentContainer(3, 3), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // LibreOffice both ways. Its column widths differ a little from ours, so
 // positions are compared as a cell and the fraction of it.
