@@ -332,16 +332,15 @@ void TgmSpreadSheetMSODrawingReader::ReadProperty(quint16 AID, quint32 AValue)
         FFillType = int(AValue);
         break;
     case gmMSOPropFillColor:
-        if (AValue != gmMSODefaultFillColor) {
-            FBrushColor = DrawingColor(AValue);
-            FBrushColorSet = true;
-        }
+        // The default fill colour (the system background) is no colour.
+        if (AValue != gmMSODefaultFillColor)
+            FBrushColorSet = DrawingColor(AValue, FBrushColor) || FBrushColorSet;
         break;
     case gmMSOPropFillOpacity:
         FBrushAlpha = gmXLSOpacityToAlpha(AValue);
         break;
     case gmMSOPropFillBackColor:
-        FBrushBottomColor = DrawingColor(AValue);
+        DrawingColor(AValue, FBrushBottomColor);
         break;
     case gmMSOPropFillAngle: {
         // Whole degrees; the half turn runs the gradient the other way.
@@ -361,10 +360,8 @@ void TgmSpreadSheetMSODrawingReader::ReadProperty(quint16 AID, quint32 AValue)
         }
         break;
     case gmMSOPropLineColor:
-        if (AValue != gmMSODefaultLineColor) {
-            FPenColor = DrawingColor(AValue);
-            FPenColorSet = true;
-        }
+        if (AValue != gmMSODefaultLineColor)
+            FPenColorSet = DrawingColor(AValue, FPenColor) || FPenColorSet;
         break;
     case gmMSOPropLineOpacity:
         FPenAlpha = gmXLSOpacityToAlpha(AValue);
@@ -454,7 +451,9 @@ void TgmSpreadSheetMSODrawingReader::ReadComplexProperty(quint16 AID, int AStart
         for (int i = 0; i < count; ++i) {
             const int at = AStart + 6 + i * 8;
             const double position = std::min(FReader.DWords(at + 4) / 65536.0, 1.0);
-            FBrushColors.push_back({position, DrawingColor(FReader.DWords(at))});
+            TgmAlphaColor color = 0xFF000000u;
+            DrawingColor(FReader.DWords(at), color);
+            FBrushColors.push_back({position, color});
         }
     }
 }
@@ -481,15 +480,15 @@ bool TgmSpreadSheetMSODrawingReader::ReadClientAnchor(int AEnd)
     return true;
 }
 
-TgmAlphaColor TgmSpreadSheetMSODrawingReader::DrawingColor(quint32 AValue) const
+bool TgmSpreadSheetMSODrawingReader::DrawingColor(quint32 AValue, TgmAlphaColor& AColor) const
 {
     const quint8 flags = quint8(AValue >> 24);
     if (flags & 0x08)
-        return FPalette(FContext, int(AValue & 0xFF));
-    // System and scheme colours: black, as other flagged values.
+        return FPalette(FContext, int(AValue & 0xFF), AColor);
     if (flags != 0)
-        return 0xFF000000u;
-    return gmXLSDrawingColorToAlphaColor(AValue);
+        return false;
+    AColor = gmXLSDrawingColorToAlphaColor(AValue);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -31,8 +31,9 @@ constexpr qint64 gmXLSMaxInflatedMetafile = qint64(64) << 20;
 class TgmSpreadSheetMSODrawingReader
 {
 public:
-    // APaletteColor maps a BIFF palette index (0-based) to an alpha colour.
-    using TPaletteProc = TgmAlphaColor (*)(const void* AContext, int AIndex);
+    // APalette maps a BIFF colour index (palette entry n is n + 8) to an
+    // alpha colour; false for an index without a colour of its own.
+    using TPaletteProc = bool (*)(const void* AContext, int AIndex, TgmAlphaColor& AColor);
     TgmSpreadSheetMSODrawingReader(TgmXLSReader& AReader, TPaletteProc APalette, const void* AContext);
 
     // Reads the escher records of the current record body (from its
@@ -63,7 +64,8 @@ private:
     void ReadProperty(quint16 AID, quint32 AValue);
     void ReadComplexProperty(quint16 AID, int AStart, int ASize);
     bool ReadClientAnchor(int AEnd);
-    TgmAlphaColor DrawingColor(quint32 AValue) const;
+    // False for a system or scheme colour: the default stays.
+    bool DrawingColor(quint32 AValue, TgmAlphaColor& AColor) const;
     void ApplyShape(TgmSpreadSheetContainer& AContainer);
 
     TgmXLSReader& FReader;

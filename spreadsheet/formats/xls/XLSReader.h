@@ -203,7 +203,7 @@ private:
     // AContainer replaced by a new object of AClass with its settings.
     TgmSpreadSheetContainer* ReplaceContainer(TgmSpreadSheetContainer* AContainer,
                                               const TgmSpreadSheetContainerClass& AClass);
-    static quint32 DrawingPaletteColor(const void* AContext, int AIndex);
+    static bool DrawingPaletteColor(const void* AContext, int AIndex, quint32& AColor);
 
     // Hyperlinks, given to their sheets once the whole file is read.
     void ReadHLink();

@@ -46,11 +46,13 @@ bool IsAnchorComplete(const TgmSpreadSheetContainer& AContainer)
 
 } // namespace
 
-quint32 TgmSpreadSheetXLSReader::DrawingPaletteColor(const void* AContext, int AIndex)
+bool TgmSpreadSheetXLSReader::DrawingPaletteColor(const void* AContext, int AIndex, quint32& AColor)
 {
-    const auto* reader = static_cast<const TgmSpreadSheetXLSReader*>(AContext);
-    const TColor color = reader->GetColor(AIndex + 8);
-    return color == clDefault ? 0xFF000000u : gmColorToAlphaColor(color);
+    const TColor color = static_cast<const TgmSpreadSheetXLSReader*>(AContext)->GetColor(AIndex);
+    if (color == clDefault)
+        return false;
+    AColor = gmColorToAlphaColor(color);
+    return true;
 }
 
 void TgmSpreadSheetXLSReader::ReadMsoDrawing()

@@ -624,6 +624,45 @@ QByteArray PictureProperty()
     return Escher(gmMSOFOPT, 3, 1, props);
 }
 
+TEST(XLSDrawingsColorTest, TheTopByteOfADrawingColourIsFlagsNotAlpha)
+{
+    struct TCase
+    {
+        quint32 Fill;
+        qint64 Opacity; // -1: none
+        TgmAlphaColor Expected;
+    };
+    const std::vector<TCase> cases = {
+        {0x00332211, -1, 0xFF112233},             // red in the low byte
+        {0x00332211, 0x8000, 0x80112233},         // transparency from the opacity
+        {0x0800000A, -1, 0xFFFF0000},             // palette entry 2 of the default palette
+        {0x10000005, -1, 0xFFFFFFFF},             // a system colour: the default fill
+        {gmMSODefaultFillColor, -1, 0xFFFFFFFF},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Fill);
+        QByteArray props;
+        PutWord(props, gmMSOPropFillColor);
+        PutDWord(props, c.Fill);
+        int count = 1;
+        if (c.Opacity >= 0) {
+            PutWord(props, gmMSOPropFillOpacity);
+            PutDWord(props, quint32(c.Opacity));
+            ++count;
+        }
+        TWorkbook workbook;
+        workbook.AddSheet(QStringLiteral("S"));
+        workbook.Add(gmXLSMsoDrawing, Shape(1, Escher(gmMSOFOPT, 3, count, props), Anchor(1, 1, 3, 5)));
+        workbook.Add(gmXLSObj, Obj(2, 1));
+        TgmSpreadSheet book;
+        Load(book, workbook.Document());
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(book.SheetCount() - 1));
+        ASSERT_EQ(sheet->Containers()->Count(), 1);
+        auto* shape = static_cast<TgmSpreadSheetShapeContainer*>(sheet->Containers()->Items(0));
+        EXPECT_EQ(shape->Shape()->Brush().Color, c.Expected);
+    }
+}
+
 TEST(XLSDrawingsHostileTest, DamagedDrawingDataEndClearly)
 {
     struct TCase
