@@ -16,6 +16,8 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/styles/SharedImages.h"
 
 #include <QBuffer>
@@ -153,6 +155,11 @@ struct XLSDrawingsTest : ::testing::Test
         box->TextBox()->SetAlignHorz(taCenter);
         box->TextBox()->SetAlignVert(taAlignBottom);
         box->TextBox()->SetWordWrap(false);
+        auto font = Book.CellStyles()->Fonts()->CreateFont();
+        font->Name = QStringLiteral("Arial");
+        font->Size = 14;
+        font->Style = TuiFontStyles({fsBold});
+        box->TextBox()->SetFont(Book.CellStyles()->Fonts()->AddFont(std::move(font)));
 
         TgmSpreadSheetCommentContainer* comment = sheet->Containers()->AddCommentContainer(sheet->CreateCell(4, 2));
         comment->SetAuthor(QStringLiteral("Иван Петров"));
@@ -208,6 +215,14 @@ void ExpectSameObject(const TgmSpreadSheetContainer& AExpected, const TgmSpreadS
         EXPECT_EQ(copy.TextBox()->AlignVert(), text->TextBox()->AlignVert());
         EXPECT_EQ(copy.TextBox()->WordWrap(), text->TextBox()->WordWrap());
         EXPECT_EQ(copy.TextBox()->ContentOffsets(), text->TextBox()->ContentOffsets());
+        const TgmSpreadSheetFontHandle* expected = text->TextBox()->Font();
+        const TgmSpreadSheetFontHandle* actual = copy.TextBox()->Font();
+        if (expected && expected->Name == QStringLiteral("Arial")) {
+            ASSERT_NE(actual, nullptr);
+            EXPECT_EQ(actual->Name, expected->Name);
+            EXPECT_EQ(actual->Size, expected->Size);
+            EXPECT_EQ(actual->Style, expected->Style);
+        }
     }
     if (auto* comment = dynamic_cast<const TgmSpreadSheetCommentContainer*>(&AExpected)) {
         auto& copy = static_cast<const TgmSpreadSheetCommentContainer&>(AActual);
@@ -249,6 +264,16 @@ TEST_F(XLSDrawingsTest, EveryKindSurvivesASaveAndAnOpen)
     TgmSpreadSheet again;
     Load(again, Save(loaded));
     ExpectSameObjects(Book, again);
+}
+
+TEST_F(XLSDrawingsTest, ObjectsSurviveAnEncryptedFile)
+{
+    Fill();
+    // The default password opens without asking.
+    Book.SetPassword(QStringLiteral("VelvetSweatshop"));
+    TgmSpreadSheet loaded;
+    Load(loaded, Save(Book));
+    ExpectSameObjects(Book, loaded);
 }
 
 TEST_F(XLSDrawingsTest, WritesFileForLibreOffice)
