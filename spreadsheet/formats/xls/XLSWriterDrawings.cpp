@@ -109,7 +109,6 @@ QByteArray BlipData(const TgmSmartImage& AImage, TgmXLSBlipKind& AKind)
     case xbkJPEG:
     case xbkPNG:
     case xbkEMF:
-        return AImage.Data();
     case xbkWMF:
         return AImage.Data();
     default:

@@ -266,6 +266,47 @@ TEST_F(XLSDrawingsTest, EveryKindSurvivesASaveAndAnOpen)
     ExpectSameObjects(Book, again);
 }
 
+// The smallest metafiles: a header and the end record.
+QByteArray TinyEMF()
+{
+    QByteArray data;
+    for (quint32 v : {1u, 108u, 0u, 0u, 99u, 49u, 0u, 0u, 2646u, 1323u, 0x464D4520u, 0x10000u, 128u, 2u, 1u, 0u, 0u,
+                      0u, 0u, 1920u, 1080u, 508u, 285u, 0u, 0u, 0u, 508000u})
+        PutDWord(data, v);
+    for (quint32 v : {14u, 20u, 0u, 16u, 20u})
+        PutDWord(data, v);
+    return data;
+}
+
+QByteArray TinyWMF()
+{
+    QByteArray records;
+    for (quint16 v : {1, 9, 0x300, 12, 0, 0, 0, 3, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
+        PutWord(records, v);
+    return gmXLSMakePlaceableWMF(records.left(24), 1440 * 635, 720 * 635);
+}
+
+TEST_F(XLSDrawingsTest, MetafilesKeepTheirBytes)
+{
+    TgmSpreadSheetTableView* sheet = Book.ActiveSheetAsTable();
+    const std::vector<QByteArray> files = {TinyEMF(), TinyWMF()};
+    for (size_t i = 0; i < files.size(); ++i) {
+        TgmSmartImage image;
+        image.LoadFromRawData(files[i]);
+        const int top = 10 + int(i) * 100;
+        Add<TgmSpreadSheetPictureContainer>(sheet, TRect(10, top, 110, top + 80))->Picture()->SetImage(&image);
+    }
+    TgmSpreadSheet loaded;
+    Load(loaded, Save(Book));
+    TgmSpreadSheetContainers& list = *loaded.ActiveSheetAsTable()->Containers();
+    ASSERT_EQ(list.Count(), int(files.size()));
+    for (size_t i = 0; i < files.size(); ++i) {
+        auto* picture = static_cast<TgmSpreadSheetPictureContainer*>(list.Items(int(i)));
+        ASSERT_NE(picture->Picture()->Image(), nullptr) << i;
+        EXPECT_EQ(picture->Picture()->Image()->Data(), files[i]) << i;
+    }
+}
+
 TEST_F(XLSDrawingsTest, ObjectsSurviveAnEncryptedFile)
 {
     Fill();
