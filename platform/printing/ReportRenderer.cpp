@@ -133,6 +133,14 @@ void TgmReportRenderer::Polyline(const QPoint& AFrom, const QPoint& ATo, TColor 
     FPainter.restore();
 }
 
+void TgmReportRenderer::DrawImage(const TRect& R, const QImage& AImage)
+{
+    FPainter.save();
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+    FPainter.drawImage(QRectF(R.ToQRect()), AImage);
+    FPainter.restore();
+}
+
 QFont TgmReportRenderer::DeviceFont(int AIndex)
 {
     auto it = FDeviceFonts.find(AIndex);

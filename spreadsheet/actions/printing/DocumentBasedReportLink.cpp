@@ -3,10 +3,12 @@
 #include "spreadsheet/actions/printing/PageSetupTransfer.h"
 
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/view/ContainerViewInfo.h"
 
 #include <algorithm>
 
@@ -292,4 +294,44 @@ void TgmSpreadSheetDocumentBasedReportLink::BeforeCalculatePages()
     for (quint32 r : options->Pagination().RowPageBreaks())
         if (int(r) >= FPrintArea.Top && int(r) <= FPrintArea.Bottom)
             AddPageBreak(int(r) + 1);
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::GetGrayscaleImages()
+{
+    return Options()->Printing().ActualBlackAndWhite();
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::IsContainerPrintable(TgmSpreadSheetContainer* AContainer)
+{
+    if (!TgmSpreadSheetAbstractReportLink::IsContainerPrintable(AContainer) || IsDraft())
+        return false;
+    return !dynamic_cast<TgmSpreadSheetCommentContainer*>(AContainer) ||
+           Options()->Source().CellComments() == psccAsDisplayed;
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::AddContainerImage(TgmReportCell& AHost,
+                                                              TgmSpreadSheetContainerViewInfo& AViewInfo)
+{
+    TgmSpreadSheetAbstractReportLink::AddContainerImage(AHost, AViewInfo);
+    const auto* comment = dynamic_cast<const TgmSpreadSheetCommentContainer*>(AViewInfo.Container());
+    TgmReportCell* parent = AHost.Parent();
+    TRect Q;
+    if (!comment || !comment->Cell() || !parent ||
+        !GetReportCellBounds(comment->Cell()->RowIndex(), comment->Cell()->ColumnIndex(), Q, true))
+        return;
+    // The cell's rectangle in the coordinates of the comment's box.
+    const QPoint offset = GetContainersOffset();
+    Q = TRect(Q.Left + offset.x(), Q.Top + offset.y(), Q.Right + offset.x(), Q.Bottom + offset.y());
+    const TRect& B = AHost.BoundsRect;
+    const QPoint P0(Q.Right, Q.Top);
+    QPoint P1(B.Left, B.Top);
+    if (B.Left < Q.Right)
+        P1 = B.Bottom < Q.Top ? QPoint(B.Right, B.Bottom) : QPoint(B.Right, B.Top);
+    auto inside = [&B](const QPoint& P) { return P.x() >= B.Left && P.x() < B.Right && P.y() >= B.Top && P.y() < B.Bottom; };
+    if (inside(P0) && inside(P1))
+        return;
+    auto line = std::make_unique<TgmReportCellConnectionLine>();
+    line->SetLinePoint1(P0);
+    line->SetLinePoint2(P1);
+    parent->AddCell(std::move(line));
 }

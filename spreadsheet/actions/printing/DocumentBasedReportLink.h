@@ -10,7 +10,11 @@
 // the print area take no room. Hidden rows and columns before the titles
 // are counted, so the repeated block is the one the sheet names.
 //
-// Left out on purpose: comments and floating objects.
+// Floating objects print unless the quality is draft; in black and white
+// their images turn grey. Comments print as the sheet shows them (those
+// shown, each with a line from its cell) when the comment option says so.
+//
+// Left out on purpose: comments listed on pages of their own at the end.
 
 #include "spreadsheet/actions/printing/SpreadSheetReportLink.h"
 
@@ -52,6 +56,9 @@ protected:
     void BeforeCalculatePages() override;
     bool UseHardDelimiters() override;
     bool IsFrameDrawn() override;
+    bool GetGrayscaleImages() override;
+    bool IsContainerPrintable(TgmSpreadSheetContainer* AContainer) override;
+    void AddContainerImage(TgmReportCell& AHost, TgmSpreadSheetContainerViewInfo& AViewInfo) override;
 
     virtual void CalculatePrintAreas();
     virtual void AddPrintTitles();
