@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -236,7 +237,7 @@ QImage TgmSpreadSheetAbstractReportLink::CreateContainerImage(TgmSpreadSheetCont
     const QRectF visual = AViewInfo.VisualBounds();
     if (visual.width() <= 0 || visual.height() <= 0)
         return QImage();
-    double scale = std::max(1, ContainerImageResolution) / ReportResolution;
+    double scale = std::clamp(ContainerImageResolution, 1, gmPSMaxContainerImageResolution) / ReportResolution;
     const double pixels = visual.width() * scale * visual.height() * scale;
     if (pixels > double(gmPSMaxContainerImagePixels))
         scale *= std::sqrt(double(gmPSMaxContainerImagePixels) / pixels);

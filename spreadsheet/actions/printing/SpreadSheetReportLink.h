@@ -53,6 +53,9 @@ class TgmSpreadSheetTableRowCells;
 // otherwise take hundreds of megabytes; past the cap the image is drawn at
 // a lower resolution instead.
 constexpr qint64 gmPSMaxContainerImagePixels = 4 * 1024 * 1024;
+// Printers that report more are served at this resolution: past it a
+// picture gains nothing visible, while its image grows with the square.
+constexpr int gmPSMaxContainerImageResolution = 600;
 
 // The effective style of the last cell asked for.
 class TgmPSSpreadSheetCellDisplayStyleCache : public TgmSpreadSheetCellDisplayStyle
@@ -98,7 +101,8 @@ public:
     // INT_MAX and right = bottom = 0 when none).
     TRect GetContainersArea();
 
-    // Resolution, in dots per inch, that floating objects are drawn at.
+    // Resolution, in dots per inch, that floating objects are drawn at (at
+    // most gmPSMaxContainerImageResolution).
     int ContainerImageResolution = 300;
     const TgmPSGridCellsAdapter& GridAdapter() const { return FGridAdapter; }
 
