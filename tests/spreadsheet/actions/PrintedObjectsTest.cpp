@@ -222,6 +222,50 @@ TEST_F(TPrintedObjects, CommentsPrintOnlyWhenShownAndAsDisplayed)
     }
 }
 
+TEST_F(TPrintedObjects, TheCommentLineMeetsTheNearCornerOfItsBox)
+{
+    // The commented cell is D6 (its top-right corner Q is where the line
+    // starts, with its arrow head).
+    Cell(5, 3)->SetAsString(QStringLiteral("noted"));
+    TgmSpreadSheetCommentContainer* comment = Sheet->Containers()->AddCommentContainer(Cell(5, 3));
+    comment->SetVisible(true);
+    Options().Source().SetCellComments(psccAsDisplayed);
+    const TRect d6 = Pixels(TRect(3, 5, 3, 5));
+    enum TCorner { BoxTopLeft, BoxBottomRight, BoxTopRight, NoLine };
+    struct TCase
+    {
+        const char* Name;
+        TRect Box; // sheet pixels
+        TCorner Corner;
+    };
+    const TCase cases[] = {
+        {"right of the cell", TRect(d6.Right + 15, d6.Top - 10, d6.Right + 145, d6.Top + 65), BoxTopLeft},
+        {"left of it and above", TRect(10, 10, d6.Left - 10, d6.Top - 30), BoxBottomRight},
+        {"left of it, level with it", TRect(10, d6.Top - 5, d6.Left - 10, d6.Bottom + 40), BoxTopRight},
+        {"over the cell's corner", TRect(d6.Right - 20, d6.Top - 10, d6.Right + 60, d6.Top + 40), BoxTopRight},
+        {"starting on the cell's corner", TRect(d6.Right, d6.Top - 10, d6.Right + 80, d6.Top + 40), NoLine},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        comment->Calculator()->UpdateAnchors(c.Box);
+        ASSERT_TRUE(Link.RebuildReport());
+        ASSERT_EQ(ObjectCells().size(), 1u);
+        const TRect B = ObjectCells()[0]->BoundsRect;
+        // The cell's corner in the coordinates of the box (no headings).
+        const TRect cell = ReportCell(5, 3);
+        if (c.Corner == NoLine)
+        {
+            EXPECT_TRUE(Lines().empty());
+            continue;
+        }
+        ASSERT_EQ(Lines().size(), 1u);
+        EXPECT_EQ(Lines()[0]->LinePoint1(), QPoint(cell.Right, cell.Top));
+        const QPoint expected[] = {QPoint(B.Left, B.Top), QPoint(B.Right, B.Bottom), QPoint(B.Right, B.Top)};
+        EXPECT_EQ(Lines()[0]->LinePoint2(), expected[c.Corner]);
+    }
+}
+
 TEST_F(TPrintedObjects, ImagesAreSharedOrDrawnAtThePrintersResolutionUpToTheCap)
 {
     TgmSpreadSheetPictureContainer* plain = AddPicture(Pixels(TRect(0, 0, 1, 1)), Qt::red, QSize(40, 30));
