@@ -11,9 +11,11 @@
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/model/io/BinaryFormat.h"
 
 #include "support/CellTestFixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -320,6 +322,55 @@ TEST_F(TPrintedObjects, ReportCellsAreFoundThroughTheIndexAsTheGridHasThem)
     EXPECT_FALSE(Link.GetReportCellBounds(100, 0, R, false));
     ASSERT_TRUE(Link.GetReportCellBounds(1, 1, R, true));
     EXPECT_EQ(R, TRect(ReportCell(1, 1).Left, ReportCell(1, 1).Top, ReportCell(3, 2).Right, ReportCell(3, 2).Bottom));
+}
+
+// Saved in the native format and loaded into another workbook, the sheet
+// prints its objects where and as it did.
+TEST_F(TPrintedObjects, ObjectsPrintTheSameAfterASaveAndLoad)
+{
+    Cell(12, 6)->SetAsString(QStringLiteral("end"));
+    Sheet->Columns()->CreateItem(3)->SetVisible(false);
+    AddPicture(Pixels(TRect(2, 2, 4, 7)), Qt::green);
+    auto* shape = Add<TgmSpreadSheetShapeContainer>(Pixels(TRect(5, 4, 6, 9)));
+    shape->Transform()->SetRotationAngle(30);
+    TgmSpreadSheetCommentContainer* comment = Sheet->Containers()->AddCommentContainer(Cell(10, 1));
+    comment->TextBox()->SetTextAsString(QStringLiteral("kept"));
+    comment->SetVisible(true);
+    Options().Source().SetCellComments(psccAsDisplayed);
+    struct TPrinted
+    {
+        TRect Bounds;
+        QColor Middle;
+    };
+    auto print = [](TgmSpreadSheetDocumentBasedReportLink& ALink) {
+        std::vector<TPrinted> result;
+        EXPECT_TRUE(ALink.RebuildReport());
+        for (const auto& overlay : ALink.ReportCells().Overlays())
+            for (const auto& host : overlay->Cells())
+                for (const auto& cell : host->Cells())
+                    if (auto* graphic = dynamic_cast<TgmReportCellGraphic*>(cell->DataItemCount() ? cell->DataItem(0) : nullptr))
+                        result.push_back({cell->AbsoluteRect(), graphic->Image.pixelColor(graphic->Image.width() / 2,
+                                                                                          graphic->Image.height() / 2)});
+        return result;
+    };
+    const std::vector<TPrinted> before = print(Link);
+    ASSERT_EQ(before.size(), 3u);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    Book.SaveToStream(buffer);
+    buffer.seek(0);
+    TgmSpreadSheet loaded;
+    loaded.LoadFromStream(buffer, TgmSpreadSheetBinaryFormat::Class());
+    TgmSpreadSheetDocumentBasedReportLink link;
+    link.SetComponent(&loaded);
+    const std::vector<TPrinted> after = print(link);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        EXPECT_EQ(after[i].Bounds, before[i].Bounds);
+        EXPECT_EQ(after[i].Middle, before[i].Middle);
+    }
 }
 
 // A sheet printed to PDF: a red picture over B2:C4, a blue rectangle turned
