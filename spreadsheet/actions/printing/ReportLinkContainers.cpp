@@ -238,11 +238,14 @@ QImage TgmSpreadSheetAbstractReportLink::CreateContainerImage(TgmSpreadSheetCont
     if (visual.width() <= 0 || visual.height() <= 0)
         return QImage();
     double scale = std::clamp(ContainerImageResolution, 1, gmPSMaxContainerImageResolution) / ReportResolution;
-    const double pixels = visual.width() * scale * visual.height() * scale;
-    if (pixels > double(gmPSMaxContainerImagePixels))
-        scale *= std::sqrt(double(gmPSMaxContainerImagePixels) / pixels);
+    const auto pixelsAt = [&visual](double AScale) { return visual.width() * AScale * visual.height() * AScale; };
+    if (pixelsAt(scale) > double(gmPSMaxContainerImagePixels))
+        scale *= std::sqrt(double(gmPSMaxContainerImagePixels) / pixelsAt(scale));
+    if (double(FContainerImagePixels) + pixelsAt(scale) > double(ContainerImagesBudgetPixels))
+        scale = std::min(scale, 1.0);
     const int width = std::max(1, int(std::floor(visual.width() * scale)));
     const int height = std::max(1, int(std::floor(visual.height() * scale)));
+    FContainerImagePixels += qint64(width) * height;
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     // Text in the object keeps its size against the shapes at any scale.
     const int dotsPerMeter = qRound(ReportResolution / 0.0254);

@@ -605,6 +605,7 @@ void TgmSpreadSheetAbstractReportLink::BeforeBuild()
     FGridAdapter.SetReportCells(&ReportCells());
     FHostContainers = nullptr;
     FReportCellsIndexed = false;
+    FContainerImagePixels = 0;
     FSourceHeaderFontIndex = ReportCells().FontPool().Add(FixedFont, clBlack);
 }
 

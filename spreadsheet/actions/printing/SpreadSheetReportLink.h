@@ -26,7 +26,8 @@
 // of the built rows and columns (made once per build), so placing an object
 // costs the same whatever the size of the report. An object is drawn into
 // an image at ContainerImageResolution, capped at
-// gmPSMaxContainerImagePixels; an unrotated picture without crop or
+// gmPSMaxContainerImagePixels and, for the whole report, at
+// gmPSContainerImagesBudgetPixels; an unrotated picture without crop or
 // outline prints its own image, shared rather than copied. Objects widen
 // the printed extent: the cells under them count as data.
 
@@ -53,6 +54,10 @@ class TgmSpreadSheetTableRowCells;
 // otherwise take hundreds of megabytes; past the cap the image is drawn at
 // a lower resolution instead.
 constexpr qint64 gmPSMaxContainerImagePixels = 4 * 1024 * 1024;
+// The pixels of all the images drawn for one report (256 MB at four bytes
+// a pixel): past it, further objects are drawn at the report's own 96
+// pixels per inch, so that a sheet of many objects keeps a bounded report.
+constexpr qint64 gmPSContainerImagesBudgetPixels = 64 * 1024 * 1024;
 // Printers that report more are served at this resolution: past it a
 // picture gains nothing visible, while its image grows with the square.
 constexpr int gmPSMaxContainerImageResolution = 600;
@@ -104,6 +109,9 @@ public:
     // Resolution, in dots per inch, that floating objects are drawn at (at
     // most gmPSMaxContainerImageResolution).
     int ContainerImageResolution = 300;
+    // The pixels all the drawn images of one report may take before further
+    // objects are drawn at 96 pixels per inch.
+    qint64 ContainerImagesBudgetPixels = gmPSContainerImagesBudgetPixels;
     const TgmPSGridCellsAdapter& GridAdapter() const { return FGridAdapter; }
 
 protected:
@@ -221,4 +229,6 @@ private:
     std::vector<TReportSpan> FReportColumns;
     std::vector<TReportSpan> FReportRows;
     bool FReportCellsIndexed = false;
+    // Pixels of the images drawn in this build.
+    qint64 FContainerImagePixels = 0;
 };

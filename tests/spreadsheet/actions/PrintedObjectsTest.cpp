@@ -287,7 +287,17 @@ TEST_F(TPrintedObjects, ImagesAreSharedOrDrawnAtThePrintersResolutionUpToTheCap)
     EXPECT_EQ(ImageOf(cells[1]).height(), bounds.Height() * 300 / 96);
     EXPECT_LE(qint64(ImageOf(cells[2]).width()) * ImageOf(cells[2]).height(), gmPSMaxContainerImagePixels);
     EXPECT_NEAR(double(ImageOf(cells[2]).width()) / ImageOf(cells[2]).height(), 1.0, 0.01);
-    (void)huge;
+
+    // Past the report's budget, objects are drawn at 96 pixels per inch:
+    // the cropped picture still fits, the shape does not any more.
+    Sheet->Containers()->Delete(huge);
+    auto* small = Add<TgmSpreadSheetShapeContainer>(TRect(0, 300, 100, 350), catAbsolute);
+    Link.ContainerImagesBudgetPixels = qint64(ImageOf(cells[1]).width()) * ImageOf(cells[1]).height() * 3 / 2;
+    ASSERT_TRUE(Link.RebuildReport());
+    ASSERT_EQ(ObjectCells().size(), 3u);
+    EXPECT_EQ(ImageOf(ObjectCells()[1]).width(), bounds.Width() * 300 / 96);
+    EXPECT_EQ(ImageOf(ObjectCells()[2]).width(), small->Calculator()->CalculateBounds().Width());
+    Link.ContainerImagesBudgetPixels = gmPSContainerImagesBudgetPixels;
 
     // In black and white every image turns grey; the picture's own stays red.
     Options().Printing().SetBlackAndWhite(bTrue);
