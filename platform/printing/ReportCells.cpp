@@ -148,7 +148,10 @@ void TgmReportCell::Assign(const TgmReportCustomItem& ASource)
 {
     TgmReportCustomItem::Assign(ASource);
     if (auto* cell = dynamic_cast<const TgmReportCell*>(&ASource))
+    {
         Data = cell->Data;
+        ClipChildren = cell->ClipChildren;
+    }
 }
 
 void TgmReportCellString::Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage)

@@ -99,6 +99,8 @@ public:
 
     // Rows keep their report row index here.
     int Data = 0;
+    // Nothing of the cell's items and children shows outside its bounds.
+    bool ClipChildren = false;
 
     const std::vector<std::unique_ptr<TgmReportCell>>& Cells() const { return FCells; }
     const std::vector<std::unique_ptr<TgmReportCustomItem>>& DataItems() const { return FDataItems; }

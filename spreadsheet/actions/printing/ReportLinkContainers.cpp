@@ -227,6 +227,8 @@ TgmReportCell* TgmSpreadSheetAbstractReportLink::CreateContainersHost(TgmReportC
     }
     host->CellSides = 0;
     host->Transparent = true;
+    // An object reaching over the sheet's edge stops at the headings.
+    host->ClipChildren = true;
     return host;
 }
 
@@ -295,6 +297,7 @@ void TgmSpreadSheetAbstractReportLink::AddContainers(TgmReportCells& AReportCell
         cell->BoundsRect = R;
         cell->CellSides = 0;
         cell->Transparent = true;
+        cell->ClipChildren = true;
         AddContainerImage(*cell, *viewInfo);
     }
 }

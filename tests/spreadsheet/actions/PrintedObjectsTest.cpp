@@ -185,6 +185,32 @@ TEST_F(TPrintedObjects, AnObjectTurnedOverTheSheetsEdgePrints)
     // Cells print at their sheet size: the turned box keeps its size.
     const TRect box = shape->Calculator()->CalculateBounds();
     EXPECT_NEAR(R.Width(), (box.Width() + box.Height()) * M_SQRT1_2, 2);
+
+    // With headings, what reaches over the sheet's edge stops short of them.
+    TgmGPBrush blue;
+    blue.Color = 0xFF0000FF;
+    shape->Shape()->SetBrush(blue);
+    Options().Source().SetHeaders(bTrue);
+    ASSERT_TRUE(Link.RebuildReport());
+    const QSizeF paper = Link.PrinterPage().PaperSizeInReportUnits();
+    QImage page(qCeil(paper.width()), qCeil(paper.height()), QImage::Format_ARGB32);
+    page.setDotsPerMeterX(qRound(96 / 0.0254));
+    page.setDotsPerMeterY(qRound(96 / 0.0254));
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        Link.RenderPage(painter, 0);
+    }
+    const TgmPrinterPage& printer = Link.PrinterPage();
+    const QPoint margin(qRound(printer.LengthInReportUnits(printer.MarginLeft)),
+                        qRound(printer.LengthInReportUnits(printer.MarginTop)));
+    const TRect a1 = ReportCell(0, 0);
+    // The middle of the shape is blue; the column headings above it keep
+    // their own look where the turned shape reaches over them.
+    const QPoint middle = margin + QPoint((a1.Left + ReportCell(3, 1).Right) / 2, (a1.Top + ReportCell(3, 1).Bottom) / 2);
+    EXPECT_EQ(page.pixelColor(middle), QColor(Qt::blue));
+    const QPoint heading = margin + QPoint(a1.Left + 40, a1.Top - 6);
+    EXPECT_NE(page.pixelColor(heading), QColor(Qt::blue));
 }
 
 TEST_F(TPrintedObjects, CommentsPrintOnlyWhenShownAndAsDisplayed)
