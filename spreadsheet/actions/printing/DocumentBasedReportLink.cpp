@@ -186,7 +186,7 @@ bool TgmSpreadSheetDocumentBasedReportLink::CopyTitleCells(TgmReportCell& AConta
     // Rows and columns are matched by their report index (RealRow, RealCol),
     // so hidden rows and columns before the titles shift nothing.
     const bool headings = GetShowHeadings();
-    int top = -1;
+    int top = -1, bottom = -1;
     for (const auto& row : ReportCells().Cells().Cells())
     {
         if (row->Data < AArea.Top || row->Data > AArea.Bottom || row->Height() == 0)
@@ -217,10 +217,54 @@ bool TgmSpreadSheetDocumentBasedReportLink::CopyTitleCells(TgmReportCell& AConta
             continue;
         if (top < 0)
             top = copy->Top();
+        bottom = copy->BoundsRect.Bottom;
         copy->AdjustBoundsToChildren();
         AContainer.AddCell(std::move(copy));
     }
+    // Rows repeated across the whole width take along what lies over them.
+    if (top >= 0 && AArea.Right == std::numeric_limits<int>::max())
+        CopyTitleOverlays(AContainer, TRect(ReportCells().Cells().Left(), top, ReportCells().Cells().BoundsRect.Right, bottom));
     return AContainer.CellCount() > 0;
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::CopyTitleOverlays(TgmReportCell& AContainer, const TRect& ABlock)
+{
+    auto meets = [&ABlock](const TRect& R) {
+        return R.Left < ABlock.Right && ABlock.Left < R.Right && R.Top < ABlock.Bottom && ABlock.Top < R.Bottom;
+    };
+    auto moved = [&ABlock](const TRect& R) {
+        return TRect(R.Left - ABlock.Left, R.Top - ABlock.Top, R.Right - ABlock.Left, R.Bottom - ABlock.Top);
+    };
+    auto block = std::make_unique<TgmReportCell>();
+    block->BoundsRect = ABlock;
+    block->Transparent = true;
+    // Merged areas and objects reaching below the titles stop at them.
+    block->ClipChildren = true;
+    for (const auto& overlay : ReportCells().Overlays())
+        for (const auto& child : overlay->Cells())
+        {
+            if (child->CellCount() == 0)
+            {
+                // A merged area.
+                if (!meets(child->AbsoluteRect()))
+                    continue;
+                std::unique_ptr<TgmReportCustomItem> clone = child->Clone();
+                clone->BoundsRect = moved(child->AbsoluteRect());
+                block->AddCell(std::unique_ptr<TgmReportCell>(static_cast<TgmReportCell*>(clone.release())));
+                continue;
+            }
+            // The host of the floating objects: only those over the titles.
+            auto host = std::make_unique<TgmReportCell>();
+            host->Assign(*child);
+            host->BoundsRect = moved(child->AbsoluteRect());
+            for (const auto& object : child->Cells())
+                if (meets(object->AbsoluteRect()))
+                    host->AddCell(std::unique_ptr<TgmReportCell>(static_cast<TgmReportCell*>(object->Clone().release())));
+            if (host->CellCount() > 0)
+                block->AddCell(std::move(host));
+        }
+    if (block->CellCount() > 0)
+        AContainer.AddCell(std::move(block));
 }
 
 void TgmSpreadSheetDocumentBasedReportLink::AddPrintTitles()

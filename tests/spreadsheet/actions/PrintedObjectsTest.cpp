@@ -213,6 +213,53 @@ TEST_F(TPrintedObjects, AnObjectTurnedOverTheSheetsEdgePrints)
     EXPECT_NE(page.pixelColor(heading), QColor(Qt::blue));
 }
 
+TEST_F(TPrintedObjects, RepeatedTitleRowsTakeTheirMergedAreasAndObjectsAlong)
+{
+    for (int r = 0; r < 150; ++r)
+        Cell(r, 0)->SetAsFloat(r);
+    Cell(0, 1)->SetAsString(QStringLiteral("Merged title"));
+    Sheet->MergedCells()->Add(TRect(1, 0, 3, 0)); // B1:D1
+    AddPicture(Pixels(TRect(2, 1, 2, 1)), Qt::green); // over C2, a title row
+    AddPicture(Pixels(TRect(2, 1, 2, 4)), Qt::red);   // from C2 down to C5: cut at the titles
+    AddPicture(Pixels(TRect(2, 20, 2, 20)), Qt::blue); // in the body only
+    Options().Source().RowsToRepeat().SetRect(TRect(0, 0, 16383, 1));
+    ASSERT_TRUE(Link.RebuildReport());
+    ASSERT_GT(Link.PageCount(), 1);
+    TgmReportCell& header = Link.ReportCells().HeaderCells();
+    const int titleHeight = ReportCell(1, 0).Bottom - ReportCell(0, 0).Top;
+    // The header block is as high as the title rows, whatever reaches below.
+    EXPECT_EQ(header.Height(), titleHeight);
+    int merged = 0, objects = 0;
+    for (const auto& cell : header.Cells())
+        for (const auto& child : cell->Cells())
+        {
+            merged += child->CellCount() == 0;
+            if (child->CellCount() > 0)
+                objects += child->CellCount();
+        }
+    EXPECT_EQ(merged, 1);
+    EXPECT_EQ(objects, 2);
+
+    // On the second page the titles show the merged text's cell and the
+    // green picture.
+    const QSizeF paper = Link.PrinterPage().PaperSizeInReportUnits();
+    QImage page(qCeil(paper.width()), qCeil(paper.height()), QImage::Format_ARGB32);
+    page.setDotsPerMeterX(qRound(96 / 0.0254));
+    page.setDotsPerMeterY(qRound(96 / 0.0254));
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        Link.RenderPage(painter, 1);
+    }
+    const TgmPrinterPage& printer = Link.PrinterPage();
+    const QPoint margin(qRound(printer.LengthInReportUnits(printer.MarginLeft)),
+                        qRound(printer.LengthInReportUnits(printer.MarginTop)));
+    const TRect c2 = ReportCell(1, 2);
+    EXPECT_EQ(page.pixelColor(margin + c2.ToQRect().center()), QColor(Qt::red));
+    // Below the titles the page goes on with its own rows: no red there.
+    EXPECT_NE(page.pixelColor(margin + QPoint(c2.ToQRect().center().x(), titleHeight + 5)), QColor(Qt::red));
+}
+
 TEST_F(TPrintedObjects, CommentsPrintOnlyWhenShownAndAsDisplayed)
 {
     Cell(1, 1)->SetAsString(QStringLiteral("noted"));
