@@ -83,6 +83,25 @@ struct TPrintedObjects : TWorkbookTest
                         result.push_back(line);
         return result;
     }
+    // Page APage drawn on a white image at the report's resolution.
+    QImage RenderPage(int APage)
+    {
+        const QSizeF paper = Link.PrinterPage().PaperSizeInReportUnits();
+        QImage image(qCeil(paper.width()), qCeil(paper.height()), QImage::Format_ARGB32);
+        image.setDotsPerMeterX(qRound(96 / 0.0254));
+        image.setDotsPerMeterY(qRound(96 / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        Link.RenderPage(painter, APage);
+        return image;
+    }
+    // Where the report's origin lies on the page.
+    QPoint Margin()
+    {
+        const TgmPrinterPage& printer = Link.PrinterPage();
+        return QPoint(qRound(printer.LengthInReportUnits(printer.MarginLeft)),
+                      qRound(printer.LengthInReportUnits(printer.MarginTop)));
+    }
     // The report rectangle of sheet cell (ARow, ACol).
     TRect ReportCell(int ARow, int ACol)
     {
@@ -192,18 +211,8 @@ TEST_F(TPrintedObjects, AnObjectTurnedOverTheSheetsEdgePrints)
     shape->Shape()->SetBrush(blue);
     Options().Source().SetHeaders(bTrue);
     ASSERT_TRUE(Link.RebuildReport());
-    const QSizeF paper = Link.PrinterPage().PaperSizeInReportUnits();
-    QImage page(qCeil(paper.width()), qCeil(paper.height()), QImage::Format_ARGB32);
-    page.setDotsPerMeterX(qRound(96 / 0.0254));
-    page.setDotsPerMeterY(qRound(96 / 0.0254));
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        Link.RenderPage(painter, 0);
-    }
-    const TgmPrinterPage& printer = Link.PrinterPage();
-    const QPoint margin(qRound(printer.LengthInReportUnits(printer.MarginLeft)),
-                        qRound(printer.LengthInReportUnits(printer.MarginTop)));
+    const QImage page = RenderPage(0);
+    const QPoint margin = Margin();
     const TRect a1 = ReportCell(0, 0);
     // The middle of the shape is blue; the column headings above it keep
     // their own look where the turned shape reaches over them.
@@ -242,18 +251,8 @@ TEST_F(TPrintedObjects, RepeatedTitleRowsTakeTheirMergedAreasAndObjectsAlong)
 
     // On the second page the titles show the merged text's cell and the
     // green picture.
-    const QSizeF paper = Link.PrinterPage().PaperSizeInReportUnits();
-    QImage page(qCeil(paper.width()), qCeil(paper.height()), QImage::Format_ARGB32);
-    page.setDotsPerMeterX(qRound(96 / 0.0254));
-    page.setDotsPerMeterY(qRound(96 / 0.0254));
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        Link.RenderPage(painter, 1);
-    }
-    const TgmPrinterPage& printer = Link.PrinterPage();
-    const QPoint margin(qRound(printer.LengthInReportUnits(printer.MarginLeft)),
-                        qRound(printer.LengthInReportUnits(printer.MarginTop)));
+    const QImage page = RenderPage(1);
+    const QPoint margin = Margin();
     const TRect c2 = ReportCell(1, 2);
     EXPECT_EQ(page.pixelColor(margin + c2.ToQRect().center()), QColor(Qt::red));
     // Below the titles the page goes on with its own rows: no red there.
@@ -477,8 +476,7 @@ TEST_F(TPrintedObjects, APageWithObjectsPrintsToPdf)
     ASSERT_EQ(Link.PageCount(), 1);
     ASSERT_EQ(ObjectCells().size(), 3u);
 
-    const TgmPrinterPage& page = Link.PrinterPage();
-    const QPoint margin(qRound(page.LengthInReportUnits(page.MarginLeft)), qRound(page.LengthInReportUnits(page.MarginTop)));
+    const QPoint margin = Margin();
     auto onPage = [&](const QPoint& P) { return P + margin; };
     const QPoint picture = onPage(ReportCell(2, 2).ToQRect().center());
     const TRect e3 = ReportCell(2, 4), f6 = ReportCell(5, 5);
@@ -494,19 +492,9 @@ TEST_F(TPrintedObjects, APageWithObjectsPrintsToPdf)
         EXPECT_TRUE(near(AImage.pixelColor(emptyCell), Qt::white));
     };
 
-    // Drawn by the renderer at the report's resolution.
-    const QSizeF paper = page.PaperSizeInReportUnits();
-    QImage drawn(qCeil(paper.width()), qCeil(paper.height()), QImage::Format_ARGB32);
-    drawn.setDotsPerMeterX(qRound(96 / 0.0254));
-    drawn.setDotsPerMeterY(qRound(96 / 0.0254));
-    drawn.fill(Qt::white);
     {
-        QPainter painter(&drawn);
-        Link.RenderPage(painter, 0);
-    }
-    {
-        SCOPED_TRACE("drawn");
-        check(drawn);
+        SCOPED_TRACE("drawn by the renderer");
+        check(RenderPage(0));
     }
 
     QString folder = qEnvironmentVariable("GM_TEST_ARTEFACTS");
