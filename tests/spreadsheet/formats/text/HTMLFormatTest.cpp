@@ -47,6 +47,15 @@ QString Export(TgmSpreadSheet& ABook)
     return QString::fromUtf8(buffer.data());
 }
 
+// Saves the page as a file and reads it back.
+QString SaveAndRead(TgmSpreadSheet& ABook, const QString& APath)
+{
+    ABook.SaveToFile(APath);
+    QFile file(APath);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << APath.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
 QByteArray Snapshot(TgmSpreadSheet& ABook)
 {
     QBuffer buffer;
@@ -189,11 +198,7 @@ TEST(HTMLExport, LeavesTheWorkbookAsItWasAndSavesToAFile)
     EXPECT_EQ(book.Sheet()->GetCell(6, 6) != nullptr, hadCell);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Book1.html"));
-    book.SaveToFile(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString page = QString::fromUtf8(file.readAll());
+    const QString page = SaveAndRead(book, dir.filePath(QStringLiteral("Book1.html")));
     EXPECT_EQ(page, Export(book));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Book1.images"))));
 }
@@ -258,11 +263,7 @@ TEST(HTMLExport, ObjectsBecomePicturesBesideThePage)
     const QByteArray before = Snapshot(book);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("a #1.html"));
-    book.SaveToFile(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString page = QString::fromUtf8(file.readAll());
+    const QString page = SaveAndRead(book, dir.filePath(QStringLiteral("a #1.html")));
     const QDir images(dir.filePath(QStringLiteral("a #1.images")));
     EXPECT_EQ(images.entryList(QDir::Files, QDir::Name).join(u','), QStringLiteral("0.png,1.png,2.png"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u','),
