@@ -560,8 +560,15 @@ void TgmSpreadSheetXMLSSTableViewReader::ReadComment(TgmXMLNode* ANode, TgmSprea
     });
     TgmSpreadSheetContainers& containers = *FView->Containers();
     TgmSpreadSheetCommentContainer* comment = containers.FindCommentContainer(ACell);
-    if (!comment)
-        comment = containers.AddCommentContainer(ACell);
+    if (!comment) {
+        try {
+            comment = containers.AddCommentContainer(ACell);
+        } catch (const EgmSpreadSheetError& e) {
+            // A comment the sheet cannot take there is left out, not the file.
+            DoError(e.Message(), ssmtWarning);
+            return;
+        }
+    }
     comment->BeginChanging();
     TuiScopeExit end([comment] { comment->EndChanging(); });
     comment->SetAuthor(Attr(ANode, "ss:Author"));

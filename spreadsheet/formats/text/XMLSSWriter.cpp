@@ -293,8 +293,11 @@ void TgmSpreadSheetXMLSSWriter::WriteCell(TgmXMLNode* ARow, TgmSpreadSheetTableV
     }
     if (!cell.IsEmpty())
         WriteCellData(node, cell, formulaWritten);
-    if (const TgmSpreadSheetCommentContainer* comment = AView.Containers()->FindCommentContainer(&cell))
-        WriteComment(node, *comment);
+    // The lookup finds the cell's merged area first: sheets without
+    // comments skip it.
+    if (AView.Containers()->CommentCount() > 0)
+        if (const TgmSpreadSheetCommentContainer* comment = AView.Containers()->FindCommentContainer(&cell))
+            WriteComment(node, *comment);
 }
 
 void TgmSpreadSheetXMLSSWriter::WriteComment(TgmXMLNode* ACellNode, const TgmSpreadSheetCommentContainer& AComment)
