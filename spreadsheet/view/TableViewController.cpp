@@ -103,7 +103,13 @@ int TgmSpreadSheetTableViewController::FocusedColumn() const
 
 void TgmSpreadSheetTableViewController::SetSelectionMode(TgmSpreadSheetTableViewSelectionMode AValue)
 {
+    if (AValue == FSelectionMode)
+        return;
     FSelectionMode = AValue;
+    // A dialog picking a range follows the gesture (Page Setup collapses
+    // while the mouse drags).
+    if (TgmCustomSpreadSheet* spreadSheet = FTableView->SpreadSheet())
+        spreadSheet->Listeners().NotifySelectionModeChanged(FTableView, AValue);
 }
 
 TgmCustomSpreadSheet* TgmSpreadSheetTableViewController::GetSpreadSheet() const
@@ -426,7 +432,9 @@ void TgmSpreadSheetTableViewController::DoMouseUp(TgmMouseButton AButton, TgmShi
         if (row >= 0 && column >= 0)
             hyperlink = FTableView->Hyperlinks()->FindItem(row, column);
     }
-    if (AButton == mbLeft && hyperlink && FSelectionMode == smCells && IsCellClickAllowed()) {
+    // Picking a range for a dialog follows no link.
+    if (AButton == mbLeft && hyperlink && FSelectionMode == smCells && FForcedSelectionMode == smNone &&
+        IsCellClickAllowed()) {
         FCellHintController->Hide();
         hyperlink->Execute();
     }
@@ -980,9 +988,7 @@ void TgmSpreadSheetTableViewController::ProcessCtrlShortCut(int AKey)
             dialogs->ShowFindAndReplaceDialog(FTableView->SpreadSheet(), AKey == Qt::Key_F ? 0 : 1);
         break;
     case Qt::Key_K:
-        if (dialogs && FTableView->OptionsProtection()->ActualAllowEditHyperlinks())
-            dialogs->ShowEditHyperlinkDialog(
-                FTableView, FTableView->Hyperlinks()->FindItem(FocusedRow(), FocusedColumn()));
+        FTableView->EditHyperlink();
         break;
     case Qt::Key_C:
         TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control(), *FTableView);

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xls/XLSReader.h"
 
+#include "platform/WipeString.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/formats/cfb/OLEDocument.h"
 #include "spreadsheet/formats/xls/XLSDrawingReader.h"
@@ -58,7 +59,11 @@ TgmSpreadSheetXLSReader::TgmSpreadSheetXLSReader(TgmCustomSpreadSheet* AWorkbook
     RegisterRecordReaders();
 }
 
-TgmSpreadSheetXLSReader::~TgmSpreadSheetXLSReader() = default;
+TgmSpreadSheetXLSReader::~TgmSpreadSheetXLSReader()
+{
+    // The workbook keeps its own copy of a password that opened the file.
+    gmWipeString(FPassword);
+}
 
 std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> TgmSpreadSheetXLSReader::CreateProgressHelper()
 {
