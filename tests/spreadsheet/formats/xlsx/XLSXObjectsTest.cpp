@@ -61,6 +61,12 @@ TgmSmartImage MakeImage(QRgb AColor)
     return result;
 }
 
+QByteArray Fixture(const QString& AName)
+{
+    QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/objects/") + AName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 template <typename T>
 T* Add(TgmSpreadSheetTableView* ASheet, const TRect& ABounds, TgmSpreadSheetContainerAnchorType AType = catTwoCell)
 {
@@ -120,7 +126,7 @@ struct XLSXObjectsTest : ::testing::Test
         translucent->Shape()->SetBrush(half);
         translucent->SetVisible(false);
 
-        auto* box = Add<TgmSpreadSheetTextBoxContainer>(ASheet, TRect(400, 20, 520, 90));
+        auto* box = Add<TgmSpreadSheetTextBoxContainer>(ASheet, TRect(400, 20, 520, 90), catOneCell);
         box->TextBox()->SetTextAsString(QStringLiteral("Текст в рамке\r\nвторая строка"));
         box->TextBox()->SetContentOffsets(TRect(4, 5, 6, 7));
         box->TextBox()->SetAlignHorz(taCenter);
@@ -135,6 +141,18 @@ struct XLSXObjectsTest : ::testing::Test
         shown->SetAuthor(QStringLiteral("ann"));
         shown->SetVisible(true);
         shown->TextBox()->SetText(RichText(QStringLiteral("bold plain")));
+    }
+
+    // The objects of Fill on the first sheet; a picture of another size and
+    // a comment on a second.
+    void BuildTwoSheets()
+    {
+        Fill(Book.ActiveSheetAsTable());
+        auto* second = static_cast<TgmSpreadSheetTableView*>(
+            Book.AddSheet(QStringLiteral("Second"), &TgmSpreadSheetTableView::Create));
+        const TgmSmartImage image = MakeImage(qRgba(200, 0, 0, 255));
+        Add<TgmSpreadSheetPictureContainer>(second, TRect(64, 40, 128, 80))->Picture()->SetImage(&image);
+        second->Containers()->AddCommentContainer(second->CreateCell(1, 1))->SetAuthor(QStringLiteral("Ann"));
     }
 
     // "bold" in bold, the rest in the default font.
@@ -232,13 +250,8 @@ TEST_F(XLSXObjectsTest, EveryKindSurvivesASaveAndALoad)
 
 TEST_F(XLSXObjectsTest, ThePartsAreNumberedPerSheetAndDescribeTheComments)
 {
-    Fill(Book.ActiveSheetAsTable());
+    BuildTwoSheets();
     Book.ActiveSheetAsTable()->Containers()->FindCommentContainer(0, 0)->TextBox()->SetContentOffsets(TRect(10, 5, 10, 5));
-    auto* second = static_cast<TgmSpreadSheetTableView*>(
-        Book.AddSheet(QStringLiteral("Second"), &TgmSpreadSheetTableView::Create));
-    const TgmSmartImage image = MakeImage(qRgba(200, 0, 0, 255));
-    Add<TgmSpreadSheetPictureContainer>(second, TRect(64, 40, 128, 80))->Picture()->SetImage(&image);
-    second->Containers()->AddCommentContainer(second->CreateCell(1, 1))->SetAuthor(QStringLiteral("Ann"));
     const QByteArray saved = Save(Book);
 
     for (const char* part : {"xl/drawings/drawing1.xml", "xl/drawings/drawing2.xml", "xl/comments1.xml",
@@ -462,3 +475,125 @@ TEST(XLSXObjectsHostile, MetafilesAreKeptAsTheyCame)
 }
 
 } // namespace
+
+
+// LibreOffice's own XLSX of source.xlsx (make_fixtures.sh): on each of two
+// sheets a picture, an ellipse and a hidden comment.
+TEST(XLSXObjectsFromOtherPrograms, LibreOfficeObjectsOnTwoSheets)
+{
+    const QByteArray file = Fixture(QStringLiteral("libreoffice.xlsx"));
+    ASSERT_FALSE(file.isEmpty());
+    TgmSpreadSheet book;
+    Load(book, file);
+    ASSERT_EQ(book.SheetCount(), 2);
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        TgmSpreadSheetContainers& objects = *static_cast<TgmSpreadSheetTableView*>(book.Sheets(n - 1))->Containers();
+        ASSERT_EQ(objects.Count(), 3);
+        ASSERT_EQ(objects.CommentCount(), 1);
+        TgmSpreadSheetCommentContainer* comment = objects.FindCommentContainer(n - 1, 0);
+        ASSERT_NE(comment, nullptr);
+        EXPECT_EQ(comment->TextBox()->TextAsString(), QStringLiteral("Комментарий %1").arg(n));
+        EXPECT_FALSE(comment->Visible());
+        EXPECT_EQ(comment->AnchorType(), catAbsolute); // neither moves nor sizes with its cells
+        auto* picture = dynamic_cast<TgmSpreadSheetPictureContainer*>(objects.Items(1));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Picture()->Image()->Size(), QSize(40 * n, 30));
+        EXPECT_EQ(picture->AnchorPoint1()->Cell()->ColumnIndex(), 1);
+        EXPECT_EQ(picture->AnchorPoint1()->Cell()->RowIndex(), 1);
+        EXPECT_TRUE(picture->AnchorPoint1()->FixedToCell());
+        EXPECT_FALSE(picture->AnchorPoint2()->FixedToCell());
+        auto* oval = dynamic_cast<TgmSpreadSheetShapeContainer*>(objects.Items(2));
+        ASSERT_NE(oval, nullptr);
+        EXPECT_EQ(oval->Name(), QStringLiteral("Oval %1").arg(n));
+        EXPECT_EQ(oval->Shape()->ShapeType(), stEllipse);
+        EXPECT_EQ(oval->Shape()->Brush().Color, 0xFFFF0000u);
+        EXPECT_EQ(oval->Shape()->Pen().Width, 2.6666667f);
+        EXPECT_EQ(oval->AnchorPoint1()->Cell()->ColumnIndex(), 5);
+        EXPECT_EQ(oval->AnchorPoint2()->Cell()->RowIndex(), 7);
+    }
+}
+
+// The comments openpyxl writes (tests/data/xlsx/reader/openpyxl_unkept.xlsx).
+TEST(XLSXObjectsFromOtherPrograms, OpenpyxlComments)
+{
+    QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/openpyxl_unkept.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TgmSpreadSheet book;
+    Load(book, file.readAll());
+    int comments = 0;
+    for (int i = 0; i < book.SheetCount(); ++i)
+        if (auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(book.Sheets(i)))
+            sheet->Containers()->EnumCommentContainers([&](TgmSpreadSheetCommentContainer* AComment) {
+                ++comments;
+                EXPECT_FALSE(AComment->TextBox()->TextAsString().isEmpty());
+                EXPECT_FALSE(AComment->Author().isEmpty());
+                return true;
+            });
+    EXPECT_GE(comments, 1);
+}
+
+// Writes objects.xlsx for tests/data/xlsx/objects/check_ours_with_libreoffice.sh;
+// run with GM_XLSX_EXPORT_DIR set.
+TEST_F(XLSXObjectsTest, WritesAFileForLibreOffice)
+{
+    const QString dir = qEnvironmentVariable("GM_XLSX_EXPORT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP();
+    BuildTwoSheets();
+    QFile file(dir + QStringLiteral("/objects.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Save(Book));
+}
+
+// What LibreOffice read from objects.xlsx (check_ours_with_libreoffice.sh):
+// per sheet the objects in z-order with their box in pixels and, for
+// pictures, the picture's size; the same as the workbook holds.
+TEST_F(XLSXObjectsTest, LibreOfficeReadsOurObjects)
+{
+    BuildTwoSheets();
+    const QStringList lines =
+        QString::fromUtf8(Fixture(QStringLiteral("ours.libreoffice.txt"))).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    std::vector<std::vector<QStringList>> sheets(size_t(Book.SheetCount()));
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(u' ');
+        ASSERT_GE(fields.size(), 2) << line.toStdString();
+        sheets[size_t(fields[0].toInt())].push_back(fields);
+    }
+    for (int s = 0; s < Book.SheetCount(); ++s) {
+        SCOPED_TRACE(s);
+        TgmSpreadSheetContainers& objects = *static_cast<TgmSpreadSheetTableView*>(Book.Sheets(s))->Containers();
+        std::vector<const TgmSpreadSheetContainer*> drawn;
+        int comments = 0;
+        for (int i = 0; i < objects.Count(); ++i)
+            if (dynamic_cast<const TgmSpreadSheetCommentContainer*>(objects.Items(i)))
+                ++comments;
+            else
+                drawn.push_back(objects.Items(i));
+        int seenComments = 0;
+        size_t next = 0;
+        for (const QStringList& fields : sheets[size_t(s)]) {
+            if (fields[1] == u"comment") {
+                ++seenComments;
+                continue;
+            }
+            ASSERT_LT(next, drawn.size());
+            const TgmSpreadSheetContainer* item = drawn[next++];
+            ASSERT_GE(fields.size(), 6);
+            const TRect bounds = item->Calculator()->CalculateBounds();
+            // LibreOffice rounds column widths to hundredths of a millimetre:
+            // a column a third of a pixel wider adds up over a few columns.
+            EXPECT_NEAR(fields[2].toInt(), bounds.Left, 2) << fields.join(u' ').toStdString();
+            EXPECT_NEAR(fields[3].toInt(), bounds.Top, 2) << fields.join(u' ').toStdString();
+            EXPECT_NEAR(fields[4].toInt(), bounds.Width(), 1) << fields.join(u' ').toStdString();
+            EXPECT_NEAR(fields[5].toInt(), bounds.Height(), 1) << fields.join(u' ').toStdString();
+            if (auto* picture = dynamic_cast<const TgmSpreadSheetPictureContainer*>(item)) {
+                ASSERT_EQ(fields.size(), 8);
+                EXPECT_EQ(QSize(fields[6].toInt(), fields[7].toInt()), picture->Picture()->Image()->Size());
+            }
+        }
+        EXPECT_EQ(next, drawn.size());
+        EXPECT_EQ(seenComments, comments);
+    }
+}
