@@ -12,3 +12,10 @@ soffice -env:UserInstallation=file://$tmp/profile --headless --convert-to ods --
 cp "$tmp/source.xlsx" libreoffice.xlsx
 cp "$tmp/source.ods" ../../ods/objects.libreoffice.ods
 rm -rf "$tmp"
+# ours.xlsx is one of Gridmere's own files with objects of every kind (see
+# check_ours_with_libreoffice.sh); LibreOffice's ODS of it has gradients,
+# picture fills, rotation, hyperlinks and text boxes.
+tmp=$(mktemp -d)
+soffice -env:UserInstallation=file://$tmp/profile --headless --convert-to ods --outdir "$tmp" ours.xlsx >/dev/null
+cp "$tmp/ours.ods" ../../ods/objects-rich.libreoffice.ods
+rm -rf "$tmp"
