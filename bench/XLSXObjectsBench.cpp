@@ -1,13 +1,16 @@
 // Saving and opening an XLSX file with 10,000 comments and 1,000 pictures
 // (each its own 32 x 32 PNG) on a sheet of 10,000 text cells, against the
 // same sheet without them (argument 0): what the drawing, comments and VML
-// parts cost. Reported: the package size and, for the load, the resident
-// memory the loaded workbook takes. VmHWM is the process's peak: run one
+// parts cost; the reader alone, and the whole open and save. Reported: the
+// package size and, for the open, the resident memory the loaded workbook
+// takes. VmHWM is the process's peak: run one
 // benchmark per process to read it for that one.
+#include "BenchLoad.h"
 #include "BenchMemory.h"
 #include "XLSXBenchPackage.h"
 
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
+#include "spreadsheet/formats/xlsx/XLSXReader.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -99,7 +102,17 @@ void BM_OpenXLSXObjects(benchmark::State& state)
     state.counters["peak MiB"] = double(gmBench::PeakResidentKiB()) / 1024;
 }
 
+// The reader alone, without the load road around it (its restore point,
+// the packing of the sheets after the load): the parts' own cost.
+void BM_ReadXLSXObjects(benchmark::State& state)
+{
+    gmBench::EnsureApplication();
+    gmSpreadSheetRegisterXLSXFormats();
+    gmBench::ReadLoop<TgmSpreadSheetXLSXReader>(state, SavedPackage(state.range(0) != 0), Comments);
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadXLSXObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveXLSXObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenXLSXObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -82,7 +82,7 @@ std::vector<TTextSegment> TextSegments(const TgmSpreadSheetSharedString* AString
 
 TgmSpreadSheetXLSXWriterWorksheetContainersBuilder::TgmSpreadSheetXLSXWriterWorksheetContainersBuilder(
     TgmSpreadSheetXLSXWriter* AOwner, TgmSpreadSheetXLSXWriterRels* AOwnerRels, const QByteArray& ATargetFileName,
-    std::vector<TgmSpreadSheetContainer*> AContainers)
+    TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetContainer> AContainers)
     : TgmSpreadSheetXLSXWriterCustomFileBuilder(AOwner, AOwnerRels, ATargetFileName),
       FContainers(std::move(AContainers))
 {
@@ -96,17 +96,21 @@ void TgmSpreadSheetXLSXWriterWorksheetContainersBuilder::Execute()
     TgmXMLNode& root = *document.AddChild("xdr:wsDr");
     root.Attributes().Add("xmlns:xdr", QString::fromLatin1(gmXLSX::NamespaceSpreadsheetDrawing));
     root.Attributes().Add("xmlns:a", QString::fromLatin1(gmXLSX::NamespaceDrawingML));
-    for (TgmSpreadSheetContainer* container : FContainers) {
+    for (const auto& [container, index] : FContainers) {
         const TgmSpreadSheetContainerClass& kind = container->GetClass();
         std::unique_ptr<TgmSpreadSheetXLSXWriterCustomContainerBuilder> builder;
         if (&kind == &TgmSpreadSheetPictureContainer::Class())
-            builder = std::make_unique<TgmSpreadSheetXLSXWriterPictureContainerBuilder>(FWriter, &rels, *container, root);
+            builder = std::make_unique<TgmSpreadSheetXLSXWriterPictureContainerBuilder>(FWriter, &rels, *container, index,
+                                                                                         root);
         else if (&kind == &TgmSpreadSheetTextBoxContainer::Class())
-            builder = std::make_unique<TgmSpreadSheetXLSXWriterTextBoxContainerBuilder>(FWriter, &rels, *container, root);
+            builder = std::make_unique<TgmSpreadSheetXLSXWriterTextBoxContainerBuilder>(FWriter, &rels, *container, index,
+                                                                                         root);
         else if (&kind == &TgmSpreadSheetShapeContainer::Class())
-            builder = std::make_unique<TgmSpreadSheetXLSXWriterShapeContainerBuilder>(FWriter, &rels, *container, root);
+            builder = std::make_unique<TgmSpreadSheetXLSXWriterShapeContainerBuilder>(FWriter, &rels, *container, index,
+                                                                                       root);
         else
-            builder = std::make_unique<TgmSpreadSheetXLSXWriterCustomContainerBuilder>(FWriter, &rels, *container, root);
+            builder = std::make_unique<TgmSpreadSheetXLSXWriterCustomContainerBuilder>(FWriter, &rels, *container, index,
+                                                                                        root);
         builder->Execute();
     }
     FWriter->RegisterFile(FTargetFileName, gmXLSX::ContentTypeDrawing, FOwnerRels, gmXLSX::RelsDrawing);
@@ -119,8 +123,9 @@ void TgmSpreadSheetXLSXWriterWorksheetContainersBuilder::Execute()
 
 TgmSpreadSheetXLSXWriterCustomContainerBuilder::TgmSpreadSheetXLSXWriterCustomContainerBuilder(
     TgmSpreadSheetXLSXWriter* AOwner, TgmSpreadSheetXLSXWriterRels* ADrawingRels, TgmSpreadSheetContainer& AContainer,
-    TgmXMLNode& AParentNode)
-    : TgmSpreadSheetXLSXWriterCustomBuilder(AOwner, ADrawingRels), FContainer(AContainer), FParentNode(AParentNode)
+    int AIndex, TgmXMLNode& AParentNode)
+    : TgmSpreadSheetXLSXWriterCustomBuilder(AOwner, ADrawingRels), FContainer(AContainer), FIndex(AIndex),
+      FParentNode(AParentNode)
 {
 }
 
@@ -209,7 +214,7 @@ void TgmSpreadSheetXLSXWriterShapeContainerBuilder::WriteNonVisualProperties(Tgm
 void TgmSpreadSheetXLSXWriterShapeContainerBuilder::WriteDescription(TgmXMLNode& AParent)
 {
     TgmXMLNode& description = *AParent.AddChild("xdr:cNvPr");
-    description.Attributes().Add("id", FContainer.Index() + 1);
+    description.Attributes().Add("id", FIndex + 1);
     description.Attributes().Add("name", FContainer.Name());
     if (!FContainer.Description().isEmpty())
         description.Attributes().Add("descr", FContainer.Description());
@@ -469,7 +474,7 @@ void TgmSpreadSheetXLSXWriterPictureContainerBuilder::WriteContent(TgmXMLNode& A
 
 TgmSpreadSheetXLSXWriterWorksheetTableViewCommentsBuilder::TgmSpreadSheetXLSXWriterWorksheetTableViewCommentsBuilder(
     TgmSpreadSheetXLSXWriter* AOwner, TgmSpreadSheetXLSXWriterRels* AOwnerRels, const QByteArray& ATargetFileName,
-    const std::vector<TgmSpreadSheetCommentContainer*>& AComments)
+    const TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetCommentContainer>& AComments)
     : TgmSpreadSheetXLSXWriterCustomXMLBuilder(AOwner, AOwnerRels, ATargetFileName), FComments(AComments)
 {
 }
@@ -492,7 +497,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewCommentsBuilder::ExecuteCore(TgmX
                 return int(i);
         return -1;
     };
-    for (const TgmSpreadSheetCommentContainer* comment : FComments)
+    for (const auto& [comment, index] : FComments)
         if (authorIndex(comment->Author()) < 0)
             FAuthors.append(comment->Author());
     AWriter.WriteStartElement(QStringLiteral("comments"), QString::fromLatin1(gmXLSX::NamespaceMain));
@@ -501,7 +506,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewCommentsBuilder::ExecuteCore(TgmX
         gmXLSXWriteTextElement(AWriter, QStringLiteral("author"), author);
     AWriter.WriteEndElement();
     AWriter.WriteStartElement(QStringLiteral("commentList"));
-    for (const TgmSpreadSheetCommentContainer* comment : FComments) {
+    for (const auto& [comment, index] : FComments) {
         const TgmSpreadSheetCell* cell = comment->Cell();
         AWriter.WriteStartElement(QStringLiteral("comment"));
         AWriter.WriteAttributeString(QStringLiteral("ref"),
@@ -544,7 +549,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewCommentsBuilder::WriteCommentText
 
 TgmSpreadSheetXLSXWriterWorksheetTableViewLegacyDrawingBuilder::TgmSpreadSheetXLSXWriterWorksheetTableViewLegacyDrawingBuilder(
     TgmSpreadSheetXLSXWriter* AOwner, TgmSpreadSheetXLSXWriterRels* AOwnerRels, const QByteArray& ATargetFileName,
-    const std::vector<TgmSpreadSheetCommentContainer*>& AComments)
+    const TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetCommentContainer>& AComments)
     : TgmSpreadSheetXLSXWriterCustomFileBuilder(AOwner, AOwnerRels, ATargetFileName), FComments(AComments)
 {
 }
@@ -558,8 +563,8 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewLegacyDrawingBuilder::Execute()
     root.Attributes().Add("xmlns:o", QString::fromLatin1(gmXLSX::NamespaceVMLOffice));
     root.Attributes().Add("xmlns:x", QString::fromLatin1(gmXLSX::NamespaceVMLExcel));
     WriteHeader(root);
-    for (TgmSpreadSheetCommentContainer* comment : FComments)
-        TgmSpreadSheetXLSXWriterWorksheetTableViewCommentContainerBuilder(FWriter, &rels, *comment,
+    for (const auto& [comment, index] : FComments)
+        TgmSpreadSheetXLSXWriterWorksheetTableViewCommentContainerBuilder(FWriter, &rels, *comment, index,
                                                                           *root.AddChild("v:shape"))
             .Execute();
     FWriter->RegisterFile(FTargetFileName, {}, FOwnerRels, gmXLSX::RelsVmlDrawing);
@@ -592,8 +597,8 @@ TgmSpreadSheetXLSXWriterWorksheetTableViewCommentContainerBuilder::
     TgmSpreadSheetXLSXWriterWorksheetTableViewCommentContainerBuilder(TgmSpreadSheetXLSXWriter* AOwner,
                                                                       TgmSpreadSheetXLSXWriterRels* AVMLRels,
                                                                       TgmSpreadSheetCommentContainer& AContainer,
-                                                                      TgmXMLNode& ANode)
-    : TgmSpreadSheetXLSXWriterCustomBuilder(AOwner, AVMLRels), FContainer(AContainer), FNode(ANode)
+                                                                      int AIndex, TgmXMLNode& ANode)
+    : TgmSpreadSheetXLSXWriterCustomBuilder(AOwner, AVMLRels), FContainer(AContainer), FIndex(AIndex), FNode(ANode)
 {
 }
 
@@ -615,7 +620,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewCommentContainerBuilder::WriteSty
     FNode.Attributes().Add("style", QStringLiteral("position:absolute;margin-left:%1pt;margin-top:%2pt;width:%3pt;"
                                                    "height:%4pt;z-index:%5;visibility:%6;")
                                         .arg(points(bounds.Left), points(bounds.Top), points(bounds.Width()),
-                                             points(bounds.Height()), QString::number(FContainer.Index() + 1),
+                                             points(bounds.Height()), QString::number(FIndex + 1),
                                              FContainer.Visible() ? QStringLiteral("visible") : QStringLiteral("hidden")));
 }
 

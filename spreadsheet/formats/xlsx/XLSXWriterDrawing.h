@@ -12,6 +12,7 @@
 
 #include "platform/GPBrush.h"
 
+#include <utility>
 #include <vector>
 
 class TgmSpreadSheetCommentContainer;
@@ -22,6 +23,11 @@ class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetShape;
 class TgmSpreadSheetTableView;
 
+// Objects with their position in the sheet's list (their z-order), found
+// once: asking each object for it costs a walk of the list.
+template <typename T>
+using TgmSpreadSheetXLSXIndexedObjects = std::vector<std::pair<T*, int>>;
+
 // The drawing part of one sheet's pictures, shapes and text boxes.
 class TgmSpreadSheetXLSXWriterWorksheetContainersBuilder : public TgmSpreadSheetXLSXWriterCustomFileBuilder
 {
@@ -29,11 +35,11 @@ public:
     TgmSpreadSheetXLSXWriterWorksheetContainersBuilder(TgmSpreadSheetXLSXWriter* AOwner,
                                                        TgmSpreadSheetXLSXWriterRels* AOwnerRels,
                                                        const QByteArray& ATargetFileName,
-                                                       std::vector<TgmSpreadSheetContainer*> AContainers);
+                                                       TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetContainer> AContainers);
     void Execute() override;
 
 private:
-    std::vector<TgmSpreadSheetContainer*> FContainers;
+    TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetContainer> FContainers;
 };
 
 // One object of a drawing: its anchor element and what it holds.
@@ -42,7 +48,8 @@ class TgmSpreadSheetXLSXWriterCustomContainerBuilder : public TgmSpreadSheetXLSX
 public:
     TgmSpreadSheetXLSXWriterCustomContainerBuilder(TgmSpreadSheetXLSXWriter* AOwner,
                                                    TgmSpreadSheetXLSXWriterRels* ADrawingRels,
-                                                   TgmSpreadSheetContainer& AContainer, TgmXMLNode& AParentNode);
+                                                   TgmSpreadSheetContainer& AContainer, int AIndex,
+                                                   TgmXMLNode& AParentNode);
     void Execute() override;
 
 protected:
@@ -51,6 +58,8 @@ protected:
     virtual void WriteContent(TgmXMLNode& AAnchor);
 
     TgmSpreadSheetContainer& FContainer;
+    // The object's position in the sheet's list.
+    int FIndex;
     TgmXMLNode& FParentNode;
 };
 
@@ -105,7 +114,7 @@ public:
     TgmSpreadSheetXLSXWriterWorksheetTableViewCommentsBuilder(TgmSpreadSheetXLSXWriter* AOwner,
                                                               TgmSpreadSheetXLSXWriterRels* AOwnerRels,
                                                               const QByteArray& ATargetFileName,
-                                                              const std::vector<TgmSpreadSheetCommentContainer*>& AComments);
+                                                              const TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetCommentContainer>& AComments);
 
 protected:
     QByteArrayView GetRelationshipType() const override;
@@ -114,7 +123,7 @@ protected:
 
 private:
     void WriteCommentText(TgmXmlWriter& AWriter, const TgmSpreadSheetCommentContainer& AComment);
-    const std::vector<TgmSpreadSheetCommentContainer*>& FComments;
+    const TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetCommentContainer>& FComments;
     QStringList FAuthors;
 };
 
@@ -124,12 +133,12 @@ class TgmSpreadSheetXLSXWriterWorksheetTableViewLegacyDrawingBuilder : public Tg
 public:
     TgmSpreadSheetXLSXWriterWorksheetTableViewLegacyDrawingBuilder(
         TgmSpreadSheetXLSXWriter* AOwner, TgmSpreadSheetXLSXWriterRels* AOwnerRels, const QByteArray& ATargetFileName,
-        const std::vector<TgmSpreadSheetCommentContainer*>& AComments);
+        const TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetCommentContainer>& AComments);
     void Execute() override;
 
 private:
     void WriteHeader(TgmXMLNode& ARoot);
-    const std::vector<TgmSpreadSheetCommentContainer*>& FComments;
+    const TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetCommentContainer>& FComments;
 };
 
 // One note box: a v:shape.
@@ -139,7 +148,7 @@ public:
     TgmSpreadSheetXLSXWriterWorksheetTableViewCommentContainerBuilder(TgmSpreadSheetXLSXWriter* AOwner,
                                                                       TgmSpreadSheetXLSXWriterRels* AVMLRels,
                                                                       TgmSpreadSheetCommentContainer& AContainer,
-                                                                      TgmXMLNode& ANode);
+                                                                      int AIndex, TgmXMLNode& ANode);
     void Execute() override;
 
 private:
@@ -150,5 +159,6 @@ private:
     void WriteClientData();
 
     TgmSpreadSheetCommentContainer& FContainer;
+    int FIndex;
     TgmXMLNode& FNode;
 };

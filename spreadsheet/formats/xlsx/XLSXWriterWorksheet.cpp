@@ -319,16 +319,16 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteContent(TgmXmlWrite
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteContainers(TgmXmlWriter& AWriter)
 {
     // The comments apart from the other objects, each in the sheet's order.
-    std::vector<TgmSpreadSheetContainer*> containers;
-    std::vector<TgmSpreadSheetCommentContainer*> comments;
+    TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetContainer> containers;
+    TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetCommentContainer> comments;
     TgmSpreadSheetContainers& list = *FView->Containers();
     for (int i = 0; i < list.Count(); ++i) {
         TgmSpreadSheetContainer* container = list.Items(i);
         if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(container)) {
             if (comment->Cell())
-                comments.push_back(comment);
+                comments.emplace_back(comment, i);
         } else {
-            containers.push_back(container);
+            containers.emplace_back(container, i);
         }
     }
     if (containers.empty() && comments.empty())
