@@ -251,7 +251,12 @@ TEST_F(XLSXObjectsTest, EveryKindSurvivesASaveAndALoad)
 TEST_F(XLSXObjectsTest, ThePartsAreNumberedPerSheetAndDescribeTheComments)
 {
     BuildTwoSheets();
-    Book.ActiveSheetAsTable()->Containers()->FindCommentContainer(0, 0)->TextBox()->SetContentOffsets(TRect(10, 5, 10, 5));
+    TgmSpreadSheetTableView* first = Book.ActiveSheetAsTable();
+    first->Containers()->FindCommentContainer(0, 0)->TextBox()->SetContentOffsets(TRect(10, 5, 10, 5));
+    // A place in the workbook: "#" in the file, no target mode.
+    TgmSpreadSheetHyperlink place(first->Hyperlinks());
+    place.SetValue(QStringLiteral("=Second!B2"));
+    first->Containers()->Items(3)->SetHyperlink(&place);
     const QByteArray saved = Save(Book);
 
     for (const char* part : {"xl/drawings/drawing1.xml", "xl/drawings/drawing2.xml", "xl/comments1.xml",
@@ -269,11 +274,19 @@ TEST_F(XLSXObjectsTest, ThePartsAreNumberedPerSheetAndDescribeTheComments)
     EXPECT_EQ(vml.count(" inset="), 1); // the default insets are not written
     const QByteArray drawing = Entry(saved, "xl/drawings/drawing1.xml");
     EXPECT_TRUE(drawing.contains("<a:hlinkClick")) << drawing.constData();
-    EXPECT_TRUE(Entry(saved, "xl/drawings/_rels/drawing1.xml.rels").contains("TargetMode=\"External\""));
+    const QByteArray drawingRels = Entry(saved, "xl/drawings/_rels/drawing1.xml.rels");
+    EXPECT_EQ(drawingRels.count("TargetMode=\"External\""), 1) << drawingRels.constData();
+    EXPECT_TRUE(drawingRels.contains("Target=\"#Second!B2\"")) << drawingRels.constData();
 
     TgmSpreadSheet loaded;
     Load(loaded, saved);
     ASSERT_EQ(loaded.SheetCount(), 2);
+    bool foundPlace = false;
+    TgmSpreadSheetContainers& firstObjects = *loaded.ActiveSheetAsTable()->Containers();
+    for (int i = 0; i < firstObjects.Count(); ++i)
+        if (const TgmSpreadSheetHyperlink* link = firstObjects.Items(i)->Hyperlink(); link && link->ValueType() == hvtReference)
+            foundPlace = link->Value() == QStringLiteral("=Second!B2");
+    EXPECT_TRUE(foundPlace);
     TgmSpreadSheetContainers& objects = *static_cast<TgmSpreadSheetTableView*>(loaded.Sheets(1))->Containers();
     ASSERT_EQ(objects.Count(), 2);
     EXPECT_EQ(objects.Items(1)->Calculator()->CalculateBounds(), TRect(64, 40, 128, 80));
