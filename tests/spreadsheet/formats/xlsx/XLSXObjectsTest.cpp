@@ -610,3 +610,64 @@ TEST_F(XLSXObjectsTest, LibreOfficeReadsOurObjects)
         EXPECT_EQ(seenComments, comments);
     }
 }
+
+// Drawing parts as other programs write them: anchors, groups and text.
+TEST(XLSXObjectsDrawingPart, AnchorsGroupsAndText)
+{
+    const QByteArray shape = "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"5\" name=\"S\"/><xdr:cNvSpPr/></xdr:nvSpPr>"
+                             "<xdr:spPr><a:prstGeom prst=\"roundRect\"/></xdr:spPr></xdr:sp>";
+    const QByteArray text =
+        "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"6\" name=\"T\"/><xdr:cNvSpPr txBox=\"1\"/></xdr:nvSpPr><xdr:spPr/>"
+        "<xdr:txBody><a:bodyPr anchor=\"b\" wrap=\"square\"><a:spAutoFit/></a:bodyPr><a:p><a:pPr algn=\"r\"/>"
+        "<a:r><a:rPr b=\"1\" i=\"1\" sz=\"1100\"/><a:t>A</a:t></a:r></a:p><a:p><a:r><a:t>B</a:t></a:r></a:p>"
+        "</xdr:txBody></xdr:sp>";
+    const QByteArray drawing =
+        // Absolute anchors free both points; a one-cell anchor takes its size
+        // from its extent.
+        "<xdr:twoCellAnchor editAs=\"absolute\"><xdr:from><xdr:col>1</xdr:col><xdr:row>2</xdr:row></xdr:from>"
+        "<xdr:to><xdr:col>3</xdr:col><xdr:row>5</xdr:row></xdr:to>" + shape + "</xdr:twoCellAnchor>"
+        "<xdr:oneCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:row>0</xdr:row></xdr:from>"
+        "<xdr:ext cx=\"952500\" cy=\"476250\"/>" + text + "</xdr:oneCellAnchor>"
+        // A group yields its first shape.
+        "<xdr:twoCellAnchor><xdr:from><xdr:col>4</xdr:col><xdr:row>4</xdr:row></xdr:from><xdr:to><xdr:col>6"
+        "</xdr:col><xdr:row>6</xdr:row></xdr:to><xdr:grpSp>" + shape + shape + "</xdr:grpSp></xdr:twoCellAnchor>"
+        // A chart is passed over.
+        "<xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:row>1</xdr:row></xdr:from><xdr:to><xdr:col>2"
+        "</xdr:col><xdr:row>2</xdr:row></xdr:to><xdr:graphicFrame/></xdr:twoCellAnchor>";
+    TgmSpreadSheet book;
+    Load(book, Package(drawing, {}, {}));
+    TgmSpreadSheetContainers& objects = *book.ActiveSheetAsTable()->Containers();
+    ASSERT_EQ(objects.Count(), 3);
+    const TgmSpreadSheetContainer* free = objects.Items(0);
+    EXPECT_FALSE(free->AnchorPoint1()->FixedToCell());
+    EXPECT_FALSE(free->AnchorPoint2()->FixedToCell());
+    EXPECT_EQ(static_cast<const TgmSpreadSheetShapeContainer*>(free)->Shape()->ShapeType(), stRoundRect);
+    auto* box = dynamic_cast<const TgmSpreadSheetTextBoxContainer*>(objects.Items(1));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->AnchorType(), catOneCell);
+    EXPECT_EQ(box->TextBox()->TextAsString(), QStringLiteral("A\r\nB"));
+    EXPECT_EQ(box->TextBox()->AlignHorz(), taRightJustify);
+    EXPECT_EQ(box->TextBox()->AlignVert(), taAlignBottom);
+    EXPECT_TRUE(box->TextBox()->WordWrap());
+    EXPECT_TRUE(box->TextBox()->AutoSize());
+    const TgmSpreadSheetFontHandle* font = box->TextBox()->Font();
+    EXPECT_TRUE(font->Style.Contains(fsBold) && font->Style.Contains(fsItalic));
+    EXPECT_EQ(font->Size, 11);
+    auto* group = dynamic_cast<const TgmSpreadSheetShapeContainer*>(objects.Items(2));
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->AnchorPoint1()->FixedToCell() && group->AnchorPoint2()->FixedToCell());
+    EXPECT_EQ(group->AnchorPoint1()->Cell()->RowIndex(), 4);
+}
+
+TEST(XLSXObjectsDrawingPart, OneCellExtentGivesTheSize)
+{
+    const QByteArray drawing =
+        "<xdr:oneCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:row>0</xdr:row></xdr:from>"
+        "<xdr:ext cx=\"952500\" cy=\"476250\"/><xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"S\"/></xdr:nvSpPr>"
+        "<xdr:spPr/></xdr:sp></xdr:oneCellAnchor>";
+    TgmSpreadSheet book;
+    Load(book, Package(drawing, {}, {}));
+    ASSERT_EQ(book.ActiveSheetAsTable()->Containers()->Count(), 1);
+    const TRect bounds = book.ActiveSheetAsTable()->Containers()->Items(0)->Calculator()->CalculateBounds();
+    EXPECT_EQ(QSize(bounds.Width(), bounds.Height()), QSize(100, 50));
+}
