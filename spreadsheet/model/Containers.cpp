@@ -98,6 +98,8 @@ void TgmSpreadSheetContainerAnchorPoint::SetCell(TgmSpreadSheetCell* AValue)
     if (AValue && FOwner->Parent() && AValue->View() != FOwner->Parent())
         throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidAnchorCell, {gmSpreadSheetAnchorCellReference(*AValue)}));
     FCell = AValue;
+    if (FOwner->Parent() && FOwner->Parent()->Containers())
+        FOwner->Parent()->Containers()->CellUseChanged();
     Changed();
 }
 
@@ -759,6 +761,7 @@ void TgmSpreadSheetContainers::Clear()
     FFocused = nullptr;
     FComments.clear();
     FCommentKeys.clear();
+    FUsedCellsCache.reset();
     // Last first, each taken out of the list before it goes, so that
     // nothing meets a half-freed object.
     while (!FItems.empty()) {
@@ -856,6 +859,7 @@ void TgmSpreadSheetContainers::Insert(std::unique_ptr<TgmSpreadSheetContainer> A
     const int index = std::clamp(AIndex, 0, Count());
     FItems.insert(FItems.begin() + index, std::move(AItem));
     item->FParent = FOwner;
+    CellUseChanged();
     if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(item))
         if (comment->Cell())
             RegisterCommentContainer(comment);
@@ -951,6 +955,10 @@ std::unordered_set<const TgmSpreadSheetCell*> TgmSpreadSheetContainers::UsedCell
 
 void TgmSpreadSheetContainers::BeforeCellRemoved(TgmSpreadSheetCell* ACell)
 {
+    if (!FUsedCellsCache)
+        FUsedCellsCache = UsedCells();
+    if (FUsedCellsCache->count(ACell) == 0)
+        return;
     // A comment of the cell frees itself: walk by index from the end.
     for (int i = Count(); i-- > 0;)
         if (i < Count())
@@ -966,6 +974,7 @@ void TgmSpreadSheetContainers::IndexComment(TgmSpreadSheetCommentContainer* ACom
 
 void TgmSpreadSheetContainers::RegisterCommentContainer(TgmSpreadSheetCommentContainer* AComment)
 {
+    CellUseChanged();
     if (AComment->Cell())
         IndexComment(AComment);
 }

@@ -52,6 +52,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -377,6 +378,9 @@ public:
     std::unordered_set<const TgmSpreadSheetCell*> UsedCells() const;
     // Every object, last first, before the cell is freed.
     void BeforeCellRemoved(TgmSpreadSheetCell* ACell);
+    // An object's anchor or comment cell changed: the set of cells objects
+    // hold is gathered again at the next cell removal.
+    void CellUseChanged() { FUsedCellsCache.reset(); }
 
     // Comments
     // The comment of the cell at the position (the top-left cell of its
@@ -425,6 +429,11 @@ private:
     // The key each comment was entered under, so that taking one out does
     // not scan the index (loading thousands of comments stays linear).
     mutable QHash<const TgmSpreadSheetCommentContainer*, qint64> FCommentKeys;
+    // Most freed cells hold no object; without this set every freed cell
+    // asked every object, and packing a sheet with thousands of comments
+    // after a load was quadratic. It may hold more cells than are used, never
+    // fewer: every change that makes a cell used resets it.
+    std::optional<std::unordered_set<const TgmSpreadSheetCell*>> FUsedCellsCache;
     QHash<const TgmSpreadSheetContainer*, TRect> FBoundsStorage;
     int FBoundsStorageLockCount = 0;
     TgmSpreadSheetContainer* FFocused = nullptr;

@@ -215,6 +215,39 @@ TEST_F(ContainersTest, ACommentGoesWithItsCell)
     EXPECT_EQ(Book.History()->UndoActionCount(), steps + 1);
 }
 
+TEST_F(ContainersTest, CellsTakenAfterAnEarlierRemovalAreStillLetGo)
+{
+    // Freeing a cell no object holds is answered from a set of held cells;
+    // objects and comments that take cells afterwards must be seen anyway.
+    AddShape(catAbsolute, TRect(500, 500, 600, 560));
+    delete Sheet->CreateCell(40, 40);
+    TgmSpreadSheetContainer* shape = AddShape(catOneCell, InC3);
+    TgmSpreadSheetCell* anchor = shape->AnchorPoint1()->Cell();
+    ASSERT_NE(anchor, nullptr);
+    delete anchor;
+    EXPECT_EQ(shape->AnchorPoint1()->Cell(), nullptr);
+    EXPECT_EQ(shape->AnchorType(), catAbsolute);
+    EXPECT_EQ(Bounds(shape), InC3);
+
+    // An object already held in the set moves to another cell.
+    TgmSpreadSheetContainer* moved = AddShape(catOneCell, InC3);
+    delete Sheet->CreateCell(41, 41);
+    const TRect elsewhere(InC3.Left, InC3.Top + 200, InC3.Right, InC3.Bottom + 200);
+    moved->Calculator()->UpdateAnchors(elsewhere);
+    TgmSpreadSheetCell* movedAnchor = moved->AnchorPoint1()->Cell();
+    ASSERT_NE(movedAnchor, nullptr);
+    delete movedAnchor;
+    EXPECT_EQ(moved->AnchorType(), catAbsolute);
+    EXPECT_EQ(Bounds(moved), elsewhere);
+
+    delete Sheet->CreateCell(42, 42);
+    TgmSpreadSheetCell* commented = Sheet->CreateCell(7, 7);
+    List()->AddCommentContainer(commented);
+    delete commented;
+    EXPECT_EQ(List()->FindCommentContainer(7, 7), nullptr);
+    EXPECT_EQ(List()->Count(), 3);
+}
+
 TEST_F(ContainersTest, PackKeepsTheCellsObjectsUse)
 {
     List()->AddCommentContainer(Sheet->CreateCell(5, 5));
