@@ -103,7 +103,10 @@ int TgmSpreadSheetTableViewController::FocusedColumn() const
 
 void TgmSpreadSheetTableViewController::SetSelectionMode(TgmSpreadSheetTableViewSelectionMode AValue)
 {
+    if (FSelectionMode == AValue)
+        return;
     FSelectionMode = AValue;
+    FTableView->SpreadSheet()->Listeners().NotifySelectionModeChanged(FTableView, AValue);
 }
 
 TgmCustomSpreadSheet* TgmSpreadSheetTableViewController::GetSpreadSheet() const
@@ -125,9 +128,9 @@ TgmSpreadSheetCustomHitTest* TgmSpreadSheetTableViewController::GetHitTest()
 
 bool TgmSpreadSheetTableViewController::CanFocusCell(int AColumn, int ARow)
 {
-    // The workbook's active-cell-changing event would decide here; the
-    // workbook has none yet, so every cell may be focused.
-    return true;
+    // A caller that forced a selection mode (a dialog picking a range) is
+    // not asked about.
+    return FForcedSelectionMode != smNone || FTableView->SpreadSheet()->DoActiveCellChanging(FTableView, AColumn, ARow);
 }
 
 void TgmSpreadSheetTableViewController::MakeVisible(int ARow, int AColumn)
@@ -173,7 +176,8 @@ void TgmSpreadSheetTableViewController::FocusChanged()
 
 void TgmSpreadSheetTableViewController::FocusChanged(bool AFocused)
 {
-    if (!AFocused && IsEditing() && !FEditingController->EditorHasFocus())
+    if (!AFocused && IsEditing() && !FEditingController->EditorHasFocus() &&
+        FEditingController->CanFinishEditingOnExit())
         FEditingController->HideEdit(true);
 }
 
