@@ -9,6 +9,7 @@
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryCommands.h"
 #include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/view/EditingController.h"
 #include "spreadsheet/view/ModifyFormulasHelper.h"
@@ -85,6 +86,14 @@ void TgmSpreadSheetCustomGalleryAction::DoExecute()
     SetGalleryValue(FPickedValue);
 }
 
+void TgmSpreadSheetCustomGalleryAction::RecordPrintOptions()
+{
+    TgmSpreadSheetHistory* history = History();
+    if (FActiveTable && history && history->CanAddCommand())
+        history->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangePrintingOptionsCommand>(
+            *FActiveTable->OptionsPrint()));
+}
+
 // ---------------------------------------------------------------------------
 // Paper size
 
@@ -130,8 +139,10 @@ QVariant TgmSpreadSheetPaperSizeGallery::GetGalleryValue()
 
 void TgmSpreadSheetPaperSizeGallery::SetGalleryValue(const QVariant& AValue)
 {
-    if (FActiveTable)
-        FActiveTable->OptionsPrint()->Page().Paper().SetSizeID(AValue.toInt());
+    if (!FActiveTable)
+        return;
+    RecordPrintOptions();
+    FActiveTable->OptionsPrint()->Page().Paper().SetSizeID(AValue.toInt());
 }
 
 void TgmSpreadSheetPaperSizeGallery::PopulateGalleryInfo(TuiGalleryInfo& AInfo)
@@ -210,6 +221,7 @@ void TgmSpreadSheetPageMarginsGallery::SetGalleryValue(const QVariant& AValue)
     if (!ok || index < 0 || index > 2 || !FActiveTable)
         return;
     const TgmSpreadSheetMarginsPreset& p = gmSpreadSheetMarginsPresets[index];
+    RecordPrintOptions();
     TgmSpreadSheetTableViewOptionsPrintPageMargins& margins = FActiveTable->OptionsPrint()->Page().Margins();
     margins.SetTop(p.Top);
     margins.SetBottom(p.Bottom);
@@ -255,8 +267,10 @@ QVariant TgmSpreadSheetPageOrientationGallery::GetGalleryValue()
 void TgmSpreadSheetPageOrientationGallery::SetGalleryValue(const QVariant& AValue)
 {
     const int value = AValue.toInt();
-    if (FActiveTable && value >= oppoDefault && value <= oppoPortrait)
-        FActiveTable->OptionsPrint()->Page().SetOrientation(TgmSpreadSheetTableViewOptionsPrintPageOrientation(value));
+    if (!FActiveTable || value < oppoDefault || value > oppoPortrait)
+        return;
+    RecordPrintOptions();
+    FActiveTable->OptionsPrint()->Page().SetOrientation(TgmSpreadSheetTableViewOptionsPrintPageOrientation(value));
 }
 
 void TgmSpreadSheetPageOrientationGallery::PopulateGalleryInfo(TuiGalleryInfo& AInfo)

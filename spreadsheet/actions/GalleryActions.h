@@ -68,6 +68,8 @@ protected:
     // The item being applied (invalid while the command runs otherwise).
     const QVariant& PickedValue() const { return FPickedValue; }
     void SetPickedValue(const QVariant& AValue) { FPickedValue = AValue; }
+    // Keeps the active sheet's print options for undo, before a change.
+    void RecordPrintOptions();
 
 private:
     QPointer<TuiGalleryGroup> FGalleryGroup;

@@ -159,6 +159,9 @@ TgmSpreadSheetFormulaBarInplaceEdit::TgmSpreadSheetFormulaBarInplaceEdit(TgmSpre
     FExpandButton->setIcon(ExpandGlyph(false));
     addScrollBarWidget(FExpandButton, Qt::AlignTop);
     connect(FExpandButton, &QToolButton::clicked, this, [this] { FBar->SetExpanded(!FBar->Expanded()); });
+    // Unlike the cell editor, which shows only while it edits, the bar's
+    // editor is always there.
+    show();
 }
 
 void TgmSpreadSheetFormulaBarInplaceEdit::SetLineHeight(int AValue)
