@@ -189,11 +189,13 @@ TgmSpreadSheetFormulaBar::TgmSpreadSheetFormulaBar(QWidget* AParent) : QWidget(A
     resize(300, 10);
     FullRefresh();
     UpdateHints();
+    uiAddLocalizerListener(this);
 }
 
 TgmSpreadSheetFormulaBar::~TgmSpreadSheetFormulaBar()
 {
     FDestroying = true;
+    uiRemoveLocalizerListener(this);
     Unbind();
 }
 

@@ -25,6 +25,7 @@
 // button (Qt's style draws them) and right-to-left mirroring of the layout.
 
 #include "platform/DefaultBoolean.h"
+#include "platform/LocalizerListeners.h"
 #include "spreadsheet/model/base/Listeners.h"
 #include "spreadsheet/view/InplaceEdit.h"
 #include "spreadsheet/view/widgets/InplaceEditWidget.h"
@@ -118,7 +119,8 @@ class TgmSpreadSheetFormulaBar : public QWidget,
                                  public IgmSpreadSheetTableViewSelectionModeListener,
                                  public IgmSpreadSheetListener2,
                                  public IgmSpreadSheetKeyboardListener,
-                                 public IgmSpreadSheetEditControllerListener
+                                 public IgmSpreadSheetEditControllerListener,
+                                 public IgmLocalizerListener
 {
     Q_OBJECT
 
@@ -166,7 +168,8 @@ public:
     // floating object, a new name for the focused object, or else a new
     // workbook-level name for the selection (one undo step).
     void DoSelectNamedObject(const QString& AName, TgmSpreadSheetDefinedName* AObject);
-    void TranslationChanged();
+    // The buttons' hints and the name box's texts in the new language.
+    void TranslationChanged() override;
     void FullRefresh();
 
     // Called first by Insert Function: setting AHandled does the rest.

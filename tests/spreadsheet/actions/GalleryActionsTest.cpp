@@ -160,3 +160,20 @@ TEST_F(GalleryActionsTest, CategoryGalleryListsItsFunctionsAndTypesTheCallAtTheC
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GalleryActionsTest, ALanguageChangeRewritesTheItemsTexts)
+{
+    auto* margins = Make<TgmSpreadSheetPageMarginsGallery>();
+    ASSERT_EQ(Items(margins).size(), 3u);
+    TuiGalleryGroup* group = margins->GalleryGroup();
+    ASSERT_NE(group, nullptr);
+    TuiLocalizer::Instance().SetLocale(TuiLocalizer::LocaleRussian);
+    EXPECT_EQ(group->Items()[0].Caption, QStringLiteral("Обычные"));
+    EXPECT_TRUE(group->Items()[2].Description.startsWith(QStringLiteral("Верхнее")));
+    TuiLocalizer::Instance().SetLocale(TuiLocalizer::LocaleDefault);
+    EXPECT_EQ(group->Items()[0].Caption, QStringLiteral("Normal"));
+}
+
+} // namespace
