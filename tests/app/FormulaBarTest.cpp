@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <memory>
@@ -274,6 +275,63 @@ TEST_F(FormulaBarTest, HeightSnapsToWholeLinesHalvesToEven)
     EXPECT_EQ(Bar->height(), line);
     Bar->SetExpanded(true);
     EXPECT_EQ(Bar->height(), 4 * line);
+}
+
+TEST_F(FormulaBarTest, CtrlShiftEnterCommitsAnArrayFormula)
+{
+    Select(TRect(1, 0, 1, 1));
+    FocusBarEditor();
+    Type(Bar->FormulaEdit(), QStringLiteral("=1+1"));
+    Key(Bar->FormulaEdit(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(Editing()->IsEditing());
+    for (int row : {0, 1}) {
+        TgmSpreadSheetCell* cell = Sheet->GetCell(row, 1);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_NE(cell->IsPartOfArrayFormula(), 0) << row;
+        EXPECT_DOUBLE_EQ(cell->GetAsFloat(), 2);
+    }
+}
+
+TEST_F(FormulaBarTest, LayoutAndSeparatorDrag)
+{
+    // Without the name box the editor starts at the left edge, with no
+    // separator and no gap.
+    TgmSpreadSheetFormulaBarViewInfo layout;
+    layout.Calculate(QRect(0, 0, 500, 20), 20, 110, 2, 3, 1, {true, false});
+    EXPECT_EQ(layout.NameBoxRect().width(), 0);
+    EXPECT_TRUE(layout.SeparatorRect().isEmpty());
+    EXPECT_EQ(layout.ButtonBoxRect().left(), 0);
+    EXPECT_EQ(layout.FormulaEditRect().left(), 62 + TgmSpreadSheetFormulaBarViewInfo::IndentBetweenElements);
+    layout.Calculate(QRect(0, 0, 500, 20), 20, 0, 2, 3, 1, {false, false});
+    EXPECT_EQ(layout.FormulaEditRect().left(), 0);
+    EXPECT_EQ(layout.FormulaEditRect().width(), 500);
+
+    // The separator follows the mouse, between 0 and the room the buttons
+    // leave.
+    auto drag = [this](int AFrom, int ATo) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(AFrom, 5), QPointF(AFrom, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Bar, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(ATo, 5), QPointF(ATo, 5), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(Bar, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(ATo, 5), QPointF(ATo, 5), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Bar, &release);
+    };
+    const int x = Bar->ViewInfo().SeparatorRect().center().x();
+    drag(x, x + 40);
+    EXPECT_EQ(Bar->SeparatorPosition(), 150);
+    const int max = Bar->ViewInfo().CalculateMaxSeparatorPosition(Bar->width());
+    drag(Bar->ViewInfo().SeparatorRect().center().x(), Bar->width() + 500);
+    EXPECT_EQ(Bar->SeparatorPosition(), max);
+    drag(Bar->ViewInfo().SeparatorRect().center().x(), -500);
+    EXPECT_EQ(Bar->SeparatorPosition(), 0);
+    // A double click puts it back.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(Bar->ViewInfo().SeparatorRect().center().x(), 5),
+                      QPointF(0, 0), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Bar, &twice);
+    EXPECT_EQ(Bar->SeparatorPosition(), TgmSpreadSheetFormulaBar::DefaultSeparatorPosition);
 }
 
 TEST_F(FormulaBarTest, InsertFunctionTypesTheCallAtTheCaret)
