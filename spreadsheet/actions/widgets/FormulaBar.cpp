@@ -887,7 +887,7 @@ void TgmSpreadSheetFormulaBar::UpdateNameBoxItems()
     FNameBox->clear();
     if (TgmSpreadSheetTableView* table = ActiveTable())
         TgmSpreadSheetDefinedNameHelper::Enum(table, [this](TgmSpreadSheetDefinedName* AName) {
-            FNameBox->addItem(AName->Caption(), QVariant::fromValue<void*>(AName));
+            FNameBox->addItem(AName->Caption());
         });
     FNameBox->setEditText(text);
     FUpdatingNameBox = false;
@@ -929,9 +929,16 @@ void TgmSpreadSheetFormulaBar::NameBoxValueChanged()
     if (!FNameBox->hasFocus() && !FNameBox->lineEdit()->hasFocus())
         return;
     const QString text = FNameBox->currentText().trimmed();
-    const int index = FNameBox->findText(text, Qt::MatchFixedString);
-    auto* name = index >= 0 ? static_cast<TgmSpreadSheetDefinedName*>(FNameBox->itemData(index).value<void*>())
-                            : nullptr;
+    // The name is looked up now, not kept from when the list was filled: it
+    // may have gone since.
+    TgmSpreadSheetDefinedName* name = nullptr;
+    if (FNameBox->findText(text, Qt::MatchFixedString) >= 0)
+        if (TgmSpreadSheetTableView* table = ActiveTable()) {
+            TgmSpreadSheetDefinedNames* names = table->SpreadSheet()->DefinedNames();
+            name = names->GetItemByName(text, table);
+            if (!name)
+                name = names->GetItemByName(text, nullptr);
+        }
     try {
         if (!text.isEmpty())
             DoSelectNamedObject(text, name);
