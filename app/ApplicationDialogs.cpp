@@ -3,6 +3,7 @@
 #include "platform/Localizer.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/dialogs/CellStyleEditDialog.h"
+#include "spreadsheet/dialogs/ContainerCustomizationDialog.h"
 #include "spreadsheet/dialogs/FindAndReplaceDialog.h"
 #include "spreadsheet/dialogs/PageSetupDialog.h"
 #include "spreadsheet/dialogs/CellsModificationDialog.h"
@@ -46,6 +47,11 @@ QMessageBox::StandardButtons ButtonsOf(TgmMessageDialogButtons AButtons)
 void TgmApplicationDialogs::ShowFormatCellsDialog(TgmSpreadSheetTableView* view, int page)
 {
     ::ShowFormatCellsDialog(view, page);
+}
+
+bool TgmApplicationDialogs::ShowContainerCustomizationDialog(TgmSpreadSheetContainer* container, int pageIndex)
+{
+    return ::ShowContainerCustomizationDialog(container, pageIndex);
 }
 
 void TgmApplicationDialogs::ShowFindAndReplaceDialog(TgmCustomSpreadSheet* spreadSheet, int page)

@@ -1,9 +1,9 @@
 #pragma once
 // The program's dialogs on Qt: message boxes, confirmations, the open and
 // save dialogs, the password prompt, protection, Insert/Delete Cells, Unhide
-// Sheet, Paste Special, Edit Hyperlink and Format Cells. The workbook's other
-// dialogs are not part of the program yet and answer as a workbook without
-// dialogs does.
+// Sheet, Paste Special, Edit Hyperlink, Format Cells and Customize Object.
+// The workbook's other dialogs are not part of the program yet and answer as
+// a workbook without dialogs does.
 
 #include "spreadsheet/model/base/DialogServices.h"
 
@@ -21,7 +21,9 @@ public:
                                      TgmCustomSpreadSheet* spreadSheet) override;
     // Insert or edit a hyperlink (Ctrl+K, the cell menu).
     void ShowEditHyperlinkDialog(TgmSpreadSheetTableView* view, TgmSpreadSheetHyperlink* hyperlink) override;
-    bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer*, int) override { return false; }
+    // The properties of a picture, shape, text box or comment; OK saves
+    // them as one undo step.
+    bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer* container, int pageIndex) override;
     // Format Cells over the sheet's selection; OK saves it as one undo step.
     void ShowFormatCellsDialog(TgmSpreadSheetTableView* view, int page) override;
     // The one modeless Find and Replace window, serving this workbook.

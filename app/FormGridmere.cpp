@@ -370,6 +370,7 @@ void TFormGridmere::CreateBackstageView()
     FBackstageView->AddButton(FActions[faShowPrintPreviewForm]);
     FBackstageView->AddButton(FExportToPdfAction);
     FBackstageView->AddButton(FActions[faShowPageSetupForm]);
+    FBackstageView->AddButton(FDesignReportAction);
     FBackstageView->AddSeparator();
     auto* empty = new QAction(this);
     empty->setEnabled(false);

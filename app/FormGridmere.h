@@ -27,6 +27,7 @@ class TgmRibbonRecentDocumentsController;
 class TgmSpreadSheet;
 class TgmSpreadSheetControl;
 class TgmSpreadSheetFormulaBar;
+class TgmSpreadSheetReportLnk;
 class TgmSpreadSheetTableView;
 class TuiActionList;
 class TuiBackstageGalleryControl;
@@ -62,6 +63,11 @@ public:
     // The parts
     TgmSpreadSheetControl* SpreadSheetControl() const { return FSpreadSheetControl; }
     TgmSpreadSheet& SpreadSheet() const;
+    // The form's own report link, which its designer edits
+    // (FormGridmerePrinting.cpp).
+    TgmSpreadSheetReportLnk& SpreadSheetLink() const { return *FSpreadSheetLink; }
+    // Opens the designer of the form's report link.
+    void DesignReport();
     TuiRibbon* Ribbon() const { return FRibbon; }
     TuiBackstageView* BackstageView() const { return FBackstageView; }
     TuiRibbonStatusBar* StatusBar() const { return FStatusBar; }
@@ -167,6 +173,9 @@ private:
 
     TgmSpreadSheetControl* FSpreadSheetControl = nullptr;
     QAction* FExportToPdfAction = nullptr;
+    QAction* FDesignReportAction = nullptr;
+    // Made where its class is known: shared_ptr keeps the deleter.
+    std::shared_ptr<TgmSpreadSheetReportLnk> FSpreadSheetLink;
     TuiRibbon* FRibbon = nullptr;
     TuiBackstageView* FBackstageView = nullptr;
     TuiRibbonStatusBar* FStatusBar = nullptr;

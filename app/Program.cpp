@@ -10,6 +10,7 @@
 #include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/formats/xls/XLSFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
+#include "spreadsheet/view/ContainerViewInfo.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -23,6 +24,7 @@ void gmRegisterProgramModules()
         gmSpreadSheetRegisterXLSFormats();
         gmSpreadSheetRegisterTextFormats();
         gmSpreadSheetRegisterODSFormat();
+        gmSpreadSheetInstallContainerPainter();
         return true;
     }();
     Q_UNUSED(registered);

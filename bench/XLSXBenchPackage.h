@@ -4,7 +4,9 @@
 // (1,000 distinct) and formulas with cached values, built in memory; and
 // the application object the benchmarks need.
 
+#include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/zip/Zip.h"
+#include "spreadsheet/model/SpreadSheet.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -112,6 +114,16 @@ inline QByteArray BuildPackage(bool ASharedFormulas = false)
                            "<styleSheet><fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/></font>"
                            "</fonts><fills><fill><patternFill/></fill></fills><borders><border/></borders>"
                            "<cellXfs><xf/><xf fontId=\"1\"/><xf numFmtId=\"2\"/></cellXfs></styleSheet>");
+}
+
+// The workbook saved as an XLSX package in memory, through the save road.
+inline QByteArray SaveXLSX(TgmCustomSpreadSheet& ABook)
+{
+    QByteArray bytes;
+    QBuffer target(&bytes);
+    target.open(QIODevice::WriteOnly);
+    ABook.SaveToStream(target, TgmSpreadSheetXLSXFormat::Class());
+    return bytes;
 }
 
 } // namespace gmBench

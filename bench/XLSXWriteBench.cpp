@@ -51,10 +51,7 @@ void BM_SaveXLSX4MillionCells(benchmark::State& state)
     qint64 size = 0;
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
-        QByteArray bytes;
-        QBuffer target(&bytes);
-        target.open(QIODevice::WriteOnly);
-        book.SaveToStream(target, TgmSpreadSheetXLSXFormat::Class());
+        const QByteArray bytes = gmBench::SaveXLSX(book);
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.data());
     }

@@ -54,6 +54,9 @@ class TgmGPBrushGradientPoints
 public:
     void Clear() { FItems.clear(); }
     void Add(double AOffset, TgmAlphaColor AColor) { FItems.push_back({AOffset, AColor}); }
+    void Delete(int AIndex) { FItems.erase(FItems.begin() + AIndex); }
+    void SetOffset(int AIndex, double AOffset) { FItems[size_t(AIndex)].Offset = AOffset; }
+    void SetColor(int AIndex, TgmAlphaColor AColor) { FItems[size_t(AIndex)].Color = AColor; }
     // The gradient runs the other way: the last stop comes first and every
     // offset becomes 1 - offset.
     void InvertOrder();

@@ -61,6 +61,46 @@ const QImage& TgmSmartImage::Image() const
     return FImage;
 }
 
+QSize TgmSmartImage::Size() const
+{
+    if (FDecoded || FData.isEmpty())
+        return FImage.size();
+    QBuffer buffer;
+    buffer.setData(FData);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Image() decodes with the reader's defaults; turning by 90 degrees
+    // swaps the sides the header gives.
+    QSize size = reader.size();
+    if (size.isValid() && reader.autoTransform() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    return size.isValid() ? size : Image().size();
+}
+
+QImage TgmSmartImage::Preview(const QSize& AMaxSize) const
+{
+    if (FData.isEmpty() || AMaxSize.isEmpty())
+        return QImage();
+    const QSize full = Size();
+    if (full.isEmpty())
+        return QImage();
+    const QSize target = full.width() <= AMaxSize.width() && full.height() <= AMaxSize.height()
+                             ? full
+                             : full.scaled(AMaxSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (FDecoded)
+        return target == full ? FImage : FImage.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QBuffer buffer;
+    buffer.setData(FData);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) || !reader.autoTransform())
+        reader.setScaledSize(target);
+    QImage result = reader.read();
+    if (!result.isNull() && result.size() != target)
+        result = result.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return result;
+}
+
 quint32 TgmSmartImage::HashCode() const
 {
     return uiHashLittle(FData.constData(), std::size_t(FData.size()), 0);

@@ -37,7 +37,15 @@ public:
     const QByteArray& Data() const { return FData; }
     // The decoded picture (null when empty).
     const QImage& Image() const;
-    QSize Size() const { return Image().size(); }
+    // The picture's size in pixels. Read from the file's header while the
+    // picture is not decoded yet: a dialog that only shows the size of a
+    // camera picture must not pay for decoding tens of megapixels.
+    QSize Size() const;
+    // The picture drawn to fit within AMaxSize (keeping its aspect, never
+    // enlarged), decoded at that scale where the codec can; a null image
+    // when empty or undecodable. The cached full picture is used when it is
+    // decoded already.
+    QImage Preview(const QSize& AMaxSize) const;
 
     // Bob Jenkins' lookup3 hash of the bytes.
     quint32 HashCode() const;

@@ -8,3 +8,10 @@ void gmWipeString(QString& AText)
         std::fill(AText.data(), AText.data() + AText.size(), QChar());
     AText.clear();
 }
+
+void gmWipeBytes(QByteArray& ABytes)
+{
+    if (ABytes.isDetached())
+        std::fill(ABytes.data(), ABytes.data() + ABytes.size(), '\0');
+    ABytes.clear();
+}

@@ -152,8 +152,8 @@ void TAbstractgmGridReportLink::InitializeDataItem(TgmReportCellString& AItem, i
     }
     else
     {
-        AItem.Color = fixed ? FixedColor : clWhite;
-        AItem.Transparent = fixed ? FixedTransparent : true;
+        AItem.Color = fixed ? FixedColor : Color;
+        AItem.Transparent = fixed ? FixedTransparent : Transparent;
         AItem.ContentPattern = &TgmPSSolidFillPattern;
         AItem.FontIndex = FReportCells->FontPool().Add(fixed ? FixedFont : Font, clBlack);
         AItem.TextAlignX = fixed ? taCenterX : GetSourceCellTextAlignX(ACol, ARow);
@@ -251,9 +251,13 @@ void TAbstractgmGridReportLink::CalculatePages()
                                                   page.LengthInReportUnits(page.MarginRight));
     const double contentHeight = std::max(1.0, paper.height() - page.LengthInReportUnits(page.MarginTop) -
                                                    page.LengthInReportUnits(page.MarginBottom));
+    // The first page of a row (column) of pages has room for the body alone
+    // unless the repeated block is drawn there too.
+    const int firstHeader = HasHeaderOnPage(0, 0) ? headerHeight : 0;
+    const int firstRowHeader = HasRowHeaderOnPage(0, 0) ? rowHeaderWidth : 0;
     auto split = [&](double AScale, std::vector<int>& AX, std::vector<int>& AY) {
-        AX = SplitPages(edgesX, hardX, contentWidth / AScale, contentWidth / AScale - rowHeaderWidth);
-        AY = SplitPages(edgesY, hardY, contentHeight / AScale, contentHeight / AScale - headerHeight);
+        AX = SplitPages(edgesX, hardX, contentWidth / AScale - firstRowHeader, contentWidth / AScale - rowHeaderWidth);
+        AY = SplitPages(edgesY, hardY, contentHeight / AScale - firstHeader, contentHeight / AScale - headerHeight);
     };
     std::vector<int> pagesX, pagesY;
     if (page.ScaleMode == TgmPrinterPage::smFit)

@@ -50,8 +50,17 @@ public:
     TgmReportCells& ReportCells() { return *FReportCells; }
     const TgmReportCells& ReportCells() const { return *FReportCells; }
 
-    // Grid link properties.
+    // Grid link properties. Color and Transparent are the look of the
+    // cells in gdmStrict mode; OnlySelected prints the subclass's selection
+    // only; HeadersOnEveryPage repeats the fixed rows at the top of every
+    // page. RowAutoHeight is kept for the designer: rows print at their
+    // own height.
     TgmGridDrawMode DrawMode = gdmStrict;
+    TColor Color = clWhite;
+    bool Transparent = true;
+    bool OnlySelected = false;
+    bool HeadersOnEveryPage = false;
+    bool RowAutoHeight = false;
     TColor GridLineColor = clBlack;
     TColor FixedColor = clBtnFace;
     bool FixedTransparent = false;

@@ -29,3 +29,12 @@ GM_RESOURCESTRING(sgmPSPreviewPageOf, "Page %1 of %2", "Страница %1 из
 GM_RESOURCESTRING(sgmPSExportPdfFilter, "PDF documents (*.pdf)", "Документы PDF (*.pdf)");
 GM_RESOURCESTRING(sgmPSExportPdfCaption, "Export to PDF", "Экспорт в PDF");
 GM_RESOURCESTRING(sgmPSCannotWriteFile, "Cannot write the file \"%1\".", "Не удаётся записать файл \"%1\".");
+
+GM_RESOURCESTRING(sgmPSDesignerCaption, "Report Designer", "Конструктор отчёта");
+GM_RESOURCESTRING(sgmPSDesignReport, "&Design Report...", "&Конструктор отчёта...");
+GM_RESOURCESTRING(sgmPSDesignerOK, "OK", "ОК");
+GM_RESOURCESTRING(sgmPSDesignerCancel, "Cancel", "Отмена");
+GM_RESOURCESTRING(sgmPSDesignerApply, "&Apply", "&Применить");
+GM_RESOURCESTRING(sgmPSDesignerRestoreDefaults, "Restore &Defaults", "По &умолчанию");
+GM_RESOURCESTRING(sgmPSDesignerPreview, "Print Pre&view...", "Пред&варительный просмотр...");
+GM_RESOURCESTRING(sgmPSDesignerPrint, "&Print...", "&Печать...");

@@ -34,3 +34,13 @@ extern const TuiResourceString sgmPSPreviewPageOf;
 extern const TuiResourceString sgmPSExportPdfFilter;
 extern const TuiResourceString sgmPSExportPdfCaption;
 extern const TuiResourceString sgmPSCannotWriteFile;
+
+// The report link designer.
+extern const TuiResourceString sgmPSDesignerCaption;
+extern const TuiResourceString sgmPSDesignReport;
+extern const TuiResourceString sgmPSDesignerOK;
+extern const TuiResourceString sgmPSDesignerCancel;
+extern const TuiResourceString sgmPSDesignerApply;
+extern const TuiResourceString sgmPSDesignerRestoreDefaults;
+extern const TuiResourceString sgmPSDesignerPreview;
+extern const TuiResourceString sgmPSDesignerPrint;

@@ -65,6 +65,14 @@ TgmReportCell* TgmReportCell::AddCell(std::unique_ptr<TgmReportCell> ACell)
     return FCells.back().get();
 }
 
+std::unique_ptr<TgmReportCell> TgmReportCell::ExtractCell(int AIndex)
+{
+    std::unique_ptr<TgmReportCell> result = std::move(FCells[size_t(AIndex)]);
+    FCells.erase(FCells.begin() + AIndex);
+    result->FParent = nullptr;
+    return result;
+}
+
 TgmReportCustomItem* TgmReportCell::AddDataItem(std::unique_ptr<TgmReportCustomItem> AItem)
 {
     AItem->FParent = this;
@@ -140,7 +148,10 @@ void TgmReportCell::Assign(const TgmReportCustomItem& ASource)
 {
     TgmReportCustomItem::Assign(ASource);
     if (auto* cell = dynamic_cast<const TgmReportCell*>(&ASource))
+    {
         Data = cell->Data;
+        ClipChildren = cell->ClipChildren;
+    }
 }
 
 void TgmReportCellString::Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage)
@@ -285,4 +296,26 @@ void TgmReportCells::Clear()
     FRowHeaderCells = std::make_unique<TgmReportCell>();
     FHeaderCornerCells = std::make_unique<TgmReportCell>();
     FFontPool = TgmPSFontPool();
+}
+
+// TgmReportCellGraphic
+
+void TgmReportCellGraphic::Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage)
+{
+    if (AStage == rdsBackground && !Image.isNull())
+        ARenderer.DrawImage(AbsoluteRect(), Image);
+}
+
+std::unique_ptr<TgmReportCustomItem> TgmReportCellGraphic::Clone() const
+{
+    auto result = std::make_unique<TgmReportCellGraphic>();
+    result->Assign(*this);
+    return result;
+}
+
+void TgmReportCellGraphic::Assign(const TgmReportCustomItem& ASource)
+{
+    TgmReportCustomItem::Assign(ASource);
+    if (auto* graphic = dynamic_cast<const TgmReportCellGraphic*>(&ASource))
+        Image = graphic->Image;
 }

@@ -17,6 +17,7 @@
 #include "platform/printing/PrintingPatterns.h"
 
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -98,6 +99,8 @@ public:
 
     // Rows keep their report row index here.
     int Data = 0;
+    // Nothing of the cell's items and children shows outside its bounds.
+    bool ClipChildren = false;
 
     const std::vector<std::unique_ptr<TgmReportCell>>& Cells() const { return FCells; }
     const std::vector<std::unique_ptr<TgmReportCustomItem>>& DataItems() const { return FDataItems; }
@@ -107,6 +110,8 @@ public:
     TgmReportCustomItem* DataItem(int AIndex) const { return FDataItems[size_t(AIndex)].get(); }
 
     TgmReportCell* AddCell(std::unique_ptr<TgmReportCell> ACell = nullptr);
+    // Takes the child cell at AIndex out, without its parent.
+    std::unique_ptr<TgmReportCell> ExtractCell(int AIndex);
     TgmReportCustomItem* AddDataItem(std::unique_ptr<TgmReportCustomItem> AItem);
     template <typename T>
     T* AddDataItem()
@@ -191,6 +196,20 @@ protected:
     void DrawBackground(TgmReportRenderer&, const TRect&) override {}
     void DrawText(TgmReportRenderer& ARenderer, const TRect& R) override;
     void DrawBorders(TgmReportRenderer&, const TRect&) override {}
+};
+
+// An image stretched over its bounds: a floating object of a printed
+// sheet. The image is shared, not copied, between the item and its clones.
+class TgmReportCellGraphic : public TgmReportCustomItem
+{
+public:
+    TgmReportCellGraphic() { CellSides = 0; }
+
+    QImage Image;
+
+    void Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage) override;
+    std::unique_ptr<TgmReportCustomItem> Clone() const override;
+    void Assign(const TgmReportCustomItem& ASource) override;
 };
 
 class TgmReportCells

@@ -133,6 +133,14 @@ void TgmReportRenderer::Polyline(const QPoint& AFrom, const QPoint& ATo, TColor 
     FPainter.restore();
 }
 
+void TgmReportRenderer::DrawImage(const TRect& R, const QImage& AImage)
+{
+    FPainter.save();
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+    FPainter.drawImage(QRectF(R.ToQRect()), AImage);
+    FPainter.restore();
+}
+
 QFont TgmReportRenderer::DeviceFont(int AIndex)
 {
     auto it = FDeviceFonts.find(AIndex);
@@ -261,7 +269,8 @@ void TgmReportRenderer::DrawCellsStage(TgmReportCell& ACell, const TRect& AVisib
 {
     // Walked with an explicit stack: the tree is shallow, but its depth is
     // the report's business, not the stack's. Each entry carries the
-    // absolute origin of the cell's parent.
+    // absolute origin of the cell's parent; an entry without a cell ends
+    // the clip of a cell that clips its children.
     struct TEntry
     {
         TgmReportCell* Cell;
@@ -274,6 +283,11 @@ void TgmReportRenderer::DrawCellsStage(TgmReportCell& ACell, const TRect& AVisib
         const TEntry entry = stack.back();
         stack.pop_back();
         TgmReportCell* cell = entry.Cell;
+        if (!cell)
+        {
+            FPainter.restore();
+            continue;
+        }
         const TRect& own = cell->BoundsRect;
         const TRect bounds(own.Left + entry.ParentOrigin.x(), own.Top + entry.ParentOrigin.y(),
                            own.Right + entry.ParentOrigin.x(), own.Bottom + entry.ParentOrigin.y());
@@ -283,6 +297,12 @@ void TgmReportRenderer::DrawCellsStage(TgmReportCell& ACell, const TRect& AVisib
             continue;
         if (cell != &ACell)
             cell->Draw(*this, AStage);
+        if (cell->ClipChildren)
+        {
+            FPainter.save();
+            FPainter.setClipRect(bounds.ToQRect(), Qt::IntersectClip);
+            stack.push_back({nullptr, QPoint()});
+        }
         for (const auto& item : cell->DataItems())
         {
             const TRect& r = item->BoundsRect;

@@ -34,6 +34,8 @@ public:
                   TColor ABackgroundColor, bool AVertical);
     void FillPolygon(const QPolygon& APoints, TColor AColor);
     void Polyline(const QPoint& AFrom, const QPoint& ATo, TColor AColor);
+    // AImage stretched over R, smoothed.
+    void DrawImage(const TRect& R, const QImage& AImage);
 
     // The pooled font converted for the painter's device.
     QFont DeviceFont(int AIndex);

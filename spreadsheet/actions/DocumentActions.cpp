@@ -68,14 +68,12 @@ TgmSpreadSheetShowHyperlinkEditor::TgmSpreadSheetShowHyperlinkEditor(QObject* AO
 bool TgmSpreadSheetShowHyperlinkEditor::IsEnabled()
 {
     return TgmSpreadSheetAction::IsEnabled() && FActiveTable && SpreadSheet()->Dialogs() &&
-           FActiveTable->OptionsProtection()->ActualAllowEditHyperlinks();
+           FActiveTable->CanEditHyperlinks();
 }
 
 void TgmSpreadSheetShowHyperlinkEditor::DoExecute()
 {
-    TgmSpreadSheetHyperlink* link =
-        FActiveTable->Hyperlinks()->FindItem(FActiveSelection->FocusedRow(), FActiveSelection->FocusedColumn());
-    SpreadSheet()->Dialogs()->ShowEditHyperlinkDialog(FActiveTable, link);
+    FActiveTable->EditHyperlink();
 }
 
 // ---------------------------------------------------------------------------

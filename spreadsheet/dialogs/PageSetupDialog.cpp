@@ -5,12 +5,19 @@
 #include "spreadsheet/dialogs/DialogControls.h"
 #include "spreadsheet/dialogs/PageSetupHeaderFooterDialog.h"
 #include "spreadsheet/dialogs/controllers/PageSetupHeaderFooter.h"
+#include "platform/Exception.h"
+#include "platform/Stream.h"
+#include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFocusEvent>
+#include <QTimer>
+#include <QToolButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +87,7 @@ TgmSpreadSheetPageSetupDialogForm::TgmSpreadSheetPageSetupDialogForm(QWidget* AO
     FPages->addTab(CreateSheetPage(), QString());
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    FButtons = buttons;
     btnPrint = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     btnPreview = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
@@ -95,6 +103,7 @@ TgmSpreadSheetPageSetupDialogForm::TgmSpreadSheetPageSetupDialogForm(QWidget* AO
     connect(btnPreview, &QPushButton::clicked, this, [this] { PrintOrPreview(true); });
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(CreateAreaSelector());
     layout->addWidget(FPages);
     layout->addWidget(buttons);
 }
@@ -103,6 +112,180 @@ TgmSpreadSheetPageSetupDialogForm::~TgmSpreadSheetPageSetupDialogForm()
 {
     if (GInstance == this)
         GInstance = nullptr;
+    TgmSpreadSheetTableView* sheet = Sheet();
+    if (FAreaPicker && !sheet)
+        FAreaPicker->Detach();
+    // The sheet's mouse selection goes back to normal, then its selection
+    // to what it was before the dialog.
+    FAreaPicker.reset();
+    if (!FSpreadSheet)
+        return;
+    FSpreadSheet->RemoveListener(this);
+    if (sheet && !FSavedSelection.isEmpty()) {
+        QBuffer buffer(&FSavedSelection);
+        buffer.open(QIODevice::ReadOnly);
+        TuiReader reader(&buffer);
+        try {
+            sheet->Selection()->LoadFromStream(reader);
+        } catch (const EgmException&) {
+            // A selection that no longer fits the sheet stays as it is.
+        }
+    }
+}
+
+QWidget* TgmSpreadSheetPageSetupDialogForm::CreateAreaSelector()
+{
+    FAreaSelector = new QWidget(this);
+    FAreaSelector->setObjectName(QStringLiteral("AreaSelector"));
+    teAreaSelector = new QLineEdit(FAreaSelector);
+    teAreaSelector->setObjectName(QStringLiteral("teAreaSelector"));
+    teAreaSelector->setReadOnly(true);
+    auto* expand = new QToolButton(FAreaSelector);
+    expand->setObjectName(QStringLiteral("btnAreaSelectorExpand"));
+    expand->setArrowType(Qt::DownArrow);
+    connect(expand, &QToolButton::clicked, this, [this] {
+        if (!FAreaPicker)
+            return;
+        FAreaPicker->SetViewMode(TgmSpreadSheetPageSetupAreaPicker::psdvmAuto);
+        UpdateCompactView();
+    });
+    auto* layout = new QHBoxLayout(FAreaSelector);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(teAreaSelector, 1);
+    layout->addWidget(expand);
+    FAreaSelector->hide();
+    return FAreaSelector;
+}
+
+QWidget* TgmSpreadSheetPageSetupDialogForm::RangeRow(QWidget* AParent, QLineEdit* ABox, const char* AButtonName)
+{
+    auto* row = new QWidget(AParent);
+    auto* collapse = new QToolButton(row);
+    collapse->setObjectName(QString::fromLatin1(AButtonName));
+    collapse->setArrowType(Qt::UpArrow);
+    collapse->setFocusPolicy(Qt::NoFocus);
+    connect(collapse, &QToolButton::clicked, this, [this, ABox] {
+        if (!FAreaPicker)
+            return;
+        for (auto target : {TgmSpreadSheetPageSetupAreaPicker::ptPrintArea, TgmSpreadSheetPageSetupAreaPicker::ptRowsToRepeat,
+                            TgmSpreadSheetPageSetupAreaPicker::ptColumnsToRepeat})
+            if (RangeBox(target) == ABox && FAreaPicker->Target() != target)
+                FAreaPicker->Enter(target, ABox->text());
+        FAreaPicker->SetViewMode(TgmSpreadSheetPageSetupAreaPicker::psdvmCompact);
+        UpdateCompactView();
+    });
+    ABox->setParent(row);
+    ABox->installEventFilter(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ABox, 1);
+    layout->addWidget(collapse);
+    return row;
+}
+
+QLineEdit* TgmSpreadSheetPageSetupDialogForm::RangeBox(TgmSpreadSheetPageSetupAreaPicker::TTarget ATarget) const
+{
+    switch (ATarget) {
+    case TgmSpreadSheetPageSetupAreaPicker::ptPrintArea:
+        return tePrintArea;
+    case TgmSpreadSheetPageSetupAreaPicker::ptRowsToRepeat:
+        return teRowsToRepeat;
+    case TgmSpreadSheetPageSetupAreaPicker::ptColumnsToRepeat:
+        return teColumnsToRepeat;
+    default:
+        return nullptr;
+    }
+}
+
+bool TgmSpreadSheetPageSetupDialogForm::eventFilter(QObject* AObject, QEvent* AEvent)
+{
+    const bool in = AEvent->type() == QEvent::FocusIn;
+    if ((in || AEvent->type() == QEvent::FocusOut) && FAreaPicker && Sheet()) {
+        // Switching windows (to select in the sheet) neither enters nor
+        // leaves a box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(AEvent)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            for (auto target : {TgmSpreadSheetPageSetupAreaPicker::ptPrintArea,
+                                TgmSpreadSheetPageSetupAreaPicker::ptRowsToRepeat,
+                                TgmSpreadSheetPageSetupAreaPicker::ptColumnsToRepeat}) {
+                QLineEdit* box = RangeBox(target);
+                if (AObject != box)
+                    continue;
+                if (!in)
+                    FAreaPicker->Leave();
+                else if (FAreaPicker->Target() != target)
+                    FAreaPicker->Enter(target, box->text());
+            }
+        }
+    }
+    return QDialog::eventFilter(AObject, AEvent);
+}
+
+void TgmSpreadSheetPageSetupDialogForm::UpdateCompactView()
+{
+    const bool compact = FAreaPicker && FAreaPicker->IsCompact();
+    if (compact == FIsCompactView)
+        return;
+    FIsCompactView = compact;
+    QLineEdit* target = FAreaPicker ? RangeBox(FAreaPicker->Target()) : nullptr;
+    if (compact) {
+        teAreaSelector->setText(target ? target->text() : QString());
+        FPages->hide();
+        FButtons->hide();
+        FAreaSelector->show();
+        teAreaSelector->setFocus();
+    } else {
+        FAreaSelector->hide();
+        FPages->show();
+        FButtons->show();
+        if (target) {
+            target->setText(teAreaSelector->text());
+            if (target == tePrintArea)
+                MarkPrintArea(true);
+            target->setFocus();
+        }
+    }
+    adjustSize();
+}
+
+void TgmSpreadSheetPageSetupDialogForm::DataChanged(TgmCustomSpreadSheet* ASender)
+{
+    if (ASender != FSpreadSheet || !FSheet || Sheet())
+        return;
+    // The sheet went away: nothing is applied, and the dialog closes once
+    // the change that removed it is over.
+    FSheet = nullptr;
+    if (FAreaPicker)
+        FAreaPicker->Detach();
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TgmSpreadSheetPageSetupDialogForm::SelectionChanged(TgmSpreadSheetCustomView* ASender)
+{
+    if (ASender && ASender == FSheet && FAreaPicker && FIsCompactView)
+        teAreaSelector->setText(FAreaPicker->SelectionText());
+}
+
+void TgmSpreadSheetPageSetupDialogForm::SelectionModeChanged(TgmSpreadSheetTableView* ASender,
+                                                             TgmSpreadSheetTableViewSelectionMode AMode)
+{
+    if (ASender != FSheet || !FAreaPicker)
+        return;
+    FAreaPicker->SetSheetSelectionMode(AMode);
+    UpdateCompactView();
+    if (FIsCompactView)
+        teAreaSelector->setText(FAreaPicker->SelectionText());
+}
+
+void TgmSpreadSheetPageSetupDialogForm::ForgetSpreadSheet()
+{
+    // The control's widget owns the workbook: by the time it reports its
+    // end the workbook is gone, so it is only forgotten.
+    FSheet = nullptr;
+    FSpreadSheet = nullptr;
+    if (FAreaPicker)
+        FAreaPicker->Detach();
+    deleteLater();
 }
 
 TgmSpreadSheetPageSetupDialogForm* TgmSpreadSheetPageSetupDialogForm::Instance()
@@ -291,12 +474,14 @@ QWidget* TgmSpreadSheetPageSetupDialogForm::CreateSheetPage()
     teColumnsToRepeat = new QLineEdit(page);
     teColumnsToRepeat->setObjectName(QStringLiteral("teColumnsToRepeat"));
     auto* area = new QFormLayout;
-    area->addRow(gmDialogCaption(sgmPageSetupDialogPrintArea, tePrintArea), tePrintArea);
+    area->addRow(gmDialogCaption(sgmPageSetupDialogPrintArea, tePrintArea),
+                 RangeRow(page, tePrintArea, "btnPrintAreaPick"));
     auto* titles = new QGroupBox(sgmPageSetupDialogPrintTitles.Text(), page);
     auto* titlesLayout = new QFormLayout(titles);
-    titlesLayout->addRow(gmDialogCaption(sgmPageSetupDialogPrintTitlesRowsToRepeat, teRowsToRepeat), teRowsToRepeat);
+    titlesLayout->addRow(gmDialogCaption(sgmPageSetupDialogPrintTitlesRowsToRepeat, teRowsToRepeat),
+                         RangeRow(titles, teRowsToRepeat, "btnRowsToRepeatPick"));
     titlesLayout->addRow(gmDialogCaption(sgmPageSetupDialogPrintTitlesColumnsToRepeat, teColumnsToRepeat),
-                         teColumnsToRepeat);
+                         RangeRow(titles, teColumnsToRepeat, "btnColumnsToRepeatPick"));
 
     cbGridLines = Check(page, sgmPageSetupDialogPrintGridlines, "cbGridLines");
     cbHeadings = Check(page, sgmPageSetupDialogPrintRowAndColumnHeadings, "cbHeadings");
@@ -359,6 +544,16 @@ void TgmSpreadSheetPageSetupDialogForm::Initialize(TgmSpreadSheetTableView* AShe
     FSpreadSheet = ASheet->SpreadSheet();
     FController = std::make_unique<TgmSpreadSheetPageSetupDialogController>(gmUnitsForLocale(QLocale()),
                                                                             FSpreadSheet->GetR1C1Reference());
+    FAreaPicker = std::make_unique<TgmSpreadSheetPageSetupAreaPicker>(ASheet, FSpreadSheet->GetR1C1Reference());
+    {
+        QBuffer buffer(&FSavedSelection);
+        buffer.open(QIODevice::WriteOnly);
+        TuiWriter writer(&buffer);
+        ASheet->Selection()->SaveToStream(writer);
+    }
+    FSpreadSheet->AddListener(this);
+    if (auto* control = dynamic_cast<QObject*>(FSpreadSheet->Host()))
+        connect(control, &QObject::destroyed, this, [this] { ForgetSpreadSheet(); });
     FLoading = true;
     const TgmCustomUnits& units = FController->Units();
     const QString suffix = QLatin1Char(' ') +

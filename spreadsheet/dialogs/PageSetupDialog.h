@@ -10,10 +10,16 @@
 // that the workbook still holds it; a sheet deleted meanwhile closes the
 // dialog without applying anything.
 //
-// Left out for now: picking the print area and titles by selecting cells
-// while the dialog is open (the range boxes take typed references).
+// The print area and the rows and columns to repeat are also picked by
+// selecting cells in the sheet while a range box has the focus
+// (TgmSpreadSheetPageSetupAreaPicker): while the mouse drags, or after the
+// box's collapse button, the dialog shrinks to one box showing the
+// selected reference. Closing the dialog gives the sheet back the
+// selection it had when the dialog opened.
 
+#include "spreadsheet/dialogs/controllers/PageSetupAreaPicker.h"
 #include "spreadsheet/dialogs/controllers/PageSetupDialogController.h"
+#include "spreadsheet/model/base/Listeners.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -21,6 +27,7 @@
 #include <memory>
 
 class QCheckBox;
+class QDialogButtonBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -34,7 +41,7 @@ class TgmCustomSpreadSheet;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetPaintBox;
 
-class TgmSpreadSheetPageSetupDialogForm : public QDialog
+class TgmSpreadSheetPageSetupDialogForm : public QDialog, public IgmSpreadSheetTableViewSelectionModeListener
 {
     Q_OBJECT
 
@@ -58,10 +65,20 @@ public:
     TgmSpreadSheetPageSetupDialogController* Controller() const { return FController.get(); }
     // The controls' state as the controller reads it.
     TgmSpreadSheetPageSetupDialogValues Values() const;
+    TgmSpreadSheetPageSetupAreaPicker* AreaPicker() const { return FAreaPicker.get(); }
+    // Collapsed to the area selector while picking a range in the sheet.
+    bool IsCompactView() const { return FIsCompactView; }
+
+    // Listener
+    void DataChanged(TgmCustomSpreadSheet* ASender) override;
+    void SelectionChanged(TgmSpreadSheetCustomView* ASender) override;
+    void SelectionModeChanged(TgmSpreadSheetTableView* ASender, TgmSpreadSheetTableViewSelectionMode AMode) override;
 
 protected:
     // A change of reading direction reverses every list entry.
     void changeEvent(QEvent* AEvent) override;
+    // Focus entering and leaving the range boxes.
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
     QWidget* CreatePagePage();
@@ -83,11 +100,22 @@ private:
     void MarkPrintArea(bool AValid);
     void PrintOrPreview(bool APreview);
     bool IsRightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
+    // A range box with its collapse button, for the form layout.
+    QWidget* RangeRow(QWidget* AParent, QLineEdit* ABox, const char* AButtonName);
+    QWidget* CreateAreaSelector();
+    QLineEdit* RangeBox(TgmSpreadSheetPageSetupAreaPicker::TTarget ATarget) const;
+    // Collapses or expands the dialog as the picker answers.
+    void UpdateCompactView();
+    void ForgetSpreadSheet();
 
     TgmSpreadSheetTableView* FSheet = nullptr;
     TgmCustomSpreadSheet* FSpreadSheet = nullptr;
     std::unique_ptr<TgmSpreadSheetPageSetupDialogController> FController;
+    std::unique_ptr<TgmSpreadSheetPageSetupAreaPicker> FAreaPicker;
+    // The sheet's selection when the dialog opened (its snapshot record).
+    QByteArray FSavedSelection;
     bool FLoading = false;
+    bool FIsCompactView = false;
 
     QTabWidget* FPages = nullptr;
     // Page
@@ -124,7 +152,11 @@ private:
     QComboBox* cbErrors = nullptr;
     QRadioButton* rbDownThenOver = nullptr;
     QRadioButton* rbOverThenDown = nullptr;
+    // The area selector shown while collapsed
+    QWidget* FAreaSelector = nullptr;
+    QLineEdit* teAreaSelector = nullptr;
     // Buttons
+    QDialogButtonBox* FButtons = nullptr;
     QPushButton* btnPrint = nullptr;
     QPushButton* btnPreview = nullptr;
 };

@@ -578,7 +578,9 @@ bool TgmSpreadSheetTextBoxContainer::CanKeepAutoSize(const TRect& ACurrent, cons
 // ---------------------------------------------------------------------------
 // Comment
 
-QString gmSpreadSheetCurrentUserDisplayName()
+namespace {
+
+QString LookUpCurrentUserDisplayName()
 {
     // The reentrant lookup with a buffer of our own: no shared static entry.
     std::vector<char> buffer(16384);
@@ -594,6 +596,16 @@ QString gmSpreadSheetCurrentUserDisplayName()
     }
     const QByteArray login = qgetenv("USER").isEmpty() ? qgetenv("LOGNAME") : qgetenv("USER");
     return QString::fromLocal8Bit(login);
+}
+
+} // namespace
+
+QString gmSpreadSheetCurrentUserDisplayName()
+{
+    // Every new comment asks, and a file of ten thousand comments would read
+    // the user table as often; the process's user does not change.
+    static const QString name = LookUpCurrentUserDisplayName();
+    return name;
 }
 
 const TgmSpreadSheetContainerClass& TgmSpreadSheetCommentContainer::Class()

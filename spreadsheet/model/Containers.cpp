@@ -758,6 +758,7 @@ void TgmSpreadSheetContainers::Clear()
 {
     FFocused = nullptr;
     FComments.clear();
+    FCommentKeys.clear();
     // Last first, each taken out of the list before it goes, so that
     // nothing meets a half-freed object.
     while (!FItems.empty()) {
@@ -956,31 +957,39 @@ void TgmSpreadSheetContainers::BeforeCellRemoved(TgmSpreadSheetCell* ACell)
             FItems[size_t(i)]->BeforeCellRemoved(ACell);
 }
 
+void TgmSpreadSheetContainers::IndexComment(TgmSpreadSheetCommentContainer* AComment) const
+{
+    const qint64 key = gmSpreadSheetCommentKey(AComment->Cell()->RowIndex(), AComment->Cell()->ColumnIndex());
+    FComments.insert(key, AComment);
+    FCommentKeys.insert(AComment, key);
+}
+
 void TgmSpreadSheetContainers::RegisterCommentContainer(TgmSpreadSheetCommentContainer* AComment)
 {
     if (AComment->Cell())
-        FComments.insert(gmSpreadSheetCommentKey(AComment->Cell()->RowIndex(), AComment->Cell()->ColumnIndex()),
-                         AComment);
+        IndexComment(AComment);
 }
 
 void TgmSpreadSheetContainers::UnregisterCommentContainer(TgmSpreadSheetCommentContainer* AComment)
 {
-    // By value: the cell may have moved since the comment was entered.
-    for (auto it = FComments.begin(); it != FComments.end();)
-        if (it.value() == AComment)
-            it = FComments.erase(it);
-        else
-            ++it;
+    // By the key it was entered under: the cell may have moved since.
+    const auto entry = FCommentKeys.constFind(AComment);
+    if (entry == FCommentKeys.constEnd())
+        return;
+    const auto it = FComments.constFind(entry.value());
+    if (it != FComments.constEnd() && it.value() == AComment)
+        FComments.erase(it);
+    FCommentKeys.erase(entry);
 }
 
 void TgmSpreadSheetContainers::RebuildCommentIndex() const
 {
     FComments.clear();
+    FCommentKeys.clear();
     for (const auto& item : FItems)
         if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(item.get()))
             if (comment->Cell())
-                FComments.insert(gmSpreadSheetCommentKey(comment->Cell()->RowIndex(), comment->Cell()->ColumnIndex()),
-                                 comment);
+                IndexComment(comment);
 }
 
 TgmSpreadSheetCommentContainer* TgmSpreadSheetContainers::TryGetCommentContainer(qint64 AKey) const

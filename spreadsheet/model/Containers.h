@@ -416,11 +416,15 @@ private:
     // Rebuilds the comment index from the comments' cells.
     void RebuildCommentIndex() const;
     TgmSpreadSheetCommentContainer* TryGetCommentContainer(qint64 AKey) const;
+    void IndexComment(TgmSpreadSheetCommentContainer* AComment) const;
     void Changed();
 
     TgmSpreadSheetTableView* FOwner;
     std::vector<std::unique_ptr<TgmSpreadSheetContainer>> FItems;
     mutable QHash<qint64, TgmSpreadSheetCommentContainer*> FComments;
+    // The key each comment was entered under, so that taking one out does
+    // not scan the index (loading thousands of comments stays linear).
+    mutable QHash<const TgmSpreadSheetCommentContainer*, qint64> FCommentKeys;
     QHash<const TgmSpreadSheetContainer*, TRect> FBoundsStorage;
     int FBoundsStorageLockCount = 0;
     TgmSpreadSheetContainer* FFocused = nullptr;

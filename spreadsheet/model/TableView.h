@@ -351,6 +351,20 @@ public:
     // formatting and the outline groups.
     void DeleteAllCells();
 
+    // Hyperlinks
+    // The hyperlink of the focused cell; nullptr for none.
+    TgmSpreadSheetHyperlink* FocusedHyperlink() const;
+    // Hyperlinks may be edited, and a focused hyperlink exists.
+    bool CanDeleteHyperlink() const;
+    // Hyperlinks may be edited: not with a floating object focused that may
+    // not be edited, and on a protected sheet only in an existing unlocked
+    // focused cell.
+    bool CanEditHyperlinks() const;
+    // Removes the focused hyperlink, as one undo step.
+    void DeleteHyperlink();
+    // Opens the hyperlink dialog on the focused hyperlink, or for a new one.
+    void EditHyperlink();
+
     // Comments
     // A comment is focused, or the focused cell is a cell.
     bool CanEditComment() const;

@@ -464,6 +464,42 @@ void TgmSpreadSheetTableView::SplitSelected()
 // ---------------------------------------------------------------------------
 // Protection
 
+TgmSpreadSheetHyperlink* TgmSpreadSheetTableView::FocusedHyperlink() const
+{
+    return FHyperlinks->FindItem(FSelection->FocusedRow(), FSelection->FocusedColumn());
+}
+
+bool TgmSpreadSheetTableView::CanDeleteHyperlink() const
+{
+    return IsEditingAllowed() && FOptionsProtection->ActualAllowEditHyperlinks() && FocusedHyperlink();
+}
+
+bool TgmSpreadSheetTableView::CanEditHyperlinks() const
+{
+    if (!FOptionsProtection->ActualAllowEditHyperlinks())
+        return false;
+    if (FContainers->Focused() && !CanEditContainers())
+        return false;
+    if (!IsProtected())
+        return true;
+    const TgmSpreadSheetCell* cell = GetCell(FSelection->FocusedRow(), FSelection->FocusedColumn());
+    return cell && !cell->StyleHandle()->States().Contains(csLocked);
+}
+
+void TgmSpreadSheetTableView::DeleteHyperlink()
+{
+    if (CanDeleteHyperlink())
+        FHyperlinks->Delete(FocusedHyperlink());
+}
+
+void TgmSpreadSheetTableView::EditHyperlink()
+{
+    if (!CanEditHyperlinks())
+        return;
+    if (IgmSpreadSheetDialogs* dialogs = SpreadSheet()->Dialogs())
+        dialogs->ShowEditHyperlinkDialog(this, FocusedHyperlink());
+}
+
 bool TgmSpreadSheetTableView::CanEditComment() const
 {
     if (!CanEditContainers())

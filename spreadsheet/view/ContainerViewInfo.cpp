@@ -2,7 +2,10 @@
 
 #include "platform/Font.h"
 #include "platform/Graphics.h"
+#include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ContainerKinds.h"
+#include "spreadsheet/model/ContainerPainter.h"
+#include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/SharedImages.h"
 
@@ -14,6 +17,10 @@ namespace {
 
 // The corner radius of a rounded rectangle: a sixth of the shorter side.
 constexpr double RoundRectRatio = 1.0 / 6;
+// The largest picture drawn away from the screen, in pixels (128 MiB at
+// four bytes a pixel): an object a file stretched over half the sheet is
+// left out rather than allocated.
+constexpr qint64 MaxOffscreenPixels = qint64(32) * 1024 * 1024;
 
 // Each handle's place as a fraction of the rectangle, and its direction.
 struct THandle
@@ -92,7 +99,53 @@ public:
     using TTextBoxViewInfo::TTextBoxViewInfo;
 };
 
+// Draws an object as its layout element does on the sheet, at 100 % zoom in
+// sheet pixels; a shown comment keeps the line to its cell.
+class TContainerPainter : public IgmSpreadSheetContainerPainter
+{
+public:
+    QImage Draw(TgmSpreadSheetContainer& AContainer, const TRect& ABounds, TRect& APaintedBounds) const override
+    {
+        std::unique_ptr<TgmSpreadSheetContainerViewInfo> element = gmSpreadSheetCreateContainerViewInfo(&AContainer);
+        QPointF anchor;
+        if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(&AContainer);
+            comment && comment->Cell() && comment->Parent()) {
+            const TgmSpreadSheetCell* cell = comment->Cell();
+            anchor = comment->Parent()
+                         ->GetCellAbsoluteBounds(cell->RowIndex(), cell->ColumnIndex(), true)
+                         .ToQRect()
+                         .topRight();
+        }
+        element->Calculate(ABounds.ToQRect(), anchor);
+        // The outline's pen reaches half its width out of the shape, and
+        // smoothing one more pixel.
+        double margin = 1;
+        if (const auto* shape = dynamic_cast<const TgmSpreadSheetShapeContainer*>(&AContainer))
+            margin += std::ceil(std::max(shape->Shape()->Pen().Width, 1.0f) / 2);
+        QRectF covered = element->VisualBounds().adjusted(-margin, -margin, margin, margin);
+        if (!anchor.isNull())
+            covered = covered.united(QRectF(anchor, QSizeF(1, 1)));
+        const QRect painted = covered.toAlignedRect();
+        APaintedBounds = TRect::FromQRect(painted);
+        if (ABounds.Width() <= 0 || ABounds.Height() <= 0 || painted.isEmpty() ||
+            qint64(painted.width()) * painted.height() > MaxOffscreenPixels)
+            return QImage();
+        QImage image(painted.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.translate(-painted.topLeft());
+        element->Draw(painter, false);
+        return image;
+    }
+};
+
 } // namespace
+
+void gmSpreadSheetInstallContainerPainter()
+{
+    static TContainerPainter painter;
+    gmSetSpreadSheetContainerPainter(&painter);
+}
 
 std::unique_ptr<TgmSpreadSheetContainerViewInfo> gmSpreadSheetCreateContainerViewInfo(
     TgmSpreadSheetContainer* AContainer)

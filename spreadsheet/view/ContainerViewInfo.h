@@ -96,3 +96,7 @@ std::unique_ptr<TgmSpreadSheetContainerViewInfo> gmSpreadSheetCreateContainerVie
 // The size of a sizing handle and the distance of the rotation handle.
 constexpr double gmSpreadSheetContainerHandleSize = 7;
 constexpr double gmSpreadSheetContainerRotationHandleDistance = 20;
+
+// Installs the painter through which exports draw floating objects
+// (spreadsheet/model/ContainerPainter.h); the program calls it at start-up.
+void gmSpreadSheetInstallContainerPainter();

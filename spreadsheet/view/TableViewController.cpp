@@ -103,10 +103,13 @@ int TgmSpreadSheetTableViewController::FocusedColumn() const
 
 void TgmSpreadSheetTableViewController::SetSelectionMode(TgmSpreadSheetTableViewSelectionMode AValue)
 {
-    if (FSelectionMode == AValue)
+    if (AValue == FSelectionMode)
         return;
     FSelectionMode = AValue;
-    FTableView->SpreadSheet()->Listeners().NotifySelectionModeChanged(FTableView, AValue);
+    // A dialog picking a range follows the gesture (Page Setup collapses
+    // while the mouse drags).
+    if (TgmCustomSpreadSheet* spreadSheet = FTableView->SpreadSheet())
+        spreadSheet->Listeners().NotifySelectionModeChanged(FTableView, AValue);
 }
 
 TgmCustomSpreadSheet* TgmSpreadSheetTableViewController::GetSpreadSheet() const
@@ -430,7 +433,9 @@ void TgmSpreadSheetTableViewController::DoMouseUp(TgmMouseButton AButton, TgmShi
         if (row >= 0 && column >= 0)
             hyperlink = FTableView->Hyperlinks()->FindItem(row, column);
     }
-    if (AButton == mbLeft && hyperlink && FSelectionMode == smCells && IsCellClickAllowed()) {
+    // Picking a range for a dialog follows no link.
+    if (AButton == mbLeft && hyperlink && FSelectionMode == smCells && FForcedSelectionMode == smNone &&
+        IsCellClickAllowed()) {
         FCellHintController->Hide();
         hyperlink->Execute();
     }
@@ -485,6 +490,14 @@ void TgmSpreadSheetTableViewController::DblClick()
         } else
             items->CreateItem(header->Index())->ApplyBestFit();
         return;
+    }
+    // The press before focused the object under the mouse: its properties.
+    if (TgmSpreadSheetTableViewInfo* layout = ViewInfo(); layout && !IsEditing()) {
+        TgmSpreadSheetContainerHitPart part = chpNone;
+        if (layout->ContainersHitTest(FHitTest->ActualHitPoint(), part)) {
+            EditFocusedContainer();
+            return;
+        }
     }
     if (FHitTest->HitAtCell()) {
         const QPoint p = FHitTest->ActualHitPoint();
@@ -976,9 +989,7 @@ void TgmSpreadSheetTableViewController::ProcessCtrlShortCut(int AKey)
             dialogs->ShowFindAndReplaceDialog(FTableView->SpreadSheet(), AKey == Qt::Key_F ? 0 : 1);
         break;
     case Qt::Key_K:
-        if (dialogs && FTableView->OptionsProtection()->ActualAllowEditHyperlinks())
-            dialogs->ShowEditHyperlinkDialog(
-                FTableView, FTableView->Hyperlinks()->FindItem(FocusedRow(), FocusedColumn()));
+        FTableView->EditHyperlink();
         break;
     case Qt::Key_C:
         TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control(), *FTableView);

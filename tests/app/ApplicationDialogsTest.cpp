@@ -7,8 +7,10 @@
 
 #include "app/ApplicationDialogs.h"
 #include "spreadsheet/dialogs/CellsModificationDialog.h"
+#include "spreadsheet/dialogs/ContainerCustomizationDialog.h"
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/base/DialogMessages.h"
@@ -16,6 +18,7 @@
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/history/History.h"
 #include "spreadsheet/view/CellsModification.h"
 
 #include <QApplication>
@@ -27,6 +30,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -341,6 +346,44 @@ TEST(ApplicationDialogsTest, ProtectStructureWithAPasswordProtectsTheWorkbook)
     AnswerNextPasswordPrompt(password);
     book.Unprotect();
     EXPECT_FALSE(book.OptionsProtection()->Protected());
+}
+
+TEST(ApplicationDialogsTest, EditingACommentOpensCustomizeObjectOnItsTextAndCancelDropsTheNewComment)
+{
+    TLocaleScope english(TuiLocalizer::LocaleDefault);
+    TgmSpreadSheet book;
+    TgmApplicationDialogs dialogs;
+    book.SetDialogs(&dialogs);
+    book.History()->SetEnabled(true);
+    TgmSpreadSheetTableView* sheet = book.ActiveSheetAsTable();
+    sheet->Selection()->SelectCell(1, 1);
+    using TForm = TgmSpreadSheetContainerCustomizationDialogForm;
+
+    bool onText = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        onText = form->lcgTabs->currentWidget() == form->lcgText;
+        form->btnCancel->click();
+    });
+    sheet->EditComment();
+    EXPECT_TRUE(onText);
+    EXPECT_EQ(sheet->Containers()->CommentCount(), 0);
+    EXPECT_EQ(book.History()->UndoActionCount(), 0);
+
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->meText->setPlainText(form->meText->toPlainText() + QStringLiteral("Ready"));
+        form->btnOK->click();
+    });
+    sheet->EditComment();
+    TgmSpreadSheetCommentContainer* comment = sheet->Containers()->FindCommentContainer(1, 1);
+    ASSERT_NE(comment, nullptr);
+    EXPECT_TRUE(comment->TextBox()->TextAsString().endsWith(QStringLiteral(":\r\nReady")));
+    EXPECT_EQ(book.History()->UndoActionCount(), 1);
+    book.History()->Undo();
+    EXPECT_EQ(sheet->Containers()->CommentCount(), 0);
 }
 
 } // namespace

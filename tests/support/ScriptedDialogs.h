@@ -13,6 +13,8 @@ public:
     QString typed;
     int protectShown = 0;
     int protectSheetShown = 0;
+    int hyperlinkShown = 0;
+    TgmSpreadSheetHyperlink* hyperlinkAsked = nullptr;
 
     bool ShowPasswordDialog(TgmCustomSpreadSheet*, int, QString& password) override
     {
@@ -25,7 +27,11 @@ public:
     {
         return false;
     }
-    void ShowEditHyperlinkDialog(TgmSpreadSheetTableView*, TgmSpreadSheetHyperlink*) override {}
+    void ShowEditHyperlinkDialog(TgmSpreadSheetTableView*, TgmSpreadSheetHyperlink* hyperlink) override
+    {
+        ++hyperlinkShown;
+        hyperlinkAsked = hyperlink;
+    }
     bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer*, int) override { return false; }
     void ShowFormatCellsDialog(TgmSpreadSheetTableView*, int) override {}
     void ShowFindAndReplaceDialog(TgmCustomSpreadSheet*, int) override {}

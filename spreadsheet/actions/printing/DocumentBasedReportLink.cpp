@@ -3,10 +3,12 @@
 #include "spreadsheet/actions/printing/PageSetupTransfer.h"
 
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/view/ContainerViewInfo.h"
 
 #include <algorithm>
 
@@ -184,7 +186,7 @@ bool TgmSpreadSheetDocumentBasedReportLink::CopyTitleCells(TgmReportCell& AConta
     // Rows and columns are matched by their report index (RealRow, RealCol),
     // so hidden rows and columns before the titles shift nothing.
     const bool headings = GetShowHeadings();
-    int top = -1;
+    int top = -1, bottom = -1;
     for (const auto& row : ReportCells().Cells().Cells())
     {
         if (row->Data < AArea.Top || row->Data > AArea.Bottom || row->Height() == 0)
@@ -215,10 +217,54 @@ bool TgmSpreadSheetDocumentBasedReportLink::CopyTitleCells(TgmReportCell& AConta
             continue;
         if (top < 0)
             top = copy->Top();
+        bottom = copy->BoundsRect.Bottom;
         copy->AdjustBoundsToChildren();
         AContainer.AddCell(std::move(copy));
     }
+    // Rows repeated across the whole width take along what lies over them.
+    if (top >= 0 && AArea.Right == std::numeric_limits<int>::max())
+        CopyTitleOverlays(AContainer, TRect(ReportCells().Cells().Left(), top, ReportCells().Cells().BoundsRect.Right, bottom));
     return AContainer.CellCount() > 0;
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::CopyTitleOverlays(TgmReportCell& AContainer, const TRect& ABlock)
+{
+    auto meets = [&ABlock](const TRect& R) {
+        return R.Left < ABlock.Right && ABlock.Left < R.Right && R.Top < ABlock.Bottom && ABlock.Top < R.Bottom;
+    };
+    auto moved = [&ABlock](const TRect& R) {
+        return TRect(R.Left - ABlock.Left, R.Top - ABlock.Top, R.Right - ABlock.Left, R.Bottom - ABlock.Top);
+    };
+    auto block = std::make_unique<TgmReportCell>();
+    block->BoundsRect = ABlock;
+    block->Transparent = true;
+    // Merged areas and objects reaching below the titles stop at them.
+    block->ClipChildren = true;
+    for (const auto& overlay : ReportCells().Overlays())
+        for (const auto& child : overlay->Cells())
+        {
+            if (child->CellCount() == 0)
+            {
+                // A merged area.
+                if (!meets(child->AbsoluteRect()))
+                    continue;
+                std::unique_ptr<TgmReportCustomItem> clone = child->Clone();
+                clone->BoundsRect = moved(child->AbsoluteRect());
+                block->AddCell(std::unique_ptr<TgmReportCell>(static_cast<TgmReportCell*>(clone.release())));
+                continue;
+            }
+            // The host of the floating objects: only those over the titles.
+            auto host = std::make_unique<TgmReportCell>();
+            host->Assign(*child);
+            host->BoundsRect = moved(child->AbsoluteRect());
+            for (const auto& object : child->Cells())
+                if (meets(object->AbsoluteRect()))
+                    host->AddCell(std::unique_ptr<TgmReportCell>(static_cast<TgmReportCell*>(object->Clone().release())));
+            if (host->CellCount() > 0)
+                block->AddCell(std::move(host));
+        }
+    if (block->CellCount() > 0)
+        AContainer.AddCell(std::move(block));
 }
 
 void TgmSpreadSheetDocumentBasedReportLink::AddPrintTitles()
@@ -292,4 +338,44 @@ void TgmSpreadSheetDocumentBasedReportLink::BeforeCalculatePages()
     for (quint32 r : options->Pagination().RowPageBreaks())
         if (int(r) >= FPrintArea.Top && int(r) <= FPrintArea.Bottom)
             AddPageBreak(int(r) + 1);
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::GetGrayscaleImages()
+{
+    return Options()->Printing().ActualBlackAndWhite();
+}
+
+bool TgmSpreadSheetDocumentBasedReportLink::IsContainerPrintable(TgmSpreadSheetContainer* AContainer)
+{
+    if (!TgmSpreadSheetAbstractReportLink::IsContainerPrintable(AContainer) || IsDraft())
+        return false;
+    return !dynamic_cast<TgmSpreadSheetCommentContainer*>(AContainer) ||
+           Options()->Source().CellComments() == psccAsDisplayed;
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::AddContainerImage(TgmReportCell& AHost,
+                                                              TgmSpreadSheetContainerViewInfo& AViewInfo)
+{
+    TgmSpreadSheetAbstractReportLink::AddContainerImage(AHost, AViewInfo);
+    const auto* comment = dynamic_cast<const TgmSpreadSheetCommentContainer*>(AViewInfo.Container());
+    TgmReportCell* parent = AHost.Parent();
+    TRect Q;
+    if (!comment || !comment->Cell() || !parent ||
+        !GetReportCellBounds(comment->Cell()->RowIndex(), comment->Cell()->ColumnIndex(), Q, true))
+        return;
+    // The cell's rectangle in the coordinates of the comment's box.
+    const QPoint offset = GetContainersOffset();
+    Q = TRect(Q.Left + offset.x(), Q.Top + offset.y(), Q.Right + offset.x(), Q.Bottom + offset.y());
+    const TRect& B = AHost.BoundsRect;
+    const QPoint P0(Q.Right, Q.Top);
+    QPoint P1(B.Left, B.Top);
+    if (B.Left < Q.Right)
+        P1 = B.Bottom < Q.Top ? QPoint(B.Right, B.Bottom) : QPoint(B.Right, B.Top);
+    auto inside = [&B](const QPoint& P) { return P.x() >= B.Left && P.x() < B.Right && P.y() >= B.Top && P.y() < B.Bottom; };
+    if (inside(P0) && inside(P1))
+        return;
+    auto line = std::make_unique<TgmReportCellConnectionLine>();
+    line->SetLinePoint1(P0);
+    line->SetLinePoint2(P1);
+    parent->AddCell(std::move(line));
 }

@@ -8,9 +8,15 @@
 // Repeated rows and columns are printed once in their place and again at
 // the top (left) of every later page; the rows and columns between them and
 // the print area take no room. Hidden rows and columns before the titles
-// are counted, so the repeated block is the one the sheet names.
+// are counted, so the repeated block is the one the sheet names. Rows
+// repeated at the top take along the merged areas and floating objects over
+// them, cut at the titles' edge; repeated columns take their cells only.
 //
-// Left out on purpose: comments and floating objects.
+// Floating objects print unless the quality is draft; in black and white
+// their images turn grey. Comments print as the sheet shows them (those
+// shown, each with a line from its cell) when the comment option says so.
+//
+// Left out on purpose: comments listed on pages of their own at the end.
 
 #include "spreadsheet/actions/printing/SpreadSheetReportLink.h"
 
@@ -52,6 +58,9 @@ protected:
     void BeforeCalculatePages() override;
     bool UseHardDelimiters() override;
     bool IsFrameDrawn() override;
+    bool GetGrayscaleImages() override;
+    bool IsContainerPrintable(TgmSpreadSheetContainer* AContainer) override;
+    void AddContainerImage(TgmReportCell& AHost, TgmSpreadSheetContainerViewInfo& AViewInfo) override;
 
     virtual void CalculatePrintAreas();
     virtual void AddPrintTitles();
@@ -59,6 +68,10 @@ protected:
     // ALeft..ARight, into AContainer with the gaps closed; true when
     // anything was copied.
     bool CopyTitleCells(TgmReportCell& AContainer, const TRect& AArea);
+    // The merged areas and floating objects over ABlock (absolute report
+    // rectangle of rows just copied into AContainer), in a cell of ABlock's
+    // bounds that clips them.
+    void CopyTitleOverlays(TgmReportCell& AContainer, const TRect& ABlock);
     void AddPageBreak(int ARow);
     void AddHorizontalPageBreak(int AColumn);
 

@@ -33,3 +33,26 @@ GM_RESOURCESTRING(sgmPSThinDiagonalStripeFillPattern, "Thin Diagonal Stripe", "�
 GM_RESOURCESTRING(sgmPSThinHorizontalCrossHatchFillPattern, "Thin Horizontal Cross Hatch",
                   "Тонкая горизонтальная сетка");
 GM_RESOURCESTRING(sgmPSThinDiagonalCrossHatchFillPattern, "Thin Diagonal Cross Hatch", "Тонкая диагональная сетка");
+
+GM_RESOURCESTRING(sgmSSDesignerOptionsTab, "Options", "Параметры");
+GM_RESOURCESTRING(sgmSSDesignerColorsTab, "Colors", "Цвета");
+GM_RESOURCESTRING(sgmSSDesignerFontsTab, "Fonts", "Шрифты");
+GM_RESOURCESTRING(sgmSSDesignerBehaviorsTab, "Behaviors", "Поведение");
+GM_RESOURCESTRING(sgmSSDesignerPreview, "Previe&w", "Просмот&р");
+GM_RESOURCESTRING(sgmSSDesignerShow, "Show", "Показывать");
+GM_RESOURCESTRING(sgmSSDesignerRowAndColumnHeadings, "&Row and Column Headings", "&Заголовки строк и столбцов");
+GM_RESOURCESTRING(sgmSSDesignerGridLines, "GridLines", "Линии сетки");
+GM_RESOURCESTRING(sgmSSDesignerMiscellaneous, "Miscellaneous", "Разное");
+GM_RESOURCESTRING(sgmSSDesignerRowAutoHeight, "Ro&w AutoHeight", "Авто&высота строк");
+GM_RESOURCESTRING(sgmSSDesignerSuppressSourceFormats, "&Suppress Source Formats", "&Без форматов ячеек");
+GM_RESOURCESTRING(sgmSSDesignerTransparent, "&Transparent", "&Прозрачный");
+GM_RESOURCESTRING(sgmSSDesignerFixedTransparent, "Fi&xed Transparent", "Прозрачные &заголовки");
+GM_RESOURCESTRING(sgmSSDesignerColor, "Co&lor:", "&Цвет:");
+GM_RESOURCESTRING(sgmSSDesignerFixedColor, "F&ixed Color:", "Цвет за&головков:");
+GM_RESOURCESTRING(sgmSSDesignerGridLineColor, "Gri&d Line Color:", "Цвет &линий сетки:");
+GM_RESOURCESTRING(sgmSSDesignerFont, "Fo&nt...", "&Шрифт...");
+GM_RESOURCESTRING(sgmSSDesignerFixedFont, "F&ixed Font...", "Шрифт за&головков...");
+GM_RESOURCESTRING(sgmSSDesignerOnEveryPage, "On Every Page", "На каждой странице");
+GM_RESOURCESTRING(sgmSSDesignerRepeatHeaderRow, "Repeat Header Row at Top", "Повторять строку заголовков");
+GM_RESOURCESTRING(sgmSSDesignerSelection, "Selection", "Выделение");
+GM_RESOURCESTRING(sgmSSDesignerOnlySelected, "Only &Selected", "Только &выделенное");

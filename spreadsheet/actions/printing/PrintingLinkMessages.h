@@ -1,5 +1,6 @@
 #pragma once
-// Texts of the spreadsheet's printing: pattern names and comment labels.
+// Texts of the spreadsheet's printing: pattern names, comment labels and
+// the designer of the main form's link.
 
 #include "platform/Localizer.h"
 
@@ -32,3 +33,26 @@ extern const TuiResourceString sgmPSThinReverseDiagonalStripeFillPattern;
 extern const TuiResourceString sgmPSThinDiagonalStripeFillPattern;
 extern const TuiResourceString sgmPSThinHorizontalCrossHatchFillPattern;
 extern const TuiResourceString sgmPSThinDiagonalCrossHatchFillPattern;
+
+extern const TuiResourceString sgmSSDesignerOptionsTab;
+extern const TuiResourceString sgmSSDesignerColorsTab;
+extern const TuiResourceString sgmSSDesignerFontsTab;
+extern const TuiResourceString sgmSSDesignerBehaviorsTab;
+extern const TuiResourceString sgmSSDesignerPreview;
+extern const TuiResourceString sgmSSDesignerShow;
+extern const TuiResourceString sgmSSDesignerRowAndColumnHeadings;
+extern const TuiResourceString sgmSSDesignerGridLines;
+extern const TuiResourceString sgmSSDesignerMiscellaneous;
+extern const TuiResourceString sgmSSDesignerRowAutoHeight;
+extern const TuiResourceString sgmSSDesignerSuppressSourceFormats;
+extern const TuiResourceString sgmSSDesignerTransparent;
+extern const TuiResourceString sgmSSDesignerFixedTransparent;
+extern const TuiResourceString sgmSSDesignerColor;
+extern const TuiResourceString sgmSSDesignerFixedColor;
+extern const TuiResourceString sgmSSDesignerGridLineColor;
+extern const TuiResourceString sgmSSDesignerFont;
+extern const TuiResourceString sgmSSDesignerFixedFont;
+extern const TuiResourceString sgmSSDesignerOnEveryPage;
+extern const TuiResourceString sgmSSDesignerRepeatHeaderRow;
+extern const TuiResourceString sgmSSDesignerSelection;
+extern const TuiResourceString sgmSSDesignerOnlySelected;

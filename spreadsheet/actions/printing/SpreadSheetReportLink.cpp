@@ -188,6 +188,7 @@ int TgmSpreadSheetAbstractReportLink::CalculateColumnCount()
     TgmSpreadSheetMergedCellList* merged = sheet->MergedCells();
     for (int i = 0; i < merged->Count(); ++i)
         result = std::max(result, merged->Items(i)->Area().Right);
+    result = std::max(result, GetContainersArea().Right);
     return result + 1;
 }
 
@@ -221,6 +222,7 @@ int TgmSpreadSheetAbstractReportLink::CalculateRowCount()
     TgmSpreadSheetMergedCellList* merged = sheet->MergedCells();
     for (int i = 0; i < merged->Count(); ++i)
         result = std::max(result, merged->Items(i)->Area().Bottom);
+    result = std::max(result, GetContainersArea().Bottom);
     return result + 1;
 }
 
@@ -601,6 +603,9 @@ void TgmSpreadSheetAbstractReportLink::BeforeBuild()
     FCachedDisplayCellStyle.reset();
     FDisplayStyleOwner.reset();
     FGridAdapter.SetReportCells(&ReportCells());
+    FHostContainers = nullptr;
+    FReportCellsIndexed = false;
+    FContainerImagePixels = 0;
     FSourceHeaderFontIndex = ReportCells().FontPool().Add(FixedFont, clBlack);
 }
 
@@ -614,6 +619,7 @@ void TgmSpreadSheetAbstractReportLink::AfterBuildRows()
     UpdateCellSidesForTextExtents();
     UpdateRowsWidth();
     FinalizeReportCells();
+    AddContainers(ReportCells());
 }
 
 void TgmSpreadSheetAbstractReportLink::AfterBuild()
@@ -624,4 +630,8 @@ void TgmSpreadSheetAbstractReportLink::AfterBuild()
     FCachedDisplayCellStyle.reset();
     FDisplayStyleOwner.reset();
     FBuildSheet = nullptr;
+    FHostContainers = nullptr;
+    FReportCellsIndexed = false;
+    FReportColumns = {};
+    FReportRows = {};
 }

@@ -4,8 +4,8 @@
 // fonts, fills, alignment, sizes, cell sides and borders) from the sheet,
 // its cells, styles, merged cells and conditional formatting, then runs its
 // passes over the built report: merged areas as one cell, text that runs
-// into empty neighbours, extra columns for text at the right edge, and
-// corner resolution of the borders.
+// into empty neighbours, extra columns for text at the right edge, corner
+// resolution of the borders, and last the floating objects.
 //
 // Report column c >= 1 is sheet column c - 1 and report row r >= 1 sheet
 // row r - 1; column 0 and row 0 are the headings.
@@ -18,7 +18,18 @@
 // that draws each run in its font and reaches over the empty neighbours
 // its text needs.
 //
-// Left out on purpose: floating objects.
+// Floating objects (pictures, shapes, text boxes, shown comments) print as
+// images in an overlay, each placed through the report cells under its two
+// corners, so that it stays over its cells when columns are hidden,
+// headings added or rows grown. An object whose corner lies over a cell
+// that is not printed is left out. Report cells are found through an index
+// of the built rows and columns (made once per build), so placing an object
+// costs the same whatever the size of the report. An object is drawn into
+// an image at ContainerImageResolution, capped at
+// gmPSMaxContainerImagePixels and, for the whole report, at
+// gmPSContainerImagesBudgetPixels; an unrotated picture without crop or
+// outline prints its own image, shared rather than copied. Objects widen
+// the printed extent: the cells under them count as data.
 
 #include "platform/printing/GridReportLink.h"
 #include "spreadsheet/actions/printing/ReportCellSSString.h"
@@ -27,13 +38,29 @@
 #include <array>
 #include <memory>
 
+class QImage;
 class TgmCustomSpreadSheet;
+class TgmSpreadSheetContainer;
+class TgmSpreadSheetContainerViewInfo;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetFakeCellStyleOwner;
 class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetTableRowCells;
+
+// The largest image a floating object is drawn into, in pixels (16 MB at
+// four bytes a pixel): a large object at a printer's resolution would
+// otherwise take hundreds of megabytes; past the cap the image is drawn at
+// a lower resolution instead.
+constexpr qint64 gmPSMaxContainerImagePixels = 4 * 1024 * 1024;
+// The pixels of all the images drawn for one report (256 MB at four bytes
+// a pixel): past it, further objects are drawn at the report's own 96
+// pixels per inch, so that a sheet of many objects keeps a bounded report.
+constexpr qint64 gmPSContainerImagesBudgetPixels = 64 * 1024 * 1024;
+// Printers that report more are served at this resolution: past it a
+// picture gains nothing visible, while its image grows with the square.
+constexpr int gmPSMaxContainerImageResolution = 600;
 
 // The effective style of the last cell asked for.
 class TgmPSSpreadSheetCellDisplayStyleCache : public TgmSpreadSheetCellDisplayStyle
@@ -72,6 +99,19 @@ public:
     // The cell holds a text with formatted runs.
     bool IsRTFCell(int ACol, int ARow);
     int ExtraColumnCount() const { return FExtraColumnCount; }
+    // The report rectangle of sheet cell (ARow, ACol), widened to its
+    // merged area when asked; false when the cell is not printed.
+    bool GetReportCellBounds(int ARow, int ACol, TRect& R, bool AExpandMerged);
+    // The sheet cells under the printable floating objects (left = top =
+    // INT_MAX and right = bottom = 0 when none).
+    TRect GetContainersArea();
+
+    // Resolution, in dots per inch, that floating objects are drawn at (at
+    // most gmPSMaxContainerImageResolution).
+    int ContainerImageResolution = 300;
+    // The pixels all the drawn images of one report may take before further
+    // objects are drawn at 96 pixels per inch.
+    qint64 ContainerImagesBudgetPixels = gmPSContainerImagesBudgetPixels;
     const TgmPSGridCellsAdapter& GridAdapter() const { return FGridAdapter; }
 
 protected:
@@ -81,6 +121,21 @@ protected:
     virtual bool GetSuppressSourceFormats() { return false; }
     virtual TColor GetGridLineColor() { return GridLineColor; }
     virtual QString GetCellDisplayText(TgmSpreadSheetCell& ACell);
+    virtual bool GetGrayscaleImages() { return false; }
+
+    // Floating objects.
+    virtual void AddContainers(TgmReportCells& AReportCells);
+    // The drawn rectangle of the object (rotation included) in unscrolled
+    // sheet pixels.
+    virtual TRect GetContainerBounds(TgmSpreadSheetContainerViewInfo& AViewInfo);
+    virtual bool IsContainerPrintable(TgmSpreadSheetContainer* AContainer);
+    virtual QImage CreateContainerImage(TgmSpreadSheetContainerViewInfo& AViewInfo);
+    virtual TgmReportCell* CreateContainersHost(TgmReportCells& AReportCells);
+    virtual void AddContainerImage(TgmReportCell& AHost, TgmSpreadSheetContainerViewInfo& AViewInfo);
+    // Sheet pixels to the host's coordinates through the report cells under
+    // the corners; false when a corner lies over no printed cell.
+    virtual bool ConvertContainerBounds(TgmSpreadSheetTableView* AView, TRect& R);
+    QPoint GetContainersOffset();
 
     int GetColCount() override;
     int GetRowCount() override;
@@ -135,6 +190,10 @@ private:
     TgmSpreadSheetCellStyleHandle* DefaultStyleHandle() const;
     int RightEnd(int ACol, int ARow, int N);
     int LeftEnd(int ACol, int ARow, int N);
+    void BuildReportCellsIndex();
+    // P through the cell under AProbe: its place in that cell, in the
+    // cell's report rectangle.
+    bool ConvertContainerPoint(TgmSpreadSheetTableView* AView, QPoint& P, const QPoint& AProbe);
 
     TgmCustomSpreadSheet* FSpreadSheet = nullptr;
     TgmSpreadSheetTableView* FBuildSheet = nullptr;
@@ -158,4 +217,18 @@ private:
     std::unique_ptr<TgmSpreadSheetFakeCellStyleOwner> FDisplayStyleOwner;
     std::unique_ptr<TgmPSSpreadSheetCellDisplayStyleCache> FCachedDisplayCellStyle;
     TgmPSGridCellsAdapter FGridAdapter;
+    // Not owned: the report owns it.
+    TgmReportCell* FHostContainers = nullptr;
+    // The report's printed columns and rows by report index: the left and
+    // right of each column and the top and bottom of each row, made on
+    // first use in a build (-1: not printed).
+    struct TReportSpan
+    {
+        int First = -1, Last = -1;
+    };
+    std::vector<TReportSpan> FReportColumns;
+    std::vector<TReportSpan> FReportRows;
+    bool FReportCellsIndexed = false;
+    // Pixels of the images drawn in this build.
+    qint64 FContainerImagePixels = 0;
 };

@@ -41,7 +41,7 @@ bool TgmPrintingRepository::CanBuildReport(TgmCustomSpreadSheet* AComponent)
     return link && link->DataProviderPresent();
 }
 
-bool TgmPrintingRepository::PrepareReport(QWidget* AParent, TgmSpreadSheetDocumentBasedReportLink& ALink)
+bool TgmPrintingRepository::PrepareReport(QWidget* AParent, TAbstractgmGridReportLink& ALink)
 {
     // The sheet may have changed since the last report: always rebuild.
     if (ALink.RebuildReport() && ALink.PageCount() > 0)
@@ -52,40 +52,57 @@ bool TgmPrintingRepository::PrepareReport(QWidget* AParent, TgmSpreadSheetDocume
 
 void TgmPrintingRepository::PrintReport(QWidget* AParent, TgmCustomSpreadSheet* AComponent)
 {
-    TgmSpreadSheetDocumentBasedReportLink* link = LinkOf(AComponent);
-    if (!link || !PrepareReport(AParent, *link))
-        return;
+    if (TgmSpreadSheetDocumentBasedReportLink* link = LinkOf(AComponent))
+        PrintReport(AParent, *link);
+}
+
+void TgmPrintingRepository::PrintReport(QWidget* AParent, TgmSpreadSheetAbstractReportLink& ALink)
+{
     QPrinter printer(QPrinter::HighResolution);
+    // Floating objects are drawn for the printer's own resolution.
+    ALink.ContainerImageResolution = printer.resolution();
+    if (!PrepareReport(AParent, ALink))
+        return;
     printer.setFullPage(true);
-    printer.setPageLayout(link->PrinterPage().ToPageLayout());
+    printer.setPageLayout(ALink.PrinterPage().ToPageLayout());
     QPrintDialog dialog(&printer, AParent);
-    dialog.setMinMax(1, link->PageCount());
+    dialog.setMinMax(1, ALink.PageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
     // Paper and orientation chosen in the dialog hold for this print only:
     // the next report reads the sheet's page setup again.
-    link->PrinterPage().AssignPageLayout(printer.pageLayout());
-    link->InvalidatePages();
+    ALink.PrinterPage().AssignPageLayout(printer.pageLayout());
+    ALink.InvalidatePages();
     const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int to = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
-    link->PrintTo(printer, from, to);
+    ALink.PrintTo(printer, from, to);
 }
 
 void TgmPrintingRepository::PreviewReport(QWidget* AParent, TgmCustomSpreadSheet* AComponent)
 {
-    TgmSpreadSheetDocumentBasedReportLink* link = LinkOf(AComponent);
-    if (!link || !PrepareReport(AParent, *link))
+    if (TgmSpreadSheetDocumentBasedReportLink* link = LinkOf(AComponent))
+        PreviewReport(AParent, *link);
+}
+
+void TgmPrintingRepository::PreviewReport(QWidget* AParent, TgmSpreadSheetAbstractReportLink& ALink)
+{
+    if (!PrepareReport(AParent, ALink))
         return;
-    TgmPSPreviewWindow window(*link, AParent);
-    window.OnPrint = [&window, this, AComponent] { PrintReport(&window, AComponent); };
-    window.OnExportPdf = [&window, this, AComponent] { ExportReportToPdf(&window, AComponent); };
+    TgmPSPreviewWindow window(ALink, AParent);
+    window.OnPrint = [&window, this, &ALink] { PrintReport(&window, ALink); };
+    window.OnExportPdf = [&window, this, &ALink] { ExportReportToPdf(&window, ALink); };
     window.exec();
 }
 
 bool TgmPrintingRepository::ExportReportToPdf(TgmCustomSpreadSheet* AComponent, const QString& AFileName)
 {
     TgmSpreadSheetDocumentBasedReportLink* link = LinkOf(AComponent);
-    if (!link || !link->RebuildReport() || link->PageCount() == 0)
+    return link && ExportReportToPdf(*link, AFileName);
+}
+
+bool TgmPrintingRepository::ExportReportToPdf(TgmSpreadSheetAbstractReportLink& ALink, const QString& AFileName)
+{
+    if (!ALink.RebuildReport() || ALink.PageCount() == 0)
         return false;
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -94,7 +111,7 @@ bool TgmPrintingRepository::ExportReportToPdf(TgmCustomSpreadSheet* AComponent, 
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Gridmere"));
-        printed = link->PrintTo(writer);
+        printed = ALink.PrintTo(writer);
     }
     if (!printed)
     {
@@ -106,8 +123,13 @@ bool TgmPrintingRepository::ExportReportToPdf(TgmCustomSpreadSheet* AComponent, 
 
 void TgmPrintingRepository::ExportReportToPdf(QWidget* AParent, TgmCustomSpreadSheet* AComponent)
 {
-    TgmSpreadSheetDocumentBasedReportLink* link = LinkOf(AComponent);
-    if (!link || !PrepareReport(AParent, *link))
+    if (TgmSpreadSheetDocumentBasedReportLink* link = LinkOf(AComponent))
+        ExportReportToPdf(AParent, *link);
+}
+
+void TgmPrintingRepository::ExportReportToPdf(QWidget* AParent, TgmSpreadSheetAbstractReportLink& ALink)
+{
+    if (!PrepareReport(AParent, ALink))
         return;
     QString fileName = QFileDialog::getSaveFileName(AParent, sgmPSExportPdfCaption.Text(), QString(),
                                                     sgmPSExportPdfFilter.Text());
@@ -115,6 +137,6 @@ void TgmPrintingRepository::ExportReportToPdf(QWidget* AParent, TgmCustomSpreadS
         return;
     if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".pdf");
-    if (!ExportReportToPdf(AComponent, fileName))
+    if (!ExportReportToPdf(ALink, fileName))
         QMessageBox::warning(AParent, QString(), sgmPSCannotWriteFile.Text().arg(fileName));
 }

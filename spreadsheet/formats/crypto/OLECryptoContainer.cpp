@@ -5,6 +5,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include "platform/ByteOrder.h"
+#include "platform/WipeString.h"
 
 #include <QtEndian>
 
@@ -311,14 +312,23 @@ TgmOLECryptoContainerGetPasswordFunc gmOLECryptoContainerSpreadSheetPasswordFunc
 void gmOLECryptoContainerTryPasswords(int attemptCount, const TgmOLECryptoContainerGetPasswordFunc& getPassword,
                                       QString& password, const std::function<bool(const QString&)>& check)
 {
-    for (;;) {
-        if (!password.isEmpty() && check(password))
-            return;
-        if (attemptCount <= 0)
-            throw EgmOLECryptoContainerInvalidPassword(sgmOleCryptoContainerInvalidPassword.Text());
-        if (!getPassword || !getPassword(password))
-            uiAbort();
-        --attemptCount;
+    // A password that failed is overwritten before the next one is asked
+    // for, and so is the last one when none opens the document: only the
+    // one that opened it is left to the caller.
+    try {
+        for (;;) {
+            if (!password.isEmpty() && check(password))
+                return;
+            if (attemptCount <= 0)
+                throw EgmOLECryptoContainerInvalidPassword(sgmOleCryptoContainerInvalidPassword.Text());
+            gmWipeString(password);
+            if (!getPassword || !getPassword(password))
+                uiAbort();
+            --attemptCount;
+        }
+    } catch (...) {
+        gmWipeString(password);
+        throw;
     }
 }
 

@@ -253,3 +253,94 @@ TgmSpreadSheetDataAlignVert TgmSpreadSheetODSHelper::StringToAlignVert(QByteArra
         return ssavCenter;
     return ssavBottom;
 }
+
+// ---------------------------------------------------------------------------
+// Drawings
+
+TgmSpreadSheetODSFillMode TgmSpreadSheetODSHelper::StringToFillStyle(QByteArrayView AText)
+{
+    static constexpr struct
+    {
+        QByteArrayView Word;
+        TgmSpreadSheetODSFillMode Mode;
+    } words[] = {{"solid", sofmSolid}, {"gradient", sofmGradient}, {"bitmap", sofmTexture}, {"none", sofmClear},
+                 {"hatch", sofmHatch}};
+    for (const auto& entry : words)
+        if (AText == entry.Word)
+            return entry.Mode;
+    return sofmSolid;
+}
+
+TgmSpreadSheetTextAlignHorz TgmSpreadSheetODSHelper::StringToAlignment(QByteArrayView AText)
+{
+    return AText == "center" ? taCenter : AText == "right" ? taRightJustify : taLeftJustify;
+}
+
+TgmSpreadSheetTextAlignVert TgmSpreadSheetODSHelper::StringToVerticalAlignment(QByteArrayView AText)
+{
+    return AText == "bottom" ? taAlignBottom : AText == "middle" ? taVerticalCenter : taAlignTop;
+}
+
+TgmSpreadSheetShapeType TgmSpreadSheetODSHelper::DetectShapeType(QByteArrayView AElementName,
+                                                                 QByteArrayView AGeometryType, bool AHasCornerRadius)
+{
+    if (AElementName == "draw:ellipse" || AElementName == "draw:circle")
+        return stEllipse;
+    if (AElementName == "draw:rect")
+        return AHasCornerRadius ? stRoundRect : stRect;
+    QByteArray type = AGeometryType.toByteArray().toLower();
+    if (type.startsWith("ooxml-"))
+        type.remove(0, 6);
+    if (type == "ellipse" || type == "circle")
+        return stEllipse;
+    if (type == "round-rectangle" || type == "round-quadrat" || type == "roundrect")
+        return stRoundRect;
+    return stRect;
+}
+
+void TgmSpreadSheetODSHelper::ParseTransform(QByteArrayView AText, double& AAngle, QPoint& AOffset)
+{
+    AAngle = 0;
+    AOffset = QPoint();
+    if (const qsizetype rotate = AText.indexOf("rotate ("); rotate >= 0) {
+        const qsizetype from = rotate + 8;
+        const qsizetype to = AText.indexOf(')', from);
+        double radians = 0;
+        if (to > from && TryStrToFloat(AText.sliced(from, to - from), radians))
+            AAngle = radians * -180 / M_PI;
+    }
+    if (const qsizetype translate = AText.indexOf("translate ("); translate >= 0) {
+        const qsizetype from = translate + 11;
+        const qsizetype blank = AText.indexOf(' ', from);
+        const qsizetype to = AText.indexOf(')', from);
+        if (blank > from && to > blank)
+            AOffset = QPoint(StringToSize(AText.sliced(from, blank - from)),
+                             StringToSize(AText.sliced(blank + 1, to - blank - 1)));
+    }
+}
+
+double TgmSpreadSheetODSHelper::StringToAngle(QByteArrayView AText)
+{
+    AText = AText.trimmed();
+    static constexpr struct
+    {
+        QByteArrayView Unit;
+        double Degrees;
+    } units[] = {{"deg", 1}, {"grad", 0.9}, {"rad", 180 / M_PI}};
+    for (const auto& unit : units)
+        if (AText.endsWith(unit.Unit)) {
+            double value = 0;
+            return TryStrToFloat(AText.chopped(unit.Unit.size()), value) ? value * unit.Degrees : 0;
+        }
+    qint64 tenths = 0;
+    return TryStrToInt64(AText, tenths) ? double(std::clamp<qint64>(tenths, -36000000, 36000000)) / 10 : 0;
+}
+
+QByteArrayView TgmSpreadSheetODSHelper::BrushPatternName(TgmSpreadSheetODSBrushPattern APattern)
+{
+    static constexpr QByteArrayView names[] = {
+        "ODS_BRUSHPATTERN_CELL",      "ODS_BRUSHPATTERN_DIAG",            "ODS_BRUSHPATTERN_SINGLE_0",
+        "ODS_BRUSHPATTERN_SINGLE_45", "ODS_BRUSHPATTERN_SINGLE_45_WIDE", "ODS_BRUSHPATTERN_SINGLE_90",
+        "ODS_BRUSHPATTERN_SINGLE_135", "ODS_BRUSHPATTERN_TRIPLE"};
+    return names[APattern];
+}

@@ -4,9 +4,11 @@
 // standard into the model's enumerations. Pure functions, no state.
 
 #include "platform/Graphics.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/base/StyleEnums.h"
 
 #include <QByteArrayView>
+#include <QPoint>
 
 enum TgmSpreadSheetODSValueType : quint8 {
     sovtUnknown,
@@ -18,6 +20,22 @@ enum TgmSpreadSheetODSValueType : quint8 {
     sovtString,
     sovtPercentage
 };
+
+// The hatches of graphic fills, each drawn by a pattern bitmap
+// ("ODS_BRUSHPATTERN_..." in FormatUtils.h).
+enum TgmSpreadSheetODSBrushPattern : quint8 {
+    sobpCell,
+    sobpDiagonal,
+    sobpSingle0,
+    sobpSingle45,
+    sobpSingle45Wide,
+    sobpSingle90,
+    sobpSingle135,
+    sobpTriple
+};
+
+// The fill kinds of graphic styles.
+enum TgmSpreadSheetODSFillMode : quint8 { sofmSolid, sofmGradient, sofmTexture, sofmClear, sofmHatch };
 
 class TgmSpreadSheetODSHelper
 {
@@ -50,6 +68,29 @@ public:
     static TgmSpreadSheetODSValueType StringToValueType(QByteArrayView AText);
     static TgmSpreadSheetDataAlignHorz StringToAlignHorz(QByteArrayView AText);
     static TgmSpreadSheetDataAlignVert StringToAlignVert(QByteArrayView AText);
+    // Graphic styles: "solid", "gradient", "bitmap", "none", "hatch"; solid
+    // for anything else.
+    static TgmSpreadSheetODSFillMode StringToFillStyle(QByteArrayView AText);
+    // Text areas: "center", "right", else left; "top", "bottom", "middle",
+    // else top.
+    static TgmSpreadSheetTextAlignHorz StringToAlignment(QByteArrayView AText);
+    static TgmSpreadSheetTextAlignVert StringToVerticalAlignment(QByteArrayView AText);
+    // The shape of a drawing element: an ellipse or a rectangle (rounded
+    // when it has a corner radius), or a custom shape by the type of its
+    // geometry ("ellipse", "round-rectangle", "ooxml-roundRect", ...); a
+    // rectangle for any other.
+    static TgmSpreadSheetShapeType DetectShapeType(QByteArrayView AElementName, QByteArrayView AGeometryType,
+                                                   bool AHasCornerRadius);
+    // "rotate (a) translate (x y)": the angle in degrees, clockwise (the
+    // text's radians are counter-clockwise), and the offset in pixels.
+    static void ParseTransform(QByteArrayView AText, double& AAngle, QPoint& AOffset);
+    // An angle of the standard: a number of tenths of a degree, or a number
+    // with its unit ("90deg", "1.57rad", "100grad"); in degrees, 0 for a
+    // text that does not read.
+    static double StringToAngle(QByteArrayView AText);
+    // The resource of a hatch's bitmap.
+    static QByteArrayView BrushPatternName(TgmSpreadSheetODSBrushPattern APattern);
+
     // A decimal number the whole text holds, "." as separator.
     static bool TryStrToFloat(QByteArrayView AText, double& AValue);
     // A whole number the whole text holds.

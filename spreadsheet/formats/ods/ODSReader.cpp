@@ -212,6 +212,8 @@ void TgmSpreadSheetODSReader::ReadStyles(const TgmXMLNode& AList)
             parser.ReadPageLayout(*child);
         else if (name.startsWith("number:"))
             parser.ReadNumberStyle(*child);
+        else if (name.startsWith("draw:"))
+            ReadDrawingStyle(*child);
         ProgressHelper()->NextTask();
     }
 }
@@ -299,6 +301,11 @@ void TgmSpreadSheetODSReader::ResolveHyperlinks()
                                                               QStringLiteral("'.A1]"));
             if (value.isEmpty())
                 continue;
+        }
+        if (info.Container) {
+            if (TgmSpreadSheetHyperlink* link = info.Container->Hyperlink())
+                link->SetValue(value);
+            continue;
         }
         TgmSpreadSheetHyperlink* link = info.Sheet->Hyperlinks()->Add(TRect(info.Column, info.Row, info.Column, info.Row));
         link->SetValue(value);

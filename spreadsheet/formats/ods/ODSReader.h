@@ -20,9 +20,13 @@
 // Conditional formats are kept as read and made into rules once every sheet
 // exists, since their formulas may name any sheet.
 //
-// Left out: drawings, comments and charts, which are passed over.
+// Drawings and comments (ODSReaderDrawing.cpp): shapes, text boxes and
+// pictures placed on a sheet or in a cell, and cell annotations, with the
+// look of their graphic styles. Charts, OLE objects and forms are passed
+// over.
 
 #include "spreadsheet/formats/FormatUtils.h"
+#include "spreadsheet/formats/ods/ODSHelper.h"
 #include "spreadsheet/formats/PackedReader.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/print/PrintOptions.h"
@@ -32,11 +36,13 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class TgmSpreadSheetCell;
+class TgmSpreadSheetContainer;
 class TgmSpreadSheetTableViewOptionsPrint;
 class TgmSpreadSheetCellStyleHandle;
 class TgmXMLDocument;
@@ -64,6 +70,65 @@ struct TgmSpreadSheetODSReaderTableStyle
     bool Visible = true;
     // The master page that sets the sheet's page up.
     QByteArray MasterPage;
+};
+
+// The horizontal alignment of a paragraph style.
+struct TgmSpreadSheetODSReaderParagraphStyle
+{
+    TgmSpreadSheetDataAlignHorz Alignment = ssahGeneral;
+};
+
+// The fills and dashes graphic styles name ("draw:gradient", "draw:hatch",
+// "draw:fill-image", "draw:stroke-dash").
+struct TgmSpreadSheetODSReaderGradientStyle
+{
+    TColor Color1 = clBlack;
+    TColor Color2 = clWhite;
+    TgmGPBrushGradientMode Mode = gpbgmHorizontal;
+};
+
+struct TgmSpreadSheetODSReaderHatchStyle
+{
+    TColor Color = clBlack;
+    TgmSpreadSheetODSBrushPattern Pattern = sobpSingle0;
+};
+
+struct TgmSpreadSheetODSReaderImageStyle
+{
+    // The picture part's bytes; empty when the part is missing.
+    QByteArray Data;
+};
+
+struct TgmSpreadSheetODSReaderStrokeDashStyle
+{
+    TgmGPPenStyle Style = gppsSolid;
+};
+
+class TgmSpreadSheetODSReader;
+
+// The look of a drawing ("style:graphic-properties"). Fills and dashes are
+// named and looked up when applied.
+struct TgmSpreadSheetODSReaderGraphicStyle
+{
+    bool AutoSize = false;
+    TColor FillColor = clDefault;
+    QByteArray FillGradient;
+    QByteArray FillHatch;
+    TgmSpreadSheetODSFillMode FillMode = sofmSolid;
+    QByteArray FillTexture;
+    // Pixels: left, top, right, bottom.
+    TRect Padding;
+    bool ProtectPosition = false;
+    bool ProtectSize = false;
+    TgmAlphaColor StrokeColor = 0;
+    QByteArray StrokeStyle;
+    float StrokeWidth = 0;
+    TgmSpreadSheetTextAlignHorz TextAreaHorzAlign = taLeftJustify;
+    TgmSpreadSheetTextAlignVert TextAreaVertAlign = taAlignTop;
+    bool WordWrap = false;
+
+    void ApplyToBrush(TgmGPBrush& ABrush, const TgmSpreadSheetODSReader& AReader) const;
+    void ApplyToPen(TgmGPPen& APen, const TgmSpreadSheetODSReader& AReader) const;
 };
 
 // A page layout: margins (inches), paper, scale and what is printed.
@@ -164,6 +229,16 @@ struct TgmSpreadSheetODSHyperlinkInfo
     int Row = 0;
     int Column = 0;
     QString Target;
+    // A drawing's link: the target becomes its hyperlink's value.
+    TgmSpreadSheetContainer* Container = nullptr;
+};
+
+// A drawing element met in a sheet: its tree, and its markup for the rich
+// text of its paragraphs.
+struct TgmSpreadSheetODSDrawingElement
+{
+    std::shared_ptr<TgmXMLDocument> Document;
+    QByteArray Markup;
 };
 
 class TgmSpreadSheetODSReader : public TgmSpreadSheetCustomPackedReader
@@ -198,6 +273,47 @@ public:
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderTableStyle>& TableStyles() { return FTableStyles; }
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderPageLayoutStyle>& PageLayouts() { return FPageLayouts; }
     QHash<QByteArray, QString>& DataFormats() { return FDataFormats; }
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderParagraphStyle>& ParagraphStyles()
+    {
+        return FParagraphStyles;
+    }
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderGraphicStyle>& GraphicStyles() { return FGraphicStyles; }
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderGradientStyle>& GradientStyles()
+    {
+        return FGradientStyles;
+    }
+    const TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderGradientStyle>& GradientStyles() const
+    {
+        return FGradientStyles;
+    }
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderHatchStyle>& HatchStyles() { return FHatchStyles; }
+    const TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderHatchStyle>& HatchStyles() const
+    {
+        return FHatchStyles;
+    }
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderImageStyle>& ImageStyles() { return FImageStyles; }
+    const TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderImageStyle>& ImageStyles() const
+    {
+        return FImageStyles;
+    }
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderStrokeDashStyle>& StrokeDashStyles()
+    {
+        return FStrokeDashStyles;
+    }
+    const TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderStrokeDashStyle>& StrokeDashStyles() const
+    {
+        return FStrokeDashStyles;
+    }
+    // The fills and dashes of office:styles ("draw:gradient", ...).
+    void ReadDrawingStyle(const TgmXMLNode& ANode);
+    // Makes the object of a drawing element ("draw:frame",
+    // "draw:custom-shape", "draw:rect", "draw:ellipse", "office:annotation",
+    // or a "draw:a" around one) on the sheet: in the cell ABaseCell, or on
+    // the sheet when it is nullptr. AZOrder collects the objects by their
+    // "draw:z-index".
+    void ProcessContainer(TgmSpreadSheetTableView& AView, const TgmSpreadSheetODSDrawingElement& AElement,
+                          TgmSpreadSheetCell* ABaseCell, std::map<qint64, TgmSpreadSheetContainer*>& AZOrder);
+
     // The page setup of a master page (and its layout) into the sheet.
     void ApplyMasterPage(TgmSpreadSheetTableView& AView, QByteArrayView AName);
     TgmSpreadSheetFormulaAsTextInfoList& Formulas() { return FFormulas; }
@@ -264,6 +380,12 @@ private:
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderTableStyle> FTableStyles;
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderPageLayoutStyle> FPageLayouts;
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderMasterPageStyle> FMasterPageStyles;
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderParagraphStyle> FParagraphStyles;
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderGraphicStyle> FGraphicStyles;
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderGradientStyle> FGradientStyles;
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderHatchStyle> FHatchStyles;
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderImageStyle> FImageStyles;
+    TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderStrokeDashStyle> FStrokeDashStyles;
     QHash<QByteArray, QString> FDataFormats;
     TgmSpreadSheetFormulaAsTextInfoList FFormulas;
     std::vector<TgmSpreadSheetODSHyperlinkInfo> FHyperlinks;
@@ -303,6 +425,7 @@ public:
 
 private:
     TgmSpreadSheetCellStyleHandle* CreateCellStyle(const TgmXMLNode& ANode);
+    TgmSpreadSheetODSReaderGraphicStyle ReadGraphicStyle(const TgmXMLNode& ANode);
     // The style's conditions ("style:map"), kept by its name.
     void ReadStyleMaps(const TgmXMLNode& ANode, const QByteArray& AName);
     void ReadCellProperties(TgmSpreadSheetCellStyleHandle& AStyle, const TgmXMLNode& ANode);

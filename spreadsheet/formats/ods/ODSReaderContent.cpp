@@ -15,6 +15,7 @@
 #include "spreadsheet/formats/xml/XmlNode.h"
 #include "spreadsheet/formats/xml/XmlPullParser.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/OutlineGroups.h"
@@ -55,6 +56,24 @@ std::unique_ptr<TgmXMLDocument> ReadSubtree(TgmXMLPullParser& AParser)
     return document;
 }
 
+// A drawing or comment in a cell or among a sheet's shapes, at the
+// parser's start tag, kept whole (the parser then stands past it); an
+// element of another kind is passed over and gives nothing.
+bool ReadDrawing(TgmXMLPullParser& AParser, TgmSpreadSheetODSDrawingElement& AElement)
+{
+    const QByteArrayView name = AParser.Name();
+    if (name != "office:annotation" && !name.startsWith("draw:")) {
+        AParser.SkipElement();
+        return false;
+    }
+    const char* start = AParser.TagStart();
+    AParser.SkipElement();
+    AElement.Markup = QByteArray(start, AParser.Position() - start);
+    AElement.Document = std::make_shared<TgmXMLDocument>();
+    AElement.Document->LoadFromString(AElement.Markup);
+    return true;
+}
+
 // A cell as read, placed once or, for repeats, many times.
 struct TCellEntry
 {
@@ -74,6 +93,8 @@ struct TCellEntry
     TgmSpreadSheetSharedString* Text = nullptr;
     QString Formula;
     QString Link;
+    // Drawings and comments of the cell (of its first copy only).
+    std::vector<TgmSpreadSheetODSDrawingElement> Drawings;
 };
 
 // One group of rows or columns met in a sheet.
@@ -123,6 +144,8 @@ private:
     bool FHasConditionalFormats = false;
     // Strings made for the entries, each held until the sheet is read.
     std::vector<TgmSpreadSheetSharedString*> FStrings;
+    // The sheet's objects by "draw:z-index".
+    std::map<qint64, TgmSpreadSheetContainer*> FZOrder;
 };
 
 TgmSpreadSheetODSReaderTableViewParser::~TgmSpreadSheetODSReaderTableViewParser()
@@ -195,6 +218,15 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
             const std::unique_ptr<TgmXMLDocument> names = ReadSubtree(FParser);
             if (const TgmXMLNode* list = names->Root()->First())
                 FOwner.ReadDefinedNames(*list, FView);
+        } else if (name == "table:shapes") {
+            if (gmODSIsEmptyTag(FParser))
+                continue;
+            const int shapesDepth = FParser.Depth();
+            while (gmODSNextChild(FParser, shapesDepth)) {
+                TgmSpreadSheetODSDrawingElement drawing;
+                if (ReadDrawing(FParser, drawing))
+                    FOwner.ProcessContainer(*FView, drawing, nullptr, FZOrder);
+            }
         } else if (name == "calcext:conditional-formats") {
             FHasConditionalFormats = true;
             FOwner.AddConditionalFormats(*FView, ReadSubtree(FParser));
@@ -204,6 +236,10 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
     }
     ApplyGroups();
     ApplyStyleMaps();
+    // The objects that name a z-index take the first places, in its order.
+    int index = 0;
+    for (const auto& [zIndex, container] : FZOrder)
+        container->SetIndex(index++);
     if (!printRanges.isEmpty())
         FOwner.ReadPrintRanges(*FView, QString::fromUtf8(printRanges));
 }
@@ -310,6 +346,11 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadRow()
                 PlaceCells(cells, FRowIndex + i);
         }
     }
+    // The drawings of the cells, once the row's cells are there: they sit
+    // in the first copy of a repeated row or cell.
+    for (const TCellEntry& cell : cells)
+        for (const TgmSpreadSheetODSDrawingElement& drawing : cell.Drawings)
+            FOwner.ProcessContainer(*FView, drawing, FView->CreateCell(FRowIndex, cell.Column), FZOrder);
     FRowIndex += count;
 }
 
@@ -438,12 +479,23 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     const bool readText = type == sovtString || type == sovtUnknown || isError;
     TgmSpreadSheetODSReaderRichTextHelper text(TgmSpreadSheetODSReaderRichTextHelper::rtmCellText, &FOwner,
                                                AEntry.Style ? AEntry.Style->Font() : nullptr);
+    auto readDrawing = [&AEntry](TgmXMLPullParser& AParser) {
+        TgmSpreadSheetODSDrawingElement drawing;
+        if (ReadDrawing(AParser, drawing))
+            AEntry.Drawings.push_back(std::move(drawing));
+    };
     if (gmODSIsEmptyTag(FParser)) {
         FParser.Next();
     } else if (!readText) {
-        FParser.SkipElement();
+        // A number's paragraph is passed over; its drawings are kept.
+        const int depth = FParser.Depth();
+        while (gmODSNextChild(FParser, depth))
+            if (FParser.Name() == "text:p")
+                FParser.SkipElement();
+            else
+                readDrawing(FParser);
     } else {
-        text.ProcessParagraphs(FParser);
+        text.ProcessParagraphs(FParser, readDrawing);
     }
     if (isError) {
         TgmSpreadSheetFormulaErrorCode code = ecNone;
@@ -469,6 +521,8 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
             !AEntry.Link.isEmpty() || AEntry.ColumnSpan > 1 || AEntry.RowSpan > 1;
     if (AEntry.Count > 1 && !AEntry.Style && AEntry.Formula.isEmpty() && !AEntry.Text && AEntry.Value.IsEmptyOrNull())
         AKeep = false;
+    if (!AEntry.Drawings.empty())
+        AKeep = true;
 }
 
 void TgmSpreadSheetODSReaderTableViewParser::SetValue(TCellEntry& AEntry, TgmSpreadSheetODSValueType AType,

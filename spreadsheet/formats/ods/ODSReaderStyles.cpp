@@ -104,6 +104,11 @@ void TgmSpreadSheetODSReaderStyleParser::ReadStyle(const TgmXMLNode& ANode)
         warnTaken(FOwner.TableStyles().Add(
             name, {!gmODSHasAttr(*table, "table:display") || TgmXMLHelper::DecodeBoolean(gmODSAttr(*table, "table:display")),
                    gmODSAttr(ANode, "style:master-page-name").toByteArray()}));
+    if (const TgmXMLNode* graphic = gmODSChild(&ANode, "style:graphic-properties"))
+        warnTaken(FOwner.GraphicStyles().Add(name, ReadGraphicStyle(*graphic)));
+    if (const TgmXMLNode* paragraph = gmODSChild(&ANode, "style:paragraph-properties"))
+        warnTaken(FOwner.ParagraphStyles().Add(
+            name, {TgmSpreadSheetODSHelper::StringToAlignHorz(gmODSAttr(*paragraph, "fo:text-align"))}));
     if (TgmSpreadSheetCellStyleHandle* style = CreateCellStyle(ANode)) {
         warnTaken(FOwner.Styles().Add(name, gmODSAttr(ANode, "style:display-name").toByteArray(), style));
         ReadStyleMaps(ANode, name);

@@ -101,12 +101,15 @@ bool TgmSpreadSheetODSReaderRichTextHelper::ReadPlainParagraph(TgmXMLPullParser&
     return true;
 }
 
-void TgmSpreadSheetODSReaderRichTextHelper::ProcessParagraphs(TgmXMLPullParser& AParser)
+void TgmSpreadSheetODSReaderRichTextHelper::ProcessParagraphs(TgmXMLPullParser& AParser,
+                                                              const std::function<void(TgmXMLPullParser&)>& AOther)
 {
     const int depth = AParser.Depth();
     while (gmODSNextChild(AParser, depth)) {
         if (AParser.Name() == "text:p")
             Process(AParser);
+        else if (AOther)
+            AOther(AParser);
         else
             AParser.SkipElement();
     }

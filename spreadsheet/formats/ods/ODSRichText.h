@@ -14,6 +14,7 @@
 // Nesting in a paragraph costs a vector entry, never a stack frame.
 
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -35,9 +36,11 @@ public:
     // it to the text.
     void Process(TgmXMLPullParser& AParser);
     // At the start tag of an element that is not empty (a cell, a header
-    // region): reads its text:p children as Process does, passes over its
-    // other children and stops at its end tag.
-    void ProcessParagraphs(TgmXMLPullParser& AParser);
+    // region): reads its text:p children as Process does, hands its other
+    // children to AOther (which reads each to its end) or passes over them,
+    // and stops at its end tag.
+    void ProcessParagraphs(TgmXMLPullParser& AParser,
+                           const std::function<void(TgmXMLPullParser&)>& AOther = nullptr);
 
     const QString& Text() const { return FText; }
     // Some run has a font other than the cell's.

@@ -3,6 +3,8 @@
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formats/text/TextFormatMessages.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ContainerPainter.h"
+#include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/DisplayStyleHelpers.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
@@ -14,12 +16,14 @@
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
 #include "spreadsheet/model/styles/CellDisplayStyle.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -59,6 +63,26 @@ bool IsColorSet(TColor AColor)
 QString Line(const QString& AText)
 {
     return AText + QStringLiteral("\r\n");
+}
+
+TRect Moved(const TRect& ARect, int ADeltaX, int ADeltaY)
+{
+    return TRect(ARect.Left + ADeltaX, ARect.Top + ADeltaY, ARect.Right + ADeltaX, ARect.Bottom + ADeltaY);
+}
+
+quint64 PositionKey(int ARow, int AColumn)
+{
+    return quint64(quint32(ARow)) << 32 | quint32(AColumn);
+}
+
+// A relative address of a file below the page: each part percent-encoded,
+// so a page named "a #1.html" finds "a%20%231.images/0.png".
+QString RelativeUrl(const QString& APath)
+{
+    QStringList parts = APath.split(u'/');
+    for (QString& part : parts)
+        part = QString::fromLatin1(QUrl::toPercentEncoding(part));
+    return parts.join(u'/');
 }
 
 // The four characters markup gives a meaning to, as entities; the rest as
@@ -467,6 +491,75 @@ void TgmSpreadSheetHTMLFormatTableViewWriter::Execute()
     WriteFloatContainers();
 }
 
+void TgmSpreadSheetHTMLFormatTableViewWriter::PrepareContainers()
+{
+    TgmSpreadSheetContainers* containers = View()->Containers();
+    if (!containers || !Writer()->IsFileOutput() || !gmSpreadSheetContainerPainter())
+        return;
+    for (int i = 0; i < containers->Count(); ++i) {
+        TgmSpreadSheetContainer* container = containers->Items(i);
+        if (!container->Visible())
+            continue;
+        const TgmSpreadSheetCell* first = container->AnchorPoint1()->Cell();
+        const TgmSpreadSheetCell* second = container->AnchorPoint2()->Cell();
+        // Within one cell on each axis: the second anchor in the same
+        // column (row), or at the very corner of the next one.
+        const auto within = [&](int AFirst, int ASecond, int AOffset) {
+            return ASecond == AFirst || (ASecond == AFirst + 1 && AOffset == 0);
+        };
+        if (container->AnchorType() == catTwoCell && first && second &&
+            within(first->ColumnIndex(), second->ColumnIndex(), container->AnchorPoint2()->Offset().x()) &&
+            within(first->RowIndex(), second->RowIndex(), container->AnchorPoint2()->Offset().y())) {
+            FInscribedContainers[PositionKey(first->RowIndex(), first->ColumnIndex())].push_back(container);
+            continue;
+        }
+        FFloatContainers.emplace_back(container, container->Calculator()->CalculateBounds());
+    }
+    // The table reaches as far as the objects over it.
+    for (const auto& [container, bounds] : FFloatContainers) {
+        int row = -1;
+        int column = -1;
+        if (View()->GetCellAtAbsolutePoint(QPoint(bounds.Right, bounds.Bottom), row, column))
+            ExtendArea(column, row);
+    }
+}
+
+void TgmSpreadSheetHTMLFormatTableViewWriter::WriteFloatContainers()
+{
+    ProgressHelper()->BeginStage(int(FFloatContainers.size()));
+    TuiScopeExit end([this] { ProgressHelper()->EndStage(); });
+    for (const auto& [container, bounds] : FFloatContainers) {
+        const QString element = WriteContainer(*container, Moved(bounds, PageMargin, PageMargin));
+        if (!element.isEmpty())
+            StreamWriter()->Write(Line(element));
+        ProgressHelper()->NextTask();
+    }
+}
+
+QString TgmSpreadSheetHTMLFormatTableViewWriter::WriteContainer(TgmSpreadSheetContainer& AContainer,
+                                                               const TRect& ABounds)
+{
+    IgmSpreadSheetContainerPainter* painter = gmSpreadSheetContainerPainter();
+    QString folder;
+    QString name;
+    if (!painter || !Writer()->GetImageFileName(folder, name))
+        return QString();
+    TRect painted;
+    const QImage image = painter->Draw(AContainer, ABounds, painted);
+    if (image.isNull())
+        return QString();
+    const QString path = folder + name;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !image.save(path, "PNG"))
+        throw EgmSpreadSheetError(uiFormat(sgmHTMLErrorCannotSavePicture, {QDir::toNativeSeparators(path)}));
+    const QString element = QStringLiteral("<img src=\"%1\" style=\"position: absolute; left: %2px; top: %3px\">")
+                                .arg(gmHTML::EncodeAttribute(RelativeUrl(name)))
+                                .arg(painted.Left)
+                                .arg(painted.Top);
+    if (const TgmSpreadSheetHyperlink* link = AContainer.Hyperlink())
+        return HyperlinkElement(*link, element);
+    return element;
+}
+
 void TgmSpreadSheetHTMLFormatTableViewWriter::PrepareHyperlinks()
 {
     // By position, not by cell: the export makes no cell.
@@ -475,7 +568,7 @@ void TgmSpreadSheetHTMLFormatTableViewWriter::PrepareHyperlinks()
         TgmSpreadSheetHyperlink* link = links.GetItem(i);
         if (!link->IsAreaCorrect() || link->ValueType() == hvtReference)
             continue;
-        const quint64 key = quint64(quint32(link->Area().Top)) << 32 | quint32(link->Area().Left);
+        const quint64 key = PositionKey(link->Area().Top, link->Area().Left);
         if (!FHyperlinkCells.contains(key))
             FHyperlinkCells.insert(key, link);
     }
@@ -580,8 +673,7 @@ QString TgmSpreadSheetHTMLFormatTableViewWriter::HyperlinkElement(const TgmSprea
 
 QString TgmSpreadSheetHTMLFormatTableViewWriter::CellText(TgmSpreadSheetCell& ACell)
 {
-    const quint64 key = quint64(quint32(ACell.RowIndex())) << 32 | quint32(ACell.ColumnIndex());
-    if (TgmSpreadSheetHyperlink* link = FHyperlinkCells.value(key, nullptr))
+    if (TgmSpreadSheetHyperlink* link = FHyperlinkCells.value(PositionKey(ACell.RowIndex(), ACell.ColumnIndex()), nullptr))
         return HyperlinkElement(*link, gmHTML::EncodeText(link->DisplayText()));
     if (ACell.DataType() == cdtString) {
         const auto* rich = dynamic_cast<const TgmSpreadSheetFormattedSharedString*>(ACell.GetAsSharedString());
@@ -627,27 +719,41 @@ void TgmSpreadSheetHTMLFormatTableViewWriter::WriteCell(int ARowIndex, int AColu
     if (ACell && style->AlignHorz() == ssahGeneral && ACell->IsNumericValue())
         text += QStringLiteral(" style=\"text-align: right;\"");
     text += u'>';
-    if (ACell && !ACell->IsEmpty()) {
-        const int indent = style->AlignHorzIndent();
+    const auto inscribed = FInscribedContainers.constFind(PositionKey(ARowIndex, AColumnIndex));
+    const bool hasObjects = inscribed != FInscribedContainers.cend();
+    const bool hasText = ACell && !ACell->IsEmpty();
+    if (hasText || hasObjects) {
+        const int indent = style ? style->AlignHorzIndent() : 0;
         const bool tall = merged.Bottom > merged.Top;
         text += QStringLiteral("<div class=\"cell\"");
-        if (indent >= 1 || !tall) {
+        if (indent >= 1 || hasObjects || !tall) {
             text += QStringLiteral(" style=\"");
-            const TgmSpreadSheetDataAlignHorz align = style->AlignHorz();
+            const TgmSpreadSheetDataAlignHorz align = style ? style->AlignHorz() : ssahGeneral;
             if (indent > 0 && (align == ssahLeft || align == ssahDistributed))
                 text += QStringLiteral("padding-left: %1px; ").arg(indent);
             if (indent > 0 && (align == ssahRight || align == ssahDistributed))
                 text += QStringLiteral("padding-right: %1px; ").arg(indent);
+            if (hasObjects)
+                text += QStringLiteral("min-height: %1px; ").arg(FCurrentRowSize);
             if (!tall)
                 text += QStringLiteral("max-height: %1px; ").arg(FCurrentRowSize);
             text += u'"';
         }
         text += u'>';
-        const QString content = CellText(*ACell);
-        if (style->States().Contains(csWordWrap))
-            text += content;
-        else
-            text += QStringLiteral("<nobr>") + content + QStringLiteral("</nobr>");
+        if (hasText) {
+            const QString content = CellText(*ACell);
+            if (style->States().Contains(csWordWrap))
+                text += content;
+            else
+                text += QStringLiteral("<nobr>") + content + QStringLiteral("</nobr>");
+        }
+        if (hasObjects)
+            for (TgmSpreadSheetContainer* container : *inscribed) {
+                // Placed inside the cell at the first anchor's offset.
+                const TRect bounds = container->Calculator()->CalculateBounds();
+                const QPoint offset = container->AnchorPoint1()->Offset();
+                text += WriteContainer(*container, Moved(bounds, offset.x() - bounds.Left, offset.y() - bounds.Top));
+            }
         text += QStringLiteral("</div>");
     }
     StreamWriter()->Write(Line(text + QStringLiteral("</td>")));

@@ -18,9 +18,14 @@
 // web, mail or file address (javascript:, data:) is written as plain text.
 // The export reads the workbook only: no cell, row or style is made or kept.
 //
-// Left out: floating objects, which the sheet does not hold yet; the hooks
-// PrepareContainers and WriteFloatContainers are where they will be drawn
-// into the pictures folder that GetImageFileName names.
+// Floating objects (pictures, shapes, text boxes, shown comments) are drawn
+// as PNG files into a folder beside the page (Book1.html: Book1.images/0.png,
+// 1.png, ...), named by number only, never after anything the workbook
+// holds, and referenced by escaped relative addresses. An object that fills
+// its cell (both anchors in one cell, or ending at the next one's corner)
+// is drawn inside that cell's table cell, every such object of a cell; the
+// others stand over the table at their place on the sheet. Only a page
+// written to a file gets pictures: the clipboard's page has none.
 
 #include "spreadsheet/formats/text/TextFormatCore.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
@@ -30,9 +35,12 @@
 #include <deque>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QIODevice;
 class TgmSpreadSheetCellDisplayStyle;
+class TgmSpreadSheetContainer;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetFakeCellStyleOwner;
 class TgmSpreadSheetFontHandle;
@@ -151,8 +159,12 @@ protected:
     TgmSpreadSheetHTMLFormatWriter* Writer() const;
     void WriteCell(int ARowIndex, int AColumnIndex, TgmSpreadSheetCell* ACell) override;
     void WriteRow(int ARowIndex, TgmSpreadSheetTableRowCells* ARow) override;
-    virtual void PrepareContainers() {}
-    virtual void WriteFloatContainers() {}
+    virtual void PrepareContainers();
+    virtual void WriteFloatContainers();
+    // The picture element of the object drawn at ABounds (sheet pixels,
+    // relative to what the element is placed in), a link when the object
+    // has one; empty when nothing is drawn.
+    virtual QString WriteContainer(TgmSpreadSheetContainer& AContainer, const TRect& ABounds);
     virtual void PrepareHyperlinks();
     virtual void WriteRowFooter();
     virtual void WriteRowHeader();
@@ -170,6 +182,10 @@ protected:
 
     int FCurrentRowSize = 0;
     QHash<quint64, TgmSpreadSheetHyperlink*> FHyperlinkCells;
+    // The objects drawn inside a cell, by position, in the sheet's order.
+    QHash<quint64, std::vector<TgmSpreadSheetContainer*>> FInscribedContainers;
+    // The objects over the table, with their bounds in sheet pixels.
+    std::vector<std::pair<TgmSpreadSheetContainer*, TRect>> FFloatContainers;
 
 private:
     std::unique_ptr<TgmSpreadSheetFakeCellStyleOwner> FStyleOwner;

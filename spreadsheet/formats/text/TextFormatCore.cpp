@@ -103,7 +103,14 @@ int TgmSpreadSheetCustomTextFormatTableViewWriter::LastRowIndex() const
 {
     // Rows below the last one holding cells or a row item are not written,
     // whatever the area says (a selection of whole columns).
-    return std::min(FArea.Bottom, FView->Dimensions().Bottom);
+    return std::min(FArea.Bottom, std::max(FView->Dimensions().Bottom, FExtendedBottom));
+}
+
+void TgmSpreadSheetCustomTextFormatTableViewWriter::ExtendArea(int ARight, int ABottom)
+{
+    FArea.Right = std::max(FArea.Right, ARight);
+    FArea.Bottom = std::max(FArea.Bottom, ABottom);
+    FExtendedBottom = std::max(FExtendedBottom, ABottom);
 }
 
 void TgmSpreadSheetCustomTextFormatTableViewWriter::Execute()

@@ -158,6 +158,9 @@ protected:
     virtual void WriteRow(int ARowIndex, TgmSpreadSheetTableRowCells* ARow);
     // Drops what a written cell keeps for display, in memory-saving mode.
     void ReleaseCellCaches(TgmSpreadSheetCell* ACell) const;
+    // Grows the area to the column and row, which are written even when
+    // they hold nothing (an object drawn over empty cells); before Execute.
+    void ExtendArea(int ARight, int ABottom);
     // Set from the workbook's exporting state when Execute starts.
     bool FMemorySavingMode = false;
 
@@ -169,5 +172,7 @@ private:
     TgmSpreadSheetStreamWriter* FStreamWriter;
     TgmSpreadSheetTableView* FView;
     TRect FArea;
+    // The last row that ExtendArea asked for; -1 for none.
+    int FExtendedBottom = -1;
     bool FEnumBlankCellsInTheEndOfLine = false;
 };

@@ -7,4 +7,6 @@ GM_RESOURCESTRING(sgmTextErrorBeyondSheet, "The text holds more rows or columns 
 GM_RESOURCESTRING(sgmXMLSSFormatDescription, "XML Spreadsheet 2003", "Таблица XML 2003");
 GM_RESOURCESTRING(sgmHTMLFormatDescription, "Web Page", "Веб-страница");
 GM_RESOURCESTRING(sgmHTMLPasteNotSupported, "not supported", "не поддерживается");
+GM_RESOURCESTRING(sgmHTMLErrorCannotSavePicture, "Cannot save the picture \"%s\" of the web page",
+    "Не удаётся сохранить рисунок веб-страницы \"%s\"");
 GM_RESOURCESTRING(sgmXMLFormatDescription, "XML Document", "Документ XML");

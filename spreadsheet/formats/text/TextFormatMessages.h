@@ -9,4 +9,5 @@ extern const TuiResourceString sgmTextErrorBeyondSheet;
 extern const TuiResourceString sgmXMLSSFormatDescription;
 extern const TuiResourceString sgmHTMLFormatDescription;
 extern const TuiResourceString sgmHTMLPasteNotSupported;
+extern const TuiResourceString sgmHTMLErrorCannotSavePicture;
 extern const TuiResourceString sgmXMLFormatDescription;

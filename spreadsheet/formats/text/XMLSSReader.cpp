@@ -4,7 +4,9 @@
 #include "spreadsheet/formats/xml/XmlDateTime.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
+#include "platform/ScopeExit.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergeCellStyleHelper.h"
@@ -535,6 +537,46 @@ void TgmSpreadSheetXMLSSTableViewReader::ReadCell(TgmXMLNode* ANode, int ARow, i
             cell = FView->CreateCell(ARow, AColumn);
         ReadCellValue(ANode, cell);
     }
+    if (FOptions.Contains(cpoComments))
+        if (TgmXMLNode* comment = Child(ANode, "Comment")) {
+            if (!cell)
+                cell = FView->CreateCell(ARow, AColumn);
+            ReadComment(comment, cell);
+        }
+}
+
+void TgmSpreadSheetXMLSSTableViewReader::ReadComment(TgmXMLNode* ANode, TgmSpreadSheetCell* ACell)
+{
+    TgmSpreadSheetSharedString* text = nullptr;
+    if (TgmXMLNode* data = Child(ANode, "Data"))
+        text = ReadFormattedText(data, nullptr);
+    // Held while the comment takes its text and font: nothing else may use
+    // the string, which then leaves the table again.
+    if (text)
+        text->AddRef();
+    TuiScopeExit release([text] {
+        if (text)
+            text->Release();
+    });
+    TgmSpreadSheetContainers& containers = *FView->Containers();
+    TgmSpreadSheetCommentContainer* comment = containers.FindCommentContainer(ACell);
+    if (!comment) {
+        try {
+            comment = containers.AddCommentContainer(ACell);
+        } catch (const EgmSpreadSheetError& e) {
+            // A comment the sheet cannot take there is left out, not the file.
+            DoError(e.Message(), ssmtWarning);
+            return;
+        }
+    }
+    comment->BeginChanging();
+    TuiScopeExit end([comment] { comment->EndChanging(); });
+    comment->SetAuthor(Attr(ANode, "ss:Author"));
+    comment->SetVisible(BoolAttr(ANode, "ss:ShowAlways", false));
+    comment->TextBox()->SetTextAsString(text ? text->Value() : QString());
+    const auto* formatted = dynamic_cast<const TgmSpreadSheetFormattedSharedString*>(text);
+    if (formatted && formatted->Runs().Count() > 0 && formatted->Runs().Items(0).FontHandle())
+        comment->TextBox()->SetFont(formatted->Runs().Items(0).FontHandle());
 }
 
 void TgmSpreadSheetXMLSSTableViewReader::ReadCellValue(TgmXMLNode* ANode, TgmSpreadSheetCell* ACell)

@@ -20,8 +20,11 @@
 // MaxRichTextDepth levels up, so a deeply nested text costs no more than a
 // flat one.
 //
-// Left out: comments, which the workbook does not hold; worksheet options,
-// print setup and conditional formats of the dialect.
+// A cell's Comment becomes its comment: author, visibility and the plain
+// text, in the font of the text's first piece (the comment box has one font).
+//
+// Left out: worksheet options, print setup and conditional formats of the
+// dialect.
 
 #include "spreadsheet/model/ClipboardData.h"
 #include "spreadsheet/model/io/Filers.h"
@@ -100,6 +103,7 @@ public:
 protected:
     virtual void ReadCell(TgmXMLNode* ANode, int ARow, int AColumn);
     virtual void ReadCellValue(TgmXMLNode* ANode, TgmSpreadSheetCell* ACell);
+    virtual void ReadComment(TgmXMLNode* ANode, TgmSpreadSheetCell* ACell);
     virtual void ReadColumn(TgmXMLNode* ANode, int AIndex);
     virtual void ReadTableProperties(TgmXMLNode* ANode);
     virtual void ReadRow(TgmXMLNode* ANode, int AIndex);

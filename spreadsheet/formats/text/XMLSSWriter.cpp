@@ -5,6 +5,7 @@
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Hyperlinks.h"
@@ -292,6 +293,26 @@ void TgmSpreadSheetXMLSSWriter::WriteCell(TgmXMLNode* ARow, TgmSpreadSheetTableV
     }
     if (!cell.IsEmpty())
         WriteCellData(node, cell, formulaWritten);
+    // The lookup finds the cell's merged area first: sheets without
+    // comments skip it.
+    if (AView.Containers()->CommentCount() > 0)
+        if (const TgmSpreadSheetCommentContainer* comment = AView.Containers()->FindCommentContainer(&cell))
+            WriteComment(node, *comment);
+}
+
+void TgmSpreadSheetXMLSSWriter::WriteComment(TgmXMLNode* ACellNode, const TgmSpreadSheetCommentContainer& AComment)
+{
+    TgmXMLNode* node = ACellNode->AddChild("Comment");
+    node->Attributes().Add("ss:Author", AComment.Author());
+    node->Attributes().Add("ss:ShowAlways", AComment.Visible() ? "1" : "0");
+    TgmXMLNode* data = node->AddChild("ss:Data");
+    data->Attributes().Add("xmlns", gmXMLSS::HTMLNamespace);
+    const TgmSpreadSheetFontHandle* font = AComment.TextBox()->Font();
+    if (!font)
+        font = CellStyles()->DefaultStyle()->Font();
+    TgmXMLNode* text = AddFontChain(data, *font);
+    text->Attributes().Add("x:CharSet", int(font->Charset));
+    text->SetTextAsString(AComment.TextBox()->TextAsString());
 }
 
 void TgmSpreadSheetXMLSSWriter::WriteCellData(TgmXMLNode* ACellNode, TgmSpreadSheetCell& ACell, bool)

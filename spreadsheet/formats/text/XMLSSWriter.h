@@ -8,8 +8,10 @@
 // are numbered by first use ("s0", "s1", ...); a merged area gets a style of
 // its own whose right and bottom borders come from its bottom-right cell.
 //
-// Left out: comments, which the workbook does not hold; options, print setup
-// and conditional formats.
+// A comment goes out with its author, visibility and plain text in the
+// font of its box.
+//
+// Left out: options, print setup and conditional formats.
 
 #include "spreadsheet/model/io/Filers.h"
 #include "platform/Geometry.h"
@@ -20,6 +22,7 @@
 
 class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyleHandle;
+class TgmSpreadSheetCommentContainer;
 class TgmSpreadSheetFormula;
 class TgmSpreadSheetHyperlink;
 class TgmSpreadSheetSharedString;
@@ -55,6 +58,7 @@ private:
                    const TRect& AArea);
     void WriteCellData(TgmXMLNode* ACellNode, TgmSpreadSheetCell& ACell, bool AFormulaWritten);
     void WriteString(TgmXMLNode* ACellNode, const TgmSpreadSheetSharedString& AString);
+    void WriteComment(TgmXMLNode* ACellNode, const TgmSpreadSheetCommentContainer& AComment);
     void WriteStyle(TgmXMLNode* AStyles, const TgmSpreadSheetCellStyleHandle& AStyle, int ANumber);
     int StyleNumber(TgmSpreadSheetCellStyleHandle* AStyle);
     int MergedStyleNumber(TgmSpreadSheetTableView& AView, const TRect& AArea);

@@ -2,6 +2,8 @@
 
 #include "platform/Cipher.h"
 #include "platform/Hash.h"
+#include "platform/ScopeExit.h"
+#include "platform/WipeString.h"
 #include "spreadsheet/formats/crypto/OLECryptoEncryptors.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/formats/xls/XLSRecordReader.h"
@@ -36,10 +38,10 @@ constexpr int gmXLSMaxStrongHeaderBytes = 4096;
 
 QByteArray PasswordBytes(const QString& APassword)
 {
-    const QString password = APassword.left(gmXLSMaxPasswordLength);
-    QByteArray bytes(password.size() * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < password.size(); ++i)
-        qToLittleEndian(password[i].unicode(), bytes.data() + 2 * i);
+    const qsizetype length = std::min<qsizetype>(APassword.size(), gmXLSMaxPasswordLength);
+    QByteArray bytes(length * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        qToLittleEndian(APassword[i].unicode(), bytes.data() + 2 * i);
     return bytes;
 }
 
@@ -185,7 +187,10 @@ void TgmXLSStandardEncryptor::Load(TgmXLSReader& AReader)
 
 QByteArray TgmXLSStandardEncryptor::DerivePasswordHash(const QString& APassword) const
 {
-    const QByteArray digest = uiCalculateHash(uhkMD5, PasswordBytes(APassword));
+    // The password's bytes do not stay behind in freed memory.
+    QByteArray bytes = PasswordBytes(APassword);
+    TuiScopeExit wipe([&bytes] { gmWipeBytes(bytes); });
+    const QByteArray digest = uiCalculateHash(uhkMD5, bytes);
     const QByteArray unit = digest.left(gmXLSTruncatedHashSize) + FSalt;
     return uiCalculateHash(uhkMD5, unit.repeated(gmXLSPasswordHashRounds));
 }
@@ -237,7 +242,13 @@ void TgmXLSStrongEncryptor::Load(TgmXLSReader& AReader)
 
 QByteArray TgmXLSStrongEncryptor::DerivePasswordHash(const QString& APassword) const
 {
-    return uiCalculateHash(uhkSHA1, FSalt + PasswordBytes(APassword));
+    QByteArray password = PasswordBytes(APassword);
+    QByteArray bytes = FSalt + password;
+    TuiScopeExit wipe([&bytes, &password] {
+        gmWipeBytes(bytes);
+        gmWipeBytes(password);
+    });
+    return uiCalculateHash(uhkSHA1, bytes);
 }
 
 QByteArray TgmXLSStrongEncryptor::BlockKey(const QByteArray& APasswordHash, quint32 ABlock) const

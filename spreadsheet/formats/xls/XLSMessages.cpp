@@ -36,3 +36,15 @@ GM_RESOURCESTRING(sgmXLSWarningUnreadableRuleFormula,
 GM_RESOURCESTRING(sgmXLSWarningRulesLeftOut,
     "%s conditional formatting rules of sheet %s have no form in the XLS format and were left out",
     "%s правил условного форматирования листа %s нельзя сохранить в формате XLS; они пропущены");
+GM_RESOURCESTRING(sgmXLSWarningObjectsLeftOut,
+    "%s objects were left out: the XLS format numbers no more objects",
+    "%s объектов не сохранены: формат XLS не нумерует больше объектов");
+GM_RESOURCESTRING(sgmXLSWarningObjectsOutsideSheet,
+    "%s objects of sheet %s lie outside the sheet and were left out",
+    "%s объектов листа %s лежат за пределами листа и пропущены");
+GM_RESOURCESTRING(sgmXLSWarningDamagedDrawing,
+    "The drawing data of sheet %s are damaged; the objects that could not be read were left out",
+    "Данные рисунков листа %s повреждены; объекты, которые не удалось прочитать, пропущены");
+GM_RESOURCESTRING(sgmXLSWarningCommentsBeyondLimits,
+    "%s comments on cells beyond 65,536 rows or 256 columns were left out",
+    "%s примечаний к ячейкам за пределами 65 536 строк или 256 столбцов не сохранены");

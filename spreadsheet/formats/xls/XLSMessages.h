@@ -19,3 +19,7 @@ extern const TuiResourceString sgmXLSWarningProtectionPassword;
 extern const TuiResourceString sgmXLSWorkbookProtection;
 extern const TuiResourceString sgmXLSWarningUnreadableRuleFormula;
 extern const TuiResourceString sgmXLSWarningRulesLeftOut;
+extern const TuiResourceString sgmXLSWarningObjectsLeftOut;
+extern const TuiResourceString sgmXLSWarningObjectsOutsideSheet;
+extern const TuiResourceString sgmXLSWarningDamagedDrawing;
+extern const TuiResourceString sgmXLSWarningCommentsBeyondLimits;

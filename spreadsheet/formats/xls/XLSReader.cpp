@@ -1,7 +1,9 @@
 #include "spreadsheet/formats/xls/XLSReader.h"
 
+#include "platform/WipeString.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/formats/cfb/OLEDocument.h"
+#include "spreadsheet/formats/xls/XLSDrawingReader.h"
 #include "spreadsheet/formats/xls/XLSEncryptors.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/formats/xls/XLSRecords.h"
@@ -53,10 +55,15 @@ TgmSpreadSheetXLSReader::TgmSpreadSheetXLSReader(TgmCustomSpreadSheet* AWorkbook
     }
     FRecordReader = std::make_unique<TgmXLSRecordReader>(FData);
     FReader = std::make_unique<TgmXLSReader>(*FRecordReader);
+    FMSODrawingReader = std::make_unique<TgmSpreadSheetMSODrawingReader>(*FReader, &DrawingPaletteColor, this);
     RegisterRecordReaders();
 }
 
-TgmSpreadSheetXLSReader::~TgmSpreadSheetXLSReader() = default;
+TgmSpreadSheetXLSReader::~TgmSpreadSheetXLSReader()
+{
+    // The workbook keeps its own copy of a password that opened the file.
+    gmWipeString(FPassword);
+}
 
 std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> TgmSpreadSheetXLSReader::CreateProgressHelper()
 {
@@ -133,6 +140,11 @@ void TgmSpreadSheetXLSReader::RegisterRecordReaders()
     Register(gmXLSCondFmt, &R::ReadCondFmt);
     Register(gmXLSCF, &R::ReadCF);
     Register(gmXLSCFEx, &R::ReadCFEx);
+    Register(gmXLSMsoDrawingGroup, &R::ReadMsoDrawing);
+    Register(gmXLSMsoDrawing, &R::ReadMsoDrawing);
+    Register(gmXLSObj, &R::ReadObj);
+    Register(gmXLSTxO, &R::ReadTxO);
+    Register(gmXLSNote, &R::ReadNote);
 }
 
 void TgmSpreadSheetXLSReader::ReadData()

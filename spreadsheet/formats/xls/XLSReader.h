@@ -34,6 +34,9 @@ class TgmSpreadSheetXLSReaderThemeHelper;
 class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetConditionalFormattingRuleExpression;
+class TgmSpreadSheetContainer;
+struct TgmSpreadSheetContainerClass;
+class TgmSpreadSheetMSODrawingReader;
 class TgmSpreadSheetExcelColumnWidthHelper;
 class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetFormatHandle;
@@ -190,6 +193,18 @@ private:
     void ReadDifferentialFont(TgmSpreadSheetFontHandle& AFont);
     void ApplyConditionalFormulas();
 
+    // Floating objects and comments (their own source file).
+    void ReadMsoDrawing();
+    void ReadObj();
+    void ReadTxO();
+    void ReadNote();
+    // At a worksheet's end: objects without a usable anchor are dropped.
+    void FinishDrawings();
+    // AContainer replaced by a new object of AClass with its settings.
+    TgmSpreadSheetContainer* ReplaceContainer(TgmSpreadSheetContainer* AContainer,
+                                              const TgmSpreadSheetContainerClass& AClass);
+    static bool DrawingPaletteColor(const void* AContext, int AIndex, quint32& AColor);
+
     // Hyperlinks, given to their sheets once the whole file is read.
     void ReadHLink();
     void ReadHLinkTooltip();
@@ -235,6 +250,11 @@ private:
         QString ScreenTip;
     };
     std::vector<THyperlinkInfo> FHyperlinks;
+    std::unique_ptr<TgmSpreadSheetMSODrawingReader> FMSODrawingReader;
+    // The objects of the sheet being read by their Obj record's id, and
+    // the object of the last Obj record (the one a TxO gives its text).
+    QHash<int, TgmSpreadSheetContainer*> FContainers;
+    TgmSpreadSheetContainer* FLastObject = nullptr;
     // The CondFmt records of the sheet being read, with the rule of each of
     // their CF records in order (nullptr for a CF that made none, or once a
     // CFEx switched it off).

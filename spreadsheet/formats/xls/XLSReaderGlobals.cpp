@@ -62,6 +62,8 @@ void TgmSpreadSheetXLSReader::ReadBOF()
     FLastFormulaCell = nullptr;
     // CondFmt ids count per sheet.
     FConditionalFormats.clear();
+    FContainers.clear();
+    FLastObject = nullptr;
     const quint32 offset = quint32(FRecordReader->StartPosition());
     if (FReader->Words(2) == gmXLSWorksheetSubstream) {
         const auto it = std::find(FSheetOffset.begin(), FSheetOffset.end(), offset);
@@ -79,6 +81,7 @@ void TgmSpreadSheetXLSReader::ReadEOF()
     FSubstreamDepth = std::max(FSubstreamDepth - 1, 0);
     if (FSubstreamDepth > 0)
         return;
+    FinishDrawings();
     FinishSheet();
     FInGlobals = false;
     FCurrentSheet = nullptr;

@@ -78,6 +78,8 @@ public:
     void SetPosition(int AValue);
     int Remaining() const { return FRecord.Size() - FPosition; }
     void Skip(int ACount) { SetPosition(FPosition + ACount); }
+    // The joined body, for data read in bulk (check Remaining first).
+    const char* Data() const { return FRecord.Body(); }
 
     quint8 ReadByte();
     quint16 ReadWord();

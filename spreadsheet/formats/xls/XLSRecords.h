@@ -79,6 +79,11 @@ enum : quint16 {
     gmXLSCondFmt = 0x01B0,
     gmXLSCF = 0x01B1,
     gmXLSCFEx = 0x087B,
+    gmXLSObj = 0x005D,
+    gmXLSTxO = 0x01B6,
+    gmXLSNote = 0x001C,
+    gmXLSMsoDrawing = 0x00EC,
+    gmXLSMsoDrawingGroup = 0x00EB,
     gmXLSHighestRecord = 0x0896,
 };
 

@@ -129,6 +129,7 @@ void TgmSpreadSheetXLSWriter::RegisterRecordWriters()
         {gmXLSRecalcId, &W::WriteRecalcId},
         {gmXLSSST, &W::WriteSharedStringTable},
         {gmXLSExtSST, &W::WriteExtSST},
+        {0, &W::WriteDrawingGroup},
         {gmXLSEOF, &W::WriteEOF},
     };
     if (!FEncryptor)
@@ -165,6 +166,8 @@ void TgmSpreadSheetXLSWriter::RegisterRecordWriters()
         {0, &W::WriteColumns},
         {0, &W::WriteRows},
         {0, &W::WriteCells},
+        {0, &W::WriteDrawings},
+        {0, &W::WriteNotes},
         {gmXLSPane, &W::WritePane},
         {gmXLSSelection, &W::WriteSelection},
         {0, &W::WriteHyperlinks},
@@ -327,7 +330,8 @@ void TgmSpreadSheetXLSWriter::PrepareData()
         }
     }
     FLastStyle = nullptr;
-    FTotalObjectsCount = steps + qint64(FSSTList.size()) + qint64(FAllStyles.size());
+    PrepareDrawings();
+    FTotalObjectsCount = FDrawingObjectCount + steps + qint64(FSSTList.size()) + qint64(FAllStyles.size());
 }
 
 void TgmSpreadSheetXLSWriter::AddFont(TgmSpreadSheetFontHandle* AFont)

@@ -35,7 +35,10 @@ class TgmSpreadSheetBordersHandle;
 class TgmSpreadSheetBrushHandle;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetConditionalFormattingRuleExpression;
+class TgmSpreadSheetContainer;
 class TgmSpreadSheetCustomFormula;
+class TgmSpreadSheetCustomTextBoxContainer;
+class TgmMSODrawingBuilder;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetDefinedName;
 class TgmSpreadSheetExcelColumnWidthHelper;
@@ -187,6 +190,17 @@ private:
     void WriteExpReference(int ARow, int AColumn);
     void WriteFormulaString(bool AHasText, const QString& AText);
     void WriteFormulaTokens(TgmSpreadSheetCustomFormula* AFormula, bool ACellFormula, bool AAbsolute);
+    // Floating objects and comments (their own source file).
+    void PrepareDrawings();
+    void WriteDrawingGroup();
+    void WriteBlip(TgmMSODrawingBuilder& ABuilder, int AIndex);
+    void WriteDrawings();
+    void WriteShapeContainer(TgmMSODrawingBuilder& ABuilder, TgmSpreadSheetContainer& AContainer, int AID);
+    void WriteShapeProperties(TgmMSODrawingBuilder& ABuilder, TgmSpreadSheetContainer& AContainer);
+    void WriteClientAnchor(TgmMSODrawingBuilder& ABuilder, TgmSpreadSheetContainer& AContainer);
+    void WriteObj(TgmSpreadSheetContainer& AContainer, int AID);
+    void WriteTextObject(TgmSpreadSheetCustomTextBoxContainer& AContainer);
+    void WriteNotes();
     void WritePane();
     void WriteSelection();
     void WriteHyperlinks();
@@ -244,6 +258,24 @@ private:
     // Left out for the BIFF8 grid: how many cells, on which sheets.
     qint64 FCellsBeyondLimits = 0;
     QStringList FSheetsBeyondLimits;
+
+    // Floating objects: the object id of every container written, the
+    // blip store (one entry per distinct picture, with how many objects
+    // use it) and each container's 1-based blip.
+    QHash<const TgmSpreadSheetContainer*, int> FObjectIDs;
+    QHash<const TgmSpreadSheetContainer*, int> FObjectBlips;
+    struct TBlip
+    {
+        QByteArray Data;
+        quint8 Kind = 0;
+        int RefCount = 0;
+    };
+    std::vector<TBlip> FBlips;
+    QHash<QByteArray, int> FBlipIndexes;
+    int FLastObjectID = 0;
+    int FDrawingObjectCount = 0;
+    int FObjectsLeftOut = 0;
+    int FCommentsBeyondLimits = 0;
 
     qint64 FTotalObjectsCount = 0;
     qint64 FCurrentObject = 0;

@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 
+#include "platform/ScopeExit.h"
+#include "platform/WipeString.h"
 #include "spreadsheet/formats/crypto/OLECryptoContainer.h"
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
 #include "spreadsheet/formats/xlsx/XLSXWriter.h"
@@ -26,6 +28,8 @@ TgmSpreadSheetXLSXFormat::TEncryptedPackageHandler& EncryptedPackageHandler()
 std::unique_ptr<QIODevice> DecryptPackage(QIODevice& AStream, TgmCustomSpreadSheet* ASpreadSheet)
 {
     QString password = TgmOLECryptoContainerSettings::DefaultPassword();
+    // The workbook keeps its own copy of the password that opened it.
+    TuiScopeExit wipe([&password] { gmWipeString(password); });
     std::unique_ptr<QBuffer> decrypted;
     if (!TgmOLECryptoContainer::Decrypt(&AStream, decrypted, gmOLECryptoContainerSpreadSheetAttempts,
                                         gmOLECryptoContainerSpreadSheetPasswordFunc(ASpreadSheet), password))

@@ -550,6 +550,9 @@ void TgmSpreadSheetXLSXReader::ApplyHyperlinks()
         if (!info.ScreenTip.isEmpty())
             link->SetScreenTip(info.ScreenTip);
     }
+    for (const auto& [container, target] : FContainerHyperlinks)
+        if (TgmSpreadSheetHyperlink* link = container->Hyperlink())
+            link->SetValue(target);
 }
 
 // ---------------------------------------------------------------------------

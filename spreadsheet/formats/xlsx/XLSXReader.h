@@ -41,6 +41,7 @@
 class QIODevice;
 class TgmCustomSpreadSheet;
 class TgmSpreadSheetCell;
+class TgmSpreadSheetContainer;
 class TgmSpreadSheetCustomConditionalFormattingRule;
 class TgmSpreadSheetExcelColumnWidthHelper;
 class TgmSpreadSheetTableView;
@@ -323,6 +324,12 @@ public:
     // The interned string of an "si" or "is" element (plain or with runs).
     TgmSpreadSheetSharedString* ParseString(const TgmXMLNode& AElement);
 
+    // An object's hyperlink whose value is set once every sheet exists.
+    void AddContainerHyperlink(TgmSpreadSheetContainer* AContainer, const QString& ATarget)
+    {
+        FContainerHyperlinks.emplace_back(AContainer, ATarget);
+    }
+
     // The last row a sheet may have, 0-based, and the last column.
     static constexpr int MaxRow = 1048575;
     static constexpr int MaxColumn = 16383;
@@ -359,6 +366,7 @@ private:
     TgmSpreadSheetHashTableItemList FSharedStrings;
     TgmSpreadSheetXLSXFormulaAsTextInfoList FFormulasRefs;
     std::vector<TgmSpreadSheetXLSXHyperlinkInfo> FHyperlinks;
+    std::vector<std::pair<TgmSpreadSheetContainer*, QString>> FContainerHyperlinks;
     std::vector<TgmSpreadSheetXLSXDefinedNameInfo> FDefinedNames;
     std::vector<QString> FExternalLinks;
     std::vector<TgmSpreadSheetXLSXConditionalFormulaInfo> FConditionalFormattingFormulas;

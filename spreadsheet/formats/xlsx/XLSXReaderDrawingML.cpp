@@ -1,6 +1,9 @@
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawingML.h"
 
+#include "spreadsheet/formats/xlsx/XLSXDrawingMessages.h"
+#include "spreadsheet/formats/xlsx/XLSXReaderDrawing.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
+#include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/styles/SharedImages.h"
 #include "spreadsheet/model/base/ValueUtils.h"
@@ -91,9 +94,14 @@ bool TgmSpreadSheetXLSXReaderCustomDocumentSubParser::ReadEmbeddedImage(const Tg
     QByteArray data;
     if (!ReadLinkedPart(*item, data))
         return false;
-    QBuffer stream(&data);
-    stream.open(QIODevice::ReadOnly);
-    AImage = Owner().AddImage(stream);
+    if (gmXLSXIsPictureTooLarge(data)) {
+        Owner().DoError(uiFormat(sgmXLSXPictureTooLarge, {QString::fromUtf8(item->FileName)}), ssmtWarning);
+        return false;
+    }
+    // A picture that does not decode is kept empty, a metafile as its bytes.
+    TgmSmartImage image;
+    gmXLSXLoadPicture(data, image);
+    AImage = Owner().SpreadSheet()->SharedImages()->Add(image);
     index.Add(item->FileName, AImage);
     return true;
 }
@@ -205,7 +213,7 @@ void TgmSpreadSheetXLSXReaderBrushParser::ReadTextureBrushParameters()
     QByteArray data;
     // A part that is no picture leaves the brush clear rather than a
     // texture that paints nothing.
-    if (blip && ReadEmbeddedPart(*blip, data) && FBrush.Texture.LoadFromData(data))
+    if (blip && ReadEmbeddedPart(*blip, data) && !gmXLSXIsPictureTooLarge(data) && FBrush.Texture.LoadFromData(data))
         FBrush.Style = gpbsTexture;
 }
 

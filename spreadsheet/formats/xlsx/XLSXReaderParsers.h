@@ -219,6 +219,9 @@ private:
     void ReadMergedCell(const TgmXMLNode& ANode);
     void ReadHyperlink(const TgmXMLNode& ANode);
     void ReadOutlineProperties();
+    // The comments with their note boxes, and the drawing parts.
+    void ReadComments();
+    void ReadDrawings();
     // Notes on the workbook what the sheet holds that is not read.
     void RecordUnkeptContent();
     void ApplyOutline(TgmSpreadSheetTableItems& AItems, int AStart, int AFinish, int ALevel, bool ACollapsed);

@@ -8,6 +8,7 @@
 // becomes a small tree of its own.
 
 #include "spreadsheet/formats/xlsx/XLSXReaderConditionalFormatting.h"
+#include "spreadsheet/formats/xlsx/XLSXReaderDrawing.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 
 #include "spreadsheet/formats/xml/XmlDocument.h"
@@ -133,8 +134,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::Execute()
     ReadViewProperties();
     if (FNode)
         TgmSpreadSheetXLSXReaderConditionalFormattingParser(FOwner, *FNode, FView).Execute();
-    // Drawings and comments are read with their own features; their parts
-    // are passed over here.
+    ReadComments();
+    ReadDrawings();
     ReadProtection();
     RecordUnkeptContent();
 }
@@ -148,17 +149,39 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::RecordUnkeptContent()
     };
     static constexpr TElement elements[] = {
         {"dataValidations", sukDataValidation},
-        {"drawing", sukDrawings},                         {"legacyDrawing", sukComments},
         {"tableParts", sukTables},                        {"autoFilter", sukAutoFilters},
     };
     TgmCustomSpreadSheet& book = *FOwner.SpreadSheet();
     for (const TElement& element : elements)
         if (FindElement(element.Name))
             book.AddUnkeptContent(element.Kind);
-    if (FRels.FindByType(gmXLSX::RelsComments))
-        book.AddUnkeptContent(sukComments);
     if (FRels.FindByType(gmXLSX::RelsPivotTable))
         book.AddUnkeptContent(sukPivotTables);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadComments()
+{
+    // The comments first: the note boxes of the VML part find them by cell.
+    const TgmSpreadSheetXLSXReaderRels::TItem* comments = FRels.FindByType(gmXLSX::RelsComments);
+    if (!comments || !FOwner.FileExists(comments->FileName))
+        return;
+    TgmSpreadSheetXLSXReaderCommentsParser(FOwner, comments->FileName, FView).Execute();
+    const TgmXMLNode* legacy = FindElement("legacyDrawing");
+    const TgmXMLNodeAttribute* id = legacy ? legacy->Attributes().Find("r:id") : nullptr;
+    const TgmSpreadSheetXLSXReaderRels::TItem* vml = id ? FRels.Find(id->Value().View()) : nullptr;
+    if (vml && FOwner.FileExists(vml->FileName))
+        TgmSpreadSheetXLSXReaderCommentContainersParser(FOwner, vml->FileName, FView).Execute();
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadDrawings()
+{
+    // Every drawing relationship of the sheet, in the order of its
+    // relationships part; the type must match exactly.
+    for (int i = 0; i < FRels.Count(); ++i) {
+        const TgmSpreadSheetXLSXReaderRels::TItem& item = FRels.Items(i);
+        if (item.FileType == gmXLSX::RelsDrawing && FOwner.FileExists(item.FileName))
+            TgmSpreadSheetXLSXReaderDrawingParser(FOwner, item.FileName, FView).Execute();
+    }
 }
 
 TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSXReaderWorksheetParser::CellStyle(int AIndex)

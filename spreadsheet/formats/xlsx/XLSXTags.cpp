@@ -257,3 +257,110 @@ QByteArray TgmSpreadSheetXLSXUtils::GetRelsFileNameForFile(const QByteArray& ANa
     result.replace('\\', '/');
     return result;
 }
+
+// ---------------------------------------------------------------------------
+// Floating objects
+
+const QByteArrayView TgmSpreadSheetXLSXHelper::ShapeTypeTokens[3] = {"rect", "roundRect", "ellipse"};
+// In the order of the alignment enumerations: left, right, centre and top,
+// bottom, centre.
+const QByteArrayView TgmSpreadSheetXLSXHelper::AlignmentTokens[3] = {"l", "r", "ctr"};
+const QByteArrayView TgmSpreadSheetXLSXHelper::VerticalAlignmentTokens[3] = {"t", "b", "ctr"};
+const QStringView TgmSpreadSheetXLSXHelper::VMLDashStyleTokens[5] = {u"solid", u"dash", u"dot", u"dashdot",
+                                                                    u"dashdotdot"};
+const QStringView TgmSpreadSheetXLSXHelper::VMLTextAlignHorzTokens[3] = {u"Left", u"Right", u"Center"};
+const QStringView TgmSpreadSheetXLSXHelper::VMLTextAlignVertTokens[3] = {u"Top", u"Bottom", u"Center"};
+
+namespace {
+
+template <typename T, size_t N>
+T LookupWide(const QStringView (&ATokens)[N], QStringView AText, T ADefault)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (ATokens[i].compare(AText, Qt::CaseInsensitive) == 0)
+            return T(i);
+    return ADefault;
+}
+
+} // namespace
+
+TgmSpreadSheetShapeType TgmSpreadSheetXLSXHelper::StringToShapeType(QByteArrayView AText)
+{
+    return Lookup(ShapeTypeTokens, AText, stRect);
+}
+
+QByteArrayView TgmSpreadSheetXLSXHelper::ShapeTypeToString(TgmSpreadSheetShapeType AValue)
+{
+    return Token(ShapeTypeTokens, AValue);
+}
+
+TgmSpreadSheetTextAlignHorz TgmSpreadSheetXLSXHelper::StringToAlignment(QByteArrayView AText)
+{
+    return Lookup(AlignmentTokens, AText, taLeftJustify);
+}
+
+QByteArrayView TgmSpreadSheetXLSXHelper::AlignmentToString(TgmSpreadSheetTextAlignHorz AValue)
+{
+    return Token(AlignmentTokens, AValue);
+}
+
+TgmSpreadSheetTextAlignVert TgmSpreadSheetXLSXHelper::StringToVerticalAlignment(QByteArrayView AText)
+{
+    return Lookup(VerticalAlignmentTokens, AText, taAlignTop);
+}
+
+QByteArrayView TgmSpreadSheetXLSXHelper::VerticalAlignmentToString(TgmSpreadSheetTextAlignVert AValue)
+{
+    return Token(VerticalAlignmentTokens, AValue);
+}
+
+TgmGPPenStyle TgmSpreadSheetXLSXHelper::StringToVMLDashStyle(QStringView AText)
+{
+    // Longest first: "dashdot" also contains "dash" and "dot".
+    static constexpr struct
+    {
+        QStringView Part;
+        TgmGPPenStyle Style;
+    } parts[] = {{u"DASHDOTDOT", gppsDashDotDot}, {u"DASHDOT", gppsDashDot}, {u"DASH", gppsDash}, {u"DOT", gppsDot}};
+    for (const auto& part : parts)
+        if (AText.contains(part.Part, Qt::CaseInsensitive))
+            return part.Style;
+    return gppsSolid;
+}
+
+QStringView TgmSpreadSheetXLSXHelper::VMLDashStyleToString(TgmGPPenStyle AValue)
+{
+    return size_t(AValue) < std::size(VMLDashStyleTokens) ? VMLDashStyleTokens[AValue] : QStringView();
+}
+
+TgmSpreadSheetTextAlignHorz TgmSpreadSheetXLSXHelper::StringToVMLTextAlignHorz(QStringView AText)
+{
+    return LookupWide(VMLTextAlignHorzTokens, AText, taLeftJustify);
+}
+
+QStringView TgmSpreadSheetXLSXHelper::VMLTextAlignHorzToString(TgmSpreadSheetTextAlignHorz AValue)
+{
+    return size_t(AValue) < std::size(VMLTextAlignHorzTokens) ? VMLTextAlignHorzTokens[AValue] : QStringView();
+}
+
+TgmSpreadSheetTextAlignVert TgmSpreadSheetXLSXHelper::StringToVMLTextAlignVert(QStringView AText)
+{
+    return LookupWide(VMLTextAlignVertTokens, AText, taAlignTop);
+}
+
+QStringView TgmSpreadSheetXLSXHelper::VMLTextAlignVertToString(TgmSpreadSheetTextAlignVert AValue)
+{
+    return size_t(AValue) < std::size(VMLTextAlignVertTokens) ? VMLTextAlignVertTokens[AValue] : QStringView();
+}
+
+QByteArrayView gmXLSXMetafileExtension(const QByteArray& AData)
+{
+    // EMF starts with record type 1 and has " EMF" at offset 40; WMF starts
+    // with the placeable key or a memory or disk metafile header.
+    if (AData.size() >= 44 && AData.startsWith(QByteArrayView("\x01\x00\x00\x00", 4)) && AData.mid(40, 4) == " EMF")
+        return "emf";
+    if (AData.startsWith(QByteArrayView("\xD7\xCD\xC6\x9A", 4)) || AData.startsWith(QByteArrayView("\x01\x00\x09\x00", 4)) ||
+        AData.startsWith(QByteArrayView("\x02\x00\x09\x00", 4)))
+        return "wmf";
+    return {};
+}

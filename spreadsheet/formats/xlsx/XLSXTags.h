@@ -4,6 +4,7 @@
 // tokens of the format, each with the default it falls back to.
 
 #include "platform/GPBrush.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/protection/PasswordHash.h"
 #include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/model/base/StyleEnums.h"
@@ -54,6 +55,12 @@ inline constexpr QByteArrayView RelsVbaProject = "http://schemas.microsoft.com/o
 inline constexpr QByteArrayView RelsVmlDrawing =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing";
 
+inline constexpr QByteArrayView NamespaceDrawingML = "http://schemas.openxmlformats.org/drawingml/2006/main";
+inline constexpr QByteArrayView NamespaceSpreadsheetDrawing =
+    "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
+inline constexpr QByteArrayView NamespaceVML = "urn:schemas-microsoft-com:vml";
+inline constexpr QByteArrayView NamespaceVMLOffice = "urn:schemas-microsoft-com:office:office";
+inline constexpr QByteArrayView NamespaceVMLExcel = "urn:schemas-microsoft-com:office:excel";
 inline constexpr QByteArrayView NamespaceMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline constexpr QByteArrayView NamespaceRelationships =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -73,6 +80,9 @@ inline constexpr QByteArrayView ContentTypeStyles =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 inline constexpr QByteArrayView ContentTypeExternalLink =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.externalLink+xml";
+inline constexpr QByteArrayView ContentTypeComments =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml";
+inline constexpr QByteArrayView ContentTypeDrawing = "application/vnd.openxmlformats-officedocument.drawing+xml";
 inline constexpr QByteArrayView ContentTypeRelationships = "application/vnd.openxmlformats-package.relationships+xml";
 inline constexpr QByteArrayView ContentTypeVml = "application/vnd.openxmlformats-officedocument.vmlDrawing";
 
@@ -115,6 +125,28 @@ public:
     static QByteArrayView PrintPageOrderToString(TgmSpreadSheetTableViewOptionsPrintPrintingPageOrder AValue);
     static QByteArrayView PrintPageOrientationToString(TgmSpreadSheetTableViewOptionsPrintPageOrientation AValue);
 
+    // Floating objects. DrawingML presets other than the three shapes read
+    // as a rectangle; text alignments fall back to left and top.
+    static TgmSpreadSheetShapeType StringToShapeType(QByteArrayView AText);
+    static QByteArrayView ShapeTypeToString(TgmSpreadSheetShapeType AValue);
+    // DrawingML paragraph alignment "l", "r", "ctr".
+    static TgmSpreadSheetTextAlignHorz StringToAlignment(QByteArrayView AText);
+    static QByteArrayView AlignmentToString(TgmSpreadSheetTextAlignHorz AValue);
+    // DrawingML body anchor "t", "b", "ctr".
+    static TgmSpreadSheetTextAlignVert StringToVerticalAlignment(QByteArrayView AText);
+    static QByteArrayView VerticalAlignmentToString(TgmSpreadSheetTextAlignVert AValue);
+    // A VML dash style: the first of "dashdotdot", "dashdot", "dash", "dot"
+    // the text contains, ignoring case ("longdashdot" is dash-dot); else
+    // solid.
+    static TgmGPPenStyle StringToVMLDashStyle(QStringView AText);
+    static QStringView VMLDashStyleToString(TgmGPPenStyle AValue);
+    // VML note alignment "Left", "Right", "Center" / "Top", "Bottom",
+    // "Center", ignoring case.
+    static TgmSpreadSheetTextAlignHorz StringToVMLTextAlignHorz(QStringView AText);
+    static QStringView VMLTextAlignHorzToString(TgmSpreadSheetTextAlignHorz AValue);
+    static TgmSpreadSheetTextAlignVert StringToVMLTextAlignVert(QStringView AText);
+    static QStringView VMLTextAlignVertToString(TgmSpreadSheetTextAlignVert AValue);
+
     // The tokens in the enumerations' order.
     static const QByteArrayView AlignHorzTokens[7];
     static const QByteArrayView AlignVertTokens[5];
@@ -122,11 +154,21 @@ public:
     static const QByteArrayView CellTypeTokens[8];
     static const QByteArrayView FillStyleTokens[18];
     static const QByteArrayView PenStyleTokens[5];
+    static const QByteArrayView ShapeTypeTokens[3];
+    static const QByteArrayView AlignmentTokens[3];
+    static const QByteArrayView VerticalAlignmentTokens[3];
+    static const QStringView VMLDashStyleTokens[5];
+    static const QStringView VMLTextAlignHorzTokens[3];
+    static const QStringView VMLTextAlignVertTokens[3];
     static const QByteArrayView CfCellIsRuleOperatorTokens[8];
     static const QByteArrayView ColorScaleStopValueTypeTokens[5];
     static const QByteArrayView DataBarAxisPositionTokens[3];
     static const QByteArrayView DataBarDirectionTokens[3];
 };
+
+// "emf" or "wmf" when the bytes are a Windows metafile (which Qt cannot
+// decode: the workbook keeps its bytes as they came), else "".
+QByteArrayView gmXLSXMetafileExtension(const QByteArray& AData);
 
 // Unit conversions of the reader and the writer.
 class TgmSpreadSheetXLSXUtils

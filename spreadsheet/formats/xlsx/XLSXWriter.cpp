@@ -299,6 +299,8 @@ TgmSpreadSheetXLSXWriter::TgmSpreadSheetXLSXWriter(TgmCustomSpreadSheet* ASpread
 
 TgmSpreadSheetXLSXWriter::~TgmSpreadSheetXLSXWriter()
 {
+    for (TgmSpreadSheetSharedImageHandle* image : FHeldImages)
+        image->Release();
     if (FCellStyleDefault)
         FCellStyleDefault->Release();
 }
@@ -341,6 +343,14 @@ void TgmSpreadSheetXLSXWriter::WriteRels(const QByteArray& ARelsFileName, TgmSpr
     WriteXML(ARelsFileName, ARels.Document());
 }
 
+const TgmSpreadSheetSharedImageHandle* TgmSpreadSheetXLSXWriter::HoldImage(const TgmSmartImage& AImage)
+{
+    TgmSpreadSheetSharedImageHandle* image = SpreadSheet()->SharedImages()->Add(AImage);
+    image->AddRef();
+    FHeldImages.push_back(image);
+    return image;
+}
+
 QByteArray TgmSpreadSheetXLSXWriter::StoreImage(const TgmSpreadSheetSharedImageHandle* AImage)
 {
     const auto it = FImages.constFind(AImage);
@@ -349,8 +359,10 @@ QByteArray TgmSpreadSheetXLSXWriter::StoreImage(const TgmSpreadSheetSharedImageH
     const QByteArray& data = AImage->Image().Data();
     const bool jpeg = data.startsWith("\xFF\xD8\xFF");
     const bool png = data.startsWith("\x89PNG\r\n\x1A\n");
+    // A metafile is written back as it came.
+    const QByteArrayView metafile = gmXLSXMetafileExtension(data);
     QByteArray bytes;
-    if (jpeg || png) {
+    if (jpeg || png || !metafile.isEmpty()) {
         bytes = data;
     } else {
         // Any other kind (bitmap, GIF, TIFF ...) is stored as PNG.
@@ -358,7 +370,14 @@ QByteArray TgmSpreadSheetXLSXWriter::StoreImage(const TgmSpreadSheetSharedImageH
         buffer.open(QIODevice::WriteOnly);
         AImage->Image().Image().save(&buffer, "PNG");
     }
-    const QByteArray name = "xl/media/image" + QByteArray::number(FImages.size() + 1) + (jpeg ? ".jpeg" : ".png");
+    const QByteArray extension = jpeg ? QByteArray("jpeg") : !metafile.isEmpty() ? metafile.toByteArray() : "png";
+    if (!metafile.isEmpty() && !FMetafileTypes.contains(extension)) {
+        FMetafileTypes.append(extension);
+        TgmXMLNode* node = FContentTypeRoot->AddChild("Default");
+        node->Attributes().Add("Extension", QString::fromLatin1(extension));
+        node->Attributes().Add("ContentType", QStringLiteral("image/x-") + QString::fromLatin1(extension));
+    }
+    const QByteArray name = "xl/media/image" + QByteArray::number(FImages.size() + 1) + '.' + extension;
     Package().AddFile(name, bytes.constData(), bytes.size());
     FImages.insert(AImage, name);
     return name;

@@ -31,6 +31,7 @@
 #include <vector>
 
 class QBuffer;
+class TgmSmartImage;
 class TgmHashTableItem;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetExcelColumnWidthHelper;
@@ -181,6 +182,9 @@ public:
     TgmSpreadSheetExcelColumnWidthHelper& ColumnWidthHelper() { return *FColumnWidthHelper; }
     // The package name of a picture already stored, or "".
     QByteArray ImageName(const TgmSpreadSheetSharedImageHandle* AImage) const { return FImages.value(AImage); }
+    // A fill's picture interned in the workbook and held until the writer
+    // is gone, so that it is stored once however many fills show it.
+    const TgmSpreadSheetSharedImageHandle* HoldImage(const TgmSmartImage& AImage);
     // Stores a picture once: the name it is stored under.
     QByteArray StoreImage(const TgmSpreadSheetSharedImageHandle* AImage);
     // The id the styles use for a number format: built-in formats their own,
@@ -194,6 +198,9 @@ private:
     std::unique_ptr<TgmXMLDocument> FContentType;
     TgmXMLNode* FContentTypeRoot = nullptr;
     QHash<const TgmSpreadSheetSharedImageHandle*, QByteArray> FImages;
+    // The metafile extensions [Content_Types].xml has a Default for.
+    QList<QByteArray> FMetafileTypes;
+    std::vector<TgmSpreadSheetSharedImageHandle*> FHeldImages;
     TgmSpreadSheetXLSXWriterResourceList FCellStyles;
     TgmSpreadSheetXLSXWriterResourceList FFonts;
     TgmSpreadSheetXLSXWriterResourceList FFills;

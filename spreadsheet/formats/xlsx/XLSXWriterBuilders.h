@@ -152,6 +152,9 @@ private:
     void WritePageSetup(TgmXmlWriter& AWriter);
     void WriteHeaderFooter(TgmXmlWriter& AWriter);
     void WriteBreaks(TgmXmlWriter& AWriter, const QString& AName, int AMaximum, const std::vector<quint32>& ABreaks);
+    // The drawing part of the sheet's objects and the comments and VML
+    // parts of its comments, with the elements that name them.
+    void WriteContainers(TgmXmlWriter& AWriter);
     // The index of a style in the cell styles list, added when new.
     int StyleIndex(TgmSpreadSheetCellStyleHandle* AStyle);
 

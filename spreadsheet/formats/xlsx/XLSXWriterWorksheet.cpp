@@ -11,6 +11,8 @@
 
 #include "spreadsheet/formats/xlsx/XLSXWriterConditionalFormatting.h"
 #include "spreadsheet/formats/xlsx/XLSXWriterBuilders.h"
+#include "spreadsheet/formats/xlsx/XLSXWriterDrawing.h"
+#include "spreadsheet/model/ContainerKinds.h"
 
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
@@ -306,9 +308,54 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteContent(TgmXmlWrite
     const std::vector<quint32>& columnBreaks = print.Pagination().ColumnPageBreaks().Items();
     if (!columnBreaks.empty())
         WriteBreaks(AWriter, QStringLiteral("colBreaks"), kMaxRow, columnBreaks);
+    WriteContainers(AWriter);
     if (conditionalFormatting.HasExtensions()) {
         AWriter.WriteStartElement(QStringLiteral("extLst"));
         conditionalFormatting.WriteExtension(AWriter);
+        AWriter.WriteEndElement();
+    }
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteContainers(TgmXmlWriter& AWriter)
+{
+    // The comments apart from the other objects, each in the sheet's order.
+    TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetContainer> containers;
+    TgmSpreadSheetXLSXIndexedObjects<TgmSpreadSheetCommentContainer> comments;
+    TgmSpreadSheetContainers& list = *FView->Containers();
+    for (int i = 0; i < list.Count(); ++i) {
+        TgmSpreadSheetContainer* container = list.Items(i);
+        if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(container)) {
+            if (comment->Cell())
+                comments.emplace_back(comment, i);
+        } else {
+            containers.emplace_back(container, i);
+        }
+    }
+    if (containers.empty() && comments.empty())
+        return;
+    // The parts take the number of the sheet's own part.
+    const QByteArray number = FTargetFileName.mid(FTargetFileName.lastIndexOf('/') + 1)
+                                  .replace("sheet", "")
+                                  .replace(".xml", "");
+    if (!containers.empty()) {
+        const QByteArray part = "xl/drawings/drawing" + number + ".xml";
+        TgmSpreadSheetXLSXWriterWorksheetContainersBuilder(FWriter, &FRels, part, std::move(containers)).Execute();
+        AWriter.WriteStartElement(QStringLiteral("drawing"));
+        AWriter.WriteAttributeString(QStringLiteral("r"), QStringLiteral("id"),
+                                     QString::fromLatin1(gmXLSX::NamespaceRelationships),
+                                     QStringView(FRels.GetRelationshipId(u'/' + QString::fromUtf8(part))));
+        AWriter.WriteEndElement();
+    }
+    if (!comments.empty()) {
+        const QByteArray vml = "xl/drawings/vmlDrawing" + number + ".vml";
+        TgmSpreadSheetXLSXWriterWorksheetTableViewLegacyDrawingBuilder(FWriter, &FRels, vml, comments).Execute();
+        TgmSpreadSheetXLSXWriterWorksheetTableViewCommentsBuilder(FWriter, &FRels, "xl/comments" + number + ".xml",
+                                                                  comments)
+            .Execute();
+        AWriter.WriteStartElement(QStringLiteral("legacyDrawing"));
+        AWriter.WriteAttributeString(QStringLiteral("r"), QStringLiteral("id"),
+                                     QString::fromLatin1(gmXLSX::NamespaceRelationships),
+                                     QStringView(FRels.GetRelationshipId(u'/' + QString::fromUtf8(vml))));
         AWriter.WriteEndElement();
     }
 }

@@ -1,5 +1,8 @@
 #include "spreadsheet/model/protection/PasswordHash.h"
 
+#include "platform/ScopeExit.h"
+#include "platform/WipeString.h"
+
 #include <QtEndian>
 
 GM_RESOURCESTRING(sgmErrorUnsupportedHashAlgorithm,
@@ -120,7 +123,9 @@ QByteArray TgmPasswordHashCodeCalculator::CalculateLegacyPasswordHash(const QStr
 
 QByteArray TgmPasswordHashCodeCalculator::CalculateOpenOfficePasswordHash(const QString& password)
 {
-    return uiCalculateHash(uhkSHA1, Utf16LE(password));
+    QByteArray bytes = Utf16LE(password);
+    TuiScopeExit wipe([&bytes] { gmWipeBytes(bytes); });
+    return uiCalculateHash(uhkSHA1, bytes);
 }
 
 QByteArray TgmPasswordHashCodeCalculator::CalculatePasswordHash(const QString& password, const QByteArray& salt,
@@ -136,7 +141,10 @@ QByteArray TgmPasswordHashCodeCalculator::CalculatePasswordHash(const QString& p
 QByteArray TgmPasswordHashCodeCalculator::CalculatePasswordHash(const QString& password, const QByteArray& salt,
                                                                 qint32 spinCount, TuiHash& hash, bool iteratorFirst)
 {
-    return CalculatePasswordHash(Utf16LE(password), salt, spinCount, hash, iteratorFirst);
+    // The password's bytes do not stay behind in freed memory.
+    QByteArray bytes = Utf16LE(password);
+    TuiScopeExit wipe([&bytes] { gmWipeBytes(bytes); });
+    return CalculatePasswordHash(bytes, salt, spinCount, hash, iteratorFirst);
 }
 
 QByteArray TgmPasswordHashCodeCalculator::CalculatePasswordHash(const QByteArray& passwordBytes,

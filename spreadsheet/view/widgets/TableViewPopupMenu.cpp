@@ -235,31 +235,23 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateCommentItems()
 void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateHyperlinkItems(TgmSpreadSheetTableView& ASheet)
 {
     const bool allowEdit = ASheet.OptionsProtection()->ActualAllowEditHyperlinks();
-    const TgmSpreadSheetTableViewSelection* selection = ASheet.Selection();
-    const int row = selection->FocusedRow();
-    const int column = selection->FocusedColumn();
-    // The link is looked up again when an item runs: the one of the click
-    // may have gone meanwhile.
-    auto focusedLink = [row, column](TgmSpreadSheetTableView& S) { return S.Hyperlinks()->FindItem(row, column); };
-    if (allowEdit) {
-        IgmSpreadSheetDialogs* dialogs = FSpreadSheet->Dialogs();
-        AddItem(Menu(), sgmBuiltInPopupMenuCreateHyperlink, tagHyperlink, dialogs && ASheet.IsEditingAllowed(),
-                [dialogs, focusedLink](TgmSpreadSheetTableView& S) { dialogs->ShowEditHyperlinkDialog(&S, focusedLink(S)); });
-    }
-    if (!focusedLink(ASheet))
+    // The items act on the focused cell's link as it is when they run: the
+    // one of the click may have gone meanwhile.
+    if (allowEdit)
+        AddItem(Menu(), sgmBuiltInPopupMenuCreateHyperlink, tagHyperlink,
+                FSpreadSheet->Dialogs() && ASheet.IsEditingAllowed() && ASheet.CanEditHyperlinks(),
+                [](TgmSpreadSheetTableView& S) { S.EditHyperlink(); });
+    if (!ASheet.FocusedHyperlink())
         return;
     // The link opens through the guarded service: a program named by a
     // document is never run.
-    AddItem(Menu(), sgmBuiltInPopupMenuOpenHyperlink, tagOpenHyperlink, true, [focusedLink](TgmSpreadSheetTableView& S) {
-        if (TgmSpreadSheetHyperlink* link = focusedLink(S))
+    AddItem(Menu(), sgmBuiltInPopupMenuOpenHyperlink, tagOpenHyperlink, true, [](TgmSpreadSheetTableView& S) {
+        if (TgmSpreadSheetHyperlink* link = S.FocusedHyperlink())
             link->Execute();
     });
     if (allowEdit)
-        AddItem(Menu(), sgmBuiltInPopupMenuRemoveHyperlink, tagRemoveHyperlink, ASheet.IsEditingAllowed(),
-                [focusedLink](TgmSpreadSheetTableView& S) {
-                    if (TgmSpreadSheetHyperlink* link = focusedLink(S))
-                        S.Hyperlinks()->Delete(link);
-                });
+        AddItem(Menu(), sgmBuiltInPopupMenuRemoveHyperlink, tagRemoveHyperlink, ASheet.CanDeleteHyperlink(),
+                [](TgmSpreadSheetTableView& S) { S.DeleteHyperlink(); });
 }
 
 void TgmSpreadSheetBuiltInTableViewPopupMenu::ChangeVisibility(bool AVisible)

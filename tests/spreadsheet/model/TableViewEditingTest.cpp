@@ -8,7 +8,9 @@
 #include "spreadsheet/model/conditional/ConditionalFormattingRule.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/protection/ProtectionInfo.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
@@ -174,6 +176,63 @@ TEST_F(WorksheetEditing, ProtectAndUnprotectWithAPassword)
     dialogs.typed = "pass";
     Sheet->Unprotect();
     EXPECT_FALSE(Sheet->IsProtected());
+    Book.SetDialogs(nullptr);
+}
+
+TEST_F(WorksheetEditing, HyperlinkOfTheFocusedCellIsEditedAndDeleted)
+{
+    TScriptedDialogs dialogs;
+    Book.SetDialogs(&dialogs);
+    Sheet->SetCellsHistory(dynamic_cast<IgmSpreadSheetCellsHistory*>(Book.History()));
+    Book.OptionsBehavior()->SetHistory(true);
+    TgmSpreadSheetHyperlink* link = Sheet->Hyperlinks()->Add(1, 1);
+    link->SetValue(QStringLiteral("https://example.org/"));
+    Sheet->Selection()->SelectCell(0, 0);
+    EXPECT_FALSE(Sheet->CanDeleteHyperlink());
+    Sheet->EditHyperlink();
+    EXPECT_EQ(dialogs.hyperlinkShown, 1);
+    EXPECT_EQ(dialogs.hyperlinkAsked, nullptr);
+    Sheet->Selection()->SelectCell(1, 1);
+    Sheet->EditHyperlink();
+    EXPECT_EQ(dialogs.hyperlinkAsked, link);
+    ASSERT_TRUE(Sheet->CanDeleteHyperlink());
+    Book.History()->Clear();
+    Sheet->DeleteHyperlink();
+    EXPECT_EQ(Sheet->FocusedHyperlink(), nullptr);
+    ASSERT_EQ(Book.History()->UndoActionCount(), 1);
+    Book.History()->Undo(1);
+    ASSERT_NE(Sheet->FocusedHyperlink(), nullptr);
+    EXPECT_EQ(Sheet->FocusedHyperlink()->Value(), QStringLiteral("https://example.org/"));
+
+    // On a protected sheet: the permission, then the focused cell.
+    struct TCase
+    {
+        bool AllowLinks;
+        bool AllowObjects;
+        bool ObjectFocused;
+        int Column; // 0 locked, 1 unlocked, 2 no cell
+        bool Expected;
+    };
+    const TCase cases[] = {
+        {false, true, false, 1, false}, {true, true, false, 0, false}, {true, true, false, 1, true},
+        {true, true, false, 2, false},  {true, false, true, 1, false}, {true, true, true, 1, true},
+    };
+    Sheet->CreateCell(3, 0)->SetAsInteger(1);
+    Sheet->CreateCell(3, 1)->Style()->SetLocked(false);
+    Sheet->CreateCell(3, 1)->ReleaseStyleObject();
+    TgmSpreadSheetContainer* shape = Sheet->Containers()->Add(TgmSpreadSheetShapeContainer::Class());
+    TgmSpreadSheetSheetProtectionOptions* protection = Sheet->OptionsProtection();
+    protection->SetProtected(true);
+    for (const TCase& c : cases) {
+        protection->SetAllowEditHyperlinks(c.AllowLinks);
+        protection->SetAllowEditContainers(c.AllowObjects);
+        Sheet->Selection()->SelectCell(3, c.Column);
+        Sheet->Containers()->SetFocused(c.ObjectFocused ? shape : nullptr);
+        EXPECT_EQ(Sheet->CanEditHyperlinks(), c.Expected) << c.AllowLinks << c.AllowObjects << c.ObjectFocused << c.Column;
+        const int shown = dialogs.hyperlinkShown;
+        Sheet->EditHyperlink();
+        EXPECT_EQ(dialogs.hyperlinkShown, shown + (c.Expected ? 1 : 0));
+    }
     Book.SetDialogs(nullptr);
 }
 

@@ -6,7 +6,9 @@
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -117,6 +119,52 @@ TEST_F(TContainerKeys, AHiddenCommentShowsWhileFocused)
     EXPECT_TRUE(comment->Visible());
     Controller()->SetFocusedContainer(First);
     EXPECT_FALSE(comment->Visible());
+}
+
+// Records which object's properties were asked for, and with which page.
+class TPropertiesDialogs : public TScriptedDialogs
+{
+public:
+    std::vector<std::pair<TgmSpreadSheetContainer*, int>> Shown;
+    bool ShowContainerCustomizationDialog(TgmSpreadSheetContainer* AContainer, int APage) override
+    {
+        Shown.emplace_back(AContainer, APage);
+        return false;
+    }
+};
+
+TEST_F(TContainerKeys, ADoubleClickOnAnObjectOpensItsPropertiesAndOnACellTheEditor)
+{
+    TPropertiesDialogs dialogs;
+    Book.SetDialogs(&dialogs);
+    const auto doubleClick = [this](const QPoint& AContent) {
+        TgmMouseEventRecord record;
+        record.Point = Layout()->ContentToLayout(TRect(AContent.x(), AContent.y(), AContent.x() + 1,
+                                                       AContent.y() + 1)).topLeft().toPoint();
+        Control->MouseDown(record);
+        Control->MouseUp(record);
+        record.Shift.Include(ssDouble);
+        record.ClickCount = 2;
+        Control->MouseDown(record);
+        Control->MouseUp(record);
+    };
+    doubleClick(QPoint(310, 120));
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].first, Second);
+    EXPECT_EQ(dialogs.Shown[0].second, -1);
+    EXPECT_FALSE(Controller()->IsEditing());
+
+    doubleClick(QPoint(450, 300));
+    EXPECT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_TRUE(Controller()->IsEditing());
+    Press(QStringLiteral("Escape"));
+
+    // A sheet protected against editing objects keeps them as they are.
+    Sheet->OptionsProtection()->SetAllowEditContainers(false);
+    Sheet->OptionsProtection()->SetProtected(true);
+    doubleClick(QPoint(310, 120));
+    EXPECT_EQ(dialogs.Shown.size(), 1u);
+    Book.SetDialogs(nullptr);
 }
 
 } // namespace

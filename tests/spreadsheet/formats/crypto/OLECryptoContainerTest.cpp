@@ -361,6 +361,50 @@ TEST(OLECryptoContainerTest, PasswordLoopThroughTheWorkbook)
     EXPECT_EQ(asked, 4);
 }
 
+TEST(OLECryptoContainerTest, FailedPasswordsAreEmptiedBeforeTheNextPrompt)
+{
+    // Each prompt is handed an emptied string, not the password that just
+    // failed; only the password that opens is left, and none when the road
+    // fails.
+    struct TCase
+    {
+        int Attempts;
+        QStringList Answers; // a prompt past the last one is refused
+        const char* Outcome;
+        const char* Left;
+    };
+    const TCase cases[] = {
+        {3, {"first", "second", "right"}, "opened", "right"},
+        {1, {"wrong"}, "invalid", ""},
+        {2, {"wrong"}, "abort", ""},
+    };
+    for (const TCase& c : cases) {
+        QStringList handed;
+        qsizetype next = 0;
+        const TgmOLECryptoContainerGetPasswordFunc prompt = [&](QString& APassword) {
+            handed += APassword.isEmpty() ? QStringLiteral("-") : APassword;
+            if (next >= c.Answers.size())
+                return false;
+            APassword = c.Answers[next++];
+            return true;
+        };
+        QString password = QStringLiteral("default");
+        QString outcome = QStringLiteral("opened");
+        try {
+            gmOLECryptoContainerTryPasswords(c.Attempts, prompt, password,
+                                             [](const QString& APassword) { return APassword == "right"; });
+        } catch (const EuiAbort&) {
+            outcome = QStringLiteral("abort");
+        } catch (const EgmException&) {
+            outcome = QStringLiteral("invalid");
+        }
+        EXPECT_EQ(outcome, QString::fromLatin1(c.Outcome));
+        EXPECT_EQ(password, QString::fromLatin1(c.Left));
+        EXPECT_FALSE(handed.join(u',').contains(QStringLiteral("default"))) << handed.join(u',').toStdString();
+        EXPECT_EQ(handed.count(QStringLiteral("-")), handed.size());
+    }
+}
+
 TEST(OLECryptoContainerTest, RegistryHoldsAgileThenStandard)
 {
     const TgmOLECryptoContainerEncryptorClass* found = nullptr;

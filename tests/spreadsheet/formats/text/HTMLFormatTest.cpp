@@ -5,7 +5,9 @@
 #include "spreadsheet/formats/text/HTMLFormat.h"
 #include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/formulas/CellFormula.h"
+#include "platform/SmartImage.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/SharedStrings.h"
@@ -17,7 +19,11 @@
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 
+#include "spreadsheet/view/ContainerViewInfo.h"
+
 #include <QBuffer>
+#include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -39,6 +45,15 @@ QString Export(TgmSpreadSheet& ABook)
     buffer.open(QIODevice::WriteOnly);
     ABook.SaveToStream(buffer, TgmSpreadSheetHTMLFormat::Class());
     return QString::fromUtf8(buffer.data());
+}
+
+// Saves the page as a file and reads it back.
+QString SaveAndRead(TgmSpreadSheet& ABook, const QString& APath)
+{
+    ABook.SaveToFile(APath);
+    QFile file(APath);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << APath.toStdString();
+    return QString::fromUtf8(file.readAll());
 }
 
 QByteArray Snapshot(TgmSpreadSheet& ABook)
@@ -183,13 +198,99 @@ TEST(HTMLExport, LeavesTheWorkbookAsItWasAndSavesToAFile)
     EXPECT_EQ(book.Sheet()->GetCell(6, 6) != nullptr, hadCell);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Book1.html"));
-    book.SaveToFile(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString page = QString::fromUtf8(file.readAll());
+    const QString page = SaveAndRead(book, dir.filePath(QStringLiteral("Book1.html")));
     EXPECT_EQ(page, Export(book));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Book1.images"))));
+}
+
+// Default columns are 85 pixels wide and rows 20 high: B2 spans
+// (85, 20)-(170, 40).
+TgmSpreadSheetShapeContainer* AddObject(TgmSpreadSheetTableView& ASheet, const TgmSpreadSheetContainerClass& AClass,
+                                        const QColor& AFill)
+{
+    auto* object = static_cast<TgmSpreadSheetShapeContainer*>(ASheet.Containers()->Add(AClass));
+    TgmGPBrush brush;
+    brush.Color = AFill.rgba();
+    object->Shape()->SetBrush(brush);
+    return object;
+}
+
+void AnchorInCells(TgmSpreadSheetContainer& AObject, TgmSpreadSheetTableView& ASheet, int ARow, int AColumn,
+                   const QPoint& AOffset1, int ARow2, int AColumn2, const QPoint& AOffset2)
+{
+    AObject.BeginUpdate();
+    AObject.SetAnchorType(catTwoCell);
+    AObject.AnchorPoint1()->SetCell(ASheet.CreateCell(ARow, AColumn));
+    AObject.AnchorPoint1()->SetOffset(AOffset1);
+    AObject.AnchorPoint2()->SetCell(ASheet.CreateCell(ARow2, AColumn2));
+    AObject.AnchorPoint2()->SetOffset(AOffset2);
+    AObject.EndUpdate();
+}
+
+QColor CentreColor(const QString& AFile)
+{
+    const QImage image(AFile);
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+TEST(HTMLExport, ObjectsBecomePicturesBesideThePage)
+{
+    gmSpreadSheetRegisterTextFormats();
+    gmSpreadSheetInstallContainerPainter();
+    TBook book;
+    TgmSpreadSheetTableView& sheet = *book.Sheet();
+    book.Put(1, 1, QStringLiteral("under"));
+    // Two objects inside B2: a picture and, ending at C2's corner, a shape.
+    auto* picture = static_cast<TgmSpreadSheetPictureContainer*>(
+        AddObject(sheet, TgmSpreadSheetPictureContainer::Class(), Qt::white));
+    QImage red(20, 10, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    TgmSmartImage image;
+    image.LoadFromImage(red);
+    picture->Picture()->SetImage(&image);
+    AnchorInCells(*picture, sheet, 1, 1, QPoint(2, 3), 1, 1, QPoint(40, 15));
+    TgmSpreadSheetShapeContainer* inside = AddObject(sheet, TgmSpreadSheetShapeContainer::Class(), Qt::green);
+    AnchorInCells(*inside, sheet, 1, 1, QPoint(50, 2), 1, 2, QPoint(0, 18));
+    // Over the sheet, down to E9, named like a path and with a link.
+    TgmSpreadSheetShapeContainer* floating = AddObject(sheet, TgmSpreadSheetShapeContainer::Class(), Qt::blue);
+    floating->Calculator()->UpdateAnchors(TRect(300, 100, 400, 160));
+    floating->SetName(QStringLiteral("../../evil\" <b>"));
+    TgmSpreadSheetHyperlink link(sheet.Hyperlinks());
+    link.SetValue(QStringLiteral("https://example.org/"));
+    floating->SetHyperlink(&link);
+    // Hidden objects stay out.
+    AddObject(sheet, TgmSpreadSheetShapeContainer::Class(), Qt::black)->SetVisible(false);
+    const QByteArray before = Snapshot(book);
+
+    QTemporaryDir dir;
+    const QString page = SaveAndRead(book, dir.filePath(QStringLiteral("a #1.html")));
+    const QDir images(dir.filePath(QStringLiteral("a #1.images")));
+    EXPECT_EQ(images.entryList(QDir::Files, QDir::Name).join(u','), QStringLiteral("0.png,1.png,2.png"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u','),
+              QStringLiteral("a #1.html,a #1.images"));
+    EXPECT_EQ(CentreColor(images.filePath(QStringLiteral("0.png"))), QColor(Qt::red));
+    EXPECT_EQ(CentreColor(images.filePath(QStringLiteral("1.png"))), QColor(Qt::green));
+    EXPECT_EQ(CentreColor(images.filePath(QStringLiteral("2.png"))), QColor(Qt::blue));
+    // Both objects of B2 stand in its cell, after its text; the address is
+    // escaped.
+    const QRegularExpression cell(QStringLiteral(
+        "<div class=\"cell\" style=\"min-height: 20px; max-height: 20px; \"><nobr>under</nobr>"
+        "<img src=\"a%20%231.images/0.png\" style=\"position: absolute; left: -?\\d+px; top: -?\\d+px\">"
+        "<img src=\"a%20%231.images/1.png\"[^>]*></div>"));
+    EXPECT_TRUE(cell.match(page).hasMatch()) << page.toStdString();
+    // The floating one after the table, at its place plus the page margin,
+    // as a link; the table reaches down to its row.
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral(
+        "</table>\r\n<a href=\"https://example.org/\" target=\"_blank\" title=\"[^\"]*\">"
+        "<img src=\"a%20%231.images/2.png\" style=\"position: absolute; left: 30\\dpx; top: 10\\dpx\"></a>\r\n"))))
+        << page.toStdString();
+    EXPECT_EQ(Count(page, QStringLiteral("<tr ")), 9);
+    EXPECT_EQ(Count(page, QStringLiteral("<col ")), 5);
+    EXPECT_FALSE(page.contains(QStringLiteral("evil")));
+    EXPECT_EQ(Snapshot(book), before);
+
+    // The clipboard's page, in memory, has no pictures.
+    EXPECT_FALSE(Export(book).contains(QStringLiteral("<img")));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Hyperlinks.h"
@@ -17,6 +18,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -252,6 +254,76 @@ TEST(XMLSSFormat, ReadsAFileSavedByLibreOffice)
     EXPECT_EQ(Cell(book, 0, 2)->DisplayText(), QStringLiteral("3.5"));
     ASSERT_NE(book.ActiveSheetAsTable()->Hyperlinks()->FindItem(1, 2), nullptr);
     EXPECT_NE(book.ActiveSheetAsTable()->MergedCells()->FindCell(2, 2), nullptr);
+}
+
+// Every comment of the active sheet: "A1 author [shown]: text".
+QString Comments(TgmSpreadSheet& ABook)
+{
+    QStringList result;
+    ABook.ActiveSheetAsTable()->Containers()->EnumCommentContainers([&](TgmSpreadSheetCommentContainer* AComment) {
+        result += QStringLiteral("%1 %2%3: %4")
+                      .arg(AComment->Cell()->GetReference(), AComment->Author(),
+                           AComment->Visible() ? QStringLiteral(" shown") : QString(),
+                           AComment->TextBox()->TextAsString());
+        return true;
+    });
+    result.sort();
+    return result.join(u'|');
+}
+
+TEST(XMLSSFormat, CommentsRoundTripWithAuthorFontAndVisibility)
+{
+    TBook book;
+    TgmSpreadSheetTableView* sheet = book.ActiveSheetAsTable();
+    sheet->CreateCell(0, 0)->SetText(QStringLiteral("value"));
+    TgmSpreadSheetCommentContainer* shown = sheet->Containers()->AddCommentContainer(sheet->CreateCell(0, 0));
+    shown->SetAuthor(QStringLiteral("Анна"));
+    shown->TextBox()->SetTextAsString(QStringLiteral("Проверить <итог> & \"всё\""));
+    shown->SetVisible(true);
+    auto font = book.CellStyles()->Fonts()->CreateFont();
+    font->Name = QStringLiteral("Tahoma");
+    font->Size = 12;
+    font->Color = uiRGB(200, 0, 0);
+    font->Style.Include(fsBold);
+    shown->TextBox()->SetFont(book.CellStyles()->Fonts()->AddFont(std::move(font)));
+    // A comment on a cell without a value, in a merged area's corner.
+    TgmSpreadSheetCommentContainer* hidden = sheet->Containers()->AddCommentContainer(sheet->CreateCell(2, 1));
+    hidden->SetAuthor(QStringLiteral("Bob"));
+    hidden->TextBox()->SetTextAsString(QStringLiteral("note"));
+    hidden->SetVisible(false);
+    sheet->MergedCells()->Add(TRect(1, 2, 2, 3));
+    const QByteArray saved = Save(book);
+    EXPECT_TRUE(saved.contains("<Comment ss:Author=\"Bob\" ss:ShowAlways=\"0\">")) << saved.constData();
+
+    TBook copy;
+    Load(copy, saved);
+    EXPECT_EQ(Comments(copy), QStringLiteral("A1 Анна shown: Проверить <итог> & \"всё\"|B3 Bob: note"));
+    EXPECT_EQ(Comments(copy), Comments(book));
+    const TgmSpreadSheetFontHandle* read =
+        copy.ActiveSheetAsTable()->Containers()->FindCommentContainer(0, 0)->TextBox()->Font();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Name, QStringLiteral("Tahoma"));
+    EXPECT_EQ(read->Size, 12);
+    EXPECT_EQ(read->Color, uiRGB(200, 0, 0));
+    EXPECT_TRUE(read->Style.Contains(fsBold));
+    EXPECT_EQ(Cell(copy, 0, 0)->GetAsString(), QStringLiteral("value"));
+}
+
+TEST(XMLSSFormat, CommentsOfLibreOffice)
+{
+    // LibreOffice wrote the first file from comments.fods, and read the
+    // second, our own, writing it again (tests/data/xmlss/README.md): the
+    // comments pass both ways (LibreOffice keeps neither hidden comments nor
+    // authors of this dialect).
+    gmSpreadSheetRegisterTextFormats();
+    TBook book;
+    book.LoadFromFile(QStringLiteral(GM_TEST_DATA_DIR "/xmlss/libreoffice-comments.xml"));
+    EXPECT_EQ(Comments(book), QStringLiteral("A1  shown: Проверить итог"));
+    EXPECT_EQ(Dump(book), QStringLiteral("A1=total B1=42"));
+    TBook ours;
+    ours.LoadFromFile(QStringLiteral(GM_TEST_DATA_DIR "/xmlss/gridmere-comments.libreoffice.xml"));
+    EXPECT_EQ(Comments(ours), QStringLiteral("A1  shown: Проверить итог"));
+    EXPECT_EQ(Dump(ours), QStringLiteral("A1=total B1=42 B2=second"));
 }
 
 TEST(XMLSSFormat, RecognisedByContentAmongXmlFiles)

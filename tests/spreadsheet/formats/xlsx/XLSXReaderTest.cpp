@@ -1593,9 +1593,9 @@ TEST(XLSXReader, RecordsWhatItDoesNotKeep)
 {
     TBook book;
     ASSERT_EQ(LoadThroughRoad(book, Fixture(QStringLiteral("openpyxl_unkept.xlsx"))), QString());
-    // Its conditional formats are read now: they are kept.
+    // Its conditional formats and comments are read now: they are kept.
     TgmSpreadSheetUnkeptContent expected;
-    for (TgmSpreadSheetUnkeptKind kind : {sukComments, sukChartSheets, sukDataValidation, sukAutoFilters})
+    for (TgmSpreadSheetUnkeptKind kind : {sukChartSheets, sukDataValidation, sukAutoFilters})
         expected.Include(kind);
     EXPECT_EQ(book.UnkeptContent(), expected) << gmUnkeptContentNames(book.UnkeptContent()).toStdString();
     ASSERT_EQ(book.SheetCount(), 2);

@@ -1,0 +1,17 @@
+#pragma once
+// The messages of the XLSX drawing, comment and VML readers.
+
+#include "platform/Localizer.h"
+
+// An object anchored to a cell outside the sheet; %s its name. A warning:
+// the object is left out.
+extern const TuiResourceString sgmXLSXObjectOutsideSheet;
+// A comment of a cell outside the sheet; %s the reference. A warning: the
+// comment is left out.
+extern const TuiResourceString sgmXLSXCommentOutsideSheet;
+// A note box placed outside the sheet; %s its anchor text. A warning: the
+// note is shown at its default place.
+extern const TuiResourceString sgmXLSXNoteOutsideSheet;
+// A picture whose declared size is too large to show; %s the part. A
+// warning: the picture stays empty.
+extern const TuiResourceString sgmXLSXPictureTooLarge;

@@ -1,0 +1,162 @@
+// The designer of the main form's report link: it opens from the form in
+// the user's language, its changes reach the link (and Cancel takes them
+// back), and with Only Selected the link prints the selected cells alone.
+// A screenshot of the designer goes where GM_TEST_ARTEFACTS points, when set.
+#include "AppTestSupport.h"
+
+#include "app/FormGridmere.h"
+#include "spreadsheet/actions/printing/CustomReportLink.h"
+#include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/actions/widgets/PrintingRepository.h"
+#include "spreadsheet/actions/widgets/SpreadSheetDesignWindow.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/Selection.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+#include <set>
+
+namespace {
+
+class FormReportDesignerTest : public TAppTest
+{
+protected:
+    void SetUp() override
+    {
+        TAppTest::SetUp();
+        Form = std::make_unique<TFormGridmere>(QStringList());
+        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
+        ASSERT_NE(Sheet, nullptr);
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 5; ++c)
+                Sheet->CreateCell(r, c)->SetAsFloat(r * 10 + c);
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        TAppTest::TearDown();
+    }
+    QCheckBox* Check(QWidget& AWindow, const char* AName)
+    {
+        return AWindow.findChild<QCheckBox*>(QString::fromLatin1(AName));
+    }
+    // The sheet cells of the report's body, as (row, column).
+    std::set<std::pair<int, int>> PrintedCells(TgmSpreadSheetReportLnk& ALink)
+    {
+        std::set<std::pair<int, int>> cells;
+        for (const auto& row : ALink.ReportCells().Cells().Cells())
+            for (const auto& item : row->DataItems())
+                if (auto* cell = dynamic_cast<TgmReportCellSSString*>(item.get()); cell && !cell->IsFixed())
+                    cells.insert({cell->RealRow - 1, cell->RealCol - 1});
+        return cells;
+    }
+
+    std::unique_ptr<TFormGridmere> Form;
+    TgmSpreadSheetTableView* Sheet = nullptr;
+};
+
+TEST_F(FormReportDesignerTest, OpensFromTheFormInRussian)
+{
+    QAction* design = Form->findChild<QAction*>(QStringLiteral("actDesignReport"));
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->text(), "&Конструктор отчёта...");
+    QString title, firstTab;
+    bool previewShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<TfmgmSpreadSheet2DesignWindow*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        title = window->windowTitle();
+        firstTab = window->PageControl()->tabText(0);
+        previewShown = window->findChild<QPushButton*>(QStringLiteral("btnPreview"))->isVisibleTo(window);
+        const QString folder = qEnvironmentVariable("GM_TEST_ARTEFACTS");
+        if (!folder.isEmpty())
+            for (int page = 0; page < window->PageControl()->count(); ++page)
+            {
+                window->PageControl()->setCurrentIndex(page);
+                window->grab().save(QDir(folder).filePath(QStringLiteral("report-designer-%1.png").arg(page)));
+            }
+        window->reject();
+    });
+    design->trigger();
+    EXPECT_EQ(title, "Конструктор отчёта");
+    EXPECT_EQ(firstTab, "Параметры");
+    EXPECT_TRUE(previewShown);
+}
+
+TEST_F(FormReportDesignerTest, ChangesReachTheLinkAndCancelTakesThemBack)
+{
+    TgmSpreadSheetReportLnk& link = Form->SpreadSheetLink();
+    {
+        TfmgmSpreadSheet2DesignWindow window(link, Form.get());
+        EXPECT_TRUE(Check(window, "chbxShowRowAndColumnHeadings")->isChecked());
+        EXPECT_FALSE(Check(window, "chbxOnlySelected")->isChecked());
+        Check(window, "chbxShowGridLines")->setChecked(true);
+        Check(window, "chbxShowRowAndColumnHeadings")->setChecked(false);
+        EXPECT_TRUE(window.Modified());
+        EXPECT_EQ(link.OptionsView(), TgmPSSpreadSheetReportLinkOptionsView{ssovGridLines});
+        // A transparent box has no colour to choose.
+        QWidget* color = window.findChild<QWidget*>(QStringLiteral("ccbxColor"));
+        EXPECT_FALSE(color->isEnabled());
+        Check(window, "chbxTransparent")->setChecked(false);
+        EXPECT_TRUE(color->isEnabled());
+        window.reject();
+    }
+    EXPECT_EQ(link.OptionsView(), TgmPSSpreadSheetReportLinkOptionsView{ssovRowAndColumnHeadings});
+    EXPECT_TRUE(link.Transparent);
+    {
+        // A chosen font is kept and described.
+        TfmgmSpreadSheet2DesignWindow window(link, Form.get());
+        window.OnSelectFont = [](QFont& AFont) {
+            AFont.setPointSize(14);
+            return true;
+        };
+        window.btnFixedFontClick(1);
+        window.accept();
+    }
+    EXPECT_EQ(link.FixedFont.pointSize(), 14);
+}
+
+TEST_F(FormReportDesignerTest, OnlySelectedPrintsTheSelectedCells)
+{
+    TgmSpreadSheetReportLnk& link = Form->SpreadSheetLink();
+    Sheet->Selection()->Add(TRect(1, 2, 2, 3)); // B3:C4
+    bool previewed = false;
+    {
+        TfmgmSpreadSheet2DesignWindow window(link, Form.get());
+        window.OnPreview = [&](TfmgmSpreadSheet2DesignWindow&) {
+            // Preview prints what the window shows, already applied.
+            previewed = link.OnlySelected;
+        };
+        Check(window, "chbxOnlySelected")->setChecked(true);
+        window.findChild<QPushButton*>(QStringLiteral("btnPreview"))->click();
+        window.accept();
+    }
+    EXPECT_TRUE(previewed);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("selection.pdf"));
+    ASSERT_TRUE(TgmPrintingRepository::Instance().ExportReportToPdf(link, path));
+    EXPECT_EQ(PrintedCells(link), (std::set<std::pair<int, int>>{{2, 1}, {2, 2}, {3, 1}, {3, 2}}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    // The program's own Print still follows the sheet: the whole used range.
+    auto* sheetLink = TgmPrintingRepository::Instance().LinkOf(&Form->SpreadSheet());
+    ASSERT_TRUE(sheetLink->RebuildReport());
+    int items = 0;
+    for (const auto& row : sheetLink->ReportCells().Cells().Cells())
+        items += row->DataItemCount();
+    EXPECT_EQ(items, 20 * 5);
+}
+
+} // namespace
