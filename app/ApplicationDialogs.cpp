@@ -8,6 +8,7 @@
 #include "spreadsheet/dialogs/PageSetupDialog.h"
 #include "spreadsheet/dialogs/CellsModificationDialog.h"
 #include "spreadsheet/dialogs/HyperlinkDialog.h"
+#include "spreadsheet/dialogs/InsertFunctionDialog.h"
 #include "spreadsheet/dialogs/PasteSpecialDialog.h"
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -196,4 +197,9 @@ void TgmApplicationDialogs::ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadS
 void TgmApplicationDialogs::ShowEditHyperlinkDialog(TgmSpreadSheetTableView* view, TgmSpreadSheetHyperlink* hyperlink)
 {
     ::ShowEditHyperlinkDialog(view, hyperlink);
+}
+
+bool TgmApplicationDialogs::ShowInsertFunctionDialog(TgmCustomSpreadSheet* spreadSheet, QString& functionName)
+{
+    return ::ShowInsertFunctionDialog(spreadSheet, functionName);
 }

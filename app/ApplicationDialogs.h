@@ -39,6 +39,7 @@ public:
     void ShowPageSetupDialog(TgmSpreadSheetTableView* view, int page) override;
     // Paste Special over the clipboard of the workbook's control.
     void ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadSheet) override;
+    bool ShowInsertFunctionDialog(TgmCustomSpreadSheet* spreadSheet, QString& functionName) override;
 
     TgmMessageDialogResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                                        TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override;

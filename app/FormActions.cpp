@@ -6,6 +6,7 @@
 #include "spreadsheet/actions/CellActions.h"
 #include "spreadsheet/actions/DocumentActions.h"
 #include "spreadsheet/actions/FormattingActions.h"
+#include "spreadsheet/actions/GalleryActions.h"
 #include "spreadsheet/actions/ViewActions.h"
 
 #include <QAction>
@@ -337,6 +338,19 @@ const std::pair<TFormAction, TCommandFactory> Commands[] = {
     {faClearContents, &MakeCommand<TgmSpreadSheetClearContents>},
     {faFindAndReplace, &MakeCommand<TgmSpreadSheetFindAndReplace>},
     {faShowHyperlinkEditor, &MakeCommand<TgmSpreadSheetShowHyperlinkEditor>},
+    {faPageMarginsGallery, &MakeCommand<TgmSpreadSheetPageMarginsGallery>},
+    {faPageOrientationGallery, &MakeCommand<TgmSpreadSheetPageOrientationGallery>},
+    {faPaperSizeGallery, &MakeCommand<TgmSpreadSheetPaperSizeGallery>},
+    {faAutoSumGallery, &MakeCommand<TgmSpreadSheetAutoSumGallery>},
+    {faFinancialFunctionsGallery, &MakeCommand<TgmSpreadSheetFinancialFormulasGallery>},
+    {faLogicalFunctionsGallery, &MakeCommand<TgmSpreadSheetLogicalFormulasGallery>},
+    {faTextFunctionsGallery, &MakeCommand<TgmSpreadSheetTextFormulasGallery>},
+    {faDateTimeFunctionsGallery, &MakeCommand<TgmSpreadSheetDateAndTimeFormulasGallery>},
+    {faLookupAndReferenceFunctionsGallery, &MakeCommand<TgmSpreadSheetLookupAndReferenceFormulasGallery>},
+    {faMathAndTrigFunctionsGallery, &MakeCommand<TgmSpreadSheetMathAndTrigFormulasGallery>},
+    {faStatisticalFunctionsGallery, &MakeCommand<TgmSpreadSheetStatisticalFormulasGallery>},
+    {faInformationFunctionsGallery, &MakeCommand<TgmSpreadSheetInformationFormulasGallery>},
+    {faCompatibilityFunctionsGallery, &MakeCommand<TgmSpreadSheetCompatibilityFormulasGallery>},
     {faSetPrintArea, &MakeCommand<TgmSpreadSheetSetPrintArea>},
     {faClearPrintArea, &MakeCommand<TgmSpreadSheetClearPrintArea>},
     {faInsertPageBreak, &MakeCommand<TgmSpreadSheetInsertPageBreak>},

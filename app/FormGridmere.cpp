@@ -102,8 +102,8 @@ TFormGridmere::TFormGridmere(const QStringList& AArguments, QWidget* AParent) : 
     FRibbon = new TuiRibbon(central);
     layout->addWidget(FRibbon);
 
-    // The formula bar comes with its own commands; its place is kept above
-    // the sheet, with a splitter between them.
+    // The formula bar's place above the sheet, with a splitter between
+    // them.
     auto* splitter = new QSplitter(Qt::Vertical, central);
     splitter->setObjectName(QStringLiteral("uiSplitter"));
     FFormulaBarPlace = new QWidget(splitter);
@@ -153,6 +153,7 @@ TFormGridmere::TFormGridmere(const QStringList& AArguments, QWidget* AParent) : 
     CreateRibbon();
     CreateBackstageView();
     CreateStatusBar();
+    CreateFormulaBar();
     FormCreate(AArguments);
 }
 
@@ -193,6 +194,7 @@ void TFormGridmere::CreateActions()
     BindEditingActions();
     BindViewActions();
     BindPrintingActions();
+    BindGalleries();
     // Short cuts reach the form's actions wherever the focus is in the window.
     addActions(findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
 }

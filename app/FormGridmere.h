@@ -26,6 +26,7 @@ class QUrl;
 class TgmRibbonRecentDocumentsController;
 class TgmSpreadSheet;
 class TgmSpreadSheetControl;
+class TgmSpreadSheetFormulaBar;
 class TgmSpreadSheetReportLnk;
 class TgmSpreadSheetTableView;
 class TuiActionList;
@@ -73,6 +74,7 @@ public:
     QLabel* StatusText() const { return FStatusText; }
     TuiStatusBarIndicator* ModifiedIndicator() const { return FModifiedIndicator; }
     QWidget* FormulaBarPlace() const { return FFormulaBarPlace; }
+    TgmSpreadSheetFormulaBar* FormulaBar() const { return FFormulaBar; }
     QTextBrowser* WebBrowser() const { return FWebBrowser; }
     TuiBackstageGalleryControl* RecentDocumentsGallery() const { return FRecentDocumentsGallery; }
     TuiBackstageGalleryControl* RecentPathsGallery() const { return FRecentPathsGallery; }
@@ -120,6 +122,9 @@ private:
     void BindViewActions();
     // Print, Print Preview and Export to PDF (FormGridmerePrinting.cpp).
     void BindPrintingActions();
+    // The galleries of the page layout and of the functions
+    // (FormGridmereGalleries.cpp).
+    void BindGalleries();
     // Updates the commands at once (their subjects changed) and enables
     // AutoSum as the selection allows.
     void UpdateEditingActions();
@@ -137,6 +142,8 @@ private:
     void CreateBackstageLocations();
     void CreateAboutPage();
     void CreateStatusBar();
+    // The formula bar in its place above the sheet (FormGridmereFormulaBar.cpp).
+    void CreateFormulaBar();
     void QuerySaveChanges(bool& AContinue);
     // Saves to the file; False (reported) when it failed.
     bool SaveDocumentTo(const QString& AFileName);
@@ -175,6 +182,7 @@ private:
     QLabel* FStatusText = nullptr;
     TuiStatusBarIndicator* FModifiedIndicator = nullptr;
     QWidget* FFormulaBarPlace = nullptr;
+    TgmSpreadSheetFormulaBar* FFormulaBar = nullptr;
     QTextBrowser* FWebBrowser = nullptr;
     TuiRibbonColorGalleryItem* FFillColorGallery = nullptr;
     TuiRibbonColorGalleryItem* FFontColorGallery = nullptr;
@@ -193,8 +201,6 @@ private:
     TuiBackstageGalleryControl* FRecentDocumentsGallery = nullptr;
     TuiBackstageGalleryControl* FRecentPathsGallery = nullptr;
 
-    // The AutoSum button's menu: Sum, Average, Count Numbers, Max, Min.
-    std::vector<QAction*> FAutoSumItems;
     QPointer<QWidget> FSplash;
     QString FStatusAddress;
 };

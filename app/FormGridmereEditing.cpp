@@ -1,12 +1,11 @@
-// The main form's editing commands: undo and redo, sorting and AutoSum, the
-// enabling of these and of the clipboard commands, and the one road by which
-// the form runs a command on the active sheet.
+// The main form's editing commands: undo and redo, sorting, the enabling of
+// these and of the clipboard commands, and the one road by which the form
+// runs a command on the active sheet.
 #include "app/FormGridmere.h"
 
 #include "platform/Exception.h"
 #include "platform/widgets/ActionList.h"
 #include "spreadsheet/actions/ActionMessages.h"
-#include "spreadsheet/functions/FunctionTable.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/Options.h"
@@ -14,43 +13,9 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/ClipboardHelper.h"
-#include "spreadsheet/view/ModifyFormulasHelper.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
-#include <QMenu>
-
-namespace {
-
-// The AutoSum gallery's items: caption and the function's name resource.
-struct TAutoSumItem
-{
-    const TuiResourceString* Caption;
-    const char* FunctionKey;
-};
-
-const TAutoSumItem AutoSumItems[] = {
-    {&sgmSpreadSheetActionAutoSumGallerySumCaption, "sfnSum"},
-    {&sgmSpreadSheetActionAutoSumGalleryAverageCaption, "sfnAverage"},
-    {&sgmSpreadSheetActionAutoSumGalleryCountNumbersCaption, "sfnCount"},
-    {&sgmSpreadSheetActionAutoSumGalleryMaxCaption, "sfnMax"},
-    {&sgmSpreadSheetActionAutoSumGalleryMinCaption, "sfnMin"},
-};
-
-QString FunctionName(const char* AKey)
-{
-    const TuiResourceString* name = gmSpreadSheetFunctionResource(QLatin1String(AKey));
-    return name ? name->Text() : QString();
-}
-
-// The rule of the commands that need a selection: an active worksheet with
-// at least one selected area.
-bool HasSelection(const TgmSpreadSheetTableView* ASheet)
-{
-    return ASheet && ASheet->Selection()->Count() > 0;
-}
-
-} // namespace
 
 void TFormGridmere::RunSheetCommand(const std::function<void(TgmSpreadSheetTableView&)>& ACommand)
 {
@@ -74,20 +39,6 @@ void TFormGridmere::BindEditingActions()
     // copies the editor's text.
     for (TFormAction key : {faUndo, faRedo, faCopySelection, faCutSelection, faPasteSelection})
         FActions[key]->setShortcutContext(Qt::WidgetShortcut);
-
-    // The button's menu holds the functions; the button itself sums.
-    auto* menu = new QMenu(this);
-    for (const TAutoSumItem& item : AutoSumItems) {
-        QAction* action = menu->addAction(item.Caption->Text());
-        FAutoSumItems.push_back(action);
-        connect(action, &QAction::triggered, this, [this, key = item.FunctionKey] {
-            RunSheetCommand([key](TgmSpreadSheetTableView& ASheet) {
-                TgmModifyFormulasHelper::ApplyToSelection(FunctionName(key), &ASheet);
-            });
-        });
-    }
-    FActions[faAutoSumGallery]->setMenu(menu);
-    connect(FActions[faAutoSumGallery], &QAction::triggered, FAutoSumItems.front(), &QAction::trigger);
 
     // The ribbon button opens Find and Replace on its Find page; Ctrl+F and
     // Ctrl+H stay with the control, which opens either page.
@@ -121,9 +72,4 @@ void TFormGridmere::BindEditingActions()
 void TFormGridmere::UpdateEditingActions()
 {
     FActionList->UpdateActions();
-    TgmSpreadSheetTableView* sheet = SpreadSheet().ActiveSheetAsTable();
-    const bool selection = HasSelection(sheet);
-    FActions[faAutoSumGallery]->setEnabled(selection);
-    for (QAction* item : FAutoSumItems)
-        item->setEnabled(selection);
 }

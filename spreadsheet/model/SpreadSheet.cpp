@@ -555,6 +555,54 @@ void TgmCustomSpreadSheet::DoSelectionChanged(TgmSpreadSheetCustomView* sheet)
         OnSelectionChanged(sheet);
 }
 
+bool TgmCustomSpreadSheet::DoActiveCellChanging(TgmSpreadSheetTableView* ASheet, int AColumn, int ARow)
+{
+    bool allow = true;
+    if (OnActiveCellChanging)
+        OnActiveCellChanging(ASheet, AColumn, ARow, allow);
+    return allow;
+}
+
+bool TgmCustomSpreadSheet::DoEditing(TgmSpreadSheetTableView* ASheet)
+{
+    bool allow = true;
+    if (OnEditing)
+        OnEditing(ASheet, allow);
+    return allow;
+}
+
+void TgmCustomSpreadSheet::DoInitEdit(TgmSpreadSheetTableView* ASheet)
+{
+    if (OnInitEdit)
+        OnInitEdit(ASheet);
+}
+
+void TgmCustomSpreadSheet::DoInitEditValue(TgmSpreadSheetTableView* ASheet, QString& AValue)
+{
+    if (OnInitEditValue)
+        OnInitEditValue(ASheet, AValue);
+}
+
+void TgmCustomSpreadSheet::DoEditChanged(TgmSpreadSheetTableView* ASheet)
+{
+    FListeners->NotifyEditingValueChanged(static_cast<TgmSpreadSheetCustomView*>(ASheet));
+    if (OnEditChanged)
+        OnEditChanged(ASheet);
+}
+
+void TgmCustomSpreadSheet::DoEdited(TgmSpreadSheetTableView* ASheet)
+{
+    FListeners->NotifyEdited(static_cast<TgmSpreadSheetCustomView*>(ASheet));
+    if (OnEdited)
+        OnEdited(ASheet);
+}
+
+void TgmCustomSpreadSheet::DoEditValueChanged(TgmSpreadSheetTableView* ASheet)
+{
+    if (OnEditValueChanged)
+        OnEditValueChanged(ASheet);
+}
+
 void TgmCustomSpreadSheet::DoHistoryChanged()
 {
     if (!FIsDestroying && OnHistoryChanged)

@@ -266,6 +266,21 @@ public:
     void DoLayoutChanged();
     void DoSelectionChanged(TgmSpreadSheetCustomView* sheet);
     void DoHistoryChanged();
+    // A worksheet is about to move its focused cell to (AColumn, ARow):
+    // False when a handler refuses it.
+    bool DoActiveCellChanging(TgmSpreadSheetTableView* ASheet, int AColumn, int ARow);
+    // In-place editing of a worksheet's focused cell: about to start (False:
+    // a handler refused it), the editor set up, its start text (a handler
+    // may change it), its text changed by typing, editing ended, and the
+    // cell's value changed by the commit. The listeners hear of a start once
+    // the editor is active (NotifyEditing), of a changed text and of the end
+    // before the events.
+    bool DoEditing(TgmSpreadSheetTableView* ASheet);
+    void DoInitEdit(TgmSpreadSheetTableView* ASheet);
+    void DoInitEditValue(TgmSpreadSheetTableView* ASheet, QString& AValue);
+    void DoEditChanged(TgmSpreadSheetTableView* ASheet);
+    void DoEdited(TgmSpreadSheetTableView* ASheet);
+    void DoEditValueChanged(TgmSpreadSheetTableView* ASheet);
     // The sheet tab bar's events; the context-popup and new-tab notices
     // answer whether a handler took care of it.
     bool DoPageControlContextPopup(const QPoint& APoint, IgmSpreadSheetPopupMenu* AMenu);
@@ -288,6 +303,13 @@ public:
     std::function<void(TgmCustomSpreadSheet*)> OnModifiedChanged;
     std::function<void(TgmCustomSpreadSheet*)> OnHistoryChanged;
     std::function<void(TgmSpreadSheetCustomView*)> OnSelectionChanged;
+    std::function<void(TgmSpreadSheetTableView*, int AColumn, int ARow, bool& AAllow)> OnActiveCellChanging;
+    std::function<void(TgmSpreadSheetTableView*, bool& AAllow)> OnEditing;
+    std::function<void(TgmSpreadSheetTableView*)> OnInitEdit;
+    std::function<void(TgmSpreadSheetTableView*, QString& AValue)> OnInitEditValue;
+    std::function<void(TgmSpreadSheetTableView*)> OnEditChanged;
+    std::function<void(TgmSpreadSheetTableView*)> OnEdited;
+    std::function<void(TgmSpreadSheetTableView*)> OnEditValueChanged;
     std::function<bool(TgmCustomSpreadSheet*, QString&)> OnGetPassword;
     // A hyperlink is executed: True when the handler took care of it.
     std::function<bool(TgmSpreadSheetHyperlink*)> OnHyperlinkExecute;

@@ -140,6 +140,8 @@ bool TgmSpreadSheetTableViewEditingController::PrepareEdit()
     // A locked cell of a protected sheet is not edited.
     if (view->IsProtected() && view->GetLockedStateOfCellsInArea(TRect(column, row, column, row)) != 0)
         return false;
+    if (!view->SpreadSheet()->DoEditing(view))
+        return false;
     if (!FEdit) {
         FEdit = FOwner->Control()->InplaceEdit();
         if (!FEdit)
@@ -202,12 +204,16 @@ void TgmSpreadSheetTableViewEditingController::DoShowEdit(const QString* AValue,
     TgmSpreadSheetTableView* view = View();
     TgmSpreadSheetCell* cell = view->GetCell(FEditRow, FEditColumn);
     FReplacementMode = AReplacement || !cell || cell->IsEmpty();
+    TgmCustomSpreadSheet* book = view->SpreadSheet();
     FEditValue = AValue ? *AValue : GetCellEditValue(view->GetMergedActiveCell(FEditRow, FEditColumn));
+    if (!AValue)
+        book->DoInitEditValue(view, FEditValue);
     FIsArrayFormula = false;
     FHasRedoValue = false;
     FRedoValue.clear();
     FEditing = true;
     FEdit->SetController(this);
+    book->DoInitEdit(view);
     FEdit->SetText(FEditValue);
     InitEditStyle();
     if (!AValue)
@@ -225,7 +231,8 @@ void TgmSpreadSheetTableViewEditingController::DoShowEdit(const QString* AValue,
     }
     UpdateReferenceHighlighter();
     view->Invalidate();
-    view->SpreadSheet()->DoHistoryChanged();
+    book->Listeners().NotifyEditing(view);
+    book->DoHistoryChanged();
 }
 
 void TgmSpreadSheetTableViewEditingController::LoadRichText(TgmSpreadSheetCell* ACell)
@@ -445,6 +452,7 @@ void TgmSpreadSheetTableViewEditingController::EditChanged()
         return;
     UpdateEditPosition();
     UpdateReferenceHighlighter();
+    View()->SpreadSheet()->DoEditChanged(View());
     View()->SpreadSheet()->DoHistoryChanged();
 }
 
@@ -492,6 +500,7 @@ void TgmSpreadSheetTableViewEditingController::Undo()
     FEdit->SetModified(false);
     UpdateEditPosition();
     UpdateReferenceHighlighter();
+    View()->SpreadSheet()->DoEditChanged(View());
     View()->SpreadSheet()->DoHistoryChanged();
 }
 
@@ -505,6 +514,7 @@ void TgmSpreadSheetTableViewEditingController::Redo()
     FHasRedoValue = false;
     UpdateEditPosition();
     UpdateReferenceHighlighter();
+    View()->SpreadSheet()->DoEditChanged(View());
     View()->SpreadSheet()->DoHistoryChanged();
 }
 
@@ -551,8 +561,11 @@ void TgmSpreadSheetTableViewEditingController::DoHideEdit(bool AAccept)
         view->Pack();
         view->Invalidate();
         view->SpreadSheet()->DoHistoryChanged();
+        if (!view->SpreadSheet()->IsDestroying())
+            view->SpreadSheet()->DoEdited(view);
     };
     if (AAccept && modified) {
+        const QString before = GetCellEditValue(view->GetCell(FEditRow, FEditColumn));
         try {
             AssignValue(text, runs);
         } catch (const EgmException& E) {
@@ -567,6 +580,8 @@ void TgmSpreadSheetTableViewEditingController::DoHideEdit(bool AAccept)
             release();
             throw;
         }
+        if (GetCellEditValue(view->GetCell(FEditRow, FEditColumn)) != before)
+            view->SpreadSheet()->DoEditValueChanged(view);
     }
     release();
 }

@@ -53,6 +53,9 @@ public:
     // Editing began by typing or on an empty cell: arrow and page keys commit.
     bool ReplacementMode() const { return FReplacementMode; }
     bool EditorHasFocus() const { return FEdit && FEdit->HasFocus(); }
+    // False while the focus is with another control that edits for this
+    // workbook (the formula bar): leaving the sheet for it keeps editing.
+    bool CanFinishEditingOnExit() const { return !FEdit || FEdit->CanFinishEditingOnExit(); }
 
     // Starts editing the focused cell with its own value; with a given text;
     // by a typed character (replacement mode); at a mouse point (unzoomed).

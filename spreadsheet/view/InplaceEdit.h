@@ -14,7 +14,18 @@
 #include <QString>
 #include <vector>
 
+class TgmCustomSpreadSheet;
 class TgmSpreadSheetTableView;
+
+// A control that edits for a workbook: the workbook control, the formula
+// bar. Moving the focus between such controls of one workbook does not end
+// the editing of a cell.
+class IgmSpreadSheet
+{
+public:
+    virtual ~IgmSpreadSheet() = default;
+    virtual TgmCustomSpreadSheet* GetSpreadSheet() const = 0;
+};
 
 // A piece of the edited text in a font style other than the editor's own
 // (the user toggled bold, italic, underline or strike-out over it).
@@ -101,6 +112,9 @@ public:
     // True while an input method is composing text in the editor: the text
     // is not final and is left alone.
     virtual bool IsComposing() const { return false; }
+    // False when the focus went to another control that edits for the same
+    // workbook (the formula bar and the cell editor hand the edit over).
+    virtual bool CanFinishEditingOnExit() const { return true; }
     virtual void CopySelectedText() {}
     virtual void CutSelectedText() {}
     virtual void PasteText() {}

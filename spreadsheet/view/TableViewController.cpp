@@ -131,9 +131,9 @@ TgmSpreadSheetCustomHitTest* TgmSpreadSheetTableViewController::GetHitTest()
 
 bool TgmSpreadSheetTableViewController::CanFocusCell(int AColumn, int ARow)
 {
-    // The workbook's active-cell-changing event would decide here; the
-    // workbook has none yet, so every cell may be focused.
-    return true;
+    // A caller that forced a selection mode (a dialog picking a range) is
+    // not asked about.
+    return FForcedSelectionMode != smNone || FTableView->SpreadSheet()->DoActiveCellChanging(FTableView, AColumn, ARow);
 }
 
 void TgmSpreadSheetTableViewController::MakeVisible(int ARow, int AColumn)
@@ -179,7 +179,8 @@ void TgmSpreadSheetTableViewController::FocusChanged()
 
 void TgmSpreadSheetTableViewController::FocusChanged(bool AFocused)
 {
-    if (!AFocused && IsEditing() && !FEditingController->EditorHasFocus())
+    if (!AFocused && IsEditing() && !FEditingController->EditorHasFocus() &&
+        FEditingController->CanFinishEditingOnExit())
         FEditingController->HideEdit(true);
 }
 

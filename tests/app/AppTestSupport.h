@@ -72,6 +72,18 @@ public:
         filterIndex = saveFilter;
         return !saveFile.isEmpty();
     }
+    // The function Insert Function picks (empty: cancelled).
+    QString insertFunction;
+    int insertFunctionShown = 0;
+    bool ShowInsertFunctionDialog(TgmCustomSpreadSheet*, QString& functionName) override
+    {
+        ++insertFunctionShown;
+        functionName = insertFunction;
+        return !insertFunction.isEmpty();
+    }
+    // The pages Page Setup was opened at.
+    std::vector<int> pageSetupPages;
+    void ShowPageSetupDialog(TgmSpreadSheetTableView*, int page) override { pageSetupPages.push_back(page); }
     QStringList AskedTexts() const
     {
         QStringList texts;

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "app/FormGridmere.h"
+#include "platform/widgets/RibbonGallery.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/FormulaController.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QWidgetAction>
 #include <memory>
 
 namespace {
@@ -106,16 +108,22 @@ TEST_F(FormEditingCommandsTest, AutoSumWritesTheFunctionUnderTheNumbers)
     };
     SetNumbers(0, {2, 3, 4});
     QAction* gallery = Form->Action(faAutoSumGallery);
-    ASSERT_NE(gallery->menu(), nullptr);
-    ASSERT_EQ(gallery->menu()->actions().size(), 5);
-    EXPECT_EQ(gallery->menu()->actions()[0]->text(), QStringLiteral("Сумма"));
+    auto* items = qobject_cast<TuiRibbonGallery*>(gallery->menu());
+    ASSERT_NE(items, nullptr);
+    items->PopulateMenu();
+    ASSERT_EQ(items->ItemActions().size(), 5u);
+    EXPECT_EQ(items->ItemActions()[0]->text(), QStringLiteral("Сумма"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         Sheet->ClearCells(TRect(0, 3, 0, 3));
         Select(TRect(0, 0, 0, 2));
-        gallery->menu()->actions()[c.Item]->trigger();
+        const int steps = Form->SpreadSheet().History()->UndoActionCount();
+        items->PopulateMenu();
+        items->ItemActions()[size_t(c.Item)]->trigger();
         EXPECT_EQ(FormulaText(3, 0), QLatin1String(c.Text));
         EXPECT_DOUBLE_EQ(Number(3, 0), c.Value);
+        // One undo step takes it back.
+        EXPECT_EQ(Form->SpreadSheet().History()->UndoActionCount(), steps + 1);
     }
     // The button itself sums.
     Sheet->ClearCells(TRect(0, 3, 0, 3));

@@ -77,6 +77,13 @@ public:
     // Paste Special into the active sheet: chosen parts of the copied cells
     // or a chosen clipboard format; OK pastes as one undo step.
     virtual void ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadSheet) { Q_UNUSED(spreadSheet); }
+    // Insert Function: True with the English name of the function picked.
+    virtual bool ShowInsertFunctionDialog(TgmCustomSpreadSheet* spreadSheet, QString& functionName)
+    {
+        Q_UNUSED(spreadSheet);
+        Q_UNUSED(functionName);
+        return false;
+    }
 
     // The program's questions and file dialogs. Without an implementation
     // every question is cancelled and no file is chosen.

@@ -28,7 +28,7 @@ void TgmSpreadSheetListeners::NotifyDefinedNamesChanged(TgmCustomSpreadSheet* se
     ForEach<IgmSpreadSheetListener2>([&](auto* l) { l->DefinedNamesChanged(sender); });
 }
 
-void TgmSpreadSheetListeners::NotifyKeyDown(TgmCustomSpreadSheet* sender, quint16& key, quint32 shift)
+void TgmSpreadSheetListeners::NotifyKeyDown(TgmCustomSpreadSheet* sender, int& key, quint32 shift)
 {
     ForEach<IgmSpreadSheetKeyboardListener>([&](auto* l) { l->KeyDown(sender, key, shift); });
 }

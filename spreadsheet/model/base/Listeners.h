@@ -34,10 +34,13 @@ public:
     virtual void DefinedNamesChanged(TgmCustomSpreadSheet* sender) = 0;
 };
 
+// A key pressed in the workbook control, before the control handles it:
+// key is the Qt key code, shift the Qt keyboard modifiers; a listener that
+// uses the key sets it to 0.
 class IgmSpreadSheetKeyboardListener : public virtual IuiInterface
 {
 public:
-    virtual void KeyDown(TgmCustomSpreadSheet* sender, quint16& key, quint32 shift) = 0;
+    virtual void KeyDown(TgmCustomSpreadSheet* sender, int& key, quint32 shift) = 0;
 };
 
 class IgmSpreadSheetEditControllerListener : public virtual IuiInterface
@@ -77,7 +80,7 @@ public:
     void NotifyDataChanged(TgmCustomSpreadSheet* sender);
     void NotifyActiveSheetChanged(TgmCustomSpreadSheet* sender);
     void NotifyDefinedNamesChanged(TgmCustomSpreadSheet* sender);
-    void NotifyKeyDown(TgmCustomSpreadSheet* sender, quint16& key, quint32 shift);
+    void NotifyKeyDown(TgmCustomSpreadSheet* sender, int& key, quint32 shift);
     void NotifyEdited(TgmSpreadSheetCustomView* sender);
     void NotifyEditing(TgmSpreadSheetCustomView* sender);
     void NotifyEditingValueChanged(TgmSpreadSheetCustomView* sender);

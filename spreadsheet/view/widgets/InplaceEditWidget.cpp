@@ -413,13 +413,38 @@ void TgmSpreadSheetInplaceEditWidget::DoKeyPress(QKeyEvent* AEvent)
     Forward(AEvent);
 }
 
+TgmCustomSpreadSheet* gmSpreadSheetOfWidget(const QWidget* AWidget, const QWidget** AOwner)
+{
+    for (const QWidget* widget = AWidget; widget; widget = widget->parentWidget())
+        if (const auto* owner = dynamic_cast<const IgmSpreadSheet*>(widget)) {
+            if (AOwner)
+                *AOwner = widget;
+            return owner->GetSpreadSheet();
+        }
+    return nullptr;
+}
+
+bool gmSpreadSheetCanFinishEditingOnExit(const QWidget* AEditor)
+{
+    const QWidget* editorOwner = nullptr;
+    const QWidget* focusOwner = nullptr;
+    TgmCustomSpreadSheet* book = gmSpreadSheetOfWidget(AEditor, &editorOwner);
+    TgmCustomSpreadSheet* focusBook = gmSpreadSheetOfWidget(QApplication::focusWidget(), &focusOwner);
+    return !book || focusBook != book || focusOwner == editorOwner;
+}
+
+bool TgmSpreadSheetInplaceEditWidget::CanFinishEditingOnExit() const
+{
+    return gmSpreadSheetCanFinishEditingOnExit(this);
+}
+
 void TgmSpreadSheetInplaceEditWidget::focusOutEvent(QFocusEvent* AEvent)
 {
     QTextEdit::focusOutEvent(AEvent);
     if (AEvent->reason() == Qt::PopupFocusReason || AEvent->reason() == Qt::ActiveWindowFocusReason)
         return;
     CloseAutoComplete();
-    if (FController && isVisible()) {
+    if (FController && isVisible() && CanFinishEditingOnExit()) {
         try {
             FController->EditExit();
         } catch (const std::exception&) {

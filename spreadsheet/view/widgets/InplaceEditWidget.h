@@ -14,6 +14,13 @@
 class QLabel;
 class QListWidget;
 
+// The workbook a widget edits for: the IgmSpreadSheet among AWidget and its
+// parents (nullptr: none), with that control as AOwner.
+TgmCustomSpreadSheet* gmSpreadSheetOfWidget(const QWidget* AWidget, const QWidget** AOwner = nullptr);
+// False when the focus now lies in another control that edits for the same
+// workbook as AEditor's control: the edit goes on there.
+bool gmSpreadSheetCanFinishEditingOnExit(const QWidget* AEditor);
+
 class TgmSpreadSheetInplaceEditWidget : public QTextEdit, public IgmSpreadSheetInplaceEdit
 {
     Q_OBJECT
@@ -45,6 +52,7 @@ public:
     void SetFontStyleRuns(const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns) override;
     void SetTextColors(const std::vector<TgmSpreadSheetInplaceEditColorRun>& ARuns) override;
     bool IsComposing() const override { return FComposing; }
+    bool CanFinishEditingOnExit() const override;
     void CopySelectedText() override { copy(); }
     void CutSelectedText() override { cut(); }
     void PasteText() override { paste(); }

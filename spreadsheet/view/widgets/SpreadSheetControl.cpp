@@ -460,6 +460,14 @@ void TgmSpreadSheetControl::wheelEvent(QWheelEvent* AEvent)
 
 void TgmSpreadSheetControl::keyPressEvent(QKeyEvent* AEvent)
 {
+    // Controls bound to the workbook (the formula bar) have their short cuts
+    // work while the sheet has the focus.
+    int listenedKey = AEvent->key();
+    FSpreadSheet->Listeners().NotifyKeyDown(FSpreadSheet.get(), listenedKey, quint32(AEvent->modifiers().toInt()));
+    if (listenedKey == 0) {
+        AEvent->accept();
+        return;
+    }
     TgmKeyEventRecord record;
     record.Key = AEvent->key();
     record.Shift = ShiftState(AEvent->modifiers());

@@ -9,6 +9,7 @@
 #include "platform/widgets/StyleLookAndFeel.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/view/ControlTarget.h"
+#include "spreadsheet/view/InplaceEdit.h"
 #include "spreadsheet/view/InputController.h"
 #include "spreadsheet/view/LockedStatePainting.h"
 #include "spreadsheet/view/ViewInfo.h"
@@ -22,7 +23,10 @@ class TgmSpreadSheetTableView;
 class TgmSpreadSheetTableViewInfo;
 class TgmSpreadSheetSystemClipboard;
 
-class TgmSpreadSheetControl : public QWidget, public IgmSpreadSheetControlHost, public IgmSpreadSheetControlTarget
+class TgmSpreadSheetControl : public QWidget,
+                              public IgmSpreadSheetControlHost,
+                              public IgmSpreadSheetControlTarget,
+                              public IgmSpreadSheet
 {
     Q_OBJECT
 
@@ -47,6 +51,9 @@ public:
     void EmptyClipboard() override;
     void LockedStateBegins(TgmLockedStateImageMode mode) override;
     void LockedStateEnds() override;
+
+    // IgmSpreadSheet
+    TgmCustomSpreadSheet* GetSpreadSheet() const override { return FSpreadSheet.get(); }
 
     // IgmSpreadSheetControlTarget
     TgmSpreadSheetViewInfo& TargetViewInfo() override { return *FViewInfo; }
