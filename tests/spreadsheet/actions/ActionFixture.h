@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "spreadsheet/actions/SpreadSheetAction.h"
 #include "spreadsheet/model/Selection.h"
+#include "spreadsheet/model/history/History.h"
 #include "spreadsheet/view/ControlTarget.h"
 
 #include <QObject>
@@ -89,4 +90,25 @@ protected:
     std::unique_ptr<TActionTestTarget> Target;
     TActionTestTargets Targets;
     std::vector<std::unique_ptr<TgmBasicAction>> Actions;
+};
+
+// The fixture with the test's dialogs installed in the workbook.
+template <typename TDialogs>
+class TActionDialogsFixture : public TActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        TActionFixture::SetUp();
+        Book.SetDialogs(&Dialogs);
+    }
+    void TearDown() override
+    {
+        Book.SetDialogs(nullptr);
+        TActionFixture::TearDown();
+    }
+    // The undo steps so far.
+    int Steps() const { return Book.History()->UndoActionCount(); }
+
+    TDialogs Dialogs;
 };
