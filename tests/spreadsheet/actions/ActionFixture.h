@@ -7,6 +7,8 @@
 #include "platform/Action.h"
 #include "platform/Exception.h"
 #include "spreadsheet/actions/SpreadSheetAction.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/view/ControlTarget.h"
@@ -78,6 +80,21 @@ protected:
     {
         AAction->Update();
         return AAction->isEnabled();
+    }
+    // The states of the enabling tables: the in-place editor open on the
+    // focused cell, and back to plain (editor closed, editing on, sheet
+    // unprotected).
+    void StartInplaceEditing()
+    {
+        Controller()->EditingController()->ShowEdit(QStringLiteral("x"));
+        ASSERT_TRUE(Sheet->IsEditing());
+    }
+    void ResetEditingState()
+    {
+        if (Sheet->IsEditing())
+            Controller()->EditingController()->HideEdit(false);
+        Book.OptionsBehavior()->SetEditing(true);
+        Sheet->OptionsProtection()->SetProtected(false);
     }
     void Select(const TRect& AArea, int AFocusedRow = -1, int AFocusedColumn = -1)
     {

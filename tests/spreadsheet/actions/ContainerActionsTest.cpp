@@ -155,8 +155,7 @@ TEST_F(ContainerActionsTest, EnablingOfTheCommentCommands)
             Book.OptionsBehavior()->SetEditing(false);
             break;
         case stInplace:
-            Controller()->EditingController()->ShowEdit(QStringLiteral("x"));
-            ASSERT_TRUE(Sheet->IsEditing());
+            StartInplaceEditing();
             break;
         }
         EXPECT_EQ(Enabled(newComment), c.New);
@@ -167,11 +166,8 @@ TEST_F(ContainerActionsTest, EnablingOfTheCommentCommands)
         EXPECT_EQ(Enabled(showHide), c.ShowHide);
         EXPECT_EQ(Enabled(picture), c.Picture);
 
-        if (Sheet->IsEditing())
-            Controller()->EditingController()->HideEdit(false);
+        ResetEditingState();
         Controller()->SetFocusedContainer(nullptr);
-        Book.OptionsBehavior()->SetEditing(true);
-        Sheet->OptionsProtection()->SetProtected(false);
     }
 }
 
