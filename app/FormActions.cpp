@@ -4,6 +4,7 @@
 #include "app/RibbonGlyphs.h"
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/actions/CellActions.h"
+#include "spreadsheet/actions/ContainerActions.h"
 #include "spreadsheet/actions/DocumentActions.h"
 #include "spreadsheet/actions/FormattingActions.h"
 #include "spreadsheet/actions/GalleryActions.h"
@@ -34,20 +35,28 @@ struct TFormActionDeclaration
      checkable}
 #define GM_COMMAND(name) GM_DECLARE_COMMAND(name, false)
 #define GM_CHECK_COMMAND(name) GM_DECLARE_COMMAND(name, true)
+// A command whose hint, sgmSpreadSheetAction<Name>Hint, is not its caption.
+#define GM_HINTED_COMMAND(name, checkable) \
+    {fa##name, "TgmSpreadSheet" #name, &sgmSpreadSheetAction##name##Caption, &sgmSpreadSheetAction##name##Hint, \
+     checkable}
 
 // A spreadsheet command whose caption has a key of its own.
-constexpr TFormActionDeclaration Command(TFormAction AKey, const char* AName, const TuiResourceString& ACaption)
+constexpr TFormActionDeclaration Command(TFormAction AKey, const char* AName, const TuiResourceString& ACaption,
+                                        const TuiResourceString& AHint)
 {
-    return {AKey, AName, &ACaption, &ACaption, false};
+    return {AKey, AName, &ACaption, &AHint, false};
 }
 
 constexpr TFormActionDeclaration Declarations[] = {
-    GM_COMMAND(NewDocument),
-    GM_COMMAND(OpenDocument),
-    GM_COMMAND(SaveDocumentAs),
-    Command(faShowPrintForm, "TgmSpreadSheetShowPrintForm", sgmSpreadSheetActionPrintCaption),
-    Command(faShowPrintPreviewForm, "TgmSpreadSheetShowPrintPreviewForm", sgmSpreadSheetActionPrintPreviewCaption),
-    Command(faShowPageSetupForm, "TgmSpreadSheetShowPageSetupForm", sgmSpreadSheetActionPageSetupCaption),
+    GM_HINTED_COMMAND(NewDocument, false),
+    GM_HINTED_COMMAND(OpenDocument, false),
+    GM_HINTED_COMMAND(SaveDocumentAs, false),
+    Command(faShowPrintForm, "TgmSpreadSheetShowPrintForm", sgmSpreadSheetActionPrintCaption,
+            sgmSpreadSheetActionPrintHint),
+    Command(faShowPrintPreviewForm, "TgmSpreadSheetShowPrintPreviewForm", sgmSpreadSheetActionPrintPreviewCaption,
+            sgmSpreadSheetActionPrintPreviewHint),
+    Command(faShowPageSetupForm, "TgmSpreadSheetShowPageSetupForm", sgmSpreadSheetActionPageSetupCaption,
+            sgmSpreadSheetActionPageSetupCaption),
     GM_COMMAND(Undo),
     GM_COMMAND(Redo),
     GM_COMMAND(PasteSelection),
@@ -57,9 +66,9 @@ constexpr TFormActionDeclaration Declarations[] = {
     GM_COMMAND(ChangeFontSize),
     GM_COMMAND(IncreaseFontSize),
     GM_COMMAND(DecreaseFontSize),
-    GM_CHECK_COMMAND(ToggleFontBold),
-    GM_CHECK_COMMAND(ToggleFontItalic),
-    GM_CHECK_COMMAND(ToggleFontUnderline),
+    GM_HINTED_COMMAND(ToggleFontBold, true),
+    GM_HINTED_COMMAND(ToggleFontItalic, true),
+    GM_HINTED_COMMAND(ToggleFontUnderline, true),
     GM_CHECK_COMMAND(ToggleFontStrikeout),
     GM_COMMAND(BordersBottom),
     GM_COMMAND(BordersTop),
@@ -107,7 +116,7 @@ constexpr TFormActionDeclaration Declarations[] = {
     GM_COMMAND(ClearAll),
     GM_COMMAND(ClearFormats),
     GM_COMMAND(ClearContents),
-    GM_COMMAND(FindAndReplace),
+    GM_HINTED_COMMAND(FindAndReplace, false),
     GM_COMMAND(ConditionalFormattingTopBottomRulesGallery),
     GM_COMMAND(ConditionalFormattingDataBarsGallery),
     GM_COMMAND(ConditionalFormattingColorScalesGallery),
@@ -121,12 +130,12 @@ constexpr TFormActionDeclaration Declarations[] = {
     GM_COMMAND(PageMarginsGallery),
     GM_COMMAND(PageOrientationGallery),
     GM_COMMAND(PaperSizeGallery),
-    GM_COMMAND(SetPrintArea),
-    GM_COMMAND(ClearPrintArea),
-    GM_COMMAND(InsertPageBreak),
-    GM_COMMAND(RemovePageBreak),
-    GM_COMMAND(ResetAllPageBreaks),
-    GM_COMMAND(PrintTitles),
+    GM_HINTED_COMMAND(SetPrintArea, false),
+    GM_HINTED_COMMAND(ClearPrintArea, false),
+    GM_HINTED_COMMAND(InsertPageBreak, false),
+    GM_HINTED_COMMAND(RemovePageBreak, false),
+    GM_HINTED_COMMAND(ResetAllPageBreaks, false),
+    GM_HINTED_COMMAND(PrintTitles, false),
     GM_COMMAND(AutoSumGallery),
     GM_COMMAND(FinancialFunctionsGallery),
     GM_COMMAND(LogicalFunctionsGallery),
@@ -148,9 +157,9 @@ constexpr TFormActionDeclaration Declarations[] = {
     GM_COMMAND(DeleteComments),
     GM_COMMAND(PreviousComment),
     GM_COMMAND(NextComment),
-    GM_COMMAND(ShowHideComments),
-    GM_CHECK_COMMAND(ProtectSheet),
-    GM_CHECK_COMMAND(ProtectWorkbook),
+    GM_CHECK_COMMAND(ShowHideComments),
+    GM_HINTED_COMMAND(ProtectSheet, true),
+    GM_HINTED_COMMAND(ProtectWorkbook, true),
     GM_COMMAND(ZoomOut),
     GM_COMMAND(ZoomIn),
     GM_COMMAND(ZoomDefault),
@@ -161,9 +170,9 @@ constexpr TFormActionDeclaration Declarations[] = {
     {faSaveDocument, "gmSpreadSheetSaveDocument", &sgmFormGridmereSaveDocumentCaption, &sgmFormGridmereSaveDocumentHint,
      false},
     // The name as it has always been spelt.
-    {faShowHeaders, "ActionShovHeaders", &sgmFormGridmereShowHeadersCaption, nullptr, true},
-    {faShowGrids, "ActionShowGrids", &sgmFormGridmereShowGridsCaption, nullptr, true},
-    {faExit, "ActionExit", &sgmFormGridmereExitCaption, nullptr, false},
+    {faShowHeaders, "ActionShovHeaders", &sgmFormGridmereShowHeadersCaption, &sgmFormGridmereShowHeadersCaption, true},
+    {faShowGrids, "ActionShowGrids", &sgmFormGridmereShowGridsCaption, &sgmFormGridmereShowGridsCaption, true},
+    {faExit, "ActionExit", &sgmFormGridmereExitCaption, &sgmFormGridmereExitCaption, false},
 };
 
 // The declarations stand in the order of their keys, one for each key.
@@ -177,6 +186,7 @@ constexpr bool DeclaredInKeyOrder()
 }
 static_assert(DeclaredInKeyOrder(), "every action key needs its declaration, in the order of the keys");
 
+#undef GM_HINTED_COMMAND
 #undef GM_CHECK_COMMAND
 #undef GM_COMMAND
 #undef GM_DECLARE_COMMAND
@@ -362,6 +372,13 @@ const std::pair<TFormAction, TCommandFactory> Commands[] = {
     {faGroupRows, &MakeCommand<TgmSpreadSheetGroupRows>},
     {faUngroupColumns, &MakeCommand<TgmSpreadSheetUngroupColumns>},
     {faUngroupRows, &MakeCommand<TgmSpreadSheetUngroupRows>},
+    {faInsertPicture, &MakeCommand<TgmSpreadSheetInsertPicture>},
+    {faNewComment, &MakeCommand<TgmSpreadSheetNewComment>},
+    {faEditComment, &MakeCommand<TgmSpreadSheetEditComment>},
+    {faDeleteComments, &MakeCommand<TgmSpreadSheetDeleteComments>},
+    {faPreviousComment, &MakeCommand<TgmSpreadSheetPreviousComment>},
+    {faNextComment, &MakeCommand<TgmSpreadSheetNextComment>},
+    {faShowHideComments, &MakeCommand<TgmSpreadSheetShowHideComments>},
 };
 
 TCommandFactory CommandFactory(TFormAction AKey)

@@ -144,3 +144,29 @@ GM_RESOURCESTRING(sgmSpreadSheetActionFreezePanesCaption, "Freeze Panes", "За�
 GM_RESOURCESTRING(sgmSpreadSheetActionUnfreezePanesCaption, "Unfreeze Panes", "Снять закрепление областей");
 GM_RESOURCESTRING(sgmSpreadSheetActionFreezeTopRowCaption, "Freeze Top Row", "Закрепить верхнюю строку");
 GM_RESOURCESTRING(sgmSpreadSheetActionFreezeFirstColumnCaption, "Freeze First Column", "Закрепить первый столбец");
+
+// Hints that differ from their captions: the captions carry access keys
+// (and "&&" for one "&"), which a status bar would show as they stand.
+GM_RESOURCESTRING(sgmSpreadSheetActionNewDocumentHint, "New", "Создать");
+GM_RESOURCESTRING(sgmSpreadSheetActionOpenDocumentHint, "Open", "Открыть");
+GM_RESOURCESTRING(sgmSpreadSheetActionSaveDocumentAsHint, "Save As", "Сохранить как");
+GM_RESOURCESTRING(sgmSpreadSheetActionPrintHint, "Print", "Печать");
+GM_RESOURCESTRING(sgmSpreadSheetActionPrintPreviewHint, "Print Preview", "Предварительный просмотр");
+GM_RESOURCESTRING(sgmSpreadSheetActionToggleFontBoldHint, "Bold", "Полужирный");
+GM_RESOURCESTRING(sgmSpreadSheetActionToggleFontItalicHint, "Italic", "Курсив");
+GM_RESOURCESTRING(sgmSpreadSheetActionToggleFontUnderlineHint, "Underline", "Подчеркнутый");
+GM_RESOURCESTRING(sgmSpreadSheetActionFindAndReplaceHint, "Find & Replace", "Найти и заменить");
+GM_RESOURCESTRING(sgmSpreadSheetActionSetPrintAreaHint, "Set Print Area", "Задать область печати");
+GM_RESOURCESTRING(sgmSpreadSheetActionClearPrintAreaHint, "Clear Print Area", "Убрать область печати");
+GM_RESOURCESTRING(sgmSpreadSheetActionInsertPageBreakHint, "Insert Page Break", "Вставить разрыв страницы");
+GM_RESOURCESTRING(sgmSpreadSheetActionRemovePageBreakHint, "Remove Page Break", "Удалить разрыв страницы");
+GM_RESOURCESTRING(sgmSpreadSheetActionResetAllPageBreaksHint, "Reset All Page Breaks", "Сброс разрывов страниц");
+GM_RESOURCESTRING(sgmSpreadSheetActionPrintTitlesHint, "Specify rows and columns to repeat on each printed page.",
+                  "Выбрать строки и столбцы, которые повторяются на каждой печатной странице.");
+
+// Inserting a picture from a file.
+GM_RESOURCESTRING(sgmSpreadSheetPictureFilesFilter, "All Pictures", "Все рисунки");
+GM_RESOURCESTRING(sgmSpreadSheetPictureUnreadable, "The file is not a picture that can be read.",
+                  "Файл не является рисунком, который можно прочитать.");
+GM_RESOURCESTRING(sgmSpreadSheetPictureTooLarge, "The picture is too large to insert.",
+                  "Рисунок слишком велик для вставки.");

@@ -10,8 +10,7 @@
 // ribbon names them: the Information gallery reads "Информационные" where
 // the category's caption (spreadsheet/functions) reads "Проверка значений".
 //
-// Until the commands come, their hints are their captions: the hints of
-// their own come with the commands that show them.
+// A hint is the caption unless the command has a "...Hint" key of its own.
 
 #include "platform/Localizer.h"
 
@@ -141,3 +140,26 @@ extern const TuiResourceString sgmSpreadSheetActionFreezePanesCaption;
 extern const TuiResourceString sgmSpreadSheetActionUnfreezePanesCaption;
 extern const TuiResourceString sgmSpreadSheetActionFreezeTopRowCaption;
 extern const TuiResourceString sgmSpreadSheetActionFreezeFirstColumnCaption;
+
+// Hints that differ from their captions.
+extern const TuiResourceString sgmSpreadSheetActionNewDocumentHint;
+extern const TuiResourceString sgmSpreadSheetActionOpenDocumentHint;
+extern const TuiResourceString sgmSpreadSheetActionSaveDocumentAsHint;
+extern const TuiResourceString sgmSpreadSheetActionPrintHint;
+extern const TuiResourceString sgmSpreadSheetActionPrintPreviewHint;
+extern const TuiResourceString sgmSpreadSheetActionToggleFontBoldHint;
+extern const TuiResourceString sgmSpreadSheetActionToggleFontItalicHint;
+extern const TuiResourceString sgmSpreadSheetActionToggleFontUnderlineHint;
+extern const TuiResourceString sgmSpreadSheetActionFindAndReplaceHint;
+extern const TuiResourceString sgmSpreadSheetActionSetPrintAreaHint;
+extern const TuiResourceString sgmSpreadSheetActionClearPrintAreaHint;
+extern const TuiResourceString sgmSpreadSheetActionInsertPageBreakHint;
+extern const TuiResourceString sgmSpreadSheetActionRemovePageBreakHint;
+extern const TuiResourceString sgmSpreadSheetActionResetAllPageBreaksHint;
+extern const TuiResourceString sgmSpreadSheetActionPrintTitlesHint;
+
+// Inserting a picture from a file: the open dialog's filter name and the
+// errors of a file that cannot be inserted.
+extern const TuiResourceString sgmSpreadSheetPictureFilesFilter;
+extern const TuiResourceString sgmSpreadSheetPictureUnreadable;
+extern const TuiResourceString sgmSpreadSheetPictureTooLarge;

@@ -46,7 +46,7 @@ TgmSpreadSheetRedo::TgmSpreadSheetRedo(QObject* AOwner) : TgmSpreadSheetCustomHi
 TgmSpreadSheetFindAndReplace::TgmSpreadSheetFindAndReplace(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
 {
     FIsSelectionNeeded = false;
-    SetDefaultTexts(&sgmSpreadSheetActionFindAndReplaceCaption, &sgmSpreadSheetActionFindAndReplaceCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionFindAndReplaceCaption, &sgmSpreadSheetActionFindAndReplaceHint);
 }
 
 bool TgmSpreadSheetFindAndReplace::IsEnabled()
@@ -109,7 +109,7 @@ void TgmSpreadSheetCustomPrintingAction::DoExecute()
 
 TgmSpreadSheetSetPrintArea::TgmSpreadSheetSetPrintArea(QObject* AOwner) : TgmSpreadSheetCustomPrintingAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionSetPrintAreaCaption, &sgmSpreadSheetActionSetPrintAreaCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionSetPrintAreaCaption, &sgmSpreadSheetActionSetPrintAreaHint);
 }
 
 bool TgmSpreadSheetSetPrintArea::ChangePrintOptions()
@@ -128,7 +128,7 @@ TgmSpreadSheetClearPrintArea::TgmSpreadSheetClearPrintArea(QObject* AOwner)
     : TgmSpreadSheetCustomPrintingAction(AOwner)
 {
     FIsSelectionNeeded = false;
-    SetDefaultTexts(&sgmSpreadSheetActionClearPrintAreaCaption, &sgmSpreadSheetActionClearPrintAreaCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionClearPrintAreaCaption, &sgmSpreadSheetActionClearPrintAreaHint);
 }
 
 bool TgmSpreadSheetClearPrintArea::IsEnabled()
@@ -145,7 +145,7 @@ bool TgmSpreadSheetClearPrintArea::ChangePrintOptions()
 TgmSpreadSheetInsertPageBreak::TgmSpreadSheetInsertPageBreak(QObject* AOwner)
     : TgmSpreadSheetCustomPrintingAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionInsertPageBreakCaption, &sgmSpreadSheetActionInsertPageBreakCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionInsertPageBreakCaption, &sgmSpreadSheetActionInsertPageBreakHint);
 }
 
 bool TgmSpreadSheetInsertPageBreak::ChangePrintOptions()
@@ -165,7 +165,7 @@ bool TgmSpreadSheetInsertPageBreak::ChangePrintOptions()
 TgmSpreadSheetRemovePageBreak::TgmSpreadSheetRemovePageBreak(QObject* AOwner)
     : TgmSpreadSheetCustomPrintingAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionRemovePageBreakCaption, &sgmSpreadSheetActionRemovePageBreakCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionRemovePageBreakCaption, &sgmSpreadSheetActionRemovePageBreakHint);
 }
 
 bool TgmSpreadSheetRemovePageBreak::ChangePrintOptions()
@@ -181,7 +181,7 @@ TgmSpreadSheetResetAllPageBreaks::TgmSpreadSheetResetAllPageBreaks(QObject* AOwn
     : TgmSpreadSheetCustomPrintingAction(AOwner)
 {
     FIsSelectionNeeded = false;
-    SetDefaultTexts(&sgmSpreadSheetActionResetAllPageBreaksCaption, &sgmSpreadSheetActionResetAllPageBreaksCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionResetAllPageBreaksCaption, &sgmSpreadSheetActionResetAllPageBreaksHint);
 }
 
 bool TgmSpreadSheetResetAllPageBreaks::IsEnabled()

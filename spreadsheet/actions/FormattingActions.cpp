@@ -61,16 +61,16 @@ void TgmSpreadSheetCustomToggleFontStyleAction::DoExecute()
     });
 }
 
-#define GM_DEFINE_TOGGLE_FONT_STYLE(Name, Flag)                                                                        \
+#define GM_DEFINE_TOGGLE_FONT_STYLE(Name, Flag, Hint)                                                                  \
     TgmSpreadSheet##Name::TgmSpreadSheet##Name(QObject* AOwner)                                                        \
         : TgmSpreadSheetCustomToggleFontStyleAction(AOwner, Flag)                                                      \
     {                                                                                                                  \
-        SetDefaultTexts(&sgmSpreadSheetAction##Name##Caption, &sgmSpreadSheetAction##Name##Caption);                   \
+        SetDefaultTexts(&sgmSpreadSheetAction##Name##Caption, &Hint);                                                  \
     }
-GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontBold, fsBold)
-GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontItalic, fsItalic)
-GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontUnderline, fsUnderline)
-GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontStrikeout, fsStrikeOut)
+GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontBold, fsBold, sgmSpreadSheetActionToggleFontBoldHint)
+GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontItalic, fsItalic, sgmSpreadSheetActionToggleFontItalicHint)
+GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontUnderline, fsUnderline, sgmSpreadSheetActionToggleFontUnderlineHint)
+GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontStrikeout, fsStrikeOut, sgmSpreadSheetActionToggleFontStrikeoutCaption)
 #undef GM_DEFINE_TOGGLE_FONT_STYLE
 
 // ---------------------------------------------------------------------------

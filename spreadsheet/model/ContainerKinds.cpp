@@ -396,6 +396,11 @@ void TgmSpreadSheetPictureContainer::CreateSubClasses()
     TgmSpreadSheetShapeContainer::CreateSubClasses();
     FPicture = std::make_unique<TgmSpreadSheetPicture>(SpreadSheet());
     Connect(*FPicture);
+    // A picture has no outline until one is set; the shapes' default black
+    // line would frame every pasted or inserted picture.
+    TgmGPPen pen = Shape()->Pen();
+    pen.Brush.Color = 0;
+    Shape()->SetPen(pen);
     FRelativeResize = true;
     SetRestrictions(Restrictions() + TgmSpreadSheetContainerRestrictions{crNoChangeAspectUsingCornerHandles});
 }

@@ -759,6 +759,7 @@ TgmSpreadSheetContainers::~TgmSpreadSheetContainers()
 void TgmSpreadSheetContainers::Clear()
 {
     FFocused = nullptr;
+    FHinted = nullptr;
     FComments.clear();
     FCommentKeys.clear();
     FUsedCellsCache.reset();
@@ -844,6 +845,8 @@ std::unique_ptr<TgmSpreadSheetContainer> TgmSpreadSheetContainers::Extract(TgmSp
     uiCheckIndex(index, Count());
     if (FFocused == AItem)
         SetFocused(nullptr);
+    if (FHinted == AItem)
+        SetHinted(nullptr);
     if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(AItem))
         UnregisterCommentContainer(comment);
     FBoundsStorage.remove(AItem);
@@ -880,6 +883,19 @@ void TgmSpreadSheetContainers::SetFocused(TgmSpreadSheetContainer* AValue)
         return;
     FFocused = AValue;
     FOwner->AddChanges({sscLayout});
+}
+
+void TgmSpreadSheetContainers::SetHinted(TgmSpreadSheetContainer* AValue)
+{
+    if (AValue == FHinted)
+        return;
+    FHinted = AValue;
+    FOwner->AddChanges({sscLayout});
+}
+
+bool TgmSpreadSheetContainers::IsShown(const TgmSpreadSheetContainer* AItem) const
+{
+    return AItem->Visible() || AItem == FFocused || AItem == FHinted;
 }
 
 void TgmSpreadSheetContainers::Changed()

@@ -398,8 +398,17 @@ public:
     int CommentCount() const { return int(FComments.size()); }
 
     // The sheet's focused object (the one the keyboard moves), or nullptr.
+    // A hidden object shows while it has the focus; that is the view's
+    // state, not the document's, so it neither marks the workbook modified
+    // nor enters the undo history.
     TgmSpreadSheetContainer* Focused() const { return FFocused; }
     void SetFocused(TgmSpreadSheetContainer* AValue);
+    // The hidden comment shown while the mouse rests on its cell, or
+    // nullptr; view state like the focus.
+    TgmSpreadSheetContainer* Hinted() const { return FHinted; }
+    void SetHinted(TgmSpreadSheetContainer* AValue);
+    // Whether the sheet shows the object: visible, focused or hinted.
+    bool IsShown(const TgmSpreadSheetContainer* AItem) const;
     void RegisterCommentContainer(TgmSpreadSheetCommentContainer* AComment);
     void UnregisterCommentContainer(TgmSpreadSheetCommentContainer* AComment);
 
@@ -437,4 +446,5 @@ private:
     QHash<const TgmSpreadSheetContainer*, TRect> FBoundsStorage;
     int FBoundsStorageLockCount = 0;
     TgmSpreadSheetContainer* FFocused = nullptr;
+    TgmSpreadSheetContainer* FHinted = nullptr;
 };

@@ -13,6 +13,8 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/model/base/ValueUtils.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "platform/Localizer.h"
 
 TgmCustomSpreadSheet* TgmSpreadSheetViewPersistentObject::SpreadSheet() const
 {
@@ -252,6 +254,37 @@ void TgmSpreadSheetCustomView::SetCaption(const QString& value)
         throw;
     }
     SpreadSheet()->AddChanges({sscLayout, sscModified});
+}
+
+TgmSpreadSheetCaptionProblem TgmSpreadSheetCustomView::CheckCaption(const QString& value) const
+{
+    if (value.trimmed().isEmpty())
+        return scpEmpty;
+    if (value.size() > gmSpreadSheetMaxSheetCaptionLength)
+        return scpTooLong;
+    QString cleaned = value;
+    gmSpreadSheetValidateCaption(cleaned);
+    if (cleaned != value)
+        return scpInvalidCharacter;
+    const TgmCustomSpreadSheet* workbook = SpreadSheet();
+    for (int i = 0; i < workbook->SheetCount(); ++i) {
+        const TgmSpreadSheetCustomView* other = workbook->Sheets(i);
+        if (other != this && uiSameText(other->Caption(), value))
+            return scpDuplicate;
+    }
+    return scpNone;
+}
+
+QString TgmSpreadSheetCustomView::CaptionProblemText(TgmSpreadSheetCaptionProblem AProblem)
+{
+    switch (AProblem) {
+    case scpNone: return QString();
+    case scpEmpty: return sgmErrorSheetNameEmpty.Text();
+    case scpTooLong: return uiFormat(sgmErrorSheetNameTooLong, {QString::number(gmSpreadSheetMaxSheetCaptionLength)});
+    case scpInvalidCharacter: return sgmErrorSheetNameInvalidCharacter.Text();
+    case scpDuplicate: return sgmErrorCannotRenameSheet.Text();
+    }
+    return QString();
 }
 
 void TgmSpreadSheetCustomView::ValidateCaption()

@@ -162,6 +162,11 @@ private:
     TgmSpreadSheetChanges FChanges;
 };
 
+// What is wrong with a typed sheet name.
+enum TgmSpreadSheetCaptionProblem : quint8 { scpNone, scpEmpty, scpTooLong, scpInvalidCharacter, scpDuplicate };
+// The longest sheet name the file formats keep.
+inline constexpr int gmSpreadSheetMaxSheetCaptionLength = 31;
+
 class TgmSpreadSheetCustomView : public TgmSpreadSheetPersistentObject, public TgmSpreadSheetLinkTarget
 {
 public:
@@ -177,6 +182,11 @@ public:
     // Cleans and sets the caption; a caption another sheet has (ignoring case)
     // raises the silent abort and keeps the old caption.
     void SetCaption(const QString& value);
+    // Why a name the user typed cannot become this sheet's caption, checked
+    // before SetCaption cleans it; scpNone when it can.
+    TgmSpreadSheetCaptionProblem CheckCaption(const QString& value) const;
+    // The message of a problem (empty for scpNone).
+    static QString CaptionProblemText(TgmSpreadSheetCaptionProblem AProblem);
     bool IsCaptionTextDelimited() const { return FIsCaptionTextDelimited; }
 
     bool Visible() const { return FVisible; }

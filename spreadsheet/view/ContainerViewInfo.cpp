@@ -229,6 +229,28 @@ double TgmSpreadSheetContainerViewInfo::HandleAngle(TgmSpreadSheetContainerHitPa
     return 0;
 }
 
+TgmCursor TgmSpreadSheetContainerViewInfo::GetCursor(TgmSpreadSheetContainerHitPart APart) const
+{
+    // The handles in the order of the cursor cycle, starting at the left
+    // one and going clockwise; every 45 degrees of rotation move a handle's
+    // arrow one place on.
+    static constexpr TgmSpreadSheetContainerHitPart Markers[] = {chpSizeLeft,        chpSizeTopLeft, chpSizeTop,
+                                                                 chpSizeTopRight,    chpSizeRight,   chpSizeBottomRight,
+                                                                 chpSizeBottom,      chpSizeBottomLeft};
+    static constexpr TgmCursor Cycle[] = {crSizeWE, crSizeNWSE, crSizeNS, crSizeNESW};
+    if (APart == chpRotate)
+        return crgmSpreadSheetRotate;
+    if (APart == chpBody || APart == chpNone)
+        return APart == chpBody && FContainer->Hyperlink() ? crHandPoint : crDefault;
+    const double rotation = FContainer->SupportsTransform() ? FContainer->Transform()->RotationAngle() : 0;
+    // Halves go to the even step, as the angle's own rounding does.
+    const long long steps = std::llrint(rotation / 45);
+    for (int marker = 0; marker < 8; ++marker)
+        if (Markers[marker] == APart)
+            return Cycle[((marker + steps) % 4 + 4) % 4];
+    return crDefault;
+}
+
 TgmSpreadSheetContainerHitPart TgmSpreadSheetContainerViewInfo::HitTest(const QPointF& APoint, bool AFocused) const
 {
     if (AFocused) {

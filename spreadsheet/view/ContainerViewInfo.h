@@ -19,6 +19,7 @@
 // when it can rotate, a round rotation handle above its top edge.
 
 #include "platform/Geometry.h"
+#include "spreadsheet/view/HitTest.h"
 
 #include <QPainterPath>
 #include <QPointF>
@@ -70,6 +71,10 @@ public:
     // The cursor angle of a sizing handle, in degrees clockwise from the
     // right: the handle's direction turned with the object.
     double HandleAngle(TgmSpreadSheetContainerHitPart APart) const;
+    // The mouse cursor over a part: the rotation handle's own; a sizing
+    // arrow that turns with the object in steps of 45 degrees; the hand over
+    // an object with a hyperlink; else the default.
+    TgmCursor GetCursor(TgmSpreadSheetContainerHitPart APart) const;
 
     void Draw(QPainter& APainter, bool AFocused) const;
 

@@ -43,10 +43,15 @@ constexpr TgmCursor crHandPoint = -21;
 constexpr TgmCursor crDrag = -12;
 constexpr TgmCursor crNoDrop = -13;
 constexpr TgmCursor crSizeNESW = -6;
+constexpr TgmCursor crSizeNS = -7;
 constexpr TgmCursor crSizeNWSE = -8;
+constexpr TgmCursor crSizeWE = -9;
 constexpr TgmCursor crSizeAll = -22;
 constexpr TgmCursor crUiVertSize = 2109;
 constexpr TgmCursor crUiHorzSize = 2110;
+// Over the rotation handle of a focused object, and while it turns.
+constexpr TgmCursor crgmSpreadSheetRotate = 3201;
+constexpr TgmCursor crgmSpreadSheetRotation = 3202;
 constexpr TgmCursor crgmSpreadSheetDownArrow = 3203;
 constexpr TgmCursor crgmSpreadSheetLeftArrow = 3204;
 constexpr TgmCursor crgmSpreadSheetRightArrow = 3205;

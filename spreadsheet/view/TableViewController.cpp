@@ -32,6 +32,8 @@
 #include "spreadsheet/view/ViewInfo.h"
 
 #include <QDate>
+#include <algorithm>
+#include <utility>
 #include <QTime>
 
 TgmSpreadSheetTableViewController::TgmSpreadSheetTableViewController(TgmSpreadSheetTableView* AView,
@@ -310,10 +312,20 @@ void TgmSpreadSheetTableViewController::DoMouseDown(TgmMouseButton AButton, TgmS
     TgmSpreadSheetTableViewInfo* layout = ViewInfo();
     if (layout && !IsEditing() && FForcedSelectionMode == smNone) {
         TgmSpreadSheetContainerHitPart part = chpNone;
+        FPressedContainer = nullptr;
         if (TgmSpreadSheetContainerViewInfo* element = layout->ContainersHitTest(FHitTest->ActualHitPoint(), part)) {
             FCellHintController->Hide();
+            TgmSpreadSheetContainer* container = element->Container();
+            SetFocusedContainer(container);
+            // A click on an object with a hyperlink follows it, as on a
+            // cell: not with Ctrl, and not when the press lasted.
             FCanClickOnTheCell = false;
-            SetFocusedContainer(element->Container());
+            if (AButton == mbLeft && part == chpBody && container->Hyperlink() && !AShift.Contains(ssCtrl)) {
+                FPressedContainer = container;
+                FPressedContainerBounds = container->Calculator()->CalculateBounds();
+                ClickTimer()->Start(2 * Control()->DoubleClickTime());
+                FCanClickOnTheCell = true;
+            }
             return;
         }
         SetFocusedContainer(nullptr);
@@ -408,8 +420,19 @@ void TgmSpreadSheetTableViewController::DoMouseMove(TgmShiftState AShift, int X,
             selection->SetItem(selection->Count() - 1, area);
         return;
     }
-    // The hint is of what lies under the mouse now.
+    // The hint is of what lies under the mouse now: an object's hyperlink,
+    // or the cell's hyperlink or hidden comment.
     FHitTest->Calculate(QPoint(MulDivZoom(X), MulDivZoom(Y)));
+    if (TgmSpreadSheetTableViewInfo* layout = ViewInfo(); layout && !IsEditing()) {
+        TgmSpreadSheetContainerHitPart part = chpNone;
+        if (TgmSpreadSheetContainerViewInfo* element = layout->ContainersHitTest(FHitTest->ActualHitPoint(), part)) {
+            if (part == chpBody && element->Container()->Hyperlink())
+                FCellHintController->ShowForContainer(element->Container());
+            else
+                FCellHintController->Hide();
+            return;
+        }
+    }
     if (FHitTest->HitAtCell())
         FCellHintController->Show(dynamic_cast<TgmSpreadSheetTableViewCellViewInfo*>(FHitTest->HitObject()));
     else
@@ -438,6 +461,17 @@ void TgmSpreadSheetTableViewController::DoMouseUp(TgmMouseButton AButton, TgmShi
         IsCellClickAllowed()) {
         FCellHintController->Hide();
         hyperlink->Execute();
+    }
+    // The object's link, when the object is still there and where it was.
+    TgmSpreadSheetContainer* pressed = std::exchange(FPressedContainer, nullptr);
+    if (AButton == mbLeft && pressed && IsCellClickAllowed() && FTableView->Containers()->IndexOf(pressed) >= 0 &&
+        pressed->Hyperlink() && pressed->Calculator()->CalculateBounds() == FPressedContainerBounds) {
+        FCellHintController->Hide();
+        // The link may open another sheet: this one drops its focused object
+        // first, so that nothing of it stays selected behind.
+        TgmSpreadSheetHyperlink* link = pressed->Hyperlink();
+        SetFocusedContainer(nullptr);
+        link->Execute();
     }
     TgmSpreadSheetCustomController::DoMouseUp(AButton, AShift, X, Y);
     if ((FHitTest->HitAtGroupingArea() || FHitTest->HitAtGroup()) && FHitTest->HitObject() &&
@@ -628,17 +662,11 @@ void TgmSpreadSheetTableViewController::SetFocusedContainer(TgmSpreadSheetContai
     TgmSpreadSheetContainers* containers = FTableView->Containers();
     if (!containers || (AValue && AValue->Parent() != FTableView))
         return;
-    TgmSpreadSheetContainer* previous = containers->Focused();
-    if (previous == AValue)
+    if (containers->Focused() == AValue)
         return;
-    containers->SetFocused(nullptr);
-    if (previous && FFocusedContainerWasHidden)
-        previous->SetVisible(false);
-    FFocusedContainerWasHidden = AValue && !AValue->Visible();
-    if (AValue) {
-        AValue->SetVisible(true);
-        containers->SetFocused(AValue);
-    }
+    // A hidden object shows while it has the focus (the list's view state):
+    // focusing one changes nothing of the document.
+    containers->SetFocused(AValue);
     FTableView->SelectionChanged();
 }
 
@@ -736,6 +764,42 @@ void TgmSpreadSheetTableViewController::DeleteFocusedContainer()
     TgmSpreadSheetContainer* container = FocusedContainer();
     SetFocusedContainer(nullptr);
     FTableView->Containers()->Delete(container);
+}
+
+void TgmSpreadSheetTableViewController::SelectAllComments()
+{
+    TgmSpreadSheetContainers* containers = FTableView->Containers();
+    std::vector<QPoint> cells;
+    containers->EnumCommentContainers([&cells](TgmSpreadSheetCommentContainer* AComment) {
+        if (const TgmSpreadSheetCell* cell = AComment->Cell())
+            cells.emplace_back(cell->ColumnIndex(), cell->RowIndex());
+        return true;
+    });
+    if (cells.empty())
+        return;
+    std::sort(cells.begin(), cells.end(),
+              [](const QPoint& A, const QPoint& B) { return std::pair(A.y(), A.x()) < std::pair(B.y(), B.x()); });
+    {
+        TgmSpreadSheetViewUpdateLock lock(FTableView);
+        SetFocusedContainer(nullptr);
+        TgmSpreadSheetTableViewSelection* selection = Selection();
+        selection->Clear();
+        for (const QPoint& cell : cells)
+            selection->SelectCell(cell.y(), cell.x(), {ssCtrl});
+        selection->SetFocused(cells.front().y(), cells.front().x(), {ssCtrl});
+    }
+    FTableView->SelectionChanged();
+}
+
+TgmCursor TgmSpreadSheetTableViewController::GetCursor(const QPoint& P)
+{
+    if (TgmSpreadSheetTableViewInfo* layout = ViewInfo(); layout && !IsEditing()) {
+        FHitTest->Calculate(P);
+        TgmSpreadSheetContainerHitPart part = chpNone;
+        if (TgmSpreadSheetContainerViewInfo* element = layout->ContainersHitTest(FHitTest->ActualHitPoint(), part))
+            return element->GetCursor(part);
+    }
+    return TgmSpreadSheetCustomController::GetCursor(P);
 }
 
 void TgmSpreadSheetTableViewController::EditFocusedContainer()
@@ -1083,6 +1147,9 @@ void TgmSpreadSheetTableViewController::ProcessCtrlShiftShortCut(int AKey)
     case Qt::Key_8:
     case Qt::Key_Asterisk:
         SelectCurrentRegion();
+        break;
+    case Qt::Key_O:
+        SelectAllComments();
         break;
     case Qt::Key_Semicolon:
     case Qt::Key_Colon:

@@ -100,6 +100,8 @@ public:
     void DblClick() override;
     TgmSpreadSheetCustomHitTest* GetHitTest() override;
     TgmCustomSpreadSheet* GetSpreadSheet() const override;
+    // Over a floating object: its handles' and hyperlink's cursors.
+    TgmCursor GetCursor(const QPoint& P) override;
     int GetZoomFactor() const override;
     void UpdateStates() override;
     virtual bool CanDelete() const;
@@ -129,6 +131,9 @@ public:
     void DeleteFocusedContainer();
     // Opens the focused object in the object dialog, as one undo step.
     void EditFocusedContainer();
+    // Ctrl+Shift+O: selects every cell that has a comment, the focus on the
+    // first in reading order; nothing on a sheet without comments.
+    void SelectAllComments();
 
     // The key handling of the sheet (Qt key codes); also what the editor
     // forwards. AKey becomes 0 when the key was used.
@@ -206,8 +211,11 @@ private:
     TgmSpreadSheetTableViewSelectionMode FSelectionMode = smNone;
     bool FScrollingTimerEnabled = false;
     std::unique_ptr<TgmSpreadSheetViewTimer> FClickTimer;
-    // The focused object was hidden before it got the focus.
-    bool FFocusedContainerWasHidden = false;
+    // The object a left press landed on with its hyperlink, and where it
+    // stood: the release follows the link only when the object did not
+    // move in between.
+    TgmSpreadSheetContainer* FPressedContainer = nullptr;
+    TRect FPressedContainerBounds;
 };
 
 // The controller factory the control's view side installs in its workbook.

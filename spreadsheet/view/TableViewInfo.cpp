@@ -188,9 +188,11 @@ void TgmSpreadSheetTableViewInfo::CalculateContainers()
     if (!containers)
         return;
     const QRectF area = FCellsArea.ToQRect();
-    for (int i = 0; i < containers->Count(); ++i) {
-        TgmSpreadSheetContainer* container = containers->Items(i);
-        if (!container->Visible())
+    // A comment shown for the resting mouse lies on top of everything.
+    TgmSpreadSheetContainer* hinted = containers->Hinted();
+    for (int i = 0; i <= containers->Count(); ++i) {
+        TgmSpreadSheetContainer* container = i < containers->Count() ? containers->Items(i) : hinted;
+        if (!container || (i < containers->Count() && container == hinted) || !containers->IsShown(container))
             continue;
         const QRectF bounds = ContentToLayout(container->Calculator()->CalculateBounds());
         QPointF anchor;

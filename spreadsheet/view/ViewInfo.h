@@ -21,6 +21,7 @@
 #include <vector>
 
 class TgmCustomSpreadSheet;
+class TgmSpreadSheetCommentContainer;
 class IgmSpreadSheetInplaceEdit;
 class TgmSpreadSheetCustomController;
 class TgmSpreadSheetPageControlViewSide;
@@ -171,6 +172,22 @@ public:
 
     // Shows a cell's hint near the mouse; an empty text hides it.
     std::function<void(const QString& AText)> OnShowCellHint;
+    // A hidden comment shows while the mouse rests on its cell (set
+    // AHandled to show it yourself), and hides when the mouse leaves.
+    std::function<void(TgmSpreadSheetCommentContainer* AComment, bool& AHandled)> OnCommentShow;
+    std::function<void(TgmSpreadSheetCommentContainer* AComment)> OnCommentHide;
+    bool DoCommentShow(TgmSpreadSheetCommentContainer* AComment) const
+    {
+        bool handled = false;
+        if (OnCommentShow)
+            OnCommentShow(AComment, handled);
+        return handled;
+    }
+    void DoCommentHide(TgmSpreadSheetCommentContainer* AComment) const
+    {
+        if (OnCommentHide)
+            OnCommentHide(AComment);
+    }
     // A new one-shot timer (the widget's; a timer that only a caller fires
     // without one).
     std::function<std::unique_ptr<TgmSpreadSheetViewTimer>()> OnCreateTimer;

@@ -139,7 +139,8 @@ TEST_F(FormGridmereTest, SheetTabsSitBelowTheSheetInRussian)
 TEST_F(FormGridmereTest, RibbonItemsOfLaterCommandsAreDisabled)
 {
     auto form = Start();
-    for (TFormAction key : {faUndo, faNewComment}) {
+    // Nothing to undo; a sheet without comments has none to walk to.
+    for (TFormAction key : {faUndo, faNextComment}) {
         ASSERT_NE(form->Action(key), nullptr) << int(key);
         EXPECT_FALSE(form->Action(key)->isEnabled()) << form->Action(key)->objectName().toStdString();
     }

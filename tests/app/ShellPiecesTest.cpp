@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/LinkOpenService.h"
+#include "support/RecordingLinks.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,17 +21,6 @@
 #include <stdexcept>
 
 namespace {
-
-class TRecordingLinks : public IuiLinkOpenService
-{
-public:
-    QStringList opened;
-    bool OpenLink(const QString& ATarget) override
-    {
-        opened += ATarget;
-        return true;
-    }
-};
 
 // Never sleeps and never has a reply unless told to.
 class TFakeUpdateService : public IgmUpdateCheckService

@@ -39,6 +39,15 @@ GM_RESOURCESTRING(sgmDefaultSheetCaption,
 GM_RESOURCESTRING(sgmErrorCannotRenameSheet,
     "Cannot rename a sheet to the same name as existing sheet.",
     "Невозможно переименовать лист: лист с таким именем уже существует.");
+GM_RESOURCESTRING(sgmErrorSheetNameEmpty,
+    "A sheet name cannot be empty.",
+    "Имя листа не может быть пустым.");
+GM_RESOURCESTRING(sgmErrorSheetNameTooLong,
+    "A sheet name cannot be longer than %d characters.",
+    "Имя листа не может быть длиннее %d символов.");
+GM_RESOURCESTRING(sgmErrorSheetNameInvalidCharacter,
+    "A sheet name cannot contain any of these characters: * / : ? [ \\ ]",
+    "Имя листа не может содержать символы * / : ? [ \\ ]");
 GM_RESOURCESTRING(sgmErrorTooManyWorksheets,
     "Too many worksheets are open at once",
     "Одновременно открыто слишком много листов");

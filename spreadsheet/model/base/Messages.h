@@ -16,6 +16,10 @@ extern const TuiResourceString serNumError;
 extern const TuiResourceString serRefError;
 extern const TuiResourceString sgmDefaultSheetCaption;
 extern const TuiResourceString sgmErrorCannotRenameSheet;
+// Why a typed sheet name was refused (the duplicate is the one above).
+extern const TuiResourceString sgmErrorSheetNameEmpty;
+extern const TuiResourceString sgmErrorSheetNameTooLong;
+extern const TuiResourceString sgmErrorSheetNameInvalidCharacter;
 extern const TuiResourceString sgmErrorTooManyWorksheets;
 extern const TuiResourceString sgmErrorCannotChangePartOfArray;
 extern const TuiResourceString sgmErrorClipboardDataIsCorrupted;

@@ -1,6 +1,7 @@
 // The sheet-tab context menu.
 #include "spreadsheet/view/widgets/PageControlPopupMenu.h"
 
+#include "platform/Exception.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/history/HistorySheetActions.h"
@@ -153,15 +154,20 @@ void TgmSpreadSheetBuiltInPageControlTabPopupMenu::RenameSheet()
         const QString caption = text.trimmed();
         if (caption.isEmpty())
             return;
-        try {
-            sheet->SetCaption(caption);
-            return;
-        } catch (const std::exception&) {
-            // Every failure of the new name is a name that another sheet
-            // has: the user is told and may type again.
-            dialogs->ShowMessage(ControlWidget() ? ControlWidget()->window() : nullptr,
-                                 sgmErrorCannotRenameSheet.Text(), QString(), mdkWarning, mdbOk);
+        // The user is told what is wrong with the name and may type again.
+        QString problem = TgmSpreadSheetCustomView::CaptionProblemText(sheet->CheckCaption(caption));
+        if (problem.isEmpty()) {
+            try {
+                sheet->SetCaption(caption);
+                return;
+            } catch (const EuiAbort&) {
+                problem = sgmErrorCannotRenameSheet.Text();
+            } catch (const EgmException& E) {
+                problem = E.Message();
+            }
         }
+        dialogs->ShowMessage(ControlWidget() ? ControlWidget()->window() : nullptr, problem, QString(), mdkWarning,
+                             mdbOk);
     }
 }
 

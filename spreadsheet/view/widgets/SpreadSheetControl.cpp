@@ -63,6 +63,10 @@ Qt::CursorShape CursorShape(TgmCursor ACursor)
     case crNoDrop: return Qt::ForbiddenCursor;
     case crSizeNESW: return Qt::SizeBDiagCursor;
     case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crgmSpreadSheetRotate:
+    case crgmSpreadSheetRotation: return Qt::CrossCursor;
     case crSizeAll: return Qt::SizeAllCursor;
     default: return Qt::ArrowCursor;
     }

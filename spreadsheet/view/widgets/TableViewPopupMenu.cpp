@@ -2,6 +2,9 @@
 #include "spreadsheet/view/widgets/TableViewPopupMenu.h"
 
 #include "platform/Exception.h"
+#include "platform/ScopeExit.h"
+#include "spreadsheet/model/ContainerKinds.h"
+#include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/history/History.h"
@@ -14,6 +17,7 @@
 #include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/ClipboardHelper.h"
+#include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/ViewInfo.h"
 
 #include <QAction>
@@ -147,9 +151,10 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateMenu()
     });
     PopulatePasteItems(*sheet);
     Menu()->addSeparator();
-    // Floating objects on the sheet are not shown yet, so none can have the
-    // focus: the cell items always follow.
-    PopulateCellItems();
+    if (sheet->Containers()->Focused())
+        PopulateContainerItems();
+    else
+        PopulateCellItems();
 }
 
 void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulatePasteItems(TgmSpreadSheetTableView& ASheet)
@@ -225,11 +230,67 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateCellItems()
     }
 }
 
-// Comments are not kept on the sheet yet: their item shows, disabled.
 void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateCommentItems()
 {
+    TgmSpreadSheetTableView* sheet = FSpreadSheet->ActiveSheetAsTable();
+    if (!sheet)
+        return;
     Menu()->addSeparator();
-    AddItem(Menu(), sgmBuiltInPopupMenuInsertComment, tagEditComment, false);
+    const TgmSpreadSheetTableViewSelection* selection = sheet->Selection();
+    const int row = selection->FocusedRow();
+    const int column = selection->FocusedColumn();
+    TgmSpreadSheetCommentContainer* comment = sheet->Containers()->FindCommentContainer(row, column);
+    if (sheet->CanEditContainers())
+        AddItem(Menu(), comment ? sgmBuiltInPopupMenuEditComment : sgmBuiltInPopupMenuInsertComment, tagEditComment,
+                sheet->CanEditComment(), [](TgmSpreadSheetTableView& S) { S.EditComment(); });
+    if (sheet->CanDeleteComments())
+        AddItem(Menu(), sgmBuiltInPopupMenuDeleteComment, tagDeleteComment, true,
+                [](TgmSpreadSheetTableView& S) { S.DeleteComments(); });
+    if (!comment)
+        return;
+    // Showing or hiding a comment changes the document: one undo step, and
+    // only where objects may be edited.
+    AddItem(Menu(), comment->Visible() ? sgmBuiltInPopupMenuHideComment : sgmBuiltInPopupMenuShowComment,
+            tagShowComment, sheet->CanEditContainers(), [row, column](TgmSpreadSheetTableView& S) {
+                TgmSpreadSheetCommentContainer* found = S.Containers()->FindCommentContainer(row, column);
+                if (!found)
+                    return;
+                found->BeginChanging();
+                TuiScopeExit end([found] { found->EndChanging(); });
+                found->SetVisible(!found->Visible());
+            });
+}
+
+void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateContainerItems()
+{
+    TgmSpreadSheetTableView* sheet = FSpreadSheet->ActiveSheetAsTable();
+    auto* controller = sheet ? dynamic_cast<TgmSpreadSheetTableViewController*>(sheet->Controller()) : nullptr;
+    if (!controller)
+        return;
+    const auto withController = [](void (TgmSpreadSheetTableViewController::*AMethod)()) {
+        return [AMethod](TgmSpreadSheetTableView& S) {
+            if (auto* C = dynamic_cast<TgmSpreadSheetTableViewController*>(S.Controller()))
+                (C->*AMethod)();
+        };
+    };
+    // Every item follows the protection's permission to edit objects, the
+    // Delete item included: deleting an object deletes no row or column.
+    const bool canEdit = controller->CanEditFocusedContainer();
+    const bool several = sheet->Containers()->Count() > 1;
+    AddItem(Menu(), sgmBuiltInPopupMenuBringToFront, tagBringToFront, canEdit && several,
+            withController(&TgmSpreadSheetTableViewController::BringFocusedContainerToFront));
+    AddItem(Menu(), sgmBuiltInPopupMenuSendToBack, tagSendToBack, canEdit && several,
+            withController(&TgmSpreadSheetTableViewController::SendFocusedContainerToBack));
+    Menu()->addSeparator();
+    AddItem(Menu(), sgmBuiltInPopupMenuDelete, tagDelete, canEdit,
+            withController(&TgmSpreadSheetTableViewController::DeleteFocusedContainer));
+    Menu()->addSeparator();
+    AddItem(Menu(), sgmBuiltInPopupMenuCustomizeObject, tagCustomizeObject, canEdit && FSpreadSheet->Dialogs(),
+            withController(&TgmSpreadSheetTableViewController::EditFocusedContainer));
+    if (dynamic_cast<TgmSpreadSheetCommentContainer*>(controller->FocusedContainer()))
+        return;
+    Menu()->addSeparator();
+    PopulateHyperlinkItems(*sheet);
 }
 
 void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateHyperlinkItems(TgmSpreadSheetTableView& ASheet)

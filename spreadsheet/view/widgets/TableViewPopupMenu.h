@@ -48,6 +48,8 @@ protected:
     virtual bool DoContextPopup(const QPoint& AClientPoint);
     virtual void PopulateCellItems();
     virtual void PopulateCommentItems();
+    // The items of the focused floating object.
+    virtual void PopulateContainerItems();
 
 private:
     using TCommand = std::function<void(TgmSpreadSheetTableView&)>;

@@ -94,8 +94,7 @@ TEST_F(ActionBaseTest, EnablingFollowsTheRulesOfEachLevel)
             Book.OptionsBehavior()->SetEditing(false);
             break;
         case stInplace:
-            Controller()->EditingController()->ShowEdit(QStringLiteral("x"));
-            ASSERT_TRUE(Sheet->IsEditing());
+            StartInplaceEditing();
             break;
         case stLocked:
             Sheet->OptionsProtection()->SetProtected(true);
@@ -118,10 +117,7 @@ TEST_F(ActionBaseTest, EnablingFollowsTheRulesOfEachLevel)
         EXPECT_EQ(Enabled(bold), c.Bold) << int(c.State);
         EXPECT_EQ(Enabled(insertSheet), c.InsertSheet) << int(c.State);
 
-        if (Sheet->IsEditing())
-            Controller()->EditingController()->HideEdit(false);
-        Book.OptionsBehavior()->SetEditing(true);
-        Sheet->OptionsProtection()->SetProtected(false);
+        ResetEditingState();
         Sheet->OptionsProtection()->SetAllowFormatCells(false);
         for (int row : {0, 1})
             Sheet->CreateCell(row, 0)->Style()->SetLocked(true);

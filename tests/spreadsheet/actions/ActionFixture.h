@@ -7,7 +7,10 @@
 #include "platform/Action.h"
 #include "platform/Exception.h"
 #include "spreadsheet/actions/SpreadSheetAction.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/Selection.h"
+#include "spreadsheet/model/history/History.h"
 #include "spreadsheet/view/ControlTarget.h"
 
 #include <QObject>
@@ -78,6 +81,21 @@ protected:
         AAction->Update();
         return AAction->isEnabled();
     }
+    // The states of the enabling tables: the in-place editor open on the
+    // focused cell, and back to plain (editor closed, editing on, sheet
+    // unprotected).
+    void StartInplaceEditing()
+    {
+        Controller()->EditingController()->ShowEdit(QStringLiteral("x"));
+        ASSERT_TRUE(Sheet->IsEditing());
+    }
+    void ResetEditingState()
+    {
+        if (Sheet->IsEditing())
+            Controller()->EditingController()->HideEdit(false);
+        Book.OptionsBehavior()->SetEditing(true);
+        Sheet->OptionsProtection()->SetProtected(false);
+    }
     void Select(const TRect& AArea, int AFocusedRow = -1, int AFocusedColumn = -1)
     {
         Sheet->Selection()->Clear();
@@ -89,4 +107,25 @@ protected:
     std::unique_ptr<TActionTestTarget> Target;
     TActionTestTargets Targets;
     std::vector<std::unique_ptr<TgmBasicAction>> Actions;
+};
+
+// The fixture with the test's dialogs installed in the workbook.
+template <typename TDialogs>
+class TActionDialogsFixture : public TActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        TActionFixture::SetUp();
+        Book.SetDialogs(&Dialogs);
+    }
+    void TearDown() override
+    {
+        Book.SetDialogs(nullptr);
+        TActionFixture::TearDown();
+    }
+    // The undo steps so far.
+    int Steps() const { return Book.History()->UndoActionCount(); }
+
+    TDialogs Dialogs;
 };

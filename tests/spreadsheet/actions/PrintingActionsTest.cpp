@@ -20,24 +20,11 @@ public:
     int asked = 0;
 };
 
-class PrintingActionsTest : public TActionFixture
+class PrintingActionsTest : public TActionDialogsFixture<TConfirmingDialogs>
 {
 protected:
-    void SetUp() override
-    {
-        TActionFixture::SetUp();
-        Book.SetDialogs(&Dialogs);
-    }
-    void TearDown() override
-    {
-        Book.SetDialogs(nullptr);
-        TActionFixture::TearDown();
-    }
     TgmSpreadSheetTableViewOptionsPrintRect& PrintArea() { return Sheet->OptionsPrint()->Source().Area(); }
     TgmSpreadSheetTableViewOptionsPrintPagination& Pagination() { return Sheet->OptionsPrint()->Pagination(); }
-    int Steps() const { return Book.History()->UndoActionCount(); }
-
-    TConfirmingDialogs Dialogs;
 };
 
 TEST_F(PrintingActionsTest, ASingleCellPrintAreaIsConfirmedFirst)

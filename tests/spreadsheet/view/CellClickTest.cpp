@@ -4,21 +4,11 @@
 // here, never waited for.
 #include "ControllerFixture.h"
 #include "platform/LinkOpenService.h"
+#include "support/RecordingLinks.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/view/CellHintController.h"
 
 namespace {
-
-class TRecordingLinks : public IuiLinkOpenService
-{
-public:
-    QStringList opened;
-    bool OpenLink(const QString& ATarget) override
-    {
-        opened += ATarget;
-        return true;
-    }
-};
 
 class TCellClick : public TControllerFixture
 {

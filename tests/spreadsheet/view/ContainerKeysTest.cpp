@@ -115,10 +115,17 @@ TEST_F(TContainerKeys, AHiddenCommentShowsWhileFocused)
 {
     TgmSpreadSheetCommentContainer* comment = Sheet->Containers()->FindCommentContainer(0, 0);
     comment->SetVisible(false);
+    Book.SetModified(false);
+    const int steps = Book.History()->UndoActionCount();
     Controller()->SetFocusedContainer(comment);
-    EXPECT_TRUE(comment->Visible());
-    Controller()->SetFocusedContainer(First);
+    EXPECT_NE(Layout()->FindContainerViewInfo(comment), nullptr);
+    // Showing it is the view's business: the document stays as it was.
     EXPECT_FALSE(comment->Visible());
+    EXPECT_FALSE(Book.Modified());
+    EXPECT_EQ(Book.History()->UndoActionCount(), steps);
+    Controller()->SetFocusedContainer(First);
+    EXPECT_EQ(Layout()->FindContainerViewInfo(comment), nullptr);
+    EXPECT_FALSE(Book.Modified());
 }
 
 // Records which object's properties were asked for, and with which page.

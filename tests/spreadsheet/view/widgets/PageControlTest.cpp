@@ -2,6 +2,7 @@
 // scrolling, clicks, dragging a tab, the new-sheet button, the hit codes,
 // and the tab menu's commands.
 #include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/Options.h"
@@ -371,13 +372,53 @@ public:
         value = Typed[size_t(Asked++)];
         return true;
     }
-    TgmMessageDialogResult ShowMessage(QWidget*, const QString&, const QString&, TgmMessageDialogKind,
+    QStringList Messages;
+    TgmMessageDialogResult ShowMessage(QWidget*, const QString& AText, const QString&, TgmMessageDialogKind,
                                        TgmMessageDialogButtons) override
     {
         ++Warned;
+        Messages += AText;
         return mdrOk;
     }
 };
+
+TEST_F(TPageControl, RenameSaysWhatIsWrongWithTheName)
+{
+    TgmSpreadSheetBuiltInPageControlTabPopupMenu menu(&Control.ViewInfo());
+    TRenameDialogs dialogs;
+    Book().SetDialogs(&dialogs);
+    const QString taken = Book().Sheets(1)->Caption();
+    const QString before = Book().ActiveSheet()->Caption();
+    const struct
+    {
+        QString Typed;
+        QString Message;
+    } cases[] = {
+        {taken.toUpper(), sgmErrorCannotRenameSheet.Text()},
+        {QStringLiteral("Q1/Q2"), sgmErrorSheetNameInvalidCharacter.Text()},
+        {QStringLiteral("[draft]"), sgmErrorSheetNameInvalidCharacter.Text()},
+        {QString(32, u'x'), TgmSpreadSheetCustomView::CaptionProblemText(scpTooLong)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed.toStdString());
+        dialogs.Typed = {c.Typed};
+        dialogs.Asked = 0;
+        dialogs.Messages.clear();
+        menu.RenameSheet();
+        ASSERT_EQ(dialogs.Messages.size(), 1);
+        EXPECT_EQ(dialogs.Messages[0], c.Message);
+        EXPECT_EQ(Book().ActiveSheet()->Caption(), before);
+    }
+    EXPECT_TRUE(TgmSpreadSheetCustomView::CaptionProblemText(scpTooLong).contains(u"31"));
+    // Thirty-one characters are fine.
+    dialogs.Typed = {QString(31, u'y')};
+    dialogs.Asked = 0;
+    dialogs.Messages.clear();
+    menu.RenameSheet();
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+    EXPECT_EQ(Book().ActiveSheet()->Caption(), QString(31, u'y'));
+    Book().SetDialogs(nullptr);
+}
 
 TEST_F(TPageControl, TabMenuEnablesAndRuns)
 {

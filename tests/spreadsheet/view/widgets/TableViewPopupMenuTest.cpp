@@ -4,12 +4,15 @@
 // sheet as undo steps.
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ContainerKinds.h"
+#include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 #include "spreadsheet/view/widgets/TableViewPopupMenu.h"
 #include "support/ScriptedDialogs.h"
@@ -91,7 +94,8 @@ TEST_F(TTableViewPopupMenu, RightClickOnTheGridBuildsTheCellMenu)
     EXPECT_EQ(menu->Item(M::tagInsert)->text(), sgmBuiltInPopupMenuInsertDialog.Text());
     EXPECT_TRUE(menu->Item(M::tagCut)->isEnabled());
     EXPECT_TRUE(menu->Item(M::tagMerge)->isEnabled());
-    EXPECT_FALSE(menu->Item(M::tagEditComment)->isEnabled()) << "comments are not there yet";
+    EXPECT_EQ(menu->Item(M::tagEditComment)->text(), sgmBuiltInPopupMenuInsertComment.Text());
+    EXPECT_TRUE(menu->Item(M::tagEditComment)->isEnabled());
     EXPECT_EQ(menu->Item(M::tagHide), nullptr) << "hiding is for whole rows or columns";
 
     // Whole columns: "Insert" without the dialog, and Hide/Unhide instead
@@ -158,6 +162,87 @@ TEST_F(TTableViewPopupMenu, ItemsActAsUndoSteps)
         Book().History()->Undo(1);
         EXPECT_TRUE(items->GetItemVisible(first)) << "undo of the hiding";
     }
+}
+
+TEST_F(TTableViewPopupMenu, CommentItemsFollowTheFocusedCell)
+{
+    TgmSpreadSheetCommentContainer* comment = Sheet->Containers()->AddCommentContainer(Sheet->CreateCell(1, 1));
+    comment->SetVisible(false);
+    Book().History()->Clear();
+    Select(TRect(1, 1, 1, 1));
+    M* menu = RightClick();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Item(M::tagEditComment)->text(), sgmBuiltInPopupMenuEditComment.Text());
+    EXPECT_TRUE(menu->Item(M::tagDeleteComment)->isEnabled());
+    ASSERT_NE(menu->Item(M::tagShowComment), nullptr);
+    EXPECT_EQ(menu->Item(M::tagShowComment)->text(), sgmBuiltInPopupMenuShowComment.Text());
+    // Show Comment is one undo step; the item then reads Hide Comment.
+    menu->Item(M::tagShowComment)->trigger();
+    EXPECT_TRUE(comment->Visible());
+    EXPECT_EQ(RightClick()->Item(M::tagShowComment)->text(), sgmBuiltInPopupMenuHideComment.Text());
+    Book().History()->Undo(1);
+    EXPECT_FALSE(comment->Visible());
+    RightClick()->Item(M::tagDeleteComment)->trigger();
+    EXPECT_EQ(Sheet->Containers()->CommentCount(), 0);
+    Book().History()->Undo(1);
+    EXPECT_EQ(Sheet->Containers()->CommentCount(), 1);
+
+    // A protected sheet that keeps its objects offers no comment commands.
+    Sheet->OptionsProtection()->SetAllowEditContainers(false);
+    Sheet->OptionsProtection()->SetProtected(true);
+    menu = RightClick();
+    EXPECT_EQ(menu->Item(M::tagEditComment), nullptr);
+    EXPECT_EQ(menu->Item(M::tagDeleteComment), nullptr);
+    EXPECT_FALSE(menu->Item(M::tagShowComment)->isEnabled());
+}
+
+TEST_F(TTableViewPopupMenu, ObjectItemsFollowTheObjectEditingPermission)
+{
+    const auto addShape = [this](const TRect& ABounds) {
+        TgmSpreadSheetContainer* shape = Sheet->Containers()->Add(TgmSpreadSheetShapeContainer::Class());
+        shape->Calculator()->UpdateAnchors(ABounds);
+        return shape;
+    };
+    TgmSpreadSheetContainer* back = addShape(TRect(10, 10, 60, 60));
+    TgmSpreadSheetContainer* front = addShape(TRect(30, 30, 90, 90));
+    auto* controller = dynamic_cast<TgmSpreadSheetTableViewController*>(Sheet->Controller());
+    ASSERT_NE(controller, nullptr);
+    controller->SetFocusedContainer(back);
+    M* menu = RightClick();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(TopLevelTags(menu), QString("4 3 16 25 1 24 5 9 10").split(u' '));
+    menu->Item(M::tagBringToFront)->trigger();
+    EXPECT_EQ(back->Index(), 1);
+    Book().History()->Undo(1);
+    EXPECT_EQ(back->Index(), 0);
+    // The menu of an object on a protected sheet.
+    const auto protectedMenu = [&](bool AAllowDelete, bool AAllowObjects, TgmSpreadSheetContainer* AFocused) {
+        TgmSpreadSheetSheetProtectionOptions* protection = Sheet->OptionsProtection();
+        protection->SetAllowDeleteRows(AAllowDelete);
+        protection->SetAllowDeleteColumns(AAllowDelete);
+        protection->SetAllowEditContainers(AAllowObjects);
+        protection->SetProtected(true);
+        controller->SetFocusedContainer(AFocused);
+        return RightClick();
+    };
+
+    // Objects may be edited but rows and columns not deleted: the object's
+    // Delete deletes no row or column, so it follows the object permission.
+    menu = protectedMenu(false, true, back);
+    ASSERT_NE(menu->Item(M::tagDelete), nullptr);
+    EXPECT_TRUE(menu->Item(M::tagDelete)->isEnabled());
+    menu->Item(M::tagDelete)->trigger();
+    EXPECT_EQ(Sheet->Containers()->Count(), 1);
+    EXPECT_EQ(Sheet->Containers()->Items(0), front);
+    Book().History()->Undo(1);
+    EXPECT_EQ(Sheet->Containers()->Count(), 2);
+
+    // Objects kept by the protection: every object command is off, while
+    // rows and columns may be deleted.
+    menu = protectedMenu(true, false, front);
+    ASSERT_NE(menu->Item(M::tagBringToFront), nullptr);
+    for (M::TTag tag : {M::tagBringToFront, M::tagSendToBack, M::tagDelete, M::tagCustomizeObject})
+        EXPECT_FALSE(menu->Item(tag)->isEnabled()) << int(tag);
 }
 
 TEST_F(TTableViewPopupMenu, ARefusedCommandIsShownNotThrown)
