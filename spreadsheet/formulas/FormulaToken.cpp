@@ -21,7 +21,6 @@ TgmSpreadSheetFormulaToken::~TgmSpreadSheetFormulaToken()
     if (!FIsDestroyingByParent)
         ExtractFromList();
     DestroyTokens(FChildFirst);
-    FChildLast = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -200,17 +199,14 @@ void TgmSpreadSheetFormulaToken::AddChild(TgmSpreadSheetFormulaToken* AParent, T
 {
     if (!AParent || !AToken)
         return;
-    AToken->FPrev = AParent->FChildLast;
-    if (AParent->FChildLast)
-        AParent->FChildLast->FNext = AToken;
+    TgmSpreadSheetFormulaToken* const last = LastOfChain(AParent->FChildFirst);
+    AToken->FPrev = last;
+    if (last)
+        last->FNext = AToken;
     else
         AParent->FChildFirst = AToken;
-    TgmSpreadSheetFormulaToken* last = AToken;
-    for (TgmSpreadSheetFormulaToken* token = AToken; token; token = token->FNext) {
+    for (TgmSpreadSheetFormulaToken* token = AToken; token; token = token->FNext)
         token->FParent = AParent;
-        last = token;
-    }
-    AParent->FChildLast = last;
 }
 
 TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::Append(TgmSpreadSheetFormulaToken* APrev,
@@ -232,24 +228,17 @@ void TgmSpreadSheetFormulaToken::DestroyTokens(TgmSpreadSheetFormulaToken*& ATok
     TgmSpreadSheetFormulaToken* parent = first->FParent;
     if (first->FPrev)
         first->FPrev->FNext = nullptr;
-    if (parent) {
-        if (parent->FChildFirst == first) {
-            parent->FChildFirst = nullptr;
-            parent->FChildLast = nullptr;
-        } else {
-            parent->FChildLast = first->FPrev;
-        }
-    }
+    if (parent && parent->FChildFirst == first)
+        parent->FChildFirst = nullptr;
     // Children are spliced into the chain right after their parent before it
     // is freed, so a deep tree is freed in one loop, without recursion and
     // without a work list.
     TgmSpreadSheetFormulaToken* token = first;
     while (token) {
         if (token->FChildFirst) {
-            token->FChildLast->FNext = token->FNext;
+            LastOfChain(token->FChildFirst)->FNext = token->FNext;
             token->FNext = token->FChildFirst;
             token->FChildFirst = nullptr;
-            token->FChildLast = nullptr;
         }
         TgmSpreadSheetFormulaToken* next = token->FNext;
         token->FIsDestroyingByParent = true;
@@ -264,12 +253,8 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::ExtractFromList()
         FPrev->FNext = FNext;
     if (FNext)
         FNext->FPrev = FPrev;
-    if (FParent) {
-        if (FParent->FChildFirst == this)
-            FParent->FChildFirst = FNext;
-        if (FParent->FChildLast == this)
-            FParent->FChildLast = FPrev;
-    }
+    if (FParent && FParent->FChildFirst == this)
+        FParent->FChildFirst = FNext;
     FPrev = nullptr;
     FNext = nullptr;
     FParent = nullptr;
@@ -327,12 +312,8 @@ void TgmSpreadSheetFormulaToken::Replace(TgmSpreadSheetFormulaToken*& ASource, T
         source->FPrev->FNext = ADest;
     if (source->FNext)
         source->FNext->FPrev = ADest;
-    if (source->FParent) {
-        if (source->FParent->FChildFirst == source)
-            source->FParent->FChildFirst = ADest;
-        if (source->FParent->FChildLast == source)
-            source->FParent->FChildLast = ADest;
-    }
+    if (source->FParent && source->FParent->FChildFirst == source)
+        source->FParent->FChildFirst = ADest;
     ADest->SetOwnerOfTree(source->FOwner);
     source->FParent = nullptr;
     source->FPrev = nullptr;
@@ -378,12 +359,7 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::FirstSibling()
 
 TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::LastSibling()
 {
-    if (FParent)
-        return FParent->FChildLast;
-    TgmSpreadSheetFormulaToken* token = this;
-    while (token->FNext)
-        token = token->FNext;
-    return token;
+    return LastOfChain(this);
 }
 
 int TgmSpreadSheetFormulaToken::SiblingCount()

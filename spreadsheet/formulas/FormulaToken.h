@@ -222,7 +222,8 @@ public:
     TgmSpreadSheetFormulaToken* Items(int AIndex) const { return GetItem(AIndex); }
     TgmSpreadSheetFormulaToken* Child() const { return FChildFirst; }
     TgmSpreadSheetFormulaToken* FirstChild() const { return FChildFirst; }
-    TgmSpreadSheetFormulaToken* LastChild() const { return FChildLast; }
+    // Walks the children: a token keeps no link to its last child.
+    TgmSpreadSheetFormulaToken* LastChild() const { return LastOfChain(FChildFirst); }
     int ChildCount() const { return CountTokens(FChildFirst); }
     bool HasChildren() const { return FChildFirst != nullptr; }
     TgmSpreadSheetFormulaToken* FirstSibling();
@@ -251,9 +252,20 @@ public:
 
 protected:
     static qint16 SourcePosition(qint32 AValue) { return qint16(std::clamp<qint32>(AValue, -32768, 32767)); }
+    // The last token of the chain starting at AToken; nil for nil.
+    static TgmSpreadSheetFormulaToken* LastOfChain(TgmSpreadSheetFormulaToken* AToken)
+    {
+        if (AToken)
+            while (AToken->FNext)
+                AToken = AToken->FNext;
+        return AToken;
+    }
 
+    // No link to the last child: a sheet holds millions of tokens, and the
+    // chains of children are short (a formula's text bounds them), so
+    // walking to the end where one is appended costs less than 8 bytes a
+    // token.
     TgmSpreadSheetFormulaToken* FChildFirst = nullptr;
-    TgmSpreadSheetFormulaToken* FChildLast = nullptr;
     TgmSpreadSheetFormulaToken* FNext = nullptr;
     TgmSpreadSheetFormulaToken* FParent = nullptr;
     TgmSpreadSheetFormulaToken* FPrev = nullptr;

@@ -71,6 +71,37 @@ TEST(FormulaTokenTest, LinkingKeepsParentsAndEndsConsistent)
     delete parent;
 }
 
+TEST(FormulaTokenTest, TheLastChildFollowsEveryChangeOfTheChildren)
+{
+    auto* parent = new TgmSpreadSheetFormulaToken();
+    TgmSpreadSheetFormulaToken* a = Number(1);
+    TgmSpreadSheetFormulaToken* b = Number(2);
+    TgmSpreadSheetFormulaToken::AddChild(parent, gmTestChain({a, b, Number(3), Number(4)}));
+    // Freeing the tail from the second child leaves the first one last.
+    TgmSpreadSheetFormulaToken* tail = b;
+    TgmSpreadSheetFormulaToken::DestroyTokens(tail);
+    EXPECT_EQ(parent->ChildCount(), 1);
+    EXPECT_EQ(parent->LastChild(), a);
+    EXPECT_EQ(a->Next(), nullptr);
+    // Appending goes after it, and a replaced last child is last.
+    TgmSpreadSheetFormulaToken* c = Number(5);
+    TgmSpreadSheetFormulaToken::AddChild(parent, c);
+    EXPECT_EQ(parent->LastChild(), c);
+    EXPECT_EQ(c->Prev(), a);
+    TgmSpreadSheetFormulaToken* d = Number(6);
+    TgmSpreadSheetFormulaToken::Replace(c, d);
+    EXPECT_EQ(parent->LastChild(), d);
+    EXPECT_EQ(a->LastSibling(), d);
+    delete d->ExtractFromList();
+    EXPECT_EQ(parent->LastChild(), a);
+    // A tree whose children have children is freed whole.
+    auto* holder = new TgmSpreadSheetFormulaToken();
+    TgmSpreadSheetFormulaToken::AddChild(holder, gmTestChain({Number(7), Number(8)}));
+    TgmSpreadSheetFormulaToken::Add(a, holder);
+    EXPECT_EQ(parent->LastChild(), holder);
+    delete parent;
+}
+
 TEST(FormulaTokenTest, FindTokenAnswersTheInnermostToken)
 {
     // SUM(1,23) as a list whose holders carry the arguments.
