@@ -199,7 +199,17 @@ void TgmSpreadSheetFormulaToken::AddChild(TgmSpreadSheetFormulaToken* AParent, T
 {
     if (!AParent || !AToken)
         return;
-    TgmSpreadSheetFormulaToken* const last = LastOfChain(AParent->FChildFirst);
+    AddChild(AParent, AToken, nullptr);
+}
+
+void TgmSpreadSheetFormulaToken::AddChild(TgmSpreadSheetFormulaToken* AParent, TgmSpreadSheetFormulaToken* AToken,
+                                          TgmSpreadSheetFormulaToken* ALastChild)
+{
+    if (!AParent || !AToken)
+        return;
+    TgmSpreadSheetFormulaToken* const last =
+        ALastChild && ALastChild->FParent == AParent && !ALastChild->FNext ? ALastChild
+                                                                          : LastOfChain(AParent->FChildFirst);
     AToken->FPrev = last;
     if (last)
         last->FNext = AToken;
@@ -228,8 +238,11 @@ void TgmSpreadSheetFormulaToken::DestroyTokens(TgmSpreadSheetFormulaToken*& ATok
     TgmSpreadSheetFormulaToken* parent = first->FParent;
     if (first->FPrev)
         first->FPrev->FNext = nullptr;
-    if (parent && parent->FChildFirst == first)
-        parent->FChildFirst = nullptr;
+    if (parent) {
+        if (parent->FChildFirst == first)
+            parent->FChildFirst = nullptr;
+        parent->ChildRemoved();
+    }
     // Children are spliced into the chain right after their parent before it
     // is freed, so a deep tree is freed in one loop, without recursion and
     // without a work list.
@@ -253,8 +266,11 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::ExtractFromList()
         FPrev->FNext = FNext;
     if (FNext)
         FNext->FPrev = FPrev;
-    if (FParent && FParent->FChildFirst == this)
-        FParent->FChildFirst = FNext;
+    if (FParent) {
+        if (FParent->FChildFirst == this)
+            FParent->FChildFirst = FNext;
+        FParent->ChildRemoved();
+    }
     FPrev = nullptr;
     FNext = nullptr;
     FParent = nullptr;
@@ -312,8 +328,11 @@ void TgmSpreadSheetFormulaToken::Replace(TgmSpreadSheetFormulaToken*& ASource, T
         source->FPrev->FNext = ADest;
     if (source->FNext)
         source->FNext->FPrev = ADest;
-    if (source->FParent && source->FParent->FChildFirst == source)
-        source->FParent->FChildFirst = ADest;
+    if (source->FParent) {
+        if (source->FParent->FChildFirst == source)
+            source->FParent->FChildFirst = ADest;
+        source->FParent->ChildRemoved();
+    }
     ADest->SetOwnerOfTree(source->FOwner);
     source->FParent = nullptr;
     source->FPrev = nullptr;
@@ -402,16 +421,23 @@ const TgmSpreadSheetFormatSettings* TgmSpreadSheetFormulaToken::FormatSettings()
 
 TgmSpreadSheetFormulaTokenDimension TgmSpreadSheetFormulaToken::GetDimension(TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
-    if (!FIsDimensionCalculated || IsDimensionVolatile()) {
-        FDimension = {};
-        CalculateDimension(FDimension, AErrorCode);
+    TgmSpreadSheetFormulaTokenDimension dimension;
+    TgmSpreadSheetFormulaTokenDimension* cache = DimensionCache();
+    if (!cache) {
+        AErrorCode = ecNone;
+        CalculateDimension(dimension, AErrorCode);
+    } else if (!FIsDimensionCalculated || IsDimensionVolatile()) {
+        *cache = {};
+        CalculateDimension(*cache, AErrorCode);
         FIsDimensionCalculated = true;
+        dimension = *cache;
     } else {
         AErrorCode = ecNone;
+        dimension = *cache;
     }
-    if (AErrorCode == ecNone && FDimension.RowCount == 0)
+    if (AErrorCode == ecNone && dimension.RowCount == 0)
         AErrorCode = ecValue;
-    return FDimension;
+    return dimension;
 }
 
 void TgmSpreadSheetFormulaToken::GetValueFromArray(int ARowIndex, int AColumnIndex, TuiVariant& AValue,

@@ -102,6 +102,28 @@ TEST(FormulaTokenTest, TheLastChildFollowsEveryChangeOfTheChildren)
     delete parent;
 }
 
+TEST(FormulaTokenTest, ComputedArraysAreBuiltAnElementAtATimeInOnePass)
+{
+    // A whole column's worth of elements: walking the children for each
+    // one appended would take minutes.
+    constexpr int count = 300000;
+    std::unique_ptr<TgmSpreadSheetFormulaArrayToken> array = TgmSpreadSheetFormulaArrayToken::Build(
+        1, count, [](int, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode&) { AValue = AColumn; });
+    TgmSpreadSheetFormulaErrorCode code = ecNone;
+    EXPECT_EQ(array->GetDimension(code), (TgmSpreadSheetFormulaTokenDimension{1, count}));
+    TuiVariant value;
+    array->GetValueFromArray(0, count - 1, value, code);
+    EXPECT_EQ(value.ToInteger(), count - 1);
+    // The last element taken away, the next one goes after the one before.
+    TgmSpreadSheetFormulaToken* last = array->LastChild();
+    delete last->ExtractFromList();
+    array->AddElement(Number(-1));
+    array->GetValueFromArray(0, count - 1, value, code);
+    EXPECT_EQ(code, ecNone);
+    EXPECT_EQ(value.ToInteger(), -1);
+    EXPECT_EQ(array->ChildCount(), count);
+}
+
 TEST(FormulaTokenTest, FindTokenAnswersTheInnermostToken)
 {
     // SUM(1,23) as a list whose holders carry the arguments.
