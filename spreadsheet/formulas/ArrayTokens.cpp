@@ -78,15 +78,21 @@ void TgmSpreadSheetFormulaArrayToken::AddElement(TgmSpreadSheetFormulaToken* AVa
 {
     auto* holder = new TgmSpreadSheetFormulaToken();
     AddChild(holder, AValue);
-    AddChild(this, holder);
+    AppendChild(holder);
     holder->SetOwnerOfTree(FOwner);
     ResetDimension();
 }
 
 void TgmSpreadSheetFormulaArrayToken::AddRowSeparator()
 {
-    AddChild(this, new TgmSpreadSheetFormulaArrayRowSeparator());
+    AppendChild(new TgmSpreadSheetFormulaArrayRowSeparator());
     ResetDimension();
+}
+
+void TgmSpreadSheetFormulaArrayToken::AppendChild(TgmSpreadSheetFormulaToken* AToken)
+{
+    AddChild(this, AToken, FLastChild);
+    FLastChild = LastOfChain(AToken);
 }
 
 void TgmSpreadSheetFormulaArrayToken::AddValueElement(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode ACode)

@@ -87,8 +87,18 @@ private:
     // that is missing or cannot read as a number.
     std::unique_ptr<TgmSpreadSheetVector> ExtractLine(bool AColumn, int AIndex, TgmSpreadSheetFormulaErrorCode& AErrorCode);
 
+    TgmSpreadSheetFormulaTokenDimension* DimensionCache() override { return &FDimension; }
+    void ChildRemoved() override { FLastChild = nullptr; }
+    // Appends one child after the last one, remembered while children are
+    // only added: a computed array is built an element at a time.
+    void AppendChild(TgmSpreadSheetFormulaToken* AToken);
+
     std::vector<TgmSpreadSheetFormulaToken*> FIndex;
     QSize FSize{0, 0};
+    TgmSpreadSheetFormulaTokenDimension FDimension;
+    // The last child while no child has left since it was appended; nil
+    // when unknown.
+    TgmSpreadSheetFormulaToken* FLastChild = nullptr;
 };
 
 template <typename TElement>

@@ -132,7 +132,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::CachedResult()
         if (FStartingError != ecNone)
             result->SetError(FStartingError);
         else
-            result->AddValue(FResult);
+            result->AddValue(FResult.Value());
         FHasStartingValue = false;
         FStartingError = ecNone;
         FResultValue = result.release();
@@ -228,7 +228,7 @@ void TgmSpreadSheetCustomFormula::EnsureResult()
 TuiVariant TgmSpreadSheetCustomFormula::Value()
 {
     if (FResultValid)
-        return FResult;
+        return FResult.Value();
     TgmSpreadSheetCustomFormulaController* controller = Controller();
     const bool calculating = controller && controller->CalculationInProcess();
     TuiVariant value;
@@ -257,18 +257,32 @@ TuiVariant TgmSpreadSheetCustomFormula::ActualValue()
 void TgmSpreadSheetCustomFormula::UpdateArrayFormulaArea()
 {
     // Without the array part the area follows the anchor by itself.
-    if (FArray)
-        FArray->Area = TRect(FAnchorColumn, FAnchorRow, FAnchorColumn + FArray->Size.width() - 1,
-                             FAnchorRow + FArray->Size.height() - 1);
+    if (TArrayPart* array = Array())
+        array->Area = TRect(FAnchorColumn, FAnchorRow, FAnchorColumn + array->Size.width() - 1,
+                            FAnchorRow + array->Size.height() - 1);
+}
+
+TgmSpreadSheetCustomFormula::TRarePart& TgmSpreadSheetCustomFormula::RarePart()
+{
+    if (!FRare)
+        FRare = std::make_unique<TRarePart>();
+    return *FRare;
+}
+
+void TgmSpreadSheetCustomFormula::DropEmptyRarePart()
+{
+    if (FRare && !FRare->HasArray && FRare->SourceText.isNull())
+        FRare.reset();
 }
 
 TgmSpreadSheetCustomFormula::TArrayPart& TgmSpreadSheetCustomFormula::ArrayPart()
 {
-    if (!FArray) {
-        FArray = std::make_unique<TArrayPart>();
-        FArray->Area = TRect(FAnchorColumn, FAnchorRow, FAnchorColumn - 1, FAnchorRow - 1);
+    TRarePart& rare = RarePart();
+    if (!rare.HasArray) {
+        rare.HasArray = true;
+        rare.Array.Area = TRect(FAnchorColumn, FAnchorRow, FAnchorColumn - 1, FAnchorRow - 1);
     }
-    return *FArray;
+    return rare.Array;
 }
 
 const QString& TgmSpreadSheetCustomFormula::NullText()
@@ -279,12 +293,13 @@ const QString& TgmSpreadSheetCustomFormula::NullText()
 
 void TgmSpreadSheetCustomFormula::SetSourceText(const QString& AValue)
 {
-    if (AValue.isNull())
-        FSourceText.reset();
-    else if (FSourceText)
-        *FSourceText = AValue;
-    else
-        FSourceText = std::make_unique<QString>(AValue);
+    if (AValue.isNull()) {
+        if (FRare)
+            FRare->SourceText = QString();
+        DropEmptyRarePart();
+    } else {
+        RarePart().SourceText = AValue;
+    }
 }
 
 bool TgmSpreadSheetCustomFormula::UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,

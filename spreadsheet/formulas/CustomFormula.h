@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QSize>
 #include "platform/Variant.h"
+#include "spreadsheet/formulas/FormulaCachedValue.h"
 #include "spreadsheet/formulas/FormulaMemory.h"
 #include "spreadsheet/formulas/FormulaToken.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
@@ -108,22 +109,28 @@ public:
     TgmSpreadSheetFormulaErrorCode ErrorCode() const { return FErrorCode; }
     int ErrorIndex() const { return FErrorIndex; }
     int Iteration() const { return FIteration; }
-    const QString& SourceText() const { return FSourceText ? *FSourceText : NullText(); }
+    const QString& SourceText() const { return FRare ? FRare->SourceText : NullText(); }
     void SetSourceText(const QString& AValue);
     TgmSpreadSheetFormulaToken* Tokens() const { return FTokens; }
     // The cells an array formula fills: from the anchor over the size (an
     // empty size, and so an empty area, for any other formula).
     TRect ArrayFormulaArea() const
     {
-        return FArray ? FArray->Area : TRect(FAnchorColumn, FAnchorRow, FAnchorColumn - 1, FAnchorRow - 1);
+        const TArrayPart* array = Array();
+        return array ? array->Area : TRect(FAnchorColumn, FAnchorRow, FAnchorColumn - 1, FAnchorRow - 1);
     }
-    QSize ArrayFormulaSize() const { return FArray ? FArray->Size : QSize(0, 0); }
+    QSize ArrayFormulaSize() const
+    {
+        const TArrayPart* array = Array();
+        return array ? array->Size : QSize(0, 0);
+    }
     bool IsArrayFormula() const { return FIsArrayFormula; }
     void SetIsArrayFormula(bool AValue);
     // The result being filled while an array formula evaluates its chain.
     TgmSpreadSheetFormulaResult* CalculatingSubResult() const
     {
-        return FArray ? FArray->CalculatingSubResult : nullptr;
+        const TArrayPart* array = Array();
+        return array ? array->CalculatingSubResult : nullptr;
     }
     bool HasCachedResult() const { return HasResult(); }
     // The formula is in its controller's list.
@@ -167,24 +174,37 @@ protected:
     };
     // Made on first use, with the area of an empty size at the anchor.
     TArrayPart& ArrayPart();
+    // Nil until ArrayPart made it.
+    TArrayPart* Array() const { return FRare && FRare->HasArray ? &FRare->Array : nullptr; }
     void SetCalculatingSubResult(TgmSpreadSheetFormulaResult* AResult)
     {
-        if (FArray || AResult)
+        if (Array() || AResult)
             ArrayPart().CalculatingSubResult = AResult;
     }
+    // What few formulas keep, in one block made on demand: a text of their
+    // own, the array part.
+    struct TRarePart
+    {
+        QString SourceText;
+        bool HasArray = false;
+        TArrayPart Array;
+    };
+    // The rare part, made when missing.
+    TRarePart& RarePart();
+    // Frees the rare part once it holds nothing.
+    void DropEmptyRarePart();
     static const QString& NullText();
 
     // Ordered by size, so that a sheet's many formulas waste no padding.
     TgmSpreadSheetFormulaResult* FResultValue = nullptr;
     TgmSpreadSheetFormulaToken* FTokens = nullptr;
-    // Only a formula that keeps a text of its own holds one (a loaded
-    // sheet's formulas are written from their tokens).
-    std::unique_ptr<QString> FSourceText;
-    std::unique_ptr<TArrayPart> FArray;
+    // Only a formula that keeps a text of its own (a loaded sheet's formulas
+    // are written from their tokens) or is an array formula has one.
+    std::unique_ptr<TRarePart> FRare;
     // A starting value is kept without a result object (most formulas of a
     // file that kept their values are never calculated before they change):
     // the value in FResult, or the error (FHasStartingValue, FStartingError).
-    TuiVariant FResult;
+    TgmSpreadSheetFormulaCachedValue FResult;
     qint32 FErrorIndex = 0;
     qint32 FAnchorColumn = 0;
     qint32 FAnchorRow = 0;
@@ -197,18 +217,19 @@ protected:
     qint32 FDependencyHead = -1;
     TgmSpreadSheetFormulaErrorCode FErrorCode = ecNone;
     TgmSpreadSheetFormulaErrorCode FStartingError = ecNone;
-    bool FIsArrayFormula = false;
-    bool FResultValid = false;
-    bool FHasStartingValue = false;
-    bool FOnCalculationStack = false;
+    // Flags of one bit each: with them the formula of a cell fits 96 bytes.
+    bool FIsArrayFormula : 1 = false;
+    bool FResultValid : 1 = false;
+    bool FHasStartingValue : 1 = false;
+    bool FOnCalculationStack : 1 = false;
     // A reference of the formula (or of a name it uses) reads a span of
     // sheets, whose members change when sheets are inserted, moved or
     // deleted.
-    bool FReadsSheetSpan = false;
-    bool FIsVolatile = false;
+    bool FReadsSheetSpan : 1 = false;
+    bool FIsVolatile : 1 = false;
     // The controller keeps a value of its document for the formula (see
     // TgmSpreadSheetCustomFormulaController::KeepDocumentValue).
-    bool FKeepsDocumentValue = false;
+    bool FKeepsDocumentValue : 1 = false;
 };
 
 // Where a cell goes when the cells of AArea are inserted, deleted or moved

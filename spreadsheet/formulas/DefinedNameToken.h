@@ -48,7 +48,10 @@ private:
     TgmSpreadSheetCustomFormula* NameFormula() const;
     // Calculate into a new result of the owner formula.
     std::unique_ptr<TgmSpreadSheetFormulaResult> Evaluate();
+    // Working out the dimension evaluates the name: it is kept.
+    TgmSpreadSheetFormulaTokenDimension* DimensionCache() override { return &FDimension; }
 
     TgmSpreadSheetDefinedNames* FDefinedNames;
     std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> FLink;
+    TgmSpreadSheetFormulaTokenDimension FDimension;
 };

@@ -107,11 +107,17 @@ private:
         void Reserve(size_t AKeys);
 
     private:
+        // Packed to 12 bytes: the table holds a slot or more for every
+        // cell a formula reads, and padding the key's alignment would add
+        // a third to it.
+#pragma pack(push, 4)
         struct TSlot
         {
             quint64 Key; // 0: empty (a zeroed table is an empty one)
             qint32 Head;
         };
+#pragma pack(pop)
+        static_assert(sizeof(TSlot) == 12);
         void Rehash(size_t ASlotCount);
         size_t SlotOf(quint64 AKey) const;
         size_t NextSlot(size_t ASlot) const { return ASlot + 1 == FSize ? 0 : ASlot + 1; }

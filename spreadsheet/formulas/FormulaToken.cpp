@@ -21,7 +21,6 @@ TgmSpreadSheetFormulaToken::~TgmSpreadSheetFormulaToken()
     if (!FIsDestroyingByParent)
         ExtractFromList();
     DestroyTokens(FChildFirst);
-    FChildLast = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -200,17 +199,24 @@ void TgmSpreadSheetFormulaToken::AddChild(TgmSpreadSheetFormulaToken* AParent, T
 {
     if (!AParent || !AToken)
         return;
-    AToken->FPrev = AParent->FChildLast;
-    if (AParent->FChildLast)
-        AParent->FChildLast->FNext = AToken;
+    AddChild(AParent, AToken, nullptr);
+}
+
+void TgmSpreadSheetFormulaToken::AddChild(TgmSpreadSheetFormulaToken* AParent, TgmSpreadSheetFormulaToken* AToken,
+                                          TgmSpreadSheetFormulaToken* ALastChild)
+{
+    if (!AParent || !AToken)
+        return;
+    TgmSpreadSheetFormulaToken* const last =
+        ALastChild && ALastChild->FParent == AParent && !ALastChild->FNext ? ALastChild
+                                                                          : LastOfChain(AParent->FChildFirst);
+    AToken->FPrev = last;
+    if (last)
+        last->FNext = AToken;
     else
         AParent->FChildFirst = AToken;
-    TgmSpreadSheetFormulaToken* last = AToken;
-    for (TgmSpreadSheetFormulaToken* token = AToken; token; token = token->FNext) {
+    for (TgmSpreadSheetFormulaToken* token = AToken; token; token = token->FNext)
         token->FParent = AParent;
-        last = token;
-    }
-    AParent->FChildLast = last;
 }
 
 TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::Append(TgmSpreadSheetFormulaToken* APrev,
@@ -233,12 +239,9 @@ void TgmSpreadSheetFormulaToken::DestroyTokens(TgmSpreadSheetFormulaToken*& ATok
     if (first->FPrev)
         first->FPrev->FNext = nullptr;
     if (parent) {
-        if (parent->FChildFirst == first) {
+        if (parent->FChildFirst == first)
             parent->FChildFirst = nullptr;
-            parent->FChildLast = nullptr;
-        } else {
-            parent->FChildLast = first->FPrev;
-        }
+        parent->ChildRemoved();
     }
     // Children are spliced into the chain right after their parent before it
     // is freed, so a deep tree is freed in one loop, without recursion and
@@ -246,10 +249,9 @@ void TgmSpreadSheetFormulaToken::DestroyTokens(TgmSpreadSheetFormulaToken*& ATok
     TgmSpreadSheetFormulaToken* token = first;
     while (token) {
         if (token->FChildFirst) {
-            token->FChildLast->FNext = token->FNext;
+            LastOfChain(token->FChildFirst)->FNext = token->FNext;
             token->FNext = token->FChildFirst;
             token->FChildFirst = nullptr;
-            token->FChildLast = nullptr;
         }
         TgmSpreadSheetFormulaToken* next = token->FNext;
         token->FIsDestroyingByParent = true;
@@ -267,8 +269,7 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::ExtractFromList()
     if (FParent) {
         if (FParent->FChildFirst == this)
             FParent->FChildFirst = FNext;
-        if (FParent->FChildLast == this)
-            FParent->FChildLast = FPrev;
+        FParent->ChildRemoved();
     }
     FPrev = nullptr;
     FNext = nullptr;
@@ -330,8 +331,7 @@ void TgmSpreadSheetFormulaToken::Replace(TgmSpreadSheetFormulaToken*& ASource, T
     if (source->FParent) {
         if (source->FParent->FChildFirst == source)
             source->FParent->FChildFirst = ADest;
-        if (source->FParent->FChildLast == source)
-            source->FParent->FChildLast = ADest;
+        source->FParent->ChildRemoved();
     }
     ADest->SetOwnerOfTree(source->FOwner);
     source->FParent = nullptr;
@@ -378,12 +378,7 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::FirstSibling()
 
 TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaToken::LastSibling()
 {
-    if (FParent)
-        return FParent->FChildLast;
-    TgmSpreadSheetFormulaToken* token = this;
-    while (token->FNext)
-        token = token->FNext;
-    return token;
+    return LastOfChain(this);
 }
 
 int TgmSpreadSheetFormulaToken::SiblingCount()
@@ -426,16 +421,23 @@ const TgmSpreadSheetFormatSettings* TgmSpreadSheetFormulaToken::FormatSettings()
 
 TgmSpreadSheetFormulaTokenDimension TgmSpreadSheetFormulaToken::GetDimension(TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
-    if (!FIsDimensionCalculated || IsDimensionVolatile()) {
-        FDimension = {};
-        CalculateDimension(FDimension, AErrorCode);
+    TgmSpreadSheetFormulaTokenDimension dimension;
+    TgmSpreadSheetFormulaTokenDimension* cache = DimensionCache();
+    if (!cache) {
+        AErrorCode = ecNone;
+        CalculateDimension(dimension, AErrorCode);
+    } else if (!FIsDimensionCalculated || IsDimensionVolatile()) {
+        *cache = {};
+        CalculateDimension(*cache, AErrorCode);
         FIsDimensionCalculated = true;
+        dimension = *cache;
     } else {
         AErrorCode = ecNone;
+        dimension = *cache;
     }
-    if (AErrorCode == ecNone && FDimension.RowCount == 0)
+    if (AErrorCode == ecNone && dimension.RowCount == 0)
         AErrorCode = ecValue;
-    return FDimension;
+    return dimension;
 }
 
 void TgmSpreadSheetFormulaToken::GetValueFromArray(int ARowIndex, int AColumnIndex, TuiVariant& AValue,

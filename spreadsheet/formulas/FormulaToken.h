@@ -181,6 +181,10 @@ public:
     static TgmSpreadSheetFormulaToken* Add(TgmSpreadSheetFormulaToken* APrev, TgmSpreadSheetFormulaToken* AToken);
     // Appends AToken and its following siblings to AParent's children.
     static void AddChild(TgmSpreadSheetFormulaToken* AParent, TgmSpreadSheetFormulaToken* AToken);
+    // The same when the caller knows AParent's last child (nil: none known),
+    // so that a long chain of children is built without walking it.
+    static void AddChild(TgmSpreadSheetFormulaToken* AParent, TgmSpreadSheetFormulaToken* AToken,
+                         TgmSpreadSheetFormulaToken* ALastChild);
     // Adds AToken after the last sibling of APrev's chain; answers APrev
     // (AToken when APrev is nil).
     static TgmSpreadSheetFormulaToken* Append(TgmSpreadSheetFormulaToken* APrev, TgmSpreadSheetFormulaToken* AToken);
@@ -222,7 +226,8 @@ public:
     TgmSpreadSheetFormulaToken* Items(int AIndex) const { return GetItem(AIndex); }
     TgmSpreadSheetFormulaToken* Child() const { return FChildFirst; }
     TgmSpreadSheetFormulaToken* FirstChild() const { return FChildFirst; }
-    TgmSpreadSheetFormulaToken* LastChild() const { return FChildLast; }
+    // Walks the children: a token keeps no link to its last child.
+    TgmSpreadSheetFormulaToken* LastChild() const { return LastOfChain(FChildFirst); }
     int ChildCount() const { return CountTokens(FChildFirst); }
     bool HasChildren() const { return FChildFirst != nullptr; }
     TgmSpreadSheetFormulaToken* FirstSibling();
@@ -250,10 +255,27 @@ public:
     void SetIsDirty(bool AValue) { FIsDirty = AValue; }
 
 protected:
+    // Where a token whose dimension is costly to work out (an array, a
+    // defined name) keeps it once known; nil for the others, which work it
+    // out on every request rather than carry 8 bytes for it.
+    virtual TgmSpreadSheetFormulaTokenDimension* DimensionCache() { return nullptr; }
+    // Told when a child left the token (extracted, replaced or freed).
+    virtual void ChildRemoved() {}
     static qint16 SourcePosition(qint32 AValue) { return qint16(std::clamp<qint32>(AValue, -32768, 32767)); }
+    // The last token of the chain starting at AToken; nil for nil.
+    static TgmSpreadSheetFormulaToken* LastOfChain(TgmSpreadSheetFormulaToken* AToken)
+    {
+        if (AToken)
+            while (AToken->FNext)
+                AToken = AToken->FNext;
+        return AToken;
+    }
 
+    // No link to the last child: a sheet holds millions of tokens, and the
+    // chains of children are short (a formula's text bounds them), so
+    // walking to the end where one is appended costs less than 8 bytes a
+    // token.
     TgmSpreadSheetFormulaToken* FChildFirst = nullptr;
-    TgmSpreadSheetFormulaToken* FChildLast = nullptr;
     TgmSpreadSheetFormulaToken* FNext = nullptr;
     TgmSpreadSheetFormulaToken* FParent = nullptr;
     TgmSpreadSheetFormulaToken* FPrev = nullptr;
@@ -262,7 +284,6 @@ protected:
     // millions of tokens).
     qint16 FSourceFinish = 0;
     qint16 FSourceStart = 0;
-    TgmSpreadSheetFormulaTokenDimension FDimension;
     // Last, so that a derived class's small fields fill the padding after
     // them.
     bool FIsDestroyingByParent = false;

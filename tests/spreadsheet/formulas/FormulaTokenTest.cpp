@@ -71,6 +71,59 @@ TEST(FormulaTokenTest, LinkingKeepsParentsAndEndsConsistent)
     delete parent;
 }
 
+TEST(FormulaTokenTest, TheLastChildFollowsEveryChangeOfTheChildren)
+{
+    auto* parent = new TgmSpreadSheetFormulaToken();
+    TgmSpreadSheetFormulaToken* a = Number(1);
+    TgmSpreadSheetFormulaToken* b = Number(2);
+    TgmSpreadSheetFormulaToken::AddChild(parent, gmTestChain({a, b, Number(3), Number(4)}));
+    // Freeing the tail from the second child leaves the first one last.
+    TgmSpreadSheetFormulaToken* tail = b;
+    TgmSpreadSheetFormulaToken::DestroyTokens(tail);
+    EXPECT_EQ(parent->ChildCount(), 1);
+    EXPECT_EQ(parent->LastChild(), a);
+    EXPECT_EQ(a->Next(), nullptr);
+    // Appending goes after it, and a replaced last child is last.
+    TgmSpreadSheetFormulaToken* c = Number(5);
+    TgmSpreadSheetFormulaToken::AddChild(parent, c);
+    EXPECT_EQ(parent->LastChild(), c);
+    EXPECT_EQ(c->Prev(), a);
+    TgmSpreadSheetFormulaToken* d = Number(6);
+    TgmSpreadSheetFormulaToken::Replace(c, d);
+    EXPECT_EQ(parent->LastChild(), d);
+    EXPECT_EQ(a->LastSibling(), d);
+    delete d->ExtractFromList();
+    EXPECT_EQ(parent->LastChild(), a);
+    // A tree whose children have children is freed whole.
+    auto* holder = new TgmSpreadSheetFormulaToken();
+    TgmSpreadSheetFormulaToken::AddChild(holder, gmTestChain({Number(7), Number(8)}));
+    TgmSpreadSheetFormulaToken::Add(a, holder);
+    EXPECT_EQ(parent->LastChild(), holder);
+    delete parent;
+}
+
+TEST(FormulaTokenTest, ComputedArraysAreBuiltAnElementAtATimeInOnePass)
+{
+    // A whole column's worth of elements: walking the children for each
+    // one appended would take minutes.
+    constexpr int count = 300000;
+    std::unique_ptr<TgmSpreadSheetFormulaArrayToken> array = TgmSpreadSheetFormulaArrayToken::Build(
+        1, count, [](int, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode&) { AValue = AColumn; });
+    TgmSpreadSheetFormulaErrorCode code = ecNone;
+    EXPECT_EQ(array->GetDimension(code), (TgmSpreadSheetFormulaTokenDimension{1, count}));
+    TuiVariant value;
+    array->GetValueFromArray(0, count - 1, value, code);
+    EXPECT_EQ(value.ToInteger(), count - 1);
+    // The last element taken away, the next one goes after the one before.
+    TgmSpreadSheetFormulaToken* last = array->LastChild();
+    delete last->ExtractFromList();
+    array->AddElement(Number(-1));
+    array->GetValueFromArray(0, count - 1, value, code);
+    EXPECT_EQ(code, ecNone);
+    EXPECT_EQ(value.ToInteger(), -1);
+    EXPECT_EQ(array->ChildCount(), count);
+}
+
 TEST(FormulaTokenTest, FindTokenAnswersTheInnermostToken)
 {
     // SUM(1,23) as a list whose holders carry the arguments.
