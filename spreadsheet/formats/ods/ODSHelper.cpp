@@ -126,14 +126,18 @@ TgmSpreadSheetCellBorderStyle TgmSpreadSheetODSHelper::StringToBorderStyle(QByte
             return sscbsThin;
         if (AWord == "double")
             return sscbsDouble;
-        if (AWord == "none" || AWord == "hidden")
-            return sscbsNone;
         return sscbsDefault;
     };
+    // "none" and "hidden" draw no border of their own, whatever the width
+    // says; the sheet's grid line stays, as other programs show it.
+    // (sscbsNone would hide the grid line as well, and LibreOffice writes
+    // "none" into most cell styles.)
     if (AStyle.isEmpty())
         return styleWord(AWidth);
+    if (AStyle == "none" || AStyle == "hidden")
+        return sscbsDefault;
     const TgmSpreadSheetCellBorderStyle style = styleWord(AStyle);
-    if (style == sscbsNone || style == sscbsDouble)
+    if (style == sscbsDouble)
         return style;
     if (AWidth == "thick")
         return sscbsThick;

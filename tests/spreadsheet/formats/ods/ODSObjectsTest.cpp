@@ -155,6 +155,23 @@ TEST(ODSObjects, LibreOfficeOfEveryKind)
     EXPECT_EQ(rich->TextBox()->TextAsString(), QStringLiteral("bold plain"));
 }
 
+// LibreOffice writes "fo:border=\"none\"" into its cell styles, here into
+// the default style of columns A to E: no border of their own, and the
+// sheet's grid lines still show there.
+TEST(ODSObjects, LibreOfficeCellsWithoutBordersKeepTheGrid)
+{
+    TgmSpreadSheet book;
+    Load(book, Fixture(QStringLiteral("objects-rich.libreoffice.ods")));
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    const QPoint cells[] = {{0, 0}, {2, 19}, {4, 28}}; // A1 (a style of its own), C20, E29
+    for (const QPoint& cell : cells) {
+        const TgmSpreadSheetCellStyleHandle* style = sheet->GetCellStyleHandle(cell.y(), cell.x(), sheet->GetCell(cell.y(), cell.x()));
+        ASSERT_NE(style, nullptr);
+        for (int side = 0; side < 4; ++side)
+            EXPECT_EQ(style->Borders()->BorderStyle[side], sscbsDefault) << cell.x() << "," << cell.y() << " " << side;
+    }
+}
+
 // Each hatch kind gets its pattern, painted with the line colour on its
 // clear pixels and the background on the others.
 TEST(ODSObjects, HatchesPaintTheirPixelRows)
