@@ -375,6 +375,15 @@ TgmSpreadSheetContainer* TgmSpreadSheetODSReaderContainerParser::Execute(
             container->Transform()->SetRotationAngle(angle);
     }
     ApplyAnchor(*container, kind);
+    // LibreOffice keeps a hidden object as "drawooo:display" none; "printer"
+    // shows it on paper only, so on the sheet it is hidden too. Comments are
+    // shown or not by their own attribute.
+    if (kind != kComment) {
+        const QByteArrayView display = gmODSHasAttr(FElement, "draw:display") ? gmODSAttr(FElement, "draw:display")
+                                                                               : gmODSAttr(FElement, "drawooo:display");
+        if (display == "none" || display == "printer")
+            container->SetVisible(false);
+    }
     qint64 zIndex = 0;
     if (TgmSpreadSheetODSHelper::TryStrToInt64(gmODSAttr(FElement, "draw:z-index"), zIndex))
         AZOrder[zIndex] = container;

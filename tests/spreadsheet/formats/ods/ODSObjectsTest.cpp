@@ -149,6 +149,17 @@ TEST(ODSObjects, LibreOfficeOfEveryKind)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->Shape()->ShapeType(), stRoundRect);
     EXPECT_EQ(texture->Shape()->Brush().Texture.Size(), QSize(4, 3));
+    // The green square LibreOffice hides stays in the file, hidden.
+    const TgmSpreadSheetContainer* hidden = nullptr;
+    int visible = 0;
+    for (int i = 0; i < objects.Count(); ++i) {
+        if (objects.Items(i)->Calculator()->CalculateBounds() == TRect(40, 300, 90, 330))
+            hidden = objects.Items(i);
+        visible += objects.Items(i)->Visible() ? 1 : 0;
+    }
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->Visible());
+    EXPECT_EQ(visible, 6); // and the comment of C5, shown only on pointing
     TgmSpreadSheetCommentContainer* rich = objects.FindCommentContainer(0, 0);
     ASSERT_NE(rich, nullptr);
     EXPECT_TRUE(rich->Visible());
@@ -299,6 +310,33 @@ TEST(ODSObjects, StylesShapesAndAnchors)
     EXPECT_EQ(note->Author(), QStringLiteral("Ann"));
     EXPECT_FALSE(note->Visible());
     EXPECT_EQ(note->Calculator()->CalculateBounds(), TRect(192, 0, 288, 48));
+}
+
+// Hidden and print-only objects stay hidden on the sheet.
+TEST(ODSObjects, DisplayOfDrawings)
+{
+    const struct
+    {
+        const char* Attribute;
+        bool Visible;
+    } cases[] = {
+        {"", true},
+        {"drawooo:display=\"always\"", true},
+        {"drawooo:display=\"screen\"", true},
+        {"drawooo:display=\"none\"", false},
+        {"drawooo:display=\"printer\"", false},
+        {"draw:display=\"none\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Attribute);
+        const QByteArray content = "<table:shapes><draw:rect xmlns:drawooo=\"http://openoffice.org/2010/draw\" " +
+                                   QByteArray(c.Attribute) +
+                                   " svg:x=\"0in\" svg:y=\"0in\" svg:width=\"1in\" svg:height=\"1in\"/></table:shapes>";
+        TgmSpreadSheet book;
+        Load(book, Package("", "", content));
+        ASSERT_EQ(Objects(book, 0).Count(), 1);
+        EXPECT_EQ(Objects(book, 0).Items(0)->Visible(), c.Visible);
+    }
 }
 
 TEST(ODSObjectsHelper, ConversionsOfDrawings)
