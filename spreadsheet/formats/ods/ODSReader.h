@@ -112,6 +112,8 @@ struct TgmSpreadSheetODSReaderGraphicStyle
 {
     bool AutoSize = false;
     TColor FillColor = clDefault;
+    // "draw:opacity" of the fill as an alpha, 255 for opaque.
+    quint8 FillAlpha = 255;
     QByteArray FillGradient;
     QByteArray FillHatch;
     TgmSpreadSheetODSFillMode FillMode = sofmSolid;

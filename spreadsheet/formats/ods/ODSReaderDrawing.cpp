@@ -64,9 +64,18 @@ TColor WithIntensity(TColor AColor, QByteArrayView AIntensity)
     return uiRGB(scale(uiGetRValue(AColor)), scale(uiGetGValue(AColor)), scale(uiGetBValue(AColor)));
 }
 
-TgmAlphaColor Opaque(TColor AColor)
+// clNone, no colour, stays the transparent 0.
+TgmAlphaColor WithAlpha(TColor AColor, quint8 AAlpha)
 {
-    return gmColorToAlphaColor(AColor) | 0xFF000000u;
+    if (AColor == clNone)
+        return 0;
+    return (gmColorToAlphaColor(AColor) & 0x00FFFFFFu) | TgmAlphaColor(AAlpha) << 24;
+}
+
+quint8 PercentToAlpha(QByteArrayView APercents)
+{
+    const int percent = std::min(TgmSpreadSheetODSHelper::StringToPercents(APercents), 100);
+    return quint8(std::lround(percent * 255 / 100.0));
 }
 
 } // namespace
@@ -150,6 +159,10 @@ TgmSpreadSheetODSReaderGraphicStyle TgmSpreadSheetODSReaderStyleParser::ReadGrap
 {
     TgmSpreadSheetODSReaderGraphicStyle style;
     style.FillMode = TgmSpreadSheetODSHelper::StringToFillStyle(gmODSAttr(ANode, "draw:fill"));
+    // LibreOffice makes a box without a fill of its own a black one, fully
+    // transparent: the opacity belongs to the fill.
+    if (gmODSHasAttr(ANode, "draw:opacity"))
+        style.FillAlpha = PercentToAlpha(gmODSAttr(ANode, "draw:opacity"));
     switch (style.FillMode) {
     case sofmSolid:
         style.FillColor = TgmSpreadSheetODSHelper::StringToColor(gmODSAttr(ANode, "draw:fill-color"));
@@ -175,10 +188,9 @@ TgmSpreadSheetODSReaderGraphicStyle TgmSpreadSheetODSReaderStyleParser::ReadGrap
             float(std::max(TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(ANode, "svg:stroke-width")), 1));
         if (gmODSHasAttr(ANode, "svg:stroke-color")) {
             const QByteArrayView opacity = gmODSAttr(ANode, "svg:stroke-opacity");
-            const int percent = opacity.isEmpty() ? 100 : std::min(TgmSpreadSheetODSHelper::StringToPercents(opacity), 100);
             style.StrokeColor =
                 gmColorToAlphaColor(TgmSpreadSheetODSHelper::StringToColor(gmODSAttr(ANode, "svg:stroke-color")),
-                                    quint8(std::lround(percent * 255 / 100.0)));
+                                    opacity.isEmpty() ? 255 : PercentToAlpha(opacity));
         } else {
             style.StrokeColor = 0xFF41719Cu;
         }
@@ -205,14 +217,16 @@ void TgmSpreadSheetODSReaderGraphicStyle::ApplyToBrush(TgmGPBrush& ABrush, const
     switch (FillMode) {
     case sofmSolid:
         if (FillColor != clDefault)
-            ABrush.Color = Opaque(FillColor);
+            ABrush.Color = WithAlpha(FillColor, FillAlpha);
+        else if (FillAlpha != 255 && ABrush.Color != 0)
+            ABrush.Color = (ABrush.Color & 0x00FFFFFFu) | TgmAlphaColor(FillAlpha) << 24;
         ABrush.Style = gpbsSolid;
         break;
     case sofmGradient:
         if (const TgmSpreadSheetODSReaderGradientStyle* gradient = AReader.GradientStyles().Find(FillGradient)) {
             ABrush.GradientPoints.Clear();
-            ABrush.GradientPoints.Add(0, Opaque(gradient->Color1));
-            ABrush.GradientPoints.Add(1, Opaque(gradient->Color2));
+            ABrush.GradientPoints.Add(0, WithAlpha(gradient->Color1, FillAlpha));
+            ABrush.GradientPoints.Add(1, WithAlpha(gradient->Color2, FillAlpha));
             ABrush.GradientMode = gradient->Mode;
             ABrush.Style = gpbsGradient;
         }
@@ -231,8 +245,8 @@ void TgmSpreadSheetODSReaderGraphicStyle::ApplyToBrush(TgmGPBrush& ABrush, const
             // The pattern's clear pixels are the lines; without a solid
             // background only the lines are drawn.
             gmSpreadSheetLoadBrushPatternFromResource(ABrush, TgmSpreadSheetODSHelper::BrushPatternName(hatch->Pattern),
-                                                      Opaque(hatch->Color),
-                                                      FillColor == clNone ? 0 : Opaque(FillColor));
+                                                      WithAlpha(hatch->Color, FillAlpha),
+                                                      WithAlpha(FillColor, FillAlpha));
         break;
     case sofmClear:
         break;

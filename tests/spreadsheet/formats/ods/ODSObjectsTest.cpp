@@ -146,6 +146,13 @@ TEST(ODSObjects, LibreOfficeOfEveryKind)
     EXPECT_EQ(box->TextBox()->TextAsString(), QStringLiteral("Текст в рамке\nвторая строка"));
     EXPECT_EQ(box->TextBox()->AlignHorz(), taCenter);
     EXPECT_EQ(box->TextBox()->AlignVert(), taVerticalCenter);
+    // Its fill is black at opacity 0: the sheet shows through; a black
+    // outline and black text.
+    EXPECT_EQ(box->Shape()->Brush().Style, gpbsSolid);
+    EXPECT_EQ(box->Shape()->Brush().Color >> 24, 0u);
+    EXPECT_EQ(box->Shape()->Pen().Brush.Color, 0xFF000000u);
+    ASSERT_NE(box->TextBox()->Font(), nullptr);
+    EXPECT_EQ(box->TextBox()->Font()->Color, uiRGB(0, 0, 0));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->Shape()->ShapeType(), stRoundRect);
     EXPECT_EQ(texture->Shape()->Brush().Texture.Size(), QSize(4, 3));
@@ -159,6 +166,7 @@ TEST(ODSObjects, LibreOfficeOfEveryKind)
     }
     ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(hidden->Visible());
+    EXPECT_EQ(static_cast<const TgmSpreadSheetShapeContainer*>(hidden)->Shape()->Brush().Color, 0x8000FF00u); // 50 %
     EXPECT_EQ(visible, 6); // and the comment of C5, shown only on pointing
     TgmSpreadSheetCommentContainer* rich = objects.FindCommentContainer(0, 0);
     ASSERT_NE(rich, nullptr);
