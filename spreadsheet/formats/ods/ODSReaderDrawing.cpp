@@ -286,7 +286,8 @@ private:
     enum TKind : quint8 { kShape, kTextBox, kPicture, kComment, kNone };
     TKind Kind() const;
     const TgmXMLNode* TextBoxElement() const;
-    void ApplyAnchor(TgmSpreadSheetContainer& AContainer, TKind AKind);
+    bool PlaceBox(TgmSpreadSheetContainer& AContainer);
+    void ApplyAnchor(TgmSpreadSheetContainer& AContainer, TKind AKind, bool AUpright);
     void ReadShape(TgmSpreadSheetShapeContainer& AContainer);
     void ReadText(TgmSpreadSheetCustomTextBoxContainer& AContainer, bool AWordWrap);
     void ReadPicture(TgmSpreadSheetPictureContainer& AContainer);
@@ -374,21 +375,8 @@ TgmSpreadSheetContainer* TgmSpreadSheetODSReaderContainerParser::Execute(
         container->SetTitle(title->TextAsString());
     if (const TgmXMLNode* description = gmODSChild(&FElement, "svg:desc"))
         container->SetDescription(description->TextAsString());
-    container->AnchorPoint1()->SetOffset(QPoint(TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(FElement, "svg:x")),
-                                                TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(FElement, "svg:y"))));
-    container->AnchorPoint2()->SetOffset(
-        QPoint(TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(FElement, "svg:width")),
-               TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(FElement, "svg:height"))));
-    if (gmODSHasAttr(FElement, "draw:transform")) {
-        double angle = 0;
-        QPoint translation;
-        TgmSpreadSheetODSHelper::ParseTransform(gmODSAttr(FElement, "draw:transform"), angle, translation);
-        const QPoint offset = container->AnchorPoint1()->Offset();
-        container->AnchorPoint1()->SetOffset(QPoint(offset.x() + translation.x(), offset.y() + translation.y() - 18));
-        if (container->SupportsTransform())
-            container->Transform()->SetRotationAngle(angle);
-    }
-    ApplyAnchor(*container, kind);
+    const bool upright = PlaceBox(*container);
+    ApplyAnchor(*container, kind, upright);
     // LibreOffice keeps a hidden object as "drawooo:display" none; "printer"
     // shows it on paper only, so on the sheet it is hidden too. Comments are
     // shown or not by their own attribute.
@@ -428,7 +416,56 @@ TgmSpreadSheetContainer* TgmSpreadSheetODSReaderContainerParser::Execute(
     return container;
 }
 
-void TgmSpreadSheetODSReaderContainerParser::ApplyAnchor(TgmSpreadSheetContainer& AContainer, TKind AKind)
+// The object's box and turn: the first anchor point's offset and, in the
+// second, the size, as the anchors hold them. False when the object is
+// turned by an angle that is no multiple of 90 degrees.
+bool TgmSpreadSheetODSReaderContainerParser::PlaceBox(TgmSpreadSheetContainer& AContainer)
+{
+    auto pixels = [this](QByteArrayView AName) {
+        return TgmSpreadSheetODSHelper::StringToInches(gmODSAttr(FElement, AName)) * 96.0;
+    };
+    QRectF box(pixels("svg:x"), pixels("svg:y"), std::max(pixels("svg:width"), 0.0),
+               std::max(pixels("svg:height"), 0.0));
+    double angle = 0;
+    QTransform transform;
+    if (gmODSHasAttr(FElement, "draw:transform") &&
+        TgmSpreadSheetODSHelper::ParseTransform(gmODSAttr(FElement, "draw:transform"), transform) &&
+        !transform.isIdentity()) {
+        // The transform maps the box, turned about its top left corner, to
+        // the sheet: the map's x axis gives the angle and the scale, and
+        // the unturned box keeps the centre of the turned one.
+        const double scaleX = std::hypot(transform.m11(), transform.m12());
+        const double determinant = transform.determinant();
+        const double scaleY = scaleX > 0 ? std::abs(determinant) / scaleX : 0;
+        const QRectF source = box;
+        const QPointF centre = transform.map(box.center());
+        const QSizeF size(box.width() * scaleX, box.height() * scaleY);
+        box = QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+        if (AContainer.SupportsTransform()) {
+            angle = scaleX > 0 ? qRadiansToDegrees(std::atan2(transform.m12(), transform.m11())) : 0;
+            if (std::abs(angle) < 1e-9)
+                angle = 0;
+            AContainer.Transform()->SetRotationAngle(angle);
+            // A mirroring map turns the box over.
+            if (determinant < 0)
+                AContainer.Transform()->SetFlipVertically(!AContainer.Transform()->FlipVertically());
+        } else {
+            // What cannot turn takes the outer box of the turned one.
+            box = transform.mapRect(source);
+        }
+    }
+    auto round = [](double AValue) { return int(std::nearbyint(std::clamp(AValue, -1e7, 1e7))); };
+    TRect bounds(round(box.left()), round(box.top()), round(box.right()), round(box.bottom()));
+    // The anchors of an object turned nearer to upright than to lying hold
+    // the box turned by 90 degrees, as the sheet's own objects do.
+    bounds = AContainer.Calculator()->SwapBoundsForAngle(bounds, false);
+    AContainer.AnchorPoint1()->SetOffset(QPoint(bounds.Left, bounds.Top));
+    AContainer.AnchorPoint2()->SetOffset(QPoint(bounds.Width(), bounds.Height()));
+    return std::abs(std::remainder(angle, 90)) < 0.01;
+}
+
+void TgmSpreadSheetODSReaderContainerParser::ApplyAnchor(TgmSpreadSheetContainer& AContainer, TKind AKind,
+                                                         bool AUpright)
 {
     if (AKind == kComment || !FBaseCell) {
         AContainer.SetAnchorType(catAbsolute);
@@ -437,6 +474,10 @@ void TgmSpreadSheetODSReaderContainerParser::ApplyAnchor(TgmSpreadSheetContainer
     AContainer.SetAnchorType(catOneCell);
     AContainer.AnchorPoint1()->SetFixedToCell(true);
     AContainer.AnchorPoint1()->SetCell(FBaseCell);
+    // The end cell holds the corner of the turned object's outer box: for a
+    // slanted one that is not the corner of its own, which keeps its size.
+    if (!AUpright)
+        return;
     const QString end = QString::fromUtf8(gmODSAttr(FElement, "table:end-cell-address"));
     const qsizetype dot = end.indexOf(u'.');
     if (dot < 0)
