@@ -84,6 +84,9 @@ struct TgmSpreadSheetODSReaderGradientStyle
 {
     TColor Color1 = clBlack;
     TColor Color2 = clWhite;
+    // The axis's angle on the page, degrees counter-clockwise from a
+    // vertical gradient, and the mode it gives an unturned object.
+    double Angle = 0;
     TgmGPBrushGradientMode Mode = gpbgmHorizontal;
 };
 
@@ -129,7 +132,8 @@ struct TgmSpreadSheetODSReaderGraphicStyle
     TgmSpreadSheetTextAlignVert TextAreaVertAlign = taAlignTop;
     bool WordWrap = false;
 
-    void ApplyToBrush(TgmGPBrush& ABrush, const TgmSpreadSheetODSReader& AReader) const;
+    // ARotation: the object's turn, degrees clockwise.
+    void ApplyToBrush(TgmGPBrush& ABrush, const TgmSpreadSheetODSReader& AReader, double ARotation = 0) const;
     void ApplyToPen(TgmGPPen& APen, const TgmSpreadSheetODSReader& AReader) const;
 };
 

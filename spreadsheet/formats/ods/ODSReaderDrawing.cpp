@@ -72,6 +72,15 @@ TgmAlphaColor WithAlpha(TColor AColor, quint8 AAlpha)
     return (gmColorToAlphaColor(AColor) & 0x00FFFFFFu) | TgmAlphaColor(AAlpha) << 24;
 }
 
+// The mode of a gradient whose axis stands at ADegrees, counter-clockwise
+// from a vertical one: a quarter turn less makes 0 a horizontal one.
+TgmGPBrushGradientMode GradientMode(double ADegrees)
+{
+    static const TgmGPBrushGradientMode modes[] = {gpbgmHorizontal, gpbgmForwardDiagonal, gpbgmVertical,
+                                                   gpbgmBackwardDiagonal};
+    return modes[AngleSector(ADegrees - 90) % 4];
+}
+
 quint8 PercentToAlpha(QByteArrayView APercents)
 {
     const int percent = std::min(TgmSpreadSheetODSHelper::StringToPercents(APercents), 100);
@@ -88,11 +97,8 @@ void TgmSpreadSheetODSReader::ReadDrawingStyle(const TgmXMLNode& ANode)
         return;
     if (kind == "draw:gradient") {
         TgmSpreadSheetODSReaderGradientStyle style;
-        // The standard's angle runs counter-clockwise from a vertical
-        // gradient; a quarter turn less makes 0 a horizontal one.
-        static const TgmGPBrushGradientMode modes[] = {gpbgmHorizontal, gpbgmForwardDiagonal, gpbgmVertical,
-                                                       gpbgmBackwardDiagonal};
-        style.Mode = modes[AngleSector(TgmSpreadSheetODSHelper::StringToAngle(gmODSAttr(ANode, "draw:angle")) - 90) % 4];
+        style.Angle = TgmSpreadSheetODSHelper::StringToAngle(gmODSAttr(ANode, "draw:angle"));
+        style.Mode = GradientMode(style.Angle);
         style.Color1 = WithIntensity(TgmSpreadSheetODSHelper::StringToColor(gmODSAttr(ANode, "draw:start-color")),
                                      gmODSAttr(ANode, "draw:start-intensity"));
         style.Color2 = WithIntensity(TgmSpreadSheetODSHelper::StringToColor(gmODSAttr(ANode, "draw:end-color")),
@@ -212,7 +218,8 @@ TgmSpreadSheetODSReaderGraphicStyle TgmSpreadSheetODSReaderStyleParser::ReadGrap
     return style;
 }
 
-void TgmSpreadSheetODSReaderGraphicStyle::ApplyToBrush(TgmGPBrush& ABrush, const TgmSpreadSheetODSReader& AReader) const
+void TgmSpreadSheetODSReaderGraphicStyle::ApplyToBrush(TgmGPBrush& ABrush, const TgmSpreadSheetODSReader& AReader,
+                                                       double ARotation) const
 {
     switch (FillMode) {
     case sofmSolid:
@@ -227,7 +234,9 @@ void TgmSpreadSheetODSReaderGraphicStyle::ApplyToBrush(TgmGPBrush& ABrush, const
             ABrush.GradientPoints.Clear();
             ABrush.GradientPoints.Add(0, WithAlpha(gradient->Color1, FillAlpha));
             ABrush.GradientPoints.Add(1, WithAlpha(gradient->Color2, FillAlpha));
-            ABrush.GradientMode = gradient->Mode;
+            // The file's angle stands on the page; the brush turns with
+            // the object.
+            ABrush.GradientMode = ARotation == 0 ? gradient->Mode : GradientMode(gradient->Angle + ARotation);
             ABrush.Style = gpbsGradient;
         }
         break;
@@ -504,7 +513,7 @@ void TgmSpreadSheetODSReaderContainerParser::ReadShape(TgmSpreadSheetShapeContai
     if (!style)
         return;
     TgmGPBrush brush = AContainer.Shape()->Brush();
-    style->ApplyToBrush(brush, FOwner);
+    style->ApplyToBrush(brush, FOwner, AContainer.Transform()->RotationAngle());
     AContainer.Shape()->SetBrush(brush);
     TgmGPPen pen = AContainer.Shape()->Pen();
     style->ApplyToPen(pen, FOwner);

@@ -144,6 +144,9 @@ TEST(ODSObjects, LibreOfficeOfEveryKind)
     ASSERT_NE(oval, nullptr);
     EXPECT_EQ(oval->Shape()->ShapeType(), stEllipse);
     EXPECT_EQ(oval->Shape()->Brush().Style, gpbsGradient);
+    // Red to blue from left to right on the page, as LibreOffice paints
+    // it: in the upright box's own terms, from top to bottom.
+    EXPECT_EQ(oval->Shape()->Brush().GradientMode, gpbgmVertical);
     ASSERT_EQ(oval->Shape()->Brush().GradientPoints.Count(), 2);
     EXPECT_EQ(oval->Shape()->Brush().GradientPoints.Items(0).Color, 0xFFFF0000u);
     EXPECT_EQ(oval->Shape()->Pen().Style, gppsDashDot);
@@ -302,7 +305,9 @@ TEST(ODSObjects, StylesShapesAndAnchors)
     // The object with a z-index comes first; the others follow in order.
     auto* gradient = static_cast<TgmSpreadSheetShapeContainer*>(objects.Items(0));
     EXPECT_EQ(gradient->Shape()->Brush().Style, gpbsGradient);
-    EXPECT_EQ(gradient->Shape()->Brush().GradientMode, gpbgmHorizontal);
+    // A horizontal gradient on the page, in a box turned 45 degrees
+    // counter-clockwise: across the box's diagonal.
+    EXPECT_EQ(gradient->Shape()->Brush().GradientMode, gpbgmBackwardDiagonal);
     ASSERT_EQ(gradient->Shape()->Brush().GradientPoints.Count(), 2);
     EXPECT_EQ(gradient->Shape()->Brush().GradientPoints.Items(1).Color, 0xFF000080u);
     EXPECT_EQ(gradient->Shape()->Pen().Style, gppsDashDot);
