@@ -126,14 +126,18 @@ TgmSpreadSheetCellBorderStyle TgmSpreadSheetODSHelper::StringToBorderStyle(QByte
             return sscbsThin;
         if (AWord == "double")
             return sscbsDouble;
-        if (AWord == "none" || AWord == "hidden")
-            return sscbsNone;
         return sscbsDefault;
     };
+    // "none" and "hidden" draw no border of their own, whatever the width
+    // says; the sheet's grid line stays, as other programs show it.
+    // (sscbsNone would hide the grid line as well, and LibreOffice writes
+    // "none" into most cell styles.)
     if (AStyle.isEmpty())
         return styleWord(AWidth);
+    if (AStyle == "none" || AStyle == "hidden")
+        return sscbsDefault;
     const TgmSpreadSheetCellBorderStyle style = styleWord(AStyle);
-    if (style == sscbsNone || style == sscbsDouble)
+    if (style == sscbsDouble)
         return style;
     if (AWidth == "thick")
         return sscbsThick;
@@ -298,25 +302,124 @@ TgmSpreadSheetShapeType TgmSpreadSheetODSHelper::DetectShapeType(QByteArrayView 
     return stRect;
 }
 
-void TgmSpreadSheetODSHelper::ParseTransform(QByteArrayView AText, double& AAngle, QPoint& AOffset)
+namespace {
+
+// A length of a transform in pixels; a bare 0 needs no unit.
+bool TransformLength(QByteArrayView AText, double& APixels)
 {
-    AAngle = 0;
-    AOffset = QPoint();
-    if (const qsizetype rotate = AText.indexOf("rotate ("); rotate >= 0) {
-        const qsizetype from = rotate + 8;
-        const qsizetype to = AText.indexOf(')', from);
-        double radians = 0;
-        if (to > from && TryStrToFloat(AText.sliced(from, to - from), radians))
-            AAngle = radians * -180 / M_PI;
+    double inches = 0;
+    if (SplitLength(AText, inches)) {
+        APixels = std::clamp(inches * 96.0, -1e7, 1e7);
+        return true;
     }
-    if (const qsizetype translate = AText.indexOf("translate ("); translate >= 0) {
-        const qsizetype from = translate + 11;
-        const qsizetype blank = AText.indexOf(' ', from);
-        const qsizetype to = AText.indexOf(')', from);
-        if (blank > from && to > blank)
-            AOffset = QPoint(StringToSize(AText.sliced(from, blank - from)),
-                             StringToSize(AText.sliced(blank + 1, to - blank - 1)));
+    double number = 0;
+    APixels = 0;
+    return TgmSpreadSheetODSHelper::TryStrToFloat(AText, number) && number == 0;
+}
+
+// An angle of "rotate": radians unless it names its unit.
+bool TransformAngle(QByteArrayView AText, double& ARadians)
+{
+    static constexpr struct
+    {
+        QByteArrayView Unit;
+        double Radians;
+    } units[] = {{"deg", M_PI / 180}, {"grad", M_PI / 200}, {"rad", 1}};
+    double factor = 1;
+    for (const auto& unit : units)
+        if (AText.endsWith(unit.Unit)) {
+            AText.chop(unit.Unit.size());
+            factor = unit.Radians;
+            break;
+        }
+    double value = 0;
+    if (!TgmSpreadSheetODSHelper::TryStrToFloat(AText, value))
+        return false;
+    ARadians = std::fmod(value * factor, 2 * M_PI);
+    return true;
+}
+
+bool IsTransformBlank(char AChar)
+{
+    return AChar == ' ' || AChar == ',' || AChar == '\t' || AChar == '\n' || AChar == '\r';
+}
+
+} // namespace
+
+bool TgmSpreadSheetODSHelper::ParseTransform(QByteArrayView AText, QTransform& ATransform)
+{
+    ATransform.reset();
+    QTransform result;
+    qsizetype i = 0;
+    while (true) {
+        while (i < AText.size() && IsTransformBlank(AText[i]))
+            ++i;
+        if (i >= AText.size())
+            break;
+        const qsizetype nameStart = i;
+        while (i < AText.size() && std::isalpha(uchar(AText[i])))
+            ++i;
+        const QByteArrayView name = AText.sliced(nameStart, i - nameStart);
+        while (i < AText.size() && AText[i] == ' ')
+            ++i;
+        if (name.isEmpty() || i >= AText.size() || AText[i] != '(')
+            return false;
+        const qsizetype close = AText.indexOf(')', i);
+        if (close < 0)
+            return false;
+        std::vector<QByteArrayView> args;
+        for (qsizetype j = i + 1; j < close;) {
+            while (j < close && IsTransformBlank(AText[j]))
+                ++j;
+            const qsizetype argStart = j;
+            while (j < close && !IsTransformBlank(AText[j]))
+                ++j;
+            if (j > argStart)
+                args.push_back(AText.sliced(argStart, j - argStart));
+        }
+        i = close + 1;
+        QTransform step;
+        if (name == "rotate" && args.size() == 1) {
+            double radians = 0;
+            if (!TransformAngle(args[0], radians))
+                return false;
+            // Counter-clockwise on a screen whose y runs down.
+            step.rotateRadians(-radians);
+        } else if (name == "translate" && (args.size() == 1 || args.size() == 2)) {
+            double x = 0, y = 0;
+            if (!TransformLength(args[0], x) || (args.size() == 2 && !TransformLength(args[1], y)))
+                return false;
+            step.translate(x, y);
+        } else if (name == "scale" && (args.size() == 1 || args.size() == 2)) {
+            double x = 0, y = 0;
+            if (!TryStrToFloat(args[0], x))
+                return false;
+            y = x;
+            if (args.size() == 2 && !TryStrToFloat(args[1], y))
+                return false;
+            step.scale(std::clamp(x, -1e4, 1e4), std::clamp(y, -1e4, 1e4));
+        } else if (name == "matrix" && args.size() == 6) {
+            double m[6] = {};
+            for (int k = 0; k < 4; ++k)
+                if (!TryStrToFloat(args[size_t(k)], m[k]))
+                    return false;
+            if (!TransformLength(args[4], m[4]) || !TransformLength(args[5], m[5]))
+                return false;
+            for (int k = 0; k < 4; ++k)
+                m[k] = std::clamp(m[k], -1e4, 1e4);
+            step.setMatrix(m[0], m[1], 0, m[2], m[3], 0, m[4], m[5], 1);
+        } else if (name != "skewX" && name != "skewY") {
+            return false;
+        }
+        // The later operation applies to what the earlier ones made.
+        result *= step;
     }
+    const double parts[] = {result.m11(), result.m12(), result.m21(), result.m22(), result.dx(), result.dy()};
+    for (double part : parts)
+        if (!std::isfinite(part) || std::abs(part) > 1e8)
+            return false;
+    ATransform = result;
+    return true;
 }
 
 double TgmSpreadSheetODSHelper::StringToAngle(QByteArrayView AText)

@@ -9,6 +9,7 @@
 
 #include <QByteArrayView>
 #include <QPoint>
+#include <QTransform>
 
 enum TgmSpreadSheetODSValueType : quint8 {
     sovtUnknown,
@@ -81,9 +82,12 @@ public:
     // rectangle for any other.
     static TgmSpreadSheetShapeType DetectShapeType(QByteArrayView AElementName, QByteArrayView AGeometryType,
                                                    bool AHasCornerRadius);
-    // "rotate (a) translate (x y)": the angle in degrees, clockwise (the
-    // text's radians are counter-clockwise), and the offset in pixels.
-    static void ParseTransform(QByteArrayView AText, double& AAngle, QPoint& AOffset);
+    // A "draw:transform" list ("rotate (a) translate (x y)", also "scale"
+    // and "matrix") as one map of pixels. The operations apply in the order
+    // written, unlike SVG's; a rotation's radians turn counter-clockwise on
+    // the screen. Skews are passed over. False, and no transform, when the
+    // text does not read.
+    static bool ParseTransform(QByteArrayView AText, QTransform& ATransform);
     // An angle of the standard: a number of tenths of a degree, or a number
     // with its unit ("90deg", "1.57rad", "100grad"); in degrees, 0 for a
     // text that does not read.

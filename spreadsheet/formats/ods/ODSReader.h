@@ -84,6 +84,9 @@ struct TgmSpreadSheetODSReaderGradientStyle
 {
     TColor Color1 = clBlack;
     TColor Color2 = clWhite;
+    // The axis's angle on the page, degrees counter-clockwise from a
+    // vertical gradient, and the mode it gives an unturned object.
+    double Angle = 0;
     TgmGPBrushGradientMode Mode = gpbgmHorizontal;
 };
 
@@ -112,6 +115,8 @@ struct TgmSpreadSheetODSReaderGraphicStyle
 {
     bool AutoSize = false;
     TColor FillColor = clDefault;
+    // "draw:opacity" of the fill as an alpha, 255 for opaque.
+    quint8 FillAlpha = 255;
     QByteArray FillGradient;
     QByteArray FillHatch;
     TgmSpreadSheetODSFillMode FillMode = sofmSolid;
@@ -127,7 +132,8 @@ struct TgmSpreadSheetODSReaderGraphicStyle
     TgmSpreadSheetTextAlignVert TextAreaVertAlign = taAlignTop;
     bool WordWrap = false;
 
-    void ApplyToBrush(TgmGPBrush& ABrush, const TgmSpreadSheetODSReader& AReader) const;
+    // ARotation: the object's turn, degrees clockwise.
+    void ApplyToBrush(TgmGPBrush& ABrush, const TgmSpreadSheetODSReader& AReader, double ARotation = 0) const;
     void ApplyToPen(TgmGPPen& APen, const TgmSpreadSheetODSReader& AReader) const;
 };
 

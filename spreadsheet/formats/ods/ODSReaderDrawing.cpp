@@ -64,9 +64,27 @@ TColor WithIntensity(TColor AColor, QByteArrayView AIntensity)
     return uiRGB(scale(uiGetRValue(AColor)), scale(uiGetGValue(AColor)), scale(uiGetBValue(AColor)));
 }
 
-TgmAlphaColor Opaque(TColor AColor)
+// clNone, no colour, stays the transparent 0.
+TgmAlphaColor WithAlpha(TColor AColor, quint8 AAlpha)
 {
-    return gmColorToAlphaColor(AColor) | 0xFF000000u;
+    if (AColor == clNone)
+        return 0;
+    return (gmColorToAlphaColor(AColor) & 0x00FFFFFFu) | TgmAlphaColor(AAlpha) << 24;
+}
+
+// The mode of a gradient whose axis stands at ADegrees, counter-clockwise
+// from a vertical one: a quarter turn less makes 0 a horizontal one.
+TgmGPBrushGradientMode GradientMode(double ADegrees)
+{
+    static const TgmGPBrushGradientMode modes[] = {gpbgmHorizontal, gpbgmForwardDiagonal, gpbgmVertical,
+                                                   gpbgmBackwardDiagonal};
+    return modes[AngleSector(ADegrees - 90) % 4];
+}
+
+quint8 PercentToAlpha(QByteArrayView APercents)
+{
+    const int percent = std::min(TgmSpreadSheetODSHelper::StringToPercents(APercents), 100);
+    return quint8(std::lround(percent * 255 / 100.0));
 }
 
 } // namespace
@@ -79,11 +97,8 @@ void TgmSpreadSheetODSReader::ReadDrawingStyle(const TgmXMLNode& ANode)
         return;
     if (kind == "draw:gradient") {
         TgmSpreadSheetODSReaderGradientStyle style;
-        // The standard's angle runs counter-clockwise from a vertical
-        // gradient; a quarter turn less makes 0 a horizontal one.
-        static const TgmGPBrushGradientMode modes[] = {gpbgmHorizontal, gpbgmForwardDiagonal, gpbgmVertical,
-                                                       gpbgmBackwardDiagonal};
-        style.Mode = modes[AngleSector(TgmSpreadSheetODSHelper::StringToAngle(gmODSAttr(ANode, "draw:angle")) - 90) % 4];
+        style.Angle = TgmSpreadSheetODSHelper::StringToAngle(gmODSAttr(ANode, "draw:angle"));
+        style.Mode = GradientMode(style.Angle);
         style.Color1 = WithIntensity(TgmSpreadSheetODSHelper::StringToColor(gmODSAttr(ANode, "draw:start-color")),
                                      gmODSAttr(ANode, "draw:start-intensity"));
         style.Color2 = WithIntensity(TgmSpreadSheetODSHelper::StringToColor(gmODSAttr(ANode, "draw:end-color")),
@@ -150,6 +165,10 @@ TgmSpreadSheetODSReaderGraphicStyle TgmSpreadSheetODSReaderStyleParser::ReadGrap
 {
     TgmSpreadSheetODSReaderGraphicStyle style;
     style.FillMode = TgmSpreadSheetODSHelper::StringToFillStyle(gmODSAttr(ANode, "draw:fill"));
+    // LibreOffice makes a box without a fill of its own a black one, fully
+    // transparent: the opacity belongs to the fill.
+    if (gmODSHasAttr(ANode, "draw:opacity"))
+        style.FillAlpha = PercentToAlpha(gmODSAttr(ANode, "draw:opacity"));
     switch (style.FillMode) {
     case sofmSolid:
         style.FillColor = TgmSpreadSheetODSHelper::StringToColor(gmODSAttr(ANode, "draw:fill-color"));
@@ -175,10 +194,9 @@ TgmSpreadSheetODSReaderGraphicStyle TgmSpreadSheetODSReaderStyleParser::ReadGrap
             float(std::max(TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(ANode, "svg:stroke-width")), 1));
         if (gmODSHasAttr(ANode, "svg:stroke-color")) {
             const QByteArrayView opacity = gmODSAttr(ANode, "svg:stroke-opacity");
-            const int percent = opacity.isEmpty() ? 100 : std::min(TgmSpreadSheetODSHelper::StringToPercents(opacity), 100);
             style.StrokeColor =
                 gmColorToAlphaColor(TgmSpreadSheetODSHelper::StringToColor(gmODSAttr(ANode, "svg:stroke-color")),
-                                    quint8(std::lround(percent * 255 / 100.0)));
+                                    opacity.isEmpty() ? 255 : PercentToAlpha(opacity));
         } else {
             style.StrokeColor = 0xFF41719Cu;
         }
@@ -200,20 +218,25 @@ TgmSpreadSheetODSReaderGraphicStyle TgmSpreadSheetODSReaderStyleParser::ReadGrap
     return style;
 }
 
-void TgmSpreadSheetODSReaderGraphicStyle::ApplyToBrush(TgmGPBrush& ABrush, const TgmSpreadSheetODSReader& AReader) const
+void TgmSpreadSheetODSReaderGraphicStyle::ApplyToBrush(TgmGPBrush& ABrush, const TgmSpreadSheetODSReader& AReader,
+                                                       double ARotation) const
 {
     switch (FillMode) {
     case sofmSolid:
         if (FillColor != clDefault)
-            ABrush.Color = Opaque(FillColor);
+            ABrush.Color = WithAlpha(FillColor, FillAlpha);
+        else if (FillAlpha != 255 && ABrush.Color != 0)
+            ABrush.Color = (ABrush.Color & 0x00FFFFFFu) | TgmAlphaColor(FillAlpha) << 24;
         ABrush.Style = gpbsSolid;
         break;
     case sofmGradient:
         if (const TgmSpreadSheetODSReaderGradientStyle* gradient = AReader.GradientStyles().Find(FillGradient)) {
             ABrush.GradientPoints.Clear();
-            ABrush.GradientPoints.Add(0, Opaque(gradient->Color1));
-            ABrush.GradientPoints.Add(1, Opaque(gradient->Color2));
-            ABrush.GradientMode = gradient->Mode;
+            ABrush.GradientPoints.Add(0, WithAlpha(gradient->Color1, FillAlpha));
+            ABrush.GradientPoints.Add(1, WithAlpha(gradient->Color2, FillAlpha));
+            // The file's angle stands on the page; the brush turns with
+            // the object.
+            ABrush.GradientMode = ARotation == 0 ? gradient->Mode : GradientMode(gradient->Angle + ARotation);
             ABrush.Style = gpbsGradient;
         }
         break;
@@ -231,8 +254,8 @@ void TgmSpreadSheetODSReaderGraphicStyle::ApplyToBrush(TgmGPBrush& ABrush, const
             // The pattern's clear pixels are the lines; without a solid
             // background only the lines are drawn.
             gmSpreadSheetLoadBrushPatternFromResource(ABrush, TgmSpreadSheetODSHelper::BrushPatternName(hatch->Pattern),
-                                                      Opaque(hatch->Color),
-                                                      FillColor == clNone ? 0 : Opaque(FillColor));
+                                                      WithAlpha(hatch->Color, FillAlpha),
+                                                      WithAlpha(FillColor, FillAlpha));
         break;
     case sofmClear:
         break;
@@ -272,7 +295,8 @@ private:
     enum TKind : quint8 { kShape, kTextBox, kPicture, kComment, kNone };
     TKind Kind() const;
     const TgmXMLNode* TextBoxElement() const;
-    void ApplyAnchor(TgmSpreadSheetContainer& AContainer, TKind AKind);
+    bool PlaceBox(TgmSpreadSheetContainer& AContainer);
+    void ApplyAnchor(TgmSpreadSheetContainer& AContainer, TKind AKind, bool AUpright);
     void ReadShape(TgmSpreadSheetShapeContainer& AContainer);
     void ReadText(TgmSpreadSheetCustomTextBoxContainer& AContainer, bool AWordWrap);
     void ReadPicture(TgmSpreadSheetPictureContainer& AContainer);
@@ -360,21 +384,17 @@ TgmSpreadSheetContainer* TgmSpreadSheetODSReaderContainerParser::Execute(
         container->SetTitle(title->TextAsString());
     if (const TgmXMLNode* description = gmODSChild(&FElement, "svg:desc"))
         container->SetDescription(description->TextAsString());
-    container->AnchorPoint1()->SetOffset(QPoint(TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(FElement, "svg:x")),
-                                                TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(FElement, "svg:y"))));
-    container->AnchorPoint2()->SetOffset(
-        QPoint(TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(FElement, "svg:width")),
-               TgmSpreadSheetODSHelper::StringToSize(gmODSAttr(FElement, "svg:height"))));
-    if (gmODSHasAttr(FElement, "draw:transform")) {
-        double angle = 0;
-        QPoint translation;
-        TgmSpreadSheetODSHelper::ParseTransform(gmODSAttr(FElement, "draw:transform"), angle, translation);
-        const QPoint offset = container->AnchorPoint1()->Offset();
-        container->AnchorPoint1()->SetOffset(QPoint(offset.x() + translation.x(), offset.y() + translation.y() - 18));
-        if (container->SupportsTransform())
-            container->Transform()->SetRotationAngle(angle);
+    const bool upright = PlaceBox(*container);
+    ApplyAnchor(*container, kind, upright);
+    // LibreOffice keeps a hidden object as "drawooo:display" none; "printer"
+    // shows it on paper only, so on the sheet it is hidden too. Comments are
+    // shown or not by their own attribute.
+    if (kind != kComment) {
+        const QByteArrayView display = gmODSHasAttr(FElement, "draw:display") ? gmODSAttr(FElement, "draw:display")
+                                                                               : gmODSAttr(FElement, "drawooo:display");
+        if (display == "none" || display == "printer")
+            container->SetVisible(false);
     }
-    ApplyAnchor(*container, kind);
     qint64 zIndex = 0;
     if (TgmSpreadSheetODSHelper::TryStrToInt64(gmODSAttr(FElement, "draw:z-index"), zIndex))
         AZOrder[zIndex] = container;
@@ -405,7 +425,56 @@ TgmSpreadSheetContainer* TgmSpreadSheetODSReaderContainerParser::Execute(
     return container;
 }
 
-void TgmSpreadSheetODSReaderContainerParser::ApplyAnchor(TgmSpreadSheetContainer& AContainer, TKind AKind)
+// The object's box and turn: the first anchor point's offset and, in the
+// second, the size, as the anchors hold them. False when the object is
+// turned by an angle that is no multiple of 90 degrees.
+bool TgmSpreadSheetODSReaderContainerParser::PlaceBox(TgmSpreadSheetContainer& AContainer)
+{
+    auto pixels = [this](QByteArrayView AName) {
+        return TgmSpreadSheetODSHelper::StringToInches(gmODSAttr(FElement, AName)) * 96.0;
+    };
+    QRectF box(pixels("svg:x"), pixels("svg:y"), std::max(pixels("svg:width"), 0.0),
+               std::max(pixels("svg:height"), 0.0));
+    double angle = 0;
+    QTransform transform;
+    if (gmODSHasAttr(FElement, "draw:transform") &&
+        TgmSpreadSheetODSHelper::ParseTransform(gmODSAttr(FElement, "draw:transform"), transform) &&
+        !transform.isIdentity()) {
+        // The transform maps the box, turned about its top left corner, to
+        // the sheet: the map's x axis gives the angle and the scale, and
+        // the unturned box keeps the centre of the turned one.
+        const double scaleX = std::hypot(transform.m11(), transform.m12());
+        const double determinant = transform.determinant();
+        const double scaleY = scaleX > 0 ? std::abs(determinant) / scaleX : 0;
+        const QRectF source = box;
+        const QPointF centre = transform.map(box.center());
+        const QSizeF size(box.width() * scaleX, box.height() * scaleY);
+        box = QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+        if (AContainer.SupportsTransform()) {
+            angle = scaleX > 0 ? qRadiansToDegrees(std::atan2(transform.m12(), transform.m11())) : 0;
+            if (std::abs(angle) < 1e-9)
+                angle = 0;
+            AContainer.Transform()->SetRotationAngle(angle);
+            // A mirroring map turns the box over.
+            if (determinant < 0)
+                AContainer.Transform()->SetFlipVertically(!AContainer.Transform()->FlipVertically());
+        } else {
+            // What cannot turn takes the outer box of the turned one.
+            box = transform.mapRect(source);
+        }
+    }
+    auto round = [](double AValue) { return int(std::nearbyint(std::clamp(AValue, -1e7, 1e7))); };
+    TRect bounds(round(box.left()), round(box.top()), round(box.right()), round(box.bottom()));
+    // The anchors of an object turned nearer to upright than to lying hold
+    // the box turned by 90 degrees, as the sheet's own objects do.
+    bounds = AContainer.Calculator()->SwapBoundsForAngle(bounds, false);
+    AContainer.AnchorPoint1()->SetOffset(QPoint(bounds.Left, bounds.Top));
+    AContainer.AnchorPoint2()->SetOffset(QPoint(bounds.Width(), bounds.Height()));
+    return std::abs(std::remainder(angle, 90)) < 0.01;
+}
+
+void TgmSpreadSheetODSReaderContainerParser::ApplyAnchor(TgmSpreadSheetContainer& AContainer, TKind AKind,
+                                                         bool AUpright)
 {
     if (AKind == kComment || !FBaseCell) {
         AContainer.SetAnchorType(catAbsolute);
@@ -414,6 +483,10 @@ void TgmSpreadSheetODSReaderContainerParser::ApplyAnchor(TgmSpreadSheetContainer
     AContainer.SetAnchorType(catOneCell);
     AContainer.AnchorPoint1()->SetFixedToCell(true);
     AContainer.AnchorPoint1()->SetCell(FBaseCell);
+    // The end cell holds the corner of the turned object's outer box: for a
+    // slanted one that is not the corner of its own, which keeps its size.
+    if (!AUpright)
+        return;
     const QString end = QString::fromUtf8(gmODSAttr(FElement, "table:end-cell-address"));
     const qsizetype dot = end.indexOf(u'.');
     if (dot < 0)
@@ -440,7 +513,7 @@ void TgmSpreadSheetODSReaderContainerParser::ReadShape(TgmSpreadSheetShapeContai
     if (!style)
         return;
     TgmGPBrush brush = AContainer.Shape()->Brush();
-    style->ApplyToBrush(brush, FOwner);
+    style->ApplyToBrush(brush, FOwner, AContainer.Transform()->RotationAngle());
     AContainer.Shape()->SetBrush(brush);
     TgmGPPen pen = AContainer.Shape()->Pen();
     style->ApplyToPen(pen, FOwner);

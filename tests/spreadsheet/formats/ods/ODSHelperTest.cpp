@@ -56,8 +56,10 @@ TEST(ODSHelper, LengthsDurationsColoursAndWeights)
         TgmSpreadSheetCellBorderStyle Expected;
     } borders[] = {
         {"0.74pt", "solid", sscbsThin},  {"0.74pt", "double", sscbsDouble}, {"thick", "solid", sscbsThick},
-        {"medium", "dashed", sscbsMediumDashed}, {"none", "", sscbsNone}, {"1.76pt", "solid", sscbsMedium},
+        {"medium", "dashed", sscbsMediumDashed}, {"none", "", sscbsDefault}, {"1.76pt", "solid", sscbsMedium},
         {"2.49pt", "solid", sscbsThick}, {"0.74pt", "dotted", sscbsDotted}, {"0.74pt", "groove", sscbsDefault},
+        // No border of its own: the grid line stays, whatever the width.
+        {"thick", "none", sscbsDefault}, {"hidden", "", sscbsDefault},
     };
     for (const auto& b : borders)
         EXPECT_EQ(TgmSpreadSheetODSHelper::StringToBorderStyle(b.Width, b.Style), b.Expected) << b.Width << " " << b.Style;

@@ -39,6 +39,15 @@ void Load(TgmSpreadSheet& ABook, const QByteArray& ABytes)
     ABook.LoadFromStream(buffer, TgmSpreadSheetODSFormat::Class());
 }
 
+// Rounding of inches to pixels may move an edge by one.
+void ExpectBoundsNear(const TRect& AActual, const TRect& AExpected)
+{
+    EXPECT_NEAR(AActual.Left, AExpected.Left, 1);
+    EXPECT_NEAR(AActual.Top, AExpected.Top, 1);
+    EXPECT_NEAR(AActual.Right, AExpected.Right, 1);
+    EXPECT_NEAR(AActual.Bottom, AExpected.Bottom, 1);
+}
+
 TgmSpreadSheetContainers& Objects(TgmSpreadSheet& ABook, int AIndex)
 {
     return *static_cast<TgmSpreadSheetTableView*>(ABook.Sheets(AIndex))->Containers();
@@ -135,10 +144,20 @@ TEST(ODSObjects, LibreOfficeOfEveryKind)
     ASSERT_NE(oval, nullptr);
     EXPECT_EQ(oval->Shape()->ShapeType(), stEllipse);
     EXPECT_EQ(oval->Shape()->Brush().Style, gpbsGradient);
+    // Red to blue from left to right on the page, as LibreOffice paints
+    // it: in the upright box's own terms, from top to bottom.
+    EXPECT_EQ(oval->Shape()->Brush().GradientMode, gpbgmVertical);
     ASSERT_EQ(oval->Shape()->Brush().GradientPoints.Count(), 2);
     EXPECT_EQ(oval->Shape()->Brush().GradientPoints.Items(0).Color, 0xFFFF0000u);
     EXPECT_EQ(oval->Shape()->Pen().Style, gppsDashDot);
     EXPECT_NEAR(oval->Transform()->RotationAngle(), -90, 1e-6);
+    // Turned upright about its top left corner and moved there, its own
+    // 200 x 60 box; upright on the sheet it stands in 90..150 x 50..250,
+    // as LibreOffice shows it (column B, rows 3 to 13).
+    EXPECT_EQ(oval->AnchorType(), catAbsolute);
+    ExpectBoundsNear(oval->Calculator()->CalculateBounds(), TRect(20, 120, 220, 180));
+    ExpectBoundsNear(oval->Calculator()->SwapBoundsForAngle(oval->Calculator()->CalculateBounds(), false),
+                     TRect(90, 50, 150, 250));
     ASSERT_NE(oval->Hyperlink(), nullptr);
     EXPECT_EQ(oval->Hyperlink()->Value(), QStringLiteral("https://example.org/"));
     EXPECT_EQ(oval->Description(), QStringLiteral("alt text"));
@@ -146,13 +165,49 @@ TEST(ODSObjects, LibreOfficeOfEveryKind)
     EXPECT_EQ(box->TextBox()->TextAsString(), QStringLiteral("Текст в рамке\nвторая строка"));
     EXPECT_EQ(box->TextBox()->AlignHorz(), taCenter);
     EXPECT_EQ(box->TextBox()->AlignVert(), taVerticalCenter);
+    // Its fill is black at opacity 0: the sheet shows through; a black
+    // outline and black text.
+    EXPECT_EQ(box->Shape()->Brush().Style, gpbsSolid);
+    EXPECT_EQ(box->Shape()->Brush().Color >> 24, 0u);
+    EXPECT_EQ(box->Shape()->Pen().Brush.Color, 0xFF000000u);
+    ASSERT_NE(box->TextBox()->Font(), nullptr);
+    EXPECT_EQ(box->TextBox()->Font()->Color, uiRGB(0, 0, 0));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->Shape()->ShapeType(), stRoundRect);
     EXPECT_EQ(texture->Shape()->Brush().Texture.Size(), QSize(4, 3));
+    // The green square LibreOffice hides stays in the file, hidden.
+    const TgmSpreadSheetContainer* hidden = nullptr;
+    int visible = 0;
+    for (int i = 0; i < objects.Count(); ++i) {
+        if (objects.Items(i)->Calculator()->CalculateBounds() == TRect(40, 300, 90, 330))
+            hidden = objects.Items(i);
+        visible += objects.Items(i)->Visible() ? 1 : 0;
+    }
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->Visible());
+    EXPECT_EQ(static_cast<const TgmSpreadSheetShapeContainer*>(hidden)->Shape()->Brush().Color, 0x8000FF00u); // 50 %
+    EXPECT_EQ(visible, 6); // and the comment of C5, shown only on pointing
     TgmSpreadSheetCommentContainer* rich = objects.FindCommentContainer(0, 0);
     ASSERT_NE(rich, nullptr);
     EXPECT_TRUE(rich->Visible());
     EXPECT_EQ(rich->TextBox()->TextAsString(), QStringLiteral("bold plain"));
+}
+
+// LibreOffice writes "fo:border=\"none\"" into its cell styles, here into
+// the default style of columns A to E: no border of their own, and the
+// sheet's grid lines still show there.
+TEST(ODSObjects, LibreOfficeCellsWithoutBordersKeepTheGrid)
+{
+    TgmSpreadSheet book;
+    Load(book, Fixture(QStringLiteral("objects-rich.libreoffice.ods")));
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    const QPoint cells[] = {{0, 0}, {2, 19}, {4, 28}}; // A1 (a style of its own), C20, E29
+    for (const QPoint& cell : cells) {
+        const TgmSpreadSheetCellStyleHandle* style = sheet->GetCellStyleHandle(cell.y(), cell.x(), sheet->GetCell(cell.y(), cell.x()));
+        ASSERT_NE(style, nullptr);
+        for (int side = 0; side < 4; ++side)
+            EXPECT_EQ(style->Borders()->BorderStyle[side], sscbsDefault) << cell.x() << "," << cell.y() << " " << side;
+    }
 }
 
 // Each hatch kind gets its pattern, painted with the line colour on its
@@ -250,11 +305,14 @@ TEST(ODSObjects, StylesShapesAndAnchors)
     // The object with a z-index comes first; the others follow in order.
     auto* gradient = static_cast<TgmSpreadSheetShapeContainer*>(objects.Items(0));
     EXPECT_EQ(gradient->Shape()->Brush().Style, gpbsGradient);
-    EXPECT_EQ(gradient->Shape()->Brush().GradientMode, gpbgmHorizontal);
+    // A horizontal gradient on the page, in a box turned 45 degrees
+    // counter-clockwise: across the box's diagonal.
+    EXPECT_EQ(gradient->Shape()->Brush().GradientMode, gpbgmBackwardDiagonal);
     ASSERT_EQ(gradient->Shape()->Brush().GradientPoints.Count(), 2);
     EXPECT_EQ(gradient->Shape()->Brush().GradientPoints.Items(1).Color, 0xFF000080u);
     EXPECT_EQ(gradient->Shape()->Pen().Style, gppsDashDot);
     EXPECT_NEAR(gradient->Transform()->RotationAngle(), -45, 1e-6);
+    EXPECT_EQ(gradient->Calculator()->CalculateBounds(), TRect(116, 48, 212, 144));
     auto* ellipse = static_cast<TgmSpreadSheetShapeContainer*>(objects.Items(1));
     // "Rounded" in the name: the geometry's type decides.
     EXPECT_EQ(ellipse->Shape()->ShapeType(), stEllipse);
@@ -284,6 +342,83 @@ TEST(ODSObjects, StylesShapesAndAnchors)
     EXPECT_EQ(note->Calculator()->CalculateBounds(), TRect(192, 0, 288, 48));
 }
 
+// Turned and mirrored drawings: their own box, angle and anchors. A
+// slanted one keeps its size rather than take its outer box's end cell.
+TEST(ODSObjects, TurnedDrawings)
+{
+    const struct
+    {
+        const char* Attributes;
+        bool InCell;
+        TgmSpreadSheetContainerAnchorType Anchor;
+        double Angle;
+        bool Flipped;
+        TRect Bounds; // empty: not compared
+    } cases[] = {
+        {"svg:width=\"1in\" svg:height=\"0.5in\" draw:transform=\"rotate (1.5707963267949) translate (1in 2in)\"",
+         false, catAbsolute, -90, false, TRect(72, 120, 168, 168)},
+        {"svg:width=\"1in\" svg:height=\"0.5in\" draw:transform=\"rotate (-3.14159265358979) translate (1in 1in)\"",
+         false, catAbsolute, 180, false, TRect(0, 48, 96, 96)},
+        {"svg:width=\"1in\" svg:height=\"1in\" draw:transform=\"matrix (1 0 0 -1 0in 1in)\"", false, catAbsolute, 0,
+         true, TRect(0, 0, 96, 96)},
+        {"svg:x=\"1in\" svg:y=\"0in\" svg:width=\"1in\" svg:height=\"1in\" draw:transform=\"spin (1)\"", false,
+         catAbsolute, 0, false, TRect(96, 0, 192, 96)},
+        {"table:end-cell-address=\"S.D10\" table:end-x=\"0in\" table:end-y=\"0in\" svg:width=\"1in\" "
+         "svg:height=\"0.5in\" draw:transform=\"rotate (1.5707963267949) translate (0in 1in)\"",
+         true, catTwoCell, -90, false, TRect()},
+        {"table:end-cell-address=\"S.D10\" table:end-x=\"0in\" table:end-y=\"0in\" svg:width=\"1in\" "
+         "svg:height=\"0.5in\" draw:transform=\"rotate (0.523598775598299) translate (0in 0.5in)\"",
+         true, catOneCell, -30, false, TRect()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Attributes);
+        const QByteArray rect = "<draw:rect " + QByteArray(c.Attributes) + "/>";
+        const QByteArray content =
+            c.InCell ? "<table:table-row><table:table-cell>" + rect + "</table:table-cell></table:table-row>"
+                     : "<table:shapes>" + rect + "</table:shapes>";
+        TgmSpreadSheet book;
+        Load(book, Package("", "", content));
+        ASSERT_EQ(Objects(book, 0).Count(), 1);
+        const TgmSpreadSheetContainer* object = Objects(book, 0).Items(0);
+        EXPECT_EQ(object->AnchorType(), c.Anchor);
+        EXPECT_NEAR(object->Transform()->RotationAngle(), c.Angle, 1e-6);
+        EXPECT_EQ(object->Transform()->FlipVertically(), c.Flipped);
+        if (!c.Bounds.IsEmpty()) {
+            ExpectBoundsNear(object->Calculator()->CalculateBounds(), c.Bounds);
+        }
+        if (c.Anchor == catOneCell) { // its own size, 96 x 48
+            EXPECT_EQ(object->AnchorPoint2()->Offset(), QPoint(96, 48));
+        }
+    }
+}
+
+// Hidden and print-only objects stay hidden on the sheet.
+TEST(ODSObjects, DisplayOfDrawings)
+{
+    const struct
+    {
+        const char* Attribute;
+        bool Visible;
+    } cases[] = {
+        {"", true},
+        {"drawooo:display=\"always\"", true},
+        {"drawooo:display=\"screen\"", true},
+        {"drawooo:display=\"none\"", false},
+        {"drawooo:display=\"printer\"", false},
+        {"draw:display=\"none\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Attribute);
+        const QByteArray content = "<table:shapes><draw:rect xmlns:drawooo=\"http://openoffice.org/2010/draw\" " +
+                                   QByteArray(c.Attribute) +
+                                   " svg:x=\"0in\" svg:y=\"0in\" svg:width=\"1in\" svg:height=\"1in\"/></table:shapes>";
+        TgmSpreadSheet book;
+        Load(book, Package("", "", content));
+        ASSERT_EQ(Objects(book, 0).Count(), 1);
+        EXPECT_EQ(Objects(book, 0).Items(0)->Visible(), c.Visible);
+    }
+}
+
 TEST(ODSObjectsHelper, ConversionsOfDrawings)
 {
     struct
@@ -309,11 +444,36 @@ TEST(ODSObjectsHelper, ConversionsOfDrawings)
     } const angles[] = {{"900", 90}, {"90deg", 90}, {"100grad", 90}, {"", 0}, {"x", 0}};
     for (const auto& c : angles)
         EXPECT_NEAR(TgmSpreadSheetODSHelper::StringToAngle(c.Text), c.Degrees, 1e-9) << c.Text;
-    double angle = 0;
-    QPoint offset;
-    TgmSpreadSheetODSHelper::ParseTransform("rotate (1.5707963267949) translate (1in 0.5in)", angle, offset);
-    EXPECT_NEAR(angle, -90, 1e-9);
-    EXPECT_EQ(offset, QPoint(96, 48));
+    // Transforms apply in the order written; a positive rotation turns
+    // counter-clockwise on the screen. Where (0, 0) and (96, 0) go:
+    struct
+    {
+        const char* Text;
+        bool Reads;
+        QPointF Origin, XAxis;
+    } const transforms[] = {
+        {"rotate (1.5707963267949) translate (1in 0.5in)", true, {96, 48}, {96, -48}},
+        {"translate (1in 0.5in) rotate (1.5707963267949)", true, {48, -96}, {48, -192}},
+        {"rotate(90deg)", true, {0, 0}, {0, -96}},
+        {"scale (2, 0.5) translate (10px 0)", true, {10, 0}, {202, 0}},
+        {"matrix (0 1 -1 0 1in 0)", true, {96, 0}, {96, 96}},
+        {"skewX (0.5) translate (1in 0)", true, {96, 0}, {192, 0}},
+        {"", true, {0, 0}, {96, 0}},
+        {"rotate (x)", false, {0, 0}, {96, 0}},
+        {"spin (1)", false, {0, 0}, {96, 0}},
+        {"translate (1in", false, {0, 0}, {96, 0}},
+        {"translate (5 0)", false, {0, 0}, {96, 0}},
+        {"translate (1e300in 0in) scale (1e300)", false, {0, 0}, {96, 0}},
+    };
+    for (const auto& c : transforms) {
+        QTransform transform;
+        EXPECT_EQ(TgmSpreadSheetODSHelper::ParseTransform(c.Text, transform), c.Reads) << c.Text;
+        for (const auto& [from, to] : {std::pair{QPointF(0, 0), c.Origin}, std::pair{QPointF(96, 0), c.XAxis}}) {
+            const QPointF mapped = transform.map(from);
+            EXPECT_NEAR(mapped.x(), to.x(), 1e-6) << c.Text;
+            EXPECT_NEAR(mapped.y(), to.y(), 1e-6) << c.Text;
+        }
+    }
     EXPECT_EQ(TgmSpreadSheetODSHelper::StringToFillStyle("bitmap"), sofmTexture);
     EXPECT_EQ(TgmSpreadSheetODSHelper::StringToFillStyle("other"), sofmSolid);
     EXPECT_EQ(TgmSpreadSheetODSHelper::StringToVerticalAlignment("middle"), taVerticalCenter);
