@@ -19,6 +19,7 @@
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/styles/SharedImages.h"
+#include "support/ContainerTestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -30,6 +31,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using gmtest::Add;
 
 using namespace xlstest;
 
@@ -89,15 +92,6 @@ TgmSmartImage MakeImage(QRgb AColor, const char* AFormat = "PNG", int AWidth = 4
     image.save(&buffer, AFormat);
     TgmSmartImage result;
     result.LoadFromData(data);
-    return result;
-}
-
-template <typename T>
-T* Add(TgmSpreadSheetTableView* ASheet, const TRect& ABounds, TgmSpreadSheetContainerAnchorType AType = catTwoCell)
-{
-    auto* result = static_cast<T*>(ASheet->Containers()->Add(T::Class()));
-    result->SetAnchorType(AType);
-    result->Calculator()->UpdateAnchors(ABounds);
     return result;
 }
 

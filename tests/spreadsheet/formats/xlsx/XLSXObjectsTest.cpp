@@ -15,6 +15,7 @@
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/styles/SharedImages.h"
+#include "support/ContainerTestSupport.h"
 #include "support/ZipPackage.h"
 
 #include <QBuffer>
@@ -25,6 +26,9 @@
 #include <zlib.h>
 
 namespace {
+
+using gmtest::Add;
+using gmtest::MakeImage;
 
 QByteArray Save(TgmCustomSpreadSheet& ABook)
 {
@@ -52,28 +56,10 @@ QByteArray Entry(const QByteArray& APackage, const QByteArray& AName)
     return entry ? reader.ExtractToBytes(*entry) : QByteArray();
 }
 
-TgmSmartImage MakeImage(QRgb AColor)
-{
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(AColor);
-    TgmSmartImage result;
-    result.LoadFromImage(image);
-    return result;
-}
-
 QByteArray Fixture(const QString& AName)
 {
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/objects/") + AName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-template <typename T>
-T* Add(TgmSpreadSheetTableView* ASheet, const TRect& ABounds, TgmSpreadSheetContainerAnchorType AType = catTwoCell)
-{
-    auto* result = static_cast<T*>(ASheet->Containers()->Add(T::Class()));
-    result->SetAnchorType(AType);
-    result->Calculator()->UpdateAnchors(ABounds);
-    return result;
 }
 
 struct XLSXObjectsTest : ::testing::Test

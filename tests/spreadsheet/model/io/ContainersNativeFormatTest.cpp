@@ -9,6 +9,7 @@
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/styles/SharedImages.h"
+#include "support/ContainerTestSupport.h"
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using gmtest::Add;
+using gmtest::MakeImage;
 
 QByteArray Save(TgmCustomSpreadSheet& ABook)
 {
@@ -30,24 +34,6 @@ void Load(TgmCustomSpreadSheet& ABook, QByteArray AData)
     QBuffer buffer(&AData);
     buffer.open(QIODevice::ReadOnly);
     ABook.LoadFromStream(buffer, TgmSpreadSheetBinaryFormat::Class());
-}
-
-TgmSmartImage MakeImage(QRgb AColor)
-{
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(AColor);
-    TgmSmartImage result;
-    result.LoadFromImage(image);
-    return result;
-}
-
-template <typename T>
-T* Add(TgmSpreadSheetTableView* ASheet, const TRect& ABounds, TgmSpreadSheetContainerAnchorType AType = catTwoCell)
-{
-    auto* result = static_cast<T*>(ASheet->Containers()->Add(T::Class()));
-    result->SetAnchorType(AType);
-    result->Calculator()->UpdateAnchors(ABounds);
-    return result;
 }
 
 // The record of a container, the way the undo snapshots and the clipboard
