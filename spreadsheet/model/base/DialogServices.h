@@ -77,6 +77,13 @@ public:
     // Paste Special into the active sheet: chosen parts of the copied cells
     // or a chosen clipboard format; OK pastes as one undo step.
     virtual void ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadSheet) { Q_UNUSED(spreadSheet); }
+    // The rules manager of the active sheet's conditional formatting; every
+    // Apply and the closing OK are one undo step each, Cancel drops what was
+    // not applied.
+    virtual void ShowConditionalFormattingRulesManagerDialog(TgmCustomSpreadSheet* spreadSheet)
+    {
+        Q_UNUSED(spreadSheet);
+    }
 
     // The program's questions and file dialogs. Without an implementation
     // every question is cancelled and no file is chosen.
