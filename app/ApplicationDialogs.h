@@ -39,6 +39,7 @@ public:
     void ShowPageSetupDialog(TgmSpreadSheetTableView* view, int page) override;
     // Paste Special over the clipboard of the workbook's control.
     void ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadSheet) override;
+    void ShowConditionalFormattingRulesManagerDialog(TgmCustomSpreadSheet* spreadSheet) override;
 
     TgmMessageDialogResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                                        TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override;
