@@ -1,8 +1,9 @@
 // The rules manager on widgets (offscreen): the rows each display mode
 // shows, the painted samples, reordering by keys and by dropping rows,
-// typed areas and Stop If True, and what Apply and Cancel leave in the
-// sheet.
+// typed areas and Stop If True, New and Edit through the rule editor's
+// model, and what Apply and Cancel leave in the sheet.
 #include "spreadsheet/dialogs/ConditionalFormattingRulesManagerDialog.h"
+#include "spreadsheet/dialogs/controllers/ConditionalFormattingRuleEdit.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/history/History.h"
 #include "support/QtPrinters.h"
@@ -174,6 +175,77 @@ TEST_F(RulesManagerDialogTest, CloneAndDeleteAndTheDeleteKey)
     EXPECT_EQ(Rows(), QStringList({"A1:A5", "C1:C5", "A1:E5", "C1:C5"}));
     Form.reset();
     EXPECT_EQ(DescribeAll(Sheet.Sheet), Before) << "cancelled: the clone is gone, nothing deleted";
+    EXPECT_EQ(Sheet.Book.History()->UndoActionCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The rule editor's model stands in for its form: it saves a unique-values
+// rule (a new one, or in place of the edited one) unless told to cancel;
+// its transaction nests in the manager's.
+struct TScriptedEditor
+{
+    bool Confirm = true;
+    int Calls = 0;
+    bool operator()(TgmSpreadSheetCustomConditionalFormatting* AFormatting, TgmSpreadSheetCustomConditionalFormattingRule*& ARule)
+    {
+        ++Calls;
+        TgmSpreadSheetConditionalFormattingRuleEditDialogHelper editor(AFormatting);
+        if (ARule)
+            editor.LoadRule(*ARule);
+        editor.SetSelectedRuleInfo(editor.RuleInfo(cfrtUniqueValues));
+        if (Confirm)
+            editor.SaveChanges(ARule);
+        return Confirm;
+    }
+};
+
+TEST_F(RulesManagerDialogTest, NewAndEditGoThroughTheRuleEditorAndWaitForApply)
+{
+    auto editor = std::make_shared<TScriptedEditor>();
+    Form->OnEditRule = [editor](auto* AFormatting, auto*& ARule) { return (*editor)(AFormatting, ARule); };
+    Form->DisplayMode()->setCurrentIndex(TForm::DisplayModeSheet);
+    ASSERT_TRUE(Form->acCreate()->isEnabled());
+
+    // Cancelled in the editor: nothing changes.
+    editor->Confirm = false;
+    Focus(1);
+    Form->acEdit()->trigger();
+    EXPECT_EQ(Rows(), QStringList({"A1:A5", "C1:C5", "A1:E5", ""}));
+    EXPECT_FALSE(Form->ApplyButton()->isEnabled());
+
+    // Confirmed: the edited rule is replaced in its place by one of the new
+    // class, and a new rule joins at the end; the sheet still waits.
+    editor->Confirm = true;
+    Form->acEdit()->trigger();
+    Form->acCreate()->trigger();
+    EXPECT_EQ(editor->Calls, 3);
+    EXPECT_EQ(Rows(), QStringList({"A1:A5", "C1:C5", "A1:E5", "", "A1"}));
+    EXPECT_TRUE(dynamic_cast<TgmSpreadSheetConditionalFormattingRuleUniqueValues*>(Form->RuleInfoOfRow(1)->Rule()));
+    EXPECT_EQ(Sheet.Book.History()->UndoActionCount(), 0) << "the editor's steps belong to the manager's";
+
+    Form->ApplyButton()->click();
+    ASSERT_EQ(Sheet.Rules()->RuleCount(), 5);
+    EXPECT_TRUE(dynamic_cast<TgmSpreadSheetConditionalFormattingRuleUniqueValues*>(Sheet.Rules()->GetRule(1)));
+    EXPECT_EQ(Sheet.Rules()->GetRule(1)->Areas().ToString(), "C1:C5");
+    EXPECT_EQ(Sheet.Rules()->GetRule(4)->Areas().ToString(), "A1");
+    Form.reset();
+    ASSERT_EQ(Sheet.Book.History()->UndoActionCount(), 1);
+    Sheet.Book.History()->Undo(1);
+    EXPECT_EQ(DescribeAll(Sheet.Sheet), Before);
+}
+
+TEST_F(RulesManagerDialogTest, CancelDropsWhatTheEditorSaved)
+{
+    auto editor = std::make_shared<TScriptedEditor>();
+    Form->OnEditRule = [editor](auto* AFormatting, auto*& ARule) { return (*editor)(AFormatting, ARule); };
+    Focus(0);
+    Form->acEdit()->trigger();
+    Form->acCreate()->trigger();
+    Form.reset();
+    EXPECT_EQ(DescribeAll(Sheet.Sheet), Before);
     EXPECT_EQ(Sheet.Book.History()->UndoActionCount(), 0);
 }
 
