@@ -90,5 +90,8 @@ TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet::
 
 void TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet::DoExecute()
 {
-    FActiveTable->ConditionalFormatting()->Clear();
+    // Clearing an empty list would still report a change and mark the
+    // document modified.
+    if (FActiveTable->ConditionalFormatting()->RuleCount() > 0)
+        FActiveTable->ConditionalFormatting()->Clear();
 }

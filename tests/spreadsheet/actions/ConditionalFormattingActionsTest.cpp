@@ -75,8 +75,10 @@ TEST_F(ConditionalFormattingActionsTest, ClearFromEntireSheetIsOneStepAndNoneWit
     Select(TRect(0, 0, 0, 0));
     auto* clear = Make<TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet>();
     Book.History()->Clear();
+    Book.SetModified(false);
     clear->trigger();
     EXPECT_EQ(Book.History()->UndoActionCount(), 0) << "nothing to clear, nothing to undo";
+    EXPECT_FALSE(Book.Modified());
 
     AddRules({"A1:B2", "", "C3"});
     clear->trigger();
