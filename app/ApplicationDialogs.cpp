@@ -8,6 +8,7 @@
 #include "spreadsheet/dialogs/PageSetupDialog.h"
 #include "spreadsheet/dialogs/CellsModificationDialog.h"
 #include "spreadsheet/dialogs/HyperlinkDialog.h"
+#include "spreadsheet/dialogs/ConditionalFormattingRuleEditDialog.h"
 #include "spreadsheet/dialogs/ConditionalFormattingRulesManagerDialog.h"
 #include "spreadsheet/dialogs/PasteSpecialDialog.h"
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
@@ -200,6 +201,14 @@ void TgmApplicationDialogs::ShowConditionalFormattingRulesManagerDialog(TgmCusto
     if (TgmSpreadSheetTableView* sheet = spreadSheet->ActiveSheetAsTable())
         ::ShowConditionalFormattingRulesManagerDialog(dynamic_cast<QWidget*>(spreadSheet->Host()),
                                                       sheet->ConditionalFormatting());
+}
+
+void TgmApplicationDialogs::ShowConditionalFormattingRuleEditDialog(TgmCustomSpreadSheet* spreadSheet)
+{
+    TgmSpreadSheetCustomConditionalFormattingRule* rule = nullptr;
+    if (TgmSpreadSheetTableView* sheet = spreadSheet->ActiveSheetAsTable())
+        ::ShowConditionalFormattingRuleEditDialog(dynamic_cast<QWidget*>(spreadSheet->Host()),
+                                                  sheet->ConditionalFormatting(), rule);
 }
 
 void TgmApplicationDialogs::ShowEditHyperlinkDialog(TgmSpreadSheetTableView* view, TgmSpreadSheetHyperlink* hyperlink)

@@ -303,6 +303,7 @@ const std::pair<TFormAction, TCommandFactory> Commands[] = {
     {faTextIndentIncrease, &MakeCommand<TgmSpreadSheetTextIndentIncrease>},
     {faTextWrap, &MakeCommand<TgmSpreadSheetTextWrap>},
     {faClearFormats, &MakeCommand<TgmSpreadSheetClearFormats>},
+    {faConditionalFormattingNewRule, &MakeCommand<TgmSpreadSheetConditionalFormattingNewRule>},
     {faConditionalFormattingClearRulesFromSelectedCells,
      &MakeCommand<TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells>},
     {faConditionalFormattingClearRulesFromEntireSheet,

@@ -53,6 +53,21 @@ void TgmSpreadSheetShowConditionalFormattingRulesManager::DoExecute()
 
 // ---------------------------------------------------------------------------
 
+TgmSpreadSheetConditionalFormattingNewRule::TgmSpreadSheetConditionalFormattingNewRule(QObject* AOwner)
+    : TgmSpreadSheetCustomFormatCellsAction(AOwner)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingNewRuleCaption,
+                    &sgmSpreadSheetActionConditionalFormattingNewRuleCaption);
+}
+
+void TgmSpreadSheetConditionalFormattingNewRule::DoExecute()
+{
+    if (IgmSpreadSheetDialogs* dialogs = SpreadSheet()->Dialogs())
+        dialogs->ShowConditionalFormattingRuleEditDialog(SpreadSheet());
+}
+
+// ---------------------------------------------------------------------------
+
 TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells::
     TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells(QObject* AOwner)
     : TgmSpreadSheetCustomFormatCellsAction(AOwner)

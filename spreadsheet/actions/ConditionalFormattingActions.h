@@ -1,6 +1,6 @@
 #pragma once
 // The ribbon's conditional-formatting commands outside the galleries: the
-// rules manager and the two Clear commands. They are enabled as the other
+// rules manager, New Rule and the two Clear commands. They are enabled as the other
 // formatting commands are (editing allowed, no cell edited in place, on a
 // protected sheet only where formatting is allowed and the selection holds
 // no locked cell).
@@ -12,6 +12,16 @@ class TgmSpreadSheetShowConditionalFormattingRulesManager : public TgmSpreadShee
 {
 public:
     explicit TgmSpreadSheetShowConditionalFormattingRulesManager(QObject* AOwner);
+
+protected:
+    void DoExecute() override;
+};
+
+// Opens the rule editor for a new rule on the selection.
+class TgmSpreadSheetConditionalFormattingNewRule : public TgmSpreadSheetCustomFormatCellsAction
+{
+public:
+    explicit TgmSpreadSheetConditionalFormattingNewRule(QObject* AOwner);
 
 protected:
     void DoExecute() override;

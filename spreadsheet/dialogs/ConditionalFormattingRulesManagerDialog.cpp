@@ -1,6 +1,7 @@
 #include "spreadsheet/dialogs/ConditionalFormattingRulesManagerDialog.h"
 
 #include "platform/Canvas.h"
+#include "spreadsheet/dialogs/ConditionalFormattingRuleEditDialog.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingRule.h"
@@ -499,6 +500,10 @@ void ShowConditionalFormattingRulesManagerDialog(QWidget* AOwner, TgmSpreadSheet
     if (!AFormatting)
         return;
     TfrmSpreadSheetConditionalFormattingRulesManagerDialog form(AOwner);
+    form.OnEditRule = [&form](TgmSpreadSheetCustomConditionalFormatting* AEdited,
+                              TgmSpreadSheetCustomConditionalFormattingRule*& ARule) {
+        return ShowConditionalFormattingRuleEditDialog(&form, AEdited, ARule);
+    };
     form.Initialize(AFormatting);
     if (form.exec() == QDialog::Accepted)
         form.Helper()->ApplyChanges();
