@@ -9,9 +9,12 @@
 #include "spreadsheet/dialogs/CellsModificationDialog.h"
 #include "spreadsheet/dialogs/HyperlinkDialog.h"
 #include "spreadsheet/dialogs/InsertFunctionDialog.h"
+#include "spreadsheet/dialogs/ConditionalFormattingRuleEditDialog.h"
+#include "spreadsheet/dialogs/ConditionalFormattingRulesManagerDialog.h"
 #include "spreadsheet/dialogs/PasteSpecialDialog.h"
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QApplication>
@@ -192,6 +195,21 @@ void TgmApplicationDialogs::ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadS
     // The clipboard belongs to the widget that shows the workbook.
     if (auto* control = dynamic_cast<TgmSpreadSheetControl*>(spreadSheet->Host()))
         ::ShowPasteSpecialDialog(control->ViewInfo());
+}
+
+void TgmApplicationDialogs::ShowConditionalFormattingRulesManagerDialog(TgmCustomSpreadSheet* spreadSheet)
+{
+    if (TgmSpreadSheetTableView* sheet = spreadSheet->ActiveSheetAsTable())
+        ::ShowConditionalFormattingRulesManagerDialog(dynamic_cast<QWidget*>(spreadSheet->Host()),
+                                                      sheet->ConditionalFormatting());
+}
+
+void TgmApplicationDialogs::ShowConditionalFormattingRuleEditDialog(TgmCustomSpreadSheet* spreadSheet)
+{
+    TgmSpreadSheetCustomConditionalFormattingRule* rule = nullptr;
+    if (TgmSpreadSheetTableView* sheet = spreadSheet->ActiveSheetAsTable())
+        ::ShowConditionalFormattingRuleEditDialog(dynamic_cast<QWidget*>(spreadSheet->Host()),
+                                                  sheet->ConditionalFormatting(), rule);
 }
 
 void TgmApplicationDialogs::ShowEditHyperlinkDialog(TgmSpreadSheetTableView* view, TgmSpreadSheetHyperlink* hyperlink)

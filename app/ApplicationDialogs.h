@@ -40,6 +40,8 @@ public:
     // Paste Special over the clipboard of the workbook's control.
     void ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadSheet) override;
     bool ShowInsertFunctionDialog(TgmCustomSpreadSheet* spreadSheet, QString& functionName) override;
+    void ShowConditionalFormattingRulesManagerDialog(TgmCustomSpreadSheet* spreadSheet) override;
+    void ShowConditionalFormattingRuleEditDialog(TgmCustomSpreadSheet* spreadSheet) override;
 
     TgmMessageDialogResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                                        TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override;

@@ -4,6 +4,7 @@
 #include "app/RibbonGlyphs.h"
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/actions/CellActions.h"
+#include "spreadsheet/actions/ConditionalFormattingActions.h"
 #include "spreadsheet/actions/ContainerActions.h"
 #include "spreadsheet/actions/DocumentActions.h"
 #include "spreadsheet/actions/FormattingActions.h"
@@ -313,6 +314,12 @@ const std::pair<TFormAction, TCommandFactory> Commands[] = {
     {faTextIndentIncrease, &MakeCommand<TgmSpreadSheetTextIndentIncrease>},
     {faTextWrap, &MakeCommand<TgmSpreadSheetTextWrap>},
     {faClearFormats, &MakeCommand<TgmSpreadSheetClearFormats>},
+    {faConditionalFormattingNewRule, &MakeCommand<TgmSpreadSheetConditionalFormattingNewRule>},
+    {faConditionalFormattingClearRulesFromSelectedCells,
+     &MakeCommand<TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells>},
+    {faConditionalFormattingClearRulesFromEntireSheet,
+     &MakeCommand<TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet>},
+    {faShowConditionalFormattingRulesManager, &MakeCommand<TgmSpreadSheetShowConditionalFormattingRulesManager>},
     {faProtectSheet, &MakeCommand<TgmSpreadSheetProtectSheet>},
     {faProtectWorkbook, &MakeCommand<TgmSpreadSheetProtectWorkbook>},
     {faZoomOut, &MakeCommand<TgmSpreadSheetZoomOut>},

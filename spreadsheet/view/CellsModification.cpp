@@ -497,7 +497,8 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftCellsHorizontally(int 
         for (TgmSpreadSheetCell* cell = ACells.Last(); cell && cell->Index() >= AStartColumn; cell = cell->Prev())
             FView->Columns()->CreateItem(cell->Index());
     });
-    ExcludeAreaFromConditionalFormatting(FMovableArea);
+    if (!FReplaying)
+        ExcludeAreaFromConditionalFormatting(FMovableArea);
     ShiftConditionalFormattingAreas(ADelta, 0);
     ShiftPrintOptions(ADelta, 0);
     ShiftMergedCellsAndHyperlinks(ADelta, 0);
@@ -527,7 +528,8 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftCellsVertically(int AT
         for (TgmSpreadSheetCell* cell : cells)
             cell->MoveTo(target, cell->ColumnIndex());
     }
-    ExcludeAreaFromConditionalFormatting(FMovableArea);
+    if (!FReplaying)
+        ExcludeAreaFromConditionalFormatting(FMovableArea);
     ShiftConditionalFormattingAreas(0, ADelta);
     ShiftPrintOptions(0, ADelta);
     ShiftMergedCellsAndHyperlinks(0, ADelta);
@@ -823,9 +825,9 @@ bool TgmSpreadSheetTableViewCellsModificationHelper::ShiftArea(TRect& R, const T
     return IsValid(R);
 }
 
-void TgmSpreadSheetTableViewCellsModificationHelper::ExcludeAreaFromConditionalFormatting(const TRect& AArea)
+void TgmSpreadSheetTableViewCustomCellsModificationHelper::ExcludeAreaFromConditionalFormatting(const TRect& AArea)
 {
-    if (IsHistoryAction() || FReplaying)
+    if (IsHistoryAction())
         return;
     TgmSpreadSheetConditionalFormatting* formatting = FView->ConditionalFormatting();
     for (int i = formatting->RuleCount() - 1; i >= 0; --i) {

@@ -41,6 +41,11 @@ public:
     // Protection and array formulas of an area (EgmSpreadSheetProtectionError,
     // EgmSpreadSheetCannotChangePartOfArrayError).
     void CheckAreaEditable(const TRect& AArea);
+    // Cuts AArea out of every rule's areas: an area that crosses its edge is
+    // split into the part inside and the parts outside; areas wholly inside
+    // or outside stay as they are. Each changed rule records its undo
+    // snapshot. Nothing happens while the history replays a step.
+    void ExcludeAreaFromConditionalFormatting(const TRect& AArea);
 
 protected:
     // Floating objects around an operation. Before it: each object's state
@@ -102,7 +107,6 @@ private:
     void CheckMergedCellsConflicts();
     void UpdateReferences(int AMode, const QPoint& ATarget);
     void ShiftConditionalFormattingAreas(int DX, int DY);
-    void ExcludeAreaFromConditionalFormatting(const TRect& AArea);
     void ShiftPrintOptions(int DX, int DY);
     void ShiftMergedCellsAndHyperlinks(int DX, int DY);
     void ShiftGroups(TgmSpreadSheetTableItemGroup* AGroup, int AFirst, int ADelta);

@@ -84,6 +84,16 @@ public:
         Q_UNUSED(functionName);
         return false;
     }
+    // The rules manager of the active sheet's conditional formatting; every
+    // Apply and the closing OK are one undo step each, Cancel drops what was
+    // not applied.
+    virtual void ShowConditionalFormattingRulesManagerDialog(TgmCustomSpreadSheet* spreadSheet)
+    {
+        Q_UNUSED(spreadSheet);
+    }
+    // The rule editor for a new rule of the active sheet on its selection;
+    // OK adds the rule as one undo step.
+    virtual void ShowConditionalFormattingRuleEditDialog(TgmCustomSpreadSheet* spreadSheet) { Q_UNUSED(spreadSheet); }
 
     // The program's questions and file dialogs. Without an implementation
     // every question is cancelled and no file is chosen.

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int MinStandardDeviationLevel = 1;
 constexpr int MaxStandardDeviationLevel = 3;
-constexpr int MaxTopBottomRank = 1000;
-constexpr int MaxTopBottomPercent = 100;
 
 // The text without its leading "=" (descriptions show formulas bare).
 bool IsColorSet(TColor AColor)
@@ -534,7 +532,7 @@ QString TgmSpreadSheetConditionalFormattingRuleUniqueValues::GetDetails() const
 
 int TgmSpreadSheetConditionalFormattingRuleTopBottomValues::ClampValue(int AValue) const
 {
-    return std::clamp(AValue, 1, FValueType == tbvvtRank ? MaxTopBottomRank : MaxTopBottomPercent);
+    return std::clamp(AValue, 1, MaxValue(FValueType));
 }
 
 void TgmSpreadSheetConditionalFormattingRuleTopBottomValues::SetDirection(TDirection AValue)

@@ -209,8 +209,12 @@ public:
     // Clamps Value again for the new type.
     void SetValueType(TValueType AValue);
     int Value() const { return FValue; }
-    // Clamped to 1..1000 for a rank, 1..100 for a percent.
+    // Clamped to 1..MaxRank for a rank, 1..MaxPercent for a percent.
     void SetValue(int AValue);
+    static constexpr int MaxRank = 1000;
+    static constexpr int MaxPercent = 100;
+    // The largest Value of AValueType (the smallest is 1).
+    static constexpr int MaxValue(TValueType AValueType) { return AValueType == tbvvtRank ? MaxRank : MaxPercent; }
 
     bool IsMatch(int ARow, int AColumn, IgmSpreadSheetCellData* ACell) override;
     QString GetDetails() const override;

@@ -43,6 +43,15 @@ TgmSpreadSheetHistoryCreateConditionalFormattingRuleCommand::TgmSpreadSheetHisto
 {
     if (const auto* ruleClass = TgmSpreadSheetConditionalFormattingRuleRegistry::Instance().FindByRule(ARule))
         FRuleClass = *ruleClass;
+    // The record as the rule joined: a rule made on an area and not changed
+    // afterwards has no later command that would bring its area back.
+    SaveRule(ARule);
+}
+
+void TgmSpreadSheetHistoryCreateConditionalFormattingRuleCommand::Redo()
+{
+    CreateRule();
+    LoadRule(*Rule(), FData);
 }
 
 void TgmSpreadSheetHistoryCreateConditionalFormattingRuleCommand::CreateRule()

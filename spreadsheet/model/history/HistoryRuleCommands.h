@@ -35,9 +35,9 @@ protected:
     int FRuleIndex;
 };
 
-// A rule joined the list: undo frees it, redo makes an empty rule of its
-// class at its position (its settings come back through the change commands
-// recorded after it).
+// A rule joined the list: undo frees it, redo makes a rule of its class at
+// its position with the record it joined with (later settings come back
+// through the change commands recorded after it).
 class TgmSpreadSheetHistoryCreateConditionalFormattingRuleCommand
     : public TgmSpreadSheetHistoryConditionalFormattingRuleCustomCommand
 {
@@ -45,7 +45,7 @@ public:
     TgmSpreadSheetHistoryCreateConditionalFormattingRuleCommand(TgmSpreadSheetConditionalFormatting& AFormatting,
                                                                 TRule& ARule);
 
-    void Redo() override { CreateRule(); }
+    void Redo() override;
     void Undo() override { FreeRule(); }
 
 protected:

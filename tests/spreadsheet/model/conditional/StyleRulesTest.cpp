@@ -321,3 +321,25 @@ TEST(StyleRules, AddingAndRemovingAreUndone)
 }
 
 } // namespace
+
+namespace {
+
+// A rule made on an area records nothing after its creation; redo must still
+// bring it back on that area.
+TEST(StyleRules, ARuleAddedOnAnAreaComesBackOnItByRedo)
+{
+    TRuleSheet sheet;
+    sheet.Book.OptionsBehavior()->SetHistory(true);
+    TgmSpreadSheetHistory* history = sheet.Book.History();
+    history->Clear();
+    sheet.Rules()->BeginEditing();
+    sheet.Rules()->Add<TgmSpreadSheetConditionalFormattingRuleUniqueValues>(TRect(1, 2, 3, 4));
+    sheet.Rules()->EndEditing(false);
+    const QStringList added = DescribeAll(sheet.Sheet);
+    history->Undo(1);
+    EXPECT_EQ(sheet.Rules()->RuleCount(), 0);
+    history->Redo(1);
+    EXPECT_EQ(DescribeAll(sheet.Sheet), added);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "spreadsheet/actions/ConditionalFormattingActions.h"
+
+#include "spreadsheet/actions/ActionMessages.h"
+#include "spreadsheet/model/SheetConditionalFormatting.h"
+#include "spreadsheet/model/Selection.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/view/CellsModification.h"
+
+namespace {
+
+bool Inside(const TRect& AInner, const TRect& AOuter)
+{
+    return AInner.Left >= AOuter.Left && AInner.Top >= AOuter.Top && AInner.Right <= AOuter.Right &&
+           AInner.Bottom <= AOuter.Bottom;
+}
+
+// Drops the areas of ARule that lie inside AArea; a rule that had areas and
+// has none left is freed.
+void RemoveAreasInside(TgmSpreadSheetConditionalFormatting& AFormatting,
+                       TgmSpreadSheetCustomConditionalFormattingRule* ARule, const TRect& AArea)
+{
+    if (ARule->Areas().IsEmpty())
+        return;
+    TgmSpreadSheetAreaList kept;
+    for (const TRect& area : ARule->Areas())
+        if (!Inside(area, AArea))
+            kept.Add(area);
+    if (kept.IsEmpty())
+        AFormatting.Remove(ARule);
+    else
+        ARule->SetAreas(kept);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TgmSpreadSheetShowConditionalFormattingRulesManager::TgmSpreadSheetShowConditionalFormattingRulesManager(
+    QObject* AOwner)
+    : TgmSpreadSheetCustomFormatCellsAction(AOwner)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionShowConditionalFormattingRulesManagerCaption,
+                    &sgmSpreadSheetActionShowConditionalFormattingRulesManagerCaption);
+}
+
+void TgmSpreadSheetShowConditionalFormattingRulesManager::DoExecute()
+{
+    if (IgmSpreadSheetDialogs* dialogs = SpreadSheet()->Dialogs())
+        dialogs->ShowConditionalFormattingRulesManagerDialog(SpreadSheet());
+}
+
+// ---------------------------------------------------------------------------
+
+TgmSpreadSheetConditionalFormattingNewRule::TgmSpreadSheetConditionalFormattingNewRule(QObject* AOwner)
+    : TgmSpreadSheetCustomFormatCellsAction(AOwner)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingNewRuleCaption,
+                    &sgmSpreadSheetActionConditionalFormattingNewRuleCaption);
+}
+
+void TgmSpreadSheetConditionalFormattingNewRule::DoExecute()
+{
+    if (IgmSpreadSheetDialogs* dialogs = SpreadSheet()->Dialogs())
+        dialogs->ShowConditionalFormattingRuleEditDialog(SpreadSheet());
+}
+
+// ---------------------------------------------------------------------------
+
+TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells::
+    TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells(QObject* AOwner)
+    : TgmSpreadSheetCustomFormatCellsAction(AOwner)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingClearRulesFromSelectedCellsCaption,
+                    &sgmSpreadSheetActionConditionalFormattingClearRulesFromSelectedCellsCaption);
+}
+
+void TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells::DoExecute()
+{
+    TgmSpreadSheetConditionalFormatting& formatting = *FActiveTable->ConditionalFormatting();
+    const TRect area = FActiveSelection->Area();
+    // One editing bracket: the splits and the removals are one undo step.
+    formatting.BeginEditing();
+    try {
+        TgmSpreadSheetTableViewCustomCellsModificationHelper(FActiveTable).ExcludeAreaFromConditionalFormatting(area);
+        for (int i = formatting.RuleCount() - 1; i >= 0; --i)
+            RemoveAreasInside(formatting, formatting.GetRule(i), area);
+    } catch (...) {
+        formatting.EndEditing(false);
+        throw;
+    }
+    formatting.EndEditing(false);
+}
+
+// ---------------------------------------------------------------------------
+
+TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet::
+    TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet(QObject* AOwner)
+    : TgmSpreadSheetCustomFormatCellsAction(AOwner)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingClearRulesFromEntireSheetCaption,
+                    &sgmSpreadSheetActionConditionalFormattingClearRulesFromEntireSheetCaption);
+}
+
+void TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet::DoExecute()
+{
+    // Clearing an empty list would still report a change and mark the
+    // document modified.
+    if (FActiveTable->ConditionalFormatting()->RuleCount() > 0)
+        FActiveTable->ConditionalFormatting()->Clear();
+}
