@@ -172,13 +172,20 @@ void TgmSpreadSheetTableViewInfo::DoCalculate()
     CalculateHeaders();
     CalculateCells();
     CalculatePrintAreas();
-    CalculateContainers();
+    // Right to left the objects are laid out once the cells area is
+    // mirrored, from the mirrored area.
+    if (!View()->IsRightToLeft())
+        CalculateContainers();
 }
 
 QRectF TgmSpreadSheetTableViewInfo::ContentToLayout(const TRect& ABounds) const
 {
-    return QRectF(ABounds.Left + FCellsArea.Left - FFirstColumnOrigin, ABounds.Top + FCellsArea.Top - FFirstRowOrigin,
-                  ABounds.Width(), ABounds.Height());
+    const double top = ABounds.Top + FCellsArea.Top - FFirstRowOrigin;
+    // Mirrored as cell areas are: the content's right edge lies on the left.
+    if (IsRightToLeftLayout())
+        return QRectF(FCellsArea.Right + FFirstColumnOrigin - ABounds.Right + 1, top, ABounds.Width(),
+                      ABounds.Height());
+    return QRectF(ABounds.Left + FCellsArea.Left - FFirstColumnOrigin, top, ABounds.Width(), ABounds.Height());
 }
 
 void TgmSpreadSheetTableViewInfo::CalculateContainers()
@@ -207,7 +214,8 @@ void TgmSpreadSheetTableViewInfo::CalculateContainers()
         if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(container); comment && comment->Cell()) {
             const TgmSpreadSheetCell* cell = comment->Cell();
             const QRectF r = ContentToLayout(FTableView->GetCellAbsoluteBounds(cell->RowIndex(), cell->ColumnIndex(), true));
-            anchor = r.topRight();
+            // The line leaves the cell's far corner from its first column.
+            anchor = IsRightToLeftLayout() ? r.topLeft() : r.topRight();
         }
         std::unique_ptr<TgmSpreadSheetContainerViewInfo> element = gmSpreadSheetCreateContainerViewInfo(container);
         element->Calculate(bounds, anchor);
@@ -784,6 +792,7 @@ void TgmSpreadSheetTableViewInfo::RightToLeftConversion(const TRect& AClientBoun
     FCells.Offset(-1, 0);
     FCellsOverlay.RightToLeftConversion(AClientBounds);
     FBackgroundCells.RightToLeftConversion(AClientBounds);
+    CalculateContainers();
 }
 
 void TgmSpreadSheetTableViewInfo::UpdateState()

@@ -18,7 +18,8 @@ struct TPaneCase
     const char* Name;
     bool RightToLeft;
     // The cell under the object, the scroll from the frozen edge, and the
-    // cell one down and one on along the screen's x axis from it.
+    // cell one down and one on along the screen's x axis from it, still in
+    // the scrolled pane.
     const char* Anchor;
     int ScrollRows;
     int ScrollColumns;
@@ -126,6 +127,29 @@ TEST_P(TContainerPanes, ADragInTheScrolledPaneMovesTheObjectAsTheMouseGoes)
     EXPECT_EQ(shape->Calculator()->CalculateBounds(), Sheet->GetCellAbsoluteBounds(to.y(), to.x(), true));
 }
 
+TEST_P(TContainerPanes, TheRightSizeHandleOnTheScreenWidensTheObjectThatWay)
+{
+    const QString anchor = QString::fromLatin1(GetParam().Anchor);
+    TgmSpreadSheetContainer* shape = AddShapeOver(anchor);
+    Scroll();
+    const QRect from = CellOnScreen(anchor);
+    ASSERT_EQ(ClickAt(from.center()), shape);
+    TgmMouseEventRecord record;
+    record.Point = QPoint(from.left() + from.width(), from.center().y());
+    Control->MouseDown(record);
+    record.Point += QPoint(from.width() / 2, 0);
+    Control->MouseMove(record);
+    record.Point += QPoint(from.width() - from.width() / 2, 0);
+    Control->MouseMove(record);
+    Control->MouseUp(record);
+    const QPoint a = Cell(anchor);
+    const QPoint beside(Cell(QString::fromLatin1(GetParam().DraggedTo)).x(), a.y());
+    const TRect one = Sheet->GetCellAbsoluteBounds(a.y(), a.x(), true);
+    const TRect other = Sheet->GetCellAbsoluteBounds(beside.y(), beside.x(), true);
+    EXPECT_EQ(shape->Calculator()->CalculateBounds(), TRect(std::min(one.Left, other.Left), one.Top,
+                                                            std::max(one.Right, other.Right), one.Bottom));
+}
+
 TEST_P(TContainerPanes, AnObjectInTheFrozenCornerStays)
 {
     TgmSpreadSheetContainer* shape = AddShapeOver(QStringLiteral("A1"));
@@ -151,6 +175,9 @@ const TPaneCase Cases[] = {
     {"LeftToRight", false, "E10", 3, 1, "F11"},
     {"LeftToRightRowsOnly", false, "E10", 4, 0, "F11"},
     {"LeftToRightFarOn", false, "R90", 80, 12, "S91"},
+    {"RightToLeft", true, "G10", 3, 1, "F11"},
+    {"RightToLeftColumnsOnly", true, "G10", 0, 1, "F11"},
+    {"RightToLeftFarOn", true, "R90", 80, 12, "Q91"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scrolled, TContainerPanes, ::testing::ValuesIn(Cases),
