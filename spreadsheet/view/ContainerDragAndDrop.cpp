@@ -129,6 +129,16 @@ void TgmSpreadSheetContainerDragAndDropObject::DragAndDrop(const QPoint& P, bool
     const bool shift = Control()->KeyboardState().Contains(ssShift);
     QPointF delta = P - FStart;
     TgmSpreadSheetContainerCalculator* calculator = FContainer->Calculator();
+    // Right to left the sheet's x axis runs against the mouse's: the
+    // object's box is worked on mirrored, as the screen shows it, and
+    // mirrored back.
+    TgmSpreadSheetTableView* sheet = SheetOf(View());
+    auto* layout = sheet ? dynamic_cast<TgmSpreadSheetTableViewInfo*>(sheet->ViewInfo()) : nullptr;
+    const bool mirrored = layout && layout->IsRightToLeftLayout();
+    const auto mirror = [mirrored](const TRect& R) {
+        return mirrored ? TRect(-R.Right, R.Top, -R.Left, R.Bottom) : R;
+    };
+    const TRect start = mirror(FStartBounds);
     if (FPart == chpBody) {
         if (shift) {
             if (std::abs(delta.x()) >= std::abs(delta.y()))
@@ -136,12 +146,10 @@ void TgmSpreadSheetContainerDragAndDropObject::DragAndDrop(const QPoint& P, bool
             else
                 delta.setX(0);
         }
-        const TRect r(FStartBounds.Left + int(delta.x()), FStartBounds.Top + int(delta.y()),
-                      FStartBounds.Right + int(delta.x()), FStartBounds.Bottom + int(delta.y()));
-        calculator->UpdateAnchors(calculator->CheckBounds(r));
+        const TRect r(start.Left + int(delta.x()), start.Top + int(delta.y()), start.Right + int(delta.x()),
+                      start.Bottom + int(delta.y()));
+        calculator->UpdateAnchors(calculator->CheckBounds(mirror(r)));
     } else if (FPart == chpRotate) {
-        TgmSpreadSheetTableView* sheet = SheetOf(View());
-        auto* layout = dynamic_cast<TgmSpreadSheetTableViewInfo*>(sheet->ViewInfo());
         const QPointF centre = layout->ContentToLayout(FStartBounds).center();
         FContainer->Transform()->SetRotationAngle(RotationAngle(centre, P, shift));
     } else {
@@ -153,13 +161,13 @@ void TgmSpreadSheetContainerDragAndDropObject::DragAndDrop(const QPoint& P, bool
             local.setX(-local.x());
         if (FStartFlipY)
             local.setY(-local.y());
-        const QRectF own(0, 0, FStartBounds.Width(), FStartBounds.Height());
+        const QRectF own(0, 0, start.Width(), start.Height());
         bool flipX = false, flipY = false;
         const QRectF resized = ResizedBounds(own, FPart, local, FContainer->KeepsAspectRatio(), flipX, flipY);
         // The new centre, back on the sheet.
         QTransform frame;
-        const double cx = (FStartBounds.Left + FStartBounds.Right) / 2.0;
-        const double cy = (FStartBounds.Top + FStartBounds.Bottom) / 2.0;
+        const double cx = (start.Left + start.Right) / 2.0;
+        const double cy = (start.Top + start.Bottom) / 2.0;
         frame.translate(cx, cy);
         frame.rotate(FStartAngle);
         frame.scale(FStartFlipX ? -1 : 1, FStartFlipY ? -1 : 1);
@@ -173,7 +181,7 @@ void TgmSpreadSheetContainerDragAndDropObject::DragAndDrop(const QPoint& P, bool
         TuiScopeExit end([this] { FContainer->EndUpdate(); });
         FContainer->Transform()->SetFlipHorizontally(FStartFlipX != flipX);
         FContainer->Transform()->SetFlipVertically(FStartFlipY != flipY);
-        calculator->UpdateAnchors(r);
+        calculator->UpdateAnchors(mirror(r));
     }
 }
 

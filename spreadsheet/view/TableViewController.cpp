@@ -646,7 +646,8 @@ TgmSpreadSheetDragAndDropObjectClass TgmSpreadSheetTableViewController::GetDragA
             FHitTest->Calculate(P);
             if (layout->ContainersHitTest(FHitTest->ActualHitPoint(), part) && part != chpNone &&
                 layout->FindContainerViewInfo(FocusedContainer()) &&
-                layout->FindContainerViewInfo(FocusedContainer())->HitTest(FHitTest->ActualHitPoint(), true) != chpNone)
+                layout->FindContainerViewInfo(FocusedContainer())
+                        ->HitTest(layout->ScreenToLayout(FHitTest->ActualHitPoint()), true) != chpNone)
                 return &TgmSpreadSheetContainerDragAndDropObject::Create;
         }
     return TgmSpreadSheetCustomController::GetDragAndDropObjectClass(P);

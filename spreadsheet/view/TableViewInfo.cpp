@@ -172,13 +172,20 @@ void TgmSpreadSheetTableViewInfo::DoCalculate()
     CalculateHeaders();
     CalculateCells();
     CalculatePrintAreas();
-    CalculateContainers();
+    // Right to left the objects are laid out once the cells area is
+    // mirrored, from the mirrored area.
+    if (!View()->IsRightToLeft())
+        CalculateContainers();
 }
 
 QRectF TgmSpreadSheetTableViewInfo::ContentToLayout(const TRect& ABounds) const
 {
-    return QRectF(ABounds.Left + FCellsArea.Left - FFirstColumnOrigin, ABounds.Top + FCellsArea.Top - FFirstRowOrigin,
-                  ABounds.Width(), ABounds.Height());
+    const double top = ABounds.Top + FCellsArea.Top - FFirstRowOrigin;
+    // Mirrored as cell areas are: the content's right edge lies on the left.
+    if (IsRightToLeftLayout())
+        return QRectF(FCellsArea.Right + FFirstColumnOrigin - ABounds.Right + 1, top, ABounds.Width(),
+                      ABounds.Height());
+    return QRectF(ABounds.Left + FCellsArea.Left - FFirstColumnOrigin, top, ABounds.Width(), ABounds.Height());
 }
 
 void TgmSpreadSheetTableViewInfo::CalculateContainers()
@@ -187,7 +194,15 @@ void TgmSpreadSheetTableViewInfo::CalculateContainers()
     const TgmSpreadSheetContainers* containers = FTableView->Containers();
     if (!containers)
         return;
-    const QRectF area = FCellsArea.ToQRect();
+    // What each pane shows of the layout: its part of the cells area moved
+    // by its content offset. An object far down a scrolled pane lies far
+    // outside the cells area in layout pixels and still shows.
+    std::vector<QRectF> shown;
+    for (int pane = 0; pane < GetPaneCount(); ++pane) {
+        const QRect r = GetPaneBounds(pane).ToQRect() & FCellsArea.ToQRect();
+        if (!r.isEmpty())
+            shown.push_back(QRectF(r.translated(GetPaneContentOffset(pane))));
+    }
     // A comment shown for the resting mouse lies on top of everything.
     TgmSpreadSheetContainer* hinted = containers->Hinted();
     for (int i = 0; i <= containers->Count(); ++i) {
@@ -199,12 +214,14 @@ void TgmSpreadSheetTableViewInfo::CalculateContainers()
         if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(container); comment && comment->Cell()) {
             const TgmSpreadSheetCell* cell = comment->Cell();
             const QRectF r = ContentToLayout(FTableView->GetCellAbsoluteBounds(cell->RowIndex(), cell->ColumnIndex(), true));
-            anchor = r.topRight();
+            // The line leaves the cell's far corner from its first column.
+            anchor = IsRightToLeftLayout() ? r.topLeft() : r.topRight();
         }
         std::unique_ptr<TgmSpreadSheetContainerViewInfo> element = gmSpreadSheetCreateContainerViewInfo(container);
         element->Calculate(bounds, anchor);
-        // Objects wholly outside the cells area cost nothing more.
-        if (element->PaintBounds().intersects(area))
+        // Objects no pane shows cost nothing more.
+        const QRectF painted = element->PaintBounds();
+        if (std::any_of(shown.begin(), shown.end(), [&](const QRectF& r) { return painted.intersects(r); }))
             FContainers.push_back(std::move(element));
     }
 }
@@ -224,15 +241,16 @@ TgmSpreadSheetContainerViewInfo* TgmSpreadSheetTableViewInfo::ContainersHitTest(
     APart = chpNone;
     if (!FCellsArea.ToQRect().contains(APoint))
         return nullptr;
+    const QPoint p = ScreenToLayout(APoint);
     const TgmSpreadSheetContainer* focused = FTableView->Containers() ? FTableView->Containers()->Focused() : nullptr;
     // The focused object's handles lie above everything else.
     if (TgmSpreadSheetContainerViewInfo* element = FindContainerViewInfo(focused)) {
-        APart = element->HitTest(APoint, true);
+        APart = element->HitTest(p, true);
         if (APart != chpNone && APart != chpBody)
             return element;
     }
     for (auto it = FContainers.rbegin(); it != FContainers.rend(); ++it) {
-        APart = (*it)->HitTest(APoint, false);
+        APart = (*it)->HitTest(p, false);
         if (APart != chpNone)
             return it->get();
     }
@@ -774,6 +792,7 @@ void TgmSpreadSheetTableViewInfo::RightToLeftConversion(const TRect& AClientBoun
     FCells.Offset(-1, 0);
     FCellsOverlay.RightToLeftConversion(AClientBounds);
     FBackgroundCells.RightToLeftConversion(AClientBounds);
+    CalculateContainers();
 }
 
 void TgmSpreadSheetTableViewInfo::UpdateState()

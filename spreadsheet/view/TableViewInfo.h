@@ -99,9 +99,14 @@ public:
     const std::vector<std::unique_ptr<TgmSpreadSheetContainerViewInfo>>& Containers() const { return FContainers; }
     // The element of AContainer, or nullptr when it is not laid out.
     TgmSpreadSheetContainerViewInfo* FindContainerViewInfo(const TgmSpreadSheetContainer* AContainer) const;
-    // The topmost object at a layout point and the part hit (its markers
-    // when it is the focused object); nullptr when the point hits none.
+    // The topmost object at a screen point (unzoomed) and the part hit (its
+    // markers when it is the focused object); nullptr when the point hits
+    // none. The point is taken into the layout of the pane under it, so an
+    // object is found where its pane paints it.
     TgmSpreadSheetContainerViewInfo* ContainersHitTest(const QPoint& APoint, TgmSpreadSheetContainerHitPart& APart) const;
+    // The layout point a screen point (unzoomed) shows: the content offset
+    // of the pane under it added.
+    QPoint ScreenToLayout(const QPoint& APoint) const { return APoint + GetPaneContentOffsetAtPoint(APoint); }
     // A content rectangle (pixels at 100 %) in layout pixels.
     QRectF ContentToLayout(const TRect& ABounds) const;
     TgmSpreadSheetCellViewInfoList& ColumnsHeader() { return FColumnsHeader; }

@@ -206,7 +206,12 @@ TgmSpreadSheetODSReaderGraphicStyle TgmSpreadSheetODSReaderStyleParser::ReadGrap
     const QByteArrayView protect = gmODSAttr(ANode, "style:protect");
     style.ProtectSize = protect.contains("size");
     style.ProtectPosition = protect.contains("position");
-    style.AutoSize = TgmXMLHelper::DecodeBoolean(gmODSAttr(ANode, "draw:auto-grow-height"));
+    // A box that only grows in height keeps its width and at least its
+    // height: fitting it to its text would shrink LibreOffice's comments,
+    // which grow downwards only, to the width of their first words. Only a
+    // box that grows both ways is sized by its text.
+    style.AutoSize = TgmXMLHelper::DecodeBoolean(gmODSAttr(ANode, "draw:auto-grow-height")) &&
+                     TgmXMLHelper::DecodeBoolean(gmODSAttr(ANode, "draw:auto-grow-width"));
     style.TextAreaHorzAlign = TgmSpreadSheetODSHelper::StringToAlignment(gmODSAttr(ANode, "draw:textarea-horizontal-align"));
     style.TextAreaVertAlign =
         TgmSpreadSheetODSHelper::StringToVerticalAlignment(gmODSAttr(ANode, "draw:textarea-vertical-align"));

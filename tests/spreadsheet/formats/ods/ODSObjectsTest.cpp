@@ -191,6 +191,12 @@ TEST(ODSObjects, LibreOfficeOfEveryKind)
     ASSERT_NE(rich, nullptr);
     EXPECT_TRUE(rich->Visible());
     EXPECT_EQ(rich->TextBox()->TextAsString(), QStringLiteral("bold plain"));
+    // Its box grows downwards only: it keeps the file's 1.36 x 0.79 inches
+    // and is not shrunk to its two words.
+    const TRect note = rich->Calculator()->CalculateBounds();
+    EXPECT_NEAR(note.Width(), 130, 1);
+    EXPECT_NEAR(note.Height(), 76, 1);
+    EXPECT_FALSE(rich->TextBox()->AutoSize());
 }
 
 // LibreOffice writes "fo:border=\"none\"" into its cell styles, here into
