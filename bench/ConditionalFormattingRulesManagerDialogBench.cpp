@@ -2,6 +2,7 @@
 // in "Sheet" mode, painted once: the working copy lists every rule, the list
 // gets a row per rule, and only the rows on the screen draw their samples.
 // Closing drops the (empty) transaction.
+#include "BenchWidgets.h"
 #include "spreadsheet/dialogs/ConditionalFormattingRulesManagerDialog.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/SheetConditionalFormatting.h"
@@ -67,11 +68,5 @@ BENCHMARK(BM_OpenRulesManagerOnThousandRules)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gmBench::WidgetsMain(argc, argv);
 }

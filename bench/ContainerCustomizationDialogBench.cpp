@@ -3,6 +3,7 @@
 // original size and works out its scales from it: the size comes from the
 // file's header, so the picture is neither decoded nor copied. The second
 // benchmark is what reading the size by decoding would cost, for scale.
+#include "BenchWidgets.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialog.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -90,11 +91,5 @@ BENCHMARK(BM_DecodePictureForItsSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gmBench::WidgetsMain(argc, argv);
 }

@@ -5,6 +5,7 @@
 // editor's text, the buttons' states). And Insert Function's search as the
 // user types: the filter over the whole function table per keystroke, and
 // the dialog's refill of its list.
+#include "BenchWidgets.h"
 #include "spreadsheet/actions/widgets/FormulaBar.h"
 #include "spreadsheet/dialogs/InsertFunctionDialog.h"
 #include "spreadsheet/formulas/CellFormula.h"
@@ -108,11 +109,5 @@ BENCHMARK(BM_InsertFunctionDialogPerKeystroke)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gmBench::WidgetsMain(argc, argv);
 }
