@@ -51,16 +51,16 @@ void TfrmSpreadSheetConditionalFormattingDataBarRuleStyleEditDialog::CreateContr
     cbbFillMode = Named(new QComboBox(lcgCommon), "cbbFillMode");
     cbbBorderStyle = Named(new QComboBox(lcgCommon), "cbbBorderStyle");
     cbbBarDirection = Named(new QComboBox(lcgCommon), "cbbBarDirection");
-    FCommonLayout->addRow(QString(), cbbFillMode);
-    FCommonLayout->addRow(QString(), cbbBorderStyle);
-    FCommonLayout->addRow(QString(), cbbBarDirection);
+    FCommonLayout->addRow(new QLabel, cbbFillMode);
+    FCommonLayout->addRow(new QLabel, cbbBorderStyle);
+    FCommonLayout->addRow(new QLabel, cbbBarDirection);
 
     lcgPositiveBar = new QGroupBox(this);
     FPositiveLayout = new QFormLayout(lcgPositiveBar);
     ccbPositiveBarColor = Named(new TuiColorComboBox(lcgPositiveBar), "ccbPositiveBarColor");
     ccbPositiveBarBorderColor = Named(new TuiColorComboBox(lcgPositiveBar), "ccbPositiveBarBorderColor");
-    FPositiveLayout->addRow(QString(), ccbPositiveBarColor);
-    FPositiveLayout->addRow(QString(), ccbPositiveBarBorderColor);
+    FPositiveLayout->addRow(new QLabel, ccbPositiveBarColor);
+    FPositiveLayout->addRow(new QLabel, ccbPositiveBarBorderColor);
 
     lcgNegativeBar = new QGroupBox(this);
     auto* negative = new QGridLayout(lcgNegativeBar);
