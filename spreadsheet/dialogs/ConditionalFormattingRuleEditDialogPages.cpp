@@ -161,14 +161,17 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::LoadScalePage(TRule* AP
     for (int position = 0; position < StopPositionCount; ++position) {
         const size_t p = size_t(position);
         TgmSpreadSheetConditionalFormattingRuleCustomScaleStop* stop = FHelperScale.Stops(position);
+        const bool colored = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleColorScaleStop*>(stop) != nullptr;
         FScaleStopGroups[p]->setVisible(stop != nullptr);
-        FScaleStopColors[p]->setVisible(
-            dynamic_cast<TgmSpreadSheetConditionalFormattingRuleColorScaleStop*>(stop) != nullptr);
+        FScaleStopColors[p]->setVisible(colored);
         if (!stop)
             continue;
         ChooseStopType(FScaleStopTypes[p], stop->ValueType());
+        // A type the list does not offer (a midpoint at the lowest value)
+        // becomes the one the list shows, so that page and rule agree.
+        FHelperScale.SetStopValueType(position, ChosenStopType(FScaleStopTypes[p]));
         ShowScaleStopValue(position);
-        if (FScaleStopColors[p]->isVisibleTo(this))
+        if (colored)
             FScaleStopColors[p]->SetColor(FHelperScale.GetStopColor(stop));
     }
     if (auto* dataBar = FHelperScale.DataBar()) {
