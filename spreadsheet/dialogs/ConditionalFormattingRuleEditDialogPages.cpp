@@ -166,10 +166,13 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::LoadScalePage(TRule* AP
         FScaleStopColors[p]->setVisible(colored);
         if (!stop)
             continue;
+        // A midpoint at the lowest value (a new scale's) has no item in the
+        // list. It becomes the 50th percentile, the middle a midpoint
+        // stands for: the list's first item, the number 0, would lie below
+        // positive data, and a scale whose stops fall paints nothing.
+        if (FScaleStopTypes[p]->findData(int(stop->ValueType())) < 0)
+            FHelperScale.SetStopValueType(position, cssvtPercentile);
         ChooseStopType(FScaleStopTypes[p], stop->ValueType());
-        // A type the list does not offer (a midpoint at the lowest value)
-        // becomes the one the list shows, so that page and rule agree.
-        FHelperScale.SetStopValueType(position, ChosenStopType(FScaleStopTypes[p]));
         ShowScaleStopValue(position);
         if (colored)
             FScaleStopColors[p]->SetColor(FHelperScale.GetStopColor(stop));

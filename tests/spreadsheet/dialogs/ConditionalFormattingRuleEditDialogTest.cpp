@@ -215,6 +215,9 @@ TEST_F(RuleEditDialogTest, ScaleStopsAreEditedInPlaceAndCheckedInOrder)
     Form->SelectRuleType(cfrtThreeColorScale);
     auto* scale = static_cast<TgmSpreadSheetConditionalFormattingRuleThreeColorScale*>(Form->Helper()->SelectedRulePreview());
     QLineEdit* minimum = Form->ScaleStopValue(0);
+    EXPECT_EQ(Form->ScaleStopType(1)->currentText(), "Percentile") << "a new midpoint sits in the middle of the data";
+    EXPECT_EQ(Form->ScaleStopValue(1)->text(), "50");
+    EXPECT_EQ(scale->MiddleValue()->ValueType(), cssvtPercentile);
 
     ChooseStopType(Form->ScaleStopType(0), cssvtLimitValue);
     EXPECT_FALSE(minimum->isEnabled());
