@@ -149,7 +149,9 @@ QFont TgmReportRenderer::DeviceFont(int AIndex)
     QFont font = FFontPool.Font(AIndex);
     QPaintDevice* device = FPainter.device();
     if (font.pointSizeF() > 0 && device && device->logicalDpiY() > 0)
-        font.setPointSizeF(font.pointSizeF() * ReportPixelsPerInch / device->logicalDpiY());
+        font.setPointSizeF(font.pointSizeF() * ReportPixelsPerInch / device->logicalDpiY() * FontScale);
+    else if (font.pixelSize() > 0 && FontScale != 1)
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * FontScale)));
     return *FDeviceFonts.insert(AIndex, font);
 }
 
@@ -184,8 +186,8 @@ void TgmReportRenderer::DrawText(const TRect& R, const QString& AText, int AFont
     const int flags = TextFlags(AAlignX, AAlignY, AMultiline);
     // Most texts fit their cell: clipping each of them would cost a clip
     // path per cell in a PDF.
-    const bool fits = !AMultiline && !text.contains('\n') && metrics.horizontalAdvance(text) <= R.Width() &&
-                      metrics.height() <= R.Height();
+    const bool fits = !AMultiline && !text.contains('\n') && metrics.horizontalAdvance(text) * FontScale <= R.Width() &&
+                      metrics.height() * FontScale <= R.Height();
     if (fits)
     {
         FPainter.drawText(QRectF(R.ToQRect()), flags, text);

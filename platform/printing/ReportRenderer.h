@@ -24,6 +24,8 @@ public:
     int LineThickness() const { return 1; }
     // Grey shading off: colours print as they are.
     bool BlackAndWhite = false;
+    // Texts print at this share of their size against the painter's scale.
+    double FontScale = 1;
 
     void FillRect(const TRect& R, TColor AColor);
     void FillPattern(const TRect& R, const TgmPSFillPatternClass* APattern, TColor APatternColor,
