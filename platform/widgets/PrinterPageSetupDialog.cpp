@@ -121,7 +121,9 @@ QDoubleSpinBox* TgmPSPageSetupDialog::AddMarginBox(TMargin AMargin, const char* 
     auto* box = new QDoubleSpinBox;
     box->setObjectName(QString::fromLatin1(AName));
     const bool inches = FPage.Units == TgmPrinterPage::muInches;
-    box->setDecimals(inches ? 2 : 1);
+    // Thousandths of the unit are what the page keeps: OK without a change
+    // must not round a margin (6.35 mm stays 6.35).
+    box->setDecimals(3);
     box->setSingleStep(inches ? TgmInchesUnits::Instance().Step() : TgmMillimetersUnits::Instance().Step());
     box->setSuffix(inches ? sgmPSPageSetupInches.Text() : sgmPSPageSetupMillimeters.Text());
     FMargins[AMargin] = box;

@@ -169,6 +169,13 @@ TEST_F(FormReportDesignerTest, PageSetupEditsTheLinksOwnPageOnly)
     for (int c = 5; c < 20; ++c)
         Sheet->CreateCell(0, c)->SetAsFloat(c);
     TgmSpreadSheetReportLnk& link = Form->SpreadSheetLink();
+    {
+        // OK without a change keeps every length as it was.
+        TgmPSPageSetupDialog dialog(link.PrinterPage());
+        dialog.accept();
+        EXPECT_EQ(link.PrinterPage().HeaderDistance, 6350);
+        EXPECT_EQ(link.PrinterPage().MarginTop, 12700);
+    }
     ASSERT_TRUE(link.RebuildReport());
     const int portraitWidth = link.Pages()[0].Body.Width();
     // Through the window's own page setup: landscape, a wider left margin.
@@ -178,6 +185,13 @@ TEST_F(FormReportDesignerTest, PageSetupEditsTheLinksOwnPageOnly)
             if (!dialog)
                 return;
             EXPECT_EQ(dialog->windowTitle(), "Параметры страницы");
+            const QString folder = qEnvironmentVariable("GM_TEST_ARTEFACTS");
+            if (!folder.isEmpty())
+                for (int page = 0; page < dialog->Pages()->count(); ++page)
+                {
+                    dialog->Pages()->setCurrentIndex(page);
+                    dialog->grab().save(QDir(folder).filePath(QStringLiteral("link-page-setup-%1.png").arg(page)));
+                }
             dialog->findChild<QRadioButton*>(QStringLiteral("rbtnLandscape"))->setChecked(true);
             dialog->findChild<QDoubleSpinBox*>(QStringLiteral("sedMarginLeft"))->setValue(30);
             AConfirm ? dialog->accept() : dialog->reject();
