@@ -62,8 +62,8 @@ public:
     // Grid link properties. Color and Transparent are the look of the
     // cells in gdmStrict mode; OnlySelected prints the subclass's selection
     // only; HeadersOnEveryPage repeats the fixed rows at the top of every
-    // page. With RowAutoHeight a row's
-    // height grows to the wrapped texts of its cells. Effects3D raises
+    // page. With RowAutoHeight a row's height grows to the wrapped texts
+    // of its cells. Effects3D raises
     // every cell in gdmStrict mode (Soft3D: a one-unit bevel, else two).
     // ScaleFonts: texts shrink and grow with the page's scale, else they
     // keep their size. UseHorzDelimiters and UseVertDelimiters end pages

@@ -7,13 +7,13 @@
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"
-#include "spreadsheet/model/SharedStrings.h"
-#include "spreadsheet/model/references/ReferenceText.h"
-#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/model/references/ReferenceText.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/view/ContainerViewInfo.h"
 
 #include <algorithm>
