@@ -490,6 +490,11 @@ private:
                                                    Qt::AlignLeft | Qt::TextWordWrap, AText.isEmpty() ? QStringLiteral(" ") : AText);
         const int height = int(std::ceil(std::max(needed.height(), metrics.height()))) + 2;
         item->BoundsRect = TRect(ALeft, ATop, ALeft + width, ATop + height);
+        // A text longer than a page goes on over the next one, cut between
+        // two of its lines.
+        const double lineSpacing = metrics.lineSpacing();
+        for (int line = 1; lineSpacing > 0 && ATop + 1 + line * lineSpacing < ATop + height - 1; ++line)
+            FReportLink.FExtraRowEdges.push_back(FHost->Top() + ATop + 1 + int(std::floor(line * lineSpacing)));
         item->CellSides = 0;
         item->Transparent = true;
         item->Text = AText;

@@ -393,6 +393,25 @@ TEST_F(TPrintedObjects, CommentsAtTheEndAreListedOnPagesOfTheirOwn)
     EXPECT_EQ(second.pixelColor(frame), QColor(Qt::white));
 }
 
+TEST_F(TPrintedObjects, ACommentLongerThanAPageGoesOnOverTheNext)
+{
+    Cell(0, 0)->SetAsFloat(1);
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    Sheet->Containers()->AddCommentContainer(Cell(0, 0))->TextBox()->SetTextAsString(lines.join('\n'));
+    Options().Source().SetCellComments(psccAtEnd);
+    ASSERT_TRUE(Link.RebuildReport());
+    const TgmPrinterPage& paper = Link.PrinterPage();
+    const double room = paper.PaperSizeInReportUnits().height() - paper.LengthInReportUnits(paper.MarginTop) -
+                        paper.LengthInReportUnits(paper.MarginBottom);
+    const std::vector<TgmReportPageInfo>& pages = Link.Pages();
+    ASSERT_GE(pages.size(), 3u);
+    for (const TgmReportPageInfo& page : pages)
+        EXPECT_LE(page.Body.Height(), room + 1e-6);
+    EXPECT_EQ(pages.back().Body.Bottom, Link.ReportCells().Overlays().back()->Cell(0)->AbsoluteRect().Bottom);
+}
+
 TEST_F(TPrintedObjects, CommentsPrintOnlyWhenShownAndAsDisplayed)
 {
     Cell(1, 1)->SetAsString(QStringLiteral("noted"));
