@@ -60,6 +60,31 @@ QFontMetricsF gmPSReportFontMetrics(const QFont& AFont)
     return QFontMetricsF(AFont, &MeasureImage());
 }
 
+QStringList gmPSWrapText(const QFont& AFont, const QString& AText, double AWidth)
+{
+    QStringList result;
+    for (const QString& paragraph : AText.split('\n'))
+    {
+        QTextLayout layout(paragraph, AFont, &MeasureImage());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        {
+            line.setLineWidth(std::max(1.0, AWidth));
+            // The spaces at a break belong to neither line.
+            result << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            ++lines;
+        }
+        layout.endLayout();
+        if (lines == 0)
+            result << QString();
+    }
+    return result;
+}
+
 TgmReportRenderer::TgmReportRenderer(QPainter& APainter, const TgmPSFontPool& AFontPool)
     : FPainter(APainter), FFontPool(AFontPool)
 {

@@ -480,28 +480,27 @@ private:
         item->TextAlignY = taTop;
     }
 
-    // The value's height.
+    // The value's height. Each line is an item of its own, so that a text
+    // longer than a page goes on over the next, cut between two lines.
     int AddValue(const QString& AText, int ALeft, int ATop)
     {
-        auto* item = FHost->AddDataItem<TgmReportCellString>();
         const int width = std::max(1, FHost->Width() - ALeft);
-        const QFontMetricsF metrics = gmPSReportFontMetrics(FReportCells.FontPool().Font(FFontIndex));
-        const QRectF needed = metrics.boundingRect(QRectF(0, 0, std::max(1, width - 2 * TextMargin), 1e9),
-                                                   Qt::AlignLeft | Qt::TextWordWrap, AText.isEmpty() ? QStringLiteral(" ") : AText);
-        const int height = int(std::ceil(std::max(needed.height(), metrics.height()))) + 2;
-        item->BoundsRect = TRect(ALeft, ATop, ALeft + width, ATop + height);
-        // A text longer than a page goes on over the next one, cut between
-        // two of its lines.
-        const double lineSpacing = metrics.lineSpacing();
-        for (int line = 1; lineSpacing > 0 && ATop + 1 + line * lineSpacing < ATop + height - 1; ++line)
-            FReportLink.FExtraRowEdges.push_back(FHost->Top() + ATop + 1 + int(std::floor(line * lineSpacing)));
-        item->CellSides = 0;
-        item->Transparent = true;
-        item->Text = AText;
-        item->FontIndex = FFontIndex;
-        item->Multiline = true;
-        item->TextAlignY = taTop;
-        return height;
+        const QFont& font = FReportCells.FontPool().Font(FFontIndex);
+        const int lineHeight = int(std::ceil(gmPSReportFontMetrics(font).height())) + 2;
+        int top = ATop;
+        for (const QString& line : gmPSWrapText(font, AText, width - 2 * TextMargin))
+        {
+            auto* item = FHost->AddDataItem<TgmReportCellString>();
+            item->BoundsRect = TRect(ALeft, top, ALeft + width, top + lineHeight);
+            item->CellSides = 0;
+            item->Transparent = true;
+            item->Text = line;
+            item->FontIndex = FFontIndex;
+            item->TextAlignY = taTop;
+            top += lineHeight;
+            FReportLink.FExtraRowEdges.push_back(FHost->Top() + top);
+        }
+        return top - ATop;
     }
 
     TgmSpreadSheetDocumentBasedReportLink& FReportLink;

@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtMath>
+#include <set>
 
 namespace {
 
@@ -410,6 +411,13 @@ TEST_F(TPrintedObjects, ACommentLongerThanAPageGoesOnOverTheNext)
     for (const TgmReportPageInfo& page : pages)
         EXPECT_LE(page.Body.Height(), room + 1e-6);
     EXPECT_EQ(pages.back().Body.Bottom, Link.ReportCells().Overlays().back()->Cell(0)->AbsoluteRect().Bottom);
+    // Each line is whole on one page: pages end between the lines' items.
+    std::set<int> lineEnds{pages.back().Body.Bottom};
+    for (const auto& item : Link.ReportCells().Overlays().back()->Cell(0)->DataItems())
+        lineEnds.insert(item->AbsoluteRect().Bottom);
+    for (const TgmReportPageInfo& page : pages)
+        if (!page.IsGridPage)
+            EXPECT_TRUE(lineEnds.count(page.Body.Bottom)) << page.Body.Bottom;
 }
 
 TEST_F(TPrintedObjects, CommentsPrintOnlyWhenShownAndAsDisplayed)
