@@ -30,3 +30,9 @@ struct TRect
 
     constexpr bool operator==(const TRect&) const = default;
 };
+
+// The rectangle moved by (DX, DY), whichever convention its edges follow.
+constexpr TRect gmRectOffset(const TRect& R, int DX, int DY)
+{
+    return TRect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY);
+}

@@ -6,3 +6,6 @@
 // nearest integer with halves away from zero. Answers -1 when denominator is
 // 0 or the result does not fit in an int (as the Windows routine does).
 int MulDiv(int number, int numerator, int denominator);
+
+// AMin <= AValue <= AMax.
+constexpr bool gmInRange(int AValue, int AMin, int AMax) { return AValue >= AMin && AValue <= AMax; }

@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/ReferenceTokens.h"
 
+#include "platform/MathUtils.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaMessages.h"
@@ -31,11 +32,6 @@ IgmSpreadSheetViewData* ViewDataFor(const TgmSpreadSheetFormulaToken* AToken, Tg
     if (TgmSpreadSheetCustomFormulaController* controller = ControllerOf(AToken))
         return controller->ViewDataOf(AView);
     return dynamic_cast<IgmSpreadSheetViewData*>(AView);
-}
-
-bool InRange(int AValue, int AFirst, int ALast)
-{
-    return AValue >= AFirst && AValue <= ALast;
 }
 
 // Both ends of a resolved span, in order; a whole record spans 0..ALimit.
@@ -165,7 +161,8 @@ bool TgmSpreadSheetFormulaReferenceToken::ExtractReference(TgmSpreadSheetCustomV
 
 bool TgmSpreadSheetFormulaReferenceToken::IsCellValid()
 {
-    return InRange(ActualRow(), 0, gmSpreadSheetMaxRowIndex) && InRange(ActualColumn(), 0, gmSpreadSheetMaxColumnIndex);
+    return gmInRange(ActualRow(), 0, gmSpreadSheetMaxRowIndex) &&
+           gmInRange(ActualColumn(), 0, gmSpreadSheetMaxColumnIndex);
 }
 
 QString TgmSpreadSheetFormulaReferenceToken::ReferenceToString()
@@ -306,8 +303,8 @@ bool TgmSpreadSheetFormulaAreaReferenceToken::ExtractReference(TgmSpreadSheetCus
 
 bool TgmSpreadSheetFormulaAreaReferenceToken::IsCellValid()
 {
-    return TgmSpreadSheetFormulaReferenceToken::IsCellValid() && InRange(ActualRow2(), 0, gmSpreadSheetMaxRowIndex) &&
-           InRange(ActualColumn2(), 0, gmSpreadSheetMaxColumnIndex);
+    return TgmSpreadSheetFormulaReferenceToken::IsCellValid() && gmInRange(ActualRow2(), 0, gmSpreadSheetMaxRowIndex) &&
+           gmInRange(ActualColumn2(), 0, gmSpreadSheetMaxColumnIndex);
 }
 
 QString TgmSpreadSheetFormulaAreaReferenceToken::ReferenceToString()
@@ -406,8 +403,8 @@ void TgmSpreadSheetFormulaAreaReferenceToken::GetValueRelatedWithCell(const QPoi
         AErrorCode = ecValue;
         return;
     }
-    const bool rowInside = InRange(ACell.y(), bounds.Top, bounds.Bottom);
-    const bool columnInside = InRange(ACell.x(), bounds.Left, bounds.Right);
+    const bool rowInside = gmInRange(ACell.y(), bounds.Top, bounds.Bottom);
+    const bool columnInside = gmInRange(ACell.x(), bounds.Left, bounds.Right);
     const int row = rowInside ? ACell.y() : bounds.Top;
     const int column = columnInside ? ACell.x() : bounds.Left;
     const bool aligned = (oneColumn && rowInside) || (oneRow && columnInside);
@@ -830,8 +827,8 @@ void AddTemporary3DReference(TgmSpreadSheetFormulaResult& AResult, TgmSpreadShee
 bool EnumCellValues(TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetCustomView* AView, const TRect& AArea,
                     TgmSpreadSheetForEachCallBack AProc, void* AData, TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
-    if (!InRange(AArea.Top, 0, gmSpreadSheetMaxRowIndex) || !InRange(AArea.Bottom, 0, gmSpreadSheetMaxRowIndex) ||
-        !InRange(AArea.Left, 0, gmSpreadSheetMaxColumnIndex) || !InRange(AArea.Right, 0, gmSpreadSheetMaxColumnIndex)) {
+    if (!gmInRange(AArea.Top, 0, gmSpreadSheetMaxRowIndex) || !gmInRange(AArea.Bottom, 0, gmSpreadSheetMaxRowIndex) ||
+        !gmInRange(AArea.Left, 0, gmSpreadSheetMaxColumnIndex) || !gmInRange(AArea.Right, 0, gmSpreadSheetMaxColumnIndex)) {
         AErrorCode = ecRefErr;
         return false;
     }

@@ -14,19 +14,15 @@
 
 #include "spreadsheet/formulas/ReferenceTokens.h"
 
+#include "platform/MathUtils.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/model/base/Areas.h"
 
 namespace {
 
-bool InRange(int AValue, int AFirst, int ALast)
-{
-    return AValue >= AFirst && AValue <= ALast;
-}
-
 bool Inside(int ARow, int AColumn, const TRect& AArea)
 {
-    return InRange(ARow, AArea.Top, AArea.Bottom) && InRange(AColumn, AArea.Left, AArea.Right);
+    return gmInRange(ARow, AArea.Top, AArea.Bottom) && gmInRange(AColumn, AArea.Left, AArea.Right);
 }
 
 } // namespace
@@ -83,11 +79,11 @@ void TgmSpreadSheetFormulaReferenceToken::DoUpdateReferences(TgmSpreadSheetCusto
     } else {
         // Rows shift in the band's columns, columns in the band's rows.
         rowChanged = FRow.UpdateReference(anchorRow, AArea.Top, AArea.Bottom, ATargetOrigin.y(),
-                                          tokenOnView && InRange(column, AArea.Left, AArea.Right),
-                                          ownerOnView && InRange(anchorColumn, AArea.Left, AArea.Right));
+                                          tokenOnView && gmInRange(column, AArea.Left, AArea.Right),
+                                          ownerOnView && gmInRange(anchorColumn, AArea.Left, AArea.Right));
         columnChanged = FColumn.UpdateReference(anchorColumn, AArea.Left, AArea.Right, ATargetOrigin.x(),
-                                                tokenOnView && InRange(row, AArea.Top, AArea.Bottom),
-                                                ownerOnView && InRange(anchorRow, AArea.Top, AArea.Bottom));
+                                                tokenOnView && gmInRange(row, AArea.Top, AArea.Bottom),
+                                                ownerOnView && gmInRange(anchorRow, AArea.Top, AArea.Bottom));
     }
     if (rowChanged || columnChanged)
         AModified = true;
@@ -125,11 +121,11 @@ void TgmSpreadSheetFormulaAreaReferenceToken::DoUpdateReferences(TgmSpreadSheetC
         rowsChanged = FRow.UpdateAreaReference(
             anchorRow, AArea.Top, AArea.Bottom, ATargetOrigin.y(), FRow2,
             tokenOnView && bounds.Left >= AArea.Left && bounds.Right <= AArea.Right,
-            ownerOnView && InRange(anchorColumn, AArea.Left, AArea.Right));
+            ownerOnView && gmInRange(anchorColumn, AArea.Left, AArea.Right));
         columnsChanged = FColumn.UpdateAreaReference(
             anchorColumn, AArea.Left, AArea.Right, ATargetOrigin.x(), FColumn2,
             tokenOnView && bounds.Top >= AArea.Top && bounds.Bottom <= AArea.Bottom,
-            ownerOnView && InRange(anchorRow, AArea.Top, AArea.Bottom));
+            ownerOnView && gmInRange(anchorRow, AArea.Top, AArea.Bottom));
     }
     if (rowsChanged || columnsChanged)
         AModified = true;

@@ -14,23 +14,13 @@
 
 namespace {
 
-bool IsNumber(const TuiVariant& AValue)
-{
-    return (AValue.IsNumeric() || AValue.IsDate()) && !AValue.IsBoolean();
-}
-
-double NumberOf(const TuiVariant& AValue)
-{
-    return AValue.IsDate() ? AValue.DoubleValue() : AValue.ToDouble();
-}
-
 // -1, 0 or 1 for two values of one kind (numbers, texts, Booleans); false
 // when the kinds differ.
 bool CompareSameKind(const TuiVariant& A, const TuiVariant& B, int& AOrder)
 {
-    if (IsNumber(A) && IsNumber(B)) {
-        const double a = NumberOf(A);
-        const double b = NumberOf(B);
+    if (gmIsNumberValue(A) && gmIsNumberValue(B)) {
+        const double a = gmNumberValue(A);
+        const double b = gmNumberValue(B);
         AOrder = a < b ? -1 : (a > b ? 1 : 0);
         return true;
     }
@@ -51,9 +41,9 @@ bool CompareSameKind(const TuiVariant& A, const TuiVariant& B, int& AOrder)
 bool TextEqualsNumber(const TuiVariant& AText, const TuiVariant& ANumber)
 {
     double number = 0;
-    return AText.IsString() && IsNumber(ANumber) &&
+    return AText.IsString() && gmIsNumberValue(ANumber) &&
            uiTryStrToFloat(AText.StringValue().trimmed(), number, uiGlobalFormatSettings()) &&
-           number == NumberOf(ANumber);
+           number == gmNumberValue(ANumber);
 }
 
 // One (range, criterion) pair and where its range starts.
@@ -78,7 +68,7 @@ struct TgmCriteriaValues : TgmSpreadSheetEnumValuesWithCondition
     qint64 ArrayIndex = 0;
 };
 
-TgmCriteriaValues& ValuesOf(void* AData)
+TgmCriteriaValues& CriteriaValuesOf(void* AData)
 {
     return *static_cast<TgmCriteriaValues*>(static_cast<TgmSpreadSheetEnumValuesWithCondition*>(AData));
 }
@@ -129,7 +119,7 @@ bool CheckAdditionalConditions(TgmCriteriaValues& AValues, int ARowOffset, int A
 bool CriteriaStep(const TuiVariant& AValue, bool, TgmSpreadSheetFormulaErrorCode& AErrorCode, void* AData,
                   void* AInfo)
 {
-    TgmCriteriaValues& values = ValuesOf(AData);
+    TgmCriteriaValues& values = CriteriaValuesOf(AData);
     int rowOffset = 0;
     int columnOffset = 0;
     WalkedOffsets(values, AInfo, rowOffset, columnOffset);
@@ -157,18 +147,11 @@ bool CriteriaStep(const TuiVariant& AValue, bool, TgmSpreadSheetFormulaErrorCode
     } else if (hadError) {
         return true;
     }
-    if (IsNumber(added)) {
-        values.Total += NumberOf(added);
+    if (gmIsNumberValue(added)) {
+        values.Total += gmNumberValue(added);
         ++values.Count;
     }
     return true;
-}
-
-const TgmSpreadSheetFormulaToken* Holder(const TgmSpreadSheetFormulaToken* AParams, int AIndex)
-{
-    while (AParams && AIndex-- > 0)
-        AParams = AParams->Next();
-    return AParams;
 }
 
 // Argument AIndex evaluated to a reference where it gives one (else the
@@ -177,7 +160,7 @@ const TgmSpreadSheetFormulaToken* Holder(const TgmSpreadSheetFormulaToken* APara
 TgmSpreadSheetFormulaToken* RangeArgument(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaResult& AKeep,
                                           const TgmSpreadSheetFormulaToken* AParams, int AIndex)
 {
-    const TgmSpreadSheetFormulaToken* holder = Holder(AParams, AIndex);
+    const TgmSpreadSheetFormulaToken* holder = gmArgumentToken(AParams, AIndex);
     if (!holder || !holder->FirstChild())
         return nullptr;
     TgmSpreadSheetFormulaToken* token = holder->FirstChild();
@@ -473,7 +456,7 @@ bool gmSpreadSheetFoldCriteriaBlankRun(TgmSpreadSheetForEachCallBackProc AProc, 
                                        const TgmSpreadSheetForEachCellInfo& AInfo,
                                        TgmSpreadSheetFormulaErrorCode& AErrorCode)
 {
-    TgmCriteriaValues& values = ValuesOf(AData);
+    TgmCriteriaValues& values = CriteriaValuesOf(AData);
     // No blank meets the first criterion: nothing in the run counts.
     if (ACount <= 0 || !MatchesCriterion(TuiVariant(), values.Operation, values.ConditionValue))
         return true;

@@ -4,16 +4,32 @@
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 
-namespace {
-
-const TgmSpreadSheetFormulaToken* Holder(const TgmSpreadSheetFormulaToken* AParams, int AIndex)
+const TgmSpreadSheetFormulaToken* gmArgumentToken(const TgmSpreadSheetFormulaToken* AParams, int AIndex)
 {
     while (AParams && AIndex-- > 0)
         AParams = AParams->Next();
     return AParams;
 }
 
-} // namespace
+bool gmNumberArgument(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex,
+                      double& AValue)
+{
+    TuiVariant value;
+    if (!Sender->ExtractNumericParameter(value, AParams, AIndex))
+        return false;
+    AValue = value.ToDouble();
+    return true;
+}
+
+bool gmNumberArgument(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex,
+                      double AIfAbsent, double AIfEmpty, double& AValue)
+{
+    TuiVariant value;
+    if (!Sender->ExtractNumericParameterDef(value, TuiVariant(AIfAbsent), TuiVariant(AIfEmpty), AParams, AIndex))
+        return false;
+    AValue = value.ToDouble();
+    return true;
+}
 
 bool gmSpreadSheetIsArrayFormula(const TgmSpreadSheetFormulaResult* Sender)
 {
@@ -32,7 +48,7 @@ void TgmEvaluatedArgument::Evaluate(TgmSpreadSheetFormulaResult* Sender, const T
     FError = FValueError = ecNone;
     FDimension.SetDimension(1, 1);
     FValue = ADefault;
-    const TgmSpreadSheetFormulaToken* holder = Holder(AParams, AIndex);
+    const TgmSpreadSheetFormulaToken* holder = gmArgumentToken(AParams, AIndex);
     if (!holder || !Sender->Owner())
         return;
     FValue = TuiVariant::Null();
@@ -122,7 +138,7 @@ void gmSpreadSheetPushArray(TgmSpreadSheetFormulaResult* Sender, int ARows, int 
 void gmSpreadSheetCalculateArgument(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
                                     int AIndex)
 {
-    const TgmSpreadSheetFormulaToken* holder = Holder(AParams, AIndex);
+    const TgmSpreadSheetFormulaToken* holder = gmArgumentToken(AParams, AIndex);
     const int before = Sender->Count();
     if (holder)
         CalculateTokens(holder->FirstChild(), *Sender, true);

@@ -86,6 +86,29 @@ private:
     TuiVariant FValue;
 };
 
+// The first token of argument AIndex of the argument list AParams; null when
+// there are fewer arguments.
+const TgmSpreadSheetFormulaToken* gmArgumentToken(const TgmSpreadSheetFormulaToken* AParams, int AIndex);
+
+// Argument AIndex as a number, the way the numeric functions take one; false
+// when it gave Sender an error.
+bool gmNumberArgument(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex,
+                      double& AValue);
+// The same, with the values an absent and an empty argument stand for.
+bool gmNumberArgument(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex,
+                      double AIfAbsent, double AIfEmpty, double& AValue);
+
+// A number or a date, not a Boolean: what compares and adds up as a number.
+inline bool gmIsNumberValue(const TuiVariant& AValue)
+{
+    return (AValue.IsNumeric() || AValue.IsDate()) && !AValue.IsBoolean();
+}
+// The number of a value gmIsNumberValue accepts.
+inline double gmNumberValue(const TuiVariant& AValue)
+{
+    return AValue.IsDate() ? AValue.DoubleValue() : AValue.ToDouble();
+}
+
 // A number of an element: a number or a date, not a Boolean.
 bool gmElementNumber(const TuiVariant& AValue, double& ANumber);
 

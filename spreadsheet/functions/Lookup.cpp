@@ -31,16 +31,6 @@ int Truncated(double AValue)
     return int(std::clamp(std::trunc(AValue), -2147483648.0, 2147483647.0));
 }
 
-bool IsNumber(const TuiVariant& AValue)
-{
-    return (AValue.IsNumeric() || AValue.IsDate()) && !AValue.IsBoolean();
-}
-
-double NumberOf(const TuiVariant& AValue)
-{
-    return AValue.IsDate() ? AValue.DoubleValue() : AValue.ToDouble();
-}
-
 int Sign(double AValue)
 {
     return AValue < 0 ? -1 : (AValue > 0 ? 1 : 0);
@@ -53,11 +43,11 @@ int CompareForLookup(const TuiVariant& AValue, const TuiVariant& AItem, TgmSprea
     if (ACode != ecNone)
         return -2;
     if (AValue.IsEmptyOrNull())
-        return IsNumber(AItem) ? Sign(0 - NumberOf(AItem)) : -2;
+        return gmIsNumberValue(AItem) ? Sign(0 - gmNumberValue(AItem)) : -2;
     if (AValue.IsBoolean())
         return AItem.IsBoolean() ? int(AValue.BooleanValue()) - int(AItem.BooleanValue()) : -2;
-    if (IsNumber(AValue))
-        return IsNumber(AItem) ? Sign(NumberOf(AValue) - NumberOf(AItem)) : -2;
+    if (gmIsNumberValue(AValue))
+        return gmIsNumberValue(AItem) ? Sign(gmNumberValue(AValue) - gmNumberValue(AItem)) : -2;
     if (AValue.IsString()) {
         if (!AItem.IsString())
             return -2;
@@ -252,7 +242,7 @@ private:
 
 int SearchAscending(const TuiVariant& AValue, const TgmLookupLine& ALine)
 {
-    if (!(AValue.IsEmptyOrNull() || AValue.IsBoolean() || IsNumber(AValue) || AValue.IsString()))
+    if (!(AValue.IsEmptyOrNull() || AValue.IsBoolean() || gmIsNumberValue(AValue) || AValue.IsString()))
         return -1;
     const TgmSearch search(AValue, ALine);
     int i = search.Ascending(0, ALine.Length - 1);
@@ -264,7 +254,7 @@ int SearchAscending(const TuiVariant& AValue, const TgmLookupLine& ALine)
 
 int SearchDescending(const TuiVariant& AValue, const TgmLookupLine& ALine)
 {
-    if (!(AValue.IsEmptyOrNull() || AValue.IsBoolean() || IsNumber(AValue) || AValue.IsString()))
+    if (!(AValue.IsEmptyOrNull() || AValue.IsBoolean() || gmIsNumberValue(AValue) || AValue.IsString()))
         return -1;
     const TgmSearch search(AValue, ALine);
     int i = search.Descending(0, ALine.Length - 1);
@@ -284,10 +274,10 @@ bool MatchesExactly(const TuiVariant& AValue, const TuiVariant& AItem)
     if (AItem.IsString())
         return false;
     if (AItem.IsEmptyOrNull())
-        return IsNumber(AValue) && NumberOf(AValue) == 0;
+        return gmIsNumberValue(AValue) && gmNumberValue(AValue) == 0;
     if (AValue.IsBoolean() || AItem.IsBoolean())
         return AValue.IsBoolean() && AItem.IsBoolean() && AValue.BooleanValue() == AItem.BooleanValue();
-    return IsNumber(AValue) && IsNumber(AItem) && NumberOf(AValue) == NumberOf(AItem);
+    return gmIsNumberValue(AValue) && gmIsNumberValue(AItem) && gmNumberValue(AValue) == gmNumberValue(AItem);
 }
 
 int SearchExact(const TuiVariant& AValue, const TgmLookupLine& ALine)
@@ -298,7 +288,7 @@ int SearchExact(const TuiVariant& AValue, const TgmLookupLine& ALine)
     // Only an empty text or the number 0 matches a blank.
     const bool blankMatches = !AValue.IsEmptyOrNull() && !mask &&
                               ((AValue.IsString() && AValue.StringValue().isEmpty()) ||
-                               (IsNumber(AValue) && NumberOf(AValue) == 0));
+                               (gmIsNumberValue(AValue) && gmNumberValue(AValue) == 0));
     for (int i = 0; i < ALine.Length; ++i) {
         TuiVariant item;
         TgmSpreadSheetFormulaErrorCode code = ecNone;
@@ -312,7 +302,7 @@ int SearchExact(const TuiVariant& AValue, const TgmLookupLine& ALine)
         }
         bool matches = false;
         if (AValue.IsEmptyOrNull())
-            matches = IsNumber(item) && NumberOf(item) == 0;
+            matches = gmIsNumberValue(item) && gmNumberValue(item) == 0;
         else if (mask)
             matches = item.IsString() && gmSpreadSheetMaskMatchesWhole(AValue.StringValue(), item.StringValue(), true);
         else
@@ -321,13 +311,6 @@ int SearchExact(const TuiVariant& AValue, const TgmLookupLine& ALine)
             return i;
     }
     return -1;
-}
-
-const TgmSpreadSheetFormulaToken* Holder(const TgmSpreadSheetFormulaToken* AParams, int AIndex)
-{
-    while (AParams && AIndex-- > 0)
-        AParams = AParams->Next();
-    return AParams;
 }
 
 // An argument evaluated to a reference where it gives one, else to the
@@ -347,7 +330,7 @@ struct TgmRangeArgument
     // The token alone, without its dimension (a union of areas has none).
     bool EvaluateToken(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex)
     {
-        const TgmSpreadSheetFormulaToken* holder = Holder(AParams, AIndex);
+        const TgmSpreadSheetFormulaToken* holder = gmArgumentToken(AParams, AIndex);
         Token = holder ? holder->FirstChild() : nullptr;
         if (!Token) {
             Sender->SetError(ecNA);
@@ -410,24 +393,14 @@ void PushItem(TgmSpreadSheetFormulaResult* Sender, const TgmLookupLine& ALine, i
         Sender->AddValue(value);
 }
 
-bool Number(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex,
-            double AIfAbsent, double AIfEmpty, double& AValue)
-{
-    TuiVariant value;
-    if (!Sender->ExtractNumericParameterDef(value, TuiVariant(AIfAbsent), TuiVariant(AIfEmpty), AParams, AIndex))
-        return false;
-    AValue = value.ToDouble();
-    return true;
-}
-
 // VLOOKUP (AVertical) and HLOOKUP.
 void CalculateTableLookup(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, bool AVertical)
 {
     TuiVariant value;
     double indexNumber = 0;
     double rangeLookup = 1;
-    if (!Sender->ExtractParameter(value, AParams, 0) || !Number(Sender, AParams, 2, 0, 0, indexNumber) ||
-        !Number(Sender, AParams, 3, 1, 0, rangeLookup))
+    if (!Sender->ExtractParameter(value, AParams, 0) || !gmNumberArgument(Sender, AParams, 2, 0, 0, indexNumber) ||
+        !gmNumberArgument(Sender, AParams, 3, 1, 0, rangeLookup))
         return;
     const int index = Truncated(indexNumber) - 1;
     TgmRangeArgument table(Sender);
@@ -455,7 +428,7 @@ void CalculateTableLookup(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFor
 bool CountAreas(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
                 TgmRangeArgument& AArgument, int& ACount)
 {
-    const TgmSpreadSheetFormulaToken* holder = Holder(AParams, 0);
+    const TgmSpreadSheetFormulaToken* holder = gmArgumentToken(AParams, 0);
     TgmSpreadSheetFormulaToken* token = holder ? holder->FirstChild() : nullptr;
     if (!token) {
         Sender->SetError(ecNA);
@@ -555,7 +528,7 @@ void gmfnAddress(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
     if (!Sender->ExtractNumericParameter(value, AParams, 1))
         return;
     column = value.ToDouble();
-    if (!Number(Sender, AParams, 2, 1, 1, absolute) || !Number(Sender, AParams, 3, 1, 1, a1) ||
+    if (!gmNumberArgument(Sender, AParams, 2, 1, 1, absolute) || !gmNumberArgument(Sender, AParams, 3, 1, 1, a1) ||
         !Sender->ExtractParameterDef(sheet, TuiVariant(QString()), TuiVariant(QString()), AParams, 4))
         return;
     const int r = Truncated(row);
@@ -758,8 +731,9 @@ void gmfnIndex(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     double rowNumber = 0;
     double columnNumber = 0;
     double areaNumber = 1;
-    if (!Number(Sender, AParams, 1, 0, 0, rowNumber) || !Number(Sender, AParams, 2, 0, 0, columnNumber) ||
-        !Number(Sender, AParams, 3, 1, 1, areaNumber))
+    if (!gmNumberArgument(Sender, AParams, 1, 0, 0, rowNumber) ||
+        !gmNumberArgument(Sender, AParams, 2, 0, 0, columnNumber) ||
+        !gmNumberArgument(Sender, AParams, 3, 1, 1, areaNumber))
         return;
     int row = Truncated(rowNumber);
     int column = Truncated(columnNumber);
@@ -869,7 +843,7 @@ void gmfnIndirect(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
             return;
         }
     double a1 = 1;
-    if (!Number(Sender, AParams, 1, 1, 0, a1)) {
+    if (!gmNumberArgument(Sender, AParams, 1, 1, 0, a1)) {
         Sender->SetError(ecRefErr);
         return;
     }
@@ -967,7 +941,8 @@ void gmfnMatch(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
 {
     TuiVariant value;
     double type = 1;
-    if (!Sender->ExtractParameterDef(value, TuiVariant(0), AParams, 0) || !Number(Sender, AParams, 2, 1, 0, type))
+    if (!Sender->ExtractParameterDef(value, TuiVariant(0), AParams, 0) ||
+        !gmNumberArgument(Sender, AParams, 2, 1, 0, type))
         return;
     if (!TgmSpreadSheetFormulaResult::ParameterExists(AParams, 1)) {
         Sender->SetError(ecNA);
@@ -1013,9 +988,9 @@ void gmfnOffset(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
     double columns = 0;
     double height = 0;
     double width = 0;
-    if (!Number(Sender, AParams, 1, 0, 0, rows) || !Number(Sender, AParams, 2, 0, 0, columns) ||
-        !Number(Sender, AParams, 3, area.Bottom - area.Top + 1, area.Bottom - area.Top + 1, height) ||
-        !Number(Sender, AParams, 4, area.Right - area.Left + 1, area.Right - area.Left + 1, width))
+    if (!gmNumberArgument(Sender, AParams, 1, 0, 0, rows) || !gmNumberArgument(Sender, AParams, 2, 0, 0, columns) ||
+        !gmNumberArgument(Sender, AParams, 3, area.Bottom - area.Top + 1, area.Bottom - area.Top + 1, height) ||
+        !gmNumberArgument(Sender, AParams, 4, area.Right - area.Left + 1, area.Right - area.Left + 1, width))
         return;
     const qint64 h = Truncated(height);
     const qint64 w = Truncated(width);

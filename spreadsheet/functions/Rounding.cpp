@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EnumValues.h"
+#include "spreadsheet/functions/EvaluatedArguments.h"
 
 #include <cmath>
 
@@ -19,15 +20,6 @@ constexpr double gmMaxInt64 = 9223372036854775807.0;
 int SignOf(TgmExtended x)
 {
     return x > 0 ? 1 : (x < 0 ? -1 : 0);
-}
-
-bool Number(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, int AIndex, double& AValue)
-{
-    TuiVariant value;
-    if (!Sender->ExtractNumericParameter(value, AParams, AIndex))
-        return false;
-    AValue = value.ToDouble();
-    return true;
 }
 
 // An optional number: ADefault when absent or empty.
@@ -66,7 +58,7 @@ bool TwoNumbers(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
     TuiVariant second;
     if (!gmSpreadSheetCheckTwoParameters(Sender, AParams, first, second))
         return false;
-    if (!Number(Sender, AParams, 0, A))
+    if (!gmNumberArgument(Sender, AParams, 0, A))
         return false;
     if (ASecondWithoutBoolean) {
         if (!Sender->ExtractNumericParameterWithoutBoolean(second, AParams, 1))
@@ -74,7 +66,7 @@ bool TwoNumbers(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
         B = second.ToDouble();
         return true;
     }
-    return Number(Sender, AParams, 1, B);
+    return gmNumberArgument(Sender, AParams, 1, B);
 }
 
 enum TgmMultipleKind : quint8 {
@@ -93,10 +85,10 @@ void CalculateMultiple(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormul
     double number = 0;
     double significance = 1;
     double mode = 0;
-    if (!Number(Sender, AParams, 0, number))
+    if (!gmNumberArgument(Sender, AParams, 0, number))
         return;
     if (AKind == mkCeiling || AKind == mkFloor) {
-        if (!Number(Sender, AParams, 1, significance))
+        if (!gmNumberArgument(Sender, AParams, 1, significance))
             return;
     } else if (!OptionalNumber(Sender, AParams, 1, 1, significance)) {
         return;
@@ -190,8 +182,8 @@ void gmfnRound(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     double digits = 0;
     long long n = 0;
     TgmExtended result = 0;
-    if (Number(Sender, AParams, 0, number) && Number(Sender, AParams, 1, digits) && Digits(Sender, digits, n) &&
-        RoundValue(Sender, number, n, result))
+    if (gmNumberArgument(Sender, AParams, 0, number) && gmNumberArgument(Sender, AParams, 1, digits) &&
+        Digits(Sender, digits, n) && RoundValue(Sender, number, n, result))
         Push(Sender, result);
 }
 
@@ -201,8 +193,8 @@ void gmfnRoundDown(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTok
     double digits = 0;
     long long n = 0;
     TgmExtended result = 0;
-    if (Number(Sender, AParams, 0, number) && Number(Sender, AParams, 1, digits) && Digits(Sender, digits, n) &&
-        RoundValueDown(Sender, number, n, result))
+    if (gmNumberArgument(Sender, AParams, 0, number) && gmNumberArgument(Sender, AParams, 1, digits) &&
+        Digits(Sender, digits, n) && RoundValueDown(Sender, number, n, result))
         Push(Sender, result);
 }
 
@@ -212,7 +204,7 @@ void gmfnTrunc(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     double digits = 0;
     long long n = 0;
     TgmExtended result = 0;
-    if (Number(Sender, AParams, 0, number) && OptionalNumber(Sender, AParams, 1, 0, digits) &&
+    if (gmNumberArgument(Sender, AParams, 0, number) && OptionalNumber(Sender, AParams, 1, 0, digits) &&
         Digits(Sender, digits, n) && RoundValueDown(Sender, number, n, result))
         Push(Sender, result);
 }
@@ -223,7 +215,7 @@ void gmfnRoundUp(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
 {
     double number = 0;
     double digits = 0;
-    if (!Number(Sender, AParams, 0, number) || !Number(Sender, AParams, 1, digits))
+    if (!gmNumberArgument(Sender, AParams, 0, number) || !gmNumberArgument(Sender, AParams, 1, digits))
         return;
     if (!(std::fabs(digits) <= gmMaxDigits)) {
         Sender->SetError(ecNUM);
@@ -293,7 +285,7 @@ void gmfnFloor_Precise(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormul
 void gmfnEven(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double number = 0;
-    if (!Number(Sender, AParams, 0, number))
+    if (!gmNumberArgument(Sender, AParams, 0, number))
         return;
     if (!(std::fabs(number) < gmMaxInt64)) {
         Sender->SetError(ecNUM);
@@ -310,7 +302,7 @@ void gmfnEven(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
 void gmfnOdd(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double number = 0;
-    if (!Number(Sender, AParams, 0, number))
+    if (!gmNumberArgument(Sender, AParams, 0, number))
         return;
     TgmExtended v = number;
     if (v != std::trunc(v))
@@ -323,7 +315,7 @@ void gmfnOdd(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AP
 void gmfnInt(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double number = 0;
-    if (Number(Sender, AParams, 0, number))
+    if (gmNumberArgument(Sender, AParams, 0, number))
         Sender->AddValue(std::floor(number));
 }
 
@@ -331,7 +323,7 @@ void gmfnMod(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AP
 {
     double number = 0;
     double divisor = 0;
-    if (!Number(Sender, AParams, 0, number) || !Number(Sender, AParams, 1, divisor))
+    if (!gmNumberArgument(Sender, AParams, 0, number) || !gmNumberArgument(Sender, AParams, 1, divisor))
         return;
     if (divisor == 0) {
         Sender->SetError(ecDivByZero);
@@ -364,13 +356,13 @@ void gmfnQuotient(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
 void gmfnSign(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double number = 0;
-    if (Number(Sender, AParams, 0, number))
+    if (gmNumberArgument(Sender, AParams, 0, number))
         Sender->AddValue(qint32(SignOf(number)));
 }
 
 void gmfnAbs(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double number = 0;
-    if (Number(Sender, AParams, 0, number))
+    if (gmNumberArgument(Sender, AParams, 0, number))
         Sender->AddValue(std::fabs(number));
 }

@@ -1,6 +1,7 @@
 #include "spreadsheet/functions/TextFunctions.h"
 
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/model/numberformat/NumberFormatCodeBuilders.h"
 #include "spreadsheet/model/numberformat/NumberFormatDecimal.h"
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
@@ -33,26 +34,6 @@ bool Text(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* APara
     return Sender->Validate();
 }
 
-bool Number(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, int AIndex, double& AValue)
-{
-    TuiVariant value;
-    if (!Sender->ExtractNumericParameter(value, AParams, AIndex))
-        return false;
-    AValue = value.ToDouble();
-    return true;
-}
-
-// An optional number with defaults for an absent and an empty argument.
-bool Number(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, int AIndex, double AIfAbsent,
-            double AIfEmpty, double& AValue)
-{
-    TuiVariant value;
-    if (!Sender->ExtractNumericParameterDef(value, TuiVariant(AIfAbsent), TuiVariant(AIfEmpty), AParams, AIndex))
-        return false;
-    AValue = value.ToDouble();
-    return true;
-}
-
 void Fail(TgmSpreadSheetFormulaResult* Sender)
 {
     Sender->SetError(ecValue);
@@ -83,9 +64,9 @@ void CalculateRoundedText(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFor
     double number = 0;
     double decimals = 2;
     double noCommas = 0;
-    if (!Number(Sender, AParams, 0, number) ||
-        !Number(Sender, AParams, 1, 2, ACurrency ? 0 : 2, decimals) ||
-        (!ACurrency && !Number(Sender, AParams, 2, 0, 0, noCommas)))
+    if (!gmNumberArgument(Sender, AParams, 0, number) ||
+        !gmNumberArgument(Sender, AParams, 1, 2, ACurrency ? 0 : 2, decimals) ||
+        (!ACurrency && !gmNumberArgument(Sender, AParams, 2, 0, 0, noCommas)))
         return;
     if (!(std::fabs(decimals) <= gmMaxDecimals)) {
         Fail(Sender);
@@ -112,7 +93,7 @@ void CalculateSide(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTok
 {
     QString text;
     double count = 1;
-    if (!Text(Sender, AParams, 0, text) || !Number(Sender, AParams, 1, 1, 0, count))
+    if (!Text(Sender, AParams, 0, text) || !gmNumberArgument(Sender, AParams, 1, 1, 0, count))
         return;
     if (count < 0) {
         Fail(Sender);
@@ -132,7 +113,7 @@ void CalculateFind(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTok
     QString text;
     double start = 1;
     if (!Text(Sender, AParams, 0, needle) || !Text(Sender, AParams, 1, text) ||
-        !Number(Sender, AParams, 2, 1, ASearch ? 1 : 0, start))
+        !gmNumberArgument(Sender, AParams, 2, 1, ASearch ? 1 : 0, start))
         return;
     const qint64 from = Truncated(start);
     if (from < 1 || from > text.size()) {
@@ -165,7 +146,7 @@ void CalculateTextMap(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
 void gmfnChar(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double number = 0;
-    if (!Number(Sender, AParams, 0, number))
+    if (!gmNumberArgument(Sender, AParams, 0, number))
         return;
     const qint64 code = Truncated(number);
     if (code < 1 || code > 255)
@@ -273,7 +254,8 @@ void gmfnMid(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AP
     QString text;
     double start = 0;
     double count = 0;
-    if (!Text(Sender, AParams, 0, text) || !Number(Sender, AParams, 1, start) || !Number(Sender, AParams, 2, count))
+    if (!Text(Sender, AParams, 0, text) || !gmNumberArgument(Sender, AParams, 1, start) ||
+        !gmNumberArgument(Sender, AParams, 2, count))
         return;
     const qint64 from = Truncated(start);
     const qint64 n = Truncated(count);
@@ -305,8 +287,8 @@ void gmfnReplace(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
     double start = 0;
     double count = 0;
     QString insert;
-    if (!Text(Sender, AParams, 0, text) || !Number(Sender, AParams, 1, start) || !Number(Sender, AParams, 2, count) ||
-        !Text(Sender, AParams, 3, insert))
+    if (!Text(Sender, AParams, 0, text) || !gmNumberArgument(Sender, AParams, 1, start) ||
+        !gmNumberArgument(Sender, AParams, 2, count) || !Text(Sender, AParams, 3, insert))
         return;
     const qint64 from = Truncated(start);
     const qint64 n = Truncated(count);
@@ -327,7 +309,7 @@ void gmfnRept(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
 {
     QString text;
     double count = 0;
-    if (!Text(Sender, AParams, 0, text) || !Number(Sender, AParams, 1, count))
+    if (!Text(Sender, AParams, 0, text) || !gmNumberArgument(Sender, AParams, 1, count))
         return;
     const qint64 n = Truncated(count);
     if (n < 0 || n * text.size() > gmMaxTextLength) {
@@ -347,7 +329,7 @@ void gmfnSubstitute(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTo
     qint64 instance = 0;
     if (TgmSpreadSheetFormulaResult::ParameterExists(AParams, 3)) {
         double number = 0;
-        if (!Number(Sender, AParams, 3, number))
+        if (!gmNumberArgument(Sender, AParams, 3, number))
             return;
         instance = Truncated(number);
         if (instance <= 0) {

@@ -48,11 +48,6 @@ inline TRect gmRectUnion(const TRect& A, const TRect& B)
                  std::max(A.Bottom, B.Bottom));
 }
 
-inline TRect gmRectOffset(const TRect& R, int DX, int DY)
-{
-    return TRect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY);
-}
-
 inline TRect gmRectInflate(const TRect& R, int DX, int DY)
 {
     return TRect(R.Left - DX, R.Top - DY, R.Right + DX, R.Bottom + DY);

@@ -3,15 +3,9 @@
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/base/Areas.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int LastSheetColumn = 16383;
-constexpr int LastSheetRow = 1048575;
-
-} // namespace
 
 TgmSpreadSheetCustomReportLink::TgmSpreadSheetCustomReportLink()
 {
@@ -129,9 +123,9 @@ bool TgmSpreadSheetCustomReportLink::DataProviderPresent() const
 TRect TgmSpreadSheetCustomReportLink::CutAtUsedRange(TRect AArea)
 {
     const TRect used = Sheet()->Dimensions();
-    if (AArea.Left == 0 && AArea.Right >= LastSheetColumn)
+    if (AArea.Left == 0 && AArea.Right >= gmSpreadSheetMaxColumnIndex)
         AArea.Right = std::max(used.Right, 0);
-    if (AArea.Top == 0 && AArea.Bottom >= LastSheetRow)
+    if (AArea.Top == 0 && AArea.Bottom >= gmSpreadSheetMaxRowIndex)
         AArea.Bottom = std::max(used.Bottom, 0);
     return AArea;
 }

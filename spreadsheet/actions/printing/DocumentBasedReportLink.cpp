@@ -12,6 +12,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/view/ContainerViewInfo.h"
@@ -21,10 +22,8 @@
 
 namespace {
 
-constexpr int LastSheetColumn = 16383;
-constexpr int LastSheetRow = 1048575;
-
-bool InRange(int AValue, int AFirst, int ALast) { return AFirst >= 0 && AValue >= AFirst && AValue <= ALast; }
+// In the band from AFirst to ALast; a band with a negative start is none.
+bool InBand(int AValue, int AFirst, int ALast) { return AFirst >= 0 && AValue >= AFirst && AValue <= ALast; }
 
 
 } // namespace
@@ -97,16 +96,16 @@ bool TgmSpreadSheetDocumentBasedReportLink::IsPrintedRange()
 
 int TgmSpreadSheetDocumentBasedReportLink::GetSourceColWidth(int ACol)
 {
-    if (ACol > 0 && IsPrintedRange() && !InRange(ACol, FPrintArea.Left, FPrintArea.Right) &&
-        !InRange(ACol, FColumnsToRepeatArea.Left, FColumnsToRepeatArea.Right))
+    if (ACol > 0 && IsPrintedRange() && !InBand(ACol, FPrintArea.Left, FPrintArea.Right) &&
+        !InBand(ACol, FColumnsToRepeatArea.Left, FColumnsToRepeatArea.Right))
         return 0;
     return TgmSpreadSheetAbstractReportLink::GetSourceColWidth(ACol);
 }
 
 int TgmSpreadSheetDocumentBasedReportLink::GetSourceRowHeight(int ARow)
 {
-    if (ARow > 0 && IsPrintedRange() && !InRange(ARow, FPrintArea.Top, FPrintArea.Bottom) &&
-        !InRange(ARow, FRowsToRepeatArea.Top, FRowsToRepeatArea.Bottom))
+    if (ARow > 0 && IsPrintedRange() && !InBand(ARow, FPrintArea.Top, FPrintArea.Bottom) &&
+        !InBand(ARow, FRowsToRepeatArea.Top, FRowsToRepeatArea.Bottom))
         return 0;
     return TgmSpreadSheetAbstractReportLink::GetSourceRowHeight(ARow);
 }
@@ -167,9 +166,9 @@ void TgmSpreadSheetDocumentBasedReportLink::CalculatePrintAreas()
     TgmSpreadSheetTableView* sheet = Sheet();
     TRect P = sheet->PrintArea();
     const TRect dimensions = sheet->Dimensions();
-    if (P.Left == 0 && P.Right > LastSheetColumn - 1)
+    if (P.Left == 0 && P.Right > gmSpreadSheetMaxColumnIndex - 1)
         P.Right = dimensions.Right;
-    if (P.Top == 0 && P.Bottom > LastSheetRow - 1)
+    if (P.Top == 0 && P.Bottom > gmSpreadSheetMaxRowIndex - 1)
         P.Bottom = dimensions.Bottom;
     FPrintArea = SheetAreaToReportArea(P);
     FSelectionRect = FPrintArea;

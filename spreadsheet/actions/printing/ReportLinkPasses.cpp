@@ -14,8 +14,6 @@
 
 namespace {
 
-// The printing system's text offset.
-constexpr int TextOffset = 2;
 
 bool Intersects(const TRect& A, const TRect& B)
 {
@@ -79,14 +77,14 @@ void TgmSpreadSheetAbstractReportLink::CalculateTextExtents()
             const int I = item->TextAlignHorzIndent;
             switch (item->TextAlignX)
             {
-            case taLeft: item->TextExtentRight = RightEnd(c, r, W + I + 3 * TextOffset); break;
+            case taLeft: item->TextExtentRight = RightEnd(c, r, W + I + 3 * gmSpreadSheetReportTextOffset); break;
             case taCenterX: {
                 const int N = W - (W - item->Width()) / 2;
-                item->TextExtentRight = RightEnd(c, r, N + TextOffset);
-                item->TextExtentLeft = LeftEnd(c, r, N + TextOffset);
+                item->TextExtentRight = RightEnd(c, r, N + gmSpreadSheetReportTextOffset);
+                item->TextExtentLeft = LeftEnd(c, r, N + gmSpreadSheetReportTextOffset);
                 break;
             }
-            default: item->TextExtentLeft = LeftEnd(c, r, W + I + 3 * TextOffset); break;
+            default: item->TextExtentLeft = LeftEnd(c, r, W + I + 3 * gmSpreadSheetReportTextOffset); break;
             }
         }
 }
@@ -105,7 +103,7 @@ int TgmSpreadSheetAbstractReportLink::RightEnd(int ACol, int ARow, int N)
                 return grid.GetColOffset(k);
     }
     if (E > grid.GetColOffset(count) && IsPrintedRange())
-        E = grid.GetColOffset(count) + TextOffset;
+        E = grid.GetColOffset(count) + gmSpreadSheetReportTextOffset;
     return E < grid.GetColOffset(ACol + 1) ? 0 : E;
 }
 
@@ -276,7 +274,7 @@ TRect TgmSpreadSheetAbstractReportLink::FormattedTextSpan(int ACol, int ARow, Tg
     if (AItem.Multiline)
         return span;
     const int width = int(std::ceil(TgmReportRenderer::FormattedTextWidth(ReportCells().FontPool(), ALabel.Text, ALabel.Runs))) +
-                      2 * TextOffset;
+                      2 * gmSpreadSheetReportTextOffset;
     const int X = width - AItem.Width();
     if (X <= 0)
         return span;

@@ -9,6 +9,7 @@
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
@@ -24,10 +25,6 @@ namespace {
 
 constexpr int HeadingsColumnWidth = 50;
 constexpr int HeadingsRowHeight = 22;
-// The printing system's text offset.
-constexpr int TextOffset = 2;
-constexpr int MaxSheetColumn = 16383;
-constexpr int MaxSheetRow = 1048575;
 
 } // namespace
 
@@ -58,10 +55,10 @@ TRect TgmSpreadSheetAbstractReportLink::SheetAreaToReportArea(const TRect& AArea
 {
     TRect R(std::min(AArea.Left, AArea.Right), std::min(AArea.Top, AArea.Bottom), std::max(AArea.Left, AArea.Right),
             std::max(AArea.Top, AArea.Bottom));
-    R.Left = std::clamp(R.Left, 0, MaxSheetColumn) + 1;
-    R.Right = std::clamp(R.Right, 0, MaxSheetColumn) + 1;
-    R.Top = std::clamp(R.Top, 0, MaxSheetRow) + 1;
-    R.Bottom = std::clamp(R.Bottom, 0, MaxSheetRow) + 1;
+    R.Left = std::clamp(R.Left, 0, gmSpreadSheetMaxColumnIndex) + 1;
+    R.Right = std::clamp(R.Right, 0, gmSpreadSheetMaxColumnIndex) + 1;
+    R.Top = std::clamp(R.Top, 0, gmSpreadSheetMaxRowIndex) + 1;
+    R.Bottom = std::clamp(R.Bottom, 0, gmSpreadSheetMaxRowIndex) + 1;
     return R;
 }
 

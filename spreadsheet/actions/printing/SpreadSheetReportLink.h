@@ -38,6 +38,9 @@
 #include <array>
 #include <memory>
 
+// The gap the printing system leaves between a cell's edge and its text.
+constexpr int gmSpreadSheetReportTextOffset = 2;
+
 class QImage;
 class TgmCustomSpreadSheet;
 class TgmSpreadSheetContainer;

@@ -65,11 +65,6 @@ QString Line(const QString& AText)
     return AText + QStringLiteral("\r\n");
 }
 
-TRect Moved(const TRect& ARect, int ADeltaX, int ADeltaY)
-{
-    return TRect(ARect.Left + ADeltaX, ARect.Top + ADeltaY, ARect.Right + ADeltaX, ARect.Bottom + ADeltaY);
-}
-
 quint64 PositionKey(int ARow, int AColumn)
 {
     return quint64(quint32(ARow)) << 32 | quint32(AColumn);
@@ -529,7 +524,7 @@ void TgmSpreadSheetHTMLFormatTableViewWriter::WriteFloatContainers()
     ProgressHelper()->BeginStage(int(FFloatContainers.size()));
     TuiScopeExit end([this] { ProgressHelper()->EndStage(); });
     for (const auto& [container, bounds] : FFloatContainers) {
-        const QString element = WriteContainer(*container, Moved(bounds, PageMargin, PageMargin));
+        const QString element = WriteContainer(*container, gmRectOffset(bounds, PageMargin, PageMargin));
         if (!element.isEmpty())
             StreamWriter()->Write(Line(element));
         ProgressHelper()->NextTask();
@@ -752,7 +747,8 @@ void TgmSpreadSheetHTMLFormatTableViewWriter::WriteCell(int ARowIndex, int AColu
                 // Placed inside the cell at the first anchor's offset.
                 const TRect bounds = container->Calculator()->CalculateBounds();
                 const QPoint offset = container->AnchorPoint1()->Offset();
-                text += WriteContainer(*container, Moved(bounds, offset.x() - bounds.Left, offset.y() - bounds.Top));
+                text += WriteContainer(*container,
+                                       gmRectOffset(bounds, offset.x() - bounds.Left, offset.y() - bounds.Top));
             }
         text += QStringLiteral("</div>");
     }

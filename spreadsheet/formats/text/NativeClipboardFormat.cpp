@@ -94,11 +94,6 @@ bool IsSheetArea(const TRect& AArea)
            AArea.Right <= gmSpreadSheetMaxColumnIndex && AArea.Bottom <= gmSpreadSheetMaxRowIndex;
 }
 
-TRect Moved(const TRect& AArea, int ADX, int ADY)
-{
-    return TRect(AArea.Left + ADX, AArea.Top + ADY, AArea.Right + ADX, AArea.Bottom + ADY);
-}
-
 // A memory stream over bytes, for reading or for writing.
 class TByteStream
 {
@@ -221,7 +216,7 @@ void TgmSpreadSheetNativeClipboardFormatData::Copy(const TRect& AArea, TgmSpread
     FDataArea.Right = std::max(FDataArea.Left, std::min(FDataArea.Right, used.Right));
     FDataArea.Bottom = std::max(FDataArea.Top, std::min(FDataArea.Bottom, used.Bottom));
     CopyArea(AView);
-    FDataArea = Moved(FDataArea, -FDataArea.Left, -FDataArea.Top);
+    FDataArea = gmRectOffset(FDataArea, -FDataArea.Left, -FDataArea.Top);
 }
 
 void TgmSpreadSheetNativeClipboardFormatData::Paste(TgmSpreadSheetTableView& AView, const QPoint& ADestPoint,
@@ -233,7 +228,7 @@ void TgmSpreadSheetNativeClipboardFormatData::Paste(TgmSpreadSheetTableView& AVi
     int columnOffset = ADestPoint.x() < 0 || selection->IsEntireRowSelected(rowOffset) ? 0 : ADestPoint.x();
     if (selection->IsEntireColumnSelected(columnOffset))
         rowOffset = 0;
-    const TRect target = Moved(FDataArea, columnOffset, rowOffset);
+    const TRect target = gmRectOffset(FDataArea, columnOffset, rowOffset);
     // The copied block must land on the sheet as a whole.
     if (!IsSheetArea(target))
         throw EgmSpreadSheetError(sgmErrorClipboardDataIsCorrupted.Text());
@@ -245,7 +240,7 @@ void TgmSpreadSheetNativeClipboardFormatData::Paste(TgmSpreadSheetTableView& AVi
 
     if (FOriginalArea != gmSpreadSheetInvalidArea()) {
         const TRect destination = gmSpreadSheetValidateArea(
-            Moved(FOriginalArea, ADestPoint.x() - FOriginalArea.Left, ADestPoint.y() - FOriginalArea.Top));
+            gmRectOffset(FOriginalArea, ADestPoint.x() - FOriginalArea.Left, ADestPoint.y() - FOriginalArea.Top));
         // Everything the paste clears is checked before anything changes:
         // a refusal must not leave the destination half emptied.
         AView.CheckCanModifyArea(cmmReplace, destination);
@@ -295,7 +290,7 @@ void TgmSpreadSheetBinaryClipboardFormatData::CopyArea(TgmSpreadSheetTableView& 
         const TRect& merged = ACell->Area();
         if (merged.Left >= area.Left && merged.Top >= area.Top && merged.Right <= area.Right &&
             merged.Bottom <= area.Bottom)
-            FMergedCells.push_back(Moved(merged, -area.Left, -area.Top));
+            FMergedCells.push_back(gmRectOffset(merged, -area.Left, -area.Top));
     });
     TgmSpreadSheetFormulaController* controller = AView.FormulaController();
     controller->ForEachArrayFormulaArea(&AView, [&](const TRect& AArray) {
@@ -703,7 +698,7 @@ void TgmSpreadSheetBinaryClipboardFormatData::PasteMergedCells(TgmSpreadSheetTab
                                                                const TRect& ATargetArea) const
 {
     for (const TRect& area : FMergedCells)
-        AView.MergedCells()->Add(Moved(area, ATargetArea.Left, ATargetArea.Top));
+        AView.MergedCells()->Add(gmRectOffset(area, ATargetArea.Left, ATargetArea.Top));
 }
 
 // --- the older cell-data layout -------------------------------------------------------------
@@ -730,7 +725,7 @@ TgmSpreadSheetPasteCellDataFromStreamHelper::TgmSpreadSheetPasteCellDataFromStre
         FCells = ReadEmbedded(reader);
         FContainers = ReadEmbedded(reader);
         FOriginalArea = FDataArea;
-        FDataArea = Moved(FDataArea, -FDataArea.Left, -FDataArea.Top);
+        FDataArea = gmRectOffset(FDataArea, -FDataArea.Left, -FDataArea.Top);
         FArrayFormulasInfo.ReadData(reader, FDataArea);
     } else {
         FDataArea = TRect(0, 0, 0, 0);

@@ -124,14 +124,6 @@ void WriteFileMoniker(TgmXLSWriter& AWriter, QString APath)
     WriteUTF16(AWriter, APath);
 }
 
-QByteArray ReadBytes(TgmXLSReader& AReader, int ACount)
-{
-    QByteArray bytes(ACount, Qt::Uninitialized);
-    for (int i = 0; i < ACount; ++i)
-        bytes[i] = char(AReader.ReadByte());
-    return bytes;
-}
-
 // An item moniker's string: a byte count, an 8-bit text with its zero and,
 // when the count goes on, the same text as UTF-16, which wins.
 bool ReadItemString(TgmXLSReader& AReader, QString& AText)
@@ -252,7 +244,7 @@ bool TgmBIFFHyperlinkHelper::ReadAnsiBytes(TgmXLSReader& AReader, quint32 ACount
 {
     if (!Fits(AReader, ACount))
         return false;
-    QByteArray bytes = ReadBytes(AReader, int(ACount));
+    QByteArray bytes = AReader.ReadBytes(int(ACount));
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
@@ -279,7 +271,7 @@ bool TgmBIFFHyperlinkHelper::ReadMoniker(TgmXLSReader& AReader)
         return ReadHyperlinkString(AReader, FValue);
     if (!Fits(AReader, gmGUIDSize))
         return false;
-    const QByteArray id = ReadBytes(AReader, gmGUIDSize);
+    const QByteArray id = AReader.ReadBytes(gmGUIDSize);
     for (const TMonikerClass& entry : gmMonikerClasses) {
         if (QByteArrayView(reinterpret_cast<const char*>(entry.ID.data()), gmGUIDSize) != QByteArrayView(id))
             continue;
@@ -296,7 +288,7 @@ bool TgmBIFFHyperlinkHelper::LoadData(TgmXLSReader& AReader)
 {
     if (!Fits(AReader, gmGUIDSize + 8))
         return false;
-    FID = ReadBytes(AReader, gmGUIDSize);
+    FID = AReader.ReadBytes(gmGUIDSize);
     FVersion = AReader.ReadDWord();
     FOptions = AReader.ReadDWord();
     if ((FOptions & HasDisplayNameFlag) && !ReadHyperlinkString(AReader, FDisplayText))
@@ -315,12 +307,12 @@ bool TgmBIFFHyperlinkHelper::LoadData(TgmXLSReader& AReader)
     if (FOptions & HasGUIDFlag) {
         if (!Fits(AReader, gmGUIDSize))
             return false;
-        FSecondID = ReadBytes(AReader, gmGUIDSize);
+        FSecondID = AReader.ReadBytes(gmGUIDSize);
     }
     if (FOptions & HasCreationTimeFlag) {
         if (!Fits(AReader, gmFileTimeSize))
             return false;
-        FTime = ReadBytes(AReader, gmFileTimeSize);
+        FTime = AReader.ReadBytes(gmFileTimeSize);
     }
     return true;
 }

@@ -45,16 +45,6 @@ QByteArray PasswordBytes(const QString& APassword)
     return bytes;
 }
 
-QByteArray ReadBytes(TgmXLSReader& AReader, int ACount)
-{
-    if (ACount > AReader.Remaining())
-        AReader.Skip(ACount); // raises the damaged-record error
-    QByteArray bytes(ACount, Qt::Uninitialized);
-    for (int i = 0; i < ACount; ++i)
-        bytes[i] = char(AReader.ReadByte());
-    return bytes;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -180,9 +170,9 @@ void TgmXLSStandardEncryptor::Load(TgmXLSReader& AReader)
 {
     if (AReader.ReadWord() != gmXLSStandardMinorVersion)
         throw EgmSpreadSheetReaderError(sgmXLSErrorUnsupportedEncryption.Text());
-    FSalt = ReadBytes(AReader, gmXLSSaltSize);
-    FEncryptedVerifier = ReadBytes(AReader, gmXLSVerifierSize);
-    FEncryptedVerifierHash = ReadBytes(AReader, gmXLSMD5Size);
+    FSalt = AReader.ReadBytes(gmXLSSaltSize);
+    FEncryptedVerifier = AReader.ReadBytes(gmXLSVerifierSize);
+    FEncryptedVerifierHash = AReader.ReadBytes(gmXLSMD5Size);
 }
 
 QByteArray TgmXLSStandardEncryptor::DerivePasswordHash(const QString& APassword) const
@@ -215,7 +205,7 @@ void TgmXLSStrongEncryptor::Load(TgmXLSReader& AReader)
     // The header and verifier as an encrypted package stores them: the
     // package's reader reads them from the rest of the record.
     const int size = std::min(AReader.Remaining(), gmXLSMaxStrongHeaderBytes);
-    QByteArray header = ReadBytes(AReader, size);
+    QByteArray header = AReader.ReadBytes(size);
     QBuffer stream(&header);
     stream.open(QIODevice::ReadOnly);
     TgmOLECryptoContainerEncryptorStandard info;

@@ -17,6 +17,7 @@
 
 #include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/formats/xls/XLSRecords.h"
+#include "spreadsheet/formats/xls/XLSTypes.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/Exceptions.h"
@@ -57,8 +58,6 @@ constexpr int gmDXFPatternBlockSize = 4;
 constexpr int gmDXFProtectionBlockSize = 2;
 // The reserved words before an extension's property count.
 constexpr int gmDXFExtensionHeaderSize = 6;
-// Bold from this weight on, as for the cell fonts.
-constexpr int gmXLSBoldWeight = 600;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/xls/XLSReader.h"
 
 #include "spreadsheet/formats/ColumnWidthHelper.h"
+#include "spreadsheet/formats/xls/XLSTypes.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int gmXLSBoldWeight = 600;
 // BIFF8 font tables have no font 4: indexes above it are one off.
 constexpr int gmXLSMissingFont = 4;
 

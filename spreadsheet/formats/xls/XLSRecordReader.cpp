@@ -176,6 +176,14 @@ quint8 TgmXLSReader::ReadByte()
     return result;
 }
 
+QByteArray TgmXLSReader::ReadBytes(int ACount)
+{
+    Need(FPosition, ACount);
+    QByteArray result(FRecord.Body() + FPosition, ACount);
+    FPosition += ACount;
+    return result;
+}
+
 quint16 TgmXLSReader::ReadWord()
 {
     const quint16 result = Words(FPosition);

@@ -85,6 +85,8 @@ public:
     quint16 ReadWord();
     quint32 ReadDWord();
     double ReadDouble();
+    // ACount bytes; a record too short for them is damaged.
+    QByteArray ReadBytes(int ACount);
     // Direct reads at an offset of the body.
     quint8 Bytes(int AOffset) const;
     quint16 Words(int AOffset) const;

@@ -9,6 +9,8 @@
 // The last row and column a BIFF8 sheet can address.
 constexpr int gmXLSMaxRow = 65535;
 constexpr int gmXLSMaxColumn = 255;
+// A font weight from which text is read as bold (400 is normal, 700 bold).
+constexpr int gmXLSBoldWeight = 600;
 
 // A BIFF error byte as the model's error code; any other byte is ecNone.
 TgmSpreadSheetFormulaErrorCode gmXLSErrorCode(quint8 AValue);

@@ -8,15 +8,6 @@
 
 #include <cmath>
 
-namespace
-{
-
-constexpr double MSecsPerDay = 86400000.0;
-// 9999-12-31 23:59:59.999: later serials have no date.
-constexpr double MaxDateValue = 2958465.99999;
-
-} // namespace
-
 void TgmNumberFormat::Format(const TgmNumberFormatValue& AValue, const TgmNumberFormatSettings& ASettings,
                              TgmNumberFormatResult& AResult) const
 {
@@ -207,7 +198,7 @@ void TgmDateTimeNumberFormat::Format(const TgmNumberFormatValue& AValue, const T
         AResult.Append(u'-');
         value = -value;
     }
-    if (!(value < MaxDateValue)) {
+    if (!(value < gmNumberFormatMaxDateValue)) {
         AResult.Append(u'#');
         AResult.IsError = true;
         return;
@@ -216,9 +207,9 @@ void TgmDateTimeNumberFormat::Format(const TgmNumberFormatValue& AValue, const T
     // millisecond, so 10:00:00.5 stays 10:00:00), or, with a fraction of a
     // second, half up at its last digit. Decoding rounds to the millisecond.
     if (FMillisecondDigits == 0)
-        value += 499 / MSecsPerDay;
+        value += 499 / double(gmNumberFormatMSecsPerDay);
     else if (FMillisecondDigits < 3)
-        value += (FMillisecondDigits == 1 ? 50 : 5) / MSecsPerDay;
+        value += (FMillisecondDigits == 1 ? 50 : 5) / double(gmNumberFormatMSecsPerDay);
     if (FLocale && FLocale->LocaleId() > 0) {
         if (!FLocaleSettings)
             FLocaleSettings = std::make_unique<TuiFormatSettings>(TuiFormatSettings::Create(FLocale->LocaleId() & 0xFFFF));

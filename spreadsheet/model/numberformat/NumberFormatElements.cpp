@@ -14,11 +14,8 @@
 namespace
 {
 
-constexpr qint64 MSecsPerDay = 86400000;
 // 1899-12-30, day 0 of the serial numbering, counted from 1970-01-01.
 constexpr qint64 SerialEpochDays = -25569;
-// 9999-12-31 23:59:59.999 and beyond has no calendar date.
-constexpr double MaxDateValue = 2958465.99999;
 
 // Year, month and day of a count of days since 1970-01-01 (proleptic
 // Gregorian calendar).
@@ -47,12 +44,12 @@ void TgmNumberFormatDateTimeParts::Decode(double AValue, bool AIs1904)
     Value = AValue;
     Is1900 = !AIs1904;
     DateValue = gmSpreadSheetSerialToDateTime(AIs1904 ? dts1904 : dts1900, AValue);
-    IsValid = DateValue >= 0 && DateValue < MaxDateValue;
+    IsValid = DateValue >= 0 && DateValue < gmNumberFormatMaxDateValue;
     if (!IsValid)
         return;
-    const qint64 msecs = qint64(std::nearbyint(DateValue * double(MSecsPerDay)));
-    const qint64 days = msecs / MSecsPerDay;
-    qint64 time = msecs % MSecsPerDay;
+    const qint64 msecs = qint64(std::nearbyint(DateValue * double(gmNumberFormatMSecsPerDay)));
+    const qint64 days = msecs / gmNumberFormatMSecsPerDay;
+    qint64 time = msecs % gmNumberFormatMSecsPerDay;
     Days = int(days);
     SerialDayToDate(days, Year, Month, Day);
     DayOfWeek = int(((days - 1) % 7 + 7) % 7);

@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+constexpr qint64 gmNumberFormatMSecsPerDay = 86400000;
+// 9999-12-31 23:59:59.999: later serials have no calendar date.
+constexpr double gmNumberFormatMaxDateValue = 2958465.99999;
+
 // A date-time value taken apart once per rendering for the date and time
 // elements of a section.
 struct TgmNumberFormatDateTimeParts
