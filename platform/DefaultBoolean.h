@@ -13,3 +13,5 @@ constexpr bool gmActualBoolean(TgmDefaultBoolean AValue, bool ADefault)
 {
     return AValue == bDefault ? ADefault : AValue == bTrue;
 }
+
+constexpr TgmDefaultBoolean gmToDefaultBoolean(bool AValue) { return AValue ? bTrue : bFalse; }

@@ -27,6 +27,8 @@ using TColor = quint32;
 
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
+// A colour given, not left to the default.
+constexpr bool gmIsColorSet(TColor AColor) { return AColor != clNone && AColor != clDefault; }
 constexpr TColor clSysColor = 0xFF000000;
 
 constexpr TColor clBlack = 0x000000;

@@ -17,7 +17,7 @@ GM_RESOURCESTRING(sRtfTooDeep,
 namespace {
 
 // Deeper nesting than any word processor writes: such input is hostile.
-constexpr int MaxGroupDepth = 512;
+constexpr int MaxRtfGroupDepth = 512;
 // Longest control word and parameter that RTF allows.
 constexpr int MaxWordLength = 32;
 constexpr int MaxParameterDigits = 10;
@@ -84,8 +84,8 @@ public:
             const QChar c = F[FPos];
             if (c == u'{') {
                 ++FPos;
-                if (int(FStack.size()) >= MaxGroupDepth)
-                    throw EuiRtfError(uiFormat(sRtfTooDeep, {QString::number(MaxGroupDepth)}));
+                if (int(FStack.size()) >= MaxRtfGroupDepth)
+                    throw EuiRtfError(uiFormat(sRtfTooDeep, {QString::number(MaxRtfGroupDepth)}));
                 FStack.push_back(FState);
                 FSkipCount = 0;
             } else if (c == u'}') {

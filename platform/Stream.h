@@ -26,6 +26,9 @@
 
 // What reader and writer share: the device, the record version and the
 // position.
+// Bytes of a rectangle as WriteRect writes it.
+constexpr qint64 gmStreamRectSize = 16;
+
 class TuiStreamFiler
 {
 public:

@@ -1,5 +1,7 @@
 #include "platform/TextCompare.h"
 
+#include "platform/MathUtils.h"
+
 #include <QCollator>
 #include <QLocale>
 
@@ -35,8 +37,6 @@ QCollator& LocaleCollator(Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive)
     return c.collator;
 }
 
-int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
-
 } // namespace
 
 int uiCompareText(const QString& a, const QString& b)
@@ -45,7 +45,7 @@ int uiCompareText(const QString& a, const QString& b)
     if (folded == 0)
         return 0;
     const int collated = LocaleCollator().compare(a, b);
-    return collated != 0 ? Sign(collated) : Sign(folded);
+    return collated != 0 ? gmSign(collated) : gmSign(folded);
 }
 
 int uiCompareStr(const QString& a, const QString& b)
@@ -53,7 +53,7 @@ int uiCompareStr(const QString& a, const QString& b)
     if (a == b)
         return 0;
     const int collated = LocaleCollator(Qt::CaseSensitive).compare(a, b);
-    return collated != 0 ? Sign(collated) : Sign(QString::compare(a, b));
+    return collated != 0 ? gmSign(collated) : gmSign(QString::compare(a, b));
 }
 
 bool uiSameText(const QString& a, const QString& b)

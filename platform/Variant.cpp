@@ -1,5 +1,6 @@
 #include "platform/Variant.h"
 
+#include "platform/MathUtils.h"
 #include "platform/TextCompare.h"
 
 #include "platform/DateTime.h"
@@ -71,11 +72,6 @@ bool TryStrToBool(const QString& text, bool& value, const TuiFormatSettings& set
         return true;
     }
     return false;
-}
-
-int Sign(double d)
-{
-    return (d > 0) - (d < 0);
 }
 
 std::optional<TuiVariantRelationship> FromSign(int s)
@@ -598,7 +594,7 @@ std::optional<TuiVariantRelationship> Relate(const TuiVariant& a, const TuiVaria
         return std::nullopt;
     if (a.IsError() || b.IsError()) {
         if (a.IsError() && b.IsError())
-            return FromSign(Sign(double(a.ErrorValue()) - double(b.ErrorValue())));
+            return FromSign(gmSign(double(a.ErrorValue()) - double(b.ErrorValue())));
         return std::nullopt;
     }
     if (a.IsEmpty() && b.IsEmpty())
@@ -621,7 +617,7 @@ std::optional<TuiVariantRelationship> Relate(const TuiVariant& a, const TuiVaria
             double y = 0;
             if (!text.TryToDouble(x) || !other.TryToDouble(y))
                 return std::nullopt;
-            s = Sign(x - y);
+            s = gmSign(x - y);
         }
         return FromSign(a.IsString() ? s : -s);
     }
@@ -635,7 +631,7 @@ std::optional<TuiVariantRelationship> Relate(const TuiVariant& a, const TuiVaria
     double y = 0;
     if (!a.TryToDouble(x) || !b.TryToDouble(y) || std::isnan(x) || std::isnan(y))
         return std::nullopt;
-    return FromSign(Sign(x - y));
+    return FromSign(gmSign(x - y));
 }
 
 } // namespace

@@ -26,7 +26,9 @@ constexpr int MinimalScale = 10;
 constexpr int MaximalScale = 400;
 constexpr int MaximalFitPages = 100;
 
-QVBoxLayout* AddPage(QTabWidget* APages, const TuiResourceString& ACaption, const char* AName)
+} // namespace
+
+QVBoxLayout* gmPSAddTabPage(QTabWidget* APages, const TuiResourceString& ACaption, const char* AName)
 {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(AName));
@@ -34,8 +36,6 @@ QVBoxLayout* AddPage(QTabWidget* APages, const TuiResourceString& ACaption, cons
     APages->addTab(page, ACaption.Text());
     return layout;
 }
-
-} // namespace
 
 TgmPSPageSetupDialog::TgmPSPageSetupDialog(TgmPrinterPage& APage, QWidget* AParent) : QDialog(AParent), FPage(APage)
 {
@@ -58,7 +58,7 @@ TgmPSPageSetupDialog::TgmPSPageSetupDialog(TgmPrinterPage& APage, QWidget* APare
 
 void TgmPSPageSetupDialog::CreatePagePage()
 {
-    QVBoxLayout* page = AddPage(FPages, sgmPSPageSetupPageTab, "tshPage");
+    QVBoxLayout* page = gmPSAddTabPage(FPages, sgmPSPageSetupPageTab, "tshPage");
     auto* paperRow = new QFormLayout;
     FPaper = new QComboBox;
     FPaper->setObjectName(QStringLiteral("cbxPaper"));
@@ -132,7 +132,7 @@ QDoubleSpinBox* TgmPSPageSetupDialog::AddMarginBox(TMargin AMargin, const char* 
 
 void TgmPSPageSetupDialog::CreateMarginsPage()
 {
-    QVBoxLayout* page = AddPage(FPages, sgmPSPageSetupMarginsTab, "tshMargins");
+    QVBoxLayout* page = gmPSAddTabPage(FPages, sgmPSPageSetupMarginsTab, "tshMargins");
     auto* form = new QFormLayout;
     form->addRow(sgmPSPageSetupTop.Text(), AddMarginBox(pmTop, "sedMarginTop"));
     form->addRow(sgmPSPageSetupBottom.Text(), AddMarginBox(pmBottom, "sedMarginBottom"));
@@ -155,7 +155,7 @@ void TgmPSPageSetupDialog::CreateMarginsPage()
 
 void TgmPSPageSetupDialog::CreateHeaderFooterPage()
 {
-    QVBoxLayout* page = AddPage(FPages, sgmPSPageSetupHeaderFooterTab, "tshHeaderFooter");
+    QVBoxLayout* page = gmPSAddTabPage(FPages, sgmPSPageSetupHeaderFooterTab, "tshHeaderFooter");
     const TuiResourceString* groups[] = {&sgmPSPageSetupHeader, &sgmPSPageSetupFooter};
     const TuiResourceString* sections[] = {&sgmPSPageSetupLeftSection, &sgmPSPageSetupCenterSection,
                                            &sgmPSPageSetupRightSection};

@@ -20,6 +20,13 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 
+class QVBoxLayout;
+class TuiResourceString;
+
+// A new page of APages captioned ACaption, named AName for tests; answers
+// the page's layout.
+QVBoxLayout* gmPSAddTabPage(QTabWidget* APages, const TuiResourceString& ACaption, const char* AName);
+
 class TgmPSPageSetupDialog : public QDialog
 {
     Q_OBJECT

@@ -5,16 +5,11 @@
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/view/CellsModification.h"
 
 namespace {
-
-bool Inside(const TRect& AInner, const TRect& AOuter)
-{
-    return AInner.Left >= AOuter.Left && AInner.Top >= AOuter.Top && AInner.Right <= AOuter.Right &&
-           AInner.Bottom <= AOuter.Bottom;
-}
 
 // Drops the areas of ARule that lie inside AArea; a rule that had areas and
 // has none left is freed.
@@ -25,7 +20,7 @@ void RemoveAreasInside(TgmSpreadSheetConditionalFormatting& AFormatting,
         return;
     TgmSpreadSheetAreaList kept;
     for (const TRect& area : ARule->Areas())
-        if (!Inside(area, AArea))
+        if (!gmSpreadSheetAreaInside(area, AArea))
             kept.Add(area);
     if (kept.IsEmpty())
         AFormatting.Remove(ARule);

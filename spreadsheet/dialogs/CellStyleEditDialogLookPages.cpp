@@ -41,7 +41,6 @@ const TuiResourceString* const FillStyleCaptions[] = {
     &sgmCellFillStyleThinHorzCrossHatch};
 static_assert(std::size(FillStyleCaptions) == gmSpreadSheetCellFillStyleCount);
 
-const int FontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 // The line styles offered, sscbsDefault ("None") to sscbsDouble.
 constexpr int LineStyleCount = sscbsDouble + 1;
 

@@ -13,6 +13,7 @@
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/model/references/A1Columns.h"
 #include "spreadsheet/model/references/ObjectLink.h"
 #include "spreadsheet/model/references/ReferenceParser.h"
 
@@ -34,11 +35,6 @@ TController Recogniser(bool (TParser::*AMethod)(int&, int, TgmSpreadSheetFormula
 TCreator Creator(TgmSpreadSheetFormulaToken* (TParser::*AMethod)(TgmSpreadSheetFormulaParserTokenList&))
 {
     return static_cast<TCreator>(AMethod);
-}
-
-bool IsDigit(QChar C)
-{
-    return C >= u'0' && C <= u'9';
 }
 
 // Fills a lexeme that runs from APosition to just before ANext and moves
@@ -383,9 +379,9 @@ bool TgmSpreadSheetCustomFormulaParser::CheckNumber(int& APosition, int AFinishP
     int state = 0;
     int position = APosition;
     // A leading decimal separator before a digit starts the fraction (.5).
-    if (IsDigit(CharAt(position))) {
+    if (gmIsAsciiDigit(CharAt(position))) {
         state = 0;
-    } else if (CharAt(position) == decimal && IsDigit(CharAt(position + 1)) && position + 1 <= AFinishPos) {
+    } else if (CharAt(position) == decimal && gmIsAsciiDigit(CharAt(position + 1)) && position + 1 <= AFinishPos) {
         state = 1;
         ++position;
     } else {
@@ -403,7 +399,7 @@ bool TgmSpreadSheetCustomFormulaParser::CheckNumber(int& APosition, int AFinishP
     for (; position <= AFinishPos; ++position) {
         const QChar c = CharAt(position);
         int kind;
-        if (IsDigit(c))
+        if (gmIsAsciiDigit(c))
             kind = 0;
         else if (c == u'+')
             kind = 1;

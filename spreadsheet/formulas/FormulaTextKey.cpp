@@ -14,11 +14,6 @@ bool IsWordChar(QChar AChar)
            AChar == u'?';
 }
 
-bool IsAsciiDigit(QChar AChar)
-{
-    return AChar >= u'0' && AChar <= u'9';
-}
-
 // One A1 word: a cell ("B$2"), a column ("$B") or a row ("2", "$2"), on
 // the sheet; 0-based.
 struct TA1Word
@@ -53,7 +48,7 @@ bool ParseA1Word(QStringView AWord, TA1Word& AResult)
     }
     int digits = 0;
     qint64 row = 0;
-    while (i < length && IsAsciiDigit(AWord[i]) && digits < 8) {
+    while (i < length && gmIsAsciiDigit(AWord[i]) && digits < 8) {
         row = row * 10 + (AWord[i].unicode() - u'0');
         ++digits;
         ++i;

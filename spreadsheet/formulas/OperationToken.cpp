@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/OperationToken.h"
 
+#include "platform/MathUtils.h"
 #include "platform/TextCompare.h"
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
@@ -20,14 +21,9 @@ bool IsBlank(const TuiVariant& AValue)
     return AValue.IsEmptyOrNull();
 }
 
-bool IsNumberLike(const TuiVariant& AValue)
+bool IsNumberOrDate(const TuiVariant& AValue)
 {
     return AValue.IsNumeric() || AValue.IsDate();
-}
-
-int Sign(int AValue)
-{
-    return AValue < 0 ? -1 : AValue > 0 ? 1 : 0;
 }
 
 // A result that is no finite number cannot stand in a cell.
@@ -481,12 +477,12 @@ int TgmSpreadSheetFormulaOperationToken::Compare(const TuiVariant& L, const TuiV
     if (L.IsString()) {
         if (IsBlank(R))
             return L.StringValue().isEmpty() ? 0 : 1;
-        if (IsNumberLike(R))
+        if (IsNumberOrDate(R))
             return 1;
         if (R.IsBoolean())
             return -1;
         if (R.IsString())
-            return Sign(uiCompareText(L.StringValue(), R.StringValue()));
+            return gmSign(uiCompareText(L.StringValue(), R.StringValue()));
         return gmSpreadSheetCompareValues(L, R, false);
     }
     if (R.IsString())

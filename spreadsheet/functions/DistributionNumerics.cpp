@@ -6,14 +6,12 @@
 
 namespace {
 
-constexpr TgmExtended gmPi = 3.14159265358979323846264338327950288L;
 constexpr TgmExtended gmInvSqrt2Pi = 0.39894228040143267793994605993438187L;
 constexpr TgmExtended gmSqrt2Pi = 2.50662827463100050241576528481104525L;
 constexpr TgmExtended gmLnSqrt2Pi = 0.91893853320467274178032973640561764L;
 // The rescaling of the continued fractions: 2^52 and 2^-52.
 constexpr TgmExtended gmBig = 4503599627370496.0L;
 constexpr TgmExtended gmBigInv = 2.22044604925031308085e-16L;
-constexpr TgmExtended gmNaN = std::numeric_limits<TgmExtended>::quiet_NaN();
 
 // Phi at 0, 1, ..., 9, to 15 significant digits.
 constexpr TgmExtended gmNormalTable[10] = {0.5L,

@@ -17,7 +17,12 @@
 // Wilson-Hilferty approximation, and Student's series gives way to the
 // incomplete beta function for large degrees of freedom.
 
+#include <limits>
+
 using TgmExtended = long double;
+
+constexpr TgmExtended gmPi = 3.14159265358979323846264338327950288L;
+constexpr TgmExtended gmNaN = std::numeric_limits<TgmExtended>::quiet_NaN();
 
 constexpr TgmExtended MACHEP = 1.11022302462515654042e-16L; // 2^-53
 constexpr TgmExtended MAXGAM = 171.624376956302725L;

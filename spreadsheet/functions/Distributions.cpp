@@ -17,11 +17,6 @@ constexpr TgmExtended gmDirectSumLimit = 1000;
 // what the function is used for, and the sum has no short closed form.
 constexpr TgmExtended gmHypergeometricTermLimit = 1e7L;
 
-void Push(TgmSpreadSheetFormulaResult* Sender, TgmExtended AValue)
-{
-    Sender->AddValue(AValue);
-}
-
 // Checks in order: the first true condition sets its error.
 bool Check(TgmSpreadSheetFormulaResult* Sender, std::initializer_list<bool> AFailures,
            TgmSpreadSheetFormulaErrorCode AError = ecNUM)
@@ -109,35 +104,35 @@ void gmfnNorm_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTok
 {
     double a[4];
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[2] <= 0}))
-        Push(Sender, NormalDistribution(a[3] != 0, a[2], a[1], a[0]));
+        Sender->AddValue(NormalDistribution(a[3] != 0, a[2], a[1], a[0]));
 }
 
 void gmfnNorm_Inv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[3];
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[0] <= 0, a[0] >= 1, a[2] <= 0}))
-        Push(Sender, a[1] + a[2] * NormalInverse(a[0]));
+        Sender->AddValue(a[1] + a[2] * NormalInverse(a[0]));
 }
 
 void gmfnNorm_S_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[2];
     if (gmReadNumbers(Sender, AParams, a))
-        Push(Sender, NormalDistribution(a[1] != 0, 1, 0, a[0]));
+        Sender->AddValue(NormalDistribution(a[1] != 0, 1, 0, a[0]));
 }
 
 void gmfnNorm_S_Inv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[1];
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[0] <= 0 || a[0] >= 1}))
-        Push(Sender, NormalInverse(a[0]));
+        Sender->AddValue(NormalInverse(a[0]));
 }
 
 void gmfnStandardize(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[3];
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[2] <= 0}))
-        Push(Sender, (TgmExtended(a[0]) - a[1]) / a[2]);
+        Sender->AddValue((TgmExtended(a[0]) - a[1]) / a[2]);
 }
 
 void gmfnGauss(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -146,11 +141,11 @@ void gmfnGauss(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     if (!gmReadNumber(Sender, AParams, 0, z))
         return;
     if (z >= 9)
-        Push(Sender, 0.5L);
+        Sender->AddValue(0.5L);
     else if (z <= -9)
-        Push(Sender, -0.5L);
+        Sender->AddValue(-0.5L);
     else
-        Push(Sender, NormalCumulative(z) - 0.5L);
+        Sender->AddValue(NormalCumulative(z) - 0.5L);
 }
 
 // Exponential, Weibull and gamma
@@ -159,7 +154,7 @@ void gmfnExpon_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTo
 {
     double a[3];
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[0] < 0, a[1] <= 0}))
-        Push(Sender, ExponentialDistribution(a[2] != 0, a[1], a[0]));
+        Sender->AddValue(ExponentialDistribution(a[2] != 0, a[1], a[0]));
 }
 
 void gmfnWeibull_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -170,11 +165,11 @@ void gmfnWeibull_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
     const TgmExtended x = a[0], alpha = a[1], beta = a[2];
     const bool cumulative = a[3] != 0;
     if (alpha == 1) {
-        Push(Sender, ExponentialDistribution(cumulative, 1 / beta, x));
+        Sender->AddValue(ExponentialDistribution(cumulative, 1 / beta, x));
         return;
     }
     const TgmExtended c = std::exp(-std::pow(x / beta, alpha));
-    Push(Sender, cumulative ? 1 - c : alpha / std::pow(beta, alpha) * std::pow(x, alpha - 1) * c);
+    Sender->AddValue(cumulative ? 1 - c : alpha / std::pow(beta, alpha) * std::pow(x, alpha - 1) * c);
 }
 
 void gmfnGamma_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -182,28 +177,28 @@ void gmfnGamma_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTo
     double a[4];
     if (gmReadNumbers(Sender, AParams, a) &&
         Check(Sender, {a[0] < 0, a[1] <= 0, a[2] <= 0, a[3] == 0 && a[0] == 0 && a[1] <= 1}))
-        Push(Sender, GammaDistribution(a[3] != 0, a[2], a[1], a[0]));
+        Sender->AddValue(GammaDistribution(a[3] != 0, a[2], a[1], a[0]));
 }
 
 void gmfnGamma_Inv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[3];
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[1] <= 0 || a[2] <= 0 || a[0] < 0 || a[0] >= 1}))
-        Push(Sender, GammaInverse(a[2], a[1], a[0]));
+        Sender->AddValue(GammaInverse(a[2], a[1], a[0]));
 }
 
 void gmfnGamma(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double x = 0;
     if (gmReadNumber(Sender, AParams, 0, x) && Check(Sender, {x < 1 && x == std::trunc(x), x > 171.6, x < -172.6}))
-        Push(Sender, GammaFunction(x));
+        Sender->AddValue(GammaFunction(x));
 }
 
 void gmfnGammaLn(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double x = 0;
     if (gmReadNumber(Sender, AParams, 0, x) && Check(Sender, {x <= 0}))
-        Push(Sender, LogGamma(x));
+        Sender->AddValue(LogGamma(x));
 }
 
 // Chi-square: the gamma distribution of shape k/2 and scale 2
@@ -216,9 +211,9 @@ void gmfnChiSq_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTo
         return;
     const TgmExtended k = std::trunc(a[1]);
     if (a[2] != 0)
-        Push(Sender, IncompleteGamma(k / 2, TgmExtended(a[0]) / 2));
+        Sender->AddValue(IncompleteGamma(k / 2, TgmExtended(a[0]) / 2));
     else
-        Push(Sender, GammaDistribution(false, 1, k / 2, TgmExtended(a[0]) / 2) / 2);
+        Sender->AddValue(GammaDistribution(false, 1, k / 2, TgmExtended(a[0]) / 2) / 2);
 }
 
 void gmfnChiSq_Dist_RT(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -226,7 +221,7 @@ void gmfnChiSq_Dist_RT(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormul
     double a[2];
     // Q(k/2, x/2) is 1 - P(k/2, x/2) without the cancellation in the tail.
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[0] < 0, a[1] < 1, a[1] > gmMaxDegreesOfFreedom}))
-        Push(Sender, IncompleteGammaComplement(std::trunc(a[1]) / 2, TgmExtended(a[0]) / 2));
+        Sender->AddValue(IncompleteGammaComplement(std::trunc(a[1]) / 2, TgmExtended(a[0]) / 2));
 }
 
 void gmfnChiSq_Inv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -234,7 +229,7 @@ void gmfnChiSq_Inv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTok
     double a[2];
     if (gmReadNumbers(Sender, AParams, a) &&
         Check(Sender, {a[0] < 0 || a[0] >= 1 || a[1] < 1 || a[1] > gmMaxDegreesOfFreedom}))
-        Push(Sender, 2 * GammaInverse(1, std::trunc(a[1]) / 2, a[0]));
+        Sender->AddValue(2 * GammaInverse(1, std::trunc(a[1]) / 2, a[0]));
 }
 
 void gmfnChiSq_Inv_RT(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -243,13 +238,13 @@ void gmfnChiSq_Inv_RT(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
     if (!gmReadNumbers(Sender, AParams, a) || !Check(Sender, {a[0] <= 0, a[0] > 1, a[1] < 1}))
         return;
     if (a[0] == 1) {
-        Push(Sender, 0);
+        Sender->AddValue(0);
         return;
     }
     // The upper tail is solved for directly, which keeps small
     // probabilities exact.
     TgmGammaInvSolver solver;
-    Push(Sender, 2 * solver.Solve(a[0], std::trunc(a[1]) / 2));
+    Sender->AddValue(2 * solver.Solve(a[0], std::trunc(a[1]) / 2));
 }
 
 // Beta
@@ -261,7 +256,7 @@ void gmfnBeta_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTok
     if (gmReadNumbers(Sender, AParams, a) && gmReadOptionalNumber(Sender, AParams, 4, 0, 0, lower) &&
         gmReadOptionalNumber(Sender, AParams, 5, 1, 1, upper) &&
         Check(Sender, {a[1] <= 0, a[2] <= 0, a[0] < lower || a[0] > upper || lower == upper}))
-        Push(Sender, BetaDistribution(a[3] != 0, upper, lower, a[2], a[1], a[0]));
+        Sender->AddValue(BetaDistribution(a[3] != 0, upper, lower, a[2], a[1], a[0]));
 }
 
 void gmfnBeta_Inv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -271,7 +266,7 @@ void gmfnBeta_Inv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
     if (gmReadNumbers(Sender, AParams, a) && gmReadOptionalNumber(Sender, AParams, 3, 0, 0, lower) &&
         gmReadOptionalNumber(Sender, AParams, 4, 1, 1, upper) &&
         Check(Sender, {a[1] <= 0 || a[2] <= 0 || a[0] <= 0 || a[0] >= 1 || lower >= upper}))
-        Push(Sender, BetaInverse(upper, lower, a[0], a[1], a[2]));
+        Sender->AddValue(BetaInverse(upper, lower, a[0], a[1], a[2]));
 }
 
 // Student's t
@@ -283,7 +278,7 @@ void gmfnT_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
         return;
     const bool cumulative = a[2] != 0;
     if (Check(Sender, {a[1] < 1}, cumulative ? ecNUM : ecDivByZero))
-        Push(Sender, StudentDistribution(std::trunc(a[1]), cumulative, a[0]));
+        Sender->AddValue(StudentDistribution(std::trunc(a[1]), cumulative, a[0]));
 }
 
 // The right tail as the distribution at -x: the same value, without the
@@ -292,14 +287,14 @@ void gmfnT_Dist_2T(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTok
 {
     double a[2];
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[0] < 0, a[1] < 1, a[1] > gmMaxDegreesOfFreedom}))
-        Push(Sender, 2 * StudentCumulative(std::trunc(a[1]), -TgmExtended(a[0])));
+        Sender->AddValue(2 * StudentCumulative(std::trunc(a[1]), -TgmExtended(a[0])));
 }
 
 void gmfnT_Dist_RT(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[2];
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[1] < 1, a[1] > gmMaxDegreesOfFreedom}))
-        Push(Sender, StudentCumulative(std::trunc(a[1]), -TgmExtended(a[0])));
+        Sender->AddValue(StudentCumulative(std::trunc(a[1]), -TgmExtended(a[0])));
 }
 
 void gmfnT_Inv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -307,7 +302,7 @@ void gmfnT_Inv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     double a[2];
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[0] == 0 && a[1] == 1}, ecDivByZero) &&
         Check(Sender, {a[0] <= 0 || a[0] >= 1 || a[1] < 1 || a[1] > gmMaxDegreesOfFreedom}))
-        Push(Sender, StudentInverse(std::trunc(a[1]), a[0]));
+        Sender->AddValue(StudentInverse(std::trunc(a[1]), a[0]));
 }
 
 void gmfnT_Inv_2T(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -315,7 +310,7 @@ void gmfnT_Inv_2T(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
     double a[2];
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[0] == 0 && a[1] == 1}, ecDivByZero) &&
         Check(Sender, {a[0] <= 0 || a[0] >= 2 || a[1] < 1 || a[1] > gmMaxDegreesOfFreedom}))
-        Push(Sender, -StudentInverse(std::trunc(a[1]), TgmExtended(a[0]) / 2));
+        Sender->AddValue(-StudentInverse(std::trunc(a[1]), TgmExtended(a[0]) / 2));
 }
 
 // Discrete distributions
@@ -326,7 +321,7 @@ void gmfnBinom_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTo
     if (!gmReadNumbers(Sender, AParams, a) || !Check(Sender, {a[0] < 0, a[0] > a[1], a[2] < 0, a[2] > 1}))
         return;
     const TgmExtended s = std::trunc(a[0]), n = std::trunc(a[1]), p = a[2];
-    Push(Sender, a[3] != 0 ? BinomialCumulative(n, s, p) : BinomialTerm(n, s, p));
+    Sender->AddValue(a[3] != 0 ? BinomialCumulative(n, s, p) : BinomialTerm(n, s, p));
 }
 
 void gmfnBinom_Dist_Range(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -348,7 +343,7 @@ void gmfnBinom_Dist_Range(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFor
     } else {
         sum = BinomialCumulative(n, last, p) - BinomialCumulative(n, s - 1, p);
     }
-    Push(Sender, std::min<TgmExtended>(sum, 1));
+    Sender->AddValue(std::min<TgmExtended>(sum, 1));
 }
 
 void gmfnHypgeom_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -362,19 +357,19 @@ void gmfnHypgeom_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
         return;
     if (cumulative == 0) {
         if (s > std::min(n, K) || s < std::max<TgmExtended>(0, n + K - N) || n == 0 || K == 0)
-            Push(Sender, 0);
+            Sender->AddValue(0);
         else
-            Push(Sender, HypergeometricTerm(s, n, K, N));
+            Sender->AddValue(HypergeometricTerm(s, n, K, N));
         return;
     }
     // From s = n on the sum holds every term of the distribution and more.
     if (s >= K || s > n) {
-        Push(Sender, 1);
+        Sender->AddValue(1);
         return;
     }
     TgmExtended sum = 0;
     if (Check(Sender, {!HypergeometricCumulative(s, n, K, N, sum)}))
-        Push(Sender, std::min<TgmExtended>(sum, 1));
+        Sender->AddValue(std::min<TgmExtended>(sum, 1));
 }
 
 void gmfnPoisson_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -383,14 +378,14 @@ void gmfnPoisson_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
     if (!gmReadNumbers(Sender, AParams, a) || !Check(Sender, {a[0] < 0, a[1] < 0}))
         return;
     const TgmExtended x = std::trunc(a[0]);
-    Push(Sender, a[2] != 0 ? PoissonCumulative(x, a[1]) : PoissonTerm(x, a[1]));
+    Sender->AddValue(a[2] != 0 ? PoissonCumulative(x, a[1]) : PoissonTerm(x, a[1]));
 }
 
 void gmfnPermut(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[2];
     if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[0] <= 0, a[1] < 0, a[0] < a[1]}))
-        Push(Sender, Permutations(std::trunc(a[0]), std::trunc(a[1])));
+        Sender->AddValue(Permutations(std::trunc(a[0]), std::trunc(a[1])));
 }
 
 // Compatibility rows
@@ -402,7 +397,7 @@ void gmfnBetaDist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
     if (gmReadNumbers(Sender, AParams, a) && gmReadOptionalNumber(Sender, AParams, 3, 0, 0, lower) &&
         gmReadOptionalNumber(Sender, AParams, 4, 1, 1, upper) &&
         Check(Sender, {a[1] <= 0, a[2] <= 0, a[0] < lower || a[0] > upper || lower == upper}))
-        Push(Sender, BetaDistribution(true, upper, lower, a[2], a[1], a[0]));
+        Sender->AddValue(BetaDistribution(true, upper, lower, a[2], a[1], a[0]));
 }
 
 void gmfnHypgeomDist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -414,16 +409,16 @@ void gmfnHypgeomDist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaT
     if (!Check(Sender, {K > N || n > N}))
         return;
     if (s > std::min(n, K) || s < std::max<TgmExtended>(0, n + K - N) || n == 0 || K == 0)
-        Push(Sender, 0);
+        Sender->AddValue(0);
     else
-        Push(Sender, HypergeometricTerm(s, n, K, N));
+        Sender->AddValue(HypergeometricTerm(s, n, K, N));
 }
 
 void gmfnNormSDist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double z = 0;
     if (gmReadNumber(Sender, AParams, 0, z))
-        Push(Sender, NormalCumulative(z));
+        Sender->AddValue(NormalCumulative(z));
 }
 
 void gmfnTDist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -433,7 +428,7 @@ void gmfnTDist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
         return;
     const double tails = std::trunc(a[2]);
     if (Check(Sender, {a[0] < 0 || a[1] < 1 || a[1] > gmMaxDegreesOfFreedom || (tails != 1 && tails != 2)}))
-        Push(Sender, tails * StudentCumulative(std::trunc(a[1]), -TgmExtended(a[0])));
+        Sender->AddValue(tails * StudentCumulative(std::trunc(a[1]), -TgmExtended(a[0])));
 }
 
 void gmfnTInv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -443,5 +438,5 @@ void gmfnTInv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
         Check(Sender, {a[0] <= 0 || a[0] >= 2 || a[1] < 1 || a[1] > gmMaxDegreesOfFreedom}))
         // The t with two tails p: by symmetry the lower quantile p/2, which
         // keeps small probabilities exact.
-        Push(Sender, -StudentInverse(std::trunc(a[1]), TgmExtended(a[0]) / 2));
+        Sender->AddValue(-StudentInverse(std::trunc(a[1]), TgmExtended(a[0]) / 2));
 }

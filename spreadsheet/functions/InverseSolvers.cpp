@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr TgmExtended gmNaN = std::numeric_limits<TgmExtended>::quiet_NaN();
 constexpr TgmExtended gmMaxDouble = 1.7976931348623157e308L;
 // The complement switches of one inverse beta; a handful suffices for any
 // target, the cap only keeps an unlucky one from going round for ever.

@@ -1,5 +1,6 @@
 #include "spreadsheet/functions/Lookup.h"
 
+#include "platform/MathUtils.h"
 #include "spreadsheet/formulas/AbstractFormulaParser.h"
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/CellFormula.h"
@@ -31,11 +32,6 @@ int Truncated(double AValue)
     return int(std::clamp(std::trunc(AValue), -2147483648.0, 2147483647.0));
 }
 
-int Sign(double AValue)
-{
-    return AValue < 0 ? -1 : (AValue > 0 ? 1 : 0);
-}
-
 // The sign of (lookup value - item), or -2 when the item cannot be
 // compared with the lookup value.
 int CompareForLookup(const TuiVariant& AValue, const TuiVariant& AItem, TgmSpreadSheetFormulaErrorCode ACode)
@@ -43,11 +39,11 @@ int CompareForLookup(const TuiVariant& AValue, const TuiVariant& AItem, TgmSprea
     if (ACode != ecNone)
         return -2;
     if (AValue.IsEmptyOrNull())
-        return gmIsNumberValue(AItem) ? Sign(0 - gmNumberValue(AItem)) : -2;
+        return gmIsNumberValue(AItem) ? gmSign(0 - gmNumberValue(AItem)) : -2;
     if (AValue.IsBoolean())
         return AItem.IsBoolean() ? int(AValue.BooleanValue()) - int(AItem.BooleanValue()) : -2;
     if (gmIsNumberValue(AValue))
-        return gmIsNumberValue(AItem) ? Sign(gmNumberValue(AValue) - gmNumberValue(AItem)) : -2;
+        return gmIsNumberValue(AItem) ? gmSign(gmNumberValue(AValue) - gmNumberValue(AItem)) : -2;
     if (AValue.IsString()) {
         if (!AItem.IsString())
             return -2;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr TgmExtended gmPi = 3.14159265358979323846264338327950288L;
 // BASE pads to at most this many characters, as the text of a formula
 // result is short; a larger length is #NUM!.
 constexpr double gmMaxBaseLength = 255;
@@ -24,11 +23,6 @@ constexpr double gmMaxBaseLength = 255;
 constexpr qint64 gmMaxMatrixElements = 1000000;
 constexpr qint64 gmMaxMatrixWork = 100000000;
 const char gmDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-void Push(TgmSpreadSheetFormulaResult* Sender, TgmExtended AValue)
-{
-    Sender->AddValue(AValue);
-}
 
 // A function of one number with an optional domain error.
 template <typename TFunction>
@@ -41,7 +35,7 @@ void Unary(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken
     if (AFails && AFails(x))
         Sender->SetError(AError);
     else
-        Push(Sender, AFunction(TgmExtended(x)));
+        Sender->AddValue(AFunction(TgmExtended(x)));
 }
 
 bool IsZero(double x)
@@ -116,7 +110,7 @@ void SumOfPairs(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormula
     if (!good)
         Sender->SetError(ecValue);
     else
-        Push(Sender, sum);
+        Sender->AddValue(sum);
 }
 
 } // namespace
@@ -206,7 +200,7 @@ void gmfnAtan2(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     if (a[0] == 0 && a[1] == 0)
         Sender->SetError(ecDivByZero);
     else
-        Push(Sender, std::atan2(TgmExtended(a[1]), TgmExtended(a[0])));
+        Sender->AddValue(std::atan2(TgmExtended(a[1]), TgmExtended(a[0])));
 }
 
 // The inverse hyperbolic functions use the library forms of the same
@@ -240,7 +234,7 @@ void gmfnAcoth(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
 
 void gmfnPi(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*)
 {
-    Push(Sender, gmPi);
+    Sender->AddValue(gmPi);
 }
 
 void gmfnDegrees(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -278,7 +272,7 @@ void gmfnLog(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AP
     else if (number <= 0 || base <= 0)
         Sender->SetError(ecNUM);
     else
-        Push(Sender, std::log(TgmExtended(number)) / std::log(TgmExtended(base)));
+        Sender->AddValue(std::log(TgmExtended(number)) / std::log(TgmExtended(base)));
 }
 
 void gmfnPower(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -293,7 +287,7 @@ void gmfnPower(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     else if (number < 0 && power != std::trunc(power))
         Sender->SetError(ecNUM);
     else
-        Push(Sender, std::pow(TgmExtended(number), TgmExtended(power)));
+        Sender->AddValue(std::pow(TgmExtended(number), TgmExtended(power)));
 }
 
 void gmfnSqrt(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -309,7 +303,7 @@ void gmfnSqrtPi(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
     if (x < 0)
         Sender->SetError(ecNUM);
     else
-        Push(Sender, std::sqrt(x * gmPi));
+        Sender->AddValue(std::sqrt(x * gmPi));
 }
 
 // Factorials and combinations
@@ -344,7 +338,7 @@ void gmfnCombin(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
     if (n < 0 || k < 0 || n < k)
         Sender->SetError(ecNUM);
     else
-        Push(Sender, Combinations(n, k));
+        Sender->AddValue(Combinations(n, k));
 }
 
 void gmfnCombinA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -356,11 +350,11 @@ void gmfnCombinA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
     if (n < 0 || k < 0 || (n == 0 && k > 0))
         Sender->SetError(ecNUM);
     else if (k == 0)
-        Push(Sender, 1);
+        Sender->AddValue(1);
     else
         // n (n + 1) ... (n + k - 1) / k! is C(n + k - 1, k), whose product
         // runs over the shorter side.
-        Push(Sender, Combinations(n + k - 1, k));
+        Sender->AddValue(Combinations(n + k - 1, k));
 }
 
 // Number bases
@@ -557,7 +551,7 @@ void gmfnSumProduct(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTo
     if (!anyGood)
         Sender->SetError(ecValue);
     else
-        Push(Sender, sum);
+        Sender->AddValue(sum);
 }
 
 void gmfnSumX2MY2(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)

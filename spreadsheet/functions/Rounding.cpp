@@ -22,17 +22,6 @@ int SignOf(TgmExtended x)
     return x > 0 ? 1 : (x < 0 ? -1 : 0);
 }
 
-// An optional number: ADefault when absent or empty.
-bool OptionalNumber(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, int AIndex,
-                    double ADefault, double& AValue)
-{
-    TuiVariant value;
-    if (!Sender->ExtractNumericParameterDef(value, TuiVariant(ADefault), TuiVariant(ADefault), AParams, AIndex))
-        return false;
-    AValue = value.ToDouble();
-    return true;
-}
-
 // A digit count truncated toward zero; out of any meaningful range #NUM!.
 bool Digits(TgmSpreadSheetFormulaResult* Sender, double AValue, long long& ADigits)
 {
@@ -44,7 +33,7 @@ bool Digits(TgmSpreadSheetFormulaResult* Sender, double AValue, long long& ADigi
     return true;
 }
 
-void Push(TgmSpreadSheetFormulaResult* Sender, TgmExtended AValue)
+void PushRounded(TgmSpreadSheetFormulaResult* Sender, TgmExtended AValue)
 {
     Sender->AddValue(double(AValue));
 }
@@ -90,10 +79,10 @@ void CalculateMultiple(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormul
     if (AKind == mkCeiling || AKind == mkFloor) {
         if (!gmNumberArgument(Sender, AParams, 1, significance))
             return;
-    } else if (!OptionalNumber(Sender, AParams, 1, 1, significance)) {
+    } else if (!gmNumberArgument(Sender, AParams, 1, 1, 1, significance)) {
         return;
     }
-    if ((AKind == mkCeilingMath || AKind == mkFloorMath) && !OptionalNumber(Sender, AParams, 2, 0, mode))
+    if ((AKind == mkCeilingMath || AKind == mkFloorMath) && !gmNumberArgument(Sender, AParams, 2, 0, 0, mode))
         return;
     if ((AKind == mkCeiling || AKind == mkFloor) && number > 0 && significance < 0) {
         Sender->SetError(ecNUM);
@@ -127,7 +116,7 @@ void CalculateMultiple(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormul
     }
     if (up)
         c += 1;
-    Push(Sender, SignOf(number) * std::fabs(TgmExtended(significance)) * c);
+    PushRounded(Sender, SignOf(number) * std::fabs(TgmExtended(significance)) * c);
 }
 
 } // namespace
@@ -184,7 +173,7 @@ void gmfnRound(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     TgmExtended result = 0;
     if (gmNumberArgument(Sender, AParams, 0, number) && gmNumberArgument(Sender, AParams, 1, digits) &&
         Digits(Sender, digits, n) && RoundValue(Sender, number, n, result))
-        Push(Sender, result);
+        PushRounded(Sender, result);
 }
 
 void gmfnRoundDown(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -195,7 +184,7 @@ void gmfnRoundDown(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTok
     TgmExtended result = 0;
     if (gmNumberArgument(Sender, AParams, 0, number) && gmNumberArgument(Sender, AParams, 1, digits) &&
         Digits(Sender, digits, n) && RoundValueDown(Sender, number, n, result))
-        Push(Sender, result);
+        PushRounded(Sender, result);
 }
 
 void gmfnTrunc(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -204,9 +193,9 @@ void gmfnTrunc(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     double digits = 0;
     long long n = 0;
     TgmExtended result = 0;
-    if (gmNumberArgument(Sender, AParams, 0, number) && OptionalNumber(Sender, AParams, 1, 0, digits) &&
+    if (gmNumberArgument(Sender, AParams, 0, number) && gmNumberArgument(Sender, AParams, 1, 0, 0, digits) &&
         Digits(Sender, digits, n) && RoundValueDown(Sender, number, n, result))
-        Push(Sender, result);
+        PushRounded(Sender, result);
 }
 
 // ROUNDUP rounds its digit count to the nearest whole number (halves to
@@ -228,7 +217,7 @@ void gmfnRoundUp(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
     TgmExtended c = std::trunc(f);
     if (f - c > 1e-12L)
         c += 1;
-    Push(Sender, SignOf(number) * c / p);
+    PushRounded(Sender, SignOf(number) * c / p);
 }
 
 void gmfnMRound(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -249,7 +238,7 @@ void gmfnMRound(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
     TgmExtended t = std::trunc(q);
     if (q - t >= 0.5L)
         t += 1;
-    Push(Sender, multiple * t);
+    PushRounded(Sender, multiple * t);
 }
 
 void gmfnCeiling(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -296,7 +285,7 @@ void gmfnEven(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
         a += 1;
     else if (number != std::trunc(number))
         a += 2;
-    Push(Sender, TgmExtended(SignOf(number)) * a);
+    PushRounded(Sender, TgmExtended(SignOf(number)) * a);
 }
 
 void gmfnOdd(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -309,7 +298,7 @@ void gmfnOdd(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AP
         v = v >= 0 ? std::trunc(v + 1) : std::trunc(v - 1);
     if (std::fmod(v, 2.0L) == 0)
         v = v >= 0 ? v + 1 : v - 1;
-    Push(Sender, v);
+    PushRounded(Sender, v);
 }
 
 void gmfnInt(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -332,7 +321,7 @@ void gmfnMod(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AP
     TgmExtended r = number - TgmExtended(divisor) * std::floor(TgmExtended(number) / divisor);
     if ((r < 0 && divisor > 0) || (r > 0 && divisor < 0))
         r = -r;
-    Push(Sender, r);
+    PushRounded(Sender, r);
 }
 
 void gmfnQuotient(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)

@@ -21,7 +21,7 @@ constexpr double gmMaxDecimals = 127;
 
 // A count or position truncated toward zero, kept inside the range of an
 // int whatever the double (a text is never that long).
-qint64 Truncated(double AValue)
+qint64 Truncated64(double AValue)
 {
     if (std::isnan(AValue))
         return 0;
@@ -99,7 +99,7 @@ void CalculateSide(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTok
         Fail(Sender);
         return;
     }
-    const qint64 n = Truncated(count);
+    const qint64 n = Truncated64(count);
     if (n >= text.size())
         Sender->AddValue(text);
     else
@@ -115,7 +115,7 @@ void CalculateFind(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTok
     if (!Text(Sender, AParams, 0, needle) || !Text(Sender, AParams, 1, text) ||
         !gmNumberArgument(Sender, AParams, 2, 1, ASearch ? 1 : 0, start))
         return;
-    const qint64 from = Truncated(start);
+    const qint64 from = Truncated64(start);
     if (from < 1 || from > text.size()) {
         Fail(Sender);
         return;
@@ -148,7 +148,7 @@ void gmfnChar(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
     double number = 0;
     if (!gmNumberArgument(Sender, AParams, 0, number))
         return;
-    const qint64 code = Truncated(number);
+    const qint64 code = Truncated64(number);
     if (code < 1 || code > 255)
         Fail(Sender);
     else
@@ -257,8 +257,8 @@ void gmfnMid(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AP
     if (!Text(Sender, AParams, 0, text) || !gmNumberArgument(Sender, AParams, 1, start) ||
         !gmNumberArgument(Sender, AParams, 2, count))
         return;
-    const qint64 from = Truncated(start);
-    const qint64 n = Truncated(count);
+    const qint64 from = Truncated64(start);
+    const qint64 n = Truncated64(count);
     if (from <= 0 || n < 0) {
         Fail(Sender);
         return;
@@ -290,8 +290,8 @@ void gmfnReplace(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
     if (!Text(Sender, AParams, 0, text) || !gmNumberArgument(Sender, AParams, 1, start) ||
         !gmNumberArgument(Sender, AParams, 2, count) || !Text(Sender, AParams, 3, insert))
         return;
-    const qint64 from = Truncated(start);
-    const qint64 n = Truncated(count);
+    const qint64 from = Truncated64(start);
+    const qint64 n = Truncated64(count);
     if (from <= 0 || n < 0) {
         Fail(Sender);
         return;
@@ -311,7 +311,7 @@ void gmfnRept(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
     double count = 0;
     if (!Text(Sender, AParams, 0, text) || !gmNumberArgument(Sender, AParams, 1, count))
         return;
-    const qint64 n = Truncated(count);
+    const qint64 n = Truncated64(count);
     if (n < 0 || n * text.size() > gmMaxTextLength) {
         Fail(Sender);
         return;
@@ -331,7 +331,7 @@ void gmfnSubstitute(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTo
         double number = 0;
         if (!gmNumberArgument(Sender, AParams, 3, number))
             return;
-        instance = Truncated(number);
+        instance = Truncated64(number);
         if (instance <= 0) {
             Fail(Sender);
             return;

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr qint64 RectSize = 16;
-
 bool SameTextAscii(const QString& A, const QString& B)
 {
     return A.compare(B, Qt::CaseInsensitive) == 0;
@@ -51,12 +49,6 @@ QString WithoutQuotes(QString AText)
     AText.remove(u'\'');
     AText.remove(u'"');
     return AText;
-}
-
-bool IsAreaInSheet(const TRect& AArea)
-{
-    return AArea.Left >= 0 && AArea.Top >= 0 && AArea.Right >= AArea.Left && AArea.Bottom >= AArea.Top &&
-           AArea.Right <= gmSpreadSheetMaxColumnIndex && AArea.Bottom <= gmSpreadSheetMaxRowIndex;
 }
 
 // A change of a hyperlink and the cells it styles are one undo step.
@@ -214,7 +206,7 @@ void TgmSpreadSheetHyperlinkDocumentReference::Assign(const TgmSpreadSheetHyperl
 
 bool TgmSpreadSheetHyperlinkDocumentReference::IsAreaValid() const
 {
-    return IsAreaInSheet(Area);
+    return gmSpreadSheetIsAreaInSheet(Area);
 }
 
 bool TgmSpreadSheetHyperlinkDocumentReference::IsValid() const
@@ -270,7 +262,7 @@ void TgmSpreadSheetHyperlinkDocumentReference::SetValue(TgmSpreadSheetTableView*
         return;
     area.Right = std::min(area.Right, gmSpreadSheetMaxColumnIndex);
     area.Bottom = std::min(area.Bottom, gmSpreadSheetMaxRowIndex);
-    if (!IsAreaInSheet(area))
+    if (!gmSpreadSheetIsAreaInSheet(area))
         return;
     Sheet = sheet;
     Area = area;
@@ -888,7 +880,7 @@ void TgmSpreadSheetHyperlinks::LoadFromStream(TuiReader& AReader)
 {
     const qint32 count = AReader.ReadInteger();
     // area, type, three strings, flags
-    if (count < 0 || qint64(count) * (RectSize + 1 + 12 + 1) > AReader.Remaining())
+    if (count < 0 || qint64(count) * (gmStreamRectSize + 1 + 12 + 1) > AReader.Remaining())
         throw EgmSpreadSheetFormatError(sgmErrorDocumentIsCorrupted.Text());
     FCache = nullptr;
     FItems.clear();

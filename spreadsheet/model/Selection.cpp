@@ -29,12 +29,6 @@ TRect UnionAreas(const TRect& A, const TRect& B)
                  std::max(A.Bottom, B.Bottom));
 }
 
-bool IsAreaInSheet(const TRect& AArea)
-{
-    return AArea.Left >= 0 && AArea.Left <= AArea.Right && AArea.Right <= gmSpreadSheetMaxColumnIndex &&
-           AArea.Top >= 0 && AArea.Top <= AArea.Bottom && AArea.Bottom <= gmSpreadSheetMaxRowIndex;
-}
-
 // Runs the selection's EndUpdate when leaving the scope, also on exceptions.
 class TSelectionUpdate
 {
@@ -346,7 +340,6 @@ void TgmSpreadSheetTableViewSelection::SaveToStream(TuiWriter& AWriter) const
 void TgmSpreadSheetTableViewSelection::LoadFromStream(TuiReader& AReader)
 {
     const auto damaged = [] { throw EgmSpreadSheetFormatError(sgmErrorInvalidSelectionData.Text()); };
-    constexpr int RectSize = 4 * 4;
 
     const int focusedRow = AReader.ReadInteger();
     const int focusedColumn = AReader.ReadInteger();
@@ -361,13 +354,13 @@ void TgmSpreadSheetTableViewSelection::LoadFromStream(TuiReader& AReader)
     const int count = AReader.ReadInteger();
     // The count is checked against the bytes that are there before anything
     // is allocated for it.
-    if (count < 0 || qint64(count) * RectSize > AReader.Remaining())
+    if (count < 0 || qint64(count) * gmStreamRectSize > AReader.Remaining())
         damaged();
     std::vector<TRect> items;
     items.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         const TRect area = AReader.ReadRect();
-        if (!IsAreaInSheet(area))
+        if (!gmSpreadSheetIsAreaInSheet(area))
             damaged();
         items.push_back(area);
     }

@@ -28,11 +28,6 @@ int FloorHalf(int AValue)
     return AValue >= 0 ? AValue / 2 : -((-AValue + 1) / 2);
 }
 
-bool IsColorSet(TColor AColor)
-{
-    return AColor != clNone && AColor != clDefault;
-}
-
 TuiTextAlignX MapAlignHorz(TgmSpreadSheetDataAlignHorz AValue)
 {
     switch (AValue) {
@@ -116,8 +111,8 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::DoCalculate()
     CalculateDisplayStyle();
     const TgmSpreadSheetBrushHandle* brush = DisplayHandle()->Brush();
     const TgmSpreadSheetViewParams& content = ViewInfo()->ContentParams();
-    FBackgroundColor = uiColorToRGB(IsColorSet(brush->BackgroundColor) ? brush->BackgroundColor : content.Color);
-    FForegroundColor = uiColorToRGB(IsColorSet(brush->ForegroundColor) ? brush->ForegroundColor : content.TextColor);
+    FBackgroundColor = uiColorToRGB(gmIsColorSet(brush->BackgroundColor) ? brush->BackgroundColor : content.Color);
+    FForegroundColor = uiColorToRGB(gmIsColorSet(brush->ForegroundColor) ? brush->ForegroundColor : content.TextColor);
     TRect clip = gmRectInflate(FBounds, 3, 3);
     if (!FContentBounds.IsEmpty())
         clip = gmRectUnion(clip, FContentBounds);
@@ -406,7 +401,7 @@ void TgmSpreadSheetTableViewCellViewInfo::CalculateBorder(TuiBorder ASide, TgmSp
     TColor color = clDefault;
     gmSpreadSheetResolveSharedBorder(ASide, *own->Borders(), *ANeighbor->Borders(), color, style);
     if (style == sscbsDefault &&
-        (IsColorSet(own->Brush()->BackgroundColor) || IsColorSet(ANeighbor->Brush()->BackgroundColor)))
+        (gmIsColorSet(own->Brush()->BackgroundColor) || gmIsColorSet(ANeighbor->Brush()->BackgroundColor)))
         style = sscbsNone;
     if (color == clNone || color == clDefault)
         color = style == sscbsDefault ? ViewInfo()->GridLineColor() : clBlack;

@@ -49,17 +49,6 @@ struct TUnmergeDeclined
 {
 };
 
-bool Intersects(const TRect& A, const TRect& B)
-{
-    return A.Left <= B.Right && B.Left <= A.Right && A.Top <= B.Bottom && B.Top <= A.Bottom;
-}
-
-bool Inside(const TRect& AInner, const TRect& AOuter)
-{
-    return AInner.Left >= AOuter.Left && AInner.Right <= AOuter.Right && AInner.Top >= AOuter.Top &&
-           AInner.Bottom <= AOuter.Bottom;
-}
-
 bool IsValid(const TRect& R)
 {
     return R.Left >= 0 && R.Top >= 0 && R.Right >= R.Left && R.Bottom >= R.Top;
@@ -463,7 +452,8 @@ void TgmSpreadSheetTableViewCellsModificationHelper::CheckMergedCellsConflicts()
     std::vector<TgmSpreadSheetMergedCell*> conflicts;
     TgmSpreadSheetMergedCellList* merged = FView->MergedCells();
     for (TgmSpreadSheetMergedCell* cell = merged->First(); cell; cell = cell->Next())
-        if (Intersects(cell->Area(), FMovableArea) && !Inside(cell->Area(), FMovableArea))
+        if (gmSpreadSheetAreasIntersect(cell->Area(), FMovableArea) &&
+            !gmSpreadSheetAreaInside(cell->Area(), FMovableArea))
             conflicts.push_back(cell);
     if (conflicts.empty())
         return;
@@ -808,7 +798,7 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ApplyCrossItemStyles(bool A
 bool TgmSpreadSheetTableViewCellsModificationHelper::ShiftArea(TRect& R, const TRect& AMovable, int DX, int DY,
                                                                bool ADeletion)
 {
-    if (!Intersects(R, AMovable))
+    if (!gmSpreadSheetAreasIntersect(R, AMovable))
         return true;
     const bool wholeRows = R.Left == 0 && R.Right >= MaxColumn;
     const bool wholeColumns = R.Top == 0 && R.Bottom >= MaxRow;
@@ -836,7 +826,7 @@ void TgmSpreadSheetTableViewCustomCellsModificationHelper::ExcludeAreaFromCondit
         TgmSpreadSheetAreaList result;
         bool changed = false;
         for (const TRect& area : areas) {
-            if (!Intersects(area, AArea) || Inside(area, AArea)) {
+            if (!gmSpreadSheetAreasIntersect(area, AArea) || gmSpreadSheetAreaInside(area, AArea)) {
                 result.Add(area);
                 continue;
             }
@@ -867,7 +857,7 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftConditionalFormattingA
         bool changed = false;
         for (const TRect& area : rule->Areas()) {
             TRect r = area;
-            if (!Intersects(r, FMovableArea)) {
+            if (!gmSpreadSheetAreasIntersect(r, FMovableArea)) {
                 result.Add(r);
                 continue;
             }
@@ -943,9 +933,9 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftMergedCellsAndHyperlin
     if (IsHistoryAction() || FReplaying)
         return;
     auto shifted = [&](const TRect& R, TRect& ANew) {
-        if (!Intersects(R, FMovableArea))
+        if (!gmSpreadSheetAreasIntersect(R, FMovableArea))
             return false;
-        if (Inside(R, FMovableArea) && (!FDeletion || !Intersects(R, FArea)))
+        if (gmSpreadSheetAreaInside(R, FMovableArea) && (!FDeletion || !gmSpreadSheetAreasIntersect(R, FArea)))
             ANew = TRect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY);
         else
             ANew = TRect(R.Left, R.Top, R.Right + DX, R.Bottom + DY);
@@ -1082,7 +1072,7 @@ void TgmSpreadSheetTableViewMoveCellsModificationHelper::Process(const TRect& AA
             CheckAreaEditable(FSourceArea);
             CheckAreaEditable(FTargetArea);
             for (TgmSpreadSheetMergedCell* cell = FView->MergedCells()->First(); cell; cell = cell->Next())
-                if (Intersects(cell->Area(), FSourceArea)) {
+                if (gmSpreadSheetAreasIntersect(cell->Area(), FSourceArea)) {
                     const TRect& a = cell->Area();
                     mergedAreas.push_back(TRect(a.Left - AArea.Left, a.Top - AArea.Top, a.Right - AArea.Left,
                                                 a.Bottom - AArea.Top));

@@ -6,15 +6,6 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/NeighborCellStyle.h"
 
-namespace {
-
-bool IsColorSet(TColor AColor)
-{
-    return AColor != clNone && AColor != clDefault;
-}
-
-} // namespace
-
 // TgmSpreadSheetFakeCellStyle
 
 TgmSpreadSheetFakeCellStyle::TgmSpreadSheetFakeCellStyle(TgmSpreadSheetTableView* AView)
@@ -32,7 +23,7 @@ void TgmSpreadSheetFakeCellStyle::SetHandle(TgmSpreadSheetCellStyleHandle* AValu
 void TgmSpreadSheetFakeCellStyle::Calculate(TgmSpreadSheetTableRow& ARow, TgmSpreadSheetTableColumn& AColumn)
 {
     Merge(*AColumn.Style(), *ARow.Style());
-    const bool ownFill = IsColorSet(Handle()->Brush()->BackgroundColor);
+    const bool ownFill = gmIsColorSet(Handle()->Brush()->BackgroundColor);
     for (TuiBorder side : {bLeft, bTop, bRight, bBottom}) {
         const TgmSpreadSheetCellStyleHandle* neighbor =
             gmSpreadSheetGetNeighborCellStyleHandle(*View(), ARow.Index(), AColumn.Index(), side);
@@ -40,7 +31,7 @@ void TgmSpreadSheetFakeCellStyle::Calculate(TgmSpreadSheetTableRow& ARow, TgmSpr
         TgmSpreadSheetCellBorderStyle style = sscbsDefault;
         gmSpreadSheetResolveSharedBorder(side, *Handle()->Borders(), *neighbor->Borders(), color, style);
         // A fill on either side of the edge covers the grid line there.
-        if (style == sscbsDefault && (ownFill || IsColorSet(neighbor->Brush()->BackgroundColor)))
+        if (style == sscbsDefault && (ownFill || gmIsColorSet(neighbor->Brush()->BackgroundColor)))
             style = sscbsNone;
         TgmSpreadSheetCellBorder* border = Borders(side);
         border->SetStyle(style);

@@ -7,18 +7,13 @@
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-
-bool Intersects(const TRect& A, const TRect& B)
-{
-    return A.Left <= B.Right && B.Left <= A.Right && A.Top <= B.Bottom && B.Top <= A.Bottom;
-}
 
 } // namespace
 
@@ -33,7 +28,7 @@ void TgmSpreadSheetAbstractReportLink::AddMergedCells()
     for (int i = 0; i < merged->Count(); ++i)
     {
         const TRect A = SheetAreaToReportArea(merged->Items(i)->Area());
-        if (range && !Intersects(A, printed))
+        if (range && !gmSpreadSheetAreasIntersect(A, printed))
             continue;
         const int colCount = GetColCount(), rowCount = GetRowCount();
         if (A.Left >= colCount || A.Top >= rowCount)

@@ -55,15 +55,6 @@ QGroupBox* AddGroup(QVBoxLayout* APage, const TuiResourceString& ACaption)
     return group;
 }
 
-QVBoxLayout* AddPage(QTabWidget* APages, const TuiResourceString& ACaption, const char* AName)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QString::fromLatin1(AName));
-    auto* layout = new QVBoxLayout(page);
-    APages->addTab(page, ACaption.Text());
-    return layout;
-}
-
 } // namespace
 
 TfmgmSpreadSheet2DesignWindow::TfmgmSpreadSheet2DesignWindow(TgmSpreadSheetCustomReportLink& ALink, QWidget* AParent)
@@ -117,7 +108,7 @@ TfmgmSpreadSheet2DesignWindow::~TfmgmSpreadSheet2DesignWindow() = default;
 
 void TfmgmSpreadSheet2DesignWindow::CreateOptionsPage()
 {
-    QVBoxLayout* page = AddPage(PageControl(), sgmSSDesignerOptionsTab, "tshOptions");
+    QVBoxLayout* page = gmPSAddTabPage(PageControl(), sgmSSDesignerOptionsTab, "tshOptions");
     QGroupBox* show = AddGroup(page, sgmSSDesignerShow);
     const TuiResourceString* captions[] = {&sgmSSDesignerRowAndColumnHeadings, &sgmSSDesignerGridLines,
                                            &sgmSSDesignerSuppressSourceFormats};
@@ -142,7 +133,7 @@ void TfmgmSpreadSheet2DesignWindow::CreateOptionsPage()
 
 void TfmgmSpreadSheet2DesignWindow::CreateColorsPage()
 {
-    QVBoxLayout* page = AddPage(PageControl(), sgmSSDesignerColorsTab, "tshColors");
+    QVBoxLayout* page = gmPSAddTabPage(PageControl(), sgmSSDesignerColorsTab, "tshColors");
     auto* grid = new QGridLayout;
     page->addLayout(grid);
     const TuiResourceString* transparent[] = {&sgmSSDesignerTransparent, &sgmSSDesignerFixedTransparent};
@@ -180,7 +171,7 @@ void TfmgmSpreadSheet2DesignWindow::CreateColorsPage()
 
 void TfmgmSpreadSheet2DesignWindow::CreateFontsPage()
 {
-    QVBoxLayout* page = AddPage(PageControl(), sgmSSDesignerFontsTab, "tshFonts");
+    QVBoxLayout* page = gmPSAddTabPage(PageControl(), sgmSSDesignerFontsTab, "tshFonts");
     const TuiResourceString* captions[] = {&sgmSSDesignerFont, &sgmSSDesignerFixedFont};
     const char* buttonNames[] = {"btnFont", "btnFixedFont"};
     const char* editNames[] = {"edFont", "edFixedFont"};
@@ -200,7 +191,7 @@ void TfmgmSpreadSheet2DesignWindow::CreateFontsPage()
 
 void TfmgmSpreadSheet2DesignWindow::CreateBehaviorsPage()
 {
-    QVBoxLayout* page = AddPage(PageControl(), sgmSSDesignerBehaviorsTab, "tshBehaviors");
+    QVBoxLayout* page = gmPSAddTabPage(PageControl(), sgmSSDesignerBehaviorsTab, "tshBehaviors");
     QGroupBox* everyPage = AddGroup(page, sgmSSDesignerOnEveryPage);
     FFixedRowsOnEveryPage = new QCheckBox(sgmSSDesignerRepeatHeaderRow.Text());
     FFixedRowsOnEveryPage->setObjectName(QStringLiteral("chbxFixedRowsOnEveryPage"));

@@ -1,5 +1,6 @@
 #include "spreadsheet/dialogs/controllers/PageSetupDialogController.h"
 
+#include "platform/DefaultBoolean.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -21,11 +22,6 @@ using TMargins = TgmSpreadSheetTableViewOptionsPrintPageMargins;
 // Margin values of the spins count as equal below this: they carry one
 // decimal of the display unit.
 constexpr double MarginTolerance = 1e-6;
-
-TgmDefaultBoolean ToDefaultBoolean(bool AValue)
-{
-    return AValue ? bTrue : bFalse;
-}
 
 } // namespace
 
@@ -224,8 +220,8 @@ void TgmSpreadSheetPageSetupDialogController::SaveMargins(const TgmSpreadSheetPa
             margins.SetMargin(i, inches[size_t(i)]);
         margins.EndChange();
     }
-    AOptions.Printing().SetHorizontalCentered(ToDefaultBoolean(AValues.CenterHorizontally));
-    AOptions.Printing().SetVerticalCentered(ToDefaultBoolean(AValues.CenterVertically));
+    AOptions.Printing().SetHorizontalCentered(gmToDefaultBoolean(AValues.CenterHorizontally));
+    AOptions.Printing().SetVerticalCentered(gmToDefaultBoolean(AValues.CenterVertically));
 }
 
 void TgmSpreadSheetPageSetupDialogController::SaveHeaderFooter(const TgmSpreadSheetPageSetupDialogValues& AValues,
@@ -234,8 +230,8 @@ void TgmSpreadSheetPageSetupDialogController::SaveHeaderFooter(const TgmSpreadSh
     TgmSpreadSheetTableViewOptionsPrintHeaderFooter& headerFooter = AOptions.HeaderFooter();
     headerFooter.SetCommonFooter(*FPageFooter);
     headerFooter.SetCommonHeader(*FPageHeader);
-    headerFooter.SetAlignWithMargins(ToDefaultBoolean(AValues.AlignWithMargins));
-    headerFooter.SetScaleWithDocument(ToDefaultBoolean(AValues.ScaleWithDocument));
+    headerFooter.SetAlignWithMargins(gmToDefaultBoolean(AValues.AlignWithMargins));
+    headerFooter.SetScaleWithDocument(gmToDefaultBoolean(AValues.ScaleWithDocument));
 }
 
 void TgmSpreadSheetPageSetupDialogController::SaveSheet(const TgmSpreadSheetPageSetupDialogValues& AValues,
@@ -246,12 +242,12 @@ void TgmSpreadSheetPageSetupDialogController::SaveSheet(const TgmSpreadSheetPage
     SaveArea(AValues.PrintArea, source.Area());
     SaveArea(AValues.RowsToRepeat, source.RowsToRepeat());
     SaveArea(AValues.ColumnsToRepeat, source.ColumnsToRepeat());
-    source.SetGridLines(ToDefaultBoolean(AValues.GridLines));
-    source.SetHeaders(ToDefaultBoolean(AValues.Headings));
+    source.SetGridLines(gmToDefaultBoolean(AValues.GridLines));
+    source.SetHeaders(gmToDefaultBoolean(AValues.Headings));
     source.SetCellComments(AValues.CellComments);
     source.SetErrorIndication(AValues.ErrorIndication);
-    printing.SetBlackAndWhite(ToDefaultBoolean(AValues.BlackAndWhite));
-    printing.SetDraft(ToDefaultBoolean(AValues.Draft));
+    printing.SetBlackAndWhite(gmToDefaultBoolean(AValues.BlackAndWhite));
+    printing.SetDraft(gmToDefaultBoolean(AValues.Draft));
     printing.SetPageOrder(AValues.DownThenOver ? opppDownThenOver : opppOverThenDown);
 }
 

@@ -28,7 +28,7 @@ constexpr TRename Renames[] = {
 // Prefixes other programs put before their own functions in OpenFormula.
 constexpr QStringView VendorPrefixes[] = {u"COM.MICROSOFT.", u"ORG.OPENOFFICE.", u"ORG.LIBREOFFICE.", u"_XLFN."};
 
-bool IsNameChar(QChar AChar)
+bool IsODSNameChar(QChar AChar)
 {
     return AChar.isLetterOrNumber() || AChar == u'_' || AChar == u'.';
 }
@@ -312,7 +312,7 @@ bool TgmSpreadSheetODSFormulaParser::Run(QString& AResult)
             }
         } else if (c.isLetter() || c == u'_') {
             const qsizetype begin = FPos;
-            while (FPos < size && IsNameChar(FText[FPos]))
+            while (FPos < size && IsODSNameChar(FText[FPos]))
                 ++FPos;
             qsizetype after = FPos;
             while (after < size && FText[after] == u' ')

@@ -55,11 +55,6 @@ const char* const HorizontalKeywords[] = {"left", "left", "center", "right", "ju
 const char* const VerticalKeywords[] = {"top", "middle", "bottom", "middle", "middle"};
 const char* const ScriptKeywords[] = {"baseline", "super", "sub"};
 
-bool IsColorSet(TColor AColor)
-{
-    return AColor != clNone && AColor != clDefault;
-}
-
 QString Line(const QString& AText)
 {
     return AText + QStringLiteral("\r\n");
@@ -378,7 +373,7 @@ QString TgmSpreadSheetHTMLFormatWriter::GetCellStyleClassName(TgmSpreadSheetCell
 void TgmSpreadSheetHTMLFormatWriter::WriteFontProperties(const TgmSpreadSheetFontHandle& AFont)
 {
     // The default colour of text is the one the sheet shows it in.
-    const TColor color = IsColorSet(AFont.Color) ? AFont.Color : clWindowText;
+    const TColor color = gmIsColorSet(AFont.Color) ? AFont.Color : clWindowText;
     int size = AFont.Size;
     if (AFont.Script != fsNone) {
         FStyles += Line(QStringLiteral("vertical-align: %1;").arg(QLatin1String(ScriptKeywords[AFont.Script])));
@@ -629,7 +624,7 @@ QString TgmSpreadSheetHTMLFormatTableViewWriter::CellClassName(int ARow, int ACo
     TgmSpreadSheetCellStyles& styles = *SpreadSheet()->CellStyles();
     std::unique_ptr<TgmSpreadSheetCellStyleHandle> own = DisplayStyle(ARow, AColumn)->Handle()->Clone();
     std::unique_ptr<TgmSpreadSheetBordersHandle> borders = own->Borders()->Clone();
-    const bool ownFill = own->Brush() && IsColorSet(own->Brush()->BackgroundColor);
+    const bool ownFill = own->Brush() && gmIsColorSet(own->Brush()->BackgroundColor);
     struct TSide
     {
         TuiBorder Border;
@@ -644,7 +639,8 @@ QString TgmSpreadSheetHTMLFormatTableViewWriter::CellClassName(int ARow, int ACo
         TgmSpreadSheetCellBorderStyle style = sscbsDefault;
         gmSpreadSheetResolveSharedBorder(side.Border, *own->Borders(), *neighbor->Borders(), color, style);
         // A fill on either side of the edge covers the grid line there.
-        if (style == sscbsDefault && (ownFill || (neighbor->Brush() && IsColorSet(neighbor->Brush()->BackgroundColor))))
+        if (style == sscbsDefault &&
+            (ownFill || (neighbor->Brush() && gmIsColorSet(neighbor->Brush()->BackgroundColor))))
             style = sscbsNone;
         borders->BorderStyle[side.Border] = style;
         borders->BorderColor[side.Border] = color;

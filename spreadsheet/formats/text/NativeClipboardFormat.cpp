@@ -11,6 +11,7 @@
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
@@ -47,16 +48,15 @@ constexpr quint32 OldestVersion = 1;
 // A stored column width beyond this is damage, not a width.
 constexpr qint32 MaxColumnWidth = 65535;
 // Bytes of a rectangle and of a cell record's head (offsets, style, length).
-constexpr qint64 RectSize = 16;
 constexpr qint64 CellHeadSize = 16;
-constexpr qint64 HyperlinkMinSize = 8 + RectSize + 1;
+constexpr qint64 HyperlinkMinSize = 8 + gmStreamRectSize + 1;
 // The record of an older layout that the reader of that layout does not
 // expect from a current stream.
 constexpr qint32 OldLayoutInfoKind = 2;
 constexpr qint32 OldLayoutCommentsKind = 3;
 constexpr qint32 OldLayoutCopyModeVersion = 3;
 
-[[noreturn]] void Damaged()
+[[noreturn]] void ClipboardDataDamaged()
 {
     throw EgmSpreadSheetReaderError(sgmErrorClipboardDataIsCorrupted.Text());
 }
@@ -64,7 +64,7 @@ constexpr qint32 OldLayoutCopyModeVersion = 3;
 void Check(bool ACondition)
 {
     if (!ACondition)
-        Damaged();
+        ClipboardDataDamaged();
 }
 
 // A count of records of at least AMinSize bytes each that the rest of the
@@ -86,12 +86,6 @@ void WriteEmbedded(TuiWriter& AWriter, const QByteArray& AData)
 {
     AWriter.WriteInteger(qint32(AData.size()));
     AWriter.WriteBytes(AData);
-}
-
-bool IsSheetArea(const TRect& AArea)
-{
-    return AArea.Left >= 0 && AArea.Top >= 0 && AArea.Left <= AArea.Right && AArea.Top <= AArea.Bottom &&
-           AArea.Right <= gmSpreadSheetMaxColumnIndex && AArea.Bottom <= gmSpreadSheetMaxRowIndex;
 }
 
 // A memory stream over bytes, for reading or for writing.
@@ -230,7 +224,7 @@ void TgmSpreadSheetNativeClipboardFormatData::Paste(TgmSpreadSheetTableView& AVi
         rowOffset = 0;
     const TRect target = gmRectOffset(FDataArea, columnOffset, rowOffset);
     // The copied block must land on the sheet as a whole.
-    if (!IsSheetArea(target))
+    if (!gmSpreadSheetIsAreaInSheet(target))
         throw EgmSpreadSheetError(sgmErrorClipboardDataIsCorrupted.Text());
 
     if (AOptions.Contains(cpoFormulas))
@@ -488,11 +482,11 @@ void TgmSpreadSheetBinaryClipboardFormatData::ReadSection(quint32 ATag, TuiReade
         FCells = ReadEmbedded(AReader);
         break;
     case TagMergedCells: {
-        const qint32 count = ReadCount(AReader, RectSize);
+        const qint32 count = ReadCount(AReader, gmStreamRectSize);
         FMergedCells.clear();
         for (qint32 i = 0; i < count; ++i) {
             const TRect area = AReader.ReadRect();
-            Check(IsSheetArea(area) && area.Right <= FDataArea.Right && area.Bottom <= FDataArea.Bottom);
+            Check(gmSpreadSheetIsAreaInSheet(area) && area.Right <= FDataArea.Right && area.Bottom <= FDataArea.Bottom);
             FMergedCells.push_back(area);
         }
         break;
@@ -522,8 +516,8 @@ void TgmSpreadSheetBinaryClipboardFormatData::CheckDataArea() const
 {
     // The data area starts at (0, 0) and fits the sheet; the source area is
     // a sheet area or none at all.
-    Check(FDataArea.Left == 0 && FDataArea.Top == 0 && IsSheetArea(FDataArea));
-    Check(FOriginalArea == gmSpreadSheetInvalidArea() || IsSheetArea(FOriginalArea));
+    Check(FDataArea.Left == 0 && FDataArea.Top == 0 && gmSpreadSheetIsAreaInSheet(FDataArea));
+    Check(FOriginalArea == gmSpreadSheetInvalidArea() || gmSpreadSheetIsAreaInSheet(FOriginalArea));
 }
 
 void TgmSpreadSheetBinaryClipboardFormatData::CheckOffset(qint32 ARowOffset, qint32 AColumnOffset) const
@@ -713,11 +707,11 @@ TgmSpreadSheetPasteCellDataFromStreamHelper::TgmSpreadSheetPasteCellDataFromStre
     FMode = ccmCopy;
     if (reader.ReadCardinal() != 0) {
         FDataArea = reader.ReadRect();
-        Check(IsSheetArea(FDataArea));
-        const qint32 count = ReadCount(reader, RectSize);
+        Check(gmSpreadSheetIsAreaInSheet(FDataArea));
+        const qint32 count = ReadCount(reader, gmStreamRectSize);
         for (qint32 i = 0; i < count; ++i) {
             const TRect area = reader.ReadRect();
-            Check(IsSheetArea(area) && area.Right <= FDataArea.Right - FDataArea.Left &&
+            Check(gmSpreadSheetIsAreaInSheet(area) && area.Right <= FDataArea.Right - FDataArea.Left &&
                   area.Bottom <= FDataArea.Bottom - FDataArea.Top);
             FMergedCells.push_back(area);
         }
@@ -736,7 +730,7 @@ TgmSpreadSheetPasteCellDataFromStreamHelper::TgmSpreadSheetPasteCellDataFromStre
         reader.ReadInteger();
         version = reader.ReadInteger();
         FOriginalArea = reader.ReadRect();
-        Check(IsSheetArea(FOriginalArea));
+        Check(gmSpreadSheetIsAreaInSheet(FOriginalArea));
         if (version >= OldLayoutCopyModeVersion) {
             const quint8 mode = reader.ReadByte();
             Check(mode <= ccmCut);

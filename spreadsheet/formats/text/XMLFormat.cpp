@@ -22,7 +22,7 @@ const char* const FontStyleAttributes[] = {"Bold", "Italic", "Underline", "Strik
 // Border widths in pixels by border style, as the page's CSS has them.
 const int BorderWidths[gmSpreadSheetCellBorderStyleCount] = {1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 0};
 
-QString Line(const QString& AText)
+QString XmlLine(const QString& AText)
 {
     return AText + QStringLiteral("\r\n");
 }
@@ -222,26 +222,26 @@ TgmSpreadSheetXMLFormatWriter::CreateTableViewWriter(TgmSpreadSheetTableView* AV
 void TgmSpreadSheetXMLFormatWriter::WriteHeader()
 {
     TgmSpreadSheetStreamWriter& w = *StreamWriter();
-    w.Write(Line(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
+    w.Write(XmlLine(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
     if (auto* file = dynamic_cast<QFileDevice*>(Stream())) {
         const QFileInfo info(file->fileName());
         const QString xsl = info.completeBaseName() + QStringLiteral(".xsl");
         WriteXSLFile(info.absolutePath() + u'/' + xsl);
-        w.Write(Line(QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"%1\"?>")
+        w.Write(XmlLine(QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"%1\"?>")
                          .arg(gmHTML::EncodeAttribute(QString::fromUtf8(QUrl::toPercentEncoding(xsl))))));
     }
     TgmSpreadSheetTableView* view = SpreadSheet()->ActiveSheetAsTable();
-    w.Write(Line(QStringLiteral("<CACHE>")));
-    w.Write(Line(QStringLiteral("<TITLE>%1</TITLE>")
+    w.Write(XmlLine(QStringLiteral("<CACHE>")));
+    w.Write(XmlLine(QStringLiteral("<TITLE>%1</TITLE>")
                      .arg(gmXMLDocumentExport::EncodeText(view ? view->Caption() : QString()))));
-    w.Write(Line(QStringLiteral("<STYLES>")));
+    w.Write(XmlLine(QStringLiteral("<STYLES>")));
     StartTail();
-    w.Write(Line(QStringLiteral("</STYLES>")));
+    w.Write(XmlLine(QStringLiteral("</STYLES>")));
 }
 
 void TgmSpreadSheetXMLFormatWriter::WriteFooter()
 {
-    StreamWriter()->Write(Line(QStringLiteral("</CACHE>")));
+    StreamWriter()->Write(XmlLine(QStringLiteral("</CACHE>")));
 }
 
 void TgmSpreadSheetXMLFormatWriter::WriteXSLFile(const QString& AFileName)
@@ -287,42 +287,42 @@ void TgmSpreadSheetXMLFormatWriter::WriteStyle(const TgmSpreadSheetCellStyleHand
                    .arg(ColorText(brush->BackgroundColor == clDefault ? clWindow : brush->BackgroundColor),
                         ColorText(brush->ForegroundColor == clDefault ? clWindowText : brush->ForegroundColor));
     }
-    out += Line(QStringLiteral(">"));
+    out += XmlLine(QStringLiteral(">"));
     if (const TgmSpreadSheetBordersHandle* borders = AStyle.Borders())
         for (int side = 0; side < 4; ++side) {
             TColor color = borders->BorderColor[std::size_t(side)];
             if (color == clDefault)
                 color = GridColor();
             const int width = color == clNone ? 0 : BorderWidths[borders->BorderStyle[std::size_t(side)]];
-            out += Line(QStringLiteral("<%1 IsDefault=\"False\" Color=\"%2\" Width=\"%3\"/>")
+            out += XmlLine(QStringLiteral("<%1 IsDefault=\"False\" Color=\"%2\" Width=\"%3\"/>")
                             .arg(QLatin1String(BorderElements[side]), ColorText(color))
                             .arg(width));
         }
-    out += Line(QStringLiteral("</STYLE>"));
+    out += XmlLine(QStringLiteral("</STYLE>"));
 }
 
 // --- sheet writer --------------------------------------------------------------------------
 
 void TgmSpreadSheetXMLFormatTableViewWriter::WriteTableHeader()
 {
-    StreamWriter()->Write(
-        Line(QStringLiteral("<LINES ColCount=\"%1\" RowCount=\"%2\">").arg(Area().Right + 1).arg(Area().Bottom + 1)));
+    StreamWriter()->Write(XmlLine(
+        QStringLiteral("<LINES ColCount=\"%1\" RowCount=\"%2\">").arg(Area().Right + 1).arg(Area().Bottom + 1)));
 }
 
 void TgmSpreadSheetXMLFormatTableViewWriter::WriteTableFooter()
 {
     StreamWriter()->WriteLine();
-    StreamWriter()->Write(Line(QStringLiteral("</LINES>")));
+    StreamWriter()->Write(XmlLine(QStringLiteral("</LINES>")));
 }
 
 void TgmSpreadSheetXMLFormatTableViewWriter::WriteRowHeader()
 {
-    StreamWriter()->Write(Line(QStringLiteral("<LINE Height=\"%1\">").arg(FCurrentRowSize)));
+    StreamWriter()->Write(XmlLine(QStringLiteral("<LINE Height=\"%1\">").arg(FCurrentRowSize)));
 }
 
 void TgmSpreadSheetXMLFormatTableViewWriter::WriteRowFooter()
 {
-    StreamWriter()->Write(Line(QStringLiteral("</LINE>")));
+    StreamWriter()->Write(XmlLine(QStringLiteral("</LINE>")));
 }
 
 void TgmSpreadSheetXMLFormatTableViewWriter::WriteCell(int ARowIndex, int AColumnIndex, TgmSpreadSheetCell* ACell)

@@ -31,7 +31,7 @@ QString PointsText(int APixels)
     return QString::number(gmXMLSS::PixelsToPoints(APixels), 'f', 2);
 }
 
-QString NumberText(double AValue)
+QString DoubleText(double AValue)
 {
     return QString::number(AValue, 'g', QLocale::FloatingPointShortest);
 }
@@ -342,7 +342,7 @@ void TgmSpreadSheetXMLSSWriter::WriteCellData(TgmXMLNode* ACellNode, TgmSpreadSh
             text = value.ToString();
         } else if (value.IsNumeric() || value.IsDate()) {
             type = QStringLiteral("Number");
-            text = NumberText(value.ToDouble());
+            text = DoubleText(value.ToDouble());
         } else {
             return;
         }
@@ -361,7 +361,7 @@ void TgmSpreadSheetXMLSSWriter::WriteCellData(TgmXMLNode* ACellNode, TgmSpreadSh
             break;
         }
         default:
-            text = NumberText(ACell.GetAsFloat());
+            text = DoubleText(ACell.GetAsFloat());
             break;
         }
         type = QLatin1String(gmXMLSS::DataTypeName(ACell.DataType()));

@@ -15,6 +15,14 @@
 #include <QByteArray>
 #include <QString>
 
+// The header a metafile picture carries in the blip store.
+constexpr int gmMSOMetafileHeaderSize = 34;
+// OBJ record kinds of the objects the reader and the writer know.
+constexpr quint16 gmObjTypeRectangle = 2;
+constexpr quint16 gmObjTypeText = 6;
+constexpr quint16 gmObjTypePicture = 8;
+constexpr quint16 gmObjTypeComment = 25;
+
 class TgmSpreadSheetTableItems;
 class TgmSmartImage;
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int gmMSOHeaderSize = 8;
 constexpr int gmMSOBSEFixedSize = 36;
-constexpr int gmMSOMetafileHeaderSize = 34;
 constexpr int gmMSODigestSize = 16;
 constexpr int gmBitmapFileHeaderSize = 14;
 constexpr int gmBitmapInfoHeaderSize = 40;
@@ -27,11 +26,6 @@ constexpr int gmBitmapInfoHeaderSize = 40;
 // and bottom.
 constexpr int gmMSODefaultInsetX = 91440;
 constexpr int gmMSODefaultInsetY = 45720;
-
-constexpr int gmObjTypeText = 6;
-constexpr int gmObjTypePicture = 8;
-constexpr int gmObjTypeComment = 25;
-constexpr int gmObjTypeRectangle = 2;
 
 int EMUToPixels(qint64 AValue)
 {

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xls/XLSFormulaWriter.h"
 
+#include "spreadsheet/formats/xls/XLSRecords.h"
 #include "spreadsheet/formats/xls/XLSTypes.h"
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
@@ -16,35 +17,6 @@
 #include <cmath>
 
 namespace {
-
-// ptg bytes (reference class where a class applies).
-enum : quint8 {
-    gmPtgExp = 0x01,
-    gmPtgAdd = 0x03,
-    gmPtgUnion = 0x10,
-    gmPtgParen = 0x15,
-    gmPtgMissArg = 0x16,
-    gmPtgStr = 0x17,
-    gmPtgErr = 0x1C,
-    gmPtgBool = 0x1D,
-    gmPtgInt = 0x1E,
-    gmPtgNum = 0x1F,
-    gmPtgArray = 0x20,
-    gmPtgFunc = 0x21,
-    gmPtgFuncVar = 0x22,
-    gmPtgName = 0x23,
-    gmPtgRef = 0x24,
-    gmPtgArea = 0x25,
-    gmPtgRefErr = 0x2A,
-    gmPtgRefN = 0x2C,
-    gmPtgAreaN = 0x2D,
-    gmPtgAreaErr = 0x2B,
-    gmPtgNameX = 0x39,
-    gmPtgRef3d = 0x3A,
-    gmPtgArea3d = 0x3B,
-    gmPtgRefErr3d = 0x3C,
-    gmPtgAreaErr3d = 0x3D,
-};
 
 enum : quint8 { gmClassReference = 0x20, gmClassValue = 0x40, gmClassArray = 0x60 };
 

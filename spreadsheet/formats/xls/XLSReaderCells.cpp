@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
+#include "spreadsheet/formats/xls/XLSRecords.h"
 #include "spreadsheet/formats/xls/XLSTypes.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
@@ -21,7 +22,6 @@ namespace {
 // past them are passed over.
 // A formula's cached value with these two high bytes is not a number.
 constexpr quint16 gmXLSFormulaValueSpecial = 0xFFFF;
-enum : quint8 { gmXLSResultString = 0, gmXLSResultBoolean = 1, gmXLSResultError = 2, gmXLSResultEmpty = 3 };
 
 quint32 AnchorKey(int ARow, int AColumn) { return (quint32(ARow) << 16) | quint32(AColumn & 0xFFFF); }
 
@@ -31,10 +31,8 @@ bool AreaHolds(const TRect& AArea, int ARow, int AColumn)
 }
 
 // Outline levels of rows and columns (three bits: the format allows seven
-// levels) and the flag of a collapsed group.
+// levels).
 constexpr quint16 gmXLSRowOutlineLevelMask = 0x07;
-constexpr quint16 gmXLSRowCollapsed = 0x10;
-constexpr quint16 gmXLSColumnCollapsed = 0x1000;
 
 } // namespace
 

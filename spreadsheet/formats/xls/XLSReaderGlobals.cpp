@@ -4,6 +4,7 @@
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/crypto/OLECryptoContainer.h"
 #include "spreadsheet/formats/xls/XLSEncryptors.h"
+#include "spreadsheet/formats/xls/XLSRecords.h"
 #include "spreadsheet/formats/xls/XLSThemeHelper.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/model/Options.h"
@@ -18,19 +19,11 @@
 
 namespace {
 
-constexpr quint16 gmXLSBIFF8Version = 0x0600;
-constexpr quint16 gmXLSWorksheetSubstream = 0x0010;
-constexpr quint16 gmXLSGlobalsSubstream = 0x0005;
-constexpr quint16 gmXLSEncryptionRC4 = 0x0001;
 constexpr int gmXLSThemePackageOffset = 16;
-constexpr quint16 gmXLSSupBookSelf = 0x0401;
 // A shared string takes at least 3 bytes (count and option byte): a count
 // that promises more strings than bytes is a lie and sizes nothing.
 constexpr int gmXLSMinSharedStringBytes = 3;
-constexpr quint16 gmXLSNameBuiltIn = 0x0020;
 constexpr quint16 gmXLSNameFunction = 0x0002;
-constexpr quint16 gmXLSPrintAreaCode = 0x06;
-constexpr quint16 gmXLSPrintTitlesCode = 0x07;
 // The built-in names by their one-character code, as formulas name them.
 const char* const gmXLSBuiltInNames[] = {
     "Consolidate_Area", "Auto_Open",  "Auto_Close",    "Extract",         "Database",
@@ -38,7 +31,6 @@ const char* const gmXLSBuiltInNames[] = {
     "Auto_Activate",    "Auto_Deactivate", "Sheet_Title", "_FilterDatabase",
 };
 constexpr quint16 gmXLSNameProcedure = 0x0008;
-constexpr int gmXLSDefaultXF = 15;
 constexpr quint8 gmXLSSheetTypeMask = 0x02;
 constexpr quint8 gmXLSSheetHidden = 1;
 constexpr quint8 gmXLSSheetVeryHidden = 2;

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xls/XLSReader.h"
 
+#include "platform/DefaultBoolean.h"
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/xls/BIFFHyperlink.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
@@ -38,11 +39,6 @@ constexpr int gmXLSPageBreakSize = 6;
 constexpr int gmXLSSelectionAreaSize = 6;
 constexpr int gmXLSSelectionAreasOffset = 9;
 
-TgmDefaultBoolean ToDefaultBoolean(bool AValue)
-{
-    return AValue ? bTrue : bFalse;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -57,11 +53,11 @@ void TgmSpreadSheetXLSReader::ReadWindow2()
     FWindowLeftColumn = FReader->Words(4);
     FFrozenPanes = flags & gmXLSWindowFrozen;
     TgmSpreadSheetTableViewOptions& options = *SettingsSheet()->Options();
-    options.SetShowFormulas(ToDefaultBoolean(flags & gmXLSWindowShowFormulas));
-    options.SetGridLines(ToDefaultBoolean(flags & gmXLSWindowGridLines));
-    options.SetHeaders(ToDefaultBoolean(flags & gmXLSWindowHeaders));
-    options.SetZeroValues(ToDefaultBoolean(flags & gmXLSWindowZeroValues));
-    options.SetRightToLeftLayout(ToDefaultBoolean(flags & gmXLSWindowRightToLeft));
+    options.SetShowFormulas(gmToDefaultBoolean(flags & gmXLSWindowShowFormulas));
+    options.SetGridLines(gmToDefaultBoolean(flags & gmXLSWindowGridLines));
+    options.SetHeaders(gmToDefaultBoolean(flags & gmXLSWindowHeaders));
+    options.SetZeroValues(gmToDefaultBoolean(flags & gmXLSWindowZeroValues));
+    options.SetRightToLeftLayout(gmToDefaultBoolean(flags & gmXLSWindowRightToLeft));
     if (!(flags & gmXLSWindowDefaultGridColor) && FReader->Remaining() >= 10) {
         const quint32 index = FReader->DWords(6);
         const TColor color = GetColor(int(std::min<quint32>(index, INT_MAX)));
@@ -144,8 +140,8 @@ void TgmSpreadSheetXLSReader::ReadSetup()
         page.SetFirstPageNumber(FReader->Words(4));
     TgmSpreadSheetTableViewOptionsPrintPrinting& printing = print.Printing();
     printing.SetPageOrder((options & gmXLSSetupOverThenDown) ? opppOverThenDown : opppDownThenOver);
-    printing.SetBlackAndWhite(ToDefaultBoolean(options & gmXLSSetupBlackAndWhite));
-    printing.SetDraft(ToDefaultBoolean(options & gmXLSSetupDraft));
+    printing.SetBlackAndWhite(gmToDefaultBoolean(options & gmXLSSetupBlackAndWhite));
+    printing.SetDraft(gmToDefaultBoolean(options & gmXLSSetupDraft));
     TgmSpreadSheetTableViewOptionsPrintPageMargins& margins = page.Margins();
     margins.SetHeader(FReader->Doubles(16));
     margins.SetFooter(FReader->Doubles(24));
@@ -204,7 +200,7 @@ void TgmSpreadSheetXLSReader::ReadPrintFlag()
     if (!SettingsSheet())
         return;
     TgmSpreadSheetTableViewOptionsPrint& print = *SettingsSheet()->OptionsPrint();
-    const TgmDefaultBoolean value = ToDefaultBoolean(FReader->Words(0) == 1);
+    const TgmDefaultBoolean value = gmToDefaultBoolean(FReader->Words(0) == 1);
     switch (FRecordReader->RecordID()) {
     case gmXLSHCenter:
         print.Printing().SetHorizontalCentered(value);

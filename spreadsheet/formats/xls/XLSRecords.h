@@ -114,3 +114,57 @@ constexpr quint16 gmXLSSetupUseFirstPageNumber = 0x0080;
 constexpr quint16 gmXLSWsBoolRowSumsBelow = 0x0040;
 constexpr quint16 gmXLSWsBoolColumnSumsRight = 0x0080;
 constexpr quint16 gmXLSWsBoolFitToPage = 0x0100;
+
+// Substreams and versions of BOF, and the option values the reader and the
+// writer both use.
+constexpr quint16 gmXLSBIFF8Version = 0x0600;
+constexpr quint16 gmXLSGlobalsSubstream = 0x0005;
+constexpr quint16 gmXLSWorksheetSubstream = 0x0010;
+constexpr quint16 gmXLSEncryptionRC4 = 0x0001;
+constexpr quint16 gmXLSSupBookSelf = 0x0401;
+constexpr quint16 gmXLSNameBuiltIn = 0x0020;
+// The one-character codes of the built-in print area and print titles names.
+constexpr quint8 gmXLSPrintAreaCode = 0x06;
+constexpr quint8 gmXLSPrintTitlesCode = 0x07;
+// The XF table: 15 style XFs, then the default cell XF.
+constexpr int gmXLSDefaultXF = 15;
+constexpr int gmXLSDefaultFontRecords = 5;
+// Cell formats past this are not written: an XF index must fit the 12 bits
+// that rows keep it in, and XFCRC counts no further.
+constexpr int gmXLSMaxXFCount = 4050;
+// The collapsed flags of ROW and COLINFO.
+constexpr quint16 gmXLSRowCollapsed = 0x0010;
+constexpr quint16 gmXLSColumnCollapsed = 0x1000;
+// The kind of a formula's cached result that is not a number.
+enum : quint8 { gmXLSResultString = 0, gmXLSResultBoolean = 1, gmXLSResultError = 2, gmXLSResultEmpty = 3 };
+
+// ptg bytes of formulas (reference class where a class applies).
+enum : quint8 {
+    gmPtgExp = 0x01,
+    gmPtgAdd = 0x03,
+    gmPtgUnion = 0x10,
+    gmPtgParen = 0x15,
+    gmPtgMissArg = 0x16,
+    gmPtgStr = 0x17,
+    gmPtgErr = 0x1C,
+    gmPtgBool = 0x1D,
+    gmPtgInt = 0x1E,
+    gmPtgNum = 0x1F,
+    gmPtgArray = 0x20,
+    gmPtgFunc = 0x21,
+    gmPtgFuncVar = 0x22,
+    gmPtgName = 0x23,
+    gmPtgRef = 0x24,
+    gmPtgArea = 0x25,
+    gmPtgRefErr = 0x2A,
+    gmPtgRefN = 0x2C,
+    gmPtgAreaN = 0x2D,
+    gmPtgAreaErr = 0x2B,
+    gmPtgMemFunc = 0x29,
+    gmPtgNameX = 0x39,
+    gmPtgRef3d = 0x3A,
+    gmPtgArea3d = 0x3B,
+    gmPtgRefErr3d = 0x3C,
+    gmPtgAreaErr3d = 0x3D,
+};
+

@@ -29,39 +29,23 @@
 
 namespace {
 
-constexpr quint16 gmXLSBIFF8Version = 0x0600;
-constexpr quint16 gmXLSGlobalsSubstream = 0x0005;
 constexpr quint16 gmXLSBuild = 0x3267;
 constexpr quint16 gmXLSBuildYear = 0x80C9;
 constexpr quint32 gmXLSHistoryFlags = 0x0001;
 constexpr quint32 gmXLSLowestVersion = 0x0606;
-constexpr quint16 gmXLSEncryptionRC4 = 0x0001;
 constexpr quint16 gmXLSRC4MajorVersion = 0x0001;
-constexpr quint16 gmXLSSupBookSelf = 0x0401;
 constexpr quint16 gmXLSSupBookAddIn = 0x3A01;
-constexpr quint16 gmXLSNameBuiltIn = 0x0020;
-constexpr quint8 gmXLSPrintAreaCode = 0x06;
-constexpr quint8 gmXLSPrintTitlesCode = 0x07;
 constexpr quint32 gmXLSRecalcBuild = 101716;
 constexpr int gmXLSStringsPerBucket = 8;
 // The XF table: 15 style XFs, the default cell XF (15), five more style
 // XFs; cell styles follow from 21.
 constexpr int gmXLSFixedXFCount = 21;
-constexpr int gmXLSDefaultXF = 15;
-// Cell formats past this are not written: an XF index must fit the 12 bits
-// that rows keep it in, and XFCRC counts no further.
-constexpr int gmXLSMaxXFCount = 4050;
 constexpr int gmXLSFirstCustomFormat = 164;
-constexpr int gmXLSDefaultFontRecords = 5;
 // Window1: position, size (twips) and the tab ratio.
 constexpr quint16 gmXLSWindowWidth = 16000;
 constexpr quint16 gmXLSWindowHeight = 12000;
 constexpr quint16 gmXLSTabRatio = 600;
 constexpr int gmXLSMaxFormulaSize = 0xFFFF;
-// ptg bytes of the print area and print titles names.
-constexpr quint8 gmPtgArea3d = 0x3B;
-constexpr quint8 gmPtgUnion = 0x10;
-constexpr quint8 gmPtgMemFunc = 0x29;
 
 QByteArray WordBytes(quint16 AValue)
 {

@@ -47,14 +47,9 @@ constexpr quint32 gmMSOShapeFlags = 0x0A00;
 constexpr quint32 gmMSOShapeFlipH = 0x0040;
 constexpr quint32 gmMSOShapeFlipV = 0x0080;
 constexpr int gmMSOBSESize = 36;
-constexpr int gmMSOMetafileHeaderSize = 34;
 constexpr quint8 gmMSONoCompression = 0xFE;
 
-constexpr quint16 gmObjTypeRectangle = 2;
 constexpr quint16 gmObjTypeOval = 3;
-constexpr quint16 gmObjTypeText = 6;
-constexpr quint16 gmObjTypePicture = 8;
-constexpr quint16 gmObjTypeComment = 25;
 constexpr quint16 gmObjFlags = 0x6011;
 
 // Blip store types and instances by kind.

@@ -38,20 +38,15 @@ namespace {
 
 // BIFF8 keeps at most this many breaks in one record.
 constexpr size_t gmXLSMaxPageBreaks = 1026;
-constexpr quint16 gmXLSWorksheetSubstream = 0x0010;
 constexpr int gmXLSMaxMergesPerRecord = 1020;
 constexpr int gmXLSMaxHeaderLength = 255;
 constexpr quint16 gmXLSFormulaOptions = 0x0003;
 constexpr quint16 gmXLSResultSpecial = 0xFFFF;
-enum : quint8 { gmXLSResultString = 0, gmXLSResultBoolean = 1, gmXLSResultError = 2 };
-constexpr quint8 gmPtgExp = 0x01;
 constexpr quint16 gmXLSRowOptions = 0x0140;
 constexpr quint16 gmXLSRowCustomHeight = 0x0040;
 constexpr quint16 gmXLSRowFormatted = 0x0080;
 constexpr quint16 gmXLSRowHidden = 0x0020;
-constexpr quint16 gmXLSRowCollapsed = 0x0010;
 constexpr quint16 gmXLSColumnHidden = 0x0001;
-constexpr quint16 gmXLSColumnCollapsed = 0x1000;
 constexpr quint16 gmXLSOutlineGutterStep = 14;
 constexpr quint16 gmXLSOutlineGutter = 10;
 constexpr quint16 gmXLSFeatureProtection = 2;

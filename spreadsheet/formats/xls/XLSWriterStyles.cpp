@@ -17,9 +17,7 @@ namespace {
 
 constexpr int gmXLSPaletteOffset = 8;
 constexpr int gmXLSPaletteSize = 56;
-constexpr int gmXLSDefaultFontRecords = 5;
 constexpr int gmXLSAutomaticFontColor = 0x7FFF;
-constexpr int gmXLSMaxXFCount = 4050;
 constexpr quint16 gmXLSStyleXFType = 0xFFF4;
 constexpr quint16 gmXLSIndentAttributes = 0xFC00;
 constexpr quint32 gmXLSXFExtPresent = 1u << 25;

@@ -328,7 +328,7 @@ namespace {
 // Every cell of an array formula is filled each time it calculates, so a
 // damaged or hostile file must not make one span the sheet: an area of more
 // cells than this keeps only the anchor's cell. Real arrays are far smaller.
-constexpr qint64 MaxArrayFormulaCells = qint64(1) << 20;
+constexpr qint64 MaxLoadedArrayFormulaCells = qint64(1) << 20;
 
 } // namespace
 
@@ -342,7 +342,7 @@ TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ArrayArea(const TgmSpreadSheetXLS
     if (reference.Right < AInfo.Column || reference.Bottom < AInfo.Row)
         return area;
     const qint64 cells = (qint64(reference.Right) - AInfo.Column + 1) * (qint64(reference.Bottom) - AInfo.Row + 1);
-    if (cells <= MaxArrayFormulaCells) {
+    if (cells <= MaxLoadedArrayFormulaCells) {
         area.Right = reference.Right;
         area.Bottom = reference.Bottom;
     }

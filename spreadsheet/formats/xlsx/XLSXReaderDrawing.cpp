@@ -4,6 +4,7 @@
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/xlsx/XLSXDrawingMessages.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawingML.h"
+#include "spreadsheet/formats/xlsx/XLSXTags.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Hyperlinks.h"
@@ -26,7 +27,6 @@
 namespace {
 
 // DrawingML's default text-box insets, in EMU.
-constexpr qint64 DefaultInsets[4] = {91440, 45720, 91440, 45720};
 
 bool InsideSheet(qint64 ARow, qint64 AColumn)
 {
@@ -469,7 +469,8 @@ void TgmSpreadSheetXLSXReaderDrawingTextBoxContainerParser::ReadTextBody(const T
         int insets[4];
         for (int i = 0; i < 4; ++i)
             insets[i] = gmSpreadSheetEMUToPixels(
-                std::clamp<qint64>(properties->Attributes().GetValueAsInt64(names[i], DefaultInsets[i]), 0, 1 << 30));
+                std::clamp<qint64>(properties->Attributes().GetValueAsInt64(names[i], gmXLSXDefaultTextInsets[i]), 0,
+                                   1 << 30));
         box.SetContentOffsets(TRect(insets[0], insets[1], insets[2], insets[3]));
         box.SetWordWrap(gmXLSXAttr::Value(*properties, "wrap") == "square");
     }
@@ -920,8 +921,9 @@ void TgmSpreadSheetXLSXReaderCommentContainerParser::ReadTextBox(const TgmXMLNod
 {
     TgmSpreadSheetCustomTextBox& box = *FContainer.TextBox();
     if (gmXLSXAttr::Value(FNode, "o:insetmode") == "auto") {
-        box.SetContentOffsets(TRect(gmSpreadSheetEMUToPixels(DefaultInsets[0]), gmSpreadSheetEMUToPixels(DefaultInsets[1]),
-                                    gmSpreadSheetEMUToPixels(DefaultInsets[2]), gmSpreadSheetEMUToPixels(DefaultInsets[3])));
+        const qint64* insets = gmXLSXDefaultTextInsets;
+        box.SetContentOffsets(TRect(gmSpreadSheetEMUToPixels(insets[0]), gmSpreadSheetEMUToPixels(insets[1]),
+                                    gmSpreadSheetEMUToPixels(insets[2]), gmSpreadSheetEMUToPixels(insets[3])));
     } else if (gmXLSXAttr::Has(ATextBox, "inset")) {
         const QStringList values = gmXLSXAttr::String(ATextBox, "inset").split(u',');
         int sides[4] = {box.ContentOffsets().Left, box.ContentOffsets().Top, box.ContentOffsets().Right,

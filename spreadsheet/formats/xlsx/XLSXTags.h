@@ -170,6 +170,10 @@ public:
 // decode: the workbook keeps its bytes as they came), else "".
 QByteArrayView gmXLSXMetafileExtension(const QByteArray& AData);
 
+// A text box's insets (left, top, right, bottom) in EMU when the file gives
+// none: 0.1 inch at the sides, 0.05 inch at top and bottom.
+constexpr qint64 gmXLSXDefaultTextInsets[4] = {91440, 45720, 91440, 45720};
+
 // Unit conversions of the reader and the writer.
 class TgmSpreadSheetXLSXUtils
 {

@@ -55,7 +55,7 @@ bool InExtension(const TgmSpreadSheetCustomConditionalFormattingRule& ARule)
     return dynamic_cast<const TDataBar*>(&ARule) || IsCustomIconSet(ARule);
 }
 
-QString WithoutEquals(const QString& AText)
+QString FormulaWithoutEquals(const QString& AText)
 {
     return AText.startsWith(u'=') ? AText.mid(1) : AText;
 }
@@ -200,7 +200,7 @@ void TgmSpreadSheetXLSXWriterWorksheetConditionalFormattingBuilder::WriteStop(
         value = QString::number(stored.IsNull() ? 0 : qint64(stored.ToDouble()));
         break;
     case cssvtFormula:
-        value = WithoutEquals(stored.StringValue());
+        value = FormulaWithoutEquals(stored.StringValue());
         break;
     }
     if (AIconStop) {
@@ -229,7 +229,7 @@ void TgmSpreadSheetXLSXWriterWorksheetConditionalFormattingBuilder::WriteRule(
     };
     auto writeFormula = [&](const QString& AText) {
         if (!AText.isEmpty())
-            AWriter.WriteElementString(QStringLiteral("formula"), QStringView(WithoutEquals(AText)));
+            AWriter.WriteElementString(QStringLiteral("formula"), QStringView(FormulaWithoutEquals(AText)));
     };
     QByteArrayView type;
     if (dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(&ARule))

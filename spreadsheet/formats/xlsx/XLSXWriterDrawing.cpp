@@ -26,7 +26,6 @@
 namespace {
 
 // DrawingML's default text-box insets, in EMU.
-constexpr qint64 DefaultInsets[4] = {91440, 45720, 91440, 45720};
 
 QString Hex6(TgmAlphaColor AColor)
 {
@@ -676,8 +675,9 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewCommentContainerBuilder::WriteTex
     const TgmSpreadSheetCustomTextBox& box = *FContainer.TextBox();
     TgmXMLNode& textBox = *FNode.AddChild("v:textbox");
     const TRect& insets = box.ContentOffsets();
-    const TRect defaults(gmSpreadSheetEMUToPixels(DefaultInsets[0]), gmSpreadSheetEMUToPixels(DefaultInsets[1]),
-                         gmSpreadSheetEMUToPixels(DefaultInsets[2]), gmSpreadSheetEMUToPixels(DefaultInsets[3]));
+    const qint64* defaultInsets = gmXLSXDefaultTextInsets;
+    const TRect defaults(gmSpreadSheetEMUToPixels(defaultInsets[0]), gmSpreadSheetEMUToPixels(defaultInsets[1]),
+                         gmSpreadSheetEMUToPixels(defaultInsets[2]), gmSpreadSheetEMUToPixels(defaultInsets[3]));
     if (insets != defaults) {
         auto mm = [](int APixels) { return QString::number(std::lround(TgmValueUnitsHelper::PixelsToMillimetersF(APixels))); };
         textBox.Attributes().Add("inset", QStringLiteral("%1mm,%2mm,%3mm,%4mm")

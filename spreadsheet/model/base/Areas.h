@@ -32,6 +32,25 @@ constexpr qint64 gmSpreadSheetAreaRowCount(const TRect& AArea)
     return AArea.Bottom < AArea.Top ? 0 : qint64(AArea.Bottom) - AArea.Top + 1;
 }
 
+// An area with its edges in order that lies within the sheet.
+constexpr bool gmSpreadSheetIsAreaInSheet(const TRect& AArea)
+{
+    return AArea.Left >= 0 && AArea.Top >= 0 && AArea.Left <= AArea.Right && AArea.Top <= AArea.Bottom &&
+           AArea.Right <= gmSpreadSheetMaxColumnIndex && AArea.Bottom <= gmSpreadSheetMaxRowIndex;
+}
+
+// The areas share a cell (edges in order, inclusive).
+constexpr bool gmSpreadSheetAreasIntersect(const TRect& A, const TRect& B)
+{
+    return A.Left <= B.Right && B.Left <= A.Right && A.Top <= B.Bottom && B.Top <= A.Bottom;
+}
+// Every cell of AInner lies in AOuter.
+constexpr bool gmSpreadSheetAreaInside(const TRect& AInner, const TRect& AOuter)
+{
+    return AInner.Left >= AOuter.Left && AInner.Top >= AOuter.Top && AInner.Right <= AOuter.Right &&
+           AInner.Bottom <= AOuter.Bottom;
+}
+
 bool gmSpreadSheetAreaContainsCell(const TRect& AArea, int ARow, int AColumn);
 // True and the common part when the areas overlap; false and (0, 0, 0, 0)
 // otherwise.

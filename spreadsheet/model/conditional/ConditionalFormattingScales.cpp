@@ -21,7 +21,6 @@ namespace {
 
 constexpr double Epsilon = 1e-12;
 constexpr int MaxPercent = 100;
-constexpr TColor White = 0xFFFFFF;
 
 // Halves to the even neighbour (the default rounding mode).
 int RoundHalfEven(double AValue)
@@ -619,9 +618,9 @@ void TgmSpreadSheetConditionalFormattingRuleDataBar::ApplyToDisplayStyle(TgmSpre
     if (FStyle.FillMode() == dbfmGradient) {
         // The end away from the axis fades to white.
         if (v >= 0 || FStyle.AxisPosition() == dbapNone)
-            bar.Color2 = White;
+            bar.Color2 = clWhite;
         else
-            bar.Color1 = White;
+            bar.Color1 = clWhite;
     }
     if (!FShowValue)
         AStyle.ShowCellValue = false;
@@ -636,7 +635,7 @@ void TgmSpreadSheetConditionalFormattingRuleDataBar::DrawPreview(TuiCanvas& ACan
 {
     TRect bar(ABounds.Left + 2, ABounds.Top + 2, ABounds.Right - 2, ABounds.Bottom - 2);
     TColor from = FStyle.PositiveBarColor();
-    TColor to = FStyle.FillMode() == dbfmSolid ? from : White;
+    TColor to = FStyle.FillMode() == dbfmSolid ? from : clWhite;
     if (ACanvas.UseRightToLeftAlignment() || FStyle.Direction() == dbdRightToLeft) {
         std::swap(from, to);
         bar.Left += ABounds.Height();

@@ -19,12 +19,6 @@ namespace {
 constexpr int MinStandardDeviationLevel = 1;
 constexpr int MaxStandardDeviationLevel = 3;
 
-// The text without its leading "=" (descriptions show formulas bare).
-bool IsColorSet(TColor AColor)
-{
-    return AColor != clNone && AColor != clDefault;
-}
-
 QString WithoutEquals(const QString& AText)
 {
     return AText.startsWith(QLatin1Char('=')) ? AText.mid(1) : AText;
@@ -84,10 +78,10 @@ void TgmSpreadSheetConditionalFormattingRuleStyleBased::DrawPreview(TuiCanvas& A
     if (!FStyle)
         return;
     const TColor fill = FStyle->Brush()->BackgroundColor();
-    ACanvas.FillRect(ABounds.ToQRect(), IsColorSet(fill) ? fill : clWindow);
+    ACanvas.FillRect(ABounds.ToQRect(), gmIsColorSet(fill) ? fill : clWindow);
     const TColor text = FStyle->Font()->Color();
     ACanvas.Painter().save();
-    ACanvas.Painter().setPen(uiColorToQColor(IsColorSet(text) ? text : clWindowText));
+    ACanvas.Painter().setPen(uiColorToQColor(gmIsColorSet(text) ? text : clWindowText));
     ACanvas.Painter().drawText(ABounds.ToQRect(), Qt::AlignCenter, sgmPreviewText.Text());
     ACanvas.Painter().restore();
 }

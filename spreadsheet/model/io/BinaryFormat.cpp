@@ -45,7 +45,6 @@ const QString TableViewClassName = QStringLiteral("TgmSpreadSheetTableView");
 constexpr int MaxGroupDepth = 8;
 
 // The smallest records, for the bounds of declared counts.
-constexpr qint64 RectSize = 16;
 constexpr qint64 IntegerSize = 4;
 constexpr qint64 WideStringMinSize = 4;
 // index, style, visible, default size
@@ -771,7 +770,7 @@ void TgmSpreadSheetBinaryReader::ReadCells(TgmSpreadSheetTableView* AView)
 
 void TgmSpreadSheetBinaryReader::ReadMergedCells(TgmSpreadSheetTableView* AView)
 {
-    const qint32 count = ReadCount(RectSize);
+    const qint32 count = ReadCount(gmStreamRectSize);
     for (qint32 i = 0; i < count; ++i)
         AView->MergedCells()->Add(FReader->ReadRect());
 }
@@ -779,7 +778,7 @@ void TgmSpreadSheetBinaryReader::ReadMergedCells(TgmSpreadSheetTableView* AView)
 void TgmSpreadSheetBinaryReader::ReadSelection(TgmSpreadSheetTableView* AView)
 {
     TgmSpreadSheetTableViewSelection* selection = AView->Selection();
-    const qint32 count = ReadCount(RectSize);
+    const qint32 count = ReadCount(gmStreamRectSize);
     std::vector<TRect> areas;
     areas.reserve(size_t(count));
     for (qint32 i = 0; i < count; ++i) {

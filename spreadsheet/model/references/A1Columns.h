@@ -26,6 +26,9 @@
 
 // The columns A..XFD.
 constexpr int gmA1ColumnCount = gmSpreadSheetMaxColumnIndex + 1;
+
+// The row digits of references are the ASCII ones only.
+constexpr bool gmIsAsciiDigit(QChar AChar) { return AChar >= u'0' && AChar <= u'9'; }
 // The columns of one to three letters, A..ZZZ: the reference parser reads
 // these and leaves the sheet's limit to its callers.
 constexpr int gmA1ThreeLetterColumnCount = 26 + 26 * 26 + 26 * 26 * 26;

@@ -19,7 +19,6 @@ bool AppendDigit(qint64& ANumber, QChar ADigit)
     return ANumber <= MaxReferenceNumber;
 }
 
-bool IsDigit(QChar C) { return C >= u'0' && C <= u'9'; }
 bool IsUpperLetter(QChar C) { return C >= u'A' && C <= u'Z'; }
 
 // One part (row or column) as the machines collect it.
@@ -98,7 +97,7 @@ constexpr TgmA1State A1Transitions[a1RowDigits + 1][4] = {
 
 TgmA1Class ClassifyA1(QChar C)
 {
-    if (IsDigit(C))
+    if (gmIsAsciiDigit(C))
         return a1cDigit;
     if (IsUpperLetter(C))
         return a1cLetter;
@@ -134,7 +133,7 @@ constexpr TgmR1C1State R1C1Transitions[rcCClosed + 1][9] = {
 
 TgmR1C1Class ClassifyR1C1(QChar C)
 {
-    if (IsDigit(C))
+    if (gmIsAsciiDigit(C))
         return rccDigit;
     switch (C.unicode()) {
     case u'R': return rccR;
@@ -240,7 +239,7 @@ bool TgmSpreadSheetReferenceParser::ParseR1C1(const QString& AUpCaseString, int&
             break;
         case rcROffsetDigits:
         case rcCOffsetDigits:
-            if (IsDigit(c) && !AppendDigit(next == rcROffsetDigits ? row.Number : column.Number, c))
+            if (gmIsAsciiDigit(c) && !AppendDigit(next == rcROffsetDigits ? row.Number : column.Number, c))
                 return stepError;
             break;
         case rcRClosed:
