@@ -408,7 +408,7 @@ void TgmSpreadSheetConditionalFormattingIconSetsGallery::SetGalleryValue(const Q
 
 void TgmSpreadSheetConditionalFormattingIconSetsGallery::PopulateGalleryInfo(TuiGalleryInfo& AInfo)
 {
-    FGroups[isggDirectional] = TgmSpreadSheetCustomGalleryAction::GalleryGroup();
+    FGroups[isggDirectional] = GalleryGroup();
     SetGroupCaption(FGroups[isggDirectional], IconSetsGroupCaptions[isggDirectional]->Text());
     for (int group = isggIndicators; group <= isggRatings; ++group)
         FGroups[group] = AddGroup(AInfo, IconSetsGroupCaptions[group]->Text());

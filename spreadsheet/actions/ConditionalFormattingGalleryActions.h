@@ -142,7 +142,7 @@ public:
     static TgmSpreadSheetIconSetsGalleryGroup GroupOfPreset(int APresetIndex);
     // The picture name of a preset's item ("Icon Sets\3Arrows.png").
     static QString PresetImageName(const QString& APresetName);
-    TuiGalleryGroup* GalleryGroup(TgmSpreadSheetIconSetsGalleryGroup AGroup) const { return FGroups[AGroup]; }
+    TuiGalleryGroup* GalleryGroupOf(TgmSpreadSheetIconSetsGalleryGroup AGroup) const { return FGroups[AGroup]; }
 
 private:
     QPointer<TuiGalleryGroup> FGroups[4];

@@ -374,7 +374,7 @@ TEST_F(ConditionalFormattingGalleryTest, ALanguageChangeRewritesCaptions)
     TuiLocalizer::Instance().SetLocale(TuiLocalizer::LocaleRussian);
     EXPECT_EQ(topBottom->GalleryGroup()->Items()[4].Caption, QStringLiteral("Выше среднего"));
     EXPECT_EQ(bars->GalleryGroupSolidFill()->Caption, QStringLiteral("Сплошная заливка"));
-    EXPECT_EQ(icons->GalleryGroup(isggRatings)->Caption, QStringLiteral("Оценки"));
+    EXPECT_EQ(icons->GalleryGroupOf(isggRatings)->Caption, QStringLiteral("Оценки"));
     TuiLocalizer::Instance().SetLocale(TuiLocalizer::LocaleDefault);
     EXPECT_EQ(topBottom->GalleryGroup()->Items()[4].Caption, QStringLiteral("Above Average"));
     EXPECT_EQ(bars->GalleryGroupGradientFill()->Caption, QStringLiteral("Gradient Fill"));
