@@ -79,6 +79,9 @@ bool TAbstractgmGridReportLink::RebuildReport()
     FPagesCalculated = false;
     FDelimitersHardHorz.clear();
     FDelimitersHardVert.clear();
+    FSectionBreaksVert.clear();
+    FExtraRowEdges.clear();
+    FExtraColumnEdges.clear();
     FColumnOffsets.clear();
     FRowOffsets.clear();
     FBuilt = false;
@@ -116,7 +119,7 @@ void TAbstractgmGridReportLink::BuildRows()
         FRowOffsets[size_t(r)] = y;
         if (!IsDrawRow(r))
             continue;
-        const int height = std::max(0, GetSourceRowHeight(r));
+        int height = std::max(0, GetSourceRowHeight(r));
         auto newRow = std::make_unique<TgmReportCell>();
         newRow->Data = r;
         newRow->BoundsRect = TRect(0, y, x, y + height);
@@ -130,10 +133,43 @@ void TAbstractgmGridReportLink::BuildRows()
             InitializeDataItem(*item, c, r);
             row->AddDataItem(std::move(item));
         }
+        if (RowAutoHeight && r >= GetFixedRowCount() && height > 0)
+        {
+            const int grown = AutoRowHeight(*row, height);
+            if (grown > height)
+            {
+                height = grown;
+                row->BoundsRect.Bottom = y + height;
+                for (const auto& item : row->DataItems())
+                    item->BoundsRect.Bottom = height;
+            }
+        }
         y += height;
     }
     FRowOffsets[size_t(rowCount)] = y;
     root.BoundsRect = TRect(0, 0, x, y);
+}
+
+int TAbstractgmGridReportLink::AutoRowHeight(const TgmReportCell& ARow, int AHeight)
+{
+    int result = AHeight;
+    for (const auto& entry : ARow.DataItems())
+    {
+        const auto* item = dynamic_cast<const TgmReportCellString*>(entry.get());
+        if (!item || !item->Multiline || item->Text.isEmpty())
+            continue;
+        // Measured in report units, in the width the text is drawn in; the
+        // text keeps its margins above and below.
+        const TRect bounds = item->BoundsRect;
+        const TRect text = item->GetTextRect(bounds);
+        if (text.Width() <= 0)
+            continue;
+        const QFontMetricsF metrics = gmPSReportFontMetrics(FReportCells->FontPool().Font(item->FontIndex));
+        const QRectF needed =
+            metrics.boundingRect(QRectF(0, 0, text.Width(), 1e9), Qt::AlignLeft | Qt::TextWordWrap, item->Text);
+        result = std::max(result, int(std::ceil(needed.height())) + (bounds.Height() - text.Height()));
+    }
+    return result;
 }
 
 void TAbstractgmGridReportLink::InitializeDataItem(TgmReportCellString& AItem, int ACol, int ARow)
@@ -157,10 +193,15 @@ void TAbstractgmGridReportLink::InitializeDataItem(TgmReportCellString& AItem, i
         AItem.ContentPattern = &TgmPSSolidFillPattern;
         AItem.FontIndex = FReportCells->FontPool().Add(fixed ? FixedFont : Font, clBlack);
         AItem.TextAlignX = fixed ? taCenterX : GetSourceCellTextAlignX(ACol, ARow);
+        // The source's cells have no 3-D look of their own.
+        AItem.Effects3D = Effects3D;
     }
+    AItem.Soft3D = Soft3D;
     AItem.TextAlignY = GetSourceCellTextAlignY(ACol, ARow);
     AItem.CellSides = GetCellSides(ACol, ARow);
     AItem.BorderColor = GridLineColor;
+    if (OnInitializeItem)
+        OnInitializeItem(*this, ACol, ARow, AItem);
     InitializeItem(AItem, ACol, ARow);
 }
 
@@ -176,6 +217,47 @@ int TAbstractgmGridReportLink::GetRowsHeight(int N) const
     if (FRowOffsets.empty())
         return 0;
     return FRowOffsets[size_t(std::clamp(N, 0, int(FRowOffsets.size()) - 1))];
+}
+
+void TAbstractgmGridReportLink::AddPageBreak(int ARow)
+{
+    for (const auto& row : FReportCells->Cells().Cells())
+        if (row->Data == ARow)
+        {
+            FDelimitersHardVert.push_back(row->Top());
+            return;
+        }
+}
+
+void TAbstractgmGridReportLink::AddHorizontalPageBreak(int AColumn)
+{
+    // A column that is not printed has no width.
+    if (AColumn >= 0 && size_t(AColumn) + 1 < FColumnOffsets.size() &&
+        FColumnOffsets[size_t(AColumn)] < FColumnOffsets[size_t(AColumn) + 1])
+        FDelimitersHardHorz.push_back(FColumnOffsets[size_t(AColumn)]);
+}
+
+std::vector<int> TAbstractgmGridReportLink::SplitPagesEvenly(int AFirstEdge, int ALastEdge,
+                                                             const std::vector<int>& AHardEdges, double AFirst,
+                                                             double AOthers)
+{
+    std::vector<int> result{AFirstEdge};
+    size_t hard = 0;
+    int start = AFirstEdge;
+    while (start < ALastEdge)
+    {
+        const double available = result.size() == 1 ? AFirst : AOthers;
+        // At least one unit a page, so that the cutting ends.
+        int next = std::min(ALastEdge, start + std::max(1, int(std::floor(available + 1e-6))));
+        while (hard < AHardEdges.size() && AHardEdges[hard] <= start)
+            ++hard;
+        if (hard < AHardEdges.size() && AHardEdges[hard] < next)
+            next = AHardEdges[hard];
+        result.push_back(start = next);
+    }
+    if (result.size() == 1)
+        result.push_back(ALastEdge);
+    return result;
 }
 
 std::vector<int> TAbstractgmGridReportLink::SplitPages(const std::vector<int>& AEdges, const std::vector<int>& AHardEdges,
@@ -219,7 +301,11 @@ void TAbstractgmGridReportLink::CalculatePages()
     if (!FBuilt && !RebuildReport())
         return;
     TgmReportCells& report = *FReportCells;
+    FDelimitersHardHorz.clear();
+    FDelimitersHardVert.clear();
     BeforeCalculatePages();
+    if (IsCustomPageBreaksUsed() && OnGetCustomPageBreaks)
+        OnGetCustomPageBreaks(*this);
     report.HeaderCells().AdjustBoundsToChildren();
     report.RowHeaderCells().AdjustBoundsToChildren();
     const int headerHeight = HeaderCellsOnEveryPage() ? report.HeaderCells().Height() : 0;
@@ -232,6 +318,12 @@ void TAbstractgmGridReportLink::CalculatePages()
     for (int offset : FRowOffsets)
         if (edgesY.empty() || offset > edgesY.back())
             edgesY.push_back(offset);
+    for (int offset : FExtraColumnEdges)
+        if (edgesX.empty() || offset > edgesX.back())
+            edgesX.push_back(offset);
+    for (int offset : FExtraRowEdges)
+        if (edgesY.empty() || offset > edgesY.back())
+            edgesY.push_back(offset);
     if (edgesX.empty())
         edgesX.push_back(0);
     if (edgesY.empty())
@@ -242,9 +334,10 @@ void TAbstractgmGridReportLink::CalculatePages()
     {
         hardX = FDelimitersHardHorz;
         hardY = FDelimitersHardVert;
-        std::sort(hardX.begin(), hardX.end());
-        std::sort(hardY.begin(), hardY.end());
     }
+    hardY.insert(hardY.end(), FSectionBreaksVert.begin(), FSectionBreaksVert.end());
+    std::sort(hardX.begin(), hardX.end());
+    std::sort(hardY.begin(), hardY.end());
     const TgmPrinterPage& page = FPrinterPage;
     const QSizeF paper = page.PaperSizeInReportUnits();
     const double contentWidth = std::max(1.0, paper.width() - page.LengthInReportUnits(page.MarginLeft) -
@@ -256,13 +349,17 @@ void TAbstractgmGridReportLink::CalculatePages()
     const int firstHeader = HasHeaderOnPage(0, 0) ? headerHeight : 0;
     const int firstRowHeader = HasRowHeaderOnPage(0, 0) ? rowHeaderWidth : 0;
     auto split = [&](double AScale, std::vector<int>& AX, std::vector<int>& AY) {
-        AX = SplitPages(edgesX, hardX, contentWidth / AScale - firstRowHeader, contentWidth / AScale - rowHeaderWidth);
-        AY = SplitPages(edgesY, hardY, contentHeight / AScale - firstHeader, contentHeight / AScale - headerHeight);
+        const double firstX = contentWidth / AScale - firstRowHeader, othersX = contentWidth / AScale - rowHeaderWidth;
+        const double firstY = contentHeight / AScale - firstHeader, othersY = contentHeight / AScale - headerHeight;
+        AX = UseHorzDelimiters ? SplitPages(edgesX, hardX, firstX, othersX)
+                               : SplitPagesEvenly(edgesX.front(), edgesX.back(), hardX, firstX, othersX);
+        AY = UseVertDelimiters ? SplitPages(edgesY, hardY, firstY, othersY)
+                               : SplitPagesEvenly(edgesY.front(), edgesY.back(), hardY, firstY, othersY);
     };
     std::vector<int> pagesX, pagesY;
     if (page.ScaleMode == TgmPrinterPage::smFit)
     {
-        const int fitX = std::max(0, page.FitToPagesHorizontally), fitY = std::max(0, page.FitToPagesVertically);
+        const int fitX = std::max(0, page.FitToPagesHorizontally), fitY = std::max(0, GetFitToPagesVertically());
         double scale = 1;
         if (fitX > 0)
             scale = std::min(scale, fitX * contentWidth / std::max(1, edgesX.back() - edgesX.front()));
@@ -293,6 +390,7 @@ void TAbstractgmGridReportLink::CalculatePages()
                           pagesY[size_t(ARow) + 1]);
         info.HasHeader = HasHeaderOnPage(AColumn, ARow) && headerHeight > 0;
         info.HasRowHeader = HasRowHeaderOnPage(AColumn, ARow) && rowHeaderWidth > 0;
+        AdjustPageInfo(info);
         FPages.push_back(info);
     };
     if (page.PageOrder == TgmPrinterPage::poOverThenDown)
@@ -408,6 +506,10 @@ void TAbstractgmGridReportLink::RenderPage(QPainter& APainter, int APageIndex, c
 
     TgmReportRenderer renderer(APainter, report.FontPool());
     renderer.BlackAndWhite = page.GrayShading;
+    // Texts that do not scale keep their printed size against the scaled
+    // page.
+    if (!ScaleFonts && FScale > 0)
+        renderer.FontScale = 1 / FScale;
     // Lines lie on the cell edges and reach a unit beyond the last ones.
     auto drawBlock = [&](TgmReportCell& ARoot, const TRect& AVisible, double AX, double AY) {
         APainter.save();
@@ -427,7 +529,7 @@ void TAbstractgmGridReportLink::RenderPage(QPainter& APainter, int APageIndex, c
     drawBlock(report.Cells(), info.Body, dx + rowHeaderWidth, dy + headerHeight);
     for (const auto& overlay : report.Overlays())
         drawBlock(*overlay, info.Body, dx + rowHeaderWidth, dy + headerHeight);
-    if (IsFrameDrawn())
+    if (IsFrameDrawn() && info.IsGridPage)
     {
         const TRect frame(qRound(dx), qRound(dy), qRound(dx) + rowHeaderWidth + info.Body.Width(),
                           qRound(dy) + headerHeight + info.Body.Height());

@@ -14,13 +14,18 @@
 // row-header block (columns repeated at the left) are drawn on the pages
 // the subclass says, above and left of the page's part of the body.
 //
-// Left out on purpose: automatic row heights and a composition of several
-// links; the report is always laid out left to right.
+// With RowAutoHeight a row grows to the height its wrapped texts need (it
+// never prints lower than its own height). Without the delimiters options
+// pages are cut at the paper's edge rather than between columns (rows).
+//
+// Left out on purpose: a composition of several links; the report is
+// always laid out left to right.
 
 #include "platform/printing/PrinterPage.h"
 #include "platform/printing/ReportCells.h"
 
 #include <QDateTime>
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -36,6 +41,9 @@ struct TgmReportPageInfo
     int ColIndex = 0, RowIndex = 0;
     TRect Body;
     bool HasHeader = false, HasRowHeader = false;
+    // A page of a block added after the grid (the comments at the end): no
+    // frame around it.
+    bool IsGridPage = true;
 };
 
 class TAbstractgmGridReportLink
@@ -47,25 +55,50 @@ public:
     TAbstractgmGridReportLink& operator=(const TAbstractgmGridReportLink&) = delete;
 
     TgmPrinterPage& PrinterPage() { return FPrinterPage; }
+    const TgmPrinterPage& PrinterPage() const { return FPrinterPage; }
     TgmReportCells& ReportCells() { return *FReportCells; }
     const TgmReportCells& ReportCells() const { return *FReportCells; }
 
     // Grid link properties. Color and Transparent are the look of the
     // cells in gdmStrict mode; OnlySelected prints the subclass's selection
     // only; HeadersOnEveryPage repeats the fixed rows at the top of every
-    // page. RowAutoHeight is kept for the designer: rows print at their
-    // own height.
+    // page. With RowAutoHeight a row's height grows to the wrapped texts
+    // of its cells. Effects3D raises
+    // every cell in gdmStrict mode (Soft3D: a one-unit bevel, else two).
+    // ScaleFonts: texts shrink and grow with the page's scale, else they
+    // keep their size. UseHorzDelimiters and UseVertDelimiters end pages
+    // between columns and rows only. UseCustomPageBreaks asks
+    // OnGetCustomPageBreaks for breaks of its own before pages are laid out.
     TgmGridDrawMode DrawMode = gdmStrict;
     TColor Color = clWhite;
     bool Transparent = true;
     bool OnlySelected = false;
     bool HeadersOnEveryPage = false;
     bool RowAutoHeight = false;
+    bool Effects3D = false;
+    bool Soft3D = true;
+    bool ScaleFonts = true;
+    bool UseCustomPageBreaks = false;
+    bool UseHorzDelimiters = true;
+    bool UseVertDelimiters = true;
     TColor GridLineColor = clBlack;
     TColor FixedColor = clBtnFace;
     bool FixedTransparent = false;
     QFont Font;
     QFont FixedFont;
+
+    // Before pages are laid out, when custom page breaks are used: the
+    // handler adds them with AddPageBreak and AddHorizontalPageBreak.
+    std::function<void(TAbstractgmGridReportLink& ASender)> OnGetCustomPageBreaks;
+    // For every item of the grid, once its text and look are set from the
+    // source and before the link adds what is its own.
+    std::function<void(TAbstractgmGridReportLink& ASender, int ACol, int ARow, TgmReportCellString& AItem)>
+        OnInitializeItem;
+
+    // A page ends above report row ARow (left of report column ACol); no
+    // effect when that row (column) is not printed.
+    void AddPageBreak(int ARow);
+    void AddHorizontalPageBreak(int AColumn);
 
     // Builds the report; false when there is nothing to print (DataProviderPresent).
     bool RebuildReport();
@@ -144,7 +177,12 @@ protected:
     virtual bool HasRowHeaderOnPage(int APageCol, int APageRow) { return APageCol > 0 && RowHeaderCellsOnEveryPage(); }
     // Called before the pages are laid out (titles, page breaks).
     virtual void BeforeCalculatePages() {}
-    virtual bool UseHardDelimiters() { return true; }
+    virtual bool IsCustomPageBreaksUsed() { return UseCustomPageBreaks; }
+    virtual bool UseHardDelimiters() { return IsCustomPageBreaksUsed(); }
+    // The pages tall the report must fit when fitting to pages.
+    virtual int GetFitToPagesVertically() { return FPrinterPage.FitToPagesVertically; }
+    // Sets what a page shows once its body is known.
+    virtual void AdjustPageInfo(TgmReportPageInfo& AInfo) {}
     // A frame in the grid line colour around each page's part of the grid.
     virtual bool IsFrameDrawn() { return false; }
     // Whether page headers and footers expand a code themselves.
@@ -158,6 +196,12 @@ protected:
     // Page-ending positions added by the subclass (X, Y).
     std::vector<int> FDelimitersHardHorz;
     std::vector<int> FDelimitersHardVert;
+    // Page-ending positions that hold whatever the scaling (a block that
+    // starts on a page of its own), and further row edges below the grid
+    // at which pages may end.
+    std::vector<int> FSectionBreaksVert;
+    std::vector<int> FExtraRowEdges;
+    std::vector<int> FExtraColumnEdges;
     TRect FPrintedRangeCache;
 
     // Sets an item's text and look from the answers for cell (ACol, ARow).
@@ -168,6 +212,12 @@ private:
     void CalculatePages();
     std::vector<int> SplitPages(const std::vector<int>& AEdges, const std::vector<int>& AHardEdges, double AFirst,
                                 double AOthers) const;
+    // Pages cut where the paper ends, or at a hard edge before that.
+    static std::vector<int> SplitPagesEvenly(int AFirstEdge, int ALastEdge, const std::vector<int>& AHardEdges,
+                                             double AFirst, double AOthers);
+    // The height of a row of AHeight whose items are ARow's, grown to
+    // their wrapped texts.
+    int AutoRowHeight(const TgmReportCell& ARow, int AHeight);
     void DrawHeaderFooter(QPainter& APainter, const TgmPrinterPageHeaderFooter& AText, double ATop, double AHeight,
                           double ALeft, double AWidth, bool AFooter, int APageNumber, const QDateTime& APrinted);
 

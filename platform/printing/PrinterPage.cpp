@@ -18,6 +18,20 @@ bool TgmPrinterPageHeaderFooter::IsEmpty() const
     return true;
 }
 
+void TgmPrinterPage::Assign(const TgmPrinterPage& ASource)
+{
+    if (this == &ASource)
+        return;
+    std::function<void()> onChange = std::move(OnChange);
+    const int lockCount = FLockCount;
+    const bool pending = FChangePending;
+    *this = ASource;
+    OnChange = std::move(onChange);
+    FLockCount = lockCount;
+    FChangePending = pending;
+    Changed();
+}
+
 void TgmPrinterPage::EndUpdate()
 {
     if (FLockCount > 0 && --FLockCount == 0 && FChangePending)

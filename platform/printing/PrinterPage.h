@@ -49,6 +49,10 @@ public:
     bool GrayShading = false;
     TgmPrinterPageHeaderFooter PageHeader, PageFooter;
 
+    // Takes every setting of ASource (not its change handler), reporting
+    // one change.
+    void Assign(const TgmPrinterPage& ASource);
+
     // Changes between these are reported once to OnChange.
     void BeginUpdate() { ++FLockCount; }
     void EndUpdate();

@@ -165,7 +165,24 @@ void TgmReportCellString::Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage 
             DrawText(ARenderer, R);
         if (CellSides != 0)
             DrawBorders(ARenderer, R);
+        if (Effects3D)
+            Draw3DEffect(ARenderer, R);
     }
+}
+
+void TgmReportCellString::Draw3DEffect(TgmReportRenderer& ARenderer, const TRect& R)
+{
+    // Inside the cell's own lines: light above and left, shadow below and
+    // right, as a raised button.
+    const int width = (Soft3D ? 1 : 2) * ARenderer.LineThickness();
+    const TRect inner(R.Left + (HasSide(csLeft) ? 1 : 0), R.Top + (HasSide(csTop) ? 1 : 0), R.Right, R.Bottom);
+    if (inner.Width() <= 2 * width || inner.Height() <= 2 * width)
+        return;
+    const TColor light = uiColorToRGB(clBtnHighlight), shadow = uiColorToRGB(clBtnShadow);
+    ARenderer.FillRect(TRect(inner.Left, inner.Top, inner.Right - width, inner.Top + width), light);
+    ARenderer.FillRect(TRect(inner.Left, inner.Top, inner.Left + width, inner.Bottom - width), light);
+    ARenderer.FillRect(TRect(inner.Left, inner.Bottom - width, inner.Right, inner.Bottom), shadow);
+    ARenderer.FillRect(TRect(inner.Right - width, inner.Top, inner.Right, inner.Bottom), shadow);
 }
 
 std::unique_ptr<TgmReportCustomItem> TgmReportCellString::Clone() const
@@ -188,6 +205,8 @@ void TgmReportCellString::Assign(const TgmReportCustomItem& ASource)
         BorderColor = item->BorderColor;
         ContentPattern = item->ContentPattern;
         ContentBkColor = item->ContentBkColor;
+        Effects3D = item->Effects3D;
+        Soft3D = item->Soft3D;
     }
 }
 

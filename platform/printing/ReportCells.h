@@ -156,6 +156,10 @@ public:
     // bits; nullptr or the solid pattern fill with Color alone.
     const TgmPSFillPatternClass* ContentPattern = nullptr;
     TColor ContentBkColor = clWhite;
+    // A raised bevel inside the lines: one unit wide when soft, two
+    // otherwise.
+    bool Effects3D = false;
+    bool Soft3D = true;
 
     void Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage) override;
     std::unique_ptr<TgmReportCustomItem> Clone() const override;
@@ -170,6 +174,7 @@ protected:
     virtual void DrawBackground(TgmReportRenderer& ARenderer, const TRect& R);
     virtual void DrawText(TgmReportRenderer& ARenderer, const TRect& R);
     virtual void DrawBorders(TgmReportRenderer& ARenderer, const TRect& R);
+    void Draw3DEffect(TgmReportRenderer& ARenderer, const TRect& R);
     // The line of ASide of the item's bounds R, one line thickness wide.
     virtual TRect GetBorderBounds(TgmCellSide ASide, const TRect& R, int AThickness) const;
 };

@@ -60,6 +60,31 @@ QFontMetricsF gmPSReportFontMetrics(const QFont& AFont)
     return QFontMetricsF(AFont, &MeasureImage());
 }
 
+QStringList gmPSWrapText(const QFont& AFont, const QString& AText, double AWidth)
+{
+    QStringList result;
+    for (const QString& paragraph : AText.split('\n'))
+    {
+        QTextLayout layout(paragraph, AFont, &MeasureImage());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        {
+            line.setLineWidth(std::max(1.0, AWidth));
+            // The spaces at a break belong to neither line.
+            result << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            ++lines;
+        }
+        layout.endLayout();
+        if (lines == 0)
+            result << QString();
+    }
+    return result;
+}
+
 TgmReportRenderer::TgmReportRenderer(QPainter& APainter, const TgmPSFontPool& AFontPool)
     : FPainter(APainter), FFontPool(AFontPool)
 {
@@ -149,7 +174,9 @@ QFont TgmReportRenderer::DeviceFont(int AIndex)
     QFont font = FFontPool.Font(AIndex);
     QPaintDevice* device = FPainter.device();
     if (font.pointSizeF() > 0 && device && device->logicalDpiY() > 0)
-        font.setPointSizeF(font.pointSizeF() * ReportPixelsPerInch / device->logicalDpiY());
+        font.setPointSizeF(font.pointSizeF() * ReportPixelsPerInch / device->logicalDpiY() * FontScale);
+    else if (font.pixelSize() > 0 && FontScale != 1)
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * FontScale)));
     return *FDeviceFonts.insert(AIndex, font);
 }
 
@@ -184,8 +211,8 @@ void TgmReportRenderer::DrawText(const TRect& R, const QString& AText, int AFont
     const int flags = TextFlags(AAlignX, AAlignY, AMultiline);
     // Most texts fit their cell: clipping each of them would cost a clip
     // path per cell in a PDF.
-    const bool fits = !AMultiline && !text.contains('\n') && metrics.horizontalAdvance(text) <= R.Width() &&
-                      metrics.height() <= R.Height();
+    const bool fits = !AMultiline && !text.contains('\n') && metrics.horizontalAdvance(text) * FontScale <= R.Width() &&
+                      metrics.height() * FontScale <= R.Height();
     if (fits)
     {
         FPainter.drawText(QRectF(R.ToQRect()), flags, text);

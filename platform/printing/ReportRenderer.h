@@ -24,6 +24,8 @@ public:
     int LineThickness() const { return 1; }
     // Grey shading off: colours print as they are.
     bool BlackAndWhite = false;
+    // Texts print at this share of their size against the painter's scale.
+    double FontScale = 1;
 
     void FillRect(const TRect& R, TColor AColor);
     void FillPattern(const TRect& R, const TgmPSFillPatternClass* APattern, TColor APatternColor,
@@ -75,3 +77,7 @@ QPolygon gmPSRectPolygon(const TRect& R);
 // A font in report units for measuring: a QFontMetricsF of it gives sizes in
 // report units whatever the screen.
 QFontMetricsF gmPSReportFontMetrics(const QFont& AFont);
+// AText broken into the lines it takes in AWidth report units: at its line
+// ends, and between words where a line runs out of room (within a word
+// when one word is wider). An empty text is one empty line.
+QStringList gmPSWrapText(const QFont& AFont, const QString& AText, double AWidth);

@@ -1,6 +1,8 @@
 #include "spreadsheet/dialogs/ConditionalFormattingRuleEditDialog.h"
 
 #include "platform/Canvas.h"
+#include "spreadsheet/dialogs/CellStyleEditDialog.h"
+#include "spreadsheet/dialogs/ConditionalFormattingDataBarRuleStyleEditDialog.h"
 #include "platform/Exception.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/DialogServices.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -142,14 +145,20 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::CreateControls()
     topBottomRow->addWidget(FPercents);
     topBottomRow->addStretch();
     layout->addWidget(FTopBottomGroup);
+    CreateScalePage(layout);
+    CreateIconSetPage(layout);
 
     auto* previewRow = new QHBoxLayout;
     FPreviewLabel = new QLabel(this);
     FPreview = new TPreviewBox(this);
+    FFormat = new QPushButton(this);
+    FFormat->setFixedSize(85, 26);
     previewRow->addWidget(FPreviewLabel);
     previewRow->addWidget(FPreview);
+    previewRow->addWidget(FFormat);
     previewRow->addStretch();
     layout->addLayout(previewRow);
+    connect(FFormat, &QPushButton::clicked, this, [this] { FormatClicked(); });
 
     auto* buttonRow = new QHBoxLayout;
     FOk = new QPushButton(this);
@@ -163,12 +172,11 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::CreateControls()
     connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(FRuleTypes, &QListWidget::currentRowChanged, this, [this](int ARow) {
-        if (FIsLoading || !FHelper || ARow < 0)
+        if (FIsLoading || FIsSelecting || !FHelper || ARow < 0)
             return;
-        StoreControls();
-        FHelper->SetSelectedRuleInfo(
-            FHelper->RuleInfos(FRuleTypes->item(ARow)->data(Qt::UserRole).toInt()));
-        UpdatePage();
+        // Chosen once the list has finished its own focus change.
+        const auto type = TgmSpreadSheetConditionalFormattingRuleType(FRuleTypes->item(ARow)->data(Qt::UserRole).toInt());
+        QMetaObject::invokeMethod(this, [this, type] { SelectRuleType(type); }, Qt::QueuedConnection);
     });
     connect(FOperator, &QComboBox::currentIndexChanged, this, [this] {
         const auto op = TgmSpreadSheetConditionalFormattingRuleCellIsComparisonOperator(FOperator->currentData().toInt());
@@ -198,6 +206,7 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::ApplyLocalizations()
     FAndLabel->setText(sgmConditionalFormattingRuleEditDialogAnd.Text());
     FPreviewLabel->setText(sgmConditionalFormattingRuleEditDialogPreview.Text());
     FPercents->setText(sgmConditionalFormattingRuleEditDialogPercentsOfSelectedRange.Text());
+    FFormat->setText(sgmConditionalFormattingRuleEditDialogButtonFormat.Text());
     FOk->setText(sgmConditionalFormattingRuleEditDialogButtonOk.Text());
     FCancel->setText(sgmConditionalFormattingRuleEditDialogButtonCancel.Text());
 
@@ -234,7 +243,7 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::Initialize(
     }
     FRuleTypes->sortItems();
     FIsLoading = false;
-    FRuleTypes->setCurrentRow(0);
+    SelectRuleType(TgmSpreadSheetConditionalFormattingRuleType(FRuleTypes->item(0)->data(Qt::UserRole).toInt()));
 }
 
 int TfrmSpreadSheetConditionalFormattingRuleEditDialog::RowOfType(TgmSpreadSheetConditionalFormattingRuleType AType) const
@@ -247,15 +256,25 @@ int TfrmSpreadSheetConditionalFormattingRuleEditDialog::RowOfType(TgmSpreadSheet
 
 void TfrmSpreadSheetConditionalFormattingRuleEditDialog::SelectRuleType(TgmSpreadSheetConditionalFormattingRuleType AType)
 {
+    if (!FHelper)
+        return;
+    FIsSelecting = true;
     FRuleTypes->setCurrentRow(RowOfType(AType));
+    FIsSelecting = false;
+    StoreControls();
+    FHelper->SetSelectedRuleInfo(FHelper->RuleInfo(AType));
+    UpdatePage();
 }
 
 void TfrmSpreadSheetConditionalFormattingRuleEditDialog::LoadRule(const TRule& ARule)
 {
     FIsLoading = true;
     const bool loaded = FHelper->LoadRule(ARule);
-    if (loaded)
+    if (loaded) {
+        FIsSelecting = true;
         FRuleTypes->setCurrentRow(RowOfType(FHelper->SelectedRuleInfo()->RuleType()));
+        FIsSelecting = false;
+    }
     FIsLoading = false;
     UpdatePage();
 }
@@ -280,6 +299,13 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::StoreControls()
         topBottom->SetValueType(FPercents->isChecked() ? tbvvtPercent : tbvvtRank);
         topBottom->SetDirection(TTopBottom::TDirection(FTopBottomDirection->currentIndex()));
         topBottom->SetValue(FRank->value());
+    } else {
+        // The stop pages store every change as it is made; only a value
+        // still being typed is left to take.
+        for (int position = 0; position < StopPositionCount; ++position)
+            CommitScaleStopValue(position);
+        for (int row = 0; row < FHelperIconSet.RowCount(); ++row)
+            CommitIconSetRowValue(row);
     }
 }
 
@@ -293,8 +319,11 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::UpdatePage()
 {
     FIsLoading = true;
     for (QWidget* w : std::initializer_list<QWidget*>{FExpressionGroup, FOperator, FExpression2, FAndLabel,
-                                                       FAverageOperator, FTopBottomGroup, FDescription})
+                                                       FAverageOperator, FTopBottomGroup, FDescription, FScaleGroup,
+                                                       FShowBarOnly, FIconSetGroup, FFormat})
         w->hide();
+    FHelperScale.Reset();
+    FHelperIconSet.Load(nullptr);
     const auto* info = FHelper ? FHelper->SelectedRuleInfo() : nullptr;
     TRule* preview = FHelper ? FHelper->SelectedRulePreview() : nullptr;
     if (info && preview) {
@@ -321,8 +350,17 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::UpdatePage()
             UpdateRankLimit();
             FRank->setValue(topBottom->Value());
             FTopBottomGroup->show();
+        } else if (dynamic_cast<TgmSpreadSheetConditionalFormattingRuleIconSet*>(preview)) {
+            LoadIconSetPage(preview);
+        } else {
+            LoadScalePage(preview);
         }
+        FFormat->setVisible(info->IsStyleBased() || info->RuleType() == cfrtDataBar);
     }
+    // The icon set shows its icons in the rows instead of a sample.
+    const bool showPreview = info && info->RuleType() != cfrtIconSet;
+    FPreviewLabel->setVisible(showPreview);
+    FPreview->setVisible(showPreview);
     FIsLoading = false;
     FPreview->update();
 }
@@ -333,12 +371,24 @@ bool TfrmSpreadSheetConditionalFormattingRuleEditDialog::Validate(QString& AMess
         StoreControls();
         TRule* preview = FHelper->SelectedRulePreview();
         bool valid = true;
-        if (auto* cellIs = dynamic_cast<TCellIs*>(preview))
+        const TuiResourceString* message = &sgmConditionalFormattingRuleEditDialogErrorInvalidExpression;
+        if (auto* cellIs = dynamic_cast<TCellIs*>(preview)) {
             valid = FHelper->AreExpressionsValid(*cellIs);
-        else if (auto* expression = dynamic_cast<TExpression*>(preview))
+        } else if (auto* expression = dynamic_cast<TExpression*>(preview)) {
             valid = FHelper->AreExpressionsValid(*expression);
+        } else if (auto* iconSet = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleIconSet*>(preview)) {
+            TgmSpreadSheetConditionalFormattingRuleEditDialogIconSetHelper check;
+            check.Load(iconSet);
+            valid = check.AreActualValuesInValidOrder();
+            message = &sgmConditionalFormattingRuleEditDialogErrorIncorrectStopsOrder;
+        } else if (dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCustomScale*>(preview)) {
+            TgmSpreadSheetConditionalFormattingRuleEditDialogScaleHelper check;
+            check.Initialize(preview);
+            valid = check.AreActualValuesInValidOrder();
+            message = &sgmConditionalFormattingRuleEditDialogErrorIncorrectStopsOrder;
+        }
         if (!valid)
-            throw EgmSpreadSheetError(sgmConditionalFormattingRuleEditDialogErrorInvalidExpression.Text());
+            throw EgmSpreadSheetError(message->Text());
     } catch (const EgmSpreadSheetError& E) {
         AMessage = E.Message();
         return false;
@@ -353,8 +403,34 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::OkClicked()
         accept();
         return;
     }
+    ShowError(message);
+}
+
+void TfrmSpreadSheetConditionalFormattingRuleEditDialog::ShowError(const QString& AMessage)
+{
     if (IgmSpreadSheetDialogs* dialogs = gmSpreadSheetDialogs())
-        dialogs->ShowMessage(this, message, windowTitle(), mdkError, mdbOk);
+        dialogs->ShowMessage(this, AMessage, windowTitle(), mdkError, mdbOk);
+}
+
+void TfrmSpreadSheetConditionalFormattingRuleEditDialog::FormatClicked()
+{
+    TgmSpreadSheetConditionalFormattingRuleEditDialogRuleInfo* info = FHelper ? FHelper->SelectedRuleInfo() : nullptr;
+    if (!info)
+        return;
+    TgmSpreadSheetConditionalFormattingStyle* style = nullptr;
+    if (auto* dataBar = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleDataBar*>(info->RulePreview())) {
+        // One change of the preview however many settings OK writes.
+        gmSpreadSheetConditionalFormattingInUpdate(*dataBar,
+                                                   [&] { ShowDataBarRuleStyleEditDialog(this, dataBar->Style()); });
+    } else if (info->GetStyle(style)) {
+        TgmSpreadSheetCellStyleEditDialogForm form(this, -1);
+        form.Initialize(std::make_unique<TgmSpreadSheetConditionalFormattingCellStyleEditDialogSingleStyleController>(
+            FHelper->ConditionalFormatting(), style));
+        form.Load();
+        if (form.exec() == QDialog::Accepted)
+            form.Save();
+    }
+    FPreview->update();
 }
 
 void TfrmSpreadSheetConditionalFormattingRuleEditDialog::SaveChanges(TRule*& ARule)

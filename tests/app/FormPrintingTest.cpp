@@ -7,6 +7,7 @@
 #include "app/FormGridmere.h"
 #include "platform/Localizer.h"
 #include "platform/widgets/PrintPreviewWindow.h"
+#include "spreadsheet/actions/printing/CustomReportLink.h"
 #include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/actions/widgets/PrintingRepository.h"
 #include "spreadsheet/dialogs/PageSetupDialog.h"
@@ -15,6 +16,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
+#include "spreadsheet/view/ViewInfo.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
@@ -51,6 +53,44 @@ protected:
     std::unique_ptr<TFormGridmere> Form;
     TgmSpreadSheetTableView* Sheet = nullptr;
 };
+
+TEST_F(FormPrintingTest, HeadingsPrintInTheHeaderStylesFont)
+{
+    TgmSpreadSheetStyle header;
+    TuiFont font;
+    font.Name = QStringLiteral("DejaVu Serif");
+    font.Size = 14;
+    font.Style.Include(fsItalic);
+    header.Font = font;
+    header.TextColor = clRed;
+    Form->SpreadSheetControl()->ViewInfo().Styles().SetStyle(ssiHeader, header);
+    Sheet->OptionsPrint()->Source().SetHeaders(bTrue);
+    // The font of the heading above column A.
+    auto headingFont = [](TAbstractgmGridReportLink& ALink) {
+        const auto* item = static_cast<TgmReportCellString*>(ALink.ReportCells().Cells().Cell(0)->DataItem(1));
+        return std::make_pair(ALink.ReportCells().FontPool().Font(item->FontIndex),
+                              ALink.ReportCells().FontPool().TextColor(item->FontIndex));
+    };
+
+    TgmSpreadSheetDocumentBasedReportLink* sheetLink = TgmPrintingRepository::Instance().LinkOf(&Form->SpreadSheet());
+    ASSERT_TRUE(sheetLink->RebuildReport());
+    const auto [printed, color] = headingFont(*sheetLink);
+    EXPECT_EQ(printed.family(), "DejaVu Serif");
+    EXPECT_EQ(printed.pointSize(), 14);
+    EXPECT_TRUE(printed.italic());
+    EXPECT_EQ(color, uiColorToRGB(clRed));
+
+    // The form's own link takes the font when bound, as its fixed font,
+    // which the designer may change afterwards.
+    TgmSpreadSheetReportLnk link;
+    link.SetComponent(&Form->SpreadSheet());
+    EXPECT_EQ(link.FixedFont.family(), "DejaVu Serif");
+    ASSERT_TRUE(link.RebuildReport());
+    EXPECT_EQ(headingFont(link).first.pointSize(), 14);
+    link.FixedFont.setPointSize(8);
+    ASSERT_TRUE(link.RebuildReport());
+    EXPECT_EQ(headingFont(link).first.pointSize(), 8);
+}
 
 TEST_F(FormPrintingTest, PrintCommandsAreEnabled)
 {

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "app/FormGridmere.h"
+#include "platform/widgets/PrinterPageSetupDialog.h"
 #include "spreadsheet/actions/printing/CustomReportLink.h"
 #include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/actions/widgets/PrintingRepository.h"
@@ -13,10 +14,13 @@
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/TableViewOptions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -157,6 +161,76 @@ TEST_F(FormReportDesignerTest, OnlySelectedPrintsTheSelectedCells)
     for (const auto& row : sheetLink->ReportCells().Cells().Cells())
         items += row->DataItemCount();
     EXPECT_EQ(items, 20 * 5);
+}
+
+TEST_F(FormReportDesignerTest, PageSetupEditsTheLinksOwnPageOnly)
+{
+    // Wider than a portrait page.
+    for (int c = 5; c < 20; ++c)
+        Sheet->CreateCell(0, c)->SetAsFloat(c);
+    TgmSpreadSheetReportLnk& link = Form->SpreadSheetLink();
+    {
+        // OK without a change keeps every length as it was.
+        TgmPSPageSetupDialog dialog(link.PrinterPage());
+        dialog.accept();
+        EXPECT_EQ(link.PrinterPage().HeaderDistance, 6350);
+        EXPECT_EQ(link.PrinterPage().MarginTop, 12700);
+    }
+    ASSERT_TRUE(link.RebuildReport());
+    const int portraitWidth = link.Pages()[0].Body.Width();
+    // Through the window's own page setup: landscape, a wider left margin.
+    auto editPage = [](bool AConfirm) {
+        QTimer::singleShot(0, [AConfirm] {
+            auto* dialog = qobject_cast<TgmPSPageSetupDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            EXPECT_EQ(dialog->windowTitle(), "Параметры страницы");
+            const QString folder = qEnvironmentVariable("GM_TEST_ARTEFACTS");
+            if (!folder.isEmpty())
+                for (int page = 0; page < dialog->Pages()->count(); ++page)
+                {
+                    dialog->Pages()->setCurrentIndex(page);
+                    dialog->grab().save(QDir(folder).filePath(QStringLiteral("link-page-setup-%1.png").arg(page)));
+                }
+            dialog->findChild<QRadioButton*>(QStringLiteral("rbtnLandscape"))->setChecked(true);
+            dialog->findChild<QDoubleSpinBox*>(QStringLiteral("sedMarginLeft"))->setValue(30);
+            AConfirm ? dialog->accept() : dialog->reject();
+        });
+    };
+    {
+        TfmgmSpreadSheet2DesignWindow window(link, Form.get());
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("btnPageSetup"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), "Пара&метры страницы...");
+        editPage(false);
+        button->click();
+        EXPECT_EQ(link.PrinterPage().Orientation, TgmPrinterPage::poPortrait);
+        EXPECT_FALSE(window.Modified());
+        editPage(true);
+        button->click();
+        EXPECT_TRUE(window.Modified());
+        EXPECT_EQ(link.PrinterPage().Orientation, TgmPrinterPage::poLandscape);
+        EXPECT_EQ(link.PrinterPage().MarginLeft, 30000);
+        // Cancel takes the page back with the other settings.
+        window.reject();
+    }
+    EXPECT_EQ(link.PrinterPage().Orientation, TgmPrinterPage::poPortrait);
+    EXPECT_EQ(link.PrinterPage().MarginLeft, 12700);
+    {
+        TfmgmSpreadSheet2DesignWindow window(link, Form.get());
+        editPage(true);
+        window.findChild<QPushButton*>(QStringLiteral("btnPageSetup"))->click();
+        window.accept();
+    }
+    EXPECT_EQ(link.PrinterPage().Orientation, TgmPrinterPage::poLandscape);
+    ASSERT_TRUE(link.RebuildReport());
+    EXPECT_GT(link.Pages()[0].Body.Width(), portraitWidth);
+    // The sheet's page setup, and the program's Print that follows it, stay
+    // as they were.
+    EXPECT_NE(Sheet->OptionsPrint()->Page().Orientation(), oppoLandscape);
+    auto* sheetLink = TgmPrintingRepository::Instance().LinkOf(&Form->SpreadSheet());
+    ASSERT_TRUE(sheetLink->RebuildReport());
+    EXPECT_EQ(sheetLink->PrinterPage().Orientation, TgmPrinterPage::poPortrait);
 }
 
 } // namespace

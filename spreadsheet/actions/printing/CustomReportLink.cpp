@@ -30,10 +30,25 @@ void TgmSpreadSheetCustomReportLink::RestoreDefaults()
     OnlySelected = false;
     HeadersOnEveryPage = false;
     RowAutoHeight = false;
+    Effects3D = false;
+    Soft3D = true;
+    ScaleFonts = true;
+    UseCustomPageBreaks = false;
+    UseHorzDelimiters = true;
+    UseVertDelimiters = true;
     FPrintArea = TRect(-1, -1, -1, -1);
     FOptionsView = {ssovRowAndColumnHeadings};
     DrawMode = gdmBorrowSource;
+    RestoreFromControl();
     LinkModified();
+}
+
+void TgmSpreadSheetCustomReportLink::RestoreFromControl()
+{
+    TColor color = clBlack;
+    QFont font;
+    if (GetControlHeaderFont(font, color))
+        FixedFont = font;
 }
 
 void TgmSpreadSheetCustomReportLink::Assign(const TgmSpreadSheetCustomReportLink& ASource)
@@ -49,6 +64,16 @@ void TgmSpreadSheetCustomReportLink::Assign(const TgmSpreadSheetCustomReportLink
     OnlySelected = ASource.OnlySelected;
     HeadersOnEveryPage = ASource.HeadersOnEveryPage;
     RowAutoHeight = ASource.RowAutoHeight;
+    Effects3D = ASource.Effects3D;
+    Soft3D = ASource.Soft3D;
+    ScaleFonts = ASource.ScaleFonts;
+    UseCustomPageBreaks = ASource.UseCustomPageBreaks;
+    UseHorzDelimiters = ASource.UseHorzDelimiters;
+    UseVertDelimiters = ASource.UseVertDelimiters;
+    OnGetCustomPageBreaks = ASource.OnGetCustomPageBreaks;
+    OnInitializeItem = ASource.OnInitializeItem;
+    PrinterPage().Assign(ASource.PrinterPage());
+    InvalidatePages();
     SetOptionsView(ASource.FOptionsView);
     SetPrintArea(ASource.FPrintArea);
     LinkModified();
@@ -81,9 +106,12 @@ void TgmSpreadSheetCustomReportLink::SetPrintArea(const TRect& AValue)
 
 void TgmSpreadSheetCustomReportLink::SetComponent(TgmCustomSpreadSheet* AValue)
 {
-    if (AValue != SpreadSheet())
+    const bool changed = AValue != SpreadSheet();
+    if (changed)
         ClearPrintArea();
     TgmSpreadSheetAbstractReportLink::SetComponent(AValue);
+    if (changed)
+        RestoreFromControl();
 }
 
 bool TgmSpreadSheetCustomReportLink::DataToPrintExist()

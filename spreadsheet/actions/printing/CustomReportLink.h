@@ -12,6 +12,10 @@
 //
 // With HeadersOnEveryPage the headings row is taken out of the body after
 // the build and drawn at the top of every page, the first one included.
+//
+// The headings print in the fixed font, which binding to a workbook takes
+// from the header style of the control that shows it; the designer may
+// change it afterwards.
 
 #include "platform/Set.h"
 #include "spreadsheet/actions/printing/SpreadSheetReportLink.h"
@@ -32,6 +36,9 @@ public:
     void Assign(const TgmSpreadSheetCustomReportLink& ASource);
     // The printing system's defaults of a link (also those at creation).
     void RestoreDefaults();
+    // The headings' font from the header style of the control that shows
+    // the workbook (nothing without one).
+    void RestoreFromControl();
 
     TgmPSSpreadSheetReportLinkOptionsView OptionsView() const { return FOptionsView; }
     // Also picks the draw mode: the link's own look when formats are
@@ -52,6 +59,13 @@ protected:
     bool GetShowHeadings() override { return FOptionsView.Contains(ssovRowAndColumnHeadings); }
     bool GetShowGridLines() override { return FOptionsView.Contains(ssovGridLines); }
     bool GetSuppressSourceFormats() override { return FOptionsView.Contains(ssovSuppressSourceFormats); }
+    // The fixed font, which binding takes from the header style and the
+    // designer may change.
+    QFont GetHeaderFont(TColor& ATextColor) override
+    {
+        ATextColor = clBlack;
+        return FixedFont;
+    }
     bool IsPrintedRange() override;
     TRect GetPrintedRange() override;
     bool IsContainerPrintable(TgmSpreadSheetContainer* AContainer) override;

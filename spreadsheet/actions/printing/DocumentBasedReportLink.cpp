@@ -1,16 +1,23 @@
 #include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
 
 #include "spreadsheet/actions/printing/PageSetupTransfer.h"
+#include "spreadsheet/actions/printing/PrintingLinkMessages.h"
 
+#include "platform/printing/ReportRenderer.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ContainerKinds.h"
+#include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/model/references/ReferenceText.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/view/ContainerViewInfo.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -143,6 +150,8 @@ void TgmSpreadSheetDocumentBasedReportLink::LoadPrinterPage()
 
 void TgmSpreadSheetDocumentBasedReportLink::BeforeBuild()
 {
+    FCommentsHost = nullptr;
+    FCommentsTop = -1;
     LoadPrinterPage();
     GridLineColor = GetGridLineColor();
     CalculatePrintAreas();
@@ -187,6 +196,8 @@ bool TgmSpreadSheetDocumentBasedReportLink::CopyTitleCells(TgmReportCell& AConta
     // so hidden rows and columns before the titles shift nothing.
     const bool headings = GetShowHeadings();
     int top = -1, bottom = -1;
+    // Where the repeated columns stand in the body and where they land.
+    int sourceLeft = -1, sourceRight = -1, targetLeft = -1;
     for (const auto& row : ReportCells().Cells().Cells())
     {
         if (row->Data < AArea.Top || row->Data > AArea.Bottom || row->Height() == 0)
@@ -207,6 +218,13 @@ bool TgmSpreadSheetDocumentBasedReportLink::CopyTitleCells(TgmReportCell& AConta
             {
                 // A block of repeated columns closes its gaps from the left.
                 const int width = clone->Width();
+                if (inColumns && sourceLeft < 0)
+                {
+                    sourceLeft = item->Left();
+                    targetLeft = x;
+                }
+                if (inColumns)
+                    sourceRight = std::max(sourceRight, item->BoundsRect.Right);
                 clone->BoundsRect.Left = x;
                 clone->BoundsRect.Right = x + width;
                 x += width;
@@ -221,13 +239,17 @@ bool TgmSpreadSheetDocumentBasedReportLink::CopyTitleCells(TgmReportCell& AConta
         copy->AdjustBoundsToChildren();
         AContainer.AddCell(std::move(copy));
     }
-    // Rows repeated across the whole width take along what lies over them.
+    // The block takes along what lies over it: rows across the whole width,
+    // columns from their first to their last.
     if (top >= 0 && AArea.Right == std::numeric_limits<int>::max())
         CopyTitleOverlays(AContainer, TRect(ReportCells().Cells().Left(), top, ReportCells().Cells().BoundsRect.Right, bottom));
+    else if (top >= 0 && sourceLeft >= 0)
+        CopyTitleOverlays(AContainer, TRect(sourceLeft, top, sourceRight, bottom), sourceLeft - targetLeft);
     return AContainer.CellCount() > 0;
 }
 
-void TgmSpreadSheetDocumentBasedReportLink::CopyTitleOverlays(TgmReportCell& AContainer, const TRect& ABlock)
+void TgmSpreadSheetDocumentBasedReportLink::CopyTitleOverlays(TgmReportCell& AContainer, const TRect& ABlock,
+                                                              int AShiftX)
 {
     auto meets = [&ABlock](const TRect& R) {
         return R.Left < ABlock.Right && ABlock.Left < R.Right && R.Top < ABlock.Bottom && ABlock.Top < R.Bottom;
@@ -236,13 +258,15 @@ void TgmSpreadSheetDocumentBasedReportLink::CopyTitleOverlays(TgmReportCell& ACo
         return TRect(R.Left - ABlock.Left, R.Top - ABlock.Top, R.Right - ABlock.Left, R.Bottom - ABlock.Top);
     };
     auto block = std::make_unique<TgmReportCell>();
-    block->BoundsRect = ABlock;
+    block->BoundsRect = TRect(ABlock.Left - AShiftX, ABlock.Top, ABlock.Right - AShiftX, ABlock.Bottom);
     block->Transparent = true;
-    // Merged areas and objects reaching below the titles stop at them.
+    // Merged areas and objects reaching out of the titles stop at them.
     block->ClipChildren = true;
     for (const auto& overlay : ReportCells().Overlays())
         for (const auto& child : overlay->Cells())
         {
+            if (child.get() == FCommentsHost)
+                continue;
             if (child->CellCount() == 0)
             {
                 // A merged area.
@@ -299,32 +323,8 @@ void TgmSpreadSheetDocumentBasedReportLink::AddPrintTitles()
     }
 }
 
-void TgmSpreadSheetDocumentBasedReportLink::AddPageBreak(int ARow)
-{
-    for (const auto& row : ReportCells().Cells().Cells())
-        if (row->Data == ARow)
-        {
-            FDelimitersHardVert.push_back(row->Top());
-            return;
-        }
-}
-
-void TgmSpreadSheetDocumentBasedReportLink::AddHorizontalPageBreak(int AColumn)
-{
-    if (ReportCells().Cells().CellCount() == 0)
-        return;
-    for (const auto& item : ReportCells().Cells().Cell(0)->DataItems())
-        if (auto* cell = dynamic_cast<TgmReportCellSSString*>(item.get()); cell && cell->RealCol == AColumn)
-        {
-            FDelimitersHardHorz.push_back(cell->Left());
-            return;
-        }
-}
-
 void TgmSpreadSheetDocumentBasedReportLink::BeforeCalculatePages()
 {
-    FDelimitersHardHorz.clear();
-    FDelimitersHardVert.clear();
     ReportCells().HeaderCells().ClearCells();
     ReportCells().RowHeaderCells().ClearCells();
     ReportCells().HeaderCornerCells().ClearCells();
@@ -378,4 +378,185 @@ void TgmSpreadSheetDocumentBasedReportLink::AddContainerImage(TgmReportCell& AHo
     line->SetLinePoint1(P0);
     line->SetLinePoint2(P1);
     parent->AddCell(std::move(line));
+}
+
+// Lists comments under the grid: for each, "Cell: " with its reference and
+// "Comment: " with its text, bold labels right-aligned in a column of their
+// own, a blank line after each.
+class TgmSpreadSheetDocumentBasedReportLinkCommentProducer
+{
+public:
+    TgmSpreadSheetDocumentBasedReportLinkCommentProducer(TgmSpreadSheetDocumentBasedReportLink& ALink,
+                                                         TgmReportCells& AReportCells)
+        : FReportLink(ALink), FReportCells(AReportCells)
+    {
+    }
+    ~TgmSpreadSheetDocumentBasedReportLinkCommentProducer()
+    {
+        if (!FInitialized)
+            return;
+        FHost->Parent()->AdjustBoundsToChildren();
+        FReportLink.FCommentsHost = FHost;
+        FReportLink.FCommentsTop = FHost->Top();
+        // The comments start a page of their own and pages may end
+        // between two of them.
+        if (FHost->Top() > 0)
+            FReportLink.FSectionBreaksVert.push_back(FHost->Top());
+        if (FHost->BoundsRect.Right > FReportCells.Cells().BoundsRect.Right)
+            FReportLink.FExtraColumnEdges.push_back(FHost->BoundsRect.Right);
+    }
+
+    void Produce(const TgmSpreadSheetCommentContainer& AComment)
+    {
+        const TgmSpreadSheetCell* cell = AComment.Cell();
+        if (!cell)
+            return;
+        CheckInitialized();
+        const TgmSpreadSheetSharedString* text = AComment.TextBox() ? AComment.TextBox()->Text() : nullptr;
+        const QString reference = gmSpreadSheetAreaReferenceToString(
+            TRect(cell->ColumnIndex(), cell->RowIndex(), cell->ColumnIndex(), cell->RowIndex()), false);
+        const QString cellLabel = sgmPSCommentCellLabel.Text(), textLabel = sgmPSCommentTextLabel.Text();
+        const QFontMetricsF bold = gmPSReportFontMetrics(FReportCells.FontPool().Font(FFontBoldIndex));
+        const int W = int(std::ceil(std::max(bold.horizontalAdvance(cellLabel), bold.horizontalAdvance(textLabel)))) +
+                      2 * TextMargin;
+        const int labelHeight = int(std::ceil(bold.height())) + 2;
+        int h = FHost->Height();
+        AddLabel(cellLabel, TRect(0, h, W, h + labelHeight));
+        h += AddValue(reference, W, h);
+        AddLabel(textLabel, TRect(0, h, W, h + labelHeight));
+        h += AddValue(text ? text->Value() : QString(), W, h);
+        h += labelHeight;
+        FHost->BoundsRect.Bottom = FHost->Top() + h;
+        FReportLink.FExtraRowEdges.push_back(FHost->BoundsRect.Bottom);
+    }
+
+private:
+    // The item's text keeps this much from its sides.
+    static constexpr int TextMargin = 2;
+
+    void CheckInitialized()
+    {
+        if (FInitialized)
+            return;
+        FInitialized = true;
+        TgmPSFontPool& pool = FReportCells.FontPool();
+        const int cellFont = FReportLink.FontIndexOf(FReportLink.DefaultStyleHandle()->Font());
+        QFont font = pool.Font(cellFont);
+        font.setBold(false);
+        font.setItalic(false);
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        FFontIndex = pool.Add(font, pool.TextColor(cellFont));
+        font.setBold(true);
+        FFontBoldIndex = pool.Add(font, pool.TextColor(cellFont));
+        const TgmReportCell& root = FReportCells.Cells();
+        FHost = FReportCells.AddOverlay()->AddCell();
+        FHost->CellSides = 0;
+        FHost->Transparent = true;
+        FHost->BoundsRect = TRect(root.Left(), root.BoundsRect.Bottom, root.Left() + HostWidth(), root.BoundsRect.Bottom);
+    }
+
+    // The report's width, or a page's when the grid is narrower: a comment
+    // needs room to read.
+    int HostWidth()
+    {
+        const TgmPrinterPage& page = FReportLink.PrinterPage();
+        double content = page.PaperSizeInReportUnits().width() - page.LengthInReportUnits(page.MarginLeft) -
+                         page.LengthInReportUnits(page.MarginRight);
+        if (page.ScaleMode == TgmPrinterPage::smAdjust)
+            content = content * 100 / std::clamp(page.ScaleFactor, 100, 400);
+        return std::max(FReportCells.Cells().Width(), int(std::floor(content)));
+    }
+
+    void AddLabel(const QString& AText, const TRect& ABounds)
+    {
+        auto* item = FHost->AddDataItem<TgmReportCellString>();
+        item->BoundsRect = ABounds;
+        item->CellSides = 0;
+        item->Transparent = true;
+        item->Text = AText;
+        item->FontIndex = FFontBoldIndex;
+        item->TextAlignX = taRight;
+        item->TextAlignY = taTop;
+    }
+
+    // The value's height. Each line is an item of its own, so that a text
+    // longer than a page goes on over the next, cut between two lines.
+    int AddValue(const QString& AText, int ALeft, int ATop)
+    {
+        const int width = std::max(1, FHost->Width() - ALeft);
+        const QFont& font = FReportCells.FontPool().Font(FFontIndex);
+        const int lineHeight = int(std::ceil(gmPSReportFontMetrics(font).height())) + 2;
+        int top = ATop;
+        for (const QString& line : gmPSWrapText(font, AText, width - 2 * TextMargin))
+        {
+            auto* item = FHost->AddDataItem<TgmReportCellString>();
+            item->BoundsRect = TRect(ALeft, top, ALeft + width, top + lineHeight);
+            item->CellSides = 0;
+            item->Transparent = true;
+            item->Text = line;
+            item->FontIndex = FFontIndex;
+            item->TextAlignY = taTop;
+            top += lineHeight;
+            FReportLink.FExtraRowEdges.push_back(FHost->Top() + top);
+        }
+        return top - ATop;
+    }
+
+    TgmSpreadSheetDocumentBasedReportLink& FReportLink;
+    TgmReportCells& FReportCells;
+    TgmReportCell* FHost = nullptr;
+    bool FInitialized = false;
+    int FFontIndex = 0;
+    int FFontBoldIndex = 0;
+};
+
+bool TgmSpreadSheetDocumentBasedReportLink::HasCommentsPage()
+{
+    TgmSpreadSheetTableView* sheet = Sheet();
+    if (!sheet || Options()->Source().CellComments() != psccAtEnd || !sheet->Containers())
+        return false;
+    const TgmSpreadSheetContainers* containers = sheet->Containers();
+    for (int i = 0; i < containers->Count(); ++i)
+        if (dynamic_cast<TgmSpreadSheetCommentContainer*>(containers->Items(i)))
+            return true;
+    return false;
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::AfterBuildRows()
+{
+    TgmSpreadSheetAbstractReportLink::AfterBuildRows();
+    if (HasCommentsPage())
+        AddComments(ReportCells());
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::AddComments(TgmReportCells& AReportCells)
+{
+    TgmSpreadSheetDocumentBasedReportLinkCommentProducer producer(*this, AReportCells);
+    const TgmSpreadSheetContainers* containers = Sheet()->Containers();
+    for (int i = 0; i < containers->Count(); ++i)
+        if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(containers->Items(i)))
+            producer.Produce(*comment);
+}
+
+int TgmSpreadSheetDocumentBasedReportLink::GetFitToPagesVertically()
+{
+    const int pages = TgmSpreadSheetAbstractReportLink::GetFitToPagesVertically();
+    // The comments need a page of their own.
+    return pages >= 1 && pages <= 2 && HasCommentsPage() ? 2 : pages;
+}
+
+void TgmSpreadSheetDocumentBasedReportLink::AdjustPageInfo(TgmReportPageInfo& AInfo)
+{
+    if (!FCommentsHost)
+        return;
+    if (AInfo.Body.Top >= FCommentsTop)
+    {
+        AInfo.IsGridPage = false;
+        AInfo.HasHeader = false;
+        AInfo.HasRowHeader = false;
+    }
+    else
+        // The comments may be wider than the grid; its pages end with it.
+        AInfo.Body.Right = std::min(AInfo.Body.Right, ReportCells().Cells().BoundsRect.Right);
 }

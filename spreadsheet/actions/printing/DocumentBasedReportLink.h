@@ -8,15 +8,16 @@
 // Repeated rows and columns are printed once in their place and again at
 // the top (left) of every later page; the rows and columns between them and
 // the print area take no room. Hidden rows and columns before the titles
-// are counted, so the repeated block is the one the sheet names. Rows
-// repeated at the top take along the merged areas and floating objects over
-// them, cut at the titles' edge; repeated columns take their cells only.
+// are counted, so the repeated block is the one the sheet names. Repeated
+// rows and columns take along the merged areas and floating objects over
+// them, cut at the titles' edge.
 //
 // Floating objects print unless the quality is draft; in black and white
 // their images turn grey. Comments print as the sheet shows them (those
-// shown, each with a line from its cell) when the comment option says so.
-//
-// Left out on purpose: comments listed on pages of their own at the end.
+// shown, each with a line from its cell), or listed with their cells on
+// pages of their own after the sheet, as the comment option says. Those
+// pages repeat no titles and get no frame; fitting the sheet to one page
+// tall fits it to two, the second for the comments.
 
 #include "spreadsheet/actions/printing/SpreadSheetReportLink.h"
 
@@ -56,6 +57,10 @@ protected:
     bool RowHeaderCellsOnEveryPage() override;
     void BeforeBuild() override;
     void BeforeCalculatePages() override;
+    bool IsCustomPageBreaksUsed() override { return true; }
+    int GetFitToPagesVertically() override;
+    void AdjustPageInfo(TgmReportPageInfo& AInfo) override;
+    void AfterBuildRows() override;
     bool UseHardDelimiters() override;
     bool IsFrameDrawn() override;
     bool GetGrayscaleImages() override;
@@ -71,11 +76,23 @@ protected:
     // The merged areas and floating objects over ABlock (absolute report
     // rectangle of rows just copied into AContainer), in a cell of ABlock's
     // bounds that clips them.
-    void CopyTitleOverlays(TgmReportCell& AContainer, const TRect& ABlock);
-    void AddPageBreak(int ARow);
-    void AddHorizontalPageBreak(int AColumn);
+    // ABlock lands AShiftX to the left in AContainer (the gap closed
+    // before repeated columns).
+    void CopyTitleOverlays(TgmReportCell& AContainer, const TRect& ABlock, int AShiftX = 0);
+    // The comments of the sheet listed below the grid.
+    virtual void AddComments(TgmReportCells& AReportCells);
+
+public:
+    // The comments are listed at the end and the sheet has some.
+    bool HasCommentsPage();
+    // The top of the comments block in the report; -1 without one.
+    int CommentsTop() const { return FCommentsTop; }
 
 private:
+    friend class TgmSpreadSheetDocumentBasedReportLinkCommentProducer;
+    // Not owned: the report owns it.
+    TgmReportCell* FCommentsHost = nullptr;
+    int FCommentsTop = -1;
     TRect FColumnsToRepeatArea{-1, -1, -1, -1};
     TRect FPrintArea{-1, -1, -1, -1};
     TRect FRowsToRepeatArea{-1, -1, -1, -1};

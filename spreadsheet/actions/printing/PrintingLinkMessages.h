@@ -17,6 +17,10 @@ extern const TuiResourceString sgmPSMediumDashDotEdgePattern;
 extern const TuiResourceString sgmPSMediumDashedEdgePattern;
 extern const TuiResourceString sgmPSDoubleLineSolidEdgePattern;
 
+// Labels of the comments listed at the end of a report.
+extern const TuiResourceString sgmPSCommentCellLabel;
+extern const TuiResourceString sgmPSCommentTextLabel;
+
 extern const TuiResourceString sgmPSGray75FillPattern;
 extern const TuiResourceString sgmPSGray25FillPattern;
 extern const TuiResourceString sgmPSGray125FillPattern;

@@ -13,7 +13,9 @@
 #include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"
+#include "spreadsheet/view/ControlTarget.h"
 #include "spreadsheet/view/FakeCellStyle.h"
+#include "spreadsheet/view/ViewInfo.h"
 
 #include <QFontDatabase>
 #include <algorithm>
@@ -606,7 +608,36 @@ void TgmSpreadSheetAbstractReportLink::BeforeBuild()
     FHostContainers = nullptr;
     FReportCellsIndexed = false;
     FContainerImagePixels = 0;
-    FSourceHeaderFontIndex = ReportCells().FontPool().Add(FixedFont, clBlack);
+    TColor headerColor = clBlack;
+    const QFont headerFont = GetHeaderFont(headerColor);
+    FSourceHeaderFontIndex = ReportCells().FontPool().Add(headerFont, headerColor);
+}
+
+bool TgmSpreadSheetAbstractReportLink::GetControlHeaderFont(QFont& AFont, TColor& ATextColor)
+{
+    auto* control = FSpreadSheet ? dynamic_cast<IgmSpreadSheetControlTarget*>(FSpreadSheet->Host()) : nullptr;
+    if (!control)
+        return false;
+    const TgmSpreadSheetViewParams header = control->TargetViewInfo().Styles().GetHeaderStyle(Sheet());
+    // In points, as every font of the report, whatever the screen's pixels.
+    AFont = QFont(header.Font.Name);
+    AFont.setPointSize(std::max(1, header.Font.Size));
+    AFont.setBold(header.Font.Style.Contains(fsBold));
+    AFont.setItalic(header.Font.Style.Contains(fsItalic));
+    AFont.setUnderline(header.Font.Style.Contains(fsUnderline));
+    AFont.setStrikeOut(header.Font.Style.Contains(fsStrikeOut));
+    const TColor color = header.TextColor == clDefault ? header.Font.Color : header.TextColor;
+    ATextColor = uiColorToRGB(GetBlackAndWhite() || color == clDefault ? clWindowText : color);
+    return true;
+}
+
+QFont TgmSpreadSheetAbstractReportLink::GetHeaderFont(TColor& ATextColor)
+{
+    QFont font;
+    if (GetControlHeaderFont(font, ATextColor))
+        return font;
+    ATextColor = clBlack;
+    return FixedFont;
 }
 
 void TgmSpreadSheetAbstractReportLink::AfterBuildRows()

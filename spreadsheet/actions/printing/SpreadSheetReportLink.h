@@ -122,6 +122,12 @@ protected:
     virtual TColor GetGridLineColor() { return GridLineColor; }
     virtual QString GetCellDisplayText(TgmSpreadSheetCell& ACell);
     virtual bool GetGrayscaleImages() { return false; }
+    // The font of the headings in gdmBorrowSource mode: the sheet's header
+    // style when a control shows the workbook, else FixedFont.
+    virtual QFont GetHeaderFont(TColor& ATextColor);
+    // The header style of the control that shows the workbook; false when
+    // none does.
+    bool GetControlHeaderFont(QFont& AFont, TColor& ATextColor);
 
     // Floating objects.
     virtual void AddContainers(TgmReportCells& AReportCells);
@@ -178,8 +184,12 @@ protected:
     std::unique_ptr<TgmReportCellFormattedLabel> CreateFormattedLabel(const TgmReportCellSSString& AItem,
                                                                       const TRect& ABounds);
 
-private:
+    // The pool index of a cell font (its family replaced when the system
+    // lacks it).
     int FontIndexOf(const TgmSpreadSheetFontHandle* AHandle);
+    TgmSpreadSheetCellStyleHandle* DefaultStyleHandle() const;
+
+private:
     // Widens the label of the rich-text item at (ACol, ARow) over the empty
     // neighbours its text needs.
     TRect FormattedTextSpan(int ACol, int ARow, TgmReportCellSSString& AItem,
@@ -187,7 +197,6 @@ private:
     bool IsCellEmpty(TgmSpreadSheetCell* ACell) const;
     bool DiffersOnlyInBorder(TgmSpreadSheetCell* ACell, TuiBorder ASide) const;
     TColor ActualColor(TColor AColor, TColor ADefault) const;
-    TgmSpreadSheetCellStyleHandle* DefaultStyleHandle() const;
     int RightEnd(int ACol, int ARow, int N);
     int LeftEnd(int ACol, int ARow, int N);
     void BuildReportCellsIndex();

@@ -3,6 +3,7 @@
 #include "platform/Graphics.h"
 #include "platform/printing/PrintingMessages.h"
 #include "platform/widgets/ColorGallery.h"
+#include "platform/widgets/PrinterPageSetupDialog.h"
 #include "spreadsheet/actions/printing/CustomReportLink.h"
 #include "spreadsheet/actions/printing/PrintingLinkMessages.h"
 #include "spreadsheet/model/references/ReferenceText.h"
@@ -91,8 +92,16 @@ TfmgmSpreadSheet2DesignWindow::TfmgmSpreadSheet2DesignWindow(TgmSpreadSheetCusto
         if (OnPrint)
             OnPrint(*this);
     });
-    ButtonsLayout()->insertWidget(1, FPreviewButton);
-    ButtonsLayout()->insertWidget(2, FPrintButton);
+    FPageSetupButton = new QPushButton(sgmPSPageSetup.Text(), this);
+    FPageSetupButton->setObjectName(QStringLiteral("btnPageSetup"));
+    connect(FPageSetupButton, &QPushButton::clicked, this, &TfmgmSpreadSheet2DesignWindow::btnPageSetupClick);
+    ButtonsLayout()->insertWidget(1, FPageSetupButton);
+    ButtonsLayout()->insertWidget(2, FPreviewButton);
+    ButtonsLayout()->insertWidget(3, FPrintButton);
+    OnPageSetup = [this](TgmPrinterPage& APage) {
+        TgmPSPageSetupDialog dialog(APage, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
 
     OnSelectFont = [this](QFont& AFont) {
         bool ok = false;
@@ -328,6 +337,14 @@ void TfmgmSpreadSheet2DesignWindow::chbxOnlySelectedClick(bool AChecked)
         return;
     FLink.OnlySelected = AChecked;
     FLink.LinkModified();
+    Changed();
+}
+
+void TfmgmSpreadSheet2DesignWindow::btnPageSetupClick()
+{
+    if (!OnPageSetup || !OnPageSetup(FLink.PrinterPage()))
+        return;
+    FLink.InvalidatePages();
     Changed();
 }
 

@@ -3,7 +3,9 @@
 // shows (headings, grid lines, the cells' own formats), the colours and
 // fonts of cells and headings, the headings row on every page and printing
 // of the selected cells only, with a preview of the look. Print Preview
-// and Print apply the changes and print through the link.
+// and Print apply the changes and print through the link; Page Setup
+// edits the link's own printer page (never the sheet's print options),
+// which Cancel puts back with the rest.
 
 #include "platform/widgets/ReportLinkDesignWindow.h"
 
@@ -15,6 +17,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TgmPrinterPage;
 class TgmSpreadSheetCustomReportLink;
 class TuiRibbonColorGalleryItem;
 
@@ -33,6 +36,9 @@ public:
     // What Print Preview and Print of the window do, after applying.
     std::function<void(TfmgmSpreadSheet2DesignWindow& AWindow)> OnPreview;
     std::function<void(TfmgmSpreadSheet2DesignWindow& AWindow)> OnPrint;
+    // Edits the link's printer page; true when it was changed. The
+    // printing system's page setup unless replaced.
+    std::function<bool(TgmPrinterPage& APage)> OnPageSetup;
 
     // Handlers, by the tag of their control.
     void chbxOptionsViewChanged(int ATag, bool AChecked);
@@ -42,6 +48,7 @@ public:
     void btnFixedFontClick(int ATag);
     void chbxFixedRowsOnEveryPageClick(bool AChecked);
     void chbxOnlySelectedClick(bool AChecked);
+    void btnPageSetupClick();
 
 protected:
     void LoadValues() override;
@@ -72,4 +79,5 @@ private:
     QCheckBox* FOnlySelected = nullptr;
     QPushButton* FPreviewButton = nullptr;
     QPushButton* FPrintButton = nullptr;
+    QPushButton* FPageSetupButton = nullptr;
 };

@@ -244,3 +244,18 @@ bool TgmSpreadSheetConditionalFormattingRuleEditDialogHelper::SupportsExpression
 {
     return FConditionalFormatting->SupportsExpressionEvaluation();
 }
+
+// --- Format Cells over a rule's style -----------------------------------------------------------
+
+TgmSpreadSheetConditionalFormattingCellStyleEditDialogSingleStyleController::
+    TgmSpreadSheetConditionalFormattingCellStyleEditDialogSingleStyleController(
+        TgmSpreadSheetCustomConditionalFormatting* AConditionalFormatting, TgmSpreadSheetCellStyle* AStyle)
+    : TgmSpreadSheetCellStyleEditDialogSingleStyleController(AConditionalFormatting->CellStyles(), AStyle)
+{
+    TgmSpreadSheetCellStyleEditDialogCapabilities capabilities = Capabilities();
+    if (!AConditionalFormatting->SupportsBorders())
+        capabilities.Exclude(csecBorder);
+    if (!AConditionalFormatting->SupportsNumberFormats())
+        capabilities.Exclude(csecNumber);
+    SetCapabilities(capabilities);
+}

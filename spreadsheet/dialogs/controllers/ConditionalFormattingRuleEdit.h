@@ -12,6 +12,7 @@
 // without SaveChanges it is dropped.
 
 #include "platform/Geometry.h"
+#include "spreadsheet/dialogs/controllers/CellStyleEditDialogController.h"
 
 #include <QString>
 #include <memory>
@@ -136,4 +137,16 @@ private:
     TRect FSelectedArea;
     TRuleInfo* FSelectedRuleInfo = nullptr;
     bool FCancelChanges = true;
+};
+
+// Format Cells over the style of a style-based rule: the pages a
+// conditional format can set (number, font, border, fill) less what the
+// rule container cannot show.
+class TgmSpreadSheetConditionalFormattingCellStyleEditDialogSingleStyleController
+    : public TgmSpreadSheetCellStyleEditDialogSingleStyleController
+{
+public:
+    // Both are borrowed.
+    TgmSpreadSheetConditionalFormattingCellStyleEditDialogSingleStyleController(
+        TgmSpreadSheetCustomConditionalFormatting* AConditionalFormatting, TgmSpreadSheetCellStyle* AStyle);
 };

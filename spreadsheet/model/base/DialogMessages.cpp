@@ -767,17 +767,17 @@
       "when value is", \
       "если значение") \
     X(sgmConditionalFormattingRuleEditDialogWhenValueLess, \
-      "when value < %s", \
-      "если значение < %s") \
+      "when value < \"%s\"", \
+      "если значение < \"%s\"") \
     X(sgmConditionalFormattingRuleEditDialogWhenValueLessAnd, \
-      "when value < %s and", \
-      "если значение < %s и") \
+      "when value < \"%s\" and", \
+      "если значение < \"%s\" и") \
     X(sgmConditionalFormattingRuleEditDialogWhenValueLessOrEqual, \
-      "when value <= %s", \
-      "если значение <= %s") \
+      "when value <= \"%s\"", \
+      "если значение <= \"%s\"") \
     X(sgmConditionalFormattingRuleEditDialogWhenValueLessOrEqualAnd, \
-      "when value <= %s and", \
-      "если значение <= %s и") \
+      "when value <= \"%s\" and", \
+      "если значение <= \"%s\" и") \
     X(sgmConditionalFormattingRuleEditDialogIconStyle, \
       "I&con Style:", \
       "&Стиль значка:") \

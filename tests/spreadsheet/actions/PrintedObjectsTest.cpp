@@ -6,6 +6,7 @@
 // (through pdftoppm when it is installed, and drawn by the renderer).
 
 #include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/actions/printing/PrintingLinkMessages.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/MergedCells.h"
@@ -21,9 +22,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtMath>
+#include <set>
 
 namespace {
 
@@ -257,6 +260,164 @@ TEST_F(TPrintedObjects, RepeatedTitleRowsTakeTheirMergedAreasAndObjectsAlong)
     EXPECT_EQ(page.pixelColor(margin + c2.ToQRect().center()), QColor(Qt::red));
     // Below the titles the page goes on with its own rows: no red there.
     EXPECT_NE(page.pixelColor(margin + QPoint(c2.ToQRect().center().x(), titleHeight + 5)), QColor(Qt::red));
+}
+
+TEST_F(TPrintedObjects, RepeatedTitleColumnsTakeTheirObjectsAlong)
+{
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 40; ++c)
+            Cell(r, c)->SetAsFloat(r + c);
+    AddPicture(Pixels(TRect(1, 2, 1, 2)), Qt::green);  // over B3, a title column
+    AddPicture(Pixels(TRect(1, 4, 3, 4)), Qt::red);    // from B5 right to D5: cut at the titles
+    AddPicture(Pixels(TRect(30, 6, 30, 6)), Qt::blue); // in the body only
+    Options().Source().ColumnsToRepeat().SetRect(TRect(1, 0, 1, 1048575)); // B:B
+    for (bool headings : {false, true})
+    {
+        SCOPED_TRACE(headings ? "with headings" : "without headings");
+        Options().Source().SetHeaders(headings ? bTrue : bFalse);
+        ASSERT_TRUE(Link.RebuildReport());
+        // The titles are laid out with the pages.
+        const std::vector<TgmReportPageInfo>& pages = Link.Pages();
+        TgmReportCell& titles = Link.ReportCells().RowHeaderCells();
+        int objects = 0;
+        for (const auto& cell : titles.Cells())
+            for (const auto& child : cell->Cells())
+                objects += child->CellCount();
+        EXPECT_EQ(objects, 2);
+
+        // A page of the second column of pages repeats column B with its
+        // pictures at their rows.
+        auto second = std::find_if(pages.begin(), pages.end(),
+                                   [](const TgmReportPageInfo& P) { return P.ColIndex == 1 && P.RowIndex == 0; });
+        ASSERT_NE(second, pages.end());
+        ASSERT_TRUE(second->HasRowHeader);
+        const QImage page = RenderPage(int(second - pages.begin()));
+        const int titlesWidth = titles.Width();
+        const TRect b3 = ReportCell(2, 1), b5 = ReportCell(4, 1);
+        const QPoint origin = Margin() - QPoint(0, second->Body.Top);
+        EXPECT_EQ(page.pixelColor(origin + QPoint(titlesWidth - b3.Width() / 2, b3.ToQRect().center().y())),
+                  QColor(Qt::green));
+        EXPECT_EQ(page.pixelColor(origin + QPoint(titlesWidth - b5.Width() / 2, b5.ToQRect().center().y())),
+                  QColor(Qt::red));
+        // Right of the titles the page goes on with its own columns.
+        EXPECT_NE(page.pixelColor(origin + QPoint(titlesWidth + 5, b5.ToQRect().center().y())), QColor(Qt::red));
+    }
+}
+
+TEST_F(TPrintedObjects, CommentsAtTheEndAreListedOnPagesOfTheirOwn)
+{
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c)
+            Cell(r, c)->SetAsFloat(r * 10 + c);
+    Sheet->Containers()->AddCommentContainer(Cell(1, 1))->TextBox()->SetTextAsString(QStringLiteral("First note"));
+    TgmSpreadSheetCommentContainer* shown = Sheet->Containers()->AddCommentContainer(Cell(3, 2));
+    shown->TextBox()->SetTextAsString(QStringLiteral("Second note"));
+    shown->SetVisible(true);
+    Options().Source().SetCellComments(psccAtEnd);
+    // Titles repeat on the sheet's pages, not on the comments'.
+    Options().Source().RowsToRepeat().SetRect(TRect(0, 0, 16383, 0));
+    const QStringList listed = {sgmPSCommentCellLabel.Text(), QStringLiteral("B2"), sgmPSCommentTextLabel.Text(),
+                                QStringLiteral("First note"), sgmPSCommentCellLabel.Text(), QStringLiteral("C4"),
+                                sgmPSCommentTextLabel.Text(), QStringLiteral("Second note")};
+    for (bool fitToOnePage : {false, true})
+    {
+        SCOPED_TRACE(fitToOnePage ? "fit to one page" : "at 100 %");
+        Options().Page().SetScaleMode(fitToOnePage ? oppsmFitToPage : oppsmAdjustToScale);
+        Options().Page().SetFitToWidth(1);
+        Options().Page().SetFitToHeight(1);
+        ASSERT_TRUE(Link.RebuildReport());
+        // No comment prints over the cells.
+        EXPECT_TRUE(ObjectCells().empty());
+        EXPECT_TRUE(Lines().empty());
+        ASSERT_EQ(Link.PageCount(), 2);
+        const TgmReportPageInfo& sheetPage = Link.Pages()[0];
+        const TgmReportPageInfo& commentsPage = Link.Pages()[1];
+        EXPECT_TRUE(sheetPage.IsGridPage);
+        EXPECT_FALSE(commentsPage.IsGridPage);
+        EXPECT_FALSE(commentsPage.HasHeader);
+        EXPECT_EQ(commentsPage.Body.Top, Link.CommentsTop());
+        EXPECT_EQ(sheetPage.Body.Bottom, Link.CommentsTop());
+        QStringList texts;
+        for (const auto& item : Link.ReportCells().Overlays().back()->Cell(0)->DataItems())
+            texts << static_cast<TgmReportCellString*>(item.get())->Text;
+        EXPECT_EQ(texts, listed);
+    }
+    // The labels stand left of their values, each pair on a line of its own.
+    const auto& items = Link.ReportCells().Overlays().back()->Cell(0)->DataItems();
+    EXPECT_EQ(items[0]->Top(), items[1]->Top());
+    EXPECT_LE(items[0]->BoundsRect.Right, items[1]->Left());
+    EXPECT_GE(items[2]->Top(), items[1]->BoundsRect.Bottom);
+    EXPECT_GT(items[4]->Top(), items[3]->BoundsRect.Bottom);
+
+    // Printed to PDF: the comments are on the second page, the cells'
+    // texts on the first; the sheet's page has its frame, the comments'
+    // none.
+    Options().Page().SetScaleMode(oppsmAdjustToScale);
+    Options().Source().SetGridLines(bTrue);
+    QString folder = qEnvironmentVariable("GM_TEST_ARTEFACTS");
+    QTemporaryDir temporary;
+    if (folder.isEmpty())
+        folder = temporary.path();
+    const QString path = QDir(folder).filePath(QStringLiteral("comments-at-end.pdf"));
+    {
+        QPdfWriter writer(path);
+        ASSERT_TRUE(Link.PrintTo(writer));
+    }
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftotext.isEmpty() || pdftoppm.isEmpty())
+        GTEST_SKIP() << "poppler's tools are not installed: the PDF is not read back";
+    auto run = [](const QString& AProgram, const QStringList& AArguments) {
+        QProcess process;
+        process.start(AProgram, AArguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QStringList pages = run(pdftotext, {path, QStringLiteral("-")}).split('\f');
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("42")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("First note")));
+    const QString label = QRegularExpression::escape(sgmPSCommentCellLabel.Text().trimmed());
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(label + QStringLiteral("\\s*B2")))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Second note")));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("42")));
+
+    const QString prefix = QDir(temporary.path()).filePath(QStringLiteral("page"));
+    run(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), path, prefix});
+    const QImage first(prefix + QStringLiteral("-1.png")), second(prefix + QStringLiteral("-2.png"));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    // The frame's left line, halfway down the sheet's cells.
+    const QPoint frame = Margin() + QPoint(0, ReportCell(2, 0).ToQRect().center().y());
+    EXPECT_LT(qGray(first.pixel(frame)), 160);
+    EXPECT_EQ(second.pixelColor(frame), QColor(Qt::white));
+}
+
+TEST_F(TPrintedObjects, ACommentLongerThanAPageGoesOnOverTheNext)
+{
+    Cell(0, 0)->SetAsFloat(1);
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    Sheet->Containers()->AddCommentContainer(Cell(0, 0))->TextBox()->SetTextAsString(lines.join('\n'));
+    Options().Source().SetCellComments(psccAtEnd);
+    ASSERT_TRUE(Link.RebuildReport());
+    const TgmPrinterPage& paper = Link.PrinterPage();
+    const double room = paper.PaperSizeInReportUnits().height() - paper.LengthInReportUnits(paper.MarginTop) -
+                        paper.LengthInReportUnits(paper.MarginBottom);
+    const std::vector<TgmReportPageInfo>& pages = Link.Pages();
+    ASSERT_GE(pages.size(), 3u);
+    for (const TgmReportPageInfo& page : pages)
+        EXPECT_LE(page.Body.Height(), room + 1e-6);
+    EXPECT_EQ(pages.back().Body.Bottom, Link.ReportCells().Overlays().back()->Cell(0)->AbsoluteRect().Bottom);
+    // Each line is whole on one page: pages end between the lines' items.
+    std::set<int> lineEnds{pages.back().Body.Bottom};
+    for (const auto& item : Link.ReportCells().Overlays().back()->Cell(0)->DataItems())
+        lineEnds.insert(item->AbsoluteRect().Bottom);
+    for (const TgmReportPageInfo& page : pages)
+        if (!page.IsGridPage)
+            EXPECT_TRUE(lineEnds.count(page.Body.Bottom)) << page.Body.Bottom;
 }
 
 TEST_F(TPrintedObjects, CommentsPrintOnlyWhenShownAndAsDisplayed)

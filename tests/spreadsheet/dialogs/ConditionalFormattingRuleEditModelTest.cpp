@@ -3,6 +3,7 @@
 // between style-based types, formula validation, and the transaction left
 // behind by OK and by Cancel.
 #include "spreadsheet/dialogs/controllers/ConditionalFormattingRuleEdit.h"
+#include "spreadsheet/dialogs/controllers/ConditionalFormattingRuleEditPages.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/history/History.h"
 #include "support/QtPrinters.h"
@@ -30,10 +31,27 @@ struct RuleEditModelTest : ::testing::Test
         Sheet.Sheet->Selection()->Add(TRect(0, 0, 0, 2), {}, 0, 0);
         Sheet.Book.History()->Clear();
     }
-    // A rule's line without its position.
+    // A rule's line without its position, with what data bars and icon
+    // sets hold beside their stops.
     static QString Settings(const TRule& ARule)
     {
-        return Describe(ARule).remove(QRegularExpression(QStringLiteral(" #-?\\d+")));
+        QString text = Describe(ARule).remove(QRegularExpression(QStringLiteral(" #-?\\d+")));
+        if (auto* dataBar = dynamic_cast<const TgmSpreadSheetConditionalFormattingRuleDataBar*>(&ARule)) {
+            const auto& style = dataBar->Style();
+            text += QStringLiteral(" value=%1 fill=%2 bar=%3 border=%4 negative=%5 axis=%6")
+                        .arg(dataBar->ShowValue())
+                        .arg(int(style.FillMode()))
+                        .arg(style.PositiveBarColor(), 0, 16)
+                        .arg(style.PositiveBarBorderColor(), 0, 16)
+                        .arg(style.NegativeBarColor(), 0, 16)
+                        .arg(int(style.AxisPosition()));
+        }
+        if (auto* iconSet = dynamic_cast<const TgmSpreadSheetConditionalFormattingRuleIconSet*>(&ARule))
+            text += QStringLiteral(" preset=%1 order=%2 value=%3")
+                        .arg(iconSet->PresetName())
+                        .arg(int(iconSet->Order()))
+                        .arg(iconSet->ShowValue());
+        return text;
     }
     TgmSpreadSheetHistory* History() { return Sheet.Book.History(); }
 
@@ -64,16 +82,40 @@ void ChangeSettings(TRule* APreview, TgmSpreadSheetConditionalFormattingRuleType
         break;
     case cfrtTwoColorScale:
     case cfrtThreeColorScale:
-        static_cast<TgmSpreadSheetConditionalFormattingRuleColorScaleStop*>(
-            static_cast<TgmSpreadSheetConditionalFormattingRuleCustomScale*>(APreview)->Stops(0))
-            ->SetColor(Green);
+    case cfrtDataBar: {
+        // As the scale page writes them.
+        TgmSpreadSheetConditionalFormattingRuleEditDialogScaleHelper scale;
+        scale.Initialize(APreview);
+        scale.SetStopValueType(0, cssvtValue);
+        scale.SetStopValue(0, QStringLiteral("2.5"));
+        scale.SetStopColor(0, Green);
+        scale.SetStopValueType(2, cssvtPercentile);
+        scale.SetStopValue(2, QStringLiteral("90"));
+        if (AType == cfrtThreeColorScale) {
+            scale.SetStopValueType(1, cssvtFormula);
+            scale.SetStopValue(1, QStringLiteral("A2"));
+            scale.SetStopColor(1, clRed);
+        }
+        if (auto* dataBar = scale.DataBar()) {
+            dataBar->SetShowValue(false);
+            dataBar->Style().SetPositiveBarColor(Green);
+            dataBar->Style().SetFillMode(dbfmSolid);
+            dataBar->Style().SetNegativeBarColor(clRed);
+            dataBar->Style().SetAxisPosition(dbapMidpoint);
+        }
         break;
-    case cfrtIconSet:
-        static_cast<TgmSpreadSheetConditionalFormattingRuleIconSet*>(APreview)->SetPresetName(QStringLiteral("5Rating"));
+    }
+    case cfrtIconSet: {
+        TgmSpreadSheetConditionalFormattingRuleEditDialogIconSetHelper iconSet;
+        iconSet.Load(static_cast<TgmSpreadSheetConditionalFormattingRuleIconSet*>(APreview));
+        iconSet.SetIconSet(iconSet.Presets().Count() - 2);
+        iconSet.SetReverseIconOrder(true);
+        iconSet.SetShowIconsOnly(true);
+        iconSet.SetComparisonOperator(1, isscoGreaterThan);
+        iconSet.SetStopValueType(1, cssvtValue);
+        iconSet.SetStopValue(1, QStringLiteral("4.5"));
         break;
-    case cfrtDataBar:
-        static_cast<TgmSpreadSheetConditionalFormattingRuleDataBar*>(APreview)->Style().SetPositiveBarColor(Green);
-        break;
+    }
     default:
         break;
     }
@@ -87,15 +129,18 @@ TEST_F(RuleEditModelTest, EveryTypeIsSavedAndReopenedWithItsSettings)
         History()->Clear();
         TRule* rule = nullptr;
         QString saved;
+        QString defaults;
         {
             THelper helper(Sheet.Rules());
             auto* info = helper.RuleInfos(type);
             EXPECT_FALSE(info->Name().isEmpty());
             helper.SetSelectedRuleInfo(info);
+            defaults = Settings(*helper.SelectedRulePreview());
             ChangeSettings(helper.SelectedRulePreview(), info->RuleType());
             helper.SaveChanges(rule);
             ASSERT_TRUE(rule);
             saved = Settings(*rule);
+            EXPECT_NE(saved, defaults) << "the settings left the defaults";
         }
         ASSERT_EQ(Sheet.Rules()->RuleCount(), 1) << "the previews are gone";
         EXPECT_EQ(Sheet.Rules()->GetRule(0), rule);
