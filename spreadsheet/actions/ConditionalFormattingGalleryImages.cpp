@@ -125,7 +125,7 @@ QImage TopBottomPicture(const TTopBottomPicture& APicture)
     const QColor picked = uiColorToQColor(TgmSpreadSheetConditionalFormattingTopBottomRulesGallery::RuleBackgroundColor);
     const QColor frame(200, 160, 0);
     for (int i = 0; i < 5; ++i) {
-        const QRect cell(2, 2 + i * 6, 18, 6);
+        const QRect cell(1, 2 + i * 6, 16, 6);
         painter.fillRect(cell, APicture.Picked[i] ? picked : QColor(Qt::white));
         painter.setPen(APicture.Picked[i] ? frame : QColor(160, 160, 160));
         painter.drawRect(cell);
@@ -141,7 +141,7 @@ QImage TopBottomPicture(const TTopBottomPicture& APicture)
         painter.setFont(font);
         painter.setPen(QColor(64, 64, 64));
         const bool top = APicture.Picked[0];
-        painter.drawText(QRect(20, top ? 0 : 18, 12, 14), Qt::AlignCenter, QLatin1String(APicture.Sign));
+        painter.drawText(QRect(18, top ? 1 : 17, 14, 14), Qt::AlignCenter, QLatin1String(APicture.Sign));
     }
     return image;
 }
