@@ -204,12 +204,13 @@ void TgmApplicationDialogs::ShowConditionalFormattingRulesManagerDialog(TgmCusto
                                                       sheet->ConditionalFormatting());
 }
 
-void TgmApplicationDialogs::ShowConditionalFormattingRuleEditDialog(TgmCustomSpreadSheet* spreadSheet)
+void TgmApplicationDialogs::ShowConditionalFormattingRuleEditDialog(
+    TgmCustomSpreadSheet* spreadSheet, std::optional<TgmSpreadSheetConditionalFormattingRuleType> ruleType)
 {
     TgmSpreadSheetCustomConditionalFormattingRule* rule = nullptr;
     if (TgmSpreadSheetTableView* sheet = spreadSheet->ActiveSheetAsTable())
         ::ShowConditionalFormattingRuleEditDialog(dynamic_cast<QWidget*>(spreadSheet->Host()),
-                                                  sheet->ConditionalFormatting(), rule);
+                                                  sheet->ConditionalFormatting(), rule, ruleType);
 }
 
 void TgmApplicationDialogs::ShowEditHyperlinkDialog(TgmSpreadSheetTableView* view, TgmSpreadSheetHyperlink* hyperlink)

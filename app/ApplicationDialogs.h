@@ -41,7 +41,9 @@ public:
     void ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadSheet) override;
     bool ShowInsertFunctionDialog(TgmCustomSpreadSheet* spreadSheet, QString& functionName) override;
     void ShowConditionalFormattingRulesManagerDialog(TgmCustomSpreadSheet* spreadSheet) override;
-    void ShowConditionalFormattingRuleEditDialog(TgmCustomSpreadSheet* spreadSheet) override;
+    void ShowConditionalFormattingRuleEditDialog(
+        TgmCustomSpreadSheet* spreadSheet,
+        std::optional<TgmSpreadSheetConditionalFormattingRuleType> ruleType) override;
 
     TgmMessageDialogResult ShowMessage(QWidget* owner, const QString& text, const QString& caption,
                                        TgmMessageDialogKind kind, TgmMessageDialogButtons buttons) override;

@@ -5,6 +5,7 @@
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/actions/CellActions.h"
 #include "spreadsheet/actions/ConditionalFormattingActions.h"
+#include "spreadsheet/actions/ConditionalFormattingGalleryActions.h"
 #include "spreadsheet/actions/ContainerActions.h"
 #include "spreadsheet/actions/DocumentActions.h"
 #include "spreadsheet/actions/FormattingActions.h"
@@ -314,6 +315,10 @@ const std::pair<TFormAction, TCommandFactory> Commands[] = {
     {faTextIndentIncrease, &MakeCommand<TgmSpreadSheetTextIndentIncrease>},
     {faTextWrap, &MakeCommand<TgmSpreadSheetTextWrap>},
     {faClearFormats, &MakeCommand<TgmSpreadSheetClearFormats>},
+    {faConditionalFormattingTopBottomRulesGallery, &MakeCommand<TgmSpreadSheetConditionalFormattingTopBottomRulesGallery>},
+    {faConditionalFormattingDataBarsGallery, &MakeCommand<TgmSpreadSheetConditionalFormattingDataBarsGallery>},
+    {faConditionalFormattingColorScalesGallery, &MakeCommand<TgmSpreadSheetConditionalFormattingColorScalesGallery>},
+    {faConditionalFormattingIconSetsGallery, &MakeCommand<TgmSpreadSheetConditionalFormattingIconSetsGallery>},
     {faConditionalFormattingNewRule, &MakeCommand<TgmSpreadSheetConditionalFormattingNewRule>},
     {faConditionalFormattingClearRulesFromSelectedCells,
      &MakeCommand<TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells>},

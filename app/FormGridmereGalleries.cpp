@@ -1,14 +1,20 @@
 // The main form's galleries: each gallery command gets its drop-down (the
 // ribbon's buttons of the command open it), with the pictures of the
-// program's glyphs; Size and Margins end with their page-setup commands.
+// program's glyphs or, for conditional formatting, the pictures drawn from
+// the rules' colours and icons; Size and Margins end with their page-setup
+// commands, each conditional-formatting gallery with its More Rules...
 #include "app/FormGridmere.h"
 
 #include "app/RibbonGlyphs.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/RibbonGallery.h"
+#include "spreadsheet/actions/ConditionalFormattingActions.h"
+#include "spreadsheet/actions/ConditionalFormattingGalleryActions.h"
+#include "spreadsheet/actions/ConditionalFormattingGalleryImages.h"
 #include "spreadsheet/actions/GalleryActions.h"
 
 #include <QAction>
+#include <QPixmap>
 
 namespace {
 
@@ -22,8 +28,17 @@ QIcon GalleryImage(const QString& AName)
     for (const auto& [prefix, glyph] : images)
         if (AName.startsWith(QLatin1String(prefix)))
             return gmRibbonGlyph(glyph);
-    return QIcon();
+    const QImage picture = gmSpreadSheetConditionalFormattingGalleryImage(AName);
+    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
 }
+
+// The conditional-formatting galleries with the pictures of their commands.
+const std::pair<TFormAction, const char*> ConditionalFormattingGalleries[] = {
+    {faConditionalFormattingTopBottomRulesGallery, "Conditional Formatting\\TopBottomRules.png"},
+    {faConditionalFormattingDataBarsGallery, "Data Bars\\SolidBlueDataBar.png"},
+    {faConditionalFormattingColorScalesGallery, "Scales\\GreenYellowRed.png"},
+    {faConditionalFormattingIconSetsGallery, "Conditional Formatting\\IconSetArrows4.png"},
+};
 
 } // namespace
 
@@ -39,6 +54,18 @@ void TFormGridmere::BindGalleries()
     for (TFormAction key : galleries) {
         auto* gallery = new TuiRibbonGallery(FActions[key], this);
         gallery->ImageResolver = GalleryImage;
+    }
+    for (const auto& [key, imageName] : ConditionalFormattingGalleries) {
+        QAction* action = FActions[key];
+        auto* gallery = new TuiRibbonGallery(action, this);
+        gallery->ImageResolver = GalleryImage;
+        action->setIcon(GalleryImage(QLatin1String(imageName)));
+        auto* command = new TgmSpreadSheetConditionalFormattingMoreRules(
+            this, static_cast<TgmSpreadSheetCustomConditionalFormattingGalleryAction*>(action)->MoreRulesType());
+        command->setObjectName(action->objectName() + QStringLiteral("MoreRules"));
+        FActionList->Add(command);
+        command->Update();
+        gallery->AddCommand(command);
     }
     const std::pair<TFormAction, TgmBasicAction*> more[] = {
         {faPaperSizeGallery, new TgmSpreadSheetMorePaperSizes(this)},

@@ -1,9 +1,10 @@
 #pragma once
-// The model of a ribbon gallery: groups of items, each with a value (what
-// the command receives when the item is picked), a caption, a description
-// and the name of its picture. A command that drives a gallery implements
-// IgmActionGalleryClient: the gallery asks it which item is current, tells
-// it which one the user picked, and has it create the items once.
+// The model of a ribbon gallery: groups of items (a group may have a
+// caption), each with a value (what the command receives when the item is
+// picked), a caption, a description and the name of its picture. A command
+// that drives a gallery implements IgmActionGalleryClient: the gallery asks
+// it which item is current, tells it which one the user picked, and has it
+// create the items once.
 //
 // The groups belong to the gallery; a command that rewrites the texts of
 // its items (on a language change) keeps its group by QPointer.
@@ -28,6 +29,8 @@ class TuiGalleryGroup : public QObject
 {
 public:
     TuiGalleryGroup() = default;
+    // Shown above the group's items; none when empty.
+    QString Caption;
     std::vector<TuiGalleryItem>& Items() { return FItems; }
     const std::vector<TuiGalleryItem>& Items() const { return FItems; }
     // The first item whose value equals AValue (nullptr: none).

@@ -1,6 +1,7 @@
 #include "platform/widgets/RibbonGallery.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -14,7 +15,7 @@ namespace {
 class TuiGalleryItemWidget : public QWidget
 {
 public:
-    TuiGalleryItemWidget(QWidgetAction* AAction, QWidget* AParent) : QWidget(AParent), FAction(AAction)
+    TuiGalleryItemWidget(QAction* AAction, QWidget* AParent) : QWidget(AParent), FAction(AAction)
     {
         setAttribute(Qt::WA_Hover);
         setAutoFillBackground(true);
@@ -30,8 +31,18 @@ protected:
     void leaveEvent(QEvent*) override { setBackgroundRole(QPalette::Window); }
 
 private:
-    QWidgetAction* FAction;
+    QAction* FAction;
 };
+
+// Pictures without captions (colour bars, icon rows) are laid out as tiles,
+// several to a row.
+bool IsTileGroup(const TuiGalleryGroup& AGroup)
+{
+    for (const TuiGalleryItem& item : AGroup.Items())
+        if (!item.Caption.isEmpty())
+            return false;
+    return !AGroup.Items().empty();
+}
 
 } // namespace
 
@@ -51,6 +62,9 @@ void TuiRibbonGallery::AddCommand(QAction* AAction)
 void TuiRibbonGallery::PopulateMenu()
 {
     clear();
+    // The actions of tiles are not in the menu, so clear leaves them.
+    qDeleteAll(FTileItemActions);
+    FTileItemActions.clear();
     FItemActions.clear();
     if (!FClient)
         return;
@@ -61,22 +75,35 @@ void TuiRibbonGallery::PopulateMenu()
     }
     const QVariant current = FClient->GalleryClientGetValue();
     for (int g = 0; g < FGroups.Count(); ++g) {
-        if (g > 0)
+        const TuiGalleryGroup& group = *FGroups.Items(g);
+        if (!group.Caption.isEmpty())
+            addSection(group.Caption);
+        else if (g > 0)
             addSeparator();
-        for (const TuiGalleryItem& item : FGroups.Items(g)->Items()) {
+        std::vector<QWidgetAction*> actions;
+        for (const TuiGalleryItem& item : group.Items()) {
             auto* action = new QWidgetAction(this);
             action->setText(item.Caption);
+            action->setToolTip(item.Description);
             action->setData(item.ActionIndex);
             action->setCheckable(true);
             action->setChecked(current.isValid() && item.ActionIndex == current);
-            action->setDefaultWidget(CreateItemWidget(item, action->isChecked(), action));
             const QVariant value = item.ActionIndex;
             connect(action, &QAction::triggered, this, [this, value] {
                 close();
                 FClient->GalleryClientSetValue(value);
             });
-            addAction(action);
+            actions.push_back(action);
             FItemActions.push_back(action);
+        }
+        if (IsTileGroup(group)) {
+            addAction(CreateTilesAction(group, actions));
+            FTileItemActions.insert(FTileItemActions.end(), actions.begin(), actions.end());
+            continue;
+        }
+        for (size_t i = 0; i < actions.size(); ++i) {
+            actions[i]->setDefaultWidget(CreateItemWidget(group.Items()[i], actions[i]->isChecked(), actions[i]));
+            addAction(actions[i]);
         }
     }
     if (!FCommands.empty()) {
@@ -84,6 +111,48 @@ void TuiRibbonGallery::PopulateMenu()
         for (QAction* command : FCommands)
             addAction(command);
     }
+}
+
+QSize TuiRibbonGallery::PictureSize(const QIcon& AIcon)
+{
+    // A picture drawn at its own size (a row of icons) keeps it; vector
+    // glyphs are shown at 32 x 32.
+    const QList<QSize> sizes = AIcon.availableSizes();
+    return sizes.isEmpty() ? QSize(32, 32) : sizes.front().boundedTo(QSize(128, 48));
+}
+
+QWidgetAction* TuiRibbonGallery::CreateTilesAction(const TuiGalleryGroup& AGroup,
+                                                   const std::vector<QWidgetAction*>& AActions)
+{
+    auto* tiles = new QWidgetAction(this);
+    auto* widget = new QWidget(this);
+    auto* grid = new QGridLayout(widget);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setSpacing(2);
+    QSize size(32, 32);
+    std::vector<QIcon> icons;
+    for (const TuiGalleryItem& item : AGroup.Items()) {
+        icons.push_back(ImageResolver ? ImageResolver(item.ImageName) : QIcon());
+        if (!icons.back().isNull())
+            size = size.expandedTo(PictureSize(icons.back()));
+    }
+    const int columns = size.width() > 48 ? 2 : 3;
+    for (size_t i = 0; i < AActions.size(); ++i) {
+        auto* tile = new TuiGalleryItemWidget(AActions[i], widget);
+        tile->setObjectName(QStringLiteral("GalleryItem"));
+        tile->setToolTip(AActions[i]->toolTip());
+        auto* layout = new QHBoxLayout(tile);
+        layout->setContentsMargins(4, 4, 4, 4);
+        auto* picture = new QLabel(tile);
+        picture->setFixedSize(size);
+        picture->setAlignment(Qt::AlignCenter);
+        if (!icons[i].isNull())
+            picture->setPixmap(icons[i].pixmap(PictureSize(icons[i])));
+        layout->addWidget(picture);
+        grid->addWidget(tile, int(i) / columns, int(i) % columns);
+    }
+    tiles->setDefaultWidget(widget);
+    return tiles;
 }
 
 QWidget* TuiRibbonGallery::CreateItemWidget(const TuiGalleryItem& AItem, bool ACurrent, QWidgetAction* AAction)

@@ -1,11 +1,12 @@
 #pragma once
 // A ribbon gallery: the drop-down of a gallery command (platform/Gallery.h)
 // with the command's items, each with its picture, caption and
-// description, the current one marked. Set as the command's menu, it makes
-// every ribbon button of the command a gallery. The command creates the
-// items the first time the gallery opens and is asked for the current item
-// every time; a click on an item hands its value to the command. Commands
-// of their own (More Paper Sizes...) may follow the items.
+// description, the current one marked; groups of pictures without captions
+// show as tiles, several to a row, under the group's caption. Set as the
+// command's menu, it makes every ribbon button of the command a gallery. The
+// command creates the items the first time the gallery opens and is asked
+// for the current item every time; a click on an item hands its value to the
+// command. Commands of their own (More Paper Sizes...) may follow the items.
 
 #include "platform/Gallery.h"
 
@@ -37,6 +38,10 @@ public:
     const std::vector<QWidgetAction*>& ItemActions() const { return FItemActions; }
 
 private:
+    static QSize PictureSize(const QIcon& AIcon);
+    // One menu entry holding the group's pictures as tiles; a click on a
+    // tile triggers the item's action of AActions.
+    QWidgetAction* CreateTilesAction(const TuiGalleryGroup& AGroup, const std::vector<QWidgetAction*>& AActions);
     QWidget* CreateItemWidget(const TuiGalleryItem& AItem, bool ACurrent, QWidgetAction* AAction);
 
     QAction* FAction;
@@ -45,4 +50,5 @@ private:
     bool FPopulated = false;
     std::vector<QAction*> FCommands;
     std::vector<QWidgetAction*> FItemActions;
+    std::vector<QWidgetAction*> FTileItemActions;
 };

@@ -77,6 +77,29 @@ GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingDataBarsGalleryCaptio
 GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingColorScalesGalleryCaption, "Color Scales", "Цветовые шкалы");
 GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingIconSetsGalleryCaption, "Icon Sets", "Наборы значков");
 GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingNewRuleCaption, "New Rule...", "Создать правило...");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingMoreRulesCaption, "More Rules...", "Другие правила...");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryTop10ItemsCaption, "Top 10 Items",
+                  "Первые 10 элементов");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryTop10PercentsCaption, "Top 10%",
+                  "Первые 10%");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryBottom10ItemsCaption,
+                  "Bottom 10 Items", "Последние 10 элементов");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryBottom10PercentsCaption,
+                  "Bottom 10%", "Последние 10%");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryAboveAverageCaption, "Above Average",
+                  "Выше среднего");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryBelowAverageCaption, "Below Average",
+                  "Ниже среднего");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingDataBarsGalleryGradientFillGroupCaption, "Gradient Fill",
+                  "Градиентная заливка");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingDataBarsGallerySolidFillGroupCaption, "Solid Fill",
+                  "Сплошная заливка");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingIconSetsGalleryDirectionalGroupCaption, "Directional",
+                  "Направления");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingIconSetsGalleryIndicatorsGroupCaption, "Indicators",
+                  "Индикаторы");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingIconSetsGalleryShapesGroupCaption, "Shapes", "Фигуры");
+GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingIconSetsGalleryRatingsGroupCaption, "Ratings", "Оценки");
 GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingClearRulesFromSelectedCellsCaption,
                   "Clear Rules From Selected Cells", "Удалить правила из выделенных ячеек");
 GM_RESOURCESTRING(sgmSpreadSheetActionConditionalFormattingClearRulesFromEntireSheetCaption,

@@ -48,17 +48,25 @@ void TgmSpreadSheetShowConditionalFormattingRulesManager::DoExecute()
 
 // ---------------------------------------------------------------------------
 
+TgmSpreadSheetConditionalFormattingMoreRules::TgmSpreadSheetConditionalFormattingMoreRules(
+    QObject* AOwner, std::optional<TgmSpreadSheetConditionalFormattingRuleType> ARuleType)
+    : TgmSpreadSheetCustomFormatCellsAction(AOwner), FRuleType(ARuleType)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingMoreRulesCaption,
+                    &sgmSpreadSheetActionConditionalFormattingMoreRulesCaption);
+}
+
+void TgmSpreadSheetConditionalFormattingMoreRules::DoExecute()
+{
+    if (IgmSpreadSheetDialogs* dialogs = SpreadSheet()->Dialogs())
+        dialogs->ShowConditionalFormattingRuleEditDialog(SpreadSheet(), FRuleType);
+}
+
 TgmSpreadSheetConditionalFormattingNewRule::TgmSpreadSheetConditionalFormattingNewRule(QObject* AOwner)
-    : TgmSpreadSheetCustomFormatCellsAction(AOwner)
+    : TgmSpreadSheetConditionalFormattingMoreRules(AOwner)
 {
     SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingNewRuleCaption,
                     &sgmSpreadSheetActionConditionalFormattingNewRuleCaption);
-}
-
-void TgmSpreadSheetConditionalFormattingNewRule::DoExecute()
-{
-    if (IgmSpreadSheetDialogs* dialogs = SpreadSheet()->Dialogs())
-        dialogs->ShowConditionalFormattingRuleEditDialog(SpreadSheet());
 }
 
 // ---------------------------------------------------------------------------

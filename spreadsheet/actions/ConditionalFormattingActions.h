@@ -1,11 +1,14 @@
 #pragma once
 // The ribbon's conditional-formatting commands outside the galleries: the
-// rules manager, New Rule and the two Clear commands. They are enabled as the other
+// rules manager, New Rule, More Rules and the two Clear commands. They are enabled as the other
 // formatting commands are (editing allowed, no cell edited in place, on a
 // protected sheet only where formatting is allowed and the selection holds
 // no locked cell).
 
 #include "spreadsheet/actions/SpreadSheetAction.h"
+#include "spreadsheet/model/base/DialogServices.h"
+
+#include <optional>
 
 // Opens the rules manager on the active sheet's rules.
 class TgmSpreadSheetShowConditionalFormattingRulesManager : public TgmSpreadSheetCustomFormatCellsAction
@@ -17,14 +20,29 @@ protected:
     void DoExecute() override;
 };
 
-// Opens the rule editor for a new rule on the selection.
-class TgmSpreadSheetConditionalFormattingNewRule : public TgmSpreadSheetCustomFormatCellsAction
+// Opens the rule editor for a new rule on the selection, on the rule type
+// it was made with (none: the editor's first type). Each gallery's More
+// Rules... is one of these, on the gallery's kind of rule.
+class TgmSpreadSheetConditionalFormattingMoreRules : public TgmSpreadSheetCustomFormatCellsAction
 {
 public:
-    explicit TgmSpreadSheetConditionalFormattingNewRule(QObject* AOwner);
+    explicit TgmSpreadSheetConditionalFormattingMoreRules(
+        QObject* AOwner, std::optional<TgmSpreadSheetConditionalFormattingRuleType> ARuleType = std::nullopt);
+
+    std::optional<TgmSpreadSheetConditionalFormattingRuleType> RuleType() const { return FRuleType; }
 
 protected:
     void DoExecute() override;
+
+private:
+    std::optional<TgmSpreadSheetConditionalFormattingRuleType> FRuleType;
+};
+
+// More Rules... under its own caption, on the editor's first type.
+class TgmSpreadSheetConditionalFormattingNewRule : public TgmSpreadSheetConditionalFormattingMoreRules
+{
+public:
+    explicit TgmSpreadSheetConditionalFormattingNewRule(QObject* AOwner);
 };
 
 // Cuts the selection's bounding rectangle out of every rule of the active

@@ -440,7 +440,8 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::SaveChanges(TRule*& ARu
 }
 
 bool ShowConditionalFormattingRuleEditDialog(QWidget* AOwner, TgmSpreadSheetCustomConditionalFormatting* AFormatting,
-                                             TgmSpreadSheetCustomConditionalFormattingRule*& ARule)
+                                             TgmSpreadSheetCustomConditionalFormattingRule*& ARule,
+                                             std::optional<TgmSpreadSheetConditionalFormattingRuleType> AType)
 {
     if (!AFormatting)
         return false;
@@ -448,6 +449,8 @@ bool ShowConditionalFormattingRuleEditDialog(QWidget* AOwner, TgmSpreadSheetCust
     form.Initialize(AFormatting);
     if (ARule)
         form.LoadRule(*ARule);
+    else if (AType)
+        form.SelectRuleType(*AType);
     if (form.exec() != QDialog::Accepted)
         return false;
     form.SaveChanges(ARule);

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -152,6 +153,9 @@ private:
 };
 
 // The editor over AFormatting, modal over AOwner; ARule nullptr for a new
-// rule. True with the saved rule in ARule after OK.
-bool ShowConditionalFormattingRuleEditDialog(QWidget* AOwner, TgmSpreadSheetCustomConditionalFormatting* AFormatting,
-                                             TgmSpreadSheetCustomConditionalFormattingRule*& ARule);
+// rule, which starts on AType when given. True with the saved rule in ARule
+// after OK.
+bool ShowConditionalFormattingRuleEditDialog(
+    QWidget* AOwner, TgmSpreadSheetCustomConditionalFormatting* AFormatting,
+    TgmSpreadSheetCustomConditionalFormattingRule*& ARule,
+    std::optional<TgmSpreadSheetConditionalFormattingRuleType> AType = std::nullopt);

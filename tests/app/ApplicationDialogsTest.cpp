@@ -7,11 +7,13 @@
 
 #include "app/ApplicationDialogs.h"
 #include "spreadsheet/dialogs/CellsModificationDialog.h"
+#include "spreadsheet/dialogs/ConditionalFormattingRuleEditDialog.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialog.h"
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/SheetConditionalFormatting.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/Exceptions.h"
@@ -384,6 +386,49 @@ TEST(ApplicationDialogsTest, EditingACommentOpensCustomizeObjectOnItsTextAndCanc
     EXPECT_EQ(book.History()->UndoActionCount(), 1);
     book.History()->Undo();
     EXPECT_EQ(sheet->Containers()->CommentCount(), 0);
+}
+
+TEST(ApplicationDialogsTest, MoreRulesOpensTheRuleEditorOnTheGalleryType)
+{
+    TLocaleScope english(TuiLocalizer::LocaleDefault);
+    TgmSpreadSheet book;
+    TgmApplicationDialogs dialogs;
+    book.SetDialogs(&dialogs);
+    book.History()->SetEnabled(true);
+    TgmSpreadSheetTableView* sheet = book.ActiveSheetAsTable();
+    sheet->Selection()->Add(TRect(0, 0, 1, 3));
+    using TForm = TfrmSpreadSheetConditionalFormattingRuleEditDialog;
+    const std::optional<TgmSpreadSheetConditionalFormattingRuleType> types[] = {
+        cfrtTopBottomValues, cfrtDataBar, cfrtTwoColorScale, cfrtIconSet, std::nullopt};
+    for (const auto& type : types) {
+        std::optional<TgmSpreadSheetConditionalFormattingRuleType> shown;
+        bool shownInList = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            shown = form->Helper()->SelectedRuleInfo()->RuleType();
+            shownInList = form->RuleTypes()->currentItem()->text() == form->Helper()->SelectedRuleInfo()->Name();
+            form->reject();
+        });
+        dialogs.ShowConditionalFormattingRuleEditDialog(&book, type);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_TRUE(shownInList);
+        if (type) {
+            EXPECT_EQ(*shown, *type);
+        }
+        EXPECT_EQ(sheet->ConditionalFormatting()->RuleCount(), 0) << "cancelled";
+    }
+    // Confirmed, the rule of the chosen type stands on the selection.
+    QTimer::singleShot(0, [&] {
+        if (auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget()))
+            form->accept();
+    });
+    dialogs.ShowConditionalFormattingRuleEditDialog(&book, cfrtIconSet);
+    ASSERT_EQ(sheet->ConditionalFormatting()->RuleCount(), 1);
+    EXPECT_EQ(sheet->ConditionalFormatting()->GetRule(0)->RuleClassName(),
+              "TgmSpreadSheetConditionalFormattingRuleIconSet");
+    EXPECT_EQ(sheet->ConditionalFormatting()->GetRule(0)->Areas().ToString(), "A1:B4");
+    EXPECT_EQ(book.History()->UndoActionCount(), 1);
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 // install a scripted one.
 
 #include <QString>
+#include <optional>
 
 class TgmCustomSpreadSheet;
 class TgmSpreadSheetTableView;
 class TgmSpreadSheetHyperlink;
 class TgmSpreadSheetContainer;
 class QWidget;
+// The rule types of the conditional-formatting rule editor.
+enum TgmSpreadSheetConditionalFormattingRuleType : quint8;
 
 // How cells are shifted by an insert or a delete.
 enum TgmSpreadSheetCellsModification : quint8 {
@@ -91,9 +94,15 @@ public:
     {
         Q_UNUSED(spreadSheet);
     }
-    // The rule editor for a new rule of the active sheet on its selection;
-    // OK adds the rule as one undo step.
-    virtual void ShowConditionalFormattingRuleEditDialog(TgmCustomSpreadSheet* spreadSheet) { Q_UNUSED(spreadSheet); }
+    // The rule editor for a new rule of the active sheet on its selection,
+    // on ruleType (none: the editor's first type); OK adds the rule as one
+    // undo step.
+    virtual void ShowConditionalFormattingRuleEditDialog(
+        TgmCustomSpreadSheet* spreadSheet, std::optional<TgmSpreadSheetConditionalFormattingRuleType> ruleType)
+    {
+        Q_UNUSED(spreadSheet);
+        Q_UNUSED(ruleType);
+    }
 
     // The program's questions and file dialogs. Without an implementation
     // every question is cancelled and no file is chosen.
