@@ -75,6 +75,12 @@ QToolButton* TuiRibbonGroup::CreateButton(QAction* AAction, bool ALarge)
     button->setIconSize(QSize(ALarge ? LargeIconSize : SmallIconSize, ALarge ? LargeIconSize : SmallIconSize));
     if (AAction->menu())
         button->setPopupMode(QToolButton::InstantPopup);
+    // A command run from a collapsed group's drop-down (the button's own or
+    // one of its menu's) is done with it, as a menu item would be.
+    connect(button, &QToolButton::triggered, this, [this] {
+        if (FCollapsed)
+            FPopup->hide();
+    });
     button->setSizePolicy(QSizePolicy::Minimum, ALarge ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     NoteItem(button);
     return button;

@@ -1,6 +1,7 @@
 #include "platform/widgets/RibbonGallery.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,6 +91,11 @@ void TuiRibbonGallery::PopulateMenu()
             action->setChecked(current.isValid() && item.ActionIndex == current);
             const QVariant value = item.ActionIndex;
             connect(action, &QAction::triggered, this, [this, value] {
+                // A pick ends the whole chain of drop-downs that led here
+                // (a menu, a collapsed ribbon group), not only the gallery.
+                while (QWidget* popup = QApplication::activePopupWidget())
+                    if (!popup->close())
+                        break;
                 close();
                 FClient->GalleryClientSetValue(value);
             });

@@ -733,7 +733,12 @@ TEST_F(FormGridmereTest, RibbonLabelsNeverOverlapAsTheWindowNarrows)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_TRUE(last->Items().front()->isVisible());
-    popup->hide();
+    // A command run from the drop-down (here, one of its buttons' menus)
+    // closes it.
+    auto* button = qobject_cast<QToolButton*>(last->Items().front());
+    ASSERT_NE(button, nullptr);
+    Q_EMIT button->triggered(button->defaultAction());
+    EXPECT_FALSE(popup->isVisible());
     // Wide again, it opens in place.
     collapsedAt(1900);
     EXPECT_FALSE(last->Collapsed());
