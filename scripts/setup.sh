@@ -10,6 +10,9 @@ PACKAGES=(
   zlib1g-dev libdeflate-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core locales
+  # Metric twins of Arial and Calibri, the fonts most workbooks name: rows
+  # and text then measure as in the programs that wrote the files.
+  fonts-liberation2 fonts-crosextra-carlito
   qt6-translations-l10n
 )
 
