@@ -131,7 +131,9 @@ void TfrmSpreadSheetConditionalFormattingRulesManagerDialog::CreateControls()
     auto* modeRow = new QHBoxLayout;
     FDisplayMode = new QComboBox(this);
     FDisplayMode->addItems({QString(), QString()});
-    FDisplayMode->setFixedWidth(143);
+    // Widths are the least the layout gives; translated captions may need more.
+    FDisplayMode->setMinimumWidth(143);
+    FDisplayMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     FDisplayModeLabel = new QLabel(this);
     FDisplayModeLabel->setBuddy(FDisplayMode);
     modeRow->addWidget(FDisplayModeLabel);
@@ -160,7 +162,8 @@ void TfrmSpreadSheetConditionalFormattingRulesManagerDialog::CreateControls()
 
     const auto button = [this](QAction* AAction, int AWidth) {
         auto* result = new QPushButton(this);
-        result->setFixedSize(AWidth, 25);
+        result->setMinimumWidth(AWidth);
+        result->setFixedHeight(25);
         result->setIcon(AAction->icon());
         connect(result, &QPushButton::clicked, AAction, &QAction::trigger);
         connect(AAction, &QAction::changed, result, [result, AAction] { result->setEnabled(AAction->isEnabled()); });
@@ -172,6 +175,8 @@ void TfrmSpreadSheetConditionalFormattingRulesManagerDialog::CreateControls()
     FRemoveButton = button(FDelete, 125);
     FMoveUpButton = button(FMoveUp, 30);
     FMoveDownButton = button(FMoveDown, 30);
+    FMoveUpButton->setFixedWidth(30);
+    FMoveDownButton->setFixedWidth(30);
     for (QPushButton* b : {FCreateButton, FEditButton, FRemoveButton})
         commandRow->addWidget(b);
     commandRow->addStretch();
@@ -216,7 +221,8 @@ void TfrmSpreadSheetConditionalFormattingRulesManagerDialog::CreateControls()
     FCancel = new QPushButton(this);
     FApply = new QPushButton(this);
     for (QPushButton* b : {FOk, FCancel, FApply}) {
-        b->setFixedSize(85, 25);
+        b->setMinimumWidth(85);
+        b->setFixedHeight(25);
         b->setAutoDefault(false);
     }
     FOk->setDefault(true);
