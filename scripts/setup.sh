@@ -9,6 +9,8 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev libqt6svg6-dev libgl1-mesa-dev qt6-qpa-plugins
   zlib1g-dev libdeflate-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The printing tests read their PDF pages back with poppler's tools.
+  poppler-utils
   fonts-dejavu-core locales
   # Metric twins of Arial and Calibri, the fonts most workbooks name: rows
   # and text then measure as in the programs that wrote the files.

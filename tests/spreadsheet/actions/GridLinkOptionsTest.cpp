@@ -10,6 +10,7 @@
 #include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 
+#include "support/ReportPages.h"
 #include "support/CellTestFixture.h"
 
 #include <QPainter>
@@ -30,23 +31,8 @@ struct TGridLinkOptionsTest : TWorkbookTest
                 return row.get();
         return nullptr;
     }
-    // Page APage drawn on a white image at the report's resolution.
-    QImage RenderPage(int APage)
-    {
-        const QSizeF paper = Link.PrinterPage().PaperSizeInReportUnits();
-        QImage image(qCeil(paper.width()), qCeil(paper.height()), QImage::Format_RGB32);
-        image.setDotsPerMeterX(qRound(96 / 0.0254));
-        image.setDotsPerMeterY(qRound(96 / 0.0254));
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        Link.RenderPage(painter, APage);
-        return image;
-    }
-    QPoint Margin()
-    {
-        const TgmPrinterPage& page = Link.PrinterPage();
-        return QPoint(qRound(page.LengthInReportUnits(page.MarginLeft)), qRound(page.LengthInReportUnits(page.MarginTop)));
-    }
+    QImage RenderPage(int APage) { return gmRenderReportPage(Link, APage, QImage::Format_RGB32); }
+    QPoint Margin() { return gmReportMargin(Link); }
     // Pixels darker than mid grey in R.
     static int DarkPixels(const QImage& AImage, const QRect& R)
     {

@@ -14,6 +14,7 @@
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 
+#include "support/ReportPages.h"
 #include "support/CellTestFixture.h"
 
 #include <QBuffer>
@@ -86,25 +87,8 @@ struct TPrintedObjects : TWorkbookTest
                         result.push_back(line);
         return result;
     }
-    // Page APage drawn on a white image at the report's resolution.
-    QImage RenderPage(int APage)
-    {
-        const QSizeF paper = Link.PrinterPage().PaperSizeInReportUnits();
-        QImage image(qCeil(paper.width()), qCeil(paper.height()), QImage::Format_ARGB32);
-        image.setDotsPerMeterX(qRound(96 / 0.0254));
-        image.setDotsPerMeterY(qRound(96 / 0.0254));
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        Link.RenderPage(painter, APage);
-        return image;
-    }
-    // Where the report's origin lies on the page.
-    QPoint Margin()
-    {
-        const TgmPrinterPage& printer = Link.PrinterPage();
-        return QPoint(qRound(printer.LengthInReportUnits(printer.MarginLeft)),
-                      qRound(printer.LengthInReportUnits(printer.MarginTop)));
-    }
+    QImage RenderPage(int APage) { return gmRenderReportPage(Link, APage); }
+    QPoint Margin() { return gmReportMargin(Link); }
     // The report rectangle of sheet cell (ARow, ACol).
     TRect ReportCell(int ARow, int ACol)
     {

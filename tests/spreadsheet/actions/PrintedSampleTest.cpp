@@ -11,6 +11,7 @@
 #include "spreadsheet/model/conditional/ConditionalFormattingScales.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
 
+#include "support/ReportPages.h"
 #include "support/RuleSheet.h"
 
 #include <QDir>
@@ -56,18 +57,7 @@ struct TPrintedSample : ::testing::Test, TRuleSheet
         Link.SetComponent(&Book);
     }
 
-    // Page APage drawn on a white image at report resolution.
-    QImage RenderPage(int APage)
-    {
-        const QSizeF paper = Link.PrinterPage().PaperSizeInReportUnits();
-        QImage image(qCeil(paper.width()), qCeil(paper.height()), QImage::Format_ARGB32);
-        image.setDotsPerMeterX(qRound(96 / 0.0254));
-        image.setDotsPerMeterY(qRound(96 / 0.0254));
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        Link.RenderPage(painter, APage);
-        return image;
-    }
+    QImage RenderPage(int APage) { return gmRenderReportPage(Link, APage); }
     // The centre of the item of sheet cell (ARow, ACol) on page APage.
     QPoint CellCentre(int APage, int ARow, int ACol)
     {
