@@ -16,7 +16,7 @@
 
 namespace {
 
-QString Fixture(const char* AName)
+QString RtfFixture(const char* AName)
 {
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/rtf/") + QString::fromLatin1(AName));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -37,7 +37,7 @@ TuiRtfCharacterFormat FormatOf(const TuiRtfDocument& ADocument, const QString& A
 
 TEST(Rtf, ReadsTheRunsLibreOfficeWrites)
 {
-    const TuiRtfDocument document = uiReadRtf(Fixture("libreoffice-runs.rtf"));
+    const TuiRtfDocument document = uiReadRtf(RtfFixture("libreoffice-runs.rtf"));
     EXPECT_EQ(document.Text, QStringLiteral("Plain bold italic red big x2 under gone Привет {a}\\b"));
 
     const TuiRtfCharacterFormat plain = FormatOf(document, QStringLiteral("Plain"));

@@ -13,11 +13,11 @@
 
 namespace {
 
-QByteArray Hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray StreamHex(const char* text) { return QByteArray::fromHex(text); }
 
 TuiExtendedBytes Extended(const char* hex)
 {
-    const QByteArray bytes = Hex(hex);
+    const QByteArray bytes = StreamHex(hex);
     TuiExtendedBytes out{};
     std::copy(bytes.begin(), bytes.end(), out.begin());
     return out;
@@ -46,7 +46,7 @@ TEST(ExtendedFloat, KnownPatterns)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hex);
-        const QByteArray expected = Hex(c.hex);
+        const QByteArray expected = StreamHex(c.hex);
         EXPECT_EQ(ToBytes(uiDoubleToExtended(c.value)).toHex(), expected.toHex());
         EXPECT_TRUE(SameBits(uiExtendedToDouble(Extended(c.hex)), c.value));
     }
@@ -132,7 +132,7 @@ TEST(Stream, PrimitivesRoundTripLittleEndian)
     w.WritePoint(QPoint(-7, 8));
     w.WriteAnsiString("abc");
     w.WriteWideString(QString());
-    EXPECT_EQ(buffer.data().toHex(), Hex("01"
+    EXPECT_EQ(buffer.data().toHex(), StreamHex("01"
                                          "ab"
                                          "3412"
                                          "feff"
@@ -177,9 +177,9 @@ TEST(Stream, WideStringKeepsSurrogatePairsAndCountsCodeUnits)
     TuiWriter(&buffer).WriteWideString(text);
     const QByteArray& bytes = buffer.data();
     ASSERT_EQ(bytes.size(), 4 + text.size() * 2);
-    EXPECT_EQ(bytes.left(4).toHex(), Hex("0a000000").toHex()); // 4 + 1 + 2 + 1 + 2 code units
-    EXPECT_EQ(bytes.mid(4, 2).toHex(), Hex("1b04").toHex());    // "Л" U+041B little-endian
-    EXPECT_EQ(bytes.mid(14, 4).toHex(), Hex("34d81edd").toHex()); // U+1D11E as D834 DD1E
+    EXPECT_EQ(bytes.left(4).toHex(), StreamHex("0a000000").toHex()); // 4 + 1 + 2 + 1 + 2 code units
+    EXPECT_EQ(bytes.mid(4, 2).toHex(), StreamHex("1b04").toHex());    // "Л" U+041B little-endian
+    EXPECT_EQ(bytes.mid(14, 4).toHex(), StreamHex("34d81edd").toHex()); // U+1D11E as D834 DD1E
     buffer.seek(0);
     EXPECT_EQ(TuiReader(&buffer).ReadWideString(), text);
 }
@@ -250,13 +250,13 @@ TEST(Stream, HostileStringCountsAreRefusedBeforeAllocating)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hex);
-        QByteArray data = Hex(c.hex);
+        QByteArray data = StreamHex(c.hex);
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         EXPECT_THROW(TuiReader(&buffer).ReadWideString(), EuiStreamError);
     }
     for (const char* hex : {"ffffffff", "0a000000414243"}) {
-        QByteArray data = Hex(hex);
+        QByteArray data = StreamHex(hex);
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         EXPECT_THROW(TuiReader(&buffer).ReadAnsiString(), EuiStreamError) << hex;
@@ -272,7 +272,7 @@ TEST(Stream, HostileCountOnSequentialDeviceDoesNotAllocateIt)
         using QBuffer::QBuffer;
         bool isSequential() const override { return true; }
     };
-    QByteArray data = Hex("ffffff7f41004200");
+    QByteArray data = StreamHex("ffffff7f41004200");
     Sequential device(&data);
     device.open(QIODevice::ReadOnly);
     EXPECT_THROW(TuiReader(&device).ReadWideString(), EuiStreamError);

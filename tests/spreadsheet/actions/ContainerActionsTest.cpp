@@ -97,7 +97,7 @@ protected:
     QTemporaryDir Folder;
 };
 
-enum TState : quint8 { stNoComment, stComment, stCommentFocused, stShapeFocused, stProtected, stEditingOff, stInplace };
+enum TContainerState : quint8 { csNoComment, csComment, csCommentFocused, csShapeFocused, csProtected, csEditingOff, csInplace };
 
 TEST_F(ContainerActionsTest, EnablingOfTheCommentCommands)
 {
@@ -116,45 +116,45 @@ TEST_F(ContainerActionsTest, EnablingOfTheCommentCommands)
 
     struct TCase
     {
-        TState State;
+        TContainerState State;
         bool New, Edit, Delete, Next, Previous, ShowHide, Picture;
     };
     const TCase cases[] = {
         // C3: between the two comments.
-        {stNoComment, true, false, false, true, true, true, true},
+        {csNoComment, true, false, false, true, true, true, true},
         // B2: the first comment; nothing before it.
-        {stComment, false, true, true, true, false, true, true},
-        {stCommentFocused, false, true, true, true, false, true, true},
+        {csComment, false, true, true, true, false, true, true},
+        {csCommentFocused, false, true, true, true, false, true, true},
         // A focused picture or shape is no cell: New Comment waits.
-        {stShapeFocused, false, false, false, true, true, true, true},
+        {csShapeFocused, false, false, false, true, true, true, true},
         // A protected sheet that keeps its objects.
-        {stProtected, false, false, false, false, false, false, false},
-        {stEditingOff, false, false, false, false, false, false, false},
+        {csProtected, false, false, false, false, false, false, false},
+        {csEditingOff, false, false, false, false, false, false, false},
         // Deleting a comment does not touch the edited cell.
-        {stInplace, false, false, true, false, false, false, false},
+        {csInplace, false, false, true, false, false, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(int(c.State));
-        Select(c.State == stNoComment ? TRect(2, 2, 2, 2) : TRect(1, 1, 1, 1));
+        Select(c.State == csNoComment ? TRect(2, 2, 2, 2) : TRect(1, 1, 1, 1));
         switch (c.State) {
-        case stNoComment:
-        case stComment:
+        case csNoComment:
+        case csComment:
             break;
-        case stCommentFocused:
+        case csCommentFocused:
             Controller()->SetFocusedContainer(b2);
             break;
-        case stShapeFocused:
+        case csShapeFocused:
             Select(TRect(2, 2, 2, 2));
             Controller()->SetFocusedContainer(shape);
             break;
-        case stProtected:
+        case csProtected:
             Sheet->OptionsProtection()->SetAllowEditContainers(false);
             Sheet->OptionsProtection()->SetProtected(true);
             break;
-        case stEditingOff:
+        case csEditingOff:
             Book.OptionsBehavior()->SetEditing(false);
             break;
-        case stInplace:
+        case csInplace:
             StartInplaceEditing();
             break;
         }

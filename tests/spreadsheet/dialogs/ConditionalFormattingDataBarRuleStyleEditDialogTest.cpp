@@ -12,7 +12,7 @@
 
 namespace {
 
-using TForm = TfrmSpreadSheetConditionalFormattingDataBarRuleStyleEditDialog;
+using TDataBarStyleForm = TfrmSpreadSheetConditionalFormattingDataBarRuleStyleEditDialog;
 using TStyle = TgmSpreadSheetConditionalFormattingRuleDataBarStyle;
 
 constexpr TColor Blue = 0xEF8B00;
@@ -32,7 +32,7 @@ QString Describe(const TStyle& AStyle)
 
 // Which of the dialog's choices are checked and which boxes are enabled,
 // as one line.
-QString States(const TForm& AForm)
+QString States(const TDataBarStyleForm& AForm)
 {
     QStringList states;
     const auto mark = [&](const char* AName, bool AOn) {
@@ -89,7 +89,7 @@ TEST(DataBarRuleStyleEditDialogTest, LoadShowsTheStyleAndOkWritesItBackUnchanged
         SCOPED_TRACE(c.Name);
         TStyle style;
         c.Set(style);
-        TForm form(nullptr);
+        TDataBarStyleForm form(nullptr);
         form.Load(style);
         EXPECT_EQ(States(form), QLatin1String(c.States));
         TStyle saved;
@@ -108,7 +108,7 @@ TEST(DataBarRuleStyleEditDialogTest, NegativeBoxesFollowingThePositiveBarShowIts
     TStyle style;
     style.SetPositiveBarColor(clOlive);
     style.SetPositiveBarBorderColor(clMaroon);
-    TForm form(nullptr);
+    TDataBarStyleForm form(nullptr);
     form.Load(style);
     EXPECT_TRUE(form.NegativeBarColorAuto()->isChecked());
     EXPECT_TRUE(form.NegativeBarBorderColorAuto()->isChecked());
@@ -119,7 +119,7 @@ TEST(DataBarRuleStyleEditDialogTest, NegativeBoxesFollowingThePositiveBarShowIts
 TEST(DataBarRuleStyleEditDialogTest, ChoicesEnableTheirColourBoxesAndReachTheStyle)
 {
     TStyle style;
-    TForm form(nullptr);
+    TDataBarStyleForm form(nullptr);
     form.Load(style);
     EXPECT_EQ(form.PositiveBarBorderColor()->Color(), Blue) << "a missing border offers the bar's colour";
 
@@ -154,7 +154,7 @@ TEST(DataBarRuleStyleEditDialogTest, TheOpenerWritesOnOkOnly)
 {
     const auto run = [](bool AAccept) {
         QTimer::singleShot(0, [AAccept] {
-            auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+            auto* form = dynamic_cast<TDataBarStyleForm*>(QApplication::activeModalWidget());
             ASSERT_NE(form, nullptr);
             form->AxisMidpoint()->setChecked(true);
             AAccept ? form->accept() : form->reject();

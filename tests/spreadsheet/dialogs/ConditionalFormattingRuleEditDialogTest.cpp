@@ -27,7 +27,7 @@
 
 namespace {
 
-using TForm = TfrmSpreadSheetConditionalFormattingRuleEditDialog;
+using TRuleEditForm = TfrmSpreadSheetConditionalFormattingRuleEditDialog;
 using TCellIs = TgmSpreadSheetConditionalFormattingRuleCellIs;
 using TTopBottom = TgmSpreadSheetConditionalFormattingRuleTopBottomValues;
 using TAverage = TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverage;
@@ -41,7 +41,7 @@ struct RuleEditDialogTest : ::testing::Test
         Sheet.Sheet->Selection()->Clear();
         Sheet.Sheet->Selection()->Add(TRect(0, 0, 0, 2), {}, 0, 0);
         Sheet.Book.History()->Clear();
-        Form = std::make_unique<TForm>(nullptr);
+        Form = std::make_unique<TRuleEditForm>(nullptr);
         Form->Initialize(Sheet.Rules());
         Form->show();
     }
@@ -74,7 +74,7 @@ struct RuleEditDialogTest : ::testing::Test
     }
 
     TRuleSheet Sheet;
-    std::unique_ptr<TForm> Form;
+    std::unique_ptr<TRuleEditForm> Form;
 };
 
 TEST_F(RuleEditDialogTest, StartsOnTheFirstTypeOfTheSortedList)
@@ -249,7 +249,7 @@ TEST_F(RuleEditDialogTest, ScaleStopsAreEditedInPlaceAndCheckedInOrder)
     TgmSpreadSheetCustomConditionalFormattingRule* rule = nullptr;
     Form->SaveChanges(rule);
     Form.reset();
-    TForm reopened(nullptr);
+    TRuleEditForm reopened(nullptr);
     reopened.Initialize(Sheet.Rules());
     reopened.LoadRule(*rule);
     EXPECT_EQ(reopened.ScaleStopType(0)->currentData().toInt(), cssvtValue);
@@ -280,33 +280,33 @@ TEST_F(RuleEditDialogTest, IconSetRowsFollowTheStyleAndTheChoices)
     const auto icons = [&] {
         QList<int> list;
         for (int row = 0; row < rows->rowCount(); ++row)
-            list << static_cast<QComboBox*>(rows->cellWidget(row, TForm::iscIcon))->currentData().toInt();
+            list << static_cast<QComboBox*>(rows->cellWidget(row, TRuleEditForm::iscIcon))->currentData().toInt();
         return list;
     };
-    const auto cell = [&](int ARow, TForm::TIconSetColumn AColumn) { return rows->cellWidget(ARow, AColumn); };
+    const auto cell = [&](int ARow, TRuleEditForm::TIconSetColumn AColumn) { return rows->cellWidget(ARow, AColumn); };
     ASSERT_EQ(rows->rowCount(), 3);
-    EXPECT_EQ(rows->item(0, TForm::iscInfo)->text(), "when value is");
-    EXPECT_EQ(rows->item(1, TForm::iscInfo)->text(), "when value < \"67\" and");
-    EXPECT_EQ(rows->item(2, TForm::iscInfo)->text(), "when value < \"33\"");
-    EXPECT_EQ(cell(2, TForm::iscOperator), nullptr) << "the lowest stop has only its icon";
-    EXPECT_EQ(cell(2, TForm::iscValue), nullptr);
+    EXPECT_EQ(rows->item(0, TRuleEditForm::iscInfo)->text(), "when value is");
+    EXPECT_EQ(rows->item(1, TRuleEditForm::iscInfo)->text(), "when value < \"67\" and");
+    EXPECT_EQ(rows->item(2, TRuleEditForm::iscInfo)->text(), "when value < \"33\"");
+    EXPECT_EQ(cell(2, TRuleEditForm::iscOperator), nullptr) << "the lowest stop has only its icon";
+    EXPECT_EQ(cell(2, TRuleEditForm::iscValue), nullptr);
     EXPECT_EQ(icons(), QList<int>({0, 1, 2}));
     EXPECT_EQ(Form->IconStyle()->currentIndex(), 0);
 
     // Thresholds in the wrong order are refused.
-    Type(static_cast<QLineEdit*>(cell(0, TForm::iscValue)), QStringLiteral("33"));
-    Type(static_cast<QLineEdit*>(cell(1, TForm::iscValue)), QStringLiteral("67"));
-    EXPECT_EQ(rows->item(2, TForm::iscInfo)->text(), "when value < \"67\"");
+    Type(static_cast<QLineEdit*>(cell(0, TRuleEditForm::iscValue)), QStringLiteral("33"));
+    Type(static_cast<QLineEdit*>(cell(1, TRuleEditForm::iscValue)), QStringLiteral("67"));
+    EXPECT_EQ(rows->item(2, TRuleEditForm::iscInfo)->text(), "when value < \"67\"");
     EXPECT_EQ(Check(), sgmConditionalFormattingRuleEditDialogErrorIncorrectStopsOrder.Text());
-    auto* operation = static_cast<QComboBox*>(cell(1, TForm::iscOperator));
+    auto* operation = static_cast<QComboBox*>(cell(1, TRuleEditForm::iscOperator));
     operation->setCurrentIndex(operation->findData(int(isscoGreaterThan)));
-    EXPECT_EQ(rows->item(2, TForm::iscInfo)->text(), "when value <= \"67\"");
-    ChooseStopType(static_cast<QComboBox*>(cell(1, TForm::iscValueType)), cssvtFormula);
-    EXPECT_EQ(rows->item(2, TForm::iscInfo)->text(), "when value <= \"Formula\"");
+    EXPECT_EQ(rows->item(2, TRuleEditForm::iscInfo)->text(), "when value <= \"67\"");
+    ChooseStopType(static_cast<QComboBox*>(cell(1, TRuleEditForm::iscValueType)), cssvtFormula);
+    EXPECT_EQ(rows->item(2, TRuleEditForm::iscInfo)->text(), "when value <= \"Formula\"");
     EXPECT_EQ(Check(), "ok");
 
     // An icon picked by hand leaves the style; a style replaces every icon.
-    auto* top = static_cast<QComboBox*>(cell(0, TForm::iscIcon));
+    auto* top = static_cast<QComboBox*>(cell(0, TRuleEditForm::iscIcon));
     top->setCurrentIndex(top->findData(41));
     EXPECT_EQ(Form->IconStyle()->currentIndex(), -1);
     EXPECT_EQ(iconSet->PresetName(), "");

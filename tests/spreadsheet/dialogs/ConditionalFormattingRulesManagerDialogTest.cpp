@@ -22,7 +22,7 @@
 
 namespace {
 
-using TForm = TfrmSpreadSheetConditionalFormattingRulesManagerDialog;
+using TRulesManagerForm = TfrmSpreadSheetConditionalFormattingRulesManagerDialog;
 using TCellIs = TgmSpreadSheetConditionalFormattingRuleCellIs;
 using TTopBottom = TgmSpreadSheetConditionalFormattingRuleTopBottomValues;
 using TDataBar = TgmSpreadSheetConditionalFormattingRuleDataBar;
@@ -45,7 +45,7 @@ struct RulesManagerDialogTest : ::testing::Test
         Sheet.Rules()->Add<TTopBottom>()->SetValue(3);
         Sheet.Book.History()->Clear();
         Before = DescribeAll(Sheet.Sheet);
-        Form = std::make_unique<TForm>(nullptr);
+        Form = std::make_unique<TRulesManagerForm>(nullptr);
         Form->Initialize(Sheet.Rules());
         Form->show();
     }
@@ -54,7 +54,7 @@ struct RulesManagerDialogTest : ::testing::Test
     {
         QStringList rows;
         for (int row = 0; row < Form->RulesModel()->rowCount(); ++row)
-            rows << Form->RulesModel()->item(row, TForm::ColumnArea)->text();
+            rows << Form->RulesModel()->item(row, TRulesManagerForm::ColumnArea)->text();
         return rows;
     }
     QStandardItem* Item(int ARow, int AColumn) const { return Form->RulesModel()->item(ARow, AColumn); }
@@ -62,19 +62,19 @@ struct RulesManagerDialogTest : ::testing::Test
 
     TRuleSheet Sheet;
     QStringList Before;
-    std::unique_ptr<TForm> Form;
+    std::unique_ptr<TRulesManagerForm> Form;
 };
 
 TEST_F(RulesManagerDialogTest, DisplayModesAndColumns)
 {
-    EXPECT_EQ(Form->DisplayMode()->currentIndex(), TForm::DisplayModeSelectedArea);
+    EXPECT_EQ(Form->DisplayMode()->currentIndex(), TRulesManagerForm::DisplayModeSelectedArea);
     EXPECT_EQ(Rows(), QStringList({"A1:A5", "A1:E5"})) << "the rules touching A1";
-    EXPECT_EQ(Item(0, TForm::ColumnName)->text(), Sheet.Rules()->GetRule(0)->GetDetails());
-    EXPECT_TRUE(Item(0, TForm::ColumnStopIfTrue)->isCheckable());
-    EXPECT_FALSE(Item(1, TForm::ColumnStopIfTrue)->isCheckable()) << "no Stop If True for a data bar";
+    EXPECT_EQ(Item(0, TRulesManagerForm::ColumnName)->text(), Sheet.Rules()->GetRule(0)->GetDetails());
+    EXPECT_TRUE(Item(0, TRulesManagerForm::ColumnStopIfTrue)->isCheckable());
+    EXPECT_FALSE(Item(1, TRulesManagerForm::ColumnStopIfTrue)->isCheckable()) << "no Stop If True for a data bar";
     EXPECT_FALSE(Form->ApplyButton()->isEnabled());
 
-    Form->DisplayMode()->setCurrentIndex(TForm::DisplayModeSheet);
+    Form->DisplayMode()->setCurrentIndex(TRulesManagerForm::DisplayModeSheet);
     EXPECT_EQ(Rows(), QStringList({"A1:A5", "C1:C5", "A1:E5", ""})) << "a rule without areas is listed too";
 }
 
@@ -82,7 +82,7 @@ TEST_F(RulesManagerDialogTest, TheFormatColumnShowsTheRuleSample)
 {
     Form->resize(700, 420);
     QCoreApplication::processEvents();
-    const QRect cell = Form->Rules()->visualRect(Form->RulesModel()->index(0, TForm::ColumnFormat));
+    const QRect cell = Form->Rules()->visualRect(Form->RulesModel()->index(0, TRulesManagerForm::ColumnFormat));
     ASSERT_FALSE(cell.isEmpty());
     EXPECT_GE(cell.height(), 30);
     const QImage image = Form->Rules()->viewport()->grab().toImage();
@@ -125,7 +125,7 @@ TEST_F(RulesManagerDialogTest, MovesByKeysAndByDropKeepHiddenRulesInPlace)
 
     Focus(0);
     Form->acMoveDown()->trigger();
-    Form->DisplayMode()->setCurrentIndex(TForm::DisplayModeSheet);
+    Form->DisplayMode()->setCurrentIndex(TRulesManagerForm::DisplayModeSheet);
     EXPECT_EQ(Rows(), QStringList({"A1:E5", "A1:A5", "C1:C5", ""}));
     Form->ApplyButton()->click();
     EXPECT_EQ(Sheet.Rules()->GetRule(0)->Areas().ToString(), "A1:E5");
@@ -134,15 +134,15 @@ TEST_F(RulesManagerDialogTest, MovesByKeysAndByDropKeepHiddenRulesInPlace)
 
 TEST_F(RulesManagerDialogTest, TypedAreasAndStopIfTrueReachTheSheetOnApplyOnly)
 {
-    Item(0, TForm::ColumnArea)->setText(QStringLiteral("$B$1:$B$2;D4"));
+    Item(0, TRulesManagerForm::ColumnArea)->setText(QStringLiteral("$B$1:$B$2;D4"));
     QCoreApplication::processEvents();
     EXPECT_EQ(Rows(), QStringList({"A1:E5"})) << "the rule no longer touches A1";
-    Form->DisplayMode()->setCurrentIndex(TForm::DisplayModeSheet);
+    Form->DisplayMode()->setCurrentIndex(TRulesManagerForm::DisplayModeSheet);
     EXPECT_EQ(Rows().first(), "B1:B2;D4");
-    Item(0, TForm::ColumnArea)->setText(QStringLiteral("not a reference"));
+    Item(0, TRulesManagerForm::ColumnArea)->setText(QStringLiteral("not a reference"));
     QCoreApplication::processEvents();
     EXPECT_EQ(Rows().first(), "B1:B2;D4") << "a text without areas brings the old one back";
-    Item(0, TForm::ColumnStopIfTrue)->setCheckState(Qt::Checked);
+    Item(0, TRulesManagerForm::ColumnStopIfTrue)->setCheckState(Qt::Checked);
     EXPECT_EQ(DescribeAll(Sheet.Sheet).mid(0, 1), Before.mid(0, 1)) << "the sheet waits for Apply";
 
     Form->ApplyButton()->click();
@@ -163,7 +163,7 @@ TEST_F(RulesManagerDialogTest, TypedAreasAndStopIfTrueReachTheSheetOnApplyOnly)
 
 TEST_F(RulesManagerDialogTest, CloneAndDeleteAndTheDeleteKey)
 {
-    Form->DisplayMode()->setCurrentIndex(TForm::DisplayModeSheet);
+    Form->DisplayMode()->setCurrentIndex(TRulesManagerForm::DisplayModeSheet);
     EXPECT_FALSE(Form->acCreate()->isEnabled()) << "no rule editor given";
     Focus(1);
     Form->acClone()->trigger();
@@ -206,7 +206,7 @@ TEST_F(RulesManagerDialogTest, NewAndEditGoThroughTheRuleEditorAndWaitForApply)
 {
     auto editor = std::make_shared<TScriptedEditor>();
     Form->OnEditRule = [editor](auto* AFormatting, auto*& ARule) { return (*editor)(AFormatting, ARule); };
-    Form->DisplayMode()->setCurrentIndex(TForm::DisplayModeSheet);
+    Form->DisplayMode()->setCurrentIndex(TRulesManagerForm::DisplayModeSheet);
     ASSERT_TRUE(Form->acCreate()->isEnabled());
 
     // Cancelled in the editor: nothing changes.

@@ -12,7 +12,7 @@
 
 namespace {
 
-using THelper = TgmSpreadSheetConditionalFormattingRulesManagerDialogHelper;
+using TRulesManagerHelper = TgmSpreadSheetConditionalFormattingRulesManagerDialogHelper;
 using TInfo = TgmSpreadSheetConditionalFormattingRulesManagerDialogRuleInfo;
 using TCellIs = TgmSpreadSheetConditionalFormattingRuleCellIs;
 using TTopBottom = TgmSpreadSheetConditionalFormattingRuleTopBottomValues;
@@ -44,17 +44,17 @@ struct RulesManagerModelTest : ::testing::Test
     }
     TgmSpreadSheetHistory* History() { return Sheet.Book.History(); }
     TgmSpreadSheetCustomConditionalFormattingRule* Rule(int AIndex) { return Sheet.Rules()->GetRule(AIndex); }
-    std::unique_ptr<THelper> Open() { return std::make_unique<THelper>(Sheet.Rules(), &Listener); }
+    std::unique_ptr<TRulesManagerHelper> Open() { return std::make_unique<TRulesManagerHelper>(Sheet.Rules(), &Listener); }
     // The working list's rules as indexes of the rules at opening.
-    static QStringList Listed(const THelper& AHelper, const std::function<void(const THelper::TEnumRulesProc&)>& AEnum)
+    static QStringList Listed(const TRulesManagerHelper& AHelper, const std::function<void(const TRulesManagerHelper::TEnumRulesProc&)>& AEnum)
     {
         QStringList names;
         AEnum([&names](TInfo* AInfo) { names << AInfo->Rule()->Areas().ToString(); });
         return names;
     }
-    static QStringList Working(const THelper& AHelper)
+    static QStringList Working(const TRulesManagerHelper& AHelper)
     {
-        return Listed(AHelper, [&AHelper](const THelper::TEnumRulesProc& AProc) { AHelper.PopulateRules(AProc); });
+        return Listed(AHelper, [&AHelper](const TRulesManagerHelper::TEnumRulesProc& AProc) { AHelper.PopulateRules(AProc); });
     }
 
     TRuleSheet Sheet;
@@ -66,23 +66,23 @@ struct RulesManagerModelTest : ::testing::Test
 struct TEdit
 {
     const char* Name;
-    std::function<void(THelper&)> Run;
+    std::function<void(TRulesManagerHelper&)> Run;
 };
 
 const TEdit Edits[] = {
-    {"delete", [](THelper& H) { H.Delete(H.RuleInfos(1)); }},
-    {"move down by key", [](THelper& H) { H.MoveTo(H.RuleInfos(0), H.RuleInfos(1), true); }},
-    {"move up by drop", [](THelper& H) { H.MoveTo(H.RuleInfos(2), H.RuleInfos(0), false); }},
-    {"stop if true", [](THelper& H) { H.RuleInfos(0)->SetStopIfTrue(true), H.SetHasChanges(true); }},
+    {"delete", [](TRulesManagerHelper& H) { H.Delete(H.RuleInfos(1)); }},
+    {"move down by key", [](TRulesManagerHelper& H) { H.MoveTo(H.RuleInfos(0), H.RuleInfos(1), true); }},
+    {"move up by drop", [](TRulesManagerHelper& H) { H.MoveTo(H.RuleInfos(2), H.RuleInfos(0), false); }},
+    {"stop if true", [](TRulesManagerHelper& H) { H.RuleInfos(0)->SetStopIfTrue(true), H.SetHasChanges(true); }},
     {"new areas",
-     [](THelper& H) {
+     [](TRulesManagerHelper& H) {
          TgmSpreadSheetAreaList areas;
          areas.AssignFromString(QStringLiteral("B2:B3;D4"));
          H.SetAreas(H.RuleInfos(1), areas);
      }},
-    {"clone", [](THelper& H) { H.Add(H.RuleInfos(0)->Rule()->Clone()); }},
+    {"clone", [](TRulesManagerHelper& H) { H.Add(H.RuleInfos(0)->Rule()->Clone()); }},
     {"replace by another kind",
-     [](THelper& H) {
+     [](TRulesManagerHelper& H) {
          auto* rule = H.ConditionalFormatting()->Add<TgmSpreadSheetConditionalFormattingRuleUniqueValues>(
              TRect(0, 0, 0, 4));
          H.Replace(H.RuleInfos(0), rule);
@@ -159,7 +159,7 @@ TEST_F(RulesManagerModelTest, DisplayModesListTheirRulesAndMovesKeepHiddenRulesI
 {
     auto helper = Open();
     const auto inArea = [&](const TRect& AArea) {
-        return Listed(*helper, [&](const THelper::TEnumRulesProc& AProc) { helper->PopulateRulesInArea(AArea, AProc); });
+        return Listed(*helper, [&](const TRulesManagerHelper::TEnumRulesProc& AProc) { helper->PopulateRulesInArea(AArea, AProc); });
     };
     EXPECT_EQ(inArea(TRect(0, 0, 2, 0)), QStringList({"A1:A5", "C1:C5"}));
     EXPECT_EQ(inArea(TRect(1, 0, 1, 9)), QStringList());

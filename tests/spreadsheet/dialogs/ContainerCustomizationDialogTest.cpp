@@ -29,7 +29,7 @@
 
 namespace {
 
-using TForm = TgmSpreadSheetContainerCustomizationDialogForm;
+using TCustomizationForm = TgmSpreadSheetContainerCustomizationDialogForm;
 
 // The file dialogs and questions the texture buttons ask.
 class TTextureDialogs : public TScriptedDialogs
@@ -91,7 +91,7 @@ struct ContainerCustomizationDialogTest : ::testing::Test
         Book.History()->Clear();
         return shape;
     }
-    static QStringList ShownPages(const TForm& AForm)
+    static QStringList ShownPages(const TCustomizationForm& AForm)
     {
         QStringList pages;
         for (int i = 0; i < AForm.lcgTabs->count(); ++i)
@@ -99,7 +99,7 @@ struct ContainerCustomizationDialogTest : ::testing::Test
                 pages += AForm.lcgTabs->tabText(i);
         return pages;
     }
-    static void Open(TForm& AForm, TgmSpreadSheetContainer* AContainer, int APage)
+    static void Open(TCustomizationForm& AForm, TgmSpreadSheetContainer* AContainer, int APage)
     {
         AForm.Initialize(AContainer);
         AForm.SetActivePage(APage);
@@ -125,7 +125,7 @@ TEST_F(ContainerCustomizationDialogTest, APicturesSizeAndFillChangeAsOneUndoStep
     TgmSpreadSheetPictureContainer* picture = AddPicture(TRect(20, 20, 220, 120), QSize(400, 200));
     picture->SetRestrictions(TgmSpreadSheetContainerRestrictions{crNoChangeAspectUsingCornerHandles});
     Book.History()->Clear();
-    TForm form(nullptr);
+    TCustomizationForm form(nullptr);
     Open(form, picture, -1);
     EXPECT_EQ(ShownPages(form), QStringList({sgmContainerCustomizationDialogGroupSize.Text(),
                                              sgmContainerCustomizationDialogGroupProperties.Text(),
@@ -164,7 +164,7 @@ TEST_F(ContainerCustomizationDialogTest, ACommentsTextBoxIsEditedOnItsTextPages)
 {
     TgmSpreadSheetCommentContainer* comment = Sheet->Containers()->AddCommentContainer(Sheet->CreateCell(2, 2));
     Book.History()->Clear();
-    TForm form(nullptr);
+    TCustomizationForm form(nullptr);
     Open(form, comment, -1);
     EXPECT_EQ(ShownPages(form).size(), 6);
     EXPECT_EQ(form.lcgTabs->currentWidget(), form.lcgText);
@@ -216,7 +216,7 @@ TEST_F(ContainerCustomizationDialogTest, FillsWithNothingToPaintLeaveTheShapeWit
     shape->Shape()->SetBrush(gradient);
 
     // Every stop deleted in the editor.
-    TForm form(nullptr);
+    TCustomizationForm form(nullptr);
     Open(form, shape, 0);
     ASSERT_TRUE(form.rbGradientFill->isChecked());
     TgmSpreadSheetGradientStopsEdit* stops = form.GradientFillStops();
@@ -230,7 +230,7 @@ TEST_F(ContainerCustomizationDialogTest, FillsWithNothingToPaintLeaveTheShapeWit
     EXPECT_EQ(shape->Shape()->Brush().Style, gpbsClear);
 
     // A texture fill without a picture: nothing to save, nothing to paint.
-    TForm texture(nullptr);
+    TCustomizationForm texture(nullptr);
     Open(texture, shape, 0);
     texture.rbTextureFill->setChecked(true);
     EXPECT_FALSE(texture.acTextureFillSave->isEnabled());
@@ -244,7 +244,7 @@ TEST_F(ContainerCustomizationDialogTest, MoveButDontSizeIsKeptAndCancelChangesNo
 {
     TgmSpreadSheetShapeContainer* shape = AddShape(TRect(100, 45, 300, 145));
     {
-        TForm form(nullptr);
+        TCustomizationForm form(nullptr);
         Open(form, shape, 1);
         EXPECT_EQ(form.lcgTabs->currentWidget(), form.lcgProperties);
         form.rbOneCell->setChecked(true);
@@ -260,7 +260,7 @@ TEST_F(ContainerCustomizationDialogTest, MoveButDontSizeIsKeptAndCancelChangesNo
     const TgmSpreadSheetContainerRestrictions before = shape->Restrictions();
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+        auto* form = dynamic_cast<TCustomizationForm*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         seen = form->rbOneCell->isChecked();
         form->cbLockAspectRatio->click();
@@ -272,7 +272,7 @@ TEST_F(ContainerCustomizationDialogTest, MoveButDontSizeIsKeptAndCancelChangesNo
     EXPECT_EQ(Book.History()->UndoActionCount(), 1);
 
     QTimer::singleShot(0, [&] {
-        auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+        auto* form = dynamic_cast<TCustomizationForm*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         form->cbLockAspectRatio->click();
         form->btnOK->click();
@@ -296,7 +296,7 @@ TEST_F(ContainerCustomizationDialogTest, ATextureIsSavedUnderTheNameTheUserConfi
     junk.close();
 
     TgmSpreadSheetShapeContainer* shape = AddShape(TRect(10, 10, 110, 60));
-    TForm form(nullptr);
+    TCustomizationForm form(nullptr);
     Open(form, shape, 0);
     form.rbTextureFill->setChecked(true);
     Dialogs.OpenName = dir.filePath(QStringLiteral("notes.png"));
@@ -347,7 +347,7 @@ TEST_F(ContainerCustomizationDialogTest, ATextBoxWrapsItsTextAndTakesAGradientLi
         Sheet->Containers()->Add(TgmSpreadSheetTextBoxContainer::Class()));
     box->Calculator()->UpdateAnchors(TRect(30, 30, 230, 90));
     Book.History()->Clear();
-    TForm form(nullptr);
+    TCustomizationForm form(nullptr);
     Open(form, box, 5);
     EXPECT_EQ(form.lcgTabs->currentWidget(), form.lcgTextBox);
     EXPECT_TRUE(Shown(form.cbTextBoxWordWrap));

@@ -73,7 +73,7 @@ protected:
     int LastErrorIndex = 0;
 };
 
-std::string S(const QString& AText)
+std::string ParsedText(const QString& AText)
 {
     return AText.toStdString();
 }
@@ -175,9 +175,9 @@ TEST_F(FormulaParserTest, EveryTokenKindReadsBackAsWritten)
         const QString text = QString::fromUtf8(c.Text);
         const QString expected = c.Expected ? QString::fromUtf8(c.Expected) : text;
         const QString written = RoundTrip(text, 4, 4);
-        EXPECT_EQ(S(written), S(expected)) << c.Text;
+        EXPECT_EQ(ParsedText(written), ParsedText(expected)) << c.Text;
         // What is written reads back to the same formula.
-        EXPECT_EQ(S(RoundTrip(written, 4, 4)), S(written)) << c.Text;
+        EXPECT_EQ(ParsedText(RoundTrip(written, 4, 4)), ParsedText(written)) << c.Text;
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(FormulaParserTest, PostfixOrderAndArguments)
         token->ToText(stack);
         items << stack.join(QString());
     }
-    EXPECT_EQ(S(items.join(u' ')), "1 2 3 * +");
+    EXPECT_EQ(ParsedText(items.join(u' ')), "1 2 3 * +");
 
     EXPECT_EQ(Parse(QStringLiteral("=SUM(1,2)"))->Tokens()->ChildCount(), 2);
     EXPECT_EQ(Parse(QStringLiteral("=IF(A1,,2)"))->Tokens()->ChildCount(), 3);
@@ -236,7 +236,7 @@ TEST_F(FormulaParserTest, PostfixOrderAndArguments)
     // The array separator inside a call is a row separator.
     EXPECT_EQ(Parse(QStringLiteral("=SUM(1;2)"))->Tokens()->ChildCount(), 3);
     // A separator at the end of the formula is dropped.
-    EXPECT_EQ(S(Parse(QStringLiteral("=1,"))->AsText()), "=1");
+    EXPECT_EQ(ParsedText(Parse(QStringLiteral("=1,"))->AsText()), "=1");
 }
 
 TEST_F(FormulaParserTest, PriorityAndAssociativity)
@@ -274,10 +274,10 @@ TEST_F(FormulaParserTest, PriorityAndAssociativity)
         if (c.Value.IsBoolean())
             EXPECT_TRUE(value.IsBoolean() && value.BooleanValue() == c.Value.BooleanValue()) << c.Text;
         else if (c.Value.IsString())
-            EXPECT_EQ(S(value.ToString()), S(c.Value.ToString())) << c.Text;
+            EXPECT_EQ(ParsedText(value.ToString()), ParsedText(c.Value.ToString())) << c.Text;
         else
             EXPECT_DOUBLE_EQ(value.ToDouble(), c.Value.ToDouble()) << c.Text;
-        EXPECT_EQ(S(W.Sheet->CreateCell(10, 10)->GetAsFormula()->AsText()), c.Written ? c.Written : c.Text)
+        EXPECT_EQ(ParsedText(W.Sheet->CreateCell(10, 10)->GetAsFormula()->AsText()), c.Written ? c.Written : c.Text)
             << c.Text;
     }
 }
@@ -316,14 +316,14 @@ TEST_F(FormulaParserTest, ErrorsCarryCodeAndPosition)
     };
     for (const TCase& c : cases) {
         auto formula = Parse(c.Text);
-        EXPECT_EQ(LastErrorCode, c.Code) << S(c.Text.left(40));
-        EXPECT_EQ(LastErrorIndex, c.Position) << S(c.Text.left(40));
-        EXPECT_EQ(formula->ErrorIndex(), c.Position) << S(c.Text.left(40));
+        EXPECT_EQ(LastErrorCode, c.Code) << ParsedText(c.Text.left(40));
+        EXPECT_EQ(LastErrorIndex, c.Position) << ParsedText(c.Text.left(40));
+        EXPECT_EQ(formula->ErrorIndex(), c.Position) << ParsedText(c.Text.left(40));
         if (c.Code != pecNone) {
             EXPECT_EQ(formula->Tokens(), nullptr);
             EXPECT_EQ(formula->ErrorCode(), TgmSpreadSheetAbstractFormulaParser::FormulaErrorCodeOf(c.Code));
             // A formula that failed keeps the typed text.
-            EXPECT_EQ(S(formula->AsText()), S(c.Text));
+            EXPECT_EQ(ParsedText(formula->AsText()), ParsedText(c.Text));
         }
     }
     // A text without the prefix is no formula.
@@ -353,14 +353,14 @@ TEST_F(FormulaParserTest, R1C1TextFollowsTheSettings)
 {
     auto formula = Parse(QStringLiteral("=A1+$B$2"), 1, 1);
     W.Book.FormatSettings()->R1C1Reference = true;
-    EXPECT_EQ(S(formula->AsText()), "=R[-1]C[-1]+R2C2");
+    EXPECT_EQ(ParsedText(formula->AsText()), "=R[-1]C[-1]+R2C2");
     // R1C1 text reads back into the same references.
     auto again = Parse(QStringLiteral("=R[-1]C[-1]+R2C2+R1+C3"), 1, 1);
     EXPECT_EQ(again->ErrorIndex(), 0);
-    EXPECT_EQ(S(again->AsText()), "=R[-1]C[-1]+R2C2+R1+C3");
+    EXPECT_EQ(ParsedText(again->AsText()), "=R[-1]C[-1]+R2C2+R1+C3");
     W.Book.FormatSettings()->R1C1Reference = false;
-    EXPECT_EQ(S(again->AsText()), "=A1+$B$2+$1:$1+$C:$C");
-    EXPECT_EQ(S(RoundTrip(again->AsText(), 1, 1)), "=A1+$B$2+$1:$1+$C:$C");
+    EXPECT_EQ(ParsedText(again->AsText()), "=A1+$B$2+$1:$1+$C:$C");
+    EXPECT_EQ(ParsedText(RoundTrip(again->AsText(), 1, 1)), "=A1+$B$2+$1:$1+$C:$C");
 }
 
 TEST_F(FormulaParserTest, SeparatorsFollowTheWorkbook)
@@ -373,11 +373,11 @@ TEST_F(FormulaParserTest, SeparatorsFollowTheWorkbook)
     auto formula = Parse(QStringLiteral("=SUM(1,5;A1:B2)"));
     EXPECT_EQ(formula->ErrorIndex(), 0);
     EXPECT_EQ(formula->Tokens()->ChildCount(), 2);
-    EXPECT_EQ(S(formula->AsText()), "=SUM(1,5;A1:B2)");
+    EXPECT_EQ(ParsedText(formula->AsText()), "=SUM(1,5;A1:B2)");
     settings->SetListSeparator(u',');
     settings->SetDecimalSeparator(u'.');
     settings->ArraySeparator = u';';
-    EXPECT_EQ(S(formula->AsText()), "=SUM(1.5,A1:B2)");
+    EXPECT_EQ(ParsedText(formula->AsText()), "=SUM(1.5,A1:B2)");
 }
 
 TEST_F(FormulaParserTest, NamesResolveByScope)
@@ -395,7 +395,7 @@ TEST_F(FormulaParserTest, NamesResolveByScope)
     EXPECT_EQ(token1->DefinedName(), names->GetItemByName(QStringLiteral("Rate"), nullptr));
     EXPECT_EQ(token2->DefinedName(), names->GetItemByName(QStringLiteral("Rate"), Sheet2));
     EXPECT_EQ(token3->DefinedName(), names->GetItemByName(QStringLiteral("Rate"), Sheet2));
-    EXPECT_EQ(S(onSheet1->AsText()), "=rate");
+    EXPECT_EQ(ParsedText(onSheet1->AsText()), "=rate");
 
     W.Sheet->CreateCell(0, 0)->SetText(QStringLiteral("3"));
     Sheet2->CreateCell(0, 0)->SetText(QStringLiteral("5"));
@@ -403,10 +403,10 @@ TEST_F(FormulaParserTest, NamesResolveByScope)
     EXPECT_EQ(Evaluate(QStringLiteral("=Sheet2!Rate*2"), 11, 10).DoubleValue(), 10);
     // A name that reaches itself has no value, and does not loop.
     names->Add(QStringLiteral("Loop"), QStringLiteral("=Loop+1"));
-    EXPECT_EQ(S(Evaluate(QStringLiteral("=Loop"), 12, 10).ToString()), "#VALUE!");
+    EXPECT_EQ(ParsedText(Evaluate(QStringLiteral("=Loop"), 12, 10).ToString()), "#VALUE!");
     // A name removed later reads #NAME? and keeps its text.
     names->Delete(names->IndexOf(QStringLiteral("Rate"), nullptr));
-    EXPECT_EQ(S(onSheet1->AsText()), "=rate");
+    EXPECT_EQ(ParsedText(onSheet1->AsText()), "=rate");
     EXPECT_EQ(token1->DefinedName(), nullptr);
 }
 
@@ -417,7 +417,7 @@ TEST_F(FormulaParserTest, NameFormulasCarryTheirSheet)
     TgmSpreadSheetDefinedNameFormula formula(W.Controller, nullptr);
     TgmSpreadSheetFormulaParser parser(&W.Book);
     ASSERT_TRUE(parser.ParseFormula(QStringLiteral("=A1+Sheet1!B2"), &formula));
-    EXPECT_EQ(S(formula.AsText()), "=Sheet2!A1+Sheet1!B2");
+    EXPECT_EQ(ParsedText(formula.AsText()), "=Sheet2!A1+Sheet1!B2");
 }
 
 TEST_F(FormulaParserTest, ReferencesOfATextBeingTyped)
@@ -444,7 +444,7 @@ TEST_F(FormulaParserTest, TypedFormulasWorkThroughTheWorkbook)
     TgmSpreadSheetCell* sum = W.Sheet->CreateCell(2, 0);
     sum->SetText(QStringLiteral("=SUM(A1:A2)*10"), true);
     EXPECT_EQ(W.ValueAt(2, 0).DoubleValue(), 50);
-    EXPECT_EQ(S(sum->GetAsFormula()->AsText()), "=SUM(A1:A2)*10");
+    EXPECT_EQ(ParsedText(sum->GetAsFormula()->AsText()), "=SUM(A1:A2)*10");
     W.Sheet->CreateCell(0, 0)->SetText(QStringLiteral("4"));
     EXPECT_EQ(W.ValueAt(2, 0).DoubleValue(), 70);
 
@@ -461,10 +461,10 @@ TEST_F(FormulaParserTest, TypedFormulasWorkThroughTheWorkbook)
     TgmSpreadSheetCell* bad = W.Sheet->CreateCell(4, 0);
     bad->SetText(QStringLiteral("=SUM(1"), true);
     EXPECT_EQ(bad->DataType(), cdtFormula);
-    EXPECT_EQ(S(bad->GetAsFormula()->AsText()), "=SUM(1");
+    EXPECT_EQ(ParsedText(bad->GetAsFormula()->AsText()), "=SUM(1");
     // An unknown function reads #NAME?.
     W.Sheet->CreateCell(5, 0)->SetText(QStringLiteral("=NOSUCH(1)"), true);
-    EXPECT_EQ(S(W.ValueAt(5, 0).ToString()), "#NAME?");
+    EXPECT_EQ(ParsedText(W.ValueAt(5, 0).ToString()), "#NAME?");
     // Without formula checking the text is kept as a string.
     W.Sheet->CreateCell(6, 0)->SetText(QStringLiteral("=1+1"), false);
     EXPECT_EQ(W.Sheet->CreateCell(6, 0)->DataType(), cdtString);
@@ -517,12 +517,12 @@ TEST_F(FormulaParserTest, SheetSpansWalkEverySheetBetweenTheirEnds)
         const QString text = QString::fromUtf8(c.Text);
         const TuiVariant value = Evaluate(text, row, 5);
         if (c.Value.IsString())
-            EXPECT_EQ(S(value.ToString()), S(c.Value.ToString())) << c.Text;
+            EXPECT_EQ(ParsedText(value.ToString()), ParsedText(c.Value.ToString())) << c.Text;
         else
             EXPECT_DOUBLE_EQ(value.ToDouble(), c.Value.ToDouble()) << c.Text;
         const QString written = W.Sheet->CreateCell(row, 5)->GetAsFormula()->AsText();
-        EXPECT_EQ(S(written), c.Written ? c.Written : c.Text);
-        EXPECT_EQ(S(RoundTrip(written, row, 5)), S(written)) << c.Text;
+        EXPECT_EQ(ParsedText(written), c.Written ? c.Written : c.Text);
+        EXPECT_EQ(ParsedText(RoundTrip(written, row, 5)), ParsedText(written)) << c.Text;
         ++row;
     }
     // A change on a sheet inside the span recalculates the formula.
@@ -537,12 +537,12 @@ TEST_F(FormulaParserTest, SheetSpansWalkEverySheetBetweenTheirEnds)
     TgmSpreadSheetFormulaController* controller = W.Book.FormulaController();
     const TRect rows12(0, 0, gmSpreadSheetMaxColumnIndex, 1);
     controller->UpdateReferences(Sheet2, rows12, urmInsert, QPoint(0, 2));
-    EXPECT_EQ(S(sum->GetAsFormula()->AsText()), "=SUM(Sheet1:Sheet3!A3:A7)");
+    EXPECT_EQ(ParsedText(sum->GetAsFormula()->AsText()), "=SUM(Sheet1:Sheet3!A3:A7)");
     controller->UpdateReferences(MySheet, TRect(0, 0, gmSpreadSheetMaxColumnIndex, 0), urmDelete, QPoint(0, -1));
-    EXPECT_EQ(S(sum->GetAsFormula()->AsText()), "=SUM(Sheet1:Sheet3!A2:A6)");
+    EXPECT_EQ(ParsedText(sum->GetAsFormula()->AsText()), "=SUM(Sheet1:Sheet3!A2:A6)");
     // A sheet outside the span changes nothing.
     controller->UpdateReferences(first, rows12, urmInsert, QPoint(0, 2));
-    EXPECT_EQ(S(sum->GetAsFormula()->AsText()), "=SUM(Sheet1:Sheet3!A2:A6)");
+    EXPECT_EQ(ParsedText(sum->GetAsFormula()->AsText()), "=SUM(Sheet1:Sheet3!A2:A6)");
 }
 
 TEST_F(FormulaParserTest, FormulasSurviveTheNativeFormat)
@@ -572,7 +572,7 @@ TEST_F(FormulaParserTest, FormulasSurviveTheNativeFormat)
     ASSERT_NE(sheet, nullptr);
     auto textAt = [sheet](int ARow, int AColumn) {
         TgmSpreadSheetCell* cell = sheet->GetCell(ARow, AColumn);
-        return cell && cell->GetAsFormula() ? S(cell->GetAsFormula()->AsText()) : std::string("(none)");
+        return cell && cell->GetAsFormula() ? ParsedText(cell->GetAsFormula()->AsText()) : std::string("(none)");
     };
     EXPECT_EQ(textAt(1, 0), "=A1*Rate+'My Sheet'!C3");
     EXPECT_EQ(textAt(2, 0), "=SUM(A1:A2)&\"x\"");
@@ -600,11 +600,11 @@ TEST_F(FormulaParserTest, SharedRecordsShiftToTheirCells)
     W.Book.BeginUpdate();
     list.ResolveReferences();
     W.Book.EndUpdate();
-    EXPECT_EQ(S(W.Sheet->GetCell(2, 0)->GetAsFormula()->AsText()), "=D3*2");
-    EXPECT_EQ(S(W.Sheet->GetCell(2, 1)->GetAsFormula()->AsText()), "=E3*2");
+    EXPECT_EQ(ParsedText(W.Sheet->GetCell(2, 0)->GetAsFormula()->AsText()), "=D3*2");
+    EXPECT_EQ(ParsedText(W.Sheet->GetCell(2, 1)->GetAsFormula()->AsText()), "=E3*2");
     EXPECT_EQ(W.ValueAt(2, 0).ToDouble(), 6);
     // Text written for A1 keeps its meaning in J10.
-    EXPECT_EQ(S(W.Sheet->GetCell(9, 9)->GetAsFormula()->AsText()), "=$D$1+M11");
+    EXPECT_EQ(ParsedText(W.Sheet->GetCell(9, 9)->GetAsFormula()->AsText()), "=$D$1+M11");
     // A text that is no formula fails the resolution.
     TgmSpreadSheetFormulaAsTextInfoList bad(&W.Book);
     bad.Add(W.Sheet->CreateCell(20, 0), QStringLiteral("SUM(1)"), TRect(), false, false);
@@ -642,7 +642,7 @@ TEST_F(FormulaParserTest, ClearingAFormulaCellIsUndone)
     W.Book.History()->Undo(1);
     ASSERT_NE(W.Sheet->GetCell(1, 0), nullptr);
     ASSERT_NE(W.Sheet->GetCell(1, 0)->GetAsFormula(), nullptr);
-    EXPECT_EQ(S(W.Sheet->GetCell(1, 0)->GetAsFormula()->AsText()), "=A1*3");
+    EXPECT_EQ(ParsedText(W.Sheet->GetCell(1, 0)->GetAsFormula()->AsText()), "=A1*3");
     W.Sheet->CreateCell(0, 0)->SetText(QStringLiteral("5"));
     EXPECT_EQ(W.ValueAt(1, 0).DoubleValue(), 15);
 }

@@ -30,7 +30,7 @@ protected:
 };
 
 // "#NUM!" and the like compare as text, numbers to within ARelative.
-void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QString& ACase, double ARelative = 1e-12)
+void ExpectDistributionResult(const TuiVariant& AActual, const QString& AExpected, const QString& ACase, double ARelative = 1e-12)
 {
     bool isNumber = false;
     const double expected = AExpected.toDouble(&isNumber);
@@ -47,7 +47,7 @@ void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QSt
 // The file's rows: the formula and the expected result.
 void ExpectCase(const QStringList& ACase, const TuiVariant& AValue)
 {
-    ExpectResult(AValue, ACase[1], ACase[0]);
+    ExpectDistributionResult(AValue, ACase[1], ACase[0]);
 }
 
 TEST_F(DistributionsTest, ValuesMatchHighPrecisionReferences)
@@ -158,7 +158,7 @@ TEST_F(DistributionsTest, ChecksAndEdgeCases)
         formulas.push_back(c.first);
     const std::vector<TuiVariant> values = EvaluateAll(formulas);
     for (size_t i = 0; i < cases.size(); ++i)
-        ExpectResult(values[i], cases[i].second, cases[i].first, 1e-13);
+        ExpectDistributionResult(values[i], cases[i].second, cases[i].first, 1e-13);
 }
 
 TEST_F(DistributionsTest, ExtremeArgumentsEndQuicklyWithANumberOrNumError)

@@ -42,7 +42,7 @@ protected:
     }
 };
 
-void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QString& ACase)
+void ExpectStatisticsResult(const TuiVariant& AActual, const QString& AExpected, const QString& ACase)
 {
     bool isNumber = false;
     const double expected = AExpected.toDouble(&isNumber);
@@ -59,7 +59,7 @@ void ExpectResult(const TuiVariant& AActual, const QString& AExpected, const QSt
 TEST_F(StatisticsTest, FixtureCasesMatchTheExpectedResults)
 {
     gmTestCheckLibreOfficeCases(*this, QStringLiteral(GM_TEST_DATA_DIR "/functions/statistics_expected.csv"), 150,
-                                20, 7, gmTestPutStandIn(*this), ExpectResult);
+                                20, 7, gmTestPutStandIn(*this), ExpectStatisticsResult);
 }
 
 // The same cases typed into cells, read by the workbook's parser.
@@ -67,7 +67,7 @@ TEST_F(StatisticsTest, TypedFormulasMatchTheExpectedResults)
 {
     gmTestCheckCsvCases(*this, QStringLiteral(GM_TEST_DATA_DIR "/functions/statistics_expected.csv"), 150, 20, 8,
                         gmTestPutTyped(*this), [](const QStringList& ACase, const TuiVariant& AValue) {
-                            ExpectResult(AValue, ACase[2], ACase[0]);
+                            ExpectStatisticsResult(AValue, ACase[2], ACase[0]);
                         });
 }
 
@@ -121,7 +121,7 @@ TEST_F(StatisticsTest, LongLoopsEndQuickly)
     };
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
-        ExpectResult(Evaluate(QString::fromLatin1(c.first)), QString::fromLatin1(c.second), QString::fromLatin1(c.first));
+        ExpectStatisticsResult(Evaluate(QString::fromLatin1(c.first)), QString::fromLatin1(c.second), QString::fromLatin1(c.first));
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5) << c.first;
     }
 }

@@ -11,16 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RectPrinter.h"
+
 #include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
 #include <ostream>
 #include <set>
 
-inline void PrintTo(const TRect& r, std::ostream* os)
-{
-    *os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
-}
 
 namespace {
 

@@ -5,15 +5,13 @@
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+
+#include "support/RectPrinter.h"
 #include <ostream>
 
 #include "support/SelectionFakeOwner.h"
 #include "support/Mutator.h"
 
-inline void PrintTo(const TRect& r, std::ostream* os)
-{
-    *os << '(' << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ')';
-}
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr TColor clRed = 0x0000FF;
+constexpr TColor FakeRed = 0x0000FF;
 constexpr TColor clBlue = 0xFF0000;
 
 TEST(SharedBorderTest, TheHeavierBorderOfAnEdgeWins)
@@ -31,14 +31,14 @@ TEST(SharedBorderTest, TheHeavierBorderOfAnEdgeWins)
         TColor Color;
     };
     const TCase cases[] = {
-        {"thin against medium", bLeft, sscbsThin, clRed, sscbsMedium, clBlue, sscbsMedium, clBlue},
-        {"thick against thin", bRight, sscbsThick, clRed, sscbsThin, clBlue, sscbsThick, clRed},
+        {"thin against medium", bLeft, sscbsThin, FakeRed, sscbsMedium, clBlue, sscbsMedium, clBlue},
+        {"thick against thin", bRight, sscbsThick, FakeRed, sscbsThin, clBlue, sscbsThick, FakeRed},
         {"none beats no border", bTop, sscbsDefault, clDefault, sscbsNone, clBlue, sscbsNone, clBlue},
-        {"hair beats none", bBottom, sscbsHair, clRed, sscbsNone, clBlue, sscbsHair, clRed},
-        {"double beats everything", bTop, sscbsThick, clRed, sscbsDouble, clBlue, sscbsDouble, clBlue},
+        {"hair beats none", bBottom, sscbsHair, FakeRed, sscbsNone, clBlue, sscbsHair, FakeRed},
+        {"double beats everything", bTop, sscbsThick, FakeRed, sscbsDouble, clBlue, sscbsDouble, clBlue},
         {"equal weight, own default colour", bLeft, sscbsDashed, clDefault, sscbsDashed, clBlue, sscbsDashed, clBlue},
-        {"equal weight, own colour", bLeft, sscbsDashed, clRed, sscbsDashed, clBlue, sscbsDashed, clRed},
-        {"no border has the default colour", bRight, sscbsDefault, clRed, sscbsDefault, clBlue, sscbsDefault,
+        {"equal weight, own colour", bLeft, sscbsDashed, FakeRed, sscbsDashed, clBlue, sscbsDashed, FakeRed},
+        {"no border has the default colour", bRight, sscbsDefault, FakeRed, sscbsDefault, clBlue, sscbsDefault,
          clDefault},
     };
     constexpr TuiBorder facing[] = {bRight, bBottom, bLeft, bTop};
@@ -68,7 +68,7 @@ struct FakeCellStyleTest : ::testing::Test
 TEST_F(FakeCellStyleTest, AFilledRowOverADefaultColumnHidesTheGridLines)
 {
     TgmSpreadSheetTableRow* row = sheet->Rows()->CreateItem(2);
-    row->Style()->Brush()->SetBackgroundColor(clRed);
+    row->Style()->Brush()->SetBackgroundColor(FakeRed);
     TgmSpreadSheetTableColumn* column = sheet->Columns()->CreateItem(3);
     column->SetSize(40); // an item without a style of its own
     // A bordered neighbour below gives its top border to the shared edge.
@@ -77,7 +77,7 @@ TEST_F(FakeCellStyleTest, AFilledRowOverADefaultColumnHidesTheGridLines)
 
     TgmSpreadSheetFakeCellStyle fake(sheet);
     fake.Calculate(*row, *column);
-    EXPECT_EQ(fake.Brush()->BackgroundColor(), clRed);
+    EXPECT_EQ(fake.Brush()->BackgroundColor(), FakeRed);
     EXPECT_EQ(fake.Borders(bLeft)->Style(), sscbsNone);
     EXPECT_EQ(fake.Borders(bTop)->Style(), sscbsNone);
     EXPECT_EQ(fake.Borders(bRight)->Style(), sscbsNone);

@@ -52,7 +52,7 @@ void DeleteColumns(TgmSpreadSheetTableView* S, int AFirst, int ALast)
     S->DeleteCells(TRect(AFirst, 0, ALast, gmSpreadSheetMaxRowIndex), cmShiftColumns);
 }
 
-const TShiftCase Cases[] = {
+const TShiftCase ShiftCases[] = {
     {"InsertColumnBeforeMixedRow", 9, 5, "=SUM($G$1:G$1)", [](auto* S) { InsertColumns(S, 4, 4); }, 9, 6,
      "=SUM($H$1:H$1)"},
     {"InsertRowsBeforeMixedColumn", 0, 0, "=AVERAGE($F1:$G$1)", [](auto* S) { InsertRows(S, 0, 1); }, 2, 0,
@@ -98,7 +98,7 @@ TEST_P(TMixedReferenceShiftTable, ShiftUndoRedo)
     EXPECT_EQ(TextAt(c.Row, c.Column).toStdString(), c.Formula);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TMixedReferenceShiftTable, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(ShiftCases, TMixedReferenceShiftTable, ::testing::ValuesIn(ShiftCases),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace

@@ -69,7 +69,7 @@ struct TCase
     std::vector<const char*> Expected;
 };
 
-const TCase Cases[] = {
+const TCase NameCases[] = {
     {"InsertRowsAbove", [](auto* S) { S->InsertCells(TRect(0, 1, gmSpreadSheetMaxColumnIndex, 2), cmShiftRows); },
      {"name Five==Data!$B$7", "name Pair==Data!$B$7:$C$7", "E12==Five+B7 -> 10", "E13==SUM(Pair)*D4 -> 24",
       "F1==C7 -> 7"}},
@@ -112,7 +112,7 @@ TEST_P(TNamesFollowCellsTable, ResultUndoAndRedo)
     EXPECT_EQ(Snapshot().toStdString(), before.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TNamesFollowCellsTable, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(NameCases, TNamesFollowCellsTable, ::testing::ValuesIn(NameCases),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(TNamesFollowCells, OnlyRewritesThatLoseSomethingAreRecorded)

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor StylesRed = 0x0000FF;
+constexpr TColor StylesYellow = 0x00FFFF;
 
 struct RowColumnStylesTest : ::testing::Test
 {
@@ -44,7 +44,7 @@ struct RowColumnStylesTest : ::testing::Test
 TEST_F(RowColumnStylesTest, NewCellsTakeTheStylesOfTheirRowAndColumn)
 {
     TgmSpreadSheetTableColumn* column = sheet->Columns()->CreateItem(2);
-    column->Style()->Brush()->SetBackgroundColor(clYellow);
+    column->Style()->Brush()->SetBackgroundColor(StylesYellow);
     column->Style()->Borders(bLeft)->SetStyle(sscbsThick);
     EXPECT_EQ(sheet->GetCell(0, 2), nullptr) << "no styled row crosses the column yet";
 
@@ -54,10 +54,10 @@ TEST_F(RowColumnStylesTest, NewCellsTakeTheStylesOfTheirRowAndColumn)
 
     // Under a styled row the row wins, but the column lends its side borders.
     TgmSpreadSheetTableRow* row = sheet->Rows()->CreateItem(4);
-    row->Style()->Brush()->SetBackgroundColor(clRed);
+    row->Style()->Brush()->SetBackgroundColor(StylesRed);
     TgmSpreadSheetCellStyleHandle* crossing = CellStyle(4, 2);
     ASSERT_NE(crossing, nullptr) << "styling the row made the cell at the styled column";
-    EXPECT_EQ(Fill(crossing), clRed);
+    EXPECT_EQ(Fill(crossing), StylesRed);
     EXPECT_EQ(crossing->Borders()->BorderStyle[bLeft], sscbsThick);
     EXPECT_EQ(sheet->GetCell(4, 3), nullptr) << "default columns get no cells";
 
@@ -68,29 +68,29 @@ TEST_F(RowColumnStylesTest, NewCellsTakeTheStylesOfTheirRowAndColumn)
 TEST_F(RowColumnStylesTest, AColumnStyleReachesItsCellsAndStyledCrossings)
 {
     TgmSpreadSheetCell* own = sheet->CreateCell(1, 3);
-    own->Style()->Font()->SetColor(clRed);
+    own->Style()->Font()->SetColor(StylesRed);
     sheet->Rows()->CreateItem(6)->Style()->SetWordWrap(true);
     sheet->Rows()->CreateItem(9); // sized only, no style
     sheet->Rows()->GetItem(9)->SetSize(40);
 
     TgmSpreadSheetTableColumn* column = sheet->Columns()->CreateItem(3);
-    column->Style()->Brush()->SetBackgroundColor(clYellow);
+    column->Style()->Brush()->SetBackgroundColor(StylesYellow);
 
     // The existing cell keeps its own font and gains the fill.
-    EXPECT_EQ(Fill(CellStyle(1, 3)), clYellow);
-    EXPECT_EQ(CellStyle(1, 3)->Font()->Color, clRed);
+    EXPECT_EQ(Fill(CellStyle(1, 3)), StylesYellow);
+    EXPECT_EQ(CellStyle(1, 3)->Font()->Color, StylesRed);
     // The crossing with the styled row shows both; the plain row gets no cell.
     ASSERT_NE(CellStyle(6, 3), nullptr);
-    EXPECT_EQ(Fill(CellStyle(6, 3)), clYellow);
+    EXPECT_EQ(Fill(CellStyle(6, 3)), StylesYellow);
     EXPECT_TRUE(CellStyle(6, 3)->States().Contains(csWordWrap));
     EXPECT_EQ(sheet->GetCell(9, 3), nullptr);
 
     // While the sheet holds the merge lock a change stays with the column.
     sheet->BeginMergeCellStyles();
-    column->Style()->Brush()->SetBackgroundColor(clRed);
+    column->Style()->Brush()->SetBackgroundColor(StylesRed);
     sheet->EndMergeCellStyles();
-    EXPECT_EQ(Fill(column->StyleHandle()), clRed);
-    EXPECT_EQ(Fill(CellStyle(1, 3)), clYellow);
+    EXPECT_EQ(Fill(column->StyleHandle()), StylesRed);
+    EXPECT_EQ(Fill(CellStyle(1, 3)), StylesYellow);
 }
 
 TEST_F(RowColumnStylesTest, UndoAndRedoOfARowStyleRestoreHandlesAndCounts)
@@ -103,7 +103,7 @@ TEST_F(RowColumnStylesTest, UndoAndRedoOfARowStyleRestoreHandlesAndCounts)
     const int defaultCount = defaultStyle->RefCount();
     History()->Clear();
 
-    Format([&] { row->Style()->Brush()->SetBackgroundColor(clRed); });
+    Format([&] { row->Style()->Brush()->SetBackgroundColor(StylesRed); });
     TgmSpreadSheetCellStyleHandle* red = row->StyleHandle();
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(cell->StyleHandle(), red) << "the cell had nothing of its own";
@@ -156,14 +156,14 @@ TEST_F(RowColumnStylesTest, AssignInternsTheStyleInThisWorkbook)
 {
     TgmSpreadSheet other;
     TgmSpreadSheetTableColumn* source = other.ActiveSheetAsTable()->Columns()->CreateItem(0);
-    source->Style()->Brush()->SetBackgroundColor(clYellow);
+    source->Style()->Brush()->SetBackgroundColor(StylesYellow);
     source->SetSize(33);
 
     TgmSpreadSheetTableItem* copy = static_cast<TgmSpreadSheetTableItem*>(sheet->Columns()->SetItem(4, *source));
     ASSERT_NE(copy->StyleHandle(), nullptr);
     EXPECT_NE(copy->StyleHandle(), source->StyleHandle());
     EXPECT_EQ(copy->StyleHandle()->HashTable(), book.CellStyles());
-    EXPECT_EQ(Fill(copy->StyleHandle()), clYellow);
+    EXPECT_EQ(Fill(copy->StyleHandle()), StylesYellow);
     EXPECT_EQ(copy->Size(), 33);
 }
 

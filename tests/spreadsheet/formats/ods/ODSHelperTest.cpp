@@ -67,9 +67,9 @@ TEST(ODSHelper, LengthsDurationsColoursAndWeights)
 
 namespace {
 
-struct TBook : TgmSpreadSheet
+struct THelperBook : TgmSpreadSheet
 {
-    TBook() { gmSpreadSheetInstallFormulaEngine(*this); }
+    THelperBook() { gmSpreadSheetInstallFormulaEngine(*this); }
 };
 
 // The format code a cell gets from a number style (and the styles it
@@ -93,7 +93,7 @@ QString FormatCodeOf(const QByteArray& AStyles)
                             "</table:table-row></table:table></office:spreadsheet></office:body>"
                             "</office:document-content>"},
     });
-    TBook book;
+    THelperBook book;
     gmSpreadSheetRegisterODSFormat();
     QBuffer buffer;
     buffer.setData(package);

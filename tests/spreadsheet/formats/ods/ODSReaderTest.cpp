@@ -43,19 +43,19 @@
 
 namespace {
 
-struct TBook : TgmSpreadSheet
+struct TReaderBook : TgmSpreadSheet
 {
-    TBook() { gmSpreadSheetInstallFormulaEngine(*this); }
+    TReaderBook() { gmSpreadSheetInstallFormulaEngine(*this); }
 };
 
-QByteArray Fixture(const QString& AName)
+QByteArray ReaderFixture(const QString& AName)
 {
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/ods/") + AName);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName.toStdString();
     return file.readAll();
 }
 
-void Load(TgmSpreadSheet& ABook, const QByteArray& ABytes)
+void LoadODS(TgmSpreadSheet& ABook, const QByteArray& ABytes)
 {
     gmSpreadSheetRegisterODSFormat();
     QBuffer buffer;
@@ -121,7 +121,7 @@ void ExpectShownAsOracle(TgmSpreadSheet& ABook, const QString& ASheet, const QSt
 {
     TgmSpreadSheetTableView* sheet = Sheet(ABook, ASheet);
     ASSERT_NE(sheet, nullptr) << ASheet.toStdString();
-    const std::vector<QStringList> rows = ReadCSV(Fixture(ACsv));
+    const std::vector<QStringList> rows = ReadCSV(ReaderFixture(ACsv));
     for (int row = 0; row < int(rows.size()); ++row)
         for (int column = 0; column < rows[size_t(row)].size(); ++column) {
             TgmSpreadSheetCell* cell = sheet->GetCell(row, column);
@@ -142,8 +142,8 @@ TEST(ODSReader, CellsMatchLibreOfficeReading)
 {
     for (const QString& name : {QStringLiteral("features"), QStringLiteral("gnumeric")}) {
         SCOPED_TRACE(name.toStdString());
-        TBook book;
-        Load(book, Fixture(name + QStringLiteral(".ods")));
+        TReaderBook book;
+        LoadODS(book, ReaderFixture(name + QStringLiteral(".ods")));
         ASSERT_EQ(book.SheetCount(), 2);
         ExpectShownAsOracle(book, QStringLiteral("Data"), name + QStringLiteral("-Data.csv"));
         ExpectShownAsOracle(book, QStringLiteral("My Sheet"), name + QStringLiteral("-MySheet.csv"));
@@ -152,8 +152,8 @@ TEST(ODSReader, CellsMatchLibreOfficeReading)
 
 TEST(ODSReader, FormulasReadAsTheProgramWritesThemAndCalculateToTheKeptValues)
 {
-    TBook book;
-    Load(book, Fixture(QStringLiteral("features.ods")));
+    TReaderBook book;
+    LoadODS(book, ReaderFixture(QStringLiteral("features.ods")));
     const struct
     {
         const char* Sheet;
@@ -192,8 +192,8 @@ TEST(ODSReader, FormulasReadAsTheProgramWritesThemAndCalculateToTheKeptValues)
 
 TEST(ODSReader, LayoutStylesTextLinksAndNames)
 {
-    TBook book;
-    Load(book, Fixture(QStringLiteral("features.ods")));
+    TReaderBook book;
+    LoadODS(book, ReaderFixture(QStringLiteral("features.ods")));
     TgmSpreadSheetTableView& data = *Sheet(book, QStringLiteral("Data"));
 
     // Widths of 1 and 2 inches at 96 pixels to the inch; the hidden column
@@ -273,8 +273,8 @@ TEST(ODSReader, LayoutStylesTextLinksAndNames)
 
 TEST(ODSReader, PageSetupFromMasterPagesAndLayouts)
 {
-    TBook book;
-    Load(book, Fixture(QStringLiteral("features.ods")));
+    TReaderBook book;
+    LoadODS(book, ReaderFixture(QStringLiteral("features.ods")));
     const TgmSpreadSheetTableViewOptionsPrint& data = *Sheet(book, QStringLiteral("Data"))->OptionsPrint();
     const TgmSpreadSheetTableViewOptionsPrintHeaderFooter& texts = data.HeaderFooter();
     // Fields are the print options' codes; a literal "&" is doubled; the
@@ -308,8 +308,8 @@ TEST(ODSReader, PageSetupFromMasterPagesAndLayouts)
 
 TEST(ODSReader, OnlyAFrozenViewFreezes)
 {
-    TBook book;
-    Load(book, Fixture(QStringLiteral("views.ods")));
+    TReaderBook book;
+    LoadODS(book, ReaderFixture(QStringLiteral("views.ods")));
     TgmSpreadSheetTableView& data = *Sheet(book, QStringLiteral("Data"));
     TgmSpreadSheetTableView& other = *Sheet(book, QStringLiteral("My Sheet"));
     EXPECT_EQ(book.ActiveSheetIndex(), other.Index());
@@ -329,7 +329,7 @@ TEST(ODSReader, OnlyAFrozenViewFreezes)
 
 namespace {
 
-const QByteArray Namespaces =
+const QByteArray ReaderNamespaces =
     "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
     "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
     "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
@@ -340,14 +340,14 @@ const QByteArray Namespaces =
 
 // A package of the three parts every ODS file has: the automatic styles
 // and the spreadsheet's content as given.
-QByteArray Package(const QByteArray& ASpreadSheet, const QByteArray& AStyles = {},
+QByteArray ReaderPackage(const QByteArray& ASpreadSheet, const QByteArray& AStyles = {},
                    const QByteArray& AMimeType = "application/vnd.oasis.opendocument.spreadsheet")
 {
     return gmTestZipPackage({
         {"mimetype", AMimeType},
-        {"styles.xml", "<office:document-styles " + Namespaces + "><office:styles>" + AStyles +
+        {"styles.xml", "<office:document-styles " + ReaderNamespaces + "><office:styles>" + AStyles +
                            "</office:styles></office:document-styles>"},
-        {"content.xml", "<office:document-content " + Namespaces + "><office:body><office:spreadsheet>" +
+        {"content.xml", "<office:document-content " + ReaderNamespaces + "><office:body><office:spreadsheet>" +
                             ASpreadSheet + "</office:spreadsheet></office:body></office:document-content>"},
     });
 }
@@ -361,7 +361,7 @@ QByteArray Table(const QByteArray& ARows, const QByteArray& AName = "S")
 QString TryLoad(TgmSpreadSheet& ABook, const QByteArray& ABytes)
 {
     try {
-        Load(ABook, ABytes);
+        LoadODS(ABook, ABytes);
     } catch (const EgmException& e) {
         return e.Message().isEmpty() ? QStringLiteral("(error)") : e.Message();
     }
@@ -378,7 +378,7 @@ QString Shown(TgmSpreadSheet& ABook, const QString& ASheet, const QString& ARefe
 
 TEST(ODSReader, HostilePackagesFailClearlyOrClampAndKeepThePreviousWorkbook)
 {
-    const QByteArray good = Fixture(QStringLiteral("features.ods"));
+    const QByteArray good = ReaderFixture(QStringLiteral("features.ods"));
     // Content that inflates past the reader's bound at a thousand times its
     // packed size: refused before it is read whole.
     QByteArray filler;
@@ -390,9 +390,9 @@ TEST(ODSReader, HostilePackagesFailClearlyOrClampAndKeepThePreviousWorkbook)
         const char* Message;
     } failures[] = {
         {"not a package", QByteArray("PK\x03\x04 not really"), ""},
-        {"a media type with a line break", Package(Table(""), {}, "application/vnd.oasis.opendocument.spreadsheet\n"),
+        {"a media type with a line break", ReaderPackage(Table(""), {}, "application/vnd.oasis.opendocument.spreadsheet\n"),
          "Unsupported document type"},
-        {"a text document", Package(Table(""), {}, "application/vnd.oasis.opendocument.text"), "Unsupported document type"},
+        {"a text document", ReaderPackage(Table(""), {}, "application/vnd.oasis.opendocument.text"), "Unsupported document type"},
         {"no content part", gmTestZipPackage({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                                               {"styles.xml", "<office:document-styles/>"}}),
          "content.xml"},
@@ -400,17 +400,17 @@ TEST(ODSReader, HostilePackagesFailClearlyOrClampAndKeepThePreviousWorkbook)
                                              {"content.xml", "<office:document-content/>"}}),
          "styles.xml"},
         {"truncated", good.left(good.size() / 2), ""},
-        {"a ZIP bomb", Package(Table("") + filler), ""},
+        {"a ZIP bomb", ReaderPackage(Table("") + filler), ""},
         // A million rows of 16,384 cells, in a few bytes.
         {"repeats beyond any load",
-         Package(Table("<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell "
+         ReaderPackage(Table("<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell "
                        "table:number-columns-repeated=\"2000000000\" office:value-type=\"float\" office:value=\"1\"/>"
                        "</table:table-row><table:table-row/>")),
          "repeats more cells"},
     };
     for (const auto& failure : failures) {
-        TBook book;
-        Load(book, good);
+        TReaderBook book;
+        LoadODS(book, good);
         const QString error = TryLoad(book, failure.Bytes);
         EXPECT_FALSE(error.isEmpty()) << failure.What;
         EXPECT_TRUE(error.contains(QLatin1String(failure.Message))) << failure.What << ": " << error.toStdString();
@@ -423,9 +423,9 @@ TEST(ODSReader, HostilePackagesFailClearlyOrClampAndKeepThePreviousWorkbook)
     // columns only; an array formula spanning the sheet keeps its cell;
     // elements nested 100,000 deep are passed over.
     const QByteArray deep = QByteArray("<table:x>").repeated(100000) + QByteArray("</table:x>").repeated(100000);
-    TBook clamped;
+    TReaderBook clamped;
     EXPECT_EQ(TryLoad(clamped,
-                      Package(Table("<table:table-column table:number-columns-repeated=\"2000000000\" "
+                      ReaderPackage(Table("<table:table-column table:number-columns-repeated=\"2000000000\" "
                                     "table:visibility=\"collapse\"/>"
                                     "<table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\" "
                                     "office:value-type=\"float\" office:value=\"3\"/></table:table-row>"
@@ -453,9 +453,9 @@ TEST(ODSReader, ContentCheckKnowsPackagesAndKeepsThePosition)
         QByteArray Bytes;
         bool Accepted;
     } cases[] = {
-        {"LibreOffice's package", Fixture(QStringLiteral("features.ods")), true},
-        {"a template", Package(Table(""), {}, "application/vnd.oasis.opendocument.spreadsheet-template"), true},
-        {"a text document", Package(Table(""), {}, "application/vnd.oasis.opendocument.text"), false},
+        {"LibreOffice's package", ReaderFixture(QStringLiteral("features.ods")), true},
+        {"a template", ReaderPackage(Table(""), {}, "application/vnd.oasis.opendocument.spreadsheet-template"), true},
+        {"a text document", ReaderPackage(Table(""), {}, "application/vnd.oasis.opendocument.text"), false},
         {"no package", QByteArray("plain text, not a package"), false},
     };
     for (const auto& c : cases) {
@@ -470,8 +470,8 @@ TEST(ODSReader, ContentCheckKnowsPackagesAndKeepsThePosition)
 
 TEST(ODSReader, RepeatsSpansAndCoveredCells)
 {
-    TBook book;
-    ASSERT_EQ(TryLoad(book, Package(Table(
+    TReaderBook book;
+    ASSERT_EQ(TryLoad(book, ReaderPackage(Table(
                                 "<table:table-row table:number-rows-repeated=\"2\">"
                                 "<table:table-cell table:number-columns-repeated=\"3\" office:value-type=\"float\" "
                                 "office:value=\"4\"/><table:table-cell table:number-columns-repeated=\"5\"/>"
@@ -500,8 +500,8 @@ TEST(ODSReader, RepeatsSpansAndCoveredCells)
 
 TEST(ODSReader, LinkedSheetsOutlinesAndCalculationSettings)
 {
-    TBook book;
-    ASSERT_EQ(TryLoad(book, Package("<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
+    TReaderBook book;
+    ASSERT_EQ(TryLoad(book, ReaderPackage("<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
                                     "<table:iteration table:status=\"enable\" table:steps=\"50\"/>"
                                     "</table:calculation-settings>"
                                     "<table:table table:name=\"Linked\"><table:table-source xlink:href=\"other.ods\"/>"
@@ -543,9 +543,9 @@ TEST(ODSReader, OpenedByExtensionOrContentAndOfferedByTheOpenDialogOnly)
         const QString path = folder.filePath(name);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Fixture(QStringLiteral("features.ods")));
+        file.write(ReaderFixture(QStringLiteral("features.ods")));
         file.close();
-        TBook book;
+        TReaderBook book;
         book.LoadFromFile(path);
         EXPECT_EQ(Shown(book, QStringLiteral("Data"), QStringLiteral("A1")), QStringLiteral("Header")) << name.toStdString();
     }
@@ -553,8 +553,8 @@ TEST(ODSReader, OpenedByExtensionOrContentAndOfferedByTheOpenDialogOnly)
 
 TEST(ODSReader, KeptErrorsHiddenSheetsAndInlineArrays)
 {
-    TBook book;
-    ASSERT_EQ(TryLoad(book, Package(Table("<table:table-row>"
+    TReaderBook book;
+    ASSERT_EQ(TryLoad(book, ReaderPackage(Table("<table:table-row>"
                                           "<table:table-cell table:formula=\"of:=1/0\" office:value-type=\"float\" "
                                           "office:value=\"0\" calcext:value-type=\"error\"><text:p>#DIV/0!</text:p>"
                                           "</table:table-cell>"
@@ -585,8 +585,8 @@ TEST(ODSReader, KeptErrorsHiddenSheetsAndInlineArrays)
 
 TEST(ODSReader, NamesOfSeveralAreasKeepWorkingAfterTheLoad)
 {
-    TBook book;
-    ASSERT_EQ(TryLoad(book, Package(Table("<table:table-row>"
+    TReaderBook book;
+    ASSERT_EQ(TryLoad(book, ReaderPackage(Table("<table:table-row>"
                                           "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
                                           "<table:table-cell/>"
                                           "<table:table-cell office:value-type=\"float\" office:value=\"4\"/>"
@@ -618,8 +618,8 @@ TEST(ODSReader, HostileNestingAndBlanksCostLittle)
                               QByteArray("<text:s text:c=\"32767\"/>").repeated(20000) +
                               "y</text:p></table:table-cell></table:table-row>" +
                               QByteArray("</table:table-row-group>").repeated(depth);
-    TBook book;
-    ASSERT_EQ(TryLoad(book, Package(Table(groups))), QString());
+    TReaderBook book;
+    ASSERT_EQ(TryLoad(book, ReaderPackage(Table(groups))), QString());
     TgmSpreadSheetTableView& sheet = *Sheet(book, QStringLiteral("S"));
     EXPECT_EQ(CellAt(book, QStringLiteral("S"), QStringLiteral("A1"))->GetAsString().size(), 32767);
     EXPECT_NE(sheet.Rows()->Groups()->FindAtLevel(0, 6), nullptr);
@@ -640,8 +640,8 @@ TEST(ODSReader, WhiteSpaceOfTheMarkupAndOfTheText)
         {"<text:p>one</text:p><text:p>two</text:p>", "one\ntwo"},
     };
     for (const auto& [paragraphs, expected] : cases) {
-        TBook book;
-        ASSERT_EQ(TryLoad(book, Package(Table("<table:table-row><table:table-cell office:value-type=\"string\">" +
+        TReaderBook book;
+        ASSERT_EQ(TryLoad(book, ReaderPackage(Table("<table:table-row><table:table-cell office:value-type=\"string\">" +
                                               paragraphs + "</table:table-cell></table:table-row>"))),
                   QString());
         EXPECT_EQ(CellAt(book, QStringLiteral("S"), QStringLiteral("A1"))->GetAsString().toStdString(), expected)
@@ -687,8 +687,8 @@ TEST(ODSReader, LibreOfficesPackagesOfOtherProgramsWorkbooks)
     for (const char* name : {"openpyxl_formulas", "libreoffice_formulas", "libreoffice_values", "xlsxwriter_values",
                              "openpyxl_shared"}) {
         SCOPED_TRACE(name);
-        TBook book;
-        Load(book, Fixture(QStringLiteral("fromxlsx/%1.ods").arg(QLatin1String(name))));
+        TReaderBook book;
+        LoadODS(book, ReaderFixture(QStringLiteral("fromxlsx/%1.ods").arg(QLatin1String(name))));
         QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/%1.expected").arg(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         std::vector<std::pair<QString, QString>> values;
@@ -720,8 +720,8 @@ TEST(ODSReader, LibreOfficesPackagesOfOtherProgramsWorkbooks)
         }
     }
     // The array formula spans its area.
-    TBook book;
-    Load(book, Fixture(QStringLiteral("fromxlsx/openpyxl_formulas.ods")));
+    TReaderBook book;
+    LoadODS(book, ReaderFixture(QStringLiteral("fromxlsx/openpyxl_formulas.ods")));
     TgmSpreadSheetFormula* array = nullptr;
     ASSERT_EQ(CellAt(book, QStringLiteral("Calc"), QStringLiteral("E3"))->IsPartOfArrayFormula(&array), 2);
     EXPECT_EQ(array->ArrayFormulaArea(), TRect(4, 0, 4, 3));
@@ -749,8 +749,8 @@ constexpr TColor Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Yellow = 0x0
 
 TEST(ODSReaderConditionalFormats, LibreOfficesRulesArriveInOrderWithAreasValuesAndStyles)
 {
-    TBook book;
-    Load(book, Fixture(QStringLiteral("conditional/conditional.ods")));
+    TReaderBook book;
+    LoadODS(book, ReaderFixture(QStringLiteral("conditional/conditional.ods")));
     TgmSpreadSheetTableView* sheet = Sheet(book, QStringLiteral("Sales"));
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->ConditionalFormatting()->RuleCount(), 14);
@@ -882,7 +882,7 @@ QByteArray ConditionalPackage(const QByteArray& AFormats, const QByteArray& AShe
     for (int i = 1; i <= 4; ++i)
         rows += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" +
                 QByteArray::number(i) + "\"/></table:table-row>";
-    return Package(Table(rows + "<calcext:conditional-formats>" + AFormats + "</calcext:conditional-formats>", ASheet),
+    return ReaderPackage(Table(rows + "<calcext:conditional-formats>" + AFormats + "</calcext:conditional-formats>", ASheet),
                    "<style:style style:name=\"Hot\" style:family=\"table-cell\"><style:table-cell-properties "
                    "fo:background-color=\"#ff0000\"/></style:style>");
 }
@@ -933,8 +933,8 @@ TEST(ODSReaderConditionalFormats, ConditionsByTheirText)
         {"=", "none"},
     };
     for (const TCase& c : cases) {
-        TBook book;
-        Load(book, ConditionalPackage(ConditionalFormat("S.A1:S.A4", Condition(c.Value))));
+        TReaderBook book;
+        LoadODS(book, ConditionalPackage(ConditionalFormat("S.A1:S.A4", Condition(c.Value))));
         QString details = describe(RuleAt(book, QStringLiteral("S"), 0));
         details.remove(QStringLiteral("TgmSpreadSheetConditionalFormattingRule"));
         EXPECT_EQ(details, QString::fromUtf8(c.Details)) << c.Value;
@@ -963,8 +963,8 @@ TEST(ODSReaderConditionalFormats, RangesAndBaseCells)
 
     // A formula written for a base cell away from the range's corner moves
     // with the range: A1 for base A1 is B2 on B2:B3.
-    TBook book;
-    Load(book, ConditionalPackage(ConditionalFormat("S.B2:S.B3", Condition("formula-is([.A1]&gt;2)", "S.A1")) +
+    TReaderBook book;
+    LoadODS(book, ConditionalPackage(ConditionalFormat("S.B2:S.B3", Condition("formula-is([.A1]&gt;2)", "S.A1")) +
                                   ConditionalFormat("S.B2:S.B3", Condition("formula-is([.A2]&gt;2)", "S.B2"))));
     for (const int index : {0, 1}) {
         auto* rule = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(RuleAt(book, QStringLiteral("S"), index));
@@ -983,7 +983,7 @@ TEST(ODSReaderConditionalFormats, RangesAndBaseCells)
 // there was none.
 QString FirstWarning(const QByteArray& APackage)
 {
-    TBook book;
+    TReaderBook book;
     QBuffer buffer;
     buffer.setData(APackage);
     buffer.open(QIODevice::ReadOnly);
@@ -999,8 +999,8 @@ QString FirstWarning(const QByteArray& APackage)
 
 TEST(ODSReaderConditionalFormats, ScalesBarsAndIconSetsOddOrHostile)
 {
-    TBook book;
-    Load(book,
+    TReaderBook book;
+    LoadODS(book,
          ConditionalPackage(
              ConditionalFormat("S.A1:S.A4",
                                // four entries: no rule of ours
@@ -1077,8 +1077,8 @@ TEST(ODSReaderConditionalFormats, ConditionsOfCellStylesOverTheCellsOfTheStyle)
                             "<table:table-row>" + cell + "<table:table-cell table:style-name=\"Hot\"/>" + cell +
                             "</table:table-row><table:table-row table:number-rows-repeated=\"2\">" + cell +
                             "</table:table-row>";
-    TBook book;
-    Load(book, Package(Table(rows), styles));
+    TReaderBook book;
+    LoadODS(book, ReaderPackage(Table(rows), styles));
     TgmSpreadSheetTableView* sheet = Sheet(book, QStringLiteral("S"));
     ASSERT_EQ(sheet->ConditionalFormatting()->RuleCount(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -1097,6 +1097,6 @@ TEST(ODSReaderConditionalFormats, ConditionsOfCellStylesOverTheCellsOfTheStyle)
     ASSERT_TRUE(formula);
     EXPECT_EQ(formula->Expression(), QStringLiteral("=B1=1"));
 
-    EXPECT_TRUE(FirstWarning(Package(Table(rows), styles))
+    EXPECT_TRUE(FirstWarning(ReaderPackage(Table(rows), styles))
                     .startsWith(QStringLiteral("The conditional format \"cell-content-is-whole-number()\"")));
 }

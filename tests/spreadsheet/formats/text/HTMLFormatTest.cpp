@@ -32,9 +32,9 @@
 
 namespace {
 
-struct TBook : TgmSpreadSheet
+struct THTMLBook : TgmSpreadSheet
 {
-    TBook() { gmSpreadSheetInstallFormulaEngine(*this); }
+    THTMLBook() { gmSpreadSheetInstallFormulaEngine(*this); }
     TgmSpreadSheetTableView* Sheet() { return ActiveSheetAsTable(); }
     void Put(int ARow, int AColumn, const QString& AText) { Sheet()->CreateCell(ARow, AColumn)->SetText(AText, true); }
 };
@@ -110,7 +110,7 @@ TEST(HTMLText, Encoding)
 
 TEST(HTMLExport, PageOfASmallSheet)
 {
-    TBook book;
+    THTMLBook book;
     book.Sheet()->SetCaption(QStringLiteral("A&B"));
     book.Put(0, 0, QStringLiteral("12.5"));
     book.Put(0, 1, QStringLiteral("text"));
@@ -148,7 +148,7 @@ TEST(HTMLExport, PageOfASmallSheet)
 
 TEST(HTMLExport, BordersFollowTheGridAndSuperscriptIsSmaller)
 {
-    TBook book;
+    THTMLBook book;
     book.Put(0, 0, QStringLiteral("x"));
     book.Sheet()->Options()->SetGridLines(bFalse);
     EXPECT_TRUE(ClassOf(Export(book), QStringLiteral("x")).contains(QStringLiteral("border-left: 0px solid transparent;")));
@@ -170,7 +170,7 @@ TEST(HTMLExport, BordersFollowTheGridAndSuperscriptIsSmaller)
 
 TEST(HTMLExport, HostileFontNameWritesNoMarkup)
 {
-    TBook book;
+    THTMLBook book;
     book.Put(0, 0, QStringLiteral("x"));
     book.Sheet()->CreateCell(0, 0)->Style()->Font()->SetName(QStringLiteral("A</style><script>alert(1)</script>\"B"));
     const QString page = Export(book);
@@ -184,7 +184,7 @@ TEST(HTMLExport, HostileFontNameWritesNoMarkup)
 TEST(HTMLExport, LeavesTheWorkbookAsItWasAndSavesToAFile)
 {
     gmSpreadSheetRegisterTextFormats();
-    TBook book;
+    THTMLBook book;
     book.Put(0, 0, QStringLiteral("1"));
     book.Put(2, 3, QStringLiteral("=A1*2"));
     book.Sheet()->Hyperlinks()->Add(5, 5)->SetValue(QStringLiteral("https://example.org/"));
@@ -237,7 +237,7 @@ TEST(HTMLExport, ObjectsBecomePicturesBesideThePage)
 {
     gmSpreadSheetRegisterTextFormats();
     gmSpreadSheetInstallContainerPainter();
-    TBook book;
+    THTMLBook book;
     TgmSpreadSheetTableView& sheet = *book.Sheet();
     book.Put(1, 1, QStringLiteral("under"));
     // Two objects inside B2: a picture and, ending at C2's corner, a shape.

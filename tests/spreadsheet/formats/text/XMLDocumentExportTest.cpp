@@ -19,13 +19,13 @@
 
 namespace {
 
-struct TBook : TgmSpreadSheet
+struct TXMLExportBook : TgmSpreadSheet
 {
-    TBook() { gmSpreadSheetInstallFormulaEngine(*this); }
+    TXMLExportBook() { gmSpreadSheetInstallFormulaEngine(*this); }
     TgmSpreadSheetTableView* Sheet() { return ActiveSheetAsTable(); }
 };
 
-QByteArray Export(TgmSpreadSheet& ABook)
+QByteArray ExportXML(TgmSpreadSheet& ABook)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -75,14 +75,14 @@ TEST(XMLDocumentText, PlainWordsStayAndAnythingElseIsReferences)
 
 TEST(XMLDocumentExport, DocumentOfASmallSheet)
 {
-    TBook book;
+    TXMLExportBook book;
     book.Sheet()->SetCaption(QStringLiteral("Sheet <1>"));
     book.Sheet()->Options()->SetGridLines(bFalse);
     book.Sheet()->CreateCell(0, 0)->SetText(QStringLiteral("12"));
     book.Sheet()->CreateCell(0, 1)->SetText(QStringLiteral("word"));
     book.Sheet()->CreateCell(1, 0)->SetText(QStringLiteral("Ünï 😀"));
     book.Sheet()->MergedCells()->Add(TRect(0, 1, 1, 1));
-    const QByteArray xml = Export(book);
+    const QByteArray xml = ExportXML(book);
     EXPECT_FALSE(xml.contains("xml-stylesheet"));
     QString error;
     const QStringList elements = Elements(xml, error);
@@ -102,7 +102,7 @@ TEST(XMLDocumentExport, DocumentOfASmallSheet)
 
 TEST(XMLDocumentExport, FileNamesItsStylesheetBeside)
 {
-    TBook book;
+    TXMLExportBook book;
     book.Sheet()->CreateCell(0, 0)->SetText(QStringLiteral("x"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a \"b\"&c.xml"));

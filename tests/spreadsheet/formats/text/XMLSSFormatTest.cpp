@@ -27,12 +27,12 @@
 
 namespace {
 
-struct TBook : TgmSpreadSheet
+struct TXMLSSBook : TgmSpreadSheet
 {
-    TBook() { gmSpreadSheetInstallFormulaEngine(*this); }
+    TXMLSSBook() { gmSpreadSheetInstallFormulaEngine(*this); }
 };
 
-void Load(TgmSpreadSheet& ABook, const QByteArray& ABytes)
+void LoadXMLSS(TgmSpreadSheet& ABook, const QByteArray& ABytes)
 {
     QBuffer buffer;
     buffer.setData(ABytes);
@@ -40,7 +40,7 @@ void Load(TgmSpreadSheet& ABook, const QByteArray& ABytes)
     ABook.LoadFromStream(buffer, TgmSpreadSheetXMLSSFormat::Class());
 }
 
-QByteArray Save(TgmSpreadSheet& ABook)
+QByteArray SaveXMLSS(TgmSpreadSheet& ABook)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -58,7 +58,7 @@ QByteArray Document(const QByteArray& ATable, const QByteArray& AStyles = QByteA
 }
 
 // Every cell of the active sheet: "A1=text" separated by spaces.
-QString Dump(TgmSpreadSheet& ABook)
+QString DumpXMLSS(TgmSpreadSheet& ABook)
 {
     QStringList cells;
     ABook.ActiveSheetAsTable()->ForEachCell([&](TgmSpreadSheetCell* ACell) {
@@ -104,16 +104,16 @@ TEST(XMLSSReader, PositionsFromIndexesSpansAndMerges)
          ""},
     };
     for (const TCase& c : cases) {
-        TBook book;
-        Load(book, Document(c.Table));
-        EXPECT_EQ(Dump(book), QString::fromUtf8(c.Expected)) << c.Table;
+        TXMLSSBook book;
+        LoadXMLSS(book, Document(c.Table));
+        EXPECT_EQ(DumpXMLSS(book), QString::fromUtf8(c.Expected)) << c.Table;
     }
 }
 
 TEST(XMLSSReader, StylesAndFormats)
 {
-    TBook book;
-    Load(book, Document("<Row><Cell ss:StyleID=\"b\"><Data ss:Type=\"Number\">0.5</Data></Cell>"
+    TXMLSSBook book;
+    LoadXMLSS(book, Document("<Row><Cell ss:StyleID=\"b\"><Data ss:Type=\"Number\">0.5</Data></Cell>"
                         "<Cell ss:StyleID=\"c\"><Data ss:Type=\"Number\">2</Data></Cell></Row>",
                         "<Style ss:ID=\"Default\"><Font ss:FontName=\"Arial\" ss:Size=\"12\"/></Style>"
                         "<Style ss:ID=\"b\"><Font ss:Bold=\"1\" ss:Underline=\"None\"/><NumberFormat ss:Format=\"Percent\"/>"
@@ -147,8 +147,8 @@ TEST(XMLSSReader, StylesAndFormats)
 
 TEST(XMLSSReader, RichTextKeepsEveryPieceAndItsFont)
 {
-    TBook book;
-    Load(book, Document("<Row><Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">"
+    TXMLSSBook book;
+    LoadXMLSS(book, Document("<Row><Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">"
                         "abc<B>def</B>ghi<Font html:Color=\"#FF0000\"><Font html:Color=\"#00FF00\" html:Size=\"14\">"
                         "jk</Font>l</Font></ss:Data></Cell></Row>"));
     TgmSpreadSheetCell* cell = Cell(book, 0, 0);
@@ -171,7 +171,7 @@ TEST(XMLSSReader, RichTextKeepsEveryPieceAndItsFont)
 
 TEST(XMLSSFormat, RoundTripKeepsCellsFormulasLinksMergesAndNames)
 {
-    TBook book;
+    TXMLSSBook book;
     TgmSpreadSheetTableView* sheet = book.ActiveSheetAsTable();
     sheet->SetCaption(QStringLiteral("First"));
     sheet->CreateCell(0, 0)->SetText(QStringLiteral("1.25"));
@@ -189,16 +189,16 @@ TEST(XMLSSFormat, RoundTripKeepsCellsFormulasLinksMergesAndNames)
     sheet->Rows()->CreateItem(2)->SetSize(40);
     book.DefinedNames()->Add(QStringLiteral("Total"), QStringLiteral("=First!$A$1:$A$2"));
     book.FormulaController()->Calculate();
-    const QByteArray saved = Save(book);
+    const QByteArray saved = SaveXMLSS(book);
     // Formulas and names go out in R1C1 notation.
     EXPECT_TRUE(saved.contains("ss:Formula=\"=R[-1]C*2\"")) << saved.constData();
     EXPECT_TRUE(saved.contains("ss:RefersTo=\"=First!R1C1:R2C1\"")) << saved.constData();
 
-    TBook copy;
-    Load(copy, saved);
+    TXMLSSBook copy;
+    LoadXMLSS(copy, saved);
     TgmSpreadSheetTableView* read = copy.ActiveSheetAsTable();
     EXPECT_EQ(read->Caption(), QStringLiteral("First"));
-    EXPECT_EQ(Dump(copy), Dump(book)) << saved.constData();
+    EXPECT_EQ(DumpXMLSS(copy), DumpXMLSS(book)) << saved.constData();
     EXPECT_TRUE(read->CreateCell(1, 0)->IsFormula());
     EXPECT_EQ(copy.FormulaController()->FormulaText(read->CreateCell(1, 0)->GetAsFormula()),
               QStringLiteral("=A1*2"));
@@ -220,11 +220,11 @@ TEST(XMLSSFormat, RoundTripKeepsCellsFormulasLinksMergesAndNames)
 
 TEST(XMLSSFormat, ExpectedElementsOfAWrittenSheet)
 {
-    TBook book;
+    TXMLSSBook book;
     book.ActiveSheetAsTable()->CreateCell(0, 0)->SetText(QStringLiteral("a"));
     book.ActiveSheetAsTable()->MergedCells()->Add(TRect(0, 0, 2, 1));
     TgmXMLDocument doc;
-    doc.LoadFromString(Save(book));
+    doc.LoadFromString(SaveXMLSS(book));
     TgmXMLNode* table = nullptr;
     ASSERT_TRUE(doc.FindChild({"Workbook", "Worksheet", "Table"}, table));
     EXPECT_EQ(table->Attributes().GetValueAsString("ss:ExpandedColumnCount"), QStringLiteral("3"));
@@ -245,10 +245,10 @@ TEST(XMLSSFormat, ExpectedElementsOfAWrittenSheet)
 TEST(XMLSSFormat, ReadsAFileSavedByLibreOffice)
 {
     gmSpreadSheetRegisterTextFormats();
-    TBook book;
+    TXMLSSBook book;
     book.LoadFromFile(QStringLiteral(GM_TEST_DATA_DIR "/xmlss/libreoffice.xml"));
     EXPECT_EQ(book.ActiveSheetAsTable()->Caption(), QStringLiteral("Data"));
-    EXPECT_EQ(Dump(book), QStringLiteral("A1=1.5 B1=2 C1=3.5 A2=Привет B2=1 C2=link B3=merged"));
+    EXPECT_EQ(DumpXMLSS(book), QStringLiteral("A1=1.5 B1=2 C1=3.5 A2=Привет B2=1 C2=link B3=merged"));
     // Its formula is in the program's own notation, which is not the
     // dialect's: the cell keeps the value the file holds.
     EXPECT_EQ(Cell(book, 0, 2)->DisplayText(), QStringLiteral("3.5"));
@@ -273,7 +273,7 @@ QString Comments(TgmSpreadSheet& ABook)
 
 TEST(XMLSSFormat, CommentsRoundTripWithAuthorFontAndVisibility)
 {
-    TBook book;
+    TXMLSSBook book;
     TgmSpreadSheetTableView* sheet = book.ActiveSheetAsTable();
     sheet->CreateCell(0, 0)->SetText(QStringLiteral("value"));
     TgmSpreadSheetCommentContainer* shown = sheet->Containers()->AddCommentContainer(sheet->CreateCell(0, 0));
@@ -292,11 +292,11 @@ TEST(XMLSSFormat, CommentsRoundTripWithAuthorFontAndVisibility)
     hidden->TextBox()->SetTextAsString(QStringLiteral("note"));
     hidden->SetVisible(false);
     sheet->MergedCells()->Add(TRect(1, 2, 2, 3));
-    const QByteArray saved = Save(book);
+    const QByteArray saved = SaveXMLSS(book);
     EXPECT_TRUE(saved.contains("<Comment ss:Author=\"Bob\" ss:ShowAlways=\"0\">")) << saved.constData();
 
-    TBook copy;
-    Load(copy, saved);
+    TXMLSSBook copy;
+    LoadXMLSS(copy, saved);
     EXPECT_EQ(Comments(copy), QStringLiteral("A1 Анна shown: Проверить <итог> & \"всё\"|B3 Bob: note"));
     EXPECT_EQ(Comments(copy), Comments(book));
     const TgmSpreadSheetFontHandle* read =
@@ -316,14 +316,14 @@ TEST(XMLSSFormat, CommentsOfLibreOffice)
     // comments pass both ways (LibreOffice keeps neither hidden comments nor
     // authors of this dialect).
     gmSpreadSheetRegisterTextFormats();
-    TBook book;
+    TXMLSSBook book;
     book.LoadFromFile(QStringLiteral(GM_TEST_DATA_DIR "/xmlss/libreoffice-comments.xml"));
     EXPECT_EQ(Comments(book), QStringLiteral("A1  shown: Проверить итог"));
-    EXPECT_EQ(Dump(book), QStringLiteral("A1=total B1=42"));
-    TBook ours;
+    EXPECT_EQ(DumpXMLSS(book), QStringLiteral("A1=total B1=42"));
+    TXMLSSBook ours;
     ours.LoadFromFile(QStringLiteral(GM_TEST_DATA_DIR "/xmlss/gridmere-comments.libreoffice.xml"));
     EXPECT_EQ(Comments(ours), QStringLiteral("A1  shown: Проверить итог"));
-    EXPECT_EQ(Dump(ours), QStringLiteral("A1=total B1=42 B2=second"));
+    EXPECT_EQ(DumpXMLSS(ours), QStringLiteral("A1=total B1=42 B2=second"));
 }
 
 TEST(XMLSSFormat, RecognisedByContentAmongXmlFiles)

@@ -36,7 +36,7 @@ using gmtest::Add;
 
 using namespace xlstest;
 
-QByteArray Save(TgmCustomSpreadSheet& ABook)
+QByteArray SaveDrawings(TgmCustomSpreadSheet& ABook)
 {
     gmSpreadSheetRegisterXLSFormats();
     QBuffer buffer;
@@ -63,15 +63,15 @@ QByteArray WorkbookStream(TgmCustomSpreadSheet& ABook)
     return writer.WorkbookData();
 }
 
-struct TRecord
+struct TDrawingRecord
 {
     quint16 ID;
     QByteArray Body;
 };
 
-std::vector<TRecord> Records(const QByteArray& AStream)
+std::vector<TDrawingRecord> Records(const QByteArray& AStream)
 {
-    std::vector<TRecord> result;
+    std::vector<TDrawingRecord> result;
     for (qsizetype pos = 0; pos + 4 <= AStream.size();) {
         const auto* d = reinterpret_cast<const uchar*>(AStream.constData() + pos);
         const quint16 id = qFromLittleEndian<quint16>(d);
@@ -243,7 +243,7 @@ void ExpectSameObjects(TgmCustomSpreadSheet& AExpected, TgmCustomSpreadSheet& AA
 TEST_F(XLSDrawingsTest, EveryKindSurvivesASaveAndAnOpen)
 {
     Fill();
-    const QByteArray saved = Save(Book);
+    const QByteArray saved = SaveDrawings(Book);
     TgmSpreadSheet loaded;
     Load(loaded, saved);
     ExpectSameObjects(Book, loaded);
@@ -256,7 +256,7 @@ TEST_F(XLSDrawingsTest, EveryKindSurvivesASaveAndAnOpen)
 
     // A second round trip changes nothing: no object, stop or rule grows.
     TgmSpreadSheet again;
-    Load(again, Save(loaded));
+    Load(again, SaveDrawings(loaded));
     ExpectSameObjects(Book, again);
 }
 
@@ -291,7 +291,7 @@ TEST_F(XLSDrawingsTest, MetafilesKeepTheirBytes)
         Add<TgmSpreadSheetPictureContainer>(sheet, TRect(10, top, 110, top + 80))->Picture()->SetImage(&image);
     }
     TgmSpreadSheet loaded;
-    Load(loaded, Save(Book));
+    Load(loaded, SaveDrawings(Book));
     TgmSpreadSheetContainers& list = *loaded.ActiveSheetAsTable()->Containers();
     ASSERT_EQ(list.Count(), int(files.size()));
     for (size_t i = 0; i < files.size(); ++i) {
@@ -307,7 +307,7 @@ TEST_F(XLSDrawingsTest, ObjectsSurviveAnEncryptedFile)
     // The default password opens without asking.
     Book.SetPassword(QStringLiteral("VelvetSweatshop"));
     TgmSpreadSheet loaded;
-    Load(loaded, Save(Book));
+    Load(loaded, SaveDrawings(Book));
     ExpectSameObjects(Book, loaded);
 }
 
@@ -319,7 +319,7 @@ TEST_F(XLSDrawingsTest, WritesFileForLibreOffice)
     Fill();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Save(Book));
+    file.write(SaveDrawings(Book));
 }
 
 TEST_F(XLSDrawingsTest, TheDrawingRecordsAreLaidOutAsReadersExpect)
@@ -338,7 +338,7 @@ TEST_F(XLSDrawingsTest, TheDrawingRecordsAreLaidOutAsReadersExpect)
     half.Color = 0x80FF0000;
     rotated->Shape()->SetBrush(half);
 
-    const std::vector<TRecord> records = Records(WorkbookStream(Book));
+    const std::vector<TDrawingRecord> records = Records(WorkbookStream(Book));
     std::vector<quint16> sheetIDs;
     QByteArray group;
     QByteArray drawing;
@@ -398,7 +398,7 @@ TEST_F(XLSDrawingsTest, ANoteKeepsItsAuthorInUTF16AndItsShownState)
     TgmSpreadSheetCommentContainer* comment = sheet->Containers()->AddCommentContainer(sheet->CreateCell(2, 3));
     comment->SetAuthor(QStringLiteral("Пётр"));
     comment->SetVisible(false);
-    for (const TRecord& record : Records(WorkbookStream(Book))) {
+    for (const TDrawingRecord& record : Records(WorkbookStream(Book))) {
         if (record.ID != gmXLSNote)
             continue;
         const auto* d = reinterpret_cast<const uchar*>(record.Body.constData());
@@ -419,7 +419,7 @@ TEST_F(XLSDrawingsTest, ACommentBeyondTheFormatsGridIsLeftOutWithAWarning)
     sheet->Containers()->AddCommentContainer(sheet->CreateCell(70000, 1));
     sheet->Containers()->AddCommentContainer(sheet->CreateCell(3, 300));
     sheet->Containers()->AddCommentContainer(sheet->CreateCell(3, 3));
-    const QByteArray saved = Save(Book);
+    const QByteArray saved = SaveDrawings(Book);
     // The two cells are said apart from their comments.
     const QStringList warnings = Book.TakeFilerWarnings();
     ASSERT_EQ(warnings.size(), 2);
@@ -436,7 +436,7 @@ TEST_F(XLSDrawingsTest, ACommentBeyondTheFormatsGridIsLeftOutWithAWarning)
 // LibreOffice both ways. Its column widths differ a little from ours, so
 // positions are compared as a cell and the fraction of it.
 
-QByteArray Fixture(const QString& AName)
+QByteArray DrawingsFixture(const QString& AName)
 {
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xls/") + AName);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName.toStdString();
@@ -490,7 +490,7 @@ std::vector<double> Starts(const QJsonArray& AArray)
 TEST(XLSDrawingsLibreOfficeTest, ReadsTheObjectsOfLibreOfficesFile)
 {
     TgmSpreadSheet book;
-    Load(book, Fixture(QStringLiteral("libreoffice-objects.xls")));
+    Load(book, DrawingsFixture(QStringLiteral("libreoffice-objects.xls")));
     ASSERT_EQ(book.SheetCount(), 2);
     // As make_objects_fixture.py placed them (1/100 mm) on LibreOffice's
     // cells of 2256 by 452.
@@ -573,7 +573,7 @@ TEST(XLSDrawingsLibreOfficeTest, ReadsTheObjectsOfLibreOfficesFile)
 TEST_F(XLSDrawingsTest, LibreOfficeReadsOurObjectsInTheirPlaces)
 {
     Fill();
-    const QJsonArray sheets = QJsonDocument::fromJson(Fixture(QStringLiteral("gridmere-objects.libreoffice.json"))).array();
+    const QJsonArray sheets = QJsonDocument::fromJson(DrawingsFixture(QStringLiteral("gridmere-objects.libreoffice.json"))).array();
     ASSERT_EQ(sheets.size(), Book.SheetCount());
     for (int s = 0; s < Book.SheetCount(); ++s) {
         auto* sheet = static_cast<TgmSpreadSheetTableView*>(Book.Sheets(s));

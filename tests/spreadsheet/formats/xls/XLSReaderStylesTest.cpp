@@ -24,7 +24,7 @@ using namespace xlstest;
 
 namespace {
 
-void Load(TgmSpreadSheet& ABook, const QByteArray& ABytes)
+void LoadStyles(TgmSpreadSheet& ABook, const QByteArray& ABytes)
 {
     gmSpreadSheetRegisterXLSFormats();
     QBuffer buffer;
@@ -33,7 +33,7 @@ void Load(TgmSpreadSheet& ABook, const QByteArray& ABytes)
     ABook.LoadFromStream(buffer, TgmSpreadSheetXLSFormat::Class());
 }
 
-TgmSpreadSheetTableView* Sheet(TgmSpreadSheet& ABook, int AIndex)
+TgmSpreadSheetTableView* StylesSheet(TgmSpreadSheet& ABook, int AIndex)
 {
     return dynamic_cast<TgmSpreadSheetTableView*>(ABook.Sheets(AIndex));
 }
@@ -88,11 +88,11 @@ TEST(XLSReaderStyles, RichStringRunsAndIterationOfLibreOffice)
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xls/styles-rich.xls"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     TgmSpreadSheet book;
-    Load(book, file.readAll());
+    LoadStyles(book, file.readAll());
     EXPECT_TRUE(book.OptionsBehavior()->IterativeCalculation());
     EXPECT_EQ(book.OptionsBehavior()->IterativeCalculationMaxCount(), 42);
 
-    TgmSpreadSheetCell* cell = Sheet(book, 0)->GetCell(0, 0);
+    TgmSpreadSheetCell* cell = StylesSheet(book, 0)->GetCell(0, 0);
     ASSERT_NE(cell, nullptr);
     auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(cell->GetAsSharedString());
     ASSERT_NE(rich, nullptr);
@@ -141,15 +141,15 @@ TEST(XLSReaderStyles, FormatExtensionsOverrideTheRecordColours)
     workbook.Add(0x0201, blank);
 
     TgmSpreadSheet book;
-    Load(book, workbook.Document());
-    TgmSpreadSheetCellStyleHandle* filled = Sheet(book, 0)->GetCell(0, 0)->StyleHandle();
+    LoadStyles(book, workbook.Document());
+    TgmSpreadSheetCellStyleHandle* filled = StylesSheet(book, 0)->GetCell(0, 0)->StyleHandle();
     ASSERT_NE(filled, nullptr);
     // The model paints a solid fill in its background colour.
     EXPECT_EQ(filled->Brush()->BackgroundColor, uiRGB(0x12, 0x34, 0x56));
     EXPECT_EQ(filled->Borders()->BorderColor[1], uiRGB(0, 0xFF, 0));
     EXPECT_EQ(filled->Font()->Color, clDefault);
 
-    TgmSpreadSheetCellStyleHandle* themed = Sheet(book, 0)->GetCell(0, 1)->StyleHandle();
+    TgmSpreadSheetCellStyleHandle* themed = StylesSheet(book, 0)->GetCell(0, 1)->StyleHandle();
     ASSERT_NE(themed, nullptr);
     // Theme colour 5 of the default theme (accent 2).
     EXPECT_NE(themed->Font()->Color, clDefault);

@@ -34,14 +34,14 @@ struct TBook : TgmSpreadSheet
     TBook() { gmSpreadSheetInstallFormulaEngine(*this); }
 };
 
-QByteArray Fixture(const QString& AName)
+QByteArray ReaderFixture(const QString& AName)
 {
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xls/") + AName);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName.toStdString();
     return file.readAll();
 }
 
-void Load(TgmSpreadSheet& ABook, const QByteArray& ABytes)
+void LoadXLS(TgmSpreadSheet& ABook, const QByteArray& ABytes)
 {
     gmSpreadSheetRegisterXLSFormats();
     QBuffer buffer;
@@ -79,7 +79,7 @@ QString Describe(TgmSpreadSheet& ABook, const QString& ASheetAndCell)
 TEST(XLSReader, ValuesAndFormulasOfGnumeric)
 {
     TBook book;
-    Load(book, Fixture(QStringLiteral("values.xls")));
+    LoadXLS(book, ReaderFixture(QStringLiteral("values.xls")));
     ASSERT_EQ(book.SheetCount(), 2);
     const struct
     {
@@ -112,7 +112,7 @@ TEST(XLSReader, ValuesAndFormulasOfGnumeric)
 
 TEST(XLSReader, DamagedStreamsFailAndKeepThePreviousWorkbook)
 {
-    const QByteArray good = Fixture(QStringLiteral("values.xls"));
+    const QByteArray good = ReaderFixture(QStringLiteral("values.xls"));
     std::vector<QByteArray> damaged;
     damaged.push_back(good.left(good.size() / 2));
     damaged.push_back(good.left(600));
@@ -126,9 +126,9 @@ TEST(XLSReader, DamagedStreamsFailAndKeepThePreviousWorkbook)
     }
     for (size_t i = 0; i < damaged.size(); ++i) {
         TBook book;
-        Load(book, good);
+        LoadXLS(book, good);
         try {
-            Load(book, damaged[i]);
+            LoadXLS(book, damaged[i]);
         } catch (const EgmException&) {
             // The previous workbook must come back whole.
             EXPECT_EQ(Describe(book, QStringLiteral("Data!C2")), QStringLiteral("s:Строка по-русски")) << i;
@@ -140,7 +140,7 @@ TEST(XLSReader, DamagedStreamsFailAndKeepThePreviousWorkbook)
 TEST(XLSReader, SheetSettingsOfGnumeric)
 {
     TBook book;
-    Load(book, Fixture(QStringLiteral("settings.xls")));
+    LoadXLS(book, ReaderFixture(QStringLiteral("settings.xls")));
     auto* main = dynamic_cast<TgmSpreadSheetTableView*>(book.GetSheetByName(QStringLiteral("Main")));
     auto* other = dynamic_cast<TgmSpreadSheetTableView*>(book.GetSheetByName(QStringLiteral("Other")));
     ASSERT_TRUE(main && other);
@@ -192,7 +192,7 @@ TEST(XLSReader, SheetSettingsOfGnumeric)
 TEST(XLSReader, ProtectionBreaksAndLinksOfLibreOffice)
 {
     TBook book;
-    Load(book, Fixture(QStringLiteral("libreoffice-settings.xls")));
+    LoadXLS(book, ReaderFixture(QStringLiteral("libreoffice-settings.xls")));
     auto* main = dynamic_cast<TgmSpreadSheetTableView*>(book.GetSheetByName(QStringLiteral("Main")));
     ASSERT_TRUE(main);
     // The sheet's password ("sheet") kept as its 16-bit hash.

@@ -40,12 +40,12 @@
 
 namespace {
 
-struct TBook : TgmSpreadSheet
+struct TWriterBook : TgmSpreadSheet
 {
-    TBook() { gmSpreadSheetInstallFormulaEngine(*this); }
+    TWriterBook() { gmSpreadSheetInstallFormulaEngine(*this); }
 };
 
-QByteArray Save(TgmCustomSpreadSheet& ABook)
+QByteArray SaveXLS(TgmCustomSpreadSheet& ABook)
 {
     gmSpreadSheetRegisterXLSFormats();
     QByteArray bytes;
@@ -90,15 +90,15 @@ QString CellText(TgmCustomSpreadSheet& ABook, int ASheet, int ARow, int AColumn)
     return value.ToString();
 }
 
-struct TRecord
+struct TWriterRecord
 {
     quint16 ID;
     QByteArray Body;
 };
 
-std::vector<TRecord> Records(const QByteArray& AStream)
+std::vector<TWriterRecord> WriterRecords(const QByteArray& AStream)
 {
-    std::vector<TRecord> records;
+    std::vector<TWriterRecord> records;
     qsizetype position = 0;
     while (position + 4 <= AStream.size()) {
         const quint16 id = qFromLittleEndian<quint16>(AStream.constData() + position);
@@ -110,7 +110,7 @@ std::vector<TRecord> Records(const QByteArray& AStream)
     return records;
 }
 
-QByteArray WorkbookStream(TgmCustomSpreadSheet& ABook)
+QByteArray WriterWorkbookStream(TgmCustomSpreadSheet& ABook)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -221,10 +221,10 @@ void FillWorkbook(TgmCustomSpreadSheet& ABook)
 
 TEST(XLSWriter, WorkbookReadsBackTheSame)
 {
-    TBook book;
+    TWriterBook book;
     FillWorkbook(book);
-    TBook loaded;
-    Load(loaded, Save(book));
+    TWriterBook loaded;
+    Load(loaded, SaveXLS(book));
     ASSERT_EQ(loaded.SheetCount(), 2);
     EXPECT_EQ(Sheet(loaded, 0)->Caption(), QStringLiteral("Данные"));
     EXPECT_EQ(Sheet(loaded, 1)->Caption(), QStringLiteral("It's other"));
@@ -305,19 +305,19 @@ TEST(XLSWriter, WorkbookReadsBackTheSame)
 
 TEST(XLSWriter, RecordsStayWithinTheirLimits)
 {
-    TBook book;
+    TWriterBook book;
     FillWorkbook(book);
     // Strings around a band's size, and rich runs.
     auto* sheet = Sheet(book, 0);
     int row = 40;
     for (int length : {1, 4094, 4095, 4096, 9000})
         sheet->CreateCell(row++, 0)->SetAsString(QStringLiteral("ab").repeated(length).left(length));
-    const std::vector<TRecord> records = Records(WorkbookStream(book));
+    const std::vector<TWriterRecord> records = WriterRecords(WriterWorkbookStream(book));
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.front().ID, 0x0809);
     bool inSST = false;
     int continues = 0;
-    for (const TRecord& record : records) {
+    for (const TWriterRecord& record : records) {
         EXPECT_LE(record.Body.size(), 8224) << std::hex << record.ID;
         if (record.ID == 0x00FC)
             inSST = true;
@@ -331,7 +331,7 @@ TEST(XLSWriter, RecordsStayWithinTheirLimits)
     // The globals in their order: BOF first, the style tables before the
     // sheets' directory, the strings last.
     std::vector<quint16> globals;
-    for (const TRecord& record : records) {
+    for (const TWriterRecord& record : records) {
         if (record.ID != 0x003C && (globals.empty() || globals.back() != record.ID))
             globals.push_back(record.ID);
         if (record.ID == 0x000A)
@@ -346,23 +346,23 @@ TEST(XLSWriter, RecordsStayWithinTheirLimits)
 
 TEST(XLSWriter, LongStringsReadBackAcrossBands)
 {
-    TBook book;
+    TWriterBook book;
     auto* sheet = Sheet(book, 0);
     const int lengths[] = {1, 4094, 4095, 4096, 8187, 40000};
     for (int i = 0; i < 6; ++i)
         sheet->CreateCell(i, 0)->SetAsString(QStringLiteral("Жa").repeated(lengths[i]).left(lengths[i]));
-    TBook loaded;
-    Load(loaded, Save(book));
+    TWriterBook loaded;
+    Load(loaded, SaveXLS(book));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(CellText(loaded, 0, i, 0), CellText(book, 0, i, 0)) << lengths[i];
 }
 
 TEST(XLSWriter, PasswordEncryptsAndReopensWithIt)
 {
-    TBook book;
+    TWriterBook book;
     FillWorkbook(book);
     book.SetPassword(QStringLiteral("Пароль"));
-    const QByteArray bytes = Save(book);
+    const QByteArray bytes = SaveXLS(book);
     // check_writer_with_libreoffice.py opens this file in LibreOffice with
     // the password.
     if (const QByteArray path = qgetenv("GM_XLS_WRITER_RC4_FIXTURE"); !path.isEmpty()) {
@@ -371,14 +371,14 @@ TEST(XLSWriter, PasswordEncryptsAndReopensWithIt)
         out.write(bytes);
     }
     EXPECT_FALSE(bytes.contains(QByteArray::fromRawData(reinterpret_cast<const char*>(u"Строка"), 12)));
-    const std::vector<TRecord> records = Records(WorkbookStream(book));
+    const std::vector<TWriterRecord> records = WriterRecords(WriterWorkbookStream(book));
     ASSERT_GT(records.size(), 2u);
     EXPECT_EQ(records[1].ID, 0x002F);
 
     TScriptedDialogs dialogs;
     dialogs.answer = true;
     dialogs.typed = QStringLiteral("Пароль");
-    TBook loaded;
+    TWriterBook loaded;
     loaded.SetDialogs(&dialogs);
     Load(loaded, bytes);
     EXPECT_EQ(CellText(loaded, 0, 0, 2), QStringLiteral("Строка"));
@@ -388,7 +388,7 @@ TEST(XLSWriter, PasswordEncryptsAndReopensWithIt)
 
 TEST(XLSWriter, CellsPastTheGridAreLeftOut)
 {
-    TBook book;
+    TWriterBook book;
     auto* sheet = Sheet(book, 0);
     sheet->CreateCell(0, 0)->SetAsFloat(1);
     sheet->CreateCell(70000, 0)->SetAsFloat(2);
@@ -403,7 +403,7 @@ TEST(XLSWriter, CellsPastTheGridAreLeftOut)
     EXPECT_TRUE(book.TakeFilerWarnings().isEmpty());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    TBook loaded;
+    TWriterBook loaded;
     Load(loaded, file.readAll());
     EXPECT_EQ(CellText(loaded, 0, 0, 0), QStringLiteral("1"));
     EXPECT_EQ(Sheet(loaded, 0)->GetCell(70000, 0), nullptr);
@@ -415,12 +415,12 @@ TEST(XLSWriter, LibreOfficeReadsOurFileTheSame)
     // writer-values.csv is LibreOffice's reading of writer-values.xls,
     // which this writer made from FillWorkbook (GM_XLS_WRITER_FIXTURE names
     // where to write it anew).
-    TBook book;
+    TWriterBook book;
     FillWorkbook(book);
     if (const QByteArray path = qgetenv("GM_XLS_WRITER_FIXTURE"); !path.isEmpty()) {
         QFile out(QString::fromLocal8Bit(path));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(Save(book));
+        out.write(SaveXLS(book));
     }
     QFile csv(QStringLiteral(GM_TEST_DATA_DIR "/xls/writer-values.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
@@ -459,7 +459,7 @@ TEST(XLSWriter, LibreOfficeReadsOurFileTheSame)
 
 TEST(XLSWriter, RecordFieldsOfASmallWorkbook)
 {
-    TBook book;
+    TWriterBook book;
     auto* sheet = Sheet(book, 0);
     sheet->CreateCell(1, 2)->SetAsFloat(5);
     sheet->Columns()->CreateItem(3)->SetSize(100);
@@ -470,7 +470,7 @@ TEST(XLSWriter, RecordFieldsOfASmallWorkbook)
     sheet->OptionsPrint()->Page().SetScaleMode(oppsmAdjustToScale);
     book.OptionsView()->SetVerticalScrollBar(false);
     std::map<quint16, std::vector<QByteArray>> bodies;
-    for (const TRecord& record : Records(WorkbookStream(book)))
+    for (const TWriterRecord& record : WriterRecords(WriterWorkbookStream(book)))
         bodies[record.ID].push_back(record.Body);
     auto word = [](const QByteArray& ABody, int AOffset) { return qFromLittleEndian<quint16>(ABody.constData() + AOffset); };
 
@@ -524,7 +524,7 @@ TEST(XLSWriter, RecordFieldsOfASmallWorkbook)
 
 TEST(XLSWriter, FormulasOfEveryKindReadBack)
 {
-    TBook book;
+    TWriterBook book;
     auto* sheet = Sheet(book, 0);
     sheet->CreateCell(0, 0)->SetAsFloat(2);
     sheet->CreateCell(0, 1)->SetAsFloat(3);
@@ -550,7 +550,7 @@ TEST(XLSWriter, FormulasOfEveryKindReadBack)
     }
     // Each cell of the array keeps its own element as its cached result.
     bool found = false;
-    for (const TRecord& record : Records(WorkbookStream(book))) {
+    for (const TWriterRecord& record : WriterRecords(WriterWorkbookStream(book))) {
         if (record.ID != 0x0006 || qFromLittleEndian<quint16>(record.Body.constData()) != 11 ||
             qFromLittleEndian<quint16>(record.Body.constData() + 2) != 2)
             continue;
@@ -558,8 +558,8 @@ TEST(XLSWriter, FormulasOfEveryKindReadBack)
         EXPECT_EQ(qFromLittleEndian<double>(record.Body.constData() + 6), 6.0);
     }
     EXPECT_TRUE(found);
-    TBook loaded;
-    Load(loaded, Save(book));
+    TWriterBook loaded;
+    Load(loaded, SaveXLS(book));
     for (int i = 0; i < int(std::size(formulas)); ++i)
         EXPECT_EQ(CellText(loaded, 0, 2 + i, 0), CellText(book, 0, 2 + i, 0)) << formulas[i];
     for (int row = 11; row <= 12; ++row)
@@ -573,7 +573,7 @@ TEST(XLSWriter, FormulasOfEveryKindReadBack)
 TEST(XLSWriter, TemplateAndStrongPasswordProtection)
 {
     // A template is the same workbook under its own format.
-    TBook book;
+    TWriterBook book;
     Sheet(book, 0)->CreateCell(0, 0)->SetAsFloat(7);
     // A protection known only by its strong hash keeps its Protect record
     // and says its password is lost; one set here carries its legacy key.
@@ -588,7 +588,7 @@ TEST(XLSWriter, TemplateAndStrongPasswordProtection)
     const QString path = folder.filePath(QStringLiteral("form.xlt"));
     book.SaveToFile(path);
     EXPECT_EQ(book.TakeFilerWarnings().size(), 1);
-    TBook loaded;
+    TWriterBook loaded;
     loaded.LoadFromFile(path);
     EXPECT_EQ(CellText(loaded, 0, 0, 0), QStringLiteral("7"));
     EXPECT_TRUE(Sheet(loaded, 0)->OptionsProtection()->Protected());
@@ -603,10 +603,10 @@ TEST(XLSWriter, FilesOfOtherProgramsSurviveASave)
     for (const char* name : {"values.xls", "settings.xls", "libreoffice-settings.xls", "styles-rich.xls"}) {
         QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xls/") + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-        TBook first;
+        TWriterBook first;
         Load(first, file.readAll());
-        TBook second;
-        Load(second, Save(first));
+        TWriterBook second;
+        Load(second, SaveXLS(first));
         ASSERT_EQ(second.SheetCount(), first.SheetCount()) << name;
         for (int sheet = 0; sheet < first.SheetCount(); ++sheet) {
             EXPECT_EQ(Sheet(second, sheet)->Caption(), Sheet(first, sheet)->Caption()) << name;

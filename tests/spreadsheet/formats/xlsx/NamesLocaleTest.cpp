@@ -50,7 +50,7 @@ void Open(TgmSpreadSheet& book, const QByteArray& data, const TgmSpreadSheetCust
     book.LoadFromStream(stream, format);
 }
 
-QByteArray Save(TgmSpreadSheet& book, const TgmSpreadSheetCustomFormat* format)
+QByteArray SaveWithFormat(TgmSpreadSheet& book, const TgmSpreadSheetCustomFormat* format)
 {
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
@@ -127,7 +127,7 @@ TEST(NamesUnderLocales, SavedUnderRussianSettingsReadBackEverywhere)
             TLocaleGuard guard(Russian());
             TBook book;
             Open(book, file, TgmSpreadSheetXLSXFormat::Class());
-            saved = Save(book, format);
+            saved = SaveWithFormat(book, format);
         }
         for (const QLocale& locale : {Russian(), QLocale::c()}) {
             TLocaleGuard guard(locale);

@@ -14,7 +14,7 @@
 
 namespace {
 
-QByteArray Fixture(const char* AName)
+QByteArray FuzzFixture(const char* AName)
 {
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/") + QString::fromLatin1(AName));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName;
@@ -55,8 +55,8 @@ void ReadArchive(const QByteArray& AInput)
 
 TEST(ReaderFuzz, ZipReader)
 {
-    const std::vector<QByteArray> seeds = {Fixture("zip-stored.zip"), Fixture("zip-deflated.zip"),
-                                           Fixture("zip-descriptor.zip"), Fixture("zip-comment.zip"),
+    const std::vector<QByteArray> seeds = {FuzzFixture("zip-stored.zip"), FuzzFixture("zip-deflated.zip"),
+                                           FuzzFixture("zip-descriptor.zip"), FuzzFixture("zip-comment.zip"),
                                            WrittenArchive()};
     const std::vector<QByteArray> tokens = {"PK\x05\x06", "PK\x01\x02", "PK\x03\x04", QByteArray(22, '\0')};
     TFuzzMutator mutator;
@@ -116,7 +116,7 @@ void ReadXml(const QByteArray& AInput, bool AWrite = true)
 TEST(ReaderFuzz, XmlParserAndTree)
 {
     const std::vector<QByteArray> seeds = {
-        Fixture("escapes.xml"),
+        FuzzFixture("escapes.xml"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xml:space=\"preserve\">"
         "<sheetData><row r=\"1\" spans=\"1:2\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><f>SUM(A1)</f><v>2.5E+3</v>"

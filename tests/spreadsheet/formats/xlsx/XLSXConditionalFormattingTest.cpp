@@ -62,7 +62,7 @@ QByteArray PartOf(const QByteArray& APackage, QByteArrayView AName)
     return {};
 }
 
-[[maybe_unused]] QByteArray Fixture(const char* AName)
+[[maybe_unused]] QByteArray CFFixture(const char* AName)
 {
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/conditional/") + QLatin1String(AName));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName;
@@ -374,7 +374,7 @@ namespace {
 QStringList FixtureRules(const char* AName)
 {
     TRuleSheet sheet;
-    LoadXLSX(sheet.Book, Fixture(AName));
+    LoadXLSX(sheet.Book, CFFixture(AName));
     QStringList lines = DescribeAll(FirstSheet(sheet.Book));
     for (QString& line : lines)
         line.remove(QStringLiteral("TgmSpreadSheetConditionalFormattingRule"));
@@ -416,7 +416,7 @@ TEST(XLSXConditionalFormatting, FilesOfOtherPrograms)
     for (const char* name : {"openpyxl.xlsx", "libreoffice.xlsx"}) {
         SCOPED_TRACE(name);
         TRuleSheet sheet;
-        LoadXLSX(sheet.Book, Fixture(name));
+        LoadXLSX(sheet.Book, CFFixture(name));
         TgmSpreadSheetConditionalFormatting& rules = *FirstSheet(sheet.Book)->ConditionalFormatting();
         auto* cellIs = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(rules.GetRule(1));
         ASSERT_NE(cellIs, nullptr);
@@ -443,7 +443,7 @@ TEST(XLSXConditionalFormatting, FilesOfOtherPrograms)
     for (const char* name : {"xlsxwriter.xlsx", "libreoffice_x14.xlsx"}) {
         SCOPED_TRACE(name);
         TRuleSheet sheet;
-        LoadXLSX(sheet.Book, Fixture(name));
+        LoadXLSX(sheet.Book, CFFixture(name));
         TgmSpreadSheetConditionalFormatting& rules = *FirstSheet(sheet.Book)->ConditionalFormatting();
         // The 2010 bar: its extension completes the 2006 rule.
         auto* bar = dynamic_cast<TDataBar*>(rules.GetRule(1));
@@ -530,7 +530,7 @@ TEST(XLSXConditionalFormatting, LibreOfficeReadsOurRules)
     ours[0].replace(QStringLiteral("stop=1"), QStringLiteral("stop=0"));
     ours[12].replace(QStringLiteral("op1"), QStringLiteral("op0"));
     TRuleSheet copy;
-    LoadXLSX(copy.Book, Fixture("gridmere.libreoffice.xlsx"));
+    LoadXLSX(copy.Book, CFFixture("gridmere.libreoffice.xlsx"));
     TgmSpreadSheetTableView* read = LastSheet(copy.Book);
     EXPECT_EQ(DescribeAll(read), ours);
     auto* bar = dynamic_cast<TDataBar*>(read->ConditionalFormatting()->GetRule(10));

@@ -20,9 +20,9 @@
 
 namespace {
 
-struct TBook : TgmSpreadSheet
+struct TLoadBook : TgmSpreadSheet
 {
-    explicit TBook(bool AAutomatic = true)
+    explicit TLoadBook(bool AAutomatic = true)
     {
         gmSpreadSheetInstallFormulaEngine(*this);
         OptionsBehavior()->SetAutomaticCalculation(AAutomatic);
@@ -31,7 +31,7 @@ struct TBook : TgmSpreadSheet
 
 // A package of one sheet "S" with the given rows; calcPr goes into the
 // workbook part as written, after the sheet data what follows it.
-QByteArray Package(const QByteArray& rows, const QByteArray& calcPr = {}, const QByteArray& prefix = {},
+QByteArray LoadPackage(const QByteArray& rows, const QByteArray& calcPr = {}, const QByteArray& prefix = {},
                    const QByteArray& after = {})
 {
     const QByteArray main = "xmlns" + (prefix.isEmpty() ? QByteArray() : ":" + prefix.chopped(1)) +
@@ -103,7 +103,7 @@ QByteArray Rows(bool AWithoutValue = false)
            "<row r=\"3\"><c r=\"C3\" t=\"b\"><f>1/0</f><v>1</v></c></row>";
 }
 
-QByteArray Fixture(const char* name)
+QByteArray LoadFixture(const char* name)
 {
     QFile f(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
@@ -133,8 +133,8 @@ QByteArray Part(const QByteArray& package, const char* name)
 
 TEST(XLSXFormulaLoad, KeptValuesShowUntilTheWorkbookCalculates)
 {
-    TBook book;
-    Open(book, Package(Rows()));
+    TLoadBook book;
+    Open(book, LoadPackage(Rows()));
     EXPECT_EQ(Shown(book, "C1"), QStringLiteral("n:5"));
     EXPECT_EQ(Shown(book, "C2"), QStringLiteral("s:stale"));
     EXPECT_EQ(Shown(book, "C3"), QStringLiteral("b:1"));
@@ -160,18 +160,18 @@ TEST(XLSXFormulaLoad, WhenTheOpenedWorkbookCalculates)
         const char* C2;
     } cases[] = {
         // The file asks for it.
-        {"fullCalcOnLoad", Package(Rows(), "<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\"/>"), true, "n:20", "n:21"},
-        {"fullCalcOnLoad off", Package(Rows(), "<calcPr fullCalcOnLoad=\"0\"/>"), true, "n:5", "s:stale"},
+        {"fullCalcOnLoad", LoadPackage(Rows(), "<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\"/>"), true, "n:20", "n:21"},
+        {"fullCalcOnLoad off", LoadPackage(Rows(), "<calcPr fullCalcOnLoad=\"0\"/>"), true, "n:5", "s:stale"},
         // A formula without a value (as openpyxl writes them): everything is
         // calculated, the kept values too.
-        {"one value missing", Package(Rows(true)), true, "n:20", "n:21"},
+        {"one value missing", LoadPackage(Rows(true)), true, "n:20", "n:21"},
         // By hand: the kept values show, a missing one is 0 until the user
         // calculates.
-        {"manual", Package(Rows(true), "<calcPr fullCalcOnLoad=\"1\"/>"), false, "n:5", "n:0"},
+        {"manual", LoadPackage(Rows(true), "<calcPr fullCalcOnLoad=\"1\"/>"), false, "n:5", "n:0"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Name);
-        TBook book(item.Automatic);
+        TLoadBook book(item.Automatic);
         Open(book, item.Package);
         EXPECT_EQ(book.OptionsBehavior()->AutomaticCalculation(), item.Automatic);
         EXPECT_EQ(Shown(book, "C1"), QLatin1String(item.C1));
@@ -183,8 +183,8 @@ TEST(XLSXFormulaLoad, WhenTheOpenedWorkbookCalculates)
 
 TEST(XLSXFormulaLoad, VolatileFormulasAndTheirDependentsRecalculate)
 {
-    TBook book;
-    Open(book, Package("<row r=\"1\"><c r=\"A1\"><v>8</v></c><c r=\"B1\"><f>INDIRECT(\"A1\")</f><v>1</v></c>"
+    TLoadBook book;
+    Open(book, LoadPackage("<row r=\"1\"><c r=\"A1\"><v>8</v></c><c r=\"B1\"><f>INDIRECT(\"A1\")</f><v>1</v></c>"
                        "<c r=\"C1\"><f>B1*2</f><v>1</v></c><c r=\"D1\"><f>A1*3</f><v>1</v></c></row>"));
     EXPECT_EQ(Shown(book, "B1"), QStringLiteral("n:8"));
     EXPECT_EQ(Shown(book, "C1"), QStringLiteral("n:16"));
@@ -198,7 +198,7 @@ namespace {
 // for a full calculation.
 QByteArray SharedFormulasPackage()
 {
-    return Package("<row r=\"1\"><c r=\"B1\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
+    return LoadPackage("<row r=\"1\"><c r=\"B1\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
                    "<c r=\"C1\"><f t=\"shared\" si=\"1\"/><v>0</v></c></row>"
                    "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><f t=\"shared\" ref=\"B1:B4\" si=\"0\">"
                    "A1+$A$2*SUM(A1:A2)</f><v>0</v></c><c r=\"D2\"><f t=\"shared\" si=\"1\"/><v>0</v></c></row>"
@@ -224,7 +224,7 @@ const std::tuple<const char*, const char*, const char*> SharedFormulaCases[] = {
 
 TEST(XLSXFormulaLoad, SharedFormulasTakeTheMastersTokensAtTheirCells)
 {
-    TBook book;
+    TLoadBook book;
     Open(book, SharedFormulasPackage());
     for (const auto& [cell, text, value] : SharedFormulaCases) {
         SCOPED_TRACE(cell);
@@ -244,13 +244,13 @@ TEST(XLSXFormulaLoad, SharedFormulasComeBackThroughOurOwnSaves)
          {static_cast<const TgmSpreadSheetCustomFormat*>(TgmSpreadSheetXLSXFormat::Class()),
           static_cast<const TgmSpreadSheetCustomFormat*>(nullptr)}) {
         SCOPED_TRACE(format ? "xlsx" : "native");
-        TBook first;
+        TLoadBook first;
         Open(first, SharedFormulasPackage());
         QBuffer saved;
         saved.open(QIODevice::ReadWrite);
         first.SaveToStream(saved, format);
         saved.seek(0);
-        TBook second;
+        TLoadBook second;
         if (format)
             second.LoadFromStream(saved, format);
         else
@@ -292,8 +292,8 @@ TEST(XLSXLoad, SheetsLargerThanAPieceReadWhole)
             if (row == Rows / 2)
                 rows += item.Comment;
         }
-        TBook book;
-        Open(book, Package(rows, {}, p, "<" + p + "mergeCells count=\"1\"><" + p + "mergeCell ref=\"C1:D2\"/></" + p +
+        TLoadBook book;
+        Open(book, LoadPackage(rows, {}, p, "<" + p + "mergeCells count=\"1\"><" + p + "mergeCell ref=\"C1:D2\"/></" + p +
                                             "mergeCells>"));
         auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(book.GetSheetByName(QStringLiteral("S")));
         ASSERT_NE(sheet, nullptr);
@@ -326,14 +326,14 @@ TEST(XLSXFormulaLoad, ArrayFormulasKeepTheirWholeArea)
         "<row r=\"1\"><c r=\"C1\"><f t=\"array\" ref=\"C1:D2\">MMULT(A4:B5,A7:B8)</f><v>19</v></c></row>";
     for (const QByteArray& rows : {withValues, anchorOnly}) {
         SCOPED_TRACE(rows.size());
-        TBook first;
-        Open(first, Package(rows + data));
+        TLoadBook first;
+        Open(first, LoadPackage(rows + data));
         first.FormulaController()->Calculate();
         QBuffer saved;
         saved.open(QIODevice::ReadWrite);
         first.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
         saved.seek(0);
-        TBook second;
+        TLoadBook second;
         second.LoadFromStream(saved, TgmSpreadSheetXLSXFormat::Class());
         second.FormulaController()->Calculate();
         for (TgmSpreadSheet* book : {static_cast<TgmSpreadSheet*>(&first), static_cast<TgmSpreadSheet*>(&second)}) {
@@ -374,8 +374,8 @@ TEST(XLSXFormulaLoad, FormulasTheProgramCannotCalculateKeepTheFilesValues)
             EXPECT_EQ(Shown(ABook, c.Cell), QLatin1String(c.Shown));
         }
     };
-    TBook book;
-    Open(book, Fixture("xlsxwriter_uncomputable.xlsx"));
+    TLoadBook book;
+    Open(book, LoadFixture("xlsxwriter_uncomputable.xlsx"));
     check(book, "opened");
     book.FormulaController()->Calculate();
     check(book, "calculated in full");
@@ -385,7 +385,7 @@ TEST(XLSXFormulaLoad, FormulasTheProgramCannotCalculateKeepTheFilesValues)
     for (const char* written : {"<f>SUBTOTAL(103,[Column4])</f><v>2</v>", "<f>_xludf.MYFUNC(B1)</f><v>42</v>",
                                 "t=\"str\"><f>_xlfn.TEXTJOIN(&quot;-&quot;,TRUE,B1:B3)</f><v>1-2-3</v>"})
         EXPECT_TRUE(sheet.contains(written)) << written << "\n" << sheet.toStdString();
-    TBook again;
+    TLoadBook again;
     Open(again, saved);
     check(again, "saved and opened");
     // The native format, which undo snapshots use too.
@@ -393,7 +393,7 @@ TEST(XLSXFormulaLoad, FormulasTheProgramCannotCalculateKeepTheFilesValues)
     QBuffer nativeStream;
     nativeStream.setData(native);
     nativeStream.open(QIODevice::ReadOnly);
-    TBook copy;
+    TLoadBook copy;
     copy.LoadFromStream(nativeStream);
     check(copy, "native copy");
 
@@ -413,8 +413,8 @@ TEST(XLSXFormulaLoad, ReferencesToOtherWorkbooksKeepTheirTextAndValues)
 {
     // LibreOffice wrote the references with their external link part, and
     // #N/A as the values it could not fetch; C1 holds 1.
-    TBook book;
-    Open(book, Fixture("libreoffice_external.xlsx"));
+    TLoadBook book;
+    Open(book, LoadFixture("libreoffice_external.xlsx"));
     book.FormulaController()->Calculate();
     // The user sees the other workbook's name in place of its number.
     EXPECT_EQ(FormulaText(book, "B1"), QStringLiteral("=[../source.xlsx]Sheet1!A1*2+C1"));
@@ -428,8 +428,8 @@ TEST(XLSXFormulaLoad, ReferencesToOtherWorkbooksKeepTheirTextAndValues)
 
     // A number that names no link of the workbook keeps its number, not
     // read back as a sheet of this one.
-    TBook lone;
-    Open(lone, Package("<row r=\"1\"><c r=\"A1\"><f>[2]Other!B2</f><v>8</v></c>"
+    TLoadBook lone;
+    Open(lone, LoadPackage("<row r=\"1\"><c r=\"A1\"><f>[2]Other!B2</f><v>8</v></c>"
                        "<c r=\"B1\"><f>SUM([2]Other!B2:C3)+C1</f><v>9</v></c><c r=\"C1\"><v>1</v></c></row>"
                        "<row r=\"2\"><c r=\"A2\"><f>A1*2</f><v>16</v></c></row>"));
     lone.FormulaController()->Calculate();

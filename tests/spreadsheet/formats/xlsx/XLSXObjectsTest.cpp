@@ -30,7 +30,7 @@ namespace {
 using gmtest::Add;
 using gmtest::MakeImage;
 
-QByteArray Save(TgmCustomSpreadSheet& ABook)
+QByteArray SaveObjects(TgmCustomSpreadSheet& ABook)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -39,7 +39,7 @@ QByteArray Save(TgmCustomSpreadSheet& ABook)
     return bytes;
 }
 
-void Load(TgmCustomSpreadSheet& ABook, QByteArray AData)
+void LoadObjects(TgmCustomSpreadSheet& ABook, QByteArray AData)
 {
     QBuffer buffer(&AData);
     buffer.open(QIODevice::ReadOnly);
@@ -162,7 +162,7 @@ TEST_F(XLSXObjectsTest, EveryKindSurvivesASaveAndALoad)
     TgmSpreadSheetTableView* sheet = Book.ActiveSheetAsTable();
     Fill(sheet);
     TgmSpreadSheet loaded;
-    Load(loaded, Save(Book));
+    LoadObjects(loaded, SaveObjects(Book));
     TgmSpreadSheetContainers& copy = *loaded.ActiveSheetAsTable()->Containers();
     TgmSpreadSheetContainers& original = *sheet->Containers();
     ASSERT_EQ(copy.Count(), original.Count());
@@ -243,7 +243,7 @@ TEST_F(XLSXObjectsTest, ThePartsAreNumberedPerSheetAndDescribeTheComments)
     TgmSpreadSheetHyperlink place(first->Hyperlinks());
     place.SetValue(QStringLiteral("=Second!B2"));
     first->Containers()->Items(3)->SetHyperlink(&place);
-    const QByteArray saved = Save(Book);
+    const QByteArray saved = SaveObjects(Book);
 
     for (const char* part : {"xl/drawings/drawing1.xml", "xl/drawings/drawing2.xml", "xl/comments1.xml",
                              "xl/comments2.xml", "xl/drawings/vmlDrawing1.vml", "xl/drawings/_rels/vmlDrawing2.vml.rels"})
@@ -265,7 +265,7 @@ TEST_F(XLSXObjectsTest, ThePartsAreNumberedPerSheetAndDescribeTheComments)
     EXPECT_TRUE(drawingRels.contains("Target=\"#Second!B2\"")) << drawingRels.constData();
 
     TgmSpreadSheet loaded;
-    Load(loaded, saved);
+    LoadObjects(loaded, saved);
     ASSERT_EQ(loaded.SheetCount(), 2);
     bool foundPlace = false;
     TgmSpreadSheetContainers& firstObjects = *loaded.ActiveSheetAsTable()->Containers();
@@ -332,7 +332,7 @@ TEST(XLSXObjectVML, ColoursAndOpacities)
 }
 
 // A package of one sheet with the given drawing, comments and VML parts.
-QByteArray Package(const QByteArray& ADrawing, const QByteArray& AComments, const QByteArray& AVml,
+QByteArray ObjectsPackage(const QByteArray& ADrawing, const QByteArray& AComments, const QByteArray& AVml,
                    std::vector<std::pair<QByteArray, QByteArray>> AExtra = {})
 {
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
@@ -403,11 +403,11 @@ TEST(XLSXObjectsHostile, AnchorsOutsideTheSheetAreDroppedAndTheLoadGoesOn)
 {
     const QByteArray comment = "<comment ref=\"A2\" authorId=\"0\"><text><t>hi</t></text></comment>"
                                "<comment ref=\"A2000000\" authorId=\"0\"><text><t>far</t></text></comment>";
-    const QByteArray package = Package(TwoCellPicture(2) + TwoCellPicture(2000000), comment,
+    const QByteArray package = ObjectsPackage(TwoCellPicture(2) + TwoCellPicture(2000000), comment,
                                        Note(1, "0, 15, 1999999, 10, 2, 15, 2000004, 4"),
                                        {{"xl/media/image1.png", Png(8, 8)}});
     TgmSpreadSheet book;
-    Load(book, package);
+    LoadObjects(book, package);
     const QStringList warnings = book.TakeFilerWarnings();
     TgmSpreadSheetContainers& objects = *book.ActiveSheetAsTable()->Containers();
     ASSERT_EQ(objects.Count(), 2); // one comment, one picture
@@ -444,7 +444,7 @@ TEST(XLSXObjectsHostile, MissingAndHugePicturesLeaveThePictureEmpty)
         if (!media.isEmpty())
             extra.push_back({"xl/media/image1.png", media});
         TgmSpreadSheet book;
-        Load(book, Package(TwoCellPicture(2), {}, {}, extra));
+        LoadObjects(book, ObjectsPackage(TwoCellPicture(2), {}, {}, extra));
         const QStringList warnings = book.TakeFilerWarnings();
         TgmSpreadSheetContainers& objects = *book.ActiveSheetAsTable()->Containers();
         ASSERT_EQ(objects.Count(), 1);
@@ -464,11 +464,11 @@ TEST(XLSXObjectsHostile, MetafilesAreKeptAsTheyCame)
     TgmSpreadSheet book;
     auto* picture = Add<TgmSpreadSheetPictureContainer>(book.ActiveSheetAsTable(), TRect(10, 10, 50, 50));
     picture->Picture()->SetImage(&image);
-    const QByteArray saved = Save(book);
+    const QByteArray saved = SaveObjects(book);
     EXPECT_EQ(Entry(saved, "xl/media/image1.emf"), emf);
     EXPECT_TRUE(Entry(saved, "[Content_Types].xml").contains("image/x-emf"));
     TgmSpreadSheet loaded;
-    Load(loaded, saved);
+    LoadObjects(loaded, saved);
     auto* copy = static_cast<TgmSpreadSheetPictureContainer*>(loaded.ActiveSheetAsTable()->Containers()->Items(0));
     EXPECT_EQ(copy->Picture()->Image()->Data(), emf);
 }
@@ -483,7 +483,7 @@ TEST(XLSXObjectsFromOtherPrograms, LibreOfficeObjectsOnTwoSheets)
     const QByteArray file = Fixture(QStringLiteral("libreoffice.xlsx"));
     ASSERT_FALSE(file.isEmpty());
     TgmSpreadSheet book;
-    Load(book, file);
+    LoadObjects(book, file);
     ASSERT_EQ(book.SheetCount(), 2);
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
@@ -519,7 +519,7 @@ TEST(XLSXObjectsFromOtherPrograms, OpenpyxlComments)
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/openpyxl_unkept.xlsx"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     TgmSpreadSheet book;
-    Load(book, file.readAll());
+    LoadObjects(book, file.readAll());
     int comments = 0;
     for (int i = 0; i < book.SheetCount(); ++i)
         if (auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(book.Sheets(i)))
@@ -542,7 +542,7 @@ TEST_F(XLSXObjectsTest, WritesAFileForLibreOffice)
     BuildTwoSheets();
     QFile file(dir + QStringLiteral("/objects.xlsx"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Save(Book));
+    file.write(SaveObjects(Book));
 }
 
 // What LibreOffice read from objects.xlsx (check_ours_with_libreoffice.sh):
@@ -621,7 +621,7 @@ TEST(XLSXObjectsDrawingPart, AnchorsGroupsAndText)
         "<xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:row>1</xdr:row></xdr:from><xdr:to><xdr:col>2"
         "</xdr:col><xdr:row>2</xdr:row></xdr:to><xdr:graphicFrame/></xdr:twoCellAnchor>";
     TgmSpreadSheet book;
-    Load(book, Package(drawing, {}, {}));
+    LoadObjects(book, ObjectsPackage(drawing, {}, {}));
     TgmSpreadSheetContainers& objects = *book.ActiveSheetAsTable()->Containers();
     ASSERT_EQ(objects.Count(), 3);
     const TgmSpreadSheetContainer* free = objects.Items(0);
@@ -652,7 +652,7 @@ TEST(XLSXObjectsDrawingPart, OneCellExtentGivesTheSize)
         "<xdr:ext cx=\"952500\" cy=\"476250\"/><xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"S\"/></xdr:nvSpPr>"
         "<xdr:spPr/></xdr:sp></xdr:oneCellAnchor>";
     TgmSpreadSheet book;
-    Load(book, Package(drawing, {}, {}));
+    LoadObjects(book, ObjectsPackage(drawing, {}, {}));
     ASSERT_EQ(book.ActiveSheetAsTable()->Containers()->Count(), 1);
     const TRect bounds = book.ActiveSheetAsTable()->Containers()->Items(0)->Calculator()->CalculateBounds();
     EXPECT_EQ(QSize(bounds.Width(), bounds.Height()), QSize(100, 50));

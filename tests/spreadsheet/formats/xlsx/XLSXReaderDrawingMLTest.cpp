@@ -30,7 +30,7 @@ const QByteArray kColorScheme =
     "<a:accent6><a:srgbClr val=\"F79646\"/></a:accent6><a:hlink><a:srgbClr val=\"0000FF\"/></a:hlink>"
     "<a:folHlink><a:srgbClr val=\"800080\"/></a:folHlink></a:clrScheme>";
 
-QByteArray Png(int width, int height)
+QByteArray DrawingPng(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(QColor(10, 20, 30));
@@ -42,7 +42,7 @@ QByteArray Png(int width, int height)
 }
 
 // A package of one empty sheet and a theme, plus any further parts.
-QByteArray Package(const QByteArray& themeElements, std::vector<std::pair<QByteArray, QByteArray>> extra = {})
+QByteArray ThemePackage(const QByteArray& themeElements, std::vector<std::pair<QByteArray, QByteArray>> extra = {})
 {
     std::vector<std::pair<QByteArray, QByteArray>> parts = {
         {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
@@ -67,12 +67,12 @@ QByteArray Package(const QByteArray& themeElements, std::vector<std::pair<QByteA
 QByteArray ThemeWithStyles(const QByteArray& fills, const QByteArray& lines = {},
                            std::vector<std::pair<QByteArray, QByteArray>> extra = {})
 {
-    return Package(kColorScheme + "<a:fmtScheme name=\"T\"><a:fillStyleLst>" + fills +
+    return ThemePackage(kColorScheme + "<a:fmtScheme name=\"T\"><a:fillStyleLst>" + fills +
                        "</a:fillStyleLst><a:lnStyleLst>" + lines + "</a:lnStyleLst></a:fmtScheme>",
                    std::move(extra));
 }
 
-struct TLoaded
+struct TThemeLoaded
 {
     std::unique_ptr<TgmSpreadSheet> Book = std::make_unique<TgmSpreadSheet>();
     QBuffer Stream;
@@ -80,9 +80,9 @@ struct TLoaded
 };
 
 // Reads the package; AWarningsRaise makes every warning fail the load.
-std::unique_ptr<TLoaded> Load(const QByteArray& package, bool warningsRaise = false)
+std::unique_ptr<TThemeLoaded> LoadTheme(const QByteArray& package, bool warningsRaise = false)
 {
-    auto loaded = std::make_unique<TLoaded>();
+    auto loaded = std::make_unique<TThemeLoaded>();
     loaded->Stream.setData(package);
     loaded->Stream.open(QIODevice::ReadOnly);
     loaded->Book->ClearAll();
@@ -96,7 +96,7 @@ std::unique_ptr<TLoaded> Load(const QByteArray& package, bool warningsRaise = fa
 // The one fill style of a theme.
 TgmGPBrush Fill(const QByteArray& fill)
 {
-    auto loaded = Load(ThemeWithStyles(fill));
+    auto loaded = LoadTheme(ThemeWithStyles(fill));
     EXPECT_EQ(loaded->Reader->ThemedBrushes().size(), 1u);
     return loaded->Reader->ThemedBrushes().empty() ? TgmGPBrush() : loaded->Reader->ThemedBrushes()[0];
 }
@@ -207,7 +207,7 @@ TEST(XLSXReaderDrawingML, GradientDirections)
 
 TEST(XLSXReaderDrawingML, LineStyles)
 {
-    auto loaded = Load(ThemeWithStyles(
+    auto loaded = LoadTheme(ThemeWithStyles(
         {}, "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill><a:prstDash val=\"sysDash\"/></a:ln>"
             "<a:ln><a:prstDash val=\"lgDashDotDot\"/><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></a:ln>"
             "<a:ln w=\"99999999999\"><a:noFill/></a:ln>"
@@ -231,7 +231,7 @@ TEST(XLSXReaderDrawingML, LineStyles)
 
 TEST(XLSXReaderDrawingML, ThemeWithoutFormatSchemeHasNoStyles)
 {
-    auto loaded = Load(Package(kColorScheme));
+    auto loaded = LoadTheme(ThemePackage(kColorScheme));
     EXPECT_EQ(loaded->Reader->ThemedColors().size(), 12u);
     EXPECT_TRUE(loaded->Reader->ThemedBrushes().empty());
     EXPECT_TRUE(loaded->Reader->ThemedPens().empty());
@@ -243,7 +243,7 @@ TEST(XLSXReaderDrawingML, ThemeWrittenByOpenpyxl)
     // gradient fill, and lines of 3/4, 2 and 3 points.
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/openpyxl_styles.xlsx"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    auto loaded = Load(file.readAll());
+    auto loaded = LoadTheme(file.readAll());
     const std::vector<TgmGPBrush>& brushes = loaded->Reader->ThemedBrushes();
     ASSERT_EQ(brushes.size(), 3u);
     EXPECT_EQ(brushes[0].Style, gpbsSolid);
@@ -275,13 +275,13 @@ TEST(XLSXReaderDrawingML, ThemeWrittenByOpenpyxl)
 TEST(XLSXReaderDrawingML, TextureFills)
 {
     const QByteArray themeRels = "xl/theme/_rels/theme1.xml.rels";
-    const QByteArray png = Png(3, 2);
+    const QByteArray png = DrawingPng(3, 2);
     auto rels = [&](const QByteArray& target) {
         return std::pair<QByteArray, QByteArray>(
             themeRels, kRelsOpen + "<Relationship Id=\"rId1\" Type=\"" + kRel + "image\" Target=\"" + target +
                            "\"/></Relationships>");
     };
-    auto loaded = Load(ThemeWithStyles("<a:blipFill><a:blip r:embed=\"rId1\"/><a:stretch/></a:blipFill>", {},
+    auto loaded = LoadTheme(ThemeWithStyles("<a:blipFill><a:blip r:embed=\"rId1\"/><a:stretch/></a:blipFill>", {},
                                        {rels("../media/image1.png"), {"xl/media/image1.png", png}}));
     ASSERT_EQ(loaded->Reader->ThemedBrushes().size(), 1u);
     const TgmGPBrush& brush = loaded->Reader->ThemedBrushes()[0];
@@ -306,11 +306,11 @@ TEST(XLSXReaderDrawingML, TextureFills)
     for (const TCase& c : missing) {
         SCOPED_TRACE(c.Message);
         const QByteArray package = ThemeWithStyles("<a:blipFill>" + QByteArray(c.Blip) + "</a:blipFill>", {}, c.Parts);
-        auto quiet = Load(package);
+        auto quiet = LoadTheme(package);
         ASSERT_EQ(quiet->Reader->ThemedBrushes().size(), 1u);
         EXPECT_EQ(quiet->Reader->ThemedBrushes()[0].Style, gpbsClear);
         try {
-            Load(package, true);
+            LoadTheme(package, true);
             EXPECT_STREQ(c.Message, "");
         } catch (const EgmSpreadSheetReaderError& e) {
             EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
@@ -343,7 +343,7 @@ struct TElementParser : TgmSpreadSheetXLSXReaderCustomDocumentSubParser
 TEST(XLSXReaderDrawingML, PictureNamedTwiceIsReadOnce)
 {
     const QByteArray drawing = "xl/drawings/drawing1.xml";
-    const QByteArray package = Package(
+    const QByteArray package = ThemePackage(
         kColorScheme,
         {{drawing, "<xdr:wsDr xmlns:xdr=\"d\" xmlns:a=\"a\" xmlns:r=\"r\"><a:blip r:embed=\"rId1\"/>"
                    "<a:blip r:embed=\"rId2\"/><a:blip r:embed=\"rId3\"/></xdr:wsDr>"},
@@ -351,9 +351,9 @@ TEST(XLSXReaderDrawingML, PictureNamedTwiceIsReadOnce)
           kRelsOpen + "<Relationship Id=\"rId1\" Type=\"" + kRel + "image\" Target=\"../media/image1.png\"/>" +
               "<Relationship Id=\"rId2\" Type=\"" + kRel + "image\" Target=\"/xl/media/image1.png\"/>" +
               "<Relationship Id=\"rId3\" Type=\"" + kRel + "image\" Target=\"../media/image2.png\"/></Relationships>"},
-         {"xl/media/image1.png", Png(4, 4)},
-         {"xl/media/image2.png", Png(5, 5)}});
-    auto loaded = Load(package);
+         {"xl/media/image1.png", DrawingPng(4, 4)},
+         {"xl/media/image2.png", DrawingPng(5, 5)}});
+    auto loaded = LoadTheme(package);
     TgmSpreadSheetSharedImages& images = *loaded->Book->SharedImages();
     TgmSpreadSheetSharedImageHandle* first = nullptr;
     TgmSpreadSheetSharedImageHandle* second = nullptr;

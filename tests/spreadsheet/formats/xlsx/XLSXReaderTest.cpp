@@ -38,12 +38,12 @@
 namespace {
 
 // A workbook with the formula engine, as the program makes one.
-struct TBook : TgmSpreadSheet
+struct TReaderBook : TgmSpreadSheet
 {
-    TBook() { gmSpreadSheetInstallFormulaEngine(*this); }
+    TReaderBook() { gmSpreadSheetInstallFormulaEngine(*this); }
 };
 
-QByteArray Fixture(const QString& name)
+QByteArray ReaderFixture(const QString& name)
 {
     QFile f(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -51,7 +51,7 @@ QByteArray Fixture(const QString& name)
 }
 
 // Reads a package into the workbook as the load does: emptied first.
-std::unique_ptr<TgmSpreadSheetXLSXReader> Load(TgmSpreadSheet& book, const QByteArray& bytes)
+std::unique_ptr<TgmSpreadSheetXLSXReader> LoadXLSX(TgmSpreadSheet& book, const QByteArray& bytes)
 {
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(bytes);
@@ -85,7 +85,7 @@ QByteArray Zip(const std::vector<std::pair<QByteArray, QByteArray>>& parts)
 
 const QByteArray kMain = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-const QByteArray kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+const QByteArray kReaderRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 // A package of one sheet with the given sheet content, and optionally
 // styles and shared strings.
@@ -94,24 +94,24 @@ std::vector<std::pair<QByteArray, QByteArray>> BookParts(const QByteArray& sheet
                                                          const QByteArray& workbookBody = {})
 {
     QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                      "<Relationship Id=\"rId1\" Type=\"" + kRel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+                      "<Relationship Id=\"rId1\" Type=\"" + kReaderRel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>";
     std::vector<std::pair<QByteArray, QByteArray>> parts = {
         {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                                 "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
                                 "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
         {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                        "<Relationship Id=\"rId1\" Type=\"" + kRel + "officeDocument\" Target=\"xl/workbook.xml\"/>"
+                        "<Relationship Id=\"rId1\" Type=\"" + kReaderRel + "officeDocument\" Target=\"xl/workbook.xml\"/>"
                         "</Relationships>"},
         {"xl/workbook.xml", "<workbook " + kMain + "><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>" +
                                 workbookBody + "</workbook>"},
         {"xl/worksheets/sheet1.xml", "<worksheet " + kMain + ">" + sheetBody + "</worksheet>"},
     };
     if (!styles.isEmpty()) {
-        rels += "<Relationship Id=\"rId2\" Type=\"" + kRel + "styles\" Target=\"styles.xml\"/>";
+        rels += "<Relationship Id=\"rId2\" Type=\"" + kReaderRel + "styles\" Target=\"styles.xml\"/>";
         parts.push_back({"xl/styles.xml", "<styleSheet " + kMain + ">" + styles + "</styleSheet>"});
     }
     if (!strings.isEmpty()) {
-        rels += "<Relationship Id=\"rId3\" Type=\"" + kRel + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+        rels += "<Relationship Id=\"rId3\" Type=\"" + kReaderRel + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
         parts.push_back({"xl/sharedStrings.xml", "<sst " + kMain + ">" + strings + "</sst>"});
     }
     parts.push_back({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
@@ -189,7 +189,7 @@ bool Matches(const QString& actual, const QString& expected)
     return actual == expected;
 }
 
-QString Hex(TColor color)
+QString ColorHex(TColor color)
 {
     return QStringLiteral("%1%2%3")
         .arg(uiGetRValue(color), 2, 16, QLatin1Char('0'))
@@ -202,7 +202,7 @@ QString Hex(TColor color)
 // not know are reported, so a new expectation is never skipped silently.
 void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const QString& name)
 {
-    const QStringList lines = QString::fromUtf8(Fixture(name + QStringLiteral(".expected"))).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(ReaderFixture(name + QStringLiteral(".expected"))).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     for (const QString& line : lines) {
         const QString key = line.section(u'\t', 0, 0);
@@ -351,7 +351,7 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
             } else if (property == u"bold") {
                 EXPECT_TRUE(style->Font()->Style.Contains(fsBold));
             } else if (property == u"fontcolor") {
-                EXPECT_EQ(Hex(style->Font()->Color), expected);
+                EXPECT_EQ(ColorHex(style->Font()->Color), expected);
             } else if (property == u"fonttheme") {
                 // Theme colour 4 (accent1) lightened half-way to white.
                 const TColor accent = reader.ThemedColors().at(size_t(expected.section(u' ', 0, 0).toInt()));
@@ -366,9 +366,9 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
                                            {uiGetGValue(actual), int((wanted >> 8) & 0xFF)},
                                            {uiGetBValue(actual), int(wanted & 0xFF)}};
                 for (const auto& [got, want] : channels)
-                    EXPECT_LE(std::abs(got - want), 1) << Hex(actual).toStdString();
+                    EXPECT_LE(std::abs(got - want), 1) << ColorHex(actual).toStdString();
             } else if (property == u"fill") {
-                EXPECT_EQ(Hex(style->Brush()->BackgroundColor), expected);
+                EXPECT_EQ(ColorHex(style->Brush()->BackgroundColor), expected);
             } else if (property == u"wrap") {
                 EXPECT_TRUE(style->States().Contains(csWordWrap));
             } else if (property == u"locked") {
@@ -393,8 +393,8 @@ TEST(XLSXReader, FilesOfIndependentPrograms)
     for (const char* name : {"xlsxwriter_values", "openpyxl_styles", "libreoffice_values", "openpyxl_formulas",
                              "libreoffice_formulas", "openpyxl_shared", "libreoffice_shared", "openpyxl_panes"}) {
         SCOPED_TRACE(name);
-        TBook book;
-        auto reader = Load(book, Fixture(QLatin1String(name) + QStringLiteral(".xlsx")));
+        TReaderBook book;
+        auto reader = LoadXLSX(book, ReaderFixture(QLatin1String(name) + QStringLiteral(".xlsx")));
         CheckExpected(book, *reader, QLatin1String(name));
     }
 }
@@ -404,16 +404,16 @@ TEST(XLSXReader, TemplateOfAnotherProgram)
     // LibreOffice's template (its workbook part has the template content
     // type) is recognised by its content and opens through the file road.
     gmSpreadSheetRegisterXLSXFormats();
-    const QByteArray bytes = Fixture(QStringLiteral("libreoffice_template.xltx"));
+    const QByteArray bytes = ReaderFixture(QStringLiteral("libreoffice_template.xltx"));
     QBuffer probe;
     probe.setData(bytes);
     probe.open(QIODevice::ReadOnly);
     EXPECT_TRUE(TgmSpreadSheetXLSXFormat::Class()->CanReadFromStream(probe));
-    TBook book;
-    auto reader = Load(book, bytes);
+    TReaderBook book;
+    auto reader = LoadXLSX(book, bytes);
     CheckExpected(book, *reader, QStringLiteral("libreoffice_template"));
 
-    TBook opened;
+    TReaderBook opened;
     opened.LoadFromFile(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/reader/libreoffice_template.xltx"));
     EXPECT_EQ(Describe(CellAt(opened, QStringLiteral("Data!A1"))), QStringLiteral("n:42.5"));
     EXPECT_EQ(opened.SheetCount(), 2);
@@ -459,8 +459,8 @@ TEST(XLSXReader, CellsByType)
         "<c r=\"I3\" t=\"inlineStr\"><is><t>inline &amp; escaped</t></is></c>"
         "<c r=\"J3\" t=\"e\"><v>not an error</v></c><c r=\"K3\" t=\"n\"><v>-0.5</v></c></row>"
         "</sheetData>";
-    TBook book;
-    Load(book, Book(sheet, {}, kStrings));
+    TReaderBook book;
+    LoadXLSX(book, Book(sheet, {}, kStrings));
     const std::pair<const char*, const char*> cases[] = {
         {"B2", "s:three"},  // the row element's row, the column of r
         {"D2", "n:1"},      {"E2", "n:2"}, // without r: after the last cell
@@ -496,12 +496,12 @@ TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
     parts[2].second.replace("</sheets>", "<sheet name=\"Later\" sheetId=\"2\" r:id=\"rId7\"/></sheets>"
                                          "<definedNames><definedName name=\"Rate\">Later!$B$1</definedName>"
                                          "</definedNames>");
-    parts.back().second.replace("</Relationships>", "<Relationship Id=\"rId7\" Type=\"" + kRel +
+    parts.back().second.replace("</Relationships>", "<Relationship Id=\"rId7\" Type=\"" + kReaderRel +
                                                         "worksheet\" Target=\"worksheets/later.xml\"/></Relationships>");
     parts.push_back({"xl/worksheets/later.xml", "<worksheet " + kMain + "><sheetData><row r=\"1\"><c r=\"A1\"><v>5</v>"
                                                 "</c><c r=\"B1\"><v>0.5</v></c></row></sheetData></worksheet>"});
-    TBook book;
-    auto reader = Load(book, Zip(parts));
+    TReaderBook book;
+    auto reader = LoadXLSX(book, Zip(parts));
     // Every formula kept a value: they show until the workbook calculates,
     // even the ones the file got wrong.
     for (const char* cell : {"A1", "A2", "A3"})
@@ -546,7 +546,7 @@ TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
 
     // A dependent whose master never came is a clear error.
     const QByteArray orphan = "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"7\"/><v>1</v></c></row></sheetData>";
-    TBook other;
+    TReaderBook other;
     MakePrevious(other);
     const QString error = LoadThroughRoad(other, Book(orphan));
     EXPECT_TRUE(error.contains(QStringLiteral("no master"))) << error.toStdString();
@@ -560,8 +560,8 @@ TEST(XLSXReader, FormulaTextsGetOneEqualSign)
     const QByteArray sheet =
         "<sheetData><row r=\"1\"><c r=\"A1\"><f>1+2</f><v>3</v></c><c r=\"B1\"><f>=A1*2</f><v>6</v></c>"
         "<c r=\"C1\" t=\"str\"><f>\"\xc3\xa4\xd0\xb6\"&amp;\"x\"</f><v>\xc3\xa4\xd0\xb6x</v></c></row></sheetData>";
-    TBook book;
-    auto reader = Load(book, Book(sheet));
+    TReaderBook book;
+    auto reader = LoadXLSX(book, Book(sheet));
     const std::pair<const char*, QString> cases[] = {
         {"A1", QStringLiteral("=1+2")},
         {"B1", QStringLiteral("=A1*2")},
@@ -589,8 +589,8 @@ TEST(XLSXReader, LongFormulaTextsAreCutAtCharacters)
     for (size_t i = 0; i < std::size(cases); ++i)
         row += "<c r=\"" + QByteArray(1, char('A' + i)) + "1\"><f>" + cases[i].first + "</f><v>0</v></c>";
     row += "</row></sheetData>";
-    TBook book;
-    auto reader = Load(book, Book(row));
+    TReaderBook book;
+    auto reader = LoadXLSX(book, Book(row));
     ASSERT_EQ(reader->Formulas().Count(), int(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(reader->Formulas().Items(int(i)).Formula(), cases[i].second) << i;
@@ -605,7 +605,7 @@ TEST(XLSXReader, FormulaAreasStayWithinTheCellsOfTheFile)
         "<c r=\"B1\"><v>1</v></c></row>"
         "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>1</v></c>"
         "<c r=\"C2\"><f t=\"array\" ref=\"C2:XFD1048576\">1</f><v>1</v></c></row></sheetData>";
-    TBook book;
+    TReaderBook book;
     LoadThroughRoad(book, Book(sheet));
     TgmSpreadSheetTableView* view = Sheet(book, QStringLiteral("S"));
     ASSERT_NE(view, nullptr);
@@ -620,8 +620,8 @@ TEST(XLSXReader, FormulaAreasStayWithinTheCellsOfTheFile)
 TEST(XLSXReader, LoadRoadCalculatesFormulas)
 {
     // openpyxl writes formulas without values: the load calculates them.
-    TBook book;
-    EXPECT_EQ(LoadThroughRoad(book, Fixture(QStringLiteral("openpyxl_formulas.xlsx"))), QString());
+    TReaderBook book;
+    EXPECT_EQ(LoadThroughRoad(book, ReaderFixture(QStringLiteral("openpyxl_formulas.xlsx"))), QString());
     EXPECT_EQ(Describe(CellAt(book, QStringLiteral("Calc!D1"))), QStringLiteral("n:304"));
     EXPECT_EQ(Describe(CellAt(book, QStringLiteral("Calc!D4"))), QStringLiteral("n:25"));
     EXPECT_FALSE(book.Modified());
@@ -638,12 +638,12 @@ TEST(XLSXReader, HyperlinksBecomeTheSheetsOwn)
     parts[2].second.replace("</sheets>", "<sheet name=\"Next\" sheetId=\"2\" r:id=\"rId1\"/></sheets>");
     parts.push_back({"xl/worksheets/_rels/sheet1.xml.rels",
                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                     "<Relationship Id=\"rIdWeb\" Type=\"" + kRel + "hyperlink\" Target=\"https://example.com/a/../b\" "
-                     "TargetMode=\"External\"/><Relationship Id=\"rIdMail\" Type=\"" + kRel + "hyperlink\" "
+                     "<Relationship Id=\"rIdWeb\" Type=\"" + kReaderRel + "hyperlink\" Target=\"https://example.com/a/../b\" "
+                     "TargetMode=\"External\"/><Relationship Id=\"rIdMail\" Type=\"" + kReaderRel + "hyperlink\" "
                      "Target=\"mailto:someone@example.com?subject=Hi\" TargetMode=\"External\"/>"
-                     "<Relationship Id=\"rIdFile\" Type=\"" + kRel + "hyperlink\" Target=\"../other.xlsx\" "
+                     "<Relationship Id=\"rIdFile\" Type=\"" + kReaderRel + "hyperlink\" Target=\"../other.xlsx\" "
                      "TargetMode=\"External\"/></Relationships>"});
-    TBook book;
+    TReaderBook book;
     EXPECT_EQ(LoadThroughRoad(book, Zip(parts)), QString());
     TgmSpreadSheetHyperlinks& links = *Sheet(book, QStringLiteral("S"))->Hyperlinks();
     // The link whose area is no reference is dropped; the others kept.
@@ -672,8 +672,8 @@ TEST(XLSXReader, ColumnsRowsAndOutlines)
         "<row r=\"5\" outlineLevel=\"20\" hidden=\"1\"/></sheetData>";
     const QByteArray styles = "<fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/></font></fonts>"
                               "<cellXfs><xf fontId=\"0\"/><xf fontId=\"1\"/></cellXfs>";
-    TBook book;
-    Load(book, Book(sheet, styles));
+    TReaderBook book;
+    LoadXLSX(book, Book(sheet, styles));
     TgmSpreadSheetTableView* view = Sheet(book, QStringLiteral("S"));
     ASSERT_NE(view, nullptr);
     // The whole-sheet column is the default column: no column items.
@@ -693,8 +693,8 @@ TEST(XLSXReader, ColumnsRowsAndOutlines)
     EXPECT_FALSE(view->Rows()->GetItemVisible(4));
 
     // min and max past the sheet are clamped to its 16,384 columns.
-    TBook clamped;
-    Load(clamped, Book("<cols><col min=\"16380\" max=\"99999\" width=\"3\" hidden=\"1\"/></cols><sheetData/>"));
+    TReaderBook clamped;
+    LoadXLSX(clamped, Book("<cols><col min=\"16380\" max=\"99999\" width=\"3\" hidden=\"1\"/></cols><sheetData/>"));
     TgmSpreadSheetTableView* clampedSheet = Sheet(clamped, QStringLiteral("S"));
     EXPECT_EQ(clampedSheet->Columns()->Count(), 16384);
     EXPECT_FALSE(clampedSheet->Columns()->GetItemVisible(16383));
@@ -711,9 +711,9 @@ TEST(XLSXReader, BadReferencesAreErrors)
         {"<sheetData><row r=\"1\"><c r=\"A1\" t=\"n\"><v>1,5</v></c></row></sheetData>", "1,5"},
     };
     for (const auto& [sheet, detail] : cases) {
-        TBook book;
+        TReaderBook book;
         try {
-            Load(book, Book(sheet, {}, kStrings));
+            LoadXLSX(book, Book(sheet, {}, kStrings));
             ADD_FAILURE() << "no error for " << sheet;
         } catch (const EgmSpreadSheetReaderError& e) {
             EXPECT_TRUE(e.Message().contains(QLatin1String(detail))) << e.Message().toStdString();
@@ -729,8 +729,8 @@ TEST(XLSXReader, LongTextIsCutAtCharacters)
     const QByteArray strings = "<si><t>" + cyrillic.toUtf8() + "</t></si><si><t>" + ascii.toUtf8() + "</t></si>";
     const QByteArray sheet = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
                              "</row></sheetData>";
-    TBook book;
-    Load(book, Book(sheet, {}, strings));
+    TReaderBook book;
+    LoadXLSX(book, Book(sheet, {}, strings));
     EXPECT_EQ(CellAt(book, QStringLiteral("S!A1"))->GetAsSharedString()->Value(), cyrillic);
     EXPECT_EQ(CellAt(book, QStringLiteral("S!B1"))->GetAsSharedString()->Value().size(), 32767);
 }
@@ -739,8 +739,8 @@ TEST(XLSXReader, RichTextRuns)
 {
     const QByteArray strings = "<si><r><t>plain </t></r><r><rPr><b/><color rgb=\"FFFF0000\"/></rPr><t>bold</t></r>"
                                "<rPh><t>ignored</t></rPh></si>";
-    TBook book;
-    Load(book, Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>", {}, strings));
+    TReaderBook book;
+    LoadXLSX(book, Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>", {}, strings));
     auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(CellAt(book, QStringLiteral("S!A1"))->GetAsSharedString());
     ASSERT_NE(rich, nullptr);
     EXPECT_EQ(rich->Value(), QStringLiteral("plain bold"));
@@ -771,11 +771,11 @@ TEST(XLSXReader, StylesAndColours)
         "<xf fillId=\"2\" borderId=\"1\" numFmtId=\"164\"/>"                        // 4
         "<xf numFmtId=\"14\"><alignment indent=\"2\" wrapText=\"1\"/></xf>"         // 5
         "</cellXfs>";
-    TBook book;
-    auto reader = Load(book, Book("<sheetData/>", styles));
+    TReaderBook book;
+    auto reader = LoadXLSX(book, Book("<sheetData/>", styles));
     // A palette stores black with alpha 0: still black.
-    TBook withPalette;
-    auto paletteReader = Load(withPalette, Book("<sheetData/>", "<fonts><font><color indexed=\"0\"/></font></fonts>"
+    TReaderBook withPalette;
+    auto paletteReader = LoadXLSX(withPalette, Book("<sheetData/>", "<fonts><font><color indexed=\"0\"/></font></fonts>"
                                                                "<colors><indexedColors><rgbColor rgb=\"00000000\"/>"
                                                                "</indexedColors></colors>"));
     EXPECT_EQ(static_cast<TgmSpreadSheetFontHandle*>(paletteReader->Fonts().Items(0))->Color, clBlack);
@@ -809,7 +809,7 @@ TEST(XLSXReader, StylesAndColours)
 
 TEST(XLSXReader, IndexedAndThemeColours)
 {
-    TBook book;
+    TReaderBook book;
     TgmSpreadSheetXLSXReader reader(&book, nullptr);
     EXPECT_EQ(reader.ReadIndexedColor(8), clBlack);
     EXPECT_EQ(reader.ReadIndexedColor(0), clBlack);
@@ -860,9 +860,9 @@ QString LoadThroughRoad(TgmSpreadSheet& book, const QByteArray& bytes)
 
 TEST(XLSXReader, LoadRoadAndContentTest)
 {
-    TBook book;
+    TReaderBook book;
     MakePrevious(book);
-    const QByteArray good = Fixture(QStringLiteral("xlsxwriter_values.xlsx"));
+    const QByteArray good = ReaderFixture(QStringLiteral("xlsxwriter_values.xlsx"));
     QBuffer stream;
     stream.setData(good);
     stream.open(QIODevice::ReadOnly);
@@ -891,7 +891,7 @@ TEST(XLSXReader, LoadRoadAndContentTest)
 
 TEST(XLSXReader, HostilePackages)
 {
-    TBook book;
+    TReaderBook book;
     MakePrevious(book);
 
     // Entities are never expanded: neither external ones nor nested ones.
@@ -899,19 +899,19 @@ TEST(XLSXReader, HostilePackages)
         "<!DOCTYPE sst [<!ENTITY xxe SYSTEM \"file:///etc/passwd\"><!ENTITY a \"aaaaaaaaaa\">"
         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>";
     {
-        TBook plain;
+        TReaderBook plain;
         QByteArray withEntities = Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
                                        "<c r=\"B1\" t=\"s\"><v>1</v></c></row></sheetData>",
                                        {}, "<si><t>&xxe;</t></si><si><t>&c;&c;&c;</t></si>");
         // Rebuilt with the document type declaration in the strings part.
         withEntities = Zip({
             {"[Content_Types].xml", "<Types/>"},
-            {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel +
+            {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kReaderRel +
                                 "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
             {"xl/workbook.xml", "<workbook " + kMain + "><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
             {"xl/_rels/workbook.xml.rels",
-             "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel + "worksheet\" Target=\"s.xml\"/>"
-             "<Relationship Id=\"rId2\" Type=\"" + kRel + "sharedStrings\" Target=\"t.xml\"/></Relationships>"},
+             "<Relationships><Relationship Id=\"rId1\" Type=\"" + kReaderRel + "worksheet\" Target=\"s.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"" + kReaderRel + "sharedStrings\" Target=\"t.xml\"/></Relationships>"},
             {"xl/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
                          "<c r=\"B1\" t=\"s\"><v>1</v></c></row></sheetData></worksheet>"},
             {"xl/t.xml", entities + "<sst><si><t>&xxe;</t></si><si><t>&c;&c;&c;</t></si></sst>"},
@@ -969,10 +969,10 @@ TEST(XLSXReader, HostilePackages)
     {
         std::vector<std::pair<QByteArray, QByteArray>> parts = {
             {"[Content_Types].xml", "<Types/>"},
-            {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel +
+            {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kReaderRel +
                                 "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
             {"xl/workbook.xml", "<workbook " + kMain + "><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
-            {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRel +
+            {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + kReaderRel +
                                                "worksheet\" Target=\"../../../../etc/passwd\"/></Relationships>"},
             {"../../etc/passwd", "<worksheet/>"},
         };
@@ -997,7 +997,7 @@ TEST(XLSXReader, HostilePackages)
                      .isEmpty());
     EXPECT_TRUE(PreviousIntact(book));
     {
-        TBook emptyHash;
+        TReaderBook emptyHash;
         EXPECT_EQ(LoadThroughRoad(emptyHash, Book("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
                                                   "hashValue=\"\" saltValue=\"\" spinCount=\"100000\"/>")),
                   QString());
@@ -1006,10 +1006,10 @@ TEST(XLSXReader, HostilePackages)
 
     // Truncated and bit-flipped packages: an error or a load, never a
     // crash, and the previous workbook back after every error.
-    const QByteArray good = Fixture(QStringLiteral("xlsxwriter_values.xlsx"));
+    const QByteArray good = ReaderFixture(QStringLiteral("xlsxwriter_values.xlsx"));
     int errors = 0;
     for (int cut = 0; cut < good.size(); cut += good.size() / 23 + 1) {
-        TBook target;
+        TReaderBook target;
         MakePrevious(target);
         if (!LoadThroughRoad(target, good.left(cut)).isEmpty()) {
             ++errors;
@@ -1021,7 +1021,7 @@ TEST(XLSXReader, HostilePackages)
         QByteArray flipped = good;
         const qsizetype at = (qsizetype(i) * 7919) % good.size();
         flipped[at] = char(flipped[at] ^ (1 << (i % 8)));
-        TBook target;
+        TReaderBook target;
         MakePrevious(target);
         if (!LoadThroughRoad(target, flipped).isEmpty()) {
             EXPECT_TRUE(PreviousIntact(target)) << "flip at " << at;
@@ -1066,7 +1066,7 @@ TEST(XLSXReader, StrayEndTagsAmongTheRowsLoseNothing)
     };
     for (const char* rows : cases) {
         SCOPED_TRACE(rows);
-        TBook book;
+        TReaderBook book;
         EXPECT_EQ(LoadThroughRoad(book, Book("<sheetData>" + QByteArray(rows) +
                                              "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"C3:D4\"/>"
                                              "</mergeCells>")),
@@ -1105,7 +1105,7 @@ TEST(XLSXReader, CellMissingItsEndTagEndsAtTheNextCell)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Row);
-        TBook book;
+        TReaderBook book;
         EXPECT_EQ(LoadThroughRoad(book, Book("<sheetData><row r=\"1\">" + QByteArray(c.Row) +
                                                  "</row><row r=\"2\"><c r=\"A2\"><v>3</v></c></row></sheetData>"
                                                  "<mergeCells count=\"1\"><mergeCell ref=\"C3:D4\"/></mergeCells>",
@@ -1150,8 +1150,8 @@ TEST(XLSXReader, ViewsPrintSettingsAndProtection)
     auto parts = BookParts(sheet, {}, {}, {});
     parts[2].second.replace("</workbook>", workbook + "</workbook>");
     parts[2].second.replace("<sheets>", "<workbookPr date1904=\"1\"/><sheets>");
-    TBook book;
-    auto reader = Load(book, Zip(parts));
+    TReaderBook book;
+    auto reader = LoadXLSX(book, Zip(parts));
     TgmSpreadSheetTableView* view = Sheet(book, QStringLiteral("S"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->FrozenColumn(), 3); // 1 + column C
@@ -1220,7 +1220,7 @@ TEST(XLSXReader, StrongProtectionHashesCheckTheirPasswords)
         "workbookSaltValue=\"oKGio6SlpqeoqaqrrK2urw==\" workbookSpinCount=\"500\"/>";
     auto parts = BookParts(sheet);
     parts[2].second.replace("<sheets>", workbook + "<sheets>");
-    TBook book;
+    TReaderBook book;
     ASSERT_EQ(LoadThroughRoad(book, Zip(parts)), QString());
     const IgmSpreadSheetProtectionInfo* sheetInfo = Sheet(book, QStringLiteral("S"))->OptionsProtection()->ProtectionInfo();
     ASSERT_NE(sheetInfo, nullptr);
@@ -1243,10 +1243,10 @@ TEST(XLSXReader, SheetTabBarVisibility)
         {"libreoffice_notabs.xlsx", false},
         {"libreoffice_values.xlsx", true},
     };
-    TBook book;
+    TReaderBook book;
     for (const auto& [file, visible] : cases) {
         book.PageControl()->SetVisible(!visible);
-        ASSERT_EQ(LoadThroughRoad(book, Fixture(QLatin1String(file))), QString()) << file;
+        ASSERT_EQ(LoadThroughRoad(book, ReaderFixture(QLatin1String(file))), QString()) << file;
         EXPECT_EQ(book.PageControl()->Visible(), visible) << file;
     }
 }
@@ -1261,11 +1261,11 @@ TEST(XLSXReader, SheetsAndTheme)
     auto parts = BookParts("<sheetData/>");
     parts[2].second.replace("</sheets>", "<sheet name=\"V\" state=\"veryHidden\" r:id=\"rId1\"/>"
                                          "<sheet name=\"H\" state=\"hidden\" r:id=\"rId1\"/></sheets>");
-    parts.back().second.replace("</Relationships>", "<Relationship Id=\"rId9\" Type=\"" + kRel +
+    parts.back().second.replace("</Relationships>", "<Relationship Id=\"rId9\" Type=\"" + kReaderRel +
                                                         "theme\" Target=\"theme/theme1.xml\"/></Relationships>");
     parts.push_back({"xl/theme/theme1.xml", theme});
-    TBook book;
-    auto reader = Load(book, Zip(parts));
+    TReaderBook book;
+    auto reader = LoadXLSX(book, Zip(parts));
     EXPECT_EQ(book.SheetCount(), 3);
     EXPECT_TRUE(Sheet(book, QStringLiteral("V"))->Visible());
     EXPECT_FALSE(Sheet(book, QStringLiteral("H"))->Visible());
@@ -1291,7 +1291,7 @@ TEST(XLSXReader, FormulasThatDoNotCalculateStillOpen)
         // Without a kept value: what the engine makes of the formula shows.
         const QByteArray sheet =
             "<sheetData><row r=\"1\"><c r=\"A1\"><f>" + QByteArray(formula) + "</f></c></row></sheetData>";
-        TBook book;
+        TReaderBook book;
         EXPECT_EQ(LoadThroughRoad(book, Book(sheet)), QString());
         EXPECT_EQ(Describe(CellAt(book, QStringLiteral("S!A1"))), QLatin1String(expected));
     }
@@ -1312,7 +1312,7 @@ TEST(XLSXReader, FormulaThatDoesNotParseKeepsItsTextAndHoldsAnError)
         SCOPED_TRACE(cell);
         const QByteArray sheet = "<sheetData><row r=\"1\">" + QByteArray(cell) +
                                  "<c r=\"B1\"><f>ISERROR(A1)</f></c><c r=\"C1\"><f>A1</f></c></row></sheetData>";
-        TBook book;
+        TReaderBook book;
         ASSERT_EQ(LoadThroughRoad(book, Book(sheet)), QString());
         TgmSpreadSheetCell* a1 = CellAt(book, QStringLiteral("S!A1"));
         ASSERT_TRUE(a1->IsFormula());
@@ -1328,7 +1328,7 @@ TEST(XLSXReader, FormulaThatDoesNotParseKeepsItsTextAndHoldsAnError)
         QByteArray saved;
         const QByteArray part = SaveAsXLSX(book, "xl/worksheets/sheet1.xml", saved);
         EXPECT_TRUE(part.contains("<f>" + text.mid(1).toUtf8() + "</f>")) << part.toStdString();
-        TBook again;
+        TReaderBook again;
         ASSERT_EQ(LoadThroughRoad(again, saved), QString());
         EXPECT_EQ(Describe(CellAt(again, QStringLiteral("S!A1"))), QLatin1String(expected));
         EXPECT_EQ(again.FormulaController()->FormulaText(CellAt(again, QStringLiteral("S!A1"))->GetAsFormula()), text);
@@ -1338,7 +1338,7 @@ TEST(XLSXReader, FormulaThatDoesNotParseKeepsItsTextAndHoldsAnError)
         native.open(QIODevice::ReadWrite);
         book.SaveToStream(native);
         native.seek(0);
-        TBook copy;
+        TReaderBook copy;
         copy.LoadFromStream(native);
         EXPECT_EQ(Describe(CellAt(copy, QStringLiteral("S!A1"))), QLatin1String(expected));
         EXPECT_EQ(Describe(CellAt(copy, QStringLiteral("S!B1"))), Describe(CellAt(book, QStringLiteral("S!B1"))));
@@ -1381,7 +1381,7 @@ TEST(XLSXReader, NewerFunctionsKeepTheirFilePrefix)
     auto value = [](TgmSpreadSheet& ABook, int AIndex) {
         return Describe(CellAt(ABook, QStringLiteral("S!C%1").arg(AIndex + 1)));
     };
-    TBook book;
+    TReaderBook book;
     ASSERT_EQ(LoadThroughRoad(book, Book("<sheetData>" + rows + "</sheetData>")), QString());
     for (int i = 0; i < int(std::size(cases)); ++i) {
         EXPECT_EQ(formula(book, i), QLatin1String(cases[i].Shown));
@@ -1404,7 +1404,7 @@ TEST(XLSXReader, NewerFunctionsKeepTheirFilePrefix)
                     part.contains("<f>" + QByteArray(c.File).replace(">", "&gt;") + "</f>"))
             << c.File << "\n" << part.toStdString();
 
-    TBook again;
+    TReaderBook again;
     ASSERT_EQ(LoadThroughRoad(again, saved.data()), QString());
     for (int i = 0; i < int(std::size(cases)); ++i) {
         EXPECT_EQ(formula(again, i), QLatin1String(cases[i].Shown));
@@ -1445,7 +1445,7 @@ TEST(XLSXReader, NamesWithNewerFunctionsKeepTheirFilePrefix)
         EXPECT_EQ(Describe(CellAt(ABook, QStringLiteral("S!C1"))), QStringLiteral("n:11"));
         EXPECT_EQ(Describe(CellAt(ABook, QStringLiteral("S!D1"))), QStringLiteral("n:4"));
     };
-    TBook book;
+    TReaderBook book;
     ASSERT_EQ(LoadThroughRoad(book, Zip(parts)), QString());
     check(book);
 
@@ -1460,7 +1460,7 @@ TEST(XLSXReader, NamesWithNewerFunctionsKeepTheirFilePrefix)
     // The workbook itself still shows the names without the prefix.
     check(book);
 
-    TBook again;
+    TReaderBook again;
     ASSERT_EQ(LoadThroughRoad(again, saved), QString());
     check(again);
 }
@@ -1469,7 +1469,7 @@ TEST(XLSXReader, NativeFormatStoresFormulasWithoutFilePrefix)
 {
     // The file prefix is for other programs: the workbook's own format
     // keeps the text the program shows, and reads it back the same.
-    TBook book;
+    TReaderBook book;
     ASSERT_EQ(LoadThroughRoad(book, Book("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
                                          "<c r=\"B1\"><f>_xlfn.STDEV.S(A1:A2)+_xlfn.XOR(TRUE)</f></c></row>"
                                          "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row></sheetData>")),
@@ -1489,7 +1489,7 @@ TEST(XLSXReader, NativeFormatStoresFormulasWithoutFilePrefix)
     EXPECT_FALSE(holds(QStringLiteral("_xlfn.")));
 
     native.seek(0);
-    TBook copy;
+    TReaderBook copy;
     copy.LoadFromStream(native);
     TgmSpreadSheetCell* b1 = CellAt(copy, QStringLiteral("S!B1"));
     ASSERT_TRUE(b1 && b1->IsFormula());
@@ -1510,7 +1510,7 @@ TEST(XLSXReader, PastedFormulaThatDoesNotParseHoldsItsError)
     for (const auto& [source, expected] : cases) {
         for (const bool throughRecord : {false, true}) {
             SCOPED_TRACE(std::string(source) + (throughRecord ? " record" : " copy"));
-            TBook book;
+            TReaderBook book;
             ASSERT_EQ(LoadThroughRoad(book, Book("<sheetData><row r=\"1\">" + QByteArray(source) +
                                                  "<c r=\"D1\"><v>7</v></c><c r=\"E1\"><f>ISERROR(D1)</f></c>"
                                                  "<c r=\"F1\"><f>D1</f></c></row></sheetData>")),
@@ -1543,7 +1543,7 @@ TEST(XLSXReader, NameThatDoesNotParseIsSkipped)
     auto parts = BookParts("<sheetData><row r=\"1\"><c r=\"A1\"><v>4</v></c></row></sheetData>");
     parts[2].second.replace("</sheets>", "</sheets><definedNames><definedName name=\"Broken\">SUM(</definedName>"
                                          "<definedName name=\"Good\">S!$A$1</definedName></definedNames>");
-    TBook book;
+    TReaderBook book;
     EXPECT_EQ(LoadThroughRoad(book, Zip(parts)), QString());
     EXPECT_EQ(book.DefinedNames()->GetItemByName(QStringLiteral("Broken"), nullptr), nullptr);
     EXPECT_NE(book.DefinedNames()->GetItemByName(QStringLiteral("Good"), nullptr), nullptr);
@@ -1558,8 +1558,8 @@ TEST(XLSXReader, LineEndsCentringAndRunsComeBackFromASave)
                               "</cellXfs>";
     const QByteArray strings = "<si><t>Hello\r\nFoo\rBar&#13;</t></si>"
                                "<si><r><t>a</t></r><r><rPr><b/></rPr><t>bc</t></r><r><t>d</t></r></si>";
-    TBook book;
-    Load(book, Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\" s=\"1\"><v>1</v></c>"
+    TReaderBook book;
+    LoadXLSX(book, Book("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\" s=\"1\"><v>1</v></c>"
                     "<c r=\"C1\" t=\"inlineStr\"><is><t>x\r\ny</t></is></c></row></sheetData>",
                     styles, strings));
     EXPECT_EQ(CellAt(book, QStringLiteral("S!A1"))->GetAsString(), QStringLiteral("Hello\nFoo\nBar\r"));
@@ -1581,8 +1581,8 @@ TEST(XLSXReader, LineEndsCentringAndRunsComeBackFromASave)
     QByteArray package;
     const QByteArray savedStrings = SaveAsXLSX(book, "xl/sharedStrings.xml", package);
     EXPECT_FALSE(savedStrings.contains("Hello\r")) << savedStrings.constData();
-    TBook reopened;
-    Load(reopened, package);
+    TReaderBook reopened;
+    LoadXLSX(reopened, package);
     EXPECT_EQ(CellAt(reopened, QStringLiteral("S!A1"))->GetAsString(), QStringLiteral("Hello\nFoo\nBar\r"));
     checkRuns(CellAt(reopened, QStringLiteral("S!B1")));
 }
@@ -1591,8 +1591,8 @@ TEST(XLSXReader, LineEndsCentringAndRunsComeBackFromASave)
 // leaves the order and the active one of the other sheets as they were.
 TEST(XLSXReader, RecordsWhatItDoesNotKeep)
 {
-    TBook book;
-    ASSERT_EQ(LoadThroughRoad(book, Fixture(QStringLiteral("openpyxl_unkept.xlsx"))), QString());
+    TReaderBook book;
+    ASSERT_EQ(LoadThroughRoad(book, ReaderFixture(QStringLiteral("openpyxl_unkept.xlsx"))), QString());
     // Its conditional formats and comments are read now: they are kept.
     TgmSpreadSheetUnkeptContent expected;
     for (TgmSpreadSheetUnkeptKind kind : {sukChartSheets, sukDataValidation, sukAutoFilters})
@@ -1606,6 +1606,6 @@ TEST(XLSXReader, RecordsWhatItDoesNotKeep)
     EXPECT_NE(LoadThroughRoad(book, QByteArray("PK\x03\x04 damaged", 13)), QString());
     EXPECT_EQ(book.UnkeptContent(), expected);
     // A file the workbook keeps whole records nothing.
-    ASSERT_EQ(LoadThroughRoad(book, Fixture(QStringLiteral("openpyxl_styles.xlsx"))), QString());
+    ASSERT_EQ(LoadThroughRoad(book, ReaderFixture(QStringLiteral("openpyxl_styles.xlsx"))), QString());
     EXPECT_TRUE(book.UnkeptContent().IsEmpty()) << gmUnkeptContentNames(book.UnkeptContent()).toStdString();
 }

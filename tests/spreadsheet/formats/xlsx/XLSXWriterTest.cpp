@@ -43,7 +43,7 @@
 
 namespace {
 
-QByteArray Save(TgmCustomSpreadSheet& book, const TgmSpreadSheetCustomFormat* format = nullptr)
+QByteArray SaveWritten(TgmCustomSpreadSheet& book, const TgmSpreadSheetCustomFormat* format = nullptr)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -75,15 +75,15 @@ QByteArray Part(const QByteArray& bytes, QByteArrayView name)
 }
 
 // Reads a package as the load does, keeping the reader for its lists.
-struct TLoaded
+struct TWriterLoaded
 {
     std::unique_ptr<QBuffer> Stream;
     std::unique_ptr<TgmSpreadSheetXLSXReader> Reader;
 };
 
-TLoaded Load(TgmCustomSpreadSheet& book, const QByteArray& bytes)
+TWriterLoaded LoadSaved(TgmCustomSpreadSheet& book, const QByteArray& bytes)
 {
-    TLoaded loaded;
+    TWriterLoaded loaded;
     loaded.Stream = std::make_unique<QBuffer>();
     loaded.Stream->setData(bytes);
     loaded.Stream->open(QIODevice::ReadOnly);
@@ -594,7 +594,7 @@ TEST_F(XLSXWriter, OneSheetPackageHasItsPartsInOrder)
 {
     TgmSpreadSheet book;
     ASSERT_EQ(book.SheetCount(), 1);
-    const QByteArray bytes = Save(book);
+    const QByteArray bytes = SaveWritten(book);
     std::vector<QByteArray> names;
     for (const auto& [name, data] : Entries(bytes))
         names.push_back(name);
@@ -629,7 +629,7 @@ TEST_F(XLSXWriter, RelationshipIdsFollowTheOrderOfTheParts)
     TgmSpreadSheet book;
     for (int i = 0; i < 2; ++i)
         book.AddSheet();
-    const QByteArray rels = Part(Save(book), "xl/_rels/workbook.xml.rels");
+    const QByteArray rels = Part(SaveWritten(book), "xl/_rels/workbook.xml.rels");
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(rels.contains(QStringLiteral("Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
                                                  "2006/relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"")
@@ -648,9 +648,9 @@ TEST_F(XLSXWriter, EveryFeatureReadsBackAsSaved)
     BuildRichWorkbook(book);
     // The save road's change processing fits the automatic row heights
     // first; after that, saving changes nothing.
-    Save(book);
+    SaveWritten(book);
     const QStringList saved = Describe(book);
-    const QByteArray bytes = Save(book);
+    const QByteArray bytes = SaveWritten(book);
     // Saving changes nothing in the workbook (page breaks sorted on a copy).
     EXPECT_EQ(Describe(book).join(u'\n').toStdString(), saved.join(u'\n').toStdString());
     // The scrolling pane starts where the sheet is scrolled to.
@@ -659,7 +659,7 @@ TEST_F(XLSXWriter, EveryFeatureReadsBackAsSaved)
 
     TgmSpreadSheet loaded;
     gmSpreadSheetInstallFormulaEngine(loaded);
-    TLoaded reading = Load(loaded, bytes);
+    TWriterLoaded reading = LoadSaved(loaded, bytes);
     const QStringList read = Describe(loaded);
     for (qsizetype i = 0; i < std::max(saved.size(), read.size()); ++i)
         EXPECT_EQ(read.value(i).toStdString(), saved.value(i).toStdString());
@@ -696,7 +696,7 @@ TEST_F(XLSXWriter, SheetPartHoldsTheElementsInSchemaOrder)
 {
     TgmSpreadSheet book;
     BuildRichWorkbook(book);
-    const QByteArray sheet = Part(Save(book), "xl/worksheets/sheet1.xml");
+    const QByteArray sheet = Part(SaveWritten(book), "xl/worksheets/sheet1.xml");
     const char* order[] = {"<sheetPr",      "<dimension",   "<sheetViews",   "<sheetFormatPr", "<cols",
                            "<sheetData",    "<sheetProtection", "<mergeCells", "<hyperlinks",    "<printOptions",
                            "<pageMargins",  "<pageSetup",   "<headerFooter", "<rowBreaks",     "<colBreaks"};
@@ -730,14 +730,14 @@ TEST_F(XLSXWriter, FormulaCellsCarryTheirCachedValues)
     ASSERT_EQ(test.ValueAt(0, 0).ToDouble(), 5);
     test.Book.DeleteSheet(test.Book.Sheets(0));
     ASSERT_EQ(test.Book.SheetCount(), 1);
-    const QByteArray sheet = Part(Save(test.Book), "xl/worksheets/sheet1.xml");
+    const QByteArray sheet = Part(SaveWritten(test.Book), "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(sheet.contains("t=\"n\"><f>2+3</f><v>5</v>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("t=\"b\"><f>2&lt;3</f><v>1</v>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("t=\"e\"><f>1/0</f><v>#DIV/0!</v>")) << sheet.toStdString();
 
     TgmSpreadSheet loaded;
     gmSpreadSheetInstallFormulaEngine(loaded);
-    TLoaded reading = Load(loaded, Save(test.Book));
+    TWriterLoaded reading = LoadSaved(loaded, SaveWritten(test.Book));
     EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 0)->GetAsFloat(), 5);
     EXPECT_TRUE(Sheet(loaded, 0)->GetCell(0, 1)->GetAsBoolean());
     EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 2)->GetAsError(), ecDivByZero);
@@ -764,12 +764,12 @@ TEST_F(XLSXWriter, ExternalAndSheetSpanFormulasReadBackAsSaved)
     };
     for (int i = 0; i < int(std::size(cases)); ++i)
         test.Sheet->CreateCell(i, 0)->SetText(QString::fromUtf8(cases[i].Typed), true);
-    const QByteArray bytes = Save(test.Book);
+    const QByteArray bytes = SaveWritten(test.Book);
     const QByteArray part = Part(bytes, "xl/worksheets/sheet2.xml");
 
     TgmSpreadSheet loaded;
     gmSpreadSheetInstallFormulaEngine(loaded);
-    TLoaded reading = Load(loaded, bytes);
+    TWriterLoaded reading = LoadSaved(loaded, bytes);
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].Typed);
         EXPECT_TRUE(part.contains("<f>" + QByteArray(cases[i].Saved) + "</f>")) << part.toStdString();
@@ -778,17 +778,17 @@ TEST_F(XLSXWriter, ExternalAndSheetSpanFormulasReadBackAsSaved)
         EXPECT_EQ(cell->GetAsFormula()->AsText().toStdString(), std::string("=") + cases[i].Saved);
     }
     // And the second save writes the same texts.
-    EXPECT_EQ(Part(Save(loaded), "xl/worksheets/sheet2.xml").count("<f>"), part.count("<f>"));
+    EXPECT_EQ(Part(SaveWritten(loaded), "xl/worksheets/sheet2.xml").count("<f>"), part.count("<f>"));
     for (const TCase& c : cases)
-        EXPECT_TRUE(Part(Save(loaded), "xl/worksheets/sheet2.xml").contains("<f>" + QByteArray(c.Saved) + "</f>"));
+        EXPECT_TRUE(Part(SaveWritten(loaded), "xl/worksheets/sheet2.xml").contains("<f>" + QByteArray(c.Saved) + "</f>"));
 }
 
 TEST_F(XLSXWriter, TemplateDiffersOnlyInTheWorkbookContentType)
 {
     TgmSpreadSheet book;
     BuildRichWorkbook(book);
-    const auto workbook = Entries(Save(book, TgmSpreadSheetXLSXFormat::Class()));
-    const auto templ = Entries(Save(book, TgmSpreadSheetXLTXFormat::Class()));
+    const auto workbook = Entries(SaveWritten(book, TgmSpreadSheetXLSXFormat::Class()));
+    const auto templ = Entries(SaveWritten(book, TgmSpreadSheetXLTXFormat::Class()));
     ASSERT_EQ(workbook.size(), templ.size());
     for (size_t i = 0; i < workbook.size(); ++i) {
         EXPECT_EQ(workbook[i].first, templ[i].first);
@@ -806,7 +806,7 @@ TEST_F(XLSXWriter, PasswordEncryptsTheFinishedPackage)
     TgmSpreadSheet book;
     Sheet(book, 0)->CreateCell(0, 0)->SetAsString(QStringLiteral("hidden value"));
     book.SetPassword(QStringLiteral("пароль"));
-    QByteArray bytes = Save(book);
+    QByteArray bytes = SaveWritten(book);
     EXPECT_FALSE(bytes.startsWith("PK"));
     QBuffer encrypted(&bytes);
     encrypted.open(QIODevice::ReadOnly);
@@ -891,10 +891,10 @@ TEST_F(XLSXWriter, LargeSheetIsCompressedInChunksThatReadBack)
     for (int row = 0; row < 30000; ++row)
         for (int column = 0; column < 5; ++column)
             sheet->CreateCell(row, column)->SetAsFloat(row * 0.5 + column);
-    const QByteArray bytes = Save(book);
+    const QByteArray bytes = SaveWritten(book);
     TgmSpreadSheet loaded;
     gmSpreadSheetInstallFormulaEngine(loaded);
-    Load(loaded, bytes);
+    LoadSaved(loaded, bytes);
     TgmSpreadSheetTableView* read = Sheet(loaded, 0);
     EXPECT_EQ(read->GetCell(29999, 4)->GetAsFloat(), 29999 * 0.5 + 4);
     EXPECT_EQ(read->GetCell(12345, 2)->GetAsFloat(), 12345 * 0.5 + 2);
@@ -950,12 +950,12 @@ TEST_F(XLSXWriter, WritesFilesForOtherPrograms)
     };
     TTestFormulaWorkbook values;
     BuildValuesWorkbook(values);
-    save(QStringLiteral("values.xlsx"), Save(values.Book));
+    save(QStringLiteral("values.xlsx"), SaveWritten(values.Book));
     TgmSpreadSheet rich;
     BuildRichWorkbook(rich);
-    save(QStringLiteral("rich.xlsx"), Save(rich));
+    save(QStringLiteral("rich.xlsx"), SaveWritten(rich));
     rich.SetPassword(QStringLiteral("Пароль 1"));
-    save(QStringLiteral("encrypted.xlsx"), Save(rich));
+    save(QStringLiteral("encrypted.xlsx"), SaveWritten(rich));
 }
 
 // What LibreOffice read from values.xlsx (converted to CSV) equals what the

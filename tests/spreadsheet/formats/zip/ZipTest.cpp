@@ -19,7 +19,7 @@
 
 namespace {
 
-QByteArray Fixture(const char* name)
+QByteArray ZipFixture(const char* name)
 {
     QFile f(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
@@ -62,7 +62,7 @@ QByteArray WriteArchive(const std::function<void(TgmZIPStreamWriter&)>& fill)
 
 TEST(Zip, ReadsInfoZipArchive)
 {
-    TArchive a(Fixture("zip-deflated.zip"));
+    TArchive a(ZipFixture("zip-deflated.zip"));
     const auto& files = a.Reader->Files();
     ASSERT_EQ(files.size(), 5u);
     EXPECT_EQ(files[0].Name, "folder/");
@@ -81,14 +81,14 @@ TEST(Zip, ReadsInfoZipArchive)
 
 TEST(Zip, ReadsPythonArchives)
 {
-    TArchive stored(Fixture("zip-stored.zip"));
+    TArchive stored(ZipFixture("zip-stored.zip"));
     ASSERT_EQ(stored.Reader->Files().size(), 3u);
     EXPECT_TRUE(stored.Reader->Files()[0].IsDirectory);
     EXPECT_EQ(stored.Reader->Files()[1].Method, 0);
     EXPECT_EQ(stored.Extract("dir/hello.txt"), "stored text\r\n");
     EXPECT_EQ(stored.Extract("empty.bin"), "");
 
-    TArchive descriptor(Fixture("zip-descriptor.zip"));
+    TArchive descriptor(ZipFixture("zip-descriptor.zip"));
     ASSERT_EQ(descriptor.Reader->Files().size(), 2u);
     EXPECT_EQ(descriptor.Reader->Files()[0].Flag & 8, 8);
     const QByteArray wb = descriptor.Extract("xl/workbook.xml");
@@ -96,7 +96,7 @@ TEST(Zip, ReadsPythonArchives)
     EXPECT_TRUE(wb.startsWith("<workbook><sheet name=\"S\"/>"));
     EXPECT_EQ(descriptor.Extract("[content_types].xml"), "<Types/>");
 
-    TArchive comment(Fixture("zip-comment.zip"));
+    TArchive comment(ZipFixture("zip-comment.zip"));
     EXPECT_EQ(comment.Extract("a.txt"), "comment archive");
 }
 
@@ -107,7 +107,7 @@ TEST(Zip, NotAnArchiveHasNoEntries)
     endOnly.append(QByteArray(18, '\0'));
     endOnly.append(QByteArray(40, 'x'));
     EXPECT_TRUE(TArchive(endOnly).Reader->Files().empty());
-    EXPECT_TRUE(TArchive(QByteArray("MZ") + Fixture("zip-stored.zip")).Reader->Files().empty());
+    EXPECT_TRUE(TArchive(QByteArray("MZ") + ZipFixture("zip-stored.zip")).Reader->Files().empty());
     EXPECT_THROW(TArchive(QByteArray("PK\x03\x04", 4)), EuiStreamError);
 }
 
@@ -193,7 +193,7 @@ TEST(Zip, DeflatingDevicesShareTheirDeviceSide)
 
 TEST(Zip, DamagedArchivesFailCleanly)
 {
-    const QByteArray good = Fixture("zip-deflated.zip");
+    const QByteArray good = ZipFixture("zip-deflated.zip");
     // Every truncation and every flipped byte either reads correctly or
     // raises an exception of the family; none crashes or hangs.
     auto readAll = [](const QByteArray& bytes) {
@@ -221,7 +221,7 @@ TEST(Zip, DamagedArchivesFailCleanly)
     EXPECT_THROW(damaged.Reader->ExtractToBytes(damaged.Reader->Files()[3]), EgmPackedStreamReader);
 }
 
-void Patch32(QByteArray& bytes, qsizetype pos, quint32 v)
+void ZipPatch32(QByteArray& bytes, qsizetype pos, quint32 v)
 {
     qToLittleEndian(v, bytes.data() + pos);
 }
@@ -235,8 +235,8 @@ TEST(Zip, HostileEntriesAreRefused)
     {
         // The declared size is small: inflating stops at it.
         QByteArray bomb = bytes;
-        Patch32(bomb, 22, 1000);
-        Patch32(bomb, dir + 24, 1000);
+        ZipPatch32(bomb, 22, 1000);
+        ZipPatch32(bomb, dir + 24, 1000);
         TArchive a(bomb);
         try {
             a.Reader->ExtractToBytes(a.Reader->Files()[0]);
@@ -284,8 +284,8 @@ TEST(Zip, HostileEntriesAreRefused)
     {
         // Deflate data that runs on past the declared size.
         QByteArray longer = bytes;
-        Patch32(longer, 22, (4 << 20) - 1);
-        Patch32(longer, dir + 24, (4 << 20) - 1);
+        ZipPatch32(longer, 22, (4 << 20) - 1);
+        ZipPatch32(longer, dir + 24, (4 << 20) - 1);
         TArchive a(longer);
         EXPECT_THROW(a.Reader->ExtractToBytes(a.Reader->Files()[0]), EgmPackedStreamReader);
     }
@@ -293,14 +293,14 @@ TEST(Zip, HostileEntriesAreRefused)
         // Truncated deflate data with sizes that agree.
         QByteArray cut = bytes;
         const quint32 packed = qFromLittleEndian<quint32>(bytes.constData() + 18);
-        Patch32(cut, 18, packed / 2);
-        Patch32(cut, dir + 20, packed / 2);
+        ZipPatch32(cut, 18, packed / 2);
+        ZipPatch32(cut, dir + 20, packed / 2);
         TArchive a(cut);
         EXPECT_THROW(a.Reader->ExtractToBytes(a.Reader->Files()[0]), EgmPackedStreamReader);
     }
     {
         QByteArray wrongCrc = bytes;
-        Patch32(wrongCrc, 14, 0x12345678);
+        ZipPatch32(wrongCrc, 14, 0x12345678);
         TArchive a(wrongCrc);
         EXPECT_THROW(a.Reader->ExtractToBytes(a.Reader->Files()[0]), EgmPackedStreamReader);
         QByteArray kept("keep");
@@ -324,10 +324,10 @@ TEST(Zip, HostileEntriesAreRefused)
     }
     {
         // A data-descriptor entry is checked against the directory's CRC.
-        QByteArray descriptor = Fixture("zip-descriptor.zip");
+        QByteArray descriptor = ZipFixture("zip-descriptor.zip");
         const qsizetype e = descriptor.size() - 22;
         const qsizetype d = qFromLittleEndian<quint32>(descriptor.constData() + e + 16);
-        Patch32(descriptor, d + 16, 0xDEADBEEF);
+        ZipPatch32(descriptor, d + 16, 0xDEADBEEF);
         TArchive a(descriptor);
         EXPECT_THROW(a.Reader->ExtractToBytes(a.Reader->Files()[0]), EgmPackedStreamReader);
     }

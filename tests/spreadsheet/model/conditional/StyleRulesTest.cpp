@@ -22,11 +22,11 @@ using TTopBottom = TgmSpreadSheetConditionalFormattingRuleTopBottomValues;
 using TDuplicates = TgmSpreadSheetConditionalFormattingRuleDuplicateValues;
 using TUniques = TgmSpreadSheetConditionalFormattingRuleUniqueValues;
 
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
+constexpr TColor StyleRed = 0x0000FF;
+constexpr TColor StyleBlue = 0xFF0000;
 
 template <typename T>
-T* AddRule(TRuleSheet& ASheet, const TRect& AArea, TColor AFill = Red)
+T* AddRule(TRuleSheet& ASheet, const TRect& AArea, TColor AFill = StyleRed)
 {
     auto* rule = ASheet.Rules()->Add<T>(AArea);
     rule->Style()->Brush()->SetBackgroundColor(AFill);
@@ -78,7 +78,7 @@ TEST_F(CellIsRules, TableOfComparisons)
         rule->SetComparisonOperator(c.Operator);
         rule->SetExpression(QString::fromUtf8(c.Expression));
         rule->SetExpression2(QString::fromUtf8(c.Expression2));
-        EXPECT_EQ(Filled(Area, Red), c.Matches) << int(c.Operator);
+        EXPECT_EQ(Filled(Area, StyleRed), c.Matches) << int(c.Operator);
     }
 }
 
@@ -104,7 +104,7 @@ TEST(StyleRules, FormulaIsRelativeToTheTopLeftOfTheAreas)
     auto* rule = AddRule<TExpressionRule>(sheet, TRect(1, 1, 1, 9));
     rule->SetExpression(QStringLiteral("=A1>5"));
     // B5 asks A4 (3): the reference moves with the cell.
-    EXPECT_EQ(sheet.Filled(TRect(1, 1, 1, 9), Red), "B8 B9 B10");
+    EXPECT_EQ(sheet.Filled(TRect(1, 1, 1, 9), StyleRed), "B8 B9 B10");
     EXPECT_EQ(rule->Expression(), "=A1>5");
     EXPECT_EQ(rule->GetDetails(), "Formula: A1>5");
 
@@ -113,7 +113,7 @@ TEST(StyleRules, FormulaIsRelativeToTheTopLeftOfTheAreas)
         {"=TRUE", true}, {"=2", true}, {"=0", false}, {"=\"TRUE\"", false}, {"=1/0", false}};
     for (const auto& [text, matches] : results) {
         rule->SetExpression(QString::fromUtf8(text));
-        EXPECT_EQ(!sheet.Filled(TRect(1, 1, 1, 1), Red).isEmpty(), matches) << text;
+        EXPECT_EQ(!sheet.Filled(TRect(1, 1, 1, 1), StyleRed).isEmpty(), matches) << text;
     }
 }
 
@@ -135,14 +135,14 @@ TEST(StyleRules, PriorityStopIfTrueAndFailures)
     TRuleSheet sheet;
     sheet.PutColumn(0, 0, {1, 2, 3});
     const TRect area(0, 0, 0, 2);
-    auto* high = AddRule<TFailingRule>(sheet, area, Red);
-    auto* low = AddRule<TExpressionRule>(sheet, area, Blue);
+    auto* high = AddRule<TFailingRule>(sheet, area, StyleRed);
+    auto* low = AddRule<TExpressionRule>(sheet, area, StyleBlue);
     low->SetExpression(QStringLiteral("=TRUE"));
     low->Style()->Font()->SetStyle({fsBold});
 
     // The higher rule's fill wins; what it leaves alone keeps the lower's.
-    EXPECT_EQ(sheet.Filled(area, Red), "A1 A3");
-    EXPECT_EQ(sheet.Filled(area, Blue), "A2") << "a failing test is no match and stops nothing";
+    EXPECT_EQ(sheet.Filled(area, StyleRed), "A1 A3");
+    EXPECT_EQ(sheet.Filled(area, StyleBlue), "A2") << "a failing test is no match and stops nothing";
     EXPECT_EQ(sheet.Cells(area, [](auto& s) { return s.Style.Font()->Style().Contains(fsBold); }), "A1 A2 A3");
 
     high->SetStopIfTrue(true);
@@ -167,7 +167,7 @@ TEST(StyleRules, TopBottomAverageAndDuplicates)
                               TgmSpreadSheetConditionalFormattingRuleTopBottomValuesValueType AType, int AValue) {
         return [=](TgmSpreadSheetConditionalFormatting& AList, const TRect& AArea) {
             auto* rule = AList.Add<TTopBottom>(AArea);
-            rule->Style()->Brush()->SetBackgroundColor(Red);
+            rule->Style()->Brush()->SetBackgroundColor(StyleRed);
             rule->SetDirection(ADirection);
             rule->SetValueType(AType);
             rule->SetValue(AValue);
@@ -176,13 +176,13 @@ TEST(StyleRules, TopBottomAverageAndDuplicates)
     const auto average = [](TgmSpreadSheetConditionalFormattingRuleAboveOrBelowAverageComparisonOperator AOperator) {
         return [=](TgmSpreadSheetConditionalFormatting& AList, const TRect& AArea) {
             auto* rule = AList.Add<TAverage>(AArea);
-            rule->Style()->Brush()->SetBackgroundColor(Red);
+            rule->Style()->Brush()->SetBackgroundColor(StyleRed);
             rule->SetComparisonOperator(AOperator);
         };
     };
     const auto kind = [](auto* ATag) {
         return [](TgmSpreadSheetConditionalFormatting& AList, const TRect& AArea) {
-            AList.Add<std::remove_pointer_t<decltype(ATag)>>(AArea)->Style()->Brush()->SetBackgroundColor(Red);
+            AList.Add<std::remove_pointer_t<decltype(ATag)>>(AArea)->Style()->Brush()->SetBackgroundColor(StyleRed);
         };
     };
     const TCase cases[] = {
@@ -210,7 +210,7 @@ TEST(StyleRules, TopBottomAverageAndDuplicates)
         sheet.PutColumn(0, 0, c.Values);
         const TRect area(0, 0, 0, int(c.Values.size()) - 1);
         c.AddRule(*sheet.Rules(), area);
-        EXPECT_EQ(sheet.Filled(area, Red), c.Matches);
+        EXPECT_EQ(sheet.Filled(area, StyleRed), c.Matches);
     }
 }
 
@@ -303,20 +303,20 @@ TEST(StyleRules, AddingAndRemovingAreUndone)
     rule->SetComparisonOperator(cicoGreaterThan);
     rule->SetExpression(QStringLiteral("5"));
     sheet.Rules()->EndEditing(false);
-    ASSERT_EQ(sheet.Filled(area, Red), "A2");
+    ASSERT_EQ(sheet.Filled(area, StyleRed), "A2");
     history->Undo(1);
     EXPECT_EQ(sheet.Rules()->RuleCount(), 0);
-    EXPECT_EQ(sheet.Filled(area, Red), "");
+    EXPECT_EQ(sheet.Filled(area, StyleRed), "");
     history->Redo(1);
     ASSERT_EQ(sheet.Rules()->RuleCount(), 1);
-    EXPECT_EQ(sheet.Filled(area, Red), "A2") << "the rule comes back with its settings";
+    EXPECT_EQ(sheet.Filled(area, StyleRed), "A2") << "the rule comes back with its settings";
 
     sheet.Rules()->BeginEditing();
     sheet.Rules()->Remove(sheet.Rules()->Rules(0));
     sheet.Rules()->EndEditing(false);
-    EXPECT_EQ(sheet.Filled(area, Red), "");
+    EXPECT_EQ(sheet.Filled(area, StyleRed), "");
     history->Undo(1);
-    EXPECT_EQ(sheet.Filled(area, Red), "A2");
+    EXPECT_EQ(sheet.Filled(area, StyleRed), "A2");
     EXPECT_EQ(static_cast<TCellIs*>(sheet.Rules()->Rules(0))->Expression(), "=5");
 }
 

@@ -38,7 +38,7 @@ const TgmSpreadSheetConditionalFormattingRuleClass& LevelRuleClass()
     return registered;
 }
 
-QByteArray Save(TgmCustomSpreadSheet& ABook)
+QByteArray SaveNative(TgmCustomSpreadSheet& ABook)
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
@@ -46,7 +46,7 @@ QByteArray Save(TgmCustomSpreadSheet& ABook)
     return buffer.data();
 }
 
-void Load(TgmCustomSpreadSheet& ABook, QByteArray AData)
+void LoadNative(TgmCustomSpreadSheet& ABook, QByteArray AData)
 {
     QBuffer buffer(&AData);
     buffer.open(QIODevice::ReadOnly);
@@ -156,11 +156,11 @@ struct NativeFormatTest : TWorkbookTest
 TEST_F(NativeFormatTest, WorkbookRoundTripsUnchanged)
 {
     Fill();
-    const QByteArray saved = Save(Book);
+    const QByteArray saved = SaveNative(Book);
 
     TgmSpreadSheet copy;
-    Load(copy, saved);
-    const QByteArray again = Save(copy);
+    LoadNative(copy, saved);
+    const QByteArray again = SaveNative(copy);
     const qint64 d = FirstDifference(again, saved);
     EXPECT_EQ(d, -1) << Around(again, d).toStdString() << "\n" << Around(saved, d).toStdString();
     EXPECT_FALSE(copy.Modified());
@@ -233,11 +233,11 @@ TEST_F(NativeFormatTest, WorkbookRoundTripsUnchanged)
 TEST_F(NativeFormatTest, FailedLoadLeavesTheWorkbookAsItWas)
 {
     Fill();
-    const QByteArray saved = Save(Book);
+    const QByteArray saved = SaveNative(Book);
 
     TgmSpreadSheet book;
-    Load(book, saved);
-    const QByteArray pristine = Save(book);
+    LoadNative(book, saved);
+    const QByteArray pristine = SaveNative(book);
     book.History()->SetEnabled(true);
     // Steps of several kinds on two sheets, so that every kind of command
     // must follow the sheets the restore point rebuilds.
@@ -252,14 +252,14 @@ TEST_F(NativeFormatTest, FailedLoadLeavesTheWorkbookAsItWas)
     ASSERT_GE(steps, 5);
     ASSERT_TRUE(book.Modified());
     book.SetPassword(QStringLiteral("open"));
-    const QByteArray before = Save(book);
+    const QByteArray before = SaveNative(book);
 
     // Cut points inside the header, each part and the last byte.
     for (const qint64 cut : {qint64(5), qint64(12), qint64(40), saved.size() / 4, saved.size() / 2,
                              saved.size() * 3 / 4, saved.size() - 1}) {
         SCOPED_TRACE(cut);
-        EXPECT_THROW(Load(book, saved.left(cut)), EgmException);
-        const QByteArray after = Save(book);
+        EXPECT_THROW(LoadNative(book, saved.left(cut)), EgmException);
+        const QByteArray after = SaveNative(book);
         const qint64 d = FirstDifference(after, before);
         EXPECT_EQ(d, -1) << Around(after, d).toStdString() << "\n" << Around(before, d).toStdString() << " sizes " << after.size() << " " << before.size();
         EXPECT_TRUE(book.Modified());
@@ -270,14 +270,14 @@ TEST_F(NativeFormatTest, FailedLoadLeavesTheWorkbookAsItWas)
     // The steps kept reach the rebuilt sheets: undoing all of them gives
     // the document as loaded, redoing all gives the edits back.
     book.History()->Undo(steps);
-    EXPECT_EQ(FirstDifference(Save(book), pristine), -1);
+    EXPECT_EQ(FirstDifference(SaveNative(book), pristine), -1);
     book.History()->Redo(steps);
-    const QByteArray redone = Save(book);
+    const QByteArray redone = SaveNative(book);
     const qint64 d = FirstDifference(redone, before);
     EXPECT_EQ(d, -1) << Around(redone, d).toStdString() << "\n" << Around(before, d).toStdString();
 
     // A successful load starts afresh: no steps, no password.
-    Load(book, saved);
+    LoadNative(book, saved);
     EXPECT_EQ(book.History()->UndoActionCount(), 0);
     EXPECT_TRUE(book.Password().isEmpty());
     EXPECT_FALSE(book.Modified());
@@ -381,7 +381,7 @@ TEST_F(NativeFormatTest, ReadsVersionTwo)
 TEST_F(NativeFormatTest, DamagedDocumentsAreRefused)
 {
     Fill();
-    const QByteArray saved = Save(Book);
+    const QByteArray saved = SaveNative(Book);
     const auto patched = [&saved](qint64 AOffset, QByteArray ABytes) {
         QByteArray data = saved;
         data.replace(AOffset, ABytes.size(), ABytes);
@@ -399,10 +399,10 @@ TEST_F(NativeFormatTest, DamagedDocumentsAreRefused)
         patched(propertiesEnd + 8 + 4, QByteArray("\xff\xff\xff\xff", 4)), // negative
     };
     TgmSpreadSheet book;
-    const QByteArray before = Save(book);
+    const QByteArray before = SaveNative(book);
     for (const QByteArray& data : cases) {
-        EXPECT_THROW(Load(book, data), EgmException);
-        const QByteArray after = Save(book);
+        EXPECT_THROW(LoadNative(book, data), EgmException);
+        const QByteArray after = SaveNative(book);
         const qint64 d = FirstDifference(after, before);
         EXPECT_EQ(d, -1) << Around(after, d).toStdString() << "\n" << Around(before, d).toStdString() << " sizes " << after.size() << " " << before.size();
     }
@@ -413,7 +413,7 @@ TEST_F(NativeFormatTest, UnknownRuleIsSkipped)
     Sheet->ConditionalFormatting()->Add(TRect(0, 0, 1, 1), LevelRuleClass());
     Sheet->ConditionalFormatting()->Add(TRect(0, 0, 2, 2), LevelRuleClass());
     Sheet->CreateCell(0, 0)->SetAsInteger(1);
-    QByteArray saved = Save(Book);
+    QByteArray saved = SaveNative(Book);
     // Rename the first rule's class: same length, unknown to the reader.
     const QByteArray name = QByteArray(reinterpret_cast<const char*>(u"TNativeLevelRule"), 32);
     const qsizetype at = saved.indexOf(name);
@@ -421,7 +421,7 @@ TEST_F(NativeFormatTest, UnknownRuleIsSkipped)
     saved.replace(at, 2, QByteArray(reinterpret_cast<const char*>(u"X"), 2));
 
     TgmSpreadSheet copy;
-    Load(copy, saved);
+    LoadNative(copy, saved);
     ASSERT_EQ(Table(copy, 0)->ConditionalFormatting()->RuleCount(), 1);
     EXPECT_EQ(Table(copy, 0)->ConditionalFormatting()->Rules(0)->Area(), TRect(0, 0, 2, 2));
 }

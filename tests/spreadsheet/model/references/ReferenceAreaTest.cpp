@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int Whole = gmSpreadSheetAllItemsIndex;
+constexpr int AreaWhole = gmSpreadSheetAllItemsIndex;
 
 TEST(ReferenceArea, Intersection)
 {
@@ -17,7 +17,7 @@ TEST(ReferenceArea, Intersection)
         {TRect(0, 0, 3, 3), TRect(2, 2, 5, 5), true, TRect(2, 2, 3, 3)},
         {TRect(0, 0, 3, 3), TRect(3, 3, 3, 3), true, TRect(3, 3, 3, 3)}, // edges are inclusive
         {TRect(0, 0, 3, 3), TRect(4, 0, 5, 3), false, TRect()},
-        {TRect(1, 0, 1, Whole), TRect(0, 5, Whole, 5), true, TRect(1, 5, 1, 5)},
+        {TRect(1, 0, 1, AreaWhole), TRect(0, 5, AreaWhole, 5), true, TRect(1, 5, 1, 5)},
     };
     for (const auto& c : cases) {
         TRect common(9, 9, 9, 9);
@@ -29,17 +29,17 @@ TEST(ReferenceArea, Intersection)
 TEST(ReferenceArea, ValidateOrdersAndClamps)
 {
     EXPECT_EQ(gmSpreadSheetValidateArea(TRect(5, 9, 2, 3)), TRect(2, 3, 5, 9));
-    EXPECT_EQ(gmSpreadSheetValidateArea(TRect(-4, 0, 20000, Whole)), TRect(0, 0, 16383, 1048575));
-    EXPECT_EQ(gmSpreadSheetAreaRowCount(TRect(0, 0, 0, Whole)), qint64(Whole) + 1);
-    EXPECT_EQ(gmSpreadSheetAreaRowCount(gmSpreadSheetValidateArea(TRect(0, 0, 0, Whole))), 1048576);
+    EXPECT_EQ(gmSpreadSheetValidateArea(TRect(-4, 0, 20000, AreaWhole)), TRect(0, 0, 16383, 1048575));
+    EXPECT_EQ(gmSpreadSheetAreaRowCount(TRect(0, 0, 0, AreaWhole)), qint64(AreaWhole) + 1);
+    EXPECT_EQ(gmSpreadSheetAreaRowCount(gmSpreadSheetValidateArea(TRect(0, 0, 0, AreaWhole))), 1048576);
     EXPECT_EQ(gmSpreadSheetAreaColumnCount(TRect(3, 0, 2, 0)), 0);
 }
 
 TEST(ReferenceArea, WholeRowsColumnsAndCells)
 {
-    EXPECT_TRUE(gmSpreadSheetIsEntireColumn(TRect(1, 0, 3, Whole)));
+    EXPECT_TRUE(gmSpreadSheetIsEntireColumn(TRect(1, 0, 3, AreaWhole)));
     EXPECT_TRUE(gmSpreadSheetIsEntireColumn(TRect(1, 0, 3, 1048575)));
-    EXPECT_FALSE(gmSpreadSheetIsEntireColumn(TRect(1, 1, 3, Whole)));
+    EXPECT_FALSE(gmSpreadSheetIsEntireColumn(TRect(1, 1, 3, AreaWhole)));
     EXPECT_TRUE(gmSpreadSheetIsEntireRow(TRect(0, 4, 16383, 4)));
     EXPECT_FALSE(gmSpreadSheetIsEntireRow(TRect(0, 4, 16382, 4)));
     EXPECT_TRUE(gmSpreadSheetAreaContainsCell(TRect(1, 2, 3, 4), 4, 3));

@@ -5,20 +5,20 @@
 
 namespace {
 
-constexpr int Whole = gmSpreadSheetAllItemsIndex;
+constexpr int ParserWhole = gmSpreadSheetAllItemsIndex;
 
 struct TParseCase
 {
     const char* Text;
     bool R1C1;
     bool Ok;
-    int Row;         // offset, or Whole
+    int Row;         // offset, or ParserWhole
     int Column;
     bool RowAbsolute;
     bool ColumnAbsolute;
 };
 
-int Index(const TgmSpreadSheetReference& R) { return R.IsAllItems() ? Whole : R.GetOffset(); }
+int Index(const TgmSpreadSheetReference& R) { return R.IsAllItems() ? ParserWhole : R.GetOffset(); }
 
 TEST(ReferenceParser, SingleReferences)
 {
@@ -29,10 +29,10 @@ TEST(ReferenceParser, SingleReferences)
         {"B$3", false, true, 2, 1, true, false},
         {"$B3", false, true, 2, 1, false, true},
         {"XFD1048576", false, true, 1048575, 16383, false, false},
-        {"B", false, true, Whole, 1, false, false},
-        {"$C", false, true, Whole, 2, false, true},
-        {"3", false, true, 2, Whole, false, false},
-        {"$3", false, true, 2, Whole, true, false},
+        {"B", false, true, ParserWhole, 1, false, false},
+        {"$C", false, true, ParserWhole, 2, false, true},
+        {"3", false, true, 2, ParserWhole, false, false},
+        {"$3", false, true, 2, ParserWhole, true, false},
         {"ZZZ1", false, true, 0, 18277, false, false}, // beyond the sheet: callers reject
         {"A0", false, true, -1, 0, false, false},
         {"A1:", false, false, 0, 0, false, false},
@@ -52,11 +52,11 @@ TEST(ReferenceParser, SingleReferences)
         {"R[-1]C[2]", true, true, -1, 2, false, false},
         {"R[+4]C", true, true, 4, 0, false, false},
         {"RC", true, true, 0, 0, false, false},
-        {"R", true, true, 0, Whole, false, false},
-        {"R5", true, true, 4, Whole, true, false},
-        {"C2", true, true, Whole, 1, false, true},
-        {"C[-3]", true, true, Whole, -3, false, false},
-        {"R[]", true, true, 0, Whole, false, false},
+        {"R", true, true, 0, ParserWhole, false, false},
+        {"R5", true, true, 4, ParserWhole, true, false},
+        {"C2", true, true, ParserWhole, 1, false, true},
+        {"C[-3]", true, true, ParserWhole, -3, false, false},
+        {"R[]", true, true, 0, ParserWhole, false, false},
         {"R[]C1", true, true, 0, 0, false, true},
         {"C[]", true, false, 0, 0, false, false},
         {"RCX", true, false, 0, 0, false, false},
@@ -111,7 +111,7 @@ TEST(ReferenceParser, CellIndexes)
 {
     int row = 0, column = 0;
     ASSERT_TRUE(gmSpreadSheetTryParseCellReference("C", false, row, column));
-    EXPECT_EQ(row, Whole);
+    EXPECT_EQ(row, ParserWhole);
     EXPECT_EQ(column, 2);
     ASSERT_TRUE(gmSpreadSheetTryParseCellReference("R[-1]C", true, row, column));
     EXPECT_EQ(row, -1); // a relative R1C1 part answers its offset
@@ -136,17 +136,17 @@ TEST(ReferenceParser, Areas)
     } cases[] = {
         {"A1:B2", false, true, TRect(0, 0, 1, 1)},
         {"c4", false, true, TRect(2, 3, 2, 3)},
-        {"B:D", false, true, TRect(1, 0, 3, Whole)},
-        {"B:B", false, true, TRect(1, 0, 1, Whole)},
-        {"B", false, true, TRect(1, 0, 1, Whole)},
-        {"2:4", false, true, TRect(0, 1, Whole, 3)},
+        {"B:D", false, true, TRect(1, 0, 3, ParserWhole)},
+        {"B:B", false, true, TRect(1, 0, 1, ParserWhole)},
+        {"B", false, true, TRect(1, 0, 1, ParserWhole)},
+        {"2:4", false, true, TRect(0, 1, ParserWhole, 3)},
         {"$A$1:$XFD$1048576", false, true, TRect(0, 0, 16383, 1048575)},
         {"A1:", false, false, {}},
         {":A1", false, false, {}},
         {"A1:B2:C3", false, false, {}},
         {"R1C1:R2C3", true, true, TRect(0, 0, 2, 1)},
-        {"C2:C4", true, true, TRect(1, 0, 3, Whole)},
-        {"R1", true, true, TRect(0, 0, Whole, 0)},
+        {"C2:C4", true, true, TRect(1, 0, 3, ParserWhole)},
+        {"R1", true, true, TRect(0, 0, ParserWhole, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -168,7 +168,7 @@ TEST(ReferenceParser, AnyStyleTriesA1First)
     EXPECT_EQ(area, TRect(2, 1, 2, 1));
     // "RC" is also the A1 name of column 471 (R = 18, C = 3).
     ASSERT_TRUE(gmSpreadSheetTryParseAnyAreaReference("RC", area));
-    EXPECT_EQ(area, TRect(18 * 26 + 3 - 1, 0, 18 * 26 + 3 - 1, Whole));
+    EXPECT_EQ(area, TRect(18 * 26 + 3 - 1, 0, 18 * 26 + 3 - 1, ParserWhole));
     EXPECT_FALSE(gmSpreadSheetTryParseAnyAreaReference("C[]", area));
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int Whole = gmSpreadSheetAllItemsIndex;
+constexpr int TextWhole = gmSpreadSheetAllItemsIndex;
 using R = TgmSpreadSheetReference;
 using Text = TgmSpreadSheetReferenceAsString;
 
@@ -78,26 +78,26 @@ TEST(ReferenceText, Areas)
         {TRect(2, 3, 2, 3), true, {}, "R[3]C[2]"},
         // Whole columns 1..3: B:D; absolute in R1C1 the column numbers,
         // relative the distances from column 0.
-        {TRect(1, 0, 3, Whole), false, {}, "B:D"},
-        {TRect(1, 0, 3, Whole), false, absolute, "$B:$D"},
-        {TRect(1, 0, 3, Whole), true, absolute, "C2:C4"},
-        {TRect(1, 0, 3, Whole), true, {}, "C[1]:C[3]"},
+        {TRect(1, 0, 3, TextWhole), false, {}, "B:D"},
+        {TRect(1, 0, 3, TextWhole), false, absolute, "$B:$D"},
+        {TRect(1, 0, 3, TextWhole), true, absolute, "C2:C4"},
+        {TRect(1, 0, 3, TextWhole), true, {}, "C[1]:C[3]"},
         {TRect(1, 0, 1, 1048575), false, {}, "B:B"},
-        {TRect(1, 0, 1, Whole), true, absolute, "C2"},
-        {TRect(0, 0, Whole, 0), false, {}, "1:1"},
+        {TRect(1, 0, 1, TextWhole), true, absolute, "C2"},
+        {TRect(0, 0, TextWhole, 0), false, {}, "1:1"},
         {TRect(0, 0, 16383, 0), false, absolute, "$1:$1"},
-        {TRect(0, 0, Whole, 0), true, absolute, "R1"},
-        {TRect(0, 1, Whole, 3), true, absolute, "R2:R4"},
-        {TRect(0, 0, Whole, Whole), false, {}, "A1:XFD1048576"},
-        {TRect(0, 0, Whole, Whole), false, absolute, "$A$1:$XFD$1048576"},
+        {TRect(0, 0, TextWhole, 0), true, absolute, "R1"},
+        {TRect(0, 1, TextWhole, 3), true, absolute, "R2:R4"},
+        {TRect(0, 0, TextWhole, TextWhole), false, {}, "A1:XFD1048576"},
+        {TRect(0, 0, TextWhole, TextWhole), false, absolute, "$A$1:$XFD$1048576"},
         {TRect(0, 0, 16383, 1048575), true, absolute, "R1C1:R1048576C16384"},
         // The last row or column is an ordinary index unless the area spans
         // the whole row or column from its start.
         {TRect(0, 1048575, 1, 1048575), false, {}, "A1048576:B1048576"},
         {TRect(0, 1048575, 0, 1048575), false, {}, "A1048576"},
         {TRect(16383, 0, 16383, 0), false, {}, "XFD1"},
-        {TRect(0, 4, 0, Whole), false, {}, "A5:A1048576"},
-        {TRect(2, 0, Whole, 9), false, {}, "C1:XFD10"},
+        {TRect(0, 4, 0, TextWhole), false, {}, "A5:A1048576"},
+        {TRect(2, 0, TextWhole, 9), false, {}, "C1:XFD10"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(S(gmSpreadSheetAreaReferenceToString(c.Area, c.R1C1, c.Options)), c.Expected)
@@ -148,7 +148,7 @@ TEST(ReferenceText, SheetPrefix)
 TEST(ReferenceText, SheetAndAreaRoundTrip)
 {
     const char* names[] = {"Sheet1", "My Sheet", "It's", "''", "a!b", "Лист 1", "x'"};
-    const TRect areas[] = {TRect(0, 0, 0, 0), TRect(1, 2, 5, 9), TRect(1, 0, 3, Whole), TRect(0, 4, Whole, 4),
+    const TRect areas[] = {TRect(0, 0, 0, 0), TRect(1, 2, 5, 9), TRect(1, 0, 3, TextWhole), TRect(0, 4, TextWhole, 4),
                            TRect(0, 1048575, 16383, 1048575)};
     for (const char* name : names) {
         for (const TRect& area : areas) {
