@@ -117,8 +117,9 @@ TEST_F(FormConditionalFormattingTest, DropDownsShowGroupsPicturesAndMoreRules)
         }
         // Every picture is drawn.
         for (QLabel* picture : gallery->findChildren<QLabel*>())
-            if (picture->text().isEmpty())
+            if (picture->text().isEmpty()) {
                 EXPECT_FALSE(picture->pixmap().isNull());
+            }
         auto* more = dynamic_cast<TgmSpreadSheetConditionalFormattingMoreRules*>(entries.back());
         ASSERT_NE(more, nullptr);
         EXPECT_EQ(more->text(), QStringLiteral("Другие правила..."));

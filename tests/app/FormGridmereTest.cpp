@@ -403,8 +403,9 @@ TEST_F(FormGridmereTest, SaveAsPicksTheFormatOfTheChosenFilterWhenTwoShareAnExte
         Edit(*form);
         Dialogs.saveFile = TempFile(QString::fromLatin1(c.Name));
         Dialogs.saveFilter = c.Format ? filterOf(c.Format) : -1;
-        if (c.Format)
+        if (c.Format) {
             ASSERT_GE(Dialogs.saveFilter, 0);
+        }
         form->gmSpreadSheetSaveDocumentAsExecute();
         EXPECT_TRUE(Bytes(Dialogs.saveFile).startsWith(c.Starts)) << Bytes(Dialogs.saveFile).left(120).constData();
         EXPECT_EQ(form->Modified(), c.Modified);

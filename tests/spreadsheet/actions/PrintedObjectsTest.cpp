@@ -400,8 +400,9 @@ TEST_F(TPrintedObjects, ACommentLongerThanAPageGoesOnOverTheNext)
     for (const auto& item : Link.ReportCells().Overlays().back()->Cell(0)->DataItems())
         lineEnds.insert(item->AbsoluteRect().Bottom);
     for (const TgmReportPageInfo& page : pages)
-        if (!page.IsGridPage)
+        if (!page.IsGridPage) {
             EXPECT_TRUE(lineEnds.count(page.Body.Bottom)) << page.Body.Bottom;
+        }
 }
 
 TEST_F(TPrintedObjects, CommentsPrintOnlyWhenShownAndAsDisplayed)

@@ -41,7 +41,7 @@ TgmSpreadSheetFunctionInfo Row(const char* AName, const char* AKinds, TgmSpreadS
     return info;
 }
 
-TgmSpreadSheetFormulaToken* Array(int ARows, int AColumns, std::initializer_list<double> AValues)
+TgmSpreadSheetFormulaToken* FunctionArray(int ARows, int AColumns, std::initializer_list<double> AValues)
 {
     auto* array = new TgmSpreadSheetFormulaArrayToken();
     auto value = AValues.begin();
@@ -54,7 +54,7 @@ TgmSpreadSheetFormulaToken* Array(int ARows, int AColumns, std::initializer_list
     return array;
 }
 
-TgmSpreadSheetFormulaToken* Number(double AValue)
+TgmSpreadSheetFormulaToken* FunctionNumber(double AValue)
 {
     return new TgmSpreadSheetFormulaFloatValueToken(AValue);
 }
@@ -98,24 +98,24 @@ struct TFunctionTokenTest : ::testing::Test
 TEST_F(TFunctionTokenTest, ValueFunctionsRunOncePerArrayElement)
 {
     const TgmSpreadSheetFunctionInfo f = Row("F", "Vv");
-    EXPECT_EQ(Evaluate(gmTestFunction(&f, {Array(1, 3, {1, 2, 3})})),
+    EXPECT_EQ(Evaluate(gmTestFunction(&f, {FunctionArray(1, 3, {1, 2, 3})})),
               std::vector<std::vector<double>>({{2, 4, 6}}));
     EXPECT_EQ(gCalls, 3);
     gCalls = 0;
-    EXPECT_EQ(Evaluate(gmTestFunction(&f, {Array(1, 3, {1, 2, 3}), Array(3, 1, {10, 20, 30})})),
+    EXPECT_EQ(Evaluate(gmTestFunction(&f, {FunctionArray(1, 3, {1, 2, 3}), FunctionArray(3, 1, {10, 20, 30})})),
               std::vector<std::vector<double>>({{12, 14, 16}, {22, 24, 26}, {32, 34, 36}}));
     EXPECT_EQ(gCalls, 9);
     // An array computed by a nested call is spread too.
-    EXPECT_EQ(Evaluate(gmTestFunction(&f, {gmTestFunction(&f, {Array(1, 2, {1, 2})})})),
+    EXPECT_EQ(Evaluate(gmTestFunction(&f, {gmTestFunction(&f, {FunctionArray(1, 2, {1, 2})})})),
               std::vector<std::vector<double>>({{4, 8}}));
     // Scalars call once.
     gCalls = 0;
-    EXPECT_EQ(Evaluate(gmTestFunction(&f, {Number(5), Number(1)})), std::vector<std::vector<double>>({{11}}));
+    EXPECT_EQ(Evaluate(gmTestFunction(&f, {FunctionNumber(5), FunctionNumber(1)})), std::vector<std::vector<double>>({{11}}));
     EXPECT_EQ(gCalls, 1);
     // An array where the row takes an array is passed whole.
     const TgmSpreadSheetFunctionInfo g = Row("G", "A");
     gCalls = 0;
-    Formula.SetTokens(gmTestFunction(&g, {Array(1, 3, {1, 2, 3})}));
+    Formula.SetTokens(gmTestFunction(&g, {FunctionArray(1, 3, {1, 2, 3})}));
     EXPECT_EQ(Formula.Calculate(Formula.Tokens())->Value(), TuiVariant(QStringLiteral("whole")));
     EXPECT_EQ(gCalls, 1);
 }
@@ -144,7 +144,7 @@ TEST_F(TFunctionTokenTest, ScalarResultsAreCachedForOneRecalculation)
     // The outer call runs per element; its first argument, a nested call,
     // is evaluated once to see whether it is an array and again for every
     // element: the cache answers all but the first.
-    w.Put(0, 0, gmTestFunction(&f, {gmTestFunction(&g, {Number(1)}), Array(1, 2, {1, 2})}));
+    w.Put(0, 0, gmTestFunction(&f, {gmTestFunction(&g, {FunctionNumber(1)}), FunctionArray(1, 2, {1, 2})}));
     gCalls = 0;
     w.Controller->Calculate();
     EXPECT_EQ(gCalls, 1 + 2);
@@ -156,7 +156,7 @@ TEST_F(TFunctionTokenTest, ParameterKinds)
 {
     const TgmSpreadSheetFunctionInfo f = Row("F", "VU");
     auto call = std::unique_ptr<TgmSpreadSheetFormulaToken>(
-        gmTestFunction(&f, {Number(1), Number(2), Number(3), Number(4)}));
+        gmTestFunction(&f, {FunctionNumber(1), FunctionNumber(2), FunctionNumber(3), FunctionNumber(4)}));
     auto* token = static_cast<TgmSpreadSheetFormulaFunctionToken*>(call.get());
     ASSERT_EQ(token->MaxParamCount(), 4);
     EXPECT_EQ(token->ParamKind()[1], fpkUnlimited);
@@ -177,7 +177,7 @@ TEST_F(TFunctionTokenTest, ClockRandomAndRunTimeReferencesAreVolatile)
     auto info = [](const char* AName) { return FunctionsRepository().GetInfoByName(QString::fromLatin1(AName)); };
     for (const char* name : {"NOW", "TODAY", "RAND", "RANDBETWEEN", "OFFSET", "INDIRECT"})
         EXPECT_TRUE(TgmSpreadSheetFormulaFunctionToken(info(name)).IsVolatile()) << name;
-    auto sum = std::unique_ptr<TgmSpreadSheetFormulaToken>(gmTestSum({Number(1)}));
+    auto sum = std::unique_ptr<TgmSpreadSheetFormulaToken>(gmTestSum({FunctionNumber(1)}));
     EXPECT_FALSE(sum->IsVolatile());
     auto nested = std::unique_ptr<TgmSpreadSheetFormulaToken>(gmTestSum({gmTestFunction(info("NOW"), {})}));
     EXPECT_TRUE(nested->IsVolatile());
@@ -186,7 +186,7 @@ TEST_F(TFunctionTokenTest, ClockRandomAndRunTimeReferencesAreVolatile)
 TEST_F(TFunctionTokenTest, RowsWithoutHandlerAreNameErrors)
 {
     const TgmSpreadSheetFunctionInfo none = Row("NONE", "V", nullptr);
-    Formula.SetTokens(gmTestFunction(&none, {Number(1)}));
+    Formula.SetTokens(gmTestFunction(&none, {FunctionNumber(1)}));
     EXPECT_EQ(Formula.Calculate(Formula.Tokens())->ErrorCode(), ecName);
 }
 
@@ -194,7 +194,7 @@ TEST_F(TFunctionTokenTest, TextOfCallsAndParentheses)
 {
     TgmSpreadSheetFunctionInfo f = Row("NEWF", "Vv");
     f.PrefixID = 1;
-    Formula.SetTokens(gmTestFunction(&f, {Number(1), nullptr}));
+    Formula.SetTokens(gmTestFunction(&f, {FunctionNumber(1), nullptr}));
     EXPECT_EQ(Formula.AsText().toStdString(), "=NEWF(1,)");
     Controller.Writing = true;
     EXPECT_EQ(Formula.AsText(), "=" + f.GetPrefix() + "NEWF(1,)");
@@ -204,8 +204,8 @@ TEST_F(TFunctionTokenTest, TextOfCallsAndParentheses)
     Controller.Writing = false;
 
     auto* parentheses = new TgmSpreadSheetFormulaParenthesesToken();
-    TgmSpreadSheetFormulaToken::AddChild(parentheses, gmTestChain({Number(1), Number(2), gmTestOp(opAdd)}));
-    EXPECT_EQ(Evaluate(gmTestChain({parentheses, Number(3), gmTestOp(opMul)})), std::vector<std::vector<double>>({{9}}));
+    TgmSpreadSheetFormulaToken::AddChild(parentheses, gmTestChain({FunctionNumber(1), FunctionNumber(2), gmTestOp(opAdd)}));
+    EXPECT_EQ(Evaluate(gmTestChain({parentheses, FunctionNumber(3), gmTestOp(opMul)})), std::vector<std::vector<double>>({{9}}));
     EXPECT_EQ(Formula.AsText().toStdString(), "=(1+2)*3");
 }
 

@@ -288,7 +288,7 @@ TEST_F(SelectionTest, QueriesOfRowsColumnsAndControllerHelpers)
 
 // --- snapshot record ---------------------------------------------------------------
 
-QByteArray Save(const TgmSpreadSheetTableViewSelection& s)
+QByteArray SaveSelection(const TgmSpreadSheetTableViewSelection& s)
 {
     QByteArray data;
     QBuffer buffer(&data);
@@ -298,7 +298,7 @@ QByteArray Save(const TgmSpreadSheetTableViewSelection& s)
     return data;
 }
 
-void Load(TgmSpreadSheetTableViewSelection& s, QByteArray data)
+void LoadSelection(TgmSpreadSheetTableViewSelection& s, QByteArray data)
 {
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -325,14 +325,14 @@ TEST_F(SelectionTest, SnapshotRoundTrip)
     selection.Add(Area(1, 1, 2, 3));
     selection.Add(Area(0, 7, MaxColumn, 8), Ctrl);
     selection.SetFocused(2, 1, Ctrl);
-    const QByteArray data = Save(selection);
+    const QByteArray data = SaveSelection(selection);
     // Focused row, column, container, count, then four integers per area.
     EXPECT_EQ(data, Record({2, 1, 0, 2, 1, 1, 2, 3, 0, 7, MaxColumn, 8}));
 
     TSelectionFakeOwner other;
     other.ContainerCount = 2;
     TgmSpreadSheetTableViewSelection copy(&other);
-    Load(copy, data);
+    LoadSelection(copy, data);
     EXPECT_EQ(Areas(copy), Areas(selection));
     EXPECT_EQ(copy.FocusedRow(), 2);
     EXPECT_EQ(copy.FocusedColumn(), 1);
@@ -342,7 +342,7 @@ TEST_F(SelectionTest, SnapshotRoundTrip)
     // No container and an empty selection come back as such.
     selection.Clear();
     sheet.FocusedContainer = -1;
-    Load(copy, Save(selection));
+    LoadSelection(copy, SaveSelection(selection));
     EXPECT_EQ(copy.Count(), 0);
     EXPECT_EQ(copy.FocusedRow(), -1);
     EXPECT_EQ(other.FocusedContainer, -1);
@@ -370,12 +370,12 @@ TEST_F(SelectionTest, DamagedSnapshotIsRefusedAndChangesNothing)
     };
     for (const Case& c : formatErrors) {
         SCOPED_TRACE(c.what);
-        EXPECT_THROW(Load(selection, c.data), EgmSpreadSheetFormatError);
+        EXPECT_THROW(LoadSelection(selection, c.data), EgmSpreadSheetFormatError);
         EXPECT_EQ(Areas(selection), before);
         ExpectFocus(3, 3);
     }
-    EXPECT_THROW(Load(selection, Record({0, 0})), EuiStreamError);
-    EXPECT_THROW(Load(selection, Record({0, 0, 1, 0})), EuiArgumentOutOfRange);
+    EXPECT_THROW(LoadSelection(selection, Record({0, 0})), EuiStreamError);
+    EXPECT_THROW(LoadSelection(selection, Record({0, 0, 1, 0})), EuiArgumentOutOfRange);
     EXPECT_EQ(Areas(selection), before);
     EXPECT_EQ(sheet.FocusedContainer, -1);
 }
@@ -388,7 +388,7 @@ TEST_F(SelectionTest, DamagedRecordsSmoke)
     selection.Add(Area(1, 1, 2, 3));
     selection.Add(Area(0, 7, MaxColumn, 8), Ctrl);
     selection.Add(Area(4, 0, 4, MaxRow), Ctrl);
-    const QByteArray seed = Save(selection);
+    const QByteArray seed = SaveSelection(selection);
     const std::vector<QByteArray> tokens = {Record({-1}), Record({MaxRow + 1}), Record({0x7FFFFFFF}),
                                             Record({int(0x80000000)})};
     TFuzzMutator mutator;
@@ -397,7 +397,7 @@ TEST_F(SelectionTest, DamagedRecordsSmoke)
             TSelectionFakeOwner owner;
             owner.ContainerCount = 2;
             TgmSpreadSheetTableViewSelection copy(&owner);
-            Load(copy, AInput);
+            LoadSelection(copy, AInput);
             copy.GetFocusedArea();
             copy.IsEntireRowSelected(copy.FocusedRow());
         });

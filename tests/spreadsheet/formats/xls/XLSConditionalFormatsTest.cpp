@@ -37,7 +37,7 @@ QByteArray Save(TgmCustomSpreadSheet& ABook)
     return buffer.data();
 }
 
-void Load(TRuleSheet& ASheet, QByteArray AData, const TgmSpreadSheetCustomFormatClass& AFormat)
+void LoadCF(TRuleSheet& ASheet, QByteArray AData, const TgmSpreadSheetCustomFormatClass& AFormat)
 {
     QBuffer buffer(&AData);
     buffer.open(QIODevice::ReadOnly);
@@ -46,13 +46,13 @@ void Load(TRuleSheet& ASheet, QByteArray AData, const TgmSpreadSheetCustomFormat
     ASheet.Sheet = static_cast<TgmSpreadSheetTableView*>(ASheet.Book.Sheets(ASheet.Book.SheetCount() - 1));
 }
 
-void Load(TRuleSheet& ASheet, QByteArray AData)
+void LoadCF(TRuleSheet& ASheet, QByteArray AData)
 {
     gmSpreadSheetRegisterXLSFormats();
-    Load(ASheet, std::move(AData), TgmSpreadSheetXLSFormat::Class());
+    LoadCF(ASheet, std::move(AData), TgmSpreadSheetXLSFormat::Class());
 }
 
-QByteArray Fixture(const QString& AName)
+QByteArray CFFixture(const QString& AName)
 {
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/") + AName);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName.toStdString();
@@ -137,7 +137,7 @@ TEST(XLSConditionalFormats, RulesRoundTripAndApplyToTheSameCells)
     EXPECT_EQ(sheet.Book.TakeFilerWarnings().size(), 1);
 
     TRuleSheet loaded;
-    Load(loaded, saved);
+    LoadCF(loaded, saved);
     EXPECT_EQ(DescribeAll(loaded.Sheet), expected);
     EXPECT_EQ(loaded.Filled(TRect(0, 0, 4, 9), gmRed) + u'|' + loaded.Filled(TRect(0, 0, 4, 9), gmGreen), filled);
     // =A1>5 over B2:B10 marks the cells whose left-upper neighbour passes 5.
@@ -147,7 +147,7 @@ TEST(XLSConditionalFormats, RulesRoundTripAndApplyToTheSameCells)
 
     // Saved again: still one rule for the two ranges, nothing multiplied.
     TRuleSheet again;
-    Load(again, Save(loaded.Book));
+    LoadCF(again, Save(loaded.Book));
     EXPECT_EQ(DescribeAll(again.Sheet), expected);
 }
 
@@ -159,7 +159,7 @@ TEST(XLSConditionalFormats, RuleNamingAnotherSheet)
     auto* rule = sheet.Rules()->Add<TExpression>(TRect(1, 1, 2, 9));
     rule->SetExpression(QStringLiteral("=Data!A1+Data!$C$3:C4>5"));
     TRuleSheet loaded;
-    Load(loaded, Save(sheet.Book));
+    LoadCF(loaded, Save(sheet.Book));
     loaded.Sheet = static_cast<TgmSpreadSheetTableView*>(loaded.Book.Sheets(loaded.Book.SheetCount() - 2));
     ASSERT_EQ(loaded.Rules()->RuleCount(), 1);
     EXPECT_EQ(static_cast<TExpression*>(loaded.Rules()->GetRule(0))->Expression(), rule->Expression());
@@ -220,7 +220,7 @@ TEST(XLSConditionalFormats, PrintAreaAndTitlesRoundTrip)
     sheet.Sheet->OptionsPrint()->Source().RowsToRepeat().SetRect(TRect(0, 4, 16383, 4));
 
     TRuleSheet loaded;
-    Load(loaded, Save(sheet.Book));
+    LoadCF(loaded, Save(sheet.Book));
     ASSERT_EQ(loaded.Book.SheetCount(), 3);
     auto* first = static_cast<TgmSpreadSheetTableView*>(loaded.Book.Sheets(1));
     auto* other = static_cast<TgmSpreadSheetTableView*>(loaded.Book.Sheets(2));
@@ -241,7 +241,7 @@ TEST(XLSConditionalFormats, PrintAreaAndTitlesRoundTrip)
 TEST(XLSConditionalFormats, FileOfLibreOffice)
 {
     TRuleSheet sheet;
-    Load(sheet, Fixture(QStringLiteral("xls/libreoffice-print-cf.xls")));
+    LoadCF(sheet, CFFixture(QStringLiteral("xls/libreoffice-print-cf.xls")));
     ASSERT_EQ(sheet.Book.SheetCount(), 2);
     sheet.Sheet = static_cast<TgmSpreadSheetTableView*>(sheet.Book.Sheets(0));
     const TgmSpreadSheetTableViewOptionsPrintSource& source = sheet.Sheet->OptionsPrint()->Source();
@@ -277,7 +277,7 @@ TEST(XLSConditionalFormats, LibreOfficeReadsOurRules)
     TRuleSheet sheet;
     AddRules(sheet);
     TRuleSheet copy;
-    Load(copy, Fixture(QStringLiteral("xls/gridmere-cf.libreoffice.xlsx")), TgmSpreadSheetXLSXFormat::Class());
+    LoadCF(copy, CFFixture(QStringLiteral("xls/gridmere-cf.libreoffice.xlsx")), TgmSpreadSheetXLSXFormat::Class());
     QStringList ours = DescribeAll(sheet.Sheet);
     ours.removeLast();
     EXPECT_EQ(DescribeAll(copy.Sheet).join(u'\n').toStdString(), ours.join(u'\n').toStdString());
@@ -356,7 +356,7 @@ TEST(XLSConditionalFormats, OddRecords)
         for (const auto& [id, body] : c.Records)
             workbook.Add(id, body);
         TRuleSheet sheet;
-        Load(sheet, workbook.Document());
+        LoadCF(sheet, workbook.Document());
         ASSERT_EQ(sheet.Rules()->RuleCount(), c.Rules) << c.Name;
         if (c.Rules > 0) {
             EXPECT_EQ(sheet.Rules()->GetRule(0)->StopIfTrue(), c.StopIfTrue) << c.Name;
@@ -441,7 +441,7 @@ TEST(XLSConditionalFormats, OddRecords)
         if (!c.CFEx.isEmpty())
             workbook.Add(0x087B, c.CFEx);
         TRuleSheet sheet;
-        Load(sheet, workbook.Document());
+        LoadCF(sheet, workbook.Document());
         ASSERT_EQ(sheet.Rules()->RuleCount(), 1) << c.Name;
         auto* rule = static_cast<TExpression*>(sheet.Rules()->GetRule(0));
         EXPECT_EQ(rule->Style()->Brush()->BackgroundColor(), c.Fill) << c.Name;
@@ -456,7 +456,7 @@ TEST(XLSConditionalFormats, OddRecords)
     TRuleSheet sheet;
     AddRules(sheet);
     const int before = sheet.Rules()->RuleCount();
-    EXPECT_THROW(Load(sheet, damaged.Document()), EgmSpreadSheetReaderError);
+    EXPECT_THROW(LoadCF(sheet, damaged.Document()), EgmSpreadSheetReaderError);
     sheet.Sheet = static_cast<TgmSpreadSheetTableView*>(sheet.Book.Sheets(sheet.Book.SheetCount() - 1));
     EXPECT_EQ(sheet.Rules()->RuleCount(), before);
 }

@@ -45,7 +45,7 @@ QByteArray SaveDrawings(TgmCustomSpreadSheet& ABook)
     return buffer.data();
 }
 
-void Load(TgmCustomSpreadSheet& ABook, QByteArray AData)
+void LoadDrawings(TgmCustomSpreadSheet& ABook, QByteArray AData)
 {
     gmSpreadSheetRegisterXLSFormats();
     QBuffer buffer(&AData);
@@ -69,7 +69,7 @@ struct TDrawingRecord
     QByteArray Body;
 };
 
-std::vector<TDrawingRecord> Records(const QByteArray& AStream)
+std::vector<TDrawingRecord> DrawingRecords(const QByteArray& AStream)
 {
     std::vector<TDrawingRecord> result;
     for (qsizetype pos = 0; pos + 4 <= AStream.size();) {
@@ -245,7 +245,7 @@ TEST_F(XLSDrawingsTest, EveryKindSurvivesASaveAndAnOpen)
     Fill();
     const QByteArray saved = SaveDrawings(Book);
     TgmSpreadSheet loaded;
-    Load(loaded, saved);
+    LoadDrawings(loaded, saved);
     ExpectSameObjects(Book, loaded);
 
     // The picture shared by three objects is one picture after the load.
@@ -256,7 +256,7 @@ TEST_F(XLSDrawingsTest, EveryKindSurvivesASaveAndAnOpen)
 
     // A second round trip changes nothing: no object, stop or rule grows.
     TgmSpreadSheet again;
-    Load(again, SaveDrawings(loaded));
+    LoadDrawings(again, SaveDrawings(loaded));
     ExpectSameObjects(Book, again);
 }
 
@@ -291,7 +291,7 @@ TEST_F(XLSDrawingsTest, MetafilesKeepTheirBytes)
         Add<TgmSpreadSheetPictureContainer>(sheet, TRect(10, top, 110, top + 80))->Picture()->SetImage(&image);
     }
     TgmSpreadSheet loaded;
-    Load(loaded, SaveDrawings(Book));
+    LoadDrawings(loaded, SaveDrawings(Book));
     TgmSpreadSheetContainers& list = *loaded.ActiveSheetAsTable()->Containers();
     ASSERT_EQ(list.Count(), int(files.size()));
     for (size_t i = 0; i < files.size(); ++i) {
@@ -307,7 +307,7 @@ TEST_F(XLSDrawingsTest, ObjectsSurviveAnEncryptedFile)
     // The default password opens without asking.
     Book.SetPassword(QStringLiteral("VelvetSweatshop"));
     TgmSpreadSheet loaded;
-    Load(loaded, SaveDrawings(Book));
+    LoadDrawings(loaded, SaveDrawings(Book));
     ExpectSameObjects(Book, loaded);
 }
 
@@ -338,7 +338,7 @@ TEST_F(XLSDrawingsTest, TheDrawingRecordsAreLaidOutAsReadersExpect)
     half.Color = 0x80FF0000;
     rotated->Shape()->SetBrush(half);
 
-    const std::vector<TDrawingRecord> records = Records(WorkbookStream(Book));
+    const std::vector<TDrawingRecord> records = DrawingRecords(WorkbookStream(Book));
     std::vector<quint16> sheetIDs;
     QByteArray group;
     QByteArray drawing;
@@ -398,7 +398,7 @@ TEST_F(XLSDrawingsTest, ANoteKeepsItsAuthorInUTF16AndItsShownState)
     TgmSpreadSheetCommentContainer* comment = sheet->Containers()->AddCommentContainer(sheet->CreateCell(2, 3));
     comment->SetAuthor(QStringLiteral("Пётр"));
     comment->SetVisible(false);
-    for (const TDrawingRecord& record : Records(WorkbookStream(Book))) {
+    for (const TDrawingRecord& record : DrawingRecords(WorkbookStream(Book))) {
         if (record.ID != gmXLSNote)
             continue;
         const auto* d = reinterpret_cast<const uchar*>(record.Body.constData());
@@ -426,7 +426,7 @@ TEST_F(XLSDrawingsTest, ACommentBeyondTheFormatsGridIsLeftOutWithAWarning)
     for (const QString& warning : warnings)
         EXPECT_TRUE(warning.startsWith(u'2')) << warning.toStdString();
     TgmSpreadSheet loaded;
-    Load(loaded, saved);
+    LoadDrawings(loaded, saved);
     TgmSpreadSheetContainers& list = *loaded.ActiveSheetAsTable()->Containers();
     ASSERT_EQ(list.CommentCount(), 1);
     EXPECT_NE(list.FindCommentContainer(3, 3), nullptr);
@@ -490,7 +490,7 @@ std::vector<double> Starts(const QJsonArray& AArray)
 TEST(XLSDrawingsLibreOfficeTest, ReadsTheObjectsOfLibreOfficesFile)
 {
     TgmSpreadSheet book;
-    Load(book, DrawingsFixture(QStringLiteral("libreoffice-objects.xls")));
+    LoadDrawings(book, DrawingsFixture(QStringLiteral("libreoffice-objects.xls")));
     ASSERT_EQ(book.SheetCount(), 2);
     // As make_objects_fixture.py placed them (1/100 mm) on LibreOffice's
     // cells of 2256 by 452.
@@ -593,8 +593,9 @@ TEST_F(XLSDrawingsTest, LibreOfficeReadsOurObjectsInTheirPlaces)
                 const QJsonArray pixels = e[QStringLiteral("pixels")].toArray();
                 EXPECT_EQ(picture->Picture()->Image()->Size(), QSize(pixels[0].toInt(), pixels[1].toInt()));
             }
-            if (auto* text = dynamic_cast<TgmSpreadSheetTextBoxContainer*>(c))
+            if (auto* text = dynamic_cast<TgmSpreadSheetTextBoxContainer*>(c)) {
                 EXPECT_EQ(e[QStringLiteral("text")].toString(), text->TextBox()->TextAsString());
+            }
             // LibreOffice reports a turned shape by its turned box.
             if (c->Transform()->RotationAngle() != 0)
                 continue;
@@ -715,7 +716,7 @@ TEST(XLSDrawingsColorTest, TheTopByteOfADrawingColourIsFlagsNotAlpha)
         workbook.Add(gmXLSMsoDrawing, Shape(1, Escher(gmMSOFOPT, 3, count, props), Anchor(1, 1, 3, 5)));
         workbook.Add(gmXLSObj, Obj(2, 1));
         TgmSpreadSheet book;
-        Load(book, workbook.Document());
+        LoadDrawings(book, workbook.Document());
         auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(book.SheetCount() - 1));
         ASSERT_EQ(sheet->Containers()->Count(), 1);
         auto* shape = static_cast<TgmSpreadSheetShapeContainer*>(sheet->Containers()->Items(0));
@@ -784,7 +785,7 @@ TEST(XLSDrawingsHostileTest, DamagedDrawingDataEndClearly)
         workbook.Add(gmXLSMsoDrawing, c.Drawing);
         workbook.Add(gmXLSObj, Obj(8, 1));
         TgmSpreadSheet book;
-        ASSERT_NO_THROW(Load(book, workbook.Document()));
+        ASSERT_NO_THROW(LoadDrawings(book, workbook.Document()));
         auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(book.SheetCount() - 1));
         EXPECT_EQ(sheet->Containers()->Count(), c.Objects);
         if (QByteArray(c.Name) == "DIB with a palette") {
@@ -831,7 +832,7 @@ TEST(XLSDrawingsHostileTest, ObjRecordsTakeOnlyTheirOwnDrawingData)
     part.append("abc");
     workbook.Add(0x003C, part);
     TgmSpreadSheet book;
-    Load(book, workbook.Document());
+    LoadDrawings(book, workbook.Document());
     auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(book.SheetCount() - 1));
     ASSERT_EQ(sheet->Containers()->Count(), 2);
     EXPECT_EQ(&sheet->Containers()->Items(0)->GetClass(), &TgmSpreadSheetShapeContainer::Class());

@@ -29,7 +29,7 @@ using namespace xlstest;
 
 namespace {
 
-void Load(TgmSpreadSheet& ABook, const QByteArray& ABytes)
+void LoadRecords(TgmSpreadSheet& ABook, const QByteArray& ABytes)
 {
     gmSpreadSheetRegisterXLSFormats();
     QBuffer buffer;
@@ -119,7 +119,7 @@ TEST(XLSReaderRecords, SheetSettings)
     workbook.Add(0x00A1, SetupRecord(0x0004));
 
     TgmSpreadSheet book;
-    Load(book, workbook.Document());
+    LoadRecords(book, workbook.Document());
     TgmSpreadSheetTableView* sections = Sheet(book, 0);
     TgmSpreadSheetTableView* noPrinter = Sheet(book, 1);
     ASSERT_TRUE(sections && noPrinter);
@@ -195,7 +195,7 @@ TEST(XLSReaderRecords, UnreadableFormulasKeepTheirValues)
         workbook.Add(0x0006, Formula(0, 0, 7.5, c.Expression));
         workbook.AddNumber(1, 0, 2);
         TgmSpreadSheet book;
-        ASSERT_NO_THROW(Load(book, workbook.Document())) << c.Name;
+        ASSERT_NO_THROW(LoadRecords(book, workbook.Document())) << c.Name;
         TgmSpreadSheetTableView* sheet = Sheet(book, 0);
         ASSERT_TRUE(sheet) << c.Name;
         TgmSpreadSheetCell* cell = sheet->GetCell(0, 0);
@@ -264,10 +264,10 @@ TEST(XLSReaderRecords, HostileRecordsFailAndKeepThePreviousWorkbook)
         TWorkbook good;
         good.AddSheet(QStringLiteral("Kept"));
         good.AddNumber(2, 1, 42);
-        Load(book, good.Document());
+        LoadRecords(book, good.Document());
         TWorkbook hostile;
         c.Build(hostile);
-        EXPECT_THROW(Load(book, hostile.Document()), EgmException) << c.Name;
+        EXPECT_THROW(LoadRecords(book, hostile.Document()), EgmException) << c.Name;
         ASSERT_EQ(book.SheetCount(), 1) << c.Name;
         TgmSpreadSheetTableView* sheet = Sheet(book, 0);
         ASSERT_TRUE(sheet && sheet->GetCell(2, 1)) << c.Name;
@@ -382,7 +382,7 @@ TEST(XLSReaderRecords, HyperlinkKinds)
     links.Add(0x0800, Words({0x0800, 0, 0, 0, 0}) + QByteArray::fromHex("41000000"));
     links.AddSheet(QStringLiteral("Лист 2"));
     TgmSpreadSheet book;
-    Load(book, links.Document());
+    LoadRecords(book, links.Document());
     TgmSpreadSheetTableView* sheet = Sheet(book, 0);
     ASSERT_TRUE(sheet);
     TgmSpreadSheetHyperlinks& list = *sheet->Hyperlinks();
@@ -485,7 +485,7 @@ TEST(XLSReaderRecords, ThemeRecordsReadOrFailClearly)
         TWorkbook good;
         good.AddSheet(QStringLiteral("Kept"));
         good.AddNumber(0, 0, 5);
-        Load(book, good.Document());
+        LoadRecords(book, good.Document());
         TWorkbook themed;
         // The record splits into CONTINUEFRT records past its length limit.
         const QByteArray body = ThemeRecord(c.Package);
@@ -495,10 +495,10 @@ TEST(XLSReaderRecords, ThemeRecordsReadOrFailClearly)
         themed.AddSheet(QStringLiteral("Themed"));
         themed.AddNumber(0, 0, 6);
         if (c.Fails) {
-            EXPECT_THROW(Load(book, themed.Document()), EgmSpreadSheetReaderError) << c.Name;
+            EXPECT_THROW(LoadRecords(book, themed.Document()), EgmSpreadSheetReaderError) << c.Name;
             EXPECT_EQ(book.Sheets(0)->Caption(), QStringLiteral("Kept")) << c.Name;
         } else {
-            EXPECT_NO_THROW(Load(book, themed.Document())) << c.Name;
+            EXPECT_NO_THROW(LoadRecords(book, themed.Document())) << c.Name;
             EXPECT_EQ(book.Sheets(0)->Caption(), QStringLiteral("Themed")) << c.Name;
         }
     }

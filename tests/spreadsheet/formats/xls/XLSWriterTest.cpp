@@ -55,7 +55,7 @@ QByteArray SaveXLS(TgmCustomSpreadSheet& ABook)
     return bytes;
 }
 
-void Load(TgmCustomSpreadSheet& ABook, const QByteArray& ABytes)
+void LoadWritten(TgmCustomSpreadSheet& ABook, const QByteArray& ABytes)
 {
     gmSpreadSheetRegisterXLSFormats();
     QBuffer buffer;
@@ -64,7 +64,7 @@ void Load(TgmCustomSpreadSheet& ABook, const QByteArray& ABytes)
     ABook.LoadFromStream(buffer, TgmSpreadSheetXLSFormat::Class());
 }
 
-TgmSpreadSheetTableView* Sheet(TgmCustomSpreadSheet& ABook, int AIndex)
+TgmSpreadSheetTableView* WrittenSheet(TgmCustomSpreadSheet& ABook, int AIndex)
 {
     return dynamic_cast<TgmSpreadSheetTableView*>(ABook.Sheets(AIndex));
 }
@@ -72,7 +72,7 @@ TgmSpreadSheetTableView* Sheet(TgmCustomSpreadSheet& ABook, int AIndex)
 // The text a cell shows its formula or value by: "=..." for a formula.
 QString CellText(TgmCustomSpreadSheet& ABook, int ASheet, int ARow, int AColumn)
 {
-    TgmSpreadSheetTableView* sheet = Sheet(ABook, ASheet);
+    TgmSpreadSheetTableView* sheet = WrittenSheet(ABook, ASheet);
     TgmSpreadSheetCell* cell = sheet ? sheet->GetCell(ARow, AColumn) : nullptr;
     if (!cell)
         return QStringLiteral("(none)");
@@ -144,7 +144,7 @@ TgmSpreadSheetCellStyleHandle* FilledStyle(TgmCustomSpreadSheet& ABook, TColor A
 
 void FillWorkbook(TgmCustomSpreadSheet& ABook)
 {
-    auto* data = Sheet(ABook, 0);
+    auto* data = WrittenSheet(ABook, 0);
     data->SetCaption(QStringLiteral("Данные"));
     auto* other = static_cast<TgmSpreadSheetTableView*>(ABook.AddSheet(QStringLiteral("It's other")));
     data->CreateCell(0, 0)->SetAsFloat(1.5);
@@ -224,10 +224,10 @@ TEST(XLSWriter, WorkbookReadsBackTheSame)
     TWriterBook book;
     FillWorkbook(book);
     TWriterBook loaded;
-    Load(loaded, SaveXLS(book));
+    LoadWritten(loaded, SaveXLS(book));
     ASSERT_EQ(loaded.SheetCount(), 2);
-    EXPECT_EQ(Sheet(loaded, 0)->Caption(), QStringLiteral("Данные"));
-    EXPECT_EQ(Sheet(loaded, 1)->Caption(), QStringLiteral("It's other"));
+    EXPECT_EQ(WrittenSheet(loaded, 0)->Caption(), QStringLiteral("Данные"));
+    EXPECT_EQ(WrittenSheet(loaded, 1)->Caption(), QStringLiteral("It's other"));
 
     // Every cell the same, values and formula texts alike.
     for (int sheet = 0; sheet < 2; ++sheet)
@@ -236,9 +236,9 @@ TEST(XLSWriter, WorkbookReadsBackTheSame)
                 EXPECT_EQ(CellText(loaded, sheet, row, column), CellText(book, sheet, row, column))
                     << sheet << ":" << row << ":" << column;
 
-    TgmSpreadSheetTableView* data = Sheet(loaded, 0);
+    TgmSpreadSheetTableView* data = WrittenSheet(loaded, 0);
     const TgmSpreadSheetCellStyleHandle* filled = data->GetCell(3, 0)->StyleHandle();
-    const TgmSpreadSheetCellStyleHandle* original = Sheet(book, 0)->GetCell(3, 0)->StyleHandle();
+    const TgmSpreadSheetCellStyleHandle* original = WrittenSheet(book, 0)->GetCell(3, 0)->StyleHandle();
     EXPECT_EQ(filled->Brush()->BackgroundColor, original->Brush()->BackgroundColor);
     EXPECT_EQ(filled->Borders()->BorderColor[1], original->Borders()->BorderColor[1]);
     EXPECT_EQ(filled->Borders()->BorderStyle[1], sscbsMedium);
@@ -247,7 +247,7 @@ TEST(XLSWriter, WorkbookReadsBackTheSame)
     EXPECT_EQ(filled->AlignHorzIndent(), original->AlignHorzIndent());
     EXPECT_EQ(filled->DataFormat()->FormatCode(), QStringLiteral("0.000"));
     EXPECT_EQ(data->GetCell(3, 1)->StyleHandle()->AlignHorzIndent(),
-              Sheet(book, 0)->GetCell(3, 1)->StyleHandle()->AlignHorzIndent());
+              WrittenSheet(book, 0)->GetCell(3, 1)->StyleHandle()->AlignHorzIndent());
 
     EXPECT_EQ(data->Columns()->GetItem(2)->Size(), 150);
     EXPECT_EQ(data->Rows()->GetItem(5)->Size(), 40);
@@ -269,8 +269,8 @@ TEST(XLSWriter, WorkbookReadsBackTheSame)
     EXPECT_EQ(page.FitToHeight(), 3u);
     EXPECT_DOUBLE_EQ(page.Margins().Left(), 0.7);
     EXPECT_EQ(data->OptionsPrint()->HeaderFooter().CommonHeader().CenterSection(), QStringLiteral("Отчёт"));
-    EXPECT_EQ(Sheet(loaded, 1)->OptionsPrint()->Page().Scale(), 80);
-    EXPECT_NE(Sheet(loaded, 1)->OptionsPrint()->Page().ScaleMode(), oppsmFitToPage);
+    EXPECT_EQ(WrittenSheet(loaded, 1)->OptionsPrint()->Page().Scale(), 80);
+    EXPECT_NE(WrittenSheet(loaded, 1)->OptionsPrint()->Page().ScaleMode(), oppsmFitToPage);
 
     const struct
     {
@@ -300,7 +300,7 @@ TEST(XLSWriter, WorkbookReadsBackTheSame)
     EXPECT_TRUE(loaded.OptionsBehavior()->IterativeCalculation());
     EXPECT_EQ(loaded.OptionsBehavior()->IterativeCalculationMaxCount(), 42);
     ASSERT_NE(loaded.DefinedNames()->GetItem(1), nullptr);
-    EXPECT_EQ(loaded.DefinedNames()->GetItem(1)->Scope(), Sheet(loaded, 1));
+    EXPECT_EQ(loaded.DefinedNames()->GetItem(1)->Scope(), WrittenSheet(loaded, 1));
 }
 
 TEST(XLSWriter, RecordsStayWithinTheirLimits)
@@ -308,7 +308,7 @@ TEST(XLSWriter, RecordsStayWithinTheirLimits)
     TWriterBook book;
     FillWorkbook(book);
     // Strings around a band's size, and rich runs.
-    auto* sheet = Sheet(book, 0);
+    auto* sheet = WrittenSheet(book, 0);
     int row = 40;
     for (int length : {1, 4094, 4095, 4096, 9000})
         sheet->CreateCell(row++, 0)->SetAsString(QStringLiteral("ab").repeated(length).left(length));
@@ -347,12 +347,12 @@ TEST(XLSWriter, RecordsStayWithinTheirLimits)
 TEST(XLSWriter, LongStringsReadBackAcrossBands)
 {
     TWriterBook book;
-    auto* sheet = Sheet(book, 0);
+    auto* sheet = WrittenSheet(book, 0);
     const int lengths[] = {1, 4094, 4095, 4096, 8187, 40000};
     for (int i = 0; i < 6; ++i)
         sheet->CreateCell(i, 0)->SetAsString(QStringLiteral("Жa").repeated(lengths[i]).left(lengths[i]));
     TWriterBook loaded;
-    Load(loaded, SaveXLS(book));
+    LoadWritten(loaded, SaveXLS(book));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(CellText(loaded, 0, i, 0), CellText(book, 0, i, 0)) << lengths[i];
 }
@@ -380,7 +380,7 @@ TEST(XLSWriter, PasswordEncryptsAndReopensWithIt)
     dialogs.typed = QStringLiteral("Пароль");
     TWriterBook loaded;
     loaded.SetDialogs(&dialogs);
-    Load(loaded, bytes);
+    LoadWritten(loaded, bytes);
     EXPECT_EQ(CellText(loaded, 0, 0, 2), QStringLiteral("Строка"));
     EXPECT_EQ(CellText(loaded, 0, 1, 3), CellText(book, 0, 1, 3));
     EXPECT_EQ(loaded.Password(), QStringLiteral("Пароль"));
@@ -389,7 +389,7 @@ TEST(XLSWriter, PasswordEncryptsAndReopensWithIt)
 TEST(XLSWriter, CellsPastTheGridAreLeftOut)
 {
     TWriterBook book;
-    auto* sheet = Sheet(book, 0);
+    auto* sheet = WrittenSheet(book, 0);
     sheet->CreateCell(0, 0)->SetAsFloat(1);
     sheet->CreateCell(70000, 0)->SetAsFloat(2);
     sheet->CreateCell(0, 300)->SetAsFloat(3);
@@ -404,10 +404,10 @@ TEST(XLSWriter, CellsPastTheGridAreLeftOut)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     TWriterBook loaded;
-    Load(loaded, file.readAll());
+    LoadWritten(loaded, file.readAll());
     EXPECT_EQ(CellText(loaded, 0, 0, 0), QStringLiteral("1"));
-    EXPECT_EQ(Sheet(loaded, 0)->GetCell(70000, 0), nullptr);
-    EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 300), nullptr);
+    EXPECT_EQ(WrittenSheet(loaded, 0)->GetCell(70000, 0), nullptr);
+    EXPECT_EQ(WrittenSheet(loaded, 0)->GetCell(0, 300), nullptr);
 }
 
 TEST(XLSWriter, LibreOfficeReadsOurFileTheSame)
@@ -441,7 +441,7 @@ TEST(XLSWriter, LibreOfficeReadsOurFileTheSame)
             return ATheirs == (AOurs == QLatin1String("TRUE") ? QLatin1String("1") : QLatin1String("0"));
         return AOurs.compare(ATheirs, Qt::CaseInsensitive) == 0;
     };
-    TgmSpreadSheetTableView* sheet = Sheet(book, 0);
+    TgmSpreadSheetTableView* sheet = WrittenSheet(book, 0);
     for (int column = 0; column < 6; ++column)
         EXPECT_TRUE(same(CellText(book, 0, 0, column), values.value(column)))
             << column << " " << CellText(book, 0, 0, column).toStdString() << " vs " << values.value(column).toStdString();
@@ -460,7 +460,7 @@ TEST(XLSWriter, LibreOfficeReadsOurFileTheSame)
 TEST(XLSWriter, RecordFieldsOfASmallWorkbook)
 {
     TWriterBook book;
-    auto* sheet = Sheet(book, 0);
+    auto* sheet = WrittenSheet(book, 0);
     sheet->CreateCell(1, 2)->SetAsFloat(5);
     sheet->Columns()->CreateItem(3)->SetSize(100);
     sheet->Columns()->CreateItem(4)->SetSize(100);
@@ -525,7 +525,7 @@ TEST(XLSWriter, RecordFieldsOfASmallWorkbook)
 TEST(XLSWriter, FormulasOfEveryKindReadBack)
 {
     TWriterBook book;
-    auto* sheet = Sheet(book, 0);
+    auto* sheet = WrittenSheet(book, 0);
     sheet->CreateCell(0, 0)->SetAsFloat(2);
     sheet->CreateCell(0, 1)->SetAsFloat(3);
     const char* formulas[] = {
@@ -559,12 +559,12 @@ TEST(XLSWriter, FormulasOfEveryKindReadBack)
     }
     EXPECT_TRUE(found);
     TWriterBook loaded;
-    Load(loaded, SaveXLS(book));
+    LoadWritten(loaded, SaveXLS(book));
     for (int i = 0; i < int(std::size(formulas)); ++i)
         EXPECT_EQ(CellText(loaded, 0, 2 + i, 0), CellText(book, 0, 2 + i, 0)) << formulas[i];
     for (int row = 11; row <= 12; ++row)
         for (int column = 1; column <= 2; ++column) {
-            TgmSpreadSheetCell* cell = Sheet(loaded, 0)->GetCell(row, column);
+            TgmSpreadSheetCell* cell = WrittenSheet(loaded, 0)->GetCell(row, column);
             ASSERT_NE(cell, nullptr) << row << ":" << column;
             EXPECT_NE(cell->IsPartOfArrayFormula(), 0) << row << ":" << column;
         }
@@ -574,14 +574,14 @@ TEST(XLSWriter, TemplateAndStrongPasswordProtection)
 {
     // A template is the same workbook under its own format.
     TWriterBook book;
-    Sheet(book, 0)->CreateCell(0, 0)->SetAsFloat(7);
+    WrittenSheet(book, 0)->CreateCell(0, 0)->SetAsFloat(7);
     // A protection known only by its strong hash keeps its Protect record
     // and says its password is lost; one set here carries its legacy key.
     auto strong = std::make_unique<TgmSpreadSheetStrongProtectionInfo>();
     strong->SetHashAlgorithm(hatSHA512);
     strong->SetHashValue(QByteArray(64, 'x'));
-    Sheet(book, 0)->OptionsProtection()->SetProtectionInfo(std::move(strong));
-    Sheet(book, 0)->OptionsProtection()->SetProtected(true);
+    WrittenSheet(book, 0)->OptionsProtection()->SetProtectionInfo(std::move(strong));
+    WrittenSheet(book, 0)->OptionsProtection()->SetProtected(true);
     book.OptionsProtection()->SetProtectionInfo(
         std::make_unique<TgmSpreadSheetStrongProtectionInfo>(QStringLiteral("book")));
     QTemporaryDir folder;
@@ -591,7 +591,7 @@ TEST(XLSWriter, TemplateAndStrongPasswordProtection)
     TWriterBook loaded;
     loaded.LoadFromFile(path);
     EXPECT_EQ(CellText(loaded, 0, 0, 0), QStringLiteral("7"));
-    EXPECT_TRUE(Sheet(loaded, 0)->OptionsProtection()->Protected());
+    EXPECT_TRUE(WrittenSheet(loaded, 0)->OptionsProtection()->Protected());
     ASSERT_NE(loaded.OptionsProtection()->ProtectionInfo(), nullptr);
     EXPECT_TRUE(loaded.OptionsProtection()->ProtectionInfo()->CheckPassword(QStringLiteral("book")));
 }
@@ -604,19 +604,19 @@ TEST(XLSWriter, FilesOfOtherProgramsSurviveASave)
         QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xls/") + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         TWriterBook first;
-        Load(first, file.readAll());
+        LoadWritten(first, file.readAll());
         TWriterBook second;
-        Load(second, SaveXLS(first));
+        LoadWritten(second, SaveXLS(first));
         ASSERT_EQ(second.SheetCount(), first.SheetCount()) << name;
         for (int sheet = 0; sheet < first.SheetCount(); ++sheet) {
-            EXPECT_EQ(Sheet(second, sheet)->Caption(), Sheet(first, sheet)->Caption()) << name;
-            const TRect used = Sheet(first, sheet)->Dimensions();
+            EXPECT_EQ(WrittenSheet(second, sheet)->Caption(), WrittenSheet(first, sheet)->Caption()) << name;
+            const TRect used = WrittenSheet(first, sheet)->Dimensions();
             for (int row = 0; row <= std::min(used.Bottom, 200); ++row)
                 for (int column = 0; column <= std::min(used.Right, 30); ++column)
                     EXPECT_EQ(CellText(second, sheet, row, column), CellText(first, sheet, row, column))
                         << name << " " << sheet << ":" << row << ":" << column;
-            EXPECT_EQ(Sheet(second, sheet)->MergedCells()->Count(), Sheet(first, sheet)->MergedCells()->Count());
-            EXPECT_EQ(Sheet(second, sheet)->Hyperlinks()->Count(), Sheet(first, sheet)->Hyperlinks()->Count());
+            EXPECT_EQ(WrittenSheet(second, sheet)->MergedCells()->Count(), WrittenSheet(first, sheet)->MergedCells()->Count());
+            EXPECT_EQ(WrittenSheet(second, sheet)->Hyperlinks()->Count(), WrittenSheet(first, sheet)->Hyperlinks()->Count());
         }
         EXPECT_EQ(second.DefinedNames()->Count(), first.DefinedNames()->Count()) << name;
     }

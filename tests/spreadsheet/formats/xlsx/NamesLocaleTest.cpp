@@ -35,7 +35,7 @@ const QLocale& Russian()
     return locale;
 }
 
-QByteArray Fixture()
+QByteArray NamesFixture()
 {
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/names/names_locale.xlsx"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -107,7 +107,7 @@ void ExpectFixtureValues(TgmSpreadSheet& book, const std::string& context)
 
 TEST(NamesUnderLocales, FileNamesComputeAlikeUnderEveryLocale)
 {
-    const QByteArray file = Fixture();
+    const QByteArray file = NamesFixture();
     for (const QLocale& locale : {QLocale::c(), Russian()}) {
         TLocaleGuard guard(locale);
         TBook book;
@@ -118,7 +118,7 @@ TEST(NamesUnderLocales, FileNamesComputeAlikeUnderEveryLocale)
 
 TEST(NamesUnderLocales, SavedUnderRussianSettingsReadBackEverywhere)
 {
-    const QByteArray file = Fixture();
+    const QByteArray file = NamesFixture();
     const TgmSpreadSheetCustomFormat* formats[] = {TgmSpreadSheetXLSXFormat::Class(),
                                                    TgmSpreadSheetBinaryFormat::Class()};
     for (const TgmSpreadSheetCustomFormat* format : formats) {
@@ -142,7 +142,7 @@ TEST(NamesUnderLocales, RewrittenNamesKeepTheFileSyntax)
 {
     TLocaleGuard guard(Russian());
     TBook book;
-    Open(book, Fixture(), TgmSpreadSheetXLSXFormat::Class());
+    Open(book, NamesFixture(), TgmSpreadSheetXLSXFormat::Class());
     TgmSpreadSheetDefinedNames& names = *book.DefinedNames();
     TgmSpreadSheetDefinedName* twice = names.Add(QStringLiteral("Twice"), QStringLiteral("=Rate*2.5+SUM(Cells)"));
     // Renaming rewrites the texts that use the name.
@@ -166,7 +166,7 @@ TEST(NamesUnderLocales, TypedNamesFollowTheUsersSettings)
     };
     TLocaleGuard guard(Russian());
     TBook book;
-    Open(book, Fixture(), TgmSpreadSheetXLSXFormat::Class());
+    Open(book, NamesFixture(), TgmSpreadSheetXLSXFormat::Class());
     int row = 10;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Typed);

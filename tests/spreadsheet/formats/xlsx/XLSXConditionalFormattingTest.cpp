@@ -42,7 +42,7 @@ QByteArray SaveXLSX(TgmCustomSpreadSheet& ABook)
     return buffer.data();
 }
 
-void LoadXLSX(TgmCustomSpreadSheet& ABook, QByteArray AData)
+void LoadCFPackage(TgmCustomSpreadSheet& ABook, QByteArray AData)
 {
     QBuffer buffer(&AData);
     buffer.open(QIODevice::ReadOnly);
@@ -163,7 +163,7 @@ TEST(XLSXConditionalFormatting, EveryKindRoundTrips)
     const QByteArray saved = SaveXLSX(sheet.Book);
 
     TRuleSheet loaded;
-    LoadXLSX(loaded.Book, saved);
+    LoadCFPackage(loaded.Book, saved);
     TgmSpreadSheetTableView* read = LastSheet(loaded.Book);
     EXPECT_EQ(DescribeAll(read).join(u'\n').toStdString(), before.join(u'\n').toStdString());
     // Beyond what the lines show: the whole record of the rules without a
@@ -220,7 +220,7 @@ TEST(XLSXConditionalFormatting, RelativeRuleAppliesToTheSameCells)
     const TRect area(1, 0, 1, 9);
     EXPECT_EQ(sheet.Filled(area, 0x0000FF), QStringLiteral("B3 B4"));
     TRuleSheet loaded;
-    LoadXLSX(loaded.Book, SaveXLSX(sheet.Book));
+    LoadCFPackage(loaded.Book, SaveXLSX(sheet.Book));
     loaded.Sheet = LastSheet(loaded.Book);
     EXPECT_EQ(loaded.Filled(area, 0x0000FF), QStringLiteral("B3 B4"));
 }
@@ -328,7 +328,7 @@ TEST(XLSXConditionalFormatting, DamagedAndHostileRules)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TRuleSheet sheet;
-        ASSERT_NO_THROW(LoadXLSX(sheet.Book, Package(c.Markup)));
+        ASSERT_NO_THROW(LoadCFPackage(sheet.Book, Package(c.Markup)));
         QStringList lines;
         for (const QString& line : DescribeAll(FirstSheet(sheet.Book))) {
             // The class without its prefix, the index and the parts asked for.
@@ -348,7 +348,7 @@ TEST(XLSXConditionalFormatting, BadStyleIndexFailsTheLoadAndKeepsTheWorkbook)
     sheet.Put(0, 0, TuiVariant(42));
     const QByteArray bad = Package("<conditionalFormatting sqref=\"A1\"><cfRule type=\"duplicateValues\" dxfId=\"9\" "
                                    "priority=\"1\"/></conditionalFormatting>");
-    EXPECT_THROW(LoadXLSX(sheet.Book, bad), EgmSpreadSheetError);
+    EXPECT_THROW(LoadCFPackage(sheet.Book, bad), EgmSpreadSheetError);
     IgmSpreadSheetCellData* cell = LastSheet(sheet.Book)->GetCellData(0, 0);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->GetAsFloat(), 42);
@@ -361,7 +361,7 @@ TEST(XLSXConditionalFormatting, IconsNoPresetHoldsAreSavedAsAPreset)
     icons->SetPresetName(QStringLiteral("3Arrows"));
     icons->IconStops(1)->SetIconIndex(42); // a star: in no preset
     TRuleSheet loaded;
-    ASSERT_NO_THROW(LoadXLSX(loaded.Book, SaveXLSX(sheet.Book)));
+    ASSERT_NO_THROW(LoadCFPackage(loaded.Book, SaveXLSX(sheet.Book)));
     auto* read = dynamic_cast<TIconSet*>(LastSheet(loaded.Book)->ConditionalFormatting()->GetRule(0));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->PresetName(), QStringLiteral("3Arrows"));
@@ -374,7 +374,7 @@ namespace {
 QStringList FixtureRules(const char* AName)
 {
     TRuleSheet sheet;
-    LoadXLSX(sheet.Book, CFFixture(AName));
+    LoadCFPackage(sheet.Book, CFFixture(AName));
     QStringList lines = DescribeAll(FirstSheet(sheet.Book));
     for (QString& line : lines)
         line.remove(QStringLiteral("TgmSpreadSheetConditionalFormattingRule"));
@@ -416,7 +416,7 @@ TEST(XLSXConditionalFormatting, FilesOfOtherPrograms)
     for (const char* name : {"openpyxl.xlsx", "libreoffice.xlsx"}) {
         SCOPED_TRACE(name);
         TRuleSheet sheet;
-        LoadXLSX(sheet.Book, CFFixture(name));
+        LoadCFPackage(sheet.Book, CFFixture(name));
         TgmSpreadSheetConditionalFormatting& rules = *FirstSheet(sheet.Book)->ConditionalFormatting();
         auto* cellIs = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(rules.GetRule(1));
         ASSERT_NE(cellIs, nullptr);
@@ -443,7 +443,7 @@ TEST(XLSXConditionalFormatting, FilesOfOtherPrograms)
     for (const char* name : {"xlsxwriter.xlsx", "libreoffice_x14.xlsx"}) {
         SCOPED_TRACE(name);
         TRuleSheet sheet;
-        LoadXLSX(sheet.Book, CFFixture(name));
+        LoadCFPackage(sheet.Book, CFFixture(name));
         TgmSpreadSheetConditionalFormatting& rules = *FirstSheet(sheet.Book)->ConditionalFormatting();
         // The 2010 bar: its extension completes the 2006 rule.
         auto* bar = dynamic_cast<TDataBar*>(rules.GetRule(1));
@@ -530,7 +530,7 @@ TEST(XLSXConditionalFormatting, LibreOfficeReadsOurRules)
     ours[0].replace(QStringLiteral("stop=1"), QStringLiteral("stop=0"));
     ours[12].replace(QStringLiteral("op1"), QStringLiteral("op0"));
     TRuleSheet copy;
-    LoadXLSX(copy.Book, CFFixture("gridmere.libreoffice.xlsx"));
+    LoadCFPackage(copy.Book, CFFixture("gridmere.libreoffice.xlsx"));
     TgmSpreadSheetTableView* read = LastSheet(copy.Book);
     EXPECT_EQ(DescribeAll(read), ours);
     auto* bar = dynamic_cast<TDataBar*>(read->ConditionalFormatting()->GetRule(10));

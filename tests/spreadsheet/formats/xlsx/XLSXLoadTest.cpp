@@ -52,7 +52,7 @@ QByteArray LoadPackage(const QByteArray& rows, const QByteArray& calcPr = {}, co
     return gmTestZipPackage(parts);
 }
 
-void Open(TgmSpreadSheet& book, const QByteArray& package)
+void OpenPackage(TgmSpreadSheet& book, const QByteArray& package)
 {
     QBuffer stream;
     stream.setData(package);
@@ -66,7 +66,7 @@ TgmSpreadSheetCell* Cell(TgmSpreadSheet& book, int row, int column)
 }
 
 // What a cell shows: "n:3", "s:text", "e:#REF!".
-QString Shown(TgmSpreadSheet& book, const char* reference)
+QString ShownText(TgmSpreadSheet& book, const char* reference)
 {
     const int column = reference[0] - 'A';
     const int row = QByteArray(reference + 1).toInt() - 1;
@@ -134,19 +134,19 @@ QByteArray Part(const QByteArray& package, const char* name)
 TEST(XLSXFormulaLoad, KeptValuesShowUntilTheWorkbookCalculates)
 {
     TLoadBook book;
-    Open(book, LoadPackage(Rows()));
-    EXPECT_EQ(Shown(book, "C1"), QStringLiteral("n:5"));
-    EXPECT_EQ(Shown(book, "C2"), QStringLiteral("s:stale"));
-    EXPECT_EQ(Shown(book, "C3"), QStringLiteral("b:1"));
+    OpenPackage(book, LoadPackage(Rows()));
+    EXPECT_EQ(ShownText(book, "C1"), QStringLiteral("n:5"));
+    EXPECT_EQ(ShownText(book, "C2"), QStringLiteral("s:stale"));
+    EXPECT_EQ(ShownText(book, "C3"), QStringLiteral("b:1"));
     // A change recalculates what depends on it, and only that.
     Cell(book, 0, 1)->SetAsFloat(4);
     book.FormulaController()->AutomaticCalculation();
-    EXPECT_EQ(Shown(book, "C1"), QStringLiteral("n:40"));
-    EXPECT_EQ(Shown(book, "C2"), QStringLiteral("n:41"));
-    EXPECT_EQ(Shown(book, "C3"), QStringLiteral("b:1"));
+    EXPECT_EQ(ShownText(book, "C1"), QStringLiteral("n:40"));
+    EXPECT_EQ(ShownText(book, "C2"), QStringLiteral("n:41"));
+    EXPECT_EQ(ShownText(book, "C3"), QStringLiteral("b:1"));
     // A full calculation replaces every kept value.
     book.FormulaController()->Calculate();
-    EXPECT_EQ(Shown(book, "C3"), QStringLiteral("e:#DIV/0!"));
+    EXPECT_EQ(ShownText(book, "C3"), QStringLiteral("e:#DIV/0!"));
 }
 
 TEST(XLSXFormulaLoad, WhenTheOpenedWorkbookCalculates)
@@ -172,23 +172,23 @@ TEST(XLSXFormulaLoad, WhenTheOpenedWorkbookCalculates)
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Name);
         TLoadBook book(item.Automatic);
-        Open(book, item.Package);
+        OpenPackage(book, item.Package);
         EXPECT_EQ(book.OptionsBehavior()->AutomaticCalculation(), item.Automatic);
-        EXPECT_EQ(Shown(book, "C1"), QLatin1String(item.C1));
-        EXPECT_EQ(Shown(book, "C2"), QLatin1String(item.C2));
+        EXPECT_EQ(ShownText(book, "C1"), QLatin1String(item.C1));
+        EXPECT_EQ(ShownText(book, "C2"), QLatin1String(item.C2));
         book.FormulaController()->Calculate();
-        EXPECT_EQ(Shown(book, "C2"), QStringLiteral("n:21"));
+        EXPECT_EQ(ShownText(book, "C2"), QStringLiteral("n:21"));
     }
 }
 
 TEST(XLSXFormulaLoad, VolatileFormulasAndTheirDependentsRecalculate)
 {
     TLoadBook book;
-    Open(book, LoadPackage("<row r=\"1\"><c r=\"A1\"><v>8</v></c><c r=\"B1\"><f>INDIRECT(\"A1\")</f><v>1</v></c>"
+    OpenPackage(book, LoadPackage("<row r=\"1\"><c r=\"A1\"><v>8</v></c><c r=\"B1\"><f>INDIRECT(\"A1\")</f><v>1</v></c>"
                        "<c r=\"C1\"><f>B1*2</f><v>1</v></c><c r=\"D1\"><f>A1*3</f><v>1</v></c></row>"));
-    EXPECT_EQ(Shown(book, "B1"), QStringLiteral("n:8"));
-    EXPECT_EQ(Shown(book, "C1"), QStringLiteral("n:16"));
-    EXPECT_EQ(Shown(book, "D1"), QStringLiteral("n:1"));
+    EXPECT_EQ(ShownText(book, "B1"), QStringLiteral("n:8"));
+    EXPECT_EQ(ShownText(book, "C1"), QStringLiteral("n:16"));
+    EXPECT_EQ(ShownText(book, "D1"), QStringLiteral("n:1"));
 }
 
 namespace {
@@ -225,17 +225,17 @@ const std::tuple<const char*, const char*, const char*> SharedFormulaCases[] = {
 TEST(XLSXFormulaLoad, SharedFormulasTakeTheMastersTokensAtTheirCells)
 {
     TLoadBook book;
-    Open(book, SharedFormulasPackage());
+    OpenPackage(book, SharedFormulasPackage());
     for (const auto& [cell, text, value] : SharedFormulaCases) {
         SCOPED_TRACE(cell);
         EXPECT_EQ(FormulaText(book, cell), QLatin1String(text));
-        EXPECT_EQ(Shown(book, cell), QLatin1String(value));
+        EXPECT_EQ(ShownText(book, cell), QLatin1String(value));
     }
     // The copies read their own cells: a change reaches each of them.
     Cell(book, 2, 0)->SetAsFloat(20);
     book.FormulaController()->AutomaticCalculation();
-    EXPECT_EQ(Shown(book, "B3"), QStringLiteral("n:22"));
-    EXPECT_EQ(Shown(book, "B4"), QStringLiteral("n:140"));
+    EXPECT_EQ(ShownText(book, "B3"), QStringLiteral("n:22"));
+    EXPECT_EQ(ShownText(book, "B4"), QStringLiteral("n:140"));
 }
 
 TEST(XLSXFormulaLoad, SharedFormulasComeBackThroughOurOwnSaves)
@@ -245,7 +245,7 @@ TEST(XLSXFormulaLoad, SharedFormulasComeBackThroughOurOwnSaves)
           static_cast<const TgmSpreadSheetCustomFormat*>(nullptr)}) {
         SCOPED_TRACE(format ? "xlsx" : "native");
         TLoadBook first;
-        Open(first, SharedFormulasPackage());
+        OpenPackage(first, SharedFormulasPackage());
         QBuffer saved;
         saved.open(QIODevice::ReadWrite);
         first.SaveToStream(saved, format);
@@ -259,7 +259,7 @@ TEST(XLSXFormulaLoad, SharedFormulasComeBackThroughOurOwnSaves)
         for (const auto& [cell, text, value] : SharedFormulaCases) {
             SCOPED_TRACE(cell);
             EXPECT_EQ(FormulaText(second, cell), QLatin1String(text));
-            EXPECT_EQ(Shown(second, cell), QLatin1String(value));
+            EXPECT_EQ(ShownText(second, cell), QLatin1String(value));
         }
     }
 }
@@ -293,7 +293,7 @@ TEST(XLSXLoad, SheetsLargerThanAPieceReadWhole)
                 rows += item.Comment;
         }
         TLoadBook book;
-        Open(book, LoadPackage(rows, {}, p, "<" + p + "mergeCells count=\"1\"><" + p + "mergeCell ref=\"C1:D2\"/></" + p +
+        OpenPackage(book, LoadPackage(rows, {}, p, "<" + p + "mergeCells count=\"1\"><" + p + "mergeCell ref=\"C1:D2\"/></" + p +
                                             "mergeCells>"));
         auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(book.GetSheetByName(QStringLiteral("S")));
         ASSERT_NE(sheet, nullptr);
@@ -327,7 +327,7 @@ TEST(XLSXFormulaLoad, ArrayFormulasKeepTheirWholeArea)
     for (const QByteArray& rows : {withValues, anchorOnly}) {
         SCOPED_TRACE(rows.size());
         TLoadBook first;
-        Open(first, LoadPackage(rows + data));
+        OpenPackage(first, LoadPackage(rows + data));
         first.FormulaController()->Calculate();
         QBuffer saved;
         saved.open(QIODevice::ReadWrite);
@@ -337,10 +337,10 @@ TEST(XLSXFormulaLoad, ArrayFormulasKeepTheirWholeArea)
         second.LoadFromStream(saved, TgmSpreadSheetXLSXFormat::Class());
         second.FormulaController()->Calculate();
         for (TgmSpreadSheet* book : {static_cast<TgmSpreadSheet*>(&first), static_cast<TgmSpreadSheet*>(&second)}) {
-            EXPECT_EQ(Shown(*book, "C1"), QStringLiteral("n:19"));
-            EXPECT_EQ(Shown(*book, "D1"), QStringLiteral("n:22"));
-            EXPECT_EQ(Shown(*book, "C2"), QStringLiteral("n:43"));
-            EXPECT_EQ(Shown(*book, "D2"), QStringLiteral("n:50"));
+            EXPECT_EQ(ShownText(*book, "C1"), QStringLiteral("n:19"));
+            EXPECT_EQ(ShownText(*book, "D1"), QStringLiteral("n:22"));
+            EXPECT_EQ(ShownText(*book, "C2"), QStringLiteral("n:43"));
+            EXPECT_EQ(ShownText(*book, "D2"), QStringLiteral("n:50"));
         }
     }
 }
@@ -371,11 +371,11 @@ TEST(XLSXFormulaLoad, FormulasTheProgramCannotCalculateKeepTheFilesValues)
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string(AWhen) + ", " + c.Cell);
             EXPECT_EQ(FormulaText(ABook, c.Cell), QLatin1String(c.Formula));
-            EXPECT_EQ(Shown(ABook, c.Cell), QLatin1String(c.Shown));
+            EXPECT_EQ(ShownText(ABook, c.Cell), QLatin1String(c.Shown));
         }
     };
     TLoadBook book;
-    Open(book, LoadFixture("xlsxwriter_uncomputable.xlsx"));
+    OpenPackage(book, LoadFixture("xlsxwriter_uncomputable.xlsx"));
     check(book, "opened");
     book.FormulaController()->Calculate();
     check(book, "calculated in full");
@@ -386,7 +386,7 @@ TEST(XLSXFormulaLoad, FormulasTheProgramCannotCalculateKeepTheFilesValues)
                                 "t=\"str\"><f>_xlfn.TEXTJOIN(&quot;-&quot;,TRUE,B1:B3)</f><v>1-2-3</v>"})
         EXPECT_TRUE(sheet.contains(written)) << written << "\n" << sheet.toStdString();
     TLoadBook again;
-    Open(again, saved);
+    OpenPackage(again, saved);
     check(again, "saved and opened");
     // The native format, which undo snapshots use too.
     const QByteArray native = Saved(book);
@@ -402,11 +402,11 @@ TEST(XLSXFormulaLoad, FormulasTheProgramCannotCalculateKeepTheFilesValues)
     Cell(book, 0, 1)->SetAsFloat(5);
     book.FormulaController()->AutomaticCalculation();
     for (const char* cell : {"A1", "A3", "A5", "A7"})
-        EXPECT_EQ(Shown(book, cell), QStringLiteral("e:#NAME?")) << cell;
-    EXPECT_EQ(Shown(book, "A2"), QStringLiteral("n:0.549306"));
-    EXPECT_EQ(Shown(book, "A4"), QStringLiteral("n:10"));
-    EXPECT_EQ(Shown(book, "A6"), QStringLiteral("n:10"));
-    EXPECT_EQ(Shown(book, "E4"), QStringLiteral("n:2"));
+        EXPECT_EQ(ShownText(book, cell), QStringLiteral("e:#NAME?")) << cell;
+    EXPECT_EQ(ShownText(book, "A2"), QStringLiteral("n:0.549306"));
+    EXPECT_EQ(ShownText(book, "A4"), QStringLiteral("n:10"));
+    EXPECT_EQ(ShownText(book, "A6"), QStringLiteral("n:10"));
+    EXPECT_EQ(ShownText(book, "E4"), QStringLiteral("n:2"));
 }
 
 TEST(XLSXFormulaLoad, ReferencesToOtherWorkbooksKeepTheirTextAndValues)
@@ -414,12 +414,12 @@ TEST(XLSXFormulaLoad, ReferencesToOtherWorkbooksKeepTheirTextAndValues)
     // LibreOffice wrote the references with their external link part, and
     // #N/A as the values it could not fetch; C1 holds 1.
     TLoadBook book;
-    Open(book, LoadFixture("libreoffice_external.xlsx"));
+    OpenPackage(book, LoadFixture("libreoffice_external.xlsx"));
     book.FormulaController()->Calculate();
     // The user sees the other workbook's name in place of its number.
     EXPECT_EQ(FormulaText(book, "B1"), QStringLiteral("=[../source.xlsx]Sheet1!A1*2+C1"));
-    EXPECT_EQ(Shown(book, "A1"), QStringLiteral("e:#N/A"));
-    EXPECT_EQ(Shown(book, "B1"), QStringLiteral("e:#N/A"));
+    EXPECT_EQ(ShownText(book, "A1"), QStringLiteral("e:#N/A"));
+    EXPECT_EQ(ShownText(book, "B1"), QStringLiteral("e:#N/A"));
     const QByteArray saved = Saved(book, TgmSpreadSheetXLSXFormat::Class());
     const QByteArray sheet = Part(saved, "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(sheet.contains("<f>[1]Sheet1!A1</f><v>#N/A</v>")) << sheet.toStdString();
@@ -429,20 +429,20 @@ TEST(XLSXFormulaLoad, ReferencesToOtherWorkbooksKeepTheirTextAndValues)
     // A number that names no link of the workbook keeps its number, not
     // read back as a sheet of this one.
     TLoadBook lone;
-    Open(lone, LoadPackage("<row r=\"1\"><c r=\"A1\"><f>[2]Other!B2</f><v>8</v></c>"
+    OpenPackage(lone, LoadPackage("<row r=\"1\"><c r=\"A1\"><f>[2]Other!B2</f><v>8</v></c>"
                        "<c r=\"B1\"><f>SUM([2]Other!B2:C3)+C1</f><v>9</v></c><c r=\"C1\"><v>1</v></c></row>"
                        "<row r=\"2\"><c r=\"A2\"><f>A1*2</f><v>16</v></c></row>"));
     lone.FormulaController()->Calculate();
     EXPECT_EQ(FormulaText(lone, "A1"), QStringLiteral("=[2]Other!B2"));
     EXPECT_EQ(FormulaText(lone, "B1"), QStringLiteral("=SUM([2]Other!B2:C3)+C1"));
-    EXPECT_EQ(Shown(lone, "A1"), QStringLiteral("n:8"));
-    EXPECT_EQ(Shown(lone, "B1"), QStringLiteral("n:9"));
-    EXPECT_EQ(Shown(lone, "A2"), QStringLiteral("n:16"));
+    EXPECT_EQ(ShownText(lone, "A1"), QStringLiteral("n:8"));
+    EXPECT_EQ(ShownText(lone, "B1"), QStringLiteral("n:9"));
+    EXPECT_EQ(ShownText(lone, "A2"), QStringLiteral("n:16"));
     const QByteArray part = Part(Saved(lone, TgmSpreadSheetXLSXFormat::Class()), "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(part.contains("<f>[2]Other!B2</f><v>8</v>")) << part.toStdString();
     // The other workbook cannot be read from here.
     Cell(lone, 0, 2)->SetAsFloat(2);
     lone.FormulaController()->AutomaticCalculation();
-    EXPECT_TRUE(Shown(lone, "B1").startsWith(u"e:")) << Shown(lone, "B1").toStdString();
-    EXPECT_EQ(Shown(lone, "A1"), QStringLiteral("n:8"));
+    EXPECT_TRUE(ShownText(lone, "B1").startsWith(u"e:")) << ShownText(lone, "B1").toStdString();
+    EXPECT_EQ(ShownText(lone, "A1"), QStringLiteral("n:8"));
 }

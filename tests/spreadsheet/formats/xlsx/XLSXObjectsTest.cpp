@@ -56,7 +56,7 @@ QByteArray Entry(const QByteArray& APackage, const QByteArray& AName)
     return entry ? reader.ExtractToBytes(*entry) : QByteArray();
 }
 
-QByteArray Fixture(const QString& AName)
+QByteArray ObjectsFixture(const QString& AName)
 {
     QFile file(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/objects/") + AName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -480,7 +480,7 @@ TEST(XLSXObjectsHostile, MetafilesAreKeptAsTheyCame)
 // sheets a picture, an ellipse and a hidden comment.
 TEST(XLSXObjectsFromOtherPrograms, LibreOfficeObjectsOnTwoSheets)
 {
-    const QByteArray file = Fixture(QStringLiteral("libreoffice.xlsx"));
+    const QByteArray file = ObjectsFixture(QStringLiteral("libreoffice.xlsx"));
     ASSERT_FALSE(file.isEmpty());
     TgmSpreadSheet book;
     LoadObjects(book, file);
@@ -552,7 +552,7 @@ TEST_F(XLSXObjectsTest, LibreOfficeReadsOurObjects)
 {
     BuildTwoSheets();
     const QStringList lines =
-        QString::fromUtf8(Fixture(QStringLiteral("ours.libreoffice.txt"))).split(u'\n', Qt::SkipEmptyParts);
+        QString::fromUtf8(ObjectsFixture(QStringLiteral("ours.libreoffice.txt"))).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     std::vector<std::vector<QStringList>> sheets(size_t(Book.SheetCount()));
     for (const QString& line : lines) {

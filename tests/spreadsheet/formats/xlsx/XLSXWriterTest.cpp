@@ -65,7 +65,7 @@ std::vector<std::pair<QByteArray, QByteArray>> Entries(const QByteArray& bytes)
     return result;
 }
 
-QByteArray Part(const QByteArray& bytes, QByteArrayView name)
+QByteArray WrittenPart(const QByteArray& bytes, QByteArrayView name)
 {
     for (const auto& [entryName, data] : Entries(bytes))
         if (entryName == name)
@@ -94,7 +94,7 @@ TWriterLoaded LoadSaved(TgmCustomSpreadSheet& book, const QByteArray& bytes)
     return loaded;
 }
 
-TgmSpreadSheetTableView* Sheet(TgmCustomSpreadSheet& book, int index)
+TgmSpreadSheetTableView* WrittenSheet(TgmCustomSpreadSheet& book, int index)
 {
     return dynamic_cast<TgmSpreadSheetTableView*>(book.Sheets(index));
 }
@@ -219,7 +219,7 @@ QString DescribeHeaderFooter(const TgmSpreadSheetTableViewOptionsPrintHeaderFoot
 }
 
 // Everything a save and a load should keep, one line per fact.
-QStringList Describe(TgmCustomSpreadSheet& book)
+QStringList DescribeWritten(TgmCustomSpreadSheet& book)
 {
     QStringList lines;
     lines << QStringLiteral("sheets=%1 active=%2 date1904=%3 r1c1=%4 iterate=%5/%6 scroll=%7%8 tabs=%9")
@@ -238,7 +238,7 @@ QStringList Describe(TgmCustomSpreadSheet& book)
                  .arg(protection.AllowChangeStructure())
                  .arg(DescribeProtection(protection.ProtectionInfo()));
     for (int i = 0; i < book.SheetCount(); ++i) {
-        TgmSpreadSheetTableView& sheet = *Sheet(book, i);
+        TgmSpreadSheetTableView& sheet = *WrittenSheet(book, i);
         lines << QStringLiteral("sheet %1 visible=%2 frozen=%3,%4 scrolled to %5,%6")
                      .arg(sheet.Caption())
                      .arg(sheet.Visible())
@@ -603,16 +603,16 @@ TEST_F(XLSXWriter, OneSheetPackageHasItsPartsInOrder)
         "xl/_rels/workbook.xml.rels",         "xl/workbook.xml",          "_rels/.rels",          "[Content_Types].xml"};
     EXPECT_EQ(names, expected);
 
-    const QByteArray rels = Part(bytes, "_rels/.rels");
+    const QByteArray rels = WrittenPart(bytes, "_rels/.rels");
     EXPECT_EQ(rels.count("<Relationship "), 1);
     EXPECT_TRUE(rels.contains("Id=\"rId1\"")) << rels.toStdString();
     EXPECT_TRUE(rels.contains("Target=\"xl/workbook.xml\""));
-    const QByteArray types = Part(bytes, "[Content_Types].xml");
+    const QByteArray types = WrittenPart(bytes, "[Content_Types].xml");
     EXPECT_TRUE(types.contains("<Override PartName=\"/_rels/.rels\"")) << types.toStdString();
     EXPECT_TRUE(types.contains("<Default Extension=\"rels\""));
     EXPECT_TRUE(types.contains("spreadsheetml.sheet.main+xml"));
-    EXPECT_TRUE(Part(bytes, "xl/sharedStrings.xml").contains("count=\"0\" uniqueCount=\"0\""));
-    const QByteArray styles = Part(bytes, "xl/styles.xml");
+    EXPECT_TRUE(WrittenPart(bytes, "xl/sharedStrings.xml").contains("count=\"0\" uniqueCount=\"0\""));
+    const QByteArray styles = WrittenPart(bytes, "xl/styles.xml");
     EXPECT_TRUE(styles.contains("patternType=\"none\"")) << styles.toStdString();
     EXPECT_TRUE(styles.contains("patternType=\"gray125\""));
     EXPECT_TRUE(styles.contains("<cellStyleXfs count=\"1\">"));
@@ -629,7 +629,7 @@ TEST_F(XLSXWriter, RelationshipIdsFollowTheOrderOfTheParts)
     TgmSpreadSheet book;
     for (int i = 0; i < 2; ++i)
         book.AddSheet();
-    const QByteArray rels = Part(SaveWritten(book), "xl/_rels/workbook.xml.rels");
+    const QByteArray rels = WrittenPart(SaveWritten(book), "xl/_rels/workbook.xml.rels");
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(rels.contains(QStringLiteral("Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
                                                  "2006/relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"")
@@ -649,18 +649,18 @@ TEST_F(XLSXWriter, EveryFeatureReadsBackAsSaved)
     // The save road's change processing fits the automatic row heights
     // first; after that, saving changes nothing.
     SaveWritten(book);
-    const QStringList saved = Describe(book);
+    const QStringList saved = DescribeWritten(book);
     const QByteArray bytes = SaveWritten(book);
     // Saving changes nothing in the workbook (page breaks sorted on a copy).
-    EXPECT_EQ(Describe(book).join(u'\n').toStdString(), saved.join(u'\n').toStdString());
+    EXPECT_EQ(DescribeWritten(book).join(u'\n').toStdString(), saved.join(u'\n').toStdString());
     // The scrolling pane starts where the sheet is scrolled to.
-    EXPECT_TRUE(Part(bytes, "xl/worksheets/sheet1.xml")
+    EXPECT_TRUE(WrittenPart(bytes, "xl/worksheets/sheet1.xml")
                     .contains("<pane xSplit=\"2\" ySplit=\"3\" topLeftCell=\"G41\" activePane=\"bottomRight\""));
 
     TgmSpreadSheet loaded;
     gmSpreadSheetInstallFormulaEngine(loaded);
     TWriterLoaded reading = LoadSaved(loaded, bytes);
-    const QStringList read = Describe(loaded);
+    const QStringList read = DescribeWritten(loaded);
     for (qsizetype i = 0; i < std::max(saved.size(), read.size()); ++i)
         EXPECT_EQ(read.value(i).toStdString(), saved.value(i).toStdString());
 
@@ -672,13 +672,13 @@ TEST_F(XLSXWriter, EveryFeatureReadsBackAsSaved)
     EXPECT_EQ(names[0].Scope, nullptr);
     EXPECT_EQ(names[1].Name, QStringLiteral("Local"));
     EXPECT_EQ(names[1].Reference, QStringLiteral("5"));
-    EXPECT_EQ(names[1].Scope, Sheet(loaded, 1));
+    EXPECT_EQ(names[1].Scope, WrittenSheet(loaded, 1));
     ASSERT_EQ(reading.Reader->ExternalLinks().size(), 1u);
     EXPECT_EQ(reading.Reader->ExternalLinks()[0], QStringLiteral("file:///C:/data/other.xlsx"));
     // And the workbook's own, in the same order.
     ASSERT_EQ(loaded.ExternalLinks()->Count(), 1);
     EXPECT_EQ(loaded.DefinedNames()->Count(), 2);
-    EXPECT_EQ(Sheet(loaded, 0)->Hyperlinks()->Count() + Sheet(loaded, 1)->Hyperlinks()->Count(), 3);
+    EXPECT_EQ(WrittenSheet(loaded, 0)->Hyperlinks()->Count() + WrittenSheet(loaded, 1)->Hyperlinks()->Count(), 3);
     const auto& links = reading.Reader->Hyperlinks();
     ASSERT_EQ(links.size(), 3u);
     EXPECT_EQ(links[0].Target, QStringLiteral("https://example.org/?a=1&b=2"));
@@ -689,14 +689,14 @@ TEST_F(XLSXWriter, EveryFeatureReadsBackAsSaved)
     EXPECT_EQ(links[2].Target, QStringLiteral("mailto:someone@example.org"));
 
     // A second round gives the same package.
-    EXPECT_EQ(Describe(loaded).join(u'\n').toStdString(), read.join(u'\n').toStdString());
+    EXPECT_EQ(DescribeWritten(loaded).join(u'\n').toStdString(), read.join(u'\n').toStdString());
 }
 
 TEST_F(XLSXWriter, SheetPartHoldsTheElementsInSchemaOrder)
 {
     TgmSpreadSheet book;
     BuildRichWorkbook(book);
-    const QByteArray sheet = Part(SaveWritten(book), "xl/worksheets/sheet1.xml");
+    const QByteArray sheet = WrittenPart(SaveWritten(book), "xl/worksheets/sheet1.xml");
     const char* order[] = {"<sheetPr",      "<dimension",   "<sheetViews",   "<sheetFormatPr", "<cols",
                            "<sheetData",    "<sheetProtection", "<mergeCells", "<hyperlinks",    "<printOptions",
                            "<pageMargins",  "<pageSetup",   "<headerFooter", "<rowBreaks",     "<colBreaks"};
@@ -708,7 +708,7 @@ TEST_F(XLSXWriter, SheetPartHoldsTheElementsInSchemaOrder)
     }
     // Breaks sorted in the file, the model's order kept.
     EXPECT_LT(sheet.indexOf("<brk id=\"10\""), sheet.indexOf("<brk id=\"20\""));
-    EXPECT_EQ(Sheet(book, 0)->OptionsPrint()->Pagination().RowPageBreaks().Item(0), 20u);
+    EXPECT_EQ(WrittenSheet(book, 0)->OptionsPrint()->Pagination().RowPageBreaks().Item(0), 20u);
     EXPECT_TRUE(sheet.contains("<c r=\"A3\" s=\"0\" t=\"b\"><v>1</v></c>")) << sheet.left(3000).toStdString();
     EXPECT_TRUE(sheet.contains("<pageMargins left=\"0.7\" top=\"1\" right=\"0.30000000000000004\""));
 }
@@ -730,7 +730,7 @@ TEST_F(XLSXWriter, FormulaCellsCarryTheirCachedValues)
     ASSERT_EQ(test.ValueAt(0, 0).ToDouble(), 5);
     test.Book.DeleteSheet(test.Book.Sheets(0));
     ASSERT_EQ(test.Book.SheetCount(), 1);
-    const QByteArray sheet = Part(SaveWritten(test.Book), "xl/worksheets/sheet1.xml");
+    const QByteArray sheet = WrittenPart(SaveWritten(test.Book), "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(sheet.contains("t=\"n\"><f>2+3</f><v>5</v>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("t=\"b\"><f>2&lt;3</f><v>1</v>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("t=\"e\"><f>1/0</f><v>#DIV/0!</v>")) << sheet.toStdString();
@@ -738,9 +738,9 @@ TEST_F(XLSXWriter, FormulaCellsCarryTheirCachedValues)
     TgmSpreadSheet loaded;
     gmSpreadSheetInstallFormulaEngine(loaded);
     TWriterLoaded reading = LoadSaved(loaded, SaveWritten(test.Book));
-    EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 0)->GetAsFloat(), 5);
-    EXPECT_TRUE(Sheet(loaded, 0)->GetCell(0, 1)->GetAsBoolean());
-    EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 2)->GetAsError(), ecDivByZero);
+    EXPECT_EQ(WrittenSheet(loaded, 0)->GetCell(0, 0)->GetAsFloat(), 5);
+    EXPECT_TRUE(WrittenSheet(loaded, 0)->GetCell(0, 1)->GetAsBoolean());
+    EXPECT_EQ(WrittenSheet(loaded, 0)->GetCell(0, 2)->GetAsError(), ecDivByZero);
     ASSERT_EQ(reading.Reader->Formulas().Count(), 3);
     EXPECT_EQ(reading.Reader->Formulas().Items(0).Formula(), QStringLiteral("=2+3"));
 }
@@ -765,7 +765,7 @@ TEST_F(XLSXWriter, ExternalAndSheetSpanFormulasReadBackAsSaved)
     for (int i = 0; i < int(std::size(cases)); ++i)
         test.Sheet->CreateCell(i, 0)->SetText(QString::fromUtf8(cases[i].Typed), true);
     const QByteArray bytes = SaveWritten(test.Book);
-    const QByteArray part = Part(bytes, "xl/worksheets/sheet2.xml");
+    const QByteArray part = WrittenPart(bytes, "xl/worksheets/sheet2.xml");
 
     TgmSpreadSheet loaded;
     gmSpreadSheetInstallFormulaEngine(loaded);
@@ -773,14 +773,14 @@ TEST_F(XLSXWriter, ExternalAndSheetSpanFormulasReadBackAsSaved)
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].Typed);
         EXPECT_TRUE(part.contains("<f>" + QByteArray(cases[i].Saved) + "</f>")) << part.toStdString();
-        TgmSpreadSheetCell* cell = Sheet(loaded, 1)->GetCell(i, 0);
+        TgmSpreadSheetCell* cell = WrittenSheet(loaded, 1)->GetCell(i, 0);
         ASSERT_TRUE(cell && cell->IsFormula());
         EXPECT_EQ(cell->GetAsFormula()->AsText().toStdString(), std::string("=") + cases[i].Saved);
     }
     // And the second save writes the same texts.
-    EXPECT_EQ(Part(SaveWritten(loaded), "xl/worksheets/sheet2.xml").count("<f>"), part.count("<f>"));
+    EXPECT_EQ(WrittenPart(SaveWritten(loaded), "xl/worksheets/sheet2.xml").count("<f>"), part.count("<f>"));
     for (const TCase& c : cases)
-        EXPECT_TRUE(Part(SaveWritten(loaded), "xl/worksheets/sheet2.xml").contains("<f>" + QByteArray(c.Saved) + "</f>"));
+        EXPECT_TRUE(WrittenPart(SaveWritten(loaded), "xl/worksheets/sheet2.xml").contains("<f>" + QByteArray(c.Saved) + "</f>"));
 }
 
 TEST_F(XLSXWriter, TemplateDiffersOnlyInTheWorkbookContentType)
@@ -804,7 +804,7 @@ TEST_F(XLSXWriter, TemplateDiffersOnlyInTheWorkbookContentType)
 TEST_F(XLSXWriter, PasswordEncryptsTheFinishedPackage)
 {
     TgmSpreadSheet book;
-    Sheet(book, 0)->CreateCell(0, 0)->SetAsString(QStringLiteral("hidden value"));
+    WrittenSheet(book, 0)->CreateCell(0, 0)->SetAsString(QStringLiteral("hidden value"));
     book.SetPassword(QStringLiteral("пароль"));
     QByteArray bytes = SaveWritten(book);
     EXPECT_FALSE(bytes.startsWith("PK"));
@@ -825,7 +825,7 @@ TEST_F(XLSXWriter, PasswordEncryptsTheFinishedPackage)
     };
     encrypted.seek(0);
     loaded.LoadFromStream(encrypted, TgmSpreadSheetXLSXFormat::Class());
-    EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 0)->GetAsString(), QStringLiteral("hidden value"));
+    EXPECT_EQ(WrittenSheet(loaded, 0)->GetCell(0, 0)->GetAsString(), QStringLiteral("hidden value"));
     EXPECT_EQ(loaded.Password(), QStringLiteral("пароль"));
 }
 
@@ -840,7 +840,7 @@ TEST_F(XLSXWriter, SaveToFileWritesBothFormatsAndAFailedSaveKeepsTheOldFile)
         TgmSpreadSheet loaded;
     gmSpreadSheetInstallFormulaEngine(loaded);
         loaded.LoadFromFile(path);
-        EXPECT_EQ(Sheet(loaded, 0)->GetCell(0, 0)->GetAsFloat(), 1.5) << name;
+        EXPECT_EQ(WrittenSheet(loaded, 0)->GetCell(0, 0)->GetAsFloat(), 1.5) << name;
         EXPECT_EQ(loaded.SheetCount(), 3);
     }
     // A stream that refuses to be written: the save fails and reports it.
@@ -860,7 +860,7 @@ TEST_F(XLSXWriter, SaveToFileWritesBothFormatsAndAFailedSaveKeepsTheOldFile)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     const QByteArray before = old.readAll();
     old.close();
-    Sheet(book, 0)->CreateCell(0, 0)->SetAsFloat(99);
+    WrittenSheet(book, 0)->CreateCell(0, 0)->SetAsFloat(99);
     book.AddSheet(QStringLiteral("Plain"), [](TgmCustomSpreadSheet* owner) {
         return std::make_unique<TgmSpreadSheetCustomView>(owner);
     });
@@ -887,7 +887,7 @@ TEST_F(XLSXWriter, LargeSheetIsCompressedInChunksThatReadBack)
 {
     // More than one compression chunk, so the parallel path runs.
     TgmSpreadSheet book;
-    TgmSpreadSheetTableView* sheet = Sheet(book, 0);
+    TgmSpreadSheetTableView* sheet = WrittenSheet(book, 0);
     for (int row = 0; row < 30000; ++row)
         for (int column = 0; column < 5; ++column)
             sheet->CreateCell(row, column)->SetAsFloat(row * 0.5 + column);
@@ -895,7 +895,7 @@ TEST_F(XLSXWriter, LargeSheetIsCompressedInChunksThatReadBack)
     TgmSpreadSheet loaded;
     gmSpreadSheetInstallFormulaEngine(loaded);
     LoadSaved(loaded, bytes);
-    TgmSpreadSheetTableView* read = Sheet(loaded, 0);
+    TgmSpreadSheetTableView* read = WrittenSheet(loaded, 0);
     EXPECT_EQ(read->GetCell(29999, 4)->GetAsFloat(), 29999 * 0.5 + 4);
     EXPECT_EQ(read->GetCell(12345, 2)->GetAsFloat(), 12345 * 0.5 + 2);
     EXPECT_EQ(read->Rows()->LastCellRow(), 29999);

@@ -169,10 +169,12 @@ TEST_F(ContainersNativeFormatTest, WithoutContentEverythingButPicturesAndTextCom
         target->LoadFromStream(reader, false);
         EXPECT_TRUE(reader.AtEnd());
         EXPECT_EQ(Record(*target, false), record) << i;
-        if (auto* picture = dynamic_cast<TgmSpreadSheetPictureContainer*>(target))
+        if (auto* picture = dynamic_cast<TgmSpreadSheetPictureContainer*>(target)) {
             EXPECT_TRUE(picture->Picture()->Empty());
-        if (auto* box = dynamic_cast<TgmSpreadSheetTextBoxContainer*>(target))
+        }
+        if (auto* box = dynamic_cast<TgmSpreadSheetTextBoxContainer*>(target)) {
             EXPECT_TRUE(box->TextBox()->IsEmpty());
+        }
         sheet->Containers()->Delete(target);
     }
 }
