@@ -390,9 +390,13 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
         FCircularPath = nullptr;
         throw;
     }
+    // A compact formula that took the full evaluation (an input that is no
+    // plain number) lets its tree go again once its result is a number or
+    // an error.
     for (TgmSpreadSheetCustomFormula* formula : FEvaluated)
-        for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
-            token->ClearCachedResult();
+        if (!formula->DropEvaluationTokens())
+            for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
+                token->ClearCachedResult();
     FEvaluated.clear();
     FColumnSums.Clear();
     FCalculationInProcess = false;
