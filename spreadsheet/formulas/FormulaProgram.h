@@ -62,6 +62,15 @@ public:
     // token passed is the prototype's: its source range is the copy's).
     void EnumReferences(int AAnchorRow, int AAnchorColumn,
                         const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc) const;
+    // Calls AProc(ARow, AColumn) for every cell the program reads: offsets
+    // from the anchor for relative coordinates, indexes for absolute ones.
+    template <typename TProc>
+    void ForEachCellRead(TProc AProc) const
+    {
+        for (const TStep& step : FSteps)
+            if (step.IsCell)
+                AProc(step.Row, step.Column);
+    }
     // Whether a formula of this program at AAnchor on ASheet keeps its
     // tokens unchanged while the cells of AArea of AView are inserted,
     // deleted or moved (the anchor may move: the offsets stay). False when

@@ -152,6 +152,28 @@ TEST_F(CompactFormulas, OnlyPlainShapesBecomePrograms)
     EXPECT_EQ(TextAt(2, 10), QStringLiteral("=K4+A3"));
 }
 
+// The dependency index files copies by blocks of rows: a change reaches the
+// members reading it across the blocks' edges, and through a fixed cell
+// every member.
+TEST_F(CompactFormulas, ChangesReachTheirReadersAcrossBlocksOfRows)
+{
+    constexpr int Long = 3000;
+    Book.BeginUpdate();
+    for (int row = 0; row < Long + 2; ++row)
+        Sheet->CreateCell(row, 5)->SetAsFloat(row % 13);
+    Book.EndUpdate();
+    Load(6, 1, Long, [](int ARow) { return QStringLiteral("=F%1*2-F%2").arg(ARow + 1).arg(ARow - 1); });
+    Load(7, 0, Long, [](int ARow) { return QStringLiteral("=F%1+$F$1").arg(ARow); });
+    ASSERT_TRUE(CompactAt(1500, 6));
+    for (int row : {0, 1022, 1023, 1024, 1025, 2047, 2048, Long})
+        Sheet->Cells(row, 5)->SetAsFloat(100 + row);
+    Controller->AutomaticCalculation();
+    ExpectFullEvaluation(6, Long + 1);
+    ExpectFullEvaluation(7, Long);
+    EXPECT_EQ(ValueAt(1023, 6).ToDouble(), (100 + 1024) * 2 - (100 + 1022));
+    EXPECT_EQ(ValueAt(2047, 7).ToDouble(), 100 + 2047 + 100);
+}
+
 TEST_F(CompactFormulas, EditingOneMemberIsUndoneAndLeavesTheOthers)
 {
     Type(9, 2, QStringLiteral("=A10*10"));
