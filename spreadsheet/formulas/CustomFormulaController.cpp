@@ -398,6 +398,10 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
             for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
                 token->ClearCachedResult();
     FEvaluated.clear();
+    // A document's load leaves the list of dirty formulas long and empty:
+    // its room (a pointer per formula) goes back.
+    if (FDirtyFormulas.empty() && FDirtyFormulas.capacity() > 65536)
+        FDirtyFormulas.shrink_to_fit();
     FColumnSums.Clear();
     FCalculationInProcess = false;
 }
