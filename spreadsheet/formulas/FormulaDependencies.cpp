@@ -412,13 +412,9 @@ void TgmSpreadSheetFormulaDependencies::LeaveGroup(TgmSpreadSheetCustomFormula* 
     FFreeGroups.push_back(index);
 }
 
-void TgmSpreadSheetFormulaDependencies::Report(const TEntry& AEntry, const TRect& AArea,
-                                               const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const
+void TgmSpreadSheetFormulaDependencies::ReportGroup(
+    const TEntry& AEntry, const TRect& AArea, const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const
 {
-    if (!IsGroupTag(AEntry.Formula)) {
-        AProc(AEntry.Formula);
-        return;
-    }
     const TGroup& group = FGroups[size_t(GroupOfTag(AEntry.Formula))];
     const qint64 top = (qint64(group.RowBlock) << RowBlockShift) + group.First;
     const qint64 bottom = top + qint64(group.Members.size()) - 1;

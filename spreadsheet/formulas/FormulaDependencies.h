@@ -99,10 +99,19 @@ private:
     void AddArea(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView, const TRect& AArea,
                  qint32& AFormulaHead);
     bool Reads(const TEntry& AEntry, const TRect& AArea) const;
-    // Reports the entry's formula, or the members of its group that read
-    // a cell of AArea.
+    // Reports the entry's formula, or the members of its group that read a
+    // cell of AArea.
     void Report(const TEntry& AEntry, const TRect& AArea,
-                const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const;
+                const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const
+    {
+        if (IsGroupTag(AEntry.Formula))
+            ReportGroup(AEntry, AArea, AProc);
+        else
+            AProc(AEntry.Formula);
+    }
+    // Reports the members of the entry's group that read a cell of AArea.
+    void ReportGroup(const TEntry& AEntry, const TRect& AArea,
+                     const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const;
     // Frees the entries of a chain (a formula's or a group's).
     void Unfile(qint32 AHead);
     // Files AFormula in the group of its program, column and row block;
