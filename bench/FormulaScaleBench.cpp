@@ -200,20 +200,24 @@ void BM_OpenSlidingSumsXLSX(benchmark::State& AState)
     AState.counters["formulas/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// A sheet of n values in column A and n formulas B{n} = A{n}*2+C{n} beside
-// them (C blank), each written as its own text, without kept values: the
-// load parses them (the repeated shape once) and calculates them all at its
-// end. Reported: the process's peak resident memory, the package included.
-QByteArray ProductsPackage(int ARows)
+// n values and n formulas beside them, in rows of two values and two
+// formulas (A and B values, C{r} = A{r}*2+B{r}, D{r} = B{r}*2+A{r}), each
+// written as its own text, without kept values: the load parses each shape
+// once and calculates every formula at its end. Reported: the process's
+// peak resident memory, the package included.
+QByteArray ProductsPackage(int AFormulas)
 {
+    const int rows = AFormulas / 2;
     QByteArray sheet;
-    sheet.reserve(qsizetype(ARows) * 80);
+    sheet.reserve(qsizetype(rows) * 160);
     sheet += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
              "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
-    for (int row = 1; row <= ARows; ++row) {
+    for (int row = 1; row <= rows; ++row) {
         const QByteArray r = QByteArray::number(row);
         sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(row % 89 + 0.25) +
-                 "</v></c><c r=\"B" + r + "\"><f>A" + r + "*2+C" + r + "</f></c></row>";
+                 "</v></c><c r=\"B" + r + "\"><v>" + QByteArray::number(row % 7) + "</v></c><c r=\"C" + r +
+                 "\"><f>A" + r + "*2+B" + r + "</f></c><c r=\"D" + r + "\"><f>B" + r + "*2+A" + r +
+                 "</f></c></row>";
     }
     sheet += "</sheetData></worksheet>";
     return gmBench::WorkbookPackage("Products", sheet);
