@@ -169,7 +169,14 @@ bool TgmSpreadSheetCustomFormula::EvaluatePlain()
     FResultValid = true;
     FHasStartingValue = true;
     FStartingError = ecNone;
-    controller->FormulaEvaluated(this);
+    // The pass lists what it evaluated for the trees' caches (a plain
+    // evaluation leaves them alone), the circles and the iteration rounds
+    // (neither runs plain), and for the circles known before the pass,
+    // which a formula calculated again may have left: only those need a
+    // plain formula listed. A large sheet's pass so keeps no list of its
+    // formulas.
+    if (!controller->FCircularReferencePaths.empty())
+        controller->FormulaEvaluated(this);
     return true;
 }
 
