@@ -322,6 +322,8 @@ void TgmSpreadSheetFormulaDependencies::Unfile(qint32 AHead)
 bool TgmSpreadSheetFormulaDependencies::JoinGroup(TgmSpreadSheetCustomFormula* AFormula,
                                                   TgmSpreadSheetCustomView* AOwnView)
 {
+    // A member's place in its head is its row in the block.
+    static_assert(MemberBits == RowBlockShift);
     const TgmSpreadSheetFormulaProgram* program = AFormula->FProgram;
     if (!program || !AFormula->HasOwnerCell() || AFormula->FIsArrayFormula || !AOwnView)
         return false;

@@ -58,7 +58,6 @@ public:
     // once neither regrows the entries nor rehashes the index.
     void Reserve(qint64 AEntries);
     qint64 EntryCount() const { return qint64(FEntries.size()) - qint64(FFreeEntries.size()); }
-    qint64 GroupCount() const { return qint64(FGroupIndex.size()); }
 
 private:
     enum TKind : quint32
