@@ -7,6 +7,7 @@
 // - opening an XLSX file of sliding sums without kept values (the load
 //   calculates them all at its end), its formulas written one per cell or as
 //   one shared formula;
+// - opening an XLSX file of n values and n products beside them;
 // - memory per formula cell: n formulas C{n} = A{n}*2+B{n} beside 2n values,
 //   distinct texts or one shared formula, placed as a file load places them
 //   and calculated once. Reported as resident bytes per formula cell.
@@ -199,6 +200,50 @@ void BM_OpenSlidingSumsXLSX(benchmark::State& AState)
     AState.counters["formulas/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// n values and n formulas beside them, in rows of two values and two
+// formulas (A and B values, C{r} = A{r}*2+B{r}, D{r} = B{r}*2+A{r}), each
+// written as its own text, without kept values: the load parses each shape
+// once and calculates every formula at its end. Reported: the process's
+// peak resident memory, the package included.
+QByteArray ProductsPackage(int AFormulas)
+{
+    const int rows = AFormulas / 2;
+    QByteArray sheet;
+    sheet.reserve(qsizetype(rows) * 160);
+    sheet += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (int row = 1; row <= rows; ++row) {
+        const QByteArray r = QByteArray::number(row);
+        sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(row % 89 + 0.25) +
+                 "</v></c><c r=\"B" + r + "\"><v>" + QByteArray::number(row % 7) + "</v></c><c r=\"C" + r +
+                 "\"><f>A" + r + "*2+B" + r + "</f></c><c r=\"D" + r + "\"><f>B" + r + "*2+A" + r +
+                 "</f></c></row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    return gmBench::WorkbookPackage("Products", sheet);
+}
+
+void BM_OpenProductsXLSX(benchmark::State& AState)
+{
+    gmBench::EnsureApplication();
+    gmSpreadSheetRegisterXLSXFormats();
+    const int rows = int(AState.range(0));
+    const QByteArray package = ProductsPackage(rows);
+    for (auto _ : AState) {
+        auto book = std::make_unique<TgmSpreadSheet>();
+        gmSpreadSheetInstallFormulaEngine(*book);
+        QBuffer stream;
+        stream.setData(package);
+        stream.open(QIODevice::ReadOnly);
+        book->LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+        AState.PauseTiming();
+        AState.counters["peak MiB"] = double(gmBench::PeakResidentKiB()) / 1024;
+        book.reset();
+        AState.ResumeTiming();
+    }
+    AState.counters["formulas/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // Resident bytes per formula cell C{n} = A{n}*2+B{n}, the values excluded,
 // after one full calculation (the results count). AState.range(1): one
 // shared formula instead of a text per cell.
@@ -236,4 +281,5 @@ BENCHMARK(BM_ChainOfSumsFullRecalculation)->Arg(100000)->Arg(200000)->Unit(bench
 BENCHMARK(BM_ProductsOneInputChanged)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SlidingSumsOneInputChanged)->Arg(50000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenSlidingSumsXLSX)->ArgNames({"rows", "shared"})->Args({50000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenProductsXLSX)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FormulaCellBytes)->ArgNames({"rows", "shared"})->Args({500000, 0})->Args({1000000, 0})->Args({500000, 1})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -5,6 +5,7 @@
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/DefinedNameToken.h"
 #include "spreadsheet/formulas/FormulaBatchResolver.h"
+#include "spreadsheet/formulas/FormulaProgram.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaTextKey.h"
 #include "spreadsheet/formulas/FunctionInfo.h"
@@ -27,16 +28,18 @@
 
 namespace {
 
+// A compact formula (its program, FormulaProgram.h) reads cells and numbers
+// only: no name, no span of sheets; asking its tree would make one.
 bool HasDefinedNameToken(TgmSpreadSheetCustomFormula* AFormula)
 {
-    return !gmSpreadSheetForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
+    return !AFormula->Program() && !gmSpreadSheetForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
         return dynamic_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken) == nullptr;
     });
 }
 
 bool HasUnknownNameToken(TgmSpreadSheetCustomFormula* AFormula)
 {
-    return !gmSpreadSheetForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
+    return !AFormula->Program() && !gmSpreadSheetForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
         return dynamic_cast<TgmSpreadSheetFormulaUnknownNameToken*>(AToken) == nullptr;
     });
 }
@@ -47,6 +50,8 @@ bool RenameDefinedNameTokens(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadShe
                              const QString& ANewCaption)
 {
     bool changed = false;
+    if (AFormula->Program())
+        return false;
     gmSpreadSheetForEachToken(AFormula->Tokens(), [&](TgmSpreadSheetFormulaToken* AToken) {
         if (auto* token = dynamic_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken))
             changed = token->UpdateValue(AName, ANewCaption) || changed;
@@ -700,6 +705,16 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(con
 {
     if (!AFormula)
         return nullptr;
+    // A plain formula's copy shares its program where every reference
+    // lands on the sheet.
+    if (const TgmSpreadSheetFormulaProgram* program = AFormula->Program();
+        program && !AFormula->IsArrayFormula() && program->FitsAt(ATarget.RowIndex(), ATarget.ColumnIndex())) {
+        auto clone = CreateFormula();
+        clone->ShareProgram(program);
+        clone->SetAnchor(ATarget.RowIndex(), ATarget.ColumnIndex());
+        clone->SetSourceText(clone->AsText());
+        return clone.release();
+    }
     // A formula that parsed gives the copy its tokens: relative parts keep
     // their offsets from the copy's cell.
     if (AFormula->ErrorIndex() == 0 && AFormula->Tokens() && !AFormula->IsArrayFormula())

@@ -1,6 +1,8 @@
 #include "spreadsheet/formulas/CustomFormula.h"
 
+#include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
+#include "spreadsheet/formulas/FormulaProgram.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaText.h"
 #include "spreadsheet/model/base/Exceptions.h"
@@ -17,6 +19,7 @@ TgmSpreadSheetCustomFormula::~TgmSpreadSheetCustomFormula()
         controller->Remove(this);
     ClearResult();
     TgmSpreadSheetFormulaToken::DestroyTokens(FTokens);
+    ReleaseProgram();
 }
 
 const TgmSpreadSheetFormatSettings* TgmSpreadSheetCustomFormula::FormatSettings() const
@@ -27,13 +30,94 @@ const TgmSpreadSheetFormatSettings* TgmSpreadSheetCustomFormula::FormatSettings(
 
 void TgmSpreadSheetCustomFormula::SetTokens(TgmSpreadSheetFormulaToken* ATokens)
 {
-    if (FTokens == ATokens)
+    if (FTokens == ATokens && !FProgram)
         return;
-    TgmSpreadSheetFormulaToken::DestroyTokens(FTokens);
+    ReleaseProgram();
+    if (FTokens != ATokens)
+        TgmSpreadSheetFormulaToken::DestroyTokens(FTokens);
     FTokens = ATokens;
     if (FTokens)
         FTokens->SetOwner(this);
     ClearResult();
+}
+
+void TgmSpreadSheetCustomFormula::ShareProgram(const TgmSpreadSheetFormulaProgram* AProgram)
+{
+    if (AProgram)
+        AProgram->AddReference();
+    ReleaseProgram();
+    TgmSpreadSheetFormulaToken::DestroyTokens(FTokens);
+    FProgram = AProgram;
+    ClearResult();
+}
+
+void TgmSpreadSheetCustomFormula::ReleaseProgram()
+{
+    if (FProgram)
+        FProgram->Release();
+    FProgram = nullptr;
+}
+
+TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormula::EvaluationTokens()
+{
+    if (!FTokens && FProgram) {
+        FTokens = FProgram->MakeTokens(FAnchorRow, FAnchorColumn);
+        if (FTokens)
+            FTokens->SetOwner(this);
+    }
+    return FTokens;
+}
+
+void TgmSpreadSheetCustomFormula::WithTokens(
+    const std::function<void(TgmSpreadSheetFormulaToken* ATokens)>& AProc) const
+{
+    if (FTokens || !FProgram) {
+        AProc(FTokens);
+        return;
+    }
+    TgmSpreadSheetFormulaToken* tokens = FProgram->MakeTokens(FAnchorRow, FAnchorColumn);
+    if (tokens)
+        tokens->SetOwner(const_cast<TgmSpreadSheetCustomFormula*>(this));
+    TuiScopeExit free([&tokens] { TgmSpreadSheetFormulaToken::DestroyTokens(tokens); });
+    AProc(tokens);
+}
+
+void TgmSpreadSheetCustomFormula::TakeOwnTokens()
+{
+    EvaluationTokens();
+    ReleaseProgram();
+}
+
+bool TgmSpreadSheetCustomFormula::DropEvaluationTokens()
+{
+    if (!FProgram || !FTokens || FIteration != 0 || FOnCalculationStack || CalculatingSubResult())
+        return false;
+    if (FResultValue) {
+        // The result may borrow tokens of the tree: only a number or an
+        // error, which the formula keeps without a result object, lets the
+        // tree go.
+        if (FResultValue->HasCircularReferences())
+            return false;
+        const TgmSpreadSheetFormulaErrorCode error = FResultValue->ErrorCode();
+        TuiVariant value;
+        if (error == ecNone) {
+            if (FResultValue->Count() != 1)
+                return false;
+            value = FResultValue->Value();
+            if (value.VarType() != varDouble && value.VarType() != varInteger)
+                return false;
+        }
+        delete FResultValue;
+        FResultValue = nullptr;
+        FHasStartingValue = true;
+        FStartingError = error;
+        if (error == ecNone) {
+            FResult = value;
+            FResultValid = true;
+        }
+    }
+    TgmSpreadSheetFormulaToken::DestroyTokens(FTokens);
+    return true;
 }
 
 std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calculate(TgmSpreadSheetFormulaToken* AToken,
@@ -85,18 +169,31 @@ bool TgmSpreadSheetCustomFormula::EvaluatePlain()
     FResultValid = true;
     FHasStartingValue = true;
     FStartingError = ecNone;
-    controller->FormulaEvaluated(this);
+    // The pass lists what it evaluated for the trees' caches (a plain
+    // evaluation leaves them alone), the circles and the iteration rounds
+    // (neither runs plain), and for the circles known before the pass,
+    // which a formula calculated again may have left: only those need a
+    // plain formula listed. A large sheet's pass so keeps no list of its
+    // formulas.
+    if (!controller->FCircularReferencePaths.empty())
+        controller->FormulaEvaluated(this);
     return true;
 }
 
 bool TgmSpreadSheetCustomFormula::CalculatePlain(double& AValue)
 {
     TgmSpreadSheetPlainValues values;
-    if (!FTokens)
-        return false;
-    for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
-        if (!token->CalculatePlain(values))
+    // A compact formula runs its program; one whose tree is there (made
+    // from the program or its own) runs the tree.
+    if (!FTokens) {
+        TgmSpreadSheetCustomFormulaController* controller = Controller();
+        if (!FProgram || !controller || !FProgram->CalculatePlain(*this, *controller, values))
             return false;
+    } else {
+        for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
+            if (!token->CalculatePlain(values))
+                return false;
+    }
     // An integer result keeps its type the full way.
     if (values.Count != 1 || values.Integers[0])
         return false;
@@ -191,7 +288,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
                 return nullptr;
             }
             if (!result)
-                result = Calculate(FTokens);
+                result = Calculate(EvaluationTokens());
         } else {
             result = std::make_unique<TgmSpreadSheetFormulaResult>(this);
             result->AddValue(qint32(0));
@@ -307,6 +404,11 @@ bool TgmSpreadSheetCustomFormula::UpdateReferences(TgmSpreadSheetCustomView* AVi
                                                    const QPoint& ATargetOrigin)
 {
     bool modified = false;
+    // A compact formula whose references all keep their offsets (the cells
+    // it reads move as far as its own cell) stays compact; any other takes
+    // its tree, whose tokens follow the cells.
+    if (FProgram && !FProgram->KeepsShape(Anchor(), View(), AView, AArea, AMode, ATargetOrigin))
+        TakeOwnTokens();
     for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
         token->UpdateReferences(AView, AArea, modified, AMode, ATargetOrigin);
     // The formula's own cell shifts with the cells: the tokens rebuilt their
@@ -363,7 +465,7 @@ QString TgmSpreadSheetCustomFormula::AsText() const
         return source.startsWith(u'=') ? source : u'=' + source;
     }
     QString text = equal;
-    TokensToText(FTokens, text);
+    WithTokens([&text](TgmSpreadSheetFormulaToken* ATokens) { TokensToText(ATokens, text); });
     return text;
 }
 
@@ -407,6 +509,10 @@ void TgmSpreadSheetCustomFormula::Validate()
 void TgmSpreadSheetCustomFormula::EnumReferences(const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc,
                                                  bool AProcessDefinedNames)
 {
+    if (!FTokens && FProgram) {
+        FProgram->EnumReferences(FAnchorRow, FAnchorColumn, AProc);
+        return;
+    }
     for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
         token->EnumReferences(AProc, AProcessDefinedNames);
 }
@@ -432,6 +538,9 @@ void TgmSpreadSheetCustomFormula::SetIsArrayFormula(bool AValue)
 {
     if (FIsArrayFormula == AValue)
         return;
+    // An array formula evaluates element by element on its tree.
+    if (AValue)
+        TakeOwnTokens();
     FIsArrayFormula = AValue;
     ClearResult();
 }
@@ -453,6 +562,7 @@ TgmSpreadSheetFormulaErrorCode TgmSpreadSheetCustomFormula::GetActualErrorCode()
 
 void TgmSpreadSheetCustomFormula::OffsetReferences(int ARowOffset, int AColumnOffset)
 {
+    TakeOwnTokens();
     gmSpreadSheetForEachToken(FTokens, [=](TgmSpreadSheetFormulaToken* AToken) {
         AToken->Offset(ARowOffset, AColumnOffset);
         return true;

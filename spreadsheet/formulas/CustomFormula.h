@@ -18,11 +18,13 @@
 #include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TgmSpreadSheetCustomFormulaController;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetFormatSettings;
+class TgmSpreadSheetFormulaProgram;
 class TgmSpreadSheetFormulaResult;
 
 // The size limits of a formula.
@@ -111,7 +113,32 @@ public:
     int Iteration() const { return FIteration; }
     const QString& SourceText() const { return FRare ? FRare->SourceText : NullText(); }
     void SetSourceText(const QString& AValue);
-    TgmSpreadSheetFormulaToken* Tokens() const { return FTokens; }
+    // The token tree; a compact formula makes its own from its program
+    // first and keeps it from then on (the caller may change it).
+    TgmSpreadSheetFormulaToken* Tokens() const
+    {
+        if (FProgram)
+            const_cast<TgmSpreadSheetCustomFormula*>(this)->TakeOwnTokens();
+        return FTokens;
+    }
+    // The formula is kept as a shared program (FormulaProgram.h), with or
+    // without a tree made from it for the full evaluation.
+    const TgmSpreadSheetFormulaProgram* Program() const { return FProgram; }
+    // Holds no tree: only the program.
+    bool IsCompact() const { return FProgram && !FTokens; }
+    // Calls AProc with the token tree (nil for none) without keeping one a
+    // compact formula would make: that one is made for the call and freed
+    // after it. For readers of the tree (texts, writers).
+    void WithTokens(const std::function<void(TgmSpreadSheetFormulaToken* ATokens)>& AProc) const;
+    // Takes a reference to AProgram in place of its tokens; AProgram must
+    // fit the anchor (TgmSpreadSheetFormulaProgram::FitsAt).
+    void ShareProgram(const TgmSpreadSheetFormulaProgram* AProgram);
+    // A formula whose tree the full evaluation made from its program drops
+    // it again: the result object, which may borrow tokens of
+    // the tree, is turned into the plain value or error it holds. False
+    // when the formula keeps its tree (no program, a result that is not a
+    // number or an error, a circle).
+    bool DropEvaluationTokens();
     // The cells an array formula fills: from the anchor over the size (an
     // empty size, and so an empty area, for any other formula).
     TRect ArrayFormulaArea() const
@@ -164,6 +191,14 @@ protected:
     // when there is no result.
     TgmSpreadSheetFormulaResult* CachedResult();
 
+    // The tree the full evaluation runs on: a compact formula's made from
+    // its program, which it keeps (the tree stays equal to it until
+    // TakeOwnTokens).
+    TgmSpreadSheetFormulaToken* EvaluationTokens();
+    // The formula leaves its program for a tree of its own.
+    void TakeOwnTokens();
+    void ReleaseProgram();
+
     // What only array formulas need, kept apart: a sheet's many plain
     // formulas do without it.
     struct TArrayPart
@@ -198,6 +233,9 @@ protected:
     // Ordered by size, so that a sheet's many formulas waste no padding.
     TgmSpreadSheetFormulaResult* FResultValue = nullptr;
     TgmSpreadSheetFormulaToken* FTokens = nullptr;
+    // The shared program of a plain formula (see Program); a formula with
+    // both has made its tree from the program for a full evaluation.
+    const TgmSpreadSheetFormulaProgram* FProgram = nullptr;
     // Only a formula that keeps a text of its own (a loaded sheet's formulas
     // are written from their tokens) or is an array formula has one.
     std::unique_ptr<TRarePart> FRare;

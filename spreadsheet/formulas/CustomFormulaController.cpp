@@ -390,10 +390,18 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
         FCircularPath = nullptr;
         throw;
     }
+    // A compact formula that took the full evaluation (an input that is no
+    // plain number) lets its tree go again once its result is a number or
+    // an error.
     for (TgmSpreadSheetCustomFormula* formula : FEvaluated)
-        for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
-            token->ClearCachedResult();
+        if (!formula->DropEvaluationTokens())
+            for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
+                token->ClearCachedResult();
     FEvaluated.clear();
+    // A document's load leaves the list of dirty formulas long and empty:
+    // its room (a pointer per formula) goes back.
+    if (FDirtyFormulas.empty() && FDirtyFormulas.capacity() > 65536)
+        FDirtyFormulas.shrink_to_fit();
     FColumnSums.Clear();
     FCalculationInProcess = false;
 }

@@ -1,5 +1,7 @@
 #include "spreadsheet/formulas/FormulaBatchResolver.h"
 
+#include "spreadsheet/formulas/FormulaProgram.h"
+
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
@@ -242,16 +244,38 @@ std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::Parse
     return copy;
 }
 
-std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::CopyOf(const TgmSpreadSheetFormula& AMaster,
+std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::CopyOf(TgmSpreadSheetFormula& AMaster,
                                                                                   const TgmSpreadSheetCell& ACell)
 {
-    if (AMaster.ErrorIndex() != 0 || !AMaster.Tokens())
+    if (AMaster.ErrorIndex() != 0)
         return nullptr;
-    TgmSpreadSheetFormulaToken* tokens =
-        TgmSpreadSheetFormulaToken::CopyTokens(AMaster.Tokens(), ACell.RowIndex(), ACell.ColumnIndex());
+    const int row = ACell.RowIndex();
+    const int column = ACell.ColumnIndex();
+    if (!AMaster.Program() && AMaster.Tokens() && !AMaster.IsArrayFormula())
+        if (const TgmSpreadSheetFormulaProgram* program = TgmSpreadSheetFormulaProgram::Compile(
+                AMaster.Tokens(), AMaster.AnchorRow(), AMaster.AnchorColumn())) {
+            AMaster.ShareProgram(program);
+            program->Release();
+        }
+    auto formula = FController.CreateFormula();
+    if (const TgmSpreadSheetFormulaProgram* program = AMaster.Program()) {
+        if (program->FitsAt(row, column)) {
+            formula->ShareProgram(program);
+            return formula;
+        }
+        // A copy whose reference leaves the sheet reads #REF! in a tree of
+        // its own.
+        TgmSpreadSheetFormulaToken* tokens = program->MakeTokens(row, column);
+        if (!tokens)
+            return nullptr;
+        formula->SetTokens(tokens);
+        return formula;
+    }
+    if (!AMaster.Tokens())
+        return nullptr;
+    TgmSpreadSheetFormulaToken* tokens = TgmSpreadSheetFormulaToken::CopyTokens(AMaster.Tokens(), row, column);
     if (!tokens)
         return nullptr;
-    auto formula = FController.CreateFormula();
     formula->SetTokens(tokens);
     return formula;
 }
@@ -273,7 +297,7 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     // Decided before the cell takes the formula, which replaces the value
     // the reader put in it.
     const bool uncalculable = AFormula->ErrorIndex() == 0 && (!info.IsArray || size == QSize(1, 1)) &&
-                              gmSpreadSheetHasUncalculableToken(AFormula->Tokens());
+                              !AFormula->Program() && gmSpreadSheetHasUncalculableToken(AFormula->Tokens());
     TuiVariant documentValue;
     TgmSpreadSheetFormulaErrorCode documentError = ecNone;
     const bool keepsDocumentValue =

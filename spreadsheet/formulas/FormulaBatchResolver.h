@@ -73,9 +73,10 @@ private:
     std::unique_ptr<TgmSpreadSheetFormula> ParseKeyed(const TgmSpreadSheetFormulaAsTextInfo& AInfo,
                                                       TgmSpreadSheetCell& ACell, TKeyEntry& AKey);
     // A formula with a copy of AMaster's tokens at ACell; nil when the
-    // master did not parse or its tokens cannot be copied.
-    std::unique_ptr<TgmSpreadSheetFormula> CopyOf(const TgmSpreadSheetFormula& AMaster,
-                                                  const TgmSpreadSheetCell& ACell);
+    // master did not parse or its tokens cannot be copied. A plain master
+    // becomes a program on its first copy (its tokens go), and the copies
+    // share the program (FormulaProgram.h).
+    std::unique_ptr<TgmSpreadSheetFormula> CopyOf(TgmSpreadSheetFormula& AMaster, const TgmSpreadSheetCell& ACell);
     // Puts record AIndex's formula into ACell: as an array formula over its
     // area, with the value the document kept as its starting value, and
     // copied over its shared area.

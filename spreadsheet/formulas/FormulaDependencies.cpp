@@ -1,6 +1,7 @@
 #include "spreadsheet/formulas/FormulaDependencies.h"
 
 #include "spreadsheet/formulas/CustomFormula.h"
+#include "spreadsheet/formulas/FormulaProgram.h"
 #include "spreadsheet/model/base/Areas.h"
 
 #include <algorithm>
@@ -21,6 +22,13 @@ quint64 MixView(const TgmSpreadSheetCustomView* AView)
 }
 
 } // namespace
+
+TgmSpreadSheetFormulaDependencies::~TgmSpreadSheetFormulaDependencies()
+{
+    for (const TGroup& group : FGroups)
+        if (group.Program)
+            group.Program->Release();
+}
 
 // ---------------------------------------------------------------------------
 // The heads
@@ -255,6 +263,8 @@ void TgmSpreadSheetFormulaDependencies::Register(TgmSpreadSheetCustomFormula* AF
         const TgmSpreadSheetCustomView* LastView = nullptr;
         bool Span = false;
     } state{this, AFormula, AOwnView, AFormula->FDependencyHead};
+    if (state.Head == -1 && JoinGroup(AFormula, AOwnView))
+        return;
     AFormula->EnumReferences(TgmSpreadSheetFormulaEnumReferenceTokensProc([s = &state](const TRect& AArea,
                                                                                        TgmSpreadSheetCustomView* AView,
                                                                                        TgmSpreadSheetFormulaToken* AToken) {
@@ -270,7 +280,17 @@ void TgmSpreadSheetFormulaDependencies::Register(TgmSpreadSheetCustomFormula* AF
 
 void TgmSpreadSheetFormulaDependencies::Unregister(TgmSpreadSheetCustomFormula* AFormula)
 {
-    qint32 index = AFormula->FDependencyHead;
+    if (AFormula->FDependencyHead <= -2)
+        LeaveGroup(AFormula, -2 - AFormula->FDependencyHead);
+    else
+        Unfile(AFormula->FDependencyHead);
+    AFormula->FDependencyHead = -1;
+    AFormula->FReadsSheetSpan = false;
+}
+
+void TgmSpreadSheetFormulaDependencies::Unfile(qint32 AHead)
+{
+    qint32 index = AHead;
     while (index >= 0) {
         TEntry& entry = FEntries[size_t(index)];
         const qint32 nextOfFormula = entry.NextOfFormula;
@@ -294,13 +314,137 @@ void TgmSpreadSheetFormulaDependencies::Unregister(TgmSpreadSheetCustomFormula* 
         FFreeEntries.push_back(index);
         index = nextOfFormula;
     }
-    AFormula->FDependencyHead = -1;
+}
+
+// ---------------------------------------------------------------------------
+// Groups
+
+bool TgmSpreadSheetFormulaDependencies::JoinGroup(TgmSpreadSheetCustomFormula* AFormula,
+                                                  TgmSpreadSheetCustomView* AOwnView)
+{
+    // A member's place in its head is its row in the block.
+    static_assert(MemberBits == RowBlockShift);
+    const TgmSpreadSheetFormulaProgram* program = AFormula->FProgram;
+    if (!program || !AFormula->HasOwnerCell() || AFormula->FIsArrayFormula || !AOwnView)
+        return false;
+    const qint32 column = AFormula->FAnchorColumn;
+    const qint32 rowBlock = AFormula->FAnchorRow >> RowBlockShift;
+    const TGroupKey key{program, AOwnView, column, rowBlock};
+    auto it = FGroupIndex.find(key);
+    if (it == FGroupIndex.end()) {
+        if (FFreeGroups.empty() && qint64(FGroups.size()) >= MaxGroups)
+            return false;
+        qint32 index;
+        if (!FFreeGroups.empty()) {
+            index = FFreeGroups.back();
+            FFreeGroups.pop_back();
+        } else {
+            index = qint32(FGroups.size());
+            FGroups.emplace_back();
+        }
+        program->AddReference();
+        qint32 head = -1;
+        // The cells that any member of the block may read: a relative
+        // coordinate spans the block's rows (or the column) shifted by its
+        // offset, an absolute one is its cell.
+        const int top = rowBlock << RowBlockShift;
+        const int bottom = top + (1 << RowBlockShift) - 1;
+        program->ForEachCellRead([&](const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn) {
+            const qint64 first = ARow.IsAbsolute() ? ARow.GetOffset() : qint64(top) + ARow.GetOffset();
+            const qint64 last = ARow.IsAbsolute() ? ARow.GetOffset() : qint64(bottom) + ARow.GetOffset();
+            const qint64 readColumn =
+                AColumn.IsAbsolute() ? AColumn.GetOffset() : qint64(column) + AColumn.GetOffset();
+            if (last < 0 || first > gmSpreadSheetMaxRowIndex || readColumn < 0 ||
+                readColumn > gmSpreadSheetMaxColumnIndex)
+                return;
+            AddArea(GroupTag(index), AOwnView,
+                    TRect(int(readColumn), int(std::max<qint64>(first, 0)), int(readColumn),
+                          int(std::min<qint64>(last, gmSpreadSheetMaxRowIndex))),
+                    head);
+        });
+        TGroup& group = FGroups[size_t(index)];
+        group.Program = program;
+        group.View = AOwnView;
+        group.Column = column;
+        group.RowBlock = rowBlock;
+        group.Count = 0;
+        group.Head = head;
+        group.First = 0;
+        group.Members.clear();
+        it = FGroupIndex.emplace(key, index).first;
+    }
+    const qint32 index = it->second;
+    TGroup& group = FGroups[size_t(index)];
+    const qint32 row = AFormula->FAnchorRow & ((1 << RowBlockShift) - 1);
+    // The rows held grow to take the member's.
+    if (group.Members.empty()) {
+        group.First = row;
+        group.Members.assign(1, nullptr);
+    } else if (row < group.First) {
+        group.Members.insert(group.Members.begin(), size_t(group.First - row), nullptr);
+        group.First = row;
+    } else if (row >= group.First + qint32(group.Members.size())) {
+        group.Members.resize(size_t(row - group.First + 1), nullptr);
+    }
+    group.Members[size_t(row - group.First)] = AFormula;
+    ++group.Count;
+    AFormula->FDependencyHead = -2 - ((index << MemberBits) | row);
     AFormula->FReadsSheetSpan = false;
+    return true;
+}
+
+void TgmSpreadSheetFormulaDependencies::LeaveGroup(TgmSpreadSheetCustomFormula* AFormula, qint32 AMember)
+{
+    const qint32 index = AMember >> MemberBits;
+    const qint32 row = AMember & ((1 << MemberBits) - 1);
+    TGroup& group = FGroups[size_t(index)];
+    // Another formula may have taken the row meanwhile (a cell replaced).
+    const qint32 place = row - group.First;
+    if (place >= 0 && place < qint32(group.Members.size()) && group.Members[size_t(place)] == AFormula)
+        group.Members[size_t(place)] = nullptr;
+    if (--group.Count > 0)
+        return;
+    Unfile(group.Head);
+    FGroupIndex.erase(TGroupKey{group.Program, group.View, group.Column, group.RowBlock});
+    group.Program->Release();
+    group.Program = nullptr;
+    group.View = nullptr;
+    group.Head = -1;
+    group.Members = {};
+    FFreeGroups.push_back(index);
+}
+
+void TgmSpreadSheetFormulaDependencies::ReportGroup(
+    const TEntry& AEntry, const TRect& AArea, const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const
+{
+    const TGroup& group = FGroups[size_t(GroupOfTag(AEntry.Formula))];
+    const qint64 top = (qint64(group.RowBlock) << RowBlockShift) + group.First;
+    const qint64 bottom = top + qint64(group.Members.size()) - 1;
+    // Every read of the program: the rows whose member reads a changed cell
+    // through it (a member may come more than once).
+    group.Program->ForEachCellRead([&](const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn) {
+        const qint64 readColumn =
+            AColumn.IsAbsolute() ? AColumn.GetOffset() : qint64(group.Column) + AColumn.GetOffset();
+        if (readColumn < AArea.Left || readColumn > AArea.Right)
+            return;
+        qint64 first = top;
+        qint64 last = bottom;
+        if (ARow.IsAbsolute()) {
+            if (ARow.GetOffset() < AArea.Top || ARow.GetOffset() > AArea.Bottom)
+                return;
+        } else {
+            first = std::max(first, qint64(AArea.Top) - ARow.GetOffset());
+            last = std::min(last, qint64(AArea.Bottom) - ARow.GetOffset());
+        }
+        for (qint64 row = first; row <= last; ++row)
+            if (TgmSpreadSheetCustomFormula* member = group.Members[size_t(row - top)])
+                AProc(member);
+    });
 }
 
 bool TgmSpreadSheetFormulaDependencies::IsRegistered(const TgmSpreadSheetCustomFormula* AFormula) const
 {
-    return AFormula->FDependencyHead >= 0;
+    return AFormula->FDependencyHead != -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -324,7 +468,7 @@ void TgmSpreadSheetFormulaDependencies::ForEachInList(quint64 AKey, quint32 AVie
         const TEntry& entry = FEntries[size_t(index)];
         const qint32 next = entry.Next;
         if (entry.View() == AView && Reads(entry, AArea))
-            AProc(entry.Formula);
+            Report(entry, AArea, AProc);
         index = next;
     }
 }
@@ -349,7 +493,7 @@ void TgmSpreadSheetFormulaDependencies::ForEachDependent(
     } else {
         for (const TEntry& entry : FEntries)
             if (entry.Formula && entry.Kind() == ekCell && entry.View() == view && Reads(entry, area))
-                AProc(entry.Formula);
+                Report(entry, area, AProc);
     }
     for (int rowBlock = area.Top >> RowBlockShift; rowBlock <= area.Bottom >> RowBlockShift; ++rowBlock)
         for (int columnBlock = area.Left >> ColumnBlockShift; columnBlock <= area.Right >> ColumnBlockShift;
@@ -358,15 +502,25 @@ void TgmSpreadSheetFormulaDependencies::ForEachDependent(
     for (qint32 index : FWideAreas) {
         const TEntry& entry = FEntries[size_t(index)];
         if (entry.View() == view && Reads(entry, area))
-            AProc(entry.Formula);
+            Report(entry, area, AProc);
     }
 }
 
 void TgmSpreadSheetFormulaDependencies::Clear()
 {
     for (TEntry& entry : FEntries)
-        if (entry.Formula)
+        if (entry.Formula && !IsGroupTag(entry.Formula))
             entry.Formula->FDependencyHead = -1;
+    for (const TGroup& group : FGroups)
+        if (group.Program) {
+            for (TgmSpreadSheetCustomFormula* member : group.Members)
+                if (member)
+                    member->FDependencyHead = -1;
+            group.Program->Release();
+        }
+    FGroups.clear();
+    FFreeGroups.clear();
+    FGroupIndex.clear();
     FEntries.clear();
     FFreeEntries.clear();
     FAreas.clear();

@@ -13,6 +13,14 @@
 // kept small: a cell entry holds its row and column, the entries of one area
 // share one record of its rectangle, sheets are numbered, and the arrays
 // live in huge pages where the system has them.
+//
+// Formulas sharing one program (a column of copies, FormulaProgram.h) are
+// filed by groups: the members of a column in one block of 1,024 rows share
+// one group, filed once for the cells any member may read, and the group
+// keeps its members by row. A lookup that meets a group works out from the
+// program's offsets which rows read the changed cells and reports the
+// members there. A million copies so cost a few thousand entries and a
+// pointer each, not two million entries.
 
 #include "platform/Geometry.h"
 #include "platform/HugePageAllocator.h"
@@ -25,11 +33,14 @@
 
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetCustomView;
+class TgmSpreadSheetFormulaProgram;
 
 class TgmSpreadSheetFormulaDependencies
 {
 public:
     TgmSpreadSheetFormulaDependencies() = default;
+    // Lets go of the groups' programs.
+    ~TgmSpreadSheetFormulaDependencies();
     TgmSpreadSheetFormulaDependencies(const TgmSpreadSheetFormulaDependencies&) = delete;
     TgmSpreadSheetFormulaDependencies& operator=(const TgmSpreadSheetFormulaDependencies&) = delete;
 
@@ -87,6 +98,71 @@ private:
     void AddArea(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView, const TRect& AArea,
                  qint32& AFormulaHead);
     bool Reads(const TEntry& AEntry, const TRect& AArea) const;
+    // Reports the entry's formula, or the members of its group that read a
+    // cell of AArea.
+    void Report(const TEntry& AEntry, const TRect& AArea,
+                const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const
+    {
+        if (IsGroupTag(AEntry.Formula))
+            ReportGroup(AEntry, AArea, AProc);
+        else
+            AProc(AEntry.Formula);
+    }
+    // Reports the members of the entry's group that read a cell of AArea.
+    void ReportGroup(const TEntry& AEntry, const TRect& AArea,
+                     const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const;
+    // Frees the entries of a chain (a formula's or a group's).
+    void Unfile(qint32 AHead);
+    // Files AFormula in the group of its program, column and row block;
+    // false when it is filed on its own.
+    bool JoinGroup(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AOwnView);
+    // AMember: the member's place, as its head holds it.
+    void LeaveGroup(TgmSpreadSheetCustomFormula* AFormula, qint32 AMember);
+
+    // A group's entries carry the group's number, tagged in the low bit, in
+    // place of a formula (formulas are aligned: the bit is free). A member
+    // keeps -2 - (its group's number << 10 | its row in the block) as its
+    // head.
+    static constexpr int MemberBits = 10;
+    static constexpr qint32 MaxGroups = (1 << (31 - MemberBits)) - 1;
+    static bool IsGroupTag(const TgmSpreadSheetCustomFormula* AFormula) { return quintptr(AFormula) & 1; }
+    static TgmSpreadSheetCustomFormula* GroupTag(qint32 AGroup)
+    {
+        return reinterpret_cast<TgmSpreadSheetCustomFormula*>((quintptr(quint32(AGroup)) << 1) | 1);
+    }
+    static qint32 GroupOfTag(const TgmSpreadSheetCustomFormula* AFormula) { return qint32(quintptr(AFormula) >> 1); }
+    struct TGroup
+    {
+        // One reference held; nil for a free record.
+        const TgmSpreadSheetFormulaProgram* Program;
+        TgmSpreadSheetCustomView* View;
+        qint32 Column;
+        qint32 RowBlock;
+        qint32 Count;
+        // The chain of the group's entries.
+        qint32 Head;
+        // The members by row, from the block's row First on (nil: none).
+        qint32 First;
+        std::vector<TgmSpreadSheetCustomFormula*> Members;
+    };
+    struct TGroupKey
+    {
+        const TgmSpreadSheetFormulaProgram* Program;
+        const TgmSpreadSheetCustomView* View;
+        qint32 Column;
+        qint32 RowBlock;
+        bool operator==(const TGroupKey&) const = default;
+    };
+    struct TGroupKeyHash
+    {
+        size_t operator()(const TGroupKey& AKey) const
+        {
+            return size_t((quint64(reinterpret_cast<quintptr>(AKey.Program)) ^
+                           quint64(reinterpret_cast<quintptr>(AKey.View)) * 31 ^
+                           (quint64(quint32(AKey.Column)) << 32 | quint32(AKey.RowBlock))) *
+                          0x9E3779B97F4A7C15ull >> 17);
+        }
+    };
     void ForEachInList(quint64 AKey, quint32 AView, const TRect& AArea,
                        const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const;
 
@@ -142,4 +218,7 @@ private:
     std::unordered_map<const TgmSpreadSheetCustomView*, quint32> FViewNumbers;
     TgmSpreadSheetCustomView* FLastView = nullptr;
     quint32 FLastViewNumber = 0;
+    std::vector<TGroup> FGroups;
+    std::vector<qint32> FFreeGroups;
+    std::unordered_map<TGroupKey, qint32, TGroupKeyHash> FGroupIndex;
 };

@@ -20,7 +20,8 @@ bool CellCallsSubTotal(IgmSpreadSheetCellData* ACell)
     if (!ACell || ACell->GetDataType() != cdtFormula)
         return false;
     const TgmSpreadSheetFormula* formula = ACell->GetAsFormula();
-    return formula && gmSpreadSheetTokensCallFunction(formula->Tokens(), gmSpreadSheetSubTotalFunctionNumber,
+    // A compact formula (arithmetic on cells and numbers) calls none.
+    return formula && !formula->Program() && gmSpreadSheetTokensCallFunction(formula->Tokens(), gmSpreadSheetSubTotalFunctionNumber,
                                                       [](const TgmSpreadSheetFormulaToken* AToken) {
                                                           const TgmSpreadSheetFunctionInfo* info =
                                                               AToken->CalledFunction();

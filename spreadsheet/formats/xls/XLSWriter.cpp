@@ -424,10 +424,13 @@ void TgmSpreadSheetXLSWriter::WriteFormulaTokens(TgmSpreadSheetCustomFormula* AF
     QByteArray tokens;
     QByteArray extra;
     bool written = false;
-    if (AFormula && AFormula->Tokens() && AFormula->ErrorIndex() == 0) {
-        TgmXLSFormulaWriter writer(*this, ACellFormula, AAbsolute);
-        written = writer.Write(AFormula->Tokens(), AFormula->AnchorRow(), AFormula->AnchorColumn(), tokens, extra);
-    }
+    if (AFormula && AFormula->ErrorIndex() == 0)
+        AFormula->WithTokens([&](TgmSpreadSheetFormulaToken* ATokens) {
+            if (!ATokens)
+                return;
+            TgmXLSFormulaWriter writer(*this, ACellFormula, AAbsolute);
+            written = writer.Write(ATokens, AFormula->AnchorRow(), AFormula->AnchorColumn(), tokens, extra);
+        });
     if (!written || tokens.size() > gmXLSMaxFormulaSize) {
         tokens = TgmXLSFormulaWriter::TextExpression(AFormula ? AFormula->AsText() : QString());
         extra.clear();

@@ -1,0 +1,451 @@
+// Formulas of one shape placed by a document load share one program and
+// keep no token tree of their own. Whatever happens to them (an edit of one
+// member, rows and columns inserted or deleted through the group, undo, an
+// input that is no number, a circle, a save and a reload) they show the
+// texts and values a tree of their own would show, and those that nothing
+// touched stay compact.
+
+#include "support/FormulaTestWorkbook.h"
+#include "support/QtPrinters.h"
+
+#include "spreadsheet/formats/xlsx/XLSXFormat.h"
+#include "spreadsheet/formulas/FormulaProgram.h"
+#include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/io/BinaryFormat.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
+#include "spreadsheet/view/CellsModification.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Rows 1..Rows: A{n} = n, B{n} = 0.5, C{n} = A{n}*2+B{n} placed as a load
+// places them (one parse, the others copies).
+class CompactFormulas : public ::testing::Test, public TTestFormulaWorkbook
+{
+protected:
+    static constexpr int Rows = 40;
+
+    void SetUp() override
+    {
+        NameSheets({});
+        TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
+        Book.OptionsBehavior()->SetHistory(true);
+        Book.BeginUpdate();
+        for (int row = 0; row < Rows; ++row) {
+            Sheet->CreateCell(row, 0)->SetAsFloat(row + 1);
+            Sheet->CreateCell(row, 1)->SetAsFloat(0.5);
+        }
+        Book.EndUpdate();
+        Load(2, 0, Rows, [](int ARow) { return QStringLiteral("=A%1*2+B%1").arg(ARow); });
+    }
+    // AText(n) (n 1-based) into AColumn of rows AFirst..AFirst+ACount-1.
+    void Load(int AColumn, int AFirst, int ACount, const std::function<QString(int)>& AText)
+    {
+        TgmSpreadSheetFormulaAsTextInfoList list(&Book);
+        list.SetDocumentLoad(true);
+        const TRect none(-1, -1, -1, -1);
+        for (int row = AFirst; row < AFirst + ACount; ++row)
+            list.Add(Sheet->CreateCell(row, AColumn), AText(row + 1), none, false, false);
+        Book.BeginUpdate();
+        list.ResolveReferences();
+        Book.EndUpdate();
+        Controller->AutomaticCalculation();
+    }
+    TgmSpreadSheetFormula* FormulaAt(int ARow, int AColumn) const
+    {
+        TgmSpreadSheetCell* cell = Sheet->GetCell(ARow, AColumn);
+        return cell ? cell->GetAsFormula() : nullptr;
+    }
+    QString TextAt(int ARow, int AColumn) const
+    {
+        TgmSpreadSheetFormula* formula = FormulaAt(ARow, AColumn);
+        return formula ? Controller->FormulaText(formula) : QString();
+    }
+    bool CompactAt(int ARow, int AColumn) const
+    {
+        TgmSpreadSheetFormula* formula = FormulaAt(ARow, AColumn);
+        return formula && formula->IsCompact();
+    }
+    void Type(int ARow, int AColumn, const QString& AText)
+    {
+        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
+        try {
+            Sheet->CreateCell(ARow, AColumn)->SetText(AText, true);
+        } catch (const EgmSpreadSheetCircularReferencesError&) {
+        }
+    }
+    // What the cell shows: its number, or the text of its error.
+    QString Shown(int ARow, int AColumn) { return ValueAt(ARow, AColumn).ToString(); }
+    // The shown value of every formula of the column matches the full
+    // evaluation of its tree (made for the check and freed after it).
+    void ExpectFullEvaluation(int AColumn, int ARows)
+    {
+        for (int row = 0; row < ARows; ++row) {
+            TgmSpreadSheetFormula* formula = FormulaAt(row, AColumn);
+            if (!formula)
+                continue;
+            TgmSpreadSheetFormulaErrorCode code = ecNone;
+            TuiVariant expected;
+            formula->WithTokens([&](TgmSpreadSheetFormulaToken* ATokens) {
+                const std::unique_ptr<TgmSpreadSheetFormulaResult> full = formula->Calculate(ATokens);
+                code = full->ErrorCode();
+                expected = full->Value();
+            });
+            if (expected.IsEmptyOrNull())
+                expected = 0;
+            const QString want =
+                code == ecNone ? expected.ToString() : gmSpreadSheetErrorCodeToString(code);
+            ASSERT_EQ(Shown(row, AColumn), want) << "row " << row + 1 << " " << TextAt(row, AColumn).toStdString();
+        }
+    }
+};
+
+TEST_F(CompactFormulas, CopiesShareOneProgramAndShowTheirOwnTexts)
+{
+    const TgmSpreadSheetFormulaProgram* program = FormulaAt(0, 2)->Program();
+    ASSERT_NE(program, nullptr);
+    for (int row = 0; row < Rows; ++row) {
+        ASSERT_TRUE(CompactAt(row, 2)) << row;
+        EXPECT_EQ(FormulaAt(row, 2)->Program(), program);
+        EXPECT_EQ(TextAt(row, 2), QStringLiteral("=A%1*2+B%1").arg(row + 1));
+        EXPECT_EQ(ValueAt(row, 2).ToDouble(), (row + 1) * 2 + 0.5);
+    }
+    // Reading texts and values made no tree; a full recalculation neither.
+    Controller->Calculate();
+    EXPECT_TRUE(CompactAt(7, 2));
+    // One input reaches its own formula only.
+    Sheet->Cells(9, 0)->SetAsFloat(100);
+    Controller->AutomaticCalculation();
+    EXPECT_EQ(ValueAt(9, 2).ToDouble(), 200.5);
+    EXPECT_EQ(ValueAt(10, 2).ToDouble(), 22.5);
+    EXPECT_TRUE(CompactAt(9, 2));
+}
+
+TEST_F(CompactFormulas, OnlyPlainShapesBecomePrograms)
+{
+    // Functions, comparisons, texts, other sheets, areas: trees as before.
+    NameSheets({"Other"});
+    const char* shapes[] = {"=SUM(A%1:B%1)", "=A%1>B%1", "=A%1&\"x\"", "=Other!A%1*2", "=(A%1+1)*2", "=2*3"};
+    int column = 4;
+    for (const char* shape : shapes) {
+        SCOPED_TRACE(shape);
+        Load(column, 0, 3, [shape](int ARow) { return QString::fromUtf8(shape).arg(ARow); });
+        for (int row = 0; row < 3; ++row)
+            EXPECT_FALSE(FormulaAt(row, column)->Program());
+        ++column;
+    }
+    // A copy whose relative reference would leave the sheet keeps a tree
+    // that reads #REF!, as a copied tree does.
+    Load(10, 0, 3, [](int ARow) { return QStringLiteral("=K%1+A%2").arg(ARow + 1).arg(ARow); });
+    EXPECT_TRUE(CompactAt(1, 10));
+    EXPECT_EQ(TextAt(2, 10), QStringLiteral("=K4+A3"));
+}
+
+// The dependency index files copies by blocks of rows: a change reaches the
+// members reading it across the blocks' edges, and through a fixed cell
+// every member.
+TEST_F(CompactFormulas, ChangesReachTheirReadersAcrossBlocksOfRows)
+{
+    constexpr int Long = 3000;
+    Book.BeginUpdate();
+    for (int row = 0; row < Long + 2; ++row)
+        Sheet->CreateCell(row, 5)->SetAsFloat(row % 13);
+    Book.EndUpdate();
+    Load(6, 1, Long, [](int ARow) { return QStringLiteral("=F%1*2-F%2").arg(ARow + 1).arg(ARow - 1); });
+    Load(7, 0, Long, [](int ARow) { return QStringLiteral("=F%1+$F$1").arg(ARow); });
+    ASSERT_TRUE(CompactAt(1500, 6));
+    for (int row : {0, 1022, 1023, 1024, 1025, 2047, 2048, Long})
+        Sheet->Cells(row, 5)->SetAsFloat(100 + row);
+    Controller->AutomaticCalculation();
+    ExpectFullEvaluation(6, Long + 1);
+    ExpectFullEvaluation(7, Long);
+    EXPECT_EQ(ValueAt(1023, 6).ToDouble(), (100 + 1024) * 2 - (100 + 1022));
+    EXPECT_EQ(ValueAt(2047, 7).ToDouble(), 100 + 2047 + 100);
+}
+
+TEST_F(CompactFormulas, EditingOneMemberIsUndoneAndLeavesTheOthers)
+{
+    Type(9, 2, QStringLiteral("=A10*10"));
+    Controller->AutomaticCalculation();
+    EXPECT_EQ(ValueAt(9, 2).ToDouble(), 100);
+    EXPECT_FALSE(CompactAt(9, 2));
+    EXPECT_TRUE(CompactAt(8, 2));
+    EXPECT_TRUE(CompactAt(10, 2));
+    Book.History()->Undo(1);
+    Controller->AutomaticCalculation();
+    EXPECT_EQ(TextAt(9, 2), QStringLiteral("=A10*2+B10"));
+    EXPECT_EQ(ValueAt(9, 2).ToDouble(), 20.5);
+    EXPECT_EQ(ValueAt(10, 2).ToDouble(), 22.5);
+    // Editing a member's formula bar text through its tree.
+    FormulaAt(5, 2)->Tokens();
+    EXPECT_FALSE(FormulaAt(5, 2)->Program());
+    EXPECT_EQ(TextAt(5, 2), QStringLiteral("=A6*2+B6"));
+    EXPECT_TRUE(CompactAt(4, 2));
+}
+
+TEST_F(CompactFormulas, RowsAndColumnsShiftThroughTheGroup)
+{
+    // A column of formulas reading a fixed cell too: "=A{n}*$B$1".
+    Load(3, 0, Rows, [](int ARow) { return QStringLiteral("=A%1*$B$1").arg(ARow); });
+    auto check = [&](const char* AWhen, int AInserted) {
+        SCOPED_TRACE(AWhen);
+        for (int row = 0; row < Rows + AInserted; ++row) {
+            if (row >= 10 && row < 10 + AInserted)
+                continue;
+            const int n = row + 1;
+            EXPECT_EQ(TextAt(row, 2), QStringLiteral("=A%1*2+B%1").arg(n));
+            EXPECT_EQ(TextAt(row, 3), QStringLiteral("=A%1*$B$1").arg(n));
+        }
+        ExpectFullEvaluation(2, Rows + AInserted);
+        ExpectFullEvaluation(3, Rows + AInserted);
+    };
+    {
+        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
+        Sheet->InsertCells(TRect(0, 10, gmSpreadSheetMaxColumnIndex, 12), cmShiftRows);
+    }
+    Controller->AutomaticCalculation();
+    check("three rows inserted in the middle", 3);
+    // The rows moved with their cells: their offsets stand, so they stay
+    // compact, above and below the band.
+    EXPECT_TRUE(CompactAt(2, 2));
+    EXPECT_TRUE(CompactAt(20, 2));
+    EXPECT_TRUE(CompactAt(20, 3));
+    Book.History()->Undo(1);
+    Controller->AutomaticCalculation();
+    check("undone", 0);
+
+    // Rows inserted above the fixed cell's row: "$B$1" stays, "$B$2" would
+    // move; a row inserted at the top moves every formula and B1 with it.
+    {
+        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
+        Sheet->InsertCells(TRect(0, 0, gmSpreadSheetMaxColumnIndex, 0), cmShiftRows);
+    }
+    Controller->AutomaticCalculation();
+    EXPECT_EQ(TextAt(5, 2), QStringLiteral("=A6*2+B6"));
+    EXPECT_EQ(TextAt(5, 3), QStringLiteral("=A6*$B$2"));
+    EXPECT_TRUE(CompactAt(5, 2));
+    EXPECT_FALSE(FormulaAt(5, 3)->Program());
+    ExpectFullEvaluation(2, Rows + 1);
+    ExpectFullEvaluation(3, Rows + 1);
+    Book.History()->Undo(1);
+    Controller->AutomaticCalculation();
+    check("undone again", 0);
+
+    // A column inserted between A and B: the formulas move right, B to C.
+    {
+        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
+        Sheet->InsertCells(TRect(1, 0, 1, gmSpreadSheetMaxRowIndex), cmShiftColumns);
+    }
+    Controller->AutomaticCalculation();
+    EXPECT_EQ(TextAt(6, 3), QStringLiteral("=A7*2+C7"));
+    EXPECT_EQ(TextAt(6, 4), QStringLiteral("=A7*$C$1"));
+    ExpectFullEvaluation(3, Rows);
+    Book.History()->Undo(1);
+    Controller->AutomaticCalculation();
+    check("column insertion undone", 0);
+
+    // Rows deleted through the group: the rows' formulas go, the others
+    // read their own rows, and a formula reading a deleted cell reads #REF!.
+    Load(4, 0, Rows, [](int ARow) { return QStringLiteral("=A%1+A%2").arg(ARow).arg(ARow + 2); });
+    {
+        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
+        Sheet->DeleteCells(TRect(0, 10, gmSpreadSheetMaxColumnIndex, 11), cmShiftRows);
+    }
+    Controller->AutomaticCalculation();
+    EXPECT_EQ(TextAt(10, 2), QStringLiteral("=A11*2+B11"));
+    EXPECT_EQ(ValueAt(10, 2).ToDouble(), 13 * 2 + 0.5);
+    EXPECT_EQ(TextAt(9, 4), QStringLiteral("=A10+#REF!"));
+    EXPECT_EQ(TextAt(7, 4), QStringLiteral("=A8+A10"));
+    EXPECT_EQ(TextAt(12, 4), QStringLiteral("=A13+A15"));
+    EXPECT_TRUE(CompactAt(12, 4));
+    ExpectFullEvaluation(2, Rows);
+    ExpectFullEvaluation(4, Rows);
+    Book.History()->Undo(1);
+    Controller->AutomaticCalculation();
+    check("deletion undone", 0);
+    EXPECT_EQ(TextAt(9, 4), QStringLiteral("=A10+A12"));
+    ExpectFullEvaluation(4, Rows);
+}
+
+TEST_F(CompactFormulas, InputsThatAreNoNumberGiveWhatTheTreeGives)
+{
+    Type(4, 1, QStringLiteral("x"));
+    Type(5, 1, QStringLiteral("=1/0"));
+    Type(6, 1, QStringLiteral("TRUE"));
+    Type(7, 1, QStringLiteral("7"));
+    Sheet->ClearCells(TRect(1, 8, 1, 8));
+    Sheet->Cells(9, 1)->SetAsInteger(3);
+    Controller->AutomaticCalculation();
+    EXPECT_EQ(Shown(4, 2), QStringLiteral("#VALUE!"));
+    EXPECT_EQ(Shown(5, 2), QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(ValueAt(6, 2).ToDouble(), 15);
+    ExpectFullEvaluation(2, Rows);
+    // The full evaluation's tree went again: the results are numbers or
+    // errors.
+    for (int row : {4, 5, 6, 7, 8, 9})
+        EXPECT_TRUE(CompactAt(row, 2)) << row;
+    Controller->Calculate();
+    ExpectFullEvaluation(2, Rows);
+    Type(4, 1, QStringLiteral("1"));
+    Controller->AutomaticCalculation();
+    EXPECT_EQ(ValueAt(4, 2).ToDouble(), 11);
+}
+
+TEST_F(CompactFormulas, CirclesThroughMembersAreFoundAsWithTrees)
+{
+    // D{n} = C{n}+1 typed, B5 = D5: C5 reads itself through D5 and B5. A
+    // twin book whose C column was typed (trees) shows the same.
+    TTestFormulaWorkbook twin;
+    twin.NameSheets({});
+    for (int row = 0; row < Rows; ++row) {
+        twin.Sheet->CreateCell(row, 0)->SetAsFloat(row + 1);
+        twin.Sheet->CreateCell(row, 1)->SetAsFloat(0.5);
+        twin.Sheet->CreateCell(row, 2)->SetText(QStringLiteral("=A%1*2+B%1").arg(row + 1), true);
+    }
+    auto build = [](TTestFormulaWorkbook& ABook, const QString& AText, int ARow, int AColumn) {
+        try {
+            ABook.Sheet->CreateCell(ARow, AColumn)->SetText(AText, true);
+        } catch (const EgmSpreadSheetCircularReferencesError&) {
+        }
+        ABook.Controller->AutomaticCalculation();
+    };
+    auto compare = [&](const char* AWhen) {
+        SCOPED_TRACE(AWhen);
+        for (int row = 0; row < 10; ++row)
+            for (int column = 1; column <= 3; ++column)
+                EXPECT_EQ(Shown(row, column), twin.ValueAt(row, column).ToString()) << row << "," << column;
+        EXPECT_EQ(Controller->CircularReferencePaths().size(), twin.Controller->CircularReferencePaths().size());
+    };
+    for (int row = 0; row < 10; ++row) {
+        build(*this, QStringLiteral("=C%1+1").arg(row + 1), row, 3);
+        build(twin, QStringLiteral("=C%1+1").arg(row + 1), row, 3);
+    }
+    build(*this, QStringLiteral("=D5"), 4, 1);
+    build(twin, QStringLiteral("=D5"), 4, 1);
+    EXPECT_FALSE(Controller->CircularReferencePaths().empty());
+    compare("circle closed");
+    Controller->Calculate();
+    twin.Controller->Calculate();
+    compare("full recalculation");
+    build(*this, QStringLiteral("2"), 4, 1);
+    build(twin, QStringLiteral("2"), 4, 1);
+    EXPECT_TRUE(Controller->CircularReferencePaths().empty());
+    EXPECT_EQ(ValueAt(4, 2).ToDouble(), 12);
+    compare("circle broken");
+}
+
+TEST_F(CompactFormulas, SaveAndReloadKeepTextsAndValues)
+{
+    gmSpreadSheetRegisterXLSXFormats();
+    Type(3, 1, QStringLiteral("x"));
+    for (const TgmSpreadSheetCustomFormat* format :
+         {static_cast<const TgmSpreadSheetCustomFormat*>(TgmSpreadSheetXLSXFormat::Class()),
+          static_cast<const TgmSpreadSheetCustomFormat*>(TgmSpreadSheetBinaryFormat::Class())}) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        Book.SaveToStream(out, format);
+        // Writing the texts made no tree.
+        EXPECT_TRUE(CompactAt(20, 2));
+        TTestFormulaWorkbook reloaded;
+        QBuffer in;
+        in.setData(out.data());
+        in.open(QIODevice::ReadOnly);
+        reloaded.Book.LoadFromStream(in, format);
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(reloaded.Book.GetSheetByName(QStringLiteral("Sheet1")));
+        ASSERT_NE(sheet, nullptr);
+        for (int row = 0; row < Rows; ++row) {
+            TgmSpreadSheetCell* cell = sheet->GetCell(row, 2);
+            ASSERT_TRUE(cell && cell->IsFormula()) << row;
+            EXPECT_EQ(reloaded.Controller->FormulaText(cell->GetAsFormula()), TextAt(row, 2));
+            TuiVariant value;
+            TgmSpreadSheetFormulaErrorCode code = ecNone;
+            sheet->GetCellValue(row, 2, value, code);
+            EXPECT_EQ(code == ecNone ? value.ToString() : gmSpreadSheetErrorCodeToString(code), Shown(row, 2));
+        }
+        EXPECT_TRUE(sheet->GetCell(20, 2)->GetAsFormula()->IsCompact());
+    }
+}
+
+// Random edits of the inputs (numbers, integers, texts, errors, blanks),
+// of members and of the rows of the group. After each, the values the
+// incremental recalculation left equal the full evaluation of every
+// formula's tree, and a full recalculation from scratch changes none.
+TEST_F(CompactFormulas, RandomEditsAgreeWithAFullRecalculation)
+{
+    // A second group reading the first: "=C{n}-A{n+1}/4".
+    Load(3, 0, Rows - 1, [](int ARow) { return QStringLiteral("=C%1-A%2/4").arg(ARow).arg(ARow + 1); });
+    QRandomGenerator random(135);
+    auto pick = [&random](int ACount) { return int(random.bounded(ACount)); };
+    for (int edit = 0; edit < 250; ++edit) {
+        const int row = pick(Rows);
+        QString what;
+        switch (pick(9)) {
+        case 0:
+            what = QStringLiteral("x");
+            break;
+        case 1:
+            what = QStringLiteral("=1/0");
+            break;
+        case 2:
+            what = QString::number(pick(7));
+            break;
+        case 3:
+            what = QString();
+            break;
+        case 4: {
+            // A member retyped, another shape.
+            const int member = pick(Rows - 1);
+            Type(member, 3, QStringLiteral("=C%1*3").arg(member + 1));
+            break;
+        }
+        case 5: {
+            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
+            Sheet->InsertCells(TRect(0, row, gmSpreadSheetMaxColumnIndex, row), cmShiftRows);
+            break;
+        }
+        case 6: {
+            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
+            Sheet->DeleteCells(TRect(0, row, gmSpreadSheetMaxColumnIndex, row), cmShiftRows);
+            break;
+        }
+        case 7:
+            Book.History()->Undo(1);
+            break;
+        default:
+            what = QString::number((pick(400) - 100) / 8.0 + 0.1, 'g', 17);
+            break;
+        }
+        if (!what.isNull() || pick(2)) {
+            const int column = pick(2);
+            if (what.isEmpty())
+                Sheet->ClearCells(TRect(column, row, column, row));
+            else
+                Type(row, column, what);
+        }
+        Controller->AutomaticCalculation();
+        SCOPED_TRACE(edit);
+        ExpectFullEvaluation(2, Rows + 4);
+        ExpectFullEvaluation(3, Rows + 4);
+        if (edit % 25 == 0) {
+            std::vector<QString> before;
+            for (int r = 0; r < Rows + 4; ++r)
+                before.push_back(Shown(r, 2) + u'|' + Shown(r, 3));
+            Controller->Calculate();
+            for (int r = 0; r < Rows + 4; ++r)
+                ASSERT_EQ(Shown(r, 2) + u'|' + Shown(r, 3), before[size_t(r)]) << r;
+        }
+    }
+}
+
+} // namespace
