@@ -10,7 +10,8 @@
 // - opening an XLSX file of n values and n products beside them;
 // - memory per formula cell: n formulas C{n} = A{n}*2+B{n} beside 2n values,
 //   distinct texts or one shared formula, placed as a file load places them
-//   and calculated once. Reported as resident bytes per formula cell.
+//   and calculated once, or made row by row as a file load makes them.
+//   Reported as resident bytes per formula cell.
 // Every sheet is built through the text path a user or a file takes, so the
 // figures include what parsing leaves behind.
 #include "BenchMemory.h"
@@ -247,12 +248,49 @@ void BM_OpenProductsXLSX(benchmark::State& AState)
 // Resident bytes per formula cell C{n} = A{n}*2+B{n}, the values excluded,
 // after one full calculation (the results count). AState.range(1): one
 // shared formula instead of a text per cell.
+// The resident bytes a workbook built by AFill holds once calculated.
+qint64 BuiltBytes(const std::function<void(TScaleBook&)>& AFill)
+{
+    const qint64 start = gmBench::TrimmedResidentKiB();
+    auto book = std::make_unique<TScaleBook>();
+    book->Book.BeginUpdate();
+    AFill(*book);
+    book->Book.EndUpdate();
+    book->Controller->Calculate();
+    const qint64 bytes = (gmBench::TrimmedResidentKiB() - start) * 1024;
+    book.reset();
+    return bytes;
+}
+
+// Two layouts: "added" places the formulas beside values already there (a
+// paste or a fill over a sheet: the rows' cells are no longer in one run);
+// "file" makes the cells of each row in turn, as a file load does, and
+// counts the workbook against the same workbook without the formula cells.
 void BM_FormulaCellBytes(benchmark::State& AState)
 {
     const int rows = int(AState.range(0));
     const bool shared = AState.range(1) != 0;
+    const bool fileOrder = AState.range(2) != 0;
+    const auto text = [](int ARow) { return QStringLiteral("=A%1*2+B%1").arg(ARow); };
     double bytesPerCell = 0;
     for (auto _ : AState) {
+        if (fileOrder) {
+            const auto values = [rows](TScaleBook& ABook, bool AFormulaCells) {
+                for (int row = 0; row < rows; ++row) {
+                    ABook.Sheet->CreateCell(row, 0)->SetAsFloat(row);
+                    ABook.Sheet->CreateCell(row, 1)->SetAsFloat(1);
+                    if (AFormulaCells)
+                        ABook.Sheet->CreateCell(row, 2);
+                }
+            };
+            const qint64 without = BuiltBytes([&](TScaleBook& ABook) { values(ABook, false); });
+            const qint64 with = BuiltBytes([&](TScaleBook& ABook) {
+                values(ABook, true);
+                PlaceFormulas(ABook, rows, 2, text, shared);
+            });
+            bytesPerCell = double(with - without) / rows;
+            continue;
+        }
         auto book = std::make_unique<TScaleBook>();
         book->Book.BeginUpdate();
         for (int row = 0; row < rows; ++row) {
@@ -262,7 +300,7 @@ void BM_FormulaCellBytes(benchmark::State& AState)
         book->Book.EndUpdate();
         const qint64 start = gmBench::TrimmedResidentKiB();
         book->Book.BeginUpdate();
-        PlaceFormulas(*book, rows, 2, [](int ARow) { return QStringLiteral("=A%1*2+B%1").arg(ARow); }, shared);
+        PlaceFormulas(*book, rows, 2, text, shared);
         book->Book.EndUpdate();
         book->Controller->Calculate();
         bytesPerCell = double(gmBench::TrimmedResidentKiB() - start) * 1024 / rows;
@@ -276,10 +314,14 @@ void BM_FormulaCellBytes(benchmark::State& AState)
 } // namespace
 
 BENCHMARK(BM_ProductsFullRecalculation)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SlidingSumsFullRecalculation)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SlidingSumsFullRecalculation)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ChainOfSumsFullRecalculation)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProductsOneInputChanged)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SlidingSumsOneInputChanged)->Arg(50000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenSlidingSumsXLSX)->ArgNames({"rows", "shared"})->Args({50000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenProductsXLSX)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FormulaCellBytes)->ArgNames({"rows", "shared"})->Args({500000, 0})->Args({1000000, 0})->Args({500000, 1})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormulaCellBytes)
+    ->ArgNames({"rows", "shared", "file"})
+    ->ArgsProduct({{500000, 1000000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -62,42 +62,50 @@ bool RenameDefinedNameTokens(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadShe
 
 } // namespace
 
+static_assert(sizeof(TgmSpreadSheetFormula) == 80, "a formula object per formula cell: keep it small");
+
 TgmSpreadSheetFormula::~TgmSpreadSheetFormula()
 {
     if (FControllerIndex >= 0)
-        FController->Remove(this);
+        Controller()->Remove(this);
+}
+
+TgmSpreadSheetCustomFormulaController* TgmSpreadSheetFormula::Controller() const
+{
+    if (FOwner & ControllerTag)
+        return reinterpret_cast<TgmSpreadSheetCustomFormulaController*>(FOwner & ~ControllerTag);
+    // Only the formula engine makes these formulas, and it is the
+    // workbook's controller.
+    return static_cast<TgmSpreadSheetCustomFormulaController*>(Cell()->View()->FormulaController());
 }
 
 TgmSpreadSheetCustomView* TgmSpreadSheetFormula::View() const
 {
-    return FCell ? FCell->View() : nullptr;
+    TgmSpreadSheetCell* cell = Cell();
+    return cell ? cell->View() : nullptr;
 }
 
 int TgmSpreadSheetFormula::GetMaxIterationCount() const
 {
-    auto* controller = dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(FController);
-    if (!controller)
-        return 1;
-    // The workbook's iteration setting: the first evaluation plus that many
-    // iterations.
-    TgmCustomSpreadSheet* book = controller->SpreadSheet();
-    if (book && book->OptionsBehavior()->IterativeCalculation())
-        return std::max(1, book->OptionsBehavior()->IterativeCalculationMaxCount() + 1);
-    return controller->MaxIterationCount();
+    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    return controller ? controller->IterationLimit() : 1;
 }
 
 void TgmSpreadSheetFormula::UpdateArrayFormulaArea()
 {
-    if (FCell)
-        SetAnchor(FCell->RowIndex(), FCell->ColumnIndex());
+    if (TgmSpreadSheetCell* cell = Cell())
+        SetAnchor(cell->RowIndex(), cell->ColumnIndex());
     TgmSpreadSheetCustomFormula::UpdateArrayFormulaArea();
 }
 
 void TgmSpreadSheetFormula::SetCell(TgmSpreadSheetCell* ACell)
 {
-    FCell = ACell;
-    if (ACell)
-        SetAnchor(ACell->RowIndex(), ACell->ColumnIndex());
+    if (ACell) {
+        Q_ASSERT((quintptr(ACell) & ControllerTag) == 0);
+        FOwner = quintptr(ACell);
+    } else if (!(FOwner & ControllerTag)) {
+        FOwner = quintptr(Controller()) | ControllerTag;
+    }
     UpdateArrayFormulaArea();
 }
 
@@ -107,6 +115,14 @@ TgmSpreadSheetWorkbookFormulaController::TgmSpreadSheetWorkbookFormulaController
     : TgmSpreadSheetCustomFormulaController(ASpreadSheet),
       FDocumentSettings(std::make_unique<TgmSpreadSheetFormatSettings>())
 {
+}
+
+int TgmSpreadSheetWorkbookFormulaController::IterationLimit() const
+{
+    TgmCustomSpreadSheet* book = SpreadSheet();
+    if (book && book->OptionsBehavior()->IterativeCalculation())
+        return std::max(1, book->OptionsBehavior()->IterativeCalculationMaxCount() + 1);
+    return MaxIterationCount();
 }
 
 TgmSpreadSheetFormatSettings* TgmSpreadSheetWorkbookFormulaController::FormatSettings() const

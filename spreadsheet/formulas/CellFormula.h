@@ -17,28 +17,36 @@ class TgmSpreadSheetTableView;
 class TgmSpreadSheetFormula : public TgmSpreadSheetCustomFormula
 {
 public:
-    explicit TgmSpreadSheetFormula(TgmSpreadSheetCustomFormulaController* AController) : FController(AController) {}
+    explicit TgmSpreadSheetFormula(TgmSpreadSheetCustomFormulaController* AController)
+        : FOwner(quintptr(AController) | ControllerTag)
+    {
+    }
     ~TgmSpreadSheetFormula() override;
 
-    TgmSpreadSheetCustomFormulaController* Controller() const override { return FController; }
+    // The controller given at creation while the formula is in no cell; in
+    // a cell, the controller of the cell's workbook.
+    TgmSpreadSheetCustomFormulaController* Controller() const override;
     TgmSpreadSheetCustomView* View() const override;
-    bool HasOwnerCell() const override { return FCell != nullptr; }
+    bool HasOwnerCell() const override { return !(FOwner & ControllerTag); }
     int GetMaxIterationCount() const override;
-    // The anchor follows the cell first (cells shifted by an insertion or
-    // deletion keep their formula objects).
     void UpdateArrayFormulaArea() override;
 
-    TgmSpreadSheetCell* Cell() const { return FCell; }
-    // The cell the formula stands in; the anchor follows it.
+    TgmSpreadSheetCell* Cell() const
+    {
+        return FOwner & ControllerTag ? nullptr : reinterpret_cast<TgmSpreadSheetCell*>(FOwner);
+    }
+    // A formula leaving its cell keeps the controller of the cell's
+    // workbook.
     void SetCell(TgmSpreadSheetCell* ACell);
 
 private:
-    TgmSpreadSheetCustomFormulaController* FController;
-    TgmSpreadSheetCell* FCell = nullptr;
+    // The cell, or the controller tagged in the low bit (both are aligned)
+    // while there is none: a sheet's million formulas do not each keep the
+    // controller their cells reach.
+    static constexpr quintptr ControllerTag = 1;
+    quintptr FOwner;
 };
 
-// The formula of a defined name: bound to no cell and no sheet (its
-// references carry their sheets), never in the controller's list.
 class TgmSpreadSheetDefinedNameFormula : public TgmSpreadSheetFormula
 {
 public:
@@ -69,6 +77,9 @@ public:
     void FormatSettingsChanged() override;
     // The nesting depth of iterated circles; 1 turns iteration off.
     int MaxIterationCount() const { return FMaxIterationCount; }
+    // The workbook's iteration setting: the first evaluation plus that many
+    // iterations; MaxIterationCount where the workbook does not iterate.
+    int IterationLimit() const override;
     void SetMaxIterationCount(int AValue) { FMaxIterationCount = AValue < 1 ? 1 : AValue; }
 
     // A new cell formula of this workbook, not yet in any cell.

@@ -92,31 +92,37 @@ bool TgmSpreadSheetCustomFormula::DropEvaluationTokens()
 {
     if (!FProgram || !FTokens || FIteration != 0 || FOnCalculationStack || CalculatingSubResult())
         return false;
-    if (FResultValue) {
-        // The result may borrow tokens of the tree: only a number or an
-        // error, which the formula keeps without a result object, lets the
-        // tree go.
-        if (FResultValue->HasCircularReferences())
-            return false;
-        const TgmSpreadSheetFormulaErrorCode error = FResultValue->ErrorCode();
-        TuiVariant value;
-        if (error == ecNone) {
-            if (FResultValue->Count() != 1)
-                return false;
-            value = FResultValue->Value();
-            if (value.VarType() != varDouble && value.VarType() != varInteger)
-                return false;
-        }
-        delete FResultValue;
-        FResultValue = nullptr;
-        FHasStartingValue = true;
-        FStartingError = error;
-        if (error == ecNone) {
-            FResult = value;
-            FResultValid = true;
-        }
-    }
+    // The result may borrow tokens of the tree: only a number or an error,
+    // which the formula keeps without a result object, lets the tree go.
+    if (!MakeResultPlain())
+        return false;
     TgmSpreadSheetFormulaToken::DestroyTokens(FTokens);
+    return true;
+}
+
+bool TgmSpreadSheetCustomFormula::MakeResultPlain()
+{
+    if (!FResultValue)
+        return true;
+    if (FResultValue->HasCircularReferences())
+        return false;
+    const TgmSpreadSheetFormulaErrorCode error = FResultValue->ErrorCode();
+    TuiVariant value;
+    if (error == ecNone) {
+        if (FResultValue->Count() != 1)
+            return false;
+        value = FResultValue->Value();
+        if (value.VarType() != varDouble && value.VarType() != varInteger)
+            return false;
+    }
+    delete FResultValue;
+    FResultValue = nullptr;
+    FHasStartingValue = true;
+    FStartingError = error;
+    if (error == ecNone) {
+        FResult = value;
+        FResultValid = true;
+    }
     return true;
 }
 
@@ -152,16 +158,17 @@ std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calcul
     return result;
 }
 
-bool TgmSpreadSheetCustomFormula::EvaluatePlain()
+bool TgmSpreadSheetCustomFormula::EvaluatePlain(TgmSpreadSheetCustomFormulaController& AController)
 {
     // Iteration keeps its rounds' results apart, an array formula its
     // elements, and a traced circle wants every read on its path.
-    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    TgmSpreadSheetCustomFormulaController* controller = &AController;
     double value = 0;
     // The chain first: most formulas that are not plain arithmetic leave at
-    // their first token, before the options are asked.
-    if (!controller || FKeepsDocumentValue || FIsArrayFormula || controller->FCircularPath ||
-        controller->FCircularReference || !CalculatePlain(value) || GetMaxIterationCount() != 1)
+    // their first token, before the options are asked (the controller's
+    // first: only where it iterates may the formula).
+    if (FKeepsDocumentValue || FIsArrayFormula || controller->FCircularPath || controller->FCircularReference ||
+        !CalculatePlain(value, AController) || (AController.IterationLimit() != 1 && GetMaxIterationCount() != 1))
         return false;
     delete FResultValue;
     FResultValue = nullptr;
@@ -180,14 +187,14 @@ bool TgmSpreadSheetCustomFormula::EvaluatePlain()
     return true;
 }
 
-bool TgmSpreadSheetCustomFormula::CalculatePlain(double& AValue)
+bool TgmSpreadSheetCustomFormula::CalculatePlain(double& AValue, TgmSpreadSheetCustomFormulaController& AController)
 {
     TgmSpreadSheetPlainValues values;
+    values.Controller = &AController;
     // A compact formula runs its program; one whose tree is there (made
     // from the program or its own) runs the tree.
     if (!FTokens) {
-        TgmSpreadSheetCustomFormulaController* controller = Controller();
-        if (!FProgram || !controller || !FProgram->CalculatePlain(*this, *controller, values))
+        if (!FProgram || !FProgram->CalculatePlain(*this, AController, values))
             return false;
     } else {
         for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())
@@ -255,7 +262,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
     TgmSpreadSheetCustomFormulaController* controller = Controller();
     const int maxIterations = GetMaxIterationCount();
     const int saved = FIteration;
-    FIteration = saved + 1;
+    FIteration = quint16(saved + 1);
     std::unique_ptr<TgmSpreadSheetFormulaResult> result;
     auto finish = [&]() {
         if (!result) {
@@ -274,6 +281,13 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
         }
         delete FResultValue;
         FResultValue = result.release();
+        // A number or an error is kept as a plain formula keeps it, without
+        // the result object (made again if a reader asks for one): a sheet
+        // of sums so holds a value per formula, not a value stack. Circles,
+        // iteration rounds and arrays keep the object their logic reads.
+        if (saved == 0 && maxIterations == 1 && !FIsArrayFormula && !FKeepsDocumentValue &&
+            !controller->FCircularReference && !controller->FCircularPath && !CalculatingSubResult())
+            MakeResultPlain();
         if (saved == 0) {
             FIteration = 0;
             controller->FormulaEvaluated(this);
@@ -283,7 +297,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
         if (!AForceLimit && (FIteration <= 1 || FIteration < maxIterations)) {
             if (FKeepsDocumentValue)
                 result = controller->DocumentResult(this);
-            if (!result && saved == 0 && EvaluatePlain()) {
+            if (!result && saved == 0 && EvaluatePlain(*controller)) {
                 FIteration = 0;
                 return nullptr;
             }
@@ -368,7 +382,7 @@ TgmSpreadSheetCustomFormula::TRarePart& TgmSpreadSheetCustomFormula::RarePart()
 
 void TgmSpreadSheetCustomFormula::DropEmptyRarePart()
 {
-    if (FRare && !FRare->HasArray && FRare->SourceText.isNull())
+    if (FRare && !FRare->HasArray && FRare->SourceText.isNull() && FRare->ErrorIndex == 0)
         FRare.reset();
 }
 
@@ -423,7 +437,7 @@ bool TgmSpreadSheetCustomFormula::UpdateReferences(TgmSpreadSheetCustomView* AVi
         }
     }
     // The typed text no longer describes the formula.
-    if ((modified || moved) && FErrorIndex == 0 && !SourceText().isEmpty())
+    if ((modified || moved) && ErrorIndex() == 0 && !SourceText().isEmpty())
         SetSourceText(AsText());
     if (modified || moved)
         if (TgmSpreadSheetCustomFormulaController* controller = Controller())
@@ -460,7 +474,7 @@ QString TgmSpreadSheetCustomFormula::AsText() const
 {
     const TgmSpreadSheetFormatSettings* settings = FormatSettings();
     const QString equal = settings ? settings->Operations[opEQ] : QStringLiteral("=");
-    if (FErrorIndex != 0) {
+    if (ErrorIndex() != 0) {
         const QString& source = SourceText();
         return source.startsWith(u'=') ? source : u'=' + source;
     }
@@ -548,7 +562,12 @@ void TgmSpreadSheetCustomFormula::SetIsArrayFormula(bool AValue)
 void TgmSpreadSheetCustomFormula::SetError(TgmSpreadSheetFormulaErrorCode AErrorCode, int AErrorIndex)
 {
     FErrorCode = AErrorCode;
-    FErrorIndex = AErrorIndex;
+    if (AErrorIndex != 0) {
+        RarePart().ErrorIndex = AErrorIndex;
+    } else if (FRare) {
+        FRare->ErrorIndex = 0;
+        DropEmptyRarePart();
+    }
 }
 
 TgmSpreadSheetFormulaErrorCode TgmSpreadSheetCustomFormula::GetActualErrorCode() const

@@ -15,6 +15,7 @@
 #include "spreadsheet/formulas/FormulaCachedValue.h"
 #include "spreadsheet/formulas/FormulaMemory.h"
 #include "spreadsheet/formulas/FormulaToken.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QString>
@@ -34,6 +35,10 @@ constexpr int gmSpreadSheetFormulaMaxChainLength = 254;
 constexpr int gmSpreadSheetFormulaMaxDepth = 64;
 // Tokens keep their places in the text in 16 bits.
 static_assert(gmSpreadSheetFormulaMaxTextLength < 32767);
+// The formula keeps its error codes in three bits each, and its anchor's
+// column in sixteen.
+static_assert(gmSpreadSheetFormulaErrorCodeCount <= 8);
+static_assert(gmSpreadSheetMaxColumnIndex < 32767);
 
 class TgmSpreadSheetCustomFormula
 {
@@ -106,10 +111,11 @@ public:
     void SetAnchor(int ARow, int AColumn)
     {
         FAnchorRow = ARow;
-        FAnchorColumn = AColumn;
+        FAnchorColumn = qint16(AColumn);
     }
     TgmSpreadSheetFormulaErrorCode ErrorCode() const { return FErrorCode; }
-    int ErrorIndex() const { return FErrorIndex; }
+    // Where the text stopped parsing (1-based); 0 for a formula that parsed.
+    int ErrorIndex() const { return FRare ? FRare->ErrorIndex : 0; }
     int Iteration() const { return FIteration; }
     const QString& SourceText() const { return FRare ? FRare->SourceText : NullText(); }
     void SetSourceText(const QString& AValue);
@@ -179,12 +185,12 @@ protected:
     TgmSpreadSheetFormulaResult* Evaluate(bool AForceLimit);
     // The chain evaluated on plain numbers (TgmSpreadSheetPlainValues): false
     // when it needs the full evaluation, having changed nothing.
-    bool CalculatePlain(double& AValue);
+    bool CalculatePlain(double& AValue, TgmSpreadSheetCustomFormulaController& AController);
     // Evaluate's first try, for a formula not yet being evaluated: the
     // result of CalculatePlain kept as a plain value, as a starting value
     // is (no result object; one is made if someone asks). It reads only
     // numbers and formulas with their results, so it needs no ordering.
-    bool EvaluatePlain();
+    bool EvaluatePlain(TgmSpreadSheetCustomFormulaController& AController);
     // A result is there: calculated, or the starting value.
     bool HasResult() const { return FResultValue || FHasStartingValue; }
     // The result object, made from the starting value on first request; nil
@@ -194,6 +200,10 @@ protected:
     // The tree the full evaluation runs on: a compact formula's made from
     // its program, which it keeps (the tree stays equal to it until
     // TakeOwnTokens).
+    // Keeps a result object holding one number or an error as a plain
+    // value (FHasStartingValue, FStartingError, FResult) and frees it; false,
+    // with the object kept, for anything else.
+    bool MakeResultPlain();
     TgmSpreadSheetFormulaToken* EvaluationTokens();
     // The formula leaves its program for a tree of its own.
     void TakeOwnTokens();
@@ -221,6 +231,7 @@ protected:
     struct TRarePart
     {
         QString SourceText;
+        qint32 ErrorIndex = 0;
         bool HasArray = false;
         TArrayPart Array;
     };
@@ -230,32 +241,27 @@ protected:
     void DropEmptyRarePart();
     static const QString& NullText();
 
-    // Ordered by size, so that a sheet's many formulas waste no padding.
+    // A sheet holds a formula per formula cell, so the fields are ordered
+    // to waste no padding: the error codes, the flags, the iteration and
+    // the anchor's column fill the room the cached value's type leaves in
+    // its last eight bytes, and the object ends in four bytes that a
+    // derived class's pointer cannot use, so that a cell's formula takes 80
+    // bytes (static_assert in CellFormula.cpp).
     TgmSpreadSheetFormulaResult* FResultValue = nullptr;
     TgmSpreadSheetFormulaToken* FTokens = nullptr;
     // The shared program of a plain formula (see Program); a formula with
     // both has made its tree from the program for a full evaluation.
     const TgmSpreadSheetFormulaProgram* FProgram = nullptr;
     // Only a formula that keeps a text of its own (a loaded sheet's formulas
-    // are written from their tokens) or is an array formula has one.
+    // are written from their tokens), did not parse or is an array formula
+    // has one.
     std::unique_ptr<TRarePart> FRare;
     // A starting value is kept without a result object (most formulas of a
     // file that kept their values are never calculated before they change):
     // the value in FResult, or the error (FHasStartingValue, FStartingError).
-    TgmSpreadSheetFormulaCachedValue FResult;
-    qint32 FErrorIndex = 0;
-    qint32 FAnchorColumn = 0;
-    qint32 FAnchorRow = 0;
-    qint32 FIteration = 0;
-    // Bookkeeping of the controller: the place in its list, and whether the
-    // formula waits on the ordering stack of the running recalculation.
-    qint32 FControllerIndex = -1;
-    qint32 FDirtyIndex = -1;
-    // The first entry of the formula's chain in the dependency index.
-    qint32 FDependencyHead = -1;
-    TgmSpreadSheetFormulaErrorCode FErrorCode = ecNone;
-    TgmSpreadSheetFormulaErrorCode FStartingError = ecNone;
-    // Flags of one bit each: with them the formula of a cell fits 96 bytes.
+    [[no_unique_address]] TgmSpreadSheetFormulaCachedValue FResult;
+    TgmSpreadSheetFormulaErrorCode FErrorCode : 3 = ecNone;
+    TgmSpreadSheetFormulaErrorCode FStartingError : 3 = ecNone;
     bool FIsArrayFormula : 1 = false;
     bool FResultValid : 1 = false;
     bool FHasStartingValue : 1 = false;
@@ -268,6 +274,18 @@ protected:
     // The controller keeps a value of its document for the formula (see
     // TgmSpreadSheetCustomFormulaController::KeepDocumentValue).
     bool FKeepsDocumentValue : 1 = false;
+    // How deep this formula's evaluations are nested now: the controller's
+    // evaluation depth bounds it far below the type's range.
+    quint16 FIteration = 0;
+    // A sheet's columns (and a moved anchor's place before column 0) fit.
+    qint16 FAnchorColumn = 0;
+    qint32 FAnchorRow = 0;
+    // Bookkeeping of the controller: the place in its list, and whether the
+    // formula waits on the ordering stack of the running recalculation.
+    qint32 FControllerIndex = -1;
+    qint32 FDirtyIndex = -1;
+    // The first entry of the formula's chain in the dependency index.
+    qint32 FDependencyHead = -1;
 };
 
 // Where a cell goes when the cells of AArea are inserted, deleted or moved

@@ -167,6 +167,14 @@ void TgmSpreadSheetCustomFormulaController::BeginBulkLoad(int AExpectedCount)
     FItems.reserve(FItems.size() + size_t(std::max(AExpectedCount, 0)));
 }
 
+void TgmSpreadSheetCustomFormulaController::EndBulkLoad()
+{
+    if (!FBulkLoading)
+        return;
+    FBulkLoading = false;
+    FDependencies.Trim();
+}
+
 void TgmSpreadSheetCustomFormulaController::InvalidateVolatileFormulas()
 {
     // Formulas already dirty are walked too: a value given to a dirty
@@ -479,7 +487,10 @@ void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCusto
     FCircularReference = false;
     FIterationCircle = false;
     const size_t firstEvaluated = FEvaluated.size();
-    AFormula->EnsureResult();
+    if (!FCalculationInProcess)
+        AFormula->EnsureResult();
+    else if (!AFormula->HasResult())
+        EnsureCalculated(AFormula, false);
     if (FIterationCircle && !FCircularReference)
         IterateCircle(AFormula, firstEvaluated);
     if (!FCircularReference)
@@ -530,7 +541,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
     }
     // Plain arithmetic over cells whose values are there (most formulas of a
     // large sheet, once what they read is calculated) needs no ordering.
-    if (!AFormula->FOnCalculationStack && AFormula->EvaluatePlain())
+    if (!AFormula->FOnCalculationStack && AFormula->EvaluatePlain(*this))
         return AWantResult ? AFormula->CachedResult() : nullptr;
 
     // The formulas AFormula refers to are calculated first, deepest first,
@@ -811,9 +822,14 @@ bool TgmSpreadSheetCustomFormulaController::GetPlainCellNumber(TgmSpreadSheetCus
         switch (cell->GetDataType()) {
         case cdtError:
             return false;
+        case cdtFloat:
         case cdtDateTime:
             AValue = cell->GetAsFloat();
             AInteger = false;
+            return true;
+        case cdtInteger:
+            AValue = cell->GetAsFloat();
+            AInteger = true;
             return true;
         case cdtFormula: {
             TgmSpreadSheetCustomFormula* formula = CellFormula(cell);

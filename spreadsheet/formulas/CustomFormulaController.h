@@ -86,12 +86,15 @@ public:
     // was given; nor are changes calculated meanwhile. AExpectedCount sizes
     // the index ahead.
     void BeginBulkLoad(int AExpectedCount);
-    void EndBulkLoad() { FBulkLoading = false; }
+    void EndBulkLoad();
     // The volatile formulas and every formula reading them, directly or
     // not, lose their results and are calculated by the next
     // CalculateChanged, whatever values they were given.
     void InvalidateVolatileFormulas();
     bool CalculationInProcess() const override { return FCalculationInProcess; }
+    // How many times a formula of a circle may be evaluated in one
+    // calculation: 1 without iteration.
+    virtual int IterationLimit() const { return 1; }
     bool NeedsCalculation() const { return FFullCalculationNeeded || FVolatilePending || !FDirtyFormulas.empty(); }
     // A formula of a document that this engine cannot calculate (see
     // UncalculableTokens.h) shows the value the document kept for it (AValue,

@@ -1,7 +1,10 @@
 #include "spreadsheet/formulas/FormulaDependencies.h"
 
+#include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaProgram.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/Areas.h"
 
 #include <algorithm>
@@ -111,6 +114,13 @@ void TgmSpreadSheetFormulaDependencies::THeads::Reserve(size_t AKeys)
 {
     const size_t size = SlotsFor(FCount + AKeys + 1);
     if (size > FSize)
+        Rehash(size);
+}
+
+void TgmSpreadSheetFormulaDependencies::THeads::Trim()
+{
+    const size_t size = SlotsFor(FCount);
+    if (size * 4 <= FSize)
         Rehash(size);
 }
 
@@ -281,7 +291,7 @@ void TgmSpreadSheetFormulaDependencies::Register(TgmSpreadSheetCustomFormula* AF
 void TgmSpreadSheetFormulaDependencies::Unregister(TgmSpreadSheetCustomFormula* AFormula)
 {
     if (AFormula->FDependencyHead <= -2)
-        LeaveGroup(AFormula, -2 - AFormula->FDependencyHead);
+        LeaveGroup(-2 - AFormula->FDependencyHead);
     else
         Unfile(AFormula->FDependencyHead);
     AFormula->FDependencyHead = -1;
@@ -327,6 +337,9 @@ bool TgmSpreadSheetFormulaDependencies::JoinGroup(TgmSpreadSheetCustomFormula* A
     const TgmSpreadSheetFormulaProgram* program = AFormula->FProgram;
     if (!program || !AFormula->HasOwnerCell() || AFormula->FIsArrayFormula || !AOwnView)
         return false;
+    const auto* sheet = dynamic_cast<const TgmSpreadSheetTableView*>(AOwnView);
+    if (!sheet)
+        return false;
     const qint32 column = AFormula->FAnchorColumn;
     const qint32 rowBlock = AFormula->FAnchorRow >> RowBlockShift;
     const TGroupKey key{program, AOwnView, column, rowBlock};
@@ -369,39 +382,26 @@ bool TgmSpreadSheetFormulaDependencies::JoinGroup(TgmSpreadSheetCustomFormula* A
         group.RowBlock = rowBlock;
         group.Count = 0;
         group.Head = head;
-        group.First = 0;
-        group.Members.clear();
+        group.Sheet = sheet;
+        group.First = 1 << RowBlockShift;
+        group.Last = -1;
         it = FGroupIndex.emplace(key, index).first;
     }
     const qint32 index = it->second;
     TGroup& group = FGroups[size_t(index)];
     const qint32 row = AFormula->FAnchorRow & ((1 << RowBlockShift) - 1);
-    // The rows held grow to take the member's.
-    if (group.Members.empty()) {
-        group.First = row;
-        group.Members.assign(1, nullptr);
-    } else if (row < group.First) {
-        group.Members.insert(group.Members.begin(), size_t(group.First - row), nullptr);
-        group.First = row;
-    } else if (row >= group.First + qint32(group.Members.size())) {
-        group.Members.resize(size_t(row - group.First + 1), nullptr);
-    }
-    group.Members[size_t(row - group.First)] = AFormula;
+    group.First = std::min(group.First, row);
+    group.Last = std::max(group.Last, row);
     ++group.Count;
     AFormula->FDependencyHead = -2 - ((index << MemberBits) | row);
     AFormula->FReadsSheetSpan = false;
     return true;
 }
 
-void TgmSpreadSheetFormulaDependencies::LeaveGroup(TgmSpreadSheetCustomFormula* AFormula, qint32 AMember)
+void TgmSpreadSheetFormulaDependencies::LeaveGroup(qint32 AMember)
 {
     const qint32 index = AMember >> MemberBits;
-    const qint32 row = AMember & ((1 << MemberBits) - 1);
     TGroup& group = FGroups[size_t(index)];
-    // Another formula may have taken the row meanwhile (a cell replaced).
-    const qint32 place = row - group.First;
-    if (place >= 0 && place < qint32(group.Members.size()) && group.Members[size_t(place)] == AFormula)
-        group.Members[size_t(place)] = nullptr;
     if (--group.Count > 0)
         return;
     Unfile(group.Head);
@@ -410,16 +410,30 @@ void TgmSpreadSheetFormulaDependencies::LeaveGroup(TgmSpreadSheetCustomFormula* 
     group.Program = nullptr;
     group.View = nullptr;
     group.Head = -1;
-    group.Members = {};
+    group.Sheet = nullptr;
     FFreeGroups.push_back(index);
+}
+
+TgmSpreadSheetCustomFormula* TgmSpreadSheetFormulaDependencies::MemberAt(const TGroup& AGroup, qint32 AGroupIndex,
+                                                                         qint32 ARow) const
+{
+    const TgmSpreadSheetCell* cell = AGroup.Sheet->GetCell(ARow, AGroup.Column);
+    TgmSpreadSheetFormula* formula = cell ? cell->GetAsFormula() : nullptr;
+    const qint32 member = (AGroupIndex << MemberBits) | (ARow & ((1 << RowBlockShift) - 1));
+    return formula && formula->FDependencyHead == -2 - member ? formula : nullptr;
 }
 
 void TgmSpreadSheetFormulaDependencies::ReportGroup(
     const TEntry& AEntry, const TRect& AArea, const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const
 {
-    const TGroup& group = FGroups[size_t(GroupOfTag(AEntry.Formula))];
+    const qint32 index = GroupOfTag(AEntry.Formula);
+    const TGroup& group = FGroups[size_t(index)];
+    // A sheet being freed takes its members with it: its cells are no longer
+    // to be asked.
+    if (group.Sheet->IsDestroying())
+        return;
     const qint64 top = (qint64(group.RowBlock) << RowBlockShift) + group.First;
-    const qint64 bottom = top + qint64(group.Members.size()) - 1;
+    const qint64 bottom = (qint64(group.RowBlock) << RowBlockShift) + group.Last;
     // Every read of the program: the rows whose member reads a changed cell
     // through it (a member may come more than once).
     group.Program->ForEachCellRead([&](const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn) {
@@ -437,7 +451,7 @@ void TgmSpreadSheetFormulaDependencies::ReportGroup(
             last = std::min(last, qint64(AArea.Bottom) - ARow.GetOffset());
         }
         for (qint64 row = first; row <= last; ++row)
-            if (TgmSpreadSheetCustomFormula* member = group.Members[size_t(row - top)])
+            if (TgmSpreadSheetCustomFormula* member = MemberAt(group, index, qint32(row)))
                 AProc(member);
     });
 }
@@ -511,11 +525,13 @@ void TgmSpreadSheetFormulaDependencies::Clear()
     for (TEntry& entry : FEntries)
         if (entry.Formula && !IsGroupTag(entry.Formula))
             entry.Formula->FDependencyHead = -1;
-    for (const TGroup& group : FGroups)
-        if (group.Program) {
-            for (TgmSpreadSheetCustomFormula* member : group.Members)
-                if (member)
-                    member->FDependencyHead = -1;
+    for (size_t index = 0; index < FGroups.size(); ++index)
+        if (const TGroup& group = FGroups[index]; group.Program) {
+            const qint32 top = group.RowBlock << RowBlockShift;
+            if (!group.Sheet->IsDestroying())
+                for (qint32 row = top + group.First; row <= top + group.Last; ++row)
+                    if (TgmSpreadSheetCustomFormula* member = MemberAt(group, qint32(index), row))
+                        member->FDependencyHead = -1;
             group.Program->Release();
         }
     FGroups.clear();
@@ -531,6 +547,13 @@ void TgmSpreadSheetFormulaDependencies::Clear()
     FViewNumbers.clear();
     FLastView = nullptr;
     FLastViewNumber = 0;
+}
+
+void TgmSpreadSheetFormulaDependencies::Trim()
+{
+    if (FEntries.size() * 4 <= FEntries.capacity())
+        FEntries.shrink_to_fit();
+    FHeads.Trim();
 }
 
 void TgmSpreadSheetFormulaDependencies::Reserve(qint64 AEntries)

@@ -16,11 +16,11 @@
 //
 // Formulas sharing one program (a column of copies, FormulaProgram.h) are
 // filed by groups: the members of a column in one block of 1,024 rows share
-// one group, filed once for the cells any member may read, and the group
-// keeps its members by row. A lookup that meets a group works out from the
-// program's offsets which rows read the changed cells and reports the
-// members there. A million copies so cost a few thousand entries and a
-// pointer each, not two million entries.
+// one group, filed once for the cells any member may read; a member keeps
+// its group and row in its head, and the group finds it in its cell. A
+// lookup that meets a group works out from the program's offsets which rows
+// read the changed cells and reports the members there. A million copies so
+// cost a few thousand entries, not two million entries.
 
 #include "platform/Geometry.h"
 #include "platform/HugePageAllocator.h"
@@ -34,6 +34,7 @@
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetFormulaProgram;
+class TgmSpreadSheetTableView;
 
 class TgmSpreadSheetFormulaDependencies
 {
@@ -53,10 +54,16 @@ public:
     // may come more than once).
     void ForEachDependent(TgmSpreadSheetCustomView* AView, const TRect& AArea,
                           const std::function<void(TgmSpreadSheetCustomFormula*)>& AProc) const;
+    // Forgets every formula (the sheets of grouped formulas must still be
+    // there: their members are found in their cells).
     void Clear();
     // Room for AEntries more references, so that filing many formulas at
     // once neither regrows the entries nor rehashes the index.
     void Reserve(qint64 AEntries);
+    // Gives back the room Reserve set aside and filing did not use: formulas
+    // of one shape are filed by groups, so a load of a million of them
+    // leaves the index nearly empty.
+    void Trim();
     qint64 EntryCount() const { return qint64(FEntries.size()) - qint64(FFreeEntries.size()); }
 
 private:
@@ -117,7 +124,7 @@ private:
     // false when it is filed on its own.
     bool JoinGroup(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AOwnView);
     // AMember: the member's place, as its head holds it.
-    void LeaveGroup(TgmSpreadSheetCustomFormula* AFormula, qint32 AMember);
+    void LeaveGroup(qint32 AMember);
 
     // A group's entries carry the group's number, tagged in the low bit, in
     // place of a formula (formulas are aligned: the bit is free). A member
@@ -141,10 +148,16 @@ private:
         qint32 Count;
         // The chain of the group's entries.
         qint32 Head;
-        // The members by row, from the block's row First on (nil: none).
+        // The rows of the block that hold members, relative to the block.
         qint32 First;
-        std::vector<TgmSpreadSheetCustomFormula*> Members;
+        qint32 Last;
+        // The members are found in their cells: a pointer per member would
+        // cost as much as the rest of the index.
+        const TgmSpreadSheetTableView* Sheet;
     };
+    // The member of group AGroup at ARow (absolute), or nil: the formula of
+    // the cell there, if it is filed in this group at this row.
+    TgmSpreadSheetCustomFormula* MemberAt(const TGroup& AGroup, qint32 AGroupIndex, qint32 ARow) const;
     struct TGroupKey
     {
         const TgmSpreadSheetFormulaProgram* Program;
@@ -181,6 +194,9 @@ private:
         void Erase(quint64 AKey);
         void Clear();
         void Reserve(size_t AKeys);
+        // Rehashes to the size the keys held need when the table is far
+        // larger (its pages were touched wherever a key landed).
+        void Trim();
 
     private:
         // Packed to 12 bytes: the table holds a slot or more for every

@@ -27,6 +27,7 @@
 
 class IgmSpreadSheetViewData;
 class TgmSpreadSheetCustomFormula;
+class TgmSpreadSheetCustomFormulaController;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetFormatSettings;
 class TgmSpreadSheetFormulaResult;
@@ -69,6 +70,8 @@ struct TgmSpreadSheetPlainValues
     double Values[Capacity];
     bool Integers[Capacity];
     int Count = 0;
+    // The controller of the formula evaluated, for the cells it reads.
+    TgmSpreadSheetCustomFormulaController* Controller = nullptr;
     bool Push(double AValue, bool AInteger)
     {
         if (Count == Capacity)

@@ -232,7 +232,8 @@ void TgmSpreadSheetFormulaReferenceToken::Calculate(TgmSpreadSheetFormulaResult&
 
 bool TgmSpreadSheetFormulaReferenceToken::CalculatePlain(TgmSpreadSheetPlainValues& AValues)
 {
-    TgmSpreadSheetCustomFormulaController* controller = FOwner ? FOwner->Controller() : nullptr;
+    TgmSpreadSheetCustomFormulaController* controller =
+        AValues.Controller ? AValues.Controller : FOwner ? FOwner->Controller() : nullptr;
     double value = 0;
     bool integer = false;
     return !IsError() && controller && controller->GetPlainCellNumber(View(), ActualRow(), ActualColumn(), value, integer) &&
