@@ -132,6 +132,53 @@ TEST_F(CompactFormulas, CopiesShareOneProgramAndShowTheirOwnTexts)
     EXPECT_TRUE(CompactAt(9, 2));
 }
 
+// A group's members are found in their cells: formulas of another sheet
+// reading them follow their changes, and see them go with their sheet.
+TEST_F(CompactFormulas, ReadersOnAnotherSheetFollowAGroupAndItsSheetGoing)
+{
+    auto* other = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QStringLiteral("Other")));
+    other->CreateCell(0, 0)->SetText(QStringLiteral("=Sheet1!C5+1"), true);
+    other->CreateCell(1, 0)->SetText(QStringLiteral("=SUM(Sheet1!C1:C40)"), true);
+    Controller->AutomaticCalculation();
+    const auto shown = [other](int ARow) {
+        TuiVariant value;
+        TgmSpreadSheetFormulaErrorCode code = ecNone;
+        other->GetCellValue(ARow, 0, value, code);
+        return code == ecNone ? value.ToString() : gmSpreadSheetErrorCodeToString(code);
+    };
+    EXPECT_EQ(shown(0), QStringLiteral("11.5"));
+    EXPECT_EQ(shown(1), QStringLiteral("1660"));
+    Sheet->Cells(4, 0)->SetAsFloat(10);
+    Controller->AutomaticCalculation();
+    EXPECT_TRUE(CompactAt(4, 2));
+    EXPECT_EQ(shown(0), QStringLiteral("21.5"));
+    EXPECT_EQ(shown(1), QStringLiteral("1670"));
+    Book.DeleteSheet(Sheet);
+    Sheet = nullptr;
+    Controller->AutomaticCalculation();
+    EXPECT_EQ(shown(0), QStringLiteral("#REF!"));
+    EXPECT_EQ(shown(1), QStringLiteral("#REF!"));
+}
+
+// A formula taken out of its cell keeps the controller the cell reached.
+TEST_F(CompactFormulas, AFormulaOutOfItsCellKeepsItsController)
+{
+    auto formula = Controller->CreateFormula();
+    EXPECT_EQ(formula->Controller(), Controller);
+    EXPECT_FALSE(formula->HasOwnerCell());
+    TgmSpreadSheetCell* cell = Sheet->CreateCell(50, 5);
+    formula->SetCell(cell);
+    EXPECT_EQ(formula->Cell(), cell);
+    EXPECT_EQ(formula->Controller(), Controller);
+    EXPECT_EQ(formula->View(), Sheet);
+    EXPECT_EQ(formula->AnchorRow(), 50);
+    EXPECT_EQ(formula->AnchorColumn(), 5);
+    formula->SetCell(nullptr);
+    EXPECT_EQ(formula->Cell(), nullptr);
+    EXPECT_EQ(formula->View(), nullptr);
+    EXPECT_EQ(formula->Controller(), Controller);
+}
+
 TEST_F(CompactFormulas, OnlyPlainShapesBecomePrograms)
 {
     // Functions, comparisons, texts, other sheets, areas: trees as before.

@@ -93,6 +93,58 @@ TEST_F(PlainEvaluation, CellsShowWhatTheFullEvaluationGives)
     EXPECT_EQ(ValueAt(0, 1).ToDouble(), 8);
 }
 
+// A formula evaluated the full way keeps a result that is one number or an
+// error as a plain value, without its result object; anything else keeps
+// the object. Readers of either kind, plain and full, see the same values,
+// and an input edited afterwards reaches them.
+TEST_F(PlainEvaluation, FullResultsThatAreNumbersAreKeptPlain)
+{
+    Sheet->CreateCell(0, 0)->SetAsInteger(1);
+    Sheet->CreateCell(1, 0)->SetAsFloat(2.5);
+    Sheet->CreateCell(2, 0)->SetAsString(QStringLiteral("x"));
+    struct TCase
+    {
+        const char* Text;
+        bool Plain;
+        const char* Shown;
+        const char* Joined; // what B&"!" shows
+    };
+    const TCase cases[] = {
+        {"=SUM(A1:A2)", true, "3.5", "3.5!"},
+        {"=SUM(A1:A2)/0", true, "#DIV/0!", "#DIV/0!"},
+        {"=COUNT(A1:A3)", true, "2", "2!"},
+        {"=ROUND(A2,0)", true, "3", "3!"},
+        {"=A3&\"y\"", false, "xy", "xy!"},
+        {"=ISNUMBER(A1)", false, "True", "TRUE!"},
+        {"=VLOOKUP(9,A1:A2,1,FALSE)", true, "#N/A", "#N/A"},
+    };
+    int row = 0;
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Text);
+        Sheet->CreateCell(row, 1)->SetText(QString::fromUtf8(test.Text), true);
+        // Readers: plain arithmetic, a function and a text operation.
+        Sheet->CreateCell(row, 2)->SetText(QStringLiteral("=B%1*2").arg(row + 1), true);
+        Sheet->CreateCell(row, 3)->SetText(QStringLiteral("=SUM(B%1)+1").arg(row + 1), true);
+        Sheet->CreateCell(row, 4)->SetText(QStringLiteral("=B%1&\"!\"").arg(row + 1), true);
+        Controller->Calculate();
+        TgmSpreadSheetFormula* formula = Sheet->Cells(row, 1)->GetAsFormula();
+        ASSERT_NE(formula, nullptr);
+        EXPECT_EQ(formula->HasPlainResult(), test.Plain && formula->GetActualErrorCode() == ecNone);
+        EXPECT_EQ(formula->HasCachedResult(), true);
+        EXPECT_EQ(ValueAt(row, 1).ToString(), QString::fromUtf8(test.Shown));
+        EXPECT_EQ(ValueAt(row, 4).ToString(), QString::fromUtf8(test.Joined));
+        ++row;
+    }
+    EXPECT_EQ(ValueAt(0, 2).ToDouble(), 7);
+    EXPECT_EQ(ValueAt(0, 3).ToDouble(), 4.5);
+    Sheet->Cells(1, 0)->SetAsFloat(4);
+    EXPECT_EQ(ValueAt(0, 1).ToDouble(), 5);
+    EXPECT_EQ(ValueAt(0, 2).ToDouble(), 10);
+    EXPECT_EQ(ValueAt(0, 3).ToDouble(), 6);
+    EXPECT_EQ(ValueAt(0, 4).ToString(), QStringLiteral("5!"));
+    EXPECT_EQ(ValueAt(3, 1).ToDouble(), 4);
+}
+
 // Random edits of a sheet of arithmetic over numbers of both kinds,
 // blanks, texts and errors; each formula reads only rows above its own, so
 // that every cell has one right value. After each edit every formula shows
