@@ -13,6 +13,7 @@
 #include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -250,6 +251,22 @@ TEST_F(FormulaBarTest, NameBoxShowsTheSelectionGestureAndTheFocusedCell)
     EXPECT_EQ(Bar->NameBox()->currentText(), QStringLiteral("3R x 3C"));
     controller->SetSelectionMode(smNone);
     EXPECT_EQ(Bar->NameBox()->currentText(), QStringLiteral("B2"));
+}
+
+// Undo puts the selection back on the edited cell; the name box follows.
+TEST_F(FormulaBarTest, NameBoxFollowsTheSelectionUndoRestores)
+{
+    Form->SpreadSheet().OptionsBehavior()->SetHistory(true);
+    Select(TRect(2, 0, 2, 0));
+    FocusBarEditor();
+    Type(Bar->FormulaEdit(), QStringLiteral("=1+1"));
+    Key(Bar->FormulaEdit(), Qt::Key_Return);
+    ASSERT_EQ(Sheet->Selection()->FocusedRow(), 1);
+    EXPECT_EQ(Bar->NameBox()->currentText(), QStringLiteral("C2"));
+    Form->SpreadSheet().History()->Undo(1);
+    QApplication::processEvents();
+    ASSERT_EQ(Sheet->Selection()->FocusedRow(), 0);
+    EXPECT_EQ(Bar->NameBox()->currentText(), QStringLiteral("C1"));
 }
 
 TEST_F(FormulaBarTest, HeightSnapsToWholeLinesHalvesToEven)

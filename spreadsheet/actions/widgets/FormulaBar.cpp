@@ -539,7 +539,9 @@ bool TgmSpreadSheetFormulaBar::GetFormulaAutoCompleteShowHint() const
 
 void TgmSpreadSheetFormulaBar::DataChanged(TgmCustomSpreadSheet*)
 {
-    if (FocusedContainer())
+    // A change made in one update (an undo restoring the selection with the
+    // cells) is told as a data change only.
+    if (FocusedContainer() || (!FNameBox->hasFocus() && !FNameBox->lineEdit()->hasFocus()))
         UpdateNameBoxText();
     UpdateEditorValue();
 }
