@@ -430,36 +430,32 @@ void TgmSpreadSheetTableColumn::ShiftIndex(qint32 ADelta)
 
 namespace {
 
-// The rows lists by slot: a cell's row key names its list with the bits
-// above the row's number.
-constexpr quint32 RowsSlotCount = quint32(1) << (32 - TgmSpreadSheetTableRowCells::RowKeyBits);
-std::atomic<TgmSpreadSheetTableRows*> gRowsSlots[RowsSlotCount];
 std::mutex gRowsSlotLock;
 quint32 gNextRowsSlot = 0;
 
-quint32 AcquireRowsSlot(TgmSpreadSheetTableRows* ARows)
+} // namespace
+
+quint32 TgmSpreadSheetTableRows::AcquireSlot(TgmSpreadSheetTableRows* ARows)
 {
     std::lock_guard<std::mutex> guard(gRowsSlotLock);
     // Slots are taken round the table, so that a slot just given back is
     // the last to be reused.
-    for (quint32 i = 0; i < RowsSlotCount; ++i) {
-        const quint32 slot = (gNextRowsSlot + i) % RowsSlotCount;
-        if (!gRowsSlots[slot].load(std::memory_order_relaxed)) {
-            gRowsSlots[slot].store(ARows, std::memory_order_release);
-            gNextRowsSlot = (slot + 1) % RowsSlotCount;
+    for (quint32 i = 0; i < SlotCount; ++i) {
+        const quint32 slot = (gNextRowsSlot + i) % SlotCount;
+        if (!FSlots[slot].load(std::memory_order_relaxed)) {
+            FSlots[slot].store(ARows, std::memory_order_release);
+            gNextRowsSlot = (slot + 1) % SlotCount;
             return slot;
         }
     }
     throw EgmException(sgmErrorTooManyWorksheets.Text());
 }
 
-void ReleaseRowsSlot(quint32 ASlot)
+void TgmSpreadSheetTableRows::ReleaseSlot(quint32 ASlot)
 {
     std::lock_guard<std::mutex> guard(gRowsSlotLock);
-    gRowsSlots[ASlot].store(nullptr, std::memory_order_release);
+    FSlots[ASlot].store(nullptr, std::memory_order_release);
 }
-
-} // namespace
 
 struct TgmSpreadSheetTableRows::TCellPage
 {
@@ -469,7 +465,7 @@ struct TgmSpreadSheetTableRows::TCellPage
 };
 
 TgmSpreadSheetTableRows::TgmSpreadSheetTableRows(IgmSpreadSheetTableItemsOwner* AView)
-    : TgmSpreadSheetTableItems(AView), FSlot(AcquireRowsSlot(this)),
+    : TgmSpreadSheetTableItems(AView), FSlot(AcquireSlot(this)),
       FCellPages(new std::unique_ptr<TCellPage>[CellPageCount])
 {
 }
@@ -478,12 +474,7 @@ TgmSpreadSheetTableRows::~TgmSpreadSheetTableRows()
 {
     DeleteAllCells();
     Clear();
-    ReleaseRowsSlot(FSlot);
-}
-
-TgmSpreadSheetTableRows* TgmSpreadSheetTableRows::FromSlot(quint32 ASlot)
-{
-    return gRowsSlots[ASlot].load(std::memory_order_acquire);
+    ReleaseSlot(FSlot);
 }
 
 TgmSpreadSheetTableRowCells* TgmSpreadSheetTableRows::FindRowCells(qint32 ARow) const

@@ -28,6 +28,7 @@
 #include "spreadsheet/model/TableItems.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 constexpr qint32 gmMaxRowIndex = 1048575;
@@ -231,8 +232,9 @@ public:
     // Deletes the cells, then the items.
     ~TgmSpreadSheetTableRows() override;
 
-    // The rows list of a slot (a cell's row key names it).
-    static TgmSpreadSheetTableRows* FromSlot(quint32 ASlot);
+    // The rows list of a slot (a cell's row key names it). Inline: every
+    // cell finds its sheet through it.
+    static TgmSpreadSheetTableRows* FromSlot(quint32 ASlot) { return FSlots[ASlot].load(std::memory_order_acquire); }
     quint32 Slot() const { return FSlot; }
 
     // The cells of ARow: nullptr when no row near it holds cells.
@@ -338,6 +340,12 @@ private:
     int FBestFitDirtyCount = 0;
     TgmSpreadSheetColumnCellCounts FColumnCellCounts;
     quint32 FSlot = 0;
+    // The rows lists by slot: a cell's row key names its list with the bits
+    // above the row's number.
+    static constexpr quint32 SlotCount = quint32(1) << (32 - TgmSpreadSheetTableRowCells::RowKeyBits);
+    static inline std::atomic<TgmSpreadSheetTableRows*> FSlots[SlotCount] = {};
+    static quint32 AcquireSlot(TgmSpreadSheetTableRows* ARows);
+    static void ReleaseSlot(quint32 ASlot);
     qint32 FCellRowCount = 0;
     // LastCellRow as last worked out; UnknownRow once a change may have
     // moved it down.
