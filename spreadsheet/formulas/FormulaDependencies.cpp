@@ -15,6 +15,17 @@ namespace {
 constexpr int RowBlockShift = 10;   // 1,024 rows
 constexpr int ColumnBlockShift = 6; // 64 columns
 constexpr int ColumnBlockBits = 8;  // 16,384 columns / 64
+// Areas of a few rows (the windows of running totals and moving averages)
+// are filed in blocks of 64 rows: a changed cell then meets the areas of
+// 64 rows around it, not of 1,024, and taller areas would cost too many
+// entries that way.
+constexpr int FineRowBlockShift = 6;
+constexpr int FineAreaMaxRows = 256;
+// A fine block's key stands apart from every coarse one by this bit of its
+// row block.
+constexpr int FineKeyBit = 1 << 16;
+static_assert((gmSpreadSheetMaxRowIndex >> RowBlockShift) < FineKeyBit);
+static_assert((gmSpreadSheetMaxRowIndex >> FineRowBlockShift) < FineKeyBit);
 // An area covering more blocks than a whole column does is kept apart.
 constexpr qint64 MaxBlocksPerArea = (gmSpreadSheetMaxRowIndex >> RowBlockShift) + 1;
 static_assert((gmSpreadSheetMaxColumnIndex >> ColumnBlockShift) < (1 << ColumnBlockBits));
@@ -166,6 +177,8 @@ quint64 TgmSpreadSheetFormulaDependencies::KeyOf(const TEntry& AEntry) const
         return CellKey(view, AEntry.A, AEntry.B);
     case ekBlock:
         return BlockKey(view, AEntry.A >> ColumnBlockBits, AEntry.A & ((1 << ColumnBlockBits) - 1));
+    case ekFineBlock:
+        return BlockKey(view, (AEntry.A >> ColumnBlockBits) | FineKeyBit, AEntry.A & ((1 << ColumnBlockBits) - 1));
     default:
         return 0;
     }
@@ -241,8 +254,12 @@ void TgmSpreadSheetFormulaDependencies::AddArea(TgmSpreadSheetCustomFormula* AFo
         AddEntry(AFormula, view | ekCell, area.Top, area.Left, CellKey(AView, area.Top, area.Left), AFormulaHead);
         return;
     }
-    const int rowBlock1 = area.Top >> RowBlockShift;
-    const int rowBlock2 = area.Bottom >> RowBlockShift;
+    const bool fine = area.Bottom - area.Top < FineAreaMaxRows;
+    const int rowShift = fine ? FineRowBlockShift : RowBlockShift;
+    const TKind kind = fine ? ekFineBlock : ekBlock;
+    const int keyBit = fine ? FineKeyBit : 0;
+    const int rowBlock1 = area.Top >> rowShift;
+    const int rowBlock2 = area.Bottom >> rowShift;
     const int columnBlock1 = area.Left >> ColumnBlockShift;
     const int columnBlock2 = area.Right >> ColumnBlockShift;
     const qint64 blocks = qint64(rowBlock2 - rowBlock1 + 1) * (columnBlock2 - columnBlock1 + 1);
@@ -253,8 +270,8 @@ void TgmSpreadSheetFormulaDependencies::AddArea(TgmSpreadSheetCustomFormula* AFo
     const qint32 record = NewArea(area, qint32(blocks));
     for (int rowBlock = rowBlock1; rowBlock <= rowBlock2; ++rowBlock)
         for (int columnBlock = columnBlock1; columnBlock <= columnBlock2; ++columnBlock)
-            AddEntry(AFormula, view | ekBlock, (rowBlock << ColumnBlockBits) | columnBlock, record,
-                     BlockKey(AView, rowBlock, columnBlock), AFormulaHead);
+            AddEntry(AFormula, view | kind, (rowBlock << ColumnBlockBits) | columnBlock, record,
+                     BlockKey(AView, rowBlock | keyBit, columnBlock), AFormulaHead);
 }
 
 void TgmSpreadSheetFormulaDependencies::Register(TgmSpreadSheetCustomFormula* AFormula,
@@ -509,10 +526,27 @@ void TgmSpreadSheetFormulaDependencies::ForEachDependent(
             if (entry.Formula && entry.Kind() == ekCell && entry.View() == view && Reads(entry, area))
                 Report(entry, area, AProc);
     }
+    const int columnBlock1 = area.Left >> ColumnBlockShift;
+    const int columnBlock2 = area.Right >> ColumnBlockShift;
     for (int rowBlock = area.Top >> RowBlockShift; rowBlock <= area.Bottom >> RowBlockShift; ++rowBlock)
-        for (int columnBlock = area.Left >> ColumnBlockShift; columnBlock <= area.Right >> ColumnBlockShift;
-             ++columnBlock)
+        for (int columnBlock = columnBlock1; columnBlock <= columnBlock2; ++columnBlock)
             ForEachInList(BlockKey(AView, rowBlock, columnBlock), view, area, AProc);
+    // Fine blocks: list by list while there are no more of them than of the
+    // coarse ones a whole column has; a larger changed area looks at every
+    // fine entry once instead.
+    const qint64 fineBlocks = qint64((area.Bottom >> FineRowBlockShift) - (area.Top >> FineRowBlockShift) + 1) *
+                              (columnBlock2 - columnBlock1 + 1);
+    if (fineBlocks <= MaxBlocksPerArea) {
+        for (int rowBlock = area.Top >> FineRowBlockShift; rowBlock <= area.Bottom >> FineRowBlockShift; ++rowBlock)
+            for (int columnBlock = columnBlock1; columnBlock <= columnBlock2; ++columnBlock)
+                ForEachInList(BlockKey(AView, rowBlock | FineKeyBit, columnBlock), view, area, AProc);
+    } else {
+        // An area filed in several fine blocks is reported once per block, as
+        // a list walk reports it.
+        for (const TEntry& entry : FEntries)
+            if (entry.Formula && entry.Kind() == ekFineBlock && entry.View() == view && Reads(entry, area))
+                Report(entry, area, AProc);
+    }
     for (qint32 index : FWideAreas) {
         const TEntry& entry = FEntries[size_t(index)];
         if (entry.View() == view && Reads(entry, area))

@@ -3,11 +3,12 @@
 // cell recalculates only its dependents.
 //
 // A reference to one cell is filed under that cell. A reference to an area is
-// filed under every block of 1,024 rows by 64 columns it covers, and checked
-// against the changed cell when found; an area covering more blocks than a
-// whole column does goes to a short list of wide areas that every lookup
-// scans. Each formula keeps the chain of its own entries, so that unfiling it
-// costs what it filed, not the index's size.
+// filed under every block of 1,024 rows by 64 columns it covers (64 rows by
+// 64 columns for an area of up to 256 rows), and checked against the changed
+// cell when found; an area covering more blocks than a whole column does
+// goes to a short list of wide areas that every lookup scans. Each formula
+// keeps the chain of its own entries, so that unfiling it costs what it
+// filed, not the index's size.
 //
 // A document's formulas file millions of entries at once, so an entry is
 // kept small: a cell entry holds its row and column, the entries of one area
@@ -71,7 +72,8 @@ private:
     {
         ekCell,
         ekBlock,
-        ekWide
+        ekWide,
+        ekFineBlock
     };
     struct TEntry
     {

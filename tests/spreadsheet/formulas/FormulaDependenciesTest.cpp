@@ -35,7 +35,7 @@ protected:
 
     TRect RandomArea()
     {
-        const int kind = Random() % 20;
+        const int kind = Random() % 22;
         const int row = int(Random() % 300);
         const int column = int(Random() % 40);
         if (kind < 13) // a cell, many formulas sharing it
@@ -44,7 +44,9 @@ protected:
             return TRect(column, row, column + int(Random() % 5), row + int(Random() % 30));
         if (kind < 18) // several blocks
             return TRect(column, row, column + 100, row + 3000);
-        if (kind < 19) // whole columns, given as the parser gives them
+        if (kind < 20) // a window of up to 256 rows across blocks of 64
+            return TRect(column, row, column + int(Random() % 3), row + 60 + int(Random() % 196));
+        if (kind < 21) // whole columns, given as the parser gives them
             return TRect(column, 0, column + 2, gmSpreadSheetAllItemsIndex);
         return TRect(60, 0, 70, gmSpreadSheetMaxRowIndex); // too wide for blocks
     }
@@ -101,13 +103,16 @@ protected:
             TgmSpreadSheetCustomView* view = Views[Random() % Views.size()];
             const int row = int(Random() % 320);
             const int column = int(Random() % 80);
-            switch (Random() % 4) {
+            switch (Random() % 5) {
             case 0:
             case 1:
                 ExpectLookup(view, TRect(column, row, column, row));
                 break;
             case 2:
                 ExpectLookup(view, TRect(column, row, column + 3, row + 10));
+                break;
+            case 3: // a tall change: the blocks of 64 rows are scanned, not listed
+                ExpectLookup(view, TRect(column, row, column, row + 70000));
                 break;
             default: // more than 4,096 cells: single-cell entries are scanned
                 ExpectLookup(view, TRect(column, row, column + 80, row + 200));
