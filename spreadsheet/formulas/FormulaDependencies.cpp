@@ -232,6 +232,7 @@ void TgmSpreadSheetFormulaDependencies::AddEntry(TgmSpreadSheetCustomFormula* AF
         FEntries.push_back({AFormula, -1, -1, AFormulaHead, AViewKind, AA, AB});
     }
     AFormulaHead = index;
+    ++FKindCounts[AViewKind & 3];
     if (AKey == 0) {
         FWideAreas.push_back(index);
         return;
@@ -337,6 +338,7 @@ void TgmSpreadSheetFormulaDependencies::Unfile(qint32 AHead)
         }
         if (entry.Kind() != ekCell && --FAreas[size_t(entry.B)].Uses == 0)
             FFreeAreas.push_back(entry.B);
+        --FKindCounts[entry.Kind()];
         entry.Formula = nullptr;
         FFreeEntries.push_back(index);
         index = nextOfFormula;
@@ -515,32 +517,35 @@ void TgmSpreadSheetFormulaDependencies::ForEachDependent(
     const quint32 view = quint32(number);
     const TRect area = gmSpreadSheetValidateArea(AArea);
     const qint64 cells = gmSpreadSheetAreaRowCount(area) * gmSpreadSheetAreaColumnCount(area);
+    // Lists of a kind no entry has are not looked up (a sheet of plain
+    // arithmetic files cells only, a column of copies blocks only).
     // Single-cell entries: cell by cell for small areas; a large changed area
     // (an array formula's) is rare and still bounded by its own size.
-    if (cells <= 4096) {
+    if (FKindCounts[ekCell] > 0 && cells <= 4096) {
         for (int row = area.Top; row <= area.Bottom; ++row)
             for (int column = area.Left; column <= area.Right; ++column)
                 ForEachInList(CellKey(AView, row, column), view, area, AProc);
-    } else {
+    } else if (FKindCounts[ekCell] > 0) {
         for (const TEntry& entry : FEntries)
             if (entry.Formula && entry.Kind() == ekCell && entry.View() == view && Reads(entry, area))
                 Report(entry, area, AProc);
     }
     const int columnBlock1 = area.Left >> ColumnBlockShift;
     const int columnBlock2 = area.Right >> ColumnBlockShift;
-    for (int rowBlock = area.Top >> RowBlockShift; rowBlock <= area.Bottom >> RowBlockShift; ++rowBlock)
-        for (int columnBlock = columnBlock1; columnBlock <= columnBlock2; ++columnBlock)
-            ForEachInList(BlockKey(AView, rowBlock, columnBlock), view, area, AProc);
+    if (FKindCounts[ekBlock] > 0)
+        for (int rowBlock = area.Top >> RowBlockShift; rowBlock <= area.Bottom >> RowBlockShift; ++rowBlock)
+            for (int columnBlock = columnBlock1; columnBlock <= columnBlock2; ++columnBlock)
+                ForEachInList(BlockKey(AView, rowBlock, columnBlock), view, area, AProc);
     // Fine blocks: list by list while there are no more of them than of the
     // coarse ones a whole column has; a larger changed area looks at every
     // fine entry once instead.
     const qint64 fineBlocks = qint64((area.Bottom >> FineRowBlockShift) - (area.Top >> FineRowBlockShift) + 1) *
                               (columnBlock2 - columnBlock1 + 1);
-    if (fineBlocks <= MaxBlocksPerArea) {
+    if (FKindCounts[ekFineBlock] > 0 && fineBlocks <= MaxBlocksPerArea) {
         for (int rowBlock = area.Top >> FineRowBlockShift; rowBlock <= area.Bottom >> FineRowBlockShift; ++rowBlock)
             for (int columnBlock = columnBlock1; columnBlock <= columnBlock2; ++columnBlock)
                 ForEachInList(BlockKey(AView, rowBlock | FineKeyBit, columnBlock), view, area, AProc);
-    } else {
+    } else if (FKindCounts[ekFineBlock] > 0) {
         // An area filed in several fine blocks is reported once per block, as
         // a list walk reports it.
         for (const TEntry& entry : FEntries)
@@ -573,6 +578,7 @@ void TgmSpreadSheetFormulaDependencies::Clear()
     FGroupIndex.clear();
     FEntries.clear();
     FFreeEntries.clear();
+    std::fill(std::begin(FKindCounts), std::end(FKindCounts), 0);
     FAreas.clear();
     FFreeAreas.clear();
     FHeads.Clear();

@@ -225,6 +225,8 @@ private:
     };
 
     std::vector<TEntry, TgmHugePageAllocator<TEntry>> FEntries;
+    // Entries filed, by kind.
+    qint64 FKindCounts[4] = {};
     std::vector<qint32> FFreeEntries;
     std::vector<TArea> FAreas;
     std::vector<qint32> FFreeAreas;
