@@ -162,12 +162,11 @@ bool TgmSpreadSheetCustomFormula::EvaluatePlain(TgmSpreadSheetCustomFormulaContr
 {
     // Iteration keeps its rounds' results apart, an array formula its
     // elements, and a traced circle wants every read on its path.
-    TgmSpreadSheetCustomFormulaController* controller = &AController;
     double value = 0;
     // The chain first: most formulas that are not plain arithmetic leave at
     // their first token, before the options are asked (the controller's
     // first: only where it iterates may the formula).
-    if (FKeepsDocumentValue || FIsArrayFormula || controller->FCircularPath || controller->FCircularReference ||
+    if (FKeepsDocumentValue || FIsArrayFormula || AController.FCircularPath || AController.FCircularReference ||
         !CalculatePlain(value, AController) || (AController.IterationLimit() != 1 && GetMaxIterationCount() != 1))
         return false;
     delete FResultValue;
@@ -182,8 +181,8 @@ bool TgmSpreadSheetCustomFormula::EvaluatePlain(TgmSpreadSheetCustomFormulaContr
     // which a formula calculated again may have left: only those need a
     // plain formula listed. A large sheet's pass so keeps no list of its
     // formulas.
-    if (!controller->FCircularReferencePaths.empty())
-        controller->FormulaEvaluated(this);
+    if (!AController.FCircularReferencePaths.empty())
+        AController.FormulaEvaluated(this);
     return true;
 }
 
