@@ -7,9 +7,9 @@
 
 #include "app/FormActions.h"
 #include "platform/printing/PrintingMessages.h"
-#include "spreadsheet/actions/printing/CustomReportLink.h"
-#include "spreadsheet/actions/widgets/PrintingRepository.h"
-#include "spreadsheet/actions/widgets/SpreadSheetDesignWindow.h"
+#include "spreadsheet/printing/CustomReportLink.h"
+#include "spreadsheet/printing/widgets/PrintingRepository.h"
+#include "spreadsheet/printing/widgets/SpreadSheetDesignWindow.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/base/DialogServices.h"
 

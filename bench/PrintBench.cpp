@@ -7,7 +7,7 @@
 #include "BenchMemory.h"
 #include "BenchScreen.h"
 
-#include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/TableViewOptions.h"
 

@@ -37,9 +37,11 @@ spreadsheet/formats/ods 19
 spreadsheet/formats/text 20
 spreadsheet/view 21
 spreadsheet/view/widgets 22
-spreadsheet/actions 23
-spreadsheet/dialogs 23
-app 24
+spreadsheet/printing 23
+spreadsheet/printing/widgets 24
+spreadsheet/actions 25
+spreadsheet/dialogs 25
+app 26
 '
 
 git ls-files -- 'platform/*.h' 'platform/*.cpp' 'spreadsheet/*.h' 'spreadsheet/*.cpp' 'app/*.h' 'app/*.cpp' |

@@ -1,6 +1,6 @@
 #include "spreadsheet/dialogs/PageSetupDialog.h"
 
-#include "spreadsheet/actions/widgets/PrintingRepository.h"
+#include "spreadsheet/printing/widgets/PrintingRepository.h"
 #include "spreadsheet/dialogs/CellStyleEditDialogWidgets.h"
 #include "spreadsheet/dialogs/DialogControls.h"
 #include "spreadsheet/dialogs/PageSetupHeaderFooterDialog.h"

@@ -6,15 +6,15 @@
 
 #include "app/FormGridmere.h"
 #include "platform/widgets/PrinterPageSetupDialog.h"
-#include "spreadsheet/actions/printing/CustomReportLink.h"
-#include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
-#include "spreadsheet/actions/widgets/PrintingRepository.h"
-#include "spreadsheet/actions/widgets/SpreadSheetDesignWindow.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/printing/CustomReportLink.h"
+#include "spreadsheet/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/printing/widgets/PrintingRepository.h"
+#include "spreadsheet/printing/widgets/SpreadSheetDesignWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Page Setup and the custom header/footer editor driven through their
 // widgets, offscreen.
-#include "spreadsheet/actions/widgets/PrintingRepository.h"
+#include "spreadsheet/printing/widgets/PrintingRepository.h"
 #include "spreadsheet/dialogs/PageSetupDialog.h"
 #include "spreadsheet/dialogs/PageSetupHeaderFooterDialog.h"
 #include "spreadsheet/model/Options.h"

@@ -1,4 +1,4 @@
-#include "spreadsheet/actions/printing/PrintingLinkMessages.h"
+#include "spreadsheet/printing/PrintingLinkMessages.h"
 
 // The dotted, slanted dash-dot and hair patterns carry each other's names,
 // as users of the printing system know them.

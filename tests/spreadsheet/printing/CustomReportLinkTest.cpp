@@ -2,7 +2,7 @@
 // selected cells only, headings on every page, and what it never reads
 // (the sheet's print area, comments).
 
-#include "spreadsheet/actions/printing/CustomReportLink.h"
+#include "spreadsheet/printing/CustomReportLink.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/Selection.h"

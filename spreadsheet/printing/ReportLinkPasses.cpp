@@ -1,6 +1,6 @@
 // The passes of the spreadsheet report link over the built report: merged
 // areas, overflowing text, extra columns and border corners.
-#include "spreadsheet/actions/printing/SpreadSheetReportLink.h"
+#include "spreadsheet/printing/SpreadSheetReportLink.h"
 
 #include "platform/ScopeExit.h"
 #include "platform/printing/ReportRenderer.h"

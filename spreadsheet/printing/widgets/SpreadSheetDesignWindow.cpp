@@ -1,12 +1,12 @@
-#include "spreadsheet/actions/widgets/SpreadSheetDesignWindow.h"
+#include "spreadsheet/printing/widgets/SpreadSheetDesignWindow.h"
 
 #include "platform/Graphics.h"
 #include "platform/printing/PrintingMessages.h"
 #include "platform/widgets/ColorGallery.h"
 #include "platform/widgets/PrinterPageSetupDialog.h"
-#include "spreadsheet/actions/printing/CustomReportLink.h"
-#include "spreadsheet/actions/printing/PrintingLinkMessages.h"
 #include "spreadsheet/model/references/ReferenceText.h"
+#include "spreadsheet/printing/CustomReportLink.h"
+#include "spreadsheet/printing/PrintingLinkMessages.h"
 
 #include <QCheckBox>
 #include <QFontDialog>

@@ -5,8 +5,8 @@
 // shape and a shown comment printed to PDF, its page checked pixel by pixel
 // (through pdftoppm when it is installed, and drawn by the renderer).
 
-#include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
-#include "spreadsheet/actions/printing/PrintingLinkMessages.h"
+#include "spreadsheet/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/printing/PrintingLinkMessages.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/MergedCells.h"

@@ -3,7 +3,7 @@
 // the sheet's paper, margins, orientation, manual breaks, print area,
 // repeated rows and fit-to-page scaling all reach the pages.
 
-#include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"

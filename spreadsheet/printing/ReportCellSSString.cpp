@@ -1,7 +1,7 @@
-#include "spreadsheet/actions/printing/ReportCellSSString.h"
+#include "spreadsheet/printing/ReportCellSSString.h"
 
 #include "platform/printing/ReportRenderer.h"
-#include "spreadsheet/actions/printing/ExcelPatterns.h"
+#include "spreadsheet/printing/ExcelPatterns.h"
 
 #include <algorithm>
 #include <cmath>

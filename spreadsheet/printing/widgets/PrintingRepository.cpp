@@ -1,8 +1,8 @@
-#include "spreadsheet/actions/widgets/PrintingRepository.h"
+#include "spreadsheet/printing/widgets/PrintingRepository.h"
 
 #include "platform/printing/PrintingMessages.h"
 #include "platform/widgets/PrintPreviewWindow.h"
-#include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/printing/DocumentBasedReportLink.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

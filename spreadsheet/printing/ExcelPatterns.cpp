@@ -1,6 +1,6 @@
-#include "spreadsheet/actions/printing/ExcelPatterns.h"
+#include "spreadsheet/printing/ExcelPatterns.h"
 
-#include "spreadsheet/actions/printing/PrintingLinkMessages.h"
+#include "spreadsheet/printing/PrintingLinkMessages.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/printing/DocumentBasedReportLink.h"
 
-#include "spreadsheet/actions/printing/PageSetupTransfer.h"
-#include "spreadsheet/actions/printing/PrintingLinkMessages.h"
+#include "spreadsheet/printing/PageSetupTransfer.h"
+#include "spreadsheet/printing/PrintingLinkMessages.h"
 
 #include "platform/printing/ReportRenderer.h"
 #include "spreadsheet/model/Cells.h"

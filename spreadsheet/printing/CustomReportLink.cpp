@@ -1,4 +1,4 @@
-#include "spreadsheet/actions/printing/CustomReportLink.h"
+#include "spreadsheet/printing/CustomReportLink.h"
 
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Selection.h"

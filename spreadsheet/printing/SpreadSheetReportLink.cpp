@@ -1,7 +1,6 @@
-#include "spreadsheet/actions/printing/SpreadSheetReportLink.h"
+#include "spreadsheet/printing/SpreadSheetReportLink.h"
 
 #include "platform/printing/ReportRenderer.h"
-#include "spreadsheet/actions/printing/ExcelPatterns.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/Options.h"
@@ -14,6 +13,7 @@
 #include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"
+#include "spreadsheet/printing/ExcelPatterns.h"
 #include "spreadsheet/view/ControlTarget.h"
 #include "spreadsheet/view/FakeCellStyle.h"
 #include "spreadsheet/view/ViewInfo.h"

@@ -32,7 +32,7 @@
 // the printed extent: the cells under them count as data.
 
 #include "platform/printing/GridReportLink.h"
-#include "spreadsheet/actions/printing/ReportCellSSString.h"
+#include "spreadsheet/printing/ReportCellSSString.h"
 
 #include <QHash>
 #include <array>

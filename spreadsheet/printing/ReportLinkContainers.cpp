@@ -1,7 +1,7 @@
 // Floating objects of the printed sheet: each printable object becomes an
 // image in a cell of an overlay, placed through the report cells under its
 // corners.
-#include "spreadsheet/actions/printing/SpreadSheetReportLink.h"
+#include "spreadsheet/printing/SpreadSheetReportLink.h"
 
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"

@@ -1,4 +1,4 @@
-#include "spreadsheet/actions/printing/PageSetupTransfer.h"
+#include "spreadsheet/printing/PageSetupTransfer.h"
 
 #include "platform/printing/PrintingMessages.h"
 #include "spreadsheet/model/TableViewOptions.h"

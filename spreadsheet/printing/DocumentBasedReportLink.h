@@ -19,7 +19,7 @@
 // pages repeat no titles and get no frame; fitting the sheet to one page
 // tall fits it to two, the second for the comments.
 
-#include "spreadsheet/actions/printing/SpreadSheetReportLink.h"
+#include "spreadsheet/printing/SpreadSheetReportLink.h"
 
 class TgmSpreadSheetTableViewOptionsPrint;
 

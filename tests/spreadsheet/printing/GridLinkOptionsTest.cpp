@@ -3,7 +3,7 @@
 // that keep their size on a scaled page, pages cut at the paper's edge,
 // custom page breaks and the item event.
 
-#include "spreadsheet/actions/printing/CustomReportLink.h"
+#include "spreadsheet/printing/CustomReportLink.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/RowsColumns.h"

@@ -3,7 +3,7 @@
 // pages are drawn into images whose chosen pixels are checked, and the PDF
 // is written where GM_TEST_ARTEFACTS points (a temporary folder otherwise).
 
-#include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/model/FormattedTextService.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"

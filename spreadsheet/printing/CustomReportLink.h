@@ -18,7 +18,7 @@
 // change it afterwards.
 
 #include "platform/Set.h"
-#include "spreadsheet/actions/printing/SpreadSheetReportLink.h"
+#include "spreadsheet/printing/SpreadSheetReportLink.h"
 
 enum TgmPSSpreadSheetReportLinkOptionView : quint8 {
     ssovRowAndColumnHeadings,

@@ -1,9 +1,9 @@
 // The spreadsheet's report: extent, borders and corners, titles and page
 // breaks, page setup transfer, and a sheet printed to PDF.
 
-#include "spreadsheet/actions/printing/DocumentBasedReportLink.h"
-#include "spreadsheet/actions/printing/ExcelPatterns.h"
-#include "spreadsheet/actions/printing/PageSetupTransfer.h"
+#include "spreadsheet/printing/DocumentBasedReportLink.h"
+#include "spreadsheet/printing/ExcelPatterns.h"
+#include "spreadsheet/printing/PageSetupTransfer.h"
 #include "spreadsheet/model/FormattedTextService.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
