@@ -1,7 +1,7 @@
 #include "app/ApplicationDialogs.h"
 
 #include "platform/Localizer.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/dialogs/CellStyleEditDialog.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialog.h"
 #include "spreadsheet/dialogs/FindAndReplaceDialog.h"

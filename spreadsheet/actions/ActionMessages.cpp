@@ -193,3 +193,11 @@ GM_RESOURCESTRING(sgmSpreadSheetPictureUnreadable, "The file is not a picture th
                   "Файл не является рисунком, который можно прочитать.");
 GM_RESOURCESTRING(sgmSpreadSheetPictureTooLarge, "The picture is too large to insert.",
                   "Рисунок слишком велик для вставки.");
+
+// The formula bar.
+GM_RESOURCESTRING(sgmFormulaBarCancelHint, "Cancel", "Отмена");
+GM_RESOURCESTRING(sgmFormulaBarEnterHint, "Enter", "Ввод");
+GM_RESOURCESTRING(sgmFormulaBarFormulaBarHint, "Formula Bar", "Строка формул");
+GM_RESOURCESTRING(sgmFormulaBarInsertFunctionHint, "Insert Function", "Вставить функцию");
+GM_RESOURCESTRING(sgmFormulaBarNameBoxHint, "Name Box", "Поле имени");
+GM_RESOURCESTRING(sgmFormulaBarSelectionInfo, "%dR x %dC", "%dR x %dC");

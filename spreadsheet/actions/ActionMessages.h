@@ -176,3 +176,12 @@ extern const TuiResourceString sgmSpreadSheetActionPrintTitlesHint;
 extern const TuiResourceString sgmSpreadSheetPictureFilesFilter;
 extern const TuiResourceString sgmSpreadSheetPictureUnreadable;
 extern const TuiResourceString sgmSpreadSheetPictureTooLarge;
+
+// The formula bar: the hints of its buttons and boxes, and the size of the
+// selected area as the name box shows it while selecting ("3R x 2C").
+extern const TuiResourceString sgmFormulaBarCancelHint;
+extern const TuiResourceString sgmFormulaBarEnterHint;
+extern const TuiResourceString sgmFormulaBarFormulaBarHint;
+extern const TuiResourceString sgmFormulaBarInsertFunctionHint;
+extern const TuiResourceString sgmFormulaBarNameBoxHint;
+extern const TuiResourceString sgmFormulaBarSelectionInfo;

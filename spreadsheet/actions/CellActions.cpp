@@ -17,6 +17,7 @@
 #include "spreadsheet/view/ClipboardHelper.h"
 #include "spreadsheet/view/InplaceEdit.h"
 #include "spreadsheet/view/ViewInfo.h"
+#include "spreadsheet/view/ViewMessages.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "platform/Localizer.h"
 #include "spreadsheet/dialogs/CellStyleEditDialogWidgets.h"
 #include "spreadsheet/dialogs/DialogControls.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/dialogs/controllers/FormatCellsDialogController.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>

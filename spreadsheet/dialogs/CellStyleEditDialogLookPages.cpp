@@ -2,7 +2,7 @@
 
 #include "spreadsheet/dialogs/CellStyleEditDialogWidgets.h"
 #include "spreadsheet/dialogs/DialogControls.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "platform/Canvas.h"
 #include "spreadsheet/view/BorderFillDrawing.h"
 

@@ -2,7 +2,7 @@
 
 #include "spreadsheet/dialogs/CellStyleEditDialogWidgets.h"
 #include "spreadsheet/dialogs/DialogControls.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 

@@ -1,7 +1,7 @@
 #include "spreadsheet/dialogs/CellStyleEditDialogWidgets.h"
 
 #include "platform/widgets/ColorGallery.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 
 #include <QColorDialog>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "spreadsheet/dialogs/CellsModificationDialog.h"
 
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "spreadsheet/dialogs/ConditionalFormattingDataBarRuleStyleEditDialog.h"
 
 #include "platform/widgets/ColorComboBox.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

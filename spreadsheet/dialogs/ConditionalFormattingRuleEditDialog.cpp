@@ -4,7 +4,7 @@
 #include "spreadsheet/dialogs/CellStyleEditDialog.h"
 #include "spreadsheet/dialogs/ConditionalFormattingDataBarRuleStyleEditDialog.h"
 #include "platform/Exception.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"

@@ -7,7 +7,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/widgets/ColorComboBox.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/view/ConditionalFormattingIcons.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "spreadsheet/dialogs/ConditionalFormattingRuleEditDialog.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingRule.h"
 

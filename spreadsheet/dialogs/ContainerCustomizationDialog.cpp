@@ -4,8 +4,8 @@
 #include "spreadsheet/dialogs/ContainerCustomizationDialogHelpers.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialogMessages.h"
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/DialogServices.h"
 
 #include <QCheckBox>

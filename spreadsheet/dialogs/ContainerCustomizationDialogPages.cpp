@@ -5,7 +5,7 @@
 
 #include "platform/ScopeExit.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialogHelpers.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

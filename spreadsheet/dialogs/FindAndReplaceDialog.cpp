@@ -2,10 +2,10 @@
 
 #include "platform/Exception.h"
 #include "platform/Localizer.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/DialogServices.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "spreadsheet/dialogs/HyperlinkDialog.h"
 
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/formulas/AbstractFormulaParser.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefinedNames.h"
@@ -8,7 +9,6 @@
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 
 #include <QDialogButtonBox>

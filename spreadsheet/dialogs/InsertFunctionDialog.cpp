@@ -1,8 +1,8 @@
 #include "spreadsheet/dialogs/InsertFunctionDialog.h"
 
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/formulas/FunctionNames.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 
 #include <QAction>
 #include <QComboBox>

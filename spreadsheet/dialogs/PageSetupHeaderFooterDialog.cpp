@@ -1,7 +1,7 @@
 #include "spreadsheet/dialogs/PageSetupHeaderFooterDialog.h"
 
 #include "spreadsheet/dialogs/DialogControls.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
 
 #include <QApplication>

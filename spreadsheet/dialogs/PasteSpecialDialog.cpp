@@ -1,7 +1,7 @@
 #include "spreadsheet/dialogs/PasteSpecialDialog.h"
 
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/view/ClipboardHelper.h"
 #include "spreadsheet/view/ViewInfo.h"
 

@@ -1,9 +1,9 @@
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
 
 #include "platform/ScopeExit.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>

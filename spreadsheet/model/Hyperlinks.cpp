@@ -5,7 +5,6 @@
 #include "platform/ScopeExit.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/base/Areas.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"

@@ -1,7 +1,7 @@
 // Cell hints.
 #include "spreadsheet/view/CellHintController.h"
 
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/formats/text/TextFormatMessages.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/Hyperlinks.h"
@@ -9,6 +9,7 @@
 #include "spreadsheet/view/CellViewInfo.h"
 #include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/ViewInfo.h"
+#include "spreadsheet/view/ViewMessages.h"
 
 #include <utility>
 

@@ -15,7 +15,6 @@
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/SheetConditionalFormatting.h"
 #include "spreadsheet/model/Selection.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/SpreadSheet.h"

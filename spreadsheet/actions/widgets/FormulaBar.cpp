@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Localizer.h"
+#include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/DefinedNameHelper.h"
@@ -11,7 +12,6 @@
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/history/HistoryFormulaCommands.h"

@@ -2,7 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Localizer.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingExpression.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingIconSet.h"

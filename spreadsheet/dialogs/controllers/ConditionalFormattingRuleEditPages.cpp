@@ -2,7 +2,7 @@
 
 #include "platform/LocaleFormatSettings.h"
 #include "platform/Localizer.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 
 #include <QRegularExpression>
 #include <cmath>

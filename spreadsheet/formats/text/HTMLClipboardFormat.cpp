@@ -4,7 +4,6 @@
 #include "spreadsheet/formats/text/TextFormatMessages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/Exceptions.h"
 
 #include <QBuffer>

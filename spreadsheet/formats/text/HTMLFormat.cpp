@@ -15,7 +15,6 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/base/Areas.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
 #include "spreadsheet/model/styles/CellDisplayStyle.h"

@@ -4,7 +4,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/FormulaController.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/formats/text/TextFormatMessages.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/base/FormatSettings.h"

@@ -10,3 +10,8 @@ GM_RESOURCESTRING(sgmHTMLPasteNotSupported, "not supported", "не поддер�
 GM_RESOURCESTRING(sgmHTMLErrorCannotSavePicture, "Cannot save the picture \"%s\" of the web page",
     "Не удаётся сохранить рисунок веб-страницы \"%s\"");
 GM_RESOURCESTRING(sgmXMLFormatDescription, "XML Document", "Документ XML");
+
+// The clipboard formats, and the hint of a hyperlink.
+GM_RESOURCESTRING(sgmClipboardFormatHTML, "HTML Format", "Формат HTML");
+GM_RESOURCESTRING(sgmClipboardFormatText, "Text", "Текст");
+GM_RESOURCESTRING(sgmDefaultHyperlinkShortScreenTip, "%s - Click once to follow.", "%s - щелкните, чтобы перейти.");

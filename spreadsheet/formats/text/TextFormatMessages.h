@@ -11,3 +11,9 @@ extern const TuiResourceString sgmHTMLFormatDescription;
 extern const TuiResourceString sgmHTMLPasteNotSupported;
 extern const TuiResourceString sgmHTMLErrorCannotSavePicture;
 extern const TuiResourceString sgmXMLFormatDescription;
+
+// The names of the clipboard formats, and the hint of a hyperlink written to
+// a web page.
+extern const TuiResourceString sgmClipboardFormatHTML;
+extern const TuiResourceString sgmClipboardFormatText;
+extern const TuiResourceString sgmDefaultHyperlinkShortScreenTip;

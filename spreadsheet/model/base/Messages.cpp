@@ -1,7 +1,8 @@
 #include "spreadsheet/model/base/Messages.h"
 
 // Registration order is the order of the tables: values and error texts,
-// workbook and sheet messages, conditional formatting, dates.
+// workbook and sheet messages, conditional formatting, dates, then the undo
+// history's step names, the file dialogs' filter and the hyperlink error.
 
 // The Boolean and error texts are also the texts of formulas and of values
 // written to files, which must read back in any locale: like the function
@@ -337,3 +338,93 @@ GM_RESOURCESTRING(sgmQuarterAbbreviation2,
 GM_RESOURCESTRING(sgmErrorInvalidPassword,
     "The password you supplied is not correct.",
     "Указан неверный пароль.");
+
+// The undo history's step names, the file dialogs' filter of every readable
+// format and the failure of following a hyperlink.
+GM_RESOURCESTRING(sgmFileDialogAllSupported,
+    "All Supported",
+    "Все поддерживаемые");
+GM_RESOURCESTRING(sgmActionAutoFill,
+    "Auto Fill",
+    "Автозаполнение");
+GM_RESOURCESTRING(sgmActionAddGroup,
+    "Group",
+    "Группировка");
+GM_RESOURCESTRING(sgmActionCellEditing,
+    "Cell Editing",
+    "Правка ячейки");
+GM_RESOURCESTRING(sgmActionCellsMerge,
+    "Cells Merge",
+    "Объединение ячеек");
+GM_RESOURCESTRING(sgmActionChangeConditionalFormatting,
+    "Change Conditional Formatting",
+    "Изменение условного форматирования");
+GM_RESOURCESTRING(sgmActionChangePrintingOptions,
+    "Change Printing Options",
+    "Изменение параметров печати");
+GM_RESOURCESTRING(sgmActionCreateDefinedName,
+    "Create Defined Name",
+    "Создание имени");
+GM_RESOURCESTRING(sgmActionChangeContainer,
+    "Change Container",
+    "Изменение объекта");
+GM_RESOURCESTRING(sgmActionChangeGroup,
+    "Change Group",
+    "Изменение группы");
+GM_RESOURCESTRING(sgmActionChangeHyperlink,
+    "Change Hyperlink",
+    "Изменение гиперссылки");
+GM_RESOURCESTRING(sgmActionChangeRowColumn,
+    "Change Row/Column",
+    "Изменение строки или столбца");
+GM_RESOURCESTRING(sgmActionClearCells,
+    "Clear Cell(s)",
+    "Очистка ячеек");
+GM_RESOURCESTRING(sgmActionCutCells,
+    "Cut Cells",
+    "Вырезание ячеек");
+GM_RESOURCESTRING(sgmActionDeleteCells,
+    "Delete Cells",
+    "Удаление ячеек");
+GM_RESOURCESTRING(sgmActionDeleteComment,
+    "Delete Comment",
+    "Удаление примечания");
+GM_RESOURCESTRING(sgmActionDeleteGroup,
+    "Ungroup",
+    "Разгруппировка");
+GM_RESOURCESTRING(sgmActionDeleteSheet,
+    "Delete Sheet",
+    "Удаление листа");
+GM_RESOURCESTRING(sgmActionDragAndDrop,
+    "Drag and Drop",
+    "Перетаскивание");
+GM_RESOURCESTRING(sgmActionMoveCells,
+    "Move Cells",
+    "Перемещение ячеек");
+GM_RESOURCESTRING(sgmActionEditComment,
+    "Edit Comment",
+    "Изменение примечания");
+GM_RESOURCESTRING(sgmActionExpandCollapseGroup,
+    "Show/Hide Details",
+    "Показ/скрытие деталей");
+GM_RESOURCESTRING(sgmActionFillCells,
+    "Fill Cells",
+    "Заполнение ячеек");
+GM_RESOURCESTRING(sgmActionFormatCells,
+    "Format Cells",
+    "Форматирование ячеек");
+GM_RESOURCESTRING(sgmActionInsertCells,
+    "Insert Cells",
+    "Вставка ячеек");
+GM_RESOURCESTRING(sgmActionPasteCells,
+    "Paste Cells",
+    "Вставка из буфера обмена");
+GM_RESOURCESTRING(sgmActionReplace,
+    "Replace",
+    "Замена");
+GM_RESOURCESTRING(sgmActionSortCells,
+    "Sort Cells",
+    "Сортировка ячеек");
+GM_RESOURCESTRING(sgmHyperlinkExecuteError,
+    "\"%s\" cannot be opened.",
+    "Невозможно открыть \"%s\".");

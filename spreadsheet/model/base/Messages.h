@@ -116,3 +116,36 @@ extern const TuiResourceString sgmQuarter;
 extern const TuiResourceString sgmQuarterAbbreviation1;
 extern const TuiResourceString sgmQuarterAbbreviation2;
 extern const TuiResourceString sgmErrorInvalidPassword;
+
+// The names of the undo steps ("Undo Paste Cells").
+extern const TuiResourceString sgmActionAutoFill;
+extern const TuiResourceString sgmActionAddGroup;
+extern const TuiResourceString sgmActionCellEditing;
+extern const TuiResourceString sgmActionCellsMerge;
+extern const TuiResourceString sgmActionChangeConditionalFormatting;
+extern const TuiResourceString sgmActionChangePrintingOptions;
+extern const TuiResourceString sgmActionCreateDefinedName;
+extern const TuiResourceString sgmActionChangeContainer;
+extern const TuiResourceString sgmActionChangeGroup;
+extern const TuiResourceString sgmActionChangeHyperlink;
+extern const TuiResourceString sgmActionChangeRowColumn;
+extern const TuiResourceString sgmActionClearCells;
+extern const TuiResourceString sgmActionCutCells;
+extern const TuiResourceString sgmActionDeleteCells;
+extern const TuiResourceString sgmActionDeleteComment;
+extern const TuiResourceString sgmActionDeleteGroup;
+extern const TuiResourceString sgmActionDeleteSheet;
+extern const TuiResourceString sgmActionDragAndDrop;
+extern const TuiResourceString sgmActionMoveCells;
+extern const TuiResourceString sgmActionEditComment;
+extern const TuiResourceString sgmActionExpandCollapseGroup;
+extern const TuiResourceString sgmActionFillCells;
+extern const TuiResourceString sgmActionFormatCells;
+extern const TuiResourceString sgmActionInsertCells;
+extern const TuiResourceString sgmActionPasteCells;
+extern const TuiResourceString sgmActionReplace;
+extern const TuiResourceString sgmActionSortCells;
+// The filter of the file dialogs that lists every readable format.
+extern const TuiResourceString sgmFileDialogAllSupported;
+// A hyperlink whose target cannot be opened.
+extern const TuiResourceString sgmHyperlinkExecuteError;

@@ -2,7 +2,7 @@
 // The kinds of undo steps. They differ only in their caption, the text shown
 // for the step ("Undo Paste Cells"), except the insert-cells step.
 
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/history/History.h"
 
 // An action kind: the base action with the caption ACaption.

@@ -7,7 +7,7 @@
 // remove sheets that the other steps point into, so only this step stays in
 // the history after it ran, as after any other change of the sheet list.
 
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/history/History.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Localizer.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/io/Filers.h"
 #include "spreadsheet/model/base/FormatSettings.h"

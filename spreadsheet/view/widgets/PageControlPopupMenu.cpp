@@ -12,6 +12,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/ViewInfo.h"
+#include "spreadsheet/view/ViewMessages.h"
 
 #include <QAction>
 #include <QMenu>

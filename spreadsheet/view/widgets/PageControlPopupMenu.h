@@ -6,7 +6,6 @@
 // show it itself.
 
 #include "platform/Localizer.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/view/widgets/PopupMenuWidget.h"
 
 class QAction;

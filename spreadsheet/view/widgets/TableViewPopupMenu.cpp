@@ -5,7 +5,7 @@
 #include "platform/ScopeExit.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/view/ViewMessages.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/history/HistoryActions.h"

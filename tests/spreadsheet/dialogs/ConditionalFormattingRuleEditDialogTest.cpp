@@ -8,7 +8,7 @@
 #include "spreadsheet/dialogs/CellStyleEditDialog.h"
 #include "spreadsheet/dialogs/ConditionalFormattingDataBarRuleStyleEditDialog.h"
 #include "spreadsheet/model/Selection.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/history/History.h"
 #include "support/QtPrinters.h"
 #include "support/RuleSheet.h"

@@ -3,7 +3,6 @@
 // with their condition texts, and the values a stop makes of typed text.
 #include "spreadsheet/dialogs/controllers/ConditionalFormattingRuleEdit.h"
 #include "spreadsheet/dialogs/controllers/ConditionalFormattingRuleEditPages.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "support/QtPrinters.h"
 #include "support/RuleSheet.h"
 

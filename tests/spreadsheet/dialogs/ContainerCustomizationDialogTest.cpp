@@ -4,9 +4,9 @@
 // texture written under the name the user confirmed.
 #include "spreadsheet/dialogs/ContainerCustomizationDialog.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialogHelpers.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/history/History.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"

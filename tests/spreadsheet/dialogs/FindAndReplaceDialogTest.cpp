@@ -9,7 +9,7 @@
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "platform/Localizer.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"

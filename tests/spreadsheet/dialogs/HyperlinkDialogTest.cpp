@@ -1,6 +1,7 @@
 // Edit Hyperlink: the texts it builds from its boxes as tables, and the
 // dialog driven through its widgets, offscreen, for each kind of link.
 #include "spreadsheet/dialogs/HyperlinkDialog.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefinedNames.h"
@@ -8,7 +9,6 @@
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/history/History.h"
 
 #include <QLineEdit>

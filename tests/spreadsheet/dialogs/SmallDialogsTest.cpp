@@ -14,7 +14,7 @@
 #include "spreadsheet/view/ViewInfo.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -9,7 +9,7 @@
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/TableViewAutoFill.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/history/History.h"
 
 namespace {

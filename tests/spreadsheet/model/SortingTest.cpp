@@ -3,7 +3,7 @@
 // step; and random tables against a plain sort of the same rows.
 #include "support/CellTestFixture.h"
 #include "spreadsheet/model/Options.h"
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/TableViewSorting.h"
 #include "spreadsheet/model/history/History.h"
 

@@ -10,6 +10,7 @@
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/PageControlController.h"
+#include "spreadsheet/view/ViewMessages.h"
 #include "spreadsheet/view/widgets/PageControlPopupMenu.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 #include "support/ScriptedDialogs.h"

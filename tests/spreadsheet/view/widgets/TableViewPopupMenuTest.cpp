@@ -2,7 +2,7 @@
 // the moment of the click, the workbook's event sees it first, its items
 // follow the selection and the behaviour options, and they act on the
 // sheet as undo steps.
-#include "spreadsheet/model/base/DialogMessages.h"
+#include "spreadsheet/view/ViewMessages.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"

@@ -1,7 +1,15 @@
-// The dialog message tables: complete in both languages, registered once
-// each and in their fixed order, and switched with the localizer's language.
+// The message tables of the spreadsheet's menus and dialogs: complete in both
+// languages, registered once each and in their fixed order, and switched
+// with the localizer's language. The dialogs' tables and the texts no unit
+// shows yet list themselves; the texts of the view, the undo history, the
+// formula bar and the clipboard formats sit in their folders' tables beside
+// other texts, so their groups are listed here in their tables' order.
+#include "spreadsheet/actions/ActionMessages.h"
+#include "spreadsheet/dialogs/controllers/DialogMessages.h"
+#include "spreadsheet/formats/text/TextFormatMessages.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/view/ViewMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +19,64 @@
 
 namespace {
 
+// The view's table: popup menus, the sheet-tab prompts, the hyperlink hint.
+const TuiResourceString* const ViewTexts[] = {
+    &sgmBuiltInPopupMenuBringToFront, &sgmBuiltInPopupMenuClearContents, &sgmBuiltInPopupMenuCopy,
+    &sgmBuiltInPopupMenuCustomizeObject, &sgmBuiltInPopupMenuCut, &sgmBuiltInPopupMenuDelete,
+    &sgmBuiltInPopupMenuDeleteDialog, &sgmBuiltInPopupMenuFormatCells, &sgmBuiltInPopupMenuHide,
+    &sgmBuiltInPopupMenuInsert, &sgmBuiltInPopupMenuInsertDialog, &sgmBuiltInPopupMenuMergeCells,
+    &sgmBuiltInPopupMenuPaste, &sgmBuiltInPopupMenuPasteSpecial, &sgmBuiltInPopupMenuPasteSpecialFormulas,
+    &sgmBuiltInPopupMenuPasteSpecialFormulasAndColumnWidths, &sgmBuiltInPopupMenuPasteSpecialFormulasAndFormatting,
+    &sgmBuiltInPopupMenuPasteSpecialFormulasAndStyles, &sgmBuiltInPopupMenuPasteSpecialShowDialog,
+    &sgmBuiltInPopupMenuPasteSpecialValues, &sgmBuiltInPopupMenuPasteSpecialValuesAndFormatting,
+    &sgmBuiltInPopupMenuPasteSpecialValuesAndStyles, &sgmBuiltInPopupMenuRename, &sgmBuiltInPopupMenuSendToBack,
+    &sgmBuiltInPopupMenuSplitCells, &sgmBuiltInPopupMenuUnhide, &sgmBuiltInPopupMenuUnhideDialog,
+    &sgmBuiltInPopupMenuCreateHyperlink, &sgmBuiltInPopupMenuOpenHyperlink, &sgmBuiltInPopupMenuRemoveHyperlink,
+    &sgmBuiltInPopupMenuInsertComment, &sgmBuiltInPopupMenuDeleteComment, &sgmBuiltInPopupMenuEditComment,
+    &sgmBuiltInPopupMenuHideComment, &sgmBuiltInPopupMenuShowComment, &sgmBuiltInPopupMenuProtectSheet,
+    &sgmBuiltInPopupMenuUnprotectSheet, &sgmRenameDialogCaption, &sgmRenameDialogSheetName,
+    &sgmDefaultHyperlinkScreenTip, &sgmDeleteSheetConfirmation,
+};
+
+// The model's undo step names, file dialog filter and hyperlink error.
+const TuiResourceString* const ModelTexts[] = {
+    &sgmFileDialogAllSupported, &sgmActionAutoFill, &sgmActionAddGroup, &sgmActionCellEditing, &sgmActionCellsMerge,
+    &sgmActionChangeConditionalFormatting, &sgmActionChangePrintingOptions, &sgmActionCreateDefinedName,
+    &sgmActionChangeContainer, &sgmActionChangeGroup, &sgmActionChangeHyperlink, &sgmActionChangeRowColumn,
+    &sgmActionClearCells, &sgmActionCutCells, &sgmActionDeleteCells, &sgmActionDeleteComment, &sgmActionDeleteGroup,
+    &sgmActionDeleteSheet, &sgmActionDragAndDrop, &sgmActionMoveCells, &sgmActionEditComment,
+    &sgmActionExpandCollapseGroup, &sgmActionFillCells, &sgmActionFormatCells, &sgmActionInsertCells,
+    &sgmActionPasteCells, &sgmActionReplace, &sgmActionSortCells, &sgmHyperlinkExecuteError,
+};
+
+// The formula bar's texts in the commands' table.
+const TuiResourceString* const FormulaBarTexts[] = {
+    &sgmFormulaBarCancelHint, &sgmFormulaBarEnterHint, &sgmFormulaBarFormulaBarHint,
+    &sgmFormulaBarInsertFunctionHint, &sgmFormulaBarNameBoxHint, &sgmFormulaBarSelectionInfo,
+};
+
+// The clipboard format names and the short hyperlink hint of the text formats.
+const TuiResourceString* const TextFormatTexts[] = {
+    &sgmClipboardFormatHTML, &sgmClipboardFormatText, &sgmDefaultHyperlinkShortScreenTip,
+};
+
 struct TTable
 {
     const char* Name;
     std::span<const TuiResourceString* const> Messages;
     size_t Count;
+    // Registered right after the previous table's last message (one unit).
+    bool FollowsPrevious;
 };
 
 const TTable Tables[] = {
-    {"gmSpreadSheetStrs", gmSpreadSheetStrs(), 86},
-    {"gmSpreadSheetCoreDialogsStrs", gmSpreadSheetCoreDialogsStrs(), 232},
-    {"gmSpreadSheetDialogStrs", gmSpreadSheetDialogStrs(), 248},
+    {"view", ViewTexts, 41, false},
+    {"model", ModelTexts, 29, false},
+    {"formula bar", FormulaBarTexts, 6, false},
+    {"text formats", TextFormatTexts, 3, false},
+    {"gmSpreadSheetCoreDialogsStrs", gmSpreadSheetCoreDialogsStrs(), 197, false},
+    {"gmSpreadSheetDialogStrs", gmSpreadSheetDialogStrs(), 249, true},
+    {"gmSpreadSheetUnreadStrs", gmSpreadSheetUnreadStrs(), 41, false},
 };
 
 // Switches the localizer to ALocale for one test and back afterwards.
@@ -61,19 +116,17 @@ TEST(DialogMessages, AnchorKeysSitAtTheirRegistrationPositions)
         size_t Position;
         const char* Key;
     } cases[] = {
-        {gmSpreadSheetStrs(), 0, "sgmBuiltInPopupMenuBringToFront"},
-        {gmSpreadSheetStrs(), 38, "sgmBuiltInPopupMenuUnprotectSheet"},
-        {gmSpreadSheetStrs(), 41, "sgmFileDialogAllSupported"},
-        {gmSpreadSheetStrs(), 42, "sgmActionAutoFill"},
-        {gmSpreadSheetStrs(), 85, "sgmFormulaBarSelectionInfo"},
         {gmSpreadSheetCoreDialogsStrs(), 0, "sgmCellFillStyleDiagCrossHatch"},
-        {gmSpreadSheetCoreDialogsStrs(), 24, "sgmFormatCellsDialogAuto"},
-        {gmSpreadSheetCoreDialogsStrs(), 114, "sgmConditionalFormattingRulesManagerDialogCaption"},
-        {gmSpreadSheetCoreDialogsStrs(), 231, "sgmExpressionEditorCloseDialogConfirmation"},
+        {gmSpreadSheetCoreDialogsStrs(), 22, "sgmFormatCellsDialogAuto"},
+        {gmSpreadSheetCoreDialogsStrs(), 112, "sgmConditionalFormattingRulesManagerDialogCaption"},
+        {gmSpreadSheetCoreDialogsStrs(), 196, "sgmConditionalFormattingRuleEditDialogErrorIncorrectStopsOrder"},
         {gmSpreadSheetDialogStrs(), 0, "sgmPenStyleDash"},
         {gmSpreadSheetDialogStrs(), 15, "sgmContainerCustomizationDialogCaption"},
-        {gmSpreadSheetDialogStrs(), 145, "sgmUnhideSheetDialogCaption"},
-        {gmSpreadSheetDialogStrs(), 247, "sgmInsertFunctionDialogSearchBoxTextHint"},
+        {gmSpreadSheetDialogStrs(), 145, "suiSelectionInDocument"},
+        {gmSpreadSheetDialogStrs(), 146, "sgmUnhideSheetDialogCaption"},
+        {gmSpreadSheetDialogStrs(), 248, "sgmInsertFunctionDialogSearchBoxTextHint"},
+        {gmSpreadSheetUnreadStrs(), 0, "sgmBuiltInPopupMenuPasteSpecialAll"},
+        {gmSpreadSheetUnreadStrs(), 40, "sgmExpressionEditorCloseDialogConfirmation"},
     };
     for (const auto& c : cases) {
         ASSERT_LT(c.Position, c.Messages.size()) << c.Key;
@@ -92,15 +145,17 @@ TEST(DialogMessages, TablesRegisterInTheirOwnOrderAndNoKeyIsRegisteredTwice)
     }
     for (const auto& [key, count] : uses)
         EXPECT_EQ(count, 1) << qPrintable(key);
-    // The model's table and the three dialog tables share one key space.
+    // The model's table and the dialog tables share one key space.
     EXPECT_EQ(TuiLocalizer::Instance().Translate(QStringLiteral("sgmErrorInvalidPassword")),
               sgmErrorInvalidPassword.Text());
 
     // Each table's messages follow one another in the registry, in the
-    // table's order, and the tables come in their fixed order.
+    // table's order, and the tables of one unit come in their fixed order.
     size_t previous = 0;
     bool first = true;
-    for (const TTable& table : Tables)
+    for (const TTable& table : Tables) {
+        if (!table.FollowsPrevious)
+            first = true;
         for (const TuiResourceString* message : table.Messages) {
             ASSERT_TRUE(position.count(message)) << message->Key;
             const size_t at = position[message];
@@ -110,6 +165,7 @@ TEST(DialogMessages, TablesRegisterInTheirOwnOrderAndNoKeyIsRegisteredTwice)
             previous = at;
             first = false;
         }
+    }
 }
 
 TEST(DialogMessages, EveryKeyIsFoundByNameInBothLanguages)
