@@ -8,7 +8,6 @@
 #include "spreadsheet/model/styles/StyleAccessors.h"
 #include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/model/history/History.h"
-#include "spreadsheet/view/CellsModification.h"
 
 namespace {
 
@@ -18,7 +17,6 @@ protected:
     void SetUp() override
     {
         TControllerFixture::SetUp();
-        TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
         Book.OptionsBehavior()->SetHistory(true);
     }
     static void Fill(TgmSpreadSheetCellStyle& AStyle, TColor AColor)
