@@ -877,6 +877,17 @@ bool ChooseModification(TgmSpreadSheetTableView& AView, const TRect& AArea, bool
     return dialogs && dialogs->ShowCellsModificationDialog(AModification, ADeleting, AView.SpreadSheet());
 }
 
+// One insert (delete) of AArea as a user operation: one undo step.
+void ProcessCellsModification(TgmSpreadSheetTableView* AView, bool ADeletion, const TRect& AArea,
+                              TgmSpreadSheetCellsModification AModification,
+                              TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution)
+{
+    TgmSpreadSheetTableViewCellsModificationHelper helper(AView, ADeletion);
+    helper.Modification = AModification;
+    helper.MergedCellsConflictResolution = AResolution;
+    helper.Process(AArea);
+}
+
 } // namespace
 
 void TgmSpreadSheetTableView::InsertCells()
@@ -908,10 +919,7 @@ void TgmSpreadSheetTableView::InsertCells(const TRect& AArea, TgmSpreadSheetCell
         return;
     if (!CanInsertCells(AArea, AModification))
         throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
-    TgmSpreadSheetTableViewCellsModificationHelper helper(this, false);
-    helper.Modification = AModification;
-    helper.MergedCellsConflictResolution = AResolution;
-    helper.Process(AArea);
+    ProcessCellsModification(this, false, AArea, AModification, AResolution);
 }
 
 void TgmSpreadSheetTableView::DeleteCells(const TRect& AArea, TgmSpreadSheetCellsModification AModification,
@@ -921,10 +929,7 @@ void TgmSpreadSheetTableView::DeleteCells(const TRect& AArea, TgmSpreadSheetCell
         return;
     if (!CanInsertCells(AArea, AModification))
         throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
-    TgmSpreadSheetTableViewCellsModificationHelper helper(this, true);
-    helper.Modification = AModification;
-    helper.MergedCellsConflictResolution = AResolution;
-    helper.Process(AArea);
+    ProcessCellsModification(this, true, AArea, AModification, AResolution);
 }
 
 void TgmSpreadSheetTableView::MoveCells(const TRect& AArea, const QPoint& ATargetPoint)
