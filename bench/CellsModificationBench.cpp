@@ -6,7 +6,6 @@
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
-#include "spreadsheet/view/CellsModification.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -22,7 +21,6 @@ struct TBigSheet
     {
         gmSpreadSheetInstallFormulaEngine(Book);
         Sheet = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
-        TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
         auto* controller = static_cast<TgmSpreadSheetWorkbookFormulaController*>(Book.FormulaController());
         Book.BeginUpdate();
         for (int row = 0; row < RowCount; ++row) {

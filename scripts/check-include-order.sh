@@ -5,8 +5,10 @@
 #
 # Each line gives a folder and its level; a file belongs to the longest
 # folder that prefixes its path. Folders of one level may include each other
-# (the document core and its undo history are one layer: the workbook owns
-# its history and every undo command restores the workbook).
+# (the document core, its undo history and its editing engine are one layer:
+# the workbook owns its history and every undo command restores the
+# workbook; the worksheet's insert, delete and move run the engine, whose
+# undo commands replay it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +25,7 @@ spreadsheet/model/print 8
 spreadsheet/model/conditional 9
 spreadsheet/model 10
 spreadsheet/model/history 10
+spreadsheet/model/editing 10
 spreadsheet/model/io 11
 spreadsheet/formulas 12
 spreadsheet/functions 13

@@ -7,7 +7,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/base/DialogServices.h"
-#include "spreadsheet/view/CellsModification.h"
+#include "spreadsheet/model/editing/CellsModification.h"
 
 namespace {
 

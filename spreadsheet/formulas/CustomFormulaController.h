@@ -78,7 +78,7 @@ public:
     // ends into their dependencies and are calculated again.
     void SheetsReordered() override;
     virtual void ClearFormulasResults();
-    void UpdateAnchorsAndBounds();
+    void UpdateAnchorsAndBounds() override;
     // Many formulas placed at once (a file being read): until EndBulkLoad a
     // new formula is filed in the dependency index without looking for the
     // formulas that read its cell, and changed cells mark nothing, since

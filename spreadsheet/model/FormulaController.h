@@ -88,6 +88,9 @@ public:
                                   TgmSpreadSheetFormulaUpdateReferencesMode AMode, const QPoint& ATargetOrigin)
     {
     }
+    // Cells were inserted, deleted or moved: every formula takes its anchor
+    // from the cell that now holds it, and an array formula its area.
+    virtual void UpdateAnchorsAndBounds() {}
     // Sheets
     // ASheet is about to be deleted and still stands in the workbook: a span
     // of sheets (Sheet1:Sheet3!A1) that ends on it narrows to the next sheet

@@ -113,22 +113,6 @@ enum TgmSpreadSheetTableViewMergedCellsConflictResolution : quint8 {
     mccrRaiseException
 };
 
-// The engine that inserts, deletes and moves cells with everything tied to
-// their positions; the sheet view installs it (without one these operations
-// do nothing).
-class IgmSpreadSheetCellsModifier
-{
-public:
-    virtual ~IgmSpreadSheetCellsModifier() = default;
-    virtual void InsertCells(TgmSpreadSheetTableView& AView, const TRect& AArea,
-                             TgmSpreadSheetCellsModification AModification,
-                             TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution) = 0;
-    virtual void DeleteCells(TgmSpreadSheetTableView& AView, const TRect& AArea,
-                             TgmSpreadSheetCellsModification AModification,
-                             TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution) = 0;
-    virtual void MoveCells(TgmSpreadSheetTableView& AView, const TRect& AArea, const QPoint& ATargetPoint) = 0;
-};
-
 // Cells by pixels, for drag-and-drop and the cell helpers: coordinates are
 // unscrolled content pixels at 100 %.
 class IgmSpreadSheetTableView : public virtual IuiInterface
@@ -332,8 +316,6 @@ public:
     // Moves the cells of AArea so that its top-left lands on ATargetPoint
     // (X column, Y row).
     void MoveCells(const TRect& AArea, const QPoint& ATargetPoint);
-    static void SetCellsModifier(IgmSpreadSheetCellsModifier* AModifier);
-    static IgmSpreadSheetCellsModifier* CellsModifier();
 
     // Clearing
     // Nothing happens unless CanClearCells and AOptions is not empty; a

@@ -20,6 +20,7 @@
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/editing/CellsModification.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/MergeCellStyleHelper.h"
@@ -858,22 +859,6 @@ void TgmSpreadSheetTableView::PasteCellDataFromStream(const QPoint& ADestination
 
 namespace {
 
-IgmSpreadSheetCellsModifier* GCellsModifier = nullptr;
-
-} // namespace
-
-void TgmSpreadSheetTableView::SetCellsModifier(IgmSpreadSheetCellsModifier* AModifier)
-{
-    GCellsModifier = AModifier;
-}
-
-IgmSpreadSheetCellsModifier* TgmSpreadSheetTableView::CellsModifier()
-{
-    return GCellsModifier;
-}
-
-namespace {
-
 // The shift of a selection-based insert or delete: whole rows and columns
 // shift as such, other areas ask. False when the user cancelled.
 bool ChooseModification(TgmSpreadSheetTableView& AView, const TRect& AArea, bool ADeleting,
@@ -890,6 +875,17 @@ bool ChooseModification(TgmSpreadSheetTableView& AView, const TRect& AArea, bool
     AModification = ADeleting ? cmShiftCellsHorizontally : cmShiftCellsVertically;
     IgmSpreadSheetDialogs* dialogs = AView.SpreadSheet()->Dialogs();
     return dialogs && dialogs->ShowCellsModificationDialog(AModification, ADeleting, AView.SpreadSheet());
+}
+
+// One insert (delete) of AArea as a user operation: one undo step.
+void ProcessCellsModification(TgmSpreadSheetTableView* AView, bool ADeletion, const TRect& AArea,
+                              TgmSpreadSheetCellsModification AModification,
+                              TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution)
+{
+    TgmSpreadSheetTableViewCellsModificationHelper helper(AView, ADeletion);
+    helper.Modification = AModification;
+    helper.MergedCellsConflictResolution = AResolution;
+    helper.Process(AArea);
 }
 
 } // namespace
@@ -919,25 +915,25 @@ void TgmSpreadSheetTableView::DeleteCells()
 void TgmSpreadSheetTableView::InsertCells(const TRect& AArea, TgmSpreadSheetCellsModification AModification,
                                           TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution)
 {
-    if (!GCellsModifier || !CanInsert(AModification))
+    if (!CanInsert(AModification))
         return;
     if (!CanInsertCells(AArea, AModification))
         throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
-    GCellsModifier->InsertCells(*this, AArea, AModification, AResolution);
+    ProcessCellsModification(this, false, AArea, AModification, AResolution);
 }
 
 void TgmSpreadSheetTableView::DeleteCells(const TRect& AArea, TgmSpreadSheetCellsModification AModification,
                                           TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution)
 {
-    if (!GCellsModifier || !CanDelete(AModification))
+    if (!CanDelete(AModification))
         return;
     if (!CanInsertCells(AArea, AModification))
         throw EgmSpreadSheetCannotChangePartOfArrayError(sgmErrorCannotChangePartOfArray.Text());
-    GCellsModifier->DeleteCells(*this, AArea, AModification, AResolution);
+    ProcessCellsModification(this, true, AArea, AModification, AResolution);
 }
 
 void TgmSpreadSheetTableView::MoveCells(const TRect& AArea, const QPoint& ATargetPoint)
 {
-    if (GCellsModifier)
-        GCellsModifier->MoveCells(*this, AArea, ATargetPoint);
+    TgmSpreadSheetTableViewMoveCellsModificationHelper helper(this);
+    helper.Process(AArea, ATargetPoint);
 }

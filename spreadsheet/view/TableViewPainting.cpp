@@ -13,7 +13,6 @@
 #include "spreadsheet/view/ConditionalFormattingIcons.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
 #include "spreadsheet/view/SelectionViewInfo.h"
-#include "spreadsheet/view/CellsModification.h"
 #include "spreadsheet/view/InplaceEdit.h"
 #include "spreadsheet/model/PageControl.h"
 #include "spreadsheet/view/PageControlController.h"
@@ -295,7 +294,6 @@ TgmSpreadSheetViewInfo::TgmSpreadSheetViewInfo(TgmCustomSpreadSheet* ASpreadShee
     FFont.Color = clWindowText;
     FSpreadSheet->SetViewInfoFactory(gmSpreadSheetTableViewInfoFactory(this));
     FSpreadSheet->SetControllerFactory(gmSpreadSheetTableViewControllerFactory(this));
-    TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
     TgmSpreadSheetTableView::SetCellDataStreamFormat(&TgmSpreadSheetBinaryCellDataStreamFormat::Instance());
     gmSpreadSheetInstallConditionalFormattingIcons();
     FPageControl = std::make_unique<TgmSpreadSheetPageControlViewSide>(this);

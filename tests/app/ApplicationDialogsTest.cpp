@@ -20,7 +20,6 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/history/History.h"
-#include "spreadsheet/view/CellsModification.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,7 +95,6 @@ TEST(ApplicationDialogsTest, TheConfirmationAnswersTrueOnlyForOk)
 
 TEST(ApplicationDialogsTest, InsertingThroughAMergedAreaAsksTheProgramBeforeUnmerging)
 {
-    TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
     for (const bool ok : {false, true}) {
         TgmSpreadSheet book;
         TgmApplicationDialogs dialogs;
@@ -214,7 +212,6 @@ void AnswerNextCellsModificationDialog(int AChoice, QString& ATitle)
 TEST(ApplicationDialogsTest, InsertAndDeleteCellsShiftAsChosenInTheDialog)
 {
     TLocaleScope english(TuiLocalizer::LocaleDefault);
-    TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
     const QString before = QStringLiteral("11 12 13 . / 21 22 23 . / 31 32 33 . / . . . .");
     const struct
     {

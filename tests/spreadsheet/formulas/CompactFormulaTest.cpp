@@ -18,7 +18,6 @@
 #include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
-#include "spreadsheet/view/CellsModification.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +38,6 @@ protected:
     void SetUp() override
     {
         NameSheets({});
-        TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
         Book.OptionsBehavior()->SetHistory(true);
         Book.BeginUpdate();
         for (int row = 0; row < Rows; ++row) {

@@ -2,6 +2,7 @@
 #include "spreadsheet/formulas/FunctionNames.h"
 #include "spreadsheet/functions/FunctionTable.h"
 
+#include "platform/ScopeExit.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,9 @@ TEST(FunctionTable, UnknownNamesGetARowWithoutHandler)
     TgmSpreadSheetFunctionsRepository& repo = Repo();
     const int count = repo.Count();
     TgmSpreadSheetFunctionInfo* info = repo.AddUnknown(QStringLiteral("AAAMYFUNC"), ftMath);
+    // The table is the program's own: the row goes again, whatever happens.
+    static const TuiResourceString unknownName("gmTestUnknownName", "AAAMYFUNC", "AAAMYFUNC");
+    TuiScopeExit removeRow([&repo] { repo.Remove(unknownName); });
     EXPECT_EQ(repo.Count(), count + 1);
     EXPECT_EQ(info->TypeID, ftCommon);
     EXPECT_EQ(info->Token, 255);

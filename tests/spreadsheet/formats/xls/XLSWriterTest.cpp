@@ -388,6 +388,8 @@ TEST(XLSWriter, PasswordEncryptsAndReopensWithIt)
 
 TEST(XLSWriter, CellsPastTheGridAreLeftOut)
 {
+    // Saved to and read from a file: the format is found by its extension.
+    gmSpreadSheetRegisterXLSFormats();
     TWriterBook book;
     auto* sheet = WrittenSheet(book, 0);
     sheet->CreateCell(0, 0)->SetAsFloat(1);
@@ -572,6 +574,8 @@ TEST(XLSWriter, FormulasOfEveryKindReadBack)
 
 TEST(XLSWriter, TemplateAndStrongPasswordProtection)
 {
+    // Saved to and read from a file: the format is found by its extension.
+    gmSpreadSheetRegisterXLSFormats();
     // A template is the same workbook under its own format.
     TWriterBook book;
     WrittenSheet(book, 0)->CreateCell(0, 0)->SetAsFloat(7);

@@ -162,6 +162,8 @@ TEST_F(ConditionalFormatting, DeletionIsToldWhileTheRuleIsInPlace)
 
 TEST_F(ConditionalFormatting, AssignCopiesClassesOrderAndSettings)
 {
+    // Assign makes each copy through the class registered for its rule.
+    TestRuleClass();
     TOwner otherOwner;
     TLoggingFormatting source(&otherOwner);
     auto* r1 = source.Add<TLevelRule>(TRect(0, 0, 1, 1));

@@ -2,7 +2,7 @@
 // formula, a merged area, a hyperlink, an outline group and a print area,
 // each operation's result checked, then undo gives the original back
 // exactly and redo the result.
-#include "ControllerFixture.h"
+#include "EditingFixture.h"
 #include "support/ReferenceTestTokens.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/base/Exceptions.h"
@@ -18,14 +18,13 @@
 
 namespace {
 
-class TCellsModification : public TControllerFixture
+class TCellsModification : public TEditingFixture
 {
 protected:
     void SetUp() override
     {
-        TControllerFixture::SetUp();
+        TEditingFixture::SetUp();
         gmSpreadSheetInstallFormulaEngine(Book);
-        Book.OptionsBehavior()->SetHistory(true);
         Sheet->CreateCell(0, 0)->SetAsString(QStringLiteral("a1"));
         Sheet->CreateCell(4, 1)->SetAsFloat(5);  // B5
         Sheet->CreateCell(4, 3)->SetAsFloat(7);  // D5
@@ -48,7 +47,7 @@ protected:
         Sheet->ForEachCell([&](TgmSpreadSheetCell* ACell) {
             if (!ACell->IsEmpty())
                 parts << Name(ACell->RowIndex(), ACell->ColumnIndex()) + QLatin1Char('=') +
-                             TgmSpreadSheetTableViewEditingController::GetCellEditValue(ACell);
+                             EditValue(ACell);
         });
         for (TgmSpreadSheetMergedCell* cell = Sheet->MergedCells()->First(); cell; cell = cell->Next())
             parts << QStringLiteral("merged ") + AreaText(cell->Area());
@@ -164,15 +163,6 @@ TEST_F(TCellsModification, MovingPastTheSheetEdgeIsRefused)
     const QString before = Snapshot();
     EXPECT_THROW(Sheet->MoveCells(TRect(1, 4, 3, 4), QPoint(gmSpreadSheetMaxColumnIndex - 1, 0)), EgmSpreadSheetError);
     EXPECT_EQ(Snapshot(), before);
-}
-
-TEST_F(TCellsModification, CtrlPlusOnWholeRowsInsertsRows)
-{
-    Sheet->Selection()->SelectRows(4, 4);
-    Press("Ctrl+Plus");
-    EXPECT_EQ(Sheet->GetCell(5, 1)->GetAsFloat(), 5);
-    Press("Ctrl+Minus");
-    EXPECT_EQ(Sheet->GetCell(4, 1)->GetAsFloat(), 5);
 }
 
 } // namespace

@@ -2,25 +2,18 @@
 // the style of the row above or the column to the left, with default
 // borders except the shared line, and cell shifts keep the look of styled
 // whole columns. Undo gives the sheet back exactly.
-#include "ControllerFixture.h"
+#include "EditingFixture.h"
 #include "support/QtPrinters.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/StyleAccessors.h"
 #include "spreadsheet/model/TableItems.h"
 #include "spreadsheet/model/history/History.h"
-#include "spreadsheet/view/CellsModification.h"
 
 namespace {
 
-class TInsertedStyles : public TControllerFixture
+class TInsertedStyles : public TEditingFixture
 {
 protected:
-    void SetUp() override
-    {
-        TControllerFixture::SetUp();
-        TgmSpreadSheetTableView::SetCellsModifier(&TgmSpreadSheetCellsModifier::Instance());
-        Book.OptionsBehavior()->SetHistory(true);
-    }
     static void Fill(TgmSpreadSheetCellStyle& AStyle, TColor AColor)
     {
         AStyle.Brush()->SetBackgroundColor(AColor);

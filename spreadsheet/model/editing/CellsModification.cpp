@@ -1,5 +1,5 @@
 // Inserting, deleting and moving cells.
-#include "spreadsheet/view/CellsModification.h"
+#include "spreadsheet/model/editing/CellsModification.h"
 
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/history/HistoryContainerCommands.h"
@@ -7,7 +7,6 @@
 #include "platform/BusyCursor.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingRule.h"
-#include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
@@ -25,6 +24,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/history/HistoryCellsModificationCommands.h"
 #include "spreadsheet/model/history/HistoryCommands.h"
 
 #include <algorithm>
@@ -62,8 +62,7 @@ TRect Clamp(const TRect& R)
 
 void RefreshFormulas(TgmSpreadSheetTableView* AView)
 {
-    if (auto* controller = dynamic_cast<TgmSpreadSheetCustomFormulaController*>(AView->FormulaController()))
-        controller->UpdateAnchorsAndBounds();
+    AView->FormulaController()->UpdateAnchorsAndBounds();
     AView->LayoutChanged();
 }
 
@@ -1114,61 +1113,4 @@ void TgmSpreadSheetTableViewMoveCellsModificationHelper::Process(const TRect& AA
     }
     if (!history)
         hist->EndAction();
-}
-
-// --- commands ---------------------------------------------------------------------------------
-
-void TgmSpreadSheetHistoryDeleteCommand::Run(bool ADelete, bool AStyleInserted)
-{
-    TgmSpreadSheetTableViewCellsModificationHelper helper(FView, ADelete);
-    helper.Replay(FArea, FModification, FIsHorizontal, AStyleInserted);
-}
-
-TgmSpreadSheetHistoryActionClass TgmSpreadSheetHistoryMoveCellCommand::ActionClass() const
-{
-    return &TgmSpreadSheetHistoryMoveCellsAction::Create;
-}
-
-void TgmSpreadSheetHistoryMoveCellCommand::Swap()
-{
-    {
-        TgmSpreadSheetTableViewMoveCellsModificationHelper helper(FView);
-        helper.Process(FTargetArea, FSourceArea.TopLeft());
-    }
-    std::swap(FSourceArea, FTargetArea);
-}
-
-// --- the engine -------------------------------------------------------------------------------
-
-void TgmSpreadSheetCellsModifier::InsertCells(TgmSpreadSheetTableView& AView, const TRect& AArea,
-                                              TgmSpreadSheetCellsModification AModification,
-                                              TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution)
-{
-    TgmSpreadSheetTableViewCellsModificationHelper helper(&AView, false);
-    helper.Modification = AModification;
-    helper.MergedCellsConflictResolution = AResolution;
-    helper.Process(AArea);
-}
-
-void TgmSpreadSheetCellsModifier::DeleteCells(TgmSpreadSheetTableView& AView, const TRect& AArea,
-                                              TgmSpreadSheetCellsModification AModification,
-                                              TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution)
-{
-    TgmSpreadSheetTableViewCellsModificationHelper helper(&AView, true);
-    helper.Modification = AModification;
-    helper.MergedCellsConflictResolution = AResolution;
-    helper.Process(AArea);
-}
-
-void TgmSpreadSheetCellsModifier::MoveCells(TgmSpreadSheetTableView& AView, const TRect& AArea,
-                                            const QPoint& ATargetPoint)
-{
-    TgmSpreadSheetTableViewMoveCellsModificationHelper helper(&AView);
-    helper.Process(AArea, ATargetPoint);
-}
-
-TgmSpreadSheetCellsModifier& TgmSpreadSheetCellsModifier::Instance()
-{
-    static TgmSpreadSheetCellsModifier instance;
-    return instance;
 }

@@ -6,7 +6,7 @@
 // panes, and every formula reference in the workbook.
 //
 // One operation is one undo step. Its own history command (insert, delete,
-// move) replays the raw shift on undo and redo; every other change it made
+// move; see history/HistoryCellsModificationCommands.h) replays the raw shift on undo and redo; every other change it made
 // (freed cells, merged areas, rules, print options, groups, rewritten
 // formulas) is put back by the commands those changes recorded. A replay
 // never asks anything: merged areas that a replayed shift would cut are
@@ -171,66 +171,4 @@ private:
 
     TRect FSourceArea;
     TRect FTargetArea;
-};
-
-// Undo commands of the operations above.
-class TgmSpreadSheetHistoryDeleteCommand : public TgmSpreadSheetHistoryCustomCommand
-{
-public:
-    TgmSpreadSheetHistoryDeleteCommand(TgmSpreadSheetTableView* AView, bool AIsHorizontal,
-                                       TgmSpreadSheetCellsModification AModification, const TRect& AArea)
-        : FArea(AArea), FIsHorizontal(AIsHorizontal), FModification(AModification), FView(AView)
-    {
-    }
-    void Redo() override { Run(true); }
-    void Undo() override { Run(false); }
-
-protected:
-    // ADelete: delete the area again; otherwise insert it, styled as a new
-    // insert when AStyleInserted.
-    void Run(bool ADelete, bool AStyleInserted = false);
-
-    TRect FArea;
-    bool FIsHorizontal;
-    TgmSpreadSheetCellsModification FModification;
-    TgmSpreadSheetTableView* FView;
-};
-
-class TgmSpreadSheetHistoryInsertCommand : public TgmSpreadSheetHistoryDeleteCommand
-{
-public:
-    using TgmSpreadSheetHistoryDeleteCommand::TgmSpreadSheetHistoryDeleteCommand;
-    void Redo() override { Run(false, true); }
-    void Undo() override { Run(true); }
-};
-
-class TgmSpreadSheetHistoryMoveCellCommand : public TgmSpreadSheetHistoryCustomCommand
-{
-public:
-    TgmSpreadSheetHistoryMoveCellCommand(TgmSpreadSheetTableView* AView, const TRect& ASource, const TRect& ATarget)
-        : FSourceArea(ASource), FTargetArea(ATarget), FView(AView)
-    {
-    }
-    TgmSpreadSheetHistoryActionClass ActionClass() const override;
-    void Redo() override { Swap(); }
-    void Undo() override { Swap(); }
-
-private:
-    void Swap();
-    TRect FSourceArea;
-    TRect FTargetArea;
-    TgmSpreadSheetTableView* FView;
-};
-
-// The engine the worksheet's insert, delete and move operations use; the
-// sheet view installs it.
-class TgmSpreadSheetCellsModifier : public IgmSpreadSheetCellsModifier
-{
-public:
-    void InsertCells(TgmSpreadSheetTableView& AView, const TRect& AArea, TgmSpreadSheetCellsModification AModification,
-                     TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution) override;
-    void DeleteCells(TgmSpreadSheetTableView& AView, const TRect& AArea, TgmSpreadSheetCellsModification AModification,
-                     TgmSpreadSheetTableViewMergedCellsConflictResolution AResolution) override;
-    void MoveCells(TgmSpreadSheetTableView& AView, const TRect& AArea, const QPoint& ATargetPoint) override;
-    static TgmSpreadSheetCellsModifier& Instance();
 };
