@@ -5,6 +5,7 @@
 #include "spreadsheet/formulas/FunctionInfo.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/model/references/ReferenceText.h"
 #include "platform/Localizer.h"
 
 #include <charconv>
@@ -29,18 +30,6 @@ constexpr int gmXLSUserFunctionID = 255;
 constexpr int gmXLSColumnCount = 256;
 constexpr int gmXLSLastRow = 0xFFFF;
 constexpr int gmXLSLastColumn = 0xFF;
-
-QString ColumnName(int AColumn)
-{
-    QString result;
-    int value = AColumn + 1;
-    while (value > 0) {
-        const int digit = (value - 1) % 26;
-        result.prepend(QChar(u'A' + digit));
-        value = (value - 1) / 26;
-    }
-    return result;
-}
 
 } // namespace
 
@@ -94,7 +83,7 @@ QString TgmXLSFormulaReader::CellText(int ARow, int AColumnWord, bool AOffsets) 
         row = ((row % (gmXLSLastRow + 1)) + gmXLSLastRow + 1) % (gmXLSLastRow + 1);
     }
     column = std::min(column, gmXLSLastColumn);
-    return (relativeColumn ? QString() : QStringLiteral("$")) + ColumnName(column) +
+    return (relativeColumn ? QString() : QStringLiteral("$")) + TgmSpreadSheetColumnReferences::NameByIndex(column) +
            (relativeRow ? QString() : QStringLiteral("$")) + QString::number(row + 1);
 }
 
@@ -109,7 +98,7 @@ QString TgmXLSFormulaReader::AreaText(int ARow1, int ARow2, int AColumn1, int AC
     if (wholeColumns && !wholeRows) {
         auto part = [](int AWord) {
             return ((AWord & 0x4000) ? QString() : QStringLiteral("$")) +
-                   ColumnName(std::min(AWord & 0x3FFF, gmXLSLastColumn));
+                   TgmSpreadSheetColumnReferences::NameByIndex(std::min(AWord & 0x3FFF, gmXLSLastColumn));
         };
         return part(AColumn1) + u':' + part(AColumn2);
     }
