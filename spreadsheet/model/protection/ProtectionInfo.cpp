@@ -2,6 +2,7 @@
 
 #include "platform/Stream.h"
 #include "platform/Base64.h"
+#include "platform/HexDigit.h"
 #include "spreadsheet/model/base/Exceptions.h"
 
 #include <openssl/crypto.h>
@@ -18,17 +19,6 @@ GM_RESOURCESTRING(sgmErrorProtectionInfoKind,
 namespace {
 
 enum TProtectionInfoKind : quint8 { pikNone = 0, pikStandard = 1, pikStrong = 2 };
-
-int HexDigit(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // Base64 text of a stored hash or salt; malformed text is a format error of
 // the document that carried it.
@@ -92,7 +82,7 @@ void TgmSpreadSheetStandardProtectionInfo::SetKeyWordAsString(const QString& val
     const QString digits = value.rightJustified(4, QLatin1Char('0')).left(4);
     quint16 keyWord = 0;
     for (const QChar ch : digits) {
-        const int digit = HexDigit(ch.unicode());
+        const int digit = uiHexDigitValue(ch);
         if (digit < 0)
             throw EgmSpreadSheetFormatError(uiFormat(sgmErrorInvalidPasswordKeyWord, {value}));
         keyWord = quint16((keyWord << 4) | digit);
