@@ -7,14 +7,15 @@
 
 #include <openssl/crypto.h>
 
-#include <typeinfo>
-
 GM_RESOURCESTRING(sgmErrorInvalidPasswordKeyWord,
     "\"%s\" is not a valid password hash",
     "\"%s\" не является допустимым хешем пароля");
 GM_RESOURCESTRING(sgmErrorProtectionInfoKind,
     "Unknown kind of password record (%s)",
     "Неизвестный вид записи пароля (%s)");
+GM_RESOURCESTRING(sgmErrorProtectionInfoNotWritable,
+    "This kind of password record cannot be saved",
+    "Этот вид записи пароля нельзя сохранить");
 
 namespace {
 
@@ -190,7 +191,9 @@ void gmWriteProtectionInfo(TuiWriter& writer, const IgmSpreadSheetProtectionInfo
         writer.WriteAnsiString(strong->SaltValue());
         writer.WriteAnsiString(strong->HashValue());
     } else {
-        throw EgmSpreadSheetError(uiFormat(sgmErrorProtectionInfoKind, {QString::fromLatin1(typeid(*info).name())}));
+        // The record's class is the program's own affair: the message says
+        // what cannot be done, not which class could not do it.
+        throw EgmSpreadSheetError(sgmErrorProtectionInfoNotWritable.Text());
     }
 }
 
