@@ -23,6 +23,7 @@ void gmRegisterProgramModules()
         gmSpreadSheetRegisterXLSXFormats();
         gmSpreadSheetRegisterXLSFormats();
         gmSpreadSheetRegisterTextFormats();
+        gmSpreadSheetRegisterClipboardFormats();
         gmSpreadSheetRegisterODSFormat();
         gmSpreadSheetInstallContainerPainter();
         return true;

@@ -1,6 +1,7 @@
 // Copying 1,000,000 cells (100,000 rows by 10 columns of numbers and texts)
 // to the clipboard in the program's own format, and pasting them into
 // another sheet, as one undoable paste.
+#include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Options.h"
@@ -25,6 +26,7 @@ struct TBigCopy
 {
     TBigCopy() : Control(&Book)
     {
+        gmSpreadSheetRegisterClipboardFormats();
         gmSpreadSheetInstallFormulaEngine(Book);
         Source = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());
         Target = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet());

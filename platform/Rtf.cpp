@@ -2,6 +2,7 @@
 #include "platform/Rtf.h"
 
 #include "platform/CodePages.h"
+#include "platform/HexDigit.h"
 #include "platform/Localizer.h"
 
 #include <QHash>
@@ -145,7 +146,7 @@ private:
             int value = 0;
             int digits = 0;
             while (digits < 2 && FPos < F.size()) {
-                const int digit = HexDigit(F[FPos]);
+                const int digit = uiHexDigitValue(F[FPos]);
                 if (digit < 0)
                     break;
                 value = value * 16 + digit;
@@ -393,16 +394,6 @@ private:
     }
 
     static bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-    static int HexDigit(QChar c)
-    {
-        if (c >= u'0' && c <= u'9')
-            return c.unicode() - u'0';
-        if (c >= u'a' && c <= u'f')
-            return c.unicode() - u'a' + 10;
-        if (c >= u'A' && c <= u'F')
-            return c.unicode() - u'A' + 10;
-        return -1;
-    }
 
     struct TFont
     {

@@ -15,13 +15,15 @@ class TRuleFormula : public TgmSpreadSheetFormula
 {
 public:
     TRuleFormula(TgmSpreadSheetWorkbookFormulaController* AController, TgmSpreadSheetCustomView* AView)
-        : TgmSpreadSheetFormula(AController), FView(AView)
+        : TgmSpreadSheetFormula(AController), FWorkbookController(AController), FView(AView)
     {
     }
     TgmSpreadSheetCustomView* View() const override { return FView; }
     bool HasOwnSheet() const override { return true; }
+    TgmSpreadSheetWorkbookFormulaController* WorkbookController() const { return FWorkbookController; }
 
 private:
+    TgmSpreadSheetWorkbookFormulaController* FWorkbookController;
     TgmSpreadSheetCustomView* FView;
 };
 
@@ -39,8 +41,8 @@ void InSyntax(TgmSpreadSheetWorkbookFormulaController& AController,
 class TFormula : public IgmSpreadSheetConditionalFormattingFormula
 {
 public:
-    TFormula(TgmSpreadSheetWorkbookFormulaController* AController, std::unique_ptr<TRuleFormula> AFormula)
-        : FController(AController), FFormula(std::move(AFormula))
+    explicit TFormula(std::unique_ptr<TRuleFormula> AFormula)
+        : FController(AFormula->WorkbookController()), FFormula(std::move(AFormula))
     {
     }
 
@@ -95,31 +97,11 @@ private:
     std::unique_ptr<TRuleFormula> FFormula;
 };
 
-class TEngine : public IgmSpreadSheetConditionalFormattingFormulaEngine
-{
-public:
-    std::unique_ptr<IgmSpreadSheetConditionalFormattingFormula> Parse(
-        IgmSpreadSheetConditionalFormattingOwner* AOwner, const QString& AText, int ARow, int AColumn,
-        TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax, int& AErrorPosition) override
-    {
-        auto* view = dynamic_cast<TgmSpreadSheetCustomView*>(AOwner);
-        std::unique_ptr<TgmSpreadSheetFormula> formula =
-            gmSpreadSheetParseConditionalFormattingFormula(view, AText, ARow, AColumn, ASyntax, AErrorPosition);
-        if (!formula)
-            return nullptr;
-        // Parsed, so the view has the workbook's controller.
-        auto* controller =
-            static_cast<TgmSpreadSheetWorkbookFormulaController*>(view->SpreadSheet()->FormulaController());
-        return std::make_unique<TFormula>(controller,
-                                          std::unique_ptr<TRuleFormula>(static_cast<TRuleFormula*>(formula.release())));
-    }
-};
-
-} // namespace
-
-std::unique_ptr<TgmSpreadSheetFormula> gmSpreadSheetParseConditionalFormattingFormula(
-    TgmSpreadSheetCustomView* AView, const QString& AText, int ARow, int AColumn,
-    TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax, int& AErrorPosition)
+// The rule formula of AView parsed from AText, bound to the workbook's
+// controller; nullptr when it does not parse.
+std::unique_ptr<TRuleFormula> ParseRuleFormula(TgmSpreadSheetCustomView* AView, const QString& AText, int ARow,
+                                               int AColumn, TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax,
+                                               int& AErrorPosition)
 {
     AErrorPosition = 0;
     auto* controller =
@@ -136,6 +118,28 @@ std::unique_ptr<TgmSpreadSheetFormula> gmSpreadSheetParseConditionalFormattingFo
         return nullptr;
     }
     return formula;
+}
+
+class TEngine : public IgmSpreadSheetConditionalFormattingFormulaEngine
+{
+public:
+    std::unique_ptr<IgmSpreadSheetConditionalFormattingFormula> Parse(
+        IgmSpreadSheetConditionalFormattingOwner* AOwner, const QString& AText, int ARow, int AColumn,
+        TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax, int& AErrorPosition) override
+    {
+        std::unique_ptr<TRuleFormula> formula = ParseRuleFormula(dynamic_cast<TgmSpreadSheetCustomView*>(AOwner),
+                                                                 AText, ARow, AColumn, ASyntax, AErrorPosition);
+        return formula ? std::make_unique<TFormula>(std::move(formula)) : nullptr;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TgmSpreadSheetFormula> gmSpreadSheetParseConditionalFormattingFormula(
+    TgmSpreadSheetCustomView* AView, const QString& AText, int ARow, int AColumn,
+    TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax, int& AErrorPosition)
+{
+    return ParseRuleFormula(AView, AText, ARow, AColumn, ASyntax, AErrorPosition);
 }
 
 void gmSpreadSheetInstallConditionalFormattingFormulas()

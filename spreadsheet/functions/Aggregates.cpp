@@ -10,6 +10,7 @@
 #include "spreadsheet/model/ViewData.h"
 
 #include <cmath>
+#include <iterator>
 #include <typeinfo>
 
 namespace {
@@ -309,12 +310,33 @@ bool CalculateVariance(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheet
     return true;
 }
 
-void PushVariance(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, bool ASample,
-                  bool AAllValues, bool ASquareRoot, const TgmSpreadSheetEnumValuesProcessingInfo& AFlags)
+struct TgmVarianceRow
 {
+    bool Sample;
+    bool AllValues;
+    bool SquareRoot;
+};
+
+// By TgmSpreadSheetVariance.
+constexpr TgmVarianceRow gmVarianceRows[] = {
+    {true, false, false},  // VAR.S
+    {false, false, false}, // VAR.P
+    {true, true, false},   // VARA
+    {false, true, false},  // VARPA
+    {true, false, true},   // STDEV.S
+    {false, false, true},  // STDEV.P
+    {true, true, true},    // STDEVA
+    {false, true, true},   // STDEVPA
+};
+static_assert(std::size(gmVarianceRows) == vkStDevPA + 1);
+
+void PushVariance(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
+                  TgmSpreadSheetVariance AKind, const TgmSpreadSheetEnumValuesProcessingInfo& AFlags)
+{
+    const TgmVarianceRow& row = gmVarianceRows[AKind];
     TgmExtended variance = 0;
-    if (CalculateVariance(Sender, AParams, ASample, AFlags, AAllValues, variance))
-        PushNumber(Sender, ASquareRoot ? std::sqrt(variance) : variance);
+    if (CalculateVariance(Sender, AParams, row.Sample, AFlags, row.AllValues, variance))
+        PushNumber(Sender, row.SquareRoot ? std::sqrt(variance) : variance);
 }
 
 void CalculateSkewness(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, bool ASample)
@@ -439,44 +461,10 @@ void gmfnMinA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
     CalculateExtremum(Sender, AParams, false, true, Flags(false));
 }
 
-void gmfnVar_S(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
+void gmSpreadSheetVariance(TgmSpreadSheetVariance AKind, TgmSpreadSheetFormulaResult* Sender,
+                           TgmSpreadSheetFormulaToken* AParams)
 {
-    PushVariance(Sender, AParams, true, false, false, Flags(true));
-}
-
-void gmfnVar_P(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
-{
-    PushVariance(Sender, AParams, false, false, false, Flags(true));
-}
-
-void gmfnVarA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
-{
-    PushVariance(Sender, AParams, true, true, false, Flags(true));
-}
-
-void gmfnVarPA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
-{
-    PushVariance(Sender, AParams, false, true, false, Flags(true));
-}
-
-void gmfnStDev_S(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
-{
-    PushVariance(Sender, AParams, true, false, true, Flags(true));
-}
-
-void gmfnStDev_P(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
-{
-    PushVariance(Sender, AParams, false, false, true, Flags(true));
-}
-
-void gmfnStDevA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
-{
-    PushVariance(Sender, AParams, true, true, true, Flags(true));
-}
-
-void gmfnStDevPA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
-{
-    PushVariance(Sender, AParams, false, true, true, Flags(true));
+    PushVariance(Sender, AParams, AKind, Flags(true));
 }
 
 void gmfnAveDev(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -553,10 +541,10 @@ void gmfnSubTotal(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
     case 4: CalculateExtremum(Sender, values, true, false, flags); break;
     case 5: CalculateExtremum(Sender, values, false, false, flags); break;
     case 6: CalculateProduct(Sender, values, flags); break;
-    case 7: PushVariance(Sender, values, true, false, true, flags); break;
-    case 8: PushVariance(Sender, values, false, false, true, flags); break;
+    case 7: PushVariance(Sender, values, vkStDev_S, flags); break;
+    case 8: PushVariance(Sender, values, vkStDev_P, flags); break;
     case 9: CalculateSum(Sender, values, aoAdd, flags); break;
-    case 10: PushVariance(Sender, values, true, false, false, flags); break;
-    case 11: PushVariance(Sender, values, false, false, false, flags); break;
+    case 10: PushVariance(Sender, values, vkVar_S, flags); break;
+    case 11: PushVariance(Sender, values, vkVar_P, flags); break;
     }
 }

@@ -9,6 +9,8 @@
 // the formula counts when it reads as a number; other literal text is
 // #VALUE!, except for the counting functions, which never fail on a value.
 
+#include <QtGlobal>
+
 class TgmSpreadSheetFormulaResult;
 class TgmSpreadSheetFunctionInfo;
 class TgmSpreadSheetFormulaToken;
@@ -25,14 +27,20 @@ void gmfnMax(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AP
 void gmfnMaxA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
 void gmfnMin(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
 void gmfnMinA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
-void gmfnVar_S(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
-void gmfnVar_P(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
-void gmfnVarA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
-void gmfnVarPA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
-void gmfnStDev_S(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
-void gmfnStDev_P(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
-void gmfnStDevA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
-void gmfnStDevPA(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
+
+// The variances and standard deviations, each a row of the table that says
+// how it counts (sample or population, numbers only or all values, the
+// variance or its square root).
+enum TgmSpreadSheetVariance : quint8 { vkVar_S, vkVar_P, vkVarA, vkVarPA, vkStDev_S, vkStDev_P, vkStDevA, vkStDevPA };
+void gmSpreadSheetVariance(TgmSpreadSheetVariance AKind, TgmSpreadSheetFormulaResult* Sender,
+                           TgmSpreadSheetFormulaToken* AParams);
+// The handler of the function table for one row.
+template <TgmSpreadSheetVariance AKind>
+void gmfnVariance(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
+{
+    gmSpreadSheetVariance(AKind, Sender, AParams);
+}
+
 void gmfnAveDev(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
 void gmfnDevSq(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
 void gmfnSkew(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);

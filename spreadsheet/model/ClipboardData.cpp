@@ -1,6 +1,9 @@
 #include "spreadsheet/model/ClipboardData.h"
 
+#include "platform/Exception.h"
+
 #include <QBuffer>
+#include <algorithm>
 
 void TgmSpreadSheetMemoryClipboard::Open()
 {
@@ -84,4 +87,39 @@ void TgmSpreadSheetCustomClipboardFormat::SaveToClipboard(IgmSpreadSheetClipboar
     }
     if (!bytes.isEmpty())
         AClipboard.SetData(GetFormatID(), bytes);
+}
+
+void TgmSpreadSheetCustomClipboardFormat::Register() const
+{
+    gmSpreadSheetClipboardFormatsRepository()->Register(this);
+}
+
+void TgmSpreadSheetCustomClipboardFormat::Unregister() const
+{
+    gmSpreadSheetClipboardFormatsRepository()->Unregister(this);
+}
+
+// --- registry ---------------------------------------------------------------------
+
+void TgmSpreadSheetClipboardFormatsRepository::Register(const TgmSpreadSheetCustomClipboardFormat* AFormat)
+{
+    if (AFormat && std::find(FList.begin(), FList.end(), AFormat) == FList.end())
+        FList.push_back(AFormat);
+}
+
+void TgmSpreadSheetClipboardFormatsRepository::Unregister(const TgmSpreadSheetCustomClipboardFormat* AFormat)
+{
+    FList.erase(std::remove(FList.begin(), FList.end(), AFormat), FList.end());
+}
+
+const TgmSpreadSheetCustomClipboardFormat& TgmSpreadSheetClipboardFormatsRepository::Items(int AIndex) const
+{
+    uiCheckIndex(AIndex, Count());
+    return *FList[size_t(AIndex)];
+}
+
+TgmSpreadSheetClipboardFormatsRepository* gmSpreadSheetClipboardFormatsRepository()
+{
+    static TgmSpreadSheetClipboardFormatsRepository repository;
+    return &repository;
 }

@@ -22,6 +22,7 @@
 #include <QPoint>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class TgmSpreadSheetContainer;
@@ -117,12 +118,15 @@ protected:
     QString FViewID;
 };
 
-// A clipboard format. Formats are stateless: one instance each, reached
-// through the clipboard helper's enumeration.
+// A clipboard format. Formats are stateless: one instance each, registered
+// at start-up as the file formats are; the clipboard helper enumerates them
+// in the order of registration.
 class TgmSpreadSheetCustomClipboardFormat
 {
 public:
     virtual ~TgmSpreadSheetCustomClipboardFormat() = default;
+    void Register() const;
+    void Unregister() const;
     // The format's data for an area of AView, or for a floating object
     // when AContainer is given; nullptr when the format has nothing to offer.
     virtual TgmSpreadSheetClipboardDataRef Build(const TRect& AArea, TgmSpreadSheetContainer* AContainer,
@@ -153,3 +157,27 @@ protected:
         SaveToStream(AStream, AData);
     }
 };
+
+// The clipboard formats of this process in the order of registration, which
+// is the order of writing on copy and of preference on paste.
+class TgmSpreadSheetClipboardFormatsRepository
+{
+public:
+    TgmSpreadSheetClipboardFormatsRepository() = default;
+    TgmSpreadSheetClipboardFormatsRepository(const TgmSpreadSheetClipboardFormatsRepository&) = delete;
+    TgmSpreadSheetClipboardFormatsRepository& operator=(const TgmSpreadSheetClipboardFormatsRepository&) = delete;
+
+    // Appends a format (once); removes it.
+    void Register(const TgmSpreadSheetCustomClipboardFormat* AFormat);
+    void Unregister(const TgmSpreadSheetCustomClipboardFormat* AFormat);
+
+    int Count() const { return int(FList.size()); }
+    // By position; raises EuiArgumentOutOfRange outside the list.
+    const TgmSpreadSheetCustomClipboardFormat& Items(int AIndex) const;
+
+private:
+    std::vector<const TgmSpreadSheetCustomClipboardFormat*> FList;
+};
+
+// The registry of this process, empty until the formats register.
+TgmSpreadSheetClipboardFormatsRepository* gmSpreadSheetClipboardFormatsRepository();

@@ -5,10 +5,6 @@
 #include "platform/BusyCursor.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
-#include "spreadsheet/formats/text/HTMLClipboardFormat.h"
-#include "spreadsheet/formats/text/PictureClipboardFormat.h"
-#include "spreadsheet/formats/text/TextClipboardFormat.h"
-#include "spreadsheet/formats/text/XMLSSClipboardFormat.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
@@ -74,11 +70,9 @@ void TgmSpreadSheetTableViewPasteSelection::Restore(TgmSpreadSheetTableView& AVi
 
 void TgmSpreadSheetTableViewClipboardHelper::EnumFormats(const TgmSpreadSheetClipboardFormatEnumProc& AProc)
 {
-    AProc(TgmSpreadSheetBinaryClipboardFormat::Instance());
-    AProc(TgmSpreadSheetXMLSSClipboardFormat::Instance());
-    AProc(TgmSpreadSheetTextClipboardFormat::Instance());
-    AProc(TgmSpreadSheetPictureClipboardFormat::Instance());
-    AProc(TgmSpreadSheetHTMLClipboardFormat::Instance());
+    const TgmSpreadSheetClipboardFormatsRepository& formats = *gmSpreadSheetClipboardFormatsRepository();
+    for (int i = 0; i < formats.Count(); ++i)
+        AProc(formats.Items(i));
 }
 
 void TgmSpreadSheetTableViewClipboardHelper::EnumFormatsForPaste(const TgmSpreadSheetClipboardFormatEnumProc& AProc,

@@ -46,7 +46,8 @@ using TgmSpreadSheetClipboardFormatEnumProc = std::function<void(const TgmSpread
 class TgmSpreadSheetTableViewClipboardHelper
 {
 public:
-    // Every format in the order of writing and of preference on paste.
+    // Every registered format in the order of writing and of preference on
+    // paste (the order of registration).
     static void EnumFormats(const TgmSpreadSheetClipboardFormatEnumProc& AProc);
     // The same; for a paste special only the formats that honour options.
     static void EnumFormatsForPaste(const TgmSpreadSheetClipboardFormatEnumProc& AProc, bool AIsPasteSpecial);

@@ -158,14 +158,7 @@ TgmSpreadSheetCellBorderStyle TgmSpreadSheetODSHelper::StringToBorderStyle(QByte
 
 bool TgmSpreadSheetODSHelper::StringToDate(QByteArrayView AText, double& AValue)
 {
-    try {
-        TgmXMLDateTime value;
-        value.Parse(QString::fromUtf8(AText.trimmed()));
-        AValue = value.ToDateTime();
-        return std::isfinite(AValue);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return gmXMLTryDecodeDateTime(AText, AValue);
 }
 
 double TgmSpreadSheetODSHelper::StringToTime(QByteArrayView AText)

@@ -6,3 +6,9 @@
 // The program calls it at start-up.
 void gmSpreadSheetRegisterTextFormats();
 void gmSpreadSheetUnregisterTextFormats();
+
+// The registration of the clipboard formats, in the order of writing on
+// copy and of preference on paste: the native binary data, XML
+// Spreadsheet, text, picture, HTML. The program calls it at start-up.
+void gmSpreadSheetRegisterClipboardFormats();
+void gmSpreadSheetUnregisterClipboardFormats();

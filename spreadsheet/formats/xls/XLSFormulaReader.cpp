@@ -1,10 +1,12 @@
 #include "spreadsheet/formats/xls/XLSFormulaReader.h"
 
 #include "spreadsheet/formats/xls/XLSRecordReader.h"
+#include "spreadsheet/formats/xls/XLSRecords.h"
 #include "spreadsheet/formats/xls/XLSTypes.h"
 #include "spreadsheet/formulas/FunctionInfo.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/model/references/ReferenceText.h"
 #include "platform/Localizer.h"
 
 #include <charconv>
@@ -13,12 +15,9 @@
 
 namespace {
 
-// The operators of ptg 0x03 to 0x11 (binary) in ptg order.
+// The binary operators from ptgAdd on, in ptg order.
 const char* const gmXLSBinaryOperators[] = {"+", "-", "*", "/", "^", "&", "<", "<=", "=", ">=", ">", "<>", " ", ",", ":"};
 
-constexpr quint8 gmXLSPtgBinaryFirst = 0x03;
-constexpr quint8 gmXLSPtgBinaryLast = 0x11;
-constexpr quint8 gmXLSPtgUnion = 0x10;
 constexpr quint8 gmXLSPtgAttrSum = 0x10;
 constexpr quint8 gmXLSPtgAttrChoose = 0x04;
 constexpr quint8 gmXLSPtgAttrSpace = 0x40;
@@ -29,18 +28,6 @@ constexpr int gmXLSUserFunctionID = 255;
 constexpr int gmXLSColumnCount = 256;
 constexpr int gmXLSLastRow = 0xFFFF;
 constexpr int gmXLSLastColumn = 0xFF;
-
-QString ColumnName(int AColumn)
-{
-    QString result;
-    int value = AColumn + 1;
-    while (value > 0) {
-        const int digit = (value - 1) % 26;
-        result.prepend(QChar(u'A' + digit));
-        value = (value - 1) / 26;
-    }
-    return result;
-}
 
 } // namespace
 
@@ -94,7 +81,7 @@ QString TgmXLSFormulaReader::CellText(int ARow, int AColumnWord, bool AOffsets) 
         row = ((row % (gmXLSLastRow + 1)) + gmXLSLastRow + 1) % (gmXLSLastRow + 1);
     }
     column = std::min(column, gmXLSLastColumn);
-    return (relativeColumn ? QString() : QStringLiteral("$")) + ColumnName(column) +
+    return (relativeColumn ? QString() : QStringLiteral("$")) + TgmSpreadSheetColumnReferences::NameByIndex(column) +
            (relativeRow ? QString() : QStringLiteral("$")) + QString::number(row + 1);
 }
 
@@ -109,7 +96,7 @@ QString TgmXLSFormulaReader::AreaText(int ARow1, int ARow2, int AColumn1, int AC
     if (wholeColumns && !wholeRows) {
         auto part = [](int AWord) {
             return ((AWord & 0x4000) ? QString() : QStringLiteral("$")) +
-                   ColumnName(std::min(AWord & 0x3FFF, gmXLSLastColumn));
+                   TgmSpreadSheetColumnReferences::NameByIndex(std::min(AWord & 0x3FFF, gmXLSLastColumn));
         };
         return part(AColumn1) + u':' + part(AColumn2);
     }
@@ -239,107 +226,25 @@ bool TgmXLSFormulaReader::ReadArray()
 
 bool TgmXLSFormulaReader::Step(quint8 APtg)
 {
-    if (APtg >= gmXLSPtgBinaryFirst && APtg <= gmXLSPtgBinaryLast) {
-        QString right;
-        QString left;
-        if (!Pop(right) || !Pop(left))
-            return false;
-        QString text = left + QLatin1String(gmXLSBinaryOperators[APtg - gmXLSPtgBinaryFirst]) + right;
-        // A union stands in parentheses, where its comma cannot be taken
-        // for an argument separator.
-        FStack.push_back(APtg == gmXLSPtgUnion ? u'(' + text + u')' : text);
-        return true;
-    }
-    const quint8 base = APtg >= 0x20 ? quint8((APtg & 0x1F) | 0x20) : APtg;
+    const TgmXLSPtgInfo* ptg = gmXLSFindPtg(APtg);
+    // ptgTbl, 0xFF and every byte without meaning.
+    if (!ptg)
+        return false;
+    // The operands are read where they stand; the next token (or the tail
+    // of a string or a choose) follows them.
+    const int start = FReader.Position();
+    if (ptg->OperandBytes > FEnd - start)
+        return false;
+    FReader.SetPosition(start + ptg->OperandBytes);
+    auto byteAt = [&](int AOffset) { return FReader.Bytes(start + AOffset); };
+    auto wordAt = [&](int AOffset) { return int(FReader.Words(start + AOffset)); };
     const bool offsets = FMode != TMode::Cell;
     QString text;
-    switch (base) {
-    case 0x01: // ptgExp inside a longer expression
-        FReader.Skip(4);
+    switch (ptg->Kind) {
+    case xpkSkip:
         return true;
-    case 0x12:
-    case 0x13:
-        if (!Pop(text))
-            return false;
-        FStack.push_back((base == 0x12 ? u'+' : u'-') + text);
-        return true;
-    case 0x14:
-        if (!Pop(text))
-            return false;
-        FStack.push_back(text + u'%');
-        return true;
-    case 0x15:
-        if (!Pop(text))
-            return false;
-        FStack.push_back(u'(' + text + u')');
-        return true;
-    case 0x16:
-        FStack.push_back(QString());
-        return true;
-    case 0x17: {
-        const int length = FReader.ReadByte();
-        const quint8 options = FReader.ReadByte();
-        FStack.push_back(StringText(FReader.ReadString(options, length)));
-        return true;
-    }
-    case 0x19: {
-        const quint8 options = FReader.ReadByte();
-        if (options & gmXLSPtgAttrChoose) {
-            const int count = FReader.ReadWord();
-            FReader.Skip((count + 1) * 2);
-        } else {
-            FReader.Skip(2);
-        }
-        if ((options & gmXLSPtgAttrSum) && !(options & gmXLSPtgAttrSpace))
-            return ReadFunction(gmXLSSumFunctionID, 1, false);
-        return true;
-    }
-    case 0x1C:
-        FStack.push_back(gmSpreadSheetErrorCodeToString(gmXLSErrorCode(FReader.ReadByte())));
-        return true;
-    case 0x1D:
-        FStack.push_back(FReader.ReadByte() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-        return true;
-    case 0x1E:
-        FStack.push_back(QString::number(FReader.ReadWord()));
-        return true;
-    case 0x1F:
-        FStack.push_back(NumberText(FReader.ReadDouble()));
-        return true;
-    case 0x20:
-        FReader.Skip(7);
-        return ReadArray();
-    case 0x21:
-        return ReadFunction(FReader.ReadWord(), 0, true);
-    case 0x22: {
-        const int count = FReader.ReadByte() & 0x7F;
-        return ReadFunction(FReader.ReadWord() & 0x7FFF, count, false);
-    }
-    case 0x23: {
-        const QString name = FContext.GetNameText(FReader.ReadWord());
-        FReader.Skip(2);
-        if (name.isEmpty())
-            return false;
-        FStack.push_back(name);
-        return true;
-    }
-    case 0x24:
-    case 0x2C: {
-        const int row = FReader.ReadWord();
-        FStack.push_back(CellText(row, FReader.ReadWord(), base == 0x2C && offsets));
-        return true;
-    }
-    case 0x25:
-    case 0x2D: {
-        const int row1 = FReader.ReadWord();
-        const int row2 = FReader.ReadWord();
-        const int column1 = FReader.ReadWord();
-        FStack.push_back(AreaText(row1, row2, column1, FReader.ReadWord(), base == 0x2D && offsets));
-        return true;
-    }
-    case 0x26: {
+    case xpkMemArea: {
         // A precomputed area: its references follow the expression.
-        FReader.Skip(6);
         const int saved = FReader.Position();
         FReader.SetPosition(FExtraPosition);
         const int count = FReader.ReadWord();
@@ -348,55 +253,96 @@ bool TgmXLSFormulaReader::Step(quint8 APtg)
         FReader.SetPosition(saved);
         return true;
     }
-    case 0x27:
-    case 0x28:
-        FReader.Skip(6);
-        return true;
-    case 0x29:
-    case 0x2E:
-    case 0x2F:
-        FReader.Skip(2);
-        return true;
-    case 0x2A:
-        FReader.Skip(4);
-        FStack.push_back(gmSpreadSheetErrorCodeToString(ecRefErr));
-        return true;
-    case 0x2B:
-        FReader.Skip(8);
-        FStack.push_back(gmSpreadSheetErrorCodeToString(ecRefErr));
-        return true;
-    case 0x39: {
-        FReader.Skip(2);
-        const QString name = FContext.GetExternalNameText(FReader.ReadWord());
-        FReader.Skip(2);
-        if (name.isEmpty())
+    case xpkBinary: {
+        QString right;
+        QString left;
+        if (!Pop(right) || !Pop(left))
             return false;
-        FStack.push_back(name);
+        text = left + QLatin1String(gmXLSBinaryOperators[ptg->Code - gmPtgAdd]) + right;
+        // A union stands in parentheses, where its comma cannot be taken
+        // for an argument separator.
+        FStack.push_back(ptg->Code == gmPtgUnion ? u'(' + text + u')' : text);
         return true;
     }
-    case 0x3A:
-    case 0x3B:
-    case 0x3C:
-    case 0x3D: {
+    case xpkUnary:
+        if (!Pop(text))
+            return false;
+        FStack.push_back((ptg->Code == gmPtgUplus ? u'+' : u'-') + text);
+        return true;
+    case xpkPercent:
+        if (!Pop(text))
+            return false;
+        FStack.push_back(text + u'%');
+        return true;
+    case xpkParen:
+        if (!Pop(text))
+            return false;
+        FStack.push_back(u'(' + text + u')');
+        return true;
+    case xpkMissArg:
+        FStack.push_back(QString());
+        return true;
+    case xpkString:
+        FStack.push_back(StringText(FReader.ReadString(byteAt(1), byteAt(0))));
+        return true;
+    case xpkAttr: {
+        const quint8 options = byteAt(0);
+        if (options & gmXLSPtgAttrChoose)
+            FReader.Skip((wordAt(1) + 1) * 2);
+        if ((options & gmXLSPtgAttrSum) && !(options & gmXLSPtgAttrSpace))
+            return ReadFunction(gmXLSSumFunctionID, 1, false);
+        return true;
+    }
+    case xpkError:
+        FStack.push_back(gmSpreadSheetErrorCodeToString(gmXLSErrorCode(byteAt(0))));
+        return true;
+    case xpkBoolean:
+        FStack.push_back(byteAt(0) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        return true;
+    case xpkInteger:
+        FStack.push_back(QString::number(wordAt(0)));
+        return true;
+    case xpkNumber:
+        FStack.push_back(NumberText(FReader.Doubles(start)));
+        return true;
+    case xpkArray:
+        return ReadArray();
+    case xpkFunc:
+        return ReadFunction(wordAt(0), 0, true);
+    case xpkFuncVar:
+        return ReadFunction(FReader.Words(start + 1) & 0x7FFF, byteAt(0) & 0x7F, false);
+    case xpkName:
+    case xpkNameX:
+        text = ptg->Kind == xpkName ? FContext.GetNameText(wordAt(0)) : FContext.GetExternalNameText(wordAt(2));
+        if (text.isEmpty())
+            return false;
+        FStack.push_back(text);
+        return true;
+    case xpkRef:
+    case xpkRefN:
+        FStack.push_back(CellText(wordAt(0), wordAt(2), ptg->Kind == xpkRefN && offsets));
+        return true;
+    case xpkArea:
+    case xpkAreaN:
+        FStack.push_back(AreaText(wordAt(0), wordAt(2), wordAt(4), wordAt(6), ptg->Kind == xpkAreaN && offsets));
+        return true;
+    case xpkRef3d:
+    case xpkArea3d: {
         QString prefix;
-        const bool valid = FContext.GetSheetPrefix(FReader.ReadWord(), prefix);
-        const bool area = base == 0x3B || base == 0x3D;
-        const int row1 = FReader.ReadWord();
-        const int row2 = area ? FReader.ReadWord() : 0;
-        const int column1 = FReader.ReadWord();
-        const int column2 = area ? FReader.ReadWord() : 0;
-        if (!valid || base == 0x3C || base == 0x3D) {
+        if (!FContext.GetSheetPrefix(wordAt(0), prefix)) {
             FStack.push_back(gmSpreadSheetErrorCodeToString(ecRefErr));
             return true;
         }
-        FStack.push_back(prefix + (area ? AreaText(row1, row2, column1, column2, offsets)
-                                        : CellText(row1, column1, offsets)));
+        FStack.push_back(prefix + (ptg->Kind == xpkArea3d
+                                       ? AreaText(wordAt(2), wordAt(4), wordAt(6), wordAt(8), offsets)
+                                       : CellText(wordAt(2), wordAt(4), offsets)));
         return true;
     }
-    default:
-        // ptgTbl, 0xFF and every byte without meaning.
-        return false;
+    case xpkRefError:
+        FStack.push_back(gmSpreadSheetErrorCodeToString(ecRefErr));
+        return true;
     }
+    return false;
 }
 
 bool TgmXLSFormulaReader::Read(int ASize, QString& AText)

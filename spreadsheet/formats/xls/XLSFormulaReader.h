@@ -9,7 +9,6 @@
 // read, and the parse is a loop, never a recursion.
 
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 class TgmXLSReader;
@@ -47,10 +46,6 @@ public:
     static bool IsExpReference(TgmXLSReader& AReader, int ASize, int& ARow, int& AColumn);
 
 private:
-    struct TItem
-    {
-        QString Text;
-    };
     bool Step(quint8 APtg);
     bool Pop(QString& AText);
     bool PopArguments(int ACount, QString& AText);

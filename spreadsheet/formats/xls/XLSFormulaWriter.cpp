@@ -165,6 +165,12 @@ void TgmXLSFormulaWriter::Word(QByteArray& AData, quint16 AValue)
     AData.append(bytes, 2);
 }
 
+void TgmXLSFormulaWriter::ZeroOperands(int AStart)
+{
+    const int end = AStart + 1 + gmXLSPtgOperandBytes(quint8(FTokens->at(AStart)));
+    FTokens->append(end - int(FTokens->size()), '\0');
+}
+
 void TgmXLSFormulaWriter::Word(quint16 AValue)
 {
     Word(*FTokens, AValue);
@@ -302,9 +308,10 @@ bool TgmXLSFormulaWriter::WriteToken(TgmSpreadSheetFormulaToken* AToken)
             const bool operand = AToken->Parent() == nullptr && (AToken->Next() || AToken->Prev());
             cls = ClassOf(AToken) == gmClassReference && !operand ? gmClassReference : gmClassValue;
         }
+        const int start = int(FTokens->size());
         Ptg(gmPtgName, cls);
         Word(quint16(index));
-        Word(0);
+        ZeroOperands(start);
         return true;
     }
     if (auto* unknown = dynamic_cast<TgmSpreadSheetFormulaUnknownNameToken*>(AToken)) {
@@ -451,6 +458,7 @@ bool TgmXLSFormulaWriter::WriteReference(TgmSpreadSheetFormulaToken* AToken)
         if (area)
             offsets(row2, column2);
     }
+    const int start = int(FTokens->size());
     if (area3d || cell3d) {
         Ptg(valid ? (area ? gmPtgArea3d : gmPtgRef3d) : (area ? gmPtgAreaErr3d : gmPtgRefErr3d), cls);
         Word(quint16(sheet));
@@ -460,7 +468,7 @@ bool TgmXLSFormulaWriter::WriteReference(TgmSpreadSheetFormulaToken* AToken)
         Ptg(valid ? (area ? gmPtgArea : gmPtgRef) : (area ? gmPtgAreaErr : gmPtgRefErr), cls);
     }
     if (!valid) {
-        FTokens->append(area ? 8 : 4, '\0');
+        ZeroOperands(start);
         return true;
     }
     Word(row1);
@@ -508,10 +516,11 @@ bool TgmXLSFormulaWriter::WriteFunction(TgmSpreadSheetFormulaToken* AToken)
 
 void TgmXLSFormulaWriter::WriteNameX(const QString& AName)
 {
+    const int start = int(FTokens->size());
     Ptg(gmPtgNameX, FCellFormula ? gmClassReference : gmClassArray);
     Word(quint16(FContext.AddInExternSheetIndex()));
     Word(quint16(FContext.AddInNameIndex(AName)));
-    Word(0);
+    ZeroOperands(start);
 }
 
 bool TgmXLSFormulaWriter::WriteArray(TgmSpreadSheetFormulaToken* AToken)
@@ -530,8 +539,9 @@ bool TgmXLSFormulaWriter::WriteArray(TgmSpreadSheetFormulaToken* AToken)
     for (const auto& row : rows)
         if (row.size() != columns)
             return false;
+    const int start = int(FTokens->size());
     Ptg(gmPtgArray, gmClassArray);
-    FTokens->append(7, '\0');
+    ZeroOperands(start);
     FExtra->append(char(columns - 1));
     Word(*FExtra, quint16(rows.size() - 1));
     for (const auto& row : rows) {

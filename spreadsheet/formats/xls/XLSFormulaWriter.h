@@ -88,6 +88,9 @@ private:
     // The class bits (0x20, 0x40, 0x60) of a token by its position.
     quint8 ClassOf(TgmSpreadSheetFormulaToken* AToken) const;
     void Ptg(quint8 ABase, quint8 AClass) { FTokens->append(char((ABase & 0x9F) | AClass)); }
+    // Fills the token written from AStart on with zero bytes up to its
+    // operand size: the reserved bytes, and the operands of the #REF! forms.
+    void ZeroOperands(int AStart);
     void Word(quint16 AValue);
     void Word(QByteArray& AData, quint16 AValue);
     void Double(QByteArray& AData, double AValue);

@@ -17,6 +17,7 @@
 #include "spreadsheet/model/base/DefaultPalette.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
+#include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 
 #include <QIODevice>
@@ -246,10 +247,7 @@ QString TgmSpreadSheetXLSReader::GetExternalNameText(int AIndex) const
 
 QString TgmSpreadSheetXLSReader::CellName(int ARow, int AColumn) const
 {
-    QString column;
-    for (int value = AColumn + 1; value > 0; value = (value - 1) / 26)
-        column.prepend(QChar(u'A' + (value - 1) % 26));
-    return column + QString::number(ARow + 1);
+    return TgmSpreadSheetColumnReferences::NameByIndex(AColumn) + QString::number(ARow + 1);
 }
 
 void TgmSpreadSheetXLSReader::UnreadableFormula(int ARow, int AColumn)

@@ -4,6 +4,9 @@
 
 #include <QtGlobal>
 
+#include <array>
+#include <iterator>
+
 enum : quint16 {
     gmXLSBOF = 0x0809,
     gmXLSEOF = 0x000A,
@@ -141,11 +144,18 @@ enum : quint8 { gmXLSResultString = 0, gmXLSResultBoolean = 1, gmXLSResultError 
 // ptg bytes of formulas (reference class where a class applies).
 enum : quint8 {
     gmPtgExp = 0x01,
+    // The binary operators, in this order: + - * / ^ & < <= = >= > <>, the
+    // intersection (a space), the union (a comma) and the range (a colon).
     gmPtgAdd = 0x03,
     gmPtgUnion = 0x10,
+    gmPtgRange = 0x11,
+    gmPtgUplus = 0x12,
+    gmPtgUminus = 0x13,
+    gmPtgPercent = 0x14,
     gmPtgParen = 0x15,
     gmPtgMissArg = 0x16,
     gmPtgStr = 0x17,
+    gmPtgAttr = 0x19,
     gmPtgErr = 0x1C,
     gmPtgBool = 0x1D,
     gmPtgInt = 0x1E,
@@ -156,11 +166,16 @@ enum : quint8 {
     gmPtgName = 0x23,
     gmPtgRef = 0x24,
     gmPtgArea = 0x25,
+    gmPtgMemArea = 0x26,
+    gmPtgMemErr = 0x27,
+    gmPtgMemNoMem = 0x28,
+    gmPtgMemFunc = 0x29,
     gmPtgRefErr = 0x2A,
+    gmPtgAreaErr = 0x2B,
     gmPtgRefN = 0x2C,
     gmPtgAreaN = 0x2D,
-    gmPtgAreaErr = 0x2B,
-    gmPtgMemFunc = 0x29,
+    gmPtgMemAreaN = 0x2E,
+    gmPtgMemNoMemN = 0x2F,
     gmPtgNameX = 0x39,
     gmPtgRef3d = 0x3A,
     gmPtgArea3d = 0x3B,
@@ -168,3 +183,139 @@ enum : quint8 {
     gmPtgAreaErr3d = 0x3D,
 };
 
+// What a token of a parsed expression stands for.
+enum TgmXLSPtgKind : quint8 {
+    // Read and passed over: a ptgExp inside an expression, the mem tokens
+    // (their subexpression follows as tokens of its own), ptgMemArea with
+    // its references after the expression.
+    xpkSkip,
+    xpkMemArea,
+    // Operators: between the two operands before the token; before the
+    // one (ptgUplus, ptgUminus); after it (ptgPercent); around it.
+    xpkBinary,
+    xpkUnary,
+    xpkPercent,
+    xpkParen,
+    // Constants: an omitted argument, a string (its characters follow the
+    // operand bytes), an error code, a Boolean, an integer, a double, an
+    // array (its values follow the expression).
+    xpkMissArg,
+    xpkString,
+    xpkError,
+    xpkBoolean,
+    xpkInteger,
+    xpkNumber,
+    xpkArray,
+    // ptgAttr: a space, a sum, a choose (its offsets follow the operand
+    // bytes) or a control token.
+    xpkAttr,
+    xpkFunc,
+    xpkFuncVar,
+    xpkName,
+    xpkNameX,
+    // References: plain, relative to the formula's cell where the
+    // expression keeps offsets (RefN, AreaN), of a sheet (3d), and the
+    // forms that point nowhere (#REF!).
+    xpkRef,
+    xpkArea,
+    xpkRefN,
+    xpkAreaN,
+    xpkRef3d,
+    xpkArea3d,
+    xpkRefError,
+};
+
+// One token of BIFF8's parsed expressions: its byte (of the reference
+// class), the operand bytes that follow it in the expression and what it
+// stands for.
+struct TgmXLSPtgInfo
+{
+    quint8 Code;
+    quint8 OperandBytes;
+    TgmXLSPtgKind Kind;
+};
+
+// Every token the reader reads and the writer writes, by code.
+inline constexpr TgmXLSPtgInfo gmXLSPtgs[] = {
+    {gmPtgExp, 4, xpkSkip},
+    {0x03, 0, xpkBinary},
+    {0x04, 0, xpkBinary},
+    {0x05, 0, xpkBinary},
+    {0x06, 0, xpkBinary},
+    {0x07, 0, xpkBinary},
+    {0x08, 0, xpkBinary},
+    {0x09, 0, xpkBinary},
+    {0x0A, 0, xpkBinary},
+    {0x0B, 0, xpkBinary},
+    {0x0C, 0, xpkBinary},
+    {0x0D, 0, xpkBinary},
+    {0x0E, 0, xpkBinary},
+    {0x0F, 0, xpkBinary},
+    {gmPtgUnion, 0, xpkBinary},
+    {gmPtgRange, 0, xpkBinary},
+    {gmPtgUplus, 0, xpkUnary},
+    {gmPtgUminus, 0, xpkUnary},
+    {gmPtgPercent, 0, xpkPercent},
+    {gmPtgParen, 0, xpkParen},
+    {gmPtgMissArg, 0, xpkMissArg},
+    // A length byte and an option byte, then the characters.
+    {gmPtgStr, 2, xpkString},
+    // An option byte and a word (the choose count: the offsets follow).
+    {gmPtgAttr, 3, xpkAttr},
+    {gmPtgErr, 1, xpkError},
+    {gmPtgBool, 1, xpkBoolean},
+    {gmPtgInt, 2, xpkInteger},
+    {gmPtgNum, 8, xpkNumber},
+    // Reserved bytes; the values follow the expression.
+    {gmPtgArray, 7, xpkArray},
+    // The function number; ptgFuncVar: the argument count first.
+    {gmPtgFunc, 2, xpkFunc},
+    {gmPtgFuncVar, 3, xpkFuncVar},
+    // The name's index and a reserved word.
+    {gmPtgName, 4, xpkName},
+    // Row words, then column words (with the relative flags).
+    {gmPtgRef, 4, xpkRef},
+    {gmPtgArea, 8, xpkArea},
+    // Reserved bytes and the length of the subexpression.
+    {gmPtgMemArea, 6, xpkMemArea},
+    {gmPtgMemErr, 6, xpkSkip},
+    {gmPtgMemNoMem, 6, xpkSkip},
+    {gmPtgMemFunc, 2, xpkSkip},
+    {gmPtgRefErr, 4, xpkRefError},
+    {gmPtgAreaErr, 8, xpkRefError},
+    {gmPtgRefN, 4, xpkRefN},
+    {gmPtgAreaN, 8, xpkAreaN},
+    {gmPtgMemAreaN, 2, xpkSkip},
+    {gmPtgMemNoMemN, 2, xpkSkip},
+    // The ExternSheet entry, the name's index and a reserved word.
+    {gmPtgNameX, 6, xpkNameX},
+    // The ExternSheet entry, then the words of ptgRef or ptgArea.
+    {gmPtgRef3d, 6, xpkRef3d},
+    {gmPtgArea3d, 10, xpkArea3d},
+    {gmPtgRefErr3d, 6, xpkRefError},
+    {gmPtgAreaErr3d, 10, xpkRefError},
+};
+
+// The row of the token a byte starts; nullptr for ptgTbl and every byte
+// that starts no token. From 0x20 on only the low five bits count: the
+// value and array classes (and the high bit) read as the reference class.
+inline const TgmXLSPtgInfo* gmXLSFindPtg(quint8 AByte)
+{
+    static constexpr auto rows = [] {
+        std::array<qint8, 0x40> result{};
+        result.fill(-1);
+        for (size_t i = 0; i < std::size(gmXLSPtgs); ++i)
+            result[gmXLSPtgs[i].Code] = qint8(i);
+        return result;
+    }();
+    const quint8 code = AByte >= 0x20 ? quint8((AByte & 0x1F) | 0x20) : AByte;
+    const int row = rows[code];
+    return row < 0 ? nullptr : &gmXLSPtgs[row];
+}
+
+// The operand bytes of a token by its code (of any class).
+inline int gmXLSPtgOperandBytes(quint8 ACode)
+{
+    const TgmXLSPtgInfo* ptg = gmXLSFindPtg(ACode);
+    return ptg ? ptg->OperandBytes : 0;
+}

@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include <cmath>
+#include <exception>
 
 GM_RESOURCESTRING(sgmXMLUnexpectedToken, "Unexpected token was founded (\"%s\" in \"%s\")",
                   "Обнаружена неожиданная лексема (\"%s\" в \"%s\")");
@@ -149,6 +150,21 @@ void TgmXMLDateTime::Parse(QStringView text)
     }
     if (c.HasStop())
         c.Fail();
+}
+
+bool gmXMLTryDecodeDateTime(QByteArrayView AText, double& AValue)
+{
+    try {
+        TgmXMLDateTime value;
+        value.Parse(QString::fromUtf8(AText.trimmed()));
+        const double result = value.ToDateTime();
+        if (!std::isfinite(result))
+            return false;
+        AValue = result;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 double TgmXMLDateTime::ToDateTime() const

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/Localizer.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 extern const TuiResourceString sgmXMLUnexpectedToken;
@@ -41,6 +42,11 @@ struct TgmXMLDateTime
     // "yyyy-mm-ddThh:nn:ss.zzz", with "Z" when IsUTC.
     QString ToString() const;
 };
+
+// The date-time value of an ISO 8601 text, blanks around it allowed, as
+// Parse and ToDateTime read it; false, AValue unchanged, when the text is
+// not a date-time.
+bool gmXMLTryDecodeDateTime(QByteArrayView AText, double& AValue);
 
 // Date-time values from and to their parts (the run time's routines).
 double gmXMLEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec);

@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/xml/XmlHelper.h"
 
+#include "platform/HexDigit.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,17 +17,6 @@ GM_RESOURCESTRING(sgmXMLCannotOpenFile, "Cannot open file \"%s\". %s", "Не у�
 GM_RESOURCESTRING(sgmXMLCannotCreateFile, "Cannot create file \"%s\". %s", "Не удается создать файл \"%s\". %s");
 
 namespace {
-
-int HexValue(char c) noexcept
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Writes the UTF-8 form of a code point; returns the number of bytes.
 int PutUtf8(char* out, quint32 cp) noexcept
@@ -84,8 +75,8 @@ bool MatchReference(const char* p, qsizetype n, quint32& cp, qsizetype& length) 
         // Hexadecimal: at least one digit.
         i = 3;
         int digits = 0;
-        while (i < n && HexValue(p[i]) >= 0) {
-            value = value * 16 + quint32(HexValue(p[i]));
+        while (i < n && uiHexDigitValue(p[i]) >= 0) {
+            value = value * 16 + quint32(uiHexDigitValue(p[i]));
             if (value > 0x10FFFF)
                 return false;
             ++i;
@@ -115,8 +106,8 @@ bool MatchReference(const char* p, qsizetype n, quint32& cp, qsizetype& length) 
 
 bool gmXMLIsUnderscoreEscape(const char* p, qsizetype n) noexcept
 {
-    return n >= 7 && p[0] == '_' && p[1] == 'x' && HexValue(p[2]) >= 0 && HexValue(p[3]) >= 0
-        && HexValue(p[4]) >= 0 && HexValue(p[5]) >= 0 && p[6] == '_';
+    return n >= 7 && p[0] == '_' && p[1] == 'x' && uiHexDigitValue(p[2]) >= 0 && uiHexDigitValue(p[3]) >= 0
+        && uiHexDigitValue(p[4]) >= 0 && uiHexDigitValue(p[5]) >= 0 && p[6] == '_';
 }
 
 TgmXMLString TgmXMLHelper::EncodeString(const TgmXMLString& text, bool removeBreakLines)
@@ -150,8 +141,8 @@ qsizetype TgmXMLHelper::DecodeInPlace(char* s, qsizetype n) noexcept
             continue;
         }
         if (c == '_' && gmXMLIsUnderscoreEscape(s + r, n - r)) {
-            const quint32 v = quint32(HexValue(s[r + 2]) << 12 | HexValue(s[r + 3]) << 8 | HexValue(s[r + 4]) << 4
-                                      | HexValue(s[r + 5]));
+            const quint32 v = quint32(uiHexDigitValue(s[r + 2]) << 12 | uiHexDigitValue(s[r + 3]) << 8 | uiHexDigitValue(s[r + 4]) << 4
+                                      | uiHexDigitValue(s[r + 5]));
             if (v <= 0xFF) {
                 w += PutUtf8(s + w, v);
                 r += 7;

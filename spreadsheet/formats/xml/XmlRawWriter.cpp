@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xml/XmlRawWriter.h"
 
+#include "platform/HexDigit.h"
 #include "spreadsheet/formats/xml/XmlCharClasses.h"
 
 #include <QIODevice>
@@ -23,15 +24,11 @@ private:
 
 const char kLowerHex[] = "0123456789abcdef";
 
-bool IsHex(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
 // True when the text at p begins with "_x", four hexadecimal digits and "_".
 bool IsUnderscoreEscape(const char16_t* p, const char16_t* end)
 {
-    return end - p >= 7 && p[1] == u'x' && IsHex(p[2]) && IsHex(p[3]) && IsHex(p[4]) && IsHex(p[5]) && p[6] == u'_';
+    return end - p >= 7 && p[1] == u'x' && uiHexDigitValue(p[2]) >= 0 && uiHexDigitValue(p[3]) >= 0 &&
+           uiHexDigitValue(p[4]) >= 0 && uiHexDigitValue(p[5]) >= 0 && p[6] == u'_';
 }
 
 [[noreturn]] void RaiseSurrogate(const char16_t* p, const char16_t* end)

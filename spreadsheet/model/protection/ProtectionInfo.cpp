@@ -2,11 +2,10 @@
 
 #include "platform/Stream.h"
 #include "platform/Base64.h"
+#include "platform/HexDigit.h"
 #include "spreadsheet/model/base/Exceptions.h"
 
 #include <openssl/crypto.h>
-
-#include <typeinfo>
 
 GM_RESOURCESTRING(sgmErrorInvalidPasswordKeyWord,
     "\"%s\" is not a valid password hash",
@@ -14,21 +13,13 @@ GM_RESOURCESTRING(sgmErrorInvalidPasswordKeyWord,
 GM_RESOURCESTRING(sgmErrorProtectionInfoKind,
     "Unknown kind of password record (%s)",
     "Неизвестный вид записи пароля (%s)");
+GM_RESOURCESTRING(sgmErrorProtectionInfoNotWritable,
+    "This kind of password record cannot be saved",
+    "Этот вид записи пароля нельзя сохранить");
 
 namespace {
 
 enum TProtectionInfoKind : quint8 { pikNone = 0, pikStandard = 1, pikStrong = 2 };
-
-int HexDigit(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // Base64 text of a stored hash or salt; malformed text is a format error of
 // the document that carried it.
@@ -92,7 +83,7 @@ void TgmSpreadSheetStandardProtectionInfo::SetKeyWordAsString(const QString& val
     const QString digits = value.rightJustified(4, QLatin1Char('0')).left(4);
     quint16 keyWord = 0;
     for (const QChar ch : digits) {
-        const int digit = HexDigit(ch.unicode());
+        const int digit = uiHexDigitValue(ch);
         if (digit < 0)
             throw EgmSpreadSheetFormatError(uiFormat(sgmErrorInvalidPasswordKeyWord, {value}));
         keyWord = quint16((keyWord << 4) | digit);
@@ -200,7 +191,9 @@ void gmWriteProtectionInfo(TuiWriter& writer, const IgmSpreadSheetProtectionInfo
         writer.WriteAnsiString(strong->SaltValue());
         writer.WriteAnsiString(strong->HashValue());
     } else {
-        throw EgmSpreadSheetError(uiFormat(sgmErrorProtectionInfoKind, {QString::fromLatin1(typeid(*info).name())}));
+        // The record's class is the program's own affair: the message says
+        // what cannot be done, not which class could not do it.
+        throw EgmSpreadSheetError(sgmErrorProtectionInfoNotWritable.Text());
     }
 }
 

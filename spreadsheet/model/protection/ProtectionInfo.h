@@ -33,6 +33,7 @@ extern const TuiResourceString sgmErrorBase64NoBytes;
 extern const TuiResourceString sgmErrorBase64BadChar;
 extern const TuiResourceString sgmErrorBase64BadLength;
 extern const TuiResourceString sgmErrorProtectionInfoKind;
+extern const TuiResourceString sgmErrorProtectionInfoNotWritable;
 
 class IgmSpreadSheetProtectionInfo : public virtual IuiInterface
 {

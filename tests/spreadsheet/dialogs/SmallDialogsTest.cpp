@@ -5,6 +5,7 @@
 #include "spreadsheet/dialogs/PasteSpecialDialog.h"
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
 #include "spreadsheet/formats/text/TextClipboardFormat.h"
+#include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Options.h"
@@ -218,6 +219,7 @@ struct PasteSpecialDialogFormTest : ::testing::Test
 
     PasteSpecialDialogFormTest()
     {
+        gmSpreadSheetRegisterClipboardFormats();
         gmSpreadSheetInstallFormulaEngine(book);
         book.OptionsBehavior()->SetHistory(true);
         control.SetClipboard(&clipboard);

@@ -7,6 +7,9 @@
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
 #include "spreadsheet/formats/text/XMLSSClipboardFormat.h"
 #include "spreadsheet/formats/text/HTMLClipboardFormat.h"
+#include "spreadsheet/formats/text/PictureClipboardFormat.h"
+#include "spreadsheet/formats/text/TextClipboardFormat.h"
+#include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Hyperlinks.h"
@@ -71,12 +74,28 @@ TEST(TPastePoints, TileTheSelectionByWholeBlocksOrPasteOnce)
     }
 }
 
+TEST(TClipboardFormats, TheHelperOffersTheRegisteredFormatsInTheOrderOfRegistration)
+{
+    gmSpreadSheetRegisterClipboardFormats();
+    // A second registration adds none twice.
+    gmSpreadSheetRegisterClipboardFormats();
+    std::vector<const TgmSpreadSheetCustomClipboardFormat*> offered;
+    TgmSpreadSheetTableViewClipboardHelper::EnumFormats(
+        [&](const TgmSpreadSheetCustomClipboardFormat& AFormat) { offered.push_back(&AFormat); });
+    const std::vector<const TgmSpreadSheetCustomClipboardFormat*> expected = {
+        &TgmSpreadSheetBinaryClipboardFormat::Instance(), &TgmSpreadSheetXMLSSClipboardFormat::Instance(),
+        &TgmSpreadSheetTextClipboardFormat::Instance(), &TgmSpreadSheetPictureClipboardFormat::Instance(),
+        &TgmSpreadSheetHTMLClipboardFormat::Instance()};
+    EXPECT_EQ(offered, expected);
+}
+
 class TClipboard : public TControllerFixture
 {
 protected:
     void SetUp() override
     {
         TControllerFixture::SetUp();
+        gmSpreadSheetRegisterClipboardFormats();
         gmSpreadSheetInstallFormulaEngine(Book);
         Book.OptionsBehavior()->SetHistory(true);
         Control->SetClipboard(&Clipboard);

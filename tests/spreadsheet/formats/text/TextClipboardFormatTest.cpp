@@ -4,6 +4,7 @@
 // any cell changes.
 
 #include "spreadsheet/formats/text/TextClipboardFormat.h"
+#include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/styles/StyleAccessors.h"
@@ -164,6 +165,7 @@ TEST_F(TTextClipboard, TheClipboardHelperOffersTextAfterTheNativeFormat)
     Put(0, 0, QStringLiteral("k"));
     Put(0, 1, QStringLiteral("2"));
     TgmSpreadSheetMemoryClipboard clipboard;
+    gmSpreadSheetRegisterClipboardFormats();
     W.Sheet->Selection()->Add(TRect(0, 0, 1, 0));
     TgmSpreadSheetTableViewClipboardHelper::Copy(clipboard, *W.Sheet);
     EXPECT_EQ(clipboard.GetData(QStringLiteral("text/plain")), QByteArray("k\t2"));

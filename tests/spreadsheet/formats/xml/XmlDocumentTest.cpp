@@ -325,6 +325,23 @@ TEST(XmlDateTime, OversizedFieldsAndValuesAreRefused)
     EXPECT_EQ(dt.ToString(), "0001-01-01T00:00:00.000");
 }
 
+// The form the readers of cell values use: false for every text Parse or
+// ToDateTime refuses, with the value left alone.
+TEST(XmlDateTime, TryDecodeAnswersInsteadOfRaising)
+{
+    double value = -1;
+    EXPECT_TRUE(gmXMLTryDecodeDateTime(" 2024-01-02T12:00:00\n", value));
+    EXPECT_DOUBLE_EQ(value, 45293.5);
+    EXPECT_TRUE(gmXMLTryDecodeDateTime("2024-01-02", value));
+    EXPECT_DOUBLE_EQ(value, 45293);
+    for (const char* text : {"", "abc", "2024/01/02", "2024-01", "2024-02-30", "2024-01-02T12:00:00x",
+                             "2020-01-01T65536:00:00"}) {
+        value = -1;
+        EXPECT_FALSE(gmXMLTryDecodeDateTime(text, value)) << text;
+        EXPECT_EQ(value, -1) << text;
+    }
+}
+
 TEST(XmlWriter, DeclarationIndentAndEscapes)
 {
     TgmXMLDocument doc;

@@ -173,6 +173,13 @@ TEST(ProtectionInfo, StreamRecordsHoldNoPassword)
         std::unique_ptr<IgmSpreadSheetProtectionInfo> Clone() const override { return std::make_unique<TForeign>(); }
     } foreign;
     EXPECT_THROW(gmWriteProtectionInfo(writer, &foreign), EgmSpreadSheetError);
+    // The message is a text of the program's, never the name of a class.
+    try {
+        gmWriteProtectionInfo(writer, &foreign);
+    } catch (const EgmSpreadSheetError& error) {
+        EXPECT_EQ(error.Message(), sgmErrorProtectionInfoNotWritable.Text());
+        EXPECT_FALSE(error.Message().contains(u"Foreign"_qs));
+    }
 }
 
 TEST(ProtectionInfo, DamagedStreamRecords)

@@ -3,6 +3,7 @@
 // a copy made by another program drops the outline and pastes nothing of
 // ours.
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
+#include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/ViewInfo.h"
@@ -24,6 +25,7 @@ void Key(QWidget& AWidget, int AKey, Qt::KeyboardModifiers AModifiers)
 
 TEST(TClipboardWidget, CtrlCAndCtrlVGoThroughTheSystemClipboard)
 {
+    gmSpreadSheetRegisterClipboardFormats();
     TgmSpreadSheetControl control;
     control.resize(640, 480);
     auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(control.SpreadSheet().ActiveSheet());
