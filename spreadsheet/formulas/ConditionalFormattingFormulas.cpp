@@ -138,8 +138,8 @@ std::unique_ptr<TgmSpreadSheetFormula> gmSpreadSheetParseConditionalFormattingFo
     return formula;
 }
 
-void gmSpreadSheetInstallConditionalFormattingFormulas()
+IgmSpreadSheetConditionalFormattingFormulaEngine& gmSpreadSheetConditionalFormattingFormulas()
 {
     static TEngine engine;
-    gmSpreadSheetSetConditionalFormattingFormulaEngine(&engine);
+    return engine;
 }
