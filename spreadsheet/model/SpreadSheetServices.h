@@ -12,8 +12,8 @@
 //                         None: every question is cancelled, no file chosen.
 //   CellDataStreamFormat  the payload of cell-data streams, as cells dragged
 //                         to another sheet are copied. None: copying raises
-//                         "unsupported format". The sheet view adds its own
-//                         when it shows the workbook.
+//                         "Unsupported document format". The sheet view adds
+//                         its own when it shows the workbook.
 //   ContainerPainter      draws a floating object away from the screen (the
 //                         web page export). None: exports leave objects out.
 //   ConditionalFormattingFormulaEngine
@@ -34,9 +34,9 @@
 // have no workbook (the event error guard, the start-up update check) use
 // that same object. Test fixtures fill their workbook's.
 //
-// The row-list slot table, the registries of formats, functions and
-// streamable classes, and the localizer's language are not services: they
-// stay process-wide (each says why where it is declared).
+// Not services, and process-wide by design: the registries of file formats,
+// functions and streamable classes, filled once at start-up, and the table
+// of rows lists by slot (RowsColumns.h says why).
 
 #include <QString>
 #include <memory>
