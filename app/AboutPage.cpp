@@ -19,7 +19,8 @@ QString PrepareAboutPage()
         .arg(version);
 }
 
-TgmAboutLinkAction gmRouteAboutPageLink(const QString& AAddress, const std::function<void()>& ACheckForUpdates)
+TgmAboutLinkAction gmRouteAboutPageLink(const QString& AAddress, IuiLinkOpenService& ALinks,
+                                        const std::function<void()>& ACheckForUpdates)
 {
     if (AAddress.indexOf(QStringLiteral("updates"), 1) > 0) {
         if (ACheckForUpdates)
@@ -29,5 +30,5 @@ TgmAboutLinkAction gmRouteAboutPageLink(const QString& AAddress, const std::func
     const TuiLinkKind kind = uiClassifyLink(AAddress);
     if (kind != lkWeb && kind != lkMail)
         return alaRefused;
-    return uiLinkOpenService()->OpenLink(AAddress) ? alaOpened : alaRefused;
+    return ALinks.OpenLink(AAddress) ? alaOpened : alaRefused;
 }

@@ -8,11 +8,14 @@
 #include <QString>
 #include <functional>
 
+class IuiLinkOpenService;
+
 // The page's HTML.
 QString PrepareAboutPage();
 
 enum TgmAboutLinkAction : quint8 { alaCheckForUpdates, alaOpened, alaRefused };
 
 // Routes a link of the page: the check runs through ACheckForUpdates, other
-// allowed links through the program's link-opening service.
-TgmAboutLinkAction gmRouteAboutPageLink(const QString& AAddress, const std::function<void()>& ACheckForUpdates);
+// allowed links through ALinks (the link opener of the program's services).
+TgmAboutLinkAction gmRouteAboutPageLink(const QString& AAddress, IuiLinkOpenService& ALinks,
+                                        const std::function<void()>& ACheckForUpdates);

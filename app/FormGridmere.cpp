@@ -89,7 +89,9 @@ QString FilterExtension(const QString& AFilter, int AIndex)
 
 } // namespace
 
-TFormGridmere::TFormGridmere(const QStringList& AArguments, QWidget* AParent) : QMainWindow(AParent)
+TFormGridmere::TFormGridmere(const QStringList& AArguments, const TgmSpreadSheetServices& AServices,
+                             QWidget* AParent)
+    : QMainWindow(AParent), FCommandErrors(AServices.Dialogs())
 {
     setWindowTitle(ProgramCaption);
     resize(1224, 820);
@@ -109,7 +111,7 @@ TFormGridmere::TFormGridmere(const QStringList& AArguments, QWidget* AParent) : 
     FFormulaBarPlace = new QWidget(splitter);
     FFormulaBarPlace->setObjectName(QStringLiteral("FormulaBar"));
     FFormulaBarPlace->setMinimumHeight(24);
-    FSpreadSheetControl = new TgmSpreadSheetControl(splitter);
+    FSpreadSheetControl = new TgmSpreadSheetControl(AServices, splitter);
     FSpreadSheetControl->setObjectName(QStringLiteral("SpreadSheet"));
     splitter->addWidget(FFormulaBarPlace);
     splitter->addWidget(FSpreadSheetControl);
@@ -521,8 +523,9 @@ void TFormGridmere::btnBrowsePathClick()
 
 void TFormGridmere::WebBrowserLinkClicked(const QUrl& AUrl)
 {
-    gmRouteAboutPageLink(AUrl.toString(), [this] {
-        StartUpdateCheck(true, {}, uiRegistryFileName(fConfigFolder), this, [this] {
+    const TgmSpreadSheetServices& services = SpreadSheet().Services();
+    gmRouteAboutPageLink(AUrl.toString(), services.LinkOpener(), [this, &services] {
+        StartUpdateCheck(services.UpdateCheck(), true, {}, uiRegistryFileName(fConfigFolder), this, [this] {
             if (IgmSpreadSheetDialogs* dialogs = Dialogs())
                 dialogs->ShowMessage(nullptr, gmUpdateCheckFailedText(), QString(), mdkError, mdbOk);
         });

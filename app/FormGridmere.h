@@ -39,6 +39,7 @@ class TuiRibbonColorGalleryItem;
 class TuiRibbonStatusBar;
 class TuiStatusBarIndicator;
 class IgmSpreadSheetDialogs;
+class TgmSpreadSheetServices;
 class QListWidget;
 class QWidget;
 
@@ -47,8 +48,10 @@ class TFormGridmere : public QMainWindow
     Q_OBJECT
 
 public:
-    // AArguments: the command line without the program's name.
-    explicit TFormGridmere(const QStringList& AArguments, QWidget* AParent = nullptr);
+    // AArguments: the command line without the program's name. The form's
+    // workbook starts with AServices (the program's, gmProgramServices).
+    TFormGridmere(const QStringList& AArguments, const TgmSpreadSheetServices& AServices,
+                  QWidget* AParent = nullptr);
     ~TFormGridmere() override;
 
     // The document

@@ -39,7 +39,7 @@ void TFormGridmere::BindPrintingActions()
     for (const auto& [action, page] : pageSetupActions) {
         FActions[action]->setEnabled(true);
         connect(FActions[action], &QAction::triggered, this, [this, page] {
-            if (IgmSpreadSheetDialogs* dialogs = gmSpreadSheetDialogs())
+            if (IgmSpreadSheetDialogs* dialogs = Dialogs())
                 dialogs->ShowPageSetupDialog(SpreadSheet().ActiveSheetAsTable(), page);
         });
     }

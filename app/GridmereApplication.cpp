@@ -12,7 +12,7 @@ GM_RESOURCESTRING(sgmUnknownError, "an unknown error", "неизвестная �
 void TgmEventErrorGuard::Show(const QString& AReason)
 {
     const QString text = uiFormat(sgmUnexpectedError, {AReason});
-    IgmSpreadSheetDialogs* dialogs = gmSpreadSheetDialogs();
+    IgmSpreadSheetDialogs* dialogs = FDialogs;
     if (FShowing || !dialogs) {
         qWarning().noquote() << text;
         return;

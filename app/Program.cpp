@@ -25,10 +25,18 @@ void gmRegisterProgramModules()
         gmSpreadSheetRegisterTextFormats();
         gmSpreadSheetRegisterClipboardFormats();
         gmSpreadSheetRegisterODSFormat();
-        gmSpreadSheetInstallContainerPainter();
         return true;
     }();
     Q_UNUSED(registered);
+}
+
+TgmSpreadSheetServices gmProgramServices(IgmSpreadSheetDialogs* ADialogs)
+{
+    TgmSpreadSheetServices services;
+    services.SetDialogs(ADialogs);
+    services.SetContainerPainter(&gmSpreadSheetContainerViewPainter());
+    services.SetUpdateCheck(std::make_shared<TgmOfflineUpdateCheckService>());
+    return services;
 }
 
 QTranslator* gmInstallQtTranslations(QCoreApplication& AApplication)
@@ -52,11 +60,12 @@ int gmRunProgram(int argc, char** argv)
     gmInstallQtTranslations(app);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    // The automatic check runs beside the start-up and is never waited for.
-    StartUpdateCheck(false, arguments, uiRegistryFileName(uiApplicationConfigFolder(QStringLiteral("Quorvane"))));
-
     TgmApplicationDialogs dialogs;
-    gmSetSpreadSheetDialogs(&dialogs);
+    const TgmSpreadSheetServices services = gmProgramServices(&dialogs);
+    // The automatic check runs beside the start-up and is never waited for.
+    StartUpdateCheck(services.UpdateCheck(), false, arguments,
+                     uiRegistryFileName(uiApplicationConfigFolder(QStringLiteral("Quorvane"))));
+    app.SetDialogs(&dialogs);
 
     auto* splash = new TfrmSplashScreen;
     QApplication::processEvents();
@@ -65,12 +74,12 @@ int gmRunProgram(int argc, char** argv)
 
     int result = 0;
     {
-        TFormGridmere form(arguments);
+        TFormGridmere form(arguments, services);
         form.SetSplash(splash);
         QApplication::processEvents();
         form.showMaximized();
         result = QApplication::exec();
     }
-    gmSetSpreadSheetDialogs(nullptr);
+    app.SetDialogs(nullptr);
     return result;
 }

@@ -7,7 +7,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <mutex>
 #include <thread>
 
 #ifndef GM_VERSION
@@ -15,9 +14,6 @@
 #endif
 
 namespace {
-
-std::mutex gServiceLock;
-std::shared_ptr<IgmUpdateCheckService> gService;
 
 const QString StateKey = QStringLiteral("software\\Deskvale");
 const QString StateValue = QStringLiteral("121");
@@ -81,29 +77,15 @@ TgmUpdateCheckResult UpdateCheckThread(const TgmUpdateCheckParams& AParams)
     return ucrNoReply;
 }
 
-void gmSetUpdateCheckService(std::shared_ptr<IgmUpdateCheckService> AService)
-{
-    std::lock_guard lock(gServiceLock);
-    gService = std::move(AService);
-}
-
-std::shared_ptr<IgmUpdateCheckService> gmUpdateCheckService()
-{
-    std::lock_guard lock(gServiceLock);
-    if (!gService)
-        gService = std::make_shared<TgmOfflineUpdateCheckService>();
-    return gService;
-}
-
-void StartUpdateCheck(bool AOnDemand, const QStringList& AArguments, const QString& ARegistryFileName,
-                      QObject* AReceiver, std::function<void()> AOnFailed)
+void StartUpdateCheck(std::shared_ptr<IgmUpdateCheckService> AService, bool AOnDemand, const QStringList& AArguments,
+                      const QString& ARegistryFileName, QObject* AReceiver, std::function<void()> AOnFailed)
 {
     TgmUpdateCheckParams params;
     params.OnDemand = AOnDemand;
     params.Arguments = AArguments;
     params.RegistryFileName = ARegistryFileName;
     params.Version = GetOwnFileVersion();
-    params.Service = gmUpdateCheckService();
+    params.Service = AService ? std::move(AService) : std::make_shared<TgmOfflineUpdateCheckService>();
     // Deep copies: QString shares its data, and the thread may outlive the
     // caller's strings.
     for (QString& argument : params.Arguments)

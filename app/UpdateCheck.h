@@ -7,25 +7,18 @@
 // This build fetches nothing: the network service never has a reply. The
 // automatic check at start-up waits about five seconds for one (when a check
 // is due) and ends silently; a check on demand reports at once that the
-// check failed. Tests install a service of their own, which never reaches
-// the network and never sleeps.
+// check failed. Where the reply comes from is the update check service of
+// the program's services (IgmUpdateCheckService, in
+// spreadsheet/model/SpreadSheetServices.h); tests hand in one of their own,
+// which never reaches the network and never sleeps.
+
+#include "spreadsheet/model/SpreadSheetServices.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
-
-// Where a reply would come from.
-class IgmUpdateCheckService
-{
-public:
-    virtual ~IgmUpdateCheckService() = default;
-    // True with the reply when one has arrived.
-    virtual bool PollReply(QString& AReply) = 0;
-    // Waits the given milliseconds for a reply to arrive.
-    virtual void Wait(int AMilliseconds) = 0;
-};
 
 // The service of this build: no reply ever arrives.
 class TgmOfflineUpdateCheckService : public IgmUpdateCheckService
@@ -63,16 +56,14 @@ enum TgmUpdateCheckResult : quint8 { ucrSkipped, ucrNoReply, ucrFailed, ucrRepli
 // The body of the check thread (run directly by tests).
 TgmUpdateCheckResult UpdateCheckThread(const TgmUpdateCheckParams& AParams);
 
-// The service checks use; nullptr restores the offline one.
-void gmSetUpdateCheckService(std::shared_ptr<IgmUpdateCheckService> AService);
-std::shared_ptr<IgmUpdateCheckService> gmUpdateCheckService();
-
-// Starts a check on a new detached thread. AOnFailed runs on the thread
-// that owns AReceiver's event loop (the user interface) when a check on
-// demand failed, unless AReceiver is gone by then.
+// Starts a check asking AService (nullptr: the offline one) on a new
+// detached thread. AOnFailed runs on the thread that owns AReceiver's event
+// loop (the user interface) when a check on demand failed, unless AReceiver
+// is gone by then.
 class QObject;
-void StartUpdateCheck(bool AOnDemand, const QStringList& AArguments, const QString& ARegistryFileName,
-                      QObject* AReceiver = nullptr, std::function<void()> AOnFailed = {});
+void StartUpdateCheck(std::shared_ptr<IgmUpdateCheckService> AService, bool AOnDemand, const QStringList& AArguments,
+                      const QString& ARegistryFileName, QObject* AReceiver = nullptr,
+                      std::function<void()> AOnFailed = {});
 
 // The failure message of a check on demand.
 QString gmUpdateCheckFailedText();

@@ -23,12 +23,6 @@ bool IsProgramExtension(const QString& ASuffix)
     return extensions.contains(ASuffix.toLower());
 }
 
-IuiLinkOpenService*& CurrentService()
-{
-    static IuiLinkOpenService* service = nullptr;
-    return service;
-}
-
 } // namespace
 
 TuiLinkKind uiClassifyLink(const QString& ATarget, QString* ALocalFile)
@@ -88,14 +82,8 @@ bool TuiGuardedLinkOpenService::OpenUrl(const QUrl& AUrl)
     return QDesktopServices::openUrl(AUrl);
 }
 
-IuiLinkOpenService* uiLinkOpenService()
+IuiLinkOpenService& uiGuardedLinkOpenService()
 {
     static TuiGuardedLinkOpenService guarded;
-    IuiLinkOpenService* service = CurrentService();
-    return service ? service : &guarded;
-}
-
-void uiSetLinkOpenService(IuiLinkOpenService* AService)
-{
-    CurrentService() = AService;
+    return guarded;
 }

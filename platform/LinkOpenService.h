@@ -6,8 +6,9 @@
 //   - a local file or folder opens only after the user confirms it;
 //   - a program or script (an executable file, or a file whose extension
 //     names a program or script) and every other scheme never open.
-// Tests and the user interface replace the service (uiSetLinkOpenService);
-// the default one asks through OnConfirm and refuses when nobody answers.
+// A workbook's services name the opener it uses (a test's records what it
+// was asked); the default is the guarded one below, which asks through
+// OnConfirm and refuses when nobody answers.
 
 #include <QString>
 #include <QUrl>
@@ -38,6 +39,6 @@ protected:
     virtual bool OpenUrl(const QUrl& AUrl);
 };
 
-// The service in use (a guarded one unless replaced); nullptr restores it.
-IuiLinkOpenService* uiLinkOpenService();
-void uiSetLinkOpenService(IuiLinkOpenService* AService);
+// The default opener: a guarded service with no OnConfirm, so that a local
+// file is refused. It is never changed.
+IuiLinkOpenService& uiGuardedLinkOpenService();

@@ -204,7 +204,7 @@ bool TgmSpreadSheetCustomFormatCellsAction::IsEnabled()
     if (!IsEditingCell())
         return true;
     IgmSpreadSheetInplaceEdit* edit = nullptr;
-    const TgmSpreadSheetTextService& textService = gmSpreadSheetTextService();
+    const TgmSpreadSheetTextService& textService = FActiveTable->SpreadSheet()->Services().TextService();
     return SupportsInplaceEditing() && textService.IsRTFSupported() && GetActualInplaceEdit(edit);
 }
 

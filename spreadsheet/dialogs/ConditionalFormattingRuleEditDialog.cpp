@@ -8,7 +8,10 @@
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/conditional/ConditionalFormatting.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingStyleRules.h"
+#include "spreadsheet/model/CustomView.h"
+#include "spreadsheet/model/SpreadSheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -408,7 +411,10 @@ void TfrmSpreadSheetConditionalFormattingRuleEditDialog::OkClicked()
 
 void TfrmSpreadSheetConditionalFormattingRuleEditDialog::ShowError(const QString& AMessage)
 {
-    if (IgmSpreadSheetDialogs* dialogs = gmSpreadSheetDialogs())
+    // The message goes through the dialogs of the rules' workbook.
+    TgmSpreadSheetCustomConditionalFormatting* formatting = FHelper ? FHelper->ConditionalFormatting() : nullptr;
+    auto* sheet = formatting ? dynamic_cast<TgmSpreadSheetCustomView*>(formatting->Owner()) : nullptr;
+    if (IgmSpreadSheetDialogs* dialogs = sheet ? sheet->SpreadSheet()->Dialogs() : nullptr)
         dialogs->ShowMessage(this, AMessage, windowTitle(), mdkError, mdbOk);
 }
 

@@ -812,6 +812,6 @@ void TgmSpreadSheetWorkbookFormulaController::FormulaDropped(TgmSpreadSheetCusto
 
 void gmSpreadSheetInstallFormulaEngine(TgmCustomSpreadSheet& ASpreadSheet)
 {
-    gmSpreadSheetInstallConditionalFormattingFormulas();
+    ASpreadSheet.Services().SetConditionalFormattingFormulaEngine(&gmSpreadSheetConditionalFormattingFormulas());
     ASpreadSheet.SetFormulaController(std::make_unique<TgmSpreadSheetWorkbookFormulaController>(&ASpreadSheet));
 }

@@ -225,6 +225,7 @@ private:
     std::optional<bool> FFunctionNamesDiffer;
 };
 
-// Gives the workbook its formula engine.
+// Gives the workbook its formula engine, and its services the engine of
+// conditional-formatting rule formulas.
 void gmSpreadSheetInstallFormulaEngine(TgmCustomSpreadSheet& ASpreadSheet);
 

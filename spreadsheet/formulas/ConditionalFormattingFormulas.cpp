@@ -142,8 +142,8 @@ std::unique_ptr<TgmSpreadSheetFormula> gmSpreadSheetParseConditionalFormattingFo
     return ParseRuleFormula(AView, AText, ARow, AColumn, ASyntax, AErrorPosition);
 }
 
-void gmSpreadSheetInstallConditionalFormattingFormulas()
+IgmSpreadSheetConditionalFormattingFormulaEngine& gmSpreadSheetConditionalFormattingFormulas()
 {
     static TEngine engine;
-    gmSpreadSheetSetConditionalFormattingFormulaEngine(&engine);
+    return engine;
 }

@@ -18,5 +18,6 @@ std::unique_ptr<TgmSpreadSheetFormula> gmSpreadSheetParseConditionalFormattingFo
     TgmSpreadSheetCustomView* AView, const QString& AText, int ARow, int AColumn,
     TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax, int& AErrorPosition);
 
-// Installs the engine for the rules (once; later calls change nothing).
-void gmSpreadSheetInstallConditionalFormattingFormulas();
+// The engine for the rules, which a workbook's services name once it has its
+// formula engine (gmSpreadSheetInstallFormulaEngine).
+IgmSpreadSheetConditionalFormattingFormulaEngine& gmSpreadSheetConditionalFormattingFormulas();

@@ -66,8 +66,9 @@ struct TgmBlankRunFoldingEntry
     TgmSpreadSheetBlankRunFold Fold;
 };
 
-// The folds the worksheet functions registered, one per callback; a handful
-// of entries, looked up once per area walk.
+// The folds the worksheet functions registered at start-up, one per
+// callback; a handful of entries, looked up (never changed) by each area
+// walk.
 std::vector<TgmBlankRunFoldingEntry>& BlankRunFoldings()
 {
     static std::vector<TgmBlankRunFoldingEntry> entries;

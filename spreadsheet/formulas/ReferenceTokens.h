@@ -292,7 +292,8 @@ bool EnumCellValues(TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetCustomView
 // How a walk folds a run of ACount blank cells that it did not read, the
 // first of them at AInfo. Answers false to stop the walk (AErrorCode may be
 // set). The worksheet functions register one per callback whose data counts
-// cells (passed-cell counters, conditional aggregates over blanks).
+// cells (passed-cell counters, conditional aggregates over blanks), once at
+// start-up with their table.
 using TgmSpreadSheetBlankRunFold = bool (*)(TgmSpreadSheetForEachCallBack AProc, void* AData, int ACount,
                                             const TgmSpreadSheetForEachCellInfo& AInfo,
                                             TgmSpreadSheetFormulaErrorCode& AErrorCode);

@@ -394,6 +394,12 @@ double GeometricMean(const std::vector<double>& AList, bool AFirstAttempt)
 
 } // namespace
 
+void gmSpreadSheetRegisterAggregateBlankRunFoldings()
+{
+    gmSpreadSheetRegisterEnumValuesCallback(AccumulateValue);
+    gmSpreadSheetRegisterEnumValuesCallback(AccumulateExtremum);
+}
+
 void gmfnSum(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     // A sum of nothing is 0, as files written by other programs hold it.

@@ -15,6 +15,10 @@ class TgmSpreadSheetFormulaResult;
 class TgmSpreadSheetFunctionInfo;
 class TgmSpreadSheetFormulaToken;
 
+// Registers the blank-run folds of the aggregates' walks (at start-up, with
+// the function table).
+void gmSpreadSheetRegisterAggregateBlankRunFoldings();
+
 void gmfnSum(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
 void gmfnSumSq(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
 void gmfnProduct(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);

@@ -299,12 +299,6 @@ void Walk(TgmCriteriaValues& AValues, TgmCriteriaFunction AFunction, TuiVariant&
     AValues.Count = 0;
     AValues.ArrayIndex = 0;
     AValues.ErrorCode = ecNone;
-    // Range walks hand their runs of blank cells to the fold.
-    static const bool registered = [] {
-        gmSpreadSheetRegisterBlankRunFolding(CriteriaStep, gmSpreadSheetFoldCriteriaBlankRun);
-        return true;
-    }();
-    (void)registered;
     TgmSpreadSheetFormulaErrorCode code = ecNone;
     AValues.ConditionRange->ForEach(CriteriaStep, &static_cast<TgmSpreadSheetEnumValuesWithCondition&>(AValues),
                                     code);
@@ -481,7 +475,8 @@ bool gmSpreadSheetFoldCriteriaBlankRun(TgmSpreadSheetForEachCallBackProc AProc, 
     return true;
 }
 
-TgmSpreadSheetForEachCallBackProc gmSpreadSheetCriteriaCallback()
+void gmSpreadSheetRegisterCriteriaBlankRunFoldings()
 {
-    return CriteriaStep;
+    // Range walks hand their runs of blank cells to the fold.
+    gmSpreadSheetRegisterBlankRunFolding(CriteriaStep, gmSpreadSheetFoldCriteriaBlankRun);
 }

@@ -37,5 +37,6 @@ using TgmSpreadSheetForEachCallBackProc = bool (*)(const TuiVariant&, bool, TgmS
 bool gmSpreadSheetFoldCriteriaBlankRun(TgmSpreadSheetForEachCallBackProc AProc, void* AData, int ACount,
                                        const TgmSpreadSheetForEachCellInfo& AInfo,
                                        TgmSpreadSheetFormulaErrorCode& AErrorCode);
-// The walk callback of the criteria functions, for registering the fold.
-TgmSpreadSheetForEachCallBackProc gmSpreadSheetCriteriaCallback();
+// Registers the fold for the walk of the criteria functions (at start-up,
+// with the function table).
+void gmSpreadSheetRegisterCriteriaBlankRunFoldings();

@@ -231,11 +231,15 @@ void gmSpreadSheetRegisterEnumValuesCallback(TgmSpreadSheetForEachCallBack ACall
     gmSpreadSheetRegisterBlankRunFolding(ACallback, FoldBlankRunAsPassedCells);
 }
 
+void gmSpreadSheetRegisterEnumValuesBlankRunFoldings()
+{
+    gmSpreadSheetRegisterEnumValuesCallback(PopulateNumericListStep);
+}
+
 TgmSpreadSheetFormulaErrorCode TgmSpreadSheetEnumValues::PopulateNumericList(TgmSpreadSheetFormulaResult* Sender,
                                                                              const TgmSpreadSheetFormulaToken* AParam,
                                                                              bool AProcessAllParams)
 {
-    gmSpreadSheetRegisterEnumValuesCallback(PopulateNumericListStep);
     for (const TgmSpreadSheetFormulaToken* holder = AParam; holder && Validate() && Sender->Validate();
          holder = AProcessAllParams ? holder->Next() : nullptr)
         Sender->ForEach(holder, PopulateNumericListStep, this);
@@ -249,7 +253,6 @@ void gmSpreadSheetEnumParameters(TgmSpreadSheetFormulaResult* Sender, const TgmS
                                  bool (*ACallback)(const TuiVariant&, bool, TgmSpreadSheetFormulaErrorCode&, void*,
                                                    void*))
 {
-    gmSpreadSheetRegisterEnumValuesCallback(ACallback);
     // A long first argument (SUM(A1+A2+...+A300)) is walked like any other.
     if (!AParams || !AParams->FirstChild()) {
         AData->SetErrorCode(ecNA);

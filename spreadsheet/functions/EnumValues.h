@@ -111,7 +111,8 @@ void gmSpreadSheetValueToNumeric(const TuiVariant& AValue, TuiVariant& AResult);
 // The standard walk of the aggregates: every argument in turn through the
 // engine's ForEach, stopping before the next argument once the accumulator
 // has its final result. No argument at all, or an empty first argument, is
-// #N/A on the accumulator.
+// #N/A on the accumulator. ACallback's blank-run fold is registered at
+// start-up (gmSpreadSheetRegisterEnumValuesCallback), not here.
 void gmSpreadSheetEnumParameters(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
                                  TgmSpreadSheetEnumValues* AData,
                                  bool (*ACallback)(const TuiVariant&, bool, TgmSpreadSheetFormulaErrorCode&, void*,
@@ -156,9 +157,12 @@ public:
 
 // Area walks with ACallback carry a TgmSpreadSheetEnumValues: runs of blank
 // cells they jump over count as passed cells (IncrementPassedCellCount).
-// gmSpreadSheetEnumParameters and PopulateNumericList register their
-// callbacks themselves.
+// Every callback handed to gmSpreadSheetEnumParameters is registered so
+// once at start-up, with the function table (FunctionTable.cpp), never
+// while a formula is calculated.
 void gmSpreadSheetRegisterEnumValuesCallback(TgmSpreadSheetForEachCallBack ACallback);
+// Registers the walk of PopulateNumericList.
+void gmSpreadSheetRegisterEnumValuesBlankRunFoldings();
 // The fold of the conditional aggregates (data: a
 // TgmSpreadSheetEnumValuesWithCondition): the first blank of a run goes
 // through AProc; CountValues and a numeric ResultValue then grow by the same

@@ -20,6 +20,7 @@
 
 #include "spreadsheet/functions/Aggregates.h"
 #include "spreadsheet/functions/Distributions.h"
+#include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/functions/Financial.h"
 #include "spreadsheet/functions/MathFunctions.h"
 #include "spreadsheet/functions/OrderStatistics.h"
@@ -1374,11 +1375,23 @@ void RegisterGroup(TgmSpreadSheetFunctionsRepository& ARepository)
     RegisterCategory(ARepository, AType);
 }
 
+// The folds of the handlers' area walks over runs of blank cells (see
+// gmSpreadSheetRegisterBlankRunFolding): registered with the table, before
+// any formula is calculated, so that no walk changes the list.
+void RegisterBlankRunFoldings()
+{
+    gmSpreadSheetRegisterEnumValuesBlankRunFoldings();
+    gmSpreadSheetRegisterAggregateBlankRunFoldings();
+    gmSpreadSheetRegisterLogicalBlankRunFoldings();
+    gmSpreadSheetRegisterCriteriaBlankRunFoldings();
+}
+
 // The groups in the order the repository has always added them: before the
 // table is sorted, a look-up by BIFF8 number finds the first row added with
 // it.
 bool RegisterFunctionGroups()
 {
+    RegisterBlankRunFoldings();
     for (TgmSpreadSheetFunctionGroup group :
          {&RegisterGroup<ftStatistical>, &RegisterGroup<ftMath>, &RegisterGroup<ftCompatibility>,
           &RegisterGroup<ftDateTime>, &RegisterGroup<ftFinancial>, &RegisterGroup<ftInformation>,
@@ -1390,8 +1403,9 @@ bool RegisterFunctionGroups()
 
 } // namespace
 
-// The table registers its groups with the formulas layer at start-up, the
-// way the document formats register with theirs. Nothing outside this
+// The table registers its groups, and the handlers their blank-run folds,
+// with the formulas layer at start-up, the way the document formats register
+// with theirs. Nothing outside this
 // folder names this file, so a static library would leave it, registration
 // and all, out of every program: the build makes each program that links
 // the engine require this symbol (see CMakeLists.txt), which brings the

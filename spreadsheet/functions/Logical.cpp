@@ -121,6 +121,11 @@ void CalculateIfError(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
 
 } // namespace
 
+void gmSpreadSheetRegisterLogicalBlankRunFoldings()
+{
+    gmSpreadSheetRegisterEnumValuesCallback(AccumulateLogical);
+}
+
 void gmfnAnd(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     CalculateLogical(Sender, AParams, lmAnd);

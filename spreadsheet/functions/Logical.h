@@ -7,6 +7,10 @@
 class TgmSpreadSheetFormulaResult;
 class TgmSpreadSheetFormulaToken;
 
+// Registers the blank-run fold of AND, OR and XOR's walk (at start-up, with
+// the function table).
+void gmSpreadSheetRegisterLogicalBlankRunFoldings();
+
 void gmfnAnd(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
 void gmfnOr(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);
 void gmfnXor(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams);

@@ -2,6 +2,7 @@
 
 #include "platform/Font.h"
 #include "spreadsheet/model/styles/CellStyles.h"
+#include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/StyleEnums.h"
 
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-const TgmSpreadSheetTextService GPlainTextService;
-const TgmSpreadSheetTextService* GTextService = &GPlainTextService;
 
 // The insets between a cell's edges and its text.
 constexpr int TextInsetLeft = 3;
@@ -76,14 +74,9 @@ int LineHeight(const TuiFont& AFont)
 
 } // namespace
 
-const TgmSpreadSheetTextService& gmSpreadSheetTextService()
+const TgmSpreadSheetTextService& gmSpreadSheetTextService(const TgmSpreadSheetCell& ACell)
 {
-    return *GTextService;
-}
-
-void gmSetSpreadSheetTextService(const TgmSpreadSheetTextService* AService)
-{
-    GTextService = AService ? AService : &GPlainTextService;
+    return ACell.SpreadSheet()->Services().TextService();
 }
 
 void TgmSpreadSheetTextService::MeasureSize(TgmSpreadSheetCell& ACell, int* AHeight, int* AWidth) const
@@ -186,9 +179,10 @@ int TgmSpreadSheetCellMeasurer::MeasureCell(TgmSpreadSheetCell& ACell, bool ARow
 {
     TgmSpreadSheetCell& cell = ACell;
     int size = 0;
+    const TgmSpreadSheetTextService& service = gmSpreadSheetTextService(cell);
     if (ARows)
-        gmSpreadSheetTextService().MeasureSize(cell, &size, nullptr);
+        service.MeasureSize(cell, &size, nullptr);
     else
-        gmSpreadSheetTextService().MeasureSize(cell, nullptr, &size);
+        service.MeasureSize(cell, nullptr, &size);
     return size;
 }

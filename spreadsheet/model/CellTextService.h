@@ -1,8 +1,8 @@
 #pragma once
 // The cell text service: how much room a cell's text needs (best fit of rows
-// and columns) and whether cells hold rich text. One service is in use at a
-// time; the plain one below knows no rich text, and the rich-text module
-// installs its own at start-up and puts this one back at shutdown.
+// and columns) and whether cells hold rich text. A workbook uses the one its
+// services name (SpreadSheetServices.h), the rich-text service unless
+// another is set; the plain one below knows no rich text.
 //
 // Measuring works in pixels at 96 dpi with the font of the cell's style, on
 // Qt's font metrics, so it gives the same answer on every screen.
@@ -52,12 +52,11 @@ protected:
                                int* AHeight, int* AWidth) const;
 };
 
-// The service in use (the plain one unless another was installed).
-const TgmSpreadSheetTextService& gmSpreadSheetTextService();
-// Installs a service; nullptr puts the plain one back.
-void gmSetSpreadSheetTextService(const TgmSpreadSheetTextService* AService);
+// The text service of ACell's workbook.
+const TgmSpreadSheetTextService& gmSpreadSheetTextService(const TgmSpreadSheetCell& ACell);
 
-// The measurer that rows and columns fit their size with: the service in use.
+// The measurer that rows and columns fit their size with: the text service
+// of the cell's workbook.
 class TgmSpreadSheetCellMeasurer : public IgmSpreadSheetTableItemCellMeasurer
 {
 public:

@@ -274,12 +274,12 @@ TRect TgmSpreadSheetCell::GetAbsoluteBounds() const
 bool TgmSpreadSheetCell::GetAsRTF(QString& AText) const
 {
     AText.clear();
-    return gmSpreadSheetTextService().GetAsRTF(*this, AText, false);
+    return gmSpreadSheetTextService(*this).GetAsRTF(*this, AText, false);
 }
 
 void TgmSpreadSheetCell::SetAsRTF(const QString& AText)
 {
-    gmSpreadSheetTextService().SetAsRTF(*this, AText);
+    gmSpreadSheetTextService(*this).SetAsRTF(*this, AText);
 }
 
 // ---------------------------------------------------------------------------

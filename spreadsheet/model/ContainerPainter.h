@@ -1,10 +1,11 @@
 #pragma once
 // Drawing a floating object away from the screen. Objects live in the
 // model, but how they look belongs to the sheet view, which stands above
-// the file formats: the view installs its painter at start-up
-// (gmSpreadSheetInstallContainerPainter, spreadsheet/view/ContainerViewInfo.h)
-// and the web page export draws its pictures through it. With none
-// installed, an export leaves the objects out.
+// the file formats: the view offers its painter
+// (gmSpreadSheetContainerViewPainter, spreadsheet/view/ContainerViewInfo.h),
+// the program puts it into the workbook's services at start-up, and the web
+// page export draws its pictures through it. Without one, an export leaves
+// the objects out.
 
 #include "platform/Geometry.h"
 
@@ -22,7 +23,3 @@ public:
     // in the same pixels. A null image when nothing is drawn.
     virtual QImage Draw(TgmSpreadSheetContainer& AContainer, const TRect& ABounds, TRect& APaintedBounds) const = 0;
 };
-
-// The installed painter; nullptr when none is.
-IgmSpreadSheetContainerPainter* gmSpreadSheetContainerPainter();
-void gmSetSpreadSheetContainerPainter(IgmSpreadSheetContainerPainter* APainter);

@@ -610,7 +610,7 @@ void TgmSpreadSheetHyperlink::Execute()
         reference->Execute(view);
     } else {
         const QString value = Value();
-        if (!uiLinkOpenService()->OpenLink(value))
+        if (!book->Services().LinkOpener().OpenLink(value))
             throw EgmSpreadSheetHyperlinkExecuteError(uiFormat(sgmHyperlinkExecuteError, {value}));
     }
     FData->AssignedValues.Include(havExecuted);

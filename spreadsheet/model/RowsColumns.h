@@ -22,6 +22,19 @@
 // The cell class belongs to the worksheet (CreateCellObject); a new cell
 // under a styled row and a styled column takes the merge of both styles
 // (CellAdded), unless the workbook is reading cells, which bring their own.
+//
+// The table of rows lists by slot (TgmSpreadSheetTableRows::FromSlot) is one
+// for the whole process, by design, not a service of the workbook: a cell
+// and a row's record name their rows list by a 32-bit key (the list's slot
+// above the row's number, RowKeyBits) instead of a pointer, which keeps a
+// cell small, and a cell finds its sheet, and so its workbook, through that
+// key: the table must answer before any workbook is known. It holds nothing
+// that a program or a test chooses: a list takes a free slot when it is made
+// and gives it back when it goes (under a lock, as lists are made and freed
+// on any thread), and nothing depends on which slot a list got, so tests
+// stay independent of one another and of their order. The price is a bound
+// on the rows lists alive at once, in all workbooks together (SlotCount,
+// 4,096 sheets); one more raises "Too many worksheets are open at once".
 
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/storage/ColumnCellCounts.h"

@@ -11,7 +11,6 @@
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/FormattedSharedStringCache.h"
-#include "spreadsheet/model/FormattedTextService.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/PageControl.h"
@@ -59,13 +58,6 @@ TgmCustomSpreadSheet::TgmCustomSpreadSheet()
       FScaleFactor(std::make_unique<TuiScaleFactor>())
 {
     FOptionsProtection->OnChanged = [this] { ProtectionChanged(); };
-    // Rich-text cells come with the workbook: the first one made installs
-    // their text service.
-    static const bool richTextInstalled = [] {
-        gmSetSpreadSheetTextService(&gmSpreadSheetFormattedTextService());
-        return true;
-    }();
-    Q_UNUSED(richTextInstalled);
     // A new screen resolution rescales the view options' pixel sizes.
     FScaleFactorListener = FScaleFactor->ListenerAdd(
         [this](TuiScaleFactor*, int multiplier, int divider) { FOptionsView->ChangeScale(multiplier, divider); });
@@ -639,11 +631,6 @@ void TgmCustomSpreadSheet::RemoveListener(IuiInterface* listener)
 }
 
 // --- protection and passwords -------------------------------------------------
-
-IgmSpreadSheetDialogs* TgmCustomSpreadSheet::Dialogs() const
-{
-    return FDialogs ? FDialogs : gmSpreadSheetDialogs();
-}
 
 void TgmCustomSpreadSheet::Protect()
 {

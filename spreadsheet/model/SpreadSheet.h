@@ -14,6 +14,7 @@
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/Listeners.h"
+#include "spreadsheet/model/SpreadSheetServices.h"
 #include "spreadsheet/model/base/UnkeptContent.h"
 #include "spreadsheet/model/ViewList.h"
 
@@ -252,9 +253,14 @@ public:
     void SetHost(IgmSpreadSheetControlHost* host) { FHost = host; }
     QRect ClientBounds() const;
     void InvalidateRect(const QRect& r);
-    // The dialogs this workbook opens: its own when set, else the program's.
-    IgmSpreadSheetDialogs* Dialogs() const;
-    void SetDialogs(IgmSpreadSheetDialogs* dialogs) { FDialogs = dialogs; }
+    // What the program or a test installed for this workbook: dialogs,
+    // painters, engines, the link opener (see SpreadSheetServices.h).
+    TgmSpreadSheetServices& Services() { return FServices; }
+    const TgmSpreadSheetServices& Services() const { return FServices; }
+    void SetServices(const TgmSpreadSheetServices& services) { FServices = services; }
+    // The dialogs of the services (nullptr: every question is cancelled).
+    IgmSpreadSheetDialogs* Dialogs() const { return FServices.Dialogs(); }
+    void SetDialogs(IgmSpreadSheetDialogs* dialogs) { FServices.SetDialogs(dialogs); }
 
     // Called back by the sheets
     void SheetVisibilityChanged();
@@ -388,7 +394,7 @@ private:
     std::vector<TgmSpreadSheetCustomView*> FVisibleSheets;
     bool FIsDestroying = false;
     IgmSpreadSheetControlHost* FHost = nullptr;
-    IgmSpreadSheetDialogs* FDialogs = nullptr;
+    TgmSpreadSheetServices FServices;
 
     friend class TgmSpreadSheetCustomView;
 };

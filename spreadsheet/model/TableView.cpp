@@ -802,6 +802,11 @@ void TgmSpreadSheetTableView::EditCellStyle(TgmSpreadSheetCell& ACell,
     AProc(*cell.Style());
 }
 
+IgmSpreadSheetConditionalFormattingFormulaEngine* TgmSpreadSheetTableView::GetFormulaEngine() const
+{
+    return SpreadSheet()->Services().ConditionalFormattingFormulaEngine();
+}
+
 TRect TgmSpreadSheetTableView::GetSelectionArea() const
 {
     return FSelection->Count() < 2 ? FSelection->Area() : FSelection->Items(0);

@@ -92,7 +92,7 @@ TgmSpreadSheetSelectionState gmSpreadSheetStoreSelectionState(const TgmSpreadShe
 void gmSpreadSheetRestoreSelectionState(TgmSpreadSheetTableView& AView, const TgmSpreadSheetSelectionState& AState);
 
 // The payload of a cell-data stream: the binary clipboard format writes and
-// reads it (one per workbook, installed by the clipboard formats).
+// reads it (one per workbook, in its services; the sheet view sets it).
 class IgmSpreadSheetCellDataStreamFormat
 {
 public:
@@ -532,14 +532,10 @@ public:
     // IgmSpreadSheetConditionalFormattingOwner
     TgmSpreadSheetCellStyles* GetCellStyles() const override;
     TgmSpreadSheetFormulaController* GetFormulaController() const override { return FormulaController(); }
+    IgmSpreadSheetConditionalFormattingFormulaEngine* GetFormulaEngine() const override;
     void BeginUpdate() override { TgmSpreadSheetCustomView::BeginUpdate(); }
     void EndUpdate() override { TgmSpreadSheetCustomView::EndUpdate(); }
     TRect GetSelectionArea() const override;
-
-    // Installs the payload format of cell-data streams (the clipboard
-    // formats do, at start-up).
-    static void SetCellDataStreamFormat(IgmSpreadSheetCellDataStreamFormat* AFormat);
-    static IgmSpreadSheetCellDataStreamFormat* CellDataStreamFormat();
 
 protected:
     void ProcessChanges() override;

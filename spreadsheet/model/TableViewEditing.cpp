@@ -31,12 +31,6 @@
 #include <QtEndian>
 #include <algorithm>
 
-namespace {
-
-IgmSpreadSheetCellDataStreamFormat* GCellDataStreamFormat = nullptr;
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Permissions
 
@@ -772,19 +766,9 @@ void TgmSpreadSheetTableView::FillCells(bool AToDown)
 // ---------------------------------------------------------------------------
 // Cell-data streams
 
-void TgmSpreadSheetTableView::SetCellDataStreamFormat(IgmSpreadSheetCellDataStreamFormat* AFormat)
-{
-    GCellDataStreamFormat = AFormat;
-}
-
-IgmSpreadSheetCellDataStreamFormat* TgmSpreadSheetTableView::CellDataStreamFormat()
-{
-    return GCellDataStreamFormat;
-}
-
 void TgmSpreadSheetTableView::CopyCellDataToStream(const TRect& AArea, QIODevice& AStream)
 {
-    IgmSpreadSheetCellDataStreamFormat* format = CellDataStreamFormat();
+    IgmSpreadSheetCellDataStreamFormat* format = SpreadSheet()->Services().CellDataStreamFormat();
     if (!format)
         throw EgmSpreadSheetError(sgmErrorUnsupportedDocumentFormat.Text());
     TuiWriter writer(&AStream);
@@ -837,7 +821,7 @@ void TgmSpreadSheetTableView::PasteCellDataFromStream(const QPoint& ADestination
     signature = qFromLittleEndian(signature);
     if (signature != gmSpreadSheetCellDataStreamSignature && signature != gmSpreadSheetCellDataStreamSignatureV1)
         return;
-    IgmSpreadSheetCellDataStreamFormat* format = CellDataStreamFormat();
+    IgmSpreadSheetCellDataStreamFormat* format = SpreadSheet()->Services().CellDataStreamFormat();
     if (!format)
         throw EgmSpreadSheetError(sgmErrorUnsupportedDocumentFormat.Text());
     TgmSpreadSheetStates& state = SpreadSheet()->State();

@@ -141,10 +141,10 @@ public:
 
 } // namespace
 
-void gmSpreadSheetInstallContainerPainter()
+IgmSpreadSheetContainerPainter& gmSpreadSheetContainerViewPainter()
 {
     static TContainerPainter painter;
-    gmSetSpreadSheetContainerPainter(&painter);
+    return painter;
 }
 
 std::unique_ptr<TgmSpreadSheetContainerViewInfo> gmSpreadSheetCreateContainerViewInfo(

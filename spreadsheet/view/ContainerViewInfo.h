@@ -27,6 +27,7 @@
 #include <QTransform>
 #include <memory>
 
+class IgmSpreadSheetContainerPainter;
 class QPainter;
 class TgmSpreadSheetContainer;
 
@@ -102,6 +103,7 @@ std::unique_ptr<TgmSpreadSheetContainerViewInfo> gmSpreadSheetCreateContainerVie
 constexpr double gmSpreadSheetContainerHandleSize = 7;
 constexpr double gmSpreadSheetContainerRotationHandleDistance = 20;
 
-// Installs the painter through which exports draw floating objects
-// (spreadsheet/model/ContainerPainter.h); the program calls it at start-up.
-void gmSpreadSheetInstallContainerPainter();
+// The painter through which exports draw floating objects
+// (spreadsheet/model/ContainerPainter.h); the program puts it into the
+// workbook's services at start-up.
+IgmSpreadSheetContainerPainter& gmSpreadSheetContainerViewPainter();

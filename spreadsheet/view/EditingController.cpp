@@ -237,9 +237,11 @@ void TgmSpreadSheetTableViewEditingController::DoShowEdit(const QString* AValue,
 
 void TgmSpreadSheetTableViewEditingController::LoadRichText(TgmSpreadSheetCell* ACell)
 {
-    const TgmSpreadSheetTextService& service = gmSpreadSheetTextService();
+    if (!ACell)
+        return;
+    const TgmSpreadSheetTextService& service = gmSpreadSheetTextService(*ACell);
     QString rtf;
-    if (!ACell || !service.IsFormattedTextValue(*ACell) || !service.GetAsRTF(*ACell, rtf, true))
+    if (!service.IsFormattedTextValue(*ACell) || !service.GetAsRTF(*ACell, rtf, true))
         return;
     // The editor shows the pieces in other font styles than the cell's.
     const TuiFont& cellFont = ACell->StyleHandle()->Font()->GraphicObject();
@@ -635,7 +637,7 @@ void TgmSpreadSheetTableViewEditingController::AssignValue(const QString& AText,
 bool TgmSpreadSheetTableViewEditingController::AssignRichText(TgmSpreadSheetCell& ACell, const QString& AText,
                                                               const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns)
 {
-    const TgmSpreadSheetTextService& service = gmSpreadSheetTextService();
+    const TgmSpreadSheetTextService& service = gmSpreadSheetTextService(ACell);
     if (ARuns.empty() || !service.IsRTFSupported())
         return false;
     // The runs state only what the user toggled; the rest of each piece is

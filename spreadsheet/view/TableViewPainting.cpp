@@ -294,7 +294,7 @@ TgmSpreadSheetViewInfo::TgmSpreadSheetViewInfo(TgmCustomSpreadSheet* ASpreadShee
     FFont.Color = clWindowText;
     FSpreadSheet->SetViewInfoFactory(gmSpreadSheetTableViewInfoFactory(this));
     FSpreadSheet->SetControllerFactory(gmSpreadSheetTableViewControllerFactory(this));
-    TgmSpreadSheetTableView::SetCellDataStreamFormat(&TgmSpreadSheetBinaryCellDataStreamFormat::Instance());
+    FSpreadSheet->Services().SetCellDataStreamFormat(&TgmSpreadSheetBinaryCellDataStreamFormat::Instance());
     gmSpreadSheetInstallConditionalFormattingIcons();
     FPageControl = std::make_unique<TgmSpreadSheetPageControlViewSide>(this);
 }

@@ -1,7 +1,6 @@
 #include "AppTestSupport.h"
 
 #include "app/Program.h"
-#include "spreadsheet/model/base/DialogServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,12 +17,11 @@ void TAppTest::SetUp()
     gmRegisterProgramModules();
     // Closing a form in a test must not end anything.
     QApplication::setQuitOnLastWindowClosed(false);
-    gmSetSpreadSheetDialogs(&Dialogs);
+    Services = gmProgramServices(&Dialogs);
 }
 
 void TAppTest::TearDown()
 {
-    gmSetSpreadSheetDialogs(nullptr);
     auto restore = [](const char* AName, const QByteArray& AValue) {
         if (AValue.isNull())
             qunsetenv(AName);

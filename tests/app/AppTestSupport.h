@@ -3,6 +3,7 @@
 // folder, and dialogs that answer as the test scripts them and record what
 // was asked.
 
+#include "spreadsheet/model/SpreadSheetServices.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QStringList>
@@ -94,7 +95,8 @@ public:
 };
 
 // A temporary home: XDG_DATA_HOME points into it and LOCALAPPDATA is unset
-// for the time of a test; the program's dialogs are the scripted ones.
+// for the time of a test; the program's services are the program's own,
+// with the scripted dialogs (forms of the test are made with Services).
 class TAppTest : public ::testing::Test
 {
 protected:
@@ -106,6 +108,7 @@ protected:
 
     QTemporaryDir FHome;
     TScriptedAppDialogs Dialogs;
+    TgmSpreadSheetServices Services;
 
 private:
     QByteArray FOldData, FOldLocal, FOldHome;

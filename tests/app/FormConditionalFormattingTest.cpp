@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList());
+        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
         Form->resize(1000, 700);
         Form->show();
         const QString path = QDir(QStringLiteral(GM_TEST_DATA_DIR)).absoluteFilePath(QStringLiteral("app/sample.xlsx"));

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList());
+        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
         Form->show();
         Sheet = Form->SpreadSheet().ActiveSheetAsTable();
         ASSERT_NE(Sheet, nullptr);

@@ -73,7 +73,7 @@ class FormGridmereTest : public TAppTest
 protected:
     std::unique_ptr<TFormGridmere> Start(const QStringList& AArguments = {})
     {
-        auto form = std::make_unique<TFormGridmere>(AArguments);
+        auto form = std::make_unique<TFormGridmere>(AArguments, Services);
         form->show();
         return form;
     }
@@ -587,7 +587,7 @@ TEST_F(FormGridmereTest, BackstageViewOffersRecentDocumentsOnOpenAndFoldersOnSav
 
 TEST_F(FormGridmereTest, GalleryClicksDoNothingBeforeTheFormIsShown)
 {
-    TFormGridmere form({});
+    TFormGridmere form({}, Services);
     form.RecentDocumentsController()->Add(XlsxFixture());
     form.bvgcRecentDocumentsItemClick(form.RecentDocumentsController()->RecentDocumentsGroup()->Items(0));
     EXPECT_TRUE(form.CurrentFilePath().isEmpty());

@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList());
+        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
         Sheet = Form->SpreadSheet().ActiveSheetAsTable();
         ASSERT_NE(Sheet, nullptr);
         for (int r = 0; r < 20; ++r)

@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList());
+        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
         Form->show();
         Form->activateWindow();
         QApplication::processEvents();

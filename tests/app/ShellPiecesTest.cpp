@@ -63,7 +63,6 @@ TEST(SplashScreenTest, ClosingFadesOutInTwentyFourTicks)
 TEST(AboutPageTest, LinksOpenOnlyWhenTheyAreWebOrMailAddresses)
 {
     TRecordingLinks links;
-    uiSetLinkOpenService(&links);
     int checks = 0;
     auto check = [&] { ++checks; };
     struct TCase
@@ -82,8 +81,7 @@ TEST(AboutPageTest, LinksOpenOnlyWhenTheyAreWebOrMailAddresses)
         {"javascript:alert(1)", alaRefused},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(gmRouteAboutPageLink(QLatin1String(c.Address), check), c.Action) << c.Address;
-    uiSetLinkOpenService(nullptr);
+        EXPECT_EQ(gmRouteAboutPageLink(QLatin1String(c.Address), links, check), c.Action) << c.Address;
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(links.opened, QStringList({QStringLiteral("https://example.org/"),
                                          QStringLiteral("mailto:someone@example.org")}));
@@ -171,10 +169,9 @@ TEST_F(UpdateCheckTest, ACheckOnDemandFailsAtOnce)
 
 TEST_F(UpdateCheckTest, AFailedCheckOnDemandReportsOnTheUserInterfaceThread)
 {
-    gmSetUpdateCheckService(Service);
     QObject receiver;
     bool reported = false;
-    StartUpdateCheck(true, {}, QString(), &receiver, [&] { reported = true; });
+    StartUpdateCheck(Service, true, {}, QString(), &receiver, [&] { reported = true; });
     // The report arrives through the event loop; the timer wakes the loop
     // should it never come.
     QTimer guard;
@@ -182,7 +179,6 @@ TEST_F(UpdateCheckTest, AFailedCheckOnDemandReportsOnTheUserInterfaceThread)
     const QDeadlineTimer deadline(5000);
     while (!reported && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    gmSetUpdateCheckService(nullptr);
     EXPECT_TRUE(reported);
 }
 
@@ -206,7 +202,7 @@ TEST_F(EventErrorGuardTest, EventHandlerExceptionsAreShownAndStopped)
     };
     for (const TCase& c : cases) {
         Dialogs.asked.clear();
-        TgmEventErrorGuard guard;
+        TgmEventErrorGuard guard(&Dialogs);
         bool handled = true;
         EXPECT_NO_THROW(handled = guard.Deliver([&] {
             c.Raise();

@@ -483,7 +483,7 @@ void TgmSpreadSheetHTMLFormatTableViewWriter::Execute()
 void TgmSpreadSheetHTMLFormatTableViewWriter::PrepareContainers()
 {
     TgmSpreadSheetContainers* containers = View()->Containers();
-    if (!containers || !Writer()->IsFileOutput() || !gmSpreadSheetContainerPainter())
+    if (!containers || !Writer()->IsFileOutput() || !View()->SpreadSheet()->Services().ContainerPainter())
         return;
     for (int i = 0; i < containers->Count(); ++i) {
         TgmSpreadSheetContainer* container = containers->Items(i);
@@ -528,7 +528,7 @@ void TgmSpreadSheetHTMLFormatTableViewWriter::WriteFloatContainers()
 QString TgmSpreadSheetHTMLFormatTableViewWriter::WriteContainer(TgmSpreadSheetContainer& AContainer,
                                                                const TRect& ABounds)
 {
-    IgmSpreadSheetContainerPainter* painter = gmSpreadSheetContainerPainter();
+    IgmSpreadSheetContainerPainter* painter = View()->SpreadSheet()->Services().ContainerPainter();
     QString folder;
     QString name;
     if (!painter || !Writer()->GetImageFileName(folder, name))

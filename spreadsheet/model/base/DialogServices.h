@@ -1,8 +1,9 @@
 #pragma once
 // The dialogs the workbook model and the sheet view open. The model only
 // relies on the effects stated here; the dialogs themselves live in the user
-// interface library, which installs its implementation at start-up. Tests
-// install a scripted one.
+// interface library. A workbook reaches the implementation through its
+// services (SpreadSheetServices.h), which the program fills at start-up and
+// a test with a scripted one; without one, every question is cancelled.
 
 #include <QString>
 #include <optional>
@@ -129,8 +130,3 @@ public:
         return false;
     }
 };
-
-// The implementation installed by the user interface (nullptr when none: a
-// workbook without dialogs answers every question with Cancel).
-IgmSpreadSheetDialogs* gmSpreadSheetDialogs();
-void gmSetSpreadSheetDialogs(IgmSpreadSheetDialogs* dialogs);

@@ -1,25 +1,9 @@
 #include "spreadsheet/model/conditional/ConditionalFormattingExpression.h"
 
 #include "platform/Localizer.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingOwner.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
-
-namespace {
-
-// The one engine of the program, set once at start-up.
-IgmSpreadSheetConditionalFormattingFormulaEngine* FormulaEngine = nullptr;
-
-} // namespace
-
-IgmSpreadSheetConditionalFormattingFormulaEngine* gmSpreadSheetConditionalFormattingFormulaEngine()
-{
-    return FormulaEngine;
-}
-
-void gmSpreadSheetSetConditionalFormattingFormulaEngine(IgmSpreadSheetConditionalFormattingFormulaEngine* AEngine)
-{
-    FormulaEngine = AEngine;
-}
 
 QString TgmSpreadSheetConditionalFormattingExpression::Normalize(const QString& AText)
 {
@@ -43,8 +27,8 @@ std::unique_ptr<TgmSpreadSheetConditionalFormattingExpression> TgmSpreadSheetCon
 {
     auto expression = std::make_unique<TgmSpreadSheetConditionalFormattingExpression>();
     expression->FText = AText;
-    IgmSpreadSheetConditionalFormattingFormulaEngine* engine = gmSpreadSheetConditionalFormattingFormulaEngine();
-    if (!engine || !AOwner)
+    IgmSpreadSheetConditionalFormattingFormulaEngine* engine = AOwner ? AOwner->GetFormulaEngine() : nullptr;
+    if (!engine)
         return expression;
     int errorPosition = 0;
     expression->FFormula = engine->Parse(AOwner, AText, ARow, AColumn, ASyntax, errorPosition);

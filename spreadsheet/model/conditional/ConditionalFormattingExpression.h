@@ -3,9 +3,10 @@
 // bounds of a "cell value is" rule, a scale stop given by a formula).
 //
 // The formula engine stands above the document core, so a rule reaches it
-// through IgmSpreadSheetConditionalFormattingFormulaEngine, which the engine
-// installs when it starts. Without an engine a formula keeps its text and
-// evaluates to Null, so rules still load, save and copy.
+// through IgmSpreadSheetConditionalFormattingFormulaEngine, which the rule's
+// owner answers (the worksheet: its workbook's services, filled when the
+// workbook is given its formula engine). Without an engine a formula keeps
+// its text and evaluates to Null, so rules still load, save and copy.
 //
 // TgmSpreadSheetConditionalFormattingExpression holds one parsed formula,
 // written for an anchor cell (the top-left cell of the rule's areas):
@@ -60,10 +61,6 @@ public:
         IgmSpreadSheetConditionalFormattingOwner* AOwner, const QString& AText, int ARow, int AColumn,
         TgmSpreadSheetConditionalFormattingFormulaSyntax ASyntax, int& AErrorPosition) = 0;
 };
-
-// The engine installed at start-up (nullptr before).
-IgmSpreadSheetConditionalFormattingFormulaEngine* gmSpreadSheetConditionalFormattingFormulaEngine();
-void gmSpreadSheetSetConditionalFormattingFormulaEngine(IgmSpreadSheetConditionalFormattingFormulaEngine* AEngine);
 
 class TgmSpreadSheetConditionalFormattingExpression
 {

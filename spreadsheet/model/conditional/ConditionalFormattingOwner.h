@@ -1,9 +1,9 @@
 #pragma once
 // The interfaces between conditional formatting and its sheet:
 // - IgmSpreadSheetConditionalFormattingOwner: what a rule container needs of
-//   the sheet that owns it (the workbook's style pool and formula controller,
-//   the sheet's update lock, the selection area for the dialogs, the reading
-//   order for data bars). The worksheet implements it.
+//   the sheet that owns it (the workbook's style pool, formula controller and
+//   rule formula engine, the sheet's update lock, the selection area for the
+//   dialogs, the reading order for data bars). The worksheet implements it.
 // - IgmSpreadSheetConditionalFormatting: how ribbon commands and dialogs
 //   find the rule container to work on (the worksheet answers its own, the
 //   workbook control that of its active sheet).
@@ -17,6 +17,7 @@
 
 #include <functional>
 
+class IgmSpreadSheetConditionalFormattingFormulaEngine;
 class TgmSpreadSheetCellStyles;
 class TgmSpreadSheetCustomConditionalFormatting;
 class TgmSpreadSheetFormulaController;
@@ -28,6 +29,9 @@ public:
     virtual TgmSpreadSheetCellStyles* GetCellStyles() const = 0;
     // The workbook's formula controller (rule formulas).
     virtual TgmSpreadSheetFormulaController* GetFormulaController() const = 0;
+    // The engine that parses and evaluates rule formulas; none: a formula
+    // keeps its text and evaluates to Null.
+    virtual IgmSpreadSheetConditionalFormattingFormulaEngine* GetFormulaEngine() const { return nullptr; }
     // The sheet's update lock: changes inside are processed once at the end.
     virtual void BeginUpdate() = 0;
     virtual void EndUpdate() = 0;

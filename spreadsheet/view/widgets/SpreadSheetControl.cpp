@@ -102,8 +102,14 @@ private:
 } // namespace
 
 TgmSpreadSheetControl::TgmSpreadSheetControl(QWidget* AParent)
+    : TgmSpreadSheetControl(TgmSpreadSheetServices(), AParent)
+{
+}
+
+TgmSpreadSheetControl::TgmSpreadSheetControl(const TgmSpreadSheetServices& AServices, QWidget* AParent)
     : QWidget(AParent), FSpreadSheet(std::make_unique<TgmSpreadSheet>())
 {
+    FSpreadSheet->SetServices(AServices);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Text composed by an input method starts editing the focused cell.

@@ -32,6 +32,9 @@ class TgmSpreadSheetControl : public QWidget,
 
 public:
     explicit TgmSpreadSheetControl(QWidget* AParent = nullptr);
+    // The workbook starts with AServices (the sheet view then adds its own
+    // parts, see SpreadSheetServices.h).
+    explicit TgmSpreadSheetControl(const TgmSpreadSheetServices& AServices, QWidget* AParent = nullptr);
     ~TgmSpreadSheetControl() override;
 
     TgmSpreadSheet& SpreadSheet() { return *FSpreadSheet; }

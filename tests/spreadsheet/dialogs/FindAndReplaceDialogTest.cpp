@@ -41,13 +41,12 @@ struct TMessageDialogs : TScriptedDialogs
 struct FindAndReplaceDialogTest : ::testing::Test
 {
     TMessageDialogs Dialogs;
-    IgmSpreadSheetDialogs* Previous = gmSpreadSheetDialogs();
     TgmSpreadSheet Book;
     TgmSpreadSheetTableView* Sheet = Book.ActiveSheetAsTable();
 
     FindAndReplaceDialogTest()
     {
-        gmSetSpreadSheetDialogs(&Dialogs);
+        Book.SetDialogs(&Dialogs);
         gmSpreadSheetInstallFormulaEngine(Book);
         Book.OptionsBehavior()->SetHistory(true);
         Sheet->CreateCell(0, 0)->SetText("apple");
@@ -58,7 +57,6 @@ struct FindAndReplaceDialogTest : ::testing::Test
     ~FindAndReplaceDialogTest() override
     {
         TgmSpreadSheetFindAndReplaceDialogForm::SpreadSheetDestroyed(&Book);
-        gmSetSpreadSheetDialogs(Previous);
     }
     static TgmSpreadSheetFindAndReplaceDialogForm* Form() { return TgmSpreadSheetFindAndReplaceDialogForm::Instance(); }
     static QStringList Column(int AColumn)

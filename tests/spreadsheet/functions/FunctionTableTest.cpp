@@ -256,6 +256,10 @@ TEST(FunctionTable, UnknownNamesGetARowWithoutHandler)
     // Refreshing names leaves a row without a name resource as it is.
     repo.TranslationChanged(nullptr);
     EXPECT_EQ(repo.GetInfoByName(QStringLiteral("AAAMYFUNC")), info);
+    // The table of the process goes back as it was for the other tests.
+    static const TuiResourceString added("gmTestUnknownName", "AAAMYFUNC", "AAAMYFUNC");
+    repo.Remove(added);
+    EXPECT_EQ(repo.Count(), count);
 }
 
 TEST(FunctionTable, AddingAgainUpdatesTheRowAndKeepsItsNumber)

@@ -22,7 +22,7 @@ struct TSize
 TSize Measure(TgmSpreadSheetCell* ACell)
 {
     TSize size;
-    gmSpreadSheetTextService().MeasureSize(*ACell, &size.Height, &size.Width);
+    gmSpreadSheetTextService(*ACell).MeasureSize(*ACell, &size.Height, &size.Width);
     return size;
 }
 
@@ -86,7 +86,7 @@ TEST_F(CellTextService, EmptyCellsNeedOneLineAndNoWidth)
     EXPECT_GT(size.Height, 0);
     EXPECT_EQ(size.Width, 0);
     int width = -1;
-    gmSpreadSheetTextService().MeasureSize(*cell, nullptr, &width);
+    gmSpreadSheetTextService(*cell).MeasureSize(*cell, nullptr, &width);
     EXPECT_EQ(width, 0);
 }
 
@@ -113,13 +113,13 @@ TEST_F(CellTextService, MergedCellsMeasureOnlyAlongOneCell)
     Sheet->MergedCells()->Add(TRect(0, 0, 2, 0)); // A1:C1, one row
     int height = 0;
     int width = -1;
-    gmSpreadSheetTextService().MeasureSize(*anchor, &height, nullptr);
+    gmSpreadSheetTextService(*anchor).MeasureSize(*anchor, &height, nullptr);
     EXPECT_GT(height, 0);
-    gmSpreadSheetTextService().MeasureSize(*anchor, nullptr, &width);
+    gmSpreadSheetTextService(*anchor).MeasureSize(*anchor, nullptr, &width);
     EXPECT_EQ(width, 0);
     TgmSpreadSheetCell* inner = Sheet->CreateCell(0, 1);
     inner->SetAsString("x");
-    gmSpreadSheetTextService().MeasureSize(*inner, &height, nullptr);
+    gmSpreadSheetTextService(*inner).MeasureSize(*inner, &height, nullptr);
     EXPECT_EQ(height, 0);
 }
 
@@ -129,15 +129,19 @@ TEST_F(CellTextService, AnotherServiceCanBeInstalled)
     {
         bool IsRTFSupported() const override { return true; }
     } fixed;
-    // The workbook installed the rich-text service; it comes back at the end.
-    const TgmSpreadSheetTextService* installed = &gmSpreadSheetTextService();
-    gmSetSpreadSheetTextService(nullptr);
-    EXPECT_FALSE(gmSpreadSheetTextService().IsRTFSupported());
-    gmSetSpreadSheetTextService(&fixed);
-    EXPECT_TRUE(gmSpreadSheetTextService().IsRTFSupported());
-    gmSetSpreadSheetTextService(nullptr);
-    EXPECT_FALSE(gmSpreadSheetTextService().IsRTFSupported());
-    gmSetSpreadSheetTextService(installed);
+    const TgmSpreadSheetTextService plain;
+    // The workbook uses the rich-text service unless its services name
+    // another; naming none puts it back.
+    TgmSpreadSheetServices& services = Book.Services();
+    const TgmSpreadSheetTextService* installed = &services.TextService();
+    services.SetTextService(&plain);
+    EXPECT_FALSE(services.TextService().IsRTFSupported());
+    services.SetTextService(&fixed);
+    EXPECT_TRUE(services.TextService().IsRTFSupported());
+    services.SetTextService(&plain);
+    EXPECT_FALSE(services.TextService().IsRTFSupported());
+    services.SetTextService(nullptr);
+    EXPECT_EQ(&services.TextService(), installed);
 }
 
 } // namespace
@@ -165,21 +169,21 @@ TEST_F(CellTextService, HeightAloneAgreesWithFullMeasurement)
             styles.Include(fsItalic);
         cell->Style()->Font()->SetStyle(styles);
         int height = 0;
-        gmSpreadSheetTextService().MeasureSize(*cell, &height, nullptr);
+        gmSpreadSheetTextService(*cell).MeasureSize(*cell, &height, nullptr);
         EXPECT_EQ(height, Measure(cell).Height);
         // An empty cell keeps its font's height.
         cell->Clear();
-        gmSpreadSheetTextService().MeasureSize(*cell, &height, nullptr);
+        gmSpreadSheetTextService(*cell).MeasureSize(*cell, &height, nullptr);
         EXPECT_EQ(height, Measure(cell).Height);
     }
 
     TgmSpreadSheetCell* wrapped = Sheet->CreateCell(1, 0);
     wrapped->SetAsString("many words that cannot fit into one narrow column at all");
     int oneLine = 0;
-    gmSpreadSheetTextService().MeasureSize(*wrapped, &oneLine, nullptr);
+    gmSpreadSheetTextService(*wrapped).MeasureSize(*wrapped, &oneLine, nullptr);
     wrapped->Style()->SetWordWrap(true);
     int lines = 0;
-    gmSpreadSheetTextService().MeasureSize(*wrapped, &lines, nullptr);
+    gmSpreadSheetTextService(*wrapped).MeasureSize(*wrapped, &lines, nullptr);
     EXPECT_GT(lines, oneLine * 2);
     EXPECT_EQ(lines, Measure(wrapped).Height);
 }

@@ -190,7 +190,7 @@ TEST_F(CellValues, CopyingFromAnotherWorkbookOutlivesIt)
     plain->Style()->SetWordWrap(true);
     plain->ReleaseStyleObject();
     TgmSpreadSheetCell* rich = otherSheet->CreateCell(1, 0);
-    ASSERT_TRUE(gmSpreadSheetTextService().SetAsRTF(
+    ASSERT_TRUE(gmSpreadSheetTextService(*rich).SetAsRTF(
         *rich, "{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}\\f0\\fs22 Total {\\b 42} units\\par}"));
 
     TgmSpreadSheetCell* target = Cell(0, 0);

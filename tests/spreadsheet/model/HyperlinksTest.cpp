@@ -33,9 +33,8 @@ struct HyperlinksTest : TWorkbookTest
         Book.SetActiveSheetIndex(0);
         // Cell changes go to the workbook's own history here.
         Sheet->SetCellsHistory(dynamic_cast<IgmSpreadSheetCellsHistory*>(Book.History()));
-        uiSetLinkOpenService(&Links);
+        Book.Services().SetLinkOpener(&Links);
     }
-    ~HyperlinksTest() override { uiSetLinkOpenService(nullptr); }
 
     TgmSpreadSheetHyperlinks* List() const { return Sheet->Hyperlinks(); }
     bool Underlined(int ARow, int AColumn) const

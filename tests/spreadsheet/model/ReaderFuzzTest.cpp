@@ -92,7 +92,7 @@ public:
 TEST_F(ReaderFuzz, PastedCellData)
 {
     TFuzzCellDataFormat format;
-    TgmSpreadSheetTableView::SetCellDataStreamFormat(&format);
+    Book.Services().SetCellDataStreamFormat(&format);
     TgmSpreadSheetCell* text = Cell(0, 0);
     text->SetAsString(QStringLiteral("text"));
     TgmSpreadSheetCell* number = Cell(1, 1);
@@ -116,7 +116,6 @@ TEST_F(ReaderFuzz, PastedCellData)
             Sheet->PasteCellDataFromStream(QPoint(3, 3), in);
         });
     EXPECT_FALSE(Sheet->IsReadingFromClipboard());
-    TgmSpreadSheetTableView::SetCellDataStreamFormat(nullptr);
 }
 
 TEST_F(ReaderFuzz, StyleRecords)
@@ -151,7 +150,7 @@ TEST_F(ReaderFuzz, StyleRecords)
             cell->SetStyleHandle(read);
             cell->DisplayText();
             int height = 0, width = 0;
-            gmSpreadSheetTextService().MeasureSize(*cell, &height, &width);
+            gmSpreadSheetTextService(*cell).MeasureSize(*cell, &height, &width);
         }
     });
     Hunt(seeds, 1000, [](TuiReader& AReader) {

@@ -19,7 +19,7 @@ const QString BoldWordRtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri
 
 TEST_F(SharedStringRichCell, RtfInAndOutKeepsTheRuns)
 {
-    EXPECT_EQ(&gmSpreadSheetTextService(), &Service()); // the workbook installed it
+    EXPECT_EQ(&Book.Services().TextService(), &Service()); // the workbook's own
     TgmSpreadSheetCell* cell = Sheet->CreateCell(0, 0);
     ASSERT_TRUE(Service().SetAsRTF(*cell, BoldWordRtf));
     EXPECT_TRUE(Service().IsFormattedTextValue(*cell));

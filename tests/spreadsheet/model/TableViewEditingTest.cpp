@@ -468,7 +468,7 @@ public:
 TEST_F(WorksheetEditing, CellDataStreamRoundTrip)
 {
     TValuesStreamFormat format;
-    TgmSpreadSheetTableView::SetCellDataStreamFormat(&format);
+    Book.Services().SetCellDataStreamFormat(&format);
     Sheet->CreateCell(0, 0)->SetAsString("text");
     Sheet->CreateCell(1, 1)->SetAsDateTime(10);
 
@@ -495,7 +495,7 @@ TEST_F(WorksheetEditing, CellDataStreamRoundTrip)
     format.Signature = 0;
     Sheet->PasteCellDataFromStream(QPoint(0, 0), foreign);
     EXPECT_EQ(format.Signature, 0u);
-    TgmSpreadSheetTableView::SetCellDataStreamFormat(nullptr);
+    Book.Services().SetCellDataStreamFormat(nullptr);
     EXPECT_THROW(Sheet->CopyCellDataToStream(TRect(0, 0, 0, 0), out), EgmSpreadSheetError);
 }
 

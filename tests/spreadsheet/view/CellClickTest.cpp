@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         TControllerFixture::SetUp();
-        uiSetLinkOpenService(&Links);
+        Book.Services().SetLinkOpener(&Links);
         Control->OnKeyboardState = [this] { return Held; };
         Control->OnDoubleClickTime = [] { return 400; };
         Control->OnHintPause = [] { return 650; };
@@ -25,11 +25,6 @@ protected:
         Sheet->CreateCell(1, 1)->SetAsString(QStringLiteral("link"));
         Focus("A1");
         Layout();
-    }
-    void TearDown() override
-    {
-        uiSetLinkOpenService(nullptr);
-        TControllerFixture::TearDown();
     }
     TgmMouseEventRecord At(const QString& AReference)
     {

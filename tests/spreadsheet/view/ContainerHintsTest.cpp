@@ -23,17 +23,12 @@ protected:
     {
         TControllerFixture::SetUp();
         Book.OptionsBehavior()->SetHistory(true);
-        uiSetLinkOpenService(&Links);
+        Book.Services().SetLinkOpener(&Links);
         Control->OnKeyboardState = [this] { return Held; };
         Control->OnDoubleClickTime = [] { return 400; };
         Control->OnHintPause = [] { return 650; };
         Focus("A1");
         Layout();
-    }
-    void TearDown() override
-    {
-        uiSetLinkOpenService(nullptr);
-        TControllerFixture::TearDown();
     }
     TgmMouseEventRecord AtCell(const QString& AReference)
     {

@@ -360,7 +360,7 @@ TEST_F(TArrayEditing, FormattedPartsCommitAsRichTextWithUndo)
     TgmSpreadSheetCell* cell = Sheet->GetCell(0, 1);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->DisplayText(), QStringLiteral("bold and italic"));
-    ASSERT_TRUE(gmSpreadSheetTextService().IsFormattedTextValue(*cell));
+    ASSERT_TRUE(gmSpreadSheetTextService(*cell).IsFormattedTextValue(*cell));
     QString rtf;
     ASSERT_TRUE(cell->GetAsRTF(rtf));
     TgmFormattedText loaded;
@@ -372,9 +372,9 @@ TEST_F(TArrayEditing, FormattedPartsCommitAsRichTextWithUndo)
     EXPECT_EQ(Book.History()->UndoActionCount(), 1);
     Book.History()->Undo(1);
     EXPECT_EQ(Sheet->GetCell(0, 1)->GetAsString(), QStringLiteral("before"));
-    EXPECT_FALSE(gmSpreadSheetTextService().IsFormattedTextValue(*Sheet->GetCell(0, 1)));
+    EXPECT_FALSE(Book.Services().TextService().IsFormattedTextValue(*Sheet->GetCell(0, 1)));
     Book.History()->Redo(1);
-    EXPECT_TRUE(gmSpreadSheetTextService().IsFormattedTextValue(*Sheet->GetCell(0, 1)));
+    EXPECT_TRUE(Book.Services().TextService().IsFormattedTextValue(*Sheet->GetCell(0, 1)));
 
     // Editing the rich cell again shows its styled pieces, and typing on
     // keeps them.
@@ -383,7 +383,7 @@ TEST_F(TArrayEditing, FormattedPartsCommitAsRichTextWithUndo)
     EXPECT_EQ(Editor->Runs, (std::vector<TgmSpreadSheetInplaceEditRun>{{0, 4, bold}, {9, 6, italic}}));
     Editor->Type(QStringLiteral("!"));
     Press("Enter");
-    ASSERT_TRUE(gmSpreadSheetTextService().IsFormattedTextValue(*Sheet->GetCell(0, 1)));
+    ASSERT_TRUE(Book.Services().TextService().IsFormattedTextValue(*Sheet->GetCell(0, 1)));
     EXPECT_EQ(Sheet->GetCell(0, 1)->DisplayText(), QStringLiteral("bold and italic!"));
 
     // Without formatted parts, and for a formula, the text goes in plain.

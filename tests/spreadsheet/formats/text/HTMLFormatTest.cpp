@@ -236,8 +236,8 @@ QColor CentreColor(const QString& AFile)
 TEST(HTMLExport, ObjectsBecomePicturesBesideThePage)
 {
     gmSpreadSheetRegisterTextFormats();
-    gmSpreadSheetInstallContainerPainter();
     THTMLBook book;
+    book.Services().SetContainerPainter(&gmSpreadSheetContainerViewPainter());
     TgmSpreadSheetTableView& sheet = *book.Sheet();
     book.Put(1, 1, QStringLiteral("under"));
     // Two objects inside B2: a picture and, ending at C2's corner, a shape.

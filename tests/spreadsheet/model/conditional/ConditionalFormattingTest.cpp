@@ -66,6 +66,10 @@ const TgmSpreadSheetConditionalFormattingRuleClass& OtherRuleClass()
     return TgmSpreadSheetConditionalFormattingRuleRegistry::Instance().Register<TOtherRule>(QStringLiteral("TOtherRule"));
 }
 
+// Both classes are known before any test runs, whichever runs first: a rule
+// is copied by its registered class.
+[[maybe_unused]] const bool RuleClassesRegistered = (TestRuleClass(), OtherRuleClass(), true);
+
 struct TFixture : ::testing::Test
 {
     TOwner Owner;

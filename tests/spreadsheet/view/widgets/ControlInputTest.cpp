@@ -176,7 +176,7 @@ TEST_F(TControlInput, CtrlBWhileTypingCommitsTheBoldPartAsRichText)
     TgmSpreadSheetCell* cell = Sheet->GetCell(0, 0);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->DisplayText(), QStringLiteral("xyzw"));
-    EXPECT_TRUE(gmSpreadSheetTextService().IsFormattedTextValue(*cell));
+    EXPECT_TRUE(gmSpreadSheetTextService(*cell).IsFormattedTextValue(*cell));
     // F2 shows the bold piece again.
     Click(CellCenter(0, 0));
     Key(Qt::Key_F2);

@@ -30,9 +30,10 @@ protected:
         TControlInput::SetUp();
         gmSpreadSheetInstallFormulaEngine(Control.SpreadSheet());
         Control.SpreadSheet().OptionsBehavior()->SetHistory(true);
-        gmSetSpreadSheetDialogs(&Dialogs);
+        Control.SpreadSheet().SetDialogs(&Dialogs);
     }
-    void TearDown() override { gmSetSpreadSheetDialogs(nullptr); }
+    // The dialogs go before the control: an editor still open must not reach them.
+    void TearDown() override { Control.SpreadSheet().SetDialogs(nullptr); }
 
     TgmSpreadSheetTableViewReferenceHighlighter* Highlighter()
     {
