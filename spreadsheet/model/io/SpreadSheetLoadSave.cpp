@@ -137,6 +137,12 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
     // old sheets still live, so that they can be led to the rebuilt ones.
     TgmSpreadSheetHistoryStash history = FHistory->ExtractActions();
 
+    // A load that puts a restore point back runs inside the failed one,
+    // still reading: it takes no restore point of its own, which would only
+    // keep the half-read workbook it is about to replace (at the cost of
+    // writing all of it).
+    const bool restoring = FState.Contains(sssReading);
+
     BeginUpdate(lsimImmediate);
     std::optional<TuiBusyCursor> busy(std::in_place);
     try {
@@ -159,7 +165,8 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
 
             QBuffer restorePoint;
             restorePoint.open(QIODevice::ReadWrite);
-            InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+            if (!restoring)
+                InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
 
             try {
                 ClearAll();
@@ -180,8 +187,10 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
                 FDefinedNames->AfterLoad();
             } catch (...) {
                 failed = true;
-                restorePoint.seek(0);
-                InternalLoadFromStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+                if (!restoring) {
+                    restorePoint.seek(0);
+                    InternalLoadFromStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+                }
                 throw;
             }
         }
