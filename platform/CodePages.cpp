@@ -246,7 +246,7 @@ QByteArray uiCodePageToUtf8(int codePage, QByteArrayView bytes)
     return result;
 }
 
-QByteArray uiUnicodeToCodePage(int codePage, QStringView text, char replacement)
+QByteArray uiUnicodeToCodePage(int codePage, QStringView text, char replacement, bool* lost)
 {
     const char16_t* table = UpperHalf(codePage);
     QHash<char16_t, char> reverse;
@@ -259,11 +259,14 @@ QByteArray uiUnicodeToCodePage(int codePage, QStringView text, char replacement)
         const char16_t c = qc.unicode();
         if (c < 0x80) {
             result.append(char(c));
-        } else if (!table) {
-            result.append(c < 0x100 ? char(c) : replacement);
+        } else if (!table && c < 0x100) {
+            result.append(char(c));
+        } else if (const auto it = reverse.constFind(c); table && it != reverse.constEnd()) {
+            result.append(it.value());
         } else {
-            const auto it = reverse.constFind(c);
-            result.append(it != reverse.constEnd() ? it.value() : replacement);
+            result.append(replacement);
+            if (lost)
+                *lost = true;
         }
     }
     return result;

@@ -28,5 +28,6 @@ QString uiCodePageToUnicode(int codePage, QByteArrayView bytes);
 QByteArray uiCodePageToUtf8(int codePage, QByteArrayView bytes);
 
 // Encodes text into a supported code page; characters the page cannot hold
-// become the replacement byte. An unsupported code page encodes as Latin-1.
-QByteArray uiUnicodeToCodePage(int codePage, QStringView text, char replacement = '?');
+// become the replacement byte, and set *lost when it is given. An
+// unsupported code page encodes as Latin-1.
+QByteArray uiUnicodeToCodePage(int codePage, QStringView text, char replacement = '?', bool* lost = nullptr);

@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -282,13 +283,31 @@ private:
 class TgmSpreadSheetViewUpdateLock
 {
 public:
-    explicit TgmSpreadSheetViewUpdateLock(TgmSpreadSheetCustomView* AView) : FView(AView) { FView->BeginUpdate(); }
-    ~TgmSpreadSheetViewUpdateLock() noexcept(false) { FView->EndUpdate(); }
+    explicit TgmSpreadSheetViewUpdateLock(TgmSpreadSheetCustomView* AView)
+        : FView(AView), FUncaught(std::uncaught_exceptions())
+    {
+        FView->BeginUpdate();
+    }
+    // While an exception unwinds, one from EndUpdate (the changes' own
+    // errors, such as a circular reference) would end the program: it is
+    // dropped then, and the first failure is the one the caller hears of.
+    ~TgmSpreadSheetViewUpdateLock() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > FUncaught) {
+            try {
+                FView->EndUpdate();
+            } catch (...) {
+            }
+            return;
+        }
+        FView->EndUpdate();
+    }
     TgmSpreadSheetViewUpdateLock(const TgmSpreadSheetViewUpdateLock&) = delete;
     TgmSpreadSheetViewUpdateLock& operator=(const TgmSpreadSheetViewUpdateLock&) = delete;
 
 private:
     TgmSpreadSheetCustomView* FView;
+    int FUncaught;
 };
 
 // A function that creates a sheet of one kind for a workbook (the "view class"

@@ -7,6 +7,7 @@
 #include "spreadsheet/model/base/Exceptions.h"
 
 #include <algorithm>
+#include <exception>
 
 GM_RESOURCESTRING(sgmErrorInvalidSelectionData, "The stored selection is damaged",
                   "Сохранённое выделение повреждено");
@@ -29,20 +30,33 @@ TRect UnionAreas(const TRect& A, const TRect& B)
                  std::max(A.Bottom, B.Bottom));
 }
 
-// Runs the selection's EndUpdate when leaving the scope, also on exceptions.
+// Runs the selection's EndUpdate when leaving the scope, also on exceptions;
+// a failure of EndUpdate while an exception unwinds is dropped.
 class TSelectionUpdate
 {
 public:
-    explicit TSelectionUpdate(TgmSpreadSheetTableViewSelection* ASelection) : FSelection(ASelection)
+    explicit TSelectionUpdate(TgmSpreadSheetTableViewSelection* ASelection)
+        : FSelection(ASelection), FUncaught(std::uncaught_exceptions())
     {
         FSelection->BeginUpdate();
     }
-    ~TSelectionUpdate() noexcept(false) { FSelection->EndUpdate(); }
+    ~TSelectionUpdate() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > FUncaught) {
+            try {
+                FSelection->EndUpdate();
+            } catch (...) {
+            }
+            return;
+        }
+        FSelection->EndUpdate();
+    }
     TSelectionUpdate(const TSelectionUpdate&) = delete;
     TSelectionUpdate& operator=(const TSelectionUpdate&) = delete;
 
 private:
     TgmSpreadSheetTableViewSelection* FSelection;
+    int FUncaught;
 };
 
 } // namespace

@@ -22,20 +22,33 @@
 #include "spreadsheet/model/Options.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 // Sheet captions are at most this long, as in every spreadsheet file format.
 constexpr int MaxSheetCaptionLength = 31;
 
-// Runs EndUpdate when leaving the scope, also on exceptions.
+// Runs EndUpdate when leaving the scope, also on exceptions; a failure of
+// EndUpdate while an exception unwinds is dropped.
 class TUpdateGuard
 {
 public:
     explicit TUpdateGuard(TgmCustomSpreadSheet* s) : FSpreadSheet(s) { FSpreadSheet->BeginUpdate(); }
-    ~TUpdateGuard() noexcept(false) { FSpreadSheet->EndUpdate(); }
+    ~TUpdateGuard() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > FUncaught) {
+            try {
+                FSpreadSheet->EndUpdate();
+            } catch (...) {
+            }
+            return;
+        }
+        FSpreadSheet->EndUpdate();
+    }
 
 private:
     TgmCustomSpreadSheet* FSpreadSheet;
+    int FUncaught = std::uncaught_exceptions();
 };
 } // namespace
 

@@ -377,6 +377,9 @@ void TgmSpreadSheetTableViewClipboardCommands::DoPasteFromClipboard(TgmSpreadShe
         });
         TgmSpreadSheetHistoryActionScope action(AView.SpreadSheet()->History(),
                                                 &TgmSpreadSheetHistoryPasteFromClipboardAction::Create);
+        // Data from another process may fail a check halfway: what was
+        // pasted by then is taken back, and the reader's error stands.
+        action.UndoOnFailure();
         if (!AFormat)
             TgmSpreadSheetTableViewClipboardHelper::Paste(AControl.Clipboard(), AView, ACopiedArea, ACopyMode,
                                                           AViewGUID, AOptions);

@@ -287,6 +287,10 @@ void TgmOLEDocument::ReadFAT()
             fatSectors.push_back(ReadU32(buffer.constData() + 4 * i));
         next = ReadU32(buffer.constData() + 4 * (perSector - 1));
     }
+    // The chain ends with the last FAT sector it names; one that goes on to
+    // a DIFAT sector already read is a loop, however few sectors were needed.
+    if (next < FSectorsInFile && FSectorTaken[next])
+        Error();
     FFAT.resize(size_t(FFATCount) * perSector);
     for (quint32 k = 0; k < FFATCount; ++k) {
         const quint32 sector = fatSectors[k];

@@ -35,6 +35,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <map>
 #include <memory>
@@ -279,6 +280,11 @@ public:
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderTableStyle>& TableStyles() { return FTableStyles; }
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderPageLayoutStyle>& PageLayouts() { return FPageLayouts; }
     QHash<QByteArray, QString>& DataFormats() { return FDataFormats; }
+    // The names of the Boolean number styles, and of the cell styles that
+    // show one (their own or their parent's): a number in such a cell is a
+    // Boolean (LibreOffice's check boxes write them so).
+    QSet<QByteArray>& BooleanDataStyles() { return FBooleanDataStyles; }
+    QSet<QByteArray>& BooleanCellStyles() { return FBooleanCellStyles; }
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderParagraphStyle>& ParagraphStyles()
     {
         return FParagraphStyles;
@@ -393,6 +399,8 @@ private:
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderImageStyle> FImageStyles;
     TgmSpreadSheetODSReaderStyleRepository<TgmSpreadSheetODSReaderStrokeDashStyle> FStrokeDashStyles;
     QHash<QByteArray, QString> FDataFormats;
+    QSet<QByteArray> FBooleanDataStyles;
+    QSet<QByteArray> FBooleanCellStyles;
     TgmSpreadSheetFormulaAsTextInfoList FFormulas;
     std::vector<TgmSpreadSheetODSHyperlinkInfo> FHyperlinks;
     std::vector<std::pair<TgmSpreadSheetTableView*, std::unique_ptr<TgmXMLDocument>>> FConditionalFormats;

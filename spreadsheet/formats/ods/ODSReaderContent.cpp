@@ -31,6 +31,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -122,6 +123,8 @@ public:
 private:
     void ReadColumn();
     void ReadRow();
+    // Row items for the gathered block of empty rows, if any.
+    void MakeEmptyRows();
     void ReadCells(std::vector<TCellEntry>& ACells);
     void ReadCell(TCellEntry& AEntry, bool& AKeep);
     void PlaceCells(const std::vector<TCellEntry>& ACells, int ARow);
@@ -135,6 +138,18 @@ private:
     TgmXMLPullParser& FParser;
     TgmSpreadSheetTableView* FView = nullptr;
     int FRowIndex = 0;
+    // Empty rows of one style and visibility in a row, not made yet:
+    // producers write the rest of a sheet as a few such blocks (a block of
+    // about a million and a last row), which together run to the sheet's
+    // end and so need one item, not a million.
+    struct TEmptyRows
+    {
+        int Start = 0;
+        int Count = 0;
+        const TgmSpreadSheetODSReaderRowStyle* Style = nullptr;
+        bool Visible = true;
+    };
+    std::optional<TEmptyRows> FEmptyRows;
     int FColumnIndex = 0;
     std::vector<TGroup> FGroups;
     // The areas of the cells of each style with conditions, by its index.
@@ -234,6 +249,7 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
             FParser.SkipElement();
         }
     }
+    MakeEmptyRows();
     ApplyGroups();
     ApplyStyleMaps();
     // The objects that name a z-index take the first places, in its order.
@@ -323,6 +339,18 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadRow()
         ReadCells(cells);
     AddStyleMapAreas(cells, count);
     const bool needItem = !visible || (style && !style->IsDefault());
+    if (needItem && cells.empty()) {
+        if (FEmptyRows && FEmptyRows->Start + FEmptyRows->Count == FRowIndex && FEmptyRows->Style == style &&
+            FEmptyRows->Visible == visible) {
+            FEmptyRows->Count += count;
+        } else {
+            MakeEmptyRows();
+            FEmptyRows = TEmptyRows{FRowIndex, count, style, visible};
+        }
+        FRowIndex += count;
+        return;
+    }
+    MakeEmptyRows();
     // A block that runs to the sheet's end is the trailing rest producers
     // write: the model has no item for a million rows, so it costs one.
     const int made = toEnd && count > 1 ? 1 : count;
@@ -352,6 +380,25 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadRow()
         for (const TgmSpreadSheetODSDrawingElement& drawing : cell.Drawings)
             FOwner.ProcessContainer(*FView, drawing, FView->CreateCell(FRowIndex, cell.Column), FZOrder);
     FRowIndex += count;
+}
+
+void TgmSpreadSheetODSReaderTableViewParser::MakeEmptyRows()
+{
+    if (!FEmptyRows)
+        return;
+    const TEmptyRows block = *FEmptyRows;
+    FEmptyRows.reset();
+    // Rows that run to the sheet's end are its trailing rest: one item.
+    const bool toEnd = block.Start + block.Count > TgmSpreadSheetODSReader::MaxRow;
+    const int made = toEnd ? 1 : block.Count;
+    TgmSpreadSheetTableRows& rows = *FView->Rows();
+    for (int i = 0; i < made; ++i) {
+        TgmSpreadSheetTableRow* row = rows.CreateItem(block.Start + i);
+        if (block.Style && !block.Style->IsDefault())
+            row->SetSize(block.Style->Size);
+        if (!block.Visible)
+            row->SetVisible(false);
+    }
 }
 
 void TgmSpreadSheetODSReaderTableViewParser::AddStyleMapAreas(const std::vector<TCellEntry>& ACells, int ARowCount)
@@ -514,6 +561,9 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
         FStrings.push_back(AEntry.Text);
     } else {
         SetValue(AEntry, type, typedValue);
+        if (type == sovtFloat && AEntry.Value.VarType() == varDouble &&
+            FOwner.BooleanCellStyles().contains(value(caStyle).toByteArray()))
+            AEntry.Value = TuiVariant(AEntry.Value.DoubleValue() != 0);
     }
     AEntry.Link = text.HyperlinkValue();
     // A repeated cell without a style holds nothing a cell keeps.

@@ -416,8 +416,10 @@ TgmSpreadSheetContainer* TgmSpreadSheetODSReaderContainerParser::Execute(
         ReadShape(*comment);
         ReadText(*comment, false);
         comment->SetVisible(TgmXMLHelper::DecodeBoolean(gmODSAttr(FElement, "office:display")));
-        if (const TgmXMLNode* author = gmODSChild(&FElement, "dc:creator"))
-            comment->SetAuthor(author->TextAsString());
+        // The author is the file's: a comment that names none keeps none,
+        // rather than the name of whoever opens the file.
+        const TgmXMLNode* author = gmODSChild(&FElement, "dc:creator");
+        comment->SetAuthor(author ? author->TextAsString() : QString());
         break;
     }
     case kPicture:

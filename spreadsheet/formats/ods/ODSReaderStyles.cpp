@@ -111,6 +111,10 @@ void TgmSpreadSheetODSReaderStyleParser::ReadStyle(const TgmXMLNode& ANode)
             name, {TgmSpreadSheetODSHelper::StringToAlignHorz(gmODSAttr(*paragraph, "fo:text-align"))}));
     if (TgmSpreadSheetCellStyleHandle* style = CreateCellStyle(ANode)) {
         warnTaken(FOwner.Styles().Add(name, gmODSAttr(ANode, "style:display-name").toByteArray(), style));
+        const bool ownFormat = gmODSHasAttr(ANode, "style:data-style-name");
+        if (ownFormat ? FOwner.BooleanDataStyles().contains(gmODSAttr(ANode, "style:data-style-name").toByteArray())
+                      : FOwner.BooleanCellStyles().contains(gmODSAttr(ANode, "style:parent-style-name").toByteArray()))
+            FOwner.BooleanCellStyles().insert(name);
         ReadStyleMaps(ANode, name);
     }
 }
@@ -322,6 +326,8 @@ void TgmSpreadSheetODSReaderStyleParser::ReadNumberStyle(const TgmXMLNode& ANode
     if (FOwner.DataFormats().contains(name))
         FOwner.DoError(uiFormat(sgmODSWarningDuplicateStyle, {QString::fromUtf8(name)}), ssmtWarning);
     FOwner.DataFormats().insert(name, code);
+    if (ANode.Name().View() == "number:boolean-style")
+        FOwner.BooleanDataStyles().insert(name);
 }
 
 QString TgmSpreadSheetODSReaderDataFormatConverter::Literal(const QString& AText, bool APercentStyle)

@@ -27,6 +27,9 @@ constexpr QChar Space = u' ';
 // not fit one.
 constexpr qsizetype ProgressCharsPerTask = 1024;
 
+// Bytes asked of the stream at a time.
+constexpr qint64 ReadBlockSize = qint64(1) << 20;
+
 bool IsBlank(QChar AChar)
 {
     return AChar == Tab || AChar == Space;
@@ -284,14 +287,34 @@ std::unique_ptr<TgmSpreadSheetCSVReaderParser> TgmSpreadSheetCSVReader::CreatePa
 
 void TgmSpreadSheetCSVReader::ReadData()
 {
-    QByteArray bytes = Stream()->read(gmSpreadSheetCSVMaxFileSize + 1);
-    if (bytes.size() > gmSpreadSheetCSVMaxFileSize)
+    QIODevice* stream = Stream();
+    const auto raiseTooLarge = [] {
         throw EgmSpreadSheetError(uiFormat(sgmTextErrorFileTooLarge, {QString::number(gmSpreadSheetCSVMaxFileSize)}));
+    };
+    // A stream that knows its size is refused before a byte is read; the
+    // others are read in blocks, so that memory grows with the file and not
+    // with the limit.
+    if (!stream->isSequential() && stream->size() - stream->pos() > gmSpreadSheetCSVMaxFileSize)
+        raiseTooLarge();
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray block = stream->read(ReadBlockSize);
+        if (block.isEmpty())
+            break;
+        if (bytes.size() + block.size() > gmSpreadSheetCSVMaxFileSize)
+            raiseTooLarge();
+        bytes += block;
+    }
     if (bytes.isEmpty())
         return;
     TgmSpreadSheetTextEncoding encoding = FSettings.Encoding;
     const int preamble = TgmSpreadSheetTextEncoding::DetectPreamble(bytes, encoding);
-    const QString text = encoding.Decode(QByteArrayView(bytes).sliced(preamble));
+    const QByteArrayView body = QByteArrayView(bytes).sliced(preamble);
+    // Other programs write UTF-8 without a mark; such bytes are almost
+    // never meant as a code page.
+    if (preamble == 0 && encoding.Kind() == tekCodePage && TgmSpreadSheetTextEncoding::IsMultiByteUTF8(body))
+        encoding = TgmSpreadSheetTextEncoding::UTF8();
+    const QString text = encoding.Decode(body);
     bytes = QByteArray();
     CreateParser(text)->Parse();
 }

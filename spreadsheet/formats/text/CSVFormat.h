@@ -3,8 +3,10 @@
 // the active sheet written as delimited text. Chosen by extension alone (a
 // text file cannot be recognised by its content).
 //
-// Reading: the whole file is decoded once (a UTF-8 or UTF-16 byte order
-// mark picks the encoding, else the settings' one) and a tokenizer walks
+// Reading: the file is read in blocks up to a limit and decoded once (a
+// UTF-8 or UTF-16 byte order mark picks the encoding; without one, bytes
+// that are well-formed UTF-8 with a multi-byte sequence read as UTF-8, any
+// others in the settings' encoding) and a tokenizer walks
 // the text with a pointer and a count. Quoted values may hold separators,
 // quotes (doubled) and line breaks; an unterminated quote runs to the end
 // of the text. Blanks next to a separator are dropped, those at the ends of

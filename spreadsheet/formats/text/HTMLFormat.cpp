@@ -303,7 +303,9 @@ void TgmSpreadSheetHTMLFormatWriter::WriteHeader()
     w.Write(Line(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">")));
     w.Write(Line(QStringLiteral("<html>")));
     w.Write(Line(QStringLiteral("<head>")));
-    w.Write(Line(QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html\" charset=\"utf-8\">")));
+    // The character set is a parameter of the content type; browsers and
+    // parsers ignore a charset attribute beside http-equiv.
+    w.Write(Line(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">")));
     TgmSpreadSheetTableView* view = SpreadSheet()->ActiveSheetAsTable();
     w.Write(QStringLiteral("<title>") + gmHTML::EncodeAttribute(view ? view->Caption() : QString()));
     w.Write(Line(QStringLiteral("</title>")));

@@ -17,6 +17,7 @@
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/styles/CellStyle.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 
 #include <QBuffer>
@@ -534,9 +535,32 @@ TgmSpreadSheetBinaryClipboardFormatData::ReadStyles(TgmSpreadSheetTableView& AVi
     QByteArray bytes = FStyles;
     TByteStream in(bytes, QIODevice::ReadOnly, FVersion);
     TgmSpreadSheetCellStyles* styles = AView.GetCellStyles();
-    while (!in.Reader().AtEnd())
-        result.push_back(styles->CreateStyleFromStream(in.Reader()));
+    try {
+        while (!in.Reader().AtEnd()) {
+            TgmSpreadSheetCellStyleHandle* style = styles->CreateStyleFromStream(in.Reader());
+            style->AddRef();
+            result.push_back(style);
+        }
+    } catch (...) {
+        ReleaseStyles(result);
+        throw;
+    }
     return result;
+}
+
+void TgmSpreadSheetBinaryClipboardFormatData::ReleaseStyles(const std::vector<TgmSpreadSheetCellStyleHandle*>& AStyles)
+{
+    for (TgmSpreadSheetCellStyleHandle* style : AStyles)
+        style->Release();
+}
+
+TgmSpreadSheetCellStyleHandle*
+TgmSpreadSheetBinaryClipboardFormatData::StyleAt(TgmSpreadSheetTableView& AView,
+                                                 const std::vector<TgmSpreadSheetCellStyleHandle*>& AStyles,
+                                                 qint32 AIndex)
+{
+    return AIndex >= 0 && size_t(AIndex) < AStyles.size() ? AStyles[size_t(AIndex)]
+                                                          : AView.GetCellStyles()->DefaultStyle();
 }
 
 void TgmSpreadSheetBinaryClipboardFormatData::PasteArea(TgmSpreadSheetTableView& AView, const TRect& ATargetArea,
@@ -545,6 +569,9 @@ void TgmSpreadSheetBinaryClipboardFormatData::PasteArea(TgmSpreadSheetTableView&
     AView.CheckCanModifyArea(cmmReplace, ATargetArea);
     if (AOptions.Contains(cpoValues) || AOptions.Contains(cpoNumberFormatting) || AOptions.Contains(cpoStyles)) {
         const std::vector<TgmSpreadSheetCellStyleHandle*> styles = ReadStyles(AView);
+        // Held while the cells take them: a record that replaces a cell's
+        // style must not free one that later records still name.
+        TuiScopeExit release([&styles] { ReleaseStyles(styles); });
         if (!FCells.isEmpty())
             PasteCells(AView, styles, AOptions, ATargetArea);
     }
@@ -577,8 +604,8 @@ void TgmSpreadSheetBinaryClipboardFormatData::PasteCells(TgmSpreadSheetTableView
         const qint32 styleIndex = reader.ReadInteger();
         const qint32 length = reader.ReadInteger();
         CheckOffset(rowOffset, columnOffset);
-        Check(styleIndex >= 0 && size_t(styleIndex) < AStyles.size());
         Check(length >= 1 && length <= reader.Remaining());
+        TgmSpreadSheetCellStyleHandle* style = StyleAt(AView, AStyles, styleIndex);
         const qint64 recordEnd = reader.Position() + length;
         const int row = ATargetArea.Top + rowOffset;
         const int column = ATargetArea.Left + columnOffset;
@@ -589,15 +616,16 @@ void TgmSpreadSheetBinaryClipboardFormatData::PasteCells(TgmSpreadSheetTableView
         TgmSpreadSheetCell* cell = nullptr;
         if (AOptions.Contains(cpoStyles)) {
             cell = AView.CreateCell(row, column);
-            cell->SetStyleHandle(AStyles[size_t(styleIndex)]);
+            cell->SetStyleHandle(style);
         } else if (AOptions.Contains(cpoNumberFormatting)) {
             cell = AView.CreateCell(row, column);
-            cell->Style()->DataFormat()->SetHandle(AStyles[size_t(styleIndex)]->DataFormat());
+            cell->Style()->DataFormat()->SetHandle(style->DataFormat());
         }
         if (AOptions.Contains(cpoValues)) {
             cell = AView.CreateCell(row, column);
             const int first = formulas.Count();
             cell->LoadFromStream(reader, &formulas);
+            CheckFormulaAnchors(formulas, first);
             KeepFormulaResults(formulas, first, AOptions.Contains(cpoFormulas));
         }
         if (cell && protectedSheet)
@@ -610,6 +638,18 @@ void TgmSpreadSheetBinaryClipboardFormatData::PasteCells(TgmSpreadSheetTableView
     }
     if (AOptions.Contains(cpoStyles))
         MergeBordersForInsertedCells(AView, ATargetArea);
+}
+
+void TgmSpreadSheetBinaryClipboardFormatData::CheckFormulaAnchors(TgmSpreadSheetFormulaAsTextInfoList& AFormulas,
+                                                                  int AFirst)
+{
+    // A formula's references move by the distance from its anchor to its
+    // cell: an anchor off the sheet would move them by any amount.
+    for (int i = AFirst; i < AFormulas.Count(); ++i) {
+        const QPoint& anchor = AFormulas.Items(i).Anchor;
+        Check(anchor.x() >= 0 && anchor.x() <= gmSpreadSheetMaxColumnIndex && anchor.y() >= 0 &&
+              anchor.y() <= gmSpreadSheetMaxRowIndex);
+    }
 }
 
 void TgmSpreadSheetBinaryClipboardFormatData::KeepFormulaResults(TgmSpreadSheetFormulaAsTextInfoList& AFormulas,
@@ -764,10 +804,10 @@ void TgmSpreadSheetPasteCellDataFromStreamHelper::PasteCells(
             reader.ReadInteger();
             if (reader.ReadBoolean()) {
                 TgmSpreadSheetCell* cell = AView.CreateCell(row, column);
-                const qint32 styleIndex = reader.ReadInteger();
-                uiCheckIndex(styleIndex, qint64(AStyles.size()));
-                cell->SetStyleHandle(AStyles[size_t(styleIndex)]);
+                cell->SetStyleHandle(StyleAt(AView, AStyles, reader.ReadInteger()));
+                const int first = formulas.Count();
                 cell->LoadFromStream(reader, &formulas);
+                CheckFormulaAnchors(formulas, first);
                 if (protectedSheet)
                     cell->Style()->SetLocked(false);
             } else if (TgmSpreadSheetCell* cell = AView.GetCell(row, column)) {

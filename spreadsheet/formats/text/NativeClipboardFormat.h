@@ -123,6 +123,14 @@ protected:
                                   TgmSpreadSheetFormulaAsTextInfoList& AFormulas) const;
     // A formula cell pasted as its value: the result stored with it.
     static void KeepFormulaResults(TgmSpreadSheetFormulaAsTextInfoList& AFormulas, int AFirst, bool AKeepFormulas);
+    // Raises the damaged-data error unless the formulas from AFirst on are
+    // anchored on the sheet.
+    static void CheckFormulaAnchors(TgmSpreadSheetFormulaAsTextInfoList& AFormulas, int AFirst);
+    // The style of a cell record: an index the data does not define takes
+    // the default style.
+    static TgmSpreadSheetCellStyleHandle* StyleAt(TgmSpreadSheetTableView& AView,
+                                                  const std::vector<TgmSpreadSheetCellStyleHandle*>& AStyles,
+                                                  qint32 AIndex);
     void CheckDataArea() const;
     // Raises the damaged-data error unless the offsets lie in the data area.
     void CheckOffset(qint32 ARowOffset, qint32 AColumnOffset) const;
@@ -142,7 +150,9 @@ protected:
 
 private:
     void ReadSection(quint32 ATag, TuiReader& AReader);
+    // The styles of the data, each referenced until ReleaseStyles.
     std::vector<TgmSpreadSheetCellStyleHandle*> ReadStyles(TgmSpreadSheetTableView& AView) const;
+    static void ReleaseStyles(const std::vector<TgmSpreadSheetCellStyleHandle*>& AStyles);
     void PasteHyperlinks(TgmSpreadSheetTableView& AView, const TRect& ATargetArea) const;
     void PasteColumnWidths(TgmSpreadSheetTableView& AView, const TRect& ATargetArea) const;
     void PasteMergedCells(TgmSpreadSheetTableView& AView, const TRect& ATargetArea) const;

@@ -11,10 +11,22 @@ namespace {
 // The gap that follows every padded cell.
 const QString CellGap = QStringLiteral("  ");
 
-int DisplayLength(TgmSpreadSheetCell* ACell)
+// A cell's display text on one line: a line break inside a cell would end
+// the row in the file, so each one (CR LF, CR or LF) becomes a space.
+QString CellLineText(TgmSpreadSheetCell* ACell)
 {
     TgmSpreadSheetTransientDisplayValue shown(ACell);
-    return int(ACell->DisplayText().size());
+    QString text = ACell->DisplayText();
+    if (text.contains(u'\r') || text.contains(u'\n')) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(u'\r', u' ').replace(u'\n', u' ');
+    }
+    return text;
+}
+
+int DisplayLength(TgmSpreadSheetCell* ACell)
+{
+    return int(CellLineText(ACell).size());
 }
 } // namespace
 
@@ -90,8 +102,7 @@ void TgmSpreadSheetTXTTableViewWriter::WriteCell(int ARowIndex, int AColumnIndex
     writer->Write(FSettings.BeginString);
     qsizetype length = 0;
     if (ACell) {
-        TgmSpreadSheetTransientDisplayValue shown(ACell);
-        const QString text = ACell->DisplayText();
+        const QString text = CellLineText(ACell);
         length = text.size();
         writer->Write(text);
     }

@@ -42,7 +42,7 @@ QByteArray TgmSpreadSheetTextEncoding::Preamble() const
     return QByteArray();
 }
 
-void TgmSpreadSheetTextEncoding::Encode(QStringView AText, QByteArray& AOutput) const
+void TgmSpreadSheetTextEncoding::Encode(QStringView AText, QByteArray& AOutput, bool* ALost) const
 {
     switch (FKind) {
     case tekUTF8:
@@ -64,7 +64,7 @@ void TgmSpreadSheetTextEncoding::Encode(QStringView AText, QByteArray& AOutput) 
         return;
     }
     case tekCodePage:
-        AOutput += uiUnicodeToCodePage(FCodePage, AText);
+        AOutput += uiUnicodeToCodePage(FCodePage, AText, '?', ALost);
         return;
     }
 }
@@ -105,4 +105,48 @@ int TgmSpreadSheetTextEncoding::DetectPreamble(QByteArrayView ABytes, TgmSpreadS
         return int(sizeof(UTF16BEPreamble));
     }
     return 0;
+}
+
+bool TgmSpreadSheetTextEncoding::IsMultiByteUTF8(QByteArrayView ABytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(ABytes.data());
+    const uchar* const end = p + ABytes.size();
+    bool multiByte = false;
+    while (p < end) {
+        const uchar lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int trail = 0;
+        // The bounds of the first trail byte exclude overlong forms,
+        // surrogates and code points past U+10FFFF.
+        uchar low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            trail = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            trail = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            trail = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else
+            return false;
+        if (end - p <= trail)
+            return false;
+        if (p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= trail; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        p += trail + 1;
+        multiByte = true;
+    }
+    return multiByte;
 }

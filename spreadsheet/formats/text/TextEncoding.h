@@ -31,8 +31,9 @@ public:
 
     // The byte order mark; empty for a code page.
     QByteArray Preamble() const;
-    // Appends the encoded text to AOutput.
-    void Encode(QStringView AText, QByteArray& AOutput) const;
+    // Appends the encoded text to AOutput. A character a code page cannot
+    // hold becomes "?" and sets *ALost when it is given.
+    void Encode(QStringView AText, QByteArray& AOutput, bool* ALost = nullptr) const;
     // Bytes that are not valid in the encoding become U+FFFD (UTF-8) or
     // their code page's character; a UTF-16 text with an odd byte count
     // loses the last byte.
@@ -42,6 +43,11 @@ public:
     // or UTF-16BE), setting AEncoding to its encoding; 0 when there is none
     // and AEncoding is left alone.
     static int DetectPreamble(QByteArrayView ABytes, TgmSpreadSheetTextEncoding& AEncoding);
+    // True when ABytes are well-formed UTF-8 (no overlong forms, surrogates
+    // or code points past U+10FFFF, no sequence cut short) holding at least
+    // one multi-byte sequence: text in a code page almost never reads so,
+    // while plain ASCII reads the same either way.
+    static bool IsMultiByteUTF8(QByteArrayView ABytes);
 
     bool operator==(const TgmSpreadSheetTextEncoding& AOther) const = default;
 

@@ -19,11 +19,11 @@ constexpr int ProgressRowBatch = 1024;
 // --- stream writer -------------------------------------------------------------------------
 
 TgmSpreadSheetStreamWriter::TgmSpreadSheetStreamWriter(QIODevice* AStream, const TgmSpreadSheetTextEncoding& AEncoding,
-                                                       bool AWriteEncodingPreamble)
-    : FStream(AStream), FEncoding(AEncoding)
+                                                       bool AWriteEncodingPreamble, bool AStopOnLoss)
+    : FStream(AStream), FEncoding(AEncoding), FStopOnLoss(AStopOnLoss)
 {
     FBuffer.reserve(BufferSize + 64);
-    if (AWriteEncodingPreamble && FStream->pos() == 0)
+    if (AWriteEncodingPreamble && FStream && FStream->pos() == 0)
         WriteBytes(FEncoding.Preamble());
 }
 
@@ -32,14 +32,17 @@ void TgmSpreadSheetStreamWriter::Flush()
     if (FBuffer.isEmpty())
         return;
     FEncoded.clear();
-    FEncoding.Encode(FBuffer, FEncoded);
+    bool lost = false;
+    FEncoding.Encode(FBuffer, FEncoded, FStopOnLoss ? &lost : nullptr);
+    if (lost)
+        throw TgmSpreadSheetTextEncodingLoss();
     FBuffer.clear();
     WriteBytes(FEncoded);
 }
 
 void TgmSpreadSheetStreamWriter::WriteBytes(const QByteArray& ABytes)
 {
-    if (!ABytes.isEmpty() && FStream->write(ABytes) != ABytes.size())
+    if (FStream && !ABytes.isEmpty() && FStream->write(ABytes) != ABytes.size())
         throw EgmException(FStream->errorString());
 }
 
@@ -65,12 +68,44 @@ TgmSpreadSheetTextEncoding TgmSpreadSheetCustomTextFormatWriter::GetEncoding() c
 
 void TgmSpreadSheetCustomTextFormatWriter::WriteData()
 {
-    FStreamWriter = std::make_unique<TgmSpreadSheetStreamWriter>(Stream(), GetEncoding(), FWriteEncodingPreamble);
+    QIODevice* stream = Stream();
+    const TgmSpreadSheetTextEncoding encoding = GetEncoding();
+    if (encoding.Kind() != tekCodePage) {
+        WriteText(stream, encoding, false);
+        return;
+    }
+    // Most sheets fit the code page, so the text is written in it at once
+    // and written again in UTF-8 from the same start only when a character
+    // does not fit: UTF-8 takes at least a byte for every byte of the code
+    // page, so the second text covers all of the first. A stream that
+    // cannot go back gets a trial run that writes nothing first.
+    const bool canGoBack = !stream->isSequential();
+    const qint64 start = stream->pos();
+    if (WriteText(canGoBack ? stream : nullptr, encoding, true)) {
+        if (!canGoBack)
+            WriteText(stream, encoding, false);
+        return;
+    }
+    if (canGoBack && !stream->seek(start))
+        throw EgmException(stream->errorString());
+    WriteText(stream, TgmSpreadSheetTextEncoding::UTF8(), false);
+}
+
+bool TgmSpreadSheetCustomTextFormatWriter::WriteText(QIODevice* AStream, const TgmSpreadSheetTextEncoding& AEncoding,
+                                                     bool AStopOnLoss)
+{
+    FStreamWriter =
+        std::make_unique<TgmSpreadSheetStreamWriter>(AStream, AEncoding, FWriteEncodingPreamble, AStopOnLoss);
     TuiScopeExit release([this] { FStreamWriter.reset(); });
-    WriteHeader();
-    WriteTableViews();
-    WriteFooter();
-    FStreamWriter->Flush();
+    try {
+        WriteHeader();
+        WriteTableViews();
+        WriteFooter();
+        FStreamWriter->Flush();
+    } catch (const TgmSpreadSheetTextEncodingLoss&) {
+        return false;
+    }
+    return true;
 }
 
 void TgmSpreadSheetCustomTextFormatWriter::WriteTableViews()

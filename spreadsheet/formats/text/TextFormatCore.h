@@ -50,13 +50,21 @@ private:
     bool FHadCache;
 };
 
+// Raised by a stream writer that stops on loss.
+class TgmSpreadSheetTextEncodingLoss
+{
+};
+
 class TgmSpreadSheetStreamWriter
 {
 public:
-    // AStream is not owned. The byte order mark is written only when
-    // AWriteEncodingPreamble is set and the stream is at its start.
+    // AStream is not owned; nullptr writes nothing (a trial of the
+    // encoding). The byte order mark is written only when
+    // AWriteEncodingPreamble is set and the stream is at its start. With
+    // AStopOnLoss, text the encoding cannot hold is not written: Flush
+    // raises TgmSpreadSheetTextEncodingLoss instead.
     TgmSpreadSheetStreamWriter(QIODevice* AStream, const TgmSpreadSheetTextEncoding& AEncoding,
-                               bool AWriteEncodingPreamble);
+                               bool AWriteEncodingPreamble, bool AStopOnLoss = false);
     TgmSpreadSheetStreamWriter(const TgmSpreadSheetStreamWriter&) = delete;
     TgmSpreadSheetStreamWriter& operator=(const TgmSpreadSheetStreamWriter&) = delete;
 
@@ -94,6 +102,7 @@ private:
 
     QIODevice* FStream;
     TgmSpreadSheetTextEncoding FEncoding;
+    bool FStopOnLoss;
     QString FBuffer;
     QByteArray FEncoded;
 };
@@ -105,7 +114,9 @@ public:
     ~TgmSpreadSheetCustomTextFormatWriter() override;
 
     // Header, sheets and footer through a stream writer that lives for this
-    // call; what was written is flushed.
+    // call; what was written is flushed. A text that a code page cannot
+    // hold is written in UTF-8 instead (with its mark when the preamble is
+    // asked for), so that no character is lost.
     void WriteData() override;
 
     bool WriteEncodingPreamble() const { return FWriteEncodingPreamble; }
@@ -129,6 +140,10 @@ protected:
     void WriteTableView(TgmSpreadSheetTableView* AView, const TRect& AArea);
 
 private:
+    // The whole text in AEncoding to AStream (nullptr: nowhere); false
+    // when AStopOnLoss is set and a character did not fit.
+    bool WriteText(QIODevice* AStream, const TgmSpreadSheetTextEncoding& AEncoding, bool AStopOnLoss);
+
     bool FWriteEncodingPreamble = true;
     std::unique_ptr<TgmSpreadSheetStreamWriter> FStreamWriter;
 };

@@ -1,6 +1,7 @@
 #include "spreadsheet/model/history/History.h"
 
 #include "platform/Exception.h"
+#include "platform/ScopeExit.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/FormulaController.h"
@@ -302,6 +303,30 @@ void TgmSpreadSheetHistory::EndAction(bool ACanceled)
     FUndoActions.push_back(std::move(open));
     CheckMaxActionCount();
     Changed();
+}
+
+void TgmSpreadSheetHistory::EndActionUndoing()
+{
+    if (FActionLockCount > 0)
+        --FActionLockCount;
+    if (FActionLockCount > 0)
+        return;
+    std::unique_ptr<TgmSpreadSheetHistoryAction> open = std::move(FOpenAction);
+    TgmSpreadSheetHistoryAction* current = FCurrentAction;
+    FCurrentAction = nullptr;
+    if (!open || current != open.get() || open->Count() == 0)
+        return;
+    // Undone as the last step, then dropped: BeginAction cleared the redo
+    // steps, so it is the only one there.
+    TgmSpreadSheetHistoryAction* action = open.get();
+    FUndoActions.push_back(std::move(open));
+    TuiScopeExit drop([this, action] {
+        for (auto* list : {&FRedoActions, &FUndoActions})
+            if (!list->empty() && list->back().get() == action)
+                list->pop_back();
+        Changed();
+    });
+    action->Undo();
 }
 
 void TgmSpreadSheetHistory::StoreAction(std::unique_ptr<TgmSpreadSheetHistoryAction> AAction)
@@ -671,7 +696,10 @@ TgmSpreadSheetHistoryActionScope::~TgmSpreadSheetHistoryActionScope() noexcept(f
     // program: it is dropped then.
     if (std::uncaught_exceptions() > FUncaught) {
         try {
-            FHistory->EndAction(FCanceled);
+            if (FUndoOnFailure)
+                FHistory->EndActionUndoing();
+            else
+                FHistory->EndAction(FCanceled);
         } catch (...) {
         }
         return;

@@ -32,6 +32,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -247,6 +248,10 @@ public:
         BeginAction(&TAction::Create);
     }
     void EndAction(bool ACanceled = false);
+    // Closes the operation as EndAction does, but undoes what it did instead
+    // of storing it: an operation that failed halfway leaves the workbook as
+    // it was and no step behind.
+    void EndActionUndoing();
     // Stores a finished action that was made outside BeginAction/EndAction:
     // a step whose change clears the history (deleting a sheet) is built
     // before the change and stored after it. Freed unstored while commands
@@ -363,13 +368,29 @@ private:
 class TgmSpreadSheetHistoryLock
 {
 public:
-    explicit TgmSpreadSheetHistoryLock(TgmSpreadSheetHistory* AHistory) : FHistory(AHistory) { FHistory->Lock(); }
-    ~TgmSpreadSheetHistoryLock() noexcept(false) { FHistory->Unlock(); }
+    explicit TgmSpreadSheetHistoryLock(TgmSpreadSheetHistory* AHistory)
+        : FHistory(AHistory), FUncaught(std::uncaught_exceptions())
+    {
+        FHistory->Lock();
+    }
+    // A failure of Unlock while an exception unwinds is dropped.
+    ~TgmSpreadSheetHistoryLock() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > FUncaught) {
+            try {
+                FHistory->Unlock();
+            } catch (...) {
+            }
+            return;
+        }
+        FHistory->Unlock();
+    }
     TgmSpreadSheetHistoryLock(const TgmSpreadSheetHistoryLock&) = delete;
     TgmSpreadSheetHistoryLock& operator=(const TgmSpreadSheetHistoryLock&) = delete;
 
 private:
     TgmSpreadSheetHistory* FHistory;
+    int FUncaught;
 };
 
 // Lets the commands recorded in the scope join the current action, when
@@ -391,7 +412,8 @@ private:
 };
 
 // Brackets one user operation: BeginAction now, EndAction when the scope
-// ends. An operation abandoned on purpose calls Cancel first.
+// ends. An operation abandoned on purpose calls Cancel first; one asked to
+// (UndoOnFailure) is undone when an exception leaves the scope.
 class TgmSpreadSheetHistoryActionScope
 {
 public:
@@ -401,9 +423,11 @@ public:
     TgmSpreadSheetHistoryActionScope& operator=(const TgmSpreadSheetHistoryActionScope&) = delete;
 
     void Cancel() { FCanceled = true; }
+    void UndoOnFailure() { FUndoOnFailure = true; }
 
 private:
     TgmSpreadSheetHistory* FHistory;
     bool FCanceled = false;
+    bool FUndoOnFailure = false;
     int FUncaught;
 };

@@ -14,6 +14,7 @@
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/io/Filers.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
+#include "spreadsheet/model/io/SaveFailure.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/base/Messages.h"
@@ -28,7 +29,6 @@
 GM_RESOURCESTRING(sgmErrorCannotOpenFile, "Cannot open the file \"%s\": %s", "Не удаётся открыть файл \"%s\": %s");
 GM_RESOURCESTRING(sgmErrorDamagedOrNotSpreadsheet, "The file is damaged or is not a spreadsheet.",
                   "Файл повреждён или не является электронной таблицей.");
-GM_RESOURCESTRING(sgmErrorCannotSaveFile, "Cannot save the file \"%s\": %s", "Не удаётся сохранить файл \"%s\": %s");
 
 namespace {
 [[noreturn]] void RaiseUnsupportedFormat()
@@ -109,15 +109,15 @@ void TgmCustomSpreadSheet::SaveToFile(const QString& AFileName, const TgmSpreadS
     // replaces the target only once everything is written.
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EgmSpreadSheetError(uiFormat(sgmErrorCannotSaveFile, {AFileName, file.errorString()}));
+        gmSpreadSheetRaiseSaveFailure(file, AFileName);
     try {
-        SaveToStream(file, format);
+        gmSpreadSheetSaveToFileDevice(*this, file, AFileName, format);
     } catch (...) {
         file.cancelWriting();
         throw;
     }
     if (!file.commit())
-        throw EgmSpreadSheetError(uiFormat(sgmErrorCannotSaveFile, {AFileName, file.errorString()}));
+        gmSpreadSheetRaiseSaveFailure(file, AFileName);
 }
 
 void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,
@@ -136,6 +136,12 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
     // The undo steps go back too when the load fails: taken out while the
     // old sheets still live, so that they can be led to the rebuilt ones.
     TgmSpreadSheetHistoryStash history = FHistory->ExtractActions();
+
+    // A load that puts a restore point back runs inside the failed one,
+    // still reading: it takes no restore point of its own, which would only
+    // keep the half-read workbook it is about to replace (at the cost of
+    // writing all of it).
+    const bool restoring = FState.Contains(sssReading);
 
     BeginUpdate(lsimImmediate);
     std::optional<TuiBusyCursor> busy(std::in_place);
@@ -159,7 +165,8 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
 
             QBuffer restorePoint;
             restorePoint.open(QIODevice::ReadWrite);
-            InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+            if (!restoring)
+                InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
 
             try {
                 ClearAll();
@@ -180,8 +187,10 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
                 FDefinedNames->AfterLoad();
             } catch (...) {
                 failed = true;
-                restorePoint.seek(0);
-                InternalLoadFromStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+                if (!restoring) {
+                    restorePoint.seek(0);
+                    InternalLoadFromStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+                }
                 throw;
             }
         }

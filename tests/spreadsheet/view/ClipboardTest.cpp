@@ -22,6 +22,7 @@
 #include "platform/Exception.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <random>
@@ -478,7 +479,7 @@ TEST_F(TDamagedClipboardData, CountsSizesOffsetsAndIndexesOutOfBoundsAreRefusedW
     }
 }
 
-TEST_F(TDamagedClipboardData, CellRecordsWithBadOffsetsStylesOrLengthsAreRefused)
+TEST_F(TDamagedClipboardData, CellRecordsWithBadOffsetsOrLengthsAreRefusedAndUnknownStylesAreTheDefault)
 {
     // The first cell record: row, column, style index, length.
     const int styles = SectionContent("CELS") + 32;
@@ -490,14 +491,50 @@ TEST_F(TDamagedClipboardData, CellRecordsWithBadOffsetsStylesOrLengthsAreRefused
         int Field;
         qint32 Value;
     } cases[] = {
-        {"row outside the data", 0, 3},    {"negative column", 1, -1},       {"style index past the list", 2, 99},
-        {"negative style index", 2, -1},   {"length past the end", 3, 1 << 20}, {"zero length", 3, 0},
+        {"row outside the data", 0, 3},
+        {"negative column", 1, -1},
+        {"length past the end", 3, 1 << 20},
+        {"zero length", 3, 0},
     };
     for (const auto& c : cases) {
         QByteArray bytes = Good;
         PutInt(bytes, cells + 4 * c.Field, c.Value);
         EXPECT_TRUE(PasteForeign(bytes)) << c.Name;
     }
+    // A style the data does not define: the cell pastes in the default
+    // style.
+    for (const qint32 index : {99, -1}) {
+        QByteArray bytes = Good;
+        PutInt(bytes, cells + 8, index);
+        EXPECT_FALSE(PasteForeign(bytes)) << index;
+        EXPECT_EQ(Texts("H8:H8"), QStringLiteral("1")) << index;
+        EXPECT_EQ(Sheet->GetCell(7, 7)->StyleHandle(), Book.CellStyles()->DefaultStyle()) << index;
+    }
+}
+
+TEST_F(TClipboard, TwoRecordsForOneCellKeepTheStylesOfTheRecordsAfterThem)
+{
+    // A1 red, B1 blue, C1 red again; the damaged data puts B1's record on
+    // A1, whose red style then has no cell left while C1's record still
+    // names it.
+    Put("A1", "1"), Put("B1", "2"), Put("C1", "3");
+    Sheet->GetCell(0, 0)->Style()->Brush()->SetBackgroundColor(clRed);
+    Sheet->GetCell(0, 1)->Style()->Brush()->SetBackgroundColor(clBlue);
+    Sheet->GetCell(0, 2)->Style()->Brush()->SetBackgroundColor(clRed);
+    Copy("A1:C1");
+    QByteArray bytes = NativeBytes();
+    const int styles = bytes.indexOf(QByteArray("CELS", 4)) + 8 + 32;
+    int record = styles + 4 + qFromLittleEndian<qint32>(bytes.constData() + styles) + 4;
+    // The second record: past the first one's head and body.
+    record += 16 + qFromLittleEndian<qint32>(bytes.constData() + record + 12);
+    ASSERT_EQ(qFromLittleEndian<qint32>(bytes.constData() + record + 4), 1);
+    qToLittleEndian<qint32>(0, bytes.data() + record + 4);
+    Clipboard.SetForeignData(gmSpreadSheetNativeClipboardMimeType, bytes);
+    Select("H8");
+    Paste();
+    EXPECT_EQ(Texts("H8:J8"), QStringLiteral("2 - 3"));
+    EXPECT_EQ(Sheet->GetCell(7, 7)->Style()->Brush()->BackgroundColor(), clBlue);
+    EXPECT_EQ(Sheet->GetCell(7, 9)->Style()->Brush()->BackgroundColor(), clRed);
 }
 
 TEST_F(TDamagedClipboardData, TruncatedAndScrambledDataNeverCrashes)
@@ -512,6 +549,44 @@ TEST_F(TDamagedClipboardData, TruncatedAndScrambledDataNeverCrashes)
         PasteForeign(bytes);
     }
     SUCCEED();
+}
+
+// Payloads other processes might hand over, each once a fault: pasted at
+// C3 of a sheet with a value in it, the paste fails with the reader's error
+// or lands; the program goes on and a failed paste changes nothing.
+TEST_F(TDamagedClipboardData, FilesOfDamagedPayloadsFailCleanlyOrPaste)
+{
+    const struct
+    {
+        const char* File;
+        bool Fails;
+    } cases[] = {
+        // A formula that makes a circle and a damaged hyperlink record.
+        {"clipboard-native-terminate.gmclip", true},
+        // A formula whose anchor row is far outside the sheet.
+        {"clipboard-native-anchor-overflow.gmclip", true},
+    };
+    for (const auto& c : cases) {
+        QFile file(QStringLiteral(GM_TEST_DATA_DIR "/clipboard/") + QLatin1String(c.File));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.File;
+        const QByteArray bytes = file.readAll();
+        Put("C3", "before");
+        const QString before = Texts("A1:H10");
+        const int undoSteps = Book.History()->UndoActionCount();
+        Clipboard.SetForeignData(gmSpreadSheetNativeClipboardMimeType, bytes);
+        Select("C3");
+        QString error;
+        try {
+            Paste();
+        } catch (const EgmException& AError) {
+            error = AError.Message();
+        }
+        EXPECT_EQ(!error.isEmpty(), c.Fails) << c.File << ": " << error.toStdString();
+        if (c.Fails) {
+            EXPECT_EQ(Texts("A1:H10"), before) << c.File;
+            EXPECT_EQ(Book.History()->UndoActionCount(), undoSteps) << c.File;
+        }
+    }
 }
 
 TEST_F(TDamagedClipboardData, UnknownSectionsAreSkipped)

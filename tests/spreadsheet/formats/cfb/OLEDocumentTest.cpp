@@ -255,6 +255,15 @@ TEST(OLEDocumentTest, LargeStreamNeedsADIFATSector)
     source.open(QIODevice::ReadOnly);
     TgmOLEDocument document(&source, dmReading);
     EXPECT_EQ(ReadStream(document.StreamByName("Workbook", nullptr)), data);
+
+    // The one DIFAT sector naming itself as the next: the FAT is whole
+    // before the loop is reached, and the file is still a damaged one.
+    QByteArray looped = file;
+    SetU32(looped, offset + 4 * 127, difat);
+    QBuffer damaged;
+    damaged.setData(looped);
+    damaged.open(QIODevice::ReadOnly);
+    EXPECT_THROW(TgmOLEDocument(&damaged, dmReading), EgmOLEDocument);
 }
 
 TEST(OLEDocumentTest, AssignCopiesEntriesAndData)

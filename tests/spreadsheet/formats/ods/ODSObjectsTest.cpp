@@ -485,3 +485,25 @@ TEST(ODSObjectsHelper, ConversionsOfDrawings)
     EXPECT_EQ(TgmSpreadSheetODSHelper::StringToVerticalAlignment("middle"), taVerticalCenter);
     EXPECT_EQ(TgmSpreadSheetODSHelper::StringToAlignment("justify"), taLeftJustify);
 }
+
+// The author of a comment is the file's: one that names none keeps none,
+// whoever opens the file.
+TEST(ODSObjects, ACommentKeepsTheAuthorOfTheFileOrNone)
+{
+    const QByteArray dc = "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    TgmSpreadSheet book;
+    Load(book, Package("", "",
+                       "<table:table-row><table:table-cell><office:annotation " + dc +
+                           "><dc:creator>Ann</dc:creator><dc:date>2026-12-17T00:00:00</dc:date><text:p>Signed</text:p>"
+                           "</office:annotation></table:table-cell><table:table-cell><office:annotation " + dc +
+                           "><dc:date>2026-12-17T00:00:00</dc:date><text:p>Unsigned</text:p></office:annotation>"
+                           "</table:table-cell></table:table-row>"));
+    TgmSpreadSheetContainers& objects = Objects(book, 0);
+    TgmSpreadSheetCommentContainer* signed_ = objects.FindCommentContainer(0, 0);
+    TgmSpreadSheetCommentContainer* unsigned_ = objects.FindCommentContainer(0, 1);
+    ASSERT_NE(signed_, nullptr);
+    ASSERT_NE(unsigned_, nullptr);
+    EXPECT_EQ(signed_->Author(), QStringLiteral("Ann"));
+    EXPECT_EQ(unsigned_->TextBox()->TextAsString(), QStringLiteral("Unsigned"));
+    EXPECT_EQ(unsigned_->Author(), QString());
+}

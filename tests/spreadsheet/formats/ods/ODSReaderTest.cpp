@@ -1100,3 +1100,84 @@ TEST(ODSReaderConditionalFormats, ConditionsOfCellStylesOverTheCellsOfTheStyle)
     EXPECT_TRUE(FirstWarning(ReaderPackage(Table(rows), styles))
                     .startsWith(QStringLiteral("The conditional format \"cell-content-is-whole-number()\"")));
 }
+
+// LibreOffice's check boxes keep their Booleans as numbers in a cell of a
+// Boolean number style (here by its parent style too): shown and kept as
+// Booleans. A number in a style of another number format stays a number.
+TEST(ODSReader, NumbersOfABooleanStyleAreBooleans)
+{
+    const QByteArray styles =
+        "<number:boolean-style style:name=\"NB\"><number:boolean/></number:boolean-style>"
+        "<number:number-style style:name=\"N0\"><number:number number:decimal-places=\"0\" "
+        "number:min-integer-digits=\"1\"/></number:number-style>"
+        "<style:style style:name=\"bool\" style:family=\"table-cell\" style:data-style-name=\"NB\"/>"
+        "<style:style style:name=\"child\" style:family=\"table-cell\" style:parent-style-name=\"bool\">"
+        "<style:table-cell-properties fo:background-color=\"#ff0000\"/></style:style>"
+        "<style:style style:name=\"plain\" style:family=\"table-cell\" style:data-style-name=\"N0\"/>";
+    TReaderBook book;
+    ASSERT_EQ(TryLoad(book, ReaderPackage(Table(
+                                "<table:table-row>"
+                                "<table:table-cell table:style-name=\"bool\" office:value-type=\"float\" office:value=\"0\"/>"
+                                "<table:table-cell table:style-name=\"bool\" office:value-type=\"float\" office:value=\"1\"/>"
+                                "<table:table-cell table:style-name=\"child\" office:value-type=\"float\" office:value=\"2\"/>"
+                                "<table:table-cell table:style-name=\"plain\" office:value-type=\"float\" office:value=\"1\"/>"
+                                "</table:table-row>"),
+                            styles)),
+              QString());
+    const std::pair<const char*, const char*> cases[] = {{"A1", "FALSE"}, {"B1", "TRUE"}, {"C1", "TRUE"}, {"D1", "1"}};
+    for (const auto& [reference, expected] : cases)
+        EXPECT_EQ(Shown(book, QStringLiteral("S"), QString::fromLatin1(reference)).toStdString(), expected) << reference;
+    EXPECT_EQ(CellAt(book, QStringLiteral("S"), QStringLiteral("A1"))->DataType(), cdtBoolean);
+    EXPECT_EQ(CellAt(book, QStringLiteral("S"), QStringLiteral("D1"))->DataType(), cdtFloat);
+}
+
+// A workbook that counts the restore points its loads take.
+struct TCountingBook : TReaderBook
+{
+    void InternalSaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,
+                              const std::function<void(TgmCustomSpreadSheet*, int)>& AProgress) override
+    {
+        ++Saves;
+        TReaderBook::InternalSaveToStream(AStream, AFormat, AProgress);
+    }
+    int Saves = 0;
+};
+
+// LibreOffice writes the rest of a sheet whose rows have a height as a block
+// of about a million rows and a last row: together they run to the sheet's
+// end and make one row item, while a block inside the sheet keeps each row's
+// height. The file of LibreOffice's, damaged after its content, fails; the
+// workbook from before comes back from the one restore point taken.
+TEST(ODSReader, RowBlocksToTheSheetsEndAreOneItemAndAFailedLoadTakesOneRestorePoint)
+{
+    const QByteArray styles =
+        "<style:style style:name=\"ro1\" style:family=\"table-row\"><style:table-row-properties "
+        "style:row-height=\"0.5in\" style:use-optimal-row-height=\"false\"/></style:style>";
+    const QByteArray empty = "<table:table-cell table:number-columns-repeated=\"3\"/>";
+    TReaderBook book;
+    ASSERT_EQ(TryLoad(book, ReaderPackage(Table("<table:table-row table:style-name=\"ro1\"><table:table-cell "
+                                                "office:value-type=\"string\"><text:p>Foo</text:p></table:table-cell>"
+                                                "</table:table-row><table:table-row table:style-name=\"ro1\" "
+                                                "table:number-rows-repeated=\"3\">" + empty + "</table:table-row>"
+                                                "<table:table-row table:style-name=\"ro1\"><table:table-cell "
+                                                "office:value-type=\"string\"><text:p>Bar</text:p></table:table-cell>"
+                                                "</table:table-row><table:table-row table:style-name=\"ro1\" "
+                                                "table:number-rows-repeated=\"1048570\">" + empty + "</table:table-row>"
+                                                "<table:table-row table:style-name=\"ro1\">" + empty + "</table:table-row>"),
+                                          styles)),
+              QString());
+    TgmSpreadSheetTableView& sheet = *Sheet(book, QStringLiteral("S"));
+    EXPECT_EQ(Shown(book, QStringLiteral("S"), QStringLiteral("A5")), QStringLiteral("Bar"));
+    EXPECT_LT(sheet.Rows()->Count(), 10);
+    for (int row = 0; row <= 5; ++row)
+        EXPECT_EQ(sheet.Rows()->GetItemSize(row), 48) << row;
+
+    TCountingBook damaged;
+    damaged.AddSheet();
+    damaged.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsString(QStringLiteral("kept"));
+    damaged.Saves = 0;
+    EXPECT_FALSE(TryLoad(damaged, ReaderFixture(QStringLiteral("ods-repeated-rows-failed-restore.ods"))).isEmpty());
+    EXPECT_EQ(damaged.Saves, 1);
+    EXPECT_EQ(damaged.ActiveSheetAsTable()->GetCell(0, 0)->GetAsString(), QStringLiteral("kept"));
+}
+

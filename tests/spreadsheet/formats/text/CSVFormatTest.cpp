@@ -16,6 +16,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,81 @@ TEST(TCSVReader, AByteOrderMarkPicksTheEncodingElseTheAnsiCodePage)
     }
 }
 
+TEST(TCSVReader, WellFormedUTF8WithoutAMarkReadsAsUTF8)
+{
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        QString Expected;
+    };
+    const QString names = QStringLiteral("Имя,Город");
+    const TCase cases[] = {
+        {"UTF-8 from another program", names.toUtf8(), QStringLiteral("A1=s:Имя B1=s:Город")},
+        {"four-byte sequence", QStringLiteral("a\U0001F600").toUtf8(), QStringLiteral("A1=s:a\U0001F600")},
+        {"code page 1251", uiUnicodeToCodePage(1251, names), QStringLiteral("A1=s:Имя B1=s:Город")},
+        // One invalid byte, a sequence cut short at the end, an overlong
+        // form, an encoded surrogate: the code page, as without the check.
+        {"stray byte", QStringLiteral("Имя").toUtf8() + "\xFF", uiCodePageToUnicode(1251, QStringLiteral("Имя").toUtf8() + "\xFF").prepend(QStringLiteral("A1=s:"))},
+        {"cut short", QByteArray("\xD0\x98\xD0"), uiCodePageToUnicode(1251, "\xD0\x98\xD0").prepend(QStringLiteral("A1=s:"))},
+        {"overlong", QByteArray("\xC0\xAF"), uiCodePageToUnicode(1251, "\xC0\xAF").prepend(QStringLiteral("A1=s:"))},
+        {"surrogate", QByteArray("\xED\xA0\x80"), uiCodePageToUnicode(1251, "\xED\xA0\x80").prepend(QStringLiteral("A1=s:"))},
+        {"ASCII", QByteArray("abc"), QStringLiteral("A1=s:abc")},
+    };
+    for (const TCase& c : cases) {
+        TBook book;
+        Load(book, c.Bytes);
+        EXPECT_EQ(Dump(book), c.Expected) << c.Name;
+    }
+}
+
+// A stream that tells the largest block asked of it and can claim a size it
+// never holds.
+class TWatchedStream : public QBuffer
+{
+public:
+    explicit TWatchedStream(const QByteArray& AData, qint64 AClaimedSize = -1) : FClaimedSize(AClaimedSize)
+    {
+        setData(AData);
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return FClaimedSize >= 0 ? FClaimedSize : QBuffer::size(); }
+    qint64 LargestRead = 0;
+
+protected:
+    qint64 readData(char* AData, qint64 AMaxSize) override
+    {
+        LargestRead = std::max(LargestRead, AMaxSize);
+        return QBuffer::readData(AData, AMaxSize);
+    }
+
+private:
+    qint64 FClaimedSize;
+};
+
+TEST(TCSVReader, TheFileIsReadInBlocksAndOneOverTheLimitFailsBeforeReading)
+{
+    {
+        TBook book;
+        TWatchedStream stream(QByteArray("a,1\nb,2\n"));
+        book.LoadFromStream(stream, TgmSpreadSheetCSVFormat::Class());
+        EXPECT_EQ(Dump(book), QStringLiteral("A1=s:a B1=n:1 A2=s:b B2=n:2"));
+        EXPECT_LE(stream.LargestRead, qint64(1) << 20);
+    }
+    TBook book;
+    Put(book, 0, 0, QStringLiteral("kept"));
+    TWatchedStream huge(QByteArray("x"), gmSpreadSheetCSVMaxFileSize + 1);
+    try {
+        book.LoadFromStream(huge, TgmSpreadSheetCSVFormat::Class());
+        ADD_FAILURE() << "an over-limit file loaded";
+    } catch (const EgmSpreadSheetError& AError) {
+        EXPECT_TRUE(AError.Message().contains(QString::number(gmSpreadSheetCSVMaxFileSize)))
+            << AError.what();
+    }
+    EXPECT_EQ(huge.LargestRead, 0);
+    EXPECT_EQ(Dump(book), QStringLiteral("A1=s:kept"));
+}
+
 TEST(TCSVReader, EmptyFilesAndBareMarksGiveOneEmptySheet)
 {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
@@ -225,6 +302,54 @@ TEST(TCSVWriter, TheByteOrderMarkOnlyAtTheStartAndOnlyWhenAsked)
         writer.WriteData();
         EXPECT_EQ(buffer.data(), c.Expected) << c.Name;
     }
+}
+
+// A stream that cannot go back: what is written is appended.
+class TSequentialSink : public QIODevice
+{
+public:
+    TSequentialSink() { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    QByteArray Data;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* AData, qint64 ASize) override
+    {
+        Data.append(AData, ASize);
+        return ASize;
+    }
+};
+
+TEST(TCSVWriter, ACharacterTheCodePageLacksTurnsTheFileToUTF8WithAMark)
+{
+    // The character that does not fit stands far down, after the writer has
+    // already written blocks in the code page.
+    TBook source;
+    for (int row = 0; row < 3000; ++row)
+        Put(source, row, 0, QStringLiteral("жук %1").arg(row));
+    Put(source, 2999, 1, QStringLiteral("Ünïcødé ✓"));
+    const QString dump = Dump(source);
+    gmSpreadSheetRegisterTextFormats();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    source.SaveToFile(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TSequentialSink sequential;
+    source.SaveToStream(sequential, TgmSpreadSheetCSVFormat::Class());
+    for (const QByteArray& bytes : {file.readAll(), sequential.Data}) {
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF\"\xD0\xB6"));
+        EXPECT_TRUE(bytes.endsWith(QStringLiteral("\"Ünïcødé ✓\"").toUtf8()));
+        TBook target;
+        Load(target, bytes);
+        // Compared as a whole: the dumps are long.
+        EXPECT_TRUE(Dump(target) == dump);
+    }
+    // A sheet the code page holds stays in it.
+    TBook fits;
+    Put(fits, 0, 0, QStringLiteral("жук"));
+    EXPECT_EQ(Save(fits), "\"" + uiUnicodeToCodePage(1251, QStringLiteral("жук")) + "\"");
 }
 
 TEST(TCSVWriter, WriteThenReadGivesTheSameCells)

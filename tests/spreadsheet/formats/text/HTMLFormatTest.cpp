@@ -129,6 +129,7 @@ TEST(HTMLExport, PageOfASmallSheet)
 
     EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE HTML PUBLIC")));
     EXPECT_TRUE(page.contains(QStringLiteral("<title>A&amp;B</title>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n")));
     EXPECT_EQ(Count(page, QStringLiteral("<tr ")), 5);
     // Three columns a row, but B2:C3 is one cell: 15 - 3.
     EXPECT_EQ(Count(page, QStringLiteral("<td ")), 12);

@@ -8,6 +8,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
+#include "platform/CodePages.h"
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
@@ -71,6 +72,30 @@ TEST_F(TTXTExport, ASeparatorReplacesThePaddingAndStringsWrapEveryPosition)
     settings.EndString = QStringLiteral("]");
     settings.Encoding = TgmSpreadSheetTextEncoding::UTF8();
     EXPECT_EQ(Write(settings), QByteArray("\xEF\xBB\xBF[ab]\t[c]\r\n[xyz]\t[]"));
+}
+
+TEST_F(TTXTExport, ALineBreakInACellDoesNotEndTheRow)
+{
+    Put(0, 0, QStringLiteral("two\nlines"));
+    Put(0, 1, QStringLiteral("b"));
+    Put(1, 0, QStringLiteral("cr\r\nlf"));
+    Put(1, 1, QStringLiteral("x\ry"));
+    TgmSpreadSheetTXTFormatSettings settings;
+    settings.Encoding = TgmSpreadSheetTextEncoding::UTF8();
+    // Read back: one line per row, the columns still lined up.
+    const QStringList lines = QString::fromUtf8(Write(settings).mid(3)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines, QStringList({QStringLiteral("two lines  b    "), QStringLiteral("cr lf      x y  ")}));
+}
+
+TEST_F(TTXTExport, ACodePageThatLacksACharacterGivesWayToUTF8)
+{
+    Put(0, 0, QStringLiteral("жук"));
+    Put(0, 1, QStringLiteral("✓"));
+    TgmSpreadSheetTXTFormatSettings settings;
+    settings.Encoding = TgmSpreadSheetTextEncoding::CodePage(1251);
+    EXPECT_EQ(Write(settings), QByteArray("\xEF\xBB\xBF") + QStringLiteral("жук  ✓  ").toUtf8());
+    Book.ActiveSheetAsTable()->GetCell(0, 1)->SetAsString(QStringLiteral("ё"));
+    EXPECT_EQ(Write(settings), uiUnicodeToCodePage(1251, QStringLiteral("жук  ё  ")));
 }
 
 TEST_F(TTXTExport, IsRegisteredForSaveOnly)
