@@ -657,3 +657,43 @@ TEST(XLSXObjectsDrawingPart, OneCellExtentGivesTheSize)
     const TRect bounds = book.ActiveSheetAsTable()->Containers()->Items(0)->Calculator()->CalculateBounds();
     EXPECT_EQ(QSize(bounds.Width(), bounds.Height()), QSize(100, 50));
 }
+
+// One comment, one picture and (but for openpyxl, which writes no shapes)
+// one text box, from three writers that declare their namespaces each their
+// own way (tests/data/xlsx/objects/make_writers.py): openpyxl makes the
+// drawing namespace the default one and writes VML as "ns0:shape".
+TEST(XLSXObjectsFromOtherPrograms, NamesAreMatchedByTheirNamespace)
+{
+    const std::pair<const char*, bool> writers[] = {
+        {"openpyxl", false}, {"xlsxwriter", true}, {"libreoffice", true}};
+    for (const auto& [writer, hasBox] : writers) {
+        SCOPED_TRACE(writer);
+        const QByteArray file = ObjectsFixture(QStringLiteral("writers-%1.xlsx").arg(QLatin1String(writer)));
+        ASSERT_FALSE(file.isEmpty());
+        TgmSpreadSheet book;
+        LoadObjects(book, file);
+        TgmSpreadSheetContainers& objects = *book.ActiveSheetAsTable()->Containers();
+        TgmSpreadSheetCommentContainer* comment = objects.FindCommentContainer(0, 0);
+        ASSERT_NE(comment, nullptr);
+        EXPECT_TRUE(comment->TextBox()->TextAsString().contains(QLatin1String("Note from")));
+        const TgmSpreadSheetPictureContainer* picture = nullptr;
+        const TgmSpreadSheetTextBoxContainer* box = nullptr;
+        for (int i = 0; i < objects.Count(); ++i) {
+            if (auto* p = dynamic_cast<const TgmSpreadSheetPictureContainer*>(objects.Items(i)))
+                picture = p;
+            else if (auto* b = dynamic_cast<const TgmSpreadSheetTextBoxContainer*>(objects.Items(i)))
+                box = b;
+        }
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->Picture()->Image(), nullptr);
+        EXPECT_EQ(picture->Picture()->Image()->Size(), QSize(8, 6));
+        EXPECT_EQ(picture->AnchorPoint1()->Cell()->ColumnIndex(), 2);
+        EXPECT_EQ(picture->AnchorPoint1()->Cell()->RowIndex(), 2);
+        EXPECT_EQ(objects.Count(), hasBox ? 3 : 2);
+        if (hasBox) {
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->TextBox()->TextAsString().trimmed(), QStringLiteral("Box text"));
+        }
+    }
+}
+
