@@ -424,6 +424,36 @@ TEST(XLSXObjectsHostile, AnchorsOutsideTheSheetAreDroppedAndTheLoadGoesOn)
     EXPECT_LT(book.ActiveSheetAsTable()->Dimensions().Bottom, 10);
 }
 
+// A note whose anchor or cell names a column or row that is not a number
+// is shown beside its cell, with a warning; the other notes keep theirs.
+TEST(XLSXObjectsHostile, AnchorsThatAreNotNumbersSkipOnlyTheirNote)
+{
+    QByteArray comments;
+    for (const char* cell : {"A2", "A3", "A4"})
+        comments += "<comment ref=\"" + QByteArray(cell) + "\" authorId=\"0\"><text><t>" + cell + "</t></text></comment>";
+    const QByteArray badRow = "<v:shape><x:ClientData ObjectType=\"Note\"><x:Anchor>1, 0, 1, 0, 3, 0, 4, 0</x:Anchor>"
+                              "<x:Row>two</x:Row><x:Column>0</x:Column></x:ClientData></v:shape>";
+    const QByteArray package = ObjectsPackage(QByteArray(), comments,
+                                              Note(1, "x, 15, 1, 10, 2, 15, 4, 4") + Note(2, "1, 0, 5, 0, 3, 0, 8, 0") +
+                                                  badRow);
+    TgmSpreadSheet book;
+    LoadObjects(book, package);
+    const QStringList warnings = book.TakeFilerWarnings();
+    TgmSpreadSheetContainers& objects = *book.ActiveSheetAsTable()->Containers();
+    ASSERT_EQ(objects.CommentCount(), 3);
+    TgmSpreadSheetCommentContainer* damaged = objects.FindCommentContainer(1, 0);
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->Calculator()->CalculateBounds(),
+              TgmSpreadSheetCommentContainer::GetDefaultPosition(damaged->Cell()));
+    TgmSpreadSheetCommentContainer* placed = objects.FindCommentContainer(2, 0);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->AnchorPoint1()->Cell()->RowIndex(), 5);
+    EXPECT_EQ(placed->AnchorPoint2()->Cell()->RowIndex(), 8);
+    EXPECT_EQ(objects.FindCommentContainer(3, 0)->TextBox()->TextAsString(), QStringLiteral("A4"));
+    ASSERT_EQ(warnings.size(), 2) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(QLatin1String("x, 15"))) << warnings[0].toStdString();
+}
+
 TEST(XLSXObjectsHostile, MissingAndHugePicturesLeaveThePictureEmpty)
 {
     // A PNG header that declares 100,000 x 100,000 pixels.
