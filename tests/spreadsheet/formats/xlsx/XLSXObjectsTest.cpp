@@ -702,6 +702,9 @@ TEST(XLSXObjectsFromOtherPrograms, NamesAreMatchedByTheirNamespace)
         ASSERT_FALSE(file.isEmpty());
         TgmSpreadSheet book;
         LoadObjects(book, file);
+        // Nothing to warn of: XlsxWriter's notes use the colour index 81,
+        // past the palette, which is the automatic colour.
+        EXPECT_EQ(book.TakeFilerWarnings(), QStringList());
         TgmSpreadSheetContainers& objects = *book.ActiveSheetAsTable()->Containers();
         TgmSpreadSheetCommentContainer* comment = objects.FindCommentContainer(0, 0);
         ASSERT_NE(comment, nullptr);
@@ -727,3 +730,25 @@ TEST(XLSXObjectsFromOtherPrograms, NamesAreMatchedByTheirNamespace)
     }
 }
 
+// A shape's automatic line colour is written as the window text colour,
+// which other programs show as such, and comes back automatic.
+TEST(XLSXObjectsDrawingPart, TheAutomaticLineColourComesBack)
+{
+    TgmSpreadSheet book;
+    auto* shape = Add<TgmSpreadSheetShapeContainer>(book.ActiveSheetAsTable(), TRect(10, 10, 110, 60));
+    TgmGPPen pen = shape->Shape()->Pen();
+    pen.Brush.Style = gpbsSolid;
+    pen.Brush.Color = gmColorToAlphaColor(clDefault);
+    shape->Shape()->SetPen(pen);
+    const QByteArray saved = SaveObjects(book);
+    EXPECT_TRUE(Entry(saved, "xl/drawings/drawing1.xml")
+                    .contains("<a:ln w=\"9525\"><a:solidFill><a:sysClr val=\"windowText\" lastClr=\"000000\"/>"))
+        << Entry(saved, "xl/drawings/drawing1.xml").toStdString();
+    TgmSpreadSheet loaded;
+    LoadObjects(loaded, saved);
+    TgmSpreadSheetContainers& objects = *loaded.ActiveSheetAsTable()->Containers();
+    ASSERT_EQ(objects.Count(), 1);
+    auto* read = dynamic_cast<TgmSpreadSheetShapeContainer*>(objects.Items(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Shape()->Pen().Brush.Color, gmColorToAlphaColor(clDefault));
+}
