@@ -9,6 +9,9 @@ GM_RESOURCESTRING(sgmXLSXCommentOutsideSheet,
 GM_RESOURCESTRING(sgmXLSXNoteOutsideSheet,
     "A note placed outside the sheet (\"%s\") is shown beside its cell",
     "Примечание, размещенное за пределами листа (\"%s\"), показано рядом с ячейкой");
+GM_RESOURCESTRING(sgmXLSXNoteAnchorUnreadable,
+    "The place of a note (\"%s\") names no column or row, and the note is shown beside its cell",
+    "Положение примечания (\"%s\") не указывает столбец или строку, примечание показано рядом с ячейкой");
 GM_RESOURCESTRING(sgmXLSXPictureTooLarge,
     "The picture \"%s\" is too large to be loaded",
     "Рисунок \"%s\" слишком велик для загрузки");

@@ -12,6 +12,9 @@ extern const TuiResourceString sgmXLSXCommentOutsideSheet;
 // A note box placed outside the sheet; %s its anchor text. A warning: the
 // note is shown at its default place.
 extern const TuiResourceString sgmXLSXNoteOutsideSheet;
+// A note box whose anchor names a column or row that is not a number; %s
+// its anchor text. A warning: the note is shown at its default place.
+extern const TuiResourceString sgmXLSXNoteAnchorUnreadable;
 // A picture whose declared size is too large to show; %s the part. A
 // warning: the picture stays empty.
 extern const TuiResourceString sgmXLSXPictureTooLarge;

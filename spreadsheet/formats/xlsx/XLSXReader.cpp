@@ -591,9 +591,8 @@ TColor TgmSpreadSheetXLSXReader::ReadIndexedColor(int AIndex)
     int index = AIndex > 7 ? AIndex - 8 : AIndex;
     if (index >= 0 && index < int(gmSpreadSheetDefaultPalette.size()))
         return gmSpreadSheetDefaultPalette[size_t(index)];
-    if (index == 56 || index == 57)
-        return clDefault;
-    DoError(uiFormat(sgmErrorInvalidColorIndex, {QString::number(AIndex)}), ssmtWarning);
+    // The system colours (64, 65) and the ones past the palette that other
+    // programs write for notes and tips (81) are the automatic colour.
     return clDefault;
 }
 

@@ -12,6 +12,7 @@
 #include "spreadsheet/model/conditional/ConditionalFormattingScales.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingStyleRules.h"
 #include "spreadsheet/model/references/ReferenceParser.h"
+#include "spreadsheet/model/references/ReferenceText.h"
 
 #include <charconv>
 #include <cmath>
@@ -147,6 +148,64 @@ void TgmSpreadSheetXLSXReaderConditionalFormattingParser::AddFormula(TgmSpreadSh
         FReader.ConditionalFormattingFormulas().push_back({ARule, ASlot, text});
 }
 
+namespace {
+
+// The condition of a rule kind that stands for a formula, for a file that
+// gives the kind without it, as other programs write it: over the first
+// cell of the rule's first area, relative.
+QString KindFormula(const TgmXMLNode& ARule, QByteArrayView AType, const TgmSpreadSheetAreaList& AAreas)
+{
+    if (AAreas.IsEmpty())
+        return QString();
+    const TRect& area = AAreas[0];
+    const QString cell = gmSpreadSheetBuildAreaReference(TRect(area.Left, area.Top, area.Left, area.Top),
+                                                         false, 0, 0);
+    QString text = gmXLSXAttr::String(ARule, "text");
+    text.replace(u'"', QStringLiteral("\"\""));
+    const QString quoted = u'"' + text + u'"';
+    struct TKind
+    {
+        QByteArrayView Name;
+        const char16_t* Formula; // %1 the cell, %2 the quoted text
+    };
+    static constexpr TKind kinds[] = {
+        {"containsBlanks", u"LEN(TRIM(%1))=0"},
+        {"notContainsBlanks", u"LEN(TRIM(%1))>0"},
+        {"containsErrors", u"ISERROR(%1)"},
+        {"notContainsErrors", u"NOT(ISERROR(%1))"},
+        {"containsText", u"NOT(ISERROR(SEARCH(%2,%1)))"},
+        {"notContainsText", u"ISERROR(SEARCH(%2,%1))"},
+        {"beginsWith", u"LEFT(%1,LEN(%2))=%2"},
+        {"endsWith", u"RIGHT(%1,LEN(%2))=%2"},
+    };
+    for (const TKind& kind : kinds)
+        if (kind.Name == AType)
+            return QString::fromUtf16(kind.Formula).arg(cell, quoted);
+    if (AType != "timePeriod")
+        return QString();
+    static constexpr TKind periods[] = {
+        {"today", u"FLOOR(%1,1)=TODAY()"},
+        {"yesterday", u"FLOOR(%1,1)=TODAY()-1"},
+        {"tomorrow", u"FLOOR(%1,1)=TODAY()+1"},
+        {"last7Days", u"AND(TODAY()-FLOOR(%1,1)<=6,FLOOR(%1,1)<=TODAY())"},
+        {"thisWeek", u"AND(TODAY()-ROUNDDOWN(%1,0)<=WEEKDAY(TODAY())-1,ROUNDDOWN(%1,0)-TODAY()<=7-WEEKDAY(TODAY()))"},
+        {"lastWeek",
+         u"AND(TODAY()-ROUNDDOWN(%1,0)>=(WEEKDAY(TODAY())),TODAY()-ROUNDDOWN(%1,0)<(WEEKDAY(TODAY())+7))"},
+        {"nextWeek",
+         u"AND(ROUNDDOWN(%1,0)-TODAY()>(7-WEEKDAY(TODAY())),ROUNDDOWN(%1,0)-TODAY()<(15-WEEKDAY(TODAY())))"},
+        {"thisMonth", u"AND(MONTH(%1)=MONTH(TODAY()),YEAR(%1)=YEAR(TODAY()))"},
+        {"lastMonth", u"AND(MONTH(%1)=MONTH(EDATE(TODAY(),0-1)),YEAR(%1)=YEAR(EDATE(TODAY(),0-1)))"},
+        {"nextMonth", u"AND(MONTH(%1)=MONTH(EDATE(TODAY(),0+1)),YEAR(%1)=YEAR(EDATE(TODAY(),0+1)))"},
+    };
+    const QByteArrayView period = gmXLSXAttr::Value(ARule, "timePeriod");
+    for (const TKind& kind : periods)
+        if (kind.Name == period)
+            return QString::fromUtf16(kind.Formula).arg(cell);
+    return QString();
+}
+
+} // namespace
+
 TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetXLSXReaderConditionalFormattingParser::CreateStyleBasedRule(
     const TgmXMLNode& ARule, QByteArrayView AType, const TgmSpreadSheetAreaList& AAreas)
 {
@@ -159,7 +218,9 @@ TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetXLSXReaderCondition
     static constexpr TType types[] = {
         {"aboveAverage", kAboveAverage}, {"cellIs", kCellIs},           {"expression", kExpression},
         {"beginsWith", kExpression},     {"containsText", kExpression}, {"endsWith", kExpression},
-        {"notContainsBlanks", kExpression}, {"notContainsErrors", kExpression}, {"top10", kTop10},
+        {"notContainsBlanks", kExpression}, {"notContainsErrors", kExpression}, {"containsBlanks", kExpression},
+        {"containsErrors", kExpression}, {"notContainsText", kExpression}, {"timePeriod", kExpression},
+        {"top10", kTop10},
         {"duplicateValues", kDuplicate}, {"uniqueValues", kUnique},
     };
     const TType* found = nullptr;
@@ -168,6 +229,17 @@ TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetXLSXReaderCondition
             found = &type;
     if (!found)
         return nullptr; // types this program has no rule for
+    // A kind that stands for a formula is the expression rule of the
+    // file's formula, else of its own; one that has neither (a time period
+    // of no known period) is left out.
+    QString kindFormula;
+    const TgmXMLNode* formula = ARule.First();
+    const bool hasFormula = formula && !formula->Text().View().trimmed().isEmpty();
+    if (found->Kind == kExpression && AType != "expression" && !hasFormula) {
+        kindFormula = KindFormula(ARule, AType, AAreas);
+        if (kindFormula.isEmpty())
+            return nullptr;
+    }
     TgmSpreadSheetConditionalFormattingRuleStyleBased* rule = nullptr;
     switch (found->Kind) {
     case kAboveAverage:
@@ -225,7 +297,10 @@ TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetXLSXReaderCondition
             break;
         }
         case kExpression:
-            AddFormula(rule, 0, ARule.First());
+            if (kindFormula.isEmpty())
+                AddFormula(rule, 0, formula);
+            else
+                FReader.ConditionalFormattingFormulas().push_back({rule, 0, kindFormula});
             break;
         case kTop10: {
             auto* top = static_cast<TgmSpreadSheetConditionalFormattingRuleTopBottomValues*>(rule);

@@ -599,9 +599,14 @@ void TgmSpreadSheetXLSXReaderCommentContainersParser::Execute()
 void TgmSpreadSheetXLSXReaderCommentContainersParser::ReadShape(const TgmXMLNode& AShape)
 {
     const TgmXMLNode* data = gmXLSXFindChild(&AShape, "x:ClientData");
-    const qint64 column = ChildInt64(data, "x:Column", -1);
-    const qint64 row = ChildInt64(data, "x:Row", -1);
-    if (!InsideSheet(row, column))
+    bool valid = true;
+    const qint64 column = ChildInt64(data, "x:Column", -1, &valid);
+    const qint64 row = ChildInt64(data, "x:Row", -1, &valid);
+    // A shape whose cell does not read is passed over; its note keeps the
+    // place beside its cell.
+    if (!valid)
+        Owner().DoError(sgmErrorInvalidAnchorDefinition.Text(), ssmtWarning);
+    if (!valid || !InsideSheet(row, column))
         return;
     if (TgmSpreadSheetCommentContainer* comment = FView->Containers()->FindCommentContainer(int(row), int(column)))
         TgmSpreadSheetXLSXReaderCommentContainerParser(AShape, *comment, *this).Execute();
@@ -856,8 +861,9 @@ bool TgmSpreadSheetXLSXReaderCommentContainerParser::ReadBooleanChild(const TgmX
     return gmXMLSameText(text, "true") || gmXMLSameText(text, "t") || text == "1";
 }
 
-bool TgmSpreadSheetXLSXReaderCommentContainerParser::ReadAnchor(const QString& AText)
+bool TgmSpreadSheetXLSXReaderCommentContainerParser::ReadAnchor(const QString& AText, bool& AReadable)
 {
+    AReadable = true;
     const QStringList values = AText.split(u',');
     if (values.size() != 8)
         return false;
@@ -867,8 +873,12 @@ bool TgmSpreadSheetXLSXReaderCommentContainerParser::ReadAnchor(const QString& A
         numbers[i] = values[i].trimmed().toInt(&ok);
         const bool isCell = i % 2 == 0;
         if (!ok) {
-            if (isCell) // a column or a row must read: the part is damaged
-                Owner().DoError(sgmErrorInvalidAnchorDefinition.Text() + QStringLiteral(": ") + AText, ssmtError);
+            // A column or a row that does not read leaves the note beside
+            // its cell, like one placed outside the sheet.
+            if (isCell) {
+                AReadable = false;
+                return false;
+            }
             numbers[i] = 0;
         }
     }
@@ -892,12 +902,15 @@ bool TgmSpreadSheetXLSXReaderCommentContainerParser::ReadAnchor(const QString& A
 
 void TgmSpreadSheetXLSXReaderCommentContainerParser::ReadPlacement(const TgmXMLNode& AClientData)
 {
+    bool readable = true;
     if (const TgmXMLNode* anchor = gmXLSXFindChild(&AClientData, "x:Anchor"))
-        if (!ReadAnchor(anchor->TextAsString())) {
+        if (!ReadAnchor(anchor->TextAsString(), readable)) {
             // The note keeps its place beside its cell.
             FContainer.SetAnchorType(catAbsolute);
             FContainer.Calculator()->UpdateAnchors(TgmSpreadSheetCommentContainer::GetDefaultPosition(FContainer.Cell()));
-            Owner().DoError(uiFormat(sgmXLSXNoteOutsideSheet, {anchor->TextAsString()}), ssmtWarning);
+            Owner().DoError(uiFormat(readable ? sgmXLSXNoteOutsideSheet : sgmXLSXNoteAnchorUnreadable,
+                                     {anchor->TextAsString()}),
+                            ssmtWarning);
         }
     const TRect bounds = FContainer.Calculator()->CalculateBounds();
     const bool moves = ReadBooleanChild(AClientData, "x:MoveWithCells", true, false);

@@ -171,8 +171,8 @@ private:
     void ReadClientData(const TgmXMLNode& AClientData);
     void ReadPlacement(const TgmXMLNode& AClientData);
     // False when the text holds no eight values or names a cell outside
-    // the sheet.
-    bool ReadAnchor(const QString& AText);
+    // the sheet; AReadable false too when a column or row is not a number.
+    bool ReadAnchor(const QString& AText, bool& AReadable);
     void ReadTextBox(const TgmXMLNode& ATextBox);
     TgmAlphaColor ReadVMLColor(const TgmXMLNode* AElement, QByteArrayView AColor, TgmAlphaColor ADefault,
                                const TgmXMLNode* AOpacityElement, QByteArrayView AOpacity);

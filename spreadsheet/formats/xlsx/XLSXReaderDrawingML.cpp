@@ -274,6 +274,12 @@ void TgmSpreadSheetXLSXReaderPenParser::Execute()
     if (TgmXMLNode* dash = gmXLSXFindChild(&FNode, "a:prstDash"))
         FPen.Style = TgmSpreadSheetXLSXHelper::StringToPenStyle(gmXLSXAttr::Value(*dash, "val"));
     // The line's colour is its first child when that is a fill.
-    if (TgmXMLNode* first = FNode.First())
+    if (TgmXMLNode* first = FNode.First()) {
         TgmSpreadSheetXLSXReaderBrushParser(*first, FOwnerParser, FPen.Brush).Execute();
+        // A line in the window text colour has the automatic colour.
+        const TgmXMLNode* color = first->First();
+        if (gmXMLSameText(first->Name().View(), "a:solidFill") && color &&
+            gmXMLSameText(color->Name().View(), "a:sysClr") && gmXLSXAttr::Value(*color, "val") == "windowText")
+            FPen.Brush.Color = gmColorToAlphaColor(clDefault);
+    }
 }

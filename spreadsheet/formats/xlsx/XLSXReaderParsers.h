@@ -133,7 +133,10 @@ private:
     TgmSpreadSheetFormatHandle* ReadNumberFormat(const TgmXMLNode& ANode);
     TgmSpreadSheetFontHandle* ReadFont(const TgmXMLNode& ANode);
     TgmSpreadSheetBrushHandle* ReadFill(const TgmXMLNode& ANode);
-    TgmSpreadSheetBrushHandle* ReadPatternFill(const TgmXMLNode& ANode, QByteArrayView ADefaultPatternType);
+    // ADifferential: the fill of a differential format (a rule's), whose
+    // solid colour is its bgColor.
+    TgmSpreadSheetBrushHandle* ReadPatternFill(const TgmXMLNode& ANode, QByteArrayView ADefaultPatternType,
+                                               bool ADifferential);
     TgmSpreadSheetBordersHandle* ReadBorders(const TgmXMLNode& ANode);
     TgmSpreadSheetCellStyleHandle* ReadCellXf(const TgmXMLNode& ANode);
     TgmSpreadSheetCellStyleHandle* ReadDxf(const TgmXMLNode& ANode);

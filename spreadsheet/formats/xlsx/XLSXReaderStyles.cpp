@@ -250,13 +250,14 @@ TgmSpreadSheetFontHandle* TgmSpreadSheetXLSXReaderStyleParser::ReadFont(const Tg
 TgmSpreadSheetBrushHandle* TgmSpreadSheetXLSXReaderStyleParser::ReadFill(const TgmXMLNode& ANode)
 {
     if (TgmXMLNode* pattern = gmXLSXFindChild(&ANode, "patternFill"))
-        return ReadPatternFill(*pattern, "none");
+        return ReadPatternFill(*pattern, "none", false);
     TgmSpreadSheetBrushes& brushes = *FOwner.SpreadSheet()->CellStyles()->Brushes();
     return brushes.AddBrush(brushes.CreateBrush());
 }
 
 TgmSpreadSheetBrushHandle* TgmSpreadSheetXLSXReaderStyleParser::ReadPatternFill(const TgmXMLNode& ANode,
-                                                                              QByteArrayView ADefaultPatternType)
+                                                                              QByteArrayView ADefaultPatternType,
+                                                                              bool ADifferential)
 {
     TgmSpreadSheetBrushes& brushes = *FOwner.SpreadSheet()->CellStyles()->Brushes();
     std::unique_ptr<TgmSpreadSheetBrushHandle> brush = brushes.CreateBrush();
@@ -269,8 +270,11 @@ TgmSpreadSheetBrushHandle* TgmSpreadSheetXLSXReaderStyleParser::ReadPatternFill(
         if (TgmXMLNode* foreground = gmXLSXFindChild(&ANode, "fgColor")) {
             brush->ForegroundColor = FOwner.ReadColor(*foreground);
             // A solid fill paints its background colour, which the file
-            // stores as the foreground.
-            if (brush->Style == sscfsSolid && brush->ForegroundColor != clNone)
+            // stores as the foreground; a differential format's solid fill
+            // stores it as the background, the foreground only when it has
+            // no background.
+            const bool fromBackground = ADifferential && brush->BackgroundColor != clNone;
+            if (brush->Style == sscfsSolid && brush->ForegroundColor != clNone && !fromBackground)
                 brush->BackgroundColor = brush->ForegroundColor;
         }
     }
@@ -410,7 +414,7 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSXReaderStyleParser::ReadDxf(cons
     TgmSpreadSheetCellStyles& styles = *FOwner.SpreadSheet()->CellStyles();
     TgmSpreadSheetBrushHandle* fill = nullptr;
     if (TgmXMLNode* pattern = gmXLSXFindChild(gmXLSXFindChild(&ANode, "fill"), "patternFill"))
-        fill = ReadPatternFill(*pattern, "solid");
+        fill = ReadPatternFill(*pattern, "solid", true);
     TgmXMLNode* element = gmXLSXFindChild(&ANode, "border");
     TgmSpreadSheetBordersHandle* borders = element ? ReadBorders(*element) : nullptr;
     element = gmXLSXFindChild(&ANode, "numFmt");

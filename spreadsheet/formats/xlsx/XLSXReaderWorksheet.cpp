@@ -276,6 +276,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadColumn(const TgmXMLNode& ANode
     }
     ApplyOutline(columns, std::max(start, 0), finish, gmXLSXAttr::Int(ANode, "outlineLevel", 0),
                  gmXLSXAttr::Bool(ANode, "collapsed", false));
+    // A column of the default width not marked custom stays on the
+    // default, as this program writes such columns.
+    if (!customWidth && width == columns.DefaultSize())
+        width = -1;
     for (int index = std::max(start, 0); index <= finish; ++index) {
         TgmSpreadSheetTableColumn* column = columns.CreateItem(index);
         if (style)

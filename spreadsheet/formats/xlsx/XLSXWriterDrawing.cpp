@@ -353,7 +353,15 @@ void TgmSpreadSheetXLSXWriterShapeContainerBuilder::WritePen(TgmXMLNode& AParent
 {
     TgmXMLNode& line = *AParent.AddChild("a:ln");
     line.Attributes().Add("w", gmSpreadSheetPixelsToEMUF(APen.Width));
-    WriteFill(line, APen.Brush);
+    // The automatic line colour is the window text colour, which other
+    // programs know by name.
+    if (APen.Brush.Style == gpbsSolid && APen.Brush.Color == gmColorToAlphaColor(clDefault)) {
+        TgmXMLNode& color = *line.AddChild("a:solidFill")->AddChild("a:sysClr");
+        color.Attributes().Add("val", "windowText");
+        color.Attributes().Add("lastClr", "000000");
+    } else {
+        WriteFill(line, APen.Brush);
+    }
     if (APen.Style != gppsSolid)
         line.AddChild("a:prstDash")->Attributes().Add(
             "val", QString::fromLatin1(TgmSpreadSheetXLSXHelper::PenStyleToString(APen.Style)));

@@ -233,6 +233,17 @@ void TgmSpreadSheetXLSXWriterStylesBuilder::ExecuteCore(TgmXmlWriter& AWriter)
         WriteCellXf(AWriter, *cellStyles.Item<const TgmSpreadSheetCellStyleHandle>(i));
     AWriter.WriteEndElement();
 
+    // The Normal style over the one cell style xf: other programs take
+    // their default style from it, and warn of a workbook without one.
+    AWriter.WriteStartElement(QStringLiteral("cellStyles"));
+    AWriter.WriteAttributeInteger(kCount, 1);
+    AWriter.WriteStartElement(QStringLiteral("cellStyle"));
+    AWriter.WriteAttributeString(QStringLiteral("name"), u"Normal");
+    AWriter.WriteAttributeInteger(QStringLiteral("xfId"), 0);
+    AWriter.WriteAttributeInteger(QStringLiteral("builtinId"), 0);
+    AWriter.WriteEndElement();
+    AWriter.WriteEndElement();
+
     const TgmSpreadSheetXLSXWriterResourceList& dxfs = FWriter->ConditionalFormattingStyles();
     AWriter.WriteStartElement(QStringLiteral("dxfs"));
     AWriter.WriteAttributeInteger(kCount, dxfs.Count());

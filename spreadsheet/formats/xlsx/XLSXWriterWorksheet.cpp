@@ -509,12 +509,13 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteColumns(TgmXmlWrite
             AWriter.WriteAttributeInteger(QStringLiteral("min"), index + 1);
             AWriter.WriteAttributeInteger(QStringLiteral("max"), last + 1);
             AWriter.WriteAttributeInteger(QStringLiteral("style"), StyleIndex(item ? item->StyleHandle() : defaultStyle));
-            // Columns on the default width say nothing of it, so that they
-            // stay on the default when it changes.
-            if (item && !item->DefaultSize())
-                AWriter.WriteAttributeString(
-                    QStringLiteral("width"),
-                    QStringView(FloatText(FWriter->ColumnWidthHelper().PixelsToWidth(item->StoredSize()))));
+            // Every column gives its width: other programs take a column
+            // without one for one of another width. Columns on the default
+            // width are told apart by the custom flag, which they lack, so
+            // that they stay on the default when it changes.
+            const int width = item && !item->DefaultSize() ? item->StoredSize() : defaultSize;
+            AWriter.WriteAttributeString(QStringLiteral("width"),
+                                         QStringView(FloatText(FWriter->ColumnWidthHelper().PixelsToWidth(width))));
             if (group)
                 AWriter.WriteAttributeInteger(QStringLiteral("outlineLevel"), group->Level() + 1);
             if (collapsed)

@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/xml/XmlDocument.h"
 
 #include "spreadsheet/formats/xml/XmlHelper.h"
+#include "spreadsheet/formats/xml/XmlNamespaces.h"
 #include "spreadsheet/formats/xml/XmlOutput.h"
 
 #include <QBuffer>
@@ -180,6 +181,8 @@ void TgmXMLDocument::ParseStored(char* data, qsizetype size)
     std::unique_ptr<TgmXMLParser> parser = CreateParser();
     parser->Parse(data, size);
     FDeepest = parser->Deepest();
+    if (parser->RenamesNames())
+        gmXMLResolveNamespaces(*Root());
 }
 
 void TgmXMLDocument::SaveToFile(const QString& fileName)

@@ -3,6 +3,7 @@
 #include "platform/CodePages.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
+#include "spreadsheet/formats/xml/XmlNamespaces.h"
 
 #include <algorithm>
 #include <bit>
@@ -88,6 +89,9 @@ TgmXMLNode* TgmXMLParser::ParseTag(TgmXMLNode* node, bool nameNode)
     bool haveName = false;
     bool afterEqual = false;
     TgmXMLNodeAttribute* last = nullptr;
+    // The prefix the last attribute declares, when it is a declaration.
+    bool declaration = false;
+    QByteArrayView declared;
     // A local cursor: the compiler cannot keep a member in a register across
     // the byte stores of decoding.
     char* p = FPos;
@@ -120,8 +124,11 @@ TgmXMLNode* TgmXMLParser::ParseTag(TgmXMLNode* node, bool nameNode)
             haveName = true;
         } else if (afterEqual && last) {
             last->FValue = DecodeValue(token.Start, token.Length);
+            if (declaration && !FRenamesNames)
+                FRenamesNames = gmXMLDeclarationRenames(declared, last->FValue.View());
         } else {
             last = node->FAttributes.AddParsedAfter(last, NameIndex(token.Start, token.Length));
+            declaration = gmXMLIsNamespaceDeclaration(QByteArrayView(token.Start, token.Length), declared);
         }
         afterEqual = false;
     }

@@ -55,6 +55,10 @@ public:
     // How deep the elements of the last text nested (1: top-level elements
     // only), for a reader that bounds it.
     int Deepest() const { return FDeepest; }
+    // Whether the text declares a namespace with a prefix other than the
+    // one the readers match, so that its names need renaming (see
+    // XmlNamespaces.h).
+    bool RenamesNames() const { return FRenamesNames; }
 
 private:
     // Reads a tag after its "<" into the node; nameNode is false for the
@@ -91,4 +95,5 @@ private:
     TgmXMLEncoding FEncoding = gmxeNone;
     int FCodePage = 0;
     int FDeepest = 0;
+    bool FRenamesNames = false;
 };

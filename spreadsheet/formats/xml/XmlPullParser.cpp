@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/xml/XmlPullParser.h"
 
 #include "spreadsheet/formats/xml/XmlHelper.h"
+#include "spreadsheet/formats/xml/XmlNamespaces.h"
 #include "spreadsheet/formats/xml/XmlString.h"
 #include "spreadsheet/formats/xml/XmlTagScanner.h"
 
@@ -25,9 +26,12 @@ QByteArrayView LocalPart(QByteArrayView AName)
 // start tag's name exactly.
 bool SameLocalName(QByteArrayView ALocal, QByteArrayView AName)
 {
+    // An empty name (a bare "</>") may have no data at all, which memcmp
+    // must not be given even for no bytes.
     const QByteArrayView local = LocalPart(AName);
     return local.size() == ALocal.size() &&
-           (std::memcmp(local.data(), ALocal.data(), size_t(local.size())) == 0 || gmXMLSameText(local, ALocal));
+           (local.isEmpty() || std::memcmp(local.data(), ALocal.data(), size_t(local.size())) == 0 ||
+            gmXMLSameText(local, ALocal));
 }
 
 } // namespace
@@ -77,7 +81,7 @@ void TgmXMLPullParser::CloseEnclosingElement()
         return;
     --FDepth;
     if (!FOpenNames.empty() && FDepth <= MaxMatchedDepth)
-        FOpenNames[size_t(FDepth - 1)] = FName;
+        FOpenNames[size_t(FDepth - 1)] = FWrittenName;
 }
 
 QByteArrayView TgmXMLPullParser::PeekTagName(bool& AEndTag) const
@@ -262,6 +266,10 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
             FTagCloses = 0;
             if (!FOpenNames.empty() && !ClosesOpenElement())
                 continue;
+            if (FNamespaces.Renames()) {
+                FNamespaces.Leave(FDepth + 1);
+                RenameNames();
+            }
             --FDepth;
             return FToken = xptEndElement;
         }
@@ -292,6 +300,9 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
         FTagCloses = 0;
         if (!FOpenNames.empty() && FDepth >= 1 && FDepth <= MaxMatchedDepth)
             FOpenNames[size_t(FDepth - 1)] = FName;
+        FWrittenName = FName;
+        if (!FNamespaces.IsEmpty() || !FAttributes.empty())
+            TakeNamespaces();
         return FToken = xptStartElement;
     }
     FPos = FEnd;
@@ -364,9 +375,33 @@ void TgmXMLPullParser::SkipElement()
             return;
 }
 
+void TgmXMLPullParser::TakeNamespaces()
+{
+    FNamespaces.Leave(FDepth);
+    for (size_t i = 0; i < FAttributes.size(); ++i) {
+        QByteArrayView prefix;
+        if (gmXMLIsNamespaceDeclaration(FAttributes[i].Name, prefix))
+            FNamespaces.Declare(prefix, AttributeValue(int(i)), FDepth);
+    }
+    if (FNamespaces.Renames())
+        RenameNames();
+}
+
+void TgmXMLPullParser::RenameNames()
+{
+    if (FNamespaces.Resolve(FName, false, FRenamedName))
+        FName = FRenamedName;
+    if (FRenamedAttributes.size() < FAttributes.size())
+        FRenamedAttributes.resize(FAttributes.size());
+    for (size_t i = 0; i < FAttributes.size(); ++i)
+        if (FNamespaces.Resolve(FAttributes[i].Name, true, FRenamedAttributes[i]))
+            FAttributes[i].Name = FRenamedAttributes[i];
+}
+
 bool TgmXMLPullParser::ReadPlainLeaf(char AName, QByteArrayView& AText)
 {
-    if (FPendingEnd || FPendingCloses > 0)
+    // A name that needs renaming is read the general way.
+    if (FPendingEnd || FPendingCloses > 0 || FNamespaces.Renames())
         return false;
     char* const lt = FPos;
     if (FEnd - lt < 7 || lt[0] != '<' || lt[1] != AName || lt[2] != '>')
@@ -398,7 +433,7 @@ bool TgmXMLPullParser::ReadPlainLeaf(char AName, QByteArrayView& AText)
 
 bool TgmXMLPullParser::ReadPlainEndTag(char AName)
 {
-    if (FPendingEnd || FPendingCloses > 0 || FDepth < 1)
+    if (FPendingEnd || FPendingCloses > 0 || FDepth < 1 || FNamespaces.Renames())
         return false;
     char* const lt = FPos;
     if (FEnd - lt < 4 || lt[0] != '<' || lt[1] != '/' || lt[2] != AName || lt[3] != '>')

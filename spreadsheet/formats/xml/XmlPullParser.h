@@ -16,6 +16,7 @@
 // Nesting costs a counter, not stack or memory; an element's attributes are
 // kept in one reused list, so reading allocates nothing per tag.
 
+#include "spreadsheet/formats/xml/XmlNamespaces.h"
 #include "spreadsheet/formats/xml/XmlTagScanner.h"
 
 #include <QByteArrayView>
@@ -42,7 +43,9 @@ public:
     // markup may nest.
     int Deepest() const { return FDeepest; }
 
-    // The current tag's name, with its prefix, and without it.
+    // The current tag's name, with its prefix, and without it. Names are
+    // given with the prefix the readers match for their namespace (see
+    // XmlNamespaces.h), attribute names too.
     QByteArrayView Name() const { return FName; }
     QByteArrayView LocalName() const;
     // The local name compared ignoring ASCII case.
@@ -123,6 +126,10 @@ private:
     // While end tags are matched: whether the current end tag closes an
     // open element (queueing the end tags of those inside it).
     bool ClosesOpenElement();
+    // At a start tag: takes its namespace declarations, and renames.
+    void TakeNamespaces();
+    // Gives the current tag's names with the readers' prefixes.
+    void RenameNames();
 
     char* FPos;
     char* FEnd;
@@ -142,6 +149,12 @@ private:
     std::vector<QByteArrayView> FOpenNames;
     QByteArrayView FEnclosingName;
     QByteArrayView FName;
+    // The current start tag's name as written, and the renamed names
+    // (FName and the attributes' names point into them when renamed).
+    QByteArrayView FWrittenName;
+    TgmXMLNamespaceScope FNamespaces;
+    QByteArray FRenamedName;
+    std::vector<QByteArray> FRenamedAttributes;
     std::vector<TAttribute> FAttributes;
     TgmXMLCommentMatcher FComments;
 };

@@ -467,6 +467,57 @@ TEST(XLSXConditionalFormatting, FilesOfOtherPrograms)
     }
 }
 
+// Rule kinds that stand for a formula (tests/data/xlsx/conditional/
+// make_kinds.py): openpyxl writes them without one, XlsxWriter with its
+// own. Each is kept as the expression rule it stands for, marks the cells
+// it marks in those programs, and is saved back.
+TEST(XLSXConditionalFormatting, KindsThatStandForAFormula)
+{
+    // A1:A6 hold 1, nothing, =1/0, "apple pie", "pear" and today's date.
+    const std::pair<const char*, const char*> kinds[] = {
+        {"LEN(TRIM(A1))=0", "A2"},
+        {"LEN(TRIM(A1))>0", "A1 A4 A5 A6"},
+        {"ISERROR(A1)", "A3"},
+        {"NOT(ISERROR(A1))", "A1 A2 A4 A5 A6"},
+        {"ISERROR(SEARCH(\"apple\",A1))", "A1 A2 A3 A5 A6"},
+        {"FLOOR(A1,1)=TODAY()", "A6"},
+    };
+    for (const char* name : {"kinds-openpyxl.xlsx", "kinds-xlsxwriter.xlsx"}) {
+        for (int kind = 0; kind < int(std::size(kinds)); ++kind) {
+            SCOPED_TRACE(std::string(name) + " " + kinds[kind].first);
+            TRuleSheet sheet;
+            LoadCFPackage(sheet.Book, CFFixture(name));
+            sheet.Sheet = FirstSheet(sheet.Book);
+            TgmSpreadSheetConditionalFormatting& rules = *sheet.Rules();
+            ASSERT_GE(rules.RuleCount(), int(std::size(kinds)));
+            auto* rule = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(rules.GetRule(kind));
+            ASSERT_NE(rule, nullptr);
+            EXPECT_EQ(rule->Expression(), u'=' + QString::fromUtf8(kinds[kind].first));
+            // That rule alone.
+            for (int i = rules.RuleCount() - 1; i >= 0; --i)
+                if (i != kind)
+                    rules.Remove(rules.GetRule(i));
+            EXPECT_EQ(sheet.Filled(TRect(0, 0, 0, 5), 0x0000FF), QString::fromUtf8(kinds[kind].second));
+            // A save writes it back.
+            TRuleSheet copy;
+            LoadCFPackage(copy.Book, SaveXLSX(sheet.Book));
+            EXPECT_EQ(DescribeAll(FirstSheet(copy.Book)), DescribeAll(FirstSheet(sheet.Book)));
+        }
+    }
+}
+
+// A rule's solid fill with both colours paints its background colour (as
+// LibreOffice shows it): yellow here, over a red foreground.
+TEST(XLSXConditionalFormatting, RuleFillsPaintTheirBackgroundColour)
+{
+    TRuleSheet sheet;
+    LoadCFPackage(sheet.Book, CFFixture("kinds-openpyxl.xlsx"));
+    sheet.Sheet = FirstSheet(sheet.Book);
+    EXPECT_EQ(sheet.Filled(TRect(1, 0, 1, 5), 0x00FFFF), QStringLiteral("B1 B2 B3 B4 B5 B6"));
+    // One with only the background colour paints it too.
+    EXPECT_EQ(sheet.Filled(TRect(0, 1, 0, 1), 0x0000FF), QStringLiteral("A2"));
+}
+
 } // namespace
 
 namespace {

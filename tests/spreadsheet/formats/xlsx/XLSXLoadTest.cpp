@@ -446,3 +446,13 @@ TEST(XLSXFormulaLoad, ReferencesToOtherWorkbooksKeepTheirTextAndValues)
     EXPECT_TRUE(ShownText(lone, "B1").startsWith(u"e:")) << ShownText(lone, "B1").toStdString();
     EXPECT_EQ(ShownText(lone, "A1"), QStringLiteral("n:8"));
 }
+
+// A damaged sheet with an end tag that has no name ("</"): the reader
+// repairs the markup around it and keeps the cells it can read.
+TEST(XLSXLoad, EndTagsWithoutANameAreRepairedAround)
+{
+    TLoadBook book;
+    OpenPackage(book, LoadFixture("xlsx-empty-end-tag.xlsx"));
+    EXPECT_EQ(ShownText(book, "A1"), "n:1");
+    EXPECT_EQ(ShownText(book, "C1"), "n:3");
+}

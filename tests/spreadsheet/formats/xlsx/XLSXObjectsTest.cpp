@@ -424,6 +424,36 @@ TEST(XLSXObjectsHostile, AnchorsOutsideTheSheetAreDroppedAndTheLoadGoesOn)
     EXPECT_LT(book.ActiveSheetAsTable()->Dimensions().Bottom, 10);
 }
 
+// A note whose anchor or cell names a column or row that is not a number
+// is shown beside its cell, with a warning; the other notes keep theirs.
+TEST(XLSXObjectsHostile, AnchorsThatAreNotNumbersSkipOnlyTheirNote)
+{
+    QByteArray comments;
+    for (const char* cell : {"A2", "A3", "A4"})
+        comments += "<comment ref=\"" + QByteArray(cell) + "\" authorId=\"0\"><text><t>" + cell + "</t></text></comment>";
+    const QByteArray badRow = "<v:shape><x:ClientData ObjectType=\"Note\"><x:Anchor>1, 0, 1, 0, 3, 0, 4, 0</x:Anchor>"
+                              "<x:Row>two</x:Row><x:Column>0</x:Column></x:ClientData></v:shape>";
+    const QByteArray package = ObjectsPackage(QByteArray(), comments,
+                                              Note(1, "x, 15, 1, 10, 2, 15, 4, 4") + Note(2, "1, 0, 5, 0, 3, 0, 8, 0") +
+                                                  badRow);
+    TgmSpreadSheet book;
+    LoadObjects(book, package);
+    const QStringList warnings = book.TakeFilerWarnings();
+    TgmSpreadSheetContainers& objects = *book.ActiveSheetAsTable()->Containers();
+    ASSERT_EQ(objects.CommentCount(), 3);
+    TgmSpreadSheetCommentContainer* damaged = objects.FindCommentContainer(1, 0);
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->Calculator()->CalculateBounds(),
+              TgmSpreadSheetCommentContainer::GetDefaultPosition(damaged->Cell()));
+    TgmSpreadSheetCommentContainer* placed = objects.FindCommentContainer(2, 0);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->AnchorPoint1()->Cell()->RowIndex(), 5);
+    EXPECT_EQ(placed->AnchorPoint2()->Cell()->RowIndex(), 8);
+    EXPECT_EQ(objects.FindCommentContainer(3, 0)->TextBox()->TextAsString(), QStringLiteral("A4"));
+    ASSERT_EQ(warnings.size(), 2) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(QLatin1String("x, 15"))) << warnings[0].toStdString();
+}
+
 TEST(XLSXObjectsHostile, MissingAndHugePicturesLeaveThePictureEmpty)
 {
     // A PNG header that declares 100,000 x 100,000 pixels.
@@ -656,4 +686,69 @@ TEST(XLSXObjectsDrawingPart, OneCellExtentGivesTheSize)
     ASSERT_EQ(book.ActiveSheetAsTable()->Containers()->Count(), 1);
     const TRect bounds = book.ActiveSheetAsTable()->Containers()->Items(0)->Calculator()->CalculateBounds();
     EXPECT_EQ(QSize(bounds.Width(), bounds.Height()), QSize(100, 50));
+}
+
+// One comment, one picture and (but for openpyxl, which writes no shapes)
+// one text box, from three writers that declare their namespaces each their
+// own way (tests/data/xlsx/objects/make_writers.py): openpyxl makes the
+// drawing namespace the default one and writes VML as "ns0:shape".
+TEST(XLSXObjectsFromOtherPrograms, NamesAreMatchedByTheirNamespace)
+{
+    const std::pair<const char*, bool> writers[] = {
+        {"openpyxl", false}, {"xlsxwriter", true}, {"libreoffice", true}};
+    for (const auto& [writer, hasBox] : writers) {
+        SCOPED_TRACE(writer);
+        const QByteArray file = ObjectsFixture(QStringLiteral("writers-%1.xlsx").arg(QLatin1String(writer)));
+        ASSERT_FALSE(file.isEmpty());
+        TgmSpreadSheet book;
+        LoadObjects(book, file);
+        // Nothing to warn of: XlsxWriter's notes use the colour index 81,
+        // past the palette, which is the automatic colour.
+        EXPECT_EQ(book.TakeFilerWarnings(), QStringList());
+        TgmSpreadSheetContainers& objects = *book.ActiveSheetAsTable()->Containers();
+        TgmSpreadSheetCommentContainer* comment = objects.FindCommentContainer(0, 0);
+        ASSERT_NE(comment, nullptr);
+        EXPECT_TRUE(comment->TextBox()->TextAsString().contains(QLatin1String("Note from")));
+        const TgmSpreadSheetPictureContainer* picture = nullptr;
+        const TgmSpreadSheetTextBoxContainer* box = nullptr;
+        for (int i = 0; i < objects.Count(); ++i) {
+            if (auto* p = dynamic_cast<const TgmSpreadSheetPictureContainer*>(objects.Items(i)))
+                picture = p;
+            else if (auto* b = dynamic_cast<const TgmSpreadSheetTextBoxContainer*>(objects.Items(i)))
+                box = b;
+        }
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->Picture()->Image(), nullptr);
+        EXPECT_EQ(picture->Picture()->Image()->Size(), QSize(8, 6));
+        EXPECT_EQ(picture->AnchorPoint1()->Cell()->ColumnIndex(), 2);
+        EXPECT_EQ(picture->AnchorPoint1()->Cell()->RowIndex(), 2);
+        EXPECT_EQ(objects.Count(), hasBox ? 3 : 2);
+        if (hasBox) {
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->TextBox()->TextAsString().trimmed(), QStringLiteral("Box text"));
+        }
+    }
+}
+
+// A shape's automatic line colour is written as the window text colour,
+// which other programs show as such, and comes back automatic.
+TEST(XLSXObjectsDrawingPart, TheAutomaticLineColourComesBack)
+{
+    TgmSpreadSheet book;
+    auto* shape = Add<TgmSpreadSheetShapeContainer>(book.ActiveSheetAsTable(), TRect(10, 10, 110, 60));
+    TgmGPPen pen = shape->Shape()->Pen();
+    pen.Brush.Style = gpbsSolid;
+    pen.Brush.Color = gmColorToAlphaColor(clDefault);
+    shape->Shape()->SetPen(pen);
+    const QByteArray saved = SaveObjects(book);
+    EXPECT_TRUE(Entry(saved, "xl/drawings/drawing1.xml")
+                    .contains("<a:ln w=\"9525\"><a:solidFill><a:sysClr val=\"windowText\" lastClr=\"000000\"/>"))
+        << Entry(saved, "xl/drawings/drawing1.xml").toStdString();
+    TgmSpreadSheet loaded;
+    LoadObjects(loaded, saved);
+    TgmSpreadSheetContainers& objects = *loaded.ActiveSheetAsTable()->Containers();
+    ASSERT_EQ(objects.Count(), 1);
+    auto* read = dynamic_cast<TgmSpreadSheetShapeContainer*>(objects.Items(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Shape()->Pen().Brush.Color, gmColorToAlphaColor(clDefault));
 }

@@ -624,6 +624,47 @@ TEST_F(XLSXWriter, OneSheetPackageHasItsPartsInOrder)
     }
 }
 
+// What other programs need to show the sheet as it is: the Normal cell
+// style, and the width of every column written, also of a column that is
+// written for its style alone (which stays on the default width when read
+// back).
+TEST_F(XLSXWriter, OtherProgramsFindTheNormalStyleAndEveryColumnsWidth)
+{
+    TgmSpreadSheet book;
+    TgmSpreadSheetTableView* sheet = WrittenSheet(book, 0);
+    sheet->Columns()->SetDefaultSize(70);
+    sheet->Columns()->CreateItem(1)->SetStyleHandle(MakeStyle(book, 1));
+    sheet->Columns()->CreateItem(3)->SetSize(120);
+    const QByteArray bytes = SaveWritten(book);
+    const QByteArray styles = WrittenPart(bytes, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains("</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" "
+                                "builtinId=\"0\"/></cellStyles><dxfs"))
+        << styles.toStdString();
+    const QByteArray part = WrittenPart(bytes, "xl/worksheets/sheet1.xml");
+    const qsizetype from = part.indexOf("<cols>"), to = part.indexOf("</cols>");
+    ASSERT_TRUE(from >= 0 && to > from) << part.toStdString();
+    const QList<QByteArray> columns = part.mid(from + 6, to - from - 6).split('>');
+    int written = 0;
+    for (const QByteArray& column : columns) {
+        if (column.isEmpty())
+            continue;
+        ++written;
+        EXPECT_TRUE(column.contains(" width=\"")) << column.toStdString();
+        EXPECT_EQ(column.contains("customWidth=\"1\""), column.contains("min=\"4\"")) << column.toStdString();
+    }
+    EXPECT_EQ(written, 2);
+
+    TgmSpreadSheet loaded;
+    LoadSaved(loaded, bytes);
+    TgmSpreadSheetTableColumns& read = *WrittenSheet(loaded, 0)->Columns();
+    ASSERT_NE(read.GetItem(1), nullptr);
+    EXPECT_TRUE(read.GetItem(1)->DefaultSize());
+    EXPECT_EQ(read.GetItem(1)->StyleHandle()->Brush()->BackgroundColor, uiRGB(200, 10, 30));
+    ASSERT_NE(read.GetItem(3), nullptr);
+    EXPECT_FALSE(read.GetItem(3)->DefaultSize());
+    EXPECT_EQ(read.GetItem(3)->StoredSize(), 120);
+}
+
 TEST_F(XLSXWriter, RelationshipIdsFollowTheOrderOfTheParts)
 {
     TgmSpreadSheet book;

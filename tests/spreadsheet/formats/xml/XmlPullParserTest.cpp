@@ -119,6 +119,9 @@ TEST(XmlPullParser, MatchedEndTagsRepairDamagedMarkup)
         {"<a><b><c></a><d/>", "<a><b><c></></></><d></>"},
         // Names match without their prefix and ignoring case.
         {"<x:row><c><v>1</V></C></row><e/>", "<x:row><c><v></></></><e></>"},
+        // An end tag without a name closes only an element without one.
+        {"<a><b></></b></a><c/>", "<a><b></></><c></>"},
+        {"<a><x:></></a><c/>", "<a><x:></></><c></>"},
         // The enclosing element's end tag closes everything still open.
         {"<a><b></root><c/>", "<a><b></></></><c></>"},
     };
@@ -347,3 +350,41 @@ TEST(XmlPullParser, DeepNestingAndUnclosedMarkersCostNoStack)
 }
 
 } // namespace
+
+// Both parsers give names with the prefix the readers match for their
+// namespace, whatever prefix the writer declared.
+TEST(XmlPullParser, NamesTakeTheUsualPrefixOfTheirNamespace)
+{
+    const QByteArray drawing = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
+    const QByteArray main = "http://schemas.openxmlformats.org/drawingml/2006/main";
+    const QByteArray sheet = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray vml = "urn:schemas-microsoft-com:vml";
+    const QByteArray office = "urn:schemas-microsoft-com:office:office";
+    const QByteArray excel = "urn:schemas-microsoft-com:office:excel";
+    const QByteArray ss = "urn:schemas-microsoft-com:office:spreadsheet";
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        // The default namespace, and a prefix declared where it is used.
+        {"<wsDr xmlns=\"" + drawing + "\"><pic><a:blip xmlns:a=\"" + main + "\" a:x=\"1\" y=\"2\"/></pic></wsDr>",
+         "<xdr:wsDr xmlns=" + drawing + "><xdr:pic><a:blip xmlns:a=" + main + " a:x=1 y=2></></></>"},
+        // One prefix for two namespaces in turn.
+        {"<xml><ns0:a xmlns:ns0=\"" + office + "\" xmlns:ns1=\"" + vml + "\" ns1:ext=\"edit\"/><ns0:shape xmlns:ns0=\"" +
+             vml + "\"><ns2:Row xmlns:ns2=\"" + excel + "\">0</ns2:Row></ns0:shape></xml>",
+         "<xml><o:a xmlns:ns0=" + office + " xmlns:ns1=" + vml + " v:ext=edit></><v:shape xmlns:ns0=" + vml +
+             "><x:Row xmlns:ns2=" + excel + "></></></>"},
+        // A declaration ends with its element; an inner one hides an outer.
+        {"<r xmlns:p=\"" + drawing + "\"><p:a/><p:b xmlns:p=\"" + main + "\"/><p:c/></r><p:d/>",
+         "<r xmlns:p=" + drawing + "><xdr:a></><a:b xmlns:p=" + main + "></><xdr:c></></><p:d></>"},
+        // The sheet's namespace is matched without a prefix; names in an
+        // unknown namespace stay as written.
+        {"<x:worksheet xmlns:x=\"" + sheet + "\" xmlns:a=\"urn:other\"><x:c a:y=\"1\" r=\"A1\"/></x:worksheet>",
+         "<worksheet xmlns:x=" + sheet + " xmlns:a=urn:other><c a:y=1 r=A1></></>"},
+        // The XML Spreadsheet dialect: elements either way, attributes "ss:".
+        {"<Workbook xmlns=\"" + ss + "\" xmlns:s=\"" + ss + "\"><s:Worksheet s:Name=\"x\"/><ss:Table/></Workbook>",
+         "<Workbook xmlns=" + ss + " xmlns:s=" + ss + "><Worksheet ss:Name=x></><ss:Table></></>"},
+    };
+    for (const auto& [xml, events] : cases) {
+        EXPECT_EQ(TreeEvents(xml).toStdString(), events.toStdString()) << xml.toStdString();
+        EXPECT_EQ(PullEvents(xml).toStdString(), events.toStdString()) << xml.toStdString();
+        EXPECT_EQ(PullEvents(xml, "root").toStdString(), events.toStdString()) << xml.toStdString();
+    }
+}
