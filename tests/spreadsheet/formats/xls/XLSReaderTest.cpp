@@ -211,3 +211,33 @@ TEST(XLSReader, ProtectionBreaksAndLinksOfLibreOffice)
     EXPECT_TRUE(main->OptionsPrint()->HeaderFooter().CommonHeader().CenterSection().endsWith(QStringLiteral("Report")));
     EXPECT_EQ(main->OptionsPrint()->Page().ScaleMode(), oppsmFitToPage);
 }
+
+// Inputs that crashed the reader: each ends with the workbook read or with
+// a reader's error and the previous workbook whole, never worse.
+TEST(XLSReader, FaultInputsLoadOrFailCleanly)
+{
+    const struct
+    {
+        const char* File;
+        bool Loads;
+    } cases[] = {
+        // Shared-string cells inside embedded charts' substreams.
+        {"xls-chart-substream-sst-crash.xls", true},
+        // A MulRk record whose length runs past the end of the stream, its
+        // cells taking cell formats freed by the cells before them.
+        {"xls-style-handle-crash.xls", false},
+    };
+    for (const auto& c : cases) {
+        TBook book;
+        LoadXLS(book, ReaderFixture(QStringLiteral("values.xls")));
+        const QByteArray input = ReaderFixture(QLatin1String(c.File));
+        if (c.Loads) {
+            ASSERT_NO_THROW(LoadXLS(book, input)) << c.File;
+            EXPECT_GT(book.SheetCount(), 0) << c.File;
+            continue;
+        }
+        EXPECT_THROW(LoadXLS(book, input), EgmSpreadSheetReaderError) << c.File;
+        EXPECT_EQ(Describe(book, QStringLiteral("Data!C2")), QStringLiteral("s:Строка по-русски")) << c.File;
+        EXPECT_EQ(Describe(book, QStringLiteral("Other!A1")), QStringLiteral("n:21")) << c.File;
+    }
+}
