@@ -8,6 +8,7 @@
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/formats/xls/XLSFormat.h"
 #include "spreadsheet/formats/xls/XLSWriter.h"
+#include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefinedNames.h"
@@ -691,4 +692,34 @@ TEST(XLSWriter, AddInFunctionsGoByTheirPlainNames)
             EXPECT_TRUE(numeric && std::abs(value.ToDouble() - expected) <= 1e-12 * std::max(1.0, std::abs(expected)))
                 << column << " " << value.ToDouble() << " vs " << theirs[column].toStdString();
     }
+}
+
+// An empty <workbookProtection/> (openpyxl and LibreOffice write one into
+// workbooks nobody protected) protects nothing, so the XLS is not encrypted; only a
+// locked structure takes the default password, and opens without a prompt.
+TEST(XLSWriter, OnlyALockedStructureEncryptsTheFile)
+{
+    gmSpreadSheetRegisterXLSXFormats();
+    TWriterBook book;
+    book.LoadFromFile(QStringLiteral(GM_TEST_DATA_DIR "/xls/openpyxl-empty-workbook-protection.xlsx"));
+    EXPECT_FALSE(book.OptionsProtection()->Protected());
+    auto encrypted = [](TgmCustomSpreadSheet& ABook) {
+        const std::vector<TWriterRecord> records = WriterRecords(WriterWorkbookStream(ABook));
+        return std::any_of(records.begin(), records.end(), [](const TWriterRecord& R) { return R.ID == 0x002F; });
+    };
+    EXPECT_FALSE(encrypted(book));
+    // For a look with other readers (xlrd refuses encrypted files).
+    if (const QByteArray path = qgetenv("GM_XLS_PROTECTION_FIXTURE"); !path.isEmpty()) {
+        QFile out(QString::fromLocal8Bit(path));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(SaveXLS(book));
+    }
+
+    book.OptionsBehavior()->SetProtected(true);
+    EXPECT_TRUE(encrypted(book));
+    TWriterBook loaded;
+    LoadWritten(loaded, SaveXLS(book));
+    EXPECT_TRUE(loaded.OptionsProtection()->Protected());
+    EXPECT_FALSE(loaded.OptionsProtection()->AllowChangeStructure());
+    EXPECT_EQ(CellText(loaded, 0, 0, 0), QStringLiteral("42"));
 }
