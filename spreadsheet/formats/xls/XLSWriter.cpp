@@ -200,6 +200,7 @@ void TgmSpreadSheetXLSWriter::WriteData()
     for (int i = 0; i < SpreadSheet()->SheetCount(); ++i)
         if (auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(SpreadSheet()->Sheets(i)))
             FSheets.push_back(sheet);
+    PreparePalette();
     // Lbl records in the workbook's name order: formulas refer to them by
     // that index.
     TgmSpreadSheetDefinedNames& names = *SpreadSheet()->DefinedNames();
