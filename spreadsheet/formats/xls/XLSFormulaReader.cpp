@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xls/XLSFormulaReader.h"
 
+#include "spreadsheet/formats/xls/XLSFunctions.h"
 #include "spreadsheet/formats/xls/XLSRecordReader.h"
 #include "spreadsheet/formats/xls/XLSRecords.h"
 #include "spreadsheet/formats/xls/XLSTypes.h"
@@ -135,11 +136,20 @@ bool TgmXLSFormulaReader::PopArguments(int ACount, QString& AText)
 bool TgmXLSFormulaReader::ReadFunction(int AID, int ACount, bool AFixed)
 {
     const TgmSpreadSheetFunctionInfo* info = FunctionsRepository().GetInfoByID(AID);
+    // A function the table has no parameters or no row for is still a call
+    // the file makes: it keeps its form (evaluating to #NAME? without a
+    // handler) so that a save writes it back.
+    const TgmXLSBuiltInFunction* builtIn = gmXLSFindBuiltInFunction(AID);
     if (AFixed) {
-        if (!info)
+        const char* code = info ? info->ParamInfo.Code() : nullptr;
+        if (code)
+            ACount = int(std::strlen(code));
+        else if (builtIn)
+            ACount = builtIn->FixedArguments;
+        else if (info)
+            ACount = 0;
+        else
             return false;
-        const char* code = info->ParamInfo.Code();
-        ACount = code ? int(std::strlen(code)) : 0;
     }
     QString arguments;
     if (AID == gmXLSUserFunctionID) {
@@ -152,9 +162,11 @@ bool TgmXLSFormulaReader::ReadFunction(int AID, int ACount, bool AFixed)
         FStack.push_back(name + u'(' + arguments + u')');
         return true;
     }
-    if (!info || !PopArguments(ACount, arguments))
+    if ((!info && !builtIn) || !PopArguments(ACount, arguments))
         return false;
-    const QString name = info->NamePtr ? QString::fromUtf8(info->NamePtr->Default).toUpper() : info->Name;
+    const QString name = !info           ? QString::fromLatin1(builtIn->Name)
+                         : info->NamePtr ? QString::fromUtf8(info->NamePtr->Default).toUpper()
+                                         : info->Name;
     FStack.push_back(name + u'(' + arguments + u')');
     return true;
 }

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xls/XLSFormulaWriter.h"
 
+#include "spreadsheet/formats/xls/XLSFunctions.h"
 #include "spreadsheet/formats/xls/XLSRecords.h"
 #include "spreadsheet/formats/xls/XLSTypes.h"
 #include "spreadsheet/formulas/ArrayTokens.h"
@@ -66,12 +67,13 @@ const TParameterRow gmParameterRows[] = {
 };
 
 // The name a binary file calls a function without a BIFF8 number by: the
-// English name with the prefix of functions newer than the format, which
-// other programs map back to their own function.
+// English name; an Analysis ToolPak function as it stands (the add-in's
+// own name), a function newer than the format with the prefix other
+// programs map back to their own function.
 QString FileFunctionName(const TgmSpreadSheetFunctionInfo& AInfo)
 {
     const QString name = AInfo.NamePtr ? QString::fromUtf8(AInfo.NamePtr->Default).toUpper() : AInfo.Name;
-    return AInfo.NamePtr ? QStringLiteral("_xlfn.") + name : name;
+    return AInfo.NamePtr && !gmXLSIsAddInFunction(name) ? QStringLiteral("_xlfn.") + name : name;
 }
 
 bool IsFunction(const TgmSpreadSheetFormulaToken* AToken)
@@ -86,7 +88,8 @@ bool IsAddInCall(const TgmSpreadSheetFormulaToken* AToken, QString& AName)
 {
     if (auto* unknown = dynamic_cast<const TgmSpreadSheetFormulaUnknownFunctionToken*>(AToken)) {
         AName = unknown->Name();
-        return true;
+        // A built-in function of the format the table has no row for.
+        return !gmXLSFindBuiltInFunction(AName);
     }
     auto* function = dynamic_cast<const TgmSpreadSheetFormulaFunctionToken*>(AToken);
     if (!function)
@@ -491,9 +494,24 @@ bool TgmXLSFormulaWriter::WriteFunction(TgmSpreadSheetFormulaToken* AToken)
         Word(gmUserFunctionID);
         return true;
     }
+    if (auto* unknown = dynamic_cast<TgmSpreadSheetFormulaUnknownFunctionToken*>(AToken)) {
+        const TgmXLSBuiltInFunction& builtIn = *gmXLSFindBuiltInFunction(unknown->Name());
+        if (builtIn.FixedArguments == count) {
+            Ptg(gmPtgFunc, ClassOf(AToken));
+            Word(builtIn.ID);
+        } else {
+            Ptg(gmPtgFuncVar, varClass);
+            FTokens->append(char(count));
+            Word(builtIn.ID);
+        }
+        return true;
+    }
     auto* function = static_cast<TgmSpreadSheetFormulaFunctionToken*>(AToken);
     const TgmSpreadSheetFunctionInfo& info = *function->Information();
     bool fixed = false;
+    // Without a parameter list, the count the format fixes for the function.
+    if (const TgmXLSBuiltInFunction* builtIn = info.ParamInfo ? nullptr : gmXLSFindBuiltInFunction(info.Token))
+        fixed = builtIn->FixedArguments == count;
     if (info.ParamInfo) {
         int declared = 0;
         TgmSpreadSheetFunctionParamKindInfo kinds;

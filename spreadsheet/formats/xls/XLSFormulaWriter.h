@@ -9,10 +9,13 @@
 // Classes (reference, value, array) come from the argument position: the
 // parameter classes of BIFF8 functions in TgmXLSFunctionsRepository.
 //
-// A function without a BIFF8 number (IFERROR, SUMIFS, ...) and a function
-// or name the engine does not know are written as an add-in call: the name
-// as an external name of the add-in SupBook, then ptgFuncVar 255, so they
-// open again as the same formula.
+// A function without a BIFF8 number (IFERROR, SUMIFS, the Analysis ToolPak's
+// EDATE, QUOTIENT, ...) and a function or name the engine does not know are
+// written as an add-in call: the name as an external name of the add-in
+// SupBook, then ptgFuncVar 255, so they open again as the same formula. The
+// ToolPak's functions go by their plain names, newer ones with "_xlfn.".
+// A built-in function of the format keeps its number even where the engine
+// has no parameter list or no row for it (SLN, CONFIDENCE).
 
 #include <QByteArray>
 #include <QString>

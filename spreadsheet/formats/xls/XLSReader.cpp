@@ -2,6 +2,7 @@
 
 #include "platform/WipeString.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
+#include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/cfb/OLEDocument.h"
 #include "spreadsheet/formats/xls/XLSDrawingReader.h"
 #include "spreadsheet/formats/xls/XLSEncryptors.h"
@@ -45,6 +46,7 @@ TgmSpreadSheetXLSReader::TgmSpreadSheetXLSReader(TgmCustomSpreadSheet* AWorkbook
 {
     FPalette.assign(gmSpreadSheetDefaultPalette.begin(), gmSpreadSheetDefaultPalette.end());
     FTheme = std::make_unique<TgmSpreadSheetXLSReaderThemeHelper>();
+    FKeptItems = std::make_unique<TgmSpreadSheetHashTableItemList>();
     if (!AStream)
         return;
     FDocument = std::make_unique<TgmOLEDocument>(AStream, dmReading);
@@ -64,6 +66,12 @@ TgmSpreadSheetXLSReader::~TgmSpreadSheetXLSReader()
 {
     // The workbook keeps its own copy of a password that opened the file.
     gmWipeString(FPassword);
+}
+
+void TgmSpreadSheetXLSReader::KeepItem(TgmHashTableItem* AItem)
+{
+    if (AItem)
+        FKeptItems->Add(AItem);
 }
 
 std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> TgmSpreadSheetXLSReader::CreateProgressHelper()

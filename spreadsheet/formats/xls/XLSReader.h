@@ -41,6 +41,8 @@ class TgmSpreadSheetExcelColumnWidthHelper;
 class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetFormatHandle;
 class TgmSpreadSheetFormulaAsTextInfoList;
+class TgmSpreadSheetHashTableItemList;
+class TgmHashTableItem;
 class TgmSpreadSheetSharedString;
 class TgmSpreadSheetTableItems;
 class TgmSpreadSheetTableView;
@@ -141,6 +143,8 @@ private:
     // The extension properties from the count word at AStart of the body.
     void ReadXFExtProperties(int AStart, TgmXFExtPropertyData& AData);
     TgmSpreadSheetCellStyleHandle* CreateCellStyle(TgmXLSCellStyle& AStyle);
+    // The cell format of an XF index; nullptr, the default cell format, for
+    // an index the file does not define.
     TgmSpreadSheetCellStyleHandle* CellStyle(int AIndex) const;
 
     // Cells, rows and columns.
@@ -209,9 +213,20 @@ private:
     void ReadHLink();
     void ReadHLinkTooltip();
     void ApplyHyperlinks();
-    // The worksheet whose own settings the record holds: none inside a
-    // chart embedded in it, whose window and page records are the chart's.
+    // The worksheet the record belongs to: none while a substream embedded
+    // in it (a chart) is open, whose cell, row, column, object, window and
+    // page records are its own.
     TgmSpreadSheetTableView* SettingsSheet() const { return FSubstreamDepth == 1 ? FCurrentSheet : nullptr; }
+    // AItem, with a reference the reader holds until it is done: the tables
+    // it keeps by index (strings, fonts, formats, cell formats) must not see
+    // an item freed when a cell that was its last user takes another.
+    template <typename T>
+    T* Keep(T* AItem)
+    {
+        KeepItem(AItem);
+        return AItem;
+    }
+    void KeepItem(TgmHashTableItem* AItem);
     TgmSpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();
     int RowHeightToPixels(int ATwips) const;
 
@@ -298,6 +313,7 @@ private:
     };
     std::vector<TNameInfo> FDefinedNames;
 
+    std::unique_ptr<TgmSpreadSheetHashTableItemList> FKeptItems;
     std::vector<TgmXLSFont> FFonts;
     std::vector<TgmXLSCellStyle> FStyles;
     std::vector<TgmSpreadSheetSharedString*> FStrings;

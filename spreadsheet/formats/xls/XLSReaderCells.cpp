@@ -38,9 +38,10 @@ constexpr quint16 gmXLSRowOutlineLevelMask = 0x07;
 
 TgmSpreadSheetCell* TgmSpreadSheetXLSReader::PlaceCell(int ARow, int AColumn, int AStyle)
 {
-    if (!FCurrentSheet || ARow > gmXLSMaxRow || AColumn > gmXLSMaxColumn)
+    TgmSpreadSheetTableView* sheet = SettingsSheet();
+    if (!sheet || ARow > gmXLSMaxRow || AColumn > gmXLSMaxColumn)
         return nullptr;
-    return FCurrentSheet->Rows()->RowCells(ARow)->AppendLoadedCell(AColumn, CellStyle(AStyle));
+    return sheet->Rows()->RowCells(ARow)->AppendLoadedCell(AColumn, CellStyle(AStyle));
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetXLSReader::PlaceCell()
@@ -148,7 +149,7 @@ void TgmSpreadSheetXLSReader::ReadFormulaValue(TgmSpreadSheetCell* ACell)
 
 void TgmSpreadSheetXLSReader::ReadString()
 {
-    if (!FLastFormulaCell)
+    if (!FLastFormulaCell || !SettingsSheet())
         return;
     TgmSpreadSheetCell* cell = FLastFormulaCell;
     FLastFormulaCell = nullptr;
@@ -202,7 +203,7 @@ void TgmSpreadSheetXLSReader::ReadArray()
         UnreadableFormula(area.Top, area.Left);
         return;
     }
-    TgmSpreadSheetCell* anchor = FCurrentSheet ? FCurrentSheet->GetCell(area.Top, area.Left) : nullptr;
+    TgmSpreadSheetCell* anchor = SettingsSheet() ? SettingsSheet()->GetCell(area.Top, area.Left) : nullptr;
     if (anchor && std::find(members.begin(), members.end(), anchor) != members.end())
         FFormulas->Add(anchor, u'=' + text, area, false, true);
 }
@@ -245,28 +246,31 @@ int TgmSpreadSheetXLSReader::RowHeightToPixels(int ATwips) const
 void TgmSpreadSheetXLSReader::ReadRow()
 {
     const int index = FReader->Words(0);
-    if (!FCurrentSheet)
+    TgmSpreadSheetTableView* sheet = SettingsSheet();
+    if (!sheet)
         return;
     const quint16 options = FReader->Words(12);
     const bool hidden = options & 0x20;
     const bool custom = options & 0x40;
     const bool formatted = options & 0x80;
-    ApplyOutline(*FCurrentSheet->Rows(), index, index, options & gmXLSRowOutlineLevelMask,
+    ApplyOutline(*sheet->Rows(), index, index, options & gmXLSRowOutlineLevelMask,
                  options & gmXLSRowCollapsed);
     if (!hidden && !custom && !formatted)
         return;
-    TgmSpreadSheetTableRow* row = FCurrentSheet->Rows()->CreateItem(index);
+    TgmSpreadSheetTableRow* row = sheet->Rows()->CreateItem(index);
     if (custom)
         row->SetSize(RowHeightToPixels(FReader->Words(6) & 0x7FFF));
     if (formatted)
-        row->SetStyleHandle(CellStyle(FReader->Words(14) & 0x0FFF));
+        if (TgmSpreadSheetCellStyleHandle* style = CellStyle(FReader->Words(14) & 0x0FFF))
+            row->SetStyleHandle(style);
     if (hidden)
         row->SetVisible(false);
 }
 
 void TgmSpreadSheetXLSReader::ReadColInfo()
 {
-    if (!FCurrentSheet)
+    TgmSpreadSheetTableView* sheet = SettingsSheet();
+    if (!sheet)
         return;
     const int first = FReader->Words(0);
     const int last = std::min<int>(FReader->Words(2), gmXLSMaxColumn);
@@ -276,15 +280,15 @@ void TgmSpreadSheetXLSReader::ReadColInfo()
     const bool hidden = options & 0x01;
     const int pixels = int(std::lround(double(width) * ColumnWidthHelper().MaxDigitWidth() / 256));
     for (int index = first; index <= last; ++index) {
-        TgmSpreadSheetTableColumn* column = FCurrentSheet->Columns()->CreateItem(index);
+        TgmSpreadSheetTableColumn* column = sheet->Columns()->CreateItem(index);
         column->SetSize(pixels);
-        if (style != 15)
+        if (style != 15 && CellStyle(style))
             column->SetStyleHandle(CellStyle(style));
         if (hidden)
             column->SetVisible(false);
     }
     if (first <= last)
-        ApplyOutline(*FCurrentSheet->Columns(), first, last, (options >> 8) & gmXLSRowOutlineLevelMask,
+        ApplyOutline(*sheet->Columns(), first, last, (options >> 8) & gmXLSRowOutlineLevelMask,
                      options & gmXLSColumnCollapsed);
 }
 
@@ -301,31 +305,32 @@ void TgmSpreadSheetXLSReader::ApplyOutline(TgmSpreadSheetTableItems& AItems, int
 
 void TgmSpreadSheetXLSReader::ReadDefColWidth()
 {
-    if (FCurrentSheet)
-        FCurrentSheet->Columns()->SetDefaultSize(FReader->Words(0) * (ColumnWidthHelper().MaxDigitWidth() + 1));
+    if (SettingsSheet())
+        SettingsSheet()->Columns()->SetDefaultSize(FReader->Words(0) * (ColumnWidthHelper().MaxDigitWidth() + 1));
 }
 
 void TgmSpreadSheetXLSReader::ReadStandardWidth()
 {
-    if (FCurrentSheet)
-        FCurrentSheet->Columns()->SetDefaultSize(
+    if (SettingsSheet())
+        SettingsSheet()->Columns()->SetDefaultSize(
             int(std::lround(double(FReader->Words(0)) * ColumnWidthHelper().MaxDigitWidth() / 256)));
 }
 
 void TgmSpreadSheetXLSReader::ReadDefaultRowHeight()
 {
-    if (FCurrentSheet)
-        FCurrentSheet->Rows()->SetDefaultSize(RowHeightToPixels(FReader->Words(2)));
+    if (SettingsSheet())
+        SettingsSheet()->Rows()->SetDefaultSize(RowHeightToPixels(FReader->Words(2)));
 }
 
 void TgmSpreadSheetXLSReader::ReadMergeCells()
 {
-    if (!FCurrentSheet)
+    TgmSpreadSheetTableView* sheet = SettingsSheet();
+    if (!sheet)
         return;
     const int count = FReader->ReadWord();
     for (int i = 0; i < count; ++i) {
         TRect area;
         if (FReader->ReadRef8(area) && (area.Top != area.Bottom || area.Left != area.Right))
-            FCurrentSheet->MergedCells()->Add(area);
+            sheet->MergedCells()->Add(area);
     }
 }

@@ -38,8 +38,6 @@ constexpr int gmXLSCFExIndexOffset = 18;
 constexpr int gmXLSCFExOptionsOffset = 24;
 constexpr int gmXLSCFExHasDXFOffset = 25;
 constexpr int gmXLSCFExDXFSizeOffset = 26;
-constexpr quint8 gmXLSCFExActive = 0x01;
-constexpr quint8 gmXLSCFExStopIfTrue = 0x02;
 
 constexpr quint16 gmDXFUserNumberFormat = 0x0001;
 

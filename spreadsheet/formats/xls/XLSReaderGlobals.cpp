@@ -272,9 +272,9 @@ void TgmSpreadSheetXLSReader::ReadSST()
     for (quint32 i = 0; i < count; ++i) {
         QString text = FReader->ReadUnicodeString(&runs);
         if (runs.empty()) {
-            FStrings.push_back(AddSharedString(text));
+            FStrings.push_back(Keep(AddSharedString(text)));
         } else if (FCommonDataReady) {
-            FStrings.push_back(AddRichString(text, runs));
+            FStrings.push_back(Keep(AddRichString(text, runs)));
         } else {
             FRichStrings.push_back({FStrings.size(), std::move(text), runs});
             FStrings.push_back(nullptr);
@@ -330,14 +330,14 @@ void TgmSpreadSheetXLSReader::PrepareCommonData()
             style.Include(fsStrikeOut);
         handle->Style = style;
         handle->Script = font.Script == 1 ? fsSuperscript : font.Script == 2 ? fsSubscript : fsNone;
-        font.Handle = fonts.AddFont(std::move(handle));
+        font.Handle = Keep(fonts.AddFont(std::move(handle)));
     }
     ColumnWidthHelper().SetFont(FFonts.front().Handle->GraphicObject().ToQFont());
     for (TRichString& rich : FRichStrings)
-        FStrings[rich.Index] = AddRichString(rich.Text, rich.Runs);
+        FStrings[rich.Index] = Keep(AddRichString(rich.Text, rich.Runs));
     FRichStrings.clear();
     for (TgmXLSCellStyle& style : FStyles)
-        style.Handle = CreateCellStyle(style);
+        style.Handle = Keep(CreateCellStyle(style));
     if (FStyles.size() > size_t(gmXLSDefaultXF))
         SpreadSheet()->DefaultCellStyle()->SetHandle(FStyles[gmXLSDefaultXF].Handle);
     FCommonDataReady = true;

@@ -75,7 +75,7 @@ void TgmSpreadSheetXLSReader::ReadFormat()
     FReader->SetPosition(2);
     const QString code = FReader->ReadUnicodeString();
     TgmSpreadSheetFormats& formats = *SpreadSheet()->CellStyles()->Formats();
-    FNumberFormats.insert(id, formats.AddFormat(code, formats.PredefinedFormats().GetIDByFormatCode(code)));
+    FNumberFormats.insert(id, Keep(formats.AddFormat(code, formats.PredefinedFormats().GetIDByFormatCode(code))));
 }
 
 void TgmSpreadSheetXLSReader::ReadXF()
@@ -212,7 +212,6 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::CreateCellStyle(TgmXLSCe
 
 TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::CellStyle(int AIndex) const
 {
-    if (AIndex >= 0 && size_t(AIndex) < FStyles.size())
-        return FStyles[size_t(AIndex)].Handle;
-    return FStyles.empty() ? nullptr : FStyles.front().Handle;
+    // An index the file does not define takes the default cell format.
+    return AIndex >= 0 && size_t(AIndex) < FStyles.size() ? FStyles[size_t(AIndex)].Handle : nullptr;
 }

@@ -54,6 +54,12 @@ bool TgmXLSRecordReader::ReadHeader(quint16& AID, quint16& ALength)
     const uchar* header = reinterpret_cast<const uchar*>(FSource.constData()) + FPosition;
     AID = qFromLittleEndian<quint16>(header);
     ALength = qFromLittleEndian<quint16>(header + 2);
+    // A record that promises more bytes than the stream has left is the
+    // mark of a cut or damaged stream: reading on would lose its rest
+    // without a word.
+    if (ALength > FSource.size() - FPosition - 4)
+        throw EgmSpreadSheetReaderError(
+            uiFormat(sgmXLSErrorDamagedRecord, {QStringLiteral("0x%1").arg(AID, 4, 16, QLatin1Char('0'))}));
     return true;
 }
 
@@ -72,8 +78,8 @@ bool TgmXLSRecordReader::PrepareRecord()
 
 void TgmXLSRecordReader::AppendPart(quint16 ALength)
 {
-    // A length past the end of the stream takes what is there: the handler
-    // then meets the short body as a read error.
+    // The header was checked against the end of the stream; the bound
+    // stays as a guard.
     const int length = int(std::min<qint64>(ALength, FSource.size() - FPosition));
     const qsizetype start = FBody.size();
     FBody.resize(start + length);

@@ -5,7 +5,8 @@
 //
 // Hostile streams: every read is checked against the joined body and fails
 // with EgmSpreadSheetReaderError; a record's length field can never make the
-// reader take more than the bytes the stream holds.
+// reader take more than the bytes the stream holds, and one that promises
+// more fails the load.
 
 #include "platform/Geometry.h"
 
@@ -35,6 +36,8 @@ public:
     explicit TgmXLSRecordReader(const QByteArray& AData) : FSource(AData) {}
 
     // True when a record header follows; reads it and stands before its body.
+    // A record whose length runs past the end of the stream fails with
+    // EgmSpreadSheetReaderError.
     bool PrepareRecord();
     // Joins the body of the record prepared with the CONTINUE records that
     // follow it.

@@ -46,6 +46,9 @@ constexpr quint32 gmXLSDXFFontItalic = 0x02;
 constexpr quint32 gmXLSDXFFontPostureAndWeight = 0x03;
 constexpr quint32 gmXLSDXFFontStrikeOut = 0x80;
 constexpr int gmXLSDXFFontBlockSize = 118;
+// The options byte of a CFEx: the rule is active, it stops at a match.
+constexpr quint8 gmXLSCFExActive = 0x01;
+constexpr quint8 gmXLSCFExStopIfTrue = 0x02;
 
 // A BIFF line style (0 to 15) as the model's border style.
 TgmSpreadSheetCellBorderStyle gmXLSBorderStyleFromCode(int ACode);

@@ -75,7 +75,9 @@ TgmSpreadSheetXLSWriter::TgmSpreadSheetXLSWriter(TgmCustomSpreadSheet* AWorkbook
     const QString& password = AWorkbook->Password();
     if (!password.isEmpty())
         FEncryptor = std::make_unique<TgmXLSStandardEncryptor>(password);
-    else if (AWorkbook->OptionsProtection()->Protected())
+    else if (AWorkbook->OptionsProtection()->Protected() && !AWorkbook->OptionsProtection()->AllowChangeStructure())
+        // A locked structure is kept by encryption with the default
+        // password, which opens without asking.
         FEncryptor = std::make_unique<TgmXLSStandardEncryptor>(TgmOLECryptoContainerSettings::DefaultPassword());
     FColumnWidthHelper = std::make_unique<TgmSpreadSheetExcelColumnWidthHelper>();
     FFormulas = AWorkbook->FormulaController();
@@ -198,6 +200,7 @@ void TgmSpreadSheetXLSWriter::WriteData()
     for (int i = 0; i < SpreadSheet()->SheetCount(); ++i)
         if (auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(SpreadSheet()->Sheets(i)))
             FSheets.push_back(sheet);
+    PreparePalette();
     // Lbl records in the workbook's name order: formulas refer to them by
     // that index.
     TgmSpreadSheetDefinedNames& names = *SpreadSheet()->DefinedNames();

@@ -96,6 +96,11 @@ private:
 
     // Colours and style tables.
     void InitializePalette();
+    // The exact colours of the palette, which NearestPaletteIndex starts from.
+    void IndexPalette();
+    // Rule colours the palette lacks take the entries (from the last down)
+    // that no cell format's colour uses, exactly or as its nearest.
+    void PreparePalette();
     int GetColorIndex(TColor AColor, int AAutomaticRGB, int ADefaultIndex, int ANoneIndex);
     int NearestPaletteIndex(quint32 ARGB);
     void WriteFontTable();
@@ -104,6 +109,11 @@ private:
     void WriteStyles();
     void WriteXF(TgmSpreadSheetCellStyleHandle* AStyle, bool AStyleXF, bool AFirst);
     void WriteXFExt(int AIndex, TgmSpreadSheetCellStyleHandle* AStyle);
+    // Whether the palette lacks the colour, which then needs an extension.
+    bool NeedsColorExtension(TColor AColor);
+    // The extension property AID of the colour when it needs one; answers
+    // whether it wrote it.
+    bool WriteColorExtension(int AID, TColor AColor);
     void WriteStyleRecords();
     void WritePalette();
 
@@ -174,6 +184,12 @@ private:
     // Conditional formats (their own source file).
     void WriteConditionalFormats();
     void WriteCF(TgmSpreadSheetConditionalFormattingRuleExpression& ARule);
+    // The CFEx of the one CF of CondFmt AID, when the rule has colours the
+    // palette cannot hold: its differential format again, with them as
+    // extension properties.
+    void WriteCFEx(TgmSpreadSheetConditionalFormattingRuleExpression& ARule, int AID, const TRect& ABounds);
+    // The colours a rule's differential format sets, by extension type.
+    std::vector<std::pair<int, TColor>> RuleColors(const TgmSpreadSheetCellStyleHandle& AStyle);
     // Writes the formula's tokens with offsets from AArea's top-left cell;
     // answers their size (0 for no formula).
     int WriteCFFormula(const QString& AText, const TRect& AArea);

@@ -3,6 +3,10 @@
 // two kinds the format has ("formula is" and "cell value is"). The other
 // kinds are left out with one warning per sheet.
 //
+// Colours the palette cannot hold exactly follow in a CFEx record after the
+// CF: the same differential format with those colours as extension
+// properties, which readers that know them take over the CF's.
+//
 // A CF record's formulas keep their relative parts as offsets from the
 // top-left cell of the rule's ranges (ptgRefN, ptgAreaN), which is how
 // other programs read them. Its differential format holds only what
@@ -40,12 +44,33 @@ constexpr quint32 gmDXFNoColor = 0xFFFFFFFF;
 constexpr int gmXLSBlackRGB = 0x000000;
 constexpr int gmXLSBorderAutomaticRGB = 0x000040;
 
+// CondFmt ids have 15 bits.
+constexpr int gmXLSMaxCondFmtID = 0x7FFF;
+// CFEx: the future-record flag of a header with a range, the templates of
+// a comparison and of a formula rule, and the size of the template
+// parameters.
+constexpr quint16 gmXLSFrtRangeReference = 0x0001;
+constexpr quint8 gmXLSCFTemplateCellValue = 0;
+constexpr quint8 gmXLSCFTemplateFormula = 1;
+constexpr int gmXLSCFTemplateParametersSize = 16;
+
+quint8 ComparisonCode(const TgmSpreadSheetConditionalFormattingRuleCellIs& ARule)
+{
+    static const quint8 operators[] = {
+        // cicoBetween, cicoEqual, cicoGreaterThan, cicoGreaterThanOrEqual,
+        // cicoLessThan, cicoLessThanOrEqual, cicoNotBetween, cicoNotEqual
+        1, 3, 5, 7, 6, 8, 2, 4};
+    return operators[std::min<size_t>(ARule.ComparisonOperator(), std::size(operators) - 1)];
+}
+
 } // namespace
 
 void TgmSpreadSheetXLSWriter::WriteConditionalFormats()
 {
     TgmSpreadSheetConditionalFormatting& formatting = *FCurrentSheet->ConditionalFormatting();
     int leftOut = 0;
+    // CondFmt ids count per sheet from 1: a CFEx names its CondFmt by it.
+    int id = 0;
     for (int i = 0; i < formatting.RuleCount(); ++i) {
         auto* rule = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(formatting.GetRule(i));
         if (!rule) {
@@ -59,15 +84,17 @@ void TgmSpreadSheetXLSWriter::WriteConditionalFormats()
                 areas.push_back(area);
         if (areas.empty())
             continue;
+        id = std::min(id + 1, gmXLSMaxCondFmtID);
         Begin(gmXLSCondFmt);
         FWriter.WriteWord(1);
-        FWriter.WriteWord(0);
+        FWriter.WriteWord(quint16(id << 1));
         FWriter.XLS_WriteRef(rule->Area());
         FWriter.WriteWord(quint16(areas.size()));
         for (const TRect& area : areas)
             FWriter.XLS_WriteRef(area);
         End(*FTarget);
         WriteCF(*rule);
+        WriteCFEx(*rule, id, rule->Area());
     }
     if (leftOut > 0)
         DoError(uiFormat(sgmXLSWarningRulesLeftOut, {QString::number(leftOut), FCurrentSheet->Caption()}),
@@ -77,13 +104,9 @@ void TgmSpreadSheetXLSWriter::WriteConditionalFormats()
 void TgmSpreadSheetXLSWriter::WriteCF(TgmSpreadSheetConditionalFormattingRuleExpression& ARule)
 {
     Begin(gmXLSCF);
-    static const quint8 operators[] = {
-        // cicoBetween, cicoEqual, cicoGreaterThan, cicoGreaterThanOrEqual,
-        // cicoLessThan, cicoLessThanOrEqual, cicoNotBetween, cicoNotEqual
-        1, 3, 5, 7, 6, 8, 2, 4};
     if (auto* cellIs = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(&ARule)) {
         FWriter.WriteByte(gmXLSCFCellValue);
-        FWriter.WriteByte(operators[std::min<size_t>(cellIs->ComparisonOperator(), std::size(operators) - 1)]);
+        FWriter.WriteByte(ComparisonCode(*cellIs));
     } else {
         FWriter.WriteByte(gmXLSCFFormula);
         FWriter.WriteByte(0);
@@ -100,6 +123,133 @@ void TgmSpreadSheetXLSWriter::WriteCF(TgmSpreadSheetConditionalFormattingRuleExp
     FWriter.SetWord(gmXLSCFSizesOffset, quint16(size1));
     FWriter.SetWord(gmXLSCFSizesOffset + 2, quint16(size2));
     FWriter.SetDWord(gmXLSCFFlagsOffset, flags);
+    End(*FTarget);
+}
+
+void TgmSpreadSheetXLSWriter::PreparePalette()
+{
+    auto rgbOf = [](TColor AColor) { return quint32(uiColorToRGB(AColor)) & 0xFFFFFF; };
+    std::vector<bool> used(FPalette.size(), false);
+    auto keep = [&](TColor AColor) {
+        if (AColor != clNone && AColor != clDefault)
+            used[size_t(NearestPaletteIndex(rgbOf(AColor)))] = true;
+    };
+    for (const TgmSpreadSheetCellStyleHandle* style : FAllStyles) {
+        if (const TgmSpreadSheetBrushHandle* brush = style->Brush()) {
+            keep(brush->BackgroundColor);
+            keep(brush->ForegroundColor);
+        }
+        if (style->Font())
+            keep(style->Font()->Color);
+        if (const TgmSpreadSheetBordersHandle* borders = style->Borders())
+            for (const TColor color : borders->BorderColor)
+                keep(color);
+    }
+    for (const TgmSpreadSheetFontHandle* font : FAllFonts)
+        keep(font->Color);
+    // The colours of the rules as they are written, in their order.
+    std::vector<quint32> wanted;
+    for (const TgmSpreadSheetTableView* sheet : FSheets) {
+        const TgmSpreadSheetConditionalFormatting& formatting = *sheet->ConditionalFormatting();
+        for (int i = 0; i < formatting.RuleCount(); ++i) {
+            auto* rule = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(formatting.GetRule(i));
+            if (!rule || !rule->Style() || !rule->Style()->Handle())
+                continue;
+            for (const auto& [extension, color] : RuleColors(*rule->Style()->Handle())) {
+                const quint32 rgb = rgbOf(color);
+                const int index = NearestPaletteIndex(rgb);
+                if (rgbOf(FPalette[size_t(index)]) == rgb)
+                    used[size_t(index)] = true;
+                else if (std::find(wanted.begin(), wanted.end(), rgb) == wanted.end())
+                    wanted.push_back(rgb);
+            }
+        }
+    }
+    int slot = int(FPalette.size()) - 1;
+    for (const quint32 rgb : wanted) {
+        while (slot >= 0 && used[size_t(slot)])
+            --slot;
+        if (slot < 0)
+            break;
+        FPalette[size_t(slot)] = TColor(rgb);
+        used[size_t(slot)] = true;
+    }
+    IndexPalette();
+}
+
+std::vector<std::pair<int, TColor>> TgmSpreadSheetXLSWriter::RuleColors(const TgmSpreadSheetCellStyleHandle& AStyle)
+{
+    // Only the parts WriteDXF writes: those that differ from the default.
+    std::vector<std::pair<int, TColor>> colors;
+    const TgmSpreadSheetCellStyleHandle* base = SpreadSheet()->CellStyles()->DefaultStyle();
+    if (!base)
+        return colors;
+    auto add = [&](int AExtension, TColor AColor, bool ASet) {
+        if (ASet && AColor != clNone && AColor != clDefault)
+            colors.emplace_back(AExtension, AColor);
+    };
+    if (AStyle.Brush() != base->Brush()) {
+        add(xfextForeColor, AStyle.Brush()->ForegroundColor, AStyle.Brush()->ForegroundColor != base->Brush()->ForegroundColor);
+        add(xfextBackColor, AStyle.Brush()->BackgroundColor, AStyle.Brush()->BackgroundColor != base->Brush()->BackgroundColor);
+    }
+    if (AStyle.Font() != base->Font())
+        add(xfextTextColor, AStyle.Font()->Color, AStyle.Font()->Color != base->Font()->Color);
+    if (AStyle.Borders() != base->Borders()) {
+        const TgmXFExtPropertyID sides[4] = {xfextBorderColorLeft, xfextBorderColorTop, xfextBorderColorRight,
+                                             xfextBorderColorBottom};
+        for (size_t side = 0; side < 4; ++side)
+            add(sides[side], AStyle.Borders()->BorderColor[side],
+                AStyle.Borders()->BorderStyle[side] != base->Borders()->BorderStyle[side] ||
+                    AStyle.Borders()->BorderColor[side] != base->Borders()->BorderColor[side]);
+    }
+    return colors;
+}
+
+void TgmSpreadSheetXLSWriter::WriteCFEx(TgmSpreadSheetConditionalFormattingRuleExpression& ARule, int AID,
+                                        const TRect& ABounds)
+{
+    const TgmSpreadSheetCellStyleHandle* style = ARule.Style() ? ARule.Style()->Handle() : nullptr;
+    if (!style)
+        return;
+    // The colours a reader of extensions takes instead of the palette's:
+    // those the palette still lacks.
+    std::vector<std::pair<int, TColor>> colors = RuleColors(*style);
+    colors.erase(std::remove_if(colors.begin(), colors.end(),
+                                [this](const std::pair<int, TColor>& AColor) { return !NeedsColorExtension(AColor.second); }),
+                 colors.end());
+    if (colors.empty())
+        return;
+    auto* cellIs = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleCellIs*>(&ARule);
+    Begin(gmXLSCFEx);
+    FWriter.WriteWord(gmXLSCFEx);
+    FWriter.WriteWord(gmXLSFrtRangeReference);
+    FWriter.XLS_WriteRef(ABounds);
+    FWriter.WriteDWord(0);
+    FWriter.WriteWord(quint16(AID));
+    // The first CF of the CondFmt, its comparison, template and priority.
+    FWriter.WriteWord(0);
+    FWriter.WriteByte(cellIs ? ComparisonCode(*cellIs) : 0);
+    FWriter.WriteByte(cellIs ? gmXLSCFTemplateCellValue : gmXLSCFTemplateFormula);
+    FWriter.WriteWord(quint16(std::min(ARule.Index() + 1, 0xFFFF)));
+    FWriter.WriteByte(gmXLSCFExActive | (ARule.StopIfTrue() ? gmXLSCFExStopIfTrue : 0));
+    FWriter.WriteByte(1);
+    const int sizeOffset = FWriter.Position();
+    FWriter.WriteDWord(0);
+    const int flagsOffset = FWriter.Position();
+    FWriter.WriteDWord(0);
+    FWriter.WriteWord(0);
+    FWriter.SetDWord(flagsOffset, WriteDXF(style));
+    // The extension, as an XFExt holds it without its record header.
+    FWriter.WriteWord(0);
+    FWriter.WriteWord(0xFFFF);
+    FWriter.WriteWord(0);
+    FWriter.WriteWord(quint16(colors.size()));
+    for (const auto& [extension, color] : colors)
+        WriteColorExtension(extension, color);
+    FWriter.SetDWord(sizeOffset, quint32(FWriter.Position() - sizeOffset - 4));
+    // No template parameters.
+    FWriter.WriteByte(gmXLSCFTemplateParametersSize);
+    FWriter.WriteZeros(gmXLSCFTemplateParametersSize);
     End(*FTarget);
 }
 

@@ -40,6 +40,11 @@ void TgmSpreadSheetXLSWriter::InitializePalette()
     FPalette.assign(gmSpreadSheetDefaultPalette.begin(), gmSpreadSheetDefaultPalette.end());
     for (size_t i = 0; i < palette.size() && i < size_t(gmXLSPaletteSize); ++i)
         FPalette[i] = palette[i];
+    IndexPalette();
+}
+
+void TgmSpreadSheetXLSWriter::IndexPalette()
+{
     FColors.clear();
     // From the last entry down, so that a colour present twice maps to its
     // first entry.
@@ -241,22 +246,8 @@ void TgmSpreadSheetXLSWriter::WriteXFExt(int AIndex, TgmSpreadSheetCellStyleHand
     FWriter.WriteWord(0);
     int count = 0;
     auto color = [&](TgmXFExtPropertyID AID, TColor AColor) {
-        if (AColor == clNone || AColor == clDefault)
-            return;
-        const quint32 rgb = RGBOf(AColor);
-        const int index = NearestPaletteIndex(rgb);
-        if (RGBOf(FPalette[size_t(index)]) == rgb)
-            return;
-        FWriter.WriteWord(AID);
-        FWriter.WriteWord(20);
-        FWriter.WriteWord(gmXFExtColorRGB);
-        FWriter.WriteWord(0);
-        FWriter.WriteByte(quint8(rgb));
-        FWriter.WriteByte(quint8(rgb >> 8));
-        FWriter.WriteByte(quint8(rgb >> 16));
-        FWriter.WriteByte(0xFF);
-        FWriter.WriteZeros(8);
-        ++count;
+        if (WriteColorExtension(AID, AColor))
+            ++count;
     };
     const TgmSpreadSheetBrushHandle* brush = AStyle->Brush();
     if (brush && !(brush->BackgroundColor == clDefault && brush->ForegroundColor == clDefault)) {
@@ -291,6 +282,31 @@ void TgmSpreadSheetXLSWriter::WriteXFExt(int AIndex, TgmSpreadSheetCellStyleHand
     FWriter.SetWord(countOffset, quint16(count));
     End(*FTarget);
     ++FExtXFCount;
+}
+
+bool TgmSpreadSheetXLSWriter::NeedsColorExtension(TColor AColor)
+{
+    if (AColor == clNone || AColor == clDefault)
+        return false;
+    const quint32 rgb = RGBOf(AColor);
+    return RGBOf(FPalette[size_t(NearestPaletteIndex(rgb))]) != rgb;
+}
+
+bool TgmSpreadSheetXLSWriter::WriteColorExtension(int AID, TColor AColor)
+{
+    if (!NeedsColorExtension(AColor))
+        return false;
+    const quint32 rgb = RGBOf(AColor);
+    FWriter.WriteWord(quint16(AID));
+    FWriter.WriteWord(20);
+    FWriter.WriteWord(gmXFExtColorRGB);
+    FWriter.WriteWord(0);
+    FWriter.WriteByte(quint8(rgb));
+    FWriter.WriteByte(quint8(rgb >> 8));
+    FWriter.WriteByte(quint8(rgb >> 16));
+    FWriter.WriteByte(0xFF);
+    FWriter.WriteZeros(8);
+    return true;
 }
 
 void TgmSpreadSheetXLSWriter::WriteStyleRecords()

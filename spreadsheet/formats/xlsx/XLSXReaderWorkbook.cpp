@@ -180,10 +180,16 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadProtection(const TgmXMLNode& AN
     TgmXMLNode* protection = gmXLSXFindChild(&ANode, "workbookProtection");
     if (!protection)
         return;
-    options.SetAllowChangeStructure(!gmXLSXAttr::Bool(*protection, "lockStructure", false));
-    if (auto info = gmXLSXReadProtectionInfo(FOwner, *protection, {"workbookAlgorithmName", "workbookHashValue", "workbookSaltValue", "workbookSpinCount", "workbookPassword"}))
+    const bool lockStructure = gmXLSXAttr::Bool(*protection, "lockStructure", false);
+    options.SetAllowChangeStructure(!lockStructure);
+    bool password = false;
+    if (auto info = gmXLSXReadProtectionInfo(FOwner, *protection, {"workbookAlgorithmName", "workbookHashValue", "workbookSaltValue", "workbookSpinCount", "workbookPassword"})) {
         options.SetProtectionInfo(std::move(info));
-    options.SetProtected(true);
+        password = true;
+    }
+    // Writers put an empty element into workbooks nobody protected: one that
+    // locks nothing and sets no password protects nothing.
+    options.SetProtected(lockStructure || gmXLSXAttr::Bool(*protection, "lockWindows", false) || password);
 }
 
 void TgmSpreadSheetXLSXReaderWorkbookParser::ReadSheet(const TgmXMLNode& ANode, int APosition)

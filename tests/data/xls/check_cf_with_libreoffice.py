@@ -15,3 +15,13 @@ with tempfile.TemporaryDirectory() as tmp:
     subprocess.run(['soffice', '--headless', '-env:UserInstallation=file://' + tmp + '/profile',
                     '--convert-to', 'xlsx:Calc MS Excel 2007 XML', '--outdir', tmp, xls], check=True)
     shutil.copy(os.path.join(tmp, 'gridmere-cf.xlsx'), os.path.join(here, 'gridmere-cf.libreoffice.xlsx'))
+
+# gridmere-cf-colours.libreoffice.xlsx: the same for the rule colours the
+# standard palette lacks (the RuleColoursOutsideThePalette test).
+with tempfile.TemporaryDirectory() as tmp:
+    xls = os.path.join(tmp, 'gridmere-cf-colours.xls')
+    env = dict(os.environ, GM_XLS_CF_COLOURS_FIXTURE=xls, QT_QPA_PLATFORM='offscreen')
+    subprocess.run(['./gm_test_spreadsheet_formats_xls', '--gtest_filter=*RuleColoursOutsideThePalette*'], env=env)
+    subprocess.run(['soffice', '--headless', '-env:UserInstallation=file://' + tmp + '/profile',
+                    '--convert-to', 'xlsx:Calc MS Excel 2007 XML', '--outdir', tmp, xls], check=True)
+    shutil.copy(os.path.join(tmp, 'gridmere-cf-colours.xlsx'), os.path.join(here, 'gridmere-cf-colours.libreoffice.xlsx'))

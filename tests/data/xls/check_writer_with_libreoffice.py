@@ -16,6 +16,16 @@ with tempfile.TemporaryDirectory() as tmp:
     open(os.path.join(here, 'writer-values.csv'), 'w', encoding='utf-8').write('\n'.join(lines) + '\n')
     shutil.copy(xls, os.path.join(here, 'writer-values.xls'))
 
+# addin-functions.csv: LibreOffice's values for the add-in and handler-less
+# functions of the AddInFunctions test, as we save them.
+with tempfile.TemporaryDirectory() as tmp:
+    xls = os.path.join(tmp, 'addin-functions.xls')
+    env = dict(os.environ, GM_XLS_ADDIN_FIXTURE=xls, QT_QPA_PLATFORM='offscreen')
+    subprocess.run(['./gm_test_spreadsheet_formats_xls', '--gtest_filter=*AddInFunctions*'], env=env)
+    subprocess.run(['soffice', '--headless', '-env:UserInstallation=file://' + tmp + '/profile',
+                    '--convert-to', 'csv:Text - txt - csv (StarCalc):44,34,76', '--outdir', tmp, xls], check=True)
+    shutil.copy(os.path.join(tmp, 'addin-functions.csv'), os.path.join(here, 'addin-functions.csv'))
+
 # The password test's file, opened in LibreOffice through UNO (python3-uno):
 # the wrong password is refused, the right one shows our values.
 UNO = r'''

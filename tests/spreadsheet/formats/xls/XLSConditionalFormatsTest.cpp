@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -462,3 +463,116 @@ TEST(XLSConditionalFormats, OddRecords)
 }
 
 } // namespace
+
+namespace {
+
+// Colours of the usual "light red fill with dark red text" and a border
+// colour, none of them in the 56-colour palette.
+constexpr TColor gmPinkFill = 0xCEC7FF;
+constexpr TColor gmDarkRedText = 0x06009C;
+constexpr TColor gmSlateBorder = 0x785A3C;
+
+void AddColouredRule(TRuleSheet& ASheet)
+{
+    ASheet.PutColumn(0, 0, {1, 5, 9});
+    auto* rule = ASheet.Rules()->Add<TCellIs>(TRect(0, 0, 0, 2));
+    rule->SetComparisonOperator(cicoGreaterThan);
+    rule->SetExpression(QStringLiteral("=4"));
+    rule->Style()->Brush()->SetBackgroundColor(gmPinkFill);
+    rule->Style()->Font()->SetColor(gmDarkRedText);
+    rule->Style()->Borders(bBottom)->SetStyle(sscbsThin);
+    rule->Style()->Borders(bBottom)->SetColor(gmSlateBorder);
+    // One in the palette as well.
+    auto* red = ASheet.Rules()->Add<TExpression>(TRect(1, 0, 1, 2));
+    red->SetExpression(QStringLiteral("=A1>8"));
+    red->Style()->Brush()->SetBackgroundColor(gmRed);
+}
+
+quint16 RecordWord(const QByteArray& ABody, int AOffset)
+{
+    return qFromLittleEndian<quint16>(ABody.constData() + AOffset);
+}
+
+} // namespace
+
+// Colours of rules that the palette cannot hold exactly take palette
+// entries no cell format uses, which every reader understands; they come
+// back exact, in our reader and in LibreOffice.
+TEST(XLSConditionalFormats, RuleColoursOutsideThePaletteComeBackExactly)
+{
+    TRuleSheet sheet;
+    AddColouredRule(sheet);
+    if (const QString path = qEnvironmentVariable("GM_XLS_CF_COLOURS_FIXTURE"); !path.isEmpty()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Save(sheet.Book));
+    }
+    const QString filled = sheet.Filled(TRect(0, 0, 1, 2), gmPinkFill) + u'|' + sheet.Filled(TRect(0, 0, 1, 2), gmRed);
+    EXPECT_EQ(filled, QStringLiteral("A2 A3|B3"));
+    const QStringList expected = DescribeAll(sheet.Sheet);
+    TRuleSheet loaded;
+    LoadCF(loaded, Save(sheet.Book));
+    EXPECT_EQ(DescribeAll(loaded.Sheet).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(loaded.Filled(TRect(0, 0, 1, 2), gmPinkFill) + u'|' + loaded.Filled(TRect(0, 0, 1, 2), gmRed), filled);
+    auto styled = loaded.Evaluate(2, 0);
+    ASSERT_TRUE(styled->Matched);
+    EXPECT_EQ(styled->Style.Font()->Color(), gmDarkRedText);
+    EXPECT_EQ(styled->Style.Borders(bBottom)->Color(), gmSlateBorder);
+
+    // LibreOffice opened our file and saved it as XLSX
+    // (check_cf_with_libreoffice.py): it shows the same colours.
+    TRuleSheet copy;
+    LoadCF(copy, CFFixture(QStringLiteral("xls/gridmere-cf-colours.libreoffice.xlsx")), TgmSpreadSheetXLSXFormat::Class());
+    EXPECT_EQ(copy.Filled(TRect(0, 0, 1, 2), gmPinkFill) + u'|' + copy.Filled(TRect(0, 0, 1, 2), gmRed), filled);
+    auto copied = copy.Evaluate(2, 0);
+    ASSERT_TRUE(copied->Matched);
+    EXPECT_EQ(copied->Style.Font()->Color(), gmDarkRedText);
+}
+
+// More colours than free palette entries: the rest go into the extension
+// of a CFEx record after the rule's CF, naming its CondFmt and CF, and come
+// back exact too; a cell's colour keeps its palette entry.
+TEST(XLSConditionalFormats, RuleColoursPastAFullPaletteGoIntoExtensions)
+{
+    TRuleSheet sheet;
+    constexpr int count = 70;
+    std::vector<TColor> colors;
+    for (int i = 0; i < count; ++i) {
+        colors.push_back(uiRGB(quint8(10 + 3 * i), quint8(200 - 2 * i), quint8(77 + i)));
+        sheet.Put(i, 0, i);
+        auto* rule = sheet.Rules()->Add<TExpression>(TRect(0, i, 0, i));
+        rule->SetExpression(QStringLiteral("=A1>=0"));
+        rule->Style()->Brush()->SetBackgroundColor(colors.back());
+    }
+    // A cell filled with the palette's own teal.
+    TgmSpreadSheetCellStyles& styles = *sheet.Book.CellStyles();
+    std::unique_ptr<TgmSpreadSheetBrushHandle> brush = styles.Brushes()->CreateBrush();
+    brush->Style = sscfsSolid;
+    brush->BackgroundColor = uiRGB(0x00, 0x80, 0x80);
+    sheet.Sheet->CreateCell(0, 3)->SetStyleHandle(
+        styles.AddStyle(styles.CreateStyle(nullptr, nullptr, styles.Brushes()->AddBrush(std::move(brush)), nullptr)));
+
+    TRuleSheet loaded;
+    LoadCF(loaded, Save(sheet.Book));
+    ASSERT_EQ(loaded.Rules()->RuleCount(), count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(loaded.Filled(TRect(0, i, 0, i), colors[size_t(i)]), QStringLiteral("A%1").arg(i + 1)) << i;
+    ASSERT_TRUE(loaded.Sheet->GetCell(0, 3));
+    EXPECT_EQ(loaded.Sheet->GetCell(0, 3)->StyleHandle()->Brush()->BackgroundColor, uiRGB(0x00, 0x80, 0x80));
+
+    const std::vector<TRecord> formats = Records(sheet.Book, 0x01B0);
+    const std::vector<TRecord> extensions = Records(sheet.Book, 0x087B);
+    ASSERT_EQ(formats.size(), size_t(count));
+    ASSERT_FALSE(extensions.empty());
+    EXPECT_LT(extensions.size(), size_t(count));
+    std::set<int> ids;
+    for (const TRecord& format : formats)
+        ids.insert(RecordWord(format.Body, 2) >> 1);
+    EXPECT_EQ(ids.size(), size_t(count));
+    for (const TRecord& extension : extensions) {
+        ASSERT_GE(extension.Body.size(), 30);
+        EXPECT_EQ(RecordWord(extension.Body, 0), 0x087B);
+        EXPECT_TRUE(ids.count(RecordWord(extension.Body, 16)));
+        EXPECT_EQ(RecordWord(extension.Body, 18), 0);
+    }
+}

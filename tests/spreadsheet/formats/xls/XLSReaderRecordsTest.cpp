@@ -9,7 +9,9 @@
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -19,6 +21,7 @@
 #include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/model/protection/ProtectionInfo.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
 
 #include <QBuffer>
 #include <functional>
@@ -501,5 +504,160 @@ TEST(XLSReaderRecords, ThemeRecordsReadOrFailClearly)
             EXPECT_NO_THROW(LoadRecords(book, themed.Document())) << c.Name;
             EXPECT_EQ(book.Sheets(0)->Caption(), QStringLiteral("Themed")) << c.Name;
         }
+    }
+}
+
+namespace {
+
+QByteArray LabelSst(int ARow, int AColumn, quint32 AIndex, int AStyle = 15)
+{
+    QByteArray body = Words({ARow, AColumn, AStyle});
+    PutDWord(body, AIndex);
+    return body;
+}
+
+QByteArray NumberRecord(int ARow, int AColumn, int AStyle, double AValue)
+{
+    QByteArray body = Words({ARow, AColumn, AStyle});
+    PutDouble(body, AValue);
+    return body;
+}
+
+QByteArray SubstreamBof(int AType)
+{
+    QByteArray body = Words({0x0600, AType, 0x0DBB, 0x07CC});
+    PutDWord(body, 0);
+    PutDWord(body, 0x0206);
+    return body;
+}
+
+void AddStrings(TWorkbook& AWorkbook, const QStringList& AStrings)
+{
+    QByteArray sst;
+    PutDWord(sst, quint32(AStrings.size()));
+    PutDWord(sst, quint32(AStrings.size()));
+    for (const QString& text : AStrings)
+        sst += UnicodeString(text);
+    AWorkbook.AddGlobal(0x00FC, sst);
+}
+
+} // namespace
+
+TEST(XLSReaderRecords, AnEmbeddedChartsRecordsLeaveTheSheetAlone)
+{
+    TWorkbook workbook;
+    AddStrings(workbook, {QStringLiteral("kept"), QStringLiteral("chart")});
+    workbook.AddSheet(QStringLiteral("Sheet1"));
+    workbook.Add(0x00FD, LabelSst(0, 0, 0));
+    workbook.Add(0x0203, NumberRecord(0, 1, 15, 42));
+    // A chart substream holding cell, row, column and merge records at
+    // places the sheet uses; for the sheet they are not there.
+    workbook.Add(0x0809, SubstreamBof(0x0020));
+    workbook.Add(0x00FD, LabelSst(0, 0, 1));
+    workbook.Add(0x0203, NumberRecord(0, 1, 15, 99999));
+    workbook.Add(0x0203, NumberRecord(4, 2, 15, 7));
+    workbook.Add(0x0201, Words({1, 0, 15}));
+    workbook.Add(0x0208, Words({3, 0, 4, 900, 0, 0, 0x0040, 15}));
+    workbook.Add(0x007D, Words({2, 2, 9000, 15, 0, 0}));
+    workbook.Add(0x00E5, Words({1, 0, 1, 0, 1}));
+    workbook.Add(0x000A, {});
+    // The sheet goes on after the chart's EOF.
+    workbook.Add(0x00FD, LabelSst(1, 0, 0));
+    workbook.Add(0x0203, NumberRecord(1, 1, 15, 1));
+
+    TgmSpreadSheet book;
+    LoadRecords(book, workbook.Document());
+    TgmSpreadSheetTableView* sheet = Sheet(book, 0);
+    ASSERT_TRUE(sheet && sheet->GetCell(0, 0) && sheet->GetCell(0, 1) && sheet->GetCell(1, 0));
+    EXPECT_EQ(sheet->GetCell(0, 0)->GetAsString(), QStringLiteral("kept"));
+    EXPECT_DOUBLE_EQ(sheet->GetCell(0, 1)->GetAsFloat(), 42);
+    EXPECT_EQ(sheet->GetCell(1, 0)->GetAsString(), QStringLiteral("kept"));
+    EXPECT_DOUBLE_EQ(sheet->GetCell(1, 1)->GetAsFloat(), 1);
+    EXPECT_EQ(sheet->GetCell(4, 2), nullptr);
+    EXPECT_EQ(sheet->GetCell(1, 2), nullptr);
+    EXPECT_EQ(sheet->MergedCells()->Count(), 0);
+    EXPECT_EQ(sheet->Rows()->GetItem(3), nullptr);
+    EXPECT_EQ(sheet->Columns()->GetItem(2), nullptr);
+}
+
+// Cells of one record after another at the same place: the string or cell
+// format a cell gives up stays usable for the cells after it.
+TEST(XLSReaderRecords, ACellRecordAgainAtOnePlaceFreesNothingStillListed)
+{
+    TWorkbook workbook;
+    AddStrings(workbook, {QStringLiteral("first"), QStringLiteral("second")});
+    // Cell format 16: centred.
+    QByteArray centred = Words({0, 0, 0x0001});
+    centred.append(char(0x02));
+    centred.append(QByteArray(13, '\0'));
+    workbook.AddGlobal(0x00E0, centred);
+    workbook.AddSheet(QStringLiteral("Sheet1"));
+    workbook.Add(0x00FD, LabelSst(0, 0, 0));
+    workbook.Add(0x00FD, LabelSst(0, 0, 1));
+    workbook.Add(0x00FD, LabelSst(1, 0, 0));
+    workbook.Add(0x0203, NumberRecord(2, 0, 16, 1));
+    workbook.Add(0x0203, NumberRecord(2, 0, 15, 2));
+    workbook.Add(0x0203, NumberRecord(3, 0, 16, 3));
+    // A cell format the file does not define: the default one.
+    workbook.Add(0x0203, NumberRecord(4, 0, 999, 4));
+    QByteArray mulRk = Words({5, 0, 16});
+    PutDWord(mulRk, 0x02 | (5u << 2));
+    PutWord(mulRk, 4000);
+    PutDWord(mulRk, 0x02 | (6u << 2));
+    PutWord(mulRk, 1);
+    workbook.Add(0x00BD, mulRk);
+
+    TgmSpreadSheet book;
+    LoadRecords(book, workbook.Document());
+    TgmSpreadSheetTableView* sheet = Sheet(book, 0);
+    ASSERT_TRUE(sheet);
+    for (int row = 0; row <= 4; ++row)
+        ASSERT_TRUE(sheet->GetCell(row, 0)) << row;
+    ASSERT_TRUE(sheet->GetCell(5, 1));
+    EXPECT_EQ(sheet->GetCell(0, 0)->GetAsString(), QStringLiteral("second"));
+    EXPECT_EQ(sheet->GetCell(1, 0)->GetAsString(), QStringLiteral("first"));
+    EXPECT_EQ(sheet->GetCell(2, 0)->StyleHandle()->AlignHorz(), ssahGeneral);
+    EXPECT_EQ(sheet->GetCell(3, 0)->StyleHandle()->AlignHorz(), ssahCenter);
+    EXPECT_EQ(sheet->GetCell(4, 0)->StyleHandle()->AlignHorz(), ssahGeneral);
+    EXPECT_DOUBLE_EQ(sheet->GetCell(4, 0)->GetAsFloat(), 4);
+    EXPECT_EQ(sheet->GetCell(5, 0)->StyleHandle()->AlignHorz(), ssahCenter);
+    EXPECT_EQ(sheet->GetCell(5, 1)->StyleHandle()->AlignHorz(), ssahGeneral);
+    EXPECT_DOUBLE_EQ(sheet->GetCell(5, 1)->GetAsFloat(), 6);
+}
+
+// A record whose length runs past the end of the workbook stream: the load
+// fails as damaged, whether the cut falls in the globals or in a sheet.
+TEST(XLSReaderRecords, ARecordPastTheStreamsEndFailsTheLoad)
+{
+    TWorkbook source;
+    source.AddSheet(QStringLiteral("Cut"));
+    source.AddNumber(0, 0, 5);
+    source.AddNumber(1, 0, 6);
+    const QByteArray stream = source.Stream();
+    // The globals' BOF, a font, the cell formats and the BoundSheet come
+    // first: cut in the middle of the font, of the BoundSheet, and of the
+    // sheet's last Number record.
+    const qsizetype boundSheet = stream.indexOf(QByteArray::fromHex("8500"));
+    const qsizetype lastNumber = stream.lastIndexOf(QByteArray::fromHex("03020e00"));
+    ASSERT_GT(boundSheet, 0);
+    ASSERT_GT(lastNumber, boundSheet);
+    const qsizetype cuts[] = {20 + 4 + 6, boundSheet + 6, lastNumber + 10};
+    for (const qsizetype cut : cuts) {
+        TgmSpreadSheet book;
+        TWorkbook good;
+        good.AddSheet(QStringLiteral("Kept"));
+        good.AddNumber(2, 1, 42);
+        LoadRecords(book, good.Document());
+        try {
+            LoadRecords(book, TWorkbook::Document(stream.left(cut)));
+            ADD_FAILURE() << "cut at " << cut << " loaded";
+        } catch (const EgmSpreadSheetReaderError& E) {
+            EXPECT_TRUE(E.Message().contains(QStringLiteral("damaged"))) << E.Message().toStdString();
+        }
+        ASSERT_EQ(book.SheetCount(), 1) << cut;
+        TgmSpreadSheetTableView* sheet = Sheet(book, 0);
+        ASSERT_TRUE(sheet && sheet->GetCell(2, 1)) << cut;
+        EXPECT_EQ(sheet->Caption(), QStringLiteral("Kept")) << cut;
+        EXPECT_DOUBLE_EQ(sheet->GetCell(2, 1)->GetAsFloat(), 42) << cut;
     }
 }

@@ -6,6 +6,7 @@
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/OutlineGroups.h"
@@ -210,4 +211,80 @@ TEST(XLSReader, ProtectionBreaksAndLinksOfLibreOffice)
     EXPECT_EQ(main->Hyperlinks()->FindItem(1, 0)->Value(), QStringLiteral("=Other!A1"));
     EXPECT_TRUE(main->OptionsPrint()->HeaderFooter().CommonHeader().CenterSection().endsWith(QStringLiteral("Report")));
     EXPECT_EQ(main->OptionsPrint()->Page().ScaleMode(), oppsmFitToPage);
+}
+
+// Inputs that crashed the reader: each ends with the workbook read or with
+// a reader's error and the previous workbook whole, never worse.
+TEST(XLSReader, FaultInputsLoadOrFailCleanly)
+{
+    const struct
+    {
+        const char* File;
+        bool Loads;
+    } cases[] = {
+        // Shared-string cells inside embedded charts' substreams.
+        {"xls-chart-substream-sst-crash.xls", true},
+        // A MulRk record whose length runs past the end of the stream, its
+        // cells taking cell formats freed by the cells before them.
+        {"xls-style-handle-crash.xls", false},
+    };
+    for (const auto& c : cases) {
+        TBook book;
+        LoadXLS(book, ReaderFixture(QStringLiteral("values.xls")));
+        const QByteArray input = ReaderFixture(QLatin1String(c.File));
+        if (c.Loads) {
+            ASSERT_NO_THROW(LoadXLS(book, input)) << c.File;
+            EXPECT_GT(book.SheetCount(), 0) << c.File;
+            continue;
+        }
+        EXPECT_THROW(LoadXLS(book, input), EgmSpreadSheetReaderError) << c.File;
+        EXPECT_EQ(Describe(book, QStringLiteral("Data!C2")), QStringLiteral("s:Строка по-русски")) << c.File;
+        EXPECT_EQ(Describe(book, QStringLiteral("Other!A1")), QStringLiteral("n:21")) << c.File;
+    }
+}
+
+// Built-in functions the engine has no handler for (CONFIDENCE has no row
+// at all), in a file of LibreOffice: read as the calls they are, showing the
+// file's values, and written back as formulas.
+TEST(XLSReader, FunctionsWithoutAHandlerStayFormulas)
+{
+    const struct
+    {
+        const char* Cell;
+        const char* Formula;
+        const char* Value;
+    } cases[] = {
+        {"Functions!A1", "=SLN(30000,7500,10)", "fn:2250"},
+        {"Functions!A2", "=DSUM(D1:D3,1,D1:D2)", "fn:5"},
+        {"Functions!A3", "=TYPE(1)", "fn:1"},
+        {"Functions!A4", "=FISHER(0.5)", "fn:0.549306144334055"},
+        {"Functions!A5", "=CONFIDENCE(0.05,1,100)", "fn:0.195996398454005"},
+    };
+    TBook book;
+    LoadXLS(book, ReaderFixture(QStringLiteral("libreoffice-functions.xls")));
+    auto check = [&cases](TBook& ABook, const char* AStep) {
+        for (const auto& c : cases) {
+            const QString cell = QLatin1String(c.Cell);
+            auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(ABook.GetSheetByName(QStringLiteral("Functions")));
+            ASSERT_TRUE(sheet) << AStep;
+            int column = -1, row = -1;
+            gmSpreadSheetParseCellReference(cell.mid(cell.indexOf(u'!') + 1), column, row);
+            TgmSpreadSheetCell* target = sheet->GetCell(row, column);
+            ASSERT_TRUE(target && target->IsFormula()) << AStep << " " << c.Cell;
+            EXPECT_EQ(ABook.FormulaController()->FormulaText(target->GetAsFormula()), QLatin1String(c.Formula))
+                << AStep << " " << c.Cell;
+            EXPECT_EQ(Describe(ABook, cell), QLatin1String(c.Value)) << AStep << " " << c.Cell;
+        }
+    };
+    check(book, "read");
+    EXPECT_TRUE(book.TakeFilerWarnings().isEmpty());
+    QByteArray saved;
+    {
+        QBuffer buffer(&saved);
+        buffer.open(QIODevice::WriteOnly);
+        book.SaveToStream(buffer, TgmSpreadSheetXLSFormat::Class());
+    }
+    TBook again;
+    LoadXLS(again, saved);
+    check(again, "saved and read again");
 }

@@ -8,6 +8,7 @@
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/formats/xls/XLSFormat.h"
 #include "spreadsheet/formats/xls/XLSWriter.h"
+#include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/DefinedNames.h"
@@ -624,4 +625,101 @@ TEST(XLSWriter, FilesOfOtherProgramsSurviveASave)
         }
         EXPECT_EQ(second.DefinedNames()->Count(), first.DefinedNames()->Count()) << name;
     }
+}
+
+// Functions of the Analysis ToolPak are external names of the add-in under
+// their plain names, as other programs write and read them; only functions
+// newer than the format carry "_xlfn.". Built-in functions without a
+// handler keep their numbers. addin-functions.csv is LibreOffice's reading
+// of this workbook as we save it (GM_XLS_ADDIN_FIXTURE names where to write
+// the file anew; check_writer_with_libreoffice.py remakes both).
+TEST(XLSWriter, AddInFunctionsGoByTheirPlainNames)
+{
+    const char* const formulas[] = {
+        "=QUOTIENT(7,2)", "=EDATE(45000,1)", "=ISEVEN(4)", "=YEARFRAC(45000,45365)", "=IFERROR(1/0,5)",
+        "=GCD(12,18)", "=SLN(30000,7500,10)", "=CONFIDENCE(0.05,1,100)", "=TYPE(\"a\")",
+    };
+    // The engine computes the first five; the others it has no handler for.
+    const int computed = 5;
+    TWriterBook book;
+    TgmSpreadSheetTableView* sheet = WrittenSheet(book, 0);
+    for (int column = 0; column < int(std::size(formulas)); ++column)
+        sheet->CreateCell(0, column)->SetText(QString::fromLatin1(formulas[column]), true);
+    QStringList externalNames;
+    for (const TWriterRecord& record : WriterRecords(WriterWorkbookStream(book)))
+        if (record.ID == 0x0023 && record.Body.size() >= 8) {
+            const int length = quint8(record.Body[6]);
+            const QByteArray text = record.Body.mid(8);
+            externalNames.push_back((record.Body[7] & 1)
+                                        ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text.constData()),
+                                                             std::min<qsizetype>(length, text.size() / 2))
+                                        : QString::fromLatin1(text.left(length)));
+        }
+    EXPECT_EQ(externalNames, (QStringList{QStringLiteral("QUOTIENT"), QStringLiteral("EDATE"), QStringLiteral("ISEVEN"),
+                                          QStringLiteral("YEARFRAC"), QStringLiteral("_xlfn.IFERROR"),
+                                          QStringLiteral("GCD")}));
+    const QByteArray saved = SaveXLS(book);
+    if (const QByteArray path = qgetenv("GM_XLS_ADDIN_FIXTURE"); !path.isEmpty()) {
+        QFile out(QString::fromLocal8Bit(path));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(saved);
+    }
+    TWriterBook loaded;
+    LoadWritten(loaded, saved);
+    QFile csv(QStringLiteral(GM_TEST_DATA_DIR "/xls/addin-functions.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList theirs = QString::fromUtf8(csv.readAll()).trimmed().split(u',');
+    ASSERT_EQ(theirs.size(), qsizetype(std::size(formulas)));
+    TgmSpreadSheetTableView* read = WrittenSheet(loaded, 0);
+    for (int column = 0; column < int(std::size(formulas)); ++column) {
+        EXPECT_EQ(CellText(loaded, 0, 0, column), QString::fromLatin1(formulas[column])) << column;
+        bool numeric = false;
+        const double expected = theirs[column].toDouble(&numeric);
+        TuiVariant value;
+        TgmSpreadSheetFormulaErrorCode error = ecNone;
+        read->GetCellValue(0, column, value, error);
+        if (column >= computed) {
+            // LibreOffice computes what the engine cannot.
+            EXPECT_TRUE(numeric) << column << " " << theirs[column].toStdString();
+            EXPECT_EQ(error, ecName) << column;
+            continue;
+        }
+        ASSERT_EQ(error, ecNone) << column;
+        // A Boolean shows as a number in a General format.
+        if (value.IsBoolean())
+            EXPECT_EQ(theirs[column], value.BooleanValue() ? QStringLiteral("1") : QStringLiteral("0")) << column;
+        else
+            EXPECT_TRUE(numeric && std::abs(value.ToDouble() - expected) <= 1e-12 * std::max(1.0, std::abs(expected)))
+                << column << " " << value.ToDouble() << " vs " << theirs[column].toStdString();
+    }
+}
+
+// An empty <workbookProtection/> (openpyxl and LibreOffice write one into
+// workbooks nobody protected) protects nothing, so the XLS is not encrypted; only a
+// locked structure takes the default password, and opens without a prompt.
+TEST(XLSWriter, OnlyALockedStructureEncryptsTheFile)
+{
+    gmSpreadSheetRegisterXLSXFormats();
+    TWriterBook book;
+    book.LoadFromFile(QStringLiteral(GM_TEST_DATA_DIR "/xls/openpyxl-empty-workbook-protection.xlsx"));
+    EXPECT_FALSE(book.OptionsProtection()->Protected());
+    auto encrypted = [](TgmCustomSpreadSheet& ABook) {
+        const std::vector<TWriterRecord> records = WriterRecords(WriterWorkbookStream(ABook));
+        return std::any_of(records.begin(), records.end(), [](const TWriterRecord& R) { return R.ID == 0x002F; });
+    };
+    EXPECT_FALSE(encrypted(book));
+    // For a look with other readers (xlrd refuses encrypted files).
+    if (const QByteArray path = qgetenv("GM_XLS_PROTECTION_FIXTURE"); !path.isEmpty()) {
+        QFile out(QString::fromLocal8Bit(path));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(SaveXLS(book));
+    }
+
+    book.OptionsBehavior()->SetProtected(true);
+    EXPECT_TRUE(encrypted(book));
+    TWriterBook loaded;
+    LoadWritten(loaded, SaveXLS(book));
+    EXPECT_TRUE(loaded.OptionsProtection()->Protected());
+    EXPECT_FALSE(loaded.OptionsProtection()->AllowChangeStructure());
+    EXPECT_EQ(CellText(loaded, 0, 0, 0), QStringLiteral("42"));
 }

@@ -1192,7 +1192,8 @@ TEST(XLSXReader, ViewsPrintSettingsAndProtection)
     EXPECT_FALSE(protection.AllowFormatCells());
     EXPECT_TRUE(protection.AllowEditContainers());
     EXPECT_TRUE(protection.AllowSort());
-    EXPECT_TRUE(book.OptionsProtection()->Protected());
+    // An element that locks nothing and sets no password protects nothing.
+    EXPECT_FALSE(book.OptionsProtection()->Protected());
     EXPECT_TRUE(book.OptionsProtection()->AllowChangeStructure());
     EXPECT_EQ(book.OptionsView()->DateTimeSystem(), dts1904);
     // A date written as text counts its days from 1904.
