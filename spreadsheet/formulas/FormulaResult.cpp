@@ -8,9 +8,72 @@
 #include "spreadsheet/formulas/Vectors.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+// The month of a name, 1 to 12, in English or in the settings' language
+// (full or short); 0 for any other word.
+int FormulaMonthOfName(const QString& AWord, const TuiFormatSettings& ASettings)
+{
+    static const char* const english[] = {"january", "february", "march",     "april",   "may",      "june",
+                                          "july",    "august",   "september", "october", "november", "december"};
+    for (int m = 0; m < 12; ++m) {
+        const QString full = QString::fromLatin1(english[m]);
+        if (AWord.compare(full, Qt::CaseInsensitive) == 0 || AWord.compare(full.left(3), Qt::CaseInsensitive) == 0 ||
+            (!ASettings.LongMonthNames[size_t(m)].isEmpty() &&
+             AWord.compare(ASettings.LongMonthNames[size_t(m)], Qt::CaseInsensitive) == 0) ||
+            (!ASettings.ShortMonthNames[size_t(m)].isEmpty() &&
+             AWord.compare(ASettings.ShortMonthNames[size_t(m)], Qt::CaseInsensitive) == 0))
+            return m + 1;
+    }
+    return 0;
+}
+
+// A date whose month is named: day, month, year ("15-Mar-2024", "15 March
+// 2024") or month, day, year ("March 15, 2024").
+bool FormulaReadMonthNameDate(const QString& AText, const TuiFormatSettings& ASettings, double& AValue)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,\\-/.]+"));
+    const QStringList parts = AText.split(separators, Qt::SkipEmptyParts);
+    if (parts.size() != 3)
+        return false;
+    bool dayOk = false;
+    bool yearOk = false;
+    int day = 0;
+    int month = FormulaMonthOfName(parts[1], ASettings);
+    if (month > 0) {
+        day = parts[0].toInt(&dayOk);
+    } else {
+        month = FormulaMonthOfName(parts[0], ASettings);
+        day = parts[1].toInt(&dayOk);
+    }
+    int year = parts[2].toInt(&yearOk);
+    if (month == 0 || !dayOk || !yearOk || year < 0)
+        return false;
+    if (parts[2].size() <= 2)
+        year += year < 30 ? 2000 : 1900;
+    return uiTryEncodeDate(year, month, day, AValue);
+}
+
+// A date, a time or both as a text reads in a formula: the typed forms,
+// named months, and 24:00 as the end of the day. Spaces around the text
+// make it no date (" 2024-01-10 " stays a text).
+bool FormulaReadDateTimeText(const QString& AText, const TuiFormatSettings& ASettings, double& AValue)
+{
+    if (AText.isEmpty() || AText.front().isSpace() || AText.back().isSpace())
+        return false;
+    if (gmSpreadSheetTryStrToDateTime(AText, AValue, ASettings) || FormulaReadMonthNameDate(AText, ASettings, AValue))
+        return true;
+    static const QRegularExpression midnight(QStringLiteral("^24:00(:00)?$"));
+    if (midnight.match(AText).hasMatch()) {
+        AValue = 1;
+        return true;
+    }
+    return false;
+}
 
 const TgmSpreadSheetFormatSettings& DefaultFormatSettings()
 {
@@ -354,7 +417,7 @@ QString TgmSpreadSheetFormulaResult::ExtractStringParameter(const TgmSpreadSheet
 
 bool TgmSpreadSheetFormulaResult::TryReadDateText(const TuiVariant& AValue, double& ADate) const
 {
-    return AValue.IsString() && uiTryStrToDateTime(AValue.StringValue().trimmed(), ADate, uiGlobalFormatSettings()) &&
+    return AValue.IsString() && FormulaReadDateTimeText(AValue.StringValue(), FormatSettings().Data, ADate) &&
            ADate > 0;
 }
 
@@ -573,8 +636,10 @@ void TgmSpreadSheetFormulaResult::ForEach(const TgmSpreadSheetFormulaToken* APar
 bool TgmSpreadSheetFormulaResult::TryConvertTextToDateSerial(const QString& AText, double& ASerial) const
 {
     const TgmSpreadSheetFormatSettings& settings = FormatSettings();
+    if (AText.isEmpty() || AText.front().isSpace() || AText.back().isSpace())
+        return false;
     double date = 0;
-    bool found = gmSpreadSheetTryStrToDateTime(AText, date, settings.Data);
+    bool found = FormulaReadDateTimeText(AText, settings.Data, date);
     if (!found) {
         // Month and year ("5/2021") or day and month ("3/4") of the current
         // year, with the separator fall-backs of typed dates.
@@ -648,8 +713,7 @@ bool TgmSpreadSheetFormulaResult::ConvertToNumeric(TuiVariant& AValue, bool ACan
         return Validate();
     if (AValue.IsString()) {
         double number = 0;
-        if (uiTryStrToFloat(AValue.StringValue(), number, uiGlobalFormatSettings()) ||
-            ParseCurrencyNumber(AValue.StringValue(), number, FormatSettings())) {
+        if (ReadNumberText(AValue.StringValue(), number)) {
             AValue = number;
             return Validate();
         }
@@ -661,6 +725,32 @@ bool TgmSpreadSheetFormulaResult::ConvertToNumeric(TuiVariant& AValue, bool ACan
     else
         SetError(ecValue);
     return Validate();
+}
+
+bool TgmSpreadSheetFormulaResult::ReadNumberText(const QString& AText, double& ANumber) const
+{
+    if (uiTryStrToFloat(AText, ANumber, uiGlobalFormatSettings()) || ParseCurrencyNumber(AText, ANumber, FormatSettings()))
+        return true;
+    const QString text = AText.trimmed();
+    // A percentage is the hundredth part of its number: "8%" is 0.08.
+    if (text.endsWith(u'%') && text.size() > 1 && !text.chopped(1).endsWith(u'%') &&
+        ReadNumberText(text.chopped(1), ANumber)) {
+        ANumber /= 100;
+        return true;
+    }
+    // A whole number and a fraction: "1 1/2" is 1.5.
+    static const QRegularExpression mixed(QStringLiteral("^(-?)(\\d+) +(\\d+)/(\\d+)$"));
+    const QRegularExpressionMatch match = mixed.match(text);
+    if (match.hasMatch()) {
+        const double divisor = match.captured(4).toDouble();
+        if (divisor == 0)
+            return false;
+        ANumber = match.captured(2).toDouble() + match.captured(3).toDouble() / divisor;
+        if (!match.captured(1).isEmpty())
+            ANumber = -ANumber;
+        return true;
+    }
+    return false;
 }
 
 bool TgmSpreadSheetFormulaResult::ParseCurrencyNumber(const QString& AText, double& ANumber,
@@ -731,6 +821,31 @@ bool TgmSpreadSheetFormulaResult::ParseCurrencyNumber(const QString& AText, doub
     return true;
 }
 
+namespace {
+
+// A number as text joins as General shows it without a column: whole
+// numbers exact in a double in full, others to 15 significant digits, the
+// scientific form with a signed exponent of two digits at least (1E+19).
+QString FormulaNumberToText(double AValue, const TuiFormatSettings& ASettings)
+{
+    if (AValue == std::trunc(AValue) && std::fabs(AValue) < 9007199254740992.0)
+        return QString::number(qint64(AValue));
+    QString text = TuiVariant(AValue).ToString(ASettings);
+    const qsizetype e = text.indexOf(u'E');
+    if (e < 0 || e + 1 >= text.size())
+        return text;
+    qsizetype digits = e + 1;
+    if (text[digits] == u'+' || text[digits] == u'-')
+        ++digits;
+    else
+        text.insert(digits++, u'+');
+    if (text.size() - digits < 2)
+        text.insert(digits, u'0');
+    return text;
+}
+
+} // namespace
+
 QString gmSpreadSheetFormulaValueToText(const TuiVariant& AValue, const TuiFormatSettings& ASettings)
 {
     if (AValue.IsBoolean())
@@ -738,6 +853,8 @@ QString gmSpreadSheetFormulaValueToText(const TuiVariant& AValue, const TuiForma
     // A date computed in a formula carries no number format: it joins as
     // the same number arithmetic reads from it.
     if (AValue.IsDate())
-        return TuiVariant(AValue.DoubleValue()).ToString(ASettings);
+        return FormulaNumberToText(AValue.DoubleValue(), ASettings);
+    if (AValue.IsNumeric())
+        return FormulaNumberToText(AValue.ToDouble(), ASettings);
     return AValue.ToString(ASettings);
 }

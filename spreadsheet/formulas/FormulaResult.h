@@ -138,6 +138,9 @@ public:
     {
         return ConvertToNumeric(AValue, true, AWithoutBoolean);
     }
+    // A text read as a number: plain, with a currency, a percentage, or a
+    // whole number and a fraction ("1 1/2").
+    bool ReadNumberText(const QString& AText, double& ANumber) const;
     // A text with a sign or enclosing parentheses, a currency string and
     // thousand separators read as a number.
     static bool ParseCurrencyNumber(const QString& AText, double& ANumber,

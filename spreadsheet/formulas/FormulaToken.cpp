@@ -462,31 +462,6 @@ void TgmSpreadSheetFormulaToken::GetValueFromArray(int ARowIndex, int AColumnInd
         GetValueAsArrayItem(ARowIndex, AColumnIndex, AValue, AErrorCode);
 }
 
-void TgmSpreadSheetFormulaToken::GetCellValueAsOrdinal(TgmSpreadSheetCustomView* AView, int ARow, int AColumn,
-                                                       TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode)
-{
-    auto* data = AView ? dynamic_cast<IgmSpreadSheetViewData*>(AView) : nullptr;
-    if (!data)
-        throw EgmSpreadSheetError(sgmErrorViewDataNotSupported.Text());
-    GetCellValueAsOrdinal(AView, data, ARow, AColumn, AValue, AErrorCode);
-}
-
-void TgmSpreadSheetFormulaToken::GetCellValueAsOrdinal(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AData,
-                                                       int ARow, int AColumn, TuiVariant& AValue,
-                                                       TgmSpreadSheetFormulaErrorCode& AErrorCode)
-{
-    GetCellValue(AView, ARow, AColumn, AValue, AErrorCode);
-    if (!AValue.IsString())
-        return;
-    IgmSpreadSheetCellData* cell = AData->GetCellData(ARow, AColumn);
-    if (cell && cell->GetDataType() == cdtString)
-        return;
-    const TgmSpreadSheetFormatSettings* settings = FormatSettings();
-    TuiVariant converted;
-    if (settings && gmSpreadSheetTryTextToValue(AValue.StringValue(), converted, *settings))
-        AValue = converted;
-}
-
 // ---------------------------------------------------------------------------
 // Chains
 

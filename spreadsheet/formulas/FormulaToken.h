@@ -217,13 +217,6 @@ public:
     // indexes past the size are #N/A.
     void GetValueFromArray(int ARowIndex, int AColumnIndex, TuiVariant& AValue,
                            TgmSpreadSheetFormulaErrorCode& AErrorCode);
-    // GetCellValue; a text of a cell that is not a string cell (a formula's
-    // result) is read as a number or date when it looks like one.
-    void GetCellValueAsOrdinal(TgmSpreadSheetCustomView* AView, int ARow, int AColumn, TuiVariant& AValue,
-                               TgmSpreadSheetFormulaErrorCode& AErrorCode);
-    // The same with the sheet's cell interface at hand (walks of many cells).
-    void GetCellValueAsOrdinal(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AData, int ARow, int AColumn,
-                               TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErrorCode);
 
     // Properties
     TgmSpreadSheetFormulaToken* Items(int AIndex) const { return GetItem(AIndex); }

@@ -11,8 +11,11 @@
 #include "spreadsheet/formulas/FormulaText.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +27,24 @@ bool IsBlank(const TuiVariant& AValue)
 bool IsNumberOrDate(const TuiVariant& AValue)
 {
     return AValue.IsNumeric() || AValue.IsDate();
+}
+
+// Two numbers in the order of their values to 15 significant digits, the
+// precision typed decimals are meant at: 0.1+0.2=0.3 is TRUE although the
+// binary sum is 0.30000000000000004.
+int CompareAtSignificantDigits(double A, double B)
+{
+    if (A == B)
+        return 0;
+    if (std::fabs(A - B) <= 1e-14 * std::max(std::fabs(A), std::fabs(B))) {
+        char a[32];
+        char b[32];
+        std::snprintf(a, sizeof a, "%.14e", A);
+        std::snprintf(b, sizeof b, "%.14e", B);
+        if (std::strcmp(a, b) == 0)
+            return 0;
+    }
+    return A < B ? -1 : 1;
 }
 
 // A result that is no finite number cannot stand in a cell.
@@ -491,6 +512,9 @@ int TgmSpreadSheetFormulaOperationToken::Compare(const TuiVariant& L, const TuiV
         return gmSpreadSheetCompareValues(TuiVariant(qint32(0)), R, false);
     if (IsBlank(R))
         return gmSpreadSheetCompareValues(L, TuiVariant(qint32(0)), false);
+    if (IsNumberOrDate(L) && IsNumberOrDate(R) && !L.IsBoolean() && !R.IsBoolean())
+        return CompareAtSignificantDigits(L.IsDate() ? L.DoubleValue() : L.ToDouble(),
+                                          R.IsDate() ? R.DoubleValue() : R.ToDouble());
     // Numbers before Booleans, as texts sit between them.
     return gmSpreadSheetCompareValues(L, R, false);
 }

@@ -851,7 +851,8 @@ bool EnumCellValues(TgmSpreadSheetFormulaToken* AToken, TgmSpreadSheetCustomView
             if (circular())
                 return answer;
             TuiVariant value;
-            AToken->GetCellValueAsOrdinal(AView, data, row, column, value, AErrorCode);
+            // A text stays a text whoever made it: a formula's "7" is no number.
+            AToken->GetCellValue(AView, row, column, value, AErrorCode);
             if (circular())
                 return answer;
             TgmSpreadSheetForEachCellInfo info{column, row, AView};

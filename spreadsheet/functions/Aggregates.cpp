@@ -53,6 +53,8 @@ struct TgmAggregateValues : TgmSpreadSheetEnumValues
     bool Larger = true;
     bool HasExtremum = false;
     double Extremum = 0;
+    // Texts of no character (a formula's ""), which COUNTBLANK counts.
+    int EmptyTextCount = 0;
 };
 
 TgmAggregateValues& ValuesOf(void* AData)
@@ -94,6 +96,8 @@ bool AccumulateValue(const TuiVariant& AValue, bool ACanConvertStrToNumber, TgmS
         values.SetErrorCode(AErrorCode);
         return false;
     }
+    if (AValue.IsString() && AValue.StringValue().isEmpty())
+        ++values.EmptyTextCount;
     TuiVariant output;
     if (values.CheckValueOnNumeric(AValue, ACanConvertStrToNumber, output, !values.AllValues)) {
         const double number = NumberOf(output);
@@ -434,7 +438,7 @@ void gmfnCountBlank(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTo
 {
     TgmAggregateValues values(Sender, Flags(false), aoCount, true);
     if (Walk(Sender, AParams, values))
-        Sender->AddValue(qint32(values.FEmptyCount + values.FNullCount));
+        Sender->AddValue(qint32(values.FEmptyCount + values.FNullCount + values.EmptyTextCount));
 }
 
 void gmfnAverage(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)

@@ -109,7 +109,7 @@ bool CheckAdditionalConditions(TgmCriteriaValues& AValues, int ARowOffset, int A
         TgmSpreadSheetFormulaErrorCode code = ecNone;
         ValueAtOffset(condition->FRange, ARowOffset, AColumnOffset, value, code);
         if (code != ecNone)
-            value = gmSpreadSheetErrorCodeToString(code);
+            value = TuiVariant::FromError(code);
         if (!MatchesCriterion(value, condition->FOperation, condition->FValue))
             return false;
     }
@@ -124,9 +124,10 @@ bool CriteriaStep(const TuiVariant& AValue, bool, TgmSpreadSheetFormulaErrorCode
     int columnOffset = 0;
     WalkedOffsets(values, AInfo, rowOffset, columnOffset);
     ++values.ArrayIndex;
-    // Errors in the condition range are values like any other.
+    // Errors in the condition range are values like any other (of their
+    // own kind: no text equals them).
     const bool hadError = AErrorCode != ecNone;
-    const TuiVariant value = hadError ? TuiVariant(gmSpreadSheetErrorCodeToString(AErrorCode)) : AValue;
+    const TuiVariant value = hadError ? TuiVariant::FromError(AErrorCode) : AValue;
     AErrorCode = ecNone;
     if (!MatchesCriterion(value, values.Operation, values.ConditionValue) ||
         !CheckAdditionalConditions(values, rowOffset, columnOffset))
@@ -387,16 +388,33 @@ void Calculate(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
 bool MatchesCriterion(const TuiVariant& AValue, TgmSpreadSheetFormulaOperation AOperation,
                       const TuiVariant& ACriterion)
 {
+    // A criterion naming an error ("#N/A", or a cell holding #N/A) matches
+    // the cells holding that error, and an error matches nothing else: only
+    // "not equal" counts it.
+    TgmSpreadSheetFormulaErrorCode criterionError = ecNone;
+    if (ACriterion.IsError())
+        criterionError = TgmSpreadSheetFormulaErrorCode(ACriterion.ErrorValue());
+    else if (ACriterion.IsString())
+        gmSpreadSheetTryTextToErrorCode(ACriterion.StringValue(), criterionError);
+    if (AValue.IsError() || criterionError != ecNone) {
+        const bool equal = AValue.IsError() && criterionError == TgmSpreadSheetFormulaErrorCode(AValue.ErrorValue());
+        if (AOperation == opEQ)
+            return equal;
+        return AOperation == opNE && !equal;
+    }
     TuiVariant value = AValue;
     if (value.IsString())
         value = value.StringValue().toUpper();
-    // An empty text in a cell is no blank, but an empty criterion text is.
+    // An empty criterion ("") matches blank cells and empty texts (a
+    // formula's ""); "not empty" counts every cell that holds something.
     const bool valueBlank = value.IsEmptyOrNull();
     const bool criterionBlank = ACriterion.IsEmptyOrNull();
     if (valueBlank || criterionBlank) {
         if (AOperation == opNE)
             return !(valueBlank && criterionBlank);
-        return valueBlank && criterionBlank && (AOperation == opLE || AOperation == opEQ || AOperation == opGE);
+        const bool emptyText = value.IsString() && value.StringValue().isEmpty();
+        return (valueBlank || emptyText) && criterionBlank &&
+               (AOperation == opLE || AOperation == opEQ || AOperation == opGE);
     }
     int order = 0;
     const bool comparable = CompareSameKind(value, ACriterion, order);

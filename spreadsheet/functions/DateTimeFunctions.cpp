@@ -4,6 +4,8 @@
 #include "platform/FloatText.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EnumValues.h"
+#include "spreadsheet/functions/EvaluatedArguments.h"
+#include "spreadsheet/functions/NumericArguments.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
 #include <QDateTime>
@@ -377,7 +379,7 @@ bool Days360Date(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
     if (!Sender->ExtractParameter(raw, AParams, AIndex))
         return false;
     if (raw.IsBoolean()) {
-        ADate = (raw.BooleanValue() ? 2 : 1) + (Is1904(Sender) ? gmSpreadSheetDate1904 - 1 : 0);
+        ADate = FromSerial(Sender, raw.BooleanValue() ? 1 : 0);
         return true;
     }
     if (DateValue(Sender, AParams, AIndex, ADate, true))
@@ -390,8 +392,9 @@ bool Days360Date(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
 // DAYS360 of two date values by the US (NASD) or the European method.
 bool Days360(TgmSpreadSheetFormulaResult* Sender, double AStart, double AEnd, bool AEuropean, qint64& AResult)
 {
-    AStart = std::nearbyint(AStart);
-    AEnd = std::nearbyint(AEnd);
+    // The days alone: a time of day never moves a date to the next one.
+    AStart = std::floor(AStart);
+    AEnd = std::floor(AEnd);
     if (AStart <= 2 && AEnd <= 2) {
         AResult = qint64(AEnd - AStart);
         return true;
@@ -447,7 +450,8 @@ bool YearFracUsDays(TgmSpreadSheetFormulaResult* Sender, double AStart, double A
     return true;
 }
 
-// HOUR, MINUTE and SECOND: the time of day in whole milliseconds.
+// HOUR, MINUTE and SECOND: the time of day rounded to the whole second
+// first, so 23:59:59.9991 is midnight in all three.
 void CalculateTimePart(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, int ADivisor,
                        int AModulo)
 {
@@ -458,8 +462,8 @@ void CalculateTimePart(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormul
         Sender->SetError(ecNUM);
         return;
     }
-    const double milliseconds = std::fmod(std::nearbyint(date * 86400000.0), 86400000.0);
-    Sender->AddValue(qint32(qint64(milliseconds) / ADivisor % AModulo));
+    const double seconds = std::fmod(std::nearbyint(date * 86400.0), 86400.0);
+    Sender->AddValue(qint32(qint64(seconds) / ADivisor % AModulo));
 }
 
 // MONTH and YEAR: the part of the date that APart picks from its year,
@@ -595,17 +599,17 @@ void gmfnYear(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
 
 void gmfnHour(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
-    CalculateTimePart(Sender, AParams, 3600000, 24);
+    CalculateTimePart(Sender, AParams, 3600, 24);
 }
 
 void gmfnMinute(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
-    CalculateTimePart(Sender, AParams, 60000, 60);
+    CalculateTimePart(Sender, AParams, 60, 60);
 }
 
 void gmfnSecond(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
-    CalculateTimePart(Sender, AParams, 1000, 60);
+    CalculateTimePart(Sender, AParams, 1, 60);
 }
 
 void gmfnDays(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -622,21 +626,50 @@ void gmfnDays360(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
     double end = 0;
     double method = 0;
     qint64 result = 0;
-    if (Days360Date(Sender, AParams, 0, start) && Days360Date(Sender, AParams, 1, end) &&
-        OptionalNumber(Sender, AParams, 2, 0, method) && Days360(Sender, start, end, method != 0, result))
+    // The method is a logical: TRUE, FALSE, a number, or a text spelling one.
+    const bool readMethod = !TgmSpreadSheetFormulaResult::ParameterExists(AParams, 2) ||
+                            gmArgumentToken(AParams, 2)->FirstChild() == nullptr
+                                ? OptionalNumber(Sender, AParams, 2, 0, method)
+                                : gmReadFlag(Sender, AParams, 2, method);
+    if (!Days360Date(Sender, AParams, 0, start) || !Days360Date(Sender, AParams, 1, end) || !readMethod)
+        return;
+    // Before March 1900 the serials lie one below the calendar's day
+    // numbers: serial 0, January 0, is 31 December 1899.
+    if (!Is1904(Sender)) {
+        if (start < 61)
+            start += 1;
+        if (end < 61)
+            end += 1;
+    }
+    if (Days360(Sender, start, end, method != 0, result))
         Sender->AddValue(TuiVariant(result));
 }
 
 static void CalculateMonths(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, bool AEndOfMonth)
 {
-    TuiVariant first;
-    TuiVariant second;
+    // An empty cell is serial 0 or no months, as any number argument.
     double start = 0;
     double months = 0;
-    if (!gmSpreadSheetCheckTwoParameters(Sender, AParams, first, second) || !DateValue(Sender, AParams, 0, start, true) ||
-        !Number(Sender, AParams, 1, months, true))
+    if (!DateValue(Sender, AParams, 0, start, true) || !Number(Sender, AParams, 1, months, true))
         return;
     double date = 0;
+    if (!Is1904(Sender) && std::trunc(start) == 0) {
+        // Serial 0 is January 0, 1900: EDATE(0,1) is January 31 (serial 31),
+        // EOMONTH(0,0) too. Serials before March 1900 lie one below the
+        // calendar's day numbers.
+        const long long total = 1900 * 12LL + static_cast<long long>(std::trunc(months));
+        const int year = int(total / 12);
+        const int month = int(total % 12) + 1;
+        if (total < 1900 * 12LL || year > 9999 ||
+            !uiTryEncodeDate(year, month, AEndOfMonth ? uiDaysInMonth(year, month) : 1, date)) {
+            Sender->SetError(ecNUM);
+            return;
+        }
+        if (!AEndOfMonth)
+            date -= 1;
+        PushDate(Sender, date < 61 ? date - 1 : date);
+        return;
+    }
     if (!AddMonths(std::trunc(start), std::trunc(months), date)) {
         Sender->SetError(ecNUM);
         return;
@@ -706,7 +739,9 @@ void gmfnTime(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
     double second = 0;
     if (!Number(Sender, AParams, 0, hour) || !Number(Sender, AParams, 1, minute) || !Number(Sender, AParams, 2, second))
         return;
-    const long double seconds = hour * 60.0L * 60.0L + minute * 60.0L + second;
+    // Each part is truncated to a whole number first: TIME(3.1,20.7,0.9) is
+    // 3:20:00.
+    const long double seconds = std::trunc(hour) * 60.0L * 60.0L + std::trunc(minute) * 60.0L + std::trunc(second);
     if (seconds < 0) {
         Sender->SetError(ecNUM);
         return;

@@ -103,7 +103,7 @@ bool HypergeometricCumulative(TgmExtended s, TgmExtended n, TgmExtended K, TgmEx
 void gmfnNorm_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[4];
-    if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[2] <= 0}))
+    if (gmReadNumbersAndFlag(Sender, AParams, a) && Check(Sender, {a[2] <= 0}))
         Sender->AddValue(NormalDistribution(a[3] != 0, a[2], a[1], a[0]));
 }
 
@@ -117,7 +117,7 @@ void gmfnNorm_Inv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
 void gmfnNorm_S_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[2];
-    if (gmReadNumbers(Sender, AParams, a))
+    if (gmReadNumbersAndFlag(Sender, AParams, a))
         Sender->AddValue(NormalDistribution(a[1] != 0, 1, 0, a[0]));
 }
 
@@ -153,14 +153,14 @@ void gmfnGauss(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
 void gmfnExpon_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[3];
-    if (gmReadNumbers(Sender, AParams, a) && Check(Sender, {a[0] < 0, a[1] <= 0}))
+    if (gmReadNumbersAndFlag(Sender, AParams, a) && Check(Sender, {a[0] < 0, a[1] <= 0}))
         Sender->AddValue(ExponentialDistribution(a[2] != 0, a[1], a[0]));
 }
 
 void gmfnWeibull_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[4];
-    if (!gmReadNumbers(Sender, AParams, a) || !Check(Sender, {a[0] < 0, a[1] <= 0, a[2] <= 0}))
+    if (!gmReadNumbersAndFlag(Sender, AParams, a) || !Check(Sender, {a[0] < 0, a[1] <= 0, a[2] <= 0}))
         return;
     const TgmExtended x = a[0], alpha = a[1], beta = a[2];
     const bool cumulative = a[3] != 0;
@@ -175,7 +175,7 @@ void gmfnWeibull_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
 void gmfnGamma_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[4];
-    if (gmReadNumbers(Sender, AParams, a) &&
+    if (gmReadNumbersAndFlag(Sender, AParams, a) &&
         Check(Sender, {a[0] < 0, a[1] <= 0, a[2] <= 0, a[3] == 0 && a[0] == 0 && a[1] <= 1}))
         Sender->AddValue(GammaDistribution(a[3] != 0, a[2], a[1], a[0]));
 }
@@ -206,7 +206,7 @@ void gmfnGammaLn(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
 void gmfnChiSq_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[3];
-    if (!gmReadNumbers(Sender, AParams, a) ||
+    if (!gmReadNumbersAndFlag(Sender, AParams, a) ||
         !Check(Sender, {a[0] < 0, a[1] < 1, a[1] > gmMaxDegreesOfFreedom, a[2] == 0 && a[0] == 0 && a[1] < 2}))
         return;
     const TgmExtended k = std::trunc(a[1]);
@@ -253,7 +253,7 @@ void gmfnBeta_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaTok
 {
     double a[4];
     double lower = 0, upper = 1;
-    if (gmReadNumbers(Sender, AParams, a) && gmReadOptionalNumber(Sender, AParams, 4, 0, 0, lower) &&
+    if (gmReadNumbersAndFlag(Sender, AParams, a) && gmReadOptionalNumber(Sender, AParams, 4, 0, 0, lower) &&
         gmReadOptionalNumber(Sender, AParams, 5, 1, 1, upper) &&
         Check(Sender, {a[1] <= 0, a[2] <= 0, a[0] < lower || a[0] > upper || lower == upper}))
         Sender->AddValue(BetaDistribution(a[3] != 0, upper, lower, a[2], a[1], a[0]));
@@ -274,7 +274,7 @@ void gmfnBeta_Inv(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
 void gmfnT_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[3];
-    if (!gmReadNumbers(Sender, AParams, a) || !Check(Sender, {a[1] > gmMaxDegreesOfFreedom}))
+    if (!gmReadNumbersAndFlag(Sender, AParams, a) || !Check(Sender, {a[1] > gmMaxDegreesOfFreedom}))
         return;
     const bool cumulative = a[2] != 0;
     if (Check(Sender, {a[1] < 1}, cumulative ? ecNUM : ecDivByZero))
@@ -318,7 +318,7 @@ void gmfnT_Inv_2T(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
 void gmfnBinom_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[4];
-    if (!gmReadNumbers(Sender, AParams, a) || !Check(Sender, {a[0] < 0, a[0] > a[1], a[2] < 0, a[2] > 1}))
+    if (!gmReadNumbersAndFlag(Sender, AParams, a) || !Check(Sender, {a[0] < 0, a[0] > a[1], a[2] < 0, a[2] > 1}))
         return;
     const TgmExtended s = std::trunc(a[0]), n = std::trunc(a[1]), p = a[2];
     Sender->AddValue(a[3] != 0 ? BinomialCumulative(n, s, p) : BinomialTerm(n, s, p));
@@ -375,7 +375,7 @@ void gmfnHypgeom_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
 void gmfnPoisson_Dist(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double a[3];
-    if (!gmReadNumbers(Sender, AParams, a) || !Check(Sender, {a[0] < 0, a[1] < 0}))
+    if (!gmReadNumbersAndFlag(Sender, AParams, a) || !Check(Sender, {a[0] < 0, a[1] < 0}))
         return;
     const TgmExtended x = std::trunc(a[0]);
     Sender->AddValue(a[2] != 0 ? PoissonCumulative(x, a[1]) : PoissonTerm(x, a[1]));

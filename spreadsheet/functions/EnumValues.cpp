@@ -90,12 +90,11 @@ bool TgmSpreadSheetEnumValues::CheckValueOnNumeric(const TuiVariant& AValue, boo
     return false;
 }
 
-bool TgmSpreadSheetEnumValues::CheckValueOnLogical(const TuiVariant& AValue, bool ACanConvertStrToNumber,
+void TgmSpreadSheetEnumValues::CheckValueOnLogical(const TuiVariant& AValue, bool ACanConvertStrToNumber,
                                                    TuiVariant& AOutputValue)
 {
     AOutputValue = TuiVariant::Null();
     ++FCount;
-    bool result = true;
     if (AValue.IsEmpty()) {
         ++FEmptyCount;
     } else if (AValue.IsNull()) {
@@ -120,15 +119,13 @@ bool TgmSpreadSheetEnumValues::CheckValueOnLogical(const TuiVariant& AValue, boo
             ++FNumericCount;
             AOutputValue = false;
         } else {
-            ++FStringCount;
-            result = false;
+            ++FStringCount; // any other text is passed over, typed or not
         }
     } else {
         ++FStringCount; // text in a cell is passed over
     }
-    if (result && AOutputValue.IsBoolean() && AOutputValue.BooleanValue())
+    if (AOutputValue.IsBoolean() && AOutputValue.BooleanValue())
         ++FTrueCount;
-    return result;
 }
 
 bool TgmSpreadSheetEnumValues::AddToNumericList(const TuiVariant& AValue, bool AValueIsChecked)

@@ -51,9 +51,9 @@ public:
     bool CheckValueOnNumeric(const TuiVariant& AValue, bool ACanConvertStrToNumber, TuiVariant& AOutputValue,
                              bool AWithoutSimilarNumericByReference);
     // Classifies one value for AND, OR and XOR; AOutputValue is a Boolean
-    // when it counts, Null otherwise. False stops on literal text that is no
-    // Boolean.
-    bool CheckValueOnLogical(const TuiVariant& AValue, bool ACanConvertStrToNumber, TuiVariant& AOutputValue);
+    // when it counts, Null otherwise (blanks and texts that spell no
+    // Boolean are passed over).
+    void CheckValueOnLogical(const TuiVariant& AValue, bool ACanConvertStrToNumber, TuiVariant& AOutputValue);
 
     bool AddToNumericList(const TuiVariant& AValue, bool AValueIsChecked);
     void AddToNumericList(double AValue)

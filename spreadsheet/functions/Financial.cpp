@@ -36,7 +36,8 @@ void CalculatePeriodPayment(TgmSpreadSheetFormulaResult* Sender, const TgmSpread
     if (!ReadArguments(Sender, AParams, 4, a))
         return;
     const TgmExtended r = a[0], per = a[1], n = a[2], pv = a[3], fv = a[4];
-    if (r <= -1 || per < 1 || n <= 0) {
+    // The period lies within the term; the rate above -100%.
+    if (r <= -1 || per < 1 || per > n || n <= 0) {
         Sender->SetError(ecNUM);
         return;
     }
@@ -90,7 +91,8 @@ void gmfnPMT(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AP
     if (!ReadArguments(Sender, AParams, 3, a))
         return;
     const TgmExtended r = a[0], n = a[1], pv = a[2], fv = a[3];
-    if (n == 0) {
+    // At -100% or below a rate has no meaning (all the capital is lost).
+    if (n == 0 || r <= -1) {
         Sender->SetError(ecNUM);
         return;
     }
@@ -175,8 +177,8 @@ void gmfnPV(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* APa
         Sender->AddValue(-fv - pmt * n);
         return;
     }
-    if (r == -1) {
-        Sender->SetError(ecDivByZero);
+    if (r <= -1) {
+        Sender->SetError(ecNUM);
         return;
     }
     // Any type other than 0 means payments at the start of the period, as

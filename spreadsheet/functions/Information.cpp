@@ -56,7 +56,7 @@ void CalculateParity(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaT
 void gmfnIsBlank(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     TuiVariant value;
-    if (Value(Sender, AParams, oeKeep, value))
+    if (Value(Sender, AParams, oeFalse, value))
         PushBoolean(Sender, value.IsEmptyOrNull());
 }
 
@@ -89,7 +89,7 @@ void gmfnIsOdd(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
 void gmfnIsLogical(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     TuiVariant value;
-    if (Value(Sender, AParams, oeKeep, value))
+    if (Value(Sender, AParams, oeFalse, value))
         PushBoolean(Sender, value.IsBoolean());
 }
 

@@ -33,17 +33,14 @@ bool AccumulateLogical(const TuiVariant& AValue, bool ACanConvertStrToNumber, Tg
         return false;
     }
     TuiVariant output;
-    if (!values.CheckValueOnLogical(AValue, ACanConvertStrToNumber, output)) {
-        values.SetErrorCode(ecValue);
-        return false;
-    }
+    values.CheckValueOnLogical(AValue, ACanConvertStrToNumber, output);
+    // No short cut at the deciding value: an error among the later
+    // arguments is still the result.
     if (output.IsBoolean()) {
         if (values.Mode == lmAnd)
             values.Result = values.Result && output.BooleanValue();
         else
             values.Result = values.Result || output.BooleanValue();
-        if ((values.Mode == lmAnd && !values.Result) || (values.Mode == lmOr && values.Result))
-            values.SetCalculated();
     }
     return true;
 }
@@ -58,7 +55,8 @@ void CalculateLogical(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
         Sender->SetError(values.FErrorCode);
         return;
     }
-    if (values.FEmptyCount + values.FStringCount == values.FCount) {
+    // No logical left once blanks and texts are passed over.
+    if (values.FNumericCount == 0) {
         Sender->SetError(ecValue);
         return;
     }
@@ -87,6 +85,12 @@ void CalculateIfError(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormula
     };
     TgmEvaluatedArgument first;
     if (TakesArrayForm(Sender, AParams, first)) {
+        // A caught error as a whole gives the alternative whole: a range or
+        // an array spreads over the formula's cells.
+        if (first.Failed() && catches(first.Failure())) {
+            gmSpreadSheetCalculateArgument(Sender, AParams, 1);
+            return;
+        }
         if (first.Failed()) {
             Sender->SetError(first.Failure());
             return;
@@ -163,7 +167,8 @@ void gmfnNot(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AP
         Sender->AddValue(TuiVariant(!value.BooleanValue()));
         return;
     }
-    if (value.IsString() && canConvert) {
+    // A text spelling a logical reads as it, typed or from a cell.
+    if (value.IsString()) {
         if (gmSpreadSheetSameText(value.StringValue(), sgmTrue.Text())) {
             Sender->AddValue(TuiVariant(false));
             return;

@@ -280,7 +280,10 @@ int SearchExact(const TuiVariant& AValue, const TgmLookupLine& ALine)
 {
     if (AValue.IsError())
         return -1;
-    const bool mask = AValue.IsString() && gmSpreadSheetHasWildcards(AValue.StringValue());
+    // A tilde escapes a wildcard even where no wildcard is left: "a~?c"
+    // finds the text a?c.
+    const bool mask = AValue.IsString() && (gmSpreadSheetHasWildcards(AValue.StringValue()) ||
+                                            AValue.StringValue().contains(u'~'));
     // Only an empty text or the number 0 matches a blank.
     const bool blankMatches = !AValue.IsEmptyOrNull() && !mask &&
                               ((AValue.IsString() && AValue.StringValue().isEmpty()) ||
@@ -402,6 +405,11 @@ void CalculateTableLookup(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFor
     TgmRangeArgument table(Sender);
     if (!table.Evaluate(Sender, AParams, 1))
         return;
+    // A single value is no table to look in.
+    if (!table.Token->IsReference() && !table.Token->IsEnumeration()) {
+        Sender->SetError(ecValue);
+        return;
+    }
     const int length = AVertical ? table.Rows : table.Columns;
     const TgmTokenLine first(table.Token, AVertical, 0, length);
     const int found = rangeLookup != 0 ? SearchAscending(value, first) : SearchExact(value, first);
@@ -421,8 +429,10 @@ void CalculateTableLookup(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFor
 }
 
 // The number of areas of a reference argument; false with the error set.
+// With AComputedArrays an array computed from array constants
+// ({1,2}*{3;4}) is one area, as INDEX reads it; AREAS refuses it.
 bool CountAreas(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
-                TgmRangeArgument& AArgument, int& ACount)
+                TgmRangeArgument& AArgument, int& ACount, bool AComputedArrays)
 {
     const TgmSpreadSheetFormulaToken* holder = gmArgumentToken(AParams, 0);
     TgmSpreadSheetFormulaToken* token = holder ? holder->FirstChild() : nullptr;
@@ -430,7 +440,7 @@ bool CountAreas(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormula
         Sender->SetError(ecNA);
         return false;
     }
-    if (dynamic_cast<TgmSpreadSheetFormulaArrayToken*>(token) && token->Next()) {
+    if (!AComputedArrays && dynamic_cast<TgmSpreadSheetFormulaArrayToken*>(token) && token->Next()) {
         Sender->SetError(ecNA);
         return false;
     }
@@ -444,6 +454,7 @@ bool CountAreas(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormula
     if (!AArgument.TakeDimension(Sender))
         return false;
     if (result->IsReference() || dynamic_cast<TgmSpreadSheetFormulaArrayToken*>(result) ||
+        (AComputedArrays && result->IsEnumeration()) ||
         dynamic_cast<TgmSpreadSheetFormulaCustomDefinedNameToken*>(result)) {
         ACount = 1;
         return true;
@@ -554,7 +565,7 @@ void gmfnAreas(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
 {
     TgmRangeArgument argument(Sender);
     int count = 0;
-    if (CountAreas(Sender, AParams, argument, count))
+    if (CountAreas(Sender, AParams, argument, count, false))
         Sender->AddValue(qint32(count));
 }
 
@@ -721,8 +732,10 @@ void gmfnVLookup(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
 void gmfnIndex(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     TgmRangeArgument argument(Sender);
+    // The array is taken whole, in any cell: INDEX({1,2}*{3;4},2,2) is 8.
+    argument.Keep.SetArrayContext(true);
     int areas = 0;
-    if (!CountAreas(Sender, AParams, argument, areas))
+    if (!CountAreas(Sender, AParams, argument, areas, true))
         return;
     double rowNumber = 0;
     double columnNumber = 0;
@@ -734,7 +747,13 @@ void gmfnIndex(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     int row = Truncated(rowNumber);
     int column = Truncated(columnNumber);
     const int area = Truncated(areaNumber);
-    if (row < 0 || column < 0 || area > areas) {
+    // A negative index is no position at all; one past the end is a
+    // reference that does not exist.
+    if (row < 0 || column < 0) {
+        Sender->SetError(ecValue);
+        return;
+    }
+    if (area > areas) {
         Sender->SetError(ecRefErr);
         return;
     }

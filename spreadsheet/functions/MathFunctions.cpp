@@ -222,7 +222,8 @@ void gmfnAtanh(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
 
 void gmfnAcot(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
-    Unary(Sender, AParams, [](TgmExtended x) { return std::fabs(x) <= 1e-16L ? gmPi / 2 : std::atan(1 / x); });
+    // The principal value, 0 to pi: ACOT(-1) is 3pi/4.
+    Unary(Sender, AParams, [](TgmExtended x) { return gmPi / 2 - std::atan(x); });
 }
 
 void gmfnAcoth(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
@@ -490,7 +491,11 @@ void gmfnMMult(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
             TgmExtended sum = 0;
             for (int k = 0; k < l.ColumnCount; ++k)
                 sum += TgmExtended(a[size_t(i) * l.ColumnCount + k]) * b[size_t(k) * r.ColumnCount + j];
-            array->AddElement(new TgmSpreadSheetFormulaFloatValueToken(double(sum)));
+            // A product beyond the largest double is #NUM!, never an infinity.
+            if (std::isfinite(double(sum)))
+                array->AddElement(new TgmSpreadSheetFormulaFloatValueToken(double(sum)));
+            else
+                array->AddElement(new TgmSpreadSheetFormulaErrorValueToken(ecNUM));
         }
     }
     Sender->AddTemporary(std::move(array));

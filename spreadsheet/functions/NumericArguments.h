@@ -5,6 +5,8 @@
 // handler with its error, which is then set on Sender.
 
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/base/ValueUtils.h"
 
 // Argument AIndex as a number; false (with the error on Sender) when it
 // cannot be read.
@@ -64,6 +66,40 @@ bool gmReadNumbers(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetForm
             return false;
     }
     return true;
+}
+
+// A logical argument (a cumulative flag, a counting method) as 1 or 0: a
+// Boolean, a number (TRUE unless 0), or a text that spells TRUE or FALSE,
+// typed or from a cell; any other text is #VALUE!.
+inline bool gmReadFlag(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex,
+                       double& AValue)
+{
+    TuiVariant value;
+    if (!Sender->ExtractParameter(value, AParams, AIndex))
+        return false;
+    if (value.IsString()) {
+        const QString text = value.StringValue().trimmed();
+        if (gmSpreadSheetSameText(text, sgmTrue.Text()) || gmSpreadSheetSameText(text, sgmFalse.Text())) {
+            AValue = gmSpreadSheetSameText(text, sgmTrue.Text()) ? 1 : 0;
+            return true;
+        }
+    }
+    if (!Sender->ConvertParameterToNumeric(value, false))
+        return false;
+    AValue = value.IsDate() ? value.DoubleValue() : value.ToDouble();
+    return true;
+}
+
+// Arguments 0 .. N-2 as numbers and the last one as a flag.
+template <size_t N>
+bool gmReadNumbersAndFlag(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
+                          double (&AValues)[N])
+{
+    for (size_t i = 0; i + 1 < N; ++i) {
+        if (!gmReadNumber(Sender, AParams, int(i), AValues[i]))
+            return false;
+    }
+    return gmReadFlag(Sender, AParams, int(N - 1), AValues[N - 1]);
 }
 
 // Sets AError and answers false; for the checks of the handlers.

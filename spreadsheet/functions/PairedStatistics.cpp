@@ -22,8 +22,10 @@ struct TgmPairedSums
 };
 
 // The numbers of one argument row by row: a number or date of a range or an
-// array, nothing for any other element or for a single value.
-std::vector<std::optional<double>> ReadPairedArray(const TgmEvaluatedArgument& AArgument)
+// array, nothing for any other element or for a single value. An error
+// among the elements is the result's error (AError, the first one found).
+std::vector<std::optional<double>> ReadPairedArray(const TgmEvaluatedArgument& AArgument,
+                                                   TgmSpreadSheetFormulaErrorCode& AError)
 {
     const TgmSpreadSheetFormulaTokenDimension& dimension = AArgument.Dimension();
     std::vector<std::optional<double>> result(size_t(dimension.Count()));
@@ -36,6 +38,8 @@ std::vector<std::optional<double>> ReadPairedArray(const TgmEvaluatedArgument& A
             TgmSpreadSheetFormulaErrorCode error = ecNone;
             AArgument.Item(row, column, value, error);
             double number = 0;
+            if (error != ecNone && AError == ecNone)
+                AError = error;
             if (error == ecNone && gmElementNumber(value, number))
                 result[index] = number;
         }
@@ -56,8 +60,11 @@ bool CalculatePairedSums(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadShe
         return gmFail(Sender, ecNA);
     if (first.IsTooLarge())
         return gmFail(Sender, ecNUM);
-    const std::vector<std::optional<double>> y = ReadPairedArray(first);
-    const std::vector<std::optional<double>> x = ReadPairedArray(second);
+    TgmSpreadSheetFormulaErrorCode error = ecNone;
+    const std::vector<std::optional<double>> y = ReadPairedArray(first, error);
+    const std::vector<std::optional<double>> x = ReadPairedArray(second, error);
+    if (error != ecNone)
+        return gmFail(Sender, error);
     TgmExtended sumX = 0, sumY = 0;
     for (size_t i = 0; i < x.size(); ++i) {
         if (x[i] && y[i]) {

@@ -38,24 +38,32 @@ void PushRounded(TgmSpreadSheetFormulaResult* Sender, TgmExtended AValue)
     Sender->AddValue(double(AValue));
 }
 
-// The two arguments of the functions that must have both: an empty one is
-// #N/A.
+// The two arguments of MROUND and QUOTIENT: an empty cell is 0; a logical
+// is #VALUE! where the function takes none.
 bool TwoNumbers(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, double& A, double& B,
-                bool ASecondWithoutBoolean = false)
+                bool AFirstWithoutBoolean, bool ASecondWithoutBoolean)
 {
-    TuiVariant first;
-    TuiVariant second;
-    if (!gmSpreadSheetCheckTwoParameters(Sender, AParams, first, second))
-        return false;
-    if (!gmNumberArgument(Sender, AParams, 0, A))
-        return false;
-    if (ASecondWithoutBoolean) {
-        if (!Sender->ExtractNumericParameterWithoutBoolean(second, AParams, 1))
+    TuiVariant value;
+    const auto read = [&](int AIndex, bool AWithoutBoolean, double& AValue) {
+        if (!AWithoutBoolean)
+            return gmNumberArgument(Sender, AParams, AIndex, AValue);
+        if (!Sender->ExtractNumericParameterWithoutBoolean(value, AParams, AIndex))
             return false;
-        B = second.ToDouble();
+        AValue = value.ToDouble();
         return true;
-    }
-    return gmNumberArgument(Sender, AParams, 1, B);
+    };
+    return read(0, AFirstWithoutBoolean, A) && read(1, ASecondWithoutBoolean, B);
+}
+
+// The value to 15 significant digits, the precision a quotient of two
+// typed decimals is meant at (1.3/0.2 is 6.4999999999999991 in binary).
+TgmExtended ToSignificantDigits(TgmExtended AValue)
+{
+    if (AValue == 0 || !std::isfinite(double(AValue)))
+        return AValue;
+    const int exponent = int(std::floor(std::log10(std::fabs(double(AValue)))));
+    const TgmExtended scale = std::pow(10.0L, 14 - exponent);
+    return std::nearbyint(AValue * scale) / scale;
 }
 
 enum TgmMultipleKind : quint8 {
@@ -97,6 +105,11 @@ void CalculateMultiple(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormul
         return;
     }
     TgmExtended q = std::fabs(TgmExtended(number) / significance);
+    // More multiples than a double can count (a significance of 1E-307).
+    if (!std::isfinite(double(q))) {
+        Sender->SetError(ecNUM);
+        return;
+    }
     // A quotient within the last digits of a whole number is that number
     // (FLOOR(0.3,0.1) is 0.3, not 0.2); the tolerance is relative, so a
     // tiny number against a large significance still rounds up to it.
@@ -198,8 +211,7 @@ void gmfnTrunc(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
         PushRounded(Sender, result);
 }
 
-// ROUNDUP rounds its digit count to the nearest whole number (halves to
-// even), where ROUND truncates it.
+// ROUNDUP truncates its digit count, as ROUND and ROUNDDOWN do.
 void gmfnRoundUp(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     double number = 0;
@@ -211,7 +223,7 @@ void gmfnRoundUp(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken
         return;
     }
     TgmExtended p = 1;
-    if (!PowerOfTen(Sender, static_cast<long long>(std::nearbyint(digits)), p))
+    if (!PowerOfTen(Sender, static_cast<long long>(std::trunc(digits)), p))
         return;
     const TgmExtended f = std::fabs(number * p);
     TgmExtended c = std::trunc(f);
@@ -224,7 +236,7 @@ void gmfnMRound(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
 {
     double number = 0;
     double multiple = 0;
-    if (!TwoNumbers(Sender, AParams, number, multiple))
+    if (!TwoNumbers(Sender, AParams, number, multiple, true, true))
         return;
     if (number * multiple < 0) {
         Sender->SetError(ecNUM);
@@ -234,7 +246,7 @@ void gmfnMRound(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
         Sender->AddValue(0.0);
         return;
     }
-    const TgmExtended q = TgmExtended(number) / multiple;
+    const TgmExtended q = ToSignificantDigits(TgmExtended(number) / multiple);
     TgmExtended t = std::trunc(q);
     if (q - t >= 0.5L)
         t += 1;
@@ -328,7 +340,7 @@ void gmfnQuotient(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToke
 {
     double numerator = 0;
     double denominator = 0;
-    if (!TwoNumbers(Sender, AParams, numerator, denominator, true))
+    if (!TwoNumbers(Sender, AParams, numerator, denominator, false, true))
         return;
     if (denominator == 0) {
         Sender->SetError(ecDivByZero);

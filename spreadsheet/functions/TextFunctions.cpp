@@ -274,7 +274,8 @@ void gmfnProper(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken*
         QString result = AText.toLower();
         for (qsizetype i = 0; i < result.size(); ++i) {
             const bool wordStart = i == 0 || result[i - 1].toLower() == result[i - 1].toUpper();
-            if (wordStart && result[i] >= u'a' && result[i] <= u'z')
+            // Every cased letter, not only a to z: "иван" is "Иван".
+            if (wordStart)
                 result[i] = result[i].toUpper();
         }
         return result;
@@ -370,6 +371,40 @@ void gmfnT(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* APar
         Sender->AddValue(value.IsString() ? value.StringValue() : QString());
 }
 
+namespace {
+
+// A format code with date or time parts and the digit placeholders # or ?
+// ("mm###"), which no value can fill; brackets, quoted texts and escaped
+// characters are passed over.
+bool MixesDateAndDigits(const QString& ACode)
+{
+    bool dateParts = false;
+    bool digits = false;
+    for (qsizetype i = 0; i < ACode.size(); ++i) {
+        const QChar c = ACode[i];
+        if (c == u'"') {
+            const qsizetype end = ACode.indexOf(u'"', i + 1);
+            i = end < 0 ? ACode.size() : end;
+        } else if (c == u'[') {
+            const qsizetype end = ACode.indexOf(u']', i + 1);
+            i = end < 0 ? ACode.size() : end;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u';') {
+            if (dateParts && digits)
+                return true;
+            dateParts = digits = false;
+        } else if (c == u'#' || c == u'?') {
+            digits = true;
+        } else if (QStringLiteral("dmyhsDMYHS").contains(c)) {
+            dateParts = true;
+        }
+    }
+    return dateParts && digits;
+}
+
+} // namespace
+
 void gmfnText(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams)
 {
     TuiVariant value;
@@ -395,12 +430,29 @@ void gmfnText(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* A
         Sender->AddValue(gmNumberFormatFloatToFullText(Sender->FormatSettings().Data, value.ToDouble()));
         return;
     }
+    if (MixesDateAndDigits(code)) {
+        Fail(Sender);
+        return;
+    }
     TgmSpreadSheetNumberFormatResult result;
     gmSpreadSheetFormatValueWithSettings(value, code, Sender->FormatSettings(), result);
-    if (result.IsError)
+    if (result.IsError) {
         Fail(Sender);
-    else
-        Sender->AddValue(result.Text);
+        return;
+    }
+    // A negative number shown as no nonzero digit loses its sign: -0.0001
+    // is "0" in "0", not "-0" (a section of its own for negatives still
+    // shows as it is written).
+    if ((value.IsNumeric() || value.IsDate()) && !value.IsBoolean() && value.ToDouble() < 0) {
+        TgmSpreadSheetNumberFormatResult magnitude;
+        gmSpreadSheetFormatValueWithSettings(TuiVariant(-value.ToDouble()), code, Sender->FormatSettings(),
+                                             magnitude);
+        const bool noDigit = std::none_of(magnitude.Text.cbegin(), magnitude.Text.cend(),
+                                          [](QChar c) { return c >= u'1' && c <= u'9'; });
+        if (!magnitude.IsError && noDigit && QString(result.Text).remove(u'-') == magnitude.Text)
+            result.Text = magnitude.Text;
+    }
+    Sender->AddValue(result.Text);
 }
 
 // TRIM: control characters and spaces leave both ends, runs of spaces

@@ -301,10 +301,7 @@ TEXT_FUNCTIONS = ("FIXED(", "TEXT(", "DOLLAR(", "CONCATENATE(", "ADDRESS(", "LEF
 # Where the results here deliberately differ from LibreOffice's.
 BOOLEAN_CELLS = "a Boolean cell is no number (LibreOffice stores TRUE as 1)"
 DIFFERENCES = {
-    "OR(TRUE,1/0)": ("TRUE", "OR stops at the first TRUE: the second argument is never evaluated"),
     "ISNUMBER(TRUE)": ("FALSE", BOOLEAN_CELLS),
-    "ISLOGICAL(1/0)": ("#DIV/0!", "ISLOGICAL passes an error argument on"),
-    "ROUNDUP(3.14159,1.5)": ("3.15", "ROUNDUP rounds its digit count to the nearest whole number"),
     "ROUNDDOWN(0.99999999999,0)": ("1", "a fraction within 1e-10 of 1 counts as 1"),
     "MROUND(-10,3)": ("#NUM!", "number and multiple of opposite signs"),
     "QUOTIENT(7,0)": ("#DIV/0!", "a division by zero"),

@@ -206,7 +206,6 @@ DIFFERENCES = {
     "STEYX(C1:C2,B1:B2)": ("#DIV/0!", NO_PAIRS),
     "FV(-1,0,-100)": ("#NUM!", "no periods at a rate of -100% are refused"),
     "FV(-1,-2,-100)": ("#DIV/0!", "negative periods at a rate of -100% divide by zero"),
-    "PV(-1,2,-100)": ("#DIV/0!", DIVISION),
     "NPER(0,0,100)": ("#DIV/0!", DIVISION),
     "NPV(-1,100)": ("#DIV/0!", DIVISION),
     "CSC(0)": ("#DIV/0!", DIVISION),

@@ -207,20 +207,24 @@ TEST(EnumValues, LogicalCheckReadsTheTranslatedBooleanWords)
     TgmSpreadSheetFormatSettings settings;
     TgmSpreadSheetEnumValues values(settings, TgmSpreadSheetEnumValuesProcessingInfo());
     TuiVariant output;
-    EXPECT_TRUE(values.CheckValueOnLogical(TuiVariant("true"), true, output));
+    values.CheckValueOnLogical(TuiVariant("true"), true, output);
     EXPECT_TRUE(output.BooleanValue());
-    EXPECT_TRUE(values.CheckValueOnLogical(TuiVariant(0.0), false, output));
+    values.CheckValueOnLogical(TuiVariant(0.0), false, output);
     EXPECT_FALSE(output.BooleanValue());
-    EXPECT_TRUE(values.CheckValueOnLogical(TuiVariant("yes"), false, output)); // cell text is passed over
-    EXPECT_FALSE(values.CheckValueOnLogical(TuiVariant("yes"), true, output));
+    // Other texts are passed over, typed or from a cell.
+    values.CheckValueOnLogical(TuiVariant("yes"), false, output);
+    EXPECT_FALSE(output.IsBoolean());
+    values.CheckValueOnLogical(TuiVariant("yes"), true, output);
+    EXPECT_FALSE(output.IsBoolean());
     // A translation of the Boolean words replaces the English ones.
     TuiLocalizer::Instance().LoadTranslations(QStringLiteral("[7002]\nsgmTrue=Да\nsgmFalse=Нет\n"));
     TuiLocalizer::Instance().SetLocale(7002);
-    EXPECT_TRUE(values.CheckValueOnLogical(TuiVariant("ДА"), true, output));
+    values.CheckValueOnLogical(TuiVariant("ДА"), true, output);
     EXPECT_TRUE(output.BooleanValue());
-    EXPECT_TRUE(values.CheckValueOnLogical(TuiVariant("нет"), true, output));
+    values.CheckValueOnLogical(TuiVariant("нет"), true, output);
     EXPECT_FALSE(output.BooleanValue());
-    EXPECT_FALSE(values.CheckValueOnLogical(TuiVariant("TRUE"), true, output));
+    values.CheckValueOnLogical(TuiVariant("TRUE"), true, output);
+    EXPECT_FALSE(output.IsBoolean());
     TuiLocalizer::Instance().SetLocale(TuiLocalizer::LocaleDefault);
     EXPECT_EQ(values.FTrueCount, 2);
 }

@@ -83,7 +83,7 @@ const TDateCase DateCases[] = {
     {"EDATE(DATE(2021,3,31),-1)", "D44255", "="},
     {"EOMONTH(DATE(2021,1,15),1)", "D44255", "="},
     {"EOMONTH(DATE(2021,1,15),-1)", "D44196", "="},
-    {"EDATE(A2,1)", "#N/A", "#N/A"},
+    {"EDATE(A2,1)", "31", "31"},
     {"EDATE(DATE(9999,12,1),1)", "#NUM!", "#NUM!"},
     {"EDATE(DATE(2021,1,1),1E300)", "#NUM!", "#NUM!"},
     {"TIME(25,0,0)", "0.041666666666666664", "="},
@@ -91,7 +91,7 @@ const TDateCase DateCases[] = {
     {"TIME(0,-1,0)", "#NUM!", "#NUM!"},
     {"TIMEVALUE(\"12:00\")", "0.5", "="},
     {"HOUR(0.75)", "18", "18"},
-    {"HOUR(0.99999999)", "23", "23"},
+    {"HOUR(0.99999999)", "0", "0"},                 // 23:59:59.9991 rounds to midnight
     {"HOUR(0.999999999)", "0", "0"},                // within half a millisecond of midnight
     {"MINUTE(TIME(10,30,59))", "30", "30"},
     {"SECOND(TIME(10,30,59))", "59", "59"},

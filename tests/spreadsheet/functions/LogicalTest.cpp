@@ -26,7 +26,7 @@ TEST_F(LogicalTest, Cases)
         {"AND(,TRUE)", "FALSE"},         // an empty argument is FALSE
         {"OR(\"True\")", "TRUE"},
         {"OR(\"yes\")", "#VALUE!"},
-        {"OR(TRUE,1/0)", "TRUE"},        // the second argument is never walked
+        {"OR(TRUE,1/0)", "#DIV/0!"},     // every argument is walked, the error wins
         {"OR(A8,A2)", "FALSE"},
         {"OR(A9)", "#VALUE!"},           // the text True in a cell is text
         {"XOR(TRUE,TRUE,TRUE)", "TRUE"},

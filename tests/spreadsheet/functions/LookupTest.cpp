@@ -47,7 +47,7 @@ TEST_F(LookupTest, Cases)
         {"VLOOKUP(2,{1,\"a\";2,\"b\";3,\"c\"},0)", "#VALUE!"},
         {"VLOOKUP(0,{1,\"a\";2,\"b\";3,\"c\"},0)", "#N/A"},   // the search comes first
         {"VLOOKUP(\"B*\",H1:H2,1,FALSE)", "\"banana\""},
-        {"VLOOKUP(\"b~*\",H1:H3,1,FALSE)", "#N/A"},           // an escaped star is compared as it stands
+        {"VLOOKUP(\"b~*\",H1:H3,1,FALSE)", "\"b*\""},         // an escaped star is the star itself
         {"VLOOKUP(\"b?\",H1:H3,1,FALSE)", "\"b*\""},
         {"VLOOKUP(\"ban\",H1:H2,1,FALSE)", "#N/A"},
         {"VLOOKUP(2,B1:C6,2)", "\"d\""},
@@ -82,7 +82,7 @@ TEST_F(LookupTest, Cases)
         {"LOOKUP(3,B1:B6,B1:C2)", "#N/A"},
         {"INDEX(B1:C6,2,2)", "\"b\""},
         {"INDEX(B1:C6,7,1)", "#REF!"},
-        {"INDEX(B1:C6,-1,1)", "#REF!"},
+        {"INDEX(B1:C6,-1,1)", "#VALUE!"},
         {"INDEX(B1:C6,1,1,2)", "#REF!"},
         {"INDEX(B1:C6,1,1,0)", "#VALUE!"},
         {"INDEX({1,2;3,4},2,1)", "3"},

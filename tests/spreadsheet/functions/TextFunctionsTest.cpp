@@ -50,7 +50,7 @@ TEST_F(TextFunctionsTest, Cases)
         {"CLEAN(CHAR(7)&\"a\"&CHAR(10))", "\"a\""},
         {"PROPER(\"hello world-wide\")", "\"Hello World-Wide\""},
         {"PROPER(\"2nd\")", "\"2Nd\""},
-        {"PROPER(\"ПРИВЕТ мир\")", "\"привет мир\""},
+        {"PROPER(\"ПРИВЕТ мир\")", "\"Привет Мир\""},
         {"REPT(\"ab\",16384)", "#VALUE!"},
         {"LEN(REPT(\"ab\",16383))", "32766"},
         {"REPT(\"ab\",-1)", "#VALUE!"},
