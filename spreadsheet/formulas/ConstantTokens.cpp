@@ -61,6 +61,13 @@ bool TgmSpreadSheetFormulaNumericValueToken::CombineWithUnaryOperation(TgmSpread
 
 namespace {
 
+// Formula text keeps every digit of a constant, so that it reads back to
+// the same number.
+QChar FormulaDecimalSeparator(const TgmSpreadSheetFormatSettings* ASettings)
+{
+    return ASettings ? ASettings->DecimalSeparator() : uiGlobalFormatSettings().DecimalSeparator;
+}
+
 template <typename T>
 int SignOf(T AValue)
 {
@@ -94,9 +101,7 @@ void TgmSpreadSheetFormulaFloatValueToken::GetValue(TuiVariant& AValue, TgmSprea
 
 void TgmSpreadSheetFormulaFloatValueToken::ToText(QStringList& AStack)
 {
-    const TgmSpreadSheetFormatSettings* settings = FormatSettings();
-    AStack.append(settings ? gmSpreadSheetFloatToText(*settings, FValue)
-                           : gmSpreadSheetFloatToText(uiGlobalFormatSettings(), FValue));
+    AStack.append(gmNumberFormatFloatToRoundTripText(FormulaDecimalSeparator(FormatSettings()), FValue));
 }
 
 bool TgmSpreadSheetFormulaFloatValueToken::SetSign(int ASign)
@@ -134,9 +139,7 @@ void TgmSpreadSheetFormulaCurrencyValueToken::GetValue(TuiVariant& AValue, TgmSp
 void TgmSpreadSheetFormulaCurrencyValueToken::ToText(QStringList& AStack)
 {
     const double value = double(FValue.Value) / TCurrency::Scale;
-    const TgmSpreadSheetFormatSettings* settings = FormatSettings();
-    AStack.append(settings ? gmSpreadSheetFloatToText(*settings, value)
-                           : gmSpreadSheetFloatToText(uiGlobalFormatSettings(), value));
+    AStack.append(gmNumberFormatFloatToRoundTripText(FormulaDecimalSeparator(FormatSettings()), value));
 }
 
 bool TgmSpreadSheetFormulaCurrencyValueToken::SetSign(int ASign)

@@ -300,8 +300,10 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
                 FIteration = 0;
                 return nullptr;
             }
-            if (!result)
+            if (!result) {
                 result = Calculate(EvaluationTokens());
+                ResolveReferenceResult(*result);
+            }
         } else {
             result = std::make_unique<TgmSpreadSheetFormulaResult>(this);
             result->AddValue(qint32(0));
@@ -318,10 +320,30 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
         throw;
     }
     finish();
-    if (saved == 0 && FIsArrayFormula && !ArrayFormulaSize().isEmpty() && !controller->FCircularReference &&
-        !controller->FCircularPath)
+    // The cells of a circle's array take its values on the run that traces
+    // the circle, whose values are final.
+    if (saved == 0 && FIsArrayFormula && !ArrayFormulaSize().isEmpty() &&
+        (controller->FCircularPath ? controller->FCircularPath->Anchor() == this : !controller->FCircularReference))
         controller->UpdateSlaveCells(View(), this);
     return FResultValue;
+}
+
+void TgmSpreadSheetCustomFormula::ResolveReferenceResult(TgmSpreadSheetFormulaResult& AResult)
+{
+    // A cell formula's value is one value. A reference on top of the result
+    // is read now, while the formula counts as being evaluated: an area
+    // holding the formula's own cell (=$G$7:$G$9 in G9) so meets the
+    // formula as the circle it is. An array formula reads its elements
+    // when its cells are filled.
+    if (FIsArrayFormula || !AResult.Validate() || AResult.Count() != 1 || !AResult.LastItem()->IsReference())
+        return;
+    const TuiVariant value = AResult.Value();
+    const TgmSpreadSheetFormulaErrorCode error = AResult.ErrorCode();
+    AResult.Clear();
+    if (error != ecNone)
+        AResult.SetError(error);
+    else
+        AResult.AddValue(value);
 }
 
 void TgmSpreadSheetCustomFormula::EnsureResult()
@@ -342,8 +364,17 @@ TuiVariant TgmSpreadSheetCustomFormula::Value()
     TgmSpreadSheetCustomFormulaController* controller = Controller();
     const bool calculating = controller && controller->CalculationInProcess();
     TuiVariant value;
-    if (calculating || HasResult())
+    if (calculating || HasResult()) {
+        if (FReadingValue) {
+            // The result reads the formula's own cell.
+            if (calculating)
+                controller->FCircularReference = true;
+            return qint32(0);
+        }
+        FReadingValue = true;
+        TuiScopeExit reading([this] { FReadingValue = false; });
         value = ResultValue()->Value();
+    }
     // A formula whose value comes straight from an empty cell (=B1,
     // =INDEX(B1:B3,1)) shows 0, as every workbook caches it: a formula cell
     // is never blank.

@@ -69,6 +69,8 @@ public:
     // The cached result of the running recalculation (calculated on first
     // request); outside a recalculation the cached one, or 0.
     virtual TgmSpreadSheetFormulaResult* ResultValue();
+    // Reads a reference on top of AResult into the value it gives.
+    void ResolveReferenceResult(TgmSpreadSheetFormulaResult& AResult);
     // The same without asking for the result object: a starting value
     // (read from a file) stays a value until it is recalculated.
     void EnsureResult();
@@ -274,6 +276,9 @@ protected:
     // The controller keeps a value of its document for the formula (see
     // TgmSpreadSheetCustomFormulaController::KeepDocumentValue).
     bool FKeepsDocumentValue : 1 = false;
+    // The formula's value is being read from its result: a read of its own
+    // cell met again on the way is a circle, not a deeper call.
+    bool FReadingValue : 1 = false;
     // How deep this formula's evaluations are nested now: the controller's
     // evaluation depth bounds it far below the type's range.
     quint16 FIteration = 0;

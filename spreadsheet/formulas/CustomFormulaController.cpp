@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/CustomFormulaController.h"
 
+#include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/FormulaMessages.h"
 #include "spreadsheet/formulas/FormulaResult.h"
@@ -701,6 +702,17 @@ void TgmSpreadSheetCustomFormulaController::GetArrayFormulaCellValue(TgmSpreadSh
                                                                      TgmSpreadSheetFormulaErrorCode& AErrorCode,
                                                                      int AColumn, int ARow)
 {
+    if (AFormula->FReadingValue) {
+        // The array's elements read its own cells ({=A1} over A1:A4): a
+        // circle, whose cells read 0.
+        if (FCalculationInProcess)
+            FCircularReference = true;
+        AValue = qint32(0);
+        AErrorCode = ecNone;
+        return;
+    }
+    AFormula->FReadingValue = true;
+    TuiScopeExit reading([AFormula] { AFormula->FReadingValue = false; });
     TgmSpreadSheetFormulaResult* result = AFormula->CalculatingSubResult();
     if (!result || result->Count() == 0)
         result = AFormula->ResultValue();

@@ -59,6 +59,10 @@ bool gmSpreadSheetDocumentValue(const TuiVariant& AStoredValue, const TgmSpreadS
     } else if (AValue.IsEmptyOrNull()) {
         CellKeptValue(ACell, AValue, AErrorCode);
     }
+    // Readers hand an empty text where the file has an empty value element
+    // or none: no value the formula could stand on.
+    if (AErrorCode == ecNone && AValue.IsString() && AValue.StringValue().isEmpty())
+        return false;
     return AErrorCode != ecNone || !AValue.IsEmptyOrNull();
 }
 
@@ -305,7 +309,7 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     TgmSpreadSheetFormula* placed = FController.SetCellFormula(ACell, std::move(AFormula), size);
     if (placed && keepsDocumentValue)
         FController.KeepDocumentValue(placed, documentValue, documentError);
-    else if (placed && hasKept)
+    else if (placed && hasKept && !uncalculable)
         placed->SetStartingValue(kept, keptError);
     if (info.IsShared && placed)
         FillSharedArea(*placed, ACell, area);

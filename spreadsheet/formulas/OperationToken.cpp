@@ -55,6 +55,19 @@ TuiVariant Finite(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& AErr
     return AValue;
 }
 
+// True when AText begins with a sheet name that is not in apostrophes,
+// followed by "!".
+bool StartsWithUnquotedPrefix(const QString& AText, const TgmSpreadSheetFormatSettings& ASettings)
+{
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        if (AText[i] == u'!')
+            return i > 0;
+        if (ASettings.IsBreakChar(AText[i]))
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 int TgmSpreadSheetFormulaOperationToken::Priority() const
@@ -106,6 +119,10 @@ void TgmSpreadSheetFormulaOperationToken::ToText(QStringList& AStack)
         settings ? settings->Operations[FOperation] : gmSpreadSheetDefaultOperationText(FOperation);
     switch (FOperation) {
     case opUplus:
+        // The sign stays in the text: it is a token, and +"a" calculates
+        // otherwise than "a".
+        AStack.append((text.isEmpty() ? QStringLiteral("+") : text) + PopText(AStack, -1));
+        break;
     case opUminus:
         AStack.append(text + PopText(AStack, -1));
         break;
@@ -118,7 +135,11 @@ void TgmSpreadSheetFormulaOperationToken::ToText(QStringList& AStack)
     default: {
         const QString left = PopText(AStack, -2);
         const QString right = PopText(AStack, -1);
-        AStack.append(left + text + right);
+        // A1:Sheet2!N (the name of another sheet, or of a sheet that is gone,
+        // #REF!N) would read back as the span of sheets A1 to Sheet2: a blank
+        // after the operator keeps the prefix to the right operand.
+        const bool spanLike = FOperation == opRange && settings && StartsWithUnquotedPrefix(right, *settings);
+        AStack.append(left + text + (spanLike ? QStringLiteral(" ") : QString()) + right);
         break;
     }
     }

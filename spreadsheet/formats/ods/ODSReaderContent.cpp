@@ -596,8 +596,12 @@ void TgmSpreadSheetODSReaderTableViewParser::SetValue(TCellEntry& AEntry, TgmSpr
         break;
     case sovtFloat:
     case sovtPercentage:
-        if (!TgmSpreadSheetODSHelper::TryStrToFloat(AValue, number))
+        if (!TgmSpreadSheetODSHelper::TryStrToFloat(AValue, number)) {
+            // A formula without its value keeps none: it is calculated.
+            if (!AEntry.Formula.isEmpty())
+                break;
             number = 0;
+        }
         AEntry.Value = TuiVariant(number);
         break;
     default:

@@ -127,7 +127,9 @@ void TgmSpreadSheetControlFormatSettings::UpdateSettings()
     // Formula text needs the two apart: "1,5" must not read as two arguments.
     if (DecimalSeparator() == ListSeparator())
         SetListSeparator(DecimalSeparator() == u',' ? u';' : u',');
-    ArraySeparator = ListSeparator() == u';' ? u':' : u';';
+    // Array rows take a character of their own: with ";" between items a
+    // ":" would read as the range operator ({1;2:3;4} as 1, 2:3 and 4).
+    ArraySeparator = ListSeparator() == u';' ? u'|' : u';';
     R1C1Reference = FOwner && FOwner->GetR1C1Reference();
     DateTimeSystem = FOwner ? FOwner->GetActualDateTimeSystem() : dts1900;
     UpdateOperations();

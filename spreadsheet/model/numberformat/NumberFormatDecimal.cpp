@@ -306,6 +306,26 @@ QString gmNumberFormatFloatToFullText(const TuiFormatSettings& ASettings, double
     return text;
 }
 
+QString gmNumberFormatFloatToRoundTripText(QChar ADecimalSeparator, double AValue)
+{
+    QString text;
+    if (AppendNonFinite(text, AValue))
+        return text;
+    if (AValue == 0)
+        return QStringLiteral("0");
+    // Fixed notation for the magnitudes people type that way (100000, not
+    // 1E+05), scientific beyond them (1E-300, 1E+21).
+    const double magnitude = std::fabs(AValue);
+    const std::chars_format format =
+        magnitude >= 1e-7 && magnitude < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
+    char buffer[48];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, AValue, format);
+    text.reserve(int(end - buffer));
+    for (const char* c = buffer; c != end; ++c)
+        text.append(*c == '.' ? ADecimalSeparator : *c == 'e' ? QChar(u'E') : QChar(QLatin1Char(*c)));
+    return text;
+}
+
 // The workbook's General rendering is the number formats' one implementation
 // of this rule.
 QString gmSpreadSheetFloatToText(const TuiFormatSettings& settings, double value)

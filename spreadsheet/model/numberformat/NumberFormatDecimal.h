@@ -67,6 +67,12 @@ QString gmNumberFormatFloatToText(const TuiFormatSettings& ASettings, double AVa
 // outside, with the settings' decimal separator.
 QString gmNumberFormatFloatToFullText(const TuiFormatSettings& ASettings, double AValue);
 
+// A number as formula text writes it: the shortest text that reads back to
+// the same double ("0.1", "123456789012", "1E-300"), in fixed notation from
+// 1E-7 up to below 1E21 and in scientific notation outside, with the given
+// decimal separator.
+QString gmNumberFormatFloatToRoundTripText(QChar ADecimalSeparator, double AValue);
+
 // A number as the workbook shows it in General format: at most 10
 // significant digits in fixed notation, 6 in scientific notation
 // ("1.23457E+11"), with the settings' decimal separator.

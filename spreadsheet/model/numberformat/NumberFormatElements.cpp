@@ -88,7 +88,10 @@ void gmNumberFormatRenderGeneral(const TgmNumberFormatValue& AValue, const TgmNu
         break;
     }
     case cdtString:
-        AResult.Append(AValue.Text.startsWith(u'\'') ? AValue.Text.mid(1) : AValue.Text);
+        // Shown as it stands: a leading apostrophe is a marker only where text
+        // is typed, and the editor takes it off there; a formula's text result
+        // that begins with one shows it.
+        AResult.Append(AValue.Text);
         break;
     default:
         throw EgmSpreadSheetNumberFormatError(uiFormat(sgmErrorInternal, {QStringLiteral("cannot format variant")}));

@@ -156,7 +156,7 @@ TEST_F(FormulaParserTest, EveryTokenKindReadsBackAsWritten)
         {"=10%%", nullptr},
         {"=--A1", nullptr},
         {"=-A1", nullptr},
-        {"=+-A1", "=-A1"},
+        {"=+-A1", nullptr},
         {"=-(-1)", nullptr},
         {"=2*-3", nullptr},
         // calls and parentheses
@@ -258,8 +258,8 @@ TEST_F(FormulaParserTest, PriorityAndAssociativity)
         {"=(1+2)*3", 9.0, nullptr},
         {"=2*-3", -6.0, nullptr},
         {"=--4", 4.0, nullptr},
-        {"=+-4", -4.0, "=-4"},
-        {"=-+4", -4.0, "=-4"},
+        {"=+-4", -4.0, nullptr},
+        {"=-+4", -4.0, nullptr},
         {"=8/2/2", 2.0, nullptr},
         {"=1-2-3", -4.0, nullptr},
         {"=2^-1", 0.5, nullptr},
@@ -368,7 +368,7 @@ TEST_F(FormulaParserTest, SeparatorsFollowTheWorkbook)
     TgmSpreadSheetFormatSettings* settings = W.Book.FormatSettings();
     settings->SetListSeparator(u';');
     settings->SetDecimalSeparator(u',');
-    settings->ArraySeparator = u':';
+    settings->ArraySeparator = u'|';
     settings->UpdateOperations();
     auto formula = Parse(QStringLiteral("=SUM(1,5;A1:B2)"));
     EXPECT_EQ(formula->ErrorIndex(), 0);

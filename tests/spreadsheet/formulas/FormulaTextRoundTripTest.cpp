@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -61,6 +62,11 @@ const TRoundTripCase Cases[] = {
     {"=Sheet1:Sheet2!1", "=Sheet1:Sheet2!1:1"},
     {"=SUM(Sheet1:Sheet2!$2:5)", "=SUM(Sheet1:Sheet2!$2:5)"},
     {"='My Sheet:Sheet3'!3:3", "='My Sheet:Sheet3'!3:3"},
+    // A range to a name on a missing sheet is no span of sheets A1 to #REF!.
+    {"=A1:'Nope'!N", "=A1: #REF!N"},
+    {"=$B$2:'My Sheet'!Nx", "=$B$2:'My Sheet'!Nx"},
+    // A unary plus is a token: +"a" calculates otherwise than "a".
+    {"=+\"a\"+1/0", "=+\"a\"+1/0"},
 };
 
 TEST_F(FormulaTextRoundTrip, CasesReadBackAsWritten)
@@ -96,7 +102,9 @@ TEST_F(FormulaTextRoundTrip, ControlCharactersAreRefused)
 class TFormulaGenerator
 {
 public:
-    explicit TFormulaGenerator(quint32 ASeed) : FRandom(ASeed) {}
+    // Without AWholeLines no operand spans whole rows or columns, whose
+    // values an array context would walk cell by cell.
+    explicit TFormulaGenerator(quint32 ASeed, bool AWholeLines = true) : FRandom(ASeed), FWholeLines(AWholeLines) {}
 
     QString Formula() { return QStringLiteral("=") + Expression(3); }
 
@@ -109,15 +117,24 @@ private:
         static const char* const Numbers[] = {"0", "1", "2.5", ".7", "1E+20", "0.001", "12345678901", "3E-7"};
         static const char* const References[] = {"A1", "$B$2", "C$3", "$D4", "A1:B2", "$A:$A", "3:3", "Nc",
                                                  "Sheet2!A1", "'My Sheet'!$B$2:C3", "Sheet2:Sheet3!A1",
-                                                 "Sheet2:Sheet3!B:B"};
+                                                 "Sheet2:Sheet3!B:B",
+                                                 // References whose sheet is missing or gone, and
+                                                 // ranges to them.
+                                                 "#REF!", "#REF!A1", "#REF!$B$2:C3", "Sheet2!#REF!", "Nope!A1",
+                                                 "'No pe'!B2", "'Nope'!N", "#REF!N", "A1:'Nope'!N",
+                                                 "$B$2:'No pe'!Nc", "A1:#REF!N", "A1:Sheet2!B2"};
         static const char* const Others[] = {"TRUE", "FALSE", "\"text\"", "\"a\"\"b\"", "#N/A", "#DIV/0!",
                                              "{1,2;3,4}", "{\"x\",TRUE}", "{-1}"};
         static const char* const Functions[] = {"SUM", "IF", "ROUND", "MAX", "CONCATENATE", "ABS"};
         switch (ADepth > 0 ? Pick(6) : Pick(3)) {
         case 0:
             return OneOf(Numbers);
-        case 1:
-            return OneOf(References);
+        case 1: {
+            QString reference = OneOf(References);
+            while (!FWholeLines && IsWholeLine(reference))
+                reference = OneOf(References);
+            return reference;
+        }
         case 2:
             return OneOf(Others);
         case 3:
@@ -146,7 +163,14 @@ private:
         return text;
     }
 
+    static bool IsWholeLine(const QString& AReference)
+    {
+        static const QRegularExpression line(QStringLiteral("(^|[!:])\\$?([A-Z]+|[0-9]+):\\$?([A-Z]+|[0-9]+)$"));
+        return line.match(AReference).hasMatch();
+    }
+
     QRandomGenerator FRandom;
+    bool FWholeLines;
 };
 
 TEST_F(FormulaTextRoundTrip, RandomFormulasReadBackAsWritten)
@@ -168,6 +192,77 @@ TEST_F(FormulaTextRoundTrip, RandomFormulasReadBackAsWritten)
     }
     // The generator writes valid formulas: nearly all of them parse.
     EXPECT_GT(parsed, 2900);
+}
+
+// The workbook's syntax under a locale with a decimal comma, as the
+// workbook takes it from the locale's separators.
+void UseCommaSyntax(TgmSpreadSheetFormatSettings& ASettings)
+{
+    TGlobalFormatSettingsGuard locale(gmTestCommaDecimalSettings());
+    ASettings.UpdateSettings();
+}
+
+// The workbook's syntax under the C locale the test workbook runs in.
+void UseInvariantSyntax(TgmSpreadSheetFormatSettings& ASettings)
+{
+    ASettings.UpdateSettings();
+}
+
+TEST_F(FormulaTextRoundTrip, WhatAFormulaShowsTypesBackToTheSameValueUnderBothSyntaxes)
+{
+    // Sheet1!E5 holds the formula typed in the invariant syntax, Sheet2!E5
+    // the text it shows typed back; both sheets are alike (empty), so the
+    // two read the same cells.
+    TgmSpreadSheetTableView* sheet2 = static_cast<TgmSpreadSheetTableView*>(W.Book.Sheets(W.Sheet->Index() + 1));
+    TgmSpreadSheetFormatSettings& settings = *W.Book.FormatSettings();
+    auto value = [&](TgmSpreadSheetTableView* ASheet) {
+        TuiVariant result;
+        TgmSpreadSheetFormulaErrorCode code = ecNone;
+        ASheet->GetCellValue(4, 4, result, code);
+        return code == ecNone ? result.ToString() : gmSpreadSheetErrorCodeToString(code);
+    };
+    auto shown = [&](TgmSpreadSheetTableView* ASheet) {
+        TgmSpreadSheetCell* cell = ASheet->GetCell(4, 4);
+        return cell && cell->IsFormula() ? W.Controller->FormulaText(cell->GetAsFormula()) : QString();
+    };
+    for (const bool comma : {false, true}) {
+        SCOPED_TRACE(comma ? "decimal comma" : "invariant");
+        TFormulaGenerator generator(20261219, false);
+        int compared = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const QString text = generator.Formula();
+            UseInvariantSyntax(settings);
+            if (!Written(text))
+                continue;
+            if (comma)
+                UseCommaSyntax(settings);
+            // Both calculate when the update ends, in the workbook's syntax.
+            W.Book.BeginUpdate();
+            W.Controller->InDocumentSyntax([&] { W.Sheet->CreateCell(4, 4)->SetText(text, true); });
+            const QString first = shown(W.Sheet);
+            sheet2->CreateCell(4, 4)->SetText(first, true);
+            W.Book.EndUpdate();
+            ASSERT_EQ(shown(sheet2).toStdString(), first.toStdString()) << "from " << text.toStdString();
+            ASSERT_EQ(value(sheet2).toStdString(), value(W.Sheet).toStdString())
+                << first.toStdString() << " from " << text.toStdString();
+            ++compared;
+        }
+        EXPECT_GT(compared, 900);
+        UseInvariantSyntax(settings);
+    }
+}
+
+TEST_F(FormulaTextRoundTrip, ArrayRowsUnderADecimalCommaAreNoRange)
+{
+    UseCommaSyntax(*W.Book.FormatSettings());
+    ASSERT_EQ(W.Book.FormatSettings()->ListSeparator(), u';');
+    W.Sheet->CreateCell(0, 0)->SetText(QStringLiteral("=SUM({1;2|3;4})"), true);
+    EXPECT_EQ(W.ValueAt(0, 0).ToString(), "10");
+    EXPECT_EQ(W.Controller->FormulaText(W.Sheet->GetCell(0, 0)->GetAsFormula()), "=SUM({1;2|3;4})");
+    W.Sheet->CreateCell(1, 0)->SetText(QStringLiteral("=SUM({1,5;2|3;4})"), true);
+    EXPECT_EQ(W.ValueAt(1, 0).ToString(), "10.5");
+    UseInvariantSyntax(*W.Book.FormatSettings());
+    EXPECT_EQ(W.Controller->FormulaText(W.Sheet->GetCell(1, 0)->GetAsFormula()), "=SUM({1.5,2;3,4})");
 }
 
 } // namespace

@@ -97,9 +97,9 @@ TEST(SpreadSheetFormatSettings, WorkbookSeparatorsNeverClash)
     {
         QChar Decimal, List, ExpectedList, ExpectedArray;
     } cases[] = {
-        {u',', u',', u';', u':'},
+        {u',', u',', u';', u'|'},
         {u'.', u'.', u',', u';'},
-        {u',', u';', u';', u':'},
+        {u',', u';', u';', u'|'},
         {u'.', u',', u',', u';'},
     };
     for (const auto& c : cases) {

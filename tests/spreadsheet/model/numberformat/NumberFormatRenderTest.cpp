@@ -347,7 +347,7 @@ TEST(NumberFormatRender, ValuesOtherThanNumbers)
         {TgmNumberFormatValue::FromText(u"abc"), "@", "abc", bTrue},
         {TgmNumberFormatValue::FromText(u"abc"), "\"x\"@\"y\"", "xabcy", bTrue},
         {TgmNumberFormatValue::FromText(u"abc"), "0.00", "abc", bDefault},
-        {TgmNumberFormatValue::FromText(u"'abc"), "0.00", "abc", bDefault},
+        {TgmNumberFormatValue::FromText(u"'abc"), "0.00", "'abc", bDefault},
         {TgmNumberFormatValue::FromText(u"abc"), "0;0;0;", "", bDefault},
         {TgmNumberFormatValue::FromText(u"abc"), "0;-0;\"zero\";\"<\"@\">\"", "<abc>", bTrue},
         {TgmNumberFormatValue::FromText(u"abc"), "0;0;0;General", "abc", bDefault},
