@@ -146,11 +146,27 @@ void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSh
     MarkDirty(AFormula);
 }
 
+void TgmSpreadSheetCustomFormulaController::NoteReadersOfRemovedSheet(TgmSpreadSheetCustomView* ASheet)
+{
+    const TRect sheet(0, 0, gmSpreadSheetMaxColumnIndex, gmSpreadSheetMaxRowIndex);
+    FDependencies.ForEachDependent(ASheet, sheet, [this, ASheet](TgmSpreadSheetCustomFormula* AReader) {
+        // The sheet's own formulas go with it.
+        if (AReader->View() != ASheet)
+            FReadersOfRemovedSheet.push_back(AReader);
+    });
+}
+
 void TgmSpreadSheetCustomFormulaController::SheetsReordered()
 {
     bool changed = false;
+    std::vector<TgmSpreadSheetCustomFormula*> readers = std::move(FReadersOfRemovedSheet);
+    FReadersOfRemovedSheet.clear();
+    std::sort(readers.begin(), readers.end());
+    readers.erase(std::unique(readers.begin(), readers.end()), readers.end());
+    // Only the noted formulas still held are touched: the pointers are
+    // looked up, never followed.
     for (const auto& formula : FItems)
-        if (formula->FReadsSheetSpan) {
+        if (formula->FReadsSheetSpan || std::binary_search(readers.begin(), readers.end(), formula.get())) {
             FormulaReferencesChanged(formula.get());
             changed = true;
         }
