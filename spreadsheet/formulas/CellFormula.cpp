@@ -505,9 +505,8 @@ void TgmSpreadSheetWorkbookFormulaController::SheetRemoving(TgmSpreadSheetCustom
         });
         return changed;
     };
-    // The formulas of other sheets reading this one read #REF! once it is
-    // gone; those reading it through a name are found by the names' change.
-    NoteReadersOfRemovedSheet(ASheet);
+    // The formulas reading this sheet read #REF! once it is gone.
+    SheetRemoved();
     DefinedNamesChanged();
     // Only formulas registered as reading a span can hold one; their new
     // dependencies are taken once the sheet is gone (SheetsReordered).

@@ -146,27 +146,21 @@ void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSh
     MarkDirty(AFormula);
 }
 
-void TgmSpreadSheetCustomFormulaController::NoteReadersOfRemovedSheet(TgmSpreadSheetCustomView* ASheet)
+void TgmSpreadSheetCustomFormulaController::SheetRemoved()
 {
-    const TRect sheet(0, 0, gmSpreadSheetMaxColumnIndex, gmSpreadSheetMaxRowIndex);
-    FDependencies.ForEachDependent(ASheet, sheet, [this, ASheet](TgmSpreadSheetCustomFormula* AReader) {
-        // The sheet's own formulas go with it.
-        if (AReader->View() != ASheet)
-            FReadersOfRemovedSheet.push_back(AReader);
-    });
+    FSheetRemoved = true;
 }
 
 void TgmSpreadSheetCustomFormulaController::SheetsReordered()
 {
     bool changed = false;
-    std::vector<TgmSpreadSheetCustomFormula*> readers = std::move(FReadersOfRemovedSheet);
-    FReadersOfRemovedSheet.clear();
-    std::sort(readers.begin(), readers.end());
-    readers.erase(std::unique(readers.begin(), readers.end()), readers.end());
-    // Only the noted formulas still held are touched: the pointers are
-    // looked up, never followed.
+    // A deleted sheet: its readers, direct or through names (also inside
+    // compiled formulas, whose names are not seen), read #REF! now. Deleting
+    // a sheet is rare; every formula takes its references anew.
+    const bool all = FSheetRemoved;
+    FSheetRemoved = false;
     for (const auto& formula : FItems)
-        if (formula->FReadsSheetSpan || std::binary_search(readers.begin(), readers.end(), formula.get())) {
+        if (all || formula->FReadsSheetSpan) {
             FormulaReferencesChanged(formula.get());
             changed = true;
         }

@@ -75,8 +75,8 @@ public:
     // the dependency index follows, and the formula is calculated again.
     void FormulaReferencesChanged(TgmSpreadSheetCustomFormula* AFormula);
     // The formulas reading spans of sheets take the sheets now between the
-    // ends into their dependencies and are calculated again, and so do the
-    // readers of a sheet removed since SheetRemoving.
+    // ends into their dependencies and are calculated again; after a sheet
+    // was removed every formula is.
     void SheetsReordered() override;
     virtual void ClearFormulasResults();
     void UpdateAnchorsAndBounds() override;
@@ -172,10 +172,9 @@ public:
 protected:
     // Marks the formulas depending on an area (and theirs, transitively).
     void MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea);
-    // Notes the formulas of other sheets that read ASheet, which is about to
-    // go: SheetsReordered re-files them once it is gone (their references to
-    // it are dead and read #REF!).
-    void NoteReadersOfRemovedSheet(TgmSpreadSheetCustomView* ASheet);
+    // A sheet is about to go: SheetsReordered re-files every formula once it
+    // is gone (the references to it are dead and read #REF!).
+    void SheetRemoved();
     // A cell formula hidden by an array formula leaves; the cell's owner
     // clears the cell.
     virtual void FormulaDropped(TgmSpreadSheetCustomFormula* AFormula);
@@ -232,7 +231,7 @@ private:
 
     std::vector<std::unique_ptr<TgmSpreadSheetCustomFormula>> FItems;
     TgmSpreadSheetFormulaDependencies FDependencies;
-    std::vector<TgmSpreadSheetCustomFormula*> FReadersOfRemovedSheet;
+    bool FSheetRemoved = false;
     std::vector<TgmSpreadSheetCustomFormula*> FDirtyFormulas;
     std::unordered_set<TgmSpreadSheetCustomFormula*> FVolatileFormulas;
     // The formulas evaluated by the running recalculation (their tokens'

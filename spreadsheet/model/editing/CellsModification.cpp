@@ -739,13 +739,17 @@ void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedItems(boo
     TgmSpreadSheetTableItem* previous = items->GetItem(AArea.Left - 1);
     TgmSpreadSheetTableItem* next = items->GetItem(AArea.Right + 1);
     for (int i = AArea.Left; i <= AArea.Right; ++i) {
-        TgmSpreadSheetTableItem* item = items->CreateItem(i);
-        if (!cellShift && StylesInserted()) {
-            if (previous && !previous->IsDefaultStyle())
-                ApplyNeighbourStyle(*item->Style(), previous->StyleHandle(), i == AArea.Right, i == AArea.Left,
-                                    next ? next->StyleHandle() : nullptr, AColumns);
-            if (previous && !previous->DefaultSize())
-                item->SetSize(previous->Size());
+        // Cells shifted within rows or columns make no items: an item made
+        // at a hidden index would stay hidden when the hiding is undone.
+        if (!cellShift) {
+            TgmSpreadSheetTableItem* item = items->CreateItem(i);
+            if (StylesInserted()) {
+                if (previous && !previous->IsDefaultStyle())
+                    ApplyNeighbourStyle(*item->Style(), previous->StyleHandle(), i == AArea.Right, i == AArea.Left,
+                                        next ? next->StyleHandle() : nullptr, AColumns);
+                if (previous && !previous->DefaultSize())
+                    item->SetSize(previous->Size());
+            }
         }
         InitializeInsertedCells(AColumns, i, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom);
     }
@@ -941,6 +945,11 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftMergedCellsAndHyperlin
     const int size = FIsHorizontalShifting ? FArea.Right - FArea.Left + 1 : FArea.Bottom - FArea.Top + 1;
     const int DX = FIsHorizontalShifting ? (ADeletion ? -size : size) : 0;
     const int DY = FIsHorizontalShifting ? 0 : (ADeletion ? -size : size);
+    // The cells moved: the counts of cells per column are taken anew, or a
+    // merged area's pack would free the item of a column that holds cells
+    // now (and cells without their column item stay behind in the next
+    // shift of whole columns).
+    FView->DimensionChanged();
     auto shifted = [&](const TRect& R, TRect& ANew) {
         if (!gmSpreadSheetAreasIntersect(R, FMovableArea))
             return false;

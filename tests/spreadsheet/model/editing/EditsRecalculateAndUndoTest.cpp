@@ -246,6 +246,26 @@ TEST_F(TEditsRecalculate, UndoOfAnInsertBesideAMergeLeavesTheValuesInPlace)
     EXPECT_NE(Sheet->MergedCells()->FindArea(Area("G9:H10")), nullptr);
 }
 
+// A merged area moved by a delete takes its new place after the cells have
+// moved: the column of a cell beside it keeps its item, and the cell moves
+// with the next delete of whole columns and back with its undo.
+TEST_F(TEditsRecalculate, CellsInTheColumnOfAMovedMergeMoveWithTheNextDelete)
+{
+    Put("H4", "4");
+    Put("G2", "2");
+    Sheet->MergedCells()->Add(Area("G4:G5"));
+    Sheet->DeleteCells(TRect(3, 0, 4, gmSpreadSheetMaxRowIndex), cmShiftColumns);
+    EXPECT_EQ(Text("E2"), "2");
+    Sheet->DeleteCells(Columns(1), cmShiftColumns);
+    EXPECT_EQ(Text("D2"), "2");
+    EXPECT_EQ(Text("E2"), "");
+    Book.History()->Undo(1);
+    EXPECT_EQ(Text("E2"), "2");
+    EXPECT_EQ(Text("F2"), "");
+    EXPECT_EQ(Text("F4"), "4");
+    EXPECT_NE(Sheet->MergedCells()->FindArea(Area("E4:E5")), nullptr);
+}
+
 // A merged range beside deleted columns: undo gives back the merged text
 // and leaves its neighbour's format alone.
 TEST_F(TEditsRecalculate, UndoOfAColumnDeleteBesideAMergeKeepsItsDataAndFormats)
