@@ -531,14 +531,8 @@ bool TgmSpreadSheetTableItems::HasVisibleItems(qint32 AStart, qint32 AFinish)
 void TgmSpreadSheetTableItems::RestoreHiddenRuns(qint32 AStart, qint32 AFinish, const std::vector<TRun>& ARuns)
 {
     FHiddenRuns.Remove(AStart, AFinish);
-    for (const TRun& run : ARuns) {
-        const qint32 start = std::max(run.Start, AStart), finish = std::min(run.Finish, AFinish);
-        // An item made at a hidden index since the runs were taken (a
-        // deleted band that an undo inserts again) is hidden as the index was.
-        ForEach([](TgmDynamicListItem* item) { static_cast<TgmSpreadSheetTableItem*>(item)->ApplyVisible(false); },
-                start, finish);
-        HideIndexesWithoutItems(start, finish);
-    }
+    for (const TRun& run : ARuns)
+        HideIndexesWithoutItems(std::max(run.Start, AStart), std::min(run.Finish, AFinish));
     ResetPositionCache();
     Changed();
 }

@@ -739,17 +739,17 @@ void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedItems(boo
     TgmSpreadSheetTableItem* previous = items->GetItem(AArea.Left - 1);
     TgmSpreadSheetTableItem* next = items->GetItem(AArea.Right + 1);
     for (int i = AArea.Left; i <= AArea.Right; ++i) {
-        // Cells shifted within rows or columns make no items: an item made
-        // at a hidden index would stay hidden when the hiding is undone.
-        if (!cellShift) {
+        // Only an insert styled as new makes items: cells shifted within
+        // rows or columns need none, and an undo that inserts a deleted band
+        // again leaves the band to what the delete recorded. An item made at
+        // a hidden index would keep the wrong hidden state.
+        if (!cellShift && StylesInserted()) {
             TgmSpreadSheetTableItem* item = items->CreateItem(i);
-            if (StylesInserted()) {
-                if (previous && !previous->IsDefaultStyle())
-                    ApplyNeighbourStyle(*item->Style(), previous->StyleHandle(), i == AArea.Right, i == AArea.Left,
-                                        next ? next->StyleHandle() : nullptr, AColumns);
-                if (previous && !previous->DefaultSize())
-                    item->SetSize(previous->Size());
-            }
+            if (previous && !previous->IsDefaultStyle())
+                ApplyNeighbourStyle(*item->Style(), previous->StyleHandle(), i == AArea.Right, i == AArea.Left,
+                                    next ? next->StyleHandle() : nullptr, AColumns);
+            if (previous && !previous->DefaultSize())
+                item->SetSize(previous->Size());
         }
         InitializeInsertedCells(AColumns, i, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom);
     }
