@@ -505,6 +505,9 @@ void TgmSpreadSheetWorkbookFormulaController::SheetRemoving(TgmSpreadSheetCustom
         });
         return changed;
     };
+    // The formulas reading this sheet read #REF! once it is gone.
+    SheetRemoved();
+    DefinedNamesChanged();
     // Only formulas registered as reading a span can hold one; their new
     // dependencies are taken once the sheet is gone (SheetsReordered).
     for (int i = 0; i < Count(); ++i) {
@@ -523,6 +526,12 @@ bool TgmSpreadSheetWorkbookFormulaController::UpdateReferences(TgmSpreadSheetCus
                                                                const QPoint& ATargetOrigin)
 {
     if (!AFormula)
+        return false;
+    // A formula standing in the deleted cells goes with them as it is: undo
+    // brings back the text the cell had, not one rewritten for the shift.
+    if (AMode == urmDelete && AFormula->View() == AView && AFormula->AnchorRow() >= AArea.Top &&
+        AFormula->AnchorRow() <= AArea.Bottom && AFormula->AnchorColumn() >= AArea.Left &&
+        AFormula->AnchorColumn() <= AArea.Right)
         return false;
     const bool record = RecordsReferenceRewrites(AMode);
     // Where the formula stands now: the rewrite may move its anchor along

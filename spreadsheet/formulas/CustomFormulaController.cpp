@@ -147,11 +147,21 @@ void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSh
     MarkDirty(AFormula);
 }
 
+void TgmSpreadSheetCustomFormulaController::SheetRemoved()
+{
+    FSheetRemoved = true;
+}
+
 void TgmSpreadSheetCustomFormulaController::SheetsReordered()
 {
     bool changed = false;
+    // A deleted sheet: its readers, direct or through names (also inside
+    // compiled formulas, whose names are not seen), read #REF! now. Deleting
+    // a sheet is rare; every formula takes its references anew.
+    const bool all = FSheetRemoved;
+    FSheetRemoved = false;
     for (const auto& formula : FItems)
-        if (formula->FReadsSheetSpan) {
+        if (all || formula->FReadsSheetSpan) {
             FormulaReferencesChanged(formula.get());
             changed = true;
         }

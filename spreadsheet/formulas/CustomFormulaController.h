@@ -75,10 +75,12 @@ public:
     // the dependency index follows, and the formula is calculated again.
     void FormulaReferencesChanged(TgmSpreadSheetCustomFormula* AFormula);
     // The formulas reading spans of sheets take the sheets now between the
-    // ends into their dependencies and are calculated again.
+    // ends into their dependencies and are calculated again; after a sheet
+    // was removed every formula is.
     void SheetsReordered() override;
     virtual void ClearFormulasResults();
     void UpdateAnchorsAndBounds() override;
+    void CellsMoved(TgmSpreadSheetCustomView* AView, const TRect& AArea) override { MarkDependentsDirty(AView, AArea); }
     // Many formulas placed at once (a file being read): until EndBulkLoad a
     // new formula is filed in the dependency index without looking for the
     // formulas that read its cell, and changed cells mark nothing, since
@@ -170,6 +172,9 @@ public:
 protected:
     // Marks the formulas depending on an area (and theirs, transitively).
     void MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea);
+    // A sheet is about to go: SheetsReordered re-files every formula once it
+    // is gone (the references to it are dead and read #REF!).
+    void SheetRemoved();
     // A cell formula hidden by an array formula leaves; the cell's owner
     // clears the cell.
     virtual void FormulaDropped(TgmSpreadSheetCustomFormula* AFormula);
@@ -226,6 +231,7 @@ private:
 
     std::vector<std::unique_ptr<TgmSpreadSheetCustomFormula>> FItems;
     TgmSpreadSheetFormulaDependencies FDependencies;
+    bool FSheetRemoved = false;
     std::vector<TgmSpreadSheetCustomFormula*> FDirtyFormulas;
     std::unordered_set<TgmSpreadSheetCustomFormula*> FVolatileFormulas;
     // The formulas evaluated by the running recalculation (their tokens'

@@ -1138,6 +1138,10 @@ void TgmSpreadSheetCell::ExchangeValues(TgmSpreadSheetCell& ACell1, TgmSpreadShe
 
 void TgmSpreadSheetCell::LoadFromStream(TuiReader& AReader, TgmSpreadSheetFormulaAsTextInfoList* AFormulas)
 {
+    // A paste into a cell made for it: the cell's record from before the
+    // value is what a redo takes the value back from (a clear records only a
+    // cell that holds something).
+    RecordChange();
     Clear();
     const quint8 type = AReader.ReadByte();
     if (type > cdtFormula)

@@ -91,6 +91,10 @@ public:
     // Cells were inserted, deleted or moved: every formula takes its anchor
     // from the cell that now holds it, and an array formula its area.
     virtual void UpdateAnchorsAndBounds() {}
+    // The cells of AArea on AView moved in or out while the references to
+    // the area stayed as they are (a shift of cells beside it, a move): the
+    // formulas reading the area are calculated again.
+    virtual void CellsMoved(TgmSpreadSheetCustomView* AView, const TRect& AArea) {}
     // Sheets
     // ASheet is about to be deleted and still stands in the workbook: a span
     // of sheets (Sheet1:Sheet3!A1) that ends on it narrows to the next sheet

@@ -465,8 +465,17 @@ void TgmCustomSpreadSheet::ProcessChanges()
 
     // The data listeners hear of the change even when the circular-reference
     // warning is raised: what they show must match the calculated values.
+    // An undo or redo replays what the user did and was warned of: it never
+    // asks again and always completes (the check still notes the circle, so
+    // that the next edit is quiet about it).
     try {
         FFormulaController->CheckCircularReferences();
+    } catch (const EgmSpreadSheetCircularReferencesError&) {
+        if (dataWasChanged)
+            FListeners->NotifyDataChanged(this);
+        if (FHistory && FHistory->InProcess())
+            return;
+        throw;
     } catch (...) {
         if (dataWasChanged)
             FListeners->NotifyDataChanged(this);

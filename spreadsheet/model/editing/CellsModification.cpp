@@ -273,6 +273,9 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoDelete()
                                                   : static_cast<TgmSpreadSheetTableItems*>(FView->Rows());
         const int first = columns ? FArea.Left : FArea.Top;
         const int last = columns ? FArea.Right : FArea.Bottom;
+        // The band's hidden indexes without items come back with the band.
+        if (!FReplaying && History()->CanAddCommand())
+            History()->AddCommand(std::make_unique<TgmSpreadSheetHistoryChangeHiddenRunsCommand>(*items, first, last));
         std::vector<TgmSpreadSheetTableItem*> doomed;
         for (TgmSpreadSheetTableItem* item = items->First(); item && item->Index() <= last; item = item->NextItem())
             if (item->Index() >= first)
@@ -289,6 +292,7 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoDelete()
     if (!FReplaying && History()->CanAddCommand())
         History()->AddCommand(
             std::make_unique<TgmSpreadSheetHistoryDeleteCommand>(FView, FIsHorizontalShifting, Modification, FArea));
+    ShiftMergedCellsAndHyperlinks(true);
     if (Modification == cmShiftCellsHorizontally)
         ApplyCrossItemStyles(true, FArea.Left - FArea.Right - 1, FMovableArea);
     else if (Modification == cmShiftCellsVertically)
@@ -410,6 +414,7 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoInsert()
     if (!FReplaying && History()->CanAddCommand())
         History()->AddCommand(
             std::make_unique<TgmSpreadSheetHistoryInsertCommand>(FView, FIsHorizontalShifting, Modification, FArea));
+    ShiftMergedCellsAndHyperlinks(false);
     switch (Modification) {
     case cmShiftCellsHorizontally:
         InitializeInsertedItems(true, FArea);
@@ -486,11 +491,12 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftCellsHorizontally(int 
         for (TgmSpreadSheetCell* cell = ACells.Last(); cell && cell->Index() >= AStartColumn; cell = cell->Prev())
             FView->Columns()->CreateItem(cell->Index());
     });
+    // Areas beside the band keep their references but gain or lose values.
+    FView->FormulaController()->CellsMoved(FView, FMovableArea);
     if (!FReplaying)
         ExcludeAreaFromConditionalFormatting(FMovableArea);
     ShiftConditionalFormattingAreas(ADelta, 0);
     ShiftPrintOptions(ADelta, 0);
-    ShiftMergedCellsAndHyperlinks(ADelta, 0);
 }
 
 void TgmSpreadSheetTableViewCellsModificationHelper::ShiftCellsVertically(int ATop, int ALeft, int ADelta, int ARight)
@@ -517,11 +523,11 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftCellsVertically(int AT
         for (TgmSpreadSheetCell* cell : cells)
             cell->MoveTo(target, cell->ColumnIndex());
     }
+    FView->FormulaController()->CellsMoved(FView, FMovableArea);
     if (!FReplaying)
         ExcludeAreaFromConditionalFormatting(FMovableArea);
     ShiftConditionalFormattingAreas(0, ADelta);
     ShiftPrintOptions(0, ADelta);
-    ShiftMergedCellsAndHyperlinks(0, ADelta);
 }
 
 void TgmSpreadSheetTableViewCellsModificationHelper::ShiftItems(bool AColumns, int AFirst, int ADelta)
@@ -550,7 +556,9 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftItems(bool AColumns, i
         items->ShiftIndexes(AFirst, ADelta);
     else
         FView->Rows()->ShiftIndexes(AFirst, ADelta);
-    items->ShiftHiddenRuns(AFirst, ADelta);
+    // A deletion moves what stands after the deleted band: the band itself
+    // is dropped, not the indexes before it.
+    items->ShiftHiddenRuns(ADelta < 0 ? AFirst - ADelta : AFirst, ADelta);
     const int frozen = AColumns ? FView->FrozenColumn() : FView->FrozenRow();
     if (frozen >= AFirst) {
         const int value = ADelta < 0 ? std::max(AFirst - 1, frozen + ADelta) : frozen + ADelta;
@@ -561,7 +569,6 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftItems(bool AColumns, i
     }
     ShiftConditionalFormattingAreas(AColumns ? ADelta : 0, AColumns ? 0 : ADelta);
     ShiftPrintOptions(AColumns ? ADelta : 0, AColumns ? 0 : ADelta);
-    ShiftMergedCellsAndHyperlinks(AColumns ? ADelta : 0, AColumns ? 0 : ADelta);
     if (!IsHistoryAction() && !FReplaying && items->Groups())
         ShiftGroups(items->Groups()->Root(), AFirst, ADelta);
 }
@@ -732,8 +739,12 @@ void TgmSpreadSheetTableViewCellsModificationHelper::InitializeInsertedItems(boo
     TgmSpreadSheetTableItem* previous = items->GetItem(AArea.Left - 1);
     TgmSpreadSheetTableItem* next = items->GetItem(AArea.Right + 1);
     for (int i = AArea.Left; i <= AArea.Right; ++i) {
-        TgmSpreadSheetTableItem* item = items->CreateItem(i);
+        // Only an insert styled as new makes items: cells shifted within
+        // rows or columns need none, and an undo that inserts a deleted band
+        // again leaves the band to what the delete recorded. An item made at
+        // a hidden index would keep the wrong hidden state.
         if (!cellShift && StylesInserted()) {
+            TgmSpreadSheetTableItem* item = items->CreateItem(i);
             if (previous && !previous->IsDefaultStyle())
                 ApplyNeighbourStyle(*item->Style(), previous->StyleHandle(), i == AArea.Right, i == AArea.Left,
                                     next ? next->StyleHandle() : nullptr, AColumns);
@@ -927,10 +938,18 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftPrintOptions(int DX, i
     }
 }
 
-void TgmSpreadSheetTableViewCellsModificationHelper::ShiftMergedCellsAndHyperlinks(int DX, int DY)
+void TgmSpreadSheetTableViewCellsModificationHelper::ShiftMergedCellsAndHyperlinks(bool ADeletion)
 {
     if (IsHistoryAction() || FReplaying)
         return;
+    const int size = FIsHorizontalShifting ? FArea.Right - FArea.Left + 1 : FArea.Bottom - FArea.Top + 1;
+    const int DX = FIsHorizontalShifting ? (ADeletion ? -size : size) : 0;
+    const int DY = FIsHorizontalShifting ? 0 : (ADeletion ? -size : size);
+    // The cells moved: the counts of cells per column are taken anew, or a
+    // merged area's pack would free the item of a column that holds cells
+    // now (and cells without their column item stay behind in the next
+    // shift of whole columns).
+    FView->DimensionChanged();
     auto shifted = [&](const TRect& R, TRect& ANew) {
         if (!gmSpreadSheetAreasIntersect(R, FMovableArea))
             return false;
@@ -1100,6 +1119,10 @@ void TgmSpreadSheetTableViewMoveCellsModificationHelper::Process(const TRect& AA
         });
         for (TgmSpreadSheetCell* cell : cells)
             cell->MoveTo(cell->RowIndex() + dy, cell->ColumnIndex() + dx);
+        // Values left the source and came over the target; only the readers
+        // of the target were rewritten.
+        FView->FormulaController()->CellsMoved(FView, FSourceArea);
+        FView->FormulaController()->CellsMoved(FView, FTargetArea);
         if (!history)
             for (const TRect& r : mergedAreas)
                 FView->MergedCells()->Add(TRect(r.Left + FTargetArea.Left, r.Top + FTargetArea.Top,

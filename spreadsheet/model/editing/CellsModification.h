@@ -108,7 +108,10 @@ private:
     void UpdateReferences(int AMode, const QPoint& ATarget);
     void ShiftConditionalFormattingAreas(int DX, int DY);
     void ShiftPrintOptions(int DX, int DY);
-    void ShiftMergedCellsAndHyperlinks(int DX, int DY);
+    // Runs once the shift itself is recorded: what the merged areas' new
+    // places change in the cells is recorded where the cells stand after
+    // the shift, so that undo takes it back before undoing the shift.
+    void ShiftMergedCellsAndHyperlinks(bool ADeletion);
     void ShiftGroups(TgmSpreadSheetTableItemGroup* AGroup, int AFirst, int ADelta);
     // Styles of inserted cells, rows and columns. AColumns: the items are
     // columns and the cross items rows (else the other way round); areas

@@ -121,6 +121,10 @@ protected:
                     cell->SetText(text, true);
             }
         } catch (const EgmSpreadSheetCircularReferencesError&) {
+            // An edit may warn of a circle; an undo or a redo replays one
+            // and never does.
+            if (words[0] == QLatin1String("undo") || words[0] == QLatin1String("redo"))
+                ADD_FAILURE() << "\"" << AEdit.toStdString() << "\" raised the circular-reference warning";
         }
     }
 

@@ -1,0 +1,308 @@
+// Edits the random checks found diverging, each shrunk to what still showed
+// the fault: a value left stale by a shift, a move or a deleted sheet, and
+// an undo that put back something other than what was there.
+#include "EditingFixture.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/DefinedNames.h"
+#include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/styles/CellStyle.h"
+
+#include <functional>
+
+namespace {
+
+class TEditsRecalculate : public TEditingFixture
+{
+protected:
+    void SetUp() override
+    {
+        TEditingFixture::SetUp();
+        gmSpreadSheetInstallFormulaEngine(Book);
+        Sheet->SetCaption(QStringLiteral("S1"));
+    }
+    void Put(const QString& ACell, const QString& AText, TgmSpreadSheetTableView* ASheet = nullptr)
+    {
+        const QPoint at = Cell(ACell);
+        (ASheet ? ASheet : Sheet)->CreateCell(at.y(), at.x())->SetText(AText, true);
+    }
+    QString Text(const QString& ACell)
+    {
+        const QPoint at = Cell(ACell);
+        TgmSpreadSheetCell* cell = Sheet->GetCell(at.y(), at.x());
+        return cell ? EditValue(cell) : QString();
+    }
+    QString Value(const QString& ACell)
+    {
+        const QPoint at = Cell(ACell);
+        TuiVariant value;
+        TgmSpreadSheetFormulaErrorCode code = ecNone;
+        Sheet->GetCellValue(at.y(), at.x(), value, code);
+        return code == ecNone ? value.ToString() : gmSpreadSheetErrorCodeToString(code);
+    }
+    static TRect Area(const QString& AText)
+    {
+        const QStringList parts = AText.split(u':');
+        const QPoint a = Cell(parts[0]), b = Cell(parts.value(1, parts[0]));
+        return TRect(a.x(), a.y(), b.x(), b.y());
+    }
+    static TRect Columns(int AFirst) { return TRect(AFirst, 0, AFirst, gmSpreadSheetMaxRowIndex); }
+    static TRect Rows(int AFirst) { return TRect(0, AFirst, gmSpreadSheetMaxColumnIndex, AFirst); }
+
+    // Every cell of the sheet as "A1=text -> value".
+    static QString Shown(TgmSpreadSheetTableView* ASheet)
+    {
+        QStringList cells;
+        const TRect used = ASheet->Dimensions();
+        for (int row = 0; row <= used.Bottom; ++row)
+            for (int column = 0; column <= used.Right; ++column) {
+                TgmSpreadSheetCell* cell = ASheet->GetCell(row, column);
+                if (!cell || cell->IsEmpty())
+                    continue;
+                TuiVariant value;
+                TgmSpreadSheetFormulaErrorCode code = ecNone;
+                ASheet->GetCellValue(row, column, value, code);
+                cells << Name(row, column) + u'=' + EditValue(cell) + QStringLiteral(" -> ") +
+                             (code == ecNone ? value.ToString() : gmSpreadSheetErrorCodeToString(code));
+            }
+        return cells.join(QStringLiteral("; "));
+    }
+    // The same texts typed into a new workbook and calculated in full.
+    std::string Fresh()
+    {
+        TgmSpreadSheet book;
+        gmSpreadSheetInstallFormulaEngine(book);
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(Sheet->Caption()));
+        const TRect used = Sheet->Dimensions();
+        for (int row = 0; row <= used.Bottom; ++row)
+            for (int column = 0; column <= used.Right; ++column)
+                if (TgmSpreadSheetCell* cell = Sheet->GetCell(row, column); cell && !cell->IsEmpty())
+                    sheet->CreateCell(row, column)->SetText(EditValue(cell), true);
+        book.FormulaController()->Calculate();
+        return Shown(sheet).toStdString();
+    }
+    std::string Current() { return Shown(Sheet).toStdString(); }
+};
+
+// --- values after an edit ----------------------------------------------------------------------
+
+TEST_F(TEditsRecalculate, ReadersOfADeletedSheetShowRef)
+{
+    auto* second = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QStringLiteral("S2")));
+    auto* third = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QStringLiteral("S 3")));
+    Book.DefinedNames()->Add(QStringLiteral("Nb"), QStringLiteral("=S2!$B$2"));
+    Put("D2", "=SUM(Nb)");
+    Put("D3", "=SUM('S 3'!$B1:$B2)");
+    Put("D4", "=S2!A1+1");
+    Put("A1", "5", second);
+    EXPECT_EQ(Value("D2"), "0");
+    EXPECT_EQ(Value("D4"), "6");
+    Book.DeleteSheet(second);
+    EXPECT_EQ(Value("D2"), "#REF!");
+    EXPECT_EQ(Value("D4"), "#REF!");
+    Book.DeleteSheet(third);
+    EXPECT_EQ(Text("D3").left(10), "=SUM(#REF!");
+    EXPECT_EQ(Value("D3"), "#REF!");
+}
+
+// Cells shifted or moved beside an area whose references stay: the area's
+// readers still count what the area holds now.
+struct TShiftCase
+{
+    const char* Fault;
+    std::vector<std::pair<const char*, const char*>> Cells;
+    std::function<void(TgmSpreadSheetTableView*)> Edit;
+};
+
+class TEditsRecalculateShift : public TEditsRecalculate, public ::testing::WithParamInterface<TShiftCase>
+{
+};
+
+TEST_P(TEditsRecalculateShift, ReadersOfTheAreaRecalculate)
+{
+    SCOPED_TRACE(GetParam().Fault);
+    for (const auto& [cell, text] : GetParam().Cells)
+        Put(QString::fromUtf8(cell), QString::fromUtf8(text));
+    GetParam().Edit(Sheet);
+    EXPECT_EQ(Current(), Fresh());
+    Book.History()->Undo(1);
+    EXPECT_EQ(Current(), Fresh()) << "after undo";
+    Book.History()->Redo(1);
+    EXPECT_EQ(Current(), Fresh()) << "after redo";
+}
+
+const TShiftCase ShiftCases[] = {
+    {"cells deleted with a shift left move values out of an area",
+     {{"G4", "8"}, {"G5", "14"}, {"A10", "=SUM(G$3:G6)"}},
+     [](TgmSpreadSheetTableView* S) { S->DeleteCells(TRect(2, 3, 3, 3), cmShiftCellsHorizontally); }},
+    {"cells inserted with a shift right move values out of an area",
+     {{"C3", "18"}, {"C4", "=6"}, {"C5", "=21.75*INDEX(F1:G$1,1,2)"}, {"E6", "=SUM($C3:C5)"}},
+     [](TgmSpreadSheetTableView* S) { S->InsertCells(TRect(2, 3, 3, 3), cmShiftCellsHorizontally); }},
+    {"a cell inserted with a shift right moves a value into a MATCH area",
+     {{"F1", "12"}, {"F2", "15"}, {"F3", "13"}, {"B4", "=MATCH(SUMIF(B$1:$B$2,\"<5\"),F1:F3,0)"}},
+     [](TgmSpreadSheetTableView* S) { S->InsertCells(TRect(0, 1, 0, 1), cmShiftCellsHorizontally); }},
+    {"a cell inserted with a shift down moves a value out of an area",
+     {{"C2", "5"}, {"A1", "=SUM(B2:C2)"}},
+     [](TgmSpreadSheetTableView* S) { S->InsertCells(TRect(2, 1, 2, 1), cmShiftCellsVertically); }},
+    {"a move takes a value out of an area",
+     {{"D2", "10"}, {"D4", "26"}, {"A1", "=AVERAGE($D2:D7)"}},
+     [](TgmSpreadSheetTableView* S) { S->MoveCells(TRect(3, 3, 3, 3), QPoint(1, 0)); }},
+    {"a move brings a value into an area",
+     {{"D2", "10"}, {"B1", "26"}, {"A1", "=AVERAGE($D2:D7)"}},
+     [](TgmSpreadSheetTableView* S) { S->MoveCells(TRect(1, 0, 1, 0), QPoint(3, 3)); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TEditsRecalculateShift, ::testing::ValuesIn(ShiftCases));
+
+// --- undo and redo --------------------------------------------------------------------------------
+
+TEST_F(TEditsRecalculate, RedoOfACircleCompletesWithoutAWarning)
+{
+    const QString text = QStringLiteral("=(SUM(A1:$C1)/(($A$1&\"x\")<D1))");
+    EXPECT_THROW(Put("C1", text), EgmSpreadSheetCircularReferencesError);
+    ASSERT_EQ(Book.History()->UndoActionCount(), 1);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_NO_THROW(Book.History()->Undo(1));
+        EXPECT_EQ(Text("C1"), "");
+        EXPECT_NO_THROW(Book.History()->Redo(1));
+        EXPECT_EQ(Text("C1"), text);
+        EXPECT_EQ(Book.History()->UndoActionCount(), 1);
+    }
+}
+
+TEST_F(TEditsRecalculate, UndoOfADeleteBringsBackTheHiddenRowOrColumn)
+{
+    for (const bool columns : {false, true}) {
+        SCOPED_TRACE(columns ? "column C" : "row 3");
+        TgmSpreadSheetTableItems* items = columns ? static_cast<TgmSpreadSheetTableItems*>(Sheet->Columns())
+                                                  : static_cast<TgmSpreadSheetTableItems*>(Sheet->Rows());
+        items->SetItemsVisible(2, 2, false);
+        items->SetItemsVisible(5, 5, false);
+        const TRect band = columns ? Columns(2) : Rows(2);
+        const auto mode = columns ? cmShiftColumns : cmShiftRows;
+        Sheet->DeleteCells(band, mode);
+        // The deleted one is gone, the one after it moved up by one.
+        EXPECT_TRUE(items->GetItemVisible(1));
+        EXPECT_TRUE(items->GetItemVisible(2));
+        EXPECT_FALSE(items->GetItemVisible(4));
+        Book.History()->Undo(1);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(items->GetItemVisible(i), i != 2 && i != 5) << i;
+        Book.History()->Redo(1);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(items->GetItemVisible(i), i != 4) << i;
+        Book.History()->Undo(1);
+        items->SetItemsVisible(0, 10, true);
+    }
+}
+
+struct TDeletedFormulaCase
+{
+    const char* Cell;
+    const char* Text;
+    TRect Area;
+    TgmSpreadSheetCellsModification Mode;
+};
+
+class TEditsRecalculateDeletedFormula : public TEditsRecalculate,
+                                        public ::testing::WithParamInterface<TDeletedFormulaCase>
+{
+};
+
+// The formula goes with its cell and comes back as it was typed.
+TEST_P(TEditsRecalculateDeletedFormula, UndoBringsBackItsText)
+{
+    Put(QString::fromUtf8(GetParam().Cell), QString::fromUtf8(GetParam().Text));
+    Put("H9", "3");
+    Sheet->DeleteCells(GetParam().Area, GetParam().Mode);
+    Book.History()->Undo(1);
+    EXPECT_EQ(Text(QString::fromUtf8(GetParam().Cell)).toStdString(), GetParam().Text);
+    EXPECT_EQ(Current(), Fresh());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TEditsRecalculateDeletedFormula,
+    ::testing::Values(TDeletedFormulaCase{"D1", "=F1", TRect(3, 0, 3, gmSpreadSheetMaxRowIndex), cmShiftColumns},
+                      TDeletedFormulaCase{"D1", "=F$1", TRect(3, 0, 3, gmSpreadSheetMaxRowIndex), cmShiftColumns},
+                      TDeletedFormulaCase{"D1", "=SUM(F1:G2)", TRect(3, 0, 3, gmSpreadSheetMaxRowIndex), cmShiftColumns},
+                      TDeletedFormulaCase{"D1", "=F1", TRect(3, 0, 3, 0), cmShiftCellsHorizontally},
+                      TDeletedFormulaCase{"A3", "=A5", TRect(0, 2, gmSpreadSheetMaxColumnIndex, 2), cmShiftRows}));
+
+TEST_F(TEditsRecalculate, UndoOfAnInsertBesideAMergeLeavesTheValuesInPlace)
+{
+    Sheet->MergedCells()->Add(Area("F9:G10"));
+    Put("G3", "9");
+    Sheet->InsertCells(Columns(4), cmShiftColumns);
+    EXPECT_EQ(Text("H3"), "9");
+    Book.History()->Undo(1);
+    EXPECT_EQ(Text("G3"), "9");
+    EXPECT_EQ(Text("H3"), "");
+    EXPECT_EQ(Text("I3"), "");
+    EXPECT_NE(Sheet->MergedCells()->FindArea(Area("F9:G10")), nullptr);
+    Book.History()->Redo(1);
+    EXPECT_EQ(Text("H3"), "9");
+    EXPECT_NE(Sheet->MergedCells()->FindArea(Area("G9:H10")), nullptr);
+}
+
+// A merged area moved by a delete takes its new place after the cells have
+// moved: the column of a cell beside it keeps its item, and the cell moves
+// with the next delete of whole columns and back with its undo.
+TEST_F(TEditsRecalculate, CellsInTheColumnOfAMovedMergeMoveWithTheNextDelete)
+{
+    Put("H4", "4");
+    Put("G2", "2");
+    Sheet->MergedCells()->Add(Area("G4:G5"));
+    Sheet->DeleteCells(TRect(3, 0, 4, gmSpreadSheetMaxRowIndex), cmShiftColumns);
+    EXPECT_EQ(Text("E2"), "2");
+    Sheet->DeleteCells(Columns(1), cmShiftColumns);
+    EXPECT_EQ(Text("D2"), "2");
+    EXPECT_EQ(Text("E2"), "");
+    Book.History()->Undo(1);
+    EXPECT_EQ(Text("E2"), "2");
+    EXPECT_EQ(Text("F2"), "");
+    EXPECT_EQ(Text("F4"), "4");
+    EXPECT_NE(Sheet->MergedCells()->FindArea(Area("E4:E5")), nullptr);
+}
+
+// A merged range beside deleted columns: undo gives back the merged text
+// and leaves its neighbour's format alone.
+TEST_F(TEditsRecalculate, UndoOfAColumnDeleteBesideAMergeKeepsItsDataAndFormats)
+{
+    auto italic = [this](const QString& ACell) {
+        const QPoint at = Cell(ACell);
+        TgmSpreadSheetCell* cell = Sheet->GetCell(at.y(), at.x());
+        return cell && cell->StyleHandle()->Font()->Style.Contains(fsItalic);
+    };
+    auto centred = [this](const QString& ACell) {
+        const QPoint at = Cell(ACell);
+        TgmSpreadSheetCell* cell = Sheet->GetCell(at.y(), at.x());
+        return cell && cell->StyleHandle()->AlignHorz() == ssahCenter;
+    };
+    for (const bool insertFirst : {false, true}) {
+        SCOPED_TRACE(insertFirst ? "insert column A, delete column B" : "delete column A");
+        Book.History()->Clear();
+        Sheet->MergedCells()->Clear();
+        Sheet->ClearCells(Area("A1:J10"), true, true);
+        Put("B6", "ital6");
+        Sheet->GetCell(5, 1)->Style()->Font()->SetStyle(TuiFontStyles({fsItalic}));
+        Sheet->MergedCells()->Add(Area("C6:E6"));
+        Put("C6", "merged");
+        Sheet->GetCell(5, 2)->Style()->SetAlignHorz(ssahCenter);
+        Book.History()->Clear();
+        if (insertFirst)
+            Sheet->InsertCells(Columns(0), cmShiftColumns);
+        const QString b = insertFirst ? "C6" : "B6", c = insertFirst ? "D6" : "C6";
+        Sheet->DeleteCells(Columns(insertFirst ? 1 : 0), cmShiftColumns);
+        Book.History()->Undo(1);
+        EXPECT_EQ(Text(b), "ital6");
+        EXPECT_TRUE(italic(b));
+        EXPECT_FALSE(centred(b));
+        EXPECT_EQ(Text(c), "merged");
+        EXPECT_TRUE(centred(c));
+        EXPECT_NE(Sheet->MergedCells()->FindArea(insertFirst ? Area("D6:F6") : Area("C6:E6")), nullptr);
+    }
+}
+
+} // namespace
