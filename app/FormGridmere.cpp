@@ -38,6 +38,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QDir>
 #include <QFileInfo>
@@ -329,12 +330,23 @@ void TFormGridmere::BindFontBoxes()
     auto* sizeAction = static_cast<TgmSpreadSheetValueAction*>(FActions[faChangeFontSize]);
     BindEnabling(nameAction, fontName);
     BindEnabling(sizeAction, fontSize);
-    nameAction->OnValuePublished = [fontName](const QVariant& AValue) {
+    // What the user is typing into a box stays until Enter or leaving it:
+    // the commands' idle update publishes the focused cell's font all the
+    // time.
+    const auto typing = [](QComboBox* ABox) { return ABox->lineEdit() && ABox->lineEdit()->isModified(); };
+    for (QComboBox* box : {static_cast<QComboBox*>(fontName), fontSize})
+        if (QLineEdit* edit = box->lineEdit())
+            connect(edit, &QLineEdit::editingFinished, edit, [edit] { edit->setModified(false); });
+    nameAction->OnValuePublished = [fontName, typing](const QVariant& AValue) {
+        if (typing(fontName))
+            return;
         const QSignalBlocker blocker(fontName);
         fontName->setCurrentFont(QFont(AValue.toString()));
         fontName->setEditText(AValue.toString());
     };
-    sizeAction->OnValuePublished = [fontSize](const QVariant& AValue) {
+    sizeAction->OnValuePublished = [fontSize, typing](const QVariant& AValue) {
+        if (typing(fontSize))
+            return;
         const QSignalBlocker blocker(fontSize);
         fontSize->setCurrentText(QString::number(AValue.toInt()));
     };

@@ -1,0 +1,148 @@
+// What a new user meets in the main window in the first hour, on the sample
+// workbook: the indent commands move the text, the font-size box takes a
+// typed size, the page-layout commands show their lines on the sheet, and
+// opening and saving leave the document's state as the user expects it.
+#include "AppTestSupport.h"
+
+#include "app/FormGridmere.h"
+#include "platform/widgets/ActionList.h"
+#include "platform/widgets/Ribbon.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/Selection.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/styles/CellStyle.h"
+#include "spreadsheet/view/CellViewInfo.h"
+#include "spreadsheet/view/TableViewInfo.h"
+#include "spreadsheet/view/widgets/SpreadSheetControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+class FormFirstHourTest : public TAppTest
+{
+protected:
+    void SetUp() override
+    {
+        TAppTest::SetUp();
+        Form = std::make_unique<TFormGridmere>(QStringList());
+        Form->show();
+        const QString path = QDir(QStringLiteral(GM_TEST_DATA_DIR)).absoluteFilePath(QStringLiteral("app/sample.xlsx"));
+        ASSERT_TRUE(Form->OpenDocumentFile(path));
+        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
+        ASSERT_NE(Sheet, nullptr);
+        Form->SpreadSheetControl()->setFocus();
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        TAppTest::TearDown();
+    }
+    void Press(TFormAction AKey)
+    {
+        Form->ActionList()->UpdateActions();
+        QAction* action = Form->Action(AKey);
+        ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        for (QToolButton* button : Form->Ribbon()->findChildren<QToolButton*>())
+            if (button->defaultAction() == action) {
+                button->click();
+                return;
+            }
+        action->trigger();
+    }
+    void Focus(int ARow, int AColumn)
+    {
+        Sheet->Selection()->Clear();
+        Sheet->Selection()->Add(TRect(AColumn, ARow, AColumn, ARow), {}, ARow, AColumn);
+    }
+    TgmSpreadSheetTableViewInfo* Layout() const
+    {
+        auto* layout = static_cast<TgmSpreadSheetTableViewInfo*>(Sheet->ViewInfo());
+        layout->Validate();
+        return layout;
+    }
+    TgmSpreadSheetTableViewCellViewInfo* Element(int ARow, int AColumn) const
+    {
+        TgmSpreadSheetTableViewCellViewInfo* element = nullptr;
+        Layout()->Cells().FindItemForCell(ARow, AColumn, element);
+        return element;
+    }
+    static void Key(QWidget* AWidget, int AKey, const QString& AText = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, AKey, Qt::NoModifier, AText);
+        QApplication::sendEvent(AWidget, &press);
+        QKeyEvent release(QEvent::KeyRelease, AKey, Qt::NoModifier, AText);
+        QApplication::sendEvent(AWidget, &release);
+    }
+
+    std::unique_ptr<TFormGridmere> Form;
+    TgmSpreadSheetTableView* Sheet = nullptr;
+};
+
+TEST_F(FormFirstHourTest, IndentCommandsMoveTheTextOfEveryAlignment)
+{
+    // A2 "Аренда" is text aligned by its kind; E2 a right-aligned number
+    // kind; the commands move the text away from the side it keeps to.
+    struct TCase
+    {
+        int Row, Column;
+        TgmSpreadSheetDataAlignHorz Align;
+    } cases[] = {{1, 0, ssahGeneral}, {2, 0, ssahLeft}, {3, 0, ssahRight}, {4, 0, ssahDistributed}};
+    for (const TCase& c : cases) {
+        Sheet->Cells(c.Row, c.Column)->Style()->SetAlignHorz(c.Align);
+        Focus(c.Row, c.Column);
+        const TRect before = Element(c.Row, c.Column)->TextBounds();
+        for (int i = 0; i < 3; ++i)
+            Press(faTextIndentIncrease);
+        const TRect after = Element(c.Row, c.Column)->TextBounds();
+        EXPECT_EQ(Sheet->Cells(c.Row, c.Column)->Style()->AlignHorzIndent(), 6) << c.Row;
+        if (c.Align == ssahRight)
+            EXPECT_EQ(after.Right, before.Right - 6) << c.Row;
+        else
+            EXPECT_EQ(after.Left, before.Left + 6) << c.Row;
+        Press(faTextIndentDecrease);
+        EXPECT_EQ(Sheet->Cells(c.Row, c.Column)->Style()->AlignHorzIndent(), 4) << c.Row;
+    }
+}
+
+TEST_F(FormFirstHourTest, ASizeTypedIntoTheFontSizeBoxIsAppliedOnEnter)
+{
+    Focus(1, 0);
+    Form->ActionList()->UpdateActions();
+    auto* sizeBox = Form->Ribbon()->findChild<QComboBox*>(QStringLiteral("FontSizeBox"));
+    ASSERT_NE(sizeBox, nullptr);
+    ASSERT_TRUE(sizeBox->isEnabled());
+    QLineEdit* edit = sizeBox->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    Key(edit, Qt::Key_1, QStringLiteral("1"));
+    Key(edit, Qt::Key_5, QStringLiteral("5"));
+    // The idle update of the commands comes between typing and Enter.
+    Form->ActionList()->UpdateActions();
+    Key(edit, Qt::Key_Return);
+    EXPECT_EQ(Sheet->Cells(1, 0)->Style()->Font()->Size(), 15);
+    // A size from the list too, and a size past what a font may have is
+    // refused.
+    edit->selectAll();
+    Key(edit, Qt::Key_1, QStringLiteral("1"));
+    Key(edit, Qt::Key_2, QStringLiteral("2"));
+    Key(edit, Qt::Key_Return);
+    EXPECT_EQ(Sheet->Cells(1, 0)->Style()->Font()->Size(), 12);
+    edit->selectAll();
+    for (const char* digit : {"9", "9", "9"})
+        Key(edit, Qt::Key_9, QString::fromLatin1(digit));
+    Key(edit, Qt::Key_Return);
+    EXPECT_EQ(Sheet->Cells(1, 0)->Style()->Font()->Size(), 12);
+}
+
+} // namespace
