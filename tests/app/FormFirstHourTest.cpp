@@ -14,6 +14,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/view/CellViewInfo.h"
+#include "spreadsheet/view/OverlayViewInfo.h"
 #include "spreadsheet/view/TableViewInfo.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
@@ -143,6 +144,36 @@ TEST_F(FormFirstHourTest, ASizeTypedIntoTheFontSizeBoxIsAppliedOnEnter)
         Key(edit, Qt::Key_9, QString::fromLatin1(digit));
     Key(edit, Qt::Key_Return);
     EXPECT_EQ(Sheet->Cells(1, 0)->Style()->Font()->Size(), 12);
+}
+
+TEST_F(FormFirstHourTest, PageLayoutCommandsShowTheirLinesOnTheSheet)
+{
+    // The sheet starts without them, as a new workbook does.
+    TgmSpreadSheetOptionsView* options = Form->SpreadSheet().OptionsView();
+    EXPECT_FALSE(options->PrintAreas());
+    const auto count = [this](bool APageBreaks) {
+        int found = 0;
+        TgmSpreadSheetCellViewInfoList& overlay = Layout()->CellsOverlay();
+        for (int i = 0; i < overlay.Count(); ++i)
+            if (APageBreaks ? dynamic_cast<TgmSpreadSheetTableViewPageBreakViewInfo*>(overlay.Items(i)) != nullptr
+                            : dynamic_cast<TgmSpreadSheetTableViewPrintAreaViewInfo*>(overlay.Items(i)) != nullptr)
+                ++found;
+        return found;
+    };
+    EXPECT_EQ(count(false), 0);
+    Sheet->Selection()->Clear();
+    Sheet->Selection()->Add(TRect(0, 0, 4, 10), {}, 0, 0);
+    Press(faSetPrintArea);
+    EXPECT_TRUE(options->PrintAreas());
+    EXPECT_EQ(count(false), 1);
+    // A break at C5 inside the print area: one line above row 5, one left
+    // of column C.
+    Focus(4, 2);
+    Press(faInsertPageBreak);
+    EXPECT_EQ(count(true), 2);
+    Press(faUndo);
+    EXPECT_EQ(count(true), 0);
+    EXPECT_EQ(count(false), 1);
 }
 
 } // namespace
