@@ -328,7 +328,15 @@ void TgmSpreadSheetTableViewController::DoMouseDown(TgmMouseButton AButton, TgmS
             }
             return;
         }
-        SetFocusedContainer(nullptr);
+        if (FocusedContainer()) {
+            SetFocusedContainer(nullptr);
+            // Dropping the object's selection lays the sheet out again,
+            // which forgets what was hit: the click still goes to the cell
+            // under the mouse.
+            if (ViewInfo() && FHitTest->HitCode() == 0)
+                FHitTest->Recalculate();
+            layout = ViewInfo();
+        }
     }
     if (!layout || FHitTest->HitAtGroupingArea() || FHitTest->HitAtResizeArea() || FHitTest->HitCode() == 0 ||
         (FHitTest->HitAtBackground() && !FHitTest->HitAtCell())) {
