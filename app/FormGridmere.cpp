@@ -729,21 +729,32 @@ bool TFormGridmere::OpenDocumentWithDialog(const QString& AInitialFolder)
 bool TFormGridmere::OpenDocumentFile(const QString& AFileName)
 {
     const QString path = AFileName.isEmpty() ? AFileName : QDir::cleanPath(QFileInfo(AFileName).absoluteFilePath());
+    // The workbook put back after a failed load tells of its changes as an
+    // edit would: the document is as modified as it was before, and the
+    // status bar shows its cell again.
+    const bool wasModified = Modified();
+    const auto failed = [this, wasModified] {
+        SetModified(false);
+        if (wasModified)
+            SetModified(true);
+        UpdateStatusAddress();
+        return false;
+    };
     // A wrong password is told and asked again until the user cancels.
     for (;;) {
         try {
             SpreadSheet().LoadFromFile(path);
             break;
         } catch (const EuiAbort&) {
-            return false;
+            return failed();
         } catch (const EgmOLECryptoContainerInvalidPassword& e) {
             Ask(gmOpenFailedMessage(path, e.Message()), ProgramCaption, mdkError, mdbOk);
         } catch (const EgmException& e) {
             Ask(gmOpenFailedMessage(path, e.Message()), ProgramCaption, mdkError, mdbOk);
-            return false;
+            return failed();
         } catch (...) {
             Ask(gmOpenFailedMessage(path, QString()), ProgramCaption, mdkError, mdbOk);
-            return false;
+            return failed();
         }
     }
     SetCurrentFilePath(path);
@@ -787,9 +798,7 @@ bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
     }
     SpreadSheet().ClearUnkeptContent();
     ShowFilerWarnings(AFileName);
-    // A format that keeps the active sheet only has not saved the document.
-    if (!format || !format->SavesActiveSheetOnly())
-        SetModified(false);
+    SetModified(false);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/Ribbon.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -174,6 +177,78 @@ TEST_F(FormFirstHourTest, PageLayoutCommandsShowTheirLinesOnTheSheet)
     Press(faUndo);
     EXPECT_EQ(count(true), 0);
     EXPECT_EQ(count(false), 1);
+}
+
+TEST_F(FormFirstHourTest, SavingBeforeOpenLeavesTheDocumentUnmodifiedWhateverTheFormat)
+{
+    for (const char* name : {"list.csv", "book.xlsx"}) {
+        const QString path = TempFile(QString::fromLatin1(name));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("a,1\r\nb,2");
+        }
+        if (path.endsWith(QStringLiteral(".xlsx"))) {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+        if (path.endsWith(QStringLiteral(".csv"))) {
+            ASSERT_TRUE(Form->OpenDocumentFile(path));
+        } else {
+            Dialogs.saveFile = path;
+            Form->gmSpreadSheetSaveDocumentAsExecute();
+            ASSERT_EQ(Form->CurrentFilePath(), path);
+        }
+        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
+        Focus(0, 0);
+        Press(faToggleFontBold);
+        ASSERT_TRUE(Form->Modified()) << name;
+        Dialogs.asked.clear();
+        Dialogs.answers = {mdrYes};
+        Dialogs.openShown = 0;
+        Dialogs.openFile.clear();
+        Form->Action(faOpenDocument)->trigger();
+        EXPECT_EQ(Dialogs.asked.size(), 1u) << name;
+        EXPECT_EQ(Dialogs.openShown, 1) << name << ": the open dialog follows the save";
+        EXPECT_FALSE(Form->Modified()) << name;
+        // The next Ctrl+O goes straight to the dialog.
+        Form->Action(faOpenDocument)->trigger();
+        EXPECT_EQ(Dialogs.asked.size(), 1u) << name;
+        EXPECT_EQ(Dialogs.openShown, 2) << name;
+    }
+}
+
+TEST_F(FormFirstHourTest, AFailedOpenLeavesTheDocumentAndTheStatusBarAsTheyWere)
+{
+    Focus(1, 4);
+    Form->ActionList()->UpdateActions();
+    ASSERT_EQ(Form->StatusText()->text(), QStringLiteral("E2"));
+    ASSERT_FALSE(Form->Modified());
+    const QString damaged = TempFile(QStringLiteral("damaged.xlsx"));
+    {
+        QFile source(QDir(QStringLiteral(GM_TEST_DATA_DIR)).absoluteFilePath(QStringLiteral("app/sample.xlsx")));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(source.readAll().left(600));
+    }
+    const QString encrypted = QDir(QStringLiteral(GM_TEST_DATA_DIR)).absoluteFilePath(QStringLiteral("ole/agile-encrypted.xlsx"));
+    for (const QString& path : {damaged, encrypted}) {
+        Dialogs.passwords = {QStringLiteral("wrong")};
+        EXPECT_FALSE(Form->OpenDocumentFile(path));
+        EXPECT_FALSE(Form->Modified()) << path.toStdString();
+        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
+        EXPECT_EQ(Sheet->Selection()->FocusedRow(), 1);
+        EXPECT_EQ(Sheet->Selection()->FocusedColumn(), 4);
+        EXPECT_EQ(Form->StatusText()->text(), QStringLiteral("E2")) << path.toStdString();
+    }
+    // An undo that moves the selection back is shown at once.
+    Focus(5, 2);
+    Sheet->CreateCell(5, 2)->SetText(QStringLiteral("1"));
+    Focus(8, 6);
+    EXPECT_EQ(Form->StatusText()->text(), QStringLiteral("G9"));
+    Press(faUndo);
+    EXPECT_EQ(Sheet->Selection()->FocusedRow(), 5);
+    EXPECT_EQ(Form->StatusText()->text(), QStringLiteral("C6"));
 }
 
 } // namespace
