@@ -9,6 +9,7 @@
 #include "platform/widgets/Ribbon.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/io/FormatRegistry.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -249,6 +250,22 @@ TEST_F(FormFirstHourTest, AFailedOpenLeavesTheDocumentAndTheStatusBarAsTheyWere)
     Press(faUndo);
     EXPECT_EQ(Sheet->Selection()->FocusedRow(), 5);
     EXPECT_EQ(Form->StatusText()->text(), QStringLiteral("C6"));
+}
+
+// The form shows the Russian table: every format in the file dialogs is
+// described in it, none in English.
+TEST_F(FormFirstHourTest, TheFileDialogsDescribeEveryFormatInTheUsersLanguage)
+{
+    const QString save = gmSpreadSheetFormatsRepository()->GetSaveDialogFilter();
+    const QString open = gmSpreadSheetFormatsRepository()->GetOpenDialogFilter();
+    for (const char* entry : {"Книга Excel (*.xlsx)", "Шаблон Excel (*.xltx)", "Книга Excel 97-2003 (*.xls)",
+                              "CSV (разделители — запятые) (*.csv)", "Текстовый документ (*.txt)"})
+        EXPECT_TRUE(save.contains(QString::fromUtf8(entry))) << entry;
+    EXPECT_TRUE(open.contains(QStringLiteral("Электронная таблица OpenDocument (*.ods)")));
+    for (const char* english : {"Workbook", "Template", "Comma", "Text Document", "SpreadSheet"}) {
+        EXPECT_FALSE(save.contains(QString::fromLatin1(english))) << english;
+        EXPECT_FALSE(open.contains(QString::fromLatin1(english))) << english;
+    }
 }
 
 } // namespace
