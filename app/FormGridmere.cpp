@@ -38,6 +38,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QDir>
 #include <QFileInfo>
@@ -331,12 +332,23 @@ void TFormGridmere::BindFontBoxes()
     auto* sizeAction = static_cast<TgmSpreadSheetValueAction*>(FActions[faChangeFontSize]);
     BindEnabling(nameAction, fontName);
     BindEnabling(sizeAction, fontSize);
-    nameAction->OnValuePublished = [fontName](const QVariant& AValue) {
+    // What the user is typing into a box stays until Enter or leaving it:
+    // the commands' idle update publishes the focused cell's font all the
+    // time.
+    const auto typing = [](QComboBox* ABox) { return ABox->lineEdit() && ABox->lineEdit()->isModified(); };
+    for (QComboBox* box : {static_cast<QComboBox*>(fontName), fontSize})
+        if (QLineEdit* edit = box->lineEdit())
+            connect(edit, &QLineEdit::editingFinished, edit, [edit] { edit->setModified(false); });
+    nameAction->OnValuePublished = [fontName, typing](const QVariant& AValue) {
+        if (typing(fontName))
+            return;
         const QSignalBlocker blocker(fontName);
         fontName->setCurrentFont(QFont(AValue.toString()));
         fontName->setEditText(AValue.toString());
     };
-    sizeAction->OnValuePublished = [fontSize](const QVariant& AValue) {
+    sizeAction->OnValuePublished = [fontSize, typing](const QVariant& AValue) {
+        if (typing(fontSize))
+            return;
         const QSignalBlocker blocker(fontSize);
         fontSize->setCurrentText(QString::number(AValue.toInt()));
     };
@@ -720,21 +732,32 @@ bool TFormGridmere::OpenDocumentWithDialog(const QString& AInitialFolder)
 bool TFormGridmere::OpenDocumentFile(const QString& AFileName)
 {
     const QString path = AFileName.isEmpty() ? AFileName : QDir::cleanPath(QFileInfo(AFileName).absoluteFilePath());
+    // The workbook put back after a failed load tells of its changes as an
+    // edit would: the document is as modified as it was before, and the
+    // status bar shows its cell again.
+    const bool wasModified = Modified();
+    const auto failed = [this, wasModified] {
+        SetModified(false);
+        if (wasModified)
+            SetModified(true);
+        UpdateStatusAddress();
+        return false;
+    };
     // A wrong password is told and asked again until the user cancels.
     for (;;) {
         try {
             SpreadSheet().LoadFromFile(path);
             break;
         } catch (const EuiAbort&) {
-            return false;
+            return failed();
         } catch (const EgmOLECryptoContainerInvalidPassword& e) {
             Ask(gmOpenFailedMessage(path, e.Message()), ProgramCaption, mdkError, mdbOk);
         } catch (const EgmException& e) {
             Ask(gmOpenFailedMessage(path, e.Message()), ProgramCaption, mdkError, mdbOk);
-            return false;
+            return failed();
         } catch (...) {
             Ask(gmOpenFailedMessage(path, QString()), ProgramCaption, mdkError, mdbOk);
-            return false;
+            return failed();
         }
     }
     SetCurrentFilePath(path);
@@ -778,9 +801,7 @@ bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
     }
     SpreadSheet().ClearUnkeptContent();
     ShowFilerWarnings(AFileName);
-    // A format that keeps the active sheet only has not saved the document.
-    if (!format || !format->SavesActiveSheetOnly())
-        SetModified(false);
+    SetModified(false);
     return true;
 }
 

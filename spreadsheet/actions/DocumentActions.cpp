@@ -6,6 +6,7 @@
 #include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/history/HistoryCommands.h"
 #include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -103,8 +104,14 @@ void TgmSpreadSheetCustomPrintingAction::DoExecute()
         throw;
     }
     // A command that changed nothing leaves no undo step.
-    if (!changed)
+    if (!changed) {
         action.Cancel();
+        return;
+    }
+    // What the command set is seen on the sheet: the print area's frame and
+    // the page breaks' lines.
+    if (auto* book = dynamic_cast<TgmSpreadSheet*>(SpreadSheet()))
+        book->OptionsView()->SetPrintAreas(true);
 }
 
 TgmSpreadSheetSetPrintArea::TgmSpreadSheetSetPrintArea(QObject* AOwner) : TgmSpreadSheetCustomPrintingAction(AOwner)

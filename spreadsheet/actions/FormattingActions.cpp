@@ -324,6 +324,10 @@ void TgmSpreadSheetCustomTextIndentAction::DoExecute()
     FormatCells([increase](TgmSpreadSheetCellStyle* AStyle, int, int, const TRect&) {
         const int indent = AStyle->AlignHorzIndent();
         AStyle->SetAlignHorzIndent(increase ? indent + Step : std::max(0, indent - Step));
+        // Text aligned by its kind takes no indent: an indented cell keeps
+        // to the left, as the indent box of Format Cells shows it.
+        if (increase && AStyle->AlignHorz() == ssahGeneral)
+            AStyle->SetAlignHorz(ssahLeft);
     });
 }
 

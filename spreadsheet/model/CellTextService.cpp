@@ -1,6 +1,7 @@
 #include "spreadsheet/model/CellTextService.h"
 
 #include "platform/Font.h"
+#include "platform/TextOutput.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -149,8 +150,16 @@ void TgmSpreadSheetTextService::CalculateSize(const QString& AText, const TuiFon
     } else {
         widths.push_back(metrics.horizontalAdvance(AText));
     }
-    if (AHeight)
-        *AHeight = rows * lineHeight;
+    if (AHeight) {
+        // Wrapped lines are measured as the sheet draws them, leading
+        // between the lines included: counting whole line heights cuts the
+        // last line off in fonts with a leading.
+        *AHeight = AWordWrap ? std::max(lineHeight, uiTextOutCalculateRect(metrics, AText,
+                                                                           QRect(0, 0, int(ABounds.width()), 1),
+                                                                           uiTextOutWordBreak)
+                                                        .height())
+                             : rows * lineHeight;
+    }
     if (!AWidth)
         return;
     double width = 0;

@@ -137,9 +137,13 @@ bool TgmSpreadSheetTableViewEditingController::PrepareEdit()
     const int column = selection->FocusedColumn();
     if (row < 0 || column < 0)
         return false;
-    // A locked cell of a protected sheet is not edited.
-    if (view->IsProtected() && view->GetLockedStateOfCellsInArea(TRect(column, row, column, row)) != 0)
+    // A locked cell of a protected sheet is not edited, and the user is
+    // told why the typing went nowhere.
+    if (view->IsProtected() && view->GetLockedStateOfCellsInArea(TRect(column, row, column, row)) != 0) {
+        if (IgmSpreadSheetDialogs* dialogs = view->SpreadSheet()->Dialogs())
+            dialogs->ShowMessage(nullptr, sgmErrorCellProtected.Text(), QString(), mdkError, mdbOk);
         return false;
+    }
     if (!view->SpreadSheet()->DoEditing(view))
         return false;
     if (!FEdit) {

@@ -11,6 +11,7 @@
 #include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Hyperlinks.h"
@@ -328,7 +329,15 @@ void TgmSpreadSheetTableViewController::DoMouseDown(TgmMouseButton AButton, TgmS
             }
             return;
         }
-        SetFocusedContainer(nullptr);
+        if (FocusedContainer()) {
+            SetFocusedContainer(nullptr);
+            // Dropping the object's selection lays the sheet out again,
+            // which forgets what was hit: the click still goes to the cell
+            // under the mouse.
+            if (ViewInfo() && FHitTest->HitCode() == 0)
+                FHitTest->Recalculate();
+            layout = ViewInfo();
+        }
     }
     if (!layout || FHitTest->HitAtGroupingArea() || FHitTest->HitAtResizeArea() || FHitTest->HitCode() == 0 ||
         (FHitTest->HitAtBackground() && !FHitTest->HitAtCell())) {
@@ -916,6 +925,15 @@ void TgmSpreadSheetTableViewController::ProcessKeyDown(int& AKey, TgmShiftState 
             ProcessCtrlShortCut(Qt::Key_X);
         else if (!shift && !alt) {
             Control()->ClipboardArea().Reset();
+            // Locked cells of a protected sheet keep their values: the key
+            // is refused with the reason rather than ignored.
+            try {
+                FTableView->CheckCanModifySelection(cmmClear);
+            } catch (const EgmSpreadSheetProtectionError& E) {
+                if (IgmSpreadSheetDialogs* dialogs = FTableView->SpreadSheet()->Dialogs())
+                    dialogs->ShowMessage(nullptr, E.Message(), QString(), mdkError, mdbOk);
+                break;
+            }
             FTableView->ClearCellValues();
         } else
             handled = false;

@@ -393,7 +393,7 @@ TEST_F(FormGridmereTest, SaveAsPicksTheFormatOfTheChosenFilterWhenTwoShareAnExte
     };
     const TCase cases[] = {
         {"xmlss.xml", TgmSpreadSheetXMLSSFormat::Class(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Workbook", false},
-        {"document.xml", TgmSpreadSheetXMLFormat::Class(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<?xml-stylesheet", true},
+        {"document.xml", TgmSpreadSheetXMLFormat::Class(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<?xml-stylesheet", false},
         // Without a chosen filter the name decides: XML Spreadsheet.
         {"plain.xml", nullptr, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Workbook", false},
     };
@@ -473,7 +473,9 @@ TEST_F(FormGridmereTest, AFailingSaveIsReportedAndTheDocumentStaysModified)
     }
 }
 
-TEST_F(FormGridmereTest, SavingToAOneSheetFormatLeavesTheDocumentModified)
+// A save in a format that keeps the active sheet only is a save all the
+// same: the user chose the format, and the next command must not ask again.
+TEST_F(FormGridmereTest, SavingToAOneSheetFormatLeavesTheDocumentUnmodified)
 {
     TOneSheetFormat csv;
     csv.Register();
@@ -485,7 +487,7 @@ TEST_F(FormGridmereTest, SavingToAOneSheetFormatLeavesTheDocumentModified)
     EXPECT_TRUE(QFileInfo::exists(Dialogs.saveFile));
     EXPECT_TRUE(Dialogs.asked.empty());
     EXPECT_EQ(form->CurrentFilePath(), Dialogs.saveFile);
-    EXPECT_TRUE(form->Modified());
+    EXPECT_FALSE(form->Modified());
 }
 
 TEST_F(FormGridmereTest, EveryHistoryChangeMarksTheDocumentModified)

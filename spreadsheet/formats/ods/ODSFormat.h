@@ -4,6 +4,7 @@
 // "mimetype" names a spreadsheet), read by TgmSpreadSheetODSReader; the
 // format has no writer.
 
+#include "spreadsheet/formats/ods/ODSMessages.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
 
@@ -25,7 +26,7 @@ public:
 
     bool CanReadFromStream(QIODevice& AStream) const override;
     std::unique_ptr<TgmSpreadSheetFormatSettings> CreateFormatSettings() const override;
-    QString GetDescription() const override { return QStringLiteral("OpenDocument SpreadSheet"); }
+    QString GetDescription() const override { return sgmODSFormatDescription.Text(); }
     QString GetExt() const override { return QStringLiteral(".ods"); }
     TgmSpreadSheetCustomReaderClass GetReader() const override;
     TgmSpreadSheetCustomWriterClass GetWriter() const override { return nullptr; }

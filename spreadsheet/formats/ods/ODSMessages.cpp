@@ -18,3 +18,4 @@ GM_RESOURCESTRING(sgmODSWarningIconSetTooFewValues,
 GM_RESOURCESTRING(sgmODSWarningStyleMapTooManyAreas,
     "The conditions of a cell style cover too many separate areas of the sheet \"%s\" and were skipped",
     "Условия стиля ячеек охватывают слишком много отдельных областей листа \"%s\" и пропущены");
+GM_RESOURCESTRING(sgmODSFormatDescription, "OpenDocument SpreadSheet", "Электронная таблица OpenDocument");

@@ -18,3 +18,5 @@ extern const TuiResourceString sgmODSWarningIconSetTooFewValues;
 // The conditions of a cell style cover more separate areas of a sheet than
 // are kept; %s the sheet. A warning: those conditions are left out.
 extern const TuiResourceString sgmODSWarningStyleMapTooManyAreas;
+// The description of the format in the open dialog.
+extern const TuiResourceString sgmODSFormatDescription;

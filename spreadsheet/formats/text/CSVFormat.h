@@ -22,6 +22,7 @@
 // format, which runs them with settings of its own.
 
 #include "spreadsheet/formats/text/TextFormatCore.h"
+#include "spreadsheet/formats/text/TextFormatMessages.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
 
 #include <QChar>
@@ -224,7 +225,7 @@ public:
 
     bool CanCheckByContent() const override { return false; }
     std::unique_ptr<TgmSpreadSheetFormatSettings> CreateFormatSettings() const override;
-    QString GetDescription() const override { return QStringLiteral("Comma delimited"); }
+    QString GetDescription() const override { return sgmCSVFormatDescription.Text(); }
     QString GetExt() const override { return QStringLiteral(".csv"); }
     bool SavesActiveSheetOnly() const override { return true; }
     TgmSpreadSheetCustomReaderClass GetReader() const override;

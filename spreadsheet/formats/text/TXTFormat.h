@@ -9,6 +9,7 @@
 // otherwise merged areas are written as their cells are.
 
 #include "spreadsheet/formats/text/TextFormatCore.h"
+#include "spreadsheet/formats/text/TextFormatMessages.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
 
 #include <QString>
@@ -75,7 +76,7 @@ public:
     // Never recognised: a text file opened by name is probed for the
     // formats that can read it.
     bool CanReadFromStream(QIODevice& AStream) const override;
-    QString GetDescription() const override { return QStringLiteral("Text Document"); }
+    QString GetDescription() const override { return sgmTXTFormatDescription.Text(); }
     QString GetExt() const override { return QStringLiteral(".txt"); }
     bool SavesActiveSheetOnly() const override { return true; }
     TgmSpreadSheetCustomWriterClass GetWriter() const override;

@@ -10,6 +10,8 @@ GM_RESOURCESTRING(sgmHTMLPasteNotSupported, "not supported", "не поддер�
 GM_RESOURCESTRING(sgmHTMLErrorCannotSavePicture, "Cannot save the picture \"%s\" of the web page",
     "Не удаётся сохранить рисунок веб-страницы \"%s\"");
 GM_RESOURCESTRING(sgmXMLFormatDescription, "XML Document", "Документ XML");
+GM_RESOURCESTRING(sgmCSVFormatDescription, "Comma delimited", "CSV (разделители — запятые)");
+GM_RESOURCESTRING(sgmTXTFormatDescription, "Text Document", "Текстовый документ");
 
 // The clipboard formats, and the hint of a hyperlink.
 GM_RESOURCESTRING(sgmClipboardFormatHTML, "HTML Format", "Формат HTML");

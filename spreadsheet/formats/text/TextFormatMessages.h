@@ -11,6 +11,8 @@ extern const TuiResourceString sgmHTMLFormatDescription;
 extern const TuiResourceString sgmHTMLPasteNotSupported;
 extern const TuiResourceString sgmHTMLErrorCannotSavePicture;
 extern const TuiResourceString sgmXMLFormatDescription;
+extern const TuiResourceString sgmCSVFormatDescription;
+extern const TuiResourceString sgmTXTFormatDescription;
 
 // The names of the clipboard formats, and the hint of a hyperlink written to
 // a web page.

@@ -3,6 +3,7 @@
 // templates inside a compound file, recognised by extension and by content
 // read by TgmSpreadSheetXLSReader and written by TgmSpreadSheetXLSWriter.
 
+#include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
 
 class TgmSpreadSheetXLSFormat : public TgmSpreadSheetCustomFormat
@@ -12,7 +13,7 @@ public:
 
     bool CanReadFromStream(QIODevice& AStream) const override;
     std::unique_ptr<TgmSpreadSheetFormatSettings> CreateFormatSettings() const override;
-    QString GetDescription() const override { return QStringLiteral("Excel 97-2003 Workbook"); }
+    QString GetDescription() const override { return sgmXLSFormatDescription.Text(); }
     QString GetExt() const override { return QStringLiteral(".xls"); }
     TgmSpreadSheetCustomReaderClass GetReader() const override;
     TgmSpreadSheetCustomWriterClass GetWriter() const override;
@@ -23,7 +24,7 @@ class TgmSpreadSheetXLTFormat : public TgmSpreadSheetXLSFormat
 public:
     static const TgmSpreadSheetXLTFormat* Class();
 
-    QString GetDescription() const override { return QStringLiteral("Excel 97-2003 Template"); }
+    QString GetDescription() const override { return sgmXLTFormatDescription.Text(); }
     QString GetExt() const override { return QStringLiteral(".xlt"); }
 };
 

@@ -48,3 +48,5 @@ GM_RESOURCESTRING(sgmXLSWarningDamagedDrawing,
 GM_RESOURCESTRING(sgmXLSWarningCommentsBeyondLimits,
     "%s comments on cells beyond 65,536 rows or 256 columns were left out",
     "%s примечаний к ячейкам за пределами 65 536 строк или 256 столбцов не сохранены");
+GM_RESOURCESTRING(sgmXLSFormatDescription, "Excel 97-2003 Workbook", "Книга Excel 97-2003");
+GM_RESOURCESTRING(sgmXLTFormatDescription, "Excel 97-2003 Template", "Шаблон Excel 97-2003");

@@ -23,3 +23,6 @@ extern const TuiResourceString sgmXLSWarningObjectsLeftOut;
 extern const TuiResourceString sgmXLSWarningObjectsOutsideSheet;
 extern const TuiResourceString sgmXLSWarningDamagedDrawing;
 extern const TuiResourceString sgmXLSWarningCommentsBeyondLimits;
+// The descriptions of the formats in the open and save dialogs.
+extern const TuiResourceString sgmXLSFormatDescription;
+extern const TuiResourceString sgmXLTFormatDescription;

@@ -8,6 +8,7 @@
 // claimed by the content test and opened through the password road when
 // an encrypted-package handler is installed (SetEncryptedPackageHandler).
 
+#include "spreadsheet/formats/xlsx/XLSXMessages.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ public:
     // Over the decrypted package when the stream is an encrypted container.
     std::unique_ptr<TgmSpreadSheetCustomReader> CreateReader(TgmCustomSpreadSheet* ASpreadSheet,
                                                              QIODevice* AStream) const override;
-    QString GetDescription() const override { return QStringLiteral("Excel Workbook"); }
+    QString GetDescription() const override { return sgmXLSXFormatDescription.Text(); }
     QString GetExt() const override { return QStringLiteral(".xlsx"); }
     TgmSpreadSheetCustomReaderClass GetReader() const override;
     TgmSpreadSheetCustomWriterClass GetWriter() const override;
@@ -45,7 +46,7 @@ class TgmSpreadSheetXLTXFormat : public TgmSpreadSheetXLSXFormat
 public:
     static const TgmSpreadSheetXLTXFormat* Class();
 
-    QString GetDescription() const override { return QStringLiteral("Excel Template"); }
+    QString GetDescription() const override { return sgmXLTXFormatDescription.Text(); }
     QString GetExt() const override { return QStringLiteral(".xltx"); }
     TgmSpreadSheetCustomWriterClass GetWriter() const override;
 };

@@ -172,6 +172,10 @@ void TgmSpreadSheetHistoryAction::Swap(bool AUndo)
     if (AUndo)
         workbook->SetModified(FModified);
     RunKeepingFailure(failure, [&] { workbook->EndUpdate(); });
+    // The selection came back while the sheet was locked, where its change
+    // is not told: the listeners (the status bar's address) hear it now.
+    if (SelectionOf(FView))
+        RunKeepingFailure(failure, [&] { FView->SelectionChanged(); });
     if (!AUndo)
         history->ApplySavePointAfterRedo();
     // Undone and redone actions only move between the lists; the limit can
@@ -428,6 +432,10 @@ void TgmSpreadSheetHistory::Step(bool AUndo, int ACount)
     });
     --FLockCount;
     RunKeepingFailure(failure, [&] { FSpreadSheet->EndUpdate(); });
+    // The steps put their selections back under the lock, where a change
+    // of the selection is not told.
+    if (TgmSpreadSheetCustomView* sheet = FSpreadSheet->ActiveSheet(); sheet && done && SelectionOf(sheet))
+        RunKeepingFailure(failure, [&] { sheet->SelectionChanged(); });
     if (AUndo)
         FSpreadSheet->SetModified(modified);
     else

@@ -135,3 +135,26 @@ TEST_F(TContainerDrag, ShiftRotationSnapsTo15Degrees)
 }
 
 } // namespace
+
+namespace {
+
+// A click on a cell while an object is selected drops the object's
+// selection and puts the cell cursor where the click was, at once.
+TEST_F(TContainerDrag, AClickOnACellLeavesTheObjectAndMovesTheCellCursor)
+{
+    Drag(QPointF(150, 125), QPointF(150, 125));
+    ASSERT_EQ(Controller()->FocusedContainer(), Shape);
+    const TRect far(400, 300, 401, 301);
+    TgmSpreadSheetTableViewInfo* layout = Layout();
+    int row = -1;
+    int column = -1;
+    layout->GetCellAtPos(layout->ContentToLayout(far).topLeft().toPoint(), row, column);
+    ASSERT_GE(row, 0);
+    ASSERT_GE(column, 0);
+    Drag(QPointF(400, 300), QPointF(400, 300));
+    EXPECT_EQ(Controller()->FocusedContainer(), nullptr);
+    EXPECT_EQ(Sheet->Selection()->FocusedRow(), row);
+    EXPECT_EQ(Sheet->Selection()->FocusedColumn(), column);
+}
+
+} // namespace

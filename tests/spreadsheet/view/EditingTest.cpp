@@ -397,3 +397,45 @@ TEST_F(TArrayEditing, FormattedPartsCommitAsRichTextWithUndo)
 }
 
 } // namespace
+
+// --- protected sheets -----------------------------------------------------------------------
+
+namespace {
+
+class TProtectedEditing : public TEditing
+{
+protected:
+    void SetUp() override
+    {
+        TEditing::SetUp();
+        Book.SetDialogs(&Dialogs);
+        Sheet->CreateCell(0, 0)->SetAsString(QStringLiteral("locked"));             // A1
+        Sheet->CreateCell(0, 1)->Style()->SetLocked(false);                          // B1
+        Sheet->OptionsProtection()->SetProtected(true);
+    }
+    TMessageDialogs Dialogs;
+};
+
+// Typing into a locked cell, F2 and Delete on it are refused with the
+// reason; an unlocked cell takes the typing without a word.
+TEST_F(TProtectedEditing, ALockedCellSaysWhyItIsNotChanged)
+{
+    for (const char* keys : {"type", "F2", "Delete"}) {
+        Dialogs.messages.clear();
+        Focus(QStringLiteral("A1"));
+        if (QByteArray(keys) == "type")
+            Type(QStringLiteral("x"));
+        else
+            Press(QString::fromLatin1(keys));
+        EXPECT_FALSE(Controller()->IsEditing()) << keys;
+        EXPECT_EQ(Dialogs.messages, QStringList{sgmErrorCellProtected.Text()}) << keys;
+        EXPECT_EQ(Sheet->GetCell(0, 0)->GetAsString(), QStringLiteral("locked")) << keys;
+    }
+    Dialogs.messages.clear();
+    Focus(QStringLiteral("B1"));
+    Type(QStringLiteral("x"));
+    EXPECT_TRUE(Controller()->IsEditing());
+    EXPECT_TRUE(Dialogs.messages.isEmpty());
+}
+
+} // namespace
