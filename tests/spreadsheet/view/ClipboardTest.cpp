@@ -515,8 +515,8 @@ TEST_F(TDamagedClipboardData, CellRecordsWithBadOffsetsOrLengthsAreRefusedAndUnk
 TEST_F(TClipboard, TwoRecordsForOneCellKeepTheStylesOfTheRecordsAfterThem)
 {
     // A1 red, B1 blue, C1 red again; the damaged data puts B1's record on
-    // A1, whose red style then has no cell left while C1's record still
-    // names it.
+    // A1, so that the red style loses its first cell while C1's record still
+    // names it: the last record of a cell wins and C1 is still red.
     Put("A1", "1"), Put("B1", "2"), Put("C1", "3");
     Sheet->GetCell(0, 0)->Style()->Brush()->SetBackgroundColor(clRed);
     Sheet->GetCell(0, 1)->Style()->Brush()->SetBackgroundColor(clBlue);
