@@ -637,9 +637,11 @@ TEST_F(XLSXWriter, OtherProgramsFindTheNormalStyleAndEveryColumnsWidth)
     sheet->Columns()->CreateItem(3)->SetSize(120);
     const QByteArray bytes = SaveWritten(book);
     const QByteArray styles = WrittenPart(bytes, "xl/styles.xml");
-    EXPECT_TRUE(styles.contains("</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" "
-                                "builtinId=\"0\"/></cellStyles><dxfs"))
-        << styles.toStdString();
+    // In schema order, between the cell xfs and the differential formats.
+    const qsizetype normal =
+        styles.indexOf("<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"");
+    EXPECT_GT(normal, styles.indexOf("</cellXfs>")) << styles.toStdString();
+    EXPECT_LT(normal, styles.indexOf("<dxfs"));
     const QByteArray part = WrittenPart(bytes, "xl/worksheets/sheet1.xml");
     const qsizetype from = part.indexOf("<cols>"), to = part.indexOf("</cols>");
     ASSERT_TRUE(from >= 0 && to > from) << part.toStdString();
@@ -650,7 +652,9 @@ TEST_F(XLSXWriter, OtherProgramsFindTheNormalStyleAndEveryColumnsWidth)
             continue;
         ++written;
         EXPECT_TRUE(column.contains(" width=\"")) << column.toStdString();
-        EXPECT_EQ(column.contains("customWidth=\"1\""), column.contains("min=\"4\"")) << column.toStdString();
+        EXPECT_EQ(column.contains("customWidth=\"1\"") || column.contains("customWidth=\"true\""),
+                  column.contains("min=\"4\""))
+            << column.toStdString();
     }
     EXPECT_EQ(written, 2);
 

@@ -122,6 +122,7 @@ TEST(XmlPullParser, MatchedEndTagsRepairDamagedMarkup)
         // An end tag without a name closes only an element without one.
         {"<a><b></></b></a><c/>", "<a><b></></><c></>"},
         {"<a><x:></></a><c/>", "<a><x:></></><c></>"},
+        {"<a><></></a><c/>", "<a><></></><c></>"},
         // The enclosing element's end tag closes everything still open.
         {"<a><b></root><c/>", "<a><b></></></><c></>"},
     };
