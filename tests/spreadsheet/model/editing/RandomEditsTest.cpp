@@ -224,7 +224,7 @@ public:
         for (int i = 0; i < 3; ++i)
             FBook.DefinedNames()->Add(QStringLiteral("N%1").arg(i), QStringLiteral("=S1!$A$%1").arg(i + 1));
         FBook.History()->Clear();
-        TgmSpreadSheetTableView::SetCellDataStreamFormat(&TgmSpreadSheetBinaryCellDataStreamFormat::Instance());
+        FBook.Services().SetCellDataStreamFormat(&TgmSpreadSheetBinaryCellDataStreamFormat::Instance());
     }
 
     // Empty when every check held.
