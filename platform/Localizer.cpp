@@ -1,6 +1,9 @@
 #include "platform/Localizer.h"
 
 #include "platform/LocalizerListeners.h"
+#include "platform/PluralForms.h"
+
+#include <algorithm>
 
 TuiResourceString::TuiResourceString(const char* key, const char* defaultText, const char* russianText)
     : Key(key), Default(defaultText), Russian(russianText)
@@ -118,6 +121,44 @@ QString TuiLocalizer::Translate(const QString& key) const
 {
     const auto it = FByKey.constFind(key);
     return it == FByKey.cend() ? QString() : Translate(**it);
+}
+
+namespace {
+
+// Which of a group's forms a count takes under the active locale.
+int PluralFormIndex(qint64 ACount)
+{
+    const qint64 n = ACount < 0 ? -ACount : ACount;
+    if (TuiLocalizer::Instance().Locale() != TuiLocalizer::LocaleRussian)
+        return n == 1 ? 0 : 1;
+    const qint64 last = n % 10;
+    const qint64 lastTwo = n % 100;
+    if (last == 1 && lastTwo != 11)
+        return 0;
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return 1;
+    return 2;
+}
+
+} // namespace
+
+QString uiFormatCount(const TuiResourceString& s, qint64 count, const QStringList& args)
+{
+    const QString text = s.Text();
+    const int form = PluralFormIndex(count);
+    QString chosen;
+    chosen.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype close = text[i] == u'{' ? text.indexOf(u'}', i + 1) : -1;
+        if (close < 0) {
+            chosen += text[i];
+            continue;
+        }
+        const QStringList forms = text.mid(i + 1, close - i - 1).split(u'|');
+        chosen += forms[std::min<qsizetype>(form, forms.size() - 1)];
+        i = close;
+    }
+    return uiFormat(chosen, args);
 }
 
 QString uiFormat(const QString& pattern, const QStringList& args)

@@ -49,7 +49,10 @@ TgmSpreadSheetInsertFunctionDialogForm::TgmSpreadSheetInsertFunctionDialogForm(Q
     form->addRow(sgmInsertFunctionDialogCategory.Text(), cbCategory);
     layout->addLayout(form);
 
-    layout->addWidget(new QLabel(sgmInsertFunctionDialogFunctions.Text(), this));
+    // The label's access key takes the user to the list.
+    auto* functionsLabel = new QLabel(sgmInsertFunctionDialogFunctions.Text(), this);
+    functionsLabel->setObjectName(QStringLiteral("lblFunctions"));
+    layout->addWidget(functionsLabel);
     teSearchBox = new QLineEdit(this);
     teSearchBox->setObjectName(QStringLiteral("teSearchBox"));
     FSearchGlyph = teSearchBox->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
@@ -64,6 +67,7 @@ TgmSpreadSheetInsertFunctionDialogForm::TgmSpreadSheetInsertFunctionDialogForm(Q
     lbFunctions = new QListWidget(this);
     lbFunctions->setObjectName(QStringLiteral("lbFunctions"));
     lbFunctions->setUniformItemSizes(true);
+    functionsLabel->setBuddy(lbFunctions);
     layout->addWidget(lbFunctions, 1);
 
     lliFunctionDefinition = new QLabel(this);

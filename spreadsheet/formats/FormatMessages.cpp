@@ -16,11 +16,11 @@ GM_RESOURCESTRING(sgmFormatSheetKindNotSaved,
     "the sheet \"%s\" is of a kind this format cannot save",
     "лист \"%s\" такого вида невозможно сохранить в этом формате");
 GM_RESOURCESTRING(sgmFormatIconSetStopsMissing,
-    "an icon set of %s stops gives thresholds for %s; the others keep their defaults",
-    "набор значков из %s порогов задает значения только для %s; остальные остаются по умолчанию");
+    "an icon set of %s {stop|stops} gives thresholds for %s; the others keep their defaults",
+    "набор значков из %s {порога|порогов|порогов} задает значения только для %s; остальные остаются по умолчанию");
 GM_RESOURCESTRING(sgmFormatIconSetIconsReplaced,
     "an icon set whose icons no preset holds is saved with the icons of \"%s\"",
     "набор значков, которых нет ни в одном наборе, сохранен со значками \"%s\"");
 GM_RESOURCESTRING(sgmFormatPartNestedTooDeeply,
-    "The part \"%s\" of the file is damaged: its elements nest more than %d levels deep",
-    "Часть \"%s\" файла повреждена: её элементы вложены глубже %d уровней");
+    "The part \"%s\" of the file is damaged: its elements nest more than %d {level|levels} deep",
+    "Часть \"%s\" файла повреждена: её элементы вложены глубже %d {уровня|уровней|уровней}");

@@ -1,4 +1,5 @@
 #include "spreadsheet/formats/PackedReader.h"
+#include "platform/PluralForms.h"
 
 #include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
@@ -77,5 +78,6 @@ void TgmSpreadSheetCustomPackedReader::CheckPartDepth(QByteArrayView AName, int 
 {
     if (ADeepest > MaxPartDepth)
         throw EgmSpreadSheetReaderError(
-            uiFormat(sgmFormatPartNestedTooDeeply, {QString::fromUtf8(PartName(AName)), QString::number(MaxPartDepth)}));
+            uiFormatCount(sgmFormatPartNestedTooDeeply, MaxPartDepth,
+                          {QString::fromUtf8(PartName(AName)), QString::number(MaxPartDepth)}));
 }

@@ -16,8 +16,8 @@ GM_RESOURCESTRING(sfnCategoryMath, "Math & Trig", "Математические"
 GM_RESOURCESTRING(sfnCategoryStatistical, "Statistical", "Статистические");
 GM_RESOURCESTRING(sfnCategoryText, "Text", "Текстовые");
 
-GM_RESOURCESTRING(sfnParamArray, "array", "array");
-GM_RESOURCESTRING(sfnParamValue, "value", "value");
+GM_RESOURCESTRING(sfnParamArray, "array", "массив");
+GM_RESOURCESTRING(sfnParamValue, "value", "значение");
 
 const TuiResourceString& FunctionCategoryCaption(TgmSpreadSheetFunctionType AType)
 {

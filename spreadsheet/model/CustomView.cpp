@@ -1,4 +1,5 @@
 #include "spreadsheet/model/CustomView.h"
+#include "platform/PluralForms.h"
 
 #include "platform/Exception.h"
 #include "platform/MathUtils.h"
@@ -280,7 +281,8 @@ QString TgmSpreadSheetCustomView::CaptionProblemText(TgmSpreadSheetCaptionProble
     switch (AProblem) {
     case scpNone: return QString();
     case scpEmpty: return sgmErrorSheetNameEmpty.Text();
-    case scpTooLong: return uiFormat(sgmErrorSheetNameTooLong, {QString::number(gmSpreadSheetMaxSheetCaptionLength)});
+    case scpTooLong: return uiFormatCount(sgmErrorSheetNameTooLong, gmSpreadSheetMaxSheetCaptionLength,
+                                               {QString::number(gmSpreadSheetMaxSheetCaptionLength)});
     case scpInvalidCharacter: return sgmErrorSheetNameInvalidCharacter.Text();
     case scpDuplicate: return sgmErrorCannotRenameSheet.Text();
     }

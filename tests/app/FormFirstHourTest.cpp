@@ -4,6 +4,7 @@
 // opening and saving leave the document's state as the user expects it.
 #include "AppTestSupport.h"
 
+#include "app/AboutPage.h"
 #include "app/FormGridmere.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/Ribbon.h"
@@ -266,6 +267,25 @@ TEST_F(FormFirstHourTest, TheFileDialogsDescribeEveryFormatInTheUsersLanguage)
         EXPECT_FALSE(save.contains(QString::fromLatin1(english))) << english;
         EXPECT_FALSE(open.contains(QString::fromLatin1(english))) << english;
     }
+}
+
+// The About page names every format the program opens and saves.
+TEST_F(FormFirstHourTest, TheAboutPageNamesEveryFormatItReadsAndWrites)
+{
+    const QString page = PrepareAboutPage();
+    const TgmSpreadSheetFormatsRepository& formats = *gmSpreadSheetFormatsRepository();
+    int named = 0;
+    for (int i = 0; i < formats.Count(); ++i) {
+        TgmSpreadSheetCustomFormatClass format = formats.Items(i);
+        if (format->GetDescription().isEmpty())
+            continue;
+        EXPECT_TRUE(page.contains(format->GetDescription().toHtmlEscaped() + QStringLiteral(" (") + format->GetExt()))
+            << format->GetExt().toStdString();
+        ++named;
+    }
+    EXPECT_GE(named, 8);
+    for (const char* ext : {".xlsx", ".xls", ".ods", ".csv", ".txt", ".bin"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(ext))) << ext;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/Exception.h"
+#include "platform/PluralForms.h"
 #include "platform/LocaleFormatSettings.h"
 #include "platform/Localizer.h"
 #include "platform/LocalizerListeners.h"
@@ -10,6 +11,8 @@ namespace {
 
 GM_RESOURCESTRING(sTestGreeting, "Sheet%d of %s", "Лист%d из %s");
 GM_RESOURCESTRING(sTestUntranslated, "Plain", "");
+GM_RESOURCESTRING(sTestRulesLeftOut, "%s {rule|rules} of %s {was|were} left out",
+                  "%s {правило|правила|правил} листа %s {пропущено|пропущены}");
 
 struct LocaleGuard
 {
@@ -64,6 +67,36 @@ struct TNoticeCounter : IgmLocalizerListener, IuiFormatControllerListener
     int Translations = 0;
     int Formats = 0;
 };
+
+// A count picks its word forms: Russian one, few and many, with the teens
+// many; the default texts one and other; a group short of forms uses its
+// last one.
+TEST(Localizer, CountsTakeTheirPluralForms)
+{
+    struct TCase
+    {
+        qint64 Count;
+        const char* Russian;
+        const char* Default;
+    } cases[] = {
+        {1, "1 правило листа Л пропущено", "1 rule of Л was left out"},
+        {3, "3 правила листа Л пропущены", "3 rules of Л were left out"},
+        {5, "5 правил листа Л пропущены", "5 rules of Л were left out"},
+        {0, "0 правил листа Л пропущены", "0 rules of Л were left out"},
+        {11, "11 правил листа Л пропущены", "11 rules of Л were left out"},
+        {12, "12 правил листа Л пропущены", "12 rules of Л were left out"},
+        {21, "21 правило листа Л пропущено", "21 rules of Л were left out"},
+        {22, "22 правила листа Л пропущены", "22 rules of Л were left out"},
+        {111, "111 правил листа Л пропущены", "111 rules of Л were left out"},
+        {104, "104 правила листа Л пропущены", "104 rules of Л were left out"},
+    };
+    for (const TCase& c : cases) {
+        const QStringList args{QString::number(c.Count), QString::fromUtf8("Л")};
+        EXPECT_EQ(uiFormatCount(sTestRulesLeftOut, c.Count, args), QString::fromUtf8(c.Default)) << c.Count;
+        LocaleGuard ru(TuiLocalizer::LocaleRussian);
+        EXPECT_EQ(uiFormatCount(sTestRulesLeftOut, c.Count, args), QString::fromUtf8(c.Russian)) << c.Count;
+    }
+}
 
 TEST(Localizer, ChangesReachTheListeners)
 {

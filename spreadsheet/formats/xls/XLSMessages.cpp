@@ -21,11 +21,12 @@ GM_RESOURCESTRING(sgmXLSErrorUnreadableTheme, "The theme of the workbook cannot 
 GM_RESOURCESTRING(sgmXLSErrorRecordTooLarge, "The record %s is too large for the XLS format",
     "Запись %s слишком велика для формата XLS");
 GM_RESOURCESTRING(sgmXLSWarningBeyondLimits,
-    "%s cells beyond 65,536 rows or 256 columns were left out (sheets: %s)",
-    "%s ячеек за пределами 65 536 строк или 256 столбцов не сохранены (листы: %s)");
+    "%s {cell|cells} beyond 65,536 rows or 256 columns {was|were} left out (sheets: %s)",
+    "%s {ячейка|ячейки|ячеек} за пределами 65 536 строк или 256 столбцов не {сохранена|сохранены|сохранены} (листы: %s)");
 GM_RESOURCESTRING(sgmXLSWarningTooManyStyles,
-    "The workbook has more cell formats than the XLS format holds; %s of them were saved as the default format",
-    "В книге больше форматов ячеек, чем вмещает формат XLS; %s из них сохранены как формат по умолчанию");
+    "The workbook has more cell formats than the XLS format holds; %s of them {was|were} saved as the default format",
+    "В книге больше форматов ячеек, чем вмещает формат XLS; %s из них {сохранён|сохранены|сохранены} как формат по "
+    "умолчанию");
 GM_RESOURCESTRING(sgmXLSWarningProtectionPassword,
     "The protection password of %s cannot be carried over to the XLS format; the protection is saved without it",
     "Пароль защиты (%s) нельзя перенести в формат XLS; защита сохранена без него");
@@ -34,19 +35,21 @@ GM_RESOURCESTRING(sgmXLSWarningUnreadableRuleFormula,
     "A formula of a conditional format on sheet %s cannot be read; the rule is kept without it",
     "Формулу условного форматирования на листе %s прочитать нельзя; правило сохранено без неё");
 GM_RESOURCESTRING(sgmXLSWarningRulesLeftOut,
-    "%s conditional formatting rules of sheet %s have no form in the XLS format and were left out",
-    "%s правил условного форматирования листа %s нельзя сохранить в формате XLS; они пропущены");
+    "%s conditional formatting {rule|rules} of sheet %s {has|have} no form in the XLS format and {was|were} left out",
+    "%s {правило|правила|правил} условного форматирования листа %s нельзя сохранить в формате XLS; "
+    "{оно пропущено|они пропущены|они пропущены}");
 GM_RESOURCESTRING(sgmXLSWarningObjectsLeftOut,
-    "%s objects were left out: the XLS format numbers no more objects",
-    "%s объектов не сохранены: формат XLS не нумерует больше объектов");
+    "%s {object was|objects were} left out: the XLS format numbers no more objects",
+    "%s {объект не сохранён|объекта не сохранены|объектов не сохранены}: формат XLS не нумерует больше объектов");
 GM_RESOURCESTRING(sgmXLSWarningObjectsOutsideSheet,
-    "%s objects of sheet %s lie outside the sheet and were left out",
-    "%s объектов листа %s лежат за пределами листа и пропущены");
+    "%s {object|objects} of sheet %s {lies|lie} outside the sheet and {was|were} left out",
+    "%s {объект|объекта|объектов} листа %s {лежит|лежат|лежат} за пределами листа и {пропущен|пропущены|пропущены}");
 GM_RESOURCESTRING(sgmXLSWarningDamagedDrawing,
     "The drawing data of sheet %s are damaged; the objects that could not be read were left out",
     "Данные рисунков листа %s повреждены; объекты, которые не удалось прочитать, пропущены");
 GM_RESOURCESTRING(sgmXLSWarningCommentsBeyondLimits,
-    "%s comments on cells beyond 65,536 rows or 256 columns were left out",
-    "%s примечаний к ячейкам за пределами 65 536 строк или 256 столбцов не сохранены");
+    "%s {comment|comments} on cells beyond 65,536 rows or 256 columns {was|were} left out",
+    "%s {примечание|примечания|примечаний} к ячейкам за пределами 65 536 строк или 256 столбцов не "
+    "{сохранено|сохранены|сохранены}");
 GM_RESOURCESTRING(sgmXLSFormatDescription, "Excel 97-2003 Workbook", "Книга Excel 97-2003");
 GM_RESOURCESTRING(sgmXLTFormatDescription, "Excel 97-2003 Template", "Шаблон Excel 97-2003");

@@ -9,6 +9,7 @@
 // their own.
 
 #include "spreadsheet/formats/xls/XLSReader.h"
+#include "platform/PluralForms.h"
 
 #include "spreadsheet/formats/xls/XLSDrawingReader.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
@@ -210,6 +211,6 @@ void TgmSpreadSheetXLSReader::FinishDrawings()
         }
     }
     if (dropped > 0)
-        DoError(uiFormat(sgmXLSWarningObjectsOutsideSheet, {QString::number(dropped), sheet->Caption()}),
+        DoError(uiFormatCount(sgmXLSWarningObjectsOutsideSheet, dropped, {QString::number(dropped), sheet->Caption()}),
                 ssmtWarning);
 }

@@ -1,4 +1,5 @@
 #include "spreadsheet/formats/xls/XLSWriter.h"
+#include "platform/PluralForms.h"
 
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/formats/cfb/OLEDocument.h"
@@ -236,11 +237,11 @@ void TgmSpreadSheetXLSWriter::WriteData()
     if (FEncryptor)
         Encrypt();
     if (FCellsBeyondLimits > 0)
-        DoError(uiFormat(sgmXLSWarningBeyondLimits,
-                         {QString::number(FCellsBeyondLimits), FSheetsBeyondLimits.join(QStringLiteral(", "))}),
+        DoError(uiFormatCount(sgmXLSWarningBeyondLimits, FCellsBeyondLimits,
+                              {QString::number(FCellsBeyondLimits), FSheetsBeyondLimits.join(QStringLiteral(", "))}),
                 ssmtWarning);
     if (FDroppedStyles > 0)
-        DoError(uiFormat(sgmXLSWarningTooManyStyles, {QString::number(FDroppedStyles)}), ssmtWarning);
+        DoError(uiFormatCount(sgmXLSWarningTooManyStyles, FDroppedStyles, {QString::number(FDroppedStyles)}), ssmtWarning);
 
     TgmOLEDocument document(Stream(), dmWriting);
     TgmOLEDocumentDirectoryEntry* root = document.CreateDirEntry(QStringLiteral("Root Entry"), ET_ROOT, nullptr, false);

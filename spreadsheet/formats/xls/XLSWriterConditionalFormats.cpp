@@ -14,6 +14,7 @@
 // set", so the cell keeps its own.
 
 #include "spreadsheet/formats/xls/XLSWriter.h"
+#include "platform/PluralForms.h"
 
 #include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/formats/xls/XLSRecords.h"
@@ -97,7 +98,7 @@ void TgmSpreadSheetXLSWriter::WriteConditionalFormats()
         WriteCFEx(*rule, id, rule->Area());
     }
     if (leftOut > 0)
-        DoError(uiFormat(sgmXLSWarningRulesLeftOut, {QString::number(leftOut), FCurrentSheet->Caption()}),
+        DoError(uiFormatCount(sgmXLSWarningRulesLeftOut, leftOut, {QString::number(leftOut), FCurrentSheet->Caption()}),
                 ssmtWarning);
 }
 

@@ -17,6 +17,7 @@
 // (each said once, as a warning).
 
 #include "spreadsheet/formats/xls/XLSWriter.h"
+#include "platform/PluralForms.h"
 
 #include "spreadsheet/formats/xls/BIFFHyperlink.h"
 #include "spreadsheet/formats/xls/XLSDrawing.h"
@@ -264,9 +265,9 @@ void TgmSpreadSheetXLSWriter::PrepareDrawings()
     }
     FLastObjectID = counter;
     if (FCommentsBeyondLimits > 0)
-        DoError(uiFormat(sgmXLSWarningCommentsBeyondLimits, {QString::number(FCommentsBeyondLimits)}), ssmtWarning);
+        DoError(uiFormatCount(sgmXLSWarningCommentsBeyondLimits, FCommentsBeyondLimits, {QString::number(FCommentsBeyondLimits)}), ssmtWarning);
     if (FObjectsLeftOut > 0)
-        DoError(uiFormat(sgmXLSWarningObjectsLeftOut, {QString::number(FObjectsLeftOut)}), ssmtWarning);
+        DoError(uiFormatCount(sgmXLSWarningObjectsLeftOut, FObjectsLeftOut, {QString::number(FObjectsLeftOut)}), ssmtWarning);
 }
 
 // ---------------------------------------------------------------------------

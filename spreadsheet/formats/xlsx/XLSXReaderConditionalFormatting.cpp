@@ -1,4 +1,5 @@
 #include "spreadsheet/formats/xlsx/XLSXReaderConditionalFormatting.h"
+#include "platform/PluralForms.h"
 
 #include "platform/Localizer.h"
 #include "spreadsheet/formats/FormatMessages.h"
@@ -473,7 +474,7 @@ TgmSpreadSheetCustomConditionalFormattingRule* TgmSpreadSheetXLSXReaderCondition
                     gmXLSXAttr::Bool(*child, "gte", true) ? isscoGreaterThanOrEqual : isscoGreaterThan);
             }
             if (stop < rule->StopCount())
-                FReader.DoError(uiFormat(sgmFormatIconSetStopsMissing, {QString::number(rule->StopCount()),
+                FReader.DoError(uiFormatCount(sgmFormatIconSetStopsMissing, rule->StopCount(), {QString::number(rule->StopCount()),
                                                                         QString::number(stop)}),
                                 ssmtWarning);
             if (gmXLSXAttr::Bool(*iconSet, "custom", false))

@@ -85,22 +85,22 @@
       "Объединяет два текстовых значения в одно.") \
     X(sgmExpressionEditorOperatorLTDescription, \
       "Returns TRUE if the first value is less than the second; otherwise FALSE.", \
-      "Возвращает ИСТИНА, если первое значение меньше второго; иначе ЛОЖЬ.") \
+      "Возвращает TRUE, если первое значение меньше второго; иначе FALSE.") \
     X(sgmExpressionEditorOperatorLEDescription, \
       "Returns TRUE if the first value is less than or equal to the second; otherwise FALSE.", \
-      "Возвращает ИСТИНА, если первое значение меньше второго или равно ему; иначе ЛОЖЬ.") \
+      "Возвращает TRUE, если первое значение меньше второго или равно ему; иначе FALSE.") \
     X(sgmExpressionEditorOperatorEQDescription, \
       "Returns TRUE if two values are equal; otherwise FALSE.", \
-      "Возвращает ИСТИНА, если два значения равны; иначе ЛОЖЬ.") \
+      "Возвращает TRUE, если два значения равны; иначе FALSE.") \
     X(sgmExpressionEditorOperatorGEDescription, \
       "Returns TRUE if the first value is greater than or equal to the second; otherwise FALSE.", \
-      "Возвращает ИСТИНА, если первое значение больше второго или равно ему; иначе ЛОЖЬ.") \
+      "Возвращает TRUE, если первое значение больше второго или равно ему; иначе FALSE.") \
     X(sgmExpressionEditorOperatorGTDescription, \
       "Returns TRUE if the first value is greater than the second; otherwise FALSE.", \
-      "Возвращает ИСТИНА, если первое значение больше второго; иначе ЛОЖЬ.") \
+      "Возвращает TRUE, если первое значение больше второго; иначе FALSE.") \
     X(sgmExpressionEditorOperatorNEDescription, \
       "Returns TRUE if two values are not equal; otherwise FALSE.", \
-      "Возвращает ИСТИНА, если два значения не равны; иначе ЛОЖЬ.") \
+      "Возвращает TRUE, если два значения не равны; иначе FALSE.") \
     X(sgmExpressionEditorOperatorPercentDescription, \
       "Divides a number by 100.", \
       "Делит число на 100.") \

@@ -44,8 +44,8 @@ GM_RESOURCESTRING(sgmErrorSheetNameEmpty,
     "A sheet name cannot be empty.",
     "Имя листа не может быть пустым.");
 GM_RESOURCESTRING(sgmErrorSheetNameTooLong,
-    "A sheet name cannot be longer than %d characters.",
-    "Имя листа не может быть длиннее %d символов.");
+    "A sheet name cannot be longer than %d {character|characters}.",
+    "Имя листа не может быть длиннее %d {символа|символов|символов}.");
 GM_RESOURCESTRING(sgmErrorSheetNameInvalidCharacter,
     "A sheet name cannot contain any of these characters: * / : ? [ \\ ]",
     "Имя листа не может содержать символы * / : ? [ \\ ]");

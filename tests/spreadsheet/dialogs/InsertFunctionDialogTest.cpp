@@ -126,3 +126,38 @@ TEST_F(InsertFunctionDialogTest, NoMatchEmptiesTheListAndTheLabels)
 }
 
 } // namespace
+
+namespace {
+
+// Under the Russian table the dialog speaks Russian throughout: the list's
+// label has an access key, not a literal ampersand; the signatures name
+// their arguments in Russian; and the descriptions name the logical values
+// as the cells show them.
+TEST(InsertFunctionDialogRussian, LabelsSignaturesAndDescriptionsAreRussian)
+{
+    const int saved = TuiLocalizer::Instance().Locale();
+    TuiLocalizer::Instance().SetLocale(TuiLocalizer::LocaleRussian);
+    {
+        TgmSpreadSheetInsertFunctionDialogForm dialog(nullptr);
+        dialog.Initialize(nullptr);
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->text().contains(u'&')) {
+                EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+            }
+        dialog.SearchBox()->setText(QStringLiteral("ABS"));
+        ASSERT_NE(dialog.SelectedFunction(), nullptr);
+        EXPECT_EQ(dialog.Definition()->text(), QStringLiteral("ABS(значение1)"));
+        TgmSpreadSheetFunctionsRepository& repository = FunctionsRepository();
+        for (int i = 0; i < repository.Count(); ++i) {
+            const TgmSpreadSheetFunctionInfo* info = repository.GetItem(i);
+            if (info->DescriptionPtr) {
+                const QString text = info->DescriptionPtr->Text();
+                EXPECT_FALSE(text.contains(QStringLiteral("ИСТИНА")) || text.contains(QStringLiteral("ЛОЖЬ")))
+                    << info->Name.toStdString();
+            }
+        }
+    }
+    TuiLocalizer::Instance().SetLocale(saved);
+}
+
+} // namespace
