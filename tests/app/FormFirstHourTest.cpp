@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList());
+        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
         Form->show();
         const QString path = QDir(QStringLiteral(GM_TEST_DATA_DIR)).absoluteFilePath(QStringLiteral("app/sample.xlsx"));
         ASSERT_TRUE(Form->OpenDocumentFile(path));
