@@ -648,6 +648,29 @@ TEST_F(TXMLSSClipboard, ACopyPastesBackWithFormulasInsideTheAreaAndValuesForTheR
     EXPECT_EQ(Texts("F6:F6"), QStringLiteral("30"));
 }
 
+TEST_F(TXMLSSClipboard, NumbersInFormulasKeepEveryDigitThroughBothClipboardFormats)
+{
+    const char* const constants[] = {"123456789012", "0.1", "1E-300", "9007199254740992", "0.000123456789012345"};
+    for (int i = 0; i < 5; ++i)
+        // No reference outside the copied area: XML Spreadsheet data keeps
+        // the formula.
+        Put(QStringLiteral("A%1").arg(i + 1), QStringLiteral("=1*") + QString::fromLatin1(constants[i]));
+    Copy("A1:A5");
+    const QByteArray xml = Clipboard.GetData(gmSpreadSheetXMLSSClipboardMimeType);
+    // Our own data pastes at D1, the XML Spreadsheet data at F1.
+    Select("D1");
+    Paste();
+    EXPECT_FALSE(PasteXML(xml, "F1"));
+    for (int i = 0; i < 5; ++i)
+        for (const int column : {3, 5}) {
+            TgmSpreadSheetCell* cell = Sheet->GetCell(i, column);
+            ASSERT_TRUE(cell && cell->IsFormula()) << i << " " << column;
+            EXPECT_EQ(TgmSpreadSheetTableViewEditingController::GetCellEditValue(cell),
+                      QStringLiteral("=1*") + QString::fromLatin1(constants[i]))
+                << column;
+        }
+}
+
 TEST_F(TXMLSSClipboard, FormatsOnlyChangeNumberFormatsAndMakeNoValues)
 {
     Put("A1", "0.5");
