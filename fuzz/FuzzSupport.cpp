@@ -1,0 +1,173 @@
+#include "FuzzSupport.h"
+
+#include "platform/Exception.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/ClipboardData.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/io/FormatRegistry.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+void gmFuzzStart(int* AArgc, char*** AArgv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Formulas and numbers are read the same way on every machine.
+    QLocale::setDefault(QLocale::c());
+    static QGuiApplication* application = new QGuiApplication(*AArgc, *AArgv);
+    (void)application;
+}
+
+void gmFuzzCheck(bool ACondition, const char* AWhat)
+{
+    if (ACondition)
+        return;
+    fprintf(stderr, "gm_fuzz: %s\n", AWhat);
+    abort();
+}
+
+bool gmFuzzRunExpectingCleanOutcome(const std::function<void()>& ARun)
+{
+    try {
+        ARun();
+        return false;
+    } catch (const EgmException&) {
+        return true;
+    } catch (const std::exception& e) {
+        fprintf(stderr, "gm_fuzz: foreign exception %s: %s\n", typeid(e).name(), e.what());
+        abort();
+    } catch (...) {
+        fprintf(stderr, "gm_fuzz: an exception of no known type\n");
+        abort();
+    }
+}
+
+namespace {
+
+TgmSpreadSheetTableView* SheetAt(TgmSpreadSheet& ABook, int AIndex)
+{
+    return AIndex < ABook.SheetCount() ? dynamic_cast<TgmSpreadSheetTableView*>(ABook.Sheets(AIndex)) : nullptr;
+}
+
+QString TextAt(TgmSpreadSheetTableView* ASheet, int ARow, int AColumn)
+{
+    TgmSpreadSheetCell* cell = ASheet ? ASheet->GetCell(ARow, AColumn) : nullptr;
+    return cell ? cell->GetAsString() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+void gmFuzzFillKnownWorkbook(TgmSpreadSheet& ABook)
+{
+    gmSpreadSheetInstallFormulaEngine(ABook);
+    while (ABook.SheetCount() < 2)
+        ABook.AddSheet();
+    TgmSpreadSheetTableView* first = SheetAt(ABook, 0);
+    TgmSpreadSheetTableView* second = SheetAt(ABook, 1);
+    first->SetCaption(QStringLiteral("Kept"));
+    second->SetCaption(QStringLiteral("Other"));
+    first->CreateCell(0, 0)->SetText(QStringLiteral("kept text"));
+    first->CreateCell(1, 1)->SetText(QStringLiteral("42"));
+    first->CreateCell(2, 2)->SetText(QStringLiteral("=B2*2"));
+    second->CreateCell(3, 0)->SetText(QStringLiteral("Привет"));
+}
+
+void gmFuzzCheckKnownWorkbook(TgmSpreadSheet& ABook)
+{
+    gmFuzzCheck(ABook.SheetCount() == 2, "a failed load changed the number of sheets");
+    TgmSpreadSheetTableView* first = SheetAt(ABook, 0);
+    TgmSpreadSheetTableView* second = SheetAt(ABook, 1);
+    gmFuzzCheck(first && second, "a failed load replaced the sheets");
+    gmFuzzCheck(first->Caption() == QStringLiteral("Kept") && second->Caption() == QStringLiteral("Other"),
+                "a failed load renamed the sheets");
+    gmFuzzCheck(TextAt(first, 0, 0) == QStringLiteral("kept text"), "a failed load lost A1");
+    gmFuzzCheck(TextAt(first, 1, 1) == QStringLiteral("42"), "a failed load lost B2");
+    gmFuzzCheck(TextAt(first, 2, 2) == QStringLiteral("84"), "a failed load lost the formula in C3");
+    gmFuzzCheck(TextAt(second, 3, 0) == QStringLiteral("Привет"), "a failed load lost A4 of the second sheet");
+}
+
+void gmFuzzLoadWorkbook(const uint8_t* AData, size_t ASize, const TgmSpreadSheetCustomFormat* AFormat)
+{
+    TgmSpreadSheet book;
+    gmFuzzFillKnownWorkbook(book);
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char*>(AData), qsizetype(ASize));
+    buffer.open(QIODevice::ReadOnly);
+    const bool failed = gmFuzzRunExpectingCleanOutcome([&] {
+        book.LoadFromStream(buffer, AFormat);
+        // What opening shows: every sheet's cells as text.
+        for (int i = 0; i < book.SheetCount(); ++i)
+            if (TgmSpreadSheetTableView* sheet = SheetAt(book, i))
+                sheet->ForEachCell([](TgmSpreadSheetCell* ACell) { ACell->DisplayText(); });
+    });
+    if (failed)
+        gmFuzzCheckKnownWorkbook(book);
+}
+
+namespace {
+
+void WriteSeed(const char* AExtension, const QByteArray& ABytes)
+{
+    const QByteArray folder = qgetenv("GM_FUZZ_SEED_DIR");
+    if (folder.isEmpty())
+        return;
+    QFile file(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("known.") + QLatin1String(AExtension)));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(ABytes);
+}
+
+} // namespace
+
+void gmFuzzPasteClipboardPayload(const uint8_t* AData, size_t ASize, const TgmSpreadSheetCustomClipboardFormat& AFormat)
+{
+    TgmSpreadSheet book;
+    gmFuzzFillKnownWorkbook(book);
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char*>(AData), qsizetype(ASize));
+    buffer.open(QIODevice::ReadOnly);
+    const bool failed = gmFuzzRunExpectingCleanOutcome([&] {
+        if (TgmSpreadSheetClipboardDataRef data = AFormat.LoadFromStream(buffer)) {
+            auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+            data->Paste(*sheet, QPoint(1, 1), gmSpreadSheetPasteOptionsDefault);
+            sheet->ForEachCell([](TgmSpreadSheetCell* ACell) { ACell->DisplayText(); });
+        }
+    });
+    if (failed)
+        gmFuzzCheckKnownWorkbook(book);
+}
+
+void gmFuzzWriteClipboardSeed(const TgmSpreadSheetCustomClipboardFormat& AFormat, const char* AExtension)
+{
+    if (qEnvironmentVariableIsEmpty("GM_FUZZ_SEED_DIR"))
+        return;
+    TgmSpreadSheet book;
+    gmFuzzFillKnownWorkbook(book);
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    if (TgmSpreadSheetClipboardDataRef data = AFormat.Build(TRect(0, 0, 3, 3), nullptr, *sheet, ccmCopy)) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        AFormat.SaveToStream(buffer, *data);
+        WriteSeed(AExtension, buffer.data());
+    }
+}
+
+void gmFuzzWriteKnownWorkbookSeed(const TgmSpreadSheetCustomFormat* AFormat, const char* AExtension)
+{
+    if (qEnvironmentVariableIsEmpty("GM_FUZZ_SEED_DIR"))
+        return;
+    TgmSpreadSheet book;
+    gmFuzzFillKnownWorkbook(book);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    book.SaveToStream(buffer, AFormat);
+    WriteSeed(AExtension, buffer.data());
+}
