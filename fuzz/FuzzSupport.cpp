@@ -81,18 +81,37 @@ void gmFuzzFillKnownWorkbook(TgmSpreadSheet& ABook)
     second->CreateCell(3, 0)->SetText(QStringLiteral("Привет"));
 }
 
-void gmFuzzCheckKnownWorkbook(TgmSpreadSheet& ABook)
+namespace {
+
+// What the known workbook shows: sheets, captions and the cells filled.
+QString KnownWorkbookText(TgmSpreadSheet& ABook)
 {
-    gmFuzzCheck(ABook.SheetCount() == 2, "a failed load changed the number of sheets");
+    QString text = QString::number(ABook.SheetCount());
+    for (int i = 0; i < ABook.SheetCount(); ++i)
+        text += u'|' + ABook.Sheets(i)->Caption();
     TgmSpreadSheetTableView* first = SheetAt(ABook, 0);
     TgmSpreadSheetTableView* second = SheetAt(ABook, 1);
-    gmFuzzCheck(first && second, "a failed load replaced the sheets");
-    gmFuzzCheck(first->Caption() == QStringLiteral("Kept") && second->Caption() == QStringLiteral("Other"),
-                "a failed load renamed the sheets");
-    gmFuzzCheck(TextAt(first, 0, 0) == QStringLiteral("kept text"), "a failed load lost A1");
-    gmFuzzCheck(TextAt(first, 1, 1) == QStringLiteral("42"), "a failed load lost B2");
-    gmFuzzCheck(TextAt(first, 2, 2) == QStringLiteral("84"), "a failed load lost the formula in C3");
-    gmFuzzCheck(TextAt(second, 3, 0) == QStringLiteral("Привет"), "a failed load lost A4 of the second sheet");
+    for (const QString& cell : {TextAt(first, 0, 0), TextAt(first, 1, 1), TextAt(first, 2, 2), TextAt(second, 3, 0)})
+        text += u'|' + cell;
+    return text;
+}
+
+} // namespace
+
+void gmFuzzCheckKnownWorkbook(TgmSpreadSheet& ABook)
+{
+    static TgmSpreadSheet* known = [] {
+        auto* book = new TgmSpreadSheet;
+        gmFuzzFillKnownWorkbook(*book);
+        return book;
+    }();
+    static const QString expected = KnownWorkbookText(*known);
+    const QString found = KnownWorkbookText(ABook);
+    if (found != expected) {
+        fprintf(stderr, "gm_fuzz: a failed load changed the workbook: %s instead of %s\n", found.toUtf8().constData(),
+                expected.toUtf8().constData());
+        abort();
+    }
 }
 
 void gmFuzzLoadWorkbook(const uint8_t* AData, size_t ASize, const TgmSpreadSheetCustomFormat* AFormat)

@@ -29,7 +29,7 @@ bool gmFuzzRunExpectingCleanOutcome(const std::function<void()>& ARun);
 // A small known workbook: two sheets, text, numbers and a formula, with the
 // formula engine installed.
 void gmFuzzFillKnownWorkbook(TgmSpreadSheet& ABook);
-// Aborts unless ABook still holds what gmFuzzFillKnownWorkbook put there.
+// Aborts unless ABook still shows what gmFuzzFillKnownWorkbook put there.
 void gmFuzzCheckKnownWorkbook(TgmSpreadSheet& ABook);
 
 // Loads the input into a known workbook with AFormat; a failed load must
