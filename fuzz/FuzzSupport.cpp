@@ -187,6 +187,11 @@ void gmFuzzWriteKnownWorkbookSeed(const TgmSpreadSheetCustomFormat* AFormat, con
     gmFuzzFillKnownWorkbook(book);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    book.SaveToStream(buffer, AFormat);
+    // A format that only reads gives no seed.
+    try {
+        book.SaveToStream(buffer, AFormat);
+    } catch (const EgmException&) {
+        return;
+    }
     WriteSeed(AExtension, buffer.data());
 }

@@ -44,7 +44,10 @@ void gmFuzzWriteKnownWorkbookSeed(const TgmSpreadSheetCustomFormat* AFormat, con
 class TgmSpreadSheetCustomClipboardFormat;
 
 // Loads the input as AFormat's clipboard payload and pastes it at B2 of a
-// known workbook: a failed load or paste leaves the workbook as it was.
+// known workbook: a failed load or paste leaves the workbook as it was. The
+// payload's own Paste is called, without the paste command's undo step
+// around it: a payload that fails half-way shows here even where the
+// command would take the change back.
 void gmFuzzPasteClipboardPayload(const uint8_t* AData, size_t ASize, const TgmSpreadSheetCustomClipboardFormat& AFormat);
 
 // Writes AFormat's payload of a copy of the known workbook's first sheet

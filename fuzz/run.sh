@@ -44,6 +44,7 @@ export QT_QPA_PLATFORM=offscreen
 # GCC 12's std::stable_sort frees its temporary buffer with free() after a
 # nothrow operator new, which AddressSanitizer reports as a mismatch.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-alloc_dealloc_mismatch=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 exec "$program" -max_total_time=$((minutes * 60)) -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
   -artifact_prefix="$findings/$target-" "$@" "$corpus" "${seeds[@]}"
