@@ -639,7 +639,9 @@ TEST(TRandomEditsLongRun, LongRun)
     int diverging = 0;
     quint32 firstFailing = 0;
     for (quint32 seed = first; seed < first + quint32(count); ++seed)
-        if (!RunEdits(TRandomEditGenerator(seed).Edits()).isEmpty()) {
+        if (const QString fault = RunEdits(TRandomEditGenerator(seed).Edits()); !fault.isEmpty()) {
+            // One line each, to sort the faults by kind.
+            std::printf("seed %u: %s\n", seed, qPrintable(fault.section(u'\n', 0, 0)));
             if (diverging++ == 0)
                 firstFailing = seed;
         }
