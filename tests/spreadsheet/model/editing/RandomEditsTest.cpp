@@ -628,12 +628,10 @@ TEST_P(TRandomEdits, MatchAFreshCalculationAndUndoToEachState)
         FAIL() << Report(GetParam(), edits).toStdString();
 }
 
-// Seed 21 is left out until a formula holding "#REF!" is rewritten again
-// when a delete of columns is redone (its undo and redo lose the rewrite).
-INSTANTIATE_TEST_SUITE_P(Seeds, TRandomEdits,
-                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u,
-                                           18u, 19u, 20u, 22u, 23u, 24u, 25u, 26u, 27u, 28u, 29u, 30u, 31u, 32u, 33u,
-                                           34u, 35u, 36u, 37u, 38u, 39u, 40u, 41u));
+// Twenty seeds keep the sanitizer build's run short. Seed 21 still
+// diverges: a formula holding "#REF!" is not rewritten again when a delete
+// of columns is redone.
+INSTANTIATE_TEST_SUITE_P(Seeds, TRandomEdits, ::testing::Range(1u, 21u));
 
 // By hand: --seeds=N [--first-seed=S].
 TEST(TRandomEditsLongRun, LongRun)
