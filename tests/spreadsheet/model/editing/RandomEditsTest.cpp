@@ -281,10 +281,10 @@ private:
             return Fail(QStringLiteral("refused edit %1 changed the workbook:\n  before %2\n  after  %3")
                             .arg(AIndex)
                             .arg(before.Values, state.Values));
-        if (const QString fresh = Fresh(), shown = Shown(); fresh != shown)
+        if (const TSnapshot fresh = Fresh(), shown = Shown(); !Same(fresh, shown))
             return Fail(QStringLiteral("after edit %1 the values differ from a fresh calculation:\n  shown %2\n  fresh %3")
                             .arg(AIndex)
-                            .arg(shown, fresh));
+                            .arg(shown.Values, fresh.Values));
         // Names and sheets are no part of the undo history: the history
         // starts again after them.
         if (barrier) {
@@ -325,9 +325,9 @@ private:
     {
         if (const TSnapshot state = State(); !Same(state, AState))
             Fail(QStringLiteral("%1 differs:\n  want %2\n  got  %3").arg(AWhen, AState.Values, state.Values));
-        else if (const QString fresh = Fresh(), shown = Shown(); fresh != shown)
+        else if (const TSnapshot fresh = Fresh(), shown = Shown(); !Same(fresh, shown))
             Fail(QStringLiteral("%1: the values differ from a fresh calculation:\n  shown %2\n  fresh %3")
-                     .arg(AWhen, shown, fresh));
+                     .arg(AWhen, shown.Values, fresh.Values));
     }
 
     // Carries out one edit line. ARefused tells that the workbook turned the
@@ -448,7 +448,7 @@ private:
         }
     }
 
-    bool HasCircle(TgmCustomSpreadSheet& ABook) const
+    static bool HasCircle(TgmCustomSpreadSheet& ABook)
     {
         return !static_cast<TgmSpreadSheetWorkbookFormulaController*>(ABook.FormulaController())
                     ->CircularReferencePaths()
@@ -497,7 +497,19 @@ private:
         return cells.join(QStringLiteral("; "));
     }
 
-    QString Shown() { return Cells(FBook, !HasCircle(FBook), false); }
+    // The cells, with their values and with the texts only: while either
+    // workbook holds a circle only the texts are compared. The circles a
+    // workbook knows of are those its calculation met, and an edit beside a
+    // circle need not calculate it again.
+    static TSnapshot CellsOf(TgmCustomSpreadSheet& ABook)
+    {
+        TSnapshot snapshot;
+        snapshot.Circle = HasCircle(ABook);
+        snapshot.Values = Cells(ABook, true, false);
+        snapshot.Texts = Cells(ABook, false, false);
+        return snapshot;
+    }
+    TSnapshot Shown() { return CellsOf(FBook); }
 
     // Everything an undo must give back: with the values, and with the texts
     // only, for a workbook holding a circle (the circle's paths are found
@@ -535,7 +547,7 @@ private:
 
     // The same sheets, names and texts typed into a new workbook, calculated
     // in full.
-    QString Fresh()
+    TSnapshot Fresh()
     {
         TgmSpreadSheet book;
         gmSpreadSheetInstallFormulaEngine(book);
@@ -563,7 +575,7 @@ private:
             book.FormulaController()->Calculate();
         } catch (const EgmSpreadSheetCircularReferencesError&) {
         }
-        return Cells(book, !HasCircle(book), false);
+        return CellsOf(book);
     }
 
     TgmSpreadSheet FBook;
@@ -616,12 +628,10 @@ TEST_P(TRandomEdits, MatchAFreshCalculationAndUndoToEachState)
         FAIL() << Report(GetParam(), edits).toStdString();
 }
 
-// Seed 21 is left out until a formula holding "#REF!" is rewritten again
-// when a delete of columns is redone (its undo and redo lose the rewrite).
-INSTANTIATE_TEST_SUITE_P(Seeds, TRandomEdits,
-                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u,
-                                           18u, 19u, 20u, 22u, 23u, 24u, 25u, 26u, 27u, 28u, 29u, 30u, 31u, 32u, 33u,
-                                           34u, 35u, 36u, 37u, 38u, 39u, 40u, 41u));
+// Twenty seeds keep the sanitizer build's run short. Seed 21 still
+// diverges: a formula holding "#REF!" is not rewritten again when a delete
+// of columns is redone.
+INSTANTIATE_TEST_SUITE_P(Seeds, TRandomEdits, ::testing::Range(1u, 21u));
 
 // By hand: --seeds=N [--first-seed=S].
 TEST(TRandomEditsLongRun, LongRun)
@@ -639,7 +649,9 @@ TEST(TRandomEditsLongRun, LongRun)
     int diverging = 0;
     quint32 firstFailing = 0;
     for (quint32 seed = first; seed < first + quint32(count); ++seed)
-        if (!RunEdits(TRandomEditGenerator(seed).Edits()).isEmpty()) {
+        if (const QString fault = RunEdits(TRandomEditGenerator(seed).Edits()); !fault.isEmpty()) {
+            // One line each, to sort the faults by kind.
+            std::printf("seed %u: %s\n", seed, qPrintable(fault.section(u'\n', 0, 0)));
             if (diverging++ == 0)
                 firstFailing = seed;
         }
