@@ -1,8 +1,11 @@
 // Header and button drawing through the Qt style.
 #include "platform/widgets/StyleLookAndFeel.h"
 
+#include "platform/LookAndFeelSetting.h"
+
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleFactory>
 #include <QStyleOptionHeader>
 #include <QWidget>
 
@@ -79,4 +82,28 @@ QSize TuiStyleLookAndFeelPainter::SizeGripSize() const
 {
     const int extent = FWidget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FWidget);
     return QSize(extent, extent);
+}
+
+void uiApplyLookAndFeel(QWidget* AWindow, const TuiLookAndFeel& ALookAndFeel, const QWidget* AOwner)
+{
+    if (!AWindow)
+        return;
+    QStyle* style = AOwner ? AOwner->style() : nullptr;
+    const QString& name = ALookAndFeel.StyleName();
+    if (!name.isEmpty()) {
+        if (AWindow->style()->name().compare(name, Qt::CaseInsensitive) == 0)
+            style = AWindow->style();
+        else if (QStyle* made = QStyleFactory::create(name)) {
+            made->setParent(AWindow);
+            style = made;
+        }
+    }
+    if (!style)
+        return;
+    // A widget's style does not pass to the widgets inside it.
+    if (AWindow->style() != style)
+        AWindow->setStyle(style);
+    for (QWidget* child : AWindow->findChildren<QWidget*>())
+        if (child->style() != style)
+            child->setStyle(style);
 }

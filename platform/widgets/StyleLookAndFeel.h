@@ -27,3 +27,10 @@ public:
 private:
     QWidget* FWidget;
 };
+
+class TuiLookAndFeel;
+
+// Gives AWindow and every widget in it the style ALookAndFeel names, or
+// AOwner's while it names none (nothing without an owner either). A style
+// made for the name belongs to AWindow.
+void uiApplyLookAndFeel(QWidget* AWindow, const TuiLookAndFeel& ALookAndFeel, const QWidget* AOwner);

@@ -150,12 +150,6 @@ GM_RESOURCESTRING(sgmSpreadSheetActionProtectWorkbookCaption, "Protect Workbook"
 GM_RESOURCESTRING(sgmSpreadSheetActionProtectSheetHint,
                   "Prevent unwanted changes from others by limiting their ability to edit.",
                   "Запретить нежелательные изменения, ограничив возможности правки.");
-GM_RESOURCESTRING(sgmSpreadSheetSingleCellPrintAreaWarning,
-                  "You have selected a single cell for print area.\n\nIf this is correct, click OK.\nIf you selected "
-                  "a single cell by mistake, click Cancel, select the cells you want to include, and then click "
-                  "\"Set Print Area\" again",
-                  "Областью печати выбрана одна ячейка.\n\nЕсли это верно, нажмите «ОК».\nЕсли ячейка выбрана по "
-                  "ошибке, нажмите «Отмена», выделите ячейки, которые нужно напечатать, и снова нажмите «Задать»");
 GM_RESOURCESTRING(sgmSpreadSheetActionProtectWorkbookHint,
                   "Keep others from making structural changes to your workbook, such as moving, deleting or adding "
                   "sheets.",

@@ -144,7 +144,6 @@ extern const TuiResourceString sgmSpreadSheetActionProtectSheetCaption;
 extern const TuiResourceString sgmSpreadSheetActionProtectWorkbookCaption;
 extern const TuiResourceString sgmSpreadSheetActionProtectSheetHint;
 // Asked before a single cell becomes the print area.
-extern const TuiResourceString sgmSpreadSheetSingleCellPrintAreaWarning;
 extern const TuiResourceString sgmSpreadSheetActionProtectWorkbookHint;
 extern const TuiResourceString sgmSpreadSheetActionZoomOutCaption;
 extern const TuiResourceString sgmSpreadSheetActionZoomInCaption;

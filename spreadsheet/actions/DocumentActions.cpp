@@ -1,6 +1,7 @@
 #include "spreadsheet/actions/DocumentActions.h"
 
 #include "spreadsheet/actions/ActionMessages.h"
+#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/history/HistoryActions.h"
@@ -124,7 +125,7 @@ bool TgmSpreadSheetSetPrintArea::ChangePrintOptions()
     const TRect area = FActiveSelection->Area();
     if (area.Left == area.Right && area.Top == area.Bottom) {
         IgmSpreadSheetDialogs* dialogs = SpreadSheet()->Dialogs();
-        if (!dialogs || !dialogs->ShowConfirmation(sgmSpreadSheetSingleCellPrintAreaWarning.Text()))
+        if (!dialogs || !dialogs->ShowConfirmation(sgmSetSingleCellAsPrintAreaConfirmation.Text()))
             return false;
     }
     FActiveTable->OptionsPrint()->Source().Area().SetRect(area);

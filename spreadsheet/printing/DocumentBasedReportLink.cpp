@@ -13,6 +13,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/view/ContainerViewInfo.h"
@@ -414,7 +415,7 @@ public:
         const TgmSpreadSheetSharedString* text = AComment.TextBox() ? AComment.TextBox()->Text() : nullptr;
         const QString reference = gmSpreadSheetAreaReferenceToString(
             TRect(cell->ColumnIndex(), cell->RowIndex(), cell->ColumnIndex(), cell->RowIndex()), false);
-        const QString cellLabel = sgmPSCommentCellLabel.Text(), textLabel = sgmPSCommentTextLabel.Text();
+        const QString cellLabel = sgmCell.Text(), textLabel = sgmComment.Text();
         const QFontMetricsF bold = gmPSReportFontMetrics(FReportCells.FontPool().Font(FFontBoldIndex));
         const int W = int(std::ceil(std::max(bold.horizontalAdvance(cellLabel), bold.horizontalAdvance(textLabel)))) +
                       2 * TextMargin;

@@ -2,8 +2,6 @@
 
 // The dotted, slanted dash-dot and hair patterns carry each other's names,
 // as users of the printing system know them.
-GM_RESOURCESTRING(sgmPSCommentCellLabel, "Cell: ", "Ячейка: ");
-GM_RESOURCESTRING(sgmPSCommentTextLabel, "Comment: ", "Примечание: ");
 GM_RESOURCESTRING(sgmPSMediumSolidEdgePattern, "Medium Solid", "Средняя сплошная");
 GM_RESOURCESTRING(sgmPSThickSolidEdgePattern, "Thick Solid", "Толстая сплошная");
 GM_RESOURCESTRING(sgmPSDottedEdgePattern, "Slanted Dash Dot", "Наклонный штрихпунктир");

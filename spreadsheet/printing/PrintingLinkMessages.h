@@ -1,5 +1,5 @@
 #pragma once
-// Texts of the spreadsheet's printing: pattern names, comment labels and
+// Texts of the spreadsheet's printing: pattern names and
 // the designer of the main form's link.
 
 #include "platform/Localizer.h"
@@ -16,10 +16,6 @@ extern const TuiResourceString sgmPSHairEdgePattern;
 extern const TuiResourceString sgmPSMediumDashDotEdgePattern;
 extern const TuiResourceString sgmPSMediumDashedEdgePattern;
 extern const TuiResourceString sgmPSDoubleLineSolidEdgePattern;
-
-// Labels of the comments listed at the end of a report.
-extern const TuiResourceString sgmPSCommentCellLabel;
-extern const TuiResourceString sgmPSCommentTextLabel;
 
 extern const TuiResourceString sgmPSGray75FillPattern;
 extern const TuiResourceString sgmPSGray25FillPattern;

@@ -859,6 +859,7 @@ void TgmSpreadSheetTableViewController::ProcessKeyDown(int& AKey, TgmShiftState 
     switch (key) {
     case Qt::Key_Backspace:
         if (alt) {
+            TgmSpreadSheetTableViewClipboardCommands::ReleaseClipboard(*Control());
             ProcessCtrlShortCut(Qt::Key_Z);
         } else
             handled = false;
@@ -883,7 +884,9 @@ void TgmSpreadSheetTableViewController::ProcessKeyDown(int& AKey, TgmShiftState 
                           OptionsBehavior()->EnterKeyNavigation() == eknSkipLockedCells);
         break;
     case Qt::Key_Escape:
-        Control()->ClipboardArea().Reset();
+        // Ends a pending cut or copy: the clipboard is emptied too when it
+        // holds our cells, so that a later paste cannot bring them back.
+        TgmSpreadSheetTableViewClipboardCommands::ReleaseClipboard(*Control());
         break;
     case Qt::Key_Space:
         if (ctrl || shift)
@@ -924,7 +927,7 @@ void TgmSpreadSheetTableViewController::ProcessKeyDown(int& AKey, TgmShiftState 
         if (shift && !ctrl && !alt)
             ProcessCtrlShortCut(Qt::Key_X);
         else if (!shift && !alt) {
-            Control()->ClipboardArea().Reset();
+            TgmSpreadSheetTableViewClipboardCommands::ReleaseClipboard(*Control());
             // Locked cells of a protected sheet keep their values: the key
             // is refused with the reason rather than ignored.
             try {
@@ -943,7 +946,7 @@ void TgmSpreadSheetTableViewController::ProcessKeyDown(int& AKey, TgmShiftState 
             FEditingController->ShowEdit();
         break;
     case Qt::Key_F9:
-        Control()->ClipboardArea().Reset();
+        TgmSpreadSheetTableViewClipboardCommands::ReleaseClipboard(*Control());
         FTableView->SpreadSheet()->FormulaController()->Calculate();
         break;
     case Qt::Key_F11:
@@ -961,9 +964,12 @@ void TgmSpreadSheetTableViewController::ProcessKeyDown(int& AKey, TgmShiftState 
     default:
         if (ctrl && shift && !alt)
             ProcessCtrlShiftShortCut(key);
-        else if (ctrl && !alt)
+        else if (ctrl && !alt) {
+            // Deleting cells (Ctrl+minus) shifts what a pending copy covers.
+            if (key == Qt::Key_Minus)
+                TgmSpreadSheetTableViewClipboardCommands::ReleaseClipboard(*Control());
             ProcessCtrlShortCut(key);
-        else
+        } else
             handled = false;
         break;
     }

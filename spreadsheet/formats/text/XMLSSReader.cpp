@@ -469,9 +469,17 @@ void TgmSpreadSheetXMLSSTableViewReader::ReadRow(TgmXMLNode* ANode, int AIndex)
 {
     // A row item only where the row has a height of its own: spans of plain
     // rows cost nothing.
-    if (HasAttr(ANode, "ss:Height"))
-        FView->Rows()->CreateItem(AIndex)->SetSize(
-            std::clamp(gmXMLSS::PointsToPixels(FloatAttr(ANode, "ss:Height")), 0, 2048));
+    if (HasAttr(ANode, "ss:Height")) {
+        TgmSpreadSheetTableItem* row = FView->Rows()->CreateItem(AIndex);
+        row->SetSize(std::clamp(gmXMLSS::PointsToPixels(FloatAttr(ANode, "ss:Height")), 0, 2048));
+        // A height the row was fitted to is not the user's: it follows the
+        // content again when that changes.
+        if (BoolAttr(ANode, "ss:AutoFitHeight", true)) {
+            TgmSpreadSheetTableItem::TState state = row->GetState();
+            state.CustomSize = false;
+            row->RestoreState(state);
+        }
+    }
     ReadCells(ANode->First(), AIndex);
 }
 

@@ -4,7 +4,10 @@
 // conditional-formatting rules manager and the expression editor. Each keeps
 // its key, its default English text and its text in the built-in Russian
 // table until it is either shown or dropped; the texts that are shown live
-// in the message table of the folder that shows them.
+// in the message table of the folder that shows them. Three are shown from
+// here, as they are the workbook's own rather than one folder's: the
+// single-cell print-area question of Set Print Area and the "Cell: " and
+// "Comment: " labels of the comments printed at the end of a report.
 
 #include "platform/Localizer.h"
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -221,6 +222,26 @@ void TgmSpreadSheetControl::BoundsChanged()
     for (int i = 0; i < FSpreadSheet->SheetCount(); ++i)
         FSpreadSheet->Sheets(i)->ViewInfo()->SetIsDirty(true);
     update();
+}
+
+bool TgmSpreadSheetControl::event(QEvent* AEvent)
+{
+    // A window is added while its constructor runs, before it is a dialog
+    // and before its controls exist: it is looked at when it shows.
+    if (AEvent->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(AEvent)->child();
+        if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
+            child->installEventFilter(this);
+    }
+    return QWidget::event(AEvent);
+}
+
+bool TgmSpreadSheetControl::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::Show)
+        if (auto* dialog = qobject_cast<QDialog*>(AWatched); dialog && dialog->parent() == this)
+            uiApplyLookAndFeel(dialog, FDialogsLookAndFeel, this);
+    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TgmSpreadSheetControl::EmptyClipboard()

@@ -6,6 +6,7 @@
 // watches the clipboard (a copy made elsewhere drops the copied-area frame)
 // and shows a snapshot of itself while the workbook is locked.
 
+#include "platform/LookAndFeelSetting.h"
 #include "platform/widgets/StyleLookAndFeel.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/view/ControlTarget.h"
@@ -41,6 +42,9 @@ public:
     TgmSpreadSheetViewInfo& ViewInfo() { return *FViewInfo; }
     TgmSpreadSheetLockedStateImageOptions& OptionsLockedStateImage() { return FLockedStateOptions; }
     TgmSpreadSheetLockedStatePaintHelper& LockedStatePaintHelper() { return *FLockedStatePainter; }
+    // The look and feel every dialog of the control takes; while it names
+    // no style the dialogs follow the control's own.
+    TuiLookAndFeel& DialogsLookAndFeel() { return FDialogsLookAndFeel; }
 
     // The controllers input goes to (not owned); nullptr: the active sheet's.
     void SetInputController(IgmSpreadSheetInputController* AController) { FInputController = AController; }
@@ -63,6 +67,10 @@ public:
     bool TargetCanFocus() const override { return isEnabled(); }
 
 protected:
+    // The control's dialogs (windows it owns) take the workbook's dialog
+    // look and feel when they are shown.
+    bool event(QEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
@@ -101,6 +109,7 @@ private:
     std::unique_ptr<TgmSpreadSheetSystemClipboard> FClipboard;
     std::unique_ptr<TgmSpreadSheetViewInfo> FViewInfo;
     TgmSpreadSheetLockedStateImageOptions FLockedStateOptions;
+    TuiLookAndFeel FDialogsLookAndFeel;
     std::unique_ptr<TgmSpreadSheetLockedStatePaintHelper> FLockedStatePainter;
     IgmSpreadSheetInputController* FInputController = nullptr;
     QScrollBar* FHorizontal = nullptr;

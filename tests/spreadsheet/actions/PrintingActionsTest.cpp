@@ -3,6 +3,7 @@
 #include "ActionFixture.h"
 
 #include "spreadsheet/actions/DocumentActions.h"
+#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "support/ScriptedDialogs.h"
@@ -12,12 +13,14 @@ namespace {
 class TConfirmingDialogs : public TScriptedDialogs
 {
 public:
-    bool ShowConfirmation(const QString&) override
+    bool ShowConfirmation(const QString& AText) override
     {
         ++asked;
+        text = AText;
         return answer;
     }
     int asked = 0;
+    QString text;
 };
 
 class PrintingActionsTest : public TActionDialogsFixture<TConfirmingDialogs>
@@ -34,6 +37,7 @@ TEST_F(PrintingActionsTest, ASingleCellPrintAreaIsConfirmedFirst)
     Dialogs.answer = false;
     set->trigger();
     EXPECT_EQ(Dialogs.asked, 1);
+    EXPECT_EQ(Dialogs.text, sgmSetSingleCellAsPrintAreaConfirmation.Text());
     EXPECT_FALSE(PrintArea().Assigned());
     EXPECT_EQ(Steps(), 0) << "cancelled: no undo step";
     Dialogs.answer = true;

@@ -12,6 +12,7 @@
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 
 #include "support/ReportPages.h"
@@ -300,9 +301,9 @@ TEST_F(TPrintedObjects, CommentsAtTheEndAreListedOnPagesOfTheirOwn)
     Options().Source().SetCellComments(psccAtEnd);
     // Titles repeat on the sheet's pages, not on the comments'.
     Options().Source().RowsToRepeat().SetRect(TRect(0, 0, 16383, 0));
-    const QStringList listed = {sgmPSCommentCellLabel.Text(), QStringLiteral("B2"), sgmPSCommentTextLabel.Text(),
-                                QStringLiteral("First note"), sgmPSCommentCellLabel.Text(), QStringLiteral("C4"),
-                                sgmPSCommentTextLabel.Text(), QStringLiteral("Second note")};
+    const QStringList listed = {sgmCell.Text(), QStringLiteral("B2"), sgmComment.Text(),
+                                QStringLiteral("First note"), sgmCell.Text(), QStringLiteral("C4"),
+                                sgmComment.Text(), QStringLiteral("Second note")};
     for (bool fitToOnePage : {false, true})
     {
         SCOPED_TRACE(fitToOnePage ? "fit to one page" : "at 100 %");
@@ -362,7 +363,7 @@ TEST_F(TPrintedObjects, CommentsAtTheEndAreListedOnPagesOfTheirOwn)
     ASSERT_GE(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("42")));
     EXPECT_FALSE(pages[0].contains(QStringLiteral("First note")));
-    const QString label = QRegularExpression::escape(sgmPSCommentCellLabel.Text().trimmed());
+    const QString label = QRegularExpression::escape(sgmCell.Text().trimmed());
     EXPECT_TRUE(pages[1].contains(QRegularExpression(label + QStringLiteral("\\s*B2")))) << pages[1].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Second note")));
     EXPECT_FALSE(pages[1].contains(QStringLiteral("42")));

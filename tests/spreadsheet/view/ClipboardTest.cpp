@@ -354,6 +354,23 @@ TEST_F(TClipboard, EditingACellEmptiesAClipboardHoldingOurCut)
     EXPECT_TRUE(Control->ClipboardArea().IsEmpty());
 }
 
+TEST_F(TClipboard, KeysThatEndAPendingCopyEmptyTheClipboardHoldingIt)
+{
+    for (const char* key : {"Esc", "Delete", "F9", "Ctrl+Minus", "Alt+Backspace"}) {
+        Put("A1", "k");
+        Copy("A1");
+        ASSERT_TRUE(Clipboard.HasFormat(gmSpreadSheetNativeClipboardMimeType)) << key;
+        Focus("C3");
+        Press(key);
+        EXPECT_TRUE(Control->ClipboardArea().IsEmpty()) << key;
+        EXPECT_FALSE(Clipboard.HasFormat(gmSpreadSheetNativeClipboardMimeType)) << key;
+    }
+    // What another program put there stays.
+    Clipboard.SetForeignData(QStringLiteral("text/plain"), "theirs");
+    Press("Esc");
+    EXPECT_EQ(Clipboard.GetData(QStringLiteral("text/plain")), QByteArray("theirs"));
+}
+
 TEST_F(TClipboard, DataOfAnotherProgramPastesOnceAtTheLastAreaWithoutOutline)
 {
     Put("A1", "k");

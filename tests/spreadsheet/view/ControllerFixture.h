@@ -165,7 +165,7 @@ protected:
             {"PgUp", Qt::Key_PageUp},     {"PgDn", Qt::Key_PageDown}, {"Enter", Qt::Key_Return},
             {"Tab", Qt::Key_Tab},         {"Esc", Qt::Key_Escape},    {"Space", Qt::Key_Space},
             {"F2", Qt::Key_F2},           {"Delete", Qt::Key_Delete}, {"Backspace", Qt::Key_Backspace},
-            {"Plus", Qt::Key_Plus},       {"Minus", Qt::Key_Minus},
+            {"Plus", Qt::Key_Plus},       {"Minus", Qt::Key_Minus},   {"F9", Qt::Key_F9},
         };
         if (keys.contains(AName))
             return keys.value(AName);

@@ -218,6 +218,43 @@ TEST(XMLSSFormat, RoundTripKeepsCellsFormulasLinksMergesAndNames)
     EXPECT_FALSE(book.FormatSettings()->R1C1Reference);
 }
 
+TEST(XMLSSFormat, RowHeightsKeepWhetherTheyWereFittedOrSet)
+{
+    TXMLSSBook book;
+    TgmSpreadSheetTableView* sheet = book.ActiveSheetAsTable();
+    // Cells around the sized rows but not in them, which would fit them.
+    sheet->CreateCell(0, 0)->SetText(QStringLiteral("a"));
+    sheet->CreateCell(4, 0)->SetText(QStringLiteral("b"));
+    sheet->Rows()->CreateItem(1)->SetSize(40);
+    // A height from fitting the content: not the user's own.
+    TgmSpreadSheetTableItem* fitted = sheet->Rows()->CreateItem(3);
+    fitted->SetSize(30);
+    TgmSpreadSheetTableItem::TState state = fitted->GetState();
+    state.CustomSize = false;
+    fitted->RestoreState(state);
+    const QByteArray saved = SaveXMLSS(book);
+
+    TXMLSSBook copy;
+    LoadXMLSS(copy, saved);
+    TgmSpreadSheetTableRows* rows = copy.ActiveSheetAsTable()->Rows();
+    ASSERT_NE(rows->GetItem(1), nullptr);
+    ASSERT_NE(rows->GetItem(3), nullptr);
+    EXPECT_EQ(rows->GetItemSize(1), 40);
+    // The fitted row is fitted again (to its no content): only the user's
+    // height stays as it was.
+    EXPECT_NE(rows->GetItemSize(3), 30);
+    EXPECT_TRUE(rows->GetItem(1)->CustomSize()) << saved.constData();
+    EXPECT_FALSE(rows->GetItem(3)->CustomSize()) << saved.constData();
+
+    // Without the attribute a row's height counts as fitted.
+    TXMLSSBook bare;
+    LoadXMLSS(bare, Document("<Row ss:Height=\"30\"/><Row ss:Height=\"30\" ss:AutoFitHeight=\"0\"/>"));
+    TgmSpreadSheetTableRows* bareRows = bare.ActiveSheetAsTable()->Rows();
+    ASSERT_NE(bareRows->GetItem(1), nullptr);
+    EXPECT_FALSE(bareRows->GetItem(0)->CustomSize());
+    EXPECT_TRUE(bareRows->GetItem(1)->CustomSize());
+}
+
 TEST(XMLSSFormat, ExpectedElementsOfAWrittenSheet)
 {
     TXMLSSBook book;

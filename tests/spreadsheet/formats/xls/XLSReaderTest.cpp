@@ -21,6 +21,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
+#include "spreadsheet/model/io/FormatRegistry.h"
 #include "spreadsheet/model/references/ReferenceParser.h"
 
 #include <QBuffer>
@@ -287,4 +288,26 @@ TEST(XLSReader, FunctionsWithoutAHandlerStayFormulas)
     TBook again;
     LoadXLS(again, saved);
     check(again, "saved and read again");
+}
+
+TEST(XLSFormat, UnregisteringTakesBothFormatsOutOfTheRegistry)
+{
+    TgmSpreadSheetFormatsRepository* registry = gmSpreadSheetFormatsRepository();
+    gmSpreadSheetRegisterXLSFormats();
+    const int registered = registry->Count();
+    TgmSpreadSheetCustomFormatClass found = nullptr;
+    ASSERT_TRUE(registry->Find(QStringLiteral("a.xls"), found));
+    EXPECT_EQ(found, TgmSpreadSheetXLSFormat::Class());
+
+    gmSpreadSheetUnregisterXLSFormats();
+    EXPECT_EQ(registry->Count(), registered - 2);
+    found = nullptr;
+    EXPECT_FALSE(registry->Find(QStringLiteral("a.xls"), found));
+    EXPECT_FALSE(registry->Find(QStringLiteral("a.xlt"), found));
+    EXPECT_FALSE(registry->GetOpenDialogFilter().contains(QStringLiteral("(*.xls)")));
+
+    gmSpreadSheetRegisterXLSFormats();
+    EXPECT_EQ(registry->Count(), registered);
+    ASSERT_TRUE(registry->Find(QStringLiteral("a.xlt"), found));
+    EXPECT_EQ(found, TgmSpreadSheetXLTFormat::Class());
 }

@@ -6,12 +6,18 @@
 #include "spreadsheet/view/TableViewInfo.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QScrollBar>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,3 +124,35 @@ TEST_F(TSpreadSheetControlTest, LockedControlShowsItsDarkenedSnapshot)
 }
 
 } // namespace
+
+TEST_F(TSpreadSheetControlTest, DialogsTakeTheWorkbooksDialogLookAndFeel)
+{
+    const QStringList styles = QStyleFactory::keys();
+    if (!styles.contains(QStringLiteral("Fusion"), Qt::CaseInsensitive) ||
+        !styles.contains(QStringLiteral("Windows"), Qt::CaseInsensitive))
+        GTEST_SKIP() << "the Fusion and Windows styles are needed";
+    // Unnamed, a dialog follows the control's own style.
+    std::unique_ptr<QStyle> own(QStyleFactory::create(QStringLiteral("Windows")));
+    Control.setStyle(own.get());
+    {
+        QDialog dialog(&Control);
+        auto* button = new QPushButton(QStringLiteral("OK"), &dialog);
+        dialog.show();
+        EXPECT_EQ(dialog.style(), own.get());
+        EXPECT_EQ(button->style(), own.get());
+    }
+    // Named, every control in a dialog takes that style.
+    Control.DialogsLookAndFeel().SetStyleName(QStringLiteral("Fusion"));
+    {
+        QDialog dialog(&Control);
+        auto* button = new QPushButton(QStringLiteral("OK"), &dialog);
+        dialog.show();
+        EXPECT_EQ(dialog.style()->name().toLower(), QStringLiteral("fusion"));
+        EXPECT_EQ(button->style(), dialog.style());
+        QStyle* shown = dialog.style();
+        dialog.hide();
+        dialog.show();
+        EXPECT_EQ(dialog.style(), shown);
+    }
+    Control.setStyle(nullptr);
+}
