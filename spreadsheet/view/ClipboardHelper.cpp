@@ -380,12 +380,19 @@ void TgmSpreadSheetTableViewClipboardCommands::DoPasteFromClipboard(TgmSpreadShe
         // Data from another process may fail a check halfway: what was
         // pasted by then is taken back, and the reader's error stands.
         action.UndoOnFailure();
-        if (!AFormat)
-            TgmSpreadSheetTableViewClipboardHelper::Paste(AControl.Clipboard(), AView, ACopiedArea, ACopyMode,
-                                                          AViewGUID, AOptions);
-        else if (TgmSpreadSheetClipboardDataRef data = AFormat->LoadFromClipboard(AControl.Clipboard()))
-            TgmSpreadSheetTableViewClipboardHelper::PasteData(AControl.Clipboard(), AView, *data, ACopiedArea,
-                                                              ACopyMode, AViewGUID, AOptions);
+        try {
+            if (!AFormat)
+                TgmSpreadSheetTableViewClipboardHelper::Paste(AControl.Clipboard(), AView, ACopiedArea, ACopyMode,
+                                                              AViewGUID, AOptions);
+            else if (TgmSpreadSheetClipboardDataRef data = AFormat->LoadFromClipboard(AControl.Clipboard()))
+                TgmSpreadSheetTableViewClipboardHelper::PasteData(AControl.Clipboard(), AView, *data, ACopiedArea,
+                                                                  ACopyMode, AViewGUID, AOptions);
+        } catch (const EgmSpreadSheetCircularReferencesError&) {
+            // A circle that the pasted formulas close is a warning, as when
+            // such a formula is typed: the paste stands.
+            action.KeepOnFailure();
+            throw;
+        }
     }
     if (ACopyMode == ccmCut)
         ClipboardChanged(AControl);

@@ -424,6 +424,9 @@ public:
 
     void Cancel() { FCanceled = true; }
     void UndoOnFailure() { FUndoOnFailure = true; }
+    // The failure is one the operation stands through (a warning the user
+    // answers): what it did is kept as one step.
+    void KeepOnFailure() { FUndoOnFailure = false; }
 
 private:
     TgmSpreadSheetHistory* FHistory;
