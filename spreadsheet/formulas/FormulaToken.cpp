@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/FormulaToken.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"

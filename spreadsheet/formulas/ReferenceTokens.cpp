@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/ReferenceTokens.h"
 
+#include "platform/Localizer.h"
 #include "platform/MathUtils.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/functions/Logical.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/EnumValues.h"

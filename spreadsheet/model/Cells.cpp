@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
+#include "platform/Localizer.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/numberformat/NumberFormatCodeBuilders.h"
 #include "spreadsheet/model/base/Areas.h"

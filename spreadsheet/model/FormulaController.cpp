@@ -1,5 +1,6 @@
 #include "spreadsheet/model/FormulaController.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"

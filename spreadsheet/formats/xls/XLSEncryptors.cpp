@@ -2,6 +2,7 @@
 
 #include "platform/Cipher.h"
 #include "platform/Hash.h"
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "platform/WipeString.h"
 #include "spreadsheet/formats/crypto/OLECryptoEncryptors.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xls/XLSFormulaWriter.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xls/XLSFunctions.h"
 #include "spreadsheet/formats/xls/XLSRecords.h"
 #include "spreadsheet/formats/xls/XLSTypes.h"

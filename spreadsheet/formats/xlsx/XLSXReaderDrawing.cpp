@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawing.h"
 
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/xlsx/XLSXDrawingMessages.h"

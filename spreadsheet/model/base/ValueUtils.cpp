@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
+#include "platform/Localizer.h"
 #include "platform/TextCompare.h"
 #include "spreadsheet/model/base/DefaultPalette.h"
 #include "spreadsheet/model/base/Messages.h"

@@ -28,7 +28,6 @@
 // Single-threaded: the structures of the user-interface thread.
 
 #include "platform/Exception.h"
-#include "platform/Localizer.h"
 
 #include <QtGlobal>
 #include <functional>
@@ -37,6 +36,7 @@
 
 class TgmDynamicItemList;
 class TgmDynamicItemLookup;
+struct TuiResourceString;
 
 extern const TuiResourceString sgmErrorItemIndexOutOfRange;
 

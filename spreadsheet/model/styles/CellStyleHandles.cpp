@@ -1,5 +1,6 @@
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 
+#include "platform/Localizer.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 #include "spreadsheet/model/base/Exceptions.h"

@@ -1,6 +1,7 @@
 // The worksheet's cells: lookup, creation, enumeration, the used area, frozen
 // panes, text arguments, exchanging cells and the search for filled cells.
 
+#include "platform/Localizer.h"
 #include "support/CellTestFixture.h"
 
 #include "spreadsheet/model/base/Exceptions.h"

@@ -2,6 +2,7 @@
 // cells, array formulas, clearing, merging, paste targets and the cell-data
 // stream.
 
+#include "platform/Localizer.h"
 #include "support/CellTestFixture.h"
 
 #include "platform/Stream.h"
