@@ -1,6 +1,7 @@
 #include "spreadsheet/formulas/ConstantTokens.h"
 
 #include "platform/DateTime.h"
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaText.h"
 #include "spreadsheet/model/numberformat/NumberFormatDecimal.h"

@@ -2,6 +2,7 @@
 
 #include "platform/MathUtils.h"
 #include "platform/TextCompare.h"
+#include "platform/VariantErrors.h"
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"

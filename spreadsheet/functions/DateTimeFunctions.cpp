@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/functions/TextFunctions.h"
 
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/model/numberformat/NumberFormatCodeBuilders.h"

@@ -1,9 +1,13 @@
 #include "spreadsheet/model/Cells.h"
 
+#include "platform/Currency.h"
 #include "platform/DateTime.h"
+#include "platform/Exception.h"
 #include "platform/FloatText.h"
+#include "platform/LocaleFormatSettings.h"
 #include "platform/Localizer.h"
 #include "platform/Stream.h"
+#include "platform/VariantErrors.h"
 #include "spreadsheet/model/numberformat/NumberFormatCodeBuilders.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/storage/CellPool.h"

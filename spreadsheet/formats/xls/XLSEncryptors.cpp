@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/xls/XLSEncryptors.h"
 
 #include "platform/Cipher.h"
+#include "platform/Exception.h"
 #include "platform/Hash.h"
 #include "platform/Localizer.h"
 #include "platform/ScopeExit.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xls/XLSReader.h"
 
+#include "platform/Exception.h"
 #include "platform/Localizer.h"
 #include "platform/WipeString.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"

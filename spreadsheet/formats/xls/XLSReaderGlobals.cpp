@@ -1,3 +1,4 @@
+#include "platform/Exception.h"
 #include "platform/Localizer.h"
 #include "spreadsheet/formats/xls/XLSReader.h"
 

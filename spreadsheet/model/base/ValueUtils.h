@@ -14,6 +14,8 @@
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
 
+struct TuiFormatSettings;
+
 // Text typed or imported into a value, in this order: empty text is Null; a
 // text with the currency sign and a number is a Currency; a number (the
 // settings' separators, else the global ones) is a Double; the "True" and

@@ -2,6 +2,7 @@
 
 #include "spreadsheet/model/numberformat/NumberFormatElements.h"
 
+#include "platform/LocaleFormatSettings.h"
 #include "platform/Localizer.h"
 #include "spreadsheet/model/numberformat/NumberFormatDecimal.h"
 #include "spreadsheet/model/base/Exceptions.h"

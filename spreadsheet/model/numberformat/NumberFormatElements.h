@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+struct TuiFormatSettings;
+
 constexpr qint64 gmNumberFormatMSecsPerDay = 86400000;
 // 9999-12-31 23:59:59.999: later serials have no calendar date.
 constexpr double gmNumberFormatMaxDateValue = 2958465.99999;

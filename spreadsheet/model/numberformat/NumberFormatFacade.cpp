@@ -2,6 +2,8 @@
 
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 
+#include "platform/Currency.h"
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/model/numberformat/NumberFormatParser.h"
 
 namespace

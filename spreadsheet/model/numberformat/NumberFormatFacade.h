@@ -16,6 +16,8 @@
 #include "spreadsheet/model/numberformat/NumberFormat.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 
+struct TuiFormatSettings;
+
 struct TgmSpreadSheetNumberFormatResult
 {
     TColor Color = clDefault;

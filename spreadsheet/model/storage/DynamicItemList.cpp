@@ -1,5 +1,6 @@
 #include "spreadsheet/model/storage/DynamicItemList.h"
 
+#include "platform/Exception.h"
 #include "platform/Localizer.h"
 #include "spreadsheet/model/storage/DynamicItemLookup.h"
 

@@ -27,8 +27,6 @@
 //
 // Single-threaded: the structures of the user-interface thread.
 
-#include "platform/Exception.h"
-
 #include <QtGlobal>
 #include <functional>
 #include <limits>

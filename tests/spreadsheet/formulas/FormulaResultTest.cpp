@@ -1,6 +1,7 @@
 // The result stack: values, errors, argument extraction and the numeric
 // coercions the function handlers rely on.
 
+#include "platform/LocaleFormatSettings.h"
 #include "support/FormulaTestTokens.h"
 #include "support/GlobalFormatSettingsGuard.h"
 

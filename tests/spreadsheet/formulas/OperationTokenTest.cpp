@@ -1,6 +1,8 @@
 // Operators over every kind of operand, comparisons of mixed values, and
 // element-wise arrays, evaluated as token chains of a free formula.
 
+#include "platform/Currency.h"
+#include "platform/LocaleFormatSettings.h"
 #include "support/FormulaTestTokens.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"

@@ -1,3 +1,4 @@
+#include "platform/Currency.h"
 #include "support/CellTestFixture.h"
 
 #include "platform/Variant.h"

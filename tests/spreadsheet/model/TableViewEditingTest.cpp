@@ -2,6 +2,7 @@
 // cells, array formulas, clearing, merging, paste targets and the cell-data
 // stream.
 
+#include "platform/Currency.h"
 #include "platform/Localizer.h"
 #include "support/CellTestFixture.h"
 

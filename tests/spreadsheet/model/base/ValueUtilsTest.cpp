@@ -1,3 +1,5 @@
+#include "platform/Currency.h"
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/model/base/DefaultPalette.h"
 #include "spreadsheet/model/base/ValueUtils.h"

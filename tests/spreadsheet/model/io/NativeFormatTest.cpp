@@ -2,6 +2,8 @@
 // same workbook, and a load that fails anywhere puts the workbook back
 // exactly as it was.
 
+#include "platform/Currency.h"
+#include "platform/Exception.h"
 #include "support/CellTestFixture.h"
 
 #include "platform/Stream.h"

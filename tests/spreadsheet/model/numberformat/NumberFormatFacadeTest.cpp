@@ -2,6 +2,7 @@
 // date system, error reporting and the free formatting functions.
 
 #include "NumberFormatTestSupport.h"
+#include "platform/Currency.h"
 
 #include "support/GlobalFormatSettingsGuard.h"
 
