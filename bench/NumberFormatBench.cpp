@@ -4,6 +4,7 @@
 // time per value.
 
 #include "platform/LocaleFormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 
 #include <benchmark/benchmark.h>

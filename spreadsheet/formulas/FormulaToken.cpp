@@ -11,6 +11,7 @@
 #include "spreadsheet/formulas/FormulaMessages.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 #include "spreadsheet/formulas/Vectors.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/ViewData.h"
 
 #include <QVarLengthArray>

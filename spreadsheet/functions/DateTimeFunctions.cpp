@@ -7,6 +7,7 @@
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/NumericArguments.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
 #include <QDateTime>

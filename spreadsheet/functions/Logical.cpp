@@ -4,6 +4,7 @@
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/EnumValues.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 

@@ -8,6 +8,7 @@
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 #include "platform/MaskMatch.h"
 #include "spreadsheet/functions/Rounding.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
 #include <algorithm>

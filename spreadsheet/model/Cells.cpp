@@ -15,6 +15,7 @@
 #include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/CellsHistory.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/base/Messages.h"

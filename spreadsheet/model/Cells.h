@@ -44,8 +44,10 @@
 
 struct TCurrency;
 class TgmCustomSpreadSheet;
+class TgmSpreadSheetFormatSettings;
 class TgmSpreadSheetFormula;
 class TgmSpreadSheetFormulaAsTextInfoList;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 class TgmSpreadSheetSharedString;
 class TgmSpreadSheetTableColumn;
 class TgmSpreadSheetTableRow;

@@ -13,6 +13,7 @@
 #include "spreadsheet/formulas/ReferenceLinks.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/formulas/UnknownTokens.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QtEndian>
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include "platform/Localizer.h"
 #include "platform/TextCompare.h"
 #include "spreadsheet/model/base/DefaultPalette.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/Messages.h"
 
 #include <algorithm>

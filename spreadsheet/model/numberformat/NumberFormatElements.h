@@ -9,12 +9,11 @@
 // Each element reports its designator, the bit of the code character it was
 // read from (see NumberFormatParser.h), as a mask with that bit set.
 
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/model/numberformat/NumberFormatValue.h"
 
 #include <memory>
 #include <vector>
-
-struct TuiFormatSettings;
 
 constexpr qint64 gmNumberFormatMSecsPerDay = 86400000;
 // 9999-12-31 23:59:59.999: later serials have no calendar date.

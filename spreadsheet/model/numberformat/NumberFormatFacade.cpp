@@ -4,6 +4,7 @@
 
 #include "platform/Currency.h"
 #include "platform/LocaleFormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/numberformat/NumberFormatParser.h"
 
 namespace

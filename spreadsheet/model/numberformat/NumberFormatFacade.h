@@ -14,8 +14,9 @@
 
 #include "platform/Variant.h"
 #include "spreadsheet/model/numberformat/NumberFormat.h"
-#include "spreadsheet/model/base/FormatSettings.h"
 
+class TgmSpreadSheetCustomFormatSettings;
+enum TgmSpreadSheetDateTimeSystem : quint8;
 struct TuiFormatSettings;
 
 struct TgmSpreadSheetNumberFormatResult

@@ -4,6 +4,7 @@
 #include "platform/Stream.h"
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/Messages.h"
 
 #include <algorithm>

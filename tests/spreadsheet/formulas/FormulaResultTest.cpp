@@ -2,6 +2,7 @@
 // coercions the function handlers rely on.
 
 #include "platform/LocaleFormatSettings.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestTokens.h"
 #include "support/GlobalFormatSettingsGuard.h"
 

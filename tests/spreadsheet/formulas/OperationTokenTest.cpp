@@ -3,6 +3,7 @@
 
 #include "platform/Currency.h"
 #include "platform/LocaleFormatSettings.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestTokens.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"

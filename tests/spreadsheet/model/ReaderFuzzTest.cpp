@@ -4,6 +4,7 @@
 // seeded mutations of valid records; a reader may succeed or raise an
 // exception of the family, nothing else.
 #include "platform/Currency.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/CellTestFixture.h"
 
 #include "platform/Stream.h"

@@ -4,6 +4,7 @@
 
 #include "platform/Currency.h"
 #include "platform/Exception.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/CellTestFixture.h"
 
 #include "platform/Stream.h"

@@ -3,6 +3,7 @@
 
 #include "NumberFormatTestSupport.h"
 #include "platform/Currency.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 
 #include "support/GlobalFormatSettingsGuard.h"
 
