@@ -2,6 +2,7 @@
 
 #include "app/FormGridmereMessages.h"
 #include "app/RibbonGlyphs.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/actions/CellActions.h"
 #include "spreadsheet/actions/ConditionalFormattingActions.h"

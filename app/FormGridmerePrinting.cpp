@@ -4,6 +4,7 @@
 // Report opens the designer of the form's own link, which prints on its own
 // page with the options chosen there (the selected cells only, say).
 #include "app/FormGridmere.h"
+#include "platform/Localizer.h"
 
 #include "app/FormActions.h"
 #include "platform/printing/PrintingMessages.h"

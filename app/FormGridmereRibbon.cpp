@@ -2,6 +2,7 @@
 
 #include "app/FormGridmereMessages.h"
 #include "app/RibbonGlyphs.h"
+#include "platform/Localizer.h"
 #include "platform/widgets/ColorGallery.h"
 #include "platform/widgets/Ribbon.h"
 

@@ -3,6 +3,8 @@
 // benchmark walks a million prepared values; the time per iteration is the
 // time per value.
 
+#include "platform/LocaleFormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 
 #include <benchmark/benchmark.h>

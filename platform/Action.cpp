@@ -1,5 +1,7 @@
 #include "platform/Action.h"
 
+#include "platform/Localizer.h"
+
 #include <QEvent>
 
 TgmBasicAction::TgmBasicAction(QObject* AOwner) : QAction(AOwner)

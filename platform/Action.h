@@ -16,12 +16,12 @@
 // The widget side (platform/widgets/ActionList) gives the targets and the
 // idle updates; tests and benchmarks may give their own.
 
-#include "platform/Localizer.h"
-
 #include <QAction>
 #include <QPointer>
 #include <exception>
 #include <vector>
+
+struct TuiResourceString;
 
 // Where actions look for their targets, and how a failed command is told.
 class IuiActionTargets

@@ -1,5 +1,7 @@
 #include "platform/Base64.h"
 
+#include "platform/Localizer.h"
+
 GM_RESOURCESTRING(sgmBase64BadChar, "Bad Base64 char", "Недопустимый символ Base64");
 GM_RESOURCESTRING(sgmBase64BadLength, "Bad Base64 char array length", "Недопустимая длина данных Base64");
 

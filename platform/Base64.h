@@ -5,11 +5,12 @@
 // skips tab, line feed, carriage return and space anywhere.
 
 #include "platform/Exception.h"
-#include "platform/Localizer.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+struct TuiResourceString;
 
 // Malformed Base64 text.
 GM_DECLARE_EXCEPTION(EgmBase64FormatException, EgmException);

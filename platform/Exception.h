@@ -36,6 +36,10 @@ GM_DECLARE_EXCEPTION(EuiArgumentOutOfRange, EgmException);
 // Raised by the typed stream reader for truncated or malformed input.
 GM_DECLARE_EXCEPTION(EuiStreamError, EgmException);
 
+// Raised by a copy between objects that cannot take each other's state
+// (TuiPersistent::Assign, Persistent.h).
+GM_DECLARE_EXCEPTION(EuiConvertError, EgmException);
+
 // The silent abort: the operation is abandoned and no message is shown; a
 // handler at the top level swallows it.
 GM_DECLARE_EXCEPTION(EuiAbort, EgmException);

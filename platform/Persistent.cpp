@@ -1,5 +1,6 @@
 #include "platform/Persistent.h"
 
+#include "platform/Exception.h"
 #include "platform/Localizer.h"
 #include "platform/MathUtils.h"
 

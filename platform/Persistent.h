@@ -2,7 +2,7 @@
 // Persistent-object bases of the model and the view options:
 // - TuiPersistent: an object whose state can be copied from another with
 //   Assign; copying between classes that do not know each other raises
-//   EuiConvertError.
+//   EuiConvertError (Exception.h).
 // - TuiLockablePersistent: a persistent object with an optional owner and a
 //   nestable update lock; Changed while locked is held back and delivered
 //   once, through DoChanged, when the outermost EndUpdate runs.
@@ -13,14 +13,10 @@
 // Left out: streaming of published properties; objects here are copied with
 // Assign and stored by the record formats of their owners.
 
-#include "platform/Exception.h"
-
 #include <QString>
 #include <functional>
 #include <utility>
 #include <vector>
-
-GM_DECLARE_EXCEPTION(EuiConvertError, EgmException);
 
 class TuiPersistent
 {

@@ -1,5 +1,6 @@
 #include "platform/Stream.h"
 
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/ExtendedFloat.h"
 #include "platform/Localizer.h"
@@ -71,6 +72,7 @@ void TuiWriter::WriteWord(quint16 value) { WriteValue(value); }
 void TuiWriter::WriteInteger(qint32 value) { WriteValue(value); }
 void TuiWriter::WriteCardinal(quint32 value) { WriteValue(value); }
 void TuiWriter::WriteInt64(qint64 value) { WriteValue(value); }
+void TuiWriter::WriteCurrency(TCurrency value) { WriteInt64(value.Value); }
 void TuiWriter::WriteSingle(float value) { WriteValue(std::bit_cast<quint32>(value)); }
 void TuiWriter::WriteDouble(double value) { WriteValue(std::bit_cast<quint64>(value)); }
 

@@ -16,13 +16,14 @@
 //
 // Variants are written by their own module on top of these primitives.
 
-#include "platform/Currency.h"
 #include "platform/Geometry.h"
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QPoint>
 #include <QString>
+
+struct TCurrency;
 
 // What reader and writer share: the device, the record version and the
 // position.
@@ -68,7 +69,7 @@ public:
     void WriteSingle(float value);
     void WriteDouble(double value);
     void WriteFloat(double value); // as 10-byte extended
-    void WriteCurrency(TCurrency value) { WriteInt64(value.Value); }
+    void WriteCurrency(TCurrency value);
     void WriteWideString(const QString& value);
     void WriteAnsiString(const QByteArray& value);
     void WriteRect(const TRect& value);

@@ -1,11 +1,14 @@
 #include "platform/Variant.h"
 
+#include "platform/Currency.h"
+#include "platform/DateTime.h"
+#include "platform/Exception.h"
+#include "platform/FloatText.h"
+#include "platform/LocaleFormatSettings.h"
+#include "platform/Localizer.h"
 #include "platform/MathUtils.h"
 #include "platform/TextCompare.h"
-
-#include "platform/DateTime.h"
-#include "platform/FloatText.h"
-#include "platform/Localizer.h"
+#include "platform/VariantErrors.h"
 
 #include <cmath>
 #include <limits>
@@ -91,6 +94,11 @@ TuiVariant::TuiVariant(const QString& value) : FType(varString)
 TuiVariant::TuiVariant(QString&& value) : FType(varString)
 {
     new (&FData.Str) QString(std::move(value));
+}
+
+TuiVariant::TuiVariant(TCurrency value) noexcept : FType(varCurrency)
+{
+    FData.I = value.Value;
 }
 
 TuiVariant TuiVariant::FromArray(std::vector<TuiVariant> items)
@@ -215,6 +223,11 @@ QString TuiVariant::TypeName(TuiVarType type)
 bool TuiVariant::IsOrdinal() const
 {
     return IsNarrowInteger(FType) || FType == varLongWord || FType == varInt64;
+}
+
+TCurrency TuiVariant::CurrencyValue() const
+{
+    return TCurrency::FromRaw(FData.I);
 }
 
 const QString& TuiVariant::StringValue() const

@@ -21,10 +21,6 @@
 // Left out: dispatch and COM types, unsigned 64-bit, Integer division and
 // bit operations, and floating results of the Single type (they are Double).
 
-#include "platform/Currency.h"
-#include "platform/Exception.h"
-#include "platform/LocaleFormatSettings.h"
-
 #include <QString>
 #include <memory>
 #include <vector>
@@ -50,17 +46,9 @@ enum TuiVarType : quint8 {
     varArray = 32
 };
 
-GM_DECLARE_EXCEPTION(EuiVariantError, EgmException);
-// A value that cannot become the type asked for ("abc" as a number).
-GM_DECLARE_EXCEPTION(EuiVariantTypeCastError, EuiVariantError);
-// An operation that the operand types do not allow (arithmetic on arrays).
-GM_DECLARE_EXCEPTION(EuiVariantInvalidOpError, EuiVariantError);
-// A result outside the range of its type.
-GM_DECLARE_EXCEPTION(EuiVariantOverflowError, EuiVariantError);
-GM_DECLARE_EXCEPTION(EuiVariantZeroDivideError, EuiVariantError);
-GM_DECLARE_EXCEPTION(EuiVariantArrayBoundsError, EuiVariantError);
-
 class TuiVariant;
+struct TCurrency;
+struct TuiFormatSettings;
 struct TuiVariantArrayData;
 
 // The three-way result of a comparison, as the run-time names it; Null
@@ -78,7 +66,7 @@ public:
     TuiVariant(long value) noexcept : FType(varInt64) { FData.I = value; }
     TuiVariant(double value) noexcept : FType(varDouble) { FData.D = value; }
     TuiVariant(float value) noexcept : FType(varSingle) { FData.I = 0; FData.S = value; }
-    TuiVariant(TCurrency value) noexcept : FType(varCurrency) { FData.I = value.Value; }
+    TuiVariant(TCurrency value) noexcept;
     TuiVariant(const QString& value);
     TuiVariant(QString&& value);
     // Without this a literal would silently become a Boolean.
@@ -143,7 +131,7 @@ public:
     double DoubleValue() const { return FType == varSingle ? double(FData.S) : FData.D; }
     qint64 IntegerValue() const { return FData.I; }
     quint32 ErrorValue() const { return quint32(FData.I); }
-    TCurrency CurrencyValue() const { return TCurrency::FromRaw(FData.I); }
+    TCurrency CurrencyValue() const;
     const QString& StringValue() const;
 
     // Arrays: dimension count (0 for a non-array), the length of a dimension

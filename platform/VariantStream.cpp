@@ -1,8 +1,10 @@
 #include "platform/VariantStream.h"
 
-#include <algorithm>
-
+#include "platform/Currency.h"
+#include "platform/Exception.h"
 #include "platform/Localizer.h"
+
+#include <algorithm>
 
 GM_RESOURCESTRING(suiVariantStreamBadTag, "Invalid variant record (tag %d) at offset %d",
                   "Недопустимая запись варианта (тег %d) по смещению %d");

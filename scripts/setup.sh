@@ -16,6 +16,8 @@ PACKAGES=(
   # and text then measure as in the programs that wrote the files.
   fonts-liberation2 fonts-crosextra-carlito
   qt6-translations-l10n
+  # scripts/structure-figures.sh measures functions with it.
+  universal-ctags
 )
 
 # The formula and file tests run once more under the Russian locale (the

@@ -1,5 +1,6 @@
 #include "platform/printing/GridReportLink.h"
 
+#include "platform/Localizer.h"
 #include "platform/printing/PrintingMessages.h"
 #include "platform/printing/ReportRenderer.h"
 

@@ -1,5 +1,7 @@
 #include "platform/widgets/PasswordDialog.h"
 
+#include "platform/Localizer.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>

@@ -8,7 +8,6 @@
 // they are freed (gmWipeString). What the caller receives is the caller's
 // to wipe. Nothing here logs or shows a password.
 
-#include "platform/Localizer.h"
 #include "platform/WipeString.h"
 
 #include <QDialog>
@@ -17,6 +16,7 @@
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
+struct TuiResourceString;
 
 enum TgmPasswordDialogFormMode : quint8 { pdmNew, pdmQuery, pdmConfirmation };
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/PrintPreviewWindow.h"
 
+#include "platform/Localizer.h"
 #include "platform/printing/GridReportLink.h"
 #include "platform/printing/PrintingMessages.h"
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/PrinterPageSetupDialog.h"
 
+#include "platform/Localizer.h"
 #include "platform/printing/Papers.h"
 #include "platform/printing/PrintingMessages.h"
 

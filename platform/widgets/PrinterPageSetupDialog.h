@@ -21,7 +21,7 @@ class QSpinBox;
 class QTabWidget;
 
 class QVBoxLayout;
-class TuiResourceString;
+struct TuiResourceString;
 
 // A new page of APages captioned ACaption, named AName for tests; answers
 // the page's layout.

@@ -1,5 +1,6 @@
 #include "platform/widgets/ReportLinkDesignWindow.h"
 
+#include "platform/Localizer.h"
 #include "platform/printing/PrintingMessages.h"
 
 #include <QGroupBox>

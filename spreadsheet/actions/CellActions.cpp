@@ -1,6 +1,7 @@
 #include "spreadsheet/actions/CellActions.h"
 
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"

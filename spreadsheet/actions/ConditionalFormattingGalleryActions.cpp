@@ -1,5 +1,6 @@
 #include "spreadsheet/actions/ConditionalFormattingGalleryActions.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/dialogs/controllers/ConditionalFormattingRuleEdit.h"
 #include "spreadsheet/model/Options.h"

@@ -22,6 +22,7 @@
 #include <QPointer>
 
 class TgmSpreadSheetCustomConditionalFormattingRule;
+struct TuiResourceString;
 
 class TgmSpreadSheetCustomConditionalFormattingGalleryAction : public TgmSpreadSheetCustomGalleryAction
 {

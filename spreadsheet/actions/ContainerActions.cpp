@@ -1,6 +1,7 @@
 #include "spreadsheet/actions/ContainerActions.h"
 
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "platform/SmartImage.h"
 #include "spreadsheet/actions/ActionMessages.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/actions/DocumentActions.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/DialogServices.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/actions/GalleryActions.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/actions/GalleryMessages.h"
 #include "spreadsheet/functions/FunctionTable.h"

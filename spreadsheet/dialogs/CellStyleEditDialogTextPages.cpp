@@ -1,3 +1,4 @@
+#include "platform/Localizer.h"
 #include "spreadsheet/dialogs/CellStyleEditDialog.h"
 
 #include "spreadsheet/dialogs/CellStyleEditDialogWidgets.h"

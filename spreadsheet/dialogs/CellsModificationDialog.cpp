@@ -1,5 +1,6 @@
 #include "spreadsheet/dialogs/CellsModificationDialog.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/SpreadSheet.h"

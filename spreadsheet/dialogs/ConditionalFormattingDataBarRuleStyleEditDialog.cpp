@@ -1,5 +1,6 @@
 #include "spreadsheet/dialogs/ConditionalFormattingDataBarRuleStyleEditDialog.h"
 
+#include "platform/Localizer.h"
 #include "platform/widgets/ColorComboBox.h"
 #include "spreadsheet/dialogs/controllers/DialogMessages.h"
 

@@ -4,6 +4,7 @@
 #include "spreadsheet/dialogs/CellStyleEditDialog.h"
 #include "spreadsheet/dialogs/ConditionalFormattingDataBarRuleStyleEditDialog.h"
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/Exceptions.h"

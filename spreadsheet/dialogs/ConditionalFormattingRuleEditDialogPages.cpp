@@ -3,6 +3,7 @@
 // (through the page helpers of ConditionalFormattingRuleEditPages.h); the
 // controls then show what the preview made of it.
 
+#include "platform/Localizer.h"
 #include "spreadsheet/dialogs/ConditionalFormattingRuleEditDialog.h"
 
 #include "platform/Canvas.h"

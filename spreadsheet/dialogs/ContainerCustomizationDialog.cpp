@@ -1,5 +1,6 @@
 #include "spreadsheet/dialogs/ContainerCustomizationDialog.h"
 
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialogHelpers.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialogMessages.h"

@@ -11,7 +11,6 @@
 // read from the file header, and a texture is shown as a preview decoded at
 // its small size where the codec allows.
 
-#include "platform/Localizer.h"
 #include "spreadsheet/dialogs/controllers/ContainerCustomization.h"
 #include "spreadsheet/dialogs/controllers/ContainerSizeModel.h"
 
@@ -30,6 +29,7 @@ class QSpinBox;
 class QTabWidget;
 class IgmSpreadSheetDialogs;
 class TgmSpreadSheetGradientStopsEdit;
+struct TuiResourceString;
 
 // A button showing an alpha colour as its glyph: the colour over a
 // transparency checkerboard, framed in black.

@@ -1,6 +1,7 @@
 // The pages of Customize Object: their controls, how the Size page's edits
 // reach the size model, and every caption and fixed list from the message
 // tables.
+#include "platform/Localizer.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialog.h"
 
 #include "platform/ScopeExit.h"

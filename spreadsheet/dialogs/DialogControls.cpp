@@ -1,5 +1,7 @@
 #include "spreadsheet/dialogs/DialogControls.h"
 
+#include "platform/Localizer.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>

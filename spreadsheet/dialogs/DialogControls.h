@@ -2,8 +2,6 @@
 // Small helpers the dialogs share to build and fill their Qt controls, and
 // the frame of the small dialogs: controls above OK and Cancel.
 
-#include "platform/Localizer.h"
-
 #include <QDialog>
 #include <QString>
 #include <optional>
@@ -14,6 +12,7 @@ class QVBoxLayout;
 class QLabel;
 class QListWidget;
 class QWidget;
+struct TuiResourceString;
 
 // A caption whose mnemonic focuses ABuddy.
 QLabel* gmDialogCaption(const TuiResourceString& AText, QWidget* ABuddy);

@@ -6,6 +6,7 @@
 #include "spreadsheet/dialogs/PageSetupHeaderFooterDialog.h"
 #include "spreadsheet/dialogs/controllers/PageSetupHeaderFooter.h"
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/Selection.h"
 #include "spreadsheet/model/SpreadSheet.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/dialogs/PageSetupHeaderFooterDialog.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/dialogs/DialogControls.h"
 #include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
 
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/SpreadSheet.h"

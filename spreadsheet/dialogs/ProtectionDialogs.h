@@ -21,6 +21,7 @@ class QListWidget;
 class QListWidgetItem;
 class TgmCustomSpreadSheet;
 class TgmSpreadSheetTableView;
+struct TuiResourceString;
 
 // The password prompt of a workbook: the platform's prompt, owned by the
 // workbook's window.

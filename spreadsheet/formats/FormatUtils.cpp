@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/FormatUtils.h"
 
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/model/references/AreaList.h"
 #include "spreadsheet/model/storage/HashTable.h"

@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/PackedReader.h"
 #include "platform/PluralForms.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/zip/Zip.h"

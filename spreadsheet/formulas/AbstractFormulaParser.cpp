@@ -6,6 +6,7 @@
 #include "spreadsheet/formulas/OperationToken.h"
 #include "spreadsheet/formulas/UnknownTokens.h"
 #include "spreadsheet/model/base/FormatSettings.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QVarLengthArray>
 

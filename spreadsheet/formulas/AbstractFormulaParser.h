@@ -16,7 +16,6 @@
 // arrays is capped, which also bounds the parser's own recursion.
 
 #include "spreadsheet/formulas/FormulaLexer.h"
-#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QString>
 #include <memory>
@@ -25,6 +24,7 @@
 class TgmSpreadSheetAbstractFormulaParser;
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetFormatSettings;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 class TgmSpreadSheetFormulaToken;
 
 // A recogniser: when the text at APosition is its kind of lexeme it fills

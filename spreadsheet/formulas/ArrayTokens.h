@@ -4,6 +4,7 @@
 // element and a row separator between rows.
 
 #include "spreadsheet/formulas/FormulaToken.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <vector>
 

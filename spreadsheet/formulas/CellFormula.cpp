@@ -1,4 +1,5 @@
 #include "spreadsheet/formulas/CellFormula.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/ConditionalFormattingFormulas.h"
 
 #include "platform/ScopeExit.h"

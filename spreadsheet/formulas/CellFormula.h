@@ -12,6 +12,7 @@
 
 class TgmSpreadSheetCell;
 class TgmSpreadSheetDefinedName;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 class TgmSpreadSheetTableView;
 
 class TgmSpreadSheetFormula : public TgmSpreadSheetCustomFormula

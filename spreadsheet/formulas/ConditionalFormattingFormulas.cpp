@@ -2,6 +2,7 @@
 
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingExpression.h"

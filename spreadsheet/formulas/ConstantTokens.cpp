@@ -1,8 +1,10 @@
 #include "spreadsheet/formulas/ConstantTokens.h"
 
 #include "platform/DateTime.h"
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaText.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/numberformat/NumberFormatDecimal.h"
 
 void TgmSpreadSheetFormulaNullToken::Calculate(TgmSpreadSheetFormulaResult& AResult)

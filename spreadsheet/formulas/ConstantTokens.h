@@ -7,6 +7,8 @@
 #include "spreadsheet/formulas/FormulaToken.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 
+enum TgmSpreadSheetFormulaErrorCode : quint8;
+
 // An empty argument: reads as 0, pushes a Null value.
 class TgmSpreadSheetFormulaNullToken : public TgmSpreadSheetFormulaToken
 {

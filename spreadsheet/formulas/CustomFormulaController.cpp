@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/CustomFormulaController.h"
 
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/FormulaMessages.h"

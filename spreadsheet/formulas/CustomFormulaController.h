@@ -18,6 +18,7 @@
 #include "spreadsheet/formulas/FormulaDependencies.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/formulas/ReferencePath.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QString>
 #include <functional>

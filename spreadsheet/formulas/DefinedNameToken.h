@@ -12,6 +12,7 @@
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetDefinedName;
 class TgmSpreadSheetDefinedNames;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 
 class TgmSpreadSheetFormulaDefinedNameToken : public TgmSpreadSheetFormulaCustomDefinedNameToken
 {

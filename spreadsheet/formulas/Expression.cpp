@@ -3,6 +3,7 @@
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/AbstractFormulaParser.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"

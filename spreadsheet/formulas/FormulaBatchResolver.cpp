@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/FormulaBatchResolver.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/FormulaProgram.h"
 
 #include "platform/ScopeExit.h"

@@ -36,6 +36,7 @@ class TgmSpreadSheetFormula;
 class TgmSpreadSheetWorkbookFormulaController;
 class TgmSpreadSheetFormulaAsTextInfoList;
 struct TgmSpreadSheetFormulaAsTextInfo;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 
 class TgmSpreadSheetFormulaBatchResolver
 {

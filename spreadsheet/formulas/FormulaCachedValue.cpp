@@ -1,5 +1,7 @@
 #include "spreadsheet/formulas/FormulaCachedValue.h"
 
+#include "platform/Currency.h"
+
 TgmSpreadSheetFormulaCachedValue& TgmSpreadSheetFormulaCachedValue::operator=(const TuiVariant& AValue)
 {
     if (FType == OtherType && (AValue.IsString() || AValue.IsArray())) {

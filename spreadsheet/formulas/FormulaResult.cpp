@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/model/base/ValueUtils.h"

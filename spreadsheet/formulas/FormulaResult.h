@@ -18,6 +18,7 @@
 
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetVector;
+struct TuiFormatSettings;
 
 class TgmSpreadSheetFormulaResult
 {

@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/FormulaToken.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"
@@ -10,6 +11,7 @@
 #include "spreadsheet/formulas/FormulaMessages.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 #include "spreadsheet/formulas/Vectors.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/ViewData.h"
 
 #include <QVarLengthArray>

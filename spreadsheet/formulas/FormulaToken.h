@@ -15,7 +15,6 @@
 #include "platform/Variant.h"
 #include "spreadsheet/formulas/FormulaMemory.h"
 #include "spreadsheet/model/FormulaController.h"
-#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/formulas/TokenDimension.h"
 #include "spreadsheet/formulas/Vectors.h"
 
@@ -30,6 +29,7 @@ class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetCustomFormulaController;
 class TgmSpreadSheetCustomView;
 class TgmSpreadSheetFormatSettings;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 class TgmSpreadSheetFormulaResult;
 class TgmSpreadSheetFunctionInfo;
 class TgmSpreadSheetFormulaToken;

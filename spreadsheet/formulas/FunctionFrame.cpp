@@ -4,6 +4,7 @@
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/FunctionInfo.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/FunctionNames.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 

@@ -12,6 +12,7 @@
 
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/FunctionInfo.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <memory>
 #include <vector>

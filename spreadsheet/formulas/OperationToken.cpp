@@ -2,6 +2,7 @@
 
 #include "platform/MathUtils.h"
 #include "platform/TextCompare.h"
+#include "platform/VariantErrors.h"
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
@@ -9,6 +10,7 @@
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaText.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
 #include <algorithm>

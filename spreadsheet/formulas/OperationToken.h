@@ -6,6 +6,8 @@
 #include "spreadsheet/formulas/FormulaToken.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 
+enum TgmSpreadSheetFormulaErrorCode : quint8;
+
 class TgmSpreadSheetFormulaOperationToken : public TgmSpreadSheetFormulaToken
 {
 public:

@@ -1,5 +1,6 @@
 #include "spreadsheet/formulas/ReferenceTokens.h"
 
+#include "platform/Localizer.h"
 #include "platform/MathUtils.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
@@ -9,6 +10,7 @@
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/FormatSettings.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/ViewData.h"

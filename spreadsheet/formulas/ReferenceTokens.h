@@ -27,6 +27,7 @@
 
 class IgmSpreadSheetViewData;
 class TgmSpreadSheetCustomFormulaController;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 
 // One cell.
 class TgmSpreadSheetFormulaReferenceToken : public TgmSpreadSheetFormulaToken

@@ -3,6 +3,7 @@
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/model/base/FormatSettings.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 void gmSpreadSheetAppendArgumentsText(const TgmSpreadSheetFormulaToken* AToken, QString& ABuilder)
 {

@@ -6,6 +6,7 @@
 #include "spreadsheet/formulas/FunctionFrame.h"
 #include "spreadsheet/formulas/FunctionToken.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/ViewData.h"
 

@@ -8,6 +8,7 @@
 #include "platform/FloatText.h"
 #include "platform/LocaleFormatSettings.h"
 #include "platform/MaskMatch.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
 #include <cmath>

@@ -10,11 +10,11 @@
 
 #include "platform/Variant.h"
 #include "spreadsheet/model/base/FormatSettings.h"
-#include "spreadsheet/model/base/FormulaErrors.h"
 
 class TgmSpreadSheetFormulaResult;
 class TgmSpreadSheetFormulaToken;
 struct TgmSpreadSheetForEachCellInfo;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 
 // Whether the value meets the criterion (AOperation, ACriterion) as the
 // criterion-text parser gives it (texts upper-cased).

@@ -2,10 +2,12 @@
 
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/NumericArguments.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
 #include <QDateTime>

@@ -3,6 +3,7 @@
 #include "spreadsheet/functions/DistributionNumerics.h"
 #include "spreadsheet/functions/InverseSolvers.h"
 #include "spreadsheet/functions/NumericArguments.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <algorithm>
 #include <cmath>

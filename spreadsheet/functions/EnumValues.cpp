@@ -1,5 +1,6 @@
 #include "spreadsheet/functions/EnumValues.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/base/ValueUtils.h"

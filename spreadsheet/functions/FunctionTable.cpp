@@ -10,6 +10,7 @@
 // handler is still missing evaluate to #NAME? until the handler is written.
 
 #include "spreadsheet/functions/FunctionTable.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/functions/CriteriaAggregates.h"
 #include "spreadsheet/functions/DateTimeFunctions.h"
 #include "spreadsheet/functions/Information.h"

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+struct TuiResourceString;
+
 // A function text resource by identifier ("sfnSum", "sfnSumDescription",
 // "sfnConfidence"); null when there is none.
 const TuiResourceString* gmSpreadSheetFunctionResource(const QString& AKey);

@@ -1,8 +1,10 @@
 #include "spreadsheet/functions/Logical.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/EnumValues.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 

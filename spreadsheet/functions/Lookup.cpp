@@ -11,6 +11,7 @@
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "platform/MaskMatch.h"
 #include "spreadsheet/model/base/CellData.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/base/ValueUtils.h"

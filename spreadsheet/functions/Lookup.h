@@ -11,11 +11,11 @@
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
-#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <functional>
 
 class TgmSpreadSheetCustomView;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 class TgmSpreadSheetFormulaResult;
 class TgmSpreadSheetFormulaToken;
 

@@ -6,6 +6,7 @@
 #include "spreadsheet/functions/DistributionNumerics.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/functions/NumericArguments.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QRandomGenerator>
 #include <cstring>

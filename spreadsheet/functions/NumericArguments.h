@@ -8,6 +8,8 @@
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
+enum TgmSpreadSheetFormulaErrorCode : quint8;
+
 // Argument AIndex as a number; false (with the error on Sender) when it
 // cannot be read.
 inline bool gmReadNumber(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams, int AIndex,

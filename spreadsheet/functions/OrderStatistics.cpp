@@ -5,6 +5,7 @@
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/functions/NumericArguments.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <algorithm>
 #include <cmath>

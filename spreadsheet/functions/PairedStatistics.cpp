@@ -3,6 +3,7 @@
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/functions/DistributionNumerics.h"
 #include "spreadsheet/functions/NumericArguments.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <cmath>
 #include <optional>

@@ -3,6 +3,7 @@
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <cmath>
 

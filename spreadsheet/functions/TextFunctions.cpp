@@ -1,5 +1,6 @@
 #include "spreadsheet/functions/TextFunctions.h"
 
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
 #include "spreadsheet/model/numberformat/NumberFormatCodeBuilders.h"
@@ -7,6 +8,7 @@
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 #include "platform/MaskMatch.h"
 #include "spreadsheet/functions/Rounding.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
 #include <algorithm>

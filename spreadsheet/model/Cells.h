@@ -29,7 +29,6 @@
 // its value, error code and text are asked of the controller, which the
 // formula engine extends.
 
-#include "platform/Currency.h"
 #include "platform/DefaultBoolean.h"
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
@@ -43,9 +42,12 @@
 #include <cstring>
 #include <memory>
 
+struct TCurrency;
 class TgmCustomSpreadSheet;
+class TgmSpreadSheetFormatSettings;
 class TgmSpreadSheetFormula;
 class TgmSpreadSheetFormulaAsTextInfoList;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 class TgmSpreadSheetSharedString;
 class TgmSpreadSheetTableColumn;
 class TgmSpreadSheetTableRow;

@@ -1,6 +1,7 @@
 #include "spreadsheet/model/DefinedNames.h"
 
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "platform/Stream.h"
 #include "platform/TextCompare.h"
 #include "spreadsheet/model/base/Exceptions.h"

@@ -1,8 +1,15 @@
 #include "spreadsheet/model/FormulaController.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/Messages.h"
+
+TgmSpreadSheetFormulaErrorCode TgmSpreadSheetFormulaController::FormulaErrorCode(const TgmSpreadSheetFormula*) const
+{
+    return ecNone;
+}
 
 void TgmSpreadSheetFormulaController::ReadCellFormula(TuiReader&, TgmSpreadSheetCell&,
                                                       TgmSpreadSheetFormulaAsTextInfoList*)

@@ -6,7 +6,6 @@
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
-#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QString>
 #include <functional>
@@ -17,6 +16,7 @@ class TgmSpreadSheetCell;
 class TgmSpreadSheetDefinedName;
 class TgmSpreadSheetFormula;
 class TgmSpreadSheetFormulaAsTextInfoList;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 class TgmSpreadSheetTableView;
 class TuiReader;
 class TuiWriter;
@@ -50,10 +50,7 @@ public:
     // The formula's current value (Empty before it has one).
     virtual TuiVariant FormulaValue(const TgmSpreadSheetFormula* AFormula) const { return TuiVariant(); }
     // The error code of the formula or of its result; ecNone for none.
-    virtual TgmSpreadSheetFormulaErrorCode FormulaErrorCode(const TgmSpreadSheetFormula* AFormula) const
-    {
-        return ecNone;
-    }
+    virtual TgmSpreadSheetFormulaErrorCode FormulaErrorCode(const TgmSpreadSheetFormula* AFormula) const;
     // The formula as text with the workbook's settings, "=" first.
     virtual QString FormulaText(const TgmSpreadSheetFormula* AFormula) const { return QString(); }
     // The text the formula was parsed from ("=" first), for the same-text test

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/LinkOpenService.h"
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/base/Areas.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/model/MergedCells.h"
 
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/base/Exceptions.h"

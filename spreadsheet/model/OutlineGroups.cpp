@@ -1,5 +1,6 @@
 #include "spreadsheet/model/OutlineGroups.h"
 
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"

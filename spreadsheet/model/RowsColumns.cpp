@@ -1,5 +1,7 @@
 #include "spreadsheet/model/RowsColumns.h"
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/model/storage/CellPool.h"
 #include "spreadsheet/model/storage/DynamicItemList.h"
 

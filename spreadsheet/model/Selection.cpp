@@ -1,6 +1,7 @@
 #include "spreadsheet/model/Selection.h"
 
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/Cells.h"

@@ -20,7 +20,6 @@
 
 #include "platform/Geometry.h"
 #include "platform/Interface.h"
-#include "platform/Localizer.h"
 #include "platform/Set.h"
 #include "spreadsheet/model/base/Listeners.h"
 
@@ -30,6 +29,7 @@ class TuiReader;
 class TuiWriter;
 class TgmSpreadSheetCell;
 class TgmSpreadSheetTableViewSelection;
+struct TuiResourceString;
 
 using TgmShiftState = TuiSet<TgmShiftStateFlag, 8>;
 

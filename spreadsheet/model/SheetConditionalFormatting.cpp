@@ -1,5 +1,6 @@
 #include "spreadsheet/model/SheetConditionalFormatting.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/model/CustomView.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"

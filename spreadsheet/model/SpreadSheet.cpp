@@ -1,6 +1,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "platform/TextCompare.h"
 #include "platform/WipeString.h"

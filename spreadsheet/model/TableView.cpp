@@ -5,6 +5,8 @@
 
 #include "spreadsheet/model/TableView.h"
 
+#include "platform/Localizer.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/Containers.h"
 
 #include "spreadsheet/model/Hyperlinks.h"

@@ -36,6 +36,8 @@
 class IgmSpreadSheetCellsHistory;
 class TgmSpreadSheetContainer;
 class TgmSpreadSheetContainers;
+class TgmSpreadSheetFormatSettings;
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 class TgmSpreadSheetHyperlinks;
 class TgmSpreadSheetSheetProtectionOptions;
 class TuiReader;

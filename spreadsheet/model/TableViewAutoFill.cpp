@@ -1,6 +1,7 @@
 #include "spreadsheet/model/TableViewAutoFill.h"
 
 #include "platform/DateTime.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/SpreadSheet.h"

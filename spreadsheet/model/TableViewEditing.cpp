@@ -3,6 +3,7 @@
 // allow; the locked state of areas; clearing; protecting; exchanging cells;
 // the cell-data streams.
 
+#include "platform/Localizer.h"
 #include "spreadsheet/model/TableView.h"
 
 #include "spreadsheet/model/ContainerKinds.h"

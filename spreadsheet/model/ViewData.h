@@ -11,6 +11,8 @@
 
 #include <functional>
 
+enum TgmSpreadSheetFormulaErrorCode : quint8;
+
 using TgmSpreadSheetViewForEachCellProc = std::function<void(IgmSpreadSheetCellData*)>;
 
 class IgmSpreadSheetViewData : public virtual IuiInterface

@@ -1,5 +1,6 @@
 #include "spreadsheet/printing/PageSetupTransfer.h"
 
+#include "platform/Localizer.h"
 #include "platform/printing/PrintingMessages.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"

@@ -1,6 +1,7 @@
 // Cell hints.
 #include "spreadsheet/view/CellHintController.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/text/TextFormatMessages.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"

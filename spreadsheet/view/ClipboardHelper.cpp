@@ -1,5 +1,6 @@
 #include "spreadsheet/view/ClipboardHelper.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/model/Containers.h"
 
 #include "platform/BusyCursor.h"

@@ -1,5 +1,6 @@
 // In-place editing of the focused cell.
 #include "spreadsheet/view/EditingController.h"
+#include "platform/Exception.h"
 #include "spreadsheet/view/ClipboardHelper.h"
 
 #include "platform/Graphics.h"

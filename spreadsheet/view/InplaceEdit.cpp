@@ -1,6 +1,7 @@
 // The editor's rules that need no widget.
 #include "spreadsheet/view/InplaceEdit.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/FunctionInfo.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/SpreadSheet.h"

@@ -1,6 +1,7 @@
 // Dragging the highlighted references of an edited formula.
 #include "spreadsheet/view/ReferenceDragAndDrop.h"
 
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/base/Areas.h"

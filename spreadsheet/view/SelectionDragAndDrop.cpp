@@ -2,6 +2,7 @@
 #include "spreadsheet/view/SelectionDragAndDrop.h"
 
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/Exceptions.h"

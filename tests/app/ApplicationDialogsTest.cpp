@@ -4,6 +4,7 @@
 // Insert/Delete Cells dialogs; the protection dialogs and the password
 // prompt.
 #include "AppTestSupport.h"
+#include "platform/Localizer.h"
 
 #include "app/ApplicationDialogs.h"
 #include "spreadsheet/dialogs/CellsModificationDialog.h"

@@ -3,6 +3,7 @@
 // sheet, undo takes them back, and a command the sheet refuses is shown in
 // a message box while the program goes on.
 #include "AppTestSupport.h"
+#include "platform/Localizer.h"
 
 #include "app/FormGridmere.h"
 #include "platform/widgets/ActionList.h"

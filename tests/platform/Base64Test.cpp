@@ -1,5 +1,8 @@
 // Base64: RFC 4648 vectors, white space, padding rules and the streaming encoder.
 #include "platform/Base64.h"
+#include "platform/Exception.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 

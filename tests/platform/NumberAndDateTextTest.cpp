@@ -1,5 +1,6 @@
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
+#include "platform/LocaleFormatSettings.h"
 
 #include "support/GlobalFormatSettingsGuard.h"
 

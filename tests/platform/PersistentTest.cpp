@@ -1,3 +1,4 @@
+#include "platform/Exception.h"
 #include "platform/Persistent.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,11 @@
 // stream primitives, stored variants and the number and date texts. Each
 // runs a few thousand seeded mutations of valid input; a reader may succeed
 // or raise an exception of the family, nothing else.
+#include "platform/Currency.h"
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
 #include "platform/FormattedText.h"
+#include "platform/LocaleFormatSettings.h"
 #include "platform/Rtf.h"
 #include "platform/VariantStream.h"
 

@@ -1,3 +1,4 @@
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/ExtendedFloat.h"
 #include "platform/Stream.h"

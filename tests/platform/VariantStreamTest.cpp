@@ -1,3 +1,5 @@
+#include "platform/Currency.h"
+#include "platform/Exception.h"
 #include "platform/VariantStream.h"
 
 #include <QBuffer>

@@ -1,4 +1,7 @@
+#include "platform/Currency.h"
+#include "platform/LocaleFormatSettings.h"
 #include "platform/Variant.h"
+#include "platform/VariantErrors.h"
 
 #include "support/GlobalFormatSettingsGuard.h"
 

@@ -3,6 +3,7 @@
 // a history recorder that logs the cell commands it is handed, for the cell
 // and worksheet tests.
 
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/CellsHistory.h"
 #include "spreadsheet/model/styles/DefaultCellStyle.h"

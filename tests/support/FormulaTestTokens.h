@@ -9,6 +9,7 @@
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/OperationToken.h"
 #include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <initializer_list>
 

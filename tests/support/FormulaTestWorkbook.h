@@ -4,6 +4,7 @@
 
 #include "FormulaTestTokens.h"
 #include "GlobalFormatSettingsGuard.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"

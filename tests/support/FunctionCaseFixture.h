@@ -10,6 +10,7 @@
 #include "FormulaTestWorkbook.h"
 #include "FunctionTestCases.h"
 #include "QtPrinters.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/base/ValueUtils.h"

@@ -3,6 +3,7 @@
 // conditional-formatting rules: values go into cells, rules onto the
 // sheet, and a cell's display style is worked out as painting does.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/CellStyleTestSupport.h"
 #include "support/GlobalFormatSettingsGuard.h"
 

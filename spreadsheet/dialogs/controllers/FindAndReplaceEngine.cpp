@@ -1,5 +1,6 @@
 #include "spreadsheet/dialogs/controllers/FindAndReplaceEngine.h"
 
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "platform/Variant.h"
 #include "spreadsheet/formulas/CellFormula.h"

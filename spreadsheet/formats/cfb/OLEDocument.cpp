@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/cfb/OLEDocument.h"
 
 #include "platform/ByteOrder.h"
+#include "platform/Localizer.h"
 
 #include <QBuffer>
 #include <QtEndian>

@@ -27,7 +27,6 @@
 // the name order of the format (shorter names to the left).
 
 #include "platform/Exception.h"
-#include "platform/Localizer.h"
 #include "platform/Persistent.h"
 
 #include <QByteArray>
@@ -36,6 +35,8 @@
 
 #include <memory>
 #include <vector>
+
+struct TuiResourceString;
 
 GM_DECLARE_EXCEPTION(EgmOLEDocument, EgmException);
 

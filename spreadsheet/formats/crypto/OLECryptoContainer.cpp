@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/crypto/OLECryptoContainer.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/cfb/OLEDocument.h"
 #include "spreadsheet/formats/crypto/OLECryptoEncryptors.h"
 #include "spreadsheet/model/SpreadSheet.h"

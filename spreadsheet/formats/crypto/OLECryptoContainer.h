@@ -25,7 +25,6 @@
 // hash sizes fail as a damaged description.
 
 #include "platform/Exception.h"
-#include "platform/Localizer.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -36,6 +35,7 @@
 #include <memory>
 
 class TgmCustomSpreadSheet;
+struct TuiResourceString;
 
 GM_DECLARE_EXCEPTION(EgmOLECryptoContainerError, EgmException);
 // A password that does not open the package: the user may try another.

@@ -1,6 +1,8 @@
 #include "spreadsheet/formats/crypto/OLECryptoEncryptors.h"
 
 #include "platform/Base64.h"
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlNode.h"
 #include "spreadsheet/model/protection/PasswordHash.h"

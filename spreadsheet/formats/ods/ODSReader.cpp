@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/ods/ODSReader.h"
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/ods/ODSFormula.h"
 #include "spreadsheet/formats/ods/ODSHelper.h"

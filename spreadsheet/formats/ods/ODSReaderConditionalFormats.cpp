@@ -11,6 +11,8 @@
 // Text and error conditions have no rule kind of their own here; they are
 // read as "formula is" rules with the formula they stand for.
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/ods/ODSReader.h"
 
 #include "spreadsheet/formats/ods/ODSFormula.h"

@@ -3,6 +3,7 @@
 // parser; the small elements around them (styles, names, settings) are cut
 // out and read as trees.
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/ods/ODSReader.h"
 
 #include "spreadsheet/formats/FormatUtils.h"

@@ -1,6 +1,7 @@
 // Styles: cell styles into interned handles, column, row and sheet styles
 // into the reader's repositories, number styles into format codes.
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/ods/ODSReader.h"
 
 #include "spreadsheet/formats/ods/ODSHelper.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/text/CSVFormat.h"
 
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "platform/Variant.h"
 #include "spreadsheet/formats/text/TextFormatMessages.h"

@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/text/HTMLClipboardFormat.h"
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/text/HTMLFormat.h"
 #include "spreadsheet/formats/text/TextFormatMessages.h"
 #include "spreadsheet/model/SpreadSheet.h"

@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/text/NativeClipboardFormat.h"
 
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/Cells.h"

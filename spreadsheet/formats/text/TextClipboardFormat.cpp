@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/text/TextClipboardFormat.h"
 
 #include "platform/CodePages.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/FormulaController.h"

@@ -21,6 +21,8 @@
 #include <QPoint>
 #include <QString>
 
+class TgmSpreadSheetFormatSettings;
+
 // The MIME type of plain text.
 extern const QString gmSpreadSheetTextClipboardMimeType;
 

@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/text/XMLFormat.h"
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/text/TextFormatMessages.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"

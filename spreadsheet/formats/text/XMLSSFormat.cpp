@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/text/XMLSSFormat.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/text/TextFormatMessages.h"
 #include "spreadsheet/formats/text/XMLSSNames.h"
 #include "spreadsheet/formats/text/XMLSSReader.h"

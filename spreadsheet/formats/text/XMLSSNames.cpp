@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/text/XMLSSNames.h"
 
+#include "spreadsheet/model/base/CellData.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <algorithm>

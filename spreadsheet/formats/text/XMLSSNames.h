@@ -4,7 +4,6 @@
 // fill patterns and data types, and the conversions of colours and sizes.
 
 #include "platform/Graphics.h"
-#include "spreadsheet/model/base/CellData.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/StyleEnums.h"
 
@@ -13,6 +12,7 @@
 #include <memory>
 
 class TgmCustomSpreadSheet;
+enum TgmSpreadSheetCellDataType : quint8;
 
 namespace gmXMLSS {
 

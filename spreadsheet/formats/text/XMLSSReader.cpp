@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/text/XMLSSReader.h"
 
+#include "platform/Exception.h"
 #include "spreadsheet/formats/text/XMLSSNames.h"
 #include "spreadsheet/formats/xml/XmlDateTime.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"

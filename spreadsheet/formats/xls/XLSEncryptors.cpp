@@ -1,7 +1,9 @@
 #include "spreadsheet/formats/xls/XLSEncryptors.h"
 
 #include "platform/Cipher.h"
+#include "platform/Exception.h"
 #include "platform/Hash.h"
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "platform/WipeString.h"
 #include "spreadsheet/formats/crypto/OLECryptoEncryptors.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xls/XLSFormulaWriter.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xls/XLSFunctions.h"
 #include "spreadsheet/formats/xls/XLSRecords.h"
 #include "spreadsheet/formats/xls/XLSTypes.h"
@@ -12,6 +13,7 @@
 #include "spreadsheet/formulas/ReferenceLinks.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/formulas/UnknownTokens.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <QtEndian>
 #include <algorithm>

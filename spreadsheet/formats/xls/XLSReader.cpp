@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/xls/XLSReader.h"
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "platform/WipeString.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/formats/FormatUtils.h"

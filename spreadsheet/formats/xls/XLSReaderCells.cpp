@@ -1,3 +1,4 @@
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xls/XLSReader.h"
 
 #include "spreadsheet/formats/ColumnWidthHelper.h"

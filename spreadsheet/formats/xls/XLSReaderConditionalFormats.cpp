@@ -13,6 +13,7 @@
 // differential format (passed over), CF12 records (scales, data bars and
 // icons of later programs).
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xls/XLSReader.h"
 
 #include "spreadsheet/formats/xls/XLSMessages.h"

@@ -8,6 +8,7 @@
 // over. Group objects are not kept: their children follow with anchors of
 // their own.
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xls/XLSReader.h"
 #include "platform/PluralForms.h"
 

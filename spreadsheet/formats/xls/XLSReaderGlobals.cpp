@@ -1,3 +1,5 @@
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xls/XLSReader.h"
 
 #include "spreadsheet/formats/ColumnWidthHelper.h"

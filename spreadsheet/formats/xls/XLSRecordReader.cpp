@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xls/XLSRecordReader.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xls/XLSEncryptors.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/model/base/Exceptions.h"

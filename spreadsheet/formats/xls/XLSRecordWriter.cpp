@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xls/XLSRecordWriter.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xls/XLSMessages.h"
 #include "spreadsheet/formats/xls/XLSRecordReader.h"
 #include "spreadsheet/formats/xls/XLSTypes.h"

@@ -5,7 +5,6 @@
 // (TgmMsoCrc32Compute).
 
 #include "spreadsheet/model/base/StyleEnums.h"
-#include "platform/Graphics.h"
 
 #include <QtGlobal>
 #include <array>

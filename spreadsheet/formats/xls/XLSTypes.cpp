@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/xls/XLSTypes.h"
 
+#include "spreadsheet/model/base/FormulaErrors.h"
+
 namespace {
 
 // The BIFF error byte of each error code, ecNone first.

@@ -1,10 +1,10 @@
 #pragma once
 // Small conversions of BIFF8 values shared by the XLS reader and writer.
 
-#include "spreadsheet/model/base/FormulaErrors.h"
-
 #include <QtGlobal>
 #include <algorithm>
+
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 
 // The last row and column a BIFF8 sheet can address.
 constexpr int gmXLSMaxRow = 65535;

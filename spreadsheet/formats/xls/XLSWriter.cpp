@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/xls/XLSWriter.h"
 #include "platform/PluralForms.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/formats/cfb/OLEDocument.h"
 #include "spreadsheet/formats/crypto/OLECryptoContainer.h"

@@ -13,6 +13,7 @@
 // differs from the default cell style; every other part is flagged "not
 // set", so the cell keeps its own.
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xls/XLSWriter.h"
 #include "platform/PluralForms.h"
 

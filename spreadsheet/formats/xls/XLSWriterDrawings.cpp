@@ -16,6 +16,7 @@
 // ids of the format and comments on cells beyond 65,536 rows or 256 columns
 // (each said once, as a warning).
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xls/XLSWriter.h"
 #include "platform/PluralForms.h"
 

@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"

@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawing.h"
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/xlsx/XLSXDrawingMessages.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawingML.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xlsx/XLSXDrawingMessages.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawing.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"

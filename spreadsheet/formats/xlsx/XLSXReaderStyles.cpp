@@ -2,6 +2,8 @@
 // fonts, fills, borders, cell formats with their inheritance from the cell
 // style formats, and the differential formats of conditional formatting.
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawingML.h"

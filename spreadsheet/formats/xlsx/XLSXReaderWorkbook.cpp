@@ -2,6 +2,8 @@
 // and date settings, workbook protection, sheets, external references,
 // defined names (print areas and titles among them) and the book view.
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 
 #include "spreadsheet/formats/FormatMessages.h"

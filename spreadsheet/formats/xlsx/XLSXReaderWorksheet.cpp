@@ -7,6 +7,7 @@
 // with its cell count. Only an inline string, which is read as a tree,
 // becomes a small tree of its own.
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderConditionalFormatting.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawing.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xlsx/XLSXWriter.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/crypto/OLECryptoContainer.h"
 #include "spreadsheet/formats/crypto/OLECryptoEncryptors.h"
 #include "spreadsheet/formats/zip/ParallelDeflateStream.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xlsx/XLSXWriterDrawing.h"
 
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formats/FormatMessages.h"
 #include "spreadsheet/formats/FormatUtils.h"

@@ -2,6 +2,7 @@
 // areas and titles among them) and calculation settings; the external link
 // parts; the shared strings with their rich-text runs.
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xlsx/XLSXWriterBuilders.h"
 
 #include "spreadsheet/formats/FormatMessages.h"

@@ -9,6 +9,7 @@
 // Their markup is fixed apart from the formula texts, which are escaped as
 // the streaming writer would.
 
+#include "platform/Exception.h"
 #include "spreadsheet/formats/xlsx/XLSXWriterConditionalFormatting.h"
 #include "spreadsheet/formats/xlsx/XLSXWriterBuilders.h"
 #include "spreadsheet/formats/xlsx/XLSXWriterDrawing.h"

@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xml/XmlDateTime.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 
 #include <QDate>

@@ -5,10 +5,11 @@
 // day as the fraction.
 
 #include "platform/Exception.h"
-#include "platform/Localizer.h"
 
 #include <QByteArrayView>
 #include <QString>
+
+struct TuiResourceString;
 
 extern const TuiResourceString sgmXMLUnexpectedToken;
 

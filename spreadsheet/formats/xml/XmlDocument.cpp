@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xml/XmlDocument.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formats/xml/XmlNamespaces.h"
 #include "spreadsheet/formats/xml/XmlOutput.h"

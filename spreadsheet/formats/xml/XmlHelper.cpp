@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/xml/XmlHelper.h"
 
 #include "platform/HexDigit.h"
+#include "platform/Localizer.h"
 
 #include <charconv>
 #include <cmath>

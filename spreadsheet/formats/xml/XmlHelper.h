@@ -10,8 +10,9 @@
 // text written by the encoder reads back exactly as it was.
 
 #include "platform/Exception.h"
-#include "platform/Localizer.h"
 #include "spreadsheet/formats/xml/XmlString.h"
+
+struct TuiResourceString;
 
 GM_DECLARE_EXCEPTION(EgmXMLConvertError, EgmException);
 GM_DECLARE_EXCEPTION(EgmXMLInvalidOperation, EgmException);

@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/xml/XmlNode.h"
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formats/xml/XmlOutput.h"
 

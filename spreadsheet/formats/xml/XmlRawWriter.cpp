@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/xml/XmlRawWriter.h"
 
 #include "platform/HexDigit.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xml/XmlCharClasses.h"
 
 #include <QIODevice>

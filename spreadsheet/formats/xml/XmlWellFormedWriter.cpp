@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/xml/XmlWellFormedWriter.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xml/XmlCharClasses.h"
 
 namespace {

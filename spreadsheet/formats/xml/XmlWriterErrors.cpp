@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/xml/XmlWriterErrors.h"
 
+#include "platform/Localizer.h"
+
 GM_RESOURCESTRING(sgmXmlDefaultException, "An XML error has occurred.", "Произошла ошибка XML.");
 GM_RESOURCESTRING(sgmXmlMessageWithLineInfo, "%s Line %d, position %d", "%s Строка %d, позиция %d");
 GM_RESOURCESTRING(sgmXmlClosedOrError, "The Writer is closed or in error state.",

@@ -2,9 +2,10 @@
 // The exception family of the streaming XML writer and its messages.
 
 #include "platform/Exception.h"
-#include "platform/Localizer.h"
 
 #include <QStringList>
+
+struct TuiResourceString;
 
 class EgmXmlException : public EgmException
 {

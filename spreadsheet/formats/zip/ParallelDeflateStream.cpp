@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/zip/ParallelDeflateStream.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/zip/Zip.h"
 
 #include <condition_variable>

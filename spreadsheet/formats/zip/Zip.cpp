@@ -2,6 +2,7 @@
 
 #include "platform/CodePages.h"
 #include "platform/Crc32.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formats/xml/XmlString.h"
 #include "spreadsheet/formats/zip/ZipPaths.h"
 

@@ -22,7 +22,6 @@
 // whose save failed gets no central directory, so it never looks complete.
 
 #include "platform/Exception.h"
-#include "platform/Localizer.h"
 #include "spreadsheet/formats/zip/DeflatingDevice.h"
 
 #include <QByteArray>
@@ -32,6 +31,7 @@
 #include <vector>
 
 class QSaveFile;
+struct TuiResourceString;
 
 // Structural damage of an archive, bad data and CRC mismatches.
 GM_DECLARE_EXCEPTION(EgmPackedStreamReader, EgmException);

@@ -3,7 +3,8 @@
 // formula engine and the file formats use.
 
 #include "platform/Variant.h"
-#include "spreadsheet/model/base/FormulaErrors.h"
+
+enum TgmSpreadSheetFormulaErrorCode : quint8;
 
 enum TgmSpreadSheetCellDataType : quint8 {
     cdtBlank,

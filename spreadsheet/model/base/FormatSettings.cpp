@@ -3,6 +3,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/FloatText.h"
+#include "platform/Localizer.h"
 
 #include <cmath>
 

@@ -14,11 +14,12 @@
 // numbers the way the workbook shows and reads them.
 
 #include "platform/LocaleFormatSettings.h"
-#include "platform/Localizer.h"
 
 #include <QChar>
 #include <QString>
 #include <array>
+
+struct TuiResourceString;
 
 enum TgmSpreadSheetDateTimeSystem : quint8 { dts1900, dts1904, dtsDefault };
 

@@ -1,5 +1,6 @@
 #include "spreadsheet/model/base/FormulaErrors.h"
 
+#include "platform/Localizer.h"
 #include "platform/TextCompare.h"
 #include "spreadsheet/model/base/Messages.h"
 

@@ -3,10 +3,10 @@
 // Their numeric values are stored (one byte each) in the native format, the
 // undo records and the clipboard data, so the order of every list is fixed.
 
-#include <array>
-
-#include "platform/Graphics.h"
 #include "platform/Set.h"
+
+#include <QtGlobal>
+#include <array>
 
 enum TgmSpreadSheetCellBorderStyle : quint8 {
     sscbsDefault,

@@ -1,9 +1,14 @@
 #include "spreadsheet/model/base/ValueUtils.h"
 
+#include "platform/Currency.h"
 #include "platform/DateTime.h"
+#include "platform/Exception.h"
 #include "platform/FloatText.h"
+#include "platform/LocaleFormatSettings.h"
+#include "platform/Localizer.h"
 #include "platform/TextCompare.h"
 #include "spreadsheet/model/base/DefaultPalette.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/Messages.h"
 
 #include <algorithm>

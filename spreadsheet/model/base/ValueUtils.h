@@ -11,8 +11,11 @@
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
-#include "spreadsheet/model/base/FormatSettings.h"
-#include "spreadsheet/model/base/FormulaErrors.h"
+
+enum TgmSpreadSheetDateTimeSystem : quint8;
+class TgmSpreadSheetFormatSettings;
+enum TgmSpreadSheetFormulaOperation : quint8;
+struct TuiFormatSettings;
 
 // Text typed or imported into a value, in this order: empty text is Null; a
 // text with the currency sign and a number is a Currency; a number (the

@@ -1,6 +1,7 @@
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
 
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingAreaInfo.h"

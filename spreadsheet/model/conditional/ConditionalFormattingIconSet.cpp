@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/styles/CellDisplayStyle.h"
 

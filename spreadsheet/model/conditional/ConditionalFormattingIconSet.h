@@ -9,12 +9,13 @@
 // The preset "NoIcons" only names the choice of no icon: it has one icon
 // while a set has at least three stops, so it is never applied to a rule.
 
-#include "platform/Localizer.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingScales.h"
 
 #include <QString>
 #include <functional>
 #include <vector>
+
+struct TuiResourceString;
 
 class TgmSpreadSheetConditionalFormattingIconSetPreset
 {

@@ -1,5 +1,6 @@
 #include "spreadsheet/model/conditional/ConditionalFormattingRule.h"
 
+#include "platform/Exception.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingRuleRegistry.h"
 

@@ -1,8 +1,10 @@
 #include "spreadsheet/model/conditional/ConditionalFormattingStyleRules.h"
 
 #include "platform/Canvas.h"
+#include "platform/Exception.h"
 #include "platform/Localizer.h"
 #include "platform/TextOutput.h"
+#include "platform/VariantErrors.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"

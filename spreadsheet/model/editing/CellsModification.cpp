@@ -1,6 +1,7 @@
 // Inserting, deleting and moving cells.
 #include "spreadsheet/model/editing/CellsModification.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/history/HistoryContainerCommands.h"
 

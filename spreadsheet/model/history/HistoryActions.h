@@ -5,6 +5,8 @@
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/history/History.h"
 
+struct TuiResourceString;
+
 // An action kind: the base action with the caption ACaption.
 template <const TuiResourceString& ACaption>
 class TgmSpreadSheetHistoryCaptionedAction : public TgmSpreadSheetHistoryAction

@@ -1,5 +1,6 @@
 #include "spreadsheet/model/history/HistoryRuleCommands.h"
 
+#include "platform/Localizer.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingRuleRegistry.h"
 #include "spreadsheet/model/base/Exceptions.h"

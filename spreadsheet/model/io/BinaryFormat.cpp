@@ -1,5 +1,6 @@
 #include "spreadsheet/model/io/BinaryFormat.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/ContainerKinds.h"
 

@@ -1,5 +1,6 @@
 #include "spreadsheet/model/io/Filers.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/styles/SharedImages.h"
@@ -61,6 +62,12 @@ void TgmSpreadSheetCustomFiler::DoErrorFmt(const QString& AFormat, const QString
 {
     if (!FIgnoreMessages.Contains(AType))
         DoError(uiFormat(AFormat, AArguments), AType);
+}
+
+void TgmSpreadSheetCustomFiler::DoErrorFmt(const TuiResourceString& AFormat, const QStringList& AArguments,
+                                           TgmSpreadSheetMessageType AType)
+{
+    DoErrorFmt(AFormat.Text(), AArguments, AType);
 }
 
 void TgmSpreadSheetCustomFiler::DoProgress(int APercent)

@@ -10,7 +10,6 @@
 // ends.
 
 #include "platform/LocaleFormatSettings.h"
-#include "platform/Localizer.h"
 #include "platform/ProgressHelper.h"
 #include "platform/Set.h"
 #include "spreadsheet/model/base/PersistentObject.h"
@@ -33,6 +32,7 @@ class TgmSpreadSheetSharedImageHandle;
 class TgmSpreadSheetSharedString;
 class TgmSpreadSheetSharedStringTable;
 class TgmSpreadSheetTableView;
+struct TuiResourceString;
 
 enum TgmSpreadSheetMessageType : quint8 { ssmtError, ssmtWarning, ssmtHint };
 using TgmSpreadSheetMessageTypes = TuiSet<TgmSpreadSheetMessageType, 8>;
@@ -90,10 +90,7 @@ public:
     // ignored warning is kept for Warnings, once.
     void DoError(const QString& AMessage, TgmSpreadSheetMessageType AType);
     void DoErrorFmt(const QString& AFormat, const QStringList& AArguments, TgmSpreadSheetMessageType AType);
-    void DoErrorFmt(const TuiResourceString& AFormat, const QStringList& AArguments, TgmSpreadSheetMessageType AType)
-    {
-        DoErrorFmt(AFormat.Text(), AArguments, AType);
-    }
+    void DoErrorFmt(const TuiResourceString& AFormat, const QStringList& AArguments, TgmSpreadSheetMessageType AType);
     // Raises OnProgress (workbook, percent) when assigned.
     void DoProgress(int APercent);
     // Runs the task and frees it, also when it raises.

@@ -3,6 +3,7 @@
 // back when the reader fails, and files are saved through a temporary file
 // that replaces the target only when the whole document is written.
 
+#include "platform/Localizer.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include "platform/BusyCursor.h"

@@ -3,6 +3,7 @@
 
 #include "spreadsheet/model/numberformat/NumberFormat.h"
 
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/model/numberformat/NumberFormatCodeBuilders.h"
 #include "spreadsheet/model/numberformat/NumberFormatParser.h"
 

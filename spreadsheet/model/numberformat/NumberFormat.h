@@ -23,6 +23,8 @@
 #include "spreadsheet/model/numberformat/NumberFormatDecimal.h"
 #include "spreadsheet/model/numberformat/NumberFormatElements.h"
 
+struct TuiFormatSettings;
+
 enum TgmNumberFormatType : quint8 { nftDateTime, nftGeneral, nftNumeric, nftText };
 
 class TgmNumberFormat

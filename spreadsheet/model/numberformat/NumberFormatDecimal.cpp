@@ -2,6 +2,7 @@
 
 #include "spreadsheet/model/numberformat/NumberFormatDecimal.h"
 
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 
 #include <charconv>

@@ -10,6 +10,7 @@
 #include "spreadsheet/model/numberformat/NumberFormatValue.h"
 
 class TgmSpreadSheetCustomFormatSettings;
+struct TuiFormatSettings;
 
 struct TgmNumberFormatDigits
 {

@@ -2,8 +2,11 @@
 
 #include "spreadsheet/model/numberformat/NumberFormatElements.h"
 
+#include "platform/LocaleFormatSettings.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/model/numberformat/NumberFormatDecimal.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/base/ValueUtils.h"

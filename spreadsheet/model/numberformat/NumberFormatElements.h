@@ -9,6 +9,7 @@
 // Each element reports its designator, the bit of the code character it was
 // read from (see NumberFormatParser.h), as a mask with that bit set.
 
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/model/numberformat/NumberFormatValue.h"
 
 #include <memory>

@@ -2,6 +2,9 @@
 
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 
+#include "platform/Currency.h"
+#include "platform/LocaleFormatSettings.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/numberformat/NumberFormatParser.h"
 
 namespace

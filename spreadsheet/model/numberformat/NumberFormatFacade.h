@@ -14,7 +14,10 @@
 
 #include "platform/Variant.h"
 #include "spreadsheet/model/numberformat/NumberFormat.h"
-#include "spreadsheet/model/base/FormatSettings.h"
+
+class TgmSpreadSheetCustomFormatSettings;
+enum TgmSpreadSheetDateTimeSystem : quint8;
+struct TuiFormatSettings;
 
 struct TgmSpreadSheetNumberFormatResult
 {

@@ -9,12 +9,13 @@
 // the call.
 
 #include "platform/DefaultBoolean.h"
-#include "platform/LocaleFormatSettings.h"
 #include "platform/Graphics.h"
 #include "spreadsheet/model/base/CellData.h"
 
 #include <QString>
 #include <QStringView>
+
+struct TuiFormatSettings;
 
 struct TgmNumberFormatValue
 {

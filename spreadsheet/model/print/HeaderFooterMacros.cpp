@@ -1,5 +1,7 @@
 #include "spreadsheet/model/print/HeaderFooterMacros.h"
 
+#include "platform/Localizer.h"
+
 GM_RESOURCESTRING(sgmErrorNotImplemented, "not implemented", "не реализовано");
 
 namespace {

@@ -16,11 +16,12 @@
 // Positions handed to evaluators are 0-based indexes into the text.
 
 #include "platform/Exception.h"
-#include "platform/Localizer.h"
 
 #include <QChar>
 #include <QHash>
 #include <QString>
+
+struct TuiResourceString;
 
 GM_DECLARE_EXCEPTION(EgmSpreadSheetNotImplementedError, EgmException);
 

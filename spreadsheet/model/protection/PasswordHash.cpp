@@ -1,5 +1,6 @@
 #include "spreadsheet/model/protection/PasswordHash.h"
 
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "platform/WipeString.h"
 

@@ -20,11 +20,12 @@
 
 #include "platform/Exception.h"
 #include "platform/Hash.h"
-#include "platform/Localizer.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
+
+struct TuiResourceString;
 
 enum TgmHashAlgorithmType : quint8 {
     hatNone = 0,

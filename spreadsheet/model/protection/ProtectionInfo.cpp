@@ -2,7 +2,9 @@
 
 #include "platform/Stream.h"
 #include "platform/Base64.h"
+#include "platform/Exception.h"
 #include "platform/HexDigit.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/model/base/Exceptions.h"
 
 #include <openssl/crypto.h>

@@ -17,7 +17,6 @@
 // the call that received it.
 
 #include "platform/Interface.h"
-#include "platform/Localizer.h"
 #include "spreadsheet/model/protection/PasswordHash.h"
 
 #include <QByteArray>
@@ -25,6 +24,7 @@
 #include <memory>
 
 class TuiReader;
+struct TuiResourceString;
 class TuiWriter;
 
 extern const TuiResourceString sgmErrorInvalidPasswordKeyWord;

@@ -1,5 +1,7 @@
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 
+#include "platform/Exception.h"
+
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetCustomProtectionOptions
 

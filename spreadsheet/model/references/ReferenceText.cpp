@@ -1,5 +1,6 @@
 #include "spreadsheet/model/references/ReferenceText.h"
 
+#include "platform/Localizer.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/references/A1Columns.h"

@@ -1,5 +1,7 @@
 #include "spreadsheet/model/storage/DynamicItemList.h"
 
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/model/storage/DynamicItemLookup.h"
 
 GM_RESOURCESTRING(sgmErrorItemIndexOutOfRange, "Item index %d is out of range",

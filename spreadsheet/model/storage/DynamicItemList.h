@@ -27,9 +27,6 @@
 //
 // Single-threaded: the structures of the user-interface thread.
 
-#include "platform/Exception.h"
-#include "platform/Localizer.h"
-
 #include <QtGlobal>
 #include <functional>
 #include <limits>
@@ -37,6 +34,7 @@
 
 class TgmDynamicItemList;
 class TgmDynamicItemLookup;
+struct TuiResourceString;
 
 extern const TuiResourceString sgmErrorItemIndexOutOfRange;
 

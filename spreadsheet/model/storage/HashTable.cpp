@@ -1,5 +1,6 @@
 #include "spreadsheet/model/storage/HashTable.h"
 
+#include "platform/Exception.h"
 #include "platform/HashLittle.h"
 
 #include <QString>

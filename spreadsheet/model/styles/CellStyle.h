@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 
+enum TgmSpreadSheetCellDataType : quint8;
 class TgmSpreadSheetCellStyle;
 
 // The callback of style enumerations over areas: the style, the row and

@@ -1,8 +1,10 @@
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 
+#include "platform/Localizer.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/Messages.h"
 
 #include <algorithm>

@@ -19,7 +19,6 @@
 
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "spreadsheet/model/base/CellData.h"
 #include "spreadsheet/model/storage/HashTable.h"
 #include "spreadsheet/model/base/StyleEnums.h"
 
@@ -27,6 +26,7 @@
 #include <array>
 #include <memory>
 
+enum TgmSpreadSheetCellDataType : quint8;
 class TuiReader;
 class TuiWriter;
 class TuiVariant;

@@ -1,6 +1,7 @@
 #include "spreadsheet/printing/widgets/SpreadSheetDesignWindow.h"
 
 #include "platform/Graphics.h"
+#include "platform/Localizer.h"
 #include "platform/printing/PrintingMessages.h"
 #include "platform/widgets/ColorGallery.h"
 #include "platform/widgets/PrinterPageSetupDialog.h"

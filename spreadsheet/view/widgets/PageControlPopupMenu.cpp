@@ -2,6 +2,7 @@
 #include "spreadsheet/view/widgets/PageControlPopupMenu.h"
 
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/history/HistorySheetActions.h"

@@ -5,11 +5,11 @@
 // of the click; the workbook's context-popup event sees it first and may
 // show it itself.
 
-#include "platform/Localizer.h"
 #include "spreadsheet/view/widgets/PopupMenuWidget.h"
 
 class QAction;
 class TgmCustomSpreadSheet;
+struct TuiResourceString;
 
 class TgmSpreadSheetBuiltInPageControlTabPopupMenu : public TgmSpreadSheetPopupMenuWidget
 {

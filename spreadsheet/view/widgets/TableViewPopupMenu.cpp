@@ -2,6 +2,7 @@
 #include "spreadsheet/view/widgets/TableViewPopupMenu.h"
 
 #include "platform/Exception.h"
+#include "platform/Localizer.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"

@@ -6,7 +6,6 @@
 // click, and the workbook's context-popup event sees it first. A refused
 // command is shown in a message box; no exception leaves a menu item.
 
-#include "platform/Localizer.h"
 #include "spreadsheet/model/ClipboardData.h"
 #include "spreadsheet/view/widgets/PopupMenuWidget.h"
 
@@ -16,6 +15,7 @@ class QAction;
 class QMenu;
 class TgmCustomSpreadSheet;
 class TgmSpreadSheetTableView;
+struct TuiResourceString;
 
 class TgmSpreadSheetBuiltInTableViewPopupMenu : public TgmSpreadSheetPopupMenuWidget
 {

@@ -2,6 +2,7 @@
 // FormatCells as one undo step, short cuts only with the focus, and an
 // exception of a command handed to the handler while the program goes on.
 #include "ActionFixture.h"
+#include "platform/Exception.h"
 
 #include "spreadsheet/actions/CellActions.h"
 #include "spreadsheet/actions/DocumentActions.h"

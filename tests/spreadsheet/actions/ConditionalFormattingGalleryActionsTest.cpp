@@ -3,6 +3,7 @@
 // and groups they offer and the pictures drawn for them; More Rules asking
 // for the editor on the gallery's rule type.
 #include "ActionFixture.h"
+#include "platform/Localizer.h"
 
 #include "spreadsheet/actions/ConditionalFormattingActions.h"
 #include "spreadsheet/actions/ConditionalFormattingGalleryActions.h"

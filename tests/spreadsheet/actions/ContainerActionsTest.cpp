@@ -2,6 +2,7 @@
 // states), what each does, one undo step each, and a picture file that is
 // damaged or too large refused before anything is added.
 #include "ActionFixture.h"
+#include "platform/Localizer.h"
 
 #include "platform/Crc32.h"
 #include "spreadsheet/actions/ActionMessages.h"

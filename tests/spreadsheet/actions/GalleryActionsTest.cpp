@@ -2,6 +2,7 @@
 // current for a sheet's page settings, and a pick applied as one undo step
 // (page settings, AutoSum) or typed into the cell editor (a function).
 #include "ActionFixture.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/actions/GalleryActions.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/functions/FunctionTable.h"

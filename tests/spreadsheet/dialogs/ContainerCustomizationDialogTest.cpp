@@ -2,6 +2,7 @@
 // kind of object shows, a picture's size and fill changed as one undo step,
 // a comment's text box, fills that have nothing to paint, Cancel, and the
 // texture written under the name the user confirmed.
+#include "platform/Localizer.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialog.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialogHelpers.h"
 #include "spreadsheet/dialogs/controllers/DialogMessages.h"

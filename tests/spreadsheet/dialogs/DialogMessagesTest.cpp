@@ -4,6 +4,7 @@
 // shows yet list themselves; the texts of the view, the undo history, the
 // formula bar and the clipboard formats sit in their folders' tables beside
 // other texts, so their groups are listed here in their tables' order.
+#include "platform/Localizer.h"
 #include "spreadsheet/actions/ActionMessages.h"
 #include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/formats/text/TextFormatMessages.h"

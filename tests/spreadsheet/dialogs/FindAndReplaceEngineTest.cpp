@@ -1,5 +1,6 @@
 // Find and Replace without widgets: walk order, wrapping, Look in, the
 // replacement counts, the found-cells list and the undo steps.
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/dialogs/controllers/FindAndReplaceEngine.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"

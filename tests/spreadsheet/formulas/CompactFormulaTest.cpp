@@ -5,6 +5,7 @@
 // texts and values a tree of their own would show, and those that nothing
 // touched stay compact.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 #include "support/QtPrinters.h"
 

@@ -2,6 +2,7 @@
 // references are checked when a name is made, the reference's value and
 // cells, the re-parse after a load, and the scope of a removed sheet.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 
 #include "spreadsheet/model/io/BinaryFormat.h"

@@ -4,6 +4,7 @@
 // a document's kept values stand as starting values when it asks for no
 // full calculation.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 #include "support/QtPrinters.h"
 

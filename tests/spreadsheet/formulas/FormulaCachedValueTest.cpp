@@ -2,6 +2,7 @@
 // every kind of value it may hold comes back with its type and value, and
 // replacing a text by a number (or the other way round) loses nothing.
 
+#include "platform/Currency.h"
 #include "support/FormulaTestTokens.h"
 
 #include "spreadsheet/formulas/FormulaCachedValue.h"

@@ -4,6 +4,7 @@
 // does not copy itself makes the whole copy fail rather than come back as
 // its base.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 #include "support/QtPrinters.h"
 

@@ -3,6 +3,7 @@
 // slabs go back, and a loaded sheet's formulas can be edited, undone and
 // freed with their sheet.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 
 #include "spreadsheet/formulas/FormulaMemory.h"

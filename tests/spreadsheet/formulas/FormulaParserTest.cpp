@@ -2,6 +2,7 @@
 // token kind, operator priority, parse errors with their positions, the
 // tolerant reference list of the editor, and typed formulas through cells.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"

@@ -1,6 +1,8 @@
 // The result stack: values, errors, argument extraction and the numeric
 // coercions the function handlers rely on.
 
+#include "platform/LocaleFormatSettings.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestTokens.h"
 #include "support/GlobalFormatSettingsGuard.h"
 

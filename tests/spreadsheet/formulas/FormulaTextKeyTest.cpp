@@ -3,6 +3,7 @@
 // formulas placed from a document through copies of a key's first parse
 // read exactly as the same texts parsed one by one.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 #include "support/QtPrinters.h"
 

@@ -1,6 +1,7 @@
 // The token tree: linking, replacing, finding by source position, freeing
 // deep trees, element access with broadcasting, and the formula limits.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestTokens.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"

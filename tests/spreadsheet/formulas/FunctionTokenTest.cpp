@@ -2,6 +2,7 @@
 // arrays, the per-recalculation cache, parameter kinds, the file prefix and
 // the text of calls and parentheses.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 #include "support/QtPrinters.h"
 #include "support/ReferenceTestTokens.h"

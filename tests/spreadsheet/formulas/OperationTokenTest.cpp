@@ -1,6 +1,9 @@
 // Operators over every kind of operand, comparisons of mixed values, and
 // element-wise arrays, evaluated as token chains of a free formula.
 
+#include "platform/Currency.h"
+#include "platform/LocaleFormatSettings.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestTokens.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"

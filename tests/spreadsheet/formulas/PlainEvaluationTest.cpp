@@ -3,6 +3,7 @@
 // leaves, a recalculated cell must show exactly what the full evaluation of
 // its chain gives: the same value, of the same type, with the same error.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 
 #include "spreadsheet/formulas/FormulaResult.h"

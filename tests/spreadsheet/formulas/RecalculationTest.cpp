@@ -2,6 +2,7 @@
 // recalculates, circular references, iteration, array formulas and long
 // chains.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestTokens.h"
 
 #include "spreadsheet/formulas/ArrayTokens.h"

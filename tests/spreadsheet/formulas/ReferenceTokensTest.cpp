@@ -2,6 +2,7 @@
 // area walks with folded blank runs, text, and the references following
 // inserted, deleted and moved cells.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 #include "support/QtPrinters.h"
 #include "support/ReferenceTestTokens.h"

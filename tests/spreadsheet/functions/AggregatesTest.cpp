@@ -3,6 +3,7 @@
 // (tests/data/functions/make_aggregates_expected.py), and the accumulator's
 // rules on their own.
 
+#include "platform/Localizer.h"
 #include "support/FormulaTestWorkbook.h"
 #include "support/FunctionTestCases.h"
 

@@ -1,3 +1,4 @@
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/FunctionInfo.h"
 #include "spreadsheet/formulas/FunctionNames.h"
 #include "spreadsheet/functions/FunctionTable.h"

@@ -3,6 +3,7 @@
 // same cells (tests/data/functions/make_functions_expected.py); the rows
 // where this program deliberately differs say why.
 
+#include "platform/LocaleFormatSettings.h"
 #include "support/FunctionCaseFixture.h"
 
 #include "spreadsheet/functions/Lookup.h"

@@ -1,6 +1,7 @@
 // The lookup and reference functions; the binary searches against a
 // brute-force model on random sorted data with duplicates and mixed types.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FunctionCaseFixture.h"
 
 #include "spreadsheet/functions/Lookup.h"

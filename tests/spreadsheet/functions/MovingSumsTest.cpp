@@ -5,6 +5,7 @@
 // binary cannot hold, huge numbers, text, errors, formulas) and after
 // random edits, inserted and deleted rows, undo and redo.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 
 #include "spreadsheet/model/history/History.h"

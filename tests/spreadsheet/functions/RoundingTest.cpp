@@ -1,6 +1,7 @@
 // ROUND and its kin, the CEILING and FLOOR families, MROUND, EVEN, ODD,
 // INT, MOD, QUOTIENT, SIGN and ABS.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FunctionCaseFixture.h"
 
 #include "spreadsheet/formulas/FormulaResult.h"

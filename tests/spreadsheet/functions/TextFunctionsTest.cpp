@@ -1,6 +1,7 @@
 // The text functions and the whole-text mask match of the criteria and
 // lookups.
 
+#include "platform/LocaleFormatSettings.h"
 #include "support/FunctionCaseFixture.h"
 
 #include "platform/MaskMatch.h"

@@ -1,6 +1,7 @@
 #include "platform/Exception.h"
 #include "spreadsheet/formulas/TokenDimension.h"
 #include "spreadsheet/formulas/Vectors.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // and shift within and between rows, the display caches live beside the
 // cells, and the cell pool gets its slots back.
 
+#include "platform/Exception.h"
 #include "support/CellTestFixture.h"
 
 #include "spreadsheet/model/storage/CellPool.h"

@@ -1,3 +1,6 @@
+#include "platform/Currency.h"
+#include "platform/Exception.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/CellTestFixture.h"
 
 #include "platform/Stream.h"

@@ -1,3 +1,5 @@
+#include "platform/Currency.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/CellTestFixture.h"
 
 #include "platform/Variant.h"

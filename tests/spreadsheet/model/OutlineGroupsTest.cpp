@@ -1,5 +1,6 @@
 // Outline groups of rows: adding, nesting, merging, deleting, the level
 // limit, collapsing and expanding, and the undo records the tree hands out.
+#include "platform/Localizer.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/OutlineGroups.h"

@@ -3,6 +3,8 @@
 // strings, protection records and reference texts. Each runs a few thousand
 // seeded mutations of valid records; a reader may succeed or raise an
 // exception of the family, nothing else.
+#include "platform/Currency.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/CellTestFixture.h"
 
 #include "platform/Stream.h"

@@ -1,5 +1,6 @@
 // Rows and columns as the sheet uses them: cells at the crossings, best fit,
 // header texts, styles and copies.
+#include "platform/Exception.h"
 #include "support/TableItemsFakeSheet.h"
 
 #include "spreadsheet/model/styles/CellStyles.h"

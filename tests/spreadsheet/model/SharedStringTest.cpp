@@ -1,6 +1,7 @@
 // Shared strings: interning, formatted runs, stream records, font changes of
 // rich cells, the conversions to and from formatted text and RTF, and the
 // render cache.
+#include "platform/Exception.h"
 #include "spreadsheet/model/SharedStrings.h"
 
 #include "support/AllocationCounter.h"

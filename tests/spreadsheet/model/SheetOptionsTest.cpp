@@ -1,3 +1,4 @@
+#include "platform/Exception.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/SheetConditionalFormatting.h"

@@ -1,6 +1,10 @@
 // The worksheet's cells: lookup, creation, enumeration, the used area, frozen
 // panes, text arguments, exchanging cells and the search for filled cells.
 
+#include "platform/Currency.h"
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/CellTestFixture.h"
 
 #include "spreadsheet/model/base/Exceptions.h"

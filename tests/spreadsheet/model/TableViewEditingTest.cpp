@@ -2,6 +2,8 @@
 // cells, array formulas, clearing, merging, paste targets and the cell-data
 // stream.
 
+#include "platform/Currency.h"
+#include "platform/Localizer.h"
 #include "support/CellTestFixture.h"
 
 #include "platform/Stream.h"

@@ -5,6 +5,7 @@
 // shape and a shown comment printed to PDF, its page checked pixel by pixel
 // (through pdftoppm when it is installed, and drawn by the renderer).
 
+#include "platform/Localizer.h"
 #include "spreadsheet/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/printing/PrintingLinkMessages.h"
 #include "spreadsheet/model/ContainerKinds.h"

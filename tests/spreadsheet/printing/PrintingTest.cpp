@@ -1,6 +1,7 @@
 // The spreadsheet's report: extent, borders and corners, titles and page
 // breaks, page setup transfer, and a sheet printed to PDF.
 
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/printing/ExcelPatterns.h"
 #include "spreadsheet/printing/PageSetupTransfer.h"

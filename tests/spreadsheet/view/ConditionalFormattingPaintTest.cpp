@@ -1,6 +1,7 @@
 // Where a cell's data bar and icon go, and what a sheet with them paints.
 
 #include "LayoutFixture.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/PaintFixture.h"
 
 #include "spreadsheet/model/SheetConditionalFormatting.h"

@@ -3,6 +3,7 @@
 // the auto-complete rules.
 #include "ControllerFixture.h"
 #include "platform/FormattedText.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/CellTextService.h"

@@ -9,6 +9,7 @@
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/history/History.h"
 
 #include <QRandomGenerator>

@@ -1,3 +1,4 @@
+#include "platform/Exception.h"
 #include "spreadsheet/formats/crypto/OLECryptoContainer.h"
 
 #include "spreadsheet/formats/cfb/OLEDocument.h"

@@ -4,6 +4,7 @@
 // CSV files are LibreOffice's own reading of each package, texts as shown),
 // and against hostile packages built here.
 
+#include "platform/Exception.h"
 #include "spreadsheet/formats/ods/ODSFormat.h"
 #include "spreadsheet/formats/ods/ODSReader.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"

@@ -1,6 +1,7 @@
 // The XLS reader against workbooks built record by record: settings no
 // converter writes on demand, and hostile records.
 
+#include "platform/Exception.h"
 #include "XLSTestWorkbook.h"
 
 #include "spreadsheet/formats/xls/XLSFormat.h"

@@ -2,6 +2,7 @@
 // made by make_fixtures.py there; the expected values are that script's
 // inputs), and against damaged streams.
 
+#include "platform/Exception.h"
 #include "spreadsheet/formats/xls/XLSFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/Cells.h"

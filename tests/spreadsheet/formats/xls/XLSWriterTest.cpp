@@ -23,6 +23,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
 #include "spreadsheet/model/print/PrintOptions.h"

@@ -3,6 +3,7 @@
 // and XML date-times. Each runs a few thousand seeded mutations of valid
 // input; a reader may succeed or raise an exception of the family.
 #include "platform/Base64.h"
+#include "platform/Exception.h"
 #include "spreadsheet/formats/xml/XmlDateTime.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/zip/Zip.h"

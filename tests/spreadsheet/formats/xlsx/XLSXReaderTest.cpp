@@ -2,6 +2,7 @@
 // LibreOffice (tests/data/xlsx/reader, with the values the writing program
 // was given beside each file), against packages built here for the edge
 // cases, and against hostile packages.
+#include "platform/Exception.h"
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"

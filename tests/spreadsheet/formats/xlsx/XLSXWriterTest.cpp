@@ -4,6 +4,7 @@
 // a failed save leaves behind. Checks against LibreOffice and openpyxl
 // (tests/data/xlsx/writer) compare what those programs read from a file we
 // wrote with what we put in it.
+#include "platform/Exception.h"
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/crypto/OLECryptoContainer.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
@@ -31,6 +32,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
 
 #include <QBuffer>

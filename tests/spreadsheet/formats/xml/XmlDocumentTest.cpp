@@ -1,6 +1,7 @@
 // The XML tree and its forgiving parser: the parser's keep-and-drop rules,
 // escaping in both directions, the typed accessors, the writer's layout and
 // hostile input (deep nesting, unclosed markers).
+#include "platform/Exception.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 

@@ -1,5 +1,6 @@
 // An entry read a piece at a time must give what whole extraction gives:
 // the same bytes, or the same refusal for damaged and hostile archives.
+#include "platform/Exception.h"
 #include "spreadsheet/formats/zip/Zip.h"
 
 #include <QBuffer>

@@ -1,6 +1,7 @@
 // The ZIP container against archives made by Info-ZIP and Python's zipfile,
 // round trips through our writer, and damaged or hostile archives.
 #include "platform/Crc32.h"
+#include "platform/Exception.h"
 #include "spreadsheet/formats/xlsx/XLSXPartDocument.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/zip/ParallelDeflateStream.h"

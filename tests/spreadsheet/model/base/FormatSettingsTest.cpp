@@ -1,3 +1,5 @@
+#include "platform/LocaleFormatSettings.h"
+#include "platform/Localizer.h"
 #include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/numberformat/NumberFormatDecimal.h"

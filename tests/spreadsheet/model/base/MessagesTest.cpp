@@ -1,3 +1,4 @@
+#include "platform/Localizer.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 

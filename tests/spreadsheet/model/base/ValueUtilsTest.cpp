@@ -1,5 +1,8 @@
+#include "platform/Currency.h"
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/model/base/DefaultPalette.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
 #include "support/GlobalFormatSettingsGuard.h"

@@ -1,3 +1,4 @@
+#include "platform/Exception.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
 
 #include "spreadsheet/model/base/Exceptions.h"

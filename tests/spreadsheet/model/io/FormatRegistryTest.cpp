@@ -2,6 +2,7 @@
 // formats by extension and by content, the dialog filters, the error policy,
 // and saves that never leave a half-written file.
 
+#include "platform/Exception.h"
 #include "support/CellTestFixture.h"
 
 #include "spreadsheet/model/io/BinaryFormat.h"

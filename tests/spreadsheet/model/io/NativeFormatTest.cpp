@@ -2,6 +2,9 @@
 // same workbook, and a load that fails anywhere puts the workbook back
 // exactly as it was.
 
+#include "platform/Currency.h"
+#include "platform/Exception.h"
+#include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/CellTestFixture.h"
 
 #include "platform/Stream.h"

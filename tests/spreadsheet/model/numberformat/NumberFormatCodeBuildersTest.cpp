@@ -1,6 +1,7 @@
 // Splitting codes into sections and building codes from locale patterns.
 
 #include "NumberFormatTestSupport.h"
+#include "platform/LocaleFormatSettings.h"
 
 #include "spreadsheet/model/numberformat/NumberFormatCodeBuilders.h"
 

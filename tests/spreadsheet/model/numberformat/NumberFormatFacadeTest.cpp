@@ -2,6 +2,8 @@
 // date system, error reporting and the free formatting functions.
 
 #include "NumberFormatTestSupport.h"
+#include "platform/Currency.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 
 #include "support/GlobalFormatSettingsGuard.h"
 

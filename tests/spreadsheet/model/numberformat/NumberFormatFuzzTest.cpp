@@ -4,6 +4,7 @@
 // exception of the family, nothing else.
 
 #include "NumberFormatTestSupport.h"
+#include "spreadsheet/model/base/FormatSettings.h"
 
 #include "spreadsheet/model/numberformat/NumberFormatParser.h"
 #include "support/Mutator.h"

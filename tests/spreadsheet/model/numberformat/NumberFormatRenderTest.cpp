@@ -3,6 +3,7 @@
 // agrees with the rules; where the rules differ on purpose the case says so).
 
 #include "NumberFormatTestSupport.h"
+#include "platform/LocaleFormatSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // own answer on purpose carry that text and the reason beside LibreOffice's.
 
 #include "NumberFormatTestSupport.h"
+#include "platform/LocaleFormatSettings.h"
 
 #include <QFile>
 #include <QTextStream>

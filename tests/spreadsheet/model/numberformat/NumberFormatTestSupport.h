@@ -2,6 +2,7 @@
 // Fixed format settings and a rendering helper for the number-format tests:
 // the tests never read the machine's locale.
 
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/model/numberformat/NumberFormatFacade.h"
 #include "support/GlobalFormatSettingsGuard.h"
 #include "support/QtPrinters.h"

@@ -1,3 +1,4 @@
+#include "platform/Exception.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
 #include "spreadsheet/model/print/PrintOptions.h"
 

@@ -1,6 +1,7 @@
 // The digests under the password hashes: the test suites of RFC 1319 (MD2)
 // and RFC 1320 (MD4), the FIPS 180 "abc" vectors, feeding in pieces, and the
 // random source.
+#include "platform/Exception.h"
 #include "platform/Hash.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "platform/Exception.h"
 #include "spreadsheet/model/protection/ProtectionInfo.h"
 
 #include "platform/Stream.h"

@@ -1,3 +1,4 @@
+#include "platform/Exception.h"
 #include "spreadsheet/model/storage/DynamicItemList.h"
 
 #include <gtest/gtest.h>

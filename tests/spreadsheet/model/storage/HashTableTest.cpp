@@ -1,3 +1,4 @@
+#include "platform/Exception.h"
 #include "spreadsheet/model/storage/HashTable.h"
 
 #include "support/AllocationCounter.h"

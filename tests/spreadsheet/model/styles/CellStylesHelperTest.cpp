@@ -1,4 +1,5 @@
 // The keyboard formatting commands over a sheet's selection.
+#include "platform/Exception.h"
 #include "spreadsheet/model/styles/CellStylesHelper.h"
 
 #include "support/CellStyleTestSupport.h"

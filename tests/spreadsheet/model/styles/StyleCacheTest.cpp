@@ -1,5 +1,7 @@
 // The style cache: interning of style parts and cell styles, the default
 // style, the built-in number formats, the accessors and the stream records.
+#include "platform/Exception.h"
+#include "platform/LocaleFormatSettings.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/styles/StyleAccessors.h"
 

@@ -1,6 +1,7 @@
 // The sheet tab bar of the workbook control: its layout at a few widths,
 // scrolling, clicks, dragging a tab, the new-sheet button, the hit codes,
 // and the tab menu's commands.
+#include "platform/Localizer.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/Cells.h"
