@@ -1,6 +1,7 @@
 #include "platform/Exception.h"
 #include "spreadsheet/model/protection/ProtectionInfo.h"
 
+#include "platform/Localizer.h"
 #include "platform/Stream.h"
 #include "spreadsheet/model/base/Exceptions.h"
 
