@@ -35,6 +35,7 @@
 
 enum TgmSpreadSheetCellDataType : quint8;
 class TgmSpreadSheetCellStyle;
+class TuiVariant;
 
 // The callback of style enumerations over areas: the style, the row and
 // column it stands for (-1 for a whole column's or row's style; both -1 the
