@@ -12,6 +12,7 @@
 #include "spreadsheet/formats/xlsx/XLSXReaderDrawing.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 
+#include "spreadsheet/formats/xml/XmlDateTime.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formats/xml/XmlMarkupScanner.h"
@@ -35,7 +36,6 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
-#include <QDateTime>
 #include <charconv>
 #include <cstring>
 
@@ -820,16 +820,11 @@ TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& ACell,
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::SetIsoDate(TgmSpreadSheetCell& ACell, QByteArrayView AText)
 {
-    // An ISO 8601 date: the serial of the workbook's date system.
-    QDateTime date = QDateTime::fromString(QString::fromUtf8(AText).trimmed(), Qt::ISODateWithMs);
-    if (!date.isValid())
-        date = QDateTime::fromString(QString::fromUtf8(AText).trimmed(), Qt::ISODate);
-    if (!date.isValid())
-        return;
-    date.setTimeSpec(Qt::UTC);
-    const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
-    const double days = double(origin.msecsTo(date)) / 86400000.0;
-    ACell.SetAsFloat(gmSpreadSheetDateTimeToSerial(FOwner.SpreadSheet()->GetActualDateTimeSystem(), days));
+    // An ISO 8601 date: the serial of the workbook's date system. A text that
+    // is no date leaves the cell empty, as a value that cannot be read.
+    double days = 0;
+    if (gmXMLTryDecodeDateTime(AText, days, TgmXMLDateTimeSyntax::Worksheet))
+        ACell.SetAsFloat(gmSpreadSheetDateTimeToSerial(FOwner.SpreadSheet()->GetActualDateTimeSystem(), days));
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadMergedCell(const TgmXMLNode& ANode)

@@ -108,8 +108,9 @@ void TgmXMLDateTime::Assign(double value, bool isUTC)
     IsUTC = isUTC;
 }
 
-void TgmXMLDateTime::Parse(QStringView text)
+void TgmXMLDateTime::Parse(QStringView text, TgmXMLDateTimeSyntax syntax)
 {
+    const bool worksheet = syntax == TgmXMLDateTimeSyntax::Worksheet;
     Clear();
     TDateCursor c(text);
     Year = c.Field();
@@ -117,47 +118,76 @@ void TgmXMLDateTime::Parse(QStringView text)
     Month = c.Field();
     c.Expect(u'-');
     Day = c.Field();
-    if (c.StopIs(u'T')) {
-        Hour = c.Field();
-        c.Expect(u':');
-        Minute = c.Field();
-        c.Expect(u':');
-        Second = c.Field();
-        if (c.StopIs(u'.')) {
-            // Nine digits of the fraction are plenty for milliseconds.
+    if (c.StopIs(u'T') || (worksheet && (c.StopIs(u't') || c.StopIs(u' ')))) {
+        // Strict text has every field; worksheet text may end after the hour
+        // or the minute, but not before the hour's digits.
+        const auto timeField = [&] {
             int digits = 0;
-            const quint32 fraction = c.DigitRun(&digits, 9);
-            const double ms = double(fraction) * 1000.0 / std::pow(10.0, digits);
-            // Half to even in the default rounding mode; a fraction that rounds
-            // up to a whole second keeps 999 rather than failing later.
-            Millisecond = quint16(qMin(999.0, std::nearbyint(ms)));
+            const quint32 v = c.DigitRun(&digits);
+            if (worksheet && digits == 0)
+                c.Fail();
+            return quint16(qMin<quint32>(v, 0xFFFF));
+        };
+        Hour = timeField();
+        if (!worksheet || c.StopIs(u':')) {
+            c.Expect(u':');
+            Minute = timeField();
+            if (!worksheet || c.StopIs(u':')) {
+                c.Expect(u':');
+                Second = timeField();
+                if (c.StopIs(u'.') || (worksheet && c.StopIs(u','))) {
+                    // Nine digits of the fraction are plenty for milliseconds.
+                    int digits = 0;
+                    const quint32 fraction = c.DigitRun(&digits, 9);
+                    const double ms = double(fraction) * 1000.0 / std::pow(10.0, digits);
+                    // Half to even in the default rounding mode; a fraction that rounds
+                    // up to a whole second keeps 999 rather than failing later.
+                    Millisecond = quint16(qMin(999.0, std::nearbyint(ms)));
+                }
+            }
+        }
+        if (worksheet && Hour == 24 && Minute == 0 && Second == 0 && Millisecond == 0) {
+            const QDate next = QDate(Year, Month, Day).addDays(1);
+            if (next.isValid()) {
+                Year = quint16(next.year());
+                Month = quint16(next.month());
+                Day = quint16(next.day());
+                Hour = 0;
+            }
         }
     }
     if (c.StopIs(u'+') || c.StopIs(u'-')) {
         const int sign = c.StopIs(u'+') ? 1 : -1;
-        const quint32 zoneHours = c.DigitRun();
+        int hourDigits = 0;
+        const quint32 zoneHours = c.DigitRun(&hourDigits);
         quint32 zoneMinutes = 0;
         if (c.StopIs(u':'))
             zoneMinutes = c.DigitRun();
         if (c.HasStop())
             c.Fail();
+        if (worksheet) {
+            // "+hh", "+hh:mm" or "+hhmm", dropped: the clock time stands.
+            if (hourDigits != 2 && hourDigits != 4)
+                c.Fail();
+            return;
+        }
         const double local = ToDateTime();
         Assign(local - sign * (double(zoneHours) * 60 + zoneMinutes) / 1440.0, true);
         return;
     }
     if (c.StopIs(u'Z')) {
-        IsUTC = true;
+        IsUTC = !worksheet;
         c.DigitRun();
     }
     if (c.HasStop())
         c.Fail();
 }
 
-bool gmXMLTryDecodeDateTime(QByteArrayView AText, double& AValue)
+bool gmXMLTryDecodeDateTime(QByteArrayView AText, double& AValue, TgmXMLDateTimeSyntax ASyntax)
 {
     try {
         TgmXMLDateTime value;
-        value.Parse(QString::fromUtf8(AText.trimmed()));
+        value.Parse(QString::fromUtf8(AText.trimmed()), ASyntax);
         const double result = value.ToDateTime();
         if (!std::isfinite(result))
             return false;

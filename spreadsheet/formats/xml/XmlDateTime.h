@@ -21,6 +21,13 @@ public:
     EgmXMLUnexpectedToken(const QString& token, const QString& stringForParsing);
 };
 
+// Which texts Parse takes. Strict is XML Schema's dateTime. Worksheet adds
+// what spreadsheet files write into date cells: "hh" or "hh:nn" without the
+// rest, a blank or "t" for "T", "," before the fraction, "24:00" as the next
+// day's midnight and "+hhmm"; there a zone offset is read and dropped, so the
+// clock time stays as written, since a cell's date has no zone.
+enum class TgmXMLDateTimeSyntax : quint8 { Strict, Worksheet };
+
 struct TgmXMLDateTime
 {
     quint16 Year = 0;
@@ -37,7 +44,7 @@ struct TgmXMLDateTime
     void Clear() { *this = TgmXMLDateTime(); }
     // Reads "yyyy-mm-dd" optionally followed by "Thh:nn:ss[.fff]" and "Z"
     // or "+hh[:mm]"/"-hh[:mm]"; a zone offset converts the time to UTC.
-    void Parse(QStringView text);
+    void Parse(QStringView text, TgmXMLDateTimeSyntax syntax = TgmXMLDateTimeSyntax::Strict);
     // The date-time value; raises EgmXMLConvertError for impossible fields.
     double ToDateTime() const;
     // "yyyy-mm-ddThh:nn:ss.zzz", with "Z" when IsUTC.
@@ -47,7 +54,8 @@ struct TgmXMLDateTime
 // The date-time value of an ISO 8601 text, blanks around it allowed, as
 // Parse and ToDateTime read it; false, AValue unchanged, when the text is
 // not a date-time.
-bool gmXMLTryDecodeDateTime(QByteArrayView AText, double& AValue);
+bool gmXMLTryDecodeDateTime(QByteArrayView AText, double& AValue,
+                            TgmXMLDateTimeSyntax ASyntax = TgmXMLDateTimeSyntax::Strict);
 
 // Date-time values from and to their parts (the run time's routines).
 double gmXMLEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec);

@@ -343,6 +343,68 @@ TEST(XmlDateTime, TryDecodeAnswersInsteadOfRaising)
     }
 }
 
+// Date cells of worksheets: the shorter forms spreadsheet files write are
+// read, a zone offset keeps the clock time as written, and what strict XML
+// refuses for them is still refused here (seconds are 1/86400 of a day).
+TEST(XmlDateTime, WorksheetSyntaxReadsTheFormsOfDateCells)
+{
+    constexpr double kSecond = 1.0 / 86400;
+    const struct {
+        const char* Text;
+        double Value; // NAN: refused
+    } cases[] = {
+        {"2024-01-02", 45293},
+        {"2024-01-02T12:00:00", 45293.5},
+        {"2024-01-02T12:00", 45293.5},
+        {"2024-01-02T12", 45293.5},
+        {"2024-01-02 12:00:00", 45293.5},
+        {"2024-01-02t12:00:00", 45293.5},
+        {"2024-01-02T24:00:00", 45294},
+        {"2024-01-02T24:00", 45294},
+        {"2024-12-31T24:00", 45658},
+        {"2024-01-02T12:00:00.5", 45293.5 + 0.5 * kSecond},
+        {"2024-01-02T12:00:00,5", 45293.5 + 0.5 * kSecond},
+        {"2024-01-02T12:00:00Z", 45293.5},
+        {"2024-01-02T12:00Z", 45293.5},
+        {"2024-01-02T12:00:00+03:00", 45293.5},
+        {"2024-01-02T12:00:00-0130", 45293.5},
+        {"2024-01-02T12:00:00+03", 45293.5},
+        {"  2024-01-02T12:00:00  ", 45293.5},
+        {"1899-12-30", 0},
+        {"9999-12-31T23:59:59.999", 2958465 + (86399.999 * kSecond)},
+        {"1900-02-29", NAN},
+        {"2024-1-2x", NAN},
+        {"2024-01-02T", NAN},
+        {"12:00:00", NAN},
+        {"2024-02-30", NAN},
+        {"2024-01-02T24:00:01", NAN},
+        {"2024-01-02T25:00:00", NAN},
+        {"2024-01-02T12:60:00", NAN},
+        {"2024-01-02T12:00:60", NAN},
+        {"2024-01-02X12:00", NAN},
+        {"2024-01-02T12:00:00 +03:00", NAN},
+        {"2024-01-02T12:00:00+3", NAN},
+    };
+    for (const auto& c : cases) {
+        double value = -1;
+        const bool read = gmXMLTryDecodeDateTime(c.Text, value, TgmXMLDateTimeSyntax::Worksheet);
+        if (std::isnan(c.Value)) {
+            EXPECT_FALSE(read) << c.Text;
+            EXPECT_EQ(value, -1) << c.Text;
+        } else {
+            EXPECT_TRUE(read) << c.Text;
+            EXPECT_NEAR(value, c.Value, 1e-9) << c.Text;
+        }
+    }
+    // Strict XML keeps its own reading of the same texts.
+    double value = -1;
+    EXPECT_FALSE(gmXMLTryDecodeDateTime("2024-01-02T12:00", value));
+    EXPECT_FALSE(gmXMLTryDecodeDateTime("2024-01-02 12:00:00", value));
+    EXPECT_FALSE(gmXMLTryDecodeDateTime("2024-01-02T24:00:00", value));
+    EXPECT_TRUE(gmXMLTryDecodeDateTime("2024-01-02T12:00:00+03:00", value));
+    EXPECT_NEAR(value, 45293.375, 1e-9);
+}
+
 TEST(XmlWriter, DeclarationIndentAndEscapes)
 {
     TgmXMLDocument doc;
