@@ -10,9 +10,15 @@
 // groups do not fit the window, groups collapse from the right, each into
 // one large button with the group's caption that drops the whole group
 // down; they open again as the window grows.
+//
+// The user shapes the ribbon from its context menu: a command under the
+// mouse goes on or off the quick-access toolbar, the toolbar stands above
+// or below the ribbon, the customise dialogs choose the toolbar's commands
+// and the tabs shown, and the ribbon minimises to its tabs.
 
 #include <QFrame>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -103,6 +109,9 @@ private:
     std::vector<QFrame*> FLines;
 };
 
+// Where the quick-access toolbar stands.
+enum TuiQuickAccessPosition : quint8 { qapAboveRibbon, qapBelowRibbon };
+
 class TuiRibbon : public QWidget
 {
     Q_OBJECT
@@ -113,9 +122,22 @@ public:
     QToolButton* ApplicationButton() const { return FApplicationButton; }
     void SetApplicationButtonCaption(const QString& ACaption);
 
-    // The quick-access toolbar above the tabs.
+    // The quick-access toolbar; a command stands on it once.
     void AddQuickAccessItem(QAction* AAction);
+    void RemoveQuickAccessItem(QAction* AAction);
+    bool IsQuickAccessItem(QAction* AAction) const;
+    void SetQuickAccessItems(const std::vector<QAction*>& AActions);
     std::vector<QAction*> QuickAccessItems() const { return FQuickAccess; }
+    TuiQuickAccessPosition QuickAccessPosition() const { return FQuickAccessPosition; }
+    void SetQuickAccessPosition(TuiQuickAccessPosition AValue);
+    // The toolbar's commands by object name, to keep them between sessions;
+    // names of commands the ribbon does not offer are passed over.
+    QStringList QuickAccessItemNames() const;
+    void SetQuickAccessItemNames(const QStringList& ANames);
+
+    // Every command the ribbon offers: its tabs' items in order (a menu,
+    // then its items) and the toolbar's, each once.
+    std::vector<QAction*> Commands() const;
 
     TuiRibbonTab* AddTab(const QString& ACaption, bool AVisible = true);
     int TabCount() const { return int(FTabs.size()); }
@@ -130,6 +152,16 @@ public:
     bool Minimized() const { return FMinimized; }
     void SetMinimized(bool AValue);
 
+    // Whether the user shows a tab; a tab made hidden stays hidden.
+    bool IsTabShown(const TuiRibbonTab* ATab) const;
+    void SetTabShown(TuiRibbonTab* ATab, bool AValue);
+
+    // The context menu for a point of the ribbon (its own coordinates).
+    std::unique_ptr<QMenu> CreateContextMenu(const QPoint& APos);
+    // The customise dialogs; OK applies what was chosen.
+    void CustomizeQuickAccessToolbar();
+    void CustomizeRibbon();
+
 Q_SIGNALS:
     void ApplicationButtonClicked();
 
@@ -137,8 +169,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
 
 private:
+    // The command of the button at APos, and whether it is the toolbar's.
+    QAction* CommandAt(const QPoint& APos, bool& AOnToolbar) const;
+    int TabBarIndex(const TuiRibbonTab* ATab) const;
+
     std::vector<TuiRibbonTab*> FTabs;
     std::vector<QAction*> FQuickAccess;
+    TuiQuickAccessPosition FQuickAccessPosition = qapAboveRibbon;
+    QVBoxLayout* FLayout = nullptr;
+    QWidget* FQuickAccessBar = nullptr;
     QHBoxLayout* FQuickAccessLayout = nullptr;
     QToolButton* FApplicationButton = nullptr;
     QTabBar* FTabBar = nullptr;
