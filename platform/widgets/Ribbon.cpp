@@ -416,7 +416,7 @@ void TuiRibbon::SetQuickAccessItemNames(const QStringList& ANames)
 namespace {
 
 // AAction and, after it, the items of its menu and their submenus', each once.
-void AddCommand(QAction* AAction, std::vector<QAction*>& ACommands)
+void AddRibbonCommand(QAction* AAction, std::vector<QAction*>& ACommands)
 {
     std::vector<QAction*> pending{AAction};
     while (!pending.empty()) {
@@ -442,9 +442,9 @@ std::vector<QAction*> TuiRibbon::Commands() const
         for (TuiRibbonGroup* group : tab->Groups())
             for (QWidget* item : group->Items())
                 if (auto* button = qobject_cast<QToolButton*>(item))
-                    AddCommand(button->defaultAction(), result);
+                    AddRibbonCommand(button->defaultAction(), result);
     for (QAction* action : FQuickAccess)
-        AddCommand(action, result);
+        AddRibbonCommand(action, result);
     return result;
 }
 
