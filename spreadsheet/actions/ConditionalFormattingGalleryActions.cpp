@@ -144,7 +144,7 @@ TgmSpreadSheetConditionalFormattingTopBottomRulesGallery::TgmSpreadSheetConditio
     QObject* AOwner)
     : TgmSpreadSheetCustomConditionalFormattingGalleryAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryCaption, nullptr);
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryCaption, &sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryHint);
 }
 
 TgmSpreadSheetConditionalFormattingRuleType TgmSpreadSheetConditionalFormattingTopBottomRulesGallery::MoreRulesType()
@@ -221,7 +221,7 @@ TgmSpreadSheetConditionalFormattingColorScalesGallery::TgmSpreadSheetConditional
     QObject* AOwner)
     : TgmSpreadSheetCustomConditionalFormattingGalleryAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingColorScalesGalleryCaption, nullptr);
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingColorScalesGalleryCaption, &sgmSpreadSheetActionConditionalFormattingColorScalesGalleryHint);
 }
 
 TgmSpreadSheetConditionalFormattingRuleType TgmSpreadSheetConditionalFormattingColorScalesGallery::MoreRulesType() const
@@ -276,7 +276,7 @@ const TgmSpreadSheetDataBarsGalleryColor gmSpreadSheetDataBarsGalleryColors[6] =
 TgmSpreadSheetConditionalFormattingDataBarsGallery::TgmSpreadSheetConditionalFormattingDataBarsGallery(QObject* AOwner)
     : TgmSpreadSheetCustomConditionalFormattingGalleryAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingDataBarsGalleryCaption, nullptr);
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingDataBarsGalleryCaption, &sgmSpreadSheetActionConditionalFormattingDataBarsGalleryHint);
 }
 
 TgmSpreadSheetConditionalFormattingRuleType TgmSpreadSheetConditionalFormattingDataBarsGallery::MoreRulesType() const
@@ -375,7 +375,7 @@ bool HasEveryIcon(const TgmSpreadSheetConditionalFormattingIconSetPreset& APrese
 TgmSpreadSheetConditionalFormattingIconSetsGallery::TgmSpreadSheetConditionalFormattingIconSetsGallery(QObject* AOwner)
     : TgmSpreadSheetCustomConditionalFormattingGalleryAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingIconSetsGalleryCaption, nullptr);
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingIconSetsGalleryCaption, &sgmSpreadSheetActionConditionalFormattingIconSetsGalleryHint);
 }
 
 TgmSpreadSheetConditionalFormattingRuleType TgmSpreadSheetConditionalFormattingIconSetsGallery::MoreRulesType() const
