@@ -63,6 +63,23 @@ TuiRibbonGroup::TuiRibbonGroup(const QString& ACaption, QWidget* AParent) : QFra
     FPopup->setFrameShape(QFrame::StyledPanel);
     auto* popupLayout = new QVBoxLayout(FPopup);
     popupLayout->setContentsMargins(GroupMargin, GroupMargin, GroupMargin, GroupMargin);
+    FPopup->installEventFilter(this);
+}
+
+bool TuiRibbonGroup::eventFilter(QObject* AObject, QEvent* AEvent)
+{
+    if (AObject == FPopup && AEvent->type() == QEvent::ContextMenu) {
+        TuiRibbon* ribbon = nullptr;
+        for (QWidget* widget = parentWidget(); widget && !ribbon; widget = widget->parentWidget())
+            ribbon = qobject_cast<TuiRibbon*>(widget);
+        if (ribbon) {
+            auto* event = static_cast<QContextMenuEvent*>(AEvent);
+            const std::unique_ptr<QMenu> menu = ribbon->CreateContextMenuFor(FPopup->childAt(event->pos()));
+            menu->exec(event->globalPos());
+            return true;
+        }
+    }
+    return QFrame::eventFilter(AObject, AEvent);
 }
 
 QString TuiRibbonGroup::Caption() const
@@ -509,10 +526,10 @@ void TuiRibbon::SetTabShown(TuiRibbonTab* ATab, bool AValue)
     FTabBar->setTabVisible(index, AValue);
 }
 
-QAction* TuiRibbon::CommandAt(const QPoint& APos, bool& AOnToolbar) const
+QAction* TuiRibbon::CommandOf(QWidget* AWidget, bool& AOnToolbar) const
 {
     AOnToolbar = false;
-    for (QWidget* widget = childAt(APos); widget && widget != this; widget = widget->parentWidget())
+    for (QWidget* widget = AWidget; widget && widget != this; widget = widget->parentWidget())
         if (auto* button = qobject_cast<QToolButton*>(widget); button && button->defaultAction()) {
             AOnToolbar = button->parentWidget() == FQuickAccessBar;
             return button->defaultAction();
@@ -522,9 +539,14 @@ QAction* TuiRibbon::CommandAt(const QPoint& APos, bool& AOnToolbar) const
 
 std::unique_ptr<QMenu> TuiRibbon::CreateContextMenu(const QPoint& APos)
 {
+    return CreateContextMenuFor(childAt(APos));
+}
+
+std::unique_ptr<QMenu> TuiRibbon::CreateContextMenuFor(QWidget* AWidget)
+{
     auto menu = std::make_unique<QMenu>(this);
     bool onToolbar = false;
-    QPointer<QAction> command = CommandAt(APos, onToolbar);
+    QPointer<QAction> command = CommandOf(AWidget, onToolbar);
     if (command) {
         if (IsQuickAccessItem(command)) {
             connect(menu->addAction(suiRibbonRemoveFromQuickAccessToolbar.Text()), &QAction::triggered, this,

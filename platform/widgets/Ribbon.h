@@ -60,6 +60,11 @@ public:
     int CollapsedWidth() const;
     QToolButton* CollapsedButton() const { return FCollapsedButton; }
 
+protected:
+    // A right click in the drop-down of a collapsed group opens the
+    // ribbon's context menu, as it does on the open group.
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
+
 private:
     void AddToColumn(QWidget* AWidget);
     QToolButton* CreateButton(QAction* AAction, bool ALarge);
@@ -156,8 +161,10 @@ public:
     bool IsTabShown(const TuiRibbonTab* ATab) const;
     void SetTabShown(TuiRibbonTab* ATab, bool AValue);
 
-    // The context menu for a point of the ribbon (its own coordinates).
+    // The context menu for a point of the ribbon (its own coordinates), or
+    // for a widget of it (a collapsed group's drop-down included).
     std::unique_ptr<QMenu> CreateContextMenu(const QPoint& APos);
+    std::unique_ptr<QMenu> CreateContextMenuFor(QWidget* AWidget);
     // The customise dialogs; OK applies what was chosen.
     void CustomizeQuickAccessToolbar();
     void CustomizeRibbon();
@@ -169,8 +176,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
 
 private:
-    // The command of the button at APos, and whether it is the toolbar's.
-    QAction* CommandAt(const QPoint& APos, bool& AOnToolbar) const;
+    // The command of the button that is or holds AWidget, and whether it is
+    // the toolbar's.
+    QAction* CommandOf(QWidget* AWidget, bool& AOnToolbar) const;
     int TabBarIndex(const TuiRibbonTab* ATab) const;
 
     std::vector<TuiRibbonTab*> FTabs;

@@ -106,6 +106,16 @@ TEST_F(RibbonContextMenuTest, OffersWhatThePlaceAllows)
             expected.prepend(c.First->Text());
         EXPECT_EQ(Texts(*menu), expected) << c.Place;
     }
+    // A command in the drop-down of a collapsed group is offered too.
+    TuiRibbonGroup* clipboard = ribbon.ActiveTab()->Groups()[1];
+    clipboard->SetCollapsed(true);
+    QToolButton* cut = nullptr;
+    for (QWidget* item : clipboard->Items())
+        if (auto* button = qobject_cast<QToolButton*>(item);
+            button && button->defaultAction() == form->Action(faCutSelection))
+            cut = button;
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(Texts(*ribbon.CreateContextMenuFor(cut)).first(), suiRibbonAddToQuickAccessToolbar.Text());
 }
 
 TEST_F(RibbonContextMenuTest, AddsAndRemovesToolbarCommands)
