@@ -73,8 +73,9 @@ TEST(CommandHints, EveryCommandSaysWhatItDoesInBothLanguages)
         commands.push_back(new TgmSpreadSheetMorePageMargins(&owner));
         commands.push_back(new TgmSpreadSheetConditionalFormattingMoreRules(&owner, std::nullopt));
         for (QAction* command : commands) {
-            const QString name = command->objectName().isEmpty() ? QString::fromLatin1(command->metaObject()->className())
-                                                                 : command->objectName();
+            const QString name = command->objectName().isEmpty()
+                                     ? QString::fromLatin1(command->metaObject()->className())
+                                     : command->objectName();
             CheckHint(name, command->text(), command->statusTip(), russian);
             EXPECT_EQ(command->toolTip(), command->statusTip()) << name.toStdString();
             auto* custom = dynamic_cast<TgmCustomAction*>(command);

@@ -57,9 +57,12 @@ void TgmSpreadSheetBuiltInPageControlTabPopupMenu::PopulateMenu()
 {
     Menu()->clear();
     auto* table = FSpreadSheet->ActiveSheetAsTable();
-    AddItem(sgmBuiltInPopupMenuInsert, tagInsert, pmgInsertSheet, CanInsertSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::InsertSheet);
-    AddItem(sgmBuiltInPopupMenuDelete, tagDelete, pmgRemoveSheet, CanDeleteSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::DeleteSheet);
-    AddItem(sgmBuiltInPopupMenuRename, tagRename, pmgNone, CanRenameSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::RenameSheet);
+    AddItem(sgmBuiltInPopupMenuInsert, tagInsert, pmgInsertSheet, CanInsertSheet(),
+            &TgmSpreadSheetBuiltInPageControlTabPopupMenu::InsertSheet);
+    AddItem(sgmBuiltInPopupMenuDelete, tagDelete, pmgRemoveSheet, CanDeleteSheet(),
+            &TgmSpreadSheetBuiltInPageControlTabPopupMenu::DeleteSheet);
+    AddItem(sgmBuiltInPopupMenuRename, tagRename, pmgNone, CanRenameSheet(),
+            &TgmSpreadSheetBuiltInPageControlTabPopupMenu::RenameSheet);
     if (table && table->IsProtected())
         AddItem(sgmBuiltInPopupMenuUnprotectSheet, tagUnprotect, pmgProtection, true,
                 &TgmSpreadSheetBuiltInPageControlTabPopupMenu::UnprotectSheet);
@@ -67,7 +70,8 @@ void TgmSpreadSheetBuiltInPageControlTabPopupMenu::PopulateMenu()
         AddItem(sgmBuiltInPopupMenuProtectSheet, tagProtect, pmgProtection, table != nullptr,
                 &TgmSpreadSheetBuiltInPageControlTabPopupMenu::ProtectSheet);
     Menu()->addSeparator();
-    AddItem(sgmBuiltInPopupMenuHide, tagHide, pmgNone, CanHideSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::HideSheet);
+    AddItem(sgmBuiltInPopupMenuHide, tagHide, pmgNone, CanHideSheet(),
+            &TgmSpreadSheetBuiltInPageControlTabPopupMenu::HideSheet);
     AddItem(sgmBuiltInPopupMenuUnhideDialog, tagUnhide, pmgNone, CanUnhideSheet(),
             &TgmSpreadSheetBuiltInPageControlTabPopupMenu::UnhideSheet);
 }

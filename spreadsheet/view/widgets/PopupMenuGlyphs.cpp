@@ -23,7 +23,8 @@ constexpr const char* GlyphChain = "<g fill='none' stroke='" PM_BLUE "' stroke-w
                               "<rect x='1' y='5' width='8' height='5' rx='2.5'/><rect x='6' y='5' width='8' "
                               "height='5' rx='2.5'/></g>";
 // Marks at the lower right.
-constexpr const char* GlyphPlus = "<path d='M12 9v6M9 12h6' stroke='" PM_GREEN "' stroke-width='2' stroke-linecap='round'/>";
+constexpr const char* GlyphPlus =
+    "<path d='M12 9v6M9 12h6' stroke='" PM_GREEN "' stroke-width='2' stroke-linecap='round'/>";
 constexpr const char* GlyphCross =
     "<path d='M9.5 9.5l5 5M14.5 9.5l-5 5' stroke='" PM_RED "' stroke-width='2' stroke-linecap='round'/>";
 constexpr const char* GlyphPen =
@@ -55,7 +56,8 @@ QByteArray PopupGlyphBody(TgmSpreadSheetPopupMenuGlyph AGlyph)
         return QByteArray(GlyphWideCell) + "<path d='M8 4.5v7' stroke='" PM_INK "'/>" +
                PM_ARROWS("M6.5 8H2M4 6L2 8l2 2M9.5 8H14M12 6l2 2-2 2");
     case pmgFormatCells:
-        return QByteArray(GlyphSheet) + "<rect x='7.5' y='7.5' width='4.5' height='3.5' fill='" PM_BLUE "'/>" + GlyphPen;
+        return QByteArray(GlyphSheet) + "<rect x='7.5' y='7.5' width='4.5' height='3.5' fill='" PM_BLUE "'/>" +
+               GlyphPen;
     case pmgInsertComment:
         return QByteArray(GlyphNote) + GlyphPlus;
     case pmgEditComment:

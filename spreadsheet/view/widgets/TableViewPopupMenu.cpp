@@ -141,9 +141,10 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateMenu()
     if (!sheet)
         return;
     TgmSpreadSheetViewInfo& control = *FControl;
-    AddItem(Menu(), sgmBuiltInPopupMenuCut, tagCut, pmgCut, sheet->CanCutToClipboard(), [&control](TgmSpreadSheetTableView& S) {
-        TgmSpreadSheetTableViewClipboardCommands::CutToClipboard(control, S);
-    });
+    AddItem(Menu(), sgmBuiltInPopupMenuCut, tagCut, pmgCut, sheet->CanCutToClipboard(),
+            [&control](TgmSpreadSheetTableView& S) {
+                TgmSpreadSheetTableViewClipboardCommands::CutToClipboard(control, S);
+            });
     AddItem(Menu(), sgmBuiltInPopupMenuCopy, tagCopy, pmgCopy, sheet->CanCopyToClipboard(),
             [&control](TgmSpreadSheetTableView& S) {
                 TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(control, S);
@@ -180,12 +181,14 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulatePasteItems(TgmSpreadSheetT
                               std::span<const TPasteOptionItem>(PasteFormulaItems)}) {
         submenu->addSeparator();
         for (const TPasteOptionItem& item : group)
-            AddItem(submenu, *item.Caption, item.Tag, pmgNone, true, [&control, options = item.Options](TgmSpreadSheetTableView& S) {
-                TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(control, S, options);
-            });
+            AddItem(submenu, *item.Caption, item.Tag, pmgNone, true,
+                    [&control, options = item.Options](TgmSpreadSheetTableView& S) {
+                        TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(control, S, options);
+                    });
     }
     submenu->addSeparator();
-    AddItem(submenu, sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog, pmgNone, dialogs != nullptr, showDialog);
+    AddItem(submenu, sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog, pmgNone, dialogs != nullptr,
+            showDialog);
 }
 
 void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateCellItems()
