@@ -370,6 +370,8 @@ void TuiRibbon::AddQuickAccessItem(QAction* AAction)
     // the one the user looks for.
     button->show();
     FQuickAccess.push_back(AAction);
+    if (std::find(FQuickAccessOffered.begin(), FQuickAccessOffered.end(), AAction) == FQuickAccessOffered.end())
+        FQuickAccessOffered.push_back(AAction);
 }
 
 void TuiRibbon::RemoveQuickAccessItem(QAction* AAction)
@@ -460,7 +462,7 @@ std::vector<QAction*> TuiRibbon::Commands() const
             for (QWidget* item : group->Items())
                 if (auto* button = qobject_cast<QToolButton*>(item))
                     AddRibbonCommand(button->defaultAction(), result);
-    for (QAction* action : FQuickAccess)
+    for (QAction* action : FQuickAccessOffered)
         AddRibbonCommand(action, result);
     return result;
 }

@@ -17,6 +17,7 @@
 // and the tabs shown, and the ribbon minimises to its tabs.
 
 #include <QFrame>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -141,7 +142,7 @@ public:
     void SetQuickAccessItemNames(const QStringList& ANames);
 
     // Every command the ribbon offers: its tabs' items in order (a menu,
-    // then its items) and the toolbar's, each once.
+    // then its items) and every command the toolbar has held, each once.
     std::vector<QAction*> Commands() const;
 
     TuiRibbonTab* AddTab(const QString& ACaption, bool AVisible = true);
@@ -183,6 +184,9 @@ private:
 
     std::vector<TuiRibbonTab*> FTabs;
     std::vector<QAction*> FQuickAccess;
+    // Every command put on the toolbar, so that one found nowhere else (as
+    // Print Preview) can come back after it was taken off.
+    std::vector<QPointer<QAction>> FQuickAccessOffered;
     TuiQuickAccessPosition FQuickAccessPosition = qapAboveRibbon;
     QVBoxLayout* FLayout = nullptr;
     QWidget* FQuickAccessBar = nullptr;

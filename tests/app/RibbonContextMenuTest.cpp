@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -230,6 +231,7 @@ TEST_F(RibbonContextMenuTest, TheNextSessionShowsTheRibbonAsItWasLeft)
         auto form = Start();
         TuiRibbon& ribbon = *form->Ribbon();
         ribbon.RemoveQuickAccessItem(form->Action(faOpenDocument));
+        ribbon.RemoveQuickAccessItem(form->Action(faShowPrintPreviewForm));
         ribbon.AddQuickAccessItem(form->Action(faCopySelection));
         // A menu of the ribbon can stand on the toolbar too.
         for (QAction* command : ribbon.Commands())
@@ -244,10 +246,13 @@ TEST_F(RibbonContextMenuTest, TheNextSessionShowsTheRibbonAsItWasLeft)
     const QStringList names = ribbon.QuickAccessItemNames();
     EXPECT_EQ(names, (QStringList{form->Action(faNewDocument)->objectName(), form->Action(faSaveDocument)->objectName(),
                                   form->Action(faUndo)->objectName(), form->Action(faRedo)->objectName(),
-                                  form->Action(faShowPrintPreviewForm)->objectName(),
                                   form->Action(faCopySelection)->objectName(), QStringLiteral("BordersMenu")}));
     EXPECT_EQ(ribbon.QuickAccessPosition(), qapBelowRibbon);
     EXPECT_EQ(ribbon.VisibleTabCaptions(), tabs);
+    // Print Preview stands on no tab: taken off the toolbar, it is still
+    // offered to the customise dialog.
+    const std::vector<QAction*> commands = ribbon.Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), form->Action(faShowPrintPreviewForm)), commands.end());
 }
 
 } // namespace
