@@ -25,23 +25,19 @@ struct TFormActionDeclaration
     // called it.
     const char* Name;
     const TuiResourceString* Caption;
-    // The status bar's text; none for items that show none.
+    // What the command does, for the status bar and the tool tip.
     const TuiResourceString* Hint;
     bool Checkable;
 };
 
 // A spreadsheet command by its name: the key fa<Name>, the object name
-// TgmSpreadSheet<Name> and the caption sgmSpreadSheetAction<Name>Caption,
-// which is its hint too, so that the three cannot disagree.
+// TgmSpreadSheet<Name>, the caption sgmSpreadSheetAction<Name>Caption and
+// the hint sgmSpreadSheetAction<Name>Hint, so that the four cannot disagree.
 #define GM_DECLARE_COMMAND(name, checkable) \
-    {fa##name, "TgmSpreadSheet" #name, &sgmSpreadSheetAction##name##Caption, &sgmSpreadSheetAction##name##Caption, \
+    {fa##name, "TgmSpreadSheet" #name, &sgmSpreadSheetAction##name##Caption, &sgmSpreadSheetAction##name##Hint, \
      checkable}
 #define GM_COMMAND(name) GM_DECLARE_COMMAND(name, false)
 #define GM_CHECK_COMMAND(name) GM_DECLARE_COMMAND(name, true)
-// A command whose hint, sgmSpreadSheetAction<Name>Hint, is not its caption.
-#define GM_HINTED_COMMAND(name, checkable) \
-    {fa##name, "TgmSpreadSheet" #name, &sgmSpreadSheetAction##name##Caption, &sgmSpreadSheetAction##name##Hint, \
-     checkable}
 
 // A spreadsheet command whose caption has a key of its own.
 constexpr TFormActionDeclaration Command(TFormAction AKey, const char* AName, const TuiResourceString& ACaption,
@@ -51,15 +47,15 @@ constexpr TFormActionDeclaration Command(TFormAction AKey, const char* AName, co
 }
 
 constexpr TFormActionDeclaration Declarations[] = {
-    GM_HINTED_COMMAND(NewDocument, false),
-    GM_HINTED_COMMAND(OpenDocument, false),
-    GM_HINTED_COMMAND(SaveDocumentAs, false),
+    GM_COMMAND(NewDocument),
+    GM_COMMAND(OpenDocument),
+    GM_COMMAND(SaveDocumentAs),
     Command(faShowPrintForm, "TgmSpreadSheetShowPrintForm", sgmSpreadSheetActionPrintCaption,
             sgmSpreadSheetActionPrintHint),
     Command(faShowPrintPreviewForm, "TgmSpreadSheetShowPrintPreviewForm", sgmSpreadSheetActionPrintPreviewCaption,
             sgmSpreadSheetActionPrintPreviewHint),
     Command(faShowPageSetupForm, "TgmSpreadSheetShowPageSetupForm", sgmSpreadSheetActionPageSetupCaption,
-            sgmSpreadSheetActionPageSetupCaption),
+            sgmSpreadSheetActionPageSetupHint),
     GM_COMMAND(Undo),
     GM_COMMAND(Redo),
     GM_COMMAND(PasteSelection),
@@ -69,9 +65,9 @@ constexpr TFormActionDeclaration Declarations[] = {
     GM_COMMAND(ChangeFontSize),
     GM_COMMAND(IncreaseFontSize),
     GM_COMMAND(DecreaseFontSize),
-    GM_HINTED_COMMAND(ToggleFontBold, true),
-    GM_HINTED_COMMAND(ToggleFontItalic, true),
-    GM_HINTED_COMMAND(ToggleFontUnderline, true),
+    GM_CHECK_COMMAND(ToggleFontBold),
+    GM_CHECK_COMMAND(ToggleFontItalic),
+    GM_CHECK_COMMAND(ToggleFontUnderline),
     GM_CHECK_COMMAND(ToggleFontStrikeout),
     GM_COMMAND(BordersBottom),
     GM_COMMAND(BordersTop),
@@ -119,7 +115,7 @@ constexpr TFormActionDeclaration Declarations[] = {
     GM_COMMAND(ClearAll),
     GM_COMMAND(ClearFormats),
     GM_COMMAND(ClearContents),
-    GM_HINTED_COMMAND(FindAndReplace, false),
+    GM_COMMAND(FindAndReplace),
     GM_COMMAND(ConditionalFormattingTopBottomRulesGallery),
     GM_COMMAND(ConditionalFormattingDataBarsGallery),
     GM_COMMAND(ConditionalFormattingColorScalesGallery),
@@ -133,12 +129,12 @@ constexpr TFormActionDeclaration Declarations[] = {
     GM_COMMAND(PageMarginsGallery),
     GM_COMMAND(PageOrientationGallery),
     GM_COMMAND(PaperSizeGallery),
-    GM_HINTED_COMMAND(SetPrintArea, false),
-    GM_HINTED_COMMAND(ClearPrintArea, false),
-    GM_HINTED_COMMAND(InsertPageBreak, false),
-    GM_HINTED_COMMAND(RemovePageBreak, false),
-    GM_HINTED_COMMAND(ResetAllPageBreaks, false),
-    GM_HINTED_COMMAND(PrintTitles, false),
+    GM_COMMAND(SetPrintArea),
+    GM_COMMAND(ClearPrintArea),
+    GM_COMMAND(InsertPageBreak),
+    GM_COMMAND(RemovePageBreak),
+    GM_COMMAND(ResetAllPageBreaks),
+    GM_COMMAND(PrintTitles),
     GM_COMMAND(AutoSumGallery),
     GM_COMMAND(FinancialFunctionsGallery),
     GM_COMMAND(LogicalFunctionsGallery),
@@ -161,8 +157,8 @@ constexpr TFormActionDeclaration Declarations[] = {
     GM_COMMAND(PreviousComment),
     GM_COMMAND(NextComment),
     GM_CHECK_COMMAND(ShowHideComments),
-    GM_HINTED_COMMAND(ProtectSheet, true),
-    GM_HINTED_COMMAND(ProtectWorkbook, true),
+    GM_CHECK_COMMAND(ProtectSheet),
+    GM_CHECK_COMMAND(ProtectWorkbook),
     GM_COMMAND(ZoomOut),
     GM_COMMAND(ZoomIn),
     GM_COMMAND(ZoomDefault),
@@ -173,9 +169,9 @@ constexpr TFormActionDeclaration Declarations[] = {
     {faSaveDocument, "gmSpreadSheetSaveDocument", &sgmFormGridmereSaveDocumentCaption, &sgmFormGridmereSaveDocumentHint,
      false},
     // The name as it has always been spelt.
-    {faShowHeaders, "ActionShovHeaders", &sgmFormGridmereShowHeadersCaption, &sgmFormGridmereShowHeadersCaption, true},
-    {faShowGrids, "ActionShowGrids", &sgmFormGridmereShowGridsCaption, &sgmFormGridmereShowGridsCaption, true},
-    {faExit, "ActionExit", &sgmFormGridmereExitCaption, &sgmFormGridmereExitCaption, false},
+    {faShowHeaders, "ActionShovHeaders", &sgmFormGridmereShowHeadersCaption, &sgmFormGridmereShowHeadersHint, true},
+    {faShowGrids, "ActionShowGrids", &sgmFormGridmereShowGridsCaption, &sgmFormGridmereShowGridsHint, true},
+    {faExit, "ActionExit", &sgmFormGridmereExitCaption, &sgmFormGridmereExitHint, false},
 };
 
 // The declarations stand in the order of their keys, one for each key.
@@ -189,7 +185,6 @@ constexpr bool DeclaredInKeyOrder()
 }
 static_assert(DeclaredInKeyOrder(), "every action key needs its declaration, in the order of the keys");
 
-#undef GM_HINTED_COMMAND
 #undef GM_CHECK_COMMAND
 #undef GM_COMMAND
 #undef GM_DECLARE_COMMAND
@@ -413,12 +408,10 @@ void TFormActionList::Create(QObject* AOwner)
         action->setObjectName(QLatin1String(declaration.Name));
         action->setCheckable(declaration.Checkable);
         action->setEnabled(false);
-        if (declaration.Hint)
-            action->setStatusTip(declaration.Hint->Text());
-        // A hint of its own is the tool tip too; otherwise the tool tip is
-        // the caption as Qt shows it (without a closing ellipsis).
-        if (declaration.Hint && declaration.Hint != declaration.Caption)
-            action->setToolTip(declaration.Hint->Text());
+        // The hint says what the command does: the status bar shows it, and
+        // the tool tip of a button that may show its picture alone.
+        action->setStatusTip(declaration.Hint->Text());
+        action->setToolTip(declaration.Hint->Text());
         FItems[declaration.Key] = action;
     }
     for (const auto& [key, glyph] : Glyphs)

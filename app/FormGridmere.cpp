@@ -61,6 +61,8 @@ const QString TitleSuffix = QStringLiteral(" - Gridmere");
 const QString ConfigFolderName = QStringLiteral("Quorvane");
 const QString RecentDocumentsFileName = QStringLiteral("XRecentDocuments.ini");
 const QString LayoutFileName = QStringLiteral("XConfig.ini");
+const QString RibbonSection = QStringLiteral("Ribbon");
+const QString QuickAccessItemsKey = QStringLiteral("QuickAccessItems");
 constexpr int RecentMaxCount = 19;
 
 // The format a save uses: the one chosen in the dialog when the name has
@@ -598,8 +600,7 @@ void TFormGridmere::FormCreate(const QStringList& AArguments)
     FRecentDocumentsController->SetMaxCount(RecentMaxCount);
     if (!fConfigFolder.isEmpty()) {
         FRecentDocumentsController->LoadFromIniFile(QDir(fConfigFolder).filePath(RecentDocumentsFileName));
-        const TuiIniFile layout(QDir(fConfigFolder).filePath(LayoutFileName));
-        FRibbon->SetMinimized(layout.ReadBool(QStringLiteral("Ribbon"), QStringLiteral("Minimized"), false));
+        LoadRibbonLayout(TuiIniFile(QDir(fConfigFolder).filePath(LayoutFileName)));
     }
     if (!AArguments.isEmpty())
         OpenDocumentFile(AArguments.constFirst());
@@ -646,9 +647,40 @@ void TFormGridmere::FormDestroy()
     // A state file that cannot be written is not worth a message at exit.
     FRecentDocumentsController->SaveToIniFile(QDir(fConfigFolder).filePath(RecentDocumentsFileName));
     TuiIniFile layout(QDir(fConfigFolder).filePath(LayoutFileName));
-    layout.WriteBool(QStringLiteral("Ribbon"), QStringLiteral("Minimized"), FRibbon->Minimized());
+    SaveRibbonLayout(layout);
     layout.UpdateFile();
     FRecentDocumentsController.reset();
+}
+
+// The ribbon as the user left it: minimised or not, the quick-access
+// toolbar's commands and place, and the tabs shown (by position: the
+// captions follow the language).
+void TFormGridmere::LoadRibbonLayout(const TuiIniFile& ALayout)
+{
+    FRibbon->SetMinimized(ALayout.ReadBool(RibbonSection, QStringLiteral("Minimized"), false));
+    if (ALayout.ValueExists(RibbonSection, QuickAccessItemsKey))
+        FRibbon->SetQuickAccessItemNames(
+            ALayout.ReadString(RibbonSection, QuickAccessItemsKey).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    FRibbon->SetQuickAccessPosition(
+        ALayout.ReadBool(RibbonSection, QStringLiteral("QuickAccessBelow"), false) ? qapBelowRibbon : qapAboveRibbon);
+    const QStringList hidden =
+        ALayout.ReadString(RibbonSection, QStringLiteral("HiddenTabs")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& index : hidden)
+        if (const int tab = index.toInt(); tab >= 0 && tab < FRibbon->TabCount())
+            FRibbon->SetTabShown(FRibbon->Tab(tab), false);
+}
+
+void TFormGridmere::SaveRibbonLayout(TuiIniFile& ALayout) const
+{
+    ALayout.WriteBool(RibbonSection, QStringLiteral("Minimized"), FRibbon->Minimized());
+    ALayout.WriteString(RibbonSection, QuickAccessItemsKey, FRibbon->QuickAccessItemNames().join(QLatin1Char(',')));
+    ALayout.WriteBool(RibbonSection, QStringLiteral("QuickAccessBelow"),
+                      FRibbon->QuickAccessPosition() == qapBelowRibbon);
+    QStringList hidden;
+    for (int tab = 0; tab < FRibbon->TabCount(); ++tab)
+        if (FRibbon->Tab(tab)->IsTabVisible() && !FRibbon->IsTabShown(FRibbon->Tab(tab)))
+            hidden += QString::number(tab);
+    ALayout.WriteString(RibbonSection, QStringLiteral("HiddenTabs"), hidden.join(QLatin1Char(',')));
 }
 
 void TFormGridmere::SetCurrentFilePath(const QString& AValue)

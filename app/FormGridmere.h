@@ -31,6 +31,7 @@ class TgmSpreadSheetReportLnk;
 class TgmSpreadSheetTableView;
 class TuiActionList;
 class TuiBackstageGalleryControl;
+class TuiIniFile;
 class TuiBackstageGalleryItem;
 class TuiBackstageView;
 class TuiBackstageViewTabSheet;
@@ -119,6 +120,8 @@ private:
     void FormCreate(const QStringList& AArguments);
     void FormShow();
     void FormDestroy();
+    void LoadRibbonLayout(const TuiIniFile& ALayout);
+    void SaveRibbonLayout(TuiIniFile& ALayout) const;
     void CreateActions();
     void BindDocumentActions();
     void BindEditingActions();

@@ -53,8 +53,13 @@ GM_RESOURCESTRING(sgmFormGridmereMenuFreezePanes, "Freeze Panes", "Закреп�
 GM_RESOURCESTRING(sgmFormGridmereSaveDocumentCaption, "Save", "Сохранить");
 GM_RESOURCESTRING(sgmFormGridmereSaveDocumentHint, "Save the document", "Сохранить документ");
 GM_RESOURCESTRING(sgmFormGridmereShowHeadersCaption, "Headings", "Заголовки");
+GM_RESOURCESTRING(sgmFormGridmereShowHeadersHint, "Show or hide the row numbers and the column letters.",
+                  "Показать или скрыть номера строк и буквы столбцов.");
 GM_RESOURCESTRING(sgmFormGridmereShowGridsCaption, "Gridlines", "Показать сетку");
+GM_RESOURCESTRING(sgmFormGridmereShowGridsHint, "Show or hide the lines between the cells.",
+                  "Показать или скрыть линии сетки между ячейками.");
 GM_RESOURCESTRING(sgmFormGridmereExitCaption, "Exit", "Выход");
+GM_RESOURCESTRING(sgmFormGridmereExitHint, "Close the program.", "Закрыть программу.");
 
 GM_RESOURCESTRING(sgmFormGridmereBackstageOpen, "Open...", "Открыть...");
 GM_RESOURCESTRING(sgmFormGridmereBackstageSaveAs, "Save As...", "Сохранить...");

@@ -59,8 +59,11 @@ extern const TuiResourceString sgmFormGridmereMenuFreezePanes;
 extern const TuiResourceString sgmFormGridmereSaveDocumentCaption;
 extern const TuiResourceString sgmFormGridmereSaveDocumentHint;
 extern const TuiResourceString sgmFormGridmereShowHeadersCaption;
+extern const TuiResourceString sgmFormGridmereShowHeadersHint;
 extern const TuiResourceString sgmFormGridmereShowGridsCaption;
+extern const TuiResourceString sgmFormGridmereShowGridsHint;
 extern const TuiResourceString sgmFormGridmereExitCaption;
+extern const TuiResourceString sgmFormGridmereExitHint;
 
 // The backstage view.
 extern const TuiResourceString sgmFormGridmereBackstageOpen;

@@ -36,6 +36,8 @@ QAction* TFormGridmereRibbonBuilder::MenuOf(const TuiResourceString& ACaption,
                                             std::initializer_list<QAction*> AItems) const
 {
     auto* action = new QAction(ACaption.Text(), FOwner);
+    // The name keeps the menu on the quick-access toolbar between sessions.
+    action->setObjectName(QLatin1String(ACaption.Key));
     auto* menu = new QMenu(FOwner);
     for (QAction* item : AItems) {
         if (item)

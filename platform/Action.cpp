@@ -110,9 +110,13 @@ void TgmCustomAction::UpdateTexts()
         if (text() != caption)
             setText(caption);
     }
+    // The hint is the tool tip too: a button showing only its picture
+    // says what it does.
     if (FDefaultHintResString) {
         const QString hint = FDefaultHintResString->Text();
         if (statusTip() != hint)
             setStatusTip(hint);
+        if (toolTip() != hint)
+            setToolTip(hint);
     }
 }

@@ -1,11 +1,15 @@
 #include "platform/widgets/Ribbon.h"
 
+#include "platform/widgets/RibbonCustomizeDialogs.h"
+#include "platform/widgets/RibbonMessages.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -59,6 +63,23 @@ TuiRibbonGroup::TuiRibbonGroup(const QString& ACaption, QWidget* AParent) : QFra
     FPopup->setFrameShape(QFrame::StyledPanel);
     auto* popupLayout = new QVBoxLayout(FPopup);
     popupLayout->setContentsMargins(GroupMargin, GroupMargin, GroupMargin, GroupMargin);
+    FPopup->installEventFilter(this);
+}
+
+bool TuiRibbonGroup::eventFilter(QObject* AObject, QEvent* AEvent)
+{
+    if (AObject == FPopup && AEvent->type() == QEvent::ContextMenu) {
+        TuiRibbon* ribbon = nullptr;
+        for (QWidget* widget = parentWidget(); widget && !ribbon; widget = widget->parentWidget())
+            ribbon = qobject_cast<TuiRibbon*>(widget);
+        if (ribbon) {
+            auto* event = static_cast<QContextMenuEvent*>(AEvent);
+            const std::unique_ptr<QMenu> menu = ribbon->CreateContextMenuFor(FPopup->childAt(event->pos()));
+            menu->exec(event->globalPos());
+            return true;
+        }
+    }
+    return QFrame::eventFilter(AObject, AEvent);
 }
 
 QString TuiRibbonGroup::Caption() const
@@ -279,14 +300,17 @@ TuiRibbon::TuiRibbon(QWidget* AParent) : QWidget(AParent)
 {
     setObjectName(QStringLiteral("Ribbon"));
     auto* layout = new QVBoxLayout(this);
+    FLayout = layout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    FQuickAccessLayout = new QHBoxLayout;
+    FQuickAccessBar = new QWidget(this);
+    FQuickAccessBar->setObjectName(QStringLiteral("QuickAccessToolbar"));
+    FQuickAccessLayout = new QHBoxLayout(FQuickAccessBar);
     FQuickAccessLayout->setContentsMargins(4, 1, 4, 1);
     FQuickAccessLayout->setSpacing(1);
     FQuickAccessLayout->addStretch();
-    layout->addLayout(FQuickAccessLayout);
+    layout->addWidget(FQuickAccessBar);
 
     auto* tabRow = new QHBoxLayout;
     tabRow->setContentsMargins(0, 0, 0, 0);
@@ -332,13 +356,115 @@ void TuiRibbon::SetApplicationButtonCaption(const QString& ACaption)
 
 void TuiRibbon::AddQuickAccessItem(QAction* AAction)
 {
-    auto* button = new QToolButton(this);
+    if (!AAction || IsQuickAccessItem(AAction))
+        return;
+    auto* button = new QToolButton(FQuickAccessBar);
     button->setDefaultAction(AAction);
     button->setAutoRaise(true);
     button->setToolButtonStyle(AAction->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     button->setIconSize(QSize(SmallIconSize, SmallIconSize));
+    if (AAction->menu())
+        button->setPopupMode(QToolButton::InstantPopup);
     FQuickAccessLayout->insertWidget(FQuickAccessLayout->count() - 1, button);
+    // At once, not when the layout gets round to it: the new button is
+    // the one the user looks for.
+    button->show();
     FQuickAccess.push_back(AAction);
+    if (std::find(FQuickAccessOffered.begin(), FQuickAccessOffered.end(), AAction) == FQuickAccessOffered.end())
+        FQuickAccessOffered.push_back(AAction);
+}
+
+void TuiRibbon::RemoveQuickAccessItem(QAction* AAction)
+{
+    const auto found = std::find(FQuickAccess.begin(), FQuickAccess.end(), AAction);
+    if (found == FQuickAccess.end())
+        return;
+    // The buttons stand in the order of the list.
+    QLayoutItem* item = FQuickAccessLayout->takeAt(int(found - FQuickAccess.begin()));
+    delete item->widget();
+    delete item;
+    FQuickAccess.erase(found);
+}
+
+bool TuiRibbon::IsQuickAccessItem(QAction* AAction) const
+{
+    return std::find(FQuickAccess.begin(), FQuickAccess.end(), AAction) != FQuickAccess.end();
+}
+
+void TuiRibbon::SetQuickAccessItems(const std::vector<QAction*>& AActions)
+{
+    while (!FQuickAccess.empty())
+        RemoveQuickAccessItem(FQuickAccess.back());
+    for (QAction* action : AActions)
+        AddQuickAccessItem(action);
+}
+
+void TuiRibbon::SetQuickAccessPosition(TuiQuickAccessPosition AValue)
+{
+    if (AValue == FQuickAccessPosition)
+        return;
+    FQuickAccessPosition = AValue;
+    FLayout->removeWidget(FQuickAccessBar);
+    // Above, the toolbar heads the ribbon; below, it stands under the
+    // groups (or under the tabs of a minimised ribbon).
+    FLayout->insertWidget(AValue == qapAboveRibbon ? 0 : FLayout->count(), FQuickAccessBar);
+}
+
+QStringList TuiRibbon::QuickAccessItemNames() const
+{
+    QStringList result;
+    for (QAction* action : FQuickAccess)
+        if (!action->objectName().isEmpty())
+            result += action->objectName();
+    return result;
+}
+
+void TuiRibbon::SetQuickAccessItemNames(const QStringList& ANames)
+{
+    const std::vector<QAction*> commands = Commands();
+    std::vector<QAction*> chosen;
+    for (const QString& name : ANames)
+        for (QAction* action : commands)
+            if (action->objectName() == name) {
+                chosen.push_back(action);
+                break;
+            }
+    SetQuickAccessItems(chosen);
+}
+
+namespace {
+
+// AAction and, after it, the items of its menu and their submenus', each once.
+void AddRibbonCommand(QAction* AAction, std::vector<QAction*>& ACommands)
+{
+    std::vector<QAction*> pending{AAction};
+    while (!pending.empty()) {
+        QAction* action = pending.back();
+        pending.pop_back();
+        if (!action || action->isSeparator() || std::count(ACommands.begin(), ACommands.end(), action))
+            continue;
+        ACommands.push_back(action);
+        if (QMenu* menu = action->menu()) {
+            const QList<QAction*> items = menu->actions();
+            for (auto it = items.rbegin(); it != items.rend(); ++it)
+                pending.push_back(*it);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<QAction*> TuiRibbon::Commands() const
+{
+    std::vector<QAction*> result;
+    for (TuiRibbonTab* tab : FTabs)
+        for (TuiRibbonGroup* group : tab->Groups())
+            for (QWidget* item : group->Items())
+                if (auto* button = qobject_cast<QToolButton*>(item))
+                    AddRibbonCommand(button->defaultAction(), result);
+    for (QAction* action : FQuickAccessOffered)
+        AddRibbonCommand(action, result);
+    return result;
 }
 
 TuiRibbonTab* TuiRibbon::AddTab(const QString& ACaption, bool AVisible)
@@ -357,7 +483,8 @@ QStringList TuiRibbon::VisibleTabCaptions() const
 {
     QStringList result;
     for (int i = 0; i < FTabBar->count(); ++i)
-        result += FTabBar->tabText(i);
+        if (FTabBar->isTabVisible(i))
+            result += FTabBar->tabText(i);
     return result;
 }
 
@@ -379,12 +506,107 @@ void TuiRibbon::SetMinimized(bool AValue)
     FPages->setVisible(!AValue);
 }
 
-void TuiRibbon::contextMenuEvent(QContextMenuEvent* AEvent)
+int TuiRibbon::TabBarIndex(const TuiRibbonTab* ATab) const
 {
-    QMenu menu(this);
-    QAction* minimize = menu.addAction(tr("Свернуть ленту"));
+    return ATab && ATab->IsTabVisible() ? FPages->indexOf(const_cast<TuiRibbonTab*>(ATab)) : -1;
+}
+
+bool TuiRibbon::IsTabShown(const TuiRibbonTab* ATab) const
+{
+    const int index = TabBarIndex(ATab);
+    return index >= 0 && FTabBar->isTabVisible(index);
+}
+
+void TuiRibbon::SetTabShown(TuiRibbonTab* ATab, bool AValue)
+{
+    const int index = TabBarIndex(ATab);
+    if (index < 0 || FTabBar->isTabVisible(index) == AValue)
+        return;
+    // The ribbon keeps one tab at least.
+    if (!AValue && VisibleTabCaptions().size() <= 1)
+        return;
+    FTabBar->setTabVisible(index, AValue);
+}
+
+QAction* TuiRibbon::CommandOf(QWidget* AWidget, bool& AOnToolbar) const
+{
+    AOnToolbar = false;
+    for (QWidget* widget = AWidget; widget && widget != this; widget = widget->parentWidget())
+        if (auto* button = qobject_cast<QToolButton*>(widget); button && button->defaultAction()) {
+            AOnToolbar = button->parentWidget() == FQuickAccessBar;
+            return button->defaultAction();
+        }
+    return nullptr;
+}
+
+std::unique_ptr<QMenu> TuiRibbon::CreateContextMenu(const QPoint& APos)
+{
+    return CreateContextMenuFor(childAt(APos));
+}
+
+std::unique_ptr<QMenu> TuiRibbon::CreateContextMenuFor(QWidget* AWidget)
+{
+    auto menu = std::make_unique<QMenu>(this);
+    bool onToolbar = false;
+    QPointer<QAction> command = CommandOf(AWidget, onToolbar);
+    if (command) {
+        if (IsQuickAccessItem(command)) {
+            connect(menu->addAction(suiRibbonRemoveFromQuickAccessToolbar.Text()), &QAction::triggered, this,
+                    [this, command] { RemoveQuickAccessItem(command); });
+        } else {
+            connect(menu->addAction(suiRibbonAddToQuickAccessToolbar.Text()), &QAction::triggered, this,
+                    [this, command] { AddQuickAccessItem(command); });
+        }
+        menu->addSeparator();
+    }
+    const bool above = FQuickAccessPosition == qapAboveRibbon;
+    connect(menu->addAction(above ? suiRibbonShowQuickAccessToolbarBelow.Text()
+                                  : suiRibbonShowQuickAccessToolbarAbove.Text()),
+            &QAction::triggered, this,
+            [this, above] { SetQuickAccessPosition(above ? qapBelowRibbon : qapAboveRibbon); });
+    menu->addSeparator();
+    connect(menu->addAction(suiRibbonCustomizeQuickAccessToolbar.Text()), &QAction::triggered, this,
+            &TuiRibbon::CustomizeQuickAccessToolbar);
+    connect(menu->addAction(suiRibbonCustomizeRibbon.Text()), &QAction::triggered, this, &TuiRibbon::CustomizeRibbon);
+    menu->addSeparator();
+    QAction* minimize = menu->addAction(suiRibbonMinimize.Text());
     minimize->setCheckable(true);
     minimize->setChecked(FMinimized);
-    if (menu.exec(AEvent->globalPos()) == minimize)
-        SetMinimized(!FMinimized);
+    connect(minimize, &QAction::triggered, this, [this] { SetMinimized(!FMinimized); });
+    return menu;
+}
+
+void TuiRibbon::CustomizeQuickAccessToolbar()
+{
+    TuiQuickAccessCustomizeDialog dialog(Commands(), FQuickAccess, this);
+    if (dialog.exec() == QDialog::Accepted)
+        SetQuickAccessItems(dialog.Chosen());
+}
+
+void TuiRibbon::CustomizeRibbon()
+{
+    std::vector<TuiRibbonTab*> tabs;
+    QStringList captions;
+    std::vector<bool> shown;
+    for (TuiRibbonTab* tab : FTabs)
+        if (tab->IsTabVisible()) {
+            tabs.push_back(tab);
+            captions += tab->Caption();
+            shown.push_back(IsTabShown(tab));
+        }
+    TuiRibbonCustomizeDialog dialog(captions, shown, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::vector<bool> chosen = dialog.Shown();
+    // Tabs are shown first, so that hiding never meets an empty ribbon.
+    for (bool show : {true, false})
+        for (size_t i = 0; i < tabs.size() && i < chosen.size(); ++i)
+            if (chosen[i] == show)
+                SetTabShown(tabs[i], show);
+}
+
+void TuiRibbon::contextMenuEvent(QContextMenuEvent* AEvent)
+{
+    const std::unique_ptr<QMenu> menu = CreateContextMenu(AEvent->pos());
+    menu->exec(AEvent->globalPos());
 }

@@ -10,9 +10,16 @@
 // groups do not fit the window, groups collapse from the right, each into
 // one large button with the group's caption that drops the whole group
 // down; they open again as the window grows.
+//
+// The user shapes the ribbon from its context menu: a command under the
+// mouse goes on or off the quick-access toolbar, the toolbar stands above
+// or below the ribbon, the customise dialogs choose the toolbar's commands
+// and the tabs shown, and the ribbon minimises to its tabs.
 
 #include <QFrame>
+#include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -53,6 +60,11 @@ public:
     int ExpandedWidth() const;
     int CollapsedWidth() const;
     QToolButton* CollapsedButton() const { return FCollapsedButton; }
+
+protected:
+    // A right click in the drop-down of a collapsed group opens the
+    // ribbon's context menu, as it does on the open group.
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
     void AddToColumn(QWidget* AWidget);
@@ -103,6 +115,9 @@ private:
     std::vector<QFrame*> FLines;
 };
 
+// Where the quick-access toolbar stands.
+enum TuiQuickAccessPosition : quint8 { qapAboveRibbon, qapBelowRibbon };
+
 class TuiRibbon : public QWidget
 {
     Q_OBJECT
@@ -113,9 +128,22 @@ public:
     QToolButton* ApplicationButton() const { return FApplicationButton; }
     void SetApplicationButtonCaption(const QString& ACaption);
 
-    // The quick-access toolbar above the tabs.
+    // The quick-access toolbar; a command stands on it once.
     void AddQuickAccessItem(QAction* AAction);
+    void RemoveQuickAccessItem(QAction* AAction);
+    bool IsQuickAccessItem(QAction* AAction) const;
+    void SetQuickAccessItems(const std::vector<QAction*>& AActions);
     std::vector<QAction*> QuickAccessItems() const { return FQuickAccess; }
+    TuiQuickAccessPosition QuickAccessPosition() const { return FQuickAccessPosition; }
+    void SetQuickAccessPosition(TuiQuickAccessPosition AValue);
+    // The toolbar's commands by object name, to keep them between sessions;
+    // names of commands the ribbon does not offer are passed over.
+    QStringList QuickAccessItemNames() const;
+    void SetQuickAccessItemNames(const QStringList& ANames);
+
+    // Every command the ribbon offers: its tabs' items in order (a menu,
+    // then its items) and every command the toolbar has held, each once.
+    std::vector<QAction*> Commands() const;
 
     TuiRibbonTab* AddTab(const QString& ACaption, bool AVisible = true);
     int TabCount() const { return int(FTabs.size()); }
@@ -130,6 +158,18 @@ public:
     bool Minimized() const { return FMinimized; }
     void SetMinimized(bool AValue);
 
+    // Whether the user shows a tab; a tab made hidden stays hidden.
+    bool IsTabShown(const TuiRibbonTab* ATab) const;
+    void SetTabShown(TuiRibbonTab* ATab, bool AValue);
+
+    // The context menu for a point of the ribbon (its own coordinates), or
+    // for a widget of it (a collapsed group's drop-down included).
+    std::unique_ptr<QMenu> CreateContextMenu(const QPoint& APos);
+    std::unique_ptr<QMenu> CreateContextMenuFor(QWidget* AWidget);
+    // The customise dialogs; OK applies what was chosen.
+    void CustomizeQuickAccessToolbar();
+    void CustomizeRibbon();
+
 Q_SIGNALS:
     void ApplicationButtonClicked();
 
@@ -137,8 +177,19 @@ protected:
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
 
 private:
+    // The command of the button that is or holds AWidget, and whether it is
+    // the toolbar's.
+    QAction* CommandOf(QWidget* AWidget, bool& AOnToolbar) const;
+    int TabBarIndex(const TuiRibbonTab* ATab) const;
+
     std::vector<TuiRibbonTab*> FTabs;
     std::vector<QAction*> FQuickAccess;
+    // Every command put on the toolbar, so that one found nowhere else (as
+    // Print Preview) can come back after it was taken off.
+    std::vector<QPointer<QAction>> FQuickAccessOffered;
+    TuiQuickAccessPosition FQuickAccessPosition = qapAboveRibbon;
+    QVBoxLayout* FLayout = nullptr;
+    QWidget* FQuickAccessBar = nullptr;
     QHBoxLayout* FQuickAccessLayout = nullptr;
     QToolButton* FApplicationButton = nullptr;
     QTabBar* FTabBar = nullptr;

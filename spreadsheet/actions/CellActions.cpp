@@ -41,7 +41,7 @@ TgmSpreadSheetCustomClipboardAction::TgmSpreadSheetCustomClipboardAction(QObject
 TgmSpreadSheetCopySelection::TgmSpreadSheetCopySelection(QObject* AOwner)
     : TgmSpreadSheetCustomClipboardAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionCopySelectionCaption, &sgmSpreadSheetActionCopySelectionCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionCopySelectionCaption, &sgmSpreadSheetActionCopySelectionHint);
 }
 
 bool TgmSpreadSheetCopySelection::IsEnabled()
@@ -61,7 +61,7 @@ void TgmSpreadSheetCopySelection::DoExecute()
 
 TgmSpreadSheetCutSelection::TgmSpreadSheetCutSelection(QObject* AOwner) : TgmSpreadSheetCustomClipboardAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionCutSelectionCaption, &sgmSpreadSheetActionCutSelectionCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionCutSelectionCaption, &sgmSpreadSheetActionCutSelectionHint);
 }
 
 bool TgmSpreadSheetCutSelection::IsEnabled()
@@ -82,7 +82,7 @@ void TgmSpreadSheetCutSelection::DoExecute()
 TgmSpreadSheetPasteSelection::TgmSpreadSheetPasteSelection(QObject* AOwner)
     : TgmSpreadSheetCustomClipboardAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionPasteSelectionCaption, &sgmSpreadSheetActionPasteSelectionCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionPasteSelectionCaption, &sgmSpreadSheetActionPasteSelectionHint);
 }
 
 // Whether the clipboard holds something to paste is asked when pasting: the
@@ -108,7 +108,7 @@ void TgmSpreadSheetPasteSelection::DoExecute()
 
 TgmSpreadSheetMergeCells::TgmSpreadSheetMergeCells(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionMergeCellsCaption, &sgmSpreadSheetActionMergeCellsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionMergeCellsCaption, &sgmSpreadSheetActionMergeCellsHint);
 }
 
 bool TgmSpreadSheetMergeCells::IsEnabled()
@@ -123,7 +123,7 @@ void TgmSpreadSheetMergeCells::DoExecute()
 
 TgmSpreadSheetMergeCellsAcross::TgmSpreadSheetMergeCellsAcross(QObject* AOwner) : TgmSpreadSheetMergeCells(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionMergeCellsAcrossCaption, &sgmSpreadSheetActionMergeCellsAcrossCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionMergeCellsAcrossCaption, &sgmSpreadSheetActionMergeCellsAcrossHint);
 }
 
 void TgmSpreadSheetMergeCellsAcross::DoExecute()
@@ -140,7 +140,7 @@ void TgmSpreadSheetMergeCellsAcross::DoExecute()
 TgmSpreadSheetMergeCellsAndCenter::TgmSpreadSheetMergeCellsAndCenter(QObject* AOwner)
     : TgmSpreadSheetMergeCells(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionMergeCellsAndCenterCaption, &sgmSpreadSheetActionMergeCellsAndCenterCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionMergeCellsAndCenterCaption, &sgmSpreadSheetActionMergeCellsAndCenterHint);
 }
 
 void TgmSpreadSheetMergeCellsAndCenter::DoExecute()
@@ -156,7 +156,7 @@ void TgmSpreadSheetMergeCellsAndCenter::DoExecute()
 
 TgmSpreadSheetUnmergeCells::TgmSpreadSheetUnmergeCells(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionUnmergeCellsCaption, &sgmSpreadSheetActionUnmergeCellsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionUnmergeCellsCaption, &sgmSpreadSheetActionUnmergeCellsHint);
 }
 
 // Only where a merged area lies in the selection: the sheet's own answer
@@ -217,25 +217,25 @@ void TgmSpreadSheetCustomRowsColumnsAction::DoExecute()
 TgmSpreadSheetInsertColumns::TgmSpreadSheetInsertColumns(QObject* AOwner)
     : TgmSpreadSheetCustomRowsColumnsAction(AOwner, cmShiftColumns, true)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionInsertColumnsCaption, &sgmSpreadSheetActionInsertColumnsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionInsertColumnsCaption, &sgmSpreadSheetActionInsertColumnsHint);
 }
 
 TgmSpreadSheetInsertRows::TgmSpreadSheetInsertRows(QObject* AOwner)
     : TgmSpreadSheetCustomRowsColumnsAction(AOwner, cmShiftRows, true)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionInsertRowsCaption, &sgmSpreadSheetActionInsertRowsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionInsertRowsCaption, &sgmSpreadSheetActionInsertRowsHint);
 }
 
 TgmSpreadSheetDeleteColumns::TgmSpreadSheetDeleteColumns(QObject* AOwner)
     : TgmSpreadSheetCustomRowsColumnsAction(AOwner, cmShiftColumns, false)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionDeleteColumnsCaption, &sgmSpreadSheetActionDeleteColumnsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionDeleteColumnsCaption, &sgmSpreadSheetActionDeleteColumnsHint);
 }
 
 TgmSpreadSheetDeleteRows::TgmSpreadSheetDeleteRows(QObject* AOwner)
     : TgmSpreadSheetCustomRowsColumnsAction(AOwner, cmShiftRows, false)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionDeleteRowsCaption, &sgmSpreadSheetActionDeleteRowsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionDeleteRowsCaption, &sgmSpreadSheetActionDeleteRowsHint);
 }
 
 // ---------------------------------------------------------------------------
@@ -253,7 +253,7 @@ bool TgmSpreadSheetCustomSheetAction::IsEnabled()
 
 TgmSpreadSheetInsertSheet::TgmSpreadSheetInsertSheet(QObject* AOwner) : TgmSpreadSheetCustomSheetAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionInsertSheetCaption, &sgmSpreadSheetActionInsertSheetCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionInsertSheetCaption, &sgmSpreadSheetActionInsertSheetHint);
 }
 
 void TgmSpreadSheetInsertSheet::DoExecute()
@@ -267,7 +267,7 @@ void TgmSpreadSheetInsertSheet::DoExecute()
 
 TgmSpreadSheetDeleteSheet::TgmSpreadSheetDeleteSheet(QObject* AOwner) : TgmSpreadSheetCustomSheetAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionDeleteSheetCaption, &sgmSpreadSheetActionDeleteSheetCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionDeleteSheetCaption, &sgmSpreadSheetActionDeleteSheetHint);
 }
 
 bool TgmSpreadSheetDeleteSheet::IsEnabled()
@@ -293,7 +293,7 @@ void TgmSpreadSheetDeleteSheet::DoExecute()
 
 TgmSpreadSheetHideSheet::TgmSpreadSheetHideSheet(QObject* AOwner) : TgmSpreadSheetCustomSheetAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionHideSheetCaption, &sgmSpreadSheetActionHideSheetCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionHideSheetCaption, &sgmSpreadSheetActionHideSheetHint);
 }
 
 bool TgmSpreadSheetHideSheet::IsEnabled()
@@ -318,7 +318,7 @@ void TgmSpreadSheetHideSheet::DoExecute()
 
 TgmSpreadSheetUnhideSheet::TgmSpreadSheetUnhideSheet(QObject* AOwner) : TgmSpreadSheetCustomSheetAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionUnhideSheetCaption, &sgmSpreadSheetActionUnhideSheetCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionUnhideSheetCaption, &sgmSpreadSheetActionUnhideSheetHint);
 }
 
 bool TgmSpreadSheetUnhideSheet::IsEnabled()
@@ -340,7 +340,7 @@ void TgmSpreadSheetUnhideSheet::DoExecute()
 TgmSpreadSheetAutoFitColumnWidth::TgmSpreadSheetAutoFitColumnWidth(QObject* AOwner)
     : TgmSpreadSheetCustomEditAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionAutoFitColumnWidthCaption, &sgmSpreadSheetActionAutoFitColumnWidthCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionAutoFitColumnWidthCaption, &sgmSpreadSheetActionAutoFitColumnWidthHint);
 }
 
 bool TgmSpreadSheetAutoFitColumnWidth::IsEnabled()
@@ -363,7 +363,7 @@ void TgmSpreadSheetAutoFitColumnWidth::DoExecute()
 TgmSpreadSheetAutoFitRowHeight::TgmSpreadSheetAutoFitRowHeight(QObject* AOwner)
     : TgmSpreadSheetCustomEditAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionAutoFitRowHeightCaption, &sgmSpreadSheetActionAutoFitRowHeightCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionAutoFitRowHeightCaption, &sgmSpreadSheetActionAutoFitRowHeightHint);
 }
 
 bool TgmSpreadSheetAutoFitRowHeight::IsEnabled()
@@ -418,25 +418,25 @@ void TgmSpreadSheetCustomChangeTableItemsVisibilityAction::DoExecute()
 TgmSpreadSheetHideColumns::TgmSpreadSheetHideColumns(QObject* AOwner)
     : TgmSpreadSheetCustomChangeTableItemsVisibilityAction(AOwner, true, false)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionHideColumnsCaption, &sgmSpreadSheetActionHideColumnsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionHideColumnsCaption, &sgmSpreadSheetActionHideColumnsHint);
 }
 
 TgmSpreadSheetHideRows::TgmSpreadSheetHideRows(QObject* AOwner)
     : TgmSpreadSheetCustomChangeTableItemsVisibilityAction(AOwner, false, false)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionHideRowsCaption, &sgmSpreadSheetActionHideRowsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionHideRowsCaption, &sgmSpreadSheetActionHideRowsHint);
 }
 
 TgmSpreadSheetUnhideColumns::TgmSpreadSheetUnhideColumns(QObject* AOwner)
     : TgmSpreadSheetCustomChangeTableItemsVisibilityAction(AOwner, true, true)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionUnhideColumnsCaption, &sgmSpreadSheetActionUnhideColumnsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionUnhideColumnsCaption, &sgmSpreadSheetActionUnhideColumnsHint);
 }
 
 TgmSpreadSheetUnhideRows::TgmSpreadSheetUnhideRows(QObject* AOwner)
     : TgmSpreadSheetCustomChangeTableItemsVisibilityAction(AOwner, false, true)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionUnhideRowsCaption, &sgmSpreadSheetActionUnhideRowsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionUnhideRowsCaption, &sgmSpreadSheetActionUnhideRowsHint);
 }
 
 // ---------------------------------------------------------------------------
@@ -444,7 +444,7 @@ TgmSpreadSheetUnhideRows::TgmSpreadSheetUnhideRows(QObject* AOwner)
 
 TgmSpreadSheetClearAll::TgmSpreadSheetClearAll(QObject* AOwner) : TgmSpreadSheetCustomEditCellsAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionClearAllCaption, &sgmSpreadSheetActionClearAllCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionClearAllCaption, &sgmSpreadSheetActionClearAllHint);
 }
 
 void TgmSpreadSheetClearAll::DoExecute()
@@ -458,7 +458,7 @@ void TgmSpreadSheetClearAll::DoExecute()
 TgmSpreadSheetClearContents::TgmSpreadSheetClearContents(QObject* AOwner)
     : TgmSpreadSheetCustomEditCellsAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionClearContentsCaption, &sgmSpreadSheetActionClearContentsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionClearContentsCaption, &sgmSpreadSheetActionClearContentsHint);
 }
 
 bool TgmSpreadSheetClearContents::IsEnabled()
@@ -490,13 +490,13 @@ void TgmSpreadSheetCustomSortAction::DoExecute()
 TgmSpreadSheetSortAscending::TgmSpreadSheetSortAscending(QObject* AOwner)
     : TgmSpreadSheetCustomSortAction(AOwner, false)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionSortAscendingCaption, &sgmSpreadSheetActionSortAscendingCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionSortAscendingCaption, &sgmSpreadSheetActionSortAscendingHint);
 }
 
 TgmSpreadSheetSortDescending::TgmSpreadSheetSortDescending(QObject* AOwner)
     : TgmSpreadSheetCustomSortAction(AOwner, true)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionSortDescendingCaption, &sgmSpreadSheetActionSortDescendingCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionSortDescendingCaption, &sgmSpreadSheetActionSortDescendingHint);
 }
 
 // ---------------------------------------------------------------------------
@@ -527,23 +527,23 @@ void TgmSpreadSheetCustomGroupAction::DoExecute()
 TgmSpreadSheetGroupColumns::TgmSpreadSheetGroupColumns(QObject* AOwner)
     : TgmSpreadSheetCustomGroupAction(AOwner, true, false)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionGroupColumnsCaption, &sgmSpreadSheetActionGroupColumnsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionGroupColumnsCaption, &sgmSpreadSheetActionGroupColumnsHint);
 }
 
 TgmSpreadSheetGroupRows::TgmSpreadSheetGroupRows(QObject* AOwner)
     : TgmSpreadSheetCustomGroupAction(AOwner, false, false)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionGroupRowsCaption, &sgmSpreadSheetActionGroupRowsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionGroupRowsCaption, &sgmSpreadSheetActionGroupRowsHint);
 }
 
 TgmSpreadSheetUngroupColumns::TgmSpreadSheetUngroupColumns(QObject* AOwner)
     : TgmSpreadSheetCustomGroupAction(AOwner, true, true)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionUngroupColumnsCaption, &sgmSpreadSheetActionUngroupColumnsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionUngroupColumnsCaption, &sgmSpreadSheetActionUngroupColumnsHint);
 }
 
 TgmSpreadSheetUngroupRows::TgmSpreadSheetUngroupRows(QObject* AOwner)
     : TgmSpreadSheetCustomGroupAction(AOwner, false, true)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionUngroupRowsCaption, &sgmSpreadSheetActionUngroupRowsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionUngroupRowsCaption, &sgmSpreadSheetActionUngroupRowsHint);
 }

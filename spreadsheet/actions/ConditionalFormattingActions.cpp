@@ -37,7 +37,7 @@ TgmSpreadSheetShowConditionalFormattingRulesManager::TgmSpreadSheetShowCondition
     : TgmSpreadSheetCustomFormatCellsAction(AOwner)
 {
     SetDefaultTexts(&sgmSpreadSheetActionShowConditionalFormattingRulesManagerCaption,
-                    &sgmSpreadSheetActionShowConditionalFormattingRulesManagerCaption);
+                    &sgmSpreadSheetActionShowConditionalFormattingRulesManagerHint);
 }
 
 void TgmSpreadSheetShowConditionalFormattingRulesManager::DoExecute()
@@ -53,7 +53,7 @@ TgmSpreadSheetConditionalFormattingMoreRules::TgmSpreadSheetConditionalFormattin
     : TgmSpreadSheetCustomFormatCellsAction(AOwner), FRuleType(ARuleType)
 {
     SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingMoreRulesCaption,
-                    &sgmSpreadSheetActionConditionalFormattingMoreRulesCaption);
+                    &sgmSpreadSheetActionConditionalFormattingMoreRulesHint);
 }
 
 void TgmSpreadSheetConditionalFormattingMoreRules::DoExecute()
@@ -66,7 +66,7 @@ TgmSpreadSheetConditionalFormattingNewRule::TgmSpreadSheetConditionalFormattingN
     : TgmSpreadSheetConditionalFormattingMoreRules(AOwner)
 {
     SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingNewRuleCaption,
-                    &sgmSpreadSheetActionConditionalFormattingNewRuleCaption);
+                    &sgmSpreadSheetActionConditionalFormattingNewRuleHint);
 }
 
 // ---------------------------------------------------------------------------
@@ -76,7 +76,7 @@ TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells::
     : TgmSpreadSheetCustomFormatCellsAction(AOwner)
 {
     SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingClearRulesFromSelectedCellsCaption,
-                    &sgmSpreadSheetActionConditionalFormattingClearRulesFromSelectedCellsCaption);
+                    &sgmSpreadSheetActionConditionalFormattingClearRulesFromSelectedCellsHint);
 }
 
 void TgmSpreadSheetConditionalFormattingClearRulesFromSelectedCells::DoExecute()
@@ -103,7 +103,7 @@ TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet::
     : TgmSpreadSheetCustomFormatCellsAction(AOwner)
 {
     SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingClearRulesFromEntireSheetCaption,
-                    &sgmSpreadSheetActionConditionalFormattingClearRulesFromEntireSheetCaption);
+                    &sgmSpreadSheetActionConditionalFormattingClearRulesFromEntireSheetHint);
 }
 
 void TgmSpreadSheetConditionalFormattingClearRulesFromEntireSheet::DoExecute()

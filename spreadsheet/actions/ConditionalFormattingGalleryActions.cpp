@@ -144,7 +144,8 @@ TgmSpreadSheetConditionalFormattingTopBottomRulesGallery::TgmSpreadSheetConditio
     QObject* AOwner)
     : TgmSpreadSheetCustomConditionalFormattingGalleryAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryCaption, nullptr);
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryCaption,
+                    &sgmSpreadSheetActionConditionalFormattingTopBottomRulesGalleryHint);
 }
 
 TgmSpreadSheetConditionalFormattingRuleType TgmSpreadSheetConditionalFormattingTopBottomRulesGallery::MoreRulesType()
@@ -221,7 +222,8 @@ TgmSpreadSheetConditionalFormattingColorScalesGallery::TgmSpreadSheetConditional
     QObject* AOwner)
     : TgmSpreadSheetCustomConditionalFormattingGalleryAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingColorScalesGalleryCaption, nullptr);
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingColorScalesGalleryCaption,
+                    &sgmSpreadSheetActionConditionalFormattingColorScalesGalleryHint);
 }
 
 TgmSpreadSheetConditionalFormattingRuleType TgmSpreadSheetConditionalFormattingColorScalesGallery::MoreRulesType() const
@@ -276,7 +278,8 @@ const TgmSpreadSheetDataBarsGalleryColor gmSpreadSheetDataBarsGalleryColors[6] =
 TgmSpreadSheetConditionalFormattingDataBarsGallery::TgmSpreadSheetConditionalFormattingDataBarsGallery(QObject* AOwner)
     : TgmSpreadSheetCustomConditionalFormattingGalleryAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingDataBarsGalleryCaption, nullptr);
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingDataBarsGalleryCaption,
+                    &sgmSpreadSheetActionConditionalFormattingDataBarsGalleryHint);
 }
 
 TgmSpreadSheetConditionalFormattingRuleType TgmSpreadSheetConditionalFormattingDataBarsGallery::MoreRulesType() const
@@ -375,7 +378,8 @@ bool HasEveryIcon(const TgmSpreadSheetConditionalFormattingIconSetPreset& APrese
 TgmSpreadSheetConditionalFormattingIconSetsGallery::TgmSpreadSheetConditionalFormattingIconSetsGallery(QObject* AOwner)
     : TgmSpreadSheetCustomConditionalFormattingGalleryAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingIconSetsGalleryCaption, nullptr);
+    SetDefaultTexts(&sgmSpreadSheetActionConditionalFormattingIconSetsGalleryCaption,
+                    &sgmSpreadSheetActionConditionalFormattingIconSetsGalleryHint);
 }
 
 TgmSpreadSheetConditionalFormattingRuleType TgmSpreadSheetConditionalFormattingIconSetsGallery::MoreRulesType() const

@@ -88,7 +88,7 @@ TgmSpreadSheetNewComment::TgmSpreadSheetNewComment(QObject* AOwner) : TgmSpreadS
 {
     // A new comment belongs to the focused cell, not to a focused object.
     FIsContainerSelectionSupported = false;
-    SetDefaultTexts(&sgmSpreadSheetActionNewCommentCaption, &sgmSpreadSheetActionNewCommentCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionNewCommentCaption, &sgmSpreadSheetActionNewCommentHint);
 }
 
 bool TgmSpreadSheetNewComment::IsEnabled()
@@ -104,7 +104,7 @@ void TgmSpreadSheetNewComment::DoExecute()
 TgmSpreadSheetEditComment::TgmSpreadSheetEditComment(QObject* AOwner) : TgmSpreadSheetCustomCommentAction(AOwner)
 {
     FIsSelectionNeeded = false;
-    SetDefaultTexts(&sgmSpreadSheetActionEditCommentCaption, &sgmSpreadSheetActionEditCommentCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionEditCommentCaption, &sgmSpreadSheetActionEditCommentHint);
 }
 
 bool TgmSpreadSheetEditComment::IsEnabled()
@@ -120,7 +120,7 @@ void TgmSpreadSheetEditComment::DoExecute()
 TgmSpreadSheetDeleteComments::TgmSpreadSheetDeleteComments(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
 {
     FIsContainerSelectionSupported = true;
-    SetDefaultTexts(&sgmSpreadSheetActionDeleteCommentsCaption, &sgmSpreadSheetActionDeleteCommentsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionDeleteCommentsCaption, &sgmSpreadSheetActionDeleteCommentsHint);
 }
 
 bool TgmSpreadSheetDeleteComments::IsEnabled()
@@ -167,13 +167,13 @@ void TgmSpreadSheetCustomCommentNavigationAction::DoExecute()
 TgmSpreadSheetNextComment::TgmSpreadSheetNextComment(QObject* AOwner)
     : TgmSpreadSheetCustomCommentNavigationAction(AOwner, true)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionNextCommentCaption, &sgmSpreadSheetActionNextCommentCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionNextCommentCaption, &sgmSpreadSheetActionNextCommentHint);
 }
 
 TgmSpreadSheetPreviousComment::TgmSpreadSheetPreviousComment(QObject* AOwner)
     : TgmSpreadSheetCustomCommentNavigationAction(AOwner, false)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionPreviousCommentCaption, &sgmSpreadSheetActionPreviousCommentCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionPreviousCommentCaption, &sgmSpreadSheetActionPreviousCommentHint);
 }
 
 TgmSpreadSheetShowHideComments::TgmSpreadSheetShowHideComments(QObject* AOwner)
@@ -181,7 +181,7 @@ TgmSpreadSheetShowHideComments::TgmSpreadSheetShowHideComments(QObject* AOwner)
 {
     FIsSelectionNeeded = false;
     setCheckable(true);
-    SetDefaultTexts(&sgmSpreadSheetActionShowHideCommentsCaption, &sgmSpreadSheetActionShowHideCommentsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionShowHideCommentsCaption, &sgmSpreadSheetActionShowHideCommentsHint);
 }
 
 bool TgmSpreadSheetShowHideComments::IsEnabled()
@@ -238,7 +238,7 @@ void TgmSpreadSheetShowHideComments::DoExecute()
 TgmSpreadSheetInsertPicture::TgmSpreadSheetInsertPicture(QObject* AOwner) : TgmSpreadSheetCustomContainerAction(AOwner)
 {
     FIsSelectionNeeded = false;
-    SetDefaultTexts(&sgmSpreadSheetActionInsertPictureCaption, &sgmSpreadSheetActionInsertPictureCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionInsertPictureCaption, &sgmSpreadSheetActionInsertPictureHint);
 }
 
 QString TgmSpreadSheetInsertPicture::PictureFilter()

@@ -38,12 +38,12 @@ void TgmSpreadSheetCustomHistoryAction::DoExecute()
 
 TgmSpreadSheetUndo::TgmSpreadSheetUndo(QObject* AOwner) : TgmSpreadSheetCustomHistoryAction(AOwner, false)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionUndoCaption, &sgmSpreadSheetActionUndoCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionUndoCaption, &sgmSpreadSheetActionUndoHint);
 }
 
 TgmSpreadSheetRedo::TgmSpreadSheetRedo(QObject* AOwner) : TgmSpreadSheetCustomHistoryAction(AOwner, true)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionRedoCaption, &sgmSpreadSheetActionRedoCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionRedoCaption, &sgmSpreadSheetActionRedoHint);
 }
 
 TgmSpreadSheetFindAndReplace::TgmSpreadSheetFindAndReplace(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
@@ -65,7 +65,7 @@ void TgmSpreadSheetFindAndReplace::DoExecute()
 TgmSpreadSheetShowHyperlinkEditor::TgmSpreadSheetShowHyperlinkEditor(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
 {
     FIsContainerSelectionSupported = true;
-    SetDefaultTexts(&sgmSpreadSheetActionShowHyperlinkEditorCaption, &sgmSpreadSheetActionShowHyperlinkEditorCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionShowHyperlinkEditorCaption, &sgmSpreadSheetActionShowHyperlinkEditorHint);
 }
 
 bool TgmSpreadSheetShowHyperlinkEditor::IsEnabled()

@@ -61,16 +61,16 @@ void TgmSpreadSheetCustomToggleFontStyleAction::DoExecute()
     });
 }
 
-#define GM_DEFINE_TOGGLE_FONT_STYLE(Name, Flag, Hint)                                                                  \
+#define GM_DEFINE_TOGGLE_FONT_STYLE(Name, Flag)                                                                        \
     TgmSpreadSheet##Name::TgmSpreadSheet##Name(QObject* AOwner)                                                        \
         : TgmSpreadSheetCustomToggleFontStyleAction(AOwner, Flag)                                                      \
     {                                                                                                                  \
-        SetDefaultTexts(&sgmSpreadSheetAction##Name##Caption, &Hint);                                                  \
+        SetDefaultTexts(&sgmSpreadSheetAction##Name##Caption, &sgmSpreadSheetAction##Name##Hint);                      \
     }
-GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontBold, fsBold, sgmSpreadSheetActionToggleFontBoldHint)
-GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontItalic, fsItalic, sgmSpreadSheetActionToggleFontItalicHint)
-GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontUnderline, fsUnderline, sgmSpreadSheetActionToggleFontUnderlineHint)
-GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontStrikeout, fsStrikeOut, sgmSpreadSheetActionToggleFontStrikeoutCaption)
+GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontBold, fsBold)
+GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontItalic, fsItalic)
+GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontUnderline, fsUnderline)
+GM_DEFINE_TOGGLE_FONT_STYLE(ToggleFontStrikeout, fsStrikeOut)
 #undef GM_DEFINE_TOGGLE_FONT_STYLE
 
 // ---------------------------------------------------------------------------
@@ -102,13 +102,13 @@ void TgmSpreadSheetCustomFontSizeStepAction::DoExecute()
 TgmSpreadSheetIncreaseFontSize::TgmSpreadSheetIncreaseFontSize(QObject* AOwner)
     : TgmSpreadSheetCustomFontSizeStepAction(AOwner, true)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionIncreaseFontSizeCaption, &sgmSpreadSheetActionIncreaseFontSizeCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionIncreaseFontSizeCaption, &sgmSpreadSheetActionIncreaseFontSizeHint);
 }
 
 TgmSpreadSheetDecreaseFontSize::TgmSpreadSheetDecreaseFontSize(QObject* AOwner)
     : TgmSpreadSheetCustomFontSizeStepAction(AOwner, false)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionDecreaseFontSizeCaption, &sgmSpreadSheetActionDecreaseFontSizeCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionDecreaseFontSizeCaption, &sgmSpreadSheetActionDecreaseFontSizeHint);
 }
 
 // ---------------------------------------------------------------------------
@@ -207,7 +207,7 @@ constexpr auto T = sscbsThin;
     TgmSpreadSheet##Name::TgmSpreadSheet##Name(QObject* AOwner)                                                        \
         : TgmSpreadSheetCustomLineStyleBordersAction(AOwner, Preset)                                                   \
     {                                                                                                                  \
-        SetDefaultTexts(&sgmSpreadSheetAction##Name##Caption, &sgmSpreadSheetAction##Name##Caption);                   \
+        SetDefaultTexts(&sgmSpreadSheetAction##Name##Caption, &sgmSpreadSheetAction##Name##Hint);                      \
     }
 GM_DEFINE_BORDERS_PRESET(BordersBottom, OuterPreset(N, N, N, T))
 GM_DEFINE_BORDERS_PRESET(BordersTop, OuterPreset(N, T, N, N))
@@ -226,7 +226,7 @@ GM_DEFINE_BORDERS_PRESET(BordersTopAndBottomDouble, OuterPreset(N, T, N, sscbsDo
 
 TgmSpreadSheetBordersMore::TgmSpreadSheetBordersMore(QObject* AOwner) : TgmSpreadSheetCustomFormatCellsAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionBordersMoreCaption, &sgmSpreadSheetActionBordersMoreCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionBordersMoreCaption, &sgmSpreadSheetActionBordersMoreHint);
 }
 
 bool TgmSpreadSheetBordersMore::IsEnabled()
@@ -302,7 +302,7 @@ void TgmSpreadSheetCustomAlignVerticalAction::DoExecute()
 #define GM_DEFINE_ALIGN(Name, Base, Value)                                                                             \
     TgmSpreadSheet##Name::TgmSpreadSheet##Name(QObject* AOwner) : Base(AOwner, Value)                                 \
     {                                                                                                                  \
-        SetDefaultTexts(&sgmSpreadSheetAction##Name##Caption, &sgmSpreadSheetAction##Name##Caption);                   \
+        SetDefaultTexts(&sgmSpreadSheetAction##Name##Caption, &sgmSpreadSheetAction##Name##Hint);                      \
     }
 GM_DEFINE_ALIGN(AlignHorizontalLeft, TgmSpreadSheetCustomAlignHorizontalAction, ssahLeft)
 GM_DEFINE_ALIGN(AlignHorizontalCenter, TgmSpreadSheetCustomAlignHorizontalAction, ssahCenter)
@@ -334,19 +334,19 @@ void TgmSpreadSheetCustomTextIndentAction::DoExecute()
 TgmSpreadSheetTextIndentDecrease::TgmSpreadSheetTextIndentDecrease(QObject* AOwner)
     : TgmSpreadSheetCustomTextIndentAction(AOwner, false)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionTextIndentDecreaseCaption, &sgmSpreadSheetActionTextIndentDecreaseCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionTextIndentDecreaseCaption, &sgmSpreadSheetActionTextIndentDecreaseHint);
 }
 
 TgmSpreadSheetTextIndentIncrease::TgmSpreadSheetTextIndentIncrease(QObject* AOwner)
     : TgmSpreadSheetCustomTextIndentAction(AOwner, true)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionTextIndentIncreaseCaption, &sgmSpreadSheetActionTextIndentIncreaseCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionTextIndentIncreaseCaption, &sgmSpreadSheetActionTextIndentIncreaseHint);
 }
 
 TgmSpreadSheetTextWrap::TgmSpreadSheetTextWrap(QObject* AOwner) : TgmSpreadSheetCustomFormatCellsAction(AOwner)
 {
     setCheckable(true);
-    SetDefaultTexts(&sgmSpreadSheetActionTextWrapCaption, &sgmSpreadSheetActionTextWrapCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionTextWrapCaption, &sgmSpreadSheetActionTextWrapHint);
 }
 
 void TgmSpreadSheetTextWrap::DoUpdateState()
@@ -374,7 +374,7 @@ void TgmSpreadSheetTextWrap::DoExecute()
 TgmSpreadSheetClearFormats::TgmSpreadSheetClearFormats(QObject* AOwner)
     : TgmSpreadSheetCustomFormatCellsAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionClearFormatsCaption, &sgmSpreadSheetActionClearFormatsCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionClearFormatsCaption, &sgmSpreadSheetActionClearFormatsHint);
 }
 
 void TgmSpreadSheetClearFormats::DoExecute()
@@ -394,7 +394,7 @@ void TgmSpreadSheetClearFormats::DoExecute()
 
 TgmSpreadSheetChangeFillColor::TgmSpreadSheetChangeFillColor(QObject* AOwner) : TgmSpreadSheetValueAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionChangeFillColorCaption, &sgmSpreadSheetActionChangeFillColorCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionChangeFillColorCaption, &sgmSpreadSheetActionChangeFillColorHint);
 }
 
 void TgmSpreadSheetChangeFillColor::DoUpdateState()
@@ -413,7 +413,7 @@ void TgmSpreadSheetChangeFillColor::DoExecute()
 
 TgmSpreadSheetChangeFontColor::TgmSpreadSheetChangeFontColor(QObject* AOwner) : TgmSpreadSheetValueAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionChangeFontColorCaption, &sgmSpreadSheetActionChangeFontColorCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionChangeFontColorCaption, &sgmSpreadSheetActionChangeFontColorHint);
 }
 
 void TgmSpreadSheetChangeFontColor::DoUpdateState()
@@ -431,7 +431,7 @@ void TgmSpreadSheetChangeFontColor::DoExecute()
 
 TgmSpreadSheetChangeFontName::TgmSpreadSheetChangeFontName(QObject* AOwner) : TgmSpreadSheetValueAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionChangeFontNameCaption, &sgmSpreadSheetActionChangeFontNameCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionChangeFontNameCaption, &sgmSpreadSheetActionChangeFontNameHint);
 }
 
 void TgmSpreadSheetChangeFontName::DoUpdateState()
@@ -451,7 +451,7 @@ void TgmSpreadSheetChangeFontName::DoExecute()
 
 TgmSpreadSheetChangeFontSize::TgmSpreadSheetChangeFontSize(QObject* AOwner) : TgmSpreadSheetValueAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionChangeFontSizeCaption, &sgmSpreadSheetActionChangeFontSizeCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionChangeFontSizeCaption, &sgmSpreadSheetActionChangeFontSizeHint);
 }
 
 void TgmSpreadSheetChangeFontSize::DoUpdateState()

@@ -452,11 +452,11 @@ void TgmSpreadSheetCustomPageSetupAction::DoExecute()
 TgmSpreadSheetMorePaperSizes::TgmSpreadSheetMorePaperSizes(QObject* AOwner)
     : TgmSpreadSheetCustomPageSetupAction(AOwner, 0)
 {
-    SetDefaultTexts(&sgmGalleryMorePaperSizes, &sgmGalleryMorePaperSizes);
+    SetDefaultTexts(&sgmGalleryMorePaperSizes, &sgmGalleryMorePaperSizesHint);
 }
 
 TgmSpreadSheetMorePageMargins::TgmSpreadSheetMorePageMargins(QObject* AOwner)
     : TgmSpreadSheetCustomPageSetupAction(AOwner, 1)
 {
-    SetDefaultTexts(&sgmGalleryMorePageMargins, &sgmGalleryMorePageMargins);
+    SetDefaultTexts(&sgmGalleryMorePageMargins, &sgmGalleryMorePageMarginsHint);
 }

@@ -14,4 +14,8 @@ GM_RESOURCESTRING(sgmGalleryMarginFooter, "Footer", "Нижний колонти
 GM_RESOURCESTRING(sgmGalleryOrientationPortrait, "Portrait", "Книжная");
 GM_RESOURCESTRING(sgmGalleryOrientationLandscape, "Landscape", "Альбомная");
 GM_RESOURCESTRING(sgmGalleryMorePaperSizes, "&More Paper Sizes...", "Другие размеры страниц...");
+GM_RESOURCESTRING(sgmGalleryMorePaperSizesHint, "Choose any paper size in the Page Setup dialog.",
+                  "Выбрать любой размер бумаги в окне параметров страницы.");
 GM_RESOURCESTRING(sgmGalleryMorePageMargins, "More Page M&argins...", "Настраиваемые поля...");
+GM_RESOURCESTRING(sgmGalleryMorePageMarginsHint, "Set margins of your own in the Page Setup dialog.",
+                  "Задать свои поля в окне параметров страницы.");

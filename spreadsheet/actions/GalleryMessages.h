@@ -17,4 +17,6 @@ extern const TuiResourceString sgmGalleryMarginFooter;
 extern const TuiResourceString sgmGalleryOrientationPortrait;
 extern const TuiResourceString sgmGalleryOrientationLandscape;
 extern const TuiResourceString sgmGalleryMorePaperSizes;
+extern const TuiResourceString sgmGalleryMorePaperSizesHint;
 extern const TuiResourceString sgmGalleryMorePageMargins;
+extern const TuiResourceString sgmGalleryMorePageMarginsHint;

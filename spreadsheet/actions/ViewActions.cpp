@@ -39,17 +39,17 @@ void TgmSpreadSheetCustomZoomAction::DoExecute()
 
 TgmSpreadSheetZoomIn::TgmSpreadSheetZoomIn(QObject* AOwner) : TgmSpreadSheetCustomZoomAction(AOwner, 10)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionZoomInCaption, &sgmSpreadSheetActionZoomInCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionZoomInCaption, &sgmSpreadSheetActionZoomInHint);
 }
 
 TgmSpreadSheetZoomOut::TgmSpreadSheetZoomOut(QObject* AOwner) : TgmSpreadSheetCustomZoomAction(AOwner, -10)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionZoomOutCaption, &sgmSpreadSheetActionZoomOutCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionZoomOutCaption, &sgmSpreadSheetActionZoomOutHint);
 }
 
 TgmSpreadSheetZoomDefault::TgmSpreadSheetZoomDefault(QObject* AOwner) : TgmSpreadSheetCustomZoomAction(AOwner, 0)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionZoomDefaultCaption, &sgmSpreadSheetActionZoomDefaultCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionZoomDefaultCaption, &sgmSpreadSheetActionZoomDefaultHint);
 }
 
 // ---------------------------------------------------------------------------
@@ -72,7 +72,7 @@ void TgmSpreadSheetCustomFreezeAction::DoExecute()
 TgmSpreadSheetFreezePanes::TgmSpreadSheetFreezePanes(QObject* AOwner) : TgmSpreadSheetCustomFreezeAction(AOwner)
 {
     FIsSelectionNeeded = true;
-    SetDefaultTexts(&sgmSpreadSheetActionFreezePanesCaption, &sgmSpreadSheetActionFreezePanesCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionFreezePanesCaption, &sgmSpreadSheetActionFreezePanesHint);
 }
 
 QPoint TgmSpreadSheetFreezePanes::FrozenCell() const
@@ -87,7 +87,7 @@ QPoint TgmSpreadSheetFreezePanes::FrozenCell() const
 
 TgmSpreadSheetFreezeTopRow::TgmSpreadSheetFreezeTopRow(QObject* AOwner) : TgmSpreadSheetCustomFreezeAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionFreezeTopRowCaption, &sgmSpreadSheetActionFreezeTopRowCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionFreezeTopRowCaption, &sgmSpreadSheetActionFreezeTopRowHint);
 }
 
 QPoint TgmSpreadSheetFreezeTopRow::FrozenCell() const
@@ -98,7 +98,7 @@ QPoint TgmSpreadSheetFreezeTopRow::FrozenCell() const
 TgmSpreadSheetFreezeFirstColumn::TgmSpreadSheetFreezeFirstColumn(QObject* AOwner)
     : TgmSpreadSheetCustomFreezeAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionFreezeFirstColumnCaption, &sgmSpreadSheetActionFreezeFirstColumnCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionFreezeFirstColumnCaption, &sgmSpreadSheetActionFreezeFirstColumnHint);
 }
 
 QPoint TgmSpreadSheetFreezeFirstColumn::FrozenCell() const
@@ -108,7 +108,7 @@ QPoint TgmSpreadSheetFreezeFirstColumn::FrozenCell() const
 
 TgmSpreadSheetUnfreezePanes::TgmSpreadSheetUnfreezePanes(QObject* AOwner) : TgmSpreadSheetCustomFreezeAction(AOwner)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionUnfreezePanesCaption, &sgmSpreadSheetActionUnfreezePanesCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionUnfreezePanesCaption, &sgmSpreadSheetActionUnfreezePanesHint);
 }
 
 bool TgmSpreadSheetUnfreezePanes::IsEnabled()

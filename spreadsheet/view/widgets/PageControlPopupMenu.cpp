@@ -43,10 +43,10 @@ bool TgmSpreadSheetBuiltInPageControlTabPopupMenu::DoContextPopup(const QPoint& 
 }
 
 QAction* TgmSpreadSheetBuiltInPageControlTabPopupMenu::AddItem(
-    const TuiResourceString& ACaption, TTag ATag, bool AEnabled,
+    const TuiResourceString& ACaption, TTag ATag, TgmSpreadSheetPopupMenuGlyph AGlyph, bool AEnabled,
     void (TgmSpreadSheetBuiltInPageControlTabPopupMenu::*ACommand)())
 {
-    QAction* action = Menu()->addAction(ACaption.Text());
+    QAction* action = Menu()->addAction(gmSpreadSheetPopupMenuGlyph(AGlyph), ACaption.Text());
     action->setData(int(ATag));
     action->setEnabled(AEnabled);
     QObject::connect(action, &QAction::triggered, action, [this, ACommand] { (this->*ACommand)(); });
@@ -57,18 +57,22 @@ void TgmSpreadSheetBuiltInPageControlTabPopupMenu::PopulateMenu()
 {
     Menu()->clear();
     auto* table = FSpreadSheet->ActiveSheetAsTable();
-    AddItem(sgmBuiltInPopupMenuInsert, tagInsert, CanInsertSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::InsertSheet);
-    AddItem(sgmBuiltInPopupMenuDelete, tagDelete, CanDeleteSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::DeleteSheet);
-    AddItem(sgmBuiltInPopupMenuRename, tagRename, CanRenameSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::RenameSheet);
+    AddItem(sgmBuiltInPopupMenuInsert, tagInsert, pmgInsertSheet, CanInsertSheet(),
+            &TgmSpreadSheetBuiltInPageControlTabPopupMenu::InsertSheet);
+    AddItem(sgmBuiltInPopupMenuDelete, tagDelete, pmgRemoveSheet, CanDeleteSheet(),
+            &TgmSpreadSheetBuiltInPageControlTabPopupMenu::DeleteSheet);
+    AddItem(sgmBuiltInPopupMenuRename, tagRename, pmgNone, CanRenameSheet(),
+            &TgmSpreadSheetBuiltInPageControlTabPopupMenu::RenameSheet);
     if (table && table->IsProtected())
-        AddItem(sgmBuiltInPopupMenuUnprotectSheet, tagUnprotect, true,
+        AddItem(sgmBuiltInPopupMenuUnprotectSheet, tagUnprotect, pmgProtection, true,
                 &TgmSpreadSheetBuiltInPageControlTabPopupMenu::UnprotectSheet);
     else
-        AddItem(sgmBuiltInPopupMenuProtectSheet, tagProtect, table != nullptr,
+        AddItem(sgmBuiltInPopupMenuProtectSheet, tagProtect, pmgProtection, table != nullptr,
                 &TgmSpreadSheetBuiltInPageControlTabPopupMenu::ProtectSheet);
     Menu()->addSeparator();
-    AddItem(sgmBuiltInPopupMenuHide, tagHide, CanHideSheet(), &TgmSpreadSheetBuiltInPageControlTabPopupMenu::HideSheet);
-    AddItem(sgmBuiltInPopupMenuUnhideDialog, tagUnhide, CanUnhideSheet(),
+    AddItem(sgmBuiltInPopupMenuHide, tagHide, pmgNone, CanHideSheet(),
+            &TgmSpreadSheetBuiltInPageControlTabPopupMenu::HideSheet);
+    AddItem(sgmBuiltInPopupMenuUnhideDialog, tagUnhide, pmgNone, CanUnhideSheet(),
             &TgmSpreadSheetBuiltInPageControlTabPopupMenu::UnhideSheet);
 }
 

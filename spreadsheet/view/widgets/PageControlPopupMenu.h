@@ -5,6 +5,7 @@
 // of the click; the workbook's context-popup event sees it first and may
 // show it itself.
 
+#include "spreadsheet/view/widgets/PopupMenuGlyphs.h"
 #include "spreadsheet/view/widgets/PopupMenuWidget.h"
 
 class QAction;
@@ -47,7 +48,8 @@ protected:
     virtual bool DoContextPopup(const QPoint& AClientPoint);
 
 private:
-    QAction* AddItem(const TuiResourceString& ACaption, TTag ATag, bool AEnabled, void (TgmSpreadSheetBuiltInPageControlTabPopupMenu::*ACommand)());
+    QAction* AddItem(const TuiResourceString& ACaption, TTag ATag, TgmSpreadSheetPopupMenuGlyph AGlyph, bool AEnabled,
+                     void (TgmSpreadSheetBuiltInPageControlTabPopupMenu::*ACommand)());
 
     TgmCustomSpreadSheet* FSpreadSheet;
 };

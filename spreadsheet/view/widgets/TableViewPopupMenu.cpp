@@ -20,6 +20,7 @@
 #include "spreadsheet/view/ClipboardHelper.h"
 #include "spreadsheet/view/TableViewController.h"
 #include "spreadsheet/view/ViewInfo.h"
+#include "spreadsheet/view/widgets/PopupMenuGlyphs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -90,9 +91,10 @@ bool TgmSpreadSheetBuiltInTableViewPopupMenu::DoContextPopup(const QPoint& AClie
 }
 
 QAction* TgmSpreadSheetBuiltInTableViewPopupMenu::AddItem(QMenu* AMenu, const TuiResourceString& ACaption, TTag ATag,
-                                                          bool AEnabled, TCommand ACommand)
+                                                          TgmSpreadSheetPopupMenuGlyph AGlyph, bool AEnabled,
+                                                          TCommand ACommand)
 {
-    QAction* action = AMenu->addAction(ACaption.Text());
+    QAction* action = AMenu->addAction(gmSpreadSheetPopupMenuGlyph(AGlyph), ACaption.Text());
     action->setData(int(ATag));
     // An item without a command is one whose subject the program has not
     // got yet: it shows, disabled.
@@ -139,15 +141,16 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateMenu()
     if (!sheet)
         return;
     TgmSpreadSheetViewInfo& control = *FControl;
-    AddItem(Menu(), sgmBuiltInPopupMenuCut, tagCut, sheet->CanCutToClipboard(), [&control](TgmSpreadSheetTableView& S) {
-        TgmSpreadSheetTableViewClipboardCommands::CutToClipboard(control, S);
-    });
-    AddItem(Menu(), sgmBuiltInPopupMenuCopy, tagCopy, sheet->CanCopyToClipboard(),
+    AddItem(Menu(), sgmBuiltInPopupMenuCut, tagCut, pmgCut, sheet->CanCutToClipboard(),
+            [&control](TgmSpreadSheetTableView& S) {
+                TgmSpreadSheetTableViewClipboardCommands::CutToClipboard(control, S);
+            });
+    AddItem(Menu(), sgmBuiltInPopupMenuCopy, tagCopy, pmgCopy, sheet->CanCopyToClipboard(),
             [&control](TgmSpreadSheetTableView& S) {
                 TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(control, S);
             });
     const bool canPaste = TgmSpreadSheetTableViewClipboardCommands::CanPasteFromClipboard(control, *sheet);
-    AddItem(Menu(), sgmBuiltInPopupMenuPaste, tagPaste, canPaste, [&control](TgmSpreadSheetTableView& S) {
+    AddItem(Menu(), sgmBuiltInPopupMenuPaste, tagPaste, pmgPaste, canPaste, [&control](TgmSpreadSheetTableView& S) {
         TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(control, S);
     });
     PopulatePasteItems(*sheet);
@@ -166,24 +169,26 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulatePasteItems(TgmSpreadSheetT
     // Without data that honours paste options the dialog offers the formats
     // on the clipboard instead.
     if (!TgmSpreadSheetTableViewClipboardCommands::CanPasteFromClipboard(control, ASheet, {})) {
-        AddItem(Menu(), sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog,
+        AddItem(Menu(), sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog, pmgNone,
                 dialogs && TgmSpreadSheetTableViewClipboardCommands::CanPasteFromClipboard(control, ASheet), showDialog);
         return;
     }
     QMenu* submenu = Menu()->addMenu(sgmBuiltInPopupMenuPasteSpecial.Text());
-    AddItem(submenu, sgmBuiltInPopupMenuPaste, tagPaste, true, [&control](TgmSpreadSheetTableView& S) {
+    AddItem(submenu, sgmBuiltInPopupMenuPaste, tagPaste, pmgPaste, true, [&control](TgmSpreadSheetTableView& S) {
         TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(control, S);
     });
     for (const auto& group : {std::span<const TPasteOptionItem>(PasteValueItems),
                               std::span<const TPasteOptionItem>(PasteFormulaItems)}) {
         submenu->addSeparator();
         for (const TPasteOptionItem& item : group)
-            AddItem(submenu, *item.Caption, item.Tag, true, [&control, options = item.Options](TgmSpreadSheetTableView& S) {
-                TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(control, S, options);
-            });
+            AddItem(submenu, *item.Caption, item.Tag, pmgNone, true,
+                    [&control, options = item.Options](TgmSpreadSheetTableView& S) {
+                        TgmSpreadSheetTableViewClipboardCommands::PasteFromClipboard(control, S, options);
+                    });
     }
     submenu->addSeparator();
-    AddItem(submenu, sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog, dialogs != nullptr, showDialog);
+    AddItem(submenu, sgmBuiltInPopupMenuPasteSpecialShowDialog, tagPasteSpecialDialog, pmgNone, dialogs != nullptr,
+            showDialog);
 }
 
 void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateCellItems()
@@ -197,34 +202,34 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateCellItems()
     const bool wholeRows = SpansAllColumns(area);
     const bool whole = wholeRows || wholeColumns;
 
-    AddItem(Menu(), sgmBuiltInPopupMenuMergeCells, tagMerge, sheet->CanMergeSelected(),
+    AddItem(Menu(), sgmBuiltInPopupMenuMergeCells, tagMerge, pmgMerge, sheet->CanMergeSelected(),
             [](TgmSpreadSheetTableView& S) { S.MergeSelected(); });
-    AddItem(Menu(), sgmBuiltInPopupMenuSplitCells, tagUnmerge, sheet->CanSplitSelected(),
+    AddItem(Menu(), sgmBuiltInPopupMenuSplitCells, tagUnmerge, pmgUnmerge, sheet->CanSplitSelected(),
             [](TgmSpreadSheetTableView& S) { S.SplitSelected(); });
     Menu()->addSeparator();
     if (behavior->Inserting())
-        AddItem(Menu(), whole ? sgmBuiltInPopupMenuInsert : sgmBuiltInPopupMenuInsertDialog, tagInsert,
+        AddItem(Menu(), whole ? sgmBuiltInPopupMenuInsert : sgmBuiltInPopupMenuInsertDialog, tagInsert, pmgNone,
                 sheet->CanInsert(), [](TgmSpreadSheetTableView& S) { S.InsertCells(); });
     if (behavior->Deleting())
-        AddItem(Menu(), whole ? sgmBuiltInPopupMenuDelete : sgmBuiltInPopupMenuDeleteDialog, tagDelete,
+        AddItem(Menu(), whole ? sgmBuiltInPopupMenuDelete : sgmBuiltInPopupMenuDeleteDialog, tagDelete, pmgNone,
                 sheet->CanDelete(), [](TgmSpreadSheetTableView& S) { S.DeleteCells(); });
-    AddItem(Menu(), sgmBuiltInPopupMenuClearContents, tagClearContents, sheet->CanClearCells(),
+    AddItem(Menu(), sgmBuiltInPopupMenuClearContents, tagClearContents, pmgNone, sheet->CanClearCells(),
             [](TgmSpreadSheetTableView& S) { S.ClearCellValues(); });
     PopulateCommentItems();
     const TgmSpreadSheetSheetProtectionOptions* protection = sheet->OptionsProtection();
     if (behavior->Formatting()) {
         Menu()->addSeparator();
         IgmSpreadSheetDialogs* dialogs = FSpreadSheet->Dialogs();
-        AddItem(Menu(), sgmBuiltInPopupMenuFormatCells, tagFormatCells,
+        AddItem(Menu(), sgmBuiltInPopupMenuFormatCells, tagFormatCells, pmgFormatCells,
                 dialogs && protection->ActualAllowFormatCells(),
                 [dialogs](TgmSpreadSheetTableView& S) { dialogs->ShowFormatCellsDialog(&S, -1); });
     }
     if (whole) {
         const bool canResize =
             (wholeRows && protection->ActualAllowResizeRows()) || (wholeColumns && protection->ActualAllowResizeColumns());
-        AddItem(Menu(), sgmBuiltInPopupMenuHide, tagHide, canResize,
+        AddItem(Menu(), sgmBuiltInPopupMenuHide, tagHide, pmgNone, canResize,
                 [this](TgmSpreadSheetTableView&) { ChangeVisibility(false); });
-        AddItem(Menu(), sgmBuiltInPopupMenuUnhide, tagUnhide, canResize,
+        AddItem(Menu(), sgmBuiltInPopupMenuUnhide, tagUnhide, pmgNone, canResize,
                 [this](TgmSpreadSheetTableView&) { ChangeVisibility(true); });
     } else {
         PopulateHyperlinkItems(*sheet);
@@ -243,16 +248,17 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateCommentItems()
     TgmSpreadSheetCommentContainer* comment = sheet->Containers()->FindCommentContainer(row, column);
     if (sheet->CanEditContainers())
         AddItem(Menu(), comment ? sgmBuiltInPopupMenuEditComment : sgmBuiltInPopupMenuInsertComment, tagEditComment,
+                comment ? pmgEditComment : pmgInsertComment,
                 sheet->CanEditComment(), [](TgmSpreadSheetTableView& S) { S.EditComment(); });
     if (sheet->CanDeleteComments())
-        AddItem(Menu(), sgmBuiltInPopupMenuDeleteComment, tagDeleteComment, true,
+        AddItem(Menu(), sgmBuiltInPopupMenuDeleteComment, tagDeleteComment, pmgDeleteComment, true,
                 [](TgmSpreadSheetTableView& S) { S.DeleteComments(); });
     if (!comment)
         return;
     // Showing or hiding a comment changes the document: one undo step, and
     // only where objects may be edited.
     AddItem(Menu(), comment->Visible() ? sgmBuiltInPopupMenuHideComment : sgmBuiltInPopupMenuShowComment,
-            tagShowComment, sheet->CanEditContainers(), [row, column](TgmSpreadSheetTableView& S) {
+            tagShowComment, pmgNone, sheet->CanEditContainers(), [row, column](TgmSpreadSheetTableView& S) {
                 TgmSpreadSheetCommentContainer* found = S.Containers()->FindCommentContainer(row, column);
                 if (!found)
                     return;
@@ -278,15 +284,15 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateContainerItems()
     // Delete item included: deleting an object deletes no row or column.
     const bool canEdit = controller->CanEditFocusedContainer();
     const bool several = sheet->Containers()->Count() > 1;
-    AddItem(Menu(), sgmBuiltInPopupMenuBringToFront, tagBringToFront, canEdit && several,
+    AddItem(Menu(), sgmBuiltInPopupMenuBringToFront, tagBringToFront, pmgBringToFront, canEdit && several,
             withController(&TgmSpreadSheetTableViewController::BringFocusedContainerToFront));
-    AddItem(Menu(), sgmBuiltInPopupMenuSendToBack, tagSendToBack, canEdit && several,
+    AddItem(Menu(), sgmBuiltInPopupMenuSendToBack, tagSendToBack, pmgSendToBack, canEdit && several,
             withController(&TgmSpreadSheetTableViewController::SendFocusedContainerToBack));
     Menu()->addSeparator();
-    AddItem(Menu(), sgmBuiltInPopupMenuDelete, tagDelete, canEdit,
+    AddItem(Menu(), sgmBuiltInPopupMenuDelete, tagDelete, pmgNone, canEdit,
             withController(&TgmSpreadSheetTableViewController::DeleteFocusedContainer));
     Menu()->addSeparator();
-    AddItem(Menu(), sgmBuiltInPopupMenuCustomizeObject, tagCustomizeObject, canEdit && FSpreadSheet->Dialogs(),
+    AddItem(Menu(), sgmBuiltInPopupMenuCustomizeObject, tagCustomizeObject, pmgNone, canEdit && FSpreadSheet->Dialogs(),
             withController(&TgmSpreadSheetTableViewController::EditFocusedContainer));
     if (dynamic_cast<TgmSpreadSheetCommentContainer*>(controller->FocusedContainer()))
         return;
@@ -300,19 +306,20 @@ void TgmSpreadSheetBuiltInTableViewPopupMenu::PopulateHyperlinkItems(TgmSpreadSh
     // The items act on the focused cell's link as it is when they run: the
     // one of the click may have gone meanwhile.
     if (allowEdit)
-        AddItem(Menu(), sgmBuiltInPopupMenuCreateHyperlink, tagHyperlink,
+        AddItem(Menu(), sgmBuiltInPopupMenuCreateHyperlink, tagHyperlink, pmgHyperlink,
                 FSpreadSheet->Dialogs() && ASheet.IsEditingAllowed() && ASheet.CanEditHyperlinks(),
                 [](TgmSpreadSheetTableView& S) { S.EditHyperlink(); });
     if (!ASheet.FocusedHyperlink())
         return;
     // The link opens through the guarded service: a program named by a
     // document is never run.
-    AddItem(Menu(), sgmBuiltInPopupMenuOpenHyperlink, tagOpenHyperlink, true, [](TgmSpreadSheetTableView& S) {
+    AddItem(Menu(), sgmBuiltInPopupMenuOpenHyperlink, tagOpenHyperlink, pmgNone, true, [](TgmSpreadSheetTableView& S) {
         if (TgmSpreadSheetHyperlink* link = S.FocusedHyperlink())
             link->Execute();
     });
     if (allowEdit)
-        AddItem(Menu(), sgmBuiltInPopupMenuRemoveHyperlink, tagRemoveHyperlink, ASheet.CanDeleteHyperlink(),
+        AddItem(Menu(), sgmBuiltInPopupMenuRemoveHyperlink, tagRemoveHyperlink, pmgDeleteHyperlink,
+                ASheet.CanDeleteHyperlink(),
                 [](TgmSpreadSheetTableView& S) { S.DeleteHyperlink(); });
 }
 

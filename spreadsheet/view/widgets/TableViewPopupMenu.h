@@ -7,6 +7,7 @@
 // command is shown in a message box; no exception leaves a menu item.
 
 #include "spreadsheet/model/ClipboardData.h"
+#include "spreadsheet/view/widgets/PopupMenuGlyphs.h"
 #include "spreadsheet/view/widgets/PopupMenuWidget.h"
 
 #include <functional>
@@ -53,8 +54,8 @@ protected:
 
 private:
     using TCommand = std::function<void(TgmSpreadSheetTableView&)>;
-    QAction* AddItem(QMenu* AMenu, const TuiResourceString& ACaption, TTag ATag, bool AEnabled,
-                     TCommand ACommand = nullptr);
+    QAction* AddItem(QMenu* AMenu, const TuiResourceString& ACaption, TTag ATag, TgmSpreadSheetPopupMenuGlyph AGlyph,
+                     bool AEnabled, TCommand ACommand = nullptr);
     void PopulatePasteItems(TgmSpreadSheetTableView& ASheet);
     void PopulateHyperlinkItems(TgmSpreadSheetTableView& ASheet);
     void Run(const TCommand& ACommand);

@@ -3,6 +3,7 @@
 // warning, then the iteration rules, whichever way the formula arrives
 // (typed, opened from a file, pasted).
 #include "ControllerFixture.h"
+#include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/formats/text/XMLSSClipboardFormat.h"
 #include "spreadsheet/formats/text/XMLSSFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
@@ -22,6 +23,9 @@ protected:
     void SetUp() override
     {
         TControllerFixture::SetUp();
+        // The paste reads the XML Spreadsheet data through its registered
+        // format, whichever test ran before.
+        gmSpreadSheetRegisterClipboardFormats();
         gmSpreadSheetInstallFormulaEngine(Book);
         Book.OptionsBehavior()->SetHistory(true);
         Sheet->SetCaption(QStringLiteral("S1"));

@@ -441,6 +441,17 @@ TEST_F(TPageControl, TabMenuEnablesAndRuns)
     EXPECT_EQ(seen, &menu);
     EXPECT_NE(menu.Item(M::tagInsert), nullptr);
     Book().OnPageControlContextPopup = nullptr;
+    // Insert, Delete and Protect show their pictures; the others none.
+    for (M::TTag tag : {M::tagInsert, M::tagDelete, M::tagProtect})
+        EXPECT_FALSE(menu.Item(tag)->icon().isNull()) << int(tag);
+    for (M::TTag tag : {M::tagRename, M::tagHide, M::tagUnhide})
+        EXPECT_TRUE(menu.Item(tag)->icon().isNull()) << int(tag);
+    Book().ActiveSheetAsTable()->OptionsProtection()->SetProtected(true);
+    menu.PopulateMenu();
+    ASSERT_NE(menu.Item(M::tagUnprotect), nullptr);
+    EXPECT_FALSE(menu.Item(M::tagUnprotect)->icon().isNull());
+    Book().ActiveSheetAsTable()->OptionsProtection()->SetProtected(false);
+    menu.PopulateMenu();
 
     // Insert puts a new sheet in the active sheet's place and activates it.
     Book().SetActiveSheetIndex(2);

@@ -7,6 +7,7 @@
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/Selection.h"
@@ -20,8 +21,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QMenu>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -243,6 +247,52 @@ TEST_F(TTableViewPopupMenu, ObjectItemsFollowTheObjectEditingPermission)
     ASSERT_NE(menu->Item(M::tagBringToFront), nullptr);
     for (M::TTag tag : {M::tagBringToFront, M::tagSendToBack, M::tagDelete, M::tagCustomizeObject})
         EXPECT_FALSE(menu->Item(tag)->isEnabled()) << int(tag);
+}
+
+TEST_F(TTableViewPopupMenu, ItemsShowTheirPictures)
+{
+    auto* controller = dynamic_cast<TgmSpreadSheetTableViewController*>(Sheet->Controller());
+    ASSERT_NE(controller, nullptr);
+    Sheet->CreateCell(1, 1)->SetAsString(QStringLiteral("link"));
+    Sheet->Hyperlinks()->Add(1, 1)->SetValue(QStringLiteral("https://example.org/"));
+    Sheet->Containers()->AddCommentContainer(Sheet->CreateCell(1, 1));
+    TgmSpreadSheetContainer* shape = Sheet->Containers()->Add(TgmSpreadSheetShapeContainer::Class());
+    shape->Calculator()->UpdateAnchors(TRect(200, 200, 260, 260));
+    const struct
+    {
+        const char* State;
+        std::function<void()> Prepare;
+        std::vector<M::TTag> WithPicture;
+        std::vector<M::TTag> WithoutPicture;
+    } cases[] = {
+        {"a plain range", [&] { Select(TRect(3, 3, 4, 4)); },
+         {M::tagCut, M::tagCopy, M::tagPaste, M::tagMerge, M::tagUnmerge, M::tagEditComment, M::tagFormatCells,
+          M::tagHyperlink},
+         {M::tagPasteSpecialDialog, M::tagInsert, M::tagDelete, M::tagClearContents}},
+        {"a cell with a comment and a link", [&] { Select(TRect(1, 1, 1, 1)); },
+         {M::tagEditComment, M::tagDeleteComment, M::tagRemoveHyperlink}, {M::tagShowComment, M::tagOpenHyperlink}},
+        {"a focused object", [&] { controller->SetFocusedContainer(shape); },
+         {M::tagBringToFront, M::tagSendToBack}, {M::tagDelete, M::tagCustomizeObject}},
+    };
+    for (const auto& c : cases) {
+        c.Prepare();
+        M* menu = RightClick();
+        ASSERT_NE(menu, nullptr) << c.State;
+        for (M::TTag tag : c.WithPicture) {
+            ASSERT_NE(menu->Item(tag), nullptr) << c.State << " " << int(tag);
+            EXPECT_FALSE(menu->Item(tag)->icon().isNull()) << c.State << " " << int(tag);
+        }
+        for (M::TTag tag : c.WithoutPicture) {
+            ASSERT_NE(menu->Item(tag), nullptr) << c.State << " " << int(tag);
+            EXPECT_TRUE(menu->Item(tag)->icon().isNull()) << c.State << " " << int(tag);
+        }
+    }
+    // Inserting a comment and editing one show different pictures.
+    controller->SetFocusedContainer(nullptr);
+    Select(TRect(1, 1, 1, 1));
+    const QImage edit = RightClick()->Item(M::tagEditComment)->icon().pixmap(16, 16).toImage();
+    Select(TRect(3, 3, 3, 3));
+    EXPECT_NE(RightClick()->Item(M::tagEditComment)->icon().pixmap(16, 16).toImage(), edit);
 }
 
 TEST_F(TTableViewPopupMenu, ARefusedCommandIsShownNotThrown)
