@@ -4,6 +4,7 @@
 // (typed, opened from a file, pasted).
 #include "ControllerFixture.h"
 #include "spreadsheet/formats/text/XMLSSClipboardFormat.h"
+#include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/formats/text/XMLSSFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/DefinedNames.h"
@@ -22,6 +23,8 @@ protected:
     void SetUp() override
     {
         TControllerFixture::SetUp();
+        // The paste below needs the clipboard formats, whichever test ran first.
+        gmSpreadSheetRegisterClipboardFormats();
         gmSpreadSheetInstallFormulaEngine(Book);
         Book.OptionsBehavior()->SetHistory(true);
         Sheet->SetCaption(QStringLiteral("S1"));
