@@ -18,11 +18,16 @@
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
+#include <QStyle>
+#include <QTreeView>
 
 namespace {
 
@@ -43,6 +48,58 @@ QMessageBox::StandardButtons ButtonsOf(TgmMessageDialogButtons AButtons)
     case mdbYesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     default: return QMessageBox::Ok;
     }
+}
+
+// Widens a file dialog of Qt's own widgets, once it is laid out and before
+// it is on the screen, until the detail list's last column (the date of the
+// last change) shows its caption and a whole date and time, and every column
+// fits the list. A native dialog has no such list and is left alone.
+class TFileDialogColumnsFit : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(AWatched))
+                Fit(*dialog);
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    // The width a date column needs in ATree: its caption, or a late date
+    // and time of the user's locale with the margins an item view keeps
+    // round its text.
+    static int DateColumnWidth(const QTreeView& ATree)
+    {
+        QHeaderView* header = ATree.header();
+        const QString sample =
+            QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+        const int margin = ATree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &ATree) + 1;
+        return std::max(header->sectionSizeHint(header->count() - 1),
+                        ATree.fontMetrics().horizontalAdvance(sample) + 2 * margin + 2);
+    }
+
+    static void Fit(QFileDialog& ADialog)
+    {
+        auto* tree = ADialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!tree || tree->header()->count() == 0)
+            return;
+        QHeaderView* header = tree->header();
+        const int date = header->count() - 1;
+        const int needed = DateColumnWidth(*tree);
+        if (header->sectionSize(date) < needed)
+            header->resizeSection(date, needed);
+        const int shortage = header->length() - tree->viewport()->width();
+        if (shortage > 0)
+            ADialog.resize(ADialog.width() + shortage, ADialog.height());
+    }
+};
+
+void FitFileDialogColumns(QFileDialog& ADialog)
+{
+    ADialog.installEventFilter(new TFileDialogColumnsFit(&ADialog));
 }
 
 } // namespace
@@ -126,6 +183,7 @@ bool TgmApplicationDialogs::ShowOpenFileDialog(QWidget* owner, const QString& fi
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(gmDialogFilterToNameFilters(filter));
+    FitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = dialog.selectedFiles().constFirst();
@@ -141,6 +199,7 @@ bool TgmApplicationDialogs::ShowSaveFileDialog(QWidget* owner, const QString& fi
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = gmDialogFilterToNameFilters(filter);
     dialog.setNameFilters(filters);
+    FitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = dialog.selectedFiles().constFirst();

@@ -5,20 +5,28 @@
 #include "platform/printing/PrintingMessages.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int MinZoom = 25;
 constexpr int MaxZoom = 400;
 constexpr int ZoomStep = 25;
+// The window's size where the screen has room for it.
+constexpr int PreferredWidth = 900;
+constexpr int PreferredHeight = 1000;
+// Room left on the screen for the window's frame and title.
+constexpr int FrameAllowance = 40;
 
 } // namespace
 
@@ -111,8 +119,43 @@ TgmPSPreviewWindow::TgmPSPreviewWindow(TAbstractgmGridReportLink& ALink, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
     layout->addWidget(FScrollArea, 1);
-    resize(900, 1000);
+    // A window taller or wider than the screen would hide part of the page
+    // and the scroll bar that reaches it: the window keeps to the screen.
+    QSize size(PreferredWidth, PreferredHeight);
+    const QScreen* screen = AParent && AParent->screen() ? AParent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        size = size.boundedTo(QSize(std::max(200, room.width() - FrameAllowance),
+                                    std::max(200, room.height() - FrameAllowance)));
+    }
+    resize(size);
     UpdatePage();
+}
+
+void TgmPSPreviewWindow::showEvent(QShowEvent* AEvent)
+{
+    QDialog::showEvent(AEvent);
+    // The first time the window is laid out, the page opens whole (a
+    // landscape page is wider than the window at its real size).
+    if (FShown)
+        return;
+    FShown = true;
+    SetZoom(WholePageZoom());
+}
+
+int TgmPSPreviewWindow::WholePageZoom() const
+{
+    const QSizeF paper = FLink.PrinterPage().PaperSizeInReportUnits();
+    const QSize room = FScrollArea->maximumViewportSize() - QSize(4, 4);
+    if (paper.isEmpty() || room.isEmpty())
+        return FZoom;
+    const double fit = std::min(room.width() / (paper.width() + 2), room.height() / (paper.height() + 2));
+    return std::clamp(int(std::floor(fit * 100)), MinZoom, 100);
+}
+
+QWidget* TgmPSPreviewWindow::PageWidget() const
+{
+    return FPage;
 }
 
 void TgmPSPreviewWindow::SetPageIndex(int AValue)

@@ -28,9 +28,18 @@ public:
     int Zoom() const { return FZoom; }
     void SetZoom(int AValue);
     QString PageText() const;
+    // The page as it is drawn in the window, and the area that shows it.
+    QWidget* PageWidget() const;
+    QScrollArea* ScrollArea() const { return FScrollArea; }
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
     void UpdatePage();
+    // The largest zoom up to the paper's real size at which the whole page
+    // shows without scrolling.
+    int WholePageZoom() const;
 
     TAbstractgmGridReportLink& FLink;
     TgmPSPreviewPage* FPage = nullptr;
@@ -38,4 +47,5 @@ private:
     QLabel* FPageLabel = nullptr;
     int FPageIndex = 0;
     int FZoom = 100;
+    bool FShown = false;
 };

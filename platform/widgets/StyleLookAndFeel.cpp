@@ -53,10 +53,20 @@ void TuiStyleLookAndFeelPainter::DrawHeader(TuiCanvas& ACanvas, const QRect& ABo
     option.palette.setColor(QPalette::ButtonText, uiColorToQColor(uiColorToRGB(ATextColor)));
     if (AState == uibsHot)
         option.state |= QStyle::State_On | QStyle::State_Sunken;
+    // The header is drawn as its section and its label, each within the
+    // canvas's clip: the style's whole-header control sets its own clip to
+    // the header's rectangle, which would let a row cut off at the bottom of
+    // the sheet paint over the sheet tabs below it.
     QPainter& painter = ACanvas.Painter();
     painter.save();
     painter.setFont(AFont);
-    FWidget->style()->drawControl(QStyle::CE_Header, &option, &painter, FWidget);
+    painter.setClipRect(ABounds, Qt::IntersectClip);
+    const QStyle* style = FWidget->style();
+    style->drawControl(QStyle::CE_HeaderSection, &option, &painter, FWidget);
+    QStyleOptionHeader label = option;
+    label.rect = style->subElementRect(QStyle::SE_HeaderLabel, &option, FWidget);
+    if (label.rect.isValid())
+        style->drawControl(QStyle::CE_HeaderLabel, &label, &painter, FWidget);
     painter.restore();
     // Hidden rows and columns next to this one are marked by a line of ours.
     const TColor line = HeaderBorderColor();

@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "spreadsheet/dialogs/ConditionalFormattingRuleEditDialog.h"
+#include "spreadsheet/dialogs/DialogControls.h"
 #include "spreadsheet/dialogs/controllers/DialogMessages.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingRule.h"
@@ -32,6 +33,11 @@ constexpr int RuleInfoRole = Qt::UserRole + 1;
 constexpr int PreviewMargin = 2;
 // Tall enough for a sample of a font and a fill.
 constexpr int RowHeight = 30;
+constexpr int MinimumWidth = 700;
+constexpr int MinimumHeight = 420;
+// The columns' widths at the designed size; the list shares its width among
+// them in these proportions.
+const std::vector<int> DesignColumnWidths = {321, 132, 130, 123};
 
 } // namespace
 
@@ -45,7 +51,29 @@ public:
     {
     }
 
+    // The width of each column's caption, which no column goes below.
+    std::vector<int> CaptionWidths() const
+    {
+        std::vector<int> widths;
+        for (int i = 0; i < int(DesignColumnWidths.size()); ++i)
+            widths.push_back(header()->sectionSizeHint(i));
+        return widths;
+    }
+    // Shares the list's width among the columns.
+    void FitColumns()
+    {
+        const std::vector<int> widths =
+            gmDialogFitColumns(DesignColumnWidths, CaptionWidths(), viewport()->width());
+        for (int i = 0; i < int(widths.size()) && i < header()->count(); ++i)
+            header()->resizeSection(i, widths[size_t(i)]);
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* AEvent) override
+    {
+        QTreeView::resizeEvent(AEvent);
+        FitColumns();
+    }
     void dropEvent(QDropEvent* AEvent) override
     {
         const QModelIndex source = currentIndex();
@@ -199,7 +227,10 @@ void TfrmSpreadSheetConditionalFormattingRulesManagerDialog::CreateControls()
     FRules->setDropIndicatorShown(true);
     FRules->setItemDelegateForColumn(ColumnFormat, new TPreviewDelegate(FRules));
     FRules->header()->setSectionsMovable(false);
-    FRules->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // Fixed: the user neither moves nor sizes the columns; the list fits
+    // them to its width.
+    FRules->header()->setStretchLastSection(false);
+    FRules->header()->setSectionResizeMode(QHeaderView::Fixed);
     FRules->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(FRules, 1);
     connect(FModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem* AItem) { ItemChanged(AItem); });
@@ -238,8 +269,8 @@ void TfrmSpreadSheetConditionalFormattingRulesManagerDialog::CreateControls()
     buttonRow->addWidget(FApply);
     layout->addLayout(buttonRow);
 
-    setMinimumSize(700, 420);
-    resize(700, 420);
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    resize(MinimumWidth, MinimumHeight);
 }
 
 void TfrmSpreadSheetConditionalFormattingRulesManagerDialog::Initialize(
@@ -272,9 +303,27 @@ void TfrmSpreadSheetConditionalFormattingRulesManagerDialog::ApplyLocalizations(
                                        sgmConditionalFormattingRulesManagerDialogColumnFormat.Text(),
                                        sgmConditionalFormattingRulesManagerDialogColumnArea.Text(),
                                        sgmConditionalFormattingRulesManagerDialogColumnStopIfTrue.Text()});
+    FitColumnsToCaptions();
     FOk->setText(sgmConditionalFormattingRulesManagerDialogButtonOk.Text());
     FCancel->setText(sgmConditionalFormattingRulesManagerDialogButtonCancel.Text());
     FApply->setText(sgmConditionalFormattingRulesManagerDialogButtonApply.Text());
+}
+
+void TfrmSpreadSheetConditionalFormattingRulesManagerDialog::FitColumnsToCaptions()
+{
+    auto* rules = static_cast<TRulesView*>(FRules);
+    // Long captions (the Russian ones) widen the dialog until every column
+    // shows its caption whole.
+    int captions = 0;
+    for (const int width : rules->CaptionWidths())
+        captions += width;
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int around = margins.left() + margins.right() + 2 * rules->frameWidth() +
+                       rules->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, rules);
+    setMinimumWidth(std::max(MinimumWidth, captions + around));
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
+    rules->FitColumns();
 }
 
 // --- the list -----------------------------------------------------------------------------------

@@ -89,6 +89,7 @@ private:
     void HasChangesChanged() override;
 
     void CreateControls();
+    void FitColumnsToCaptions();
     void AddRow(TRuleInfo* AInfo);
     void RebuildList();
     void UpdateActions();

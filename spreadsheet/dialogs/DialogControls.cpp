@@ -2,12 +2,16 @@
 
 #include "platform/Localizer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <algorithm>
 
 QLabel* gmDialogCaption(const TuiResourceString& AText, QWidget* ABuddy)
 {
@@ -56,6 +60,65 @@ void gmDialogSelectListRow(QListWidget* AList, int ARow)
         AList->clearSelection();
 }
 
+int gmDialogTitleWidth(const QWidget* AWindow)
+{
+    // The window manager draws the title, in a font of its own: the bold
+    // application font stands in for it, and the icon, the three buttons
+    // and the margins are each as wide as the bar is high.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(AWindow->windowTitle());
+    const int bar = std::max(AWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, AWindow),
+                             QFontMetrics(font).height() + 4);
+    return text + 5 * bar;
+}
+
+std::vector<int> gmDialogFitColumns(const std::vector<int>& ADesign, const std::vector<int>& AMinimum, int AAvailable)
+{
+    const size_t count = std::min(ADesign.size(), AMinimum.size());
+    std::vector<int> widths(AMinimum.begin(), AMinimum.begin() + qsizetype(count));
+    std::vector<bool> held(count, false);
+    // A column whose share falls below its minimum keeps the minimum, and
+    // the rest is shared again among the others; each round holds at least
+    // one more column, so it ends within as many rounds as there are columns.
+    for (size_t round = 0; round <= count; ++round) {
+        int left = AAvailable;
+        long long design = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (held[i])
+                left -= widths[i];
+            else
+                design += std::max(ADesign[i], 1);
+        }
+        if (design == 0)
+            break;
+        bool changed = false;
+        int given = 0;
+        size_t last = count;
+        for (size_t i = 0; i < count; ++i) {
+            if (held[i])
+                continue;
+            const int share = int(std::max(left, 0) * (long long)std::max(ADesign[i], 1) / design);
+            if (share < AMinimum[i]) {
+                widths[i] = AMinimum[i];
+                held[i] = true;
+                changed = true;
+            } else {
+                widths[i] = share;
+                given += share;
+                last = i;
+            }
+        }
+        if (!changed) {
+            // Rounding leaves a few pixels; the last free column takes them.
+            if (last < count)
+                widths[last] += std::max(left, 0) - given;
+            break;
+        }
+    }
+    return widths;
+}
+
 TgmSpreadSheetOkCancelDialogForm::TgmSpreadSheetOkCancelDialogForm(QWidget* AOwner)
     : QDialog(AOwner),
       FContent(new QVBoxLayout()),
@@ -73,4 +136,11 @@ void TgmSpreadSheetOkCancelDialogForm::SetButtonTexts(const TuiResourceString& A
 {
     FButtons->button(QDialogButtonBox::Ok)->setText(AOK.Text());
     FButtons->button(QDialogButtonBox::Cancel)->setText(ACancel.Text());
+}
+
+QSize TgmSpreadSheetOkCancelDialogForm::sizeHint() const
+{
+    QSize size = QDialog::sizeHint();
+    size.setWidth(std::max(size.width(), gmDialogTitleWidth(this)));
+    return size;
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QDialogButtonBox;
@@ -28,6 +29,15 @@ int gmDialogListIndexOf(const QListWidget* AList, const QString& AText);
 // Selects ARow; -1 leaves no row selected.
 void gmDialogSelectListRow(QListWidget* AList, int ARow);
 
+// The least width at which a window's title shows whole in its title bar:
+// the title in a bold application font, with room for the window's icon,
+// its three buttons and the bar's margins.
+int gmDialogTitleWidth(const QWidget* AWindow);
+// Column widths that fill AAvailable pixels in the proportions of ADesign,
+// none narrower than its entry of AMinimum (when the minimums together
+// need more than AAvailable, the minimums themselves).
+std::vector<int> gmDialogFitColumns(const std::vector<int>& ADesign, const std::vector<int>& AMinimum, int AAvailable);
+
 // A column of controls above OK (default) and Cancel.
 class TgmSpreadSheetOkCancelDialogForm : public QDialog
 {
@@ -35,6 +45,8 @@ public:
     explicit TgmSpreadSheetOkCancelDialogForm(QWidget* AOwner);
 
     QDialogButtonBox* Buttons() const { return FButtons; }
+    // Wide enough for the window's title as well as its controls.
+    QSize sizeHint() const override;
 
 protected:
     // The controls go here, above the buttons.

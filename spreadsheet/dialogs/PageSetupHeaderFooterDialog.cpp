@@ -60,19 +60,27 @@ TForm::TgmSpreadSheetPageSetupHeaderFooterDialogForm(QWidget* AOwner) : QDialog(
     }
     tools->addStretch();
 
-    auto* grid = new QGridLayout;
+    // The three boxes of the header in one named frame, those of the footer
+    // in another: the section labels alone do not say which row is which.
+    std::array<QGridLayout*, 2> grids{};
+    for (size_t g = 0; g < FGroups.size(); ++g)
+    {
+        FGroups[g] = new QGroupBox(this);
+        grids[g] = new QGridLayout(FGroups[g]);
+    }
     for (int i = 0; i < bxCount; ++i)
     {
-        auto* box = new QPlainTextEdit(this);
+        QGroupBox* group = FGroups[i < bxLeftFooter ? 0 : 1];
+        auto* box = new QPlainTextEdit(group);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setTabChangesFocus(true);
         box->setMinimumHeight(60);
         FBoxes[size_t(i)] = box;
-        FLabels[size_t(i)] = new QLabel(this);
+        FLabels[size_t(i)] = new QLabel(group);
         FLabels[size_t(i)]->setBuddy(box);
-        const int row = i < bxLeftFooter ? 0 : 2;
-        grid->addWidget(FLabels[size_t(i)], row, i % 3);
-        grid->addWidget(box, row + 1, i % 3);
+        QGridLayout* grid = grids[i < bxLeftFooter ? 0 : 1];
+        grid->addWidget(FLabels[size_t(i)], 0, i % 3);
+        grid->addWidget(box, 1, i % 3);
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ANow) {
         for (QPlainTextEdit* box : FBoxes)
@@ -88,7 +96,8 @@ TForm::TgmSpreadSheetPageSetupHeaderFooterDialogForm(QWidget* AOwner) : QDialog(
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FDescription);
     layout->addLayout(tools);
-    layout->addLayout(grid);
+    for (QGroupBox* group : FGroups)
+        layout->addWidget(group);
     layout->addWidget(buttons);
     ApplyLocalizations();
 }
@@ -115,6 +124,16 @@ void TForm::ApplyLocalizations()
     };
     for (int i = 0; i < bxCount; ++i)
         FLabels[size_t(i)]->setText(labels[i]->Text());
+    // The Page Setup dialog's own names of the two lists, without their
+    // access keys and colons.
+    const TuiResourceString* groups[] = {&sgmPageSetupDialogHeader, &sgmPageSetupDialogFooter};
+    for (size_t g = 0; g < FGroups.size(); ++g)
+    {
+        QString title = groups[g]->Text().remove(QLatin1Char('&'));
+        if (title.endsWith(QLatin1Char(':')))
+            title.chop(1);
+        FGroups[g]->setTitle(title);
+    }
     if (auto* buttons = findChild<QDialogButtonBox*>())
     {
         buttons->button(QDialogButtonBox::Ok)->setText(sgmPageSetupHeaderFooterDialogButtonOK.Text());

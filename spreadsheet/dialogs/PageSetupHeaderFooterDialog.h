@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <array>
 
+class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class TgmSpreadSheetTableView;
@@ -28,6 +29,9 @@ public:
     void Save(TgmSpreadSheetTableViewOptionsPrintHeaderFooter& AOptions) const;
 
     QPlainTextEdit* Box(TBox AIndex) const { return FBoxes[size_t(AIndex)]; }
+    // The frames that name the two rows of boxes.
+    QGroupBox* HeaderGroup() const { return FGroups[0]; }
+    QGroupBox* FooterGroup() const { return FGroups[1]; }
     // Puts ACode at the caret of the box last focused, else of the center
     // header box.
     void InsertCode(const QString& ACode);
@@ -41,6 +45,7 @@ private:
     TgmSpreadSheetTableView* FSheet = nullptr;
     std::array<QPlainTextEdit*, bxCount> FBoxes{};
     std::array<QLabel*, bxCount> FLabels{};
+    std::array<QGroupBox*, 2> FGroups{};
     QLabel* FDescription = nullptr;
 };
 

@@ -528,8 +528,11 @@ void TgmSpreadSheetCell::ApplyDefaultNumberFormat()
         return;
     const double value = Data<double>();
     if (value == 0 || value != std::floor(value)) {
-        const QString code =
-            TgmSpreadSheetDateTimeFormatHelper::GetDefaultFormat(value, View()->FormatSettings()->Data);
+        // The user's locale, as for the short date of id 14: while a file
+        // loads, the workbook's settings are the reader's own (invariant,
+        // month first), and a date-time read then would show another order
+        // than the plain dates beside it.
+        const QString code = TgmSpreadSheetDateTimeFormatHelper::GetDefaultFormat(value);
         const qint32 id = formats->PredefinedFormats().GetIDByFormatCode(code);
         ApplyNumberFormat(id >= 0 ? formats->PredefinedFormats().GetFormatHandleByID(id)
                                   : formats->AddFormat(code, -1));

@@ -7,6 +7,7 @@
 #include "platform/Localizer.h"
 
 #include "app/ApplicationDialogs.h"
+#include "app/Program.h"
 #include "spreadsheet/dialogs/CellsModificationDialog.h"
 #include "spreadsheet/dialogs/ConditionalFormattingRuleEditDialog.h"
 #include "spreadsheet/dialogs/ContainerCustomizationDialog.h"
@@ -25,7 +26,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,7 +39,10 @@
 #include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 
 namespace {
 
@@ -426,6 +434,71 @@ TEST(ApplicationDialogsTest, MoreRulesOpensTheRuleEditorOnTheGalleryType)
               "TgmSpreadSheetConditionalFormattingRuleIconSet");
     EXPECT_EQ(sheet->ConditionalFormatting()->GetRule(0)->Areas().ToString(), "A1:B4");
     EXPECT_EQ(book.History()->UndoActionCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The open and save dialogs in Russian, with Qt's own Russian texts: the
+// detail list's date column shows its caption and a whole date and time,
+// and every column is in view without scrolling.
+TEST(ApplicationDialogsTest, TheFileDialogsShowTheirDateColumnWhole)
+{
+    TLocaleScope russian(TuiLocalizer::LocaleRussian);
+    const QLocale savedLocale;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator* translator = gmInstallQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr) << "Debian's qt6-translations-l10n is missing";
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("книга.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TgmApplicationDialogs dialogs;
+    QWidget owner;
+    owner.show();
+    const QFont savedFont = QApplication::font();
+    for (const int points : {9, 12}) {
+      QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+      for (const bool save : {false, true}) {
+        QString caption;
+        int dateWidth = 0, needed = 0, columns = 0, viewport = 0;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            if (tree) {
+                QHeaderView* header = tree->header();
+                const int date = header->count() - 1;
+                caption = tree->model()->headerData(date, Qt::Horizontal).toString();
+                dateWidth = header->sectionSize(date);
+                const QString sample = QLocale().toString(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)),
+                                                          QLocale::ShortFormat);
+                const int text = std::max(tree->fontMetrics().horizontalAdvance(sample),
+                                          header->fontMetrics().horizontalAdvance(caption));
+                // The text and at least a few pixels on each side.
+                needed = text + 6;
+                columns = header->length();
+                viewport = tree->viewport()->width();
+            }
+            dialog->reject();
+        });
+        QString name;
+        int filterIndex = 0;
+        if (save)
+            dialogs.ShowSaveFileDialog(&owner, QStringLiteral("Книги (*.xlsx)|*.xlsx"), folder.path(), name,
+                                       filterIndex);
+        else
+            dialogs.ShowOpenFileDialog(&owner, QStringLiteral("Книги (*.xlsx)|*.xlsx"), folder.path(), name);
+        EXPECT_EQ(caption, QStringLiteral("Дата изменения")) << save;
+        EXPECT_GE(dateWidth, needed) << points << " pt, save " << save;
+        EXPECT_LE(columns, viewport) << points << " pt, save " << save;
+      }
+    }
+    QApplication::setFont(savedFont);
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    QLocale::setDefault(savedLocale);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "spreadsheet/model/print/HeaderFooterOptions.h"
+#include "spreadsheet/model/print/PrintOptions.h"
 #include "spreadsheet/printing/CustomReportLink.h"
 #include "spreadsheet/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/printing/widgets/PrintingRepository.h"
@@ -20,8 +21,13 @@
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QTabWidget>
 #include <memory>
@@ -136,6 +142,43 @@ TEST_F(FormPrintingTest, PreviewPagesThroughTheReport)
     const QString folder = qEnvironmentVariable("GM_TEST_ARTEFACTS");
     if (!folder.isEmpty())
         window.grab().save(QDir(folder).filePath(QStringLiteral("print-preview.png")));
+}
+
+// A landscape page of several sizes opens whole in a window that keeps to
+// the screen; zoomed in, the scroll bars reach every edge of the page.
+TEST_F(FormPrintingTest, PreviewShowsALandscapePageWholeAndReachesItsEdgesZoomedIn)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int paper : {9, 8, 1, 11}) { // A4, A3, Letter, A5
+        Sheet->OptionsPrint()->Page().SetOrientation(oppoLandscape);
+        Sheet->OptionsPrint()->Page().Paper().SetSizeID(paper);
+        TgmSpreadSheetDocumentBasedReportLink* link =
+            TgmPrintingRepository::Instance().LinkOf(&Form->SpreadSheet());
+        ASSERT_TRUE(link->RebuildReport());
+        const QSizeF size = link->PrinterPage().PaperSizeInReportUnits();
+        ASSERT_GT(size.width(), size.height()) << paper;
+        TgmPSPreviewWindow window(*link);
+        window.show();
+        EXPECT_LE(window.width(), screen.width()) << paper;
+        EXPECT_LE(window.height(), screen.height()) << paper;
+        QScrollArea* area = window.ScrollArea();
+        const QRect shown = QRect(window.PageWidget()->mapTo(area->viewport(), QPoint(0, 0)),
+                                  window.PageWidget()->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown)) << paper << ": the whole page at first";
+        EXPECT_LE(window.Zoom(), 100) << paper;
+        for (int zoom = window.Zoom(); zoom <= 400; zoom += 75) {
+            window.SetZoom(zoom);
+            QApplication::processEvents();
+            QScrollBar* bar = area->horizontalScrollBar();
+            bar->setValue(bar->maximum());
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            const QPoint corner =
+                window.PageWidget()->mapTo(area->viewport(), QPoint(window.PageWidget()->width() - 1,
+                                                                    window.PageWidget()->height() - 1));
+            EXPECT_TRUE(area->viewport()->rect().contains(corner))
+                << paper << " at " << zoom << "%: the page's far corner is out of reach";
+        }
+    }
 }
 
 TEST_F(FormPrintingTest, ExportsTheActiveSheetToPdf)

@@ -12,6 +12,7 @@
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/io/FormatRegistry.h"
 #include "platform/CodePages.h"
+#include "support/GlobalFormatSettingsGuard.h"
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
@@ -99,6 +100,38 @@ TEST(TCSVReader, TextsBecomeCells)
         TBook book;
         Load(book, QByteArray(c.Text));
         EXPECT_EQ(Dump(book), QString::fromUtf8(c.Expected)) << c.Text;
+    }
+}
+
+// A date-time read from a file shows its day, month and year in the order
+// a plain date of the same locale shows them: the default format it gets
+// follows the user's locale, not the settings the file was read with.
+TEST(TCSVReader, DateTimesShowInTheLocalesDateOrder)
+{
+    struct TCase
+    {
+        QLocale Locale;
+        const char* Text;
+        const char* Date;
+        const char* DateTime;
+    };
+    const TCase cases[] = {
+        {QLocale(QLocale::Russian, QLocale::Russia), "15.01.2024,31.12.2024 13:45:00", "15.01.2024",
+         "31.12.2024 13:45:00"},
+        {QLocale(QLocale::German, QLocale::Germany), "15.01.2024,31.12.2024 13:45:00", "15.01.2024",
+         "31.12.2024 13:45:00"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "15/01/2024,31/12/2024 13:45:00", "15/01/2024",
+         "31/12/2024 13:45:00"},
+    };
+    for (const TCase& c : cases) {
+        TLocaleGuard locale(c.Locale);
+        TBook book;
+        Load(book, QByteArray(c.Text));
+        TgmSpreadSheetTableView* sheet = book.ActiveSheetAsTable();
+        ASSERT_NE(sheet->GetCell(0, 0), nullptr) << c.Text;
+        ASSERT_NE(sheet->GetCell(0, 1), nullptr) << c.Text;
+        EXPECT_EQ(sheet->GetCell(0, 0)->DisplayText(), QString::fromUtf8(c.Date)) << c.Text;
+        EXPECT_EQ(sheet->GetCell(0, 1)->DisplayText(), QString::fromUtf8(c.DateTime)) << c.Text;
     }
 }
 

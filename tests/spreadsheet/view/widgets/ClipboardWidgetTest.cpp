@@ -17,10 +17,16 @@
 
 namespace {
 
+// The application keeps the modifiers of the last key pressed: a Ctrl left
+// "held" would turn a later test's drag into a copy, so a key without
+// modifiers, pressed on a widget of no consequence, lets go of it.
 void Key(QWidget& AWidget, int AKey, Qt::KeyboardModifiers AModifiers)
 {
     QKeyEvent press(QEvent::KeyPress, AKey, AModifiers);
     QApplication::sendEvent(&AWidget, &press);
+    QWidget bystander;
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+    QApplication::sendEvent(&bystander, &plain);
 }
 
 TEST(TClipboardWidget, CtrlCAndCtrlVGoThroughTheSystemClipboard)

@@ -113,6 +113,30 @@ TEST_F(TPageControl, SharesTheBottomRowWithTheScrollBar)
     EXPECT_EQ(Bar()->Width(), 0);
 }
 
+// Whatever part of the last row the sheet shows, the bar below it looks as
+// it does under a sheet without headers: a partly visible row's header must
+// not spill over the navigation buttons. The control's height steps through
+// a whole row, so the last row is cut at each of its pixel rows.
+TEST_F(TPageControl, APartlyVisibleLastRowLeavesTheBarAlone)
+{
+    const auto barImage = [this](int AHeight) {
+        Control.resize(700, AHeight);
+        Bar()->UpdateLayout();
+        QApplication::processEvents();
+        return Control.grab().toImage().copy(Bar()->Bounds());
+    };
+    Book().OptionsView()->SetHeaders(false);
+    const QImage reference = barImage(300);
+    Book().OptionsView()->SetHeaders(true);
+    const int rowHeight = Book().ActiveSheetAsTable()->Rows()->GetItemSize(0);
+    ASSERT_GT(rowHeight, 4);
+    for (int height = 301; height <= 300 + rowHeight; ++height) {
+        const QImage image = barImage(height);
+        ASSERT_EQ(image.size(), reference.size()) << height;
+        EXPECT_EQ(image, reference) << "control height " << height;
+    }
+}
+
 // Right to left the whole bar is mirrored within its row: it starts at the
 // right edge, the buttons come first from the right, the tabs run leftwards,
 // their texts read right to left, a click finds the tab drawn under it and
