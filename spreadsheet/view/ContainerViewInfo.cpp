@@ -9,6 +9,7 @@
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/SharedImages.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QtMath>
 #include <cmath>
@@ -290,11 +291,40 @@ void TgmSpreadSheetContainerViewInfo::Draw(QPainter& APainter, bool AFocused) co
         APainter.setPen(QPen(QColor(0, 0, 0), 1));
         APainter.drawLine(FAnchor, FBounds.topLeft());
     }
-    APainter.setTransform(FTransform, true);
-    DrawContent(APainter);
+    if (FAlpha < 255) {
+        DrawTranslucent(APainter);
+    } else {
+        APainter.setTransform(FTransform, true);
+        DrawContent(APainter);
+    }
     APainter.restore();
     if (AFocused)
         DrawSelection(APainter);
+}
+
+void TgmSpreadSheetContainerViewInfo::DrawTranslucent(QPainter& APainter) const
+{
+    // The layer covers the turned object on the device, no more than the
+    // device shows (an object zoomed far beyond the window costs nothing).
+    constexpr double LayerMargin = 2;
+    const QTransform world = APainter.worldTransform();
+    QRect area = world.mapRect(VisualBounds().adjusted(-LayerMargin, -LayerMargin, LayerMargin, LayerMargin))
+                     .toAlignedRect();
+    if (const QPaintDevice* device = APainter.device())
+        area &= QRect(0, 0, device->width(), device->height());
+    if (area.isEmpty())
+        return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(FTransform * world * QTransform::fromTranslate(-area.left(), -area.top()));
+        DrawContent(painter);
+    }
+    APainter.resetTransform();
+    APainter.setOpacity(APainter.opacity() * FAlpha / 255.0);
+    APainter.drawImage(area.topLeft(), layer);
 }
 
 void TgmSpreadSheetContainerViewInfo::DrawContent(QPainter& /*APainter*/) const

@@ -77,6 +77,12 @@ public:
     // an object with a hyperlink; else the default.
     TgmCursor GetCursor(TgmSpreadSheetContainerHitPart APart) const;
 
+    // The opacity the object is drawn with, 255 opaque: a translucent
+    // object is drawn whole into a layer first and the layer blended in,
+    // so that its own fill does not show through its outline or text.
+    quint8 Alpha() const { return FAlpha; }
+    void SetAlpha(quint8 AValue) { FAlpha = AValue; }
+
     void Draw(QPainter& APainter, bool AFocused) const;
 
 protected:
@@ -88,16 +94,22 @@ protected:
     void DrawText(QPainter& APainter) const;
     void DrawSelection(QPainter& APainter) const;
     QPointF HandlePoint(TgmSpreadSheetContainerHitPart APart) const;
+    void DrawTranslucent(QPainter& APainter) const;
 
     TgmSpreadSheetContainer* FContainer;
     QRectF FBounds;
     QPointF FAnchor;
     QTransform FTransform;
+    quint8 FAlpha = 255;
 };
 
 // The element of an object's kind.
 std::unique_ptr<TgmSpreadSheetContainerViewInfo> gmSpreadSheetCreateContainerViewInfo(
     TgmSpreadSheetContainer* AContainer);
+
+// The opacity of an object being resized or turned, and of the copy a Ctrl
+// move drags.
+constexpr quint8 gmSpreadSheetContainerDragAlpha = 150;
 
 // The size of a sizing handle and the distance of the rotation handle.
 constexpr double gmSpreadSheetContainerHandleSize = 7;

@@ -224,6 +224,36 @@ void TgmSpreadSheetTableViewInfo::CalculateContainers()
         if (std::any_of(shown.begin(), shown.end(), [&](const QRectF& r) { return painted.intersects(r); }))
             FContainers.push_back(std::move(element));
     }
+    CalculateContainerDragFeedback();
+}
+
+void TgmSpreadSheetTableViewInfo::SetContainerDragFeedback(TgmSpreadSheetContainer* AContainer, quint8 AAlpha,
+                                                           const TRect& ACopyBounds)
+{
+    if (FDraggedContainer == AContainer && FDraggedContainerAlpha == AAlpha && FContainerCopyBounds == ACopyBounds)
+        return;
+    FDraggedContainer = AContainer;
+    FDraggedContainerAlpha = AContainer ? AAlpha : 255;
+    FContainerCopyBounds = AContainer ? ACopyBounds : TRect();
+    SetIsDirty(true);
+    FTableView->Invalidate();
+}
+
+void TgmSpreadSheetTableViewInfo::CalculateContainerDragFeedback()
+{
+    FContainerDragCopy.reset();
+    const TgmSpreadSheetContainers* containers = FTableView->Containers();
+    // The dragged object may have gone meanwhile (an undo from a key).
+    if (!FDraggedContainer || !containers || containers->IndexOf(FDraggedContainer) < 0)
+        return;
+    if (TgmSpreadSheetContainerViewInfo* element = FindContainerViewInfo(FDraggedContainer))
+        element->SetAlpha(FDraggedContainerAlpha);
+    if (FContainerCopyBounds.IsEmpty())
+        return;
+    // The copy is drawn from the object itself, only placed elsewhere.
+    FContainerDragCopy = gmSpreadSheetCreateContainerViewInfo(FDraggedContainer);
+    FContainerDragCopy->Calculate(ContentToLayout(FContainerCopyBounds));
+    FContainerDragCopy->SetAlpha(gmSpreadSheetContainerDragAlpha);
 }
 
 TgmSpreadSheetContainerViewInfo* TgmSpreadSheetTableViewInfo::FindContainerViewInfo(
