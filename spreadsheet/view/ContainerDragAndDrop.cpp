@@ -149,10 +149,10 @@ void TgmSpreadSheetContainerDragAndDropObject::BeforeBeginDragAndDrop()
     TgmSpreadSheetContainerViewInfo* element = layout ? layout->FindContainerViewInfo(FContainer) : nullptr;
     FStart = TranslateCoords(CurMousePos());
     FPart = element ? element->HitTest(FStart, true) : chpNone;
-    const bool allowed = FPart == chpRotate     ? FContainer->CanRotate()
-                         : FPart == chpBody     ? FContainer->CanMove()
-                         : FPart != chpNone     ? FContainer->CanResize()
-                                                : false;
+    const bool allowed = FPart == chpRotate                            ? FContainer->CanRotate()
+                         : FPart == chpBody                            ? FContainer->CanMove()
+                         : FPart != chpNone && FPart != chpConnection ? FContainer->CanResize()
+                                                                       : false;
     if (!allowed)
         Finish(false);
 }

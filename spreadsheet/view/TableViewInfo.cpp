@@ -210,15 +210,15 @@ void TgmSpreadSheetTableViewInfo::CalculateContainers()
         if (!container || (i < containers->Count() && container == hinted) || !containers->IsShown(container))
             continue;
         const QRectF bounds = ContentToLayout(container->Calculator()->CalculateBounds());
-        QPointF anchor;
+        QRectF commentCell;
         if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(container); comment && comment->Cell()) {
             const TgmSpreadSheetCell* cell = comment->Cell();
-            const QRectF r = ContentToLayout(FTableView->GetCellAbsoluteBounds(cell->RowIndex(), cell->ColumnIndex(), true));
-            // The line leaves the cell's far corner from its first column.
-            anchor = IsRightToLeftLayout() ? r.topLeft() : r.topRight();
+            commentCell = ContentToLayout(FTableView->GetCellAbsoluteBounds(cell->RowIndex(), cell->ColumnIndex(), true));
         }
         std::unique_ptr<TgmSpreadSheetContainerViewInfo> element = gmSpreadSheetCreateContainerViewInfo(container);
-        element->Calculate(bounds, anchor);
+        // The line leaves the cell's far corner from its first column.
+        element->Calculate(bounds, commentCell, IsRightToLeftLayout() ? cmLeft : cmRight);
+        element->SetRightToLeftReading(IsRightToLeftLayout());
         // Objects no pane shows cost nothing more.
         const QRectF painted = element->PaintBounds();
         if (std::any_of(shown.begin(), shown.end(), [&](const QRectF& r) { return painted.intersects(r); }))
@@ -254,6 +254,7 @@ void TgmSpreadSheetTableViewInfo::CalculateContainerDragFeedback()
     FContainerDragCopy = gmSpreadSheetCreateContainerViewInfo(FDraggedContainer);
     FContainerDragCopy->Calculate(ContentToLayout(FContainerCopyBounds));
     FContainerDragCopy->SetAlpha(gmSpreadSheetContainerDragAlpha);
+    FContainerDragCopy->SetRightToLeftReading(IsRightToLeftLayout());
 }
 
 TgmSpreadSheetContainerViewInfo* TgmSpreadSheetTableViewInfo::FindContainerViewInfo(
