@@ -204,7 +204,9 @@ QPainterPath TgmSpreadSheetContainerViewInfo::OutlinePath() const
     QPainterPath path;
     const QRectF r(QPointF(0, 0), FBounds.size());
     const auto* shape = dynamic_cast<const TgmSpreadSheetShapeContainer*>(FContainer);
-    switch (shape ? shape->Shape()->ShapeType() : stRect) {
+    // A comment's box is a rectangle, whatever shape its file gave it.
+    const bool comment = dynamic_cast<const TgmSpreadSheetCommentContainer*>(FContainer);
+    switch (shape && !comment ? shape->Shape()->ShapeType() : stRect) {
     case stEllipse:
         path.addEllipse(r);
         break;

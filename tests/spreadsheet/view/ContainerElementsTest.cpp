@@ -149,6 +149,15 @@ TEST_F(TContainerElements, ACommentsLineIsLaidOutDrawnAndHit)
     EXPECT_EQ(line->LinePoint1(), QPoint(int(cell.right()), int(cell.top())));
     EXPECT_TRUE(element->PaintBounds().contains(QRectF(line->Bounds().ToQRect())));
 
+    // Its box is a rectangle even when its file says otherwise: the corner
+    // is hit.
+    comment->Shape()->SetShapeType(stEllipse);
+    element = Layout()->FindContainerViewInfo(comment);
+    ASSERT_NE(element, nullptr);
+    line = element->Connection();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(element->HitTest(element->Transform().map(QPointF(1, 1)), false), chpBody);
+
     // The middle of the line is hit as the comment's connection.
     const QPointF middle = (QPointF(line->LinePoint1()) + QPointF(line->LinePoint2())) / 2;
     EXPECT_EQ(element->HitTest(middle, false), chpConnection);
