@@ -342,6 +342,14 @@ void TgmSpreadSheetContainerDragAndDropObject::EndDragAndDrop(bool AAccepted)
         clone->Assign(*FContainer);
         clone->Calculator()->UpdateAnchors(FCopyBounds);
         sheet->Containers()->SetFocused(clone);
-    } else if (history->CanAddCommand())
+    } else if (history->CanAddCommand() && !IsWhereItBegan())
         history->AddCommand(std::move(FSnapshot));
+}
+
+bool TgmSpreadSheetContainerDragAndDropObject::IsWhereItBegan() const
+{
+    const TgmSpreadSheetContainerTransform* transform = FContainer->Transform();
+    return FContainer->Calculator()->CalculateBounds() == FStartBounds &&
+           transform->RotationAngle() == FStartAngle && transform->FlipHorizontally() == FStartFlipX &&
+           transform->FlipVertically() == FStartFlipY;
 }

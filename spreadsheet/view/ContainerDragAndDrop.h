@@ -72,6 +72,9 @@ protected:
 
 private:
     void Restore();
+    // The object is as it was when the drag began: a release records
+    // nothing.
+    bool IsWhereItBegan() const;
     TgmSpreadSheetTableViewInfo* Layout() const;
     void DragMove(QPointF ADelta, TgmShiftState AKeys);
     void DragResize(const QPointF& ADelta, TgmShiftState AKeys);

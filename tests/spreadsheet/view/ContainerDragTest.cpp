@@ -317,6 +317,14 @@ TEST_F(TContainerSnapDrag, AResizeDrawsTheObjectSeeThroughAndEscapePutsItBack)
     EXPECT_EQ(Bounds(Shape), TRect(100, 100, 200, 150));
     EXPECT_EQ(Layout()->FindContainerViewInfo(Shape)->Alpha(), 255);
     EXPECT_EQ(Book.History()->UndoActionCount(), 0);
+
+    // A drag that comes back to where it began records nothing.
+    Press(QPointF(150, 125));
+    MoveTo(QPointF(190, 145));
+    MoveTo(QPointF(150, 125));
+    Release(QPointF(150, 125));
+    EXPECT_EQ(Bounds(Shape), TRect(100, 100, 200, 150));
+    EXPECT_EQ(Book.History()->UndoActionCount(), 0);
 }
 
 } // namespace
