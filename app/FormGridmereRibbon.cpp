@@ -5,6 +5,7 @@
 #include "platform/Localizer.h"
 #include "platform/widgets/ColorGallery.h"
 #include "platform/widgets/Ribbon.h"
+#include "spreadsheet/view/widgets/InplaceEditWidget.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -139,6 +140,10 @@ void TFormGridmereRibbonBuilder::AddFontBoxesRow(TuiRibbonGroup* AGroup)
     fontSize->setCurrentText(QStringLiteral("11"));
     fontSize->setToolTip(A(faChangeFontSize)->text());
     fontSize->setEnabled(false);
+    // Picking a font for the selected characters of a cell being edited
+    // keeps the edit open.
+    gmSpreadSheetSetFormatsEditedText(fontName);
+    gmSpreadSheetSetFormatsEditedText(fontSize);
     AGroup->AddSmallRow({fontName, fontSize, IconButton(A(faIncreaseFontSize), AGroup),
                          IconButton(A(faDecreaseFontSize), AGroup)});
 }

@@ -8,6 +8,7 @@
 void TuiDragAndDropObject::Start(const QPoint& P)
 {
     FStartPos = P;
+    FLastMovePos = P;
     FCurMousePos = P;
     FPrevMousePos = P;
     BeforeBeginDragAndDrop();
@@ -29,9 +30,20 @@ void TuiDragAndDropObject::Move(const QPoint& P)
         if (FFinished)
             return;
     }
+    FLastMovePos = P;
     bool accepted = true;
     DragAndDrop(TranslateCoords(P), accepted);
+    FLastStepAccepted = accepted;
     CheckScrollArea(P);
+}
+
+void TuiDragAndDropObject::Repeat()
+{
+    if (!FDragging || FFinished)
+        return;
+    bool accepted = true;
+    DragAndDrop(TranslateCoords(FLastMovePos), accepted);
+    FLastStepAccepted = accepted;
 }
 
 void TuiDragAndDropObject::Finish(bool AAccepted)

@@ -36,6 +36,12 @@ public:
     void Move(const QPoint& P);
     // Release (True) or cancel (False); a drag never begun just finishes.
     void Finish(bool AAccepted);
+    // The last mouse move again, for a modifier key that went down or up:
+    // the drag takes the key's meaning without the mouse moving.
+    void Repeat();
+    // Whether the last step accepted the drop where the mouse is (the
+    // cursor shows "no drop" where it does not).
+    bool LastStepAccepted() const { return FLastStepAccepted; }
 
 protected:
     virtual int GetZoomFactor() const { return 100; }
@@ -53,6 +59,8 @@ private:
     QPoint FStartPos;
     QPoint FCurMousePos;
     QPoint FPrevMousePos;
+    QPoint FLastMovePos;
+    bool FLastStepAccepted = true;
     bool FDragging = false;
     bool FFinished = false;
 };

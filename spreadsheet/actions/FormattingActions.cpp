@@ -37,8 +37,7 @@ TgmSpreadSheetCustomToggleFontStyleAction::TgmSpreadSheetCustomToggleFontStyleAc
 void TgmSpreadSheetCustomToggleFontStyleAction::DoUpdateState()
 {
     TgmSpreadSheetCustomFormatCellsAction::DoUpdateState();
-    TgmSpreadSheetCellStyle* style = ActiveCellStyle();
-    setChecked(style && style->Font()->Style().Contains(FStyle));
+    setChecked(CurrentFont().Style.Contains(FStyle));
 }
 
 void TgmSpreadSheetCustomToggleFontStyleAction::DoResetState()
@@ -51,13 +50,11 @@ void TgmSpreadSheetCustomToggleFontStyleAction::DoExecute()
 {
     const bool add = isChecked();
     const TuiFontStyle flag = FStyle;
-    FormatCells([add, flag](TgmSpreadSheetCellStyle* AStyle, int, int, const TRect&) {
-        TuiFontStyles styles = AStyle->Font()->Style();
+    FormatFont([add, flag](TgmFormattedTextCharacterProperties& AFont) {
         if (add)
-            styles.Include(flag);
+            AFont.Style.Include(flag);
         else
-            styles.Exclude(flag);
-        AStyle->Font()->SetStyle(styles);
+            AFont.Style.Exclude(flag);
     });
 }
 
@@ -94,9 +91,7 @@ int TgmSpreadSheetCustomFontSizeStepAction::NextSize(int ASize, bool AIncrease)
 void TgmSpreadSheetCustomFontSizeStepAction::DoExecute()
 {
     const bool increase = FIncrease;
-    FormatCells([increase](TgmSpreadSheetCellStyle* AStyle, int, int, const TRect&) {
-        AStyle->Font()->SetSize(NextSize(AStyle->Font()->Size(), increase));
-    });
+    FormatFont([increase](TgmFormattedTextCharacterProperties& AFont) { AFont.Size = NextSize(AFont.Size, increase); });
 }
 
 TgmSpreadSheetIncreaseFontSize::TgmSpreadSheetIncreaseFontSize(QObject* AOwner)
@@ -419,14 +414,13 @@ TgmSpreadSheetChangeFontColor::TgmSpreadSheetChangeFontColor(QObject* AOwner) : 
 void TgmSpreadSheetChangeFontColor::DoUpdateState()
 {
     TgmSpreadSheetValueAction::DoUpdateState();
-    if (TgmSpreadSheetCellStyle* style = ActiveCellStyle())
-        PublishValue(QVariant::fromValue<TColor>(style->Font()->Color()));
+    PublishValue(QVariant::fromValue<TColor>(CurrentFont().Color));
 }
 
 void TgmSpreadSheetChangeFontColor::DoExecute()
 {
     const TColor color = FValue.value<TColor>();
-    FormatCells([color](TgmSpreadSheetCellStyle* AStyle, int, int, const TRect&) { AStyle->Font()->SetColor(color); });
+    FormatFont([color](TgmFormattedTextCharacterProperties& AFont) { AFont.Color = color; });
 }
 
 TgmSpreadSheetChangeFontName::TgmSpreadSheetChangeFontName(QObject* AOwner) : TgmSpreadSheetValueAction(AOwner)
@@ -437,8 +431,7 @@ TgmSpreadSheetChangeFontName::TgmSpreadSheetChangeFontName(QObject* AOwner) : Tg
 void TgmSpreadSheetChangeFontName::DoUpdateState()
 {
     TgmSpreadSheetValueAction::DoUpdateState();
-    if (TgmSpreadSheetCellStyle* style = ActiveCellStyle())
-        PublishValue(style->Font()->Name());
+    PublishValue(CurrentFont().Name);
 }
 
 void TgmSpreadSheetChangeFontName::DoExecute()
@@ -446,7 +439,7 @@ void TgmSpreadSheetChangeFontName::DoExecute()
     const QString name = FValue.toString();
     if (name.isEmpty())
         return;
-    FormatCells([name](TgmSpreadSheetCellStyle* AStyle, int, int, const TRect&) { AStyle->Font()->SetName(name); });
+    FormatFont([name](TgmFormattedTextCharacterProperties& AFont) { AFont.Name = name; });
 }
 
 TgmSpreadSheetChangeFontSize::TgmSpreadSheetChangeFontSize(QObject* AOwner) : TgmSpreadSheetValueAction(AOwner)
@@ -457,8 +450,7 @@ TgmSpreadSheetChangeFontSize::TgmSpreadSheetChangeFontSize(QObject* AOwner) : Tg
 void TgmSpreadSheetChangeFontSize::DoUpdateState()
 {
     TgmSpreadSheetValueAction::DoUpdateState();
-    if (TgmSpreadSheetCellStyle* style = ActiveCellStyle())
-        PublishValue(int(style->Font()->Size()));
+    PublishValue(CurrentFont().Size);
 }
 
 void TgmSpreadSheetChangeFontSize::DoExecute()
@@ -470,5 +462,5 @@ void TgmSpreadSheetChangeFontSize::DoExecute()
     const int size = FValue.toInt(&ok);
     if (!ok || size < MinSize || size > MaxSize)
         return;
-    FormatCells([size](TgmSpreadSheetCellStyle* AStyle, int, int, const TRect&) { AStyle->Font()->SetSize(size); });
+    FormatFont([size](TgmFormattedTextCharacterProperties& AFont) { AFont.Size = size; });
 }

@@ -5,7 +5,10 @@
 // (bold, alignment, wrap) show the focused cell's state; a lit button that
 // is pressed again sets its state off (for horizontal alignment: back to
 // general). The value commands carry the font name, size or colour picked
-// in the ribbon.
+// in the ribbon. While a cell is edited in place the font commands (name,
+// size and its steps, colour, bold, italic, underline, strike-out) format
+// the editor's selected text instead and show its state; the rest are
+// disabled then.
 //
 // Border presets put lines on the outer edges of the selection: an edge is
 // outer where the neighbouring cell is not selected (or the sheet ends).

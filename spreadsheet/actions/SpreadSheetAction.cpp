@@ -20,6 +20,16 @@ IgmSpreadSheetControlTarget* AsControl(QObject* ATarget)
     return dynamic_cast<IgmSpreadSheetControlTarget*>(ATarget);
 }
 
+TgmFormattedTextCharacterProperties FontOfStyle(TgmSpreadSheetCellStyle& AStyle)
+{
+    TgmFormattedTextCharacterProperties font;
+    font.Name = AStyle.Font()->Name();
+    font.Size = AStyle.Font()->Size();
+    font.Color = AStyle.Font()->Color();
+    font.Style = AStyle.Font()->Style();
+    return font;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -203,9 +213,44 @@ bool TgmSpreadSheetCustomFormatCellsAction::IsEnabled()
         return false;
     if (!IsEditingCell())
         return true;
-    IgmSpreadSheetInplaceEdit* edit = nullptr;
     const TgmSpreadSheetTextService& textService = FActiveTable->SpreadSheet()->Services().TextService();
-    return SupportsInplaceEditing() && textService.IsRTFSupported() && GetActualInplaceEdit(edit);
+    return SupportsInplaceEditing() && textService.IsRTFSupported() && FormattedTextEdit();
+}
+
+IgmSpreadSheetInplaceEdit* TgmSpreadSheetCustomFormatCellsAction::FormattedTextEdit() const
+{
+    IgmSpreadSheetInplaceEdit* edit = nullptr;
+    return GetActualInplaceEdit(edit) && edit->CanFormatText() ? edit : nullptr;
+}
+
+TgmFormattedTextCharacterProperties TgmSpreadSheetCustomFormatCellsAction::CurrentFont()
+{
+    if (IgmSpreadSheetInplaceEdit* edit = FormattedTextEdit())
+        return edit->SelectionFont();
+    TgmSpreadSheetCellStyle* style = ActiveCellStyle();
+    return style ? FontOfStyle(*style) : TgmFormattedTextCharacterProperties();
+}
+
+void TgmSpreadSheetCustomFormatCellsAction::FormatFont(const TgmSpreadSheetInplaceEditFontChange& AChange)
+{
+    if (IgmSpreadSheetInplaceEdit* edit = FormattedTextEdit()) {
+        edit->ChangeSelectionFont(AChange);
+        edit->Activate();
+        return;
+    }
+    FormatCells([&AChange](TgmSpreadSheetCellStyle* AStyle, int, int, const TRect&) {
+        TgmFormattedTextCharacterProperties font = FontOfStyle(*AStyle);
+        const TgmFormattedTextCharacterProperties before = font;
+        AChange(font);
+        if (font.Name != before.Name)
+            AStyle->Font()->SetName(font.Name);
+        if (font.Size != before.Size)
+            AStyle->Font()->SetSize(font.Size);
+        if (font.Color != before.Color)
+            AStyle->Font()->SetColor(font.Color);
+        if (font.Style != before.Style)
+            AStyle->Font()->SetStyle(font.Style);
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 #include "platform/Action.h"
 #include "spreadsheet/model/styles/CellStyle.h"
+#include "spreadsheet/view/InplaceEdit.h"
 #include "spreadsheet/model/styles/CellStyleEditMemo.h"
 
 #include <QVariant>
@@ -113,12 +114,27 @@ protected:
     bool GetActualInplaceEdit(IgmSpreadSheetInplaceEdit*& AEdit) const;
 };
 
-// Commands that change cell styles.
+// Commands that change cell styles. Those that work in place (the font
+// commands) change the font of the editor's selected text instead while a
+// cell is edited: no cell style changes then, and no undo step of the sheet
+// is made (the commit makes one for the whole edit).
 class TgmSpreadSheetCustomFormatCellsAction : public TgmSpreadSheetCustomEditCellsAction
 {
 public:
     using TgmSpreadSheetCustomEditCellsAction::TgmSpreadSheetCustomEditCellsAction;
     bool IsEnabled() override;
+
+protected:
+    // The editor whose selected text the command formats: nullptr while no
+    // cell is edited in place (the command formats the cells).
+    IgmSpreadSheetInplaceEdit* FormattedTextEdit() const;
+    // The font of the text the command formats: the editor's selected text
+    // while a cell is edited in place, else the focused cell's.
+    TgmFormattedTextCharacterProperties CurrentFont();
+    // Changes the editor's selected text when there is one to format (and
+    // gives the editor its focus back from the ribbon), else every style of
+    // the selection through FormatCells.
+    void FormatFont(const TgmSpreadSheetInplaceEditFontChange& AChange);
 };
 
 // Commands that carry a value chosen in the ribbon (a font name, a size, a

@@ -9,7 +9,9 @@
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/SharedImages.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QTextOption>
 #include <QtMath>
 #include <cmath>
 
@@ -107,24 +109,22 @@ public:
     QImage Draw(TgmSpreadSheetContainer& AContainer, const TRect& ABounds, TRect& APaintedBounds) const override
     {
         std::unique_ptr<TgmSpreadSheetContainerViewInfo> element = gmSpreadSheetCreateContainerViewInfo(&AContainer);
-        QPointF anchor;
+        QRectF commentCell;
         if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(&AContainer);
             comment && comment->Cell() && comment->Parent()) {
             const TgmSpreadSheetCell* cell = comment->Cell();
-            anchor = comment->Parent()
-                         ->GetCellAbsoluteBounds(cell->RowIndex(), cell->ColumnIndex(), true)
-                         .ToQRect()
-                         .topRight();
+            commentCell = comment->Parent()->GetCellAbsoluteBounds(cell->RowIndex(), cell->ColumnIndex(), true).ToQRect();
         }
-        element->Calculate(ABounds.ToQRect(), anchor);
+        element->Calculate(ABounds.ToQRect(), commentCell);
         // The outline's pen reaches half its width out of the shape, and
         // smoothing one more pixel.
         double margin = 1;
         if (const auto* shape = dynamic_cast<const TgmSpreadSheetShapeContainer*>(&AContainer))
             margin += std::ceil(std::max(shape->Shape()->Pen().Width, 1.0f) / 2);
         QRectF covered = element->VisualBounds().adjusted(-margin, -margin, margin, margin);
-        if (!anchor.isNull())
-            covered = covered.united(QRectF(anchor, QSizeF(1, 1)));
+        if (const TgmSpreadSheetCommentContainerConnectionViewInfo* line = element->Connection();
+            line && line->IsVisible())
+            covered = covered.united(line->Bounds().ToQRect());
         const QRect painted = covered.toAlignedRect();
         APaintedBounds = TRect::FromQRect(painted);
         if (ABounds.Width() <= 0 || ABounds.Height() <= 0 || painted.isEmpty() ||
@@ -161,10 +161,19 @@ std::unique_ptr<TgmSpreadSheetContainerViewInfo> gmSpreadSheetCreateContainerVie
     return std::make_unique<TgmSpreadSheetContainerViewInfo>(AContainer);
 }
 
-void TgmSpreadSheetContainerViewInfo::Calculate(const QRectF& ABounds, const QPointF& AAnchor)
+void TgmSpreadSheetContainerViewInfo::Calculate(const QRectF& ABounds, const QRectF& ACommentCell,
+                                                TgmSpreadSheetCommentMark AMark)
 {
     FBounds = ABounds;
-    FAnchor = AAnchor;
+    FConnection.reset();
+    if (!ACommentCell.isEmpty()) {
+        // Whole pixels, as the cell's edges are.
+        const auto whole = [](const QRectF& R) {
+            return TRect(int(R.left()), int(R.top()), int(R.right()), int(R.bottom()));
+        };
+        FConnection.emplace();
+        FConnection->Calculate(whole(ACommentCell), whole(ABounds), AMark);
+    }
     FTransform = QTransform();
     const QPointF centre = ABounds.center();
     FTransform.translate(centre.x(), centre.y());
@@ -185,8 +194,8 @@ QRectF TgmSpreadSheetContainerViewInfo::PaintBounds() const
 {
     const double margin = gmSpreadSheetContainerRotationHandleDistance + gmSpreadSheetContainerHandleSize;
     QRectF result = VisualBounds().adjusted(-margin, -margin, margin, margin);
-    if (!FAnchor.isNull())
-        result = result.united(QRectF(FAnchor, QSizeF(1, 1)));
+    if (FConnection && FConnection->IsVisible())
+        result = result.united(FConnection->Bounds().ToQRect());
     return result;
 }
 
@@ -195,7 +204,9 @@ QPainterPath TgmSpreadSheetContainerViewInfo::OutlinePath() const
     QPainterPath path;
     const QRectF r(QPointF(0, 0), FBounds.size());
     const auto* shape = dynamic_cast<const TgmSpreadSheetShapeContainer*>(FContainer);
-    switch (shape ? shape->Shape()->ShapeType() : stRect) {
+    // A comment's box is a rectangle, whatever shape its file gave it.
+    const bool comment = dynamic_cast<const TgmSpreadSheetCommentContainer*>(FContainer);
+    switch (shape && !comment ? shape->Shape()->ShapeType() : stRect) {
     case stEllipse:
         path.addEllipse(r);
         break;
@@ -272,11 +283,11 @@ TgmSpreadSheetContainerHitPart TgmSpreadSheetContainerViewInfo::HitTest(const QP
     const QPointF local = inverse.map(APoint);
     // Thin objects are hit along their outline too.
     const QRectF own = QRectF(QPointF(0, 0), FBounds.size()).adjusted(-2, -2, 2, 2);
-    if (!own.contains(local))
-        return chpNone;
-    if (FBounds.width() < 4 || FBounds.height() < 4)
+    if (own.contains(local) && (FBounds.width() < 4 || FBounds.height() < 4 || OutlinePath().contains(local)))
         return chpBody;
-    return OutlinePath().contains(local) ? chpBody : chpNone;
+    if (FConnection && FConnection->IsVisible() && FConnection->HitTest(APoint))
+        return chpConnection;
+    return chpNone;
 }
 
 void TgmSpreadSheetContainerViewInfo::Draw(QPainter& APainter, bool AFocused) const
@@ -285,16 +296,45 @@ void TgmSpreadSheetContainerViewInfo::Draw(QPainter& APainter, bool AFocused) co
         return;
     APainter.save();
     APainter.setRenderHint(QPainter::Antialiasing);
-    if (!FAnchor.isNull()) {
-        // A comment's line from its cell to its box.
-        APainter.setPen(QPen(QColor(0, 0, 0), 1));
-        APainter.drawLine(FAnchor, FBounds.topLeft());
+    if (FConnection && FConnection->IsVisible()) {
+        const auto* comment = dynamic_cast<const TgmSpreadSheetShapeContainer*>(FContainer);
+        FConnection->Draw(APainter, TgmSpreadSheetCommentContainerConnectionViewInfo::GetColor(
+                                        comment ? comment->Shape()->Pen().Brush.Color : 0x00FFFFFF));
     }
-    APainter.setTransform(FTransform, true);
-    DrawContent(APainter);
+    if (FAlpha < 255) {
+        DrawTranslucent(APainter);
+    } else {
+        APainter.setTransform(FTransform, true);
+        DrawContent(APainter);
+    }
     APainter.restore();
     if (AFocused)
         DrawSelection(APainter);
+}
+
+void TgmSpreadSheetContainerViewInfo::DrawTranslucent(QPainter& APainter) const
+{
+    // The layer covers the turned object on the device, no more than the
+    // device shows (an object zoomed far beyond the window costs nothing).
+    constexpr double LayerMargin = 2;
+    const QTransform world = APainter.worldTransform();
+    QRect area = world.mapRect(VisualBounds().adjusted(-LayerMargin, -LayerMargin, LayerMargin, LayerMargin))
+                     .toAlignedRect();
+    if (const QPaintDevice* device = APainter.device())
+        area &= QRect(0, 0, device->width(), device->height());
+    if (area.isEmpty())
+        return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(FTransform * world * QTransform::fromTranslate(-area.left(), -area.top()));
+        DrawContent(painter);
+    }
+    APainter.resetTransform();
+    APainter.setOpacity(APainter.opacity() * FAlpha / 255.0);
+    APainter.drawImage(area.topLeft(), layer);
 }
 
 void TgmSpreadSheetContainerViewInfo::DrawContent(QPainter& /*APainter*/) const
@@ -326,30 +366,41 @@ void TgmSpreadSheetContainerViewInfo::DrawText(QPainter& APainter) const
     const TRect& offsets = box->ContentOffsets();
     const QRectF r = QRectF(QPointF(0, 0), FBounds.size())
                          .adjusted(offsets.Left, offsets.Top, -offsets.Right, -offsets.Bottom);
-    QFont font;
-    QColor color(0, 0, 0);
-    if (const TgmSpreadSheetFontHandle* handle = box->Font()) {
-        font = handle->GraphicObject().ToQFont();
+    const QFont font = gmSpreadSheetTextBoxFont(box->Font());
+    QColor color = uiColorToQColor(clWindowText);
+    if (const TgmSpreadSheetFontHandle* handle = box->Font())
         color = uiColorToQColor(handle->Color, color);
-    }
-    int flags = box->WordWrap() ? Qt::TextWordWrap : 0;
+    Qt::Alignment alignment;
     switch (box->AlignHorz()) {
-    case taRightJustify: flags |= Qt::AlignRight; break;
-    case taCenter: flags |= Qt::AlignHCenter; break;
-    default: flags |= Qt::AlignLeft;
+    case taRightJustify: alignment = Qt::AlignRight; break;
+    case taCenter: alignment = Qt::AlignHCenter; break;
+    default: alignment = Qt::AlignLeft;
     }
     switch (box->AlignVert()) {
-    case taAlignBottom: flags |= Qt::AlignBottom; break;
-    case taVerticalCenter: flags |= Qt::AlignVCenter; break;
-    default: flags |= Qt::AlignTop;
+    case taAlignBottom: alignment |= Qt::AlignBottom; break;
+    case taVerticalCenter: alignment |= Qt::AlignVCenter; break;
+    default: alignment |= Qt::AlignTop;
     }
+    // Right-to-left reading puts "left" alignment at the right edge, as the
+    // reading order's start.
+    QTextOption option(alignment);
+    option.setWrapMode(box->WordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setTextDirection(FRightToLeftReading ? Qt::RightToLeft : Qt::LeftToRight);
     APainter.save();
+    // A box mirrored only sideways would show its text mirrored: it is
+    // turned back about the box's middle. Mirrored both ways the box is
+    // turned half round, and its text with it.
+    if (FContainer->SupportsTransform() && FContainer->Transform()->FlipHorizontally() &&
+        !FContainer->Transform()->FlipVertically()) {
+        APainter.translate(FBounds.width(), 0);
+        APainter.scale(-1, 1);
+    }
     APainter.setClipRect(r, Qt::IntersectClip);
     APainter.setFont(font);
     APainter.setPen(color);
     QString text = box->TextAsString();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    APainter.drawText(r, flags, text);
+    APainter.drawText(r, text, option);
     APainter.restore();
 }
 
@@ -374,4 +425,97 @@ void TgmSpreadSheetContainerViewInfo::DrawSelection(QPainter& APainter) const
         APainter.drawEllipse(p, half, half);
     }
     APainter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// The comment's connection
+
+void TgmSpreadSheetCommentContainerConnectionViewInfo::CalculateLinePoints(const TRect& ACellArea, const TRect& ABox,
+                                                                           TgmSpreadSheetCommentMark AMark, QPoint& AP1,
+                                                                           QPoint& AP2)
+{
+    AP1 = QPoint(AMark == cmRight ? ACellArea.Right : ACellArea.Left, ACellArea.Top);
+    // A box left of the line's start is met at its right side: at the bottom
+    // corner when it lies wholly above the cell, else at the top one.
+    if (ABox.Left < AP1.x())
+        AP2 = ABox.Bottom < ACellArea.Top ? QPoint(ABox.Right, ABox.Bottom) : QPoint(ABox.Right, ABox.Top);
+    else
+        AP2 = QPoint(ABox.Left, ABox.Top);
+    const auto inBox = [&ABox](const QPoint& P) {
+        return P.x() >= ABox.Left && P.x() < ABox.Right && P.y() >= ABox.Top && P.y() < ABox.Bottom;
+    };
+    if (inBox(AP1) && inBox(AP2))
+        AP2 = AP1;
+}
+
+void TgmSpreadSheetCommentContainerConnectionViewInfo::Calculate(const TRect& ACellArea, const TRect& ABox,
+                                                                 TgmSpreadSheetCommentMark AMark)
+{
+    CalculateLinePoints(ACellArea, ABox, AMark, FLinePoint1, FLinePoint2);
+    FBounds = TRect(std::min(FLinePoint1.x(), FLinePoint2.x()) - ArrowSize,
+                    std::min(FLinePoint1.y(), FLinePoint2.y()) - ArrowSize,
+                    std::max(FLinePoint1.x(), FLinePoint2.x()) + ArrowSize,
+                    std::max(FLinePoint1.y(), FLinePoint2.y()) + ArrowSize);
+    // The head's sides leave the cell's corner 45 degrees either side of
+    // the line.
+    const QPointF start(FLinePoint1);
+    const double angle = std::atan2(double(FLinePoint2.y() - FLinePoint1.y()), double(FLinePoint2.x() - FLinePoint1.x()));
+    const double quarter = M_PI / 4;
+    FArrowPoints = {start + ArrowSize * QPointF(std::cos(angle - quarter), std::sin(angle - quarter)), start,
+                    start + ArrowSize * QPointF(std::cos(angle + quarter), std::sin(angle + quarter))};
+}
+
+bool TgmSpreadSheetCommentContainerConnectionViewInfo::HitTest(const QPointF& AP) const
+{
+    constexpr double Tolerance = 0.01;
+    const QPointF p1(FLinePoint1);
+    const QPointF p2(FLinePoint2);
+    if (AP.x() < std::min(p1.x(), p2.x()) || AP.x() > std::max(p1.x(), p2.x()) ||
+        AP.y() < std::min(p1.y(), p2.y()) || AP.y() > std::max(p1.y(), p2.y()))
+        return false;
+    const double width = p2.x() - p1.x();
+    const double height = p2.y() - p1.y();
+    if (std::abs(width) < Tolerance || std::abs(height) < Tolerance)
+        return true;
+    return std::abs((AP.x() - p1.x()) / width - (AP.y() - p1.y()) / height) < Tolerance;
+}
+
+QColor TgmSpreadSheetCommentContainerConnectionViewInfo::GetColor(TgmAlphaColor AOutlineColor)
+{
+    constexpr TgmAlphaColor Empty = 0x00FFFFFF;
+    constexpr TgmAlphaColor Default = 0x00010203;
+    if (AOutlineColor == Empty || AOutlineColor == Default)
+        return uiColorToQColor(clWindowText);
+    return gmAlphaColorToQColor(AOutlineColor);
+}
+
+void TgmSpreadSheetCommentContainerConnectionViewInfo::Draw(QPainter& APainter, const QColor& AColor) const
+{
+    APainter.save();
+    APainter.setPen(QPen(AColor, 1));
+    APainter.drawLine(FLinePoint1, FLinePoint2);
+    APainter.setPen(Qt::NoPen);
+    APainter.setBrush(AColor);
+    APainter.drawPolygon(FArrowPoints.data(), int(FArrowPoints.size()));
+    APainter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Text box fonts
+
+QFont gmSpreadSheetTextBoxFont(const TgmSpreadSheetFontHandle* AFont)
+{
+    // The face of the last resort, as the system's own files name it. Qt
+    // takes the next face of the list where the system has none of a name,
+    // and the nearest sans face for a name it has none like; a text box
+    // always gets a font, never a failure while it is painted.
+    static const QString FallbackFace = QStringLiteral("MS Sans Serif");
+    QFont font = AFont ? AFont->GraphicObject().ToQFont() : QFont();
+    const QString name = AFont ? AFont->Name : QString();
+    if (name.isEmpty())
+        font.setFamilies({FallbackFace});
+    else
+        font.setFamilies({name, FallbackFace});
+    font.setStyleHint(QFont::SansSerif);
+    return font;
 }

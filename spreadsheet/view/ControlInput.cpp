@@ -112,6 +112,9 @@ bool TgmSpreadSheetViewInfo::KeyDown(const TgmKeyEventRecord& ARecord)
 
 bool TgmSpreadSheetViewInfo::KeyUp(const TgmKeyEventRecord& ARecord)
 {
+    // A modifier let go replays the drag of whichever controller runs it.
+    if (FCapturedController && FCapturedController->IsDragAndDropping())
+        return FCapturedController->KeyUp(ARecord);
     IgmSpreadSheetInputController* controller = ActiveController();
     return controller && controller->KeyUp(ARecord);
 }

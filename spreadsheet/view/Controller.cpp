@@ -78,13 +78,28 @@ bool TgmSpreadSheetCustomController::KeyDown(const TgmKeyEventRecord& ARecord)
         FinishDragAndDrop(false);
         return true;
     }
+    if (RepeatDragForModifier(ARecord.Key))
+        return true;
     int key = ARecord.Key;
     DoKeyDown(key, ARecord.Shift);
     return key == 0;
 }
 
+bool TgmSpreadSheetCustomController::RepeatDragForModifier(int AKey)
+{
+    if (!FDragAndDropObject || !FDragAndDropObject->Dragging())
+        return false;
+    if (AKey != Qt::Key_Shift && AKey != Qt::Key_Control && AKey != Qt::Key_Alt && AKey != Qt::Key_Meta &&
+        AKey != Qt::Key_AltGr)
+        return false;
+    FDragAndDropObject->Repeat();
+    return true;
+}
+
 bool TgmSpreadSheetCustomController::KeyUp(const TgmKeyEventRecord& ARecord)
 {
+    if (RepeatDragForModifier(ARecord.Key))
+        return true;
     int key = ARecord.Key;
     DoKeyUp(key, ARecord.Shift);
     return key == 0;
@@ -100,7 +115,7 @@ bool TgmSpreadSheetCustomController::KeyPress(const TgmKeyEventRecord& ARecord)
 TgmCursor TgmSpreadSheetCustomController::Cursor(const QPoint& AClientPoint)
 {
     if (FDragAndDropObject && FDragAndDropObject->Dragging())
-        return FDragAndDropObject->GetDragAndDropCursor(true);
+        return FDragAndDropObject->GetDragAndDropCursor(FDragAndDropObject->LastStepAccepted());
     return GetCursor(AClientPoint);
 }
 

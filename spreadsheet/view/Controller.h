@@ -82,6 +82,9 @@ protected:
 private:
     void StartDragAndDrop(const QPoint& P);
     void FinishDragAndDrop(bool AAccepted);
+    // A modifier key going down or up during a drag replays the drag's last
+    // step, so the key takes effect at once; the key is used up.
+    bool RepeatDragForModifier(int AKey);
 
     TgmSpreadSheetViewInfo* FControl;
     std::unique_ptr<IgmSpreadSheetPopupMenu> FPopupMenu;

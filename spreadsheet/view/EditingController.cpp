@@ -254,11 +254,13 @@ void TgmSpreadSheetTableViewEditingController::LoadRichText(TgmSpreadSheetCell* 
     rich.LoadFromRtf(rtf, &cellFont);
     if (rich.Text() != FEditValue)
         return;
-    const TuiFontStyles base = TgmFormattedTextCharacterProperties::FromFont(cellFont).Style;
+    const TgmFormattedTextCharacterProperties base = TgmFormattedTextCharacterProperties::FromFont(cellFont);
     std::vector<TgmSpreadSheetInplaceEditRun> runs;
-    for (const TgmFormattedTextRun& piece : rich.Pieces())
-        if (piece.Properties.Style != base)
-            runs.push_back({piece.Start, piece.Length, piece.Properties.Style});
+    for (const TgmFormattedTextRun& piece : rich.Pieces()) {
+        const auto run = TgmSpreadSheetInplaceEditRun::FromFont(piece.Start, piece.Length, piece.Properties, base);
+        if (!run.IsPlain(base.Style))
+            runs.push_back(run);
+    }
     FEdit->SetFontStyleRuns(runs);
 }
 
@@ -291,6 +293,8 @@ void TgmSpreadSheetTableViewEditingController::InitEditStyle()
     if (formula)
         FAlignment = 0;
     FEdit->SetEditStyle(font, toQColor(rgbText), toQColor(rgbBack), FAlignment);
+    FEdit->SetCellFont(TgmFormattedTextCharacterProperties::FromFont(fontHandle->GraphicObject()),
+                       view->GetZoomFactor() / 100.0);
 }
 
 void TgmSpreadSheetTableViewEditingController::UpdateEditPosition()
@@ -645,7 +649,7 @@ bool TgmSpreadSheetTableViewEditingController::AssignRichText(TgmSpreadSheetCell
     const TgmSpreadSheetTextService& service = gmSpreadSheetTextService(ACell);
     if (ARuns.empty() || !service.IsRTFSupported())
         return false;
-    // The runs state only what the user toggled; the rest of each piece is
+    // The runs state only what the user changed; the rest of each piece is
     // the cell's own font.
     const TuiFont& cellFont = ACell.StyleHandle()->Font()->GraphicObject();
     const TgmFormattedTextCharacterProperties base = TgmFormattedTextCharacterProperties::FromFont(cellFont);
@@ -655,10 +659,9 @@ bool TgmSpreadSheetTableViewEditingController::AssignRichText(TgmSpreadSheetCell
     for (const TgmSpreadSheetInplaceEditRun& run : ARuns) {
         const int start = std::clamp(run.Start, 0, int(AText.size()));
         const int length = std::clamp(run.Length, 0, int(AText.size()) - start);
-        if (length == 0 || run.Style == base.Style)
+        const TgmFormattedTextCharacterProperties properties = run.FontOver(base);
+        if (length == 0 || properties == base)
             continue;
-        TgmFormattedTextCharacterProperties properties = base;
-        properties.Style = run.Style;
         rich.AddRun(start, length, properties);
     }
     if (!rich.HasFormatting())

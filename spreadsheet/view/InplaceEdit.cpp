@@ -9,6 +9,34 @@
 
 #include <algorithm>
 
+TgmSpreadSheetInplaceEditRun TgmSpreadSheetInplaceEditRun::FromFont(int AStart, int ALength,
+                                                                   const TgmFormattedTextCharacterProperties& AFont,
+                                                                   const TgmFormattedTextCharacterProperties& ACellFont)
+{
+    TgmSpreadSheetInplaceEditRun run(AStart, ALength, AFont.Style);
+    if (AFont.Name != ACellFont.Name)
+        run.FontName = AFont.Name;
+    if (AFont.Size != ACellFont.Size)
+        run.FontSize = AFont.Size;
+    if (AFont.Color != ACellFont.Color)
+        run.FontColor = AFont.Color;
+    return run;
+}
+
+TgmFormattedTextCharacterProperties TgmSpreadSheetInplaceEditRun::FontOver(
+    const TgmFormattedTextCharacterProperties& ACellFont) const
+{
+    TgmFormattedTextCharacterProperties font = ACellFont;
+    font.Style = Style;
+    if (!FontName.isEmpty())
+        font.Name = FontName;
+    if (FontSize > 0)
+        font.Size = FontSize;
+    if (FontColor != clDefault)
+        font.Color = FontColor;
+    return font;
+}
+
 int gmSpreadSheetGetBracketsBalance(const QString& AText)
 {
     int balance = 0;

@@ -6,12 +6,14 @@
 // auto-complete list searches for, the suggestions it offers) are here.
 
 #include "platform/Font.h"
+#include "platform/FormattedText.h"
 #include "spreadsheet/model/Selection.h"
 
 #include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class TgmCustomSpreadSheet;
@@ -27,15 +29,43 @@ public:
     virtual TgmCustomSpreadSheet* GetSpreadSheet() const = 0;
 };
 
-// A piece of the edited text in a font style other than the editor's own
-// (the user toggled bold, italic, underline or strike-out over it).
+// A piece of the edited text in a font other than the cell's: its whole
+// font style, and the font name, size (points) and colour it has of its own
+// (empty, 0 and clDefault where it keeps the cell's). The user formatted it
+// with the font keys or commands while the cell was edited.
 struct TgmSpreadSheetInplaceEditRun
 {
+    TgmSpreadSheetInplaceEditRun() = default;
+    TgmSpreadSheetInplaceEditRun(int AStart, int ALength, TuiFontStyles AStyle)
+        : Start(AStart), Length(ALength), Style(AStyle)
+    {
+    }
+
+    // The piece of ALength characters from AStart that shows AFont over
+    // the cell's font.
+    static TgmSpreadSheetInplaceEditRun FromFont(int AStart, int ALength,
+                                                 const TgmFormattedTextCharacterProperties& AFont,
+                                                 const TgmFormattedTextCharacterProperties& ACellFont);
+    // The piece's whole font over the cell's font.
+    TgmFormattedTextCharacterProperties FontOver(const TgmFormattedTextCharacterProperties& ACellFont) const;
+    // True when the piece looks as text in ACellStyle with nothing of its own.
+    bool IsPlain(TuiFontStyles ACellStyle) const
+    {
+        return Style == ACellStyle && FontName.isEmpty() && FontSize == 0 && FontColor == clDefault;
+    }
+
     int Start = 0;
     int Length = 0;
     TuiFontStyles Style;
+    QString FontName;
+    int FontSize = 0;
+    TColor FontColor = clDefault;
     bool operator==(const TgmSpreadSheetInplaceEditRun&) const = default;
 };
+
+// A change of the font of some edited text, called once for each piece of
+// one font.
+using TgmSpreadSheetInplaceEditFontChange = std::function<void(TgmFormattedTextCharacterProperties&)>;
 
 // A piece of the edited text drawn in a colour of its own (a reference of a
 // formula in the colour of its frame on the sheet).
@@ -101,8 +131,25 @@ public:
     // The pieces of the text whose font style differs from the edit font,
     // in order (none for a plain editor).
     virtual std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const { return {}; }
-    // Gives pieces of the text (set by SetText) their font styles.
+    // Gives pieces of the text (set by SetText) their fonts.
     virtual void SetFontStyleRuns(const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns) { Q_UNUSED(ARuns); }
+    // The edited cell's font, unzoomed, and the scale (zoom / 100) the
+    // editor shows text at: the pieces state their fonts against it.
+    virtual void SetCellFont(const TgmFormattedTextCharacterProperties& AFont, double AScale)
+    {
+        Q_UNUSED(AFont);
+        Q_UNUSED(AScale);
+    }
+    // Whether the editor can format parts of its text now (a rich editor
+    // holding no formula).
+    virtual bool CanFormatText() const { return false; }
+    // The font of the selected text (of its first character), or of the
+    // text typed next at the caret when nothing is selected.
+    virtual TgmFormattedTextCharacterProperties SelectionFont() const { return {}; }
+    // Changes the font of every piece of the selected text, or that of the
+    // text typed next when nothing is selected; a change of the text, as
+    // typing is (the editor's undo takes it back).
+    virtual void ChangeSelectionFont(const TgmSpreadSheetInplaceEditFontChange& AChange) { Q_UNUSED(AChange); }
     // The clipboard commands while a cell is edited work on the editor's
     // selected text.
     // Gives pieces of the text their colours and the rest the edit style's

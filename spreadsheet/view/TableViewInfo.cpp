@@ -210,20 +210,51 @@ void TgmSpreadSheetTableViewInfo::CalculateContainers()
         if (!container || (i < containers->Count() && container == hinted) || !containers->IsShown(container))
             continue;
         const QRectF bounds = ContentToLayout(container->Calculator()->CalculateBounds());
-        QPointF anchor;
+        QRectF commentCell;
         if (auto* comment = dynamic_cast<TgmSpreadSheetCommentContainer*>(container); comment && comment->Cell()) {
             const TgmSpreadSheetCell* cell = comment->Cell();
-            const QRectF r = ContentToLayout(FTableView->GetCellAbsoluteBounds(cell->RowIndex(), cell->ColumnIndex(), true));
-            // The line leaves the cell's far corner from its first column.
-            anchor = IsRightToLeftLayout() ? r.topLeft() : r.topRight();
+            commentCell = ContentToLayout(FTableView->GetCellAbsoluteBounds(cell->RowIndex(), cell->ColumnIndex(), true));
         }
         std::unique_ptr<TgmSpreadSheetContainerViewInfo> element = gmSpreadSheetCreateContainerViewInfo(container);
-        element->Calculate(bounds, anchor);
+        // The line leaves the cell's far corner from its first column.
+        element->Calculate(bounds, commentCell, IsRightToLeftLayout() ? cmLeft : cmRight);
+        element->SetRightToLeftReading(IsRightToLeftLayout());
         // Objects no pane shows cost nothing more.
         const QRectF painted = element->PaintBounds();
         if (std::any_of(shown.begin(), shown.end(), [&](const QRectF& r) { return painted.intersects(r); }))
             FContainers.push_back(std::move(element));
     }
+    CalculateContainerDragFeedback();
+}
+
+void TgmSpreadSheetTableViewInfo::SetContainerDragFeedback(TgmSpreadSheetContainer* AContainer, quint8 AAlpha,
+                                                           const TRect& ACopyBounds)
+{
+    if (FDraggedContainer == AContainer && FDraggedContainerAlpha == AAlpha && FContainerCopyBounds == ACopyBounds)
+        return;
+    FDraggedContainer = AContainer;
+    FDraggedContainerAlpha = AContainer ? AAlpha : 255;
+    FContainerCopyBounds = AContainer ? ACopyBounds : TRect();
+    SetIsDirty(true);
+    FTableView->Invalidate();
+}
+
+void TgmSpreadSheetTableViewInfo::CalculateContainerDragFeedback()
+{
+    FContainerDragCopy.reset();
+    const TgmSpreadSheetContainers* containers = FTableView->Containers();
+    // The dragged object may have gone meanwhile (an undo from a key).
+    if (!FDraggedContainer || !containers || containers->IndexOf(FDraggedContainer) < 0)
+        return;
+    if (TgmSpreadSheetContainerViewInfo* element = FindContainerViewInfo(FDraggedContainer))
+        element->SetAlpha(FDraggedContainerAlpha);
+    if (FContainerCopyBounds.IsEmpty())
+        return;
+    // The copy is drawn from the object itself, only placed elsewhere.
+    FContainerDragCopy = gmSpreadSheetCreateContainerViewInfo(FDraggedContainer);
+    FContainerDragCopy->Calculate(ContentToLayout(FContainerCopyBounds));
+    FContainerDragCopy->SetAlpha(gmSpreadSheetContainerDragAlpha);
+    FContainerDragCopy->SetRightToLeftReading(IsRightToLeftLayout());
 }
 
 TgmSpreadSheetContainerViewInfo* TgmSpreadSheetTableViewInfo::FindContainerViewInfo(

@@ -99,6 +99,14 @@ public:
     const std::vector<std::unique_ptr<TgmSpreadSheetContainerViewInfo>>& Containers() const { return FContainers; }
     // The element of AContainer, or nullptr when it is not laid out.
     TgmSpreadSheetContainerViewInfo* FindContainerViewInfo(const TgmSpreadSheetContainer* AContainer) const;
+    // What a drag of a floating object shows: its element drawn with
+    // AAlpha (255 opaque), and, while a Ctrl move copies it, a see-through
+    // copy at ACopyBounds (content coordinates; empty for none), drawn over
+    // every object and hit by nothing. Cleared when the drag ends.
+    void SetContainerDragFeedback(TgmSpreadSheetContainer* AContainer, quint8 AAlpha, const TRect& ACopyBounds);
+    void ClearContainerDragFeedback() { SetContainerDragFeedback(nullptr, 255, TRect()); }
+    // The see-through copy's element (nullptr: none), for tests.
+    const TgmSpreadSheetContainerViewInfo* ContainerDragCopy() const { return FContainerDragCopy.get(); }
     // The topmost object at a screen point (unzoomed) and the part hit (its
     // markers when it is the focused object); nullptr when the point hits
     // none. The point is taken into the layout of the pane under it, so an
@@ -217,6 +225,7 @@ protected:
     void CalculatePrintAreas();
     // Lays out the visible objects that reach into the cells area.
     void CalculateContainers();
+    void CalculateContainerDragFeedback();
     void DrawContainers(TuiCanvas& ACanvas);
     void CalculateFocusedCell();
     void CalculateVisibleCells();
@@ -259,6 +268,10 @@ private:
     TgmSpreadSheetTableViewCellViewInfoList FCells;
     TgmSpreadSheetCellViewInfoList FCellsOverlay;
     std::vector<std::unique_ptr<TgmSpreadSheetContainerViewInfo>> FContainers;
+    TgmSpreadSheetContainer* FDraggedContainer = nullptr;
+    quint8 FDraggedContainerAlpha = 255;
+    TRect FContainerCopyBounds;
+    std::unique_ptr<TgmSpreadSheetContainerViewInfo> FContainerDragCopy;
     TgmSpreadSheetCellViewInfoList FColumnsHeader;
     TgmSpreadSheetCellViewInfoList FRowsHeader;
     TgmSpreadSheetCellViewInfoList FGroupingAreas;

@@ -107,13 +107,15 @@ void TgmSpreadSheetTableViewInfo::DrawCells(TuiCanvas& ACanvas)
 
 void TgmSpreadSheetTableViewInfo::DrawContainers(TuiCanvas& ACanvas)
 {
-    if (FContainers.empty())
+    if (FContainers.empty() && !FContainerDragCopy)
         return;
     const TgmSpreadSheetContainer* focused = FTableView->Containers()->Focused();
     const QRectF clip = ACanvas.Painter().clipBoundingRect();
     for (const auto& element : FContainers)
         if (clip.isEmpty() || element->PaintBounds().intersects(clip))
             element->Draw(ACanvas.Painter(), element->Container() == focused);
+    if (FContainerDragCopy)
+        FContainerDragCopy->Draw(ACanvas.Painter(), false);
 }
 
 void TgmSpreadSheetTableViewInfo::DrawAreaFrames(TuiCanvas& ACanvas)

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +46,15 @@ TuiFontStyles StyleOf(const QTextCharFormat& AFormat, const QFont& ABase)
         style.Include(fsStrikeOut);
     return style;
 }
+
+// Where a piece of the text keeps the font name, size (points) and colour
+// (TColor) that it has of its own.
+constexpr int InplaceRunNameProperty = QTextFormat::UserProperty + 1;
+constexpr int InplaceRunSizeProperty = QTextFormat::UserProperty + 2;
+constexpr int InplaceRunColorProperty = QTextFormat::UserProperty + 3;
+
+// The widget property of boxes that format the edited text.
+constexpr const char* FormatsEditedTextProperty = "gmFormatsEditedText";
 
 } // namespace
 
@@ -102,14 +112,21 @@ std::vector<TgmSpreadSheetInplaceEditRun> TgmSpreadSheetInplaceEditWidget::FontS
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            const TuiFontStyles style = StyleOf(fragment.charFormat(), font());
-            if (style == base)
+            const TgmSpreadSheetInplaceEditRun run = TgmSpreadSheetInplaceEditRun::FromFont(
+                fragment.position(), fragment.length(), PropertiesOf(fragment.charFormat()), FCellFont);
+            if (run.IsPlain(base))
                 continue;
-            if (!runs.empty() && runs.back().Style == style &&
-                runs.back().Start + runs.back().Length == fragment.position())
-                runs.back().Length += fragment.length();
-            else
-                runs.push_back({fragment.position(), fragment.length(), style});
+            if (!runs.empty()) {
+                TgmSpreadSheetInplaceEditRun& last = runs.back();
+                TgmSpreadSheetInplaceEditRun joined = run;
+                joined.Start = last.Start;
+                joined.Length = last.Length;
+                if (joined == last && last.Start + last.Length == run.Start) {
+                    last.Length += run.Length;
+                    continue;
+                }
+            }
+            runs.push_back(run);
         }
     return runs;
 }
@@ -127,14 +144,126 @@ void TgmSpreadSheetInplaceEditWidget::SetFontStyleRuns(const std::vector<TgmSpre
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         QTextCharFormat format;
-        format.setFontWeight(run.Style.Contains(fsBold) ? QFont::Bold : QFont::Normal);
-        format.setFontItalic(run.Style.Contains(fsItalic));
-        format.setFontUnderline(run.Style.Contains(fsUnderline));
-        format.setFontStrikeOut(run.Style.Contains(fsStrikeOut));
+        ApplyProperties(format, run.FontOver(FCellFont));
         cursor.mergeCharFormat(format);
     }
     document()->setModified(false);
     --FLockChanges;
+}
+
+void TgmSpreadSheetInplaceEditWidget::SetCellFont(const TgmFormattedTextCharacterProperties& AFont, double AScale)
+{
+    FCellFont = AFont;
+    FScale = AScale > 0 ? AScale : 1.0;
+}
+
+TgmFormattedTextCharacterProperties TgmSpreadSheetInplaceEditWidget::PropertiesOf(const QTextCharFormat& AFormat) const
+{
+    TgmFormattedTextCharacterProperties properties = FCellFont;
+    properties.Style = StyleOf(AFormat, font());
+    if (AFormat.hasProperty(InplaceRunNameProperty))
+        properties.Name = AFormat.stringProperty(InplaceRunNameProperty);
+    if (AFormat.hasProperty(InplaceRunSizeProperty))
+        properties.Size = AFormat.intProperty(InplaceRunSizeProperty);
+    if (AFormat.hasProperty(InplaceRunColorProperty))
+        properties.Color = TColor(AFormat.property(InplaceRunColorProperty).toUInt());
+    return properties;
+}
+
+void TgmSpreadSheetInplaceEditWidget::ApplyProperties(QTextCharFormat& AFormat,
+                                                      const TgmFormattedTextCharacterProperties& AProperties) const
+{
+    AFormat.setFontWeight(AProperties.Style.Contains(fsBold) ? QFont::Bold : QFont::Normal);
+    AFormat.setFontItalic(AProperties.Style.Contains(fsItalic));
+    AFormat.setFontUnderline(AProperties.Style.Contains(fsUnderline));
+    AFormat.setFontStrikeOut(AProperties.Style.Contains(fsStrikeOut));
+    // The name, size and colour of the piece's own are kept as the cell's
+    // values (the shown font is zoomed, the shown colour resolved), and
+    // what equals the cell's font goes back to the editor's.
+    if (AProperties.Name != FCellFont.Name && !AProperties.Name.isEmpty()) {
+        AFormat.setProperty(InplaceRunNameProperty, AProperties.Name);
+        AFormat.setFontFamilies(QStringList{AProperties.Name});
+    } else {
+        AFormat.clearProperty(InplaceRunNameProperty);
+        AFormat.setFontFamilies(font().families());
+    }
+    if (AProperties.Size != FCellFont.Size && AProperties.Size > 0) {
+        AFormat.setProperty(InplaceRunSizeProperty, AProperties.Size);
+        const double pixels = AProperties.Size * double(TuiFont::DefaultPixelsPerInch) / 72.0 * FScale;
+        AFormat.clearProperty(QTextFormat::FontPointSize);
+        AFormat.setProperty(QTextFormat::FontPixelSize, std::max(1, int(std::lround(pixels))));
+    } else {
+        AFormat.clearProperty(InplaceRunSizeProperty);
+        AFormat.clearProperty(QTextFormat::FontPointSize);
+        AFormat.clearProperty(QTextFormat::FontPixelSize);
+    }
+    if (AProperties.Color != FCellFont.Color) {
+        AFormat.setProperty(InplaceRunColorProperty, uint(AProperties.Color));
+        AFormat.setForeground(uiColorToQColor(AProperties.Color, palette().color(QPalette::Text)));
+    } else {
+        AFormat.clearProperty(InplaceRunColorProperty);
+        AFormat.clearForeground();
+    }
+}
+
+TgmFormattedTextCharacterProperties TgmSpreadSheetInplaceEditWidget::SelectionFont() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return PropertiesOf(currentCharFormat());
+    // A cursor's format is that of the character before it: one past the
+    // start gives the first selected character's.
+    QTextCursor first(document());
+    first.setPosition(cursor.selectionStart() + 1);
+    return PropertiesOf(first.charFormat());
+}
+
+void TgmSpreadSheetInplaceEditWidget::ChangeSelectionFont(const TgmSpreadSheetInplaceEditFontChange& AChange)
+{
+    if (!CanFormatText())
+        return;
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection()) {
+        QTextCharFormat format = currentCharFormat();
+        TgmFormattedTextCharacterProperties properties = PropertiesOf(format);
+        AChange(properties);
+        ApplyProperties(format, properties);
+        setCurrentCharFormat(format);
+        return;
+    }
+    // The pieces of one format first: formatting splits and joins the
+    // fragments being walked.
+    struct TPiece
+    {
+        int Start;
+        int End;
+        QTextCharFormat Format;
+    };
+    std::vector<TPiece> pieces;
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (fragment.isValid() && from < to)
+                pieces.push_back({from, to, fragment.charFormat()});
+        }
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (TPiece& piece : pieces) {
+        TgmFormattedTextCharacterProperties properties = PropertiesOf(piece.Format);
+        AChange(properties);
+        ApplyProperties(piece.Format, properties);
+        cursor.setPosition(piece.Start);
+        cursor.setPosition(piece.End, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(piece.Format);
+    }
+    cursor.endEditBlock();
+    // Only the formatting may have changed: the commit must still write it.
+    document()->setModified(true);
 }
 
 void TgmSpreadSheetInplaceEditWidget::SetTextColors(const std::vector<TgmSpreadSheetInplaceEditColorRun>& ARuns)
@@ -234,20 +363,16 @@ bool TgmSpreadSheetInplaceEditWidget::CanUseRichFormatting() const
 
 void TgmSpreadSheetInplaceEditWidget::ToggleFontStyle(int AStyle)
 {
-    if (!CanUseRichFormatting())
+    if (AStyle < fsBold || AStyle > fsStrikeOut)
         return;
-    QTextCursor cursor = textCursor();
-    const QTextCharFormat current = cursor.charFormat();
-    QTextCharFormat format;
-    switch (AStyle) {
-    case fsBold: format.setFontWeight(current.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold); break;
-    case fsItalic: format.setFontItalic(!current.fontItalic()); break;
-    case fsUnderline: format.setFontUnderline(!current.fontUnderline()); break;
-    case fsStrikeOut: format.setFontStrikeOut(!current.fontStrikeOut()); break;
-    default: return;
-    }
-    cursor.mergeCharFormat(format);
-    mergeCurrentCharFormat(format);
+    const auto flag = TuiFontStyle(AStyle);
+    const bool add = !SelectionFont().Style.Contains(flag);
+    ChangeSelectionFont([add, flag](TgmFormattedTextCharacterProperties& AProperties) {
+        if (add)
+            AProperties.Style.Include(flag);
+        else
+            AProperties.Style.Exclude(flag);
+    });
 }
 
 bool TgmSpreadSheetInplaceEditWidget::ProcessEnterKey(Qt::KeyboardModifiers AModifiers)
@@ -424,8 +549,16 @@ TgmCustomSpreadSheet* gmSpreadSheetOfWidget(const QWidget* AWidget, const QWidge
     return nullptr;
 }
 
+void gmSpreadSheetSetFormatsEditedText(QWidget* AWidget)
+{
+    AWidget->setProperty(FormatsEditedTextProperty, true);
+}
+
 bool gmSpreadSheetCanFinishEditingOnExit(const QWidget* AEditor)
 {
+    for (const QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+        if (widget->property(FormatsEditedTextProperty).toBool())
+            return false;
     const QWidget* editorOwner = nullptr;
     const QWidget* focusOwner = nullptr;
     TgmCustomSpreadSheet* book = gmSpreadSheetOfWidget(AEditor, &editorOwner);

@@ -2,7 +2,9 @@
 // The in-cell editor on QTextEdit: Enter closes open parentheses of a
 // formula and commits (Ctrl+Shift+Enter as an array formula, Alt+Enter a
 // line break), the font of a text value is toggled with Ctrl+B/I/U/S and
-// Ctrl+2/3/4, the keypad's decimal key types the locale's separator, and
+// Ctrl+2/3/4 (the ribbon's font commands change the font of the selected
+// text through ChangeSelectionFont), the keypad's decimal key types the
+// locale's separator, and
 // while a formula is typed a list offers the functions and names that start
 // with the word before the caret, with the description of the selected one
 // beside it.
@@ -18,8 +20,12 @@ class QListWidget;
 // parents (nullptr: none), with that control as AOwner.
 TgmCustomSpreadSheet* gmSpreadSheetOfWidget(const QWidget* AWidget, const QWidget** AOwner = nullptr);
 // False when the focus now lies in another control that edits for the same
-// workbook as AEditor's control: the edit goes on there.
+// workbook as AEditor's control (the edit goes on there), or in a box that
+// formats the edited text (the ribbon's font name and size).
 bool gmSpreadSheetCanFinishEditingOnExit(const QWidget* AEditor);
+// Marks AWidget as a box that formats the edited text: the focus moving
+// into it does not end the edit.
+void gmSpreadSheetSetFormatsEditedText(QWidget* AWidget);
 
 class TgmSpreadSheetInplaceEditWidget : public QTextEdit, public IgmSpreadSheetInplaceEdit
 {
@@ -50,6 +56,10 @@ public:
     bool HasPopupWindow() const override;
     std::vector<TgmSpreadSheetInplaceEditRun> FontStyleRuns() const override;
     void SetFontStyleRuns(const std::vector<TgmSpreadSheetInplaceEditRun>& ARuns) override;
+    void SetCellFont(const TgmFormattedTextCharacterProperties& AFont, double AScale) override;
+    bool CanFormatText() const override { return CanUseRichFormatting(); }
+    TgmFormattedTextCharacterProperties SelectionFont() const override;
+    void ChangeSelectionFont(const TgmSpreadSheetInplaceEditFontChange& AChange) override;
     void SetTextColors(const std::vector<TgmSpreadSheetInplaceEditColorRun>& ARuns) override;
     bool IsComposing() const override { return FComposing; }
     bool CanFinishEditingOnExit() const override;
@@ -82,6 +92,10 @@ private:
     void UpdateHint();
     bool CanUseRichFormatting() const;
     void Forward(QKeyEvent* AEvent);
+    // The whole font of text in AFormat, and the format made to show
+    // AProperties (what equals the cell's font is left to the editor's).
+    TgmFormattedTextCharacterProperties PropertiesOf(const QTextCharFormat& AFormat) const;
+    void ApplyProperties(QTextCharFormat& AFormat, const TgmFormattedTextCharacterProperties& AProperties) const;
 
     IgmSpreadSheetInplaceEditController* FController = nullptr;
     QListWidget* FList = nullptr;
@@ -90,4 +104,6 @@ private:
     std::vector<TgmSpreadSheetAutoCompleteItem> FItems;
     int FLockChanges = 0;
     bool FComposing = false;
+    TgmFormattedTextCharacterProperties FCellFont;
+    double FScale = 1.0;
 };

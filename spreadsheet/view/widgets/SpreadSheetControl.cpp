@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -523,9 +524,18 @@ void TgmSpreadSheetControl::keyPressEvent(QKeyEvent* AEvent)
     } catch (const std::exception&) {
         handled = true;
     }
+    UpdateDragCursor();
     update();
     if (!handled)
         QWidget::keyPressEvent(AEvent);
+}
+
+void TgmSpreadSheetControl::UpdateDragCursor()
+{
+    // A modifier key changed the drag with the mouse at rest: the cursor
+    // follows the changed drag at once.
+    if (FViewInfo->DragAndDropObject())
+        UpdateCursor(mapFromGlobal(QCursor::pos()));
 }
 
 void TgmSpreadSheetControl::inputMethodEvent(QInputMethodEvent* AEvent)
@@ -584,6 +594,7 @@ void TgmSpreadSheetControl::keyReleaseEvent(QKeyEvent* AEvent)
             FViewInfo->KeyUp(record);
     } catch (const std::exception&) {
     }
+    UpdateDragCursor();
 }
 
 void TgmSpreadSheetControl::focusInEvent(QFocusEvent* AEvent)

@@ -97,6 +97,7 @@ private:
     void UpdateScrollBar(bool AVertical, const TgmScrollBarParameters& AParams);
     void ScrollBarAction(bool AVertical, int AAction);
     void UpdateCursor(const QPoint& P);
+    void UpdateDragCursor();
     void ClipboardChanged();
     TgmMouseEventRecord MouseRecord(const QMouseEvent* AEvent, int AClickCount) const;
     // The controllers of the active sheet, unless a test installed its own.

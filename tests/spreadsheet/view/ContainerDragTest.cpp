@@ -5,9 +5,13 @@
 #include "ControllerFixture.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/view/ContainerDragAndDrop.h"
+#include "spreadsheet/view/TableViewInfo.h"
 #include "support/QtPrinters.h"
+
+#include <optional>
 
 namespace {
 
@@ -98,8 +102,10 @@ TEST_F(TContainerDrag, HandlesResizeKeepAspectAndFlip)
     };
     for (const Case& c : cases) {
         bool flipX = false, flipY = false;
-        const QRectF r = TgmSpreadSheetContainerDragAndDropObject::ResizedBounds(QRectF(0, 0, 100, 50), c.Part,
-                                                                                 c.Delta, c.KeepAspect, flipX, flipY);
+        using TDrag = TgmSpreadSheetContainerDragAndDropObject;
+        const TDrag::TResizeOptions options =
+            c.KeepAspect ? TDrag::TResizeOptions{TDrag::roKeepAspect} : TDrag::TResizeOptions{};
+        const QRectF r = TDrag::ResizedBounds(QRectF(0, 0, 100, 50), c.Part, c.Delta, options, flipX, flipY);
         EXPECT_EQ(r, c.Expected) << int(c.Part);
         EXPECT_EQ(flipX, c.FlipX) << int(c.Part);
         EXPECT_EQ(flipY, c.FlipY) << int(c.Part);
@@ -155,6 +161,170 @@ TEST_F(TContainerDrag, AClickOnACellLeavesTheObjectAndMovesTheCellCursor)
     EXPECT_EQ(Controller()->FocusedContainer(), nullptr);
     EXPECT_EQ(Sheet->Selection()->FocusedRow(), row);
     EXPECT_EQ(Sheet->Selection()->FocusedColumn(), column);
+}
+
+} // namespace
+
+namespace {
+
+// A grid of 100 by 20 pixels, the shape again at (100, 100, 200, 150).
+class TContainerSnapDrag : public TContainerDrag
+{
+protected:
+    void SetUp() override
+    {
+        TContainerDrag::SetUp();
+        Sheet->Columns()->SetDefaultSize(100);
+        Sheet->Rows()->SetDefaultSize(20);
+        Shape->Calculator()->UpdateAnchors(TRect(100, 100, 200, 150));
+        Book.History()->Clear();
+        Layout();
+    }
+    void Press(const QPointF& AContent)
+    {
+        TgmMouseEventRecord record;
+        record.Shift = Held;
+        record.Point = At(AContent);
+        Control->MouseDown(record);
+    }
+    void MoveTo(const QPointF& AContent)
+    {
+        TgmMouseEventRecord record;
+        record.Shift = Held;
+        record.Point = At(AContent);
+        Control->MouseMove(record);
+    }
+    void Release(const QPointF& AContent)
+    {
+        TgmMouseEventRecord record;
+        record.Shift = Held;
+        record.Point = At(AContent);
+        Control->MouseUp(record);
+        Layout();
+    }
+    // A modifier key going down (or up) while the mouse rests.
+    void Modifier(int AKey, bool ADown, TgmShiftState AHeld)
+    {
+        Held = AHeld;
+        TgmKeyEventRecord record;
+        record.Key = AKey;
+        record.Shift = AHeld;
+        if (ADown)
+            Control->KeyDown(record);
+        else
+            Control->KeyUp(record);
+        Layout();
+    }
+};
+
+TEST_F(TContainerSnapDrag, SnappingPutsTheNearerCornerOnAGridLine)
+{
+    struct TCase
+    {
+        TRect Bounds;
+        TRect Snapped;
+    };
+    const TCase cases[] = {
+        // Both corners 10 right of a line: left; the top one nearer above.
+        {{110, 105, 210, 155}, {100, 100, 200, 150}},
+        // The top-left's 30 beats the bottom-right's 45; the bottom-right's
+        // 7 up beats the top-left's 8 down.
+        {{130, 112, 245, 167}, {100, 105, 215, 160}},
+        // Past a cell's middle the far edge is the nearer one.
+        {{170, 100, 290, 120}, {180, 100, 300, 120}},
+        // A corner on no cell gives nothing; the other one decides.
+        {{-5, -5, 50, 30}, {-55, -15, 0, 20}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TgmSpreadSheetContainerDragAndDropObject::SnapToCells(*Sheet, c.Bounds), c.Snapped)
+            << c.Bounds.Left << "," << c.Bounds.Top;
+    std::optional<int> dx, dy;
+    TgmSpreadSheetContainerDragAndDropObject::CalculateSnapOffset(*Sheet, QPoint(-1, -1), dx, dy);
+    EXPECT_FALSE(dx || dy);
+
+    // Through the mouse: Alt moves (113, 106, 213, 156) onto the lines.
+    Held = TgmShiftState{ssAlt};
+    Drag(QPointF(150, 125), QPointF(163, 131));
+    EXPECT_EQ(Bounds(Shape), TRect(100, 110, 200, 160));
+    // Alt on the right handle: the dragged edge goes to the nearer line.
+    Drag(QPointF(200, 135), QPointF(262, 135));
+    EXPECT_EQ(Bounds(Shape), TRect(100, 110, 300, 160));
+}
+
+TEST_F(TContainerSnapDrag, CtrlOnAHandleResizesAboutTheCentre)
+{
+    Drag(QPointF(150, 125), QPointF(150, 125)); // focus
+    Held = TgmShiftState{ssCtrl};
+    Drag(QPointF(200, 125), QPointF(220, 125));
+    EXPECT_EQ(Bounds(Shape), TRect(80, 100, 220, 150));
+    Drag(QPointF(150, 150), QPointF(150, 140));
+    EXPECT_EQ(Bounds(Shape), TRect(80, 110, 220, 140));
+    EXPECT_EQ(Book.History()->UndoActionCount(), 2);
+}
+
+TEST_F(TContainerSnapDrag, CtrlDuringAMoveShowsASeeThroughCopyUntilLetGo)
+{
+    Press(QPointF(150, 125));
+    MoveTo(QPointF(150, 150));
+    MoveTo(QPointF(150, 175));
+    EXPECT_EQ(Bounds(Shape), TRect(100, 150, 200, 200));
+    EXPECT_EQ(Controller()->Cursor(At(QPointF(150, 175))), crSizeAll);
+
+    // Ctrl down with the mouse at rest: the object goes back, its copy
+    // shows where the mouse took it.
+    Modifier(Qt::Key_Control, true, TgmShiftState{ssCtrl});
+    EXPECT_EQ(Bounds(Shape), TRect(100, 100, 200, 150));
+    const TgmSpreadSheetContainerViewInfo* copy = Layout()->ContainerDragCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Alpha(), gmSpreadSheetContainerDragAlpha);
+    EXPECT_EQ(copy->Bounds(), Layout()->ContentToLayout(TRect(100, 150, 200, 200)));
+    EXPECT_EQ(Layout()->FindContainerViewInfo(Shape)->Alpha(), 255);
+    EXPECT_EQ(Sheet->Containers()->Count(), 1);
+
+    // Let go: the object itself follows again.
+    Modifier(Qt::Key_Control, false, TgmShiftState{});
+    EXPECT_EQ(Layout()->ContainerDragCopy(), nullptr);
+    EXPECT_EQ(Bounds(Shape), TRect(100, 150, 200, 200));
+
+    // Held at the release: the copy is dropped, the object stays, one step.
+    Modifier(Qt::Key_Control, true, TgmShiftState{ssCtrl});
+    Release(QPointF(150, 175));
+    EXPECT_EQ(Layout()->ContainerDragCopy(), nullptr);
+    ASSERT_EQ(Sheet->Containers()->Count(), 2);
+    EXPECT_EQ(Bounds(Shape), TRect(100, 100, 200, 150));
+    EXPECT_EQ(Bounds(Sheet->Containers()->Items(1)), TRect(100, 150, 200, 200));
+    EXPECT_EQ(Book.History()->UndoActionCount(), 1);
+    Book.History()->Undo();
+    EXPECT_EQ(Sheet->Containers()->Count(), 1);
+    EXPECT_EQ(Bounds(Sheet->Containers()->Items(0)), TRect(100, 100, 200, 150));
+}
+
+TEST_F(TContainerSnapDrag, AResizeDrawsTheObjectSeeThroughAndEscapePutsItBack)
+{
+    Drag(QPointF(150, 125), QPointF(150, 125)); // focus
+    Press(QPointF(200, 125));
+    MoveTo(QPointF(230, 125));
+    MoveTo(QPointF(240, 125));
+    EXPECT_EQ(Layout()->FindContainerViewInfo(Shape)->Alpha(), gmSpreadSheetContainerDragAlpha);
+    EXPECT_EQ(Controller()->Cursor(At(QPointF(240, 125))), crSizeWE);
+    // Alt pressed at rest snaps the dragged edge at once.
+    Modifier(Qt::Key_Alt, true, TgmShiftState{ssAlt});
+    EXPECT_EQ(Bounds(Shape), TRect(100, 100, 200, 150));
+    Modifier(Qt::Key_Alt, false, TgmShiftState{});
+    EXPECT_EQ(Bounds(Shape), TRect(100, 100, 240, 150));
+    Modifier(Qt::Key_Escape, true, TgmShiftState{});
+    Layout();
+    EXPECT_EQ(Bounds(Shape), TRect(100, 100, 200, 150));
+    EXPECT_EQ(Layout()->FindContainerViewInfo(Shape)->Alpha(), 255);
+    EXPECT_EQ(Book.History()->UndoActionCount(), 0);
+
+    // A drag that comes back to where it began records nothing.
+    Press(QPointF(150, 125));
+    MoveTo(QPointF(190, 145));
+    MoveTo(QPointF(150, 125));
+    Release(QPointF(150, 125));
+    EXPECT_EQ(Bounds(Shape), TRect(100, 100, 200, 150));
+    EXPECT_EQ(Book.History()->UndoActionCount(), 0);
 }
 
 } // namespace
