@@ -78,3 +78,5 @@ GM_RESOURCESTRING(sgmPSReportTooDeep, "The stored report nests its cells deeper 
                   "Ячейки сохранённого отчёта вложены глубже %s уровней.");
 GM_RESOURCESTRING(sgmPSBadReportItemCount, "The stored report declares %s items at offset %s, more than it can hold.",
                   "Сохранённый отчёт объявляет %s элементов по смещению %s, больше, чем может содержать.");
+GM_RESOURCESTRING(sgmPSReportItemNotACell, "The stored report holds an item of the class \"%s\" where a cell belongs.",
+                  "Сохранённый отчёт содержит элемент класса \"%s\" там, где должна быть ячейка.");

@@ -83,3 +83,4 @@ extern const TuiResourceString sgmPSPageSetupRightSection;
 extern const TuiResourceString sgmPSUnknownReportItemClass;
 extern const TuiResourceString sgmPSReportTooDeep;
 extern const TuiResourceString sgmPSBadReportItemCount;
+extern const TuiResourceString sgmPSReportItemNotACell;

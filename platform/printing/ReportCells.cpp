@@ -11,7 +11,7 @@
 namespace {
 
 template <typename TEnum>
-TEnum ReadEnum(TuiReader& AReader, TEnum ALast)
+TEnum ReadReportAlignment(TuiReader& AReader, TEnum ALast)
 {
     const quint8 value = AReader.ReadByte();
     return value <= quint8(ALast) ? TEnum(value) : TEnum(0);
@@ -214,7 +214,7 @@ void TgmReportCell::ReadData(TgmReportReader& AReader)
         std::unique_ptr<TgmReportCustomItem> item = AReader.ReadItem();
         auto* cell = dynamic_cast<TgmReportCell*>(item.get());
         if (!cell)
-            throw EuiStreamError(uiFormat(sgmPSUnknownReportItemClass, {QString::fromLatin1(item->ClassName())}));
+            throw EuiStreamError(uiFormat(sgmPSReportItemNotACell, {QString::fromLatin1(item->ClassName())}));
         item.release();
         AddCell(std::unique_ptr<TgmReportCell>(cell));
     }
@@ -299,8 +299,8 @@ void TgmReportCellString::ReadData(TgmReportReader& AReader)
     TgmReportCustomItem::ReadData(AReader);
     TuiReader& r = AReader.Reader();
     Text = r.ReadWideString();
-    TextAlignX = ReadEnum(r, taDistributeX);
-    TextAlignY = ReadEnum(r, taDistributeY);
+    TextAlignX = ReadReportAlignment(r, taDistributeX);
+    TextAlignY = ReadReportAlignment(r, taDistributeY);
     Multiline = r.ReadBoolean();
     EndEllipsis = r.ReadBoolean();
     BorderColor = TColor(r.ReadInteger());

@@ -1,6 +1,7 @@
 #include "platform/printing/ReportStream.h"
 
 #include "platform/Exception.h"
+#include "platform/ScopeExit.h"
 #include "platform/printing/PrintingMessages.h"
 #include "platform/printing/ReportCells.h"
 
@@ -21,16 +22,8 @@ std::unique_ptr<TgmReportCustomItem> TgmReportReader::ReadItem()
     if (!item)
         throw EuiStreamError(uiFormat(sgmPSUnknownReportItemClass, {name}));
     ++FDepth;
-    try
-    {
-        item->ReadData(*this);
-    }
-    catch (...)
-    {
-        --FDepth;
-        throw;
-    }
-    --FDepth;
+    TuiScopeExit leave([this] { --FDepth; });
+    item->ReadData(*this);
     return item;
 }
 

@@ -266,6 +266,13 @@ TEST(ReportItemStream, DamagedReportsRaise)
     ASSERT_EQ(hugeCount.mid(countAt, 4), QByteArray("\x01\x00\x00\x00", 4));
     hugeCount.replace(countAt, 4, QByteArray("\xff\xff\xff\x7f", 4));
 
+    // A text item where the root's child cell belongs: an empty root's
+    // bytes up to its child count, one child, and no data items.
+    const QByteArray emptyRoot = Store(TgmReportCell());
+    TgmReportCellString text;
+    const QByteArray notACell = emptyRoot.left(countAt) + QByteArray("\x01\x00\x00\x00", 4) + Store(text).mid(8) +
+                                QByteArray(4, '\0');
+
     struct TCase
     {
         const char* Name;
@@ -273,12 +280,16 @@ TEST(ReportItemStream, DamagedReportsRaise)
     };
     for (const TCase& c : {TCase{"truncated", good.left(good.size() - 3)}, TCase{"too deep", Store(deep)},
                            TCase{"unknown class", unknown}, TCase{"huge count", hugeCount},
-                           TCase{"empty", QByteArray()}})
+                           TCase{"not a cell", notACell}, TCase{"empty", QByteArray()}})
     {
         SCOPED_TRACE(c.Name);
         EXPECT_THROW(Restore(c.Bytes), EuiStreamError);
     }
     EXPECT_NE(Restore(good), nullptr);
+    // The same bytes with a cell for the child read well.
+    EXPECT_NE(Restore(emptyRoot.left(countAt) + QByteArray("\x01\x00\x00\x00", 4) + emptyRoot.mid(8) +
+                      QByteArray(4, '\0')),
+              nullptr);
 }
 
 } // namespace
