@@ -785,6 +785,18 @@ namespace {
 
 class TClipboardObjects : public TClipboard
 {
+protected:
+    // A blue picture of 12 x 9 pixels as another program puts it there.
+    static QByteArray BluePng()
+    {
+        QImage image(12, 9, QImage::Format_ARGB32);
+        image.fill(QColor(10, 20, 200));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }
 };
 
 TEST_F(TClipboardObjects, CommentsTravelWithTheirCells)
@@ -850,14 +862,7 @@ TEST_F(TClipboardObjects, TheFocusedObjectIsCopiedOrCutInsteadOfTheCells)
 
 TEST_F(TClipboardObjects, PicturesGoOutAsPngAndComeInAsPictureObjects)
 {
-    QImage image(12, 9, QImage::Format_ARGB32);
-    image.fill(QColor(10, 20, 200));
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
+    const QByteArray png = BluePng();
     Clipboard.SetForeignData(QStringLiteral("image/png"), png);
     Select("C5");
     Paste();
@@ -940,14 +945,7 @@ TEST_F(TClipboardObjects, ShapesAndTextBoxesGoOutAsTheSheetDrawsThemCommentsDoNo
 
 TEST_F(TClipboardObjects, APictureIsNotPastedOntoASheetWhoseObjectsAreProtected)
 {
-    QImage image(12, 9, QImage::Format_ARGB32);
-    image.fill(QColor(10, 20, 200));
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
+    const QByteArray png = BluePng();
     Put("A1", "kept");
     // The paste cell is open to editing: only the objects are protected.
     Sheet->CreateCell(4, 2)->Style()->SetLocked(false);
