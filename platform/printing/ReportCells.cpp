@@ -413,10 +413,13 @@ void TgmReportCellFormattedLabel::ReadData(TgmReportReader& AReader)
     if (count < 0 || qint64(count) * RunSize > r.Remaining())
         throw EuiStreamError(uiFormat(sgmPSBadReportItemCount, {QString::number(count), QString::number(at)}));
     Runs.resize(size_t(count));
+    const int length = int(Text.size());
     for (TRun& run : Runs)
     {
-        run.Start = r.ReadInteger();
-        run.Length = r.ReadInteger();
+        // A run reaching outside its text is damage: it is cut to the text,
+        // which the text layout relies on.
+        run.Start = std::clamp(r.ReadInteger(), 0, length);
+        run.Length = std::clamp(r.ReadInteger(), 0, length - run.Start);
         run.FontIndex = r.ReadInteger();
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/printing/ReportStream.h"
 #include "spreadsheet/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/printing/ExcelPatterns.h"
+#include "spreadsheet/model/FormattedTextService.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/view/ConditionalFormattingIcons.h"
 
@@ -138,6 +139,9 @@ TEST_F(TReportItems, StoredReportDrawsTheSamePixels)
     Rules()->Add<TgmSpreadSheetConditionalFormattingRuleDataBar>(TRect(5, 0, 5, 2));
     PutColumn(6, 0, {1.0, 5.0, 9.0});
     Rules()->Add<TgmSpreadSheetConditionalFormattingRuleIconSet>(TRect(6, 0, 6, 2));
+    gmSpreadSheetFormattedTextService().SetAsRTF(
+        *Sheet->CreateCell(8, 0),
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}\\f0\\fs22 Rich {\\b bold} runs\\par}"));
     ASSERT_TRUE(Link.RebuildReport());
 
     TgmReportCell& root = Link.ReportCells().Cells();
@@ -146,6 +150,12 @@ TEST_F(TReportItems, StoredReportDrawsTheSamePixels)
     auto* restoredRoot = dynamic_cast<TgmReportCell*>(restored.get());
     ASSERT_NE(restoredRoot, nullptr);
     ASSERT_EQ(restoredRoot->CellCount(), root.CellCount());
+    // The rich text prints through a label of its runs, which is stored too.
+    bool label = false;
+    for (const auto& row : restoredRoot->Cells())
+        for (const auto& item : row->DataItems())
+            label = label || dynamic_cast<const TgmReportCellFormattedLabel*>(item.get());
+    EXPECT_TRUE(label);
     EXPECT_EQ(Store(*restoredRoot), bytes) << "reading loses nothing that writing keeps";
 
     const QSize size(root.Width() + 8, root.Height() + 8);
@@ -240,6 +250,18 @@ TEST(ReportItemStream, ClassesRegisterInOrderAndLeave)
     EXPECT_THROW(Restore(bytes), EuiStreamError) << "a class nobody registered cannot be read";
     gmPSRegisterSpreadSheetReportItems();
     EXPECT_NE(Restore(bytes), nullptr);
+}
+
+TEST(ReportItemStream, RunsReachingOutOfTheirTextAreCutToIt)
+{
+    TgmReportCellFormattedLabel label;
+    label.Text = QStringLiteral("rich text");
+    label.Runs = {{0, 4, 1}, {-3, 2, 2}, {5, 1000, 3}, {40, 2, 4}};
+    std::unique_ptr<TgmReportCustomItem> read = Restore(Store(label));
+    auto* back = dynamic_cast<TgmReportCellFormattedLabel*>(read.get());
+    ASSERT_NE(back, nullptr);
+    const std::vector<TgmReportCellFormattedLabel::TRun> cut{{0, 4, 1}, {0, 2, 2}, {5, 4, 3}, {9, 0, 4}};
+    EXPECT_EQ(back->Runs, cut);
 }
 
 TEST(ReportItemStream, DamagedReportsRaise)
