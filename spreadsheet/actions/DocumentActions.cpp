@@ -321,7 +321,7 @@ void TgmSpreadSheetShowPrintPreviewForm::DoExecute()
 TgmSpreadSheetShowPageSetupForm::TgmSpreadSheetShowPageSetupForm(QObject* AOwner)
     : TgmSpreadSheetCustomPageSetupAction(AOwner, -1)
 {
-    SetDefaultTexts(&sgmSpreadSheetActionPageSetupCaption, &sgmSpreadSheetActionPageSetupCaption);
+    SetDefaultTexts(&sgmSpreadSheetActionPageSetupCaption, &sgmSpreadSheetActionPageSetupHint);
 }
 
 TgmSpreadSheetPrintTitles::TgmSpreadSheetPrintTitles(QObject* AOwner)
