@@ -15,6 +15,7 @@
 #include "spreadsheet/dialogs/ProtectionDialogs.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/printing/widgets/PrintingRepository.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QApplication>
@@ -122,6 +123,16 @@ void TgmApplicationDialogs::ShowFindAndReplaceDialog(TgmCustomSpreadSheet* sprea
 void TgmApplicationDialogs::ShowPageSetupDialog(TgmSpreadSheetTableView* view, int page)
 {
     ::ShowPageSetupDialog(view, page);
+}
+
+void TgmApplicationDialogs::ShowPrintDialog(TgmCustomSpreadSheet* spreadSheet)
+{
+    TgmPrintingRepository::Instance().PrintReport(QApplication::activeWindow(), spreadSheet);
+}
+
+void TgmApplicationDialogs::ShowPrintPreviewDialog(TgmCustomSpreadSheet* spreadSheet)
+{
+    TgmPrintingRepository::Instance().PreviewReport(QApplication::activeWindow(), spreadSheet);
 }
 
 QStringList gmDialogFilterToNameFilters(const QString& AFilter)

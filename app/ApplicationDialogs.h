@@ -1,15 +1,17 @@
 #pragma once
 // The program's dialogs on Qt: message boxes, confirmations, the open and
 // save dialogs, the password prompt, protection, Insert/Delete Cells, Unhide
-// Sheet, Paste Special, Edit Hyperlink, Format Cells and Customize Object.
+// Sheet, Paste Special, Edit Hyperlink, Format Cells, Customize Object,
+// Page Setup, printing and the print preview.
 // The workbook's other dialogs are not part of the program yet and answer as
 // a workbook without dialogs does.
 
+#include "spreadsheet/actions/ReportDialogs.h"
 #include "spreadsheet/model/base/DialogServices.h"
 
 #include <QStringList>
 
-class TgmApplicationDialogs : public IgmSpreadSheetDialogs
+class TgmApplicationDialogs : public IgmSpreadSheetDialogs, public IgmSpreadSheetReportDialogs
 {
 public:
     // The masked password prompt, Protect Structure and Protect Sheet.
@@ -37,6 +39,10 @@ public:
     void ShowUnhideSheetDialog(TgmCustomSpreadSheet* spreadSheet) override;
     // The one modeless Page Setup window; OK saves as one undo step.
     void ShowPageSetupDialog(TgmSpreadSheetTableView* view, int page) override;
+    // The report of the active sheet through the printing repository: the
+    // system's print dialog, the preview window.
+    void ShowPrintDialog(TgmCustomSpreadSheet* spreadSheet) override;
+    void ShowPrintPreviewDialog(TgmCustomSpreadSheet* spreadSheet) override;
     // Paste Special over the clipboard of the workbook's control.
     void ShowPasteSpecialDialog(TgmCustomSpreadSheet* spreadSheet) override;
     bool ShowInsertFunctionDialog(TgmCustomSpreadSheet* spreadSheet, QString& functionName) override;

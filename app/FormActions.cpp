@@ -276,6 +276,13 @@ QAction* MakeCommand(QObject* AOwner)
 
 using TCommandFactory = QAction* (*)(QObject*);
 const std::pair<TFormAction, TCommandFactory> Commands[] = {
+    {faNewDocument, &MakeCommand<TgmSpreadSheetNewDocument>},
+    {faOpenDocument, &MakeCommand<TgmSpreadSheetOpenDocument>},
+    {faSaveDocumentAs, &MakeCommand<TgmSpreadSheetSaveDocumentAs>},
+    {faShowPrintForm, &MakeCommand<TgmSpreadSheetShowPrintForm>},
+    {faShowPrintPreviewForm, &MakeCommand<TgmSpreadSheetShowPrintPreviewForm>},
+    {faShowPageSetupForm, &MakeCommand<TgmSpreadSheetShowPageSetupForm>},
+    {faPrintTitles, &MakeCommand<TgmSpreadSheetPrintTitles>},
     {faUndo, &MakeCommand<TgmSpreadSheetUndo>},
     {faChangeFontName, &MakeCommand<TgmSpreadSheetChangeFontName>},
     {faChangeFontSize, &MakeCommand<TgmSpreadSheetChangeFontSize>},

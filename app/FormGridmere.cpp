@@ -204,18 +204,24 @@ void TFormGridmere::CreateActions()
     addActions(findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
-// The document commands are the form's own handlers, not the commands'
-// built-in behaviour; Exit closes the window under the closing rules.
+// New, Open and Save As are the spreadsheet's commands with the form's own
+// handlers in place of their built-in behaviour (the form asks about
+// unsaved changes and keeps its file name); Save and Exit are the form's
+// actions, Exit closing the window under the closing rules.
 void TFormGridmere::BindDocumentActions()
 {
-    const std::pair<TFormAction, void (TFormGridmere::*)()> handlers[] = {
+    const std::pair<TFormAction, void (TFormGridmere::*)()> commandHandlers[] = {
         {faNewDocument, &TFormGridmere::gmSpreadSheetNewDocumentExecute},
         {faOpenDocument, &TFormGridmere::gmSpreadSheetOpenDocumentExecute},
         {faSaveDocumentAs, &TFormGridmere::gmSpreadSheetSaveDocumentAsExecute},
+    };
+    for (const auto& [key, handler] : commandHandlers)
+        static_cast<TgmBasicAction*>(FActions[key])->OnExecute = [this, handler] { (this->*handler)(); };
+    const std::pair<TFormAction, void (TFormGridmere::*)()> formHandlers[] = {
         {faSaveDocument, &TFormGridmere::gmSpreadSheetSaveDocumentExecute},
         {faExit, &TFormGridmere::ActionExitExecute},
     };
-    for (const auto& [key, handler] : handlers) {
+    for (const auto& [key, handler] : formHandlers) {
         FActions[key]->setEnabled(true);
         connect(FActions[key], &QAction::triggered, this, handler);
     }

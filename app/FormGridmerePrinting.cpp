@@ -12,20 +12,15 @@
 #include "spreadsheet/printing/widgets/PrintingRepository.h"
 #include "spreadsheet/printing/widgets/SpreadSheetDesignWindow.h"
 #include "spreadsheet/model/SpreadSheet.h"
-#include "spreadsheet/model/base/DialogServices.h"
 
 #include <QAction>
-#include <utility>
 
 void TFormGridmere::BindPrintingActions()
 {
+    // Print, Print Preview, Page Setup and Print Titles are the spreadsheet's
+    // commands, which keep their own enabling; Export to PDF and Design
+    // Report are the form's.
     TgmPrintingRepository& repository = TgmPrintingRepository::Instance();
-    FActions[faShowPrintForm]->setEnabled(true);
-    connect(FActions[faShowPrintForm], &QAction::triggered, this,
-            [this, &repository] { repository.PrintReport(this, &SpreadSheet()); });
-    FActions[faShowPrintPreviewForm]->setEnabled(true);
-    connect(FActions[faShowPrintPreviewForm], &QAction::triggered, this,
-            [this, &repository] { repository.PreviewReport(this, &SpreadSheet()); });
     FExportToPdfAction = new QAction(sgmPSPreviewExportPdf.Text(), this);
     FExportToPdfAction->setObjectName(QStringLiteral("actExportToPdf"));
     connect(FExportToPdfAction, &QAction::triggered, this,
@@ -35,15 +30,6 @@ void TFormGridmere::BindPrintingActions()
     FDesignReportAction = new QAction(sgmPSDesignReport.Text(), this);
     FDesignReportAction->setObjectName(QStringLiteral("actDesignReport"));
     connect(FDesignReportAction, &QAction::triggered, this, &TFormGridmere::DesignReport);
-    // Page Setup edits the active sheet; Print Titles opens it on the sheet page.
-    const std::pair<TFormAction, int> pageSetupActions[] = {{faShowPageSetupForm, -1}, {faPrintTitles, 3}};
-    for (const auto& [action, page] : pageSetupActions) {
-        FActions[action]->setEnabled(true);
-        connect(FActions[action], &QAction::triggered, this, [this, page] {
-            if (IgmSpreadSheetDialogs* dialogs = Dialogs())
-                dialogs->ShowPageSetupDialog(SpreadSheet().ActiveSheetAsTable(), page);
-        });
-    }
     // The repository keeps a link per workbook: it goes with the form.
     TgmCustomSpreadSheet* book = &SpreadSheet();
     connect(this, &QObject::destroyed, [book] { TgmPrintingRepository::Instance().Unregister(book); });

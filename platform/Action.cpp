@@ -1,6 +1,7 @@
 #include "platform/Action.h"
 
 #include "platform/Localizer.h"
+#include "platform/ScopeExit.h"
 
 #include <QEvent>
 
@@ -25,6 +26,12 @@ bool TgmBasicAction::Update()
 
 bool TgmBasicAction::Execute()
 {
+    if (OnExecute) {
+        BeginUpdate();
+        TuiScopeExit end([this] { EndUpdate(); });
+        Guarded(OnExecute);
+        return true;
+    }
     if (!FTargets)
         return false;
     for (QObject* target : FTargets->ActionTargets())

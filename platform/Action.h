@@ -12,6 +12,9 @@
 // updating does; the first target handled gets ExecuteTarget, between
 // BeginUpdate and EndUpdate. An exception a command lets out is shown by the
 // list's error handler and goes no further: none reaches the event loop.
+// An action given an OnExecute handler runs that handler instead of its own
+// command, whatever the target: the program's window may take a command
+// over and still keep its enabling.
 //
 // The widget side (platform/widgets/ActionList) gives the targets and the
 // idle updates; tests and benchmarks may give their own.
@@ -19,6 +22,7 @@
 #include <QAction>
 #include <QPointer>
 #include <exception>
+#include <functional>
 #include <vector>
 
 struct TuiResourceString;
@@ -52,8 +56,10 @@ public:
     // when no target handles it.
     bool Update();
     // Offers the action to the targets for running; False when no target
-    // handled it. Exceptions go to the targets' handler.
+    // handled it. Exceptions go to the targets' handler. With OnExecute set,
+    // runs that instead and answers True.
     bool Execute();
+    std::function<void()> OnExecute;
 
     virtual bool HandlesTarget(QObject* ATarget);
     virtual void UpdateTarget(QObject* ATarget);

@@ -71,3 +71,12 @@ GM_RESOURCESTRING(sgmPSPageSetupInches, " in", " дюйм.");
 GM_RESOURCESTRING(sgmPSPageSetupLeftSection, "Left section:", "Слева:");
 GM_RESOURCESTRING(sgmPSPageSetupCenterSection, "Center section:", "В центре:");
 GM_RESOURCESTRING(sgmPSPageSetupRightSection, "Right section:", "Справа:");
+
+GM_RESOURCESTRING(sgmPSUnknownReportItemClass, "The stored report holds an item of the unknown class \"%s\".",
+                  "Сохранённый отчёт содержит элемент неизвестного класса \"%s\".");
+GM_RESOURCESTRING(sgmPSReportTooDeep, "The stored report nests its cells deeper than %s levels.",
+                  "Ячейки сохранённого отчёта вложены глубже %s уровней.");
+GM_RESOURCESTRING(sgmPSBadReportItemCount, "The stored report declares %s items at offset %s, more than it can hold.",
+                  "Сохранённый отчёт объявляет %s элементов по смещению %s, больше, чем может содержать.");
+GM_RESOURCESTRING(sgmPSReportItemNotACell, "The stored report holds an item of the class \"%s\" where a cell belongs.",
+                  "Сохранённый отчёт содержит элемент класса \"%s\" там, где должна быть ячейка.");

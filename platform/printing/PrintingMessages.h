@@ -78,3 +78,9 @@ extern const TuiResourceString sgmPSPageSetupInches;
 extern const TuiResourceString sgmPSPageSetupLeftSection;
 extern const TuiResourceString sgmPSPageSetupCenterSection;
 extern const TuiResourceString sgmPSPageSetupRightSection;
+
+// Reading a stored report.
+extern const TuiResourceString sgmPSUnknownReportItemClass;
+extern const TuiResourceString sgmPSReportTooDeep;
+extern const TuiResourceString sgmPSBadReportItemCount;
+extern const TuiResourceString sgmPSReportItemNotACell;

@@ -1,8 +1,23 @@
 #include "platform/printing/ReportCells.h"
 
+#include "platform/Exception.h"
+#include "platform/printing/PrintingMessages.h"
 #include "platform/printing/ReportRenderer.h"
+#include "platform/printing/ReportStream.h"
 
+#include <QBuffer>
 #include <algorithm>
+
+namespace {
+
+template <typename TEnum>
+TEnum ReadReportAlignment(TuiReader& AReader, TEnum ALast)
+{
+    const quint8 value = AReader.ReadByte();
+    return value <= quint8(ALast) ? TEnum(value) : TEnum(0);
+}
+
+} // namespace
 
 int TgmPSFontPool::Add(const QFont& AFont, TColor ATextColor)
 {
@@ -52,6 +67,26 @@ void TgmReportCustomItem::Assign(const TgmReportCustomItem& ASource)
     Transparent = ASource.Transparent;
     CellSides = ASource.CellSides;
     FontIndex = ASource.FontIndex;
+}
+
+void TgmReportCustomItem::WriteData(TgmReportWriter& AWriter) const
+{
+    TuiWriter& w = AWriter.Writer();
+    w.WriteRect(BoundsRect);
+    w.WriteInteger(qint32(Color));
+    w.WriteBoolean(Transparent);
+    w.WriteByte(CellSides);
+    w.WriteInteger(FontIndex);
+}
+
+void TgmReportCustomItem::ReadData(TgmReportReader& AReader)
+{
+    TuiReader& r = AReader.Reader();
+    BoundsRect = r.ReadRect();
+    Color = TColor(r.ReadInteger());
+    Transparent = r.ReadBoolean();
+    CellSides = TgmCellSides(r.ReadByte() & csAll);
+    FontIndex = r.ReadInteger();
 }
 
 TgmReportCell* TgmReportCell::AddCell(std::unique_ptr<TgmReportCell> ACell)
@@ -154,6 +189,39 @@ void TgmReportCell::Assign(const TgmReportCustomItem& ASource)
     }
 }
 
+void TgmReportCell::WriteData(TgmReportWriter& AWriter) const
+{
+    TgmReportCustomItem::WriteData(AWriter);
+    TuiWriter& w = AWriter.Writer();
+    w.WriteInteger(Data);
+    w.WriteBoolean(ClipChildren);
+    w.WriteInteger(CellCount());
+    for (const auto& cell : FCells)
+        AWriter.WriteItem(*cell);
+    w.WriteInteger(DataItemCount());
+    for (const auto& item : FDataItems)
+        AWriter.WriteItem(*item);
+}
+
+void TgmReportCell::ReadData(TgmReportReader& AReader)
+{
+    TgmReportCustomItem::ReadData(AReader);
+    TuiReader& r = AReader.Reader();
+    Data = r.ReadInteger();
+    ClipChildren = r.ReadBoolean();
+    for (int i = AReader.ReadItemCount(); i > 0; --i)
+    {
+        std::unique_ptr<TgmReportCustomItem> item = AReader.ReadItem();
+        auto* cell = dynamic_cast<TgmReportCell*>(item.get());
+        if (!cell)
+            throw EuiStreamError(uiFormat(sgmPSReportItemNotACell, {QString::fromLatin1(item->ClassName())}));
+        item.release();
+        AddCell(std::unique_ptr<TgmReportCell>(cell));
+    }
+    for (int i = AReader.ReadItemCount(); i > 0; --i)
+        AddDataItem(AReader.ReadItem());
+}
+
 void TgmReportCellString::Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage)
 {
     const TRect R = AbsoluteRect();
@@ -208,6 +276,40 @@ void TgmReportCellString::Assign(const TgmReportCustomItem& ASource)
         Effects3D = item->Effects3D;
         Soft3D = item->Soft3D;
     }
+}
+
+void TgmReportCellString::WriteData(TgmReportWriter& AWriter) const
+{
+    TgmReportCustomItem::WriteData(AWriter);
+    TuiWriter& w = AWriter.Writer();
+    w.WriteWideString(Text);
+    w.WriteByte(TextAlignX);
+    w.WriteByte(TextAlignY);
+    w.WriteBoolean(Multiline);
+    w.WriteBoolean(EndEllipsis);
+    w.WriteInteger(qint32(BorderColor));
+    w.WriteWideString(ContentPattern ? QString::fromLatin1(ContentPattern->ClassName) : QString());
+    w.WriteInteger(qint32(ContentBkColor));
+    w.WriteBoolean(Effects3D);
+    w.WriteBoolean(Soft3D);
+}
+
+void TgmReportCellString::ReadData(TgmReportReader& AReader)
+{
+    TgmReportCustomItem::ReadData(AReader);
+    TuiReader& r = AReader.Reader();
+    Text = r.ReadWideString();
+    TextAlignX = ReadReportAlignment(r, taDistributeX);
+    TextAlignY = ReadReportAlignment(r, taDistributeY);
+    Multiline = r.ReadBoolean();
+    EndEllipsis = r.ReadBoolean();
+    BorderColor = TColor(r.ReadInteger());
+    // A pattern this build does not know fills solid.
+    const QString pattern = r.ReadWideString();
+    ContentPattern = pattern.isEmpty() ? nullptr : TgmPSPatternFactory::Instance().FindFillPattern(pattern);
+    ContentBkColor = TColor(r.ReadInteger());
+    Effects3D = r.ReadBoolean();
+    Soft3D = r.ReadBoolean();
 }
 
 TRect TgmReportCellString::GetTextRect(const TRect& AAbsoluteBounds) const
@@ -288,6 +390,40 @@ void TgmReportCellFormattedLabel::Assign(const TgmReportCustomItem& ASource)
         Runs = label->Runs;
 }
 
+void TgmReportCellFormattedLabel::WriteData(TgmReportWriter& AWriter) const
+{
+    TgmReportCellString::WriteData(AWriter);
+    TuiWriter& w = AWriter.Writer();
+    w.WriteInteger(qint32(Runs.size()));
+    for (const TRun& run : Runs)
+    {
+        w.WriteInteger(run.Start);
+        w.WriteInteger(run.Length);
+        w.WriteInteger(run.FontIndex);
+    }
+}
+
+void TgmReportCellFormattedLabel::ReadData(TgmReportReader& AReader)
+{
+    TgmReportCellString::ReadData(AReader);
+    TuiReader& r = AReader.Reader();
+    const qint64 at = r.Position();
+    const qint32 count = r.ReadInteger();
+    constexpr int RunSize = 12;
+    if (count < 0 || qint64(count) * RunSize > r.Remaining())
+        throw EuiStreamError(uiFormat(sgmPSBadReportItemCount, {QString::number(count), QString::number(at)}));
+    Runs.resize(size_t(count));
+    const int length = int(Text.size());
+    for (TRun& run : Runs)
+    {
+        // A run reaching outside its text is damage: it is cut to the text,
+        // which the text layout relies on.
+        run.Start = std::clamp(r.ReadInteger(), 0, length);
+        run.Length = std::clamp(r.ReadInteger(), 0, length - run.Start);
+        run.FontIndex = r.ReadInteger();
+    }
+}
+
 void TgmReportCellFormattedLabel::DrawText(TgmReportRenderer& ARenderer, const TRect& R)
 {
     ARenderer.DrawFormattedText(GetTextRect(R), Text, Runs, TextAlignX, TextAlignY, Multiline);
@@ -337,4 +473,25 @@ void TgmReportCellGraphic::Assign(const TgmReportCustomItem& ASource)
     TgmReportCustomItem::Assign(ASource);
     if (auto* graphic = dynamic_cast<const TgmReportCellGraphic*>(&ASource))
         Image = graphic->Image;
+}
+
+void TgmReportCellGraphic::WriteData(TgmReportWriter& AWriter) const
+{
+    TgmReportCustomItem::WriteData(AWriter);
+    QByteArray png;
+    if (!Image.isNull())
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        Image.save(&buffer, "PNG");
+    }
+    AWriter.Writer().WriteAnsiString(png);
+}
+
+void TgmReportCellGraphic::ReadData(TgmReportReader& AReader)
+{
+    TgmReportCustomItem::ReadData(AReader);
+    const QByteArray png = AReader.Reader().ReadAnsiString();
+    // A picture that does not decode prints as nothing, as an empty one.
+    Image = png.isEmpty() ? QImage() : QImage::fromData(png, "PNG");
 }

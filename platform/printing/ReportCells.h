@@ -33,7 +33,9 @@ constexpr TgmCellSides gmCellSideBit(TgmCellSide ASide) { return TgmCellSides(1u
 enum TgmReportDrawStage : quint8 { rdsBackground, rdsForeground };
 
 class TgmReportCell;
+class TgmReportReader;
 class TgmReportRenderer;
+class TgmReportWriter;
 
 class TgmPSFontPool
 {
@@ -87,6 +89,12 @@ public:
     // Copies the look (not the parent).
     virtual void Assign(const TgmReportCustomItem& ASource);
 
+    // The stored form (ReportStream.h): the name the class is registered
+    // under, and its data after its base's.
+    virtual const char* ClassName() const = 0;
+    virtual void WriteData(TgmReportWriter& AWriter) const;
+    virtual void ReadData(TgmReportReader& AReader);
+
 private:
     friend class TgmReportCell;
     TgmReportCell* FParent = nullptr;
@@ -133,6 +141,10 @@ public:
     void Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage) override;
     std::unique_ptr<TgmReportCustomItem> Clone() const override;
     void Assign(const TgmReportCustomItem& ASource) override;
+    const char* ClassName() const override { return "TgmReportCell"; }
+    // The children come after the cell's own data.
+    void WriteData(TgmReportWriter& AWriter) const override;
+    void ReadData(TgmReportReader& AReader) override;
 
 private:
     bool FCellsSortedByTop = true;
@@ -164,6 +176,9 @@ public:
     void Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage) override;
     std::unique_ptr<TgmReportCustomItem> Clone() const override;
     void Assign(const TgmReportCustomItem& ASource) override;
+    const char* ClassName() const override { return "TgmReportCellString"; }
+    void WriteData(TgmReportWriter& AWriter) const override;
+    void ReadData(TgmReportReader& AReader) override;
 
     // Where the text goes, in absolute coordinates.
     virtual TRect GetTextRect(const TRect& AAbsoluteBounds) const;
@@ -196,6 +211,9 @@ public:
 
     std::unique_ptr<TgmReportCustomItem> Clone() const override;
     void Assign(const TgmReportCustomItem& ASource) override;
+    const char* ClassName() const override { return "TgmReportCellFormattedLabel"; }
+    void WriteData(TgmReportWriter& AWriter) const override;
+    void ReadData(TgmReportReader& AReader) override;
 
 protected:
     void DrawBackground(TgmReportRenderer&, const TRect&) override {}
@@ -215,6 +233,10 @@ public:
     void Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage) override;
     std::unique_ptr<TgmReportCustomItem> Clone() const override;
     void Assign(const TgmReportCustomItem& ASource) override;
+    const char* ClassName() const override { return "TgmReportCellGraphic"; }
+    // The image as PNG.
+    void WriteData(TgmReportWriter& AWriter) const override;
+    void ReadData(TgmReportReader& AReader) override;
 };
 
 class TgmReportCells

@@ -1,7 +1,9 @@
 #include "spreadsheet/actions/DocumentActions.h"
 
 #include "platform/Localizer.h"
+#include "platform/ScopeExit.h"
 #include "spreadsheet/actions/ActionMessages.h"
+#include "spreadsheet/actions/ReportDialogs.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/history/History.h"
@@ -14,6 +16,9 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/TableViewOptions.h"
+#include "spreadsheet/model/io/FormatRegistry.h"
+
+#include <QFileInfo>
 
 TgmSpreadSheetCustomHistoryAction::TgmSpreadSheetCustomHistoryAction(QObject* AOwner, bool ARedo)
     : TgmSpreadSheetCustomEditAction(AOwner), FRedo(ARedo)
@@ -207,4 +212,120 @@ bool TgmSpreadSheetResetAllPageBreaks::ChangePrintOptions()
     pagination.ColumnPageBreaks().Clear();
     pagination.RowPageBreaks().Clear();
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// New, open and save as
+
+TgmSpreadSheetNewDocument::TgmSpreadSheetNewDocument(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
+{
+    FIsSelectionNeeded = false;
+    SetDefaultTexts(&sgmSpreadSheetActionNewDocumentCaption, &sgmSpreadSheetActionNewDocumentHint);
+}
+
+void TgmSpreadSheetNewDocument::DoExecute()
+{
+    TgmCustomSpreadSheet* book = SpreadSheet();
+    book->BeginUpdate(lsimNever);
+    TuiScopeExit unlock([book] { book->EndUpdate(); });
+    book->ClearAll();
+    book->AddSheet();
+}
+
+TgmSpreadSheetOpenDocument::TgmSpreadSheetOpenDocument(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
+{
+    FIsSelectionNeeded = false;
+    SetDefaultTexts(&sgmSpreadSheetActionOpenDocumentCaption, &sgmSpreadSheetActionOpenDocumentHint);
+}
+
+void TgmSpreadSheetOpenDocument::DoExecute()
+{
+    TgmCustomSpreadSheet* book = SpreadSheet();
+    IgmSpreadSheetDialogs* dialogs = book->Dialogs();
+    QString fileName;
+    if (dialogs &&
+        dialogs->ShowOpenFileDialog(nullptr,
+                                    gmSpreadSheetFormatsRepository()->GetOpenDialogFilter(), QString(), fileName) &&
+        !fileName.isEmpty())
+        book->LoadFromFile(fileName);
+}
+
+TgmSpreadSheetSaveDocumentAs::TgmSpreadSheetSaveDocumentAs(QObject* AOwner) : TgmSpreadSheetAction(AOwner)
+{
+    FIsSelectionNeeded = false;
+    SetDefaultTexts(&sgmSpreadSheetActionSaveDocumentAsCaption, &sgmSpreadSheetActionSaveDocumentAsHint);
+}
+
+void TgmSpreadSheetSaveDocumentAs::DoExecute()
+{
+    TgmCustomSpreadSheet* book = SpreadSheet();
+    IgmSpreadSheetDialogs* dialogs = book->Dialogs();
+    QString fileName;
+    int filterIndex = 0;
+    if (!dialogs ||
+        !dialogs->ShowSaveFileDialog(nullptr,
+                                     gmSpreadSheetFormatsRepository()->GetSaveDialogFilter(), QString(), fileName,
+                                     filterIndex) ||
+        fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".xls");
+    book->SaveToFile(fileName);
+}
+
+// ---------------------------------------------------------------------------
+// Print, print preview and page setup
+
+TgmSpreadSheetCustomShowReportAction::TgmSpreadSheetCustomShowReportAction(QObject* AOwner)
+    : TgmSpreadSheetAction(AOwner)
+{
+    FIsSelectionNeeded = false;
+    FIsContainerSelectionSupported = true;
+}
+
+bool TgmSpreadSheetCustomShowReportAction::IsEnabled()
+{
+    return TgmSpreadSheetAction::IsEnabled() && FActiveTable && !IsEditingCell();
+}
+
+IgmSpreadSheetReportDialogs* TgmSpreadSheetCustomShowReportAction::ReportDialogs() const
+{
+    TgmCustomSpreadSheet* book = SpreadSheet();
+    return book ? dynamic_cast<IgmSpreadSheetReportDialogs*>(book->Dialogs()) : nullptr;
+}
+
+TgmSpreadSheetShowPrintForm::TgmSpreadSheetShowPrintForm(QObject* AOwner)
+    : TgmSpreadSheetCustomShowReportAction(AOwner)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionPrintCaption, &sgmSpreadSheetActionPrintHint);
+}
+
+void TgmSpreadSheetShowPrintForm::DoExecute()
+{
+    if (IgmSpreadSheetReportDialogs* dialogs = ReportDialogs())
+        dialogs->ShowPrintDialog(SpreadSheet());
+}
+
+TgmSpreadSheetShowPrintPreviewForm::TgmSpreadSheetShowPrintPreviewForm(QObject* AOwner)
+    : TgmSpreadSheetCustomShowReportAction(AOwner)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionPrintPreviewCaption, &sgmSpreadSheetActionPrintPreviewHint);
+}
+
+void TgmSpreadSheetShowPrintPreviewForm::DoExecute()
+{
+    if (IgmSpreadSheetReportDialogs* dialogs = ReportDialogs())
+        dialogs->ShowPrintPreviewDialog(SpreadSheet());
+}
+
+TgmSpreadSheetShowPageSetupForm::TgmSpreadSheetShowPageSetupForm(QObject* AOwner)
+    : TgmSpreadSheetCustomPageSetupAction(AOwner, -1)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionPageSetupCaption, &sgmSpreadSheetActionPageSetupHint);
+}
+
+TgmSpreadSheetPrintTitles::TgmSpreadSheetPrintTitles(QObject* AOwner)
+    : TgmSpreadSheetCustomPageSetupAction(AOwner, PrintTitlesPage)
+{
+    SetDefaultTexts(&sgmSpreadSheetActionPrintTitlesCaption, &sgmSpreadSheetActionPrintTitlesHint);
 }

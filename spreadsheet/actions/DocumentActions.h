@@ -1,9 +1,14 @@
 #pragma once
 // The ribbon's document commands on the workbook: undo and redo one step,
-// and the commands that open a dialog of the workbook (Find and Replace,
-// Edit Hyperlink).
+// new, open and save as (where no window takes them over through
+// OnExecute), the commands that open a dialog of the workbook (Find and
+// Replace, Edit Hyperlink), printing, print preview and page setup, and the
+// commands on the active sheet's print settings.
 
+#include "spreadsheet/actions/GalleryActions.h"
 #include "spreadsheet/actions/SpreadSheetAction.h"
+
+class IgmSpreadSheetReportDialogs;
 
 class TgmSpreadSheetCustomHistoryAction : public TgmSpreadSheetCustomEditAction
 {
@@ -28,6 +33,84 @@ class TgmSpreadSheetRedo : public TgmSpreadSheetCustomHistoryAction
 {
 public:
     explicit TgmSpreadSheetRedo(QObject* AOwner);
+};
+
+// An empty workbook of one sheet.
+class TgmSpreadSheetNewDocument : public TgmSpreadSheetAction
+{
+public:
+    explicit TgmSpreadSheetNewDocument(QObject* AOwner);
+
+protected:
+    void DoExecute() override;
+};
+
+// Loads the file chosen in the open dialog; a failed load reaches the
+// caller.
+class TgmSpreadSheetOpenDocument : public TgmSpreadSheetAction
+{
+public:
+    explicit TgmSpreadSheetOpenDocument(QObject* AOwner);
+
+protected:
+    void DoExecute() override;
+};
+
+// Saves to the file chosen in the save dialog, as XLS when the name has no
+// extension; a failed save reaches the caller.
+class TgmSpreadSheetSaveDocumentAs : public TgmSpreadSheetAction
+{
+public:
+    explicit TgmSpreadSheetSaveDocumentAs(QObject* AOwner);
+
+protected:
+    void DoExecute() override;
+};
+
+// Print and Print Preview of the active sheet's report, through the
+// workbook's report dialogs (ReportDialogs.h): enabled for a table sheet while no cell is edited in
+// place (the report would miss the text being typed).
+class TgmSpreadSheetCustomShowReportAction : public TgmSpreadSheetAction
+{
+public:
+    explicit TgmSpreadSheetCustomShowReportAction(QObject* AOwner);
+    bool IsEnabled() override;
+
+protected:
+    IgmSpreadSheetReportDialogs* ReportDialogs() const;
+};
+
+class TgmSpreadSheetShowPrintForm : public TgmSpreadSheetCustomShowReportAction
+{
+public:
+    explicit TgmSpreadSheetShowPrintForm(QObject* AOwner);
+
+protected:
+    void DoExecute() override;
+};
+
+class TgmSpreadSheetShowPrintPreviewForm : public TgmSpreadSheetCustomShowReportAction
+{
+public:
+    explicit TgmSpreadSheetShowPrintPreviewForm(QObject* AOwner);
+
+protected:
+    void DoExecute() override;
+};
+
+// The active sheet's Page Setup dialog on the page it last showed.
+class TgmSpreadSheetShowPageSetupForm : public TgmSpreadSheetCustomPageSetupAction
+{
+public:
+    explicit TgmSpreadSheetShowPageSetupForm(QObject* AOwner);
+};
+
+// Page Setup on the page of the print titles.
+class TgmSpreadSheetPrintTitles : public TgmSpreadSheetCustomPageSetupAction
+{
+public:
+    static constexpr int PrintTitlesPage = 3;
+    explicit TgmSpreadSheetPrintTitles(QObject* AOwner);
 };
 
 // The modeless Find and Replace window on its find page.

@@ -1,7 +1,10 @@
 #include "spreadsheet/printing/ReportCellSSString.h"
 
+#include "platform/Canvas.h"
 #include "platform/printing/ReportRenderer.h"
+#include "platform/printing/ReportStream.h"
 #include "spreadsheet/printing/ExcelPatterns.h"
+#include "spreadsheet/view/ConditionalFormattingIcons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,11 +21,27 @@ int gmPSBorderSalient(const TgmPSEdgePatternClass* APattern, TgmPSBorderSalientT
 
 // TgmReportCellBaseSSString
 
+namespace {
+
+// The first builds of the printing system that stored the indent, and the
+// icon with the data bar.
+constexpr TgmPSVersion IndentVersion{4, 20140104};
+constexpr TgmPSVersion IconAndDataBarVersion{4, 20150200};
+
+// Inside the item's own lines.
+TRect InnerBounds(const TRect& R, int AThickness)
+{
+    return TRect(R.Left + AThickness, R.Top + AThickness, R.Right - AThickness, R.Bottom - AThickness);
+}
+
+} // namespace
+
 TRect TgmReportCellBaseSSString::GetTextRect(const TRect& AAbsoluteBounds) const
 {
     TRect R = TgmReportCellString::GetTextRect(AAbsoluteBounds);
+    // One line thickness, as the renderer draws.
     if (IconIndex >= 0)
-        R.Left = AAbsoluteBounds.Left + 1 + IconSize;
+        R.Left = CalculateIconBounds(InnerBounds(AAbsoluteBounds, 1)).Right;
     if (TextAlignX == taLeft || TextAlignX == taDistributeX)
         R.Left += TextAlignHorzIndent;
     if (TextAlignX == taRight || TextAlignX == taDistributeX)
@@ -69,11 +88,76 @@ void TgmReportCellBaseSSString::CalculateDataBarBounds(const TRect& AInner, int 
         ABar = TRect(AAxis.Right, top, at(DataBar.Position), bottom);
 }
 
+TRect TgmReportCellBaseSSString::CalculateIconBounds(const TRect& AInner) const
+{
+    if (IconIndex < 0)
+        return TRect(AInner.Left, AInner.Top, AInner.Left, AInner.Bottom);
+    // Floor division, as the sheet places the icon on screen.
+    const int free = AInner.Top + AInner.Bottom - IconSize;
+    const int top = free >= 0 ? free / 2 : -((-free + 1) / 2);
+    return TRect(AInner.Left, top, AInner.Left + IconSize, top + IconSize);
+}
+
 void TgmReportCellBaseSSString::DrawBackground(TgmReportRenderer& ARenderer, const TRect& R)
 {
     TgmReportCellString::DrawBackground(ARenderer, R);
     if (!DataBar.IsEmpty())
         DrawDataBar(ARenderer, R);
+    if (IconIndex >= 0)
+        DrawIcon(ARenderer, R);
+}
+
+void TgmReportCellBaseSSString::DrawIcon(TgmReportRenderer& ARenderer, const TRect& R)
+{
+    const TRect bounds = CalculateIconBounds(InnerBounds(R, ARenderer.LineThickness()));
+    if (bounds.IsEmpty())
+        return;
+    // The icons are vector shapes: drawn in report units they stay sharp at
+    // the printer's resolution and in PDF.
+    TuiCanvas canvas(ARenderer.Painter());
+    gmSpreadSheetDrawConditionalFormattingIcon(canvas, IconIndex, bounds);
+}
+
+void TgmReportCellBaseSSString::WriteData(TgmReportWriter& AWriter) const
+{
+    TgmReportCellString::WriteData(AWriter);
+    WriteSpreadSheetData(AWriter);
+}
+
+void TgmReportCellBaseSSString::ReadData(TgmReportReader& AReader)
+{
+    TgmReportCellString::ReadData(AReader);
+    ReadSpreadSheetData(AReader);
+}
+
+void TgmReportCellBaseSSString::WriteSpreadSheetData(TgmReportWriter& AWriter) const
+{
+    TuiWriter& w = AWriter.Writer();
+    w.WriteInteger(TextExtentLeft);
+    w.WriteInteger(TextExtentRight);
+    if (AWriter.Version() >= IndentVersion)
+        w.WriteInteger(TextAlignHorzIndent);
+    if (AWriter.Version() >= IconAndDataBarVersion)
+    {
+        w.WriteInteger(IconSize);
+        w.WriteInteger(IconIndex);
+        DataBar.WriteData(w);
+    }
+}
+
+void TgmReportCellBaseSSString::ReadSpreadSheetData(TgmReportReader& AReader)
+{
+    TuiReader& r = AReader.Reader();
+    TextExtentLeft = r.ReadInteger();
+    TextExtentRight = r.ReadInteger();
+    if (AReader.Version() >= IndentVersion)
+        TextAlignHorzIndent = r.ReadInteger();
+    if (AReader.Version() >= IconAndDataBarVersion)
+    {
+        IconSize = r.ReadInteger();
+        IconIndex = r.ReadInteger();
+        DataBar.ReadData(r);
+    }
 }
 
 void TgmReportCellBaseSSString::DrawDataBar(TgmReportRenderer& ARenderer, const TRect& R)
@@ -154,6 +238,46 @@ void TgmReportCellSSString::Assign(const TgmReportCustomItem& ASource)
         RealCol = item->RealCol;
         RealRow = item->RealRow;
     }
+}
+
+void TgmReportCellSSString::WriteSpreadSheetData(TgmReportWriter& AWriter) const
+{
+    TuiWriter& w = AWriter.Writer();
+    w.WriteCardinal(FFormat);
+    for (const TgmPSCellBorder& border : FBorders)
+    {
+        w.WriteInteger(qint32(border.Color));
+        w.WriteWideString(border.Pattern ? QString::fromLatin1(border.Pattern->ClassName) : QString());
+    }
+    w.WriteCardinal(FBorderSlants);
+    w.WriteCardinal(FBorderSubs);
+    w.WriteInteger(RealCol);
+    w.WriteInteger(RealRow);
+    TgmReportCellBaseSSString::WriteSpreadSheetData(AWriter);
+}
+
+void TgmReportCellSSString::ReadSpreadSheetData(TgmReportReader& AReader)
+{
+    TuiReader& r = AReader.Reader();
+    FFormat = r.ReadCardinal();
+    for (TgmPSCellBorder& border : FBorders)
+    {
+        border.Color = TColor(r.ReadInteger());
+        // A side without a line is stored without a name and stays without
+        // one; a pattern this build does not know prints as a solid line.
+        const QString name = r.ReadWideString();
+        if (name.isEmpty())
+            border.Pattern = nullptr;
+        else if (const TgmPSEdgePatternClass* pattern = TgmPSPatternFactory::Instance().FindEdgePattern(name))
+            border.Pattern = pattern;
+        else
+            border.Pattern = &TgmPSSolidEdgePattern;
+    }
+    FBorderSlants = r.ReadCardinal();
+    FBorderSubs = r.ReadCardinal();
+    RealCol = r.ReadInteger();
+    RealRow = r.ReadInteger();
+    TgmReportCellBaseSSString::ReadSpreadSheetData(AReader);
 }
 
 namespace {
@@ -453,6 +577,36 @@ std::unique_ptr<TgmReportCustomItem> TgmReportCellConnectionLine::Clone() const
     result->FLinePoints = FLinePoints;
     result->Recalculate();
     return result;
+}
+
+void TgmReportCellConnectionLine::WriteData(TgmReportWriter& AWriter) const
+{
+    TgmReportCell::WriteData(AWriter);
+    AWriter.Writer().WritePoint(FLinePoints[0]);
+    AWriter.Writer().WritePoint(FLinePoints[1]);
+}
+
+void TgmReportCellConnectionLine::ReadData(TgmReportReader& AReader)
+{
+    TgmReportCell::ReadData(AReader);
+    FLinePoints[0] = AReader.Reader().ReadPoint();
+    FLinePoints[1] = AReader.Reader().ReadPoint();
+    Recalculate();
+}
+
+void gmPSRegisterSpreadSheetReportItems()
+{
+    TgmReportItemClasses& classes = TgmReportItemClasses::Instance();
+    classes.Register(QStringLiteral("TgmReportCellConnectionLine"), &TgmReportItemClasses::Make<TgmReportCellConnectionLine>);
+    classes.Register(QStringLiteral("TgmReportCellBaseSSString"), &TgmReportItemClasses::Make<TgmReportCellBaseSSString>);
+    classes.Register(QStringLiteral("TgmReportCellSSString"), &TgmReportItemClasses::Make<TgmReportCellSSString>);
+}
+
+void gmPSUnregisterSpreadSheetReportItems()
+{
+    TgmReportItemClasses& classes = TgmReportItemClasses::Instance();
+    for (const char* name : {"TgmReportCellSSString", "TgmReportCellBaseSSString", "TgmReportCellConnectionLine"})
+        classes.Unregister(QString::fromLatin1(name));
 }
 
 // TgmPSGridCellsAdapter

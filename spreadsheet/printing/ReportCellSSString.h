@@ -1,6 +1,7 @@
 #pragma once
 // The report items of a printed sheet: the text item that can draw a data
-// bar and an indent and run into its neighbours (TgmReportCellBaseSSString),
+// bar and a conditional-formatting icon, has an indent and runs into its
+// neighbours (TgmReportCellBaseSSString),
 // the item of one sheet cell with four borders of its own, corner
 // resolution where borders of different weight meet and mitred double
 // lines (TgmReportCellSSString), the arrow line of a printed comment, and
@@ -46,13 +47,24 @@ public:
     TRect GetTextRect(const TRect& AAbsoluteBounds) const override;
     std::unique_ptr<TgmReportCustomItem> Clone() const override;
     void Assign(const TgmReportCustomItem& ASource) override;
+    const char* ClassName() const override { return "TgmReportCellBaseSSString"; }
+    void WriteData(TgmReportWriter& AWriter) const override;
+    void ReadData(TgmReportReader& AReader) override;
 
     // The bar and its axis within the inner bounds AInner.
     void CalculateDataBarBounds(const TRect& AInner, int AThickness, TRect& ABar, TRect& AAxis) const;
+    // The icon's square within the inner bounds AInner, centred vertically;
+    // without an icon, a zero-width rectangle at their left.
+    TRect CalculateIconBounds(const TRect& AInner) const;
 
 protected:
+    // What this item adds to the stored text item; the indent, the icon and
+    // the data bar only for the builds that had them.
+    virtual void WriteSpreadSheetData(TgmReportWriter& AWriter) const;
+    virtual void ReadSpreadSheetData(TgmReportReader& AReader);
     void DrawBackground(TgmReportRenderer& ARenderer, const TRect& R) override;
     void DrawDataBar(TgmReportRenderer& ARenderer, const TRect& R);
+    void DrawIcon(TgmReportRenderer& ARenderer, const TRect& R);
 };
 
 class TgmReportCellSSString : public TgmReportCellBaseSSString
@@ -111,11 +123,16 @@ public:
     }
     std::unique_ptr<TgmReportCustomItem> Clone() const override;
     void Assign(const TgmReportCustomItem& ASource) override;
+    const char* ClassName() const override { return "TgmReportCellSSString"; }
 
     // The polygon of a double line with its mitred ends.
     QPolygon CreateDoubleLineBorderRegion(TgmCellSide ASide, const TRect& R, int AThickness) const;
 
 protected:
+    // The flags, the borders with their pattern class names, the corner
+    // bits and the sheet cell, before the base's spreadsheet data.
+    void WriteSpreadSheetData(TgmReportWriter& AWriter) const override;
+    void ReadSpreadSheetData(TgmReportReader& AReader) override;
     TRect GetBorderBounds(TgmCellSide ASide, const TRect& R, int AThickness) const override;
     void DrawBorders(TgmReportRenderer& ARenderer, const TRect& R) override;
 
@@ -140,6 +157,9 @@ public:
 
     void Draw(TgmReportRenderer& ARenderer, TgmReportDrawStage AStage) override;
     std::unique_ptr<TgmReportCustomItem> Clone() const override;
+    const char* ClassName() const override { return "TgmReportCellConnectionLine"; }
+    void WriteData(TgmReportWriter& AWriter) const override;
+    void ReadData(TgmReportReader& AReader) override;
 
 private:
     void Recalculate();
@@ -147,6 +167,11 @@ private:
     int FArrowSize = 6;
     std::array<QPoint, 2> FLinePoints;
 };
+
+// The item classes above in the registry of stored reports (idempotent),
+// and out of it again.
+void gmPSRegisterSpreadSheetReportItems();
+void gmPSUnregisterSpreadSheetReportItems();
 
 // Grid access over the report's rows: columns are the data items of a row,
 // offsets and widths come from the first row.

@@ -10,6 +10,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/conditional/ConditionalFormatting.h"
+#include "spreadsheet/model/conditional/ConditionalFormattingIconSet.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"
@@ -31,6 +32,7 @@ constexpr int HeadingsRowHeight = 22;
 TgmSpreadSheetAbstractReportLink::TgmSpreadSheetAbstractReportLink()
 {
     gmPSRegisterExcelPatterns();
+    gmPSRegisterSpreadSheetReportItems();
 }
 
 TgmSpreadSheetAbstractReportLink::~TgmSpreadSheetAbstractReportLink() = default;
@@ -577,7 +579,7 @@ void TgmSpreadSheetAbstractReportLink::InitializeItem(TgmReportCellString& AItem
         {
             item->DataBar = *const_cast<TgmSpreadSheetCellDisplayStyle*>(display)->DataBar();
             item->IconIndex = display->IconIndex;
-            item->IconSize = display->IconIndex >= 0 ? 16 : 0;
+            item->IconSize = display->IconIndex >= 0 ? TgmSpreadSheetConditionalFormattingIconSet::IconSize : 0;
         }
     }
     item->SetFlag(TgmReportCellSSString::fIsFixed, fixed);

@@ -6,7 +6,9 @@
 
 #include "app/FormGridmere.h"
 #include "platform/Localizer.h"
+#include "platform/widgets/ActionList.h"
 #include "platform/widgets/PrintPreviewWindow.h"
+#include "spreadsheet/actions/DocumentActions.h"
 #include "spreadsheet/dialogs/PageSetupDialog.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -17,6 +19,8 @@
 #include "spreadsheet/printing/CustomReportLink.h"
 #include "spreadsheet/printing/DocumentBasedReportLink.h"
 #include "spreadsheet/printing/widgets/PrintingRepository.h"
+#include "spreadsheet/view/TableViewController.h"
+#include "spreadsheet/view/EditingController.h"
 #include "spreadsheet/view/ViewInfo.h"
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
@@ -98,12 +102,44 @@ TEST_F(FormPrintingTest, HeadingsPrintInTheHeaderStylesFont)
     EXPECT_EQ(headingFont(link).first.pointSize(), 8);
 }
 
-TEST_F(FormPrintingTest, PrintCommandsAreEnabled)
+TEST_F(FormPrintingTest, PrintCommandsAreEnabledButNotWhileACellIsEdited)
 {
-    EXPECT_TRUE(Form->Action(faShowPrintForm)->isEnabled());
-    EXPECT_TRUE(Form->Action(faShowPrintPreviewForm)->isEnabled());
+    const TFormAction printing[] = {faShowPrintForm, faShowPrintPreviewForm, faShowPageSetupForm, faPrintTitles};
+    for (TFormAction key : printing)
+        EXPECT_TRUE(Form->Action(key)->isEnabled()) << Form->Action(key)->objectName().toStdString();
     EXPECT_NE(Form->findChild<QAction*>(QStringLiteral("actExportToPdf")), nullptr);
     EXPECT_TRUE(TgmPrintingRepository::Instance().CanBuildReport(&Form->SpreadSheet()));
+
+    auto* controller = dynamic_cast<TgmSpreadSheetTableViewController*>(Sheet->Controller());
+    ASSERT_NE(controller, nullptr);
+    controller->EditingController()->ShowEdit(QStringLiteral("abc"));
+    ASSERT_TRUE(Sheet->IsEditing());
+    Form->ActionList()->UpdateActions();
+    for (TFormAction key : printing)
+        EXPECT_FALSE(Form->Action(key)->isEnabled()) << Form->Action(key)->objectName().toStdString();
+    controller->EditingController()->HideEdit(false);
+    Form->ActionList()->UpdateActions();
+    for (TFormAction key : printing)
+        EXPECT_TRUE(Form->Action(key)->isEnabled()) << Form->Action(key)->objectName().toStdString();
+}
+
+TEST_F(FormPrintingTest, NewOpenAndSaveAsAreTheSpreadsheetsCommandsRunningTheFormsHandlers)
+{
+    EXPECT_NE(dynamic_cast<TgmSpreadSheetNewDocument*>(Form->Action(faNewDocument)), nullptr);
+    EXPECT_NE(dynamic_cast<TgmSpreadSheetOpenDocument*>(Form->Action(faOpenDocument)), nullptr);
+    EXPECT_NE(dynamic_cast<TgmSpreadSheetSaveDocumentAs*>(Form->Action(faSaveDocumentAs)), nullptr);
+    EXPECT_NE(dynamic_cast<TgmSpreadSheetShowPrintForm*>(Form->Action(faShowPrintForm)), nullptr);
+    EXPECT_NE(dynamic_cast<TgmSpreadSheetPrintTitles*>(Form->Action(faPrintTitles)), nullptr);
+    for (TFormAction key : {faNewDocument, faOpenDocument, faSaveDocumentAs})
+        EXPECT_TRUE(static_cast<TgmBasicAction*>(Form->Action(key))->OnExecute) << int(key);
+    // New through the form: a new document, named as the form names it,
+    // and the form's own state reset.
+    Form->SetModified(false);
+    Form->Action(faNewDocument)->trigger();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Новый документ - Gridmere"));
+    ASSERT_NE(Form->SpreadSheet().ActiveSheetAsTable(), nullptr);
+    EXPECT_EQ(Form->SpreadSheet().ActiveSheetAsTable()->GetCell(0, 0), nullptr);
+    EXPECT_FALSE(Form->Modified());
 }
 
 TEST_F(FormPrintingTest, PageSetupOpensInRussianOnTheActiveSheet)

@@ -1,7 +1,10 @@
 #pragma once
 // Pictures on the clipboard (PNG): a copied picture object goes out as its
-// image, and a picture another program copied comes in as a new picture
-// object at the paste cell, at the image's own size, focused.
+// image, any other copied object but a comment as the sheet draws it (through
+// the workbook's object painter), and a picture another program copied comes
+// in as a new picture object at the paste cell, at the image's own size,
+// focused, as one undo step. A sheet whose protection forbids editing
+// objects refuses the paste.
 
 #include "spreadsheet/model/ClipboardData.h"
 
@@ -14,7 +17,8 @@ class TgmSpreadSheetPictureClipboardFormat : public TgmSpreadSheetCustomClipboar
 public:
     static const TgmSpreadSheetPictureClipboardFormat& Instance();
 
-    // Only for a picture object with an image Qt can show.
+    // For an object other than a comment: nullptr for cells, for a picture
+    // Qt cannot show, or without a painter for the other kinds.
     TgmSpreadSheetClipboardDataRef Build(const TRect& AArea, TgmSpreadSheetContainer* AContainer,
                                          TgmSpreadSheetTableView& AView,
                                          TgmSpreadSheetClipboardCopyMode AMode) const override;

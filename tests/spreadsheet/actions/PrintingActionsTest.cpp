@@ -1,16 +1,26 @@
 // The print-setting commands: each one undo step, none when nothing
-// changed; a single cell becomes the print area only when confirmed.
+// changed; a single cell becomes the print area only when confirmed. The
+// print, preview and page-setup commands and when they are enabled, and the
+// new, open and save-as commands with and without a window's handler.
 #include "ActionFixture.h"
 
 #include "spreadsheet/actions/DocumentActions.h"
+#include "spreadsheet/actions/ReportDialogs.h"
+#include "spreadsheet/formats/xls/XLSFormat.h"
+#include "spreadsheet/model/ContainerKinds.h"
+#include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/base/DialogMessages.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/TableViewOptions.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
-class TConfirmingDialogs : public TScriptedDialogs
+class TConfirmingDialogs : public TScriptedDialogs, public IgmSpreadSheetReportDialogs
 {
 public:
     bool ShowConfirmation(const QString& AText) override
@@ -19,8 +29,34 @@ public:
         text = AText;
         return answer;
     }
+    void ShowPageSetupDialog(TgmSpreadSheetTableView* AView, int APage) override
+    {
+        pageSetupShown.push_back({AView, APage});
+    }
+    void ShowPrintDialog(TgmCustomSpreadSheet* ABook) override { printed.push_back(ABook); }
+    void ShowPrintPreviewDialog(TgmCustomSpreadSheet* ABook) override { previewed.push_back(ABook); }
+    // The file "chosen" in the open and save dialogs; empty: cancelled.
+    bool ShowOpenFileDialog(QWidget*, const QString& AFilter, const QString&, QString& AFileName) override
+    {
+        filters << AFilter;
+        AFileName = chosenFile;
+        return !chosenFile.isEmpty();
+    }
+    bool ShowSaveFileDialog(QWidget*, const QString& AFilter, const QString&, QString& AFileName,
+                            int& AFilterIndex) override
+    {
+        filters << AFilter;
+        AFileName = chosenFile;
+        AFilterIndex = 0;
+        return !chosenFile.isEmpty();
+    }
     int asked = 0;
     QString text;
+    std::vector<std::pair<TgmSpreadSheetTableView*, int>> pageSetupShown;
+    std::vector<TgmCustomSpreadSheet*> printed;
+    std::vector<TgmCustomSpreadSheet*> previewed;
+    QString chosenFile;
+    QStringList filters;
 };
 
 class PrintingActionsTest : public TActionDialogsFixture<TConfirmingDialogs>
@@ -98,6 +134,160 @@ TEST_F(PrintingActionsTest, NotWhileACellIsEdited)
     EXPECT_FALSE(Enabled(set));
     EXPECT_FALSE(Enabled(insert));
     Controller()->EditingController()->HideEdit(false);
+}
+
+TEST_F(PrintingActionsTest, PrintPreviewAndPageSetupFollowTheActionRules)
+{
+    SetText(0, 0, QStringLiteral("a"));
+    TgmBasicAction* print = Make<TgmSpreadSheetShowPrintForm>();
+    TgmBasicAction* preview = Make<TgmSpreadSheetShowPrintPreviewForm>();
+    TgmBasicAction* pageSetup = Make<TgmSpreadSheetShowPageSetupForm>();
+    TgmBasicAction* titles = Make<TgmSpreadSheetPrintTitles>();
+    TgmBasicAction* area = Make<TgmSpreadSheetSetPrintArea>();
+    TgmBasicAction* newDocument = Make<TgmSpreadSheetNewDocument>();
+    TgmSpreadSheetContainer* shape = Sheet->Containers()->Add(TgmSpreadSheetShapeContainer::Class());
+    shape->Calculator()->UpdateAnchors(TRect(10, 10, 70, 40));
+
+    enum TState : quint8 { stIdle, stInplace, stProtected, stEditingOff, stObjectFocused, stNoSelection };
+    struct TCase
+    {
+        TState State;
+        bool Report, PageSetup, PrintArea, New;
+    };
+    // Printing reads the sheet and so works on a protected one; only the
+    // text being typed in a cell would be missing from it.
+    const TCase cases[] = {
+        {stIdle, true, true, true, true},
+        {stInplace, false, false, false, true},
+        {stProtected, true, true, true, true},
+        {stEditingOff, true, true, true, true},
+        {stObjectFocused, true, true, true, true},
+        {stNoSelection, true, false, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.State));
+        Select(TRect(0, 0, 1, 1));
+        switch (c.State) {
+        case stIdle:
+            break;
+        case stInplace:
+            StartInplaceEditing();
+            break;
+        case stProtected:
+            Sheet->OptionsProtection()->SetProtected(true);
+            break;
+        case stEditingOff:
+            Book.OptionsBehavior()->SetEditing(false);
+            break;
+        case stObjectFocused:
+            Controller()->SetFocusedContainer(shape);
+            break;
+        case stNoSelection:
+            Sheet->Selection()->Clear();
+            break;
+        }
+        EXPECT_EQ(Enabled(print), c.Report);
+        EXPECT_EQ(Enabled(preview), c.Report);
+        EXPECT_EQ(Enabled(pageSetup), c.PageSetup);
+        EXPECT_EQ(Enabled(titles), c.PageSetup);
+        EXPECT_EQ(Enabled(area), c.PrintArea);
+        EXPECT_EQ(Enabled(newDocument), c.New);
+        Controller()->SetFocusedContainer(nullptr);
+        ResetEditingState();
+    }
+
+    // Each opens its window for this workbook and sheet.
+    Select(TRect(0, 0, 0, 0));
+    for (TgmBasicAction* action : {print, preview, pageSetup, titles})
+        ASSERT_TRUE(Enabled(action));
+    print->trigger();
+    preview->trigger();
+    pageSetup->trigger();
+    titles->trigger();
+    EXPECT_EQ(Dialogs.printed, std::vector<TgmCustomSpreadSheet*>{&Book});
+    EXPECT_EQ(Dialogs.previewed, std::vector<TgmCustomSpreadSheet*>{&Book});
+    const std::vector<std::pair<TgmSpreadSheetTableView*, int>> pages{{Sheet, -1}, {Sheet, 3}};
+    EXPECT_EQ(Dialogs.pageSetupShown, pages) << "Page Setup on the page shown last, Print Titles on the sheet page";
+    // A short cut that comes before the idle update is checked afresh.
+    StartInplaceEditing();
+    print->trigger();
+    EXPECT_EQ(Dialogs.printed.size(), 1u);
+    ResetEditingState();
+}
+
+TEST_F(PrintingActionsTest, DocumentCommandsRunTheWindowsHandlerInsteadOfTheirOwn)
+{
+    SetText(0, 0, QStringLiteral("kept"));
+    const int sheets = Book.SheetCount();
+    TgmBasicAction* newDocument = Make<TgmSpreadSheetNewDocument>();
+    TgmBasicAction* open = Make<TgmSpreadSheetOpenDocument>();
+    TgmBasicAction* saveAs = Make<TgmSpreadSheetSaveDocumentAs>();
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("book.xlsx"));
+    Dialogs.chosenFile = saved;
+
+    QStringList ran;
+    const std::pair<TgmBasicAction*, QString> commands[] = {
+        {newDocument, QStringLiteral("new")}, {open, QStringLiteral("open")}, {saveAs, QStringLiteral("save as")}};
+    for (const auto& [action, name] : commands) {
+        action->OnExecute = [&ran, name = name] { ran << name; };
+        action->trigger();
+    }
+    EXPECT_EQ(ran, QStringList({QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("save as")}));
+    EXPECT_EQ(Book.SheetCount(), sheets) << "the built-in commands did not run";
+    EXPECT_TRUE(Dialogs.filters.isEmpty());
+    EXPECT_FALSE(QFile::exists(saved));
+}
+
+TEST_F(PrintingActionsTest, DocumentCommandsOfTheirOwnClearOpenAndSave)
+{
+    gmSpreadSheetRegisterXLSFormats();
+    SetText(0, 0, QStringLiteral("kept"));
+    const int sheets = Book.SheetCount();
+    ASSERT_GE(sheets, 2);
+    TgmBasicAction* newDocument = Make<TgmSpreadSheetNewDocument>();
+    TgmBasicAction* open = Make<TgmSpreadSheetOpenDocument>();
+    TgmBasicAction* saveAs = Make<TgmSpreadSheetSaveDocumentAs>();
+    QTemporaryDir folder;
+
+    // Save As without an extension writes XLS; a cancelled dialog writes
+    // nothing.
+    saveAs->trigger();
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    Dialogs.chosenFile = folder.filePath(QStringLiteral("book"));
+    saveAs->trigger();
+    const QString saved = folder.filePath(QStringLiteral("book.xls"));
+    ASSERT_TRUE(QFile::exists(saved));
+
+    newDocument->trigger();
+    ASSERT_EQ(Book.SheetCount(), 1);
+    auto* fresh = Book.ActiveSheetAsTable();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetCell(0, 0), nullptr) << "one empty sheet";
+
+    Dialogs.chosenFile = saved;
+    open->trigger();
+    EXPECT_EQ(Dialogs.filters.size(), 3);
+    ASSERT_EQ(Book.SheetCount(), sheets);
+    // The sheet that was active when saved is active again.
+    TgmSpreadSheetCell* loaded = Book.ActiveSheetAsTable()->GetCell(0, 0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->DisplayText(), QStringLiteral("kept"));
+
+    // A file that cannot be read reaches the caller and leaves the workbook.
+    const QString broken = folder.filePath(QStringLiteral("broken.xlsx"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a workbook");
+    }
+    Dialogs.chosenFile = broken;
+    open->trigger();
+    EXPECT_EQ(Targets.Errors.size(), 1);
+    EXPECT_EQ(Book.SheetCount(), sheets);
+    TgmSpreadSheetCell* kept = Book.ActiveSheetAsTable()->GetCell(0, 0);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->DisplayText(), QStringLiteral("kept"));
 }
 
 } // namespace

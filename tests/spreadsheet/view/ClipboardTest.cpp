@@ -16,9 +16,13 @@
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/io/BinaryFormat.h"
+#include "spreadsheet/model/protection/ProtectionOptions.h"
 #include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/view/ClipboardHelper.h"
+#include "spreadsheet/view/ContainerViewInfo.h"
 #include "platform/Exception.h"
 
 #include <QBuffer>
@@ -781,6 +785,18 @@ namespace {
 
 class TClipboardObjects : public TClipboard
 {
+protected:
+    // A blue picture of 12 x 9 pixels as another program puts it there.
+    static QByteArray BluePng()
+    {
+        QImage image(12, 9, QImage::Format_ARGB32);
+        image.fill(QColor(10, 20, 200));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }
 };
 
 TEST_F(TClipboardObjects, CommentsTravelWithTheirCells)
@@ -846,14 +862,7 @@ TEST_F(TClipboardObjects, TheFocusedObjectIsCopiedOrCutInsteadOfTheCells)
 
 TEST_F(TClipboardObjects, PicturesGoOutAsPngAndComeInAsPictureObjects)
 {
-    QImage image(12, 9, QImage::Format_ARGB32);
-    image.fill(QColor(10, 20, 200));
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
+    const QByteArray png = BluePng();
     Clipboard.SetForeignData(QStringLiteral("image/png"), png);
     Select("C5");
     Paste();
@@ -877,6 +886,101 @@ TEST_F(TClipboardObjects, PicturesGoOutAsPngAndComeInAsPictureObjects)
     Select("A1");
     Paste();
     EXPECT_EQ(Sheet->Containers()->Count(), 1);
+}
+
+TEST_F(TClipboardObjects, ShapesAndTextBoxesGoOutAsTheSheetDrawsThemCommentsDoNot)
+{
+    Book.Services().SetContainerPainter(&gmSpreadSheetContainerViewPainter());
+    auto* shape = static_cast<TgmSpreadSheetShapeContainer*>(Sheet->Containers()->Add(TgmSpreadSheetShapeContainer::Class()));
+    shape->Calculator()->UpdateAnchors(TRect(10, 10, 70, 40));
+    TgmGPBrush red;
+    red.Color = 0xFFFF0000;
+    shape->Shape()->SetBrush(red);
+    auto* box = static_cast<TgmSpreadSheetTextBoxContainer*>(Sheet->Containers()->Add(TgmSpreadSheetTextBoxContainer::Class()));
+    box->Calculator()->UpdateAnchors(TRect(100, 100, 180, 150));
+    TgmGPBrush yellow;
+    yellow.Color = 0xFFFFFF00;
+    box->Shape()->SetBrush(yellow);
+    box->TextBox()->SetTextAsString(QStringLiteral("note"));
+    Put("E5", "x");
+    TgmSpreadSheetCommentContainer* comment = Sheet->Containers()->AddCommentContainer(Sheet->GetCell(4, 4));
+    comment->TextBox()->SetTextAsString(QStringLiteral("remark"));
+
+    struct TCase
+    {
+        const char* Name;
+        TgmSpreadSheetContainer* Object;
+        bool Picture;
+    };
+    for (const TCase& c : {TCase{"shape", shape, true}, TCase{"text box", box, true}, TCase{"comment", comment, false}})
+    {
+        SCOPED_TRACE(c.Name);
+        Clipboard.Clear();
+        Sheet->Containers()->SetFocused(c.Object);
+        TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control, *Sheet);
+        const QByteArray png = Clipboard.GetData(QStringLiteral("image/png"));
+        ASSERT_EQ(!png.isEmpty(), c.Picture);
+        if (!c.Picture)
+            continue;
+        QImage out;
+        ASSERT_TRUE(out.loadFromData(png, "PNG"));
+        const TRect bounds = c.Object->Calculator()->CalculateBounds();
+        // The drawing covers the object, its outline reaching a little out.
+        EXPECT_GE(out.width(), bounds.Width());
+        EXPECT_LE(out.width(), bounds.Width() + 8);
+        EXPECT_GE(out.height(), bounds.Height());
+        int painted = 0;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                painted += qAlpha(out.pixel(x, y)) > 0;
+        EXPECT_GT(painted, bounds.Width() * bounds.Height() / 2) << "the object is drawn, not left blank";
+    }
+    // The shape's fill is its own colour.
+    Sheet->Containers()->SetFocused(shape);
+    TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control, *Sheet);
+    QImage out;
+    ASSERT_TRUE(out.loadFromData(Clipboard.GetData(QStringLiteral("image/png")), "PNG"));
+    EXPECT_EQ(out.pixelColor(out.width() / 2, out.height() / 2), QColor(Qt::red));
+}
+
+TEST_F(TClipboardObjects, APictureIsNotPastedOntoASheetWhoseObjectsAreProtected)
+{
+    const QByteArray png = BluePng();
+    Put("A1", "kept");
+    // The paste cell is open to editing: only the objects are protected.
+    Sheet->CreateCell(4, 2)->Style()->SetLocked(false);
+    Select("C5");
+    Sheet->OptionsProtection()->SetAllowEditContainers(false);
+    Sheet->OptionsProtection()->SetProtected(true);
+    const auto snapshot = [this] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Book.SaveToStream(buffer, TgmSpreadSheetBinaryFormat::Class());
+        return bytes;
+    };
+    const QByteArray before = snapshot();
+    const int undoSteps = Book.History()->UndoActionCount();
+    Clipboard.SetForeignData(QStringLiteral("image/png"), png);
+    try {
+        Paste();
+        ADD_FAILURE() << "the paste went through";
+    } catch (const EgmSpreadSheetProtectionError& E) {
+        EXPECT_EQ(E.Message(), sgmErrorCannotExecuteActionOnProtectedSheet.Text());
+    }
+    EXPECT_EQ(Sheet->Containers()->Count(), 0);
+    EXPECT_EQ(Book.History()->UndoActionCount(), undoSteps);
+    EXPECT_EQ(snapshot(), before);
+
+    // Objects allowed on the protected sheet: the picture comes in, one
+    // undo step that takes it out again.
+    Sheet->OptionsProtection()->SetAllowEditContainers(true);
+    Paste();
+    ASSERT_EQ(Sheet->Containers()->Count(), 1);
+    EXPECT_FALSE(Sheet->Containers()->Items(0)->AnchorPoint2()->FixedToCell());
+    EXPECT_EQ(Book.History()->UndoActionCount(), undoSteps + 1);
+    Book.History()->Undo();
+    EXPECT_EQ(Sheet->Containers()->Count(), 0);
 }
 
 } // namespace
