@@ -18,7 +18,7 @@
 // workbook (bench/XLSXWriteBench): level 4 packs it as densely as zlib's
 // default did (within 4%) three times faster; 6 packs 15% denser at twice
 // the time of 4, which a save on few cores waits for; 1 is twice as fast
-// again but a quarter larger.
+// again but a fifth larger.
 constexpr int gmZIPDeflateLevel = 4;
 
 class TgmDeflatingDevice : public QIODevice

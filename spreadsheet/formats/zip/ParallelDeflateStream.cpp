@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -118,7 +119,13 @@ struct TgmParallelDeflateStream::TShared
                 job = std::move(Pending.front());
                 Pending.pop_front();
             }
-            const bool ok = compressor.Compress(*job);
+            bool ok = false;
+            // Nothing may leave a worker: a chunk without memory for its
+            // output fails the part, which the caller raises.
+            try {
+                ok = compressor.Compress(*job);
+            } catch (const std::bad_alloc&) {
+            }
             {
                 std::lock_guard lock(Mutex);
                 job->Failed = !ok;
