@@ -1,6 +1,7 @@
 #include "app/FormGridmere.h"
 
 #include "app/AboutPage.h"
+#include "app/FileProgress.h"
 #include "app/FormGridmereMessages.h"
 #include "app/FormGridmereRibbon.h"
 #include "app/RibbonGlyphs.h"
@@ -560,6 +561,7 @@ void TFormGridmere::CreateStatusBar()
     FStatusText->setObjectName(QStringLiteral("StatusAddress"));
     FModifiedIndicator = FStatusBar->AddIndicatorPanel(1).front();
     FStatusBar->AddStretchPanel();
+    FFileProgress = std::make_unique<TFormFileProgress>(FStatusBar->AddProgressPanel());
     FStatusBar->AddToolbarPanel({FActions[faZoomOut], FActions[faZoomIn], FActions[faZoomDefault]});
     FStatusBar->AddKeyboardStatePanel();
     UpdateStatusAddress();
@@ -784,7 +786,7 @@ bool TFormGridmere::OpenDocumentFile(const QString& AFileName)
     // A wrong password is told and asked again until the user cancels.
     for (;;) {
         try {
-            SpreadSheet().LoadFromFile(path);
+            FFileProgress->Run(SpreadSheet(), [this, &path] { SpreadSheet().LoadFromFile(path); });
             break;
         } catch (const EuiAbort&) {
             return failed();
@@ -828,7 +830,9 @@ bool TFormGridmere::SaveDocumentTo(const QString& AFileName)
         return false;
     const TgmSpreadSheetCustomFormatClass format = SaveFormat(AFileName, fCurrentSaveFormat);
     try {
-        SpreadSheet().SaveToFile(AFileName, format);
+        FFileProgress->Run(SpreadSheet(), [this, &AFileName, format] {
+            SpreadSheet().SaveToFile(AFileName, format);
+        });
     } catch (const std::exception& e) {
         const QString reason = dynamic_cast<const EgmException*>(&e)
                                    ? static_cast<const EgmException&>(e).Message()

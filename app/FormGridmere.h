@@ -39,6 +39,7 @@ class TuiRibbon;
 class TuiRibbonColorGalleryItem;
 class TuiRibbonStatusBar;
 class TuiStatusBarIndicator;
+class TFormFileProgress;
 class IgmSpreadSheetDialogs;
 class TgmSpreadSheetServices;
 class QListWidget;
@@ -77,6 +78,8 @@ public:
     TuiRibbonStatusBar* StatusBar() const { return FStatusBar; }
     QLabel* StatusText() const { return FStatusText; }
     TuiStatusBarIndicator* ModifiedIndicator() const { return FModifiedIndicator; }
+    // The status bar's progress of a long load or save.
+    TFormFileProgress& FileProgress() const { return *FFileProgress; }
     QWidget* FormulaBarPlace() const { return FFormulaBarPlace; }
     TgmSpreadSheetFormulaBar* FormulaBar() const { return FFormulaBar; }
     QTextBrowser* WebBrowser() const { return FWebBrowser; }
@@ -187,6 +190,7 @@ private:
     TuiRibbonStatusBar* FStatusBar = nullptr;
     QLabel* FStatusText = nullptr;
     TuiStatusBarIndicator* FModifiedIndicator = nullptr;
+    std::unique_ptr<TFormFileProgress> FFileProgress;
     QWidget* FFormulaBarPlace = nullptr;
     TgmSpreadSheetFormulaBar* FFormulaBar = nullptr;
     QTextBrowser* FWebBrowser = nullptr;

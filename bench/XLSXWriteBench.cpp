@@ -14,6 +14,8 @@
 #include <QBuffer>
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
+#include <zlib.h>
 #include <sys/resource.h>
 
 namespace {
@@ -82,11 +84,9 @@ void BM_WriteXLSX4MillionCells(benchmark::State& state)
                                                    benchmark::Counter::kIsRate);
 }
 
-// The sheet part of that save alone through the compressing stream: how much
-// of the save is deflate.
-void BM_DeflateSheetPart(benchmark::State& state)
+// The sheet part of the big workbook's save, uncompressed.
+const QByteArray& SheetPart()
 {
-    gmBench::EnsureApplication();
     static const QByteArray part = [] {
         QByteArray bytes;
         QBuffer target(&bytes);
@@ -97,18 +97,79 @@ void BM_DeflateSheetPart(benchmark::State& state)
         TgmZIPStreamReader zip(&target);
         return zip.ExtractToBytes(*zip.Find("xl/worksheets/sheet1.xml"));
     }();
+    return part;
+}
+
+// The sheet part of that save alone through the compressing stream: how much
+// of the save is deflate, at the compression level given (the level of the
+// save's default and the faster and denser ones around it).
+void BM_DeflateSheetPart(benchmark::State& state)
+{
+    gmBench::EnsureApplication();
+    const QByteArray& part = SheetPart();
+    qsizetype packed = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
-        TgmParallelDeflateStream stream;
+        TgmParallelDeflateStream stream(int(state.range(0)));
         for (qsizetype at = 0; at < part.size(); at += 256 * 1024)
             stream.write(part.constData() + at, std::min<qsizetype>(256 * 1024, part.size() - at));
         stream.Flush();
+        packed = stream.Data().size();
         benchmark::DoNotOptimize(stream.Data().size());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * part.size());
+    state.counters["part MB"] = double(part.size()) / 1e6;
+    state.counters["packed MB"] = double(packed) / 1e6;
+    state.counters["all threads CPU s"] = (ProcessCpuSeconds() - cpuBefore) / double(state.iterations());
+}
+
+// The roads not taken, on one thread: zlib over the whole part at a level,
+// and libdeflate over the whole part held in memory (one call, no chunks).
+void BM_ZlibSheetPart(benchmark::State& state)
+{
+    gmBench::EnsureApplication();
+    const QByteArray& part = SheetPart();
+    QByteArray packed(qsizetype(compressBound(uLong(part.size()))), Qt::Uninitialized);
+    uLongf size = 0;
+    for (auto _ : state) {
+        size = uLongf(packed.size());
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(part.constData()),
+                  uLong(part.size()), int(state.range(0)));
+        benchmark::DoNotOptimize(size);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * part.size());
+    state.counters["packed MB"] = double(size) / 1e6;
+}
+
+void BM_LibdeflateWholeSheetPart(benchmark::State& state)
+{
+    gmBench::EnsureApplication();
+    const QByteArray& part = SheetPart();
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(int(state.range(0)));
+    QByteArray packed(qsizetype(libdeflate_deflate_compress_bound(compressor, size_t(part.size()))),
+                      Qt::Uninitialized);
+    size_t size = 0;
+    for (auto _ : state) {
+        size = libdeflate_deflate_compress(compressor, part.constData(), size_t(part.size()), packed.data(),
+                                           size_t(packed.size()));
+        benchmark::DoNotOptimize(size);
+    }
+    libdeflate_free_compressor(compressor);
+    state.SetBytesProcessed(int64_t(state.iterations()) * part.size());
+    state.counters["packed MB"] = double(size) / 1e6;
 }
 
 } // namespace
 
 BENCHMARK(BM_WriteXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_DeflateSheetPart)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DeflateSheetPart)
+    ->Arg(gmZIPDeflateLevel)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(6)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+BENCHMARK(BM_ZlibSheetPart)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LibdeflateWholeSheetPart)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SaveXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

@@ -2,6 +2,8 @@
 // inflating reader (CRC included) against zlib's and libdeflate's one-call
 // routines alone, and our CRC-32 against zlib's.
 #include "platform/Crc32.h"
+#include "spreadsheet/formats/zip/DeflateJoin.h"
+#include "spreadsheet/formats/zip/ParallelDeflateStream.h"
 #include "spreadsheet/formats/zip/Zip.h"
 
 #include <QBuffer>
@@ -56,6 +58,47 @@ void BM_ZipDeflateEntry(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * Entry().size());
 }
 BENCHMARK(BM_ZipDeflateEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One chunk of the parallel deflate stream: libdeflate's compression at
+// the level given, and the walk that makes its output joinable.
+const QByteArray& Chunk()
+{
+    static const QByteArray chunk = Entry().left(TgmParallelDeflateStream::ChunkSize);
+    return chunk;
+}
+
+QByteArray LibdeflateChunk(libdeflate_compressor* compressor)
+{
+    QByteArray packed(qsizetype(libdeflate_deflate_compress_bound(compressor, size_t(Chunk().size()))),
+                      Qt::Uninitialized);
+    packed.resize(qsizetype(libdeflate_deflate_compress(compressor, Chunk().constData(), size_t(Chunk().size()),
+                                                        packed.data(), size_t(packed.size()))));
+    return packed;
+}
+
+void BM_LibdeflateChunk(benchmark::State& state)
+{
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(int(state.range(0)));
+    LibdeflateChunk(compressor);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LibdeflateChunk(compressor).size());
+    libdeflate_free_compressor(compressor);
+    state.SetBytesProcessed(int64_t(state.iterations()) * Chunk().size());
+}
+BENCHMARK(BM_LibdeflateChunk)->Arg(gmZIPDeflateLevel)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_DeflateMakeJoinable(benchmark::State& state)
+{
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(int(state.range(0)));
+    const QByteArray packed = LibdeflateChunk(compressor);
+    libdeflate_free_compressor(compressor);
+    for (auto _ : state) {
+        QByteArray copy = packed;
+        benchmark::DoNotOptimize(gmDeflateMakeJoinable(copy));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * Chunk().size());
+}
+BENCHMARK(BM_DeflateMakeJoinable)->Arg(gmZIPDeflateLevel)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ZlibCompressOnly(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -133,6 +134,18 @@ void TuiRibbonStatusBar::AddKeyboardStatePanel()
     connect(FLockTimer, &QTimer::timeout, this, &TuiRibbonStatusBar::UpdateKeyboardState);
     FLockTimer->start();
     UpdateKeyboardState();
+}
+
+QProgressBar* TuiRibbonStatusBar::AddProgressPanel()
+{
+    auto* bar = new QProgressBar(this);
+    bar->setObjectName(QStringLiteral("StatusProgress"));
+    bar->setRange(0, 100);
+    bar->setTextVisible(true);
+    bar->setMaximumWidth(160);
+    bar->hide();
+    FLayout->addWidget(bar);
+    return bar;
 }
 
 void TuiRibbonStatusBar::SetKeyboardLockSource(TuiKeyboardLockSource ASource)

@@ -4,7 +4,8 @@
 // the mouse is over); an indicator panel shows small lamps that are off or
 // lit in a colour; a toolbar panel holds buttons bound to actions; a stretch
 // panel takes the free width; the keyboard panel shows CAPS, NUM and SCRL,
-// dimmed while the lock is off.
+// dimmed while the lock is off; the progress panel is a progress bar, hidden
+// but while a long operation shows it.
 
 #include <QColor>
 #include <QWidget>
@@ -14,6 +15,7 @@
 class QAction;
 class QHBoxLayout;
 class QLabel;
+class QProgressBar;
 class QTimer;
 
 class TuiStatusBarIndicator : public QWidget
@@ -53,6 +55,8 @@ public:
     void AddStretchPanel();
     void AddToolbarPanel(const std::vector<QAction*>& AActions);
     void AddKeyboardStatePanel();
+    // Hidden, and without a separator, so that it takes no room until shown.
+    QProgressBar* AddProgressPanel();
 
     int PanelCount() const { return int(FPanels.size()); }
     QWidget* Panel(int AIndex) const { return FPanels[size_t(AIndex)]; }

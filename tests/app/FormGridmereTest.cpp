@@ -2,9 +2,11 @@
 // the status bar and the state files.
 #include "AppTestSupport.h"
 
+#include "app/FileProgress.h"
 #include "app/FormGridmere.h"
 #include "app/RecentDocuments.h"
 #include "app/RibbonGlyphs.h"
+#include "platform/Exception.h"
 #include "platform/Localizer.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/BackstageGallery.h"
@@ -35,6 +37,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -42,6 +45,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <unistd.h>
@@ -517,6 +521,81 @@ TEST_F(FormGridmereTest, StatusBarShowsTheFocusedCellInA1Style)
     form->SpreadSheet().OptionsView()->SetR1C1Reference(true);
     sheet->Selection()->SelectCell(3, 3);
     EXPECT_EQ(form->StatusText()->text(), QStringLiteral("D4"));
+}
+
+// A load or a save that runs past half a second shows the workbook's
+// progress in the status bar as it moves; the bar is gone once the operation
+// ends, however it ends, and a quick one never shows it. The clock is the
+// test's: every look at it is 200 ms later.
+TEST_F(FormGridmereTest, ALongLoadOrSaveShowsItsProgressInTheStatusBar)
+{
+    auto form = Start();
+    // Several sheets: the native format reports a step for each.
+    for (int i = 2; i <= 8; ++i)
+        form->SpreadSheet().AddSheet(QStringLiteral("Sheet%1").arg(i), &TgmSpreadSheetTableView::Create);
+    QProgressBar* bar = form->FileProgress().Bar();
+    ASSERT_TRUE(bar->isHidden());
+    qint64 now = 0;
+    int step = 200;
+    form->FileProgress().SetClock([&now, &step] { return now += step; });
+    struct TSeen
+    {
+        bool Hidden;
+        int Shown;
+        int Percent;
+        int Left;
+    };
+    std::vector<TSeen> seen;
+    int throwAt = -1;
+    // The workbook's own handler goes on being called, after the bar moved.
+    form->SpreadSheet().OnProgress = [&](TgmCustomSpreadSheet*, int APercent) {
+        seen.push_back({bar->isHidden(), bar->value(), APercent, bar->x()});
+        if (int(seen.size()) == throwAt)
+            throw EuiAbort(QString());
+    };
+    const QString file = TempFile(QStringLiteral("book.bin"));
+    Dialogs.saveFile = file;
+    struct TCase
+    {
+        const char* Name;
+        int Step;
+        int ThrowAt;
+        std::function<bool()> Run;
+        bool Shows;
+    };
+    const TCase cases[] = {
+        {"save", 200, -1, [&] {
+             form->gmSpreadSheetSaveDocumentAsExecute();
+             return QFileInfo::exists(file);
+         }, true},
+        {"load", 200, -1, [&] { return form->OpenDocumentFile(file); }, true},
+        {"quick load", 0, -1, [&] { return form->OpenDocumentFile(file); }, false},
+        {"load that fails once shown", 200, 6, [&] { return !form->OpenDocumentFile(file); }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        seen.clear();
+        now = 0;
+        step = c.Step;
+        throwAt = c.ThrowAt;
+        EXPECT_TRUE(c.Run());
+        ASSERT_GE(seen.size(), 4u);
+        EXPECT_TRUE(seen.front().Hidden) << "not before half a second";
+        const auto shown = std::find_if(seen.begin(), seen.end(), [](const TSeen& s) { return !s.Hidden; });
+        EXPECT_EQ(shown != seen.end(), c.Shows);
+        for (auto at = shown; at != seen.end(); ++at) {
+            EXPECT_FALSE(at->Hidden) << "shown, it stays until the end";
+            EXPECT_EQ(at->Shown, at->Percent);
+            EXPECT_GT(at->Left, form->StatusText()->geometry().right()) << "laid out at once, after the texts";
+        }
+        EXPECT_TRUE(bar->isHidden());
+        EXPECT_TRUE(Dialogs.asked.empty()) << Dialogs.AskedTexts().join(u'|').toStdString();
+    }
+    // The workbook's handler is its own again.
+    seen.clear();
+    throwAt = -1;
+    form->SpreadSheet().OnProgress(&form->SpreadSheet(), 50);
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(FormGridmereTest, RecentDocumentsAreKeptInTheConfigurationFolder)

@@ -410,7 +410,7 @@ TgmSpreadSheetXLSXReader::~TgmSpreadSheetXLSXReader() = default;
 
 std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> TgmSpreadSheetXLSXReader::CreateProgressHelper()
 {
-    return std::make_unique<TgmSpreadSheetCustomFilerProgressHelper>(this, 5);
+    return std::make_unique<TgmSpreadSheetCustomFilerProgressHelper>(this, 1);
 }
 
 QString TgmSpreadSheetXLSXReader::DecodeText(QByteArrayView AText)

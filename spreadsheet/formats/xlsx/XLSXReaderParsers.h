@@ -175,6 +175,10 @@ public:
                                             TgmSpreadSheetTableView* AView, int ASheetIndex);
     void Execute() override;
 
+    // The steps of the reader's progress a sheet takes, in proportion to the
+    // part's bytes read.
+    static constexpr int ProgressSteps = 100;
+
     // Points to pixels.
     static int ConvertRowHeight(double APoints);
     // The 0-based column of an A1 reference ("B5" gives 1); -1 for a text
@@ -187,6 +191,8 @@ private:
     void ReadSheetFormatProperties(const TgmXMLNode& ANode);
     void ReadColumn(const TgmXMLNode& ANode);
     void ReadSheetData();
+    // The part read up to AOffset, of FPartSize bytes.
+    void Progress(qint64 AOffset);
     // Reads the rows the parser holds; true when it met the end of
     // sheetData (the parser is then just past its end tag).
     bool ReadRows(TgmXMLPullParser& AParser);
@@ -249,6 +255,9 @@ private:
     // time while they are read; FSheetDataBegin is where the rows begin.
     QByteArray FPart;
     std::unique_ptr<TgmZIPEntryStream> FRest;
+    // The part's size, and the progress steps it took so far.
+    qint64 FPartSize = 0;
+    int FProgressDone = 0;
     qsizetype FSheetDataBegin = 0;
     qsizetype FSheetDataEnd = 0;
     // The inline string of the cell being read.

@@ -88,9 +88,15 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::Execute()
     ReadResources();
     LoadDocument(FOwner.ReadFile(FDocumentFileName));
     ReadProperties();
+    const TgmXMLNode* sheets = gmXLSXFindChild(FNode, "sheets");
+    // The sheets' rows are most of a load: a sheet counts a hundred steps,
+    // taken as its rows are read.
+    int sheetCount = 0;
+    FOwner.ForEachChildNode(sheets, [&](const TgmXMLNode&) { ++sheetCount; });
+    FOwner.ProgressHelper()->BeginStage(sheetCount * TgmSpreadSheetXLSXReaderWorksheetParser::ProgressSteps);
     int position = 0;
-    FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "sheets"),
-                            [&](const TgmXMLNode& ANode) { ReadSheet(ANode, position++); });
+    FOwner.ForEachChildNode(sheets, [&](const TgmXMLNode& ANode) { ReadSheet(ANode, position++); });
+    FOwner.ProgressHelper()->EndStage();
     FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "externalReferences"),
                             [&](const TgmXMLNode& ANode) { ReadExternalReference(ANode); });
     FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "definedNames"),

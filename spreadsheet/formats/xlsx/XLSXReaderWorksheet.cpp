@@ -74,6 +74,7 @@ TgmSpreadSheetXLSXReaderWorksheetParser::TgmSpreadSheetXLSXReaderWorksheetParser
     // them: the tree gets what precedes them now and what follows them once
     // they are read.
     FRest = AOwner.OpenFile(AFileName);
+    FPartSize = FRest ? FRest->Size() : 0;
     qint64 piece = RowsPieceSize;
     for (;;) {
         // A start tag cut off at the end of what is inflated yet does not
@@ -139,6 +140,16 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::Execute()
     ReadDrawings();
     ReadProtection();
     RecordUnkeptContent();
+    Progress(FPartSize);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::Progress(qint64 AOffset)
+{
+    const int done = FPartSize > 0 ? int(std::min(AOffset, FPartSize) * ProgressSteps / FPartSize) : ProgressSteps;
+    if (done > FProgressDone) {
+        FOwner.ProgressHelper()->NextTask(done - FProgressDone);
+        FProgressDone = done;
+    }
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::RecordUnkeptContent()
@@ -422,6 +433,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
     // Bytes at the front of the buffer already searched for comments and
     // the like.
     qsizetype searched = 0;
+    // Bytes of the part whose rows were read.
+    qint64 parsed = begin;
     for (bool ended = false; !ended;) {
         const bool more = FRest && !FRest->AtEnd();
         if (more && !whole && rows.size() < RowsPieceSize)
@@ -443,6 +456,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
         TgmXMLPullParser parser(rows.data(), cut);
         const bool sheetDataEnded = ReadRows(parser);
         CheckRowsDepth(parser);
+        parsed += cut;
+        Progress(parsed);
         if (sheetDataEnded) {
             // The end of sheetData: the rest of the part follows it.
             rest = rows.sliced(parser.Position() - rows.data());

@@ -13,6 +13,14 @@
 #include <QByteArray>
 #include <QIODevice>
 
+// libdeflate's compression level (1 to 12) for the entries an archive is
+// written with, chosen by measurement on the 200 MB sheet part of a 4 M-cell
+// workbook (bench/XLSXWriteBench): level 4 packs it as densely as zlib's
+// default did (within 4%) three times faster; 6 packs 15% denser at twice
+// the time of 4, which a save on few cores waits for; 1 is twice as fast
+// again but a fifth larger.
+constexpr int gmZIPDeflateLevel = 4;
+
 class TgmDeflatingDevice : public QIODevice
 {
 public:

@@ -1,58 +1,84 @@
 #include "spreadsheet/formats/zip/ParallelDeflateStream.h"
 
 #include "platform/Localizer.h"
+#include "spreadsheet/formats/zip/DeflateJoin.h"
 #include "spreadsheet/formats/zip/Zip.h"
+
+#include <QThread>
 
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace {
 
-constexpr int kDictionarySize = 32 * 1024;
-
-// One chunk: its input, the dictionary before it, and what it became.
+// One chunk: its input and what it became.
 struct TChunkJob
 {
     QByteArray Input;
-    QByteArray Dictionary;
     QByteArray Output;
     bool Last = false;
     bool Done = false;
     bool Failed = false;
 };
 
-// Raw deflate of one chunk; false on a zlib error.
-bool DeflateChunk(TChunkJob& AJob, int ALevel)
+// A libdeflate compressor for one thread (one may not be shared).
+class TChunkCompressor
 {
-    z_stream z;
-    std::memset(&z, 0, sizeof z);
-    if (deflateInit2(&z, ALevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    bool ok = true;
-    if (!AJob.Dictionary.isEmpty())
-        ok = deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(AJob.Dictionary.constData()),
-                                  uInt(AJob.Dictionary.size())) == Z_OK;
-    // The bound of one deflate call plus the few bytes a sync flush adds.
-    AJob.Output.resize(qsizetype(deflateBound(&z, uLong(AJob.Input.size()))) + 16);
-    z.next_in = reinterpret_cast<Bytef*>(AJob.Input.data());
-    z.avail_in = uInt(AJob.Input.size());
-    z.next_out = reinterpret_cast<Bytef*>(AJob.Output.data());
-    z.avail_out = uInt(AJob.Output.size());
-    if (ok) {
-        const int ret = deflate(&z, AJob.Last ? Z_FINISH : Z_SYNC_FLUSH);
-        ok = AJob.Last ? ret == Z_STREAM_END : (ret == Z_OK && z.avail_in == 0 && z.avail_out != 0);
+public:
+    explicit TChunkCompressor(int ALevel) : FCompressor(libdeflate_alloc_compressor(ALevel)) {}
+    ~TChunkCompressor() { libdeflate_free_compressor(FCompressor); }
+    TChunkCompressor(const TChunkCompressor&) = delete;
+    TChunkCompressor& operator=(const TChunkCompressor&) = delete;
+
+    // The chunk as raw deflate data; any but the last made joinable. False
+    // when even the fallback failed.
+    bool Compress(TChunkJob& AJob)
+    {
+        if (FCompressor) {
+            const size_t bound = libdeflate_deflate_compress_bound(FCompressor, size_t(AJob.Input.size()));
+            AJob.Output.resize(qsizetype(bound));
+            const size_t size = libdeflate_deflate_compress(FCompressor, AJob.Input.constData(),
+                                                            size_t(AJob.Input.size()), AJob.Output.data(), bound);
+            AJob.Output.resize(qsizetype(size));
+            if (size > 0 && (AJob.Last || gmDeflateMakeJoinable(AJob.Output)))
+                return true;
+        }
+        // No compressor to be had (out of memory) or data the join could not
+        // walk: zlib's streaming deflate writes the same thing more slowly.
+        return ZlibCompress(AJob);
     }
-    AJob.Output.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return ok;
-}
+
+private:
+    static bool ZlibCompress(TChunkJob& AJob)
+    {
+        z_stream z;
+        std::memset(&z, 0, sizeof z);
+        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return false;
+        // The bound of one deflate call plus the few bytes a sync flush adds.
+        AJob.Output.resize(qsizetype(deflateBound(&z, uLong(AJob.Input.size()))) + 16);
+        z.next_in = reinterpret_cast<Bytef*>(AJob.Input.data());
+        z.avail_in = uInt(AJob.Input.size());
+        z.next_out = reinterpret_cast<Bytef*>(AJob.Output.data());
+        z.avail_out = uInt(AJob.Output.size());
+        const int ret = deflate(&z, AJob.Last ? Z_FINISH : Z_SYNC_FLUSH);
+        const bool ok = AJob.Last ? ret == Z_STREAM_END : (ret == Z_OK && z.avail_in == 0 && z.avail_out != 0);
+        AJob.Output.resize(qsizetype(z.total_out));
+        deflateEnd(&z);
+        return ok;
+    }
+
+    libdeflate_compressor* FCompressor;
+};
 
 } // namespace
 
@@ -69,10 +95,20 @@ struct TgmParallelDeflateStream::TShared
     // faults on every touch, reused ones do not.
     std::vector<QByteArray> SpareInputs;
     bool Stop = false;
-    int Level = -1;
+    int Level = 0;
+    // The caller's own, for chunks it compresses itself.
+    std::unique_ptr<TChunkCompressor> CallerCompressor;
+
+    bool CompressOnCaller(TChunkJob& AJob)
+    {
+        if (!CallerCompressor)
+            CallerCompressor = std::make_unique<TChunkCompressor>(Level);
+        return CallerCompressor->Compress(AJob);
+    }
 
     void Run()
     {
+        TChunkCompressor compressor(Level);
         for (;;) {
             std::shared_ptr<TChunkJob> job;
             {
@@ -83,7 +119,13 @@ struct TgmParallelDeflateStream::TShared
                 job = std::move(Pending.front());
                 Pending.pop_front();
             }
-            const bool ok = DeflateChunk(*job, Level);
+            bool ok = false;
+            // Nothing may leave a worker: a chunk without memory for its
+            // output fails the part, which the caller raises.
+            try {
+                ok = compressor.Compress(*job);
+            } catch (const std::bad_alloc&) {
+            }
             {
                 std::lock_guard lock(Mutex);
                 job->Failed = !ok;
@@ -108,7 +150,7 @@ struct TgmParallelDeflateStream::TShared
 };
 
 TgmParallelDeflateStream::TgmParallelDeflateStream(int compressionLevel)
-    : FShared(std::make_unique<TShared>()), FLevel(compressionLevel)
+    : FShared(std::make_unique<TShared>())
 {
     FShared->Level = compressionLevel;
     FChunk.reserve(ChunkSize);
@@ -138,8 +180,6 @@ void TgmParallelDeflateStream::Submit(bool last)
 {
     auto job = std::make_shared<TChunkJob>();
     job->Last = last;
-    job->Dictionary = FDictionary;
-    FDictionary = FChunk.right(kDictionarySize);
     job->Input = std::move(FChunk);
     FChunk = QByteArray();
     TShared& shared = *FShared;
@@ -155,7 +195,7 @@ void TgmParallelDeflateStream::Submit(bool last)
         FChunk.reserve(ChunkSize);
     // The whole part in one chunk: no thread is worth starting.
     if (last && shared.Jobs.empty()) {
-        job->Failed = !DeflateChunk(*job, FLevel);
+        job->Failed = !shared.CompressOnCaller(*job);
         job->Done = true;
         shared.Jobs.push_back(std::move(job));
         return;
@@ -165,7 +205,11 @@ void TgmParallelDeflateStream::Submit(bool last)
         shared.Jobs.push_back(job);
         shared.Pending.push_back(job);
     }
-    const int wanted = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, MaxWorkers);
+    // The cores this process may run on (its affinity, not the machine's
+    // count), one of them kept for the caller that writes the data: on one
+    // core the caller compresses each chunk itself, without threads that
+    // would only take turns with it.
+    const int wanted = std::clamp(QThread::idealThreadCount() - 1, 0, MaxWorkers);
     if (int(shared.Workers.size()) < wanted && int(shared.Workers.size()) < int(shared.Jobs.size())) {
         try {
             shared.Workers.emplace_back([&shared] { shared.Run(); });
@@ -181,7 +225,7 @@ void TgmParallelDeflateStream::Submit(bool last)
             inline_ = std::move(shared.Pending.front());
             shared.Pending.pop_front();
         }
-        inline_->Failed = !DeflateChunk(*inline_, FLevel);
+        inline_->Failed = !shared.CompressOnCaller(*inline_);
         inline_->Done = true;
     }
     shared.WorkReady.notify_one();

@@ -627,13 +627,18 @@ void TgmZIPStreamWriter::AddFile(QByteArrayView name, const char* data, qint64 s
     }
     if (size > kMaxField32)
         LimitExceeded(name, sgmZIPLimitSize);
-    uLongf packedLength = compressBound(uLong(size));
-    QByteArray packed(qsizetype(packedLength), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength, reinterpret_cast<const Bytef*>(data),
-                  uLong(size), Z_DEFAULT_COMPRESSION)
-        != Z_OK)
+    // A block in memory is compressed in one call, by libdeflate: several
+    // times faster than zlib, and denser.
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+        libdeflate_alloc_compressor(gmZIPDeflateLevel), &libdeflate_free_compressor);
+    if (!compressor)
+        throw std::bad_alloc();
+    const size_t bound = libdeflate_deflate_compress_bound(compressor.get(), size_t(size));
+    QByteArray packed(qsizetype(bound), Qt::Uninitialized);
+    const size_t packedSize = libdeflate_deflate_compress(compressor.get(), data, size_t(size), packed.data(), bound);
+    if (packedSize == 0)
         throw EgmZIPWriterError(sgmZIPCompressionError.Text());
-    AddCompressed(name, QByteArrayView(packed.constData(), qsizetype(packedLength)), uiCrc32(data, size), size);
+    AddDeflated(name, QByteArrayView(packed.constData(), qsizetype(packedSize)), uiCrc32(data, size), size);
 }
 
 void TgmZIPStreamWriter::AddFile(QByteArrayView name, QIODevice& stream)

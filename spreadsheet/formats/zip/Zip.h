@@ -7,12 +7,14 @@
 // caller's thread while it is written.
 //
 // Supported: one disk, no ZIP64, no encryption, methods 0 (stored) and 8
-// (deflate). Writing deflates with zlib in its zlib-wrapped mode: entries
-// hold raw deflate data, written by cutting the 2-byte zlib header and the
-// 4-byte Adler-32 trailer off. Reading inflates a whole entry in one call
-// with libdeflate into a buffer of the declared size: entries are parts of a
-// document, whose sizes are known and bounded, and one call runs several
-// times faster than a stream fed in blocks.
+// (deflate). Entries hold raw deflate data. A block in memory is deflated in
+// one call by libdeflate; a part written as a stream goes through a
+// deflating device (TgmParallelDeflateStream: libdeflate on chunks joined
+// into one stream; TgmCompressedStream: zlib in its zlib-wrapped mode, the
+// 2-byte header and the 4-byte Adler-32 trailer cut off). Reading inflates
+// a whole entry in one call with libdeflate into a buffer of the declared
+// size: entries are parts of a document, whose sizes are known and bounded,
+// and one call runs several times faster than a stream fed in blocks.
 //
 // Hostile archives fail cleanly: declared sizes and offsets are checked
 // against the archive before use, an entry never inflates past its declared

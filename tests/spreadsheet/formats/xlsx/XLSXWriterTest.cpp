@@ -43,6 +43,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 QByteArray SaveWritten(TgmCustomSpreadSheet& book, const TgmSpreadSheetCustomFormat* format = nullptr)
@@ -947,6 +950,36 @@ TEST_F(XLSXWriter, LargeSheetIsCompressedInChunksThatReadBack)
     EXPECT_EQ(read->GetCell(12345, 2)->GetAsFloat(), 12345 * 0.5 + 2);
     EXPECT_EQ(read->Rows()->LastCellRow(), 29999);
     EXPECT_EQ(read->Rows()->ItemCount(), 0) << "rows of plain cells need no row items";
+}
+
+// A big sheet's save and load tell their progress as they go (the main
+// form shows it): rising in several steps within the one sheet, to 100.
+TEST_F(XLSXWriter, SaveAndLoadOfABigSheetReportTheirProgressAsTheyGo)
+{
+    TgmSpreadSheet book;
+    TgmSpreadSheetTableView* sheet = WrittenSheet(book, 0);
+    for (int row = 0; row < 30000; ++row)
+        for (int column = 0; column < 5; ++column)
+            sheet->CreateCell(row, column)->SetAsFloat(row * 0.5 + column);
+    std::vector<int> saving;
+    book.OnProgress = [&saving](TgmCustomSpreadSheet*, int APercent) { saving.push_back(APercent); };
+    const QByteArray bytes = SaveWritten(book);
+    TgmSpreadSheet loaded;
+    std::vector<int> loading;
+    loaded.OnProgress = [&loading](TgmCustomSpreadSheet*, int APercent) { loading.push_back(APercent); };
+    QBuffer stream;
+    stream.setData(bytes);
+    stream.open(QIODevice::ReadOnly);
+    loaded.LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+    ASSERT_EQ(WrittenSheet(loaded, 0)->GetCell(29999, 4)->GetAsFloat(), 29999 * 0.5 + 4);
+    for (const std::vector<int>* steps : {&saving, &loading}) {
+        SCOPED_TRACE(steps == &saving ? "save" : "load");
+        ASSERT_FALSE(steps->empty());
+        EXPECT_TRUE(std::adjacent_find(steps->begin(), steps->end(), std::greater_equal<int>()) == steps->end());
+        EXPECT_GE(std::count_if(steps->begin(), steps->end(), [](int APercent) { return APercent > 0 && APercent < 100; }),
+                  3);
+        EXPECT_EQ(steps->back(), 100);
+    }
 }
 
 namespace {
