@@ -1,6 +1,7 @@
 #include "spreadsheet/functions/Aggregates.h"
 
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/FormulaProgram.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/formulas/FunctionFrame.h"
@@ -22,8 +23,13 @@ bool CellCallsSubTotal(IgmSpreadSheetCellData* ACell)
     if (!ACell || ACell->GetDataType() != cdtFormula)
         return false;
     const TgmSpreadSheetFormula* formula = ACell->GetAsFormula();
-    // A compact formula (arithmetic on cells and numbers) calls none.
-    return formula && !formula->Program() && gmSpreadSheetTokensCallFunction(formula->Tokens(), gmSpreadSheetSubTotalFunctionNumber,
+    if (!formula)
+        return false;
+    // A compact formula is asked through its program's prototype: making
+    // its tree for the question would undo what it saves.
+    const TgmSpreadSheetFormulaToken* tokens =
+        formula->Program() ? formula->Program()->Prototype() : formula->Tokens();
+    return gmSpreadSheetTokensCallFunction(tokens, gmSpreadSheetSubTotalFunctionNumber,
                                                       [](const TgmSpreadSheetFormulaToken* AToken) {
                                                           const TgmSpreadSheetFunctionInfo* info =
                                                               AToken->CalledFunction();
