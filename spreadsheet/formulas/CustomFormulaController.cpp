@@ -151,6 +151,7 @@ void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSh
 void TgmSpreadSheetCustomFormulaController::SheetRemoved()
 {
     FSheetRemoved = true;
+    FColumnSums.ForgetAll();
 }
 
 void TgmSpreadSheetCustomFormulaController::SheetsReordered()
@@ -173,6 +174,8 @@ void TgmSpreadSheetCustomFormulaController::SheetsReordered()
 void TgmSpreadSheetCustomFormulaController::BeginBulkLoad(int AExpectedCount)
 {
     FBulkLoading = true;
+    // A load places values without telling of each.
+    FColumnSums.ForgetAll();
     // Most formulas read a cell or two.
     FDependencies.Reserve(qint64(std::max(AExpectedCount, 0)) * 2);
     FDirtyFormulas.reserve(FDirtyFormulas.size() + size_t(std::max(AExpectedCount, 0)));
@@ -219,6 +222,11 @@ void TgmSpreadSheetCustomFormulaController::InvalidateVolatileFormulas()
 
 void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView* AView, int ARow, int AColumn)
 {
+    // The block totals follow every change, the elements an array formula
+    // writes included.
+    if (FColumnSums.HasTotals())
+        if (IgmSpreadSheetViewData* data = ViewData(AView))
+            FColumnSums.Forget(data, ARow, AColumn);
     if (FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading)
         return;
     MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow));
@@ -780,9 +788,9 @@ IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewData(TgmSprea
 }
 
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ColumnSumsData(TgmSpreadSheetCustomView* AView,
-                                                                              int ATop, int ABottom)
+                                                                              int ATop, int ABottom, bool ASum)
 {
-    if (!FCalculationInProcess || !TgmSpreadSheetColumnSums::Covers(ATop, ABottom))
+    if (!FCalculationInProcess || !TgmSpreadSheetColumnSums::Covers(ATop, ABottom, ASum))
         return nullptr;
     // Array formulas write their elements into cells while the pass runs.
     const auto arrays = FArrayFormulas.find(AView);
@@ -791,11 +799,11 @@ IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ColumnSumsData(Tg
     return ViewDataOf(AView);
 }
 
-bool TgmSpreadSheetCustomFormulaController::TrySumColumn(TgmSpreadSheetCustomView* AView, int AColumn, int ATop,
-                                                         int ABottom, long double& ASum, int& ACount)
+bool TgmSpreadSheetCustomFormulaController::TrySumArea(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                       long double& ASum, int& ACount)
 {
-    IgmSpreadSheetViewData* data = ColumnSumsData(AView, ATop, ABottom);
-    return data && FColumnSums.TrySum(data, AColumn, ATop, ABottom, ASum, ACount);
+    IgmSpreadSheetViewData* data = ColumnSumsData(AView, AArea.Top, AArea.Bottom, true);
+    return data && FColumnSums.TrySum(data, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom, ASum, ACount);
 }
 
 bool TgmSpreadSheetCustomFormulaController::HoldsNoFormula(TgmSpreadSheetCustomView* AView, const TRect& AArea)
@@ -991,6 +999,9 @@ void TgmSpreadSheetCustomFormulaController::UpdateReferences(TgmSpreadSheetCusto
                                                              TgmSpreadSheetFormulaUpdateReferencesMode AMode,
                                                              const QPoint& ATargetOrigin)
 {
+    // Cells inserted, deleted or moved: the blocks no longer hold what they
+    // summed.
+    FColumnSums.ForgetAll();
     for (const auto& formula : FItems)
         UpdateReferences(formula.get(), AView, AArea, AMode, ATargetOrigin);
 }
