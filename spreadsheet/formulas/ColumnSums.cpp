@@ -177,12 +177,15 @@ bool TgmSpreadSheetColumnSums::TrySum(IgmSpreadSheetViewData* AData, int ALeft, 
     return true;
 }
 
-bool TgmSpreadSheetColumnSums::HasNoFormula(IgmSpreadSheetViewData* AData, int AColumn, int ATop, int ABottom)
+bool TgmSpreadSheetColumnSums::HasNoFormula(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop,
+                                            int ABottom)
 {
-    if (ATop < 0 || ATop > ABottom || AColumn < 0)
+    if (ATop < 0 || ATop > ABottom || ALeft < 0 || ALeft > ARight ||
+        qint64(ARight - ALeft + 1) * ((ABottom >> BlockBits) - (ATop >> BlockBits) + 1) > MaxBlocksPerSum)
         return false;
-    for (int index = ATop >> BlockBits; index <= ABottom >> BlockBits; ++index)
-        if (Total(AData, AColumn, index).HasFormula)
-            return false;
+    for (int column = ALeft; column <= ARight; ++column)
+        for (int index = ATop >> BlockBits; index <= ABottom >> BlockBits; ++index)
+            if (Total(AData, column, index).HasFormula)
+                return false;
     return true;
 }

@@ -51,27 +51,19 @@ public:
     TgmSpreadSheetColumnSums& operator=(const TgmSpreadSheetColumnSums&) = delete;
 
     // Stretches shorter than this are walked cell by cell, as cheap as a
-    // block's look-up; longer than MaxRows they are rare enough (whole
-    // columns) that the ordering of a pass walks them, without building
-    // blocks over the sheet. Sums take any stretch of MinRows or more.
+    // block's look-up.
     static constexpr int MinRows = 64;
-    static constexpr int MaxRows = 1 << 16;
 
     // The sum and the count of the numbers in columns ALeft..ARight of
     // ATop..ABottom; false when some block of the area cannot answer
     // exactly (then the caller walks the cells).
     bool TrySum(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop, int ABottom, long double& ASum,
                 int& ACount);
-    // True when no cell of column AColumn in ATop..ABottom holds a formula;
-    // false when one may.
-    bool HasNoFormula(IgmSpreadSheetViewData* AData, int AColumn, int ATop, int ABottom);
-    // Whether a stretch of ATop..ABottom is worth asking about (ASum: for a
-    // sum, which takes any long stretch).
-    static bool Covers(int ATop, int ABottom, bool ASum = false)
-    {
-        const int rows = ABottom - ATop + 1;
-        return rows >= MinRows && (ASum || rows <= MaxRows);
-    }
+    // True when no cell of columns ALeft..ARight in ATop..ABottom holds a
+    // formula; false when one may (or the area is too large to ask).
+    bool HasNoFormula(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop, int ABottom);
+    // Whether a stretch of ATop..ABottom is worth asking about.
+    static bool Covers(int ATop, int ABottom) { return ABottom - ATop + 1 >= MinRows; }
     // Ends a pass: the running sums go, the totals stay.
     void Clear();
     // The cell at (ARow, AColumn) of AData changed: its block's total goes.

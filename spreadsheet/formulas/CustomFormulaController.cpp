@@ -788,9 +788,9 @@ IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewData(TgmSprea
 }
 
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ColumnSumsData(TgmSpreadSheetCustomView* AView,
-                                                                              int ATop, int ABottom, bool ASum)
+                                                                              int ATop, int ABottom)
 {
-    if (!FCalculationInProcess || !TgmSpreadSheetColumnSums::Covers(ATop, ABottom, ASum))
+    if (!FCalculationInProcess || !TgmSpreadSheetColumnSums::Covers(ATop, ABottom))
         return nullptr;
     // Array formulas write their elements into cells while the pass runs.
     const auto arrays = FArrayFormulas.find(AView);
@@ -802,23 +802,16 @@ IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ColumnSumsData(Tg
 bool TgmSpreadSheetCustomFormulaController::TrySumArea(TgmSpreadSheetCustomView* AView, const TRect& AArea,
                                                        long double& ASum, int& ACount)
 {
-    IgmSpreadSheetViewData* data = ColumnSumsData(AView, AArea.Top, AArea.Bottom, true);
+    IgmSpreadSheetViewData* data = ColumnSumsData(AView, AArea.Top, AArea.Bottom);
     return data && FColumnSums.TrySum(data, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom, ASum, ACount);
 }
 
 bool TgmSpreadSheetCustomFormulaController::HoldsNoFormula(TgmSpreadSheetCustomView* AView, const TRect& AArea)
 {
-    // Narrow areas only: a wide one would build blocks for many columns.
-    constexpr int maxColumns = 8;
-    if (AArea.Right - AArea.Left >= maxColumns)
-        return false;
+    // The blocks' totals outlive the pass: a large area read again after an
+    // edit is not walked again for its formulas.
     IgmSpreadSheetViewData* data = ColumnSumsData(AView, AArea.Top, AArea.Bottom);
-    if (!data)
-        return false;
-    for (int column = AArea.Left; column <= AArea.Right; ++column)
-        if (!FColumnSums.HasNoFormula(data, column, AArea.Top, AArea.Bottom))
-            return false;
-    return true;
+    return data && FColumnSums.HasNoFormula(data, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom);
 }
 
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewDataOf(TgmSpreadSheetCustomView* AView)

@@ -273,11 +273,10 @@ private:
     // running sums of the running recalculation.
     TgmSpreadSheetColumnSums FColumnSums;
     // The cells of AView's area are the blocks to ask: the area is long
-    // enough (ASum: for a sum, any long one) and no array formula writes
-    // into the sheet.
-    IgmSpreadSheetViewData* ColumnSumsData(TgmSpreadSheetCustomView* AView, int ATop, int ABottom, bool ASum = false);
-    // True when no cell of AArea holds a formula, as the running sums know
-    // it; false when one may.
+    // enough and no array formula writes into the sheet.
+    IgmSpreadSheetViewData* ColumnSumsData(TgmSpreadSheetCustomView* AView, int ATop, int ABottom);
+    // True when no cell of AArea holds a formula, as the blocks' totals
+    // know it; false when one may.
     bool HoldsNoFormula(TgmSpreadSheetCustomView* AView, const TRect& AArea);
     // KeepDocumentValue's values: few formulas of a document have one, so
     // they live here rather than in every formula.
