@@ -325,3 +325,46 @@ BENCHMARK(BM_FormulaCellBytes)
     ->ArgsProduct({{500000, 1000000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// One sum over a large area of numbers, SUM(A1:T200000) over 4,000,000
+// cells: entered (the first calculation builds the blocks' totals), then
+// an input of it changed (only that input's block is walked again).
+// AState.range(0): 0 for the Enter, 1 for the change.
+std::unique_ptr<TScaleBook> LargeArea(int ARows, int AColumns)
+{
+    auto book = std::make_unique<TScaleBook>();
+    book->Book.BeginUpdate();
+    for (int row = 0; row < ARows; ++row)
+        for (int column = 0; column < AColumns; ++column)
+            book->Sheet->CreateCell(row, column)->SetAsFloat((row * 7 + column) % 1000 + 0.5);
+    book->Book.EndUpdate();
+    return book;
+}
+
+void BM_SumOverLargeArea(benchmark::State& AState)
+{
+    constexpr int rows = 200000;
+    constexpr int columns = 20;
+    const bool change = AState.range(0) != 0;
+    const QString text = QStringLiteral("=SUM(A1:T%1)").arg(rows);
+    std::unique_ptr<TScaleBook> book;
+    if (change) {
+        book = LargeArea(rows, columns);
+        book->Sheet->CreateCell(0, columns + 1)->SetText(text, true);
+    }
+    int value = 0;
+    for (auto _ : AState) {
+        if (change) {
+            book->Sheet->Cells(0, 0)->SetAsFloat(++value);
+        } else {
+            // A workbook of its own each time: nothing summed before.
+            AState.PauseTiming();
+            book.reset();
+            book = LargeArea(rows, columns);
+            AState.ResumeTiming();
+            book->Sheet->CreateCell(0, columns + 1)->SetText(text, true);
+        }
+        benchmark::DoNotOptimize(book->Sheet->Cells(0, columns + 1)->GetAsVariant());
+    }
+}
+BENCHMARK(BM_SumOverLargeArea)->ArgName("change")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -29,8 +29,8 @@
 
 namespace {
 
-// A compact formula (its program, FormulaProgram.h) reads cells and numbers
-// only: no name, no span of sheets; asking its tree would make one.
+// A compact formula (its program, FormulaProgram.h) holds no name and reads
+// its own sheet only; asking its tree would make one.
 bool HasDefinedNameToken(TgmSpreadSheetCustomFormula* AFormula)
 {
     return !AFormula->Program() && !gmSpreadSheetForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
@@ -118,6 +118,11 @@ TgmSpreadSheetWorkbookFormulaController::TgmSpreadSheetWorkbookFormulaController
 {
 }
 
+TgmSpreadSheetWorkbookFormulaController::~TgmSpreadSheetWorkbookFormulaController()
+{
+    ForgetTypedShapes();
+}
+
 int TgmSpreadSheetWorkbookFormulaController::IterationLimit() const
 {
     TgmCustomSpreadSheet* book = SpreadSheet();
@@ -137,6 +142,7 @@ void TgmSpreadSheetWorkbookFormulaController::FormatSettingsChanged()
 {
     TgmSpreadSheetCustomFormulaController::FormatSettingsChanged();
     FFunctionNamesDiffer.reset();
+    ForgetTypedShapes();
 }
 
 // ---------------------------------------------------------------------------
@@ -302,6 +308,7 @@ void TgmSpreadSheetWorkbookFormulaController::DefinedNamesChanged()
 {
     FDefinedNamesChanged = true;
     ++FDefinedNamesGeneration;
+    ForgetTypedShapes();
 }
 
 void TgmSpreadSheetWorkbookFormulaController::ApplyDefinedNameChanges()
@@ -497,8 +504,13 @@ void TgmSpreadSheetWorkbookFormulaController::UpdateReferences(TgmSpreadSheetCus
 
 void TgmSpreadSheetWorkbookFormulaController::SheetRemoving(TgmSpreadSheetCustomView* ASheet)
 {
+    ForgetTypedShapes();
     auto narrow = [ASheet](TgmSpreadSheetCustomFormula* AFormula) {
         bool changed = false;
+        // A program reads its own sheet only: asking a compact formula for
+        // its tree would make one for nothing.
+        if (AFormula->Program())
+            return false;
         gmSpreadSheetForEachToken(AFormula->Tokens(), [&](TgmSpreadSheetFormulaToken* AToken) {
             if (auto* span = dynamic_cast<TgmSpreadSheetFormula3DAreaReferenceToken*>(AToken))
                 changed = span->SheetRemoving(ASheet) || changed;
@@ -600,8 +612,75 @@ QString TgmSpreadSheetWorkbookFormulaController::FormulaSourceText(const TgmSpre
 
 bool TgmSpreadSheetWorkbookFormulaController::SetCellFormulaText(TgmSpreadSheetCell& ACell, const QString& AText)
 {
+    if (ShareTypedShape(ACell, AText))
+        return true;
     TgmSpreadSheetFormulaParser parser(SpreadSheet());
-    return parser.ParseFormula(AText, &ACell);
+    if (!parser.ParseFormula(AText, &ACell))
+        return false;
+    KeepTypedShape(ACell, AText);
+    return true;
+}
+
+bool TgmSpreadSheetWorkbookFormulaController::TypedShapeKey(const TgmSpreadSheetCell& ACell, const QString& AText)
+{
+    // The key reads A1 references after "=".
+    const TgmSpreadSheetFormatSettings* settings = FormatSettings();
+    if (!settings || settings->R1C1Reference || !AText.startsWith(u'=') || !ACell.View() ||
+        !gmSpreadSheetFormulaTextKey(AText, ACell.RowIndex(), ACell.ColumnIndex(), FTypedKey, FTypedEnds))
+        return false;
+    // Names resolve in their sheet: a key holds within one sheet.
+    FTypedShapeKey = QString::number(quintptr(ACell.View()), 16) + u'|' + FTypedKey;
+    return true;
+}
+
+bool TgmSpreadSheetWorkbookFormulaController::ShareTypedShape(TgmSpreadSheetCell& ACell, const QString& AText)
+{
+    if (FTypedShapes.isEmpty() || !TypedShapeKey(ACell, AText))
+        return false;
+    const auto it = FTypedShapes.constFind(FTypedShapeKey);
+    if (it == FTypedShapes.constEnd() || !(*it)->FitsAt(ACell.RowIndex(), ACell.ColumnIndex()))
+        return false;
+    auto formula = CreateFormula();
+    formula->SetCell(&ACell);
+    formula->ShareProgram(*it);
+    // The text as typed, where it reads otherwise than the tokens do (the
+    // parser keeps it without its "=").
+    const QString typed = AText.mid(1);
+    if (formula->AsText().mid(1) != typed)
+        formula->SetSourceText(typed);
+    formula->SetCell(nullptr);
+    AssignParsedFormula(ACell, std::move(formula));
+    return true;
+}
+
+void TgmSpreadSheetWorkbookFormulaController::KeepTypedShape(TgmSpreadSheetCell& ACell, const QString& AText)
+{
+    TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
+    if (!formula || formula->Program() || formula->IsArrayFormula() || formula->ErrorIndex() != 0 ||
+        !TypedShapeKey(ACell, AText) || !gmSpreadSheetReferencesEndAt(formula->Tokens(), FTypedEnds))
+        return;
+    const TgmSpreadSheetFormulaProgram* program =
+        TgmSpreadSheetFormulaProgram::Compile(formula->Tokens(), formula->AnchorRow(), formula->AnchorColumn());
+    if (!program)
+        return;
+    if (formula->CompactTo(program)) {
+        if (formula->SourceText() == formula->AsText().mid(1))
+            formula->SetSourceText(QString());
+        if (FTypedShapes.size() >= MaxTypedShapes)
+            ForgetTypedShapes();
+        program->AddReference();
+        if (const auto old = FTypedShapes.find(FTypedShapeKey); old != FTypedShapes.end())
+            (*old)->Release();
+        FTypedShapes.insert(FTypedShapeKey, program);
+    }
+    program->Release();
+}
+
+void TgmSpreadSheetWorkbookFormulaController::ForgetTypedShapes()
+{
+    for (const TgmSpreadSheetFormulaProgram* program : std::as_const(FTypedShapes))
+        program->Release();
+    FTypedShapes.clear();
 }
 
 void TgmSpreadSheetWorkbookFormulaController::AssignParsedFormula(TgmSpreadSheetCell& ACell,
@@ -731,14 +810,21 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(con
 {
     if (!AFormula)
         return nullptr;
-    // A plain formula's copy shares its program where every reference
-    // lands on the sheet.
+    // A formula copied (filled down a column, pasted) shares its program
+    // with its copies where every reference lands on the sheet: the source
+    // takes one first if its tree can be shared. The copies keep no text of
+    // their own, as a loaded sheet's formulas do: theirs is their tokens'.
+    if (!AFormula->Program() && !AFormula->IsArrayFormula() && AFormula->ErrorIndex() == 0 && AFormula->Tokens())
+        if (const TgmSpreadSheetFormulaProgram* compiled = TgmSpreadSheetFormulaProgram::Compile(
+                AFormula->Tokens(), AFormula->AnchorRow(), AFormula->AnchorColumn())) {
+            const_cast<TgmSpreadSheetFormula*>(AFormula)->CompactTo(compiled);
+            compiled->Release();
+        }
     if (const TgmSpreadSheetFormulaProgram* program = AFormula->Program();
         program && !AFormula->IsArrayFormula() && program->FitsAt(ATarget.RowIndex(), ATarget.ColumnIndex())) {
         auto clone = CreateFormula();
         clone->ShareProgram(program);
         clone->SetAnchor(ATarget.RowIndex(), ATarget.ColumnIndex());
-        clone->SetSourceText(clone->AsText());
         return clone.release();
     }
     // A formula that parsed gives the copy its tokens: relative parts keep

@@ -6,12 +6,14 @@
 
 #include "spreadsheet/formulas/CustomFormulaController.h"
 
+#include <QHash>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 
 class TgmSpreadSheetCell;
 class TgmSpreadSheetDefinedName;
+class TgmSpreadSheetFormulaProgram;
 enum TgmSpreadSheetFormulaErrorCode : quint8;
 class TgmSpreadSheetTableView;
 
@@ -71,6 +73,7 @@ class TgmSpreadSheetWorkbookFormulaController : public TgmSpreadSheetCustomFormu
 {
 public:
     explicit TgmSpreadSheetWorkbookFormulaController(TgmCustomSpreadSheet* ASpreadSheet);
+    ~TgmSpreadSheetWorkbookFormulaController() override;
 
     // The workbook's settings; while a defined name's text is read or
     // written, the document syntax.
@@ -196,6 +199,30 @@ private:
     void RewriteDefinedNames(
         const std::function<bool(TgmSpreadSheetDefinedName* AName, TgmSpreadSheetDefinedNameFormula* AFormula)>&
             ARewrite);
+
+    // Typed formulas of one shape share their program, as loaded ones do: a
+    // column typed row by row (or entered with Ctrl+Enter, pasted as text)
+    // holds it once. The shapes typed lately are kept by their sheet and
+    // the key of their text (FormulaTextKey.h), each holding a reference
+    // to its program; any change that could read a text otherwise (the
+    // settings, the names, the sheets) forgets them.
+    //
+    // The cell takes a formula of a shape typed before without parsing
+    // its text; false when there is none.
+    bool ShareTypedShape(TgmSpreadSheetCell& ACell, const QString& AText);
+    // The formula just typed into ACell takes a program and keeps it for
+    // the next of its shape, where its tree can be shared.
+    void KeepTypedShape(TgmSpreadSheetCell& ACell, const QString& AText);
+    // The key of AText typed into ACell into FTypedShapeKey (FTypedKey is
+    // the scan's buffer); false for none.
+    bool TypedShapeKey(const TgmSpreadSheetCell& ACell, const QString& AText);
+    void ForgetTypedShapes();
+    // A handful: a user types few shapes at a time.
+    static constexpr int MaxTypedShapes = 64;
+    QHash<QString, const TgmSpreadSheetFormulaProgram*> FTypedShapes;
+    QString FTypedKey;
+    QString FTypedShapeKey;
+    std::vector<int> FTypedEnds;
 
     int FMaxIterationCount = 1;
     // Set while the native record of a formula takes its text.

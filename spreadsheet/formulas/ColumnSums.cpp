@@ -3,6 +3,7 @@
 #include "spreadsheet/model/ViewData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -10,14 +11,9 @@
 
 struct TgmSpreadSheetColumnSums::TBlock
 {
-    bool HasFormula = false;
-    // Every cell is blank, text or an exactly summable number; only then
-    // are the running sums kept.
-    bool Exact = true;
-    // The largest scaled number, in size.
-    qint64 MaxMagnitude = 0;
+    TTotal Total;
     // Sums[i] and Counts[i]: the scaled numbers of the block's first i rows
-    // and how many there are.
+    // and how many there are; empty unless the block is exact.
     std::vector<__int128> Sums;
     std::vector<quint16> Counts;
 };
@@ -27,6 +23,21 @@ TgmSpreadSheetColumnSums::~TgmSpreadSheetColumnSums() = default;
 
 void TgmSpreadSheetColumnSums::Clear()
 {
+    FBlocks.clear();
+}
+
+void TgmSpreadSheetColumnSums::Forget(IgmSpreadSheetViewData* AData, int ARow, int AColumn)
+{
+    if (ARow < 0 || AColumn < 0)
+        return;
+    const TKey key = KeyOf(AData, AColumn, ARow >> BlockBits);
+    FTotals.erase(key);
+    FBlocks.erase(key);
+}
+
+void TgmSpreadSheetColumnSums::ForgetAll()
+{
+    FTotals.clear();
     FBlocks.clear();
 }
 
@@ -52,18 +63,13 @@ bool Scale(double AValue, int AScaleBits, int AMagnitudeBits, qint64& AScaled)
 
 } // namespace
 
-const TgmSpreadSheetColumnSums::TBlock& TgmSpreadSheetColumnSums::Block(IgmSpreadSheetViewData* AData, int AColumn,
-                                                                        int ABlock)
+TgmSpreadSheetColumnSums::TTotal TgmSpreadSheetColumnSums::Walk(IgmSpreadSheetViewData* AData, int AColumn,
+                                                                int ABlock, std::vector<qint64>* AScaled,
+                                                                std::vector<bool>* AIsNumber)
 {
-    std::unique_ptr<TBlock>& slot = FBlocks[TKey{AData, (qint64(AColumn) << 32) | quint32(ABlock)}];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<TBlock>();
-    TBlock& block = *slot;
+    TTotal total;
     const int top = ABlock << BlockBits;
     const int bottom = std::min(top + BlockRows - 1, AData->GetMaxRowIndex());
-    std::vector<qint64> scaled(BlockRows, 0);
-    std::vector<bool> numeric(BlockRows, false);
     for (int row = AData->GetNextRowWithCell(top, AColumn, bottom); row >= 0 && row <= bottom;
          row = row < bottom ? AData->GetNextRowWithCell(row + 1, AColumn, bottom) : -1) {
         IgmSpreadSheetCellData* cell = AData->GetCellData(row, AColumn);
@@ -74,16 +80,48 @@ const TgmSpreadSheetColumnSums::TBlock& TgmSpreadSheetColumnSums::Block(IgmSprea
         case cdtString: continue;
         case cdtFloat:
         case cdtInteger: break;
-        case cdtFormula: block.HasFormula = true; [[fallthrough]];
-        default: block.Exact = false; continue;
+        case cdtFormula: total.HasFormula = true; [[fallthrough]];
+        default: total.Exact = false; continue;
         }
-        qint64& value = scaled[size_t(row - top)];
+        qint64 value = 0;
         if (!Scale(cell->GetAsFloat(), ScaleBits, MaxMagnitudeBits, value))
-            block.Exact = false;
-        numeric[size_t(row - top)] = true;
-        block.MaxMagnitude = std::max(block.MaxMagnitude, value < 0 ? -value : value);
+            total.Exact = false;
+        total.Sum += value;
+        ++total.Count;
+        total.MaxMagnitude = std::max(total.MaxMagnitude, value < 0 ? -value : value);
+        if (AScaled) {
+            (*AScaled)[size_t(row - top)] = value;
+            (*AIsNumber)[size_t(row - top)] = true;
+        }
     }
-    if (!block.Exact)
+    return total;
+}
+
+const TgmSpreadSheetColumnSums::TTotal& TgmSpreadSheetColumnSums::Total(IgmSpreadSheetViewData* AData, int AColumn,
+                                                                        int ABlock)
+{
+    const TKey key = KeyOf(AData, AColumn, ABlock);
+    if (const auto it = FTotals.find(key); it != FTotals.end())
+        return it->second;
+    // Built with the running sums when the pass has them.
+    if (const auto block = FBlocks.find(key); block != FBlocks.end())
+        return FTotals.emplace(key, block->second->Total).first->second;
+    return FTotals.emplace(key, Walk(AData, AColumn, ABlock, nullptr, nullptr)).first->second;
+}
+
+const TgmSpreadSheetColumnSums::TBlock& TgmSpreadSheetColumnSums::Block(IgmSpreadSheetViewData* AData, int AColumn,
+                                                                        int ABlock)
+{
+    std::unique_ptr<TBlock>& slot = FBlocks[KeyOf(AData, AColumn, ABlock)];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<TBlock>();
+    TBlock& block = *slot;
+    std::vector<qint64> scaled(BlockRows, 0);
+    std::vector<bool> numeric(BlockRows, false);
+    block.Total = Walk(AData, AColumn, ABlock, &scaled, &numeric);
+    FTotals.try_emplace(KeyOf(AData, AColumn, ABlock), block.Total);
+    if (!block.Total.Exact)
         return block;
     block.Sums.assign(BlockRows + 1, 0);
     block.Counts.assign(BlockRows + 1, 0);
@@ -94,38 +132,60 @@ const TgmSpreadSheetColumnSums::TBlock& TgmSpreadSheetColumnSums::Block(IgmSprea
     return block;
 }
 
-bool TgmSpreadSheetColumnSums::TrySum(IgmSpreadSheetViewData* AData, int AColumn, int ATop, int ABottom,
+bool TgmSpreadSheetColumnSums::TrySum(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop, int ABottom,
                                       long double& ASum, int& ACount)
 {
-    if (ATop < 0 || ATop > ABottom || AColumn < 0)
+    if (ATop < 0 || ATop > ABottom || ALeft < 0 || ALeft > ARight)
+        return false;
+    // An area over most of the sheet (whole rows, A1:XFD1048576) is walked:
+    // the walk jumps over empty stretches, the blocks would not.
+    const qint64 blocks = qint64(ARight - ALeft + 1) * ((ABottom >> BlockBits) - (ATop >> BlockBits) + 1);
+    if (blocks > MaxBlocksPerSum)
         return false;
     __int128 sum = 0;
-    // A bound of every partial sum the walk forms, in scaled units.
+    // A bound of every partial sum the walk forms, in scaled units, in
+    // whatever order it visits the cells.
     __int128 bound = 0;
-    int count = 0;
-    for (int index = ATop >> BlockBits; index <= ABottom >> BlockBits; ++index) {
-        const TBlock& block = Block(AData, AColumn, index);
-        if (!block.Exact)
-            return false;
-        const int first = std::max(ATop - (index << BlockBits), 0);
-        const int last = std::min(ABottom - (index << BlockBits), BlockRows - 1);
-        sum += block.Sums[size_t(last) + 1] - block.Sums[size_t(first)];
-        count += block.Counts[size_t(last) + 1] - block.Counts[size_t(first)];
-        bound += __int128(block.MaxMagnitude) * (last - first + 1);
-    }
-    if (bound >= (__int128(1) << std::numeric_limits<long double>::digits))
+    qint64 count = 0;
+    for (int column = ALeft; column <= ARight; ++column)
+        for (int index = ATop >> BlockBits; index <= ABottom >> BlockBits; ++index) {
+            const int first = std::max(ATop - (index << BlockBits), 0);
+            const int last = std::min(ABottom - (index << BlockBits), BlockRows - 1);
+            // A block wholly inside answers from its total, kept across
+            // passes; one the stretch begins or ends in from its running
+            // sums.
+            if (first == 0 && last == BlockRows - 1) {
+                const TTotal& total = Total(AData, column, index);
+                if (!total.Exact)
+                    return false;
+                sum += total.Sum;
+                count += total.Count;
+                bound += __int128(total.MaxMagnitude) * total.Count;
+                continue;
+            }
+            const TBlock& block = Block(AData, column, index);
+            if (!block.Total.Exact)
+                return false;
+            sum += block.Sums[size_t(last) + 1] - block.Sums[size_t(first)];
+            count += block.Counts[size_t(last) + 1] - block.Counts[size_t(first)];
+            bound += __int128(block.Total.MaxMagnitude) * (last - first + 1);
+        }
+    if (bound >= (__int128(1) << std::numeric_limits<long double>::digits) || count > INT_MAX)
         return false;
     ASum = std::ldexp((long double)(sum), -ScaleBits);
-    ACount = count;
+    ACount = int(count);
     return true;
 }
 
-bool TgmSpreadSheetColumnSums::HasNoFormula(IgmSpreadSheetViewData* AData, int AColumn, int ATop, int ABottom)
+bool TgmSpreadSheetColumnSums::HasNoFormula(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop,
+                                            int ABottom)
 {
-    if (ATop < 0 || ATop > ABottom || AColumn < 0)
+    if (ATop < 0 || ATop > ABottom || ALeft < 0 || ALeft > ARight ||
+        qint64(ARight - ALeft + 1) * ((ABottom >> BlockBits) - (ATop >> BlockBits) + 1) > MaxBlocksPerSum)
         return false;
-    for (int index = ATop >> BlockBits; index <= ABottom >> BlockBits; ++index)
-        if (Block(AData, AColumn, index).HasFormula)
-            return false;
+    for (int column = ALeft; column <= ARight; ++column)
+        for (int index = ATop >> BlockBits; index <= ABottom >> BlockBits; ++index)
+            if (Total(AData, column, index).HasFormula)
+                return false;
     return true;
 }

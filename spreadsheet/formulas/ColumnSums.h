@@ -23,15 +23,22 @@
 // booleans, dates, currency, numbers with finer fractions, such as 0.1)
 // leaves the sum to the walk.
 //
-// Left out on purpose: keeping the blocks across edits. The owner throws
-// them away when its pass ends; within a pass no value cell changes (array
-// formulas writing their elements excepted, and the owner does not ask
-// about sheets that have any).
+// Two kinds of block. A block's total (its sum, count, largest number and
+// whether it holds a formula) is kept across passes, so that one sum over
+// a large area (SUM(A1:T200000)) is answered after an edit from the totals
+// of its blocks, with only the blocks whose cells changed walked again: the
+// owner tells of every changed cell (Forget) and of anything that moves or
+// replaces cells wholesale (ForgetAll). A block's running sums, which answer
+// stretches that begin or end inside it, are kept for one pass only: the
+// owner throws them away when its pass ends (Clear). Within a pass no value
+// cell changes (array formulas writing their elements excepted, and the
+// owner does not ask about sheets that have any).
 
 #include <QtGlobal>
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class IgmSpreadSheetViewData;
 
@@ -44,33 +51,44 @@ public:
     TgmSpreadSheetColumnSums& operator=(const TgmSpreadSheetColumnSums&) = delete;
 
     // Stretches shorter than this are walked cell by cell, as cheap as a
-    // block's look-up; longer than MaxRows they are rare enough (whole
-    // columns) to be walked as well, without building blocks over the sheet.
+    // block's look-up.
     static constexpr int MinRows = 64;
-    static constexpr int MaxRows = 1 << 16;
 
-    // The sum and the count of the numbers in column AColumn of ATop..ABottom;
-    // false when some block of the stretch cannot answer exactly (then the
-    // caller walks the cells).
-    bool TrySum(IgmSpreadSheetViewData* AData, int AColumn, int ATop, int ABottom, long double& ASum,
+    // The sum and the count of the numbers in columns ALeft..ARight of
+    // ATop..ABottom; false when some block of the area cannot answer
+    // exactly (then the caller walks the cells).
+    bool TrySum(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop, int ABottom, long double& ASum,
                 int& ACount);
-    // True when no cell of column AColumn in ATop..ABottom holds a formula;
-    // false when one may.
-    bool HasNoFormula(IgmSpreadSheetViewData* AData, int AColumn, int ATop, int ABottom);
+    // True when no cell of columns ALeft..ARight in ATop..ABottom holds a
+    // formula; false when one may (or the area is too large to ask).
+    bool HasNoFormula(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop, int ABottom);
     // Whether a stretch of ATop..ABottom is worth asking about.
-    static bool Covers(int ATop, int ABottom)
-    {
-        const int rows = ABottom - ATop + 1;
-        return rows >= MinRows && rows <= MaxRows;
-    }
+    static bool Covers(int ATop, int ABottom) { return ABottom - ATop + 1 >= MinRows; }
+    // Ends a pass: the running sums go, the totals stay.
     void Clear();
+    // The cell at (ARow, AColumn) of AData changed: its block's total goes.
+    void Forget(IgmSpreadSheetViewData* AData, int ARow, int AColumn);
+    // Cells moved, or a sheet went: every total goes.
+    void ForgetAll();
+    bool HasTotals() const { return !FTotals.empty(); }
 
 private:
     static constexpr int BlockBits = 8;
     static constexpr int BlockRows = 1 << BlockBits;
     static constexpr int ScaleBits = 16;
     static constexpr int MaxMagnitudeBits = 46;
+    // A sum over more blocks than 64 whole columns have is walked.
+    static constexpr qint64 MaxBlocksPerSum = qint64(64) << (20 - BlockBits);
     struct TBlock;
+    // A block's figures, kept across passes.
+    struct TTotal
+    {
+        __int128 Sum = 0;
+        qint64 MaxMagnitude = 0;
+        int Count = 0;
+        bool Exact = true;
+        bool HasFormula = false;
+    };
     struct TKey
     {
         IgmSpreadSheetViewData* Data;
@@ -81,7 +99,20 @@ private:
     {
         size_t operator()(const TKey& AKey) const;
     };
+    static TKey KeyOf(IgmSpreadSheetViewData* AData, int AColumn, int ABlock)
+    {
+        return TKey{AData, (qint64(AColumn) << 32) | quint32(ABlock)};
+    }
+    // The block's running sums, built on first use in the pass.
     const TBlock& Block(IgmSpreadSheetViewData* AData, int AColumn, int ABlock);
+    // The block's total, built on first use since its cells last changed.
+    const TTotal& Total(IgmSpreadSheetViewData* AData, int AColumn, int ABlock);
+    // One walk over the block's cells: its total, and when AScaled is given
+    // the scaled number of each row (0 for none) with AIsNumber set for the
+    // rows holding a number.
+    static TTotal Walk(IgmSpreadSheetViewData* AData, int AColumn, int ABlock, std::vector<qint64>* AScaled,
+                       std::vector<bool>* AIsNumber);
 
     std::unordered_map<TKey, std::unique_ptr<TBlock>, TKeyHash> FBlocks;
+    std::unordered_map<TKey, TTotal, TKeyHash> FTotals;
 };

@@ -92,11 +92,23 @@ bool TgmSpreadSheetCustomFormula::DropEvaluationTokens()
 {
     if (!FProgram || !FTokens || FIteration != 0 || FOnCalculationStack || CalculatingSubResult())
         return false;
-    // The result may borrow tokens of the tree: only a number or an error,
-    // which the formula keeps without a result object, lets the tree go.
+    // The result may borrow tokens of the tree: only a plain value or an
+    // error, which the formula keeps without a result object, lets the tree
+    // go.
     if (!MakeResultPlain())
         return false;
     TgmSpreadSheetFormulaToken::DestroyTokens(FTokens);
+    return true;
+}
+
+bool TgmSpreadSheetCustomFormula::CompactTo(const TgmSpreadSheetFormulaProgram* AProgram)
+{
+    if (!AProgram || FProgram || !FTokens || FIsArrayFormula || FIteration != 0 || FOnCalculationStack ||
+        CalculatingSubResult() || !MakeResultPlain())
+        return false;
+    TgmSpreadSheetFormulaToken::DestroyTokens(FTokens);
+    AProgram->AddReference();
+    FProgram = AProgram;
     return true;
 }
 
@@ -112,7 +124,10 @@ bool TgmSpreadSheetCustomFormula::MakeResultPlain()
         if (FResultValue->Count() != 1)
             return false;
         value = FResultValue->Value();
-        if (value.VarType() != varDouble && value.VarType() != varInteger)
+        // A text is kept by value too: it shares its characters with the
+        // constant or the cell it came from.
+        if (value.VarType() != varDouble && value.VarType() != varInteger && value.VarType() != varInt64 &&
+            !value.IsString() && value.VarType() != varBoolean)
             return false;
     }
     delete FResultValue;

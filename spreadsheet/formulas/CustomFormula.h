@@ -141,6 +141,11 @@ public:
     // Takes a reference to AProgram in place of its tokens; AProgram must
     // fit the anchor (TgmSpreadSheetFormulaProgram::FitsAt).
     void ShareProgram(const TgmSpreadSheetFormulaProgram* AProgram);
+    // A formula with a tree of its own takes AProgram (made from that tree
+    // at its anchor) in its place, keeping its result: true when it did.
+    // False, changing nothing, where the tree must stay (see
+    // DropEvaluationTokens).
+    bool CompactTo(const TgmSpreadSheetFormulaProgram* AProgram);
     // A formula whose tree the full evaluation made from its program drops
     // it again: the result object, which may borrow tokens of
     // the tree, is turned into the plain value or error it holds. False

@@ -151,6 +151,7 @@ void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSh
 void TgmSpreadSheetCustomFormulaController::SheetRemoved()
 {
     FSheetRemoved = true;
+    FColumnSums.ForgetAll();
 }
 
 void TgmSpreadSheetCustomFormulaController::SheetsReordered()
@@ -173,6 +174,8 @@ void TgmSpreadSheetCustomFormulaController::SheetsReordered()
 void TgmSpreadSheetCustomFormulaController::BeginBulkLoad(int AExpectedCount)
 {
     FBulkLoading = true;
+    // A load places values without telling of each.
+    FColumnSums.ForgetAll();
     // Most formulas read a cell or two.
     FDependencies.Reserve(qint64(std::max(AExpectedCount, 0)) * 2);
     FDirtyFormulas.reserve(FDirtyFormulas.size() + size_t(std::max(AExpectedCount, 0)));
@@ -219,6 +222,11 @@ void TgmSpreadSheetCustomFormulaController::InvalidateVolatileFormulas()
 
 void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView* AView, int ARow, int AColumn)
 {
+    // The block totals follow every change, the elements an array formula
+    // writes included.
+    if (FColumnSums.HasTotals())
+        if (IgmSpreadSheetViewData* data = ViewData(AView))
+            FColumnSums.Forget(data, ARow, AColumn);
     if (FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading)
         return;
     MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow));
@@ -791,26 +799,19 @@ IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ColumnSumsData(Tg
     return ViewDataOf(AView);
 }
 
-bool TgmSpreadSheetCustomFormulaController::TrySumColumn(TgmSpreadSheetCustomView* AView, int AColumn, int ATop,
-                                                         int ABottom, long double& ASum, int& ACount)
+bool TgmSpreadSheetCustomFormulaController::TrySumArea(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                       long double& ASum, int& ACount)
 {
-    IgmSpreadSheetViewData* data = ColumnSumsData(AView, ATop, ABottom);
-    return data && FColumnSums.TrySum(data, AColumn, ATop, ABottom, ASum, ACount);
+    IgmSpreadSheetViewData* data = ColumnSumsData(AView, AArea.Top, AArea.Bottom);
+    return data && FColumnSums.TrySum(data, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom, ASum, ACount);
 }
 
 bool TgmSpreadSheetCustomFormulaController::HoldsNoFormula(TgmSpreadSheetCustomView* AView, const TRect& AArea)
 {
-    // Narrow areas only: a wide one would build blocks for many columns.
-    constexpr int maxColumns = 8;
-    if (AArea.Right - AArea.Left >= maxColumns)
-        return false;
+    // The blocks' totals outlive the pass: a large area read again after an
+    // edit is not walked again for its formulas.
     IgmSpreadSheetViewData* data = ColumnSumsData(AView, AArea.Top, AArea.Bottom);
-    if (!data)
-        return false;
-    for (int column = AArea.Left; column <= AArea.Right; ++column)
-        if (!FColumnSums.HasNoFormula(data, column, AArea.Top, AArea.Bottom))
-            return false;
-    return true;
+    return data && FColumnSums.HasNoFormula(data, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom);
 }
 
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewDataOf(TgmSpreadSheetCustomView* AView)
@@ -991,6 +992,9 @@ void TgmSpreadSheetCustomFormulaController::UpdateReferences(TgmSpreadSheetCusto
                                                              TgmSpreadSheetFormulaUpdateReferencesMode AMode,
                                                              const QPoint& ATargetOrigin)
 {
+    // Cells inserted, deleted or moved: the blocks no longer hold what they
+    // summed.
+    FColumnSums.ForgetAll();
     for (const auto& formula : FItems)
         UpdateReferences(formula.get(), AView, AArea, AMode, ATargetOrigin);
 }

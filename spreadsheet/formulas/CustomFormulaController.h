@@ -81,7 +81,11 @@ public:
     void SheetsReordered() override;
     virtual void ClearFormulasResults();
     void UpdateAnchorsAndBounds() override;
-    void CellsMoved(TgmSpreadSheetCustomView* AView, const TRect& AArea) override { MarkDependentsDirty(AView, AArea); }
+    void CellsMoved(TgmSpreadSheetCustomView* AView, const TRect& AArea) override
+    {
+        FColumnSums.ForgetAll();
+        MarkDependentsDirty(AView, AArea);
+    }
     // Many formulas placed at once (a file being read): until EndBulkLoad a
     // new formula is filed in the dependency index without looking for the
     // formulas that read its cell, and changed cells mark nothing, since
@@ -148,11 +152,9 @@ public:
     void FormatChanged() override { UpdateFormatSettings(); }
 
     // While a recalculation runs: the sum and count of the numbers in
-    // column AColumn of ATop..ABottom of AView, answered from running sums
-    // kept for the pass (ColumnSums.h); false when the caller must walk the
-    // cells.
-    bool TrySumColumn(TgmSpreadSheetCustomView* AView, int AColumn, int ATop, int ABottom, long double& ASum,
-                      int& ACount);
+    // AArea of AView, answered from the blocks' totals and running sums
+    // (ColumnSums.h); false when the caller must walk the cells.
+    bool TrySumArea(TgmSpreadSheetCustomView* AView, const TRect& AArea, long double& ASum, int& ACount);
     // The sheet's cell interface (nil for none), remembered for the last
     // sheet while a recalculation runs.
     IgmSpreadSheetViewData* ViewDataOf(TgmSpreadSheetCustomView* AView);
@@ -267,13 +269,14 @@ private:
     };
     std::vector<TCalculationFrame> FFrames;
     std::vector<TgmSpreadSheetCustomFormula*> FPending;
-    // Running sums of the columns read by the running recalculation.
+    // Block totals of the columns that sums read (kept across passes) and
+    // running sums of the running recalculation.
     TgmSpreadSheetColumnSums FColumnSums;
-    // The cells of AView's area are the pass's running sums to ask: the
-    // area is long enough and no array formula writes into the sheet.
+    // The cells of AView's area are the blocks to ask: the area is long
+    // enough and no array formula writes into the sheet.
     IgmSpreadSheetViewData* ColumnSumsData(TgmSpreadSheetCustomView* AView, int ATop, int ABottom);
-    // True when no cell of AArea holds a formula, as the running sums know
-    // it; false when one may.
+    // True when no cell of AArea holds a formula, as the blocks' totals
+    // know it; false when one may.
     bool HoldsNoFormula(TgmSpreadSheetCustomView* AView, const TRect& AArea);
     // KeepDocumentValue's values: few formulas of a document have one, so
     // they live here rather than in every formula.

@@ -30,6 +30,29 @@ static_assert((gmSpreadSheetMaxRowIndex >> FineRowBlockShift) < FineKeyBit);
 constexpr qint64 MaxBlocksPerArea = (gmSpreadSheetMaxRowIndex >> RowBlockShift) + 1;
 static_assert((gmSpreadSheetMaxColumnIndex >> ColumnBlockShift) < (1 << ColumnBlockBits));
 
+// The indexes a coordinate reads for members anchored at AFirst..ALast:
+// a relative one shifted by its offset, an absolute one its index, a whole
+// row or column all of it.
+struct TReadSpan
+{
+    qint64 First;
+    qint64 Last;
+};
+
+TReadSpan ReadSpanOf(const TgmSpreadSheetReference& AReference, qint64 AFirst, qint64 ALast, int AMax)
+{
+    if (AReference.IsAllItems())
+        return {0, AMax};
+    if (AReference.IsAbsolute())
+        return {AReference.GetOffset(), AReference.GetOffset()};
+    return {AFirst + AReference.GetOffset(), ALast + AReference.GetOffset()};
+}
+
+TReadSpan UnionOfSpans(const TReadSpan& A1, const TReadSpan& A2)
+{
+    return {std::min(A1.First, A2.First), std::max(A1.Last, A2.Last)};
+}
+
 quint64 MixView(const TgmSpreadSheetCustomView* AView)
 {
     return quint64(reinterpret_cast<quintptr>(AView)) * 0x9E3779B97F4A7C15ull;
@@ -381,18 +404,18 @@ bool TgmSpreadSheetFormulaDependencies::JoinGroup(TgmSpreadSheetCustomFormula* A
         // offset, an absolute one is its cell.
         const int top = rowBlock << RowBlockShift;
         const int bottom = top + (1 << RowBlockShift) - 1;
-        program->ForEachCellRead([&](const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn) {
-            const qint64 first = ARow.IsAbsolute() ? ARow.GetOffset() : qint64(top) + ARow.GetOffset();
-            const qint64 last = ARow.IsAbsolute() ? ARow.GetOffset() : qint64(bottom) + ARow.GetOffset();
-            const qint64 readColumn =
-                AColumn.IsAbsolute() ? AColumn.GetOffset() : qint64(column) + AColumn.GetOffset();
-            if (last < 0 || first > gmSpreadSheetMaxRowIndex || readColumn < 0 ||
-                readColumn > gmSpreadSheetMaxColumnIndex)
+        program->ForEachRead([&](const TgmSpreadSheetFormulaProgram::TRead& ARead) {
+            const TReadSpan rows = UnionOfSpans(ReadSpanOf(ARead.Row, top, bottom, gmSpreadSheetMaxRowIndex),
+                                     ReadSpanOf(ARead.Row2, top, bottom, gmSpreadSheetMaxRowIndex));
+            const TReadSpan columns = UnionOfSpans(ReadSpanOf(ARead.Column, column, column, gmSpreadSheetMaxColumnIndex),
+                                        ReadSpanOf(ARead.Column2, column, column, gmSpreadSheetMaxColumnIndex));
+            const qint64 first = std::max<qint64>(rows.First, 0);
+            const qint64 last = std::min<qint64>(rows.Last, gmSpreadSheetMaxRowIndex);
+            const qint64 left = std::max<qint64>(columns.First, 0);
+            const qint64 right = std::min<qint64>(columns.Last, gmSpreadSheetMaxColumnIndex);
+            if (first > last || left > right)
                 return;
-            AddArea(GroupTag(index), AOwnView,
-                    TRect(int(readColumn), int(std::max<qint64>(first, 0)), int(readColumn),
-                          int(std::min<qint64>(last, gmSpreadSheetMaxRowIndex))),
-                    head);
+            AddArea(GroupTag(index), AOwnView, TRect(int(left), int(first), int(right), int(last)), head);
         });
         TGroup& group = FGroups[size_t(index)];
         group.Program = program;
@@ -455,23 +478,36 @@ void TgmSpreadSheetFormulaDependencies::ReportGroup(
     const qint64 bottom = (qint64(group.RowBlock) << RowBlockShift) + group.Last;
     // Every read of the program: the rows whose member reads a changed cell
     // through it (a member may come more than once).
-    group.Program->ForEachCellRead([&](const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn) {
-        const qint64 readColumn =
-            AColumn.IsAbsolute() ? AColumn.GetOffset() : qint64(group.Column) + AColumn.GetOffset();
-        if (readColumn < AArea.Left || readColumn > AArea.Right)
+    group.Program->ForEachRead([&](const TgmSpreadSheetFormulaProgram::TRead& ARead) {
+        const TReadSpan columns = UnionOfSpans(ReadSpanOf(ARead.Column, group.Column, group.Column, gmSpreadSheetMaxColumnIndex),
+                                    ReadSpanOf(ARead.Column2, group.Column, group.Column, gmSpreadSheetMaxColumnIndex));
+        if (columns.Last < AArea.Left || columns.First > AArea.Right)
             return;
-        qint64 first = top;
-        qint64 last = bottom;
-        if (ARow.IsAbsolute()) {
-            if (ARow.GetOffset() < AArea.Top || ARow.GetOffset() > AArea.Bottom)
-                return;
-        } else {
-            first = std::max(first, qint64(AArea.Top) - ARow.GetOffset());
-            last = std::min(last, qint64(AArea.Bottom) - ARow.GetOffset());
+        if (!ARead.IsArea) {
+            const TgmSpreadSheetReference& row = ARead.Row;
+            qint64 first = top;
+            qint64 last = bottom;
+            if (row.IsAbsolute()) {
+                if (row.GetOffset() < AArea.Top || row.GetOffset() > AArea.Bottom)
+                    return;
+            } else {
+                first = std::max(first, qint64(AArea.Top) - row.GetOffset());
+                last = std::min(last, qint64(AArea.Bottom) - row.GetOffset());
+            }
+            for (qint64 member = first; member <= last; ++member)
+                if (TgmSpreadSheetCustomFormula* formula = MemberAt(group, index, qint32(member)))
+                    AProc(formula);
+            return;
         }
-        for (qint64 row = first; row <= last; ++row)
-            if (TgmSpreadSheetCustomFormula* member = MemberAt(group, index, qint32(row)))
-                AProc(member);
+        // An area: the rows of each member's own area, which need not move
+        // with the member (a running total's first row stays).
+        for (qint64 member = top; member <= bottom; ++member) {
+            const TReadSpan rows = UnionOfSpans(ReadSpanOf(ARead.Row, member, member, gmSpreadSheetMaxRowIndex),
+                                     ReadSpanOf(ARead.Row2, member, member, gmSpreadSheetMaxRowIndex));
+            if (rows.Last >= AArea.Top && rows.First <= AArea.Bottom)
+                if (TgmSpreadSheetCustomFormula* formula = MemberAt(group, index, qint32(member)))
+                    AProc(formula);
+        }
     });
 }
 

@@ -1,13 +1,18 @@
 #include "spreadsheet/formulas/FormulaProgram.h"
 
 #include "platform/MathUtils.h"
+#include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
+#include "spreadsheet/formulas/FunctionToken.h"
 #include "spreadsheet/formulas/OperationToken.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
+#include "spreadsheet/formulas/UncalculableTokens.h"
+#include "spreadsheet/formulas/UnknownTokens.h"
 #include "spreadsheet/model/base/Areas.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 TgmSpreadSheetFormulaProgram::~TgmSpreadSheetFormulaProgram()
@@ -20,6 +25,14 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::Compile(const TgmSpr
 {
     if (!AChain)
         return nullptr;
+    if (TgmSpreadSheetFormulaProgram* program = CompilePlain(AChain, AAnchorRow, AAnchorColumn))
+        return program;
+    return CompileTree(AChain, AAnchorRow, AAnchorColumn);
+}
+
+TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::CompilePlain(const TgmSpreadSheetFormulaToken* AChain,
+                                                                         int AAnchorRow, int AAnchorColumn)
+{
     // The plain evaluation's stack bounds the chain's operands; a longer
     // chain is no column of copies worth a program.
     int length = 0;
@@ -71,6 +84,7 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::Compile(const TgmSpr
         }
         program->FSteps.push_back(step);
     }
+    program->CollectReads();
     if (!program->FitsAt(AAnchorRow, AAnchorColumn)) {
         delete program;
         return nullptr;
@@ -78,15 +92,96 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::Compile(const TgmSpr
     return program;
 }
 
+namespace {
+
+// The token classes a shared tree may hold: their copies depend on nothing
+// but the anchor they are copied to.
+bool MayShareToken(const TgmSpreadSheetFormulaToken& AToken)
+{
+    const std::type_info& type = typeid(AToken);
+    if (type == typeid(TgmSpreadSheetFormulaReferenceToken) || type == typeid(TgmSpreadSheetFormulaAreaReferenceToken))
+        return !static_cast<const TgmSpreadSheetFormulaReferenceToken&>(AToken).IsError();
+    if (type == typeid(TgmSpreadSheetFormulaFunctionToken))
+        return AToken.CalledFunction() && !AToken.IsVolatile();
+    return type == typeid(TgmSpreadSheetFormulaToken) || type == typeid(TgmSpreadSheetFormulaOperationToken) ||
+           type == typeid(TgmSpreadSheetFormulaIntegerValueToken) ||
+           type == typeid(TgmSpreadSheetFormulaFloatValueToken) ||
+           type == typeid(TgmSpreadSheetFormulaStringValueToken) ||
+           type == typeid(TgmSpreadSheetFormulaTextValueToken) ||
+           type == typeid(TgmSpreadSheetFormulaBooleanValueToken) ||
+           type == typeid(TgmSpreadSheetFormulaErrorValueToken) || type == typeid(TgmSpreadSheetFormulaNullToken) ||
+           type == typeid(TgmSpreadSheetFormulaParenthesesToken) || type == typeid(TgmSpreadSheetListToken) ||
+           type == typeid(TgmSpreadSheetFormulaAreaListToken) || type == typeid(TgmSpreadSheetFormulaArrayToken) ||
+           type == typeid(TgmSpreadSheetFormulaArrayRowSeparator);
+}
+
+} // namespace
+
+TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::CompileTree(const TgmSpreadSheetFormulaToken* AChain,
+                                                                        int AAnchorRow, int AAnchorColumn)
+{
+    auto* chain = const_cast<TgmSpreadSheetFormulaToken*>(AChain);
+    int tokens = 0;
+    const bool shareable = gmSpreadSheetForEachToken(chain, [&tokens](TgmSpreadSheetFormulaToken* AToken) {
+        return ++tokens <= gmSpreadSheetFormulaMaxChainLength * 4 && MayShareToken(*AToken);
+    });
+    if (!shareable || gmSpreadSheetHasUncalculableToken(chain))
+        return nullptr;
+    TgmSpreadSheetFormulaToken* prototype = TgmSpreadSheetFormulaToken::CopyTokens(AChain, AAnchorRow, AAnchorColumn);
+    if (!prototype)
+        return nullptr;
+    auto* program = new TgmSpreadSheetFormulaProgram();
+    program->FPrototype = prototype;
+    program->CollectReads();
+    if (!program->FitsAt(AAnchorRow, AAnchorColumn)) {
+        delete program;
+        return nullptr;
+    }
+    return program;
+}
+
+void TgmSpreadSheetFormulaProgram::CollectReads()
+{
+    FReads.clear();
+    gmSpreadSheetForEachToken(FPrototype, [this](TgmSpreadSheetFormulaToken* AToken) {
+        const std::type_info& type = typeid(*AToken);
+        if (type == typeid(TgmSpreadSheetFormulaAreaReferenceToken)) {
+            const auto* area = static_cast<const TgmSpreadSheetFormulaAreaReferenceToken*>(AToken);
+            FReads.push_back({area->Row(), area->Column(), area->Row2(), area->Column2(), AToken, true});
+        } else if (type == typeid(TgmSpreadSheetFormulaReferenceToken)) {
+            const auto* cell = static_cast<const TgmSpreadSheetFormulaReferenceToken*>(AToken);
+            FReads.push_back({cell->Row(), cell->Column(), cell->Row(), cell->Column(), AToken, false});
+        }
+        return true;
+    });
+    FReads.shrink_to_fit();
+}
+
+bool TgmSpreadSheetFormulaProgram::TRead::AreaAt(int AAnchorRow, int AAnchorColumn, TRect& AArea) const
+{
+    // As the reference tokens extract their rectangles.
+    const int row = Row.ActualValue(AAnchorRow);
+    const int column = Column.ActualValue(AAnchorColumn);
+    const int row2 = Row2.ActualValue(AAnchorRow);
+    const int column2 = Column2.ActualValue(AAnchorColumn);
+    AArea = TRect(std::min(column, column2), std::min(row, row2), std::max(column, column2), std::max(row, row2));
+    if (Column.IsAllItems() || Column2.IsAllItems())
+        AArea.Left = 0;
+    if (Row.IsAllItems() || Row2.IsAllItems())
+        AArea.Top = 0;
+    return AArea.Left >= 0 && AArea.Top >= 0 && AArea.Right >= 0 && AArea.Bottom >= 0;
+}
+
 bool TgmSpreadSheetFormulaProgram::FitsAt(int ARow, int AColumn) const
 {
-    for (const TStep& step : FSteps)
-        if (step.IsCell) {
-            const QPoint target = Target(step, ARow, AColumn);
-            if (!gmInRange(target.y(), 0, gmSpreadSheetMaxRowIndex) ||
-                !gmInRange(target.x(), 0, gmSpreadSheetMaxColumnIndex))
-                return false;
-        }
+    auto fits = [](const TgmSpreadSheetReference& AReference, int AOrigin, int AMax) {
+        return AReference.IsAllItems() || gmInRange(AReference.ActualValue(AOrigin), 0, AMax);
+    };
+    for (const TRead& read : FReads)
+        if (!fits(read.Row, ARow, gmSpreadSheetMaxRowIndex) || !fits(read.Row2, ARow, gmSpreadSheetMaxRowIndex) ||
+            !fits(read.Column, AColumn, gmSpreadSheetMaxColumnIndex) ||
+            !fits(read.Column2, AColumn, gmSpreadSheetMaxColumnIndex))
+            return false;
     return true;
 }
 
@@ -99,6 +194,8 @@ bool TgmSpreadSheetFormulaProgram::CalculatePlain(TgmSpreadSheetCustomFormula& A
                                                   TgmSpreadSheetCustomFormulaController& AController,
                                                   TgmSpreadSheetPlainValues& AValues) const
 {
+    if (FSteps.empty())
+        return false;
     const int row = AFormula.AnchorRow();
     const int column = AFormula.AnchorColumn();
     TgmSpreadSheetCustomView* view = nullptr;
@@ -127,14 +224,11 @@ bool TgmSpreadSheetFormulaProgram::CalculatePlain(TgmSpreadSheetCustomFormula& A
 void TgmSpreadSheetFormulaProgram::EnumReferences(int AAnchorRow, int AAnchorColumn,
                                                   const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc) const
 {
-    for (const TStep& step : FSteps)
-        if (step.IsCell) {
-            const QPoint target = Target(step, AAnchorRow, AAnchorColumn);
-            if (target.x() < 0 || target.y() < 0)
-                continue;
-            AProc(gmSpreadSheetValidateArea(TRect(target.x(), target.y(), target.x(), target.y())), nullptr,
-                  step.Token);
-        }
+    for (const TRead& read : FReads) {
+        TRect area;
+        if (read.AreaAt(AAnchorRow, AAnchorColumn, area))
+            AProc(gmSpreadSheetValidateArea(area), nullptr, read.Token);
+    }
 }
 
 bool TgmSpreadSheetFormulaProgram::KeepsShape(const QPoint& AAnchor, TgmSpreadSheetCustomView* ASheet,
@@ -159,20 +253,47 @@ bool TgmSpreadSheetFormulaProgram::KeepsShape(const QPoint& AAnchor, TgmSpreadSh
     if (touched(AAnchor))
         return false;
     const QPoint anchor = gmSpreadSheetShiftedCell(AAnchor, AArea, AMode, ATargetOrigin);
-    for (const TStep& step : FSteps) {
-        if (!step.IsCell)
-            continue;
-        const QPoint target = Target(step, AAnchor.y(), AAnchor.x());
-        if (touched(target))
+    const QPoint anchorShift = anchor - AAnchor;
+    for (const TRead& read : FReads) {
+        // A whole row or column grows and shrinks with the band: the tree
+        // knows how.
+        if (read.Row.IsAllItems() || read.Row2.IsAllItems() || read.Column.IsAllItems() ||
+            read.Column2.IsAllItems())
             return false;
-        const QPoint moved = gmSpreadSheetShiftedCell(target, AArea, AMode, ATargetOrigin);
-        // A relative coordinate keeps its offset when it moves as far as the
-        // anchor does; an absolute one when it does not move.
-        const bool rowKept = step.Row.IsAbsolute() ? moved.y() == target.y()
-                                                   : moved.y() - anchor.y() == target.y() - AAnchor.y();
-        const bool columnKept = step.Column.IsAbsolute() ? moved.x() == target.x()
-                                                         : moved.x() - anchor.x() == target.x() - AAnchor.x();
-        if (!rowKept || !columnKept)
+        TRect area;
+        if (!read.AreaAt(AAnchor.y(), AAnchor.x(), area))
+            return false;
+        // An area reaching into the band (or the cells a move covers) grows,
+        // shrinks or follows them: the tree's rules.
+        if (read.IsArea) {
+            auto overlaps = [&area](const TRect& ABand) {
+                return std::max(area.Left, ABand.Left) <= std::min(area.Right, ABand.Right) &&
+                       std::max(area.Top, ABand.Top) <= std::min(area.Bottom, ABand.Bottom);
+            };
+            if (overlaps(AArea) || (AMode == urmMove && overlaps(destination)))
+                return false;
+        }
+        // Every corner moves as far as each other (the area keeps its size),
+        // and that is as far as the anchor for a relative coordinate, not at
+        // all for an absolute one.
+        const QPoint corners[] = {QPoint(area.Left, area.Top), QPoint(area.Right, area.Top),
+                                  QPoint(area.Left, area.Bottom), QPoint(area.Right, area.Bottom)};
+        const int cornerCount = read.IsArea ? 4 : 1;
+        QPoint shift;
+        for (int i = 0; i < cornerCount; ++i) {
+            if (touched(corners[i]))
+                return false;
+            const QPoint moved = gmSpreadSheetShiftedCell(corners[i], AArea, AMode, ATargetOrigin) - corners[i];
+            if (i == 0)
+                shift = moved;
+            else if (moved != shift)
+                return false;
+        }
+        auto kept = [](const TgmSpreadSheetReference& AReference, int AShift, int AAnchorShift) {
+            return AShift == (AReference.IsAbsolute() ? 0 : AAnchorShift);
+        };
+        if (!kept(read.Row, shift.y(), anchorShift.y()) || !kept(read.Row2, shift.y(), anchorShift.y()) ||
+            !kept(read.Column, shift.x(), anchorShift.x()) || !kept(read.Column2, shift.x(), anchorShift.x()))
             return false;
     }
     return true;

@@ -1,16 +1,26 @@
 #pragma once
-// The compact form of a plain formula: arithmetic over cells of its own sheet
-// and numbers ("=A1*2+B1"), the kind a column of copies holds a million of.
+// The compact form of a formula copied down a column: the form its copies
+// share, so that a column of a million copies holds it once.
 //
-// A program is the formula's postfix chain kept once for every formula of
-// its shape: the references as offsets from the anchor (absolute ones as
-// indexes), the numbers and operators as one token each. The formulas of a
-// column of copies hold one program between them, and each keeps only its
-// anchor, its result and its flags. The program keeps a prototype chain too,
-// from which a formula makes its token tree when something needs the tree
-// (its text, an edit, a writer, anything but the plain evaluation); each
-// copy of the tree is what copying the formula's tokens to that anchor
-// gives, so the text and the full evaluation are the same as before.
+// A program is the formula's token tree kept once, as a prototype, for
+// every formula of its shape: the references as offsets from the anchor
+// (absolute ones as indexes). The formulas of a column of copies hold one
+// program between them, and each keeps only its anchor, its result and its
+// flags. A formula makes its token tree from the prototype when something
+// needs the tree (the full evaluation, an edit, a writer); each copy of the
+// tree is what copying the formula's tokens to that anchor gives, so the
+// text and the evaluation are the same as a tree of its own would give.
+//
+// Plain arithmetic over cells and numbers ("=A1*2+B1") is kept as a postfix
+// chain of steps too, which evaluates on plain numbers without making the
+// tree. Any other shape (functions, areas, texts) makes its tree for the
+// full evaluation and lets it go after the pass.
+//
+// What a program may hold: references to cells and areas of the formula's
+// own sheet, constants, operators, parentheses, lists and calls of functions
+// that are neither volatile nor unknown. Left out on purpose, because their
+// tokens follow the workbook rather than the formula's cell: references to
+// other sheets or workbooks, defined and unknown names.
 //
 // Programs are shared by reference count and never change once made: a
 // formula whose references change takes its own tree and leaves the program.
@@ -33,9 +43,9 @@ public:
     TgmSpreadSheetFormulaProgram(const TgmSpreadSheetFormulaProgram&) = delete;
     TgmSpreadSheetFormulaProgram& operator=(const TgmSpreadSheetFormulaProgram&) = delete;
 
-    // The program of a chain read at its anchor; nil when the chain is not
-    // plain arithmetic over own-sheet cells and numbers, or a reference of
-    // it is invalid. The new program holds one reference, the caller's.
+    // The program of a chain read at its anchor; nil when the chain holds
+    // what a program may not (see above), or a reference of it is invalid.
+    // The new program holds one reference, the caller's.
     static TgmSpreadSheetFormulaProgram* Compile(const TgmSpreadSheetFormulaToken* AChain, int AAnchorRow,
                                                  int AAnchorColumn);
 
@@ -54,22 +64,41 @@ public:
     // The token chain for a formula anchored at (ARow, AColumn), owned by
     // the caller and not yet owned by any formula.
     TgmSpreadSheetFormulaToken* MakeTokens(int ARow, int AColumn) const;
+    // The chain is plain arithmetic, evaluated by CalculatePlain.
+    bool IsPlain() const { return !FSteps.empty(); }
+    // The prototype tree (owner nil), for readers that look at the kind of
+    // its tokens (which functions it calls) without resolving references.
+    const TgmSpreadSheetFormulaToken* Prototype() const { return FPrototype; }
     // The chain evaluated on plain numbers for AFormula, as
-    // TgmSpreadSheetCustomFormula::CalculatePlain does it on the tree.
+    // TgmSpreadSheetCustomFormula::CalculatePlain does it on the tree; false
+    // at once for a program that is not plain.
     bool CalculatePlain(TgmSpreadSheetCustomFormula& AFormula, TgmSpreadSheetCustomFormulaController& AController,
                         TgmSpreadSheetPlainValues& AValues) const;
     // The references at the anchor, as the tree's tokens report them (the
     // token passed is the prototype's: its source range is the copy's).
     void EnumReferences(int AAnchorRow, int AAnchorColumn,
                         const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc) const;
-    // Calls AProc(ARow, AColumn) for every cell the program reads: offsets
-    // from the anchor for relative coordinates, indexes for absolute ones.
-    template <typename TProc>
-    void ForEachCellRead(TProc AProc) const
+    // A reference the program reads: a cell (the second corner equal to the
+    // first) or an area between two corners, each coordinate an offset from
+    // the anchor when relative, an index when absolute.
+    struct TRead
     {
-        for (const TStep& step : FSteps)
-            if (step.IsCell)
-                AProc(step.Row, step.Column);
+        TgmSpreadSheetReference Row;
+        TgmSpreadSheetReference Column;
+        TgmSpreadSheetReference Row2;
+        TgmSpreadSheetReference Column2;
+        TgmSpreadSheetFormulaToken* Token;
+        bool IsArea;
+        // The rectangle read from the anchor (ordered, whole rows and
+        // columns from 0); false when a bound is negative.
+        bool AreaAt(int AAnchorRow, int AAnchorColumn, TRect& AArea) const;
+    };
+    // Calls AProc(const TRead&) for every reference the program reads.
+    template <typename TProc>
+    void ForEachRead(TProc AProc) const
+    {
+        for (const TRead& read : FReads)
+            AProc(read);
     }
     // Whether a formula of this program at AAnchor on ASheet keeps its
     // tokens unchanged while the cells of AArea of AView are inserted,
@@ -97,7 +126,18 @@ private:
         return QPoint(AStep.Column.ActualValue(AAnchorColumn), AStep.Row.ActualValue(AAnchorRow));
     }
 
+    // The program of a plain chain, or nil.
+    static TgmSpreadSheetFormulaProgram* CompilePlain(const TgmSpreadSheetFormulaToken* AChain, int AAnchorRow,
+                                                      int AAnchorColumn);
+    // The program of any other chain a program may hold, or nil.
+    static TgmSpreadSheetFormulaProgram* CompileTree(const TgmSpreadSheetFormulaToken* AChain, int AAnchorRow,
+                                                     int AAnchorColumn);
+    // Lists the references of the prototype in FReads.
+    void CollectReads();
+
+    // Empty for a program that is not plain.
     std::vector<TStep> FSteps;
+    std::vector<TRead> FReads;
     // The chain copies are made from (owner nil).
     TgmSpreadSheetFormulaToken* FPrototype = nullptr;
     mutable int FReferences = 1;

@@ -1,6 +1,7 @@
 #include "spreadsheet/functions/Aggregates.h"
 
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/FormulaProgram.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/functions/EnumValues.h"
 #include "spreadsheet/formulas/FunctionFrame.h"
@@ -22,8 +23,13 @@ bool CellCallsSubTotal(IgmSpreadSheetCellData* ACell)
     if (!ACell || ACell->GetDataType() != cdtFormula)
         return false;
     const TgmSpreadSheetFormula* formula = ACell->GetAsFormula();
-    // A compact formula (arithmetic on cells and numbers) calls none.
-    return formula && !formula->Program() && gmSpreadSheetTokensCallFunction(formula->Tokens(), gmSpreadSheetSubTotalFunctionNumber,
+    if (!formula)
+        return false;
+    // A compact formula is asked through its program's prototype: making
+    // its tree for the question would undo what it saves.
+    const TgmSpreadSheetFormulaToken* tokens =
+        formula->Program() ? formula->Program()->Prototype() : formula->Tokens();
+    return gmSpreadSheetTokensCallFunction(tokens, gmSpreadSheetSubTotalFunctionNumber,
                                                       [](const TgmSpreadSheetFormulaToken* AToken) {
                                                           const TgmSpreadSheetFunctionInfo* info =
                                                               AToken->CalledFunction();
@@ -198,10 +204,12 @@ TgmExtended SumOfAbsoluteDeviations(const std::vector<double>& AList, TgmExtende
     return sum;
 }
 
-// The sum and count of the numbers of a lone argument that is an area of
-// one column, from the recalculation's running sums (the moving totals and
-// averages of a long column read overlapping areas); false when the walk
-// must do it. They equal the walk's to the last bit (ColumnSums.h).
+// The sum and count of the numbers of a lone argument that is an area, from
+// the blocks' totals and running sums of its columns (the moving totals and
+// averages of a long column read overlapping areas; one sum over a large
+// area is answered after an edit from the blocks that did not change);
+// false when the walk must do it. They equal the walk's to the last bit
+// (ColumnSums.h).
 bool SumOfColumnArea(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
                      const TgmSpreadSheetEnumValuesProcessingInfo& AFlags, TgmExtended& ASum, int& ACount)
 {
@@ -218,10 +226,9 @@ bool SumOfColumnArea(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFo
     if (!chain || chain->Next() || typeid(*chain) != typeid(TgmSpreadSheetFormulaAreaReferenceToken))
         return false;
     TRect bounds;
-    if (!static_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(chain)->GetBounds(bounds) ||
-        bounds.Left != bounds.Right)
+    if (!static_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(chain)->GetBounds(bounds))
         return false;
-    return controller->TrySumColumn(chain->View(), bounds.Left, bounds.Top, bounds.Bottom, ASum, ACount);
+    return controller->TrySumArea(chain->View(), bounds, ASum, ACount);
 }
 
 void CalculateSum(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,

@@ -12,6 +12,7 @@
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formulas/FormulaProgram.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/base/DialogServices.h"
 #include "spreadsheet/model/base/Exceptions.h"
@@ -178,17 +179,36 @@ TEST_F(CompactFormulas, AFormulaOutOfItsCellKeepsItsController)
     EXPECT_EQ(formula->Controller(), Controller);
 }
 
-TEST_F(CompactFormulas, OnlyPlainShapesBecomePrograms)
+TEST_F(CompactFormulas, ShapesReadingTheirOwnSheetBecomePrograms)
 {
-    // Functions, comparisons, texts, other sheets, areas: trees as before.
+    // Functions, comparisons, texts and areas share a program; only plain
+    // arithmetic evaluates without the tree. Other sheets and names keep
+    // trees as before.
     NameSheets({"Other"});
-    const char* shapes[] = {"=SUM(A%1:B%1)", "=A%1>B%1", "=A%1&\"x\"", "=Other!A%1*2", "=(A%1+1)*2", "=2*3"};
+    Book.DefinedNames()->Add(QStringLiteral("Half"), QStringLiteral("=0.5"));
+    struct TCase
+    {
+        const char* Shape;
+        bool Shared;
+        bool Plain;
+    };
+    const TCase cases[] = {
+        {"=SUM(A%1:B%1)", true, false}, {"=A%1>B%1", true, false},    {"=A%1&\"x\"", true, false},
+        {"=Other!A%1*2", false, false}, {"=(A%1+1)*2", true, false},  {"=2*3", true, false},
+        {"=A%1*Half", false, false},    {"=A%1*2-B%1", true, true},
+    };
     int column = 4;
-    for (const char* shape : shapes) {
-        SCOPED_TRACE(shape);
-        Load(column, 0, 3, [shape](int ARow) { return QString::fromUtf8(shape).arg(ARow); });
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Shape);
+        Load(column, 0, 3, [&test](int ARow) { return QString::fromUtf8(test.Shape).arg(ARow); });
+        const TgmSpreadSheetFormulaProgram* program = FormulaAt(0, column)->Program();
+        EXPECT_EQ(program != nullptr, test.Shared);
         for (int row = 0; row < 3; ++row)
-            EXPECT_FALSE(FormulaAt(row, column)->Program());
+            EXPECT_EQ(FormulaAt(row, column)->Program(), program);
+        if (program) {
+            EXPECT_EQ(program->IsPlain(), test.Plain);
+        }
+        ExpectFullEvaluation(column, 3);
         ++column;
     }
     // A copy whose relative reference would leave the sheet keeps a tree
@@ -225,7 +245,8 @@ TEST_F(CompactFormulas, EditingOneMemberIsUndoneAndLeavesTheOthers)
     Type(9, 2, QStringLiteral("=A10*10"));
     Controller->AutomaticCalculation();
     EXPECT_EQ(ValueAt(9, 2).ToDouble(), 100);
-    EXPECT_FALSE(CompactAt(9, 2));
+    // The typed formula has a program of its own shape.
+    EXPECT_NE(FormulaAt(9, 2)->Program(), FormulaAt(8, 2)->Program());
     EXPECT_TRUE(CompactAt(8, 2));
     EXPECT_TRUE(CompactAt(10, 2));
     Book.History()->Undo(1);
@@ -495,3 +516,118 @@ TEST_F(CompactFormulas, RandomEditsAgreeWithAFullRecalculation)
 }
 
 } // namespace
+
+// Shapes of functions, areas and texts, placed three ways (loaded, typed
+// row by row, filled down), under random edits of their inputs, rows
+// inserted and deleted and undo: every formula shows what the full
+// evaluation of its own tree gives, and a full recalculation changes
+// nothing.
+TEST_F(CompactFormulas, SharedShapesOfEveryKindAgreeWithTheirTreesUnderRandomEdits)
+{
+    const char* shapes[] = {
+        "=SUM(A%1:A%2)", "=SUM($A$1:A%1)", "=A%1*B$1+$B%1", "=IF(A%1>5,\"big\",\"small\")",
+        "=COUNTIF(A%1:B%2,\">3\")", "=VLOOKUP(A%1,$A$1:$B$9,2,FALSE)", "=AVERAGE(A%1:B%1)", "=ROUND(A%1/3,1)&\"!\"",
+    };
+    // %1: the row, %2: three rows further.
+    auto text = [&shapes](int AShape, int ARow) {
+        return QString::fromUtf8(shapes[AShape])
+            .replace(QStringLiteral("%1"), QString::number(ARow))
+            .replace(QStringLiteral("%2"), QString::number(ARow + 3));
+    };
+    const int count = int(std::size(shapes));
+    // Columns 4.. loaded, then typed, then filled.
+    auto columnOf = [count](int AShape, int AWay) { return 4 + AWay * count + AShape; };
+    for (int shape = 0; shape < count; ++shape) {
+        Load(columnOf(shape, 0), 0, Rows, [&](int ARow) { return text(shape, ARow); });
+        for (int row = 0; row < Rows; ++row)
+            Type(row, columnOf(shape, 1), text(shape, row + 1));
+        const int column = columnOf(shape, 2);
+        Type(0, column, text(shape, 1));
+        Sheet->FillData(TRect(column, 0, column, 0), TRect(column, 0, column, Rows - 1));
+    }
+    Controller->AutomaticCalculation();
+    for (int shape = 0; shape < count; ++shape)
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE(text(shape, 1).toStdString() + " placed " + std::to_string(way));
+            const TgmSpreadSheetFormulaProgram* program = FormulaAt(0, columnOf(shape, way))->Program();
+            ASSERT_NE(program, nullptr);
+            EXPECT_EQ(FormulaAt(Rows / 2, columnOf(shape, way))->Program(), program);
+            EXPECT_EQ(TextAt(Rows - 1, columnOf(shape, way)), text(shape, Rows));
+        }
+    const int lastColumn = columnOf(count - 1, 2);
+    QRandomGenerator random(2211);
+    auto pick = [&random](int ACount) { return int(random.bounded(ACount)); };
+    for (int edit = 0; edit < 150; ++edit) {
+        const int row = pick(Rows);
+        switch (pick(8)) {
+        case 0:
+            Type(row, pick(2), QStringLiteral("x"));
+            break;
+        case 1:
+            Type(row, pick(2), QStringLiteral("=1/0"));
+            break;
+        case 2:
+            Sheet->ClearCells(TRect(0, row, 1, row));
+            break;
+        case 3: {
+            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
+            Sheet->InsertCells(TRect(0, row, gmSpreadSheetMaxColumnIndex, row), cmShiftRows);
+            break;
+        }
+        case 4: {
+            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
+            Sheet->DeleteCells(TRect(0, row, gmSpreadSheetMaxColumnIndex, row), cmShiftRows);
+            break;
+        }
+        case 5:
+            Book.History()->Undo(1);
+            break;
+        default:
+            Type(row, pick(2), QString::number(pick(20) - 5));
+            break;
+        }
+        Controller->AutomaticCalculation();
+        SCOPED_TRACE(edit);
+        for (int column = 4; column <= lastColumn; ++column)
+            ExpectFullEvaluation(column, Rows + 4);
+        if (edit % 30 == 0) {
+            std::vector<QString> before;
+            for (int r = 0; r < Rows + 4; ++r)
+                for (int column = 4; column <= lastColumn; ++column)
+                    before.push_back(Shown(r, column));
+            Controller->Calculate();
+            size_t i = 0;
+            for (int r = 0; r < Rows + 4; ++r)
+                for (int column = 4; column <= lastColumn; ++column)
+                    ASSERT_EQ(Shown(r, column), before[i++]) << r << " " << column;
+        }
+    }
+}
+
+// A change reaches the members of a group whose areas read it, across the
+// blocks of rows the index files them by: windows moving with their cell,
+// running totals from a fixed first row, and areas whose corners change
+// order down the column.
+TEST_F(CompactFormulas, AreaReadersAcrossBlocksOfRowsSeeTheirChanges)
+{
+    constexpr int Long = 2600;
+    Book.BeginUpdate();
+    for (int row = 0; row < Long + 8; ++row)
+        Sheet->CreateCell(row, 5)->SetAsFloat(row % 11);
+    Book.EndUpdate();
+    const char* shapes[] = {"=SUM(F%1:F%2)", "=SUM($F$1:F%1)", "=SUM(F$2000:F%1)", "=MAX(F%2:F%1)*2"};
+    for (int shape = 0; shape < 4; ++shape)
+        Load(6 + shape, 0, Long, [&](int ARow) {
+            return QString::fromUtf8(shapes[shape])
+                .replace(QStringLiteral("%1"), QString::number(ARow))
+                .replace(QStringLiteral("%2"), QString::number(ARow + 5));
+        });
+    for (int row : {0, 1023, 1024, 1999, 2000, 2048, Long - 1, Long + 4})
+        Sheet->Cells(row, 5)->SetAsFloat(100 + row);
+    Controller->AutomaticCalculation();
+    for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(shapes[shape]);
+        EXPECT_TRUE(CompactAt(Long / 2, 6 + shape));
+        ExpectFullEvaluation(6 + shape, Long);
+    }
+}

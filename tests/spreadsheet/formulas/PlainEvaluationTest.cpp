@@ -94,11 +94,11 @@ TEST_F(PlainEvaluation, CellsShowWhatTheFullEvaluationGives)
     EXPECT_EQ(ValueAt(0, 1).ToDouble(), 8);
 }
 
-// A formula evaluated the full way keeps a result that is one number or an
-// error as a plain value, without its result object; anything else keeps
-// the object. Readers of either kind, plain and full, see the same values,
+// A formula evaluated the full way keeps a result that is one number, text,
+// Boolean or an error as a plain value, without its result object; anything
+// else keeps the object. Readers of either kind, plain and full, see the same values,
 // and an input edited afterwards reaches them.
-TEST_F(PlainEvaluation, FullResultsThatAreNumbersAreKeptPlain)
+TEST_F(PlainEvaluation, FullResultsThatAreSingleValuesAreKeptPlain)
 {
     Sheet->CreateCell(0, 0)->SetAsInteger(1);
     Sheet->CreateCell(1, 0)->SetAsFloat(2.5);
@@ -115,8 +115,8 @@ TEST_F(PlainEvaluation, FullResultsThatAreNumbersAreKeptPlain)
         {"=SUM(A1:A2)/0", true, "#DIV/0!", "#DIV/0!"},
         {"=COUNT(A1:A3)", true, "2", "2!"},
         {"=ROUND(A2,0)", true, "3", "3!"},
-        {"=A3&\"y\"", false, "xy", "xy!"},
-        {"=ISNUMBER(A1)", false, "True", "TRUE!"},
+        {"=A3&\"y\"", true, "xy", "xy!"},
+        {"=ISNUMBER(A1)", true, "True", "TRUE!"},
         {"=VLOOKUP(9,A1:A2,1,FALSE)", true, "#N/A", "#N/A"},
     };
     int row = 0;

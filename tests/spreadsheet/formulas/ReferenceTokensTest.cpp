@@ -525,7 +525,9 @@ TEST(FormulaCopies, CopiesKeepTheirOffsetsFromTheirCell)
         target->AssignData(*sheet->GetCell(c.From.y(), c.From.x()));
         ASSERT_NE(target->GetAsFormula(), nullptr) << c.Reference;
         EXPECT_EQ(target->GetAsFormula()->AsText().toStdString(), c.Expected);
-        EXPECT_EQ(target->GetAsFormula()->SourceText().toStdString(), c.Expected);
+        // What the formula bar shows (a copy that shares its program keeps
+        // no text of its own: its tokens give it).
+        EXPECT_EQ(controller->FormulaSourceText(target->GetAsFormula()).toStdString(), c.Expected);
     }
 }
 

@@ -1,0 +1,120 @@
+// Sums over large areas answer from the totals of the areas' blocks, kept
+// from one recalculation to the next and dropped block by block as cells
+// change. Under random edits (numbers, fractions that cannot be summed
+// exactly, texts, errors, formulas in the area, cleared cells, rows inserted
+// and deleted, undo) every sum shows what walking its cells gives.
+
+#include "support/FormulaTestWorkbook.h"
+#include "support/QtPrinters.h"
+
+#include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/Options.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+namespace {
+
+class LargeAreaSums : public ::testing::Test, public TTestFormulaWorkbook
+{
+protected:
+    static constexpr int Rows = 1500;
+    static constexpr int Columns = 3;
+
+    void SetUp() override
+    {
+        Book.OptionsBehavior()->SetHistory(true);
+        Book.BeginUpdate();
+        for (int row = 0; row < Rows; ++row)
+            for (int column = 0; column < Columns; ++column)
+                Sheet->CreateCell(row, column)->SetAsFloat((row * 3 + column) % 50 + 0.5);
+        Book.EndUpdate();
+    }
+    void Type(int ARow, int AColumn, const QString& AText)
+    {
+        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
+        Sheet->CreateCell(ARow, AColumn)->SetText(AText, true);
+    }
+    // What the formula in the cell shows against the walk of its own tree,
+    // evaluated outside a recalculation (no blocks asked).
+    void ExpectWalked(int ARow, int AColumn)
+    {
+        TgmSpreadSheetCell* cell = Sheet->GetCell(ARow, AColumn);
+        TgmSpreadSheetFormula* formula = cell ? cell->GetAsFormula() : nullptr;
+        ASSERT_NE(formula, nullptr) << ARow;
+        TgmSpreadSheetFormulaErrorCode code = ecNone;
+        TuiVariant expected;
+        formula->WithTokens([&](TgmSpreadSheetFormulaToken* ATokens) {
+            const std::unique_ptr<TgmSpreadSheetFormulaResult> full = formula->Calculate(ATokens);
+            code = full->ErrorCode();
+            expected = full->Value();
+        });
+        const QString want = code == ecNone ? expected.ToString() : gmSpreadSheetErrorCodeToString(code);
+        ASSERT_EQ(ValueAt(ARow, AColumn).ToString(), want) << Controller->FormulaText(formula).toStdString();
+    }
+};
+
+TEST_F(LargeAreaSums, SumsAgreeWithTheWalkUnderRandomEdits)
+{
+    // Whole areas, areas starting and ending inside blocks, one column and
+    // a whole column, the counts and averages that share the sums.
+    const char* formulas[] = {"=SUM(A1:C1500)", "=SUM(A3:C1200)",   "=SUM(B:B)",      "=COUNT(A10:C1490)",
+                              "=AVERAGE(A1:B1500)", "=SUM(A700:A1500)", "=SUM(A1:C1500)*2"};
+    const int column = Columns + 2;
+    int row = 0;
+    for (const char* text : formulas)
+        Type(row++, column, QString::fromUtf8(text));
+    const int count = row;
+    // Undo takes back the edits, not the sums.
+    Book.History()->Clear();
+    QRandomGenerator random(4451);
+    auto pick = [&random](int ACount) { return int(random.bounded(ACount)); };
+    for (int edit = 0; edit < 200; ++edit) {
+        const int target = pick(Rows + 5);
+        const int where = pick(Columns);
+        switch (pick(10)) {
+        case 0:
+            Type(target, where, QStringLiteral("x"));
+            break;
+        case 1:
+            Type(target, where, QStringLiteral("=1/0"));
+            break;
+        case 2:
+            Type(target, where, QStringLiteral("=A1+%1").arg(pick(9)));
+            break;
+        case 3:
+            Sheet->ClearCells(TRect(0, target, Columns - 1, target));
+            break;
+        case 4:
+            // A fraction that the blocks cannot sum exactly.
+            Type(target, where, QStringLiteral("0.1"));
+            break;
+        case 5: {
+            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
+            Sheet->InsertCells(TRect(0, target, Columns - 1, target), cmShiftCellsVertically);
+            break;
+        }
+        case 6: {
+            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
+            Sheet->DeleteCells(TRect(0, target, Columns - 1, target), cmShiftCellsVertically);
+            break;
+        }
+        case 7:
+            Book.History()->Undo(1);
+            break;
+        default:
+            Type(target, where, QString::number(pick(2000) - 700));
+            break;
+        }
+        Controller->AutomaticCalculation();
+        SCOPED_TRACE(edit);
+        for (int r = 0; r < count; ++r)
+            ExpectWalked(r, column);
+    }
+}
+
+} // namespace
