@@ -568,6 +568,10 @@ void TgmSpreadSheetBinaryClipboardFormatData::PasteArea(TgmSpreadSheetTableView&
                                                         TgmSpreadSheetClipboardPasteOptions AOptions)
 {
     AView.CheckCanModifyArea(cmmReplace, ATargetArea);
+    // Objects on a sheet whose protection forbids editing them refuse the
+    // paste before any cell is written, as a pasted picture does.
+    if (FPastesObjects && !FContainers.isEmpty() && !AView.CanEditContainers())
+        throw EgmSpreadSheetProtectionError(sgmErrorCannotExecuteActionOnProtectedSheet.Text());
     if (AOptions.Contains(cpoValues) || AOptions.Contains(cpoNumberFormatting) || AOptions.Contains(cpoStyles)) {
         const std::vector<TgmSpreadSheetCellStyleHandle*> styles = ReadStyles(AView);
         // Held while the cells take them: a record that replaces a cell's

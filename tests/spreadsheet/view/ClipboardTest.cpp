@@ -983,4 +983,32 @@ TEST_F(TClipboardObjects, APictureIsNotPastedOntoASheetWhoseObjectsAreProtected)
     EXPECT_EQ(Sheet->Containers()->Count(), 0);
 }
 
+// The program's own data carrying a shape obeys the same protection as a
+// foreign picture: refused whole, and let in once objects are allowed.
+TEST_F(TClipboardObjects, ACopiedShapeIsNotPastedOntoASheetWhoseObjectsAreProtected)
+{
+    TgmSpreadSheetContainer* shape = Sheet->Containers()->Add(TgmSpreadSheetShapeContainer::Class());
+    shape->Calculator()->UpdateAnchors(TRect(10, 10, 70, 40));
+    Sheet->Containers()->SetFocused(shape);
+    TgmSpreadSheetTableViewClipboardCommands::CopyToClipboard(*Control, *Sheet);
+    Sheet->Containers()->SetFocused(nullptr);
+    Sheet->CreateCell(4, 2)->Style()->SetLocked(false);
+    Select("C5");
+    Sheet->OptionsProtection()->SetAllowEditContainers(false);
+    Sheet->OptionsProtection()->SetProtected(true);
+    const int undoSteps = Book.History()->UndoActionCount();
+    try {
+        Paste();
+        ADD_FAILURE() << "the paste went through";
+    } catch (const EgmSpreadSheetProtectionError& E) {
+        EXPECT_EQ(E.Message(), sgmErrorCannotExecuteActionOnProtectedSheet.Text());
+    }
+    EXPECT_EQ(Sheet->Containers()->Count(), 1);
+    EXPECT_EQ(Book.History()->UndoActionCount(), undoSteps);
+
+    Sheet->OptionsProtection()->SetAllowEditContainers(true);
+    Paste();
+    EXPECT_EQ(Sheet->Containers()->Count(), 2);
+}
+
 } // namespace
