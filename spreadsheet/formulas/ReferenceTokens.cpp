@@ -209,6 +209,8 @@ void TgmSpreadSheetFormulaReferenceToken::Offset(int ARowOffset, int AColumnOffs
 {
     FRow.Move(ARowOffset);
     FColumn.Move(AColumnOffset);
+    // Pushed off the sheet, as by a copy: #REF!, never a negative index.
+    MarkOffSheet(FRow, FColumn, AnchorRow(), AnchorColumn());
     ResetDimension();
 }
 
@@ -372,6 +374,7 @@ void TgmSpreadSheetFormulaAreaReferenceToken::Offset(int ARowOffset, int AColumn
 {
     FRow2.Move(ARowOffset);
     FColumn2.Move(AColumnOffset);
+    MarkOffSheet(FRow2, FColumn2, AnchorRow(), AnchorColumn());
     TgmSpreadSheetFormulaReferenceToken::Offset(ARowOffset, AColumnOffset);
 }
 

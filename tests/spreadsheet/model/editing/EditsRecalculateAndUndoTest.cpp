@@ -2,13 +2,17 @@
 // the fault: a value left stale by a shift, a move or a deleted sheet, and
 // an undo that put back something other than what was there.
 #include "EditingFixture.h"
+#include "spreadsheet/formats/text/NativeClipboardFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/styles/CellStyle.h"
+
+#include <QBuffer>
 
 #include <functional>
 
@@ -21,6 +25,7 @@ protected:
     {
         TEditingFixture::SetUp();
         gmSpreadSheetInstallFormulaEngine(Book);
+        Book.Services().SetCellDataStreamFormat(&TgmSpreadSheetBinaryCellDataStreamFormat::Instance());
         Sheet->SetCaption(QStringLiteral("S1"));
     }
     void Put(const QString& ACell, const QString& AText, TgmSpreadSheetTableView* ASheet = nullptr)
@@ -155,6 +160,31 @@ const TShiftCase ShiftCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TEditsRecalculateShift, ::testing::ValuesIn(ShiftCases));
+
+// Copies whose relative references land off the sheet read #REF!, as the
+// text they show does when typed.
+void PasteCopy(TgmSpreadSheetTableView* ASheet, const TRect& ASource, const QPoint& ATarget)
+{
+    QByteArray data;
+    QBuffer out(&data);
+    out.open(QIODevice::WriteOnly);
+    ASheet->CopyCellDataToStream(ASource, out);
+    QBuffer in(&data);
+    in.open(QIODevice::ReadOnly);
+    TgmSpreadSheetHistoryActionScope action(ASheet->SpreadSheet()->History(), &TgmSpreadSheetHistoryAction::Create);
+    ASheet->PasteCellDataFromStream(ATarget, in);
+}
+
+const TShiftCase OffTheSheetCases[] = {
+    {"a paste pushes an area's first corner off the sheet",
+     {{"F4", "=A5:C4"}, {"C5", "=MIN($G3:$A$3,$E3)*2"}},
+     [](TgmSpreadSheetTableView* S) { PasteCopy(S, TRect(5, 3, 7, 3), QPoint(4, 2)); }},
+    {"a fill to the left pushes an area's far corner off the sheet",
+     {{"A1", "1"}, {"G3", "=SUM(C1:A2)"}, {"B5", "=E3"}},
+     [](TgmSpreadSheetTableView* S) { S->FillData(TRect(6, 2, 6, 2), fdLeft, 2); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(OffTheSheet, TEditsRecalculateShift, ::testing::ValuesIn(OffTheSheetCases));
 
 // --- undo and redo --------------------------------------------------------------------------------
 
