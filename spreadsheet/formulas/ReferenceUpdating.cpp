@@ -25,6 +25,22 @@ bool Inside(int ARow, int AColumn, const TRect& AArea)
     return gmInRange(ARow, AArea.Top, AArea.Bottom) && gmInRange(AColumn, AArea.Left, AArea.Right);
 }
 
+// The cell of an area whose other corner a copy pushed off the sheet; false
+// when neither corner is a live cell.
+bool LiveCornerBounds(const TgmSpreadSheetFormulaAreaReferenceToken& AToken, TRect& ABounds)
+{
+    auto live = [](int ARow, int AColumn) {
+        return gmInRange(ARow, 0, gmSpreadSheetMaxRowIndex) && gmInRange(AColumn, 0, gmSpreadSheetMaxColumnIndex);
+    };
+    if (live(AToken.ActualRow(), AToken.ActualColumn()))
+        ABounds = TRect(AToken.ActualColumn(), AToken.ActualRow(), AToken.ActualColumn(), AToken.ActualRow());
+    else if (live(AToken.ActualRow2(), AToken.ActualColumn2()))
+        ABounds = TRect(AToken.ActualColumn2(), AToken.ActualRow2(), AToken.ActualColumn2(), AToken.ActualRow2());
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 void TgmSpreadSheetFormulaReferenceToken::UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
@@ -95,7 +111,7 @@ void TgmSpreadSheetFormulaAreaReferenceToken::DoUpdateReferences(TgmSpreadSheetC
                                                                  const QPoint& ATargetOrigin)
 {
     TRect bounds;
-    if (!GetBounds(bounds))
+    if (!GetBounds(bounds) && !LiveCornerBounds(*this, bounds))
         return;
     const bool ownerOnView = FOwner && FOwner->View() == AView;
     const bool tokenOnView = RefersToView(AView);

@@ -126,8 +126,16 @@ bool TgmSpreadSheetReference::UpdateAreaReference(qint32 AOrigin, qint32 AIndex1
                                                   TgmSpreadSheetReference& APoint2, bool AMoveReference,
                                                   bool AMoveOrigin)
 {
-    if (IsAllItems() || IsError() || APoint2.IsAllItems() || APoint2.IsError() || AIndex1 == ANewIndex1)
+    if (IsAllItems() || APoint2.IsAllItems() || AIndex1 == ANewIndex1)
         return false;
+    if (IsError() || APoint2.IsError()) {
+        // A corner pushed off the sheet by a copy stays #REF!; the other
+        // still names its cells from wherever the formula goes.
+        if (IsError() && APoint2.IsError())
+            return false;
+        return (IsError() ? APoint2 : *this)
+            .UpdateReference(AOrigin, AIndex1, AIndex2, ANewIndex1, AMoveReference, AMoveOrigin);
+    }
     const TgmBandShift shift = MakeBandShift(AOrigin, AIndex1, AIndex2, ANewIndex1, AMoveOrigin);
     const qint32 oldStart = GetOffset();
     const qint32 oldEnd = APoint2.GetOffset();

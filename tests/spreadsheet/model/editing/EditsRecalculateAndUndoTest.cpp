@@ -186,6 +186,23 @@ const TShiftCase OffTheSheetCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(OffTheSheet, TEditsRecalculateShift, ::testing::ValuesIn(OffTheSheetCases));
 
+// A part that became #REF! stays so: an insert that moves the formula never
+// brings it back as a live reference, nor does the insert's undo.
+TEST_F(TEditsRecalculate, APastedRefErrorStaysThroughAnInsertAndItsUndo)
+{
+    Put("F5", "=MIN(A$6:B7,B$7)*2");
+    PasteCopy(Sheet, Area("F5"), QPoint(4, 2));
+    ASSERT_EQ(Text("E3").toStdString(), "=MIN(#REF!:A5,A$7)*2");
+    const std::string pasted = Current();
+    Sheet->InsertCells(TRect(4, 0, 5, gmSpreadSheetMaxRowIndex), cmShiftColumns);
+    EXPECT_EQ(Text("G3").toStdString(), "=MIN(#REF!:A5,A$7)*2");
+    EXPECT_EQ(Current(), Fresh());
+    Book.History()->Undo(1);
+    EXPECT_EQ(Current(), pasted);
+    Book.History()->Redo(1);
+    EXPECT_EQ(Text("G3").toStdString(), "=MIN(#REF!:A5,A$7)*2");
+}
+
 // --- undo and redo --------------------------------------------------------------------------------
 
 TEST_F(TEditsRecalculate, RedoOfACircleCompletesWithoutAWarning)
@@ -267,7 +284,7 @@ TEST_F(TEditsRecalculate, UndoOfAnInsertBesideAMergeLeavesTheValuesInPlace)
     Sheet->InsertCells(Columns(4), cmShiftColumns);
     EXPECT_EQ(Text("H3"), "9");
     Book.History()->Undo(1);
-    EXPECT_EQ(Text("G3"), "9");
+    EXPECT_EQ(Text("G3").toStdString(), "9");
     EXPECT_EQ(Text("H3"), "");
     EXPECT_EQ(Text("I3"), "");
     EXPECT_NE(Sheet->MergedCells()->FindArea(Area("F9:G10")), nullptr);
