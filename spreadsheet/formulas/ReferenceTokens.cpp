@@ -95,6 +95,12 @@ void MarkOffSheet(TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColum
     MarkOffSheet(AColumn, ATargetColumn, gmSpreadSheetMaxColumnIndex);
 }
 
+// An index that no cell has; whole rows and columns are no such index.
+bool OffSheetIndex(int AIndex, int AMaxIndex)
+{
+    return AIndex < 0 || (AIndex > AMaxIndex && AIndex != TgmSpreadSheetReference::AllItemsOffset);
+}
+
 std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> CopyLink(const TgmSpreadSheet3DReferenceCustomLink* ALink)
 {
     return ALink ? ALink->Clone() : nullptr;
@@ -128,6 +134,12 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaReferenceToken::CopyToken(int A
     auto* copy = new TgmSpreadSheetFormulaReferenceToken(FRow, FColumn);
     MarkOffSheet(copy->FRow, copy->FColumn, ATargetRow, ATargetColumn);
     return copy;
+}
+
+bool TgmSpreadSheetFormulaReferenceToken::IsError() const
+{
+    return FRow.IsError() || FColumn.IsError() || OffSheetIndex(ActualRow(), gmSpreadSheetMaxRowIndex) ||
+           OffSheetIndex(ActualColumn(), gmSpreadSheetMaxColumnIndex);
 }
 
 int TgmSpreadSheetFormulaReferenceToken::AnchorColumn() const
@@ -266,7 +278,9 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaAreaReferenceToken::CopyToken(i
 
 bool TgmSpreadSheetFormulaAreaReferenceToken::IsError() const
 {
-    return TgmSpreadSheetFormulaReferenceToken::IsError() || FRow2.IsError() || FColumn2.IsError();
+    return TgmSpreadSheetFormulaReferenceToken::IsError() || FRow2.IsError() || FColumn2.IsError() ||
+           OffSheetIndex(ActualRow2(), gmSpreadSheetMaxRowIndex) ||
+           OffSheetIndex(ActualColumn2(), gmSpreadSheetMaxColumnIndex);
 }
 
 void TgmSpreadSheetFormulaAreaReferenceToken::SetIsError(bool AValue)
