@@ -91,8 +91,7 @@ void MarkOffSheet(TgmSpreadSheetReference& AReference, int AOrigin, int AMaxInde
 void MarkOffSheet(TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn, int ATargetRow,
                   int ATargetColumn)
 {
-    MarkOffSheet(ARow, ATargetRow, gmSpreadSheetMaxRowIndex);
-    MarkOffSheet(AColumn, ATargetColumn, gmSpreadSheetMaxColumnIndex);
+    gmSpreadSheetMarkGoneCorner(ARow, AColumn, ATargetRow, ATargetColumn);
 }
 
 // An index that no cell has; whole rows and columns are no such index.
@@ -107,6 +106,19 @@ std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> CopyLink(const TgmSpreadShe
 }
 
 } // namespace
+
+void gmSpreadSheetMarkGoneCorner(TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn, int AAnchorRow,
+                                 int AAnchorColumn)
+{
+    MarkOffSheet(ARow, AAnchorRow, gmSpreadSheetMaxRowIndex);
+    MarkOffSheet(AColumn, AAnchorColumn, gmSpreadSheetMaxColumnIndex);
+    // A cell that lost its row or its column is gone as a whole, as its
+    // text "#REF!" says and as that text reads back.
+    if (ARow.IsError() || AColumn.IsError()) {
+        ARow.SetIsError(true);
+        AColumn.SetIsError(true);
+    }
+}
 
 void gmSpreadSheetRegisterBlankRunFolding(TgmSpreadSheetForEachCallBack AProc, TgmSpreadSheetBlankRunFold AFold)
 {

@@ -29,6 +29,12 @@ class IgmSpreadSheetViewData;
 class TgmSpreadSheetCustomFormulaController;
 enum TgmSpreadSheetFormulaErrorCode : quint8;
 
+// Marks a relative coordinate that lies off the sheet from the anchor as
+// invalid, and the cell (a reference, or one corner of an area) as invalid
+// in both coordinates once either is.
+void gmSpreadSheetMarkGoneCorner(TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn, int AAnchorRow,
+                                 int AAnchorColumn);
+
 // One cell.
 class TgmSpreadSheetFormulaReferenceToken : public TgmSpreadSheetFormulaToken
 {

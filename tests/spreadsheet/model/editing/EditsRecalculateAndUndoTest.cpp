@@ -206,6 +206,59 @@ TEST_F(TEditsRecalculate, APastedRefErrorStaysThroughAnInsertAndItsUndo)
     EXPECT_EQ(Text("G3").toStdString(), "=MIN(#REF!:A5,A$7)*2");
 }
 
+// An area whose corner a sort or a merge took off the sheet keeps what its
+// text says through later shifts, and their undo and redo give back the
+// same texts and values.
+TEST_F(TEditsRecalculate, AnAreaWithACornerGoneStaysAsItReadsThroughShifts)
+{
+    struct TCase
+    {
+        const char* Fault;
+        std::function<void(TgmSpreadSheetTableView*)> Setup;
+        const char* Cell;
+        const char* Before;
+        std::function<void(TgmSpreadSheetTableView*)> Edit;
+        const char* CellAfter;
+        const char* After;
+    };
+    const TCase cases[] = {
+        {"a sort, then a delete in another row",
+         [this](TgmSpreadSheetTableView* S) {
+             Put("H7", "=COUNTIF($G7:A7,\">0\")");
+             S->SortByRowValues(TRect(6, 5, 7, 6), {soAscending}, {5});
+         },
+         "G7", "=COUNTIF($G7:#REF!,\">0\")",
+         [](TgmSpreadSheetTableView* S) { S->DeleteCells(TRect(2, 7, 3, 7), cmShiftCellsHorizontally); },
+         "G7", "=COUNTIF($G7:#REF!,\">0\")"},
+        {"a merge, then a delete of the corner that is left",
+         [this](TgmSpreadSheetTableView* S) {
+             Put("D10", "=MATCH(1,$G8:B1,0)");
+             S->Selection()->Clear();
+             S->Selection()->Add(Area("B10:D10"));
+             S->MergeSelected();
+         },
+         "B10", "=MATCH(1,$G8:#REF!,0)",
+         [](TgmSpreadSheetTableView* S) { S->DeleteCells(Rows(7), cmShiftRows); },
+         "B9", "=MATCH(1,#REF!,0)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Fault);
+        Sheet->ClearCells(Area("A1:J10"), true, true);
+        Sheet->MergedCells()->Clear();
+        c.Setup(Sheet);
+        ASSERT_EQ(Text(QString::fromUtf8(c.Cell)).toStdString(), c.Before);
+        const std::string before = Current();
+        c.Edit(Sheet);
+        EXPECT_EQ(Text(QString::fromUtf8(c.CellAfter)).toStdString(), c.After);
+        const std::string after = Current();
+        EXPECT_EQ(after, Fresh());
+        Book.History()->Undo(1);
+        EXPECT_EQ(Current(), before) << "after undo";
+        Book.History()->Redo(1);
+        EXPECT_EQ(Current(), after) << "after redo";
+    }
+}
+
 // --- undo and redo --------------------------------------------------------------------------------
 
 TEST_F(TEditsRecalculate, RedoOfACircleCompletesWithoutAWarning)
