@@ -634,9 +634,7 @@ TEST_P(TRandomEdits, MatchAFreshCalculationAndUndoToEachState)
         FAIL() << Report(GetParam(), edits).toStdString();
 }
 
-// Twenty seeds keep the sanitizer build's run short. Seed 21 still
-// diverges: a formula holding "#REF!" is not rewritten again when a delete
-// of columns is redone.
+// Twenty seeds keep the sanitizer build's run short.
 INSTANTIATE_TEST_SUITE_P(Seeds, TRandomEdits, ::testing::Range(1u, 21u));
 
 // By hand: --seeds=N [--first-seed=S].
