@@ -558,6 +558,11 @@ bool TgmSpreadSheetCustomFormulaParser::CheckSheetSpan(int& APosition, int AFini
     if (APosition >= AFinishPos || CharAt(APosition) != u':')
         return false;
     int position = APosition + 1;
+    // A1:#REF! is a range whose far corner is gone, not a span to a sheet
+    // called "#REF".
+    int code = 0;
+    if (int error = position; FKnownErrors.Find(FFormulaText, error, AFinishPos, code))
+        return false;
     while (position <= AFinishPos && !IsBreakChar(CharAt(position)) && !CharAt(position).isNull())
         ++position;
     if (position == APosition + 1 || position > AFinishPos || CharAt(position) != u'!')

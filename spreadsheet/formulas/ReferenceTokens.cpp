@@ -91,8 +91,13 @@ void MarkOffSheet(TgmSpreadSheetReference& AReference, int AOrigin, int AMaxInde
 void MarkOffSheet(TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn, int ATargetRow,
                   int ATargetColumn)
 {
-    MarkOffSheet(ARow, ATargetRow, gmSpreadSheetMaxRowIndex);
-    MarkOffSheet(AColumn, ATargetColumn, gmSpreadSheetMaxColumnIndex);
+    gmSpreadSheetMarkGoneCorner(ARow, AColumn, ATargetRow, ATargetColumn);
+}
+
+// An index that no cell has; whole rows and columns are no such index.
+bool OffSheetIndex(int AIndex, int AMaxIndex)
+{
+    return AIndex < 0 || (AIndex > AMaxIndex && AIndex != TgmSpreadSheetReference::AllItemsOffset);
 }
 
 std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> CopyLink(const TgmSpreadSheet3DReferenceCustomLink* ALink)
@@ -101,6 +106,19 @@ std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> CopyLink(const TgmSpreadShe
 }
 
 } // namespace
+
+void gmSpreadSheetMarkGoneCorner(TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn, int AAnchorRow,
+                                 int AAnchorColumn)
+{
+    MarkOffSheet(ARow, AAnchorRow, gmSpreadSheetMaxRowIndex);
+    MarkOffSheet(AColumn, AAnchorColumn, gmSpreadSheetMaxColumnIndex);
+    // A cell that lost its row or its column is gone as a whole, as its
+    // text "#REF!" says and as that text reads back.
+    if (ARow.IsError() || AColumn.IsError()) {
+        ARow.SetIsError(true);
+        AColumn.SetIsError(true);
+    }
+}
 
 void gmSpreadSheetRegisterBlankRunFolding(TgmSpreadSheetForEachCallBack AProc, TgmSpreadSheetBlankRunFold AFold)
 {
@@ -128,6 +146,12 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaReferenceToken::CopyToken(int A
     auto* copy = new TgmSpreadSheetFormulaReferenceToken(FRow, FColumn);
     MarkOffSheet(copy->FRow, copy->FColumn, ATargetRow, ATargetColumn);
     return copy;
+}
+
+bool TgmSpreadSheetFormulaReferenceToken::IsError() const
+{
+    return FRow.IsError() || FColumn.IsError() || OffSheetIndex(ActualRow(), gmSpreadSheetMaxRowIndex) ||
+           OffSheetIndex(ActualColumn(), gmSpreadSheetMaxColumnIndex);
 }
 
 int TgmSpreadSheetFormulaReferenceToken::AnchorColumn() const
@@ -209,6 +233,8 @@ void TgmSpreadSheetFormulaReferenceToken::Offset(int ARowOffset, int AColumnOffs
 {
     FRow.Move(ARowOffset);
     FColumn.Move(AColumnOffset);
+    // Pushed off the sheet, as by a copy: #REF!, never a negative index.
+    MarkOffSheet(FRow, FColumn, AnchorRow(), AnchorColumn());
     ResetDimension();
 }
 
@@ -264,7 +290,9 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaAreaReferenceToken::CopyToken(i
 
 bool TgmSpreadSheetFormulaAreaReferenceToken::IsError() const
 {
-    return TgmSpreadSheetFormulaReferenceToken::IsError() || FRow2.IsError() || FColumn2.IsError();
+    return TgmSpreadSheetFormulaReferenceToken::IsError() || FRow2.IsError() || FColumn2.IsError() ||
+           OffSheetIndex(ActualRow2(), gmSpreadSheetMaxRowIndex) ||
+           OffSheetIndex(ActualColumn2(), gmSpreadSheetMaxColumnIndex);
 }
 
 void TgmSpreadSheetFormulaAreaReferenceToken::SetIsError(bool AValue)
@@ -372,6 +400,7 @@ void TgmSpreadSheetFormulaAreaReferenceToken::Offset(int ARowOffset, int AColumn
 {
     FRow2.Move(ARowOffset);
     FColumn2.Move(AColumnOffset);
+    MarkOffSheet(FRow2, FColumn2, AnchorRow(), AnchorColumn());
     TgmSpreadSheetFormulaReferenceToken::Offset(ARowOffset, AColumnOffset);
 }
 

@@ -29,6 +29,12 @@ class IgmSpreadSheetViewData;
 class TgmSpreadSheetCustomFormulaController;
 enum TgmSpreadSheetFormulaErrorCode : quint8;
 
+// Marks a relative coordinate that lies off the sheet from the anchor as
+// invalid, and the cell (a reference, or one corner of an area) as invalid
+// in both coordinates once either is.
+void gmSpreadSheetMarkGoneCorner(TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn, int AAnchorRow,
+                                 int AAnchorColumn);
+
 // One cell.
 class TgmSpreadSheetFormulaReferenceToken : public TgmSpreadSheetFormulaToken
 {
@@ -83,8 +89,10 @@ public:
     int ActualRow() const { return FRow.ActualValue(AnchorRow()); }
     int AnchorColumn() const;
     int AnchorRow() const;
-    // The row or the column is invalid.
-    virtual bool IsError() const { return FRow.IsError() || FColumn.IsError(); }
+    // The row or the column is invalid, or lies off the sheet from the
+    // anchor (a sort gives the formula a new anchor, and its relative parts
+    // may land off the sheet there).
+    virtual bool IsError() const;
     // Sets or clears the invalid flag of every coordinate.
     virtual void SetIsError(bool AValue);
 

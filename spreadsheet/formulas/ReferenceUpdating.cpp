@@ -25,6 +25,22 @@ bool Inside(int ARow, int AColumn, const TRect& AArea)
     return gmInRange(ARow, AArea.Top, AArea.Bottom) && gmInRange(AColumn, AArea.Left, AArea.Right);
 }
 
+// The cell of an area whose other corner a copy pushed off the sheet; false
+// when neither corner is a live cell.
+bool LiveCornerBounds(const TgmSpreadSheetFormulaAreaReferenceToken& AToken, TRect& ABounds)
+{
+    auto live = [](int ARow, int AColumn) {
+        return gmInRange(ARow, 0, gmSpreadSheetMaxRowIndex) && gmInRange(AColumn, 0, gmSpreadSheetMaxColumnIndex);
+    };
+    if (live(AToken.ActualRow(), AToken.ActualColumn()))
+        ABounds = TRect(AToken.ActualColumn(), AToken.ActualRow(), AToken.ActualColumn(), AToken.ActualRow());
+    else if (live(AToken.ActualRow2(), AToken.ActualColumn2()))
+        ABounds = TRect(AToken.ActualColumn2(), AToken.ActualRow2(), AToken.ActualColumn2(), AToken.ActualRow2());
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 void TgmSpreadSheetFormulaReferenceToken::UpdateReferences(TgmSpreadSheetCustomView* AView, const TRect& AArea,
@@ -94,8 +110,13 @@ void TgmSpreadSheetFormulaAreaReferenceToken::DoUpdateReferences(TgmSpreadSheetC
                                                                  TgmSpreadSheetFormulaUpdateReferencesMode AMode,
                                                                  const QPoint& ATargetOrigin)
 {
+    // A corner that a copy, a paste or a sort took off the sheet is gone in
+    // both coordinates, as in the formula read back from its text.
+    gmSpreadSheetMarkGoneCorner(FRow, FColumn, AnchorRow(), AnchorColumn());
+    gmSpreadSheetMarkGoneCorner(FRow2, FColumn2, AnchorRow(), AnchorColumn());
     TRect bounds;
-    if (!GetBounds(bounds))
+    const bool whole = GetBounds(bounds);
+    if (!whole && !LiveCornerBounds(*this, bounds))
         return;
     const bool ownerOnView = FOwner && FOwner->View() == AView;
     const bool tokenOnView = RefersToView(AView);
@@ -107,7 +128,8 @@ void TgmSpreadSheetFormulaAreaReferenceToken::DoUpdateReferences(TgmSpreadSheetC
         // An area follows the move when it lies wholly in the moved block,
         // like a cell, wherever the formula stands.
         const bool moveOrigin = ownerOnView && Inside(anchorRow, anchorColumn, AArea);
-        const bool moveReference = tokenOnView && bounds.Top >= AArea.Top && bounds.Bottom <= AArea.Bottom &&
+        // An area with a corner gone lies wholly in no block.
+        const bool moveReference = whole && tokenOnView && bounds.Top >= AArea.Top && bounds.Bottom <= AArea.Bottom &&
                                    bounds.Left >= AArea.Left && bounds.Right <= AArea.Right;
         if (!moveOrigin && !moveReference)
             return;

@@ -7,6 +7,7 @@
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/base/Messages.h"
+#include "spreadsheet/model/references/ReferenceText.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <algorithm>
@@ -20,6 +21,15 @@ QString NormalizeReference(const QString& AText)
     if (!text.isEmpty() && !text.startsWith(u'='))
         text.prepend(u'=');
     return text;
+}
+
+// A name that reads as a cell would make one formula text mean the cell
+// before the name exists and the name after it, and change meaning when
+// saved and read again.
+void CheckNameCaption(const QString& ACaption)
+{
+    if (gmSpreadSheetTextReadsAsCell(ACaption))
+        throw EgmSpreadSheetError(uiFormat(sgmErrorDefinedNameReadsAsCell, {ACaption}));
 }
 
 } // namespace
@@ -46,6 +56,7 @@ void TgmSpreadSheetDefinedName::SetCaption(const QString& AValue)
 {
     if (uiSameText(AValue, FCaption))
         return;
+    CheckNameCaption(AValue);
     // The tokens find the name by its caption: they follow while it still
     // has the old one. Nothing is calculated before the name has its new
     // caption too.
@@ -216,6 +227,7 @@ TgmSpreadSheetDefinedName* TgmSpreadSheetDefinedNames::Add(const QString& ACapti
 {
     if (Contains(ACaption, AScope))
         throw EgmSpreadSheetError(uiFormat(sgmErrorDefinedNameAlreadyExists, {ACaption}));
+    CheckNameCaption(ACaption);
     // The name is complete (reference checked and set) before it joins the
     // list and the index: a failure leaves nothing half-made behind.
     auto name = std::make_unique<TgmSpreadSheetDefinedName>(this, ACaption, AScope);

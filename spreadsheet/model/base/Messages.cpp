@@ -70,6 +70,9 @@ GM_RESOURCESTRING(sgmErrorCommentAlreadyExists,
 GM_RESOURCESTRING(sgmErrorDefinedNameAlreadyExists,
     "Duplicate name \"%s\" is found",
     "Найдено повторяющееся имя \"%s\"");
+GM_RESOURCESTRING(sgmErrorDefinedNameReadsAsCell,
+    "The name \"%s\" is not valid: it reads as a cell reference",
+    "Имя \"%s\" недопустимо: оно читается как ссылка на ячейку");
 GM_RESOURCESTRING(sgmErrorDocumentIsCorrupted,
     "Document is corrupted",
     "Документ повреждён");

@@ -27,6 +27,7 @@ extern const TuiResourceString sgmErrorCellProtected;
 extern const TuiResourceString sgmErrorColorValueIsNotSpecified;
 extern const TuiResourceString sgmErrorCommentAlreadyExists;
 extern const TuiResourceString sgmErrorDefinedNameAlreadyExists;
+extern const TuiResourceString sgmErrorDefinedNameReadsAsCell;
 extern const TuiResourceString sgmErrorDocumentIsCorrupted;
 extern const TuiResourceString sgmErrorExternalLinkAlreadyExists;
 extern const TuiResourceString sgmErrorFieldNotFound;

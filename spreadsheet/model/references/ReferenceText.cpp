@@ -251,7 +251,12 @@ bool gmSpreadSheetViewNameNeedsQuotes(const QString& AName)
     if (AName.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0 ||
         AName.compare(QStringLiteral("FALSE"), Qt::CaseInsensitive) == 0)
         return true;
-    return ReadsAsA1Cell(AName) || ReadsAsR1C1Cell(AName);
+    return gmSpreadSheetTextReadsAsCell(AName);
+}
+
+bool gmSpreadSheetTextReadsAsCell(const QString& AText)
+{
+    return ReadsAsA1Cell(AText) || ReadsAsR1C1Cell(AText);
 }
 
 QString gmSpreadSheetAreaReferenceToString(const TRect& AArea, bool AR1C1ReferenceStyle,

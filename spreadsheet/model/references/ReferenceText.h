@@ -89,6 +89,9 @@ QString gmSpreadSheetBuildAreaReference(const TRect& AArea, bool AR1C1ReferenceS
 // that name: it starts with a digit, or reads as a cell (A1), an R1C1
 // reference (R1C1, R, C2) or a Boolean.
 bool gmSpreadSheetViewNameNeedsQuotes(const QString& AName);
+// True when the text reads as one cell in either reference style: A1, R1C1,
+// R, C2 and the like.
+bool gmSpreadSheetTextReadsAsCell(const QString& AText);
 
 // Splits "Sheet1!A1" or "'It''s'!A1" into the sheet name (apostrophes
 // undoubled) and the text after "!". Text without a sheet prefix gives an

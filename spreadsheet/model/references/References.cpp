@@ -126,8 +126,27 @@ bool TgmSpreadSheetReference::UpdateAreaReference(qint32 AOrigin, qint32 AIndex1
                                                   TgmSpreadSheetReference& APoint2, bool AMoveReference,
                                                   bool AMoveOrigin)
 {
-    if (IsAllItems() || IsError() || APoint2.IsAllItems() || APoint2.IsError() || AIndex1 == ANewIndex1)
+    if (IsAllItems() || APoint2.IsAllItems() || AIndex1 == ANewIndex1)
         return false;
+    // A corner pushed off the sheet by a copy or a sort stays #REF!, also
+    // once the formula moves; the other still names its cells from wherever
+    // the formula goes.
+    const bool startGone = IsError() || ActualValue(AOrigin) < 0;
+    const bool endGone = APoint2.IsError() || APoint2.ActualValue(AOrigin) < 0;
+    if (startGone || endGone) {
+        const bool moves = MakeBandShift(AOrigin, AIndex1, AIndex2, ANewIndex1, AMoveOrigin).NewOrigin != AOrigin;
+        bool changed = false;
+        for (TgmSpreadSheetReference* gone : {startGone ? this : nullptr, endGone ? &APoint2 : nullptr})
+            if (gone && moves && !gone->IsError()) {
+                gone->SetIsError(true);
+                changed = true;
+            }
+        if (!startGone || !endGone)
+            changed = (startGone ? APoint2 : *this)
+                          .UpdateReference(AOrigin, AIndex1, AIndex2, ANewIndex1, AMoveReference, AMoveOrigin) ||
+                      changed;
+        return changed;
+    }
     const TgmBandShift shift = MakeBandShift(AOrigin, AIndex1, AIndex2, ANewIndex1, AMoveOrigin);
     const qint32 oldStart = GetOffset();
     const qint32 oldEnd = APoint2.GetOffset();

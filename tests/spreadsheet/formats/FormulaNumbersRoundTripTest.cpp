@@ -103,7 +103,7 @@ protected:
             // Names keep the document's syntax; the user types and reads the
             // workbook's.
             ABook.DefinedNames()
-                ->Add(QStringLiteral("N%1").arg(i), QStringLiteral("=0"))
+                ->Add(QStringLiteral("Num_%1").arg(i), QStringLiteral("=0"))
                 ->SetUserReference(u'=' + constant);
             auto* rule = sheet->ConditionalFormatting()->Add<TExpression>(TRect(2, i, 2, i));
             rule->SetExpression(QStringLiteral("=C%1>").arg(i + 1) + constant);
@@ -122,12 +122,12 @@ protected:
             EXPECT_EQ(FormulaTextAt(ABook, i, 0), u'=' + shown);
             EXPECT_EQ(FormulaTextAt(ABook, i, 1), QStringLiteral("=B100+") + shown);
             EXPECT_EQ(Retyped(ABook, FormulaTextAt(ABook, i, 0)), c.Value);
-            TgmSpreadSheetDefinedName* name = ABook.DefinedNames()->GetItemByName(QStringLiteral("N%1").arg(i), nullptr);
+            TgmSpreadSheetDefinedName* name = ABook.DefinedNames()->GetItemByName(QStringLiteral("Num_%1").arg(i), nullptr);
             ASSERT_NE(name, nullptr);
             // A name keeps the text it was given, as long as it reads as the
             // same number.
             EXPECT_EQ(Retyped(ABook, name->UserReference()), c.Value) << name->UserReference().toStdString();
-            EXPECT_EQ(Retyped(ABook, QStringLiteral("=N%1").arg(i)), c.Value);
+            EXPECT_EQ(Retyped(ABook, QStringLiteral("=Num_%1").arg(i)), c.Value);
             if (!AWithRules)
                 continue;
             TExpression* rule = nullptr;

@@ -34,6 +34,34 @@ TEST_F(DefinedNamesTest, DuplicateCaptionsByScope)
     EXPECT_EQ(local->Reference(), "=C1");
 }
 
+// A formula reads a caption as a name when the name exists and as a cell
+// otherwise: a name that reads as a cell would make one text mean two
+// things. Such a caption is refused, for a new name and for a rename.
+TEST_F(DefinedNamesTest, ACaptionThatReadsAsACellIsRefused)
+{
+    TgmSpreadSheetDefinedName* rate = Names()->Add(QStringLiteral("Rate"), QStringLiteral("=A1"));
+    for (const char* caption : {"N1", "n2", "XFD1048576", "R2", "R1C1", "RC", "r", "C", "C3"}) {
+        SCOPED_TRACE(caption);
+        const QString text = QString::fromUtf8(caption);
+        try {
+            Names()->Add(text, QStringLiteral("=B1"));
+            ADD_FAILURE() << "added";
+        } catch (const EgmSpreadSheetError& e) {
+            EXPECT_TRUE(e.Message().contains(text)) << e.Message().toStdString();
+        }
+        EXPECT_THROW(Names()->AddOrSet(text, QStringLiteral("=B1")), EgmSpreadSheetError);
+        EXPECT_THROW(rate->SetCaption(text), EgmSpreadSheetError);
+        EXPECT_EQ(rate->Caption(), "Rate");
+        EXPECT_EQ(Names()->GetItemByName(text, nullptr), nullptr);
+    }
+    EXPECT_EQ(Names()->Count(), 1);
+    // Past the last row or column, row 0, or more than a cell: names.
+    for (const char* caption : {"N0", "XFE1", "A1048577", "N_1", "R1C1x", "Rate2x", "ABCD1"}) {
+        SCOPED_TRACE(caption);
+        EXPECT_NO_THROW(Names()->Add(QString::fromUtf8(caption), QStringLiteral("=B1")));
+    }
+}
+
 TEST_F(DefinedNamesTest, LookupRenameAndText)
 {
     auto* second = Book.AddSheet(QStringLiteral("Sheet2"));

@@ -2,13 +2,17 @@
 // the fault: a value left stale by a shift, a move or a deleted sheet, and
 // an undo that put back something other than what was there.
 #include "EditingFixture.h"
+#include "spreadsheet/formats/text/NativeClipboardFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/styles/CellStyle.h"
+
+#include <QBuffer>
 
 #include <functional>
 
@@ -21,6 +25,7 @@ protected:
     {
         TEditingFixture::SetUp();
         gmSpreadSheetInstallFormulaEngine(Book);
+        Book.Services().SetCellDataStreamFormat(&TgmSpreadSheetBinaryCellDataStreamFormat::Instance());
         Sheet->SetCaption(QStringLiteral("S1"));
     }
     void Put(const QString& ACell, const QString& AText, TgmSpreadSheetTableView* ASheet = nullptr)
@@ -156,6 +161,104 @@ const TShiftCase ShiftCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TEditsRecalculateShift, ::testing::ValuesIn(ShiftCases));
 
+// Copies whose relative references land off the sheet read #REF!, as the
+// text they show does when typed.
+void PasteCopy(TgmSpreadSheetTableView* ASheet, const TRect& ASource, const QPoint& ATarget)
+{
+    QByteArray data;
+    QBuffer out(&data);
+    out.open(QIODevice::WriteOnly);
+    ASheet->CopyCellDataToStream(ASource, out);
+    QBuffer in(&data);
+    in.open(QIODevice::ReadOnly);
+    TgmSpreadSheetHistoryActionScope action(ASheet->SpreadSheet()->History(), &TgmSpreadSheetHistoryAction::Create);
+    ASheet->PasteCellDataFromStream(ATarget, in);
+}
+
+const TShiftCase OffTheSheetCases[] = {
+    {"a paste pushes an area's first corner off the sheet",
+     {{"F4", "=A5:C4"}, {"C5", "=MIN($G3:$A$3,$E3)*2"}},
+     [](TgmSpreadSheetTableView* S) { PasteCopy(S, TRect(5, 3, 7, 3), QPoint(4, 2)); }},
+    {"a sort takes a formula's relative area off the sheet",
+     {{"A6", "=$D1:E1"}, {"G1", "=AVERAGE($A$1:$A$7)"}},
+     [](TgmSpreadSheetTableView* S) { S->SortByColumnValues(TRect(0, 2, 1, 5), {soAscending}, {0}); }},
+    {"a fill to the left pushes an area's far corner off the sheet",
+     {{"A1", "1"}, {"G3", "=SUM(C1:A2)"}, {"B5", "=E3"}},
+     [](TgmSpreadSheetTableView* S) { S->FillData(TRect(6, 2, 6, 2), fdLeft, 2); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(OffTheSheet, TEditsRecalculateShift, ::testing::ValuesIn(OffTheSheetCases));
+
+// A part that became #REF! stays so: an insert that moves the formula never
+// brings it back as a live reference, nor does the insert's undo.
+TEST_F(TEditsRecalculate, APastedRefErrorStaysThroughAnInsertAndItsUndo)
+{
+    Put("F5", "=MIN(A$6:B7,B$7)*2");
+    PasteCopy(Sheet, Area("F5"), QPoint(4, 2));
+    ASSERT_EQ(Text("E3").toStdString(), "=MIN(#REF!:A5,A$7)*2");
+    const std::string pasted = Current();
+    Sheet->InsertCells(TRect(4, 0, 5, gmSpreadSheetMaxRowIndex), cmShiftColumns);
+    EXPECT_EQ(Text("G3").toStdString(), "=MIN(#REF!:A5,A$7)*2");
+    EXPECT_EQ(Current(), Fresh());
+    Book.History()->Undo(1);
+    EXPECT_EQ(Current(), pasted);
+    Book.History()->Redo(1);
+    EXPECT_EQ(Text("G3").toStdString(), "=MIN(#REF!:A5,A$7)*2");
+}
+
+// An area whose corner a sort or a merge took off the sheet keeps what its
+// text says through later shifts, and their undo and redo give back the
+// same texts and values.
+TEST_F(TEditsRecalculate, AnAreaWithACornerGoneStaysAsItReadsThroughShifts)
+{
+    struct TCase
+    {
+        const char* Fault;
+        std::function<void(TgmSpreadSheetTableView*)> Setup;
+        const char* Cell;
+        const char* Before;
+        std::function<void(TgmSpreadSheetTableView*)> Edit;
+        const char* CellAfter;
+        const char* After;
+    };
+    const TCase cases[] = {
+        {"a sort, then a delete in another row",
+         [this](TgmSpreadSheetTableView* S) {
+             Put("H7", "=COUNTIF($G7:A7,\">0\")");
+             S->SortByRowValues(TRect(6, 5, 7, 6), {soAscending}, {5});
+         },
+         "G7", "=COUNTIF($G7:#REF!,\">0\")",
+         [](TgmSpreadSheetTableView* S) { S->DeleteCells(TRect(2, 7, 3, 7), cmShiftCellsHorizontally); },
+         "G7", "=COUNTIF($G7:#REF!,\">0\")"},
+        {"a merge, then a delete of the corner that is left",
+         [this](TgmSpreadSheetTableView* S) {
+             Put("D10", "=MATCH(1,$G8:B1,0)");
+             S->Selection()->Clear();
+             S->Selection()->Add(Area("B10:D10"));
+             S->MergeSelected();
+         },
+         "B10", "=MATCH(1,$G8:#REF!,0)",
+         [](TgmSpreadSheetTableView* S) { S->DeleteCells(Rows(7), cmShiftRows); },
+         "B9", "=MATCH(1,#REF!,0)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Fault);
+        Sheet->ClearCells(Area("A1:J10"), true, true);
+        Sheet->MergedCells()->Clear();
+        c.Setup(Sheet);
+        ASSERT_EQ(Text(QString::fromUtf8(c.Cell)).toStdString(), c.Before);
+        const std::string before = Current();
+        c.Edit(Sheet);
+        EXPECT_EQ(Text(QString::fromUtf8(c.CellAfter)).toStdString(), c.After);
+        const std::string after = Current();
+        EXPECT_EQ(after, Fresh());
+        Book.History()->Undo(1);
+        EXPECT_EQ(Current(), before) << "after undo";
+        Book.History()->Redo(1);
+        EXPECT_EQ(Current(), after) << "after redo";
+    }
+}
+
 // --- undo and redo --------------------------------------------------------------------------------
 
 TEST_F(TEditsRecalculate, RedoOfACircleCompletesWithoutAWarning)
@@ -237,7 +340,7 @@ TEST_F(TEditsRecalculate, UndoOfAnInsertBesideAMergeLeavesTheValuesInPlace)
     Sheet->InsertCells(Columns(4), cmShiftColumns);
     EXPECT_EQ(Text("H3"), "9");
     Book.History()->Undo(1);
-    EXPECT_EQ(Text("G3"), "9");
+    EXPECT_EQ(Text("G3").toStdString(), "9");
     EXPECT_EQ(Text("H3"), "");
     EXPECT_EQ(Text("I3"), "");
     EXPECT_NE(Sheet->MergedCells()->FindArea(Area("F9:G10")), nullptr);

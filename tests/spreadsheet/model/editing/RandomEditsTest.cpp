@@ -85,9 +85,11 @@ private:
         return EditingName(row, column) + u':' +
                EditingName(std::min(row + Pick(AMaxSize), Span - 1), std::min(column + Pick(AMaxSize), Span - 1));
     }
+    // The names the edits define, and N1, a cell that refuses to be one.
+    QString NameCaption() { return Pick(4) ? QStringLiteral("N_%1").arg(Pick(3)) : QStringLiteral("N1"); }
     QString Text()
     {
-        switch (Pick(22)) {
+        switch (Pick(25)) {
         case 0:
         case 1:
         case 2:
@@ -104,8 +106,6 @@ private:
         case 8:
             return QStringLiteral("=COUNTIF(%1,\">0\")").arg(Area());
         case 9:
-            // INDEX's result is read inside the product, never as a bare
-            // reference.
             return QStringLiteral("=21.75*INDEX(%1,1,2)").arg(Area());
         case 10:
             return QStringLiteral("=MATCH(SUMIF(%1,\"<5\"),%2,0)").arg(Area(), Area());
@@ -126,9 +126,18 @@ private:
         case 18:
             return QStringLiteral("=SUM('Two:S 3'!%1)").arg(Area());
         case 19:
-            return QStringLiteral("=SUM(N%1)+1").arg(Pick(3));
+            // N1 is a cell, which no name may shadow.
+            return QStringLiteral("=SUM(%1)+1").arg(NameCaption());
         case 20:
             return QStringLiteral("=MIN(%1,%2)*2").arg(Area(), Reference());
+        // Bare references: an area read as one value takes the cell in the
+        // formula's row or column, which may be the formula's own.
+        case 21:
+            return QStringLiteral("=%1").arg(Area());
+        case 22:
+            return QStringLiteral("=INDEX(%1,%2,1)").arg(Area()).arg(1 + Pick(2));
+        case 23:
+            return QStringLiteral("=%1").arg(Reference());
         default:
             return QStringLiteral("=Two!%1*2").arg(Reference());
         }
@@ -183,9 +192,10 @@ private:
         case 25:
             return QStringLiteral("format %1 %2").arg(Block(3)).arg(Pick(3));
         case 26:
-            return QStringLiteral("name N%1 =%2!%3").arg(Pick(3)).arg(Pick(2) ? "S1" : "Two", Block(3).replace(u'$', QString()));
+            return QStringLiteral("name %1 =%2!%3")
+                .arg(NameCaption(), Pick(2) ? "S1" : "Two", Block(3).replace(u'$', QString()));
         case 27:
-            return QStringLiteral("rename Top R%1").arg(Pick(3));
+            return QStringLiteral("rename Top %1").arg(Pick(3) ? QStringLiteral("R_%1").arg(Pick(2)) : "R2");
         case 28:
             return QStringLiteral("dropsheet %1").arg(Pick(2) ? "Two" : "S 3");
         default:
@@ -218,11 +228,7 @@ public:
         Sheet()->SetActive(true);
         FBook.DefinedNames()->Add(QStringLiteral("Top"), QStringLiteral("=S1!$A$1:$C$1"));
         FBook.DefinedNames()->Add(QStringLiteral("Nb"), QStringLiteral("=Two!$B$2"));
-        // The names the edits define again are there from the start: a
-        // formula typed while its name is missing, read again once the name
-        // is defined, keeps reading a deleted sheet's cells (not mended yet).
-        for (int i = 0; i < 3; ++i)
-            FBook.DefinedNames()->Add(QStringLiteral("N%1").arg(i), QStringLiteral("=S1!$A$%1").arg(i + 1));
+        // N_0..N_2 are missing until an edit defines them.
         FBook.History()->Clear();
         FBook.Services().SetCellDataStreamFormat(&TgmSpreadSheetBinaryCellDataStreamFormat::Instance());
     }
@@ -628,9 +634,7 @@ TEST_P(TRandomEdits, MatchAFreshCalculationAndUndoToEachState)
         FAIL() << Report(GetParam(), edits).toStdString();
 }
 
-// Twenty seeds keep the sanitizer build's run short. Seed 21 still
-// diverges: a formula holding "#REF!" is not rewritten again when a delete
-// of columns is redone.
+// Twenty seeds keep the sanitizer build's run short.
 INSTANTIATE_TEST_SUITE_P(Seeds, TRandomEdits, ::testing::Range(1u, 21u));
 
 // By hand: --seeds=N [--first-seed=S].
