@@ -562,6 +562,10 @@ bool TgmSpreadSheetCustomFormulaParser::CheckSheetSpan(int& APosition, int AFini
         ++position;
     if (position == APosition + 1 || position > AFinishPos || CharAt(position) != u'!')
         return false;
+    // A span names the sheets of a reference that follows its "!": with
+    // none after it, B1:#REF! is a range whose second corner was lost.
+    if (position == AFinishPos || (IsBreakChar(CharAt(position + 1)) && CharAt(position + 1) != u'$'))
+        return false;
     AToken.ID = lxSheetSpan;
     AToken.Data = 0;
     AToken.StartPosition = APosition + 1;

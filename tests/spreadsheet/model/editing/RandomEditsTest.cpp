@@ -628,10 +628,10 @@ TEST_P(TRandomEdits, MatchAFreshCalculationAndUndoToEachState)
         FAIL() << Report(GetParam(), edits).toStdString();
 }
 
-// Twenty seeds keep the sanitizer build's run short. Seed 21 still
-// diverges: a formula holding "#REF!" is not rewritten again when a delete
-// of columns is redone.
-INSTANTIATE_TEST_SUITE_P(Seeds, TRandomEdits, ::testing::Range(1u, 21u));
+// A few seeds keep the sanitizer build's run short. Seed 21 once lost the
+// rewrite of an area whose corner had left the sheet when its delete of
+// columns was redone.
+INSTANTIATE_TEST_SUITE_P(Seeds, TRandomEdits, ::testing::Range(1u, 22u));
 
 // By hand: --seeds=N [--first-seed=S].
 TEST(TRandomEditsLongRun, LongRun)
