@@ -1,0 +1,143 @@
+// Short edit sequences the random checks found leaving another state behind
+// on undo or redo, each shrunk to what still showed the fault: every undo
+// gives back the state seen before its step (texts, styles, hidden columns
+// and rows, merged areas), and every redo the state seen after it.
+#include "EditingFixture.h"
+#include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
+#include "spreadsheet/model/styles/CellStyle.h"
+
+#include <functional>
+
+namespace {
+
+using TStep = std::function<void(TgmSpreadSheetTableView*)>;
+
+struct TStatesCase
+{
+    const char* Fault;
+    std::vector<TStep> Steps;
+};
+
+void PrintTo(const TStatesCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Fault;
+}
+
+class TUndoRedoStates : public TEditingFixture, public ::testing::WithParamInterface<TStatesCase>
+{
+protected:
+    // Texts and styles of A1:L12, the hidden state of the first rows and
+    // columns, and the merged areas.
+    std::string State()
+    {
+        QStringList parts;
+        for (int row = 0; row < 12; ++row)
+            for (int column = 0; column < 12; ++column) {
+                TgmSpreadSheetCell* cell = Sheet->GetCell(row, column);
+                if (!cell)
+                    continue;
+                QString shown = EditValue(cell);
+                const TgmSpreadSheetCellStyleHandle* style = cell->StyleHandle();
+                if (style->Font()->Style.Contains(fsItalic))
+                    shown += QStringLiteral("/i");
+                if (style->Font()->Style.Contains(fsBold))
+                    shown += QStringLiteral("/b");
+                if (style->AlignHorz() == ssahCenter)
+                    shown += QStringLiteral("/c");
+                if (!shown.isEmpty())
+                    parts << Name(row, column) + u'=' + shown;
+            }
+        QString rows, columns;
+        for (int i = 0; i < 12; ++i) {
+            rows += Sheet->Rows()->GetItemVisible(i) ? u'.' : u'h';
+            columns += Sheet->Columns()->GetItemVisible(i) ? u'.' : u'h';
+        }
+        parts << QStringLiteral("rows ") + rows << QStringLiteral("columns ") + columns;
+        QStringList merged;
+        Sheet->MergedCells()->EnumCells([&merged](TgmSpreadSheetMergedCell* ACell) {
+            merged << gmSpreadSheetAreaReferenceToString(ACell->Area(), false);
+        });
+        merged.sort();
+        parts << QStringLiteral("merged ") + merged.join(u' ');
+        return parts.join(QStringLiteral(" ")).toStdString();
+    }
+};
+
+TEST_P(TUndoRedoStates, UndoAndRedoGiveBackEachState)
+{
+    SCOPED_TRACE(GetParam().Fault);
+    std::vector<std::string> states{State()};
+    for (const TStep& step : GetParam().Steps) {
+        step(Sheet);
+        states.push_back(State());
+    }
+    const int steps = int(GetParam().Steps.size());
+    ASSERT_EQ(Book.History()->UndoActionCount(), steps);
+    for (int i = steps; i > 0; --i) {
+        Book.History()->Undo(1);
+        EXPECT_EQ(State(), states[size_t(i - 1)]) << "undo to state " << i - 1;
+    }
+    for (int i = 1; i <= steps; ++i) {
+        Book.History()->Redo(1);
+        EXPECT_EQ(State(), states[size_t(i)]) << "redo to state " << i;
+    }
+}
+
+// The steps of the cases, as the user makes them.
+TStep Typing(int ARow, int AColumn, const char* AText)
+{
+    return [=](TgmSpreadSheetTableView* S) { S->CreateCell(ARow, AColumn)->SetText(QString::fromUtf8(AText), true); };
+}
+
+TStep HidingColumns(int AFirst, int ALast)
+{
+    return [=](TgmSpreadSheetTableView* S) {
+        TgmSpreadSheetHistoryActionScope action(S->SpreadSheet()->History(), &TgmSpreadSheetHistoryAction::Create);
+        S->Columns()->SetItemsVisible(AFirst, ALast, false);
+    };
+}
+
+// AStyle: fsItalic, fsBold, or -1 for centred.
+TStep Formatting(const TRect& AArea, int AStyle)
+{
+    return [=](TgmSpreadSheetTableView* S) {
+        TgmSpreadSheetHistoryActionScope action(S->SpreadSheet()->History(), &TgmSpreadSheetHistoryAction::Create);
+        for (int row = AArea.Top; row <= AArea.Bottom; ++row)
+            for (int column = AArea.Left; column <= AArea.Right; ++column) {
+                TgmSpreadSheetCellStyle* style = S->CreateCell(row, column)->Style();
+                if (AStyle < 0)
+                    style->SetAlignHorz(ssahCenter);
+                else
+                    style->Font()->SetStyle(TuiFontStyles({TuiFontStyle(AStyle)}));
+            }
+    };
+}
+
+TStep Inserting(const TRect& AArea, TgmSpreadSheetCellsModification AMode)
+{
+    return [=](TgmSpreadSheetTableView* S) { S->InsertCells(AArea, AMode, mccrRaiseException); };
+}
+
+TStep Deleting(const TRect& AArea, TgmSpreadSheetCellsModification AMode)
+{
+    return [=](TgmSpreadSheetTableView* S) { S->DeleteCells(AArea, AMode, mccrRaiseException); };
+}
+
+// Areas as (left, top, right, bottom), 0-based.
+const TStatesCase StatesCases[] = {
+    {"column G hidden, H8:I9 deleted with a shift left",
+     {Typing(7, 9, "j8"), HidingColumns(6, 6), Deleting(TRect(7, 7, 8, 8), cmShiftCellsHorizontally)}},
+    // The shift makes column items inside the hidden column, which take
+    // its hidden state over: undoing the hide must show them again.
+    {"column G hidden, cells shifted right into it",
+     {HidingColumns(6, 6), Formatting(TRect(3, 1, 5, 1), fsBold), Inserting(TRect(1, 0, 3, 2), cmShiftCellsHorizontally)}},
+    {"column H hidden beside a text, a cell inserted before it",
+     {Typing(2, 7, "x1"), HidingColumns(7, 8), Inserting(TRect(3, 2, 3, 2), cmShiftCellsHorizontally)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TUndoRedoStates, ::testing::ValuesIn(StatesCases));
+
+} // namespace
