@@ -962,6 +962,15 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftMergedCellsAndHyperlin
     };
     TgmSpreadSheetMergedCellList* merged = FView->MergedCells();
     IgmSpreadSheetMergedCellsHistory* mergedHistory = FView->GetMergedCellsHistory();
+    // The styles the moved areas give their cells are kept by an insert's
+    // step too: undo takes them back before the shift, redo after it.
+    auto* insertAction = dynamic_cast<TgmSpreadSheetHistoryInsertCellsAction*>(History()->CurrentAction());
+    if (insertAction)
+        insertAction->SetKeepStyleChanges(true);
+    TuiScopeExit refuseStyles([insertAction] {
+        if (insertAction)
+            insertAction->SetKeepStyleChanges(false);
+    });
     std::vector<TgmSpreadSheetMergedCell*> cells;
     for (TgmSpreadSheetMergedCell* cell = merged->First(); cell; cell = cell->Next())
         cells.push_back(cell);

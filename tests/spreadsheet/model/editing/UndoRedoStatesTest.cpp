@@ -116,6 +116,15 @@ TStep Formatting(const TRect& AArea, int AStyle)
     };
 }
 
+TStep Merging(const TRect& AArea)
+{
+    return [=](TgmSpreadSheetTableView* S) {
+        S->Selection()->Clear();
+        S->Selection()->Add(AArea);
+        S->MergeSelected();
+    };
+}
+
 TStep Inserting(const TRect& AArea, TgmSpreadSheetCellsModification AMode)
 {
     return [=](TgmSpreadSheetTableView* S) { S->InsertCells(AArea, AMode, mccrRaiseException); };
@@ -125,6 +134,9 @@ TStep Deleting(const TRect& AArea, TgmSpreadSheetCellsModification AMode)
 {
     return [=](TgmSpreadSheetTableView* S) { S->DeleteCells(AArea, AMode, mccrRaiseException); };
 }
+
+constexpr int MaxColumn = gmSpreadSheetMaxColumnIndex;
+constexpr int MaxRow = gmSpreadSheetMaxRowIndex;
 
 // Areas as (left, top, right, bottom), 0-based.
 const TStatesCase StatesCases[] = {
@@ -136,6 +148,16 @@ const TStatesCase StatesCases[] = {
      {HidingColumns(6, 6), Formatting(TRect(3, 1, 5, 1), fsBold), Inserting(TRect(1, 0, 3, 2), cmShiftCellsHorizontally)}},
     {"column H hidden beside a text, a cell inserted before it",
      {Typing(2, 7, "x1"), HidingColumns(7, 8), Inserting(TRect(3, 2, 3, 2), cmShiftCellsHorizontally)}},
+    // A merged area moved by a shift gives its cells the style of its
+    // first cell again: undo brings back the styles they had.
+    {"a formatted cell of a merged area, rows inserted above it",
+     {Merging(TRect(0, 3, 1, 3)), Formatting(TRect(1, 1, 1, 3), -1), Inserting(TRect(0, 3, MaxColumn, 3), cmShiftRows)}},
+    {"the first cell of a merged area formatted, rows inserted above it",
+     {Merging(TRect(7, 5, 7, 7)), Formatting(TRect(7, 5, 7, 5), fsBold), Inserting(TRect(0, 2, MaxColumn, 2), cmShiftRows)}},
+    {"a merged area formatted in part, a column inserted before it",
+     {Merging(TRect(5, 3, 7, 4)), Formatting(TRect(6, 3, 6, 5), -1), Inserting(TRect(0, 0, 0, MaxRow), cmShiftColumns)}},
+    {"a merged area formatted in part, cells inserted above it",
+     {Merging(TRect(3, 6, 4, 7)), Formatting(TRect(3, 6, 4, 6), fsItalic), Inserting(TRect(3, 0, 4, 1), cmShiftCellsVertically)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TUndoRedoStates, ::testing::ValuesIn(StatesCases));
