@@ -411,11 +411,11 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoInsert()
     }
     // The shift is recorded before the inserted band gets its styles: undo
     // takes the styles off the band first and then removes the band, redo
-    // makes the band and then styles it.
+    // makes the band and then styles it. The merged areas take their new
+    // places after that, as they do when their own commands are redone.
     if (!FReplaying && History()->CanAddCommand())
         History()->AddCommand(
             std::make_unique<TgmSpreadSheetHistoryInsertCommand>(FView, FIsHorizontalShifting, Modification, FArea));
-    ShiftMergedCellsAndHyperlinks(false);
     switch (Modification) {
     case cmShiftCellsHorizontally:
         InitializeInsertedItems(true, FArea);
@@ -430,6 +430,7 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoInsert()
         InitializeInsertedItems(false, TRect(FArea.Top, 0, FArea.Bottom, MaxColumn));
         break;
     }
+    ShiftMergedCellsAndHyperlinks(false);
 }
 
 void TgmSpreadSheetTableViewCellsModificationHelper::CheckOffSheetShift(bool AColumns, int AFirst, int ALast,

@@ -156,6 +156,10 @@ const TStatesCase StatesCases[] = {
      {Merging(TRect(7, 5, 7, 7)), Formatting(TRect(7, 5, 7, 5), fsBold), Inserting(TRect(0, 2, MaxColumn, 2), cmShiftRows)}},
     {"a merged area formatted in part, a column inserted before it",
      {Merging(TRect(5, 3, 7, 4)), Formatting(TRect(6, 3, 6, 5), -1), Inserting(TRect(0, 0, 0, MaxRow), cmShiftColumns)}},
+    // The inserted column takes its neighbour's style before the area
+    // restyles that neighbour, on redo as the first time.
+    {"a column inserted into a merged area beside a formatted cell",
+     {Merging(TRect(4, 1, 6, 3)), Formatting(TRect(3, 3, 5, 4), fsBold), Inserting(TRect(5, 0, 5, MaxRow), cmShiftColumns)}},
     {"a merged area formatted in part, cells inserted above it",
      {Merging(TRect(3, 6, 4, 7)), Formatting(TRect(3, 6, 4, 6), fsItalic), Inserting(TRect(3, 0, 4, 1), cmShiftCellsVertically)}},
 };
