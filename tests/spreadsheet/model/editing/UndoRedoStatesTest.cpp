@@ -162,6 +162,10 @@ const TStatesCase StatesCases[] = {
      {Merging(TRect(4, 1, 6, 3)), Formatting(TRect(3, 3, 5, 4), fsBold), Inserting(TRect(5, 0, 5, MaxRow), cmShiftColumns)}},
     {"a merged area formatted in part, cells inserted above it",
      {Merging(TRect(3, 6, 4, 7)), Formatting(TRect(3, 6, 4, 6), fsItalic), Inserting(TRect(3, 0, 4, 1), cmShiftCellsVertically)}},
+    // Undo moves the upper area back onto the place the lower one holds
+    // until its own undo moves it on.
+    {"two merged areas moved up by a delete",
+     {Merging(TRect(4, 7, 5, 7)), Merging(TRect(4, 4, 4, 6)), Deleting(TRect(4, 1, 6, 3), cmShiftCellsVertically)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TUndoRedoStates, ::testing::ValuesIn(StatesCases));
