@@ -125,6 +125,15 @@ TStep Merging(const TRect& AArea)
     };
 }
 
+TStep Splitting(const TRect& AArea)
+{
+    return [=](TgmSpreadSheetTableView* S) {
+        S->Selection()->Clear();
+        S->Selection()->Add(AArea);
+        S->SplitSelected();
+    };
+}
+
 TStep Inserting(const TRect& AArea, TgmSpreadSheetCellsModification AMode)
 {
     return [=](TgmSpreadSheetTableView* S) { S->InsertCells(AArea, AMode, mccrRaiseException); };
@@ -166,6 +175,8 @@ const TStatesCase StatesCases[] = {
     // until its own undo moves it on.
     {"two merged areas moved up by a delete",
      {Merging(TRect(4, 7, 5, 7)), Merging(TRect(4, 4, 4, 6)), Deleting(TRect(4, 1, 6, 3), cmShiftCellsVertically)}},
+    {"a split of two merged areas at once",
+     {Merging(TRect(3, 2, 4, 3)), Merging(TRect(1, 3, 2, 5)), Splitting(TRect(2, 1, 4, 3))}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TUndoRedoStates, ::testing::ValuesIn(StatesCases));
