@@ -558,13 +558,14 @@ bool TgmSpreadSheetCustomFormulaParser::CheckSheetSpan(int& APosition, int AFini
     if (APosition >= AFinishPos || CharAt(APosition) != u':')
         return false;
     int position = APosition + 1;
+    // A1:#REF! is a range whose far corner is gone, not a span to a sheet
+    // called "#REF".
+    int code = 0;
+    if (int error = position; FKnownErrors.Find(FFormulaText, error, AFinishPos, code))
+        return false;
     while (position <= AFinishPos && !IsBreakChar(CharAt(position)) && !CharAt(position).isNull())
         ++position;
     if (position == APosition + 1 || position > AFinishPos || CharAt(position) != u'!')
-        return false;
-    // A span names the sheets of a reference that follows its "!": with
-    // none after it, B1:#REF! is a range whose second corner was lost.
-    if (position == AFinishPos || (IsBreakChar(CharAt(position + 1)) && CharAt(position + 1) != u'$'))
         return false;
     AToken.ID = lxSheetSpan;
     AToken.Data = 0;

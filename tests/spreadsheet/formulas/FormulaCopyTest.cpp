@@ -44,6 +44,16 @@ struct TCopyFixture : ::testing::Test
         return W.ValueAt(ARow, AColumn);
     }
 
+    // The formula at (ARow, AColumn) typed again as the text it shows reads
+    // back as the same text with the same value.
+    void ExpectTypedBackAlike(int ARow, int AColumn)
+    {
+        const QString text = W.Sheet->GetCell(ARow, AColumn)->GetAsFormula()->AsText();
+        const TuiVariant value = ValueAt(ARow, AColumn);
+        EXPECT_EQ(Parse(ARow, AColumn, text)->AsText(), text);
+        EXPECT_EQ(ValueAt(ARow, AColumn), value) << text.toStdString();
+    }
+
     TTestFormulaWorkbook W;
 };
 
@@ -90,6 +100,7 @@ TEST_F(TCopyFixture, ACopyAtAnotherCellReadsAsTheTextWrittenThere)
             EXPECT_EQ(copied, TuiVariant(QStringLiteral("#REF!")));
         else
             EXPECT_EQ(copied, ValueAt((Parse(c.Row, c.Column, QString::fromUtf8(c.Expected)), c.Row), c.Column));
+        ExpectTypedBackAlike(c.Row, c.Column);
     }
 }
 
@@ -101,6 +112,36 @@ TEST_F(TCopyFixture, PastTheLastRowOrColumnReadsRefError)
     ASSERT_NE(tokens, nullptr);
     TgmSpreadSheetFormula* copy = W.Put(gmSpreadSheetMaxRowIndex, gmSpreadSheetMaxColumnIndex, tokens);
     EXPECT_EQ(copy->AsText(), QStringLiteral("=#REF!+#REF!+SUM(XFD1048575:#REF!)"));
+    ExpectTypedBackAlike(gmSpreadSheetMaxRowIndex, gmSpreadSheetMaxColumnIndex);
+}
+
+// The text a copy shows, typed into its cell, is the same formula: the same
+// text and the same value, an area with one corner gone included (#REF!,
+// never a span of sheets to one named "#REF").
+TEST_F(TCopyFixture, ACopyWithACornerOffTheSheetTypesBackAlike)
+{
+    const struct
+    {
+        const char* Source;
+        int Column;
+        const char* Expected;
+    } cases[] = {
+        {"=AVERAGE(C1:A2)", 4, "=AVERAGE(A1:#REF!)"},
+        {"=SUM(C1:A2)+1", 4, "=SUM(A1:#REF!)+1"},
+        {"=C1:A2", 4, "=A1:#REF!"},
+        {"=COUNT(A2:C1)", 5, "=COUNT(#REF!:B1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        // Parsed at G3 (row 2, column 6), copied along row 3.
+        TgmSpreadSheetFormula* source = Parse(2, 6, QString::fromUtf8(c.Source));
+        ASSERT_NE(source, nullptr);
+        TgmSpreadSheetFormulaToken* tokens = TgmSpreadSheetFormulaToken::CopyTokens(source->Tokens(), 2, c.Column);
+        ASSERT_NE(tokens, nullptr);
+        EXPECT_EQ(W.Put(2, c.Column, tokens)->AsText().toStdString(), c.Expected);
+        EXPECT_EQ(ValueAt(2, c.Column), TuiVariant(QStringLiteral("#REF!")));
+        ExpectTypedBackAlike(2, c.Column);
+    }
 }
 
 TEST(FormulaCopy, AClassThatDoesNotCopyItselfFailsTheCopy)
