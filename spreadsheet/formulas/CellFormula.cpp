@@ -38,6 +38,53 @@ bool HasDefinedNameToken(TgmSpreadSheetCustomFormula* AFormula)
     });
 }
 
+// A relative coordinate that lands off the sheet from AOrigin reads #REF!
+// from then on; true when it was marked so.
+bool MarkOffSheetCoordinate(TgmSpreadSheetReference& AReference, int AOrigin, int AMaxIndex)
+{
+    if (AReference.IsAbsolute() || AReference.IsAllItems() || AReference.IsError())
+        return false;
+    const qint64 index = qint64(AOrigin) + AReference.GetOffset();
+    if (index >= 0 && index <= AMaxIndex)
+        return false;
+    AReference.SetIsError(true);
+    return true;
+}
+
+// The references of a formula that moved with its cell keep their offsets:
+// those that now point off the sheet are lost as they are when the formula
+// is copied there, and a later insert must not bring them back to life.
+void MarkOffSheetReferences(TgmSpreadSheetCustomFormula* AFormula)
+{
+    if (const TgmSpreadSheetFormulaProgram* program = AFormula->Program();
+        program && program->FitsAt(AFormula->AnchorRow(), AFormula->AnchorColumn()))
+        return;
+    const int row = AFormula->AnchorRow();
+    const int column = AFormula->AnchorColumn();
+    auto mark = [row, column](TgmSpreadSheetReference ARow, TgmSpreadSheetReference AColumn, auto ASet) {
+        const bool rowLost = MarkOffSheetCoordinate(ARow, row, gmSpreadSheetMaxRowIndex);
+        const bool columnLost = MarkOffSheetCoordinate(AColumn, column, gmSpreadSheetMaxColumnIndex);
+        if (rowLost || columnLost)
+            ASet(ARow, AColumn);
+    };
+    gmSpreadSheetForEachToken(AFormula->Tokens(), [&mark](TgmSpreadSheetFormulaToken* AToken) {
+        auto* cell = dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken);
+        if (!cell)
+            return true;
+        mark(cell->Row(), cell->Column(), [cell](const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn) {
+            cell->SetRow(ARow);
+            cell->SetColumn(AColumn);
+        });
+        if (auto* area = dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(cell))
+            mark(area->Row2(), area->Column2(),
+                 [area](const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn) {
+                     area->SetRow2(ARow);
+                     area->SetColumn2(AColumn);
+                 });
+        return true;
+    });
+}
+
 bool HasUnknownNameToken(TgmSpreadSheetCustomFormula* AFormula)
 {
     return !AFormula->Program() && !gmSpreadSheetForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
@@ -672,6 +719,7 @@ void TgmSpreadSheetWorkbookFormulaController::FormulaAssigned(TgmSpreadSheetCell
 void TgmSpreadSheetWorkbookFormulaController::FormulaMoved(TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ACell)
 {
     AFormula->SetCell(&ACell);
+    MarkOffSheetReferences(AFormula);
     if (AFormula->IsInController())
         FormulaReferencesChanged(AFormula);
 }

@@ -3,6 +3,7 @@
 // gives back the state seen before its step (texts, styles, hidden columns
 // and rows, merged areas), and every redo the state seen after it.
 #include "EditingFixture.h"
+#include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/history/History.h"
@@ -29,6 +30,11 @@ void PrintTo(const TStatesCase& ACase, std::ostream* AOut)
 class TUndoRedoStates : public TEditingFixture, public ::testing::WithParamInterface<TStatesCase>
 {
 protected:
+    void SetUp() override
+    {
+        TEditingFixture::SetUp();
+        gmSpreadSheetInstallFormulaEngine(Book);
+    }
     // Texts and styles of A1:L12, the hidden state of the first rows and
     // columns, and the merged areas.
     std::string State()
@@ -134,6 +140,12 @@ TStep Splitting(const TRect& AArea)
     };
 }
 
+// The columns of AArea ordered by the values of its first row, descending.
+TStep SortingColumns(const TRect& AArea)
+{
+    return [=](TgmSpreadSheetTableView* S) { S->SortByRowValues(AArea, {soDescending}, {AArea.Top}); };
+}
+
 TStep Inserting(const TRect& AArea, TgmSpreadSheetCellsModification AMode)
 {
     return [=](TgmSpreadSheetTableView* S) { S->InsertCells(AArea, AMode, mccrRaiseException); };
@@ -177,6 +189,12 @@ const TStatesCase StatesCases[] = {
      {Merging(TRect(4, 7, 5, 7)), Merging(TRect(4, 4, 4, 6)), Deleting(TRect(4, 1, 6, 3), cmShiftCellsVertically)}},
     {"a split of two merged areas at once",
      {Merging(TRect(3, 2, 4, 3)), Merging(TRect(1, 3, 2, 5)), Splitting(TRect(2, 1, 4, 3))}},
+    // The sort moves C8 to B8, where its relative corner A$4 points off
+    // the sheet: #REF! for good, not again B$4 once an insert moves the
+    // formula two columns to the right.
+    {"a formula sorted to where its relative corner leaves the sheet, columns inserted before it",
+     {Typing(7, 1, "=SUM(G$6:C$1)"), Typing(7, 2, "=SUM($B7:A$4)"), SortingColumns(TRect(0, 5, 2, 7)),
+      Inserting(TRect(1, 0, 2, MaxRow), cmShiftColumns)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TUndoRedoStates, ::testing::ValuesIn(StatesCases));
