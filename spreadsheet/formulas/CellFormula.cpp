@@ -61,26 +61,28 @@ void MarkOffSheetReferences(TgmSpreadSheetCustomFormula* AFormula)
         return;
     const int row = AFormula->AnchorRow();
     const int column = AFormula->AnchorColumn();
-    auto mark = [row, column](TgmSpreadSheetReference ARow, TgmSpreadSheetReference AColumn, auto ASet) {
+    // Both coordinates of a corner are looked at; true when either is lost.
+    auto mark = [row, column](TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn) {
         const bool rowLost = MarkOffSheetCoordinate(ARow, row, gmSpreadSheetMaxRowIndex);
         const bool columnLost = MarkOffSheetCoordinate(AColumn, column, gmSpreadSheetMaxColumnIndex);
-        if (rowLost || columnLost)
-            ASet(ARow, AColumn);
+        return rowLost || columnLost;
     };
     gmSpreadSheetForEachToken(AFormula->Tokens(), [&mark](TgmSpreadSheetFormulaToken* AToken) {
         auto* cell = dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken);
         if (!cell)
             return true;
-        mark(cell->Row(), cell->Column(), [cell](const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn) {
-            cell->SetRow(ARow);
-            cell->SetColumn(AColumn);
-        });
-        if (auto* area = dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(cell))
-            mark(area->Row2(), area->Column2(),
-                 [area](const TgmSpreadSheetReference& ARow, const TgmSpreadSheetReference& AColumn) {
-                     area->SetRow2(ARow);
-                     area->SetColumn2(AColumn);
-                 });
+        TgmSpreadSheetReference cellRow = cell->Row(), cellColumn = cell->Column();
+        if (mark(cellRow, cellColumn)) {
+            cell->SetRow(cellRow);
+            cell->SetColumn(cellColumn);
+        }
+        if (auto* area = dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(cell)) {
+            TgmSpreadSheetReference row2 = area->Row2(), column2 = area->Column2();
+            if (mark(row2, column2)) {
+                area->SetRow2(row2);
+                area->SetColumn2(column2);
+            }
+        }
         return true;
     });
 }

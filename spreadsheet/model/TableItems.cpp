@@ -467,16 +467,8 @@ void TgmSpreadSheetTableItems::ItemAdded(TgmDynamicListItem* AItem)
 
 void TgmSpreadSheetTableItems::HideIndexesWithoutItems(qint32 AStart, qint32 AFinish)
 {
-    qint64 next = AStart;
-    ForEach(
-        [&](TgmDynamicListItem* item) {
-            if (item->Index() > next)
-                FHiddenRuns.Add(qint32(next), item->Index() - 1);
-            next = qint64(item->Index()) + 1;
-        },
-        AStart, AFinish);
-    if (next <= AFinish)
-        FHiddenRuns.Add(qint32(next), AFinish);
+    for (const TRun& run : IndexesWithoutItems(AStart, AFinish))
+        FHiddenRuns.Add(run.Start, run.Finish);
 }
 
 void TgmSpreadSheetTableItems::SetItemsVisible(qint32 AStart, qint32 AFinish, bool AVisible)

@@ -39,7 +39,8 @@ void TgmSpreadSheetHistoryDeleteItemCommand::Redo()
 
 TgmSpreadSheetHistoryChangeHiddenRunsCommand::TgmSpreadSheetHistoryChangeHiddenRunsCommand(
     TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish)
-    : FItems(&AItems), FIndexes(AItems.IndexesWithoutItems(AStart, AFinish)), FRuns(AItems.GetHiddenRuns(AStart, AFinish))
+    : FItems(&AItems), FIndexes(AItems.IndexesWithoutItems(AStart, AFinish)),
+      FRuns(AItems.GetHiddenRuns(AStart, AFinish))
 {
 }
 
