@@ -38,6 +38,55 @@ bool HasDefinedNameToken(TgmSpreadSheetCustomFormula* AFormula)
     });
 }
 
+// A relative coordinate that lands off the sheet from AOrigin reads #REF!
+// from then on; true when it was marked so.
+bool MarkOffSheetCoordinate(TgmSpreadSheetReference& AReference, int AOrigin, int AMaxIndex)
+{
+    if (AReference.IsAbsolute() || AReference.IsAllItems() || AReference.IsError())
+        return false;
+    const qint64 index = qint64(AOrigin) + AReference.GetOffset();
+    if (index >= 0 && index <= AMaxIndex)
+        return false;
+    AReference.SetIsError(true);
+    return true;
+}
+
+// The references of a formula that moved with its cell keep their offsets:
+// those that now point off the sheet are lost as they are when the formula
+// is copied there, and a later insert must not bring them back to life.
+void MarkOffSheetReferences(TgmSpreadSheetCustomFormula* AFormula)
+{
+    if (const TgmSpreadSheetFormulaProgram* program = AFormula->Program();
+        program && program->FitsAt(AFormula->AnchorRow(), AFormula->AnchorColumn()))
+        return;
+    const int row = AFormula->AnchorRow();
+    const int column = AFormula->AnchorColumn();
+    // Both coordinates of a corner are looked at; true when either is lost.
+    auto mark = [row, column](TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn) {
+        const bool rowLost = MarkOffSheetCoordinate(ARow, row, gmSpreadSheetMaxRowIndex);
+        const bool columnLost = MarkOffSheetCoordinate(AColumn, column, gmSpreadSheetMaxColumnIndex);
+        return rowLost || columnLost;
+    };
+    gmSpreadSheetForEachToken(AFormula->Tokens(), [&mark](TgmSpreadSheetFormulaToken* AToken) {
+        auto* cell = dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken);
+        if (!cell)
+            return true;
+        TgmSpreadSheetReference cellRow = cell->Row(), cellColumn = cell->Column();
+        if (mark(cellRow, cellColumn)) {
+            cell->SetRow(cellRow);
+            cell->SetColumn(cellColumn);
+        }
+        if (auto* area = dynamic_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(cell)) {
+            TgmSpreadSheetReference row2 = area->Row2(), column2 = area->Column2();
+            if (mark(row2, column2)) {
+                area->SetRow2(row2);
+                area->SetColumn2(column2);
+            }
+        }
+        return true;
+    });
+}
+
 bool HasUnknownNameToken(TgmSpreadSheetCustomFormula* AFormula)
 {
     return !AFormula->Program() && !gmSpreadSheetForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
@@ -751,6 +800,7 @@ void TgmSpreadSheetWorkbookFormulaController::FormulaAssigned(TgmSpreadSheetCell
 void TgmSpreadSheetWorkbookFormulaController::FormulaMoved(TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ACell)
 {
     AFormula->SetCell(&ACell);
+    MarkOffSheetReferences(AFormula);
     if (AFormula->IsInController())
         FormulaReferencesChanged(AFormula);
 }

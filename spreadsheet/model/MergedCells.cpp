@@ -252,8 +252,17 @@ TgmSpreadSheetMergedCell* TgmSpreadSheetMergedCellList::FindCell(int ARow, int A
 
 TgmSpreadSheetMergedCell* TgmSpreadSheetMergedCellList::FindArea(const TRect& AArea) const
 {
-    TgmSpreadSheetMergedCell* cell = FIndex.Find(AArea.Top, AArea.Left);
-    return cell && cell->FArea == AArea ? cell : nullptr;
+    // Undo may move one area back over another's place before that one
+    // moves on: the areas holding the corner are asked for the exact one.
+    TgmSpreadSheetMergedCell* found = nullptr;
+    FIndex.ForEachIntersecting(TRect(AArea.Left, AArea.Top, AArea.Left, AArea.Top),
+                               [&found, &AArea](TgmSpreadSheetMergedCell* ACell) {
+                                   if (ACell->FArea != AArea)
+                                       return true;
+                                   found = ACell;
+                                   return false;
+                               });
+    return found;
 }
 
 TRect TgmSpreadSheetMergedCellList::CheckCell(int ARow, int AColumn) const

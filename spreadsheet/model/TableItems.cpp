@@ -467,16 +467,8 @@ void TgmSpreadSheetTableItems::ItemAdded(TgmDynamicListItem* AItem)
 
 void TgmSpreadSheetTableItems::HideIndexesWithoutItems(qint32 AStart, qint32 AFinish)
 {
-    qint64 next = AStart;
-    ForEach(
-        [&](TgmDynamicListItem* item) {
-            if (item->Index() > next)
-                FHiddenRuns.Add(qint32(next), item->Index() - 1);
-            next = qint64(item->Index()) + 1;
-        },
-        AStart, AFinish);
-    if (next <= AFinish)
-        FHiddenRuns.Add(qint32(next), AFinish);
+    for (const TRun& run : IndexesWithoutItems(AStart, AFinish))
+        FHiddenRuns.Add(run.Start, run.Finish);
 }
 
 void TgmSpreadSheetTableItems::SetItemsVisible(qint32 AStart, qint32 AFinish, bool AVisible)
@@ -533,6 +525,65 @@ void TgmSpreadSheetTableItems::RestoreHiddenRuns(qint32 AStart, qint32 AFinish, 
     FHiddenRuns.Remove(AStart, AFinish);
     for (const TRun& run : ARuns)
         HideIndexesWithoutItems(std::max(run.Start, AStart), std::min(run.Finish, AFinish));
+    ResetPositionCache();
+    Changed();
+}
+
+std::vector<TgmSpreadSheetTableItems::TRun> TgmSpreadSheetTableItems::IndexesWithoutItems(qint32 AStart,
+                                                                                         qint32 AFinish)
+{
+    std::vector<TRun> result;
+    qint64 next = AStart;
+    ForEach(
+        [&](TgmDynamicListItem* item) {
+            if (item->Index() > next)
+                result.push_back({qint32(next), item->Index() - 1});
+            next = qint64(item->Index()) + 1;
+        },
+        AStart, AFinish);
+    if (next <= AFinish)
+        result.push_back({qint32(next), AFinish});
+    return result;
+}
+
+std::vector<TgmSpreadSheetTableItems::TRun>
+TgmSpreadSheetTableItems::GetHiddenIndexes(const std::vector<TRun>& AIndexes)
+{
+    TgmSpreadSheetTableItemHiddenRuns hidden;
+    for (const TRun& range : AIndexes) {
+        for (const TRun& run : FHiddenRuns.Extract(range.Start, range.Finish))
+            hidden.Add(run.Start, run.Finish);
+        ForEach(
+            [&](TgmDynamicListItem* item) {
+                if (!static_cast<TgmSpreadSheetTableItem*>(item)->Visible())
+                    hidden.Add(item->Index(), item->Index());
+            },
+            range.Start, range.Finish);
+    }
+    return hidden.Runs();
+}
+
+void TgmSpreadSheetTableItems::RestoreHiddenIndexes(const std::vector<TRun>& AIndexes,
+                                                    const std::vector<TRun>& AHidden)
+{
+    TgmSpreadSheetTableItemHiddenRuns hidden;
+    for (const TRun& run : AHidden)
+        hidden.Add(run.Start, run.Finish);
+    for (const TRun& range : AIndexes) {
+        FHiddenRuns.Remove(range.Start, range.Finish);
+        for (const TRun& run : hidden.Extract(range.Start, range.Finish))
+            HideIndexesWithoutItems(run.Start, run.Finish);
+        ForEach(
+            [&](TgmDynamicListItem* AItem) {
+                auto* item = static_cast<TgmSpreadSheetTableItem*>(AItem);
+                const bool visible = !hidden.Contains(item->Index());
+                if (item->FVisible == visible)
+                    return;
+                item->FVisible = visible;
+                ItemSizeChanged(*item);
+            },
+            range.Start, range.Finish);
+    }
     ResetPositionCache();
     Changed();
 }

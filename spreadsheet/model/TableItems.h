@@ -446,6 +446,14 @@ public:
     // Undo and redo: AStart..AFinish takes exactly the given runs again
     // (indexes that have items keep their own state).
     void RestoreHiddenRuns(qint32 AStart, qint32 AFinish, const std::vector<TRun>& ARuns);
+    // The indexes of AStart..AFinish without an item, as runs.
+    std::vector<TRun> IndexesWithoutItems(qint32 AStart, qint32 AFinish);
+    // The hidden ones among AIndexes (runs from IndexesWithoutItems), and
+    // giving them exactly AHidden back. An item made at one of them since,
+    // which took over its hidden state, counts and changes with them: undo
+    // must not leave an index hidden because a later edit gave it an item.
+    std::vector<TRun> GetHiddenIndexes(const std::vector<TRun>& AIndexes);
+    void RestoreHiddenIndexes(const std::vector<TRun>& AIndexes, const std::vector<TRun>& AHidden);
     // Rows or columns inserted (ADelta > 0) or deleted (ADelta < 0) at
     // AFromIndex: the runs follow (the insert and delete helpers call it
     // beside shifting the items).

@@ -452,6 +452,9 @@ void TgmSpreadSheetTableView::SplitSelected()
 {
     if (!CanSplitSelected())
         return;
+    // One step however many areas the selection splits (inside a merge it
+    // joins the merge's step).
+    TgmSpreadSheetHistoryActionScope action(SpreadSheet()->History(), &TgmSpreadSheetHistoryMergeCellsAction::Create);
     TgmSpreadSheetViewUpdateLock lock(this);
     for (int i = 0; i < FSelection->Count(); ++i)
         FMergedCells->DeleteItemsInArea(FSelection->Items(i));

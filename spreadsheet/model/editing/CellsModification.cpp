@@ -411,11 +411,11 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoInsert()
     }
     // The shift is recorded before the inserted band gets its styles: undo
     // takes the styles off the band first and then removes the band, redo
-    // makes the band and then styles it.
+    // makes the band and then styles it. The merged areas take their new
+    // places after that, as they do when their own commands are redone.
     if (!FReplaying && History()->CanAddCommand())
         History()->AddCommand(
             std::make_unique<TgmSpreadSheetHistoryInsertCommand>(FView, FIsHorizontalShifting, Modification, FArea));
-    ShiftMergedCellsAndHyperlinks(false);
     switch (Modification) {
     case cmShiftCellsHorizontally:
         InitializeInsertedItems(true, FArea);
@@ -430,6 +430,7 @@ void TgmSpreadSheetTableViewCellsModificationHelper::DoInsert()
         InitializeInsertedItems(false, TRect(FArea.Top, 0, FArea.Bottom, MaxColumn));
         break;
     }
+    ShiftMergedCellsAndHyperlinks(false);
 }
 
 void TgmSpreadSheetTableViewCellsModificationHelper::CheckOffSheetShift(bool AColumns, int AFirst, int ALast,
@@ -962,6 +963,15 @@ void TgmSpreadSheetTableViewCellsModificationHelper::ShiftMergedCellsAndHyperlin
     };
     TgmSpreadSheetMergedCellList* merged = FView->MergedCells();
     IgmSpreadSheetMergedCellsHistory* mergedHistory = FView->GetMergedCellsHistory();
+    // The styles the moved areas give their cells are kept by an insert's
+    // step too: undo takes them back before the shift, redo after it.
+    auto* insertAction = dynamic_cast<TgmSpreadSheetHistoryInsertCellsAction*>(History()->CurrentAction());
+    if (insertAction)
+        insertAction->SetKeepStyleChanges(true);
+    TuiScopeExit refuseStyles([insertAction] {
+        if (insertAction)
+            insertAction->SetKeepStyleChanges(false);
+    });
     std::vector<TgmSpreadSheetMergedCell*> cells;
     for (TgmSpreadSheetMergedCell* cell = merged->First(); cell; cell = cell->Next())
         cells.push_back(cell);

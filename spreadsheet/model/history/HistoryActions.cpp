@@ -4,5 +4,5 @@
 
 bool TgmSpreadSheetHistoryInsertCellsAction::AcceptCommand(const TgmSpreadSheetHistoryCustomCommand& ACommand) const
 {
-    return !dynamic_cast<const TgmSpreadSheetHistoryChangeCellStyleCommand*>(&ACommand);
+    return FKeepStyleChanges || !dynamic_cast<const TgmSpreadSheetHistoryChangeCellStyleCommand*>(&ACommand);
 }

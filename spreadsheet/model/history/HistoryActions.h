@@ -52,7 +52,10 @@ using TgmSpreadSheetHistoryChangeHyperlinkAction = TgmSpreadSheetHistoryCaptione
 
 // Inserting cells keeps no style changes: the shifted cells bring their
 // styles along, and putting old styles back on undo would put them on the
-// wrong cells. Refused commands are dropped.
+// wrong cells. Refused commands are dropped. The styles that merged areas
+// give their cells in their new places are the exception: they are recorded
+// after the shift, where the cells stand, and nothing works them out again
+// on redo.
 class TgmSpreadSheetHistoryInsertCellsAction : public TgmSpreadSheetHistoryCaptionedAction<sgmActionInsertCells>
 {
 public:
@@ -63,6 +66,11 @@ public:
         return std::make_unique<TgmSpreadSheetHistoryInsertCellsAction>(AHistory);
     }
 
-    // Refuses style changes (and so cell deletions, which restore a style).
+    // Refuses style changes (and so cell deletions, which restore a style)
+    // unless they are kept for now.
     bool AcceptCommand(const TgmSpreadSheetHistoryCustomCommand& ACommand) const override;
+    void SetKeepStyleChanges(bool AValue) { FKeepStyleChanges = AValue; }
+
+private:
+    bool FKeepStyleChanges = false;
 };

@@ -39,14 +39,15 @@ void TgmSpreadSheetHistoryDeleteItemCommand::Redo()
 
 TgmSpreadSheetHistoryChangeHiddenRunsCommand::TgmSpreadSheetHistoryChangeHiddenRunsCommand(
     TgmSpreadSheetTableItems& AItems, qint32 AStart, qint32 AFinish)
-    : FItems(&AItems), FStart(AStart), FFinish(AFinish), FRuns(AItems.GetHiddenRuns(AStart, AFinish))
+    : FItems(&AItems), FIndexes(AItems.IndexesWithoutItems(AStart, AFinish)),
+      FRuns(AItems.GetHiddenRuns(AStart, AFinish))
 {
 }
 
 void TgmSpreadSheetHistoryChangeHiddenRunsCommand::Swap()
 {
-    std::vector<TgmSpreadSheetTableItems::TRun> current = FItems->GetHiddenRuns(FStart, FFinish);
-    FItems->RestoreHiddenRuns(FStart, FFinish, FRuns);
+    std::vector<TgmSpreadSheetTableItems::TRun> current = FItems->GetHiddenIndexes(FIndexes);
+    FItems->RestoreHiddenIndexes(FIndexes, FRuns);
     FRuns = std::move(current);
 }
 

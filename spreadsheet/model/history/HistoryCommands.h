@@ -67,7 +67,9 @@ protected:
 };
 
 // A change of the hidden indexes without items of a range of rows or columns
-// (the compact runs that hiding a group of whole columns makes).
+// (the compact runs that hiding a group of whole columns makes). It keeps to
+// the indexes that had no item when it was recorded, also when a later edit
+// has made items there.
 class TgmSpreadSheetHistoryChangeHiddenRunsCommand : public TgmSpreadSheetHistoryCustomCommand
 {
 public:
@@ -81,8 +83,7 @@ private:
     void Swap();
 
     TgmSpreadSheetTableItems* FItems;
-    qint32 FStart;
-    qint32 FFinish;
+    std::vector<TgmSpreadSheetTableItems::TRun> FIndexes;
     std::vector<TgmSpreadSheetTableItems::TRun> FRuns;
 };
 

@@ -65,6 +65,12 @@ const TRoundTripCase Cases[] = {
     // A range to a name on a missing sheet is no span of sheets A1 to #REF!.
     {"=A1:'Nope'!N", "=A1: #REF!N"},
     {"=$B$2:'My Sheet'!Nx", "=$B$2:'My Sheet'!Nx"},
+    // An area whose second corner left the sheet is no span of sheets B1
+    // to #REF! either, wherever it stands.
+    {"=B1:#REF!", "=B1:#REF!"},
+    {"=SUM(B1:#REF!,$E$3:G$2)", "=SUM(B1:#REF!,$E$3:G$2)"},
+    {"=(B1:#REF!)+1", "=(B1:#REF!)+1"},
+    {"=Sheet2:Sheet3!#REF!", "=Sheet2:Sheet3!#REF!"},
     // A unary plus is a token: +"a" calculates otherwise than "a".
     {"=+\"a\"+1/0", "=+\"a\"+1/0"},
 };
@@ -122,7 +128,7 @@ private:
                                                  // ranges to them.
                                                  "#REF!", "#REF!A1", "#REF!$B$2:C3", "Sheet2!#REF!", "Nope!A1",
                                                  "'No pe'!B2", "'Nope'!N", "#REF!N", "A1:'Nope'!N",
-                                                 "$B$2:'No pe'!Nc", "A1:#REF!N", "A1:Sheet2!B2"};
+                                                 "$B$2:'No pe'!Nc", "A1:#REF!N", "A1:Sheet2!B2", "B1:#REF!"};
         static const char* const Others[] = {"TRUE", "FALSE", "\"text\"", "\"a\"\"b\"", "#N/A", "#DIV/0!",
                                              "{1,2;3,4}", "{\"x\",TRUE}", "{-1}"};
         static const char* const Functions[] = {"SUM", "IF", "ROUND", "MAX", "CONCATENATE", "ABS"};

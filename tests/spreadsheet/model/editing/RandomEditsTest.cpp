@@ -634,8 +634,16 @@ TEST_P(TRandomEdits, MatchAFreshCalculationAndUndoToEachState)
         FAIL() << Report(GetParam(), edits).toStdString();
 }
 
-// Twenty seeds keep the sanitizer build's run short.
-INSTANTIATE_TEST_SUITE_P(Seeds, TRandomEdits, ::testing::Range(1u, 21u));
+// A few seeds keep the sanitizer build's run short. Seed 21 once lost the
+// rewrite of an area whose corner had left the sheet when its delete of
+// columns was redone.
+INSTANTIATE_TEST_SUITE_P(Seeds, TRandomEdits, ::testing::Range(1u, 22u));
+
+// Seeds of the long run that once diverged on undo or redo: a split of two
+// merged areas (1676), a hidden column given an item by a shift (1758),
+// merged styles moved by inserts (2781, 3469), two merged areas moved back
+// across each other (3053), a sorted formula reaching off the sheet (3732).
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, TRandomEdits, ::testing::Values(1676u, 1758u, 2781u, 3053u, 3469u, 3732u));
 
 // By hand: --seeds=N [--first-seed=S].
 TEST(TRandomEditsLongRun, LongRun)
