@@ -38,19 +38,6 @@ bool HasDefinedNameToken(TgmSpreadSheetCustomFormula* AFormula)
     });
 }
 
-// A relative coordinate that lands off the sheet from AOrigin reads #REF!
-// from then on; true when it was marked so.
-bool MarkOffSheetCoordinate(TgmSpreadSheetReference& AReference, int AOrigin, int AMaxIndex)
-{
-    if (AReference.IsAbsolute() || AReference.IsAllItems() || AReference.IsError())
-        return false;
-    const qint64 index = qint64(AOrigin) + AReference.GetOffset();
-    if (index >= 0 && index <= AMaxIndex)
-        return false;
-    AReference.SetIsError(true);
-    return true;
-}
-
 // The references of a formula that moved with its cell keep their offsets:
 // those that now point off the sheet are lost as they are when the formula
 // is copied there, and a later insert must not bring them back to life.
@@ -61,11 +48,11 @@ void MarkOffSheetReferences(TgmSpreadSheetCustomFormula* AFormula)
         return;
     const int row = AFormula->AnchorRow();
     const int column = AFormula->AnchorColumn();
-    // Both coordinates of a corner are looked at; true when either is lost.
+    // A corner is lost as a whole, as a copied one is; true when it changed.
     auto mark = [row, column](TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn) {
-        const bool rowLost = MarkOffSheetCoordinate(ARow, row, gmSpreadSheetMaxRowIndex);
-        const bool columnLost = MarkOffSheetCoordinate(AColumn, column, gmSpreadSheetMaxColumnIndex);
-        return rowLost || columnLost;
+        const bool wasLost = ARow.IsError() && AColumn.IsError();
+        gmSpreadSheetMarkGoneCorner(ARow, AColumn, row, column);
+        return !wasLost && ARow.IsError();
     };
     gmSpreadSheetForEachToken(AFormula->Tokens(), [&mark](TgmSpreadSheetFormulaToken* AToken) {
         auto* cell = dynamic_cast<TgmSpreadSheetFormulaReferenceToken*>(AToken);

@@ -225,9 +225,16 @@ void TgmSpreadSheetDefinedNames::RemoveFromIndex(TgmSpreadSheetDefinedName* ANam
 TgmSpreadSheetDefinedName* TgmSpreadSheetDefinedNames::Add(const QString& ACaption, const QString& AReference,
                                                            TgmSpreadSheetCustomView* AScope)
 {
+    return Insert(ACaption, AReference, AScope, true);
+}
+
+TgmSpreadSheetDefinedName* TgmSpreadSheetDefinedNames::Insert(const QString& ACaption, const QString& AReference,
+                                                              TgmSpreadSheetCustomView* AScope, bool ACheckCaption)
+{
     if (Contains(ACaption, AScope))
         throw EgmSpreadSheetError(uiFormat(sgmErrorDefinedNameAlreadyExists, {ACaption}));
-    CheckNameCaption(ACaption);
+    if (ACheckCaption)
+        CheckNameCaption(ACaption);
     // The name is complete (reference checked and set) before it joins the
     // list and the index: a failure leaves nothing half-made behind.
     auto name = std::make_unique<TgmSpreadSheetDefinedName>(this, ACaption, AScope);
@@ -268,7 +275,7 @@ TgmSpreadSheetDefinedName* TgmSpreadSheetDefinedNames::AddFromStream(TuiReader& 
             throw EgmSpreadSheetFormatError(sgmErrorDocumentIsCorrupted.Text());
         view = FSpreadSheet->Sheets(scope);
     }
-    TgmSpreadSheetDefinedName* name = Add(caption, QString(), view);
+    TgmSpreadSheetDefinedName* name = Insert(caption, QString(), view, false);
     try {
         name->LoadFromStream(AReader);
     } catch (...) {

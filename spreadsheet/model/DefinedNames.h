@@ -118,15 +118,16 @@ public:
     TgmSpreadSheetDefinedName* operator[](int AIndex) const { return GetItem(AIndex); }
 
     // A new name, its reference read as SetReference reads it; raises
-    // EgmSpreadSheetError when the caption exists with that scope or the
-    // reference does not parse (nothing is made then).
+    // EgmSpreadSheetError when the caption exists with that scope, reads as
+    // a cell, or the reference does not parse (nothing is made then).
     TgmSpreadSheetDefinedName* Add(const QString& ACaption, const QString& AReference,
                                    TgmSpreadSheetCustomView* AScope = nullptr);
     // The name of that caption and scope gets the reference; a new one when
     // there is none.
     TgmSpreadSheetDefinedName* AddOrSet(const QString& ACaption, const QString& AReference,
                                         TgmSpreadSheetCustomView* AScope = nullptr);
-    // Reads caption and scope, adds the name, then its record.
+    // Reads caption and scope, adds the name, then its record. A caption
+    // that reads as a cell is kept: a workbook saved with one still opens.
     TgmSpreadSheetDefinedName* AddFromStream(TuiReader& AReader);
     bool Contains(const QString& ACaption, TgmSpreadSheetCustomView* AScope) const
     {
@@ -155,6 +156,9 @@ private:
     friend class TgmSpreadSheetDefinedName;
 
     static QString Key(const QString& ACaption);
+    // Add, with or without refusing a caption that reads as a cell.
+    TgmSpreadSheetDefinedName* Insert(const QString& ACaption, const QString& AReference,
+                                      TgmSpreadSheetCustomView* AScope, bool ACheckCaption);
     void AddToIndex(TgmSpreadSheetDefinedName* AName);
     void RemoveFromIndex(TgmSpreadSheetDefinedName* AName);
 

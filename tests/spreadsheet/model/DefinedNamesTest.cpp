@@ -5,6 +5,9 @@
 
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/base/Exceptions.h"
+#include "platform/Stream.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,28 @@ TEST_F(DefinedNamesTest, ACaptionThatReadsAsACellIsRefused)
         SCOPED_TRACE(caption);
         EXPECT_NO_THROW(Names()->Add(QString::fromUtf8(caption), QStringLiteral("=B1")));
     }
+}
+
+// A workbook saved before such captions were refused still opens with them.
+TEST_F(DefinedNamesTest, AStoredCaptionThatReadsAsACellStillLoads)
+{
+    QByteArray record;
+    {
+        QBuffer out(&record);
+        out.open(QIODevice::WriteOnly);
+        TuiWriter writer(&out);
+        writer.WriteWideString(QStringLiteral("N1"));
+        writer.WriteInteger(-1);
+        writer.WriteBoolean(true);
+        writer.WriteWideString(QStringLiteral("=B2"));
+    }
+    QBuffer in(&record);
+    in.open(QIODevice::ReadOnly);
+    TuiReader reader(&in, 13);
+    TgmSpreadSheetDefinedName* name = Names()->AddFromStream(reader);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->Caption(), "N1");
+    EXPECT_EQ(name->Reference(), "=B2");
 }
 
 TEST_F(DefinedNamesTest, LookupRenameAndText)
