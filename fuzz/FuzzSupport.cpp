@@ -54,7 +54,11 @@ bool gmFuzzRunExpectingCleanOutcome(const std::function<void()>& ARun)
     try {
         ARun();
         return false;
-    } catch (const EgmException&) {
+    } catch (const EgmException& e) {
+        // GM_FUZZ_VERBOSE shows the answer when one input is rerun.
+        static const bool verbose = !qEnvironmentVariableIsEmpty("GM_FUZZ_VERBOSE");
+        if (verbose)
+            fprintf(stderr, "gm_fuzz: failed with %s\n", e.Message().toUtf8().constData());
         return true;
     } catch (const std::exception& e) {
         fprintf(stderr, "gm_fuzz: foreign exception %s: %s\n", typeid(e).name(), e.what());
