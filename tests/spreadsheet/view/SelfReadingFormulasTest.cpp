@@ -4,6 +4,7 @@
 // (typed, opened from a file, pasted).
 #include "ControllerFixture.h"
 #include "spreadsheet/formats/text/XMLSSClipboardFormat.h"
+#include "spreadsheet/formats/text/TextFileFormats.h"
 #include "spreadsheet/formats/text/XMLSSFormat.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/DefinedNames.h"
@@ -22,6 +23,9 @@ protected:
     void SetUp() override
     {
         TControllerFixture::SetUp();
+        // The paste finds the XML Spreadsheet data among the registered
+        // formats, whichever test of the program ran first.
+        gmSpreadSheetRegisterClipboardFormats();
         gmSpreadSheetInstallFormulaEngine(Book);
         Book.OptionsBehavior()->SetHistory(true);
         Sheet->SetCaption(QStringLiteral("S1"));
