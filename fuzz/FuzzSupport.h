@@ -33,8 +33,29 @@ void gmFuzzFillKnownWorkbook(TgmSpreadSheet& ABook);
 void gmFuzzCheckKnownWorkbook(TgmSpreadSheet& ABook);
 
 // Loads the input into a known workbook with AFormat; a failed load must
-// leave the known workbook as it was.
-void gmFuzzLoadWorkbook(const uint8_t* AData, size_t ASize, const TgmSpreadSheetCustomFormat* AFormat);
+// leave the known workbook as it was. APassword, when given, answers the
+// password prompt of an encrypted file.
+void gmFuzzLoadWorkbook(const uint8_t* AData, size_t ASize, const TgmSpreadSheetCustomFormat* AFormat,
+                        const QString& APassword = QString());
+
+// The password the encryption target's seeds are made with (the one of
+// tests/data/ole/agile-encrypted.xlsx).
+inline constexpr char gmFuzzPassword[] = "secret";
+
+// Writes ABytes as the seed file AName into GM_FUZZ_SEED_DIR, when set.
+void gmFuzzWriteSeed(const QString& AName, const QByteArray& ABytes);
+
+// A small XLSX package: one sheet with cells and a conditional format, a
+// drawing, a VML drawing and comments, styles and a picture. APart names the part whose
+// bytes AData gives (xl/worksheets/sheet1.xml, xl/styles.xml,
+// xl/drawings/drawing1.xml, xl/drawings/vmlDrawing1.vml, xl/comments1.xml);
+// every other part is the package's own.
+QByteArray gmFuzzXlsxPackage(const char* APart, const QByteArray& AData);
+// The sheet part of that package with ABody in place of its conditional
+// formats (between sheetData and the drawing references).
+QByteArray gmFuzzXlsxSheetWith(const QByteArray& ABody);
+// Loads gmFuzzXlsxPackage(APart, input) over a known workbook.
+void gmFuzzLoadXlsxPart(const uint8_t* AData, size_t ASize, const char* APart);
 
 // Writes the known workbook in AFormat into the folder the environment's
 // GM_FUZZ_SEED_DIR names (fuzz/run.sh sets it), as one more seed: every
@@ -43,11 +64,10 @@ void gmFuzzWriteKnownWorkbookSeed(const TgmSpreadSheetCustomFormat* AFormat, con
 
 class TgmSpreadSheetCustomClipboardFormat;
 
-// Loads the input as AFormat's clipboard payload and pastes it at B2 of a
-// known workbook: a failed load or paste leaves the workbook as it was. The
-// payload's own Paste is called, without the paste command's undo step
-// around it: a payload that fails half-way shows here even where the
-// command would take the change back.
+// Puts the input on a clipboard as another program's AFormat data and
+// pastes it at B2 of a known workbook with the paste command the program
+// runs (one undo step, taken back when the data fails half-way): a failed
+// paste leaves the workbook as it was and no undo step.
 void gmFuzzPasteClipboardPayload(const uint8_t* AData, size_t ASize, const TgmSpreadSheetCustomClipboardFormat& AFormat);
 
 // Writes AFormat's payload of a copy of the known workbook's first sheet

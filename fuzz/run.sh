@@ -28,6 +28,9 @@ case $target in
   Ods) seeds=("$data/ods") ;;
   XmlSpreadsheet | XmlSpreadsheetClipboard) seeds=("$data/xmlss") ;;
   NativeClipboard) seeds=("$data/clipboard") ;;
+  XlsxSheet | XlsxStyles | XlsxDrawing | XlsxComments | XlsxVml | XlsxConditionalFormats) seeds=() ;;
+  CompoundFile) seeds=("$data/ole" "$data/xls") ;;
+  Encryption) seeds=() ;;
   *) echo "no seeds known for $target" >&2; seeds=() ;;
 esac
 corpus=$build/corpus/$target
@@ -37,6 +40,47 @@ mkdir -p "$corpus" "$findings"
 if [ "$target" = NumberFormat ]; then
   tail -n +2 "$data/numfmt/expected.tsv" | cut -f3 | sort -u | awk -v dir="$corpus" \
     '{ file = sprintf("%s/code-%04d", dir, NR); printf "%s", $0 > file; close(file) }'
+fi
+# The part targets start from the parts of the XLSX files in the test data,
+# one part a file (the conditional-format target from the rules of sheets).
+case $target in
+  XlsxSheet) part='xl/worksheets/[^/]*\.xml' ;;
+  XlsxStyles) part='xl/styles\.xml' ;;
+  XlsxDrawing) part='xl/drawings/[^/]*\.xml' ;;
+  XlsxComments) part='xl/comments[^/]*\.xml' ;;
+  XlsxVml) part='xl/drawings/[^/]*\.vml' ;;
+  XlsxConditionalFormats) part='cf' ;;
+  *) part= ;;
+esac
+if [ -n "$part" ]; then
+  python3 - "$data" "$corpus" "$part" <<'PY'
+import hashlib, os, re, sys, zipfile
+data, corpus, part = sys.argv[1:]
+def keep(blob):
+    with open(os.path.join(corpus, 'part-' + hashlib.sha1(blob).hexdigest()[:16]), 'wb') as out:
+        out.write(blob)
+for folder, _, files in os.walk(data):
+    for name in files:
+        if not name.endswith(('.xlsx', '.xlsm', '.xltx')):
+            continue
+        try:
+            package = zipfile.ZipFile(os.path.join(folder, name))
+        except Exception:
+            continue
+        for entry in package.namelist():
+            try:
+                if part == 'cf':
+                    if re.fullmatch(r'xl/worksheets/[^/]*\.xml', entry):
+                        sheet = package.read(entry)
+                        rules = re.findall(rb'<conditionalFormatting.*?</conditionalFormatting>', sheet, re.S)
+                        rules += re.findall(rb'<extLst>.*?</extLst>', sheet, re.S)
+                        if rules:
+                            keep(b''.join(rules))
+                elif re.fullmatch(part, entry):
+                    keep(package.read(entry))
+            except Exception:
+                pass
+PY
 fi
 # The target writes the known workbook in its own format as one more seed.
 export GM_FUZZ_SEED_DIR=$corpus

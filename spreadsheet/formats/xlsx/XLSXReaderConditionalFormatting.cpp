@@ -179,9 +179,10 @@ QString KindFormula(const TgmXMLNode& ARule, QByteArrayView AType, const TgmSpre
         {"beginsWith", u"LEFT(%1,LEN(%2))=%2"},
         {"endsWith", u"RIGHT(%1,LEN(%2))=%2"},
     };
+    // The cell goes in first: a %1 in the rule's own text stays as it is.
     for (const TKind& kind : kinds)
         if (kind.Name == AType)
-            return QString::fromUtf16(kind.Formula).arg(cell, quoted);
+            return QString::fromUtf16(kind.Formula).replace(QStringLiteral("%1"), cell).replace(QStringLiteral("%2"), quoted);
     if (AType != "timePeriod")
         return QString();
     static constexpr TKind periods[] = {

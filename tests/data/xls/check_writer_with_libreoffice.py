@@ -15,6 +15,9 @@ with tempfile.TemporaryDirectory() as tmp:
     lines = open(os.path.join(tmp, 'writer-values.csv'), encoding='utf-8').read().split('\n')[:2]
     open(os.path.join(here, 'writer-values.csv'), 'w', encoding='utf-8').write('\n'.join(lines) + '\n')
     shutil.copy(xls, os.path.join(here, 'writer-values.xls'))
+    # Gnumeric's reading of the same file: it shows the Boolean as TRUE,
+    # where LibreOffice shows every XLS Boolean as 1.
+    subprocess.run(['ssconvert', xls, os.path.join(here, 'writer-values.gnumeric.csv')], check=True)
 
 # addin-functions.csv: LibreOffice's values for the add-in and handler-less
 # functions of the AddInFunctions test, as we save them.

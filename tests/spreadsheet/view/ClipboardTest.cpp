@@ -583,12 +583,15 @@ TEST_F(TDamagedClipboardData, FilesOfDamagedPayloadsFailCleanlyOrPaste)
         bool Fails;
     } cases[] = {
         // A formula that makes a circle and a damaged hyperlink record.
-        {"clipboard-native-terminate.gmclip", true},
+        {"clipboard/clipboard-native-terminate.gmclip", true},
         // A formula whose anchor row is far outside the sheet.
-        {"clipboard-native-anchor-overflow.gmclip", true},
+        {"clipboard/clipboard-native-anchor-overflow.gmclip", true},
+        // Data that fails its reader's checks after cells were written.
+        {"fuzz-findings/native-clipboard-partial-paste-1.gmclip", true},
+        {"fuzz-findings/native-clipboard-partial-paste-2.gmclip", true},
     };
     for (const auto& c : cases) {
-        QFile file(QStringLiteral(GM_TEST_DATA_DIR "/clipboard/") + QLatin1String(c.File));
+        QFile file(QStringLiteral(GM_TEST_DATA_DIR "/") + QLatin1String(c.File));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.File;
         const QByteArray bytes = file.readAll();
         Put("C3", "before");

@@ -19,9 +19,12 @@
 #include "spreadsheet/model/io/FormatRegistry.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/styles/CellStyles.h"
+#include "support/GlobalFormatSettingsGuard.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <clocale>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,8 @@ TgmSpreadSheetCell* Cell(TgmSpreadSheet& ABook, int ARow, int AColumn)
 
 TEST(XMLSSReader, PositionsFromIndexesSpansAndMerges)
 {
+    // What the cells show follows the user's locale: these read it with a point.
+    const TLocaleGuard locale(QLocale(QLocale::English, QLocale::UnitedStates));
     struct TCase
     {
         const char* Table;
@@ -112,6 +117,8 @@ TEST(XMLSSReader, PositionsFromIndexesSpansAndMerges)
 
 TEST(XMLSSReader, StylesAndFormats)
 {
+    // What the cells show follows the user's locale: these read it with a point.
+    const TLocaleGuard locale(QLocale(QLocale::English, QLocale::UnitedStates));
     TXMLSSBook book;
     LoadXMLSS(book, Document("<Row><Cell ss:StyleID=\"b\"><Data ss:Type=\"Number\">0.5</Data></Cell>"
                         "<Cell ss:StyleID=\"c\"><Data ss:Type=\"Number\">2</Data></Cell></Row>",
@@ -279,8 +286,54 @@ TEST(XMLSSFormat, ExpectedElementsOfAWrittenSheet)
     EXPECT_EQ(children.join(u','), QStringLiteral("Alignment,Borders,Font,Interior,NumberFormat,Protection"));
 }
 
+// The C library's numeric locale for one test, where the machine has it:
+// the application object takes the environment's, so a run under LANG=ru_RU
+// has it too.
+struct TCNumericLocale
+{
+    explicit TCNumericLocale(const char* AName) : Saved(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        std::setlocale(LC_NUMERIC, AName);
+    }
+    ~TCNumericLocale() { std::setlocale(LC_NUMERIC, Saved.c_str()); }
+    std::string Saved;
+};
+
+TEST(XMLSSFormat, NumbersAreInvariantUnderACommaDecimalLocale)
+{
+    // The file's numbers and formulas are written with a point whatever the
+    // user's locale; only what a cell shows follows the user.
+    const TLocaleGuard locale(QLocale(QLocale::Russian, QLocale::Russia));
+    const TCNumericLocale numeric("ru_RU.UTF-8");
+    const struct
+    {
+        const char* Text;
+        double Value;
+    } numbers[] = {{"2.5", 2.5}, {"-1.25E-3", -0.00125}, {"1234567.5", 1234567.5}, {"12.2024", 12.2024}, {"1.5e2", 150}};
+    QByteArray row;
+    for (const auto& number : numbers)
+        row += QByteArray("<Cell><Data ss:Type=\"Number\">") + number.Text + "</Data></Cell>";
+    TXMLSSBook book;
+    LoadXMLSS(book, Document("<Row>" + row + "<Cell ss:Formula=\"=RC[-5]*0.5\"/></Row>"));
+    for (int column = 0; column < int(std::size(numbers)); ++column) {
+        TgmSpreadSheetCell* cell = book.ActiveSheetAsTable()->GetCell(0, column);
+        ASSERT_NE(cell, nullptr) << numbers[column].Text;
+        EXPECT_EQ(cell->DataType(), cdtFloat) << numbers[column].Text;
+        EXPECT_DOUBLE_EQ(cell->GetAsFloat(), numbers[column].Value) << numbers[column].Text;
+    }
+    EXPECT_EQ(Cell(book, 0, 0)->DisplayText(), QStringLiteral("2,5"));
+    EXPECT_EQ(Cell(book, 0, 5)->DisplayText(), QStringLiteral("1,25"));
+
+    const QString saved = QString::fromUtf8(SaveXMLSS(book));
+    for (const char* text : {">2.5<", ">-0.00125<", ">1234567.5<", ">12.2024<", ">150<", "=RC[-5]*0.5"})
+        EXPECT_TRUE(saved.contains(QLatin1String(text))) << text;
+    EXPECT_FALSE(saved.contains(QLatin1String("2,5")));
+}
+
 TEST(XMLSSFormat, ReadsAFileSavedByLibreOffice)
 {
+    // What the cells show follows the user's locale: these read it with a point.
+    const TLocaleGuard locale(QLocale(QLocale::English, QLocale::UnitedStates));
     gmSpreadSheetRegisterTextFormats();
     TXMLSSBook book;
     book.LoadFromFile(QStringLiteral(GM_TEST_DATA_DIR "/xmlss/libreoffice.xml"));

@@ -433,22 +433,34 @@ TEST(XLSWriter, LibreOfficeReadsOurFileTheSame)
     // Rows 1 and 2: values, then formula results, as our engine has them.
     const QStringList values = lines[0].split(u',');
     const QStringList results = lines[1].split(u',');
-    auto same = [](const QString& AOurs, QString ATheirs) {
+    auto sameAs = [](const QString& AOurs, QString ATheirs, bool ABooleansAsNumbers) {
         ATheirs.remove(u'"');
         bool ok1 = false, ok2 = false;
         const double a = AOurs.toDouble(&ok1);
         const double b = ATheirs.toDouble(&ok2);
         if (ok1 && ok2)
             return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a));
-        // A Boolean cell shows as a number in a General format.
-        if (AOurs == QLatin1String("TRUE") || AOurs == QLatin1String("FALSE"))
+        // LibreOffice shows every XLS Boolean as a number in a General
+        // format: its own saves and Gnumeric's too, whatever the record.
+        if (ABooleansAsNumbers && (AOurs == QLatin1String("TRUE") || AOurs == QLatin1String("FALSE")))
             return ATheirs == (AOurs == QLatin1String("TRUE") ? QLatin1String("1") : QLatin1String("0"));
         return AOurs.compare(ATheirs, Qt::CaseInsensitive) == 0;
     };
+    auto same = [&](const QString& AOurs, const QString& ATheirs) { return sameAs(AOurs, ATheirs, true); };
     TgmSpreadSheetTableView* sheet = WrittenSheet(book, 0);
     for (int column = 0; column < 6; ++column)
         EXPECT_TRUE(same(CellText(book, 0, 0, column), values.value(column)))
             << column << " " << CellText(book, 0, 0, column).toStdString() << " vs " << values.value(column).toStdString();
+    // Gnumeric's reading of the same file (writer-values.gnumeric.csv, by
+    // ssconvert) shows the Boolean as TRUE.
+    QFile gnumeric(QStringLiteral(GM_TEST_DATA_DIR "/xls/writer-values.gnumeric.csv"));
+    ASSERT_TRUE(gnumeric.open(QIODevice::ReadOnly));
+    const QStringList gnumericValues = QString::fromUtf8(gnumeric.readAll()).split(u'\n').value(0).split(u',');
+    EXPECT_EQ(gnumericValues.value(3), QStringLiteral("TRUE"));
+    for (int column = 0; column < 6; ++column)
+        EXPECT_TRUE(sameAs(CellText(book, 0, 0, column), gnumericValues.value(column), false))
+            << column << " " << CellText(book, 0, 0, column).toStdString() << " vs "
+            << gnumericValues.value(column).toStdString();
     for (int column = 0; column < 10; ++column) {
         TuiVariant value;
         TgmSpreadSheetFormulaErrorCode error = ecNone;
@@ -524,6 +536,47 @@ TEST(XLSWriter, RecordFieldsOfASmallWorkbook)
         EXPECT_EQ(bodies[0x0031][size_t(i)], bodies[0x0031][0]);
     // XFCRC states the count of XFs.
     EXPECT_EQ(word(bodies[0x087C][0], 14), 22);
+}
+
+TEST(XLSWriter, BooleansAndErrorsAreBoolErrRecords)
+{
+    // A Boolean is a BOOLERR cell (value byte, then 0 for a Boolean), an
+    // error the same with 1, and a formula's Boolean result the special
+    // result of kind 1: the record kinds xlrd and Gnumeric read as TRUE.
+    TWriterBook book;
+    auto* sheet = WrittenSheet(book, 0);
+    sheet->CreateCell(0, 0)->SetAsBoolean(true);
+    sheet->CreateCell(0, 1)->SetAsBoolean(false);
+    sheet->CreateCell(0, 2)->SetAsError(ecDivByZero);
+    sheet->CreateCell(0, 3)->SetText(QStringLiteral("=1=1"), true);
+    std::map<int, QByteArray> boolErr, formula;
+    for (const TWriterRecord& record : WriterRecords(WriterWorkbookStream(book))) {
+        const int column = record.Body.size() >= 4 ? qFromLittleEndian<quint16>(record.Body.constData() + 2) : -1;
+        if (record.ID == 0x0205)
+            boolErr[column] = record.Body;
+        else if (record.ID == 0x0006)
+            formula[column] = record.Body;
+        else if (record.ID == 0x0203 || record.ID == 0x027E || record.ID == 0x00BD)
+            ADD_FAILURE() << "a number record for column " << column;
+    }
+    const struct
+    {
+        int Column;
+        quint8 Value, IsError;
+    } cells[] = {{0, 1, 0}, {1, 0, 0}, {2, 0x07, 1}};
+    for (const auto& cell : cells) {
+        ASSERT_EQ(boolErr.count(cell.Column), 1u) << cell.Column;
+        const QByteArray& body = boolErr[cell.Column];
+        ASSERT_EQ(body.size(), 8) << cell.Column;
+        EXPECT_EQ(quint8(body[6]), cell.Value) << cell.Column;
+        EXPECT_EQ(quint8(body[7]), cell.IsError) << cell.Column;
+    }
+    ASSERT_EQ(formula.count(3), 1u);
+    const QByteArray& result = formula[3];
+    EXPECT_EQ(quint8(result[6]), 1);
+    EXPECT_EQ(quint8(result[8]), 1);
+    EXPECT_EQ(qFromLittleEndian<quint16>(result.constData() + 12), 0xFFFF);
+    EXPECT_EQ(boolErr.count(3), 0u);
 }
 
 TEST(XLSWriter, FormulasOfEveryKindReadBack)

@@ -467,6 +467,20 @@ TEST(XLSXConditionalFormatting, FilesOfOtherPrograms)
     }
 }
 
+// Collects Qt's messages while it lives.
+struct TCollectedMessages
+{
+    TCollectedMessages() : Previous(qInstallMessageHandler(&Collect)) { Texts().clear(); }
+    ~TCollectedMessages() { qInstallMessageHandler(Previous); }
+    static void Collect(QtMsgType, const QMessageLogContext&, const QString& AMessage) { Texts() += AMessage; }
+    static QStringList& Texts()
+    {
+        static QStringList texts;
+        return texts;
+    }
+    QtMessageHandler Previous;
+};
+
 // Rule kinds that stand for a formula (tests/data/xlsx/conditional/
 // make_kinds.py): openpyxl writes them without one, XlsxWriter with its
 // own. Each is kept as the expression rule it stands for, marks the cells
@@ -482,11 +496,16 @@ TEST(XLSXConditionalFormatting, KindsThatStandForAFormula)
         {"ISERROR(SEARCH(\"apple\",A1))", "A1 A2 A3 A5 A6"},
         {"FLOOR(A1,1)=TODAY()", "A6"},
     };
+    // Building a rule's formula complains of nothing (it once filled a
+    // one-argument formula with two arguments, and Qt warned each time).
+    const TCollectedMessages messages;
     for (const char* name : {"kinds-openpyxl.xlsx", "kinds-xlsxwriter.xlsx"}) {
         for (int kind = 0; kind < int(std::size(kinds)); ++kind) {
             SCOPED_TRACE(std::string(name) + " " + kinds[kind].first);
             TRuleSheet sheet;
             LoadCFPackage(sheet.Book, CFFixture(name));
+            EXPECT_EQ(TCollectedMessages::Texts().join(u'\n'), QString());
+            TCollectedMessages::Texts().clear();
             sheet.Sheet = FirstSheet(sheet.Book);
             TgmSpreadSheetConditionalFormatting& rules = *sheet.Rules();
             ASSERT_GE(rules.RuleCount(), int(std::size(kinds)));

@@ -1,0 +1,17 @@
+// The styles part of an XLSX package (number formats, fonts, fills,
+// borders, cell and differential formats) loaded inside a small package
+// over a known workbook: it loads, or fails with our error and leaves the
+// open workbook as it was.
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv)
+{
+    gmFuzzStart(AArgc, AArgv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
+{
+    gmFuzzLoadXlsxPart(AData, ASize, "xl/styles.xml");
+    return 0;
+}
