@@ -825,7 +825,11 @@ void TgmSpreadSheetWorkbookFormulaController::WriteCellFormula(TuiWriter& AWrite
         FWritingNativeText = true;
         TuiScopeExit plain([this] { FWritingNativeText = false; });
         info.Formula = formula->AsText();
-        result = formula->ActualValue();
+        // A formula not calculated yet has no value to store: a 0 written
+        // for it would be kept on reading by a formula that cannot be
+        // calculated again (an unknown name), where it never had one.
+        if (formula->HasCachedResult())
+            result = formula->ActualValue();
         info.Anchor = formula->Cell() ? QPoint(formula->Cell()->ColumnIndex(), formula->Cell()->RowIndex())
                                       : formula->Anchor();
         info.IsArray = formula->IsArrayFormula();

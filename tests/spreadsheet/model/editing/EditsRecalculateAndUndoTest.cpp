@@ -206,6 +206,22 @@ TEST_F(TEditsRecalculate, APastedRefErrorStaysThroughAnInsertAndItsUndo)
     EXPECT_EQ(Text("G3").toStdString(), "=MIN(#REF!:A5,A$7)*2");
 }
 
+// A fill records its copies before they are calculated. A copy that cannot
+// be calculated again (it names no known name) must not come back from redo
+// with a value it never had: here the fill also closes a circle through A2.
+TEST_F(TEditsRecalculate, AnUncalculableFormulaComesBackFromRedoWithItsError)
+{
+    Put("A2", "=MIN($H6:D7,$E7)*2");
+    Put("H3", "=SUM(Top)*A$2");
+    Sheet->FillData(Area("H3:H4"), fdDown, 3);
+    const std::string filled = Current();
+    EXPECT_EQ(filled, Fresh());
+    Book.History()->Undo(1);
+    Book.History()->Redo(1);
+    EXPECT_EQ(Current(), filled);
+    EXPECT_EQ(Value("H4"), "#NAME?");
+}
+
 // An area whose corner a sort or a merge took off the sheet keeps what its
 // text says through later shifts, and their undo and redo give back the
 // same texts and values.
