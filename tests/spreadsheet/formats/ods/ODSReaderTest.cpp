@@ -34,6 +34,7 @@
 #include "spreadsheet/model/references/ReferenceParser.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 
+#include "support/GlobalFormatSettingsGuard.h"
 #include "support/ZipPackage.h"
 
 #include <QBuffer>
@@ -1130,6 +1131,39 @@ TEST(ODSReader, NumbersOfABooleanStyleAreBooleans)
         EXPECT_EQ(Shown(book, QStringLiteral("S"), QString::fromLatin1(reference)).toStdString(), expected) << reference;
     EXPECT_EQ(CellAt(book, QStringLiteral("S"), QStringLiteral("A1"))->DataType(), cdtBoolean);
     EXPECT_EQ(CellAt(book, QStringLiteral("S"), QStringLiteral("D1"))->DataType(), cdtFloat);
+}
+
+// A number style that names its own language (LibreOffice writes en-US into
+// content.xml's automatic styles) and one from styles.xml without a language
+// render alike, with the user's separators: one sheet, one decimal comma.
+TEST(ODSReader, NumberStylesRenderWithTheUsersSeparatorsWhateverTheirLanguage)
+{
+    const TLocaleGuard locale(QLocale(QLocale::Russian, QLocale::Russia));
+    const QByteArray fixed2 = "<number:number number:decimal-places=\"2\" number:min-integer-digits=\"1\" "
+                              "number:grouping=\"true\"/>";
+    const QByteArray content =
+        "<office:document-content " + ReaderNamespaces + "><office:automatic-styles>"
+        "<number:number-style style:name=\"N2en\" number:language=\"en\" number:country=\"US\">" + fixed2 +
+        "</number:number-style>"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N2en\"/>"
+        "</office:automatic-styles><office:body><office:spreadsheet>" +
+        Table("<table:table-row>"
+              "<table:table-cell table:style-name=\"ce1\" office:value-type=\"float\" office:value=\"1234.5\"/>"
+              "<table:table-cell table:style-name=\"plain2\" office:value-type=\"float\" office:value=\"1234.5\"/>"
+              "</table:table-row>") +
+        "</office:spreadsheet></office:body></office:document-content>";
+    const QByteArray styles = "<office:document-styles " + ReaderNamespaces + "><office:styles>"
+                              "<number:number-style style:name=\"N2\">" + fixed2 + "</number:number-style>"
+                              "<style:style style:name=\"plain2\" style:family=\"table-cell\" "
+                              "style:data-style-name=\"N2\"/></office:styles></office:document-styles>";
+    TReaderBook book;
+    ASSERT_EQ(TryLoad(book, gmTestZipPackage({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                              {"styles.xml", styles},
+                                              {"content.xml", content}})),
+              QString());
+    const QString a1 = Shown(book, QStringLiteral("S"), QStringLiteral("A1"));
+    EXPECT_TRUE(a1.endsWith(QStringLiteral(",50"))) << a1.toStdString();
+    EXPECT_EQ(a1, Shown(book, QStringLiteral("S"), QStringLiteral("B1")));
 }
 
 // A workbook that counts the restore points its loads take.
