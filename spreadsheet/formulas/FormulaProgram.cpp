@@ -68,13 +68,11 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::CompilePlain(const T
     }
     if (cells == 0)
         return nullptr;
-    TgmSpreadSheetFormulaToken* prototype = TgmSpreadSheetFormulaToken::CopyTokens(AChain, AAnchorRow, AAnchorColumn);
-    if (!prototype)
+    TgmSpreadSheetFormulaProgram* program = WithPrototype(AChain, AAnchorRow, AAnchorColumn);
+    if (!program)
         return nullptr;
-    auto* program = new TgmSpreadSheetFormulaProgram();
-    program->FPrototype = prototype;
     program->FSteps.reserve(size_t(length));
-    for (TgmSpreadSheetFormulaToken* token = prototype; token; token = token->Next()) {
+    for (TgmSpreadSheetFormulaToken* token = program->FPrototype; token; token = token->Next()) {
         TStep step{token, {}, {}, false};
         if (typeid(*token) == typeid(TgmSpreadSheetFormulaReferenceToken)) {
             const auto* reference = static_cast<const TgmSpreadSheetFormulaReferenceToken*>(token);
@@ -84,12 +82,29 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::CompilePlain(const T
         }
         program->FSteps.push_back(step);
     }
-    program->CollectReads();
-    if (!program->FitsAt(AAnchorRow, AAnchorColumn)) {
-        delete program;
+    return Finished(program, AAnchorRow, AAnchorColumn);
+}
+
+TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::WithPrototype(const TgmSpreadSheetFormulaToken* AChain,
+                                                                          int AAnchorRow, int AAnchorColumn)
+{
+    TgmSpreadSheetFormulaToken* prototype = TgmSpreadSheetFormulaToken::CopyTokens(AChain, AAnchorRow, AAnchorColumn);
+    if (!prototype)
+        return nullptr;
+    auto* program = new TgmSpreadSheetFormulaProgram();
+    program->FPrototype = prototype;
+    return program;
+}
+
+TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::Finished(TgmSpreadSheetFormulaProgram* AProgram,
+                                                                     int AAnchorRow, int AAnchorColumn)
+{
+    AProgram->CollectReads();
+    if (!AProgram->FitsAt(AAnchorRow, AAnchorColumn)) {
+        delete AProgram;
         return nullptr;
     }
-    return program;
+    return AProgram;
 }
 
 namespace {
@@ -127,17 +142,8 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::CompileTree(const Tg
     });
     if (!shareable || gmSpreadSheetHasUncalculableToken(chain))
         return nullptr;
-    TgmSpreadSheetFormulaToken* prototype = TgmSpreadSheetFormulaToken::CopyTokens(AChain, AAnchorRow, AAnchorColumn);
-    if (!prototype)
-        return nullptr;
-    auto* program = new TgmSpreadSheetFormulaProgram();
-    program->FPrototype = prototype;
-    program->CollectReads();
-    if (!program->FitsAt(AAnchorRow, AAnchorColumn)) {
-        delete program;
-        return nullptr;
-    }
-    return program;
+    TgmSpreadSheetFormulaProgram* program = WithPrototype(AChain, AAnchorRow, AAnchorColumn);
+    return program ? Finished(program, AAnchorRow, AAnchorColumn) : nullptr;
 }
 
 void TgmSpreadSheetFormulaProgram::CollectReads()

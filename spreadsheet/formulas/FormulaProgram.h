@@ -133,6 +133,14 @@ private:
     static TgmSpreadSheetFormulaProgram* CompileTree(const TgmSpreadSheetFormulaToken* AChain, int AAnchorRow,
                                                      int AAnchorColumn);
     // Lists the references of the prototype in FReads.
+    // A program holding a copy of the chain at the anchor; null when the
+    // chain cannot be copied there.
+    static TgmSpreadSheetFormulaProgram* WithPrototype(const TgmSpreadSheetFormulaToken* AChain, int AAnchorRow,
+                                                       int AAnchorColumn);
+    // Collects the reads; the program, or null (and it is freed) when it
+    // does not fit its own anchor.
+    static TgmSpreadSheetFormulaProgram* Finished(TgmSpreadSheetFormulaProgram* AProgram, int AAnchorRow,
+                                                  int AAnchorColumn);
     void CollectReads();
 
     // Empty for a program that is not plain.

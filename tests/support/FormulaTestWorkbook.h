@@ -7,11 +7,13 @@
 #include "spreadsheet/model/base/FormulaErrors.h"
 
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 struct TTestFormulaWorkbook
@@ -57,6 +59,23 @@ struct TTestFormulaWorkbook
         TgmSpreadSheetFormulaErrorCode code = ecNone;
         Sheet->GetCellValue(ARow, AColumn, value, code);
         return code == ecNone ? value : TuiVariant(gmSpreadSheetErrorCodeToString(code));
+    }
+
+    // What the formula's own token tree gives when evaluated whole, outside
+    // a recalculation, as a cell shows it: its value (0 for none) or the
+    // text of its error.
+    static QString FullEvaluationText(TgmSpreadSheetFormula& AFormula)
+    {
+        TgmSpreadSheetFormulaErrorCode code = ecNone;
+        TuiVariant value;
+        AFormula.WithTokens([&](TgmSpreadSheetFormulaToken* ATokens) {
+            const std::unique_ptr<TgmSpreadSheetFormulaResult> full = AFormula.Calculate(ATokens);
+            code = full->ErrorCode();
+            value = full->Value();
+        });
+        if (code != ecNone)
+            return gmSpreadSheetErrorCodeToString(code);
+        return value.IsEmptyOrNull() ? QStringLiteral("0") : value.ToString();
     }
 
     TgmCustomSpreadSheet Book;

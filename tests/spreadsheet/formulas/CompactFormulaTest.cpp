@@ -95,18 +95,8 @@ protected:
             TgmSpreadSheetFormula* formula = FormulaAt(row, AColumn);
             if (!formula)
                 continue;
-            TgmSpreadSheetFormulaErrorCode code = ecNone;
-            TuiVariant expected;
-            formula->WithTokens([&](TgmSpreadSheetFormulaToken* ATokens) {
-                const std::unique_ptr<TgmSpreadSheetFormulaResult> full = formula->Calculate(ATokens);
-                code = full->ErrorCode();
-                expected = full->Value();
-            });
-            if (expected.IsEmptyOrNull())
-                expected = 0;
-            const QString want =
-                code == ecNone ? expected.ToString() : gmSpreadSheetErrorCodeToString(code);
-            ASSERT_EQ(Shown(row, AColumn), want) << "row " << row + 1 << " " << TextAt(row, AColumn).toStdString();
+            ASSERT_EQ(Shown(row, AColumn), FullEvaluationText(*formula))
+                << "row " << row + 1 << " " << TextAt(row, AColumn).toStdString();
         }
     }
 };

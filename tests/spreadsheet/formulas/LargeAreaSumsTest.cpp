@@ -46,15 +46,8 @@ protected:
         TgmSpreadSheetCell* cell = Sheet->GetCell(ARow, AColumn);
         TgmSpreadSheetFormula* formula = cell ? cell->GetAsFormula() : nullptr;
         ASSERT_NE(formula, nullptr) << ARow;
-        TgmSpreadSheetFormulaErrorCode code = ecNone;
-        TuiVariant expected;
-        formula->WithTokens([&](TgmSpreadSheetFormulaToken* ATokens) {
-            const std::unique_ptr<TgmSpreadSheetFormulaResult> full = formula->Calculate(ATokens);
-            code = full->ErrorCode();
-            expected = full->Value();
-        });
-        const QString want = code == ecNone ? expected.ToString() : gmSpreadSheetErrorCodeToString(code);
-        ASSERT_EQ(ValueAt(ARow, AColumn).ToString(), want) << Controller->FormulaText(formula).toStdString();
+        ASSERT_EQ(ValueAt(ARow, AColumn).ToString(), FullEvaluationText(*formula))
+            << Controller->FormulaText(formula).toStdString();
     }
 };
 
