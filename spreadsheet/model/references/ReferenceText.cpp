@@ -248,6 +248,10 @@ bool gmSpreadSheetViewNameNeedsQuotes(const QString& AName)
         return false;
     if (AName[0].isDigit())
         return true;
+    // "#REF!A1" reads as an error followed by a name; a '#' further on
+    // ends the name at it.
+    if (AName.contains(u'#'))
+        return true;
     if (AName.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0 ||
         AName.compare(QStringLiteral("FALSE"), Qt::CaseInsensitive) == 0)
         return true;

@@ -19,7 +19,7 @@ class FormulaTextRoundTrip : public ::testing::Test
 protected:
     FormulaTextRoundTrip()
     {
-        W.NameSheets({"Sheet2", "My Sheet", "Sheet3"});
+        W.NameSheets({"Sheet2", "My Sheet", "Sheet3", "#REF", "a+b", "x#y"});
         W.Book.DefinedNames()->Add(QStringLiteral("Nc"), QStringLiteral("=Sheet1!$A$1"));
     }
 
@@ -73,6 +73,11 @@ const TRoundTripCase Cases[] = {
     {"=Sheet2:Sheet3!#REF!", "=Sheet2:Sheet3!#REF!"},
     // A unary plus is a token: +"a" calculates otherwise than "a".
     {"=+\"a\"+1/0", "=+\"a\"+1/0"},
+    // Sheets whose names would read as an error or an operator keep their
+    // quotes.
+    {"='#REF'!A1", "='#REF'!A1"},
+    {"='a+b'!A1", "='a+b'!A1"},
+    {"='x#y'!C3", "='x#y'!C3"},
 };
 
 TEST_F(FormulaTextRoundTrip, CasesReadBackAsWritten)

@@ -131,6 +131,9 @@ TEST(ReferenceText, SheetPrefix)
     // Names that read as an A1 cell on the sheet, in any case, need quotes.
     for (const char* cell : {"A1", "xfd1048576", "Ab12", "\u0131" "1"}) // the dotless i upper-cases to I
         EXPECT_TRUE(gmSpreadSheetViewNameNeedsQuotes(QString::fromUtf8(cell))) << cell;
+    // So do names that would read as an error value, or end at a '#'.
+    for (const char* name : {"#REF", "#NAME?", "Q#1"})
+        EXPECT_TRUE(gmSpreadSheetViewNameNeedsQuotes(QString::fromUtf8(name))) << name;
     for (const char* name : {"XFE1", "AAAA1", "A1048577", "A0", "A1B", "A"})
         EXPECT_FALSE(gmSpreadSheetViewNameNeedsQuotes(QString::fromUtf8(name))) << name;
 
