@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Localizer.h"
+#include "platform/ScopeExit.h"
 #include "spreadsheet/model/storage/CellPool.h"
 #include "spreadsheet/model/storage/DynamicItemList.h"
 
@@ -688,8 +689,17 @@ void TgmSpreadSheetTableRows::CheckBestFit()
 {
     if (FBestFitDirtyCount == 0 || !View()->GetCellAutoHeight())
         return;
-    if (IgmSpreadSheetTableItemsHistory* history = History(); history && history->IsProcessing())
+    IgmSpreadSheetTableItemsHistory* history = History();
+    if (history && history->IsProcessing())
         return;
+    // A fitted height follows from the cells: the step that changed them is
+    // the user's, and its undo or redo leaves the row to be fitted again.
+    if (history)
+        history->BeginUnrecorded();
+    TuiScopeExit recordAgain([history] {
+        if (history)
+            history->EndUnrecorded();
+    });
     // Stops as soon as the last dirty row is fitted.
     for (TgmSpreadSheetTableRow* row = First(); row && FBestFitDirtyCount > 0;) {
         auto* next = static_cast<TgmSpreadSheetTableRow*>(row->NextItem());

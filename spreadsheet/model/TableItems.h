@@ -68,6 +68,10 @@ public:
     virtual bool IsProcessing() const = 0;
     // Brackets the commands of one size or visibility change.
     virtual void BeginChangeRowColumnItemAction() = 0;
+    // Brackets changes that are not recorded: they follow from the cells and
+    // are made again when the cells' changes are undone or redone.
+    virtual void BeginUnrecorded() {}
+    virtual void EndUnrecorded() {}
     virtual void EndAction(bool ACanceled) = 0;
     // Captures the state of an item before it changes (size, flags, style).
     virtual void AddChangeItemCommand(TgmSpreadSheetTableItem& AItem) = 0;

@@ -221,7 +221,8 @@ bool TgmSpreadSheetHistory::CanAddCommand() const
     // calculation, not the user's changes: undo brings back the formula
     // and recalculation fills the cells again.
     const TgmSpreadSheetFormulaController* formulas = FSpreadSheet->FormulaController();
-    return !IsLocked() && FInProcessRefCount == 0 && !(formulas && formulas->ArrayFormulaFilling());
+    return !IsLocked() && FInProcessRefCount == 0 && FUnrecordedCount == 0 &&
+           !(formulas && formulas->ArrayFormulaFilling());
 }
 
 void TgmSpreadSheetHistory::Changed()
@@ -274,7 +275,7 @@ void TgmSpreadSheetHistory::AddCommand(std::unique_ptr<TgmSpreadSheetHistoryCust
 void TgmSpreadSheetHistory::BeginAction(TgmSpreadSheetHistoryActionClass AActionClass)
 {
     ++FActionLockCount;
-    if (FInProcessRefCount > 0)
+    if (FInProcessRefCount > 0 || FUnrecordedCount > 0)
         return;
     const bool locked = IsLocked();
     if (locked) {
@@ -441,6 +442,13 @@ void TgmSpreadSheetHistory::Step(bool AUndo, int ACount)
     else
         ApplySavePointAfterRedo();
     FInProcessRefCount = 0;
+    // Rows that follow their cells' height wait while the steps run: the
+    // cells they follow are all back now.
+    if (done)
+        RunKeepingFailure(failure, [&] {
+            for (int i = 0; i < FSpreadSheet->SheetCount(); ++i)
+                FSpreadSheet->Sheets(i)->CheckBestFit();
+        });
     ApplyPendingClear();
     if (done)
         Changed();

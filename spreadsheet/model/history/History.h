@@ -279,6 +279,16 @@ public:
     void Undo(int AUndoCount = 1);
     void Redo(int ARedoCount = 1);
     bool InProcess() const { return FInProcessRefCount > 0; }
+    // Between these, changes are not recorded and open no step: they follow
+    // by rule from others (a row fitted to its cells) and follow again when
+    // those are undone or redone. Recorded, they would make a step of their
+    // own and cut off the redo steps.
+    void BeginUnrecorded() { ++FUnrecordedCount; }
+    void EndUnrecorded()
+    {
+        if (FUnrecordedCount > 0)
+            --FUnrecordedCount;
+    }
 
     // The workbook's state is its saved (or pristine) state now, Modified
     // having gone false: undoing a stored action leaves that state, so it
@@ -351,6 +361,7 @@ private:
     // The action opened by BeginAction until EndAction stores or frees it.
     std::unique_ptr<TgmSpreadSheetHistoryAction> FOpenAction;
     int FInProcessRefCount = 0;
+    int FUnrecordedCount = 0;
     int FLockCount = 0;
     int FMaxActionCount = 0;
     std::vector<std::unique_ptr<TgmSpreadSheetHistoryAction>> FRedoActions;

@@ -44,6 +44,8 @@ public:
 
     // Rows and columns
     void BeginChangeRowColumnItemAction() override;
+    void BeginUnrecorded() override { TgmSpreadSheetHistory::BeginUnrecorded(); }
+    void EndUnrecorded() override { TgmSpreadSheetHistory::EndUnrecorded(); }
     void AddChangeItemCommand(TgmSpreadSheetTableItem& AItem) override;
     void AddDeleteItemCommand(TgmSpreadSheetTableItem& AItem) override;
     void AddChangeStyleCommand(TgmSpreadSheetTableItem& AItem) override;
