@@ -111,8 +111,8 @@ struct TBook
     // text (cached until the cell hears of a change) and the font styles of
     // a rich text's runs. With AFull also whether the row must be measured
     // again, how many hold each style and how many styles the workbook
-    // keeps: undo leaves rows to measure and the history holds styles, so
-    // only the two roads compare on these.
+    // keeps: the history holds styles, so only the two roads compare on
+    // these.
     std::string Snapshot(bool AFull = true)
     {
         std::string result;
@@ -196,6 +196,13 @@ TEST(CellStyleEditMemoTest, EveryCommandGivesWhatTheEditsOneByOneGive)
         EXPECT_EQ(fast.Book.History()->UndoActionCount(), 1);
         EXPECT_EQ(slow.Book.History()->UndoActionCount(), 1);
         EXPECT_EQ(fast.LastAction(), slow.LastAction());
+        // Undo and redo measure the rows they leave to measure, as laying
+        // out the sheet does; measuring records nothing.
+        fast.Sheet->CheckBestFit();
+        slow.Sheet->CheckBestFit();
+        const std::string measured = slow.Snapshot();
+        EXPECT_EQ(fast.Snapshot(), measured);
+        EXPECT_EQ(slow.Book.History()->UndoActionCount(), 1);
 
         fast.Book.History()->Undo();
         slow.Book.History()->Undo();
@@ -203,8 +210,8 @@ TEST(CellStyleEditMemoTest, EveryCommandGivesWhatTheEditsOneByOneGive)
         EXPECT_EQ(fast.Snapshot(), slow.Snapshot());
         fast.Book.History()->Redo();
         slow.Book.History()->Redo();
-        EXPECT_EQ(slow.Snapshot(), after);
-        EXPECT_EQ(fast.Snapshot(), after);
+        EXPECT_EQ(slow.Snapshot(), measured);
+        EXPECT_EQ(fast.Snapshot(), measured);
     }
 }
 
