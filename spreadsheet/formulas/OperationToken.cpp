@@ -188,6 +188,20 @@ void TgmSpreadSheetFormulaOperationToken::Calculate(TgmSpreadSheetFormulaResult&
             dimension.RowCount = std::max(dimension.RowCount, size.RowCount);
             dimension.ColumnCount = std::max(dimension.ColumnCount, size.ColumnCount);
         }
+        // A whole column against a whole row spreads to every cell of the
+        // sheet: past a few million elements the result would not fit in
+        // memory, and the formula gets an error instead of the program
+        // running out of it.
+        if (qint64(dimension.RowCount) * dimension.ColumnCount > MaxArrayOperationElements) {
+            // The error takes the operands' place, as a result would.
+            AResult.AddTemporary(new TgmSpreadSheetFormulaErrorValueToken(ecNUM));
+            const int errorIndex = AResult.Count() - 1;
+            AResult.Delete(errorIndex - 1);
+            if (!unary)
+                AResult.Delete(errorIndex - 2);
+            AResult.SetError(ecNUM);
+            return;
+        }
         CalculateArray(AResult, left, right, dimension);
         return;
     }

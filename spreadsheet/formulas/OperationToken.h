@@ -13,6 +13,9 @@ class TgmSpreadSheetFormulaOperationToken : public TgmSpreadSheetFormulaToken
 public:
     TgmSpreadSheetFormulaToken* CopyToken(int ATargetRow, int ATargetColumn) const override { return new TgmSpreadSheetFormulaOperationToken(FOperation); }
     explicit TgmSpreadSheetFormulaOperationToken(TgmSpreadSheetFormulaOperation AOperation) : FOperation(AOperation) {}
+    // The most elements an operation over arrays makes; larger ones give
+    // #NUM! (each element is a token of its own).
+    static constexpr qint64 MaxArrayOperationElements = qint64(1) << 22;
 
     void Calculate(TgmSpreadSheetFormulaResult& AResult) override;
     // The arithmetic operators on numbers, giving what CalculateValue gives

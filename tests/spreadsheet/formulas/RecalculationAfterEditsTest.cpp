@@ -180,3 +180,34 @@ TEST_F(RecalculationAfterEdits, ResultsKeepTheirKindWhenReadByOtherFormulas)
 }
 
 } // namespace
+
+namespace {
+
+// An operation whose operands spread over the whole sheet gives #NUM! at
+// once instead of building billions of elements; one over whole columns
+// still calculates.
+TEST_F(RecalculationAfterEdits, AnArrayOperationTooLargeToHoldIsAnError)
+{
+    const auto other = NameSheets({"Other"})[0];
+    other->CreateCell(0, 0)->SetText(QStringLiteral("2"), true);
+    other->CreateCell(0, 1)->SetText(QStringLiteral("3"), true);
+    other->CreateCell(5, 0)->SetText(QStringLiteral("4"), true);
+    other->CreateCell(5, 1)->SetText(QStringLiteral("5"), true);
+    const struct
+    {
+        const char* Text;
+        const char* Shown;
+    } cases[] = {
+        {"=SUMPRODUCT(Other!A:A*Other!1:1)", "#NUM!"},
+        {"=SUMPRODUCT(Other!A1:XFD300*2)", "#NUM!"},
+        {"=SUMPRODUCT(Other!A:A*Other!B:B)", "26"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        Type(row, 3, c.Text);
+        EXPECT_EQ(ValueAt(row, 3).ToString(), QString::fromUtf8(c.Shown)) << c.Text;
+        ++row;
+    }
+}
+
+} // namespace
