@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <typeinfo>
 
 namespace {
@@ -255,7 +256,55 @@ QByteArray LargeContent(int ARows, const QByteArray& AInsert = {}, int AInsertRo
            "</office:spreadsheet></office:body></office:document-content>";
 }
 
+// The parts of a package, in order.
+std::vector<std::pair<QByteArray, QByteArray>> PackageParts(const QByteArray& APackage)
+{
+    QBuffer buffer;
+    buffer.setData(APackage);
+    buffer.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader reader(&buffer);
+    std::vector<std::pair<QByteArray, QByteArray>> parts;
+    for (const TgmZIPFileEntry& entry : reader.Files())
+        if (!entry.IsDirectory)
+            parts.emplace_back(entry.Name, reader.ExtractToBytes(entry));
+    return parts;
+}
+
 } // namespace
+
+TEST(ODSContentPieces, RandomlyDamagedContentReadsInPiecesAsWhole)
+{
+    // Markup that ends pieces where the reader does not expect it, breaks
+    // tags or hides them, put at random places of LibreOffice's content.
+    const QByteArray snippets[] = {"</table:table-row>", "<table:table-row>", "</table:table-cell>", "<text:p>",
+                                   "</text:p>", "<!-- x -->", "<b x=\"1\" ", "&amp;", "\"", "<", ">",
+                                   "</table:table>", "<office:annotation><text:p>n</text:p>"};
+    std::mt19937 random(20261219);
+    for (const char* name :
+         {"features.ods", "objects.libreoffice.ods", "conditional/conditional.ods", "views.ods", "(generated)"}) {
+        QFile file(QStringLiteral(GM_TEST_DATA_DIR "/ods/") + QLatin1String(name));
+        const bool generated = name[0] == '(';
+        ASSERT_TRUE(generated || file.open(QIODevice::ReadOnly)) << name;
+        const std::vector<std::pair<QByteArray, QByteArray>> parts =
+            PackageParts(generated ? PiecesPackage(LargeContent(300)) : file.readAll());
+        for (int mutant = 0; mutant < 25; ++mutant) {
+            std::vector<std::pair<QByteArray, QByteArray>> damaged = parts;
+            for (auto& [part, data] : damaged) {
+                if (part != "content.xml")
+                    continue;
+                for (int change = 0; change < 3; ++change) {
+                    const qsizetype at = qsizetype(random() % quint32(data.size()));
+                    if (random() % 4 == 0)
+                        data.remove(at, qsizetype(random() % 20 + 1));
+                    else
+                        data.insert(at, snippets[random() % std::size(snippets)]);
+                }
+            }
+            ExpectPiecesReadAsWhole(gmTestZipPackage(damaged), std::string(name) + " mutant " + std::to_string(mutant),
+                                    {1, 333});
+        }
+    }
+}
 
 TEST(ODSContentPieces, LibreOfficesPackagesReadInPiecesAsWhole)
 {
