@@ -278,7 +278,6 @@ public:
     // grows to hold a whole row); a size of 0 restores the default. Small
     // pieces are for tests that cut a part between every pair of rows.
     static constexpr qsizetype DefaultContentPieceSize = qsizetype(1) << 20;
-    static qsizetype ContentPieceSize();
     static void SetContentPieceSize(qsizetype ASize);
 
     // What the parsers fill and look up.

@@ -797,11 +797,6 @@ void TgmSpreadSheetODSReaderTableViewParser::PlaceCells(const std::vector<TCellE
 
 } // namespace
 
-qsizetype TgmSpreadSheetODSReader::ContentPieceSize()
-{
-    return ContentPieceSizeSetting;
-}
-
 void TgmSpreadSheetODSReader::SetContentPieceSize(qsizetype ASize)
 {
     ContentPieceSizeSetting = ASize > 0 ? ASize : DefaultContentPieceSize;
