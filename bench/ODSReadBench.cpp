@@ -6,6 +6,12 @@
 // loads it through the load road. Reported: cells per second and the
 // process's peak resident memory.
 //
+// BM_OpenODSPeak opens a 4,000,000-cell package (200,000 rows x 20 columns,
+// numbers and strings in turn) once and reports what the load kept and its
+// peak, both above the resident memory just before it (the package and an
+// empty workbook): run it in a process of its own (--benchmark_filter), so
+// that no earlier benchmark's freed memory serves the load.
+//
 // GM_BENCH_ODS_FILE names a file of one's own (LibreOffice's conversion of
 // a generated CSV, say) to be opened the same way by BM_OpenODSFile.
 #include "BenchLoad.h"
@@ -17,6 +23,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -24,18 +32,21 @@ namespace {
 constexpr int Rows = 100000;
 constexpr int Columns = 10;
 
-QByteArray BuildContent(bool AFormulas)
+constexpr int PeakRows = 200000;
+constexpr int PeakColumns = 20;
+
+QByteArray BuildContent(bool AFormulas, int ARows = Rows, int AColumns = Columns)
 {
     QByteArray rows;
-    rows.reserve(qsizetype(Rows) * Columns * 110);
-    for (int row = 0; row < Rows; ++row) {
+    rows.reserve(qsizetype(ARows) * AColumns * 110);
+    for (int row = 0; row < ARows; ++row) {
         rows += "<table:table-row table:style-name=\"ro1\">";
-        for (int column = 0; column < Columns; ++column) {
-            if (column % 3 == 2) {
+        for (int column = 0; column < AColumns; ++column) {
+            if (AColumns == PeakColumns ? column % 2 == 1 : column % 3 == 2) {
                 const QByteArray text = "word" + QByteArray::number((row * 7 + column) % 1000);
                 rows += "<table:table-cell office:value-type=\"string\" calcext:value-type=\"string\"><text:p>" + text +
                         "</text:p></table:table-cell>";
-            } else if (AFormulas && column == Columns - 1) {
+            } else if (AFormulas && column == AColumns - 1) {
                 const QByteArray number = QByteArray::number(row + 1);
                 rows += "<table:table-cell table:formula=\"of:=[.A" + number + "]+[.B" + number +
                         "]\" office:value-type=\"float\" office:value=\"3\" calcext:value-type=\"float\"><text:p>3"
@@ -48,7 +59,7 @@ QByteArray BuildContent(bool AFormulas)
         }
         rows += "</table:table-row>";
     }
-    return "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
@@ -59,15 +70,15 @@ QByteArray BuildContent(bool AFormulas)
            "<style:style style:name=\"ro1\" style:family=\"table-row\"><style:table-row-properties "
            "style:row-height=\"0.178in\" style:use-optimal-row-height=\"true\"/></style:style>"
            "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Sheet1\">"
-           "<table:table-column table:style-name=\"co1\" table:number-columns-repeated=\"10\" "
-           "table:default-cell-style-name=\"Default\"/>" +
-           rows +
-           "<table:table-row table:style-name=\"ro1\" table:number-rows-repeated=\"948576\"><table:table-cell "
-           "table:number-columns-repeated=\"10\"/></table:table-row></table:table></office:spreadsheet>"
-           "</office:body></office:document-content>";
+           "<table:table-column table:style-name=\"co1\" table:number-columns-repeated=\"" +
+           QByteArray::number(AColumns) + "\" table:default-cell-style-name=\"Default\"/>" + rows +
+           "<table:table-row table:style-name=\"ro1\" table:number-rows-repeated=\"" +
+           QByteArray::number(1048576 - ARows) + "\"><table:table-cell table:number-columns-repeated=\"" +
+           QByteArray::number(AColumns) +
+           "\"/></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
 }
 
-QByteArray BuildPackage(bool AFormulas)
+QByteArray BuildPackage(bool AFormulas, int ARows = Rows, int AColumns = Columns)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -78,7 +89,7 @@ QByteArray BuildPackage(bool AFormulas)
                               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\"><office:styles>"
                               "<style:style style:name=\"Default\" style:family=\"table-cell\"/></office:styles>"
                               "</office:document-styles>";
-    const QByteArray content = BuildContent(AFormulas);
+    const QByteArray content = BuildContent(AFormulas, ARows, AColumns);
     writer.AddFile("mimetype", mimetype.constData(), mimetype.size());
     writer.AddFile("styles.xml", styles.constData(), styles.size());
     writer.AddFile("content.xml", content.constData(), content.size());
@@ -115,6 +126,47 @@ void BM_ReadODSMillionCells(benchmark::State& state)
     gmBench::ReadLoop<TgmSpreadSheetODSReader>(state, Package(false), double(Rows) * Columns);
 }
 
+// Resets the peak resident memory the system keeps to what is resident now.
+bool ResetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+void BM_OpenODSPeak(benchmark::State& state)
+{
+    gmBench::EnsureApplication();
+    gmSpreadSheetRegisterODSFormat();
+    const QByteArray package = BuildPackage(false, PeakRows, PeakColumns);
+    double kept = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = gmBench::NewBook();
+        // The memory freed while the package was built is handed back, so
+        // that the load's growth shows in full.
+        malloc_trim(0);
+        const qint64 before = gmBench::ResidentKiB();
+        if (!ResetPeakResident()) {
+            state.SkipWithError("the peak resident memory cannot be reset");
+            return;
+        }
+        state.ResumeTiming();
+        gmBench::Open(*book, package, TgmSpreadSheetODSFormat::Class());
+        state.PauseTiming();
+        kept = double(gmBench::ResidentKiB() - before) / 1024;
+        peak = double(gmBench::PeakResidentKiB() - before) / 1024;
+        benchmark::DoNotOptimize(book->SheetCount());
+        book.reset();
+        state.ResumeTiming();
+    }
+    gmBench::CountCells(state, double(PeakRows) * PeakColumns);
+    state.counters["package MB"] = double(package.size()) / 1e6;
+    state.counters["kept MiB"] = kept;
+    state.counters["load peak MiB"] = peak;
+    state.counters["peak/kept"] = kept > 0 ? peak / kept : 0;
+}
+
 // A file of one's own; skipped without GM_BENCH_ODS_FILE. Cells counted as
 // the file's own, after the load.
 void BM_OpenODSFile(benchmark::State& state)
@@ -134,4 +186,5 @@ void BM_OpenODSFile(benchmark::State& state)
 
 BENCHMARK(BM_ReadODSMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenODSMillionCells)->ArgName("formulas")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenODSPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenODSFile)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -9,7 +9,8 @@
 //
 // The sheets are read tag by tag with the pull parser, so that a cell
 // costs no tree node; styles, names and settings are small and read as
-// trees.
+// trees. "content.xml" is inflated and read a piece at a time, each piece
+// ending after a row, so that the part is never held whole.
 //
 // Hostile packages: repeat counts are clamped to the sheet (1,048,576 rows
 // by 16,384 columns), a repeated block that runs to the end of the sheet
@@ -48,6 +49,7 @@ class TgmSpreadSheetTableViewOptionsPrint;
 class TgmSpreadSheetCellStyleHandle;
 class TgmXMLDocument;
 class TgmXMLPullParser;
+class TgmSpreadSheetODSContentPieces;
 class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetTableView;
 class TgmXMLNode;
@@ -272,6 +274,11 @@ public:
     // a damaged or hostile file must not make one span the sheet: an area
     // of more cells than this keeps only the formula's own cell.
     static constexpr qint64 MaxArrayFormulaCells = qint64(1) << 20;
+    // The bytes of "content.xml" inflated for each piece read (a piece
+    // grows to hold a whole row); a size of 0 restores the default. Small
+    // pieces are for tests that cut a part between every pair of rows.
+    static constexpr qsizetype DefaultContentPieceSize = qsizetype(1) << 20;
+    static void SetContentPieceSize(qsizetype ASize);
 
     // What the parsers fill and look up.
     TgmSpreadSheetODSStyles& Styles() { return FStyles; }
@@ -380,7 +387,7 @@ private:
     void ReadMasterStyles(QByteArray AData);
     void ReadMasterPage(TgmXMLPullParser& AParser);
     void ReadContentPart();
-    void ReadSpreadSheet(TgmXMLPullParser& AParser);
+    void ReadSpreadSheet(TgmXMLPullParser& AParser, TgmSpreadSheetODSContentPieces& APieces);
     void ReadSettingsPart();
     void ApplyDefinedNames();
     void ResolveHyperlinks();

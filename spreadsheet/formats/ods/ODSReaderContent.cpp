@@ -1,7 +1,8 @@
 // "content.xml": automatic styles, then office:spreadsheet with its sheets,
 // names and calculation settings. Sheets are read tag by tag with the pull
-// parser; the small elements around them (styles, names, settings) are cut
-// out and read as trees.
+// parser, the part inflated a piece at a time as it is read; the small
+// elements around them (styles, names, settings) are cut out and read as
+// trees.
 
 #include "platform/Localizer.h"
 #include "spreadsheet/formats/ods/ODSReader.h"
@@ -13,8 +14,10 @@
 #include "spreadsheet/formats/ods/ODSRichText.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
+#include "spreadsheet/formats/xml/XmlMarkupScanner.h"
 #include "spreadsheet/formats/xml/XmlNode.h"
 #include "spreadsheet/formats/xml/XmlPullParser.h"
+#include "spreadsheet/formats/zip/Zip.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Containers.h"
 #include "spreadsheet/model/MergedCells.h"
@@ -31,10 +34,149 @@
 #include "platform/Currency.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 
+// "content.xml" inflated and handed to the pull parser a piece at a time,
+// so that the part is never held whole. A piece ends after a row's end tag:
+// the reader meets the end of a piece between the rows of a sheet, where it
+// holds no view into the text, and the next piece takes the place of the
+// last. Damaged markup may end a piece elsewhere (an end tag of a row that
+// closes a cell, rows inside a drawing): the reader may hold views then, so
+// the piece stays as it is and the rest of the part is read whole into a
+// text of its own. A comment, CDATA section or processing instruction could
+// hide a row end tag: once a piece holds one, the rest is read whole too.
+class TgmSpreadSheetODSContentPieces
+{
+public:
+    TgmSpreadSheetODSContentPieces(std::unique_ptr<TgmZIPEntryStream> AStream, qsizetype APieceSize)
+        : FStream(std::move(AStream)), FPieceSize(std::max<qsizetype>(APieceSize, 1))
+    {
+        FText.reserve(std::min<qint64>(FStream ? FStream->Size() : 0, FPieceSize + FPieceSize / 4));
+        Fill();
+    }
+
+    // The first piece; the parser then asks for the next ones.
+    char* Text() { return FText.data(); }
+    qsizetype Size() const { return FCut; }
+    void Attach(TgmXMLPullParser& AParser)
+    {
+        AParser.SetMore([this, &AParser] { return More(AParser); });
+    }
+    // Set while the reader holds no view into the text, between rows.
+    void SetBetweenRows(bool AValue) { FBetweenRows = AValue; }
+    // The markup from AStart, a tag's start the parser gave, to AEnd in
+    // the current piece: an element read whole by SkipElement.
+    QByteArray Markup(const char* AStart, const char* AEnd) const
+    {
+        const auto at = [](const char* APointer) { return reinterpret_cast<quintptr>(APointer); };
+        const quintptr earlier = at(FEarlier.constData());
+        if (!FEarlier.isNull() && at(AStart) >= earlier && at(AStart) < earlier + quintptr(FEarlier.size())) {
+            // Begun in the piece the reader was in when the rest was read
+            // whole, whose bytes not read then begin that rest.
+            const qsizetype start = qsizetype(at(AStart) - earlier);
+            QByteArray markup(FEarlier.constData() + start, std::max<qsizetype>(FEarlierUnread - start, 0));
+            markup.append(FText.constData(), AEnd - FText.constData());
+            return markup;
+        }
+        return QByteArray::fromRawData(AStart, AEnd - AStart);
+    }
+
+    // Inflates what the reader left unread, for the checks of the part's
+    // end and CRC: markup that ends the reading early (an unclosed tag)
+    // must not hide damaged data after it.
+    void CheckRest()
+    {
+        std::vector<char> rest(size_t(1) << 16);
+        while (FStream && FStream->Read(rest.data(), qint64(rest.size())) > 0) {
+        }
+    }
+
+private:
+    bool More(TgmXMLPullParser& AParser)
+    {
+        if (FCut == FText.size() && (!FStream || FStream->AtEnd()))
+            return false;
+        const qsizetype unread = AParser.Position() - FText.constData();
+        if (FBetweenRows) {
+            const qsizetype left = FText.size() - unread;
+            std::memmove(FText.data(), FText.constData() + unread, size_t(left));
+            FText.resize(left);
+            FSearched = std::max<qsizetype>(FSearched - unread, 0);
+            Fill();
+        } else {
+            // The views the reader holds keep pointing into this piece.
+            FEarlier = std::move(FText);
+            FEarlierUnread = unread;
+            FText = QByteArray(FEarlier.constData() + unread, FEarlier.size() - unread);
+            ReadRest();
+        }
+        AParser.Continue(FText.data(), FCut);
+        return true;
+    }
+
+    // Inflates up to a piece and cuts it after its last row end tag.
+    void Fill()
+    {
+        for (;;) {
+            const bool more = FStream && !FStream->AtEnd();
+            // The first piece holds at least the XML declaration every
+            // producer writes first, which hides no row.
+            const qsizetype least = FBegun ? FPieceSize : std::max<qsizetype>(FPieceSize, 256);
+            if (more && FText.size() < least)
+                FStream->ReadAppend(FText, least - FText.size());
+            if (!FBegun) {
+                FBegun = true;
+                if (FText.startsWith("<?xml"))
+                    FSearched = std::max<qsizetype>(FText.indexOf("?>") + 2, 0);
+            }
+            if (!FStream || FStream->AtEnd()) {
+                FCut = FText.size();
+                return;
+            }
+            const QByteArrayView text(FText);
+            if (gmXMLHasMarkupDeclaration(text, FSearched)) {
+                ReadRest();
+                return;
+            }
+            const qsizetype cut = gmXMLAfterLastEndTag(text, "table-row");
+            FSearched = FText.size();
+            if (cut > 0) {
+                FCut = cut;
+                return;
+            }
+            // No row ends in the piece: it grows.
+            FStream->ReadAppend(FText, std::max(FText.size(), FPieceSize));
+        }
+    }
+
+    void ReadRest()
+    {
+        while (FStream && FStream->ReadAppend(FText, std::max(FText.size(), FPieceSize)) > 0) {
+        }
+        FCut = FText.size();
+    }
+
+    std::unique_ptr<TgmZIPEntryStream> FStream;
+    const qsizetype FPieceSize;
+    // The piece read now ([0, FCut)) and the inflated bytes after it.
+    QByteArray FText;
+    qsizetype FCut = 0;
+    // Bytes at the front of the text already searched for comments and the
+    // like.
+    qsizetype FSearched = 0;
+    bool FBegun = false;
+    bool FBetweenRows = false;
+    // The piece the reader was in when the rest was read whole, and where
+    // its bytes not read then began.
+    QByteArray FEarlier;
+    qsizetype FEarlierUnread = 0;
+};
+
 namespace {
+
+qsizetype ContentPieceSizeSetting = TgmSpreadSheetODSReader::DefaultContentPieceSize;
 
 // A repeat or span count: 1 when absent or not positive, else at most
 // ALimit (what is left of the sheet).
@@ -49,19 +191,20 @@ qint64 PullCount(TgmXMLPullParser& AParser, QByteArrayView AName, qint64 ALimit,
 }
 
 // The element at the parser (a start tag) parsed as a tree of its own.
-std::unique_ptr<TgmXMLDocument> ReadSubtree(TgmXMLPullParser& AParser)
+std::unique_ptr<TgmXMLDocument> ReadSubtree(TgmXMLPullParser& AParser, const TgmSpreadSheetODSContentPieces& APieces)
 {
     const char* start = AParser.TagStart();
     AParser.SkipElement();
     auto document = std::make_unique<TgmXMLDocument>();
-    document->LoadFromString(QByteArrayView(start, AParser.Position() - start));
+    document->LoadFromString(APieces.Markup(start, AParser.Position()));
     return document;
 }
 
 // A drawing or comment in a cell or among a sheet's shapes, at the
 // parser's start tag, kept whole (the parser then stands past it); an
 // element of another kind is passed over and gives nothing.
-bool ReadDrawing(TgmXMLPullParser& AParser, TgmSpreadSheetODSDrawingElement& AElement)
+bool ReadDrawing(TgmXMLPullParser& AParser, const TgmSpreadSheetODSContentPieces& APieces,
+                 TgmSpreadSheetODSDrawingElement& AElement)
 {
     const QByteArrayView name = AParser.Name();
     if (name != "office:annotation" && !name.startsWith("draw:")) {
@@ -70,7 +213,9 @@ bool ReadDrawing(TgmXMLPullParser& AParser, TgmSpreadSheetODSDrawingElement& AEl
     }
     const char* start = AParser.TagStart();
     AParser.SkipElement();
-    AElement.Markup = QByteArray(start, AParser.Position() - start);
+    AElement.Markup = APieces.Markup(start, AParser.Position());
+    // Its own copy: the piece it was read from gives way to the next.
+    AElement.Markup.detach();
     AElement.Document = std::make_shared<TgmXMLDocument>();
     AElement.Document->LoadFromString(AElement.Markup);
     return true;
@@ -113,8 +258,9 @@ struct TGroup
 class TgmSpreadSheetODSReaderTableViewParser : public TgmSpreadSheetCustomPackedReaderParser
 {
 public:
-    TgmSpreadSheetODSReaderTableViewParser(TgmSpreadSheetODSReader& AOwner, TgmXMLPullParser& AParser)
-        : TgmSpreadSheetCustomPackedReaderParser(&AOwner), FOwner(AOwner), FParser(AParser)
+    TgmSpreadSheetODSReaderTableViewParser(TgmSpreadSheetODSReader& AOwner, TgmXMLPullParser& AParser,
+                                           TgmSpreadSheetODSContentPieces& APieces)
+        : TgmSpreadSheetCustomPackedReaderParser(&AOwner), FOwner(AOwner), FParser(AParser), FPieces(APieces)
     {
     }
     ~TgmSpreadSheetODSReaderTableViewParser() override;
@@ -137,6 +283,7 @@ private:
 
     TgmSpreadSheetODSReader& FOwner;
     TgmXMLPullParser& FParser;
+    TgmSpreadSheetODSContentPieces& FPieces;
     TgmSpreadSheetTableView* FView = nullptr;
     int FRowIndex = 0;
     // Empty rows of one style and visibility in a row, not made yet:
@@ -197,7 +344,15 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
     std::vector<std::pair<int, size_t>> open;
     // Open groups of columns [0] and of rows [1].
     int openCount[2] = {0, 0};
-    while (FParser.Next() != TgmXMLPullParser::xptEnd) {
+    // Only here, between the rows, may the next piece of the part take the
+    // place of the one read.
+    auto next = [this] {
+        FPieces.SetBetweenRows(true);
+        const TgmXMLPullParser::TToken token = FParser.Next();
+        FPieces.SetBetweenRows(false);
+        return token;
+    };
+    while (next() != TgmXMLPullParser::xptEnd) {
         if (FParser.Token() == TgmXMLPullParser::xptEndElement) {
             while (!open.empty() && open.back().first > FParser.Depth()) {
                 TGroup& group = FGroups[open.back().second];
@@ -231,7 +386,7 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
                    name == "table:table-header-columns" || name == "table:table-columns") {
             // Their rows and columns are the sheet's, in order.
         } else if (name == "table:named-expressions") {
-            const std::unique_ptr<TgmXMLDocument> names = ReadSubtree(FParser);
+            const std::unique_ptr<TgmXMLDocument> names = ReadSubtree(FParser, FPieces);
             if (const TgmXMLNode* list = names->Root()->First())
                 FOwner.ReadDefinedNames(*list, FView);
         } else if (name == "table:shapes") {
@@ -240,12 +395,12 @@ void TgmSpreadSheetODSReaderTableViewParser::Execute()
             const int shapesDepth = FParser.Depth();
             while (gmODSNextChild(FParser, shapesDepth)) {
                 TgmSpreadSheetODSDrawingElement drawing;
-                if (ReadDrawing(FParser, drawing))
+                if (ReadDrawing(FParser, FPieces, drawing))
                     FOwner.ProcessContainer(*FView, drawing, nullptr, FZOrder);
             }
         } else if (name == "calcext:conditional-formats") {
             FHasConditionalFormats = true;
-            FOwner.AddConditionalFormats(*FView, ReadSubtree(FParser));
+            FOwner.AddConditionalFormats(*FView, ReadSubtree(FParser, FPieces));
         } else {
             FParser.SkipElement();
         }
@@ -527,9 +682,9 @@ void TgmSpreadSheetODSReaderTableViewParser::ReadCell(TCellEntry& AEntry, bool& 
     const bool readText = type == sovtString || type == sovtUnknown || isError;
     TgmSpreadSheetODSReaderRichTextHelper text(TgmSpreadSheetODSReaderRichTextHelper::rtmCellText, &FOwner,
                                                AEntry.Style ? AEntry.Style->Font() : nullptr);
-    auto readDrawing = [&AEntry](TgmXMLPullParser& AParser) {
+    auto readDrawing = [this, &AEntry](TgmXMLPullParser& AParser) {
         TgmSpreadSheetODSDrawingElement drawing;
-        if (ReadDrawing(AParser, drawing))
+        if (ReadDrawing(AParser, FPieces, drawing))
             AEntry.Drawings.push_back(std::move(drawing));
     };
     if (gmODSIsEmptyTag(FParser)) {
@@ -642,10 +797,16 @@ void TgmSpreadSheetODSReaderTableViewParser::PlaceCells(const std::vector<TCellE
 
 } // namespace
 
+void TgmSpreadSheetODSReader::SetContentPieceSize(qsizetype ASize)
+{
+    ContentPieceSizeSetting = ASize > 0 ? ASize : DefaultContentPieceSize;
+}
+
 void TgmSpreadSheetODSReader::ReadContentPart()
 {
-    QByteArray data = ReadFile("content.xml");
-    TgmXMLPullParser parser(data.data(), data.size());
+    TgmSpreadSheetODSContentPieces pieces(OpenFile("content.xml"), ContentPieceSizeSetting);
+    TgmXMLPullParser parser(pieces.Text(), pieces.Size());
+    pieces.Attach(parser);
     bool stylesRead = false;
     while (parser.Next() != TgmXMLPullParser::xptEnd) {
         if (parser.Token() != TgmXMLPullParser::xptStartElement)
@@ -655,21 +816,22 @@ void TgmSpreadSheetODSReader::ReadContentPart()
             continue;
         if (name == "office:automatic-styles" && !stylesRead) {
             stylesRead = true;
-            const std::unique_ptr<TgmXMLDocument> styles = ReadSubtree(parser);
+            const std::unique_ptr<TgmXMLDocument> styles = ReadSubtree(parser, pieces);
             if (const TgmXMLNode* list = styles->Root()->First())
                 ReadStyles(*list);
         } else if (name == "office:spreadsheet") {
             if (!stylesRead)
                 SkipStage();
             stylesRead = true;
-            ReadSpreadSheet(parser);
+            ReadSpreadSheet(parser, pieces);
         } else {
             parser.SkipElement();
         }
     }
+    pieces.CheckRest();
 }
 
-void TgmSpreadSheetODSReader::ReadSpreadSheet(TgmXMLPullParser& AParser)
+void TgmSpreadSheetODSReader::ReadSpreadSheet(TgmXMLPullParser& AParser, TgmSpreadSheetODSContentPieces& APieces)
 {
     const bool structureProtected = TgmXMLHelper::DecodeBoolean(gmODSPullAttr(AParser, "table:structure-protected"));
     if (gmODSIsEmptyTag(AParser)) {
@@ -681,13 +843,13 @@ void TgmSpreadSheetODSReader::ReadSpreadSheet(TgmXMLPullParser& AParser)
     while (gmODSNextChild(AParser, depth)) {
         const QByteArrayView name = AParser.Name();
         if (name == "table:table") {
-            ExecuteSubTask(std::make_unique<TgmSpreadSheetODSReaderTableViewParser>(*this, AParser));
+            ExecuteSubTask(std::make_unique<TgmSpreadSheetODSReaderTableViewParser>(*this, AParser, APieces));
         } else if (name == "table:calculation-settings") {
-            const std::unique_ptr<TgmXMLDocument> settings = ReadSubtree(AParser);
+            const std::unique_ptr<TgmXMLDocument> settings = ReadSubtree(AParser, APieces);
             if (const TgmXMLNode* node = settings->Root()->First())
                 ReadCalculationSettings(*node);
         } else if (name == "table:named-expressions" || name == "table:database-ranges") {
-            const std::unique_ptr<TgmXMLDocument> names = ReadSubtree(AParser);
+            const std::unique_ptr<TgmXMLDocument> names = ReadSubtree(AParser, APieces);
             if (const TgmXMLNode* list = names->Root()->First())
                 ReadDefinedNames(*list, nullptr);
         } else {

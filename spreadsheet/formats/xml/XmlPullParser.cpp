@@ -246,10 +246,14 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
         --FDepth;
         return FToken = xptEndElement;
     }
-    while (FPos < FEnd) {
-        char* lt = static_cast<char*>(std::memchr(FPos, '<', size_t(FEnd - FPos)));
-        if (!lt)
+    for (;;) {
+        char* lt = FPos < FEnd ? static_cast<char*>(std::memchr(FPos, '<', size_t(FEnd - FPos))) : nullptr;
+        if (!lt) {
+            // The end of a piece: reading goes on in the next one.
+            if (FMore && FMore())
+                continue;
             break;
+        }
         FTagStart = lt;
         const char next = FEnd - lt >= 2 ? lt[1] : '\0';
         if (next == '/') {
@@ -293,8 +297,10 @@ TgmXMLPullParser::TToken TgmXMLPullParser::Next()
         FPos = lt + 1;
         // An element whose tag does not close ends the reading, as in the
         // tree parser.
-        if (!ParseTag())
+        if (!ParseTag()) {
+            FMore = nullptr;
             break;
+        }
         ++FDepth;
         FDeepest = std::max(FDeepest, FDepth);
         FTagCloses = 0;

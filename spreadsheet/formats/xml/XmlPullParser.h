@@ -21,6 +21,7 @@
 
 #include <QByteArrayView>
 
+#include <functional>
 #include <vector>
 
 class TgmXMLPullParser
@@ -31,6 +32,20 @@ public:
     // Reads from data, which it decodes in place: keep it alive and do not
     // read it as the original text afterwards.
     TgmXMLPullParser(char* data, qsizetype size);
+
+    // A text read a piece at a time, for a part too large to hold whole.
+    // When reading reaches the end of a piece, between two tags, AMore is
+    // asked for the next one: it hands it over with Continue, the bytes not
+    // read yet (from Position() on) at its front, and answers true; false at
+    // the end of the text. A piece must end between tags, and every view
+    // into a piece (names, values, TagStart) is gone once the next one is
+    // given; end tags cannot be matched (MatchEndTags) across pieces.
+    void SetMore(std::function<bool()> AMore) { FMore = std::move(AMore); }
+    void Continue(char* data, qsizetype size)
+    {
+        FPos = data;
+        FEnd = data + size;
+    }
 
     // The next start or end tag; an empty element ("<a/>") gives both. Text,
     // comments, processing instructions and declarations are passed over.
@@ -157,4 +172,5 @@ private:
     std::vector<QByteArray> FRenamedAttributes;
     std::vector<TAttribute> FAttributes;
     TgmXMLCommentMatcher FComments;
+    std::function<bool()> FMore;
 };

@@ -108,6 +108,86 @@ TEST(XmlPullParser, ReadsTagsAsTheTreeParserDoes)
         EXPECT_EQ(PullEvents(cut), "<a></>") << cut;
 }
 
+namespace {
+
+// Where the whole text's tokens end: the places a piece may end. Past
+// the place where the reading ended (at a broken tag), after every ">".
+std::vector<qsizetype> TokenEnds(QByteArray AXml)
+{
+    const QByteArray text = AXml;
+    TgmXMLPullParser parser(AXml.data(), AXml.size());
+    std::vector<qsizetype> ends;
+    qsizetype last = 0;
+    while (parser.Next() != TgmXMLPullParser::xptEnd) {
+        last = parser.Position() - AXml.constData();
+        if (ends.empty() || ends.back() != last)
+            ends.push_back(last);
+    }
+    for (qsizetype i = last; i + 1 < text.size(); ++i)
+        if (text[i] == '>')
+            ends.push_back(i + 1);
+    return ends;
+}
+
+// PullEvents with the text handed over in pieces ending at ACuts: each
+// next piece is a fresh copy of the bytes not read yet and the new ones.
+QByteArray PullEventsInPieces(const QByteArray& AXml, const std::vector<qsizetype>& ACuts)
+{
+    size_t next = 0;
+    qsizetype given = ACuts.empty() ? AXml.size() : ACuts[0];
+    QByteArray piece = AXml.first(given);
+    TgmXMLPullParser parser(piece.data(), piece.size());
+    parser.SetMore([&] {
+        if (given == AXml.size())
+            return false;
+        const qsizetype end = ++next < ACuts.size() ? ACuts[next] : AXml.size();
+        QByteArray text = piece.sliced(parser.Position() - piece.constData()) + AXml.sliced(given, end - given);
+        given = end;
+        piece = std::move(text);
+        parser.Continue(piece.data(), piece.size());
+        return true;
+    });
+    QByteArray out;
+    while (parser.Next() != TgmXMLPullParser::xptEnd) {
+        if (parser.Token() == TgmXMLPullParser::xptEndElement) {
+            out += "</>";
+            continue;
+        }
+        out += '<' + parser.Name().toByteArray();
+        for (int i = 0; i < parser.AttributeCount(); ++i)
+            out += ' ' + parser.AttributeName(i).toByteArray() + '=' + parser.AttributeValue(i).toByteArray();
+        out += '>';
+    }
+    // The end stays the end, as readers of nested elements ask again.
+    if (parser.Next() != TgmXMLPullParser::xptEnd)
+        out += "(read on after the end)";
+    for (int depth = parser.Depth(); depth > 0; --depth)
+        out += "</>";
+    return out;
+}
+
+} // namespace
+
+TEST(XmlPullParser, TextInPiecesCutBetweenTagsReadsAsWhole)
+{
+    const char* cases[] = {
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?><r><!DOCTYPE z><a/><!-- <b/> --><![CDATA[<c/>]]><d x=\"&lt;&amp;_x0041_\"/>  </r>",
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>\n <c r=\"B1\"><f>A1*2</f><v>4</v></c></row>",
+        "<a xmlns=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><table-row/><b x=\"1\"/></a><c/>",
+        // Reading ends at a broken tag and does not go on in the next piece.
+        "<a><b/><b x=\"1\" <c/></b><d/></a>",
+    };
+    for (const char* c : cases) {
+        const QByteArray xml(c);
+        const QByteArray whole = PullEvents(xml);
+        const std::vector<qsizetype> ends = TokenEnds(xml);
+        ASSERT_FALSE(ends.empty()) << c;
+        for (const qsizetype end : ends)
+            EXPECT_EQ(PullEventsInPieces(xml, {end}).toStdString(), whole.toStdString()) << c << " cut at " << end;
+        EXPECT_EQ(PullEventsInPieces(xml, ends).toStdString(), whole.toStdString()) << c << " cut at every tag";
+    }
+}
+
 TEST(XmlPullParser, MatchedEndTagsRepairDamagedMarkup)
 {
     // The text read lies inside an element "root", whose end tag ends it.
