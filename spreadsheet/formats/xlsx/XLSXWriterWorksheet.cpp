@@ -37,9 +37,20 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 
+#include <QHash>
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -76,9 +87,10 @@ QString FloatText(double AValue)
     return QString::fromLatin1(gmXLSXFloatToText(AValue));
 }
 
-// Row markup in bytes, handed to the stream in blocks. A cell's fixed markup
-// is written into room made for it beforehand (Reserve); texts of any
-// length check their own room.
+// Row markup in bytes, handed to the stream in blocks, or gathered whole in
+// a byte array (the rows of one block of a sheet written on a worker). A
+// cell's fixed markup is written into room made for it beforehand
+// (Reserve); texts of any length check their own room.
 class TRowOutput
 {
 public:
@@ -86,14 +98,24 @@ public:
     static constexpr qsizetype MaxFixedMarkup = 256;
 
     explicit TRowOutput(QIODevice& AStream)
-        : FStream(AStream), FData(std::make_unique<char[]>(size_t(kRowBufferSize))), FPos(FData.get()),
-          FEnd(FData.get() + kRowBufferSize)
+        : FStream(&AStream), FOwned(std::make_unique<char[]>(size_t(kRowBufferSize))), FBegin(FOwned.get()),
+          FPos(FBegin), FEnd(FBegin + kRowBufferSize)
     {
+    }
+    // Appends to ABytes, which grows as needed; Flush trims it to what was
+    // written.
+    explicit TRowOutput(QByteArray& ABytes) : FBytes(&ABytes)
+    {
+        const qsizetype used = ABytes.size();
+        ABytes.resize(used + MaxFixedMarkup * 16);
+        FBegin = ABytes.data();
+        FPos = FBegin + used;
+        FEnd = FBegin + ABytes.size();
     }
     void Reserve(qsizetype ASize)
     {
         if (FEnd - FPos < ASize)
-            Flush();
+            MakeRoom(ASize);
     }
     void Append(char c)
     {
@@ -103,11 +125,12 @@ public:
     void Append(QByteArrayView AText)
     {
         if (FEnd - FPos < AText.size()) {
-            Flush();
-            if (AText.size() > kRowBufferSize) {
+            if (FStream && AText.size() > kRowBufferSize) {
+                Flush();
                 Write(AText.data(), AText.size());
                 return;
             }
+            MakeRoom(AText.size());
         }
         std::memcpy(FPos, AText.data(), size_t(AText.size()));
         FPos += AText.size();
@@ -132,23 +155,45 @@ public:
         const QByteArray utf8 = AText.toUtf8();
         TgmXMLHelper::EncodeTo(utf8, false, *this);
     }
+    // The bytes written so far into the byte array.
+    qsizetype Size() const { return FPos - FBegin; }
     void Flush()
     {
-        Write(FData.get(), FPos - FData.get());
-        FPos = FData.get();
+        if (FBytes) {
+            FBytes->resize(FPos - FBegin);
+            FBegin = FBytes->data();
+            FPos = FEnd = FBegin + FBytes->size();
+            return;
+        }
+        Write(FBegin, FPos - FBegin);
+        FPos = FBegin;
     }
 
 private:
+    void MakeRoom(qsizetype ASize)
+    {
+        if (FStream) {
+            Flush();
+            return;
+        }
+        const qsizetype used = FPos - FBegin;
+        FBytes->resize(std::max(FBytes->size() * 2, used + ASize + MaxFixedMarkup));
+        FBegin = FBytes->data();
+        FPos = FBegin + used;
+        FEnd = FBegin + FBytes->size();
+    }
     void Write(const char* AData, qsizetype ASize)
     {
-        if (ASize > 0 && FStream.write(AData, ASize) != ASize)
-            throw EgmException(FStream.errorString());
+        if (ASize > 0 && FStream->write(AData, ASize) != ASize)
+            throw EgmException(FStream->errorString());
     }
 
-    QIODevice& FStream;
-    std::unique_ptr<char[]> FData;
-    char* FPos;
-    char* FEnd;
+    QIODevice* FStream = nullptr;
+    QByteArray* FBytes = nullptr;
+    std::unique_ptr<char[]> FOwned;
+    char* FBegin = nullptr;
+    char* FPos = nullptr;
+    char* FEnd = nullptr;
 };
 
 // The rest of a formula cell after its style: the type of the cached value,
@@ -551,6 +596,157 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteColumns(TgmXmlWrite
         AWriter.WriteEndElement();
 }
 
+namespace {
+
+// One block of a large sheet's rows, written on a worker. The indexes its
+// cells take in the styles and shared strings lists depend on every row
+// before it, and a formula's text and value are not safe to read off the
+// saving thread (they are built and cached on demand), so a block goes
+// through three steps: a worker gathers the distinct styles and strings of
+// its cells in order of first use and notes its formula cells; the saving
+// thread, block after block, adds those to the writer's lists (the order
+// of first use is the one writing row by row gives) and writes the
+// formulas' markup; then a worker writes the block's markup with it all.
+struct TSheetRowBlock
+{
+    enum TState { stWaiting, stGathering, stGathered, stWriting, stWritten, stFailed };
+
+    int Top = 0;
+    int Bottom = 0;
+    TState State = stWaiting;
+    std::exception_ptr Error;
+    // The distinct styles and strings, in order of first use, and an index
+    // into them for each look-up the row writer makes, in its order; the
+    // saving thread turns the indexes into the lists' own.
+    std::vector<const void*> Styles;
+    std::vector<const void*> Strings;
+    std::vector<int> StyleUses;
+    std::vector<int> StringUses;
+    // The formula cells, and the markup of each after its style (its end
+    // in FormulaMarkup).
+    std::vector<std::pair<TgmSpreadSheetCell*, int>> Formulas;
+    QByteArray FormulaMarkup;
+    std::vector<qsizetype> FormulaEnds;
+    QByteArray Markup;
+};
+
+// A few threads that run the steps of row blocks; the saving thread waits
+// for any of them to finish one.
+class TSheetRowWorkers
+{
+public:
+    using TStep = std::function<void(TSheetRowBlock&)>;
+
+    TSheetRowWorkers(int ACount, TStep AGather, TStep AWrite)
+        : FGather(std::move(AGather)), FWrite(std::move(AWrite))
+    {
+        for (int i = 0; i < ACount; ++i) {
+            try {
+                FThreads.emplace_back([this] { Run(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    ~TSheetRowWorkers()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FStop = true;
+            FQueue.clear();
+        }
+        FWork.notify_all();
+        for (std::thread& thread : FThreads)
+            thread.join();
+    }
+    TSheetRowWorkers(const TSheetRowWorkers&) = delete;
+    TSheetRowWorkers& operator=(const TSheetRowWorkers&) = delete;
+
+    int Count() const { return int(FThreads.size()); }
+    void Post(TSheetRowBlock& ABlock, TSheetRowBlock::TState AStep)
+    {
+        {
+            std::lock_guard lock(FMutex);
+            ABlock.State = AStep;
+            FQueue.push_back(&ABlock);
+        }
+        FWork.notify_one();
+    }
+    // Waits until AReady holds (checked under the lock, after each step).
+    template <typename TReady>
+    void Wait(TReady&& AReady)
+    {
+        std::unique_lock lock(FMutex);
+        FDone.wait(lock, AReady);
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            TSheetRowBlock* block = nullptr;
+            TSheetRowBlock::TState step = TSheetRowBlock::stWaiting;
+            {
+                std::unique_lock lock(FMutex);
+                FWork.wait(lock, [this] { return FStop || !FQueue.empty(); });
+                if (FStop)
+                    return;
+                block = FQueue.front();
+                FQueue.pop_front();
+                step = block->State;
+            }
+            // Nothing may leave a worker: the saving thread raises the
+            // block's error.
+            std::exception_ptr error;
+            try {
+                (step == TSheetRowBlock::stGathering ? FGather : FWrite)(*block);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(FMutex);
+                block->Error = error;
+                block->State = error                                ? TSheetRowBlock::stFailed
+                               : step == TSheetRowBlock::stGathering ? TSheetRowBlock::stGathered
+                                                                     : TSheetRowBlock::stWritten;
+            }
+            FDone.notify_all();
+        }
+    }
+
+    TStep FGather;
+    TStep FWrite;
+    std::mutex FMutex;
+    std::condition_variable FWork;
+    std::condition_variable FDone;
+    std::deque<TSheetRowBlock*> FQueue;
+    std::vector<std::thread> FThreads;
+    bool FStop = false;
+};
+
+// Cells in a block of rows: enough markup (about half a megabyte) to make
+// the hand-over cheap beside writing it.
+constexpr qint64 kRowBlockCells = 16384;
+
+std::atomic<int> gRowWriterThreads{-1};
+
+} // namespace
+
+void gmXLSXSetRowWriterThreads(int ACount)
+{
+    gRowWriterThreads.store(ACount);
+}
+
+int gmXLSXRowWriterThreads()
+{
+    const int forced = gRowWriterThreads.load();
+    if (forced >= 0)
+        return std::min(forced, 16);
+    // One core is kept for the saving thread; the part's compression has
+    // workers of its own, and the system shares the cores out among them.
+    return std::clamp(QThread::idealThreadCount() - 1, 0, 8);
+}
+
 // The rows of sheetData as bytes, in row order: the rows with an item and
 // the rows with cells, merged, and the rows with neither only where groups
 // hold them.
@@ -564,13 +760,30 @@ public:
     void Write();
 
 private:
+    // A block's writer, on a worker: the sheet's writer's settings, the
+    // block's markup as output.
+    TRowsWriter(const TRowsWriter& AMain, TSheetRowBlock& ABlock);
+
+    // Calls AProc(index, row item or nullptr) for every row of ATop..ABottom
+    // with an item or cells, in row order.
+    template <typename TProc>
+    void ForEachRow(int ATop, int ABottom, TProc&& AProc) const;
     void WriteGroupedGap(int AFrom, int ATo);
     void WriteRow(int AIndex, TgmSpreadSheetTableRow* ARow);
     // The steps of every row and cell, forced inline: they run for each of
     // a sheet's millions of cells, as the row loop's own code.
     [[gnu::always_inline]] inline void WriteRowAttributes(int AIndex, TgmSpreadSheetTableRow* ARow);
     [[gnu::always_inline]] inline void WriteCell(int ARow, TgmSpreadSheetCell& ACell);
+    [[gnu::always_inline]] inline int CellStyleIndex(TgmSpreadSheetCellStyleHandle* AStyle);
     void AdvanceProgress(int AIndex);
+
+    // The rows in blocks written on AThreads workers; false when the sheet
+    // is not worth it.
+    bool WriteInBlocks(int AThreads);
+    std::vector<std::unique_ptr<TSheetRowBlock>> SplitIntoBlocks() const;
+    void Gather(TSheetRowBlock& ABlock) const;
+    void Resolve(TSheetRowBlock& ABlock);
+    void WriteBlock(TSheetRowBlock& ABlock) const;
 
     TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder& FOwner;
     TRowOutput FOut;
@@ -579,8 +792,17 @@ private:
     // The top-level groups, whose rows are written even when empty.
     const std::vector<std::pair<int, int>> FGrouped;
     TgmSpreadSheetFormulaController& FFormulas;
-    TgmSpreadSheetCustomFilerProgressHelper& FProgress;
+    TgmSpreadSheetCustomFilerProgressHelper* FProgress;
+    TgmSpreadSheetCellStyleHandle* FCellStyleDefault;
+    // The style of cells without one of their own.
+    TgmSpreadSheetCellStyleHandle* FDefaultStyle;
     TgmSpreadSheetTableItemGroup* FPreviousGroup = nullptr;
+    // In a block's writer: the block, and how far its look-ups and
+    // formulas have been used.
+    TSheetRowBlock* FBlock = nullptr;
+    size_t FStyleUse = 0;
+    size_t FStringUse = 0;
+    size_t FFormulaUse = 0;
     int FTop;
     int FBottom;
     int FProgressRow;
@@ -590,7 +812,8 @@ TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(
     TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder& AOwner, QIODevice& AStream, const TRect& ADimension)
     : FOwner(AOwner), FOut(AStream), FRows(*AOwner.FView->Rows()), FGroups(*FRows.Groups()),
       FGrouped(TopLevelGroups(FRows)), FFormulas(*AOwner.SpreadSheet()->FormulaController()),
-      FProgress(*AOwner.FWriter->ProgressHelper())
+      FProgress(AOwner.FWriter->ProgressHelper()), FCellStyleDefault(AOwner.FWriter->CellStyleDefault()),
+      FDefaultStyle(AOwner.SpreadSheet()->CellStyles()->DefaultStyle())
 {
     FTop = std::max(ADimension.Top, 0);
     FBottom = ADimension.Bottom;
@@ -602,43 +825,228 @@ TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(
     FProgressRow = FTop;
 }
 
-void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Write()
+TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(const TRowsWriter& AMain,
+                                                                           TSheetRowBlock& ABlock)
+    : FOwner(AMain.FOwner), FOut(ABlock.Markup), FRows(AMain.FRows), FGroups(AMain.FGroups), FGrouped(),
+      FFormulas(AMain.FFormulas), FProgress(nullptr), FCellStyleDefault(AMain.FCellStyleDefault),
+      FDefaultStyle(AMain.FDefaultStyle), FBlock(&ABlock), FTop(ABlock.Top), FBottom(ABlock.Bottom),
+      FProgressRow(ABlock.Top)
 {
-    FProgress.BeginStage(std::max(FBottom - FTop + 1, 0));
-    int next = FTop;
+}
+
+template <typename TProc>
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::ForEachRow(int ATop, int ABottom,
+                                                                              TProc&& AProc) const
+{
     // The rows with an item and the rows with cells, merged in row order.
     TgmSpreadSheetTableRow* item = FRows.First();
-    qint32 cellRow = FRows.NextCellRow(FTop);
+    while (item && item->Index() < ATop)
+        item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
+    qint32 cellRow = FRows.NextCellRow(ATop);
     for (;;) {
-        while (item && item->Index() < FTop)
-            item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
-        const qint32 itemIndex = item && item->Index() <= FBottom ? item->Index() : -1;
-        const qint32 cellIndex = cellRow >= 0 && cellRow <= FBottom ? cellRow : -1;
+        const qint32 itemIndex = item && item->Index() <= ABottom ? item->Index() : -1;
+        const qint32 cellIndex = cellRow >= 0 && cellRow <= ABottom ? cellRow : -1;
         if (itemIndex < 0 && cellIndex < 0)
             break;
         const qint32 index = itemIndex < 0 ? cellIndex : cellIndex < 0 ? itemIndex : std::min(itemIndex, cellIndex);
         TgmSpreadSheetTableRow* row = itemIndex == index ? item : nullptr;
-        if (!FGrouped.empty())
-            WriteGroupedGap(next, index - 1);
-        WriteRow(index, row);
-        next = index + 1;
-        AdvanceProgress(next);
+        AProc(index, row);
         if (row)
             item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
         if (cellIndex == index)
             cellRow = index < kMaxRow ? FRows.NextCellRow(index + 1) : -1;
     }
-    if (!FGrouped.empty())
-        WriteGroupedGap(next, FBottom);
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Write()
+{
+    FProgress->BeginStage(std::max(FBottom - FTop + 1, 0));
+    // Outline groups carry from row to row (a collapsed group marks the row
+    // after it): such sheets are written row by row.
+    if (!FGrouped.empty() || !WriteInBlocks(gmXLSXRowWriterThreads())) {
+        int next = FTop;
+        ForEachRow(FTop, FBottom, [&](int AIndex, TgmSpreadSheetTableRow* ARow) {
+            if (!FGrouped.empty())
+                WriteGroupedGap(next, AIndex - 1);
+            WriteRow(AIndex, ARow);
+            next = AIndex + 1;
+            AdvanceProgress(next);
+        });
+        if (!FGrouped.empty())
+            WriteGroupedGap(next, FBottom);
+    }
     AdvanceProgress(FBottom + 1);
-    FProgress.EndStage();
+    FProgress->EndStage();
     FOut.Flush();
+}
+
+std::vector<std::unique_ptr<TSheetRowBlock>>
+TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::SplitIntoBlocks() const
+{
+    std::vector<std::unique_ptr<TSheetRowBlock>> blocks;
+    int top = FTop;
+    qint64 cells = 0;
+    for (qint32 row = FRows.NextCellRow(FTop); row >= 0 && row <= FBottom;
+         row = row < kMaxRow ? FRows.NextCellRow(row + 1) : -1) {
+        cells += FRows.FindRowCells(row)->ItemCount();
+        if (cells >= kRowBlockCells && row < FBottom) {
+            auto block = std::make_unique<TSheetRowBlock>();
+            block->Top = top;
+            block->Bottom = row;
+            blocks.push_back(std::move(block));
+            top = row + 1;
+            cells = 0;
+        }
+    }
+    auto last = std::make_unique<TSheetRowBlock>();
+    last->Top = top;
+    last->Bottom = FBottom;
+    blocks.push_back(std::move(last));
+    return blocks;
+}
+
+bool TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteInBlocks(int AThreads)
+{
+    if (AThreads <= 0)
+        return false;
+    std::vector<std::unique_ptr<TSheetRowBlock>> blocks = SplitIntoBlocks();
+    if (blocks.size() < 2)
+        return false;
+    // Declared after the blocks: the workers stop before the blocks go.
+    TSheetRowWorkers workers(
+        AThreads, [this](TSheetRowBlock& ABlock) { Gather(ABlock); },
+        [this](TSheetRowBlock& ABlock) { WriteBlock(ABlock); });
+    if (workers.Count() == 0)
+        return false;
+    // Blocks in hand at once: enough to keep every worker busy while the
+    // saving thread resolves and streams, few enough to bound the memory.
+    const size_t window = size_t(4 * workers.Count());
+    const size_t count = blocks.size();
+    size_t posted = 0;
+    size_t resolved = 0;
+    size_t streamed = 0;
+    auto state = [&blocks](size_t AIndex) { return blocks[AIndex]->State; };
+    while (streamed < count) {
+        while (posted < count && posted < streamed + window)
+            workers.Post(*blocks[posted++], TSheetRowBlock::stGathering);
+        bool resolve = false;
+        bool stream = false;
+        workers.Wait([&] {
+            for (size_t i = streamed; i < posted; ++i)
+                if (state(i) == TSheetRowBlock::stFailed)
+                    std::rethrow_exception(blocks[i]->Error);
+            resolve = resolved < posted && state(resolved) == TSheetRowBlock::stGathered;
+            stream = streamed < resolved && state(streamed) == TSheetRowBlock::stWritten;
+            return resolve || stream;
+        });
+        if (resolve) {
+            Resolve(*blocks[resolved]);
+            workers.Post(*blocks[resolved++], TSheetRowBlock::stWriting);
+        }
+        if (stream) {
+            TSheetRowBlock& block = *blocks[streamed];
+            FOut.Append(QByteArrayView(block.Markup));
+            AdvanceProgress(block.Bottom + 1);
+            blocks[streamed++].reset();
+        }
+    }
+    return true;
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Gather(TSheetRowBlock& ABlock) const
+{
+    // The look-ups in the order WriteRowAttributes and WriteCell make them.
+    QHash<const void*, int> styles;
+    QHash<const void*, int> strings;
+    const void* lastStyle = nullptr;
+    int lastStyleIndex = -1;
+    auto style = [&](const void* AStyle) {
+        if (AStyle != lastStyle) {
+            const auto it = styles.constFind(AStyle);
+            if (it != styles.constEnd()) {
+                lastStyleIndex = *it;
+            } else {
+                lastStyleIndex = int(ABlock.Styles.size());
+                ABlock.Styles.push_back(AStyle);
+                styles.insert(AStyle, lastStyleIndex);
+            }
+            lastStyle = AStyle;
+        }
+        ABlock.StyleUses.push_back(lastStyleIndex);
+    };
+    ForEachRow(ABlock.Top, ABlock.Bottom, [&](int AIndex, TgmSpreadSheetTableRow* ARow) {
+        if (ARow) {
+            TgmSpreadSheetCellStyleHandle* rowStyle = ARow->StyleHandle();
+            if (rowStyle && rowStyle != FCellStyleDefault)
+                style(rowStyle);
+        }
+        const TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(AIndex);
+        for (TgmSpreadSheetCell* cell = cells ? cells->First() : nullptr; cell; cell = cell->Next()) {
+            if (cell->ColumnIndex() > kMaxColumn)
+                break;
+            TgmSpreadSheetCellStyleHandle* cellStyle = cell->StyleHandle();
+            style(cellStyle ? cellStyle : FDefaultStyle);
+            if (cell->DataType() == cdtString) {
+                const void* text = cell->GetAsSharedString();
+                const auto it = strings.constFind(text);
+                if (it != strings.constEnd()) {
+                    ABlock.StringUses.push_back(*it);
+                } else {
+                    const int index = int(ABlock.Strings.size());
+                    ABlock.Strings.push_back(text);
+                    strings.insert(text, index);
+                    ABlock.StringUses.push_back(index);
+                }
+            } else if (cell->DataType() == cdtFormula) {
+                ABlock.Formulas.emplace_back(cell, AIndex);
+            }
+        }
+    });
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Resolve(TSheetRowBlock& ABlock)
+{
+    std::vector<int> indexes;
+    indexes.reserve(ABlock.Styles.size());
+    for (const void* style : ABlock.Styles)
+        indexes.push_back(FOwner.FWriter->CellStyles().Add(style));
+    for (int& use : ABlock.StyleUses)
+        use = indexes[size_t(use)];
+    indexes.clear();
+    for (const void* text : ABlock.Strings)
+        indexes.push_back(FOwner.FWriter->SharedStrings().Add(text));
+    for (int& use : ABlock.StringUses)
+        use = indexes[size_t(use)];
+    TRowOutput out(ABlock.FormulaMarkup);
+    ABlock.FormulaEnds.reserve(ABlock.Formulas.size());
+    for (const auto& [cell, row] : ABlock.Formulas) {
+        if (WriteFormulaCell(out, *cell, row, FFormulas))
+            out.Append(QByteArrayView("</v></c>"));
+        ABlock.FormulaEnds.push_back(out.Size());
+    }
+    out.Flush();
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteBlock(TSheetRowBlock& ABlock) const
+{
+    TRowsWriter writer(*this, ABlock);
+    writer.ForEachRow(ABlock.Top, ABlock.Bottom,
+                      [&writer](int AIndex, TgmSpreadSheetTableRow* ARow) { writer.WriteRow(AIndex, ARow); });
+    writer.FOut.Flush();
+    // Only the markup is needed from here on.
+    ABlock.Styles = {};
+    ABlock.Strings = {};
+    ABlock.StyleUses = {};
+    ABlock.StringUses = {};
+    ABlock.Formulas = {};
+    ABlock.FormulaMarkup = {};
+    ABlock.FormulaEnds = {};
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::AdvanceProgress(int AIndex)
 {
     if (AIndex > FProgressRow) {
-        FProgress.NextTask(AIndex - FProgressRow);
+        FProgress->NextTask(AIndex - FProgressRow);
         FProgressRow = AIndex;
     }
 }
@@ -675,6 +1083,12 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRow(in
     FOut.Append(QByteArrayView("</row>"));
 }
 
+int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::CellStyleIndex(
+    TgmSpreadSheetCellStyleHandle* AStyle)
+{
+    return FBlock ? FBlock->StyleUses[FStyleUse++] : FOwner.StyleIndex(AStyle);
+}
+
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAttributes(int AIndex,
                                                                                        TgmSpreadSheetTableRow* ARow)
 {
@@ -703,9 +1117,9 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAtt
         FOut.PutChar('"');
     }
     TgmSpreadSheetCellStyleHandle* style = ARow->StyleHandle();
-    if (style && style != FOwner.FWriter->CellStyleDefault()) {
+    if (style && style != FCellStyleDefault) {
         FOut.Put(" customFormat=\"true\" s=\"");
-        FOut.PutInt(FOwner.StyleIndex(style));
+        FOut.PutInt(CellStyleIndex(style));
         FOut.PutChar('"');
     }
 }
@@ -716,7 +1130,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(i
     FOut.Put("<c r=\"");
     FOut.PutCell(ARow, ACell.ColumnIndex());
     FOut.Put("\" s=\"");
-    FOut.PutInt(FOwner.StyleIndex(ACell.StyleHandle()));
+    FOut.PutInt(CellStyleIndex(ACell.StyleHandle()));
     FOut.PutChar('"');
     switch (ACell.DataType()) {
     case cdtBlank:
@@ -745,9 +1159,17 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(i
     }
     case cdtString:
         FOut.Put(" t=\"s\"><v>");
-        FOut.PutInt(FOwner.FWriter->SharedStrings().Add(ACell.GetAsSharedString()));
+        FOut.PutInt(FBlock ? FBlock->StringUses[FStringUse++]
+                           : FOwner.FWriter->SharedStrings().Add(ACell.GetAsSharedString()));
         break;
     case cdtFormula:
+        if (FBlock) {
+            // Written by the saving thread, closing tags and all.
+            const size_t i = FFormulaUse++;
+            const qsizetype from = i == 0 ? 0 : FBlock->FormulaEnds[i - 1];
+            FOut.Append(QByteArrayView(FBlock->FormulaMarkup).sliced(from, FBlock->FormulaEnds[i] - from));
+            return;
+        }
         if (!WriteFormulaCell(FOut, ACell, ARow, FFormulas))
             return;
         break;
