@@ -149,14 +149,27 @@ public:
         FPos = gmWriteA1Column(FPos, AColumn);
         FPos = std::to_chars(FPos, FEnd, ARow + 1).ptr;
     }
-    // Element text, escaped.
-    void AppendText(const QString& AText)
+    // Element text, escaped. Printable ASCII but markup characters and "_"
+    // (formula texts mostly) goes straight in; from the first other
+    // character on, the rest is escaped as UTF-8.
+    void AppendText(QStringView AText)
     {
-        const QByteArray utf8 = AText.toUtf8();
-        TgmXMLHelper::EncodeTo(utf8, false, *this);
+        const char16_t* text = AText.utf16();
+        const qsizetype size = AText.size();
+        qsizetype i = 0;
+        while (i < size) {
+            const qsizetype end = std::min(size, i + MaxFixedMarkup);
+            Reserve(end - i);
+            for (; i < end; ++i) {
+                const char16_t c = text[i];
+                if (c < 32 || c >= 127 || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&' || c == '_') {
+                    TgmXMLHelper::EncodeTo(AText.sliced(i).toUtf8(), false, *this);
+                    return;
+                }
+                *FPos++ = char(c);
+            }
+        }
     }
-    // The bytes written so far into the byte array.
-    qsizetype Size() const { return FPos - FBegin; }
     void Flush()
     {
         if (FBytes) {
@@ -196,65 +209,106 @@ private:
     char* FEnd = nullptr;
 };
 
+// What a formula cell's markup takes from its formula, read on the saving
+// thread: a formula's text and value are built (and cached) on demand, so
+// they are not read by the threads that write rows.
+struct TFormulaCellState
+{
+    enum TKind : quint8 { fkNone, fkError, fkBoolean, fkString, fkNumber };
+    TKind Kind = fkNone;
+    // The cells of an array formula but its anchor show values only.
+    bool Anchor = false;
+    bool Array = false;
+    bool Boolean = false;
+    TgmSpreadSheetFormulaErrorCode Error = ecNone;
+    double Number = 0;
+    QSize ArraySize;
+    // The formula without its "=", and a text value.
+    QString Text;
+    QString String;
+};
+
+TFormulaCellState ReadFormulaCell(TgmSpreadSheetCell& ACell, int ARow, TgmSpreadSheetFormulaController& AFormulas)
+{
+    TFormulaCellState state;
+    TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
+    if (!formula)
+        return state;
+    const TgmSpreadSheetFormulaErrorCode error = AFormulas.FormulaErrorCode(formula);
+    const TuiVariant value = AFormulas.FormulaValue(formula);
+    if (error != ecNone || value.IsError()) {
+        state.Kind = TFormulaCellState::fkError;
+        state.Error = error != ecNone
+                          ? error
+                          : TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
+    } else if (value.IsBoolean()) {
+        state.Kind = TFormulaCellState::fkBoolean;
+        state.Boolean = value.BooleanValue();
+    } else if (value.IsString()) {
+        state.Kind = TFormulaCellState::fkString;
+        state.String = value.StringValue();
+    } else if (value.IsNumeric() || value.IsDate()) {
+        state.Kind = TFormulaCellState::fkNumber;
+        value.TryToDouble(state.Number);
+    }
+    state.Anchor = !formula->IsArrayFormula() ||
+                   (formula->AnchorRow() == ARow && formula->AnchorColumn() == ACell.ColumnIndex());
+    if (state.Anchor) {
+        state.Array = formula->IsArrayFormula();
+        if (state.Array)
+            state.ArraySize = formula->ArrayFormulaSize();
+        state.Text = AFormulas.FormulaText(formula);
+        if (state.Text.startsWith(u'='))
+            state.Text.remove(0, 1);
+    }
+    return state;
+}
+
 // The rest of a formula cell after its style: the type of the cached value,
 // the formula and the value itself (the cached value goes beside the
 // formula, so that programs that do not calculate on opening show the
-// results). False when the cell was closed for want of a value.
-bool WriteFormulaCell(TRowOutput& AOut, TgmSpreadSheetCell& ACell, int ARow,
-                      TgmSpreadSheetFormulaController& AFormulas)
+// results), and the cell's end tag.
+void WriteFormulaCell(TRowOutput& AOut, const TFormulaCellState& AState, int ARow, int AColumn)
 {
-    TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
-    const TgmSpreadSheetFormulaErrorCode error = formula ? AFormulas.FormulaErrorCode(formula) : ecNone;
-    const TuiVariant value = formula ? AFormulas.FormulaValue(formula) : TuiVariant();
-    const char* type = nullptr;
-    if (error != ecNone || value.IsError())
-        type = " t=\"e\">";
-    else if (value.IsBoolean())
-        type = " t=\"b\">";
-    else if (value.IsString())
-        type = " t=\"str\">";
-    else if (value.IsNumeric() || value.IsDate())
-        type = " t=\"n\">";
-    AOut.Append(QByteArrayView(type ? type : ">"));
-    // The cells of an array formula but its anchor show values only.
-    const bool anchor = formula && (!formula->IsArrayFormula() ||
-                                    (formula->AnchorRow() == ARow && formula->AnchorColumn() == ACell.ColumnIndex()));
-    if (anchor) {
+    static const char* const types[] = {">", " t=\"e\">", " t=\"b\">", " t=\"str\">", " t=\"n\">"};
+    AOut.Append(QByteArrayView(types[AState.Kind]));
+    if (AState.Anchor) {
         AOut.Append(QByteArrayView("<f"));
-        if (formula->IsArrayFormula()) {
-            const QSize size = formula->ArrayFormulaSize();
-            const TRect area(ACell.ColumnIndex(), ARow, ACell.ColumnIndex() + std::max(size.width(), 1) - 1,
-                             ARow + std::max(size.height(), 1) - 1);
+        if (AState.Array) {
+            const TRect area(AColumn, ARow, AColumn + std::max(AState.ArraySize.width(), 1) - 1,
+                             ARow + std::max(AState.ArraySize.height(), 1) - 1);
             AOut.Append(QByteArrayView(" t=\"array\" ref=\""));
             AOut.Append(AreaText(area).toLatin1());
             AOut.Append('"');
         }
         AOut.Append('>');
-        const QString text = AFormulas.FormulaText(formula);
-        AOut.AppendText(text.startsWith(u'=') ? text.mid(1) : text);
+        AOut.AppendText(AState.Text);
         AOut.Append(QByteArrayView("</f>"));
     }
-    if (!type) {
+    switch (AState.Kind) {
+    case TFormulaCellState::fkNone:
+        // Closed for want of a value.
         AOut.Append(QByteArrayView("</c>"));
-        return false;
+        return;
+    case TFormulaCellState::fkError:
+        AOut.Append(QByteArrayView("<v>"));
+        AOut.AppendText(gmSpreadSheetErrorCodeToString(AState.Error));
+        break;
+    case TFormulaCellState::fkBoolean:
+        AOut.Append(QByteArrayView("<v>"));
+        AOut.Append(AState.Boolean ? '1' : '0');
+        break;
+    case TFormulaCellState::fkString:
+        AOut.Append(QByteArrayView("<v>"));
+        AOut.AppendText(AState.String);
+        break;
+    case TFormulaCellState::fkNumber:
+        AOut.Reserve(48);
+        AOut.Put("<v>");
+        AOut.PutFloat(std::isfinite(AState.Number) ? AState.Number : 0);
+        break;
     }
-    AOut.Append(QByteArrayView("<v>"));
-    if (error != ecNone || value.IsError()) {
-        TgmSpreadSheetFormulaErrorCode code = error;
-        if (code == ecNone)
-            code = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
-        AOut.AppendText(gmSpreadSheetErrorCodeToString(code));
-    } else if (value.IsBoolean()) {
-        AOut.Append(value.BooleanValue() ? '1' : '0');
-    } else if (value.IsString()) {
-        AOut.AppendText(value.StringValue());
-    } else {
-        double number = 0;
-        value.TryToDouble(number);
-        AOut.Reserve(40);
-        AOut.PutFloat(std::isfinite(number) ? number : 0);
-    }
-    return true;
+    AOut.Append(QByteArrayView("</v></c>"));
 }
 
 // The intervals of the top-level groups, in order: every grouped index lies
@@ -622,11 +676,9 @@ struct TSheetRowBlock
     std::vector<const void*> Strings;
     std::vector<int> StyleUses;
     std::vector<int> StringUses;
-    // The formula cells, and the markup of each after its style (its end
-    // in FormulaMarkup).
+    // The formula cells, then what their markup takes from each formula.
     std::vector<std::pair<TgmSpreadSheetCell*, int>> Formulas;
-    QByteArray FormulaMarkup;
-    std::vector<qsizetype> FormulaEnds;
+    std::vector<TFormulaCellState> FormulaStates;
     QByteArray Markup;
 };
 
@@ -1017,14 +1069,9 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Resolve(TSh
         indexes.push_back(FOwner.FWriter->SharedStrings().Add(text));
     for (int& use : ABlock.StringUses)
         use = indexes[size_t(use)];
-    TRowOutput out(ABlock.FormulaMarkup);
-    ABlock.FormulaEnds.reserve(ABlock.Formulas.size());
-    for (const auto& [cell, row] : ABlock.Formulas) {
-        if (WriteFormulaCell(out, *cell, row, FFormulas))
-            out.Append(QByteArrayView("</v></c>"));
-        ABlock.FormulaEnds.push_back(out.Size());
-    }
-    out.Flush();
+    ABlock.FormulaStates.reserve(ABlock.Formulas.size());
+    for (const auto& [cell, row] : ABlock.Formulas)
+        ABlock.FormulaStates.push_back(ReadFormulaCell(*cell, row, FFormulas));
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteBlock(TSheetRowBlock& ABlock) const
@@ -1039,8 +1086,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteBlock(
     ABlock.StyleUses = {};
     ABlock.StringUses = {};
     ABlock.Formulas = {};
-    ABlock.FormulaMarkup = {};
-    ABlock.FormulaEnds = {};
+    ABlock.FormulaStates = {};
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::AdvanceProgress(int AIndex)
@@ -1163,16 +1209,9 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(i
                            : FOwner.FWriter->SharedStrings().Add(ACell.GetAsSharedString()));
         break;
     case cdtFormula:
-        if (FBlock) {
-            // Written by the saving thread, closing tags and all.
-            const size_t i = FFormulaUse++;
-            const qsizetype from = i == 0 ? 0 : FBlock->FormulaEnds[i - 1];
-            FOut.Append(QByteArrayView(FBlock->FormulaMarkup).sliced(from, FBlock->FormulaEnds[i] - from));
-            return;
-        }
-        if (!WriteFormulaCell(FOut, ACell, ARow, FFormulas))
-            return;
-        break;
+        WriteFormulaCell(FOut, FBlock ? FBlock->FormulaStates[FFormulaUse++] : ReadFormulaCell(ACell, ARow, FFormulas),
+                         ARow, ACell.ColumnIndex());
+        return;
     }
     FOut.Append(QByteArrayView("</v></c>"));
 }

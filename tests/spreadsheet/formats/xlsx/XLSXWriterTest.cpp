@@ -1170,9 +1170,10 @@ void AddVariedLargeSheet(TgmCustomSpreadSheet& book, const QString& caption, uns
                     cell->SetAsFloat(row);
                     break;
                 }
-                static const char* const shapes[] = {"=A%1*2+B%1", "=SUM(A%1:C%1)", "=IF(A%1>0,\"up\",\"down\")",
-                                                     "=$A$1+A%1", "=COUNTIF(A1:A%1,\">0\")"};
-                cell->SetText(QString::fromLatin1(shapes[pick(5)]).arg(row + 1), true);
+                static const char* const shapes[] = {
+                    "=A%1*2+B%1", "=SUM(A%1:C%1)", "=IF(A%1>0,\"up\",\"down\")", "=$A$1+A%1",
+                    "=COUNTIF(A1:A%1,\">0\")", "=IF(B%1>0,\"<&> _x0041_ \"\"q\"\"\",\"d\u00f3wn \u0436\")"};
+                cell->SetText(QString::fromUtf8(shapes[pick(6)]).arg(row + 1), true);
                 break;
             }
             default:
@@ -1268,10 +1269,14 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
                 ASSERT_TRUE(back) << row << "," << column;
                 // A number under a date format reads back as a date.
                 const bool number = cell->DataType() == cdtFloat || cell->DataType() == cdtInteger;
-                if (number)
+                if (number) {
                     ASSERT_EQ(back->GetAsFloat(), cell->GetAsFloat()) << row << "," << column;
-                else
+                } else {
                     ASSERT_EQ(back->GetAsString(), cell->GetAsString()) << row << "," << column;
+                }
+                if (cell->IsFormula()) {
+                    ASSERT_EQ(back->GetAsFormula()->AsText(), cell->GetAsFormula()->AsText()) << row << "," << column;
+                }
             }
     }
 }
