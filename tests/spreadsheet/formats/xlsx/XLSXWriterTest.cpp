@@ -44,6 +44,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -566,6 +569,38 @@ protected:
 };
 
 } // namespace
+
+// Between 1E-5 and 1E15 the text is the shortest fixed notation that reads
+// back, as the standard library writes it: whole sixteenths (integers,
+// halves, quarters) of every size up to where they stop being exact, and
+// any other doubles.
+TEST(XLSXWriterFloatText, FixedRangeMatchesTheLibrarysShortestText)
+{
+    std::mt19937_64 random(7);
+    auto check = [](double AValue) {
+        char expected[64];
+        const auto result = std::to_chars(expected, expected + sizeof expected, AValue, std::chars_format::fixed);
+        ASSERT_EQ(gmXLSXFloatToText(AValue).toStdString(), std::string(expected, result.ptr)) << AValue;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int bits = int(random() % 46);
+        const qint64 sixteenths = qint64(random() >> (64 - bits - 1)) * (random() % 2 ? 1 : -1);
+        if (sixteenths == 0)
+            continue;
+        check(double(sixteenths) / 16);
+        // Just past the exact sixteenths, and near them.
+        check(std::nextafter(double(sixteenths) / 16, 0.0));
+        check(double(sixteenths) / 16 + 0.001);
+    }
+    for (int i = 0; i < 100000; ++i) {
+        double value = 0;
+        do {
+            const quint64 bits = random();
+            std::memcpy(&value, &bits, sizeof value);
+        } while (!std::isfinite(value) || std::fabs(value) < 1e-5 || std::fabs(value) >= 1e15);
+        check(value);
+    }
+}
 
 TEST(XLSXWriterFloatText, ShortestTextThatReadsBack)
 {
