@@ -7,7 +7,9 @@
 // the part's stream as bytes (the writer is flushed before and carries on
 // after them), which runs many times faster than an event per attribute.
 // Their markup is fixed apart from the formula texts, which are escaped as
-// the streaming writer would.
+// the streaming writer would. A large sheet's rows are formatted in blocks
+// on worker threads and streamed in order (TSheetRowBlock), byte for byte
+// what one thread writes.
 
 #include "platform/Exception.h"
 #include "spreadsheet/formats/xlsx/XLSXWriterConditionalFormatting.h"
