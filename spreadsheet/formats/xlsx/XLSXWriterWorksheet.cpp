@@ -358,11 +358,12 @@ int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::StyleIndex(TgmSpreadSheet
 {
     if (!AStyle)
         AStyle = SpreadSheet()->CellStyles()->DefaultStyle();
-    if (AStyle != FLastStyle) {
-        FLastStyle = AStyle;
-        FLastStyleIndex = FWriter->CellStyles().Add(AStyle);
+    int index = FRecentStyles.Find(AStyle);
+    if (index < 0) {
+        index = FWriter->CellStyles().Add(AStyle);
+        FRecentStyles.Remember(AStyle, index);
     }
-    return FLastStyleIndex;
+    return index;
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::ExecuteCore(TgmXmlWriter& AWriter)
@@ -1012,21 +1013,21 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Gather(TShe
     // The look-ups in the order WriteRowAttributes and WriteCell make them.
     QHash<const void*, int> styles;
     QHash<const void*, int> strings;
-    const void* lastStyle = nullptr;
-    int lastStyleIndex = -1;
+    TgmSpreadSheetXLSXRecentIndexes recentStyles;
     auto style = [&](const void* AStyle) {
-        if (AStyle != lastStyle) {
+        int index = recentStyles.Find(AStyle);
+        if (index < 0) {
             const auto it = styles.constFind(AStyle);
             if (it != styles.constEnd()) {
-                lastStyleIndex = *it;
+                index = *it;
             } else {
-                lastStyleIndex = int(ABlock.Styles.size());
+                index = int(ABlock.Styles.size());
                 ABlock.Styles.push_back(AStyle);
-                styles.insert(AStyle, lastStyleIndex);
+                styles.insert(AStyle, index);
             }
-            lastStyle = AStyle;
+            recentStyles.Remember(AStyle, index);
         }
-        ABlock.StyleUses.push_back(lastStyleIndex);
+        ABlock.StyleUses.push_back(index);
     };
     ForEachRow(ABlock.Top, ABlock.Bottom, [&](int AIndex, TgmSpreadSheetTableRow* ARow) {
         if (ARow) {
