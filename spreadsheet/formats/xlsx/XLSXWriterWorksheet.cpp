@@ -1036,7 +1036,9 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Gather(TShe
                 style(rowStyle);
         }
         const TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(AIndex);
-        for (TgmSpreadSheetCell* cell = cells ? cells->First() : nullptr; cell; cell = cell->Next()) {
+        const qint32 count = cells ? cells->ItemCount() : 0;
+        for (qint32 i = 0; i < count; ++i) {
+            TgmSpreadSheetCell* cell = cells->ItemAt(i);
             if (cell->ColumnIndex() > kMaxColumn)
                 break;
             TgmSpreadSheetCellStyleHandle* cellStyle = cell->StyleHandle();
@@ -1117,14 +1119,16 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteGroupe
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRow(int AIndex, TgmSpreadSheetTableRow* ARow)
 {
     WriteRowAttributes(AIndex, ARow);
-    TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(AIndex);
-    TgmSpreadSheetCell* cell = cells ? cells->First() : nullptr;
-    if (!cell) {
+    const TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(AIndex);
+    const qint32 count = cells ? cells->ItemCount() : 0;
+    if (count == 0) {
         FOut.Put("/>");
         return;
     }
     FOut.PutChar('>');
-    for (; cell; cell = cell->Next()) {
+    // By position: a cell's Next searches its row for it.
+    for (qint32 i = 0; i < count; ++i) {
+        TgmSpreadSheetCell* cell = cells->ItemAt(i);
         if (cell->ColumnIndex() > kMaxColumn)
             break;
         WriteCell(AIndex, *cell);
