@@ -27,12 +27,55 @@
 // ---------------------------------------------------------------------------
 // Number text
 
+namespace {
+
+// Values that are whole sixteenths below 2^39 (integers, halves, quarters:
+// most numbers in sheets) are exact decimals of at most 12 integer and 4
+// fractional digits. No shorter text reads back to them (decimals of 15 or
+// fewer significant digits are all told apart by a double), so those
+// digits are the shortest text; they are written without the general
+// road's digit search. False for any other value.
+bool WriteSixteenths(double AValue, char*& AOut)
+{
+    const double sixteenths = AValue * 16;
+    if (!(std::fabs(sixteenths) < 8796093022208.0) || sixteenths != std::trunc(sixteenths))
+        return false;
+    // In ten-thousandths: 1/16 = 625/10000.
+    qint64 scaled = qint64(sixteenths) * 625;
+    if (scaled < 0) {
+        *AOut++ = '-';
+        scaled = -scaled;
+    }
+    const qint64 whole = scaled / 10000;
+    int fraction = int(scaled % 10000);
+    AOut = std::to_chars(AOut, AOut + 16, whole).ptr;
+    if (fraction != 0) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        *AOut++ = '.';
+        for (int i = digits - 1; i >= 0; --i) {
+            AOut[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        AOut += digits;
+    }
+    return true;
+}
+
+} // namespace
+
 int gmXLSXFloatToText(double AValue, char* AOut)
 {
     if (AValue == 0 || !std::isfinite(AValue)) {
         AOut[0] = '0';
         return 1;
     }
+    char* fast = AOut;
+    if (WriteSixteenths(AValue, fast))
+        return int(fast - AOut);
     // The shortest digits that read back to the value, as d.ddde[+-]x.
     char buf[40];
     const auto result = std::to_chars(buf, buf + sizeof buf, AValue, std::chars_format::scientific);

@@ -50,6 +50,13 @@ class TgmZIPStreamWriter;
 int gmXLSXFloatToText(double AValue, char* AOut);
 QByteArray gmXLSXFloatToText(double AValue);
 
+// The threads that write the rows of a large sheet beside the saving
+// thread: by default one fewer than the cores the process may use (none on
+// one core). A count set here (0: none) holds instead until -1 is set;
+// every count writes the same bytes.
+void gmXLSXSetRowWriterThreads(int ACount);
+int gmXLSXRowWriterThreads();
+
 // The objects of one table with their zero-based index in the file. Objects
 // compare by identity: interning in the workbook makes identity equal
 // content.

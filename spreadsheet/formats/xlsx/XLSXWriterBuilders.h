@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class TgmSpreadSheetBordersHandle;
 class TgmSpreadSheetBrushHandle;
 class TgmSpreadSheetCell;
@@ -116,6 +118,32 @@ private:
     TgmSpreadSheetXLSXWriterResourceList FFormats;
 };
 
+// The indexes of the last few objects looked up in a resource list: the
+// cells of a sheet's rows mostly take turns with a handful of styles, which
+// a look at four pointers finds sooner than a hash.
+class TgmSpreadSheetXLSXRecentIndexes
+{
+public:
+    // The index remembered for AObject, or -1.
+    int Find(const void* AObject) const
+    {
+        for (const auto& [object, index] : FItems)
+            if (object == AObject)
+                return index;
+        return -1;
+    }
+    void Remember(const void* AObject, int AIndex)
+    {
+        FItems[FNext] = {AObject, AIndex};
+        FNext = (FNext + 1) % Size;
+    }
+
+private:
+    static constexpr int Size = 4;
+    std::pair<const void*, int> FItems[Size] = {{nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1}};
+    int FNext = 0;
+};
+
 class TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder : public TgmSpreadSheetXLSXWriterCustomXMLBuilder
 {
 public:
@@ -160,7 +188,5 @@ private:
 
     TgmSpreadSheetTableView* FView;
     TgmSpreadSheetXLSXWriterRels FRels;
-    // The last style looked up: neighbouring cells mostly share one.
-    TgmSpreadSheetCellStyleHandle* FLastStyle = nullptr;
-    int FLastStyleIndex = 0;
+    TgmSpreadSheetXLSXRecentIndexes FRecentStyles;
 };

@@ -7,7 +7,9 @@
 // the part's stream as bytes (the writer is flushed before and carries on
 // after them), which runs many times faster than an event per attribute.
 // Their markup is fixed apart from the formula texts, which are escaped as
-// the streaming writer would.
+// the streaming writer would. A large sheet's rows are formatted in blocks
+// on worker threads and streamed in order (TSheetRowBlock), byte for byte
+// what one thread writes.
 
 #include "platform/Exception.h"
 #include "spreadsheet/formats/xlsx/XLSXWriterConditionalFormatting.h"
@@ -37,9 +39,20 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 
+#include <QHash>
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -76,9 +89,10 @@ QString FloatText(double AValue)
     return QString::fromLatin1(gmXLSXFloatToText(AValue));
 }
 
-// Row markup in bytes, handed to the stream in blocks. A cell's fixed markup
-// is written into room made for it beforehand (Reserve); texts of any
-// length check their own room.
+// Row markup in bytes, handed to the stream in blocks, or gathered whole in
+// a byte array (the rows of one block of a sheet written on a worker). A
+// cell's fixed markup is written into room made for it beforehand
+// (Reserve); texts of any length check their own room.
 class TRowOutput
 {
 public:
@@ -86,14 +100,24 @@ public:
     static constexpr qsizetype MaxFixedMarkup = 256;
 
     explicit TRowOutput(QIODevice& AStream)
-        : FStream(AStream), FData(std::make_unique<char[]>(size_t(kRowBufferSize))), FPos(FData.get()),
-          FEnd(FData.get() + kRowBufferSize)
+        : FStream(&AStream), FOwned(std::make_unique<char[]>(size_t(kRowBufferSize))), FBegin(FOwned.get()),
+          FPos(FBegin), FEnd(FBegin + kRowBufferSize)
     {
+    }
+    // Appends to ABytes, which grows as needed; Flush trims it to what was
+    // written.
+    explicit TRowOutput(QByteArray& ABytes) : FBytes(&ABytes)
+    {
+        const qsizetype used = ABytes.size();
+        ABytes.resize(used + MaxFixedMarkup * 16);
+        FBegin = ABytes.data();
+        FPos = FBegin + used;
+        FEnd = FBegin + ABytes.size();
     }
     void Reserve(qsizetype ASize)
     {
         if (FEnd - FPos < ASize)
-            Flush();
+            MakeRoom(ASize);
     }
     void Append(char c)
     {
@@ -103,11 +127,12 @@ public:
     void Append(QByteArrayView AText)
     {
         if (FEnd - FPos < AText.size()) {
-            Flush();
-            if (AText.size() > kRowBufferSize) {
+            if (FStream && AText.size() > kRowBufferSize) {
+                Flush();
                 Write(AText.data(), AText.size());
                 return;
             }
+            MakeRoom(AText.size());
         }
         std::memcpy(FPos, AText.data(), size_t(AText.size()));
         FPos += AText.size();
@@ -126,90 +151,166 @@ public:
         FPos = gmWriteA1Column(FPos, AColumn);
         FPos = std::to_chars(FPos, FEnd, ARow + 1).ptr;
     }
-    // Element text, escaped.
-    void AppendText(const QString& AText)
+    // Element text, escaped. Printable ASCII but markup characters and "_"
+    // (formula texts mostly) goes straight in; from the first other
+    // character on, the rest is escaped as UTF-8.
+    void AppendText(QStringView AText)
     {
-        const QByteArray utf8 = AText.toUtf8();
-        TgmXMLHelper::EncodeTo(utf8, false, *this);
+        const char16_t* text = AText.utf16();
+        const qsizetype size = AText.size();
+        qsizetype i = 0;
+        while (i < size) {
+            const qsizetype end = std::min(size, i + MaxFixedMarkup);
+            Reserve(end - i);
+            for (; i < end; ++i) {
+                const char16_t c = text[i];
+                if (c < 32 || c >= 127 || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&' || c == '_') {
+                    TgmXMLHelper::EncodeTo(AText.sliced(i).toUtf8(), false, *this);
+                    return;
+                }
+                *FPos++ = char(c);
+            }
+        }
     }
     void Flush()
     {
-        Write(FData.get(), FPos - FData.get());
-        FPos = FData.get();
+        if (FBytes) {
+            FBytes->resize(FPos - FBegin);
+            FBegin = FBytes->data();
+            FPos = FEnd = FBegin + FBytes->size();
+            return;
+        }
+        Write(FBegin, FPos - FBegin);
+        FPos = FBegin;
     }
 
 private:
+    void MakeRoom(qsizetype ASize)
+    {
+        if (FStream) {
+            Flush();
+            return;
+        }
+        const qsizetype used = FPos - FBegin;
+        FBytes->resize(std::max(FBytes->size() * 2, used + ASize + MaxFixedMarkup));
+        FBegin = FBytes->data();
+        FPos = FBegin + used;
+        FEnd = FBegin + FBytes->size();
+    }
     void Write(const char* AData, qsizetype ASize)
     {
-        if (ASize > 0 && FStream.write(AData, ASize) != ASize)
-            throw EgmException(FStream.errorString());
+        if (ASize > 0 && FStream->write(AData, ASize) != ASize)
+            throw EgmException(FStream->errorString());
     }
 
-    QIODevice& FStream;
-    std::unique_ptr<char[]> FData;
-    char* FPos;
-    char* FEnd;
+    QIODevice* FStream = nullptr;
+    QByteArray* FBytes = nullptr;
+    std::unique_ptr<char[]> FOwned;
+    char* FBegin = nullptr;
+    char* FPos = nullptr;
+    char* FEnd = nullptr;
 };
+
+// What a formula cell's markup takes from its formula, read on the saving
+// thread: a formula's text and value are built (and cached) on demand, so
+// they are not read by the threads that write rows.
+struct TFormulaCellState
+{
+    enum TKind : quint8 { fkNone, fkError, fkBoolean, fkString, fkNumber };
+    TKind Kind = fkNone;
+    // The cells of an array formula but its anchor show values only.
+    bool Anchor = false;
+    bool Array = false;
+    bool Boolean = false;
+    TgmSpreadSheetFormulaErrorCode Error = ecNone;
+    double Number = 0;
+    QSize ArraySize;
+    // The formula without its "=", and a text value.
+    QString Text;
+    QString String;
+};
+
+TFormulaCellState ReadFormulaCell(TgmSpreadSheetCell& ACell, int ARow, TgmSpreadSheetFormulaController& AFormulas)
+{
+    TFormulaCellState state;
+    TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
+    if (!formula)
+        return state;
+    const TgmSpreadSheetFormulaErrorCode error = AFormulas.FormulaErrorCode(formula);
+    const TuiVariant value = AFormulas.FormulaValue(formula);
+    if (error != ecNone || value.IsError()) {
+        state.Kind = TFormulaCellState::fkError;
+        state.Error = error != ecNone
+                          ? error
+                          : TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
+    } else if (value.IsBoolean()) {
+        state.Kind = TFormulaCellState::fkBoolean;
+        state.Boolean = value.BooleanValue();
+    } else if (value.IsString()) {
+        state.Kind = TFormulaCellState::fkString;
+        state.String = value.StringValue();
+    } else if (value.IsNumeric() || value.IsDate()) {
+        state.Kind = TFormulaCellState::fkNumber;
+        value.TryToDouble(state.Number);
+    }
+    state.Anchor = !formula->IsArrayFormula() ||
+                   (formula->AnchorRow() == ARow && formula->AnchorColumn() == ACell.ColumnIndex());
+    if (state.Anchor) {
+        state.Array = formula->IsArrayFormula();
+        if (state.Array)
+            state.ArraySize = formula->ArrayFormulaSize();
+        state.Text = AFormulas.FormulaText(formula);
+        if (state.Text.startsWith(u'='))
+            state.Text.remove(0, 1);
+    }
+    return state;
+}
 
 // The rest of a formula cell after its style: the type of the cached value,
 // the formula and the value itself (the cached value goes beside the
 // formula, so that programs that do not calculate on opening show the
-// results). False when the cell was closed for want of a value.
-bool WriteFormulaCell(TRowOutput& AOut, TgmSpreadSheetCell& ACell, int ARow,
-                      TgmSpreadSheetFormulaController& AFormulas)
+// results), and the cell's end tag.
+void WriteFormulaCell(TRowOutput& AOut, const TFormulaCellState& AState, int ARow, int AColumn)
 {
-    TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
-    const TgmSpreadSheetFormulaErrorCode error = formula ? AFormulas.FormulaErrorCode(formula) : ecNone;
-    const TuiVariant value = formula ? AFormulas.FormulaValue(formula) : TuiVariant();
-    const char* type = nullptr;
-    if (error != ecNone || value.IsError())
-        type = " t=\"e\">";
-    else if (value.IsBoolean())
-        type = " t=\"b\">";
-    else if (value.IsString())
-        type = " t=\"str\">";
-    else if (value.IsNumeric() || value.IsDate())
-        type = " t=\"n\">";
-    AOut.Append(QByteArrayView(type ? type : ">"));
-    // The cells of an array formula but its anchor show values only.
-    const bool anchor = formula && (!formula->IsArrayFormula() ||
-                                    (formula->AnchorRow() == ARow && formula->AnchorColumn() == ACell.ColumnIndex()));
-    if (anchor) {
+    static const char* const types[] = {">", " t=\"e\">", " t=\"b\">", " t=\"str\">", " t=\"n\">"};
+    AOut.Append(QByteArrayView(types[AState.Kind]));
+    if (AState.Anchor) {
         AOut.Append(QByteArrayView("<f"));
-        if (formula->IsArrayFormula()) {
-            const QSize size = formula->ArrayFormulaSize();
-            const TRect area(ACell.ColumnIndex(), ARow, ACell.ColumnIndex() + std::max(size.width(), 1) - 1,
-                             ARow + std::max(size.height(), 1) - 1);
+        if (AState.Array) {
+            const TRect area(AColumn, ARow, AColumn + std::max(AState.ArraySize.width(), 1) - 1,
+                             ARow + std::max(AState.ArraySize.height(), 1) - 1);
             AOut.Append(QByteArrayView(" t=\"array\" ref=\""));
             AOut.Append(AreaText(area).toLatin1());
             AOut.Append('"');
         }
         AOut.Append('>');
-        const QString text = AFormulas.FormulaText(formula);
-        AOut.AppendText(text.startsWith(u'=') ? text.mid(1) : text);
+        AOut.AppendText(AState.Text);
         AOut.Append(QByteArrayView("</f>"));
     }
-    if (!type) {
+    switch (AState.Kind) {
+    case TFormulaCellState::fkNone:
+        // Closed for want of a value.
         AOut.Append(QByteArrayView("</c>"));
-        return false;
+        return;
+    case TFormulaCellState::fkError:
+        AOut.Append(QByteArrayView("<v>"));
+        AOut.AppendText(gmSpreadSheetErrorCodeToString(AState.Error));
+        break;
+    case TFormulaCellState::fkBoolean:
+        AOut.Append(QByteArrayView("<v>"));
+        AOut.Append(AState.Boolean ? '1' : '0');
+        break;
+    case TFormulaCellState::fkString:
+        AOut.Append(QByteArrayView("<v>"));
+        AOut.AppendText(AState.String);
+        break;
+    case TFormulaCellState::fkNumber:
+        AOut.Reserve(48);
+        AOut.Put("<v>");
+        AOut.PutFloat(std::isfinite(AState.Number) ? AState.Number : 0);
+        break;
     }
-    AOut.Append(QByteArrayView("<v>"));
-    if (error != ecNone || value.IsError()) {
-        TgmSpreadSheetFormulaErrorCode code = error;
-        if (code == ecNone)
-            code = TgmSpreadSheetFormulaErrorCode(std::clamp<quint32>(value.ErrorValue(), ecNull, ecNA));
-        AOut.AppendText(gmSpreadSheetErrorCodeToString(code));
-    } else if (value.IsBoolean()) {
-        AOut.Append(value.BooleanValue() ? '1' : '0');
-    } else if (value.IsString()) {
-        AOut.AppendText(value.StringValue());
-    } else {
-        double number = 0;
-        value.TryToDouble(number);
-        AOut.Reserve(40);
-        AOut.PutFloat(std::isfinite(number) ? number : 0);
-    }
-    return true;
+    AOut.Append(QByteArrayView("</v></c>"));
 }
 
 // The intervals of the top-level groups, in order: every grouped index lies
@@ -257,11 +358,12 @@ int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::StyleIndex(TgmSpreadSheet
 {
     if (!AStyle)
         AStyle = SpreadSheet()->CellStyles()->DefaultStyle();
-    if (AStyle != FLastStyle) {
-        FLastStyle = AStyle;
-        FLastStyleIndex = FWriter->CellStyles().Add(AStyle);
+    int index = FRecentStyles.Find(AStyle);
+    if (index < 0) {
+        index = FWriter->CellStyles().Add(AStyle);
+        FRecentStyles.Remember(AStyle, index);
     }
-    return FLastStyleIndex;
+    return index;
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::ExecuteCore(TgmXmlWriter& AWriter)
@@ -551,6 +653,155 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteColumns(TgmXmlWrite
         AWriter.WriteEndElement();
 }
 
+namespace {
+
+// One block of a large sheet's rows, written on a worker. The indexes its
+// cells take in the styles and shared strings lists depend on every row
+// before it, and a formula's text and value are not safe to read off the
+// saving thread (they are built and cached on demand), so a block goes
+// through three steps: a worker gathers the distinct styles and strings of
+// its cells in order of first use and notes its formula cells; the saving
+// thread, block after block, adds those to the writer's lists (the order
+// of first use is the one writing row by row gives) and writes the
+// formulas' markup; then a worker writes the block's markup with it all.
+struct TSheetRowBlock
+{
+    enum TState { stWaiting, stGathering, stGathered, stWriting, stWritten, stFailed };
+
+    int Top = 0;
+    int Bottom = 0;
+    TState State = stWaiting;
+    std::exception_ptr Error;
+    // The distinct styles and strings, in order of first use, and an index
+    // into them for each look-up the row writer makes, in its order; the
+    // saving thread turns the indexes into the lists' own.
+    std::vector<const void*> Styles;
+    std::vector<const void*> Strings;
+    std::vector<int> StyleUses;
+    std::vector<int> StringUses;
+    // The formula cells, then what their markup takes from each formula.
+    std::vector<std::pair<TgmSpreadSheetCell*, int>> Formulas;
+    std::vector<TFormulaCellState> FormulaStates;
+    QByteArray Markup;
+};
+
+// A few threads that run the steps of row blocks; the saving thread waits
+// for any of them to finish one.
+class TSheetRowWorkers
+{
+public:
+    using TStep = std::function<void(TSheetRowBlock&)>;
+
+    TSheetRowWorkers(int ACount, TStep AGather, TStep AWrite)
+        : FGather(std::move(AGather)), FWrite(std::move(AWrite))
+    {
+        for (int i = 0; i < ACount; ++i) {
+            try {
+                FThreads.emplace_back([this] { Run(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    ~TSheetRowWorkers()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FStop = true;
+            FQueue.clear();
+        }
+        FWork.notify_all();
+        for (std::thread& thread : FThreads)
+            thread.join();
+    }
+    TSheetRowWorkers(const TSheetRowWorkers&) = delete;
+    TSheetRowWorkers& operator=(const TSheetRowWorkers&) = delete;
+
+    int Count() const { return int(FThreads.size()); }
+    void Post(TSheetRowBlock& ABlock, TSheetRowBlock::TState AStep)
+    {
+        {
+            std::lock_guard lock(FMutex);
+            ABlock.State = AStep;
+            FQueue.push_back(&ABlock);
+        }
+        FWork.notify_one();
+    }
+    // Waits until AReady holds (checked under the lock, after each step).
+    template <typename TReady>
+    void Wait(TReady&& AReady)
+    {
+        std::unique_lock lock(FMutex);
+        FDone.wait(lock, AReady);
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            TSheetRowBlock* block = nullptr;
+            TSheetRowBlock::TState step = TSheetRowBlock::stWaiting;
+            {
+                std::unique_lock lock(FMutex);
+                FWork.wait(lock, [this] { return FStop || !FQueue.empty(); });
+                if (FStop)
+                    return;
+                block = FQueue.front();
+                FQueue.pop_front();
+                step = block->State;
+            }
+            // Nothing may leave a worker: the saving thread raises the
+            // block's error.
+            std::exception_ptr error;
+            try {
+                (step == TSheetRowBlock::stGathering ? FGather : FWrite)(*block);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(FMutex);
+                block->Error = error;
+                block->State = error                                ? TSheetRowBlock::stFailed
+                               : step == TSheetRowBlock::stGathering ? TSheetRowBlock::stGathered
+                                                                     : TSheetRowBlock::stWritten;
+            }
+            FDone.notify_all();
+        }
+    }
+
+    TStep FGather;
+    TStep FWrite;
+    std::mutex FMutex;
+    std::condition_variable FWork;
+    std::condition_variable FDone;
+    std::deque<TSheetRowBlock*> FQueue;
+    std::vector<std::thread> FThreads;
+    bool FStop = false;
+};
+
+// Cells in a block of rows: enough markup (about half a megabyte) to make
+// the hand-over cheap beside writing it.
+constexpr qint64 kRowBlockCells = 16384;
+
+std::atomic<int> gRowWriterThreads{-1};
+
+} // namespace
+
+void gmXLSXSetRowWriterThreads(int ACount)
+{
+    gRowWriterThreads.store(ACount);
+}
+
+int gmXLSXRowWriterThreads()
+{
+    const int forced = gRowWriterThreads.load();
+    if (forced >= 0)
+        return std::min(forced, 16);
+    // One core is kept for the saving thread; the part's compression has
+    // workers of its own, and the system shares the cores out among them.
+    return std::clamp(QThread::idealThreadCount() - 1, 0, 8);
+}
+
 // The rows of sheetData as bytes, in row order: the rows with an item and
 // the rows with cells, merged, and the rows with neither only where groups
 // hold them.
@@ -564,13 +815,30 @@ public:
     void Write();
 
 private:
+    // A block's writer, on a worker: the sheet's writer's settings, the
+    // block's markup as output.
+    TRowsWriter(const TRowsWriter& AMain, TSheetRowBlock& ABlock);
+
+    // Calls AProc(index, row item or nullptr) for every row of ATop..ABottom
+    // with an item or cells, in row order.
+    template <typename TProc>
+    void ForEachRow(int ATop, int ABottom, TProc&& AProc) const;
     void WriteGroupedGap(int AFrom, int ATo);
     void WriteRow(int AIndex, TgmSpreadSheetTableRow* ARow);
     // The steps of every row and cell, forced inline: they run for each of
     // a sheet's millions of cells, as the row loop's own code.
     [[gnu::always_inline]] inline void WriteRowAttributes(int AIndex, TgmSpreadSheetTableRow* ARow);
     [[gnu::always_inline]] inline void WriteCell(int ARow, TgmSpreadSheetCell& ACell);
+    [[gnu::always_inline]] inline int CellStyleIndex(TgmSpreadSheetCellStyleHandle* AStyle);
     void AdvanceProgress(int AIndex);
+
+    // The rows in blocks written on AThreads workers; false when the sheet
+    // is not worth it.
+    bool WriteInBlocks(int AThreads);
+    std::vector<std::unique_ptr<TSheetRowBlock>> SplitIntoBlocks() const;
+    void Gather(TSheetRowBlock& ABlock) const;
+    void Resolve(TSheetRowBlock& ABlock);
+    void WriteBlock(TSheetRowBlock& ABlock) const;
 
     TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder& FOwner;
     TRowOutput FOut;
@@ -579,8 +847,17 @@ private:
     // The top-level groups, whose rows are written even when empty.
     const std::vector<std::pair<int, int>> FGrouped;
     TgmSpreadSheetFormulaController& FFormulas;
-    TgmSpreadSheetCustomFilerProgressHelper& FProgress;
+    TgmSpreadSheetCustomFilerProgressHelper* FProgress;
+    TgmSpreadSheetCellStyleHandle* FCellStyleDefault;
+    // The style of cells without one of their own.
+    TgmSpreadSheetCellStyleHandle* FDefaultStyle;
     TgmSpreadSheetTableItemGroup* FPreviousGroup = nullptr;
+    // In a block's writer: the block, and how far its look-ups and
+    // formulas have been used.
+    TSheetRowBlock* FBlock = nullptr;
+    size_t FStyleUse = 0;
+    size_t FStringUse = 0;
+    size_t FFormulaUse = 0;
     int FTop;
     int FBottom;
     int FProgressRow;
@@ -590,7 +867,8 @@ TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(
     TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder& AOwner, QIODevice& AStream, const TRect& ADimension)
     : FOwner(AOwner), FOut(AStream), FRows(*AOwner.FView->Rows()), FGroups(*FRows.Groups()),
       FGrouped(TopLevelGroups(FRows)), FFormulas(*AOwner.SpreadSheet()->FormulaController()),
-      FProgress(*AOwner.FWriter->ProgressHelper())
+      FProgress(AOwner.FWriter->ProgressHelper()), FCellStyleDefault(AOwner.FWriter->CellStyleDefault()),
+      FDefaultStyle(AOwner.SpreadSheet()->CellStyles()->DefaultStyle())
 {
     FTop = std::max(ADimension.Top, 0);
     FBottom = ADimension.Bottom;
@@ -602,43 +880,224 @@ TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(
     FProgressRow = FTop;
 }
 
-void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Write()
+TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(const TRowsWriter& AMain,
+                                                                           TSheetRowBlock& ABlock)
+    : FOwner(AMain.FOwner), FOut(ABlock.Markup), FRows(AMain.FRows), FGroups(AMain.FGroups), FGrouped(),
+      FFormulas(AMain.FFormulas), FProgress(nullptr), FCellStyleDefault(AMain.FCellStyleDefault),
+      FDefaultStyle(AMain.FDefaultStyle), FBlock(&ABlock), FTop(ABlock.Top), FBottom(ABlock.Bottom),
+      FProgressRow(ABlock.Top)
 {
-    FProgress.BeginStage(std::max(FBottom - FTop + 1, 0));
-    int next = FTop;
+}
+
+template <typename TProc>
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::ForEachRow(int ATop, int ABottom,
+                                                                              TProc&& AProc) const
+{
     // The rows with an item and the rows with cells, merged in row order.
     TgmSpreadSheetTableRow* item = FRows.First();
-    qint32 cellRow = FRows.NextCellRow(FTop);
+    while (item && item->Index() < ATop)
+        item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
+    qint32 cellRow = FRows.NextCellRow(ATop);
     for (;;) {
-        while (item && item->Index() < FTop)
-            item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
-        const qint32 itemIndex = item && item->Index() <= FBottom ? item->Index() : -1;
-        const qint32 cellIndex = cellRow >= 0 && cellRow <= FBottom ? cellRow : -1;
+        const qint32 itemIndex = item && item->Index() <= ABottom ? item->Index() : -1;
+        const qint32 cellIndex = cellRow >= 0 && cellRow <= ABottom ? cellRow : -1;
         if (itemIndex < 0 && cellIndex < 0)
             break;
         const qint32 index = itemIndex < 0 ? cellIndex : cellIndex < 0 ? itemIndex : std::min(itemIndex, cellIndex);
         TgmSpreadSheetTableRow* row = itemIndex == index ? item : nullptr;
-        if (!FGrouped.empty())
-            WriteGroupedGap(next, index - 1);
-        WriteRow(index, row);
-        next = index + 1;
-        AdvanceProgress(next);
+        AProc(index, row);
         if (row)
             item = static_cast<TgmSpreadSheetTableRow*>(item->NextItem());
         if (cellIndex == index)
             cellRow = index < kMaxRow ? FRows.NextCellRow(index + 1) : -1;
     }
-    if (!FGrouped.empty())
-        WriteGroupedGap(next, FBottom);
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Write()
+{
+    FProgress->BeginStage(std::max(FBottom - FTop + 1, 0));
+    // Outline groups carry from row to row (a collapsed group marks the row
+    // after it): such sheets are written row by row.
+    if (!FGrouped.empty() || !WriteInBlocks(gmXLSXRowWriterThreads())) {
+        int next = FTop;
+        ForEachRow(FTop, FBottom, [&](int AIndex, TgmSpreadSheetTableRow* ARow) {
+            if (!FGrouped.empty())
+                WriteGroupedGap(next, AIndex - 1);
+            WriteRow(AIndex, ARow);
+            next = AIndex + 1;
+            AdvanceProgress(next);
+        });
+        if (!FGrouped.empty())
+            WriteGroupedGap(next, FBottom);
+    }
     AdvanceProgress(FBottom + 1);
-    FProgress.EndStage();
+    FProgress->EndStage();
     FOut.Flush();
+}
+
+std::vector<std::unique_ptr<TSheetRowBlock>>
+TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::SplitIntoBlocks() const
+{
+    std::vector<std::unique_ptr<TSheetRowBlock>> blocks;
+    int top = FTop;
+    qint64 cells = 0;
+    for (qint32 row = FRows.NextCellRow(FTop); row >= 0 && row <= FBottom;
+         row = row < kMaxRow ? FRows.NextCellRow(row + 1) : -1) {
+        cells += FRows.FindRowCells(row)->ItemCount();
+        if (cells >= kRowBlockCells && row < FBottom) {
+            auto block = std::make_unique<TSheetRowBlock>();
+            block->Top = top;
+            block->Bottom = row;
+            blocks.push_back(std::move(block));
+            top = row + 1;
+            cells = 0;
+        }
+    }
+    auto last = std::make_unique<TSheetRowBlock>();
+    last->Top = top;
+    last->Bottom = FBottom;
+    blocks.push_back(std::move(last));
+    return blocks;
+}
+
+bool TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteInBlocks(int AThreads)
+{
+    if (AThreads <= 0)
+        return false;
+    std::vector<std::unique_ptr<TSheetRowBlock>> blocks = SplitIntoBlocks();
+    if (blocks.size() < 2)
+        return false;
+    // Declared after the blocks: the workers stop before the blocks go.
+    TSheetRowWorkers workers(
+        AThreads, [this](TSheetRowBlock& ABlock) { Gather(ABlock); },
+        [this](TSheetRowBlock& ABlock) { WriteBlock(ABlock); });
+    if (workers.Count() == 0)
+        return false;
+    // Blocks in hand at once: enough to keep every worker busy while the
+    // saving thread resolves and streams, few enough to bound the memory.
+    const size_t window = size_t(4 * workers.Count());
+    const size_t count = blocks.size();
+    size_t posted = 0;
+    size_t resolved = 0;
+    size_t streamed = 0;
+    auto state = [&blocks](size_t AIndex) { return blocks[AIndex]->State; };
+    while (streamed < count) {
+        while (posted < count && posted < streamed + window)
+            workers.Post(*blocks[posted++], TSheetRowBlock::stGathering);
+        bool resolve = false;
+        bool stream = false;
+        workers.Wait([&] {
+            for (size_t i = streamed; i < posted; ++i)
+                if (state(i) == TSheetRowBlock::stFailed)
+                    std::rethrow_exception(blocks[i]->Error);
+            resolve = resolved < posted && state(resolved) == TSheetRowBlock::stGathered;
+            stream = streamed < resolved && state(streamed) == TSheetRowBlock::stWritten;
+            return resolve || stream;
+        });
+        if (resolve) {
+            Resolve(*blocks[resolved]);
+            workers.Post(*blocks[resolved++], TSheetRowBlock::stWriting);
+        }
+        if (stream) {
+            TSheetRowBlock& block = *blocks[streamed];
+            FOut.Append(QByteArrayView(block.Markup));
+            AdvanceProgress(block.Bottom + 1);
+            blocks[streamed++].reset();
+        }
+    }
+    return true;
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Gather(TSheetRowBlock& ABlock) const
+{
+    // The look-ups in the order WriteRowAttributes and WriteCell make them.
+    QHash<const void*, int> styles;
+    QHash<const void*, int> strings;
+    TgmSpreadSheetXLSXRecentIndexes recentStyles;
+    auto style = [&](const void* AStyle) {
+        int index = recentStyles.Find(AStyle);
+        if (index < 0) {
+            const auto it = styles.constFind(AStyle);
+            if (it != styles.constEnd()) {
+                index = *it;
+            } else {
+                index = int(ABlock.Styles.size());
+                ABlock.Styles.push_back(AStyle);
+                styles.insert(AStyle, index);
+            }
+            recentStyles.Remember(AStyle, index);
+        }
+        ABlock.StyleUses.push_back(index);
+    };
+    ForEachRow(ABlock.Top, ABlock.Bottom, [&](int AIndex, TgmSpreadSheetTableRow* ARow) {
+        if (ARow) {
+            TgmSpreadSheetCellStyleHandle* rowStyle = ARow->StyleHandle();
+            if (rowStyle && rowStyle != FCellStyleDefault)
+                style(rowStyle);
+        }
+        const TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(AIndex);
+        const qint32 count = cells ? cells->ItemCount() : 0;
+        for (qint32 i = 0; i < count; ++i) {
+            TgmSpreadSheetCell* cell = cells->ItemAt(i);
+            if (cell->ColumnIndex() > kMaxColumn)
+                break;
+            TgmSpreadSheetCellStyleHandle* cellStyle = cell->StyleHandle();
+            style(cellStyle ? cellStyle : FDefaultStyle);
+            if (cell->DataType() == cdtString) {
+                const void* text = cell->GetAsSharedString();
+                const auto it = strings.constFind(text);
+                if (it != strings.constEnd()) {
+                    ABlock.StringUses.push_back(*it);
+                } else {
+                    const int index = int(ABlock.Strings.size());
+                    ABlock.Strings.push_back(text);
+                    strings.insert(text, index);
+                    ABlock.StringUses.push_back(index);
+                }
+            } else if (cell->DataType() == cdtFormula) {
+                ABlock.Formulas.emplace_back(cell, AIndex);
+            }
+        }
+    });
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Resolve(TSheetRowBlock& ABlock)
+{
+    std::vector<int> indexes;
+    indexes.reserve(ABlock.Styles.size());
+    for (const void* style : ABlock.Styles)
+        indexes.push_back(FOwner.FWriter->CellStyles().Add(style));
+    for (int& use : ABlock.StyleUses)
+        use = indexes[size_t(use)];
+    indexes.clear();
+    for (const void* text : ABlock.Strings)
+        indexes.push_back(FOwner.FWriter->SharedStrings().Add(text));
+    for (int& use : ABlock.StringUses)
+        use = indexes[size_t(use)];
+    ABlock.FormulaStates.reserve(ABlock.Formulas.size());
+    for (const auto& [cell, row] : ABlock.Formulas)
+        ABlock.FormulaStates.push_back(ReadFormulaCell(*cell, row, FFormulas));
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteBlock(TSheetRowBlock& ABlock) const
+{
+    TRowsWriter writer(*this, ABlock);
+    writer.ForEachRow(ABlock.Top, ABlock.Bottom,
+                      [&writer](int AIndex, TgmSpreadSheetTableRow* ARow) { writer.WriteRow(AIndex, ARow); });
+    writer.FOut.Flush();
+    // Only the markup is needed from here on.
+    ABlock.Styles = {};
+    ABlock.Strings = {};
+    ABlock.StyleUses = {};
+    ABlock.StringUses = {};
+    ABlock.Formulas = {};
+    ABlock.FormulaStates = {};
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::AdvanceProgress(int AIndex)
 {
     if (AIndex > FProgressRow) {
-        FProgress.NextTask(AIndex - FProgressRow);
+        FProgress->NextTask(AIndex - FProgressRow);
         FProgressRow = AIndex;
     }
 }
@@ -660,19 +1119,27 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteGroupe
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRow(int AIndex, TgmSpreadSheetTableRow* ARow)
 {
     WriteRowAttributes(AIndex, ARow);
-    TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(AIndex);
-    TgmSpreadSheetCell* cell = cells ? cells->First() : nullptr;
-    if (!cell) {
+    const TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(AIndex);
+    const qint32 count = cells ? cells->ItemCount() : 0;
+    if (count == 0) {
         FOut.Put("/>");
         return;
     }
     FOut.PutChar('>');
-    for (; cell; cell = cell->Next()) {
+    // By position: a cell's Next searches its row for it.
+    for (qint32 i = 0; i < count; ++i) {
+        TgmSpreadSheetCell* cell = cells->ItemAt(i);
         if (cell->ColumnIndex() > kMaxColumn)
             break;
         WriteCell(AIndex, *cell);
     }
     FOut.Append(QByteArrayView("</row>"));
+}
+
+int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::CellStyleIndex(
+    TgmSpreadSheetCellStyleHandle* AStyle)
+{
+    return FBlock ? FBlock->StyleUses[FStyleUse++] : FOwner.StyleIndex(AStyle);
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAttributes(int AIndex,
@@ -703,9 +1170,9 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAtt
         FOut.PutChar('"');
     }
     TgmSpreadSheetCellStyleHandle* style = ARow->StyleHandle();
-    if (style && style != FOwner.FWriter->CellStyleDefault()) {
+    if (style && style != FCellStyleDefault) {
         FOut.Put(" customFormat=\"true\" s=\"");
-        FOut.PutInt(FOwner.StyleIndex(style));
+        FOut.PutInt(CellStyleIndex(style));
         FOut.PutChar('"');
     }
 }
@@ -716,7 +1183,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(i
     FOut.Put("<c r=\"");
     FOut.PutCell(ARow, ACell.ColumnIndex());
     FOut.Put("\" s=\"");
-    FOut.PutInt(FOwner.StyleIndex(ACell.StyleHandle()));
+    FOut.PutInt(CellStyleIndex(ACell.StyleHandle()));
     FOut.PutChar('"');
     switch (ACell.DataType()) {
     case cdtBlank:
@@ -745,12 +1212,13 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(i
     }
     case cdtString:
         FOut.Put(" t=\"s\"><v>");
-        FOut.PutInt(FOwner.FWriter->SharedStrings().Add(ACell.GetAsSharedString()));
+        FOut.PutInt(FBlock ? FBlock->StringUses[FStringUse++]
+                           : FOwner.FWriter->SharedStrings().Add(ACell.GetAsSharedString()));
         break;
     case cdtFormula:
-        if (!WriteFormulaCell(FOut, ACell, ARow, FFormulas))
-            return;
-        break;
+        WriteFormulaCell(FOut, FBlock ? FBlock->FormulaStates[FFormulaUse++] : ReadFormulaCell(ACell, ARow, FFormulas),
+                         ARow, ACell.ColumnIndex());
+        return;
     }
     FOut.Append(QByteArrayView("</v></c>"));
 }

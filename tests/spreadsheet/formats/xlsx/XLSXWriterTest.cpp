@@ -44,7 +44,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -565,6 +569,38 @@ protected:
 };
 
 } // namespace
+
+// Between 1E-5 and 1E15 the text is the shortest fixed notation that reads
+// back, as the standard library writes it: whole sixteenths (integers,
+// halves, quarters) of every size up to where they stop being exact, and
+// any other doubles.
+TEST(XLSXWriterFloatText, FixedRangeMatchesTheLibrarysShortestText)
+{
+    std::mt19937_64 random(7);
+    auto check = [](double AValue) {
+        char expected[64];
+        const auto result = std::to_chars(expected, expected + sizeof expected, AValue, std::chars_format::fixed);
+        ASSERT_EQ(gmXLSXFloatToText(AValue).toStdString(), std::string(expected, result.ptr)) << AValue;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int bits = int(random() % 46);
+        const qint64 sixteenths = qint64(random() >> (64 - bits - 1)) * (random() % 2 ? 1 : -1);
+        if (sixteenths == 0)
+            continue;
+        check(double(sixteenths) / 16);
+        // Just past the exact sixteenths, and near them.
+        check(std::nextafter(double(sixteenths) / 16, 0.0));
+        check(double(sixteenths) / 16 + 0.001);
+    }
+    for (int i = 0; i < 100000; ++i) {
+        double value = 0;
+        do {
+            const quint64 bits = random();
+            std::memcpy(&value, &bits, sizeof value);
+        } while (!std::isfinite(value) || std::fabs(value) < 1e-5 || std::fabs(value) >= 1e15);
+        check(value);
+    }
+}
 
 TEST(XLSXWriterFloatText, ShortestTextThatReadsBack)
 {
@@ -1105,4 +1141,177 @@ TEST_F(XLSXWriter, PicturesAreStoredOnceAndRelatedAtEveryUse)
     EXPECT_EQ(bytes.count("xl/media/image1.png"), 1);
     // The bitmap went in as PNG, the JPEG as it was.
     EXPECT_TRUE(bytes.contains("xl/media/image2.jpeg"));
+}
+
+namespace {
+
+// Rows of every kind of cell in random order (numbers, integers, Booleans,
+// errors, plain and rich shared strings, formulas of a few shapes, blank
+// styled cells), with styles, row items and merges: enough cells for the
+// rows to be written in many blocks.
+void AddVariedLargeSheet(TgmCustomSpreadSheet& book, const QString& caption, unsigned seed)
+{
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(caption));
+    std::mt19937 random(seed);
+    auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    std::vector<TgmSpreadSheetCellStyleHandle*> styles;
+    for (int variant = 0; variant < 5; ++variant)
+        styles.push_back(MakeStyle(book, variant));
+    std::vector<TgmSpreadSheetSharedString*> richTexts;
+    for (int i = 0; i < 3; ++i) {
+        auto rich = std::make_unique<TgmSpreadSheetFormattedSharedString>(QStringLiteral("rich %1 text").arg(i));
+        rich->Runs().Add(2, MakeFont(book, QStringLiteral("Arial"), 9 + i, uiRGB(10, 20, 30 * i), {fsBold}));
+        richTexts.push_back(book.StringTable()->Add(std::move(rich)));
+    }
+    const int rows = 12000;
+    for (int row = 0; row < rows; ++row) {
+        if (pick(50) == 0) {
+            TgmSpreadSheetTableRow* item = sheet->Rows()->CreateItem(row);
+            item->SetSize(15 + pick(30));
+            if (pick(2))
+                item->SetStyleHandle(styles[size_t(pick(5))]);
+            item->SetVisible(pick(4) != 0);
+        }
+        if (pick(100) == 0)
+            continue; // a row without cells
+        const int columns = 3 + pick(10);
+        for (int column = 0; column < columns; ++column) {
+            if (pick(6) == 0)
+                continue;
+            TgmSpreadSheetCell* cell = sheet->CreateCell(row, column);
+            switch (pick(10)) {
+            case 0:
+                cell->SetAsFloat((int(random()) - int(random())) / 7.0);
+                break;
+            case 1:
+                cell->SetAsInteger(pick(100000));
+                break;
+            case 2:
+                cell->SetAsBoolean(pick(2) != 0);
+                break;
+            case 3:
+                cell->SetAsError(pick(2) ? ecNA : ecDivByZero);
+                break;
+            case 4:
+            case 5:
+                cell->SetAsString(QStringLiteral("text %1 & <%2>").arg(pick(700)).arg(caption));
+                break;
+            case 6:
+                cell->SetAsSharedString(richTexts[size_t(pick(3))]);
+                break;
+            case 7: {
+                // Right of the columns the formulas read.
+                if (column < 3) {
+                    cell->SetAsFloat(row);
+                    break;
+                }
+                static const char* const shapes[] = {
+                    "=A%1*2+B%1", "=SUM(A%1:C%1)", "=IF(A%1>0,\"up\",\"down\")", "=$A$1+A%1",
+                    "=COUNTIF(A1:A%1,\">0\")", "=IF(B%1>0,\"<&> _x0041_ \"\"q\"\"\",\"d\u00f3wn \u0436\")"};
+                cell->SetText(QString::fromUtf8(shapes[pick(6)]).arg(row + 1), true);
+                break;
+            }
+            default:
+                break; // blank, with a style below
+            }
+            if (pick(3) == 0)
+                cell->SetStyleHandle(styles[size_t(pick(5))]);
+        }
+        if (row % 997 == 0)
+            sheet->MergedCells()->Add(TRect(20, row, 21, row + 1));
+    }
+}
+
+// A device that takes ALimit bytes, then refuses to be written.
+class TDeviceFullAfter : public QIODevice
+{
+public:
+    explicit TDeviceFullAfter(qint64 ALimit) : FLimit(ALimit) {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 ASize) override
+    {
+        if (FWritten + ASize > FLimit)
+            return -1;
+        FWritten += ASize;
+        return ASize;
+    }
+
+private:
+    qint64 FLimit;
+    qint64 FWritten = 0;
+};
+
+} // namespace
+
+// The rows of a large sheet are written in blocks on several threads: the
+// package holds the same bytes whatever the number of threads, and a save
+// that fails half way raises its error with every thread stopped.
+TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
+{
+    TgmSpreadSheet book;
+    gmSpreadSheetInstallFormulaEngine(book);
+    BuildRichWorkbook(book);
+    AddVariedLargeSheet(book, QStringLiteral("Large one"), 1);
+    AddVariedLargeSheet(book, QStringLiteral("Large two"), 2);
+    // The first save after the formulas were typed finds some of their
+    // results still at 0 and settles them; the saves compared come after it.
+    SaveWritten(book);
+    struct TRestore
+    {
+        ~TRestore() { gmXLSXSetRowWriterThreads(-1); }
+    } restore;
+    gmXLSXSetRowWriterThreads(0);
+    const QByteArray single = SaveWritten(book);
+    const auto expected = Entries(single);
+    ASSERT_GT(WrittenPart(single, "xl/worksheets/sheet4.xml").size(), 2'000'000);
+    for (const int threads : {0, 1, 3, 7}) {
+        SCOPED_TRACE(threads);
+        gmXLSXSetRowWriterThreads(threads);
+        const QByteArray threaded = SaveWritten(book);
+        EXPECT_EQ(threaded.size(), single.size());
+        const auto entries = Entries(threaded);
+        ASSERT_EQ(entries.size(), expected.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].first, expected[i].first);
+            // The strong password's salt is fresh on each save.
+            if (entries[i].first != "xl/workbook.xml") {
+                EXPECT_TRUE(entries[i].second == expected[i].second) << entries[i].first.toStdString();
+            }
+        }
+        for (const qint64 limit : {qint64(100'000), qint64(700'000)}) {
+            TDeviceFullAfter full(limit);
+            full.open(QIODevice::WriteOnly);
+            EXPECT_THROW(book.SaveToStream(full, TgmSpreadSheetXLSXFormat::Class()), EgmException) << limit;
+        }
+    }
+    // And what the threads wrote reads back to the same cells.
+    TgmSpreadSheet loaded;
+    gmSpreadSheetInstallFormulaEngine(loaded);
+    gmXLSXSetRowWriterThreads(3);
+    LoadSaved(loaded, SaveWritten(book));
+    for (const int index : {3, 4}) {
+        TgmSpreadSheetTableView& original = *WrittenSheet(book, index);
+        TgmSpreadSheetTableView& read = *WrittenSheet(loaded, index);
+        ASSERT_EQ(read.Rows()->LastCellRow(), original.Rows()->LastCellRow());
+        for (int row = 0; row <= original.Rows()->LastCellRow(); row += 7)
+            for (int column = 0; column < 13; ++column) {
+                TgmSpreadSheetCell* cell = original.GetCell(row, column);
+                if (!cell || cell->DataType() == cdtBlank)
+                    continue;
+                TgmSpreadSheetCell* back = read.GetCell(row, column);
+                ASSERT_TRUE(back) << row << "," << column;
+                // A number under a date format reads back as a date.
+                const bool number = cell->DataType() == cdtFloat || cell->DataType() == cdtInteger;
+                if (number) {
+                    ASSERT_EQ(back->GetAsFloat(), cell->GetAsFloat()) << row << "," << column;
+                } else {
+                    ASSERT_EQ(back->GetAsString(), cell->GetAsString()) << row << "," << column;
+                }
+                if (cell->IsFormula()) {
+                    ASSERT_EQ(back->GetAsFormula()->AsText(), cell->GetAsFormula()->AsText()) << row << "," << column;
+                }
+            }
+    }
 }
