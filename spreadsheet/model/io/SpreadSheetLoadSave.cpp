@@ -241,6 +241,10 @@ void TgmCustomSpreadSheet::InternalSaveToStream(QIODevice& AStream, const TgmSpr
     for (int i = 0; i < SheetCount(); ++i)
         Sheets(i)->CheckBestFit();
     PackSheets();
+    // Packing drops cells that hold nothing, and the formulas reading them
+    // wait to be calculated again: under automatic calculation they are
+    // brought up to date here, or the file would keep 0 for their values.
+    FFormulaController->AutomaticCalculation();
     std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings = AFormat->CreateFormatSettings();
     if (formatSettings)
         std::swap(FFormatSettings, formatSettings);

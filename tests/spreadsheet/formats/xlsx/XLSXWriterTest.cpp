@@ -1255,9 +1255,6 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
     BuildRichWorkbook(book);
     AddVariedLargeSheet(book, QStringLiteral("Large one"), 1);
     AddVariedLargeSheet(book, QStringLiteral("Large two"), 2);
-    // The first save after the formulas were typed finds some of their
-    // results still at 0 and settles them; the saves compared come after it.
-    SaveWritten(book);
     struct TRestore
     {
         ~TRestore() { gmXLSXSetRowWriterThreads(-1); }
@@ -1314,4 +1311,22 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
                 }
             }
     }
+}
+
+// Saving drops cells that hold nothing; the formulas reading such a cell are
+// calculated again before they are written, so the file caches their values
+// and not 0.
+TEST_F(XLSXWriter, FormulasReadingACellTheSaveDropsKeepTheirValues)
+{
+    TgmSpreadSheet book;
+    gmSpreadSheetInstallFormulaEngine(book);
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    sheet->CreateCell(0, 0)->SetAsFloat(5);
+    sheet->CreateCell(1, 0)->SetAsError(ecNA);
+    sheet->CreateCell(0, 1); // nothing in it
+    sheet->CreateCell(0, 2)->SetText(QStringLiteral("=A1+B1"), true);
+    sheet->CreateCell(1, 2)->SetText(QStringLiteral("=A2+B1"), true);
+    const QByteArray part = WrittenPart(SaveWritten(book), "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(part.contains("<f>A1+B1</f><v>5</v>")) << part.toStdString();
+    EXPECT_TRUE(part.contains("t=\"e\"><f>A2+B1</f><v>#N/A</v>")) << part.toStdString();
 }
