@@ -3,6 +3,7 @@
 #include "platform/CodePages.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -63,9 +64,20 @@ void TgmSpreadSheetTextEncoding::Encode(QStringView AText, QByteArray& AOutput, 
         }
         return;
     }
-    case tekCodePage:
-        AOutput += uiUnicodeToCodePage(FCodePage, AText, '?', ALost);
+    case tekCodePage: {
+        // Every code page holds ASCII as it is; only the rest needs the
+        // page's table.
+        const auto ascii = std::find_if(AText.begin(), AText.end(), [](QChar c) { return c.unicode() >= 0x80; });
+        const qsizetype plain = ascii - AText.begin();
+        const qsizetype start = AOutput.size();
+        AOutput.resize(start + plain);
+        char* out = AOutput.data() + start;
+        for (qsizetype i = 0; i < plain; ++i)
+            out[i] = char(AText[i].unicode());
+        if (plain < AText.size())
+            AOutput += uiUnicodeToCodePage(FCodePage, AText.sliced(plain), '?', ALost);
         return;
+    }
     }
 }
 
