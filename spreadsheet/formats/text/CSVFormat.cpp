@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -594,12 +595,41 @@ private:
             cell->SetLoadedFloat(number);
             return;
         }
+        if (kind == cbfUnknown) {
+            AssignValue(cell, DecodeField(begin, count), quoted);
+            return;
+        }
+        const QByteArrayView bytes(begin, count);
+        TTextSlot& slot = FTexts[qHash(bytes) & (TextSlotCount - 1)];
+        if (slot.String && QByteArrayView(slot.Bytes) == bytes && (quoted || !slot.Boolean)) {
+            cell->SetLoadedSharedString(slot.String);
+            return;
+        }
         const QString text = DecodeField(begin, count);
-        if (kind == cbfUnknown || gmSpreadSheetSameText(text, FTrue) || gmSpreadSheetSameText(text, FFalse))
+        const bool boolean = gmSpreadSheetSameText(text, FTrue) || gmSpreadSheetSameText(text, FFalse);
+        if (boolean && !quoted) {
             AssignValue(cell, text, quoted);
-        else
-            cell->SetLoadedSharedString(FStrings->Add(text));
+            return;
+        }
+        TgmSpreadSheetSharedString* string = FStrings->Add(text);
+        cell->SetLoadedSharedString(string);
+        slot.Bytes = bytes.toByteArray();
+        slot.String = string;
+        slot.Boolean = boolean;
     }
+
+    // Texts met before, by their bytes: files repeat their texts, and one
+    // found here is neither decoded nor looked up by its characters again.
+    // The cells hold a reference to each, so they stay while the file loads.
+    struct TTextSlot
+    {
+        QByteArray Bytes;
+        TgmSpreadSheetSharedString* String = nullptr;
+        // Unquoted, the text would be a Boolean.
+        bool Boolean = false;
+    };
+    static constexpr size_t TextSlotCount = 16384;
+    std::vector<TTextSlot> FTexts = std::vector<TTextSlot>(TextSlotCount);
 
     TgmSpreadSheetCustomFilerProgressHelper* FProgressHelper;
     TgmSpreadSheetSharedStringTable* FStrings;

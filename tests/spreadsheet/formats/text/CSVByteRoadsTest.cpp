@@ -198,9 +198,14 @@ public:
         return s;
     }
 
-    // A field as it stands in the file.
+    // A field as it stands in the file. Files repeat their values, quoted
+    // or not.
     QString Field()
     {
+        if (!FEarlier.isEmpty() && Chance(30)) {
+            const QString earlier = FEarlier[Below(int(FEarlier.size()))];
+            return Chance(50) ? earlier : u'"' + QString(earlier).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+        }
         switch (Below(12)) {
         case 0: return QString();
         case 1: {
@@ -212,12 +217,13 @@ public:
         }
         case 2: return Plain() + u'"' + Plain();
         case 3: return QStringLiteral("\"\"") + Plain();
-        default: return Plain();
+        default: FEarlier += Plain(); return FEarlier.back();
         }
     }
 
     QString Table()
     {
+        FEarlier.clear();
         QString text;
         const int rows = 1 + Below(12);
         for (int row = 0; row < rows; ++row) {
@@ -238,6 +244,7 @@ public:
 
 private:
     QRandomGenerator FRandom;
+    QStringList FEarlier;
 };
 
 // The same text in the encodings and marks a file may come in.
