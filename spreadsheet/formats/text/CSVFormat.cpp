@@ -649,19 +649,33 @@ private:
     bool FValueContainsQuote = false;
 };
 
-// Whether the bytes are well-formed UTF-8, plain ASCII included.
-bool IsUTF8(QByteArrayView ABytes)
+// The length of the ASCII run ABytes starts with, eight bytes at a time.
+qsizetype ASCIIPrefix(QByteArrayView ABytes)
 {
-    const auto* p = reinterpret_cast<const uchar*>(ABytes.data());
-    const auto* end = p + ABytes.size();
-    while (p < end && *p < 0x80)
-        ++p;
-    return p == end || TgmSpreadSheetTextEncoding::IsMultiByteUTF8(ABytes);
+    const char* data = ABytes.data();
+    const qsizetype size = ABytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, data + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    while (i < size && uchar(data[i]) < 0x80)
+        ++i;
+    return i;
 }
 
 bool IsASCII(QByteArrayView ABytes)
 {
-    return std::all_of(ABytes.cbegin(), ABytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    return ASCIIPrefix(ABytes) == ABytes.size();
+}
+
+// Whether the bytes are well-formed UTF-8, plain ASCII included.
+bool IsUTF8(QByteArrayView ABytes)
+{
+    const qsizetype ascii = ASCIIPrefix(ABytes);
+    return ascii == ABytes.size() || TgmSpreadSheetTextEncoding::IsMultiByteUTF8(ABytes.sliced(ascii));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -127,7 +128,12 @@ bool TgmSpreadSheetTextEncoding::IsMultiByteUTF8(QByteArrayView ABytes)
     while (p < end) {
         const uchar lead = *p;
         if (lead < 0x80) {
-            ++p;
+            // ASCII runs are skipped eight bytes at a time.
+            quint64 word = 0;
+            while (end - p >= 8 && (std::memcpy(&word, p, sizeof word), (word & 0x8080808080808080ULL) == 0))
+                p += 8;
+            if (p < end && *p < 0x80)
+                ++p;
             continue;
         }
         int trail = 0;
