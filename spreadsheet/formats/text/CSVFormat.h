@@ -6,8 +6,9 @@
 // Reading: the file is read in blocks up to a limit and decoded once (a
 // UTF-8 or UTF-16 byte order mark picks the encoding; without one, bytes
 // that are well-formed UTF-8 with a multi-byte sequence read as UTF-8, any
-// others in the settings' encoding) and a tokenizer walks
-// the text with a pointer and a count. Quoted values may hold separators,
+// others in the settings' encoding) and a tokenizer walks the text with a
+// pointer and a count; UTF-8 and ASCII bytes are walked where they lie,
+// without decoding the whole text first. Quoted values may hold separators,
 // quotes (doubled) and line breaks; an unterminated quote runs to the end
 // of the text. Blanks next to a separator are dropped, those at the ends of
 // a line are kept. CR, LF and CR LF each end a row. Unquoted values become
