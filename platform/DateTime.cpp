@@ -337,24 +337,28 @@ bool ScanDate(TScanner& sc, double& value, const TuiFormatSettings& settings)
         return fail();
     const TDateOrder order = DateOrder(settings.ShortDateFormat);
     int year = 0, month = 0, day = 0;
+    // Month and day are checked before the year is made: a short or missing
+    // year asks the clock, which costs more than all the rest, and numbers
+    // such as "123.25" are no date whatever the year.
+    const auto noDate = [&] { return month < 1 || month > 12 || day < 1 || day > 31; };
     const qsizetype afterTwo = sc.Pos;
     if (sc.Char(settings.DateSeparator) && sc.Number(n3, l3)) {
-        if (l1 > 2 || order == doYMD) {
-            year = ExpandYear(n1, l1, settings);
+        const bool yearFirst = l1 > 2 || order == doYMD;
+        if (yearFirst) {
             month = n2;
             day = n3;
         } else if (order == doMDY) {
             month = n1;
             day = n2;
-            year = ExpandYear(n3, l3, settings);
         } else {
             day = n1;
             month = n2;
-            year = ExpandYear(n3, l3, settings);
         }
+        if (noDate())
+            return fail();
+        year = yearFirst ? ExpandYear(n1, l1, settings) : ExpandYear(n3, l3, settings);
     } else {
         sc.Pos = afterTwo;
-        year = QDate::currentDate().year();
         if (order == doDMY) {
             day = n1;
             month = n2;
@@ -362,6 +366,9 @@ bool ScanDate(TScanner& sc, double& value, const TuiFormatSettings& settings)
             month = n1;
             day = n2;
         }
+        if (noDate())
+            return fail();
+        year = QDate::currentDate().year();
     }
     if (!uiTryEncodeDate(year, month, day, value))
         return fail();
