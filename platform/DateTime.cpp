@@ -325,7 +325,7 @@ int ExpandYear(int year, int length, const TuiFormatSettings& settings)
     return year;
 }
 
-bool ScanDate(TScanner& sc, double& value, const TuiFormatSettings& settings)
+bool ScanDateWith(TScanner& sc, double& value, const TuiFormatSettings& settings, QChar dateSeparator)
 {
     const qsizetype start = sc.Pos;
     int n1 = 0, n2 = 0, n3 = 0, l1 = 0, l2 = 0, l3 = 0;
@@ -333,7 +333,7 @@ bool ScanDate(TScanner& sc, double& value, const TuiFormatSettings& settings)
         sc.Pos = start;
         return false;
     };
-    if (!sc.Number(n1, l1) || !sc.Char(settings.DateSeparator) || !sc.Number(n2, l2))
+    if (!sc.Number(n1, l1) || !sc.Char(dateSeparator) || !sc.Number(n2, l2))
         return fail();
     const TDateOrder order = DateOrder(settings.ShortDateFormat);
     int year = 0, month = 0, day = 0;
@@ -342,7 +342,7 @@ bool ScanDate(TScanner& sc, double& value, const TuiFormatSettings& settings)
     // such as "123.25" are no date whatever the year.
     const auto noDate = [&] { return month < 1 || month > 12 || day < 1 || day > 31; };
     const qsizetype afterTwo = sc.Pos;
-    if (sc.Char(settings.DateSeparator) && sc.Number(n3, l3)) {
+    if (sc.Char(dateSeparator) && sc.Number(n3, l3)) {
         const bool yearFirst = l1 > 2 || order == doYMD;
         if (yearFirst) {
             month = n2;
@@ -373,6 +373,11 @@ bool ScanDate(TScanner& sc, double& value, const TuiFormatSettings& settings)
     if (!uiTryEncodeDate(year, month, day, value))
         return fail();
     return true;
+}
+
+bool ScanDate(TScanner& sc, double& value, const TuiFormatSettings& settings)
+{
+    return ScanDateWith(sc, value, settings, settings.DateSeparator);
 }
 
 bool ScanTime(TScanner& sc, double& value, const TuiFormatSettings& settings)
@@ -451,10 +456,15 @@ bool uiTryStrToTime(const QString& text, double& value, const TuiFormatSettings&
 
 bool uiTryStrToDateTime(const QString& text, double& value, const TuiFormatSettings& settings)
 {
+    return uiTryStrToDateTime(text, value, settings, settings.DateSeparator);
+}
+
+bool uiTryStrToDateTime(const QString& text, double& value, const TuiFormatSettings& settings, QChar dateSeparator)
+{
     TScanner sc{text};
     double date = 0;
     double time = 0;
-    if (ScanDate(sc, date, settings)) {
+    if (ScanDateWith(sc, date, settings, dateSeparator)) {
         sc.SkipBlanks();
         if (!sc.AtEnd() && !ScanTime(sc, time, settings))
             return false;
