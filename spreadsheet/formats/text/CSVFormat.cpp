@@ -293,7 +293,8 @@ void TgmSpreadSheetCSVReaderParser::EndRow()
 namespace {
 
 // A field read as a number by the bytes, or proved to be no value at all.
-enum TCSVByteField : quint8 { cbfNumber, cbfText, cbfUnknown };
+// cbfDateOrText: a field that can be nothing but a date, a time or a text.
+enum TCSVByteField : quint8 { cbfNumber, cbfText, cbfDateOrText, cbfUnknown };
 
 enum TCSVByteFloat : quint8 { cbfFloat, cbfNoFloat, cbfUnsure };
 
@@ -334,6 +335,11 @@ TCSVByteFloat ReadByteFloat(const char* AText, qsizetype ACount, char ADecimal, 
         ++begin;
     while (end > begin && uchar(AText[end - 1]) <= uchar(' '))
         --end;
+    // Without a sign, a digit or the separator first there are no mantissa
+    // digits, however long the text.
+    if (begin == end ||
+        !(AText[begin] == '+' || AText[begin] == '-' || AText[begin] == ADecimal || IsByteDigit(AText[begin])))
+        return cbfNoFloat;
     if (end - begin > MaxByteNumberLength)
         return cbfUnsure;
     char ascii[MaxByteNumberLength];
@@ -397,6 +403,9 @@ public:
         FDecimal1 = char(decimal1.unicode());
         FDecimal2 = char(decimal2.unicode());
         FCurrency = ASettings.CurrencyFormat.toUtf8();
+        const QChar thousands = ASettings.Data.ThousandSeparator;
+        FThousands = QString(thousands).toUtf8();
+        FThousandsSpace = thousands == QChar(0x00A0);
         // A currency sign made only of what a number is written with could
         // hide inside a number, which the recognition reads as currency first.
         FNumbers = FCurrency.isEmpty() || std::any_of(FCurrency.cbegin(), FCurrency.cend(), [this](char c) {
@@ -410,16 +419,19 @@ public:
     {
         if (std::memchr(AText, '=', size_t(ACount)) || std::memchr(AText, '"', size_t(ACount)))
             return cbfText;
+        bool noFloat = false;
         if (FNumbers) {
             const TCSVByteFloat first = ReadByteFloat(AText, ACount, FDecimal1, AValue);
             if (first == cbfUnsure)
                 return cbfUnknown;
-            if (first == cbfFloat || ReadByteFloat(AText, ACount, FDecimal2, AValue) == cbfFloat) {
+            const TCSVByteFloat second = first == cbfFloat ? cbfFloat : ReadByteFloat(AText, ACount, FDecimal2, AValue);
+            if (second == cbfFloat) {
                 const double whole = std::round(AValue);
                 if (std::fabs(AValue - whole) < 1e-16)
                     AValue = whole;
                 return cbfNumber;
             }
+            noFloat = second == cbfNoFloat;
         }
         qsizetype i = 0;
         while (i < ACount && uchar(AText[i]) <= uchar(' '))
@@ -429,10 +441,18 @@ public:
         const char c = AText[i];
         // Lead bytes of the Unicode spaces that a trimmed text loses.
         const uchar u = uchar(c);
-        if (IsByteDigit(c) || c == '+' || c == '-' || c == FDecimal1 || c == FDecimal2 || u == 0xC2 || u == 0xE1 ||
-            u == 0xE2 || u == 0xE3)
+        const QByteArrayView text(AText, ACount);
+        if (!FCurrency.isEmpty() && text.indexOf(FCurrency) >= 0)
             return cbfUnknown;
-        if (!FCurrency.isEmpty() && QByteArrayView(AText, ACount).indexOf(FCurrency) >= 0)
+        // Led by a digit, no number: with no thousand separator the digits
+        // are not grouped, and with no percent sign no percentage.
+        if (IsByteDigit(c))
+            return noFloat && text.indexOf('%') < 0 && text.indexOf(FThousands) < 0 &&
+                           !(FThousandsSpace && text.indexOf(' ') >= 0)
+                       ? cbfDateOrText
+                       : cbfUnknown;
+        if (c == '+' || c == '-' || c == FDecimal1 || c == FDecimal2 || u == 0xC2 || u == 0xE1 || u == 0xE2 ||
+            u == 0xE3)
             return cbfUnknown;
         return cbfText;
     }
@@ -441,7 +461,10 @@ private:
     char FDecimal1 = '.';
     char FDecimal2 = '.';
     bool FNumbers = true;
+    // A no-break space groups digits, and so does a plain one then.
+    bool FThousandsSpace = false;
     QByteArray FCurrency;
+    QByteArray FThousands;
 };
 
 // The file reader's tokenizer on UTF-8 (or plain ASCII) bytes: the same
@@ -601,13 +624,15 @@ private:
         }
         const QByteArrayView bytes(begin, count);
         TTextSlot& slot = FTexts[qHash(bytes) & (TextSlotCount - 1)];
-        if (slot.String && QByteArrayView(slot.Bytes) == bytes && (quoted || !slot.Boolean)) {
+        if (slot.String && QByteArrayView(slot.Bytes) == bytes && (quoted || slot.ValueFree)) {
             cell->SetLoadedSharedString(slot.String);
             return;
         }
         const QString text = DecodeField(begin, count);
         const bool boolean = gmSpreadSheetSameText(text, FTrue) || gmSpreadSheetSameText(text, FFalse);
-        if (boolean && !quoted) {
+        double value = 0;
+        if (!quoted && (boolean || (kind == cbfDateOrText &&
+                                    gmSpreadSheetTryStrToDateTime(text, value, FormatSettings().Data)))) {
             AssignValue(cell, text, quoted);
             return;
         }
@@ -615,7 +640,9 @@ private:
         cell->SetLoadedSharedString(string);
         slot.Bytes = bytes.toByteArray();
         slot.String = string;
-        slot.Boolean = boolean;
+        // Unquoted here, the field has been proved no value; quoted, only
+        // its look can tell.
+        slot.ValueFree = !boolean && (!quoted || FFields.Classify(begin, count, value) == cbfText);
     }
 
     // Texts met before, by their bytes: files repeat their texts, and one
@@ -625,8 +652,8 @@ private:
     {
         QByteArray Bytes;
         TgmSpreadSheetSharedString* String = nullptr;
-        // Unquoted, the text would be a Boolean.
-        bool Boolean = false;
+        // Unquoted, the same bytes would be a text too.
+        bool ValueFree = false;
     };
     static constexpr size_t TextSlotCount = 16384;
     std::vector<TTextSlot> FTexts = std::vector<TTextSlot>(TextSlotCount);
