@@ -325,7 +325,7 @@ int ExpandYear(int year, int length, const TuiFormatSettings& settings)
     return year;
 }
 
-bool ScanDate(TScanner& sc, double& value, const TuiFormatSettings& settings)
+bool ScanDateWith(TScanner& sc, double& value, const TuiFormatSettings& settings, QChar dateSeparator)
 {
     const qsizetype start = sc.Pos;
     int n1 = 0, n2 = 0, n3 = 0, l1 = 0, l2 = 0, l3 = 0;
@@ -333,28 +333,32 @@ bool ScanDate(TScanner& sc, double& value, const TuiFormatSettings& settings)
         sc.Pos = start;
         return false;
     };
-    if (!sc.Number(n1, l1) || !sc.Char(settings.DateSeparator) || !sc.Number(n2, l2))
+    if (!sc.Number(n1, l1) || !sc.Char(dateSeparator) || !sc.Number(n2, l2))
         return fail();
     const TDateOrder order = DateOrder(settings.ShortDateFormat);
     int year = 0, month = 0, day = 0;
+    // Month and day are checked before the year is made: a short or missing
+    // year asks the clock, which costs more than all the rest, and numbers
+    // such as "123.25" are no date whatever the year.
+    const auto noDate = [&] { return month < 1 || month > 12 || day < 1 || day > 31; };
     const qsizetype afterTwo = sc.Pos;
-    if (sc.Char(settings.DateSeparator) && sc.Number(n3, l3)) {
-        if (l1 > 2 || order == doYMD) {
-            year = ExpandYear(n1, l1, settings);
+    if (sc.Char(dateSeparator) && sc.Number(n3, l3)) {
+        const bool yearFirst = l1 > 2 || order == doYMD;
+        if (yearFirst) {
             month = n2;
             day = n3;
         } else if (order == doMDY) {
             month = n1;
             day = n2;
-            year = ExpandYear(n3, l3, settings);
         } else {
             day = n1;
             month = n2;
-            year = ExpandYear(n3, l3, settings);
         }
+        if (noDate())
+            return fail();
+        year = yearFirst ? ExpandYear(n1, l1, settings) : ExpandYear(n3, l3, settings);
     } else {
         sc.Pos = afterTwo;
-        year = QDate::currentDate().year();
         if (order == doDMY) {
             day = n1;
             month = n2;
@@ -362,10 +366,18 @@ bool ScanDate(TScanner& sc, double& value, const TuiFormatSettings& settings)
             month = n1;
             day = n2;
         }
+        if (noDate())
+            return fail();
+        year = QDate::currentDate().year();
     }
     if (!uiTryEncodeDate(year, month, day, value))
         return fail();
     return true;
+}
+
+bool ScanDate(TScanner& sc, double& value, const TuiFormatSettings& settings)
+{
+    return ScanDateWith(sc, value, settings, settings.DateSeparator);
 }
 
 bool ScanTime(TScanner& sc, double& value, const TuiFormatSettings& settings)
@@ -444,10 +456,15 @@ bool uiTryStrToTime(const QString& text, double& value, const TuiFormatSettings&
 
 bool uiTryStrToDateTime(const QString& text, double& value, const TuiFormatSettings& settings)
 {
+    return uiTryStrToDateTime(text, value, settings, settings.DateSeparator);
+}
+
+bool uiTryStrToDateTime(const QString& text, double& value, const TuiFormatSettings& settings, QChar dateSeparator)
+{
     TScanner sc{text};
     double date = 0;
     double time = 0;
-    if (ScanDate(sc, date, settings)) {
+    if (ScanDateWith(sc, date, settings, dateSeparator)) {
         sc.SkipBlanks();
         if (!sc.AtEnd() && !ScanTime(sc, time, settings))
             return false;

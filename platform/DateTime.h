@@ -48,3 +48,5 @@ bool uiTryStrToDate(const QString& text, double& value, const TuiFormatSettings&
 bool uiTryStrToTime(const QString& text, double& value, const TuiFormatSettings& settings);
 // A date, a date followed by a time, or a time alone.
 bool uiTryStrToDateTime(const QString& text, double& value, const TuiFormatSettings& settings);
+// The same with another date separator than the settings' own.
+bool uiTryStrToDateTime(const QString& text, double& value, const TuiFormatSettings& settings, QChar dateSeparator);

@@ -6,8 +6,9 @@
 // Reading: the file is read in blocks up to a limit and decoded once (a
 // UTF-8 or UTF-16 byte order mark picks the encoding; without one, bytes
 // that are well-formed UTF-8 with a multi-byte sequence read as UTF-8, any
-// others in the settings' encoding) and a tokenizer walks
-// the text with a pointer and a count. Quoted values may hold separators,
+// others in the settings' encoding) and a tokenizer walks the text with a
+// pointer and a count; UTF-8 and ASCII bytes are walked where they lie,
+// without decoding the whole text first. Quoted values may hold separators,
 // quotes (doubled) and line breaks; an unterminated quote runs to the end
 // of the text. Blanks next to a separator are dropped, those at the ends of
 // a line are kept. CR, LF and CR LF each end a row. Unquoted values become
@@ -29,8 +30,10 @@
 #include <QString>
 #include <memory>
 
+class TgmSpreadSheetFormatHandle;
 class TgmSpreadSheetFormatSettings;
 class TgmSpreadSheetTableRowCells;
+struct TuiFormatSettings;
 class TuiVariant;
 
 // The largest text file read: a sheet holds at most 1,048,576 × 16,384
@@ -61,6 +64,13 @@ public:
     QChar Quote = u'"';
     TgmSpreadSheetCSVFormatExportSettings Export;
 };
+
+// Reading takes a road on the bytes for UTF-8 and ASCII files, and writing
+// one for cells of plain kinds; everything else goes the general way. Both
+// roads give the same cells and the same bytes; off, everything goes the
+// general way (the tests compare the two).
+void gmSpreadSheetCSVSetByteRoads(bool AEnabled);
+bool gmSpreadSheetCSVByteRoads();
 
 // The settings every reader, writer and tokenizer starts from (each takes a
 // copy of its own, which its Settings() changes). Read-only: the program
@@ -183,6 +193,10 @@ protected:
     virtual std::unique_ptr<TgmSpreadSheetCSVReaderParser> CreateParser(const QString& AText);
 
 private:
+    // Reads the body on the byte road when it applies; false when it does
+    // not, having read nothing.
+    bool ReadBytes(QByteArrayView ABody, const TgmSpreadSheetTextEncoding& AEncoding);
+
     TgmSpreadSheetCSVFormatSettings FSettings;
 };
 
@@ -215,7 +229,23 @@ protected:
     virtual void EncodeCellValue(TgmSpreadSheetCell* ACell, QString& AText);
 
 private:
+    // Writes a number or a text in the plain General format straight to the
+    // stream, as EncodeCellValue would encode it; false, having written
+    // nothing, for any other cell.
+    bool WritePlainCell(TgmSpreadSheetCell* ACell);
+    // The text as a field: quoted when asked or when it needs it; false for
+    // one holding a quote, which the general road doubles.
+    template <typename TText>
+    bool WritePlainField(TText AText, bool AQuote);
+    bool IsPlainGeneral(const TgmSpreadSheetFormatHandle* AFormat);
+
     const TgmSpreadSheetCSVFormatSettings& FSettings;
+    const TuiFormatSettings* FNumberSettings;
+    const TgmSpreadSheetFormatHandle* FLastFormat = nullptr;
+    QString FNumberText;
+    bool FPlainRoad;
+    bool FZeroValues;
+    bool FLastFormatIsPlain = false;
 };
 
 class TgmSpreadSheetCSVFormat : public TgmSpreadSheetCustomFormat

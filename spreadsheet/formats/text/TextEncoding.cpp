@@ -3,6 +3,8 @@
 #include "platform/CodePages.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -63,9 +65,20 @@ void TgmSpreadSheetTextEncoding::Encode(QStringView AText, QByteArray& AOutput, 
         }
         return;
     }
-    case tekCodePage:
-        AOutput += uiUnicodeToCodePage(FCodePage, AText, '?', ALost);
+    case tekCodePage: {
+        // Every code page holds ASCII as it is; only the rest needs the
+        // page's table.
+        const auto ascii = std::find_if(AText.begin(), AText.end(), [](QChar c) { return c.unicode() >= 0x80; });
+        const qsizetype plain = ascii - AText.begin();
+        const qsizetype start = AOutput.size();
+        AOutput.resize(start + plain);
+        char* out = AOutput.data() + start;
+        for (qsizetype i = 0; i < plain; ++i)
+            out[i] = char(AText[i].unicode());
+        if (plain < AText.size())
+            AOutput += uiUnicodeToCodePage(FCodePage, AText.sliced(plain), '?', ALost);
         return;
+    }
     }
 }
 
@@ -115,7 +128,12 @@ bool TgmSpreadSheetTextEncoding::IsMultiByteUTF8(QByteArrayView ABytes)
     while (p < end) {
         const uchar lead = *p;
         if (lead < 0x80) {
-            ++p;
+            // ASCII runs are skipped eight bytes at a time.
+            quint64 word = 0;
+            while (end - p >= 8 && (std::memcpy(&word, p, sizeof word), (word & 0x8080808080808080ULL) == 0))
+                p += 8;
+            if (p < end && *p < 0x80)
+                ++p;
             continue;
         }
         int trail = 0;

@@ -74,6 +74,12 @@ public:
         if (FBuffer.size() >= BufferSize)
             Flush();
     }
+    void Write(QLatin1StringView AText)
+    {
+        FBuffer.append(AText);
+        if (FBuffer.size() >= BufferSize)
+            Flush();
+    }
     void Write(QChar AChar)
     {
         FBuffer.append(AChar);
@@ -96,7 +102,7 @@ public:
 
 private:
     // Characters gathered before they are encoded and written.
-    static constexpr qsizetype BufferSize = 4096;
+    static constexpr qsizetype BufferSize = 65536;
 
     void WriteBytes(const QByteArray& ABytes);
 

@@ -122,10 +122,10 @@ bool TryReadCurrency(const QString& text, TCurrency& value, const TgmSpreadSheet
     return true;
 }
 
-bool TryDateTimeOnce(const QString& text, double& value, const TuiFormatSettings& settings)
+bool TryDateTimeOnce(const QString& text, double& value, const TuiFormatSettings& settings, QChar dateSeparator)
 {
     double v = 0;
-    if (!uiTryStrToDateTime(text, v, settings) || v < 0)
+    if (!uiTryStrToDateTime(text, v, settings, dateSeparator) || v < 0)
         return false;
     value = v;
     return true;
@@ -153,23 +153,18 @@ bool TryDateTimeToSerial(double& AValue, TgmSpreadSheetDateTimeSystem ASystem)
 
 bool gmSpreadSheetTryStrToDateTime(const QString& text, double& value, const TuiFormatSettings& settings)
 {
-    if (TryDateTimeOnce(text, value, settings))
+    if (TryDateTimeOnce(text, value, settings, settings.DateSeparator))
         return true;
-    QString retries;
+    const char16_t* retries = u"";
     switch (settings.DateSeparator.unicode()) {
-    case u'-': retries = QStringLiteral("/"); break;
-    case u'.': retries = QStringLiteral("/-"); break;
-    case u'/': retries = QStringLiteral("-"); break;
+    case u'-': retries = u"/"; break;
+    case u'.': retries = u"/-"; break;
+    case u'/': retries = u"-"; break;
     default: break;
     }
-    if (retries.isEmpty())
-        return false;
-    TuiFormatSettings other = settings;
-    for (QChar separator : retries) {
-        other.DateSeparator = separator;
-        if (TryDateTimeOnce(text, value, other))
+    for (const char16_t* separator = retries; *separator; ++separator)
+        if (TryDateTimeOnce(text, value, settings, QChar(*separator)))
             return true;
-    }
     return false;
 }
 

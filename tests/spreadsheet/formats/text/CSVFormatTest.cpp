@@ -182,11 +182,15 @@ TEST(TCSVReader, WellFormedUTF8WithoutAMarkReadsAsUTF8)
         {"surrogate", QByteArray("\xED\xA0\x80"), uiCodePageToUnicode(1251, "\xED\xA0\x80").prepend(QStringLiteral("A1=s:"))},
         {"ASCII", QByteArray("abc"), QStringLiteral("A1=s:abc")},
     };
-    for (const TCase& c : cases) {
-        TBook book;
-        Load(book, c.Bytes);
-        EXPECT_EQ(Dump(book), c.Expected) << c.Name;
-    }
+    // After ASCII runs of every length around the check's eight-byte steps.
+    for (const TCase& c : cases)
+        for (const int run : {0, 1, 7, 8, 9, 15, 16, 17, 31}) {
+            TBook book;
+            Load(book, QByteArray(run, 'x') + c.Bytes);
+            QString expected = c.Expected;
+            expected.insert(int(qstrlen("A1=s:")), QString(run, u'x'));
+            EXPECT_EQ(Dump(book), expected) << c.Name << " after " << run;
+        }
 }
 
 // A stream that tells the largest block asked of it and can claim a size it
