@@ -68,6 +68,41 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormula::EvaluationTokens()
     return FTokens;
 }
 
+std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::CalculateOnProgram()
+{
+    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    TgmSpreadSheetFormulaToken* prototype = FProgram && !FTokens ? FProgram->LendPrototype(*this) : nullptr;
+    if (!prototype)
+        return nullptr;
+    TuiScopeExit giveBack([this] { FProgram->ReturnPrototype(); });
+    std::unique_ptr<TgmSpreadSheetFormulaResult> result = Calculate(prototype);
+    ResolveReferenceResult(*result);
+    // What the stack borrows of the prototype reads other cells once it is
+    // lent again: only what the formula keeps without its tree leaves here.
+    if (controller->FCircularReference) {
+        // Evaluate answers the circle's 0.
+        result->Clear();
+        return result;
+    }
+    if (result->HasCircularReferences())
+        return nullptr;
+    const TgmSpreadSheetFormulaErrorCode error = result->ErrorCode();
+    if (error != ecNone) {
+        result->Clear();
+        result->SetError(error);
+        return result;
+    }
+    if (result->Count() != 1)
+        return nullptr;
+    const TuiVariant value = result->Value();
+    if (value.VarType() != varDouble && value.VarType() != varInteger && value.VarType() != varInt64 &&
+        !value.IsString() && value.VarType() != varBoolean)
+        return nullptr;
+    result->Clear();
+    result->AddValue(value);
+    return result;
+}
+
 void TgmSpreadSheetCustomFormula::WithTokens(
     const std::function<void(TgmSpreadSheetFormulaToken* ATokens)>& AProc) const
 {
@@ -315,6 +350,13 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
                 FIteration = 0;
                 return nullptr;
             }
+            // The shared program's formulas evaluate on its prototype where
+            // their result is kept as a plain value (as finish does below),
+            // so that a column of copies makes no tree per formula.
+            if (!result && saved == 0 && FProgram && !FTokens && maxIterations == 1 && !FIsArrayFormula &&
+                !FKeepsDocumentValue && !controller->FCircularReference && !controller->FCircularPath &&
+                !CalculatingSubResult())
+                result = CalculateOnProgram();
             if (!result) {
                 result = Calculate(EvaluationTokens());
                 ResolveReferenceResult(*result);

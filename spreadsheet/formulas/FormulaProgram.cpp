@@ -104,7 +104,47 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::Finished(TgmSpreadSh
         delete AProgram;
         return nullptr;
     }
+    AProgram->FLendable = AProgram->IsLendable();
     return AProgram;
+}
+
+bool TgmSpreadSheetFormulaProgram::IsLendable() const
+{
+    // A function evaluated element by element (given an array constant, or
+    // inside an argument another function reads as a whole array) takes
+    // its argument holders out of the tree while it runs: a copy made
+    // meanwhile (the text of a formula of the program, a formula of it met
+    // on the way) would miss them. A call that is no argument of another
+    // call and has no array constant never does.
+    return gmSpreadSheetForEachToken(FPrototype, [](TgmSpreadSheetFormulaToken* AToken) {
+        if (typeid(*AToken) == typeid(TgmSpreadSheetFormulaArrayToken))
+            return false;
+        if (typeid(*AToken) != typeid(TgmSpreadSheetFormulaFunctionToken))
+            return true;
+        for (const TgmSpreadSheetFormulaToken* parent = AToken->Parent(); parent; parent = parent->Parent())
+            if (typeid(*parent) == typeid(TgmSpreadSheetFormulaFunctionToken))
+                return false;
+        return true;
+    });
+}
+
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaProgram::LendPrototype(TgmSpreadSheetCustomFormula& AFormula) const
+{
+    if (!FLendable || FLent)
+        return nullptr;
+    FLent = true;
+    FPrototype->SetOwner(&AFormula);
+    return FPrototype;
+}
+
+void TgmSpreadSheetFormulaProgram::ReturnPrototype() const
+{
+    // The calls' results are cached for the running recalculation of their
+    // formula: the next formula to borrow the tokens reads other cells.
+    for (TgmSpreadSheetFormulaToken* token = FPrototype; token; token = token->Next())
+        token->ClearCachedResult();
+    FPrototype->SetOwner(nullptr);
+    FLent = false;
 }
 
 namespace {

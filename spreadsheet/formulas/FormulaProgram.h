@@ -13,8 +13,14 @@
 //
 // Plain arithmetic over cells and numbers ("=A1*2+B1") is kept as a postfix
 // chain of steps too, which evaluates on plain numbers without making the
-// tree. Any other shape (functions, areas, texts) makes its tree for the
-// full evaluation and lets it go after the pass.
+// tree. Any other shape (functions, areas, texts) is evaluated on the
+// prototype itself, lent to one formula at a time: its tokens resolve their
+// references against that formula's anchor while it runs, as the formula's
+// own copy would. A formula of the program met while the prototype is lent
+// (one reading another of its column), and a prototype whose tree a call
+// may rearrange while it runs (a function evaluated element by element),
+// make a tree of their own for the full evaluation and let it go after the
+// pass.
 //
 // What a program may hold: references to cells and areas of the formula's
 // own sheet, constants, operators, parentheses, lists and calls of functions
@@ -69,6 +75,13 @@ public:
     // The prototype tree (owner nil), for readers that look at the kind of
     // its tokens (which functions it calls) without resolving references.
     const TgmSpreadSheetFormulaToken* Prototype() const { return FPrototype; }
+    // The prototype lent to AFormula for one full evaluation (owned by it
+    // until ReturnPrototype); nil while it is lent, or where the formula
+    // must evaluate a tree of its own (see above).
+    TgmSpreadSheetFormulaToken* LendPrototype(TgmSpreadSheetCustomFormula& AFormula) const;
+    // Takes the lent prototype back: it forgets what the evaluation cached
+    // in its tokens and has no owner again.
+    void ReturnPrototype() const;
     // The chain evaluated on plain numbers for AFormula, as
     // TgmSpreadSheetCustomFormula::CalculatePlain does it on the tree; false
     // at once for a program that is not plain.
@@ -142,11 +155,17 @@ private:
     static TgmSpreadSheetFormulaProgram* Finished(TgmSpreadSheetFormulaProgram* AProgram, int AAnchorRow,
                                                   int AAnchorColumn);
     void CollectReads();
+    // Whether the prototype may be lent (FLendable).
+    bool IsLendable() const;
 
     // Empty for a program that is not plain.
     std::vector<TStep> FSteps;
     std::vector<TRead> FReads;
-    // The chain copies are made from (owner nil).
+    // The chain copies are made from (owner nil but while it is lent).
     TgmSpreadSheetFormulaToken* FPrototype = nullptr;
     mutable int FReferences = 1;
+    // No call in the prototype rearranges its tokens while it runs: it may
+    // be lent.
+    bool FLendable = false;
+    mutable bool FLent = false;
 };

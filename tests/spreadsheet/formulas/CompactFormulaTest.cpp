@@ -594,6 +594,155 @@ TEST_F(CompactFormulas, SharedShapesOfEveryKindAgreeWithTheirTreesUnderRandomEdi
     }
 }
 
+// The shapes evaluated on their shared program show what formulas holding
+// trees of their own show, in a twin book given the same edits: inputs that
+// are texts, errors, volatile formulas or formulas reading the shapes' cells
+// (circles, and members read while another member of their program is
+// being evaluated), rows inserted and deleted, undo, and manual calculation
+// with full recalculations.
+TEST_F(CompactFormulas, SharedShapesEvaluateOnTheirProgramAsOwnTreesDoUnderRandomEdits)
+{
+    const char* shapes[] = {
+        "=SUM(A%1:A%2)", "=SUM($A$1:A%1)", "=A%1*B$1+$B%1", "=IF(A%1>5,\"big\",\"small\")",
+        "=COUNTIF(A%1:B%2,\">3\")", "=VLOOKUP(A%1,$A$1:$B$9,2,FALSE)", "=AVERAGE(A%1:B%1)", "=ROUND(A%1/3,1)&\"!\"",
+        "=MAX(A%1,B%1)-MIN(A%1,B%1)", "=A%1*2+B%1", "=(SUM(A%1:B%2)>10)+A%2", "=ROUND(SUM($A$1:B%1)/7,1)",
+    };
+    const int count = int(std::size(shapes));
+    constexpr int First = 4;
+    const int last = First + count - 1;
+    auto text = [&shapes](int AShape, int ARow) {
+        return QString::fromUtf8(shapes[AShape])
+            .replace(QStringLiteral("%1"), QString::number(ARow))
+            .replace(QStringLiteral("%2"), QString::number(ARow + 3));
+    };
+    TTestFormulaWorkbook twin;
+    twin.NameSheets({});
+    twin.Book.OptionsBehavior()->SetHistory(true);
+    twin.Book.BeginUpdate();
+    for (int row = 0; row < Rows; ++row) {
+        twin.Sheet->CreateCell(row, 0)->SetAsFloat(row + 1);
+        twin.Sheet->CreateCell(row, 1)->SetAsFloat(0.5);
+    }
+    twin.Book.EndUpdate();
+    TTestFormulaWorkbook* books[] = {this, &twin};
+    for (TTestFormulaWorkbook* book : books) {
+        TgmSpreadSheetFormulaAsTextInfoList list(&book->Book);
+        list.SetDocumentLoad(true);
+        const TRect none(-1, -1, -1, -1);
+        for (int shape = 0; shape < count; ++shape)
+            for (int row = 0; row < Rows; ++row)
+                list.Add(book->Sheet->CreateCell(row, First + shape), text(shape, row + 1), none, false, false);
+        book->Book.BeginUpdate();
+        list.ResolveReferences();
+        book->Book.EndUpdate();
+    }
+    // The twin's formulas each take a tree of their own.
+    for (int column = First; column <= last; ++column)
+        for (int row = 0; row < Rows; ++row) {
+            TgmSpreadSheetFormula* formula = twin.Sheet->GetCell(row, column)->GetAsFormula();
+            formula->Tokens();
+            ASSERT_EQ(formula->Program(), nullptr);
+        }
+    auto type = [](TTestFormulaWorkbook& ABook, int ARow, int AColumn, const QString& AText) {
+        TgmSpreadSheetHistoryActionScope action(ABook.Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
+        try {
+            ABook.Sheet->CreateCell(ARow, AColumn)->SetText(AText, true);
+        } catch (const EgmSpreadSheetCircularReferencesError&) {
+        }
+    };
+    auto compare = [&](int AEdit) {
+        SCOPED_TRACE("edit " + std::to_string(AEdit));
+        for (int row = 0; row < Rows + 4; ++row)
+            for (int column = 0; column <= last; ++column)
+                // Column C holds the fixture's own formulas, which the twin
+                // has not.
+                ASSERT_TRUE(column == 2 || Shown(row, column) == twin.ValueAt(row, column).ToString())
+                    << "row " << row + 1 << " column " << column << " " << TextAt(row, column).toStdString();
+        ASSERT_EQ(Controller->CircularReferencePaths().empty(), twin.Controller->CircularReferencePaths().empty());
+    };
+    for (TTestFormulaWorkbook* book : books)
+        book->Controller->AutomaticCalculation();
+    compare(-1);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int row = 0; row < Rows; ++row)
+        ASSERT_TRUE(CompactAt(row, First + 1)) << row;
+    // A circle through two running totals: the second is met while the
+    // first is being evaluated.
+    for (TTestFormulaWorkbook* book : books) {
+        type(*book, 2, 0, QStringLiteral("=F10+F12"));
+        book->Controller->AutomaticCalculation();
+    }
+    EXPECT_FALSE(Controller->CircularReferencePaths().empty());
+    compare(-2);
+    ASSERT_FALSE(HasFatalFailure());
+    QRandomGenerator random(7342);
+    auto pick = [&random](int ACount) { return int(random.bounded(ACount)); };
+    bool automatic = true;
+    for (int edit = 0; edit < 200; ++edit) {
+        const int row = pick(Rows);
+        const int column = pick(2);
+        QString typed;
+        int action = pick(12);
+        switch (action) {
+        case 0:
+            typed = QStringLiteral("x");
+            break;
+        case 1:
+            typed = QStringLiteral("=1/0");
+            break;
+        case 2:
+        case 3: {
+            // Two cells of a shape, whose inputs may be this one: a circle
+            // through members of one program, each read while another is
+            // being evaluated.
+            const QChar letter(u'A' + First + pick(count));
+            typed = QStringLiteral("=%1%2+%1%3").arg(letter).arg(pick(Rows) + 1).arg(pick(Rows) + 1);
+            break;
+        }
+        case 4:
+            typed = QStringLiteral("=RAND()*0+%1").arg(pick(9));
+            break;
+        default:
+            typed = QString::number(pick(20) - 5);
+            break;
+        }
+        for (TTestFormulaWorkbook* book : books) {
+            switch (action) {
+            case 5: {
+                TgmSpreadSheetHistoryActionScope scope(book->Book.History(),
+                                                       &TgmSpreadSheetHistoryInsertCellsAction::Create);
+                book->Sheet->InsertCells(TRect(0, row, gmSpreadSheetMaxColumnIndex, row), cmShiftRows);
+                break;
+            }
+            case 6: {
+                TgmSpreadSheetHistoryActionScope scope(book->Book.History(),
+                                                       &TgmSpreadSheetHistoryDeleteCellsAction::Create);
+                book->Sheet->DeleteCells(TRect(0, row, gmSpreadSheetMaxColumnIndex, row), cmShiftRows);
+                break;
+            }
+            case 7:
+                book->Book.History()->Undo(1);
+                break;
+            case 8:
+                book->Book.OptionsBehavior()->SetAutomaticCalculation(!automatic);
+                break;
+            case 9:
+                book->Controller->Calculate();
+                break;
+            default:
+                type(*book, row, column, typed);
+                break;
+            }
+            book->Controller->AutomaticCalculation();
+        }
+        if (action == 8)
+            automatic = !automatic;
+        compare(edit);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 // A change reaches the members of a group whose areas read it, across the
 // blocks of rows the index files them by: windows moving with their cell,
 // running totals from a fixed first row, and areas whose corners change
