@@ -612,6 +612,8 @@ void TgmSpreadSheetCustomFormula::EnumReferences(const TgmSpreadSheetFormulaEnum
 {
     if (!FTokens && FProgram) {
         FProgram->EnumReferences(FAnchorRow, FAnchorColumn, AProc);
+        if (AProcessDefinedNames && FProgram->ReadsNames())
+            FProgram->EnumNameReferences(*this, AProc);
         return;
     }
     for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())

@@ -23,10 +23,13 @@
 // pass.
 //
 // What a program may hold: references to cells and areas of the formula's
-// own sheet, constants, operators, parentheses, lists and calls of functions
-// that are neither volatile nor unknown. Left out on purpose, because their
-// tokens follow the workbook rather than the formula's cell: references to
-// other sheets or workbooks, defined and unknown names.
+// own sheet, constants, operators, parentheses, lists, calls of functions
+// that are neither volatile nor unknown, and names of the workbook written
+// without a sheet (found again from the formula's sheet on every use, as a
+// tree's name is). Left out on purpose, because their tokens follow the
+// workbook rather than the formula's cell: references to other sheets or
+// workbooks, names written with a sheet, and names the workbook does not
+// hold.
 //
 // Programs are shared by reference count and never change once made: a
 // formula whose references change takes its own tree and leaves the program.
@@ -36,10 +39,12 @@
 #include "spreadsheet/model/references/References.h"
 
 #include <QPoint>
+#include <functional>
 #include <vector>
 
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetCustomFormulaController;
+class TgmSpreadSheetFormulaDefinedNameToken;
 class TgmSpreadSheetCustomView;
 
 class TgmSpreadSheetFormulaProgram
@@ -89,8 +94,20 @@ public:
                         TgmSpreadSheetPlainValues& AValues) const;
     // The references at the anchor, as the tree's tokens report them (the
     // token passed is the prototype's: its source range is the copy's).
+    // The names' references are not among them (EnumNameReferences).
     void EnumReferences(int AAnchorRow, int AAnchorColumn,
                         const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc) const;
+    // The program reads defined names: what it reads follows their
+    // definitions, not only its offsets.
+    bool ReadsNames() const { return !FNames.empty(); }
+    // Calls AProc with a copy of each name token of the program, owned by
+    // AFormula for the call (a name is found from its formula's sheet).
+    void ForEachName(TgmSpreadSheetCustomFormula& AFormula,
+                     const std::function<void(TgmSpreadSheetFormulaDefinedNameToken& AName)>& AProc) const;
+    // The references of the names AFormula reads through the program, as
+    // their tokens in its tree report them.
+    void EnumNameReferences(TgmSpreadSheetCustomFormula& AFormula,
+                            const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc) const;
     // A reference the program reads: a cell (the second corner equal to the
     // first) or an area between two corners, each coordinate an offset from
     // the anchor when relative, an index when absolute.
@@ -161,6 +178,8 @@ private:
     // Empty for a program that is not plain.
     std::vector<TStep> FSteps;
     std::vector<TRead> FReads;
+    // The prototype's name tokens.
+    std::vector<TgmSpreadSheetFormulaDefinedNameToken*> FNames;
     // The chain copies are made from (owner nil but while it is lent).
     TgmSpreadSheetFormulaToken* FPrototype = nullptr;
     mutable int FReferences = 1;
