@@ -78,7 +78,8 @@ std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calcul
     std::unique_ptr<TgmSpreadSheetFormulaResult> result = Calculate(prototype);
     ResolveReferenceResult(*result);
     // What the stack borrows of the prototype reads other cells once it is
-    // lent again: only what the formula keeps without its tree leaves here.
+    // lent again: only what the formula keeps without its tree leaves here
+    // in its place.
     if (controller->FCircularReference) {
         // Evaluate answers the circle's 0.
         result->Clear();
@@ -86,6 +87,14 @@ std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calcul
     }
     if (result->HasCircularReferences())
         return nullptr;
+    // Tokens the stack owns belong to this formula (a result adopts them):
+    // such a result stands as it is, whatever Evaluate keeps of it.
+    const auto owned = [&result](TgmSpreadSheetFormulaToken* AToken) {
+        return std::find(result->FTemporaryTokens.begin(), result->FTemporaryTokens.end(), AToken) !=
+               result->FTemporaryTokens.end();
+    };
+    if (std::all_of(result->FValues.begin(), result->FValues.end(), owned))
+        return result;
     const TgmSpreadSheetFormulaErrorCode error = result->ErrorCode();
     if (error != ecNone) {
         result->Clear();
