@@ -9,6 +9,9 @@
 // with the formulas against the same workbook whose formula cells hold a
 // number instead, the cells made in the same order, so that the figure is
 // what a formula costs beyond a cell of its own.
+// Beside it, the full recalculation of each shape's loaded column, with the
+// copies sharing their compiled form and with each copy holding a token
+// tree of its own (as a column of formulas was kept before they shared).
 #include "BenchMemory.h"
 
 #include "spreadsheet/formulas/CellFormula.h"
@@ -148,7 +151,34 @@ void BM_FormulaShapeBytes(benchmark::State& AState)
     AState.counters["bytes/formula cell"] = bytesPerCell;
 }
 
+enum TRoad
+{
+    rShared,
+    rOwnTrees
+};
+
+void BM_FormulaShapeRecalculation(benchmark::State& AState)
+{
+    const TShape& shape = gmShapes[AState.range(0)];
+    AState.SetLabel(shape.Name);
+    TShapeBook book;
+    Fill(book, &shape, pLoaded);
+    if (TRoad(AState.range(1)) == rOwnTrees)
+        for (int row = 0; row < gmShapeRows; ++row)
+            book.Sheet->GetCell(row, gmFormulaColumn)->GetAsFormula()->Tokens();
+    for (auto _ : AState)
+        book.Controller->Calculate();
+    AState.counters["formulas/s"] =
+        benchmark::Counter(double(gmShapeRows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 } // namespace
+
+BENCHMARK(BM_FormulaShapeRecalculation)
+    ->ArgNames({"shape", "trees"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(gmShapes)) - 1, 1), {rShared, rOwnTrees}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 BENCHMARK(BM_FormulaShapeBytes)
     ->ArgNames({"shape", "placed"})

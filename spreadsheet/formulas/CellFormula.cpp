@@ -29,11 +29,13 @@
 
 namespace {
 
-// A compact formula (its program, FormulaProgram.h) holds no name and reads
-// its own sheet only; asking its tree would make one.
+// A compact formula (its program, FormulaProgram.h) answers from its
+// program: asking its tree would make one.
 bool HasDefinedNameToken(TgmSpreadSheetCustomFormula* AFormula)
 {
-    return !AFormula->Program() && !gmSpreadSheetForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
+    if (const TgmSpreadSheetFormulaProgram* program = AFormula->Program())
+        return program->ReadsNames();
+    return !gmSpreadSheetForEachToken(AFormula->Tokens(), [](TgmSpreadSheetFormulaToken* AToken) {
         return dynamic_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken) == nullptr;
     });
 }
@@ -87,8 +89,16 @@ bool RenameDefinedNameTokens(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadShe
                              const QString& ANewCaption)
 {
     bool changed = false;
-    if (AFormula->Program())
-        return false;
+    // A shared program never changes: a formula whose name is renamed
+    // takes a tree of its own, the others keep the program.
+    if (const TgmSpreadSheetFormulaProgram* program = AFormula->Program()) {
+        bool renamed = false;
+        program->ForEachName(*AFormula, [&](TgmSpreadSheetFormulaDefinedNameToken& AToken) {
+            renamed = renamed || AToken.DefinedName() == AName;
+        });
+        if (!renamed)
+            return false;
+    }
     gmSpreadSheetForEachToken(AFormula->Tokens(), [&](TgmSpreadSheetFormulaToken* AToken) {
         if (auto* token = dynamic_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken))
             changed = token->UpdateValue(AName, ANewCaption) || changed;
@@ -861,8 +871,10 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(con
             const_cast<TgmSpreadSheetFormula*>(AFormula)->CompactTo(compiled);
             compiled->Release();
         }
+    // A program's names are those of the source's workbook.
     if (const TgmSpreadSheetFormulaProgram* program = AFormula->Program();
-        program && !AFormula->IsArrayFormula() && program->FitsAt(ATarget.RowIndex(), ATarget.ColumnIndex())) {
+        program && !AFormula->IsArrayFormula() && program->FitsAt(ATarget.RowIndex(), ATarget.ColumnIndex()) &&
+        (!program->ReadsNames() || AFormula->Controller() == this)) {
         auto clone = CreateFormula();
         clone->ShareProgram(program);
         clone->SetAnchor(ATarget.RowIndex(), ATarget.ColumnIndex());

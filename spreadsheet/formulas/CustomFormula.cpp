@@ -68,6 +68,50 @@ TgmSpreadSheetFormulaToken* TgmSpreadSheetCustomFormula::EvaluationTokens()
     return FTokens;
 }
 
+std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::CalculateOnProgram()
+{
+    TgmSpreadSheetCustomFormulaController* controller = Controller();
+    TgmSpreadSheetFormulaToken* prototype = FProgram && !FTokens ? FProgram->LendPrototype(*this) : nullptr;
+    if (!prototype)
+        return nullptr;
+    TuiScopeExit giveBack([this] { FProgram->ReturnPrototype(); });
+    std::unique_ptr<TgmSpreadSheetFormulaResult> result = Calculate(prototype);
+    ResolveReferenceResult(*result);
+    // What the stack borrows of the prototype reads other cells once it is
+    // lent again: only what the formula keeps without its tree leaves here
+    // in its place.
+    if (controller->FCircularReference) {
+        // Evaluate answers the circle's 0.
+        result->Clear();
+        return result;
+    }
+    if (result->HasCircularReferences())
+        return nullptr;
+    // Tokens the stack owns belong to this formula (a result adopts them):
+    // such a result stands as it is, whatever Evaluate keeps of it.
+    const auto owned = [&result](TgmSpreadSheetFormulaToken* AToken) {
+        return std::find(result->FTemporaryTokens.begin(), result->FTemporaryTokens.end(), AToken) !=
+               result->FTemporaryTokens.end();
+    };
+    if (std::all_of(result->FValues.begin(), result->FValues.end(), owned))
+        return result;
+    const TgmSpreadSheetFormulaErrorCode error = result->ErrorCode();
+    if (error != ecNone) {
+        result->Clear();
+        result->SetError(error);
+        return result;
+    }
+    if (result->Count() != 1)
+        return nullptr;
+    const TuiVariant value = result->Value();
+    if (value.VarType() != varDouble && value.VarType() != varInteger && value.VarType() != varInt64 &&
+        !value.IsString() && value.VarType() != varBoolean)
+        return nullptr;
+    result->Clear();
+    result->AddValue(value);
+    return result;
+}
+
 void TgmSpreadSheetCustomFormula::WithTokens(
     const std::function<void(TgmSpreadSheetFormulaToken* ATokens)>& AProc) const
 {
@@ -315,6 +359,13 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
                 FIteration = 0;
                 return nullptr;
             }
+            // The shared program's formulas evaluate on its prototype where
+            // their result is kept as a plain value (as finish does below),
+            // so that a column of copies makes no tree per formula.
+            if (!result && saved == 0 && FProgram && !FTokens && maxIterations == 1 && !FIsArrayFormula &&
+                !FKeepsDocumentValue && !controller->FCircularReference && !controller->FCircularPath &&
+                !CalculatingSubResult())
+                result = CalculateOnProgram();
             if (!result) {
                 result = Calculate(EvaluationTokens());
                 ResolveReferenceResult(*result);
@@ -570,6 +621,8 @@ void TgmSpreadSheetCustomFormula::EnumReferences(const TgmSpreadSheetFormulaEnum
 {
     if (!FTokens && FProgram) {
         FProgram->EnumReferences(FAnchorRow, FAnchorColumn, AProc);
+        if (AProcessDefinedNames && FProgram->ReadsNames())
+            FProgram->EnumNameReferences(*this, AProc);
         return;
     }
     for (TgmSpreadSheetFormulaToken* token = FTokens; token; token = token->Next())

@@ -212,6 +212,13 @@ protected:
     // with the object kept, for anything else.
     bool MakeResultPlain();
     TgmSpreadSheetFormulaToken* EvaluationTokens();
+    // The full evaluation of a compact formula on its program's prototype
+    // (TgmSpreadSheetFormulaProgram::LendPrototype), making no tree: a
+    // result holding no token of the prototype (the plain value or the
+    // error it gave, or nothing once a circle was met). Nil, having only
+    // read, when the prototype is not lent or its result is more than a
+    // plain value or an error: the formula evaluates a tree of its own.
+    std::unique_ptr<TgmSpreadSheetFormulaResult> CalculateOnProgram();
     // The formula leaves its program for a tree of its own.
     void TakeOwnTokens();
     void ReleaseProgram();

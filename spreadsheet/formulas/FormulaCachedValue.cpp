@@ -2,9 +2,43 @@
 
 #include "platform/Currency.h"
 
+#include <cstring>
+
+bool TgmSpreadSheetFormulaCachedValue::SetShortText(const QString& AText)
+{
+    const qsizetype length = AText.size();
+    if (length > ShortTextLength)
+        return false;
+    for (const QChar c : AText)
+        if (c.unicode() == 0 || c.unicode() > 0xFF)
+            return false;
+    Release();
+    for (qsizetype i = 0; i < length; ++i)
+        FData.Latin1[i] = char(AText[i].unicode());
+    FType = ShortTextType;
+    return true;
+}
+
+void TgmSpreadSheetFormulaCachedValue::SetText(const QString& AText)
+{
+    if (SetShortText(AText))
+        return;
+    if (FType == TextType) {
+        *FData.Text = AText;
+        return;
+    }
+    Release();
+    FData.Text = new QString(AText);
+    FType = TextType;
+}
+
 TgmSpreadSheetFormulaCachedValue& TgmSpreadSheetFormulaCachedValue::operator=(const TuiVariant& AValue)
 {
-    if (FType == OtherType && (AValue.IsString() || AValue.IsArray())) {
+    if (AValue.IsString()) {
+        SetText(AValue.StringValue());
+        return *this;
+    }
+    if (FType == OtherType && AValue.IsArray()) {
         *FData.Other = AValue;
         return *this;
     }
@@ -36,6 +70,8 @@ TgmSpreadSheetFormulaCachedValue& TgmSpreadSheetFormulaCachedValue::operator=(co
 
 TuiVariant TgmSpreadSheetFormulaCachedValue::Value() const
 {
+    if (FType == ShortTextType)
+        return TuiVariant(QString::fromLatin1(FData.Latin1, qsizetype(strnlen(FData.Latin1, ShortTextLength))));
     switch (FType) {
     case varEmpty:
         return TuiVariant();
@@ -53,6 +89,8 @@ TuiVariant TgmSpreadSheetFormulaCachedValue::Value() const
         return TuiVariant::FromDate(FData.D);
     case varBoolean:
         return TuiVariant(FData.I != 0);
+    case TextType:
+        return TuiVariant(*FData.Text);
     default:
         return *FData.Other;
     }

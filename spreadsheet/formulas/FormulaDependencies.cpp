@@ -384,8 +384,36 @@ bool TgmSpreadSheetFormulaDependencies::JoinGroup(TgmSpreadSheetCustomFormula* A
         return false;
     const qint32 column = AFormula->FAnchorColumn;
     const qint32 rowBlock = AFormula->FAnchorRow >> RowBlockShift;
-    const TGroupKey key{program, AOwnView, column, rowBlock};
+    std::vector<TNameRead> names;
+    quint64 namesKey = 0;
+    if (program->ReadsNames()) {
+        // A name reading a span of sheets gives one area per sheet: such a
+        // member is filed on its own, which keeps the span's flag.
+        bool span = false;
+        const TgmSpreadSheetFormulaToken* lastToken = nullptr;
+        const TgmSpreadSheetCustomView* lastView = nullptr;
+        program->EnumNameReferences(*AFormula, [&](const TRect& AArea, TgmSpreadSheetCustomView* AView,
+                                                   TgmSpreadSheetFormulaToken* AToken) {
+            span = span || (AToken == lastToken && AView != lastView);
+            lastToken = AToken;
+            lastView = AView;
+            names.push_back({AView ? AView : AOwnView, AArea});
+        });
+        if (span)
+            return false;
+        namesKey = 0xCBF29CE484222325ull;
+        for (const TNameRead& read : names)
+            for (const quint64 part : {quint64(reinterpret_cast<quintptr>(read.View)), quint64(quint32(read.Area.Left)),
+                                       quint64(quint32(read.Area.Top)), quint64(quint32(read.Area.Right)),
+                                       quint64(quint32(read.Area.Bottom))})
+                namesKey = (namesKey ^ part) * 0x100000001B3ull;
+        namesKey |= 1;
+    }
+    const TGroupKey key{program, AOwnView, column, rowBlock, namesKey};
     auto it = FGroupIndex.find(key);
+    // Two ways of reading names under one key: the second files its own.
+    if (it != FGroupIndex.end() && FGroups[size_t(it->second)].Names != names)
+        return false;
     if (it == FGroupIndex.end()) {
         if (FFreeGroups.empty() && qint64(FGroups.size()) >= MaxGroups)
             return false;
@@ -417,7 +445,11 @@ bool TgmSpreadSheetFormulaDependencies::JoinGroup(TgmSpreadSheetCustomFormula* A
                 return;
             AddArea(GroupTag(index), AOwnView, TRect(int(left), int(first), int(right), int(last)), head);
         });
+        for (const TNameRead& read : names)
+            AddArea(GroupTag(index, true), read.View, read.Area, head);
         TGroup& group = FGroups[size_t(index)];
+        group.NamesKey = namesKey;
+        group.Names = std::move(names);
         group.Program = program;
         group.View = AOwnView;
         group.Column = column;
@@ -447,7 +479,8 @@ void TgmSpreadSheetFormulaDependencies::LeaveGroup(qint32 AMember)
     if (--group.Count > 0)
         return;
     Unfile(group.Head);
-    FGroupIndex.erase(TGroupKey{group.Program, group.View, group.Column, group.RowBlock});
+    FGroupIndex.erase(TGroupKey{group.Program, group.View, group.Column, group.RowBlock, group.NamesKey});
+    group.Names.clear();
     group.Program->Release();
     group.Program = nullptr;
     group.View = nullptr;
@@ -476,6 +509,12 @@ void TgmSpreadSheetFormulaDependencies::ReportGroup(
         return;
     const qint64 top = (qint64(group.RowBlock) << RowBlockShift) + group.First;
     const qint64 bottom = (qint64(group.RowBlock) << RowBlockShift) + group.Last;
+    if (IsWholeGroupTag(AEntry.Formula)) {
+        for (qint64 member = top; member <= bottom; ++member)
+            if (TgmSpreadSheetCustomFormula* formula = MemberAt(group, index, qint32(member)))
+                AProc(formula);
+        return;
+    }
     // Every read of the program: the rows whose member reads a changed cell
     // through it (a member may come more than once).
     group.Program->ForEachRead([&](const TgmSpreadSheetFormulaProgram::TRead& ARead) {

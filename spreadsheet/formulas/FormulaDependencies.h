@@ -134,12 +134,27 @@ private:
     // head.
     static constexpr int MemberBits = 10;
     static constexpr qint32 MaxGroups = (1 << (31 - MemberBits)) - 1;
+    // The second bit marks an entry every member reads alike (a name's
+    // reference), which reaches all of them.
     static bool IsGroupTag(const TgmSpreadSheetCustomFormula* AFormula) { return quintptr(AFormula) & 1; }
-    static TgmSpreadSheetCustomFormula* GroupTag(qint32 AGroup)
+    static bool IsWholeGroupTag(const TgmSpreadSheetCustomFormula* AFormula) { return quintptr(AFormula) & 2; }
+    static TgmSpreadSheetCustomFormula* GroupTag(qint32 AGroup, bool AWhole = false)
     {
-        return reinterpret_cast<TgmSpreadSheetCustomFormula*>((quintptr(quint32(AGroup)) << 1) | 1);
+        return reinterpret_cast<TgmSpreadSheetCustomFormula*>((quintptr(quint32(AGroup)) << 2) | (AWhole ? 2 : 0) |
+                                                              1);
     }
-    static qint32 GroupOfTag(const TgmSpreadSheetCustomFormula* AFormula) { return qint32(quintptr(AFormula) >> 1); }
+    static qint32 GroupOfTag(const TgmSpreadSheetCustomFormula* AFormula) { return qint32(quintptr(AFormula) >> 2); }
+    // A reference of a name the members read: the same for every member.
+    struct TNameRead
+    {
+        TgmSpreadSheetCustomView* View;
+        TRect Area;
+        bool operator==(const TNameRead& AOther) const
+        {
+            return View == AOther.View && Area.Left == AOther.Area.Left && Area.Top == AOther.Area.Top &&
+                   Area.Right == AOther.Area.Right && Area.Bottom == AOther.Area.Bottom;
+        }
+    };
     struct TGroup
     {
         // One reference held; nil for a free record.
@@ -156,6 +171,11 @@ private:
         // The members are found in their cells: a pointer per member would
         // cost as much as the rest of the index.
         const TgmSpreadSheetTableView* Sheet;
+        // What the members read through names, as it was when the group was
+        // made, and its key (0 for none): a member whose names read
+        // otherwise since (a definition changed) goes to another group.
+        quint64 NamesKey;
+        std::vector<TNameRead> Names;
     };
     // The member of group AGroup at ARow (absolute), or nil: the formula of
     // the cell there, if it is filed in this group at this row.
@@ -166,6 +186,7 @@ private:
         const TgmSpreadSheetCustomView* View;
         qint32 Column;
         qint32 RowBlock;
+        quint64 Names;
         bool operator==(const TGroupKey&) const = default;
     };
     struct TGroupKeyHash
@@ -174,7 +195,7 @@ private:
         {
             return size_t((quint64(reinterpret_cast<quintptr>(AKey.Program)) ^
                            quint64(reinterpret_cast<quintptr>(AKey.View)) * 31 ^
-                           (quint64(quint32(AKey.Column)) << 32 | quint32(AKey.RowBlock))) *
+                           (quint64(quint32(AKey.Column)) << 32 | quint32(AKey.RowBlock)) ^ AKey.Names) *
                           0x9E3779B97F4A7C15ull >> 17);
         }
     };

@@ -1,10 +1,12 @@
 #include "spreadsheet/formulas/FormulaProgram.h"
 
 #include "platform/MathUtils.h"
+#include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
+#include "spreadsheet/formulas/DefinedNameToken.h"
 #include "spreadsheet/formulas/FunctionToken.h"
 #include "spreadsheet/formulas/OperationToken.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
@@ -104,7 +106,51 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::Finished(TgmSpreadSh
         delete AProgram;
         return nullptr;
     }
+    AProgram->FLendable = AProgram->IsLendable();
     return AProgram;
+}
+
+bool TgmSpreadSheetFormulaProgram::IsLendable() const
+{
+    // A function evaluated element by element (given an array constant, or
+    // inside an argument another function reads as a whole array) takes
+    // its argument holders out of the tree while it runs: a copy made
+    // meanwhile (the text of a formula of the program, a formula of it met
+    // on the way) would miss them. A call that is no argument of another
+    // call and has no array constant never does.
+    return gmSpreadSheetForEachToken(FPrototype, [](TgmSpreadSheetFormulaToken* AToken) {
+        if (typeid(*AToken) == typeid(TgmSpreadSheetFormulaArrayToken))
+            return false;
+        if (typeid(*AToken) != typeid(TgmSpreadSheetFormulaFunctionToken))
+            return true;
+        for (const TgmSpreadSheetFormulaToken* parent = AToken->Parent(); parent; parent = parent->Parent())
+            if (typeid(*parent) == typeid(TgmSpreadSheetFormulaFunctionToken))
+                return false;
+        return true;
+    });
+}
+
+TgmSpreadSheetFormulaToken* TgmSpreadSheetFormulaProgram::LendPrototype(TgmSpreadSheetCustomFormula& AFormula) const
+{
+    if (!FLendable || FLent)
+        return nullptr;
+    FLent = true;
+    FPrototype->SetOwner(&AFormula);
+    return FPrototype;
+}
+
+void TgmSpreadSheetFormulaProgram::ReturnPrototype() const
+{
+    // The calls' results are cached for the running recalculation of their
+    // formula: the next formula to borrow the tokens reads other cells. A
+    // name's size is worked out again, as a tree made for the evaluation
+    // would: its definition may have changed.
+    for (TgmSpreadSheetFormulaToken* token = FPrototype; token; token = token->Next())
+        token->ClearCachedResult();
+    for (TgmSpreadSheetFormulaDefinedNameToken* name : FNames)
+        name->ResetDimension();
+    FPrototype->SetOwner(nullptr);
+    FLent = false;
 }
 
 namespace {
@@ -118,6 +164,12 @@ bool MayShareToken(const TgmSpreadSheetFormulaToken& AToken)
         return !static_cast<const TgmSpreadSheetFormulaReferenceToken&>(AToken).IsError();
     if (type == typeid(TgmSpreadSheetFormulaFunctionToken))
         return AToken.CalledFunction() && !AToken.IsVolatile();
+    if (type == typeid(TgmSpreadSheetFormulaDefinedNameToken)) {
+        // A name of another sheet's scope follows that sheet; one the
+        // workbook lacks is read again when names change.
+        const auto& name = static_cast<const TgmSpreadSheetFormulaDefinedNameToken&>(AToken);
+        return !name.Link() && name.DefinedNames() && name.DefinedName();
+    }
     return type == typeid(TgmSpreadSheetFormulaToken) || type == typeid(TgmSpreadSheetFormulaOperationToken) ||
            type == typeid(TgmSpreadSheetFormulaIntegerValueToken) ||
            type == typeid(TgmSpreadSheetFormulaFloatValueToken) ||
@@ -149,8 +201,11 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::CompileTree(const Tg
 void TgmSpreadSheetFormulaProgram::CollectReads()
 {
     FReads.clear();
+    FNames.clear();
     gmSpreadSheetForEachToken(FPrototype, [this](TgmSpreadSheetFormulaToken* AToken) {
         const std::type_info& type = typeid(*AToken);
+        if (type == typeid(TgmSpreadSheetFormulaDefinedNameToken))
+            FNames.push_back(static_cast<TgmSpreadSheetFormulaDefinedNameToken*>(AToken));
         if (type == typeid(TgmSpreadSheetFormulaAreaReferenceToken)) {
             const auto* area = static_cast<const TgmSpreadSheetFormulaAreaReferenceToken*>(AToken);
             FReads.push_back({area->Row(), area->Column(), area->Row2(), area->Column2(), AToken, true});
@@ -161,6 +216,7 @@ void TgmSpreadSheetFormulaProgram::CollectReads()
         return true;
     });
     FReads.shrink_to_fit();
+    FNames.shrink_to_fit();
 }
 
 bool TgmSpreadSheetFormulaProgram::TRead::AreaAt(int AAnchorRow, int AAnchorColumn, TRect& AArea) const
@@ -235,6 +291,26 @@ void TgmSpreadSheetFormulaProgram::EnumReferences(int AAnchorRow, int AAnchorCol
         if (read.AreaAt(AAnchorRow, AAnchorColumn, area))
             AProc(gmSpreadSheetValidateArea(area), nullptr, read.Token);
     }
+}
+
+void TgmSpreadSheetFormulaProgram::ForEachName(
+    TgmSpreadSheetCustomFormula& AFormula,
+    const std::function<void(TgmSpreadSheetFormulaDefinedNameToken& AName)>& AProc) const
+{
+    // A copy rather than the prototype's token: the prototype may be lent
+    // to another formula of the program right now.
+    for (const TgmSpreadSheetFormulaDefinedNameToken* name : FNames) {
+        TgmSpreadSheetFormulaToken* copy = name->CopyToken(0, 0);
+        TuiScopeExit free([&copy] { TgmSpreadSheetFormulaToken::DestroyTokens(copy); });
+        copy->SetOwnerOfTree(&AFormula);
+        AProc(static_cast<TgmSpreadSheetFormulaDefinedNameToken&>(*copy));
+    }
+}
+
+void TgmSpreadSheetFormulaProgram::EnumNameReferences(TgmSpreadSheetCustomFormula& AFormula,
+                                                      const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc) const
+{
+    ForEachName(AFormula, [&AProc](TgmSpreadSheetFormulaDefinedNameToken& AName) { AName.EnumReferences(AProc, true); });
 }
 
 bool TgmSpreadSheetFormulaProgram::KeepsShape(const QPoint& AAnchor, TgmSpreadSheetCustomView* ASheet,

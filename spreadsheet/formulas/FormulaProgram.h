@@ -13,14 +13,23 @@
 //
 // Plain arithmetic over cells and numbers ("=A1*2+B1") is kept as a postfix
 // chain of steps too, which evaluates on plain numbers without making the
-// tree. Any other shape (functions, areas, texts) makes its tree for the
-// full evaluation and lets it go after the pass.
+// tree. Any other shape (functions, areas, texts) is evaluated on the
+// prototype itself, lent to one formula at a time: its tokens resolve their
+// references against that formula's anchor while it runs, as the formula's
+// own copy would. A formula of the program met while the prototype is lent
+// (one reading another of its column), and a prototype whose tree a call
+// may rearrange while it runs (a function evaluated element by element),
+// make a tree of their own for the full evaluation and let it go after the
+// pass.
 //
 // What a program may hold: references to cells and areas of the formula's
-// own sheet, constants, operators, parentheses, lists and calls of functions
-// that are neither volatile nor unknown. Left out on purpose, because their
-// tokens follow the workbook rather than the formula's cell: references to
-// other sheets or workbooks, defined and unknown names.
+// own sheet, constants, operators, parentheses, lists, calls of functions
+// that are neither volatile nor unknown, and names of the workbook written
+// without a sheet (found again from the formula's sheet on every use, as a
+// tree's name is). Left out on purpose, because their tokens follow the
+// workbook rather than the formula's cell: references to other sheets or
+// workbooks, names written with a sheet, and names the workbook does not
+// hold.
 //
 // Programs are shared by reference count and never change once made: a
 // formula whose references change takes its own tree and leaves the program.
@@ -30,10 +39,12 @@
 #include "spreadsheet/model/references/References.h"
 
 #include <QPoint>
+#include <functional>
 #include <vector>
 
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetCustomFormulaController;
+class TgmSpreadSheetFormulaDefinedNameToken;
 class TgmSpreadSheetCustomView;
 
 class TgmSpreadSheetFormulaProgram
@@ -69,6 +80,13 @@ public:
     // The prototype tree (owner nil), for readers that look at the kind of
     // its tokens (which functions it calls) without resolving references.
     const TgmSpreadSheetFormulaToken* Prototype() const { return FPrototype; }
+    // The prototype lent to AFormula for one full evaluation (owned by it
+    // until ReturnPrototype); nil while it is lent, or where the formula
+    // must evaluate a tree of its own (see above).
+    TgmSpreadSheetFormulaToken* LendPrototype(TgmSpreadSheetCustomFormula& AFormula) const;
+    // Takes the lent prototype back: it forgets what the evaluation cached
+    // in its tokens and has no owner again.
+    void ReturnPrototype() const;
     // The chain evaluated on plain numbers for AFormula, as
     // TgmSpreadSheetCustomFormula::CalculatePlain does it on the tree; false
     // at once for a program that is not plain.
@@ -76,8 +94,20 @@ public:
                         TgmSpreadSheetPlainValues& AValues) const;
     // The references at the anchor, as the tree's tokens report them (the
     // token passed is the prototype's: its source range is the copy's).
+    // The names' references are not among them (EnumNameReferences).
     void EnumReferences(int AAnchorRow, int AAnchorColumn,
                         const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc) const;
+    // The program reads defined names: what it reads follows their
+    // definitions, not only its offsets.
+    bool ReadsNames() const { return !FNames.empty(); }
+    // Calls AProc with a copy of each name token of the program, owned by
+    // AFormula for the call (a name is found from its formula's sheet).
+    void ForEachName(TgmSpreadSheetCustomFormula& AFormula,
+                     const std::function<void(TgmSpreadSheetFormulaDefinedNameToken& AName)>& AProc) const;
+    // The references of the names AFormula reads through the program, as
+    // their tokens in its tree report them.
+    void EnumNameReferences(TgmSpreadSheetCustomFormula& AFormula,
+                            const TgmSpreadSheetFormulaEnumReferenceTokensProc& AProc) const;
     // A reference the program reads: a cell (the second corner equal to the
     // first) or an area between two corners, each coordinate an offset from
     // the anchor when relative, an index when absolute.
@@ -142,11 +172,19 @@ private:
     static TgmSpreadSheetFormulaProgram* Finished(TgmSpreadSheetFormulaProgram* AProgram, int AAnchorRow,
                                                   int AAnchorColumn);
     void CollectReads();
+    // Whether the prototype may be lent (FLendable).
+    bool IsLendable() const;
 
     // Empty for a program that is not plain.
     std::vector<TStep> FSteps;
     std::vector<TRead> FReads;
-    // The chain copies are made from (owner nil).
+    // The prototype's name tokens.
+    std::vector<TgmSpreadSheetFormulaDefinedNameToken*> FNames;
+    // The chain copies are made from (owner nil but while it is lent).
     TgmSpreadSheetFormulaToken* FPrototype = nullptr;
     mutable int FReferences = 1;
+    // No call in the prototype rearranges its tokens while it runs: it may
+    // be lent.
+    bool FLendable = false;
+    mutable bool FLent = false;
 };

@@ -171,9 +171,9 @@ TEST_F(CompactFormulas, AFormulaOutOfItsCellKeepsItsController)
 
 TEST_F(CompactFormulas, ShapesReadingTheirOwnSheetBecomePrograms)
 {
-    // Functions, comparisons, texts and areas share a program; only plain
-    // arithmetic evaluates without the tree. Other sheets and names keep
-    // trees as before.
+    // Functions, comparisons, texts, areas and the workbook's names share a
+    // program; only plain arithmetic evaluates without the tree. Other
+    // sheets and names the workbook lacks keep trees as before.
     NameSheets({"Other"});
     Book.DefinedNames()->Add(QStringLiteral("Half"), QStringLiteral("=0.5"));
     struct TCase
@@ -185,7 +185,7 @@ TEST_F(CompactFormulas, ShapesReadingTheirOwnSheetBecomePrograms)
     const TCase cases[] = {
         {"=SUM(A%1:B%1)", true, false}, {"=A%1>B%1", true, false},    {"=A%1&\"x\"", true, false},
         {"=Other!A%1*2", false, false}, {"=(A%1+1)*2", true, false},  {"=2*3", true, false},
-        {"=A%1*Half", false, false},    {"=A%1*2-B%1", true, true},
+        {"=A%1*Half", true, false},     {"=A%1*2-B%1", true, true},   {"=A%1*Missing", false, false},
     };
     int column = 4;
     for (const TCase& test : cases) {
@@ -592,6 +592,236 @@ TEST_F(CompactFormulas, SharedShapesOfEveryKindAgreeWithTheirTreesUnderRandomEdi
                     ASSERT_EQ(Shown(r, column), before[i++]) << r << " " << column;
         }
     }
+}
+
+// The shapes evaluated on their shared program show what formulas holding
+// trees of their own show, in a twin book given the same edits: inputs that
+// are texts, errors, volatile formulas or formulas reading the shapes' cells
+// (circles, and members read while another member of their program is
+// being evaluated), rows inserted and deleted, undo, and manual calculation
+// with full recalculations.
+TEST_F(CompactFormulas, SharedShapesEvaluateOnTheirProgramAsOwnTreesDoUnderRandomEdits)
+{
+    const char* shapes[] = {
+        "=SUM(A%1:A%2)", "=SUM($A$1:A%1)", "=A%1*B$1+$B%1", "=IF(A%1>5,\"big\",\"small\")",
+        "=COUNTIF(A%1:B%2,\">3\")", "=VLOOKUP(A%1,$A$1:$B$9,2,FALSE)", "=AVERAGE(A%1:B%1)", "=ROUND(A%1/3,1)&\"!\"",
+        "=MAX(A%1,B%1)-MIN(A%1,B%1)", "=A%1*2+B%1", "=(SUM(A%1:B%2)>10)+A%2", "=ROUND(SUM($A$1:B%1)/7,1)",
+        "=A%1*Rate", "=IF(Rate>2,SUM(A%1:A%2),Rate)",
+    };
+    const int count = int(std::size(shapes));
+    constexpr int First = 4;
+    const int last = First + count - 1;
+    auto text = [&shapes](int AShape, int ARow) {
+        return QString::fromUtf8(shapes[AShape])
+            .replace(QStringLiteral("%1"), QString::number(ARow))
+            .replace(QStringLiteral("%2"), QString::number(ARow + 3));
+    };
+    TTestFormulaWorkbook twin;
+    twin.NameSheets({});
+    twin.Book.OptionsBehavior()->SetHistory(true);
+    twin.Book.BeginUpdate();
+    for (int row = 0; row < Rows; ++row) {
+        twin.Sheet->CreateCell(row, 0)->SetAsFloat(row + 1);
+        twin.Sheet->CreateCell(row, 1)->SetAsFloat(0.5);
+    }
+    twin.Book.EndUpdate();
+    TTestFormulaWorkbook* books[] = {this, &twin};
+    TgmSpreadSheetDefinedName* names[2] = {};
+    for (int i = 0; i < 2; ++i)
+        names[i] = books[i]->Book.DefinedNames()->Add(QStringLiteral("Rate"), QStringLiteral("=Sheet1!$B$1"));
+    for (TTestFormulaWorkbook* book : books) {
+        TgmSpreadSheetFormulaAsTextInfoList list(&book->Book);
+        list.SetDocumentLoad(true);
+        const TRect none(-1, -1, -1, -1);
+        for (int shape = 0; shape < count; ++shape)
+            for (int row = 0; row < Rows; ++row)
+                list.Add(book->Sheet->CreateCell(row, First + shape), text(shape, row + 1), none, false, false);
+        book->Book.BeginUpdate();
+        list.ResolveReferences();
+        book->Book.EndUpdate();
+    }
+    // The twin's formulas each take a tree of their own.
+    for (int column = First; column <= last; ++column)
+        for (int row = 0; row < Rows; ++row) {
+            TgmSpreadSheetFormula* formula = twin.Sheet->GetCell(row, column)->GetAsFormula();
+            formula->Tokens();
+            ASSERT_EQ(formula->Program(), nullptr);
+        }
+    auto type = [](TTestFormulaWorkbook& ABook, int ARow, int AColumn, const QString& AText) {
+        TgmSpreadSheetHistoryActionScope action(ABook.Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
+        try {
+            ABook.Sheet->CreateCell(ARow, AColumn)->SetText(AText, true);
+        } catch (const EgmSpreadSheetCircularReferencesError&) {
+        }
+    };
+    auto compare = [&](int AEdit) {
+        SCOPED_TRACE("edit " + std::to_string(AEdit));
+        for (int row = 0; row < Rows + 4; ++row)
+            for (int column = 0; column <= last; ++column)
+                // Column C holds the fixture's own formulas, which the twin
+                // has not.
+                ASSERT_TRUE(column == 2 || Shown(row, column) == twin.ValueAt(row, column).ToString())
+                    << "row " << row + 1 << " column " << column << " " << TextAt(row, column).toStdString();
+        for (int row = 0; row < Rows + 4; ++row)
+            for (int column = First; column <= last; ++column) {
+                TgmSpreadSheetCell* cell = twin.Sheet->GetCell(row, column);
+                TgmSpreadSheetFormula* formula = cell ? cell->GetAsFormula() : nullptr;
+                ASSERT_EQ(TextAt(row, column), formula ? twin.Controller->FormulaText(formula) : QString())
+                    << "row " << row + 1 << " column " << column;
+            }
+        ASSERT_EQ(Controller->CircularReferencePaths().empty(), twin.Controller->CircularReferencePaths().empty());
+    };
+    for (TTestFormulaWorkbook* book : books)
+        book->Controller->AutomaticCalculation();
+    compare(-1);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int row = 0; row < Rows; ++row) {
+        ASSERT_TRUE(CompactAt(row, First + 1)) << row;
+        ASSERT_TRUE(CompactAt(row, last)) << row;
+    }
+    // A circle through two running totals: the second is met while the
+    // first is being evaluated.
+    for (TTestFormulaWorkbook* book : books) {
+        type(*book, 2, 0, QStringLiteral("=F10+F12"));
+        book->Controller->AutomaticCalculation();
+    }
+    EXPECT_FALSE(Controller->CircularReferencePaths().empty());
+    compare(-2);
+    ASSERT_FALSE(HasFatalFailure());
+    QRandomGenerator random(7342);
+    auto pick = [&random](int ACount) { return int(random.bounded(ACount)); };
+    bool automatic = true;
+    for (int edit = 0; edit < 200; ++edit) {
+        const int row = pick(Rows);
+        const int column = pick(2);
+        QString typed;
+        int action = pick(14);
+        switch (action) {
+        case 0:
+            typed = QStringLiteral("x");
+            break;
+        case 1:
+            typed = QStringLiteral("=1/0");
+            break;
+        case 2:
+        case 3: {
+            // Two cells of a shape, whose inputs may be this one: a circle
+            // through members of one program, each read while another is
+            // being evaluated.
+            const QChar letter(u'A' + First + pick(count));
+            typed = QStringLiteral("=%1%2+%1%3").arg(letter).arg(pick(Rows) + 1).arg(pick(Rows) + 1);
+            break;
+        }
+        case 4:
+            typed = QStringLiteral("=RAND()*0+%1").arg(pick(9));
+            break;
+        default:
+            typed = QString::number(pick(20) - 5);
+            break;
+        }
+        const char* definitions[] = {"=Sheet1!$B$1", "=Sheet1!$A$5*2", "=7", "=Sheet1!$B$3+Sheet1!$A$2"};
+        const char* definition = definitions[pick(4)];
+        for (int i = 0; i < 2; ++i) {
+            TTestFormulaWorkbook* book = books[i];
+            switch (action) {
+            case 10:
+                names[i]->SetReference(QString::fromUtf8(definition));
+                break;
+            case 11:
+                // Renamed and back: the formulas reading it follow.
+                names[i]->SetCaption(names[i]->Caption() == QStringLiteral("Rate") ? QStringLiteral("Tax")
+                                                                                    : QStringLiteral("Rate"));
+                break;
+            case 5: {
+                TgmSpreadSheetHistoryActionScope scope(book->Book.History(),
+                                                       &TgmSpreadSheetHistoryInsertCellsAction::Create);
+                book->Sheet->InsertCells(TRect(0, row, gmSpreadSheetMaxColumnIndex, row), cmShiftRows);
+                break;
+            }
+            case 6: {
+                TgmSpreadSheetHistoryActionScope scope(book->Book.History(),
+                                                       &TgmSpreadSheetHistoryDeleteCellsAction::Create);
+                book->Sheet->DeleteCells(TRect(0, row, gmSpreadSheetMaxColumnIndex, row), cmShiftRows);
+                break;
+            }
+            case 7:
+                book->Book.History()->Undo(1);
+                break;
+            case 8:
+                book->Book.OptionsBehavior()->SetAutomaticCalculation(!automatic);
+                break;
+            case 9:
+                book->Controller->Calculate();
+                break;
+            default:
+                type(*book, row, column, typed);
+                break;
+            }
+            book->Controller->AutomaticCalculation();
+        }
+        if (action == 8)
+            automatic = !automatic;
+        compare(edit);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A column reading a name shares its program and follows the name: a change
+// of what it refers to reaches every member across the blocks of rows, a
+// new definition moves what they read, and a renamed, removed or restored
+// name shows in their texts and values.
+TEST_F(CompactFormulas, MembersReadingANameFollowItsDefinition)
+{
+    constexpr int Long = 2100;
+    Book.BeginUpdate();
+    for (int row = Rows; row < Long; ++row)
+        Sheet->CreateCell(row, 0)->SetAsFloat(row + 1);
+    Sheet->Cells(0, 1)->SetAsFloat(3);
+    Book.EndUpdate();
+    TgmSpreadSheetDefinedNames* names = Book.DefinedNames();
+    TgmSpreadSheetDefinedName* rate = names->Add(QStringLiteral("Rate"), QStringLiteral("=Sheet1!$B$1"));
+    Load(5, 0, Long, [](int ARow) { return QStringLiteral("=A%1*Rate").arg(ARow); });
+    const TgmSpreadSheetFormulaProgram* program = FormulaAt(0, 5)->Program();
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(FormulaAt(Long - 1, 5)->Program(), program);
+    auto expect = [&](const char* AWhen, double ARate) {
+        SCOPED_TRACE(AWhen);
+        for (int row : {0, 1, 1023, 1024, 2047, 2048, Long - 1})
+            EXPECT_EQ(ValueAt(row, 5).ToDouble(), (row + 1) * ARate) << row;
+        ExpectFullEvaluation(5, Long);
+    };
+    expect("loaded", 3);
+    Sheet->Cells(0, 1)->SetAsFloat(4);
+    Controller->AutomaticCalculation();
+    expect("its cell changed", 4);
+    EXPECT_TRUE(CompactAt(Long / 2, 5));
+    rate->SetReference(QStringLiteral("=Sheet1!$B$2*2"));
+    Controller->AutomaticCalculation();
+    expect("defined anew", 1);
+    Sheet->Cells(1, 1)->SetAsFloat(5);
+    Controller->AutomaticCalculation();
+    expect("its new cell changed", 10);
+    Sheet->Cells(0, 1)->SetAsFloat(6);
+    Controller->AutomaticCalculation();
+    expect("its old cell changed", 10);
+    EXPECT_TRUE(CompactAt(Long / 2, 5));
+    rate->SetCaption(QStringLiteral("Tax"));
+    Controller->AutomaticCalculation();
+    EXPECT_EQ(TextAt(Long - 1, 5), QStringLiteral("=A%1*Tax").arg(Long));
+    Sheet->Cells(1, 1)->SetAsFloat(1);
+    Controller->AutomaticCalculation();
+    expect("renamed", 2);
+    names->Remove(rate);
+    Controller->AutomaticCalculation();
+    EXPECT_EQ(Shown(7, 5), QStringLiteral("#NAME?"));
+    ExpectFullEvaluation(5, Long);
+    names->Add(QStringLiteral("Tax"), QStringLiteral("=Sheet1!$B$1"));
+    Controller->AutomaticCalculation();
+    expect("restored", 6);
+    Sheet->Cells(0, 1)->SetAsFloat(0.5);
+    Controller->AutomaticCalculation();
+    expect("restored, its cell changed", 0.5);
 }
 
 // A change reaches the members of a group whose areas read it, across the

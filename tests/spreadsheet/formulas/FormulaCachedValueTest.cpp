@@ -35,6 +35,14 @@ std::vector<TCachedCase> CachedCases()
         {"false", TuiVariant(false)},
         {"text", TuiVariant(QStringLiteral("Итого"))},
         {"empty text", TuiVariant(QString())},
+        // Short Latin-1 texts are kept inline: the longest, one longer, and
+        // characters that keep a text out of line.
+        {"short text", TuiVariant(QStringLiteral("small"))},
+        {"Latin-1 text", TuiVariant(QStringLiteral("Größe\u00ff"))},
+        {"eight characters", TuiVariant(QStringLiteral("12345678"))},
+        {"nine characters", TuiVariant(QStringLiteral("123456789"))},
+        {"text with U+0000", TuiVariant(QString(QStringLiteral("a\u0000b")))},
+        {"text beyond Latin-1", TuiVariant(QStringLiteral("a\u0100"))},
         {"single", TuiVariant(1.5f)},
         {"error", TuiVariant::FromError(7)},
         {"smallint", TuiVariant::FromSmallint(-3)},
