@@ -381,9 +381,10 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
     };
     // The piece, parsed in place: the records' texts point into it.
     QByteArray Text;
-    // The piece as inflated, while other pieces are parsed at the same
-    // time: what follows the rows may begin in an earlier piece than this.
+    // The piece as inflated (Kept), when an earlier piece may have ended
+    // the rows: what follows them is then read from here.
     QByteArray Original;
+    bool Kept = false;
     std::vector<TRowsRecord> Records;
     std::vector<TgmSpreadSheetXLSXFormulaElement> Formulas;
     std::vector<TInlineString> InlineStrings;
@@ -405,7 +406,7 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
         Deepest = 0;
         EndOffset = -1;
         Failure = nullptr;
-        First = Parsed = false;
+        First = Parsed = Kept = false;
     }
 };
 
@@ -1023,6 +1024,37 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& A
 // ---------------------------------------------------------------------------
 // Cutting and scheduling the pieces
 
+namespace {
+
+// Whether the text may hold an end tag of that local name (given in lower
+// case), its case ignored: any "/" followed by the name, spaces and a
+// prefix allowed between. It may answer true for text that holds none.
+bool MayHoldEndTag(QByteArrayView AText, QByteArrayView ALowerName)
+{
+    const char* p = AText.data();
+    const char* const end = p + AText.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '/', size_t(end - p))))) {
+        const char* name = ++p;
+        while (name < end && (*name == ' ' || *name == '\t' || *name == '\r' || *name == '\n'))
+            ++name;
+        const char* colon = name;
+        while (colon < end && colon - name < 64 && *colon != ':' && *colon != '>' && *colon != '/' && *colon != '<')
+            ++colon;
+        if (colon < end && *colon == ':')
+            name = colon + 1;
+        if (end - name < ALowerName.size())
+            continue;
+        qsizetype i = 0;
+        while (i < ALowerName.size() && (quint8(name[i]) | 0x20) == quint8(ALowerName[i]))
+            ++i;
+        if (i == ALowerName.size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // Cuts the rows into pieces as they inflate: a piece ends after a row end
 // tag, so that no row spans two pieces. A comment, CDATA section or
 // processing instruction could hide such a tag: once a piece holds one, the
@@ -1172,6 +1204,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Stop()
 void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Inflate()
 {
     bool first = true;
+    bool mayHaveEnded = false;
     for (;;) {
         std::unique_ptr<TRowsBlock> block;
         {
@@ -1191,11 +1224,16 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Inflate()
             block->Reset();
             block->First = first;
             more = FCutter.Next(block->Text);
-            // Text is parsed in place; Original keeps the piece as inflated.
-            if (more) {
+            // Text is parsed in place. What follows the rows is read as
+            // inflated, so once a piece may have ended them, the pieces
+            // after it keep a copy as inflated too.
+            if (more && mayHaveEnded) {
                 block->Original.resize(block->Text.size());
                 std::memcpy(block->Original.data(), block->Text.constData(), size_t(block->Text.size()));
+                block->Kept = true;
             }
+            if (more && !mayHaveEnded)
+                mayHaveEnded = MayHoldEndTag(block->Text, "sheetdata");
         } catch (...) {
             std::lock_guard lock(FMutex);
             FInflateFailure = std::current_exception();
@@ -1259,9 +1297,12 @@ TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock* TgmSpreadSheetXLSXReaderWor
 void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Finish(const TRowsBlock& ALast, QByteArray& ARest)
 {
     Stop();
-    for (const std::unique_ptr<TRowsBlock>& block : FPieces)
-        if (block.get() != &ALast)
-            ARest.append(block->Original);
+    bool after = false;
+    for (const std::unique_ptr<TRowsBlock>& block : FPieces) {
+        if (after)
+            ARest.append(block->Kept ? block->Original : block->Text);
+        after = after || block.get() == &ALast;
+    }
     ARest.append(FCutter.Pending());
     FCutter.Pending().clear();
     FPieces.clear();
@@ -1312,7 +1353,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
     // What follows the piece's rows, when they ended in it.
     auto restOf = [](const TRowsBlock& ABlock) {
         return ABlock.EndOffset < 0 ? QByteArray()
-                                    : QByteArrayView(ABlock.Original.isNull() ? ABlock.Text : ABlock.Original)
+                                    : QByteArrayView(ABlock.Text)
                                           .sliced(ABlock.EndOffset)
                                           .toByteArray();
     };

@@ -212,7 +212,7 @@ QByteArray GeneratedBook(int ASheets, int ARows, quint32 ASeed, bool ADamage = f
                     rows += "<c" + at + style + " t=\"s\"><v>" + QByteArray::number(pick(300)) + "</v></c>";
                     break;
                 case 3:
-                    rows += "<c" + at + " t=\"inlineStr\"><is><r><rPr><i/></rPr><t>In " + r +
+                    rows += "<c" + at + " t=\"inlineStr\"><is><r><rPr><i/></rPr><t>In &amp; " + r +
                             "</t></r><r><t xml:space=\"preserve\"> line</t></r></is></c>";
                     break;
                 case 4:
@@ -257,6 +257,10 @@ QByteArray GeneratedBook(int ASheets, int ARows, quint32 ASeed, bool ADamage = f
             rows += "</row>";
             if (ADamage && row == ARows / 3)
                 rows += "<c r=\"N" + r + "\"><v>3</v></c>";
+            // The rows end early on the first sheet: the rest of the part,
+            // rows and all, is read as what follows them.
+            if (ADamage && sheet == 1 && row == ARows / 2)
+                rows += "</sheetData>";
         }
         QByteArray part = "<worksheet " + main + "><sheetFormatPr defaultRowHeight=\"15\"/><cols><col min=\"2\" max=\"3\" "
                           "width=\"20\" customWidth=\"1\"/></cols><sheetData>" + rows + "</sheetData>";
