@@ -91,7 +91,7 @@ QStringList CellsOf(TgmSpreadSheet& ABook)
     return cells;
 }
 
-QByteArray Saved(TgmSpreadSheet& ABook)
+QByteArray SavedPackage(TgmSpreadSheet& ABook)
 {
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
@@ -133,9 +133,9 @@ void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& ANa
         // fresh identifiers) is not compared.
         TThreadedBook again;
         LoadWithThreads(again, APackage, 1);
-        const QStringList reference = Parts(Saved(single));
-        const QStringList repeated = Parts(Saved(again));
-        const QStringList saved = Parts(Saved(several));
+        const QStringList reference = Parts(SavedPackage(single));
+        const QStringList repeated = Parts(SavedPackage(again));
+        const QStringList saved = Parts(SavedPackage(several));
         QStringList expected;
         for (const QString& part : reference)
             if (repeated.contains(part))
