@@ -1122,8 +1122,9 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::TRowsCutter::Next(QByteArray& ATex
 
 // The rows of one sheet read on several threads: one inflates and cuts the
 // pieces, the others parse them, and the reader's thread files them in
-// order. At most a few pieces per parsing thread are on hand at once, so the
-// memory taken does not grow with the sheet; filed pieces are reused.
+// order. At most two pieces more than there are parsing threads are on hand
+// at once (about 2.5 MiB each), so the memory taken does not grow with the
+// sheet; filed pieces are reused.
 // Ending it (the rows done, or anything raised) stops and joins every
 // thread.
 class TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline
@@ -1166,7 +1167,7 @@ private:
 };
 
 TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::TRowsPipeline(TRowsCutter& ACutter, int AParsers)
-    : FCutter(ACutter), FMaxPieces(size_t(AParsers) * 2 + 2)
+    : FCutter(ACutter), FMaxPieces(size_t(AParsers) + 2)
 {
     // The parsing threads first: a thread that cannot be started costs
     // nothing then, and without the inflating one nothing was read yet.
@@ -1234,6 +1235,11 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Inflate()
             }
             if (more && !mayHaveEnded)
                 mayHaveEnded = MayHoldEndTag(block->Text, "sheetdata");
+            // Records for as many cells as the piece holds when written
+            // plainly, taken here once rather than grown on the parsing
+            // threads.
+            if (more)
+                block->Records.reserve(size_t(block->Text.size() / 20));
         } catch (...) {
             std::lock_guard lock(FMutex);
             FInflateFailure = std::current_exception();
