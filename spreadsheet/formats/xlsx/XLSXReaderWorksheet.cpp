@@ -1169,6 +1169,15 @@ private:
 TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::TRowsPipeline(TRowsCutter& ACutter, int AParsers)
     : FCutter(ACutter), FMaxPieces(size_t(AParsers) + 2)
 {
+    // Every piece's memory is taken here, on the reader's thread: memory
+    // taken on the other threads would stay with their allocator arenas
+    // when they end, sheet after sheet.
+    for (size_t i = 0; i < FMaxPieces; ++i) {
+        auto block = std::make_unique<TRowsBlock>();
+        block->Text.reserve(RowsPieceSize + RowsPieceSize / 4);
+        block->Records.reserve(size_t(RowsPieceSize / 20));
+        FFree.push_back(std::move(block));
+    }
     // The parsing threads first: a thread that cannot be started costs
     // nothing then, and without the inflating one nothing was read yet.
     try {
@@ -1235,9 +1244,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Inflate()
             }
             if (more && !mayHaveEnded)
                 mayHaveEnded = MayHoldEndTag(block->Text, "sheetdata");
-            // Records for as many cells as the piece holds when written
-            // plainly, taken here once rather than grown on the parsing
-            // threads.
+            // Records for as many cells as a larger piece holds when
+            // written plainly, taken once rather than grown while parsing.
             if (more)
                 block->Records.reserve(size_t(block->Text.size() / 20));
         } catch (...) {
