@@ -14,6 +14,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
+#include "support/Mutator.h"
 #include "support/ZipPackage.h"
 
 #include "platform/Exception.h"
@@ -362,5 +363,36 @@ TEST(XLSXThreadedRead, AFailureInALatePieceFailsTheLoadAsOnOneThread)
             ASSERT_NE(book.ActiveSheetAsTable()->GetCell(0, 0), nullptr);
             EXPECT_EQ(book.ActiveSheetAsTable()->GetCell(0, 0)->GetAsString(), QStringLiteral("before"));
         }
+    }
+}
+
+TEST(XLSXThreadedRead, DamagedSheetsReadAsOnOneThread)
+{
+    // Random damage anywhere in a big sheet's markup (its rows, their end
+    // tags, the end of sheetData, what follows): each thread count gives
+    // the same cells, or fails with the same error.
+    QBuffer stream;
+    const QByteArray good = GeneratedBook(1, 4000, 5);
+    stream.setData(good);
+    stream.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader zip(&stream);
+    std::vector<std::pair<QByteArray, QByteArray>> parts;
+    for (const TgmZIPFileEntry& entry : zip.Files())
+        parts.emplace_back(entry.Name, zip.ExtractToBytes(entry));
+    const std::vector<QByteArray> tokens = {"</row>", "<row>", "</sheetData>", "<c>", "</c>", "<!--", "-->",
+                                            "<![CDATA[", "<v>", "</v>", "t=\"s\"", "r=\"", "<f t=\"shared\" si=\"0\"/>"};
+    TFuzzMutator mutator;
+    const int rounds = gmFuzzIterations(10);
+    for (int round = 0; round < rounds; ++round) {
+        auto damaged = parts;
+        for (auto& [name, data] : damaged)
+            if (name == "xl/worksheets/sheet1.xml")
+                data = mutator.Mutate(data, tokens);
+        const QByteArray package = gmTestZipPackage(damaged);
+        SCOPED_TRACE(round);
+        TThreadedBook single, several;
+        const QString singleError = LoadWithThreads(single, package, 1);
+        EXPECT_EQ(LoadWithThreads(several, package, 4), singleError);
+        EXPECT_EQ(CellsOf(several), CellsOf(single));
     }
 }
