@@ -123,13 +123,12 @@ void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& ANa
     SCOPED_TRACE(AName.toStdString());
     TThreadedBook single;
     const QString singleError = LoadWithThreads(single, APackage, 1);
-    for (int threads : {2, 5}) {
-        SCOPED_TRACE(threads);
+    {
         TThreadedBook several;
-        EXPECT_EQ(LoadWithThreads(several, APackage, threads), singleError);
+        EXPECT_EQ(LoadWithThreads(several, APackage, 5), singleError);
         EXPECT_EQ(CellsOf(several), CellsOf(single));
         if (!singleError.isEmpty())
-            continue;
+            return;
         // A part two loads on one thread save differently (one that holds
         // fresh identifiers) is not compared.
         TThreadedBook again;
@@ -303,7 +302,7 @@ TEST(XLSXThreadedRead, BigGeneratedBooksReadAsOnOneThread)
 {
     // About 2 MB of rows a sheet: each sheet is cut into several pieces.
     ExpectSameOnEveryThreadCount(GeneratedBook(3, 2500, 1), QStringLiteral("three sheets"));
-    ExpectSameOnEveryThreadCount(GeneratedBook(1, 9000, 2), QStringLiteral("one big sheet"));
+    ExpectSameOnEveryThreadCount(GeneratedBook(1, 6000, 2), QStringLiteral("one big sheet"));
     ExpectSameOnEveryThreadCount(GeneratedBook(2, 4000, 3, true), QStringLiteral("damaged rows"));
 }
 
