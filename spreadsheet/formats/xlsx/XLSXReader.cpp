@@ -29,6 +29,8 @@
 #include "platform/ScopeExit.h"
 
 #include <QBuffer>
+#include <QThread>
+#include <atomic>
 #include <unordered_map>
 
 // ---------------------------------------------------------------------------
@@ -411,6 +413,24 @@ TgmSpreadSheetXLSXReader::~TgmSpreadSheetXLSXReader() = default;
 std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> TgmSpreadSheetXLSXReader::CreateProgressHelper()
 {
     return std::make_unique<TgmSpreadSheetCustomFilerProgressHelper>(this, 1);
+}
+
+namespace {
+
+std::atomic<int> ReadThreadsSet{0};
+
+} // namespace
+
+void TgmSpreadSheetXLSXReader::SetReadThreads(int ACount)
+{
+    ReadThreadsSet = std::max(ACount, 0);
+}
+
+int TgmSpreadSheetXLSXReader::ReadThreads()
+{
+    const int count = ReadThreadsSet;
+    // The cores the process may use, not the machine's.
+    return count > 0 ? count : std::max(QThread::idealThreadCount(), 1);
 }
 
 QString TgmSpreadSheetXLSXReader::DecodeText(QByteArrayView AText)

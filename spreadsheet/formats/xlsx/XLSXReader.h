@@ -336,6 +336,11 @@ public:
     // Texts are cut to the longest a cell holds, in characters.
     static constexpr int MaxTextLength = 32767;
     static QString DecodeText(QByteArrayView AText);
+    // The threads the rows of a sheet are read on: as many as the process
+    // may use (the default, 0), or the count set; 1 reads them on the
+    // reader's own thread alone.
+    static void SetReadThreads(int ACount);
+    static int ReadThreads();
 
 protected:
     // Five stages: styles, shared strings, sheets, external references

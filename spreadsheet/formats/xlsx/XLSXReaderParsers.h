@@ -193,38 +193,28 @@ private:
     void ReadSheetData();
     // The part read up to AOffset, of FPartSize bytes.
     void Progress(qint64 AOffset);
-    // Reads the rows the parser holds; true when it met the end of
-    // sheetData (the parser is then just past its end tag).
-    bool ReadRows(TgmXMLPullParser& AParser);
     // Raises the part's nesting error when the rows nested too deep.
-    void CheckRowsDepth(const TgmXMLPullParser& AParser) const;
-    void ReadRow(TgmXMLPullParser& AParser);
-    // A cell outside any row: its row was closed early by a stray row end
-    // tag inside one of its cells.
-    void ReadStrayCell(TgmXMLPullParser& AParser);
-    // True when the cell ended at the start tag of another cell (its own
-    // end tag missing): the parser is then at that tag, to be read next.
-    bool ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow, int ARowIndex);
-    // The steps of a cell: its attributes; its column, from its reference
-    // or after the row's last cell (-1 after the error, the cell passed
-    // over); its children, answering as ReadCell does; the formula element
-    // the parser is at; the cached value by the cell's type. The steps
-    // every cell takes are inline, forced so where they are defined: they
-    // run for each of a sheet's millions of cells, as ReadCell's own code.
-    struct TCellAttributes;
-    struct TCellContent;
-    static inline TCellAttributes ReadCellAttributes(TgmXMLPullParser& AParser);
-    inline int CellColumn(TgmXMLPullParser& AParser, const TCellAttributes& AAttributes,
-                          const TgmSpreadSheetTableRowCells& ARow);
-    inline bool ReadCellContent(TgmXMLPullParser& AParser, TgmSpreadSheetXLSXCellType ACellType,
-                                TCellContent& AContent);
-    static TgmSpreadSheetXLSXFormulaElement ReadFormulaElement(TgmXMLPullParser& AParser);
-    inline void SetCellValue(TgmSpreadSheetCell& ACell, TgmSpreadSheetXLSXCellType ACellType, QByteArrayView AType,
-                             QByteArrayView AText);
-    void SetIsoDate(TgmSpreadSheetCell& ACell, QByteArrayView AText);
-    // The element the parser is at, which it passes, as a tree in a reused
-    // document; nullptr when there is none.
-    TgmXMLNode* ReadElementNode(TgmXMLPullParser& AParser);
+    void CheckRowsDepth(int ADeepest) const;
+    // The rows are read in two steps: a piece of them (cut after a row end
+    // tag) is parsed into a block of records, which needs nothing but the
+    // piece's text and may run on any thread; the block is then filed into
+    // the sheet in order on the reader's thread.
+    struct TRowsRecord;
+    struct TRowsBlock;
+    class TRowsCutter;
+    class TRowsReader;
+    class TRowsPipeline;
+    // Files the block's records, then raises what its parsing raised.
+    void FileRows(const TRowsBlock& ABlock);
+    void FileRow(const TRowsRecord& ARecord);
+    void FileCell(const TRowsBlock& ABlock, const TRowsRecord& ARecord, TgmSpreadSheetTableRowCells& ARow,
+                  int ARowIndex);
+    // The cell's inline string, or nullptr when the markup held none.
+    const TgmXMLNode* FileInlineString(const TRowsBlock& ABlock, const TRowsRecord& ARecord);
+    void SetCellValue(TgmSpreadSheetCell& ACell, const TRowsRecord& ARecord);
+    // The element's markup as a tree in a reused document; nullptr when
+    // there is none.
+    TgmXMLNode* LoadElementNode(QByteArrayView AMarkup);
     void ReadMergedCell(const TgmXMLNode& ANode);
     void ReadHyperlink(const TgmXMLNode& ANode);
     void ReadOutlineProperties();
@@ -248,8 +238,11 @@ private:
 
     TgmSpreadSheetTableView* FView;
     int FSheetIndex;
-    // The row read last; -1 before the first.
+    // The row read last; -1 before the first. The row whose cells are being
+    // filed: nullptr after a row passed over.
     int FLastRow = -1;
+    TgmSpreadSheetTableRowCells* FRowCells = nullptr;
+    int FRowIndex = -1;
     // The part's text as far as it was inflated: up to its sheetData and
     // the first rows. The rest (FRest) is inflated a piece of rows at a
     // time while they are read; FSheetDataBegin is where the rows begin.

@@ -37,7 +37,15 @@
 #include "spreadsheet/model/base/ValueUtils.h"
 
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -309,6 +317,99 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadColumn(const TgmXMLNode& ANode
     }
 }
 
+// ---------------------------------------------------------------------------
+// Rows
+//
+// A piece of rows is parsed into a block of records: rows, cells with their
+// values converted as far as that needs nothing of the workbook, and the
+// errors met, in the order of the markup. Parsing touches the piece's text
+// alone, so pieces are parsed on worker threads while the part inflates on
+// another; the reader's thread files the blocks into the sheet one after
+// another, in order, so that the sheet, its errors and its progress come out
+// as when one thread reads it all.
+
+// One row, cell or error of a block.
+struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsRecord
+{
+    enum TKind : quint8 { rkRow, rkCell, rkStrayCell, rkError };
+    enum TValue : quint8 { rvNone, rvNumber, rvBadNumber, rvBoolean, rvError, rvSharedString, rvText, rvDate };
+    // An error's kind (in CellType): a row or column reference past the
+    // sheet.
+    enum TError : quint8 { reRowReference, reColumnReference };
+    // A row's flags: whether it has attributes besides its number, and
+    // which of them.
+    enum : quint8 {
+        rfAttributes = 1,
+        rfCollapsed = 2,
+        rfHeight = 4,
+        rfCustomHeight = 8,
+        rfHidden = 16,
+        rfCustomFormat = 32,
+        rfBadHeight = 64
+    };
+    static constexpr qint32 NoStyle = INT_MIN;
+
+    TKind Kind = rkCell;
+    quint8 CellType = 0;
+    TValue Value = rvNone;
+    quint8 Flags = 0;
+    // A row: its index (-1: after the last row read), outline level (in
+    // Column) and style. A cell: its row (a stray cell's; -1: the row read
+    // last), column (-1: after the row's last cell) and style index
+    // (NoStyle: none), its formula in the block's list (-1: none) and its
+    // inline strings there, InlineCount from Index on.
+    qint32 Row = -1;
+    qint32 Column = -1;
+    qint32 Style = NoStyle;
+    qint32 Formula = -1;
+    qint32 InlineCount = 0;
+    union {
+        double Number = 0;
+        qint64 Index;
+    };
+    // The value's text; a row's height as written; an error's reference.
+    QByteArrayView Text;
+};
+
+struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
+{
+    // An inline string's markup, and whether it stood inside a value.
+    struct TInlineString
+    {
+        QByteArrayView Markup;
+        bool InValue;
+    };
+    // The piece, parsed in place: the records' texts point into it.
+    QByteArray Text;
+    // The piece as inflated (Kept), when an earlier piece may have ended
+    // the rows: what follows them is then read from here.
+    QByteArray Original;
+    bool Kept = false;
+    std::vector<TRowsRecord> Records;
+    std::vector<TgmSpreadSheetXLSXFormulaElement> Formulas;
+    std::vector<TInlineString> InlineStrings;
+    int Deepest = 0;
+    // Where the rows' end tag ended in Text; -1 when the piece held none.
+    qsizetype EndOffset = -1;
+    // Raised while parsing, after the records.
+    std::exception_ptr Failure;
+    // Whether the piece is the sheet's first (a row read before it is
+    // known then) and whether it was parsed.
+    bool First = false;
+    bool Parsed = false;
+
+    void Reset()
+    {
+        Records.clear();
+        Formulas.clear();
+        InlineStrings.clear();
+        Deepest = 0;
+        EndOffset = -1;
+        Failure = nullptr;
+        First = Parsed = Kept = false;
+    }
+};
+
 namespace {
 
 // The attributes of a tag the pull parser is at, read as the tree's
@@ -335,19 +436,6 @@ bool PullBool(TgmXMLPullParser& AParser, QByteArrayView AName, bool ADefault)
     return index < 0 ? ADefault : TgmXMLHelper::DecodeBoolean(AParser.AttributeValue(index));
 }
 
-double PullFloat(TgmXMLPullParser& AParser, QByteArrayView AName, double ADefault)
-{
-    const int index = AParser.FindAttribute(AName);
-    if (index < 0)
-        return ADefault;
-    const QByteArrayView value = AParser.AttributeValue(index);
-    bool ok = false;
-    const double number = value.toByteArray().toDouble(&ok);
-    if (!ok)
-        throw EgmSpreadSheetReaderError(uiFormat(sgmFormatInvalidFloat, {QString::fromUtf8(value)}));
-    return number;
-}
-
 // Whether the markup after the current tag goes on with the content of a
 // cell: one of its children, or its own end tag.
 bool ContinuesCell(const TgmXMLPullParser& AParser)
@@ -362,7 +450,70 @@ bool ContinuesCell(const TgmXMLPullParser& AParser)
 
 } // namespace
 
-bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadRows(TgmXMLPullParser& AParser)
+// Parses one block's piece into its records.
+class TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader
+{
+public:
+    explicit TRowsReader(TRowsBlock& ABlock) : FBlock(ABlock), FRowSeen(!ABlock.First) {}
+    void Read();
+
+private:
+    using TRecord = TRowsRecord;
+    // True when it met the end of sheetData (the parser is then just past
+    // its end tag).
+    bool ReadRows(TgmXMLPullParser& AParser);
+    void ReadRow(TgmXMLPullParser& AParser);
+    // A cell outside any row: its row was closed early by a stray row end
+    // tag inside one of its cells.
+    void ReadStrayCell(TgmXMLPullParser& AParser);
+    // True when the cell ended at the start tag of another cell (its own
+    // end tag missing): the parser is then at that tag, to be read next.
+    bool ReadCell(TgmXMLPullParser& AParser, TRecord::TKind AKind, int ARow);
+    // The steps of a cell: its attributes; its children, answering as
+    // ReadCell does; the formula element the parser is at; the cached value
+    // by the cell's type. The steps every cell takes are inline, forced so
+    // where they are defined: they run for each of a sheet's millions of
+    // cells, as ReadCell's own code.
+    struct TCellAttributes;
+    struct TCellContent;
+    static inline TCellAttributes ReadCellAttributes(TgmXMLPullParser& AParser);
+    inline bool ReadCellContent(TgmXMLPullParser& AParser, TgmSpreadSheetXLSXCellType ACellType,
+                                TCellContent& AContent);
+    static TgmSpreadSheetXLSXFormulaElement ReadFormulaElement(TgmXMLPullParser& AParser);
+    static inline void ConvertValue(TRecord& ARecord, TgmSpreadSheetXLSXCellType ACellType, QByteArrayView AType,
+                                    QByteArrayView AText);
+    // The markup of the element the parser is at, which it passes.
+    static QByteArrayView ElementMarkup(TgmXMLPullParser& AParser);
+    void Error(TRecord::TError AError, QByteArrayView AText);
+
+    TRowsBlock& FBlock;
+    // Whether a row was read before the current tag: after the sheet's
+    // first piece, one was (each piece before ended with a row end tag).
+    bool FRowSeen;
+};
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::Read()
+{
+    try {
+        TgmXMLPullParser parser(FBlock.Text.data(), FBlock.Text.size());
+        const bool ended = ReadRows(parser);
+        FBlock.Deepest = parser.Deepest();
+        if (ended)
+            FBlock.EndOffset = parser.Position() - FBlock.Text.constData();
+    } catch (...) {
+        FBlock.Failure = std::current_exception();
+    }
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::Error(TRecord::TError AError, QByteArrayView AText)
+{
+    TRecord& record = FBlock.Records.emplace_back();
+    record.Kind = TRecord::rkError;
+    record.CellType = AError;
+    record.Text = AText;
+}
+
+bool TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ReadRows(TgmXMLPullParser& AParser)
 {
     // A stray end tag in a damaged part must not end the rows early.
     AParser.MatchEndTags("sheetData");
@@ -382,114 +533,8 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadRows(TgmXMLPullParser& AParser
     return false;
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
+void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ReadRow(TgmXMLPullParser& AParser)
 {
-    if (FSheetDataEnd <= FSheetDataBegin)
-        return;
-    const qsizetype begin = FSheetDataBegin;
-    auto readAll = [this](QByteArray& ATarget) {
-        while (FRest && FRest->ReadAppend(ATarget, RowsPieceSize) > 0) {
-        }
-        FRest.reset();
-    };
-    // The rows are read as UTF-8; a part declared in a Windows code page is
-    // read whole and has its rows converted first (their markup is ASCII
-    // either way).
-    const QByteArrayView encoding = FDocument->Encoding().View();
-    if (encoding.size() > 8 && gmXMLSameText(encoding.first(8), "Windows-")) {
-        readAll(FPart);
-        qsizetype contentBegin = 0;
-        gmXMLFindElementContent(FPart, "sheetData", contentBegin, FSheetDataEnd);
-        QByteArray converted = uiCodePageToUtf8(encoding.sliced(8).toByteArray().toInt(),
-                                                QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
-        TgmXMLPullParser parser(converted.data(), converted.size());
-        ReadRows(parser);
-        CheckRowsDepth(parser);
-        const qsizetype close = FPart.indexOf('>', FSheetDataEnd);
-        QByteArray outline = FPart.first(begin);
-        outline.append("</sheetData>");
-        if (close >= 0)
-            outline.append(QByteArrayView(FPart).sliced(close + 1));
-        FPart.clear();
-        LoadDocument(outline);
-        return;
-    }
-
-    // The rows a piece at a time, inflated as they are read: a piece ends
-    // after a row end tag, so that no row spans two pieces. A comment, CDATA
-    // section or processing instruction could hide such a tag: once a piece
-    // holds one, the rest of the part is read as one piece.
-    QByteArray outline = FPart.first(begin);
-    // One buffer serves every piece: what follows a piece's last row moves
-    // to its front and the next bytes are inflated after it, so that the
-    // pages it takes are touched once for the whole sheet.
-    QByteArray rows;
-    rows.reserve(std::max<qsizetype>(FPart.size() - begin, RowsPieceSize) + RowsPieceSize / 4);
-    rows.append(QByteArrayView(FPart).sliced(begin));
-    FPart.clear();
-    FPart.squeeze();
-    QByteArray rest;
-    bool whole = false;
-    // Bytes at the front of the buffer already searched for comments and
-    // the like.
-    qsizetype searched = 0;
-    // Bytes of the part whose rows were read.
-    qint64 parsed = begin;
-    for (bool ended = false; !ended;) {
-        const bool more = FRest && !FRest->AtEnd();
-        if (more && !whole && rows.size() < RowsPieceSize)
-            FRest->ReadAppend(rows, RowsPieceSize - rows.size());
-        qsizetype cut = rows.size();
-        if (FRest && !FRest->AtEnd()) {
-            const QByteArrayView text(rows);
-            if (gmXMLHasMarkupDeclaration(text, searched)) {
-                whole = true;
-                readAll(rows);
-                cut = rows.size();
-            } else if ((cut = gmXMLAfterLastEndTag(text, "row")) < 0) {
-                // A row longer than the piece: the piece grows.
-                searched = rows.size();
-                FRest->ReadAppend(rows, std::max<qint64>(rows.size(), RowsPieceSize));
-                continue;
-            }
-        }
-        TgmXMLPullParser parser(rows.data(), cut);
-        const bool sheetDataEnded = ReadRows(parser);
-        CheckRowsDepth(parser);
-        parsed += cut;
-        Progress(parsed);
-        if (sheetDataEnded) {
-            // The end of sheetData: the rest of the part follows it.
-            rest = rows.sliced(parser.Position() - rows.data());
-            ended = true;
-        }
-        if (!ended && cut == rows.size() && (!FRest || FRest->AtEnd()))
-            ended = true; // unclosed: to the end of the part
-        if (!ended) {
-            const qsizetype left = rows.size() - cut;
-            std::memmove(rows.data(), rows.data() + cut, size_t(left));
-            rows.resize(left);
-            searched = left;
-        }
-    }
-    rows.clear();
-    readAll(rest);
-    // The tree of the part without its rows: the tags of sheetData stay.
-    outline.append("</sheetData>");
-    outline.append(rest);
-    rest.clear();
-    LoadDocument(outline);
-}
-
-void TgmSpreadSheetXLSXReaderWorksheetParser::CheckRowsDepth(const TgmXMLPullParser& AParser) const
-{
-    // The rows are read inside worksheet and sheetData.
-    TgmSpreadSheetXLSXReader::CheckPartDepth(FDocumentFileName, AParser.Deepest() + 2);
-}
-
-void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
-{
-    TgmSpreadSheetTableRows& rows = *FView->Rows();
     int index = -1;
     const int reference = AParser.FindAttribute("r");
     if (reference >= 0) {
@@ -497,65 +542,59 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadRow(TgmXMLPullParser& AParser)
         qint64 number = 0;
         if (TryParseInt64(text, number) && number >= 1) {
             if (number > TgmSpreadSheetXLSXReader::MaxRow + 1) {
-                FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {QString::fromUtf8(text)}), ssmtError);
+                Error(TRecord::reRowReference, text);
                 AParser.SkipElement();
                 return;
             }
             index = int(number - 1);
         }
     }
-    // A row without a number follows the last row read (looked for only
-    // then: finding it walks the row index).
-    if (index < 0)
-        index = int(std::max<qint64>(rows.Count(), qint64(rows.LastCellRow()) + 1));
-    if (index > TgmSpreadSheetXLSXReader::MaxRow) {
-        FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {QString::number(qint64(index) + 1)}), ssmtError);
-        AParser.SkipElement();
-        return;
-    }
-    // A row item only for a row with a size, a style or a flag of its own.
-    TgmSpreadSheetTableRow* row = nullptr;
-    auto rowItem = [&]() {
-        if (!row)
-            row = rows.CreateItem(index);
-        return row;
-    };
-    FLastRow = index;
+    // A row without a number follows the last row read, found when the
+    // row is filed.
+    FRowSeen = true;
+    TRecord& row = FBlock.Records.emplace_back();
+    row.Kind = TRecord::rkRow;
+    row.Row = index;
     if (AParser.AttributeCount() > (reference >= 0 ? 1 : 0)) {
-        ApplyOutline(rows, index, index, PullInt(AParser, "outlineLevel", 0), PullBool(AParser, "collapsed", false));
-        if (AParser.FindAttribute("ht") >= 0) {
-            rowItem()->SetSize(ConvertRowHeight(PullFloat(AParser, "ht", 0)));
-            if (!PullBool(AParser, "customHeight", false)) {
-                TgmSpreadSheetTableItem::TState itemState = row->GetState();
-                itemState.CustomSize = false;
-                row->RestoreState(itemState);
-            }
+        row.Flags |= TRecord::rfAttributes;
+        row.Column = PullInt(AParser, "outlineLevel", 0);
+        if (PullBool(AParser, "collapsed", false))
+            row.Flags |= TRecord::rfCollapsed;
+        if (const int height = AParser.FindAttribute("ht"); height >= 0) {
+            row.Flags |= TRecord::rfHeight;
+            row.Text = AParser.AttributeValue(height);
+            bool ok = false;
+            row.Number = row.Text.toByteArray().toDouble(&ok);
+            if (!ok)
+                row.Flags |= TRecord::rfBadHeight;
+            if (PullBool(AParser, "customHeight", false))
+                row.Flags |= TRecord::rfCustomHeight;
         }
         if (PullBool(AParser, "hidden", false))
-            rowItem()->SetVisible(false);
-        if (PullBool(AParser, "customFormat", false))
-            if (TgmSpreadSheetCellStyleHandle* style = CellStyle(PullInt(AParser, "s", 0)))
-                rowItem()->SetStyleHandle(style);
+            row.Flags |= TRecord::rfHidden;
+        if (PullBool(AParser, "customFormat", false)) {
+            row.Flags |= TRecord::rfCustomFormat;
+            row.Style = PullInt(AParser, "s", 0);
+        }
     }
-    TgmSpreadSheetTableRowCells& cells = *rows.RowCells(index);
     const int depth = AParser.Depth();
     while (AParser.Next() != TgmXMLPullParser::xptEnd && AParser.Depth() >= depth) {
         if (AParser.Token() != TgmXMLPullParser::xptStartElement)
             continue;
         if (AParser.IsElement("c")) {
-            while (ReadCell(AParser, cells, index)) {
+            while (ReadCell(AParser, TRecord::rkCell, -1)) {
             }
         } else
             AParser.SkipElement();
     }
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::ReadStrayCell(TgmXMLPullParser& AParser)
+void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ReadStrayCell(TgmXMLPullParser& AParser)
 {
     // The rest of a row whose end tag came too early: each cell goes to the
     // row its reference names, else to the row read last.
     do {
-        int index = FLastRow;
+        int index = -1;
         const int reference = AParser.FindAttribute("r");
         if (reference >= 0) {
             const QByteArrayView text = AParser.AttributeValue(reference);
@@ -567,28 +606,25 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadStrayCell(TgmXMLPullParser& AP
                 number <= TgmSpreadSheetXLSXReader::MaxRow + 1)
                 index = int(number - 1);
         }
-        if (index < 0) {
+        if (index < 0 && !FRowSeen) {
             AParser.SkipElement();
             return;
         }
-        if (!ReadCell(AParser, *FView->Rows()->RowCells(index), index))
+        if (!ReadCell(AParser, TRecord::rkStrayCell, index))
             return;
     } while (true);
 }
 
-TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::ReadElementNode(TgmXMLPullParser& AParser)
+QByteArrayView TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ElementMarkup(TgmXMLPullParser& AParser)
 {
-    // The element's markup, still as written, parsed as a tree of its own.
+    // The element's markup, still as written.
     const char* start = AParser.TagStart();
     AParser.SkipElement();
-    if (!FElementDocument)
-        FElementDocument = std::make_unique<TgmXMLDocument>();
-    FElementDocument->LoadFromString(QByteArrayView(start, AParser.Position() - start));
-    return FElementDocument->Root()->First();
+    return QByteArrayView(start, AParser.Position() - start);
 }
 
 // The cell's attributes that count: r, s and t, read in one pass.
-struct TgmSpreadSheetXLSXReaderWorksheetParser::TCellAttributes
+struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::TCellAttributes
 {
     QByteArrayView Reference;
     QByteArrayView Type;
@@ -598,48 +634,64 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TCellAttributes
 };
 
 // The cell's children: the last of each kind counts.
-struct TgmSpreadSheetXLSXReaderWorksheetParser::TCellContent
+struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::TCellContent
 {
     QByteArrayView Value;
     bool HasValue = false;
     bool HasFormula = false;
     TgmSpreadSheetXLSXFormulaElement Formula;
-    const TgmXMLNode* InlineString = nullptr;
+    qint32 InlineCount = 0;
 };
 
-bool TgmSpreadSheetXLSXReaderWorksheetParser::ReadCell(TgmXMLPullParser& AParser, TgmSpreadSheetTableRowCells& ARow,
-                                                       int ARowIndex)
+bool TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ReadCell(TgmXMLPullParser& AParser, TRecord::TKind AKind,
+                                                                    int ARow)
 {
     const TCellAttributes attributes = ReadCellAttributes(AParser);
-    const int column = CellColumn(AParser, attributes, ARow);
-    if (column < 0)
-        return false;
+    int column = -1;
+    if (attributes.HasReference) {
+        column = ParseColumnIndex(attributes.Reference);
+        if (column < 0) {
+            Error(TRecord::reColumnReference, attributes.Reference);
+            AParser.SkipElement();
+            return false;
+        }
+    }
     // The type is kept past the children, whose reading reuses the
     // parser's attribute list (the view points into the text, which stays).
     const TgmSpreadSheetXLSXCellType cellType = TgmSpreadSheetXLSXHelper::StringToCellType(attributes.Type);
-    TgmSpreadSheetCellStyleHandle* style = nullptr;
-    if (attributes.HasStyle) {
-        qint64 index = -1;
-        TryParseInt64(attributes.Style, index);
-        style = CellStyle(int(std::clamp<qint64>(index, -1, INT_MAX)));
+    const size_t at = FBlock.Records.size();
+    FBlock.Records.emplace_back();
+    {
+        TRecord& record = FBlock.Records.back();
+        record.Kind = AKind;
+        record.CellType = quint8(cellType);
+        record.Row = ARow;
+        record.Column = column;
+        if (attributes.HasStyle) {
+            qint64 index = -1;
+            TryParseInt64(attributes.Style, index);
+            record.Style = qint32(std::clamp<qint64>(index, -1, INT_MAX));
+        }
     }
-    TgmSpreadSheetCell* cell = ARow.AppendLoadedCell(column, style);
+    const qint64 firstInline = qint64(FBlock.InlineStrings.size());
     TCellContent content;
     const bool nextCell = ReadCellContent(AParser, cellType, content);
-    if (content.HasFormula)
-        FOwner.Formulas().Add(FView, FSheetIndex, ARowIndex, column, content.Formula);
-    // A formula cell shows its cached value until the formula is calculated.
+    TRecord& record = FBlock.Records[at];
+    if (content.HasFormula) {
+        record.Formula = qint32(FBlock.Formulas.size());
+        FBlock.Formulas.push_back(content.Formula);
+    }
     if (cellType == sxctRichText) {
-        if (content.InlineString)
-            cell->SetAsSharedString(FOwner.ParseString(*content.InlineString));
+        record.Index = firstInline;
+        record.InlineCount = content.InlineCount;
     } else if (content.HasValue) {
-        SetCellValue(*cell, cellType, attributes.Type, content.Value);
+        ConvertValue(record, cellType, attributes.Type, content.Value);
     }
     return nextCell;
 }
 
-[[gnu::always_inline]] inline TgmSpreadSheetXLSXReaderWorksheetParser::TCellAttributes
-TgmSpreadSheetXLSXReaderWorksheetParser::ReadCellAttributes(TgmXMLPullParser& AParser)
+[[gnu::always_inline]] inline TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::TCellAttributes
+TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ReadCellAttributes(TgmXMLPullParser& AParser)
 {
     TCellAttributes attributes;
     for (int i = 0; i < AParser.AttributeCount(); ++i) {
@@ -668,32 +720,8 @@ TgmSpreadSheetXLSXReaderWorksheetParser::ReadCellAttributes(TgmXMLPullParser& AP
     return attributes;
 }
 
-[[gnu::always_inline]] inline int
-TgmSpreadSheetXLSXReaderWorksheetParser::CellColumn(TgmXMLPullParser& AParser, const TCellAttributes& AAttributes,
-                                                    const TgmSpreadSheetTableRowCells& ARow)
-{
-    int column;
-    if (AAttributes.HasReference) {
-        column = ParseColumnIndex(AAttributes.Reference);
-        if (column < 0) {
-            FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::fromUtf8(AAttributes.Reference)}), ssmtError);
-            AParser.SkipElement();
-            return -1;
-        }
-    } else {
-        column = int(ARow.Count());
-        if (column > TgmSpreadSheetXLSXReader::MaxColumn) {
-            FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}), ssmtError);
-            AParser.SkipElement();
-            return -1;
-        }
-    }
-    return column;
-}
-
-[[gnu::always_inline]] inline bool
-TgmSpreadSheetXLSXReaderWorksheetParser::ReadCellContent(TgmXMLPullParser& AParser, TgmSpreadSheetXLSXCellType ACellType,
-                                                         TCellContent& AContent)
+[[gnu::always_inline]] inline bool TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ReadCellContent(
+    TgmXMLPullParser& AParser, TgmSpreadSheetXLSXCellType ACellType, TCellContent& AContent)
 {
     const int depth = AParser.Depth();
     for (;;) {
@@ -733,10 +761,8 @@ TgmSpreadSheetXLSXReaderWorksheetParser::ReadCellContent(TgmXMLPullParser& APars
         if (name == "v" || name == "V") {
             if (ACellType == sxctRichText) {
                 // An inline string may stand inside the value.
-                if (!AContent.InlineString)
-                    AContent.InlineString = gmXLSXFindChild(ReadElementNode(AParser), "is");
-                else
-                    AParser.SkipElement();
+                FBlock.InlineStrings.push_back({ElementMarkup(AParser), true});
+                ++AContent.InlineCount;
                 continue;
             }
             AContent.Value = AParser.ReadElementText();
@@ -750,14 +776,20 @@ TgmSpreadSheetXLSXReaderWorksheetParser::ReadCellContent(TgmXMLPullParser& APars
             AParser.CloseEnclosingElement();
             return true;
         } else if (gmXMLSameText(name, "is")) {
-            AContent.InlineString = ReadElementNode(AParser);
+            // Only a rich text cell shows its inline string.
+            const QByteArrayView markup = ElementMarkup(AParser);
+            if (ACellType == sxctRichText) {
+                FBlock.InlineStrings.push_back({markup, false});
+                ++AContent.InlineCount;
+            }
         } else {
             AParser.SkipElement();
         }
     }
 }
 
-TgmSpreadSheetXLSXFormulaElement TgmSpreadSheetXLSXReaderWorksheetParser::ReadFormulaElement(TgmXMLPullParser& AParser)
+TgmSpreadSheetXLSXFormulaElement
+TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ReadFormulaElement(TgmXMLPullParser& AParser)
 {
     TgmSpreadSheetXLSXFormulaElement formula;
     const int typeIndex = AParser.FindAttribute("t");
@@ -774,34 +806,201 @@ TgmSpreadSheetXLSXFormulaElement TgmSpreadSheetXLSXReaderWorksheetParser::ReadFo
 }
 
 [[gnu::always_inline]] inline void
-TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& ACell, TgmSpreadSheetXLSXCellType ACellType,
-                                                      QByteArrayView AType, QByteArrayView AText)
+TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ConvertValue(TRecord& ARecord,
+                                                                   TgmSpreadSheetXLSXCellType ACellType,
+                                                                   QByteArrayView AType, QByteArrayView AText)
 {
+    ARecord.Text = AText;
     switch (ACellType) {
     case sxctBoolean:
-        ACell.SetAsBoolean(TgmXMLHelper::DecodeBoolean(AText));
+        ARecord.Value = TRecord::rvBoolean;
+        ARecord.Index = TgmXMLHelper::DecodeBoolean(AText) ? 1 : 0;
         break;
-    case sxctError: {
+    case sxctError:
+        ARecord.Value = TRecord::rvError;
+        break;
+    case sxctFloat:
+        ARecord.Value = TryParseFloat(AText, ARecord.Number) ? TRecord::rvNumber : TRecord::rvBadNumber;
+        break;
+    case sxctSharedString: {
+        qint64 index = -1;
+        TryParseInt64(AText, index);
+        ARecord.Value = TRecord::rvSharedString;
+        ARecord.Index = index;
+        break;
+    }
+    case sxctString:
+        ARecord.Value = TryParseFloat(AText, ARecord.Number) ? TRecord::rvNumber : TRecord::rvText;
+        break;
+    case sxctFormula:
+        // The text result of a formula.
+        ARecord.Value = TRecord::rvText;
+        break;
+    case sxctUnknown:
+        // An ISO 8601 date. A text that is no date leaves the cell empty, as
+        // a value that cannot be read.
+        if (gmXMLSameText(AType, "d") &&
+            gmXMLTryDecodeDateTime(AText, ARecord.Number, TgmXMLDateTimeSyntax::Worksheet))
+            ARecord.Value = TRecord::rvDate;
+        break;
+    case sxctRichText:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Filing the blocks
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
+{
+    FRowCells = nullptr;
+    for (const TRowsRecord& record : ABlock.Records) {
+        switch (record.Kind) {
+        case TRowsRecord::rkRow:
+            FileRow(record);
+            break;
+        case TRowsRecord::rkCell:
+            if (FRowCells)
+                FileCell(ABlock, record, *FRowCells, FRowIndex);
+            break;
+        case TRowsRecord::rkStrayCell: {
+            const int index = record.Row >= 0 ? record.Row : FLastRow;
+            if (index >= 0)
+                FileCell(ABlock, record, *FView->Rows()->RowCells(index), index);
+            break;
+        }
+        case TRowsRecord::rkError:
+            FOwner.DoError(uiFormat(record.CellType == TRowsRecord::reRowReference ? sgmErrorInvalidCellReference
+                                                                                    : sgmErrorInvalidColumnIndex,
+                                    {QString::fromUtf8(record.Text)}),
+                           ssmtError);
+            break;
+        }
+    }
+    FRowCells = nullptr;
+    if (ABlock.Failure)
+        std::rethrow_exception(ABlock.Failure);
+    CheckRowsDepth(ABlock.Deepest);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::FileRow(const TRowsRecord& ARecord)
+{
+    TgmSpreadSheetTableRows& rows = *FView->Rows();
+    FRowCells = nullptr;
+    int index = ARecord.Row;
+    // A row without a number follows the last row read (looked for only
+    // then: finding it walks the row index).
+    if (index < 0)
+        index = int(std::max<qint64>(rows.Count(), qint64(rows.LastCellRow()) + 1));
+    if (index > TgmSpreadSheetXLSXReader::MaxRow) {
+        FOwner.DoError(uiFormat(sgmErrorInvalidCellReference, {QString::number(qint64(index) + 1)}), ssmtError);
+        return;
+    }
+    // A row item only for a row with a size, a style or a flag of its own.
+    TgmSpreadSheetTableRow* row = nullptr;
+    auto rowItem = [&]() {
+        if (!row)
+            row = rows.CreateItem(index);
+        return row;
+    };
+    FLastRow = index;
+    if (ARecord.Flags & TRowsRecord::rfAttributes) {
+        ApplyOutline(rows, index, index, ARecord.Column, ARecord.Flags & TRowsRecord::rfCollapsed);
+        if (ARecord.Flags & TRowsRecord::rfHeight) {
+            if (ARecord.Flags & TRowsRecord::rfBadHeight)
+                throw EgmSpreadSheetReaderError(uiFormat(sgmFormatInvalidFloat, {QString::fromUtf8(ARecord.Text)}));
+            rowItem()->SetSize(ConvertRowHeight(ARecord.Number));
+            if (!(ARecord.Flags & TRowsRecord::rfCustomHeight)) {
+                TgmSpreadSheetTableItem::TState itemState = row->GetState();
+                itemState.CustomSize = false;
+                row->RestoreState(itemState);
+            }
+        }
+        if (ARecord.Flags & TRowsRecord::rfHidden)
+            rowItem()->SetVisible(false);
+        if (ARecord.Flags & TRowsRecord::rfCustomFormat)
+            if (TgmSpreadSheetCellStyleHandle* style = CellStyle(ARecord.Style))
+                rowItem()->SetStyleHandle(style);
+    }
+    FRowCells = rows.RowCells(index);
+    FRowIndex = index;
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::FileCell(const TRowsBlock& ABlock, const TRowsRecord& ARecord,
+                                                       TgmSpreadSheetTableRowCells& ARow, int ARowIndex)
+{
+    int column = ARecord.Column;
+    if (column < 0) {
+        column = int(ARow.Count());
+        if (column > TgmSpreadSheetXLSXReader::MaxColumn) {
+            FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}), ssmtError);
+            return;
+        }
+    }
+    TgmSpreadSheetCellStyleHandle* style = ARecord.Style != TRowsRecord::NoStyle ? CellStyle(ARecord.Style) : nullptr;
+    TgmSpreadSheetCell* cell = ARow.AppendLoadedCell(column, style);
+    if (ARecord.Formula >= 0)
+        FOwner.Formulas().Add(FView, FSheetIndex, ARowIndex, column, ABlock.Formulas[size_t(ARecord.Formula)]);
+    // A formula cell shows its cached value until the formula is calculated.
+    if (ARecord.CellType == sxctRichText) {
+        if (const TgmXMLNode* inlineString = FileInlineString(ABlock, ARecord))
+            cell->SetAsSharedString(FOwner.ParseString(*inlineString));
+    } else if (ARecord.Value != TRowsRecord::rvNone) {
+        SetCellValue(*cell, ARecord);
+    }
+}
+
+TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::LoadElementNode(QByteArrayView AMarkup)
+{
+    if (!FElementDocument)
+        FElementDocument = std::make_unique<TgmXMLDocument>();
+    FElementDocument->LoadFromString(AMarkup);
+    return FElementDocument->Root()->First();
+}
+
+const TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::FileInlineString(const TRowsBlock& ABlock,
+                                                                           const TRowsRecord& ARecord)
+{
+    // The last "is" element counts; one inside a value only while none
+    // was found before it.
+    const TgmXMLNode* node = nullptr;
+    for (qint64 i = ARecord.Index; i < ARecord.Index + ARecord.InlineCount; ++i) {
+        const TRowsBlock::TInlineString& candidate = ABlock.InlineStrings[size_t(i)];
+        if (!candidate.InValue)
+            node = LoadElementNode(candidate.Markup);
+        else if (!node)
+            node = gmXLSXFindChild(LoadElementNode(candidate.Markup), "is");
+    }
+    return node;
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& ACell, const TRowsRecord& ARecord)
+{
+    switch (ARecord.Value) {
+    case TRowsRecord::rvNone:
+        break;
+    case TRowsRecord::rvNumber:
+        ACell.SetLoadedFloat(ARecord.Number);
+        break;
+    case TRowsRecord::rvBadNumber:
+        FOwner.DoError(uiFormat(sgmFormatInvalidFloat, {TgmSpreadSheetXLSXReader::DecodeText(ARecord.Text)}),
+                       ssmtError);
+        break;
+    case TRowsRecord::rvBoolean:
+        ACell.SetAsBoolean(ARecord.Index != 0);
+        break;
+    case TRowsRecord::rvError: {
         // Kept as the error value, so that saving writes it back as one.
         TgmSpreadSheetFormulaErrorCode code = ecNone;
-        const QString errorText = TgmSpreadSheetXLSXReader::DecodeText(AText);
+        const QString errorText = TgmSpreadSheetXLSXReader::DecodeText(ARecord.Text);
         if (gmSpreadSheetTryTextToErrorCode(errorText, code) && code != ecNone)
             ACell.SetAsError(code);
         else
             ACell.SetAsString(errorText);
         break;
     }
-    case sxctFloat: {
-        double number = 0;
-        if (!TryParseFloat(AText, number))
-            FOwner.DoError(uiFormat(sgmFormatInvalidFloat, {TgmSpreadSheetXLSXReader::DecodeText(AText)}), ssmtError);
-        else
-            ACell.SetLoadedFloat(number);
-        break;
-    }
-    case sxctSharedString: {
-        qint64 index = -1;
-        TryParseInt64(AText, index);
+    case TRowsRecord::rvSharedString: {
+        const qint64 index = ARecord.Index;
         TgmSpreadSheetHashTableItemList& strings = FOwner.SharedStrings();
         if (index < 0 || index >= strings.Count()) {
             FOwner.DoError(uiFormat(sgmErrorInvalidSharedStringIndex,
@@ -812,34 +1011,412 @@ TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& ACell,
         ACell.SetLoadedSharedString(static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index))));
         break;
     }
-    case sxctString: {
-        double number = 0;
-        if (TryParseFloat(AText, number))
-            ACell.SetLoadedFloat(number);
-        else
-            ACell.SetAsString(TgmSpreadSheetXLSXReader::DecodeText(AText));
+    case TRowsRecord::rvText:
+        ACell.SetAsString(TgmSpreadSheetXLSXReader::DecodeText(ARecord.Text));
         break;
-    }
-    case sxctFormula:
-        // The text result of a formula.
-        ACell.SetAsString(TgmSpreadSheetXLSXReader::DecodeText(AText));
-        break;
-    case sxctUnknown:
-        if (gmXMLSameText(AType, "d"))
-            SetIsoDate(ACell, AText);
-        break;
-    case sxctRichText:
+    case TRowsRecord::rvDate:
+        // The serial of the workbook's date system.
+        ACell.SetAsFloat(gmSpreadSheetDateTimeToSerial(FOwner.SpreadSheet()->GetActualDateTimeSystem(), ARecord.Number));
         break;
     }
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::SetIsoDate(TgmSpreadSheetCell& ACell, QByteArrayView AText)
+// ---------------------------------------------------------------------------
+// Cutting and scheduling the pieces
+
+namespace {
+
+// Whether the text may hold an end tag of that local name (given in lower
+// case), its case ignored: any "/" followed by the name, spaces and a
+// prefix allowed between. It may answer true for text that holds none.
+bool MayHoldEndTag(QByteArrayView AText, QByteArrayView ALowerName)
 {
-    // An ISO 8601 date: the serial of the workbook's date system. A text that
-    // is no date leaves the cell empty, as a value that cannot be read.
-    double days = 0;
-    if (gmXMLTryDecodeDateTime(AText, days, TgmXMLDateTimeSyntax::Worksheet))
-        ACell.SetAsFloat(gmSpreadSheetDateTimeToSerial(FOwner.SpreadSheet()->GetActualDateTimeSystem(), days));
+    const char* p = AText.data();
+    const char* const end = p + AText.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '/', size_t(end - p))))) {
+        const char* name = ++p;
+        while (name < end && (*name == ' ' || *name == '\t' || *name == '\r' || *name == '\n'))
+            ++name;
+        const char* colon = name;
+        while (colon < end && colon - name < 64 && *colon != ':' && *colon != '>' && *colon != '/' && *colon != '<')
+            ++colon;
+        if (colon < end && *colon == ':')
+            name = colon + 1;
+        if (end - name < ALowerName.size())
+            continue;
+        qsizetype i = 0;
+        while (i < ALowerName.size() && (quint8(name[i]) | 0x20) == quint8(ALowerName[i]))
+            ++i;
+        if (i == ALowerName.size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Cuts the rows into pieces as they inflate: a piece ends after a row end
+// tag, so that no row spans two pieces. A comment, CDATA section or
+// processing instruction could hide such a tag: once a piece holds one, the
+// rest of the part is read as one piece.
+class TgmSpreadSheetXLSXReaderWorksheetParser::TRowsCutter
+{
+public:
+    // AStart: the rows inflated with the part's beginning.
+    TRowsCutter(TgmZIPEntryStream* AStream, QByteArray AStart)
+        : FStream(AStream), FPending(std::move(AStart))
+    {
+    }
+    // The next piece into AText (whose memory it reuses); false when the
+    // part is read.
+    bool Next(QByteArray& AText);
+    // What was inflated but not given out yet.
+    QByteArray& Pending() { return FPending; }
+
+private:
+    TgmZIPEntryStream* FStream;
+    QByteArray FPending;
+    bool FWhole = false;
+    // Bytes at the front of FPending already searched for comments and the
+    // like.
+    qsizetype FSearched = 0;
+};
+
+bool TgmSpreadSheetXLSXReaderWorksheetParser::TRowsCutter::Next(QByteArray& AText)
+{
+    auto streamLeft = [this] { return FStream && !FStream->AtEnd(); };
+    if (FPending.isEmpty() && !streamLeft())
+        return false;
+    AText.resize(0);
+    // Pieces are reused: the pages they take are touched once.
+    AText.reserve(std::max<qsizetype>(FPending.size(), RowsPieceSize) + RowsPieceSize / 4);
+    AText.append(FPending);
+    FPending.clear();
+    qsizetype searched = FSearched;
+    qsizetype cut = 0;
+    for (;;) {
+        if (streamLeft() && !FWhole && AText.size() < RowsPieceSize)
+            FStream->ReadAppend(AText, RowsPieceSize - AText.size());
+        cut = AText.size();
+        if (streamLeft()) {
+            const QByteArrayView text(AText);
+            if (gmXMLHasMarkupDeclaration(text, searched)) {
+                FWhole = true;
+                while (FStream->ReadAppend(AText, RowsPieceSize) > 0) {
+                }
+                cut = AText.size();
+            } else if ((cut = gmXMLAfterLastEndTag(text, "row")) < 0) {
+                // A row longer than the piece: the piece grows.
+                searched = AText.size();
+                FStream->ReadAppend(AText, std::max<qint64>(AText.size(), RowsPieceSize));
+                continue;
+            }
+        }
+        break;
+    }
+    FPending = QByteArrayView(AText).sliced(cut).toByteArray();
+    FSearched = FPending.size();
+    AText.truncate(cut);
+    return true;
+}
+
+// The rows of one sheet read on several threads: one inflates and cuts the
+// pieces, the others parse them, and the reader's thread files them in
+// order. At most two pieces more than there are parsing threads are on hand
+// at once (about 2.5 MiB each), so the memory taken does not grow with the
+// sheet; filed pieces are reused.
+// Ending it (the rows done, or anything raised) stops and joins every
+// thread.
+class TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline
+{
+public:
+    TRowsPipeline(TRowsCutter& ACutter, int AParsers);
+    ~TRowsPipeline();
+    // False when no thread could be started: nothing was read then.
+    bool Started() const { return FStarted; }
+    // The next piece parsed, in order, or nullptr once the part is read;
+    // raises what inflating it raised. The piece stays valid until the next
+    // call.
+    TRowsBlock* Next();
+    // Stops and joins the threads; the pieces inflated after ALast, as
+    // inflated, and what was not cut yet follow its own rest in ARest.
+    void Finish(const TRowsBlock& ALast, QByteArray& ARest);
+
+private:
+    void Inflate();
+    void Parse();
+    void Stop();
+
+    TRowsCutter& FCutter;
+    const size_t FMaxPieces;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    // The pieces inflated and not filed yet, in order; the first is the
+    // one filed now, once Next gave it.
+    std::deque<std::unique_ptr<TRowsBlock>> FPieces;
+    std::vector<std::unique_ptr<TRowsBlock>> FFree;
+    // The pieces given to the parsing threads (counted from the front of
+    // FPieces) and whether the front one is being filed.
+    size_t FTaken = 0;
+    bool FFiling = false;
+    bool FInflated = false;
+    bool FStopped = false;
+    bool FStarted = false;
+    std::exception_ptr FInflateFailure;
+    std::vector<std::thread> FThreads;
+};
+
+TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::TRowsPipeline(TRowsCutter& ACutter, int AParsers)
+    : FCutter(ACutter), FMaxPieces(size_t(AParsers) + 2)
+{
+    // Every piece's memory is taken here, on the reader's thread: memory
+    // taken on the other threads would stay with their allocator arenas
+    // when they end, sheet after sheet.
+    for (size_t i = 0; i < FMaxPieces; ++i) {
+        auto block = std::make_unique<TRowsBlock>();
+        block->Text.reserve(RowsPieceSize + RowsPieceSize / 4);
+        block->Records.reserve(size_t(RowsPieceSize / 20));
+        FFree.push_back(std::move(block));
+    }
+    // The parsing threads first: a thread that cannot be started costs
+    // nothing then, and without the inflating one nothing was read yet.
+    try {
+        for (int i = 0; i < AParsers; ++i)
+            FThreads.emplace_back([this] { Parse(); });
+        if (!FThreads.empty()) {
+            FThreads.emplace_back([this] { Inflate(); });
+            FStarted = true;
+        }
+    } catch (const std::system_error&) {
+    }
+    if (!FStarted)
+        Stop();
+}
+
+TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::~TRowsPipeline()
+{
+    Stop();
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Stop()
+{
+    {
+        std::lock_guard lock(FMutex);
+        FStopped = true;
+    }
+    FChanged.notify_all();
+    for (std::thread& thread : FThreads)
+        if (thread.joinable())
+            thread.join();
+    FThreads.clear();
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Inflate()
+{
+    bool first = true;
+    bool mayHaveEnded = false;
+    for (;;) {
+        std::unique_ptr<TRowsBlock> block;
+        {
+            std::unique_lock lock(FMutex);
+            FChanged.wait(lock, [this] { return FStopped || FPieces.size() < FMaxPieces; });
+            if (FStopped)
+                return;
+            if (!FFree.empty()) {
+                block = std::move(FFree.back());
+                FFree.pop_back();
+            }
+        }
+        bool more = false;
+        try {
+            if (!block)
+                block = std::make_unique<TRowsBlock>();
+            block->Reset();
+            block->First = first;
+            more = FCutter.Next(block->Text);
+            // Text is parsed in place. What follows the rows is read as
+            // inflated, so once a piece may have ended them, the pieces
+            // after it keep a copy as inflated too.
+            if (more && mayHaveEnded) {
+                block->Original.resize(block->Text.size());
+                std::memcpy(block->Original.data(), block->Text.constData(), size_t(block->Text.size()));
+                block->Kept = true;
+            }
+            if (more && !mayHaveEnded)
+                mayHaveEnded = MayHoldEndTag(block->Text, "sheetdata");
+            // Records for as many cells as a larger piece holds when
+            // written plainly, taken once rather than grown while parsing.
+            if (more)
+                block->Records.reserve(size_t(block->Text.size() / 20));
+        } catch (...) {
+            std::lock_guard lock(FMutex);
+            FInflateFailure = std::current_exception();
+            more = false;
+        }
+        first = false;
+        {
+            std::lock_guard lock(FMutex);
+            if (more)
+                FPieces.push_back(std::move(block));
+            else
+                FInflated = true;
+        }
+        FChanged.notify_all();
+        if (!more)
+            return;
+    }
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Parse()
+{
+    for (;;) {
+        TRowsBlock* block = nullptr;
+        {
+            std::unique_lock lock(FMutex);
+            FChanged.wait(lock, [this] { return FStopped || FTaken < FPieces.size(); });
+            if (FStopped)
+                return;
+            block = FPieces[FTaken++].get();
+        }
+        TRowsReader(*block).Read();
+        {
+            std::lock_guard lock(FMutex);
+            block->Parsed = true;
+        }
+        FChanged.notify_all();
+    }
+}
+
+TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock* TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Next()
+{
+    std::unique_lock lock(FMutex);
+    if (FFiling) {
+        // The piece filed last is reused.
+        FFree.push_back(std::move(FPieces.front()));
+        FPieces.pop_front();
+        --FTaken;
+        FFiling = false;
+        FChanged.notify_all();
+    }
+    FChanged.wait(lock, [this] { return (!FPieces.empty() && FPieces.front()->Parsed) || (FInflated && FPieces.empty()); });
+    if (FPieces.empty()) {
+        if (FInflateFailure)
+            std::rethrow_exception(FInflateFailure);
+        return nullptr;
+    }
+    FFiling = true;
+    return FPieces.front().get();
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Finish(const TRowsBlock& ALast, QByteArray& ARest)
+{
+    Stop();
+    bool after = false;
+    for (const std::unique_ptr<TRowsBlock>& block : FPieces) {
+        if (after)
+            ARest.append(block->Kept ? block->Original : block->Text);
+        after = after || block.get() == &ALast;
+    }
+    ARest.append(FCutter.Pending());
+    FCutter.Pending().clear();
+    FPieces.clear();
+    FFree.clear();
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
+{
+    if (FSheetDataEnd <= FSheetDataBegin)
+        return;
+    const qsizetype begin = FSheetDataBegin;
+    auto readAll = [this](QByteArray& ATarget) {
+        while (FRest && FRest->ReadAppend(ATarget, RowsPieceSize) > 0) {
+        }
+        FRest.reset();
+    };
+    // The rows are read as UTF-8; a part declared in a Windows code page is
+    // read whole and has its rows converted first (their markup is ASCII
+    // either way).
+    const QByteArrayView encoding = FDocument->Encoding().View();
+    if (encoding.size() > 8 && gmXMLSameText(encoding.first(8), "Windows-")) {
+        readAll(FPart);
+        qsizetype contentBegin = 0;
+        gmXMLFindElementContent(FPart, "sheetData", contentBegin, FSheetDataEnd);
+        TRowsBlock block;
+        block.First = true;
+        block.Text = uiCodePageToUtf8(encoding.sliced(8).toByteArray().toInt(),
+                                      QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
+        TRowsReader(block).Read();
+        FileRows(block);
+        const qsizetype close = FPart.indexOf('>', FSheetDataEnd);
+        QByteArray outline = FPart.first(begin);
+        outline.append("</sheetData>");
+        if (close >= 0)
+            outline.append(QByteArrayView(FPart).sliced(close + 1));
+        FPart.clear();
+        LoadDocument(outline);
+        return;
+    }
+
+    QByteArray outline = FPart.first(begin);
+    TRowsCutter cutter(FRest.get(), QByteArrayView(FPart).sliced(begin).toByteArray());
+    FPart.clear();
+    FPart.squeeze();
+    QByteArray rest;
+    // Bytes of the part whose rows were read.
+    qint64 parsed = begin;
+    // What follows the piece's rows, when they ended in it.
+    auto restOf = [](const TRowsBlock& ABlock) {
+        return ABlock.EndOffset < 0 ? QByteArray()
+                                    : QByteArrayView(ABlock.Text)
+                                          .sliced(ABlock.EndOffset)
+                                          .toByteArray();
+    };
+    // A part of one piece, or one thread to read on: no thread is started.
+    const int threads = TgmSpreadSheetXLSXReader::ReadThreads();
+    std::optional<TRowsPipeline> pipeline;
+    if (threads > 1 && FRest && !FRest->AtEnd())
+        pipeline.emplace(cutter, threads - 1);
+    if (!pipeline || !pipeline->Started()) {
+        TRowsBlock block;
+        block.First = true;
+        while (cutter.Next(block.Text)) {
+            TRowsReader(block).Read();
+            FileRows(block);
+            parsed += block.Text.size();
+            Progress(parsed);
+            if (block.EndOffset >= 0) {
+                // The end of sheetData: the rest of the part follows it.
+                rest = restOf(block);
+                rest.append(cutter.Pending());
+                break;
+            }
+            block.Reset();
+        }
+    } else {
+        while (TRowsBlock* block = pipeline->Next()) {
+            FileRows(*block);
+            parsed += block->Text.size();
+            Progress(parsed);
+            if (block->EndOffset >= 0) {
+                rest = restOf(*block);
+                pipeline->Finish(*block, rest);
+                break;
+            }
+        }
+        pipeline.reset();
+    }
+    readAll(rest);
+    // The tree of the part without its rows: the tags of sheetData stay.
+    outline.append("</sheetData>");
+    outline.append(rest);
+    rest.clear();
+    LoadDocument(outline);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::CheckRowsDepth(int ADeepest) const
+{
+    // The rows are read inside worksheet and sheetData.
+    TgmSpreadSheetXLSXReader::CheckPartDepth(FDocumentFileName, ADeepest + 2);
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadMergedCell(const TgmXMLNode& ANode)

@@ -1,0 +1,397 @@
+// Reading a sheet's rows on several threads gives what one thread gives:
+// every cell's value, formula text and style after the load and a full
+// recalculation, and everything the save writes back, on the project's own
+// fixtures and on big generated books (many sheets, formulas with shared
+// ones, rich text, dates, errors, merged cells, comments, damaged rows);
+// and a load that fails on a worker fails with the same error, leaving the
+// previous workbook as it was.
+#include "spreadsheet/formats/xlsx/XLSXFormat.h"
+#include "spreadsheet/formats/xlsx/XLSXReader.h"
+#include "spreadsheet/formats/zip/Zip.h"
+#include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/styles/CellStyleHandles.h"
+#include "support/Mutator.h"
+#include "support/ZipPackage.h"
+
+#include "platform/Exception.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Sets the reader's thread count for the test's span.
+struct TReadThreads
+{
+    explicit TReadThreads(int ACount) { TgmSpreadSheetXLSXReader::SetReadThreads(ACount); }
+    ~TReadThreads() { TgmSpreadSheetXLSXReader::SetReadThreads(0); }
+};
+
+struct TThreadedBook : TgmSpreadSheet
+{
+    TThreadedBook() { gmSpreadSheetInstallFormulaEngine(*this); }
+};
+
+// The load's error, empty when it succeeded.
+QString LoadWithThreads(TgmSpreadSheet& ABook, const QByteArray& APackage, int AThreads)
+{
+    TReadThreads threads(AThreads);
+    QBuffer stream;
+    stream.setData(APackage);
+    stream.open(QIODevice::ReadOnly);
+    try {
+        ABook.LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+    } catch (const EgmException& E) {
+        return E.Message().isEmpty() ? QStringLiteral("(failed)") : E.Message();
+    } catch (const std::exception& E) {
+        return QString::fromUtf8(E.what());
+    }
+    return {};
+}
+
+// Every cell of every sheet: its place, value, formula text and style.
+QStringList CellsOf(TgmSpreadSheet& ABook)
+{
+    QStringList cells;
+    for (int i = 0; i < ABook.SheetCount(); ++i) {
+        auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(ABook.Sheets(i));
+        if (!sheet)
+            continue;
+        cells += QStringLiteral("sheet %1 %2").arg(sheet->Caption()).arg(sheet->MergedCells()->Count());
+        sheet->ForEachCell([&](TgmSpreadSheetCell* ACell) {
+            const TuiVariant value = ACell->GetAsVariant();
+            const TgmSpreadSheetCellStyleHandle* style = ACell->StyleHandle();
+            QString text = QStringLiteral("%1,%2 %3 [%4] %5")
+                               .arg(ACell->RowIndex())
+                               .arg(ACell->ColumnIndex())
+                               .arg(int(ACell->DataType()))
+                               .arg(ACell->DisplayText())
+                               .arg(value.ToString());
+            if (ACell->IsFormula())
+                text += QStringLiteral(" =") + ABook.FormulaController()->FormulaText(ACell->GetAsFormula());
+            if (style && style->Font())
+                text += QStringLiteral(" font %1 %2 %3")
+                            .arg(style->Font()->Name)
+                            .arg(style->Font()->Size)
+                            .arg(style->Font()->Style.Contains(fsBold));
+            if (style && style->DataFormat())
+                text += QStringLiteral(" format ") + style->DataFormat()->FormatCode();
+            cells += text;
+        });
+    }
+    return cells;
+}
+
+QByteArray SavedPackage(TgmSpreadSheet& ABook)
+{
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    ABook.SaveToStream(stream, TgmSpreadSheetXLSXFormat::Class());
+    return stream.data();
+}
+
+// The saved package's parts but its document properties (which carry the
+// time of the save), each as its name and a hash of its bytes.
+QStringList Parts(const QByteArray& APackage)
+{
+    QBuffer stream;
+    stream.setData(APackage);
+    stream.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader zip(&stream);
+    QStringList parts;
+    for (const TgmZIPFileEntry& entry : zip.Files())
+        if (!entry.Name.startsWith("docProps/"))
+            parts += QString::fromUtf8(entry.Name) + u' ' +
+                     QString::fromLatin1(QCryptographicHash::hash(zip.ExtractToBytes(entry), QCryptographicHash::Sha1).toHex());
+    return parts;
+}
+
+// Loads the package on one thread and on several, and compares the two
+// books after the load, after a full recalculation and as saved.
+void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& AName)
+{
+    SCOPED_TRACE(AName.toStdString());
+    TThreadedBook single;
+    const QString singleError = LoadWithThreads(single, APackage, 1);
+    {
+        TThreadedBook several;
+        EXPECT_EQ(LoadWithThreads(several, APackage, 5), singleError);
+        EXPECT_EQ(CellsOf(several), CellsOf(single));
+        if (!singleError.isEmpty())
+            return;
+        // A part two loads on one thread save differently (one that holds
+        // fresh identifiers) is not compared.
+        TThreadedBook again;
+        LoadWithThreads(again, APackage, 1);
+        const QStringList reference = Parts(SavedPackage(single));
+        const QStringList repeated = Parts(SavedPackage(again));
+        const QStringList saved = Parts(SavedPackage(several));
+        QStringList expected;
+        for (const QString& part : reference)
+            if (repeated.contains(part))
+                expected += part;
+        EXPECT_GT(expected.size(), 3);
+        for (const QString& part : expected)
+            EXPECT_TRUE(saved.contains(part)) << part.toStdString();
+        several.FormulaController()->Calculate();
+        again.FormulaController()->Calculate();
+        EXPECT_EQ(CellsOf(several), CellsOf(again));
+    }
+}
+
+// A workbook of ASheets sheets, each of ARows rows of every kind of cell;
+// ADamage adds rows and cells a damaged file may hold.
+QByteArray GeneratedBook(int ASheets, int ARows, quint32 ASeed, bool ADamage = false)
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    std::mt19937 random(ASeed);
+    auto pick = [&](int AUpTo) { return int(random() % quint32(AUpTo)); };
+    std::vector<std::pair<QByteArray, QByteArray>> parts = {
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+    };
+    QByteArray sheets, relationships = "<Relationships>";
+    for (int i = 1; i <= ASheets; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        sheets += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        relationships += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet" +
+                         n + ".xml\"/>";
+    }
+    relationships += "<Relationship Id=\"rIdS\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                     "<Relationship Id=\"rIdT\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/></Relationships>";
+    parts.emplace_back("xl/workbook.xml", "<workbook " + main + "><sheets>" + sheets + "</sheets></workbook>");
+    parts.emplace_back("xl/_rels/workbook.xml.rels", relationships);
+    QByteArray strings = "<sst " + main + ">";
+    for (int i = 0; i < 300; ++i)
+        strings += i % 10 == 0 ? "<si><r><rPr><b/></rPr><t>Bold " + QByteArray::number(i) + "</t></r><r><t> rest</t></r></si>"
+                               : "<si><t>Text &amp; " + QByteArray::number(i) + "</t></si>";
+    parts.emplace_back("xl/sharedStrings.xml", strings + "</sst>");
+    parts.emplace_back("xl/styles.xml",
+                       "<styleSheet " + main + "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
+                       "</numFmts><fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/><sz val=\"14\"/>"
+                       "</font></fonts><fills><fill><patternFill/></fill></fills><borders><border/></borders><cellXfs>"
+                       "<xf/><xf fontId=\"1\"/><xf numFmtId=\"164\"/><xf numFmtId=\"10\"/></cellXfs></styleSheet>");
+    for (int sheet = 1; sheet <= ASheets; ++sheet) {
+        const QByteArray n = QByteArray::number(sheet);
+        QByteArray rows;
+        int sharedIndex = 0;
+        for (int row = 1; row <= ARows; ++row) {
+            const QByteArray r = QByteArray::number(row);
+            const bool numbered = !ADamage || row % 37 != 0;
+            rows += numbered ? "<row r=\"" + r + "\"" : QByteArray("<row");
+            if (row % 13 == 0)
+                rows += " ht=\"20.5\" customHeight=\"1\"";
+            if (row % 29 == 0)
+                rows += " outlineLevel=\"1\" hidden=\"1\"";
+            if (row % 31 == 0)
+                rows += " s=\"1\" customFormat=\"1\"";
+            rows += ">";
+            for (int column = 0; column < 12; ++column) {
+                const QByteArray ref = QByteArray(1, char('A' + column)) + r;
+                const QByteArray at = ADamage && pick(50) == 0 ? QByteArray() : " r=\"" + ref + "\"";
+                const QByteArray style = pick(4) == 0 ? " s=\"" + QByteArray::number(pick(4)) + "\"" : QByteArray();
+                switch (column) {
+                case 0:
+                case 1:
+                    rows += "<c" + at + style + "><v>" + QByteArray::number(pick(100000) / 8.0) + "</v></c>";
+                    break;
+                case 2:
+                    rows += "<c" + at + style + " t=\"s\"><v>" + QByteArray::number(pick(300)) + "</v></c>";
+                    break;
+                case 3:
+                    rows += "<c" + at + " t=\"inlineStr\"><is><r><rPr><i/></rPr><t>In &amp; " + r +
+                            "</t></r><r><t xml:space=\"preserve\"> line</t></r></is></c>";
+                    break;
+                case 4:
+                    rows += "<c" + at + " s=\"2\" t=\"d\"><v>20" + QByteArray::number(10 + pick(20)) + "-0" +
+                            QByteArray::number(1 + pick(9)) + "-1" + QByteArray::number(pick(10)) + "</v></c>";
+                    break;
+                case 5: {
+                    static const char* const errors[] = {"#DIV/0!", "#N/A", "#REF!", "#VALUE!", "#NAME?"};
+                    rows += "<c" + at + " t=\"e\"><v>" + errors[pick(5)] + "</v></c>";
+                    break;
+                }
+                case 6:
+                    rows += "<c" + at + " t=\"b\"><v>" + QByteArray::number(pick(2)) + "</v></c>";
+                    break;
+                case 7:
+                    rows += "<c" + at + "><f>A" + r + "*2+B" + r + "</f><v>0</v></c>";
+                    break;
+                case 8:
+                    // A shared formula down blocks of 50 rows.
+                    if (row % 50 == 1)
+                        rows += "<c" + at + "><f t=\"shared\" ref=\"I" + r + ":I" + QByteArray::number(row + 49) +
+                                "\" si=\"" + QByteArray::number(sharedIndex++) + "\">SUM(A" + r + ":B" + r +
+                                ")+$A$1</f><v>1</v></c>";
+                    else
+                        rows += "<c" + at + "><f t=\"shared\" si=\"" + QByteArray::number(sharedIndex - 1) +
+                                "\"/><v>1</v></c>";
+                    break;
+                case 9:
+                    rows += "<c" + at + " t=\"str\"><f>IF(A" + r + "&gt;100,\"big\",\"small\")</f><v>x</v></c>";
+                    break;
+                case 10:
+                    rows += "<c" + at + " s=\"3\"><v>" + QByteArray::number(pick(1000) / 1000.0) + "</v></c>";
+                    break;
+                default:
+                    if (sheet > 1 && pick(3) == 0)
+                        rows += "<c" + at + "><f>Sheet1!A" + r + "+Sheet" + n + "!B" + r + "</f></c>";
+                    break;
+                }
+            }
+            if (ADamage && row % 101 == 0)
+                rows += "<c r=\"L" + r + "\"><v>1</v></row><c r=\"M" + r + "\"><v>2</v></c>";
+            rows += "</row>";
+            if (ADamage && row == ARows / 3)
+                rows += "<c r=\"N" + r + "\"><v>3</v></c>";
+            // The rows end early on the first sheet: the rest of the part,
+            // rows and all, is read as what follows them.
+            if (ADamage && sheet == 1 && row == ARows / 2)
+                rows += "</sheetData>";
+        }
+        QByteArray part = "<worksheet " + main + "><sheetFormatPr defaultRowHeight=\"15\"/><cols><col min=\"2\" max=\"3\" "
+                          "width=\"20\" customWidth=\"1\"/></cols><sheetData>" + rows + "</sheetData>";
+        part += "<mergeCells count=\"2\"><mergeCell ref=\"M1:N2\"/><mergeCell ref=\"M" + QByteArray::number(ARows) +
+                ":O" + QByteArray::number(ARows + 1) + "\"/></mergeCells>";
+        part += "<hyperlinks><hyperlink ref=\"A2\" location=\"Sheet1!B3\" display=\"go\"/></hyperlinks>";
+        part += "<pageMargins left=\"0.5\" right=\"0.5\" top=\"1\" bottom=\"1\" header=\"0.3\" footer=\"0.3\"/>";
+        part += "<legacyDrawing r:id=\"rIdV\"/></worksheet>";
+        parts.emplace_back("xl/worksheets/sheet" + n + ".xml", part);
+        parts.emplace_back("xl/worksheets/_rels/sheet" + n + ".xml.rels",
+                           "<Relationships><Relationship Id=\"rIdC\" Type=\"" + rel + "comments\" Target=\"../comments" +
+                               n + ".xml\"/></Relationships>");
+        parts.emplace_back("xl/comments" + n + ".xml",
+                           "<comments " + main + "><authors><author>Ann</author></authors><commentList><comment ref=\"B2\" "
+                           "authorId=\"0\"><text><t>A note on " + n + "</t></text></comment><comment ref=\"C" +
+                               QByteArray::number(ARows - 1) + "\" authorId=\"0\"><text><r><rPr><b/></rPr><t>Late</t></r>"
+                               "</text></comment></commentList></comments>");
+    }
+    return gmTestZipPackage(parts);
+}
+
+} // namespace
+
+TEST(XLSXThreadedRead, EveryFixtureReadsAsOnOneThread)
+{
+    QDirIterator files(QStringLiteral(GM_TEST_DATA_DIR), {QStringLiteral("*.xlsx")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int count = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ExpectSameOnEveryThreadCount(file.readAll(), file.fileName());
+        ++count;
+    }
+    EXPECT_GT(count, 20);
+}
+
+TEST(XLSXThreadedRead, BigGeneratedBooksReadAsOnOneThread)
+{
+    // About 2 MB of rows a sheet: each sheet is cut into several pieces.
+    ExpectSameOnEveryThreadCount(GeneratedBook(3, 2500, 1), QStringLiteral("three sheets"));
+    ExpectSameOnEveryThreadCount(GeneratedBook(1, 6000, 2), QStringLiteral("one big sheet"));
+    ExpectSameOnEveryThreadCount(GeneratedBook(2, 4000, 3, true), QStringLiteral("damaged rows"));
+}
+
+TEST(XLSXThreadedRead, AFailureInALatePieceFailsTheLoadAsOnOneThread)
+{
+    // A wrong shared string index, a value that is no number and a row
+    // height that is none, deep in a big sheet; and a part whose packed
+    // data is cut short.
+    const QByteArray good = GeneratedBook(1, 9000, 4);
+    const struct
+    {
+        const char* Name;
+        QByteArray From, To;
+    } damages[] = {
+        {"string index", "<row r=\"8000\">", "<row r=\"8000\"><c r=\"Z8000\" t=\"s\"><v>99999</v></c>"},
+        {"number", "<row r=\"7000\">", "<row r=\"7000\"><c r=\"Z7000\" t=\"n\"><v>1x</v></c>"},
+        {"row height", "<row r=\"6000\">", "<row r=\"6000\" ht=\"tall\">"},
+    };
+    QBuffer stream;
+    stream.setData(good);
+    stream.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader zip(&stream);
+    const QByteArray sheet = zip.ExtractToBytes(*zip.Find("xl/worksheets/sheet1.xml"));
+    std::vector<std::pair<QByteArray, QByteArray>> parts;
+    for (const TgmZIPFileEntry& entry : zip.Files())
+        parts.emplace_back(entry.Name, zip.ExtractToBytes(entry));
+    std::vector<std::pair<QString, QByteArray>> packages;
+    for (const auto& damage : damages) {
+        auto damaged = parts;
+        for (auto& [name, data] : damaged)
+            if (name == "xl/worksheets/sheet1.xml")
+                data = QByteArray(sheet).replace(damage.From, damage.To);
+        packages.emplace_back(QString::fromLatin1(damage.Name), gmTestZipPackage(damaged));
+    }
+    // The packed sheet cut short: the inflater fails part way.
+    const TgmZIPFileEntry& entry = *zip.Find("xl/worksheets/sheet1.xml");
+    QByteArray cut = good;
+    const qsizetype start = cut.indexOf("xl/worksheets/sheet1.xml") + 24;
+    cut.replace(start + qsizetype(entry.PackedSize) * 3 / 4, 64, QByteArray(64, '\x55'));
+    packages.emplace_back(QStringLiteral("packed data"), cut);
+
+    for (const auto& [name, package] : packages) {
+        SCOPED_TRACE(name.toStdString());
+        QString first;
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            TThreadedBook book;
+            book.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsString(QStringLiteral("before"));
+            const QString error = LoadWithThreads(book, package, threads);
+            EXPECT_FALSE(error.isEmpty());
+            if (threads == 1)
+                first = error;
+            else
+                EXPECT_EQ(error, first);
+            // The previous workbook is as it was.
+            ASSERT_EQ(book.SheetCount(), 1);
+            ASSERT_NE(book.ActiveSheetAsTable()->GetCell(0, 0), nullptr);
+            EXPECT_EQ(book.ActiveSheetAsTable()->GetCell(0, 0)->GetAsString(), QStringLiteral("before"));
+        }
+    }
+}
+
+TEST(XLSXThreadedRead, DamagedSheetsReadAsOnOneThread)
+{
+    // Random damage anywhere in a big sheet's markup (its rows, their end
+    // tags, the end of sheetData, what follows): each thread count gives
+    // the same cells, or fails with the same error.
+    QBuffer stream;
+    const QByteArray good = GeneratedBook(1, 4000, 5);
+    stream.setData(good);
+    stream.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader zip(&stream);
+    std::vector<std::pair<QByteArray, QByteArray>> parts;
+    for (const TgmZIPFileEntry& entry : zip.Files())
+        parts.emplace_back(entry.Name, zip.ExtractToBytes(entry));
+    const std::vector<QByteArray> tokens = {"</row>", "<row>", "</sheetData>", "<c>", "</c>", "<!--", "-->",
+                                            "<![CDATA[", "<v>", "</v>", "t=\"s\"", "r=\"", "<f t=\"shared\" si=\"0\"/>"};
+    TFuzzMutator mutator;
+    const int rounds = gmFuzzIterations(10);
+    for (int round = 0; round < rounds; ++round) {
+        auto damaged = parts;
+        for (auto& [name, data] : damaged)
+            if (name == "xl/worksheets/sheet1.xml")
+                data = mutator.Mutate(data, tokens);
+        const QByteArray package = gmTestZipPackage(damaged);
+        SCOPED_TRACE(round);
+        TThreadedBook single, several;
+        const QString singleError = LoadWithThreads(single, package, 1);
+        EXPECT_EQ(LoadWithThreads(several, package, 4), singleError);
+        EXPECT_EQ(CellsOf(several), CellsOf(single));
+    }
+}
