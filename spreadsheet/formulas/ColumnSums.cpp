@@ -37,6 +37,7 @@ void TgmSpreadSheetColumnSums::Forget(IgmSpreadSheetViewData* AData, int ARow, i
     const TKey key = KeyOf(AData, AColumn, ARow >> BlockBits);
     FTotals.erase(key);
     FBlocks.erase(key);
+    FCounts.erase(key);
     FRuns.erase(KeyOf(AData, AColumn, 0));
 }
 
@@ -44,6 +45,8 @@ void TgmSpreadSheetColumnSums::ForgetAll()
 {
     FTotals.clear();
     FBlocks.clear();
+    FCounts.clear();
+    FCriteria.clear();
     FRuns.clear();
 }
 
@@ -292,5 +295,58 @@ bool TgmSpreadSheetColumnSums::HasNoFormula(IgmSpreadSheetViewData* AData, int A
         if (run[size_t(ABottom >> BlockBits) + 1].Formulas != run[size_t(ATop >> BlockBits)].Formulas)
             return false;
     }
+    return true;
+}
+
+bool TgmSpreadSheetColumnSums::TryCount(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop, int ABottom,
+                                        const QString& ACriterion, bool ABlankMatches,
+                                        const std::function<bool(int, int)>& AMatches, qint64& ACount)
+{
+    if (!HasNoFormula(AData, ALeft, ARight, ATop, ABottom))
+        return false;
+    // The places of ATop..ALast of the column that meet the criterion.
+    const auto count = [&](int AColumn, int AFirst, int ALast) {
+        qint64 matched = 0;
+        qint64 cells = 0;
+        for (int row = AData->GetNextRowWithCell(AFirst, AColumn, ALast); row >= 0 && row <= ALast;
+             row = row < ALast ? AData->GetNextRowWithCell(row + 1, AColumn, ALast) : -1) {
+            ++cells;
+            matched += AMatches(row, AColumn) ? 1 : 0;
+        }
+        return matched + (ABlankMatches ? qint64(ALast - AFirst + 1) - cells : 0);
+    };
+    if (!FCriteria.contains(ACriterion)) {
+        if (FCriteria.size() >= MaxCriteria) {
+            FCriteria.clear();
+            FCounts.clear();
+        }
+        FCriteria.insert(ACriterion, int(FCriteria.size()));
+    }
+    const int criterion = FCriteria.value(ACriterion);
+    qint64 total = 0;
+    for (int column = ALeft; column <= ARight; ++column)
+        for (int index = ATop >> BlockBits; index <= ABottom >> BlockBits; ++index) {
+            const int top = index << BlockBits;
+            const int first = std::max(ATop, top);
+            const int last = std::min(ABottom, top + BlockRows - 1);
+            if (first != top || last != top + BlockRows - 1) {
+                total += count(column, first, last);
+                continue;
+            }
+            std::vector<TCriterionCount>& counts = FCounts[KeyOf(AData, column, index)];
+            const auto known = std::find_if(counts.begin(), counts.end(), [criterion](const TCriterionCount& ACount) {
+                return ACount.Criterion == criterion;
+            });
+            if (known != counts.end()) {
+                total += known->Count;
+                continue;
+            }
+            const qint64 matched = count(column, first, last);
+            if (counts.size() >= MaxCriteriaPerBlock)
+                counts.erase(counts.begin());
+            counts.push_back({criterion, matched});
+            total += matched;
+        }
+    ACount = total;
     return true;
 }

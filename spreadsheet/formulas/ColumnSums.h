@@ -34,9 +34,15 @@
 // owner throws them away when its pass ends (Clear). Within a pass no value
 // cell changes (array formulas writing their elements excepted, and the
 // owner does not ask about sheets that have any).
+//
+// The same blocks keep, for the criteria that COUNTIF asks about, how many
+// of their cells meet each, beside their totals: they go with them.
 
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -64,6 +70,15 @@ public:
     // True when no cell of columns ALeft..ARight in ATop..ABottom holds a
     // formula; false when one may (or the area is too large to ask).
     bool HasNoFormula(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop, int ABottom);
+    // The number of places of columns ALeft..ARight in ATop..ABottom whose
+    // value meets a criterion: AMatches tells it of the cell at (row,
+    // column), ABlankMatches of a place without a cell. The counts of whole
+    // blocks are kept across passes for each criterion (ACriterion names
+    // it), and go with the block's total; false when the area may hold a
+    // formula (its values come from the pass) or is too large to ask.
+    bool TryCount(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop, int ABottom,
+                  const QString& ACriterion, bool ABlankMatches, const std::function<bool(int, int)>& AMatches,
+                  qint64& ACount);
     // Whether a stretch of ATop..ABottom is worth asking about.
     static bool Covers(int ATop, int ABottom) { return ABottom - ATop + 1 >= MinRows; }
     // Ends a pass: the running sums go, the totals stay.
@@ -72,7 +87,7 @@ public:
     void Forget(IgmSpreadSheetViewData* AData, int ARow, int AColumn);
     // Cells moved, or a sheet went: every total goes.
     void ForgetAll();
-    bool HasTotals() const { return !FTotals.empty(); }
+    bool HasTotals() const { return !FTotals.empty() || !FCounts.empty(); }
 
 private:
     static constexpr int BlockBits = 8;
@@ -141,4 +156,15 @@ private:
     std::unordered_map<TKey, std::unique_ptr<TBlock>, TKeyHash> FBlocks;
     std::unordered_map<TKey, TTotal, TKeyHash> FTotals;
     std::unordered_map<TKey, TRun, TKeyHash> FRuns;
+    // A block's counts by criterion, the criteria named by number; when
+    // more criteria than MaxCriteria were named, every count goes.
+    struct TCriterionCount
+    {
+        int Criterion;
+        qint64 Count;
+    };
+    static constexpr int MaxCriteria = 256;
+    static constexpr size_t MaxCriteriaPerBlock = 64;
+    std::unordered_map<TKey, std::vector<TCriterionCount>, TKeyHash> FCounts;
+    QHash<QString, int> FCriteria;
 };

@@ -817,6 +817,16 @@ bool TgmSpreadSheetCustomFormulaController::HoldsNoFormula(TgmSpreadSheetCustomV
     return data && FColumnSums.HasNoFormula(data, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom);
 }
 
+bool TgmSpreadSheetCustomFormulaController::TryCountArea(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                         const QString& ACriterion, bool ABlankMatches,
+                                                         const std::function<bool(int, int)>& AMatches, qint64& ACount)
+{
+    // A walk cut short by a circle counts what it saw: it walks.
+    IgmSpreadSheetViewData* data = CircularReference() ? nullptr : ColumnSumsData(AView, AArea.Top, AArea.Bottom);
+    return data && FColumnSums.TryCount(data, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom, ACriterion,
+                                        ABlankMatches, AMatches, ACount);
+}
+
 TgmSpreadSheetCustomFormulaController::TAreaFact* TgmSpreadSheetCustomFormulaController::AreaFact(
     TgmSpreadSheetCustomView* AView, const TRect& AArea, int AKind,
     const std::function<std::unique_ptr<TAreaFact>()>& AMake)

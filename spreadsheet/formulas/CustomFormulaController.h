@@ -156,6 +156,12 @@ public:
     // AArea of AView, answered from the blocks' totals and running sums
     // (ColumnSums.h); false when the caller must walk the cells.
     bool TrySumArea(TgmSpreadSheetCustomView* AView, const TRect& AArea, long double& ASum, int& ACount);
+    // While a recalculation runs: the number of places of AArea of AView
+    // whose value meets a criterion, answered from counts kept by block and
+    // criterion across passes (see TgmSpreadSheetColumnSums::TryCount);
+    // false when the caller must walk the cells.
+    bool TryCountArea(TgmSpreadSheetCustomView* AView, const TRect& AArea, const QString& ACriterion,
+                      bool ABlankMatches, const std::function<bool(int, int)>& AMatches, qint64& ACount);
     // What a worksheet function derives from the cells of a large area (an
     // index of a lookup's column), kept while a recalculation runs: no value
     // cell changes within a pass. Given for an area that holds no formula
