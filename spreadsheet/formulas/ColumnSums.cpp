@@ -64,10 +64,13 @@ bool Scale(double AValue, int AScaleBits, int AMagnitudeBits, qint64& AScaled)
     // Scaling by a power of two below the bound is exact.
     if (!(std::fabs(AValue) < double(qint64(1) << AMagnitudeBits)))
         return false;
+    // Below 2^62 in size: the conversion to an integer and back is exact
+    // for a whole number and changes any other.
     const double scaled = AValue * double(qint64(1) << AScaleBits);
-    if (scaled != std::trunc(scaled))
+    const qint64 whole = qint64(scaled);
+    if (double(whole) != scaled)
         return false;
-    AScaled = qint64(scaled);
+    AScaled = whole;
     return true;
 }
 
@@ -75,6 +78,7 @@ bool Scale(double AValue, int AScaleBits, int AMagnitudeBits, qint64& AScaled)
 
 bool TgmSpreadSheetColumnSums::Add(TTotal& ATotal, const TgmSpreadSheetCell& ACell, qint64& AScaled)
 {
+    static_assert(ScaleBits + MaxMagnitudeBits <= 62, "a scaled number must fit a qint64 with room");
     switch (ACell.GetDataType()) {
     case cdtBlank:
     case cdtString: return false;
