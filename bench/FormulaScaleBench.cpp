@@ -368,3 +368,91 @@ void BM_SumOverLargeArea(benchmark::State& AState)
     }
 }
 BENCHMARK(BM_SumOverLargeArea)->ArgName("change")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One input changed under a set of formulas, the time until every result
+// shows again. AState.range(0) picks the set:
+// 0. SUM(A1:T200000) over 4 M numbers, a change at A1;
+// 1. COUNT of that area; 2. AVERAGE of it;
+// 3. 100,000 sliding sums SUM(A{n}:A{n+99}), a change in the middle;
+// 4. 100,000 running sums SUM($A$1:A{n}), a change at A1 (every result
+//    changes);
+// 5. 100,000 VLOOKUP(C{n},$A$1:$B$100000,2,FALSE) over a 100,000-row table,
+//    a change of a value in the table;
+// 6. 20 COUNTIFs over 1,000,000-row columns, a change in one;
+// 7. 1,000,000 products A{n}*B{n}+C{n}, a change in the middle.
+enum TSingleChangeSet { scsSum, scsCount, scsAverage, scsSliding, scsRunning, scsLookup, scsCountIf, scsProducts };
+
+std::unique_ptr<TScaleBook> SingleChangeBook(TSingleChangeSet ASet, int& AChangeRow, int& AChangeColumn)
+{
+    AChangeColumn = 0;
+    switch (ASet) {
+    case scsSum:
+    case scsCount:
+    case scsAverage: {
+        auto book = LargeArea(200000, 20);
+        const char* name = ASet == scsSum ? "SUM" : ASet == scsCount ? "COUNT" : "AVERAGE";
+        book->Sheet->CreateCell(0, 21)->SetText(QStringLiteral("=%1(A1:T200000)").arg(QLatin1String(name)), true);
+        AChangeRow = 0;
+        return book;
+    }
+    case scsSliding:
+        AChangeRow = 50000;
+        return SlidingSums(100000);
+    case scsRunning:
+        AChangeRow = 0;
+        return Build(
+            100000, 1,
+            [](TScaleBook& ABook) {
+                for (int row = 0; row < 100000; ++row)
+                    ABook.Sheet->CreateCell(row, 0)->SetAsFloat(row % 97 + 0.5);
+            },
+            [](int ARow) { return QStringLiteral("=SUM($A$1:A%1)").arg(ARow); });
+    case scsLookup:
+        AChangeRow = 50000;
+        AChangeColumn = 1;
+        return Build(
+            100000, 3,
+            [](TScaleBook& ABook) {
+                for (int row = 0; row < 100000; ++row) {
+                    ABook.Sheet->CreateCell(row, 0)->SetAsFloat(row + 1);
+                    ABook.Sheet->CreateCell(row, 1)->SetAsFloat(row % 13);
+                    ABook.Sheet->CreateCell(row, 2)->SetAsFloat((row * 7919) % 100000 + 1);
+                }
+            },
+            [](int ARow) { return QStringLiteral("=VLOOKUP(C%1,$A$1:$B$100000,2,FALSE)").arg(ARow); });
+    case scsCountIf:
+        AChangeRow = 500000;
+        return Build(
+            20, 3,
+            [](TScaleBook& ABook) {
+                for (int row = 0; row < 1000000; ++row) {
+                    ABook.Sheet->CreateCell(row, 0)->SetAsFloat(row % 100);
+                    ABook.Sheet->CreateCell(row, 1)->SetAsFloat(row % 7);
+                }
+            },
+            [](int ARow) {
+                return QStringLiteral("=COUNTIF(%1$1:%1$1000000,\">%2\")")
+                    .arg(QLatin1Char(ARow % 2 ? 'A' : 'B'))
+                    .arg(ARow);
+            });
+    case scsProducts:
+        AChangeRow = 500000;
+        return Products(1000000);
+    }
+    return nullptr;
+}
+
+void BM_SingleChange(benchmark::State& AState)
+{
+    int row = 0;
+    int column = 0;
+    auto book = SingleChangeBook(TSingleChangeSet(AState.range(0)), row, column);
+    book->Controller->Calculate();
+    int value = 0;
+    for (auto _ : AState) {
+        book->Book.BeginUpdate();
+        book->Sheet->Cells(row, column)->SetAsFloat(++value % 11);
+        book->Book.EndUpdate();
+    }
+}
+BENCHMARK(BM_SingleChange)->ArgName("set")->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -8,7 +8,8 @@
 //
 // Cost model: a column is cut into blocks of BlockRows rows, each built on
 // first use by one walk over its cells (O(BlockRows)) and answering any
-// stretch inside it in O(1). A question about rows ATop..ABottom costs
+// stretch inside it in O(1). The totals of the blocks an area covers whole
+// are built together, row by row across the area's columns. A question about rows ATop..ABottom costs
 // O((ABottom-ATop)/BlockRows) once its blocks are built. Blocks are built
 // only for the stretches asked about, so a pass that recalculates a handful
 // of formulas builds a handful of blocks.
@@ -33,14 +34,21 @@
 // owner throws them away when its pass ends (Clear). Within a pass no value
 // cell changes (array formulas writing their elements excepted, and the
 // owner does not ask about sheets that have any).
+//
+// The same blocks keep, for the criteria that COUNTIF asks about, how many
+// of their cells meet each, beside their totals: they go with them.
 
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 class IgmSpreadSheetViewData;
+class TgmSpreadSheetCell;
 
 class TgmSpreadSheetColumnSums
 {
@@ -62,6 +70,15 @@ public:
     // True when no cell of columns ALeft..ARight in ATop..ABottom holds a
     // formula; false when one may (or the area is too large to ask).
     bool HasNoFormula(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop, int ABottom);
+    // The number of places of columns ALeft..ARight in ATop..ABottom whose
+    // value meets a criterion: AMatches tells it of the cell at (row,
+    // column), ABlankMatches of a place without a cell. The counts of whole
+    // blocks are kept across passes for each criterion (ACriterion names
+    // it), and go with the block's total; false when the area may hold a
+    // formula (its values come from the pass) or is too large to ask.
+    bool TryCount(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ATop, int ABottom,
+                  const QString& ACriterion, bool ABlankMatches, const std::function<bool(int, int)>& AMatches,
+                  qint64& ACount);
     // Whether a stretch of ATop..ABottom is worth asking about.
     static bool Covers(int ATop, int ABottom) { return ABottom - ATop + 1 >= MinRows; }
     // Ends a pass: the running sums go, the totals stay.
@@ -70,7 +87,7 @@ public:
     void Forget(IgmSpreadSheetViewData* AData, int ARow, int AColumn);
     // Cells moved, or a sheet went: every total goes.
     void ForgetAll();
-    bool HasTotals() const { return !FTotals.empty(); }
+    bool HasTotals() const { return !FTotals.empty() || !FCounts.empty(); }
 
 private:
     static constexpr int BlockBits = 8;
@@ -103,10 +120,33 @@ private:
     {
         return TKey{AData, (qint64(AColumn) << 32) | quint32(ABlock)};
     }
+    // A column's totals added up block by block from its first: entry i
+    // holds blocks 0..i-1, so that any run of whole blocks is answered in one
+    // step. Kept for one pass, as the running sums are.
+    struct TRunEntry
+    {
+        __int128 Sum = 0;
+        // The sum of each block's largest magnitude times its count.
+        __int128 Bound = 0;
+        qint64 Count = 0;
+        int Inexact = 0;
+        int Formulas = 0;
+    };
+    using TRun = std::vector<TRunEntry>;
+    const TRun& Run(IgmSpreadSheetViewData* AData, int AColumn);
+    // Makes the runs of columns ALeft..ARight reach block ALastBlock.
+    void ExtendRuns(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int ALastBlock);
     // The block's running sums, built on first use in the pass.
     const TBlock& Block(IgmSpreadSheetViewData* AData, int AColumn, int ABlock);
     // The block's total, built on first use since its cells last changed.
     const TTotal& Total(IgmSpreadSheetViewData* AData, int AColumn, int ABlock);
+    // Builds the totals that are missing for columns ALeft..ARight of blocks
+    // AFirstBlock..ALastBlock, walking the cells row by row, the order they
+    // are kept in: a large area's first sum costs one visit per cell.
+    void BuildTotals(IgmSpreadSheetViewData* AData, int ALeft, int ARight, int AFirstBlock, int ALastBlock);
+    // Adds a cell to a total; true, with its scaled number in AScaled, when
+    // the cell holds a number.
+    static bool Add(TTotal& ATotal, const TgmSpreadSheetCell& ACell, qint64& AScaled);
     // One walk over the block's cells: its total, and when AScaled is given
     // the scaled number of each row (0 for none) with AIsNumber set for the
     // rows holding a number.
@@ -115,4 +155,16 @@ private:
 
     std::unordered_map<TKey, std::unique_ptr<TBlock>, TKeyHash> FBlocks;
     std::unordered_map<TKey, TTotal, TKeyHash> FTotals;
+    std::unordered_map<TKey, TRun, TKeyHash> FRuns;
+    // A block's counts by criterion, the criteria named by number; when
+    // more criteria than MaxCriteria were named, every count goes.
+    struct TCriterionCount
+    {
+        int Criterion;
+        qint64 Count;
+    };
+    static constexpr int MaxCriteria = 256;
+    static constexpr size_t MaxCriteriaPerBlock = 64;
+    std::unordered_map<TKey, std::vector<TCriterionCount>, TKeyHash> FCounts;
+    QHash<QString, int> FCriteria;
 };

@@ -373,6 +373,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FCachedViewData = nullptr;
     FEvaluated.clear();
     FColumnSums.Clear();
+    FAreaFacts.clear();
     FSpeculationBudget = SpeculationBudget;
     try {
         if (AFull) {
@@ -411,6 +412,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
                 token->ClearCachedResult();
         FEvaluated.clear();
         FColumnSums.Clear();
+        FAreaFacts.clear();
         FRoundValues.clear();
         FRoundResults.clear();
         FIterationCircle = false;
@@ -431,6 +433,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     if (FDirtyFormulas.empty() && FDirtyFormulas.capacity() > 65536)
         FDirtyFormulas.shrink_to_fit();
     FColumnSums.Clear();
+    FAreaFacts.clear();
     FCalculationInProcess = false;
 }
 
@@ -812,6 +815,29 @@ bool TgmSpreadSheetCustomFormulaController::HoldsNoFormula(TgmSpreadSheetCustomV
     // edit is not walked again for its formulas.
     IgmSpreadSheetViewData* data = ColumnSumsData(AView, AArea.Top, AArea.Bottom);
     return data && FColumnSums.HasNoFormula(data, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom);
+}
+
+bool TgmSpreadSheetCustomFormulaController::TryCountArea(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                         const QString& ACriterion, bool ABlankMatches,
+                                                         const std::function<bool(int, int)>& AMatches, qint64& ACount)
+{
+    // A walk cut short by a circle counts what it saw: it walks.
+    IgmSpreadSheetViewData* data = CircularReference() ? nullptr : ColumnSumsData(AView, AArea.Top, AArea.Bottom);
+    return data && FColumnSums.TryCount(data, AArea.Left, AArea.Right, AArea.Top, AArea.Bottom, ACriterion,
+                                        ABlankMatches, AMatches, ACount);
+}
+
+TgmSpreadSheetCustomFormulaController::TAreaFact* TgmSpreadSheetCustomFormulaController::AreaFact(
+    TgmSpreadSheetCustomView* AView, const TRect& AArea, int AKind,
+    const std::function<std::unique_ptr<TAreaFact>()>& AMake)
+{
+    if (!HoldsNoFormula(AView, AArea))
+        return nullptr;
+    std::unique_ptr<TAreaFact>& fact =
+        FAreaFacts[TAreaFactKey{AView, AKind, AArea.Left, AArea.Top, AArea.Right, AArea.Bottom}];
+    if (!fact)
+        fact = AMake();
+    return fact.get();
 }
 
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewDataOf(TgmSpreadSheetCustomView* AView)

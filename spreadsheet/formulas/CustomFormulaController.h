@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -155,6 +156,24 @@ public:
     // AArea of AView, answered from the blocks' totals and running sums
     // (ColumnSums.h); false when the caller must walk the cells.
     bool TrySumArea(TgmSpreadSheetCustomView* AView, const TRect& AArea, long double& ASum, int& ACount);
+    // While a recalculation runs: the number of places of AArea of AView
+    // whose value meets a criterion, answered from counts kept by block and
+    // criterion across passes (see TgmSpreadSheetColumnSums::TryCount);
+    // false when the caller must walk the cells.
+    bool TryCountArea(TgmSpreadSheetCustomView* AView, const TRect& AArea, const QString& ACriterion,
+                      bool ABlankMatches, const std::function<bool(int, int)>& AMatches, qint64& ACount);
+    // What a worksheet function derives from the cells of a large area (an
+    // index of a lookup's column), kept while a recalculation runs: no value
+    // cell changes within a pass. Given for an area that holds no formula
+    // and that no array formula writes into; AMake builds it on first use.
+    // Nil outside a pass or for any other area.
+    class TAreaFact
+    {
+    public:
+        virtual ~TAreaFact() = default;
+    };
+    TAreaFact* AreaFact(TgmSpreadSheetCustomView* AView, const TRect& AArea, int AKind,
+                        const std::function<std::unique_ptr<TAreaFact>()>& AMake);
     // The sheet's cell interface (nil for none), remembered for the last
     // sheet while a recalculation runs.
     IgmSpreadSheetViewData* ViewDataOf(TgmSpreadSheetCustomView* AView);
@@ -278,6 +297,13 @@ private:
     // True when no cell of AArea holds a formula, as the blocks' totals
     // know it; false when one may.
     bool HoldsNoFormula(TgmSpreadSheetCustomView* AView, const TRect& AArea);
+    struct TAreaFactKey
+    {
+        TgmSpreadSheetCustomView* View;
+        int Kind, Left, Top, Right, Bottom;
+        auto operator<=>(const TAreaFactKey&) const = default;
+    };
+    std::map<TAreaFactKey, std::unique_ptr<TAreaFact>> FAreaFacts;
     // KeepDocumentValue's values: few formulas of a document have one, so
     // they live here rather than in every formula.
     struct TDocumentValue

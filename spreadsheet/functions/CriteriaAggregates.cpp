@@ -1,6 +1,7 @@
 #include "spreadsheet/functions/CriteriaAggregates.h"
 
 #include "spreadsheet/formulas/CustomFormula.h"
+#include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
 #include "spreadsheet/functions/EvaluatedArguments.h"
@@ -8,10 +9,12 @@
 #include "platform/FloatText.h"
 #include "platform/LocaleFormatSettings.h"
 #include "platform/MaskMatch.h"
+#include "spreadsheet/model/base/Areas.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -322,6 +325,58 @@ void Walk(TgmCriteriaValues& AValues, TgmCriteriaFunction AFunction, TuiVariant&
     }
 }
 
+// The name a criterion's counts are kept under (its operation, the kind and
+// value it compares with, and the decimal separator a text is read as a
+// number with); empty for a criterion of another kind.
+QString CriterionKey(TgmSpreadSheetFormulaOperation AOperation, const TuiVariant& AValue)
+{
+    QString value;
+    if (AValue.IsEmptyOrNull())
+        value = QStringLiteral("z");
+    else if (AValue.IsError())
+        value = QStringLiteral("e") + QString::number(AValue.ErrorValue());
+    else if (AValue.IsBoolean())
+        value = AValue.BooleanValue() ? QStringLiteral("b1") : QStringLiteral("b0");
+    else if (AValue.IsString())
+        value = QStringLiteral("s") + AValue.StringValue();
+    else if (gmIsNumberValue(AValue))
+        value = (AValue.IsDate() ? QStringLiteral("d") : QStringLiteral("n")) +
+                QString::number(gmNumberValue(AValue), 'g', 17);
+    else
+        return QString();
+    return QString::number(int(AOperation)) + uiGlobalFormatSettings().DecimalSeparator + value;
+}
+
+// COUNTIF over a long area of a sheet, answered from the counts its blocks
+// keep for the criterion; false when the range must be walked.
+bool TryCountFromBlocks(TgmSpreadSheetFormulaResult* Sender, const TgmCriteriaValues& AValues, qint64& ACount)
+{
+    TgmSpreadSheetCustomFormula* owner = Sender->Owner();
+    TgmSpreadSheetCustomFormulaController* controller = owner ? owner->Controller() : nullptr;
+    TgmSpreadSheetFormulaToken* range = AValues.ConditionRange;
+    if (!controller || !range || typeid(*range) != typeid(TgmSpreadSheetFormulaAreaReferenceToken) ||
+        !AValues.AdditionalConditions.empty())
+        return false;
+    TRect area;
+    if (!static_cast<TgmSpreadSheetFormulaAreaReferenceToken*>(range)->GetBounds(area) || area.Top < 0 ||
+        area.Left < 0 || area.Bottom > gmSpreadSheetMaxRowIndex || area.Right > gmSpreadSheetMaxColumnIndex)
+        return false;
+    const QString key = CriterionKey(AValues.Operation, AValues.ConditionValue);
+    if (key.isEmpty())
+        return false;
+    TgmSpreadSheetCustomView* view = range->View();
+    const auto matches = [&](int ARow, int AColumn) {
+        TuiVariant value;
+        TgmSpreadSheetFormulaErrorCode code = ecNone;
+        range->GetCellValue(view, ARow, AColumn, value, code);
+        return MatchesCriterion(code != ecNone ? TuiVariant::FromError(code) : value, AValues.Operation,
+                                AValues.ConditionValue);
+    };
+    return controller->TryCountArea(view, area, key,
+                                    MatchesCriterion(TuiVariant(), AValues.Operation, AValues.ConditionValue),
+                                    matches, ACount);
+}
+
 // A criterion value as the criterion-text parser reads it.
 void ParseCriterion(const TgmSpreadSheetFormulaResult* Sender, TuiVariant AValue, TuiVariant& ACriterion,
                     TgmSpreadSheetFormulaOperation& AOperation)
@@ -375,6 +430,11 @@ void Calculate(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* 
     Sender->ExtractCondition(AParams, layout.MaxCount, layout.CriterionIndex, values.ConditionValue, values.Operation);
     if (!Sender->Validate() || !ExtractRanges(Sender, AParams, AFunction, keep, values))
         return;
+    qint64 counted = 0;
+    if (AFunction == cfCountIF && TryCountFromBlocks(Sender, values, counted)) {
+        Sender->AddValue(TuiVariant(counted));
+        return;
+    }
     TuiVariant result;
     TgmSpreadSheetFormulaErrorCode code = ecNone;
     Walk(values, AFunction, result, code);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -313,6 +314,83 @@ int SearchExact(const TuiVariant& AValue, const TgmLookupLine& ALine)
     return -1;
 }
 
+// Where an exact search of a line finds each number, Boolean and blank, for
+// lookups that are not texts: built with one walk over a long column of
+// values, then asked in a step by every lookup of the pass. It answers as
+// SearchExact does: errors and texts never match such a value, a blank
+// matches only the number 0, an empty value only the number 0.
+class TgmExactIndex : public TgmSpreadSheetCustomFormulaController::TAreaFact
+{
+public:
+    explicit TgmExactIndex(const TgmLookupLine& ALine)
+    {
+        for (int i = 0; i < ALine.Length; ++i) {
+            TuiVariant item;
+            TgmSpreadSheetFormulaErrorCode code = ecNone;
+            ALine.Item(i, item, code);
+            if (code != ecNone || item.IsString())
+                continue;
+            if (item.IsEmptyOrNull()) {
+                if (FBlank < 0)
+                    FBlank = i;
+                i = ALine.NextFilled(i + 1, true) - 1;
+            } else if (item.IsBoolean()) {
+                int& first = item.BooleanValue() ? FTrue : FFalse;
+                if (first < 0)
+                    first = i;
+            } else if (gmIsNumberValue(item)) {
+                FNumbers.try_emplace(gmNumberValue(item), i);
+            }
+        }
+    }
+    // Whether the index answers for AValue.
+    static bool Answers(const TuiVariant& AValue)
+    {
+        return AValue.IsEmptyOrNull() || AValue.IsBoolean() || gmIsNumberValue(AValue);
+    }
+    // The first matching position, or -1.
+    int Find(const TuiVariant& AValue) const
+    {
+        if (AValue.IsBoolean())
+            return AValue.BooleanValue() ? FTrue : FFalse;
+        const double number = AValue.IsEmptyOrNull() ? 0 : gmNumberValue(AValue);
+        const auto found = FNumbers.find(number);
+        const int at = found == FNumbers.end() ? -1 : found->second;
+        if (number != 0 || AValue.IsEmptyOrNull() || FBlank < 0)
+            return at;
+        return at < 0 ? FBlank : std::min(at, FBlank);
+    }
+
+private:
+    std::unordered_map<double, int> FNumbers;
+    int FBlank = -1;
+    int FTrue = -1;
+    int FFalse = -1;
+};
+
+constexpr int gmExactIndexFact = 1;
+
+// SearchExact, through the pass's index of the line when the line is a
+// long column of a sheet holding values only.
+int SearchExactIn(TgmSpreadSheetFormulaResult* Sender, const TuiVariant& AValue, TgmSpreadSheetFormulaToken* AToken,
+                  const TgmLookupLine& ALine)
+{
+    TgmSpreadSheetCustomFormula* owner = Sender->Owner();
+    TgmSpreadSheetCustomFormulaController* controller = owner ? owner->Controller() : nullptr;
+    TgmSpreadSheetCustomView* view = nullptr;
+    TRect area;
+    if (controller && ALine.Length >= 64 && TgmExactIndex::Answers(AValue) && AToken->IsReference() &&
+        AToken->ExtractReference(view, area)) {
+        const TRect column(area.Left, area.Top, area.Left, area.Top + ALine.Length - 1);
+        auto* index = static_cast<const TgmExactIndex*>(controller->AreaFact(
+            view ? view : AToken->View(), column, gmExactIndexFact,
+            [&ALine] { return std::make_unique<TgmExactIndex>(ALine); }));
+        if (index)
+            return index->Find(AValue);
+    }
+    return SearchExact(AValue, ALine);
+}
+
 // An argument evaluated to a reference where it gives one, else to the
 // array or value it gives, with its dimension.
 struct TgmRangeArgument
@@ -413,7 +491,9 @@ void CalculateTableLookup(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFor
     }
     const int length = AVertical ? table.Rows : table.Columns;
     const TgmTokenLine first(table.Token, AVertical, 0, length);
-    const int found = rangeLookup != 0 ? SearchAscending(value, first) : SearchExact(value, first);
+    const int found = rangeLookup != 0 ? SearchAscending(value, first)
+                      : AVertical  ? SearchExactIn(Sender, value, table.Token, first)
+                                   : SearchExact(value, first);
     if (found < 0) {
         Sender->SetError(ecNA);
         return;

@@ -39,6 +39,49 @@ protected:
         TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
         Sheet->CreateCell(ARow, AColumn)->SetText(AText, true);
     }
+    // One edit of a random kind at a random place of the first AColumns
+    // columns: a number, a text, an error, a formula, a fraction the blocks
+    // cannot sum exactly, a cleared row, a row inserted or deleted, or an
+    // undo.
+    void EditAtRandom(QRandomGenerator& ARandom, int AColumns)
+    {
+        auto pick = [&ARandom](int ACount) { return int(ARandom.bounded(ACount)); };
+        const int target = pick(Rows + 5);
+        const int where = pick(AColumns);
+        switch (pick(10)) {
+        case 0:
+            Type(target, where, QStringLiteral("x"));
+            break;
+        case 1:
+            Type(target, where, QStringLiteral("=1/0"));
+            break;
+        case 2:
+            Type(target, where, QStringLiteral("=A1+%1").arg(pick(9)));
+            break;
+        case 3:
+            Sheet->ClearCells(TRect(0, target, AColumns - 1, target));
+            break;
+        case 4:
+            Type(target, where, QStringLiteral("0.1"));
+            break;
+        case 5: {
+            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
+            Sheet->InsertCells(TRect(0, target, AColumns - 1, target), cmShiftCellsVertically);
+            break;
+        }
+        case 6: {
+            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
+            Sheet->DeleteCells(TRect(0, target, AColumns - 1, target), cmShiftCellsVertically);
+            break;
+        }
+        case 7:
+            Book.History()->Undo(1);
+            break;
+        default:
+            Type(target, where, QString::number(pick(2000) - 700));
+            break;
+        }
+    }
     // What the formula in the cell shows against the walk of its own tree,
     // evaluated outside a recalculation (no blocks asked).
     void ExpectWalked(int ARow, int AColumn)
@@ -65,48 +108,46 @@ TEST_F(LargeAreaSums, SumsAgreeWithTheWalkUnderRandomEdits)
     // Undo takes back the edits, not the sums.
     Book.History()->Clear();
     QRandomGenerator random(4451);
-    auto pick = [&random](int ACount) { return int(random.bounded(ACount)); };
     for (int edit = 0; edit < 200; ++edit) {
-        const int target = pick(Rows + 5);
-        const int where = pick(Columns);
-        switch (pick(10)) {
-        case 0:
-            Type(target, where, QStringLiteral("x"));
-            break;
-        case 1:
-            Type(target, where, QStringLiteral("=1/0"));
-            break;
-        case 2:
-            Type(target, where, QStringLiteral("=A1+%1").arg(pick(9)));
-            break;
-        case 3:
-            Sheet->ClearCells(TRect(0, target, Columns - 1, target));
-            break;
-        case 4:
-            // A fraction that the blocks cannot sum exactly.
-            Type(target, where, QStringLiteral("0.1"));
-            break;
-        case 5: {
-            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
-            Sheet->InsertCells(TRect(0, target, Columns - 1, target), cmShiftCellsVertically);
-            break;
-        }
-        case 6: {
-            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
-            Sheet->DeleteCells(TRect(0, target, Columns - 1, target), cmShiftCellsVertically);
-            break;
-        }
-        case 7:
-            Book.History()->Undo(1);
-            break;
-        default:
-            Type(target, where, QString::number(pick(2000) - 700));
-            break;
-        }
+        EditAtRandom(random, Columns);
         Controller->AutomaticCalculation();
         SCOPED_TRACE(edit);
         for (int r = 0; r < count; ++r)
             ExpectWalked(r, column);
+    }
+}
+
+// Sums from the first row down (running totals), wide areas with sparse
+// and empty columns, and areas ending just before, on and after a block's
+// edge answer from the columns' runs of totals, and the first sum over an
+// area builds its blocks' totals row by row: each shows what walking its
+// cells gives, under random edits across the area's columns.
+TEST_F(LargeAreaSums, RunsOfTotalsAgreeWithTheWalkUnderRandomEdits)
+{
+    constexpr int wide = 10;
+    Book.BeginUpdate();
+    for (int row = 0; row < Rows; row += 3)
+        for (int column = Columns + 1; column < wide; column += 2)
+            Sheet->CreateCell(row, column)->SetAsFloat((row + column) % 40 - 11.25);
+    Book.EndUpdate();
+    QStringList formulas;
+    for (const int last : {64, 255, 256, 257, 511, 512, 700, 1024, 1280, 1500})
+        formulas << QStringLiteral("=SUM($A$1:A%1)").arg(last) << QStringLiteral("=SUM($B$300:D%1)").arg(last);
+    formulas << QStringLiteral("=SUM(A1:J1500)") << QStringLiteral("=COUNT(E257:J1300)")
+             << QStringLiteral("=AVERAGE(A1:J1536)") << QStringLiteral("=SUM(D1:D1500)*SUM(J:J)");
+    const int column = wide + 2;
+    for (int row = 0; row < formulas.size(); ++row)
+        Type(row, column, formulas[row]);
+    Book.History()->Clear();
+    for (int row = 0; row < formulas.size(); ++row)
+        ExpectWalked(row, column);
+    QRandomGenerator random(9173);
+    for (int edit = 0; edit < 150; ++edit) {
+        EditAtRandom(random, wide);
+        Controller->AutomaticCalculation();
+        SCOPED_TRACE(edit);
+        for (int row = 0; row < formulas.size(); ++row)
+            ExpectWalked(row, column);
     }
 }
 
