@@ -185,12 +185,12 @@ quint64 SharedKey(int ASheetIndex, quint32 AIndex)
     return quint64(quint32(ASheetIndex)) << 32 | AIndex;
 }
 
-// The text of an "f" element as the formula text, "=" first, made in one
-// allocation when the text is ASCII (as nearly every formula is).
-QString FormulaText(QByteArrayView AText)
+// The text of an "f" element as the formula text, "=" first, in UTF-8: an
+// ASCII text (as nearly every formula is) as it stands, cut to the longest
+// formula; any other decoded and cut as a text is.
+QByteArray FormulaTextBytes(QByteArrayView AText)
 {
     const qsizetype size = std::min<qsizetype>(AText.size(), TgmSpreadSheetXLSXReader::MaxTextLength);
-    const bool hasEqual = AText.startsWith('=');
     bool ascii = true;
     for (qsizetype i = 0; i < size && ascii; ++i)
         ascii = quint8(AText[i]) < 0x80;
@@ -198,15 +198,9 @@ QString FormulaText(QByteArrayView AText)
         QString text = TgmSpreadSheetXLSXReader::DecodeText(AText);
         if (!text.startsWith(u'='))
             text.prepend(u'=');
-        return text;
+        return text.toUtf8();
     }
-    const qsizetype offset = hasEqual ? 0 : 1;
-    QString text(size + offset, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    out[0] = u'=';
-    for (qsizetype i = 0; i < size; ++i)
-        out[i + offset] = char16_t(quint8(AText[i]));
-    return text;
+    return {};
 }
 
 } // namespace
@@ -225,7 +219,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* AShee
 
 QString TgmSpreadSheetXLSXFormulaAsTextInfo::Formula() const
 {
-    return Text.isEmpty() ? QString() : FormulaText(Text);
+    return QString::fromUtf8(Text);
 }
 
 TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Append()
@@ -259,28 +253,51 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropRecords()
     FChunks.clear();
     FChunks.shrink_to_fit();
     FCount = 0;
+    FSharedFormulas.clear();
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropTexts()
+{
+    for (const TChunkBlock& block : FTextBlocks)
+        gmFreeZeroedBlock(block.Memory, block.Bytes);
     FTextBlocks.clear();
     FTextBlocks.shrink_to_fit();
     FTextFree = nullptr;
     FTextLeft = 0;
-    FSharedFormulas.clear();
 }
 
 QByteArrayView TgmSpreadSheetXLSXFormulaAsTextInfoList::KeepText(QByteArrayView AText)
 {
-    // No more than a formula can hold is kept.
-    const qsizetype size = std::min<qsizetype>(AText.size(), qsizetype(TgmSpreadSheetXLSXReader::MaxTextLength) * 4);
-    if (size > FTextLeft) {
-        const qsizetype blockSize = std::max(size, TextBlockSize);
-        FTextBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(blockSize)));
-        FTextFree = FTextBlocks.back().get();
-        FTextLeft = blockSize;
+    // No more than a formula can hold is kept, "=" first.
+    const QByteArrayView cut = AText.first(std::min<qsizetype>(AText.size(),
+                                                                qsizetype(TgmSpreadSheetXLSXReader::MaxTextLength) * 4));
+    const QByteArray decoded = FormulaTextBytes(cut);
+    QByteArrayView text = decoded;
+    bool equal = true;
+    if (decoded.isEmpty()) {
+        text = cut.first(std::min<qsizetype>(cut.size(), TgmSpreadSheetXLSXReader::MaxTextLength));
+        equal = text.startsWith('=');
     }
-    char* text = FTextFree;
-    std::memcpy(text, AText.data(), size_t(size));
-    FTextFree += size;
+    const qsizetype size = text.size() + (equal ? 0 : 1);
+    if (size > FTextLeft) {
+        // The first blocks come from the heap, so that a workbook with few
+        // formulas takes little; later ones are mapped on their own, so
+        // that the memory goes back to the system once the formulas are
+        // parsed.
+        std::size_t bytes = std::size_t(std::max(size, FTextBlocks.size() < HeapTextBlocks ? TextBlockSize
+                                                                                           : LargeTextBlockSize));
+        void* block = gmAllocateZeroedBlock(bytes);
+        FTextBlocks.push_back({block, bytes});
+        FTextFree = static_cast<char*>(block);
+        FTextLeft = qsizetype(bytes);
+    }
+    char* start = FTextFree;
+    if (!equal)
+        *FTextFree++ = '=';
+    std::memcpy(FTextFree, text.data(), size_t(text.size()));
+    FTextFree += text.size();
     FTextLeft -= size;
-    return QByteArrayView(text, size);
+    return QByteArrayView(start, size);
 }
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow,
@@ -368,7 +385,8 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
         if (!cell || info.IsShared)
             continue;
-        list.Add(cell, info.Formula(), info.IsArray ? ArrayArea(info) : none, false, info.IsArray);
+        list.AddUtf8(cell, QPoint(cell->ColumnIndex(), cell->RowIndex()), info.IsArray ? ArrayArea(info) : none,
+                     false, info.IsArray, info.Text);
         if (GetSharedFormula(info.SheetIndex, info.SharedIndex) == &info)
             masters[&info] = list.Count() - 1;
     }
@@ -389,12 +407,18 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         if (const auto it = masters.find(master); it != masters.end())
             list.AddDependent(cell, it->second);
         else
-            list.Add(cell, QPoint(master->Column, master->Row), none, false, false, master->Formula());
+            list.AddUtf8(cell, QPoint(master->Column, master->Row), none, false, false, master->Text);
     }
     if (!FKeepRecords) {
         masters.clear();
         DropRecords();
     }
+    // The list's records read the texts kept here: they go once it is
+    // resolved.
+    TuiScopeExit dropTexts([this] {
+        if (!FKeepRecords)
+            DropTexts();
+    });
     list.ResolveReferences();
 }
 

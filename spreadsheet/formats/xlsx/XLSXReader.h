@@ -129,7 +129,11 @@ class TgmSpreadSheetXLSXFormulaAsTextInfoList
 {
 public:
     TgmSpreadSheetXLSXFormulaAsTextInfoList() = default;
-    ~TgmSpreadSheetXLSXFormulaAsTextInfoList() { DropRecords(); }
+    ~TgmSpreadSheetXLSXFormulaAsTextInfoList()
+    {
+        DropRecords();
+        DropTexts();
+    }
     TgmSpreadSheetXLSXFormulaAsTextInfoList(const TgmSpreadSheetXLSXFormulaAsTextInfoList&) = delete;
     TgmSpreadSheetXLSXFormulaAsTextInfoList& operator=(const TgmSpreadSheetXLSXFormulaAsTextInfoList&) = delete;
 
@@ -167,10 +171,12 @@ private:
     }
     TgmSpreadSheetXLSXFormulaAsTextInfo& Append();
 
-    // A copy of a formula's text in the list's blocks.
+    // A copy of a formula's text in the list's blocks, as the formula text
+    // ("=" first, UTF-8).
     QByteArrayView KeepText(QByteArrayView AText);
-    // Frees the records and their texts.
+    // Frees the records; their texts stay until DropTexts.
     void DropRecords();
+    void DropTexts();
 
     // Records in chunks: they never move, so masters can be pointed at, and
     // a sheet of formulas costs few allocations. The records of a chunk are
@@ -207,9 +213,12 @@ private:
     size_t FBlockChunksLeft = 0;
     size_t FCount = 0;
     // The texts, packed in blocks that never move (a text longer than a
-    // block gets one of its own).
+    // block gets one of its own): the first few from the heap, the rest
+    // mapped on their own.
     static constexpr qsizetype TextBlockSize = 64 * 1024;
-    std::vector<std::unique_ptr<char[]>> FTextBlocks;
+    static constexpr qsizetype LargeTextBlockSize = 2 * 1024 * 1024;
+    static constexpr size_t HeapTextBlocks = 2;
+    std::vector<TChunkBlock> FTextBlocks;
     char* FTextFree = nullptr;
     qsizetype FTextLeft = 0;
     bool FKeepRecords = false;

@@ -52,13 +52,25 @@ TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::Add(TgmSpr
     return info;
 }
 
+TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddUtf8(TgmSpreadSheetCell* ACell,
+                                                                              const QPoint& AAnchor,
+                                                                              const TRect& AReference, bool AIsShared,
+                                                                              bool AIsArray, QByteArrayView AFormula)
+{
+    TgmSpreadSheetFormulaAsTextInfo& info = Add(ACell, AAnchor, AReference, AIsShared, AIsArray, QString());
+    info.FormulaUtf8 = AFormula;
+    return info;
+}
+
 TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddDependent(TgmSpreadSheetCell* ACell,
                                                                                    int AMaster)
 {
     const TgmSpreadSheetFormulaAsTextInfo& master = FItems.at(size_t(AMaster));
     const QPoint anchor = master.Anchor;
     const QString text = master.Formula;
+    const QByteArrayView utf8 = master.FormulaUtf8;
     TgmSpreadSheetFormulaAsTextInfo& info = Add(ACell, anchor, TRect(-1, -1, -1, -1), false, false, text);
+    info.FormulaUtf8 = utf8;
     info.Master = AMaster;
     return info;
 }

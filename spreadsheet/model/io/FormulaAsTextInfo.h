@@ -11,6 +11,7 @@
 #include "platform/HugePageAllocator.h"
 #include "platform/Variant.h"
 
+#include <QByteArrayView>
 #include <QPoint>
 #include <QString>
 #include <algorithm>
@@ -44,6 +45,13 @@ struct TgmSpreadSheetFormulaAsTextInfo
     int Master = -1;
     bool IsArray = false;
     bool IsShared = false;
+    // A document reader's text, UTF-8 with "=" first, in place of Formula:
+    // a large sheet's formulas then cost no string each while they wait to
+    // be parsed. The reader keeps the bytes until the list is resolved.
+    QByteArrayView FormulaUtf8;
+
+    bool HasFormula() const { return !Formula.isEmpty() || !FormulaUtf8.isEmpty(); }
+    QString FormulaText() const { return FormulaUtf8.isEmpty() ? Formula : QString::fromUtf8(FormulaUtf8); }
 };
 
 class TgmSpreadSheetFormulaAsTextInfoList
@@ -59,6 +67,11 @@ public:
                                          bool AIsShared, bool AIsArray);
     TgmSpreadSheetFormulaAsTextInfo& Add(TgmSpreadSheetCell* ACell, const QPoint& AAnchor, const TRect& AReference,
                                          bool AIsShared, bool AIsArray, const QString& AFormula);
+    // The same with a reader's text (see FormulaUtf8), which the caller
+    // keeps until the list is resolved.
+    TgmSpreadSheetFormulaAsTextInfo& AddUtf8(TgmSpreadSheetCell* ACell, const QPoint& AAnchor,
+                                             const TRect& AReference, bool AIsShared, bool AIsArray,
+                                             QByteArrayView AFormula);
     // A record repeating record AMaster's formula at the cell.
     TgmSpreadSheetFormulaAsTextInfo& AddDependent(TgmSpreadSheetCell* ACell, int AMaster);
     // Reads a record for the cell.
