@@ -89,7 +89,8 @@ void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVa
 
 TgmSpreadSheetFormulaBatchResolver::TgmSpreadSheetFormulaBatchResolver(
     TgmSpreadSheetWorkbookFormulaController& AController, TgmSpreadSheetFormulaAsTextInfoList& AList)
-    : FController(AController), FList(AList), FCount(AList.Count()), FBulk(AList.DocumentLoad()),
+    : FController(AController), FList(AList), FCount(AList.Count()), FFirstRepeating(FCount),
+      FBulk(AList.DocumentLoad()),
       FAutomatic(AController.SpreadSheet()->OptionsBehavior()->AutomaticCalculation()),
       FParser(AController.SpreadSheet())
 {
@@ -130,6 +131,8 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
             allKept = CellHasKeptValue(*info.Cell);
         if (info.Master >= 0 && info.Master < FCount)
             FRepeated[size_t(info.Master)] = true;
+        if (info.Master >= 0 && FFirstRepeating == FCount)
+            FFirstRepeating = i;
         if (!keyed || !info.Cell || !info.HasFormula() || info.Master >= 0 || info.IsArray || info.IsShared ||
             info.Anchor != QPoint(info.Cell->ColumnIndex(), info.Cell->RowIndex()) ||
             !gmSpreadSheetFormulaTextKey(info.FormulaText(), info.Cell->RowIndex(), info.Cell->ColumnIndex(), FKey,
@@ -171,12 +174,15 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
             }
         }
         Place(i, *info.Cell, std::move(formula));
+        // No later pass reads a record before the first repeating one.
+        if (i < FFirstRepeating)
+            FList.ForgetRecordsBefore(i + 1);
     }
 }
 
 void TgmSpreadSheetFormulaBatchResolver::PlaceRepeatingRecords()
 {
-    for (int i = 0; i < FCount; ++i) {
+    for (int i = FFirstRepeating; i < FCount; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
         if (!info.Cell || !info.HasFormula() || info.Master < 0)
             continue;
@@ -185,6 +191,7 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceRepeatingRecords()
             formula = CopyOf(*master->second, *info.Cell);
         // Without a copy the master's text is read here.
         Place(i, *info.Cell, formula ? std::move(formula) : Parse(info, *info.Cell));
+        FList.ForgetRecordsBefore(i + 1);
     }
 }
 

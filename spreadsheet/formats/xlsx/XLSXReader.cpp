@@ -253,7 +253,30 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropRecords()
     FChunks.clear();
     FChunks.shrink_to_fit();
     FCount = 0;
+    FDependentCount = 0;
+    FReleasedBlocks = 0;
+    FReleasedRecords = 0;
     FSharedFormulas.clear();
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::ReleaseRecordsBefore(size_t AIndex)
+{
+    while (FReleasedBlocks < FChunkBlocks.size()) {
+        TChunkBlock& block = FChunkBlocks[FReleasedBlocks];
+        const size_t end = FReleasedRecords + block.Bytes / sizeof(TChunk) * ChunkSize;
+        if (end > AIndex)
+            return;
+        gmFreeZeroedBlock(block.Memory, block.Bytes);
+        block.Memory = nullptr;
+        FReleasedRecords = end;
+        ++FReleasedBlocks;
+    }
+}
+
+bool TgmSpreadSheetXLSXFormulaAsTextInfoList::TextBlockHolds(const TChunkBlock& ABlock, QByteArrayView AText)
+{
+    const auto* begin = static_cast<const char*>(ABlock.Memory);
+    return AText.data() >= begin && AText.data() < begin + ABlock.Bytes;
 }
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropTexts()
@@ -262,6 +285,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropTexts()
         gmFreeZeroedBlock(block.Memory, block.Bytes);
     FTextBlocks.clear();
     FTextBlocks.shrink_to_fit();
+    FReleasedTextBlocks = 0;
     FTextFree = nullptr;
     FTextLeft = 0;
 }
@@ -324,22 +348,27 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* AShee
             FSharedFormulas.insert(SharedKey(ASheetIndex, info.SharedIndex), FCount - 1);
     } else {
         info.IsShared = true;
+        ++FDependentCount;
     }
 }
 
 const TgmSpreadSheetXLSXFormulaAsTextInfo*
 TgmSpreadSheetXLSXFormulaAsTextInfoList::GetSharedFormula(int ASheetIndex, quint32 AIndex) const
 {
-    const auto it = FSharedFormulas.constFind(SharedKey(ASheetIndex, AIndex));
-    return it == FSharedFormulas.constEnd() ? nullptr : &At(*it);
+    const qsizetype index = SharedFormulaIndex(ASheetIndex, AIndex);
+    return index < 0 ? nullptr : &At(size_t(index));
 }
 
-QString TgmSpreadSheetXLSXFormulaAsTextInfoList::CellText(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo)
+qsizetype TgmSpreadSheetXLSXFormulaAsTextInfoList::SharedFormulaIndex(int ASheetIndex, quint32 AIndex) const
 {
-    return QStringLiteral("%1!R%2C%3")
-        .arg(AInfo.Sheet ? AInfo.Sheet->Caption() : QString())
-        .arg(AInfo.Row + 1)
-        .arg(AInfo.Column + 1);
+    const auto it = FSharedFormulas.constFind(SharedKey(ASheetIndex, AIndex));
+    return it == FSharedFormulas.constEnd() ? -1 : qsizetype(*it);
+}
+
+QString TgmSpreadSheetXLSXFormulaAsTextInfoList::CellText(const TgmSpreadSheetTableView* ASheet, int ARow,
+                                                          int AColumn)
+{
+    return QStringLiteral("%1!R%2C%3").arg(ASheet ? ASheet->Caption() : QString()).arg(ARow + 1).arg(AColumn + 1);
 }
 
 namespace {
@@ -378,37 +407,82 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     list.SetDocumentLoad(true);
     list.SetCellValuesKept(true, AReader.FullCalculationOnLoad());
     list.Reserve(int(std::min<size_t>(FCount, INT_MAX)));
-    std::unordered_map<const TgmSpreadSheetXLSXFormulaAsTextInfo*, int> masters;
+    // What the dependents need of their masters, by master record: a
+    // master may follow them, and the records go as they are read.
+    struct TMaster
+    {
+        int ListIndex; // -1: the master has no cell
+        QPoint Anchor;
+        QByteArrayView Text;
+    };
+    std::unordered_map<size_t, TMaster> masters;
+    struct TDependent
+    {
+        TgmSpreadSheetCell* Cell;
+        TgmSpreadSheetTableView* Sheet;
+        int SheetIndex;
+        quint32 SharedIndex;
+    };
+    std::vector<TDependent> dependents;
+    dependents.reserve(FDependentCount);
+    // By text block: the count of the model's records with a text in it or
+    // before it.
+    std::vector<int> textBlockEnds;
     const TRect none(-1, -1, -1, -1);
     for (size_t i = 0; i < FCount; ++i) {
         const TgmSpreadSheetXLSXFormulaAsTextInfo& info = At(i);
         TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
-        if (!cell || info.IsShared)
-            continue;
-        list.AddUtf8(cell, QPoint(cell->ColumnIndex(), cell->RowIndex()), info.IsArray ? ArrayArea(info) : none,
-                     false, info.IsArray, info.Text);
-        if (GetSharedFormula(info.SheetIndex, info.SharedIndex) == &info)
-            masters[&info] = list.Count() - 1;
+        if (cell && info.IsShared) {
+            dependents.push_back({cell, info.Sheet, info.SheetIndex, info.SharedIndex});
+        } else if (!info.IsShared) {
+            if (cell) {
+                list.AddUtf8(cell, QPoint(cell->ColumnIndex(), cell->RowIndex()),
+                             info.IsArray ? ArrayArea(info) : none, false, info.IsArray, info.Text);
+                // The texts were kept in the order of the records.
+                while (textBlockEnds.size() < FTextBlocks.size() &&
+                       !TextBlockHolds(FTextBlocks[textBlockEnds.size()], info.Text))
+                    textBlockEnds.push_back(list.Count() - 1);
+            }
+            if (SharedFormulaIndex(info.SheetIndex, info.SharedIndex) == qsizetype(i))
+                masters[i] = {cell ? list.Count() - 1 : -1, QPoint(info.Column, info.Row), info.Text};
+        }
+        // The records read go back to the system as the model's are made.
+        if (!FKeepRecords)
+            ReleaseRecordsBefore(i + 1);
     }
-    for (size_t i = 0; i < FCount; ++i) {
-        const TgmSpreadSheetXLSXFormulaAsTextInfo& info = At(i);
-        TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
-        if (!cell || !info.IsShared)
-            continue;
-        const TgmSpreadSheetXLSXFormulaAsTextInfo* master = GetSharedFormula(info.SheetIndex, info.SharedIndex);
-        if (!master) {
+    for (const TDependent& dependent : dependents) {
+        const qsizetype index = SharedFormulaIndex(dependent.SheetIndex, dependent.SharedIndex);
+        const auto master = index < 0 ? masters.end() : masters.find(size_t(index));
+        if (master == masters.end()) {
             // A dependent without its master cannot be built: say which.
-            AReader.DoError(uiFormat(sgmErrorInvalidFormula,
-                                     {uiFormat(sgmFormatSharedFormulaWithoutMaster,
-                                               {QString::number(info.SharedIndex), CellText(info)})}),
-                            ssmtError);
+            AReader.DoError(
+                uiFormat(sgmErrorInvalidFormula,
+                         {uiFormat(sgmFormatSharedFormulaWithoutMaster,
+                                   {QString::number(dependent.SharedIndex),
+                                    CellText(dependent.Sheet, dependent.Cell->RowIndex(),
+                                             dependent.Cell->ColumnIndex())})}),
+                ssmtError);
             continue;
         }
-        if (const auto it = masters.find(master); it != masters.end())
-            list.AddDependent(cell, it->second);
+        if (master->second.ListIndex >= 0)
+            list.AddDependent(dependent.Cell, master->second.ListIndex);
         else
-            list.AddUtf8(cell, QPoint(master->Column, master->Row), none, false, false, master->Text);
+            list.AddUtf8(dependent.Cell, master->second.Anchor, none, false, false, master->second.Text);
     }
+    // Without dependents no record reads another's text: each text goes
+    // once its record is placed.
+    if (dependents.empty() && !FKeepRecords) {
+        while (textBlockEnds.size() < FTextBlocks.size())
+            textBlockEnds.push_back(list.Count());
+        list.SetOnRecordsForgotten([this, ends = std::move(textBlockEnds)](int AForgotten) {
+            while (FReleasedTextBlocks < FTextBlocks.size() && ends[FReleasedTextBlocks] <= AForgotten) {
+                TChunkBlock& block = FTextBlocks[FReleasedTextBlocks++];
+                gmFreeZeroedBlock(block.Memory, block.Bytes);
+                block.Memory = nullptr;
+            }
+        });
+    }
+    dependents = {};
     if (!FKeepRecords) {
         masters.clear();
         DropRecords();

@@ -103,6 +103,29 @@ void TgmSpreadSheetFormulaAsTextInfoList::SetFormulaResult(int AIndex, const Tui
     FFormulaResults[size_t(AIndex)] = AValue;
 }
 
+void TgmSpreadSheetFormulaAsTextInfoList::ForgetRecordsBefore(int AIndex)
+{
+    const size_t end = std::min(size_t(std::max(AIndex, 0)), FItems.size());
+    if (end <= FForgotten)
+        return;
+    // An empty record is what every pass over the records skips; a page of
+    // them given back reads as zeros, which is an empty record too (no
+    // cell, null texts).
+    for (size_t i = FForgotten; i < end; ++i)
+        FItems[i] = TgmSpreadSheetFormulaAsTextInfo();
+    FForgotten = end;
+    // In steps of a huge page, the block's own alignment.
+    constexpr size_t step = size_t(2) * 1024 * 1024;
+    const size_t released = end * sizeof(TgmSpreadSheetFormulaAsTextInfo) / step * step;
+    if (released > FReleasedBytes) {
+        gmReleaseZeroedBlockPages(FItems.data(), FItems.capacity() * sizeof(TgmSpreadSheetFormulaAsTextInfo),
+                                  FReleasedBytes, released - FReleasedBytes);
+        FReleasedBytes = released;
+    }
+    if (FOnRecordsForgotten)
+        FOnRecordsForgotten(int(end));
+}
+
 bool TgmSpreadSheetFormulaAsTextInfoList::HasCell(const TgmSpreadSheetCell* ACell) const
 {
     return std::any_of(FItems.begin(), FItems.end(),
