@@ -1,5 +1,6 @@
 #include "platform/HugePageAllocator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -57,4 +58,20 @@ void gmFreeZeroedBlock(void* ABlock, std::size_t ABytes) noexcept
     }
     ABytes = (ABytes + HugePage - 1) & ~(HugePage - 1);
     munmap(ABlock, ABytes);
+}
+
+void gmReleaseZeroedBlockPages(void* ABlock, std::size_t ABlockBytes, std::size_t AOffset,
+                               std::size_t ALength) noexcept
+{
+    if (!ABlock || ABlockBytes < HugePage || AOffset >= ABlockBytes)
+        return;
+    ALength = std::min(ALength, ABlockBytes - AOffset);
+    constexpr std::uintptr_t page = 4096;
+    const auto start = reinterpret_cast<std::uintptr_t>(ABlock) + AOffset;
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (start + ALength) & ~(page - 1);
+    // The block is a private anonymous mapping: its pages given back read
+    // as zeros.
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }

@@ -17,6 +17,13 @@ void* gmAllocateZeroedBlock(std::size_t& ABytes);
 // ABytes as gmAllocateZeroedBlock left it.
 void gmFreeZeroedBlock(void* ABlock, std::size_t ABytes) noexcept;
 
+// The whole pages of [AOffset, AOffset + ALength) inside a block that
+// gmAllocateZeroedBlock gave with ABlockBytes go back to the system while
+// the block stays: they read as zeros again, touched again they cost new
+// pages. A block from the heap keeps its memory.
+void gmReleaseZeroedBlockPages(void* ABlock, std::size_t ABlockBytes, std::size_t AOffset,
+                               std::size_t ALength) noexcept;
+
 // For std::vector: the block of n elements is freed with the same n, so the
 // rounding is repeated instead of stored.
 template <typename T>

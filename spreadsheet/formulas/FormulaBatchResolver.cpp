@@ -89,7 +89,8 @@ void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVa
 
 TgmSpreadSheetFormulaBatchResolver::TgmSpreadSheetFormulaBatchResolver(
     TgmSpreadSheetWorkbookFormulaController& AController, TgmSpreadSheetFormulaAsTextInfoList& AList)
-    : FController(AController), FList(AList), FCount(AList.Count()), FBulk(AList.DocumentLoad()),
+    : FController(AController), FList(AList), FCount(AList.Count()), FFirstRepeating(FCount),
+      FBulk(AList.DocumentLoad()),
       FAutomatic(AController.SpreadSheet()->OptionsBehavior()->AutomaticCalculation()),
       FParser(AController.SpreadSheet())
 {
@@ -130,9 +131,12 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
             allKept = CellHasKeptValue(*info.Cell);
         if (info.Master >= 0 && info.Master < FCount)
             FRepeated[size_t(info.Master)] = true;
-        if (!keyed || !info.Cell || info.Formula.isEmpty() || info.Master >= 0 || info.IsArray || info.IsShared ||
+        if (info.Master >= 0 && FFirstRepeating == FCount)
+            FFirstRepeating = i;
+        if (!keyed || !info.Cell || !info.HasFormula() || info.Master >= 0 || info.IsArray || info.IsShared ||
             info.Anchor != QPoint(info.Cell->ColumnIndex(), info.Cell->RowIndex()) ||
-            !gmSpreadSheetFormulaTextKey(info.Formula, info.Cell->RowIndex(), info.Cell->ColumnIndex(), FKey, FEnds))
+            !gmSpreadSheetFormulaTextKey(info.FormulaText(), info.Cell->RowIndex(), info.Cell->ColumnIndex(), FKey,
+                                         FEnds))
             continue;
         const TgmSpreadSheetCustomView* view = info.Cell->View();
         if (view != lastView || !lastKeys) {
@@ -156,7 +160,7 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
 {
     for (int i = 0; i < FCount; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
-        if (!info.Cell || info.Formula.isEmpty() || info.Master >= 0)
+        if (!info.Cell || !info.HasFormula() || info.Master >= 0)
             continue;
         const int keyIndex = FKeyOf.empty() ? -1 : FKeyOf[size_t(i)];
         std::unique_ptr<TgmSpreadSheetFormula> formula =
@@ -170,20 +174,24 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
             }
         }
         Place(i, *info.Cell, std::move(formula));
+        // No later pass reads a record before the first repeating one.
+        if (i < FFirstRepeating)
+            FList.ForgetRecordsBefore(i + 1);
     }
 }
 
 void TgmSpreadSheetFormulaBatchResolver::PlaceRepeatingRecords()
 {
-    for (int i = 0; i < FCount; ++i) {
+    for (int i = FFirstRepeating; i < FCount; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
-        if (!info.Cell || info.Formula.isEmpty() || info.Master < 0)
+        if (!info.Cell || !info.HasFormula() || info.Master < 0)
             continue;
         std::unique_ptr<TgmSpreadSheetFormula> formula;
         if (const auto master = FMasters.find(info.Master); master != FMasters.end())
             formula = CopyOf(*master->second, *info.Cell);
         // Without a copy the master's text is read here.
         Place(i, *info.Cell, formula ? std::move(formula) : Parse(info, *info.Cell));
+        FList.ForgetRecordsBefore(i + 1);
     }
 }
 
@@ -204,10 +212,11 @@ std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::Parse
     formula->SetCell(&ACell);
     // A formula kept with its parse error (typed so) comes back the same;
     // only a text that is no formula at all fails the document.
-    const bool parsed = FParser.ParseFormula(AInfo.Formula, formula.get());
+    const QString text = AInfo.FormulaText();
+    const bool parsed = FParser.ParseFormula(text, formula.get());
     formula->SetCell(nullptr);
     if (!parsed)
-        throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {AInfo.Formula}));
+        throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidFormula, {text}));
     const int rowOffset = ACell.RowIndex() - AInfo.Anchor.y();
     const int columnOffset = ACell.ColumnIndex() - AInfo.Anchor.x();
     const bool moved = (rowOffset != 0 || columnOffset != 0) && !FParser.R1C1Reference();
@@ -235,7 +244,7 @@ std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::Parse
     // The first of a key stands for the others only when the parser read
     // the references where the key did.
     if (AKey.Remaining == 0 || formula->ErrorIndex() != 0 ||
-        !gmSpreadSheetFormulaTextKey(AInfo.Formula, ACell.RowIndex(), ACell.ColumnIndex(), FKey, FEnds) ||
+        !gmSpreadSheetFormulaTextKey(AInfo.FormulaText(), ACell.RowIndex(), ACell.ColumnIndex(), FKey, FEnds) ||
         !gmSpreadSheetReferencesEndAt(formula->Tokens(), FEnds)) {
         AKey.Failed = true;
         return formula;

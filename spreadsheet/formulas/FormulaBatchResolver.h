@@ -90,6 +90,10 @@ private:
     TgmSpreadSheetWorkbookFormulaController& FController;
     TgmSpreadSheetFormulaAsTextInfoList& FList;
     const int FCount;
+    // The first record that repeats a master (FCount for none): the records
+    // before it are forgotten as they are placed (a large document's
+    // records need not wait beside its formulas).
+    int FFirstRepeating;
     // The records come from a whole document read into an empty workbook.
     const bool FBulk;
     const bool FAutomatic;

@@ -144,13 +144,6 @@ void TgmSpreadSheetFormulaDependencies::THeads::Clear()
     FCount = 0;
 }
 
-void TgmSpreadSheetFormulaDependencies::THeads::Reserve(size_t AKeys)
-{
-    const size_t size = SlotsFor(FCount + AKeys + 1);
-    if (size > FSize)
-        Rehash(size);
-}
-
 void TgmSpreadSheetFormulaDependencies::THeads::Trim()
 {
     const size_t size = SlotsFor(FCount);
@@ -675,7 +668,9 @@ void TgmSpreadSheetFormulaDependencies::Reserve(qint64 AEntries)
 {
     if (AEntries <= 0)
         return;
+    // Entries are filled in order: capacity not reached yet costs no memory.
+    // The table of heads is not reserved: keys land all over it, so a table
+    // sized for every formula is resident whole, while formulas that share
+    // a program file few keys; it grows as they come.
     FEntries.reserve(FEntries.size() + size_t(AEntries));
-    // Neighbouring formulas mostly share the cells they read.
-    FHeads.Reserve(size_t(AEntries / 2));
 }

@@ -59,7 +59,8 @@ public:
     // there: their members are found in their cells).
     void Clear();
     // Room for AEntries more references, so that filing many formulas at
-    // once neither regrows the entries nor rehashes the index.
+    // once does not regrow the entries (the index of heads grows as keys
+    // come).
     void Reserve(qint64 AEntries);
     // Gives back the room Reserve set aside and filing did not use: formulas
     // of one shape are filed by groups, so a load of a million of them
@@ -216,7 +217,6 @@ private:
         qint32& Get(quint64 AKey);
         void Erase(quint64 AKey);
         void Clear();
-        void Reserve(size_t AKeys);
         // Rehashes to the size the keys held need when the table is far
         // larger (its pages were touched wherever a key landed).
         void Trim();

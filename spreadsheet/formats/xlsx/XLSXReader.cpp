@@ -187,12 +187,12 @@ quint64 SharedKey(int ASheetIndex, quint32 AIndex)
     return quint64(quint32(ASheetIndex)) << 32 | AIndex;
 }
 
-// The text of an "f" element as the formula text, "=" first, made in one
-// allocation when the text is ASCII (as nearly every formula is).
-QString FormulaText(QByteArrayView AText)
+// The text of an "f" element as the formula text, "=" first, in UTF-8: an
+// ASCII text (as nearly every formula is) as it stands, cut to the longest
+// formula; any other decoded and cut as a text is.
+QByteArray FormulaTextBytes(QByteArrayView AText)
 {
     const qsizetype size = std::min<qsizetype>(AText.size(), TgmSpreadSheetXLSXReader::MaxTextLength);
-    const bool hasEqual = AText.startsWith('=');
     bool ascii = true;
     for (qsizetype i = 0; i < size && ascii; ++i)
         ascii = quint8(AText[i]) < 0x80;
@@ -200,15 +200,9 @@ QString FormulaText(QByteArrayView AText)
         QString text = TgmSpreadSheetXLSXReader::DecodeText(AText);
         if (!text.startsWith(u'='))
             text.prepend(u'=');
-        return text;
+        return text.toUtf8();
     }
-    const qsizetype offset = hasEqual ? 0 : 1;
-    QString text(size + offset, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    out[0] = u'=';
-    for (qsizetype i = 0; i < size; ++i)
-        out[i + offset] = char16_t(quint8(AText[i]));
-    return text;
+    return {};
 }
 
 } // namespace
@@ -227,7 +221,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* AShee
 
 QString TgmSpreadSheetXLSXFormulaAsTextInfo::Formula() const
 {
-    return Text.isEmpty() ? QString() : FormulaText(Text);
+    return QString::fromUtf8(Text);
 }
 
 TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Append()
@@ -261,28 +255,75 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropRecords()
     FChunks.clear();
     FChunks.shrink_to_fit();
     FCount = 0;
+    FDependentCount = 0;
+    FReleasedBlocks = 0;
+    FReleasedRecords = 0;
+    FSharedFormulas.clear();
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::ReleaseRecordsBefore(size_t AIndex)
+{
+    while (FReleasedBlocks < FChunkBlocks.size()) {
+        TChunkBlock& block = FChunkBlocks[FReleasedBlocks];
+        const size_t end = FReleasedRecords + block.Bytes / sizeof(TChunk) * ChunkSize;
+        if (end > AIndex)
+            return;
+        gmFreeZeroedBlock(block.Memory, block.Bytes);
+        block.Memory = nullptr;
+        FReleasedRecords = end;
+        ++FReleasedBlocks;
+    }
+}
+
+bool TgmSpreadSheetXLSXFormulaAsTextInfoList::TextBlockHolds(const TChunkBlock& ABlock, QByteArrayView AText)
+{
+    const auto* begin = static_cast<const char*>(ABlock.Memory);
+    return AText.data() >= begin && AText.data() < begin + ABlock.Bytes;
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropTexts()
+{
+    for (const TChunkBlock& block : FTextBlocks)
+        gmFreeZeroedBlock(block.Memory, block.Bytes);
     FTextBlocks.clear();
     FTextBlocks.shrink_to_fit();
+    FReleasedTextBlocks = 0;
     FTextFree = nullptr;
     FTextLeft = 0;
-    FSharedFormulas.clear();
 }
 
 QByteArrayView TgmSpreadSheetXLSXFormulaAsTextInfoList::KeepText(QByteArrayView AText)
 {
-    // No more than a formula can hold is kept.
-    const qsizetype size = std::min<qsizetype>(AText.size(), qsizetype(TgmSpreadSheetXLSXReader::MaxTextLength) * 4);
-    if (size > FTextLeft) {
-        const qsizetype blockSize = std::max(size, TextBlockSize);
-        FTextBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(blockSize)));
-        FTextFree = FTextBlocks.back().get();
-        FTextLeft = blockSize;
+    // No more than a formula can hold is kept, "=" first.
+    const QByteArrayView cut = AText.first(std::min<qsizetype>(AText.size(),
+                                                                qsizetype(TgmSpreadSheetXLSXReader::MaxTextLength) * 4));
+    const QByteArray decoded = FormulaTextBytes(cut);
+    QByteArrayView text = decoded;
+    bool equal = true;
+    if (decoded.isEmpty()) {
+        text = cut.first(std::min<qsizetype>(cut.size(), TgmSpreadSheetXLSXReader::MaxTextLength));
+        equal = text.startsWith('=');
     }
-    char* text = FTextFree;
-    std::memcpy(text, AText.data(), size_t(size));
-    FTextFree += size;
+    const qsizetype size = text.size() + (equal ? 0 : 1);
+    if (size > FTextLeft) {
+        // The first blocks come from the heap, so that a workbook with few
+        // formulas takes little; later ones are mapped on their own, so
+        // that the memory goes back to the system once the formulas are
+        // parsed.
+        std::size_t bytes = std::size_t(std::max(size, FTextBlocks.size() < HeapTextBlocks ? TextBlockSize
+                                                                                           : LargeTextBlockSize));
+        void* block = gmAllocateZeroedBlock(bytes);
+        FTextBlocks.push_back({block, bytes});
+        FTextFree = static_cast<char*>(block);
+        FTextLeft = qsizetype(bytes);
+    }
+    char* start = FTextFree;
+    if (!equal)
+        *FTextFree++ = '=';
+    std::memcpy(FTextFree, text.data(), size_t(text.size()));
+    FTextFree += text.size();
     FTextLeft -= size;
-    return QByteArrayView(text, size);
+    return QByteArrayView(start, size);
 }
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow,
@@ -309,22 +350,27 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* AShee
             FSharedFormulas.insert(SharedKey(ASheetIndex, info.SharedIndex), FCount - 1);
     } else {
         info.IsShared = true;
+        ++FDependentCount;
     }
 }
 
 const TgmSpreadSheetXLSXFormulaAsTextInfo*
 TgmSpreadSheetXLSXFormulaAsTextInfoList::GetSharedFormula(int ASheetIndex, quint32 AIndex) const
 {
-    const auto it = FSharedFormulas.constFind(SharedKey(ASheetIndex, AIndex));
-    return it == FSharedFormulas.constEnd() ? nullptr : &At(*it);
+    const qsizetype index = SharedFormulaIndex(ASheetIndex, AIndex);
+    return index < 0 ? nullptr : &At(size_t(index));
 }
 
-QString TgmSpreadSheetXLSXFormulaAsTextInfoList::CellText(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo)
+qsizetype TgmSpreadSheetXLSXFormulaAsTextInfoList::SharedFormulaIndex(int ASheetIndex, quint32 AIndex) const
 {
-    return QStringLiteral("%1!R%2C%3")
-        .arg(AInfo.Sheet ? AInfo.Sheet->Caption() : QString())
-        .arg(AInfo.Row + 1)
-        .arg(AInfo.Column + 1);
+    const auto it = FSharedFormulas.constFind(SharedKey(ASheetIndex, AIndex));
+    return it == FSharedFormulas.constEnd() ? -1 : qsizetype(*it);
+}
+
+QString TgmSpreadSheetXLSXFormulaAsTextInfoList::CellText(const TgmSpreadSheetTableView* ASheet, int ARow,
+                                                          int AColumn)
+{
+    return QStringLiteral("%1!R%2C%3").arg(ASheet ? ASheet->Caption() : QString()).arg(ARow + 1).arg(AColumn + 1);
 }
 
 namespace {
@@ -363,40 +409,92 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     list.SetDocumentLoad(true);
     list.SetCellValuesKept(true, AReader.FullCalculationOnLoad());
     list.Reserve(int(std::min<size_t>(FCount, INT_MAX)));
-    std::unordered_map<const TgmSpreadSheetXLSXFormulaAsTextInfo*, int> masters;
+    // What the dependents need of their masters, by master record: a
+    // master may follow them, and the records go as they are read.
+    struct TMaster
+    {
+        int ListIndex; // -1: the master has no cell
+        QPoint Anchor;
+        QByteArrayView Text;
+    };
+    std::unordered_map<size_t, TMaster> masters;
+    struct TDependent
+    {
+        TgmSpreadSheetCell* Cell;
+        TgmSpreadSheetTableView* Sheet;
+        int SheetIndex;
+        quint32 SharedIndex;
+    };
+    std::vector<TDependent> dependents;
+    dependents.reserve(FDependentCount);
+    // By text block: the count of the model's records with a text in it or
+    // before it.
+    std::vector<int> textBlockEnds;
     const TRect none(-1, -1, -1, -1);
     for (size_t i = 0; i < FCount; ++i) {
         const TgmSpreadSheetXLSXFormulaAsTextInfo& info = At(i);
         TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
-        if (!cell || info.IsShared)
-            continue;
-        list.Add(cell, info.Formula(), info.IsArray ? ArrayArea(info) : none, false, info.IsArray);
-        if (GetSharedFormula(info.SheetIndex, info.SharedIndex) == &info)
-            masters[&info] = list.Count() - 1;
+        if (cell && info.IsShared) {
+            dependents.push_back({cell, info.Sheet, info.SheetIndex, info.SharedIndex});
+        } else if (!info.IsShared) {
+            if (cell) {
+                list.AddUtf8(cell, QPoint(cell->ColumnIndex(), cell->RowIndex()),
+                             info.IsArray ? ArrayArea(info) : none, false, info.IsArray, info.Text);
+                // The texts were kept in the order of the records.
+                while (textBlockEnds.size() < FTextBlocks.size() &&
+                       !TextBlockHolds(FTextBlocks[textBlockEnds.size()], info.Text))
+                    textBlockEnds.push_back(list.Count() - 1);
+            }
+            if (SharedFormulaIndex(info.SheetIndex, info.SharedIndex) == qsizetype(i))
+                masters[i] = {cell ? list.Count() - 1 : -1, QPoint(info.Column, info.Row), info.Text};
+        }
+        // The records read go back to the system as the model's are made.
+        if (!FKeepRecords)
+            ReleaseRecordsBefore(i + 1);
     }
-    for (size_t i = 0; i < FCount; ++i) {
-        const TgmSpreadSheetXLSXFormulaAsTextInfo& info = At(i);
-        TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
-        if (!cell || !info.IsShared)
-            continue;
-        const TgmSpreadSheetXLSXFormulaAsTextInfo* master = GetSharedFormula(info.SheetIndex, info.SharedIndex);
-        if (!master) {
+    for (const TDependent& dependent : dependents) {
+        const qsizetype index = SharedFormulaIndex(dependent.SheetIndex, dependent.SharedIndex);
+        const auto master = index < 0 ? masters.end() : masters.find(size_t(index));
+        if (master == masters.end()) {
             // A dependent without its master cannot be built: say which.
-            AReader.DoError(uiFormat(sgmErrorInvalidFormula,
-                                     {uiFormat(sgmFormatSharedFormulaWithoutMaster,
-                                               {QString::number(info.SharedIndex), CellText(info)})}),
-                            ssmtError);
+            AReader.DoError(
+                uiFormat(sgmErrorInvalidFormula,
+                         {uiFormat(sgmFormatSharedFormulaWithoutMaster,
+                                   {QString::number(dependent.SharedIndex),
+                                    CellText(dependent.Sheet, dependent.Cell->RowIndex(),
+                                             dependent.Cell->ColumnIndex())})}),
+                ssmtError);
             continue;
         }
-        if (const auto it = masters.find(master); it != masters.end())
-            list.AddDependent(cell, it->second);
+        if (master->second.ListIndex >= 0)
+            list.AddDependent(dependent.Cell, master->second.ListIndex);
         else
-            list.Add(cell, QPoint(master->Column, master->Row), none, false, false, master->Formula());
+            list.AddUtf8(dependent.Cell, master->second.Anchor, none, false, false, master->second.Text);
     }
+    // Without dependents no record reads another's text: each text goes
+    // once its record is placed.
+    if (dependents.empty() && !FKeepRecords) {
+        while (textBlockEnds.size() < FTextBlocks.size())
+            textBlockEnds.push_back(list.Count());
+        list.SetOnRecordsForgotten([this, ends = std::move(textBlockEnds)](int AForgotten) {
+            while (FReleasedTextBlocks < FTextBlocks.size() && ends[FReleasedTextBlocks] <= AForgotten) {
+                TChunkBlock& block = FTextBlocks[FReleasedTextBlocks++];
+                gmFreeZeroedBlock(block.Memory, block.Bytes);
+                block.Memory = nullptr;
+            }
+        });
+    }
+    dependents = {};
     if (!FKeepRecords) {
         masters.clear();
         DropRecords();
     }
+    // The list's records read the texts kept here: they go once it is
+    // resolved.
+    TuiScopeExit dropTexts([this] {
+        if (!FKeepRecords)
+            DropTexts();
+    });
     list.ResolveReferences();
 }
 

@@ -129,7 +129,11 @@ class TgmSpreadSheetXLSXFormulaAsTextInfoList
 {
 public:
     TgmSpreadSheetXLSXFormulaAsTextInfoList() = default;
-    ~TgmSpreadSheetXLSXFormulaAsTextInfoList() { DropRecords(); }
+    ~TgmSpreadSheetXLSXFormulaAsTextInfoList()
+    {
+        DropRecords();
+        DropTexts();
+    }
     TgmSpreadSheetXLSXFormulaAsTextInfoList(const TgmSpreadSheetXLSXFormulaAsTextInfoList&) = delete;
     TgmSpreadSheetXLSXFormulaAsTextInfoList& operator=(const TgmSpreadSheetXLSXFormulaAsTextInfoList&) = delete;
 
@@ -156,7 +160,9 @@ public:
     void SetKeepRecords(bool AValue) { FKeepRecords = AValue; }
 
 private:
-    static QString CellText(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo);
+    static QString CellText(const TgmSpreadSheetTableView* ASheet, int ARow, int AColumn);
+    // The record index of a shared formula's master, -1 for none.
+    qsizetype SharedFormulaIndex(int ASheetIndex, quint32 AIndex) const;
     // The area of an array formula, anchored at its cell and kept within
     // the cells the sheet uses.
     static TRect ArrayArea(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo);
@@ -167,10 +173,15 @@ private:
     }
     TgmSpreadSheetXLSXFormulaAsTextInfo& Append();
 
-    // A copy of a formula's text in the list's blocks.
+    // A copy of a formula's text in the list's blocks, as the formula text
+    // ("=" first, UTF-8).
     QByteArrayView KeepText(QByteArrayView AText);
-    // Frees the records and their texts.
+    // Frees the records; their texts stay until DropTexts.
     void DropRecords();
+    // Frees the blocks of records that lie wholly before record AIndex:
+    // At() is not asked for them again.
+    void ReleaseRecordsBefore(size_t AIndex);
+    void DropTexts();
 
     // Records in chunks: they never move, so masters can be pointed at, and
     // a sheet of formulas costs few allocations. The records of a chunk are
@@ -205,11 +216,23 @@ private:
     };
     std::vector<TChunkBlock> FChunkBlocks;
     size_t FBlockChunksLeft = 0;
+    // The blocks before this one were released, and with them the records
+    // before FReleasedRecords.
+    size_t FReleasedBlocks = 0;
+    size_t FReleasedRecords = 0;
     size_t FCount = 0;
+    // Records of dependents of shared formulas among them.
+    size_t FDependentCount = 0;
     // The texts, packed in blocks that never move (a text longer than a
-    // block gets one of its own).
+    // block gets one of its own): the first few from the heap, the rest
+    // mapped on their own.
     static constexpr qsizetype TextBlockSize = 64 * 1024;
-    std::vector<std::unique_ptr<char[]>> FTextBlocks;
+    static constexpr qsizetype LargeTextBlockSize = 2 * 1024 * 1024;
+    static constexpr size_t HeapTextBlocks = 2;
+    std::vector<TChunkBlock> FTextBlocks;
+    // The text blocks before this one were released.
+    size_t FReleasedTextBlocks = 0;
+    static bool TextBlockHolds(const TChunkBlock& ABlock, QByteArrayView AText);
     char* FTextFree = nullptr;
     qsizetype FTextLeft = 0;
     bool FKeepRecords = false;

@@ -52,13 +52,25 @@ TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::Add(TgmSpr
     return info;
 }
 
+TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddUtf8(TgmSpreadSheetCell* ACell,
+                                                                              const QPoint& AAnchor,
+                                                                              const TRect& AReference, bool AIsShared,
+                                                                              bool AIsArray, QByteArrayView AFormula)
+{
+    TgmSpreadSheetFormulaAsTextInfo& info = Add(ACell, AAnchor, AReference, AIsShared, AIsArray, QString());
+    info.FormulaUtf8 = AFormula;
+    return info;
+}
+
 TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddDependent(TgmSpreadSheetCell* ACell,
                                                                                    int AMaster)
 {
     const TgmSpreadSheetFormulaAsTextInfo& master = FItems.at(size_t(AMaster));
     const QPoint anchor = master.Anchor;
     const QString text = master.Formula;
+    const QByteArrayView utf8 = master.FormulaUtf8;
     TgmSpreadSheetFormulaAsTextInfo& info = Add(ACell, anchor, TRect(-1, -1, -1, -1), false, false, text);
+    info.FormulaUtf8 = utf8;
     info.Master = AMaster;
     return info;
 }
@@ -89,6 +101,29 @@ void TgmSpreadSheetFormulaAsTextInfoList::SetFormulaResult(int AIndex, const Tui
     if (FFormulaResults.size() <= size_t(AIndex))
         FFormulaResults.resize(size_t(AIndex) + 1, TuiVariant::Null());
     FFormulaResults[size_t(AIndex)] = AValue;
+}
+
+void TgmSpreadSheetFormulaAsTextInfoList::ForgetRecordsBefore(int AIndex)
+{
+    const size_t end = std::min(size_t(std::max(AIndex, 0)), FItems.size());
+    if (end <= FForgotten)
+        return;
+    // An empty record is what every pass over the records skips; a page of
+    // them given back reads as zeros, which is an empty record too (no
+    // cell, null texts).
+    for (size_t i = FForgotten; i < end; ++i)
+        FItems[i] = TgmSpreadSheetFormulaAsTextInfo();
+    FForgotten = end;
+    // In steps of a huge page, the block's own alignment.
+    constexpr size_t step = size_t(2) * 1024 * 1024;
+    const size_t released = end * sizeof(TgmSpreadSheetFormulaAsTextInfo) / step * step;
+    if (released > FReleasedBytes) {
+        gmReleaseZeroedBlockPages(FItems.data(), FItems.capacity() * sizeof(TgmSpreadSheetFormulaAsTextInfo),
+                                  FReleasedBytes, released - FReleasedBytes);
+        FReleasedBytes = released;
+    }
+    if (FOnRecordsForgotten)
+        FOnRecordsForgotten(int(end));
 }
 
 bool TgmSpreadSheetFormulaAsTextInfoList::HasCell(const TgmSpreadSheetCell* ACell) const

@@ -11,9 +11,11 @@
 #include "platform/HugePageAllocator.h"
 #include "platform/Variant.h"
 
+#include <QByteArrayView>
 #include <QPoint>
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +46,13 @@ struct TgmSpreadSheetFormulaAsTextInfo
     int Master = -1;
     bool IsArray = false;
     bool IsShared = false;
+    // A document reader's text, UTF-8 with "=" first, in place of Formula:
+    // a large sheet's formulas then cost no string each while they wait to
+    // be parsed. The reader keeps the bytes until the list is resolved.
+    QByteArrayView FormulaUtf8;
+
+    bool HasFormula() const { return !Formula.isEmpty() || !FormulaUtf8.isEmpty(); }
+    QString FormulaText() const { return FormulaUtf8.isEmpty() ? Formula : QString::fromUtf8(FormulaUtf8); }
 };
 
 class TgmSpreadSheetFormulaAsTextInfoList
@@ -59,6 +68,11 @@ public:
                                          bool AIsShared, bool AIsArray);
     TgmSpreadSheetFormulaAsTextInfo& Add(TgmSpreadSheetCell* ACell, const QPoint& AAnchor, const TRect& AReference,
                                          bool AIsShared, bool AIsArray, const QString& AFormula);
+    // The same with a reader's text (see FormulaUtf8), which the caller
+    // keeps until the list is resolved.
+    TgmSpreadSheetFormulaAsTextInfo& AddUtf8(TgmSpreadSheetCell* ACell, const QPoint& AAnchor,
+                                             const TRect& AReference, bool AIsShared, bool AIsArray,
+                                             QByteArrayView AFormula);
     // A record repeating record AMaster's formula at the cell.
     TgmSpreadSheetFormulaAsTextInfo& AddDependent(TgmSpreadSheetCell* ACell, int AMaster);
     // Reads a record for the cell.
@@ -93,6 +107,15 @@ public:
     TuiVariant FormulaResult(int AIndex) const;
     void SetFormulaResult(int AIndex, const TuiVariant& AValue);
 
+    // The records before AIndex are read no more: each becomes an empty
+    // record (no cell, no text) and the whole pages they took go back to
+    // the system, so that a large document's records do not wait beside
+    // the formulas built from them. Later records stay as they are.
+    void ForgetRecordsBefore(int AIndex);
+    // Told the count of records forgotten so far each time it grows: a
+    // reader that keeps their texts may let those go.
+    void SetOnRecordsForgotten(std::function<void(int)> AHandler) { FOnRecordsForgotten = std::move(AHandler); }
+
     int Count() const { return int(FItems.size()); }
     void Reserve(int ACount) { FItems.reserve(size_t(std::max(ACount, 0))); }
     TgmSpreadSheetFormulaAsTextInfo& Items(int AIndex) { return FItems[size_t(AIndex)]; }
@@ -100,6 +123,7 @@ public:
     {
         FItems.clear();
         FFormulaResults.clear();
+        FForgotten = FReleasedBytes = 0;
     }
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
 
@@ -108,6 +132,11 @@ private:
     // A large document's records fill tens of megabytes once: in huge pages
     // they cost a page fault per 2 MiB rather than per 4 KiB.
     std::vector<TgmSpreadSheetFormulaAsTextInfo, TgmHugePageAllocator<TgmSpreadSheetFormulaAsTextInfo>> FItems;
+    // Records before this one were forgotten; the bytes of the records'
+    // block before FReleasedBytes went back to the system.
+    size_t FForgotten = 0;
+    size_t FReleasedBytes = 0;
+    std::function<void(int)> FOnRecordsForgotten;
     // By record index; empty unless a record has a stored value.
     std::vector<TuiVariant> FFormulaResults;
     bool FCellValuesKept = false;

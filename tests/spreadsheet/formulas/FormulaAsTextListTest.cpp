@@ -13,6 +13,8 @@
 #include "spreadsheet/model/Options.h"
 
 #include <QBuffer>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,77 @@ TEST_F(TListFixture, NativeRecordsKeepTheirStoredValues)
         SCOPED_TRACE(cases[row].Text);
         EXPECT_EQ(TextAt(row, 3), QString::fromUtf8(cases[row].Text));
         EXPECT_EQ(W.ValueAt(row, 3).ToString(), QString::fromUtf8(cases[row].Expected));
+    }
+}
+
+// A reader hands its texts as UTF-8 bytes it keeps until the list is
+// resolved: random sheets of formulas of many kinds (repeating with shifted
+// references, dependents of a master, texts that do not parse, texts with
+// letters beyond ASCII) come out as from the same texts given as strings,
+// every cell's formula text and value alike, before and after an edit.
+TEST(FormulaAsTextRecords, ReaderTextsPlaceAsTheSameStringsDo)
+{
+    const char* shapes[] = {
+        "=A%1*B%1+C%1", "=SUM(A%1:C%1)", "=$A$1+B%1", "=A%1&\"\u00e9t\u00e9\"", "=IF(A%1>2,\"gr\u00f6\u00df\",B%1)",
+        "=SUM(A%1", "=AVERAGE($A$1:A%1)", "=B%1/(A%1-3)", "=ROUND(A%1*1.5,1)", "=\u00fcnknown(A%1)",
+    };
+    std::mt19937 random(20261219);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const int rows = 40;
+        std::vector<QString> texts;
+        std::vector<int> masters;
+        for (int row = 0; row < rows; ++row) {
+            const int shape = int(random() % std::size(shapes));
+            texts.push_back(QString::fromUtf8(shapes[shape]).arg(row + 1));
+            // A third of the cells repeat an earlier formula of the column.
+            masters.push_back(row > 0 && random() % 3 == 0 ? int(random() % unsigned(row)) : -1);
+        }
+        TTestFormulaWorkbook strings, bytes;
+        std::vector<QByteArray> kept;
+        for (TTestFormulaWorkbook* book : {&strings, &bytes}) {
+            for (int row = 0; row < rows; ++row)
+                for (int column = 0; column < 3; ++column)
+                    book->Sheet->SetCellValue(row, column, ecNone, TuiVariant(double((row * 7 + column * 3) % 11)));
+            TgmSpreadSheetFormulaAsTextInfoList list(&book->Book);
+            list.SetDocumentLoad(true);
+            std::vector<int> records(size_t(rows), -1);
+            for (int row = 0; row < rows; ++row) {
+                if (masters[size_t(row)] >= 0 && records[size_t(masters[size_t(row)])] >= 0) {
+                    list.AddDependent(book->Sheet->CreateCell(row, 3), records[size_t(masters[size_t(row)])]);
+                    continue;
+                }
+                TgmSpreadSheetCell* cell = book->Sheet->CreateCell(row, 3);
+                records[size_t(row)] = list.Count();
+                if (book == &strings) {
+                    list.Add(cell, texts[size_t(row)], TRect(-1, -1, -1, -1), false, false);
+                } else {
+                    kept.push_back(texts[size_t(row)].toUtf8());
+                    list.AddUtf8(cell, QPoint(3, row), TRect(-1, -1, -1, -1), false, false, kept.back());
+                }
+            }
+            list.ResolveReferences();
+            book->Controller->Calculate();
+        }
+        kept.clear();
+        auto compare = [&] {
+            for (int row = 0; row < rows; ++row) {
+                SCOPED_TRACE(texts[size_t(row)].toStdString());
+                TgmSpreadSheetCell* expected = strings.Sheet->GetCell(row, 3);
+                TgmSpreadSheetCell* actual = bytes.Sheet->GetCell(row, 3);
+                ASSERT_TRUE(expected && actual && expected->IsFormula() && actual->IsFormula());
+                EXPECT_EQ(bytes.Controller->FormulaText(actual->GetAsFormula()),
+                          strings.Controller->FormulaText(expected->GetAsFormula()));
+                EXPECT_EQ(bytes.ValueAt(row, 3).ToString(), strings.ValueAt(row, 3).ToString());
+            }
+        };
+        compare();
+        const int row = int(random() % unsigned(rows));
+        for (TTestFormulaWorkbook* book : {&strings, &bytes}) {
+            book->Sheet->SetCellValue(row, 0, ecNone, TuiVariant(4.5));
+            book->Controller->AutomaticCalculation();
+        }
+        compare();
     }
 }
 

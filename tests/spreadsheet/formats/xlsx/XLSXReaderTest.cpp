@@ -628,6 +628,80 @@ TEST(XLSXReader, LoadRoadCalculatesFormulas)
     EXPECT_FALSE(book.Modified());
 }
 
+// A sheet of more formulas than fit the first blocks of the reader and of the
+// model (their memory goes back as the formulas are placed): every formula
+// reads as its text says and calculates. Without shared formulas each text
+// goes once its formula is placed; with them, a group's master comes after
+// some of its dependents.
+TEST(XLSXReader, ALargeSheetOfFormulasPlacesEveryTextAsWritten)
+{
+    TLocaleGuard locale(QLocale::c());
+    constexpr int rows = 40000;
+    // Long texts, so that they fill several of the reader's text blocks.
+    const QByteArray padding = "+0*LEN(\"" + QByteArray(48, 'x') + "\")";
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared groups" : "plain texts");
+        QByteArray sheet = "<sheetData>";
+        for (int row = 1; row <= rows; ++row) {
+            const QByteArray r = QByteArray::number(row);
+            sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(row % 97) + "</v></c>";
+            // A constant of its own: each of these texts is parsed alone.
+            sheet += "<c r=\"B" + r + "\"><f>A" + r + "*" + QByteArray::number(row % 5 + 2) + "+" + r + padding +
+                     "</f></c>";
+            if (row % 3 == 0)
+                sheet += "<c r=\"C" + r + "\"><f>SUM(A" + r + ":B" + r + ")" + padding + "</f></c>";
+            if (shared) {
+                // Groups of 50 rows; the master is the group's 20th row.
+                const int group = (row - 1) / 50;
+                const QByteArray si = QByteArray::number(group);
+                if ((row - 1) % 50 == 19)
+                    sheet += "<c r=\"D" + r + "\"><f t=\"shared\" ref=\"D" + QByteArray::number(group * 50 + 1) +
+                             ":D" + QByteArray::number(group * 50 + 50) + "\" si=\"" + si + "\">A" + r + "+B" + r +
+                             "</f></c>";
+                else
+                    sheet += "<c r=\"D" + r + "\"><f t=\"shared\" si=\"" + si + "\"/></c>";
+            }
+            sheet += "</row>";
+        }
+        sheet += "</sheetData>";
+        TReaderBook book;
+        const QString error = LoadThroughRoad(book, Book(sheet));
+        EXPECT_EQ(error, QString()) << error.toStdString();
+        TgmSpreadSheetTableView* view = Sheet(book, QStringLiteral("S"));
+        ASSERT_NE(view, nullptr);
+        auto text = [&](int ARow, int AColumn) {
+            TgmSpreadSheetCell* cell = view->GetCell(ARow, AColumn);
+            return cell && cell->IsFormula() ? book.FormulaController()->FormulaText(cell->GetAsFormula()) : QString();
+        };
+        const QString tail = QString::fromLatin1(padding);
+        int mismatches = 0;
+        for (int row = 1; row <= rows && mismatches < 5; ++row) {
+            const double a = row % 97;
+            const double b = a * (row % 5 + 2) + row;
+            const QString r = QString::number(row);
+            std::vector<std::pair<int, QString>> expected = {{1, QStringLiteral("=A%1*%2+%1").arg(r).arg(row % 5 + 2) + tail}};
+            std::vector<std::pair<int, QString>> values = {{1, QStringLiteral("n:") + QString::number(b)}};
+            if (row % 3 == 0) {
+                expected.push_back({2, QStringLiteral("=SUM(A%1:B%1)").arg(r) + tail});
+                values.push_back({2, QStringLiteral("n:") + QString::number(a + b)});
+            }
+            if (shared) {
+                expected.push_back({3, QStringLiteral("=A%1+B%1").arg(r)});
+                values.push_back({3, QStringLiteral("n:") + QString::number(a + b)});
+            }
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const int column = expected[i].first;
+                const QString described = Describe(view->GetCell(row - 1, column));
+                if (text(row - 1, column) != expected[i].second || described != values[i].second) {
+                    ++mismatches;
+                    ADD_FAILURE() << "row " << row << " column " << column << ": " << text(row - 1, column).toStdString()
+                                  << " = " << described.toStdString();
+                }
+            }
+        }
+    }
+}
+
 TEST(XLSXReader, HyperlinksBecomeTheSheetsOwn)
 {
     const QByteArray sheet =
