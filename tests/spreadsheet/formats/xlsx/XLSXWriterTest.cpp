@@ -1181,7 +1181,7 @@ void AddVariedLargeSheet(TgmCustomSpreadSheet& book, const QString& caption, uns
             TgmSpreadSheetCell* cell = sheet->CreateCell(row, column);
             switch (pick(10)) {
             case 0:
-                cell->SetAsFloat((int(random()) - int(random())) / 7.0);
+                cell->SetAsFloat((double(random()) - double(random())) / 7.0);
                 break;
             case 1:
                 cell->SetAsInteger(pick(100000));
