@@ -11,6 +11,8 @@
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/history/HistoryActions.h"
 
 #include <initializer_list>
 #include <memory>
@@ -52,6 +54,19 @@ struct TTestFormulaWorkbook
         Book.SetActiveSheetIndex(Sheet->Index());
         return added;
     }
+    // Types the text into the cell as the user does, as one undo step.
+    void TypeAsStep(int ARow, int AColumn, const QString& AText)
+    {
+        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
+        Sheet->CreateCell(ARow, AColumn)->SetText(AText, true);
+    }
+    // Puts the error into the cell as a value, as one undo step.
+    void PutErrorAsStep(int ARow, int AColumn, TgmSpreadSheetFormulaErrorCode ACode)
+    {
+        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
+        Sheet->CreateCell(ARow, AColumn)->SetAsError(ACode);
+    }
+
     // The cell's value, or the text of its error.
     TuiVariant ValueAt(int ARow, int AColumn)
     {

@@ -34,11 +34,6 @@ protected:
                 Sheet->CreateCell(row, column)->SetAsFloat((row * 3 + column) % 50 + 0.5);
         Book.EndUpdate();
     }
-    void Type(int ARow, int AColumn, const QString& AText)
-    {
-        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
-        Sheet->CreateCell(ARow, AColumn)->SetText(AText, true);
-    }
     // One edit of a random kind at a random place of the first AColumns
     // columns: a number, a text, an error, a formula, a fraction the blocks
     // cannot sum exactly, a cleared row, a row inserted or deleted, or an
@@ -50,19 +45,19 @@ protected:
         const int where = pick(AColumns);
         switch (pick(10)) {
         case 0:
-            Type(target, where, QStringLiteral("x"));
+            TypeAsStep(target, where, QStringLiteral("x"));
             break;
         case 1:
-            Type(target, where, QStringLiteral("=1/0"));
+            TypeAsStep(target, where, QStringLiteral("=1/0"));
             break;
         case 2:
-            Type(target, where, QStringLiteral("=A1+%1").arg(pick(9)));
+            TypeAsStep(target, where, QStringLiteral("=A1+%1").arg(pick(9)));
             break;
         case 3:
             Sheet->ClearCells(TRect(0, target, AColumns - 1, target));
             break;
         case 4:
-            Type(target, where, QStringLiteral("0.1"));
+            TypeAsStep(target, where, QStringLiteral("0.1"));
             break;
         case 5: {
             TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
@@ -78,7 +73,7 @@ protected:
             Book.History()->Undo(1);
             break;
         default:
-            Type(target, where, QString::number(pick(2000) - 700));
+            TypeAsStep(target, where, QString::number(pick(2000) - 700));
             break;
         }
     }
@@ -103,7 +98,7 @@ TEST_F(LargeAreaSums, SumsAgreeWithTheWalkUnderRandomEdits)
     const int column = Columns + 2;
     int row = 0;
     for (const char* text : formulas)
-        Type(row++, column, QString::fromUtf8(text));
+        TypeAsStep(row++, column, QString::fromUtf8(text));
     const int count = row;
     // Undo takes back the edits, not the sums.
     Book.History()->Clear();
@@ -137,7 +132,7 @@ TEST_F(LargeAreaSums, RunsOfTotalsAgreeWithTheWalkUnderRandomEdits)
              << QStringLiteral("=AVERAGE(A1:J1536)") << QStringLiteral("=SUM(D1:D1500)*SUM(J:J)");
     const int column = wide + 2;
     for (int row = 0; row < formulas.size(); ++row)
-        Type(row, column, formulas[row]);
+        TypeAsStep(row, column, formulas[row]);
     Book.History()->Clear();
     for (int row = 0; row < formulas.size(); ++row)
         ExpectWalked(row, column);

@@ -9,8 +9,6 @@
 
 #include "support/FormulaTestWorkbook.h"
 
-#include "spreadsheet/model/history/History.h"
-#include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/Options.h"
 
 #include <QRandomGenerator>
@@ -25,29 +23,20 @@ protected:
     static constexpr int Rows = 700;
 
     void SetUp() override { Book.OptionsBehavior()->SetHistory(true); }
-    void Type(int ARow, int AColumn, const QString& AText)
-    {
-        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
-        Sheet->CreateCell(ARow, AColumn)->SetText(AText, true);
-    }
     void PutValue(int ARow, int AColumn)
     {
         switch (Random.bounded(12)) {
         case 0: Sheet->ClearCells(TRect(AColumn, ARow, AColumn, ARow)); break;
-        case 1: Type(ARow, AColumn, QStringLiteral("k%1").arg(Random.bounded(3))); break;
-        case 2: Type(ARow, AColumn, Random.bounded(2) ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); break;
-        case 3: {
-            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
-            Sheet->CreateCell(ARow, AColumn)->SetAsError(ecNA);
-            break;
-        }
+        case 1: TypeAsStep(ARow, AColumn, QStringLiteral("k%1").arg(Random.bounded(3))); break;
+        case 2: TypeAsStep(ARow, AColumn, Random.bounded(2) ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); break;
+        case 3: PutErrorAsStep(ARow, AColumn, ecNA); break;
         case 4: {
             // A text that reads as a number, and an empty text.
             TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
             Sheet->CreateCell(ARow, AColumn)->SetAsString(Random.bounded(2) ? QStringLiteral("5") : QString());
             break;
         }
-        default: Type(ARow, AColumn, QString::number(int(Random.bounded(12)) - 3)); break;
+        default: TypeAsStep(ARow, AColumn, QString::number(int(Random.bounded(12)) - 3)); break;
         }
     }
     void ExpectWalked(int ACount)
@@ -82,8 +71,8 @@ TEST_F(CriteriaCounts, CountsAgreeWithTheWalkUnderRandomEdits)
         QStringLiteral("=COUNTIF(A1:A700,TRUE)"),      QStringLiteral("=COUNTIF(B100:B690,\"=k1\")"),
         QStringLiteral("=COUNTIF(A1:B700,D1)"),        QStringLiteral("=COUNTIF(A1:A1000,\"<>k2\")")};
     for (int row = 0; row < formulas.size(); ++row)
-        Type(row, 5, formulas[row]);
-    Type(0, 3, QStringLiteral("5"));
+        TypeAsStep(row, 5, formulas[row]);
+    TypeAsStep(0, 3, QStringLiteral("5"));
     Book.History()->Clear();
     ExpectWalked(int(formulas.size()));
     for (int edit = 0; edit < 150; ++edit) {
@@ -92,7 +81,7 @@ TEST_F(CriteriaCounts, CountsAgreeWithTheWalkUnderRandomEdits)
         switch (Random.bounded(9)) {
         case 0:
             // A formula in the area (the counts walk), then a value again.
-            Type(row, column, QStringLiteral("=%1+1").arg(Random.bounded(5)));
+            TypeAsStep(row, column, QStringLiteral("=%1+1").arg(Random.bounded(5)));
             Controller->AutomaticCalculation();
             ExpectWalked(int(formulas.size()));
             PutValue(row, column);

@@ -8,8 +8,6 @@
 
 #include "support/FormulaTestWorkbook.h"
 
-#include "spreadsheet/model/history/History.h"
-#include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/Options.h"
 
 #include <QRandomGenerator>
@@ -24,27 +22,20 @@ protected:
     static constexpr int Lookups = 60;
 
     void SetUp() override { Book.OptionsBehavior()->SetHistory(true); }
-    void Type(int ARow, int AColumn, const QString& AText)
-    {
-        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
-        Sheet->CreateCell(ARow, AColumn)->SetText(AText, true);
-    }
     // A key of any kind the column may hold, a blank among them.
     void PutKey(int ARow, int AColumn)
     {
         switch (Random.bounded(12)) {
         case 0: Sheet->ClearCells(TRect(AColumn, ARow, AColumn, ARow)); break;
-        case 1: Type(ARow, AColumn, QStringLiteral("k%1").arg(Random.bounded(5))); break;
-        case 2: Type(ARow, AColumn, Random.bounded(2) ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); break;
-        case 3: {
+        case 1: TypeAsStep(ARow, AColumn, QStringLiteral("k%1").arg(Random.bounded(5))); break;
+        case 2: TypeAsStep(ARow, AColumn, Random.bounded(2) ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); break;
+        case 3:
             // An error as a value: a formula would make the lookups walk.
-            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
-            Sheet->CreateCell(ARow, AColumn)->SetAsError(ecNA);
+            PutErrorAsStep(ARow, AColumn, ecNA);
             break;
-        }
-        case 4: Type(ARow, AColumn, QStringLiteral("0")); break;
-        case 5: Type(ARow, AColumn, QStringLiteral("2.5")); break;
-        default: Type(ARow, AColumn, QString::number(int(Random.bounded(40)) - 5)); break;
+        case 4: TypeAsStep(ARow, AColumn, QStringLiteral("0")); break;
+        case 5: TypeAsStep(ARow, AColumn, QStringLiteral("2.5")); break;
+        default: TypeAsStep(ARow, AColumn, QString::number(int(Random.bounded(40)) - 5)); break;
         }
     }
     void ExpectWalked()
@@ -84,7 +75,7 @@ TEST_F(LookupIndex, ExactLookupsAgreeWithTheWalkUnderRandomEdits)
         switch (Random.bounded(8)) {
         case 0:
             // A formula in the column (the lookups walk), then a value again.
-            Type(row, 0, QStringLiteral("=B%1-%1").arg(row + 1));
+            TypeAsStep(row, 0, QStringLiteral("=B%1-%1").arg(row + 1));
             Controller->AutomaticCalculation();
             ExpectWalked();
             PutKey(row, 0);
