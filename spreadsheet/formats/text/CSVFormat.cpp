@@ -224,6 +224,11 @@ void TgmSpreadSheetCSVReaderCustomParser::ProcessValue(const QString& AValue, bo
     StoreValue(FRowIndex, FColumnIndex, AValue, AIsQuoted);
 }
 
+bool TgmSpreadSheetCSVReaderCustomParser::SeparatorIsDecimal()
+{
+    return FormatSettings().Data.DecimalSeparator == Settings().ValueSeparator;
+}
+
 bool TgmSpreadSheetCSVReaderCustomParser::TryTextToValue(const QString& AText, TuiVariant& AValue)
 {
     return gmSpreadSheetTryTextToValue(AText, AValue, FormatSettings());
@@ -241,7 +246,7 @@ void TgmSpreadSheetCSVReaderCustomParser::StoreValue(int ARow, int AColumn, cons
 void TgmSpreadSheetCSVReaderCustomParser::AssignValue(TgmSpreadSheetCell* ACell, const QString& AValue,
                                                       bool AIsQuoted)
 {
-    bool asText = AIsQuoted;
+    bool asText = AIsQuoted && !(SeparatorIsDecimal() && AValue.contains(Settings().ValueSeparator));
     if (!asText && FKeepSourceNumberFormat) {
         const TgmSpreadSheetFormatHandle* format = ACell->StyleHandle()->DataFormat();
         asText = format && format->IsText();
@@ -494,6 +499,7 @@ public:
         TuiScopeExit endStage([this] { FProgressHelper->EndStage(); });
         FTrue = sgmTrue.Text();
         FFalse = sgmFalse.Text();
+        FSeparatorIsDecimal = SeparatorIsDecimal();
         BeginByteRow();
         while (FChars < FEnd) {
             const char c = *FChars;
@@ -588,7 +594,7 @@ private:
         ++FColumnIndex;
         if (end == begin)
             return;
-        const bool quoted = *begin == FQuote && end[-1] == FQuote;
+        bool quoted = *begin == FQuote && end[-1] == FQuote;
         if (quoted) {
             ++begin;
             if (end > begin)
@@ -596,6 +602,8 @@ private:
         }
         if (end == begin)
             return;
+        if (quoted && FSeparatorIsDecimal && std::memchr(begin, FSeparator, size_t(end - begin)))
+            quoted = false; // as the general road does
         if (FValueContainsQuote) {
             FUnquoted.clear();
             for (const char* p = begin; p < end; ++p) {
@@ -673,6 +681,7 @@ private:
     QString FFalse;
     char FQuote = '"';
     char FSeparator = ',';
+    bool FSeparatorIsDecimal = false;
     bool FValueContainsQuote = false;
 };
 

@@ -144,6 +144,11 @@ protected:
     void AssignValue(TgmSpreadSheetCell* ACell, const QString& AValue, bool AIsQuoted);
     // Whether the text reads as a value (number, currency, Boolean, date).
     bool TryTextToValue(const QString& AText, TuiVariant& AValue);
+    // Whether the value separator is the decimal separator of the format
+    // settings: a number with decimals can then only be written quoted, and
+    // a quoted value holding the separator is read as an unquoted one, so
+    // that a file saved under such settings opens with its numbers.
+    bool SeparatorIsDecimal();
     // The format settings, made on first use.
     TgmSpreadSheetFormatSettings& FormatSettings();
     // Raises EgmSpreadSheetError: the text reaches beyond the sheet.
