@@ -715,7 +715,17 @@ struct TSheetRowBlock
     std::vector<int> StyleUses;
     std::vector<int> StringUses;
     // The formula cells, then what their markup takes from each formula.
-    std::vector<std::pair<TgmSpreadSheetCell*, int>> Formulas;
+    // A worker reads the value of a formula whose value is a number worked
+    // out already (TryCachedNumber only reads): the saving thread has not
+    // reached the block yet, and reads no formula of it meanwhile.
+    struct TFormulaCell
+    {
+        TgmSpreadSheetCell* Cell;
+        int Row;
+        bool HasNumber;
+        double Number;
+    };
+    std::vector<TFormulaCell> Formulas;
     std::vector<TFormulaCellState> FormulaStates;
     QByteArray Markup;
 };
@@ -877,7 +887,8 @@ private:
     // What a formula cell's markup takes, on the saving thread, in row
     // order: a run of copies down a column is written as one shared
     // formula, its text built once.
-    TFormulaCellState ReadFormulaCell(TgmSpreadSheetCell& ACell, int ARow);
+    // ANumber: the formula's value, when a worker read it.
+    TFormulaCellState ReadFormulaCell(TgmSpreadSheetCell& ACell, int ARow, const double* ANumber = nullptr);
     // The last row of the run of copies of AProgram from (ARow, AColumn)
     // down: the rows below whose cells' formulas share it at their cells.
     int SharedRunBottom(const TgmSpreadSheetFormulaProgram* AProgram, int ARow, int AColumn) const;
@@ -1108,7 +1119,10 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Gather(TShe
                     ABlock.StringUses.push_back(index);
                 }
             } else if (cell->DataType() == cdtFormula) {
-                ABlock.Formulas.emplace_back(cell, AIndex);
+                const TgmSpreadSheetFormula* formula = cell->GetAsFormula();
+                double number = 0;
+                const bool known = formula && !formula->IsArrayFormula() && formula->TryCachedNumber(number);
+                ABlock.Formulas.push_back({cell, AIndex, known, number});
             }
         }
     });
@@ -1128,20 +1142,29 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Resolve(TSh
     for (int& use : ABlock.StringUses)
         use = indexes[size_t(use)];
     ABlock.FormulaStates.reserve(ABlock.Formulas.size());
-    for (const auto& [cell, row] : ABlock.Formulas)
-        ABlock.FormulaStates.push_back(ReadFormulaCell(*cell, row));
+    for (const TSheetRowBlock::TFormulaCell& formula : ABlock.Formulas)
+        ABlock.FormulaStates.push_back(
+            ReadFormulaCell(*formula.Cell, formula.Row, formula.HasNumber ? &formula.Number : nullptr));
 }
 
 TFormulaCellState TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::ReadFormulaCell(
-    TgmSpreadSheetCell& ACell, int ARow)
+    TgmSpreadSheetCell& ACell, int ARow, const double* ANumber)
 {
     TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
     if (!formula)
         return {};
     const int column = ACell.ColumnIndex();
-    TFormulaCellState state = ReadFormulaValue(*formula, ARow, column, FFormulas);
-    if (!state.Anchor)
-        return state;
+    TFormulaCellState state;
+    if (ANumber) {
+        // Not an array formula: its own anchor.
+        state.Kind = TFormulaCellState::fkNumber;
+        state.Number = *ANumber;
+        state.Anchor = true;
+    } else {
+        state = ReadFormulaValue(*formula, ARow, column, FFormulas);
+        if (!state.Anchor)
+            return state;
+    }
     const TgmSpreadSheetFormulaProgram* program = SharedProgramAt(*formula, ARow, column);
     if (program && size_t(column) < FSharedRuns.size()) {
         TSharedRun& run = FSharedRuns[size_t(column)];
