@@ -35,6 +35,7 @@
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
+#include "support/GlobalFormatSettingsGuard.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -1320,6 +1321,8 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
 // inside the runs; the rows written in blocks on threads are the same bytes.
 TEST_F(XLSXWriter, CopiedFormulasAreWrittenAsSharedFormulasThatReadBackTheSame)
 {
+    // The formulas are typed in the C locale's syntax.
+    TLocaleGuard locale(QLocale::c());
     TgmSpreadSheet book;
     gmSpreadSheetInstallFormulaEngine(book);
     auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
