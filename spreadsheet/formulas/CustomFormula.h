@@ -173,6 +173,14 @@ public:
         return array ? array->CalculatingSubResult : nullptr;
     }
     bool HasCachedResult() const { return HasResult(); }
+    // The value Value would give when it is already worked out, without an
+    // error, and a plain number: read only, changing and building nothing
+    // (a writer may call it off the formula's thread while nothing else
+    // touches this formula). False for anything else.
+    bool TryCachedNumber(double& AValue) const
+    {
+        return FResultValid && GetActualErrorCode() == ecNone && FResult.TryNumber(AValue);
+    }
     // The formula is in its controller's list.
     bool IsInController() const { return FControllerIndex >= 0; }
     // As last registered, a reference of the formula (or of a name it uses)

@@ -35,6 +35,17 @@ public:
     }
 
     TuiVariant Value() const;
+    // The value when it is a double or an integer, read without a variant.
+    bool TryNumber(double& AValue) const
+    {
+        if (FType == varDouble)
+            AValue = FData.D;
+        else if (FType == varInteger)
+            AValue = double(int(FData.I));
+        else
+            return false;
+        return true;
+    }
     bool IsEmptyOrNull() const { return FType <= varNull; }
 
     // The most characters a text kept inline has.

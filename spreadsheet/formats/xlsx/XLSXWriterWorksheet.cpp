@@ -223,6 +223,13 @@ struct TFormulaCellState
     bool Array = false;
     bool Boolean = false;
     TgmSpreadSheetFormulaErrorCode Error = ecNone;
+    // A formula of a run of copies written as one shared formula: its
+    // first cell holds the text and the run's last row, the others only
+    // the run's number.
+    enum TShare : quint8 { shNone, shMaster, shDependent };
+    TShare Share = shNone;
+    int SharedIndex = 0;
+    int SharedBottom = 0;
     double Number = 0;
     QSize ArraySize;
     // The formula without its "=", and a text value.
@@ -230,12 +237,12 @@ struct TFormulaCellState
     QString String;
 };
 
-TFormulaCellState ReadFormulaCell(TgmSpreadSheetCell& ACell, int ARow, TgmSpreadSheetFormulaController& AFormulas)
+// The value of a formula cell, and whether it is the anchor of its formula.
+TFormulaCellState ReadFormulaValue(TgmSpreadSheetFormula& AFormula, int ARow, int AColumn,
+                                   TgmSpreadSheetFormulaController& AFormulas)
 {
     TFormulaCellState state;
-    TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
-    if (!formula)
-        return state;
+    TgmSpreadSheetFormula* formula = &AFormula;
     const TgmSpreadSheetFormulaErrorCode error = AFormulas.FormulaErrorCode(formula);
     const TuiVariant value = AFormulas.FormulaValue(formula);
     if (error != ecNone || value.IsError()) {
@@ -253,17 +260,33 @@ TFormulaCellState ReadFormulaCell(TgmSpreadSheetCell& ACell, int ARow, TgmSpread
         state.Kind = TFormulaCellState::fkNumber;
         value.TryToDouble(state.Number);
     }
-    state.Anchor = !formula->IsArrayFormula() ||
-                   (formula->AnchorRow() == ARow && formula->AnchorColumn() == ACell.ColumnIndex());
-    if (state.Anchor) {
-        state.Array = formula->IsArrayFormula();
-        if (state.Array)
-            state.ArraySize = formula->ArrayFormulaSize();
-        state.Text = AFormulas.FormulaText(formula);
-        if (state.Text.startsWith(u'='))
-            state.Text.remove(0, 1);
-    }
+    state.Anchor =
+        !formula->IsArrayFormula() || (formula->AnchorRow() == ARow && formula->AnchorColumn() == AColumn);
     return state;
+}
+
+// The formula's own text, without its "=", for an anchor's cell.
+void ReadFormulaText(TFormulaCellState& AState, const TgmSpreadSheetFormula& AFormula,
+                     TgmSpreadSheetFormulaController& AFormulas)
+{
+    AState.Array = AFormula.IsArrayFormula();
+    if (AState.Array)
+        AState.ArraySize = AFormula.ArrayFormulaSize();
+    AState.Text = AFormulas.FormulaText(&AFormula);
+    if (AState.Text.startsWith(u'='))
+        AState.Text.remove(0, 1);
+}
+
+// The program a formula at (ARow, AColumn) shares with copies of it whose
+// text is its own moved by their offset: one anchored at its cell, parsed,
+// not an array. Nil for any other.
+const TgmSpreadSheetFormulaProgram* SharedProgramAt(const TgmSpreadSheetFormula& AFormula, int ARow, int AColumn)
+{
+    const TgmSpreadSheetFormulaProgram* program = AFormula.Program();
+    if (!program || AFormula.IsArrayFormula() || AFormula.ErrorIndex() != 0 || AFormula.AnchorRow() != ARow ||
+        AFormula.AnchorColumn() != AColumn)
+        return nullptr;
+    return program;
 }
 
 // The rest of a formula cell after its style: the type of the cached value,
@@ -274,9 +297,21 @@ void WriteFormulaCell(TRowOutput& AOut, const TFormulaCellState& AState, int ARo
 {
     static const char* const types[] = {">", " t=\"e\">", " t=\"b\">", " t=\"str\">", " t=\"n\">"};
     AOut.Append(QByteArrayView(types[AState.Kind]));
-    if (AState.Anchor) {
+    if (AState.Share == TFormulaCellState::shDependent) {
+        AOut.Append(QByteArrayView("<f t=\"shared\" si=\""));
+        AOut.Reserve(16);
+        AOut.PutInt(AState.SharedIndex);
+        AOut.Append(QByteArrayView("\"/>"));
+    } else if (AState.Anchor) {
         AOut.Append(QByteArrayView("<f"));
-        if (AState.Array) {
+        if (AState.Share == TFormulaCellState::shMaster) {
+            AOut.Append(QByteArrayView(" t=\"shared\" ref=\""));
+            AOut.Append(AreaText(TRect(AColumn, ARow, AColumn, AState.SharedBottom)).toLatin1());
+            AOut.Append(QByteArrayView("\" si=\""));
+            AOut.Reserve(16);
+            AOut.PutInt(AState.SharedIndex);
+            AOut.Append('"');
+        } else if (AState.Array) {
             const TRect area(AColumn, ARow, AColumn + std::max(AState.ArraySize.width(), 1) - 1,
                              ARow + std::max(AState.ArraySize.height(), 1) - 1);
             AOut.Append(QByteArrayView(" t=\"array\" ref=\""));
@@ -680,7 +715,17 @@ struct TSheetRowBlock
     std::vector<int> StyleUses;
     std::vector<int> StringUses;
     // The formula cells, then what their markup takes from each formula.
-    std::vector<std::pair<TgmSpreadSheetCell*, int>> Formulas;
+    // A worker reads the value of a formula whose value is a number worked
+    // out already (TryCachedNumber only reads): the saving thread has not
+    // reached the block yet, and reads no formula of it meanwhile.
+    struct TFormulaCell
+    {
+        TgmSpreadSheetCell* Cell;
+        int Row;
+        bool HasNumber;
+        double Number;
+    };
+    std::vector<TFormulaCell> Formulas;
     std::vector<TFormulaCellState> FormulaStates;
     QByteArray Markup;
 };
@@ -839,6 +884,14 @@ private:
     void Gather(TSheetRowBlock& ABlock) const;
     void Resolve(TSheetRowBlock& ABlock);
     void WriteBlock(TSheetRowBlock& ABlock) const;
+    // What a formula cell's markup takes, on the saving thread, in row
+    // order: a run of copies down a column is written as one shared
+    // formula, its text built once.
+    // ANumber: the formula's value, when a worker read it.
+    TFormulaCellState ReadFormulaCell(TgmSpreadSheetCell& ACell, int ARow, const double* ANumber = nullptr);
+    // The last row of the run of copies of AProgram from (ARow, AColumn)
+    // down: the rows below whose cells' formulas share it at their cells.
+    int SharedRunBottom(const TgmSpreadSheetFormulaProgram* AProgram, int ARow, int AColumn) const;
 
     TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder& FOwner;
     TRowOutput FOut;
@@ -858,6 +911,17 @@ private:
     size_t FStyleUse = 0;
     size_t FStringUse = 0;
     size_t FFormulaUse = 0;
+    // The shared formula each column is in, by column: its program, its
+    // number and the rows left of it.
+    struct TSharedRun
+    {
+        const TgmSpreadSheetFormulaProgram* Program = nullptr;
+        int Index = 0;
+        int Next = 0;
+        int Bottom = -1;
+    };
+    std::vector<TSharedRun> FSharedRuns;
+    int FSharedCount = 0;
     int FTop;
     int FBottom;
     int FProgressRow;
@@ -1055,7 +1119,10 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Gather(TShe
                     ABlock.StringUses.push_back(index);
                 }
             } else if (cell->DataType() == cdtFormula) {
-                ABlock.Formulas.emplace_back(cell, AIndex);
+                const TgmSpreadSheetFormula* formula = cell->GetAsFormula();
+                double number = 0;
+                const bool known = formula && !formula->IsArrayFormula() && formula->TryCachedNumber(number);
+                ABlock.Formulas.push_back({cell, AIndex, known, number});
             }
         }
     });
@@ -1075,8 +1142,71 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Resolve(TSh
     for (int& use : ABlock.StringUses)
         use = indexes[size_t(use)];
     ABlock.FormulaStates.reserve(ABlock.Formulas.size());
-    for (const auto& [cell, row] : ABlock.Formulas)
-        ABlock.FormulaStates.push_back(ReadFormulaCell(*cell, row, FFormulas));
+    for (const TSheetRowBlock::TFormulaCell& formula : ABlock.Formulas)
+        ABlock.FormulaStates.push_back(
+            ReadFormulaCell(*formula.Cell, formula.Row, formula.HasNumber ? &formula.Number : nullptr));
+}
+
+TFormulaCellState TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::ReadFormulaCell(
+    TgmSpreadSheetCell& ACell, int ARow, const double* ANumber)
+{
+    TgmSpreadSheetFormula* formula = ACell.GetAsFormula();
+    if (!formula)
+        return {};
+    const int column = ACell.ColumnIndex();
+    TFormulaCellState state;
+    if (ANumber) {
+        // Not an array formula: its own anchor.
+        state.Kind = TFormulaCellState::fkNumber;
+        state.Number = *ANumber;
+        state.Anchor = true;
+    } else {
+        state = ReadFormulaValue(*formula, ARow, column, FFormulas);
+        if (!state.Anchor)
+            return state;
+    }
+    const TgmSpreadSheetFormulaProgram* program = SharedProgramAt(*formula, ARow, column);
+    if (program && size_t(column) < FSharedRuns.size()) {
+        TSharedRun& run = FSharedRuns[size_t(column)];
+        if (run.Program == program && run.Next == ARow && ARow <= run.Bottom) {
+            state.Share = TFormulaCellState::shDependent;
+            state.SharedIndex = run.Index;
+            ++run.Next;
+            return state;
+        }
+    }
+    ReadFormulaText(state, *formula, FFormulas);
+    if (!program)
+        return state;
+    const int bottom = SharedRunBottom(program, ARow, column);
+    if (bottom == ARow)
+        return state;
+    if (size_t(column) >= FSharedRuns.size())
+        FSharedRuns.resize(size_t(column) + 1);
+    FSharedRuns[size_t(column)] = {program, FSharedCount, ARow + 1, bottom};
+    state.Share = TFormulaCellState::shMaster;
+    state.SharedIndex = FSharedCount++;
+    state.SharedBottom = bottom;
+    return state;
+}
+
+int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::SharedRunBottom(
+    const TgmSpreadSheetFormulaProgram* AProgram, int ARow, int AColumn) const
+{
+    // Every cell of the run is written (its row is within the rows written,
+    // its column is the master's): the dependents are exactly the cells
+    // the shared formula's area names.
+    int row = ARow;
+    while (row < FBottom) {
+        const TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(row + 1);
+        TgmSpreadSheetCell* cell = cells ? cells->GetItem(AColumn) : nullptr;
+        const TgmSpreadSheetFormula* formula =
+            cell && cell->DataType() == cdtFormula ? cell->GetAsFormula() : nullptr;
+        if (!formula || SharedProgramAt(*formula, row + 1, AColumn) != AProgram)
+            break;
+        ++row;
+    }
+    return row;
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteBlock(TSheetRowBlock& ABlock) const
@@ -1216,7 +1346,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(i
                            : FOwner.FWriter->SharedStrings().Add(ACell.GetAsSharedString()));
         break;
     case cdtFormula:
-        WriteFormulaCell(FOut, FBlock ? FBlock->FormulaStates[FFormulaUse++] : ReadFormulaCell(ACell, ARow, FFormulas),
+        WriteFormulaCell(FOut, FBlock ? FBlock->FormulaStates[FFormulaUse++] : ReadFormulaCell(ACell, ARow),
                          ARow, ACell.ColumnIndex());
         return;
     }

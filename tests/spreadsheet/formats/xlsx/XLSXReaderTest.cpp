@@ -534,7 +534,7 @@ TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
     // The name became the workbook's own.
     ASSERT_NE(book.DefinedNames()->GetItemByName(QStringLiteral("Rate"), nullptr), nullptr);
 
-    // Saved again, each dependent is written as its own formula.
+    // Saved again, the copies are written as one shared formula again.
     QBuffer saved;
     saved.open(QIODevice::ReadWrite);
     book.SaveToStream(saved, TgmSpreadSheetXLSXFormat::Class());
@@ -543,7 +543,8 @@ TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
     const TgmZIPFileEntry* entry = zip.Find("xl/worksheets/sheet1.xml");
     ASSERT_NE(entry, nullptr);
     const QByteArray part = zip.ExtractToBytes(*entry);
-    EXPECT_TRUE(part.contains("<f>B3*2+$B$1</f>")) << part.toStdString();
+    EXPECT_TRUE(part.contains("<f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1*2+$B$1</f>")) << part.toStdString();
+    EXPECT_TRUE(part.contains("<c r=\"A3\" s=\"0\" t=\"n\"><f t=\"shared\" si=\"0\"/><v>7</v>")) << part.toStdString();
 
     // A dependent whose master never came is a clear error.
     const QByteArray orphan = "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"7\"/><v>1</v></c></row></sheetData>";

@@ -32,8 +32,10 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
+#include "support/GlobalFormatSettingsGuard.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -1311,6 +1313,133 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
                 }
             }
     }
+}
+
+// Formulas copied down a column are written as one shared formula per run;
+// every other formula keeps a text of its own. Read back, each cell has its
+// value and formula text, and so it does after rows are inserted above and
+// inside the runs; the rows written in blocks on threads are the same bytes.
+TEST_F(XLSXWriter, CopiedFormulasAreWrittenAsSharedFormulasThatReadBackTheSame)
+{
+    // The formulas are typed in the C locale's syntax.
+    TLocaleGuard locale(QLocale::c());
+    TgmSpreadSheet book;
+    gmSpreadSheetInstallFormulaEngine(book);
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    auto* other = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(QStringLiteral("Other")));
+    other->CreateCell(0, 1)->SetAsFloat(0.5);
+    book.DefinedNames()->Add(QStringLiteral("Rate"), QStringLiteral("=Other!$B$1"));
+    // Long enough for the rows to go in several blocks, runs crossing them.
+    const int rows = 1500;
+    for (int row = 0; row < rows; ++row) {
+        other->CreateCell(row, 0)->SetAsFloat(row % 11);
+        sheet->CreateCell(row, 0)->SetAsFloat(row + 1);
+        sheet->CreateCell(row, 1)->SetAsFloat((row * 3) % 7 - 2);
+    }
+    // One shape a column (%1 the row, %2 the next one); a broken or
+    // alternating column by row.
+    const char* const shapes[] = {
+        "=A%1*2+B%1",                // relative
+        "=$A$1*2+$B$2",              // absolute
+        "=A$1+$B%1",                 // mixed
+        "=SUM(A%1:B%2)",             // a range moving with the row
+        "=SUM($A$1:A%1)",            // a growing range
+        "=A%1*Rate",                 // a name
+        "=Other!A%1+1",              // another sheet: not shared
+        "=IF(A%1>3,\"big\",\"<&>\")", // a text
+        "=SUM(A:A)-A%1",             // a whole column
+        "=1/(A%1-3)",                // an error in the run
+        "=A%1>2",                    // a Boolean
+    };
+    const int shapeCount = int(std::size(shapes));
+    for (int column = 0; column < shapeCount; ++column)
+        for (int row = 0; row < rows; ++row)
+            sheet->CreateCell(row, 2 + column)
+                ->SetText(QString::fromLatin1(shapes[column])
+                              .replace(QLatin1String("%1"), QString::number(row + 1))
+                              .replace(QLatin1String("%2"), QString::number(row + 2)),
+                          true);
+    const int broken = 2 + shapeCount;
+    for (int row = 0; row < rows; ++row) {
+        TgmSpreadSheetCell* cell = sheet->CreateCell(row, broken);
+        if (row % 100 == 5)
+            cell->SetAsFloat(row); // breaks the run
+        else
+            cell->SetText(QString::fromLatin1(row % 1000 < 500 ? "=A%1+B%1" : "=A%1-B%1").arg(row + 1), true);
+        // Two shapes taking turns: no run.
+        sheet->CreateCell(row, broken + 1)
+            ->SetText(QString::fromLatin1(row % 2 ? "=A%1+1" : "=B%1-1").arg(row + 1), true);
+    }
+    // An array formula is written as one.
+    auto* controller = static_cast<TgmSpreadSheetWorkbookFormulaController*>(book.FormulaController());
+    auto array = controller->CreateFormula();
+    array->SetCell(sheet->CreateCell(0, broken + 2));
+    ASSERT_TRUE(TgmSpreadSheetFormulaParser(&book).ParseFormula(QStringLiteral("=A1:A2*10"), array.get()));
+    array->SetCell(nullptr);
+    sheet->CreateCell(1, broken + 2);
+    controller->SetCellFormula(sheet, 0, broken + 2, std::move(array), QSize(1, 2));
+    book.FormulaController()->Calculate();
+
+    struct TRestore
+    {
+        ~TRestore() { gmXLSXSetRowWriterThreads(-1); }
+    } restore;
+    gmXLSXSetRowWriterThreads(0);
+    const QByteArray bytes = SaveWritten(book);
+    const QByteArray part = WrittenPart(bytes, "xl/worksheets/sheet1.xml");
+    gmXLSXSetRowWriterThreads(3);
+    EXPECT_TRUE(WrittenPart(SaveWritten(book), "xl/worksheets/sheet1.xml") == part);
+    const std::pair<const char*, const char*> written[] = {
+        {"<c r=\"C1\" s=\"0\" t=\"n\"><f t=\"shared\" ref=\"C1:C1500\" si=\"0\">A1*2+B1</f>", "a relative run"},
+        {"<c r=\"C1500\" s=\"0\" t=\"n\"><f t=\"shared\" si=\"0\"/>", "its last cell"},
+        {"<f t=\"shared\" ref=\"D1:D1500\" si=\"1\">$A$1*2+$B$2</f>", "an absolute run"},
+        {"<f t=\"shared\" ref=\"H1:H1500\" si=\"5\">A1*Rate</f>", "a name"},
+        {"<c r=\"I2\" s=\"0\" t=\"n\"><f>Other!A2+1</f>", "another sheet"},
+        {"<f t=\"shared\" ref=\"N1:N5\" si=\"10\">A1+B1</f>", "a broken run"},
+        {"<f t=\"shared\" ref=\"N7:N105\" si=\"", "after the break"},
+        {"<f t=\"shared\" ref=\"N501:N505\" si=\"", "the next shape"},
+        {"<c r=\"O2\" s=\"0\" t=\"n\"><f>A2+1</f>", "shapes taking turns"},
+        {"<f t=\"array\" ref=\"P1:P2\">A1:A2*10</f>", "an array"},
+    };
+    for (const auto& [markup, what] : written)
+        EXPECT_TRUE(part.contains(markup)) << what;
+    EXPECT_FALSE(part.contains("ref=\"O")) << "no run of two shapes";
+    EXPECT_FALSE(part.contains("ref=\"I")) << "other sheets are not shared";
+
+    TgmSpreadSheet loaded;
+    gmSpreadSheetInstallFormulaEngine(loaded);
+    LoadSaved(loaded, bytes);
+    TgmSpreadSheetTableView* back = WrittenSheet(loaded, 0);
+    bool calculated = false;
+    auto compare = [&](const char* AStep, bool AValues) {
+        SCOPED_TRACE(AStep);
+        ASSERT_EQ(back->Rows()->LastCellRow(), sheet->Rows()->LastCellRow());
+        for (int row = 0; row <= sheet->Rows()->LastCellRow(); ++row)
+            for (int column = 0; column <= broken + 2; ++column) {
+                TgmSpreadSheetCell* cell = sheet->GetCell(row, column);
+                TgmSpreadSheetCell* read = back->GetCell(row, column);
+                ASSERT_EQ(read != nullptr, cell != nullptr) << row << "," << column;
+                if (!cell)
+                    continue;
+                ASSERT_EQ(read->IsFormula(), cell->IsFormula()) << row << "," << column;
+                if (cell->IsFormula()) {
+                    ASSERT_EQ(read->GetAsFormula()->AsText(), cell->GetAsFormula()->AsText()) << row << "," << column;
+                }
+                // The loaded array's cells show their values once calculated.
+                if (AValues && (column != broken + 2 || calculated)) {
+                    ASSERT_EQ(read->GetAsString(), cell->GetAsString()) << row << "," << column;
+                }
+            }
+    };
+    compare("loaded", true);
+    loaded.FormulaController()->Calculate();
+    calculated = true;
+    compare("calculated", true);
+    for (TgmSpreadSheetTableView* view : {sheet, back}) {
+        view->InsertCells(TRect(0, 0, gmSpreadSheetMaxColumnIndex, 1), cmShiftRows, mccrRaiseException);
+        view->InsertCells(TRect(0, 300, gmSpreadSheetMaxColumnIndex, 300), cmShiftRows, mccrRaiseException);
+    }
+    compare("rows inserted", false);
 }
 
 // Saving drops cells that hold nothing; the formulas reading such a cell are
