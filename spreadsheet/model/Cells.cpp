@@ -855,7 +855,7 @@ void TgmSpreadSheetCell::LoadedValueChanged()
     TgmSpreadSheetTableRows* rows = Rows();
     auto* view = static_cast<TgmSpreadSheetTableView*>(rows->View());
     const int row = RowIndex();
-    rows->RowBestFitChanged(row);
+    rows->LoadedRowBestFitChanged(row);
     view->AddChanges({sscData, sscModified});
     view->FormulaController()->CellValueChanged(view, row, ColumnIndex());
 }
