@@ -63,6 +63,9 @@ public:
     void Delete(TgmSpreadSheetCustomFormula* AFormula);
     int Count() const { return int(FItems.size()); }
     TgmSpreadSheetCustomFormula* Items(int AIndex) const { return FItems[size_t(AIndex)].get(); }
+    // Only the list's formulas read cells (and are volatile); the block
+    // totals follow every value.
+    bool WatchesCellValues() const override { return !FItems.empty() || FColumnSums.HasTotals(); }
 
     // Recalculation
     // Everything, from scratch.

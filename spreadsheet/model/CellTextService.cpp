@@ -3,6 +3,7 @@
 #include "platform/Font.h"
 #include "platform/TextOutput.h"
 #include "spreadsheet/model/styles/CellStyles.h"
+#include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/StyleEnums.h"
@@ -189,9 +190,44 @@ int TgmSpreadSheetCellMeasurer::MeasureCell(TgmSpreadSheetCell& ACell, bool ARow
     TgmSpreadSheetCell& cell = ACell;
     int size = 0;
     const TgmSpreadSheetTextService& service = gmSpreadSheetTextService(cell);
-    if (ARows)
-        service.MeasureSize(cell, &size, nullptr);
-    else
+    if (!ARows) {
         service.MeasureSize(cell, nullptr, &size);
+        return size;
+    }
+    // The height of an unwrapped plain text outside merged areas is one line
+    // of the style's font and its bottom border, whatever the text says: a
+    // pass over a large sheet measures it once per style.
+    const bool byStyle = FFitPassDepth > 0 && !cell.IsMultiline() && cell.View()->MergedCells()->Count() == 0 &&
+                         !service.IsFormattedTextValue(cell);
+    if (!byStyle) {
+        service.MeasureSize(cell, &size, nullptr);
+        return size;
+    }
+    const TgmSpreadSheetCellStyleHandle* style = cell.StyleHandle();
+    if (style == FLastStyle)
+        return FLastHeight;
+    const auto known = FStyleHeights.find(style);
+    if (known != FStyleHeights.end()) {
+        size = known->second;
+    } else {
+        service.MeasureSize(cell, &size, nullptr);
+        FStyleHeights.emplace(style, size);
+    }
+    FLastStyle = style;
+    FLastHeight = size;
     return size;
+}
+
+void TgmSpreadSheetCellMeasurer::BeginFitPass()
+{
+    ++FFitPassDepth;
+}
+
+void TgmSpreadSheetCellMeasurer::EndFitPass()
+{
+    if (--FFitPassDepth > 0)
+        return;
+    FStyleHeights.clear();
+    FLastStyle = nullptr;
+    FLastHeight = 0;
 }

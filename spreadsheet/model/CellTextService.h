@@ -15,7 +15,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <unordered_map>
+
 class TgmSpreadSheetCell;
+class TgmSpreadSheetCellStyleHandle;
 class TuiFont;
 
 class TgmSpreadSheetTextService
@@ -61,4 +64,15 @@ class TgmSpreadSheetCellMeasurer : public IgmSpreadSheetTableItemCellMeasurer
 {
 public:
     int MeasureCell(TgmSpreadSheetCell& ACell, bool ARows) override;
+    void BeginFitPass() override;
+    void EndFitPass() override;
+
+private:
+    // Inside a fit pass: the heights of one-line cells by their style (the
+    // styles are interned and no cell changes during the pass, so a handle
+    // stands for one font and one set of borders).
+    int FFitPassDepth = 0;
+    std::unordered_map<const TgmSpreadSheetCellStyleHandle*, int> FStyleHeights;
+    const TgmSpreadSheetCellStyleHandle* FLastStyle = nullptr;
+    int FLastHeight = 0;
 };

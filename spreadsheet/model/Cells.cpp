@@ -855,9 +855,13 @@ void TgmSpreadSheetCell::LoadedValueChanged()
     TgmSpreadSheetTableRows* rows = Rows();
     auto* view = static_cast<TgmSpreadSheetTableView*>(rows->View());
     const int row = RowIndex();
-    rows->RowBestFitChanged(row);
+    rows->LoadedRowBestFitChanged(row);
     view->AddChanges({sscData, sscModified});
-    view->FormulaController()->CellValueChanged(view, row, ColumnIndex());
+    // The document's formulas are placed after its cells: while none is,
+    // no formula reads the value.
+    TgmSpreadSheetFormulaController* controller = view->FormulaController();
+    if (controller->WatchesCellValues())
+        controller->CellValueChanged(view, row, ColumnIndex());
 }
 
 void TgmSpreadSheetCell::SetLoadedFloat(double AValue)

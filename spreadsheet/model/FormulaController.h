@@ -68,6 +68,9 @@ public:
     // The value of a cell changed, or the cell is going: formulas reading it
     // must be calculated again.
     virtual void CellValueChanged(TgmSpreadSheetTableView* AView, int ARow, int AColumn) {}
+    // Whether CellValueChanged can have anything to do: a load files its
+    // values without telling a controller that holds nothing about them.
+    virtual bool WatchesCellValues() const { return true; }
     // The formula moved to another cell (cells exchanged their values).
     virtual void FormulaMoved(TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ACell) {}
     // A formula object leaves its cell (the cell is cleared or destroyed):

@@ -569,12 +569,21 @@ void TgmSpreadSheetTableRows::RowBestFitChanged(qint32 ARow)
     }
 }
 
+void TgmSpreadSheetTableRows::LoadedRowBestFitChanged(qint32 ARow)
+{
+    const TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow);
+    if (!cells || !cells->FBestFitDirty)
+        RowBestFitChanged(ARow);
+}
+
 bool TgmSpreadSheetTableRows::RowBestFitIsDirty(qint32 ARow) const
 {
-    if (const auto* row = static_cast<const TgmSpreadSheetTableRow*>(const_cast<TgmSpreadSheetTableRows*>(this)->GetItem(ARow)))
-        return row->BestFitIsDirty();
+    // The fit pass refits a row whose cells are marked also through its item.
     const TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow);
-    return cells && cells->FBestFitDirty;
+    if (cells && cells->FBestFitDirty)
+        return true;
+    const auto* row = static_cast<const TgmSpreadSheetTableRow*>(const_cast<TgmSpreadSheetTableRows*>(this)->GetItem(ARow));
+    return row && row->BestFitIsDirty();
 }
 
 void TgmSpreadSheetTableRows::DropColumnCounts()
@@ -699,6 +708,15 @@ void TgmSpreadSheetTableRows::CheckBestFit()
     TuiScopeExit recordAgain([history] {
         if (history)
             history->EndUnrecorded();
+    });
+    // No cell changes while the rows are fitted: the measurer may keep what
+    // it learnt about the styles.
+    IgmSpreadSheetTableItemCellMeasurer* measurer = View()->GetCellMeasurer();
+    if (measurer)
+        measurer->BeginFitPass();
+    TuiScopeExit endPass([measurer] {
+        if (measurer)
+            measurer->EndFitPass();
     });
     // Stops as soon as the last dirty row is fitted.
     for (TgmSpreadSheetTableRow* row = First(); row && FBestFitDirtyCount > 0;) {

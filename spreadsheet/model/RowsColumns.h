@@ -282,6 +282,10 @@ public:
     TgmSpreadSheetCell* CreateCell(qint32 ARow, qint32 AColumn);
     // A cell of ARow changed: the row's automatic height is stale.
     void RowBestFitChanged(qint32 ARow);
+    // RowBestFitChanged for a value read into a row: a row already marked
+    // is not looked up again (the fit pass refits a marked row through its
+    // item too, should it have one).
+    void LoadedRowBestFitChanged(qint32 ARow);
     // The automatic height of ARow (its item's, else its cells') is stale.
     bool RowBestFitIsDirty(qint32 ARow) const;
     // The rows' column counts no longer hold (cells moved in bulk).

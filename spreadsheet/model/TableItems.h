@@ -99,6 +99,11 @@ public:
     virtual void EndMeasure() {}
     // The height (ARows) or width the content of ACell needs, in pixels.
     virtual int MeasureCell(TgmSpreadSheetCell& ACell, bool ARows) = 0;
+    // Around a pass that fits many rows while no cell changes: inside it, a
+    // height that follows from a cell's style alone may be measured once per
+    // style.
+    virtual void BeginFitPass() {}
+    virtual void EndFitPass() {}
 
     // The largest height (ARows) or width, at least AMinimum, that the cells
     // AEnumCells hands to its callback need, measured inside one bracket.

@@ -772,10 +772,14 @@ void TgmSpreadSheetODSReaderTableViewParser::PlaceCells(const std::vector<TCellE
         for (int i = 0; i < entry.Count; ++i) {
             const int column = entry.Column + i;
             TgmSpreadSheetCell* cell = row.AppendLoadedCell(column, entry.Style);
+            // Texts and numbers take the loader's road (the formulas are
+            // placed after the cells); other kinds are rare.
             if (entry.Text)
-                cell->SetAsSharedString(entry.Text);
+                cell->SetLoadedSharedString(entry.Text);
             else if (entry.Error != ecNone)
                 cell->SetAsError(entry.Error);
+            else if (entry.Value.VarType() == varDouble)
+                cell->SetLoadedFloat(entry.Value.DoubleValue());
             else if (!entry.Value.IsEmptyOrNull())
                 cell->SetAsVariant(entry.Value);
             if (entry.Formula.isEmpty()) {

@@ -1,0 +1,230 @@
+// Cells filed by the load road (cells appended left to right while the
+// workbook reads, values set without the per-cell change machinery) must
+// leave the same sheet as the same cells set one by one through the public
+// setters: values, styles, row items and heights after the fit pass, and an
+// empty undo history. The fit pass itself measures one-line cells once per
+// style: its heights must equal measuring every cell of every row.
+#include "spreadsheet/model/CellTextService.h"
+#include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/styles/CellStyles.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct TLoadedCell
+{
+    int Row = 0;
+    int Column = 0;
+    bool IsNumber = false;
+    double Number = 0;
+    QString Text;
+    int Style = 0; // an index into the styles of ApplyLoadedCellStyle, 0 none
+};
+
+constexpr int LoadedCellStyleCount = 7;
+
+// The styles that can give a row another height than the default one, and
+// some that cannot.
+void ApplyLoadedCellStyle(TgmSpreadSheetCell& ACell, int AStyle)
+{
+    switch (AStyle) {
+    case 1:
+        ACell.Style()->SetWordWrap(true);
+        break;
+    case 2:
+        ACell.Style()->Font()->SetSize(20);
+        break;
+    case 3:
+        ACell.Style()->Borders(bBottom)->SetStyle(sscbsThick);
+        break;
+    case 4:
+        ACell.Style()->Font()->SetSize(7);
+        ACell.Style()->SetWordWrap(true);
+        break;
+    case 5:
+        ACell.Style()->Font()->SetSize(14);
+        ACell.Style()->Borders(bBottom)->SetStyle(sscbsMedium);
+        break;
+    case 6:
+        ACell.Style()->SetAlignHorzIndent(3);
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<TLoadedCell> RandomLoadedCells(QRandomGenerator& ARandom)
+{
+    static const QStringList texts = {
+        QStringLiteral("a"),
+        QStringLiteral("two\nlines"),
+        QStringLiteral("three\nshort\nlines"),
+        QStringLiteral("a longer text of several words that wraps in a narrow column"),
+        QStringLiteral("x"),
+    };
+    std::vector<TLoadedCell> cells;
+    const int rows = 20 + int(ARandom.bounded(60));
+    for (int row = 0; row < rows; ++row) {
+        if (ARandom.bounded(5) == 0)
+            continue;
+        for (int column = 0; column < 8; ++column) {
+            if (ARandom.bounded(3) == 0)
+                continue;
+            TLoadedCell cell;
+            cell.Row = row;
+            cell.Column = column;
+            cell.IsNumber = ARandom.bounded(2) == 0;
+            cell.Number = double(ARandom.bounded(100000)) / 8;
+            cell.Text = texts[int(ARandom.bounded(texts.size()))];
+            // Most cells plain, as in large files.
+            cell.Style = ARandom.bounded(3) == 0 ? int(ARandom.bounded(LoadedCellStyleCount)) : 0;
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+// The filed cells and the merged areas of one seed.
+struct TLoadedBook
+{
+    TgmSpreadSheet Book;
+    TgmSpreadSheetTableView* Sheet = nullptr;
+
+    TLoadedBook() { Sheet = Book.ActiveSheetAsTable(); }
+
+    void FileBySetters(const std::vector<TLoadedCell>& ACells)
+    {
+        for (const TLoadedCell& loaded : ACells) {
+            TgmSpreadSheetCell* cell = Sheet->CreateCell(loaded.Row, loaded.Column);
+            ApplyLoadedCellStyle(*cell, loaded.Style);
+            if (loaded.IsNumber)
+                cell->SetAsFloat(loaded.Number);
+            else
+                cell->SetAsString(loaded.Text);
+        }
+    }
+
+    void FileByLoadRoad(const std::vector<TLoadedCell>& ACells)
+    {
+        // The styles as a reader has them: interned handles, made on a
+        // sheet of their own.
+        auto* styles = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QStringLiteral("Styles")));
+        std::vector<TgmSpreadSheetCellStyleHandle*> handles(LoadedCellStyleCount, nullptr);
+        for (int style = 1; style < LoadedCellStyleCount; ++style) {
+            TgmSpreadSheetCell* prototype = styles->CreateCell(style, 0);
+            ApplyLoadedCellStyle(*prototype, style);
+            handles[size_t(style)] = prototype->StyleHandle();
+        }
+        TgmSpreadSheetStates& state = Book.State();
+        state.Include(sssReading);
+        TgmSpreadSheetTableRowCells* row = nullptr;
+        int rowIndex = -1;
+        for (const TLoadedCell& loaded : ACells) {
+            if (loaded.Row != rowIndex) {
+                rowIndex = loaded.Row;
+                row = Sheet->Rows()->RowCells(rowIndex);
+            }
+            TgmSpreadSheetCell* cell = row->AppendLoadedCell(loaded.Column, handles[size_t(loaded.Style)]);
+            if (loaded.IsNumber)
+                cell->SetLoadedFloat(loaded.Number);
+            else
+                cell->SetLoadedSharedString(Book.StringTable()->Add(loaded.Text));
+        }
+        state.Exclude(sssReading);
+    }
+
+    void Merge(const std::vector<TRect>& AAreas)
+    {
+        for (const TRect& area : AAreas)
+            Sheet->MergedCells()->Add(area);
+    }
+};
+
+// A row's height measured cell by cell, outside any fit pass.
+int LoadedCellsRowHeight(TgmSpreadSheetTableView& ASheet, int ARow)
+{
+    TgmSpreadSheetTableRows& rows = *ASheet.Rows();
+    int height = rows.DefaultSize();
+    if (TgmSpreadSheetTableRowCells* cells = rows.FindRowCells(ARow))
+        cells->ForEach([&](TgmSpreadSheetCell* ACell) {
+            height = std::max(height, ASheet.GetCellMeasurer()->MeasureCell(*ACell, true));
+        });
+    return height;
+}
+
+void ExpectSameLoadedSheets(TgmSpreadSheetTableView& AExpected, TgmSpreadSheetTableView& AActual, int ARows)
+{
+    for (int row = 0; row < ARows; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(AExpected.Rows()->GetItem(row) != nullptr, AActual.Rows()->GetItem(row) != nullptr);
+        EXPECT_EQ(AExpected.Rows()->GetItemSize(row), AActual.Rows()->GetItemSize(row));
+        for (int column = 0; column < 8; ++column) {
+            const TgmSpreadSheetCell* expected = AExpected.GetCell(row, column);
+            const TgmSpreadSheetCell* actual = AActual.GetCell(row, column);
+            ASSERT_EQ(expected != nullptr, actual != nullptr) << column;
+            if (!expected)
+                continue;
+            EXPECT_EQ(expected->DataType(), actual->DataType()) << column;
+            EXPECT_EQ(expected->GetAsString(), actual->GetAsString()) << column;
+            const TgmSpreadSheetCellStyleHandle* left = expected->StyleHandle();
+            const TgmSpreadSheetCellStyleHandle* right = actual->StyleHandle();
+            EXPECT_EQ(left->Font()->GraphicObject().Height(), right->Font()->GraphicObject().Height()) << column;
+            EXPECT_EQ(left->States().Contains(csWordWrap), right->States().Contains(csWordWrap)) << column;
+            EXPECT_EQ(left->Borders()->BorderStyle[bBottom], right->Borders()->BorderStyle[bBottom]) << column;
+            EXPECT_EQ(left->AlignHorzIndent(), right->AlignHorzIndent()) << column;
+        }
+    }
+    for (int column = 0; column < 8; ++column)
+        EXPECT_EQ(AExpected.Columns()->GetItem(column) != nullptr, AActual.Columns()->GetItem(column) != nullptr)
+            << column;
+    EXPECT_EQ(AExpected.Dimensions(), AActual.Dimensions());
+}
+
+TEST(LoadedCells, LoadRoadFilesWhatTheSettersFileUnderRandomBooks)
+{
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        const std::vector<TLoadedCell> cells = RandomLoadedCells(random);
+        std::vector<TRect> merged;
+        if (seed % 4 == 0)
+            merged.push_back(TRect(1, 2, 2, 2));
+        if (seed % 8 == 0)
+            merged.push_back(TRect(4, 5, 4, 7));
+        TLoadedBook bySetters;
+        bySetters.FileBySetters(cells);
+        bySetters.Merge(merged);
+        TLoadedBook byLoad;
+        byLoad.FileByLoadRoad(cells);
+        byLoad.Merge(merged);
+        EXPECT_EQ(byLoad.Book.History()->UndoActionCount(), 0);
+        bySetters.Sheet->CheckBestFit();
+        byLoad.Sheet->CheckBestFit();
+        ExpectSameLoadedSheets(*bySetters.Sheet, *byLoad.Sheet, 90);
+        // Fitted in one pass, each row has the height its cells need one by
+        // one.
+        for (int row = 0; row < 90; ++row) {
+            if (bySetters.Sheet->Rows()->FindRowCells(row) && merged.empty()) {
+                EXPECT_EQ(byLoad.Sheet->Rows()->GetItemSize(row), LoadedCellsRowHeight(*byLoad.Sheet, row)) << row;
+            }
+        }
+        // A full refit leaves the same sheets.
+        bySetters.Sheet->RecalculateBestFit();
+        byLoad.Sheet->RecalculateBestFit();
+        ExpectSameLoadedSheets(*bySetters.Sheet, *byLoad.Sheet, 90);
+    }
+}
+
+} // namespace
