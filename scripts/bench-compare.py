@@ -7,7 +7,8 @@
 # that the machine's changing load falls on both alike, every run pinned to
 # CORE with taskset. One line per benchmark: min and median CPU time (ms) of
 # old and new, and the ratio of the medians. BENCH_FILTER, when set, is
-# passed on as --benchmark_filter.
+# passed on as --benchmark_filter; BENCH_TIME=real_time compares wall time
+# (for benchmarks that run on several threads) instead of CPU time.
 import json, subprocess, sys, statistics, os
 old, new, reps, core = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 progs = sys.argv[5:]
@@ -29,7 +30,7 @@ for prog in progs:
                 if b.get("run_type") == "aggregate": continue
                 n = b["name"]
                 if n not in order: order.append(n)
-                times[side].setdefault(n, []).append(b["cpu_time"] * {"ns":1e-6,"us":1e-3,"ms":1,"s":1e3}[b["time_unit"]])
+                times[side].setdefault(n, []).append(b[os.environ.get("BENCH_TIME", "cpu_time")] * {"ns":1e-6,"us":1e-3,"ms":1,"s":1e3}[b["time_unit"]])
     for n in order:
         o, w = times["old"].get(n, []), times["new"].get(n, [])
         if not o or not w:
