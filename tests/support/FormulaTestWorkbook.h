@@ -67,6 +67,19 @@ struct TTestFormulaWorkbook
         Sheet->CreateCell(ARow, AColumn)->SetAsError(ACode);
     }
 
+    // Shifts the cells of the area down (inserting) or up (deleting), as one
+    // undo step.
+    void InsertCellsAsStep(const TRect& AArea)
+    {
+        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
+        Sheet->InsertCells(AArea, cmShiftCellsVertically);
+    }
+    void DeleteCellsAsStep(const TRect& AArea)
+    {
+        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
+        Sheet->DeleteCells(AArea, cmShiftCellsVertically);
+    }
+
     // The cell's value, or the text of its error.
     TuiVariant ValueAt(int ARow, int AColumn)
     {

@@ -59,16 +59,8 @@ protected:
         case 4:
             TypeAsStep(target, where, QStringLiteral("0.1"));
             break;
-        case 5: {
-            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
-            Sheet->InsertCells(TRect(0, target, AColumns - 1, target), cmShiftCellsVertically);
-            break;
-        }
-        case 6: {
-            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
-            Sheet->DeleteCells(TRect(0, target, AColumns - 1, target), cmShiftCellsVertically);
-            break;
-        }
+        case 5: InsertCellsAsStep(TRect(0, target, AColumns - 1, target)); break;
+        case 6: DeleteCellsAsStep(TRect(0, target, AColumns - 1, target)); break;
         case 7:
             Book.History()->Undo(1);
             break;

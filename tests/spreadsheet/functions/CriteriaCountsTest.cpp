@@ -86,16 +86,8 @@ TEST_F(CriteriaCounts, CountsAgreeWithTheWalkUnderRandomEdits)
             ExpectWalked(int(formulas.size()));
             PutValue(row, column);
             break;
-        case 1: {
-            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
-            Sheet->InsertCells(TRect(0, row, 1, row), cmShiftCellsVertically);
-            break;
-        }
-        case 2: {
-            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
-            Sheet->DeleteCells(TRect(0, row, 1, row), cmShiftCellsVertically);
-            break;
-        }
+        case 1: InsertCellsAsStep(TRect(0, row, 1, row)); break;
+        case 2: DeleteCellsAsStep(TRect(0, row, 1, row)); break;
         case 3: Book.History()->Undo(1); break;
         case 4: PutValue(0, 3); break;
         default: PutValue(row, column); break;

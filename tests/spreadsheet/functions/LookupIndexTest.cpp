@@ -80,16 +80,8 @@ TEST_F(LookupIndex, ExactLookupsAgreeWithTheWalkUnderRandomEdits)
             ExpectWalked();
             PutKey(row, 0);
             break;
-        case 1: {
-            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryInsertCellsAction::Create);
-            Sheet->InsertCells(TRect(0, row, 1, row), cmShiftCellsVertically);
-            break;
-        }
-        case 2: {
-            TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryDeleteCellsAction::Create);
-            Sheet->DeleteCells(TRect(0, row, 1, row), cmShiftCellsVertically);
-            break;
-        }
+        case 1: InsertCellsAsStep(TRect(0, row, 1, row)); break;
+        case 2: DeleteCellsAsStep(TRect(0, row, 1, row)); break;
         case 3: Book.History()->Undo(1); break;
         case 4: PutKey(int(Random.bounded(Lookups)), 2); break;
         default: PutKey(row, 0); break;
