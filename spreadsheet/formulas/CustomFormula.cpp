@@ -287,6 +287,12 @@ void TgmSpreadSheetCustomFormula::SetStartingValue(const TuiVariant& AValue, Tgm
     }
 }
 
+void TgmSpreadSheetCustomFormula::SetStartingResult(std::unique_ptr<TgmSpreadSheetFormulaResult> AResult)
+{
+    ClearResult();
+    FResultValue = AResult.release();
+}
+
 TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::CachedResult()
 {
     if (!FResultValue && FHasStartingValue) {

@@ -66,6 +66,9 @@ public:
     // file kept for it): AValue, or the error when AErrorCode is not ecNone.
     // A recalculation that reaches the formula replaces it.
     void SetStartingValue(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode AErrorCode = ecNone);
+    // The same with a whole result (an array formula's: the array of the
+    // values kept for its cells), which the formula takes over.
+    void SetStartingResult(std::unique_ptr<TgmSpreadSheetFormulaResult> AResult);
     // The cached result of the running recalculation (calculated on first
     // request); outside a recalculation the cached one, or 0.
     virtual TgmSpreadSheetFormulaResult* ResultValue();

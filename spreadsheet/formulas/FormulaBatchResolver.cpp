@@ -4,8 +4,10 @@
 #include "spreadsheet/formulas/FormulaProgram.h"
 
 #include "platform/ScopeExit.h"
+#include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
+#include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaTextKey.h"
 #include "spreadsheet/formulas/UncalculableTokens.h"
 #include "spreadsheet/model/Cells.h"
@@ -43,6 +45,43 @@ bool CellKeptValue(const TgmSpreadSheetCell& ACell, TuiVariant& AValue, TgmSprea
         AValue = ACell.GetAsVariant();
         return true;
     }
+}
+
+// The size of an array formula placed over the record's area.
+QSize ArrayFormulaSizeOf(const TRect& AReference)
+{
+    const TRect area = gmSpreadSheetValidateArea(AReference);
+    return QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
+}
+
+// The cells of the array of ASize anchored at AAnchor, the anchor's
+// included, all hold values the document kept.
+bool ArrayCellsHoldKeptValues(const TgmSpreadSheetCell& AAnchor, const QSize& ASize)
+{
+    const auto* view = static_cast<const TgmSpreadSheetTableView*>(AAnchor.View());
+    for (int row = AAnchor.RowIndex(); row < AAnchor.RowIndex() + ASize.height(); ++row)
+        for (int column = AAnchor.ColumnIndex(); column < AAnchor.ColumnIndex() + ASize.width(); ++column) {
+            const TgmSpreadSheetCell* cell = view->GetCell(row, column);
+            if (!cell || !CellHasKeptValue(*cell))
+                return false;
+        }
+    return true;
+}
+
+// The values the document kept for an array formula's cells, as the array
+// its calculation gives: what the cells show and what formulas reading them
+// see agree until the array calculates. A cell without one is blank.
+std::unique_ptr<TgmSpreadSheetFormulaArrayToken> KeptArrayOfCells(const TgmSpreadSheetCell& AAnchor, const QSize& ASize)
+{
+    const auto* view = static_cast<const TgmSpreadSheetTableView*>(AAnchor.View());
+    const int top = AAnchor.RowIndex();
+    const int left = AAnchor.ColumnIndex();
+    return TgmSpreadSheetFormulaArrayToken::Build(
+        ASize.height(), ASize.width(),
+        [&](int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) {
+            if (const TgmSpreadSheetCell* cell = view->GetCell(top + ARow, left + AColumn))
+                CellKeptValue(*cell, AValue, ACode);
+        });
 }
 
 } // namespace
@@ -128,7 +167,9 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
     for (int i = 0; i < FCount; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
         if (allKept && info.Cell)
-            allKept = CellHasKeptValue(*info.Cell);
+            allKept = info.IsArray && info.HasFormula()
+                          ? ArrayCellsHoldKeptValues(*info.Cell, ArrayFormulaSizeOf(info.Reference))
+                          : CellHasKeptValue(*info.Cell);
         if (info.Master >= 0 && info.Master < FCount)
             FRepeated[size_t(info.Master)] = true;
         if (info.Master >= 0 && FFirstRepeating == FCount)
@@ -300,14 +341,13 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(AIndex);
     TuiVariant kept;
     TgmSpreadSheetFormulaErrorCode keptError = ecNone;
-    const bool hasKept =
-        FUseKept && !info.IsArray && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
+    const bool hasKept = FUseKept && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
     if (AFormula->ErrorIndex() != 0)
         gmSpreadSheetKeepDocumentValue(*AFormula, FList.FormulaResult(AIndex), ACell);
     const TRect area = gmSpreadSheetValidateArea(info.Reference);
     QSize size(0, 0);
     if (info.IsArray)
-        size = QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
+        size = ArrayFormulaSizeOf(info.Reference);
     // Decided before the cell takes the formula, which replaces the value
     // the reader put in it.
     const bool uncalculable = AFormula->ErrorIndex() == 0 && (!info.IsArray || size == QSize(1, 1)) &&
@@ -316,11 +356,19 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     TgmSpreadSheetFormulaErrorCode documentError = ecNone;
     const bool keepsDocumentValue =
         uncalculable && gmSpreadSheetDocumentValue(FList.FormulaResult(AIndex), ACell, documentValue, documentError);
+    std::unique_ptr<TgmSpreadSheetFormulaArrayToken> keptArray;
+    if (hasKept && !uncalculable && info.IsArray)
+        keptArray = KeptArrayOfCells(ACell, size);
     TgmSpreadSheetFormula* placed = FController.SetCellFormula(ACell, std::move(AFormula), size);
-    if (placed && keepsDocumentValue)
+    if (placed && keepsDocumentValue) {
         FController.KeepDocumentValue(placed, documentValue, documentError);
-    else if (placed && hasKept && !uncalculable)
+    } else if (placed && keptArray) {
+        auto result = std::make_unique<TgmSpreadSheetFormulaResult>(placed);
+        result->AddTemporary(std::move(keptArray));
+        placed->SetStartingResult(std::move(result));
+    } else if (placed && hasKept && !uncalculable) {
         placed->SetStartingValue(kept, keptError);
+    }
     if (info.IsShared && placed)
         FillSharedArea(*placed, ACell, area);
 }
