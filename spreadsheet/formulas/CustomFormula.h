@@ -121,6 +121,9 @@ public:
     TgmSpreadSheetFormulaErrorCode ErrorCode() const { return FErrorCode; }
     // Where the text stopped parsing (1-based); 0 for a formula that parsed.
     int ErrorIndex() const { return FRare ? FRare->ErrorIndex : 0; }
+    // The text did not parse and left no chain: the formula evaluates to
+    // its parse error (#VALUE! for a syntax error) without reading a cell.
+    bool IsUnparsedText() const { return !FTokens && !FProgram && ErrorIndex() != 0; }
     int Iteration() const { return FIteration; }
     const QString& SourceText() const { return FRare ? FRare->SourceText : NullText(); }
     void SetSourceText(const QString& AValue);
