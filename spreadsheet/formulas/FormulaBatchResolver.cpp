@@ -70,17 +70,24 @@ bool ArrayCellsHoldKeptValues(const TgmSpreadSheetCell& AAnchor, const QSize& AS
 
 // The values the document kept for an array formula's cells, as the array
 // its calculation gives: what the cells show and what formulas reading them
-// see agree until the array calculates. A cell without one is blank.
-std::unique_ptr<TgmSpreadSheetFormulaArrayToken> KeptArrayOfCells(const TgmSpreadSheetCell& AAnchor, const QSize& ASize)
+// see agree until the array calculates. The anchor's is AValue (or the
+// error AErrorCode); a cell without one is blank.
+std::unique_ptr<TgmSpreadSheetFormulaArrayToken> KeptArrayOfCells(const TgmSpreadSheetCell& AAnchor, const QSize& ASize,
+                                                                  const TuiVariant& AValue,
+                                                                  TgmSpreadSheetFormulaErrorCode AErrorCode)
 {
     const auto* view = static_cast<const TgmSpreadSheetTableView*>(AAnchor.View());
     const int top = AAnchor.RowIndex();
     const int left = AAnchor.ColumnIndex();
     return TgmSpreadSheetFormulaArrayToken::Build(
         ASize.height(), ASize.width(),
-        [&](int ARow, int AColumn, TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode& ACode) {
-            if (const TgmSpreadSheetCell* cell = view->GetCell(top + ARow, left + AColumn))
-                CellKeptValue(*cell, AValue, ACode);
+        [&](int ARow, int AColumn, TuiVariant& AElement, TgmSpreadSheetFormulaErrorCode& ACode) {
+            if (ARow == 0 && AColumn == 0) {
+                AElement = AValue;
+                ACode = AErrorCode;
+            } else if (const TgmSpreadSheetCell* cell = view->GetCell(top + ARow, left + AColumn)) {
+                CellKeptValue(*cell, AElement, ACode);
+            }
         });
 }
 
@@ -160,12 +167,16 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
     if (keyed)
         FKeyOf.assign(size_t(FCount), -1);
     bool allKept = FList.CellValuesKept();
+    bool anyStored = false;
+    const bool stored = FList.HasFormulaResults();
     // Names resolve in their sheet: keys hold within one sheet.
     std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
     const TgmSpreadSheetCustomView* lastView = nullptr;
     QHash<QString, int>* lastKeys = nullptr;
     for (int i = 0; i < FCount; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
+        if (stored && !anyStored && info.Cell)
+            anyStored = !FList.FormulaResult(i).IsEmptyOrNull();
         if (allKept && info.Cell)
             allKept = info.IsArray && info.HasFormula()
                           ? ArrayCellsHoldKeptValues(*info.Cell, ArrayFormulaSizeOf(info.Reference))
@@ -195,6 +206,12 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
     }
     if (FList.CellValuesKept())
         FUseKept = (allKept && !FList.FullCalculationRequested()) || !FAutomatic;
+    else if (anyStored && FBulk)
+        // The values a document stored with its formulas (the native
+        // format's) show until the user calculates; otherwise the load
+        // calculates them. A paste's formulas moved from where they were
+        // calculated.
+        FUseKept = !FAutomatic;
 }
 
 void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
@@ -341,7 +358,12 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(AIndex);
     TuiVariant kept;
     TgmSpreadSheetFormulaErrorCode keptError = ecNone;
-    const bool hasKept = FUseKept && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
+    bool hasKept = false;
+    if (FUseKept && AFormula->ErrorIndex() == 0) {
+        const TuiVariant stored = FList.HasFormulaResults() ? FList.FormulaResult(AIndex) : TuiVariant();
+        hasKept = stored.IsEmptyOrNull() ? CellKeptValue(ACell, kept, keptError)
+                                         : gmSpreadSheetDocumentValue(stored, ACell, kept, keptError);
+    }
     if (AFormula->ErrorIndex() != 0)
         gmSpreadSheetKeepDocumentValue(*AFormula, FList.FormulaResult(AIndex), ACell);
     const TRect area = gmSpreadSheetValidateArea(info.Reference);
@@ -358,7 +380,7 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
         uncalculable && gmSpreadSheetDocumentValue(FList.FormulaResult(AIndex), ACell, documentValue, documentError);
     std::unique_ptr<TgmSpreadSheetFormulaArrayToken> keptArray;
     if (hasKept && !uncalculable && info.IsArray)
-        keptArray = KeptArrayOfCells(ACell, size);
+        keptArray = KeptArrayOfCells(ACell, size, kept, keptError);
     TgmSpreadSheetFormula* placed = FController.SetCellFormula(ACell, std::move(AFormula), size);
     if (placed && keepsDocumentValue) {
         FController.KeepDocumentValue(placed, documentValue, documentError);
