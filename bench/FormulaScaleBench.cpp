@@ -8,6 +8,7 @@
 //   calculates them all at its end), its formulas written one per cell or as
 //   one shared formula;
 // - opening an XLSX file of n values and n products beside them;
+// - 4 M summed numbers cleared, or their workbook closed;
 // - memory per formula cell: n formulas C{n} = A{n}*2+B{n} beside 2n values,
 //   distinct texts or one shared formula, placed as a file load places them
 //   and calculated once, or made row by row as a file load makes them.
@@ -368,6 +369,33 @@ void BM_SumOverLargeArea(benchmark::State& AState)
     }
 }
 BENCHMARK(BM_SumOverLargeArea)->ArgName("change")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The 4 M numbers under a calculated SUM (the blocks' totals are built),
+// then taken away: AState.range(0) 0 clears the area, 1 closes the
+// workbook.
+void BM_RemoveSummedLargeArea(benchmark::State& AState)
+{
+    constexpr int rows = 200000;
+    constexpr int columns = 20;
+    const bool close = AState.range(0) != 0;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        std::unique_ptr<TScaleBook> book = LargeArea(rows, columns);
+        book->Sheet->CreateCell(0, columns + 1)->SetText(QStringLiteral("=SUM(A1:T%1)").arg(rows), true);
+        benchmark::DoNotOptimize(book->Sheet->Cells(0, columns + 1)->GetAsVariant());
+        AState.ResumeTiming();
+        if (close) {
+            book.reset();
+        } else {
+            book->Sheet->ClearCells(TRect(0, 0, columns - 1, rows - 1));
+            benchmark::DoNotOptimize(book->Sheet->Cells(0, columns + 1)->GetAsVariant());
+            AState.PauseTiming();
+            book.reset();
+            AState.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_RemoveSummedLargeArea)->ArgName("close")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One input changed under a set of formulas, the time until every result
 // shows again. AState.range(0) picks the set:

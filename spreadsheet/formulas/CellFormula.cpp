@@ -925,7 +925,7 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(con
 
 void TgmSpreadSheetWorkbookFormulaController::CellValueChanged(TgmSpreadSheetTableView* AView, int ARow, int AColumn)
 {
-    CellChanged(AView, ARow, AColumn);
+    CellChanged(AView, AView, ARow, AColumn);
 }
 
 int TgmSpreadSheetWorkbookFormulaController::IsPartOfArrayFormula(const TgmSpreadSheetCell* ACell,

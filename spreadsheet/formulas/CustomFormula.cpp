@@ -194,7 +194,10 @@ std::unique_ptr<TgmSpreadSheetFormulaResult> TgmSpreadSheetCustomFormula::Calcul
     if (isSubResult)
         SetCalculatingSubResult(result.get());
     if (!AToken) {
-        result->SetError(FErrorCode);
+        // Only a text that did not parse leaves no chain: its value is its
+        // parse error, #VALUE! where the parser named none (a syntax error),
+        // as an empty result reads.
+        result->SetError(FErrorCode != ecNone ? FErrorCode : ecValue);
     } else {
         try {
             for (TgmSpreadSheetFormulaToken* token = AToken; token && result->Validate(); token = token->Next())
@@ -285,6 +288,12 @@ void TgmSpreadSheetCustomFormula::SetStartingValue(const TuiVariant& AValue, Tgm
         FResult = AValue;
         FResultValid = true;
     }
+}
+
+void TgmSpreadSheetCustomFormula::SetStartingResult(std::unique_ptr<TgmSpreadSheetFormulaResult> AResult)
+{
+    ClearResult();
+    FResultValue = AResult.release();
 }
 
 TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::CachedResult()
@@ -440,6 +449,9 @@ TuiVariant TgmSpreadSheetCustomFormula::Value()
         FReadingValue = true;
         TuiScopeExit reading([this] { FReadingValue = false; });
         value = ResultValue()->Value();
+    } else if (IsUnparsedText()) {
+        // Its value needs no calculation.
+        value = gmSpreadSheetErrorCodeToString(GetActualErrorCode());
     }
     // A formula whose value comes straight from an empty cell (=B1,
     // =INDEX(B1:B3,1)) shows 0, as every workbook caches it: a formula cell
@@ -674,7 +686,10 @@ TgmSpreadSheetFormulaErrorCode TgmSpreadSheetCustomFormula::GetActualErrorCode()
         return FErrorCode;
     if (FHasStartingValue)
         return FStartingError;
-    return FResultValue ? FResultValue->ErrorCode() : ecNone;
+    if (FResultValue)
+        return FResultValue->ErrorCode();
+    // Not calculated yet: a text that did not parse has its error already.
+    return IsUnparsedText() ? ecValue : ecNone;
 }
 
 void TgmSpreadSheetCustomFormula::OffsetReferences(int ARowOffset, int AColumnOffset)

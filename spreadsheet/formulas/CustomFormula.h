@@ -66,6 +66,9 @@ public:
     // file kept for it): AValue, or the error when AErrorCode is not ecNone.
     // A recalculation that reaches the formula replaces it.
     void SetStartingValue(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode AErrorCode = ecNone);
+    // The same with a whole result (an array formula's: the array of the
+    // values kept for its cells), which the formula takes over.
+    void SetStartingResult(std::unique_ptr<TgmSpreadSheetFormulaResult> AResult);
     // The cached result of the running recalculation (calculated on first
     // request); outside a recalculation the cached one, or 0.
     virtual TgmSpreadSheetFormulaResult* ResultValue();
@@ -118,6 +121,9 @@ public:
     TgmSpreadSheetFormulaErrorCode ErrorCode() const { return FErrorCode; }
     // Where the text stopped parsing (1-based); 0 for a formula that parsed.
     int ErrorIndex() const { return FRare ? FRare->ErrorIndex : 0; }
+    // The text did not parse and left no chain: the formula evaluates to
+    // its parse error (#VALUE! for a syntax error) without reading a cell.
+    bool IsUnparsedText() const { return !FTokens && !FProgram && ErrorIndex() != 0; }
     int Iteration() const { return FIteration; }
     const QString& SourceText() const { return FRare ? FRare->SourceText : NullText(); }
     void SetSourceText(const QString& AValue);

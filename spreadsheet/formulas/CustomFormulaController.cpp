@@ -220,13 +220,13 @@ void TgmSpreadSheetCustomFormulaController::InvalidateVolatileFormulas()
     }
 }
 
-void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView* AView, int ARow, int AColumn)
+void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AData,
+                                                        int ARow, int AColumn)
 {
     // The block totals follow every change, the elements an array formula
     // writes included.
-    if (FColumnSums.HasTotals())
-        if (IgmSpreadSheetViewData* data = ViewData(AView))
-            FColumnSums.Forget(data, ARow, AColumn);
+    if (AData && FColumnSums.HasTotals())
+        FColumnSums.Forget(AData, ARow, AColumn);
     if (FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading)
         return;
     MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow));

@@ -74,8 +74,10 @@ public:
     // formulas depending on them and the volatile ones.
     void CalculateChanged();
     // A cell's value changed (or the cell is gone): the formulas reading it
-    // are calculated again by the next CalculateChanged.
-    void CellChanged(TgmSpreadSheetCustomView* AView, int ARow, int AColumn);
+    // are calculated again by the next CalculateChanged. AData is AView's
+    // cells, which the caller knows without a cast (a clear or a close
+    // tells of every cell).
+    void CellChanged(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AData, int ARow, int AColumn);
     // The formula's references changed (it is new, edited or re-pointed):
     // the dependency index follows, and the formula is calculated again.
     void FormulaReferencesChanged(TgmSpreadSheetCustomFormula* AFormula);

@@ -4,8 +4,10 @@
 #include "spreadsheet/formulas/FormulaProgram.h"
 
 #include "platform/ScopeExit.h"
+#include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
+#include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaTextKey.h"
 #include "spreadsheet/formulas/UncalculableTokens.h"
 #include "spreadsheet/model/Cells.h"
@@ -43,6 +45,50 @@ bool CellKeptValue(const TgmSpreadSheetCell& ACell, TuiVariant& AValue, TgmSprea
         AValue = ACell.GetAsVariant();
         return true;
     }
+}
+
+// The size of an array formula placed over the record's area.
+QSize ArrayFormulaSizeOf(const TRect& AReference)
+{
+    const TRect area = gmSpreadSheetValidateArea(AReference);
+    return QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
+}
+
+// The cells of the array of ASize anchored at AAnchor, the anchor's
+// included, all hold values the document kept.
+bool ArrayCellsHoldKeptValues(const TgmSpreadSheetCell& AAnchor, const QSize& ASize)
+{
+    const auto* view = static_cast<const TgmSpreadSheetTableView*>(AAnchor.View());
+    for (int row = AAnchor.RowIndex(); row < AAnchor.RowIndex() + ASize.height(); ++row)
+        for (int column = AAnchor.ColumnIndex(); column < AAnchor.ColumnIndex() + ASize.width(); ++column) {
+            const TgmSpreadSheetCell* cell = view->GetCell(row, column);
+            if (!cell || !CellHasKeptValue(*cell))
+                return false;
+        }
+    return true;
+}
+
+// The values the document kept for an array formula's cells, as the array
+// its calculation gives: what the cells show and what formulas reading them
+// see agree until the array calculates. The anchor's is AValue (or the
+// error AErrorCode); a cell without one is blank.
+std::unique_ptr<TgmSpreadSheetFormulaArrayToken> KeptArrayOfCells(const TgmSpreadSheetCell& AAnchor, const QSize& ASize,
+                                                                  const TuiVariant& AValue,
+                                                                  TgmSpreadSheetFormulaErrorCode AErrorCode)
+{
+    const auto* view = static_cast<const TgmSpreadSheetTableView*>(AAnchor.View());
+    const int top = AAnchor.RowIndex();
+    const int left = AAnchor.ColumnIndex();
+    return TgmSpreadSheetFormulaArrayToken::Build(
+        ASize.height(), ASize.width(),
+        [&](int ARow, int AColumn, TuiVariant& AElement, TgmSpreadSheetFormulaErrorCode& ACode) {
+            if (ARow == 0 && AColumn == 0) {
+                AElement = AValue;
+                ACode = AErrorCode;
+            } else if (const TgmSpreadSheetCell* cell = view->GetCell(top + ARow, left + AColumn)) {
+                CellKeptValue(*cell, AElement, ACode);
+            }
+        });
 }
 
 } // namespace
@@ -121,14 +167,20 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
     if (keyed)
         FKeyOf.assign(size_t(FCount), -1);
     bool allKept = FList.CellValuesKept();
+    bool anyStored = false;
+    const bool stored = FList.HasFormulaResults();
     // Names resolve in their sheet: keys hold within one sheet.
     std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
     const TgmSpreadSheetCustomView* lastView = nullptr;
     QHash<QString, int>* lastKeys = nullptr;
     for (int i = 0; i < FCount; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
+        if (stored && !anyStored && info.Cell)
+            anyStored = !FList.FormulaResult(i).IsEmptyOrNull();
         if (allKept && info.Cell)
-            allKept = CellHasKeptValue(*info.Cell);
+            allKept = info.IsArray && info.HasFormula()
+                          ? ArrayCellsHoldKeptValues(*info.Cell, ArrayFormulaSizeOf(info.Reference))
+                          : CellHasKeptValue(*info.Cell);
         if (info.Master >= 0 && info.Master < FCount)
             FRepeated[size_t(info.Master)] = true;
         if (info.Master >= 0 && FFirstRepeating == FCount)
@@ -154,6 +206,12 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
     }
     if (FList.CellValuesKept())
         FUseKept = (allKept && !FList.FullCalculationRequested()) || !FAutomatic;
+    else if (anyStored && FBulk)
+        // The values a document stored with its formulas (the native
+        // format's) show until the user calculates; otherwise the load
+        // calculates them. A paste's formulas moved from where they were
+        // calculated.
+        FUseKept = !FAutomatic;
 }
 
 void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
@@ -300,14 +358,18 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(AIndex);
     TuiVariant kept;
     TgmSpreadSheetFormulaErrorCode keptError = ecNone;
-    const bool hasKept =
-        FUseKept && !info.IsArray && AFormula->ErrorIndex() == 0 && CellKeptValue(ACell, kept, keptError);
+    bool hasKept = false;
+    if (FUseKept && AFormula->ErrorIndex() == 0) {
+        const TuiVariant stored = FList.HasFormulaResults() ? FList.FormulaResult(AIndex) : TuiVariant();
+        hasKept = stored.IsEmptyOrNull() ? CellKeptValue(ACell, kept, keptError)
+                                         : gmSpreadSheetDocumentValue(stored, ACell, kept, keptError);
+    }
     if (AFormula->ErrorIndex() != 0)
         gmSpreadSheetKeepDocumentValue(*AFormula, FList.FormulaResult(AIndex), ACell);
     const TRect area = gmSpreadSheetValidateArea(info.Reference);
     QSize size(0, 0);
     if (info.IsArray)
-        size = QSize(area.Right - area.Left + 1, area.Bottom - area.Top + 1);
+        size = ArrayFormulaSizeOf(info.Reference);
     // Decided before the cell takes the formula, which replaces the value
     // the reader put in it.
     const bool uncalculable = AFormula->ErrorIndex() == 0 && (!info.IsArray || size == QSize(1, 1)) &&
@@ -316,11 +378,19 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     TgmSpreadSheetFormulaErrorCode documentError = ecNone;
     const bool keepsDocumentValue =
         uncalculable && gmSpreadSheetDocumentValue(FList.FormulaResult(AIndex), ACell, documentValue, documentError);
+    std::unique_ptr<TgmSpreadSheetFormulaArrayToken> keptArray;
+    if (hasKept && !uncalculable && info.IsArray)
+        keptArray = KeptArrayOfCells(ACell, size, kept, keptError);
     TgmSpreadSheetFormula* placed = FController.SetCellFormula(ACell, std::move(AFormula), size);
-    if (placed && keepsDocumentValue)
+    if (placed && keepsDocumentValue) {
         FController.KeepDocumentValue(placed, documentValue, documentError);
-    else if (placed && hasKept && !uncalculable)
+    } else if (placed && keptArray) {
+        auto result = std::make_unique<TgmSpreadSheetFormulaResult>(placed);
+        result->AddTemporary(std::move(keptArray));
+        placed->SetStartingResult(std::move(result));
+    } else if (placed && hasKept && !uncalculable) {
         placed->SetStartingValue(kept, keptError);
+    }
     if (info.IsShared && placed)
         FillSharedArea(*placed, ACell, area);
 }

@@ -105,6 +105,7 @@ public:
     // The value stored with record AIndex's formula (the native format's),
     // null when none was.
     TuiVariant FormulaResult(int AIndex) const;
+    bool HasFormulaResults() const { return !FFormulaResults.empty(); }
     void SetFormulaResult(int AIndex, const TuiVariant& AValue);
 
     // The records before AIndex are read no more: each becomes an empty

@@ -145,6 +145,51 @@ TEST_F(TListFixture, NativeRecordsKeepTheirStoredValues)
     }
 }
 
+// Calculating by hand, the values a native document stored with its
+// records show until the user calculates, an array formula's over its whole area; calculating
+// automatically, the load calculates them.
+TEST_F(TListFixture, NativeStoredValuesShowUntilTheUserCalculates)
+{
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic);
+        TTestFormulaWorkbook book;
+        book.Book.OptionsBehavior()->SetAutomaticCalculation(automatic);
+        book.Sheet->SetCellValue(0, 0, ecNone, TuiVariant(1));
+        book.Sheet->SetCellValue(1, 0, ecNone, TuiVariant(2));
+        // The array's second cell holds its element as a plain value.
+        book.Sheet->SetCellValue(1, 4, ecNone, TuiVariant(80));
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        TuiWriter writer(&stream, 8);
+        TgmSpreadSheetFormulaAsTextInfo product;
+        product.Anchor = QPoint(3, 0);
+        product.Formula = QStringLiteral("=A1*5");
+        product.SaveToStream(writer, TuiVariant(7));
+        TgmSpreadSheetFormulaAsTextInfo array;
+        array.Anchor = QPoint(4, 0);
+        array.Formula = QStringLiteral("=A1:A2*10");
+        array.IsArray = true;
+        array.Reference = TRect(4, 0, 4, 1);
+        array.SaveToStream(writer, TuiVariant(70));
+        stream.seek(0);
+        TuiReader reader(&stream, 8);
+        TgmSpreadSheetFormulaAsTextInfoList list(&book.Book);
+        list.SetDocumentLoad(true);
+        list.AddFromStream(book.Sheet->CreateCell(0, 3), reader);
+        list.AddFromStream(book.Sheet->CreateCell(0, 4), reader);
+        list.ResolveReferences();
+        book.Controller->AutomaticCalculation();
+        const char* const shown[] = {automatic ? "5" : "7", automatic ? "10" : "70", automatic ? "20" : "80"};
+        EXPECT_EQ(book.ValueAt(0, 3).ToString(), QLatin1String(shown[0]));
+        EXPECT_EQ(book.ValueAt(0, 4).ToString(), QLatin1String(shown[1]));
+        EXPECT_EQ(book.ValueAt(1, 4).ToString(), QLatin1String(shown[2]));
+        book.Controller->Calculate();
+        EXPECT_EQ(book.ValueAt(0, 3).ToString(), QStringLiteral("5"));
+        EXPECT_EQ(book.ValueAt(0, 4).ToString(), QStringLiteral("10"));
+        EXPECT_EQ(book.ValueAt(1, 4).ToString(), QStringLiteral("20"));
+    }
+}
+
 // A reader hands its texts as UTF-8 bytes it keeps until the list is
 // resolved: random sheets of formulas of many kinds (repeating with shifted
 // references, dependents of a master, texts that do not parse, texts with

@@ -585,6 +585,32 @@ TEST(ODSReader, KeptErrorsHiddenSheetsAndInlineArrays)
     EXPECT_FALSE(Sheet(book, QStringLiteral("Hidden"))->Visible());
 }
 
+TEST(ODSReader, ArrayFormulasShowTheirKeptValuesUntilTheWorkbookCalculates)
+{
+    // B1:B3 = {A1:A3*10} kept as 7, 8, 9; A1:A3 hold 1, 2, 3.
+    auto row = [](int AValue, const QByteArray& AArray) {
+        return "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" +
+               QByteArray::number(AValue) + "\"/><table:table-cell " + AArray + "office:value-type=\"float\" "
+               "office:value=\"" + QByteArray::number(AValue + 6) + "\"/></table:table-row>";
+    };
+    TReaderBook book;
+    ASSERT_EQ(TryLoad(book, ReaderPackage(Table(row(1, "table:formula=\"of:=[.A1:.A3]*10\" "
+                                                       "table:number-matrix-columns-spanned=\"1\" "
+                                                       "table:number-matrix-rows-spanned=\"3\" ") +
+                                                row(2, {}) + row(3, {})))),
+              QString());
+    ASSERT_EQ(CellAt(book, QStringLiteral("S"), QStringLiteral("B1"))->IsPartOfArrayFormula(), 1);
+    for (const char* shown : {"7", "8", "9"}) {
+        const QString cell = QStringLiteral("B%1").arg(shown[0] - '6');
+        EXPECT_EQ(Shown(book, QStringLiteral("S"), cell), QLatin1String(shown)) << cell.toStdString();
+    }
+    book.FormulaController()->Calculate();
+    for (const char* shown : {"10", "20", "30"}) {
+        const QString cell = QStringLiteral("B%1").arg(shown[0] - '0');
+        EXPECT_EQ(Shown(book, QStringLiteral("S"), cell), QLatin1String(shown)) << cell.toStdString();
+    }
+}
+
 TEST(ODSReader, NamesOfSeveralAreasKeepWorkingAfterTheLoad)
 {
     TReaderBook book;

@@ -627,6 +627,36 @@ TEST(XLSWriter, FormulasOfEveryKindReadBack)
         }
 }
 
+TEST(XLSWriter, ArrayFormulasReadBackWithTheirValuesBeforeAnyCalculation)
+{
+    // {=A1:B1*2} over A3:B3, with A1 = 2, B1 = 3: 4 and 6.
+    TWriterBook book;
+    auto* sheet = WrittenSheet(book, 0);
+    sheet->CreateCell(0, 0)->SetAsFloat(2);
+    sheet->CreateCell(0, 1)->SetAsFloat(3);
+    {
+        TgmSpreadSheetFormulaAsTextInfoList list(&book);
+        list.Add(sheet->CreateCell(2, 0), QStringLiteral("=A1:B1*2"), TRect(0, 2, 1, 2), false, true);
+        list.ResolveReferences();
+    }
+    book.FormulaController()->Calculate();
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic);
+        book.OptionsBehavior()->SetAutomaticCalculation(automatic);
+        TWriterBook loaded;
+        LoadWritten(loaded, SaveXLS(book));
+        EXPECT_EQ(loaded.OptionsBehavior()->AutomaticCalculation(), automatic);
+        EXPECT_EQ(WrittenSheet(loaded, 0)->GetCell(2, 0)->IsPartOfArrayFormula(), 1);
+        for (int column = 0; column < 2; ++column) {
+            TuiVariant value;
+            TgmSpreadSheetFormulaErrorCode error = ecNone;
+            WrittenSheet(loaded, 0)->GetCellValue(2, column, value, error);
+            EXPECT_EQ(error, ecNone);
+            EXPECT_EQ(value.ToDouble(), 4.0 + 2 * column) << column;
+        }
+    }
+}
+
 TEST(XLSWriter, TemplateAndStrongPasswordProtection)
 {
     // Saved to and read from a file: the format is found by its extension.

@@ -345,6 +345,53 @@ TEST(XLSXFormulaLoad, ArrayFormulasKeepTheirWholeArea)
     }
 }
 
+TEST(XLSXFormulaLoad, ArrayFormulasShowTheirKeptValuesUntilTheyCalculate)
+{
+    // A1:A3 hold 1, 2, 3; C1:C3 = {A1:A3*10} kept 7, 8, 9 (not what it
+    // calculates to, so the two can be told apart). E1 = C2+F1 reads the
+    // array's middle cell, F1 = 0.
+    const QByteArray rows =
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\"><f t=\"array\" ref=\"C1:C3\">A1:A3*10</f><v>7</v></c>"
+        "<c r=\"E1\"><f>C2+F1</f><v>8</v></c><c r=\"F1\"><v>0</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"C2\"><v>8</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"C3\"><v>9</v></c></row>";
+    const struct
+    {
+        const char* Name;
+        QByteArray CalcPr;
+        bool Automatic;
+        const char* Shown[3];
+        const char* E1; // once F1 is 1
+    } cases[] = {
+        {"kept", {}, true, {"n:7", "n:8", "n:9"}, "n:9"},
+        {"by hand", "<calcPr fullCalcOnLoad=\"1\"/>", false, {"n:7", "n:8", "n:9"}, nullptr},
+        {"calculated on opening", "<calcPr fullCalcOnLoad=\"1\"/>", true, {"n:10", "n:20", "n:30"}, "n:21"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Name);
+        TLoadBook book(item.Automatic);
+        OpenPackage(book, LoadPackage(rows, item.CalcPr));
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray cell = "C" + QByteArray::number(i + 1);
+            EXPECT_EQ(ShownText(book, cell.constData()), QLatin1String(item.Shown[i])) << cell.constData();
+        }
+        const QByteArray sheet = Part(Saved(book, TgmSpreadSheetXLSXFormat::Class()), "xl/worksheets/sheet1.xml");
+        const QByteArray anchor = QByteArray("A1:A3*10</f><v>") + (item.Shown[0] + 2) + "</v>";
+        EXPECT_TRUE(sheet.contains(anchor)) << sheet.toStdString();
+        if (item.E1) {
+            // A formula calculated again reads the array as it shows.
+            Cell(book, 0, 5)->SetAsFloat(1);
+            book.FormulaController()->AutomaticCalculation();
+            EXPECT_EQ(ShownText(book, "E1"), QLatin1String(item.E1));
+            EXPECT_EQ(ShownText(book, "C1"), QLatin1String(item.Shown[0]));
+        }
+        book.FormulaController()->Calculate();
+        EXPECT_EQ(ShownText(book, "C1"), QStringLiteral("n:10"));
+        EXPECT_EQ(ShownText(book, "C2"), QStringLiteral("n:20"));
+        EXPECT_EQ(ShownText(book, "C3"), QStringLiteral("n:30"));
+    }
+}
+
 TEST(XLSXFormulaLoad, FormulasTheProgramCannotCalculateKeepTheFilesValues)
 {
     // Written by XlsxWriter, which asks for a full calculation on opening.
