@@ -701,7 +701,7 @@ namespace {
 // formulas' markup; then a worker writes the block's markup with it all.
 struct TSheetRowBlock
 {
-    enum TState { stWaiting, stGathering, stGathered, stWriting, stWritten, stFailed };
+    enum TState { stWaiting, stScanning, stScanned, stGathering, stGathered, stWriting, stWritten, stFailed };
 
     int Top = 0;
     int Bottom = 0;
@@ -728,6 +728,19 @@ struct TSheetRowBlock
     std::vector<TFormulaCell> Formulas;
     std::vector<TFormulaCellState> FormulaStates;
     QByteArray Markup;
+    // Found before any block is resolved, while nothing else reads the
+    // formulas: the runs of one program down a column within the block
+    // (those of two rows or more, and those touching its first or last
+    // row, which may go on in the blocks beside it), in row order for each
+    // column.
+    struct TRunPiece
+    {
+        const TgmSpreadSheetFormulaProgram* Program;
+        int Column;
+        int Top;
+        int Bottom;
+    };
+    std::vector<TRunPiece> Runs;
 };
 
 // A few threads that run the steps of row blocks; the saving thread waits
@@ -737,8 +750,8 @@ class TSheetRowWorkers
 public:
     using TStep = std::function<void(TSheetRowBlock&)>;
 
-    TSheetRowWorkers(int ACount, TStep AGather, TStep AWrite)
-        : FGather(std::move(AGather)), FWrite(std::move(AWrite))
+    TSheetRowWorkers(int ACount, TStep AScan, TStep AGather, TStep AWrite)
+        : FScan(std::move(AScan)), FGather(std::move(AGather)), FWrite(std::move(AWrite))
     {
         for (int i = 0; i < ACount; ++i) {
             try {
@@ -799,7 +812,9 @@ private:
             // block's error.
             std::exception_ptr error;
             try {
-                (step == TSheetRowBlock::stGathering ? FGather : FWrite)(*block);
+                (step == TSheetRowBlock::stScanning    ? FScan
+                 : step == TSheetRowBlock::stGathering ? FGather
+                                                       : FWrite)(*block);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -807,6 +822,7 @@ private:
                 std::lock_guard lock(FMutex);
                 block->Error = error;
                 block->State = error                                ? TSheetRowBlock::stFailed
+                               : step == TSheetRowBlock::stScanning  ? TSheetRowBlock::stScanned
                                : step == TSheetRowBlock::stGathering ? TSheetRowBlock::stGathered
                                                                      : TSheetRowBlock::stWritten;
             }
@@ -814,6 +830,7 @@ private:
         }
     }
 
+    TStep FScan;
     TStep FGather;
     TStep FWrite;
     std::mutex FMutex;
@@ -823,6 +840,21 @@ private:
     std::vector<std::thread> FThreads;
     bool FStop = false;
 };
+
+// A run of one program down a column while it is followed: its first and
+// last row so far.
+struct TOpenRun
+{
+    const TgmSpreadSheetFormulaProgram* Program = nullptr;
+    int Top = 0;
+    int Bottom = 0;
+};
+
+// The runs of a sheet by their first cell.
+qint64 RunKey(int ARow, int AColumn)
+{
+    return qint64(ARow) << 16 | AColumn;
+}
 
 // Cells in a block of rows: enough markup (about half a megabyte) to make
 // the hand-over cheap beside writing it.
@@ -881,6 +913,10 @@ private:
     // is not worth it.
     bool WriteInBlocks(int AThreads);
     std::vector<std::unique_ptr<TSheetRowBlock>> SplitIntoBlocks() const;
+    void Scan(TSheetRowBlock& ABlock) const;
+    // The blocks' pieces of runs joined into the runs of the sheet, whose
+    // bottoms the saving thread then looks up instead of walking down.
+    void JoinRuns(const std::vector<std::unique_ptr<TSheetRowBlock>>& ABlocks);
     void Gather(TSheetRowBlock& ABlock) const;
     void Resolve(TSheetRowBlock& ABlock);
     void WriteBlock(TSheetRowBlock& ABlock) const;
@@ -922,6 +958,10 @@ private:
     };
     std::vector<TSharedRun> FSharedRuns;
     int FSharedCount = 0;
+    // The last row of each run of two rows or more (RunKey of its first
+    // cell), once the blocks' runs are joined.
+    QHash<qint64, int> FRunBottoms;
+    bool FRunsJoined = false;
     int FTop;
     int FBottom;
     int FProgressRow;
@@ -1033,10 +1073,24 @@ bool TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteInBloc
         return false;
     // Declared after the blocks: the workers stop before the blocks go.
     TSheetRowWorkers workers(
-        AThreads, [this](TSheetRowBlock& ABlock) { Gather(ABlock); },
-        [this](TSheetRowBlock& ABlock) { WriteBlock(ABlock); });
+        AThreads, [this](TSheetRowBlock& ABlock) { Scan(ABlock); },
+        [this](TSheetRowBlock& ABlock) { Gather(ABlock); }, [this](TSheetRowBlock& ABlock) { WriteBlock(ABlock); });
     if (workers.Count() == 0)
         return false;
+    // The runs of copies first, every block at once: the first cell of a
+    // run names its last row, which may lie many blocks further down.
+    for (const auto& block : blocks)
+        workers.Post(*block, TSheetRowBlock::stScanning);
+    workers.Wait([&blocks] {
+        for (const auto& block : blocks) {
+            if (block->State == TSheetRowBlock::stFailed)
+                std::rethrow_exception(block->Error);
+            if (block->State != TSheetRowBlock::stScanned)
+                return false;
+        }
+        return true;
+    });
+    JoinRuns(blocks);
     // Blocks in hand at once: enough to keep every worker busy while the
     // saving thread resolves and streams, few enough to bound the memory.
     const size_t window = size_t(4 * workers.Count());
@@ -1070,6 +1124,70 @@ bool TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteInBloc
         }
     }
     return true;
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Scan(TSheetRowBlock& ABlock) const
+{
+    std::vector<TOpenRun> open;
+    auto close = [&ABlock](int AColumn, const TOpenRun& ARun) {
+        if (ARun.Program && (ARun.Bottom > ARun.Top || ARun.Top == ABlock.Top || ARun.Bottom == ABlock.Bottom))
+            ABlock.Runs.push_back({ARun.Program, AColumn, ARun.Top, ARun.Bottom});
+    };
+    for (qint32 row = FRows.NextCellRow(ABlock.Top); row >= 0 && row <= ABlock.Bottom;
+         row = row < kMaxRow ? FRows.NextCellRow(row + 1) : -1) {
+        const TgmSpreadSheetTableRowCells& cells = *FRows.FindRowCells(row);
+        const qint32 count = cells.ItemCount();
+        for (qint32 i = 0; i < count; ++i) {
+            const TgmSpreadSheetCell* cell = cells.ItemAt(i);
+            const int column = cell->ColumnIndex();
+            if (column > kMaxColumn)
+                break;
+            if (cell->DataType() != cdtFormula)
+                continue;
+            const TgmSpreadSheetFormula* formula = cell->GetAsFormula();
+            const TgmSpreadSheetFormulaProgram* program = formula ? SharedProgramAt(*formula, row, column) : nullptr;
+            if (!program)
+                continue;
+            if (size_t(column) >= open.size())
+                open.resize(size_t(column) + 1);
+            TOpenRun& run = open[size_t(column)];
+            if (run.Program == program && run.Bottom == row - 1) {
+                run.Bottom = row;
+                continue;
+            }
+            close(column, run);
+            run = {program, row, row};
+        }
+    }
+    for (size_t column = 0; column < open.size(); ++column)
+        close(int(column), open[column]);
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::JoinRuns(
+    const std::vector<std::unique_ptr<TSheetRowBlock>>& ABlocks)
+{
+    std::vector<TOpenRun> open;
+    auto close = [this](int AColumn, const TOpenRun& ARun) {
+        if (ARun.Program && ARun.Bottom > ARun.Top)
+            FRunBottoms.insert(RunKey(ARun.Top, AColumn), ARun.Bottom);
+    };
+    for (const auto& block : ABlocks) {
+        for (const TSheetRowBlock::TRunPiece& piece : block->Runs) {
+            if (size_t(piece.Column) >= open.size())
+                open.resize(size_t(piece.Column) + 1);
+            TOpenRun& run = open[size_t(piece.Column)];
+            if (run.Program == piece.Program && run.Bottom + 1 == piece.Top) {
+                run.Bottom = piece.Bottom;
+                continue;
+            }
+            close(piece.Column, run);
+            run = {piece.Program, piece.Top, piece.Bottom};
+        }
+        block->Runs = {};
+    }
+    for (size_t column = 0; column < open.size(); ++column)
+        close(int(column), open[column]);
+    FRunsJoined = true;
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Gather(TSheetRowBlock& ABlock) const
@@ -1178,7 +1296,8 @@ TFormulaCellState TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter
     ReadFormulaText(state, *formula, FFormulas);
     if (!program)
         return state;
-    const int bottom = SharedRunBottom(program, ARow, column);
+    const int bottom =
+        FRunsJoined ? FRunBottoms.value(RunKey(ARow, column), ARow) : SharedRunBottom(program, ARow, column);
     if (bottom == ARow)
         return state;
     if (size_t(column) >= FSharedRuns.size())
