@@ -192,7 +192,9 @@ private:
             return;
         }
         const qsizetype used = FPos - FBegin;
-        FBytes->resize(std::max(FBytes->size() * 2, used + ASize + MaxFixedMarkup));
+        // Into the room the array holds first (a block's reused buffer).
+        const qsizetype wanted = used + ASize + MaxFixedMarkup;
+        FBytes->resize(FBytes->capacity() >= wanted ? FBytes->capacity() : std::max(FBytes->size() * 2, wanted));
         FBegin = FBytes->data();
         FPos = FBegin + used;
         FEnd = FBegin + FBytes->size();
@@ -743,6 +745,33 @@ struct TSheetRowBlock
     std::vector<TRunPiece> Runs;
 };
 
+// The markup buffers of the blocks streamed, for the blocks still to be
+// written: a reused buffer has its room already, where a fresh one grows by
+// copies and takes fresh pages.
+class TSpareMarkup
+{
+public:
+    QByteArray Take()
+    {
+        std::lock_guard lock(FMutex);
+        if (FSpare.empty())
+            return {};
+        QByteArray bytes = std::move(FSpare.back());
+        FSpare.pop_back();
+        return bytes;
+    }
+    void Give(QByteArray& ABytes)
+    {
+        ABytes.resize(0);
+        std::lock_guard lock(FMutex);
+        FSpare.push_back(std::move(ABytes));
+    }
+
+private:
+    std::mutex FMutex;
+    std::vector<QByteArray> FSpare;
+};
+
 // A few threads that run the steps of row blocks; the saving thread waits
 // for any of them to finish one.
 class TSheetRowWorkers
@@ -1071,10 +1100,16 @@ bool TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteInBloc
     std::vector<std::unique_ptr<TSheetRowBlock>> blocks = SplitIntoBlocks();
     if (blocks.size() < 2)
         return false;
-    // Declared after the blocks: the workers stop before the blocks go.
+    TSpareMarkup spares;
+    // Declared after the blocks and the buffers: the workers stop before
+    // they go.
     TSheetRowWorkers workers(
         AThreads, [this](TSheetRowBlock& ABlock) { Scan(ABlock); },
-        [this](TSheetRowBlock& ABlock) { Gather(ABlock); }, [this](TSheetRowBlock& ABlock) { WriteBlock(ABlock); });
+        [this](TSheetRowBlock& ABlock) { Gather(ABlock); },
+        [this, &spares](TSheetRowBlock& ABlock) {
+            ABlock.Markup = spares.Take();
+            WriteBlock(ABlock);
+        });
     if (workers.Count() == 0)
         return false;
     // The runs of copies first, every block at once: the first cell of a
@@ -1119,6 +1154,7 @@ bool TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteInBloc
         if (stream) {
             TSheetRowBlock& block = *blocks[streamed];
             FOut.Append(QByteArrayView(block.Markup));
+            spares.Give(block.Markup);
             AdvanceProgress(block.Bottom + 1);
             blocks[streamed++].reset();
         }
