@@ -1224,6 +1224,60 @@ void AddVariedLargeSheet(TgmCustomSpreadSheet& book, const QString& caption, uns
     }
 }
 
+// A sheet of formulas copied down its columns in runs of random lengths
+// (from one row to thousands, so that they start and end in every place of
+// the row blocks), of shapes giving numbers, texts that need escapes,
+// errors and Booleans, with runs broken by gaps, by numbers, by another
+// shape and by formulas of their own.
+void AddFormulaRunsSheet(TgmCustomSpreadSheet& book, const QString& caption, unsigned seed)
+{
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(caption));
+    std::mt19937 random(seed);
+    auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    const int rows = 9000;
+    for (int row = 0; row < rows; ++row) {
+        sheet->CreateCell(row, 0)->SetAsFloat(row % 13);
+        sheet->CreateCell(row, 1)->SetAsFloat((row * 7) % 5 - 2);
+    }
+    static const char* const shapes[] = {
+        "=A%1*2+B%1",                                       // numbers
+        "=SUM(A%1:B%2)",                                    // a range reaching the next row
+        "=$A$1+A%1/4",                                      // absolute and relative
+        "=IF(A%1>3,\"<&> _x0041_ \"\"q\"\"\",\"d\u00f3wn\")", // texts needing escapes
+        "=1/(A%1-3)",                                       // an error every thirteen rows
+        "=A%1>B%1",                                         // Booleans
+    };
+    for (int column = 2; column < 12; ++column) {
+        for (int row = 0; row < rows;) {
+            const int length = 1 + pick(pick(3) ? 6 : 3000);
+            const int kind = pick(9);
+            for (int at = row; at < std::min(rows, row + length); ++at) {
+                const QString number = QString::number(at + 1);
+                const QString next = QString::number(at + 2);
+                if (kind < int(std::size(shapes)))
+                    sheet->CreateCell(at, column)
+                        ->SetText(QString::fromUtf8(shapes[kind]).replace(QLatin1String("%1"), number)
+                                      .replace(QLatin1String("%2"), next),
+                                  true);
+                else if (kind == 6)
+                    sheet->CreateCell(at, column)->SetAsFloat(at * 0.5);
+                else if (kind == 7) // a text constant of its own: no copies
+                    sheet->CreateCell(at, column)->SetText(QStringLiteral("=\"r%1 <&>\"&A%1").arg(at + 1), true);
+                // else a gap
+            }
+            row += length;
+        }
+    }
+    // Short runs of two shapes taking turns, of two and of three rows: the
+    // ends of the row blocks cut some of them after their first row.
+    for (int row = 0; row < rows; ++row)
+        for (const int length : {2, 3}) {
+            const int kind = (row / length) % 2 ? 2 : (length == 2 ? 0 : 5);
+            sheet->CreateCell(row, 10 + length)
+                ->SetText(QString::fromUtf8(shapes[kind]).replace(QLatin1String("%1"), QString::number(row + 1)), true);
+        }
+}
+
 // A device that takes ALimit bytes, then refuses to be written.
 class TDeviceFullAfter : public QIODevice
 {
@@ -1257,6 +1311,7 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
     BuildRichWorkbook(book);
     AddVariedLargeSheet(book, QStringLiteral("Large one"), 1);
     AddVariedLargeSheet(book, QStringLiteral("Large two"), 2);
+    AddFormulaRunsSheet(book, QStringLiteral("Runs"), 3);
     struct TRestore
     {
         ~TRestore() { gmXLSXSetRowWriterThreads(-1); }
@@ -1265,6 +1320,8 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
     const QByteArray single = SaveWritten(book);
     const auto expected = Entries(single);
     ASSERT_GT(WrittenPart(single, "xl/worksheets/sheet4.xml").size(), 2'000'000);
+    // The runs sheet holds copies written as shared formulas.
+    ASSERT_GT(WrittenPart(single, "xl/worksheets/sheet6.xml").count("t=\"shared\" ref="), 50);
     for (const int threads : {0, 1, 3, 7}) {
         SCOPED_TRACE(threads);
         gmXLSXSetRowWriterThreads(threads);
@@ -1290,11 +1347,11 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
     gmSpreadSheetInstallFormulaEngine(loaded);
     gmXLSXSetRowWriterThreads(3);
     LoadSaved(loaded, SaveWritten(book));
-    for (const int index : {3, 4}) {
+    for (const int index : {3, 4, 5}) {
         TgmSpreadSheetTableView& original = *WrittenSheet(book, index);
         TgmSpreadSheetTableView& read = *WrittenSheet(loaded, index);
         ASSERT_EQ(read.Rows()->LastCellRow(), original.Rows()->LastCellRow());
-        for (int row = 0; row <= original.Rows()->LastCellRow(); row += 7)
+        for (int row = 0; row <= original.Rows()->LastCellRow(); row += index == 5 ? 1 : 7)
             for (int column = 0; column < 13; ++column) {
                 TgmSpreadSheetCell* cell = original.GetCell(row, column);
                 if (!cell || cell->DataType() == cdtBlank)
