@@ -137,6 +137,14 @@ public:
         std::memcpy(FPos, AText.data(), size_t(AText.size()));
         FPos += AText.size();
     }
+    // Markup known when compiling, with its room checked (the length of a
+    // view made from a literal is looked for at run time).
+    template <qsizetype N>
+    void AppendLiteral(const char (&ALiteral)[N])
+    {
+        Reserve(N - 1);
+        Put(ALiteral);
+    }
     template <qsizetype N>
     void Put(const char (&ALiteral)[N])
     {
@@ -297,48 +305,49 @@ const TgmSpreadSheetFormulaProgram* SharedProgramAt(const TgmSpreadSheetFormula&
 // results), and the cell's end tag.
 void WriteFormulaCell(TRowOutput& AOut, const TFormulaCellState& AState, int ARow, int AColumn)
 {
-    static const char* const types[] = {">", " t=\"e\">", " t=\"b\">", " t=\"str\">", " t=\"n\">"};
-    AOut.Append(QByteArrayView(types[AState.Kind]));
+    static const QByteArrayView types[] = {QByteArrayView(">"), QByteArrayView(" t=\"e\">"), QByteArrayView(" t=\"b\">"),
+                                           QByteArrayView(" t=\"str\">"), QByteArrayView(" t=\"n\">")};
+    AOut.Append(types[AState.Kind]);
     if (AState.Share == TFormulaCellState::shDependent) {
-        AOut.Append(QByteArrayView("<f t=\"shared\" si=\""));
+        AOut.AppendLiteral("<f t=\"shared\" si=\"");
         AOut.Reserve(16);
         AOut.PutInt(AState.SharedIndex);
-        AOut.Append(QByteArrayView("\"/>"));
+        AOut.AppendLiteral("\"/>");
     } else if (AState.Anchor) {
-        AOut.Append(QByteArrayView("<f"));
+        AOut.AppendLiteral("<f");
         if (AState.Share == TFormulaCellState::shMaster) {
-            AOut.Append(QByteArrayView(" t=\"shared\" ref=\""));
+            AOut.AppendLiteral(" t=\"shared\" ref=\"");
             AOut.Append(AreaText(TRect(AColumn, ARow, AColumn, AState.SharedBottom)).toLatin1());
-            AOut.Append(QByteArrayView("\" si=\""));
+            AOut.AppendLiteral("\" si=\"");
             AOut.Reserve(16);
             AOut.PutInt(AState.SharedIndex);
             AOut.Append('"');
         } else if (AState.Array) {
             const TRect area(AColumn, ARow, AColumn + std::max(AState.ArraySize.width(), 1) - 1,
                              ARow + std::max(AState.ArraySize.height(), 1) - 1);
-            AOut.Append(QByteArrayView(" t=\"array\" ref=\""));
+            AOut.AppendLiteral(" t=\"array\" ref=\"");
             AOut.Append(AreaText(area).toLatin1());
             AOut.Append('"');
         }
         AOut.Append('>');
         AOut.AppendText(AState.Text);
-        AOut.Append(QByteArrayView("</f>"));
+        AOut.AppendLiteral("</f>");
     }
     switch (AState.Kind) {
     case TFormulaCellState::fkNone:
         // Closed for want of a value.
-        AOut.Append(QByteArrayView("</c>"));
+        AOut.AppendLiteral("</c>");
         return;
     case TFormulaCellState::fkError:
-        AOut.Append(QByteArrayView("<v>"));
+        AOut.AppendLiteral("<v>");
         AOut.AppendText(gmSpreadSheetErrorCodeToString(AState.Error));
         break;
     case TFormulaCellState::fkBoolean:
-        AOut.Append(QByteArrayView("<v>"));
+        AOut.AppendLiteral("<v>");
         AOut.Append(AState.Boolean ? '1' : '0');
         break;
     case TFormulaCellState::fkString:
-        AOut.Append(QByteArrayView("<v>"));
+        AOut.AppendLiteral("<v>");
         AOut.AppendText(AState.String);
         break;
     case TFormulaCellState::fkNumber:
@@ -347,7 +356,7 @@ void WriteFormulaCell(TRowOutput& AOut, const TFormulaCellState& AState, int ARo
         AOut.PutFloat(std::isfinite(AState.Number) ? AState.Number : 0);
         break;
     }
-    AOut.Append(QByteArrayView("</v></c>"));
+    AOut.AppendLiteral("</v></c>");
 }
 
 // The intervals of the top-level groups, in order: every grouped index lies
@@ -936,6 +945,7 @@ private:
     [[gnu::always_inline]] inline void WriteRowAttributes(int AIndex, TgmSpreadSheetTableRow* ARow);
     [[gnu::always_inline]] inline void WriteCell(int ARow, TgmSpreadSheetCell& ACell);
     [[gnu::always_inline]] inline int CellStyleIndex(TgmSpreadSheetCellStyleHandle* AStyle);
+    [[gnu::always_inline]] inline int SharedStringIndex(const void* AText);
     void AdvanceProgress(int AIndex);
 
     // The rows in blocks written on AThreads workers; false when the sheet
@@ -991,6 +1001,16 @@ private:
     // cell), once the blocks' runs are joined.
     QHash<qint64, int> FRunBottoms;
     bool FRunsJoined = false;
+    // The strings met last by their place in a small table, before the
+    // list's hash: on the saving thread's own rows (a block's writer has
+    // its indexes at hand).
+    struct TRecentString
+    {
+        const void* Text = nullptr;
+        int Index = 0;
+    };
+    static constexpr size_t RecentStringSlots = 4096;
+    std::vector<TRecentString> FRecentStrings;
     int FTop;
     int FBottom;
     int FProgressRow;
@@ -1001,7 +1021,7 @@ TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(
     : FOwner(AOwner), FOut(AStream), FRows(*AOwner.FView->Rows()), FGroups(*FRows.Groups()),
       FGrouped(TopLevelGroups(FRows)), FFormulas(*AOwner.SpreadSheet()->FormulaController()),
       FProgress(AOwner.FWriter->ProgressHelper()), FCellStyleDefault(AOwner.FWriter->CellStyleDefault()),
-      FDefaultStyle(AOwner.SpreadSheet()->CellStyles()->DefaultStyle())
+      FDefaultStyle(AOwner.SpreadSheet()->CellStyles()->DefaultStyle()), FRecentStrings(RecentStringSlots)
 {
     FTop = std::max(ADimension.Top, 0);
     FBottom = ADimension.Bottom;
@@ -1418,13 +1438,22 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRow(in
             break;
         WriteCell(AIndex, *cell);
     }
-    FOut.Append(QByteArrayView("</row>"));
+    FOut.AppendLiteral("</row>");
 }
 
 int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::CellStyleIndex(
     TgmSpreadSheetCellStyleHandle* AStyle)
 {
     return FBlock ? FBlock->StyleUses[FStyleUse++] : FOwner.StyleIndex(AStyle);
+}
+
+int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::SharedStringIndex(const void* AText)
+{
+    const quintptr key = quintptr(AText);
+    TRecentString& slot = FRecentStrings[size_t((key >> 4) ^ (key >> 16)) % RecentStringSlots];
+    if (slot.Text != AText)
+        slot = {AText, FOwner.FWriter->SharedStrings().Add(AText)};
+    return slot.Index;
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAttributes(int AIndex,
@@ -1497,15 +1526,14 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(i
     }
     case cdtString:
         FOut.Put(" t=\"s\"><v>");
-        FOut.PutInt(FBlock ? FBlock->StringUses[FStringUse++]
-                           : FOwner.FWriter->SharedStrings().Add(ACell.GetAsSharedString()));
+        FOut.PutInt(FBlock ? FBlock->StringUses[FStringUse++] : SharedStringIndex(ACell.GetAsSharedString()));
         break;
     case cdtFormula:
         WriteFormulaCell(FOut, FBlock ? FBlock->FormulaStates[FFormulaUse++] : ReadFormulaCell(ACell, ARow),
                          ARow, ACell.ColumnIndex());
         return;
     }
-    FOut.Append(QByteArrayView("</v></c>"));
+    FOut.AppendLiteral("</v></c>");
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteRows(TgmXmlWriter& AWriter, const TRect& ADimension)
