@@ -1372,9 +1372,22 @@ int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::SharedRunBot
     // its column is the master's): the dependents are exactly the cells
     // the shared formula's area names.
     int row = ARow;
+    // Copies mostly stand at one place in rows of one shape: the place in
+    // the row above is tried before a search.
+    qint32 position = -1;
     while (row < FBottom) {
         const TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(row + 1);
-        TgmSpreadSheetCell* cell = cells ? cells->GetItem(AColumn) : nullptr;
+        TgmSpreadSheetCell* cell = nullptr;
+        if (cells) {
+            if (position >= 0 && position < cells->ItemCount() && cells->ItemAt(position)->ColumnIndex() == AColumn) {
+                cell = cells->ItemAt(position);
+            } else {
+                position = cells->PositionAtOrAfter(AColumn);
+                cell = position < cells->ItemCount() && cells->ItemAt(position)->ColumnIndex() == AColumn
+                           ? cells->ItemAt(position)
+                           : nullptr;
+            }
+        }
         const TgmSpreadSheetFormula* formula =
             cell && cell->DataType() == cdtFormula ? cell->GetAsFormula() : nullptr;
         if (!formula || SharedProgramAt(*formula, row + 1, AColumn) != AProgram)
