@@ -306,7 +306,7 @@ const TgmSpreadSheetFormulaProgram* SharedProgramAt(const TgmSpreadSheetFormula&
 void WriteFormulaCell(TRowOutput& AOut, const TFormulaCellState& AState, int ARow, int AColumn)
 {
     static const QByteArrayView types[] = {QByteArrayView(">"), QByteArrayView(" t=\"e\">"), QByteArrayView(" t=\"b\">"),
-                                           QByteArrayView(" t=\"str\">"), QByteArrayView(" t=\"n\">")};
+                                           QByteArrayView(" t=\"str\">"), QByteArrayView(">")};
     AOut.Append(types[AState.Kind]);
     if (AState.Share == TFormulaCellState::shDependent) {
         AOut.AppendLiteral("<f t=\"shared\" si=\"");
@@ -1533,7 +1533,9 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(i
             FOut.Put(" t=\"e\"><v>#NUM!");
             break;
         }
-        FOut.Put(" t=\"n\"><v>");
+        // A number is the type a cell without one has: "n" would only add
+        // bytes to write and to compress.
+        FOut.Put("><v>");
         FOut.PutFloat(value);
         break;
     }

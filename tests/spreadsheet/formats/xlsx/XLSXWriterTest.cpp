@@ -819,7 +819,7 @@ TEST_F(XLSXWriter, FormulaCellsCarryTheirCachedValues)
     test.Book.DeleteSheet(test.Book.Sheets(0));
     ASSERT_EQ(test.Book.SheetCount(), 1);
     const QByteArray sheet = WrittenPart(SaveWritten(test.Book), "xl/worksheets/sheet1.xml");
-    EXPECT_TRUE(sheet.contains("t=\"n\"><f>2+3</f><v>5</v>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("\"><f>2+3</f><v>5</v>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("t=\"b\"><f>2&lt;3</f><v>1</v>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("t=\"e\"><f>1/0</f><v>#DIV/0!</v>")) << sheet.toStdString();
 
@@ -1447,15 +1447,15 @@ TEST_F(XLSXWriter, CopiedFormulasAreWrittenAsSharedFormulasThatReadBackTheSame)
     gmXLSXSetRowWriterThreads(3);
     EXPECT_TRUE(WrittenPart(SaveWritten(book), "xl/worksheets/sheet1.xml") == part);
     const std::pair<const char*, const char*> written[] = {
-        {"<c r=\"C1\" s=\"0\" t=\"n\"><f t=\"shared\" ref=\"C1:C1500\" si=\"0\">A1*2+B1</f>", "a relative run"},
-        {"<c r=\"C1500\" s=\"0\" t=\"n\"><f t=\"shared\" si=\"0\"/>", "its last cell"},
+        {"<c r=\"C1\" s=\"0\"><f t=\"shared\" ref=\"C1:C1500\" si=\"0\">A1*2+B1</f>", "a relative run"},
+        {"<c r=\"C1500\" s=\"0\"><f t=\"shared\" si=\"0\"/>", "its last cell"},
         {"<f t=\"shared\" ref=\"D1:D1500\" si=\"1\">$A$1*2+$B$2</f>", "an absolute run"},
         {"<f t=\"shared\" ref=\"H1:H1500\" si=\"5\">A1*Rate</f>", "a name"},
-        {"<c r=\"I2\" s=\"0\" t=\"n\"><f>Other!A2+1</f>", "another sheet"},
+        {"<c r=\"I2\" s=\"0\"><f>Other!A2+1</f>", "another sheet"},
         {"<f t=\"shared\" ref=\"N1:N5\" si=\"10\">A1+B1</f>", "a broken run"},
         {"<f t=\"shared\" ref=\"N7:N105\" si=\"", "after the break"},
         {"<f t=\"shared\" ref=\"N501:N505\" si=\"", "the next shape"},
-        {"<c r=\"O2\" s=\"0\" t=\"n\"><f>A2+1</f>", "shapes taking turns"},
+        {"<c r=\"O2\" s=\"0\"><f>A2+1</f>", "shapes taking turns"},
         {"<f t=\"array\" ref=\"P1:P2\">A1:A2*10</f>", "an array"},
     };
     for (const auto& [markup, what] : written)
