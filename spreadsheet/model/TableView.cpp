@@ -342,6 +342,8 @@ void TgmSpreadSheetTableView::DimensionCounted(std::vector<qint32> AColumnCellCo
     // reach below it here.
     TRect area(0, 0, 0, 0);
     FColumnCellCounts = std::move(AColumnCellCounts);
+    // Cells made later count into it by their column.
+    FColumnCellCounts.resize(std::max(FColumnCellCounts.size(), size_t(gmSpreadSheetMaxColumnIndex) + 1), 0);
     for (size_t column = FColumnCellCounts.size(); column-- > 0;)
         if (FColumnCellCounts[column] > 0) {
             area.Right = int(column);
