@@ -20,14 +20,16 @@ void TgmSpreadSheetTableViewPackHelper::Pack()
 {
     FHasUnusedCells = false;
     const TRect sheet(0, 0, Columns()->GetMaxItemIndex(), Rows()->GetMaxItemIndex());
-    // The whole sheet is walked anyway: the walk notes the columns left
-    // holding cells, instead of asking the column counts for every column.
-    FUsedColumns.assign(size_t(sheet.Right) + 1, false);
+    // The whole sheet is walked anyway: the walk counts the cells left in
+    // each column, which give the columns still holding cells and the used
+    // area without a walk of their own.
+    FColumnCounts.assign(size_t(sheet.Right) + 1, 0);
     RemoveUnusedCells(sheet);
     RemoveUnusedItems(*Rows(), sheet.Top, sheet.Bottom, RowHoldsCells);
     RemoveUnusedItems(*Columns(), sheet.Left, sheet.Right,
-                      [this](const TgmSpreadSheetTableItem& AItem) { return FUsedColumns[size_t(AItem.Index())]; });
-    FUsedColumns.clear();
+                      [this](const TgmSpreadSheetTableItem& AItem) { return FColumnCounts[size_t(AItem.Index())] > 0; });
+    View()->DimensionCounted(std::move(FColumnCounts));
+    FColumnCounts.clear();
     Rows()->ReleaseEmptyCellPages();
     AddChanges();
 }
@@ -81,11 +83,24 @@ void TgmSpreadSheetTableViewPackHelper::RemoveUnusedCells(const TRect& AArea)
     // Only the whole-sheet pack notes used columns: an area pack (after every
     // merge or clear) must cost what its area holds, not a sheet-wide table.
     Rows()->ForEachRowCells(AArea.Top, AArea.Bottom, [&](TgmSpreadSheetTableRowCells& ACells) {
+        // Only an empty cell may go: a row without one (most rows) is only
+        // counted.
+        if (!FColumnCounts.empty()) {
+            const qint32 count = ACells.ItemCount();
+            qint32 i = 0;
+            while (i < count && !ACells.ItemAt(i)->IsEmpty())
+                ++i;
+            if (i == count) {
+                for (i = 0; i < count; ++i)
+                    ++FColumnCounts[size_t(ACells.ItemAt(i)->ColumnIndex())];
+                return;
+            }
+        }
         ACells.ForEach(
             [this](TgmSpreadSheetCell* cell) {
                 if (!CanFreeCell(*cell)) {
-                    if (!FUsedColumns.empty())
-                        FUsedColumns[size_t(cell->ColumnIndex())] = true;
+                    if (!FColumnCounts.empty())
+                        ++FColumnCounts[size_t(cell->ColumnIndex())];
                     return;
                 }
                 delete cell;

@@ -59,7 +59,8 @@ private:
     // The cells that floating objects use, gathered once per pack: asking
     // every object for every cell would cost cells times objects.
     mutable std::optional<std::unordered_set<const TgmSpreadSheetCell*>> FUsedCells;
-    // The columns in which a cell stays, found while the whole sheet is
-    // packed; empty during an area pack.
-    std::vector<bool> FUsedColumns;
+    // The cells that stay in each column, counted while the whole sheet is
+    // packed (the sheet's used area is taken from them); empty during an
+    // area pack.
+    std::vector<qint32> FColumnCounts;
 };

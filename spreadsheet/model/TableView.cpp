@@ -328,15 +328,27 @@ void TgmSpreadSheetTableView::ValidateDimension()
 {
     if (!Changes().Contains(sscDimension) || !FRows)
         return;
+    std::vector<qint32> counts(size_t(gmSpreadSheetMaxColumnIndex) + 1, 0);
+    FRows->ForEachRowCells(0, gmSpreadSheetMaxRowIndex, [&counts](TgmSpreadSheetTableRowCells& ACells) {
+        for (qint32 i = 0; i < ACells.ItemCount(); ++i)
+            ++counts[size_t(ACells.ItemAt(i)->Index())];
+    });
+    DimensionCounted(std::move(counts));
+}
+
+void TgmSpreadSheetTableView::DimensionCounted(std::vector<qint32> AColumnCellCounts)
+{
     // The bottom of the rows is left to Dimensions(); only merged areas
     // reach below it here.
     TRect area(0, 0, 0, 0);
-    FColumnCellCounts.assign(size_t(gmSpreadSheetMaxColumnIndex) + 1, 0);
-    FRows->ForEachRowCells(0, gmSpreadSheetMaxRowIndex, [&](TgmSpreadSheetTableRowCells& ACells) {
-        area.Right = std::max(area.Right, ACells.LastIndex());
-        for (qint32 i = 0; i < ACells.ItemCount(); ++i)
-            ++FColumnCellCounts[size_t(ACells.ItemAt(i)->Index())];
-    });
+    FColumnCellCounts = std::move(AColumnCellCounts);
+    // Cells made later count into it by their column.
+    FColumnCellCounts.resize(std::max(FColumnCellCounts.size(), size_t(gmSpreadSheetMaxColumnIndex) + 1), 0);
+    for (size_t column = FColumnCellCounts.size(); column-- > 0;)
+        if (FColumnCellCounts[column] > 0) {
+            area.Right = int(column);
+            break;
+        }
     if (FMergedCells)
         FMergedCells->EnumCells([&area](TgmSpreadSheetMergedCell* ACell) {
             const TRect& merged = ACell->Area();

@@ -226,6 +226,10 @@ public:
     // by the merged areas.
     TRect Dimensions();
     void DimensionChanged() { MarkChanges({sscDimension}); }
+    // The used area from the cells of every row counted by column (by a
+    // walk over the whole sheet that has them at hand, the pack's), in
+    // place of a count of its own.
+    void DimensionCounted(std::vector<qint32> AColumnCellCounts);
     // A cell was created (the used area grows) or is going away.
     void CellCreated(int ARow, int AColumn);
     void CellRemoving(TgmSpreadSheetCell* ACell);

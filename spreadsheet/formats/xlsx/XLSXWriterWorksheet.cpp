@@ -137,6 +137,14 @@ public:
         std::memcpy(FPos, AText.data(), size_t(AText.size()));
         FPos += AText.size();
     }
+    // Markup known when compiling, with its room checked (the length of a
+    // view made from a literal is looked for at run time).
+    template <qsizetype N>
+    void AppendLiteral(const char (&ALiteral)[N])
+    {
+        Reserve(N - 1);
+        Put(ALiteral);
+    }
     template <qsizetype N>
     void Put(const char (&ALiteral)[N])
     {
@@ -192,7 +200,9 @@ private:
             return;
         }
         const qsizetype used = FPos - FBegin;
-        FBytes->resize(std::max(FBytes->size() * 2, used + ASize + MaxFixedMarkup));
+        // Into the room the array holds first (a block's reused buffer).
+        const qsizetype wanted = used + ASize + MaxFixedMarkup;
+        FBytes->resize(FBytes->capacity() >= wanted ? FBytes->capacity() : std::max(FBytes->size() * 2, wanted));
         FBegin = FBytes->data();
         FPos = FBegin + used;
         FEnd = FBegin + FBytes->size();
@@ -295,48 +305,49 @@ const TgmSpreadSheetFormulaProgram* SharedProgramAt(const TgmSpreadSheetFormula&
 // results), and the cell's end tag.
 void WriteFormulaCell(TRowOutput& AOut, const TFormulaCellState& AState, int ARow, int AColumn)
 {
-    static const char* const types[] = {">", " t=\"e\">", " t=\"b\">", " t=\"str\">", " t=\"n\">"};
-    AOut.Append(QByteArrayView(types[AState.Kind]));
+    static const QByteArrayView types[] = {QByteArrayView(">"), QByteArrayView(" t=\"e\">"), QByteArrayView(" t=\"b\">"),
+                                           QByteArrayView(" t=\"str\">"), QByteArrayView(">")};
+    AOut.Append(types[AState.Kind]);
     if (AState.Share == TFormulaCellState::shDependent) {
-        AOut.Append(QByteArrayView("<f t=\"shared\" si=\""));
+        AOut.AppendLiteral("<f t=\"shared\" si=\"");
         AOut.Reserve(16);
         AOut.PutInt(AState.SharedIndex);
-        AOut.Append(QByteArrayView("\"/>"));
+        AOut.AppendLiteral("\"/>");
     } else if (AState.Anchor) {
-        AOut.Append(QByteArrayView("<f"));
+        AOut.AppendLiteral("<f");
         if (AState.Share == TFormulaCellState::shMaster) {
-            AOut.Append(QByteArrayView(" t=\"shared\" ref=\""));
+            AOut.AppendLiteral(" t=\"shared\" ref=\"");
             AOut.Append(AreaText(TRect(AColumn, ARow, AColumn, AState.SharedBottom)).toLatin1());
-            AOut.Append(QByteArrayView("\" si=\""));
+            AOut.AppendLiteral("\" si=\"");
             AOut.Reserve(16);
             AOut.PutInt(AState.SharedIndex);
             AOut.Append('"');
         } else if (AState.Array) {
             const TRect area(AColumn, ARow, AColumn + std::max(AState.ArraySize.width(), 1) - 1,
                              ARow + std::max(AState.ArraySize.height(), 1) - 1);
-            AOut.Append(QByteArrayView(" t=\"array\" ref=\""));
+            AOut.AppendLiteral(" t=\"array\" ref=\"");
             AOut.Append(AreaText(area).toLatin1());
             AOut.Append('"');
         }
         AOut.Append('>');
         AOut.AppendText(AState.Text);
-        AOut.Append(QByteArrayView("</f>"));
+        AOut.AppendLiteral("</f>");
     }
     switch (AState.Kind) {
     case TFormulaCellState::fkNone:
         // Closed for want of a value.
-        AOut.Append(QByteArrayView("</c>"));
+        AOut.AppendLiteral("</c>");
         return;
     case TFormulaCellState::fkError:
-        AOut.Append(QByteArrayView("<v>"));
+        AOut.AppendLiteral("<v>");
         AOut.AppendText(gmSpreadSheetErrorCodeToString(AState.Error));
         break;
     case TFormulaCellState::fkBoolean:
-        AOut.Append(QByteArrayView("<v>"));
+        AOut.AppendLiteral("<v>");
         AOut.Append(AState.Boolean ? '1' : '0');
         break;
     case TFormulaCellState::fkString:
-        AOut.Append(QByteArrayView("<v>"));
+        AOut.AppendLiteral("<v>");
         AOut.AppendText(AState.String);
         break;
     case TFormulaCellState::fkNumber:
@@ -345,7 +356,7 @@ void WriteFormulaCell(TRowOutput& AOut, const TFormulaCellState& AState, int ARo
         AOut.PutFloat(std::isfinite(AState.Number) ? AState.Number : 0);
         break;
     }
-    AOut.Append(QByteArrayView("</v></c>"));
+    AOut.AppendLiteral("</v></c>");
 }
 
 // The intervals of the top-level groups, in order: every grouped index lies
@@ -701,7 +712,7 @@ namespace {
 // formulas' markup; then a worker writes the block's markup with it all.
 struct TSheetRowBlock
 {
-    enum TState { stWaiting, stGathering, stGathered, stWriting, stWritten, stFailed };
+    enum TState { stWaiting, stScanning, stScanned, stGathering, stGathered, stWriting, stWritten, stFailed };
 
     int Top = 0;
     int Bottom = 0;
@@ -728,6 +739,46 @@ struct TSheetRowBlock
     std::vector<TFormulaCell> Formulas;
     std::vector<TFormulaCellState> FormulaStates;
     QByteArray Markup;
+    // Found before any block is resolved, while nothing else reads the
+    // formulas: the runs of one program down a column within the block
+    // (those of two rows or more, and those touching its first or last
+    // row, which may go on in the blocks beside it), in row order for each
+    // column.
+    struct TRunPiece
+    {
+        const TgmSpreadSheetFormulaProgram* Program;
+        int Column;
+        int Top;
+        int Bottom;
+    };
+    std::vector<TRunPiece> Runs;
+};
+
+// The markup buffers of the blocks streamed, for the blocks still to be
+// written: a reused buffer has its room already, where a fresh one grows by
+// copies and takes fresh pages.
+class TSpareMarkup
+{
+public:
+    QByteArray Take()
+    {
+        std::lock_guard lock(FMutex);
+        if (FSpare.empty())
+            return {};
+        QByteArray bytes = std::move(FSpare.back());
+        FSpare.pop_back();
+        return bytes;
+    }
+    void Give(QByteArray& ABytes)
+    {
+        ABytes.resize(0);
+        std::lock_guard lock(FMutex);
+        FSpare.push_back(std::move(ABytes));
+    }
+
+private:
+    std::mutex FMutex;
+    std::vector<QByteArray> FSpare;
 };
 
 // A few threads that run the steps of row blocks; the saving thread waits
@@ -737,8 +788,8 @@ class TSheetRowWorkers
 public:
     using TStep = std::function<void(TSheetRowBlock&)>;
 
-    TSheetRowWorkers(int ACount, TStep AGather, TStep AWrite)
-        : FGather(std::move(AGather)), FWrite(std::move(AWrite))
+    TSheetRowWorkers(int ACount, TStep AScan, TStep AGather, TStep AWrite)
+        : FScan(std::move(AScan)), FGather(std::move(AGather)), FWrite(std::move(AWrite))
     {
         for (int i = 0; i < ACount; ++i) {
             try {
@@ -799,7 +850,9 @@ private:
             // block's error.
             std::exception_ptr error;
             try {
-                (step == TSheetRowBlock::stGathering ? FGather : FWrite)(*block);
+                (step == TSheetRowBlock::stScanning    ? FScan
+                 : step == TSheetRowBlock::stGathering ? FGather
+                                                       : FWrite)(*block);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -807,6 +860,7 @@ private:
                 std::lock_guard lock(FMutex);
                 block->Error = error;
                 block->State = error                                ? TSheetRowBlock::stFailed
+                               : step == TSheetRowBlock::stScanning  ? TSheetRowBlock::stScanned
                                : step == TSheetRowBlock::stGathering ? TSheetRowBlock::stGathered
                                                                      : TSheetRowBlock::stWritten;
             }
@@ -814,6 +868,7 @@ private:
         }
     }
 
+    TStep FScan;
     TStep FGather;
     TStep FWrite;
     std::mutex FMutex;
@@ -823,6 +878,21 @@ private:
     std::vector<std::thread> FThreads;
     bool FStop = false;
 };
+
+// A run of one program down a column while it is followed: its first and
+// last row so far.
+struct TOpenRun
+{
+    const TgmSpreadSheetFormulaProgram* Program = nullptr;
+    int Top = 0;
+    int Bottom = 0;
+};
+
+// The runs of a sheet by their first cell.
+qint64 RunKey(int ARow, int AColumn)
+{
+    return qint64(ARow) << 16 | AColumn;
+}
 
 // Cells in a block of rows: enough markup (about half a megabyte) to make
 // the hand-over cheap beside writing it.
@@ -875,12 +945,17 @@ private:
     [[gnu::always_inline]] inline void WriteRowAttributes(int AIndex, TgmSpreadSheetTableRow* ARow);
     [[gnu::always_inline]] inline void WriteCell(int ARow, TgmSpreadSheetCell& ACell);
     [[gnu::always_inline]] inline int CellStyleIndex(TgmSpreadSheetCellStyleHandle* AStyle);
+    [[gnu::always_inline]] inline int SharedStringIndex(const void* AText);
     void AdvanceProgress(int AIndex);
 
     // The rows in blocks written on AThreads workers; false when the sheet
     // is not worth it.
     bool WriteInBlocks(int AThreads);
     std::vector<std::unique_ptr<TSheetRowBlock>> SplitIntoBlocks() const;
+    void Scan(TSheetRowBlock& ABlock) const;
+    // The blocks' pieces of runs joined into the runs of the sheet, whose
+    // bottoms the saving thread then looks up instead of walking down.
+    void JoinRuns(const std::vector<std::unique_ptr<TSheetRowBlock>>& ABlocks);
     void Gather(TSheetRowBlock& ABlock) const;
     void Resolve(TSheetRowBlock& ABlock);
     void WriteBlock(TSheetRowBlock& ABlock) const;
@@ -922,6 +997,20 @@ private:
     };
     std::vector<TSharedRun> FSharedRuns;
     int FSharedCount = 0;
+    // The last row of each run of two rows or more (RunKey of its first
+    // cell), once the blocks' runs are joined.
+    QHash<qint64, int> FRunBottoms;
+    bool FRunsJoined = false;
+    // The strings met last by their place in a small table, before the
+    // list's hash: on the saving thread's own rows (a block's writer has
+    // its indexes at hand).
+    struct TRecentString
+    {
+        const void* Text = nullptr;
+        int Index = 0;
+    };
+    static constexpr size_t RecentStringSlots = 4096;
+    std::vector<TRecentString> FRecentStrings;
     int FTop;
     int FBottom;
     int FProgressRow;
@@ -932,7 +1021,7 @@ TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(
     : FOwner(AOwner), FOut(AStream), FRows(*AOwner.FView->Rows()), FGroups(*FRows.Groups()),
       FGrouped(TopLevelGroups(FRows)), FFormulas(*AOwner.SpreadSheet()->FormulaController()),
       FProgress(AOwner.FWriter->ProgressHelper()), FCellStyleDefault(AOwner.FWriter->CellStyleDefault()),
-      FDefaultStyle(AOwner.SpreadSheet()->CellStyles()->DefaultStyle())
+      FDefaultStyle(AOwner.SpreadSheet()->CellStyles()->DefaultStyle()), FRecentStrings(RecentStringSlots)
 {
     FTop = std::max(ADimension.Top, 0);
     FBottom = ADimension.Bottom;
@@ -1031,12 +1120,32 @@ bool TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteInBloc
     std::vector<std::unique_ptr<TSheetRowBlock>> blocks = SplitIntoBlocks();
     if (blocks.size() < 2)
         return false;
-    // Declared after the blocks: the workers stop before the blocks go.
+    TSpareMarkup spares;
+    // Declared after the blocks and the buffers: the workers stop before
+    // they go.
     TSheetRowWorkers workers(
-        AThreads, [this](TSheetRowBlock& ABlock) { Gather(ABlock); },
-        [this](TSheetRowBlock& ABlock) { WriteBlock(ABlock); });
+        AThreads, [this](TSheetRowBlock& ABlock) { Scan(ABlock); },
+        [this](TSheetRowBlock& ABlock) { Gather(ABlock); },
+        [this, &spares](TSheetRowBlock& ABlock) {
+            ABlock.Markup = spares.Take();
+            WriteBlock(ABlock);
+        });
     if (workers.Count() == 0)
         return false;
+    // The runs of copies first, every block at once: the first cell of a
+    // run names its last row, which may lie many blocks further down.
+    for (const auto& block : blocks)
+        workers.Post(*block, TSheetRowBlock::stScanning);
+    workers.Wait([&blocks] {
+        for (const auto& block : blocks) {
+            if (block->State == TSheetRowBlock::stFailed)
+                std::rethrow_exception(block->Error);
+            if (block->State != TSheetRowBlock::stScanned)
+                return false;
+        }
+        return true;
+    });
+    JoinRuns(blocks);
     // Blocks in hand at once: enough to keep every worker busy while the
     // saving thread resolves and streams, few enough to bound the memory.
     const size_t window = size_t(4 * workers.Count());
@@ -1065,11 +1174,76 @@ bool TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteInBloc
         if (stream) {
             TSheetRowBlock& block = *blocks[streamed];
             FOut.Append(QByteArrayView(block.Markup));
+            spares.Give(block.Markup);
             AdvanceProgress(block.Bottom + 1);
             blocks[streamed++].reset();
         }
     }
     return true;
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Scan(TSheetRowBlock& ABlock) const
+{
+    std::vector<TOpenRun> open;
+    auto close = [&ABlock](int AColumn, const TOpenRun& ARun) {
+        if (ARun.Program && (ARun.Bottom > ARun.Top || ARun.Top == ABlock.Top || ARun.Bottom == ABlock.Bottom))
+            ABlock.Runs.push_back({ARun.Program, AColumn, ARun.Top, ARun.Bottom});
+    };
+    for (qint32 row = FRows.NextCellRow(ABlock.Top); row >= 0 && row <= ABlock.Bottom;
+         row = row < kMaxRow ? FRows.NextCellRow(row + 1) : -1) {
+        const TgmSpreadSheetTableRowCells& cells = *FRows.FindRowCells(row);
+        const qint32 count = cells.ItemCount();
+        for (qint32 i = 0; i < count; ++i) {
+            const TgmSpreadSheetCell* cell = cells.ItemAt(i);
+            const int column = cell->ColumnIndex();
+            if (column > kMaxColumn)
+                break;
+            if (cell->DataType() != cdtFormula)
+                continue;
+            const TgmSpreadSheetFormula* formula = cell->GetAsFormula();
+            const TgmSpreadSheetFormulaProgram* program = formula ? SharedProgramAt(*formula, row, column) : nullptr;
+            if (!program)
+                continue;
+            if (size_t(column) >= open.size())
+                open.resize(size_t(column) + 1);
+            TOpenRun& run = open[size_t(column)];
+            if (run.Program == program && run.Bottom == row - 1) {
+                run.Bottom = row;
+                continue;
+            }
+            close(column, run);
+            run = {program, row, row};
+        }
+    }
+    for (size_t column = 0; column < open.size(); ++column)
+        close(int(column), open[column]);
+}
+
+void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::JoinRuns(
+    const std::vector<std::unique_ptr<TSheetRowBlock>>& ABlocks)
+{
+    std::vector<TOpenRun> open;
+    auto close = [this](int AColumn, const TOpenRun& ARun) {
+        if (ARun.Program && ARun.Bottom > ARun.Top)
+            FRunBottoms.insert(RunKey(ARun.Top, AColumn), ARun.Bottom);
+    };
+    for (const auto& block : ABlocks) {
+        for (const TSheetRowBlock::TRunPiece& piece : block->Runs) {
+            if (size_t(piece.Column) >= open.size())
+                open.resize(size_t(piece.Column) + 1);
+            TOpenRun& run = open[size_t(piece.Column)];
+            if (run.Program == piece.Program && run.Bottom + 1 == piece.Top) {
+                run.Bottom = piece.Bottom;
+                continue;
+            }
+            close(piece.Column, run);
+            run = {piece.Program, piece.Top, piece.Bottom};
+        }
+        block->Runs = {};
+    }
+    for (size_t column = 0; column < open.size(); ++column)
+        close(int(column), open[column]);
+    FRunsJoined = true;
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::Gather(TSheetRowBlock& ABlock) const
@@ -1178,7 +1352,8 @@ TFormulaCellState TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter
     ReadFormulaText(state, *formula, FFormulas);
     if (!program)
         return state;
-    const int bottom = SharedRunBottom(program, ARow, column);
+    const int bottom =
+        FRunsJoined ? FRunBottoms.value(RunKey(ARow, column), ARow) : SharedRunBottom(program, ARow, column);
     if (bottom == ARow)
         return state;
     if (size_t(column) >= FSharedRuns.size())
@@ -1197,9 +1372,22 @@ int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::SharedRunBot
     // its column is the master's): the dependents are exactly the cells
     // the shared formula's area names.
     int row = ARow;
+    // Copies mostly stand at one place in rows of one shape: the place in
+    // the row above is tried before a search.
+    qint32 position = -1;
     while (row < FBottom) {
         const TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(row + 1);
-        TgmSpreadSheetCell* cell = cells ? cells->GetItem(AColumn) : nullptr;
+        TgmSpreadSheetCell* cell = nullptr;
+        if (cells) {
+            if (position >= 0 && position < cells->ItemCount() && cells->ItemAt(position)->ColumnIndex() == AColumn) {
+                cell = cells->ItemAt(position);
+            } else {
+                position = cells->PositionAtOrAfter(AColumn);
+                cell = position < cells->ItemCount() && cells->ItemAt(position)->ColumnIndex() == AColumn
+                           ? cells->ItemAt(position)
+                           : nullptr;
+            }
+        }
         const TgmSpreadSheetFormula* formula =
             cell && cell->DataType() == cdtFormula ? cell->GetAsFormula() : nullptr;
         if (!formula || SharedProgramAt(*formula, row + 1, AColumn) != AProgram)
@@ -1263,13 +1451,22 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRow(in
             break;
         WriteCell(AIndex, *cell);
     }
-    FOut.Append(QByteArrayView("</row>"));
+    FOut.AppendLiteral("</row>");
 }
 
 int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::CellStyleIndex(
     TgmSpreadSheetCellStyleHandle* AStyle)
 {
     return FBlock ? FBlock->StyleUses[FStyleUse++] : FOwner.StyleIndex(AStyle);
+}
+
+int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::SharedStringIndex(const void* AText)
+{
+    const quintptr key = quintptr(AText);
+    TRecentString& slot = FRecentStrings[size_t((key >> 4) ^ (key >> 16)) % RecentStringSlots];
+    if (slot.Text != AText)
+        slot = {AText, FOwner.FWriter->SharedStrings().Add(AText)};
+    return slot.Index;
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAttributes(int AIndex,
@@ -1336,21 +1533,22 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(i
             FOut.Put(" t=\"e\"><v>#NUM!");
             break;
         }
-        FOut.Put(" t=\"n\"><v>");
+        // A number is the type a cell without one has: "n" would only add
+        // bytes to write and to compress.
+        FOut.Put("><v>");
         FOut.PutFloat(value);
         break;
     }
     case cdtString:
         FOut.Put(" t=\"s\"><v>");
-        FOut.PutInt(FBlock ? FBlock->StringUses[FStringUse++]
-                           : FOwner.FWriter->SharedStrings().Add(ACell.GetAsSharedString()));
+        FOut.PutInt(FBlock ? FBlock->StringUses[FStringUse++] : SharedStringIndex(ACell.GetAsSharedString()));
         break;
     case cdtFormula:
         WriteFormulaCell(FOut, FBlock ? FBlock->FormulaStates[FFormulaUse++] : ReadFormulaCell(ACell, ARow),
                          ARow, ACell.ColumnIndex());
         return;
     }
-    FOut.Append(QByteArrayView("</v></c>"));
+    FOut.AppendLiteral("</v></c>");
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteRows(TgmXmlWriter& AWriter, const TRect& ADimension)

@@ -27,7 +27,8 @@ qint64 TgmDeflatingDevice::writeData(const char* data, qint64 size)
         setErrorString(sgmDeflatingDeviceFinished.Text());
         return -1;
     }
-    FCRC32 = uiCrc32Update(FCRC32, data, size);
+    if (FKeepsCRC32)
+        FCRC32 = uiCrc32Update(FCRC32, data, size);
     FUncompressedSize += size;
     return Compress(data, size) ? size : -1;
 }
@@ -37,6 +38,7 @@ void TgmDeflatingDevice::Flush()
     if (FFlushed)
         return;
     FinishCompression();
-    FCRC32 = uiCrc32Final(FCRC32);
+    if (FKeepsCRC32)
+        FCRC32 = uiCrc32Final(FCRC32);
     FFlushed = true;
 }

@@ -43,6 +43,11 @@ public:
 protected:
     // Opens the device for writing.
     TgmDeflatingDevice();
+    // For a subclass that works out the CRC-32 itself, beside the
+    // compression (on the threads that compress): writeData then keeps only
+    // the size, and FinishCompression gives the finished CRC.
+    void LeaveCRC32ToSubclass() { FKeepsCRC32 = false; }
+    void SetFinishedCRC32(quint32 ACRC32) { FCRC32 = ACRC32; }
 
     // The next bytes to compress; false when they could not be, after the
     // error string was set.
@@ -57,4 +62,5 @@ private:
     quint32 FCRC32;
     qint64 FUncompressedSize = 0;
     bool FFlushed = false;
+    bool FKeepsCRC32 = true;
 };

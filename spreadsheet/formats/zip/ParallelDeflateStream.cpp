@@ -1,5 +1,6 @@
 #include "spreadsheet/formats/zip/ParallelDeflateStream.h"
 
+#include "platform/Crc32.h"
 #include "platform/Localizer.h"
 #include "spreadsheet/formats/zip/DeflateJoin.h"
 #include "spreadsheet/formats/zip/Zip.h"
@@ -25,6 +26,8 @@ struct TChunkJob
 {
     QByteArray Input;
     QByteArray Output;
+    // The CRC-32 of the input, worked out where it is compressed.
+    quint32 Crc = 0;
     bool Last = false;
     bool Done = false;
     bool Failed = false;
@@ -43,6 +46,7 @@ public:
     // when even the fallback failed.
     bool Compress(TChunkJob& AJob)
     {
+        AJob.Crc = uiCrc32(AJob.Input.constData(), AJob.Input.size());
         if (FCompressor) {
             const size_t bound = libdeflate_deflate_compress_bound(FCompressor, size_t(AJob.Input.size()));
             AJob.Output.resize(qsizetype(bound));
@@ -154,6 +158,9 @@ TgmParallelDeflateStream::TgmParallelDeflateStream(int compressionLevel)
 {
     FShared->Level = compressionLevel;
     FChunk.reserve(ChunkSize);
+    // Each chunk's CRC is worked out with its compression, off the thread
+    // that writes, and the chunks' CRCs are joined in order.
+    LeaveCRC32ToSubclass();
 }
 
 TgmParallelDeflateStream::~TgmParallelDeflateStream()
@@ -248,6 +255,7 @@ void TgmParallelDeflateStream::Collect(bool all)
         if (front->Failed)
             throw EgmZIPWriterError(sgmZIPCompressionError.Text());
         FData.append(front->Output);
+        FCrc = quint32(crc32_combine(FCrc, front->Crc, z_off_t(front->Input.size())));
         if (front->Input.capacity() >= ChunkSize)
             shared.SpareInputs.push_back(std::move(front->Input));
         shared.Jobs.pop_front();
@@ -260,4 +268,5 @@ void TgmParallelDeflateStream::FinishCompression()
         Submit(true);
     Collect(true);
     FShared->StopWorkers();
+    SetFinishedCRC32(FCrc);
 }

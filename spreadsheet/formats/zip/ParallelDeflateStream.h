@@ -48,4 +48,6 @@ private:
     std::unique_ptr<TShared> FShared;
     QByteArray FChunk;
     QByteArray FData;
+    // The CRC-32 of the chunks collected so far (0 for none).
+    quint32 FCrc = 0;
 };

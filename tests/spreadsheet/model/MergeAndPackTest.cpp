@@ -8,6 +8,7 @@
 #include "spreadsheet/model/MergeCellStyleHelper.h"
 #include "spreadsheet/model/Options.h"
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -391,3 +392,42 @@ TEST_F(MergeAndPack, PackJoinsTheRunningAction)
 }
 
 } // namespace
+
+// The whole-sheet pack counts the cells that stay in each column as it walks
+// them, and the used area follows from that count: it must be the count a
+// walk of its own gives, whichever cells went. Random sheets of empty,
+// valued and styled cells, some in rows that hold no empty cell at all.
+TEST_F(MergeAndPack, PackLeavesTheUsedAreaAFreshCountGives)
+{
+    TgmSpreadSheetCellStyleHandle* red = Filled(Red);
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        Sheet = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QStringLiteral("Packed %1").arg(seed)));
+        const int rows = 1 + int(random() % 40);
+        const int columns = 1 + int(random() % 12);
+        for (int row = 0; row < rows; ++row) {
+            const bool full = random() % 3 == 0;
+            for (int column = 0; column < columns; ++column) {
+                const unsigned kind = random() % (full ? 2 : 4);
+                if (kind == 0)
+                    Sheet->CreateCell(row, column)->SetAsInteger(row * columns + column);
+                else if (kind == 1)
+                    Sheet->CreateCell(row, column)->SetStyleHandle(red);
+                else if (kind == 2)
+                    Sheet->CreateCell(row, column); // empty: goes
+            }
+        }
+        if (random() % 2)
+            Sheet->MergedCells()->Add(TRect(0, rows, 1 + int(random() % 20), rows + 1));
+        Sheet->Pack();
+        const TRect packed = Sheet->Dimensions();
+        std::vector<int> counts;
+        for (int column = 0; column < 32; ++column)
+            counts.push_back(Sheet->ColumnCellCount(column));
+        Sheet->DimensionChanged();
+        EXPECT_EQ(Sheet->Dimensions(), packed);
+        for (int column = 0; column < 32; ++column)
+            EXPECT_EQ(Sheet->ColumnCellCount(column), counts[size_t(column)]) << column;
+    }
+}

@@ -544,7 +544,7 @@ TEST(XLSXReader, FormulasAreParsedAfterAllSheetsAndNames)
     ASSERT_NE(entry, nullptr);
     const QByteArray part = zip.ExtractToBytes(*entry);
     EXPECT_TRUE(part.contains("<f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1*2+$B$1</f>")) << part.toStdString();
-    EXPECT_TRUE(part.contains("<c r=\"A3\" s=\"0\" t=\"n\"><f t=\"shared\" si=\"0\"/><v>7</v>")) << part.toStdString();
+    EXPECT_TRUE(part.contains("<c r=\"A3\" s=\"0\"><f t=\"shared\" si=\"0\"/><v>7</v>")) << part.toStdString();
 
     // A dependent whose master never came is a clear error.
     const QByteArray orphan = "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"7\"/><v>1</v></c></row></sheetData>";

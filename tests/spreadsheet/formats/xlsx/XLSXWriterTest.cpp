@@ -819,7 +819,7 @@ TEST_F(XLSXWriter, FormulaCellsCarryTheirCachedValues)
     test.Book.DeleteSheet(test.Book.Sheets(0));
     ASSERT_EQ(test.Book.SheetCount(), 1);
     const QByteArray sheet = WrittenPart(SaveWritten(test.Book), "xl/worksheets/sheet1.xml");
-    EXPECT_TRUE(sheet.contains("t=\"n\"><f>2+3</f><v>5</v>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("\"><f>2+3</f><v>5</v>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("t=\"b\"><f>2&lt;3</f><v>1</v>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("t=\"e\"><f>1/0</f><v>#DIV/0!</v>")) << sheet.toStdString();
 
@@ -1224,6 +1224,60 @@ void AddVariedLargeSheet(TgmCustomSpreadSheet& book, const QString& caption, uns
     }
 }
 
+// A sheet of formulas copied down its columns in runs of random lengths
+// (from one row to thousands, so that they start and end in every place of
+// the row blocks), of shapes giving numbers, texts that need escapes,
+// errors and Booleans, with runs broken by gaps, by numbers, by another
+// shape and by formulas of their own.
+void AddFormulaRunsSheet(TgmCustomSpreadSheet& book, const QString& caption, unsigned seed)
+{
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(caption));
+    std::mt19937 random(seed);
+    auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    const int rows = 9000;
+    for (int row = 0; row < rows; ++row) {
+        sheet->CreateCell(row, 0)->SetAsFloat(row % 13);
+        sheet->CreateCell(row, 1)->SetAsFloat((row * 7) % 5 - 2);
+    }
+    static const char* const shapes[] = {
+        "=A%1*2+B%1",                                       // numbers
+        "=SUM(A%1:B%2)",                                    // a range reaching the next row
+        "=$A$1+A%1/4",                                      // absolute and relative
+        "=IF(A%1>3,\"<&> _x0041_ \"\"q\"\"\",\"d\u00f3wn\")", // texts needing escapes
+        "=1/(A%1-3)",                                       // an error every thirteen rows
+        "=A%1>B%1",                                         // Booleans
+    };
+    for (int column = 2; column < 12; ++column) {
+        for (int row = 0; row < rows;) {
+            const int length = 1 + pick(pick(3) ? 6 : 3000);
+            const int kind = pick(9);
+            for (int at = row; at < std::min(rows, row + length); ++at) {
+                const QString number = QString::number(at + 1);
+                const QString next = QString::number(at + 2);
+                if (kind < int(std::size(shapes)))
+                    sheet->CreateCell(at, column)
+                        ->SetText(QString::fromUtf8(shapes[kind]).replace(QLatin1String("%1"), number)
+                                      .replace(QLatin1String("%2"), next),
+                                  true);
+                else if (kind == 6)
+                    sheet->CreateCell(at, column)->SetAsFloat(at * 0.5);
+                else if (kind == 7) // a text constant of its own: no copies
+                    sheet->CreateCell(at, column)->SetText(QStringLiteral("=\"r%1 <&>\"&A%1").arg(at + 1), true);
+                // else a gap
+            }
+            row += length;
+        }
+    }
+    // Short runs of two shapes taking turns, of two and of three rows: the
+    // ends of the row blocks cut some of them after their first row.
+    for (int row = 0; row < rows; ++row)
+        for (const int length : {2, 3}) {
+            const int kind = (row / length) % 2 ? 2 : (length == 2 ? 0 : 5);
+            sheet->CreateCell(row, 10 + length)
+                ->SetText(QString::fromUtf8(shapes[kind]).replace(QLatin1String("%1"), QString::number(row + 1)), true);
+        }
+}
+
 // A device that takes ALimit bytes, then refuses to be written.
 class TDeviceFullAfter : public QIODevice
 {
@@ -1257,6 +1311,7 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
     BuildRichWorkbook(book);
     AddVariedLargeSheet(book, QStringLiteral("Large one"), 1);
     AddVariedLargeSheet(book, QStringLiteral("Large two"), 2);
+    AddFormulaRunsSheet(book, QStringLiteral("Runs"), 3);
     struct TRestore
     {
         ~TRestore() { gmXLSXSetRowWriterThreads(-1); }
@@ -1265,6 +1320,8 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
     const QByteArray single = SaveWritten(book);
     const auto expected = Entries(single);
     ASSERT_GT(WrittenPart(single, "xl/worksheets/sheet4.xml").size(), 2'000'000);
+    // The runs sheet holds copies written as shared formulas.
+    ASSERT_GT(WrittenPart(single, "xl/worksheets/sheet6.xml").count("t=\"shared\" ref="), 50);
     for (const int threads : {0, 1, 3, 7}) {
         SCOPED_TRACE(threads);
         gmXLSXSetRowWriterThreads(threads);
@@ -1290,11 +1347,11 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
     gmSpreadSheetInstallFormulaEngine(loaded);
     gmXLSXSetRowWriterThreads(3);
     LoadSaved(loaded, SaveWritten(book));
-    for (const int index : {3, 4}) {
+    for (const int index : {3, 4, 5}) {
         TgmSpreadSheetTableView& original = *WrittenSheet(book, index);
         TgmSpreadSheetTableView& read = *WrittenSheet(loaded, index);
         ASSERT_EQ(read.Rows()->LastCellRow(), original.Rows()->LastCellRow());
-        for (int row = 0; row <= original.Rows()->LastCellRow(); row += 7)
+        for (int row = 0; row <= original.Rows()->LastCellRow(); row += index == 5 ? 1 : 7)
             for (int column = 0; column < 13; ++column) {
                 TgmSpreadSheetCell* cell = original.GetCell(row, column);
                 if (!cell || cell->DataType() == cdtBlank)
@@ -1390,15 +1447,15 @@ TEST_F(XLSXWriter, CopiedFormulasAreWrittenAsSharedFormulasThatReadBackTheSame)
     gmXLSXSetRowWriterThreads(3);
     EXPECT_TRUE(WrittenPart(SaveWritten(book), "xl/worksheets/sheet1.xml") == part);
     const std::pair<const char*, const char*> written[] = {
-        {"<c r=\"C1\" s=\"0\" t=\"n\"><f t=\"shared\" ref=\"C1:C1500\" si=\"0\">A1*2+B1</f>", "a relative run"},
-        {"<c r=\"C1500\" s=\"0\" t=\"n\"><f t=\"shared\" si=\"0\"/>", "its last cell"},
+        {"<c r=\"C1\" s=\"0\"><f t=\"shared\" ref=\"C1:C1500\" si=\"0\">A1*2+B1</f>", "a relative run"},
+        {"<c r=\"C1500\" s=\"0\"><f t=\"shared\" si=\"0\"/>", "its last cell"},
         {"<f t=\"shared\" ref=\"D1:D1500\" si=\"1\">$A$1*2+$B$2</f>", "an absolute run"},
         {"<f t=\"shared\" ref=\"H1:H1500\" si=\"5\">A1*Rate</f>", "a name"},
-        {"<c r=\"I2\" s=\"0\" t=\"n\"><f>Other!A2+1</f>", "another sheet"},
+        {"<c r=\"I2\" s=\"0\"><f>Other!A2+1</f>", "another sheet"},
         {"<f t=\"shared\" ref=\"N1:N5\" si=\"10\">A1+B1</f>", "a broken run"},
         {"<f t=\"shared\" ref=\"N7:N105\" si=\"", "after the break"},
         {"<f t=\"shared\" ref=\"N501:N505\" si=\"", "the next shape"},
-        {"<c r=\"O2\" s=\"0\" t=\"n\"><f>A2+1</f>", "shapes taking turns"},
+        {"<c r=\"O2\" s=\"0\"><f>A2+1</f>", "shapes taking turns"},
         {"<f t=\"array\" ref=\"P1:P2\">A1:A2*10</f>", "an array"},
     };
     for (const auto& [markup, what] : written)
