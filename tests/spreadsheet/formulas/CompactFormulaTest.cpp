@@ -183,7 +183,7 @@ TEST_F(CompactFormulas, ShapesReadingTheirOwnSheetBecomePrograms)
         bool Plain;
     };
     const TCase cases[] = {
-        {"=SUM(A%1:B%1)", true, false}, {"=A%1>B%1", true, false},    {"=A%1&\"x\"", true, false},
+        {"=SUM(A%1:B%1)", true, true},  {"=A%1>B%1", true, false},    {"=A%1&\"x\"", true, false},
         {"=Other!A%1*2", false, false}, {"=(A%1+1)*2", true, false},  {"=2*3", true, false},
         {"=A%1*Half", true, false},     {"=A%1*2-B%1", true, true},   {"=A%1*Missing", false, false},
     };
