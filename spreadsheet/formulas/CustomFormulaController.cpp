@@ -279,7 +279,10 @@ TgmSpreadSheetCustomFormulaController::TMarking::TMarking(TgmSpreadSheetCustomFo
 {
     // What the stretches tell holds while the index stays as it is: for one
     // marking, which changes nothing in it.
-    if (FController.FMarkingDepth++ == 0 && !FController.FStretches.empty()) {
+    if (FController.FMarkingDepth++ != 0)
+        return;
+    FController.FMarkedInMarking = 0;
+    if (!FController.FStretches.empty()) {
         FController.FStretches.clear();
         FController.FLastStretch = nullptr;
     }
@@ -302,6 +305,11 @@ bool TgmSpreadSheetCustomFormulaController::MayBeRead(TgmSpreadSheetCustomView* 
     // stay what the lookups cell by cell give.
     constexpr int StretchShift = 10;
     constexpr int MarksBeforeAsking = 32;
+    // A marking of a few formulas keeps no stretches.
+    if (FMarkedInMarking < MarksBeforeAsking) {
+        ++FMarkedInMarking;
+        return true;
+    }
     const TStretchKey key{AView, (qint64(AColumn) << 32) | quint32(ARow >> StretchShift)};
     if (!FLastStretch || !(FLastStretchKey == key)) {
         FLastStretch = &FStretches[key];

@@ -303,6 +303,7 @@ private:
     TStretch* FLastStretch = nullptr;
     TStretchKey FLastStretchKey{nullptr, 0};
     int FMarkingDepth = 0;
+    int FMarkedInMarking = 0;
     std::unordered_set<TgmSpreadSheetCustomFormula*> FVolatileFormulas;
     // The formulas evaluated by the running recalculation (their tokens'
     // caches are cleared at its end).

@@ -172,8 +172,9 @@ TEST_F(CompactFormulas, AFormulaOutOfItsCellKeepsItsController)
 TEST_F(CompactFormulas, ShapesReadingTheirOwnSheetBecomePrograms)
 {
     // Functions, comparisons, texts, areas and the workbook's names share a
-    // program; only plain arithmetic evaluates without the tree. Other
-    // sheets and names the workbook lacks keep trees as before.
+    // program; only plain arithmetic (and a sum of one area) evaluates
+    // without the tree. Other sheets and names the workbook lacks keep trees
+    // as before.
     NameSheets({"Other"});
     Book.DefinedNames()->Add(QStringLiteral("Half"), QStringLiteral("=0.5"));
     struct TCase
