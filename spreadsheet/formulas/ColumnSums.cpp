@@ -88,7 +88,7 @@ bool TgmSpreadSheetColumnSums::Add(TTotal& ATotal, const TgmSpreadSheetCell& ACe
     default: ATotal.Exact = false; return false;
     }
     AScaled = 0;
-    if (!Scale(ACell.GetAsFloat(), ScaleBits, MaxMagnitudeBits, AScaled))
+    if (!Scale(ACell.StoredNumber(), ScaleBits, MaxMagnitudeBits, AScaled))
         ATotal.Exact = false;
     ATotal.Sum += AScaled;
     ++ATotal.Count;

@@ -252,26 +252,87 @@ void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormul
         mark(AFormula);
         return;
     }
-    std::vector<TgmSpreadSheetCustomFormula*> pending{AFormula};
-    while (!pending.empty()) {
-        TgmSpreadSheetCustomFormula* formula = pending.back();
-        pending.pop_back();
+    TMarking marking(*this);
+    const size_t base = FMarkPending.size();
+    FMarkPending.push_back(AFormula);
+    while (FMarkPending.size() > base) {
+        TgmSpreadSheetCustomFormula* formula = FMarkPending.back();
+        FMarkPending.pop_back();
         if (!mark(formula) || !formula->HasOwnerCell())
             continue;
-        const TRect area = formula->FIsArrayFormula && !formula->ArrayFormulaSize().isEmpty()
-                               ? formula->ArrayFormulaArea()
-                               : TRect(formula->FAnchorColumn, formula->FAnchorRow, formula->FAnchorColumn,
-                                       formula->FAnchorRow);
-        FDependencies.ForEachDependent(formula->View(), area, [this, &pending](TgmSpreadSheetCustomFormula* ADependent) {
+        const bool array = formula->FIsArrayFormula && !formula->ArrayFormulaSize().isEmpty();
+        if (!array && !MayBeRead(formula->View(), formula->FAnchorRow, formula->FAnchorColumn))
+            continue;
+        const TRect area = array ? formula->ArrayFormulaArea()
+                                 : TRect(formula->FAnchorColumn, formula->FAnchorRow, formula->FAnchorColumn,
+                                         formula->FAnchorRow);
+        FDependencies.ForEachDependent(formula->View(), area, [this](TgmSpreadSheetCustomFormula* ADependent) {
             DropDocumentValue(ADependent);
             if (ADependent->FDirtyIndex < 0)
-                pending.push_back(ADependent);
+                FMarkPending.push_back(ADependent);
         });
     }
 }
 
+TgmSpreadSheetCustomFormulaController::TMarking::TMarking(TgmSpreadSheetCustomFormulaController& AController)
+    : FController(AController)
+{
+    // What the stretches tell holds while the index stays as it is: for one
+    // marking, which changes nothing in it.
+    if (FController.FMarkingDepth++ != 0)
+        return;
+    FController.FMarkedInMarking = 0;
+    if (!FController.FStretches.empty()) {
+        FController.FStretches.clear();
+        FController.FLastStretch = nullptr;
+    }
+}
+
+TgmSpreadSheetCustomFormulaController::TMarking::~TMarking()
+{
+    // A marking cut short by an exception leaves nothing for the next.
+    if (--FController.FMarkingDepth == 0)
+        FController.FMarkPending.clear();
+}
+
+bool TgmSpreadSheetCustomFormulaController::MayBeRead(TgmSpreadSheetCustomView* AView, int ARow, int AColumn)
+{
+    // A column of formulas dirtied together (the members of a shared
+    // formula reading a changed cell) is asked about as a stretch of rows
+    // once enough of it is marked: when no formula reads any cell of the
+    // stretch, its formulas are not looked up one by one. The answer for a
+    // cell of a stretch nothing reads is empty, so the marking and its order
+    // stay what the lookups cell by cell give.
+    constexpr int StretchShift = 10;
+    constexpr int MarksBeforeAsking = 32;
+    // A marking of a few formulas keeps no stretches.
+    if (FMarkedInMarking < MarksBeforeAsking) {
+        ++FMarkedInMarking;
+        return true;
+    }
+    const TStretchKey key{AView, (qint64(AColumn) << 32) | quint32(ARow >> StretchShift)};
+    if (!FLastStretch || !(FLastStretchKey == key)) {
+        FLastStretch = &FStretches[key];
+        FLastStretchKey = key;
+    }
+    TStretch& stretch = *FLastStretch;
+    if (stretch.Asked)
+        return stretch.Read;
+    if (++stretch.Marked < MarksBeforeAsking)
+        return true;
+    stretch.Asked = true;
+    const int top = (ARow >> StretchShift) << StretchShift;
+    const int bottom = std::min(top + (1 << StretchShift) - 1, gmSpreadSheetMaxRowIndex);
+    bool read = false;
+    FDependencies.ForEachDependent(AView, TRect(AColumn, top, AColumn, bottom),
+                                   [&read](TgmSpreadSheetCustomFormula*) { read = true; });
+    stretch.Read = read;
+    return read;
+}
+
 void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea)
 {
+    TMarking marking(*this);
     FDependencies.ForEachDependent(AView, AArea, [this](TgmSpreadSheetCustomFormula* ADependent) {
         DropDocumentValue(ADependent);
         if (ADependent->FDirtyIndex < 0)

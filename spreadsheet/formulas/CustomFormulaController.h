@@ -230,6 +230,21 @@ private:
     TgmSpreadSheetFormulaResult* PreviousRoundResult(TgmSpreadSheetCustomFormula* AFormula);
     void IterateCircle(TgmSpreadSheetCustomFormula* AFormula, size_t AFirstEvaluated);
     void MarkDirty(TgmSpreadSheetCustomFormula* AFormula);
+    // False when no formula reads the cell, as a stretch of rows of its
+    // column nothing reads tells; true when one may (look it up).
+    bool MayBeRead(TgmSpreadSheetCustomView* AView, int ARow, int AColumn);
+    // The stretches asked about live for the outermost marking.
+    class TMarking
+    {
+    public:
+        explicit TMarking(TgmSpreadSheetCustomFormulaController& AController);
+        ~TMarking();
+        TMarking(const TMarking&) = delete;
+        TMarking& operator=(const TMarking&) = delete;
+
+    private:
+        TgmSpreadSheetCustomFormulaController& FController;
+    };
     void RunCalculation(bool AFull);
     // Frees a cell formula that lies inside another array formula's area.
     bool DropFormulaHiddenByArray(int AIndex);
@@ -260,6 +275,37 @@ private:
     TgmSpreadSheetFormulaDependencies FDependencies;
     bool FSheetRemoved = false;
     std::vector<TgmSpreadSheetCustomFormula*> FDirtyFormulas;
+    // MarkDirty's work list.
+    std::vector<TgmSpreadSheetCustomFormula*> FMarkPending;
+    // A stretch of 1,024 rows of a sheet's column met while marking: how
+    // many of its formulas were marked, and once asked, whether a formula
+    // reads a cell of it.
+    struct TStretchKey
+    {
+        TgmSpreadSheetCustomView* View;
+        qint64 Place;
+        bool operator==(const TStretchKey&) const = default;
+    };
+    struct TStretchKeyHash
+    {
+        size_t operator()(const TStretchKey& AKey) const
+        {
+            return size_t((quint64(reinterpret_cast<quintptr>(AKey.View)) ^ quint64(AKey.Place) * 0x9E3779B97F4A7C15ull) *
+                              0xC2B2AE3D27D4EB4Full >>
+                          16);
+        }
+    };
+    struct TStretch
+    {
+        int Marked = 0;
+        bool Asked = false;
+        bool Read = false;
+    };
+    std::unordered_map<TStretchKey, TStretch, TStretchKeyHash> FStretches;
+    TStretch* FLastStretch = nullptr;
+    TStretchKey FLastStretchKey{nullptr, 0};
+    int FMarkingDepth = 0;
+    int FMarkedInMarking = 0;
     std::unordered_set<TgmSpreadSheetCustomFormula*> FVolatileFormulas;
     // The formulas evaluated by the running recalculation (their tokens'
     // caches are cleared at its end).

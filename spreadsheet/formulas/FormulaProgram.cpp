@@ -7,6 +7,7 @@
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/CustomFormulaController.h"
 #include "spreadsheet/formulas/DefinedNameToken.h"
+#include "spreadsheet/formulas/FunctionInfo.h"
 #include "spreadsheet/formulas/FunctionToken.h"
 #include "spreadsheet/formulas/OperationToken.h"
 #include "spreadsheet/formulas/ReferenceTokens.h"
@@ -15,6 +16,7 @@
 #include "spreadsheet/model/base/Areas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 TgmSpreadSheetFormulaProgram::~TgmSpreadSheetFormulaProgram()
@@ -32,6 +34,52 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::Compile(const TgmSpr
     return CompileTree(AChain, AAnchorRow, AAnchorColumn);
 }
 
+namespace {
+
+// The file number of SUM.
+constexpr quint16 SumFunctionNumber = 4;
+
+// The area of a call of SUM whose one argument is one area of the
+// formula's sheet (SUM($A$1:A7)), which the sum answers from the blocks'
+// totals where it can; nil for any other token.
+const TgmSpreadSheetFormulaAreaReferenceToken* LoneSummedArea(const TgmSpreadSheetFormulaToken& AToken)
+{
+    if (typeid(AToken) != typeid(TgmSpreadSheetFormulaFunctionToken))
+        return nullptr;
+    const TgmSpreadSheetFunctionInfo* info = AToken.CalledFunction();
+    if (!info || !info->Proc || info->Token != SumFunctionNumber || info->ResultKind == frkValue)
+        return nullptr;
+    const TgmSpreadSheetFormulaToken* holder = AToken.FirstChild();
+    const TgmSpreadSheetFormulaToken* area = holder && !holder->Next() ? holder->FirstChild() : nullptr;
+    if (!area || area->Next() || typeid(*area) != typeid(TgmSpreadSheetFormulaAreaReferenceToken))
+        return nullptr;
+    // The flags only: where the area lands depends on the anchor of the
+    // formula it is read for.
+    const auto* reference = static_cast<const TgmSpreadSheetFormulaAreaReferenceToken*>(area);
+    const bool error = reference->Row().IsError() || reference->Column().IsError() || reference->Row2().IsError() ||
+                       reference->Column2().IsError();
+    return error ? nullptr : reference;
+}
+
+// Both ends of a span read at AOrigin, in order, as an area token resolves
+// them; false where the token's bounds are invalid.
+bool SummedSpan(const TgmSpreadSheetReference& A1, const TgmSpreadSheetReference& A2, int AOrigin, int ALimit,
+                int& AFirst, int& ALast)
+{
+    if (A1.IsAllItems() || A2.IsAllItems()) {
+        AFirst = 0;
+        ALast = ALimit;
+        return !A1.IsError() && !A2.IsError();
+    }
+    const int v1 = A1.ActualValue(AOrigin);
+    const int v2 = A2.ActualValue(AOrigin);
+    AFirst = std::min(v1, v2);
+    ALast = std::max(v1, v2);
+    return AFirst >= 0;
+}
+
+} // namespace
+
 TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::CompilePlain(const TgmSpreadSheetFormulaToken* AChain,
                                                                          int AAnchorRow, int AAnchorColumn)
 {
@@ -40,9 +88,12 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::CompilePlain(const T
     int length = 0;
     int cells = 0;
     for (const TgmSpreadSheetFormulaToken* token = AChain; token; token = token->Next()) {
-        if (token->HasChildren() || ++length > TgmSpreadSheetPlainValues::Capacity * 2)
+        const bool sum = LoneSummedArea(*token) != nullptr;
+        if ((!sum && token->HasChildren()) || ++length > TgmSpreadSheetPlainValues::Capacity * 2)
             return nullptr;
-        if (typeid(*token) == typeid(TgmSpreadSheetFormulaReferenceToken)) {
+        if (sum) {
+            ++cells;
+        } else if (typeid(*token) == typeid(TgmSpreadSheetFormulaReferenceToken)) {
             const auto* reference = static_cast<const TgmSpreadSheetFormulaReferenceToken*>(token);
             if (reference->IsError() || reference->Row().IsAllItems() || reference->Column().IsAllItems())
                 return nullptr;
@@ -75,12 +126,18 @@ TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::CompilePlain(const T
         return nullptr;
     program->FSteps.reserve(size_t(length));
     for (TgmSpreadSheetFormulaToken* token = program->FPrototype; token; token = token->Next()) {
-        TStep step{token, {}, {}, false};
-        if (typeid(*token) == typeid(TgmSpreadSheetFormulaReferenceToken)) {
+        TStep step{token, {}, {}, {}, {}, skToken};
+        if (const TgmSpreadSheetFormulaAreaReferenceToken* area = LoneSummedArea(*token)) {
+            step.Row = area->Row();
+            step.Column = area->Column();
+            step.Row2 = area->Row2();
+            step.Column2 = area->Column2();
+            step.Kind = skAreaSum;
+        } else if (typeid(*token) == typeid(TgmSpreadSheetFormulaReferenceToken)) {
             const auto* reference = static_cast<const TgmSpreadSheetFormulaReferenceToken*>(token);
             step.Row = reference->Row();
             step.Column = reference->Column();
-            step.IsCell = true;
+            step.Kind = skCell;
         }
         program->FSteps.push_back(step);
     }
@@ -263,7 +320,7 @@ bool TgmSpreadSheetFormulaProgram::CalculatePlain(TgmSpreadSheetCustomFormula& A
     TgmSpreadSheetCustomView* view = nullptr;
     bool hasView = false;
     for (const TStep& step : FSteps) {
-        if (!step.IsCell) {
+        if (step.Kind == skToken) {
             // Numbers and operators read nothing of their owner.
             if (!step.Token->CalculatePlain(AValues))
                 return false;
@@ -272,6 +329,22 @@ bool TgmSpreadSheetFormulaProgram::CalculatePlain(TgmSpreadSheetCustomFormula& A
         if (!hasView) {
             view = AFormula.View();
             hasView = true;
+        }
+        if (step.Kind == skAreaSum) {
+            // What the call gives when the blocks' totals answer it (an area
+            // holding no formula, of numbers the totals add exactly): the
+            // sum as a double. Anything else takes the call itself.
+            int top = 0, bottom = 0, left = 0, right = 0;
+            long double sum = 0;
+            int count = 0;
+            if (!SummedSpan(step.Row, step.Row2, row, gmSpreadSheetMaxRowIndex, top, bottom) ||
+                !SummedSpan(step.Column, step.Column2, column, gmSpreadSheetMaxColumnIndex, left, right) ||
+                !AController.TrySumArea(view, TRect(left, top, right, bottom), sum, count))
+                return false;
+            const double value = double(sum);
+            if (!std::isfinite(value) || !AValues.Push(value, false))
+                return false;
+            continue;
         }
         const QPoint target = Target(step, row, column);
         double value = 0;

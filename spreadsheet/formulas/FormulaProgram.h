@@ -75,7 +75,8 @@ public:
     // The token chain for a formula anchored at (ARow, AColumn), owned by
     // the caller and not yet owned by any formula.
     TgmSpreadSheetFormulaToken* MakeTokens(int ARow, int AColumn) const;
-    // The chain is plain arithmetic, evaluated by CalculatePlain.
+    // The chain is plain arithmetic (over cells, numbers and sums of one
+    // area each), evaluated by CalculatePlain.
     bool IsPlain() const { return !FSteps.empty(); }
     // The prototype tree (owner nil), for readers that look at the kind of
     // its tokens (which functions it calls) without resolving references.
@@ -141,15 +142,23 @@ public:
 private:
     TgmSpreadSheetFormulaProgram() = default;
 
-    // One step of the postfix chain: a cell read at the anchor, or a token
-    // of the prototype that calculates without its owner (a number, an
-    // operator).
+    // One step of the postfix chain: a cell read at the anchor, the sum of
+    // an area read at the anchor (SUM of one area), or a token of the
+    // prototype that calculates without its owner (a number, an operator).
+    enum TStepKind : quint8
+    {
+        skToken,
+        skCell,
+        skAreaSum
+    };
     struct TStep
     {
         TgmSpreadSheetFormulaToken* Token;
         TgmSpreadSheetReference Row;
         TgmSpreadSheetReference Column;
-        bool IsCell;
+        TgmSpreadSheetReference Row2;
+        TgmSpreadSheetReference Column2;
+        TStepKind Kind;
     };
     QPoint Target(const TStep& AStep, int AAnchorRow, int AAnchorColumn) const
     {

@@ -190,6 +190,9 @@ public:
     double GetAsDateTime() const;
     TgmSpreadSheetFormulaErrorCode GetAsError() const;
     double GetAsFloat() const;
+    // GetAsFloat of a float, date-time or integer cell, read in place: for
+    // walks over many cells that know the kind already.
+    double StoredNumber() const { return FDataType == cdtInteger ? double(Data<qint32>()) : Data<double>(); }
     TgmSpreadSheetFormula* GetAsFormula() const;
     // Truncated toward zero; saturates at the limits of 32 bits.
     qint32 GetAsInteger() const;

@@ -172,8 +172,9 @@ TEST_F(CompactFormulas, AFormulaOutOfItsCellKeepsItsController)
 TEST_F(CompactFormulas, ShapesReadingTheirOwnSheetBecomePrograms)
 {
     // Functions, comparisons, texts, areas and the workbook's names share a
-    // program; only plain arithmetic evaluates without the tree. Other
-    // sheets and names the workbook lacks keep trees as before.
+    // program; only plain arithmetic (and a sum of one area) evaluates
+    // without the tree. Other sheets and names the workbook lacks keep trees
+    // as before.
     NameSheets({"Other"});
     Book.DefinedNames()->Add(QStringLiteral("Half"), QStringLiteral("=0.5"));
     struct TCase
@@ -183,7 +184,7 @@ TEST_F(CompactFormulas, ShapesReadingTheirOwnSheetBecomePrograms)
         bool Plain;
     };
     const TCase cases[] = {
-        {"=SUM(A%1:B%1)", true, false}, {"=A%1>B%1", true, false},    {"=A%1&\"x\"", true, false},
+        {"=SUM(A%1:B%1)", true, true},  {"=A%1>B%1", true, false},    {"=A%1&\"x\"", true, false},
         {"=Other!A%1*2", false, false}, {"=(A%1+1)*2", true, false},  {"=2*3", true, false},
         {"=A%1*Half", true, false},     {"=A%1*2-B%1", true, true},   {"=A%1*Missing", false, false},
     };

@@ -7,8 +7,11 @@
 #include "support/FormulaTestWorkbook.h"
 #include "support/QtPrinters.h"
 
+#include "spreadsheet/formulas/FormulaProgram.h"
 #include "spreadsheet/formulas/FormulaResult.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/base/DialogServices.h"
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/history/HistoryActions.h"
@@ -16,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+
+#include <string>
 
 namespace {
 
@@ -135,6 +140,136 @@ TEST_F(LargeAreaSums, RunsOfTotalsAgreeWithTheWalkUnderRandomEdits)
         SCOPED_TRACE(edit);
         for (int row = 0; row < formulas.size(); ++row)
             ExpectWalked(row, column);
+    }
+}
+
+// Columns of copies summing areas (running totals, moving windows, sums in
+// arithmetic, sums of other sums) evaluate on plain numbers where the
+// blocks' totals answer them, and a change under a running total marks the
+// whole column dirty by stretches of rows. A twin book whose formulas keep
+// trees of their own takes the same edits: every cell shows the same in
+// both, and sampled rows show what walking their cells gives.
+TEST_F(LargeAreaSums, ColumnsOfCopiedSumsAgreeWithTheirOwnTreesUnderRandomEdits)
+{
+    const char* shapes[] = {"=SUM($A$1:A%1)",        "=SUM(A%1:B%2)",      "=SUM($A$1:A%1)*2-B%1",
+                            "=SUM(D:D)-SUM($B$1:B%1)", "=SUM(E%1:E%3)",      "=SUM($A$1:C%1)/4",
+                            "=E%1+SUM($C$5:C%1)"};
+    constexpr int First = Columns + 1;
+    // Copies down a block of totals and a part of the next: a sum that
+    // cannot use the totals walks its cells, which costs the square of the
+    // copies.
+    constexpr int Members = 320;
+    const int count = int(std::size(shapes));
+    const int last = First + count - 1;
+    auto text = [&shapes](int AShape, int ARow) {
+        return QString::fromUtf8(shapes[AShape])
+            .replace(QStringLiteral("%1"), QString::number(ARow))
+            .replace(QStringLiteral("%2"), QString::number(ARow + 99))
+            .replace(QStringLiteral("%3"), QString::number(ARow + 69));
+    };
+    TTestFormulaWorkbook twin;
+    twin.Book.OptionsBehavior()->SetHistory(true);
+    twin.Book.BeginUpdate();
+    for (int row = 0; row < Rows; ++row)
+        for (int column = 0; column < Columns; ++column)
+            twin.Sheet->CreateCell(row, column)->SetAsFloat((row * 3 + column) % 50 + 0.5);
+    twin.Book.EndUpdate();
+    TTestFormulaWorkbook* books[] = {this, &twin};
+    for (TTestFormulaWorkbook* book : books) {
+        // A few numbers in column D, which only moves with whole rows.
+        for (int row = 7; row < Rows; row += 50)
+            book->Sheet->CreateCell(row, Columns)->SetAsFloat(row / 8.0);
+        TgmSpreadSheetFormulaAsTextInfoList list(&book->Book);
+        list.SetDocumentLoad(true);
+        const TRect none(-1, -1, -1, -1);
+        for (int shape = 0; shape < count; ++shape)
+            for (int row = 0; row < Members; ++row)
+                list.Add(book->Sheet->CreateCell(row, First + shape), text(shape, row + 1), none, false, false);
+        book->Book.BeginUpdate();
+        list.ResolveReferences();
+        book->Book.EndUpdate();
+    }
+    for (int column = First; column <= last; ++column) {
+        const TgmSpreadSheetFormulaProgram* program = Sheet->GetCell(Members / 2, column)->GetAsFormula()->Program();
+        ASSERT_TRUE(program && program->IsPlain()) << column;
+        for (int row = 0; row < Members; ++row)
+            twin.Sheet->GetCell(row, column)->GetAsFormula()->Tokens();
+    }
+    auto formulaText = [](TTestFormulaWorkbook& ABook, int ARow, int AColumn) {
+        TgmSpreadSheetCell* cell = ABook.Sheet->GetCell(ARow, AColumn);
+        TgmSpreadSheetFormula* formula = cell ? cell->GetAsFormula() : nullptr;
+        return formula ? ABook.Controller->FormulaText(formula) : QString();
+    };
+    QRandomGenerator random(2087);
+    auto pick = [&random](int ACount) { return int(random.bounded(ACount)); };
+    // The texts only after edits that move cells (they cost more than the
+    // values to build).
+    auto compare = [&](int AEdit, bool ATexts) {
+        SCOPED_TRACE("edit " + std::to_string(AEdit));
+        for (int row = 0; row < Members + 5; ++row)
+            for (int column = 0; column <= last; ++column) {
+                ASSERT_EQ(ValueAt(row, column).ToString(), twin.ValueAt(row, column).ToString())
+                    << "row " << row + 1 << " column " << column << " " << formulaText(*this, row, column).toStdString();
+                if (ATexts) {
+                    ASSERT_EQ(formulaText(*this, row, column), formulaText(twin, row, column))
+                        << "row " << row + 1 << " column " << column;
+                }
+            }
+        // Outside a recalculation a circle reads otherwise.
+        for (int sample = 0; sample < 12 && Controller->CircularReferencePaths().empty(); ++sample) {
+            const int row = pick(Members);
+            const int column = First + pick(count);
+            if (Sheet->GetCell(row, column) && Sheet->GetCell(row, column)->GetAsFormula())
+                ExpectWalked(row, column);
+        }
+    };
+    for (TTestFormulaWorkbook* book : books)
+        book->Controller->AutomaticCalculation();
+    compare(-1, true);
+    ASSERT_FALSE(HasFatalFailure());
+    bool walking = false;
+    for (int edit = 0; edit < 120; ++edit) {
+        const int row = pick(Members + 5);
+        const int column = pick(Columns);
+        const int member = First + pick(count);
+        // Numbers the totals add exactly most of the time. Any other value
+        // makes every sum over its block walk while it stays: it is mostly
+        // undone at once.
+        const int kind = walking && pick(4) != 0 ? 4 : pick(17);
+        const QString number = QString::number((pick(2000) - 700) / 4.0);
+        const QString typed[] = {QStringLiteral("x"),   QStringLiteral("=1/0"), QStringLiteral("=A1+%1").arg(pick(9)),
+                                 QStringLiteral("0.1"), QStringLiteral("TRUE"), number, number, number, number, number};
+        const int typedIndex = pick(int(std::size(typed)));
+        const QString value = typed[typedIndex];
+        walking = typedIndex >= 1 && typedIndex <= 4 && (kind == 7 || kind >= 10);
+        const QString first = QString::number(pick(90) + 0.25);
+        const QString shape = text(member - First, row + 1);
+        for (TTestFormulaWorkbook* book : books) {
+            try {
+                switch (kind) {
+                case 0: book->InsertCellsAsStep(TRect(0, row, Columns - 1, row)); break;
+                case 1: book->DeleteCellsAsStep(TRect(0, row, Columns - 1, row)); break;
+                case 2: book->InsertCellsAsStep(TRect(0, row, gmSpreadSheetMaxColumnIndex, row)); break;
+                case 3: book->DeleteCellsAsStep(TRect(0, row, gmSpreadSheetMaxColumnIndex, row)); break;
+                case 4:
+                case 5: book->Book.History()->Undo(1); break;
+                case 6: book->Sheet->ClearCells(TRect(0, row, Columns - 1, row)); break;
+                // A member taken out of its column, and typed back.
+                case 7: book->TypeAsStep(row, member, value); break;
+                case 8: book->TypeAsStep(row, member, shape); break;
+                // The first cell every running total reads.
+                case 9:
+                case 10: book->TypeAsStep(0, 0, kind == 9 ? first : value); break;
+                default: book->TypeAsStep(row, column, value); break;
+                }
+                book->Controller->AutomaticCalculation();
+            } catch (const EgmSpreadSheetCircularReferencesError&) {
+                // A typed formula closed a circle: both books are told alike.
+            }
+        }
+        compare(edit, kind <= 5);
+        if (HasFatalFailure())
+            return;
     }
 }
 
