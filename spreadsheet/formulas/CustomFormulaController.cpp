@@ -81,6 +81,7 @@ void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* 
     if (index < 0 || size_t(index) >= FItems.size() || FItems[size_t(index)].get() != AFormula)
         return;
     FDependencies.Unregister(AFormula);
+    FLookupReads.Forget(AFormula);
     FVolatileFormulas.erase(AFormula);
     DropDocumentValue(AFormula);
     std::erase_if(FCircularReferencePaths, [AFormula](const auto& APath) { return APath->Anchor() == AFormula; });
@@ -138,6 +139,7 @@ void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSh
         return;
     FDependencies.Unregister(AFormula);
     FDependencies.Register(AFormula, AFormula->View());
+    FLookupReads.Forget(AFormula);
     bool isVolatile = false;
     for (TgmSpreadSheetFormulaToken* token = AFormula->FTokens; token && !isVolatile; token = token->Next())
         isVolatile = token->IsVolatile();
@@ -152,6 +154,7 @@ void TgmSpreadSheetCustomFormulaController::SheetRemoved()
 {
     FSheetRemoved = true;
     FColumnSums.ForgetAll();
+    FAreaFacts.clear();
 }
 
 void TgmSpreadSheetCustomFormulaController::SheetsReordered()
@@ -176,6 +179,7 @@ void TgmSpreadSheetCustomFormulaController::BeginBulkLoad(int AExpectedCount)
     FBulkLoading = true;
     // A load places values without telling of each.
     FColumnSums.ForgetAll();
+    FAreaFacts.clear();
     // Most formulas read a cell or two.
     FDependencies.Reserve(qint64(std::max(AExpectedCount, 0)) * 2);
     FDirtyFormulas.reserve(FDirtyFormulas.size() + size_t(std::max(AExpectedCount, 0)));
@@ -227,6 +231,8 @@ void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView
     if (FColumnSums.HasTotals())
         if (IgmSpreadSheetViewData* data = ViewData(AView))
             FColumnSums.Forget(data, ARow, AColumn);
+    if (!FAreaFacts.empty())
+        ForgetAreaFacts(AView, ARow, AColumn);
     if (FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading)
         return;
     MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow));
@@ -272,7 +278,10 @@ void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormul
 
 void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea)
 {
-    FDependencies.ForEachDependent(AView, AArea, [this](TgmSpreadSheetCustomFormula* ADependent) {
+    FDependencies.ForEachDependent(AView, AArea, [this, AView, &AArea](TgmSpreadSheetCustomFormula* ADependent) {
+        // A lookup reading the area only off the line it found stays.
+        if (FLookupReads.Unaffected(ADependent, AView, AArea))
+            return;
         DropDocumentValue(ADependent);
         if (ADependent->FDirtyIndex < 0)
             MarkDirty(ADependent);
@@ -344,6 +353,8 @@ void TgmSpreadSheetCustomFormulaController::CalculateChanged()
 void TgmSpreadSheetCustomFormulaController::FormulaEvaluated(TgmSpreadSheetCustomFormula* AFormula)
 {
     FEvaluated.push_back(AFormula);
+    // A value its document kept does not come from what the lookups read.
+    FLookupReads.Evaluated(AFormula, !AFormula->FKeepsDocumentValue && !AFormula->FIsArrayFormula);
 }
 
 bool TgmSpreadSheetCustomFormulaController::DropFormulaHiddenByArray(int AIndex)
@@ -373,7 +384,6 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FCachedViewData = nullptr;
     FEvaluated.clear();
     FColumnSums.Clear();
-    FAreaFacts.clear();
     FSpeculationBudget = SpeculationBudget;
     try {
         if (AFull) {
@@ -413,6 +423,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
         FEvaluated.clear();
         FColumnSums.Clear();
         FAreaFacts.clear();
+        FLookupReads.EndPass();
         FRoundValues.clear();
         FRoundResults.clear();
         FIterationCircle = false;
@@ -433,7 +444,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     if (FDirtyFormulas.empty() && FDirtyFormulas.capacity() > 65536)
         FDirtyFormulas.shrink_to_fit();
     FColumnSums.Clear();
-    FAreaFacts.clear();
+    FLookupReads.EndPass();
     FCalculationInProcess = false;
 }
 
@@ -840,6 +851,24 @@ TgmSpreadSheetCustomFormulaController::TAreaFact* TgmSpreadSheetCustomFormulaCon
     return fact.get();
 }
 
+void TgmSpreadSheetCustomFormulaController::ForgetAreaFacts(TgmSpreadSheetCustomView* AView, int ARow, int AColumn)
+{
+    std::erase_if(FAreaFacts, [AView, ARow, AColumn](const auto& AFact) {
+        const TAreaFactKey& key = AFact.first;
+        return key.View == AView && ARow >= key.Top && ARow <= key.Bottom && AColumn >= key.Left &&
+               AColumn <= key.Right;
+    });
+}
+
+void TgmSpreadSheetCustomFormulaController::LookupRead(TgmSpreadSheetCustomFormula* AFormula,
+                                                       TgmSpreadSheetCustomView* AView, const TRect& ATable,
+                                                       bool AVertical, const void* ASite, int ALine)
+{
+    // Only an evaluation that FormulaEvaluated ends tells.
+    if (FCalculationInProcess && AFormula->IsInController() && AFormula->Iteration() > 0)
+        FLookupReads.Read(AFormula, AView ? AView : AFormula->View(), ATable, AVertical, ASite, ALine);
+}
+
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewDataOf(TgmSpreadSheetCustomView* AView)
 {
     if (!FCalculationInProcess)
@@ -1019,8 +1048,9 @@ void TgmSpreadSheetCustomFormulaController::UpdateReferences(TgmSpreadSheetCusto
                                                              const QPoint& ATargetOrigin)
 {
     // Cells inserted, deleted or moved: the blocks no longer hold what they
-    // summed.
+    // summed, nor the facts of their areas what they held.
     FColumnSums.ForgetAll();
+    FAreaFacts.clear();
     for (const auto& formula : FItems)
         UpdateReferences(formula.get(), AView, AArea, AMode, ATargetOrigin);
 }

@@ -1,0 +1,226 @@
+#include "spreadsheet/formulas/LookupReads.h"
+
+#include "spreadsheet/formulas/CustomFormula.h"
+#include "spreadsheet/model/base/Areas.h"
+
+#include <algorithm>
+
+namespace {
+
+// Distinct tables are few in a workbook; past this many (tables that move
+// with each formula, copied over a huge column) no more records are made.
+constexpr size_t MaxTables = size_t(1) << 20;
+
+bool SameArea(const TRect& A1, const TRect& A2)
+{
+    return A1.Left == A2.Left && A1.Top == A2.Top && A1.Right == A2.Right && A1.Bottom == A2.Bottom;
+}
+
+bool AreasMeet(const TRect& A1, const TRect& A2)
+{
+    return std::max(A1.Left, A2.Left) <= std::min(A1.Right, A2.Right) &&
+           std::max(A1.Top, A2.Top) <= std::min(A1.Bottom, A2.Bottom);
+}
+
+} // namespace
+
+TgmSpreadSheetLookupReads::~TgmSpreadSheetLookupReads() = default;
+
+qint32 TgmSpreadSheetLookupReads::TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical)
+{
+    if (FCount == 0 && FPending.empty()) {
+        FTables.clear();
+        FTableNumbers.clear();
+    }
+    const auto key = std::make_tuple(static_cast<const TgmSpreadSheetCustomView*>(AView), AArea.Left, AArea.Top,
+                                     AArea.Right, AArea.Bottom, AVertical);
+    const auto found = FTableNumbers.find(key);
+    if (found != FTableNumbers.end())
+        return found->second;
+    if (FTables.size() >= MaxTables)
+        return -1;
+    FTables.push_back({AView, AArea, AVertical});
+    FTableNumbers.emplace(key, qint32(FTables.size() - 1));
+    return qint32(FTables.size() - 1);
+}
+
+TRect TgmSpreadSheetLookupReads::ResultPart(const TTable& ATable)
+{
+    TRect part = ATable.Area;
+    if (ATable.Vertical)
+        part.Left += 1;
+    else
+        part.Top += 1;
+    return part;
+}
+
+void TgmSpreadSheetLookupReads::Read(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView,
+                                     const TRect& ATable, bool AVertical, const void* ASite, int ALine)
+{
+    const TRect area = gmSpreadSheetValidateArea(ATable);
+    auto pending = std::find_if(FPending.rbegin(), FPending.rend(),
+                                [AFormula](const TPending& AItem) { return AItem.Formula == AFormula; });
+    if (pending == FPending.rend()) {
+        TPending added{AFormula, TableNumber(AView, area, AVertical), ALine, false, 0, {}};
+        added.Mixed = added.Table < 0;
+        FPending.push_back(added);
+        pending = FPending.rbegin();
+    } else if (!pending->Mixed) {
+        pending->Mixed = pending->Line != ALine || pending->Table != TableNumber(AView, area, AVertical);
+    }
+    if (pending->Mixed)
+        return;
+    const void** end = pending->Sites + pending->SiteCount;
+    if (std::find(pending->Sites, end, ASite) != end)
+        return;
+    if (pending->SiteCount == TPending::MaxSites) {
+        pending->Mixed = true;
+        return;
+    }
+    pending->Sites[pending->SiteCount++] = ASite;
+}
+
+bool TgmSpreadSheetLookupReads::OnlyLookupsRead(TgmSpreadSheetCustomFormula* AFormula, const TPending& APending) const
+{
+    const TTable& table = FTables[size_t(APending.Table)];
+    const TRect part = ResultPart(table);
+    if (part.Left > part.Right || part.Top > part.Bottom)
+        return false;
+    // Each lookup that told is one reference of the formula to the table:
+    // every reference touching the result part must be one of them.
+    int tables = 0;
+    bool others = false;
+    TgmSpreadSheetCustomView* ownView = AFormula->View();
+    AFormula->EnumReferences(TgmSpreadSheetFormulaEnumReferencesProc([&](const TRect& AArea,
+                                                                         TgmSpreadSheetCustomView* AView) {
+                                 if ((AView ? AView : ownView) != table.View)
+                                     return;
+                                 const TRect area = gmSpreadSheetValidateArea(AArea);
+                                 if (!AreasMeet(area, part))
+                                     return;
+                                 if (SameArea(area, table.Area))
+                                     ++tables;
+                                 else
+                                     others = true;
+                             }),
+                             true);
+    return !others && tables == APending.SiteCount;
+}
+
+void TgmSpreadSheetLookupReads::Evaluated(TgmSpreadSheetCustomFormula* AFormula, bool AKeepsRecord)
+{
+    if (IsEmpty())
+        return;
+    const auto pending = std::find_if(FPending.begin(), FPending.end(),
+                                      [AFormula](const TPending& AItem) { return AItem.Formula == AFormula; });
+    if (pending == FPending.end()) {
+        Erase(AFormula);
+        return;
+    }
+    const TPending told = *pending;
+    FPending.erase(pending);
+    if (AKeepsRecord && !told.Mixed && told.SiteCount > 0 && OnlyLookupsRead(AFormula, told))
+        Store({AFormula, told.Table, told.Line});
+    else
+        Erase(AFormula);
+}
+
+void TgmSpreadSheetLookupReads::Forget(const TgmSpreadSheetCustomFormula* AFormula)
+{
+    if (FCount > 0)
+        Erase(AFormula);
+    std::erase_if(FPending, [AFormula](const TPending& AItem) { return AItem.Formula == AFormula; });
+}
+
+bool TgmSpreadSheetLookupReads::Unaffected(const TgmSpreadSheetCustomFormula* AFormula,
+                                           const TgmSpreadSheetCustomView* AView, const TRect& AArea) const
+{
+    if (FCount == 0)
+        return false;
+    const size_t slot = Find(AFormula);
+    if (slot == FSlots.size())
+        return false;
+    const TRecord& record = FSlots[slot];
+    const TTable& table = FTables[size_t(record.Table)];
+    if (table.View != AView)
+        return false;
+    const TRect part = ResultPart(table);
+    const TRect area = gmSpreadSheetValidateArea(AArea);
+    if (area.Left < part.Left || area.Right > part.Right || area.Top < part.Top || area.Bottom > part.Bottom)
+        return false;
+    if (record.Line < 0)
+        return true;
+    return table.Vertical ? record.Line < area.Top || record.Line > area.Bottom
+                          : record.Line < area.Left || record.Line > area.Right;
+}
+
+// ---------------------------------------------------------------------------
+// The records: open addressing with linear probing, keyed by the formula.
+
+size_t TgmSpreadSheetLookupReads::SlotOf(const TgmSpreadSheetCustomFormula* AFormula) const
+{
+    // A column of formulas is allocated in order and asked in order: the
+    // formulas of one 4 KiB page get neighbouring slots, so that asking
+    // about each goes along the table instead of missing the cache every
+    // time.
+    const quint64 address = quint64(reinterpret_cast<quintptr>(AFormula));
+    const size_t home = size_t((unsigned __int128)((address >> 12) * 0x9E3779B97F4A7C15ull) * FSlots.size() >> 64);
+    const size_t slot = home + size_t((address >> 4) & 255);
+    return slot >= FSlots.size() ? slot - FSlots.size() : slot;
+}
+
+size_t TgmSpreadSheetLookupReads::Find(const TgmSpreadSheetCustomFormula* AFormula) const
+{
+    if (FSlots.empty())
+        return 0;
+    for (size_t slot = SlotOf(AFormula);; slot = slot + 1 == FSlots.size() ? 0 : slot + 1) {
+        if (FSlots[slot].Formula == AFormula)
+            return slot;
+        if (!FSlots[slot].Formula)
+            return FSlots.size();
+    }
+}
+
+void TgmSpreadSheetLookupReads::Store(const TRecord& ARecord)
+{
+    // At most three slots in four are used, so that probe runs stay short.
+    if ((FCount + 1) * 4 > FSlots.size() * 3)
+        Rehash(std::max<size_t>(1024, FSlots.size() * 2));
+    size_t slot = SlotOf(ARecord.Formula);
+    while (FSlots[slot].Formula && FSlots[slot].Formula != ARecord.Formula)
+        slot = slot + 1 == FSlots.size() ? 0 : slot + 1;
+    if (!FSlots[slot].Formula)
+        ++FCount;
+    FSlots[slot] = ARecord;
+}
+
+void TgmSpreadSheetLookupReads::Erase(const TgmSpreadSheetCustomFormula* AFormula)
+{
+    size_t hole = Find(AFormula);
+    if (hole == FSlots.size())
+        return;
+    // Backward-shift deletion keeps every probe run unbroken.
+    const auto next = [this](size_t ASlot) { return ASlot + 1 == FSlots.size() ? 0 : ASlot + 1; };
+    for (size_t slot = next(hole); FSlots[slot].Formula; slot = next(slot)) {
+        const size_t home = SlotOf(FSlots[slot].Formula);
+        const bool movable = hole <= slot ? (home <= hole || home > slot) : (home <= hole && home > slot);
+        if (movable) {
+            FSlots[hole] = FSlots[slot];
+            hole = slot;
+        }
+    }
+    FSlots[hole] = TRecord{nullptr, -1, -1};
+    --FCount;
+    if (FCount == 0 && FSlots.size() > 1024)
+        std::vector<TRecord>().swap(FSlots);
+}
+
+void TgmSpreadSheetLookupReads::Rehash(size_t ASize)
+{
+    std::vector<TRecord> old(ASize, TRecord{nullptr, -1, -1});
+    old.swap(FSlots);
+    FCount = 0;
+    for (const TRecord& record : old)
+        if (record.Formula)
+            Store(record);
+}
