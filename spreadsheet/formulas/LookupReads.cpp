@@ -9,7 +9,7 @@ namespace {
 
 // Distinct tables are few in a workbook; past this many (tables that move
 // with each formula, copied over a huge column) no more records are made.
-constexpr size_t MaxTables = size_t(1) << 20;
+constexpr size_t MaxTables = 65535;
 
 bool SameArea(const TRect& A1, const TRect& A2)
 {
@@ -26,22 +26,26 @@ bool AreasMeet(const TRect& A1, const TRect& A2)
 
 TgmSpreadSheetLookupReads::~TgmSpreadSheetLookupReads() = default;
 
-qint32 TgmSpreadSheetLookupReads::TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical)
+qint32 TgmSpreadSheetLookupReads::TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical,
+                                              int ASites)
 {
-    if (FCount == 0 && FPending.empty()) {
-        FTables.clear();
-        FTableNumbers.clear();
+    // A column of lookups asks for one table over and over.
+    if (FLastTable >= 0) {
+        const TTable& last = FTables[size_t(FLastTable)];
+        if (last.View == AView && SameArea(last.Area, AArea) && last.Vertical == AVertical && last.Sites == ASites)
+            return FLastTable;
     }
     const auto key = std::make_tuple(static_cast<const TgmSpreadSheetCustomView*>(AView), AArea.Left, AArea.Top,
-                                     AArea.Right, AArea.Bottom, AVertical);
-    const auto found = FTableNumbers.find(key);
-    if (found != FTableNumbers.end())
-        return found->second;
-    if (FTables.size() >= MaxTables)
-        return -1;
-    FTables.push_back({AView, AArea, AVertical});
-    FTableNumbers.emplace(key, qint32(FTables.size() - 1));
-    return qint32(FTables.size() - 1);
+                                     AArea.Right, AArea.Bottom, AVertical, ASites);
+    auto found = FTableNumbers.find(key);
+    if (found == FTableNumbers.end()) {
+        if (FTables.size() >= MaxTables)
+            return -1;
+        FTables.push_back({AView, AArea, AVertical, ASites});
+        found = FTableNumbers.emplace(key, qint32(FTables.size() - 1)).first;
+    }
+    FLastTable = found->second;
+    return found->second;
 }
 
 TRect TgmSpreadSheetLookupReads::ResultPart(const TTable& ATable)
@@ -61,12 +65,12 @@ void TgmSpreadSheetLookupReads::Read(TgmSpreadSheetCustomFormula* AFormula, TgmS
     auto pending = std::find_if(FPending.rbegin(), FPending.rend(),
                                 [AFormula](const TPending& AItem) { return AItem.Formula == AFormula; });
     if (pending == FPending.rend()) {
-        TPending added{AFormula, TableNumber(AView, area, AVertical), ALine, false, 0, {}};
+        TPending added{AFormula, TableNumber(AView, area, AVertical, 0), ALine, false, 0, {}};
         added.Mixed = added.Table < 0;
         FPending.push_back(added);
         pending = FPending.rbegin();
     } else if (!pending->Mixed) {
-        pending->Mixed = pending->Line != ALine || pending->Table != TableNumber(AView, area, AVertical);
+        pending->Mixed = pending->Line != ALine || pending->Table != TableNumber(AView, area, AVertical, 0);
     }
     if (pending->Mixed)
         return;
@@ -119,10 +123,30 @@ void TgmSpreadSheetLookupReads::Evaluated(TgmSpreadSheetCustomFormula* AFormula,
     }
     const TPending told = *pending;
     FPending.erase(pending);
-    if (AKeepsRecord && !told.Mixed && told.SiteCount > 0 && OnlyLookupsRead(AFormula, told))
-        Store({AFormula, told.Table, told.Line});
+    if (!AKeepsRecord || told.Mixed || told.SiteCount == 0) {
+        Erase(AFormula);
+        return;
+    }
+    const TTable base = FTables[size_t(told.Table)];
+    const qint32 table = TableNumber(base.View, base.Area, base.Vertical, told.SiteCount);
+    // A record of the same reading was checked against the formula's
+    // references, which have not changed since (they drop the record).
+    const size_t slot = Find(AFormula);
+    const bool known = slot != FSlots.size() && FSlots[slot].Table == table;
+    if (table >= 0 && (known || OnlyLookupsRead(AFormula, told)))
+        Store(AFormula, table, told.Line);
     else
         Erase(AFormula);
+}
+
+void TgmSpreadSheetLookupReads::EndPass()
+{
+    FPending.clear();
+    if (FCount == 0) {
+        FTables.clear();
+        FTableNumbers.clear();
+        FLastTable = -1;
+    }
 }
 
 void TgmSpreadSheetLookupReads::Forget(const TgmSpreadSheetCustomFormula* AFormula)
@@ -174,24 +198,31 @@ size_t TgmSpreadSheetLookupReads::Find(const TgmSpreadSheetCustomFormula* AFormu
     if (FSlots.empty())
         return 0;
     for (size_t slot = SlotOf(AFormula);; slot = slot + 1 == FSlots.size() ? 0 : slot + 1) {
-        if (FSlots[slot].Formula == AFormula)
-            return slot;
-        if (!FSlots[slot].Formula)
+        if (FSlots[slot].IsFree())
             return FSlots.size();
+        if (FSlots[slot].Formula() == AFormula)
+            return slot;
     }
 }
 
-void TgmSpreadSheetLookupReads::Store(const TRecord& ARecord)
+void TgmSpreadSheetLookupReads::Store(const TgmSpreadSheetCustomFormula* AFormula, qint32 ATable, qint32 ALine)
 {
-    // At most three slots in four are used, so that probe runs stay short.
+    const quint64 address = quint64(reinterpret_cast<quintptr>(AFormula));
+    if (address >> 48) {
+        Erase(AFormula);
+        return;
+    }
+    // At most three slots in four are used, so that probe runs stay short;
+    // the table grows by half, so that a column of records leaves little
+    // of it empty.
     if ((FCount + 1) * 4 > FSlots.size() * 3)
-        Rehash(std::max<size_t>(1024, FSlots.size() * 2));
-    size_t slot = SlotOf(ARecord.Formula);
-    while (FSlots[slot].Formula && FSlots[slot].Formula != ARecord.Formula)
+        Rehash(std::max<size_t>(1024, FSlots.size() + FSlots.size() / 2));
+    size_t slot = SlotOf(AFormula);
+    while (!FSlots[slot].IsFree() && FSlots[slot].Formula() != AFormula)
         slot = slot + 1 == FSlots.size() ? 0 : slot + 1;
-    if (!FSlots[slot].Formula)
+    if (FSlots[slot].IsFree())
         ++FCount;
-    FSlots[slot] = ARecord;
+    FSlots[slot] = TRecord{quint32(address), quint16(address >> 32), quint16(ATable), ALine};
 }
 
 void TgmSpreadSheetLookupReads::Erase(const TgmSpreadSheetCustomFormula* AFormula)
@@ -201,15 +232,15 @@ void TgmSpreadSheetLookupReads::Erase(const TgmSpreadSheetCustomFormula* AFormul
         return;
     // Backward-shift deletion keeps every probe run unbroken.
     const auto next = [this](size_t ASlot) { return ASlot + 1 == FSlots.size() ? 0 : ASlot + 1; };
-    for (size_t slot = next(hole); FSlots[slot].Formula; slot = next(slot)) {
-        const size_t home = SlotOf(FSlots[slot].Formula);
+    for (size_t slot = next(hole); !FSlots[slot].IsFree(); slot = next(slot)) {
+        const size_t home = SlotOf(FSlots[slot].Formula());
         const bool movable = hole <= slot ? (home <= hole || home > slot) : (home <= hole && home > slot);
         if (movable) {
             FSlots[hole] = FSlots[slot];
             hole = slot;
         }
     }
-    FSlots[hole] = TRecord{nullptr, -1, -1};
+    FSlots[hole] = TRecord{0, 0, 0, -1};
     --FCount;
     if (FCount == 0 && FSlots.size() > 1024)
         std::vector<TRecord>().swap(FSlots);
@@ -217,10 +248,10 @@ void TgmSpreadSheetLookupReads::Erase(const TgmSpreadSheetCustomFormula* AFormul
 
 void TgmSpreadSheetLookupReads::Rehash(size_t ASize)
 {
-    std::vector<TRecord> old(ASize, TRecord{nullptr, -1, -1});
+    std::vector<TRecord> old(ASize, TRecord{0, 0, 0, -1});
     old.swap(FSlots);
     FCount = 0;
     for (const TRecord& record : old)
-        if (record.Formula)
-            Store(record);
+        if (!record.IsFree())
+            Store(record.Formula(), record.Table, record.Line);
 }

@@ -19,7 +19,7 @@
 // found more than one line or read more than one table, when an evaluation
 // reached none of them, and for array formulas and formulas showing a value
 // their document kept. Records are in an open-addressed table: a column of
-// lookups costs 16 bytes or so per formula.
+// lookups costs 20 bytes or so per formula.
 
 #include "platform/Geometry.h"
 
@@ -51,7 +51,7 @@ public:
     // AFormula's references changed, or it is leaving.
     void Forget(const TgmSpreadSheetCustomFormula* AFormula);
     // A recalculation ended: evaluations left unfinished tell nothing.
-    void EndPass() { FPending.clear(); }
+    void EndPass();
     // True when a change of the cells of AArea on AView cannot change
     // AFormula's result: it reads them only through lookups that found a
     // line outside AArea, in a table whose keys lie outside AArea.
@@ -60,24 +60,38 @@ public:
     bool IsEmpty() const { return FCount == 0 && FPending.empty(); }
 
 private:
+    // A table as read by a formula: with the number of its lookups that
+    // told, so that a formula found to read it through lookups alone is
+    // not asked again while its lookups tell the same.
     struct TTable
     {
         TgmSpreadSheetCustomView* View;
         TRect Area;
         bool Vertical;
+        int Sites;
     };
+    // Packed to 12 bytes: a column of lookups keeps one per formula. The
+    // formula's address takes 48 bits (a formula above them has no record).
+#pragma pack(push, 4)
     struct TRecord
     {
-        const TgmSpreadSheetCustomFormula* Formula; // nil: a free slot
-        qint32 Table;
+        quint32 AddressLow; // 0 with AddressHigh: a free slot
+        quint16 AddressHigh;
+        quint16 Table;
         qint32 Line; // absolute row (column) found, -1 for none
+        const TgmSpreadSheetCustomFormula* Formula() const
+        {
+            return reinterpret_cast<const TgmSpreadSheetCustomFormula*>(quintptr(AddressHigh) << 32 | AddressLow);
+        }
+        bool IsFree() const { return AddressLow == 0 && AddressHigh == 0; }
     };
-    static_assert(sizeof(TRecord) == 16);
+#pragma pack(pop)
+    static_assert(sizeof(TRecord) == 12);
     // The reads told by one evaluation still running.
     struct TPending
     {
         TgmSpreadSheetCustomFormula* Formula;
-        qint32 Table;
+        qint32 Table; // with no sites
         qint32 Line;
         // Another table or another line was read too.
         bool Mixed;
@@ -86,14 +100,15 @@ private:
         static constexpr int MaxSites = 4;
         const void* Sites[MaxSites];
     };
-    qint32 TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical);
+    // -1 when there are too many tables.
+    qint32 TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical, int ASites);
     // The columns (rows) of the table besides its keys: empty for a table of
     // one column (row).
     static TRect ResultPart(const TTable& ATable);
     // Whether the lookups that told are the only references of AFormula
     // touching the table's result part.
     bool OnlyLookupsRead(TgmSpreadSheetCustomFormula* AFormula, const TPending& APending) const;
-    void Store(const TRecord& ARecord);
+    void Store(const TgmSpreadSheetCustomFormula* AFormula, qint32 ATable, qint32 ALine);
     void Erase(const TgmSpreadSheetCustomFormula* AFormula);
     size_t SlotOf(const TgmSpreadSheetCustomFormula* AFormula) const;
     size_t Find(const TgmSpreadSheetCustomFormula* AFormula) const;
@@ -103,5 +118,6 @@ private:
     size_t FCount = 0;
     std::vector<TPending> FPending;
     std::vector<TTable> FTables;
-    std::map<std::tuple<const TgmSpreadSheetCustomView*, int, int, int, int, bool>, qint32> FTableNumbers;
+    std::map<std::tuple<const TgmSpreadSheetCustomView*, int, int, int, int, bool, int>, qint32> FTableNumbers;
+    qint32 FLastTable = -1;
 };
