@@ -278,9 +278,13 @@ void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormul
 
 void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea)
 {
-    FDependencies.ForEachDependent(AView, AArea, [this, AView, &AArea](TgmSpreadSheetCustomFormula* ADependent) {
+    // The cells of a sheet being freed are not to be read.
+    const TgmSpreadSheetLookupReads::TChange change{
+        AView, AArea, FLookupReads.IsEmpty() || !AView || AView->IsDestroying() ? nullptr : ViewData(AView), 0,
+        TuiVariant()};
+    FDependencies.ForEachDependent(AView, AArea, [this, &change](TgmSpreadSheetCustomFormula* ADependent) {
         // A lookup reading the area only off the line it found stays.
-        if (FLookupReads.Unaffected(ADependent, AView, AArea))
+        if (FLookupReads.Unaffected(ADependent, change))
             return;
         DropDocumentValue(ADependent);
         if (ADependent->FDirtyIndex < 0)
@@ -384,6 +388,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FCachedViewData = nullptr;
     FEvaluated.clear();
     FColumnSums.Clear();
+    FAreaFactsAsked.clear();
     FSpeculationBudget = SpeculationBudget;
     try {
         if (AFull) {
@@ -844,11 +849,13 @@ TgmSpreadSheetCustomFormulaController::TAreaFact* TgmSpreadSheetCustomFormulaCon
 {
     if (!HoldsNoFormula(AView, AArea))
         return nullptr;
-    std::unique_ptr<TAreaFact>& fact =
-        FAreaFacts[TAreaFactKey{AView, AKind, AArea.Left, AArea.Top, AArea.Right, AArea.Bottom}];
-    if (!fact)
-        fact = AMake();
-    return fact.get();
+    const TAreaFactKey key{AView, AKind, AArea.Left, AArea.Top, AArea.Right, AArea.Bottom};
+    const auto known = FAreaFacts.find(key);
+    if (known != FAreaFacts.end())
+        return known->second.get();
+    if (FAreaFactsAsked.insert(key).second)
+        return nullptr;
+    return FAreaFacts.emplace(key, AMake()).first->second.get();
 }
 
 void TgmSpreadSheetCustomFormulaController::ForgetAreaFacts(TgmSpreadSheetCustomView* AView, int ARow, int AColumn)
@@ -862,11 +869,11 @@ void TgmSpreadSheetCustomFormulaController::ForgetAreaFacts(TgmSpreadSheetCustom
 
 void TgmSpreadSheetCustomFormulaController::LookupRead(TgmSpreadSheetCustomFormula* AFormula,
                                                        TgmSpreadSheetCustomView* AView, const TRect& ATable,
-                                                       bool AVertical, const void* ASite, int ALine)
+                                                       bool AVertical, bool AExact, const void* ASite, int ALine)
 {
     // Only an evaluation that FormulaEvaluated ends tells.
     if (FCalculationInProcess && AFormula->IsInController() && AFormula->Iteration() > 0)
-        FLookupReads.Read(AFormula, AView ? AView : AFormula->View(), ATable, AVertical, ASite, ALine);
+        FLookupReads.Read(AFormula, AView ? AView : AFormula->View(), ATable, AVertical, AExact, ASite, ALine);
 }
 
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewDataOf(TgmSpreadSheetCustomView* AView)

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -174,8 +175,10 @@ public:
     // index of a lookup's column), kept from one recalculation to the next
     // until a cell of the area changes (or cells move, or a sheet goes).
     // Given while a recalculation runs, for an area that holds no formula
-    // and that no array formula writes into; AMake builds it on first use.
-    // Nil outside a pass or for any other area.
+    // and that no array formula writes into; AMake builds it when a pass
+    // asks for it the second time (a pass that calculates one lookup again
+    // after an edit walks no further than it must). Nil outside a pass, on
+    // the first ask, or for any other area.
     class TAreaFact
     {
     public:
@@ -186,9 +189,9 @@ public:
     // While AFormula evaluates: one of its table lookups, whose table
     // argument is the reference token ASite, read the table ATable of AView
     // (nil: the formula's own sheet) only in its keys and on line ALine
-    // (see LookupReads.h).
+    // (see LookupReads.h); AExact: it looked for the first matching key.
     void LookupRead(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView, const TRect& ATable,
-                    bool AVertical, const void* ASite, int ALine);
+                    bool AVertical, bool AExact, const void* ASite, int ALine);
     // The sheet's cell interface (nil for none), remembered for the last
     // sheet while a recalculation runs.
     IgmSpreadSheetViewData* ViewDataOf(TgmSpreadSheetCustomView* AView);
@@ -319,6 +322,8 @@ private:
         auto operator<=>(const TAreaFactKey&) const = default;
     };
     std::map<TAreaFactKey, std::unique_ptr<TAreaFact>> FAreaFacts;
+    // The facts missing that the running pass asked for once.
+    std::set<TAreaFactKey> FAreaFactsAsked;
     // The facts of areas holding the cell go.
     void ForgetAreaFacts(TgmSpreadSheetCustomView* AView, int ARow, int AColumn);
     // What each formula's table lookups read of their tables.

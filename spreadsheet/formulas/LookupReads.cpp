@@ -1,7 +1,9 @@
 #include "spreadsheet/formulas/LookupReads.h"
 
 #include "spreadsheet/formulas/CustomFormula.h"
+#include "spreadsheet/model/ViewData.h"
 #include "spreadsheet/model/base/Areas.h"
+#include "spreadsheet/model/base/CellData.h"
 
 #include <algorithm>
 
@@ -27,50 +29,41 @@ bool AreasMeet(const TRect& A1, const TRect& A2)
 TgmSpreadSheetLookupReads::~TgmSpreadSheetLookupReads() = default;
 
 qint32 TgmSpreadSheetLookupReads::TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical,
-                                              int ASites)
+                                              bool AExact, int ASites)
 {
     // A column of lookups asks for one table over and over.
     if (FLastTable >= 0) {
         const TTable& last = FTables[size_t(FLastTable)];
-        if (last.View == AView && SameArea(last.Area, AArea) && last.Vertical == AVertical && last.Sites == ASites)
+        if (last.View == AView && SameArea(last.Area, AArea) && last.Vertical == AVertical && last.Exact == AExact &&
+            last.Sites == ASites)
             return FLastTable;
     }
     const auto key = std::make_tuple(static_cast<const TgmSpreadSheetCustomView*>(AView), AArea.Left, AArea.Top,
-                                     AArea.Right, AArea.Bottom, AVertical, ASites);
+                                     AArea.Right, AArea.Bottom, AVertical, AExact, ASites);
     auto found = FTableNumbers.find(key);
     if (found == FTableNumbers.end()) {
         if (FTables.size() >= MaxTables)
             return -1;
-        FTables.push_back({AView, AArea, AVertical, ASites});
+        FTables.push_back({AView, AArea, AVertical, AExact, ASites});
         found = FTableNumbers.emplace(key, qint32(FTables.size() - 1)).first;
     }
     FLastTable = found->second;
     return found->second;
 }
 
-TRect TgmSpreadSheetLookupReads::ResultPart(const TTable& ATable)
-{
-    TRect part = ATable.Area;
-    if (ATable.Vertical)
-        part.Left += 1;
-    else
-        part.Top += 1;
-    return part;
-}
-
 void TgmSpreadSheetLookupReads::Read(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView,
-                                     const TRect& ATable, bool AVertical, const void* ASite, int ALine)
+                                     const TRect& ATable, bool AVertical, bool AExact, const void* ASite, int ALine)
 {
     const TRect area = gmSpreadSheetValidateArea(ATable);
     auto pending = std::find_if(FPending.rbegin(), FPending.rend(),
                                 [AFormula](const TPending& AItem) { return AItem.Formula == AFormula; });
     if (pending == FPending.rend()) {
-        TPending added{AFormula, TableNumber(AView, area, AVertical, 0), ALine, false, 0, {}};
+        TPending added{AFormula, TableNumber(AView, area, AVertical, AExact, 0), ALine, false, 0, {}};
         added.Mixed = added.Table < 0;
         FPending.push_back(added);
         pending = FPending.rbegin();
     } else if (!pending->Mixed) {
-        pending->Mixed = pending->Line != ALine || pending->Table != TableNumber(AView, area, AVertical, 0);
+        pending->Mixed = pending->Line != ALine || pending->Table != TableNumber(AView, area, AVertical, AExact, 0);
     }
     if (pending->Mixed)
         return;
@@ -87,11 +80,8 @@ void TgmSpreadSheetLookupReads::Read(TgmSpreadSheetCustomFormula* AFormula, TgmS
 bool TgmSpreadSheetLookupReads::OnlyLookupsRead(TgmSpreadSheetCustomFormula* AFormula, const TPending& APending) const
 {
     const TTable& table = FTables[size_t(APending.Table)];
-    const TRect part = ResultPart(table);
-    if (part.Left > part.Right || part.Top > part.Bottom)
-        return false;
     // Each lookup that told is one reference of the formula to the table:
-    // every reference touching the result part must be one of them.
+    // every reference touching the table must be one of them.
     int tables = 0;
     bool others = false;
     TgmSpreadSheetCustomView* ownView = AFormula->View();
@@ -100,7 +90,7 @@ bool TgmSpreadSheetLookupReads::OnlyLookupsRead(TgmSpreadSheetCustomFormula* AFo
                                  if ((AView ? AView : ownView) != table.View)
                                      return;
                                  const TRect area = gmSpreadSheetValidateArea(AArea);
-                                 if (!AreasMeet(area, part))
+                                 if (!AreasMeet(area, table.Area))
                                      return;
                                  if (SameArea(area, table.Area))
                                      ++tables;
@@ -128,7 +118,7 @@ void TgmSpreadSheetLookupReads::Evaluated(TgmSpreadSheetCustomFormula* AFormula,
         return;
     }
     const TTable base = FTables[size_t(told.Table)];
-    const qint32 table = TableNumber(base.View, base.Area, base.Vertical, told.SiteCount);
+    const qint32 table = TableNumber(base.View, base.Area, base.Vertical, base.Exact, told.SiteCount);
     // A record of the same reading was checked against the formula's
     // references, which have not changed since (they drop the record).
     const size_t slot = Find(AFormula);
@@ -157,7 +147,7 @@ void TgmSpreadSheetLookupReads::Forget(const TgmSpreadSheetCustomFormula* AFormu
 }
 
 bool TgmSpreadSheetLookupReads::Unaffected(const TgmSpreadSheetCustomFormula* AFormula,
-                                           const TgmSpreadSheetCustomView* AView, const TRect& AArea) const
+                                           const TChange& AChange) const
 {
     if (FCount == 0)
         return false;
@@ -166,16 +156,87 @@ bool TgmSpreadSheetLookupReads::Unaffected(const TgmSpreadSheetCustomFormula* AF
         return false;
     const TRecord& record = FSlots[slot];
     const TTable& table = FTables[size_t(record.Table)];
-    if (table.View != AView)
+    if (table.View != AChange.View)
         return false;
-    const TRect part = ResultPart(table);
-    const TRect area = gmSpreadSheetValidateArea(AArea);
-    if (area.Left < part.Left || area.Right > part.Right || area.Top < part.Top || area.Bottom > part.Bottom)
+    const TRect area = gmSpreadSheetValidateArea(AChange.Area);
+    const TRect& whole = table.Area;
+    if (area.Left < whole.Left || area.Right > whole.Right || area.Top < whole.Top || area.Bottom > whole.Bottom)
         return false;
-    if (record.Line < 0)
+    const int first = table.Vertical ? area.Top : area.Left;
+    const int last = table.Vertical ? area.Bottom : area.Right;
+    const bool keys = table.Vertical ? area.Left == whole.Left : area.Top == whole.Top;
+    if (!keys)
+        return record.Line < first || record.Line > last;
+    // One key changed.
+    if (first != last || (table.Vertical ? area.Right != area.Left : area.Bottom != area.Top))
+        return false;
+    return table.Exact && record.Line >= 0 && !KeyChangeMatters(table, record.Line, first, AChange);
+}
+
+namespace {
+
+// A key as the lookups read it: false for a formula or an error, whose
+// value is not at hand.
+bool ReadKey(IgmSpreadSheetViewData* AData, int ARow, int AColumn, TuiVariant& AValue)
+{
+    AValue = TuiVariant();
+    IgmSpreadSheetCellData* cell = AData->GetCellData(ARow, AColumn);
+    if (!cell)
         return true;
-    return table.Vertical ? record.Line < area.Top || record.Line > area.Bottom
-                          : record.Line < area.Left || record.Line > area.Right;
+    switch (cell->GetDataType()) {
+    case cdtFormula:
+    case cdtError:
+        return false;
+    case cdtDateTime:
+        AValue = cell->GetAsFloat();
+        return true;
+    default:
+        AValue = cell->GetAsVariant();
+        return true;
+    }
+}
+
+// A number or a date, not a Boolean, as the lookups compare keys.
+bool KeyIsNumber(const TuiVariant& AValue)
+{
+    return (AValue.IsNumeric() || AValue.IsDate()) && !AValue.IsBoolean();
+}
+
+double KeyNumber(const TuiVariant& AValue)
+{
+    return AValue.IsDate() ? AValue.DoubleValue() : AValue.ToDouble();
+}
+
+} // namespace
+
+bool TgmSpreadSheetLookupReads::KeyChangeMatters(const TTable& ATable, qint32 AFound, int ALine,
+                                                 const TChange& AChange)
+{
+    // The first match stays the first when a later key changes.
+    if (ALine > AFound)
+        return false;
+    if (ALine == AFound || !AChange.Data)
+        return true;
+    if (AChange.KeyRead == 0)
+        AChange.KeyRead = ReadKey(AChange.Data, AChange.Area.Top, AChange.Area.Left, AChange.Key) ? 1 : -1;
+    if (AChange.KeyRead < 0)
+        return true;
+    // An earlier key did not match; it matches now only if it may equal
+    // what the lookup looks for, which the found key tells for a number
+    // (a 0 matches a blank too) or a Boolean. Texts may be masks.
+    TuiVariant found;
+    if (!ReadKey(AChange.Data, ATable.Vertical ? AFound : ATable.Area.Top, ATable.Vertical ? ATable.Area.Left : AFound,
+                 found))
+        return true;
+    const TuiVariant& changed = AChange.Key;
+    if (found.IsBoolean())
+        return changed.IsBoolean() && changed.BooleanValue() == found.BooleanValue();
+    if (!KeyIsNumber(found))
+        return true;
+    const double number = KeyNumber(found);
+    if (changed.IsEmptyOrNull())
+        return number == 0;
+    return KeyIsNumber(changed) && KeyNumber(changed) == number;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,9 +10,12 @@
 // its formula evaluates, which table it read and which line it found; when
 // the evaluation ends, the formula's record says "reads the table's other
 // columns only on line N", provided that every reference of the formula
-// touching those columns is the table of one of the lookups that told.
+// touching the table is the table of one of the lookups that told.
 // MarkDependentsDirty then passes over such a formula for a change in the
-// table's other columns off line N.
+// table's other columns off line N. An exact lookup finds the first key
+// that matches: a change of a key after line N leaves it alone too, and so
+// does one before it to a value that cannot match (the key on line N being
+// a number or a Boolean, the new one not equal to it).
 //
 // A formula has no record (and is dirtied as the index says) until an
 // evaluation gives it one, after its references changed, when its lookups
@@ -22,12 +25,14 @@
 // lookups costs 20 bytes or so per formula.
 
 #include "platform/Geometry.h"
+#include "platform/Variant.h"
 
 #include <QtGlobal>
 #include <map>
 #include <tuple>
 #include <vector>
 
+class IgmSpreadSheetViewData;
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetCustomView;
 
@@ -42,9 +47,10 @@ public:
     // While AFormula evaluates, the lookup whose table argument is the
     // reference token ASite read ATable of AView: its keys and, besides
     // them, at most line ALine of the table (a row of it when AVertical,
-    // else a column; -1 for none).
+    // else a column; -1 for none). AExact: the first matching key was
+    // searched for.
     void Read(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView, const TRect& ATable,
-              bool AVertical, const void* ASite, int ALine);
+              bool AVertical, bool AExact, const void* ASite, int ALine);
     // AFormula's outermost evaluation ended: what its lookups told stands
     // for its result. AKeepsRecord false drops its record instead.
     void Evaluated(TgmSpreadSheetCustomFormula* AFormula, bool AKeepsRecord);
@@ -52,11 +58,22 @@ public:
     void Forget(const TgmSpreadSheetCustomFormula* AFormula);
     // A recalculation ended: evaluations left unfinished tell nothing.
     void EndPass();
-    // True when a change of the cells of AArea on AView cannot change
-    // AFormula's result: it reads them only through lookups that found a
-    // line outside AArea, in a table whose keys lie outside AArea.
-    bool Unaffected(const TgmSpreadSheetCustomFormula* AFormula, const TgmSpreadSheetCustomView* AView,
-                    const TRect& AArea) const;
+    // A change of the cells of Area on View, whose cells Data gives (nil:
+    // they are not to be read), asked about for each formula reading them.
+    struct TChange
+    {
+        TgmSpreadSheetCustomView* View;
+        TRect Area;
+        IgmSpreadSheetViewData* Data;
+        // The new value of a single changed cell, read on first need.
+        mutable int KeyRead = 0; // 1 read, -1 not to be compared
+        mutable TuiVariant Key;
+    };
+    // True when AChange cannot change AFormula's result: the formula reads
+    // the changed cells only through lookups that found a line outside
+    // them, in a table whose keys lie outside them, or whose changed key
+    // cannot change what an exact lookup finds.
+    bool Unaffected(const TgmSpreadSheetCustomFormula* AFormula, const TChange& AChange) const;
     bool IsEmpty() const { return FCount == 0 && FPending.empty(); }
 
 private:
@@ -68,6 +85,7 @@ private:
         TgmSpreadSheetCustomView* View;
         TRect Area;
         bool Vertical;
+        bool Exact;
         int Sites;
     };
     // Packed to 12 bytes: a column of lookups keeps one per formula. The
@@ -101,12 +119,12 @@ private:
         const void* Sites[MaxSites];
     };
     // -1 when there are too many tables.
-    qint32 TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical, int ASites);
-    // The columns (rows) of the table besides its keys: empty for a table of
-    // one column (row).
-    static TRect ResultPart(const TTable& ATable);
+    qint32 TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical, bool AExact, int ASites);
+    // Whether AChange of the key at ALine (absolute row or column) can
+    // change what an exact lookup that found line AFound finds.
+    static bool KeyChangeMatters(const TTable& ATable, qint32 AFound, int ALine, const TChange& AChange);
     // Whether the lookups that told are the only references of AFormula
-    // touching the table's result part.
+    // touching the table.
     bool OnlyLookupsRead(TgmSpreadSheetCustomFormula* AFormula, const TPending& APending) const;
     void Store(const TgmSpreadSheetCustomFormula* AFormula, qint32 ATable, qint32 ALine);
     void Erase(const TgmSpreadSheetCustomFormula* AFormula);
@@ -118,6 +136,6 @@ private:
     size_t FCount = 0;
     std::vector<TPending> FPending;
     std::vector<TTable> FTables;
-    std::map<std::tuple<const TgmSpreadSheetCustomView*, int, int, int, int, bool, int>, qint32> FTableNumbers;
+    std::map<std::tuple<const TgmSpreadSheetCustomView*, int, int, int, int, bool, bool, int>, qint32> FTableNumbers;
     qint32 FLastTable = -1;
 };

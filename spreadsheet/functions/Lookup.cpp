@@ -476,7 +476,7 @@ void PushItem(TgmSpreadSheetFormulaResult* Sender, const TgmLookupLine& ALine, i
 // table then leaves the formula alone. Only a table that is the reference
 // written as the argument tells; one a calculation gave does not.
 void TellTableRead(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
-                   const TgmRangeArgument& ATable, bool AVertical, int AFound)
+                   const TgmRangeArgument& ATable, bool AVertical, bool AExact, int AFound)
 {
     TgmSpreadSheetCustomFormula* owner = Sender->Owner();
     TgmSpreadSheetCustomFormulaController* controller = owner ? owner->Controller() : nullptr;
@@ -488,7 +488,7 @@ void TellTableRead(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetForm
     if (!holder || holder->FirstChild() != ATable.Token || ATable.Token->Next() || !ATable.Reference(view, area))
         return;
     const int line = AFound < 0 ? -1 : (AVertical ? area.Top : area.Left) + AFound;
-    controller->LookupRead(owner, view, area, AVertical, ATable.Token, line);
+    controller->LookupRead(owner, view, area, AVertical, AExact, ATable.Token, line);
 }
 
 // VLOOKUP (AVertical) and HLOOKUP.
@@ -514,7 +514,7 @@ void CalculateTableLookup(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFor
     const int found = rangeLookup != 0 ? SearchAscending(value, first)
                       : AVertical  ? SearchExactIn(Sender, value, table.Token, first)
                                    : SearchExact(value, first);
-    TellTableRead(Sender, AParams, table, AVertical, found);
+    TellTableRead(Sender, AParams, table, AVertical, rangeLookup == 0, found);
     if (found < 0) {
         Sender->SetError(ecNA);
         return;

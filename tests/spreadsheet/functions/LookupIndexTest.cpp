@@ -115,7 +115,7 @@ protected:
     {
         const int n = ARow + 1;
         const QString table = QStringLiteral("$A$1:$C$%1").arg(TableRows);
-        switch (ARow % 10) {
+        switch (ARow % 11) {
         case 0: return QStringLiteral("=VLOOKUP(D%1,%2,2,FALSE)").arg(n).arg(table);
         case 1: return QStringLiteral("=VLOOKUP(D%1,%2,3,0)").arg(n).arg(table);
         // Approximate over unsorted keys: still one found row.
@@ -128,6 +128,8 @@ protected:
         case 7: return QStringLiteral("=IFERROR(VLOOKUP(D%1,%2,D%1,FALSE),-1)").arg(n).arg(table);
         // The table read whole beside the lookup.
         case 8: return QStringLiteral("=VLOOKUP(D%1,%2,2,FALSE)+COUNT(%2)").arg(n).arg(table);
+        // The key read from the table's key column.
+        case 9: return QStringLiteral("=VLOOKUP(A%1,%2,3,FALSE)").arg(n + 7).arg(table);
         default: return QStringLiteral("=VLOOKUP(D%1,$A$11:$B$300,2,FALSE)").arg(n);
         }
     }
@@ -153,7 +155,8 @@ protected:
         }
     }
     // A result cell on the row (column) where a lookup's key first stands,
-    // which that lookup reads.
+    // which that lookup reads; or a key before it made that key, which the
+    // lookup finds instead.
     void EditFoundLine()
     {
         const QString key = ValueAt(int(Random.bounded(Keys)), 3).ToString();
@@ -164,7 +167,10 @@ protected:
             const int column = vertical ? 0 : FirstKeyColumn + i;
             if (ValueAt(row, column).ToString() != key)
                 continue;
-            if (vertical)
+            if (i > 0 && Random.bounded(3) == 0) {
+                const int earlier = int(Random.bounded(i));
+                TypeAsStep(vertical ? earlier : KeyRow, vertical ? 0 : FirstKeyColumn + earlier, key);
+            } else if (vertical)
                 PutResult(row, 1 + int(Random.bounded(2)));
             else
                 PutResult(KeyRow + 1 + int(Random.bounded(2)), column);
@@ -302,6 +308,45 @@ TEST_F(LookupLines, LookupsFollowEveryEditAsAFullRecalculationDoes)
     Controller->AutomaticCalculation();
     ExpectEveryFormulaWalked();
     ExpectFullRecalculationAgrees();
+}
+
+// A formula that reads a table's key or result cells beside its lookup is
+// calculated again when they change, wherever its lookup found its line.
+TEST_F(LookupLines, CellsReadBesideTheLookupFollowTheirChanges)
+{
+    struct TCase
+    {
+        const char* Formula;
+        int Row; // the cell changed, in A or B
+        int Column;
+    };
+    // Keys 1..100 in A, with 7 again at A50; the lookups find row 7.
+    const TCase cases[] = {
+        {"=VLOOKUP(A50,$A$1:$B$100,2,FALSE)", 49, 0},
+        {"=VLOOKUP(7,$A$1:$B$100,2,FALSE)+A80", 79, 0},
+        {"=VLOOKUP(7,$A$1:$B$100,2,FALSE)+A3", 2, 0},
+        {"=VLOOKUP(7,$A$1:$B$100,2,FALSE)+SUM(B90:B91)", 89, 1},
+        {"=VLOOKUP(B60,$A$1:$B$100,2,FALSE)", 59, 1},
+        {"=VLOOKUP(7,$A$1:$B$100,2,FALSE)+COUNT($A$1:$B$100)", 89, 0},
+        {"=HLOOKUP(7,$A$7:$B$8,2,FALSE)+VLOOKUP(7,$A$1:$B$100,2,FALSE)", 7, 1},
+    };
+    for (const TCase& item : cases) {
+        SCOPED_TRACE(item.Formula);
+        Sheet->ClearCells(TRect(0, 0, 5, 120));
+        for (int row = 0; row < 100; ++row) {
+            Sheet->CreateCell(row, 0)->SetAsFloat(row == 49 ? 7 : row + 1);
+            Sheet->CreateCell(row, 1)->SetAsFloat(row == 59 ? 7 : 1000 + row);
+        }
+        Sheet->CreateCell(0, 4)->SetText(QString::fromLatin1(item.Formula), true);
+        Controller->AutomaticCalculation();
+        for (const char* value : {"3", "", "x", "7"}) {
+            TypeAsStep(item.Row, item.Column, QString::fromLatin1(value));
+            Controller->AutomaticCalculation();
+            const QString shown = ValueAt(0, 4).ToString();
+            Controller->Calculate();
+            EXPECT_EQ(shown, ValueAt(0, 4).ToString()) << "after " << value;
+        }
+    }
 }
 
 } // namespace
