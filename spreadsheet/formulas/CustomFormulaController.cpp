@@ -81,6 +81,7 @@ void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* 
     if (index < 0 || size_t(index) >= FItems.size() || FItems[size_t(index)].get() != AFormula)
         return;
     FDependencies.Unregister(AFormula);
+    FLookupReads.Forget(AFormula);
     FVolatileFormulas.erase(AFormula);
     DropDocumentValue(AFormula);
     std::erase_if(FCircularReferencePaths, [AFormula](const auto& APath) { return APath->Anchor() == AFormula; });
@@ -138,6 +139,7 @@ void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSh
         return;
     FDependencies.Unregister(AFormula);
     FDependencies.Register(AFormula, AFormula->View());
+    FLookupReads.Forget(AFormula);
     bool isVolatile = false;
     for (TgmSpreadSheetFormulaToken* token = AFormula->FTokens; token && !isVolatile; token = token->Next())
         isVolatile = token->IsVolatile();
@@ -152,6 +154,7 @@ void TgmSpreadSheetCustomFormulaController::SheetRemoved()
 {
     FSheetRemoved = true;
     FColumnSums.ForgetAll();
+    FAreaFacts.clear();
 }
 
 void TgmSpreadSheetCustomFormulaController::SheetsReordered()
@@ -176,6 +179,7 @@ void TgmSpreadSheetCustomFormulaController::BeginBulkLoad(int AExpectedCount)
     FBulkLoading = true;
     // A load places values without telling of each.
     FColumnSums.ForgetAll();
+    FAreaFacts.clear();
     // Most formulas read a cell or two.
     FDependencies.Reserve(qint64(std::max(AExpectedCount, 0)) * 2);
     FDirtyFormulas.reserve(FDirtyFormulas.size() + size_t(std::max(AExpectedCount, 0)));
@@ -227,6 +231,8 @@ void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView
     // writes included.
     if (AData && FColumnSums.HasTotals())
         FColumnSums.Forget(AData, ARow, AColumn);
+    if (!FAreaFacts.empty())
+        ForgetAreaFacts(AView, ARow, AColumn);
     if (FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading)
         return;
     MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow));
@@ -333,7 +339,14 @@ bool TgmSpreadSheetCustomFormulaController::MayBeRead(TgmSpreadSheetCustomView* 
 void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea)
 {
     TMarking marking(*this);
-    FDependencies.ForEachDependent(AView, AArea, [this](TgmSpreadSheetCustomFormula* ADependent) {
+    // The cells of a sheet being freed are not to be read.
+    const TgmSpreadSheetLookupReads::TChange change{
+        AView, AArea, FLookupReads.IsEmpty() || !AView || AView->IsDestroying() ? nullptr : ViewData(AView), 0,
+        TuiVariant()};
+    FDependencies.ForEachDependent(AView, AArea, [this, &change](TgmSpreadSheetCustomFormula* ADependent) {
+        // A lookup reading the area only off the line it found stays.
+        if (FLookupReads.Unaffected(ADependent, change))
+            return;
         DropDocumentValue(ADependent);
         if (ADependent->FDirtyIndex < 0)
             MarkDirty(ADependent);
@@ -405,6 +418,8 @@ void TgmSpreadSheetCustomFormulaController::CalculateChanged()
 void TgmSpreadSheetCustomFormulaController::FormulaEvaluated(TgmSpreadSheetCustomFormula* AFormula)
 {
     FEvaluated.push_back(AFormula);
+    // A value its document kept does not come from what the lookups read.
+    FLookupReads.Evaluated(AFormula, !AFormula->FKeepsDocumentValue && !AFormula->FIsArrayFormula);
 }
 
 bool TgmSpreadSheetCustomFormulaController::DropFormulaHiddenByArray(int AIndex)
@@ -434,7 +449,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FCachedViewData = nullptr;
     FEvaluated.clear();
     FColumnSums.Clear();
-    FAreaFacts.clear();
+    FAreaFactsAsked.clear();
     FSpeculationBudget = SpeculationBudget;
     try {
         if (AFull) {
@@ -474,6 +489,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
         FEvaluated.clear();
         FColumnSums.Clear();
         FAreaFacts.clear();
+        FLookupReads.EndPass();
         FRoundValues.clear();
         FRoundResults.clear();
         FIterationCircle = false;
@@ -494,7 +510,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     if (FDirtyFormulas.empty() && FDirtyFormulas.capacity() > 65536)
         FDirtyFormulas.shrink_to_fit();
     FColumnSums.Clear();
-    FAreaFacts.clear();
+    FLookupReads.EndPass();
     FCalculationInProcess = false;
 }
 
@@ -894,11 +910,31 @@ TgmSpreadSheetCustomFormulaController::TAreaFact* TgmSpreadSheetCustomFormulaCon
 {
     if (!HoldsNoFormula(AView, AArea))
         return nullptr;
-    std::unique_ptr<TAreaFact>& fact =
-        FAreaFacts[TAreaFactKey{AView, AKind, AArea.Left, AArea.Top, AArea.Right, AArea.Bottom}];
-    if (!fact)
-        fact = AMake();
-    return fact.get();
+    const TAreaFactKey key{AView, AKind, AArea.Left, AArea.Top, AArea.Right, AArea.Bottom};
+    const auto known = FAreaFacts.find(key);
+    if (known != FAreaFacts.end())
+        return known->second.get();
+    if (FAreaFactsAsked.insert(key).second)
+        return nullptr;
+    return FAreaFacts.emplace(key, AMake()).first->second.get();
+}
+
+void TgmSpreadSheetCustomFormulaController::ForgetAreaFacts(TgmSpreadSheetCustomView* AView, int ARow, int AColumn)
+{
+    std::erase_if(FAreaFacts, [AView, ARow, AColumn](const auto& AFact) {
+        const TAreaFactKey& key = AFact.first;
+        return key.View == AView && ARow >= key.Top && ARow <= key.Bottom && AColumn >= key.Left &&
+               AColumn <= key.Right;
+    });
+}
+
+void TgmSpreadSheetCustomFormulaController::LookupRead(TgmSpreadSheetCustomFormula* AFormula,
+                                                       TgmSpreadSheetCustomView* AView, const TRect& ATable,
+                                                       bool AVertical, bool AExact, const void* ASite, int ALine)
+{
+    // Only an evaluation that FormulaEvaluated ends tells.
+    if (FCalculationInProcess && AFormula->IsInController() && AFormula->Iteration() > 0)
+        FLookupReads.Read(AFormula, AView ? AView : AFormula->View(), ATable, AVertical, AExact, ASite, ALine);
 }
 
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewDataOf(TgmSpreadSheetCustomView* AView)
@@ -1080,8 +1116,9 @@ void TgmSpreadSheetCustomFormulaController::UpdateReferences(TgmSpreadSheetCusto
                                                              const QPoint& ATargetOrigin)
 {
     // Cells inserted, deleted or moved: the blocks no longer hold what they
-    // summed.
+    // summed, nor the facts of their areas what they held.
     FColumnSums.ForgetAll();
+    FAreaFacts.clear();
     for (const auto& formula : FItems)
         UpdateReferences(formula.get(), AView, AArea, AMode, ATargetOrigin);
 }

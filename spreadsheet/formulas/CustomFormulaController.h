@@ -16,6 +16,7 @@
 #include "spreadsheet/formulas/ColumnSums.h"
 #include "spreadsheet/formulas/CustomFormula.h"
 #include "spreadsheet/formulas/FormulaDependencies.h"
+#include "spreadsheet/formulas/LookupReads.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/formulas/ReferencePath.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
@@ -24,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -65,7 +67,10 @@ public:
     TgmSpreadSheetCustomFormula* Items(int AIndex) const { return FItems[size_t(AIndex)].get(); }
     // Only the list's formulas read cells (and are volatile); the block
     // totals follow every value.
-    bool WatchesCellValues() const override { return !FItems.empty() || FColumnSums.HasTotals(); }
+    bool WatchesCellValues() const override
+    {
+        return !FItems.empty() || FColumnSums.HasTotals() || !FAreaFacts.empty();
+    }
 
     // Recalculation
     // Everything, from scratch.
@@ -90,6 +95,7 @@ public:
     void CellsMoved(TgmSpreadSheetCustomView* AView, const TRect& AArea) override
     {
         FColumnSums.ForgetAll();
+        FAreaFacts.clear();
         MarkDependentsDirty(AView, AArea);
     }
     // Many formulas placed at once (a file being read): until EndBulkLoad a
@@ -168,10 +174,13 @@ public:
     bool TryCountArea(TgmSpreadSheetCustomView* AView, const TRect& AArea, const QString& ACriterion,
                       bool ABlankMatches, const std::function<bool(int, int)>& AMatches, qint64& ACount);
     // What a worksheet function derives from the cells of a large area (an
-    // index of a lookup's column), kept while a recalculation runs: no value
-    // cell changes within a pass. Given for an area that holds no formula
-    // and that no array formula writes into; AMake builds it on first use.
-    // Nil outside a pass or for any other area.
+    // index of a lookup's column), kept from one recalculation to the next
+    // until a cell of the area changes (or cells move, or a sheet goes).
+    // Given while a recalculation runs, for an area that holds no formula
+    // and that no array formula writes into; AMake builds it when a pass
+    // asks for it the second time (a pass that calculates one lookup again
+    // after an edit walks no further than it must). Nil outside a pass, on
+    // the first ask, or for any other area.
     class TAreaFact
     {
     public:
@@ -179,6 +188,12 @@ public:
     };
     TAreaFact* AreaFact(TgmSpreadSheetCustomView* AView, const TRect& AArea, int AKind,
                         const std::function<std::unique_ptr<TAreaFact>()>& AMake);
+    // While AFormula evaluates: one of its table lookups, whose table
+    // argument is the reference token ASite, read the table ATable of AView
+    // (nil: the formula's own sheet) only in its keys and on line ALine
+    // (see LookupReads.h); AExact: it looked for the first matching key.
+    void LookupRead(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView, const TRect& ATable,
+                    bool AVertical, bool AExact, const void* ASite, int ALine);
     // The sheet's cell interface (nil for none), remembered for the last
     // sheet while a recalculation runs.
     IgmSpreadSheetViewData* ViewDataOf(TgmSpreadSheetCustomView* AView);
@@ -355,6 +370,12 @@ private:
         auto operator<=>(const TAreaFactKey&) const = default;
     };
     std::map<TAreaFactKey, std::unique_ptr<TAreaFact>> FAreaFacts;
+    // The facts missing that the running pass asked for once.
+    std::set<TAreaFactKey> FAreaFactsAsked;
+    // The facts of areas holding the cell go.
+    void ForgetAreaFacts(TgmSpreadSheetCustomView* AView, int ARow, int AColumn);
+    // What each formula's table lookups read of their tables.
+    TgmSpreadSheetLookupReads FLookupReads;
     // KeepDocumentValue's values: few formulas of a document have one, so
     // they live here rather than in every formula.
     struct TDocumentValue

@@ -471,6 +471,26 @@ void PushItem(TgmSpreadSheetFormulaResult* Sender, const TgmLookupLine& ALine, i
         Sender->AddValue(value);
 }
 
+// Tells the controller that the lookup read of its table, besides the keys,
+// only the line it found (AFound, -1 for none): a change elsewhere in the
+// table then leaves the formula alone. Only a table that is the reference
+// written as the argument tells; one a calculation gave does not.
+void TellTableRead(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
+                   const TgmRangeArgument& ATable, bool AVertical, bool AExact, int AFound)
+{
+    TgmSpreadSheetCustomFormula* owner = Sender->Owner();
+    TgmSpreadSheetCustomFormulaController* controller = owner ? owner->Controller() : nullptr;
+    if (!controller || !controller->CalculationInProcess())
+        return;
+    const TgmSpreadSheetFormulaToken* holder = gmArgumentToken(AParams, 1);
+    TgmSpreadSheetCustomView* view = nullptr;
+    TRect area;
+    if (!holder || holder->FirstChild() != ATable.Token || ATable.Token->Next() || !ATable.Reference(view, area))
+        return;
+    const int line = AFound < 0 ? -1 : (AVertical ? area.Top : area.Left) + AFound;
+    controller->LookupRead(owner, view, area, AVertical, AExact, ATable.Token, line);
+}
+
 // VLOOKUP (AVertical) and HLOOKUP.
 void CalculateTableLookup(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFormulaToken* AParams, bool AVertical)
 {
@@ -494,6 +514,7 @@ void CalculateTableLookup(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFor
     const int found = rangeLookup != 0 ? SearchAscending(value, first)
                       : AVertical  ? SearchExactIn(Sender, value, table.Token, first)
                                    : SearchExact(value, first);
+    TellTableRead(Sender, AParams, table, AVertical, rangeLookup == 0, found);
     if (found < 0) {
         Sender->SetError(ecNA);
         return;

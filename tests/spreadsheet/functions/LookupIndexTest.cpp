@@ -1,10 +1,17 @@
 // VLOOKUP with exact match over a long column of values answers, within a
-// recalculation, from an index of the column built once for the pass. The
-// column holds repeated numbers, zeros, blanks, texts, Booleans and errors,
-// and is edited at random (formulas put into it and taken out again, rows
-// inserted and deleted, undo): every lookup shows what a walk down the
-// column gives, which the formula's own tree evaluated outside a
+// recalculation, from an index of the column kept until the column changes.
+// The column holds repeated numbers, zeros, blanks, texts, Booleans and
+// errors, and is edited at random (formulas put into it and taken out
+// again, rows inserted and deleted, undo): every lookup shows what a walk
+// down the column gives, which the formula's own tree evaluated outside a
 // recalculation does.
+//
+// A table lookup that found a line is not calculated again for a change in
+// its table's other columns off that line. Lookups of many shapes (exact and
+// approximate, VLOOKUP and HLOOKUP, two lookups in one formula, a key or
+// another reference inside the table's result columns, lookups behind IF)
+// follow random edits of both tables, and every value equals what a fresh
+// full recalculation gives.
 
 #include "support/FormulaTestWorkbook.h"
 
@@ -89,6 +96,256 @@ TEST_F(LookupIndex, ExactLookupsAgreeWithTheWalkUnderRandomEdits)
         Controller->AutomaticCalculation();
         SCOPED_TRACE(edit);
         ExpectWalked();
+    }
+}
+
+// Two tables on one sheet: a vertical one in A1:C400 (keys in A) and a
+// horizontal one in G421:CN423 (keys in row 421), with the lookups' keys
+// in D and the lookups in E (VLOOKUP) and F (HLOOKUP).
+class LookupLines : public LookupIndex
+{
+protected:
+    static constexpr int TableRows = 400;
+    static constexpr int Keys = 48;
+    static constexpr int KeyRow = 420;
+    static constexpr int FirstKeyColumn = 6;
+    static constexpr int KeyColumns = 80;
+
+    QString VerticalLookup(int ARow) const
+    {
+        const int n = ARow + 1;
+        const QString table = QStringLiteral("$A$1:$C$%1").arg(TableRows);
+        switch (ARow % 11) {
+        case 0: return QStringLiteral("=VLOOKUP(D%1,%2,2,FALSE)").arg(n).arg(table);
+        case 1: return QStringLiteral("=VLOOKUP(D%1,%2,3,0)").arg(n).arg(table);
+        // Approximate over unsorted keys: still one found row.
+        case 2: return QStringLiteral("=VLOOKUP(D%1,%2,2)").arg(n).arg(table);
+        case 3: return QStringLiteral("=VLOOKUP(D%1,%2,2,FALSE)+VLOOKUP(D%3,%2,3,FALSE)").arg(n).arg(table).arg(n + 1);
+        case 4: return QStringLiteral("=IF(D%1=\"\",\"none\",VLOOKUP(D%1,%2,3,FALSE))").arg(n).arg(table);
+        // The key read from the table's result column.
+        case 5: return QStringLiteral("=VLOOKUP(B%1,%2,2,FALSE)").arg(n + 7).arg(table);
+        case 6: return QStringLiteral("=VLOOKUP(D%1,%2,2,FALSE)+SUM($B$1:$B$9)").arg(n).arg(table);
+        case 7: return QStringLiteral("=IFERROR(VLOOKUP(D%1,%2,D%1,FALSE),-1)").arg(n).arg(table);
+        // The table read whole beside the lookup.
+        case 8: return QStringLiteral("=VLOOKUP(D%1,%2,2,FALSE)+COUNT(%2)").arg(n).arg(table);
+        // The key read from the table's key column.
+        case 9: return QStringLiteral("=VLOOKUP(A%1,%2,3,FALSE)").arg(n + 7).arg(table);
+        default: return QStringLiteral("=VLOOKUP(D%1,$A$11:$B$300,2,FALSE)").arg(n);
+        }
+    }
+    QString HorizontalLookup(int ARow) const
+    {
+        const int n = ARow + 1;
+        const QString table = QStringLiteral("$G$421:$CN$423");
+        switch (ARow % 3) {
+        case 0: return QStringLiteral("=HLOOKUP(D%1,%2,2,FALSE)").arg(n).arg(table);
+        case 1: return QStringLiteral("=HLOOKUP(D%1,%2,3)").arg(n).arg(table);
+        default: return QStringLiteral("=HLOOKUP(D%1,%2,3,FALSE)*2").arg(n).arg(table);
+        }
+    }
+    // A value for a result cell: numbers, texts, blanks, errors, formulas.
+    void PutResult(int ARow, int AColumn)
+    {
+        switch (Random.bounded(10)) {
+        case 0: Sheet->ClearCells(TRect(AColumn, ARow, AColumn, ARow)); break;
+        case 1: TypeAsStep(ARow, AColumn, QStringLiteral("r%1").arg(Random.bounded(4))); break;
+        case 2: PutErrorAsStep(ARow, AColumn, ecDivByZero); break;
+        case 3: TypeAsStep(ARow, AColumn, QStringLiteral("=D%1*3").arg(Random.bounded(Keys) + 1)); break;
+        default: TypeAsStep(ARow, AColumn, QString::number(Random.bounded(1000))); break;
+        }
+    }
+    // A result cell on the row (column) where a lookup's key first stands,
+    // which that lookup reads; or a key before it made that key, which the
+    // lookup finds instead.
+    void EditFoundLine()
+    {
+        const QString key = ValueAt(int(Random.bounded(Keys)), 3).ToString();
+        const bool vertical = Random.bounded(3) != 0;
+        const int count = vertical ? TableRows : KeyColumns;
+        for (int i = 0; i < count; ++i) {
+            const int row = vertical ? i : KeyRow;
+            const int column = vertical ? 0 : FirstKeyColumn + i;
+            if (ValueAt(row, column).ToString() != key)
+                continue;
+            if (i > 0 && Random.bounded(3) == 0) {
+                const int earlier = int(Random.bounded(i));
+                TypeAsStep(vertical ? earlier : KeyRow, vertical ? 0 : FirstKeyColumn + earlier, key);
+            } else if (vertical)
+                PutResult(row, 1 + int(Random.bounded(2)));
+            else
+                PutResult(KeyRow + 1 + int(Random.bounded(2)), column);
+            return;
+        }
+    }
+    // A cell of either table: keys or results.
+    void EditTable()
+    {
+        if (Random.bounded(3) == 0) {
+            EditFoundLine();
+            return;
+        }
+        if (Random.bounded(3) == 0) {
+            const int column = FirstKeyColumn + int(Random.bounded(KeyColumns));
+            const int row = KeyRow + int(Random.bounded(3));
+            if (row == KeyRow)
+                PutKey(row, column);
+            else
+                PutResult(row, column);
+            return;
+        }
+        // Half of the edits near the top, where lookups read keys and sums
+        // from the result columns.
+        const int row = int(Random.bounded(Random.bounded(2) ? Keys + 12 : TableRows + 8));
+        const int column = int(Random.bounded(3));
+        if (column == 0 && Random.bounded(6) == 0)
+            TypeAsStep(row, column, QStringLiteral("=D%1").arg(Random.bounded(Keys) + 1));
+        else if (column == 0)
+            PutKey(row, column);
+        else
+            PutResult(row, column);
+    }
+
+    // Every formula cell shows what its tree gives on the cells as they are.
+    void ExpectEveryFormulaWalked()
+    {
+        Sheet->ForEachCell([this](TgmSpreadSheetCell* ACell) {
+            TgmSpreadSheetFormula* formula = ACell->GetAsFormula();
+            if (!formula)
+                return;
+            EXPECT_EQ(ValueAt(ACell->RowIndex(), ACell->ColumnIndex()).ToString(), FullEvaluationText(*formula))
+                << ACell->RowIndex() << ", " << ACell->ColumnIndex() << ": " << formula->AsText().toStdString();
+        });
+    }
+    // What every cell shows is what a full recalculation gives.
+    void ExpectFullRecalculationAgrees()
+    {
+        std::vector<std::pair<TgmSpreadSheetCell*, QString>> shown;
+        Sheet->ForEachCell([&](TgmSpreadSheetCell* ACell) {
+            shown.emplace_back(ACell, ValueAt(ACell->RowIndex(), ACell->ColumnIndex()).ToString());
+        });
+        Controller->Calculate();
+        for (const auto& [cell, text] : shown)
+            ASSERT_EQ(text, ValueAt(cell->RowIndex(), cell->ColumnIndex()).ToString())
+                << cell->RowIndex() << ", " << cell->ColumnIndex();
+    }
+};
+
+TEST_F(LookupLines, LookupsFollowEveryEditAsAFullRecalculationDoes)
+{
+    Book.BeginUpdate();
+    for (int row = 0; row < TableRows; ++row) {
+        PutKey(row, 0);
+        Sheet->CreateCell(row, 1)->SetAsFloat(row + 1);
+        Sheet->CreateCell(row, 2)->SetAsFloat(-row);
+    }
+    for (int column = FirstKeyColumn; column < FirstKeyColumn + KeyColumns; ++column) {
+        PutKey(KeyRow, column);
+        Sheet->CreateCell(KeyRow + 1, column)->SetAsFloat(column);
+        Sheet->CreateCell(KeyRow + 2, column)->SetAsFloat(column * 10);
+    }
+    for (int row = 0; row < Keys; ++row) {
+        if (row % 10 != 9)
+            PutKey(row, 3);
+        Sheet->CreateCell(row, 4)->SetText(VerticalLookup(row), true);
+        Sheet->CreateCell(row, 5)->SetText(HorizontalLookup(row), true);
+    }
+    Book.EndUpdate();
+    Book.History()->Clear();
+    ExpectFullRecalculationAgrees();
+    bool automatic = true;
+    for (int edit = 0; edit < 400; ++edit) {
+        SCOPED_TRACE(edit);
+        const int row = int(Random.bounded(TableRows + 20));
+        const int action = int(Random.bounded(20));
+        switch (action) {
+        case 0: InsertCellsAsStep(TRect(0, row, 2, row)); break;
+        case 1: DeleteCellsAsStep(TRect(0, row, 2, row)); break;
+        // Only the result columns shift: the rows no longer line up.
+        case 2: InsertCellsAsStep(TRect(1, row, 2, row)); break;
+        case 3: DeleteCellsAsStep(TRect(1, row, 1, row)); break;
+        case 4: Book.History()->Undo(1); break;
+        case 5: PutKey(int(Random.bounded(Keys)), 3); break;
+        case 6:
+            // Whole rows below the lookups: the horizontal table moves.
+            if (Random.bounded(2))
+                InsertCellsAsStep(TRect(0, Keys + row % 300, gmSpreadSheetMaxColumnIndex, Keys + row % 300));
+            else
+                DeleteCellsAsStep(TRect(0, Keys + row % 300, gmSpreadSheetMaxColumnIndex, Keys + row % 300));
+            break;
+        case 7: {
+            // Another table for one lookup, and back to its shape later.
+            const int lookup = int(Random.bounded(Keys));
+            if (Random.bounded(2))
+                TypeAsStep(lookup, 4,
+                           QStringLiteral("=VLOOKUP(D%1,$A$%2:$C$%3,%4,FALSE)")
+                               .arg(lookup + 1)
+                               .arg(Random.bounded(50) + 1)
+                               .arg(Random.bounded(300) + 60)
+                               .arg(Random.bounded(3) + 1));
+            else
+                TypeAsStep(lookup, 4, VerticalLookup(lookup));
+            break;
+        }
+        case 8:
+            automatic = !automatic;
+            Book.OptionsBehavior()->SetAutomaticCalculation(automatic);
+            break;
+        default: EditTable(); break;
+        }
+        Controller->AutomaticCalculation();
+        if (!automatic)
+            continue;
+        ExpectEveryFormulaWalked();
+        if (HasFailure())
+            return;
+        if (edit % 25 == 24)
+            ExpectFullRecalculationAgrees();
+        if (HasFatalFailure())
+            return;
+    }
+    if (!automatic)
+        Book.OptionsBehavior()->SetAutomaticCalculation(true);
+    Controller->AutomaticCalculation();
+    ExpectEveryFormulaWalked();
+    ExpectFullRecalculationAgrees();
+}
+
+// A formula that reads a table's key or result cells beside its lookup is
+// calculated again when they change, wherever its lookup found its line.
+TEST_F(LookupLines, CellsReadBesideTheLookupFollowTheirChanges)
+{
+    struct TCase
+    {
+        const char* Formula;
+        int Row; // the cell changed, in A or B
+        int Column;
+    };
+    // Keys 1..100 in A, with 7 again at A50; the lookups find row 7.
+    const TCase cases[] = {
+        {"=VLOOKUP(A50,$A$1:$B$100,2,FALSE)", 49, 0},
+        {"=VLOOKUP(7,$A$1:$B$100,2,FALSE)+A80", 79, 0},
+        {"=VLOOKUP(7,$A$1:$B$100,2,FALSE)+A3", 2, 0},
+        {"=VLOOKUP(7,$A$1:$B$100,2,FALSE)+SUM(B90:B91)", 89, 1},
+        {"=VLOOKUP(B60,$A$1:$B$100,2,FALSE)", 59, 1},
+        {"=VLOOKUP(7,$A$1:$B$100,2,FALSE)+COUNT($A$1:$B$100)", 89, 0},
+        {"=HLOOKUP(7,$A$7:$B$8,2,FALSE)+VLOOKUP(7,$A$1:$B$100,2,FALSE)", 7, 1},
+    };
+    for (const TCase& item : cases) {
+        SCOPED_TRACE(item.Formula);
+        Sheet->ClearCells(TRect(0, 0, 5, 120));
+        for (int row = 0; row < 100; ++row) {
+            Sheet->CreateCell(row, 0)->SetAsFloat(row == 49 ? 7 : row + 1);
+            Sheet->CreateCell(row, 1)->SetAsFloat(row == 59 ? 7 : 1000 + row);
+        }
+        Sheet->CreateCell(0, 4)->SetText(QString::fromLatin1(item.Formula), true);
+        Controller->AutomaticCalculation();
+        for (const char* value : {"3", "", "x", "7"}) {
+            TypeAsStep(item.Row, item.Column, QString::fromLatin1(value));
+            Controller->AutomaticCalculation();
+            const QString shown = ValueAt(0, 4).ToString();
+            Controller->Calculate();
+            EXPECT_EQ(shown, ValueAt(0, 4).ToString()) << "after " << value;
+        }
     }
 }
 
