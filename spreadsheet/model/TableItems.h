@@ -171,6 +171,12 @@ public:
     // A new cell is in its row: the worksheet gives it its style and widens
     // its used area. A bare cell without a style here.
     virtual void CellCreated(TgmSpreadSheetCell& ACell) { Q_UNUSED(ACell); }
+    // CellCreated for ACount cells made together (a row of a document).
+    virtual void CellsCreated(TgmSpreadSheetCell* const* ACells, qint32 ACount)
+    {
+        for (qint32 i = 0; i < ACount; ++i)
+            CellCreated(*ACells[i]);
+    }
     // A cell in its row is about to be deleted: the worksheet records it for
     // undo and narrows its used area.
     virtual void CellDestroying(TgmSpreadSheetCell& ACell) { Q_UNUSED(ACell); }

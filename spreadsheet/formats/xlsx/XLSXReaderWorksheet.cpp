@@ -854,22 +854,26 @@ TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ConvertValue(TRecord& ARec
 void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
 {
     FRowCells = nullptr;
+    FLoadedCells.clear();
     for (const TRowsRecord& record : ABlock.Records) {
         switch (record.Kind) {
         case TRowsRecord::rkRow:
+            FileLoadedCells();
             FileRow(record);
             break;
         case TRowsRecord::rkCell:
             if (FRowCells)
-                FileCell(ABlock, record, *FRowCells, FRowIndex);
+                FileCell(ABlock, record, *FRowCells, FRowIndex, false);
             break;
         case TRowsRecord::rkStrayCell: {
+            FileLoadedCells();
             const int index = record.Row >= 0 ? record.Row : FLastRow;
             if (index >= 0)
-                FileCell(ABlock, record, *FView->Rows()->RowCells(index), index);
+                FileCell(ABlock, record, *FView->Rows()->RowCells(index), index, true);
             break;
         }
         case TRowsRecord::rkError:
+            FileLoadedCells();
             FOwner.DoError(uiFormat(record.CellType == TRowsRecord::reRowReference ? sgmErrorInvalidCellReference
                                                                                     : sgmErrorInvalidColumnIndex,
                                     {QString::fromUtf8(record.Text)}),
@@ -877,10 +881,19 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
             break;
         }
     }
+    FileLoadedCells();
     FRowCells = nullptr;
     if (ABlock.Failure)
         std::rethrow_exception(ABlock.Failure);
     CheckRowsDepth(ABlock.Deepest);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedCells()
+{
+    if (FLoadedCells.empty())
+        return;
+    FLoadedRow->AppendLoadedCells(FLoadedCells.data(), qint32(FLoadedCells.size()));
+    FLoadedCells.clear();
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::FileRow(const TRowsRecord& ARecord)
@@ -927,21 +940,45 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileRow(const TRowsRecord& ARecord
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::FileCell(const TRowsBlock& ABlock, const TRowsRecord& ARecord,
-                                                       TgmSpreadSheetTableRowCells& ARow, int ARowIndex)
+                                                       TgmSpreadSheetTableRowCells& ARow, int ARowIndex, bool AStray)
 {
+    // The cells gathered belong to this row unless it is a stray cell's.
+    const qint32 last = FLoadedCells.empty() ? ARow.LastIndex() : FLoadedCells.back().Column;
     int column = ARecord.Column;
     if (column < 0) {
-        column = int(ARow.Count());
+        column = last + 1;
         if (column > TgmSpreadSheetXLSXReader::MaxColumn) {
             FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}), ssmtError);
             return;
         }
     }
     TgmSpreadSheetCellStyleHandle* style = ARecord.Style != TRowsRecord::NoStyle ? CellStyle(ARecord.Style) : nullptr;
-    TgmSpreadSheetCell* cell = ARow.AppendLoadedCell(column, style);
     if (ARecord.Formula >= 0)
         FOwner.Formulas().Add(FView, FSheetIndex, ARowIndex, column, ABlock.Formulas[size_t(ARecord.Formula)]);
     // A formula cell shows its cached value until the formula is calculated.
+    const bool plainValue = ARecord.Value == TRowsRecord::rvNone || ARecord.Value == TRowsRecord::rvNumber ||
+                            ARecord.Value == TRowsRecord::rvBadNumber ||
+                            ARecord.Value == TRowsRecord::rvSharedString;
+    if (!AStray && column > last && ARecord.CellType != sxctRichText && plainValue) {
+        TgmSpreadSheetLoadedCell& loaded = FLoadedCells.emplace_back();
+        FLoadedRow = &ARow;
+        loaded.Column = column;
+        loaded.Style = style;
+        if (ARecord.Value == TRowsRecord::rvNumber) {
+            loaded.Kind = TgmSpreadSheetLoadedCell::lkFloat;
+            loaded.Number = ARecord.Number;
+        } else if (ARecord.Value == TRowsRecord::rvSharedString) {
+            if (TgmSpreadSheetSharedString* string = SharedString(ARecord)) {
+                loaded.Kind = TgmSpreadSheetLoadedCell::lkSharedString;
+                loaded.String = string;
+            }
+        } else if (ARecord.Value == TRowsRecord::rvBadNumber) {
+            BadNumber(ARecord);
+        }
+        return;
+    }
+    FileLoadedCells();
+    TgmSpreadSheetCell* cell = ARow.AppendLoadedCell(column, style);
     if (ARecord.CellType == sxctRichText) {
         if (const TgmXMLNode* inlineString = FileInlineString(ABlock, ARecord))
             cell->SetAsSharedString(FOwner.ParseString(*inlineString));
@@ -974,6 +1011,24 @@ const TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::FileInlineString(cons
     return node;
 }
 
+void TgmSpreadSheetXLSXReaderWorksheetParser::BadNumber(const TRowsRecord& ARecord)
+{
+    FOwner.DoError(uiFormat(sgmFormatInvalidFloat, {TgmSpreadSheetXLSXReader::DecodeText(ARecord.Text)}), ssmtError);
+}
+
+TgmSpreadSheetSharedString* TgmSpreadSheetXLSXReaderWorksheetParser::SharedString(const TRowsRecord& ARecord)
+{
+    const qint64 index = ARecord.Index;
+    TgmSpreadSheetHashTableItemList& strings = FOwner.SharedStrings();
+    if (index < 0 || index >= strings.Count()) {
+        FOwner.DoError(
+            uiFormat(sgmErrorInvalidSharedStringIndex, {QString::number(std::clamp<qint64>(index, -1, INT_MAX))}),
+            ssmtError);
+        return nullptr;
+    }
+    return static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index)));
+}
+
 void TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& ACell, const TRowsRecord& ARecord)
 {
     switch (ARecord.Value) {
@@ -983,8 +1038,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& A
         ACell.SetLoadedFloat(ARecord.Number);
         break;
     case TRowsRecord::rvBadNumber:
-        FOwner.DoError(uiFormat(sgmFormatInvalidFloat, {TgmSpreadSheetXLSXReader::DecodeText(ARecord.Text)}),
-                       ssmtError);
+        BadNumber(ARecord);
         break;
     case TRowsRecord::rvBoolean:
         ACell.SetAsBoolean(ARecord.Index != 0);
@@ -999,18 +1053,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& A
             ACell.SetAsString(errorText);
         break;
     }
-    case TRowsRecord::rvSharedString: {
-        const qint64 index = ARecord.Index;
-        TgmSpreadSheetHashTableItemList& strings = FOwner.SharedStrings();
-        if (index < 0 || index >= strings.Count()) {
-            FOwner.DoError(uiFormat(sgmErrorInvalidSharedStringIndex,
-                                    {QString::number(std::clamp<qint64>(index, -1, INT_MAX))}),
-                           ssmtError);
-            break;
-        }
-        ACell.SetLoadedSharedString(static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index))));
+    case TRowsRecord::rvSharedString:
+        if (TgmSpreadSheetSharedString* string = SharedString(ARecord))
+            ACell.SetLoadedSharedString(string);
         break;
-    }
     case TRowsRecord::rvText:
         ACell.SetAsString(TgmSpreadSheetXLSXReader::DecodeText(ARecord.Text));
         break;
