@@ -189,21 +189,28 @@ int TgmSpreadSheetCellMeasurer::MeasureCell(TgmSpreadSheetCell& ACell, bool ARow
 {
     TgmSpreadSheetCell& cell = ACell;
     int size = 0;
-    const TgmSpreadSheetTextService& service = gmSpreadSheetTextService(cell);
-    if (!ARows) {
-        service.MeasureSize(cell, nullptr, &size);
+    if (!ARows || FFitPassDepth == 0) {
+        const TgmSpreadSheetTextService& service = gmSpreadSheetTextService(cell);
+        service.MeasureSize(cell, ARows ? &size : nullptr, ARows ? nullptr : &size);
         return size;
     }
     // The height of an unwrapped plain text outside merged areas is one line
     // of the style's font and its bottom border, whatever the text says: a
     // pass over a large sheet measures it once per style.
-    const bool byStyle = FFitPassDepth > 0 && !cell.IsMultiline() && cell.View()->MergedCells()->Count() == 0 &&
-                         !service.IsFormattedTextValue(cell);
-    if (!byStyle) {
+    if (cell.Rows() != FPassRows) {
+        FPassRows = cell.Rows();
+        FPassService = &gmSpreadSheetTextService(cell);
+        FPassMerges = cell.View()->MergedCells()->Count() > 0;
+    }
+    const TgmSpreadSheetTextService& service = *FPassService;
+    const TgmSpreadSheetCellStyleHandle* style = cell.StyleHandle();
+    // Most cells of a row share the style of the cell before them.
+    if (style == FLastStyle && FLastStyleOneLine && !FPassMerges && !service.IsFormattedTextValue(cell))
+        return FLastHeight;
+    if (FPassMerges || cell.IsMultiline() || service.IsFormattedTextValue(cell)) {
         service.MeasureSize(cell, &size, nullptr);
         return size;
     }
-    const TgmSpreadSheetCellStyleHandle* style = cell.StyleHandle();
     if (style == FLastStyle)
         return FLastHeight;
     const auto known = FStyleHeights.find(style);
@@ -215,6 +222,8 @@ int TgmSpreadSheetCellMeasurer::MeasureCell(TgmSpreadSheetCell& ACell, bool ARow
     }
     FLastStyle = style;
     FLastHeight = size;
+    FLastStyleOneLine = !style->States().Contains(csWordWrap) && style->AlignVert() != ssavJustify &&
+                        style->AlignVert() != ssavDistributed;
     return size;
 }
 
@@ -230,4 +239,8 @@ void TgmSpreadSheetCellMeasurer::EndFitPass()
     FStyleHeights.clear();
     FLastStyle = nullptr;
     FLastHeight = 0;
+    FLastStyleOneLine = false;
+    FPassRows = nullptr;
+    FPassService = nullptr;
+    FPassMerges = false;
 }

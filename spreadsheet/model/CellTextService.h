@@ -19,6 +19,7 @@
 
 class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyleHandle;
+class TgmSpreadSheetTableRows;
 class TuiFont;
 
 class TgmSpreadSheetTextService
@@ -75,4 +76,12 @@ private:
     std::unordered_map<const TgmSpreadSheetCellStyleHandle*, int> FStyleHeights;
     const TgmSpreadSheetCellStyleHandle* FLastStyle = nullptr;
     int FLastHeight = 0;
+    // Whether FLastStyle keeps every text on one line, whatever the value.
+    bool FLastStyleOneLine = false;
+    // What the pass asks of the sheet and workbook of the cells, asked again
+    // when a cell of another sheet comes: their text service and whether the
+    // sheet has merged areas.
+    const TgmSpreadSheetTableRows* FPassRows = nullptr;
+    const TgmSpreadSheetTextService* FPassService = nullptr;
+    bool FPassMerges = false;
 };

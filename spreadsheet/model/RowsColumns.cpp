@@ -800,7 +800,9 @@ void TgmSpreadSheetTableRows::CheckBestFit()
         row = next;
     }
     // Rows without an item get one only when their cells need another height
-    // than the default one (a hidden row keeps its height).
+    // than the default one (a hidden row keeps its height). Fitting rows
+    // leaves the default height as it is.
+    const int defaultSize = DefaultSize();
     for (qint32 index = NextCellRow(0); index >= 0 && FBestFitDirtyCount > 0;
          index = index < gmMaxRowIndex ? NextCellRow(index + 1) : -1) {
         TgmSpreadSheetTableRowCells& cells = *FindRowCells(index);
@@ -811,7 +813,7 @@ void TgmSpreadSheetTableRows::CheckBestFit()
         if (TgmSpreadSheetTableRow* row = GetItem(index)) {
             if (!row->CustomSize())
                 row->ApplyBestFit();
-        } else if (GetItemVisible(index) && RowCellsBestFit(View(), cells, DefaultSize()) != DefaultSize()) {
+        } else if (GetItemVisible(index) && RowCellsBestFit(View(), cells, defaultSize) != defaultSize) {
             CreateItem(index)->ApplyBestFit();
         }
     }

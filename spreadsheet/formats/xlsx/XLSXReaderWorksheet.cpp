@@ -36,6 +36,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
+#include <array>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
@@ -1073,27 +1074,33 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& A
 namespace {
 
 // Whether the text may hold an end tag of that local name (given in lower
-// case), its case ignored: any "/" followed by the name, spaces and a
-// prefix allowed between. It may answer true for text that holds none.
+// case, letters only), its case ignored. Any such tag holds the name, so the
+// text is searched for the name alone, skipping ahead by as much as the
+// letter at the end of each window allows (Horspool's search): a piece of
+// rows is passed over at a fraction of a step per byte. It may answer true
+// for text that holds none.
 bool MayHoldEndTag(QByteArrayView AText, QByteArrayView ALowerName)
 {
-    const char* p = AText.data();
-    const char* const end = p + AText.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '/', size_t(end - p))))) {
-        const char* name = ++p;
-        while (name < end && (*name == ' ' || *name == '\t' || *name == '\r' || *name == '\n'))
-            ++name;
-        const char* colon = name;
-        while (colon < end && colon - name < 64 && *colon != ':' && *colon != '>' && *colon != '/' && *colon != '<')
-            ++colon;
-        if (colon < end && *colon == ':')
-            name = colon + 1;
-        if (end - name < ALowerName.size())
+    const qsizetype length = ALowerName.size();
+    if (length == 0 || length > 255)
+        return true;
+    if (AText.size() < length)
+        return false;
+    std::array<quint8, 256> skip;
+    skip.fill(quint8(length));
+    for (qsizetype i = 0; i + 1 < length; ++i) {
+        const quint8 letter = quint8(ALowerName[i]);
+        skip[letter] = skip[letter & ~0x20] = quint8(length - 1 - i);
+    }
+    const auto* text = reinterpret_cast<const quint8*>(AText.data());
+    const quint8 last = quint8(ALowerName[length - 1]);
+    for (qsizetype at = 0; at + length <= AText.size(); at += skip[text[at + length - 1]]) {
+        if ((text[at + length - 1] | 0x20) != last)
             continue;
         qsizetype i = 0;
-        while (i < ALowerName.size() && (quint8(name[i]) | 0x20) == quint8(ALowerName[i]))
+        while (i + 1 < length && (text[at + i] | 0x20) == quint8(ALowerName[i]))
             ++i;
-        if (i == ALowerName.size())
+        if (i + 1 == length)
             return true;
     }
     return false;

@@ -31,6 +31,8 @@ struct TLoadedCell
     bool IsNumber = false;
     double Number = 0;
     QString Text;
+    // The text as rich text, part of it in a large font.
+    bool Rich = false;
     int Style = 0; // an index into the styles of ApplyLoadedCellStyle, 0 none
 };
 
@@ -89,6 +91,7 @@ std::vector<TLoadedCell> RandomLoadedCells(QRandomGenerator& ARandom)
             cell.IsNumber = ARandom.bounded(2) == 0;
             cell.Number = double(ARandom.bounded(100000)) / 8;
             cell.Text = texts[int(ARandom.bounded(texts.size()))];
+            cell.Rich = ARandom.bounded(8) == 0;
             // Most cells plain, as in large files.
             cell.Style = ARandom.bounded(3) == 0 ? int(ARandom.bounded(LoadedCellStyleCount)) : 0;
             cells.push_back(cell);
@@ -111,6 +114,20 @@ struct TLoadedBook
         Sheet = Book.ActiveSheetAsTable();
     }
 
+    // The cell's text interned in this workbook.
+    TgmSpreadSheetSharedString* String(const TLoadedCell& ACell)
+    {
+        if (!ACell.Rich)
+            return Book.StringTable()->Add(ACell.Text);
+        TgmSpreadSheetFonts& fonts = *Book.CellStyles()->Fonts();
+        std::unique_ptr<TgmSpreadSheetFontHandle> large = fonts.CreateFont();
+        large->Size = 22;
+        auto rich = std::make_unique<TgmSpreadSheetFormattedSharedString>(ACell.Text);
+        rich->Runs().Add(1, nullptr);
+        rich->Runs().Add(2, fonts.AddFont(std::move(large)));
+        return Book.StringTable()->Add(std::move(rich));
+    }
+
     void FileBySetters(const std::vector<TLoadedCell>& ACells)
     {
         for (const TLoadedCell& loaded : ACells) {
@@ -119,7 +136,7 @@ struct TLoadedBook
             if (loaded.IsNumber)
                 cell->SetAsFloat(loaded.Number);
             else
-                cell->SetAsString(loaded.Text);
+                cell->SetAsSharedString(String(loaded));
         }
     }
 
@@ -147,7 +164,7 @@ struct TLoadedBook
             if (loaded.IsNumber)
                 cell->SetLoadedFloat(loaded.Number);
             else
-                cell->SetLoadedSharedString(Book.StringTable()->Add(loaded.Text));
+                cell->SetLoadedSharedString(String(loaded));
         }
         state.Exclude(sssReading);
     }
@@ -182,7 +199,7 @@ struct TLoadedBook
                     cell.Number = loaded.Number;
                 } else {
                     cell.Kind = TgmSpreadSheetLoadedCell::lkSharedString;
-                    cell.String = Book.StringTable()->Add(loaded.Text);
+                    cell.String = String(loaded);
                 }
             }
             if (row.size() > 2 && ARandom.bounded(6) == 0)
