@@ -213,6 +213,31 @@ TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::AppendLoadedCell(qint32 AColumn
     return CreateAt(count, AColumn, AStyle, true);
 }
 
+void TgmSpreadSheetTableRowCells::AppendRun(TgmSpreadSheetCell* const* ACells, qint32 ACount)
+{
+    // InsertAt at the end for each cell, with the run's checks inline.
+    const bool wasEmpty = IsEmpty();
+    for (qint32 i = 0; i < ACount; ++i) {
+        TgmSpreadSheetCell* cell = ACells[i];
+        if (FCellCount == 0 && IsRun()) {
+            FCellStore = cell;
+        } else if (!IsRun() || cell != static_cast<TgmSpreadSheetCell*>(FCellStore) + FCellCount) {
+            if (IsRun() || FCellCount == Capacity())
+                MakeArray(FCellCount + 1);
+            static_cast<TgmSpreadSheetCell**>(FCellStore)[FCellCount] = cell;
+        }
+        ++FCellCount;
+        cell->FRowId = FKey;
+        cell->FBits |= TgmSpreadSheetCell::LinkedFlag;
+    }
+    TgmSpreadSheetTableRows* rows = Rows();
+    if (!rows->FColumnCellCounts.IsEmpty())
+        for (qint32 i = 0; i < ACount; ++i)
+            CountCell(ACells[i]->Index(), 1);
+    if (wasEmpty)
+        rows->CellRowChanged(*this, 1);
+}
+
 bool TgmSpreadSheetTableRowCells::TakesLoadedRun(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount) const
 {
     const TgmSpreadSheetTableRows* rows = Rows();
@@ -264,8 +289,8 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
             auto* cell = ::new (slots[i]) TgmSpreadSheetCell(FKey, loaded[i].Column);
             made[i] = cell;
             cell->InitializeStyle(loaded[i].Style);
-            InsertAt(ItemCount(), cell);
         }
+        AppendRun(made, count);
         view->CellsCreated(made, count);
         for (qint32 i = 0; i < count; ++i) {
             // The columns of a row mostly follow one another: the next column

@@ -191,6 +191,8 @@ private:
     void CheckShift(const TgmSpreadSheetCell* ACell, qint64 AColumn) const;
     // Tells the rows' column counts that a cell of AColumn came or went.
     void CountCell(qint32 AColumn, int ADelta);
+    // InsertAt for each of ACount new cells after the row's last one.
+    void AppendRun(TgmSpreadSheetCell* const* ACells, qint32 ACount);
     // Whether AppendLoadedCells may make the cells as one run.
     bool TakesLoadedRun(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount) const;
 

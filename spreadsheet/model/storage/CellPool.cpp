@@ -248,8 +248,29 @@ void TgmSpreadSheetSlotPool::AllocateRun(const void* APrevious, std::size_t ACou
     std::lock_guard<std::mutex> guard(FState->Lock);
     std::size_t made = 0;
     try {
-        for (const void* previous = APrevious; made < ACount; previous = ASlots[made++])
-            ASlots[made] = previous ? AllocateAfterLocked(previous) : AllocateUntouchedLocked();
+        while (made < ACount) {
+            const void* previous = made > 0 ? ASlots[made - 1] : APrevious;
+            if (!previous) {
+                ASlots[made++] = AllocateUntouchedLocked();
+                continue;
+            }
+            // The untouched slots that follow the previous one, taken at once.
+            auto* slab = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(previous) & ~(SlabSize - 1));
+            char* next = const_cast<char*>(static_cast<const char*>(previous)) + FSlotSize;
+            if (slab->Untouched != next || next == End(slab)) {
+                ASlots[made++] = AllocateLocked();
+                continue;
+            }
+            const std::size_t run = std::min(ACount - made, std::size_t(End(slab) - next) / FSlotSize);
+            for (std::size_t i = 0; i < run; ++i)
+                ASlots[made + i] = next + i * FSlotSize;
+            slab->Untouched += run * FSlotSize;
+            slab->Used += run;
+            FState->UsedSlots += run;
+            if (!slab->FreeSlots && slab->Untouched == End(slab))
+                UnlinkWithRoom(slab);
+            made += run;
+        }
     } catch (...) {
         // All or nothing: the slots handed out so far go back.
         while (made > 0)
