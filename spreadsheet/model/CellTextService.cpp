@@ -194,14 +194,38 @@ int TgmSpreadSheetCellMeasurer::MeasureCell(TgmSpreadSheetCell& ACell, bool ARow
         service.MeasureSize(cell, ARows ? &size : nullptr, ARows ? nullptr : &size);
         return size;
     }
+    if (cell.Rows() != FPassRows)
+        TakePassRows(cell.Rows(), cell);
+    return MeasurePassHeight(cell);
+}
+
+int TgmSpreadSheetCellMeasurer::MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum)
+{
+    if (FFitPassDepth == 0 || ACells.IsEmpty())
+        return IgmSpreadSheetTableItemCellMeasurer::MeasureRowHeight(ACells, AMinimum);
+    // Measuring changes no cell: the row is walked by position.
+    if (ACells.Rows() != FPassRows)
+        TakePassRows(ACells.Rows(), *ACells.First());
+    int result = AMinimum;
+    for (qint32 i = 0; i < ACells.ItemCount(); ++i)
+        result = std::max(result, MeasurePassHeight(*ACells.ItemAt(i)));
+    return result;
+}
+
+void TgmSpreadSheetCellMeasurer::TakePassRows(const TgmSpreadSheetTableRows* ARows, const TgmSpreadSheetCell& ACell)
+{
+    FPassRows = ARows;
+    FPassService = &gmSpreadSheetTextService(ACell);
+    FPassMerges = ACell.View()->MergedCells()->Count() > 0;
+}
+
+int TgmSpreadSheetCellMeasurer::MeasurePassHeight(TgmSpreadSheetCell& ACell)
+{
+    TgmSpreadSheetCell& cell = ACell;
+    int size = 0;
     // The height of an unwrapped plain text outside merged areas is one line
     // of the style's font and its bottom border, whatever the text says: a
     // pass over a large sheet measures it once per style.
-    if (cell.Rows() != FPassRows) {
-        FPassRows = cell.Rows();
-        FPassService = &gmSpreadSheetTextService(cell);
-        FPassMerges = cell.View()->MergedCells()->Count() > 0;
-    }
     const TgmSpreadSheetTextService& service = *FPassService;
     const TgmSpreadSheetCellStyleHandle* style = cell.StyleHandle();
     // Most cells of a row share the style of the cell before them.

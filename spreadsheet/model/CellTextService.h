@@ -19,6 +19,7 @@
 
 class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyleHandle;
+class TgmSpreadSheetTableRowCells;
 class TgmSpreadSheetTableRows;
 class TuiFont;
 
@@ -65,6 +66,7 @@ class TgmSpreadSheetCellMeasurer : public IgmSpreadSheetTableItemCellMeasurer
 {
 public:
     int MeasureCell(TgmSpreadSheetCell& ACell, bool ARows) override;
+    int MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum) override;
     void BeginFitPass() override;
     void EndFitPass() override;
 
@@ -84,4 +86,7 @@ private:
     const TgmSpreadSheetTableRows* FPassRows = nullptr;
     const TgmSpreadSheetTextService* FPassService = nullptr;
     bool FPassMerges = false;
+    // Inside a pass: the height of a cell of FPassRows.
+    int MeasurePassHeight(TgmSpreadSheetCell& ACell);
+    void TakePassRows(const TgmSpreadSheetTableRows* ARows, const TgmSpreadSheetCell& ACell);
 };

@@ -784,11 +784,15 @@ namespace {
 int RowCellsBestFit(IgmSpreadSheetTableItemsOwner* AView, TgmSpreadSheetTableRowCells& ACells, int ADefault)
 {
     IgmSpreadSheetTableItemCellMeasurer* measurer = AView->GetCellMeasurer();
-    return measurer ? measurer->MeasureLargest(true, ADefault, [&ACells](auto&& AProc) { ACells.ForEach(AProc); })
-                    : ADefault;
+    return measurer ? measurer->MeasureRowHeight(ACells, ADefault) : ADefault;
 }
 
 } // namespace
+
+int IgmSpreadSheetTableItemCellMeasurer::MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum)
+{
+    return MeasureLargest(true, AMinimum, [&ACells](auto&& AProc) { ACells.ForEach(AProc); });
+}
 
 void TgmSpreadSheetTableRows::CheckBestFit()
 {

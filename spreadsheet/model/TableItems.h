@@ -121,6 +121,9 @@ public:
         AEnumCells([&](TgmSpreadSheetCell* ACell) { result = std::max(result, MeasureCell(*ACell, ARows)); });
         return result;
     }
+    // The height, at least AMinimum, that the cells of a row need (inside a
+    // fit pass the measurer may take a shorter road than cell by cell).
+    virtual int MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum);
 };
 
 // What the rows and columns ask of their worksheet and workbook.

@@ -36,7 +36,6 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/ValueUtils.h"
 
-#include <array>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
@@ -1074,35 +1073,45 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& A
 namespace {
 
 // Whether the text may hold an end tag of that local name (given in lower
-// case, letters only), its case ignored. Any such tag holds the name, so the
-// text is searched for the name alone, skipping ahead by as much as the
-// letter at the end of each window allows (Horspool's search): a piece of
-// rows is passed over at a fraction of a step per byte. It may answer true
-// for text that holds none.
+// case, letters only, two or more), its case ignored. Any such tag holds the
+// name, so the text is searched for the name alone. The markup of rows
+// seldom holds the name's second letter ("h" of "sheetdata"), so it is
+// looked for eight bytes at a time, and the name is compared only where it
+// stands. It may answer true for text that holds no such tag.
 bool MayHoldEndTag(QByteArrayView AText, QByteArrayView ALowerName)
 {
     const qsizetype length = ALowerName.size();
-    if (length == 0 || length > 255)
+    if (length < 2)
         return true;
-    if (AText.size() < length)
-        return false;
-    std::array<quint8, 256> skip;
-    skip.fill(quint8(length));
-    for (qsizetype i = 0; i + 1 < length; ++i) {
-        const quint8 letter = quint8(ALowerName[i]);
-        skip[letter] = skip[letter & ~0x20] = quint8(length - 1 - i);
-    }
     const auto* text = reinterpret_cast<const quint8*>(AText.data());
-    const quint8 last = quint8(ALowerName[length - 1]);
-    for (qsizetype at = 0; at + length <= AText.size(); at += skip[text[at + length - 1]]) {
-        if ((text[at + length - 1] | 0x20) != last)
+    const qsizetype size = AText.size();
+    const auto* name = reinterpret_cast<const quint8*>(ALowerName.data());
+    // Whether the name starts one byte before AAt, its case ignored.
+    auto matchesAt = [&](qsizetype AAt) {
+        if (AAt < 1 || AAt - 1 + length > size)
+            return false;
+        for (qsizetype i = 0; i < length; ++i)
+            if ((text[AAt - 1 + i] | 0x20) != name[i])
+                return false;
+        return true;
+    };
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    const quint64 key = ones * name[1];
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        std::memcpy(&word, text + at, 8);
+        // A zero byte where a byte, its case ignored, is the letter.
+        const quint64 diff = (word | (ones * 0x20)) ^ key;
+        if (((diff - ones) & ~diff & (ones * 0x80)) == 0)
             continue;
-        qsizetype i = 0;
-        while (i + 1 < length && (text[at + i] | 0x20) == quint8(ALowerName[i]))
-            ++i;
-        if (i + 1 == length)
-            return true;
+        for (qsizetype i = 0; i < 8; ++i)
+            if ((text[at + i] | 0x20) == name[1] && matchesAt(at + i))
+                return true;
     }
+    for (; at < size; ++at)
+        if ((text[at] | 0x20) == name[1] && matchesAt(at))
+            return true;
     return false;
 }
 
