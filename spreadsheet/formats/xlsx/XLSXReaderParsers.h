@@ -258,6 +258,7 @@ private:
     // Cells gathered for FLoadedRow, in the order of their records.
     std::vector<TgmSpreadSheetLoadedCell> FLoadedCells;
     TgmSpreadSheetTableRowCells* FLoadedRow = nullptr;
+    bool FRowsTogether = true;
     // The part's text as far as it was inflated: up to its sheetData and
     // the first rows. The rest (FRest) is inflated a piece of rows at a
     // time while they are read; FSheetDataBegin is where the rows begin.

@@ -855,6 +855,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
 {
     FRowCells = nullptr;
     FLoadedCells.clear();
+    FRowsTogether = TgmSpreadSheetXLSXReader::FileRowsTogether();
     for (const TRowsRecord& record : ABlock.Records) {
         switch (record.Kind) {
         case TRowsRecord::rkRow:
@@ -959,7 +960,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileCell(const TRowsBlock& ABlock,
     const bool plainValue = ARecord.Value == TRowsRecord::rvNone || ARecord.Value == TRowsRecord::rvNumber ||
                             ARecord.Value == TRowsRecord::rvBadNumber ||
                             ARecord.Value == TRowsRecord::rvSharedString;
-    if (!AStray && column > last && ARecord.CellType != sxctRichText && plainValue) {
+    if (!AStray && FRowsTogether && column > last && ARecord.CellType != sxctRichText && plainValue) {
         TgmSpreadSheetLoadedCell& loaded = FLoadedCells.emplace_back();
         FLoadedRow = &ARow;
         loaded.Column = column;
