@@ -189,21 +189,52 @@ int TgmSpreadSheetCellMeasurer::MeasureCell(TgmSpreadSheetCell& ACell, bool ARow
 {
     TgmSpreadSheetCell& cell = ACell;
     int size = 0;
-    const TgmSpreadSheetTextService& service = gmSpreadSheetTextService(cell);
-    if (!ARows) {
-        service.MeasureSize(cell, nullptr, &size);
+    if (!ARows || FFitPassDepth == 0) {
+        const TgmSpreadSheetTextService& service = gmSpreadSheetTextService(cell);
+        service.MeasureSize(cell, ARows ? &size : nullptr, ARows ? nullptr : &size);
         return size;
     }
+    if (cell.Rows() != FPassRows)
+        TakePassRows(cell.Rows(), cell);
+    return MeasurePassHeight(cell);
+}
+
+int TgmSpreadSheetCellMeasurer::MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum)
+{
+    if (FFitPassDepth == 0 || ACells.IsEmpty())
+        return IgmSpreadSheetTableItemCellMeasurer::MeasureRowHeight(ACells, AMinimum);
+    // Measuring changes no cell: the row is walked by position.
+    if (ACells.Rows() != FPassRows)
+        TakePassRows(ACells.Rows(), *ACells.First());
+    int result = AMinimum;
+    for (qint32 i = 0; i < ACells.ItemCount(); ++i)
+        result = std::max(result, MeasurePassHeight(*ACells.ItemAt(i)));
+    return result;
+}
+
+void TgmSpreadSheetCellMeasurer::TakePassRows(const TgmSpreadSheetTableRows* ARows, const TgmSpreadSheetCell& ACell)
+{
+    FPassRows = ARows;
+    FPassService = &gmSpreadSheetTextService(ACell);
+    FPassMerges = ACell.View()->MergedCells()->Count() > 0;
+}
+
+int TgmSpreadSheetCellMeasurer::MeasurePassHeight(TgmSpreadSheetCell& ACell)
+{
+    TgmSpreadSheetCell& cell = ACell;
+    int size = 0;
     // The height of an unwrapped plain text outside merged areas is one line
     // of the style's font and its bottom border, whatever the text says: a
     // pass over a large sheet measures it once per style.
-    const bool byStyle = FFitPassDepth > 0 && !cell.IsMultiline() && cell.View()->MergedCells()->Count() == 0 &&
-                         !service.IsFormattedTextValue(cell);
-    if (!byStyle) {
+    const TgmSpreadSheetTextService& service = *FPassService;
+    const TgmSpreadSheetCellStyleHandle* style = cell.StyleHandle();
+    // Most cells of a row share the style of the cell before them.
+    if (style == FLastStyle && FLastStyleOneLine && !FPassMerges && !service.IsFormattedTextValue(cell))
+        return FLastHeight;
+    if (FPassMerges || cell.IsMultiline() || service.IsFormattedTextValue(cell)) {
         service.MeasureSize(cell, &size, nullptr);
         return size;
     }
-    const TgmSpreadSheetCellStyleHandle* style = cell.StyleHandle();
     if (style == FLastStyle)
         return FLastHeight;
     const auto known = FStyleHeights.find(style);
@@ -215,6 +246,8 @@ int TgmSpreadSheetCellMeasurer::MeasureCell(TgmSpreadSheetCell& ACell, bool ARow
     }
     FLastStyle = style;
     FLastHeight = size;
+    FLastStyleOneLine = !style->States().Contains(csWordWrap) && style->AlignVert() != ssavJustify &&
+                        style->AlignVert() != ssavDistributed;
     return size;
 }
 
@@ -230,4 +263,8 @@ void TgmSpreadSheetCellMeasurer::EndFitPass()
     FStyleHeights.clear();
     FLastStyle = nullptr;
     FLastHeight = 0;
+    FLastStyleOneLine = false;
+    FPassRows = nullptr;
+    FPassService = nullptr;
+    FPassMerges = false;
 }

@@ -19,6 +19,8 @@
 
 class TgmSpreadSheetCell;
 class TgmSpreadSheetCellStyleHandle;
+class TgmSpreadSheetTableRowCells;
+class TgmSpreadSheetTableRows;
 class TuiFont;
 
 class TgmSpreadSheetTextService
@@ -64,6 +66,7 @@ class TgmSpreadSheetCellMeasurer : public IgmSpreadSheetTableItemCellMeasurer
 {
 public:
     int MeasureCell(TgmSpreadSheetCell& ACell, bool ARows) override;
+    int MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum) override;
     void BeginFitPass() override;
     void EndFitPass() override;
 
@@ -75,4 +78,15 @@ private:
     std::unordered_map<const TgmSpreadSheetCellStyleHandle*, int> FStyleHeights;
     const TgmSpreadSheetCellStyleHandle* FLastStyle = nullptr;
     int FLastHeight = 0;
+    // Whether FLastStyle keeps every text on one line, whatever the value.
+    bool FLastStyleOneLine = false;
+    // What the pass asks of the sheet and workbook of the cells, asked again
+    // when a cell of another sheet comes: their text service and whether the
+    // sheet has merged areas.
+    const TgmSpreadSheetTableRows* FPassRows = nullptr;
+    const TgmSpreadSheetTextService* FPassService = nullptr;
+    bool FPassMerges = false;
+    // Inside a pass: the height of a cell of FPassRows.
+    int MeasurePassHeight(TgmSpreadSheetCell& ACell);
+    void TakePassRows(const TgmSpreadSheetTableRows* ARows, const TgmSpreadSheetCell& ACell);
 };

@@ -855,13 +855,43 @@ void TgmSpreadSheetCell::LoadedValueChanged()
     TgmSpreadSheetTableRows* rows = Rows();
     auto* view = static_cast<TgmSpreadSheetTableView*>(rows->View());
     const int row = RowIndex();
-    rows->LoadedRowBestFitChanged(row);
-    view->AddChanges({sscData, sscModified});
+    LoadedValuesChanged(*rows, row);
     // The document's formulas are placed after its cells: while none is,
     // no formula reads the value.
     TgmSpreadSheetFormulaController* controller = view->FormulaController();
     if (controller->WatchesCellValues())
         controller->CellValueChanged(view, row, ColumnIndex());
+}
+
+bool TgmSpreadSheetCell::TakesLoadedValues(const TgmSpreadSheetTableRows& ARows)
+{
+    // Whatever watches values is told cell by cell.
+    auto* view = static_cast<const TgmSpreadSheetTableView*>(ARows.View());
+    return !view->FormulaController()->WatchesCellValues();
+}
+
+bool TgmSpreadSheetCell::StoreLoadedValue(const TgmSpreadSheetLoadedCell& AValue)
+{
+    switch (AValue.Kind) {
+    case TgmSpreadSheetLoadedCell::lkBlank:
+        return false;
+    case TgmSpreadSheetLoadedCell::lkFloat:
+        SetData(AValue.Number);
+        FDataType = cdtFloat;
+        return true;
+    case TgmSpreadSheetLoadedCell::lkSharedString:
+        AValue.String->AddRef();
+        SetData(AValue.String);
+        FDataType = cdtString;
+        return true;
+    }
+    return false;
+}
+
+void TgmSpreadSheetCell::LoadedValuesChanged(TgmSpreadSheetTableRows& ARows, qint32 ARow)
+{
+    ARows.LoadedRowBestFitChanged(ARow);
+    static_cast<TgmSpreadSheetTableView*>(ARows.View())->AddChanges({sscData, sscModified});
 }
 
 void TgmSpreadSheetCell::SetLoadedFloat(double AValue)

@@ -49,6 +49,7 @@ class TgmSpreadSheetFormula;
 class TgmSpreadSheetFormulaAsTextInfoList;
 enum TgmSpreadSheetFormulaErrorCode : quint8;
 class TgmSpreadSheetSharedString;
+struct TgmSpreadSheetLoadedCell;
 class TgmSpreadSheetTableColumn;
 class TgmSpreadSheetTableRow;
 class TgmSpreadSheetTableRowCells;
@@ -324,6 +325,14 @@ private:
     // Whether SetLoaded* may take its short road, and what it reports.
     bool TakesLoadedValue() const;
     void LoadedValueChanged();
+    // The same for the cells of a row that the load road makes together
+    // (TgmSpreadSheetTableRowCells::AppendLoadedCells): whether the sheet
+    // lets their values skip the per-cell report; a new cell's value stored
+    // (true when it has one); what LoadedValueChanged reports, once for the
+    // row.
+    static bool TakesLoadedValues(const TgmSpreadSheetTableRows& ARows);
+    bool StoreLoadedValue(const TgmSpreadSheetLoadedCell& AValue);
+    static void LoadedValuesChanged(TgmSpreadSheetTableRows& ARows, qint32 ARow);
     // Frees what the value owns (formula) or releases (string); the cell is
     // blank afterwards.
     void ReleaseValue();

@@ -14,7 +14,11 @@ const TgmSpreadSheetFormattedSharedString* RichString(const TgmSpreadSheetCell& 
 {
     if (ACell.DataType() != cdtString)
         return nullptr;
-    return dynamic_cast<const TgmSpreadSheetFormattedSharedString*>(ACell.GetAsSharedString());
+    // The kind the string records itself as, rather than a cast: the fit
+    // pass asks this of every text cell of a sheet.
+    const TgmSpreadSheetSharedString* string = ACell.GetAsSharedString();
+    return string && string->StreamKind() == 1 ? static_cast<const TgmSpreadSheetFormattedSharedString*>(string)
+                                               : nullptr;
 }
 
 // Clears a pointer when the scope ends, also on exceptions.

@@ -213,6 +213,102 @@ TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::AppendLoadedCell(qint32 AColumn
     return CreateAt(count, AColumn, AStyle, true);
 }
 
+void TgmSpreadSheetTableRowCells::AppendRun(TgmSpreadSheetCell* const* ACells, qint32 ACount)
+{
+    // InsertAt at the end for each cell, with the run's checks inline.
+    const bool wasEmpty = IsEmpty();
+    for (qint32 i = 0; i < ACount; ++i) {
+        TgmSpreadSheetCell* cell = ACells[i];
+        if (FCellCount == 0 && IsRun()) {
+            FCellStore = cell;
+        } else if (!IsRun() || cell != static_cast<TgmSpreadSheetCell*>(FCellStore) + FCellCount) {
+            if (IsRun() || FCellCount == Capacity())
+                MakeArray(FCellCount + 1);
+            static_cast<TgmSpreadSheetCell**>(FCellStore)[FCellCount] = cell;
+        }
+        ++FCellCount;
+        cell->FRowId = FKey;
+        cell->FBits |= TgmSpreadSheetCell::LinkedFlag;
+    }
+    TgmSpreadSheetTableRows* rows = Rows();
+    if (!rows->FColumnCellCounts.IsEmpty())
+        for (qint32 i = 0; i < ACount; ++i)
+            CountCell(ACells[i]->Index(), 1);
+    if (wasEmpty)
+        rows->CellRowChanged(*this, 1);
+}
+
+bool TgmSpreadSheetTableRowCells::TakesLoadedRun(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount) const
+{
+    const TgmSpreadSheetTableRows* rows = Rows();
+    if (!rows->View()->IsReadingDocument() || !TgmSpreadSheetCell::TakesLoadedValues(*rows))
+        return false;
+    qint32 previous = LastIndex();
+    for (qint32 i = 0; i < ACount; ++i) {
+        const TgmSpreadSheetLoadedCell& cell = ACells[i];
+        if (cell.Column <= previous || cell.Column > gmMaxColumnIndex ||
+            (cell.Kind == TgmSpreadSheetLoadedCell::lkSharedString && !cell.String))
+            return false;
+        previous = cell.Column;
+    }
+    return true;
+}
+
+void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount)
+{
+    if (ACount <= 0)
+        return;
+    if (!TakesLoadedRun(ACells, ACount)) {
+        for (qint32 i = 0; i < ACount; ++i) {
+            const TgmSpreadSheetLoadedCell& loaded = ACells[i];
+            TgmSpreadSheetCell* cell = AppendLoadedCell(loaded.Column, loaded.Style);
+            if (loaded.Kind == TgmSpreadSheetLoadedCell::lkFloat)
+                cell->SetLoadedFloat(loaded.Number);
+            else if (loaded.Kind == TgmSpreadSheetLoadedCell::lkSharedString)
+                cell->SetLoadedSharedString(loaded.String);
+        }
+        return;
+    }
+    // What CreateAt does for each cell appended while loading, and the short
+    // road of SetLoadedFloat and SetLoadedSharedString, a batch at a time.
+    TgmSpreadSheetTableRows* rows = Rows();
+    IgmSpreadSheetTableItemsOwner* view = rows->View();
+    TgmSpreadSheetTableItems* columns = rows->GetOppositeItems();
+    TgmSpreadSheetTableRow* row = rows->GetItem(RowIndex());
+    const bool wasEmpty = IsEmpty();
+    bool valued = false;
+    TgmSpreadSheetTableItem* column = nullptr;
+    constexpr qint32 Batch = 256;
+    void* slots[Batch];
+    TgmSpreadSheetCell* made[Batch];
+    for (qint32 start = 0; start < ACount; start += Batch) {
+        const qint32 count = std::min(Batch, ACount - start);
+        const TgmSpreadSheetLoadedCell* loaded = ACells + start;
+        gmSpreadSheetCellPool::AllocateRun(ItemCount() > 0 ? ItemAt(ItemCount() - 1) : nullptr, size_t(count), slots);
+        for (qint32 i = 0; i < count; ++i) {
+            auto* cell = ::new (slots[i]) TgmSpreadSheetCell(FKey, loaded[i].Column);
+            made[i] = cell;
+            cell->InitializeStyle(loaded[i].Style);
+        }
+        AppendRun(made, count);
+        view->CellsCreated(made, count);
+        for (qint32 i = 0; i < count; ++i) {
+            // The columns of a row mostly follow one another: the next column
+            // item is tried before the list is searched.
+            const qint32 index = loaded[i].Column;
+            TgmSpreadSheetTableItem* next = column ? column->NextItem() : nullptr;
+            column = next && next->Index() == index ? next : columns->CreateItem(index);
+            if (row && !loaded[i].Style)
+                row->CellAdded(made[i]);
+            valued = made[i]->StoreLoadedValue(loaded[i]) || valued;
+        }
+    }
+    if (wasEmpty && !(row && !ACells[0].Style))
+        rows->Changed();
+    if (valued)
+        TgmSpreadSheetCell::LoadedValuesChanged(*rows, RowIndex());
+}
+
 TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::CreateAt(qint32 APosition, qint32 AColumn,
                                                           TgmSpreadSheetCellStyleHandle* AStyle, bool ALoading)
 {
@@ -688,11 +784,15 @@ namespace {
 int RowCellsBestFit(IgmSpreadSheetTableItemsOwner* AView, TgmSpreadSheetTableRowCells& ACells, int ADefault)
 {
     IgmSpreadSheetTableItemCellMeasurer* measurer = AView->GetCellMeasurer();
-    return measurer ? measurer->MeasureLargest(true, ADefault, [&ACells](auto&& AProc) { ACells.ForEach(AProc); })
-                    : ADefault;
+    return measurer ? measurer->MeasureRowHeight(ACells, ADefault) : ADefault;
 }
 
 } // namespace
+
+int IgmSpreadSheetTableItemCellMeasurer::MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum)
+{
+    return MeasureLargest(true, AMinimum, [&ACells](auto&& AProc) { ACells.ForEach(AProc); });
+}
 
 void TgmSpreadSheetTableRows::CheckBestFit()
 {
@@ -729,7 +829,9 @@ void TgmSpreadSheetTableRows::CheckBestFit()
         row = next;
     }
     // Rows without an item get one only when their cells need another height
-    // than the default one (a hidden row keeps its height).
+    // than the default one (a hidden row keeps its height). Fitting rows
+    // leaves the default height as it is.
+    const int defaultSize = DefaultSize();
     for (qint32 index = NextCellRow(0); index >= 0 && FBestFitDirtyCount > 0;
          index = index < gmMaxRowIndex ? NextCellRow(index + 1) : -1) {
         TgmSpreadSheetTableRowCells& cells = *FindRowCells(index);
@@ -740,7 +842,7 @@ void TgmSpreadSheetTableRows::CheckBestFit()
         if (TgmSpreadSheetTableRow* row = GetItem(index)) {
             if (!row->CustomSize())
                 row->ApplyBestFit();
-        } else if (GetItemVisible(index) && RowCellsBestFit(View(), cells, DefaultSize()) != DefaultSize()) {
+        } else if (GetItemVisible(index) && RowCellsBestFit(View(), cells, defaultSize) != defaultSize) {
             CreateItem(index)->ApplyBestFit();
         }
     }

@@ -47,8 +47,25 @@
 constexpr qint32 gmMaxRowIndex = 1048575;
 constexpr qint32 gmMaxColumnIndex = 16383;
 
+class TgmSpreadSheetSharedString;
 class TgmSpreadSheetTableRow;
 class TgmSpreadSheetTableRows;
+
+// A cell a file reader hands over with the rest of its row
+// (TgmSpreadSheetTableRowCells::AppendLoadedCells): its column, its style
+// (nullptr: the one a new cell takes) and its first value, a number, an
+// interned text or none.
+struct TgmSpreadSheetLoadedCell
+{
+    enum TKind : quint8 { lkBlank, lkFloat, lkSharedString };
+    qint32 Column = 0;
+    TKind Kind = lkBlank;
+    TgmSpreadSheetCellStyleHandle* Style = nullptr;
+    union {
+        double Number = 0;
+        TgmSpreadSheetSharedString* String;
+    };
+};
 
 // The cells of a row sorted by column: a record of 16 bytes that the rows
 // list keeps for every row (in pages of rows, see TgmSpreadSheetTableRows),
@@ -107,6 +124,14 @@ public:
     // change (the load reports the sheet as a whole). Any other cell takes
     // the ordinary road (GetOrCreateItem, then SetStyleHandle).
     TgmSpreadSheetCell* AppendLoadedCell(qint32 AColumn, TgmSpreadSheetCellStyleHandle* AStyle);
+    // Many cells of the load road at once: the sheet is left as by
+    // AppendLoadedCell and SetLoadedFloat or SetLoadedSharedString for each
+    // cell in turn, but what those do per cell is done once for the row
+    // (the cell pool asked once, the row's fit and the sheet's change flags
+    // marked once). Cells whose columns do not rise after the row's last
+    // cell, or a sheet that does not read a document, take that road cell
+    // by cell.
+    void AppendLoadedCells(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount);
     // The neighbours of a cell of this row.
     TgmSpreadSheetCell* NextOf(const TgmSpreadSheetCell* ACell) const;
     TgmSpreadSheetCell* PrevOf(const TgmSpreadSheetCell* ACell) const;
@@ -166,6 +191,10 @@ private:
     void CheckShift(const TgmSpreadSheetCell* ACell, qint64 AColumn) const;
     // Tells the rows' column counts that a cell of AColumn came or went.
     void CountCell(qint32 AColumn, int ADelta);
+    // InsertAt for each of ACount new cells after the row's last one.
+    void AppendRun(TgmSpreadSheetCell* const* ACells, qint32 ACount);
+    // Whether AppendLoadedCells may make the cells as one run.
+    bool TakesLoadedRun(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount) const;
 
     // The first cell (a run) or the array of pointers.
     void* FCellStore = nullptr;

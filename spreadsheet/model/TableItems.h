@@ -121,6 +121,9 @@ public:
         AEnumCells([&](TgmSpreadSheetCell* ACell) { result = std::max(result, MeasureCell(*ACell, ARows)); });
         return result;
     }
+    // The height, at least AMinimum, that the cells of a row need (inside a
+    // fit pass the measurer may take a shorter road than cell by cell).
+    virtual int MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum);
 };
 
 // What the rows and columns ask of their worksheet and workbook.
@@ -171,6 +174,12 @@ public:
     // A new cell is in its row: the worksheet gives it its style and widens
     // its used area. A bare cell without a style here.
     virtual void CellCreated(TgmSpreadSheetCell& ACell) { Q_UNUSED(ACell); }
+    // CellCreated for ACount cells made together (a row of a document).
+    virtual void CellsCreated(TgmSpreadSheetCell* const* ACells, qint32 ACount)
+    {
+        for (qint32 i = 0; i < ACount; ++i)
+            CellCreated(*ACells[i]);
+    }
     // A cell in its row is about to be deleted: the worksheet records it for
     // undo and narrows its used area.
     virtual void CellDestroying(TgmSpreadSheetCell& ACell) { Q_UNUSED(ACell); }

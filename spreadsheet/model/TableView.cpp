@@ -189,6 +189,27 @@ void TgmSpreadSheetTableView::CellCreated(TgmSpreadSheetCell& ACell)
     CellCreated(ACell.RowIndex(), ACell.ColumnIndex());
 }
 
+void TgmSpreadSheetTableView::CellsCreated(TgmSpreadSheetCell* const* ACells, qint32 ACount)
+{
+    if (!IsReadingCells()) {
+        IgmSpreadSheetTableItemsOwner::CellsCreated(ACells, ACount);
+        return;
+    }
+    // CellCreated for each, with what it asks of the sheet asked once.
+    TgmSpreadSheetCellStyleHandle* style = SpreadSheet()->CellStyles()->DefaultStyle();
+    const bool counting = !Changes().Contains(sscDimension);
+    if (counting && FColumnCellCounts.empty())
+        FColumnCellCounts.assign(size_t(gmSpreadSheetMaxColumnIndex) + 1, 0);
+    for (qint32 i = 0; i < ACount; ++i) {
+        TgmSpreadSheetCell& cell = *ACells[i];
+        cell.InitializeStyle(style);
+        if (counting) {
+            ++FColumnCellCounts[size_t(cell.ColumnIndex())];
+            FDimensions.Right = std::max(FDimensions.Right, cell.ColumnIndex());
+        }
+    }
+}
+
 void TgmSpreadSheetTableView::CellDestroying(TgmSpreadSheetCell& ACell)
 {
     CellRemoving(&ACell);

@@ -525,6 +525,7 @@ public:
     IgmSpreadSheetTableItemGroupsHistory* GetGroupsHistory() const override;
     // Gives the cell its style and widens the used area.
     void CellCreated(TgmSpreadSheetCell& ACell) override;
+    void CellsCreated(TgmSpreadSheetCell* const* ACells, qint32 ACount) override;
     // Records the cell for undo and tells the used area.
     void CellDestroying(TgmSpreadSheetCell& ACell) override;
     TgmSpreadSheetFormatSettings* GetFormatSettings() const override { return FormatSettings(); }

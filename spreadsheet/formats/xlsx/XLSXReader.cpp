@@ -516,6 +516,7 @@ std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> TgmSpreadSheetXLSXReade
 namespace {
 
 std::atomic<int> ReadThreadsSet{0};
+std::atomic<bool> RowsTogether{true};
 
 } // namespace
 
@@ -529,6 +530,16 @@ int TgmSpreadSheetXLSXReader::ReadThreads()
     const int count = ReadThreadsSet;
     // The cores the process may use, not the machine's.
     return count > 0 ? count : std::max(QThread::idealThreadCount(), 1);
+}
+
+void TgmSpreadSheetXLSXReader::SetFileRowsTogether(bool AValue)
+{
+    RowsTogether = AValue;
+}
+
+bool TgmSpreadSheetXLSXReader::FileRowsTogether()
+{
+    return RowsTogether;
 }
 
 QString TgmSpreadSheetXLSXReader::DecodeText(QByteArrayView AText)

@@ -364,6 +364,10 @@ public:
     // reader's own thread alone.
     static void SetReadThreads(int ACount);
     static int ReadThreads();
+    // Whether the plain cells of a row go into the sheet together (the
+    // default) or one at a time, as a check of the one against the other.
+    static void SetFileRowsTogether(bool AValue);
+    static bool FileRowsTogether();
 
 protected:
     // Five stages: styles, shared strings, sheets, external references

@@ -4,6 +4,7 @@
 
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
 #include "spreadsheet/formats/zip/Zip.h"
+#include "spreadsheet/model/RowsColumns.h"
 
 #include <QHash>
 #include <memory>
@@ -207,11 +208,22 @@ private:
     // Files the block's records, then raises what its parsing raised.
     void FileRows(const TRowsBlock& ABlock);
     void FileRow(const TRowsRecord& ARecord);
+    // A cell of the row filed now goes with the row's other cells into the
+    // sheet at once (FLoadedCells) when it holds a number, a shared string or
+    // nothing and follows the cells before it; any other cell, and a stray
+    // one (AStray), files the cells gathered so far, then itself alone.
     void FileCell(const TRowsBlock& ABlock, const TRowsRecord& ARecord, TgmSpreadSheetTableRowCells& ARow,
-                  int ARowIndex);
+                  int ARowIndex, bool AStray);
+    // Files the cells gathered into FLoadedCells into FLoadedRow.
+    void FileLoadedCells();
     // The cell's inline string, or nullptr when the markup held none.
     const TgmXMLNode* FileInlineString(const TRowsBlock& ABlock, const TRowsRecord& ARecord);
     void SetCellValue(TgmSpreadSheetCell& ACell, const TRowsRecord& ARecord);
+    // The shared string a cell's record names; nullptr, the error told, for
+    // an index past the strings.
+    TgmSpreadSheetSharedString* SharedString(const TRowsRecord& ARecord);
+    // Tells the error of a value that is no number.
+    void BadNumber(const TRowsRecord& ARecord);
     // The element's markup as a tree in a reused document; nullptr when
     // there is none.
     TgmXMLNode* LoadElementNode(QByteArrayView AMarkup);
@@ -243,6 +255,10 @@ private:
     int FLastRow = -1;
     TgmSpreadSheetTableRowCells* FRowCells = nullptr;
     int FRowIndex = -1;
+    // Cells gathered for FLoadedRow, in the order of their records.
+    std::vector<TgmSpreadSheetLoadedCell> FLoadedCells;
+    TgmSpreadSheetTableRowCells* FLoadedRow = nullptr;
+    bool FRowsTogether = true;
     // The part's text as far as it was inflated: up to its sheetData and
     // the first rows. The rest (FRest) is inflated a piece of rows at a
     // time while they are read; FSheetDataBegin is where the rows begin.

@@ -854,22 +854,27 @@ TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ConvertValue(TRecord& ARec
 void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
 {
     FRowCells = nullptr;
+    FLoadedCells.clear();
+    FRowsTogether = TgmSpreadSheetXLSXReader::FileRowsTogether();
     for (const TRowsRecord& record : ABlock.Records) {
         switch (record.Kind) {
         case TRowsRecord::rkRow:
+            FileLoadedCells();
             FileRow(record);
             break;
         case TRowsRecord::rkCell:
             if (FRowCells)
-                FileCell(ABlock, record, *FRowCells, FRowIndex);
+                FileCell(ABlock, record, *FRowCells, FRowIndex, false);
             break;
         case TRowsRecord::rkStrayCell: {
+            FileLoadedCells();
             const int index = record.Row >= 0 ? record.Row : FLastRow;
             if (index >= 0)
-                FileCell(ABlock, record, *FView->Rows()->RowCells(index), index);
+                FileCell(ABlock, record, *FView->Rows()->RowCells(index), index, true);
             break;
         }
         case TRowsRecord::rkError:
+            FileLoadedCells();
             FOwner.DoError(uiFormat(record.CellType == TRowsRecord::reRowReference ? sgmErrorInvalidCellReference
                                                                                     : sgmErrorInvalidColumnIndex,
                                     {QString::fromUtf8(record.Text)}),
@@ -877,10 +882,19 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
             break;
         }
     }
+    FileLoadedCells();
     FRowCells = nullptr;
     if (ABlock.Failure)
         std::rethrow_exception(ABlock.Failure);
     CheckRowsDepth(ABlock.Deepest);
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedCells()
+{
+    if (FLoadedCells.empty())
+        return;
+    FLoadedRow->AppendLoadedCells(FLoadedCells.data(), qint32(FLoadedCells.size()));
+    FLoadedCells.clear();
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::FileRow(const TRowsRecord& ARecord)
@@ -927,21 +941,45 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileRow(const TRowsRecord& ARecord
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::FileCell(const TRowsBlock& ABlock, const TRowsRecord& ARecord,
-                                                       TgmSpreadSheetTableRowCells& ARow, int ARowIndex)
+                                                       TgmSpreadSheetTableRowCells& ARow, int ARowIndex, bool AStray)
 {
+    // The cells gathered belong to this row unless it is a stray cell's.
+    const qint32 last = FLoadedCells.empty() ? ARow.LastIndex() : FLoadedCells.back().Column;
     int column = ARecord.Column;
     if (column < 0) {
-        column = int(ARow.Count());
+        column = last + 1;
         if (column > TgmSpreadSheetXLSXReader::MaxColumn) {
             FOwner.DoError(uiFormat(sgmErrorInvalidColumnIndex, {QString::number(column + 1)}), ssmtError);
             return;
         }
     }
     TgmSpreadSheetCellStyleHandle* style = ARecord.Style != TRowsRecord::NoStyle ? CellStyle(ARecord.Style) : nullptr;
-    TgmSpreadSheetCell* cell = ARow.AppendLoadedCell(column, style);
     if (ARecord.Formula >= 0)
         FOwner.Formulas().Add(FView, FSheetIndex, ARowIndex, column, ABlock.Formulas[size_t(ARecord.Formula)]);
     // A formula cell shows its cached value until the formula is calculated.
+    const bool plainValue = ARecord.Value == TRowsRecord::rvNone || ARecord.Value == TRowsRecord::rvNumber ||
+                            ARecord.Value == TRowsRecord::rvBadNumber ||
+                            ARecord.Value == TRowsRecord::rvSharedString;
+    if (!AStray && FRowsTogether && column > last && ARecord.CellType != sxctRichText && plainValue) {
+        TgmSpreadSheetLoadedCell& loaded = FLoadedCells.emplace_back();
+        FLoadedRow = &ARow;
+        loaded.Column = column;
+        loaded.Style = style;
+        if (ARecord.Value == TRowsRecord::rvNumber) {
+            loaded.Kind = TgmSpreadSheetLoadedCell::lkFloat;
+            loaded.Number = ARecord.Number;
+        } else if (ARecord.Value == TRowsRecord::rvSharedString) {
+            if (TgmSpreadSheetSharedString* string = SharedString(ARecord)) {
+                loaded.Kind = TgmSpreadSheetLoadedCell::lkSharedString;
+                loaded.String = string;
+            }
+        } else if (ARecord.Value == TRowsRecord::rvBadNumber) {
+            BadNumber(ARecord);
+        }
+        return;
+    }
+    FileLoadedCells();
+    TgmSpreadSheetCell* cell = ARow.AppendLoadedCell(column, style);
     if (ARecord.CellType == sxctRichText) {
         if (const TgmXMLNode* inlineString = FileInlineString(ABlock, ARecord))
             cell->SetAsSharedString(FOwner.ParseString(*inlineString));
@@ -974,6 +1012,24 @@ const TgmXMLNode* TgmSpreadSheetXLSXReaderWorksheetParser::FileInlineString(cons
     return node;
 }
 
+void TgmSpreadSheetXLSXReaderWorksheetParser::BadNumber(const TRowsRecord& ARecord)
+{
+    FOwner.DoError(uiFormat(sgmFormatInvalidFloat, {TgmSpreadSheetXLSXReader::DecodeText(ARecord.Text)}), ssmtError);
+}
+
+TgmSpreadSheetSharedString* TgmSpreadSheetXLSXReaderWorksheetParser::SharedString(const TRowsRecord& ARecord)
+{
+    const qint64 index = ARecord.Index;
+    TgmSpreadSheetHashTableItemList& strings = FOwner.SharedStrings();
+    if (index < 0 || index >= strings.Count()) {
+        FOwner.DoError(
+            uiFormat(sgmErrorInvalidSharedStringIndex, {QString::number(std::clamp<qint64>(index, -1, INT_MAX))}),
+            ssmtError);
+        return nullptr;
+    }
+    return static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index)));
+}
+
 void TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& ACell, const TRowsRecord& ARecord)
 {
     switch (ARecord.Value) {
@@ -983,8 +1039,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& A
         ACell.SetLoadedFloat(ARecord.Number);
         break;
     case TRowsRecord::rvBadNumber:
-        FOwner.DoError(uiFormat(sgmFormatInvalidFloat, {TgmSpreadSheetXLSXReader::DecodeText(ARecord.Text)}),
-                       ssmtError);
+        BadNumber(ARecord);
         break;
     case TRowsRecord::rvBoolean:
         ACell.SetAsBoolean(ARecord.Index != 0);
@@ -999,18 +1054,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& A
             ACell.SetAsString(errorText);
         break;
     }
-    case TRowsRecord::rvSharedString: {
-        const qint64 index = ARecord.Index;
-        TgmSpreadSheetHashTableItemList& strings = FOwner.SharedStrings();
-        if (index < 0 || index >= strings.Count()) {
-            FOwner.DoError(uiFormat(sgmErrorInvalidSharedStringIndex,
-                                    {QString::number(std::clamp<qint64>(index, -1, INT_MAX))}),
-                           ssmtError);
-            break;
-        }
-        ACell.SetLoadedSharedString(static_cast<TgmSpreadSheetSharedString*>(strings.Items(int(index))));
+    case TRowsRecord::rvSharedString:
+        if (TgmSpreadSheetSharedString* string = SharedString(ARecord))
+            ACell.SetLoadedSharedString(string);
         break;
-    }
     case TRowsRecord::rvText:
         ACell.SetAsString(TgmSpreadSheetXLSXReader::DecodeText(ARecord.Text));
         break;
@@ -1027,29 +1074,45 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::SetCellValue(TgmSpreadSheetCell& A
 namespace {
 
 // Whether the text may hold an end tag of that local name (given in lower
-// case), its case ignored: any "/" followed by the name, spaces and a
-// prefix allowed between. It may answer true for text that holds none.
+// case, letters only, two or more), its case ignored. Any such tag holds the
+// name, so the text is searched for the name alone. The markup of rows
+// seldom holds the name's second letter ("h" of "sheetdata"), so it is
+// looked for eight bytes at a time, and the name is compared only where it
+// stands. It may answer true for text that holds no such tag.
 bool MayHoldEndTag(QByteArrayView AText, QByteArrayView ALowerName)
 {
-    const char* p = AText.data();
-    const char* const end = p + AText.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '/', size_t(end - p))))) {
-        const char* name = ++p;
-        while (name < end && (*name == ' ' || *name == '\t' || *name == '\r' || *name == '\n'))
-            ++name;
-        const char* colon = name;
-        while (colon < end && colon - name < 64 && *colon != ':' && *colon != '>' && *colon != '/' && *colon != '<')
-            ++colon;
-        if (colon < end && *colon == ':')
-            name = colon + 1;
-        if (end - name < ALowerName.size())
+    const qsizetype length = ALowerName.size();
+    if (length < 2)
+        return true;
+    const auto* text = reinterpret_cast<const quint8*>(AText.data());
+    const qsizetype size = AText.size();
+    const auto* name = reinterpret_cast<const quint8*>(ALowerName.data());
+    // Whether the name starts one byte before AAt, its case ignored.
+    auto matchesAt = [&](qsizetype AAt) {
+        if (AAt < 1 || AAt - 1 + length > size)
+            return false;
+        for (qsizetype i = 0; i < length; ++i)
+            if ((text[AAt - 1 + i] | 0x20) != name[i])
+                return false;
+        return true;
+    };
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    const quint64 key = ones * name[1];
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        std::memcpy(&word, text + at, 8);
+        // A zero byte where a byte, its case ignored, is the letter.
+        const quint64 diff = (word | (ones * 0x20)) ^ key;
+        if (((diff - ones) & ~diff & (ones * 0x80)) == 0)
             continue;
-        qsizetype i = 0;
-        while (i < ALowerName.size() && (quint8(name[i]) | 0x20) == quint8(ALowerName[i]))
-            ++i;
-        if (i == ALowerName.size())
-            return true;
+        for (qsizetype i = 0; i < 8; ++i)
+            if ((text[at + i] | 0x20) == name[1] && matchesAt(at + i))
+                return true;
     }
+    for (; at < size; ++at)
+        if ((text[at] | 0x20) == name[1] && matchesAt(at))
+            return true;
     return false;
 }
 

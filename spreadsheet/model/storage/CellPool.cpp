@@ -176,6 +176,11 @@ void* TgmSpreadSheetSlotPool::TakeFrom(TSlab* ASlab, void* ASlot)
 void* TgmSpreadSheetSlotPool::Allocate()
 {
     std::lock_guard<std::mutex> guard(FState->Lock);
+    return AllocateLocked();
+}
+
+void* TgmSpreadSheetSlotPool::AllocateLocked()
+{
     TSlab* slab = FState->WithRoom;
     if (!slab) {
         slab = NewSlab();
@@ -194,8 +199,13 @@ void* TgmSpreadSheetSlotPool::Allocate()
 
 void* TgmSpreadSheetSlotPool::AllocateAfter(const void* APrevious)
 {
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    return AllocateAfterLocked(APrevious);
+}
+
+void* TgmSpreadSheetSlotPool::AllocateAfterLocked(const void* APrevious)
+{
     if (APrevious) {
-        std::lock_guard<std::mutex> guard(FState->Lock);
         auto* slab = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(APrevious) & ~(SlabSize - 1));
         char* next = const_cast<char*>(static_cast<const char*>(APrevious)) + FSlotSize;
         if (slab->Untouched == next && next != End(slab)) {
@@ -203,12 +213,17 @@ void* TgmSpreadSheetSlotPool::AllocateAfter(const void* APrevious)
             return TakeFrom(slab, next);
         }
     }
-    return Allocate();
+    return AllocateLocked();
 }
 
 void* TgmSpreadSheetSlotPool::AllocateUntouched()
 {
     std::lock_guard<std::mutex> guard(FState->Lock);
+    return AllocateUntouchedLocked();
+}
+
+void* TgmSpreadSheetSlotPool::AllocateUntouchedLocked()
+{
     TSlab* slab = FState->Filling;
     if (!slab || slab->Untouched == End(slab)) {
         // Another slab with untouched slots first, else a new one.
@@ -226,12 +241,55 @@ void* TgmSpreadSheetSlotPool::AllocateUntouched()
     return TakeFrom(slab, result);
 }
 
+void TgmSpreadSheetSlotPool::AllocateRun(const void* APrevious, std::size_t ACount, void** ASlots)
+{
+    if (ACount == 0)
+        return;
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    std::size_t made = 0;
+    try {
+        while (made < ACount) {
+            const void* previous = made > 0 ? ASlots[made - 1] : APrevious;
+            if (!previous) {
+                ASlots[made++] = AllocateUntouchedLocked();
+                continue;
+            }
+            // The untouched slots that follow the previous one, taken at once.
+            auto* slab = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(previous) & ~(SlabSize - 1));
+            char* next = const_cast<char*>(static_cast<const char*>(previous)) + FSlotSize;
+            if (slab->Untouched != next || next == End(slab)) {
+                ASlots[made++] = AllocateLocked();
+                continue;
+            }
+            const std::size_t run = std::min(ACount - made, std::size_t(End(slab) - next) / FSlotSize);
+            for (std::size_t i = 0; i < run; ++i)
+                ASlots[made + i] = next + i * FSlotSize;
+            slab->Untouched += run * FSlotSize;
+            slab->Used += run;
+            FState->UsedSlots += run;
+            if (!slab->FreeSlots && slab->Untouched == End(slab))
+                UnlinkWithRoom(slab);
+            made += run;
+        }
+    } catch (...) {
+        // All or nothing: the slots handed out so far go back.
+        while (made > 0)
+            FreeLocked(ASlots[--made]);
+        throw;
+    }
+}
+
 void TgmSpreadSheetSlotPool::Free(void* ASlot)
 {
     if (!ASlot)
         return;
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    FreeLocked(ASlot);
+}
+
+void TgmSpreadSheetSlotPool::FreeLocked(void* ASlot)
+{
     TState& state = *FState;
-    std::lock_guard<std::mutex> guard(state.Lock);
     auto* slab = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(ASlot) & ~(SlabSize - 1));
     auto* slot = static_cast<TFreeSlot*>(ASlot);
     --slab->Used;

@@ -39,6 +39,11 @@ public:
     // A slot followed by slots never handed out (where a run of slots may
     // start), even when freed slots are waiting elsewhere.
     void* AllocateUntouched();
+    // ACount slots into ASlots under one lock, as many AllocateAfter calls
+    // would give them, each after the one before it (the first after
+    // APrevious; AllocateUntouched's when APrevious is nullptr). All or
+    // nothing: raises std::bad_alloc with no slot taken.
+    void AllocateRun(const void* APrevious, std::size_t ACount, void** ASlots);
     void Free(void* ASlot);
 
     // The number of a live slot, and the slot of a number.
@@ -56,6 +61,11 @@ private:
     void* TakeFrom(TSlab* ASlab, void* ASlot);
     char* End(TSlab* ASlab) const;
     void LinkWithRoom(TSlab* ASlab);
+    // The calls above, the lock held.
+    void* AllocateLocked();
+    void* AllocateAfterLocked(const void* APrevious);
+    void* AllocateUntouchedLocked();
+    void FreeLocked(void* ASlot);
     void UnlinkWithRoom(TSlab* ASlab);
 
     std::size_t FSlotSize;
@@ -73,6 +83,10 @@ TgmSpreadSheetSlotPool& Pool();
 inline void* Allocate() { return Pool().Allocate(); }
 inline void* AllocateAfter(const void* APrevious) { return Pool().AllocateAfter(APrevious); }
 inline void* AllocateUntouched() { return Pool().AllocateUntouched(); }
+inline void AllocateRun(const void* APrevious, std::size_t ACount, void** ASlots)
+{
+    Pool().AllocateRun(APrevious, ACount, ASlots);
+}
 inline void Free(void* ASlot) { Pool().Free(ASlot); }
 
 // What the pool holds now (for tests and statistics).

@@ -262,6 +262,54 @@ TEST(CellPool, SlotsFollowEachOtherAndRowsHaveNumbers)
     EXPECT_LE(pool.SlabCount(), 1u);
 }
 
+// A run of slots taken at once is the run that one request per slot gives,
+// slot for slot, whatever the pool went through before: freed slots,
+// slabs filled up, runs that cross into another slab.
+TEST(CellPool, ARunIsWhatOneRequestPerSlotGives)
+{
+    TgmSpreadSheetSlotPool byRuns(24);
+    TgmSpreadSheetSlotPool bySlots(24);
+    std::vector<void*> runSlots;
+    std::vector<void*> oneSlots;
+    QRandomGenerator random(7);
+    for (int step = 0; step < 200; ++step) {
+        SCOPED_TRACE(step);
+        if (!runSlots.empty() && random.bounded(3) == 0) {
+            // Some slots given back, the same in both pools.
+            for (int i = 0, n = int(random.bounded(200)); i < n && !runSlots.empty(); ++i) {
+                const size_t at = size_t(random.bounded(quint32(runSlots.size())));
+                byRuns.Free(runSlots[at]);
+                bySlots.Free(oneSlots[at]);
+                runSlots[at] = runSlots.back();
+                runSlots.pop_back();
+                oneSlots[at] = oneSlots.back();
+                oneSlots.pop_back();
+            }
+            continue;
+        }
+        const size_t count = 1 + random.bounded(3000);
+        const bool after = !runSlots.empty() && random.bounded(4) != 0;
+        const size_t previous = after ? size_t(random.bounded(quint32(runSlots.size()))) : 0;
+        std::vector<void*> run(count);
+        byRuns.AllocateRun(after ? runSlots[previous] : nullptr, count, run.data());
+        const void* last = after ? oneSlots[previous] : nullptr;
+        for (size_t i = 0; i < count; ++i) {
+            void* slot = last ? bySlots.AllocateAfter(last) : bySlots.AllocateUntouched();
+            ASSERT_EQ(byRuns.IdOf(run[i]), bySlots.IdOf(slot)) << i;
+            oneSlots.push_back(slot);
+            last = slot;
+        }
+        runSlots.insert(runSlots.end(), run.begin(), run.end());
+        ASSERT_EQ(byRuns.UsedSlotCount(), bySlots.UsedSlotCount());
+        ASSERT_EQ(byRuns.SlabCount(), bySlots.SlabCount());
+    }
+    for (void* slot : runSlots)
+        byRuns.Free(slot);
+    for (void* slot : oneSlots)
+        bySlots.Free(slot);
+    EXPECT_EQ(byRuns.UsedSlotCount(), 0u);
+}
+
 } // namespace
 
 namespace {

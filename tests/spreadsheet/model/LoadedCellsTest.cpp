@@ -4,6 +4,7 @@
 // setters: values, styles, row items and heights after the fit pass, and an
 // empty undo history. The fit pass itself measures one-line cells once per
 // style: its heights must equal measuring every cell of every row.
+#include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/CellTextService.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
@@ -30,6 +31,8 @@ struct TLoadedCell
     bool IsNumber = false;
     double Number = 0;
     QString Text;
+    // The text as rich text, part of it in a large font.
+    bool Rich = false;
     int Style = 0; // an index into the styles of ApplyLoadedCellStyle, 0 none
 };
 
@@ -88,6 +91,7 @@ std::vector<TLoadedCell> RandomLoadedCells(QRandomGenerator& ARandom)
             cell.IsNumber = ARandom.bounded(2) == 0;
             cell.Number = double(ARandom.bounded(100000)) / 8;
             cell.Text = texts[int(ARandom.bounded(texts.size()))];
+            cell.Rich = ARandom.bounded(8) == 0;
             // Most cells plain, as in large files.
             cell.Style = ARandom.bounded(3) == 0 ? int(ARandom.bounded(LoadedCellStyleCount)) : 0;
             cells.push_back(cell);
@@ -102,7 +106,27 @@ struct TLoadedBook
     TgmSpreadSheet Book;
     TgmSpreadSheetTableView* Sheet = nullptr;
 
-    TLoadedBook() { Sheet = Book.ActiveSheetAsTable(); }
+    // With the formula engine, as the program loads: a controller that
+    // holds no formulas yet lets the values skip its notices.
+    TLoadedBook()
+    {
+        gmSpreadSheetInstallFormulaEngine(Book);
+        Sheet = Book.ActiveSheetAsTable();
+    }
+
+    // The cell's text interned in this workbook.
+    TgmSpreadSheetSharedString* String(const TLoadedCell& ACell)
+    {
+        if (!ACell.Rich)
+            return Book.StringTable()->Add(ACell.Text);
+        TgmSpreadSheetFonts& fonts = *Book.CellStyles()->Fonts();
+        std::unique_ptr<TgmSpreadSheetFontHandle> large = fonts.CreateFont();
+        large->Size = 22;
+        auto rich = std::make_unique<TgmSpreadSheetFormattedSharedString>(ACell.Text);
+        rich->Runs().Add(1, nullptr);
+        rich->Runs().Add(2, fonts.AddFont(std::move(large)));
+        return Book.StringTable()->Add(std::move(rich));
+    }
 
     void FileBySetters(const std::vector<TLoadedCell>& ACells)
     {
@@ -112,7 +136,7 @@ struct TLoadedBook
             if (loaded.IsNumber)
                 cell->SetAsFloat(loaded.Number);
             else
-                cell->SetAsString(loaded.Text);
+                cell->SetAsSharedString(String(loaded));
         }
     }
 
@@ -140,8 +164,55 @@ struct TLoadedBook
             if (loaded.IsNumber)
                 cell->SetLoadedFloat(loaded.Number);
             else
-                cell->SetLoadedSharedString(Book.StringTable()->Add(loaded.Text));
+                cell->SetLoadedSharedString(String(loaded));
         }
+        state.Exclude(sssReading);
+    }
+
+    // The cells of each row handed over together, as the file readers hand
+    // them: in one to three batches, and now and then a batch out of column
+    // order, which must take the road of one cell at a time.
+    void FileByRowRoad(const std::vector<TLoadedCell>& ACells, QRandomGenerator& ARandom)
+    {
+        auto* styles = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QStringLiteral("Styles")));
+        std::vector<TgmSpreadSheetCellStyleHandle*> handles(LoadedCellStyleCount, nullptr);
+        for (int style = 1; style < LoadedCellStyleCount; ++style) {
+            TgmSpreadSheetCell* prototype = styles->CreateCell(style, 0);
+            ApplyLoadedCellStyle(*prototype, style);
+            handles[size_t(style)] = prototype->StyleHandle();
+        }
+        TgmSpreadSheetStates& state = Book.State();
+        state.Include(sssReading);
+        state.Include(sssReadingCells);
+        for (size_t first = 0; first < ACells.size();) {
+            size_t end = first;
+            while (end < ACells.size() && ACells[end].Row == ACells[first].Row)
+                ++end;
+            std::vector<TgmSpreadSheetLoadedCell> row;
+            for (size_t i = first; i < end; ++i) {
+                const TLoadedCell& loaded = ACells[i];
+                TgmSpreadSheetLoadedCell& cell = row.emplace_back();
+                cell.Column = loaded.Column;
+                cell.Style = handles[size_t(loaded.Style)];
+                if (loaded.IsNumber) {
+                    cell.Kind = TgmSpreadSheetLoadedCell::lkFloat;
+                    cell.Number = loaded.Number;
+                } else {
+                    cell.Kind = TgmSpreadSheetLoadedCell::lkSharedString;
+                    cell.String = String(loaded);
+                }
+            }
+            if (row.size() > 2 && ARandom.bounded(6) == 0)
+                std::swap(row.front(), row.back());
+            TgmSpreadSheetTableRowCells* cells = Sheet->Rows()->RowCells(ACells[first].Row);
+            for (size_t done = 0; done < row.size();) {
+                const size_t count = std::max<size_t>(1, ARandom.bounded(quint32(row.size() - done)) + 1);
+                cells->AppendLoadedCells(row.data() + done, qint32(count));
+                done += count;
+            }
+            first = end;
+        }
+        state.Exclude(sssReadingCells);
         state.Exclude(sssReading);
     }
 
@@ -186,10 +257,14 @@ void ExpectSameLoadedSheets(TgmSpreadSheetTableView& AExpected, TgmSpreadSheetTa
             EXPECT_EQ(left->AlignHorzIndent(), right->AlignHorzIndent()) << column;
         }
     }
-    for (int column = 0; column < 8; ++column)
+    for (int column = 0; column < 8; ++column) {
         EXPECT_EQ(AExpected.Columns()->GetItem(column) != nullptr, AActual.Columns()->GetItem(column) != nullptr)
             << column;
+        EXPECT_EQ(AExpected.ColumnCellCount(column), AActual.ColumnCellCount(column)) << column;
+    }
     EXPECT_EQ(AExpected.Dimensions(), AActual.Dimensions());
+    // Each cell holds one reference to its text.
+    EXPECT_EQ(AExpected.SpreadSheet()->StringTable()->Count(), AActual.SpreadSheet()->StringTable()->Count());
 }
 
 TEST(LoadedCells, LoadRoadFilesWhatTheSettersFileUnderRandomBooks)
@@ -209,21 +284,29 @@ TEST(LoadedCells, LoadRoadFilesWhatTheSettersFileUnderRandomBooks)
         TLoadedBook byLoad;
         byLoad.FileByLoadRoad(cells);
         byLoad.Merge(merged);
-        EXPECT_EQ(byLoad.Book.History()->UndoActionCount(), 0);
+        TLoadedBook byRows;
+        byRows.FileByRowRoad(cells, random);
+        byRows.Merge(merged);
         bySetters.Sheet->CheckBestFit();
-        byLoad.Sheet->CheckBestFit();
-        ExpectSameLoadedSheets(*bySetters.Sheet, *byLoad.Sheet, 90);
-        // Fitted in one pass, each row has the height its cells need one by
-        // one.
-        for (int row = 0; row < 90; ++row) {
-            if (bySetters.Sheet->Rows()->FindRowCells(row) && merged.empty()) {
-                EXPECT_EQ(byLoad.Sheet->Rows()->GetItemSize(row), LoadedCellsRowHeight(*byLoad.Sheet, row)) << row;
+        for (TLoadedBook* loaded : {&byLoad, &byRows}) {
+            EXPECT_EQ(loaded->Book.History()->UndoActionCount(), 0);
+            loaded->Sheet->CheckBestFit();
+            ExpectSameLoadedSheets(*bySetters.Sheet, *loaded->Sheet, 90);
+            // Fitted in one pass, each row has the height its cells need one
+            // by one.
+            for (int row = 0; row < 90; ++row) {
+                if (bySetters.Sheet->Rows()->FindRowCells(row) && merged.empty()) {
+                    EXPECT_EQ(loaded->Sheet->Rows()->GetItemSize(row), LoadedCellsRowHeight(*loaded->Sheet, row))
+                        << row;
+                }
             }
         }
         // A full refit leaves the same sheets.
         bySetters.Sheet->RecalculateBestFit();
-        byLoad.Sheet->RecalculateBestFit();
-        ExpectSameLoadedSheets(*bySetters.Sheet, *byLoad.Sheet, 90);
+        for (TLoadedBook* loaded : {&byLoad, &byRows}) {
+            loaded->Sheet->RecalculateBestFit();
+            ExpectSameLoadedSheets(*bySetters.Sheet, *loaded->Sheet, 90);
+        }
     }
 }
 

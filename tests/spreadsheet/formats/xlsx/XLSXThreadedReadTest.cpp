@@ -1,4 +1,5 @@
-// Reading a sheet's rows on several threads gives what one thread gives:
+// Reading a sheet's rows on several threads, each row's plain cells filed
+// together, gives what one thread filing cell by cell gives:
 // every cell's value, formula text and style after the load and a full
 // recalculation, and everything the save writes back, on the project's own
 // fixtures and on big generated books (many sheets, formulas with shared
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -42,10 +44,21 @@ struct TThreadedBook : TgmSpreadSheet
     TThreadedBook() { gmSpreadSheetInstallFormulaEngine(*this); }
 };
 
-// The load's error, empty when it succeeded.
+// The cells of a row filed one by one for the test's span.
+struct TCellByCell
+{
+    TCellByCell() { TgmSpreadSheetXLSXReader::SetFileRowsTogether(false); }
+    ~TCellByCell() { TgmSpreadSheetXLSXReader::SetFileRowsTogether(true); }
+};
+
+// The load's error, empty when it succeeded. On one thread the cells are
+// filed one by one, the road the rows filed together are checked against.
 QString LoadWithThreads(TgmSpreadSheet& ABook, const QByteArray& APackage, int AThreads)
 {
     TReadThreads threads(AThreads);
+    std::optional<TCellByCell> cellByCell;
+    if (AThreads == 1)
+        cellByCell.emplace();
     QBuffer stream;
     stream.setData(APackage);
     stream.open(QIODevice::ReadOnly);
