@@ -61,23 +61,6 @@ const TgmSpreadSheetFormulaAreaReferenceToken* LoneSummedArea(const TgmSpreadShe
     return error ? nullptr : reference;
 }
 
-// Both ends of a span read at AOrigin, in order, as an area token resolves
-// them; false where the token's bounds are invalid.
-bool SummedSpan(const TgmSpreadSheetReference& A1, const TgmSpreadSheetReference& A2, int AOrigin, int ALimit,
-                int& AFirst, int& ALast)
-{
-    if (A1.IsAllItems() || A2.IsAllItems()) {
-        AFirst = 0;
-        ALast = ALimit;
-        return !A1.IsError() && !A2.IsError();
-    }
-    const int v1 = A1.ActualValue(AOrigin);
-    const int v2 = A2.ActualValue(AOrigin);
-    AFirst = std::min(v1, v2);
-    ALast = std::max(v1, v2);
-    return AFirst >= 0;
-}
-
 } // namespace
 
 TgmSpreadSheetFormulaProgram* TgmSpreadSheetFormulaProgram::CompilePlain(const TgmSpreadSheetFormulaToken* AChain,
@@ -337,8 +320,9 @@ bool TgmSpreadSheetFormulaProgram::CalculatePlain(TgmSpreadSheetCustomFormula& A
             int top = 0, bottom = 0, left = 0, right = 0;
             long double sum = 0;
             int count = 0;
-            if (!SummedSpan(step.Row, step.Row2, row, gmSpreadSheetMaxRowIndex, top, bottom) ||
-                !SummedSpan(step.Column, step.Column2, column, gmSpreadSheetMaxColumnIndex, left, right) ||
+            const int lastColumn = gmSpreadSheetMaxColumnIndex;
+            if (!gmSpreadSheetResolveSpan(step.Row, step.Row2, row, gmSpreadSheetMaxRowIndex, top, bottom) ||
+                !gmSpreadSheetResolveSpan(step.Column, step.Column2, column, lastColumn, left, right) ||
                 !AController.TrySumArea(view, TRect(left, top, right, bottom), sum, count))
                 return false;
             const double value = double(sum);

@@ -36,22 +36,6 @@ IgmSpreadSheetViewData* ViewDataFor(const TgmSpreadSheetFormulaToken* AToken, Tg
     return dynamic_cast<IgmSpreadSheetViewData*>(AView);
 }
 
-// Both ends of a resolved span, in order; a whole record spans 0..ALimit.
-bool ResolveSpan(const TgmSpreadSheetReference& A1, const TgmSpreadSheetReference& A2, int AOrigin, int ALimit,
-                 int& AFirst, int& ALast)
-{
-    if (A1.IsAllItems() || A2.IsAllItems()) {
-        AFirst = 0;
-        ALast = ALimit;
-        return !A1.IsError() && !A2.IsError();
-    }
-    const int v1 = A1.ActualValue(AOrigin);
-    const int v2 = A2.ActualValue(AOrigin);
-    AFirst = std::min(v1, v2);
-    ALast = std::max(v1, v2);
-    return AFirst >= 0;
-}
-
 // The next row after ARow with a cell in AColumn, at most ABottom: the rows
 // between, with or without cells in other columns, fold into one blank run.
 int NextRowWithCell(IgmSpreadSheetViewData* AData, int ARow, int AColumn, int ABottom)
@@ -106,6 +90,21 @@ std::unique_ptr<TgmSpreadSheet3DReferenceCustomLink> CopyLink(const TgmSpreadShe
 }
 
 } // namespace
+
+bool gmSpreadSheetResolveSpan(const TgmSpreadSheetReference& A1, const TgmSpreadSheetReference& A2, int AOrigin,
+                              int ALimit, int& AFirst, int& ALast)
+{
+    if (A1.IsAllItems() || A2.IsAllItems()) {
+        AFirst = 0;
+        ALast = ALimit;
+        return !A1.IsError() && !A2.IsError();
+    }
+    const int v1 = A1.ActualValue(AOrigin);
+    const int v2 = A2.ActualValue(AOrigin);
+    AFirst = std::min(v1, v2);
+    ALast = std::max(v1, v2);
+    return AFirst >= 0;
+}
 
 void gmSpreadSheetMarkGoneCorner(TgmSpreadSheetReference& ARow, TgmSpreadSheetReference& AColumn, int AAnchorRow,
                                  int AAnchorColumn)
@@ -314,8 +313,9 @@ void TgmSpreadSheetFormulaAreaReferenceToken::Check()
 bool TgmSpreadSheetFormulaAreaReferenceToken::GetBounds(TRect& AArea) const
 {
     int top = 0, bottom = 0, left = 0, right = 0;
-    const bool rows = ResolveSpan(FRow, FRow2, AnchorRow(), gmSpreadSheetMaxRowIndex, top, bottom);
-    const bool columns = ResolveSpan(FColumn, FColumn2, AnchorColumn(), gmSpreadSheetMaxColumnIndex, left, right);
+    const bool rows = gmSpreadSheetResolveSpan(FRow, FRow2, AnchorRow(), gmSpreadSheetMaxRowIndex, top, bottom);
+    const bool columns =
+        gmSpreadSheetResolveSpan(FColumn, FColumn2, AnchorColumn(), gmSpreadSheetMaxColumnIndex, left, right);
     AArea = TRect(left, top, right, bottom);
     return rows && columns;
 }

@@ -36,6 +36,12 @@ void gmSpreadSheetMarkGoneCorner(TgmSpreadSheetReference& ARow, TgmSpreadSheetRe
                                  int AAnchorColumn);
 
 // One cell.
+// Both ends of a span of rows or columns read at AOrigin, in order, as an
+// area token resolves them (a whole record spans 0..ALimit); false where
+// the bounds are invalid.
+bool gmSpreadSheetResolveSpan(const TgmSpreadSheetReference& A1, const TgmSpreadSheetReference& A2, int AOrigin,
+                              int ALimit, int& AFirst, int& ALast);
+
 class TgmSpreadSheetFormulaReferenceToken : public TgmSpreadSheetFormulaToken
 {
 public:

@@ -140,10 +140,10 @@ struct TLoadedBook
         }
     }
 
-    void FileByLoadRoad(const std::vector<TLoadedCell>& ACells)
+    // The styles as a reader has them: interned handles, made on a sheet of
+    // their own.
+    std::vector<TgmSpreadSheetCellStyleHandle*> LoadedStyleHandles()
     {
-        // The styles as a reader has them: interned handles, made on a
-        // sheet of their own.
         auto* styles = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QStringLiteral("Styles")));
         std::vector<TgmSpreadSheetCellStyleHandle*> handles(LoadedCellStyleCount, nullptr);
         for (int style = 1; style < LoadedCellStyleCount; ++style) {
@@ -151,6 +151,12 @@ struct TLoadedBook
             ApplyLoadedCellStyle(*prototype, style);
             handles[size_t(style)] = prototype->StyleHandle();
         }
+        return handles;
+    }
+
+    void FileByLoadRoad(const std::vector<TLoadedCell>& ACells)
+    {
+        const std::vector<TgmSpreadSheetCellStyleHandle*> handles = LoadedStyleHandles();
         TgmSpreadSheetStates& state = Book.State();
         state.Include(sssReading);
         TgmSpreadSheetTableRowCells* row = nullptr;
@@ -174,13 +180,7 @@ struct TLoadedBook
     // order, which must take the road of one cell at a time.
     void FileByRowRoad(const std::vector<TLoadedCell>& ACells, QRandomGenerator& ARandom)
     {
-        auto* styles = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QStringLiteral("Styles")));
-        std::vector<TgmSpreadSheetCellStyleHandle*> handles(LoadedCellStyleCount, nullptr);
-        for (int style = 1; style < LoadedCellStyleCount; ++style) {
-            TgmSpreadSheetCell* prototype = styles->CreateCell(style, 0);
-            ApplyLoadedCellStyle(*prototype, style);
-            handles[size_t(style)] = prototype->StyleHandle();
-        }
+        const std::vector<TgmSpreadSheetCellStyleHandle*> handles = LoadedStyleHandles();
         TgmSpreadSheetStates& state = Book.State();
         state.Include(sssReading);
         state.Include(sssReadingCells);
