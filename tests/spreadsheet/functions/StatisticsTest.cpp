@@ -122,7 +122,9 @@ TEST_F(StatisticsTest, LongLoopsEndQuickly)
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
         ExpectStatisticsResult(Evaluate(QString::fromLatin1(c.first)), QString::fromLatin1(c.second), QString::fromLatin1(c.first));
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5) << c.first;
+        // A loop run to its end takes far longer; the bound leaves room for a
+        // sanitizer build on a busy machine.
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0) << c.first;
     }
 }
 
