@@ -235,7 +235,7 @@ void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView
         ForgetAreaFacts(AView, ARow, AColumn);
     if (FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading)
         return;
-    MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow));
+    MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow), AData);
     // What INDIRECT or OFFSET read is known only once they run: they are
     // calculated again after every change, which the next pass marks.
     FVolatilePending = !FVolatileFormulas.empty();
@@ -336,13 +336,14 @@ bool TgmSpreadSheetCustomFormulaController::MayBeRead(TgmSpreadSheetCustomView* 
     return read;
 }
 
-void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea)
+void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                                IgmSpreadSheetViewData* AData)
 {
     TMarking marking(*this);
     // The cells of a sheet being freed are not to be read.
+    const bool readable = !FLookupReads.IsEmpty() && AView && !AView->IsDestroying();
     const TgmSpreadSheetLookupReads::TChange change{
-        AView, AArea, FLookupReads.IsEmpty() || !AView || AView->IsDestroying() ? nullptr : ViewData(AView), 0,
-        TuiVariant()};
+        AView, AArea, readable ? (AData ? AData : ViewData(AView)) : nullptr, 0, TuiVariant()};
     FDependencies.ForEachDependent(AView, AArea, [this, &change](TgmSpreadSheetCustomFormula* ADependent) {
         // A lookup reading the area only off the line it found stays.
         if (FLookupReads.Unaffected(ADependent, change))

@@ -213,7 +213,9 @@ public:
 
 protected:
     // Marks the formulas depending on an area (and theirs, transitively).
-    void MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea);
+    // AData: the sheet's cells, where the caller has them at hand.
+    void MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                             IgmSpreadSheetViewData* AData = nullptr);
     // A sheet is about to go: SheetsReordered re-files every formula once it
     // is gone (the references to it are dead and read #REF!).
     void SheetRemoved();

@@ -20,6 +20,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 
+#include "support/ODSPackage.h"
 #include "support/ZipPackage.h"
 
 #include <QBuffer>
@@ -174,20 +175,11 @@ void ExpectPiecesReadAsWhole(const QByteArray& APackage, const std::string& AWha
     }
 }
 
-const QByteArray PiecesNamespaces =
-    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
-    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
-
 QByteArray PiecesPackage(const QByteArray& AContent)
 {
     return gmTestZipPackage({
         {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-        {"styles.xml", "<office:document-styles " + PiecesNamespaces + "><office:styles/></office:document-styles>"},
+        {"styles.xml", "<office:document-styles " + gmTestODSNamespaces + "><office:styles/></office:document-styles>"},
         {"content.xml", AContent},
     });
 }
@@ -231,7 +223,7 @@ QByteArray LargeContent(int ARows, const QByteArray& AInsert = {}, int AInsertRo
         if (row % 500 == 30)
             rows += "</table:table-row-group>";
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + PiecesNamespaces +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + gmTestODSNamespaces +
            "><office:automatic-styles>"
            "<style:style style:name=\"co1\" style:family=\"table-column\"><style:table-column-properties "
            "style:column-width=\"1.5in\"/></style:style>"

@@ -13,6 +13,7 @@
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/styles/SharedImages.h"
 
+#include "support/ODSPackage.h"
 #include "support/ZipPackage.h"
 
 #include <QBuffer>
@@ -53,24 +54,15 @@ TgmSpreadSheetContainers& Objects(TgmSpreadSheet& ABook, int AIndex)
     return *static_cast<TgmSpreadSheetTableView*>(ABook.Sheets(AIndex))->Containers();
 }
 
-const QByteArray Namespaces =
-    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
-    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
-
 // A package whose office:styles hold AStyles and whose automatic styles
 // hold AAutomatic, with one sheet of AContent.
 QByteArray Package(const QByteArray& AStyles, const QByteArray& AAutomatic, const QByteArray& AContent)
 {
     return gmTestZipPackage({
         {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-        {"styles.xml", "<office:document-styles " + Namespaces + "><office:styles>" + AStyles +
+        {"styles.xml", "<office:document-styles " + gmTestODSNamespaces + "><office:styles>" + AStyles +
                            "</office:styles></office:document-styles>"},
-        {"content.xml", "<office:document-content " + Namespaces + "><office:automatic-styles>" + AAutomatic +
+        {"content.xml", "<office:document-content " + gmTestODSNamespaces + "><office:automatic-styles>" + AAutomatic +
                             "</office:automatic-styles><office:body><office:spreadsheet><table:table "
                             "table:name=\"S\">" +
                             AContent + "</table:table></office:spreadsheet></office:body></office:document-content>"},

@@ -35,6 +35,7 @@
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 
 #include "support/GlobalFormatSettingsGuard.h"
+#include "support/ODSPackage.h"
 #include "support/ZipPackage.h"
 
 #include <QBuffer>
@@ -331,15 +332,6 @@ TEST(ODSReader, OnlyAFrozenViewFreezes)
 
 namespace {
 
-const QByteArray ReaderNamespaces =
-    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-    "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
-    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-    "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\"";
-
 // A package of the three parts every ODS file has: the automatic styles
 // and the spreadsheet's content as given.
 QByteArray ReaderPackage(const QByteArray& ASpreadSheet, const QByteArray& AStyles = {},
@@ -347,9 +339,9 @@ QByteArray ReaderPackage(const QByteArray& ASpreadSheet, const QByteArray& AStyl
 {
     return gmTestZipPackage({
         {"mimetype", AMimeType},
-        {"styles.xml", "<office:document-styles " + ReaderNamespaces + "><office:styles>" + AStyles +
+        {"styles.xml", "<office:document-styles " + gmTestODSNamespaces + "><office:styles>" + AStyles +
                            "</office:styles></office:document-styles>"},
-        {"content.xml", "<office:document-content " + ReaderNamespaces + "><office:body><office:spreadsheet>" +
+        {"content.xml", "<office:document-content " + gmTestODSNamespaces + "><office:body><office:spreadsheet>" +
                             ASpreadSheet + "</office:spreadsheet></office:body></office:document-content>"},
     });
 }
@@ -1168,7 +1160,7 @@ TEST(ODSReader, NumberStylesRenderWithTheUsersSeparatorsWhateverTheirLanguage)
     const QByteArray fixed2 = "<number:number number:decimal-places=\"2\" number:min-integer-digits=\"1\" "
                               "number:grouping=\"true\"/>";
     const QByteArray content =
-        "<office:document-content " + ReaderNamespaces + "><office:automatic-styles>"
+        "<office:document-content " + gmTestODSNamespaces + "><office:automatic-styles>"
         "<number:number-style style:name=\"N2en\" number:language=\"en\" number:country=\"US\">" + fixed2 +
         "</number:number-style>"
         "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N2en\"/>"
@@ -1178,7 +1170,7 @@ TEST(ODSReader, NumberStylesRenderWithTheUsersSeparatorsWhateverTheirLanguage)
               "<table:table-cell table:style-name=\"plain2\" office:value-type=\"float\" office:value=\"1234.5\"/>"
               "</table:table-row>") +
         "</office:spreadsheet></office:body></office:document-content>";
-    const QByteArray styles = "<office:document-styles " + ReaderNamespaces + "><office:styles>"
+    const QByteArray styles = "<office:document-styles " + gmTestODSNamespaces + "><office:styles>"
                               "<number:number-style style:name=\"N2\">" + fixed2 + "</number:number-style>"
                               "<style:style style:name=\"plain2\" style:family=\"table-cell\" "
                               "style:data-style-name=\"N2\"/></office:styles></office:document-styles>";

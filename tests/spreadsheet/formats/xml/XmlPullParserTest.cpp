@@ -44,23 +44,31 @@ QByteArray TreeEvents(const QByteArray& AXml)
     return out;
 }
 
+// The parser's elements up to its end, each with its attributes, and "</>"
+// for each end tag.
+QByteArray EventsUntilTheEnd(TgmXMLPullParser& AParser)
+{
+    QByteArray out;
+    while (AParser.Next() != TgmXMLPullParser::xptEnd) {
+        if (AParser.Token() == TgmXMLPullParser::xptEndElement) {
+            out += "</>";
+            continue;
+        }
+        out += '<' + AParser.Name().toByteArray();
+        for (int i = 0; i < AParser.AttributeCount(); ++i)
+            out += ' ' + AParser.AttributeName(i).toByteArray() + '=' + AParser.AttributeValue(i).toByteArray();
+        out += '>';
+    }
+    return out;
+}
+
 // With AEnclosing, end tags are matched against the open elements.
 QByteArray PullEvents(QByteArray AXml, QByteArrayView AEnclosing = {})
 {
     TgmXMLPullParser parser(AXml.data(), AXml.size());
     if (!AEnclosing.isEmpty())
         parser.MatchEndTags(AEnclosing);
-    QByteArray out;
-    while (parser.Next() != TgmXMLPullParser::xptEnd) {
-        if (parser.Token() == TgmXMLPullParser::xptEndElement) {
-            out += "</>";
-            continue;
-        }
-        out += '<' + parser.Name().toByteArray();
-        for (int i = 0; i < parser.AttributeCount(); ++i)
-            out += ' ' + parser.AttributeName(i).toByteArray() + '=' + parser.AttributeValue(i).toByteArray();
-        out += '>';
-    }
+    QByteArray out = EventsUntilTheEnd(parser);
     // Elements left open at the end are closed, as in the tree.
     for (int depth = parser.Depth(); depth > 0; --depth)
         out += "</>";
@@ -147,17 +155,7 @@ QByteArray PullEventsInPieces(const QByteArray& AXml, const std::vector<qsizetyp
         parser.Continue(piece.data(), piece.size());
         return true;
     });
-    QByteArray out;
-    while (parser.Next() != TgmXMLPullParser::xptEnd) {
-        if (parser.Token() == TgmXMLPullParser::xptEndElement) {
-            out += "</>";
-            continue;
-        }
-        out += '<' + parser.Name().toByteArray();
-        for (int i = 0; i < parser.AttributeCount(); ++i)
-            out += ' ' + parser.AttributeName(i).toByteArray() + '=' + parser.AttributeValue(i).toByteArray();
-        out += '>';
-    }
+    QByteArray out = EventsUntilTheEnd(parser);
     // The end stays the end, as readers of nested elements ask again.
     if (parser.Next() != TgmXMLPullParser::xptEnd)
         out += "(read on after the end)";
