@@ -407,8 +407,22 @@ BENCHMARK(BM_RemoveSummedLargeArea)->ArgName("close")->Arg(0)->Arg(1)->Unit(benc
 // 5. 100,000 VLOOKUP(C{n},$A$1:$B$100000,2,FALSE) over a 100,000-row table,
 //    a change of a value in the table;
 // 6. 20 COUNTIFs over 1,000,000-row columns, a change in one;
-// 7. 1,000,000 products A{n}*B{n}+C{n}, a change in the middle.
-enum TSingleChangeSet { scsSum, scsCount, scsAverage, scsSliding, scsRunning, scsLookup, scsCountIf, scsProducts };
+// 7. 1,000,000 products A{n}*B{n}+C{n}, a change in the middle;
+// 8. the lookups of set 5, a change of a key in the middle of the table
+//    (to a key that stands earlier: only the lookup of the old key
+//    changes).
+enum TSingleChangeSet
+{
+    scsSum,
+    scsCount,
+    scsAverage,
+    scsSliding,
+    scsRunning,
+    scsLookup,
+    scsCountIf,
+    scsProducts,
+    scsLookupKey
+};
 
 std::unique_ptr<TScaleBook> SingleChangeBook(TSingleChangeSet ASet, int& AChangeRow, int& AChangeColumn)
 {
@@ -436,8 +450,9 @@ std::unique_ptr<TScaleBook> SingleChangeBook(TSingleChangeSet ASet, int& AChange
             },
             [](int ARow) { return QStringLiteral("=SUM($A$1:A%1)").arg(ARow); });
     case scsLookup:
+    case scsLookupKey:
         AChangeRow = 50000;
-        AChangeColumn = 1;
+        AChangeColumn = ASet == scsLookup ? 1 : 0;
         return Build(
             100000, 3,
             [](TScaleBook& ABook) {
@@ -483,4 +498,4 @@ void BM_SingleChange(benchmark::State& AState)
         book->Book.EndUpdate();
     }
 }
-BENCHMARK(BM_SingleChange)->ArgName("set")->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SingleChange)->ArgName("set")->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(5);
