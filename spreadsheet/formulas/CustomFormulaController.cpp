@@ -231,11 +231,13 @@ void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView
     // writes included.
     if (AData && FColumnSums.HasTotals())
         FColumnSums.Forget(AData, ARow, AColumn);
+    const bool marks = !(FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading);
+    TgmSpreadSheetLookupReads::TChange change = LookupChange(AView, TRect(AColumn, ARow, AColumn, ARow), AData);
     if (!FAreaFacts.empty())
-        ForgetAreaFacts(AView, ARow, AColumn);
-    if (FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading)
+        ForgetAreaFacts(AView, AData, ARow, AColumn, marks ? &change : nullptr);
+    if (!marks)
         return;
-    MarkDependentsDirty(AView, TRect(AColumn, ARow, AColumn, ARow), AData);
+    MarkDependentsDirty(change);
     // What INDIRECT or OFFSET read is known only once they run: they are
     // calculated again after every change, which the next pass marks.
     FVolatilePending = !FVolatileFormulas.empty();
@@ -336,15 +338,26 @@ bool TgmSpreadSheetCustomFormulaController::MayBeRead(TgmSpreadSheetCustomView* 
     return read;
 }
 
+TgmSpreadSheetLookupReads::TChange TgmSpreadSheetCustomFormulaController::LookupChange(TgmSpreadSheetCustomView* AView,
+                                                                                       const TRect& AArea,
+                                                                                       IgmSpreadSheetViewData* AData)
+{
+    // The cells of a sheet being freed are not to be read.
+    const bool readable = !FLookupReads.IsEmpty() && AView && !AView->IsDestroying();
+    return TgmSpreadSheetLookupReads::TChange(AView, AArea, readable ? (AData ? AData : ViewData(AView)) : nullptr);
+}
+
 void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea,
                                                                 IgmSpreadSheetViewData* AData)
 {
+    MarkDependentsDirty(LookupChange(AView, AArea, AData));
+}
+
+void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(const TgmSpreadSheetLookupReads::TChange& AChange)
+{
     TMarking marking(*this);
-    // The cells of a sheet being freed are not to be read.
-    const bool readable = !FLookupReads.IsEmpty() && AView && !AView->IsDestroying();
-    const TgmSpreadSheetLookupReads::TChange change{
-        AView, AArea, readable ? (AData ? AData : ViewData(AView)) : nullptr, 0, TuiVariant()};
-    FDependencies.ForEachDependent(AView, AArea, [this, &change](TgmSpreadSheetCustomFormula* ADependent) {
+    const TgmSpreadSheetLookupReads::TChange& change = AChange;
+    FDependencies.ForEachDependent(change.View, change.Area, [this, &change](TgmSpreadSheetCustomFormula* ADependent) {
         // A lookup reading the area only off the line it found stays.
         if (FLookupReads.Unaffected(ADependent, change))
             return;
@@ -920,22 +933,42 @@ TgmSpreadSheetCustomFormulaController::TAreaFact* TgmSpreadSheetCustomFormulaCon
     return FAreaFacts.emplace(key, AMake()).first->second.get();
 }
 
-void TgmSpreadSheetCustomFormulaController::ForgetAreaFacts(TgmSpreadSheetCustomView* AView, int ARow, int AColumn)
+void TgmSpreadSheetCustomFormulaController::ForgetAreaFacts(TgmSpreadSheetCustomView* AView,
+                                                            IgmSpreadSheetViewData* AData, int ARow, int AColumn,
+                                                            TgmSpreadSheetLookupReads::TChange* AChange)
 {
-    std::erase_if(FAreaFacts, [AView, ARow, AColumn](const auto& AFact) {
+    // A fact follows a value put into its area. Array formulas write into
+    // cells as they calculate, and a formula's value is not at hand: then,
+    // and for a sheet being freed, the facts of the cell go.
+    const auto arrays = FArrayFormulas.find(AView);
+    bool follows = AData && AView && !AView->IsDestroying() &&
+                   (arrays == FArrayFormulas.end() || arrays->second->Count() == 0);
+    if (follows) {
+        IgmSpreadSheetCellData* cell = AData->GetCellData(ARow, AColumn);
+        follows = !cell || cell->GetDataType() != cdtFormula;
+    }
+    std::erase_if(FAreaFacts, [&](const auto& AFact) {
         const TAreaFactKey& key = AFact.first;
-        return key.View == AView && ARow >= key.Top && ARow <= key.Bottom && AColumn >= key.Left &&
-               AColumn <= key.Right;
+        if (!(key.View == AView && ARow >= key.Top && ARow <= key.Bottom && AColumn >= key.Left &&
+              AColumn <= key.Right))
+            return false;
+        if (!follows)
+            return true;
+        if (AChange)
+            if (const TgmSpreadSheetKeyIndex* index = AFact.second->KeyIndex())
+                FLookupReads.TakeKeyLines(*AChange, TRect(key.Left, key.Top, key.Right, key.Bottom), *index);
+        return !AFact.second->Follow(*this, AView, AData, ARow, AColumn);
     });
 }
 
 void TgmSpreadSheetCustomFormulaController::LookupRead(TgmSpreadSheetCustomFormula* AFormula,
                                                        TgmSpreadSheetCustomView* AView, const TRect& ATable,
-                                                       bool AVertical, bool AExact, const void* ASite, int ALine)
+                                                       bool AVertical, bool AExact, bool AText, const void* ASite,
+                                                       int ALine)
 {
     // Only an evaluation that FormulaEvaluated ends tells.
     if (FCalculationInProcess && AFormula->IsInController() && AFormula->Iteration() > 0)
-        FLookupReads.Read(AFormula, AView ? AView : AFormula->View(), ATable, AVertical, AExact, ASite, ALine);
+        FLookupReads.Read(AFormula, AView ? AView : AFormula->View(), ATable, AVertical, AExact, AText, ASite, ALine);
 }
 
 IgmSpreadSheetViewData* TgmSpreadSheetCustomFormulaController::ViewDataOf(TgmSpreadSheetCustomView* AView)

@@ -185,15 +185,26 @@ public:
     {
     public:
         virtual ~TAreaFact() = default;
+        // A cell of the area (ARow, AColumn of AView, whose cells AData
+        // gives) changed, to a value that is not a formula: true when the
+        // fact now holds for the cells as they are, false when it goes.
+        virtual bool Follow(TgmSpreadSheetCustomFormulaController&, TgmSpreadSheetCustomView*,
+                            IgmSpreadSheetViewData*, int, int)
+        {
+            return false;
+        }
+        // The fact as an index of a table's key column; nil for none.
+        virtual const TgmSpreadSheetKeyIndex* KeyIndex() const { return nullptr; }
     };
     TAreaFact* AreaFact(TgmSpreadSheetCustomView* AView, const TRect& AArea, int AKind,
                         const std::function<std::unique_ptr<TAreaFact>()>& AMake);
     // While AFormula evaluates: one of its table lookups, whose table
     // argument is the reference token ASite, read the table ATable of AView
     // (nil: the formula's own sheet) only in its keys and on line ALine
-    // (see LookupReads.h); AExact: it looked for the first matching key.
+    // (see LookupReads.h); AExact: it looked for the first matching key;
+    // AText: it looked for a text.
     void LookupRead(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView, const TRect& ATable,
-                    bool AVertical, bool AExact, const void* ASite, int ALine);
+                    bool AVertical, bool AExact, bool AText, const void* ASite, int ALine);
     // The sheet's cell interface (nil for none), remembered for the last
     // sheet while a recalculation runs.
     IgmSpreadSheetViewData* ViewDataOf(TgmSpreadSheetCustomView* AView);
@@ -216,6 +227,13 @@ protected:
     // AData: the sheet's cells, where the caller has them at hand.
     void MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea,
                              IgmSpreadSheetViewData* AData = nullptr);
+    // The same for AChange, which the lookups' records are asked about.
+    void MarkDependentsDirty(const TgmSpreadSheetLookupReads::TChange& AChange);
+    // AChange of AView's area as the lookups' records are asked about it:
+    // with the cells to read when there are records and the sheet is not
+    // being freed.
+    TgmSpreadSheetLookupReads::TChange LookupChange(TgmSpreadSheetCustomView* AView, const TRect& AArea,
+                                                    IgmSpreadSheetViewData* AData);
     // A sheet is about to go: SheetsReordered re-files every formula once it
     // is gone (the references to it are dead and read #REF!).
     void SheetRemoved();
@@ -374,8 +392,11 @@ private:
     std::map<TAreaFactKey, std::unique_ptr<TAreaFact>> FAreaFacts;
     // The facts missing that the running pass asked for once.
     std::set<TAreaFactKey> FAreaFactsAsked;
-    // The facts of areas holding the cell go.
-    void ForgetAreaFacts(TgmSpreadSheetCustomView* AView, int ARow, int AColumn);
+    // The cell changed: the facts of areas holding it follow the change or
+    // go. Before that, AChange (nil: no marking follows) takes what the
+    // indexes of key columns holding it tell of the new key.
+    void ForgetAreaFacts(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AData, int ARow, int AColumn,
+                         TgmSpreadSheetLookupReads::TChange* AChange);
     // What each formula's table lookups read of their tables.
     TgmSpreadSheetLookupReads FLookupReads;
     // KeepDocumentValue's values: few formulas of a document have one, so

@@ -29,22 +29,22 @@ bool AreasMeet(const TRect& A1, const TRect& A2)
 TgmSpreadSheetLookupReads::~TgmSpreadSheetLookupReads() = default;
 
 qint32 TgmSpreadSheetLookupReads::TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical,
-                                              bool AExact, int ASites)
+                                              bool AExact, TKeyKind AKeyKind, int ASites)
 {
     // A column of lookups asks for one table over and over.
     if (FLastTable >= 0) {
         const TTable& last = FTables[size_t(FLastTable)];
         if (last.View == AView && SameArea(last.Area, AArea) && last.Vertical == AVertical && last.Exact == AExact &&
-            last.Sites == ASites)
+            last.KeyKind == AKeyKind && last.Sites == ASites)
             return FLastTable;
     }
     const auto key = std::make_tuple(static_cast<const TgmSpreadSheetCustomView*>(AView), AArea.Left, AArea.Top,
-                                     AArea.Right, AArea.Bottom, AVertical, AExact, ASites);
+                                     AArea.Right, AArea.Bottom, AVertical, AExact, AKeyKind, ASites);
     auto found = FTableNumbers.find(key);
     if (found == FTableNumbers.end()) {
         if (FTables.size() >= MaxTables)
             return -1;
-        FTables.push_back({AView, AArea, AVertical, AExact, ASites});
+        FTables.push_back({AView, AArea, AVertical, AExact, AKeyKind, ASites});
         found = FTableNumbers.emplace(key, qint32(FTables.size() - 1)).first;
     }
     FLastTable = found->second;
@@ -52,18 +52,23 @@ qint32 TgmSpreadSheetLookupReads::TableNumber(TgmSpreadSheetCustomView* AView, c
 }
 
 void TgmSpreadSheetLookupReads::Read(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView,
-                                     const TRect& ATable, bool AVertical, bool AExact, const void* ASite, int ALine)
+                                     const TRect& ATable, bool AVertical, bool AExact, bool AText, const void* ASite,
+                                     int ALine)
 {
     const TRect area = gmSpreadSheetValidateArea(ATable);
+    const TKeyKind kind = AText ? kkText : kkOther;
     auto pending = std::find_if(FPending.rbegin(), FPending.rend(),
                                 [AFormula](const TPending& AItem) { return AItem.Formula == AFormula; });
     if (pending == FPending.rend()) {
-        TPending added{AFormula, TableNumber(AView, area, AVertical, AExact, 0), ALine, false, 0, {}};
+        TPending added{AFormula, TableNumber(AView, area, AVertical, AExact, kkMixed, 0), ALine, kind, false, 0, {}};
         added.Mixed = added.Table < 0;
         FPending.push_back(added);
         pending = FPending.rbegin();
     } else if (!pending->Mixed) {
-        pending->Mixed = pending->Line != ALine || pending->Table != TableNumber(AView, area, AVertical, AExact, 0);
+        pending->Mixed =
+            pending->Line != ALine || pending->Table != TableNumber(AView, area, AVertical, AExact, kkMixed, 0);
+        if (pending->KeyKind != kind)
+            pending->KeyKind = kkMixed;
     }
     if (pending->Mixed)
         return;
@@ -118,7 +123,7 @@ void TgmSpreadSheetLookupReads::Evaluated(TgmSpreadSheetCustomFormula* AFormula,
         return;
     }
     const TTable base = FTables[size_t(told.Table)];
-    const qint32 table = TableNumber(base.View, base.Area, base.Vertical, base.Exact, told.SiteCount);
+    const qint32 table = TableNumber(base.View, base.Area, base.Vertical, base.Exact, told.KeyKind, told.SiteCount);
     // A record of the same reading was checked against the formula's
     // references, which have not changed since (they drop the record).
     const size_t slot = Find(AFormula);
@@ -196,6 +201,12 @@ bool ReadKey(IgmSpreadSheetViewData* AData, int ARow, int AColumn, TuiVariant& A
     }
 }
 
+bool IsErrorCell(IgmSpreadSheetViewData* AData, int ARow, int AColumn)
+{
+    IgmSpreadSheetCellData* cell = AData->GetCellData(ARow, AColumn);
+    return cell && cell->GetDataType() == cdtError;
+}
+
 // A number or a date, not a Boolean, as the lookups compare keys.
 bool KeyIsNumber(const TuiVariant& AValue)
 {
@@ -209,6 +220,30 @@ double KeyNumber(const TuiVariant& AValue)
 
 } // namespace
 
+int TgmSpreadSheetLookupReads::ChangedKey(const TChange& AChange)
+{
+    if (AChange.KeyRead == 0) {
+        const TRect area = gmSpreadSheetValidateArea(AChange.Area);
+        if (ReadKey(AChange.Data, area.Top, area.Left, AChange.Key))
+            AChange.KeyRead = krValue;
+        else
+            AChange.KeyRead = IsErrorCell(AChange.Data, area.Top, area.Left) ? krError : krUnknown;
+    }
+    return AChange.KeyRead;
+}
+
+void TgmSpreadSheetLookupReads::TakeKeyLines(TChange& AChange, const TRect& AColumn,
+                                             const TgmSpreadSheetKeyIndex& AIndex) const
+{
+    if (FCount == 0 || !AChange.Data || AChange.KeyLineCount == TChange::MaxKeyLines ||
+        ChangedKey(AChange) != krValue || AChange.Key.IsString())
+        return;
+    TChange::TKeyLines& lines = AChange.KeyLines[AChange.KeyLineCount];
+    lines.Column = AColumn;
+    if (AIndex.FirstLinesMatching(AChange.Key, lines.Lines, lines.Count))
+        ++AChange.KeyLineCount;
+}
+
 bool TgmSpreadSheetLookupReads::KeyChangeMatters(const TTable& ATable, qint32 AFound, int ALine,
                                                  const TChange& AChange)
 {
@@ -217,18 +252,36 @@ bool TgmSpreadSheetLookupReads::KeyChangeMatters(const TTable& ATable, qint32 AF
         return false;
     if (ALine == AFound || !AChange.Data)
         return true;
-    if (AChange.KeyRead == 0)
-        AChange.KeyRead = ReadKey(AChange.Data, AChange.Area.Top, AChange.Area.Left, AChange.Key) ? 1 : -1;
-    if (AChange.KeyRead < 0)
-        return true;
-    // An earlier key did not match; it matches now only if it may equal
-    // what the lookup looks for, which the found key tells for a number
-    // (a 0 matches a blank too) or a Boolean. Texts may be masks.
+    // An earlier key did not match; it changes what the lookup finds only
+    // if it matches now. An error matches nothing, a formula anything.
+    switch (ChangedKey(AChange)) {
+    case krError: return false;
+    case krUnknown: return true;
+    default: break;
+    }
+    const TuiVariant& changed = AChange.Key;
+    // A text value (a mask, maybe) matches only texts and blanks; a number,
+    // a Boolean or a blank never a text.
+    if (changed.IsString())
+        return ATable.KeyKind != kkOther;
+    if (ATable.KeyKind == kkText)
+        return changed.IsEmptyOrNull();
+    // Every lookup the key can change found its line where a key it
+    // matches stood first.
+    if (ATable.Vertical && ATable.KeyKind == kkOther)
+        for (int i = 0; i < AChange.KeyLineCount; ++i) {
+            const TChange::TKeyLines& lines = AChange.KeyLines[i];
+            if (lines.Column.Left != ATable.Area.Left || lines.Column.Right != ATable.Area.Left ||
+                lines.Column.Top != ATable.Area.Top || lines.Column.Bottom != ATable.Area.Bottom)
+                continue;
+            return std::find(lines.Lines, lines.Lines + lines.Count, AFound) != lines.Lines + lines.Count;
+        }
+    // Else the found key tells for a number (a 0 matches a blank too) or a
+    // Boolean. Texts may be masks.
     TuiVariant found;
     if (!ReadKey(AChange.Data, ATable.Vertical ? AFound : ATable.Area.Top, ATable.Vertical ? ATable.Area.Left : AFound,
                  found))
         return true;
-    const TuiVariant& changed = AChange.Key;
     if (found.IsBoolean())
         return changed.IsBoolean() && changed.BooleanValue() == found.BooleanValue();
     if (!KeyIsNumber(found))

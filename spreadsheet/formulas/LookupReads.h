@@ -14,8 +14,13 @@
 // MarkDependentsDirty then passes over such a formula for a change in the
 // table's other columns off line N. An exact lookup finds the first key
 // that matches: a change of a key after line N leaves it alone too, and so
-// does one before it to a value that cannot match (the key on line N being
-// a number or a Boolean, the new one not equal to it).
+// does one before it to a value that cannot match. Whether it can is told,
+// without reading the key on line N, by the kind of value the lookup looked
+// for (a text matches only texts and blanks, anything else never a text),
+// and for a number, a Boolean or a blank by the index of the key column
+// (TgmSpreadSheetKeyIndex): where the keys the new one matches first stand
+// is where every lookup it can change found its line. Without an index the
+// key on line N is read.
 //
 // A formula has no record (and is dirtied as the index says) until an
 // evaluation gives it one, after its references changed, when its lookups
@@ -36,6 +41,20 @@ class IgmSpreadSheetViewData;
 class TgmSpreadSheetCustomFormula;
 class TgmSpreadSheetCustomView;
 
+// An index of a vertical table's key column kept from one recalculation to
+// the next: where exact lookups find their keys.
+class TgmSpreadSheetKeyIndex
+{
+public:
+    static constexpr int MaxLines = 3;
+    virtual ~TgmSpreadSheetKeyIndex() = default;
+    // The lines (absolute rows) on which an exact lookup looking for a value
+    // that the key AItem (a number, a Boolean or a blank, as a cell gives
+    // it) matches finds its key, as the column stands: at most MaxLines,
+    // the count in ACount. False when the index cannot tell.
+    virtual bool FirstLinesMatching(const TuiVariant& AItem, int (&ALines)[MaxLines], int& ACount) const = 0;
+};
+
 class TgmSpreadSheetLookupReads
 {
 public:
@@ -48,9 +67,9 @@ public:
     // reference token ASite read ATable of AView: its keys and, besides
     // them, at most line ALine of the table (a row of it when AVertical,
     // else a column; -1 for none). AExact: the first matching key was
-    // searched for.
+    // searched for; AText: the value looked for was a text.
     void Read(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AView, const TRect& ATable,
-              bool AVertical, bool AExact, const void* ASite, int ALine);
+              bool AVertical, bool AExact, bool AText, const void* ASite, int ALine);
     // AFormula's outermost evaluation ended: what its lookups told stands
     // for its result. AKeepsRecord false drops its record instead.
     void Evaluated(TgmSpreadSheetCustomFormula* AFormula, bool AKeepsRecord);
@@ -62,13 +81,31 @@ public:
     // they are not to be read), asked about for each formula reading them.
     struct TChange
     {
+        TChange(TgmSpreadSheetCustomView* AView, const TRect& AArea, IgmSpreadSheetViewData* AData)
+            : View(AView), Area(AArea), Data(AData)
+        {
+        }
         TgmSpreadSheetCustomView* View;
         TRect Area;
         IgmSpreadSheetViewData* Data;
         // The new value of a single changed cell, read on first need.
-        mutable int KeyRead = 0; // 1 read, -1 not to be compared
+        mutable int KeyRead = 0; // 0 not yet read, else a TKeyRead
         mutable TuiVariant Key;
+        // Where the keys the new one matches stood before it changed, in
+        // the indexes of key columns holding the cell.
+        struct TKeyLines
+        {
+            TRect Column;
+            int Lines[TgmSpreadSheetKeyIndex::MaxLines];
+            int Count;
+        };
+        static constexpr int MaxKeyLines = 4;
+        TKeyLines KeyLines[MaxKeyLines];
+        int KeyLineCount = 0;
     };
+    // Before a single cell of AIndex's key column AColumn changes for
+    // AChange: what the index tells of the new key, for Unaffected.
+    void TakeKeyLines(TChange& AChange, const TRect& AColumn, const TgmSpreadSheetKeyIndex& AIndex) const;
     // True when AChange cannot change AFormula's result: the formula reads
     // the changed cells only through lookups that found a line outside
     // them, in a table whose keys lie outside them, or whose changed key
@@ -80,14 +117,21 @@ private:
     // A table as read by a formula: with the number of its lookups that
     // told, so that a formula found to read it through lookups alone is
     // not asked again while its lookups tell the same.
+    // What the lookups of a formula looked for: texts, other values, or
+    // both.
+    enum TKeyKind : quint8 { kkMixed, kkOther, kkText };
     struct TTable
     {
         TgmSpreadSheetCustomView* View;
         TRect Area;
         bool Vertical;
         bool Exact;
+        TKeyKind KeyKind;
         int Sites;
     };
+    // A new key read: a value, an error (matches nothing) or a formula
+    // (whose value is not at hand).
+    enum TKeyRead { krValue = 1, krError, krUnknown };
     // Packed to 12 bytes: a column of lookups keeps one per formula. The
     // formula's address takes 48 bits (a formula above them has no record).
 #pragma pack(push, 4)
@@ -111,6 +155,7 @@ private:
         TgmSpreadSheetCustomFormula* Formula;
         qint32 Table; // with no sites
         qint32 Line;
+        TKeyKind KeyKind;
         // Another table or another line was read too.
         bool Mixed;
         // The distinct lookups that told (up to MaxSites).
@@ -119,10 +164,13 @@ private:
         const void* Sites[MaxSites];
     };
     // -1 when there are too many tables.
-    qint32 TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical, bool AExact, int ASites);
+    qint32 TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical, bool AExact,
+                       TKeyKind AKeyKind, int ASites);
     // Whether AChange of the key at ALine (absolute row or column) can
     // change what an exact lookup that found line AFound finds.
     static bool KeyChangeMatters(const TTable& ATable, qint32 AFound, int ALine, const TChange& AChange);
+    // AChange's new key, read on first need (a TKeyRead).
+    static int ChangedKey(const TChange& AChange);
     // Whether the lookups that told are the only references of AFormula
     // touching the table.
     bool OnlyLookupsRead(TgmSpreadSheetCustomFormula* AFormula, const TPending& APending) const;
@@ -136,6 +184,7 @@ private:
     size_t FCount = 0;
     std::vector<TPending> FPending;
     std::vector<TTable> FTables;
-    std::map<std::tuple<const TgmSpreadSheetCustomView*, int, int, int, int, bool, bool, int>, qint32> FTableNumbers;
+    std::map<std::tuple<const TgmSpreadSheetCustomView*, int, int, int, int, bool, bool, TKeyKind, int>, qint32>
+        FTableNumbers;
     qint32 FLastTable = -1;
 };

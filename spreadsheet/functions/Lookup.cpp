@@ -318,29 +318,35 @@ int SearchExact(const TuiVariant& AValue, const TgmLookupLine& ALine)
 // lookups that are not texts: built with one walk over a long column of
 // values, then asked in a step by every lookup of the pass. It answers as
 // SearchExact does: errors and texts never match such a value, a blank
-// matches only the number 0, an empty value only the number 0.
-class TgmExactIndex : public TgmSpreadSheetCustomFormulaController::TAreaFact
+// matches only the number 0, an empty value only the number 0. It keeps
+// what it saw at each place, so that a value put into the column updates it
+// instead of a walk building it again: the key column of a lookup table is
+// edited as much as its other columns.
+class TgmExactIndex : public TgmSpreadSheetCustomFormulaController::TAreaFact, public TgmSpreadSheetKeyIndex
 {
 public:
-    explicit TgmExactIndex(const TgmLookupLine& ALine)
+    TgmExactIndex(const TgmLookupLine& ALine, int ATop)
+        : FTop(ATop), FKinds(size_t(ALine.Length), ikBlank), FValues(size_t(ALine.Length), 0)
     {
         for (int i = 0; i < ALine.Length; ++i) {
             TuiVariant item;
             TgmSpreadSheetFormulaErrorCode code = ecNone;
             ALine.Item(i, item, code);
-            if (code != ecNone || item.IsString())
-                continue;
-            if (item.IsEmptyOrNull()) {
+            if (item.IsEmptyOrNull() && code == ecNone) {
                 if (FBlank < 0)
                     FBlank = i;
+                // The places jumped hold blanks already.
                 i = ALine.NextFilled(i + 1, true) - 1;
-            } else if (item.IsBoolean()) {
-                int& first = item.BooleanValue() ? FTrue : FFalse;
-                if (first < 0)
-                    first = i;
-            } else if (gmIsNumberValue(item)) {
-                FNumbers.try_emplace(gmNumberValue(item), i);
+                continue;
             }
+            double number = 0;
+            const TKind kind = KindOf(item, code, number);
+            FKinds[size_t(i)] = kind;
+            FValues[size_t(i)] = number;
+            if (kind == ikNumber)
+                FNumbers.try_emplace(number, i);
+            else if (kind != ikOther && FirstOf(kind) < 0)
+                FirstOf(kind) = i;
         }
     }
     // Whether the index answers for AValue.
@@ -354,14 +360,120 @@ public:
         if (AValue.IsBoolean())
             return AValue.BooleanValue() ? FTrue : FFalse;
         const double number = AValue.IsEmptyOrNull() ? 0 : gmNumberValue(AValue);
-        const auto found = FNumbers.find(number);
-        const int at = found == FNumbers.end() ? -1 : found->second;
+        const int at = FirstNumber(number);
         if (number != 0 || AValue.IsEmptyOrNull() || FBlank < 0)
             return at;
         return at < 0 ? FBlank : std::min(at, FBlank);
     }
 
+    bool Follow(TgmSpreadSheetCustomFormulaController& AController, TgmSpreadSheetCustomView* AView,
+                IgmSpreadSheetViewData* AData, int ARow, int AColumn) override
+    {
+        const int at = ARow - FTop;
+        if (at < 0 || size_t(at) >= FKinds.size())
+            return false;
+        TuiVariant item;
+        TgmSpreadSheetFormulaErrorCode code = ecNone;
+        AController.GetCellValue(AView, AData, ARow, AColumn, code, item);
+        double number = 0;
+        const TKind kind = KindOf(item, code, number);
+        const TKind wasKind = FKinds[size_t(at)];
+        const double was = FValues[size_t(at)];
+        if (kind == wasKind && (kind != ikNumber || number == was))
+            return true;
+        FKinds[size_t(at)] = kind;
+        FValues[size_t(at)] = number;
+        // The old key's first place moves to its next one.
+        if (wasKind == ikNumber) {
+            const auto first = FNumbers.find(was);
+            if (first != FNumbers.end() && first->second == at) {
+                const int next = NextAfter(at, wasKind, was);
+                if (next < 0)
+                    FNumbers.erase(first);
+                else
+                    first->second = next;
+            }
+        } else if (wasKind != ikOther && FirstOf(wasKind) == at) {
+            FirstOf(wasKind) = NextAfter(at, wasKind, was);
+        }
+        // The new one may stand first now.
+        if (kind == ikNumber) {
+            const auto [first, added] = FNumbers.try_emplace(number, at);
+            if (!added && first->second > at)
+                first->second = at;
+        } else if (kind != ikOther && (FirstOf(kind) < 0 || FirstOf(kind) > at)) {
+            FirstOf(kind) = at;
+        }
+        return true;
+    }
+    const TgmSpreadSheetKeyIndex* KeyIndex() const override { return this; }
+    bool FirstLinesMatching(const TuiVariant& AItem, int (&ALines)[MaxLines], int& ACount) const override
+    {
+        ACount = 0;
+        const auto add = [&](int AAt) {
+            if (AAt >= 0)
+                ALines[ACount++] = FTop + AAt;
+        };
+        if (AItem.IsEmptyOrNull()) {
+            // A blank matches the lookups for 0, which found the first 0 or
+            // blank. (Those for an empty text are texts: see LookupReads.h.)
+            add(FirstNumber(0));
+            add(FBlank);
+            return true;
+        }
+        if (AItem.IsBoolean()) {
+            add(AItem.BooleanValue() ? FTrue : FFalse);
+            return true;
+        }
+        if (!gmIsNumberValue(AItem))
+            return false;
+        const double number = gmNumberValue(AItem);
+        add(FirstNumber(number));
+        // A 0 matches the lookups for 0 that found a blank first.
+        if (number == 0)
+            add(FBlank);
+        return true;
+    }
+
 private:
+    // What a place holds as the index sees it: a blank, a Boolean, a
+    // number, or anything no lookup of a value that is not a text finds (an
+    // error, a text, a number that equals nothing).
+    enum TKind : quint8 { ikBlank, ikTrue, ikFalse, ikNumber, ikOther };
+    static TKind KindOf(const TuiVariant& AItem, TgmSpreadSheetFormulaErrorCode ACode, double& ANumber)
+    {
+        if (ACode != ecNone)
+            return ikOther;
+        if (AItem.IsEmptyOrNull())
+            return ikBlank;
+        if (AItem.IsString())
+            return ikOther;
+        if (AItem.IsBoolean())
+            return AItem.BooleanValue() ? ikTrue : ikFalse;
+        if (!gmIsNumberValue(AItem))
+            return ikOther;
+        ANumber = gmNumberValue(AItem);
+        return std::isnan(ANumber) ? ikOther : ikNumber;
+    }
+    // The first place of a blank or a Boolean.
+    int& FirstOf(TKind AKind) { return AKind == ikBlank ? FBlank : AKind == ikTrue ? FTrue : FFalse; }
+    int FirstNumber(double ANumber) const
+    {
+        const auto found = FNumbers.find(ANumber);
+        return found == FNumbers.end() ? -1 : found->second;
+    }
+    // The first place after AAt holding the same key, or -1.
+    int NextAfter(int AAt, TKind AKind, double ANumber) const
+    {
+        for (size_t i = size_t(AAt) + 1; i < FKinds.size(); ++i)
+            if (FKinds[i] == AKind && (AKind != ikNumber || FValues[i] == ANumber))
+                return int(i);
+        return -1;
+    }
+
+    int FTop;
+    std::vector<TKind> FKinds;
+    std::vector<double> FValues;
     std::unordered_map<double, int> FNumbers;
     int FBlank = -1;
     int FTrue = -1;
@@ -384,7 +496,7 @@ int SearchExactIn(TgmSpreadSheetFormulaResult* Sender, const TuiVariant& AValue,
         const TRect column(area.Left, area.Top, area.Left, area.Top + ALine.Length - 1);
         auto* index = static_cast<const TgmExactIndex*>(controller->AreaFact(
             view ? view : AToken->View(), column, gmExactIndexFact,
-            [&ALine] { return std::make_unique<TgmExactIndex>(ALine); }));
+            [&ALine, &area] { return std::make_unique<TgmExactIndex>(ALine, area.Top); }));
         if (index)
             return index->Find(AValue);
     }
@@ -476,7 +588,7 @@ void PushItem(TgmSpreadSheetFormulaResult* Sender, const TgmLookupLine& ALine, i
 // table then leaves the formula alone. Only a table that is the reference
 // written as the argument tells; one a calculation gave does not.
 void TellTableRead(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetFormulaToken* AParams,
-                   const TgmRangeArgument& ATable, bool AVertical, bool AExact, int AFound)
+                   const TgmRangeArgument& ATable, bool AVertical, bool AExact, bool AText, int AFound)
 {
     TgmSpreadSheetCustomFormula* owner = Sender->Owner();
     TgmSpreadSheetCustomFormulaController* controller = owner ? owner->Controller() : nullptr;
@@ -488,7 +600,7 @@ void TellTableRead(TgmSpreadSheetFormulaResult* Sender, const TgmSpreadSheetForm
     if (!holder || holder->FirstChild() != ATable.Token || ATable.Token->Next() || !ATable.Reference(view, area))
         return;
     const int line = AFound < 0 ? -1 : (AVertical ? area.Top : area.Left) + AFound;
-    controller->LookupRead(owner, view, area, AVertical, AExact, ATable.Token, line);
+    controller->LookupRead(owner, view, area, AVertical, AExact, AText, ATable.Token, line);
 }
 
 // VLOOKUP (AVertical) and HLOOKUP.
@@ -514,7 +626,7 @@ void CalculateTableLookup(TgmSpreadSheetFormulaResult* Sender, TgmSpreadSheetFor
     const int found = rangeLookup != 0 ? SearchAscending(value, first)
                       : AVertical  ? SearchExactIn(Sender, value, table.Token, first)
                                    : SearchExact(value, first);
-    TellTableRead(Sender, AParams, table, AVertical, rangeLookup == 0, found);
+    TellTableRead(Sender, AParams, table, AVertical, rangeLookup == 0, value.IsString(), found);
     if (found < 0) {
         Sender->SetError(ecNA);
         return;

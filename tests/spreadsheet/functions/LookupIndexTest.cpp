@@ -7,7 +7,8 @@
 // recalculation does.
 //
 // A table lookup that found a line is not calculated again for a change in
-// its table's other columns off that line. Lookups of many shapes (exact and
+// its table's other columns off that line, nor for a key changed to a value
+// that cannot match what it looks for. Lookups of many shapes (exact and
 // approximate, VLOOKUP and HLOOKUP, two lookups in one formula, a key or
 // another reference inside the table's result columns, lookups behind IF)
 // follow random edits of both tables, and every value equals what a fresh
@@ -18,6 +19,7 @@
 #include "spreadsheet/model/Options.h"
 
 #include <QRandomGenerator>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,11 +179,73 @@ protected:
             return;
         }
     }
+    // Puts a value into the cell as one undo step.
+    template <typename TSet>
+    void SetAsStep(int ARow, int AColumn, TSet ASet)
+    {
+        TgmSpreadSheetHistoryActionScope action(Book.History(), &TgmSpreadSheetHistoryEditCellAction::Create);
+        ASet(Sheet->CreateCell(ARow, AColumn));
+    }
+    // A key of the vertical table before, at or just after the line where a
+    // lookup's key first stands, made equal to it, a text or a date of it, a
+    // neighbour, a mask, a blank, an empty text, 0, a Boolean, an error or a
+    // formula; or a lookup made to look for a mask or an empty text.
+    void EditKeyAroundFoundLine()
+    {
+        const int lookup = int(Random.bounded(Keys));
+        if (Random.bounded(8) == 0) {
+            static const char* const values[] = {"k*", "?1", "*", "~*", "K2"};
+            if (Random.bounded(3) == 0)
+                SetAsStep(lookup, 3, [](TgmSpreadSheetCell* ACell) { ACell->SetAsString(QString()); });
+            else
+                TypeAsStep(lookup, 3, QString::fromLatin1(values[Random.bounded(5)]));
+            return;
+        }
+        const TuiVariant key = ValueAt(lookup, 3);
+        const QString text = key.ToString();
+        int found = -1;
+        for (int row = 0; row < TableRows && found < 0; ++row)
+            if (ValueAt(row, 0).ToString().compare(text, Qt::CaseInsensitive) == 0)
+                found = row;
+        int row = int(Random.bounded(TableRows));
+        if (found >= 0) {
+            switch (Random.bounded(3)) {
+            case 0: row = found > 0 ? int(Random.bounded(found)) : 0; break;
+            case 1: row = found; break;
+            default: row = std::min(found + 1 + int(Random.bounded(3)), TableRows - 1); break;
+            }
+        }
+        bool isNumber = false;
+        const double number = text.toDouble(&isNumber);
+        switch (Random.bounded(12)) {
+        case 0: TypeAsStep(row, 0, text); break;
+        case 1: SetAsStep(row, 0, [&text](TgmSpreadSheetCell* ACell) { ACell->SetAsString(text); }); break;
+        case 2:
+            if (isNumber)
+                SetAsStep(row, 0, [number](TgmSpreadSheetCell* ACell) { ACell->SetAsDateTime(number); });
+            else
+                TypeAsStep(row, 0, text.toUpper());
+            break;
+        case 3: TypeAsStep(row, 0, isNumber ? QString::number(number + 1) : text + u'x'); break;
+        case 4: TypeAsStep(row, 0, text.isEmpty() ? QStringLiteral("k*") : text.left(1) + u'*'); break;
+        case 5: Sheet->ClearCells(TRect(0, row, 0, row)); break;
+        case 6: SetAsStep(row, 0, [](TgmSpreadSheetCell* ACell) { ACell->SetAsString(QString()); }); break;
+        case 7: TypeAsStep(row, 0, QStringLiteral("0")); break;
+        case 8: TypeAsStep(row, 0, Random.bounded(2) ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); break;
+        case 9: PutErrorAsStep(row, 0, ecNA); break;
+        case 10: TypeAsStep(row, 0, QStringLiteral("=D%1").arg(lookup + 1)); break;
+        default: PutKey(row, 0); break;
+        }
+    }
     // A cell of either table: keys or results.
     void EditTable()
     {
         if (Random.bounded(3) == 0) {
             EditFoundLine();
+            return;
+        }
+        if (Random.bounded(3) == 0) {
+            EditKeyAroundFoundLine();
             return;
         }
         if (Random.bounded(3) == 0) {
@@ -308,6 +372,79 @@ TEST_F(LookupLines, LookupsFollowEveryEditAsAFullRecalculationDoes)
     Controller->AutomaticCalculation();
     ExpectEveryFormulaWalked();
     ExpectFullRecalculationAgrees();
+}
+
+// A key of a table of more than 64 rows changed to every kind of value,
+// before, on and after the lines that lookups of every kind of value found:
+// every lookup shows what a full recalculation gives. The column's index
+// follows each change, and the next change is told by it.
+TEST_F(LookupLines, KeyChangesReachTheLookupsTheyCanChange)
+{
+    // Keys 1..100 in A, with 7 again at A40, a blank at A50 (which the
+    // lookup of 0 finds), 0 at A60, an empty text at A70, TRUE at A80, texts
+    // at A85 and A90, an error at A95.
+    const auto putKeys = [this] {
+        Sheet->ClearCells(TRect(0, 0, 1, 120));
+        for (int row = 0; row < 100; ++row) {
+            if (row != 49)
+                Sheet->CreateCell(row, 0)->SetAsFloat(row == 39 ? 7 : row + 1);
+            Sheet->CreateCell(row, 1)->SetAsFloat(1000 + row);
+        }
+        Sheet->CreateCell(59, 0)->SetAsFloat(0);
+        Sheet->CreateCell(69, 0)->SetAsString(QString());
+        Sheet->CreateCell(79, 0)->SetAsBoolean(true);
+        Sheet->CreateCell(84, 0)->SetAsString(QStringLiteral("kb"));
+        Sheet->CreateCell(89, 0)->SetAsString(QStringLiteral("ka"));
+        Sheet->CreateCell(94, 0)->SetAsError(ecNA);
+    };
+    // What the lookups look for: found and not, numbers, 0, a blank, texts,
+    // masks, an empty text, Booleans, a date.
+    const char* const looked[] = {"7", "0", "", "kA", "k?", "*", "TRUE", "FALSE", "30", "99", "2.5", "=\"\"",
+                                  "=DATE(1900,1,20)"};
+    const int lookups = int(std::size(looked));
+    // The changes: the row (the cells before and after the lines found) and
+    // the new key.
+    const int rows[] = {2, 20, 45, 55, 65, 75, 82, 87, 97};
+    const std::function<void(TgmSpreadSheetCell*)> changes[] = {
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsFloat(7); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsFloat(99); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsFloat(0); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsFloat(2.5); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsDateTime(20); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsString(QStringLiteral("KA")); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsString(QStringLiteral("kz")); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsString(QString()); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsString(QStringLiteral("7")); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsBoolean(true); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsBoolean(false); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsError(ecDivByZero); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetText(QStringLiteral("=3+4"), true); },
+        [this](TgmSpreadSheetCell* ACell) { Sheet->ClearCells(TRect(0, ACell->RowIndex(), 0, ACell->RowIndex())); },
+    };
+    putKeys();
+    for (int i = 0; i < lookups; ++i) {
+        if (looked[i][0])
+            Sheet->CreateCell(i, 3)->SetText(QString::fromLatin1(looked[i]), true);
+        Sheet->CreateCell(i, 4)->SetText(QStringLiteral("=VLOOKUP(D%1,$A$1:$B$100,2,FALSE)").arg(i + 1), true);
+        // A table on the same column from lower down, with its own index.
+        Sheet->CreateCell(i, 5)->SetText(QStringLiteral("=VLOOKUP(D%1,$A$11:$B$100,2,FALSE)").arg(i + 1), true);
+    }
+    Controller->Calculate();
+    for (const int row : rows)
+        for (size_t change = 0; change < std::size(changes); ++change) {
+            SCOPED_TRACE(testing::Message() << "row " << row + 1 << ", change " << change);
+            // Two changes in a row: the second is told by the index as the
+            // first left it.
+            for (const int at : {row, row + 1}) {
+                changes[change](Sheet->CreateCell(at, 0));
+                Controller->AutomaticCalculation();
+                ExpectFullRecalculationAgrees();
+                if (HasFatalFailure())
+                    return;
+            }
+            putKeys();
+            Controller->Calculate();
+        }
 }
 
 // A formula that reads a table's key or result cells beside its lookup is
