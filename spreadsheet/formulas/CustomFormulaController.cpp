@@ -922,12 +922,15 @@ TgmSpreadSheetCustomFormulaController::TAreaFact* TgmSpreadSheetCustomFormulaCon
     TgmSpreadSheetCustomView* AView, const TRect& AArea, int AKind,
     const std::function<std::unique_ptr<TAreaFact>()>& AMake)
 {
-    if (!HoldsNoFormula(AView, AArea))
-        return nullptr;
+    // A fact kept follows every value put into its area and goes when a
+    // formula enters it: only the array formulas, which write into cells as
+    // they calculate, are looked for again.
     const TAreaFactKey key{AView, AKind, AArea.Left, AArea.Top, AArea.Right, AArea.Bottom};
     const auto known = FAreaFacts.find(key);
     if (known != FAreaFacts.end())
-        return known->second.get();
+        return ColumnSumsData(AView, AArea.Top, AArea.Bottom) ? known->second.get() : nullptr;
+    if (!HoldsNoFormula(AView, AArea))
+        return nullptr;
     if (FAreaFactsAsked.insert(key).second)
         return nullptr;
     return FAreaFacts.emplace(key, AMake()).first->second.get();

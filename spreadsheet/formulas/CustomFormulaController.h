@@ -175,7 +175,8 @@ public:
                       bool ABlankMatches, const std::function<bool(int, int)>& AMatches, qint64& ACount);
     // What a worksheet function derives from the cells of a large area (an
     // index of a lookup's column), kept from one recalculation to the next
-    // until a cell of the area changes (or cells move, or a sheet goes).
+    // until a cell of the area changes and the fact cannot follow the
+    // change (a formula put into the area; cells move, or a sheet goes).
     // Given while a recalculation runs, for an area that holds no formula
     // and that no array formula writes into; AMake builds it when a pass
     // asks for it the second time (a pass that calculates one lookup again

@@ -128,6 +128,8 @@ void TgmSpreadSheetLookupReads::Evaluated(TgmSpreadSheetCustomFormula* AFormula,
     // references, which have not changed since (they drop the record).
     const size_t slot = Find(AFormula);
     const bool known = slot != FSlots.size() && FSlots[slot].Table == table;
+    if (known && FSlots[slot].Line == told.Line)
+        return;
     if (table >= 0 && (known || OnlyLookupsRead(AFormula, told)))
         Store(AFormula, table, told.Line);
     else

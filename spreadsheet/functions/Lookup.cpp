@@ -96,7 +96,10 @@ public:
         if (AToken->IsReference() && AToken->ExtractReference(view, FArea)) {
             FIsReference = true;
             FView = view ? view : AToken->View();
-            FData = dynamic_cast<IgmSpreadSheetViewData*>(FView);
+            // The controller keeps the sheet's cells at hand for the pass.
+            TgmSpreadSheetCustomFormulaController* controller =
+                AToken->Owner() ? AToken->Owner()->Controller() : nullptr;
+            FData = controller ? controller->ViewDataOf(FView) : dynamic_cast<IgmSpreadSheetViewData*>(FView);
             AllItems = AVertical ? FArea.Top == 0 && FArea.Bottom >= gmMaxRow
                                  : FArea.Left == 0 && FArea.Right >= gmMaxColumn;
         }
