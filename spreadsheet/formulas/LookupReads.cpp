@@ -177,7 +177,7 @@ bool TgmSpreadSheetLookupReads::Unaffected(const TgmSpreadSheetCustomFormula* AF
     // One key changed.
     if (first != last || (table.Vertical ? area.Right != area.Left : area.Bottom != area.Top))
         return false;
-    return table.Exact && record.Line >= 0 && !KeyChangeMatters(table, record.Line, first, AChange);
+    return table.Exact && !KeyChangeMatters(table, record.Line, first, AChange);
 }
 
 namespace {
@@ -250,12 +250,13 @@ bool TgmSpreadSheetLookupReads::KeyChangeMatters(const TTable& ATable, qint32 AF
                                                  const TChange& AChange)
 {
     // The first match stays the first when a later key changes.
-    if (ALine > AFound)
+    if (AFound >= 0 && ALine > AFound)
         return false;
     if (ALine == AFound || !AChange.Data)
         return true;
-    // An earlier key did not match; it changes what the lookup finds only
-    // if it matches now. An error matches nothing, a formula anything.
+    // An earlier key (or any, when none matched) did not match; it changes
+    // what the lookup finds only if it matches now. An error matches
+    // nothing, a formula anything.
     switch (ChangedKey(AChange)) {
     case krError: return false;
     case krUnknown: return true;
@@ -268,6 +269,8 @@ bool TgmSpreadSheetLookupReads::KeyChangeMatters(const TTable& ATable, qint32 AF
         return ATable.KeyKind != kkOther;
     if (ATable.KeyKind == kkText)
         return changed.IsEmptyOrNull();
+    if (AFound < 0)
+        return true;
     // Every lookup the key can change found its line where a key it
     // matches stood first.
     if (ATable.Vertical && ATable.KeyKind == kkOther)

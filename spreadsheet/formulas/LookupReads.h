@@ -20,7 +20,8 @@
 // and for a number, a Boolean or a blank by the index of the key column
 // (TgmSpreadSheetKeyIndex): where the keys the new one matches first stand
 // is where every lookup it can change found its line. Without an index the
-// key on line N is read.
+// key on line N is read. A lookup that found no line is told by the kind
+// alone.
 //
 // A formula has no record (and is dirtied as the index says) until an
 // evaluation gives it one, after its references changed, when its lookups
@@ -167,7 +168,7 @@ private:
     qint32 TableNumber(TgmSpreadSheetCustomView* AView, const TRect& AArea, bool AVertical, bool AExact,
                        TKeyKind AKeyKind, int ASites);
     // Whether AChange of the key at ALine (absolute row or column) can
-    // change what an exact lookup that found line AFound finds.
+    // change what an exact lookup that found line AFound (-1: none) finds.
     static bool KeyChangeMatters(const TTable& ATable, qint32 AFound, int ALine, const TChange& AChange);
     // AChange's new key, read on first need (a TKeyRead).
     static int ChangedKey(const TChange& AChange);

@@ -399,8 +399,8 @@ TEST_F(LookupLines, KeyChangesReachTheLookupsTheyCanChange)
     };
     // What the lookups look for: found and not, numbers, 0, a blank, texts,
     // masks, an empty text, Booleans, a date.
-    const char* const looked[] = {"7", "0", "", "kA", "k?", "*", "TRUE", "FALSE", "30", "99", "2.5", "=\"\"",
-                                  "=DATE(1900,1,20)"};
+    const char* const looked[] = {"7",  "0",  "",    "kA", "k?", "*",   "TRUE", "FALSE", "30", "99", "2.5",
+                                  "zz", "kz", "101", "=\"\"", "=DATE(1900,1,20)"};
     const int lookups = int(std::size(looked));
     // The changes: the row (the cells before and after the lines found) and
     // the new key.
