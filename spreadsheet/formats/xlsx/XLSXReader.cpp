@@ -407,6 +407,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     // is an ordinary record that its dependents name.
     TgmSpreadSheetFormulaAsTextInfoList list(AReader.SpreadSheet());
     list.SetDocumentLoad(true);
+    list.SetThreads(TgmSpreadSheetXLSXReader::ReadThreads());
     list.SetCellValuesKept(true, AReader.FullCalculationOnLoad());
     list.Reserve(int(std::min<size_t>(FCount, INT_MAX)));
     // What the dependents need of their masters, by master record: a

@@ -102,6 +102,12 @@ public:
         FFullCalculationRequested = AFullCalculationRequested;
     }
 
+    // The threads the formula engine may use to read the records' texts
+    // (a document reader sets the count it reads with); 1: the calling
+    // thread alone.
+    int Threads() const { return FThreads; }
+    void SetThreads(int AValue) { FThreads = std::max(AValue, 1); }
+
     // The value stored with record AIndex's formula (the native format's),
     // null when none was.
     TuiVariant FormulaResult(int AIndex) const;
@@ -140,6 +146,7 @@ private:
     std::function<void(int)> FOnRecordsForgotten;
     // By record index; empty unless a record has a stored value.
     std::vector<TuiVariant> FFormulaResults;
+    int FThreads = 1;
     bool FCellValuesKept = false;
     bool FDocumentLoad = false;
     bool FFullCalculationRequested = false;
