@@ -238,7 +238,7 @@ TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Ap
             // The first blocks hold one chunk each and come from the heap,
             // so that a workbook with few formulas takes little; later ones
             // hold a huge page of chunks.
-            std::size_t bytes = (FChunkBlocks.size() < HeapChunks ? 1 : 32) * sizeof(TChunk);
+            std::size_t bytes = FChunkBlocks.size() < HeapChunks ? sizeof(TChunk) : LargeChunkBlockSize;
             FChunkBlocks.emplace_back();
             FChunkBlocks.back() = {gmAllocateZeroedBlock(bytes), bytes};
             FBlockChunksLeft = bytes / sizeof(TChunk);

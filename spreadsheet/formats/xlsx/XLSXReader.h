@@ -214,6 +214,10 @@ private:
     // that a sheet of formulas costs a page fault per 2 MiB of records, not
     // per 4 KiB.
     static constexpr size_t HeapChunks = 2;
+    // Two huge pages: whole ones, which a smaller block would not be (the
+    // system's allocator would keep it after it is freed).
+    static constexpr size_t LargeChunkBlockSize = 4 * 1024 * 1024;
+    static_assert(LargeChunkBlockSize / sizeof(TChunk) >= 32);
     struct TChunkBlock
     {
         void* Memory;
