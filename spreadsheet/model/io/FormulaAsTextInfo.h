@@ -58,8 +58,8 @@ struct TgmSpreadSheetFormulaAsTextInfo
 class TgmSpreadSheetFormulaAsTextInfoList
 {
 public:
-    explicit TgmSpreadSheetFormulaAsTextInfoList(TgmCustomSpreadSheet* ASpreadSheet) : FSpreadSheet(ASpreadSheet) {}
-    virtual ~TgmSpreadSheetFormulaAsTextInfoList() = default;
+    explicit TgmSpreadSheetFormulaAsTextInfoList(TgmCustomSpreadSheet* ASpreadSheet);
+    virtual ~TgmSpreadSheetFormulaAsTextInfoList();
     TgmSpreadSheetFormulaAsTextInfoList(const TgmSpreadSheetFormulaAsTextInfoList&) = delete;
     TgmSpreadSheetFormulaAsTextInfoList& operator=(const TgmSpreadSheetFormulaAsTextInfoList&) = delete;
 
@@ -124,10 +124,15 @@ public:
     void SetOnRecordsForgotten(std::function<void(int)> AHandler) { FOnRecordsForgotten = std::move(AHandler); }
 
     int Count() const { return int(FItems.size()); }
-    void Reserve(int ACount) { FItems.reserve(size_t(std::max(ACount, 0))); }
+    // Room for ACount records. A large document's records fill fresh
+    // memory whose pages the system clears as they are first written: with
+    // threads to spare (Threads), another thread has them made ahead of the
+    // records.
+    void Reserve(int ACount);
     TgmSpreadSheetFormulaAsTextInfo& Items(int AIndex) { return FItems[size_t(AIndex)]; }
     void Clear()
     {
+        StopMakingPages();
         FItems.clear();
         FFormulaResults.clear();
         FForgotten = FReleasedBytes = 0;
@@ -135,7 +140,12 @@ public:
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
 
 private:
+    // Waits for the thread making the records' pages, if one runs.
+    void StopMakingPages();
+
     TgmCustomSpreadSheet* FSpreadSheet;
+    struct TPageMaker;
+    std::unique_ptr<TPageMaker> FPageMaker;
     // A large document's records fill tens of megabytes once: in huge pages
     // they cost a page fault per 2 MiB rather than per 4 KiB.
     std::vector<TgmSpreadSheetFormulaAsTextInfo, TgmHugePageAllocator<TgmSpreadSheetFormulaAsTextInfo>> FItems;
