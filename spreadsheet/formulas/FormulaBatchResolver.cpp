@@ -29,6 +29,10 @@
 
 namespace {
 
+constexpr int DefaultKeyStretch = 16384;
+std::atomic<int> MinimumKeyStretch{DefaultKeyStretch};
+std::atomic<bool> KeyTexts{true};
+
 // The value a formula's cell holds before the formula takes it, which a
 // reader put there: the value the document kept for the formula. False for
 // none.
@@ -183,7 +187,7 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
         if (info.Master >= 0 && FFirstRepeating == FCount)
             FFirstRepeating = i;
     }
-    if (FBulk && !FParser.R1C1Reference())
+    if (FBulk && !FParser.R1C1Reference() && KeyTexts)
         KeyRecords();
     if (FList.CellValuesKept())
         FUseKept = (allKept && !FList.FullCalculationRequested()) || !FAutomatic;
@@ -196,9 +200,6 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
 }
 
 namespace {
-
-constexpr int DefaultKeyStretch = 16384;
-std::atomic<int> MinimumKeyStretch{DefaultKeyStretch};
 
 // The records of one stretch of the list keyed on their own (a thread
 // each): their keys, numbered in the order they first appear in it.
@@ -222,6 +223,23 @@ bool MayHaveKey(const TgmSpreadSheetFormulaAsTextInfo& AInfo)
            AInfo.Anchor == QPoint(AInfo.Cell->ColumnIndex(), AInfo.Cell->RowIndex());
 }
 
+// The record's text, as FormulaText gives it, in ABuffer: a reader's ASCII
+// text (nearly every formula) is widened into the buffer, so that keying a
+// large list makes no string per record.
+QStringView TextOf(const TgmSpreadSheetFormulaAsTextInfo& AInfo, QString& ABuffer)
+{
+    const QByteArrayView utf8 = AInfo.FormulaUtf8;
+    if (utf8.isEmpty())
+        return AInfo.Formula;
+    if (!std::all_of(utf8.begin(), utf8.end(), [](char AChar) { return quint8(AChar) < 0x80; })) {
+        ABuffer = QString::fromUtf8(utf8);
+        return ABuffer;
+    }
+    ABuffer.resize(utf8.size());
+    std::copy(utf8.begin(), utf8.end(), ABuffer.data());
+    return ABuffer;
+}
+
 // Writes the stretch's own key numbers into AKeyOf (-1 for none). It reads
 // the records and their cells, and writes nothing else that another thread
 // reads: the texts are the same cells' on every thread.
@@ -232,12 +250,12 @@ void KeyStretch(TgmSpreadSheetFormulaAsTextInfoList& AList, TKeyStretch& AStretc
         std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
         const TgmSpreadSheetCustomView* lastView = nullptr;
         QHash<QString, int>* lastKeys = nullptr;
-        QString key;
+        QString key, text;
         std::vector<int> ends;
         for (int i = AStretch.Begin; i < AStretch.End; ++i) {
             const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
             if (!MayHaveKey(info) ||
-                !gmSpreadSheetFormulaTextKey(info.FormulaText(), info.Cell->RowIndex(), info.Cell->ColumnIndex(), key,
+                !gmSpreadSheetFormulaTextKey(TextOf(info, text), info.Cell->RowIndex(), info.Cell->ColumnIndex(), key,
                                              ends))
                 continue;
             const TgmSpreadSheetCustomView* view = info.Cell->View();
@@ -263,6 +281,11 @@ void KeyStretch(TgmSpreadSheetFormulaAsTextInfoList& AList, TKeyStretch& AStretc
 void TgmSpreadSheetFormulaBatchResolver::SetMinimumKeyStretch(int ACount)
 {
     MinimumKeyStretch = ACount > 0 ? ACount : DefaultKeyStretch;
+}
+
+void TgmSpreadSheetFormulaBatchResolver::SetKeyTexts(bool AValue)
+{
+    KeyTexts = AValue;
 }
 
 void TgmSpreadSheetFormulaBatchResolver::KeyRecords()

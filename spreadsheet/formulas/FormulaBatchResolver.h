@@ -54,6 +54,9 @@ public:
     // The fewest records a thread keys (0: the default), a switch for
     // checks: small lists then key on several threads too.
     static void SetMinimumKeyStretch(int ACount);
+    // Whether a document's texts are keyed at all (a switch for checks:
+    // without keys every text is parsed at its own cell).
+    static void SetKeyTexts(bool AValue);
 
 private:
     // Texts that repeat with shifted references ("=A2*B2" in C2, "=A3*B3"

@@ -55,9 +55,14 @@ struct TCellByCell
 
 // The load's error, empty when it succeeded. On one thread the cells are
 // filed one by one, the road the rows filed together are checked against.
-QString LoadWithThreads(TgmSpreadSheet& ABook, const QByteArray& APackage, int AThreads)
+QString LoadWithThreads(TgmSpreadSheet& ABook, const QByteArray& APackage, int AThreads, bool AKeyed = true)
 {
     TReadThreads threads(AThreads);
+    TgmSpreadSheetFormulaBatchResolver::SetKeyTexts(AKeyed);
+    struct TKeysBack
+    {
+        ~TKeysBack() { TgmSpreadSheetFormulaBatchResolver::SetKeyTexts(true); }
+    } keysBack;
     std::optional<TCellByCell> cellByCell;
     if (AThreads == 1)
         cellByCell.emplace();
@@ -132,12 +137,13 @@ QStringList Parts(const QByteArray& APackage)
 }
 
 // Loads the package on one thread and on several, and compares the two
-// books after the load, after a full recalculation and as saved.
-void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& AName)
+// books after the load, after a full recalculation and as saved. Without
+// AKeyedSingle the one thread parses every formula text at its own cell.
+void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& AName, bool AKeyedSingle = true)
 {
     SCOPED_TRACE(AName.toStdString());
     TThreadedBook single;
-    const QString singleError = LoadWithThreads(single, APackage, 1);
+    const QString singleError = LoadWithThreads(single, APackage, 1, AKeyedSingle);
     {
         TThreadedBook several;
         EXPECT_EQ(LoadWithThreads(several, APackage, 5), singleError);
@@ -147,17 +153,27 @@ void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& ANa
         // A part two loads on one thread save differently (one that holds
         // fresh identifiers) is not compared.
         TThreadedBook again;
-        LoadWithThreads(again, APackage, 1);
-        const QStringList reference = Parts(SavedPackage(single));
-        const QStringList repeated = Parts(SavedPackage(again));
-        const QStringList saved = Parts(SavedPackage(several));
-        QStringList expected;
-        for (const QString& part : reference)
-            if (repeated.contains(part))
-                expected += part;
-        EXPECT_GT(expected.size(), 3);
-        for (const QString& part : expected)
-            EXPECT_TRUE(saved.contains(part)) << part.toStdString();
+        LoadWithThreads(again, APackage, 1, AKeyedSingle);
+        if (AKeyedSingle) {
+            const QStringList reference = Parts(SavedPackage(single));
+            const QStringList repeated = Parts(SavedPackage(again));
+            const QStringList saved = Parts(SavedPackage(several));
+            QStringList expected;
+            for (const QString& part : reference)
+                if (repeated.contains(part))
+                    expected += part;
+            EXPECT_GT(expected.size(), 3);
+            for (const QString& part : expected)
+                EXPECT_TRUE(saved.contains(part)) << part.toStdString();
+        } else {
+            // Formulas parsed one by one do not share their programs, which
+            // the writer's runs of copied formulas follow: the saves are
+            // compared as read back.
+            TThreadedBook savedSingle, savedSeveral;
+            EXPECT_EQ(LoadWithThreads(savedSingle, SavedPackage(single), 1), QString());
+            EXPECT_EQ(LoadWithThreads(savedSeveral, SavedPackage(several), 1), QString());
+            EXPECT_EQ(CellsOf(savedSeveral), CellsOf(savedSingle));
+        }
         several.FormulaController()->Calculate();
         again.FormulaController()->Calculate();
         EXPECT_EQ(CellsOf(several), CellsOf(again));
@@ -558,7 +574,8 @@ QByteArray FormulaShapesBook(int ARows, quint32 ASeed, bool AKeepValues)
 TEST(XLSXThreadedRead, FormulasKeyedOnSeveralThreadsReadAsOnOneThread)
 {
     // Values, formula texts and errors after the load, what a save writes
-    // and the values after a full recalculation.
+    // and the values after a full recalculation, keyed on several threads
+    // and parsed one by one on one.
     TSmallKeyStretches stretches;
     for (quint32 seed = 1; seed <= 4; ++seed) {
         const QByteArray package = FormulaShapesBook(250, seed, seed % 2 == 0);
@@ -567,6 +584,8 @@ TEST(XLSXThreadedRead, FormulasKeyedOnSeveralThreadsReadAsOnOneThread)
             TThreadedBook book;
             ASSERT_EQ(LoadWithThreads(book, package, 5), QString());
         }
-        ExpectSameOnEveryThreadCount(package, QStringLiteral("formula shapes, seed %1").arg(seed));
+        // Against the road that keys nothing: the copies the keys give are
+        // the formulas each text parses to.
+        ExpectSameOnEveryThreadCount(package, QStringLiteral("formula shapes, seed %1").arg(seed), false);
     }
 }
