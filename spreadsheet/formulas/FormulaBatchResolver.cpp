@@ -22,8 +22,16 @@
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 namespace {
+
+constexpr int DefaultKeyStretch = 16384;
+std::atomic<int> MinimumKeyStretch{DefaultKeyStretch};
+std::atomic<bool> KeyTexts{true};
 
 // The value a formula's cell holds before the formula takes it, which a
 // reader put there: the value the document kept for the formula. False for
@@ -163,16 +171,9 @@ void TgmSpreadSheetFormulaBatchResolver::Run()
 void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
 {
     FRepeated.assign(size_t(FCount), false);
-    const bool keyed = FBulk && !FParser.R1C1Reference();
-    if (keyed)
-        FKeyOf.assign(size_t(FCount), -1);
     bool allKept = FList.CellValuesKept();
     bool anyStored = false;
     const bool stored = FList.HasFormulaResults();
-    // Names resolve in their sheet: keys hold within one sheet.
-    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
-    const TgmSpreadSheetCustomView* lastView = nullptr;
-    QHash<QString, int>* lastKeys = nullptr;
     for (int i = 0; i < FCount; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
         if (stored && !anyStored && info.Cell)
@@ -185,25 +186,9 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
             FRepeated[size_t(info.Master)] = true;
         if (info.Master >= 0 && FFirstRepeating == FCount)
             FFirstRepeating = i;
-        if (!keyed || !info.Cell || !info.HasFormula() || info.Master >= 0 || info.IsArray || info.IsShared ||
-            info.Anchor != QPoint(info.Cell->ColumnIndex(), info.Cell->RowIndex()) ||
-            !gmSpreadSheetFormulaTextKey(info.FormulaText(), info.Cell->RowIndex(), info.Cell->ColumnIndex(), FKey,
-                                         FEnds))
-            continue;
-        const TgmSpreadSheetCustomView* view = info.Cell->View();
-        if (view != lastView || !lastKeys) {
-            lastView = view;
-            lastKeys = &sheets[view];
-        }
-        QHash<QString, int>& sheetKeys = *lastKeys;
-        auto it = sheetKeys.find(FKey);
-        if (it == sheetKeys.end()) {
-            it = sheetKeys.insert(FKey, int(FKeys.size()));
-            FKeys.emplace_back();
-        }
-        FKeyOf[size_t(i)] = *it;
-        ++FKeys[size_t(*it)].Remaining;
     }
+    if (FBulk && !FParser.R1C1Reference() && KeyTexts)
+        KeyRecords();
     if (FList.CellValuesKept())
         FUseKept = (allKept && !FList.FullCalculationRequested()) || !FAutomatic;
     else if (anyStored && FBulk)
@@ -212,6 +197,157 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
         // calculates them. A paste's formulas moved from where they were
         // calculated.
         FUseKept = !FAutomatic;
+}
+
+namespace {
+
+// The records of one stretch of the list keyed on their own (a thread
+// each): their keys, numbered in the order they first appear in it.
+struct TKeyStretch
+{
+    int Begin = 0;
+    int End = 0;
+    struct TKey
+    {
+        const TgmSpreadSheetCustomView* View;
+        QString Text;
+        int Count;
+    };
+    std::vector<TKey> Keys;
+    std::exception_ptr Error;
+};
+
+bool MayHaveKey(const TgmSpreadSheetFormulaAsTextInfo& AInfo)
+{
+    return AInfo.Cell && AInfo.HasFormula() && AInfo.Master < 0 && !AInfo.IsArray && !AInfo.IsShared &&
+           AInfo.Anchor == QPoint(AInfo.Cell->ColumnIndex(), AInfo.Cell->RowIndex());
+}
+
+// The record's text, as FormulaText gives it, in ABuffer: a reader's ASCII
+// text (nearly every formula) is widened into the buffer, so that keying a
+// large list makes no string per record.
+QStringView TextOf(const TgmSpreadSheetFormulaAsTextInfo& AInfo, QString& ABuffer)
+{
+    const QByteArrayView utf8 = AInfo.FormulaUtf8;
+    if (utf8.isEmpty())
+        return AInfo.Formula;
+    if (!std::all_of(utf8.begin(), utf8.end(), [](char AChar) { return quint8(AChar) < 0x80; })) {
+        ABuffer = QString::fromUtf8(utf8);
+        return ABuffer;
+    }
+    ABuffer.resize(utf8.size());
+    std::copy(utf8.begin(), utf8.end(), ABuffer.data());
+    return ABuffer;
+}
+
+// Writes the stretch's own key numbers into AKeyOf (-1 for none). It reads
+// the records and their cells, and writes nothing else that another thread
+// reads: the texts are the same cells' on every thread.
+void KeyStretch(TgmSpreadSheetFormulaAsTextInfoList& AList, TKeyStretch& AStretch, std::vector<int>& AKeyOf)
+{
+    try {
+        // Names resolve in their sheet: keys hold within one sheet.
+        std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
+        const TgmSpreadSheetCustomView* lastView = nullptr;
+        QHash<QString, int>* lastKeys = nullptr;
+        QString key, text;
+        std::vector<int> ends;
+        for (int i = AStretch.Begin; i < AStretch.End; ++i) {
+            const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
+            if (!MayHaveKey(info) ||
+                !gmSpreadSheetFormulaTextKey(TextOf(info, text), info.Cell->RowIndex(), info.Cell->ColumnIndex(), key,
+                                             ends))
+                continue;
+            const TgmSpreadSheetCustomView* view = info.Cell->View();
+            if (view != lastView || !lastKeys) {
+                lastView = view;
+                lastKeys = &sheets[view];
+            }
+            auto it = lastKeys->find(key);
+            if (it == lastKeys->end()) {
+                it = lastKeys->insert(key, int(AStretch.Keys.size()));
+                AStretch.Keys.push_back({view, key, 0});
+            }
+            AKeyOf[size_t(i)] = *it;
+            ++AStretch.Keys[size_t(*it)].Count;
+        }
+    } catch (...) {
+        AStretch.Error = std::current_exception();
+    }
+}
+
+} // namespace
+
+void TgmSpreadSheetFormulaBatchResolver::SetMinimumKeyStretch(int ACount)
+{
+    MinimumKeyStretch = ACount > 0 ? ACount : DefaultKeyStretch;
+}
+
+void TgmSpreadSheetFormulaBatchResolver::SetKeyTexts(bool AValue)
+{
+    KeyTexts = AValue;
+}
+
+void TgmSpreadSheetFormulaBatchResolver::KeyRecords()
+{
+    FKeyOf.assign(size_t(FCount), -1);
+    // Keying reads every text: a large document's are keyed in stretches on
+    // several threads, which then agree on one number per key, in the order
+    // the keys first appear in the list, as one thread numbers them.
+    const int threads = std::clamp(FCount / MinimumKeyStretch, 1, FList.Threads());
+    std::vector<TKeyStretch> stretches(static_cast<size_t>(threads));
+    for (int t = 0; t < threads; ++t) {
+        stretches[size_t(t)].Begin = int(qint64(FCount) * t / threads);
+        stretches[size_t(t)].End = int(qint64(FCount) * (t + 1) / threads);
+    }
+    std::vector<std::thread> workers;
+    {
+        TuiScopeExit join([&workers] {
+            for (std::thread& worker : workers)
+                worker.join();
+        });
+        size_t started = 1;
+        for (; started < stretches.size(); ++started) {
+            try {
+                workers.emplace_back(KeyStretch, std::ref(FList), std::ref(stretches[started]), std::ref(FKeyOf));
+            } catch (const std::system_error&) {
+                break; // the stretches left are keyed here
+            }
+        }
+        KeyStretch(FList, stretches[0], FKeyOf);
+        for (size_t t = started; t < stretches.size(); ++t)
+            KeyStretch(FList, stretches[t], FKeyOf);
+    }
+    for (const TKeyStretch& stretch : stretches)
+        if (stretch.Error)
+            std::rethrow_exception(stretch.Error);
+    // The first stretch's numbers stand: no key appears before it.
+    FKeys.resize(stretches[0].Keys.size());
+    for (size_t k = 0; k < stretches[0].Keys.size(); ++k)
+        FKeys[k].Remaining = stretches[0].Keys[k].Count;
+    if (stretches.size() == 1)
+        return;
+    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
+    for (size_t k = 0; k < stretches[0].Keys.size(); ++k)
+        sheets[stretches[0].Keys[k].View].insert(stretches[0].Keys[k].Text, int(k));
+    std::vector<int> numbers;
+    for (size_t t = 1; t < stretches.size(); ++t) {
+        const TKeyStretch& stretch = stretches[t];
+        numbers.resize(stretch.Keys.size());
+        for (size_t k = 0; k < stretch.Keys.size(); ++k) {
+            QHash<QString, int>& sheetKeys = sheets[stretch.Keys[k].View];
+            auto it = sheetKeys.find(stretch.Keys[k].Text);
+            if (it == sheetKeys.end()) {
+                it = sheetKeys.insert(stretch.Keys[k].Text, int(FKeys.size()));
+                FKeys.emplace_back();
+            }
+            FKeys[size_t(*it)].Remaining += stretch.Keys[k].Count;
+            numbers[k] = *it;
+        }
+        for (int i = stretch.Begin; i < stretch.End; ++i)
+            if (int& key = FKeyOf[size_t(i)]; key >= 0)
+                key = numbers[size_t(key)];
+    }
 }
 
 void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()

@@ -51,6 +51,13 @@ public:
     // EgmSpreadSheetError for a text that is no formula at all.
     void Run();
 
+    // The fewest records a thread keys (0: the default), a switch for
+    // checks: small lists then key on several threads too.
+    static void SetMinimumKeyStretch(int ACount);
+    // Whether a document's texts are keyed at all (a switch for checks:
+    // without keys every text is parsed at its own cell).
+    static void SetKeyTexts(bool AValue);
+
 private:
     // Texts that repeat with shifted references ("=A2*B2" in C2, "=A3*B3"
     // in C3): the first of a key is parsed, the others take copies.
@@ -62,6 +69,8 @@ private:
     };
 
     void ScanRecords();
+    // The keys of the records (FKeys, FKeyOf), on the list's threads.
+    void KeyRecords();
     void PlaceIndependentRecords();
     void PlaceRepeatingRecords();
     void Finish();

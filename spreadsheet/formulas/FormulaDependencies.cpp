@@ -372,9 +372,6 @@ bool TgmSpreadSheetFormulaDependencies::JoinGroup(TgmSpreadSheetCustomFormula* A
     const TgmSpreadSheetFormulaProgram* program = AFormula->FProgram;
     if (!program || !AFormula->HasOwnerCell() || AFormula->FIsArrayFormula || !AOwnView)
         return false;
-    const auto* sheet = dynamic_cast<const TgmSpreadSheetTableView*>(AOwnView);
-    if (!sheet)
-        return false;
     const qint32 column = AFormula->FAnchorColumn;
     const qint32 rowBlock = AFormula->FAnchorRow >> RowBlockShift;
     std::vector<TNameRead> names;
@@ -408,6 +405,12 @@ bool TgmSpreadSheetFormulaDependencies::JoinGroup(TgmSpreadSheetCustomFormula* A
     if (it != FGroupIndex.end() && FGroups[size_t(it->second)].Names != names)
         return false;
     if (it == FGroupIndex.end()) {
+        // Members are found through their sheet's cells. A group's view was
+        // a sheet when the group was made, so a member joining one skips
+        // the cast (a large load joins millions).
+        const auto* sheet = dynamic_cast<const TgmSpreadSheetTableView*>(AOwnView);
+        if (!sheet)
+            return false;
         if (FFreeGroups.empty() && qint64(FGroups.size()) >= MaxGroups)
             return false;
         qint32 index;

@@ -5,13 +5,23 @@
 #include "spreadsheet/model/references/A1Columns.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 bool IsWordChar(QChar AChar)
 {
-    return AChar.isLetterOrNumber() || AChar == u'_' || AChar == u'.' || AChar == u'$' || AChar == u'\\' ||
-           AChar == u'?';
+    // Nearly every formula is ASCII: its characters are told by a table.
+    static constexpr auto ascii = [] {
+        std::array<bool, 128> table{};
+        for (int c = 0; c < 128; ++c)
+            table[size_t(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                               c == '_' || c == '.' || c == '$' || c == '\\' || c == '?';
+        return table;
+    }();
+    if (AChar.unicode() < 128)
+        return ascii[AChar.unicode()];
+    return AChar.isLetterOrNumber();
 }
 
 // One A1 word: a cell ("B$2"), a column ("$B") or a row ("2", "$2"), on

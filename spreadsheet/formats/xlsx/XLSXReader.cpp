@@ -221,7 +221,14 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* AShee
 
 QString TgmSpreadSheetXLSXFormulaAsTextInfo::Formula() const
 {
-    return QString::fromUtf8(Text);
+    return QString::fromUtf8(Text());
+}
+
+TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ReferenceOf(size_t AIndex) const
+{
+    const auto it = std::lower_bound(FReferences.begin(), FReferences.end(), AIndex,
+                                     [](const std::pair<size_t, TRect>& AEntry, size_t AKey) { return AEntry.first < AKey; });
+    return it != FReferences.end() && it->first == AIndex ? it->second : TRect(-1, -1, -1, -1);
 }
 
 TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Append()
@@ -231,7 +238,7 @@ TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Ap
             // The first blocks hold one chunk each and come from the heap,
             // so that a workbook with few formulas takes little; later ones
             // hold a huge page of chunks.
-            std::size_t bytes = (FChunkBlocks.size() < HeapChunks ? 1 : 32) * sizeof(TChunk);
+            std::size_t bytes = FChunkBlocks.size() < HeapChunks ? sizeof(TChunk) : LargeChunkBlockSize;
             FChunkBlocks.emplace_back();
             FChunkBlocks.back() = {gmAllocateZeroedBlock(bytes), bytes};
             FBlockChunksLeft = bytes / sizeof(TChunk);
@@ -259,6 +266,8 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropRecords()
     FReleasedBlocks = 0;
     FReleasedRecords = 0;
     FSharedFormulas.clear();
+    FReferences.clear();
+    FReferences.shrink_to_fit();
 }
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::ReleaseRecordsBefore(size_t AIndex)
@@ -340,10 +349,13 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* AShee
     info.Column = AColumn;
     info.SharedIndex = quint32(AFormula.SharedIndex);
     if (!AFormula.Text.isEmpty()) {
-        info.Text = KeepText(AFormula.Text);
+        const QByteArrayView text = KeepText(AFormula.Text);
+        info.TextData = text.data();
+        info.TextSize = quint32(text.size());
         info.IsArray = gmXMLSameText(type, "array");
         if (AFormula.HasReference)
-            info.Reference = gmSpreadSheetParseAreaReference(TgmSpreadSheetXLSXReader::DecodeText(AFormula.Reference));
+            FReferences.emplace_back(
+                FCount - 1, gmSpreadSheetParseAreaReference(TgmSpreadSheetXLSXReader::DecodeText(AFormula.Reference)));
         // The master of a shared formula is an ordinary formula that others
         // name; a later master of the same number replaces it.
         if (shared)
@@ -382,13 +394,14 @@ constexpr qint64 MaxLoadedArrayFormulaCells = qint64(1) << 20;
 
 } // namespace
 
-TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ArrayArea(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo)
+TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ArrayArea(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo,
+                                                          const TRect& AReference)
 {
     // The formula's cell is the array's top-left corner whatever the file
     // says. The area is taken from the file, not from the cells read so
     // far: a writer need not keep values for the array's other cells.
     TRect area(AInfo.Column, AInfo.Row, AInfo.Column, AInfo.Row);
-    const TRect& reference = AInfo.Reference;
+    const TRect& reference = AReference;
     if (reference.Right < AInfo.Column || reference.Bottom < AInfo.Row)
         return area;
     const qint64 cells = (qint64(reference.Right) - AInfo.Column + 1) * (qint64(reference.Bottom) - AInfo.Row + 1);
@@ -407,6 +420,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     // is an ordinary record that its dependents name.
     TgmSpreadSheetFormulaAsTextInfoList list(AReader.SpreadSheet());
     list.SetDocumentLoad(true);
+    list.SetThreads(TgmSpreadSheetXLSXReader::ReadThreads());
     list.SetCellValuesKept(true, AReader.FullCalculationOnLoad());
     list.Reserve(int(std::min<size_t>(FCount, INT_MAX)));
     // What the dependents need of their masters, by master record: a
@@ -439,14 +453,15 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         } else if (!info.IsShared) {
             if (cell) {
                 list.AddUtf8(cell, QPoint(cell->ColumnIndex(), cell->RowIndex()),
-                             info.IsArray ? ArrayArea(info) : none, false, info.IsArray, info.Text);
+                             info.IsArray ? ArrayArea(info, ReferenceOf(i)) : none, false, info.IsArray,
+                             info.Text());
                 // The texts were kept in the order of the records.
                 while (textBlockEnds.size() < FTextBlocks.size() &&
-                       !TextBlockHolds(FTextBlocks[textBlockEnds.size()], info.Text))
+                       !TextBlockHolds(FTextBlocks[textBlockEnds.size()], info.Text()))
                     textBlockEnds.push_back(list.Count() - 1);
             }
             if (SharedFormulaIndex(info.SheetIndex, info.SharedIndex) == qsizetype(i))
-                masters[i] = {cell ? list.Count() - 1 : -1, QPoint(info.Column, info.Row), info.Text};
+                masters[i] = {cell ? list.Count() - 1 : -1, QPoint(info.Column, info.Row), info.Text()};
         }
         // The records read go back to the system as the model's are made.
         if (!FKeepRecords)

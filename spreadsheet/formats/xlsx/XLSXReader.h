@@ -96,19 +96,20 @@ private:
 struct TgmSpreadSheetXLSXFormulaAsTextInfo
 {
     TgmSpreadSheetTableView* Sheet = nullptr;
-    int SheetIndex = 0;
+    // The text of the "f" element, decoded (UTF-8); empty for a dependent
+    // of a shared formula. Kept as a pointer and a size: a sheet of
+    // formulas makes millions of records, whose fresh memory is a good part
+    // of its load.
+    const char* TextData = nullptr;
+    quint32 TextSize = 0;
     int Row = 0;
     int Column = 0;
+    int SheetIndex = 0;
     quint32 SharedIndex = 0;
-    // The text of the "f" element, decoded (UTF-8); empty for a dependent
-    // of a shared formula.
-    QByteArrayView Text;
-    // The area of an array formula or of a shared formula's master; the
-    // invalid area (-1 sides) when absent.
-    TRect Reference{-1, -1, -1, -1};
     bool IsArray = false;
     bool IsShared = false;
 
+    QByteArrayView Text() const { return QByteArrayView(TextData, TextSize); }
     // The formula text, "=" first; empty for a dependent of a shared
     // formula.
     QString Formula() const;
@@ -143,6 +144,9 @@ public:
              const TgmSpreadSheetXLSXFormulaElement& AFormula);
     int Count() const { return int(FCount); }
     const TgmSpreadSheetXLSXFormulaAsTextInfo& Items(int AIndex) const { return At(size_t(AIndex)); }
+    // The area of record AIndex's array formula or shared formula's master;
+    // the invalid area (-1 sides) when absent.
+    TRect Reference(int AIndex) const { return ReferenceOf(size_t(AIndex)); }
     // The master of a shared formula, or nullptr.
     const TgmSpreadSheetXLSXFormulaAsTextInfo* GetSharedFormula(int ASheetIndex, quint32 AIndex) const;
     // Parses every formula into its cell once every sheet and name exists:
@@ -165,7 +169,8 @@ private:
     qsizetype SharedFormulaIndex(int ASheetIndex, quint32 AIndex) const;
     // The area of an array formula, anchored at its cell and kept within
     // the cells the sheet uses.
-    static TRect ArrayArea(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo);
+    static TRect ArrayArea(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo, const TRect& AReference);
+    TRect ReferenceOf(size_t AIndex) const;
 
     const TgmSpreadSheetXLSXFormulaAsTextInfo& At(size_t AIndex) const
     {
@@ -209,6 +214,10 @@ private:
     // that a sheet of formulas costs a page fault per 2 MiB of records, not
     // per 4 KiB.
     static constexpr size_t HeapChunks = 2;
+    // Two huge pages: whole ones, which a smaller block would not be (the
+    // system's allocator would keep it after it is freed).
+    static constexpr size_t LargeChunkBlockSize = 4 * 1024 * 1024;
+    static_assert(LargeChunkBlockSize / sizeof(TChunk) >= 32);
     struct TChunkBlock
     {
         void* Memory;
@@ -237,6 +246,9 @@ private:
     qsizetype FTextLeft = 0;
     bool FKeepRecords = false;
     QHash<quint64, size_t> FSharedFormulas;
+    // The areas of the records that have one (few: array formulas and
+    // shared formulas' masters), by record index, ascending.
+    std::vector<std::pair<size_t, TRect>> FReferences;
 };
 
 // A hyperlink read from a sheet; the target is applied after all sheets.

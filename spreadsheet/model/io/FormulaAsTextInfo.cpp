@@ -7,6 +7,11 @@
 #include "spreadsheet/model/SpreadSheet.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+#include <sys/mman.h>
 
 void TgmSpreadSheetFormulaAsTextInfo::LoadFromStream(TuiReader& AReader, TuiVariant& AFormulaResult)
 {
@@ -28,6 +33,85 @@ void TgmSpreadSheetFormulaAsTextInfo::SaveToStream(TuiWriter& AWriter, const Tui
     AWriter.WriteRect(Reference);
 }
 
+// Writes to the huge pages of a block a few pages ahead of the thread that
+// fills it, so that the filling finds its pages made, and the memory held
+// grows as the filling's own would. The pages' contents do not change (a
+// populating write keeps them as they are), so the two threads agree on the
+// filling's progress alone; it stops when asked, and before the block may
+// move.
+struct TgmSpreadSheetFormulaAsTextInfoList::TPageMaker
+{
+    static constexpr size_t Page = size_t(2) * 1024 * 1024;
+    static constexpr size_t Ahead = 4 * Page;
+    std::atomic<bool> Stop{false};
+    // Bytes of the block filled, told at each page.
+    std::atomic<size_t> Filled{0};
+    std::thread Thread;
+
+    void Run(char* ABegin, size_t ABytes)
+    {
+#ifdef MADV_POPULATE_WRITE
+        for (size_t offset = 0; offset < ABytes; offset += Page) {
+            size_t filled = Filled;
+            while (!Stop && offset >= filled + Ahead) {
+                Filled.wait(filled);
+                filled = Filled;
+            }
+            if (Stop)
+                return;
+            madvise(ABegin + offset, std::min(Page, ABytes - offset), MADV_POPULATE_WRITE);
+        }
+#else
+        (void)ABegin;
+        (void)ABytes;
+#endif
+    }
+    void Tell(size_t AFilled)
+    {
+        Filled = AFilled;
+        Filled.notify_one();
+    }
+    ~TPageMaker()
+    {
+        Stop = true;
+        Tell(size_t(-1));
+        if (Thread.joinable())
+            Thread.join();
+    }
+};
+
+TgmSpreadSheetFormulaAsTextInfoList::TgmSpreadSheetFormulaAsTextInfoList(TgmCustomSpreadSheet* ASpreadSheet)
+    : FSpreadSheet(ASpreadSheet)
+{
+}
+
+TgmSpreadSheetFormulaAsTextInfoList::~TgmSpreadSheetFormulaAsTextInfoList() = default;
+
+void TgmSpreadSheetFormulaAsTextInfoList::StopMakingPages()
+{
+    FPageMaker.reset();
+}
+
+void TgmSpreadSheetFormulaAsTextInfoList::Reserve(int ACount)
+{
+    StopMakingPages();
+    FItems.reserve(size_t(std::max(ACount, 0)));
+#ifdef MADV_POPULATE_WRITE
+    // Blocks this large are mapped on their own, at a huge page (see
+    // TgmHugePageAllocator); smaller ones are not worth a thread.
+    const size_t bytes = FItems.capacity() * sizeof(TgmSpreadSheetFormulaAsTextInfo);
+    if (FThreads < 2 || !FItems.empty() || bytes < 2 * TPageMaker::Ahead)
+        return;
+    auto maker = std::make_unique<TPageMaker>();
+    try {
+        maker->Thread = std::thread(&TPageMaker::Run, maker.get(), reinterpret_cast<char*>(FItems.data()), bytes);
+    } catch (const std::system_error&) {
+        return; // the filling makes its own pages
+    }
+    FPageMaker = std::move(maker);
+#endif
+}
+
 TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::Add(TgmSpreadSheetCell* ACell,
                                                                           const QString& AFormula,
                                                                           const TRect& AReference, bool AIsShared,
@@ -42,7 +126,15 @@ TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::Add(TgmSpr
                                                                           const TRect& AReference, bool AIsShared,
                                                                           bool AIsArray, const QString& AFormula)
 {
+    // The block moves when it grows.
+    if (FPageMaker && FItems.size() == FItems.capacity())
+        StopMakingPages();
     TgmSpreadSheetFormulaAsTextInfo& info = FItems.emplace_back();
+    if (FPageMaker) {
+        const size_t filled = FItems.size() * sizeof(TgmSpreadSheetFormulaAsTextInfo);
+        if (filled % TPageMaker::Page < sizeof(TgmSpreadSheetFormulaAsTextInfo))
+            FPageMaker->Tell(filled);
+    }
     info.Cell = ACell;
     info.Anchor = AAnchor;
     info.Reference = AReference;
@@ -82,6 +174,8 @@ TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddFromStr
     TuiVariant result;
     info.LoadFromStream(AReader, result);
     info.Cell = ACell;
+    if (FPageMaker && FItems.size() == FItems.capacity())
+        StopMakingPages();
     FItems.push_back(std::move(info));
     if (!result.IsEmptyOrNull())
         SetFormulaResult(Count() - 1, result);
@@ -105,6 +199,8 @@ void TgmSpreadSheetFormulaAsTextInfoList::SetFormulaResult(int AIndex, const Tui
 
 void TgmSpreadSheetFormulaAsTextInfoList::ForgetRecordsBefore(int AIndex)
 {
+    // Pages given back are not to be made again.
+    StopMakingPages();
     const size_t end = std::min(size_t(std::max(AIndex, 0)), FItems.size());
     if (end <= FForgotten)
         return;
@@ -134,6 +230,7 @@ bool TgmSpreadSheetFormulaAsTextInfoList::HasCell(const TgmSpreadSheetCell* ACel
 
 void TgmSpreadSheetFormulaAsTextInfoList::ResolveReferences()
 {
+    StopMakingPages();
     if (FItems.empty() || !FSpreadSheet)
         return;
     FSpreadSheet->FormulaController()->ResolveFormulas(*this);

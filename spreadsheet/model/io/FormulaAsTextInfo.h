@@ -58,8 +58,8 @@ struct TgmSpreadSheetFormulaAsTextInfo
 class TgmSpreadSheetFormulaAsTextInfoList
 {
 public:
-    explicit TgmSpreadSheetFormulaAsTextInfoList(TgmCustomSpreadSheet* ASpreadSheet) : FSpreadSheet(ASpreadSheet) {}
-    virtual ~TgmSpreadSheetFormulaAsTextInfoList() = default;
+    explicit TgmSpreadSheetFormulaAsTextInfoList(TgmCustomSpreadSheet* ASpreadSheet);
+    virtual ~TgmSpreadSheetFormulaAsTextInfoList();
     TgmSpreadSheetFormulaAsTextInfoList(const TgmSpreadSheetFormulaAsTextInfoList&) = delete;
     TgmSpreadSheetFormulaAsTextInfoList& operator=(const TgmSpreadSheetFormulaAsTextInfoList&) = delete;
 
@@ -102,6 +102,12 @@ public:
         FFullCalculationRequested = AFullCalculationRequested;
     }
 
+    // The threads the formula engine may use to read the records' texts
+    // (a document reader sets the count it reads with); 1: the calling
+    // thread alone.
+    int Threads() const { return FThreads; }
+    void SetThreads(int AValue) { FThreads = std::max(AValue, 1); }
+
     // The value stored with record AIndex's formula (the native format's),
     // null when none was.
     TuiVariant FormulaResult(int AIndex) const;
@@ -118,10 +124,15 @@ public:
     void SetOnRecordsForgotten(std::function<void(int)> AHandler) { FOnRecordsForgotten = std::move(AHandler); }
 
     int Count() const { return int(FItems.size()); }
-    void Reserve(int ACount) { FItems.reserve(size_t(std::max(ACount, 0))); }
+    // Room for ACount records. A large document's records fill fresh
+    // memory whose pages the system clears as they are first written: with
+    // threads to spare (Threads), another thread has them made ahead of the
+    // records.
+    void Reserve(int ACount);
     TgmSpreadSheetFormulaAsTextInfo& Items(int AIndex) { return FItems[size_t(AIndex)]; }
     void Clear()
     {
+        StopMakingPages();
         FItems.clear();
         FFormulaResults.clear();
         FForgotten = FReleasedBytes = 0;
@@ -129,7 +140,12 @@ public:
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
 
 private:
+    // Waits for the thread making the records' pages, if one runs.
+    void StopMakingPages();
+
     TgmCustomSpreadSheet* FSpreadSheet;
+    struct TPageMaker;
+    std::unique_ptr<TPageMaker> FPageMaker;
     // A large document's records fill tens of megabytes once: in huge pages
     // they cost a page fault per 2 MiB rather than per 4 KiB.
     std::vector<TgmSpreadSheetFormulaAsTextInfo, TgmHugePageAllocator<TgmSpreadSheetFormulaAsTextInfo>> FItems;
@@ -140,6 +156,7 @@ private:
     std::function<void(int)> FOnRecordsForgotten;
     // By record index; empty unless a record has a stored value.
     std::vector<TuiVariant> FFormulaResults;
+    int FThreads = 1;
     bool FCellValuesKept = false;
     bool FDocumentLoad = false;
     bool FFullCalculationRequested = false;

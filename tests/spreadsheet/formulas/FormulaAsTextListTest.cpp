@@ -261,6 +261,37 @@ TEST(FormulaAsTextRecords, ReaderTextsPlaceAsTheSameStringsDo)
     }
 }
 
+TEST(FormulaAsTextRecords, RecordsHoldWhatWasWrittenBesideThePagesMadeAhead)
+{
+    // A list large enough that another thread makes its pages ahead of the
+    // records; the records are read back after it grew past its room, and
+    // after the records before the middle were forgotten.
+    TTestFormulaWorkbook book;
+    static const QByteArray text = "=A1*2";
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        TgmSpreadSheetFormulaAsTextInfoList list(&book.Book);
+        list.SetThreads(threads);
+        constexpr int reserved = 300000;
+        list.Reserve(reserved);
+        const int count = reserved + reserved / 3;
+        for (int i = 0; i < count; ++i)
+            list.AddUtf8(nullptr, QPoint(i % 700, i), TRect(i, -i, i % 3, 7), i % 2 == 0, i % 5 == 0, text);
+        auto expectFrom = [&](int AFirst) {
+            int wrong = 0;
+            for (int i = AFirst; i < count; ++i) {
+                const TgmSpreadSheetFormulaAsTextInfo& info = list.Items(i);
+                wrong += info.Anchor != QPoint(i % 700, i) || info.Reference != TRect(i, -i, i % 3, 7) ||
+                         info.IsShared != (i % 2 == 0) || info.IsArray != (i % 5 == 0) || info.FormulaUtf8 != text;
+            }
+            EXPECT_EQ(wrong, 0);
+        };
+        expectFrom(0);
+        list.ForgetRecordsBefore(count / 2);
+        expectFrom(count / 2);
+    }
+}
+
 TEST(FormulaStartingValues, StandUntilWhatTheyReadChanges)
 {
     TTestFormulaWorkbook W;

@@ -324,7 +324,7 @@ void CheckExpected(TgmSpreadSheet& book, TgmSpreadSheetXLSXReader& reader, const
                         if (property == u"formula")
                             EXPECT_EQ(info.Formula(), expected);
                         else
-                            EXPECT_EQ(info.Reference, gmSpreadSheetParseAreaReference(expected));
+                            EXPECT_EQ(reader.Formulas().Reference(i), gmSpreadSheetParseAreaReference(expected));
                     }
                 }
                 EXPECT_TRUE(found);

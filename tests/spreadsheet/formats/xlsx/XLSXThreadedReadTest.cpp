@@ -10,6 +10,7 @@
 #include "spreadsheet/formats/xlsx/XLSXReader.h"
 #include "spreadsheet/formats/zip/Zip.h"
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/FormulaBatchResolver.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/SpreadSheet.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -53,9 +55,14 @@ struct TCellByCell
 
 // The load's error, empty when it succeeded. On one thread the cells are
 // filed one by one, the road the rows filed together are checked against.
-QString LoadWithThreads(TgmSpreadSheet& ABook, const QByteArray& APackage, int AThreads)
+QString LoadWithThreads(TgmSpreadSheet& ABook, const QByteArray& APackage, int AThreads, bool AKeyed = true)
 {
     TReadThreads threads(AThreads);
+    TgmSpreadSheetFormulaBatchResolver::SetKeyTexts(AKeyed);
+    struct TKeysBack
+    {
+        ~TKeysBack() { TgmSpreadSheetFormulaBatchResolver::SetKeyTexts(true); }
+    } keysBack;
     std::optional<TCellByCell> cellByCell;
     if (AThreads == 1)
         cellByCell.emplace();
@@ -130,12 +137,13 @@ QStringList Parts(const QByteArray& APackage)
 }
 
 // Loads the package on one thread and on several, and compares the two
-// books after the load, after a full recalculation and as saved.
-void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& AName)
+// books after the load, after a full recalculation and as saved. Without
+// AKeyedSingle the one thread parses every formula text at its own cell.
+void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& AName, bool AKeyedSingle = true)
 {
     SCOPED_TRACE(AName.toStdString());
     TThreadedBook single;
-    const QString singleError = LoadWithThreads(single, APackage, 1);
+    const QString singleError = LoadWithThreads(single, APackage, 1, AKeyedSingle);
     {
         TThreadedBook several;
         EXPECT_EQ(LoadWithThreads(several, APackage, 5), singleError);
@@ -145,17 +153,27 @@ void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& ANa
         // A part two loads on one thread save differently (one that holds
         // fresh identifiers) is not compared.
         TThreadedBook again;
-        LoadWithThreads(again, APackage, 1);
-        const QStringList reference = Parts(SavedPackage(single));
-        const QStringList repeated = Parts(SavedPackage(again));
-        const QStringList saved = Parts(SavedPackage(several));
-        QStringList expected;
-        for (const QString& part : reference)
-            if (repeated.contains(part))
-                expected += part;
-        EXPECT_GT(expected.size(), 3);
-        for (const QString& part : expected)
-            EXPECT_TRUE(saved.contains(part)) << part.toStdString();
+        LoadWithThreads(again, APackage, 1, AKeyedSingle);
+        if (AKeyedSingle) {
+            const QStringList reference = Parts(SavedPackage(single));
+            const QStringList repeated = Parts(SavedPackage(again));
+            const QStringList saved = Parts(SavedPackage(several));
+            QStringList expected;
+            for (const QString& part : reference)
+                if (repeated.contains(part))
+                    expected += part;
+            EXPECT_GT(expected.size(), 3);
+            for (const QString& part : expected)
+                EXPECT_TRUE(saved.contains(part)) << part.toStdString();
+        } else {
+            // Formulas parsed one by one do not share their programs, which
+            // the writer's runs of copied formulas follow: the saves are
+            // compared as read back.
+            TThreadedBook savedSingle, savedSeveral;
+            EXPECT_EQ(LoadWithThreads(savedSingle, SavedPackage(single), 1), QString());
+            EXPECT_EQ(LoadWithThreads(savedSeveral, SavedPackage(several), 1), QString());
+            EXPECT_EQ(CellsOf(savedSeveral), CellsOf(savedSingle));
+        }
         several.FormulaController()->Calculate();
         again.FormulaController()->Calculate();
         EXPECT_EQ(CellsOf(several), CellsOf(again));
@@ -406,5 +424,168 @@ TEST(XLSXThreadedRead, DamagedSheetsReadAsOnOneThread)
         const QString singleError = LoadWithThreads(single, package, 1);
         EXPECT_EQ(LoadWithThreads(several, package, 4), singleError);
         EXPECT_EQ(CellsOf(several), CellsOf(single));
+    }
+}
+
+namespace {
+
+// Keys formula texts in stretches of a few records for the test's span, so
+// that a small book's formulas are keyed on several threads.
+struct TSmallKeyStretches
+{
+    TSmallKeyStretches() { TgmSpreadSheetFormulaBatchResolver::SetMinimumKeyStretch(7); }
+    ~TSmallKeyStretches() { TgmSpreadSheetFormulaBatchResolver::SetMinimumKeyStretch(0); }
+};
+
+// A workbook of three sheets whose columns D on hold formulas of many
+// shapes, each kept for a random run of rows (so that runs of one shape
+// cross the stretches the keying cuts), among shared and array formulas,
+// texts that are no good formula, and kept values or none.
+QByteArray FormulaShapesBook(int ARows, quint32 ASeed, bool AKeepValues)
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    std::mt19937 random(ASeed);
+    auto pick = [&](int AUpTo) { return int(random() % quint32(AUpTo)); };
+    const QByteArray names[] = {"Sheet1", "Sheet2", "Sheet 3"};
+    std::vector<std::pair<QByteArray, QByteArray>> parts = {
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+    };
+    QByteArray sheets, relationships = "<Relationships>";
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        sheets += "<sheet name=\"" + names[i - 1] + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        relationships += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet" +
+                         n + ".xml\"/>";
+    }
+    relationships += "<Relationship Id=\"rIdS\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                     "</Relationships>";
+    // A workbook name, and a name of one spelling on two sheets that reads
+    // different cells on each: a key holds within its sheet only.
+    parts.emplace_back("xl/workbook.xml",
+                       "<workbook " + main + "><sheets>" + sheets + "</sheets><definedNames>"
+                       "<definedName name=\"Rate\">Sheet1!$B$2</definedName>"
+                       "<definedName name=\"Local\" localSheetId=\"0\">Sheet1!$A$1:$A$20</definedName>"
+                       "<definedName name=\"Local\" localSheetId=\"1\">Sheet2!$B$1:$B$5</definedName>"
+                       "<definedName name=\"Twice\">Sheet1!$A$3*2</definedName>"
+                       "</definedNames></workbook>");
+    parts.emplace_back("xl/_rels/workbook.xml.rels", relationships);
+    parts.emplace_back("xl/sharedStrings.xml", "<sst " + main + "><si><t>apple</t></si><si><t>pear</t></si></sst>");
+    // Formula texts at row R (as markup), by shape.
+    const std::function<QByteArray(const QByteArray&, int)> shapes[] = {
+        [](const QByteArray& R, int) { return "A" + R + "*2+B" + R; },
+        [](const QByteArray& R, int) { return "$A$1+A" + R; },
+        [](const QByteArray& R, int) { return "A$1*$B" + R + "-B$2"; },
+        [](const QByteArray& R, int ARow) { return "SUM(A" + R + ":B" + QByteArray::number(ARow + 5) + ")"; },
+        [](const QByteArray& R, int) { return "SUM($A$1:A" + R + ")/COUNT($B$1:$B" + R + ")"; },
+        [](const QByteArray& R, int) { return "Sheet2!A" + R + "+'Sheet 3'!B" + R; },
+        [](const QByteArray& R, int) { return "Rate*A" + R + "+SUM(Local)+Twice"; },
+        [](const QByteArray& R, int) { return "IF(A" + R + "&gt;50,\"big \"\"one\"\"\",\"sm&amp;ll\")"; },
+        [](const QByteArray& R, int) { return "ROUND(A" + R + "/7,2)&amp;\"\xc3\xbc\"&amp;C" + R; },
+        [](const QByteArray& R, int) { return "#DIV/0!+A" + R; },
+        [](const QByteArray& R, int) { return "IFERROR(1/(A" + R + "-A" + R + "),NA())"; },
+        [](const QByteArray& R, int) { return "VLOOKUP(A" + R + ",$A$1:$B$40,2,FALSE)"; },
+        [](const QByteArray& R, int) { return "SUM(A" + R + ""; },
+        [](const QByteArray& R, int) { return "A" + R + "+"; },
+        [](const QByteArray& R, int) { return "Nobody+A" + R; },
+        [](const QByteArray&, int) { return QByteArray("1+2*3"); },
+        [](const QByteArray& R, int) { return "SUM(A:A)-B" + R; },
+        [](const QByteArray& R, int) { return "MAX(A" + R + ",B" + R + ",LEN(C" + R + "))"; },
+        [](const QByteArray& R, int) { return "A" + R + "&gt;=B" + R + "*-1%"; },
+        // The formula above in the first formula column: a chain of
+        // formulas, read before the rows below.
+        [](const QByteArray&, int ARow) { return ARow > 1 ? "D" + QByteArray::number(ARow - 1) + "+1" : "1"; },
+        [](const QByteArray& R, int) { return "Sheet1!XFD" + R + "+A" + R; },
+        [](const QByteArray& R, int) { return "SUM(Sheet1:Sheet2!A" + R + ")"; },
+    };
+    const int shapeCount = int(std::size(shapes));
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        QByteArray rows;
+        int sharedIndex = 0;
+        int sharedLeft = 0;
+        std::vector<int> shapeOf(10), runLeft(10, 0);
+        std::vector<int> arrayCovers(10, 0);
+        for (int row = 1; row <= ARows; ++row) {
+            const QByteArray r = QByteArray::number(row);
+            rows += "<row r=\"" + r + "\">";
+            rows += "<c r=\"A" + r + "\"><v>" + QByteArray::number(pick(100)) + "</v></c>";
+            rows += "<c r=\"B" + r + "\"><v>" + QByteArray::number(pick(1000) / 8.0) + "</v></c>";
+            rows += "<c r=\"C" + r + "\" t=\"s\"><v>" + QByteArray::number(pick(2)) + "</v></c>";
+            for (int column = 3; column < 13; ++column) {
+                const int slot = column - 3;
+                const QByteArray ref = QByteArray(1, char('A' + column)) + r;
+                const QByteArray kept = AKeepValues || pick(20) != 0
+                                            ? "<v>" + QByteArray::number(pick(50)) + "</v>"
+                                            : QByteArray();
+                if (arrayCovers[size_t(slot)] > 0) {
+                    --arrayCovers[size_t(slot)];
+                    rows += "<c r=\"" + ref + "\"><v>0</v></c>";
+                    continue;
+                }
+                if (column == 12) {
+                    // Shared formulas in groups of random length.
+                    if (sharedLeft == 0) {
+                        sharedLeft = 1 + pick(30);
+                        rows += "<c r=\"" + ref + "\"><f t=\"shared\" ref=\"" + ref + ":M" +
+                                QByteArray::number(row + sharedLeft - 1) + "\" si=\"" +
+                                QByteArray::number(sharedIndex++) + "\">" + shapes[pick(shapeCount)](r, row) + "</f>" +
+                                kept + "</c>";
+                    } else {
+                        rows += "<c r=\"" + ref + "\"><f t=\"shared\" si=\"" + QByteArray::number(sharedIndex - 1) +
+                                "\"/>" + kept + "</c>";
+                    }
+                    --sharedLeft;
+                    continue;
+                }
+                if (column == 11 && pick(25) == 0 && row + 2 <= ARows) {
+                    rows += "<c r=\"" + ref + "\"><f t=\"array\" ref=\"" + ref + ":L" + QByteArray::number(row + 2) +
+                            "\">A" + r + ":A" + QByteArray::number(row + 2) + "*B" + r + ":B" +
+                            QByteArray::number(row + 2) + "</f>" + kept + "</c>";
+                    arrayCovers[size_t(slot)] = 2;
+                    continue;
+                }
+                if (runLeft[size_t(slot)] == 0) {
+                    shapeOf[size_t(slot)] = pick(shapeCount);
+                    runLeft[size_t(slot)] = 1 + pick(60);
+                }
+                --runLeft[size_t(slot)];
+                if (pick(15) == 0) {
+                    rows += "<c r=\"" + ref + "\"><v>" + QByteArray::number(pick(9)) + "</v></c>";
+                    continue;
+                }
+                // Now and then a cell of another shape breaks the run.
+                const int shape = pick(10) == 0 ? pick(shapeCount) : shapeOf[size_t(slot)];
+                const QByteArray type = shape == 7 || shape == 8 ? " t=\"str\"" : QByteArray();
+                rows += "<c r=\"" + ref + "\"" + type + "><f>" + shapes[shape](r, row) + "</f>" + kept + "</c>";
+            }
+            rows += "</row>";
+        }
+        parts.emplace_back("xl/worksheets/sheet" + QByteArray::number(sheet) + ".xml",
+                           "<worksheet " + main + "><sheetData>" + rows + "</sheetData></worksheet>");
+    }
+    return gmTestZipPackage(parts);
+}
+
+} // namespace
+
+TEST(XLSXThreadedRead, FormulasKeyedOnSeveralThreadsReadAsOnOneThread)
+{
+    // Values, formula texts and errors after the load, what a save writes
+    // and the values after a full recalculation, keyed on several threads
+    // and parsed one by one on one.
+    TSmallKeyStretches stretches;
+    for (quint32 seed = 1; seed <= 4; ++seed) {
+        const QByteArray package = FormulaShapesBook(250, seed, seed % 2 == 0);
+        {
+            // The bad texts are kept as they are: the load succeeds.
+            TThreadedBook book;
+            ASSERT_EQ(LoadWithThreads(book, package, 5), QString());
+        }
+        // Against the road that keys nothing: the copies the keys give are
+        // the formulas each text parses to.
+        ExpectSameOnEveryThreadCount(package, QStringLiteral("formula shapes, seed %1").arg(seed), false);
     }
 }
