@@ -30,6 +30,11 @@ public:
     }
     quint64 Peek() const { return FBuffer; }
     // n <= what the last refill left.
+    void Skip(int n)
+    {
+        FBuffer >>= n;
+        FCount -= n;
+    }
     quint32 Take(int n)
     {
         const quint32 value = quint32(FBuffer & ((quint64(1) << n) - 1));
@@ -75,6 +80,24 @@ public:
     // False for code lengths that over-subscribe the code space.
     bool Build(const quint8* ALengths, int ACount)
     {
+        return Fill(ALengths, ACount, [](int ASymbol, int ALength) { return quint16(ASymbol << 4 | ALength); });
+    }
+
+    // The next symbol, or -1 where no code matches; bits refilled before.
+    int Decode(TDeflateBits& ABits) const
+    {
+        const quint16 entry = FTable[ABits.Peek() & (FTable.size() - 1)];
+        if ((entry & 15) == 0)
+            return -1;
+        ABits.Take(entry & 15);
+        return entry >> 4;
+    }
+
+protected:
+    // The table of the code, each entry AEntry(symbol, code length).
+    template <typename TEntry>
+    bool Fill(const quint8* ALengths, int ACount, TEntry&& AEntry)
+    {
         int counts[16] = {};
         for (int i = 0; i < ACount; ++i)
             ++counts[ALengths[i]];
@@ -104,25 +127,59 @@ public:
             int reversed = 0;
             for (int i = 0; i < length; ++i, code >>= 1)
                 reversed = reversed << 1 | (code & 1);
+            const quint16 entry = AEntry(symbol, length);
             for (size_t at = size_t(reversed); at < FTable.size(); at += size_t(1) << length)
-                FTable[at] = quint16(symbol << 4 | length);
+                FTable[at] = entry;
         }
         return true;
     }
 
-    // The next symbol, or -1 where no code matches; bits refilled before.
-    int Decode(TDeflateBits& ABits) const
-    {
-        const quint16 entry = FTable[ABits.Peek() & (FTable.size() - 1)];
-        if ((entry & 15) == 0)
-            return -1;
-        ABits.Take(entry & 15);
-        return entry >> 4;
-    }
-
-private:
     std::vector<quint16> FTable;
     int FMaxLength = 0;
+};
+
+// The literal and length code, or the distance code, of a block for walking
+// over its symbols: each entry says what the code stands for and how many
+// bits it takes with its extra bits, so that a match is passed over with two
+// look-ups and no arithmetic. 0 where no code begins, or for a symbol no
+// stream may hold.
+class TSkipCode : public THuffmanCode
+{
+public:
+    static constexpr quint16 Literal = 0x100;
+    static constexpr quint16 Length = 0x200;
+    static constexpr quint16 End = 0x400;
+    static constexpr quint16 Distance = 0x800;
+    static constexpr quint16 BitsMask = 0xFF;
+
+    bool BuildLiterals(const quint8* ALengths, int ACount)
+    {
+        return Fill(ALengths, ACount, [](int ASymbol, int ALength) -> quint16 {
+            if (ASymbol < 256)
+                return quint16(Literal | ALength);
+            if (ASymbol == 256)
+                return quint16(End | ALength);
+            // Lengths 265-284 carry 1 to 5 extra bits, four codes each;
+            // 286 and 287 stand for nothing.
+            if (ASymbol >= 286)
+                return 0;
+            const int extra = ASymbol >= 265 && ASymbol < 285 ? (ASymbol - 261) / 4 : 0;
+            return quint16(Length | (ALength + extra));
+        });
+    }
+
+    bool BuildDistances(const quint8* ALengths, int ACount)
+    {
+        // Distances 4-29 carry 1 to 13 extra bits, two codes each; 30 and
+        // 31 stand for nothing.
+        return Fill(ALengths, ACount, [](int ASymbol, int ALength) -> quint16 {
+            if (ASymbol >= 30)
+                return 0;
+            return quint16(Distance | (ALength + (ASymbol >= 4 ? ASymbol / 2 - 1 : 0)));
+        });
+    }
+
+    quint16 Lookup(quint64 ABits) const { return FTable[ABits & (FTable.size() - 1)]; }
 };
 
 constexpr int kEndOfBlock = 256;
@@ -130,36 +187,47 @@ constexpr int kMaxLiteralLength = 286;
 constexpr int kMaxDistance = 30;
 
 // Walks the symbols of one compressed block up to its end-of-block code.
-bool SkipSymbols(TDeflateBits& ABits, const THuffmanCode& ALiterals, const THuffmanCode& ADistances)
+// A refill leaves at least 56 bits: three literals (15 bits each at most),
+// or a length and a distance with their extra bits (48 at most).
+bool SkipSymbols(TDeflateBits& ABits, const TSkipCode& ALiterals, const TSkipCode& ADistances)
 {
     for (;;) {
         if (ABits.Overrun())
             return false;
         ABits.Refill();
-        const int symbol = ALiterals.Decode(ABits);
-        if (symbol < kEndOfBlock) {
-            if (symbol < 0)
+        quint16 entry = ALiterals.Lookup(ABits.Peek());
+        if (entry & TSkipCode::Literal) {
+            ABits.Skip(entry & TSkipCode::BitsMask);
+            entry = ALiterals.Lookup(ABits.Peek());
+            if (entry & TSkipCode::Literal) {
+                ABits.Skip(entry & TSkipCode::BitsMask);
+                entry = ALiterals.Lookup(ABits.Peek());
+                if (entry & TSkipCode::Literal) {
+                    ABits.Skip(entry & TSkipCode::BitsMask);
+                    continue;
+                }
+            }
+            // What follows may be a match: the bits for all of it.
+            ABits.Refill();
+        }
+        if (entry & TSkipCode::Length) {
+            ABits.Skip(entry & TSkipCode::BitsMask);
+            const quint16 distance = ADistances.Lookup(ABits.Peek());
+            if (!(distance & TSkipCode::Distance))
                 return false;
+            ABits.Skip(distance & TSkipCode::BitsMask);
             continue;
         }
-        if (symbol == kEndOfBlock)
+        if (entry & TSkipCode::End) {
+            ABits.Skip(entry & TSkipCode::BitsMask);
             return true;
-        if (symbol >= kMaxLiteralLength)
-            return false;
-        // Lengths 265-284 carry 1 to 5 extra bits, four codes each.
-        if (symbol >= 265 && symbol < 285)
-            ABits.Take((symbol - 261) / 4);
-        const int distance = ADistances.Decode(ABits);
-        if (distance < 0 || distance >= kMaxDistance)
-            return false;
-        // Distances 4-29 carry 1 to 13 extra bits, two codes each.
-        if (distance >= 4)
-            ABits.Take(distance / 2 - 1);
+        }
+        return false;
     }
 }
 
 // The code tables of a dynamic block, from its header.
-bool ReadDynamicCodes(TDeflateBits& ABits, THuffmanCode& ALiterals, THuffmanCode& ADistances)
+bool ReadDynamicCodes(TDeflateBits& ABits, TSkipCode& ALiterals, TSkipCode& ADistances)
 {
     static constexpr quint8 kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
     ABits.Refill();
@@ -206,8 +274,8 @@ bool ReadDynamicCodes(TDeflateBits& ABits, THuffmanCode& ALiterals, THuffmanCode
         std::fill(lengths + i, lengths + i + repeat, value);
         i += repeat;
     }
-    return lengths[kEndOfBlock] != 0 && ALiterals.Build(lengths, literals) &&
-           ADistances.Build(lengths + literals, distances);
+    return lengths[kEndOfBlock] != 0 && ALiterals.BuildLiterals(lengths, literals) &&
+           ADistances.BuildDistances(lengths + literals, distances);
 }
 
 // Where the stream's last block starts and where it ends, in bits.
@@ -220,10 +288,10 @@ struct TLastBlock
 bool FindLastBlock(const uchar* AData, qint64 ASize, TLastBlock& ALast)
 {
     TDeflateBits bits(AData, ASize);
-    THuffmanCode literals;
-    THuffmanCode distances;
-    THuffmanCode fixedLiterals;
-    THuffmanCode fixedDistances;
+    TSkipCode literals;
+    TSkipCode distances;
+    TSkipCode fixedLiterals;
+    TSkipCode fixedDistances;
     bool fixedBuilt = false;
     for (;;) {
         bits.Refill();
@@ -240,9 +308,9 @@ bool FindLastBlock(const uchar* AData, qint64 ASize, TLastBlock& ALast)
                 std::fill(lengths + 144, lengths + 256, 9);
                 std::fill(lengths + 256, lengths + 280, 7);
                 std::fill(lengths + 280, lengths + 288, 8);
-                fixedLiterals.Build(lengths, 288);
+                fixedLiterals.BuildLiterals(lengths, 288);
                 std::fill(lengths, lengths + 32, 5);
-                fixedDistances.Build(lengths, 32);
+                fixedDistances.BuildDistances(lengths, 32);
                 fixedBuilt = true;
             }
             ok = SkipSymbols(bits, fixedLiterals, fixedDistances);
