@@ -102,7 +102,7 @@ const QByteArray& SheetPart()
 
 // The sheet part of that save alone through the compressing stream: how much
 // of the save is deflate, at the compression level given (the level of the
-// save's default and the faster and denser ones around it).
+// save's default and the faster and denser ones around it, 1 to 6).
 void BM_DeflateSheetPart(benchmark::State& state)
 {
     gmBench::EnsureApplication();
@@ -165,11 +165,17 @@ BENCHMARK(BM_WriteXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_DeflateSheetPart)
     ->Arg(gmZIPDeflateLevel)
     ->Arg(1)
+    ->Arg(2)
     ->Arg(3)
+    ->Arg(5)
     ->Arg(6)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
 BENCHMARK(BM_ZlibSheetPart)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_LibdeflateWholeSheetPart)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LibdeflateWholeSheetPart)
+    ->DenseRange(1, 6)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_SaveXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
