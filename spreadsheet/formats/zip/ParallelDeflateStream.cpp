@@ -98,6 +98,8 @@ struct TgmParallelDeflateStream::TShared
     // Chunk buffers given back by finished jobs: fresh megabytes cost page
     // faults on every touch, reused ones do not.
     std::vector<QByteArray> SpareInputs;
+    // And their outputs, once joined to the data.
+    std::vector<QByteArray> SpareOutputs;
     bool Stop = false;
     int Level = 0;
     // The caller's own, for chunks it compresses itself.
@@ -190,12 +192,16 @@ void TgmParallelDeflateStream::Submit(bool last)
     job->Input = std::move(FChunk);
     FChunk = QByteArray();
     TShared& shared = *FShared;
-    if (!last) {
+    {
         std::lock_guard lock(shared.Mutex);
-        if (!shared.SpareInputs.empty()) {
+        if (!last && !shared.SpareInputs.empty()) {
             FChunk = std::move(shared.SpareInputs.back());
             shared.SpareInputs.pop_back();
             FChunk.resize(0);
+        }
+        if (!shared.SpareOutputs.empty()) {
+            job->Output = std::move(shared.SpareOutputs.back());
+            shared.SpareOutputs.pop_back();
         }
     }
     if (!last && FChunk.capacity() < ChunkSize)
@@ -256,8 +262,10 @@ void TgmParallelDeflateStream::Collect(bool all)
             throw EgmZIPWriterError(sgmZIPCompressionError.Text());
         FData.append(front->Output);
         FCrc = quint32(crc32_combine(FCrc, front->Crc, z_off_t(front->Input.size())));
-        if (front->Input.capacity() >= ChunkSize)
+        if (front->Input.capacity() >= ChunkSize) {
             shared.SpareInputs.push_back(std::move(front->Input));
+            shared.SpareOutputs.push_back(std::move(front->Output));
+        }
         shared.Jobs.pop_front();
     }
 }
