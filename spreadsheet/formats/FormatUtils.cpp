@@ -305,6 +305,16 @@ void TgmSpreadSheetHashTableItemList::Insert(int AIndex, TgmHashTableItem* AItem
     FItems.insert(FItems.begin() + AIndex, AItem);
 }
 
+void TgmSpreadSheetHashTableItemList::Replace(int AIndex, TgmHashTableItem* AItem)
+{
+    if (AItem)
+        AItem->AddRef();
+    TgmHashTableItem*& entry = FItems[size_t(AIndex)];
+    if (entry)
+        entry->Release();
+    entry = AItem;
+}
+
 void TgmSpreadSheetHashTableItemList::Delete(int AIndex)
 {
     if (TgmHashTableItem* item = Extract(AIndex))

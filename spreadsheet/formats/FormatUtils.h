@@ -93,6 +93,8 @@ public:
     void Insert(int AIndex, TgmHashTableItem* AItem);
     // Gives the entry's reference back.
     void Delete(int AIndex);
+    // Puts AItem in the entry's place, giving the old entry's reference back.
+    void Replace(int AIndex, TgmHashTableItem* AItem);
     // Removes the entry and hands its reference to the caller.
     TgmHashTableItem* Extract(int AIndex);
     void Clear();

@@ -191,6 +191,7 @@ private:
     void ReadCells();
     void ReadSheetFormatProperties(const TgmXMLNode& ANode);
     void ReadColumn(const TgmXMLNode& ANode);
+    void SetDefaultCellStyle(TgmSpreadSheetCellStyleHandle* AStyle);
     void ReadSheetData();
     // The part read up to AOffset, of FPartSize bytes.
     void Progress(qint64 AOffset);

@@ -272,6 +272,33 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ApplyOutline(TgmSpreadSheetTableIt
             group->SetCollapsedByUser(true);
 }
 
+// The workbook's default style is told by the columns past a sheet's range,
+// after the file's style list was interned while the default was still the
+// plain style, so the list's plain entry is the default style's own handle.
+// That handle changes in place, and every cell holding it with it: the
+// entries that stood for the old default are given a handle of their own
+// first, and those equal to the new default the default itself, so that
+// cells read after this keep the style the file gives them.
+void TgmSpreadSheetXLSXReaderWorksheetParser::SetDefaultCellStyle(TgmSpreadSheetCellStyleHandle* AStyle)
+{
+    TgmSpreadSheetCellStyles& styles = *FOwner.SpreadSheet()->CellStyles();
+    TgmSpreadSheetCellStyleHandle* current = styles.DefaultStyle();
+    if (!current || AStyle == current || current->IsEqual(AStyle))
+        return;
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> previous = styles.CreateStyle();
+    previous->Assign(*current);
+    FOwner.SpreadSheet()->DefaultCellStyle()->SetHandle(AStyle);
+    TgmSpreadSheetCellStyleHandle* kept = styles.AddStyle(std::move(previous));
+    TgmSpreadSheetHashTableItemList& list = FOwner.Styles();
+    for (int i = 0; i < list.Count(); ++i) {
+        TgmHashTableItem* item = list.Items(i);
+        if (item == current && kept != current)
+            list.Replace(i, kept);
+        else if (item == AStyle)
+            list.Replace(i, current);
+    }
+}
+
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadColumn(const TgmXMLNode& ANode)
 {
     constexpr int last = TgmSpreadSheetXLSXReader::MaxColumn;
@@ -291,7 +318,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadColumn(const TgmXMLNode& ANode
         // The element describes the sheet's default column.
         columns.SetDefaultSize(std::max(width, 0));
         if (style)
-            FOwner.SpreadSheet()->DefaultCellStyle()->SetHandle(style);
+            SetDefaultCellStyle(style);
         return;
     }
     ApplyOutline(columns, std::max(start, 0), finish, gmXLSXAttr::Int(ANode, "outlineLevel", 0),

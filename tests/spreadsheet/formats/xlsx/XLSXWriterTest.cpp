@@ -15,6 +15,7 @@
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/OperationToken.h"
 #include "spreadsheet/model/styles/CellStyles.h"
+#include "spreadsheet/model/styles/DefaultCellStyle.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
 #include "spreadsheet/model/DefinedNames.h"
@@ -41,6 +42,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -1515,4 +1517,42 @@ TEST_F(XLSXWriter, FormulasReadingACellTheSaveDropsKeepTheirValues)
     const QByteArray part = WrittenPart(SaveWritten(book), "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(part.contains("<f>A1+B1</f><v>5</v>")) << part.toStdString();
     EXPECT_TRUE(part.contains("t=\"e\"><f>A2+B1</f><v>#N/A</v>")) << part.toStdString();
+}
+
+// A workbook whose default style was changed keeps, apart from it, cells
+// of the plain style: the file's first style entry is the plain one, and
+// taking the default style from the columns past the sheet's range must
+// not turn those cells into the default.
+TEST_F(XLSXWriter, CellsOfThePlainStyleStayPlainUnderAChangedDefaultStyle)
+{
+    TgmSpreadSheet book;
+    book.DefaultCellStyle()->Font()->SetSize(14);
+    TgmSpreadSheetTableView* sheet = WrittenSheet(book, 0);
+    sheet->CreateCell(0, 0)->SetStyleHandle(book.CellStyles()->AddStyle(book.CellStyles()->CreateStyle()));
+    sheet->CreateCell(1, 0)->SetAsFloat(2);
+    sheet->CreateCell(2, 0)->SetStyleHandle(MakeStyle(book, 1));
+    // A later sheet reads the same list after the default was taken in.
+    auto* second = static_cast<TgmSpreadSheetTableView*>(book.AddSheet(QStringLiteral("Second")));
+    second->CreateCell(0, 0)->SetStyleHandle(book.CellStyles()->AddStyle(book.CellStyles()->CreateStyle()));
+    second->CreateCell(1, 0)->SetAsFloat(3);
+    const int plainSize = book.CellStyles()->CreateStyle()->Font()->Size;
+    ASSERT_NE(plainSize, 14);
+    auto cellLines = [](const QStringList& ALines) {
+        return ALines.filter(QRegularExpression(QStringLiteral("^cell "))).join(u'\n').toStdString();
+    };
+    const std::string saved = cellLines(DescribeWritten(book));
+
+    TgmSpreadSheet loaded;
+    const QByteArray bytes = SaveWritten(book);
+    LoadSaved(loaded, bytes);
+    EXPECT_EQ(loaded.CellStyles()->DefaultStyle()->Font()->Size, 14);
+    TgmSpreadSheetTableView* read = WrittenSheet(loaded, 0);
+    ASSERT_TRUE(read->GetCell(0, 0) && read->GetCell(1, 0));
+    EXPECT_EQ(read->GetCell(0, 0)->StyleHandle()->Font()->Size, plainSize);
+    EXPECT_EQ(read->GetCell(1, 0)->StyleHandle()->Font()->Size, 14);
+    // Cells of the default style follow it, as they did before the save.
+    EXPECT_EQ(read->GetCell(1, 0)->StyleHandle(), loaded.CellStyles()->DefaultStyle());
+    EXPECT_EQ(WrittenSheet(loaded, 1)->GetCell(0, 0)->StyleHandle()->Font()->Size, plainSize);
+    EXPECT_EQ(WrittenSheet(loaded, 1)->GetCell(1, 0)->StyleHandle(), loaded.CellStyles()->DefaultStyle());
+    EXPECT_EQ(cellLines(DescribeWritten(loaded)), saved);
 }
