@@ -1277,7 +1277,12 @@ private:
     std::vector<TPart> FParts;
     const size_t FMaxPieces;
     std::mutex FMutex;
-    std::condition_variable FChanged;
+    // Each side waits on its own: the reader's thread for the front piece
+    // parsed or a part's head, the inflating thread for room, the parsing
+    // threads for pieces.
+    std::condition_variable FReady;
+    std::condition_variable FRoom;
+    std::condition_variable FWork;
     // The parts taken by the reader's thread so far: the last of them is
     // the one filed now.
     size_t FTakenParts = 0;
@@ -1341,7 +1346,9 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Stop()
         std::lock_guard lock(FMutex);
         FStopped = true;
     }
-    FChanged.notify_all();
+    FReady.notify_all();
+    FRoom.notify_all();
+    FWork.notify_all();
     for (std::thread& thread : FThreads)
         if (thread.joinable())
             thread.join();
@@ -1354,7 +1361,7 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Inflate()
         {
             // One part begun ahead of the one filed.
             std::unique_lock lock(FMutex);
-            FChanged.wait(lock, [&] { return FStopped || i <= FTakenParts; });
+            FRoom.wait(lock, [&] { return FStopped || i <= FTakenParts; });
             if (FStopped)
                 return;
         }
@@ -1403,7 +1410,7 @@ bool TgmSpreadSheetXLSXReaderRowsAhead::InflateHead(size_t AIndex, std::unique_p
         part.Head = std::move(text);
     }
     part.State = read ? TPart::psReady : TPart::psDeclined;
-    FChanged.notify_all();
+    FReady.notify_one();
     return streamed;
 }
 
@@ -1412,7 +1419,7 @@ std::unique_ptr<TgmSpreadSheetXLSXReaderRowsAhead::TRowsBlock> TgmSpreadSheetXLS
     std::unique_ptr<TRowsBlock> block;
     {
         std::unique_lock lock(FMutex);
-        FChanged.wait(lock, [this] { return FStopped || FPieces.size() < FMaxPieces; });
+        FRoom.wait(lock, [this] { return FStopped || FPieces.size() < FMaxPieces; });
         if (FStopped)
             return nullptr;
         if (!FFree.empty()) {
@@ -1428,11 +1435,15 @@ std::unique_ptr<TgmSpreadSheetXLSXReaderRowsAhead::TRowsBlock> TgmSpreadSheetXLS
 
 void TgmSpreadSheetXLSXReaderRowsAhead::Push(std::unique_ptr<TRowsBlock> ABlock)
 {
+    const bool parsed = ABlock->Parsed;
     {
         std::lock_guard lock(FMutex);
         FPieces.push_back(std::move(ABlock));
     }
-    FChanged.notify_all();
+    if (parsed)
+        FReady.notify_one();
+    else
+        FWork.notify_one();
 }
 
 void TgmSpreadSheetXLSXReaderRowsAhead::InflateRows(size_t AIndex, TgmZIPEntryStream& AStream, QByteArray APending)
@@ -1487,7 +1498,7 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Parse()
         TRowsBlock* block = nullptr;
         {
             std::unique_lock lock(FMutex);
-            FChanged.wait(lock, [this] { return FStopped || FTaken < FPieces.size(); });
+            FWork.wait(lock, [this] { return FStopped || FTaken < FPieces.size(); });
             if (FStopped)
                 return;
             block = FPieces[FTaken++].get();
@@ -1496,7 +1507,7 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Parse()
             if (block->Part < FRowsEndedBefore) {
                 // Past the end of its part's rows: never filed.
                 block->Parsed = true;
-                FChanged.notify_all();
+                FReady.notify_one();
                 continue;
             }
         }
@@ -1505,7 +1516,7 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Parse()
             std::lock_guard lock(FMutex);
             block->Parsed = true;
         }
-        FChanged.notify_all();
+        FReady.notify_one();
     }
 }
 
@@ -1520,9 +1531,9 @@ bool TgmSpreadSheetXLSXReaderRowsAhead::TakeHead(const QByteArray& AName, QByteA
         return false;
     }
     TPart& part = FParts[FTakenParts];
-    FChanged.wait(lock, [&] { return part.State != TPart::psWaiting; });
+    FReady.wait(lock, [&] { return part.State != TPart::psWaiting; });
     ++FTakenParts;
-    FChanged.notify_all();
+    FRoom.notify_one();
     if (part.State == TPart::psDeclined)
         return false;
     AHead = std::move(part.Head);
@@ -1542,7 +1553,7 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Recycle()
     // none took yet.
     if (FTaken > 0)
         --FTaken;
-    FChanged.notify_all();
+    FRoom.notify_one();
 }
 
 TgmSpreadSheetXLSXReaderRowsAhead::TRowsBlock* TgmSpreadSheetXLSXReaderRowsAhead::Next()
@@ -1553,7 +1564,7 @@ TgmSpreadSheetXLSXReaderRowsAhead::TRowsBlock* TgmSpreadSheetXLSXReaderRowsAhead
         Recycle();
         FFiling = false;
     }
-    FChanged.wait(lock, [this] { return !FPieces.empty() && FPieces.front()->Parsed; });
+    FReady.wait(lock, [this] { return !FPieces.empty() && FPieces.front()->Parsed; });
     TRowsBlock* front = FPieces.front().get();
     if (front->PartEnd) {
         const std::exception_ptr failure = front->Failure;
@@ -1576,7 +1587,7 @@ void TgmSpreadSheetXLSXReaderRowsAhead::FinishPart(const TRowsBlock& ALast, QByt
         FFiling = false;
     }
     for (;;) {
-        FChanged.wait(lock, [this] { return !FPieces.empty() && FPieces.front()->Parsed; });
+        FReady.wait(lock, [this] { return !FPieces.empty() && FPieces.front()->Parsed; });
         TRowsBlock& block = *FPieces.front();
         if (block.PartEnd) {
             const std::exception_ptr failure = block.Failure;
