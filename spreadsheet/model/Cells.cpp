@@ -154,6 +154,21 @@ void TgmSpreadSheetCell::InitializeStyle(TgmSpreadSheetCellStyleHandle* AStyle)
     FStyleObject = reinterpret_cast<quintptr>(AStyle);
 }
 
+void TgmSpreadSheetCell::InitializeStyles(TgmSpreadSheetCell* const* ACells, qint32 ACount,
+                                          TgmSpreadSheetCellStyleHandle* AStyle)
+{
+    if (!AStyle)
+        return;
+    qint32 taken = 0;
+    for (qint32 i = 0; i < ACount; ++i)
+        if (!ACells[i]->FStyleObject) {
+            ACells[i]->FStyleObject = reinterpret_cast<quintptr>(AStyle);
+            ++taken;
+        }
+    if (taken > 0)
+        AStyle->AddRefs(taken);
+}
+
 TgmSpreadSheetCell::~TgmSpreadSheetCell()
 {
     // A cell handed out of its row (moving between rows) has no sheet to

@@ -271,6 +271,10 @@ public:
     // cells read bring their own). The sheet calls it once the cell is in
     // its row.
     void InitializeStyle(TgmSpreadSheetCellStyleHandle* AStyle);
+    // InitializeStyle for each of the cells, AStyle's references taken at
+    // once.
+    static void InitializeStyles(TgmSpreadSheetCell* const* ACells, qint32 ACount,
+                                 TgmSpreadSheetCellStyleHandle* AStyle);
 
 private:
     friend class TgmSpreadSheetTableRowCells;

@@ -200,9 +200,9 @@ void TgmSpreadSheetTableView::CellsCreated(TgmSpreadSheetCell* const* ACells, qi
     const bool counting = !Changes().Contains(sscDimension);
     if (counting && FColumnCellCounts.empty())
         FColumnCellCounts.assign(size_t(gmSpreadSheetMaxColumnIndex) + 1, 0);
+    TgmSpreadSheetCell::InitializeStyles(ACells, ACount, style);
     for (qint32 i = 0; i < ACount; ++i) {
         TgmSpreadSheetCell& cell = *ACells[i];
-        cell.InitializeStyle(style);
         if (counting) {
             ++FColumnCellCounts[size_t(cell.ColumnIndex())];
             FDimensions.Right = std::max(FDimensions.Right, cell.ColumnIndex());

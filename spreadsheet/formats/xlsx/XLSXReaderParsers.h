@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <memory>
+#include <vector>
 
 class TgmSpreadSheetBordersHandle;
 class TgmSpreadSheetBrushHandle;
@@ -16,6 +17,7 @@ class TgmSpreadSheetTableRow;
 class TgmSpreadSheetTableRowCells;
 class TgmSpreadSheetTableItems;
 class TgmXMLPullParser;
+class TgmSpreadSheetXLSXReaderRowsAhead;
 
 namespace gmXLSXAttr {
 QByteArrayView Value(const TgmXMLNode& ANode, QByteArrayView AName);
@@ -166,15 +168,28 @@ private:
     void ReadExternalReference(const TgmXMLNode& ANode);
     void ReadDefinedName(const TgmXMLNode& ANode);
     void ReadBookView();
+    // The worksheet parts of the sheets, in the order ReadSheet reads them.
+    std::vector<QByteArray> WorksheetParts(const TgmXMLNode* ASheets) const;
     QHash<QString, TgmSpreadSheetTableView*> FLocalSheetIdMap;
+    std::shared_ptr<TgmSpreadSheetXLSXReaderRowsAhead> FRowsAhead;
 };
 
 class TgmSpreadSheetXLSXReaderWorksheetParser : public TgmSpreadSheetXLSXReaderCustomDocumentParser
 {
 public:
+    // ARowsAhead: the rows of the workbook's sheets read ahead, from which
+    // this sheet's come when it is the next one there.
     TgmSpreadSheetXLSXReaderWorksheetParser(TgmSpreadSheetXLSXReader& AOwner, const QByteArray& AFileName,
-                                            TgmSpreadSheetTableView* AView, int ASheetIndex);
+                                            TgmSpreadSheetTableView* AView, int ASheetIndex,
+                                            TgmSpreadSheetXLSXReaderRowsAhead* ARowsAhead = nullptr);
     void Execute() override;
+
+    // Starts reading the rows of the worksheet parts named, in the order
+    // their sheets will be read, on worker threads: while the reader's
+    // thread files one sheet's rows, the next sheet's inflate and parse.
+    // nullptr when the reader reads on one thread, or no thread started.
+    static std::shared_ptr<TgmSpreadSheetXLSXReaderRowsAhead> ReadRowsAhead(TgmSpreadSheetXLSXReader& AOwner,
+                                                         const std::vector<QByteArray>& APartNames);
 
     // The steps of the reader's progress a sheet takes, in proportion to the
     // part's bytes read.
@@ -205,7 +220,7 @@ private:
     struct TRowsBlock;
     class TRowsCutter;
     class TRowsReader;
-    class TRowsPipeline;
+    friend class TgmSpreadSheetXLSXReaderRowsAhead;
     // Files the block's records, then raises what its parsing raised.
     void FileRows(const TRowsBlock& ABlock);
     void FileRow(const TRowsRecord& ARecord);
@@ -249,8 +264,16 @@ private:
     void ReadSelection(const TgmXMLNode& ANode);
     void ReadProtection();
 
+    // Inflates AStream onto APart until the rows begin: true with the
+    // rows' place in APart when they do; false once the whole part is read
+    // (it has no rows, or an empty sheetData).
+    static bool InflateToRows(TgmZIPEntryStream* AStream, QByteArray& APart, qsizetype& ABegin, qsizetype& AEnd);
+
     TgmSpreadSheetTableView* FView;
     int FSheetIndex;
+    // FRowsAhead holds this sheet's rows after FPart when FAhead is set.
+    TgmSpreadSheetXLSXReaderRowsAhead* FRowsAhead = nullptr;
+    bool FAhead = false;
     // The row read last; -1 before the first. The row whose cells are being
     // filed: nullptr after a row passed over.
     int FLastRow = -1;

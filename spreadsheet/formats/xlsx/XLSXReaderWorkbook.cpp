@@ -95,7 +95,9 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::Execute()
     FOwner.ForEachChildNode(sheets, [&](const TgmXMLNode&) { ++sheetCount; });
     FOwner.ProgressHelper()->BeginStage(sheetCount * TgmSpreadSheetXLSXReaderWorksheetParser::ProgressSteps);
     int position = 0;
+    FRowsAhead = TgmSpreadSheetXLSXReaderWorksheetParser::ReadRowsAhead(FOwner, WorksheetParts(sheets));
     FOwner.ForEachChildNode(sheets, [&](const TgmXMLNode& ANode) { ReadSheet(ANode, position++); });
+    FRowsAhead.reset();
     FOwner.ProgressHelper()->EndStage();
     FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "externalReferences"),
                             [&](const TgmXMLNode& ANode) { ReadExternalReference(ANode); });
@@ -200,6 +202,17 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadProtection(const TgmXMLNode& AN
     options.SetProtected(lockStructure || gmXLSXAttr::Bool(*protection, "lockWindows", false) || password);
 }
 
+std::vector<QByteArray> TgmSpreadSheetXLSXReaderWorkbookParser::WorksheetParts(const TgmXMLNode* ASheets) const
+{
+    std::vector<QByteArray> parts;
+    for (const TgmXMLNode* node = ASheets ? ASheets->First() : nullptr; node; node = node->Next()) {
+        const TgmSpreadSheetXLSXReaderRels::TItem* item = FRels.Find(gmXLSXAttr::Value(*node, "r:id"));
+        if (item && gmXMLSameText(item->FileType, gmXLSX::RelsWorksheet))
+            parts.push_back(item->FileName);
+    }
+    return parts;
+}
+
 void TgmSpreadSheetXLSXReaderWorkbookParser::ReadSheet(const TgmXMLNode& ANode, int APosition)
 {
     const QByteArrayView id = gmXLSXAttr::Value(ANode, "r:id");
@@ -225,7 +238,8 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadSheet(const TgmXMLNode& ANode, 
     if (gmXMLSameText(gmXLSXAttr::Value(ANode, "state"), "hidden"))
         view->SetVisible(false);
     FLocalSheetIdMap.insert(QString::number(APosition), view);
-    TgmSpreadSheetXLSXReaderWorksheetParser(FOwner, item->FileName, view, book.SheetCount() - 1).Execute();
+    TgmSpreadSheetXLSXReaderWorksheetParser(FOwner, item->FileName, view, book.SheetCount() - 1, FRowsAhead.get())
+        .Execute();
 }
 
 void TgmSpreadSheetXLSXReaderWorkbookParser::ReadExternalReference(const TgmXMLNode& ANode)

@@ -70,46 +70,63 @@ bool TryParseInt64(QByteArrayView AText, qint64& AValue)
     return result.ec == std::errc() && result.ptr == AText.data() + AText.size() && !AText.isEmpty();
 }
 
+// TgmSpreadSheetXLSXReaderRowsAhead::TakeHead, for the parser's
+// constructor (the class is defined with the other steps of the rows).
+bool TakeHeadAhead(TgmSpreadSheetXLSXReaderRowsAhead& AAhead, const QByteArray& AName, QByteArray& AHead,
+                   qsizetype& ABegin, qsizetype& AEnd, qint64& ASize, bool& AStreamed);
+
 } // namespace
 
-TgmSpreadSheetXLSXReaderWorksheetParser::TgmSpreadSheetXLSXReaderWorksheetParser(TgmSpreadSheetXLSXReader& AOwner,
-                                                                                 const QByteArray& AFileName,
-                                                                                 TgmSpreadSheetTableView* AView,
-                                                                                 int ASheetIndex)
-    : TgmSpreadSheetXLSXReaderCustomDocumentParser(AOwner, AFileName), FView(AView), FSheetIndex(ASheetIndex)
+TgmSpreadSheetXLSXReaderWorksheetParser::TgmSpreadSheetXLSXReaderWorksheetParser(
+    TgmSpreadSheetXLSXReader& AOwner, const QByteArray& AFileName, TgmSpreadSheetTableView* AView, int ASheetIndex,
+    TgmSpreadSheetXLSXReaderRowsAhead* ARowsAhead)
+    : TgmSpreadSheetXLSXReaderCustomDocumentParser(AOwner, AFileName), FView(AView), FSheetIndex(ASheetIndex),
+      FRowsAhead(ARowsAhead)
 {
     // Inflated until the rows begin; where they end is found by reading
     // them: the tree gets what precedes them now and what follows them once
-    // they are read.
-    FRest = AOwner.OpenFile(AFileName);
-    FPartSize = FRest ? FRest->Size() : 0;
+    // they are read. A part read ahead was inflated so far already; one
+    // that was not (or failed there) is read here, so that its error comes
+    // as without reading ahead.
+    if (!FRowsAhead || !TakeHeadAhead(*FRowsAhead, AFileName, FPart, FSheetDataBegin, FSheetDataEnd, FPartSize, FAhead)) {
+        FRest = AOwner.OpenFile(AFileName);
+        FPartSize = FRest ? FRest->Size() : 0;
+        if (!InflateToRows(FRest.get(), FPart, FSheetDataBegin, FSheetDataEnd))
+            FRest.reset();
+    }
+    if (FSheetDataEnd > FSheetDataBegin) {
+        LoadDocument(FPart.first(FSheetDataBegin));
+        return;
+    }
+    LoadDocument(FPart);
+    FPart.clear();
+}
+
+bool TgmSpreadSheetXLSXReaderWorksheetParser::InflateToRows(TgmZIPEntryStream* AStream, QByteArray& APart,
+                                                            qsizetype& ABegin, qsizetype& AEnd)
+{
     qint64 piece = RowsPieceSize;
     for (;;) {
         // A start tag cut off at the end of what is inflated yet does not
         // count.
-        if (gmXMLFindElementContent(FPart, "sheetData", FSheetDataBegin, FSheetDataEnd, true) &&
-            FSheetDataBegin > 0 && FPart[FSheetDataBegin - 1] == '>') {
-            if (FSheetDataBegin >= 2 && FPart[FSheetDataBegin - 2] == '/')
+        if (gmXMLFindElementContent(APart, "sheetData", ABegin, AEnd, true) && ABegin > 0 && APart[ABegin - 1] == '>') {
+            if (ABegin >= 2 && APart[ABegin - 2] == '/')
                 break; // <sheetData/>
             // Its end is not known yet: only that the rows follow.
-            FSheetDataEnd = std::max(FSheetDataEnd, FSheetDataBegin + 1);
-            LoadDocument(FPart.first(FSheetDataBegin));
-            return;
+            AEnd = std::max(AEnd, ABegin + 1);
+            return true;
         }
-        if (!FRest || FRest->AtEnd())
+        if (!AStream || AStream->AtEnd())
             break;
         // Larger pieces as the search goes on keep it linear.
-        FRest->ReadAppend(FPart, piece);
+        AStream->ReadAppend(APart, piece);
         piece *= 2;
     }
-    if (FRest) {
-        while (FRest->ReadAppend(FPart, RowsPieceSize) > 0) {
+    if (AStream)
+        while (AStream->ReadAppend(APart, RowsPieceSize) > 0) {
         }
-        FRest.reset();
-    }
-    LoadDocument(FPart);
-    FPart.clear();
-    FSheetDataBegin = FSheetDataEnd = 0;
+    ABegin = AEnd = 0;
+    return false;
 }
 
 int TgmSpreadSheetXLSXReaderWorksheetParser::ConvertRowHeight(double APoints)
@@ -424,6 +441,11 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
     // known then) and whether it was parsed.
     bool First = false;
     bool Parsed = false;
+    // Read ahead: the part the piece belongs to, by its place among the
+    // parts read ahead; and whether it is no piece but the mark after a
+    // part's last one (Failure: what inflating the part raised).
+    size_t Part = 0;
+    bool PartEnd = false;
 
     void Reset()
     {
@@ -433,7 +455,8 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
         Deepest = 0;
         EndOffset = -1;
         Failure = nullptr;
-        First = Parsed = Kept = false;
+        First = Parsed = Kept = PartEnd = false;
+        Part = 0;
     }
 };
 
@@ -1210,37 +1233,86 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::TRowsCutter::Next(QByteArray& ATex
     return true;
 }
 
-// The rows of one sheet read on several threads: one inflates and cuts the
-// pieces, the others parse them, and the reader's thread files them in
-// order. At most two pieces more than there are parsing threads are on hand
-// at once (about 2.5 MiB each), so the memory taken does not grow with the
-// sheet; filed pieces are reused.
-// Ending it (the rows done, or anything raised) stops and joins every
-// thread.
-class TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline
+// The rows of the workbook's sheets read on several threads, sheet after
+// sheet in the order the sheets are read: one thread inflates each part up
+// to its rows and cuts the rows into pieces, the others parse them, and the
+// reader's thread files them in order. The next sheet's rows inflate and
+// parse while the reader's thread files the sheet before, but never more
+// than one part is begun ahead of the one filed, and at most two pieces more
+// than there are parsing threads (about 2.5 MiB each) are on hand at once,
+// whatever their parts: the memory taken does not grow with the sheets.
+// Filed pieces are reused. Nothing here touches the workbook or raises: what
+// inflating a part raised is raised on the reader's thread where reading it
+// there would have raised it. Ending it stops and joins every thread.
+class TgmSpreadSheetXLSXReaderRowsAhead
 {
+    using TParser = TgmSpreadSheetXLSXReaderWorksheetParser;
+    using TRowsBlock = TParser::TRowsBlock;
+
 public:
-    TRowsPipeline(TRowsCutter& ACutter, int AParsers);
-    ~TRowsPipeline();
-    // False when no thread could be started: nothing was read then.
+    TgmSpreadSheetXLSXReaderRowsAhead(TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts,
+                                      int AParsers);
+    ~TgmSpreadSheetXLSXReaderRowsAhead();
+    // False when no thread could be started: nothing is read then.
     bool Started() const { return FStarted; }
-    // The next piece parsed, in order, or nullptr once the part is read;
-    // raises what inflating it raised. The piece stays valid until the next
-    // call.
+    // For the next part read ahead, when it is the one named: what was
+    // inflated of it up to its rows (the whole part, unless AStreamed: its
+    // rows then follow from Next), where they begin and end as
+    // InflateToRows finds them, and the part's size. False when it was not
+    // read ahead (its entry missing, inflating it failed, or another part
+    // was expected): the caller reads it itself then.
+    bool TakeHead(const QByteArray& AName, QByteArray& AHead, qsizetype& ABegin, qsizetype& AEnd, qint64& ASize,
+                  bool& AStreamed);
+    // The next piece of the part taken last, parsed, in order; nullptr once
+    // the part is read; raises what inflating it raised. The piece stays
+    // valid until the next call.
     TRowsBlock* Next();
-    // Stops and joins the threads; the pieces inflated after ALast, as
-    // inflated, and what was not cut yet follow its own rest in ARest.
-    void Finish(const TRowsBlock& ALast, QByteArray& ARest);
+    // The part's rows ended in ALast: the pieces after it, as inflated,
+    // follow its own rest in ARest; raises what inflating the rest raised.
+    void FinishPart(const TRowsBlock& ALast, QByteArray& ARest);
+    // Stops reading ahead: the parts not taken yet are read without it.
+    void Abandon() { Stop(); }
 
 private:
+    struct TPart
+    {
+        QByteArray Name;
+        const TgmZIPFileEntry* Entry = nullptr;
+        enum TState : quint8 { psWaiting, psReady, psDeclined } State = psWaiting;
+        bool Streamed = false;
+        QByteArray Head;
+        qsizetype Begin = 0;
+        qsizetype End = 0;
+    };
     void Inflate();
+    // Inflates the part's head into APart and hands it on; true when its
+    // rows follow as pieces from AStream.
+    // Inflates the part up to its rows and hands that on; true when its
+    // rows follow as pieces from AStream, APending their beginning.
+    bool InflateHead(size_t AIndex, std::unique_ptr<TgmZIPEntryStream>& AStream, QByteArray& APending);
+    void InflateRows(size_t AIndex, TgmZIPEntryStream& AStream, QByteArray APending);
     void Parse();
     void Stop();
+    // A free piece to fill, waiting for room; nullptr once stopped.
+    std::unique_ptr<TRowsBlock> FreePiece();
+    // Hands the piece on, to be parsed unless it is already.
+    void Push(std::unique_ptr<TRowsBlock> ABlock);
+    // The front piece, filed: back to the free ones. Under the lock.
+    void Recycle();
 
-    TRowsCutter& FCutter;
+    TgmZIPStreamReader& FZip;
+    std::vector<TPart> FParts;
     const size_t FMaxPieces;
     std::mutex FMutex;
-    std::condition_variable FChanged;
+    // Each side waits on its own: the reader's thread for the front piece
+    // parsed or a part's head, the inflating thread for room, the parsing
+    // threads for pieces.
+    std::condition_variable FReady;
+    std::condition_variable FRoom;
+    std::condition_variable FWork;
+    // The parts taken by the reader's thread so far: the last of them is
+    // the one filed now.
+    size_t FTakenParts = 0;
     // The pieces inflated and not filed yet, in order; the first is the
     // one filed now, once Next gave it.
     std::deque<std::unique_ptr<TRowsBlock>> FPieces;
@@ -1249,19 +1321,26 @@ private:
     // FPieces) and whether the front one is being filed.
     size_t FTaken = 0;
     bool FFiling = false;
-    bool FInflated = false;
+    // Pieces of the parts before this one need no parsing: their rows
+    // ended.
+    size_t FRowsEndedBefore = 0;
     bool FStopped = false;
     bool FStarted = false;
-    std::exception_ptr FInflateFailure;
     std::vector<std::thread> FThreads;
 };
 
-TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::TRowsPipeline(TRowsCutter& ACutter, int AParsers)
-    : FCutter(ACutter), FMaxPieces(size_t(AParsers) + 2)
+TgmSpreadSheetXLSXReaderRowsAhead::TgmSpreadSheetXLSXReaderRowsAhead(
+    TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts, int AParsers)
+    : FZip(AZip), FMaxPieces(size_t(AParsers) * 2 + 2)
 {
+    for (auto& [name, entry] : AParts) {
+        TPart& part = FParts.emplace_back();
+        part.Name = std::move(name);
+        part.Entry = entry;
+    }
     // Every piece's memory is taken here, on the reader's thread: memory
     // taken on the other threads would stay with their allocator arenas
-    // when they end, sheet after sheet.
+    // when they end.
     for (size_t i = 0; i < FMaxPieces; ++i) {
         auto block = std::make_unique<TRowsBlock>();
         block->Text.reserve(RowsPieceSize + RowsPieceSize / 4);
@@ -1283,47 +1362,131 @@ TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::TRowsPipeline(TRowsCutte
         Stop();
 }
 
-TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::~TRowsPipeline()
+TgmSpreadSheetXLSXReaderRowsAhead::~TgmSpreadSheetXLSXReaderRowsAhead()
 {
     Stop();
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Stop()
+void TgmSpreadSheetXLSXReaderRowsAhead::Stop()
 {
     {
         std::lock_guard lock(FMutex);
         FStopped = true;
     }
-    FChanged.notify_all();
+    FReady.notify_all();
+    FRoom.notify_all();
+    FWork.notify_all();
     for (std::thread& thread : FThreads)
         if (thread.joinable())
             thread.join();
     FThreads.clear();
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Inflate()
+void TgmSpreadSheetXLSXReaderRowsAhead::Inflate()
 {
+    for (size_t i = 0; i < FParts.size(); ++i) {
+        {
+            // One part begun ahead of the one filed.
+            std::unique_lock lock(FMutex);
+            FRoom.wait(lock, [&] { return FStopped || i <= FTakenParts; });
+            if (FStopped)
+                return;
+        }
+        std::unique_ptr<TgmZIPEntryStream> stream;
+        QByteArray pending;
+        if (InflateHead(i, stream, pending))
+            InflateRows(i, *stream, std::move(pending));
+    }
+}
+
+bool TgmSpreadSheetXLSXReaderRowsAhead::InflateHead(size_t AIndex, std::unique_ptr<TgmZIPEntryStream>& AStream,
+                                                    QByteArray& APending)
+{
+    TPart& part = FParts[AIndex];
+    QByteArray text;
+    qsizetype begin = 0, end = 0;
+    bool streamed = false;
+    bool read = false;
+    try {
+        if (part.Entry) {
+            AStream = std::make_unique<TgmZIPEntryStream>(FZip, *part.Entry);
+            const bool rows = TParser::InflateToRows(AStream.get(), text, begin, end);
+            // A part in a Windows code page is converted whole before its
+            // rows are read: it comes whole, as does one inflated whole
+            // already. Any mention of the code pages counts, so that no such
+            // part is cut.
+            streamed = rows && !AStream->AtEnd() && !text.first(begin).toLower().contains("windows-");
+            if (rows && !streamed)
+                while (AStream->ReadAppend(text, RowsPieceSize) > 0) {
+                }
+            if (streamed) {
+                APending = text.sliced(begin);
+                text.truncate(begin);
+                text.squeeze();
+            }
+            read = true;
+        }
+    } catch (...) {
+        read = false;
+    }
+    std::lock_guard lock(FMutex);
+    if (read) {
+        part.Streamed = streamed;
+        part.Begin = begin;
+        part.End = end;
+        part.Head = std::move(text);
+    }
+    part.State = read ? TPart::psReady : TPart::psDeclined;
+    FReady.notify_one();
+    return streamed;
+}
+
+std::unique_ptr<TgmSpreadSheetXLSXReaderRowsAhead::TRowsBlock> TgmSpreadSheetXLSXReaderRowsAhead::FreePiece()
+{
+    std::unique_ptr<TRowsBlock> block;
+    {
+        std::unique_lock lock(FMutex);
+        FRoom.wait(lock, [this] { return FStopped || FPieces.size() < FMaxPieces; });
+        if (FStopped)
+            return nullptr;
+        if (!FFree.empty()) {
+            block = std::move(FFree.back());
+            FFree.pop_back();
+        }
+    }
+    if (!block)
+        block = std::make_unique<TRowsBlock>();
+    block->Reset();
+    return block;
+}
+
+void TgmSpreadSheetXLSXReaderRowsAhead::Push(std::unique_ptr<TRowsBlock> ABlock)
+{
+    const bool parsed = ABlock->Parsed;
+    {
+        std::lock_guard lock(FMutex);
+        FPieces.push_back(std::move(ABlock));
+    }
+    if (parsed)
+        FReady.notify_one();
+    else
+        FWork.notify_one();
+}
+
+void TgmSpreadSheetXLSXReaderRowsAhead::InflateRows(size_t AIndex, TgmZIPEntryStream& AStream, QByteArray APending)
+{
+    TParser::TRowsCutter cutter(&AStream, std::move(APending));
     bool first = true;
     bool mayHaveEnded = false;
     for (;;) {
-        std::unique_ptr<TRowsBlock> block;
-        {
-            std::unique_lock lock(FMutex);
-            FChanged.wait(lock, [this] { return FStopped || FPieces.size() < FMaxPieces; });
-            if (FStopped)
-                return;
-            if (!FFree.empty()) {
-                block = std::move(FFree.back());
-                FFree.pop_back();
-            }
-        }
+        std::unique_ptr<TRowsBlock> block = FreePiece();
+        if (!block)
+            return;
+        block->Part = AIndex;
         bool more = false;
         try {
-            if (!block)
-                block = std::make_unique<TRowsBlock>();
-            block->Reset();
             block->First = first;
-            more = FCutter.Next(block->Text);
+            more = cutter.Next(block->Text);
             // Text is parsed in place. What follows the rows is read as
             // inflated, so once a piece may have ended them, the pieces
             // after it keep a copy as inflated too.
@@ -1339,78 +1502,158 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Inflate()
             if (more)
                 block->Records.reserve(size_t(block->Text.size() / 20));
         } catch (...) {
-            std::lock_guard lock(FMutex);
-            FInflateFailure = std::current_exception();
+            block->Failure = std::current_exception();
             more = false;
         }
         first = false;
-        {
-            std::lock_guard lock(FMutex);
-            if (more)
-                FPieces.push_back(std::move(block));
-            else
-                FInflated = true;
+        if (!more) {
+            // The mark after the part's pieces, with what inflating them
+            // raised.
+            block->PartEnd = true;
+            block->Parsed = true;
+            block->Text.resize(0);
         }
-        FChanged.notify_all();
+        Push(std::move(block));
         if (!more)
             return;
     }
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Parse()
+void TgmSpreadSheetXLSXReaderRowsAhead::Parse()
 {
     for (;;) {
         TRowsBlock* block = nullptr;
         {
             std::unique_lock lock(FMutex);
-            FChanged.wait(lock, [this] { return FStopped || FTaken < FPieces.size(); });
+            FWork.wait(lock, [this] { return FStopped || FTaken < FPieces.size(); });
             if (FStopped)
                 return;
             block = FPieces[FTaken++].get();
+            if (block->Parsed)
+                continue;
+            if (block->Part < FRowsEndedBefore) {
+                // Past the end of its part's rows: never filed.
+                block->Parsed = true;
+                FReady.notify_one();
+                continue;
+            }
         }
-        TRowsReader(*block).Read();
+        TParser::TRowsReader(*block).Read();
         {
             std::lock_guard lock(FMutex);
             block->Parsed = true;
         }
-        FChanged.notify_all();
+        FReady.notify_one();
     }
 }
 
-TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock* TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Next()
+bool TgmSpreadSheetXLSXReaderRowsAhead::TakeHead(const QByteArray& AName, QByteArray& AHead, qsizetype& ABegin,
+                                                 qsizetype& AEnd, qint64& ASize, bool& AStreamed)
+{
+    std::unique_lock lock(FMutex);
+    if (FStopped || FTakenParts >= FParts.size() || FParts[FTakenParts].Name != AName) {
+        // Not the part expected: the rest is read without reading ahead.
+        lock.unlock();
+        Stop();
+        return false;
+    }
+    TPart& part = FParts[FTakenParts];
+    FReady.wait(lock, [&] { return part.State != TPart::psWaiting; });
+    ++FTakenParts;
+    FRoom.notify_one();
+    if (part.State == TPart::psDeclined)
+        return false;
+    AHead = std::move(part.Head);
+    part.Head = QByteArray();
+    ABegin = part.Begin;
+    AEnd = part.End;
+    ASize = part.Entry->OriginalSize;
+    AStreamed = part.Streamed;
+    return true;
+}
+
+void TgmSpreadSheetXLSXReaderRowsAhead::Recycle()
+{
+    FFree.push_back(std::move(FPieces.front()));
+    FPieces.pop_front();
+    // The front piece was given to a parsing thread unless it is a mark
+    // none took yet.
+    if (FTaken > 0)
+        --FTaken;
+    FRoom.notify_one();
+}
+
+TgmSpreadSheetXLSXReaderRowsAhead::TRowsBlock* TgmSpreadSheetXLSXReaderRowsAhead::Next()
 {
     std::unique_lock lock(FMutex);
     if (FFiling) {
         // The piece filed last is reused.
-        FFree.push_back(std::move(FPieces.front()));
-        FPieces.pop_front();
-        --FTaken;
+        Recycle();
         FFiling = false;
-        FChanged.notify_all();
     }
-    FChanged.wait(lock, [this] { return (!FPieces.empty() && FPieces.front()->Parsed) || (FInflated && FPieces.empty()); });
-    if (FPieces.empty()) {
-        if (FInflateFailure)
-            std::rethrow_exception(FInflateFailure);
+    FReady.wait(lock, [this] { return !FPieces.empty() && FPieces.front()->Parsed; });
+    TRowsBlock* front = FPieces.front().get();
+    if (front->PartEnd) {
+        const std::exception_ptr failure = front->Failure;
+        Recycle();
+        lock.unlock();
+        if (failure)
+            std::rethrow_exception(failure);
         return nullptr;
     }
     FFiling = true;
-    return FPieces.front().get();
+    return front;
 }
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsPipeline::Finish(const TRowsBlock& ALast, QByteArray& ARest)
+void TgmSpreadSheetXLSXReaderRowsAhead::FinishPart(const TRowsBlock& ALast, QByteArray& ARest)
 {
-    Stop();
-    bool after = false;
-    for (const std::unique_ptr<TRowsBlock>& block : FPieces) {
-        if (after)
-            ARest.append(block->Kept ? block->Original : block->Text);
-        after = after || block.get() == &ALast;
+    std::unique_lock lock(FMutex);
+    FRowsEndedBefore = ALast.Part + 1;
+    if (FFiling) {
+        Recycle();
+        FFiling = false;
     }
-    ARest.append(FCutter.Pending());
-    FCutter.Pending().clear();
-    FPieces.clear();
-    FFree.clear();
+    for (;;) {
+        FReady.wait(lock, [this] { return !FPieces.empty() && FPieces.front()->Parsed; });
+        TRowsBlock& block = *FPieces.front();
+        if (block.PartEnd) {
+            const std::exception_ptr failure = block.Failure;
+            Recycle();
+            lock.unlock();
+            if (failure)
+                std::rethrow_exception(failure);
+            return;
+        }
+        ARest.append(block.Kept ? block.Original : block.Text);
+        Recycle();
+    }
+}
+
+namespace {
+
+bool TakeHeadAhead(TgmSpreadSheetXLSXReaderRowsAhead& AAhead, const QByteArray& AName, QByteArray& AHead,
+                   qsizetype& ABegin, qsizetype& AEnd, qint64& ASize, bool& AStreamed)
+{
+    return AAhead.TakeHead(AName, AHead, ABegin, AEnd, ASize, AStreamed);
+}
+
+} // namespace
+
+std::shared_ptr<TgmSpreadSheetXLSXReaderRowsAhead>
+TgmSpreadSheetXLSXReaderWorksheetParser::ReadRowsAhead(TgmSpreadSheetXLSXReader& AOwner,
+                                                       const std::vector<QByteArray>& APartNames)
+{
+    const int threads = TgmSpreadSheetXLSXReader::ReadThreads();
+    TgmZIPStreamReader* zip = AOwner.PackageReader();
+    if (threads <= 1 || !zip || APartNames.empty())
+        return nullptr;
+    std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> parts;
+    for (const QByteArray& name : APartNames)
+        parts.emplace_back(name, zip->Find(QByteArrayView(name).sliced(name.startsWith('.') ? 1 : 0)));
+    auto ahead = std::make_shared<TgmSpreadSheetXLSXReaderRowsAhead>(*zip, std::move(parts), threads - 1);
+    if (!ahead->Started())
+        return nullptr;
+    return ahead;
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
@@ -1428,6 +1671,15 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
     // either way).
     const QByteArrayView encoding = FDocument->Encoding().View();
     if (encoding.size() > 8 && gmXMLSameText(encoding.first(8), "Windows-")) {
+        if (FAhead) {
+            // Never read ahead in pieces; if it was, the part is read again
+            // here, and the sheets after it without reading ahead.
+            FRowsAhead->Abandon();
+            FAhead = false;
+            FPart.clear();
+            FRest = FOwner.OpenFile(FDocumentFileName);
+            InflateToRows(FRest.get(), FPart, FSheetDataBegin, FSheetDataEnd);
+        }
         readAll(FPart);
         qsizetype contentBegin = 0;
         gmXMLFindElementContent(FPart, "sheetData", contentBegin, FSheetDataEnd);
@@ -1461,12 +1713,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
                                           .sliced(ABlock.EndOffset)
                                           .toByteArray();
     };
-    // A part of one piece, or one thread to read on: no thread is started.
-    const int threads = TgmSpreadSheetXLSXReader::ReadThreads();
-    std::optional<TRowsPipeline> pipeline;
-    if (threads > 1 && FRest && !FRest->AtEnd())
-        pipeline.emplace(cutter, threads - 1);
-    if (!pipeline || !pipeline->Started()) {
+    if (!FAhead) {
         TRowsBlock block;
         block.First = true;
         while (cutter.Next(block.Text)) {
@@ -1483,17 +1730,16 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
             block.Reset();
         }
     } else {
-        while (TRowsBlock* block = pipeline->Next()) {
+        while (TRowsBlock* block = FRowsAhead->Next()) {
             FileRows(*block);
             parsed += block->Text.size();
             Progress(parsed);
             if (block->EndOffset >= 0) {
                 rest = restOf(*block);
-                pipeline->Finish(*block, rest);
+                FRowsAhead->FinishPart(*block, rest);
                 break;
             }
         }
-        pipeline.reset();
     }
     readAll(rest);
     // The tree of the part without its rows: the tags of sheetData stay.

@@ -171,6 +171,7 @@ void TgmZIPStreamReader::ReadExact(qint64 pos, char* data, qint64 size)
 {
     if (pos < 0 || size < 0 || pos > FSize || size > FSize - pos)
         Damaged();
+    std::lock_guard lock(FReadMutex);
     if (!FStream->seek(pos) || FStream->read(data, size) != size)
         Damaged();
 }

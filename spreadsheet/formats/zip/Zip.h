@@ -30,6 +30,7 @@
 #include <QIODevice>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QSaveFile;
@@ -129,6 +130,7 @@ public:
 private:
     friend class TgmZIPEntryStream;
     void ReadCentralDirectory();
+    // Safe on several threads at once: entries may be read side by side.
     void ReadExact(qint64 pos, char* data, qint64 size);
     // The CRC the entry's data must have; 0 when the archive gives none.
     quint32 ExpectedCRC(const TgmZIPFileEntry& entry) const;
@@ -136,6 +138,7 @@ private:
     [[noreturn]] void Corrupted(const TgmZIPFileEntry& entry) const;
 
     std::unique_ptr<QIODevice> FOwnedFile;
+    std::mutex FReadMutex;
     qint64 FSize = 0;
     qint64 FMaxEntrySize = kDefaultMaxEntrySize;
     double FMaxEntryRatio = kDefaultMaxEntryRatio;

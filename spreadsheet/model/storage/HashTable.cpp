@@ -26,6 +26,13 @@ void TgmHashTableItem::AddRef()
         ++FHashTable->FCount;
 }
 
+void TgmHashTableItem::AddRefs(qint32 ACount)
+{
+    FRefCount += ACount;
+    if (FHashTable)
+        FHashTable->FCount += ACount;
+}
+
 void TgmHashTableItem::Release()
 {
     if (FRefCount > 0 && FHashTable)

@@ -40,6 +40,8 @@ public:
 
     // Takes one reference; the table's Count follows.
     void AddRef();
+    // Takes ACount references at once, as as many AddRef calls do.
+    void AddRefs(qint32 ACount);
     // Gives one reference back; the item is freed (and leaves its table)
     // when its count drops to zero or below. An item nobody referenced is
     // freed by its first Release. Only for items whose life the counts

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <random>
 
@@ -136,17 +137,27 @@ QStringList Parts(const QByteArray& APackage)
     return parts;
 }
 
-// Loads the package on one thread and on several, and compares the two
-// books after the load, after a full recalculation and as saved. Without
+// Loads the package on one thread and on several (each count of
+// AThreads), and compares the books after the load, after a full
+// recalculation and as saved; and the progress each load told. Without
 // AKeyedSingle the one thread parses every formula text at its own cell.
-void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& AName, bool AKeyedSingle = true)
+void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& AName,
+                                  std::initializer_list<int> AThreads = {5}, bool AKeyedSingle = true)
 {
     SCOPED_TRACE(AName.toStdString());
     TThreadedBook single;
+    std::vector<int> singleProgress;
+    single.OnProgress = [&](TgmCustomSpreadSheet*, int APercent) { singleProgress.push_back(APercent); };
     const QString singleError = LoadWithThreads(single, APackage, 1, AKeyedSingle);
-    {
+    single.OnProgress = nullptr;
+    for (int threads : AThreads) {
+        SCOPED_TRACE(threads);
         TThreadedBook several;
-        EXPECT_EQ(LoadWithThreads(several, APackage, 5), singleError);
+        std::vector<int> progress;
+        several.OnProgress = [&](TgmCustomSpreadSheet*, int APercent) { progress.push_back(APercent); };
+        EXPECT_EQ(LoadWithThreads(several, APackage, threads), singleError);
+        several.OnProgress = nullptr;
+        EXPECT_EQ(progress, singleProgress);
         EXPECT_EQ(CellsOf(several), CellsOf(single));
         if (!singleError.isEmpty())
             return;
@@ -180,10 +191,12 @@ void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& ANa
     }
 }
 
-// A workbook of ASheets sheets, each of ARows rows of every kind of cell;
-// ADamage adds rows and cells a damaged file may hold.
-QByteArray GeneratedBook(int ASheets, int ARows, quint32 ASeed, bool ADamage = false)
+// A workbook of as many sheets as ASheetRows has counts, each of that many rows
+// of every kind of cell; ADamage adds rows and cells a damaged file may
+// hold.
+QByteArray GeneratedBook(const std::vector<int>& ASheetRows, quint32 ASeed, bool ADamage = false)
 {
+    const int sheetCount = int(ASheetRows.size());
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
@@ -195,7 +208,7 @@ QByteArray GeneratedBook(int ASheets, int ARows, quint32 ASeed, bool ADamage = f
                             "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
     };
     QByteArray sheets, relationships = "<Relationships>";
-    for (int i = 1; i <= ASheets; ++i) {
+    for (int i = 1; i <= sheetCount; ++i) {
         const QByteArray n = QByteArray::number(i);
         sheets += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
         relationships += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet" +
@@ -215,11 +228,12 @@ QByteArray GeneratedBook(int ASheets, int ARows, quint32 ASeed, bool ADamage = f
                        "</numFmts><fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/><sz val=\"14\"/>"
                        "</font></fonts><fills><fill><patternFill/></fill></fills><borders><border/></borders><cellXfs>"
                        "<xf/><xf fontId=\"1\"/><xf numFmtId=\"164\"/><xf numFmtId=\"10\"/></cellXfs></styleSheet>");
-    for (int sheet = 1; sheet <= ASheets; ++sheet) {
+    for (int sheet = 1; sheet <= sheetCount; ++sheet) {
         const QByteArray n = QByteArray::number(sheet);
+        const int rowCount = ASheetRows[size_t(sheet - 1)];
         QByteArray rows;
         int sharedIndex = 0;
-        for (int row = 1; row <= ARows; ++row) {
+        for (int row = 1; row <= rowCount; ++row) {
             const QByteArray r = QByteArray::number(row);
             const bool numbered = !ADamage || row % 37 != 0;
             rows += numbered ? "<row r=\"" + r + "\"" : QByteArray("<row");
@@ -286,17 +300,17 @@ QByteArray GeneratedBook(int ASheets, int ARows, quint32 ASeed, bool ADamage = f
             if (ADamage && row % 101 == 0)
                 rows += "<c r=\"L" + r + "\"><v>1</v></row><c r=\"M" + r + "\"><v>2</v></c>";
             rows += "</row>";
-            if (ADamage && row == ARows / 3)
+            if (ADamage && row == rowCount / 3)
                 rows += "<c r=\"N" + r + "\"><v>3</v></c>";
             // The rows end early on the first sheet: the rest of the part,
             // rows and all, is read as what follows them.
-            if (ADamage && sheet == 1 && row == ARows / 2)
+            if (ADamage && sheet == 1 && row == rowCount / 2)
                 rows += "</sheetData>";
         }
         QByteArray part = "<worksheet " + main + "><sheetFormatPr defaultRowHeight=\"15\"/><cols><col min=\"2\" max=\"3\" "
                           "width=\"20\" customWidth=\"1\"/></cols><sheetData>" + rows + "</sheetData>";
-        part += "<mergeCells count=\"2\"><mergeCell ref=\"M1:N2\"/><mergeCell ref=\"M" + QByteArray::number(ARows) +
-                ":O" + QByteArray::number(ARows + 1) + "\"/></mergeCells>";
+        part += "<mergeCells count=\"2\"><mergeCell ref=\"M1:N2\"/><mergeCell ref=\"M" + QByteArray::number(rowCount) +
+                ":O" + QByteArray::number(rowCount + 1) + "\"/></mergeCells>";
         part += "<hyperlinks><hyperlink ref=\"A2\" location=\"Sheet1!B3\" display=\"go\"/></hyperlinks>";
         part += "<pageMargins left=\"0.5\" right=\"0.5\" top=\"1\" bottom=\"1\" header=\"0.3\" footer=\"0.3\"/>";
         part += "<legacyDrawing r:id=\"rIdV\"/></worksheet>";
@@ -307,10 +321,79 @@ QByteArray GeneratedBook(int ASheets, int ARows, quint32 ASeed, bool ADamage = f
         parts.emplace_back("xl/comments" + n + ".xml",
                            "<comments " + main + "><authors><author>Ann</author></authors><commentList><comment ref=\"B2\" "
                            "authorId=\"0\"><text><t>A note on " + n + "</t></text></comment><comment ref=\"C" +
-                               QByteArray::number(ARows - 1) + "\" authorId=\"0\"><text><r><rPr><b/></rPr><t>Late</t></r>"
+                               QByteArray::number(rowCount - 1) + "\" authorId=\"0\"><text><r><rPr><b/></rPr><t>Late</t></r>"
                                "</text></comment></commentList></comments>");
     }
     return gmTestZipPackage(parts);
+}
+
+QByteArray GeneratedBook(int ASheets, int ARows, quint32 ASeed, bool ADamage = false)
+{
+    return GeneratedBook(std::vector<int>(size_t(ASheets), ARows), ASeed, ADamage);
+}
+
+// The package's parts, each as its name and its bytes.
+std::vector<std::pair<QByteArray, QByteArray>> PartsOf(const QByteArray& APackage)
+{
+    QBuffer stream;
+    stream.setData(APackage);
+    stream.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader zip(&stream);
+    std::vector<std::pair<QByteArray, QByteArray>> parts;
+    for (const TgmZIPFileEntry& entry : zip.Files())
+        parts.emplace_back(entry.Name, zip.ExtractToBytes(entry));
+    return parts;
+}
+
+// The package with each part AChange names changed by it.
+QByteArray Changed(const QByteArray& APackage,
+                   const std::vector<std::pair<QByteArray, std::function<void(QByteArray&)>>>& AChanges)
+{
+    auto parts = PartsOf(APackage);
+    for (auto& [name, data] : parts)
+        for (const auto& [changed, change] : AChanges)
+            if (name == changed)
+                change(data);
+    return gmTestZipPackage(parts);
+}
+
+// The package with 64 bytes of the named part's packed data overwritten,
+// AAt of the way into it.
+QByteArray PackedDataDamaged(const QByteArray& APackage, const QByteArray& AName, double AAt)
+{
+    QBuffer stream;
+    stream.setData(APackage);
+    stream.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader zip(&stream);
+    const TgmZIPFileEntry& entry = *zip.Find(AName);
+    QByteArray damaged = APackage;
+    const qsizetype start = damaged.indexOf(AName) + AName.size();
+    damaged.replace(start + qsizetype(double(entry.PackedSize) * AAt), 64, QByteArray(64, '\x55'));
+    return damaged;
+}
+
+// Each package fails to load, with the same error on one thread as on
+// several, and leaves the workbook loaded before as it was.
+void ExpectSameFailureOnEveryThreadCount(const std::vector<std::pair<QString, QByteArray>>& APackages)
+{
+    for (const auto& [name, package] : APackages) {
+        SCOPED_TRACE(name.toStdString());
+        QString first;
+        for (int threads : {1, 2, 4}) {
+            SCOPED_TRACE(threads);
+            TThreadedBook book;
+            book.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsString(QStringLiteral("before"));
+            const QString error = LoadWithThreads(book, package, threads);
+            EXPECT_FALSE(error.isEmpty());
+            if (threads == 1)
+                first = error;
+            else
+                EXPECT_EQ(error, first);
+            ASSERT_EQ(book.SheetCount(), 1);
+            ASSERT_NE(book.ActiveSheetAsTable()->GetCell(0, 0), nullptr);
+            EXPECT_EQ(book.ActiveSheetAsTable()->GetCell(0, 0)->GetAsString(), QStringLiteral("before"));
+        }
+    }
 }
 
 } // namespace
@@ -352,48 +435,15 @@ TEST(XLSXThreadedRead, AFailureInALatePieceFailsTheLoadAsOnOneThread)
         {"number", "<row r=\"7000\">", "<row r=\"7000\"><c r=\"Z7000\" t=\"n\"><v>1x</v></c>"},
         {"row height", "<row r=\"6000\">", "<row r=\"6000\" ht=\"tall\">"},
     };
-    QBuffer stream;
-    stream.setData(good);
-    stream.open(QIODevice::ReadOnly);
-    TgmZIPStreamReader zip(&stream);
-    const QByteArray sheet = zip.ExtractToBytes(*zip.Find("xl/worksheets/sheet1.xml"));
-    std::vector<std::pair<QByteArray, QByteArray>> parts;
-    for (const TgmZIPFileEntry& entry : zip.Files())
-        parts.emplace_back(entry.Name, zip.ExtractToBytes(entry));
     std::vector<std::pair<QString, QByteArray>> packages;
-    for (const auto& damage : damages) {
-        auto damaged = parts;
-        for (auto& [name, data] : damaged)
-            if (name == "xl/worksheets/sheet1.xml")
-                data = QByteArray(sheet).replace(damage.From, damage.To);
-        packages.emplace_back(QString::fromLatin1(damage.Name), gmTestZipPackage(damaged));
-    }
+    for (const auto& damage : damages)
+        packages.emplace_back(QString::fromLatin1(damage.Name),
+                              Changed(good, {{"xl/worksheets/sheet1.xml", [&](QByteArray& AData) {
+                                                  AData.replace(damage.From, damage.To);
+                                              }}}));
     // The packed sheet cut short: the inflater fails part way.
-    const TgmZIPFileEntry& entry = *zip.Find("xl/worksheets/sheet1.xml");
-    QByteArray cut = good;
-    const qsizetype start = cut.indexOf("xl/worksheets/sheet1.xml") + 24;
-    cut.replace(start + qsizetype(entry.PackedSize) * 3 / 4, 64, QByteArray(64, '\x55'));
-    packages.emplace_back(QStringLiteral("packed data"), cut);
-
-    for (const auto& [name, package] : packages) {
-        SCOPED_TRACE(name.toStdString());
-        QString first;
-        for (int threads : {1, 4}) {
-            SCOPED_TRACE(threads);
-            TThreadedBook book;
-            book.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsString(QStringLiteral("before"));
-            const QString error = LoadWithThreads(book, package, threads);
-            EXPECT_FALSE(error.isEmpty());
-            if (threads == 1)
-                first = error;
-            else
-                EXPECT_EQ(error, first);
-            // The previous workbook is as it was.
-            ASSERT_EQ(book.SheetCount(), 1);
-            ASSERT_NE(book.ActiveSheetAsTable()->GetCell(0, 0), nullptr);
-            EXPECT_EQ(book.ActiveSheetAsTable()->GetCell(0, 0)->GetAsString(), QStringLiteral("before"));
-        }
-    }
+    packages.emplace_back(QStringLiteral("packed data"), PackedDataDamaged(good, "xl/worksheets/sheet1.xml", 0.75));
+    ExpectSameFailureOnEveryThreadCount(packages);
 }
 
 TEST(XLSXThreadedRead, DamagedSheetsReadAsOnOneThread)
@@ -401,14 +451,7 @@ TEST(XLSXThreadedRead, DamagedSheetsReadAsOnOneThread)
     // Random damage anywhere in a big sheet's markup (its rows, their end
     // tags, the end of sheetData, what follows): each thread count gives
     // the same cells, or fails with the same error.
-    QBuffer stream;
-    const QByteArray good = GeneratedBook(1, 4000, 5);
-    stream.setData(good);
-    stream.open(QIODevice::ReadOnly);
-    TgmZIPStreamReader zip(&stream);
-    std::vector<std::pair<QByteArray, QByteArray>> parts;
-    for (const TgmZIPFileEntry& entry : zip.Files())
-        parts.emplace_back(entry.Name, zip.ExtractToBytes(entry));
+    const auto parts = PartsOf(GeneratedBook(1, 4000, 5));
     const std::vector<QByteArray> tokens = {"</row>", "<row>", "</sheetData>", "<c>", "</c>", "<!--", "-->",
                                             "<![CDATA[", "<v>", "</v>", "t=\"s\"", "r=\"", "<f t=\"shared\" si=\"0\"/>"};
     TFuzzMutator mutator;
@@ -586,6 +629,69 @@ TEST(XLSXThreadedRead, FormulasKeyedOnSeveralThreadsReadAsOnOneThread)
         }
         // Against the road that keys nothing: the copies the keys give are
         // the formulas each text parses to.
-        ExpectSameOnEveryThreadCount(package, QStringLiteral("formula shapes, seed %1").arg(seed), false);
+        ExpectSameOnEveryThreadCount(package, QStringLiteral("formula shapes, seed %1").arg(seed), {5}, false);
     }
+}
+
+TEST(XLSXThreadedRead, SheetsReadAheadOfTheOneFiledReadAsOnOneThread)
+{
+    // While one sheet is filed the next inflates and parses: sheets of
+    // very different sizes (one of a piece, one inflated whole with its
+    // start, none at all, empty rows), every sheet reading the shared
+    // strings and styles and some the sheets before them; damaged rows on
+    // every sheet and rows that end early on the first; a part in a code
+    // page, which is read whole; rows that end early, well before what
+    // follows them (the rows after them, the merged cells); and two sheets
+    // of one part.
+    const std::vector<int> sizes = {2500, 1, 0, 1500, 30, 2500, 0};
+    const QByteArray windowsSheet = "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n";
+    const struct
+    {
+        const char* Name;
+        QByteArray Package;
+    } books[] = {
+        {"sizes", Changed(GeneratedBook(sizes, 6), {{"xl/worksheets/sheet7.xml",
+                                                     [](QByteArray& AData) {
+                                                         AData.replace("<sheetData></sheetData>", "<sheetData/>");
+                                                     }}})},
+        {"damaged rows", GeneratedBook({2000, 200, 2000}, 7, true)},
+        {"code page", Changed(GeneratedBook({1500, 2000, 1500}, 8),
+                              {{"xl/worksheets/sheet2.xml",
+                                [&](QByteArray& AData) {
+                                    AData.replace("In &amp; ", "In \xe9 ");
+                                    AData.prepend(windowsSheet);
+                                }}})},
+        {"rows that end early", Changed(GeneratedBook({3000, 1500}, 11), {{"xl/worksheets/sheet1.xml",
+                                                                           [](QByteArray& AData) {
+                                                                               AData.replace("</sheetData>", "");
+                                                                               AData.replace("<row r=\"900\">",
+                                                                                             "</sheetData><row r=\"900\">");
+                                                                           }}})},
+        {"one part twice", Changed(GeneratedBook({1500, 1500, 1500}, 9),
+                                   {{"xl/_rels/workbook.xml.rels", [](QByteArray& AData) {
+                                         AData.replace("worksheets/sheet3.xml", "worksheets/sheet1.xml");
+                                     }}})},
+    };
+    for (const auto& book : books)
+        ExpectSameOnEveryThreadCount(book.Package, QString::fromLatin1(book.Name), {2, 5});
+}
+
+TEST(XLSXThreadedRead, ALaterSheetThatFailsFailsTheLoadAsOnOneThread)
+{
+    // The third of four sheets fails while the second is filed, or as it
+    // begins: an error deep in its rows, its packed data cut short in its
+    // rows or at its start, its part missing; or the last sheet fails
+    // after the others read well.
+    const QByteArray good = GeneratedBook(4, 3000, 10);
+    auto replaced = [&](const QByteArray& AName, const QByteArray& AFrom, const QByteArray& ATo) {
+        return Changed(good, {{AName, [&](QByteArray& AData) { AData.replace(AFrom, ATo); }}});
+    };
+    ExpectSameFailureOnEveryThreadCount({
+        {QStringLiteral("string index"),
+         replaced("xl/worksheets/sheet3.xml", "<row r=\"2500\">", "<row r=\"2500\"><c r=\"Z2500\" t=\"s\"><v>999</v></c>")},
+        {QStringLiteral("packed rows"), PackedDataDamaged(good, "xl/worksheets/sheet3.xml", 0.6)},
+        {QStringLiteral("packed start"), PackedDataDamaged(good, "xl/worksheets/sheet3.xml", 0.0)},
+        {QStringLiteral("missing part"), replaced("xl/_rels/workbook.xml.rels", "worksheets/sheet3.xml", "worksheets/none.xml")},
+        {QStringLiteral("last sheet"), replaced("xl/worksheets/sheet4.xml", "<row r=\"2999\">", "<row r=\"2999\" ht=\"tall\">")},
+    });
 }
