@@ -525,7 +525,8 @@ TgmSpreadSheetXLSXReader::~TgmSpreadSheetXLSXReader() = default;
 
 std::unique_ptr<TgmSpreadSheetCustomFilerProgressHelper> TgmSpreadSheetXLSXReader::CreateProgressHelper()
 {
-    return std::make_unique<TgmSpreadSheetCustomFilerProgressHelper>(this, 1);
+    // Styles, shared strings, sheets, external references, defined names.
+    return std::make_unique<TgmSpreadSheetCustomFilerProgressHelper>(this, 5);
 }
 
 namespace {

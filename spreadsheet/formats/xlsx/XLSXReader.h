@@ -428,10 +428,9 @@ private:
 template <typename TProc>
 void TgmSpreadSheetXLSXReader::ForEachChildNode(const TgmXMLNode* ANode, TProc&& AProc)
 {
-    if (!ANode)
-        return;
-    ProgressHelper()->BeginStage(ANode->Count());
-    for (TgmXMLNode* child = ANode->First(); child; child = child->Next()) {
+    // A missing list still takes its stage, so that a load ends at 100%.
+    ProgressHelper()->BeginStage(ANode ? ANode->Count() : 0);
+    for (TgmXMLNode* child = ANode ? ANode->First() : nullptr; child; child = child->Next()) {
         AProc(*child);
         ProgressHelper()->NextTask();
     }

@@ -89,14 +89,14 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::Execute()
     LoadDocument(FOwner.ReadFile(FDocumentFileName));
     ReadProperties();
     const TgmXMLNode* sheets = gmXLSXFindChild(FNode, "sheets");
-    // The sheets' rows are most of a load: a sheet counts a hundred steps,
-    // taken as its rows are read.
-    int sheetCount = 0;
-    FOwner.ForEachChildNode(sheets, [&](const TgmXMLNode&) { ++sheetCount; });
+    // The sheets' rows are most of a load: their stage counts a hundred
+    // steps a sheet, taken as its rows are read.
+    const int sheetCount = sheets ? sheets->Count() : 0;
     FOwner.ProgressHelper()->BeginStage(sheetCount * TgmSpreadSheetXLSXReaderWorksheetParser::ProgressSteps);
     int position = 0;
     FRowsAhead = TgmSpreadSheetXLSXReaderWorksheetParser::ReadRowsAhead(FOwner, WorksheetParts(sheets));
-    FOwner.ForEachChildNode(sheets, [&](const TgmXMLNode& ANode) { ReadSheet(ANode, position++); });
+    for (TgmXMLNode* sheet = sheets ? sheets->First() : nullptr; sheet; sheet = sheet->Next())
+        ReadSheet(*sheet, position++);
     FRowsAhead.reset();
     FOwner.ProgressHelper()->EndStage();
     FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "externalReferences"),

@@ -1006,7 +1006,15 @@ TEST_F(XLSXWriter, SaveAndLoadOfABigSheetReportTheirProgressAsTheyGo)
     const QByteArray bytes = SaveWritten(book);
     TgmSpreadSheet loaded;
     std::vector<int> loading;
-    loaded.OnProgress = [&loading](TgmCustomSpreadSheet*, int APercent) { loading.push_back(APercent); };
+    // The percentages told while the sheet's rows are being filed: the user
+    // must see the bar move then, not only while the styles are read.
+    std::vector<int> amidRows;
+    loaded.OnProgress = [&](TgmCustomSpreadSheet*, int APercent) {
+        loading.push_back(APercent);
+        TgmSpreadSheetTableView* read = loaded.SheetCount() > 0 ? WrittenSheet(loaded, 0) : nullptr;
+        if (read && read->GetCell(0, 0) && !read->GetCell(29999, 4))
+            amidRows.push_back(APercent);
+    };
     QBuffer stream;
     stream.setData(bytes);
     stream.open(QIODevice::ReadOnly);
@@ -1020,6 +1028,8 @@ TEST_F(XLSXWriter, SaveAndLoadOfABigSheetReportTheirProgressAsTheyGo)
                   3);
         EXPECT_EQ(steps->back(), 100);
     }
+    EXPECT_GE(amidRows.size(), 3u);
+    EXPECT_LT(amidRows.empty() ? 100 : amidRows.back(), 100);
 }
 
 namespace {
