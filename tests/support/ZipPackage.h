@@ -23,6 +23,21 @@ inline QByteArray gmTestZipPackage(const std::vector<std::pair<QByteArray, QByte
     return bytes;
 }
 
+// The parts of a package in the order they were written, each as its name
+// and its bytes; folder entries are left out.
+inline std::vector<std::pair<QByteArray, QByteArray>> gmTestZipParts(const QByteArray& APackage)
+{
+    QBuffer buffer;
+    buffer.setData(APackage);
+    buffer.open(QIODevice::ReadOnly);
+    TgmZIPStreamReader reader(&buffer);
+    std::vector<std::pair<QByteArray, QByteArray>> parts;
+    for (const TgmZIPFileEntry& entry : reader.Files())
+        if (!entry.IsDirectory)
+            parts.emplace_back(entry.Name, reader.ExtractToBytes(entry));
+    return parts;
+}
+
 // The workbook part of a package of one sheet, "S", related as rId1.
 inline QByteArray gmTestOneSheetWorkbookPart()
 {

@@ -248,20 +248,6 @@ QByteArray LargeContent(int ARows, const QByteArray& AInsert = {}, int AInsertRo
            "</office:spreadsheet></office:body></office:document-content>";
 }
 
-// The parts of a package, in order.
-std::vector<std::pair<QByteArray, QByteArray>> PackageParts(const QByteArray& APackage)
-{
-    QBuffer buffer;
-    buffer.setData(APackage);
-    buffer.open(QIODevice::ReadOnly);
-    TgmZIPStreamReader reader(&buffer);
-    std::vector<std::pair<QByteArray, QByteArray>> parts;
-    for (const TgmZIPFileEntry& entry : reader.Files())
-        if (!entry.IsDirectory)
-            parts.emplace_back(entry.Name, reader.ExtractToBytes(entry));
-    return parts;
-}
-
 } // namespace
 
 TEST(ODSContentPieces, RandomlyDamagedContentReadsInPiecesAsWhole)
@@ -278,7 +264,7 @@ TEST(ODSContentPieces, RandomlyDamagedContentReadsInPiecesAsWhole)
         const bool generated = name[0] == '(';
         ASSERT_TRUE(generated || file.open(QIODevice::ReadOnly)) << name;
         const std::vector<std::pair<QByteArray, QByteArray>> parts =
-            PackageParts(generated ? PiecesPackage(LargeContent(300)) : file.readAll());
+            gmTestZipParts(generated ? PiecesPackage(LargeContent(300)) : file.readAll());
         for (int mutant = 0; mutant < 25; ++mutant) {
             std::vector<std::pair<QByteArray, QByteArray>> damaged = parts;
             for (auto& [part, data] : damaged) {

@@ -332,24 +332,11 @@ QByteArray GeneratedBook(int ASheets, int ARows, quint32 ASeed, bool ADamage = f
     return GeneratedBook(std::vector<int>(size_t(ASheets), ARows), ASeed, ADamage);
 }
 
-// The package's parts, each as its name and its bytes.
-std::vector<std::pair<QByteArray, QByteArray>> PartsOf(const QByteArray& APackage)
-{
-    QBuffer stream;
-    stream.setData(APackage);
-    stream.open(QIODevice::ReadOnly);
-    TgmZIPStreamReader zip(&stream);
-    std::vector<std::pair<QByteArray, QByteArray>> parts;
-    for (const TgmZIPFileEntry& entry : zip.Files())
-        parts.emplace_back(entry.Name, zip.ExtractToBytes(entry));
-    return parts;
-}
-
 // The package with each part AChange names changed by it.
 QByteArray Changed(const QByteArray& APackage,
                    const std::vector<std::pair<QByteArray, std::function<void(QByteArray&)>>>& AChanges)
 {
-    auto parts = PartsOf(APackage);
+    auto parts = gmTestZipParts(APackage);
     for (auto& [name, data] : parts)
         for (const auto& [changed, change] : AChanges)
             if (name == changed)
@@ -451,7 +438,7 @@ TEST(XLSXThreadedRead, DamagedSheetsReadAsOnOneThread)
     // Random damage anywhere in a big sheet's markup (its rows, their end
     // tags, the end of sheetData, what follows): each thread count gives
     // the same cells, or fails with the same error.
-    const auto parts = PartsOf(GeneratedBook(1, 4000, 5));
+    const auto parts = gmTestZipParts(GeneratedBook(1, 4000, 5));
     const std::vector<QByteArray> tokens = {"</row>", "<row>", "</sheetData>", "<c>", "</c>", "<!--", "-->",
                                             "<![CDATA[", "<v>", "</v>", "t=\"s\"", "r=\"", "<f t=\"shared\" si=\"0\"/>"};
     TFuzzMutator mutator;

@@ -33,6 +33,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/formulas/CellFormula.h"
+#include "support/ZipPackage.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/base/FormulaErrors.h"
 #include "support/FormulaTestWorkbook.h"
@@ -65,22 +66,9 @@ QByteArray SaveWritten(TgmCustomSpreadSheet& book, const TgmSpreadSheetCustomFor
     return bytes;
 }
 
-// The package's entries in the order they were written, with their data.
-std::vector<std::pair<QByteArray, QByteArray>> Entries(const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TgmZIPStreamReader zip(&buffer);
-    std::vector<std::pair<QByteArray, QByteArray>> result;
-    for (const TgmZIPFileEntry& entry : zip.Files())
-        result.emplace_back(entry.Name, zip.ExtractToBytes(entry));
-    return result;
-}
-
 QByteArray WrittenPart(const QByteArray& bytes, QByteArrayView name)
 {
-    for (const auto& [entryName, data] : Entries(bytes))
+    for (const auto& [entryName, data] : gmTestZipParts(bytes))
         if (entryName == name)
             return data;
     ADD_FAILURE() << "no part " << name.toByteArray().toStdString();
@@ -641,7 +629,7 @@ TEST_F(XLSXWriter, OneSheetPackageHasItsPartsInOrder)
     ASSERT_EQ(book.SheetCount(), 1);
     const QByteArray bytes = SaveWritten(book);
     std::vector<QByteArray> names;
-    for (const auto& [name, data] : Entries(bytes))
+    for (const auto& [name, data] : gmTestZipParts(bytes))
         names.push_back(name);
     const std::vector<QByteArray> expected = {
         "xl/worksheets/_rels/sheet1.xml.rels", "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml",
@@ -662,7 +650,7 @@ TEST_F(XLSXWriter, OneSheetPackageHasItsPartsInOrder)
     EXPECT_TRUE(styles.contains("patternType=\"gray125\""));
     EXPECT_TRUE(styles.contains("<cellStyleXfs count=\"1\">"));
     // Every part is well-formed XML that our own parser reads.
-    for (const auto& [name, data] : Entries(bytes)) {
+    for (const auto& [name, data] : gmTestZipParts(bytes)) {
         TgmXMLDocument document;
         document.LoadFromString(data);
         EXPECT_NE(document.Root()->First(), nullptr) << name.toStdString();
@@ -877,8 +865,8 @@ TEST_F(XLSXWriter, TemplateDiffersOnlyInTheWorkbookContentType)
 {
     TgmSpreadSheet book;
     BuildRichWorkbook(book);
-    const auto workbook = Entries(SaveWritten(book, TgmSpreadSheetXLSXFormat::Class()));
-    const auto templ = Entries(SaveWritten(book, TgmSpreadSheetXLTXFormat::Class()));
+    const auto workbook = gmTestZipParts(SaveWritten(book, TgmSpreadSheetXLSXFormat::Class()));
+    const auto templ = gmTestZipParts(SaveWritten(book, TgmSpreadSheetXLTXFormat::Class()));
     ASSERT_EQ(workbook.size(), templ.size());
     for (size_t i = 0; i < workbook.size(); ++i) {
         EXPECT_EQ(workbook[i].first, templ[i].first);
@@ -904,7 +892,7 @@ TEST_F(XLSXWriter, PasswordEncryptsTheFinishedPackage)
     std::unique_ptr<QBuffer> plain;
     ASSERT_TRUE(TgmOLECryptoContainer::Decrypt(&encrypted, QStringLiteral("пароль"), plain));
     EXPECT_TRUE(plain->data().startsWith("PK"));
-    EXPECT_EQ(Entries(plain->data()).back().first, "[Content_Types].xml");
+    EXPECT_EQ(gmTestZipParts(plain->data()).back().first, "[Content_Types].xml");
 
     // Through the load road, the password typed at its prompt.
     TgmSpreadSheet loaded;
@@ -1330,7 +1318,7 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
     } restore;
     gmXLSXSetRowWriterThreads(0);
     const QByteArray single = SaveWritten(book);
-    const auto expected = Entries(single);
+    const auto expected = gmTestZipParts(single);
     ASSERT_GT(WrittenPart(single, "xl/worksheets/sheet4.xml").size(), 2'000'000);
     // The runs sheet holds copies written as shared formulas.
     ASSERT_GT(WrittenPart(single, "xl/worksheets/sheet6.xml").count("t=\"shared\" ref="), 50);
@@ -1339,7 +1327,7 @@ TEST_F(XLSXWriter, ThreadedRowWritingWritesTheSameBytesAsOneThread)
         gmXLSXSetRowWriterThreads(threads);
         const QByteArray threaded = SaveWritten(book);
         EXPECT_EQ(threaded.size(), single.size());
-        const auto entries = Entries(threaded);
+        const auto entries = gmTestZipParts(threaded);
         ASSERT_EQ(entries.size(), expected.size());
         for (size_t i = 0; i < entries.size(); ++i) {
             EXPECT_EQ(entries[i].first, expected[i].first);
