@@ -866,8 +866,6 @@ void TgmSpreadSheetXLSXReader::ReadStyles(const QByteArray& APartName)
 void TgmSpreadSheetXLSXReader::ReadSharedStrings(const QByteArray& APartName)
 {
     std::unique_ptr<TgmXMLDocument> document = ReadXML(APartName);
-    TgmXMLNode* top = document->Root()->First();
-    if (!top)
-        return;
-    ForEachChildNode(top, [this](const TgmXMLNode& ANode) { FSharedStrings.Add(ParseString(ANode)); });
+    ForEachChildNode(document->Root()->First(),
+                     [this](const TgmXMLNode& ANode) { FSharedStrings.Add(ParseString(ANode)); });
 }

@@ -114,10 +114,20 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadResources()
 {
     if (const auto* theme = FRels.FindByType(gmXLSX::RelsTheme))
         FOwner.ReadTheme(theme->FileName);
+    // A part the package lacks still takes its progress stage, so that the
+    // sheets' stage keeps its place in the bar.
+    auto skipStage = [this] {
+        FOwner.ProgressHelper()->BeginStage(0);
+        FOwner.ProgressHelper()->EndStage();
+    };
     if (const auto* styles = FRels.FindByType(gmXLSX::RelsStyles))
         FOwner.ReadStyles(styles->FileName);
+    else
+        skipStage();
     if (const auto* strings = FRels.FindByType(gmXLSX::RelsSharedStrings))
         FOwner.ReadSharedStrings(strings->FileName);
+    else
+        skipStage();
 }
 
 std::unique_ptr<IgmSpreadSheetProtectionInfo> gmXLSXReadProtectionInfo(TgmSpreadSheetXLSXReader& AReader,

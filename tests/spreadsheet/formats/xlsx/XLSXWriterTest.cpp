@@ -1016,8 +1016,38 @@ TEST_F(XLSXWriter, SaveAndLoadOfABigSheetReportTheirProgressAsTheyGo)
                   3);
         EXPECT_EQ(steps->back(), 100);
     }
-    EXPECT_GE(amidRows.size(), 3u);
-    EXPECT_LT(amidRows.empty() ? 100 : amidRows.back(), 100);
+    // The sheets are the third of five stages (styles, shared strings,
+    // sheets, external references, names), whichever parts the file has:
+    // the same package without its styles and strings moves in the same
+    // place.
+    ASSERT_GE(amidRows.size(), 3u);
+    EXPECT_GE(amidRows.front(), 40);
+    EXPECT_LE(amidRows.back(), 60);
+    std::vector<std::pair<QByteArray, QByteArray>> lean;
+    for (auto [name, data] : gmTestZipParts(bytes)) {
+        if (name == "xl/styles.xml" || name == "xl/sharedStrings.xml")
+            continue;
+        const char* drop = name == "xl/_rels/workbook.xml.rels" ? "<Relationship [^>]*(styles|sharedStrings)[^>]*>"
+                           : name.startsWith("xl/worksheets/") ? " (s|style)=\"\\d+\""
+                                                               : nullptr;
+        if (drop)
+            data = QString::fromUtf8(data).remove(QRegularExpression(QString::fromLatin1(drop))).toUtf8();
+        lean.emplace_back(name, data);
+    }
+    QByteArray leanBytes = gmTestZipPackage(lean);
+    for (const auto& [name, data] : gmTestZipParts(leanBytes))
+        if (name == "xl/_rels/workbook.xml.rels")
+            ASSERT_FALSE(data.contains("styles") || data.contains("sharedStrings")) << data.toStdString();
+    amidRows.clear();
+    loading.clear();
+    QBuffer leanStream(&leanBytes);
+    leanStream.open(QIODevice::ReadOnly);
+    loaded.LoadFromStream(leanStream, TgmSpreadSheetXLSXFormat::Class());
+    ASSERT_EQ(WrittenSheet(loaded, 0)->GetCell(29999, 4)->GetAsFloat(), 29999 * 0.5 + 4);
+    ASSERT_GE(amidRows.size(), 3u);
+    EXPECT_GE(amidRows.front(), 40);
+    EXPECT_LE(amidRows.back(), 60);
+    EXPECT_EQ(loading.back(), 100);
 }
 
 namespace {
