@@ -347,7 +347,7 @@ public:
             FKinds[size_t(i)] = kind;
             FValues[size_t(i)] = number;
             if (kind == ikNumber)
-                FNumbers.try_emplace(number, i);
+                ++FNumbers.try_emplace(number, TPlaces{i, 0}).first->second.Count;
             else if (kind != ikOther && FirstOf(kind) < 0)
                 FirstOf(kind) = i;
         }
@@ -388,22 +388,20 @@ public:
         FValues[size_t(at)] = number;
         // The old key's first place moves to its next one.
         if (wasKind == ikNumber) {
+            // A key held once (the usual table) goes without a walk.
             const auto first = FNumbers.find(was);
-            if (first != FNumbers.end() && first->second == at) {
-                const int next = NextAfter(at, wasKind, was);
-                if (next < 0)
-                    FNumbers.erase(first);
-                else
-                    first->second = next;
-            }
+            if (first != FNumbers.end() && --first->second.Count == 0)
+                FNumbers.erase(first);
+            else if (first != FNumbers.end() && first->second.First == at)
+                first->second.First = NextAfter(at, wasKind, was);
         } else if (wasKind != ikOther && FirstOf(wasKind) == at) {
             FirstOf(wasKind) = NextAfter(at, wasKind, was);
         }
         // The new one may stand first now.
         if (kind == ikNumber) {
-            const auto [first, added] = FNumbers.try_emplace(number, at);
-            if (!added && first->second > at)
-                first->second = at;
+            TPlaces& places = FNumbers.try_emplace(number, TPlaces{at, 0}).first->second;
+            ++places.Count;
+            places.First = std::min(places.First, at);
         } else if (kind != ikOther && (FirstOf(kind) < 0 || FirstOf(kind) > at)) {
             FirstOf(kind) = at;
         }
@@ -463,7 +461,7 @@ private:
     int FirstNumber(double ANumber) const
     {
         const auto found = FNumbers.find(ANumber);
-        return found == FNumbers.end() ? -1 : found->second;
+        return found == FNumbers.end() ? -1 : found->second.First;
     }
     // The first place after AAt holding the same key, or -1.
     int NextAfter(int AAt, TKind AKind, double ANumber) const
@@ -477,7 +475,13 @@ private:
     int FTop;
     std::vector<TKind> FKinds;
     std::vector<double> FValues;
-    std::unordered_map<double, int> FNumbers;
+    // A number's first place, and how many places hold it.
+    struct TPlaces
+    {
+        int First;
+        int Count;
+    };
+    std::unordered_map<double, TPlaces> FNumbers;
     int FBlank = -1;
     int FTrue = -1;
     int FFalse = -1;

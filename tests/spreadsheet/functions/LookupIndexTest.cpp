@@ -58,10 +58,13 @@ protected:
         }
     }
 
+    void BuildTable();
+
     QRandomGenerator Random{7321};
 };
 
-TEST_F(LookupIndex, ExactLookupsAgreeWithTheWalkUnderRandomEdits)
+// The table in A1:B400, the lookups' keys in C and the lookups in D.
+void LookupIndex::BuildTable()
 {
     Book.BeginUpdate();
     for (int row = 0; row < Rows; ++row) {
@@ -79,6 +82,11 @@ TEST_F(LookupIndex, ExactLookupsAgreeWithTheWalkUnderRandomEdits)
     Book.EndUpdate();
     Book.History()->Clear();
     ExpectWalked();
+}
+
+TEST_F(LookupIndex, ExactLookupsAgreeWithTheWalkUnderRandomEdits)
+{
+    BuildTable();
     for (int edit = 0; edit < 150; ++edit) {
         const int row = int(Random.bounded(Rows));
         switch (Random.bounded(8)) {
@@ -95,6 +103,25 @@ TEST_F(LookupIndex, ExactLookupsAgreeWithTheWalkUnderRandomEdits)
         case 4: PutKey(int(Random.bounded(Lookups)), 2); break;
         default: PutKey(row, 0); break;
         }
+        Controller->AutomaticCalculation();
+        SCOPED_TRACE(edit);
+        ExpectWalked();
+    }
+}
+
+// Values put into the key column alone keep the index, which follows them:
+// keys held many times and once, taken away from their first place and
+// put before it, over many edits.
+TEST_F(LookupIndex, TheKeptIndexFollowsValuesPutIntoTheKeyColumn)
+{
+    BuildTable();
+    for (int edit = 0; edit < 600; ++edit) {
+        // Most edits near the top, where the lookups find their keys.
+        const int row = Random.bounded(3) ? int(Random.bounded(60)) : int(Random.bounded(Rows));
+        if (Random.bounded(6) == 0)
+            PutKey(int(Random.bounded(Lookups)), 2);
+        else
+            PutKey(row, 0);
         Controller->AutomaticCalculation();
         SCOPED_TRACE(edit);
         ExpectWalked();
