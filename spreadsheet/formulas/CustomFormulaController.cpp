@@ -232,6 +232,8 @@ void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView
     if (AData && FColumnSums.HasTotals())
         FColumnSums.Forget(AData, ARow, AColumn);
     const bool marks = !(FCalculationInProcess || FUpdatingSlaveCells || FBulkLoading);
+    if (!marks && FAreaFacts.empty())
+        return;
     TgmSpreadSheetLookupReads::TChange change = LookupChange(AView, TRect(AColumn, ARow, AColumn, ARow), AData);
     if (!FAreaFacts.empty())
         ForgetAreaFacts(AView, AData, ARow, AColumn, marks ? &change : nullptr);
