@@ -3,6 +3,7 @@
 // openpyxl and XlsxWriter (tests/data/xlsx/conditional), and damaged ones.
 #include "support/RuleSheet.h"
 
+#include "platform/DateTime.h"
 #include "platform/Stream.h"
 #include "spreadsheet/formats/xlsx/XLSXFormat.h"
 #include "spreadsheet/formats/xlsx/XLSXReaderConditionalFormatting.h"
@@ -15,6 +16,7 @@
 #include "support/ZipPackage.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -507,6 +509,13 @@ TEST(XLSXConditionalFormatting, KindsThatStandForAFormula)
             EXPECT_EQ(TCollectedMessages::Texts().join(u'\n'), QString());
             TCollectedMessages::Texts().clear();
             sheet.Sheet = FirstSheet(sheet.Book);
+            // The fixture holds the day it was made: today's date is put in
+            // its place, so that the rule for today marks it on any day.
+            const QDate today = QDate::currentDate();
+            double date = 0;
+            ASSERT_TRUE(uiTryEncodeDate(today.year(), today.month(), today.day(), date));
+            ASSERT_NE(sheet.Sheet->GetCell(5, 0), nullptr);
+            sheet.Sheet->GetCell(5, 0)->SetAsDateTime(date);
             TgmSpreadSheetConditionalFormatting& rules = *sheet.Rules();
             ASSERT_GE(rules.RuleCount(), int(std::size(kinds)));
             auto* rule = dynamic_cast<TgmSpreadSheetConditionalFormattingRuleExpression*>(rules.GetRule(kind));
