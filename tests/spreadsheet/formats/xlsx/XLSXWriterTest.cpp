@@ -1035,9 +1035,11 @@ TEST_F(XLSXWriter, SaveAndLoadOfABigSheetReportTheirProgressAsTheyGo)
         lean.emplace_back(name, data);
     }
     QByteArray leanBytes = gmTestZipPackage(lean);
-    for (const auto& [name, data] : gmTestZipParts(leanBytes))
-        if (name == "xl/_rels/workbook.xml.rels")
+    for (const auto& [name, data] : gmTestZipParts(leanBytes)) {
+        if (name == "xl/_rels/workbook.xml.rels") {
             ASSERT_FALSE(data.contains("styles") || data.contains("sharedStrings")) << data.toStdString();
+        }
+    }
     amidRows.clear();
     loading.clear();
     QBuffer leanStream(&leanBytes);
