@@ -30,6 +30,8 @@
 namespace {
 
 constexpr int DefaultKeyStretch = 16384;
+// Records placed between two calls forgetting them.
+constexpr int ForgetStretch = 1024;
 std::atomic<int> MinimumKeyStretch{DefaultKeyStretch};
 std::atomic<bool> KeyTexts{true};
 
@@ -368,10 +370,12 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
             }
         }
         Place(i, *info.Cell, std::move(formula));
-        // No later pass reads a record before the first repeating one.
-        if (i < FFirstRepeating)
+        // No later pass reads a record before the first repeating one. The
+        // records go in stretches: one at a time costs a call each.
+        if (i < FFirstRepeating && ((i + 1) % ForgetStretch == 0 || i + 1 == FFirstRepeating))
             FList.ForgetRecordsBefore(i + 1);
     }
+    FList.ForgetRecordsBefore(FFirstRepeating);
 }
 
 void TgmSpreadSheetFormulaBatchResolver::PlaceRepeatingRecords()
@@ -385,8 +389,10 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceRepeatingRecords()
             formula = CopyOf(*master->second, *info.Cell);
         // Without a copy the master's text is read here.
         Place(i, *info.Cell, formula ? std::move(formula) : Parse(info, *info.Cell));
-        FList.ForgetRecordsBefore(i + 1);
+        if ((i + 1) % ForgetStretch == 0)
+            FList.ForgetRecordsBefore(i + 1);
     }
+    FList.ForgetRecordsBefore(FCount);
 }
 
 void TgmSpreadSheetFormulaBatchResolver::Finish()
