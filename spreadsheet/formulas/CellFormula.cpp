@@ -320,7 +320,11 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::PlaceCellFormula
     TgmSpreadSheetFormula* formula = AFormula.get();
     TgmSpreadSheetCell* cell = &ACell;
     FPending = std::move(AFormula);
-    cell->SetAsFormula(formula);
+    // A document being loaded reports its cells once it is read.
+    if (BulkLoading())
+        cell->SetLoadedFormula(formula);
+    else
+        cell->SetAsFormula(formula);
     // A cell that refused the formula (protection) leaves it with us.
     FPending.reset();
     if (formula->IsArrayFormula() && formula->IsInController()) {

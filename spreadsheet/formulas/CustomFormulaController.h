@@ -224,6 +224,8 @@ public:
     static TgmSpreadSheetCustomFormula* CellFormula(IgmSpreadSheetCellData* ACell);
 
 protected:
+    // Between BeginBulkLoad and EndBulkLoad.
+    bool BulkLoading() const { return FBulkLoading; }
     // Marks the formulas depending on an area (and theirs, transitively).
     // AData: the sheet's cells, where the caller has them at hand.
     void MarkDependentsDirty(TgmSpreadSheetCustomView* AView, const TRect& AArea,

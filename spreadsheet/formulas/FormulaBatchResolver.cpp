@@ -7,6 +7,7 @@
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
+#include "spreadsheet/formulas/FormulaMemory.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaTextKey.h"
 #include "spreadsheet/formulas/UncalculableTokens.h"
@@ -30,6 +31,8 @@
 namespace {
 
 constexpr int DefaultKeyStretch = 16384;
+// Records placed between two calls forgetting them.
+constexpr int ForgetStretch = 1024;
 std::atomic<int> MinimumKeyStretch{DefaultKeyStretch};
 std::atomic<bool> KeyTexts{true};
 
@@ -141,6 +144,49 @@ void gmSpreadSheetKeepDocumentValue(TgmSpreadSheetFormula& AFormula, const TuiVa
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Fewer records than this make their formulas' memory as they go.
+constexpr int MinimumRecordsAhead = 65536;
+
+} // namespace
+
+// A large document's formulas take fresh memory, whose pages cost the
+// load thread more than placing them: a thread to spare makes the memory
+// of a formula per record ahead, and what the records did not take goes
+// back once they are placed.
+class TgmSpreadSheetFormulaBatchResolver::TFormulaMemoryAhead
+{
+public:
+    TFormulaMemoryAhead(int AThreads, int ACount)
+    {
+        if (AThreads < 2 || ACount < MinimumRecordsAhead)
+            return;
+        try {
+            FThread = std::thread([this, ACount] {
+                TgmSpreadSheetFormulaMemoryPool::MakeAhead(sizeof(TgmSpreadSheetFormula), size_t(ACount), &FStop);
+            });
+        } catch (const std::system_error&) {
+            // The placing makes its own.
+        }
+    }
+    ~TFormulaMemoryAhead()
+    {
+        if (!FThread.joinable())
+            return;
+        FStop = true;
+        TgmSpreadSheetFormulaMemoryPool::WakeAhead(sizeof(TgmSpreadSheetFormula));
+        FThread.join();
+        TgmSpreadSheetFormulaMemoryPool::ReleaseAhead(sizeof(TgmSpreadSheetFormula));
+    }
+    TFormulaMemoryAhead(const TFormulaMemoryAhead&) = delete;
+    TFormulaMemoryAhead& operator=(const TFormulaMemoryAhead&) = delete;
+
+private:
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
 TgmSpreadSheetFormulaBatchResolver::TgmSpreadSheetFormulaBatchResolver(
     TgmSpreadSheetWorkbookFormulaController& AController, TgmSpreadSheetFormulaAsTextInfoList& AList)
     : FController(AController), FList(AList), FCount(AList.Count()), FFirstRepeating(FCount),
@@ -163,8 +209,11 @@ void TgmSpreadSheetFormulaBatchResolver::Run()
             FController.EndBulkLoad();
     });
     ScanRecords();
-    PlaceIndependentRecords();
-    PlaceRepeatingRecords();
+    {
+        TFormulaMemoryAhead ahead(FBulk ? FList.Threads() : 1, FCount);
+        PlaceIndependentRecords();
+        PlaceRepeatingRecords();
+    }
     Finish();
 }
 
@@ -368,10 +417,12 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
             }
         }
         Place(i, *info.Cell, std::move(formula));
-        // No later pass reads a record before the first repeating one.
-        if (i < FFirstRepeating)
+        // No later pass reads a record before the first repeating one. The
+        // records go in stretches: one at a time costs a call each.
+        if (i < FFirstRepeating && ((i + 1) % ForgetStretch == 0 || i + 1 == FFirstRepeating))
             FList.ForgetRecordsBefore(i + 1);
     }
+    FList.ForgetRecordsBefore(FFirstRepeating);
 }
 
 void TgmSpreadSheetFormulaBatchResolver::PlaceRepeatingRecords()
@@ -385,8 +436,10 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceRepeatingRecords()
             formula = CopyOf(*master->second, *info.Cell);
         // Without a copy the master's text is read here.
         Place(i, *info.Cell, formula ? std::move(formula) : Parse(info, *info.Cell));
-        FList.ForgetRecordsBefore(i + 1);
+        if ((i + 1) % ForgetStretch == 0)
+            FList.ForgetRecordsBefore(i + 1);
     }
+    FList.ForgetRecordsBefore(FCount);
 }
 
 void TgmSpreadSheetFormulaBatchResolver::Finish()

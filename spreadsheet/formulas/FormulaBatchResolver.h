@@ -59,6 +59,7 @@ public:
     static void SetKeyTexts(bool AValue);
 
 private:
+    class TFormulaMemoryAhead;
     // Texts that repeat with shifted references ("=A2*B2" in C2, "=A3*B3"
     // in C3): the first of a key is parsed, the others take copies.
     struct TKeyEntry

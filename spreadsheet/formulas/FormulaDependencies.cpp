@@ -400,6 +400,11 @@ bool TgmSpreadSheetFormulaDependencies::JoinGroup(TgmSpreadSheetCustomFormula* A
         namesKey |= 1;
     }
     const TGroupKey key{program, AOwnView, column, rowBlock, namesKey};
+    TGroupHint& hint = GroupHintOf(column);
+    if (namesKey == 0 && hint.Index >= 0 && hint.Key == key) {
+        JoinAsMember(AFormula, hint.Index);
+        return true;
+    }
     auto it = FGroupIndex.find(key);
     // Two ways of reading names under one key: the second files its own.
     if (it != FGroupIndex.end() && FGroups[size_t(it->second)].Names != names)
@@ -457,15 +462,21 @@ bool TgmSpreadSheetFormulaDependencies::JoinGroup(TgmSpreadSheetCustomFormula* A
         group.Last = -1;
         it = FGroupIndex.emplace(key, index).first;
     }
-    const qint32 index = it->second;
-    TGroup& group = FGroups[size_t(index)];
+    if (namesKey == 0)
+        hint = {key, it->second};
+    JoinAsMember(AFormula, it->second);
+    return true;
+}
+
+void TgmSpreadSheetFormulaDependencies::JoinAsMember(TgmSpreadSheetCustomFormula* AFormula, qint32 AIndex)
+{
+    TGroup& group = FGroups[size_t(AIndex)];
     const qint32 row = AFormula->FAnchorRow & ((1 << RowBlockShift) - 1);
     group.First = std::min(group.First, row);
     group.Last = std::max(group.Last, row);
     ++group.Count;
-    AFormula->FDependencyHead = -2 - ((index << MemberBits) | row);
+    AFormula->FDependencyHead = -2 - ((AIndex << MemberBits) | row);
     AFormula->FReadsSheetSpan = false;
-    return true;
 }
 
 void TgmSpreadSheetFormulaDependencies::LeaveGroup(qint32 AMember)
@@ -476,6 +487,8 @@ void TgmSpreadSheetFormulaDependencies::LeaveGroup(qint32 AMember)
         return;
     Unfile(group.Head);
     FGroupIndex.erase(TGroupKey{group.Program, group.View, group.Column, group.RowBlock, group.NamesKey});
+    if (TGroupHint& hint = GroupHintOf(group.Column); hint.Index == index)
+        hint = {};
     group.Names.clear();
     group.Program->Release();
     group.Program = nullptr;
@@ -647,6 +660,7 @@ void TgmSpreadSheetFormulaDependencies::Clear()
     FGroups.clear();
     FFreeGroups.clear();
     FGroupIndex.clear();
+    std::fill(std::begin(FGroupHints), std::end(FGroupHints), TGroupHint{});
     FEntries.clear();
     FFreeEntries.clear();
     std::fill(std::begin(FKindCounts), std::end(FKindCounts), 0);

@@ -126,6 +126,7 @@ private:
     // Files AFormula in the group of its program, column and row block;
     // false when it is filed on its own.
     bool JoinGroup(TgmSpreadSheetCustomFormula* AFormula, TgmSpreadSheetCustomView* AOwnView);
+    void JoinAsMember(TgmSpreadSheetCustomFormula* AFormula, qint32 AIndex);
     // AMember: the member's place, as its head holds it.
     void LeaveGroup(qint32 AMember);
 
@@ -262,4 +263,15 @@ private:
     std::vector<TGroup> FGroups;
     std::vector<qint32> FFreeGroups;
     std::unordered_map<TGroupKey, qint32, TGroupKeyHash> FGroupIndex;
+    // The group a member of a column joined last, by column: a load joins
+    // row after row, so that each column's group comes up again at once.
+    // Groups reading names are not kept here.
+    struct TGroupHint
+    {
+        TGroupKey Key{};
+        qint32 Index = -1;
+    };
+    static constexpr size_t GroupHintCount = 32;
+    TGroupHint FGroupHints[GroupHintCount];
+    TGroupHint& GroupHintOf(qint32 AColumn) { return FGroupHints[size_t(quint32(AColumn)) % GroupHintCount]; }
 };

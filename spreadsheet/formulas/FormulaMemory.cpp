@@ -82,6 +82,41 @@ void* TgmSpreadSheetFormulaMemoryPool::New(std::size_t ASize)
 #endif
 }
 
+void TgmSpreadSheetFormulaMemoryPool::MakeAhead(std::size_t ASize, std::size_t ACount,
+                                                const std::atomic<bool>* AStop)
+{
+#if defined(GM_FORMULA_MEMORY_HEAP)
+    (void)ASize;
+    (void)ACount;
+    (void)AStop;
+#else
+    if (ASize > MaxObjectSize)
+        return;
+    TgmSpreadSheetSlotPool& pool = Shared().PoolOf(ClassOf(ASize));
+    pool.MakeSlabsAhead((ACount + pool.SlotsPerSlab() - 1) / pool.SlotsPerSlab(), AStop);
+#endif
+}
+
+void TgmSpreadSheetFormulaMemoryPool::ReleaseAhead(std::size_t ASize)
+{
+#if defined(GM_FORMULA_MEMORY_HEAP)
+    (void)ASize;
+#else
+    if (ASize <= MaxObjectSize)
+        Shared().PoolOf(ClassOf(ASize)).ReleaseSlabsAhead();
+#endif
+}
+
+void TgmSpreadSheetFormulaMemoryPool::WakeAhead(std::size_t ASize)
+{
+#if defined(GM_FORMULA_MEMORY_HEAP)
+    (void)ASize;
+#else
+    if (ASize <= MaxObjectSize)
+        Shared().PoolOf(ClassOf(ASize)).WakeSlabsAhead();
+#endif
+}
+
 void TgmSpreadSheetFormulaMemoryPool::Delete(void* AObject, std::size_t ASize) noexcept
 {
 #if defined(GM_FORMULA_MEMORY_HEAP)

@@ -45,6 +45,14 @@ public:
     // sanitizer build: what the formula and token classes call.
     static void* New(std::size_t ASize);
     static void Delete(void* AObject, std::size_t ASize) noexcept;
+    // Makes the memory of ACount objects of ASize bytes ahead of the thread
+    // that is to create them (TgmSpreadSheetSlotPool::MakeSlabsAhead), on
+    // a thread with time to spare; and gives back what was made ahead and
+    // not taken. Nothing on the ordinary heap. AStop set, WakeAhead ends
+    // MakeAhead.
+    static void MakeAhead(std::size_t ASize, std::size_t ACount, const std::atomic<bool>* AStop);
+    static void WakeAhead(std::size_t ASize);
+    static void ReleaseAhead(std::size_t ASize);
 
 private:
     static constexpr std::size_t ClassCount = MaxObjectSize / Granularity + 1;

@@ -257,6 +257,36 @@ void TgmSpreadSheetFormulaProgram::CollectReads()
     });
     FReads.shrink_to_fit();
     FNames.shrink_to_fit();
+    // A relative coordinate stays on the sheet for the anchors from minus
+    // its offset to the last index less it; an absolute one for every
+    // anchor or none.
+    qint64 top = 0, bottom = gmSpreadSheetMaxRowIndex, left = 0, right = gmSpreadSheetMaxColumnIndex;
+    auto narrow = [](const TgmSpreadSheetReference& AReference, qint64 AMax, qint64& AFirst, qint64& ALast) {
+        if (AReference.IsAllItems())
+            return;
+        const qint64 offset = AReference.GetOffset();
+        if (AReference.IsError() || (AReference.IsAbsolute() && !gmInRange(offset, qint64(0), AMax))) {
+            ALast = -1;
+        } else if (!AReference.IsAbsolute()) {
+            AFirst = std::max(AFirst, -offset);
+            ALast = std::min(ALast, AMax - offset);
+        }
+    };
+    for (const TRead& read : FReads) {
+        narrow(read.Row, gmSpreadSheetMaxRowIndex, top, bottom);
+        narrow(read.Row2, gmSpreadSheetMaxRowIndex, top, bottom);
+        narrow(read.Column, gmSpreadSheetMaxColumnIndex, left, right);
+        narrow(read.Column2, gmSpreadSheetMaxColumnIndex, left, right);
+    }
+    if (top > bottom || left > right) {
+        FFitTop = FFitLeft = 0;
+        FFitBottom = FFitRight = -1;
+    } else {
+        FFitTop = int(top);
+        FFitBottom = int(bottom);
+        FFitLeft = int(left);
+        FFitRight = int(right);
+    }
 }
 
 bool TgmSpreadSheetFormulaProgram::TRead::AreaAt(int AAnchorRow, int AAnchorColumn, TRect& AArea) const
@@ -275,6 +305,11 @@ bool TgmSpreadSheetFormulaProgram::TRead::AreaAt(int AAnchorRow, int AAnchorColu
 }
 
 bool TgmSpreadSheetFormulaProgram::FitsAt(int ARow, int AColumn) const
+{
+    return ARow >= FFitTop && ARow <= FFitBottom && AColumn >= FFitLeft && AColumn <= FFitRight;
+}
+
+bool TgmSpreadSheetFormulaProgram::FitsAtByReads(int ARow, int AColumn) const
 {
     auto fits = [](const TgmSpreadSheetReference& AReference, int AOrigin, int AMax) {
         return AReference.IsAllItems() || gmInRange(AReference.ActualValue(AOrigin), 0, AMax);

@@ -72,6 +72,9 @@ public:
     // Every reference lands on the sheet from this anchor (a copy that
     // does not reads #REF! and keeps its tree).
     bool FitsAt(int ARow, int AColumn) const;
+    // The same asked of every read in turn (what FitsAt's bounds stand
+    // for; checks compare the two).
+    bool FitsAtByReads(int ARow, int AColumn) const;
     // The token chain for a formula anchored at (ARow, AColumn), owned by
     // the caller and not yet owned by any formula.
     TgmSpreadSheetFormulaToken* MakeTokens(int ARow, int AColumn) const;
@@ -187,6 +190,12 @@ private:
     // Empty for a program that is not plain.
     std::vector<TStep> FSteps;
     std::vector<TRead> FReads;
+    // The anchors at which every read stays on the sheet (FitsAt), from
+    // FReads; empty when there is none.
+    int FFitTop = 0;
+    int FFitBottom = -1;
+    int FFitLeft = 0;
+    int FFitRight = -1;
     // The prototype's name tokens.
     std::vector<TgmSpreadSheetFormulaDefinedNameToken*> FNames;
     // The chain copies are made from (owner nil but while it is lent).

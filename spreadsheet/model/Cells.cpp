@@ -978,6 +978,20 @@ void TgmSpreadSheetCell::SetAsFormula(TgmSpreadSheetFormula* AValue)
     EndValueChange(cdtFormula);
 }
 
+void TgmSpreadSheetCell::SetLoadedFormula(TgmSpreadSheetFormula* AValue)
+{
+    if (!AValue || FDataType == cdtFormula || (FBits & DisplayCacheFlag) || !IsLinked() ||
+        !View()->IsReadingDocument()) {
+        SetAsFormula(AValue);
+        return;
+    }
+    ReleaseValue();
+    SetData(AValue);
+    FDataType = cdtFormula;
+    View()->FormulaController()->FormulaAssigned(*this, AValue);
+    LoadedValueChanged();
+}
+
 void TgmSpreadSheetCell::SetAsSharedString(TgmSpreadSheetSharedString* AValue)
 {
     if (!AValue) {

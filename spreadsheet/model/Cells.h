@@ -226,6 +226,12 @@ public:
     // SetAsSharedString.
     void SetLoadedFloat(double AValue);
     void SetLoadedSharedString(TgmSpreadSheetSharedString* AValue);
+    // A document's formula placed over the value the document kept for it,
+    // while the load road reads the document: as SetAsFormula, less the
+    // undo record (the history is locked) and the sheet's per-cell report,
+    // which LoadedValueChanged gives. A cell holding a formula or shown
+    // already takes SetAsFormula.
+    void SetLoadedFormula(TgmSpreadSheetFormula* AValue);
     // Makes the cell blank; its style stays.
     void Clear();
     // Sets the cell from text as typed: an error text, a value, a formula

@@ -277,8 +277,15 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ReleaseRecordsBefore(size_t AIndex
         const size_t end = FReleasedRecords + block.Bytes / sizeof(TChunk) * ChunkSize;
         if (end > AIndex)
             return;
-        gmFreeZeroedBlock(block.Memory, block.Bytes);
-        block.Memory = nullptr;
+        // The pages go back to the system now, the mapping with the rest
+        // (DropRecords): unmapping takes the address space for itself, and
+        // would wait on the model's page maker each time.
+        if (block.Bytes >= LargeChunkBlockSize) {
+            gmReleaseZeroedBlockPages(block.Memory, block.Bytes, 0, block.Bytes);
+        } else {
+            gmFreeZeroedBlock(block.Memory, block.Bytes);
+            block.Memory = nullptr;
+        }
         FReleasedRecords = end;
         ++FReleasedBlocks;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/HugePageAllocator.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -75,8 +76,13 @@ struct TgmSpreadSheetSlotPool::TState
     std::unique_ptr<TSlab*[]> Pages[SlabPageCount];
     quint32 NextNumber = 0;
     std::vector<quint32> FreeNumbers;
-    // Mapped slabs not in use yet.
+    // Mapped slabs not in use yet; the last MadeAhead of them have their
+    // pages made (MakeSlabsAhead).
     std::vector<void*> Fresh;
+    std::size_t MadeAhead = 0;
+    // Wakes a thread making slabs ahead when the pool took some of them.
+    std::condition_variable AheadTaken;
+    int AheadWaiting = 0;
 };
 
 TgmSpreadSheetSlotPool::TgmSpreadSheetSlotPool(std::size_t ASlotSize)
@@ -147,11 +153,19 @@ TgmSpreadSheetSlotPool::TSlab* TgmSpreadSheetSlotPool::NewSlab()
         MapSlabs(state.Fresh);
     void* memory = state.Fresh.back();
     state.Fresh.pop_back();
-    // A fresh slab is about to be filled: its pages are made in one call
-    // rather than one fault each, which is what a large load spends most on.
+    if (state.MadeAhead > 0) {
+        --state.MadeAhead;
+        // Once a batch's worth is taken, the next one may be made.
+        if (state.AheadWaiting > 0 && state.MadeAhead % SlabBatch == 0)
+            state.AheadTaken.notify_all();
+    } else {
+        // A fresh slab is about to be filled: its pages are made in one
+        // call rather than one fault each, which is what a large load
+        // spends most on.
 #ifdef MADV_POPULATE_WRITE
-    madvise(memory, SlabSize, MADV_POPULATE_WRITE);
+        madvise(memory, SlabSize, MADV_POPULATE_WRITE);
 #endif
+    }
     if (!state.FreeNumbers.empty())
         state.FreeNumbers.pop_back();
     else
@@ -162,6 +176,48 @@ TgmSpreadSheetSlotPool::TSlab* TgmSpreadSheetSlotPool::NewSlab()
     slab->Number = number;
     page[number & (SlabPageSize - 1)] = slab;
     return slab;
+}
+
+void TgmSpreadSheetSlotPool::MakeSlabsAhead(std::size_t ACount, const std::atomic<bool>* AStop)
+{
+    // No more than this waits made: the memory held grows as the filling's
+    // own would.
+    constexpr std::size_t Ahead = 4 * SlabBatch;
+    std::vector<void*> batch;
+    for (std::size_t made = 0; made < ACount; made += SlabBatch) {
+        {
+            std::unique_lock<std::mutex> lock(FState->Lock);
+            ++FState->AheadWaiting;
+            FState->AheadTaken.wait(lock, [&] { return (AStop && AStop->load()) || FState->MadeAhead < Ahead; });
+            --FState->AheadWaiting;
+            if (AStop && AStop->load())
+                return;
+        }
+        batch.clear();
+        MapSlabs(batch);
+#ifdef MADV_POPULATE_WRITE
+        // The batch is one mapping: its lowest slab is the last listed.
+        madvise(batch.back(), SlabBatch * SlabSize, MADV_POPULATE_WRITE);
+#endif
+        std::lock_guard<std::mutex> guard(FState->Lock);
+        FState->Fresh.insert(FState->Fresh.end(), batch.begin(), batch.end());
+        FState->MadeAhead += batch.size();
+    }
+}
+
+void TgmSpreadSheetSlotPool::WakeSlabsAhead()
+{
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    FState->AheadTaken.notify_all();
+}
+
+void TgmSpreadSheetSlotPool::ReleaseSlabsAhead()
+{
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    for (; FState->MadeAhead > 0; --FState->MadeAhead) {
+        UnmapSlab(FState->Fresh.back());
+        FState->Fresh.pop_back();
+    }
 }
 
 void* TgmSpreadSheetSlotPool::TakeFrom(TSlab* ASlab, void* ASlot)

@@ -20,6 +20,7 @@
 // slot takes none (the slabs of live objects never move).
 
 #include <QtGlobal>
+#include <atomic>
 #include <cstddef>
 
 class TgmSpreadSheetSlotPool
@@ -45,6 +46,17 @@ public:
     // nothing: raises std::bad_alloc with no slot taken.
     void AllocateRun(const void* APrevious, std::size_t ACount, void** ASlots);
     void Free(void* ASlot);
+    // Maps ACount slabs and makes their pages, outside the lock, for the
+    // slabs the pool takes next: a thread with time to spare runs it ahead
+    // of one that fills a large number of slots. It keeps a few batches
+    // ahead, waiting for the pool to take them; AStop set (then
+    // WakeSlabsAhead) ends it.
+    void MakeSlabsAhead(std::size_t ACount, const std::atomic<bool>* AStop);
+    void WakeSlabsAhead();
+    // Gives back the slabs made ahead that the pool did not take.
+    void ReleaseSlabsAhead();
+    // The slots a slab holds.
+    std::size_t SlotsPerSlab() const { return FSlotsPerSlab; }
 
     // The number of a live slot, and the slot of a number.
     quint32 IdOf(const void* ASlot) const;

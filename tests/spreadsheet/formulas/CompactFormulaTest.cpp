@@ -852,3 +852,38 @@ TEST_F(CompactFormulas, AreaReadersAcrossBlocksOfRowsSeeTheirChanges)
         ExpectFullEvaluation(6 + shape, Long);
     }
 }
+
+// Where a program's copy may share it (every read stays on the sheet) is
+// kept as four bounds: they agree with asking every read, at the sheet's
+// edges and at the anchors where a relative read leaves it.
+TEST_F(CompactFormulas, AProgramFitsWhereEveryReadStaysOnTheSheet)
+{
+    const std::function<QString(int)> shapes[] = {
+        [](int ARow) { return QStringLiteral("=A%1*2+B%1").arg(ARow); },
+        [](int ARow) { return QStringLiteral("=E%1+$B$1").arg(ARow); },
+        [](int ARow) { return QStringLiteral("=SUM(A%1:D%1)+$A%1").arg(ARow); },
+        [](int ARow) { return QStringLiteral("=C$3*2+A%1").arg(ARow); },
+        [](int ARow) { return QStringLiteral("=SUM(D:D)+B%1").arg(ARow); },
+        [](int ARow) { return QStringLiteral("=XFD%1+$A$1048576").arg(ARow); },
+        [](int ARow) { return QStringLiteral("=A%1-A%2").arg(ARow + 1048560).arg(ARow - 8); },
+    };
+    const int maxRow = gmSpreadSheetMaxRowIndex, maxColumn = gmSpreadSheetMaxColumnIndex;
+    QRandomGenerator random(7);
+    int column = 6;
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape(11).toStdString());
+        Load(column, 10, 3, shape);
+        const TgmSpreadSheetFormulaProgram* program = FormulaAt(10, column)->Program();
+        ASSERT_NE(program, nullptr);
+        std::vector<int> rows = {0, 1, 2, 3, 5, 8, 9, 10, 11, maxRow - 2, maxRow - 1, maxRow};
+        std::vector<int> columns = {0, 1, 2, 3, 4, 5, 6, 7, 8, maxColumn - 3, maxColumn - 1, maxColumn};
+        for (int i = 0; i < 20; ++i) {
+            rows.push_back(random.bounded(maxRow + 1));
+            columns.push_back(random.bounded(maxColumn + 1));
+        }
+        for (int row : rows)
+            for (int at : columns)
+                ASSERT_EQ(program->FitsAt(row, at), program->FitsAtByReads(row, at)) << row << "," << at;
+        column += 2;
+    }
+}

@@ -10,8 +10,11 @@
 #include "spreadsheet/model/base/Exceptions.h"
 
 #include <QRandomGenerator>
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -308,6 +311,45 @@ TEST(CellPool, ARunIsWhatOneRequestPerSlotGives)
     for (void* slot : oneSlots)
         bySlots.Free(slot);
     EXPECT_EQ(byRuns.UsedSlotCount(), 0u);
+}
+
+// Slabs made ahead on another thread, while this one takes slots, give the
+// slots (numbered alike) that a pool making its own gives; a maker stopped
+// early ends, and what it made and the pool did not take goes back.
+TEST(CellPool, SlabsMadeAheadOnAnotherThreadGiveTheSameSlots)
+{
+    TgmSpreadSheetSlotPool ahead(48);
+    TgmSpreadSheetSlotPool own(48);
+    constexpr size_t Count = 60000;
+    std::atomic<bool> stop{false};
+    std::thread maker([&] { ahead.MakeSlabsAhead((Count + ahead.SlotsPerSlab() - 1) / ahead.SlotsPerSlab(), &stop); });
+    std::vector<void*> aheadSlots, ownSlots;
+    for (size_t i = 0; i < Count; ++i) {
+        aheadSlots.push_back(ahead.Allocate());
+        ownSlots.push_back(own.Allocate());
+        std::memset(aheadSlots.back(), int(i % 251), 48);
+        ASSERT_EQ(ahead.IdOf(aheadSlots.back()), own.IdOf(ownSlots.back())) << i;
+    }
+    maker.join();
+    ahead.ReleaseSlabsAhead();
+    EXPECT_EQ(ahead.SlabCount(), own.SlabCount());
+    for (size_t i = 0; i < Count; ++i)
+        ASSERT_EQ(static_cast<const unsigned char*>(aheadSlots[i])[47], i % 251) << i;
+    // Stopped long before its count, while it waits for the pool.
+    std::thread stopped([&] { ahead.MakeSlabsAhead(size_t(1) << 20, &stop); });
+    stop = true;
+    ahead.WakeSlabsAhead();
+    stopped.join();
+    ahead.ReleaseSlabsAhead();
+    for (void* slot : aheadSlots)
+        ahead.Free(slot);
+    for (void* slot : ownSlots)
+        own.Free(slot);
+    EXPECT_EQ(ahead.UsedSlotCount(), 0u);
+    EXPECT_LE(ahead.SlabCount(), 1u);
+    void* again = ahead.Allocate();
+    EXPECT_NE(again, nullptr);
+    ahead.Free(again);
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include "spreadsheet/formulas/FormulaBatchResolver.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/FormulaController.h"
+#include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "support/Mutator.h"
 #include "support/ZipPackage.h"
@@ -599,6 +601,83 @@ QByteArray FormulaShapesBook(int ARows, quint32 ASeed, bool AKeepValues)
     return gmTestZipPackage(parts);
 }
 
+// Edits of the book FormulaShapesBook(ARows, ...) gives, after it is loaded
+// keyed on several threads and parsed one by one on one thread (whose
+// formulas share no program, so that each is filed in the dependency index
+// on its own): numbers, formulas and blanks put into the cells the formulas
+// read (the names' cells among them) and into formula cells, each followed
+// by both books alike, and by what a full recalculation gives; then every
+// edit undone, alike in both. A link the load lost or filed at the wrong
+// cells shows only here.
+// The first cells where two lists of CellsOf differ, empty when none does.
+std::string FirstDifferences(const QStringList& AActual, const QStringList& AExpected)
+{
+    QStringList differences;
+    for (qsizetype i = 0; i < std::max(AActual.size(), AExpected.size()) && differences.size() < 6; ++i)
+        if (AActual.value(i) != AExpected.value(i))
+            differences += AActual.value(i) + QStringLiteral("  but  ") + AExpected.value(i);
+    return differences.join(u'\n').toStdString();
+}
+
+void ExpectEditsFollowedAsOnOneThread(const QByteArray& APackage, int ARows, quint32 ASeed)
+{
+    SCOPED_TRACE(QStringLiteral("edits, seed %1").arg(ASeed).toStdString());
+    TThreadedBook single, several;
+    ASSERT_EQ(LoadWithThreads(single, APackage, 1, false), QString());
+    ASSERT_EQ(LoadWithThreads(several, APackage, 5), QString());
+    for (TThreadedBook* book : {&single, &several}) {
+        book->OptionsBehavior()->SetHistory(true);
+        book->FormulaController()->Calculate();
+    }
+    ASSERT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
+    std::mt19937 random(ASeed);
+    auto pick = [&](int AUpTo) { return int(random() % quint32(AUpTo)); };
+    // Whether the edit was taken (a cell inside an array formula refuses).
+    auto edit = [](TgmSpreadSheet& ABook, int ASheet, int ARow, int AColumn, const QString& AText) {
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(ABook.Sheets(ASheet));
+        try {
+            sheet->CreateCell(ARow, AColumn)->SetText(AText, true);
+        } catch (const EgmException&) {
+            return false;
+        }
+        return true;
+    };
+    for (int step = 0; step < 30; ++step) {
+        const int sheet = pick(3);
+        // Now and then a cell below the rows, which whole-column reads see.
+        const int row = pick(8) == 0 ? ARows + pick(3) : pick(ARows);
+        const int column = pick(3) == 0 ? 3 + pick(10) : pick(3);
+        QString text;
+        switch (pick(6)) {
+        case 0:
+            text = QStringLiteral("=A%1*3+B%2").arg(pick(ARows) + 1).arg(row + 1);
+            break;
+        case 1:
+            break; // a blank
+        case 2:
+            text = QStringLiteral("pear");
+            break;
+        default:
+            text = QString::number(pick(2000) / 4.0);
+        }
+        SCOPED_TRACE(QStringLiteral("step %1: sheet %2 %3,%4 '%5'").arg(step).arg(sheet).arg(row).arg(column).arg(text)
+                         .toStdString());
+        ASSERT_EQ(edit(several, sheet, row, column, text), edit(single, sheet, row, column, text));
+        ASSERT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
+    }
+    // What the edits left against what a recalculation from scratch gives.
+    const auto expectFresh = [](TgmSpreadSheet& ABook, const char* AWhen) {
+        const QStringList followed = CellsOf(ABook);
+        ABook.FormulaController()->Calculate();
+        EXPECT_EQ(FirstDifferences(followed, CellsOf(ABook)), "") << AWhen;
+    };
+    expectFresh(several, "after the edits");
+    ASSERT_EQ(several.History()->UndoActionCount(), single.History()->UndoActionCount());
+    several.History()->Undo(several.History()->UndoActionCount());
+    single.History()->Undo(single.History()->UndoActionCount());
+    EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "") << "after undo";
+}
+
 } // namespace
 
 TEST(XLSXThreadedRead, FormulasKeyedOnSeveralThreadsReadAsOnOneThread)
@@ -617,6 +696,7 @@ TEST(XLSXThreadedRead, FormulasKeyedOnSeveralThreadsReadAsOnOneThread)
         // Against the road that keys nothing: the copies the keys give are
         // the formulas each text parses to.
         ExpectSameOnEveryThreadCount(package, QStringLiteral("formula shapes, seed %1").arg(seed), {5}, false);
+        ExpectEditsFollowedAsOnOneThread(package, 250, seed);
     }
 }
 
