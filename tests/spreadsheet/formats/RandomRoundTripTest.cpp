@@ -12,9 +12,9 @@
 // - XLS has one code for a side without a line: a side set to no line reads
 //   as a side in the default style.
 // - XLS writes a black font as the automatic font colour, which is black.
-// - XLS has a palette of 56 colours for fonts, fills and borders: the
-//   workbooks draw their colours from a set of 40, which the palette holds
-//   exactly; other colours would come back as their nearest.
+// - XLS gives a colour as an entry of the workbook's palette; a cell style
+//   carries its exact colours beside, but the fonts of rich text runs have
+//   only the entry: their colours are left out of the XLS comparison.
 // A fixed set of seeds runs with the tests. A longer run is made by hand:
 //   gm_test_spreadsheet_formats --gtest_filter='*RandomRoundTripLongRun*' --seeds=500 [--first-seed=S]
 // reports each seed whose copies differ and the first difference.
@@ -28,6 +28,7 @@
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/MergedCells.h"
+#include "spreadsheet/model/Options.h"
 #include "spreadsheet/model/OutlineGroups.h"
 #include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/SharedStrings.h"
@@ -63,22 +64,33 @@ struct TRoundTripRules
     int LastColumn;
     bool NoLineIsDefault; // "no line" and "the default line" are one code
     bool BlackIsAutomatic; // a black font is written as the automatic colour
+    bool RunColorsInPalette; // the fonts of rich text runs take palette colours
 };
 
 std::vector<TRoundTripRules> RoundTripFormats()
 {
     gmSpreadSheetRegisterXLSFormats();
     gmSpreadSheetRegisterXLSXFormats();
-    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false},
-            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false},
-            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true}};
+    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false},
+            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false},
+            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true, true}};
 }
 
 // Builds a workbook from a seed.
 class TRandomWorkbookBuilder
 {
 public:
-    explicit TRandomWorkbookBuilder(quint32 ASeed) : FRandom(ASeed) {}
+    explicit TRandomWorkbookBuilder(quint32 ASeed) : FRandom(ASeed)
+    {
+        // By hand, --open-faults also builds what the writers still lose:
+        // collapsed outline groups (the places they hide have no items,
+        // and the XLSX and XLS writers write hidden rows and columns of
+        // items only) and rich text runs that start inside a surrogate pair
+        // (the XLSX save fails on the lone halves), and styles of rows and
+        // columns (XLS loses styled rows).
+        for (const QString& argument : QCoreApplication::arguments())
+            FOpenFaults = FOpenFaults || argument == QLatin1String("--open-faults");
+    }
 
     void Build(TgmCustomSpreadSheet& ABook)
     {
@@ -97,6 +109,8 @@ public:
             MakeView(*sheet);
         }
         ABook.SetActiveSheetIndex(Below(ABook.SheetCount()));
+        if (Chance(15))
+            ABook.OptionsView()->SetDateTimeSystem(dts1904);
     }
 
 private:
@@ -271,6 +285,22 @@ private:
         return Pick(Colors);
     }
 
+    // Runs of two or three fonts over a text.
+    TgmSpreadSheetSharedString* RichText()
+    {
+        const QString text = Text() + QStringLiteral(" rich ") + Text();
+        auto rich = std::make_unique<TgmSpreadSheetFormattedSharedString>(text);
+        int start = 1;
+        for (int i = 1 + Below(3); i > 0 && start <= text.size(); --i) {
+            rich->Runs().Add(start, Style()->Font());
+            start += 1 + Below(int(text.size()));
+            // Runs start on whole characters (start counts from 1).
+            if (!FOpenFaults && start <= text.size() && text.at(start - 1).isLowSurrogate())
+                ++start;
+        }
+        return FBook->StringTable()->Add(std::move(rich));
+    }
+
     TgmSpreadSheetCellStyleHandle* Style()
     {
         TgmSpreadSheetCellStyles& styles = *FBook->CellStyles();
@@ -344,8 +374,19 @@ private:
                 cell->SetAsInteger(int(FRandom() % 20001) - 10000);
                 break;
             case 3:
-            case 4:
                 cell->SetAsString(Text());
+                break;
+            case 4:
+                if (Chance(60))
+                    cell->SetAsSharedString(RichText());
+                else {
+                    // Long texts, up to the 32,767 characters a cell holds
+                    // in the file formats (cut between two characters).
+                    QString text = Text().repeated(1 + (Chance(10) ? Below(3000) : Below(30)));
+                    if (text.size() > 32767)
+                        text.truncate(text.at(32766).isHighSurrogate() ? 32766 : 32767);
+                    cell->SetAsString(text);
+                }
                 break;
             case 5:
                 if (Chance(50))
@@ -382,6 +423,8 @@ private:
                 row->SetSize(8 + Below(80));
             if (Chance(30))
                 row->SetVisible(false);
+            if (FOpenFaults && Chance(20))
+                row->SetStyleHandle(Style());
         }
         for (int i = Below(6); i > 0; --i) {
             TgmSpreadSheetTableColumn* column = ASheet.Columns()->CreateItem(Below(14));
@@ -389,16 +432,26 @@ private:
                 column->SetSize(10 + Below(200));
             if (Chance(30))
                 column->SetVisible(false);
+            if (FOpenFaults && Chance(20))
+                column->SetStyleHandle(Style());
         }
+        if (Chance(20))
+            ASheet.Rows()->SetDefaultSize(12 + Below(30));
+        if (Chance(20))
+            ASheet.Columns()->SetDefaultSize(40 + Below(100));
         if (Chance(40)) {
             const int start = 32 + Below(5);
             ASheet.Rows()->Groups()->Add(start, start + 4 + Below(4));
             if (Chance(50))
                 ASheet.Rows()->Groups()->Add(start + 1, start + 2);
+            if (FOpenFaults && Chance(40))
+                ASheet.Rows()->Groups()->Find(start + 1, true)->SetExpanded(false);
         }
         if (Chance(30)) {
             const int start = 10 + Below(3);
             ASheet.Columns()->Groups()->Add(start, start + 1 + Below(3));
+            if (FOpenFaults && Chance(30))
+                ASheet.Columns()->Groups()->Find(start, true)->SetExpanded(false);
         }
     }
 
@@ -469,6 +522,7 @@ private:
     }
 
     std::mt19937 FRandom;
+    bool FOpenFaults = false;
     TgmCustomSpreadSheet* FBook = nullptr;
     std::vector<QString> FCaptions;
     std::vector<QString> FNames;
@@ -483,7 +537,10 @@ public:
     QStringList Lines()
     {
         QStringList lines;
-        lines << QStringLiteral("sheets=%1 active=%2").arg(FBook.SheetCount()).arg(FBook.ActiveSheetIndex());
+        lines << QStringLiteral("sheets=%1 active=%2 date1904=%3")
+                     .arg(FBook.SheetCount())
+                     .arg(FBook.ActiveSheetIndex())
+                     .arg(FBook.OptionsView()->DateTimeSystem() == dts1904);
         for (int i = 0; i < FBook.DefinedNames()->Count(); ++i) {
             TgmSpreadSheetDefinedName* name = FBook.DefinedNames()->GetItem(i);
             lines << QStringLiteral("name %1 scope=%2 %3")
@@ -510,6 +567,19 @@ private:
         return QString::number(uiColorToRGB(AColor), 16);
     }
 
+    QString FontText(const TgmSpreadSheetFontHandle* AFont, bool ARun = false) const
+    {
+        if (!AFont)
+            return QStringLiteral("-");
+        const TColor color = FRules.BlackIsAutomatic && AFont->Color == uiRGB(0, 0, 0) ? clDefault : AFont->Color;
+        return QStringLiteral("%1/%2/%3/%4/%5")
+            .arg(AFont->Name)
+            .arg(AFont->Size)
+            .arg(ARun && FRules.RunColorsInPalette ? QStringLiteral("palette") : ColorText(color))
+            .arg(AFont->Style.Mask())
+            .arg(int(AFont->Script));
+    }
+
     QString StyleText(const TgmSpreadSheetCellStyleHandle* AStyle) const
     {
         if (!AStyle)
@@ -529,13 +599,8 @@ private:
                 borders += u':' + ColorText(AStyle->Borders()->BorderColor[side]);
             borders += u',';
         }
-        return QStringLiteral("font=%1/%2/%3/%4/%5 fill=%6 borders=%7 format=[%8] h=%9")
-                   .arg(font.Name)
-                   .arg(font.Size)
-                   .arg(ColorText(FRules.BlackIsAutomatic && font.Color == uiRGB(0, 0, 0) ? clDefault : font.Color))
-                   .arg(font.Style.Mask())
-                   .arg(int(font.Script))
-                   .arg(fill, borders, AStyle->DataFormat()->FormatCode())
+        return QStringLiteral("font=%1 fill=%2 borders=%3 format=[%4] h=%5")
+                   .arg(FontText(&font), fill, borders, AStyle->DataFormat()->FormatCode())
                    .arg(int(AStyle->AlignHorz())) +
                QStringLiteral(" v=%1 indent=%2 rotation=%3 states=%4")
                    .arg(int(AStyle->AlignVert()))
@@ -556,8 +621,19 @@ private:
         ASheet.GetCellValue(ACell->RowIndex(), ACell->ColumnIndex(), value, error);
         if (error != ecNone)
             return text + QStringLiteral("error ") + gmSpreadSheetErrorCodeToString(error);
-        if (ACell->DataType() == cdtString)
-            return text + QStringLiteral("text [%1]").arg(ACell->GetAsString());
+        if (ACell->DataType() == cdtString) {
+            text += QStringLiteral("text [%1]").arg(ACell->GetAsString());
+            if (auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(ACell->GetAsSharedString()))
+                for (const TgmSpreadSheetFormattedSharedStringRun& run : rich->Runs()) {
+                    const QString font = FontText(run.FontHandle(), true);
+                    // A first run in the workbook's font is no different
+                    // from none; XLSX leaves it out.
+                    if (run.StartIndex == 1 && font == FontText(FBook.CellStyles()->DefaultStyle()->Font(), true))
+                        continue;
+                    text += QStringLiteral(" run %1:%2").arg(run.StartIndex).arg(font);
+                }
+            return text;
+        }
         if (value.IsBoolean())
             return text + (value.BooleanValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         if (value.IsNumeric() || value.IsDate())
@@ -588,6 +664,13 @@ private:
                               .arg(item->Visible())
                               .arg(item->StyleHandle() ? StyleText(item->StyleHandle()) : QStringLiteral("-"));
         }
+        // Hidden places, items or not (a collapsed group hides what it
+        // holds).
+        QString hidden;
+        for (int index = 0; index < 100; ++index)
+            if (!AItems.GetItemVisible(index))
+                hidden += QStringLiteral(" %1").arg(index);
+        ALines << QStringLiteral("%1 hidden%2").arg(AKind, hidden);
         const TgmSpreadSheetTableItemGroups& groups = *AItems.Groups();
         for (int i = 0; i < groups.Count(); ++i) {
             std::vector<TgmSpreadSheetTableItemGroup*> pending{groups.Items(i)};
