@@ -655,13 +655,13 @@ private:
             QString size = QStringLiteral("-");
             if (item->CustomSize() && item->StoredSize() != AItems.DefaultSize())
                 size = QString::number(item->StoredSize());
-            // An item with nothing of its own is no different from none.
-            if (size != u'-' || !item->Visible() || item->StyleHandle())
-                ALines << QStringLiteral("%1 %2 size=%3 visible=%4 style=%5")
+            // An item with nothing of its own is no different from none;
+            // hidden places are listed below, items or not.
+            if (size != u'-' || item->StyleHandle())
+                ALines << QStringLiteral("%1 %2 size=%3 style=%4")
                               .arg(AKind)
                               .arg(item->Index())
                               .arg(size)
-                              .arg(item->Visible())
                               .arg(item->StyleHandle() ? StyleText(item->StyleHandle()) : QStringLiteral("-"));
         }
         // Hidden places, items or not (a collapsed group hides what it
@@ -905,6 +905,49 @@ TEST(TRoundTripFixedCases, XLSXKeepsTheShapeOfANoteInsideAMergedArea)
     EXPECT_TRUE(loadedCovered->Visible());
     EXPECT_EQ(loadedFirst->Calculator()->CalculateBounds(), first->Calculator()->CalculateBounds());
     EXPECT_EQ(loadedCovered->Calculator()->CalculateBounds(), covered->Calculator()->CalculateBounds());
+}
+
+// Rows and columns hidden as a range (the menu's hide, a collapsed group)
+// have items only where they had them before: XLSX and XLS wrote the hidden
+// places of items only, and the others came back shown. XLS also hid a
+// styled row on the default height.
+TEST(TRoundTripFixedCases, HiddenPlacesWithoutItemsStayHidden)
+{
+    for (const TRoundTripRules& rules : RoundTripFormats()) {
+        SCOPED_TRACE(rules.Name);
+        TRoundTripBook book;
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+        sheet->CreateCell(0, 0)->SetAsFloat(1);
+        sheet->CreateCell(4, 0)->SetAsFloat(2); // a row with cells, without an item
+        sheet->Rows()->CreateItem(5)->SetSize(30);
+        sheet->Rows()->SetItemsVisible(3, 6, false);
+        sheet->Columns()->SetItemsVisible(2, 3, false);
+        sheet->Rows()->Groups()->Add(10, 12);
+        sheet->Rows()->Groups()->Find(11, true)->SetExpanded(false);
+        sheet->Columns()->Groups()->Add(6, 7);
+        sheet->Columns()->Groups()->Find(6, true)->SetExpanded(false);
+        std::unique_ptr<TgmSpreadSheetCellStyleHandle> right = book.CellStyles()->DefaultStyle()->Clone();
+        right->SetAlignHorz(ssahRight);
+        sheet->Rows()->CreateItem(20)->SetStyleHandle(book.CellStyles()->AddStyle(std::move(right)));
+        TRoundTripBook copy;
+        RoundTripLoad(copy, RoundTripSave(book, rules), rules);
+        auto* loaded = static_cast<TgmSpreadSheetTableView*>(copy.Sheets(0));
+        QString rows;
+        QString columns;
+        for (int i = 0; i < 25; ++i) {
+            rows += loaded->Rows()->GetItemVisible(i) ? u'.' : u'h';
+            columns += loaded->Columns()->GetItemVisible(i) ? u'.' : u'h';
+        }
+        EXPECT_EQ(rows, QStringLiteral("...hhhh...hhh............"));
+        EXPECT_EQ(columns, QStringLiteral("..hh..hh................."));
+        ASSERT_NE(loaded->Rows()->GetItem(20), nullptr);
+        EXPECT_NE(loaded->Rows()->GetItem(20)->StyleHandle(), nullptr);
+        // Shown again, the rows take their heights back.
+        loaded->Rows()->SetItemsVisible(0, 30, true);
+        EXPECT_EQ(loaded->Rows()->GetItem(5)->Size(), 30);
+        EXPECT_EQ(loaded->Rows()->GetItem(4) ? loaded->Rows()->GetItem(4)->Size() : loaded->Rows()->DefaultSize(),
+                  loaded->Rows()->DefaultSize());
+    }
 }
 
 class TRandomRoundTrip : public ::testing::TestWithParam<quint32>
