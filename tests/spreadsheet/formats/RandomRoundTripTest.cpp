@@ -11,6 +11,8 @@
 //   the save (the save warns) and of the comparison.
 // - XLS has one code for a side without a line: a side set to no line reads
 //   as a side in the default style.
+// - XLSX text holds whole characters: a run of rich text that starts inside
+//   a surrogate pair starts after it.
 // - XLS writes a black font as the automatic font colour, which is black.
 // - XLS gives a colour as an entry of the workbook's palette; a cell style
 //   carries its exact colours beside, but the fonts of rich text runs have
@@ -65,32 +67,23 @@ struct TRoundTripRules
     bool NoLineIsDefault; // "no line" and "the default line" are one code
     bool BlackIsAutomatic; // a black font is written as the automatic colour
     bool RunColorsInPalette; // the fonts of rich text runs take palette colours
+    bool RunsOfWholeCharacters; // a run cannot start inside a surrogate pair
 };
 
 std::vector<TRoundTripRules> RoundTripFormats()
 {
     gmSpreadSheetRegisterXLSFormats();
     gmSpreadSheetRegisterXLSXFormats();
-    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false},
-            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false},
-            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true, true}};
+    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, false},
+            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, true},
+            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true, true, false}};
 }
 
 // Builds a workbook from a seed.
 class TRandomWorkbookBuilder
 {
 public:
-    explicit TRandomWorkbookBuilder(quint32 ASeed) : FRandom(ASeed)
-    {
-        // By hand, --open-faults also builds what the writers still lose:
-        // collapsed outline groups (the places they hide have no items,
-        // and the XLSX and XLS writers write hidden rows and columns of
-        // items only) and rich text runs that start inside a surrogate pair
-        // (the XLSX save fails on the lone halves), and styles of rows and
-        // columns (XLS loses styled rows).
-        for (const QString& argument : QCoreApplication::arguments())
-            FOpenFaults = FOpenFaults || argument == QLatin1String("--open-faults");
-    }
+    explicit TRandomWorkbookBuilder(quint32 ASeed) : FRandom(ASeed) {}
 
     void Build(TgmCustomSpreadSheet& ABook)
     {
@@ -294,9 +287,6 @@ private:
         for (int i = 1 + Below(3); i > 0 && start <= text.size(); --i) {
             rich->Runs().Add(start, Style()->Font());
             start += 1 + Below(int(text.size()));
-            // Runs start on whole characters (start counts from 1).
-            if (!FOpenFaults && start <= text.size() && text.at(start - 1).isLowSurrogate())
-                ++start;
         }
         return FBook->StringTable()->Add(std::move(rich));
     }
@@ -423,7 +413,7 @@ private:
                 row->SetSize(8 + Below(80));
             if (Chance(30))
                 row->SetVisible(false);
-            if (FOpenFaults && Chance(20))
+            if (Chance(20))
                 row->SetStyleHandle(Style());
         }
         for (int i = Below(6); i > 0; --i) {
@@ -432,7 +422,7 @@ private:
                 column->SetSize(10 + Below(200));
             if (Chance(30))
                 column->SetVisible(false);
-            if (FOpenFaults && Chance(20))
+            if (Chance(20))
                 column->SetStyleHandle(Style());
         }
         if (Chance(20))
@@ -444,13 +434,13 @@ private:
             ASheet.Rows()->Groups()->Add(start, start + 4 + Below(4));
             if (Chance(50))
                 ASheet.Rows()->Groups()->Add(start + 1, start + 2);
-            if (FOpenFaults && Chance(40))
+            if (Chance(40))
                 ASheet.Rows()->Groups()->Find(start + 1, true)->SetExpanded(false);
         }
         if (Chance(30)) {
             const int start = 10 + Below(3);
             ASheet.Columns()->Groups()->Add(start, start + 1 + Below(3));
-            if (FOpenFaults && Chance(30))
+            if (Chance(30))
                 ASheet.Columns()->Groups()->Find(start, true)->SetExpanded(false);
         }
     }
@@ -522,7 +512,6 @@ private:
     }
 
     std::mt19937 FRandom;
-    bool FOpenFaults = false;
     TgmCustomSpreadSheet* FBook = nullptr;
     std::vector<QString> FCaptions;
     std::vector<QString> FNames;
@@ -624,14 +613,26 @@ private:
         if (ACell->DataType() == cdtString) {
             text += QStringLiteral("text [%1]").arg(ACell->GetAsString());
             if (auto* rich = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(ACell->GetAsSharedString()))
+            {
+                const QString value = ACell->GetAsString();
+                std::vector<std::pair<qsizetype, QString>> runs;
                 for (const TgmSpreadSheetFormattedSharedStringRun& run : rich->Runs()) {
-                    const QString font = FontText(run.FontHandle(), true);
+                    qsizetype start = run.StartIndex;
+                    if (FRules.RunsOfWholeCharacters && start > 1 && start <= value.size() &&
+                        value.at(start - 1).isLowSurrogate() && value.at(start - 2).isHighSurrogate())
+                        ++start;
+                    // A run that covers nothing shows nothing.
+                    if (!runs.empty() && runs.back().first == start)
+                        runs.pop_back();
+                    if (start <= value.size())
+                        runs.emplace_back(start, FontText(run.FontHandle(), true));
+                }
+                for (const auto& [start, font] : runs)
                     // A first run in the workbook's font is no different
                     // from none; XLSX leaves it out.
-                    if (run.StartIndex == 1 && font == FontText(FBook.CellStyles()->DefaultStyle()->Font(), true))
-                        continue;
-                    text += QStringLiteral(" run %1:%2").arg(run.StartIndex).arg(font);
-                }
+                    if (start != 1 || font != FontText(FBook.CellStyles()->DefaultStyle()->Font(), true))
+                        text += QStringLiteral(" run %1:%2").arg(start).arg(font);
+            }
             return text;
         }
         if (value.IsBoolean())
@@ -948,6 +949,44 @@ TEST(TRoundTripFixedCases, HiddenPlacesWithoutItemsStayHidden)
         EXPECT_EQ(loaded->Rows()->GetItem(4) ? loaded->Rows()->GetItem(4)->Size() : loaded->Rows()->DefaultSize(),
                   loaded->Rows()->DefaultSize());
     }
+}
+
+// A run of rich text that started inside a surrogate pair made the XLSX
+// save fail on the lone halves, in a cell and in a note alike.
+TEST(TRoundTripFixedCases, XLSXSavesARunThatStartsInsideASurrogatePair)
+{
+    const TRoundTripRules xlsx = RoundTripFormats()[1];
+    TRoundTripBook book;
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    const QString text = QStringLiteral("a\U0001F600b\U0001F601");
+    TgmSpreadSheetFonts& fonts = *book.CellStyles()->Fonts();
+    std::unique_ptr<TgmSpreadSheetFontHandle> bold = fonts.DefaultFont()->Clone();
+    bold->Style.Include(fsBold);
+    TgmSpreadSheetFontHandle* boldFont = fonts.AddFont(std::move(bold));
+    auto rich = [&] {
+        // Bold from the low half of the first pair, plain from the low half
+        // of the last.
+        auto string = std::make_unique<TgmSpreadSheetFormattedSharedString>(text);
+        string->Runs().Add(3, boldFont);
+        string->Runs().Add(6, fonts.DefaultFont());
+        return book.StringTable()->Add(std::move(string));
+    };
+    sheet->CreateCell(0, 0)->SetAsSharedString(rich());
+    sheet->Containers()->AddCommentContainer(sheet->CreateCell(1, 1))->TextBox()->SetText(rich());
+    TRoundTripBook copy;
+    RoundTripLoad(copy, RoundTripSave(book, xlsx), xlsx);
+    auto* loaded = static_cast<TgmSpreadSheetTableView*>(copy.Sheets(0));
+    ASSERT_NE(loaded->GetCell(0, 0), nullptr);
+    EXPECT_EQ(loaded->GetCell(0, 0)->GetAsString(), text);
+    auto* runs = dynamic_cast<TgmSpreadSheetFormattedSharedString*>(loaded->GetCell(0, 0)->GetAsSharedString());
+    ASSERT_NE(runs, nullptr);
+    // The bold run starts after the pair: "b" and the last pair are bold.
+    ASSERT_GE(runs->Runs().Count(), 1);
+    EXPECT_EQ(runs->Runs().Items(0).StartIndex, 4);
+    EXPECT_TRUE(runs->Runs().Items(0).FontHandle()->Style.Contains(fsBold));
+    TgmSpreadSheetCommentContainer* note = loaded->Containers()->FindCellCommentContainer(1, 1);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->TextBox()->TextAsString(), text);
 }
 
 class TRandomRoundTrip : public ::testing::TestWithParam<quint32>
