@@ -17,6 +17,10 @@
 // - XLS gives a colour as an entry of the workbook's palette; a cell style
 //   carries its exact colours beside, but the fonts of rich text runs have
 //   only the entry: their colours are left out of the XLS comparison.
+// - Only the native format is compared byte for byte on a third save: an
+//   XLS copy gains blank cells under its notes and changes its drawing
+//   records, and two XLSX saves of one copy were seen to differ now and
+//   then in long runs.
 // A fixed set of seeds runs with the tests. A longer run is made by hand:
 //   gm_test_spreadsheet_formats --gtest_filter='*RandomRoundTripLongRun*' --seeds=500 [--first-seed=S]
 // reports each seed whose copies differ and the first difference.
@@ -68,15 +72,16 @@ struct TRoundTripRules
     bool BlackIsAutomatic; // a black font is written as the automatic colour
     bool RunColorsInPalette; // the fonts of rich text runs take palette colours
     bool RunsOfWholeCharacters; // a run cannot start inside a surrogate pair
+    bool SameBytes; // a copy read and saved again gives the same bytes
 };
 
 std::vector<TRoundTripRules> RoundTripFormats()
 {
     gmSpreadSheetRegisterXLSFormats();
     gmSpreadSheetRegisterXLSXFormats();
-    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, false},
-            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, true},
-            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true, true, false}};
+    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, false, true},
+            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, true, false},
+            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true, true, false, false}};
 }
 
 // Builds a workbook from a seed.
@@ -828,6 +833,10 @@ QString RoundTripSeed(quint32 ASeed)
             RoundTripLoad(second, again, rules);
             if (const QString diff = FirstDifferences(once, TWorkbookFacts(second, rules).Lines()); !diff.isEmpty())
                 faults += QStringLiteral("%1, second load:%2\n").arg(QLatin1String(rules.Name), diff);
+            // A file read and saved again is the same file, where the
+            // format's save is byte for byte stable (see the rules).
+            if (rules.SameBytes && RoundTripSave(second, rules) != again)
+                faults += QStringLiteral("%1: a third save differs from the second\n").arg(QLatin1String(rules.Name));
         } catch (const std::exception& e) {
             faults += QStringLiteral("%1: %2\n").arg(QLatin1String(rules.Name), QString::fromUtf8(e.what()));
         }
