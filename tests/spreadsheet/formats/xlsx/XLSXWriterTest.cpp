@@ -1043,9 +1043,8 @@ TEST_F(XLSXWriter, SaveAndLoadOfABigSheetReportTheirProgressAsTheyGo)
     }
     QByteArray leanBytes = gmTestZipPackage(lean);
     for (const auto& [name, data] : gmTestZipParts(leanBytes))
-        if (name == "xl/_rels/workbook.xml.rels") {
+        if (name == "xl/_rels/workbook.xml.rels")
             ASSERT_FALSE(data.contains("styles") || data.contains("sharedStrings")) << data.toStdString();
-        }
     amidRows.clear();
     loading.clear();
     QBuffer leanStream(&leanBytes);
