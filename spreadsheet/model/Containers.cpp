@@ -1047,6 +1047,11 @@ TgmSpreadSheetCommentContainer* TgmSpreadSheetContainers::FindCommentContainer(c
     return ACell ? FindCommentContainer(ACell->RowIndex(), ACell->ColumnIndex()) : nullptr;
 }
 
+TgmSpreadSheetCommentContainer* TgmSpreadSheetContainers::FindCellCommentContainer(int ARow, int AColumn) const
+{
+    return TryGetCommentContainer(gmSpreadSheetCommentKey(ARow, AColumn));
+}
+
 TgmSpreadSheetCommentContainer* TgmSpreadSheetContainers::FindNextCommentContainer(int ARow, int AColumn,
                                                                                    bool AForward) const
 {

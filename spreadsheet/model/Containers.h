@@ -387,6 +387,9 @@ public:
     // merged area, except while an undo or redo runs); nullptr for none.
     TgmSpreadSheetCommentContainer* FindCommentContainer(int ARow, int AColumn) const;
     TgmSpreadSheetCommentContainer* FindCommentContainer(const TgmSpreadSheetCell* ACell) const;
+    // The comment of exactly this cell, one inside a merged area too: a file
+    // describes each note by its own cell.
+    TgmSpreadSheetCommentContainer* FindCellCommentContainer(int ARow, int AColumn) const;
     // The next comment in row-major order after (AForward) or before the
     // position; (-1, -1) searches from before the first cell.
     TgmSpreadSheetCommentContainer* FindNextCommentContainer(int ARow, int AColumn, bool AForward) const;

@@ -70,6 +70,7 @@ struct TgmXLSCellStyle
     quint16 Format = 0;
     quint16 Flags = 1;
     quint8 Alignments = 32;
+    quint8 Rotation = 0; // the text rotation byte, coded as the model keeps it
     quint8 Indents = 0;
     quint16 BordersStyle = 0;
     quint16 LeftRightBorders = 0;

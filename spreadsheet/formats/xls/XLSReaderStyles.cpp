@@ -85,6 +85,7 @@ void TgmSpreadSheetXLSReader::ReadXF()
     style.Format = FReader->Words(2);
     style.Flags = FReader->Words(4);
     style.Alignments = FReader->Bytes(6);
+    style.Rotation = FReader->Bytes(7);
     style.Indents = FReader->Bytes(8);
     style.BordersStyle = FReader->Words(10);
     style.LeftRightBorders = FReader->Words(12);
@@ -199,8 +200,14 @@ TgmSpreadSheetCellStyleHandle* TgmSpreadSheetXLSReader::CreateCellStyle(TgmXLSCe
     if (AStyle.Alignments & 0x08)
         states.Include(csWordWrap);
     style->SetStates(states);
+    // 6 (centre across the selection) has no value of its own in the model.
     const int horizontal = AStyle.Alignments & 0x07;
-    style->SetAlignHorz(horizontal >= 6 ? ssahCenter : TgmSpreadSheetDataAlignHorz(horizontal));
+    style->SetAlignHorz(horizontal == 7 ? ssahDistributed
+                                        : (horizontal == 6 ? ssahCenter : TgmSpreadSheetDataAlignHorz(horizontal)));
+    // Degrees up (0..90), degrees down plus 90 (91..180) or 255 for letters
+    // stacked downwards; other bytes mean no rotation.
+    if (AStyle.Rotation <= 180 || AStyle.Rotation == 255)
+        style->SetRotation(AStyle.Rotation);
     style->SetAlignVert(TgmSpreadSheetDataAlignVert(std::min((AStyle.Alignments >> 4) & 0x07, 4)));
     // Levels past the XF's four bits stand in the extension.
     int indent = AStyle.Indents & 0x0F;

@@ -372,16 +372,26 @@ void TgmSpreadSheetXLSWriter::WriteColumns()
         finish = std::max(finish, item->Index());
     if (groups.Count() > 0)
         finish = std::max(finish, groups.Items(groups.Count() - 1)->FinishIndex() + 1);
+    // Columns hidden without items (hiding a range gives items only to the
+    // columns that had them).
+    const TgmSpreadSheetTableItemHiddenRuns& hiddenRuns = columns.HiddenRuns();
+    if (const std::vector<TgmSpreadSheetTableItemHiddenRuns::TRun> runs = hiddenRuns.Runs(); !runs.empty())
+        finish = std::max(finish, runs.back().Finish);
     finish = std::min(finish, gmXLSMaxColumn);
+    auto hiddenRun = [&](TgmSpreadSheetTableItem* AItem, int AIndex) {
+        return !AItem && hiddenRuns.Contains(AIndex);
+    };
     for (int index = 0; index <= finish; index = last + 1) {
         TgmSpreadSheetTableItem* item = columns.GetItem(index);
         TgmSpreadSheetTableItemGroup* group = groups.Find(index, true);
         last = index;
-        while (last < finish && groups.Find(last + 1, true) == group && same(item, columns.GetItem(last + 1)))
+        while (last < finish && groups.Find(last + 1, true) == group && same(item, columns.GetItem(last + 1)) &&
+               hiddenRun(item, index) == hiddenRun(columns.GetItem(last + 1), last + 1))
             ++last;
         const bool collapsed = previousGroup && previousGroup != group && previousGroup->CollapsedByUser();
         previousGroup = group;
-        if (!item && !group && !collapsed)
+        const bool hidden = item ? !item->Visible() : hiddenRun(item, index);
+        if (!item && !group && !collapsed && !hidden)
             continue;
         Begin(gmXLSColInfo);
         FWriter.WriteWord(quint16(index));
@@ -390,7 +400,7 @@ void TgmSpreadSheetXLSWriter::WriteColumns()
         FWriter.WriteWord(quint16(std::clamp(size * 256 / digit, 0, 0xFFFF)));
         FWriter.WriteWord(quint16(StyleIndex(item ? item->StyleHandle() : nullptr)));
         quint16 options = 0;
-        if (item && !item->Visible())
+        if (hidden)
             options |= gmXLSColumnHidden;
         if (group)
             options |= quint16(std::min(group->Level() + 1, 7) << 8);
@@ -413,6 +423,11 @@ void TgmSpreadSheetXLSWriter::WriteRows()
     std::vector<std::pair<int, int>> grouped;
     for (int i = 0; i < groups.Count(); ++i)
         grouped.emplace_back(groups.Items(i)->StartIndex(), groups.Items(i)->FinishIndex() + 1);
+    // Rows hidden without items (hiding a range gives items only to the
+    // rows that had them).
+    const TgmSpreadSheetTableItemHiddenRuns& hiddenRuns = rows.HiddenRuns();
+    for (const TgmSpreadSheetTableItemHiddenRuns::TRun& run : hiddenRuns.Runs())
+        grouped.emplace_back(run.Start, run.Finish);
     std::sort(grouped.begin(), grouped.end());
     size_t nextGroup = 0;
     TgmSpreadSheetTableRow* item = rows.First();
@@ -451,7 +466,8 @@ void TgmSpreadSheetXLSWriter::WriteRows()
         TgmSpreadSheetCellStyleHandle* style = row ? row->StyleHandle() : nullptr;
         if (style && style != defaultStyle)
             options |= gmXLSRowFormatted;
-        if (row && (!row->Visible() || row->StoredSize() < 1))
+        // A row on the default size has no height of its own to be nothing.
+        if (row ? !row->Visible() || (!row->DefaultSize() && row->StoredSize() < 1) : hiddenRuns.Contains(index))
             options |= gmXLSRowHidden;
         if (group)
             options |= quint16(std::min(group->Level() + 1, 7));

@@ -197,7 +197,9 @@ void TgmSpreadSheetXLSWriter::WriteXF(TgmSpreadSheetCellStyleHandle* AStyle, boo
         alignment |= 0x08;
     alignment |= quint8((int(AStyle->AlignVert()) & 0x07) << 4);
     FWriter.WriteByte(alignment);
-    FWriter.WriteByte(0);
+    // The model keeps the rotation in the file's own coding.
+    const int rotation = AStyle->Rotation();
+    FWriter.WriteByte(quint8((rotation >= 0 && rotation <= 180) || rotation == 255 ? rotation : 0));
     const int levels = AStyle->AlignHorzIndent() > 0 ? FColumnWidthHelper->PixelsToSpacesNumber(AStyle->AlignHorzIndent()) : 0;
     quint16 indent = quint16(std::min(levels, gmXLSMaxXFIndent)) | gmXLSIndentAttributes;
     if (states.Contains(csShrinkToFit))

@@ -610,7 +610,9 @@ void TgmSpreadSheetXLSXReaderCommentContainersParser::ReadShape(const TgmXMLNode
         Owner().DoError(sgmErrorInvalidAnchorDefinition.Text(), ssmtWarning);
     if (!valid || !InsideSheet(row, column))
         return;
-    if (TgmSpreadSheetCommentContainer* comment = FView->Containers()->FindCommentContainer(int(row), int(column)))
+    // The shape's own cell: a note on a cell that a merged area covers is
+    // not the note of the area's first cell.
+    if (TgmSpreadSheetCommentContainer* comment = FView->Containers()->FindCellCommentContainer(int(row), int(column)))
         TgmSpreadSheetXLSXReaderCommentContainerParser(AShape, *comment, *this).Execute();
 }
 

@@ -492,6 +492,14 @@ void TgmSpreadSheetXLSXWriterCustomXMLBuilder::Execute()
     FWriter->WriteFile(FTargetFileName, stream);
 }
 
+qsizetype gmXLSXRunBoundary(const QString& AText, qsizetype APosition)
+{
+    if (APosition > 0 && APosition < AText.size() && AText.at(APosition).isLowSurrogate() &&
+        AText.at(APosition - 1).isHighSurrogate())
+        return APosition + 1;
+    return APosition;
+}
+
 void gmXLSXWriteTextElement(TgmXmlWriter& AWriter, const QString& AName, const QString& AText)
 {
     AWriter.WriteStartElement(AName);

@@ -280,3 +280,6 @@ private:
 // spaces would otherwise be lost) and ends it; an empty text gives an empty
 // element.
 void gmXLSXWriteTextElement(TgmXmlWriter& AWriter, const QString& AName, const QString& AText);
+// A place where a run of rich text starts or ends, moved past the low half
+// of a surrogate pair that it would cut: XML holds no lone halves.
+qsizetype gmXLSXRunBoundary(const QString& AText, qsizetype APosition);

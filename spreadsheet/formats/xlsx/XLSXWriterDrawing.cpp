@@ -60,14 +60,16 @@ std::vector<TTextSegment> TextSegments(const TgmSpreadSheetSharedString* AString
         return result;
     }
     const TgmSpreadSheetFormattedSharedStringRuns& runs = formatted->Runs();
-    const qsizetype firstStart = std::clamp<qsizetype>(runs.Items(0).StartIndex - 1, 0, text.size());
+    const qsizetype firstStart =
+        gmXLSXRunBoundary(text, std::clamp<qsizetype>(runs.Items(0).StartIndex - 1, 0, text.size()));
     if (firstStart > 0)
         result.push_back({text.left(firstStart), ADefault});
     for (int i = 0; i < runs.Count(); ++i) {
-        const qsizetype start = std::clamp<qsizetype>(runs.Items(i).StartIndex - 1, 0, text.size());
+        const qsizetype start = gmXLSXRunBoundary(text, std::clamp<qsizetype>(runs.Items(i).StartIndex - 1, 0, text.size()));
         const qsizetype finish =
-            i + 1 < runs.Count() ? std::clamp<qsizetype>(runs.Items(i + 1).StartIndex - 1, start, text.size())
-                                 : text.size();
+            i + 1 < runs.Count()
+                ? gmXLSXRunBoundary(text, std::clamp<qsizetype>(runs.Items(i + 1).StartIndex - 1, start, text.size()))
+                : text.size();
         if (finish > start)
             result.push_back({text.mid(start, finish - start), runs.Items(i).FontHandle() ? runs.Items(i).FontHandle()
                                                                                           : ADefault});

@@ -312,15 +312,17 @@ void TgmSpreadSheetXLSXWriterFormattedStringBuilder::Execute()
     const qsizetype firstStart = runs.Count() > 0 ? runs.Items(0).StartIndex : text.size() + 1;
     if (firstStart > 1) {
         FWriter.WriteStartElement(r);
-        gmXLSXWriteTextElement(FWriter, t, text.left(std::min<qsizetype>(firstStart - 1, text.size())));
+        gmXLSXWriteTextElement(FWriter, t,
+                               text.left(gmXLSXRunBoundary(text, std::min<qsizetype>(firstStart - 1, text.size()))));
         FWriter.WriteEndElement();
     }
     for (int i = 0; i < runs.Count(); ++i) {
         const TgmSpreadSheetFormattedSharedStringRun& run = runs.Items(i);
-        const qsizetype start = std::clamp<qsizetype>(run.StartIndex - 1, 0, text.size());
+        const qsizetype start = gmXLSXRunBoundary(text, std::clamp<qsizetype>(run.StartIndex - 1, 0, text.size()));
         const qsizetype finish =
-            i + 1 < runs.Count() ? std::clamp<qsizetype>(runs.Items(i + 1).StartIndex - 1, start, text.size())
-                                 : text.size();
+            i + 1 < runs.Count()
+                ? gmXLSXRunBoundary(text, std::clamp<qsizetype>(runs.Items(i + 1).StartIndex - 1, start, text.size()))
+                : text.size();
         FWriter.WriteStartElement(r);
         if (run.FontHandle())
             TgmSpreadSheetXLSXWriterStylesBuilder::WriteFont(FWriter, QStringLiteral("rPr"), *run.FontHandle(),

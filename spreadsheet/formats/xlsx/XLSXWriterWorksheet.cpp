@@ -361,13 +361,25 @@ void WriteFormulaCell(TRowOutput& AOut, const TFormulaCellState& AState, int ARo
 
 // The intervals of the top-level groups, in order: every grouped index lies
 // in one of them.
+// The ranges of rows written even where they have neither an item nor
+// cells, in order and apart: the top-level outline groups, and the places
+// hidden without items (hiding a range of rows gives items only to the rows
+// that had them).
 std::vector<std::pair<int, int>> TopLevelGroups(const TgmSpreadSheetTableItems& AItems)
 {
-    std::vector<std::pair<int, int>> result;
+    std::vector<std::pair<int, int>> ranges;
     const TgmSpreadSheetTableItemGroups& groups = *AItems.Groups();
     for (int i = 0; i < groups.Count(); ++i)
-        result.emplace_back(groups.Items(i)->StartIndex(), groups.Items(i)->FinishIndex());
-    std::sort(result.begin(), result.end());
+        ranges.emplace_back(groups.Items(i)->StartIndex(), groups.Items(i)->FinishIndex());
+    for (const TgmSpreadSheetTableItemHiddenRuns::TRun& run : AItems.HiddenRuns().Runs())
+        ranges.emplace_back(run.Start, run.Finish);
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<int, int>> result;
+    for (const auto& range : ranges)
+        if (!result.empty() && qint64(range.first) <= qint64(result.back().second) + 1)
+            result.back().second = std::max(result.back().second, range.second);
+        else
+            result.push_back(range);
     return result;
 }
 
@@ -625,7 +637,17 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteColumns(TgmXmlWrite
         start = std::min(start, groups.Items(0)->StartIndex());
         finish = std::max(finish, groups.Items(groups.Count() - 1)->FinishIndex());
     }
+    // Columns hidden without items (hiding a range gives items only to the
+    // columns that had them).
+    const TgmSpreadSheetTableItemHiddenRuns& hiddenRuns = columns.HiddenRuns();
+    if (const std::vector<TgmSpreadSheetTableItemHiddenRuns::TRun> runs = hiddenRuns.Runs(); !runs.empty()) {
+        start = std::min(start, runs.front().Start);
+        finish = std::max(finish, runs.back().Finish);
+    }
     finish = std::min(finish, kMaxColumn);
+    auto hiddenRun = [&](TgmSpreadSheetTableItem* AItem, int AIndex) {
+        return !AItem && hiddenRuns.Contains(AIndex);
+    };
     const int defaultSize = columns.DefaultSize();
     TgmSpreadSheetCellStyleHandle* defaultStyle = SpreadSheet()->CellStyles()->DefaultStyle();
     auto sameItem = [](TgmSpreadSheetTableItem* A, TgmSpreadSheetTableItem* B) {
@@ -644,12 +666,14 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteColumns(TgmXmlWrite
         int last = index;
         while (last < finish) {
             TgmSpreadSheetTableItem* next = columns.GetItem(last + 1);
-            if (groups.Find(last + 1, true) != group || !sameItem(item, next))
+            if (groups.Find(last + 1, true) != group || !sameItem(item, next) ||
+                hiddenRun(item, index) != hiddenRun(next, last + 1))
                 break;
             ++last;
         }
         const bool collapsed = previousGroup && previousGroup != group && previousGroup->GetCollapsedByUser();
-        if (item || group || collapsed) {
+        const bool hidden = item ? !item->Visible() : hiddenRun(item, index);
+        if (item || group || collapsed || hidden) {
             if (!opened) {
                 AWriter.WriteStartElement(QStringLiteral("cols"));
                 opened = true;
@@ -674,7 +698,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::WriteColumns(TgmXmlWrite
                 if (!item->CustomSize())
                     AWriter.WriteAttributeBoolean(QStringLiteral("bestFit"), true);
             }
-            if (item && !item->Visible())
+            if (hidden)
                 AWriter.WriteAttributeBoolean(QStringLiteral("hidden"), true);
             AWriter.WriteEndElement();
         }
@@ -1485,8 +1509,12 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAtt
         FOut.PutChar('"');
     }
     FPreviousGroup = group;
-    if (!ARow)
+    if (!ARow) {
+        // Places hidden without items are among the rows written one by one.
+        if (!FGrouped.empty() && FRows.HiddenRuns().Contains(AIndex))
+            FOut.Put(" hidden=\"true\"");
         return;
+    }
     if (!ARow->Visible())
         FOut.Put(" hidden=\"true\"");
     if (!ARow->DefaultSize()) {

@@ -173,9 +173,16 @@ QString DescribeValue(TgmSpreadSheetCell* cell)
 QString DescribeItems(TgmSpreadSheetTableItems& items, TgmCustomSpreadSheet& book)
 {
     QString text = QStringLiteral("default=%1;").arg(items.DefaultSize());
+    // Hidden places, items or not: a collapsed group hides places that have
+    // no items, which come back as hidden items.
+    text += QStringLiteral("hidden");
+    for (int index = 0; index < 64; ++index)
+        if (!items.GetItemVisible(index))
+            text += QStringLiteral(" %1").arg(index);
+    text += u';';
     for (TgmSpreadSheetTableItem* item = items.First(); item; item = item->NextItem())
         // An item with nothing of its own is no different from none.
-        if (!item->DefaultSize() || !item->Visible() || item->StyleHandle())
+        if (!item->DefaultSize() || item->StyleHandle())
             text += QStringLiteral("[%1 size=%2 default=%3 custom=%4 visible=%5 style=%6]")
                     .arg(item->Index())
                     .arg(item->StoredSize())
