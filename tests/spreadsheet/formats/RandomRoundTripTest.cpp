@@ -17,10 +17,10 @@
 // - XLS gives a colour as an entry of the workbook's palette; a cell style
 //   carries its exact colours beside, but the fonts of rich text runs have
 //   only the entry: their colours are left out of the XLS comparison.
-// - Only the native format is compared byte for byte on a third save: an
-//   XLS copy gains blank cells under its notes and changes its drawing
-//   records, and two XLSX saves of one copy were seen to differ now and
-//   then in long runs.
+// - A third save is compared with the second byte for byte in the native
+//   format, and part by part in XLSX (a package's entries carry the time of
+//   their save, so two saves a second apart differ in their bytes). An XLS
+//   copy gains blank cells under its notes and changes its drawing records.
 // A fixed set of seeds runs with the tests. A longer run is made by hand:
 //   gm_test_spreadsheet_formats --gtest_filter='*RandomRoundTripLongRun*' --seeds=500 [--first-seed=S]
 // reports each seed whose copies differ and the first difference.
@@ -44,6 +44,7 @@
 #include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/styles/CellStyles.h"
+#include "support/ZipPackage.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -73,15 +74,16 @@ struct TRoundTripRules
     bool RunColorsInPalette; // the fonts of rich text runs take palette colours
     bool RunsOfWholeCharacters; // a run cannot start inside a surrogate pair
     bool SameBytes; // a copy read and saved again gives the same bytes
+    bool SameParts; // ... or the same parts: a package's entries carry the time of the save
 };
 
 std::vector<TRoundTripRules> RoundTripFormats()
 {
     gmSpreadSheetRegisterXLSFormats();
     gmSpreadSheetRegisterXLSXFormats();
-    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, false, true},
-            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, true, false},
-            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true, true, false, false}};
+    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, false, true, false},
+            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, true, false, true},
+            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true, true, false, false, false}};
 }
 
 // Builds a workbook from a seed.
@@ -835,8 +837,11 @@ QString RoundTripSeed(quint32 ASeed)
                 faults += QStringLiteral("%1, second load:%2\n").arg(QLatin1String(rules.Name), diff);
             // A file read and saved again is the same file, where the
             // format's save is byte for byte stable (see the rules).
-            if (rules.SameBytes && RoundTripSave(second, rules) != again)
-                faults += QStringLiteral("%1: a third save differs from the second\n").arg(QLatin1String(rules.Name));
+            if (rules.SameBytes || rules.SameParts) {
+                const QByteArray third = RoundTripSave(second, rules);
+                if (rules.SameBytes ? third != again : gmTestZipParts(third) != gmTestZipParts(again))
+                    faults += QStringLiteral("%1: a third save differs from the second\n").arg(QLatin1String(rules.Name));
+            }
         } catch (const std::exception& e) {
             faults += QStringLiteral("%1: %2\n").arg(QLatin1String(rules.Name), QString::fromUtf8(e.what()));
         }
