@@ -780,6 +780,9 @@ void TgmSpreadSheetTableRows::ItemDetached(TgmSpreadSheetTableItem& AItem)
 
 namespace {
 
+// The fit pass has the cells of this many rows read ahead, or more.
+constexpr qint32 PreparedFitRows = 2048;
+
 // The height the cells of a row need, at least ADefault.
 int RowCellsBestFit(IgmSpreadSheetTableItemsOwner* AView, TgmSpreadSheetTableRowCells& ACells, int ADefault)
 {
@@ -832,6 +835,14 @@ void TgmSpreadSheetTableRows::CheckBestFit()
     // than the default one (a hidden row keeps its height). Fitting rows
     // leaves the default height as it is.
     const int defaultSize = DefaultSize();
+    // On several cores the measurer reads the cells of many rows ahead.
+    if (measurer && FBestFitDirtyCount >= PreparedFitRows && IgmSpreadSheetTableItemCellMeasurer::FitThreads() > 1) {
+        std::vector<std::pair<qint32, TgmSpreadSheetTableRowCells*>> dirty;
+        for (qint32 index = NextCellRow(0); index >= 0; index = index < gmMaxRowIndex ? NextCellRow(index + 1) : -1)
+            if (TgmSpreadSheetTableRowCells* cells = FindRowCells(index); cells->FBestFitDirty)
+                dirty.emplace_back(index, cells);
+        measurer->PrepareRowHeights(dirty);
+    }
     for (qint32 index = NextCellRow(0); index >= 0 && FBestFitDirtyCount > 0;
          index = index < gmMaxRowIndex ? NextCellRow(index + 1) : -1) {
         TgmSpreadSheetTableRowCells& cells = *FindRowCells(index);

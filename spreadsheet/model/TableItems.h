@@ -124,6 +124,18 @@ public:
     // The height, at least AMinimum, that the cells of a row need (inside a
     // fit pass the measurer may take a shorter road than cell by cell).
     virtual int MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum);
+    // Inside a fit pass, before it measures ARows (each row's index and
+    // cells, in the order it will measure them): the measurer may read
+    // their cells ahead, on several threads, changing nothing.
+    virtual void PrepareRowHeights(const std::vector<std::pair<qint32, TgmSpreadSheetTableRowCells*>>& ARows)
+    {
+        Q_UNUSED(ARows);
+    }
+
+    // The threads a fit pass may read cells ahead on; 0 (the default): the
+    // cores the process may use.
+    static void SetFitThreads(int ACount);
+    static int FitThreads();
 };
 
 // What the rows and columns ask of their worksheet and workbook.

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -306,6 +307,90 @@ TEST(LoadedCells, LoadRoadFilesWhatTheSettersFileUnderRandomBooks)
         for (TLoadedBook* loaded : {&byLoad, &byRows}) {
             loaded->Sheet->RecalculateBestFit();
             ExpectSameLoadedSheets(*bySetters.Sheet, *loaded->Sheet, 90);
+        }
+    }
+}
+
+// Rows of cells for a fit pass read ahead on several threads: most rows
+// of one style each (every style, the wrapping ones too), some of mixed
+// styles, some with a rich text, and blank cells now and then.
+std::vector<TLoadedCell> RowsOfOneStyleMostly(QRandomGenerator& ARandom, int ARows)
+{
+    static const QStringList texts = {
+        QStringLiteral("a"),
+        QStringLiteral("two\nlines"),
+        QStringLiteral("a longer text of several words that wraps in a narrow column"),
+    };
+    std::vector<TLoadedCell> cells;
+    for (int row = 0; row < ARows; ++row) {
+        if (ARandom.bounded(9) == 0)
+            continue;
+        const bool mixed = ARandom.bounded(6) == 0;
+        const int rowStyle = ARandom.bounded(2) == 0 ? 0 : int(ARandom.bounded(LoadedCellStyleCount));
+        const int richOne = ARandom.bounded(10) == 0 ? int(ARandom.bounded(8)) : -1;
+        for (int column = 0; column < 8; ++column) {
+            if (ARandom.bounded(4) == 0)
+                continue;
+            TLoadedCell cell;
+            cell.Row = row;
+            cell.Column = column;
+            cell.IsNumber = ARandom.bounded(2) == 0 && column != richOne;
+            cell.Number = double(ARandom.bounded(100000)) / 8;
+            cell.Text = texts[int(ARandom.bounded(texts.size()))];
+            cell.Rich = column == richOne;
+            cell.Style = mixed ? int(ARandom.bounded(LoadedCellStyleCount)) : rowStyle;
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+// Sets the fit pass's threads for the test's span.
+struct TFitThreads
+{
+    explicit TFitThreads(int ACount) { IgmSpreadSheetTableItemCellMeasurer::SetFitThreads(ACount); }
+    ~TFitThreads() { IgmSpreadSheetTableItemCellMeasurer::SetFitThreads(0); }
+};
+
+TEST(LoadedCells, FitPassReadAheadOnSeveralThreadsFitsRowsAsOneThread)
+{
+    constexpr int Rows = 4600;
+    for (quint32 seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        const std::vector<TLoadedCell> cells = RowsOfOneStyleMostly(random, Rows);
+        const bool merged = seed % 3 == 0;
+        const quint32 batches = random.generate();
+        std::vector<std::unique_ptr<TLoadedBook>> books;
+        for (int threads : {1, 4}) {
+            TLoadedBook& book = *books.emplace_back(std::make_unique<TLoadedBook>());
+            QRandomGenerator split(batches);
+            book.FileByRowRoad(cells, split);
+            if (merged)
+                book.Merge({TRect(1, 40, 2, 40)});
+            // Rows with a size of their own, hidden rows, a row item without either.
+            TgmSpreadSheetTableRows& rows = *book.Sheet->Rows();
+            for (int row = 7; row < Rows; row += 331)
+                rows.CreateItem(row)->SetSize(41);
+            for (int row = 11; row < Rows; row += 517)
+                rows.CreateItem(row)->SetVisible(false);
+            rows.CreateItem(Rows / 2);
+            TFitThreads fit(threads);
+            book.Sheet->RecalculateBestFit();
+        }
+        ExpectSameLoadedSheets(*books[0]->Sheet, *books[1]->Sheet, Rows);
+        // Each row fitted on its own, cell by cell.
+        int taller = 0;
+        for (int row = 0; row < Rows && !merged; ++row) {
+            const TgmSpreadSheetTableRow* item = books[1]->Sheet->Rows()->GetItem(row);
+            if (!books[1]->Sheet->Rows()->FindRowCells(row) || (item && (item->CustomSize() || !item->Visible())))
+                continue;
+            const int height = LoadedCellsRowHeight(*books[1]->Sheet, row);
+            EXPECT_EQ(books[1]->Sheet->Rows()->GetItemSize(row), height) << row;
+            taller += height > books[1]->Sheet->Rows()->DefaultSize();
+        }
+        if (!merged) {
+            EXPECT_GT(taller, Rows / 10);
         }
     }
 }

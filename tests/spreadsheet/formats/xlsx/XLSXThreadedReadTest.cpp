@@ -35,11 +35,20 @@
 
 namespace {
 
-// Sets the reader's thread count for the test's span.
+// Sets the reader's thread count, and the fit pass's after the load, for
+// the test's span.
 struct TReadThreads
 {
-    explicit TReadThreads(int ACount) { TgmSpreadSheetXLSXReader::SetReadThreads(ACount); }
-    ~TReadThreads() { TgmSpreadSheetXLSXReader::SetReadThreads(0); }
+    explicit TReadThreads(int ACount)
+    {
+        TgmSpreadSheetXLSXReader::SetReadThreads(ACount);
+        IgmSpreadSheetTableItemCellMeasurer::SetFitThreads(ACount);
+    }
+    ~TReadThreads()
+    {
+        TgmSpreadSheetXLSXReader::SetReadThreads(0);
+        IgmSpreadSheetTableItemCellMeasurer::SetFitThreads(0);
+    }
 };
 
 struct TThreadedBook : TgmSpreadSheet
