@@ -13,8 +13,6 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -314,7 +312,8 @@ void TgmSpreadSheetCellMeasurer::PrepareRowHeights(
 {
     FPrepared.clear();
     FPreparedNext = 0;
-    const int threads = std::min<qint64>(FitThreads(), qint64(ARows.size()) / PreparedRowsPerThread);
+    const int threads = int(std::min<qint64>(TgmSpreadSheetTableRows::ReadAheadThreads(),
+                                             qint64(ARows.size()) / PreparedRowsPerThread));
     if (FFitPassDepth == 0 || threads < 2 || ARows.front().second->IsEmpty())
         return;
     const TgmSpreadSheetTableRowCells& first = *ARows.front().second;
@@ -325,25 +324,10 @@ void TgmSpreadSheetCellMeasurer::PrepareRowHeights(
     // The threads only read: the cells, their styles and their texts.
     FPrepared.resize(ARows.size());
     const TgmSpreadSheetTextService& service = *FPassService;
-    auto read = [&ARows, &service, this](size_t AFrom, size_t ATo) {
+    TgmSpreadSheetTableRows::ReadAhead(ARows.size(), threads, [&ARows, &service, this](size_t AFrom, size_t ATo, int) {
         for (size_t i = AFrom; i < ATo; ++i)
             FPrepared[i] = {ARows[i].first, ARows[i].second, UniformStyle(*ARows[i].second, service)};
-    };
-    const size_t count = ARows.size();
-    std::vector<std::thread> workers;
-    size_t from = 0;
-    for (int i = 1; i < threads; ++i) {
-        const size_t to = count * size_t(i) / size_t(threads);
-        try {
-            workers.emplace_back(read, from, to);
-        } catch (const std::system_error&) {
-            break;
-        }
-        from = to;
-    }
-    read(from, count);
-    for (std::thread& worker : workers)
-        worker.join();
+    });
 }
 
 void TgmSpreadSheetCellMeasurer::BeginFitPass()

@@ -4,9 +4,13 @@
 
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/RowsColumns.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
 namespace {
+
+// A thread counting rows ahead for a pack takes this many rows or more.
+constexpr qint64 RowsAheadPerThread = 1024;
 
 // A row keeps its cells without an item: an item carrying nothing may go.
 bool RowHoldsCells(const TgmSpreadSheetTableItem&)
@@ -78,11 +82,55 @@ bool TgmSpreadSheetTableViewPackHelper::IsCellUsedByFloatingObjects(const TgmSpr
     return FUsedCells->count(&ACell) > 0;
 }
 
+std::vector<TgmSpreadSheetTableViewPackHelper::TRowAhead>
+TgmSpreadSheetTableViewPackHelper::CountRowsAhead(const TRect& AArea)
+{
+    std::vector<TRowAhead> rows;
+    TgmSpreadSheetTableRows& items = *Rows();
+    const int threads = int(std::min<qint64>(TgmSpreadSheetTableRows::ReadAheadThreads(),
+                                             qint64(items.CellRowCount()) / RowsAheadPerThread));
+    if (threads < 2)
+        return rows;
+    rows.reserve(size_t(items.CellRowCount()));
+    for (qint32 index = items.NextCellRow(std::max(AArea.Top, 0)); index >= 0 && index <= AArea.Bottom;
+         index = index < gmMaxRowIndex ? items.NextCellRow(index + 1) : -1)
+        rows.push_back({index, items.FindRowCells(index), false});
+    // Each thread counts into a table of its own, added up after.
+    std::vector<std::vector<qint32>> counts(static_cast<size_t>(threads));
+    TgmSpreadSheetTableRows::ReadAhead(rows.size(), threads, [&rows, &counts, this](size_t AFrom, size_t ATo, int APart) {
+        std::vector<qint32>& columns = counts[size_t(APart)];
+        columns.assign(FColumnCounts.size(), 0);
+        for (size_t i = AFrom; i < ATo; ++i) {
+            const TgmSpreadSheetTableRowCells& cells = *rows[i].Cells;
+            const qint32 count = cells.ItemCount();
+            qint32 at = 0;
+            while (at < count && !cells.ItemAt(at)->IsEmpty())
+                ++at;
+            rows[i].HoldsEmptyCell = at < count;
+            if (!rows[i].HoldsEmptyCell)
+                for (at = 0; at < count; ++at)
+                    ++columns[size_t(cells.ItemAt(at)->ColumnIndex())];
+        }
+    });
+    for (const std::vector<qint32>& columns : counts)
+        for (size_t column = 0; column < columns.size(); ++column)
+            FColumnCounts[column] += columns[column];
+    return rows;
+}
+
 void TgmSpreadSheetTableViewPackHelper::RemoveUnusedCells(const TRect& AArea)
 {
     // Only the whole-sheet pack notes used columns: an area pack (after every
     // merge or clear) must cost what its area holds, not a sheet-wide table.
+    // On several cores the rows without an empty cell are counted ahead.
+    const std::vector<TRowAhead> ahead = FColumnCounts.empty() ? std::vector<TRowAhead>() : CountRowsAhead(AArea);
+    size_t next = 0;
     Rows()->ForEachRowCells(AArea.Top, AArea.Bottom, [&](TgmSpreadSheetTableRowCells& ACells) {
+        const qint32 row = ACells.RowIndex();
+        while (next < ahead.size() && ahead[next].Row < row)
+            ++next;
+        if (next < ahead.size() && ahead[next].Cells == &ACells && !ahead[next].HoldsEmptyCell)
+            return;
         // Only an empty cell may go: a row without one (most rows) is only
         // counted.
         if (!FColumnCounts.empty()) {

@@ -25,6 +25,7 @@
 class TgmSpreadSheetCell;
 class TgmSpreadSheetTableItem;
 class TgmSpreadSheetTableItems;
+class TgmSpreadSheetTableRowCells;
 
 class TgmSpreadSheetTableViewPackHelper : public TgmSpreadSheetCustomTableViewHelper
 {
@@ -52,6 +53,15 @@ protected:
     virtual bool IsCellUsedByFloatingObjects(const TgmSpreadSheetCell& ACell) const;
 
 private:
+    // A row of a whole-sheet pack read ahead on several threads: whether it
+    // holds an empty cell; the cells of one that does not are counted.
+    struct TRowAhead
+    {
+        qint32 Row;
+        const TgmSpreadSheetTableRowCells* Cells;
+        bool HoldsEmptyCell;
+    };
+    std::vector<TRowAhead> CountRowsAhead(const TRect& AArea);
     bool CanFreeCell(const TgmSpreadSheetCell& ACell) const;
     static bool CanFreeItem(const TgmSpreadSheetTableItem& AItem);
 

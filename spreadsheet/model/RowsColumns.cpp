@@ -10,11 +10,15 @@
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/references/ReferenceText.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetTableRowCells
@@ -836,8 +840,9 @@ void TgmSpreadSheetTableRows::CheckBestFit()
     // leaves the default height as it is.
     const int defaultSize = DefaultSize();
     // On several cores the measurer reads the cells of many rows ahead.
-    if (measurer && FBestFitDirtyCount >= PreparedFitRows && IgmSpreadSheetTableItemCellMeasurer::FitThreads() > 1) {
+    if (measurer && FBestFitDirtyCount >= PreparedFitRows && ReadAheadThreads() > 1) {
         std::vector<std::pair<qint32, TgmSpreadSheetTableRowCells*>> dirty;
+        dirty.reserve(size_t(FCellRowCount));
         for (qint32 index = NextCellRow(0); index >= 0; index = index < gmMaxRowIndex ? NextCellRow(index + 1) : -1)
             if (TgmSpreadSheetTableRowCells* cells = FindRowCells(index); cells->FBestFitDirty)
                 dirty.emplace_back(index, cells);
@@ -857,6 +862,46 @@ void TgmSpreadSheetTableRows::CheckBestFit()
             CreateItem(index)->ApplyBestFit();
         }
     }
+}
+
+namespace {
+
+std::atomic<int> ReadAheadThreadsSet{0};
+
+} // namespace
+
+void TgmSpreadSheetTableRows::SetReadAheadThreads(int ACount)
+{
+    ReadAheadThreadsSet = std::max(ACount, 0);
+}
+
+int TgmSpreadSheetTableRows::ReadAheadThreads()
+{
+    const int count = ReadAheadThreadsSet;
+    // The cores the process may use, not the machine's.
+    return count > 0 ? count : std::max(QThread::idealThreadCount(), 1);
+}
+
+void TgmSpreadSheetTableRows::ReadAhead(size_t ACount, int AParts,
+                                        const std::function<void(size_t, size_t, int)>& ARead)
+{
+    const size_t parts = size_t(std::max(AParts, 1));
+    std::vector<std::thread> workers;
+    size_t from = 0;
+    int part = 0;
+    for (size_t i = 1; i < parts; ++i) {
+        const size_t to = ACount * i / parts;
+        try {
+            workers.emplace_back(ARead, from, to, part);
+        } catch (const std::system_error&) {
+            break;
+        }
+        from = to;
+        ++part;
+    }
+    ARead(from, ACount, part);
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 void TgmSpreadSheetTableRows::SetBestFitDirty()

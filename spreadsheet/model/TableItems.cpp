@@ -4,29 +4,8 @@
 #include "spreadsheet/model/styles/CellStyleMergeHelper.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 
-#include <QThread>
-
 #include <algorithm>
-#include <atomic>
 #include <limits>
-
-namespace {
-
-std::atomic<int> FitThreadsSet{0};
-
-} // namespace
-
-void IgmSpreadSheetTableItemCellMeasurer::SetFitThreads(int ACount)
-{
-    FitThreadsSet = std::max(ACount, 0);
-}
-
-int IgmSpreadSheetTableItemCellMeasurer::FitThreads()
-{
-    const int count = FitThreadsSet;
-    // The cores the process may use, not the machine's.
-    return count > 0 ? count : std::max(QThread::idealThreadCount(), 1);
-}
 
 namespace {
 

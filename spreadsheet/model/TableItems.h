@@ -131,11 +131,6 @@ public:
     {
         Q_UNUSED(ARows);
     }
-
-    // The threads a fit pass may read cells ahead on; 0 (the default): the
-    // cores the process may use.
-    static void SetFitThreads(int ACount);
-    static int FitThreads();
 };
 
 // What the rows and columns ask of their worksheet and workbook.

@@ -345,11 +345,12 @@ std::vector<TLoadedCell> RowsOfOneStyleMostly(QRandomGenerator& ARandom, int ARo
     return cells;
 }
 
-// Sets the fit pass's threads for the test's span.
+// Sets the threads that read rows ahead (the fit pass, the pack) for the
+// test's span.
 struct TFitThreads
 {
-    explicit TFitThreads(int ACount) { IgmSpreadSheetTableItemCellMeasurer::SetFitThreads(ACount); }
-    ~TFitThreads() { IgmSpreadSheetTableItemCellMeasurer::SetFitThreads(0); }
+    explicit TFitThreads(int ACount) { TgmSpreadSheetTableRows::SetReadAheadThreads(ACount); }
+    ~TFitThreads() { TgmSpreadSheetTableRows::SetReadAheadThreads(0); }
 };
 
 TEST(LoadedCells, FitPassReadAheadOnSeveralThreadsFitsRowsAsOneThread)
@@ -392,6 +393,44 @@ TEST(LoadedCells, FitPassReadAheadOnSeveralThreadsFitsRowsAsOneThread)
         if (!merged) {
             EXPECT_GT(taller, Rows / 10);
         }
+    }
+}
+
+TEST(LoadedCells, PackReadAheadOnSeveralThreadsLeavesTheSheetOfOneThread)
+{
+    constexpr int Rows = 4600;
+    for (quint32 seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        const std::vector<TLoadedCell> cells = RowsOfOneStyleMostly(random, Rows);
+        const quint32 batches = random.generate();
+        std::vector<std::unique_ptr<TLoadedBook>> books;
+        for (int threads : {1, 4}) {
+            TLoadedBook& book = *books.emplace_back(std::make_unique<TLoadedBook>());
+            QRandomGenerator split(batches);
+            book.FileByRowRoad(cells, split);
+            // Emptied cells, of the default style (they go) or their own
+            // (they stay), some rows wholly.
+            for (const TLoadedCell& loaded : cells)
+                if (loaded.Row % 97 == 0 || (quint32(loaded.Row) * 8 + quint32(loaded.Column) + seed) % 11 == 0)
+                    book.Sheet->GetCell(loaded.Row, loaded.Column)->Clear();
+            if (seed % 2 == 0)
+                book.Merge({TRect(2, 300, 3, 301)});
+            TFitThreads readAhead(threads);
+            book.Sheet->Pack();
+        }
+        ExpectSameLoadedSheets(*books[0]->Sheet, *books[1]->Sheet, Rows);
+        // The counts kept are the cells left, column by column.
+        std::vector<int> left(8, 0);
+        int blank = 0;
+        books[1]->Sheet->ForEachCell([&](TgmSpreadSheetCell* ACell) {
+            ++left[size_t(ACell->ColumnIndex())];
+            blank += ACell->IsEmpty();
+        });
+        for (int column = 0; column < 8; ++column)
+            EXPECT_EQ(books[1]->Sheet->ColumnCellCount(column), left[size_t(column)]) << column;
+        EXPECT_GT(blank, 0);
+        EXPECT_LT(blank, Rows);
     }
 }
 

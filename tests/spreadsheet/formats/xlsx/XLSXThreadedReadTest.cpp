@@ -42,12 +42,12 @@ struct TReadThreads
     explicit TReadThreads(int ACount)
     {
         TgmSpreadSheetXLSXReader::SetReadThreads(ACount);
-        IgmSpreadSheetTableItemCellMeasurer::SetFitThreads(ACount);
+        TgmSpreadSheetTableRows::SetReadAheadThreads(ACount);
     }
     ~TReadThreads()
     {
         TgmSpreadSheetXLSXReader::SetReadThreads(0);
-        IgmSpreadSheetTableItemCellMeasurer::SetFitThreads(0);
+        TgmSpreadSheetTableRows::SetReadAheadThreads(0);
     }
 };
 
