@@ -9,6 +9,7 @@
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/references/ReferenceText.h"
+#include "spreadsheet/model/SharedStrings.h"
 
 #include <QThread>
 
@@ -285,6 +286,7 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
     constexpr qint32 Batch = 256;
     void* slots[Batch];
     TgmSpreadSheetCell* made[Batch];
+    TgmHashTableItem* texts[Batch];
     for (qint32 start = 0; start < ACount; start += Batch) {
         const qint32 count = std::min(Batch, ACount - start);
         const TgmSpreadSheetLoadedCell* loaded = ACells + start;
@@ -306,6 +308,12 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
                 row->CellAdded(made[i]);
             valued = made[i]->StoreLoadedValue(loaded[i]) || valued;
         }
+        // The texts' references, taken for the batch at once.
+        qint32 textCount = 0;
+        for (qint32 i = 0; i < count; ++i)
+            if (loaded[i].Kind == TgmSpreadSheetLoadedCell::lkSharedString)
+                texts[textCount++] = loaded[i].String;
+        TgmHashTableItem::AddRefEach(texts, textCount);
     }
     if (wasEmpty && !(row && !ACells[0].Style))
         rows->Changed();

@@ -156,6 +156,9 @@ struct TgmSpreadSheetSlotPool::TState
     // From the second batch on, when the process may use several cores.
     std::unique_ptr<TSlabPageMaker> PageMaker;
     bool NoPageMaker = false;
+    // The slabs it was last asked to make.
+    std::uintptr_t MadeAheadFrom = 0;
+    std::uintptr_t MadeAheadTo = 0;
 };
 
 TgmSpreadSheetSlotPool::TgmSpreadSheetSlotPool(std::size_t ASlotSize)
@@ -233,17 +236,24 @@ TgmSpreadSheetSlotPool::TSlab* TgmSpreadSheetSlotPool::NewSlab()
             if (!state.NoPageMaker) {
                 if (!state.PageMaker)
                     state.PageMaker = std::make_unique<TSlabPageMaker>();
-                if (!state.PageMaker->Make(static_cast<char*>(first) + SlabSize, (SlabBatch - 1) * SlabSize))
+                char* from = static_cast<char*>(first) + SlabSize;
+                if (state.PageMaker->Make(from, (SlabBatch - 1) * SlabSize)) {
+                    state.MadeAheadFrom = reinterpret_cast<std::uintptr_t>(from);
+                    state.MadeAheadTo = state.MadeAheadFrom + (SlabBatch - 1) * SlabSize;
+                } else {
                     state.NoPageMaker = true;
+                }
             }
         }
     }
     void* memory = state.Fresh.back();
     state.Fresh.pop_back();
     // A fresh slab is about to be filled: its pages are made in one call
-    // rather than one fault each, which is what a large load spends most on.
+    // rather than one fault each, which is what a large load spends most on
+    // (unless the page maker makes them).
 #ifdef MADV_POPULATE_WRITE
-    madvise(memory, SlabSize, MADV_POPULATE_WRITE);
+    if (const auto at = reinterpret_cast<std::uintptr_t>(memory); at < state.MadeAheadFrom || at >= state.MadeAheadTo)
+        madvise(memory, SlabSize, MADV_POPULATE_WRITE);
 #endif
     if (!state.FreeNumbers.empty())
         state.FreeNumbers.pop_back();
