@@ -307,8 +307,7 @@ const TgmSpreadSheetCellStyleHandle* TgmSpreadSheetCellMeasurer::PreparedStyle(c
     return nullptr;
 }
 
-void TgmSpreadSheetCellMeasurer::PrepareRowHeights(
-    const std::vector<std::pair<qint32, TgmSpreadSheetTableRowCells*>>& ARows)
+void TgmSpreadSheetCellMeasurer::PrepareRowHeights(const TgmSpreadSheetRowsToFit& ARows)
 {
     FPrepared.clear();
     FPreparedNext = 0;
@@ -346,6 +345,7 @@ void TgmSpreadSheetCellMeasurer::EndFitPass()
     FPassRows = nullptr;
     FPassService = nullptr;
     FPassMerges = false;
-    FPrepared.clear();
+    // A large sheet's rows read ahead take megabytes: given back.
+    decltype(FPrepared)().swap(FPrepared);
     FPreparedNext = 0;
 }

@@ -69,7 +69,7 @@ public:
     int MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum) override;
     void BeginFitPass() override;
     void EndFitPass() override;
-    void PrepareRowHeights(const std::vector<std::pair<qint32, TgmSpreadSheetTableRowCells*>>& ARows) override;
+    void PrepareRowHeights(const TgmSpreadSheetRowsToFit& ARows) override;
 
 private:
     // Inside a fit pass: the heights of one-line cells by their style (the
@@ -98,7 +98,7 @@ private:
         const TgmSpreadSheetTableRowCells* Cells;
         const TgmSpreadSheetCellStyleHandle* Style;
     };
-    std::vector<TPreparedRow> FPrepared;
+    std::vector<TPreparedRow, TgmHugePageAllocator<TPreparedRow>> FPrepared;
     size_t FPreparedNext = 0;
     const TgmSpreadSheetCellStyleHandle* PreparedStyle(const TgmSpreadSheetTableRowCells& ACells);
     void TakePassRows(const TgmSpreadSheetTableRows* ARows, const TgmSpreadSheetCell& ACell);

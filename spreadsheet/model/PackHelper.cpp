@@ -9,8 +9,10 @@
 
 namespace {
 
-// A thread counting rows ahead for a pack takes this many rows or more.
+// A thread counting rows ahead for a pack takes this many rows or more,
+// out of a window of this many.
 constexpr qint64 RowsAheadPerThread = 1024;
+constexpr qint64 RowsAheadWindow = 65536;
 
 // A row keeps its cells without an item: an item carrying nothing may go.
 bool RowHoldsCells(const TgmSpreadSheetTableItem&)
@@ -82,19 +84,28 @@ bool TgmSpreadSheetTableViewPackHelper::IsCellUsedByFloatingObjects(const TgmSpr
     return FUsedCells->count(&ACell) > 0;
 }
 
-std::vector<TgmSpreadSheetTableViewPackHelper::TRowAhead>
-TgmSpreadSheetTableViewPackHelper::CountRowsAhead(const TRect& AArea)
+qint32 TgmSpreadSheetTableViewPackHelper::CountRowsAhead(qint32 AFrom, qint32 ALast, int AThreads, TRowsAhead& ARows)
 {
-    std::vector<TRowAhead> rows;
+    TRowsAhead& rows = ARows;
     TgmSpreadSheetTableRows& items = *Rows();
-    const int threads = int(std::min<qint64>(TgmSpreadSheetTableRows::ReadAheadThreads(),
-                                             qint64(items.CellRowCount()) / RowsAheadPerThread));
-    if (threads < 2)
-        return rows;
-    rows.reserve(size_t(items.CellRowCount()));
-    for (qint32 index = items.NextCellRow(std::max(AArea.Top, 0)); index >= 0 && index <= AArea.Bottom;
-         index = index < gmMaxRowIndex ? items.NextCellRow(index + 1) : -1)
+    rows.clear();
+    rows.reserve(size_t(RowsAheadWindow));
+    qint32 until = ALast;
+    for (qint32 index = items.NextCellRow(AFrom); index >= 0 && index <= ALast;
+         index = index < gmMaxRowIndex ? items.NextCellRow(index + 1) : -1) {
         rows.push_back({index, items.FindRowCells(index), false});
+        if (rows.size() == size_t(RowsAheadWindow)) {
+            until = index;
+            break;
+        }
+    }
+    const int threads = int(std::min<qint64>(AThreads, qint64(rows.size()) / RowsAheadPerThread));
+    if (threads < 2) {
+        // Too few to be worth threads: the walk counts them itself.
+        for (TRowAhead& ahead : rows)
+            ahead.HoldsEmptyCell = true;
+        return until;
+    }
     // Each thread counts into a table of its own, added up after.
     std::vector<std::vector<qint32>> counts(static_cast<size_t>(threads));
     TgmSpreadSheetTableRows::ReadAhead(rows.size(), threads, [&rows, &counts, this](size_t AFrom, size_t ATo, int APart) {
@@ -115,18 +126,27 @@ TgmSpreadSheetTableViewPackHelper::CountRowsAhead(const TRect& AArea)
     for (const std::vector<qint32>& columns : counts)
         for (size_t column = 0; column < columns.size(); ++column)
             FColumnCounts[column] += columns[column];
-    return rows;
+    return until;
 }
 
 void TgmSpreadSheetTableViewPackHelper::RemoveUnusedCells(const TRect& AArea)
 {
     // Only the whole-sheet pack notes used columns: an area pack (after every
     // merge or clear) must cost what its area holds, not a sheet-wide table.
-    // On several cores the rows without an empty cell are counted ahead.
-    const std::vector<TRowAhead> ahead = FColumnCounts.empty() ? std::vector<TRowAhead>() : CountRowsAhead(AArea);
+    // On several cores the rows without an empty cell are counted ahead, a
+    // window of rows at a time (the next one when the walk leaves it).
+    const int threads = FColumnCounts.empty() || Rows()->CellRowCount() < 2 * RowsAheadPerThread
+                            ? 1
+                            : TgmSpreadSheetTableRows::ReadAheadThreads();
+    TRowsAhead ahead;
+    qint32 countedUntil = -1;
     size_t next = 0;
     Rows()->ForEachRowCells(AArea.Top, AArea.Bottom, [&](TgmSpreadSheetTableRowCells& ACells) {
         const qint32 row = ACells.RowIndex();
+        if (threads > 1 && row > countedUntil) {
+            countedUntil = CountRowsAhead(row, AArea.Bottom, threads, ahead);
+            next = 0;
+        }
         while (next < ahead.size() && ahead[next].Row < row)
             ++next;
         if (next < ahead.size() && ahead[next].Cells == &ACells && !ahead[next].HoldsEmptyCell)

@@ -61,7 +61,11 @@ private:
         const TgmSpreadSheetTableRowCells* Cells;
         bool HoldsEmptyCell;
     };
-    std::vector<TRowAhead> CountRowsAhead(const TRect& AArea);
+    using TRowsAhead = std::vector<TRowAhead>;
+    // Reads ahead the rows from AFrom to ALast holding cells, a window of
+    // them, on AThreads threads; the cells of the rows without an empty
+    // one are counted. The last row of the window.
+    qint32 CountRowsAhead(qint32 AFrom, qint32 ALast, int AThreads, TRowsAhead& ARows);
     bool CanFreeCell(const TgmSpreadSheetCell& ACell) const;
     static bool CanFreeItem(const TgmSpreadSheetTableItem& AItem);
 

@@ -792,8 +792,10 @@ void TgmSpreadSheetTableRows::ItemDetached(TgmSpreadSheetTableItem& AItem)
 
 namespace {
 
-// The fit pass has the cells of this many rows read ahead, or more.
+// The fit pass has the cells of this many rows read ahead, or more, this
+// many at a time.
 constexpr qint32 PreparedFitRows = 2048;
+constexpr qint32 FitWindowRows = 65536;
 
 // The height the cells of a row need, at least ADefault.
 int RowCellsBestFit(IgmSpreadSheetTableItemsOwner* AView, TgmSpreadSheetTableRowCells& ACells, int ADefault)
@@ -847,20 +849,27 @@ void TgmSpreadSheetTableRows::CheckBestFit()
     // than the default one (a hidden row keeps its height). Fitting rows
     // leaves the default height as it is.
     const int defaultSize = DefaultSize();
-    // On several cores the measurer reads the cells of many rows ahead.
-    if (measurer && FBestFitDirtyCount >= PreparedFitRows && ReadAheadThreads() > 1) {
-        std::vector<std::pair<qint32, TgmSpreadSheetTableRowCells*>> dirty;
-        dirty.reserve(size_t(FCellRowCount));
-        for (qint32 index = NextCellRow(0); index >= 0; index = index < gmMaxRowIndex ? NextCellRow(index + 1) : -1)
-            if (TgmSpreadSheetTableRowCells* cells = FindRowCells(index); cells->FBestFitDirty)
-                dirty.emplace_back(index, cells);
-        measurer->PrepareRowHeights(dirty);
-    }
+    // On several cores the measurer reads the cells of many rows ahead, a
+    // window of rows at a time (the next one when the walk leaves it).
+    const bool readAhead = measurer && FBestFitDirtyCount >= PreparedFitRows && ReadAheadThreads() > 1;
+    qint32 readUntil = -1;
+    TgmSpreadSheetRowsToFit window;
     for (qint32 index = NextCellRow(0); index >= 0 && FBestFitDirtyCount > 0;
          index = index < gmMaxRowIndex ? NextCellRow(index + 1) : -1) {
         TgmSpreadSheetTableRowCells& cells = *FindRowCells(index);
         if (!cells.FBestFitDirty)
             continue;
+        if (readAhead && index > readUntil) {
+            window.clear();
+            window.reserve(size_t(FitWindowRows));
+            for (qint32 at = index; at >= 0 && window.size() < size_t(FitWindowRows);
+                 at = at < gmMaxRowIndex ? NextCellRow(at + 1) : -1) {
+                if (TgmSpreadSheetTableRowCells* ahead = FindRowCells(at); ahead->FBestFitDirty)
+                    window.emplace_back(at, ahead);
+                readUntil = at;
+            }
+            measurer->PrepareRowHeights(window);
+        }
         cells.FBestFitDirty = false;
         --FBestFitDirtyCount;
         if (TgmSpreadSheetTableRow* row = GetItem(index)) {

@@ -2,17 +2,12 @@
 
 #include "platform/HugePageAllocator.h"
 
-#include <QThread>
-
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -39,83 +34,13 @@ struct TFreeSlot
 // goes back to the system on its own.
 constexpr std::size_t SlabBatch = 16;
 
-// The first slab of the batch, handed out first.
-void* MapSlabs(std::vector<void*>& AFresh)
+void MapSlabs(std::vector<void*>& AFresh)
 {
     const auto aligned = reinterpret_cast<std::uintptr_t>(gmMapAligned(SlabBatch * SlabSize, SlabSize));
     // Handed out from the lowest address on.
     for (std::size_t i = SlabBatch; i-- > 0;)
         AFresh.push_back(reinterpret_cast<void*>(aligned + i * SlabSize));
-    return reinterpret_cast<void*>(aligned);
 }
-
-// Makes the pages of mapped slabs on a thread of its own while the pool
-// fills the slab before them, so that a large load does not spend its time
-// in the kernel. Making a page writes nothing: a slot being filled on the
-// other thread meanwhile keeps what it is given.
-class TSlabPageMaker
-{
-public:
-    ~TSlabPageMaker()
-    {
-        {
-            std::lock_guard<std::mutex> guard(FLock);
-            FStop = true;
-        }
-        FWake.notify_one();
-        if (FThread.joinable())
-            FThread.join();
-    }
-
-    // Makes the pages of ASize bytes from AStart, instead of what it was
-    // asked before and has not started yet. False when no thread could start.
-    bool Make(void* AStart, std::size_t ASize)
-    {
-        if (!FThread.joinable()) {
-            try {
-                FThread = std::thread(&TSlabPageMaker::Run, this);
-            } catch (const std::system_error&) {
-                return false;
-            }
-        }
-        {
-            std::lock_guard<std::mutex> guard(FLock);
-            FStart = AStart;
-            FSize = ASize;
-        }
-        FWake.notify_one();
-        return true;
-    }
-
-private:
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(FLock);
-        for (;;) {
-            FWake.wait(lock, [this] { return FStop || FStart; });
-            if (FStop)
-                return;
-            void* start = FStart;
-            const std::size_t size = FSize;
-            FStart = nullptr;
-            lock.unlock();
-#ifdef MADV_POPULATE_WRITE
-            madvise(start, size, MADV_POPULATE_WRITE);
-#else
-            Q_UNUSED(start);
-            Q_UNUSED(size);
-#endif
-            lock.lock();
-        }
-    }
-
-    std::mutex FLock;
-    std::condition_variable FWake;
-    void* FStart = nullptr;
-    std::size_t FSize = 0;
-    bool FStop = false;
-    std::thread FThread;
-};
 
 void UnmapSlab(void* ASlab)
 {
@@ -152,13 +77,6 @@ struct TgmSpreadSheetSlotPool::TState
     std::vector<quint32> FreeNumbers;
     // Mapped slabs not in use yet.
     std::vector<void*> Fresh;
-    std::size_t Batches = 0;
-    // From the second batch on, when the process may use several cores.
-    std::unique_ptr<TSlabPageMaker> PageMaker;
-    bool NoPageMaker = false;
-    // The slabs it was last asked to make.
-    std::uintptr_t MadeAheadFrom = 0;
-    std::uintptr_t MadeAheadTo = 0;
 };
 
 TgmSpreadSheetSlotPool::TgmSpreadSheetSlotPool(std::size_t ASlotSize)
@@ -172,7 +90,6 @@ TgmSpreadSheetSlotPool::TgmSpreadSheetSlotPool(std::size_t ASlotSize)
 
 TgmSpreadSheetSlotPool::~TgmSpreadSheetSlotPool()
 {
-    FState->PageMaker.reset();
     for (const std::unique_ptr<TSlab*[]>& page : FState->Pages)
         if (page)
             for (std::size_t i = 0; i < SlabPageSize; ++i)
@@ -226,34 +143,14 @@ TgmSpreadSheetSlotPool::TSlab* TgmSpreadSheetSlotPool::NewSlab()
     std::unique_ptr<TSlab*[]>& page = state.Pages[number >> SlabPageBits];
     if (!page)
         page.reset(new TSlab*[SlabPageSize]());
-    if (state.Fresh.empty()) {
-        void* first = MapSlabs(state.Fresh);
-        // A pool that needs a second batch is filling many slabs: the pages
-        // after the one filled now are made ahead.
-        if (++state.Batches >= 2 && !state.NoPageMaker) {
-            if (!state.PageMaker)
-                state.NoPageMaker = QThread::idealThreadCount() < 2;
-            if (!state.NoPageMaker) {
-                if (!state.PageMaker)
-                    state.PageMaker = std::make_unique<TSlabPageMaker>();
-                char* from = static_cast<char*>(first) + SlabSize;
-                if (state.PageMaker->Make(from, (SlabBatch - 1) * SlabSize)) {
-                    state.MadeAheadFrom = reinterpret_cast<std::uintptr_t>(from);
-                    state.MadeAheadTo = state.MadeAheadFrom + (SlabBatch - 1) * SlabSize;
-                } else {
-                    state.NoPageMaker = true;
-                }
-            }
-        }
-    }
+    if (state.Fresh.empty())
+        MapSlabs(state.Fresh);
     void* memory = state.Fresh.back();
     state.Fresh.pop_back();
     // A fresh slab is about to be filled: its pages are made in one call
-    // rather than one fault each, which is what a large load spends most on
-    // (unless the page maker makes them).
+    // rather than one fault each, which is what a large load spends most on.
 #ifdef MADV_POPULATE_WRITE
-    if (const auto at = reinterpret_cast<std::uintptr_t>(memory); at < state.MadeAheadFrom || at >= state.MadeAheadTo)
-        madvise(memory, SlabSize, MADV_POPULATE_WRITE);
+    madvise(memory, SlabSize, MADV_POPULATE_WRITE);
 #endif
     if (!state.FreeNumbers.empty())
         state.FreeNumbers.pop_back();

@@ -310,52 +310,6 @@ TEST(CellPool, ARunIsWhatOneRequestPerSlotGives)
     EXPECT_EQ(byRuns.UsedSlotCount(), 0u);
 }
 
-// A pool filling many slabs has their pages made ahead on another thread:
-// what is written into each slot as it is handed out stays, also when
-// slabs are given back and taken again while pages are being made.
-TEST(CellPool, SlotsFilledWhilePagesAreMadeAheadKeepWhatWasWritten)
-{
-    TgmSpreadSheetSlotPool pool(24);
-    std::vector<quint64*> slots;
-    auto fill = [&](size_t ACount) {
-        std::vector<void*> run(8192);
-        for (size_t done = 0; done < ACount; done += run.size()) {
-            pool.AllocateRun(slots.empty() ? nullptr : slots.back(), run.size(), run.data());
-            for (void* slot : run) {
-                auto* words = static_cast<quint64*>(slot);
-                const quint64 id = pool.IdOf(slot);
-                words[0] = id * 3 + 1;
-                words[1] = ~id;
-                words[2] = id ^ 0x5a5a5a5a5a5a5a5aull;
-                slots.push_back(words);
-            }
-        }
-    };
-    auto expectKept = [&] {
-        for (quint64* words : slots) {
-            const quint64 id = pool.IdOf(words);
-            ASSERT_EQ(words[0], id * 3 + 1);
-            ASSERT_EQ(words[1], ~id);
-            ASSERT_EQ(words[2], id ^ 0x5a5a5a5a5a5a5a5aull);
-        }
-    };
-    fill(200000);
-    expectKept();
-    // Every other slab's slots given back, then as many taken again.
-    std::vector<quint64*> kept;
-    for (quint64* words : slots)
-        if ((pool.IdOf(words) / 2700) % 2 == 0)
-            kept.push_back(words);
-        else
-            pool.Free(words);
-    slots = kept;
-    fill(150000);
-    expectKept();
-    for (quint64* words : slots)
-        pool.Free(words);
-    EXPECT_EQ(pool.UsedSlotCount(), 0u);
-}
-
 } // namespace
 
 namespace {

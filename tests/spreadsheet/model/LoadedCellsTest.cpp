@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -353,10 +354,13 @@ struct TFitThreads
     ~TFitThreads() { TgmSpreadSheetTableRows::SetReadAheadThreads(0); }
 };
 
+// Seeds and row counts: one book reads ahead in several windows of rows.
+constexpr std::pair<quint32, int> ReadAheadBooks[] = {{1, 4600}, {2, 4600}, {3, 4600}, {4, 4600},
+                                                      {5, 4600}, {6, 4600}, {7, 80000}};
+
 TEST(LoadedCells, FitPassReadAheadOnSeveralThreadsFitsRowsAsOneThread)
 {
-    constexpr int Rows = 4600;
-    for (quint32 seed = 1; seed <= 6; ++seed) {
+    for (const auto& [seed, Rows] : ReadAheadBooks) {
         SCOPED_TRACE(seed);
         QRandomGenerator random(seed);
         const std::vector<TLoadedCell> cells = RowsOfOneStyleMostly(random, Rows);
@@ -380,9 +384,10 @@ TEST(LoadedCells, FitPassReadAheadOnSeveralThreadsFitsRowsAsOneThread)
             book.Sheet->RecalculateBestFit();
         }
         ExpectSameLoadedSheets(*books[0]->Sheet, *books[1]->Sheet, Rows);
-        // Each row fitted on its own, cell by cell.
+        // Each row fitted on its own, cell by cell (on the smaller books).
+        const bool byCells = !merged && Rows < 10000;
         int taller = 0;
-        for (int row = 0; row < Rows && !merged; ++row) {
+        for (int row = 0; row < Rows && byCells; ++row) {
             const TgmSpreadSheetTableRow* item = books[1]->Sheet->Rows()->GetItem(row);
             if (!books[1]->Sheet->Rows()->FindRowCells(row) || (item && (item->CustomSize() || !item->Visible())))
                 continue;
@@ -390,7 +395,7 @@ TEST(LoadedCells, FitPassReadAheadOnSeveralThreadsFitsRowsAsOneThread)
             EXPECT_EQ(books[1]->Sheet->Rows()->GetItemSize(row), height) << row;
             taller += height > books[1]->Sheet->Rows()->DefaultSize();
         }
-        if (!merged) {
+        if (byCells) {
             EXPECT_GT(taller, Rows / 10);
         }
     }
@@ -398,8 +403,7 @@ TEST(LoadedCells, FitPassReadAheadOnSeveralThreadsFitsRowsAsOneThread)
 
 TEST(LoadedCells, PackReadAheadOnSeveralThreadsLeavesTheSheetOfOneThread)
 {
-    constexpr int Rows = 4600;
-    for (quint32 seed = 1; seed <= 4; ++seed) {
+    for (const auto& [seed, Rows] : ReadAheadBooks) {
         SCOPED_TRACE(seed);
         QRandomGenerator random(seed);
         const std::vector<TLoadedCell> cells = RowsOfOneStyleMostly(random, Rows);
