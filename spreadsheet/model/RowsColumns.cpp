@@ -903,7 +903,9 @@ void TgmSpreadSheetTableRows::ReadAhead(size_t ACount, int AParts,
                                         const std::function<void(size_t, size_t, int)>& ARead)
 {
     const size_t parts = size_t(std::max(AParts, 1));
+    // Made room for first: only starting a thread may fail below.
     std::vector<std::thread> workers;
+    workers.reserve(parts);
     size_t from = 0;
     int part = 0;
     for (size_t i = 1; i < parts; ++i) {
