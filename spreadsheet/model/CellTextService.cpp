@@ -185,6 +185,37 @@ void TgmSpreadSheetTextService::CalculateSize(const QString& AText, const TuiFon
     *AWidth = int(std::ceil(width)) + 2;
 }
 
+namespace {
+
+// A thread reading ahead for a fit pass takes this many rows or more.
+constexpr qint64 PreparedRowsPerThread = 1024;
+
+// Whether every text of the style's cells stands on one line.
+bool KeepsOneLine(const TgmSpreadSheetCellStyleHandle& AStyle)
+{
+    return !AStyle.States().Contains(csWordWrap) && AStyle.AlignVert() != ssavJustify &&
+           AStyle.AlignVert() != ssavDistributed;
+}
+
+// The style every cell of the row has when none of them holds a formatted
+// text (only a text cell may), else nullptr. Reads only.
+const TgmSpreadSheetCellStyleHandle* UniformStyle(const TgmSpreadSheetTableRowCells& ACells,
+                                                  const TgmSpreadSheetTextService& AService)
+{
+    const qint32 count = ACells.ItemCount();
+    if (count == 0)
+        return nullptr;
+    const TgmSpreadSheetCellStyleHandle* style = ACells.ItemAt(0)->StyleHandle();
+    for (qint32 i = 0; i < count; ++i) {
+        const TgmSpreadSheetCell& cell = *ACells.ItemAt(i);
+        if (cell.StyleHandle() != style || (cell.DataType() == cdtString && AService.IsFormattedTextValue(cell)))
+            return nullptr;
+    }
+    return style;
+}
+
+} // namespace
+
 int TgmSpreadSheetCellMeasurer::MeasureCell(TgmSpreadSheetCell& ACell, bool ARows)
 {
     TgmSpreadSheetCell& cell = ACell;
@@ -206,9 +237,25 @@ int TgmSpreadSheetCellMeasurer::MeasureRowHeight(TgmSpreadSheetTableRowCells& AC
     // Measuring changes no cell: the row is walked by position.
     if (ACells.Rows() != FPassRows)
         TakePassRows(ACells.Rows(), *ACells.First());
+    // A row read ahead whose cells share a style that keeps texts on one
+    // line and hold no formatted text needs the height of its first cell:
+    // each other one would give the same.
+    if (const TgmSpreadSheetCellStyleHandle* style = PreparedStyle(ACells); style && KeepsOneLine(*style))
+        return std::max(AMinimum, MeasurePassHeight(*ACells.ItemAt(0)));
     int result = AMinimum;
-    for (qint32 i = 0; i < ACells.ItemCount(); ++i)
-        result = std::max(result, MeasurePassHeight(*ACells.ItemAt(i)));
+    const qint32 count = ACells.ItemCount();
+    for (qint32 i = 0; i < count; ++i) {
+        TgmSpreadSheetCell& cell = *ACells.ItemAt(i);
+        // MeasurePassHeight's first answer without the call: most cells of a
+        // large sheet have the style of the cell before them and hold no
+        // formatted text (only a text cell may).
+        if (FLastStyleOneLine && !FPassMerges && cell.StyleHandle() == FLastStyle &&
+            (cell.DataType() != cdtString || !FPassService->IsFormattedTextValue(cell))) {
+            result = std::max(result, FLastHeight);
+            continue;
+        }
+        result = std::max(result, MeasurePassHeight(cell));
+    }
     return result;
 }
 
@@ -246,9 +293,40 @@ int TgmSpreadSheetCellMeasurer::MeasurePassHeight(TgmSpreadSheetCell& ACell)
     }
     FLastStyle = style;
     FLastHeight = size;
-    FLastStyleOneLine = !style->States().Contains(csWordWrap) && style->AlignVert() != ssavJustify &&
-                        style->AlignVert() != ssavDistributed;
+    FLastStyleOneLine = KeepsOneLine(*style);
     return size;
+}
+
+const TgmSpreadSheetCellStyleHandle* TgmSpreadSheetCellMeasurer::PreparedStyle(const TgmSpreadSheetTableRowCells& ACells)
+{
+    const qint32 row = ACells.RowIndex();
+    while (FPreparedNext < FPrepared.size() && FPrepared[FPreparedNext].Row < row)
+        ++FPreparedNext;
+    if (FPreparedNext < FPrepared.size() && FPrepared[FPreparedNext].Cells == &ACells)
+        return FPrepared[FPreparedNext].Style;
+    return nullptr;
+}
+
+void TgmSpreadSheetCellMeasurer::PrepareRowHeights(const TgmSpreadSheetRowsToFit& ARows)
+{
+    FPrepared.clear();
+    FPreparedNext = 0;
+    const int threads = int(std::min<qint64>(TgmSpreadSheetTableRows::ReadAheadThreads(),
+                                             qint64(ARows.size()) / PreparedRowsPerThread));
+    if (FFitPassDepth == 0 || threads < 2 || ARows.front().second->IsEmpty())
+        return;
+    const TgmSpreadSheetTableRowCells& first = *ARows.front().second;
+    if (first.Rows() != FPassRows)
+        TakePassRows(first.Rows(), *first.First());
+    if (FPassMerges)
+        return;
+    // The threads only read: the cells, their styles and their texts.
+    FPrepared.resize(ARows.size());
+    const TgmSpreadSheetTextService& service = *FPassService;
+    TgmSpreadSheetTableRows::ReadAhead(ARows.size(), threads, [&ARows, &service, this](size_t AFrom, size_t ATo, int) {
+        for (size_t i = AFrom; i < ATo; ++i)
+            FPrepared[i] = {ARows[i].first, ARows[i].second, UniformStyle(*ARows[i].second, service)};
+    });
 }
 
 void TgmSpreadSheetCellMeasurer::BeginFitPass()
@@ -267,4 +345,7 @@ void TgmSpreadSheetCellMeasurer::EndFitPass()
     FPassRows = nullptr;
     FPassService = nullptr;
     FPassMerges = false;
+    // A large sheet's rows read ahead take megabytes: given back.
+    decltype(FPrepared)().swap(FPrepared);
+    FPreparedNext = 0;
 }

@@ -69,6 +69,7 @@ public:
     int MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum) override;
     void BeginFitPass() override;
     void EndFitPass() override;
+    void PrepareRowHeights(const TgmSpreadSheetRowsToFit& ARows) override;
 
 private:
     // Inside a fit pass: the heights of one-line cells by their style (the
@@ -88,5 +89,17 @@ private:
     bool FPassMerges = false;
     // Inside a pass: the height of a cell of FPassRows.
     int MeasurePassHeight(TgmSpreadSheetCell& ACell);
+    // Rows of FPassRows read ahead (PrepareRowHeights), in row order: the
+    // style every cell of the row has, none of them holding a formatted
+    // text, or nullptr. FPreparedNext: the first one not asked for yet.
+    struct TPreparedRow
+    {
+        qint32 Row;
+        const TgmSpreadSheetTableRowCells* Cells;
+        const TgmSpreadSheetCellStyleHandle* Style;
+    };
+    std::vector<TPreparedRow, TgmHugePageAllocator<TPreparedRow>> FPrepared;
+    size_t FPreparedNext = 0;
+    const TgmSpreadSheetCellStyleHandle* PreparedStyle(const TgmSpreadSheetTableRowCells& ACells);
     void TakePassRows(const TgmSpreadSheetTableRows* ARows, const TgmSpreadSheetCell& ACell);
 };

@@ -895,7 +895,7 @@ bool TgmSpreadSheetCell::StoreLoadedValue(const TgmSpreadSheetLoadedCell& AValue
         FDataType = cdtFloat;
         return true;
     case TgmSpreadSheetLoadedCell::lkSharedString:
-        AValue.String->AddRef();
+        // The caller takes the text's reference.
         SetData(AValue.String);
         FDataType = cdtString;
         return true;

@@ -338,8 +338,8 @@ private:
     // The same for the cells of a row that the load road makes together
     // (TgmSpreadSheetTableRowCells::AppendLoadedCells): whether the sheet
     // lets their values skip the per-cell report; a new cell's value stored
-    // (true when it has one); what LoadedValueChanged reports, once for the
-    // row.
+    // (true when it has one; the caller takes a text's reference); what
+    // LoadedValueChanged reports, once for the row.
     static bool TakesLoadedValues(const TgmSpreadSheetTableRows& ARows);
     bool StoreLoadedValue(const TgmSpreadSheetLoadedCell& AValue);
     static void LoadedValuesChanged(TgmSpreadSheetTableRows& ARows, qint32 ARow);

@@ -25,6 +25,7 @@
 class TgmSpreadSheetCell;
 class TgmSpreadSheetTableItem;
 class TgmSpreadSheetTableItems;
+class TgmSpreadSheetTableRowCells;
 
 class TgmSpreadSheetTableViewPackHelper : public TgmSpreadSheetCustomTableViewHelper
 {
@@ -52,6 +53,19 @@ protected:
     virtual bool IsCellUsedByFloatingObjects(const TgmSpreadSheetCell& ACell) const;
 
 private:
+    // A row of a whole-sheet pack read ahead on several threads: whether it
+    // holds an empty cell; the cells of one that does not are counted.
+    struct TRowAhead
+    {
+        qint32 Row;
+        const TgmSpreadSheetTableRowCells* Cells;
+        bool HoldsEmptyCell;
+    };
+    using TRowsAhead = std::vector<TRowAhead>;
+    // Reads ahead the rows from AFrom to ALast holding cells, a window of
+    // them, on AThreads threads; the cells of the rows without an empty
+    // one are counted. The last row of the window.
+    qint32 CountRowsAhead(qint32 AFrom, qint32 ALast, int AThreads, TRowsAhead& ARows);
     bool CanFreeCell(const TgmSpreadSheetCell& ACell) const;
     static bool CanFreeItem(const TgmSpreadSheetTableItem& AItem);
 

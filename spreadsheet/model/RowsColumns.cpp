@@ -9,12 +9,17 @@
 #include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/references/ReferenceText.h"
+#include "spreadsheet/model/SharedStrings.h"
+
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 // ---------------------------------------------------------------------------
 // TgmSpreadSheetTableRowCells
@@ -281,6 +286,7 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
     constexpr qint32 Batch = 256;
     void* slots[Batch];
     TgmSpreadSheetCell* made[Batch];
+    TgmHashTableItem* texts[Batch];
     for (qint32 start = 0; start < ACount; start += Batch) {
         const qint32 count = std::min(Batch, ACount - start);
         const TgmSpreadSheetLoadedCell* loaded = ACells + start;
@@ -302,6 +308,12 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
                 row->CellAdded(made[i]);
             valued = made[i]->StoreLoadedValue(loaded[i]) || valued;
         }
+        // The texts' references, taken for the batch at once.
+        qint32 textCount = 0;
+        for (qint32 i = 0; i < count; ++i)
+            if (loaded[i].Kind == TgmSpreadSheetLoadedCell::lkSharedString)
+                texts[textCount++] = loaded[i].String;
+        TgmHashTableItem::AddRefEach(texts, textCount);
     }
     if (wasEmpty && !(row && !ACells[0].Style))
         rows->Changed();
@@ -780,6 +792,11 @@ void TgmSpreadSheetTableRows::ItemDetached(TgmSpreadSheetTableItem& AItem)
 
 namespace {
 
+// The fit pass has the cells of this many rows read ahead, or more, this
+// many at a time.
+constexpr qint32 PreparedFitRows = 2048;
+constexpr qint32 FitWindowRows = 65536;
+
 // The height the cells of a row need, at least ADefault.
 int RowCellsBestFit(IgmSpreadSheetTableItemsOwner* AView, TgmSpreadSheetTableRowCells& ACells, int ADefault)
 {
@@ -832,11 +849,27 @@ void TgmSpreadSheetTableRows::CheckBestFit()
     // than the default one (a hidden row keeps its height). Fitting rows
     // leaves the default height as it is.
     const int defaultSize = DefaultSize();
+    // On several cores the measurer reads the cells of many rows ahead, a
+    // window of rows at a time (the next one when the walk leaves it).
+    const bool readAhead = measurer && FBestFitDirtyCount >= PreparedFitRows && ReadAheadThreads() > 1;
+    qint32 readUntil = -1;
+    TgmSpreadSheetRowsToFit window;
     for (qint32 index = NextCellRow(0); index >= 0 && FBestFitDirtyCount > 0;
          index = index < gmMaxRowIndex ? NextCellRow(index + 1) : -1) {
         TgmSpreadSheetTableRowCells& cells = *FindRowCells(index);
         if (!cells.FBestFitDirty)
             continue;
+        if (readAhead && index > readUntil) {
+            window.clear();
+            window.reserve(size_t(FitWindowRows));
+            for (qint32 at = index; at >= 0 && window.size() < size_t(FitWindowRows);
+                 at = at < gmMaxRowIndex ? NextCellRow(at + 1) : -1) {
+                if (TgmSpreadSheetTableRowCells* ahead = FindRowCells(at); ahead->FBestFitDirty)
+                    window.emplace_back(at, ahead);
+                readUntil = at;
+            }
+            measurer->PrepareRowHeights(window);
+        }
         cells.FBestFitDirty = false;
         --FBestFitDirtyCount;
         if (TgmSpreadSheetTableRow* row = GetItem(index)) {
@@ -846,6 +879,48 @@ void TgmSpreadSheetTableRows::CheckBestFit()
             CreateItem(index)->ApplyBestFit();
         }
     }
+}
+
+namespace {
+
+std::atomic<int> ReadAheadThreadsSet{0};
+
+} // namespace
+
+void TgmSpreadSheetTableRows::SetReadAheadThreads(int ACount)
+{
+    ReadAheadThreadsSet = std::max(ACount, 0);
+}
+
+int TgmSpreadSheetTableRows::ReadAheadThreads()
+{
+    const int count = ReadAheadThreadsSet;
+    // The cores the process may use, not the machine's.
+    return count > 0 ? count : std::max(QThread::idealThreadCount(), 1);
+}
+
+void TgmSpreadSheetTableRows::ReadAhead(size_t ACount, int AParts,
+                                        const std::function<void(size_t, size_t, int)>& ARead)
+{
+    const size_t parts = size_t(std::max(AParts, 1));
+    // Made room for first: only starting a thread may fail below.
+    std::vector<std::thread> workers;
+    workers.reserve(parts);
+    size_t from = 0;
+    int part = 0;
+    for (size_t i = 1; i < parts; ++i) {
+        const size_t to = ACount * i / parts;
+        try {
+            workers.emplace_back(ARead, from, to, part);
+        } catch (const std::system_error&) {
+            break;
+        }
+        from = to;
+        ++part;
+    }
+    ARead(from, ACount, part);
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 void TgmSpreadSheetTableRows::SetBestFitDirty()

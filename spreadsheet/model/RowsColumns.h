@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 constexpr qint32 gmMaxRowIndex = 1048575;
@@ -303,6 +304,15 @@ public:
     }
     // The number of rows holding cells.
     qint32 CellRowCount() const { return FCellRowCount; }
+    // The threads a pass over the rows of a large sheet (the fit pass, the
+    // pack) may read their cells ahead on; 0 (the default): the cores the
+    // process may use.
+    static void SetReadAheadThreads(int ACount);
+    static int ReadAheadThreads();
+    // Calls ARead(AFrom, ATo, APart) for 0..ACount - 1 cut into AParts parts
+    // (fewer when threads cannot start), on as many threads, the calling one
+    // among them, and returns when all are done. ARead must only read.
+    static void ReadAhead(size_t ACount, int AParts, const std::function<void(size_t, size_t, int)>& ARead);
     // Calls AProc with the cells of every row of ATop..ABottom that holds
     // some, in row order or backward. AProc may add or delete cells.
     template <typename TProc>

@@ -37,6 +37,7 @@
 // (EditCellStyle), which knows the cell class; without one nothing spreads.
 
 #include "platform/Geometry.h"
+#include "platform/HugePageAllocator.h"
 #include "platform/Interface.h"
 #include "platform/Persistent.h"
 #include "spreadsheet/model/styles/CellStyle.h"
@@ -91,6 +92,12 @@ public:
 
 // The text measuring behind best fit: the space a cell's content needs with
 // the workbook's font at 96 dpi. The cell text service implements it.
+// Rows a fit pass measures: each row's index and cells. Mapped on its own
+// when large, so that the memory goes back to the system after the pass.
+using TgmSpreadSheetRowsToFit =
+    std::vector<std::pair<qint32, TgmSpreadSheetTableRowCells*>,
+                TgmHugePageAllocator<std::pair<qint32, TgmSpreadSheetTableRowCells*>>>;
+
 class IgmSpreadSheetTableItemCellMeasurer : public virtual IuiInterface
 {
 public:
@@ -124,6 +131,13 @@ public:
     // The height, at least AMinimum, that the cells of a row need (inside a
     // fit pass the measurer may take a shorter road than cell by cell).
     virtual int MeasureRowHeight(TgmSpreadSheetTableRowCells& ACells, int AMinimum);
+    // Inside a fit pass, before it measures ARows (each row's index and
+    // cells, in the order it will measure them): the measurer may read
+    // their cells ahead, on several threads, changing nothing.
+    virtual void PrepareRowHeights(const TgmSpreadSheetRowsToFit& ARows)
+    {
+        Q_UNUSED(ARows);
+    }
 };
 
 // What the rows and columns ask of their worksheet and workbook.

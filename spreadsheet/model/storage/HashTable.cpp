@@ -33,6 +33,26 @@ void TgmHashTableItem::AddRefs(qint32 ACount)
         FHashTable->FCount += ACount;
 }
 
+void TgmHashTableItem::AddRefEach(TgmHashTableItem* const* AItems, qint32 ACount)
+{
+    // The items mostly share one table: its count is added to once.
+    TgmHashTable* table = nullptr;
+    qint32 counted = 0;
+    for (qint32 i = 0; i < ACount; ++i) {
+        TgmHashTableItem& item = *AItems[i];
+        ++item.FRefCount;
+        if (item.FHashTable != table) {
+            if (table)
+                table->FCount += counted;
+            table = item.FHashTable;
+            counted = 0;
+        }
+        ++counted;
+    }
+    if (table)
+        table->FCount += counted;
+}
+
 void TgmHashTableItem::Release()
 {
     if (FRefCount > 0 && FHashTable)

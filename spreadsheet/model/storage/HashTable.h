@@ -42,6 +42,9 @@ public:
     void AddRef();
     // Takes ACount references at once, as as many AddRef calls do.
     void AddRefs(qint32 ACount);
+    // One reference to each of the ACount items, as an AddRef call for each
+    // does (an item named twice takes two).
+    static void AddRefEach(TgmHashTableItem* const* AItems, qint32 ACount);
     // Gives one reference back; the item is freed (and leaves its table)
     // when its count drops to zero or below. An item nobody referenced is
     // freed by its first Release. Only for items whose life the counts

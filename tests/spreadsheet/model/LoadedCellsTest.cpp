@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -307,6 +309,132 @@ TEST(LoadedCells, LoadRoadFilesWhatTheSettersFileUnderRandomBooks)
             loaded->Sheet->RecalculateBestFit();
             ExpectSameLoadedSheets(*bySetters.Sheet, *loaded->Sheet, 90);
         }
+    }
+}
+
+// Rows of cells for a fit pass read ahead on several threads: most rows
+// of one style each (every style, the wrapping ones too), some of mixed
+// styles, some with a rich text, and blank cells now and then.
+std::vector<TLoadedCell> RowsOfOneStyleMostly(QRandomGenerator& ARandom, int ARows)
+{
+    static const QStringList texts = {
+        QStringLiteral("a"),
+        QStringLiteral("two\nlines"),
+        QStringLiteral("a longer text of several words that wraps in a narrow column"),
+    };
+    std::vector<TLoadedCell> cells;
+    for (int row = 0; row < ARows; ++row) {
+        if (ARandom.bounded(9) == 0)
+            continue;
+        const bool mixed = ARandom.bounded(6) == 0;
+        const int rowStyle = ARandom.bounded(2) == 0 ? 0 : int(ARandom.bounded(LoadedCellStyleCount));
+        const int richOne = ARandom.bounded(10) == 0 ? int(ARandom.bounded(8)) : -1;
+        for (int column = 0; column < 8; ++column) {
+            if (ARandom.bounded(4) == 0)
+                continue;
+            TLoadedCell cell;
+            cell.Row = row;
+            cell.Column = column;
+            cell.IsNumber = ARandom.bounded(2) == 0 && column != richOne;
+            cell.Number = double(ARandom.bounded(100000)) / 8;
+            cell.Text = texts[int(ARandom.bounded(texts.size()))];
+            cell.Rich = column == richOne;
+            cell.Style = mixed ? int(ARandom.bounded(LoadedCellStyleCount)) : rowStyle;
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+// Sets the threads that read rows ahead (the fit pass, the pack) for the
+// test's span.
+struct TFitThreads
+{
+    explicit TFitThreads(int ACount) { TgmSpreadSheetTableRows::SetReadAheadThreads(ACount); }
+    ~TFitThreads() { TgmSpreadSheetTableRows::SetReadAheadThreads(0); }
+};
+
+// Seeds and row counts: one book reads ahead in several windows of rows.
+constexpr std::pair<quint32, int> ReadAheadBooks[] = {{1, 4600}, {2, 4600}, {3, 4600}, {4, 4600},
+                                                      {5, 4600}, {6, 4600}, {7, 80000}};
+
+TEST(LoadedCells, FitPassReadAheadOnSeveralThreadsFitsRowsAsOneThread)
+{
+    for (const auto& [seed, Rows] : ReadAheadBooks) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        const std::vector<TLoadedCell> cells = RowsOfOneStyleMostly(random, Rows);
+        const bool merged = seed % 3 == 0;
+        const quint32 batches = random.generate();
+        std::vector<std::unique_ptr<TLoadedBook>> books;
+        for (int threads : {1, 4}) {
+            TLoadedBook& book = *books.emplace_back(std::make_unique<TLoadedBook>());
+            QRandomGenerator split(batches);
+            book.FileByRowRoad(cells, split);
+            if (merged)
+                book.Merge({TRect(1, 40, 2, 40)});
+            // Rows with a size of their own, hidden rows, a row item without either.
+            TgmSpreadSheetTableRows& rows = *book.Sheet->Rows();
+            for (int row = 7; row < Rows; row += 331)
+                rows.CreateItem(row)->SetSize(41);
+            for (int row = 11; row < Rows; row += 517)
+                rows.CreateItem(row)->SetVisible(false);
+            rows.CreateItem(Rows / 2);
+            TFitThreads fit(threads);
+            book.Sheet->RecalculateBestFit();
+        }
+        ExpectSameLoadedSheets(*books[0]->Sheet, *books[1]->Sheet, Rows);
+        // Each row fitted on its own, cell by cell (on the smaller books).
+        const bool byCells = !merged && Rows < 10000;
+        int taller = 0;
+        for (int row = 0; row < Rows && byCells; ++row) {
+            const TgmSpreadSheetTableRow* item = books[1]->Sheet->Rows()->GetItem(row);
+            if (!books[1]->Sheet->Rows()->FindRowCells(row) || (item && (item->CustomSize() || !item->Visible())))
+                continue;
+            const int height = LoadedCellsRowHeight(*books[1]->Sheet, row);
+            EXPECT_EQ(books[1]->Sheet->Rows()->GetItemSize(row), height) << row;
+            taller += height > books[1]->Sheet->Rows()->DefaultSize();
+        }
+        if (byCells) {
+            EXPECT_GT(taller, Rows / 10);
+        }
+    }
+}
+
+TEST(LoadedCells, PackReadAheadOnSeveralThreadsLeavesTheSheetOfOneThread)
+{
+    for (const auto& [seed, Rows] : ReadAheadBooks) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        const std::vector<TLoadedCell> cells = RowsOfOneStyleMostly(random, Rows);
+        const quint32 batches = random.generate();
+        std::vector<std::unique_ptr<TLoadedBook>> books;
+        for (int threads : {1, 4}) {
+            TLoadedBook& book = *books.emplace_back(std::make_unique<TLoadedBook>());
+            QRandomGenerator split(batches);
+            book.FileByRowRoad(cells, split);
+            // Emptied cells, of the default style (they go) or their own
+            // (they stay), some rows wholly.
+            for (const TLoadedCell& loaded : cells)
+                if (loaded.Row % 97 == 0 || (quint32(loaded.Row) * 8 + quint32(loaded.Column) + seed) % 11 == 0)
+                    book.Sheet->GetCell(loaded.Row, loaded.Column)->Clear();
+            if (seed % 2 == 0)
+                book.Merge({TRect(2, 300, 3, 301)});
+            TFitThreads readAhead(threads);
+            book.Sheet->Pack();
+        }
+        ExpectSameLoadedSheets(*books[0]->Sheet, *books[1]->Sheet, Rows);
+        // The counts kept are the cells left, column by column.
+        std::vector<int> left(8, 0);
+        int blank = 0;
+        books[1]->Sheet->ForEachCell([&](TgmSpreadSheetCell* ACell) {
+            ++left[size_t(ACell->ColumnIndex())];
+            blank += ACell->IsEmpty();
+        });
+        for (int column = 0; column < 8; ++column)
+            EXPECT_EQ(books[1]->Sheet->ColumnCellCount(column), left[size_t(column)]) << column;
+        EXPECT_GT(blank, 0);
+        EXPECT_LT(blank, Rows);
     }
 }
 

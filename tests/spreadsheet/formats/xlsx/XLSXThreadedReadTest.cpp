@@ -37,11 +37,20 @@
 
 namespace {
 
-// Sets the reader's thread count for the test's span.
+// Sets the reader's thread count, and the fit pass's after the load, for
+// the test's span.
 struct TReadThreads
 {
-    explicit TReadThreads(int ACount) { TgmSpreadSheetXLSXReader::SetReadThreads(ACount); }
-    ~TReadThreads() { TgmSpreadSheetXLSXReader::SetReadThreads(0); }
+    explicit TReadThreads(int ACount)
+    {
+        TgmSpreadSheetXLSXReader::SetReadThreads(ACount);
+        TgmSpreadSheetTableRows::SetReadAheadThreads(ACount);
+    }
+    ~TReadThreads()
+    {
+        TgmSpreadSheetXLSXReader::SetReadThreads(0);
+        TgmSpreadSheetTableRows::SetReadAheadThreads(0);
+    }
 };
 
 struct TThreadedBook : TgmSpreadSheet
