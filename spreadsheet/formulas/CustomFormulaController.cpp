@@ -253,7 +253,8 @@ bool TgmSpreadSheetCustomFormulaController::DependentChanged(TgmSpreadSheetCusto
     // Already waiting for its turn, it may hold a value given it meanwhile
     // (the one an undo put back with it, or a file kept), which would be
     // taken for its result: what it reads is not that value's any more.
-    ADependent->ClearResult();
+    if (ADependent->HasResult())
+        ADependent->ClearResult();
     return false;
 }
 
