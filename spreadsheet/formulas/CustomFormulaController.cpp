@@ -245,6 +245,19 @@ void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView
     FVolatilePending = !FVolatileFormulas.empty();
 }
 
+bool TgmSpreadSheetCustomFormulaController::DependentChanged(TgmSpreadSheetCustomFormula* ADependent)
+{
+    DropDocumentValue(ADependent);
+    if (ADependent->FDirtyIndex < 0)
+        return true;
+    // Already waiting for its turn, it may hold a value given it meanwhile
+    // (the one an undo put back with it, or a file kept), which would be
+    // taken for its result: what it reads is not that value's any more.
+    if (ADependent->HasResult())
+        ADependent->ClearResult();
+    return false;
+}
+
 void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormula* AFormula)
 {
     // False for a formula already dirty or outside the list.
@@ -277,8 +290,7 @@ void TgmSpreadSheetCustomFormulaController::MarkDirty(TgmSpreadSheetCustomFormul
                                  : TRect(formula->FAnchorColumn, formula->FAnchorRow, formula->FAnchorColumn,
                                          formula->FAnchorRow);
         FDependencies.ForEachDependent(formula->View(), area, [this](TgmSpreadSheetCustomFormula* ADependent) {
-            DropDocumentValue(ADependent);
-            if (ADependent->FDirtyIndex < 0)
+            if (DependentChanged(ADependent))
                 FMarkPending.push_back(ADependent);
         });
     }
@@ -363,8 +375,7 @@ void TgmSpreadSheetCustomFormulaController::MarkDependentsDirty(const TgmSpreadS
         // A lookup reading the area only off the line it found stays.
         if (FLookupReads.Unaffected(ADependent, change))
             return;
-        DropDocumentValue(ADependent);
-        if (ADependent->FDirtyIndex < 0)
+        if (DependentChanged(ADependent))
             MarkDirty(ADependent);
     });
 }

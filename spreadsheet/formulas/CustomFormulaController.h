@@ -288,6 +288,9 @@ private:
     bool DropFormulaHiddenByArray(int AIndex);
     // A formula finished its outermost evaluation of this recalculation.
     void FormulaEvaluated(TgmSpreadSheetCustomFormula* AFormula);
+    // A cell ADependent reads changed: drops what it was given in place of
+    // a result; true when it is to be marked dirty (it was not yet).
+    bool DependentChanged(TgmSpreadSheetCustomFormula* ADependent);
     // A cell AFormula reads changed: the value its document kept is gone.
     void DropDocumentValue(TgmSpreadSheetCustomFormula* AFormula)
     {

@@ -685,6 +685,7 @@ void ExpectEditsFollowedAsOnOneThread(const QByteArray& APackage, int ARows, qui
     several.History()->Undo(several.History()->UndoActionCount());
     single.History()->Undo(single.History()->UndoActionCount());
     EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "") << "after undo";
+    expectFresh(several, "after undo");
 }
 
 } // namespace

@@ -425,3 +425,79 @@ TEST_F(TEditsRecalculate, UndoOfAColumnDeleteBesideAMergeKeepsItsDataAndFormats)
 }
 
 } // namespace
+
+namespace {
+
+// A formula put back by an undo comes with the value it showed when it was
+// replaced. Where the same undo also puts back a cell it reads, that value
+// is stale: the formula shows what a recalculation gives, with names of the
+// workbook, names of another sheet (unknown here) and names no one defined.
+// A circle the undone steps had made gave the replaced formula its 0.
+struct TUndoneReaderCase
+{
+    const char* Reader;
+    const char* Edit; // the edit of S1!B2 undone with the reader's
+};
+
+class TEditsRecalculateUndoneReader : public TEditsRecalculate, public ::testing::WithParamInterface<TUndoneReaderCase>
+{
+};
+
+TEST_P(TEditsRecalculateUndoneReader, ShowsWhatARecalculationGives)
+{
+    auto* second = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QStringLiteral("S2")));
+    Book.DefinedNames()->Add(QStringLiteral("Local"), QStringLiteral("=S1!$A$1:$A$3"), Sheet);
+    Book.DefinedNames()->Add(QStringLiteral("Rate"), QStringLiteral("=S1!$B$2"));
+    Book.DefinedNames()->Add(QStringLiteral("Twice"), QStringLiteral("=S1!$A$3*2"));
+    Put("A1", "4");
+    Put("A3", "5");
+    Put("B2", "3");
+    // A copy on the sheet whose name Local is, and one on S2, where it is
+    // unknown.
+    Put("C1", QString::fromUtf8(GetParam().Reader));
+    Put("B1", QString::fromUtf8(GetParam().Reader), second);
+    // The circle's warning is no failure here.
+    const auto quietly = [](const std::function<void()>& AStep) {
+        try {
+            AStep();
+        } catch (const EgmSpreadSheetCircularReferencesError&) {
+        }
+    };
+    const auto shown = [&] { return Current() + " | " + Shown(second).toStdString(); };
+    const auto fresh = [&] {
+        quietly([&] { Book.FormulaController()->Calculate(); });
+        return shown();
+    };
+    const std::string before = shown();
+    ASSERT_EQ(before, fresh());
+    quietly([&] { Put("B2", QString::fromUtf8(GetParam().Edit)); });
+    const std::string edited = shown();
+    Put("C1", "7");
+    Put("B1", "7", second);
+    const std::string overwritten = shown();
+    EXPECT_EQ(overwritten, fresh());
+    quietly([&] { Book.History()->Undo(3); });
+    EXPECT_EQ(shown(), before) << "after undo";
+    EXPECT_EQ(shown(), fresh()) << "after undo";
+    quietly([&] { Book.History()->Redo(3); });
+    EXPECT_EQ(shown(), overwritten) << "after redo";
+    quietly([&] { Book.History()->Undo(2); });
+    EXPECT_EQ(shown(), edited) << "after undo of the overwrites";
+    EXPECT_EQ(shown(), fresh()) << "after undo of the overwrites";
+    quietly([&] { Book.History()->Undo(1); });
+    EXPECT_EQ(shown(), before) << "after undo of the edit";
+}
+
+const TUndoneReaderCase UndoneReaderCases[] = {
+    {"=Rate*A1+SUM(Local)+Twice", "=A41*3+B2"},
+    {"=Rate*A1+SUM(Local)+Twice", "9"},
+    {"=S1!B2*A1+SUM(Local)", "=A41*3+B2"},
+    {"=S1!B2*A1+Nobody", "=B2+1"},
+    {"=S1!B2*A1+SUM(Local)", "9"},
+    {"=Rate*A1+Twice", "=A41*3+B2"},
+    {"=Rate*A1+Twice", "9"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TEditsRecalculateUndoneReader, ::testing::ValuesIn(UndoneReaderCases));
+
+} // namespace

@@ -58,7 +58,7 @@ QString Ref(int ARow, int AColumn, int AForm)
 class TRandomEditGenerator
 {
 public:
-    explicit TRandomEditGenerator(quint32 ASeed) : FRandom(ASeed) {}
+    explicit TRandomEditGenerator(quint32 ASeed) : FRandom(ASeed), FNameRandom(ASeed ^ 0x5a5a5a5au) {}
 
     QStringList Edits()
     {
@@ -75,6 +75,9 @@ public:
 
 private:
     int Pick(int ACount) { return int(FRandom.bounded(ACount)); }
+    // The choices of the sheet's own name come from a sequence of their
+    // own, so that a seed's other edits stay those it always made.
+    int PickForName(int ACount) { return int(FNameRandom.bounded(ACount)); }
     QString CellName() { return EditingName(Pick(Span), Pick(Span)); }
     static QString EditingName(int ARow, int AColumn) { return Ref(ARow, AColumn, 0); }
     QString Reference() { return Ref(Pick(Span), Pick(Span), Pick(4)); }
@@ -126,8 +129,12 @@ private:
         case 18:
             return QStringLiteral("=SUM('Two:S 3'!%1)").arg(Area());
         case 19:
-            // N1 is a cell, which no name may shadow.
-            return QStringLiteral("=SUM(%1)+1").arg(NameCaption());
+            // N1 is a cell, which no name may shadow; Loc is Two's own
+            // name, unknown here.
+        {
+            const QString name = NameCaption();
+            return QStringLiteral("=SUM(%1)+1").arg(PickForName(4) ? name : QStringLiteral("Loc"));
+        }
         case 20:
             return QStringLiteral("=MIN(%1,%2)*2").arg(Area(), Reference());
         // Bare references: an area read as one value takes the cell in the
@@ -153,7 +160,14 @@ private:
         case 5:
             return QStringLiteral("type S1 %1 %2").arg(CellName(), Text());
         case 6:
-            return QStringLiteral("type Two %1 %2").arg(CellName(), QString::number(Pick(20)));
+            // Now and then a reader of Two's own name, known there only.
+        {
+            const QString edit = QStringLiteral("type Two %1 %2").arg(CellName(), QString::number(Pick(20)));
+            if (PickForName(5))
+                return edit;
+            return edit.section(u' ', 0, 2) + QStringLiteral(" =SUM(Loc)*") +
+                   Ref(PickForName(Span), PickForName(Span), PickForName(4));
+        }
         case 7:
             return QStringLiteral("clear %1 %2").arg(Block(3)).arg(Pick(3));
         case 8:
@@ -204,6 +218,7 @@ private:
     }
 
     QRandomGenerator FRandom;
+    QRandomGenerator FNameRandom;
 };
 
 // One workbook taking a sequence of edits and checking it as it goes. The
@@ -228,6 +243,7 @@ public:
         Sheet()->SetActive(true);
         FBook.DefinedNames()->Add(QStringLiteral("Top"), QStringLiteral("=S1!$A$1:$C$1"));
         FBook.DefinedNames()->Add(QStringLiteral("Nb"), QStringLiteral("=Two!$B$2"));
+        FBook.DefinedNames()->Add(QStringLiteral("Loc"), QStringLiteral("=Two!$A$1:$B$3"), SheetNamed(QStringLiteral("Two")));
         // N_0..N_2 are missing until an edit defines them.
         FBook.History()->Clear();
         FBook.Services().SetCellDataStreamFormat(&TgmSpreadSheetBinaryCellDataStreamFormat::Instance());
@@ -324,6 +340,19 @@ private:
                 return Fail(QStringLiteral("redo to state %1 raised: %2").arg(i).arg(QString::fromUtf8(e.what())));
             }
             Expect(QStringLiteral("redo to state %1").arg(i), FStates[size_t(i)]);
+        }
+        // Every step at once: each puts back what it holds, and the cells it
+        // leaves for later are calculated once all are back.
+        for (const bool undo : {true, false}) {
+            if (steps == 0 || !FFault.isEmpty())
+                break;
+            try {
+                undo ? history->Undo(steps) : history->Redo(steps);
+            } catch (const EgmSpreadSheetCircularReferencesError&) {
+            } catch (const std::exception& e) {
+                return Fail(QStringLiteral("%1 of all steps raised: %2").arg(undo ? "undo" : "redo", QString::fromUtf8(e.what())));
+            }
+            Expect(QStringLiteral("%1 of all steps").arg(undo ? "undo" : "redo"), FStates[undo ? 0 : size_t(steps)]);
         }
     }
 
@@ -562,7 +591,11 @@ private:
         book.BeginUpdate();
         for (int i = 0; i < FBook.DefinedNames()->Count(); ++i) {
             const TgmSpreadSheetDefinedName* name = FBook.DefinedNames()->GetItem(i);
-            book.DefinedNames()->Add(name->Caption(), name->Reference());
+            int scope = -1;
+            for (int j = 0; j < FBook.SheetCount(); ++j)
+                if (FBook.Sheets(j) == name->Scope())
+                    scope = j;
+            book.DefinedNames()->Add(name->Caption(), name->Reference(), scope < 0 ? nullptr : book.Sheets(scope));
         }
         for (int i = 0; i < FBook.SheetCount(); ++i) {
             auto* from = static_cast<TgmSpreadSheetTableView*>(FBook.Sheets(i));
