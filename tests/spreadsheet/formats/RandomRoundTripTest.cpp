@@ -44,6 +44,7 @@
 #include "spreadsheet/model/base/FormulaErrors.h"
 #include "spreadsheet/model/io/BinaryFormat.h"
 #include "spreadsheet/model/styles/CellStyles.h"
+#include "support/SeedArguments.h"
 #include "support/ZipPackage.h"
 
 #include <QBuffer>
@@ -1018,14 +1019,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TRandomRoundTrip, ::testing::Range(1u, 13u));
 // By hand: --seeds=N [--first-seed=S].
 TEST(TRandomRoundTripLongRun, LongRun)
 {
-    int count = 0;
-    quint32 first = 1000;
-    for (const QString& argument : QCoreApplication::arguments()) {
-        if (argument.startsWith(QLatin1String("--seeds=")))
-            count = argument.mid(8).toInt();
-        else if (argument.startsWith(QLatin1String("--first-seed=")))
-            first = argument.mid(13).toUInt();
-    }
+    const auto [count, first] = gmTestSeedArguments();
     if (count <= 0)
         GTEST_SKIP() << "run by hand with --seeds=N";
     int differing = 0;

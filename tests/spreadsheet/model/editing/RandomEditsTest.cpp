@@ -22,6 +22,7 @@
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/history/HistoryActions.h"
 #include "spreadsheet/model/styles/CellStyle.h"
+#include "support/SeedArguments.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -681,14 +682,7 @@ INSTANTIATE_TEST_SUITE_P(FixedSeeds, TRandomEdits, ::testing::Values(1676u, 1758
 // By hand: --seeds=N [--first-seed=S].
 TEST(TRandomEditsLongRun, LongRun)
 {
-    int count = 0;
-    quint32 first = 1000;
-    for (const QString& argument : QCoreApplication::arguments()) {
-        if (argument.startsWith(QLatin1String("--seeds=")))
-            count = argument.mid(8).toInt();
-        else if (argument.startsWith(QLatin1String("--first-seed=")))
-            first = argument.mid(13).toUInt();
-    }
+    const auto [count, first] = gmTestSeedArguments();
     if (count <= 0)
         GTEST_SKIP() << "run by hand with --seeds=N";
     int diverging = 0;
