@@ -21,6 +21,7 @@
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formats/xml/XmlWriter.h"
+#include "spreadsheet/formats/zip/ParallelDeflateStream.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
@@ -92,7 +93,8 @@ QString FloatText(double AValue)
 // Row markup in bytes, handed to the stream in blocks, or gathered whole in
 // a byte array (the rows of one block of a sheet written on a worker). A
 // cell's fixed markup is written into room made for it beforehand
-// (Reserve); texts of any length check their own room.
+// (Reserve); texts of any length check their own room. Into a compressing
+// stream the markup is written in place, in the room of the chunk it fills.
 class TRowOutput
 {
 public:
@@ -100,9 +102,17 @@ public:
     static constexpr qsizetype MaxFixedMarkup = 256;
 
     explicit TRowOutput(QIODevice& AStream)
-        : FStream(&AStream), FOwned(std::make_unique<char[]>(size_t(kRowBufferSize))), FBegin(FOwned.get()),
-          FPos(FBegin), FEnd(FBegin + kRowBufferSize)
+        : FStream(&AStream), FDeflate(dynamic_cast<TgmParallelDeflateStream*>(&AStream))
     {
+        static_assert(TgmParallelDeflateStream::MinRoom >= kRowBufferSize);
+        if (FDeflate) {
+            OpenRoom();
+            return;
+        }
+        FOwned = std::make_unique<char[]>(size_t(kRowBufferSize));
+        FBegin = FOwned.get();
+        FPos = FBegin;
+        FEnd = FBegin + kRowBufferSize;
     }
     // Appends to ABytes, which grows as needed; Flush trims it to what was
     // written.
@@ -130,6 +140,9 @@ public:
             if (FStream && AText.size() > kRowBufferSize) {
                 Flush();
                 Write(AText.data(), AText.size());
+                // The write moved the stream on past the room.
+                if (FDeflate)
+                    OpenRoom();
                 return;
             }
             MakeRoom(AText.size());
@@ -188,11 +201,23 @@ public:
             FPos = FEnd = FBegin + FBytes->size();
             return;
         }
+        if (FDeflate) {
+            FDeflate->Commit(FPos - FBegin);
+            OpenRoom();
+            return;
+        }
         Write(FBegin, FPos - FBegin);
         FPos = FBegin;
     }
 
 private:
+    void OpenRoom()
+    {
+        qint64 size = 0;
+        FBegin = FPos = FDeflate->Room(size);
+        FEnd = FBegin + size;
+    }
+
     void MakeRoom(qsizetype ASize)
     {
         if (FStream) {
@@ -214,6 +239,7 @@ private:
     }
 
     QIODevice* FStream = nullptr;
+    TgmParallelDeflateStream* FDeflate = nullptr;
     QByteArray* FBytes = nullptr;
     std::unique_ptr<char[]> FOwned;
     char* FBegin = nullptr;

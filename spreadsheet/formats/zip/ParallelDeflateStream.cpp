@@ -159,7 +159,7 @@ TgmParallelDeflateStream::TgmParallelDeflateStream(int compressionLevel)
     : FShared(std::make_unique<TShared>())
 {
     FShared->Level = compressionLevel;
-    FChunk.reserve(ChunkSize);
+    FChunk.resize(ChunkSize + MinRoom);
     // Each chunk's CRC is worked out with its compression, off the thread
     // that writes, and the chunks' CRCs are joined in order.
     LeaveCRC32ToSubclass();
@@ -172,40 +172,68 @@ TgmParallelDeflateStream::~TgmParallelDeflateStream()
 
 bool TgmParallelDeflateStream::Compress(const char* data, qint64 size)
 {
-    qint64 left = size;
-    while (left > 0) {
-        const qint64 room = ChunkSize - FChunk.size();
-        const qint64 n = std::min(room, left);
-        FChunk.append(data, qsizetype(n));
+    while (size > 0) {
+        const qint64 n = std::min(size, ChunkSize - FChunkUsed);
+        std::memcpy(FChunk.data() + FChunkUsed, data, size_t(n));
+        FChunkUsed += n;
         data += n;
-        left -= n;
-        if (FChunk.size() >= ChunkSize)
-            Submit(false);
+        size -= n;
+        if (FChunkUsed >= ChunkSize)
+            NextChunk();
     }
     return true;
 }
 
-void TgmParallelDeflateStream::Submit(bool last)
+char* TgmParallelDeflateStream::Room(qint64& ASize)
+{
+    ASize = ChunkSize + MinRoom - FChunkUsed;
+    return FChunk.data() + FChunkUsed;
+}
+
+void TgmParallelDeflateStream::Commit(qint64 ASize)
+{
+    if (ASize <= 0)
+        return;
+    if (!CountWritten(FChunk.constData() + FChunkUsed, ASize))
+        throw EgmZIPWriterError(errorString());
+    FChunkUsed += ASize;
+    while (FChunkUsed >= ChunkSize)
+        NextChunk();
+}
+
+void TgmParallelDeflateStream::NextChunk()
+{
+    QByteArray next;
+    {
+        std::lock_guard lock(FShared->Mutex);
+        if (!FShared->SpareInputs.empty()) {
+            next = std::move(FShared->SpareInputs.back());
+            FShared->SpareInputs.pop_back();
+        }
+    }
+    next.resize(ChunkSize + MinRoom);
+    const qint64 over = FChunkUsed - ChunkSize;
+    std::memcpy(next.data(), FChunk.constData() + ChunkSize, size_t(over));
+    FChunk.resize(ChunkSize);
+    QByteArray full = std::move(FChunk);
+    FChunk = std::move(next);
+    FChunkUsed = over;
+    Submit(std::move(full), false);
+}
+
+void TgmParallelDeflateStream::Submit(QByteArray AInput, bool last)
 {
     auto job = std::make_shared<TChunkJob>();
     job->Last = last;
-    job->Input = std::move(FChunk);
-    FChunk = QByteArray();
+    job->Input = std::move(AInput);
     TShared& shared = *FShared;
     {
         std::lock_guard lock(shared.Mutex);
-        if (!last && !shared.SpareInputs.empty()) {
-            FChunk = std::move(shared.SpareInputs.back());
-            shared.SpareInputs.pop_back();
-            FChunk.resize(0);
-        }
         if (!shared.SpareOutputs.empty()) {
             job->Output = std::move(shared.SpareOutputs.back());
             shared.SpareOutputs.pop_back();
         }
     }
-    if (!last && FChunk.capacity() < ChunkSize)
-        FChunk.reserve(ChunkSize);
     // The whole part in one chunk: no thread is worth starting.
     if (last && shared.Jobs.empty()) {
         job->Failed = !shared.CompressOnCaller(*job);
@@ -260,9 +288,11 @@ void TgmParallelDeflateStream::Collect(bool all)
         }
         if (front->Failed)
             throw EgmZIPWriterError(sgmZIPCompressionError.Text());
-        FData.append(front->Output);
+        if (FData.capacity() - FData.size() < size_t(front->Output.size()))
+            FData.reserve(std::max(2 * FData.capacity(), FData.size() + size_t(front->Output.size())));
+        FData.insert(FData.end(), front->Output.cbegin(), front->Output.cend());
         FCrc = quint32(crc32_combine(FCrc, front->Crc, z_off_t(front->Input.size())));
-        if (front->Input.capacity() >= ChunkSize) {
+        if (front->Input.capacity() >= ChunkSize + MinRoom) {
             shared.SpareInputs.push_back(std::move(front->Input));
             shared.SpareOutputs.push_back(std::move(front->Output));
         }
@@ -272,8 +302,12 @@ void TgmParallelDeflateStream::Collect(bool all)
 
 void TgmParallelDeflateStream::FinishCompression()
 {
-    if (UncompressedSize() > 0)
-        Submit(true);
+    if (UncompressedSize() > 0) {
+        FChunk.resize(FChunkUsed);
+        Submit(std::move(FChunk), true);
+        FChunk = QByteArray();
+        FChunkUsed = 0;
+    }
     Collect(true);
     FShared->StopWorkers();
     SetFinishedCRC32(FCrc);
