@@ -170,6 +170,29 @@ TgmParallelDeflateStream::~TgmParallelDeflateStream()
     FShared->StopWorkers();
 }
 
+TgmParallelDeflateStream::TData::~TData()
+{
+    if (Bytes)
+        gmFreeZeroedBlock(Bytes, Capacity);
+}
+
+void TgmParallelDeflateStream::TData::Append(const char* ABytes, size_t ASize)
+{
+    if (Capacity - Size < ASize) {
+        size_t capacity = std::max(2 * Capacity, Size + ASize);
+        char* bytes = static_cast<char*>(gmAllocateZeroedBlock(capacity));
+        if (Size > 0)
+            std::memcpy(bytes, Bytes, Size);
+        if (Bytes)
+            gmFreeZeroedBlock(Bytes, Capacity);
+        Bytes = bytes;
+        Capacity = capacity;
+    }
+    if (ASize > 0)
+        std::memcpy(Bytes + Size, ABytes, ASize);
+    Size += ASize;
+}
+
 bool TgmParallelDeflateStream::Compress(const char* data, qint64 size)
 {
     while (size > 0) {
@@ -288,9 +311,7 @@ void TgmParallelDeflateStream::Collect(bool all)
         }
         if (front->Failed)
             throw EgmZIPWriterError(sgmZIPCompressionError.Text());
-        if (FData.capacity() - FData.size() < size_t(front->Output.size()))
-            FData.reserve(std::max(2 * FData.capacity(), FData.size() + size_t(front->Output.size())));
-        FData.insert(FData.end(), front->Output.cbegin(), front->Output.cend());
+        FData.Append(front->Output.constData(), size_t(front->Output.size()));
         FCrc = quint32(crc32_combine(FCrc, front->Crc, z_off_t(front->Input.size())));
         if (front->Input.capacity() >= ChunkSize + MinRoom) {
             shared.SpareInputs.push_back(std::move(front->Input));

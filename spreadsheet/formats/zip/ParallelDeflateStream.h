@@ -27,7 +27,6 @@
 #include <QByteArray>
 
 #include <memory>
-#include <vector>
 
 class TgmParallelDeflateStream : public TgmDeflatingDevice
 {
@@ -42,7 +41,7 @@ public:
     ~TgmParallelDeflateStream() override;
 
     // The raw deflate data; Flush waits for every chunk first.
-    QByteArrayView Data() const { return QByteArrayView(FData.data(), qsizetype(FData.size())); }
+    QByteArrayView Data() const { return QByteArrayView(FData.Bytes, qsizetype(FData.Size)); }
     QByteArrayView RawDeflate() const override { return Data(); }
 
     // Room for the next bytes, at least MinRoom of them, to be written in
@@ -70,9 +69,21 @@ private:
     // data.
     QByteArray FChunk;
     qint64 FChunkUsed = 0;
-    // Mapped apart in large blocks: a large part's data faults its pages in
-    // once per 2 MiB rather than once per page.
-    std::vector<char, TgmHugePageAllocator<char>> FData;
+    // The compressed data, in a block that is mapped apart once large: a
+    // large part's data faults its pages in once per 2 MiB rather than once
+    // per page.
+    struct TData
+    {
+        char* Bytes = nullptr;
+        size_t Size = 0;
+        size_t Capacity = 0;
+        TData() = default;
+        TData(const TData&) = delete;
+        TData& operator=(const TData&) = delete;
+        ~TData();
+        void Append(const char* ABytes, size_t ASize);
+    };
+    TData FData;
     // The CRC-32 of the chunks collected so far (0 for none).
     quint32 FCrc = 0;
 };
