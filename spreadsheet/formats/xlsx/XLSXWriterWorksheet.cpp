@@ -167,10 +167,32 @@ public:
     void PutChar(char c) { *FPos++ = c; }
     void PutInt(qint64 AValue) { FPos = std::to_chars(FPos, FEnd, AValue).ptr; }
     void PutFloat(double AValue) { FPos += gmXLSXFloatToText(AValue, FPos); }
-    void PutCell(int ARow, int AColumn)
+    // A row's number as text, worked out once for all its cells.
+    struct TRowNumber
     {
-        FPos = gmWriteA1Column(FPos, AColumn);
-        FPos = std::to_chars(FPos, FEnd, ARow + 1).ptr;
+        char Digits[12] = {};
+        int Count = 0;
+    };
+    static TRowNumber RowNumber(int ARow)
+    {
+        TRowNumber number;
+        number.Count = int(std::to_chars(number.Digits, number.Digits + sizeof number.Digits, qint64(ARow) + 1).ptr -
+                           number.Digits);
+        return number;
+    }
+    void PutRowNumber(const TRowNumber& ARow)
+    {
+        // All twelve bytes, in one move: the room holds them.
+        std::memcpy(FPos, ARow.Digits, sizeof ARow.Digits);
+        FPos += ARow.Count;
+    }
+    void PutCell(const TRowNumber& ARow, int AColumn)
+    {
+        if (AColumn < 26)
+            *FPos++ = char('A' + AColumn);
+        else
+            FPos = gmWriteA1Column(FPos, AColumn);
+        PutRowNumber(ARow);
     }
     // Element text, escaped. Printable ASCII but markup characters and "_"
     // (formula texts mostly) goes straight in; from the first other
@@ -1020,6 +1042,8 @@ private:
 
     TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder& FOwner;
     TRowOutput FOut;
+    // The number of the row being written, for its cells' references.
+    TRowOutput::TRowNumber FRowNumber;
     TgmSpreadSheetTableRows& FRows;
     const TgmSpreadSheetTableItemGroups& FGroups;
     // The top-level groups, whose rows are written even when empty.
@@ -1053,7 +1077,8 @@ private:
     bool FRunsJoined = false;
     // The strings met last by their place in a small table, before the
     // list's hash: on the saving thread's own rows (a block's writer has
-    // its indexes at hand).
+    // its indexes at hand). Two slots a place, the last met first, so that
+    // two strings of one place used by turns do not push each other out.
     struct TRecentString
     {
         const void* Text = nullptr;
@@ -1486,6 +1511,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteGroupe
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRow(int AIndex, TgmSpreadSheetTableRow* ARow)
 {
+    FRowNumber = TRowOutput::RowNumber(AIndex);
     WriteRowAttributes(AIndex, ARow);
     const TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(AIndex);
     const qint32 count = cells ? cells->ItemCount() : 0;
@@ -1513,10 +1539,13 @@ int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::CellStyleInd
 int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::SharedStringIndex(const void* AText)
 {
     const quintptr key = quintptr(AText);
-    TRecentString& slot = FRecentStrings[size_t((key >> 4) ^ (key >> 16)) % RecentStringSlots];
-    if (slot.Text != AText)
-        slot = {AText, FOwner.FWriter->SharedStrings().Add(AText)};
-    return slot.Index;
+    TRecentString* slots = &FRecentStrings[size_t((key >> 4) ^ (key >> 16)) % (RecentStringSlots / 2) * 2];
+    if (slots[0].Text == AText)
+        return slots[0].Index;
+    if (slots[1].Text != AText)
+        slots[1] = {AText, FOwner.FWriter->SharedStrings().Add(AText)};
+    std::swap(slots[0], slots[1]);
+    return slots[0].Index;
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAttributes(int AIndex,
@@ -1525,7 +1554,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAtt
     TgmSpreadSheetTableItemGroup* group = FGrouped.empty() ? nullptr : FGroups.Find(AIndex, true);
     FOut.Reserve(TRowOutput::MaxFixedMarkup);
     FOut.Put("<row r=\"");
-    FOut.PutInt(qint64(AIndex) + 1);
+    FOut.PutRowNumber(FRowNumber);
     FOut.PutChar('"');
     if (FPreviousGroup && FPreviousGroup->GetCollapsedByUser())
         FOut.Put(" collapsed=\"true\"");
@@ -1562,7 +1591,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(i
 {
     FOut.Reserve(TRowOutput::MaxFixedMarkup);
     FOut.Put("<c r=\"");
-    FOut.PutCell(ARow, ACell.ColumnIndex());
+    FOut.PutCell(FRowNumber, ACell.ColumnIndex());
     FOut.Put("\" s=\"");
     FOut.PutInt(CellStyleIndex(ACell.StyleHandle()));
     FOut.PutChar('"');
