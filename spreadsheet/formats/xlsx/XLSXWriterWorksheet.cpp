@@ -165,7 +165,14 @@ public:
         FPos += N - 1;
     }
     void PutChar(char c) { *FPos++ = c; }
-    void PutInt(qint64 AValue) { FPos = std::to_chars(FPos, FEnd, AValue).ptr; }
+    void PutInt(qint64 AValue)
+    {
+        // Style indexes mostly: one digit.
+        if (quint64(AValue) < 10)
+            *FPos++ = char('0' + AValue);
+        else
+            FPos = std::to_chars(FPos, FEnd, AValue).ptr;
+    }
     void PutFloat(double AValue) { FPos += gmXLSXFloatToText(AValue, FPos); }
     // A row's number as text, worked out once for all its cells.
     struct TRowNumber
@@ -1089,6 +1096,7 @@ private:
     int FTop;
     int FBottom;
     int FProgressRow;
+    int FProgressStep = 1;
 };
 
 TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(
@@ -1106,6 +1114,7 @@ TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(
     }
     FBottom = std::min(FBottom, kMaxRow);
     FProgressRow = FTop;
+    FProgressStep = std::max((FBottom - FTop + 1) / 1000, 1);
 }
 
 TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(const TRowsWriter& AMain,
@@ -1489,7 +1498,9 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteBlock(
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::AdvanceProgress(int AIndex)
 {
-    if (AIndex > FProgressRow) {
+    // A thousandth of the rows at a time at least, and the end: finer than
+    // the percent the progress shows.
+    if (AIndex > FProgressRow && (AIndex - FProgressRow >= FProgressStep || AIndex > FBottom)) {
         FProgress->NextTask(AIndex - FProgressRow);
         FProgressRow = AIndex;
     }
