@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/zip/ParallelDeflateStream.h"
 
 #include "platform/Crc32.h"
+#include "platform/HugePageAllocator.h"
 #include "platform/Localizer.h"
 #include "spreadsheet/formats/zip/DeflateJoin.h"
 #include "spreadsheet/formats/zip/Zip.h"

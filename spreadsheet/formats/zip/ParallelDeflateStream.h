@@ -21,7 +21,6 @@
 // chunks are cut at the same places either way, so the data does not
 // depend on how it was written.
 
-#include "platform/HugePageAllocator.h"
 #include "spreadsheet/formats/zip/DeflatingDevice.h"
 
 #include <QByteArray>
@@ -45,9 +44,9 @@ public:
     QByteArrayView RawDeflate() const override { return Data(); }
 
     // Room for the next bytes, at least MinRoom of them, to be written in
-    // place; Commit(n) takes the first n as the next bytes of the data (as
-    // write would) and makes the room void. Nothing else may be written in
-    // between.
+    // place, until Flush; Commit(n) takes the first n as the next bytes of
+    // the data (as write would) and makes the room void, and so does a
+    // write.
     char* Room(qint64& ASize);
     // Raises EgmZIPWriterError when the data is finished or a chunk failed.
     void Commit(qint64 ASize);
