@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 // ---------------------------------------------------------------------------
 // Number text
@@ -65,6 +66,49 @@ bool WriteSixteenths(double AValue, char*& AOut)
     return true;
 }
 
+// Values that are decimals of at most 4 fractional digits (12.3, 0.07: the
+// figures typed or imported mostly are) below 1E15 and 2^51 scaled. The
+// scaled value is whole and divides back to the value exactly, so that
+// decimal reads back to it; scaled, the value's rounding interval is narrower
+// than one, so it holds no other decimal of as many digits, and a decimal of
+// fewer digits would be the same one with trailing zeros, which are cut.
+// Those digits are the shortest text. False for any other value.
+bool WriteShortDecimal(double AValue, char*& AOut)
+{
+    static constexpr double kScales[] = {1, 10, 100, 1000, 10000};
+    const double magnitude = std::fabs(AValue);
+    if (!(magnitude < 1e15))
+        return false;
+    for (int digits = 0; digits < int(std::size(kScales)); ++digits) {
+        const double scaled = magnitude * kScales[digits];
+        if (!(scaled < 2251799813685248.0))
+            return false;
+        if (scaled != std::trunc(scaled) || scaled / kScales[digits] != magnitude)
+            continue;
+        if (AValue < 0)
+            *AOut++ = '-';
+        const qint64 whole = qint64(scaled);
+        const qint64 scale = qint64(kScales[digits]);
+        AOut = std::to_chars(AOut, AOut + 16, whole / scale).ptr;
+        qint64 fraction = whole % scale;
+        if (fraction != 0) {
+            int count = digits;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --count;
+            }
+            *AOut++ = '.';
+            for (int i = count - 1; i >= 0; --i) {
+                AOut[i] = char('0' + fraction % 10);
+                fraction /= 10;
+            }
+            AOut += count;
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int gmXLSXFloatToText(double AValue, char* AOut)
@@ -74,7 +118,7 @@ int gmXLSXFloatToText(double AValue, char* AOut)
         return 1;
     }
     char* fast = AOut;
-    if (WriteSixteenths(AValue, fast))
+    if (WriteSixteenths(AValue, fast) || WriteShortDecimal(AValue, fast))
         return int(fast - AOut);
     // The shortest digits that read back to the value, as d.ddde[+-]x.
     char buf[40];

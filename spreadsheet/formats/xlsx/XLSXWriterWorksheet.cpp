@@ -21,6 +21,7 @@
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formats/xml/XmlWriter.h"
+#include "spreadsheet/formats/zip/ParallelDeflateStream.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
@@ -92,7 +93,8 @@ QString FloatText(double AValue)
 // Row markup in bytes, handed to the stream in blocks, or gathered whole in
 // a byte array (the rows of one block of a sheet written on a worker). A
 // cell's fixed markup is written into room made for it beforehand
-// (Reserve); texts of any length check their own room.
+// (Reserve); texts of any length check their own room. Into a compressing
+// stream the markup is written in place, in the room of the chunk it fills.
 class TRowOutput
 {
 public:
@@ -100,9 +102,17 @@ public:
     static constexpr qsizetype MaxFixedMarkup = 256;
 
     explicit TRowOutput(QIODevice& AStream)
-        : FStream(&AStream), FOwned(std::make_unique<char[]>(size_t(kRowBufferSize))), FBegin(FOwned.get()),
-          FPos(FBegin), FEnd(FBegin + kRowBufferSize)
+        : FStream(&AStream), FDeflate(dynamic_cast<TgmParallelDeflateStream*>(&AStream))
     {
+        static_assert(TgmParallelDeflateStream::MinRoom >= kRowBufferSize);
+        if (FDeflate) {
+            OpenRoom();
+            return;
+        }
+        FOwned = std::make_unique<char[]>(size_t(kRowBufferSize));
+        FBegin = FOwned.get();
+        FPos = FBegin;
+        FEnd = FBegin + kRowBufferSize;
     }
     // Appends to ABytes, which grows as needed; Flush trims it to what was
     // written.
@@ -130,6 +140,9 @@ public:
             if (FStream && AText.size() > kRowBufferSize) {
                 Flush();
                 Write(AText.data(), AText.size());
+                // The write moved the stream on past the room.
+                if (FDeflate)
+                    OpenRoom();
                 return;
             }
             MakeRoom(AText.size());
@@ -152,12 +165,41 @@ public:
         FPos += N - 1;
     }
     void PutChar(char c) { *FPos++ = c; }
-    void PutInt(qint64 AValue) { FPos = std::to_chars(FPos, FEnd, AValue).ptr; }
-    void PutFloat(double AValue) { FPos += gmXLSXFloatToText(AValue, FPos); }
-    void PutCell(int ARow, int AColumn)
+    void PutInt(qint64 AValue)
     {
-        FPos = gmWriteA1Column(FPos, AColumn);
-        FPos = std::to_chars(FPos, FEnd, ARow + 1).ptr;
+        // Style indexes mostly: one digit.
+        if (quint64(AValue) < 10)
+            *FPos++ = char('0' + AValue);
+        else
+            FPos = std::to_chars(FPos, FEnd, AValue).ptr;
+    }
+    void PutFloat(double AValue) { FPos += gmXLSXFloatToText(AValue, FPos); }
+    // A row's number as text, worked out once for all its cells.
+    struct TRowNumber
+    {
+        char Digits[12] = {};
+        int Count = 0;
+    };
+    static TRowNumber RowNumber(int ARow)
+    {
+        TRowNumber number;
+        number.Count = int(std::to_chars(number.Digits, number.Digits + sizeof number.Digits, qint64(ARow) + 1).ptr -
+                           number.Digits);
+        return number;
+    }
+    void PutRowNumber(const TRowNumber& ARow)
+    {
+        // All twelve bytes, in one move: the room holds them.
+        std::memcpy(FPos, ARow.Digits, sizeof ARow.Digits);
+        FPos += ARow.Count;
+    }
+    void PutCell(const TRowNumber& ARow, int AColumn)
+    {
+        if (AColumn < 26)
+            *FPos++ = char('A' + AColumn);
+        else
+            FPos = gmWriteA1Column(FPos, AColumn);
+        PutRowNumber(ARow);
     }
     // Element text, escaped. Printable ASCII but markup characters and "_"
     // (formula texts mostly) goes straight in; from the first other
@@ -188,11 +230,23 @@ public:
             FPos = FEnd = FBegin + FBytes->size();
             return;
         }
+        if (FDeflate) {
+            FDeflate->Commit(FPos - FBegin);
+            OpenRoom();
+            return;
+        }
         Write(FBegin, FPos - FBegin);
         FPos = FBegin;
     }
 
 private:
+    void OpenRoom()
+    {
+        qint64 size = 0;
+        FBegin = FPos = FDeflate->Room(size);
+        FEnd = FBegin + size;
+    }
+
     void MakeRoom(qsizetype ASize)
     {
         if (FStream) {
@@ -214,6 +268,7 @@ private:
     }
 
     QIODevice* FStream = nullptr;
+    TgmParallelDeflateStream* FDeflate = nullptr;
     QByteArray* FBytes = nullptr;
     std::unique_ptr<char[]> FOwned;
     char* FBegin = nullptr;
@@ -994,6 +1049,8 @@ private:
 
     TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder& FOwner;
     TRowOutput FOut;
+    // The number of the row being written, for its cells' references.
+    TRowOutput::TRowNumber FRowNumber;
     TgmSpreadSheetTableRows& FRows;
     const TgmSpreadSheetTableItemGroups& FGroups;
     // The top-level groups, whose rows are written even when empty.
@@ -1027,7 +1084,8 @@ private:
     bool FRunsJoined = false;
     // The strings met last by their place in a small table, before the
     // list's hash: on the saving thread's own rows (a block's writer has
-    // its indexes at hand).
+    // its indexes at hand). Two slots a place, the last met first, so that
+    // two strings of one place used by turns do not push each other out.
     struct TRecentString
     {
         const void* Text = nullptr;
@@ -1038,6 +1096,7 @@ private:
     int FTop;
     int FBottom;
     int FProgressRow;
+    int FProgressStep = 1;
 };
 
 TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(
@@ -1055,6 +1114,7 @@ TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(
     }
     FBottom = std::min(FBottom, kMaxRow);
     FProgressRow = FTop;
+    FProgressStep = std::max((FBottom - FTop + 1) / 1000, 1);
 }
 
 TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::TRowsWriter(const TRowsWriter& AMain,
@@ -1438,7 +1498,9 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteBlock(
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::AdvanceProgress(int AIndex)
 {
-    if (AIndex > FProgressRow) {
+    // A thousandth of the rows at a time at least, and the end: finer than
+    // the percent the progress shows.
+    if (AIndex > FProgressRow && (AIndex - FProgressRow >= FProgressStep || AIndex > FBottom)) {
         FProgress->NextTask(AIndex - FProgressRow);
         FProgressRow = AIndex;
     }
@@ -1460,6 +1522,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteGroupe
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRow(int AIndex, TgmSpreadSheetTableRow* ARow)
 {
+    FRowNumber = TRowOutput::RowNumber(AIndex);
     WriteRowAttributes(AIndex, ARow);
     const TgmSpreadSheetTableRowCells* cells = FRows.FindRowCells(AIndex);
     const qint32 count = cells ? cells->ItemCount() : 0;
@@ -1487,10 +1550,13 @@ int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::CellStyleInd
 int TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::SharedStringIndex(const void* AText)
 {
     const quintptr key = quintptr(AText);
-    TRecentString& slot = FRecentStrings[size_t((key >> 4) ^ (key >> 16)) % RecentStringSlots];
-    if (slot.Text != AText)
-        slot = {AText, FOwner.FWriter->SharedStrings().Add(AText)};
-    return slot.Index;
+    TRecentString* slots = &FRecentStrings[size_t((key >> 4) ^ (key >> 16)) % (RecentStringSlots / 2) * 2];
+    if (slots[0].Text == AText)
+        return slots[0].Index;
+    if (slots[1].Text != AText)
+        slots[1] = {AText, FOwner.FWriter->SharedStrings().Add(AText)};
+    std::swap(slots[0], slots[1]);
+    return slots[0].Index;
 }
 
 void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAttributes(int AIndex,
@@ -1499,7 +1565,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteRowAtt
     TgmSpreadSheetTableItemGroup* group = FGrouped.empty() ? nullptr : FGroups.Find(AIndex, true);
     FOut.Reserve(TRowOutput::MaxFixedMarkup);
     FOut.Put("<row r=\"");
-    FOut.PutInt(qint64(AIndex) + 1);
+    FOut.PutRowNumber(FRowNumber);
     FOut.PutChar('"');
     if (FPreviousGroup && FPreviousGroup->GetCollapsedByUser())
         FOut.Put(" collapsed=\"true\"");
@@ -1536,7 +1602,7 @@ void TgmSpreadSheetXLSXWriterWorksheetTableViewBuilder::TRowsWriter::WriteCell(i
 {
     FOut.Reserve(TRowOutput::MaxFixedMarkup);
     FOut.Put("<c r=\"");
-    FOut.PutCell(ARow, ACell.ColumnIndex());
+    FOut.PutCell(FRowNumber, ACell.ColumnIndex());
     FOut.Put("\" s=\"");
     FOut.PutInt(CellStyleIndex(ACell.StyleHandle()));
     FOut.PutChar('"');

@@ -21,15 +21,22 @@ qint64 TgmDeflatingDevice::readData(char*, qint64)
     return -1;
 }
 
-qint64 TgmDeflatingDevice::writeData(const char* data, qint64 size)
+bool TgmDeflatingDevice::CountWritten(const char* data, qint64 size)
 {
     if (FFlushed) {
         setErrorString(sgmDeflatingDeviceFinished.Text());
-        return -1;
+        return false;
     }
     if (FKeepsCRC32)
         FCRC32 = uiCrc32Update(FCRC32, data, size);
     FUncompressedSize += size;
+    return true;
+}
+
+qint64 TgmDeflatingDevice::writeData(const char* data, qint64 size)
+{
+    if (!CountWritten(data, size))
+        return -1;
     return Compress(data, size) ? size : -1;
 }
 

@@ -47,6 +47,11 @@ protected:
     // compression (on the threads that compress): writeData then keeps only
     // the size, and FinishCompression gives the finished CRC.
     void LeaveCRC32ToSubclass() { FKeepsCRC32 = false; }
+    // Counts the next bytes (and their CRC-32, unless left to the
+    // subclass); false, after the error string was set, once the data is
+    // finished. writeData counts what it receives; a subclass that takes
+    // bytes by another road counts them itself.
+    bool CountWritten(const char* data, qint64 size);
     void SetFinishedCRC32(quint32 ACRC32) { FCRC32 = ACRC32; }
 
     // The next bytes to compress; false when they could not be, after the

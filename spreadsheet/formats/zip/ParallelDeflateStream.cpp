@@ -1,6 +1,7 @@
 #include "spreadsheet/formats/zip/ParallelDeflateStream.h"
 
 #include "platform/Crc32.h"
+#include "platform/HugePageAllocator.h"
 #include "platform/Localizer.h"
 #include "spreadsheet/formats/zip/DeflateJoin.h"
 #include "spreadsheet/formats/zip/Zip.h"
@@ -159,7 +160,7 @@ TgmParallelDeflateStream::TgmParallelDeflateStream(int compressionLevel)
     : FShared(std::make_unique<TShared>())
 {
     FShared->Level = compressionLevel;
-    FChunk.reserve(ChunkSize);
+    FChunk.resize(ChunkSize + MinRoom);
     // Each chunk's CRC is worked out with its compression, off the thread
     // that writes, and the chunks' CRCs are joined in order.
     LeaveCRC32ToSubclass();
@@ -170,42 +171,93 @@ TgmParallelDeflateStream::~TgmParallelDeflateStream()
     FShared->StopWorkers();
 }
 
+TgmParallelDeflateStream::TData::~TData()
+{
+    if (Bytes)
+        gmFreeZeroedBlock(Bytes, Capacity);
+}
+
+void TgmParallelDeflateStream::TData::Append(const char* ABytes, size_t ASize)
+{
+    if (Capacity - Size < ASize) {
+        size_t capacity = std::max(2 * Capacity, Size + ASize);
+        char* bytes = static_cast<char*>(gmAllocateZeroedBlock(capacity));
+        if (Size > 0)
+            std::memcpy(bytes, Bytes, Size);
+        if (Bytes)
+            gmFreeZeroedBlock(Bytes, Capacity);
+        Bytes = bytes;
+        Capacity = capacity;
+    }
+    if (ASize > 0)
+        std::memcpy(Bytes + Size, ABytes, ASize);
+    Size += ASize;
+}
+
 bool TgmParallelDeflateStream::Compress(const char* data, qint64 size)
 {
-    qint64 left = size;
-    while (left > 0) {
-        const qint64 room = ChunkSize - FChunk.size();
-        const qint64 n = std::min(room, left);
-        FChunk.append(data, qsizetype(n));
+    while (size > 0) {
+        const qint64 n = std::min(size, ChunkSize - FChunkUsed);
+        std::memcpy(FChunk.data() + FChunkUsed, data, size_t(n));
+        FChunkUsed += n;
         data += n;
-        left -= n;
-        if (FChunk.size() >= ChunkSize)
-            Submit(false);
+        size -= n;
+        if (FChunkUsed >= ChunkSize)
+            NextChunk();
     }
     return true;
 }
 
-void TgmParallelDeflateStream::Submit(bool last)
+char* TgmParallelDeflateStream::Room(qint64& ASize)
+{
+    ASize = ChunkSize + MinRoom - FChunkUsed;
+    return FChunk.data() + FChunkUsed;
+}
+
+void TgmParallelDeflateStream::Commit(qint64 ASize)
+{
+    if (ASize <= 0)
+        return;
+    if (!CountWritten(FChunk.constData() + FChunkUsed, ASize))
+        throw EgmZIPWriterError(errorString());
+    FChunkUsed += ASize;
+    while (FChunkUsed >= ChunkSize)
+        NextChunk();
+}
+
+void TgmParallelDeflateStream::NextChunk()
+{
+    QByteArray next;
+    {
+        std::lock_guard lock(FShared->Mutex);
+        if (!FShared->SpareInputs.empty()) {
+            next = std::move(FShared->SpareInputs.back());
+            FShared->SpareInputs.pop_back();
+        }
+    }
+    next.resize(ChunkSize + MinRoom);
+    const qint64 over = FChunkUsed - ChunkSize;
+    std::memcpy(next.data(), FChunk.constData() + ChunkSize, size_t(over));
+    FChunk.resize(ChunkSize);
+    QByteArray full = std::move(FChunk);
+    FChunk = std::move(next);
+    FChunkUsed = over;
+    Submit(std::move(full), false);
+}
+
+void TgmParallelDeflateStream::Submit(QByteArray AInput, bool last)
 {
     auto job = std::make_shared<TChunkJob>();
     job->Last = last;
-    job->Input = std::move(FChunk);
-    FChunk = QByteArray();
+    job->Input = std::move(AInput);
     TShared& shared = *FShared;
     {
         std::lock_guard lock(shared.Mutex);
-        if (!last && !shared.SpareInputs.empty()) {
-            FChunk = std::move(shared.SpareInputs.back());
-            shared.SpareInputs.pop_back();
-            FChunk.resize(0);
-        }
         if (!shared.SpareOutputs.empty()) {
             job->Output = std::move(shared.SpareOutputs.back());
             shared.SpareOutputs.pop_back();
         }
     }
-    if (!last && FChunk.capacity() < ChunkSize)
-        FChunk.reserve(ChunkSize);
     // The whole part in one chunk: no thread is worth starting.
     if (last && shared.Jobs.empty()) {
         job->Failed = !shared.CompressOnCaller(*job);
@@ -260,9 +312,9 @@ void TgmParallelDeflateStream::Collect(bool all)
         }
         if (front->Failed)
             throw EgmZIPWriterError(sgmZIPCompressionError.Text());
-        FData.append(front->Output);
+        FData.Append(front->Output.constData(), size_t(front->Output.size()));
         FCrc = quint32(crc32_combine(FCrc, front->Crc, z_off_t(front->Input.size())));
-        if (front->Input.capacity() >= ChunkSize) {
+        if (front->Input.capacity() >= ChunkSize + MinRoom) {
             shared.SpareInputs.push_back(std::move(front->Input));
             shared.SpareOutputs.push_back(std::move(front->Output));
         }
@@ -272,8 +324,12 @@ void TgmParallelDeflateStream::Collect(bool all)
 
 void TgmParallelDeflateStream::FinishCompression()
 {
-    if (UncompressedSize() > 0)
-        Submit(true);
+    if (UncompressedSize() > 0) {
+        FChunk.resize(FChunkUsed);
+        Submit(std::move(FChunk), true);
+        FChunk = QByteArray();
+        FChunkUsed = 0;
+    }
     Collect(true);
     FShared->StopWorkers();
     SetFinishedCRC32(FCrc);

@@ -53,6 +53,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -571,8 +572,9 @@ protected:
 
 // Between 1E-5 and 1E15 the text is the shortest fixed notation that reads
 // back, as the standard library writes it: whole sixteenths (integers,
-// halves, quarters) of every size up to where they stop being exact, and
-// any other doubles.
+// halves, quarters) of every size up to where they stop being exact,
+// decimals of a few digits as typed (12.3, 0.07) of every size up to 1E15,
+// and any other doubles.
 TEST(XLSXWriterFloatText, FixedRangeMatchesTheLibrarysShortestText)
 {
     std::mt19937_64 random(7);
@@ -590,6 +592,15 @@ TEST(XLSXWriterFloatText, FixedRangeMatchesTheLibrarysShortestText)
         // Just past the exact sixteenths, and near them.
         check(std::nextafter(double(sixteenths) / 16, 0.0));
         check(double(sixteenths) / 16 + 0.001);
+    }
+    static constexpr double scales[] = {10, 100, 1000, 10000, 100000};
+    for (int i = 0; i < 200000; ++i) {
+        const int bits = int(random() % 54);
+        const qint64 digits = qint64(random() >> (64 - bits - 1)) * (random() % 2 ? 1 : -1);
+        const double value = double(digits) / scales[random() % std::size(scales)];
+        for (const double near : {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)})
+            if (std::fabs(near) >= 1e-5 && std::fabs(near) < 1e15)
+                check(near);
     }
     for (int i = 0; i < 100000; ++i) {
         double value = 0;

@@ -15,6 +15,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -199,4 +200,44 @@ TEST(DeflateJoin, PartsAroundTheChunkSizeReadBackThroughBothInflaters)
         }
         EXPECT_TRUE(streamed == expected) << sizes[i];
     }
+}
+
+// Bytes built in the stream's room and committed give the data writes give:
+// the chunks are cut at the same places, whether a commit ends short of a
+// chunk's end, on it or past it, and mixed with writes.
+TEST(DeflateJoin, BytesCommittedInPlaceCompressAsTheSameBytesWritten)
+{
+    constexpr qsizetype chunk = TgmParallelDeflateStream::ChunkSize;
+    const QByteArray source = SheetRows(40000) + RandomBytes(chunk / 3, 9) + SheetRows(25000);
+    ASSERT_GT(source.size(), 3 * chunk);
+    TgmParallelDeflateStream written;
+    for (qsizetype at = 0; at < source.size(); at += 77777)
+        ASSERT_GT(written.write(source.constData() + at, std::min<qsizetype>(77777, source.size() - at)), 0);
+    written.Flush();
+    // Commits of every size up to the least room, the empty one among
+    // them, and a write now and then.
+    std::mt19937 random(5);
+    TgmParallelDeflateStream committed;
+    for (qsizetype at = 0; at < source.size();) {
+        const qsizetype size = std::min<qsizetype>(
+            source.size() - at, random() % 4 == 0 ? qsizetype(random() % TgmParallelDeflateStream::MinRoom)
+                                                  : qsizetype(random() % 3000));
+        if (random() % 10 == 0) {
+            ASSERT_EQ(committed.write(source.constData() + at, size), size);
+        } else {
+            qint64 room = 0;
+            char* place = committed.Room(room);
+            ASSERT_GE(room, TgmParallelDeflateStream::MinRoom);
+            std::memcpy(place, source.constData() + at, size_t(size));
+            committed.Commit(size);
+        }
+        at += size;
+    }
+    committed.Flush();
+    EXPECT_EQ(committed.UncompressedSize(), source.size());
+    EXPECT_EQ(committed.CRC32(), uiCrc32(source.constData(), source.size()));
+    EXPECT_TRUE(committed.RawDeflate() == written.RawDeflate());
+    EXPECT_TRUE(InflateWithZlib(committed.RawDeflate().toByteArray(), source.size()) == source);
+    // Nothing is taken once the data is finished.
+    EXPECT_THROW(committed.Commit(1), EgmZIPWriterError);
 }
