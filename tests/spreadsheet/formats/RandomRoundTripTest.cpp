@@ -1004,6 +1004,39 @@ TEST(TRoundTripFixedCases, XLSXSavesARunThatStartsInsideASurrogatePair)
     EXPECT_EQ(note->TextBox()->TextAsString(), text);
 }
 
+// A note that stays where it is on the sheet (it moves with no cell) is
+// placed on load by the cells its file names; the reader made those cells,
+// and a cell made in a styled column or under a merged area showed as a
+// blank cell in the column's style that the original did not have.
+TEST(TRoundTripFixedCases, ANoteThatMovesWithNoCellLeavesNoCellsOnLoad)
+{
+    for (const TRoundTripRules& rules : RoundTripFormats()) {
+        SCOPED_TRACE(rules.Name);
+        TRoundTripBook book;
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+        std::unique_ptr<TgmSpreadSheetCellStyleHandle> right = book.CellStyles()->DefaultStyle()->Clone();
+        right->SetAlignHorz(ssahRight);
+        TgmSpreadSheetCellStyleHandle* style = book.CellStyles()->AddStyle(std::move(right));
+        for (int column = 0; column < 8; ++column)
+            sheet->Columns()->CreateItem(column)->SetStyleHandle(style);
+        sheet->MergedCells()->Add(TRect(1, 0, 2, 2)); // B1:C3, under the note's box
+        TgmSpreadSheetCommentContainer* note = sheet->Containers()->AddCommentContainer(sheet->CreateCell(1, 0));
+        note->TextBox()->SetTextAsString(QStringLiteral("beside"));
+        ASSERT_EQ(note->AnchorType(), catAbsolute);
+        TRoundTripBook copy;
+        RoundTripLoad(copy, RoundTripSave(book, rules), rules);
+        auto* loaded = static_cast<TgmSpreadSheetTableView*>(copy.Sheets(0));
+        QStringList cells;
+        loaded->ForEachCell(TRect(0, 0, gmMaxColumnIndex, gmMaxRowIndex), [&cells](TgmSpreadSheetCell* ACell) {
+            cells << QStringLiteral("%1,%2").arg(ACell->RowIndex()).arg(ACell->ColumnIndex());
+        });
+        EXPECT_EQ(cells.join(u' ').toStdString(), "1,0");
+        TgmSpreadSheetCommentContainer* loadedNote = loaded->Containers()->FindCellCommentContainer(1, 0);
+        ASSERT_NE(loadedNote, nullptr);
+        EXPECT_EQ(loadedNote->Calculator()->CalculateBounds(), note->Calculator()->CalculateBounds());
+    }
+}
+
 class TRandomRoundTrip : public ::testing::TestWithParam<quint32>
 {
 };
