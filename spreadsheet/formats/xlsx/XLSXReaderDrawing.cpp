@@ -561,6 +561,10 @@ void TgmSpreadSheetXLSXReaderCommentsParser::ReadComment(const TgmXMLNode& AComm
         FOwner.DoError(uiFormat(sgmXLSXCommentOutsideSheet, {QString::fromUtf8(reference)}), ssmtWarning);
         return;
     }
+    if (FView->Containers()->FindCellCommentContainer(int(row - 1), column)) {
+        FOwner.DoError(uiFormat(sgmXLSXCommentRepeated, {QString::fromUtf8(reference)}), ssmtWarning);
+        return;
+    }
     TgmSpreadSheetCommentContainer* container =
         FView->Containers()->AddCommentContainer(FView->CreateCell(int(row - 1), column));
     container->BeginUpdate();
