@@ -280,9 +280,15 @@ void TgmSpreadSheetXLSReader::ReadColInfo()
     const quint16 options = FReader->Words(8);
     const bool hidden = options & 0x01;
     const int pixels = int(std::lround(double(width) * ColumnWidthHelper().MaxDigitWidth() / 256));
+    // A column described for its style, outline or visibility carries the
+    // sheet's default width without a width of its own; one set by hand
+    // is flagged. A width that differs from the default is the column's
+    // own either way (not every program sets the flag).
+    const bool ownWidth = (options & gmXLSColumnWidthSet) || pixels != sheet->Columns()->DefaultSize();
     for (int index = first; index <= last; ++index) {
         TgmSpreadSheetTableColumn* column = sheet->Columns()->CreateItem(index);
-        column->SetSize(pixels);
+        if (ownWidth)
+            column->SetSize(pixels);
         if (style != 15 && CellStyle(style))
             column->SetStyleHandle(CellStyle(style));
         if (hidden)

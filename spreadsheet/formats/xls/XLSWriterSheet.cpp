@@ -396,10 +396,11 @@ void TgmSpreadSheetXLSWriter::WriteColumns()
         Begin(gmXLSColInfo);
         FWriter.WriteWord(quint16(index));
         FWriter.WriteWord(quint16(last));
-        const int size = item && !item->DefaultSize() ? item->StoredSize() : columns.DefaultSize();
+        const bool ownWidth = item && !item->DefaultSize();
+        const int size = ownWidth ? item->StoredSize() : columns.DefaultSize();
         FWriter.WriteWord(quint16(std::clamp(size * 256 / digit, 0, 0xFFFF)));
         FWriter.WriteWord(quint16(StyleIndex(item ? item->StyleHandle() : nullptr)));
-        quint16 options = 0;
+        quint16 options = ownWidth ? gmXLSColumnWidthSet : 0;
         if (hidden)
             options |= gmXLSColumnHidden;
         if (group)
