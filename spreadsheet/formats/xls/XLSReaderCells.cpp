@@ -256,11 +256,22 @@ void TgmSpreadSheetXLSReader::ReadRow()
     const bool formatted = options & 0x80;
     ApplyOutline(*sheet->Rows(), index, index, options & gmXLSRowOutlineLevelMask,
                  options & gmXLSRowCollapsed);
-    if (!hidden && !custom && !formatted)
+    // A height that follows the row's content is taken too, not as the
+    // row's own: the rows are fitted again once the load ends, and until
+    // then the objects placed by their cells meet the rows the file was
+    // saved with.
+    const int height = RowHeightToPixels(FReader->Words(6) & 0x7FFF);
+    const bool fitted = !custom && height > 0 && height != sheet->Rows()->DefaultSize();
+    if (!hidden && !custom && !formatted && !fitted)
         return;
     TgmSpreadSheetTableRow* row = sheet->Rows()->CreateItem(index);
-    if (custom)
-        row->SetSize(RowHeightToPixels(FReader->Words(6) & 0x7FFF));
+    if (custom || fitted)
+        row->SetSize(height);
+    if (fitted) {
+        TgmSpreadSheetTableItem::TState state = row->GetState();
+        state.CustomSize = false;
+        row->RestoreState(state);
+    }
     if (formatted)
         if (TgmSpreadSheetCellStyleHandle* style = CellStyle(FReader->Words(14) & 0x0FFF))
             row->SetStyleHandle(style);

@@ -453,6 +453,15 @@ void TgmSpreadSheetXLSWriter::WriteRows()
             break;
         TgmSpreadSheetTableRow* row = item && item->Index() == index ? item : nullptr;
         TgmSpreadSheetTableItemGroup* group = grouped.empty() ? nullptr : groups.Find(index, true);
+        // A row item with nothing of its own (a row fitted back to the
+        // default height after its cells went) says no more than no
+        // record: it is left out, as a reader makes no item of it.
+        if (row && index != cellRow && !group && !(previousGroup && previousGroup->CollapsedByUser()) &&
+            row->Visible() && !row->CustomSize() && (row->DefaultSize() || row->StoredSize() == rows.DefaultSize()) &&
+            (!row->StyleHandle() || row->StyleHandle() == defaultStyle) && !hiddenRuns.Contains(index)) {
+            next = index + 1;
+            continue;
+        }
         Begin(gmXLSRow);
         FWriter.WriteWord(quint16(index));
         FWriter.WriteWord(empty ? 0 : quint16(gmXLSClamp255(area.Left)));

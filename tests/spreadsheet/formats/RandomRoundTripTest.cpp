@@ -20,7 +20,10 @@
 // - A third save is compared with the second byte for byte in the native
 //   format, and part by part in XLSX (a package's entries carry the time of
 //   their save, so two saves a second apart differ in their bytes). An XLS
-//   copy gains blank cells under its notes and changes its drawing records.
+//   third save may differ from the second: a run font the palette gives as
+//   black reads as automatic once saved again, and joins an equal font; the
+//   notes below a row fitted taller than a row in XLS can be (409.5
+//   points) move down with each save.
 // A fixed set of seeds runs with the tests. A longer run is made by hand:
 //   gm_test_spreadsheet_formats --gtest_filter='*RandomRoundTripLongRun*' --seeds=500 [--first-seed=S]
 // reports each seed whose copies differ and the first difference.
@@ -1035,6 +1038,49 @@ TEST(TRoundTripFixedCases, ANoteThatMovesWithNoCellLeavesNoCellsOnLoad)
         ASSERT_NE(loadedNote, nullptr);
         EXPECT_EQ(loadedNote->Calculator()->CalculateBounds(), note->Calculator()->CalculateBounds());
     }
+}
+
+// XLS read the height of a row fitted to its content only after the
+// objects were placed by their cells: a note below a row taller than the
+// default moved up on load, and again with each save. A row fitted back to
+// the default height also left a record that the next load dropped.
+TEST(TRoundTripFixedCases, XLSKeepsANoteBelowAFittedRowInPlace)
+{
+    const TRoundTripRules xls = RoundTripFormats()[2];
+    ASSERT_STREQ(xls.Name, "XLS");
+    TRoundTripBook book;
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    std::unique_ptr<TgmSpreadSheetFontHandle> large = book.CellStyles()->Fonts()->DefaultFont()->Clone();
+    large->Size = 36;
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = book.CellStyles()->DefaultStyle()->Clone();
+    style->SetFont(book.CellStyles()->Fonts()->AddFont(std::move(large)));
+    TgmSpreadSheetCell* tall = sheet->CreateCell(1, 0);
+    tall->SetAsString(QStringLiteral("tall"));
+    tall->SetStyleHandle(book.CellStyles()->AddStyle(std::move(style)));
+    // A row whose only cell lies past the columns XLS holds: its record
+    // keeps the fitted height, and the copy fits it back to the default.
+    TgmSpreadSheetCell* past = sheet->CreateCell(3, 300);
+    past->SetAsString(QStringLiteral("past"));
+    past->SetStyleHandle(tall->StyleHandle());
+    sheet->RecalculateBestFit();
+    ASSERT_GT(sheet->Rows()->GetItemSize(1), sheet->Rows()->DefaultSize());
+    TgmSpreadSheetCommentContainer* note = sheet->Containers()->AddCommentContainer(sheet->CreateCell(5, 1));
+    note->TextBox()->SetTextAsString(QStringLiteral("below"));
+    const TRect bounds = note->Calculator()->CalculateBounds();
+    const QByteArray first = RoundTripSave(book, xls);
+    TRoundTripBook copy;
+    RoundTripLoad(copy, first, xls);
+    auto noteBounds = [](TgmCustomSpreadSheet& ABook) {
+        TgmSpreadSheetCommentContainer* loaded =
+            static_cast<TgmSpreadSheetTableView*>(ABook.Sheets(0))->Containers()->FindCellCommentContainer(5, 1);
+        return loaded ? loaded->Calculator()->CalculateBounds() : TRect();
+    };
+    EXPECT_EQ(noteBounds(copy), bounds);
+    const QByteArray second = RoundTripSave(copy, xls);
+    TRoundTripBook again;
+    RoundTripLoad(again, second, xls);
+    EXPECT_EQ(noteBounds(again), bounds);
+    EXPECT_TRUE(RoundTripSave(again, xls) == second);
 }
 
 class TRandomRoundTrip : public ::testing::TestWithParam<quint32>
