@@ -104,7 +104,7 @@ public:
         for (int i = 0; i < ABook.SheetCount(); ++i) {
             auto* sheet = static_cast<TgmSpreadSheetTableView*>(ABook.Sheets(i));
             // Merged first: merging moves the first value of the area to
-            // its first cell, as a copy moves it.
+            // its first cell, as a cut and paste moves it.
             MakeMergedAreas(*sheet);
             MakeCells(*sheet);
             MakeRowsAndColumns(*sheet);
