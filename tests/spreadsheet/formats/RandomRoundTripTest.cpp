@@ -18,12 +18,10 @@
 //   carries its exact colours beside, but the fonts of rich text runs have
 //   only the entry: their colours are left out of the XLS comparison.
 // - A third save is compared with the second byte for byte in the native
-//   format, and part by part in XLSX (a package's entries carry the time of
-//   their save, so two saves a second apart differ in their bytes). An XLS
-//   third save may differ from the second: a run font the palette gives as
-//   black reads as automatic once saved again, and joins an equal font; the
-//   notes below a row fitted taller than a row in XLS can be (409.5
-//   points) move down with each save.
+//   format, part by part in XLSX (a package's entries carry the time of
+//   their save, so two saves a second apart differ in their bytes), and
+//   byte for byte in XLS but for a book with a row fitted taller than XLS
+//   holds (409.5 points): the notes below it move down with each save.
 // A fixed set of seeds runs with the tests. A longer run is made by hand:
 //   gm_test_spreadsheet_formats --gtest_filter='*RandomRoundTripLongRun*' --seeds=500 [--first-seed=S]
 // reports each seed whose copies differ and the first difference.
@@ -79,15 +77,16 @@ struct TRoundTripRules
     bool RunsOfWholeCharacters; // a run cannot start inside a surrogate pair
     bool SameBytes; // a copy read and saved again gives the same bytes
     bool SameParts; // ... or the same parts: a package's entries carry the time of the save
+    int TallestRow; // the tallest row the format holds in pixels (0: any)
 };
 
 std::vector<TRoundTripRules> RoundTripFormats()
 {
     gmSpreadSheetRegisterXLSFormats();
     gmSpreadSheetRegisterXLSXFormats();
-    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, false, true, false},
-            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, true, false, true},
-            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true, true, false, false, false}};
+    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, false, true, false, 0},
+            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, true, false, true, 0},
+            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true, true, false, true, false, 546}};
 }
 
 // Builds a workbook from a seed.
@@ -799,6 +798,19 @@ QString FirstDifferences(const QStringList& AExpected, const QStringList& AActua
     return text;
 }
 
+// A row fitted to its content taller than the format holds is cut in the
+// file; the notes below it are placed by the cut rows on load and stand
+// below the fitted ones after it, so that they move down with each save.
+bool HasRowTallerThan(TgmCustomSpreadSheet& ABook, int APixels)
+{
+    for (int i = 0; APixels > 0 && i < ABook.SheetCount(); ++i)
+        for (TgmSpreadSheetTableItem* row = static_cast<TgmSpreadSheetTableView*>(ABook.Sheets(i))->Rows()->First(); row;
+             row = row->NextItem())
+            if (row->Size() > APixels)
+                return true;
+    return false;
+}
+
 // By hand, --keep-files=FOLDER keeps each first save there, to open it in
 // other programs.
 QString RoundTripKeptFolder()
@@ -841,7 +853,7 @@ QString RoundTripSeed(quint32 ASeed)
                 faults += QStringLiteral("%1, second load:%2\n").arg(QLatin1String(rules.Name), diff);
             // A file read and saved again is the same file, where the
             // format's save is byte for byte stable (see the rules).
-            if (rules.SameBytes || rules.SameParts) {
+            if ((rules.SameBytes || rules.SameParts) && !HasRowTallerThan(second, rules.TallestRow)) {
                 const QByteArray third = RoundTripSave(second, rules);
                 if (rules.SameBytes ? third != again : gmTestZipParts(third) != gmTestZipParts(again))
                     faults += QStringLiteral("%1: a third save differs from the second\n").arg(QLatin1String(rules.Name));
@@ -1080,6 +1092,40 @@ TEST(TRoundTripFixedCases, XLSKeepsANoteBelowAFittedRowInPlace)
     TRoundTripBook again;
     RoundTripLoad(again, second, xls);
     EXPECT_EQ(noteBounds(again), bounds);
+    EXPECT_TRUE(RoundTripSave(again, xls) == second);
+}
+
+// A run's colour nearest the palette's black reads back black, which XLS
+// writes as the automatic colour: the copy's run font and a cell's font in
+// the automatic colour made two equal records, one font once read again,
+// so that a third save differed from the second.
+TEST(TRoundTripFixedCases, XLSWritesFontsThatReadAsOneOnce)
+{
+    const TRoundTripRules xls = RoundTripFormats()[2];
+    ASSERT_STREQ(xls.Name, "XLS");
+    TRoundTripBook book;
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    TgmSpreadSheetFonts& fonts = *book.CellStyles()->Fonts();
+    auto font = [&](TColor AColor) {
+        std::unique_ptr<TgmSpreadSheetFontHandle> made = fonts.DefaultFont()->Clone();
+        made->Name = QStringLiteral("Arial");
+        made->Size = 14;
+        made->Color = AColor;
+        return fonts.AddFont(std::move(made));
+    };
+    auto rich = std::make_unique<TgmSpreadSheetFormattedSharedString>(QStringLiteral("near black"));
+    rich->Runs().Add(1, font(uiRGB(1, 2, 3)));
+    sheet->CreateCell(0, 0)->SetAsSharedString(book.StringTable()->Add(std::move(rich)));
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = book.CellStyles()->DefaultStyle()->Clone();
+    style->SetFont(font(clDefault));
+    TgmSpreadSheetCell* plain = sheet->CreateCell(1, 0);
+    plain->SetAsString(QStringLiteral("automatic"));
+    plain->SetStyleHandle(book.CellStyles()->AddStyle(std::move(style)));
+    TRoundTripBook copy;
+    RoundTripLoad(copy, RoundTripSave(book, xls), xls);
+    const QByteArray second = RoundTripSave(copy, xls);
+    TRoundTripBook again;
+    RoundTripLoad(again, second, xls);
     EXPECT_TRUE(RoundTripSave(again, xls) == second);
 }
 
