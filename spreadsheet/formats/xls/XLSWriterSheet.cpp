@@ -466,7 +466,13 @@ void TgmSpreadSheetXLSWriter::WriteRows()
         FWriter.WriteWord(quint16(index));
         FWriter.WriteWord(empty ? 0 : quint16(gmXLSClamp255(area.Left)));
         FWriter.WriteWord(empty ? 0 : quint16(std::min(area.Right, gmXLSMaxColumn) + 1));
-        const int size = row && !row->DefaultSize() ? row->StoredSize() : rows.DefaultSize();
+        int size = row && !row->DefaultSize() ? row->StoredSize() : rows.DefaultSize();
+        // A height fitted to cells past the columns the file holds fits
+        // nothing in it.
+        if (row && !row->CustomSize() && index == cellRow)
+            if (TgmSpreadSheetTableRowCells* cells = rows.FindRowCells(index);
+                cells && cells->First() && cells->First()->ColumnIndex() > gmXLSMaxColumn)
+                size = rows.DefaultSize();
         FWriter.WriteWord(PixelsToTwips(size));
         FWriter.WriteDWord(0);
         quint16 options = gmXLSRowOptions;

@@ -1054,8 +1054,7 @@ TEST(TRoundTripFixedCases, ANoteThatMovesWithNoCellLeavesNoCellsOnLoad)
 
 // XLS read the height of a row fitted to its content only after the
 // objects were placed by their cells: a note below a row taller than the
-// default moved up on load, and again with each save. A row fitted back to
-// the default height also left a record that the next load dropped.
+// default moved up on load, and again with each save.
 TEST(TRoundTripFixedCases, XLSKeepsANoteBelowAFittedRowInPlace)
 {
     const TRoundTripRules xls = RoundTripFormats()[2];
@@ -1069,11 +1068,6 @@ TEST(TRoundTripFixedCases, XLSKeepsANoteBelowAFittedRowInPlace)
     TgmSpreadSheetCell* tall = sheet->CreateCell(1, 0);
     tall->SetAsString(QStringLiteral("tall"));
     tall->SetStyleHandle(book.CellStyles()->AddStyle(std::move(style)));
-    // A row whose only cell lies past the columns XLS holds: its record
-    // keeps the fitted height, and the copy fits it back to the default.
-    TgmSpreadSheetCell* past = sheet->CreateCell(3, 300);
-    past->SetAsString(QStringLiteral("past"));
-    past->SetStyleHandle(tall->StyleHandle());
     sheet->RecalculateBestFit();
     ASSERT_GT(sheet->Rows()->GetItemSize(1), sheet->Rows()->DefaultSize());
     TgmSpreadSheetCommentContainer* note = sheet->Containers()->AddCommentContainer(sheet->CreateCell(5, 1));
@@ -1092,6 +1086,34 @@ TEST(TRoundTripFixedCases, XLSKeepsANoteBelowAFittedRowInPlace)
     TRoundTripBook again;
     RoundTripLoad(again, second, xls);
     EXPECT_EQ(noteBounds(again), bounds);
+    EXPECT_TRUE(RoundTripSave(again, xls) == second);
+}
+
+// A row fitted to cells past the columns XLS holds kept its height in the
+// file; the copy, without those cells, fitted it back to the default but
+// kept its item, which widened the used area of the next save and left
+// a record that the load after dropped.
+TEST(TRoundTripFixedCases, XLSRowFittedToCellsItLeavesOutIsNoRowOfItsOwn)
+{
+    const TRoundTripRules xls = RoundTripFormats()[2];
+    TRoundTripBook book;
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    std::unique_ptr<TgmSpreadSheetFontHandle> large = book.CellStyles()->Fonts()->DefaultFont()->Clone();
+    large->Size = 36;
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = book.CellStyles()->DefaultStyle()->Clone();
+    style->SetFont(book.CellStyles()->Fonts()->AddFont(std::move(large)));
+    sheet->CreateCell(1, 0)->SetAsFloat(1);
+    TgmSpreadSheetCell* past = sheet->CreateCell(5, 300);
+    past->SetAsString(QStringLiteral("past"));
+    past->SetStyleHandle(book.CellStyles()->AddStyle(std::move(style)));
+    sheet->RecalculateBestFit();
+    ASSERT_GT(sheet->Rows()->GetItemSize(5), sheet->Rows()->DefaultSize());
+    TRoundTripBook copy;
+    RoundTripLoad(copy, RoundTripSave(book, xls), xls);
+    EXPECT_EQ(static_cast<TgmSpreadSheetTableView*>(copy.Sheets(0))->Rows()->GetItem(5), nullptr);
+    const QByteArray second = RoundTripSave(copy, xls);
+    TRoundTripBook again;
+    RoundTripLoad(again, second, xls);
     EXPECT_TRUE(RoundTripSave(again, xls) == second);
 }
 
